@@ -125,7 +125,9 @@ QJsonArray projectNames() {
 static Obj::Project* lookupProject(const QJsonObject& args, std::string& message) {
   const std::string doc = reply::text(args, "doc");
   Obj::Application* app = Obj::Application::_pcSingleton;
-  Obj::Project* project = doc.empty() ? app->get_current_project() : app->get_project(doc.c_str());
+  Obj::Project* project = doc.empty()              ? app->get_current_project()
+                          : reply::holds_zero(doc) ? nullptr
+                                                   : app->get_project(doc.c_str());
   if (!project) {
     message = doc.empty() ? std::string("no current project (pass 'doc')") : "project not found: " + doc;
   }
@@ -251,7 +253,8 @@ int EngineHost::runBuiltIn(const std::string& method, const QJsonObject& args, s
     if (type.empty()) type = "Obj::Project";
     const std::string projectName =
         app->get_unique_project_name(name.empty() ? "UnnamedProject" : name.c_str());
-    void* made = Viraz::TypeInfo::build_instance_by_name(type.c_str(), true);
+    void* made =
+        reply::holds_zero(type) ? nullptr : Viraz::TypeInfo::build_instance_by_name(type.c_str(), true);
     if (!made) return reply::error(out, 5, "unknown project type: " + type);
     auto* instance = static_cast<Viraz::RootClass*>(made);
     auto* project = dynamic_cast<Obj::Project*>(instance);
@@ -332,7 +335,9 @@ int EngineHost::runBuiltIn(const std::string& method, const QJsonObject& args, s
       const char* registered = app->get_project_name(project);
       name = registered ? registered : "";
     }
-    if (!app->close_project(name.c_str())) return reply::error(out, 2, "close_project failed: " + name);
+    if (reply::holds_zero(name) || !app->close_project(name.c_str())) {
+      return reply::error(out, 2, "close_project failed: " + name);
+    }
     QJsonObject result;
     result.insert("closed", QString::fromStdString(name));
     return reply::success(out, result);

@@ -77,7 +77,9 @@ int EngineHost::runObjectMethod(const std::string& method, Obj::Project* project
   if (method == "obj.list") {
     const std::string type = reply::text(args, "type");
     const std::vector<Obj::ProjectObject*> objects =
-        type.empty() ? project->get_objects() : project->get_objects_of_type_string(type.c_str());
+        type.empty()              ? project->get_objects()
+        : reply::holds_zero(type) ? std::vector<Obj::ProjectObject*>()
+                                  : project->get_objects_of_type_string(type.c_str());
     QJsonArray list;
     for (Obj::ProjectObject* object : objects) {
       QJsonObject item;
@@ -94,6 +96,9 @@ int EngineHost::runObjectMethod(const std::string& method, Obj::Project* project
   if (method == "obj.add") {
     const std::string type = reply::text(args, "type");
     if (type.empty()) return reply::error(out, 3, "obj.add: 'type' required");
+    if (reply::holds_zero(type)) {
+      return reply::error(out, 2, "obj.add: cannot create object of type: " + type);
+    }
     Obj::ProjectObject* group = nullptr;
     std::string attach = "root";
     if (args.contains("parent")) {
@@ -137,6 +142,11 @@ int EngineHost::runObjectMethod(const std::string& method, Obj::Project* project
   if (!object) return reply::error(out, 2, "object not found: " + name);
 
   if (method == "obj.remove") {
+    // The project drops the removed object from every member list but not from the tree
+    // parents of its members: they go back to the root, so that none points at a deleted group.
+    for (Obj::ProjectObject* other : project->get_objects()) {
+      if (other != object && other->getParent() == object) other->setParent(nullptr);
+    }
     project->removeObject(object->getObjectId());
     QJsonObject result;
     result.insert("removed", QString::fromStdString(name));
@@ -161,7 +171,8 @@ int EngineHost::runObjectMethod(const std::string& method, Obj::Project* project
   if (method == "obj.get" || method == "obj.set") {
     const std::string prop = reply::text(args, "prop");
     if (prop.empty()) return reply::error(out, 3, "obj.get/set: 'prop' required");
-    Obj::Property* property = object->get_property_by_name(prop.c_str());
+    Obj::Property* property =
+        reply::holds_zero(prop) ? nullptr : object->get_property_by_name(prop.c_str());
     if (!property) return reply::error(out, 2, "property not found: " + prop);
     const Kind kind = kindOf(property);
     const bool readonly = object->is_read_only(property);
@@ -198,7 +209,10 @@ int EngineHost::runObjectMethod(const std::string& method, Obj::Project* project
       case Kind::Enum: {
         auto* choice = static_cast<Obj::PropertyEnumType*>(property);
         if (value.isString()) {
-          choice->set_value(value.toString().toStdString().c_str());
+          // The property would take a name outside its list as the first entry.
+          const std::string wanted = value.toString().toStdString();
+          if (!choice->isPartOf(wanted.c_str())) return reply::error(out, 3, misfit);
+          choice->set_value(wanted.c_str());
         } else if (truncated(value, whole)) {
           // An index outside the list would select nothing that can be shown or saved.
           const int count = choice->get_enum_count();

@@ -38,4 +38,8 @@ inline std::string text(const QJsonObject& args, const char* key) {
   return value.isString() ? value.toString().toStdString() : std::string();
 }
 
+/// Whether a name holds a zero character. The model takes names as C texts: such a name would
+/// reach it cut short and name another project, object, property or type, so it names none.
+inline bool holds_zero(const std::string& name) { return name.find('\0') != std::string::npos; }
+
 }  // namespace KvEngine::reply

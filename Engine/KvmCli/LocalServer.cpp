@@ -64,6 +64,8 @@ struct Connection {
   long long outSinceMs = 0;
   bool closeWhenSent = false;
   bool peerClosed = false;
+  /// What the last wait reported for this connection; none for one accepted since.
+  short events = 0;
 
   bool hasOutput() const { return sent < out.size(); }
 
@@ -263,6 +265,12 @@ int serve_ipc(const std::string& token, const char* portFilePath) {
     }
     const int ready = poll(waits.data(), waits.size(), kWaitMs);
     const long long now = nowMs();
+    // Each connection keeps its own report: the list of peers changes below (accepted, dropped,
+    // promoted) while the wait's entries stay where they were.
+    for (std::size_t k = 0; k < pending.size(); ++k) {
+      pending[k]->events = ready > 0 ? waits[1 + k].revents : 0;
+    }
+    if (session) session->events = ready > 0 ? waits.back().revents : 0;
 
     if (ready > 0 && (waits[0].revents & POLLIN)) {
       for (;;) {
@@ -279,7 +287,8 @@ int serve_ipc(const std::string& token, const char* portFilePath) {
     // Peers waiting for their hello.
     for (std::size_t i = 0; i < pending.size();) {
       Connection& c = *pending[i];
-      const short events = ready > 0 ? waits[1 + i].revents : 0;
+      const short events = c.events;
+      c.events = 0;
       bool drop = false;
       bool promote = false;
       if (c.hasOutput()) {
@@ -331,7 +340,8 @@ int serve_ipc(const std::string& token, const char* portFilePath) {
     // The authenticated session.
     if (session) {
       Connection& c = *session;
-      const short events = ready > 0 && waits.back().fd == c.fd ? waits.back().revents : 0;
+      const short events = c.events;
+      c.events = 0;
       bool drop = false;
       if (c.hasOutput()) {
         if ((events & (POLLOUT | POLLERR | POLLHUP)) && !c.flush()) drop = true;

@@ -125,7 +125,14 @@ TEST_F(ObjectMethods, GetSetPropsRemoveAndRefresh) {
       {"obj.get", "{\"name\":\"W\",\"prop\":\"Mode\"}", 0,
        "{\"readonly\":false,\"type\":\"enum\",\"value\":1}"},
       {"obj.set", "{\"name\":\"W\",\"prop\":\"Mode\",\"value\":7}", 3, nullptr},
-      {"obj.set", "{\"name\":\"W\",\"prop\":\"Mode\",\"value\":\"NoSuch\"}", 0, nullptr},
+      // A name that is no enumerator is refused like an index outside the list; the choice
+      // stays as it was.
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Mode\",\"value\":\"NoSuch\"}", 3,
+       "{\"code\":3,\"error\":\"obj.set: value type does not fit property: Mode\"}"},
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Mode\",\"value\":\"fast\"}", 3, nullptr},
+      {"obj.get", "{\"name\":\"W\",\"prop\":\"Mode\"}", 0,
+       "{\"readonly\":false,\"type\":\"enum\",\"value\":1}"},
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Mode\",\"value\":\"Off\"}", 0, nullptr},
       {"obj.get", "{\"name\":\"W\",\"prop\":\"Mode\"}", 0,
        "{\"readonly\":false,\"type\":\"enum\",\"value\":0}"},
       {"obj.set", "{\"name\":\"W\",\"prop\":\"Fixed\"}", 2,
@@ -175,4 +182,40 @@ TEST_F(ObjectMethods, BusyAdmitsOnlyReadOnlyMethods) {
   EXPECT_EQ(call("doc.close").rc, 5);
   KvEngine_set_busy(0);
   EXPECT_EQ(call("obj.set", "{\"name\":\"W\",\"prop\":\"Count\",\"value\":1}").rc, 0);
+}
+
+TEST_F(ObjectMethods, RemovedGroupLeavesNoParentBehind) {
+  ASSERT_EQ(call("obj.add", "{\"type\":\"enginetest::Folder\",\"name\":\"G\"}").rc, 0);
+  ASSERT_EQ(call("obj.add", "{\"type\":\"enginetest::Widget\",\"name\":\"W\",\"parent\":\"G\"}").rc, 0);
+  ASSERT_EQ(call("obj.remove", "{\"name\":\"G\"}").rc, 0);
+  const enginetest::Call listed = call("obj.list");
+  ASSERT_EQ(listed.rc, 0);
+  const QJsonArray objects = listed.reply.value("objects").toArray();
+  ASSERT_EQ(objects.size(), 1) << listed.text;
+  EXPECT_EQ(objects[0].toObject().value("parent").toString(), "") << listed.text;
+  // A change of the former member reaches no removed group.
+  EXPECT_EQ(call("obj.set", "{\"name\":\"W\",\"prop\":\"Count\",\"value\":4}").rc, 0);
+}
+
+// A name holding a zero character names nothing: the model takes names as C texts and would act
+// on the object, property, type or project that the part before the zero names.
+TEST_F(ObjectMethods, NamesWithAZeroCharacterNameNothing) {
+  ASSERT_EQ(call("obj.add", "{\"type\":\"enginetest::Widget\",\"name\":\"W\"}").rc, 0);
+  ASSERT_EQ(call("doc.new", "{\"name\":\"Other\"}").rc, 0);
+  const Case cases[] = {
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Count\\u0000x\",\"value\":9}", 2, nullptr},
+      {"obj.get", "{\"name\":\"W\",\"prop\":\"Count\\u0000\"}", 2, nullptr},
+      {"obj.get", "{\"name\":\"W\",\"prop\":\"Count\"}", 0,
+       "{\"readonly\":false,\"type\":\"integer\",\"value\":0}"},
+      {"obj.list", "{\"type\":\"enginetest::Widget\\u0000x\"}", 0, "{\"objects\":[]}"},
+      {"obj.add", "{\"type\":\"enginetest::Widget\\u0000x\"}", 2, nullptr},
+      {"obj.list", "{\"doc\":\"Objects\\u0000x\"}", 2, nullptr},
+      {"obj.remove", "{\"doc\":\"Objects\\u0000\",\"name\":\"W\"}", 2, nullptr},
+      {"doc.new", "{\"type\":\"Obj::Project\\u0000x\"}", 5, nullptr},
+      {"doc.close", "{\"doc\":\"Other\\u0000x\"}", 2, nullptr},
+      {"doc.refresh", "{\"doc\":\"Other\\u0000\"}", 2, nullptr},
+  };
+  runCases(cases, std::size(cases));
+  EXPECT_EQ(call("obj.list").reply.value("objects").toArray().size(), 1);
+  EXPECT_EQ(call("doc.list").text, "{\"docs\":[\"Objects\",\"Other\"]}");
 }

@@ -61,3 +61,39 @@ TEST(LocalServerInProcess, RegisteredRepliesStayOneLine) {
   EXPECT_EQ(lines.value("empty").toString(), "{\"id\":3,\"ok\":true,\"result\":{}}");
   EXPECT_EQ(QJsonDocument::fromJson(lines.value("after").toString().toUtf8()).object().value("ok").toBool(), true);
 }
+
+// Peers that come and go while others wait for their hello: the server, built here with the
+// standard library's bounds checks, keeps each peer's own wait report through the round.
+TEST(LocalServerInProcess, PeersComingAndGoingInOneRound) {
+  enginetest::ensureEngine();
+  const std::string folder = enginetest::freshFolder("inprocess-peers");
+  const std::string portFile = folder + "/peers.port";
+  int served = -1;
+  std::thread server([&] { served = serve_ipc("in-process-token-0123456789abcdef", portFile.c_str()); });
+  for (int i = 0; i < 200 && !QFileInfo::exists(QString::fromStdString(portFile)); ++i) QThread::msleep(50);
+  ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(portFile)));
+
+  const QString python = QStringLiteral(KORVAN_PYTHON3);
+  const QString peer = QStringLiteral(KORVAN_TEST_DATA "/ipc_peer.py");
+  auto run = [&](const char* scenario) {
+    const enginetest::ToolResult seen =
+        enginetest::runTool(python, {peer, QString::fromStdString(portFile), scenario});
+    EXPECT_EQ(seen.exitCode, 0) << scenario << ": " << seen.err;
+    return QJsonDocument::fromJson(QByteArray::fromStdString(seen.out)).object();
+  };
+  auto ok = [](const QJsonObject& seen, const char* key, const char* member) {
+    const QJsonObject line = QJsonDocument::fromJson(seen.value(key).toString().toUtf8()).object();
+    return (member ? line.value(member).toObject() : line).value("ok").toBool();
+  };
+  const QJsonObject limit = run("pending_limit");
+  EXPECT_TRUE(limit.value("extra_closed").toBool());
+  EXPECT_TRUE(ok(limit, "good_hello", "hello"));
+  const QJsonObject two = run("two_clients");
+  EXPECT_TRUE(ok(two, "a_after_b_wrong", nullptr));
+  EXPECT_TRUE(ok(two, "c_hello", "hello"));
+  EXPECT_TRUE(two.value("a_closed").toBool());
+  EXPECT_TRUE(ok(two, "c_ping", nullptr));
+  run("quit");
+  server.join();
+  EXPECT_EQ(served, 0);
+}
