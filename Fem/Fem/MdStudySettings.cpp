@@ -679,6 +679,12 @@ int MdStudySettings::check_input() {
                   "to set cutoff in multi mode); set it to 0.");
   const double skin = NeighborSkinDistance.get_value();
   if (!std::isfinite(skin) || skin < 0.0) return refuse("\"Neighbor Skin Distance\" must not be negative.");
+  // LAMMPS's generalized granular style takes its contact models for each pair of atom types
+  // (pair_coeff * * hooke ... tangential ...), which these settings do not hold: the pair and
+  // wall commands written from the elastic and damping constants stop LAMMPS.
+  if (getPairStyle() == static_cast<kvCAE::MdPairStyle>(92))
+    return refuse("the granular type \"Generalized\" cannot be written: LAMMPS needs a contact model for each pair "
+                  "of atom types; choose Hertzian or Hooke interactions.");
   const std::string subStyles = HybridSubStyles.get_value();
   if (std::any_of(subStyles.begin(), subStyles.end(), [](char c) {
         const auto u = static_cast<unsigned char>(c);

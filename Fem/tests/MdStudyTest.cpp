@@ -227,8 +227,15 @@ TEST_F(MdTest, LammpsStopsAtTheseSettingsSoTheCheckRefusesThem) {
          settings->InitialTimeStep.set_value(-1.0);
        },
        "time steps must be positive"},
+      {"the generalized granular type",
+       [&] {
+         settings->PairStyle.set_value(10L);
+         settings->GranularType.set_value(0L);
+       },
+       "\"Generalized\""},
   };
   for (const Case& c : cases) {
+    settings->PairStyle.set_value(0L);
     settings->CommunicationMode.set_value(0L);
     settings->NeighborStyle.set_value(0L);
     settings->CommunicationCutOff.set_value(0.0);
@@ -248,6 +255,7 @@ TEST_F(MdTest, LammpsStopsAtTheseSettingsSoTheCheckRefusesThem) {
     EXPECT_EQ(study->check_input(), Interface::Error) << c.what;
   }
   // "Multi" neighbour lists with "Multiple" communication and sub-styles on one line pass.
+  settings->PairStyle.set_value(0L);
   settings->CommunicationMode.set_value(1L);
   settings->NeighborStyle.set_value(2L);
   settings->CommunicationCutOff.set_value(0.0);
@@ -256,6 +264,12 @@ TEST_F(MdTest, LammpsStopsAtTheseSettingsSoTheCheckRefusesThem) {
   settings->AutoTimeStepping.set_value(1L);
   settings->InitialTimeStep.set_value(0.5);
   EXPECT_EQ(settings->check_input(), Interface::Valid);
+  // The granular types with a contact model of their own pass.
+  settings->PairStyle.set_value(10L);
+  for (long type : {1L, 2L, 3L}) {
+    settings->GranularType.set_value(type);
+    EXPECT_EQ(settings->check_input(), Interface::Valid) << type;
+  }
   Md::MdStudySettings loose;
   EXPECT_EQ(loose.check_input(), Interface::Error);
 }
