@@ -86,10 +86,13 @@ TEST(LammpsConditions, IndenterStartsAtTheOriginAndMovesWithItsVelocity) {
   EXPECT_NEAR(printed(out, "CENTREX"), 4.0, 1e-9) << out;
   EXPECT_GT(printed(out, "ATOMX"), 4.5) << out;  // pushed ahead of the sphere
 
-  // Model lengths: the radius follows the length factor, an indenter without all five
+  // Model lengths: the radius and the distance the centre has moved follow the length factor
+  // alike (the sphere is the same sphere in other units); an indenter without all five
   // numbers writes nothing.
   const std::string scaled = written(dir, [&](std::ofstream& deck) { indenter.writeToLammps(deck, 10.0); });
   EXPECT_NE(scaled.find(" 10 units box"), std::string::npos) << scaled;
+  EXPECT_NE(scaled.find("variable     kv_indent_7_x equal 10*step*dt"), std::string::npos) << scaled;
+  EXPECT_NE(scaled.find("variable     kv_indent_7_y equal 0*step*dt"), std::string::npos) << scaled;
   CAEBC blank;
   blank.setCombo(8, "Blank", BC_FORCE, 3);
   blank.indentStyle = INDENT_SPHERE;
