@@ -947,6 +947,23 @@ TEST_F(MdConditionTest, PouringNeedsAPartGravityAndSphericalAtoms) {
   markSolved();
   pour->NumberOfParticles.set_value(20L);
   EXPECT_EQ(solution->solvedState, 2);
+
+  // A cylinder is poured into along Z only: lmp stops on a cylinder region along another axis.
+  auto* cylinder = dynamic_cast<Geom::ShapeCylinder*>(md->add_object("Geom::ShapeCylinder", "Silo"));
+  ASSERT_NE(cylinder, nullptr);
+  select(*pour, cylinder, {"Body1"});
+  struct Axis {
+    Viraz::Vector3<double> normal;
+    int state;
+  };
+  for (const Axis& a : {Axis{{1, 0, 0}, 2}, Axis{{0, 1, 0}, 2}, Axis{{0, 0, 1}, 3}}) {
+    cylinder->Normal.set_value(a.normal);
+    femtest::ConsoleCapture capture;
+    EXPECT_EQ(pour->check_input(), a.state) << a.normal.x << a.normal.y << a.normal.z;
+    if (a.state == 2) {
+      EXPECT_TRUE(capture.anyErrorContains("cylinder along Z")) << a.normal.x << a.normal.y;
+    }
+  }
 }
 
 // --- ensemble --------------------------------------------------------------------------------------
