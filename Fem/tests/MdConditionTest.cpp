@@ -1003,6 +1003,24 @@ TEST_F(MdConditionTest, EnsembleChecksAgreeWithLammps) {
       EXPECT_NE(r.output.find(c.lammpsMessage), std::string::npos) << r.output;
     }
   }
+  // NVE integrators for point atoms: LAMMPS's nve/limit needs the largest step of an atom,
+  // which the condition does not hold.
+  struct Nve {
+    long condition;
+    bool accepted;
+  };
+  for (const Nve& c : {Nve{0, true}, Nve{8, true}, Nve{6, false}}) {
+    e->EnsembleType.set_value(3L);
+    e->NveCondition.set_value(c.condition);
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(e->check_input(), c.accepted ? 3 : 2) << c.condition;
+    kvCAE::CAEBodyC record(e->getObjectId());
+    ASSERT_TRUE(e->getDCValues(&record));
+    const std::string fix = written([&](std::ofstream& deck) { record.writeToLammps(deck); });
+    const LammpsRun r = runLammps(ljScript(fix));
+    EXPECT_EQ(r.ok, c.accepted) << fix << r.output;
+  }
+  e->NveCondition.set_value(0L);
   // The record: set id 1, eight values in both rows, the integrator code.
   e->EnsembleType.set_value(0L);
   e->EnableTemperature.set_value(false);
