@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "CAESystem.h"
 #include "Console.h"
 #include "Fem/MdStudy.h"
 #include "Fem/ProjectMd.h"
@@ -685,6 +686,16 @@ int MdStudySettings::check_input() {
   if (getPairStyle() == static_cast<kvCAE::MdPairStyle>(92))
     return refuse("the granular type \"Generalized\" cannot be written: LAMMPS needs a contact model for each pair "
                   "of atom types; choose Hertzian or Hooke interactions.");
+  // LAMMPS's peridynamic pair styles work on peridynamic atoms that it finds through an atom map.
+  const int pair = static_cast<int>(getPairStyle());
+  if (pair >= 224 && pair <= 227) {
+    if (owner->getAtomStyle() != 18)
+      return refuse("the peridynamic pair style needs the atom style \"Peridynamics\" of the project.");
+    kvCAE::MdAtomModify modify;
+    owner->getAtomModifyData(&modify);
+    if (modify.mode != 2 || modify.mapKind < 1 || modify.mapKind > 3 || !modify.flag)
+      return refuse("the peridynamic pair style needs an atom map: set \"Atom Modify\" of the project to \"Map\".");
+  }
   const std::string subStyles = HybridSubStyles.get_value();
   if (std::any_of(subStyles.begin(), subStyles.end(), [](char c) {
         const auto u = static_cast<unsigned char>(c);

@@ -233,8 +233,17 @@ TEST_F(MdTest, LammpsStopsAtTheseSettingsSoTheCheckRefusesThem) {
          settings->GranularType.set_value(0L);
        },
        "\"Generalized\""},
+      {"peridynamics on atomic atoms", [&] { settings->PairStyle.set_value(16L); }, "atom style \"Peridynamics\""},
+      {"peridynamics without an atom map",
+       [&] {
+         settings->PairStyle.set_value(16L);
+         md->AtomStyle.set_value(13L);
+       },
+       "atom map"},
   };
   for (const Case& c : cases) {
+    md->AtomStyle.set_value(2L);
+    md->AtomModify.set_value(0L);
     settings->PairStyle.set_value(0L);
     settings->CommunicationMode.set_value(0L);
     settings->NeighborStyle.set_value(0L);
@@ -264,6 +273,14 @@ TEST_F(MdTest, LammpsStopsAtTheseSettingsSoTheCheckRefusesThem) {
   settings->AutoTimeStepping.set_value(1L);
   settings->InitialTimeStep.set_value(0.5);
   EXPECT_EQ(settings->check_input(), Interface::Valid);
+  // Peridynamics on peridynamic atoms with an atom map passes, whichever map.
+  settings->PairStyle.set_value(16L);
+  md->AtomStyle.set_value(13L);
+  md->AtomModify.set_value(1L);
+  for (long map : {0L, 1L, 2L}) {
+    md->MapType.set_value(map);
+    EXPECT_EQ(settings->check_input(), Interface::Valid) << map;
+  }
   // The granular types with a contact model of their own pass.
   settings->PairStyle.set_value(10L);
   for (long type : {1L, 2L, 3L}) {
