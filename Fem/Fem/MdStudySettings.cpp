@@ -696,6 +696,16 @@ int MdStudySettings::check_input() {
     if (modify.mode != 2 || modify.mapKind < 1 || modify.mapKind > 3 || !modify.flag)
       return refuse("the peridynamic pair style needs an atom map: set \"Atom Modify\" of the project to \"Map\".");
   }
+  // LAMMPS's granular pair styles work on finite-size spheres whose ghost atoms carry velocities.
+  if (pair >= 93 && pair <= 95) {
+    const int atoms = owner->getAtomStyle();
+    if (atoms != 21 && atoms != 28)
+      return refuse("the granular pair style needs the atom style \"Sphere\" of the project: LAMMPS's granular "
+                    "contacts need the atoms' radii and masses.");
+    if (!CommunicateVelocity.get_value())
+      return refuse("the granular pair style needs \"Communicate Velocity\": LAMMPS's granular contacts need the "
+                    "velocities of ghost atoms.");
+  }
   const std::string subStyles = HybridSubStyles.get_value();
   if (std::any_of(subStyles.begin(), subStyles.end(), [](char c) {
         const auto u = static_cast<unsigned char>(c);

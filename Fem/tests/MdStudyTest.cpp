@@ -240,10 +240,25 @@ TEST_F(MdTest, LammpsStopsAtTheseSettingsSoTheCheckRefusesThem) {
          md->AtomStyle.set_value(13L);
        },
        "atom map"},
+      {"granular contacts of atomic atoms",
+       [&] {
+         settings->PairStyle.set_value(10L);
+         settings->GranularType.set_value(2L);
+         settings->CommunicateVelocity.set_value(true);
+       },
+       "atom style \"Sphere\""},
+      {"granular contacts without ghost velocities",
+       [&] {
+         settings->PairStyle.set_value(10L);
+         settings->GranularType.set_value(2L);
+         md->AtomStyle.set_value(14L);
+       },
+       "Communicate Velocity"},
   };
   for (const Case& c : cases) {
     md->AtomStyle.set_value(2L);
     md->AtomModify.set_value(0L);
+    settings->CommunicateVelocity.set_value(false);
     settings->PairStyle.set_value(0L);
     settings->CommunicationMode.set_value(0L);
     settings->NeighborStyle.set_value(0L);
@@ -281,8 +296,11 @@ TEST_F(MdTest, LammpsStopsAtTheseSettingsSoTheCheckRefusesThem) {
     md->MapType.set_value(map);
     EXPECT_EQ(settings->check_input(), Interface::Valid) << map;
   }
-  // The granular types with a contact model of their own pass.
+  // The granular types with a contact model of their own pass on spheres whose ghosts carry
+  // their velocities.
   settings->PairStyle.set_value(10L);
+  md->AtomStyle.set_value(14L);
+  settings->CommunicateVelocity.set_value(true);
   for (long type : {1L, 2L, 3L}) {
     settings->GranularType.set_value(type);
     EXPECT_EQ(settings->check_input(), Interface::Valid) << type;
