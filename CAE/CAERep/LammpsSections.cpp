@@ -37,6 +37,13 @@ std::string number(double value) {
   return out.str();
 }
 
+/// A count in the digits LAMMPS reads as an integer (the default format writes a million as
+/// 1e+06, which LAMMPS refuses); empty for a value that is not a whole number of at most 2^53.
+std::string integerText(double value) {
+  if (!std::isfinite(value) || value != std::trunc(value) || std::fabs(value) > 9007199254740992.0) return {};
+  return std::to_string(static_cast<long long>(value));
+}
+
 bool isLammpsWord(const std::string& word) { return !word.empty() && CAETools::lammpsId(word) == word; }
 
 const BCEntry* stepOne(const std::map<int, BCEntry*>& steps) {
@@ -158,8 +165,11 @@ void CAEBodyC::writeToLammps(std::ofstream& deck) {
     case BC_MD_POUR_PARTICLES: {
       if (partIds.empty() || !row || row->imposed.size() != 3 || row->values.size() != 3) return;
       const std::vector<double>& v = row->values;
-      line(deck, fix + " all pour " + number(v[0]) + " 1 " + std::to_string(CAEToolsMd::seedFromId(id, 7919)) + " vol " +
-                     number(v[1]) + " " + number(v[2]) + " region ID_" + std::to_string(partIds.front()));
+      // The particle count and the attempts are integers to LAMMPS.
+      const std::string particles = integerText(v[0]), attempts = integerText(v[2]);
+      if (particles.empty() || attempts.empty()) return;
+      line(deck, fix + " all pour " + particles + " 1 " + std::to_string(CAEToolsMd::seedFromId(id, 7919)) + " vol " +
+                     number(v[1]) + " " + attempts + " region ID_" + std::to_string(partIds.front()));
       break;
     }
     default: break;
@@ -194,12 +204,12 @@ void CAEBC::writeToLammps(std::ofstream& deck, double lengthFactor) {
     if (indentStyle != 1 || !row || row->values.size() != 5) return;
     for (double v : row->values)
       if (!std::isfinite(v) || kvUnit::isInvalidValue(v)) return;
-    // The sphere starts at the origin and moves with its velocity (values 1 to 3): its centre
-    // is an equal-style variable of the elapsed time.
+    // The sphere starts at the origin and moves with its velocity (values 1 to 3, model lengths
+    // per time unit of the style): its centre is an equal-style variable of the elapsed time.
     std::string centre;
     for (int k = 0; k < 3; ++k) {
       const std::string variable = "kv_indent_" + std::to_string(id) + "_" + "xyz"[k];
-      line(deck, "variable     " + variable + " equal " + number(row->values[1 + k]) + "*step*dt");
+      line(deck, "variable     " + variable + " equal " + number(row->values[1 + k] * lengthFactor) + "*step*dt");
       centre += " v_" + variable;
     }
     line(deck, fix + " all indent " + number(row->values[0]) + " " +

@@ -142,6 +142,12 @@ int MdEnsemble::check_input() {
       if (temperature) return refuse(*this, "cannot control the temperature in the NPH ensemble: choose NPT or NVT.");
       if (!pressure) return refuse(*this, "needs an \"External Pressure Type\": LAMMPS's NPH ensemble controls the pressure.");
       break;
+    case 3:
+      // fix nve/limit takes the largest distance an atom may move in a step, which is not held here.
+      if (getEnsembleType() == 22)
+        return refuse(*this, "cannot be written with \"Limited step length\": LAMMPS needs the largest step of an "
+                             "atom, which the condition does not hold.");
+      break;
     default: break;
   }
   setObjectState(Interface::Valid);

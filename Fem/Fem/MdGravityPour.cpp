@@ -189,6 +189,9 @@ std::string MdDCPourParticles::problem() const {
   Obj::ProjectObject* part = project ? project->get_object(ids.front()) : nullptr;
   if (part && !dynamic_cast<Geom::ShapeBox*>(part) && !dynamic_cast<Geom::ShapeCylinder*>(part))
     return "pours into a block or a cylinder only, not into \"" + std::string(part->getObjectName()) + "\".";
+  // The region of a cylinder follows its axis; LAMMPS pours into a z-axis cylinder only.
+  if (auto* cylinder = dynamic_cast<Geom::ShapeCylinder*>(part); cylinder && cylinder->Normal.get_value().z != 1.0)
+    return "pours into a cylinder along Z only: LAMMPS refuses a cylinder region along another axis.";
   bool gravity = false;
   for (Obj::ProjectObject* member : studyMembers(*this))
     if (dynamic_cast<MdDCGravity*>(member) && !member->isSuppressed()) gravity = true;

@@ -2,11 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <utility>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -29,6 +31,19 @@ namespace {
 
 const char* const kScript = "lammps_korvan.in";
 const char* const kLog = "log.lammps";
+
+/// The first line of the log at `path` with which LAMMPS stopped on an error ("ERROR: ..." or
+/// "ERROR on proc N: ..."); empty when there is none. Such a log still holds the thermo rows
+/// written before the error.
+std::string stoppingError(const QString& path) {
+  std::ifstream in(QFile::encodeName(path).constData(), std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("ERROR: ", 0) == 0 || line.rfind("ERROR on proc ", 0) == 0) return line;
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -203,6 +218,13 @@ bool MdSolutionHelper::readLammpsLog(const QString& folder) {
   if (!caseSet) return false;
   kvRst::CResultHub& hub = kvRst::GetResultHub();
   hub.createResultObjectIfNeed(getId(), kvRst::RESULT_OBJECT_SOLUTION);
+  // A run that LAMMPS ended on an error is no solved run, whatever rows it logged before.
+  const std::string stopped = QFileInfo(path).isFile() ? stoppingError(path) : std::string();
+  if (!stopped.empty()) {
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: the LAMMPS run of %s stopped: %s\n", path.toUtf8().constData(),
+                                                 stopped.c_str());
+    return false;
+  }
   if (!QFileInfo(path).isFile() || !hub.read_log_file(kvRst::LOG_LAMMPS, getId(), caseSet, path)) {
     Viraz::MsgConsoleSingleton::Instance().Error("Error: failed to read log file: %s.\n", path.toUtf8().constData());
     return false;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "CAESystem.h"
 #include "Console.h"
 #include "Fem/MdStudy.h"
 #include "Fem/ProjectMd.h"
@@ -679,6 +680,32 @@ int MdStudySettings::check_input() {
                   "to set cutoff in multi mode); set it to 0.");
   const double skin = NeighborSkinDistance.get_value();
   if (!std::isfinite(skin) || skin < 0.0) return refuse("\"Neighbor Skin Distance\" must not be negative.");
+  // LAMMPS's generalized granular style takes its contact models for each pair of atom types
+  // (pair_coeff * * hooke ... tangential ...), which these settings do not hold: the pair and
+  // wall commands written from the elastic and damping constants stop LAMMPS.
+  if (getPairStyle() == static_cast<kvCAE::MdPairStyle>(92))
+    return refuse("the granular type \"Generalized\" cannot be written: LAMMPS needs a contact model for each pair "
+                  "of atom types; choose Hertzian or Hooke interactions.");
+  // LAMMPS's peridynamic pair styles work on peridynamic atoms that it finds through an atom map.
+  const int pair = static_cast<int>(getPairStyle());
+  if (pair >= 224 && pair <= 227) {
+    if (owner->getAtomStyle() != 18)
+      return refuse("the peridynamic pair style needs the atom style \"Peridynamics\" of the project.");
+    kvCAE::MdAtomModify modify;
+    owner->getAtomModifyData(&modify);
+    if (modify.mode != 2 || modify.mapKind < 1 || modify.mapKind > 3 || !modify.flag)
+      return refuse("the peridynamic pair style needs an atom map: set \"Atom Modify\" of the project to \"Map\".");
+  }
+  // LAMMPS's granular pair styles work on finite-size spheres whose ghost atoms carry velocities.
+  if (pair >= 93 && pair <= 95) {
+    const int atoms = owner->getAtomStyle();
+    if (atoms != 21 && atoms != 28)
+      return refuse("the granular pair style needs the atom style \"Sphere\" of the project: LAMMPS's granular "
+                    "contacts need the atoms' radii and masses.");
+    if (!CommunicateVelocity.get_value())
+      return refuse("the granular pair style needs \"Communicate Velocity\": LAMMPS's granular contacts need the "
+                    "velocities of ghost atoms.");
+  }
   const std::string subStyles = HybridSubStyles.get_value();
   if (std::any_of(subStyles.begin(), subStyles.end(), [](char c) {
         const auto u = static_cast<unsigned char>(c);

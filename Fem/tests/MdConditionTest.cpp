@@ -947,6 +947,23 @@ TEST_F(MdConditionTest, PouringNeedsAPartGravityAndSphericalAtoms) {
   markSolved();
   pour->NumberOfParticles.set_value(20L);
   EXPECT_EQ(solution->solvedState, 2);
+
+  // A cylinder is poured into along Z only: lmp stops on a cylinder region along another axis.
+  auto* cylinder = dynamic_cast<Geom::ShapeCylinder*>(md->add_object("Geom::ShapeCylinder", "Silo"));
+  ASSERT_NE(cylinder, nullptr);
+  select(*pour, cylinder, {"Body1"});
+  struct Axis {
+    Viraz::Vector3<double> normal;
+    int state;
+  };
+  for (const Axis& a : {Axis{{1, 0, 0}, 2}, Axis{{0, 1, 0}, 2}, Axis{{0, 0, 1}, 3}}) {
+    cylinder->Normal.set_value(a.normal);
+    femtest::ConsoleCapture capture;
+    EXPECT_EQ(pour->check_input(), a.state) << a.normal.x << a.normal.y << a.normal.z;
+    if (a.state == 2) {
+      EXPECT_TRUE(capture.anyErrorContains("cylinder along Z")) << a.normal.x << a.normal.y;
+    }
+  }
 }
 
 // --- ensemble --------------------------------------------------------------------------------------
@@ -986,6 +1003,24 @@ TEST_F(MdConditionTest, EnsembleChecksAgreeWithLammps) {
       EXPECT_NE(r.output.find(c.lammpsMessage), std::string::npos) << r.output;
     }
   }
+  // NVE integrators for point atoms: LAMMPS's nve/limit needs the largest step of an atom,
+  // which the condition does not hold.
+  struct Nve {
+    long condition;
+    bool accepted;
+  };
+  for (const Nve& c : {Nve{0, true}, Nve{8, true}, Nve{6, false}}) {
+    e->EnsembleType.set_value(3L);
+    e->NveCondition.set_value(c.condition);
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(e->check_input(), c.accepted ? 3 : 2) << c.condition;
+    kvCAE::CAEBodyC record(e->getObjectId());
+    ASSERT_TRUE(e->getDCValues(&record));
+    const std::string fix = written([&](std::ofstream& deck) { record.writeToLammps(deck); });
+    const LammpsRun r = runLammps(ljScript(fix));
+    EXPECT_EQ(r.ok, c.accepted) << fix << r.output;
+  }
+  e->NveCondition.set_value(0L);
   // The record: set id 1, eight values in both rows, the integrator code.
   e->EnsembleType.set_value(0L);
   e->EnableTemperature.set_value(false);

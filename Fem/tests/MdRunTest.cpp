@@ -531,6 +531,34 @@ TEST_F(MdRunTest, ReadingAFinishedRunCreatesAndMovesNothing) {
   EXPECT_EQ(solution->getResultFilesFolder(), QString::fromStdString(other));
 }
 
+TEST_F(MdRunTest, ARunThatLammpsStoppedOnAnErrorReadsAsFailed) {
+  // LAMMPS logs its thermo rows up to the error and then the error line.
+  const std::string rows = std::string(kLog).substr(0, std::string(kLog).find("Loop time"));
+  struct Case {
+    std::string tail;
+    bool solved;
+  };
+  const Case cases[] = {
+      {"ERROR: Lost atoms: original 500 current 499 (src/thermo.cpp:481)\nLast command: run 10\n", false},
+      {"ERROR on proc 0: Out of range atoms - cannot compute PPPM (src/KSPACE/pppm.cpp:1948)\n", false},
+      {"fix 2 all nosuchfix\r\nERROR: Unrecognized fix style 'nosuchfix' (src/modify.cpp:908)\r\n", false},
+      {"WARNING: Temperature for thermo pressure is not for group all (src/thermo.cpp:520)\n"
+       "Loop time of 0.01 on 1 procs for 10 steps with 500 atoms\n",
+       true},
+  };
+  for (const Case& c : cases) {
+    const std::string folder = root + "/stopped run";
+    fs::create_directories(folder);
+    femtest::writeText(folder + "/log.lammps", rows + c.tail);
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(solution->readResultFiles(QString::fromStdString(folder)), c.solved) << c.tail;
+    EXPECT_EQ(solution->getSolvedState(), c.solved ? 41 : 1) << c.tail;
+    if (!c.solved) {
+      EXPECT_TRUE(console.anyErrorContains("stopped: ERROR")) << c.tail;
+    }
+  }
+}
+
 TEST_F(MdRunTest, OutputControlsOtherThanVisualDataMakeTheRunObsolete) {
   struct Case {
     std::function<void()> change;

@@ -227,8 +227,39 @@ TEST_F(MdTest, LammpsStopsAtTheseSettingsSoTheCheckRefusesThem) {
          settings->InitialTimeStep.set_value(-1.0);
        },
        "time steps must be positive"},
+      {"the generalized granular type",
+       [&] {
+         settings->PairStyle.set_value(10L);
+         settings->GranularType.set_value(0L);
+       },
+       "\"Generalized\""},
+      {"peridynamics on atomic atoms", [&] { settings->PairStyle.set_value(16L); }, "atom style \"Peridynamics\""},
+      {"peridynamics without an atom map",
+       [&] {
+         settings->PairStyle.set_value(16L);
+         md->AtomStyle.set_value(13L);
+       },
+       "atom map"},
+      {"granular contacts of atomic atoms",
+       [&] {
+         settings->PairStyle.set_value(10L);
+         settings->GranularType.set_value(2L);
+         settings->CommunicateVelocity.set_value(true);
+       },
+       "atom style \"Sphere\""},
+      {"granular contacts without ghost velocities",
+       [&] {
+         settings->PairStyle.set_value(10L);
+         settings->GranularType.set_value(2L);
+         md->AtomStyle.set_value(14L);
+       },
+       "Communicate Velocity"},
   };
   for (const Case& c : cases) {
+    md->AtomStyle.set_value(2L);
+    md->AtomModify.set_value(0L);
+    settings->CommunicateVelocity.set_value(false);
+    settings->PairStyle.set_value(0L);
     settings->CommunicationMode.set_value(0L);
     settings->NeighborStyle.set_value(0L);
     settings->CommunicationCutOff.set_value(0.0);
@@ -248,6 +279,7 @@ TEST_F(MdTest, LammpsStopsAtTheseSettingsSoTheCheckRefusesThem) {
     EXPECT_EQ(study->check_input(), Interface::Error) << c.what;
   }
   // "Multi" neighbour lists with "Multiple" communication and sub-styles on one line pass.
+  settings->PairStyle.set_value(0L);
   settings->CommunicationMode.set_value(1L);
   settings->NeighborStyle.set_value(2L);
   settings->CommunicationCutOff.set_value(0.0);
@@ -256,6 +288,23 @@ TEST_F(MdTest, LammpsStopsAtTheseSettingsSoTheCheckRefusesThem) {
   settings->AutoTimeStepping.set_value(1L);
   settings->InitialTimeStep.set_value(0.5);
   EXPECT_EQ(settings->check_input(), Interface::Valid);
+  // Peridynamics on peridynamic atoms with an atom map passes, whichever map.
+  settings->PairStyle.set_value(16L);
+  md->AtomStyle.set_value(13L);
+  md->AtomModify.set_value(1L);
+  for (long map : {0L, 1L, 2L}) {
+    md->MapType.set_value(map);
+    EXPECT_EQ(settings->check_input(), Interface::Valid) << map;
+  }
+  // The granular types with a contact model of their own pass on spheres whose ghosts carry
+  // their velocities.
+  settings->PairStyle.set_value(10L);
+  md->AtomStyle.set_value(14L);
+  settings->CommunicateVelocity.set_value(true);
+  for (long type : {1L, 2L, 3L}) {
+    settings->GranularType.set_value(type);
+    EXPECT_EQ(settings->check_input(), Interface::Valid) << type;
+  }
   Md::MdStudySettings loose;
   EXPECT_EQ(loose.check_input(), Interface::Error);
 }

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
 
 #include "kvUnitSentinel.h"
 
@@ -86,10 +87,13 @@ TEST(LammpsConditions, IndenterStartsAtTheOriginAndMovesWithItsVelocity) {
   EXPECT_NEAR(printed(out, "CENTREX"), 4.0, 1e-9) << out;
   EXPECT_GT(printed(out, "ATOMX"), 4.5) << out;  // pushed ahead of the sphere
 
-  // Model lengths: the radius follows the length factor, an indenter without all five
+  // Model lengths: the radius and the distance the centre has moved follow the length factor
+  // alike (the sphere is the same sphere in other units); an indenter without all five
   // numbers writes nothing.
   const std::string scaled = written(dir, [&](std::ofstream& deck) { indenter.writeToLammps(deck, 10.0); });
   EXPECT_NE(scaled.find(" 10 units box"), std::string::npos) << scaled;
+  EXPECT_NE(scaled.find("variable     kv_indent_7_x equal 10*step*dt"), std::string::npos) << scaled;
+  EXPECT_NE(scaled.find("variable     kv_indent_7_y equal 0*step*dt"), std::string::npos) << scaled;
   CAEBC blank;
   blank.setCombo(8, "Blank", BC_FORCE, 3);
   blank.indentStyle = INDENT_SPHERE;
@@ -176,6 +180,61 @@ timestep 0.001
 fix 1 all nve/sphere
 )" + text + "run 10\n");
   EXPECT_NE(out.find("Particle insertion"), std::string::npos) << out;
+}
+
+TEST(LammpsConditions, APouringGivesItsCountsAsIntegersAtAnySize) {
+  fs::path dir = ownFolder("lammps-conditions");
+  struct Case {
+    double particles, attempts;
+    const char* words;  // what follows "pour"; empty: no command
+  };
+  const Case cases[] = {
+      {10.0, 10.0, " 10 1 "},
+      {1000000.0, 1000000.0, " 1000000 1 "},
+      {1234567.0, 20.0, " 1234567 1 "},
+      {2.5, 10.0, ""},
+      {std::nan(""), 10.0, ""},
+  };
+  for (const Case& c : cases) {
+    CAEDCS conditions;
+    auto* pour = new CAEBodyC(3);
+    pour->setCombo(3, "Pour", BC_MD_POUR_PARTICLES, 3);
+    pour->setPartIds({5});
+    pour->addStep(1, 1.0, std::vector<bool>(3, true), {c.particles, 0.1, c.attempts}, kvGph::LoadStepValueType(1));
+    conditions.add(3, pour);
+    auto* gravity = new CAEBodyC(9);
+    gravity->setCombo(9, "Gravity", BC_EARTH_GRAVITY, 3);
+    gravity->allBodies = true;
+    gravity->addStep(1, 1.0, std::vector<bool>(3, true), {0.0, 0.0, -9.807}, kvGph::LoadStepValueType(1));
+    conditions.add(9, gravity);
+    const std::string text = written(dir, [&](std::ofstream& deck) { conditions.writeToLammps_BodyCondition(deck); });
+    if (!*c.words) {
+      EXPECT_EQ(text.find("pour"), std::string::npos) << text;
+      continue;
+    }
+    const std::size_t at = text.find("all pour");
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find(c.words, at), at + 8) << text;
+    std::ostringstream tail;
+    tail << " " << static_cast<long long>(c.attempts) << " region ID_5\n";
+    EXPECT_NE(text.find(tail.str(), at), std::string::npos) << text;
+    // lmp reads the command and plans the insertion of every particle.
+    const std::string out = runLammps(dir, R"(units si
+atom_style sphere
+boundary f f f
+region box block 0 20 0 20 0 20
+create_box 1 box
+region ID_5 block 0 20 0 20 10 20
+comm_modify vel yes
+pair_style gran/hooke 2000 NULL 50 NULL 0.5 0
+pair_coeff * *
+timestep 0.001
+fix 1 all nve/sphere
+)" + text + "run 10\n");
+    std::ostringstream planned;
+    planned << static_cast<long long>(c.particles) << " by step";
+    EXPECT_NE(out.find(planned.str()), std::string::npos) << out;
+  }
 }
 
 TEST(LammpsConditions, GranularWallBoundsTheAtomsFromTheirSide) {
