@@ -107,6 +107,13 @@ void append_real_fit(std::string& out, double value, int width) {
   out += s;
 }
 
+std::string one_line(const std::string& text) {
+  std::string s = text;
+  for (char& c : s)
+    if (c == '\n' || c == '\r') c = ' ';
+  return s;
+}
+
 void append_left(std::string& out, const std::string& text, int width) {
   out += text;
   if (int(text.size()) < width) out.append(std::size_t(width - int(text.size())), ' ');

@@ -426,3 +426,45 @@ TEST(SolverMeshWriters, ATargetThatIsNoRegularFileIsNeverReplaced) {
     }
   }
 }
+
+// A group name is free text: one that holds line breaks or begins like a keyword or a comment
+// of the format must not end the comment or title line it is written in, nor make one of those
+// lines a keyword, a comment or a card of its own.
+TEST(SolverMeshWriters, NamesStayOnTheLineTheyAreWrittenIn) {
+  KMESHDataMesh mesh(1, true);
+  SolverMeshTest::addUnitTetrahedron(mesh);
+  mesh.add_face_and_id(1, 2, 3, 2);
+  KMESHDataGroup part(1, &mesh, KMDataElem_Volume), side(3, &mesh, KMDataElem_Face);
+  part.add_id(1);
+  part.setPartTopoMatInfo(GUIGroupMaterial, 1, KMDataElem_Volume, kvMsh::MeshTopoSolid, 1);
+  side.add_id(2);
+  side.set_group_type(GUIGroupBoundary);
+  const std::vector<std::string> injected = {"GRID,99,,0.,0.,0.", "/GRNOD/NODE/99", "!NGROUP, NGRP=INJECTED",
+                                             "*SET_NODE_LIST_INJECTED"};
+  std::string name = "Block";
+  for (const std::string& card : injected) name += "\n" + card + "\r" + card;
+  part.set_internal_name(name.c_str());
+  side.set_internal_name(("Side\n" + injected[1]).c_str());
+  for (const WriterRow& row : writers()) {
+    SCOPED_TRACE(row.name);
+    const std::string dir = scratch("names", row.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::unique_ptr<TransferKMDataMesh> w = row.make(dir + "/" + row.target);
+    w->set_mesh(&mesh);
+    row.addPart(*w, &part);
+    row.addBoundary(*w, &side);
+    ASSERT_EQ(outcome([&] { return w->Execute(false); }), "ok");
+    for (const auto& [file, text] : snapshot(dir)) {
+      std::string line;
+      for (char c : text + "\n") {
+        if (c != '\n' && c != '\r') {
+          line += c;
+          continue;
+        }
+        for (const std::string& card : injected) EXPECT_NE(line.rfind(card, 0), 0u) << file << ": " << line;
+        line.clear();
+      }
+    }
+  }
+}

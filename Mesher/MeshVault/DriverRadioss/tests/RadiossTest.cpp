@@ -202,3 +202,40 @@ TEST(RadiossDriver, EveryKindUnderItsKeywordAndGroupsOfTheConditions) {
   EXPECT_EQ(refused.Execute(true), TRANSFER_NO_FILE);
   EXPECT_FALSE(fileExists(path("refused.inc")));
 }
+
+// A title line holds the name whatever it begins with: the starter takes a line that begins
+// with "#" or "$" for a comment and one that begins with "/" for a keyword.
+TEST(RadiossDriver, TitlesThatBeginLikeACommentOrAKeywordStayTitles) {
+  KMESHDataMesh mesh(1, true);
+  addUnitTetrahedron(mesh);
+  auto body = bodyOf(mesh, 1, KMDataElem_Volume);
+  KMESHDataGroup fixed(2, &mesh, KMDataElem_Node), moved(3, &mesh, KMDataElem_Node);
+  for (KMESHDataGroup* g : {&fixed, &moved}) {
+    g->add_id(1);
+    g->set_group_type(GUIGroupBoundary);
+  }
+  const std::map<std::string, std::string> titles = {{"/PART/1", "#Steel"}, {"/GRNOD/NODE/2", "/PART/7"}, {"/GRNOD/NODE/3", "$plate"}};
+  body->set_internal_name(titles.at("/PART/1").c_str());
+  fixed.set_internal_name(titles.at("/GRNOD/NODE/2").c_str());
+  moved.set_internal_name(titles.at("/GRNOD/NODE/3").c_str());
+  const std::string file = path("titles.inc");
+  DriverRadiossDataWriteMesh writer;
+  writer.set_file_name(file);
+  writer.set_mesh(&mesh);
+  writer.add_mesh_body_group(body.get());
+  writer.add_mesh_bc_group(&fixed);
+  writer.add_mesh_bc_group(&moved);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_OK);
+  const std::vector<std::string> l = lines(readFile(file));
+  std::vector<std::string> keywords;
+  for (std::size_t k = 0; k < l.size(); ++k) {
+    if (l[k].empty() || l[k][0] != '/') continue;
+    keywords.push_back(l[k]);
+    const auto title = titles.find(l[k]);
+    if (title == titles.end()) continue;
+    ASSERT_LT(k + 1, l.size());
+    EXPECT_TRUE(l[k + 1][0] != '#' && l[k + 1][0] != '$' && l[k + 1][0] != '/') << l[k + 1];
+    EXPECT_EQ(l[k + 1].substr(l[k + 1].find_first_not_of(' ')), title->second);
+  }
+  EXPECT_EQ(keywords, (std::vector<std::string>{"/NODE", "/PART/1", "/TETRA4/1", "/GRNOD/NODE/2", "/GRNOD/NODE/3"}));
+}
