@@ -99,7 +99,7 @@ public:
 private:
   void build();
   std::vector<const KMDataMeshNode*> myNodes;
-  std::vector<long long> myIndex;  // by node id, -1 for gaps
+  std::vector<long long> myIndex;  // by node id, -1 for gaps; empty when the ids lie far apart
 };
 
 /// Counts of the element kinds that a run wrote in another form or could not write, for the
