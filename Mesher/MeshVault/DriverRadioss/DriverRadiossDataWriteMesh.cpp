@@ -166,8 +166,10 @@ TransferFemMesh::Status DriverRadiossDataWriteMesh::executeAscii() {
         if (groups.count(g->get_id())) continue;
         const KMDataElemType kind = g->get_type();
         radiossMesh2417::RadiossRecordData r(g->get_id(), g->get_internal_name(), {});
-        if (kind == KMDataElem_Node || kind == KMDataElem_0D) {
+        if (kind == KMDataElem_Node) {
           r.ids = memberIds(g);
+        } else if (kind == KMDataElem_0D) {
+          for (std::uint32_t n : distinctNodes(g)) r.ids.push_back(int(n));
         } else if ((kind == KMDataElem_Edge || kind == KMDataElem_Face) && g->is_surface) {
           r.kind = 1;
           for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();)
@@ -202,7 +204,7 @@ TransferFemMesh::Status DriverRadiossDataWriteMesh::executeAscii() {
         for (int part : g->contact_part_ids) r.part_ids.push_back(std::uint32_t(part));
         if (r.part_ids.empty()) {
           const KMDataElemType kind = g->get_type();
-          if (kind == KMDataElem_Node || kind == KMDataElem_0D || kind == KMDataElem_Ball)
+          if (kind == KMDataElem_Node)
             for (int id : memberIds(g)) r.node_ids.push_back(std::uint32_t(id));
           else
             r.node_ids = distinctNodes(g);

@@ -239,3 +239,28 @@ TEST(RadiossDriver, TitlesThatBeginLikeACommentOrAKeywordStayTitles) {
   }
   EXPECT_EQ(keywords, (std::vector<std::string>{"/NODE", "/PART/1", "/TETRA4/1", "/GRNOD/NODE/2", "/GRNOD/NODE/3"}));
 }
+
+// The node group of a body condition on particles (balls) holds the particles' nodes, not the
+// ids of the particle elements, which number another kind of entity.
+TEST(RadiossDriver, NodeGroupsOfParticlesHoldTheirNodes) {
+  KMESHDataMesh mesh(1, true);
+  addUnitTetrahedron(mesh);
+  mesh.add_node_and_id(5, 5, 5, 10);
+  mesh.add_node_and_id(6, 5, 5, 11);
+  mesh.add_ball_and_id(10, 2);
+  mesh.add_ball_and_id(11, 3);
+  KMESHDataGroup heated(7, &mesh, KMDataElem_Ball);
+  heated.add_id(2);
+  heated.add_id(3);
+  heated.set_group_type(GUIGroupBodyCondition);
+  heated.set_internal_name("Heated");
+  const std::string file = path("particles.inc");
+  DriverRadiossDataWriteMesh writer;
+  writer.set_file_name(file);
+  writer.set_mesh(&mesh);
+  writer.add_mesh_bodyc_group(&heated);
+  writer.Execute(false);
+  const RadiossFile f = readRadioss(file);
+  ASSERT_EQ(f.rows.count("GRNOD/NODE"), 1u);
+  EXPECT_EQ(f.rows.find("GRNOD/NODE")->second, (std::vector<long>{10, 11}));
+}
