@@ -264,3 +264,40 @@ TEST(RadiossDriver, NodeGroupsOfParticlesHoldTheirNodes) {
   ASSERT_EQ(f.rows.count("GRNOD/NODE"), 1u);
   EXPECT_EQ(f.rows.find("GRNOD/NODE")->second, (std::vector<long>{10, 11}));
 }
+
+// The ids that the writer derives from a group id (1 - 1000 k for the master side -k of a
+// contact, 1000 k + 1 and 1000 k + 2 for the node and part groups of an initial condition k,
+// 1000 k for the nodes of a rigid body k) must stay in the starter's 32-bit range and its
+// 10 columns; a group whose derived id would not is refused and no file is left.
+TEST(RadiossDriver, DerivedIdsBeyondTheRangeAreRefused) {
+  KMESHDataMesh mesh(1, true);
+  addUnitTetrahedron(mesh);
+  mesh.add_face_and_id(1, 2, 3, 2);
+  KMESHDataGroup master(-3000000, &mesh, KMDataElem_Face), rigid(3000000, &mesh, KMDataElem_Face),
+      fine(-2000000, &mesh, KMDataElem_Face);
+  for (KMESHDataGroup* g : {&master, &rigid, &fine}) g->add_id(2);
+  master.set_group_type(GUIGroupContactMaster);
+  fine.set_group_type(GUIGroupContactMaster);
+  rigid.set_group_type(GUIGroupBoundary);
+  rigid.main_node_id = 4;
+  kvMsh::InitialConditionGroup both(3000000, "Velocity", false, {1}, {1, 2});
+  const std::string file = path("derived.inc");
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    DriverRadiossDataWriteMesh writer;
+    writer.set_file_name(file);
+    writer.set_mesh(&mesh);
+    if (k == 0) writer.add_mesh_contact_group(&master);
+    if (k == 1) writer.add_mesh_bc_group(&rigid);
+    if (k == 2) writer.set_mesh_ic_group({&both});
+    if (k == 3) writer.add_mesh_contact_group(&fine);
+    ::unlink(file.c_str());
+    if (k < 3) {
+      EXPECT_THROW(writer.Execute(false), std::runtime_error);
+      EXPECT_FALSE(fileExists(file));
+    } else {
+      EXPECT_EQ(writer.Execute(false), TRANSFER_OK);
+      EXPECT_NE(readFile(file).find("\n/SURF/SEG/2000000001\n"), std::string::npos);
+    }
+  }
+}
