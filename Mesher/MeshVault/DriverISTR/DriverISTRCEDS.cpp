@@ -1,6 +1,7 @@
 #include "DriverISTRContactDS.h"
 
 #include "MeshVaultUtils.h"
+#include "SolverMeshTools.h"
 
 namespace istrMeshCE {
 
@@ -12,7 +13,7 @@ void write_stream(std::ofstream& out, const std::map<int, IstrRecordData>& equat
     if (e.slave_nodes.empty()) continue;
     if (e.master_nodes.size() < e.slave_nodes.size() || e.coefficients.size() < e.slave_nodes.size())
       MESHVAULT_THROW("Error: constraint equations of " + e.ce_name + " without master nodes for every slave node.");
-    text += "!! Contact object ID=" + std::to_string(e.ce_id) + ", name=" + e.ce_name + "\n!EQUATION\n";
+    text += "!! Contact object ID=" + std::to_string(e.ce_id) + ", name=" + SolverMesh::one_line(e.ce_name) + "\n!EQUATION\n";
     for (std::size_t k = 0; k < e.slave_nodes.size(); ++k) {
       const std::vector<unsigned>& masters = e.master_nodes[k];
       if (e.coefficients[k].size() < masters.size())

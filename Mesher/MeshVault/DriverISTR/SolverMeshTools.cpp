@@ -107,6 +107,13 @@ void append_real_fit(std::string& out, double value, int width) {
   out += s;
 }
 
+std::string one_line(const std::string& text) {
+  std::string s = text;
+  for (char& c : s)
+    if (c == '\n' || c == '\r') c = ' ';
+  return s;
+}
+
 void append_left(std::string& out, const std::string& text, int width) {
   out += text;
   if (int(text.size()) < width) out.append(std::size_t(width - int(text.size())), ' ');
@@ -129,14 +136,21 @@ void NodeNumbering::build() {
   myNodes.erase(std::unique(myNodes.begin(), myNodes.end(),
                             [](const KMDataMeshNode* a, const KMDataMeshNode* b) { return a->get_id() == b->get_id(); }),
                 myNodes.end());
+  // A table by id where the ids are about as many as the nodes; far ids are looked up in the
+  // sorted nodes instead, as the data mesh holds them sparsely too.
   const long largest = myNodes.empty() ? 0 : myNodes.back()->get_id();
+  myIndex.clear();
+  if (largest < 0 || std::size_t(largest) > 2 * myNodes.size() + 1024) return;
   myIndex.assign(std::size_t(largest + 1), -1);
   for (std::size_t k = 0; k < myNodes.size(); ++k) myIndex[std::size_t(myNodes[k]->get_id())] = (long long)k;
 }
 
 long long NodeNumbering::index(long id) const {
-  if (id < 0 || std::size_t(id) >= myIndex.size()) return -1;
-  return myIndex[std::size_t(id)];
+  if (id < 0) return -1;
+  if (!myIndex.empty()) return std::size_t(id) < myIndex.size() ? myIndex[std::size_t(id)] : -1;
+  const auto at = std::lower_bound(myNodes.begin(), myNodes.end(), id,
+                                   [](const KMDataMeshNode* n, long value) { return n->get_id() < value; });
+  return at != myNodes.end() && (*at)->get_id() == id ? (long long)(at - myNodes.begin()) : -1;
 }
 
 long long NodeNumbering::index(const KMDataMeshNode* node) const { return node ? index(node->get_id()) : -1; }

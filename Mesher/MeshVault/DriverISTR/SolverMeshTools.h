@@ -65,6 +65,9 @@ void append_uint(std::string& out, std::uint64_t value, int width = 0);
 std::string real_fit(double value, int width);
 /// real_fit right-aligned in `width` columns.
 void append_real_fit(std::string& out, double value, int width);
+/// `text` on one line: every carriage return and line feed becomes a blank, so that a name
+/// written into a comment or a title line cannot end it and start a card of its own.
+std::string one_line(const std::string& text);
 /// Left-aligned in `width` columns.
 void append_left(std::string& out, const std::string& text, int width);
 
@@ -96,7 +99,7 @@ public:
 private:
   void build();
   std::vector<const KMDataMeshNode*> myNodes;
-  std::vector<long long> myIndex;  // by node id, -1 for gaps
+  std::vector<long long> myIndex;  // by node id, -1 for gaps; empty when the ids lie far apart
 };
 
 /// Counts of the element kinds that a run wrote in another form or could not write, for the

@@ -236,10 +236,14 @@ TransferFemMesh::Status DriverLsDynaDataWriteMesh::executeAscii() {
     auto nodesOf = [&](const KMESHDataGroupBase* g) {
       std::vector<unsigned> ids;
       g->getNodeIds(ids);
-      if (ids.empty())
-        for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();)
-          if (const KMDataMeshElem* e = it->next()) ids.push_back(unsigned(e->get_id()));
-      return std::vector<long long>(ids.begin(), ids.end());
+      if (!ids.empty()) return std::vector<long long>(ids.begin(), ids.end());
+      // 0D elements and balls: the nodes they stand on.
+      std::set<long long> nodes;
+      for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();)
+        if (const KMDataMeshElem* e = it->next())
+          for (int i = 0; i < e->get_number_of_nodes(); ++i)
+            if (const KMDataMeshNode* n = e->get_mesh_node(i)) nodes.insert(n->get_id());
+      return std::vector<long long>(nodes.begin(), nodes.end());
     };
     auto checkSid = [&](long long sid, const std::string& name) {
       if (sid < 1 || sid > 2147483647LL)

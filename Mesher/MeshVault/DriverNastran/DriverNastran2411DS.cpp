@@ -3,15 +3,56 @@
 #include "MeshVaultUtils.h"
 #include "SolverMeshTools.h"
 
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
 namespace nasMesh {
 
-std::string real(double value, int width) {
-  std::string s = SolverMesh::real_fit(value, width - 1);
-  if (s.find('.') == std::string::npos) {
-    const std::size_t e = s.find('E');
-    s.insert(e == std::string::npos ? s.size() : e, ".");
+namespace {
+
+// A number in C's notation ("-0.25", "1.5E-05") in Nastran's: with a point in the mantissa;
+// `compact` drops the "0" before the point and the "+" and leading zeros of the exponent, and
+// `implicit` the "E" as well ("1.5-5", "2.+20").
+std::string spell(const std::string& c, bool compact, bool implicit) {
+  const std::size_t e = c.find_first_of("eE");
+  std::string mantissa = c.substr(0, e);
+  if (mantissa.find('.') == std::string::npos) mantissa += '.';
+  if (e == std::string::npos && !compact) return mantissa;
+  if (compact) {
+    const std::size_t zero = mantissa[0] == '-' ? 1 : 0;
+    if (mantissa.compare(zero, 2, "0.") == 0 && mantissa.size() > zero + 2) mantissa.erase(zero, 1);
   }
-  return s;
+  if (e == std::string::npos) return mantissa;
+  std::string exponent = c.substr(e + 1);
+  const bool negative = !exponent.empty() && exponent[0] == '-';
+  if (!compact) return mantissa + "E" + exponent;
+  std::size_t k = exponent.find_first_not_of("+-");
+  while (k + 1 < exponent.size() && exponent[k] == '0') ++k;
+  const std::string digits = exponent.substr(k);
+  if (implicit) return mantissa + (negative ? "-" : "+") + digits;
+  return mantissa + "E" + (negative ? "-" : "") + digits;
+}
+
+}  // namespace
+
+std::string real(double value, int width) {
+  const std::string exact = MeshVaultUtils::real(value);
+  if (!std::isfinite(value)) return exact;
+  // The value itself where it fits, in the plain spelling first.
+  for (const auto& [compact, implicit] : {std::pair{false, false}, {true, false}, {true, true}}) {
+    const std::string s = spell(exact, compact, implicit);
+    if (int(s.size()) <= width) return s;
+  }
+  // Otherwise the most significant digits that fit.
+  for (int digits = 17; digits >= 1; --digits) {
+    char g[48], x[48];
+    std::snprintf(g, sizeof(g), "%.*G", digits, value);
+    std::snprintf(x, sizeof(x), "%.*E", digits - 1, value);
+    for (const std::string& s : {spell(g, true, false), spell(x, true, false), spell(x, true, true)})
+      if (int(s.size()) <= width) return s;
+  }
+  return spell(exact, false, false);
 }
 
 void append_card(std::string& text, const std::string& name, const std::vector<std::string>& fields) {

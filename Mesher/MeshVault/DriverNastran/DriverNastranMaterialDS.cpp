@@ -11,14 +11,15 @@ void write_stream(std::ofstream& out, const std::map<int, NastranRecordData>& ma
   for (const auto& [key, m] : materials) {
     (void)key;
     if (m.elem_ids.empty() || m.elements.empty()) continue;
-    text += "$ Elements and Element Properties for region : " + m.name + "\n";
+    const std::string name = SolverMesh::one_line(m.name);
+    text += "$ Elements and Element Properties for region : " + name + "\n";
     const std::string pid = std::to_string(m.prop_id), mid = std::to_string(m.mat_id);
     if (m.type == "SHELL") {
       nasMesh::append_card(text, "PSHELL", {pid, mid, nasMesh::real(m.thickness, 8), mid, "", mid});
-      text += "$ Pset : " + m.name + " will be imported as : pshell." + pid + "\n";
+      text += "$ Pset : " + name + " will be imported as : pshell." + pid + "\n";
     } else {
       nasMesh::append_card(text, "PSOLID", {pid, mid, "0"});
-      text += "$ Pset : " + m.name + " will be imported as : psolid." + pid + "\n";
+      text += "$ Pset : " + name + " will be imported as : psolid." + pid + "\n";
     }
     nasMesh2412::write_cards(text, m.elements);
     if (text.size() > (1u << 16)) {

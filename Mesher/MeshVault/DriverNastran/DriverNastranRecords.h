@@ -97,7 +97,8 @@ void write_stream(std::ofstream& out, const std::map<int, NastranRecordData>& gr
 }  // namespace nasMeshBodyC
 
 namespace nasMesh {
-/// A real as Nastran reads it: with a decimal point, at most `width` characters.
+/// A real as Nastran reads it: with a decimal point, at most `width` characters, and as many
+/// significant digits as they hold (all of them when they fit).
 std::string real(double value, int width);
 /// Appends one card in small fields: the name, then the fields 8 to a line, "+" continuations.
 void append_card(std::string& text, const std::string& name, const std::vector<std::string>& fields);

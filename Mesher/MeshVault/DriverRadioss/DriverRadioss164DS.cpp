@@ -16,6 +16,11 @@ void appendIds(std::string& text, const std::vector<T>& ids) {
   }
 }
 
+std::string title(const std::string& name) {
+  const std::string line = SolverMesh::one_line(name);
+  return !line.empty() && (line[0] == '#' || line[0] == '$' || line[0] == '/') ? " " + line : line;
+}
+
 void append_ids(std::string& text, const std::vector<std::uint32_t>& ids) { appendIds(text, ids); }
 void append_ids(std::string& text, const std::vector<int>& ids) { appendIds(text, ids); }
 

@@ -13,18 +13,18 @@ void write_stream(std::ofstream& out, const std::map<int, RadiossRecordData>& gr
     const std::string k = std::to_string(id);
     switch (g.kind) {
       case 0:
-        text += "/GRNOD/NODE/" + k + "\n" + g.name + "\n";
+        text += "/GRNOD/NODE/" + k + "\n" + radiossMesh::title(g.name) + "\n";
         radiossMesh::append_ids(text, g.ids);
         text += kRuler;
         break;
       case 1:
         if (g.elem_ids.empty() || g.elem_ids.size() != g.segments.size()) break;
-        text += "/SURF/SEG/" + k + "\n" + g.name + "\n";
+        text += "/SURF/SEG/" + k + "\n" + radiossMesh::title(g.name) + "\n";
         for (std::size_t s = 0; s < g.elem_ids.size(); ++s) radiossMesh::append_row(text, g.elem_ids[s], g.segments[s]);
         text += kRuler;
         break;
       case 2:
-        text += "/GRNOD/NODE/" + k + "\n" + g.name + "\n";
+        text += "/GRNOD/NODE/" + k + "\n" + radiossMesh::title(g.name) + "\n";
         SolverMesh::append_int(text, g.main_node, 10);
         text += "\n/GRNOD/NODE/" + std::to_string(1000LL * id) + "\nRigidBody" + k + "NodeSet\n";
         radiossMesh::append_ids(text, g.ids);

@@ -14,11 +14,11 @@ void write_stream(std::ofstream& out, const std::map<int, RadiossRecordData>& gr
     if (!g.node_ids.empty() && !g.part_ids.empty()) {
       text += kRuler;
     } else if (!g.node_ids.empty()) {
-      text += "/GRNOD/NODE/" + k + "\n" + g.name + "\n";
+      text += "/GRNOD/NODE/" + k + "\n" + radiossMesh::title(g.name) + "\n";
       radiossMesh::append_ids(text, g.node_ids);
       text += kRuler;
     } else if (!g.part_ids.empty()) {
-      text += "/GRNOD/PART/" + k + "\n" + g.name + "\n";
+      text += "/GRNOD/PART/" + k + "\n" + radiossMesh::title(g.name) + "\n";
       radiossMesh::append_ids(text, g.part_ids);
       text += kRuler;
     }

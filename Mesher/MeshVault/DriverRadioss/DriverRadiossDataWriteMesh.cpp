@@ -22,6 +22,14 @@ const std::uint64_t kLargestId = 2147483647;
 
 std::string location() { return MeshVaultUtils::location(__FILE__, __LINE__); }
 
+// Throws when an id derived from the id of a group or condition is beyond the starter's range.
+void checkDerived(long long derived, const std::string& what, const std::string& name, long long id) {
+  if (derived >= 1 && derived <= (long long)kLargestId) return;
+  throw std::runtime_error(location() + "Error: OpenRadioss export: " + what + " " + name + " has the id " + std::to_string(id) +
+                           ", which makes the id " + std::to_string(derived) + " beyond the OpenRadioss range (1 to " +
+                           std::to_string(kLargestId) + ").");
+}
+
 std::uint32_t idOf(const KMDataMeshNode* n) { return n ? std::uint32_t(n->get_id()) : 0; }
 
 // The keyword and row nodes of an element: prisms and pyramids as degenerate bricks, quadratic
@@ -153,6 +161,7 @@ TransferFemMesh::Status DriverRadiossDataWriteMesh::executeAscii() {
         if (ic->id < 1)
           throw std::runtime_error(location() + "Error: OpenRadioss export: initial condition " + ic->name + " has the id " +
                                    std::to_string(ic->id) + "; ids must be at least 1.");
+        if (!ic->first.empty() && !ic->second.empty()) checkDerived(1000LL * ic->id + 2, "initial condition", ic->name, ic->id);
         conditions[ic->id] = {ic->id, ic->name, ic->first, ic->second};
       }
       radiossICMesh::write_stream(out, conditions);
@@ -166,8 +175,10 @@ TransferFemMesh::Status DriverRadiossDataWriteMesh::executeAscii() {
         if (groups.count(g->get_id())) continue;
         const KMDataElemType kind = g->get_type();
         radiossMesh2417::RadiossRecordData r(g->get_id(), g->get_internal_name(), {});
-        if (kind == KMDataElem_Node || kind == KMDataElem_0D) {
+        if (kind == KMDataElem_Node) {
           r.ids = memberIds(g);
+        } else if (kind == KMDataElem_0D) {
+          for (std::uint32_t n : distinctNodes(g)) r.ids.push_back(int(n));
         } else if ((kind == KMDataElem_Edge || kind == KMDataElem_Face) && g->is_surface) {
           r.kind = 1;
           for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();)
@@ -178,6 +189,7 @@ TransferFemMesh::Status DriverRadiossDataWriteMesh::executeAscii() {
         } else if (kind == KMDataElem_Edge || kind == KMDataElem_Face) {
           for (std::uint32_t n : distinctNodes(g)) r.ids.push_back(int(n));
           if (g->main_node_id != 0) {
+            checkDerived(1000LL * g->get_id(), "rigid body", r.name, g->get_id());
             r.kind = 2;
             r.main_node = g->main_node_id;
           }
@@ -202,7 +214,7 @@ TransferFemMesh::Status DriverRadiossDataWriteMesh::executeAscii() {
         for (int part : g->contact_part_ids) r.part_ids.push_back(std::uint32_t(part));
         if (r.part_ids.empty()) {
           const KMDataElemType kind = g->get_type();
-          if (kind == KMDataElem_Node || kind == KMDataElem_0D || kind == KMDataElem_Ball)
+          if (kind == KMDataElem_Node)
             for (int id : memberIds(g)) r.node_ids.push_back(std::uint32_t(id));
           else
             r.node_ids = distinctNodes(g);
@@ -220,6 +232,7 @@ TransferFemMesh::Status DriverRadiossDataWriteMesh::executeAscii() {
         if (type != GUIGroupContactTarget && type != GUIGroupContactMaster && type != GUIGroupContact) continue;
         if (g->get_id() == 0)
           throw std::runtime_error(location() + "Error: OpenRadioss export: contact group " + g->get_internal_name() + " has the id 0.");
+        if (g->get_id() < 0) checkDerived(1 - 1000LL * g->get_id(), "contact side", g->get_internal_name(), g->get_id());
         if (contacts.count(g->get_id())) continue;
         radiossMeshContact::RadiossRecordData r;
         r.id = g->get_id();

@@ -12,7 +12,7 @@ void write_stream(std::ofstream& out, const std::map<int, radiossRecordData>& pa
   std::string text = std::string(kRuler) + "# - PARTS:\n" + kRuler;
   for (const auto& [id, p] : parts) {
     const std::string pid = std::to_string(id);
-    text += "/PART/" + pid + "\n" + p.title + "\n";
+    text += "/PART/" + pid + "\n" + radiossMesh::title(p.title) + "\n";
     SolverMesh::append_int(text, id, 10);
     SolverMesh::append_uint(text, p.material_id, 10);
     SolverMesh::append_int(text, 0, 10);

@@ -98,6 +98,9 @@ void write_stream(std::ofstream& out, const std::map<int, RadiossRecordData>& co
 }  // namespace radiossMeshContact
 
 namespace radiossMesh {
+/// A name as a title line: on one line, with a blank in front when it would begin like a
+/// comment ("#", "$") or a keyword ("/").
+std::string title(const std::string& name);
 /// The ruler line.
 extern const char* const kRuler;
 /// Ids ten to a line, each in 10 columns.

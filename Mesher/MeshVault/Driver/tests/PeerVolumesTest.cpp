@@ -202,7 +202,7 @@ struct Format {
   std::string reader;  // meshio, gmsh or vtk
   std::string meshioFormat;
   // How close the coordinates must come back: all 17 digits leave 1e-12 to spare; Nastran's
-  // 15-character GRID field holds 12 digits of a negative fraction ("-0.285714285714").
+  // 16-character GRID field holds 14 digits of a negative fraction ("-.28571428571429").
   double coordinates = 1e-12;
 };
 

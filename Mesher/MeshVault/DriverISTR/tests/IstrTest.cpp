@@ -279,6 +279,25 @@ TEST(IstrRecords, SectionsAsWritten) {
   EXPECT_THROW(istrAmp::write_stream(bad, {}), std::runtime_error);
 }
 
+// The name of a bonded contact goes into a comment line; a line break in it must not end the
+// comment and start a keyword section.
+TEST(IstrRecords, AContactNameStaysInItsCommentLine) {
+  const std::string file = path("ce-name.msh");
+  {
+    std::ofstream out(file);
+    std::map<int, istrMeshCE::IstrRecordData> ce;
+    ce[3].ce_id = 3;
+    ce[3].ce_name = "Tie\n!NODE\r!END";
+    ce[3].master_type = 111;
+    ce[3].dofs = {1};
+    ce[3].slave_nodes = {40};
+    ce[3].master_nodes = {{1, 2}};
+    ce[3].coefficients = {{0.25, 0.75}};
+    istrMeshCE::write_stream(out, ce);
+  }
+  EXPECT_EQ(readFile(file), "!! Contact object ID=3, name=Tie !NODE !END\n!EQUATION\n3\n40,1,1.0, 1,1,-0.25, 2,1,-0.75\n");
+}
+
 TEST(IstrDriver, EveryElementInItsDocumentedLayoutAndOneSectionPerType) {
   KMESHDataMesh mesh(1, true);
   const std::vector<FixtureElement> all = buildAllKinds(mesh, false);

@@ -426,3 +426,109 @@ TEST(SolverMeshWriters, ATargetThatIsNoRegularFileIsNeverReplaced) {
     }
   }
 }
+
+// A group name is free text: one that holds line breaks or begins like a keyword or a comment
+// of the format must not end the comment or title line it is written in, nor make one of those
+// lines a keyword, a comment or a card of its own.
+TEST(SolverMeshWriters, NamesStayOnTheLineTheyAreWrittenIn) {
+  KMESHDataMesh mesh(1, true);
+  SolverMeshTest::addUnitTetrahedron(mesh);
+  mesh.add_face_and_id(1, 2, 3, 2);
+  KMESHDataGroup part(1, &mesh, KMDataElem_Volume), side(3, &mesh, KMDataElem_Face);
+  part.add_id(1);
+  part.setPartTopoMatInfo(GUIGroupMaterial, 1, KMDataElem_Volume, kvMsh::MeshTopoSolid, 1);
+  side.add_id(2);
+  side.set_group_type(GUIGroupBoundary);
+  const std::vector<std::string> injected = {"GRID,99,,0.,0.,0.", "/GRNOD/NODE/99", "!NGROUP, NGRP=INJECTED",
+                                             "*SET_NODE_LIST_INJECTED"};
+  std::string name = "Block";
+  for (const std::string& card : injected) name += "\n" + card + "\r" + card;
+  part.set_internal_name(name.c_str());
+  side.set_internal_name(("Side\n" + injected[1]).c_str());
+  for (const WriterRow& row : writers()) {
+    SCOPED_TRACE(row.name);
+    const std::string dir = scratch("names", row.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::unique_ptr<TransferKMDataMesh> w = row.make(dir + "/" + row.target);
+    w->set_mesh(&mesh);
+    row.addPart(*w, &part);
+    row.addBoundary(*w, &side);
+    ASSERT_EQ(outcome([&] { return w->Execute(false); }), "ok");
+    for (const auto& [file, text] : snapshot(dir)) {
+      std::string line;
+      for (char c : text + "\n") {
+        if (c != '\n' && c != '\r') {
+          line += c;
+          continue;
+        }
+        for (const std::string& card : injected) EXPECT_NE(line.rfind(card, 0), 0u) << file << ": " << line;
+        line.clear();
+      }
+    }
+  }
+}
+
+namespace {
+
+// The address space of this process may grow by at most `bytes` for its scope (an allocation
+// beyond fails as it would on a machine without that much memory).
+class AddressSpaceLimit {
+public:
+  explicit AddressSpaceLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_AS, &myOld);
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+      std::fclose(f);
+    }
+    rlimit small = myOld;
+    small.rlim_cur = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + bytes;
+    myOk = pages > 0 && setrlimit(RLIMIT_AS, &small) == 0;
+  }
+  ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &myOld); }
+  bool ok() const { return myOk; }
+
+private:
+  rlimit myOld;
+  bool myOk = false;
+};
+
+}  // namespace
+
+// The data mesh holds far node ids (ids far beyond the number of nodes) sparsely; an export
+// must not need memory in proportion to the largest id either.
+TEST(SolverMeshWriters, FarNodeIdsNeedNoMemoryInProportionToTheId) {
+  KMESHDataMesh mesh(1, true);
+  SolverMeshTest::addUnitTetrahedron(mesh, 90000001, 1);
+  KMESHDataGroup part(1, &mesh, KMDataElem_Volume);
+  part.add_id(1);
+  part.setPartTopoMatInfo(GUIGroupMaterial, 1, KMDataElem_Volume, kvMsh::MeshTopoSolid, 1);
+  part.set_internal_name("Block");
+  for (const WriterRow& row : writers()) {
+    SCOPED_TRACE(row.name);
+    const std::string dir = scratch("far-ids", row.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::string result;
+    {
+      AddressSpaceLimit limit(rlim_t(256) << 20);
+      ASSERT_TRUE(limit.ok());
+      std::unique_ptr<TransferKMDataMesh> w = row.make(dir + "/" + row.target);
+      w->set_mesh(&mesh);
+      row.addPart(*w, &part);
+      result = outcome([&] { return w->Execute(false); });
+    }
+    EXPECT_EQ(result, "ok");
+  }
+  // The formats that refer to points by their place number the four nodes 0 to 3.
+  const std::string su2 = readFile(scratch("far-ids", "su2") + "/mesh.su2");
+  EXPECT_NE(su2.find("\n10 "), std::string::npos) << su2;
+  for (const std::string& line : SolverMeshTest::lines(su2))
+    if (line.rfind("10 ", 0) == 0) {
+      std::vector<std::string> t = SolverMeshTest::tokens(line, false);
+      ASSERT_EQ(t.size(), 6u) << line;
+      std::set<std::string> points(t.begin() + 1, t.begin() + 5);
+      EXPECT_EQ(points, (std::set<std::string>{"0", "1", "2", "3"})) << line;
+    }
+}

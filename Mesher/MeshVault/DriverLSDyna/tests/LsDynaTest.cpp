@@ -205,3 +205,44 @@ TEST(LsDynaDriver, ShellsBeamsDegenerateSolidsAndSets) {
   unnamed.set_mesh(&mesh);
   EXPECT_THROW(unnamed.Execute(false), std::runtime_error);
 }
+
+// The node list of a group of particles (balls) holds the particles' nodes, not the ids of the
+// particle elements, which number another kind of entity.
+TEST(LsDynaDriver, NodeListsOfParticleGroupsHoldTheirNodes) {
+  KMESHDataMesh mesh(1, true);
+  addUnitTetrahedron(mesh);
+  mesh.add_node_and_id(5, 5, 5, 10);
+  mesh.add_node_and_id(6, 5, 5, 11);
+  mesh.add_ball_and_id(10, 2);
+  mesh.add_ball_and_id(11, 3);
+  KMESHDataGroup fixed(6, &mesh, KMDataElem_Ball), heated(7, &mesh, KMDataElem_Ball), touching(8, &mesh, KMDataElem_Ball);
+  for (KMESHDataGroup* g : {&fixed, &heated, &touching}) {
+    g->add_id(2);
+    g->add_id(3);
+  }
+  fixed.set_group_type(GUIGroupBoundary);
+  heated.set_group_type(GUIGroupBodyCondition);
+  touching.set_group_type(GUIGroupContactTarget);
+  DriverLsDynaDataWriteMesh writer;
+  writer.set_file_name(path("particles.k"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_bc_group(&fixed);
+  writer.add_mesh_bodyc_group(&heated);
+  writer.add_mesh_contact_group(&touching);
+  writer.Execute(false);
+  const DynaFile f = readDyna(path("particles.k"));
+  ASSERT_EQ(f.error, "");
+  std::map<long, std::vector<long>> lists;
+  long sid = 0;
+  for (const auto& [keyword, v] : f.rows) {
+    if (keyword != "*SET_NODE_LIST") continue;
+    if (sid == 0) {
+      sid = v[0];
+      continue;
+    }
+    lists[sid] = v;
+    sid = 0;
+  }
+  const std::vector<long> nodes = {10, 11};
+  EXPECT_EQ(lists, (std::map<long, std::vector<long>>{{6, nodes}, {7, nodes}, {8, nodes}}));
+}

@@ -115,7 +115,7 @@ TEST(NastranDriver, CardsInSmallFieldsWithContinuations) {
   writer.add_mesh_bodyc_group(&body);
   EXPECT_EQ(writer.Execute(false), TRANSFER_OK);
   EXPECT_EQ(readFile(path("cards.bdf")),
-            "$ Nodes of the Entire Model\nGRID,7,,0.5,-1.,2.\nGRID,8,,0.3333333333333,1.E-300,-123456.789\nGRID,9,,0.,1.,0.\n"
+            "$ Nodes of the Entire Model\nGRID,7,,0.5,-1.,2.\nGRID,8,,.333333333333333,1.E-300,-123456.789\nGRID,9,,0.,1.,0.\n"
             "GRID,10,,1.,1.,0.\n$ Elements and Element Properties\n$ Elements and Element Properties for region : Part_one\n"
             "PSHELL         2       3     2.5       3               3\n$ Pset : Part_one will be imported as : pshell.2\n"
             "CQUAD4         3       2       7       8       9      10\n$ Loads for Load Case : ObjectID=6\n"
@@ -176,7 +176,7 @@ TEST(NastranDriver, GmshReadsEveryVolumeKindPositiveWithItsMidNodesInPlace) {
     if (e.dim == 3) read.push_back(e);
   EXPECT_EQ(comparePeer(solids, read, true), "");
 
-  // meshio sees every GRID at its place to the precision of its 15-character field (the GRID
+  // meshio sees every GRID at its place to the precision of its 16-character field (the GRID
   // cards alone: meshio cannot hold 13-node pyramids).
   std::string grids = "BEGIN BULK\n";
   for (const std::string& line : lines(readFile(path("kinds.bdf"))))
@@ -299,4 +299,73 @@ TEST(NastranDriver, SurfacesMakeConstraintSetsOfTheirNodesAndUnitPressureSetsOfT
         EXPECT_EQ(spc, on) << side;
       }
     }
+}
+
+// A real takes as many significant digits as its field holds: a point is always written, and
+// where the plain text is too long the "0" before the point, the "+" and the zeros of the
+// exponent go, then the "E" of a negative exponent (Nastran reads "1.2345-5" as 1.2345E-5).
+TEST(NastranDriver, RealsKeepAsManyDigitsAsTheirFieldHolds) {
+  const std::vector<std::tuple<double, int, std::string>> cases = {
+      {0.5, 8, "0.5"},           {-1, 8, "-1."},           {2.5, 8, "2.5"},          {1e20, 8, "1.E+20"},
+      {0.0012345, 8, ".0012345"}, {123456.7, 8, "123456.7"}, {1.2345e-5, 8, "1.2345-5"}, {-1.2346e-5, 8, "-1.235-5"},
+      {1.5e-30, 8, "1.5E-30"},   {-123456.789, 16, "-123456.789"}, {1e-300, 16, "1.E-300"},
+      {1.0 / 3.0, 16, ".333333333333333"}, {-2.0 / 7.0, 16, "-.28571428571429"}};
+  for (const auto& [value, width, text] : cases) EXPECT_EQ(nasMesh::real(value, width), text) << value;
+
+  // A shell thickness in its PSHELL field, as the file holds it.
+  KMESHDataMesh mesh(1, true);
+  mesh.add_node_and_id(0, 0, 0, 1);
+  mesh.add_node_and_id(1, 0, 0, 2);
+  mesh.add_node_and_id(0, 1, 0, 3);
+  mesh.add_face_and_id(1, 2, 3, 1);
+  auto shell = partOf(mesh, KMDataElem_Face, 5, 2);
+  shell->set_shell_properties(0, {0.0012345}, 5);
+  DriverNastranKMDataWriteMesh writer;
+  writer.set_file_name(path("thin.bdf"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_mat_group(shell.get());
+  EXPECT_EQ(writer.Execute(false), TRANSFER_OK);
+  EXPECT_NE(readFile(path("thin.bdf")).find("\nPSHELL         2       3.0012345       3               3\n"), std::string::npos)
+      << readFile(path("thin.bdf"));
+
+  // gmsh and meshio read GRID coordinates in every spelling at the precision of their field.
+  KMESHDataMesh tiny(1, true);
+  const double s = 1.2345678901234567e-5;
+  SolverMeshTest::addUnitTetrahedron(tiny);
+  for (KMDataNodeIteratorPtr it = tiny.get_nodes_iterator(false); it->more();) {
+    const KMDataMeshNode* n = it->next();
+    tiny.move_node(n, -0.7 * s + n->X() * s, 0.3 * s - n->Y() * 9e-7, 1.0 / 3.0 + n->Z() * s);
+  }
+  auto solid = partOf(tiny, KMDataElem_Volume, 1, 4);
+  DriverNastranKMDataWriteMesh small;
+  small.set_file_name(path("tiny.bdf"));
+  small.set_mesh(&tiny);
+  small.add_mesh_mat_group(solid.get());
+  EXPECT_EQ(small.Execute(false), TRANSFER_OK);
+  const std::string text = readFile(path("tiny.bdf"));
+  writeFile(path("tiny-bulk.bdf"), "BEGIN BULK\n" + text);
+  for (const char* reader : {"gmsh", "meshio"}) {
+    SCOPED_TRACE(reader);
+    const DriverTest::Run r = reader == std::string("gmsh") ? peer({"gmsh", path("tiny.bdf"), path("tiny-gmsh.msh")})
+                                                             : peer({"meshio", path("tiny-bulk.bdf"), "nastran"});
+    ASSERT_TRUE(r.ok) << r.err;
+    int k = 0, seen = 0;
+    for (const std::string& line : lines(r.out)) {
+      std::vector<std::string> f;
+      std::string cur;
+      for (char ch : line + "|")
+        if (ch == '|') f.push_back(cur), cur.clear();
+        else cur += ch;
+      const bool node = f[0] == "node" && f.size() == 5, point = f[0] == "xyz" && f.size() == 4;
+      if (!node && !point) continue;
+      const KMDataMeshNode* n = tiny.look_for_node(node ? std::stoi(f[1]) : ++k);
+      ASSERT_NE(n, nullptr) << line;
+      ++seen;
+      const double q[3] = {n->X(), n->Y(), n->Z()};
+      for (int d = 0; d < 3; ++d)
+        EXPECT_NEAR(std::stod(f[std::size_t(d + (node ? 2 : 1))]), q[d], 1e-12 * std::fabs(q[d])) << line;
+    }
+    EXPECT_EQ(seen, 4);
+  }
+  EXPECT_NE(text.find("6-6,"), std::string::npos) << text;  // a coordinate in the spelling without "E"
 }

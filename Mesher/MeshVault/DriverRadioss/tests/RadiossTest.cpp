@@ -202,3 +202,102 @@ TEST(RadiossDriver, EveryKindUnderItsKeywordAndGroupsOfTheConditions) {
   EXPECT_EQ(refused.Execute(true), TRANSFER_NO_FILE);
   EXPECT_FALSE(fileExists(path("refused.inc")));
 }
+
+// A title line holds the name whatever it begins with: the starter takes a line that begins
+// with "#" or "$" for a comment and one that begins with "/" for a keyword.
+TEST(RadiossDriver, TitlesThatBeginLikeACommentOrAKeywordStayTitles) {
+  KMESHDataMesh mesh(1, true);
+  addUnitTetrahedron(mesh);
+  auto body = bodyOf(mesh, 1, KMDataElem_Volume);
+  KMESHDataGroup fixed(2, &mesh, KMDataElem_Node), moved(3, &mesh, KMDataElem_Node);
+  for (KMESHDataGroup* g : {&fixed, &moved}) {
+    g->add_id(1);
+    g->set_group_type(GUIGroupBoundary);
+  }
+  const std::map<std::string, std::string> titles = {{"/PART/1", "#Steel"}, {"/GRNOD/NODE/2", "/PART/7"}, {"/GRNOD/NODE/3", "$plate"}};
+  body->set_internal_name(titles.at("/PART/1").c_str());
+  fixed.set_internal_name(titles.at("/GRNOD/NODE/2").c_str());
+  moved.set_internal_name(titles.at("/GRNOD/NODE/3").c_str());
+  const std::string file = path("titles.inc");
+  DriverRadiossDataWriteMesh writer;
+  writer.set_file_name(file);
+  writer.set_mesh(&mesh);
+  writer.add_mesh_body_group(body.get());
+  writer.add_mesh_bc_group(&fixed);
+  writer.add_mesh_bc_group(&moved);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_OK);
+  const std::vector<std::string> l = lines(readFile(file));
+  std::vector<std::string> keywords;
+  for (std::size_t k = 0; k < l.size(); ++k) {
+    if (l[k].empty() || l[k][0] != '/') continue;
+    keywords.push_back(l[k]);
+    const auto title = titles.find(l[k]);
+    if (title == titles.end()) continue;
+    ASSERT_LT(k + 1, l.size());
+    EXPECT_TRUE(l[k + 1][0] != '#' && l[k + 1][0] != '$' && l[k + 1][0] != '/') << l[k + 1];
+    EXPECT_EQ(l[k + 1].substr(l[k + 1].find_first_not_of(' ')), title->second);
+  }
+  EXPECT_EQ(keywords, (std::vector<std::string>{"/NODE", "/PART/1", "/TETRA4/1", "/GRNOD/NODE/2", "/GRNOD/NODE/3"}));
+}
+
+// The node group of a body condition on particles (balls) holds the particles' nodes, not the
+// ids of the particle elements, which number another kind of entity.
+TEST(RadiossDriver, NodeGroupsOfParticlesHoldTheirNodes) {
+  KMESHDataMesh mesh(1, true);
+  addUnitTetrahedron(mesh);
+  mesh.add_node_and_id(5, 5, 5, 10);
+  mesh.add_node_and_id(6, 5, 5, 11);
+  mesh.add_ball_and_id(10, 2);
+  mesh.add_ball_and_id(11, 3);
+  KMESHDataGroup heated(7, &mesh, KMDataElem_Ball);
+  heated.add_id(2);
+  heated.add_id(3);
+  heated.set_group_type(GUIGroupBodyCondition);
+  heated.set_internal_name("Heated");
+  const std::string file = path("particles.inc");
+  DriverRadiossDataWriteMesh writer;
+  writer.set_file_name(file);
+  writer.set_mesh(&mesh);
+  writer.add_mesh_bodyc_group(&heated);
+  writer.Execute(false);
+  const RadiossFile f = readRadioss(file);
+  ASSERT_EQ(f.rows.count("GRNOD/NODE"), 1u);
+  EXPECT_EQ(f.rows.find("GRNOD/NODE")->second, (std::vector<long>{10, 11}));
+}
+
+// The ids that the writer derives from a group id (1 - 1000 k for the master side -k of a
+// contact, 1000 k + 1 and 1000 k + 2 for the node and part groups of an initial condition k,
+// 1000 k for the nodes of a rigid body k) must stay in the starter's 32-bit range and its
+// 10 columns; a group whose derived id would not is refused and no file is left.
+TEST(RadiossDriver, DerivedIdsBeyondTheRangeAreRefused) {
+  KMESHDataMesh mesh(1, true);
+  addUnitTetrahedron(mesh);
+  mesh.add_face_and_id(1, 2, 3, 2);
+  KMESHDataGroup master(-3000000, &mesh, KMDataElem_Face), rigid(3000000, &mesh, KMDataElem_Face),
+      fine(-2000000, &mesh, KMDataElem_Face);
+  for (KMESHDataGroup* g : {&master, &rigid, &fine}) g->add_id(2);
+  master.set_group_type(GUIGroupContactMaster);
+  fine.set_group_type(GUIGroupContactMaster);
+  rigid.set_group_type(GUIGroupBoundary);
+  rigid.main_node_id = 4;
+  kvMsh::InitialConditionGroup both(3000000, "Velocity", false, {1}, {1, 2});
+  const std::string file = path("derived.inc");
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    DriverRadiossDataWriteMesh writer;
+    writer.set_file_name(file);
+    writer.set_mesh(&mesh);
+    if (k == 0) writer.add_mesh_contact_group(&master);
+    if (k == 1) writer.add_mesh_bc_group(&rigid);
+    if (k == 2) writer.set_mesh_ic_group({&both});
+    if (k == 3) writer.add_mesh_contact_group(&fine);
+    ::unlink(file.c_str());
+    if (k < 3) {
+      EXPECT_THROW(writer.Execute(false), std::runtime_error);
+      EXPECT_FALSE(fileExists(file));
+    } else {
+      EXPECT_EQ(writer.Execute(false), TRANSFER_OK);
+      EXPECT_NE(readFile(file).find("\n/SURF/SEG/2000000001\n"), std::string::npos);
+    }
+  }
+}
