@@ -111,11 +111,15 @@ int CrossSectionObject::check_input() {
   int grade = mSection ? mSection->checkInputs() : Interface::Error;
   if (grade == Interface::Valid) {
     const kvNum::MyCrossSection& s = *mSection;
-    // The editor's rules: a hollow section's inner boundary stays inside the outer one.
+    // The editor's rules: a hollow section's inner boundary stays inside the outer one, an
+    // angle's legs are at least as long as they are thick.
     if (s.getBeamType() == kvNum::BEAM_HOLLOW_RECTANGLE &&
         (s.getValue_b() >= s.getValue_bigB() || s.getValue_h() >= s.getValue_bigH()))
       grade = Interface::Error;
     if (s.getBeamType() == kvNum::BEAM_HOLLOW_CIRCLE && s.getValue_d1() >= s.getValue_d()) grade = Interface::Error;
+    // An angle's two legs are t thick: neither can be shorter than t.
+    if (s.getBeamType() == kvNum::BEAM_ANGLE && (s.getValue_t() > s.getValue_b() || s.getValue_t() > s.getValue_d()))
+      grade = Interface::Error;
   }
   setObjectState(static_cast<Interface::eKVObjectState>(grade));
   return grade;

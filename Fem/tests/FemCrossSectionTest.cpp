@@ -93,6 +93,15 @@ TEST_F(FemSectionTest, GradesOfSuppressedHollowAndNaNSections) {
   EXPECT_EQ(section->check_input(), Interface::Valid);
   section->getMyCrossSection()->setValue_b(section->getMyCrossSection()->getValue_bigB() + 1);
   EXPECT_EQ(section->getObjectState(), Interface::Error);
+  // An angle's legs are t thick: a leg shorter than t has no shape (b + d < t, a negative area).
+  section->initMyCrossSection(kvNum::BEAM_ANGLE, "mm");
+  EXPECT_EQ(section->check_input(), Interface::Valid);
+  section->getMyCrossSection()->setValue_t(section->getMyCrossSection()->getValue_b() + 1);
+  EXPECT_EQ(section->getObjectState(), Interface::Error);
+  section->getMyCrossSection()->setValue_t(section->getMyCrossSection()->getValue_b());
+  EXPECT_EQ(section->getObjectState(), Interface::Valid) << "as thick as a leg is a plain bar";
+  section->getMyCrossSection()->setValue_t(section->getMyCrossSection()->getValue_d() + 1);
+  EXPECT_EQ(section->getObjectState(), Interface::Error);
   section->initMyCrossSection(kvNum::BEAM_I, "mm");
   section->getMyCrossSection()->setValue_t(std::numeric_limits<double>::quiet_NaN());
   EXPECT_EQ(section->getObjectState(), Interface::Error);
