@@ -10,6 +10,8 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Wire.hxx>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <gp_Ax3.hxx>
 
@@ -47,6 +49,12 @@ bool isEmptyCell(double value) {
   std::uint64_t bits = 0;
   std::memcpy(&bits, &value, sizeof bits);
   return bits == 0x39B0000000000001ull;
+}
+
+// The material id a layer row's cell names: a whole id from 1 up; 0 (no material) for a cell
+// that holds none, such as an empty, negative, non-finite or far too large value of a file.
+int layerMaterialId(double value) {
+  return std::isfinite(value) && value >= 1.0 && value <= static_cast<double>(INT_MAX) ? static_cast<int>(value) : 0;
 }
 
 kvUnit::UnitType defaultUnit(kvUnit::kvQuantity kind) {
@@ -564,7 +572,7 @@ bool ShapeFeature::getLayerData(std::vector<kvCAE::LayerData*>& layers) const {
         hub ? hub->convertToDefaultUnit(kvUnit::kvqLength, values[2], thicknessUnit) : values[2];
     layer->position =
         hub ? hub->convertToDefaultUnit(kvUnit::kvqLength, values[3], positionUnit) : values[3];
-    layer->materialId = values[4] > 0.0 ? static_cast<unsigned long long>(values[4]) : 0;
+    layer->materialId = static_cast<unsigned long long>(layerMaterialId(values[4]));
     layers.push_back(layer);
   }
   return true;
@@ -577,7 +585,7 @@ bool ShapeFeature::getTableMaterialIDs(std::vector<int>& ids) const {
   std::vector<bool> set;
   const bool found = mTableData->getValuesByColumn(4, set, values);
   if (found)
-    for (double value : values) ids.push_back(static_cast<int>(value));
+    for (double value : values) ids.push_back(layerMaterialId(value));
   return found;
 }
 

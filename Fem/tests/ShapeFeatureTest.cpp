@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -234,6 +236,21 @@ TEST_F(ShapeTest, LayerTableRecords) {
   EXPECT_DOUBLE_EQ(layers[0]->angle, 45.0);
   EXPECT_DOUBLE_EQ(layers[1]->thickness, 0.5);
   EXPECT_EQ(layers[1]->materialId, 4u);
+
+  // Cells that name no material, as a damaged file may hold them, give none.
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  feature.getCoreTableData()->setPersistencyData({{1, 0, 0.1, 0, 1e300},
+                                                  {2, 0, 0.1, 0.1, nan},
+                                                  {3, 0, 0.1, 0.2, -inf},
+                                                  {4, 0, 0.1, 0.3, -3},
+                                                  {5, 0, 0.1, 0.4, 4294967297.0},
+                                                  {6, 0, 0.1, 0.5, 7}});
+  ASSERT_TRUE(feature.getLayerData(layers));
+  ASSERT_EQ(layers.size(), 6u);
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(layers[k]->materialId, 0u) << "row " << k;
+  EXPECT_EQ(layers[5]->materialId, 7u);
+  EXPECT_TRUE(feature.getTableMaterialIDs(ids));
+  EXPECT_EQ(ids, (std::vector<int>{0, 0, 0, 0, 0, 7}));
   for (kvCAE::LayerData* layer : layers) delete layer;
 }
 
