@@ -6,11 +6,15 @@
 #include "KMDataMeshNode.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
+#include "MeshVaultUtils.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <memory>
 #include <regex>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace DriverTest;
@@ -238,4 +242,121 @@ TEST(OpenFoamDriver, CheckMeshPassesEveryVolumeKindAndMeasuresItsExactVolume) {
     EXPECT_NEAR(std::stod(read[k]), x.measure, 1e-12 * x.measure) << x.kind;
     ++k;
   }
+}
+
+namespace {
+
+// An n x n x n grid of unit hexahedra on integer coordinates.
+std::unique_ptr<KMESHDataMesh> hexGrid(int n) {
+  std::unique_ptr<KMESHDataMesh> mesh(new KMESHDataMesh(1, true));
+  auto id = [n](int i, int j, int k) { return 1 + i + (n + 1) * (j + (n + 1) * k); };
+  for (int k = 0; k <= n; ++k)
+    for (int j = 0; j <= n; ++j)
+      for (int i = 0; i <= n; ++i) mesh->add_node_and_id(i, j, k, id(i, j, k));
+  int e = 0;
+  for (int k = 0; k < n; ++k)
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i)
+        mesh->add_volume_and_id(id(i, j, k), id(i, j + 1, k), id(i + 1, j + 1, k), id(i + 1, j, k), id(i, j, k + 1),
+                                id(i, j + 1, k + 1), id(i + 1, j + 1, k + 1), id(i + 1, j, k + 1), ++e);
+  return mesh;
+}
+
+void exportGrid(const std::string& dir, KMESHDataMesh& mesh) {
+  DriverOpenFoamPolyMeshWrite writer;
+  writer.set_file_name(dir);
+  writer.set_mesh(&mesh);
+  writer.Execute(false);
+}
+
+const char* const kPolyMeshFiles[] = {"points", "faces", "owner", "neighbour", "boundary"};
+
+std::map<std::string, std::string> polyMeshFiles(const std::string& dir) {
+  std::map<std::string, std::string> text;
+  for (const char* f : kPolyMeshFiles) text[f] = readFile(dir + "/constant/polyMesh/" + f);
+  return text;
+}
+
+// Zones and a cell set as an earlier mesh of 1000 cells (a 10 x 10 x 10 grid) left them.
+void plantZones(const std::string& dir) {
+  const std::string poly = dir + "/constant/polyMesh/";
+  auto file = [](const char* cls, const char* object, const std::string& body) {
+    return std::string("FoamFile\n{\n    version     2.0;\n    format      ascii;\n    class       ") + cls +
+           ";\n    object      " + object + ";\n}\n" + body;
+  };
+  writeFile(poly + "cellZones", file("regIOobject", "cellZones", "1\n(\nold\n{\n    type cellZone;\n    cellLabels List<label> 2(0 999);\n}\n)\n"));
+  writeFile(poly + "faceZones", file("regIOobject", "faceZones",
+                                     "1\n(\noldFaces\n{\n    type faceZone;\n    faceLabels List<label> 1(2999);\n"
+                                     "    flipMap List<bool> 1(0);\n}\n)\n"));
+  writeFile(poly + "pointZones", file("regIOobject", "pointZones", "1\n(\noldPoints\n{\n    type pointZone;\n    pointLabels List<label> 1(1330);\n}\n)\n"));
+  run({"/usr/bin/mkdir", "-p", poly + "sets"});
+  writeFile(poly + "sets/oldCells", file("cellSet", "oldCells", "1\n(\n999\n)\n"));
+}
+
+// The names of the polyMesh files whose text differs from `before`.
+std::string changed(const std::string& dir, const std::map<std::string, std::string>& before) {
+  std::string names;
+  for (const auto& [name, text] : polyMeshFiles(dir))
+    if (text != before.at(name)) names += name + " ";
+  return names;
+}
+
+std::string listing(const std::string& folder) { return run({"/usr/bin/ls", "-A", folder}).out; }
+
+}  // namespace
+
+TEST(OpenFoamDriver, AFailedExportLeavesThePreviousPolyMeshWhole) {
+  const std::unique_ptr<KMESHDataMesh> small = hexGrid(2), large = hexGrid(10);
+  const std::string dir = path("whole");
+  makeCase(dir);
+  exportGrid(dir, *small);
+  plantZones(dir);
+  const std::map<std::string, std::string> before = polyMeshFiles(dir);
+  const std::string poly = dir + "/constant/polyMesh";
+  const std::string entries = listing(poly), zones = readFile(poly + "/cellZones");
+  ASSERT_EQ(entries, "boundary\ncellZones\nfaceZones\nfaces\nneighbour\nowner\npointZones\npoints\nsets\n");
+
+  // A write error on a later file than the first: files may grow to 30000 bytes, which the
+  // points of the large grid (about 12 kB) stay below and its faces (about 60 kB) exceed.
+  {
+    SCOPED_TRACE("file size limit");
+    struct rlimit old;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit limit = old;
+    limit.rlim_cur = 30000;
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    DriverOpenFoamPolyMeshWrite writer;
+    writer.set_file_name(dir);
+    writer.set_mesh(large.get());
+    bool thrown = false;
+    try {
+      writer.Execute(false);
+    } catch (const std::runtime_error&) {
+      thrown = true;
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_TRUE(thrown);
+    EXPECT_EQ(changed(dir, before), "");
+    EXPECT_EQ(listing(poly), entries);
+  }
+
+  // A refused replacement of each file in turn.
+  for (int k = 0; k < 5; ++k) {
+    SCOPED_TRACE("replacement " + std::to_string(k) + " refused");
+    MeshVaultUtils::fail_replacement_for_tests(k);
+    DriverOpenFoamPolyMeshWrite writer;
+    writer.set_file_name(dir);
+    writer.set_mesh(large.get());
+    EXPECT_THROW(writer.Execute(false), std::runtime_error);
+    MeshVaultUtils::fail_replacement_for_tests(-1);
+    EXPECT_EQ(changed(dir, before), "");
+    EXPECT_EQ(listing(poly), entries);
+    EXPECT_EQ(readFile(poly + "/cellZones"), zones);
+  }
+
+  // The large grid replaces all.
+  exportGrid(dir, *large);
+  EXPECT_EQ(changed(dir, before), "boundary faces neighbour owner points ");
 }
