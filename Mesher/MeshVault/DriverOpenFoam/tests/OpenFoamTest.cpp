@@ -356,7 +356,29 @@ TEST(OpenFoamDriver, AFailedExportLeavesThePreviousPolyMeshWhole) {
     EXPECT_EQ(readFile(poly + "/cellZones"), zones);
   }
 
-  // The large grid replaces all.
+  // The large grid replaces all, and the zones of the earlier mesh go with it.
   exportGrid(dir, *large);
+  EXPECT_EQ(listing(poly), "boundary\nfaces\nneighbour\nowner\npoints\n");
   EXPECT_EQ(changed(dir, before), "boundary faces neighbour owner points ");
+}
+
+TEST(OpenFoamDriver, ReExportOfAnotherMeshGivesACleanCase) {
+  if (!haveFoam()) GTEST_SKIP() << "OpenFOAM's checkMesh is not installed";
+  // Zones and sets of an earlier, larger mesh in the folder: a re-export of a mesh of 8 cells
+  // must leave none of them for OpenFOAM to read.
+  const std::unique_ptr<KMESHDataMesh> large = hexGrid(10), small = hexGrid(2);
+  const std::string dir = path("re-export");
+  makeCase(dir);
+  exportGrid(dir, *large);
+  plantZones(dir);
+  const Check withZones = checkMesh(dir);  // the zones fit the mesh they were made for
+  EXPECT_TRUE(withZones.ok) << withZones.text;
+  EXPECT_TRUE(std::regex_search(withZones.text, std::regex("cell zones:\\s+1\\n"))) << withZones.text;
+  exportGrid(dir, *small);
+  const Check c = checkMesh(dir);
+  EXPECT_TRUE(c.ok) << c.text;
+  EXPECT_EQ(c.cells, 8);
+  for (const char* kind : {"point", "face", "cell"})
+    EXPECT_TRUE(std::regex_search(c.text, std::regex(std::string(kind) + " zones:\\s+0\\n"))) << kind << " zones\n" << c.text;
+  EXPECT_EQ(listing(dir + "/constant/polyMesh"), "boundary\nfaces\nneighbour\nowner\npoints\n");
 }
