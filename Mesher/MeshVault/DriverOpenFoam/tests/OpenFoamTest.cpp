@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <regex>
 
@@ -301,9 +302,33 @@ std::string changed(const std::string& dir, const std::map<std::string, std::str
   return names;
 }
 
+const char* const kCapCase = "KORVAN_FOAM_CAP_CASE";
+
 std::string listing(const std::string& folder) { return run({"/usr/bin/ls", "-A", folder}).out; }
 
 }  // namespace
+
+// Run only as the child of the test below: exports the 10 x 10 x 10 grid into the case named by
+// the environment with files capped at 30000 bytes (writes beyond fail with EFBIG, SIGXFSZ
+// ignored). Exit code 10 when the export threw, 11 when it did not.
+TEST(OpenFoamDriver, DISABLED_ExportUnderAFileSizeCap) {
+  const char* dir = std::getenv(kCapCase);
+  ASSERT_TRUE(dir);
+  const std::unique_ptr<KMESHDataMesh> large = hexGrid(10);
+  DriverOpenFoamPolyMeshWrite writer;
+  writer.set_file_name(dir);
+  writer.set_mesh(large.get());
+  std::signal(SIGXFSZ, SIG_IGN);
+  const struct rlimit limit = {30000, 30000};
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  bool thrown = false;
+  try {
+    writer.Execute(false);
+  } catch (const std::runtime_error&) {
+    thrown = true;
+  }
+  std::_Exit(thrown ? 10 : 11);
+}
 
 TEST(OpenFoamDriver, AFailedExportLeavesThePreviousPolyMeshWhole) {
   const std::unique_ptr<KMESHDataMesh> small = hexGrid(2), large = hexGrid(10);
@@ -320,24 +345,11 @@ TEST(OpenFoamDriver, AFailedExportLeavesThePreviousPolyMeshWhole) {
   // points of the large grid (about 12 kB) stay below and its faces (about 60 kB) exceed.
   {
     SCOPED_TRACE("file size limit");
-    struct rlimit old;
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    struct rlimit limit = old;
-    limit.rlim_cur = 30000;
-    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    DriverOpenFoamPolyMeshWrite writer;
-    writer.set_file_name(dir);
-    writer.set_mesh(large.get());
-    bool thrown = false;
-    try {
-      writer.Execute(false);
-    } catch (const std::runtime_error&) {
-      thrown = true;
-    }
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previous);
-    EXPECT_TRUE(thrown);
+    const MeshVaultTest::RunResult r = MeshVaultTest::runProcess(
+        {"/proc/self/exe", "--gtest_also_run_disabled_tests", "--gtest_filter=OpenFoamDriver.DISABLED_ExportUnderAFileSizeCap"},
+        {std::string(kCapCase) + "=" + dir}, path("cap.out"), path("cap.err"), 120);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 10) << "the capped export did not fail (11), or the child failed\n" << readFile(path("cap.out"));
     EXPECT_EQ(changed(dir, before), "");
     EXPECT_EQ(listing(poly), entries);
   }
