@@ -8,9 +8,13 @@
 #include "LocalTraceCollection.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -141,6 +145,155 @@ bool SafeFile::commit() {
     return false;
   }
   myTemp.clear();
+  return true;
+}
+
+namespace {
+
+std::atomic<int> replacementFault{-1};
+std::atomic<unsigned> keptCounter{0};
+
+bool isFolder(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+void removeEntry(const std::string& path) {
+  std::error_code ec;
+  if (isFolder(path)) std::filesystem::remove_all(path, ec);
+  else ::unlink(path.c_str());
+}
+
+// A name beside `path` that nothing uses yet: ".<name>.korvan-previous-<pid>-<n>".
+std::string keptName(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name =
+        dir + "." + base + ".korvan-previous-" + std::to_string(::getpid()) + "-" + std::to_string(keptCounter++);
+    if (!exists(name)) return name;
+  }
+  return std::string();
+}
+
+// What stands at a target or an obsolete path while the change runs.
+struct Previous {
+  std::string path;
+  std::string kept;    // where the previous entry is reachable; empty when there was none
+  bool moved = false;  // moved aside (a folder, an obsolete path): `path` is free meanwhile
+};
+
+// Keeps what is at `path`: a file by a hard link (or a copy), a folder or an obsolete path by
+// moving it aside. False (nothing changed) when that fails.
+bool keep(Previous& p, bool moveAside, std::string& why) {
+  if (!exists(p.path)) return true;
+  const std::string name = keptName(p.path);
+  if (name.empty()) {
+    why = p.path + " cannot be kept: no free name beside it";
+    return false;
+  }
+  if (moveAside || isFolder(p.path)) {
+    if (std::rename(p.path.c_str(), name.c_str()) != 0) {
+      why = p.path + " cannot be moved aside: " + std::strerror(errno);
+      return false;
+    }
+    p.moved = true;
+  } else if (::link(p.path.c_str(), name.c_str()) != 0) {
+    std::error_code ec;
+    if (!std::filesystem::copy_file(p.path, name, ec)) {
+      ::unlink(name.c_str());
+      why = p.path + " cannot be kept: " + ec.message();
+      return false;
+    }
+  }
+  p.kept = name;
+  return true;
+}
+
+// Puts the previous entry back at its path (removing what took its place when `replaced`).
+void restore(const Previous& p, bool replaced) {
+  if (p.kept.empty()) {
+    if (replaced) removeEntry(p.path);
+    return;
+  }
+  if (p.moved) {
+    if (replaced) removeEntry(p.path);
+    std::rename(p.kept.c_str(), p.path.c_str());
+  } else if (replaced) {
+    std::rename(p.kept.c_str(), p.path.c_str());
+  } else {
+    ::unlink(p.kept.c_str());
+  }
+}
+
+}  // namespace
+
+void fail_replacement_for_tests(int k) { replacementFault = k; }
+
+bool replace_together(const std::vector<Replacement>& files, const std::vector<std::string>& obsolete, std::string& why) {
+  auto dropWritten = [&](std::size_t from) {
+    for (std::size_t k = from; k < files.size(); ++k) removeEntry(files[k].written);
+  };
+  // Nothing moves unless every target may take its written entry.
+  for (const Replacement& f : files) {
+    struct stat st;
+    if (::lstat(f.written.c_str(), &st) != 0) {
+      why = f.written + " is missing";
+      dropWritten(0);
+      return false;
+    }
+    std::string reason;
+    const bool folder = S_ISDIR(st.st_mode);
+    if (folder ? (exists(f.target) && !isFolder(f.target))
+               : !Viraz::DocumentInfo::may_replace_by_save(f.target, &reason)) {
+      why = f.target + " is not replaced: " + (folder ? std::string("it is no folder") : reason);
+      dropWritten(0);
+      return false;
+    }
+  }
+  std::vector<Previous> previous(files.size()), gone(obsolete.size());
+  auto undo = [&](std::size_t placed) {
+    for (std::size_t k = 0; k < previous.size(); ++k) restore(previous[k], k < placed);
+    for (const Previous& p : gone) restore(p, false);
+    dropWritten(placed);
+  };
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    previous[k].path = files[k].target;
+    if (!keep(previous[k], false, why)) {
+      undo(0);
+      return false;
+    }
+  }
+  for (std::size_t k = 0; k < obsolete.size(); ++k) {
+    gone[k].path = obsolete[k];
+    if (!keep(gone[k], true, why)) {
+      undo(0);
+      return false;
+    }
+  }
+  const int fault = replacementFault;
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    // A file keeps the permissions of the one it replaces.
+    struct stat st;
+    if (!previous[k].kept.empty() && !isFolder(files[k].written) && ::stat(previous[k].kept.c_str(), &st) == 0)
+      ::chmod(files[k].written.c_str(), st.st_mode & 07777);
+    const bool failed = int(k) == fault || std::rename(files[k].written.c_str(), files[k].target.c_str()) != 0;
+    if (failed) {
+      why = files[k].target + " cannot be replaced: " + (int(k) == fault ? std::string("refused") : std::strerror(errno));
+      undo(k);
+      return false;
+    }
+  }
+  for (const Previous& p : previous)
+    if (!p.kept.empty()) removeEntry(p.kept);
+  for (const Previous& p : gone)
+    if (!p.kept.empty()) removeEntry(p.kept);
   return true;
 }
 

@@ -56,6 +56,8 @@ public:
   bool commit();
   /// Removes the temporary file now.
   void discard();
+  /// The temporary file was put in place by other means (replace_together): nothing to remove.
+  void release() { myTemp.clear(); }
   /// Why the target is not replaced ("<target> is not replaced: it is a device"); empty when
   /// nothing speaks against it.
   const std::string& reason() const { return myReason; }
@@ -65,6 +67,26 @@ private:
   std::string myTemp;
   std::string myReason;
 };
+
+/// One written entry (a file, or a folder of pieces) and the path it is to take.
+struct Replacement {
+  std::string written;
+  std::string target;
+};
+
+/// Puts several written entries in place of their targets as one change, for files that only
+/// work together: every target is checked first (a file takes the place of a regular file or of
+/// nothing, a folder that of a folder or of nothing), the previous entries stay reachable under
+/// names of their own until the last written one is in place, and the `obsolete` paths (what an
+/// earlier write left that must not outlive this one) go with the change. A previous file is
+/// kept by a hard link (a copy where the file system has none), so that its target is never
+/// missing. True when all are in place. False when any step failed: every target and obsolete
+/// path is as it was, the written entries are removed, and `why` says what failed.
+bool replace_together(const std::vector<Replacement>& files, const std::vector<std::string>& obsolete, std::string& why);
+
+/// For tests: the `k`-th rename of the next replace_together() calls (0 the first written entry
+/// taking its place) fails as a refusing file system would make it; -1 (the default) for none.
+void fail_replacement_for_tests(int k);
 
 /// The members of a group (null ones left out) in ascending id: groups keep no order of their
 /// own, files want one.

@@ -1,6 +1,5 @@
 #include "DriverElmerKMDataWriteMesh.h"
 
-#include "DocumentInfo.h"
 #include "DriverElmerRecords.h"
 #include "KMDataMeshNode.h"
 #include "KMESHDataGroupBase.h"
@@ -12,7 +11,6 @@
 
 #include <QDir>
 
-#include <cstdio>
 #include <memory>
 #include <unistd.h>
 
@@ -200,15 +198,13 @@ TransferFemMesh::Status DriverElmerKMDataWriteMesh::Execute(bool) {
 
     elmerMesh164::write_stream(staged, elmerMesh164::ElmerRecordData((long long)nodes.size(), (long long)elementCount,
                                                                      boundaryCount, types));
-    // Only regular files (or none) are replaced: never a folder, device, pipe or socket.
-    for (const char* f : kFiles) {
-      std::string why;
-      if (!Viraz::DocumentInfo::may_replace_by_save(folder + "/" + f, &why))
-        throw std::runtime_error(location() + "Error: Elmer export: " + folder + "/" + f + " is not replaced: " + why + ".");
-    }
-    for (const char* f : kFiles)
-      if (std::rename((stage.path() + "/" + f).c_str(), (folder + "/" + f).c_str()) != 0)
-        throw std::runtime_error(location() + "Error: Elmer export: " + folder + "/" + f + " cannot be replaced.");
+    // The five files take their places together: only regular files (or none) are replaced,
+    // and where one cannot take its place the others keep their previous files.
+    std::vector<MeshVaultUtils::Replacement> moves;
+    for (const char* f : kFiles) moves.push_back({stage.path() + "/" + f, folder + "/" + f});
+    std::string why;
+    if (!MeshVaultUtils::replace_together(moves, {}, why))
+      throw std::runtime_error(location() + "Error: Elmer export: " + why + ".");
   } catch (...) {
     SolverMesh::rethrow_traced(nullptr);
   }

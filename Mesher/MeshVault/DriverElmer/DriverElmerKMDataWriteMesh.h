@@ -13,7 +13,8 @@ class KMESHDataGroupBase;
 /// "mesh.elements" (the primary elements in Elmer's node orders, the component id as body),
 /// "mesh.boundary" (the boundary-condition groups, one boundary tag per group id), "mesh.contact"
 /// and "mesh.header". All five files are written anew by every export, first into a fresh
-/// folder inside the target folder and moved over the old ones only when all are complete.
+/// folder inside the target folder and moved over the old ones together, only when all are
+/// complete: a failed export leaves the previous files as they were.
 class DriverElmerKMDataWriteMesh : public TransferKMDataMesh {
 public:
   DriverElmerKMDataWriteMesh() = default;

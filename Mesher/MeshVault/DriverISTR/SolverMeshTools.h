@@ -38,8 +38,20 @@ public:
   /// Closes and removes the temporary file.
   void discard();
 
+  /// Commits files that only work together (the files of one mesh folder): all are flushed,
+  /// closed and checked before any replaces its target, then they take their places as one
+  /// change that also removes the `obsolete` paths (MeshVaultUtils::replace_together). On any
+  /// failure every target is as it was, the temporaries are removed, and the error `message`
+  /// (prefixed by `location`, followed by the reason) is thrown.
+  static void commit_together(const std::vector<OutputFile*>& files, const std::vector<std::string>& obsolete,
+                              const std::string& location, const std::string& message);
+
 private:
+  /// Flushes and closes the stream; false when a write or the close failed.
+  bool finish();
+
   MeshVaultUtils::SafeFile myFile;
+  std::string myTarget;
   std::ofstream myOut;
 };
 

@@ -211,7 +211,15 @@ TransferFemMesh::Status DriverOpenFoamDataWriteMesh::executeAscii() {
     OpenFoamMesh2412::write_owners(open("owner", "labelList"), all_faces);
     OpenFoamMesh2412::write_neighbours(open("neighbour", "labelList"), all_faces);
     OpenFoamMesh2417::write_stream(open("boundary", "polyBoundaryMesh"), patches);
-    for (auto& f : files) f->commit(location(), "Error: OpenFOAM export: the mesh files in " + folder + " could not be written.");
+    // The five files take their places together, and the zones and sets of an earlier mesh in
+    // the folder (this writer writes none) go with the mesh they belong to.
+    std::vector<SolverMesh::OutputFile*> written;
+    for (auto& f : files) written.push_back(f.get());
+    std::vector<std::string> obsolete;
+    for (const char* name : {"cellZones", "faceZones", "pointZones", "cellZones.gz", "faceZones.gz", "pointZones.gz", "sets"})
+      obsolete.push_back(folder + "/" + name);
+    SolverMesh::OutputFile::commit_together(written, obsolete, location(),
+                                            "Error: OpenFOAM export: the mesh files in " + folder + " could not be written.");
   } catch (...) {
     MeshVaultUtils::trace_exception(std::current_exception());
     for (auto& f : files) f->discard();

@@ -12,7 +12,9 @@ class KMESHDataGroupBase;
 /// upper-triangular order, then the boundary faces patch by patch) and "boundary": one patch
 /// "ID_<id>" per boundary group of faces, and the faces that no group claims in the wall patch
 /// "defaultFaces". Quadratic volumes are written by their corners, polyhedra face by face. The
-/// five files replace the earlier ones only when all are complete.
+/// five files replace the earlier ones together, only when all are complete; the zone files
+/// and the "sets" folder of an earlier mesh go with them. A failed export leaves the folder
+/// as it was.
 class DriverOpenFoamDataWriteMesh : public TransferKMDataMesh {
 public:
   DriverOpenFoamDataWriteMesh() = default;

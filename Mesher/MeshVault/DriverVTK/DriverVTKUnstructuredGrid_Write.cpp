@@ -264,17 +264,20 @@ int DriverVTKUnstructuredGrid_Write::write_nodal_data(const std::string& path, u
   for (const std::string& name : names)
     if (ok == 1 && !mayReplace(temp + "/" + name, dir + "/" + name)) ok = 0;
   if (ok == 1) {
-    // Move every file that was written (the summary last) into place.
+    // Every file that was written (the summary last) takes its place as one change: where one
+    // cannot, the summary and its pieces stay as they were.
     std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
       return (a == base) < (b == base) || ((a == base) == (b == base) && a < b);
     });
+    std::vector<MeshVaultUtils::Replacement> moves;
     for (const std::string& name : names) {
-      struct stat st;
-      if (::lstat((temp + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        removeDir(dir + "/" + name);
-      }
       ::chmod((temp + "/" + name).c_str(), 0644);
-      if (std::rename((temp + "/" + name).c_str(), (dir + "/" + name).c_str()) != 0) ok = 0;
+      moves.push_back({temp + "/" + name, dir + "/" + name});
+    }
+    std::string why;
+    if (!MeshVaultUtils::replace_together(moves, {}, why)) {
+      ok = 0;
+      myWriteError = why;
     }
   }
   return ok == 1 ? 1 : 0;

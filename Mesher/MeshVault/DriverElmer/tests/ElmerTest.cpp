@@ -5,6 +5,7 @@
 #include "KMDataMeshNode.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
+#include "MeshVaultUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -173,4 +174,41 @@ TEST(ElmerDriver, BoundaryOfABoxAndFilesOfAnEarlierExport) {
   lost.set_folder(QString::fromStdString(folder("plain-file/sub")));
   lost.set_mesh(box.mesh.get());
   EXPECT_EQ(lost.Execute(false), TRANSFER_NO_FILE);
+}
+
+TEST(ElmerDriver, AFailedReplacementLeavesThePreviousFolderWhole) {
+  Box first = makeBox("tet", 1, true, "elmer-whole-tet"), second = makeBox("hex", 1, true, "elmer-whole-hex");
+  ASSERT_TRUE(first.error.empty()) << first.error;
+  ASSERT_TRUE(second.error.empty()) << second.error;
+  auto groups = sideGroups(first, 3);
+  const std::string dir = folder("whole");
+  run({"/usr/bin/rm", "-rf", dir});
+  DriverElmerKMDataWriteMesh writer;
+  writer.set_folder(QString::fromStdString(dir));
+  writer.set_mesh(first.mesh.get());
+  for (auto& g : groups) writer.add_mesh_bc_group(g.get());
+  ASSERT_NO_THROW(writer.Execute(false));
+  const char* const names[] = {"mesh.boundary", "mesh.contact", "mesh.elements", "mesh.header", "mesh.nodes"};
+  std::map<std::string, std::string> before;
+  for (const char* f : names) before[f] = readFile(dir + "/" + f);
+  ASSERT_NE(before["mesh.boundary"], "");
+
+  // The k-th file refused its place: none of the five changes, nothing else stays behind.
+  for (int k = 0; k < 5; ++k) {
+    SCOPED_TRACE("replacement " + std::to_string(k) + " refused");
+    DriverElmerKMDataWriteMesh again;
+    again.set_folder(QString::fromStdString(dir));
+    again.set_mesh(second.mesh.get());
+    MeshVaultUtils::fail_replacement_for_tests(k);
+    EXPECT_THROW(again.Execute(false), std::runtime_error);
+    MeshVaultUtils::fail_replacement_for_tests(-1);
+    for (const char* f : names) EXPECT_TRUE(readFile(dir + "/" + f) == before[f]) << f << " changed";
+    EXPECT_EQ(run({"/usr/bin/ls", "-A", dir}).out, "mesh.boundary\nmesh.contact\nmesh.elements\nmesh.header\nmesh.nodes\n");
+  }
+  DriverElmerKMDataWriteMesh last;
+  last.set_folder(QString::fromStdString(dir));
+  last.set_mesh(second.mesh.get());
+  EXPECT_NO_THROW(last.Execute(false));
+  EXPECT_NE(readFile(dir + "/mesh.elements"), before["mesh.elements"]);
+  EXPECT_EQ(readFile(dir + "/mesh.boundary"), "");
 }

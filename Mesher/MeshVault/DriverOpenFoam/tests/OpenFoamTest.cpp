@@ -6,11 +6,16 @@
 #include "KMDataMeshNode.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
+#include "MeshVaultUtils.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <memory>
 #include <regex>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace DriverTest;
@@ -238,4 +243,154 @@ TEST(OpenFoamDriver, CheckMeshPassesEveryVolumeKindAndMeasuresItsExactVolume) {
     EXPECT_NEAR(std::stod(read[k]), x.measure, 1e-12 * x.measure) << x.kind;
     ++k;
   }
+}
+
+namespace {
+
+// An n x n x n grid of unit hexahedra on integer coordinates.
+std::unique_ptr<KMESHDataMesh> hexGrid(int n) {
+  std::unique_ptr<KMESHDataMesh> mesh(new KMESHDataMesh(1, true));
+  auto id = [n](int i, int j, int k) { return 1 + i + (n + 1) * (j + (n + 1) * k); };
+  for (int k = 0; k <= n; ++k)
+    for (int j = 0; j <= n; ++j)
+      for (int i = 0; i <= n; ++i) mesh->add_node_and_id(i, j, k, id(i, j, k));
+  int e = 0;
+  for (int k = 0; k < n; ++k)
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i)
+        mesh->add_volume_and_id(id(i, j, k), id(i, j + 1, k), id(i + 1, j + 1, k), id(i + 1, j, k), id(i, j, k + 1),
+                                id(i, j + 1, k + 1), id(i + 1, j + 1, k + 1), id(i + 1, j, k + 1), ++e);
+  return mesh;
+}
+
+void exportGrid(const std::string& dir, KMESHDataMesh& mesh) {
+  DriverOpenFoamPolyMeshWrite writer;
+  writer.set_file_name(dir);
+  writer.set_mesh(&mesh);
+  writer.Execute(false);
+}
+
+const char* const kPolyMeshFiles[] = {"points", "faces", "owner", "neighbour", "boundary"};
+
+std::map<std::string, std::string> polyMeshFiles(const std::string& dir) {
+  std::map<std::string, std::string> text;
+  for (const char* f : kPolyMeshFiles) text[f] = readFile(dir + "/constant/polyMesh/" + f);
+  return text;
+}
+
+// Zones and a cell set as an earlier mesh of 1000 cells (a 10 x 10 x 10 grid) left them.
+void plantZones(const std::string& dir) {
+  const std::string poly = dir + "/constant/polyMesh/";
+  auto file = [](const char* cls, const char* object, const std::string& body) {
+    return std::string("FoamFile\n{\n    version     2.0;\n    format      ascii;\n    class       ") + cls +
+           ";\n    object      " + object + ";\n}\n" + body;
+  };
+  writeFile(poly + "cellZones", file("regIOobject", "cellZones", "1\n(\nold\n{\n    type cellZone;\n    cellLabels List<label> 2(0 999);\n}\n)\n"));
+  writeFile(poly + "faceZones", file("regIOobject", "faceZones",
+                                     "1\n(\noldFaces\n{\n    type faceZone;\n    faceLabels List<label> 1(2999);\n"
+                                     "    flipMap List<bool> 1(0);\n}\n)\n"));
+  writeFile(poly + "pointZones", file("regIOobject", "pointZones", "1\n(\noldPoints\n{\n    type pointZone;\n    pointLabels List<label> 1(1330);\n}\n)\n"));
+  run({"/usr/bin/mkdir", "-p", poly + "sets"});
+  writeFile(poly + "sets/oldCells", file("cellSet", "oldCells", "1\n(\n999\n)\n"));
+}
+
+// The names of the polyMesh files whose text differs from `before`.
+std::string changed(const std::string& dir, const std::map<std::string, std::string>& before) {
+  std::string names;
+  for (const auto& [name, text] : polyMeshFiles(dir))
+    if (text != before.at(name)) names += name + " ";
+  return names;
+}
+
+const char* const kCapCase = "KORVAN_FOAM_CAP_CASE";
+
+std::string listing(const std::string& folder) { return run({"/usr/bin/ls", "-A", folder}).out; }
+
+}  // namespace
+
+// Run only as the child of the test below: exports the 10 x 10 x 10 grid into the case named by
+// the environment with files capped at 30000 bytes (writes beyond fail with EFBIG, SIGXFSZ
+// ignored). Exit code 10 when the export threw, 11 when it did not.
+TEST(OpenFoamDriver, DISABLED_ExportUnderAFileSizeCap) {
+  const char* dir = std::getenv(kCapCase);
+  ASSERT_TRUE(dir);
+  const std::unique_ptr<KMESHDataMesh> large = hexGrid(10);
+  DriverOpenFoamPolyMeshWrite writer;
+  writer.set_file_name(dir);
+  writer.set_mesh(large.get());
+  std::signal(SIGXFSZ, SIG_IGN);
+  const struct rlimit limit = {30000, 30000};
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  bool thrown = false;
+  try {
+    writer.Execute(false);
+  } catch (const std::runtime_error&) {
+    thrown = true;
+  }
+  std::_Exit(thrown ? 10 : 11);
+}
+
+TEST(OpenFoamDriver, AFailedExportLeavesThePreviousPolyMeshWhole) {
+  const std::unique_ptr<KMESHDataMesh> small = hexGrid(2), large = hexGrid(10);
+  const std::string dir = path("whole");
+  makeCase(dir);
+  exportGrid(dir, *small);
+  plantZones(dir);
+  const std::map<std::string, std::string> before = polyMeshFiles(dir);
+  const std::string poly = dir + "/constant/polyMesh";
+  const std::string entries = listing(poly), zones = readFile(poly + "/cellZones");
+  ASSERT_EQ(entries, "boundary\ncellZones\nfaceZones\nfaces\nneighbour\nowner\npointZones\npoints\nsets\n");
+
+  // A write error on a later file than the first: files may grow to 30000 bytes, which the
+  // points of the large grid (about 12 kB) stay below and its faces (about 60 kB) exceed.
+  {
+    SCOPED_TRACE("file size limit");
+    const MeshVaultTest::RunResult r = MeshVaultTest::runProcess(
+        {"/proc/self/exe", "--gtest_also_run_disabled_tests", "--gtest_filter=OpenFoamDriver.DISABLED_ExportUnderAFileSizeCap"},
+        {std::string(kCapCase) + "=" + dir}, path("cap.out"), path("cap.err"), 120);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 10) << "the capped export did not fail (11), or the child failed\n" << readFile(path("cap.out"));
+    EXPECT_EQ(changed(dir, before), "");
+    EXPECT_EQ(listing(poly), entries);
+  }
+
+  // A refused replacement of each file in turn.
+  for (int k = 0; k < 5; ++k) {
+    SCOPED_TRACE("replacement " + std::to_string(k) + " refused");
+    MeshVaultUtils::fail_replacement_for_tests(k);
+    DriverOpenFoamPolyMeshWrite writer;
+    writer.set_file_name(dir);
+    writer.set_mesh(large.get());
+    EXPECT_THROW(writer.Execute(false), std::runtime_error);
+    MeshVaultUtils::fail_replacement_for_tests(-1);
+    EXPECT_EQ(changed(dir, before), "");
+    EXPECT_EQ(listing(poly), entries);
+    EXPECT_EQ(readFile(poly + "/cellZones"), zones);
+  }
+
+  // The large grid replaces all, and the zones of the earlier mesh go with it.
+  exportGrid(dir, *large);
+  EXPECT_EQ(listing(poly), "boundary\nfaces\nneighbour\nowner\npoints\n");
+  EXPECT_EQ(changed(dir, before), "boundary faces neighbour owner points ");
+}
+
+TEST(OpenFoamDriver, ReExportOfAnotherMeshGivesACleanCase) {
+  if (!haveFoam()) GTEST_SKIP() << "OpenFOAM's checkMesh is not installed";
+  // Zones and sets of an earlier, larger mesh in the folder: a re-export of a mesh of 8 cells
+  // must leave none of them for OpenFOAM to read.
+  const std::unique_ptr<KMESHDataMesh> large = hexGrid(10), small = hexGrid(2);
+  const std::string dir = path("re-export");
+  makeCase(dir);
+  exportGrid(dir, *large);
+  plantZones(dir);
+  const Check withZones = checkMesh(dir);  // the zones fit the mesh they were made for
+  EXPECT_TRUE(withZones.ok) << withZones.text;
+  EXPECT_TRUE(std::regex_search(withZones.text, std::regex("cell zones:\\s+1\\n"))) << withZones.text;
+  exportGrid(dir, *small);
+  const Check c = checkMesh(dir);
+  EXPECT_TRUE(c.ok) << c.text;
+  EXPECT_EQ(c.cells, 8);
+  for (const char* kind : {"point", "face", "cell"})
+    EXPECT_TRUE(std::regex_search(c.text, std::regex(std::string(kind) + " zones:\\s+0\\n"))) << kind << " zones\n" << c.text;
+  EXPECT_EQ(listing(dir + "/constant/polyMesh"), "boundary\nfaces\nneighbour\nowner\npoints\n");
 }

@@ -5,6 +5,7 @@
 #include "DriverVTKUnstructuredGrid_Write.h"
 #include "KMDataMeshNode.h"
 #include "KMESHDataMesh.h"
+#include "MeshVaultUtils.h"
 
 #include <vtkCellType.h>
 
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -272,6 +274,51 @@ TEST(VTKDriver, AWriteCutShortFailsAndLeavesTheOldFile) {
   writer.set_mesh(&mesh);
   EXPECT_EQ(writer.Execute(false), TRANSFER_FAIL);
   EXPECT_EQ(folderEntries(sub), std::set<std::string>());
+}
+
+namespace {
+// Every entry under `folder` (relative path, and the text of each file).
+std::map<std::string, std::string> folderTree(const std::string& folder) {
+  std::map<std::string, std::string> tree;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string rel = std::filesystem::relative(e.path(), folder).string();
+    tree[rel] = e.is_directory() ? std::string("<folder>") : readFile(e.path().string());
+  }
+  return tree;
+}
+}  // namespace
+
+// A parallel set where a piece or the summary cannot take its place leaves the previous set
+// whole: the summary and its pieces stay as they were, and nothing of the failed save remains.
+TEST(VTKDriver, AParallelSetIsReplacedWholeOrNotAtAll) {
+  std::string folder = scratch("vtkset", "");
+  folder.pop_back();
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  KMESHDataMesh mesh(9, true);
+  buildAllKinds(mesh, false);
+  auto save = [&](unsigned pieces) {
+    DriverVTKUnstructuredGrid_Write writer;
+    writer.set_file_name(folder + "/set.pvtu");
+    writer.set_mesh(&mesh);
+    writer.number_of_pieces = pieces;
+    return writer.Execute(false);
+  };
+  ASSERT_EQ(save(2), TRANSFER_OK);
+  const std::map<std::string, std::string> before = folderTree(folder);
+  ASSERT_EQ(before.size(), 3u);  // the summary and its two pieces
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE("replacement " + std::to_string(k) + " refused");
+    MeshVaultUtils::fail_replacement_for_tests(k);
+    EXPECT_NE(save(3), TRANSFER_OK);
+    MeshVaultUtils::fail_replacement_for_tests(-1);
+    const std::map<std::string, std::string> after = folderTree(folder);
+    EXPECT_TRUE(after == before) << after.size() << " entries, " << before.size() << " before";
+  }
+  ASSERT_EQ(save(3), TRANSFER_OK);
+  EXPECT_NE(folderTree(folder), before);
+  const DriverTest::Run r = peer({"vtk", folder + "/set.pvtu"});
+  EXPECT_TRUE(r.ok) << r.err;
 }
 
 namespace {
