@@ -5,11 +5,28 @@
 
 #include "UnitBase.h"
 #include "UnitsHub.h"
+#include "kvUnitSentinel.h"
 
 namespace kvMat {
 
 namespace {
 constexpr kvUnit::UnitType kelvin = kvUnit::UnitType(31);
+constexpr unsigned millimetreTonneSecond = 3;
+
+// The unit system of the innermost living DeckUnitScope (0: none).
+unsigned activeDeck = 0;
+
+// Where the hub's unit of a deck system is not the consistent one: the millimetre-tonne-second
+// deck counts energy in mJ and power in mW, so a conductivity is t mm/s^3/K = mW/(mm K) (numerically
+// equal to W/(m K)), not the hub's W/(mm K).
+kvUnit::UnitType consistentUnit(kvUnit::kvQuantity quantity, unsigned system) {
+  if (system != millimetreTonneSecond) return kvUnit::UNIT_NONE;
+  switch (int(quantity)) {
+    case 163: return kvUnit::UnitType(172);   // thermal conductivity: tonne mm/s^3/K
+    case 184: return kvUnit::UnitType(1641);  // its temperature coefficient: tonne mm/s^3/K^2
+    default: return kvUnit::UNIT_NONE;
+  }
+}
 }
 
 DeckUnitScope::DeckUnitScope(unsigned unitId) {
@@ -19,10 +36,14 @@ DeckUnitScope::DeckUnitScope(unsigned unitId) {
   _active = true;
   hub->systems = DeckUnits::system(unitId);
   _unitId = unsigned(hub->systems.system);
+  _previousDeck = activeDeck;
+  activeDeck = _unitId;
 }
 
 DeckUnitScope::~DeckUnitScope() {
-  if (_active && kvUnit::UnitsHub::_pcSingleton) kvUnit::UnitsHub::_pcSingleton->systems = _saved;
+  if (!_active) return;
+  activeDeck = _previousDeck;
+  if (kvUnit::UnitsHub::_pcSingleton) kvUnit::UnitsHub::_pcSingleton->systems = _saved;
 }
 
 namespace DeckUnits {
@@ -40,7 +61,10 @@ kvUnit::UnitType unit(kvUnit::kvQuantity quantity, unsigned unitId) {
   if (!hub) return kvUnit::UNIT_NONE;
   kvUnit::Utilities::UnitBase* unitClass = hub->getUnitByQuantity(quantity);
   if (!unitClass) return kvUnit::UNIT_NONE;
-  return unitClass->getUnitTypeBySystemType(system(unitId));
+  const kvUnit::UnitSystemsDS deck = system(unitId);
+  const kvUnit::UnitType consistent = consistentUnit(quantity, unsigned(deck.system));
+  if (consistent != kvUnit::UNIT_NONE) return consistent;
+  return unitClass->getUnitTypeBySystemType(deck);
 }
 
 double convert(kvUnit::kvQuantity quantity, double value, kvUnit::UnitType from, unsigned unitId) {
@@ -49,6 +73,21 @@ double convert(kvUnit::kvQuantity quantity, double value, kvUnit::UnitType from,
   kvUnit::UnitType to = unit(quantity, unitId);
   if (to == kvUnit::UNIT_NONE || to == from) return value;
   return hub->convertByUnit(quantity, value, from, to);
+}
+
+double inDeckUnit(kvUnit::kvQuantity quantity, double value) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  if (!hub || activeDeck == 0 || kvUnit::isInvalidValue(value)) return value;
+  const kvUnit::UnitType to = consistentUnit(quantity, activeDeck);
+  if (to == kvUnit::UNIT_NONE) return value;
+  const kvUnit::UnitType from = hub->getDefaultUnitType(quantity);
+  if (from == kvUnit::UNIT_NONE || from == to) return value;
+  return hub->convertByUnit(quantity, value, from, to);
+}
+
+std::vector<double> inDeckUnit(kvUnit::kvQuantity quantity, std::vector<double> values) {
+  for (double& v : values) v = inDeckUnit(quantity, v);
+  return values;
 }
 
 }  // namespace DeckUnits

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "kvQuantity.h"
 #include "kvUnitTypes.h"
@@ -24,6 +25,7 @@ class DeckUnitScope {
   kvUnit::UnitSystemsDS _saved{};
   bool _active = false;
   unsigned _unitId = 0;
+  unsigned _previousDeck = 0;
 };
 
 /// Unit conversions into a deck's unit system (temperatures in kelvin).
@@ -33,6 +35,12 @@ kvUnit::UnitSystemsDS system(unsigned unitId);
 kvUnit::UnitType unit(kvUnit::kvQuantity quantity, unsigned unitId);
 /// The value converted from `from` into the deck's unit of the quantity.
 double convert(kvUnit::kvQuantity quantity, double value, kvUnit::UnitType from, unsigned unitId);
+/// A value in the hub's default unit of the quantity, in the deck's unit while a DeckUnitScope
+/// lives (unchanged outside one, and for the unset marker). The two differ where the hub's unit
+/// system is not consistent in itself: its millimetre-tonne-second system gives conductivities
+/// in W/(mm K), while a deck whose energy is the mJ needs mW/(mm K).
+double inDeckUnit(kvUnit::kvQuantity quantity, double value);
+std::vector<double> inDeckUnit(kvUnit::kvQuantity quantity, std::vector<double> values);
 }  // namespace DeckUnits
 
 /// Text helpers for solver cards.

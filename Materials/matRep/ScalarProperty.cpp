@@ -143,13 +143,14 @@ bool ScalarProperty::getPropertyValueByName(const char* subName, SeparatorVarian
   const int index = int(_propSeparatorUnit.getValue());
   if (cellType == Float) {
     value = _pcUnit ? hub()->convertToDefaultUnit(_pcUnit, constant(), index) : constant();
+    value = DeckUnits::inDeckUnit(_form->quantity, value);
     return true;
   }
   if (cellType == Table) {
     std::vector<double> t, v;
     storedRows(t, v);
     temperatures = hub()->convertToDefaultUnit(qTemperature, t, tableTemperatureUnit());
-    values = _pcUnit ? hub()->convertToDefaultUnit(_pcUnit, v, index) : v;
+    values = DeckUnits::inDeckUnit(_form->quantity, _pcUnit ? hub()->convertToDefaultUnit(_pcUnit, v, index) : v);
     return true;
   }
   return false;
@@ -439,8 +440,8 @@ kvUnit::UnitType ParameterSlot::selectedUnit() const {
 
 double ParameterSlot::current() const {
   if (!unitClass || !kvUnit::UnitsHub::_pcSingleton) return value.getValue();
-  return kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(unitClass, value.getValue(),
-                                                              int(unit.getValue()));
+  return DeckUnits::inDeckUnit(quantity, kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(
+                                             unitClass, value.getValue(), int(unit.getValue())));
 }
 
 bool ParameterSlot::isUnitListed(kvUnit::UnitType unitType) const {

@@ -691,6 +691,50 @@ TEST_F(HubTest, ConductivityAndHeatLinesForEachSolver) {
   EXPECT_NE(messages.warnings.find("AS = BS = 0"), std::string::npos) << messages.warnings;
 }
 
+TEST_F(HubTest, ConductivitiesReachTheMillimetreDeckInMilliwatts) {
+  // The mm-t-s deck counts energy in mJ, so a conductivity goes out in mW/(mm K), which is
+  // numerically W/(m K), whatever unit it was entered in; the hub's own mm-t-s unit (W/mm/K)
+  // would make it a thousand times too small.
+  EXPECT_EQ(DeckUnits::unit(kvUnit::kvQuantity(163), NMMTON), UnitType(172));
+  EXPECT_DOUBLE_EQ(DeckUnits::convert(kvUnit::kvQuantity(163), 50.0, wMK, NMMTON), 50.0);
+  EXPECT_DOUBLE_EQ(DeckUnits::convert(kvUnit::kvQuantity(163), 0.05, wMmK, NMMTON), 50.0);
+  EXPECT_DOUBLE_EQ(DeckUnits::convert(kvUnit::kvQuantity(184), 0.2, UnitType(1631), NMMTON), 0.2);
+  MaterialWriterDS mm(3, "Steel", NMMTON, false);
+  auto abaqus = [&](MyMaterialProperty& p) {
+    return lines([&](std::ofstream& out, const MaterialWriterDS& data) { return p.writeToAbaqus(out, data); }, nullptr, &mm);
+  };
+  IsotropicThermalConductivity si(Float, 50, wMK), perMm(Float, 0.05, wMmK), table;
+  table.setTable({20, 100}, celsius, {50, 45}, wMK);
+  OrthotropicThermalConductivity ortho(10, wMK, 0.02, wMmK, 30, wMK);
+  EXPECT_EQ(abaqus(si), "    *Conductivity, Type=ISO\n        50\n");
+  EXPECT_EQ(abaqus(perMm), "    *Conductivity, Type=ISO\n        50\n");
+  EXPECT_EQ(abaqus(table), "    *Conductivity, Type=ISO\n        50, 293.15\n        45, 373.15\n");
+  EXPECT_EQ(abaqus(ortho), "    *Conductivity, Type=ORTHO\n        10, 20, 30\n");
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return si.writeToElmer(out, data); }, nullptr, &mm),
+            "  Heat Conductivity = 50\n");
+  // The OpenRadioss heat card's conductivities, from the material and from the card's own
+  // coefficients, in the same unit.
+  MyMaterial m(3, "Steel");
+  m.addMatProperty(MatPropertyType::Density, new Density(7850, kgM3));
+  m.addMatProperty(MatPropertyType::IsotropicThermalConductivity, new IsotropicThermalConductivity(Float, 50, wMK));
+  auto* cp = new SpecificHeatCp(Float, 434, jKgK);
+  m.addMatProperty(MatPropertyType::SpecificHeatCp, cp);
+  EXPECT_NE(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return cp->writeToRadioss(out, data); }, nullptr, &mm)
+                .find("              293.15              3.4069                  50                   0\n"),
+            std::string::npos);
+  auto* rho0cp = new SpecificHeatRho0Cp;
+  rho0cp->setConstant(3406900, jM3K);
+  m.addMatProperty(MatPropertyType::SpecificHeatRho0Cp, rho0cp);
+  const std::string card =
+      lines([&](std::ofstream& out, const MaterialWriterDS& data) { return rho0cp->writeToRadioss(out, data); }, nullptr, &mm);
+  EXPECT_NE(card.find("              3.4069                  50                   0\n"), std::string::npos) << card;
+  // Outside a deck the value stays in the unit system's own unit.
+  const kvUnit::UnitSystemsDS before = kvUnit::UnitsHub::_pcSingleton->systems;
+  kvUnit::UnitsHub::_pcSingleton->systems.system = kvUnit::UnitSystemType(NMMTON);
+  EXPECT_DOUBLE_EQ(value(si, "Thermal Conductivity"), 0.05);
+  kvUnit::UnitsHub::_pcSingleton->systems = before;
+}
+
 TEST_F(HubTest, DeckNumbersStayInTheCLocale) {
   const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE"};
   std::locale german;
@@ -733,10 +777,10 @@ struct System {
   double power;   // 1 W in the deck's power unit
   double force;   // 1 N in the deck's force unit
 };
-// SI and the consistent mm-t-s system (mJ, mW; the standard mm-t-s system of the hub gives
-// conductivities in W/mm/K, which a deck cannot take).
+// SI, the mm-t-s system the case's decks are written in (energy in mJ, power in mW, although the
+// hub's own unit of a conductivity there is W/mm/K), and the hub's other millimetre-tonne system.
 const unsigned NMM_CONSISTENT = 12;
-const System systems[] = {{SI, 1.0, 1.0, 1.0}, {NMM_CONSISTENT, 1000.0, 1000.0, 1.0}};
+const System systems[] = {{SI, 1.0, 1.0, 1.0}, {NMMTON, 1000.0, 1000.0, 1.0}, {NMM_CONSISTENT, 1000.0, 1000.0, 1.0}};
 
 std::string steadyStep(const std::string& cold, const std::string& hot) {
   return "*STEP\n*HEAT TRANSFER, STEADY STATE\n1., 1.\n*BOUNDARY\n" + cold + ", 11, 11, 293.15\n" + hot +
