@@ -9,6 +9,7 @@
 #include "MaterialHub.h"
 #include "MyMaterial.h"
 #include "MyMaterialProperty.h"
+#include "ScalarProperty.h"
 #include "UnitsHub.h"
 #include "material_utilities.h"
 
@@ -179,6 +180,10 @@ bool MyMaterial::writeToFrontISTR(std::ofstream& out, kvCAE::ePhysicsType physic
         // Density belongs to the block whatever the structural model.
         Query q = query(getMatProperty(MatPropertyType::Density), nullptr);
         ok = q.ok;
+        if (ok && q.cellType == Table) {
+          const std::string problem = deckRowsProblem(q.first, q.second);
+          if (!problem.empty()) ok = refuse(*this, "its density table cannot be written: " + problem + ".");
+        }
         if (ok) {
           if (q.cellType == Table) {
             line(out, "!DENSITY, DEPENDENCIES=1");
@@ -233,8 +238,8 @@ bool MyMaterial::writeElasticCommand(std::ofstream& out) {
   if (hasUnsuppressedProperty(MatPropertyType::Density)) {
     Query q = query(getMatProperty(MatPropertyType::Density), nullptr);
     if (q.ok && q.cellType == Table) {
-      if (q.first.size() != q.second.size() || q.first.empty())
-        return refuse(*this, "its density table has columns of different lengths.");
+      const std::string problem = deckRowsProblem(q.first, q.second);
+      if (!problem.empty()) return refuse(*this, "its density table cannot be written: " + problem + ".");
       line(out, "!DENSITY, DEPENDENCIES=1");
       for (std::size_t i = 0; i < q.first.size(); ++i)
         line(out, " " + DeckText::number(q.second[i]) + ", " + DeckText::number(q.first[i]));
@@ -381,8 +386,8 @@ bool MyMaterial::writeExpansionCommand(std::ofstream& out) {
       line(out, " " + DeckText::number(q.value));
       return true;
     }
-    if (q.first.size() != q.second.size() || q.first.empty())
-      return refuse(*this, "its thermal expansion table has columns of different lengths.");
+    const std::string problem = deckRowsProblem(q.first, q.second);
+    if (!problem.empty()) return refuse(*this, "its thermal expansion table cannot be written: " + problem + ".");
     std::vector<double> alpha = q.second;
     if (!secant) {
       // Instantaneous coefficients to secant ones about the zero-strain reference temperature:

@@ -401,6 +401,16 @@ bool materialConstant(const MyMaterialProperty& asking, MatPropertyType kind, co
   return true;
 }
 
+std::string deckRowsProblem(const std::vector<double>& t, const std::vector<double>& v) {
+  if (t.empty()) return "the table has no rows";
+  if (t.size() != v.size()) return "the table has columns of unequal length";
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (!ScalarProperty::usable(t[i]) || !ScalarProperty::usable(v[i])) return "the table has an empty cell";
+    if (i && !(t[i] > t[i - 1])) return "the table temperatures do not rise from row to row";
+  }
+  return {};
+}
+
 std::string deckNumber(double value) { return DeckText::number(value); }
 
 std::string field(const std::string& text, int width) {

@@ -579,6 +579,77 @@ TEST_F(HubTest, UnwritableValuesFailTheMaterialWrite) {
   EXPECT_NE(messages.errors.find("Error: Steel: Isotropic Thermal Conductivity: "), std::string::npos);
 }
 
+TEST_F(HubTest, TablesOutOfTemperatureOrderFailTheMaterialWrite) {
+  // ccx interpolates a table in row order: rows 7750 at 120 °C then 7850 at 20 °C weigh the cube
+  // at 70 °C with 7750, not 7800. Such a table goes to no deck; a rising one does.
+  struct Case {
+    const char* name;
+    std::function<void(MyMaterial&, const std::vector<double>&)> add;
+  };
+  const Case cases[] = {
+      {"density",
+       [](MyMaterial& m, const std::vector<double>& t) {
+         static_cast<Density*>(m.getMatProperty(MatPropertyType::Density))->setTable(t, celsius, {7850, 7750}, kgM3);
+       }},
+      {"conductivity",
+       [](MyMaterial& m, const std::vector<double>& t) {
+         auto* k = new IsotropicThermalConductivity;
+         k->setTable(t, celsius, {50, 45}, wMK);
+         m.addMatProperty(MatPropertyType::IsotropicThermalConductivity, k);
+       }},
+      {"specific heat",
+       [](MyMaterial& m, const std::vector<double>& t) {
+         auto* c = new SpecificHeatCp;
+         c->setTable(t, celsius, {434, 460}, jKgK);
+         m.addMatProperty(MatPropertyType::SpecificHeatCp, c);
+       }},
+      {"viscosity",
+       [](MyMaterial& m, const std::vector<double>& t) {
+         m.addMatProperty(MatPropertyType::SpecificHeatCp, new SpecificHeatCp(Float, 1007, jKgK));
+         auto* mu = new DynamicViscosity;
+         mu->setTable(t, celsius, {1.8e-5, 2.2e-5}, UnitType(1301));
+         m.addMatProperty(MatPropertyType::DynamicViscosity, mu);
+       }},
+  };
+  for (const Case& c : cases) {
+    for (const bool rising : {true, false}) {
+      std::unique_ptr<MyMaterial> m(kvMatTest::steel(7, "Steel"));
+      c.add(*m, rising ? std::vector<double>{20, 120} : std::vector<double>{120, 20});
+      for (const auto solver : {kvCAE::SOLVER_CALCULIX, kvCAE::SOLVER_ELMER}) {
+        if (solver == kvCAE::SOLVER_ELMER && std::string(c.name) == "viscosity") continue;
+        Messages messages;
+        bool ok = false;
+        written([&](std::ofstream& out) {
+          return m->writeToSolver(out, solver, kvCAE::PHYSICS_THERMAL, 7, SI);
+        }, &ok);
+        EXPECT_EQ(ok, rising) << c.name << " " << int(solver) << messages.errors;
+        if (!rising) {
+          EXPECT_NE(messages.errors.find("the table temperatures do not rise from row to row"), std::string::npos)
+              << c.name << messages.errors;
+        }
+      }
+    }
+  }
+  // FrontISTR's density and expansion tables alike.
+  for (const bool density : {true, false}) {
+    std::unique_ptr<MyMaterial> m(kvMatTest::steel(7, "Steel"));
+    if (density) {
+      static_cast<Density*>(m->getMatProperty(MatPropertyType::Density))->setTable({120, 20}, celsius, {7750, 7850}, kgM3);
+    } else {
+      auto* a = new IsotropicThermalExpansion(unsetValue(), perC, 20, celsius);
+      a->setTable({120, 20}, celsius, {1.3e-5, 1.1e-5}, perC);
+      m->addMatProperty(MatPropertyType::IsotropicThermalExpansion, a);
+    }
+    Messages messages;
+    bool ok = true;
+    written([&](std::ofstream& out) {
+      return m->writeToSolver(out, kvCAE::SOLVER_FRONTISTR, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
+    }, &ok);
+    EXPECT_FALSE(ok) << density;
+    EXPECT_NE(messages.errors.find("do not rise"), std::string::npos) << messages.errors;
+  }
+}
+
 TEST_F(HubTest, ExpansionLinesForEachSolver) {
   IsotropicThermalExpansion s(1.2e-5, perC, 20.0, celsius);
   EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return s.writeToAbaqus(out, data); }),
