@@ -460,6 +460,22 @@ bool MyMaterial::writeToAbaqus(std::ofstream& out, kvUnit::UnitSystemType unitSy
   if (state != Interface::Valid)
     return refuse(*this, "its properties are not complete or not valid (state " +
                              std::to_string(int(state)) + "); no material block is written.");
+  // Kinds that write the same keyword exclude each other: of two cards in one block CalculiX
+  // silently takes the last, whichever property the case means.
+  static const std::vector<std::pair<const char*, std::vector<int>>> sameCard = {
+      {"*Elastic", {514, 549}},
+      {"*Expansion", {530, 531, 550, 551}},
+      {"*Conductivity", {570, 571}},
+      {"*Specific heat", {202, 203, 205}}};
+  for (const auto& [card, kinds] : sameCard) {
+    std::vector<std::string> names;
+    for (int kind : kinds)
+      if (hasUnsuppressedProperty(toKind(kind))) names.push_back(getMatProperty(toKind(kind))->getName());
+    if (names.size() > 1)
+      return refuse(*this, "its properties \"" + names[0] + "\" and \"" + names[1] + "\" both give the " + card +
+                               " card, of which the solver would take only the last; suppress all but one. No "
+                               "material block is written.");
+  }
   DeckUnitScope units{unsigned(unitSystem)};
   resetFuncTableIDs();
   line(out, "** " + nameOf(*this));

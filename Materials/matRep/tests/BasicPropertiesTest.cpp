@@ -25,6 +25,7 @@
 #include "MatPropFluid.h"
 #include "MatPropJWL.h"
 #include "MatPropMassDamping.h"
+#include "MatPropOrthotropicElasticity.h"
 #include "MatPropOrthotropicExpansion.h"
 #include "MatPropIsotropicExpansion.h"
 #include "MatPropSpecificHeat.h"
@@ -647,6 +648,59 @@ TEST_F(HubTest, TablesOutOfTemperatureOrderFailTheMaterialWrite) {
     }, &ok);
     EXPECT_FALSE(ok) << density;
     EXPECT_NE(messages.errors.find("do not rise"), std::string::npos) << messages.errors;
+  }
+}
+
+TEST_F(HubTest, TwoPropertiesForOneCardFailTheCalculixBlock) {
+  // Of two *Specific heat cards in one block ccx takes the last without a word (Cv here, where
+  // the case reads Cp): a block never carries two properties that write the same keyword.
+  const UnitType pa = UnitType(51);
+  struct Case {
+    const char* card;
+    MatPropertyType kind;
+    std::function<MyMaterialProperty*()> make;
+    MatPropertyType otherKind;
+    std::function<MyMaterialProperty*()> other;
+  };
+  const Case cases[] = {
+      {"*Specific heat", MatPropertyType::SpecificHeatCp, [] { return new SpecificHeatCp(Float, 434, jKgK); },
+       MatPropertyType::SpecificHeatCv, [] { return new SpecificHeatCv(Float, 300, jKgK); }},
+      {"*Specific heat", MatPropertyType::SpecificHeatCp, [] { return new SpecificHeatCp(Float, 434, jKgK); },
+       MatPropertyType::SpecificHeatRho0Cp,
+       [] {
+         auto* p = new SpecificHeatRho0Cp;
+         p->setConstant(3.4e6, jM3K);
+         return p;
+       }},
+      {"*Conductivity", MatPropertyType::IsotropicThermalConductivity,
+       [] { return new IsotropicThermalConductivity(Float, 50, wMK); }, MatPropertyType::OrthotropicThermalConductivity,
+       [] { return new OrthotropicThermalConductivity(10, wMK, 20, wMK, 30, wMK); }},
+      {"*Expansion", MatPropertyType::IsotropicThermalExpansion,
+       [] { return new IsotropicThermalExpansion(1.2e-5, perC, 20, celsius); },
+       MatPropertyType::IsotropicInstantaneousThermalExpansion,
+       [] { return new IsotropicInstantaneousThermalExpansion(Float, 1.1e-5, perC); }},
+      {"*Elastic", MatPropertyType::IsotropicElasticity, [] { return nullptr; }, MatPropertyType::OrthotropicElasticity,
+       [=] { return new OrthotropicElasticity(2e11, 1e11, 1e11, 0.3, 0.3, 0.3, 5e10, 5e10, 5e10, pa, pa, pa, pa, pa, pa); }},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<MyMaterial> m(kvMatTest::steel(7, "Steel"));
+    if (MyMaterialProperty* p = c.make()) m->addMatProperty(c.kind, p);
+    MyMaterialProperty* other = c.other();
+    m->addMatProperty(c.otherKind, other);
+    Messages messages;
+    bool ok = true;
+    const std::string text = block(*m, SI, &ok);
+    EXPECT_FALSE(ok) << c.card << "\n" << text;
+    EXPECT_NE(messages.errors.find(std::string("both give the ") + c.card + " card"), std::string::npos)
+        << messages.errors;
+    // With one of the two suppressed the block has the card once.
+    other->getSuppressProperty()->setValueNoEvent(true);
+    const std::string one = block(*m, SI, &ok);
+    EXPECT_TRUE(ok) << c.card << messages.errors;
+    const std::string keyword = std::string("    ") + c.card;
+    const std::size_t first = one.find(keyword);
+    EXPECT_NE(first, std::string::npos) << one;
+    EXPECT_EQ(one.find(keyword, first + 1), std::string::npos) << one;
   }
 }
 
