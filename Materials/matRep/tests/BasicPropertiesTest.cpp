@@ -33,6 +33,7 @@
 #include "MatXmlManager.h"
 #include "MaterialPropertyFactory.h"
 #include "UnitsHub.h"
+#include "kvUnitSentinel.h"
 
 using namespace kvMat;
 using kvMatTest::HubTest;
@@ -858,6 +859,49 @@ TEST_F(HubTest, ConductivitiesReachTheMillimetreDeckInMilliwatts) {
   kvUnit::UnitsHub::_pcSingleton->systems.system = kvUnit::UnitSystemType(NMMTON);
   EXPECT_DOUBLE_EQ(value(si, "Thermal Conductivity"), 0.05);
   kvUnit::UnitsHub::_pcSingleton->systems = before;
+}
+
+TEST_F(HubTest, ThermalQuantitiesReachTheMillimetreDeckInMilliwatts) {
+  // The mm-t-s deck's energy is the mJ: its power is the mW, and every thermal quantity is
+  // mW-based. A deck in the hub's millimetre units (W/mm^2, W, W/mm^3) would heat a body a
+  // thousand times too little against the conductivity in mW/(mm K).
+  const struct {
+    int quantity;
+    double value;
+    int from;
+    double mm;   // in the mm-t-s deck
+    double si;   // in the SI deck
+    int mmUnit;  // the deck unit that DeckUnits::unit answers (0: no unit type stands for it)
+  } cases[] = {
+      {59, 1000.0, 521, 1.0, 1000.0, 525},          // heat flux: W/m^2 -> mW/mm^2
+      {59, 1.0, 529, 1000.0, 1e6, 525},             // W/mm^2
+      {384, 1000.0, 521, 1.0, 1000.0, 525},
+      {14, 2.0, 381, 2000.0, 2.0, 387},             // power: W -> mW
+      {61, 2.0, 381, 2000.0, 2.0, 387},             // heat flow
+      {179, 3.0, 383, 3e6, 3000.0, 387},            // kW
+      {167, 10.0, 561, 0.01, 10.0, 563},            // film coefficient: W/(m^2 K) -> mW/(mm^2 K)
+      {63, 1.0, 568, 1000.0, 1e6, 563},             // W/(mm^2 K)
+      {181, 1e6, 541, 1.0, 1e6, 0},                 // heat generation: W/m^3 -> mW/mm^3
+      {175, 1.0, 549, 1000.0, 1e9, 0},              // W/mm^3
+      {170, 5.670374419e-8, 941, 5.670374419e-11, 5.670374419e-8, 0},  // radiation: mW/(mm^2 K^4)
+      {170, 1.0, 945, 1000.0, 1e6, 0},
+      {369, 0.05, 168, 50.0, 50.0, 172},            // a conductivity component: mW/(mm K)
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.quantity) + " from unit " + std::to_string(c.from));
+    const auto q = kvUnit::kvQuantity(c.quantity);
+    EXPECT_NEAR(DeckUnits::convert(q, c.value, UnitType(c.from), NMMTON), c.mm, 1e-12 * std::abs(c.mm));
+    EXPECT_NEAR(DeckUnits::convert(q, c.value, UnitType(c.from), SI), c.si, 1e-12 * std::abs(c.si));
+    EXPECT_EQ(DeckUnits::unit(q, NMMTON), UnitType(c.mmUnit));
+  }
+  // The Stefan-Boltzmann constant of the mm-t-s deck is that of the radiation coefficient.
+  EXPECT_NEAR(DeckUnits::convert(kvUnit::kvQuantity(59), 5.670374419e-8, UnitType(521), NMMTON), 5.670374419e-11, 1e-22);
+  // The unset marker and a value of no known unit pass unchanged.
+  EXPECT_EQ(bits(DeckUnits::convert(kvUnit::kvQuantity(181), kvUnit::invalidValue(), UnitType(541), NMMTON)),
+            bits(kvUnit::invalidValue()));
+  EXPECT_DOUBLE_EQ(DeckUnits::convert(kvUnit::kvQuantity(181), 7.0, kvUnit::UNIT_NONE, NMMTON), 7.0);
+  // Specific heat already fits: mJ/(t K).
+  EXPECT_DOUBLE_EQ(DeckUnits::convert(kvUnit::kvQuantity(122), 460.0, jKgK, NMMTON), 4.6e8);
 }
 
 TEST_F(HubTest, DeckNumbersStayInTheCLocale) {
