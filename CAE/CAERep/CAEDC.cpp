@@ -119,14 +119,16 @@ double CAEDC::getThermalCondConstant() const {
 bool CAEDC::writeToSolver(std::ofstream& deck, eSolverType solver, ePhysicsType physics, unsigned partId,
                           std::set<unsigned>& written, unsigned unitId) {
   if (!firstMaterial()) return false;
+  // A material that could not write its block fails the part: the deck would lack it.
+  bool ok = true;
   for (kvMat::MyMaterialBase* m : materials) {
     if (!m) continue;
     unsigned id = MA::id(m);
     if (written.count(id)) continue;
-    MA::writeToSolver(m, deck, solver, physics, partId, unitId);
+    if (!MA::writeToSolver(m, deck, solver, physics, partId, unitId)) ok = false;
     written.insert(id);
   }
-  return true;
+  return ok;
 }
 
 void CAEDC::write(Json::Value& object) {

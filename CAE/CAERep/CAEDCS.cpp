@@ -173,9 +173,10 @@ bool CAEDCS::writeMatToRadioss(std::ofstream& deck, unsigned unitId) {
   for (const auto& [id, dc] : domainConditions) ids.insert(dc ? dc->getMatObjId() : 0u);
   deck << "#-  MATERIALS: #" << ids.size() << "\n" << Radioss::ruler << "\n" << std::flush;
   std::set<unsigned> written;
+  bool ok = true;
   for (const auto& [id, dc] : domainConditions)
-    if (dc) dc->writeToSolver(deck, SOLVER_OPENRADIOSS, PHYSICS_STRUCTURAL, id, written, unitId);
-  return true;
+    if (dc && !dc->writeToSolver(deck, SOLVER_OPENRADIOSS, PHYSICS_STRUCTURAL, id, written, unitId)) ok = false;
+  return ok;
 }
 
 bool CAEDCS::writeBodyCToRadioss(std::ofstream& deck) {

@@ -332,8 +332,9 @@ TEST_F(BCDeckTest, FrontIstrRadiationCoefficientIsConvertedIntoTheDecksUnits) {
     double deck;  ///< 0.8 sigma in the deck's units
   };
   const double sigma = 5.670373e-8;
-  // A CGS case gets an SI deck; the millimetre system's unit of the coefficient is W/(mm^2 K^4).
-  for (const Case& c : {Case{1, 0.8 * sigma}, {3, 0.8 * sigma * 1e-6}, {6, 0.8 * sigma}}) {
+  // A CGS case gets an SI deck; the millimetre deck's unit of the coefficient is mW/(mm^2 K^4),
+  // that of its Stefan-Boltzmann constant.
+  for (const Case& c : {Case{1, 0.8 * sigma}, {3, 0.8 * sigma * 1e-3}, {6, 0.8 * sigma}}) {
     SCOPED_TRACE(c.system);
     useSystem(c.system);
     auto* glow = scoped<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow");

@@ -268,6 +268,32 @@ TEST_F(ResultObjectTest, HubValuesAreShownInTheUnitsOfTheProperties) {
   solution->setDeckUnitSystem(0);
 }
 
+// A millimetre deck counts energy in mJ, so the heat fluxes it solves for are in mW/mm^2: a
+// project in the millimetre system shows them in W/mm^2, one in SI in W/m^2.
+TEST_F(ResultObjectTest, HeatFluxesOfAMillimetreDeckAreInMilliwatts) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(hub, nullptr);
+  const kvUnit::UnitSystemsDS saved = hub->systems;
+  hub->systems.system = static_cast<kvUnit::UnitSystemType>(3);
+  auto* mm = add<Fem::FemResultObject>("Fem::FemRstHeatFlux");
+  hub->systems.system = static_cast<kvUnit::UnitSystemType>(1);
+  auto* si = add<Fem::FemResultObject>("Fem::FemRstHeatFlux");
+  hub->systems = saved;
+  ASSERT_EQ(mm->MinimumValue.getUnitSymbol().toStdString(), "W/mm²");
+  ASSERT_EQ(si->MinimumValue.getUnitSymbol().toStdString(), "W/m²");
+  solution->setDeckUnitSystem(3);
+  mm->setMinMax(2.0, 5.0);
+  si->setMinMax(2.0, 5.0);
+  EXPECT_NEAR(mm->MinimumValue.get_value(), 0.002, 1e-15);
+  EXPECT_NEAR(mm->MaximumValue.get_value(), 0.005, 1e-15);
+  EXPECT_NEAR(si->MinimumValue.get_value(), 2000.0, 1e-9);
+  EXPECT_NEAR(si->MaximumValue.get_value(), 5000.0, 1e-9);
+  solution->setDeckUnitSystem(1);
+  si->setMinMax(2.0, 5.0);
+  EXPECT_NEAR(si->MaximumValue.get_value(), 5.0, 1e-12);
+  solution->setDeckUnitSystem(0);
+}
+
 TEST_F(ResultObjectTest, SetsTimesAndLegendQueries) {
   auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
   study->getSettings()->NumberOfSteps.set_value(3L);

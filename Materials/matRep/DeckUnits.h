@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "kvQuantity.h"
 #include "kvUnitTypes.h"
@@ -24,15 +25,28 @@ class DeckUnitScope {
   kvUnit::UnitSystemsDS _saved{};
   bool _active = false;
   unsigned _unitId = 0;
+  unsigned _previousDeck = 0;
 };
 
 /// Unit conversions into a deck's unit system (temperatures in kelvin).
 namespace DeckUnits {
 kvUnit::UnitSystemsDS system(unsigned unitId);
-/// The unit of the quantity in the deck's system; UNIT_NONE when the hub has no unit class.
+/// The unit of the quantity in the deck's system; UNIT_NONE when the hub has no unit class, and
+/// where no unit type of the hub stands for the deck's unit (the millimetre-tonne-second deck's
+/// heat generation in mW/mm^3 and radiation coefficient in mW/(mm^2 K^4)).
 kvUnit::UnitType unit(kvUnit::kvQuantity quantity, unsigned unitId);
-/// The value converted from `from` into the deck's unit of the quantity.
+/// The value converted from `from` into the deck's unit of the quantity. The
+/// millimetre-tonne-second deck counts energy in mJ, so its thermal quantities are mW-based
+/// (conductivity mW/(mm K), heat flux mW/mm^2, power mW, film coefficient mW/(mm^2 K), heat
+/// generation mW/mm^3), not the W-based units of the hub's millimetre system.
 double convert(kvUnit::kvQuantity quantity, double value, kvUnit::UnitType from, unsigned unitId);
+/// A value in the hub's default unit of the quantity, in the deck's unit while a DeckUnitScope
+/// lives (unchanged outside one, and for the unset marker). The two differ where the hub's unit
+/// system is not consistent in itself: its millimetre-tonne-second system gives conductivities
+/// in W/(mm K), while a deck whose energy is the mJ needs mW/(mm K); the same holds for the
+/// other thermal quantities that convert() names.
+double inDeckUnit(kvUnit::kvQuantity quantity, double value);
+std::vector<double> inDeckUnit(kvUnit::kvQuantity quantity, std::vector<double> values);
 }  // namespace DeckUnits
 
 /// Text helpers for solver cards.

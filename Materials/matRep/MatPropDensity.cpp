@@ -45,11 +45,8 @@ static bool deckValues(Density& d, const MaterialWriterDS& data, Values& q) {
     if (!ScalarProperty::usable(q.value)) return writerError(data, d, "the density is not set");
     return true;
   }
-  if (q.t.empty() || q.t.size() != q.v.size())
-    return writerError(data, d, "the density table has no rows or columns of unequal length");
-  for (std::size_t i = 0; i < q.t.size(); ++i)
-    if (!ScalarProperty::usable(q.t[i]) || !ScalarProperty::usable(q.v[i]))
-      return writerError(data, d, "the density table has an empty cell");
+  const std::string problem = deckRowsProblem(q.t, q.v);
+  if (!problem.empty()) return writerError(data, d, problem);
   return true;
 }
 

@@ -36,10 +36,7 @@ Values query(MyMaterialProperty& p, const char* name) {
 std::string problemOf(const Values& q) {
   if (!q.ok) return "the value is neither a constant nor a table";
   if (q.cell == Float) return ScalarProperty::usable(q.value) ? std::string() : "the value is not set";
-  if (q.t.empty() || q.t.size() != q.v.size()) return "the table has no rows or columns of unequal length";
-  for (std::size_t i = 0; i < q.t.size(); ++i)
-    if (!ScalarProperty::usable(q.t[i]) || !ScalarProperty::usable(q.v[i])) return "the table has an empty cell";
-  return {};
+  return deckRowsProblem(q.t, q.v);
 }
 
 }  // namespace

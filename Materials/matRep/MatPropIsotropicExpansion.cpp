@@ -91,15 +91,7 @@ std::vector<double> instantaneousFromSecant(const std::vector<double>& t, const 
   return out;
 }
 
-std::string rowsProblem(const std::vector<double>& t, const std::vector<double>& v) {
-  if (t.empty()) return "the table has no rows";
-  if (t.size() != v.size()) return "the table has columns of unequal length";
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    if (!ScalarProperty::usable(t[i]) || !ScalarProperty::usable(v[i])) return "the table has an empty cell";
-    if (i && !(t[i] > t[i - 1])) return "the table temperatures do not rise from row to row";
-  }
-  return {};
-}
+std::string rowsProblem(const std::vector<double>& t, const std::vector<double>& v) { return deckRowsProblem(t, v); }
 
 bool writeRadiossCurve(std::ofstream& out, const MaterialWriterDS& data, MyMaterialProperty& p,
                        const std::vector<double>& t, const std::vector<double>& v) {

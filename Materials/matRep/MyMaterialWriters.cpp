@@ -9,6 +9,7 @@
 #include "MaterialHub.h"
 #include "MyMaterial.h"
 #include "MyMaterialProperty.h"
+#include "ScalarProperty.h"
 #include "UnitsHub.h"
 #include "material_utilities.h"
 
@@ -179,6 +180,10 @@ bool MyMaterial::writeToFrontISTR(std::ofstream& out, kvCAE::ePhysicsType physic
         // Density belongs to the block whatever the structural model.
         Query q = query(getMatProperty(MatPropertyType::Density), nullptr);
         ok = q.ok;
+        if (ok && q.cellType == Table) {
+          const std::string problem = deckRowsProblem(q.first, q.second);
+          if (!problem.empty()) ok = refuse(*this, "its density table cannot be written: " + problem + ".");
+        }
         if (ok) {
           if (q.cellType == Table) {
             line(out, "!DENSITY, DEPENDENCIES=1");
@@ -233,8 +238,8 @@ bool MyMaterial::writeElasticCommand(std::ofstream& out) {
   if (hasUnsuppressedProperty(MatPropertyType::Density)) {
     Query q = query(getMatProperty(MatPropertyType::Density), nullptr);
     if (q.ok && q.cellType == Table) {
-      if (q.first.size() != q.second.size() || q.first.empty())
-        return refuse(*this, "its density table has columns of different lengths.");
+      const std::string problem = deckRowsProblem(q.first, q.second);
+      if (!problem.empty()) return refuse(*this, "its density table cannot be written: " + problem + ".");
       line(out, "!DENSITY, DEPENDENCIES=1");
       for (std::size_t i = 0; i < q.first.size(); ++i)
         line(out, " " + DeckText::number(q.second[i]) + ", " + DeckText::number(q.first[i]));
@@ -381,8 +386,8 @@ bool MyMaterial::writeExpansionCommand(std::ofstream& out) {
       line(out, " " + DeckText::number(q.value));
       return true;
     }
-    if (q.first.size() != q.second.size() || q.first.empty())
-      return refuse(*this, "its thermal expansion table has columns of different lengths.");
+    const std::string problem = deckRowsProblem(q.first, q.second);
+    if (!problem.empty()) return refuse(*this, "its thermal expansion table cannot be written: " + problem + ".");
     std::vector<double> alpha = q.second;
     if (!secant) {
       // Instantaneous coefficients to secant ones about the zero-strain reference temperature:
@@ -455,6 +460,22 @@ bool MyMaterial::writeToAbaqus(std::ofstream& out, kvUnit::UnitSystemType unitSy
   if (state != Interface::Valid)
     return refuse(*this, "its properties are not complete or not valid (state " +
                              std::to_string(int(state)) + "); no material block is written.");
+  // Kinds that write the same keyword exclude each other: of two cards in one block CalculiX
+  // silently takes the last, whichever property the case means.
+  static const std::vector<std::pair<const char*, std::vector<int>>> sameCard = {
+      {"*Elastic", {514, 549}},
+      {"*Expansion", {530, 531, 550, 551}},
+      {"*Conductivity", {570, 571}},
+      {"*Specific heat", {202, 203, 205}}};
+  for (const auto& [card, kinds] : sameCard) {
+    std::vector<std::string> names;
+    for (int kind : kinds)
+      if (hasUnsuppressedProperty(toKind(kind))) names.push_back(getMatProperty(toKind(kind))->getName());
+    if (names.size() > 1)
+      return refuse(*this, "its properties \"" + names[0] + "\" and \"" + names[1] + "\" both give the " + card +
+                               " card, of which the solver would take only the last; suppress all but one. No "
+                               "material block is written.");
+  }
   DeckUnitScope units{unsigned(unitSystem)};
   resetFuncTableIDs();
   line(out, "** " + nameOf(*this));

@@ -143,13 +143,14 @@ bool ScalarProperty::getPropertyValueByName(const char* subName, SeparatorVarian
   const int index = int(_propSeparatorUnit.getValue());
   if (cellType == Float) {
     value = _pcUnit ? hub()->convertToDefaultUnit(_pcUnit, constant(), index) : constant();
+    value = DeckUnits::inDeckUnit(_form->quantity, value);
     return true;
   }
   if (cellType == Table) {
     std::vector<double> t, v;
     storedRows(t, v);
     temperatures = hub()->convertToDefaultUnit(qTemperature, t, tableTemperatureUnit());
-    values = _pcUnit ? hub()->convertToDefaultUnit(_pcUnit, v, index) : v;
+    values = DeckUnits::inDeckUnit(_form->quantity, _pcUnit ? hub()->convertToDefaultUnit(_pcUnit, v, index) : v);
     return true;
   }
   return false;
@@ -400,6 +401,16 @@ bool materialConstant(const MyMaterialProperty& asking, MatPropertyType kind, co
   return true;
 }
 
+std::string deckRowsProblem(const std::vector<double>& t, const std::vector<double>& v) {
+  if (t.empty()) return "the table has no rows";
+  if (t.size() != v.size()) return "the table has columns of unequal length";
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (!ScalarProperty::usable(t[i]) || !ScalarProperty::usable(v[i])) return "the table has an empty cell";
+    if (i && !(t[i] > t[i - 1])) return "the table temperatures do not rise from row to row";
+  }
+  return {};
+}
+
 std::string deckNumber(double value) { return DeckText::number(value); }
 
 std::string field(const std::string& text, int width) {
@@ -439,8 +450,8 @@ kvUnit::UnitType ParameterSlot::selectedUnit() const {
 
 double ParameterSlot::current() const {
   if (!unitClass || !kvUnit::UnitsHub::_pcSingleton) return value.getValue();
-  return kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(unitClass, value.getValue(),
-                                                              int(unit.getValue()));
+  return DeckUnits::inDeckUnit(quantity, kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(
+                                             unitClass, value.getValue(), int(unit.getValue())));
 }
 
 bool ParameterSlot::isUnitListed(kvUnit::UnitType unitType) const {

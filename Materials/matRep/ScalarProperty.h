@@ -133,6 +133,10 @@ void writerWarning(const MaterialWriterDS& data, const MyMaterialProperty& prope
 /// unsuppressed property whose value is a set constant counts.
 bool materialConstant(const MyMaterialProperty& asking, MatPropertyType kind, const char* name,
                       double& value);
+/// What keeps a table over temperature out of a deck, or empty when it can go: every row set,
+/// both columns of one length, and temperatures that rise from row to row (the solvers
+/// interpolate in row order, so a row out of order would silently give them wrong values).
+std::string deckRowsProblem(const std::vector<double>& temperatures, const std::vector<double>& values);
 /// Deck numbers: 12 significant digits, C locale.
 std::string deckNumber(double value);
 /// A number right-aligned in a field of the given width.

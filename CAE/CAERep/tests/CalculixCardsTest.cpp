@@ -210,8 +210,9 @@ TEST(CalculixCards, Thermal) {
        I + "*Film\n" + I + "ID_5_S1, F1, 293.15, 10\n" + I + "ID_5_S5, F5, 293.15, 10\n" + I + "ID_5_S6, F6, 293.15, 10\n"},
       {"radiation", [&](std::ofstream& o) { return t.writeBCHeatRadiation(5, 1, false, radiation.get(), o); },
        I + "*Radiate\n" + I + "ID_5_S1, R1, 293.15, 0.8\n" + I + "ID_5_S5, R5, 293.15, 0.8\n" + I + "ID_5_S6, R6, 293.15, 0.8\n"},
+      // 0.5 W/mm^2 of the case in the deck's mW/mm^2; the film coefficient's mW/(mm^2 K) as it is.
       {"flux", [&](std::ofstream& o) { return t.writeBCHeatFlux(5, 1, true, flux.get(), o); },
-       I + "*Dflux\n" + I + "ID_5_S1, S1, 0.5\n" + I + "ID_5_S5, S5, 0.5\n" + I + "ID_5_S6, S6, 0.5\n"},
+       I + "*Dflux\n" + I + "ID_5_S1, S1, 500\n" + I + "ID_5_S5, S5, 500\n" + I + "ID_5_S6, S6, 500\n"},
       {"insulated", [&](std::ofstream& o) { return t.writeBCPerfectlyInsulated(5, 1, insulated.get(), o); }, ""},
   };
   for (const Case& c : table) {

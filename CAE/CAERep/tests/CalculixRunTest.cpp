@@ -174,7 +174,10 @@ TEST_P(CcxRun, HeatFluxAndFilmsOnEveryFaceSet) {
   BarRun run("flux", sys, PHYSICS_THERMAL, ANALYSIS_STATIC, {CCX_HEAT_TRANSFER});
   const double q = 1000.0, h = 100.0, k = 50.0;  // W/m^2, W/(m^2 K), W/(m K)
   const double area = sys.power / (sys.length * sys.length);
-  run.add(valued(Bottom, "Flux", BC_HEAT_FLUX, {{q * area}, {q * area}}));
+  // The case holds the flux in its system's unit: W/m^2, or W/mm^2 in the millimetre system
+  // (the film coefficient's millimetre unit is mW/(mm^2 K) already).
+  const double flux = q / (sys.length * sys.length);
+  run.add(valued(Bottom, "Flux", BC_HEAT_FLUX, {{flux}, {flux}}));
   run.add(valued(Ends, "Films", BC_CONVECTION, {{h * area, sys.T(20.0)}, {h * area, sys.T(20.0)}}));
   run.solve();
   const std::string deck = readFile(run.folder / "calculix_korvan.inp");

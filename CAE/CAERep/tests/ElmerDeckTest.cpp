@@ -278,6 +278,15 @@ TEST(ElmerInputFile, RefusalsKeepThePreviousFile) {
     fs::create_directories(e.folder / "elmer_korvan.sif");
     EXPECT_FALSE(e.write());
   }
+  {
+    // A material that cannot write its section: the input would lack it.
+    Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    writeFile(e.folder / "elmer_korvan.sif", before);
+    e.material->refuse = true;
+    EXPECT_FALSE(e.write());
+    EXPECT_NE(e.writer.error().find("material"), std::string::npos) << e.writer.error();
+    EXPECT_EQ(e.sif(), before);
+  }
 }
 
 TEST(ElmerInputFile, CaseHubWritesTheFileIntoANewFolder) {

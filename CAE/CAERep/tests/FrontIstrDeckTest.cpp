@@ -185,8 +185,9 @@ TEST(FrontIstrDeck, ThermalStudies) {
     ASSERT_EQ(f.all("HEAT").size(), 1u);
     const std::string t = d.cnt();
     if (analysis == ANALYSIS_STATIC) {
-      // Temperatures in kelvin (the case holds degrees Celsius).
-      EXPECT_NE(t.find("!FIXTEMP\n ID_10, 293.15\n!SFILM\n ID_11, 0.01, 373.15\n!SFLUX\n ID_16, 0.5\n"), std::string::npos) << t;
+      // Temperatures in kelvin (the case holds degrees Celsius); the flux of 0.5 W/mm^2 in mW/mm^2,
+      // the film coefficient's mW/(mm^2 K) as the case holds it.
+      EXPECT_NE(t.find("!FIXTEMP\n ID_10, 293.15\n!SFILM\n ID_11, 0.01, 373.15\n!SFLUX\n ID_16, 500\n"), std::string::npos) << t;
       EXPECT_NE(t.find("!DFLUX, GRPID=31\n ID_31, BF, 2\n"), std::string::npos);
     } else {
       EXPECT_NE(t.find("!SFILM, AMP1=AMP_11_0, AMP2=AMP_11_1\n ID_11, 1.0, 1.0\n"), std::string::npos) << t;

@@ -1,4 +1,5 @@
 #include "CaseFixture.h"
+#include "CcxFixture.h"
 #include "RadiossControl.h"
 
 #include <gtest/gtest.h>
@@ -222,4 +223,21 @@ TEST(RadiossDecks, ImplicitCardsAndUnitsWithoutOpenRadiossWords) {
   RadiossControl writer;
   EXPECT_FALSE(writer.writeEngineScripts(dir.string(), &empty));
   EXPECT_FALSE(writer.writeEngineScripts(dir.string(), nullptr));
+}
+
+TEST(RadiossDecks, AMaterialThatCannotWriteItsCardsRefusesTheStarter) {
+  for (const bool refuse : {false, true}) {
+    const fs::path dir = ownFolder(refuse ? "radioss-refused-material" : "radioss-material");
+    ccxTest::DeckMaterial material(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
+    material.refuse = refuse;
+    CAESet* set = radiossCase(1, true);
+    auto* dc = new CAEDC("Box", &material);
+    dc->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+    set->dcSet->add(1, dc);
+    RadiossDecks d = writeDecks(set, dir);
+    EXPECT_EQ(d.starter, !refuse) << d.error;
+    if (refuse) {
+      EXPECT_NE(d.error.find("materials"), std::string::npos) << d.error;
+    }
+  }
 }

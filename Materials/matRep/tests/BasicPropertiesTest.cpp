@@ -25,6 +25,7 @@
 #include "MatPropFluid.h"
 #include "MatPropJWL.h"
 #include "MatPropMassDamping.h"
+#include "MatPropOrthotropicElasticity.h"
 #include "MatPropOrthotropicExpansion.h"
 #include "MatPropIsotropicExpansion.h"
 #include "MatPropSpecificHeat.h"
@@ -32,6 +33,7 @@
 #include "MatXmlManager.h"
 #include "MaterialPropertyFactory.h"
 #include "UnitsHub.h"
+#include "kvUnitSentinel.h"
 
 using namespace kvMat;
 using kvMatTest::HubTest;
@@ -579,6 +581,130 @@ TEST_F(HubTest, UnwritableValuesFailTheMaterialWrite) {
   EXPECT_NE(messages.errors.find("Error: Steel: Isotropic Thermal Conductivity: "), std::string::npos);
 }
 
+TEST_F(HubTest, TablesOutOfTemperatureOrderFailTheMaterialWrite) {
+  // ccx interpolates a table in row order: rows 7750 at 120 °C then 7850 at 20 °C weigh the cube
+  // at 70 °C with 7750, not 7800. Such a table goes to no deck; a rising one does.
+  struct Case {
+    const char* name;
+    std::function<void(MyMaterial&, const std::vector<double>&)> add;
+  };
+  const Case cases[] = {
+      {"density",
+       [](MyMaterial& m, const std::vector<double>& t) {
+         static_cast<Density*>(m.getMatProperty(MatPropertyType::Density))->setTable(t, celsius, {7850, 7750}, kgM3);
+       }},
+      {"conductivity",
+       [](MyMaterial& m, const std::vector<double>& t) {
+         auto* k = new IsotropicThermalConductivity;
+         k->setTable(t, celsius, {50, 45}, wMK);
+         m.addMatProperty(MatPropertyType::IsotropicThermalConductivity, k);
+       }},
+      {"specific heat",
+       [](MyMaterial& m, const std::vector<double>& t) {
+         auto* c = new SpecificHeatCp;
+         c->setTable(t, celsius, {434, 460}, jKgK);
+         m.addMatProperty(MatPropertyType::SpecificHeatCp, c);
+       }},
+      {"viscosity",
+       [](MyMaterial& m, const std::vector<double>& t) {
+         m.addMatProperty(MatPropertyType::SpecificHeatCp, new SpecificHeatCp(Float, 1007, jKgK));
+         auto* mu = new DynamicViscosity;
+         mu->setTable(t, celsius, {1.8e-5, 2.2e-5}, UnitType(1301));
+         m.addMatProperty(MatPropertyType::DynamicViscosity, mu);
+       }},
+  };
+  for (const Case& c : cases) {
+    for (const bool rising : {true, false}) {
+      std::unique_ptr<MyMaterial> m(kvMatTest::steel(7, "Steel"));
+      c.add(*m, rising ? std::vector<double>{20, 120} : std::vector<double>{120, 20});
+      for (const auto solver : {kvCAE::SOLVER_CALCULIX, kvCAE::SOLVER_ELMER}) {
+        if (solver == kvCAE::SOLVER_ELMER && std::string(c.name) == "viscosity") continue;
+        Messages messages;
+        bool ok = false;
+        written([&](std::ofstream& out) {
+          return m->writeToSolver(out, solver, kvCAE::PHYSICS_THERMAL, 7, SI);
+        }, &ok);
+        EXPECT_EQ(ok, rising) << c.name << " " << int(solver) << messages.errors;
+        if (!rising) {
+          EXPECT_NE(messages.errors.find("the table temperatures do not rise from row to row"), std::string::npos)
+              << c.name << messages.errors;
+        }
+      }
+    }
+  }
+  // FrontISTR's density and expansion tables alike.
+  for (const bool density : {true, false}) {
+    std::unique_ptr<MyMaterial> m(kvMatTest::steel(7, "Steel"));
+    if (density) {
+      static_cast<Density*>(m->getMatProperty(MatPropertyType::Density))->setTable({120, 20}, celsius, {7750, 7850}, kgM3);
+    } else {
+      auto* a = new IsotropicThermalExpansion(unsetValue(), perC, 20, celsius);
+      a->setTable({120, 20}, celsius, {1.3e-5, 1.1e-5}, perC);
+      m->addMatProperty(MatPropertyType::IsotropicThermalExpansion, a);
+    }
+    Messages messages;
+    bool ok = true;
+    written([&](std::ofstream& out) {
+      return m->writeToSolver(out, kvCAE::SOLVER_FRONTISTR, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
+    }, &ok);
+    EXPECT_FALSE(ok) << density;
+    EXPECT_NE(messages.errors.find("do not rise"), std::string::npos) << messages.errors;
+  }
+}
+
+TEST_F(HubTest, TwoPropertiesForOneCardFailTheCalculixBlock) {
+  // Of two *Specific heat cards in one block ccx takes the last without a word (Cv here, where
+  // the case reads Cp): a block never carries two properties that write the same keyword.
+  const UnitType pa = UnitType(51);
+  struct Case {
+    const char* card;
+    MatPropertyType kind;
+    std::function<MyMaterialProperty*()> make;
+    MatPropertyType otherKind;
+    std::function<MyMaterialProperty*()> other;
+  };
+  const Case cases[] = {
+      {"*Specific heat", MatPropertyType::SpecificHeatCp, [] { return new SpecificHeatCp(Float, 434, jKgK); },
+       MatPropertyType::SpecificHeatCv, [] { return new SpecificHeatCv(Float, 300, jKgK); }},
+      {"*Specific heat", MatPropertyType::SpecificHeatCp, [] { return new SpecificHeatCp(Float, 434, jKgK); },
+       MatPropertyType::SpecificHeatRho0Cp,
+       [] {
+         auto* p = new SpecificHeatRho0Cp;
+         p->setConstant(3.4e6, jM3K);
+         return p;
+       }},
+      {"*Conductivity", MatPropertyType::IsotropicThermalConductivity,
+       [] { return new IsotropicThermalConductivity(Float, 50, wMK); }, MatPropertyType::OrthotropicThermalConductivity,
+       [] { return new OrthotropicThermalConductivity(10, wMK, 20, wMK, 30, wMK); }},
+      {"*Expansion", MatPropertyType::IsotropicThermalExpansion,
+       [] { return new IsotropicThermalExpansion(1.2e-5, perC, 20, celsius); },
+       MatPropertyType::IsotropicInstantaneousThermalExpansion,
+       [] { return new IsotropicInstantaneousThermalExpansion(Float, 1.1e-5, perC); }},
+      {"*Elastic", MatPropertyType::IsotropicElasticity, [] { return nullptr; }, MatPropertyType::OrthotropicElasticity,
+       [=] { return new OrthotropicElasticity(2e11, 1e11, 1e11, 0.3, 0.3, 0.3, 5e10, 5e10, 5e10, pa, pa, pa, pa, pa, pa); }},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<MyMaterial> m(kvMatTest::steel(7, "Steel"));
+    if (MyMaterialProperty* p = c.make()) m->addMatProperty(c.kind, p);
+    MyMaterialProperty* other = c.other();
+    m->addMatProperty(c.otherKind, other);
+    Messages messages;
+    bool ok = true;
+    const std::string text = block(*m, SI, &ok);
+    EXPECT_FALSE(ok) << c.card << "\n" << text;
+    EXPECT_NE(messages.errors.find(std::string("both give the ") + c.card + " card"), std::string::npos)
+        << messages.errors;
+    // With one of the two suppressed the block has the card once.
+    other->getSuppressProperty()->setValueNoEvent(true);
+    const std::string one = block(*m, SI, &ok);
+    EXPECT_TRUE(ok) << c.card << messages.errors;
+    const std::string keyword = std::string("    ") + c.card;
+    const std::size_t first = one.find(keyword);
+    EXPECT_NE(first, std::string::npos) << one;
+    EXPECT_EQ(one.find(keyword, first + 1), std::string::npos) << one;
+  }
+}
+
 TEST_F(HubTest, ExpansionLinesForEachSolver) {
   IsotropicThermalExpansion s(1.2e-5, perC, 20.0, celsius);
   EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return s.writeToAbaqus(out, data); }),
@@ -691,6 +817,93 @@ TEST_F(HubTest, ConductivityAndHeatLinesForEachSolver) {
   EXPECT_NE(messages.warnings.find("AS = BS = 0"), std::string::npos) << messages.warnings;
 }
 
+TEST_F(HubTest, ConductivitiesReachTheMillimetreDeckInMilliwatts) {
+  // The mm-t-s deck counts energy in mJ, so a conductivity goes out in mW/(mm K), which is
+  // numerically W/(m K), whatever unit it was entered in; the hub's own mm-t-s unit (W/mm/K)
+  // would make it a thousand times too small.
+  EXPECT_EQ(DeckUnits::unit(kvUnit::kvQuantity(163), NMMTON), UnitType(172));
+  EXPECT_DOUBLE_EQ(DeckUnits::convert(kvUnit::kvQuantity(163), 50.0, wMK, NMMTON), 50.0);
+  EXPECT_DOUBLE_EQ(DeckUnits::convert(kvUnit::kvQuantity(163), 0.05, wMmK, NMMTON), 50.0);
+  EXPECT_DOUBLE_EQ(DeckUnits::convert(kvUnit::kvQuantity(184), 0.2, UnitType(1631), NMMTON), 0.2);
+  MaterialWriterDS mm(3, "Steel", NMMTON, false);
+  auto abaqus = [&](MyMaterialProperty& p) {
+    return lines([&](std::ofstream& out, const MaterialWriterDS& data) { return p.writeToAbaqus(out, data); }, nullptr, &mm);
+  };
+  IsotropicThermalConductivity si(Float, 50, wMK), perMm(Float, 0.05, wMmK), table;
+  table.setTable({20, 100}, celsius, {50, 45}, wMK);
+  OrthotropicThermalConductivity ortho(10, wMK, 0.02, wMmK, 30, wMK);
+  EXPECT_EQ(abaqus(si), "    *Conductivity, Type=ISO\n        50\n");
+  EXPECT_EQ(abaqus(perMm), "    *Conductivity, Type=ISO\n        50\n");
+  EXPECT_EQ(abaqus(table), "    *Conductivity, Type=ISO\n        50, 293.15\n        45, 373.15\n");
+  EXPECT_EQ(abaqus(ortho), "    *Conductivity, Type=ORTHO\n        10, 20, 30\n");
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return si.writeToElmer(out, data); }, nullptr, &mm),
+            "  Heat Conductivity = 50\n");
+  // The OpenRadioss heat card's conductivities, from the material and from the card's own
+  // coefficients, in the same unit.
+  MyMaterial m(3, "Steel");
+  m.addMatProperty(MatPropertyType::Density, new Density(7850, kgM3));
+  m.addMatProperty(MatPropertyType::IsotropicThermalConductivity, new IsotropicThermalConductivity(Float, 50, wMK));
+  auto* cp = new SpecificHeatCp(Float, 434, jKgK);
+  m.addMatProperty(MatPropertyType::SpecificHeatCp, cp);
+  EXPECT_NE(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return cp->writeToRadioss(out, data); }, nullptr, &mm)
+                .find("              293.15              3.4069                  50                   0\n"),
+            std::string::npos);
+  auto* rho0cp = new SpecificHeatRho0Cp;
+  rho0cp->setConstant(3406900, jM3K);
+  m.addMatProperty(MatPropertyType::SpecificHeatRho0Cp, rho0cp);
+  const std::string card =
+      lines([&](std::ofstream& out, const MaterialWriterDS& data) { return rho0cp->writeToRadioss(out, data); }, nullptr, &mm);
+  EXPECT_NE(card.find("              3.4069                  50                   0\n"), std::string::npos) << card;
+  // Outside a deck the value stays in the unit system's own unit.
+  const kvUnit::UnitSystemsDS before = kvUnit::UnitsHub::_pcSingleton->systems;
+  kvUnit::UnitsHub::_pcSingleton->systems.system = kvUnit::UnitSystemType(NMMTON);
+  EXPECT_DOUBLE_EQ(value(si, "Thermal Conductivity"), 0.05);
+  kvUnit::UnitsHub::_pcSingleton->systems = before;
+}
+
+TEST_F(HubTest, ThermalQuantitiesReachTheMillimetreDeckInMilliwatts) {
+  // The mm-t-s deck's energy is the mJ: its power is the mW, and every thermal quantity is
+  // mW-based. A deck in the hub's millimetre units (W/mm^2, W, W/mm^3) would heat a body a
+  // thousand times too little against the conductivity in mW/(mm K).
+  const struct {
+    int quantity;
+    double value;
+    int from;
+    double mm;   // in the mm-t-s deck
+    double si;   // in the SI deck
+    int mmUnit;  // the deck unit that DeckUnits::unit answers (0: no unit type stands for it)
+  } cases[] = {
+      {59, 1000.0, 521, 1.0, 1000.0, 525},          // heat flux: W/m^2 -> mW/mm^2
+      {59, 1.0, 529, 1000.0, 1e6, 525},             // W/mm^2
+      {384, 1000.0, 521, 1.0, 1000.0, 525},
+      {14, 2.0, 381, 2000.0, 2.0, 387},             // power: W -> mW
+      {61, 2.0, 381, 2000.0, 2.0, 387},             // heat flow
+      {179, 3.0, 383, 3e6, 3000.0, 387},            // kW
+      {167, 10.0, 561, 0.01, 10.0, 563},            // film coefficient: W/(m^2 K) -> mW/(mm^2 K)
+      {63, 1.0, 568, 1000.0, 1e6, 563},             // W/(mm^2 K)
+      {181, 1e6, 541, 1.0, 1e6, 0},                 // heat generation: W/m^3 -> mW/mm^3
+      {175, 1.0, 549, 1000.0, 1e9, 0},              // W/mm^3
+      {170, 5.670374419e-8, 941, 5.670374419e-11, 5.670374419e-8, 0},  // radiation: mW/(mm^2 K^4)
+      {170, 1.0, 945, 1000.0, 1e6, 0},
+      {369, 0.05, 168, 50.0, 50.0, 172},            // a conductivity component: mW/(mm K)
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.quantity) + " from unit " + std::to_string(c.from));
+    const auto q = kvUnit::kvQuantity(c.quantity);
+    EXPECT_NEAR(DeckUnits::convert(q, c.value, UnitType(c.from), NMMTON), c.mm, 1e-12 * std::abs(c.mm));
+    EXPECT_NEAR(DeckUnits::convert(q, c.value, UnitType(c.from), SI), c.si, 1e-12 * std::abs(c.si));
+    EXPECT_EQ(DeckUnits::unit(q, NMMTON), UnitType(c.mmUnit));
+  }
+  // The Stefan-Boltzmann constant of the mm-t-s deck is that of the radiation coefficient.
+  EXPECT_NEAR(DeckUnits::convert(kvUnit::kvQuantity(59), 5.670374419e-8, UnitType(521), NMMTON), 5.670374419e-11, 1e-22);
+  // The unset marker and a value of no known unit pass unchanged.
+  EXPECT_EQ(bits(DeckUnits::convert(kvUnit::kvQuantity(181), kvUnit::invalidValue(), UnitType(541), NMMTON)),
+            bits(kvUnit::invalidValue()));
+  EXPECT_DOUBLE_EQ(DeckUnits::convert(kvUnit::kvQuantity(181), 7.0, kvUnit::UNIT_NONE, NMMTON), 7.0);
+  // Specific heat already fits: mJ/(t K).
+  EXPECT_DOUBLE_EQ(DeckUnits::convert(kvUnit::kvQuantity(122), 460.0, jKgK, NMMTON), 4.6e8);
+}
+
 TEST_F(HubTest, DeckNumbersStayInTheCLocale) {
   const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE"};
   std::locale german;
@@ -733,10 +946,10 @@ struct System {
   double power;   // 1 W in the deck's power unit
   double force;   // 1 N in the deck's force unit
 };
-// SI and the consistent mm-t-s system (mJ, mW; the standard mm-t-s system of the hub gives
-// conductivities in W/mm/K, which a deck cannot take).
+// SI, the mm-t-s system the case's decks are written in (energy in mJ, power in mW, although the
+// hub's own unit of a conductivity there is W/mm/K), and the hub's other millimetre-tonne system.
 const unsigned NMM_CONSISTENT = 12;
-const System systems[] = {{SI, 1.0, 1.0, 1.0}, {NMM_CONSISTENT, 1000.0, 1000.0, 1.0}};
+const System systems[] = {{SI, 1.0, 1.0, 1.0}, {NMMTON, 1000.0, 1000.0, 1.0}, {NMM_CONSISTENT, 1000.0, 1000.0, 1.0}};
 
 std::string steadyStep(const std::string& cold, const std::string& hot) {
   return "*STEP\n*HEAT TRANSFER, STEADY STATE\n1., 1.\n*BOUNDARY\n" + cold + ", 11, 11, 293.15\n" + hot +
