@@ -37,6 +37,14 @@ ProjectObject* buildObject(const std::string& type) {
   return object;
 }
 
+/// Objects whose tree parent is `object` go back to the root of the tree, so that none points
+/// at an object that leaves the project or is destroyed.
+void releaseChildren(const std::vector<ProjectObject*>& objects, const ProjectObject* object) {
+  for (ProjectObject* other : objects) {
+    if (other != object && other->getParent() == object) other->setParent(nullptr);
+  }
+}
+
 }  // namespace
 
 Project::Project() {
@@ -258,6 +266,7 @@ void Project::removeObject(unsigned int id) {
     }
   }
   destory_object_dependency(object, true);
+  releaseChildren(mObjects, object);
   const auto position = std::find(mObjects.begin(), mObjects.end(), object);
   if (position != mObjects.end()) mObjects.erase(position);
   if (mAnnotationsGroup == object) mAnnotationsGroup = nullptr;
@@ -270,6 +279,7 @@ void Project::_delete_object(ProjectObject* object) {
   const unsigned int id = object->getObjectId();
   if (mCurrentObject == object) mCurrentObject = nullptr;
   signal_remove_object(*object);
+  releaseChildren(mObjects, object);
   mObjectMap.erase(id);
   const auto position = std::find(mObjects.begin(), mObjects.end(), object);
   if (position != mObjects.end()) mObjects.erase(position);
@@ -315,6 +325,11 @@ ProjectObject* Project::move_object(ProjectObject* object, bool linked) {
       }
     }
   }
+  // A tree parent never lies in another project: the objects left behind lose the moved one
+  // as parent, and the moved one keeps its own parent only when that moved along.
+  releaseChildren(source->mObjects, object);
+  ProjectObject* parent = object->getParent();
+  if (parent && parent->get_project() != this) object->setParent(nullptr);
   return object;
 }
 

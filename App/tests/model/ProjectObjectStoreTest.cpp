@@ -184,6 +184,52 @@ TEST_F(ObjectStore, MoveIntoAnotherProject) {
   EXPECT_EQ(other->move_object(mover, false), nullptr);
 }
 
+TEST_F(ObjectStore, NoObjectKeepsARemovedOrMovedParent) {
+  // Each way an object leaves the project: the objects that had it as tree parent go back
+  // to the root instead of pointing at it.
+  const struct {
+    const char* name;
+    std::function<void(Project&, ProjectObject&)> takeOut;
+  } cases[] = {
+      {"removeObject", [](Project& p, ProjectObject& g) { p.removeObject(g.getObjectId()); }},
+      {"_delete_object", [](Project& p, ProjectObject& g) { p._delete_object(&g); }},
+      {"move_object",
+       [](Project&, ProjectObject& g) {
+         Application::_pcSingleton->get_project("Elsewhere")->move_object(&g, false);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Application::_pcSingleton->create_project("Elsewhere", nullptr);
+    TestRunObject* group = add("Group");
+    TestRunObject* member = add("Member");
+    TestRunObject* other = add("Other");
+    member->setParent(group);
+    other->setParent(member);
+    c.takeOut(*project, *group);
+    EXPECT_EQ(member->getParent(), nullptr);
+    EXPECT_EQ(other->getParent(), member);
+    // Telling the parent about a change is safe afterwards.
+    member->Suppressed.set_value(true);
+    project->removeObject(member->getObjectId());
+    project->removeObject(other->getObjectId());
+    Application::_pcSingleton->close_project("Elsewhere");
+  }
+
+  // A moved object keeps a parent that moved along with it and drops one left behind.
+  Project* elsewhere = Application::_pcSingleton->create_project("Elsewhere", nullptr);
+  TestRunObject* group = add("Group");
+  TestRunObject* member = add("Member");
+  TestRunObject* stays = add("Stays");
+  group->Inputs.set_value(member);
+  member->setParent(group);
+  group->setParent(stays);
+  EXPECT_EQ(elsewhere->move_object(group, true), group);
+  EXPECT_EQ(member->get_project(), elsewhere);
+  EXPECT_EQ(member->getParent(), group);
+  EXPECT_EQ(group->getParent(), nullptr);
+}
+
 TEST_F(ObjectStore, IdsNeverWrapAndASaveThatCouldNotBeReadFails) {
   Application& app = *Application::_pcSingleton;
   nsGraph::Graph& graph = *app.get_graph();
