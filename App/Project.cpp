@@ -266,6 +266,12 @@ void Project::removeObject(unsigned int id) {
     }
   }
   destory_object_dependency(object, true);
+  // Objects of other projects may link to it too.
+  if (Application::_pcSingleton) {
+    for (Project* other : Application::_pcSingleton->get_projects()) {
+      if (other != this) other->releaseLinksTo({object});
+    }
+  }
   releaseChildren(mObjects, object);
   const auto position = std::find(mObjects.begin(), mObjects.end(), object);
   if (position != mObjects.end()) mObjects.erase(position);

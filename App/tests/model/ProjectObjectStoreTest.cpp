@@ -164,6 +164,40 @@ TEST_F(ObjectStore, RemovalClearsEveryLink) {
   EXPECT_EQ(typed->Faces.get_storedIds(), std::vector<unsigned int>{single->getObjectId()});
 }
 
+TEST_F(ObjectStore, LinksFromOtherProjectsGoWithTheObject) {
+  Project* other = Application::_pcSingleton->create_project("Other", nullptr);
+  auto addOther = [&](const char* label) {
+    return static_cast<TestRunObject*>(other->add_object("modeltest::TestRunObject", label));
+  };
+  TestRunObject* linking = add("Linking");
+  auto* typed = static_cast<modeltest::TestTypedObject*>(project->add_object("modeltest::TestTypedObject", "T"));
+  TestRunObject* kept = addOther("Kept");
+
+  // Removed from its project: the links and selections of this project's objects go too.
+  TestRunObject* removed = addOther("Removed");
+  linking->Input.set_value(removed);
+  linking->Inputs.set_values({removed, kept, removed});
+  typed->Link.set_value(removed);
+  typed->Faces.set_values({removed, kept}, {"Face1", "Face2"});
+  other->removeObject(removed->getObjectId());
+  EXPECT_EQ(linking->Input.get_value(), nullptr);
+  EXPECT_EQ(linking->Inputs.objects, std::vector<ProjectObject*>{kept});
+  EXPECT_EQ(typed->Link.get_value(), nullptr);
+  EXPECT_EQ(typed->Faces.objects, std::vector<ProjectObject*>{kept});
+
+  // Its project closed: nothing here links into it any more, and the recompute runs.
+  linking->Input.set_value(kept);
+  linking->Inputs.set_values({kept});
+  typed->Faces.set_values({kept}, {"Face2"});
+  ASSERT_TRUE(Application::_pcSingleton->close_project("Other"));
+  EXPECT_EQ(linking->Input.get_value(), nullptr);
+  EXPECT_TRUE(linking->Inputs.objects.empty());
+  EXPECT_TRUE(typed->Faces.objects.empty());
+  EXPECT_TRUE(project->get_dependency_graph({linking}) == std::vector<ProjectObject*>{linking});
+  project->refresh();
+  EXPECT_TRUE(project->get_errors().empty());
+}
+
 TEST_F(ObjectStore, MoveIntoAnotherProject) {
   TestRunObject* source = add("Source");
   TestRunObject* mover = add("Mover");
