@@ -259,12 +259,7 @@ void Project::removeObject(unsigned int id) {
   ProjectObject* object = it->second;
   if (mCurrentObject == object) mCurrentObject = nullptr;
   signal_remove_object(*object);
-  for (auto& entry : mObjectOfVertex) {
-    if (entry.second == object) {
-      entry.second = nullptr;
-      break;
-    }
-  }
+  forgetInRecomputes(object);
   destory_object_dependency(object, true);
   // Objects of other projects may link to it too.
   if (Application::_pcSingleton) {
@@ -285,12 +280,26 @@ void Project::_delete_object(ProjectObject* object) {
   const unsigned int id = object->getObjectId();
   if (mCurrentObject == object) mCurrentObject = nullptr;
   signal_remove_object(*object);
+  forgetInRecomputes(object);
   releaseChildren(mObjects, object);
   mObjectMap.erase(id);
   const auto position = std::find(mObjects.begin(), mObjects.end(), object);
   if (position != mObjects.end()) mObjects.erase(position);
   if (mAnnotationsGroup == object) mAnnotationsGroup = nullptr;
   delete object;
+}
+
+void Project::forgetInRecomputes(const ProjectObject* object) {
+  auto forget = [object](Project& project) {
+    for (auto& entry : project.mObjectOfVertex) {
+      if (entry.second == object) entry.second = nullptr;
+    }
+  };
+  forget(*this);
+  if (!Application::_pcSingleton) return;
+  for (Project* other : Application::_pcSingleton->get_projects()) {
+    if (other != this) forget(*other);
+  }
 }
 
 ProjectObject* Project::move_object(ProjectObject* object, bool linked) {

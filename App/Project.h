@@ -201,6 +201,9 @@ class Project : public PropertyDS {
                              std::map<ProjectObject*, std::size_t>& vertexOf,
                              std::vector<ProjectObject*>& objectOf, bool followOutside = false);
   std::vector<ProjectObject*> objectsInIdOrder() const;
+  /// Takes the object out of the working map of a running recompute, of this project and of
+  /// every other open one (an object of one project can run in the recompute of another).
+  void forgetInRecomputes(const ProjectObject* object);
   void clearErrors();
   void appendError(ProjectObjectExecReturn* record, ProjectObject* object);
 
