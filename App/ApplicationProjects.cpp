@@ -223,6 +223,9 @@ bool Application::close_project(const char* name) {
   mProjects.erase(it);
   if (mCurrentProject == project) mCurrentProject = nullptr;
   signal_project_list_changed();
+  // No object of the projects that stay open keeps a link into the closed one.
+  const std::vector<ProjectObject*> objects = project->get_objects();
+  for (const auto& entry : mProjects) entry.second->releaseLinksTo(objects);
   delete project;
   return true;
 }

@@ -37,6 +37,14 @@ ProjectObject* buildObject(const std::string& type) {
   return object;
 }
 
+/// Objects whose tree parent is `object` go back to the root of the tree, so that none points
+/// at an object that leaves the project or is destroyed.
+void releaseChildren(const std::vector<ProjectObject*>& objects, const ProjectObject* object) {
+  for (ProjectObject* other : objects) {
+    if (other != object && other->getParent() == object) other->setParent(nullptr);
+  }
+}
+
 }  // namespace
 
 Project::Project() {
@@ -251,13 +259,15 @@ void Project::removeObject(unsigned int id) {
   ProjectObject* object = it->second;
   if (mCurrentObject == object) mCurrentObject = nullptr;
   signal_remove_object(*object);
-  for (auto& entry : mObjectOfVertex) {
-    if (entry.second == object) {
-      entry.second = nullptr;
-      break;
+  forgetInRecomputes(object);
+  destory_object_dependency(object, true);
+  // Objects of other projects may link to it too.
+  if (Application::_pcSingleton) {
+    for (Project* other : Application::_pcSingleton->get_projects()) {
+      if (other != this) other->releaseLinksTo({object});
     }
   }
-  destory_object_dependency(object, true);
+  releaseChildren(mObjects, object);
   const auto position = std::find(mObjects.begin(), mObjects.end(), object);
   if (position != mObjects.end()) mObjects.erase(position);
   if (mAnnotationsGroup == object) mAnnotationsGroup = nullptr;
@@ -270,11 +280,26 @@ void Project::_delete_object(ProjectObject* object) {
   const unsigned int id = object->getObjectId();
   if (mCurrentObject == object) mCurrentObject = nullptr;
   signal_remove_object(*object);
+  forgetInRecomputes(object);
+  releaseChildren(mObjects, object);
   mObjectMap.erase(id);
   const auto position = std::find(mObjects.begin(), mObjects.end(), object);
   if (position != mObjects.end()) mObjects.erase(position);
   if (mAnnotationsGroup == object) mAnnotationsGroup = nullptr;
   delete object;
+}
+
+void Project::forgetInRecomputes(const ProjectObject* object) {
+  auto forget = [object](Project& project) {
+    for (auto& entry : project.mObjectOfVertex) {
+      if (entry.second == object) entry.second = nullptr;
+    }
+  };
+  forget(*this);
+  if (!Application::_pcSingleton) return;
+  for (Project* other : Application::_pcSingleton->get_projects()) {
+    if (other != this) forget(*other);
+  }
 }
 
 ProjectObject* Project::move_object(ProjectObject* object, bool linked) {
@@ -315,6 +340,11 @@ ProjectObject* Project::move_object(ProjectObject* object, bool linked) {
       }
     }
   }
+  // A tree parent never lies in another project: the objects left behind lose the moved one
+  // as parent, and the moved one keeps its own parent only when that moved along.
+  releaseChildren(source->mObjects, object);
+  ProjectObject* parent = object->getParent();
+  if (parent && parent->get_project() != this) object->setParent(nullptr);
   return object;
 }
 

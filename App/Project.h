@@ -148,6 +148,9 @@ class Project : public PropertyDS {
   bool _refresh_feature(ProjectObject* object);
   void _rebuild_dependency_graph();
   void destory_object_dependency(ProjectObject* object, bool deep);
+  /// Clears every link of this project's objects to any of the given objects, which belong to
+  /// another project and are about to be destroyed.
+  void releaseLinksTo(const std::vector<ProjectObject*>& objects);
   std::vector<ProjectObject*> get_linked_objects(const ProjectObject* object) const;
   std::vector<ProjectObject*> get_dependency_graph(const std::vector<ProjectObject*>& objects) const;
   void export_graphviz(std::ostream& out) const;
@@ -198,6 +201,9 @@ class Project : public PropertyDS {
                              std::map<ProjectObject*, std::size_t>& vertexOf,
                              std::vector<ProjectObject*>& objectOf, bool followOutside = false);
   std::vector<ProjectObject*> objectsInIdOrder() const;
+  /// Takes the object out of the working map of a running recompute, of this project and of
+  /// every other open one (an object of one project can run in the recompute of another).
+  void forgetInRecomputes(const ProjectObject* object);
   void clearErrors();
   void appendError(ProjectObjectExecReturn* record, ProjectObject* object);
 

@@ -98,15 +98,21 @@ void ProjectObjectGroup::removeObject(ProjectObject* object) {
 void ProjectObjectGroup::removeObjectFromDocument(ProjectObject* object) {
   if (!object) return;
   if (auto* memberGroup = dynamic_cast<ProjectObjectGroup*>(object)) {
+    // A member that a nested group held too is gone from the list once that group removed
+    // it, and is not visited again.
     const std::vector<ProjectObject*> members = memberGroup->Group.objects;
-    for (ProjectObject* member : members) memberGroup->removeObjectFromDocument(member);
+    for (ProjectObject* member : members) {
+      if (memberGroup->has_object(member)) memberGroup->removeObjectFromDocument(member);
+    }
   }
   if (mProject) mProject->removeObject(object->getObjectId());
 }
 
 void ProjectObjectGroup::removeObjectsFromDocument() {
   const std::vector<ProjectObject*> members = Group.objects;
-  for (ProjectObject* member : members) removeObjectFromDocument(member);
+  for (ProjectObject* member : members) {
+    if (has_object(member)) removeObjectFromDocument(member);
+  }
 }
 
 std::vector<ProjectObject*> ProjectObjectGroup::get_nested_objects() const {

@@ -232,6 +232,28 @@ void Project::destory_object_dependency(ProjectObject* object, bool deep) {
   }
 }
 
+void Project::releaseLinksTo(const std::vector<ProjectObject*>& objects) {
+  const std::set<const ProjectObject*> leaving(objects.begin(), objects.end());
+  // Only the leaving objects that something here links to or selects are cleared.
+  std::set<ProjectObject*> linked;
+  for (ProjectObject* owner : mObjects) {
+    if (leaving.count(owner)) continue;
+    for (ProjectObject* target : owner->get_objects_links_to()) {
+      if (leaving.count(target)) linked.insert(target);
+    }
+    std::vector<Property*> properties;
+    owner->get_property_array(properties);
+    for (const Property* property : properties) {
+      if (const auto* selection = dynamic_cast<const PropertySelection*>(property)) {
+        for (ProjectObject* target : selection->objects) {
+          if (leaving.count(target)) linked.insert(target);
+        }
+      }
+    }
+  }
+  for (ProjectObject* target : linked) destory_object_dependency(target, false);
+}
+
 std::vector<ProjectObject*> Project::get_linked_objects(const ProjectObject* object) const {
   std::vector<ProjectObject*> linking;
   for (ProjectObject* owner : objectsInIdOrder()) {

@@ -1,8 +1,10 @@
 // The project's group in the project file, its folders and the change of unit system.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -84,17 +86,11 @@ bool Project::save() { return false; }
 
 void Project::restore() {}
 
-bool Project::copyPath(const QString& source, const QString& target, bool overwrite) {
-  const QFileInfo sourceInfo(source);
-  if (!sourceInfo.exists() || !sourceInfo.isDir() || sourceInfo.isSymLink()) return false;
-  const QString sourcePath = QDir::cleanPath(sourceInfo.absoluteFilePath());
-  const QString targetPath = QDir::cleanPath(QFileInfo(target).absoluteFilePath());
-  if (targetPath == sourcePath || targetPath.startsWith(sourcePath + "/")) return false;
-  QDir targetDir(target);
-  if (targetDir.exists()) {
-    if (!overwrite) return false;
-    if (!targetDir.removeRecursively()) return false;
-  }
+namespace {
+
+/// Copies the folder tree `source` into the new folder `target`, links neither followed nor
+/// copied; false when anything in it could not be copied.
+bool copyTree(const QString& source, const QString& target) {
   if (!QDir().mkpath(target)) return false;
   bool complete = true;
   const QDir sourceDir(source);
@@ -107,13 +103,62 @@ bool Project::copyPath(const QString& source, const QString& target, bool overwr
     const QString from = source + "/" + entry.fileName();
     const QString to = target + "/" + entry.fileName();
     if (entry.isDir()) {
-      complete = copyPath(from, to, overwrite) && complete;
+      complete = copyTree(from, to) && complete;
     } else if (entry.isFile()) {
       complete = QFile::copy(from, to) && complete;
     }
   }
-  targetDir.refresh();
-  return complete && QDir(target).exists();
+  return complete && QFileInfo(target).isDir();
+}
+
+/// A new empty folder beside `path`, made as any new folder is (not private), whose name
+/// starts with a dot, the name of `path` and `kind`; empty when none can be made.
+QString folderBeside(const QString& path, const char* kind) {
+  const QFileInfo info(path);
+  const QString stem = info.absolutePath() + "/." + info.fileName() + kind + "-" +
+                       QString::number(::getpid()) + "-";
+  for (int n = 0; n < 1000; ++n) {
+    const QString candidate = stem + QString::number(n);
+    // mkdir fails for a name that exists already, so the folder is this call's own.
+    if (::mkdir(QFile::encodeName(candidate).constData(), 0777) == 0) return candidate;
+    if (errno != EEXIST) break;
+  }
+  return QString();
+}
+
+}  // namespace
+
+bool Project::copyPath(const QString& source, const QString& target, bool overwrite) {
+  const QFileInfo sourceInfo(source);
+  if (!sourceInfo.exists() || !sourceInfo.isDir() || sourceInfo.isSymLink()) return false;
+  const QString sourcePath = QDir::cleanPath(sourceInfo.absoluteFilePath());
+  const QString targetPath = QDir::cleanPath(QFileInfo(target).absoluteFilePath());
+  if (targetPath == sourcePath || targetPath.startsWith(sourcePath + "/")) return false;
+  if (!QDir(target).exists()) return copyTree(source, target);
+  if (!overwrite) return false;
+  // The folder that is replaced stays until the whole copy stands beside it, so a copy that
+  // fails half-way leaves it as it was.
+  const QString copy = folderBeside(targetPath, ".copy");
+  if (copy.isEmpty()) return false;
+  if (!copyTree(source, copy)) {
+    QDir(copy).removeRecursively();
+    return false;
+  }
+  const QString previous = folderBeside(targetPath, ".old");
+  if (previous.isEmpty() || std::rename(QFile::encodeName(targetPath).constData(),
+                                        QFile::encodeName(previous).constData()) != 0) {
+    if (!previous.isEmpty()) QDir().rmdir(previous);
+    QDir(copy).removeRecursively();
+    return false;
+  }
+  if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(targetPath).constData()) !=
+      0) {
+    std::rename(QFile::encodeName(previous).constData(), QFile::encodeName(targetPath).constData());
+    QDir(copy).removeRecursively();
+    return false;
+  }
+  QDir(previous).removeRecursively();
+  return QFileInfo(targetPath).isDir();
 }
 
 bool Project::copyProjectFiles(const QString& sourceRoot, const QString& targetRoot,

@@ -113,6 +113,43 @@ TEST_F(Groups, RemovingAGroupFromTheDocumentRemovesItsMembersDepthFirst) {
   EXPECT_EQ(project->get_num_objects(), 2u);
 }
 
+TEST_F(Groups, AnObjectInTwoRemovedGroupsIsRemovedOnce) {
+  // Shared lies in both groups; Inner removes it first, so Outer must not come back to it.
+  // An object made while Inner goes (in the memory Shared had) stays.
+  const auto check = [&](bool wholeGroup) {
+    ProjectObjectGroup* holder = group("Holder");
+    ProjectObjectGroup* outer = group("Outer");
+    ProjectObjectGroup* inner = group("Inner");
+    ProjectObject* shared = plain("Shared");
+    inner->add_object(shared);
+    outer->add_object(inner);
+    outer->add_object(shared);
+    holder->add_object(outer);
+    ProjectObject* fresh = nullptr;
+    std::vector<std::string> removed;
+    boost::signals2::scoped_connection connection = project->signal_remove_object.connect(
+        [&](const ProjectObject& object) {
+          removed.push_back(object.Label.get_value());
+          if (&object == inner) fresh = plain("Fresh");
+        });
+    if (wholeGroup) {
+      holder->removeObjectFromDocument(outer);
+      EXPECT_EQ(removed, (std::vector<std::string>{"Shared", "Inner", "Outer"}));
+    } else {
+      outer->removeObjectsFromDocument();
+      EXPECT_EQ(removed, (std::vector<std::string>{"Shared", "Inner"}));
+      project->removeObject(outer->getObjectId());
+    }
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(project->get_object(fresh->getObjectId()), fresh);
+    project->removeObject(fresh->getObjectId());
+    project->removeObject(holder->getObjectId());
+    EXPECT_EQ(project->get_num_objects(), 0u);
+  };
+  check(true);
+  check(false);
+}
+
 TEST_F(Groups, ObserversFollowTheirProject) {
   RecordingObserver observer(project);
   ProjectObject* a = plain("A");

@@ -1,7 +1,10 @@
 // The project file: layout (checked with h5dump), reopening equal (checked with h5diff of a
 // re-save), failed saves that keep the old file, and files that are refused.
 
+#include <sys/resource.h>
+
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -380,6 +383,49 @@ TEST_F(ProjectFile, SavingElsewhereCopiesTheProjectFolders) {
                                 QString::fromStdString(folder + "/e"), false));
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/e/etc")));
   EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(folder + "/e/result.txt")));
+}
+
+TEST_F(ProjectFile, ACopyThatFailsHalfWayLeavesTheFolderItWouldReplace) {
+  folder = modeltest::freshFolder("project-file-copy-fails");
+  const QString source = QString::fromStdString(folder + "/source");
+  const QString target = QString::fromStdString(folder + "/target");
+  const auto write = [](const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+  };
+  ASSERT_TRUE(QDir().mkpath(source + "/sub") && QDir().mkpath(target));
+  write(source + "/small.txt", "new");
+  write(source + "/sub/large.bin", QByteArray(256 * 1024, 'x'));
+  write(target + "/result.txt", "solved");
+  const auto besideTarget = [&] {
+    return QDir(QString::fromStdString(folder))
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  };
+
+  // No file of this process may grow past 64 KiB (that holds for root too): the large file
+  // cannot be copied.
+  struct rlimit before {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  struct rlimit small = before;
+  small.rlim_cur = 64 * 1024;
+  void (*previousHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool copied = Project::copyPath(source, target, true);
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, previousHandler);
+  EXPECT_FALSE(copied);
+  EXPECT_EQ(modeltest::fileBytes((target + "/result.txt").toStdString()), "solved");
+  EXPECT_FALSE(QFileInfo::exists(target + "/small.txt"));
+  EXPECT_EQ(besideTarget(), (QStringList{"source", "target"}));
+
+  // Once it can be copied, the copy replaces the folder whole, with the mode of a new folder.
+  EXPECT_TRUE(Project::copyPath(source, target, true));
+  EXPECT_FALSE(QFileInfo::exists(target + "/result.txt"));
+  EXPECT_EQ(modeltest::fileBytes((target + "/small.txt").toStdString()), "new");
+  EXPECT_EQ(QFileInfo(target + "/sub/large.bin").size(), 256 * 1024);
+  EXPECT_EQ(QFileInfo(target).permissions(), QFileInfo(source).permissions());
+  EXPECT_EQ(besideTarget(), (QStringList{"source", "target"}));
 }
 
 TEST_F(ProjectFile, TheAnnotationsGroupIsSavedOnceAndComesBack) {

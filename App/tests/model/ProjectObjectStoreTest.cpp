@@ -164,6 +164,40 @@ TEST_F(ObjectStore, RemovalClearsEveryLink) {
   EXPECT_EQ(typed->Faces.get_storedIds(), std::vector<unsigned int>{single->getObjectId()});
 }
 
+TEST_F(ObjectStore, LinksFromOtherProjectsGoWithTheObject) {
+  Project* other = Application::_pcSingleton->create_project("Other", nullptr);
+  auto addOther = [&](const char* label) {
+    return static_cast<TestRunObject*>(other->add_object("modeltest::TestRunObject", label));
+  };
+  TestRunObject* linking = add("Linking");
+  auto* typed = static_cast<modeltest::TestTypedObject*>(project->add_object("modeltest::TestTypedObject", "T"));
+  TestRunObject* kept = addOther("Kept");
+
+  // Removed from its project: the links and selections of this project's objects go too.
+  TestRunObject* removed = addOther("Removed");
+  linking->Input.set_value(removed);
+  linking->Inputs.set_values({removed, kept, removed});
+  typed->Link.set_value(removed);
+  typed->Faces.set_values({removed, kept}, {"Face1", "Face2"});
+  other->removeObject(removed->getObjectId());
+  EXPECT_EQ(linking->Input.get_value(), nullptr);
+  EXPECT_EQ(linking->Inputs.objects, std::vector<ProjectObject*>{kept});
+  EXPECT_EQ(typed->Link.get_value(), nullptr);
+  EXPECT_EQ(typed->Faces.objects, std::vector<ProjectObject*>{kept});
+
+  // Its project closed: nothing here links into it any more, and the recompute runs.
+  linking->Input.set_value(kept);
+  linking->Inputs.set_values({kept});
+  typed->Faces.set_values({kept}, {"Face2"});
+  ASSERT_TRUE(Application::_pcSingleton->close_project("Other"));
+  EXPECT_EQ(linking->Input.get_value(), nullptr);
+  EXPECT_TRUE(linking->Inputs.objects.empty());
+  EXPECT_TRUE(typed->Faces.objects.empty());
+  EXPECT_TRUE(project->get_dependency_graph({linking}) == std::vector<ProjectObject*>{linking});
+  project->refresh();
+  EXPECT_TRUE(project->get_errors().empty());
+}
+
 TEST_F(ObjectStore, MoveIntoAnotherProject) {
   TestRunObject* source = add("Source");
   TestRunObject* mover = add("Mover");
@@ -182,6 +216,52 @@ TEST_F(ObjectStore, MoveIntoAnotherProject) {
   EXPECT_EQ(project->get_object(id), nullptr);
   EXPECT_EQ(other->get_object(id), mover);
   EXPECT_EQ(other->move_object(mover, false), nullptr);
+}
+
+TEST_F(ObjectStore, NoObjectKeepsARemovedOrMovedParent) {
+  // Each way an object leaves the project: the objects that had it as tree parent go back
+  // to the root instead of pointing at it.
+  const struct {
+    const char* name;
+    std::function<void(Project&, ProjectObject&)> takeOut;
+  } cases[] = {
+      {"removeObject", [](Project& p, ProjectObject& g) { p.removeObject(g.getObjectId()); }},
+      {"_delete_object", [](Project& p, ProjectObject& g) { p._delete_object(&g); }},
+      {"move_object",
+       [](Project&, ProjectObject& g) {
+         Application::_pcSingleton->get_project("Elsewhere")->move_object(&g, false);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Application::_pcSingleton->create_project("Elsewhere", nullptr);
+    TestRunObject* group = add("Group");
+    TestRunObject* member = add("Member");
+    TestRunObject* other = add("Other");
+    member->setParent(group);
+    other->setParent(member);
+    c.takeOut(*project, *group);
+    EXPECT_EQ(member->getParent(), nullptr);
+    EXPECT_EQ(other->getParent(), member);
+    // Telling the parent about a change is safe afterwards.
+    member->Suppressed.set_value(true);
+    project->removeObject(member->getObjectId());
+    project->removeObject(other->getObjectId());
+    Application::_pcSingleton->close_project("Elsewhere");
+  }
+
+  // A moved object keeps a parent that moved along with it and drops one left behind.
+  Project* elsewhere = Application::_pcSingleton->create_project("Elsewhere", nullptr);
+  TestRunObject* group = add("Group");
+  TestRunObject* member = add("Member");
+  TestRunObject* stays = add("Stays");
+  group->Inputs.set_value(member);
+  member->setParent(group);
+  group->setParent(stays);
+  EXPECT_EQ(elsewhere->move_object(group, true), group);
+  EXPECT_EQ(member->get_project(), elsewhere);
+  EXPECT_EQ(member->getParent(), group);
+  EXPECT_EQ(group->getParent(), nullptr);
 }
 
 TEST_F(ObjectStore, IdsNeverWrapAndASaveThatCouldNotBeReadFails) {

@@ -1,5 +1,6 @@
 // The dependency graph and the recompute of a project: order, propagation, failures and cycles.
 
+#include <algorithm>
 #include <sstream>
 
 #include "Application.h"
@@ -214,6 +215,37 @@ TEST_F(Recompute, LinksIntoOtherProjectsRunTheLinkedObjectFirst) {
   ASSERT_EQ(project->get_errors().size(), 1u);
   EXPECT_STREQ(project->get_error_detail(x), "The links of this object form a cycle.");
   n->Input.set_value(nullptr);
+}
+
+TEST_F(Recompute, AnObjectRemovedWhileAnotherProjectRecomputesIsPassedOver) {
+  // M of another project runs in this project's recompute and removes C there, which comes
+  // after M here; an object made at once in its place is no part of this recompute either.
+  Project* other = Application::_pcSingleton->create_project("Other", nullptr);
+  auto* m = static_cast<TestRunObject*>(other->add_object("modeltest::TestRunObject", "M"));
+  auto* c = static_cast<TestRunObject*>(other->add_object("modeltest::TestRunObject", "C"));
+  c->Input.set_value(m);
+  TestRunObject* x = add("X");
+  TestRunObject* y = add("Y");
+  x->Input.set_value(m);
+  y->Input.set_value(c);
+  other->purge_poked();
+  settle();
+  const unsigned int removedId = c->getObjectId();
+  boost::signals2::scoped_connection connection = other->signal_change_object.connect(
+      [&](const ProjectObject& object, const Obj::Property& property) {
+        if (&object != m || &property != &m->Result || !other->get_object(removedId)) return;
+        other->removeObject(removedId);
+        other->add_object("modeltest::TestRunObject", "D");
+      });
+
+  m->poke();
+  project->refresh();
+  EXPECT_EQ(other->get_object(removedId), nullptr);
+  std::vector<std::string> ran = TestRunObject::runOrder;
+  std::sort(ran.begin() + 1, ran.end());
+  EXPECT_EQ(ran, (Order{"M", "X", "Y"}));
+  EXPECT_EQ(y->Input.get_value(), nullptr);
+  EXPECT_TRUE(project->get_errors().empty());
 }
 
 TEST_F(Recompute, GraphvizExport) {
