@@ -137,6 +137,16 @@ Part tri6CG(const std::array<Vec, 6>& p) {
   r.g = (1.0 / r.m) * s;
   return r;
 }
+
+// Whether a quadrangle is split along its diagonal P1-P3. Not when the two halves face
+// opposite ways: the face is concave at P2 or P4 and that diagonal lies outside it, so the
+// halves' areas would add up to more than the face; P2-P4 then lies inside. A face that folds
+// over both diagonals (a bow tie) keeps P1-P3.
+bool splitAlong13(const Vec& a, const Vec& b, const Vec& c, const Vec& d) {
+  if (!(dot(cross(b - a, c - a), cross(c - a, d - a)) < 0.0)) return true;
+  return dot(cross(c - b, d - b), cross(d - b, a - b)) < 0.0;
+}
+
 // The eight-node quadrangle as two six-node triangles sharing its centre.
 std::array<std::array<Vec, 6>, 2> quad8Split(const std::array<Vec, 8>& p) {
   const Vec c = quadCentre(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
@@ -284,6 +294,7 @@ double GeometryTools::TriangleArea(N c0, N c1, N c2, N m01, N m12, N m20) {
 }
 
 double GeometryTools::RectangleArea(N a, N b, N c, N d) {
+  if (!splitAlong13(at(a), at(b), at(c), at(d))) return TriangleArea(b, c, d) + TriangleArea(b, d, a);
   return TriangleArea(a, b, c) + TriangleArea(a, c, d);
 }
 
@@ -364,6 +375,8 @@ std::vector<double> GeometryTools::TriangleCG(N p1, N p2, N p3, N p4, N p5, N p6
 
 std::vector<double> GeometryTools::QuadrilateralCG(N p1, N p2, N p3, N p4, double& area) {
   const auto P = pts(p1, p2, p3, p4);
+  if (!splitAlong13(P[0], P[1], P[2], P[3]))
+    return out(weighted({tri3CG(P[1], P[2], P[3]), tri3CG(P[1], P[3], P[0])}), area);
   return out(weighted({tri3CG(P[0], P[1], P[2]), tri3CG(P[0], P[2], P[3])}), area);
 }
 

@@ -342,3 +342,35 @@ TEST(GeometryTools, JacobiansAndCurvedVolumeMatchGmsh) {
                                                v[9]),
               rows[2][3], 1e-12);
 }
+
+// A concave quadrangle (reflex corner at (1, 0.5)) measures its own area and centroid, 1.5 and
+// the polygon centroid, from whichever corner its nodes start and in either direction, also
+// when the diagonal between the reflex corner's neighbours, which lies outside, comes first.
+TEST(GeometryTools, ConcaveQuadrangleFromEveryStartCorner) {
+  const std::vector<P> corners = {{0, 0, 0}, {1, 0.5, 0}, {2, 0, 0}, {1, 2, 0}};
+  // The polygon's area and centroid by the shoelace formula.
+  double a2 = 0, cx = 0, cy = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const P& p = corners[i];
+    const P& q = corners[(i + 1) % 4];
+    const double w = p[0] * q[1] - q[0] * p[1];
+    a2 += w;
+    cx += (p[0] + q[0]) * w;
+    cy += (p[1] + q[1]) * w;
+  }
+  const double exact = a2 / 2, gx = cx / (3 * a2), gy = cy / (3 * a2);
+  ASSERT_NEAR(exact, 1.5, 1e-15);
+  for (int start = 0; start < 4; ++start) {
+    SCOPED_TRACE(start);
+    std::vector<P> c;
+    for (int i = 0; i < 4; ++i) c.push_back(corners[std::size_t((start + i) % 4)]);
+    const Nodes n(c);
+    EXPECT_NEAR(GeometryTools::RectangleArea(n[0], n[1], n[2], n[3]), exact, 1e-14);
+    EXPECT_NEAR(GeometryTools::RectangleArea(n[3], n[2], n[1], n[0]), exact, 1e-14);
+    double area = 0;
+    const std::vector<double> g = GeometryTools::QuadrilateralCG(n[0], n[1], n[2], n[3], area);
+    EXPECT_NEAR(area, exact, 1e-14);
+    EXPECT_NEAR(g[0], gx, 1e-14);
+    EXPECT_NEAR(g[1], gy, 1e-14);
+  }
+}
