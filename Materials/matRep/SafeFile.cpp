@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kvMat {
@@ -33,6 +34,10 @@ bool SafeFile::commit(std::string& reason) {
     return false;
   }
   ::close(fd);
+  // The temporary file is private: the saved file takes the mode of the one it replaces, or
+  // that of a file saved anew (0644).
+  struct stat st {};
+  ::chmod(_temp.c_str(), ::stat(_target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
   if (std::rename(_temp.c_str(), _target.c_str()) != 0) {
     reason = std::strerror(errno);
     return false;

@@ -1,6 +1,8 @@
 #include "MatTestSupport.h"
 #include "MaterialWriter.h"
 
+#include <sys/stat.h>
+
 using namespace kvMat;
 using kvMatTest::HubTest;
 using kvMatTest::readFile;
@@ -57,4 +59,22 @@ TEST_F(HubTest, MaterialFilesAreWholeOrNotWritten) {
   const std::string text = readFile(path);
   EXPECT_NE(text.find("** A\n*Material, Name=ID_7\n    *Elastic\n"), std::string::npos) << text;
   EXPECT_NE(text.find("** Unit system: "), std::string::npos);
+}
+
+// A saved file is readable as any file saved anew, and a replaced one keeps its mode.
+TEST_F(HubTest, MaterialFilesTakeTheModeOfASavedFile) {
+  std::unique_ptr<MyMaterial> a(kvMatTest::steel(7, "A"));
+  auto mode = [](const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+  };
+  const std::string fresh = scratch("fresh.inp");
+  std::remove(fresh.c_str());
+  ASSERT_TRUE(exportTo(kvCAE::SOLVER_ABAQUS, fresh, {a.get()}));
+  EXPECT_EQ(mode(fresh), 0644);
+  const std::string kept = scratch("kept.inp");
+  writeFile(kept, "old contents\n");
+  ASSERT_EQ(::chmod(kept.c_str(), 0640), 0);
+  ASSERT_TRUE(exportTo(kvCAE::SOLVER_ABAQUS, kept, {a.get()}));
+  EXPECT_EQ(mode(kept), 0640);
 }
