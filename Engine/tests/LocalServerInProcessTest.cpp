@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -28,6 +29,33 @@ int answersNothing(const char*, char** out) {
   return 0;
 }
 
+// The server on a thread of the test process, with its port file at `portFile`, and the test's
+// Python peer playing its scenarios against it. A server still running at the end is told to quit.
+struct InProcessServer {
+  explicit InProcessServer(std::string file)
+      : portFile(std::move(file)), thread([this] { served = serve_ipc("in-process-token-0123456789abcdef", portFile.c_str()); }) {
+    for (int i = 0; i < 200 && !listening(); ++i) QThread::msleep(50);
+  }
+  ~InProcessServer() { stop(); }
+  bool listening() const { return QFileInfo::exists(QString::fromStdString(portFile)); }
+  enginetest::ToolResult peer(const char* scenario) const {
+    return enginetest::runTool(QStringLiteral(KORVAN_PYTHON3),
+                               {QStringLiteral(KORVAN_TEST_DATA "/ipc_peer.py"), QString::fromStdString(portFile), scenario});
+  }
+  /// Waits for the server to end (telling it to quit if it still listens); what it returned.
+  int stop() {
+    if (thread.joinable()) {
+      if (listening()) peer("quit");
+      thread.join();
+    }
+    return served;
+  }
+
+  std::string portFile;
+  int served = -1;
+  std::thread thread;
+};
+
 }  // namespace
 
 TEST(LocalServerInProcess, RegisteredRepliesStayOneLine) {
@@ -35,22 +63,11 @@ TEST(LocalServerInProcess, RegisteredRepliesStayOneLine) {
   ASSERT_EQ(KvEngine_register_method("test.server.array", 1, nullptr, answersArray), 0);
   ASSERT_EQ(KvEngine_register_method("test.server.spread", 1, nullptr, answersSpread), 0);
   ASSERT_EQ(KvEngine_register_method("test.server.empty", 1, nullptr, answersNothing), 0);
-  const std::string folder = enginetest::freshFolder("inprocess");
-  const std::string portFile = folder + "/ports/in.port";
-  int served = -1;
-  std::thread server([&] { served = serve_ipc("in-process-token-0123456789abcdef", portFile.c_str()); });
-  for (int i = 0; i < 200 && !QFileInfo::exists(QString::fromStdString(portFile)); ++i) QThread::msleep(50);
-  ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(portFile)));
-
-  const QString python = QStringLiteral(KORVAN_PYTHON3);
-  const QString peer = QStringLiteral(KORVAN_TEST_DATA "/ipc_peer.py");
-  const enginetest::ToolResult seen =
-      enginetest::runTool(python, {peer, QString::fromStdString(portFile), "registered"});
-  const enginetest::ToolResult quit =
-      enginetest::runTool(python, {peer, QString::fromStdString(portFile), "quit"});
-  server.join();
-  EXPECT_EQ(served, 0);
-  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(portFile)));
+  InProcessServer server(enginetest::freshFolder("inprocess") + "/ports/in.port");
+  ASSERT_TRUE(server.listening());
+  const enginetest::ToolResult seen = server.peer("registered");
+  EXPECT_EQ(server.stop(), 0);
+  EXPECT_FALSE(server.listening());
   ASSERT_EQ(seen.exitCode, 0) << seen.err;
   const QJsonObject lines = QJsonDocument::fromJson(QByteArray::fromStdString(seen.out)).object();
   EXPECT_EQ(lines.value("not_object").toString(),
@@ -66,18 +83,10 @@ TEST(LocalServerInProcess, RegisteredRepliesStayOneLine) {
 // standard library's bounds checks, keeps each peer's own wait report through the round.
 TEST(LocalServerInProcess, PeersComingAndGoingInOneRound) {
   enginetest::ensureEngine();
-  const std::string folder = enginetest::freshFolder("inprocess-peers");
-  const std::string portFile = folder + "/peers.port";
-  int served = -1;
-  std::thread server([&] { served = serve_ipc("in-process-token-0123456789abcdef", portFile.c_str()); });
-  for (int i = 0; i < 200 && !QFileInfo::exists(QString::fromStdString(portFile)); ++i) QThread::msleep(50);
-  ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(portFile)));
-
-  const QString python = QStringLiteral(KORVAN_PYTHON3);
-  const QString peer = QStringLiteral(KORVAN_TEST_DATA "/ipc_peer.py");
+  InProcessServer server(enginetest::freshFolder("inprocess-peers") + "/peers.port");
+  ASSERT_TRUE(server.listening());
   auto run = [&](const char* scenario) {
-    const enginetest::ToolResult seen =
-        enginetest::runTool(python, {peer, QString::fromStdString(portFile), scenario});
+    const enginetest::ToolResult seen = server.peer(scenario);
     EXPECT_EQ(seen.exitCode, 0) << scenario << ": " << seen.err;
     return QJsonDocument::fromJson(QByteArray::fromStdString(seen.out)).object();
   };
@@ -93,7 +102,5 @@ TEST(LocalServerInProcess, PeersComingAndGoingInOneRound) {
   EXPECT_TRUE(ok(two, "c_hello", "hello"));
   EXPECT_TRUE(two.value("a_closed").toBool());
   EXPECT_TRUE(ok(two, "c_ping", nullptr));
-  run("quit");
-  server.join();
-  EXPECT_EQ(served, 0);
+  EXPECT_EQ(server.stop(), 0);
 }

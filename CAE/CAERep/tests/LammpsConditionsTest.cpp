@@ -150,24 +150,29 @@ print "BEFORE ${x0} ${y0} ${z0}"
   EXPECT_EQ(written(dir, [&](std::ofstream& deck) { unset.writeToLammps(deck); }), "");
 }
 
-TEST(LammpsConditions, GravityIsDefinedBeforeThePouringThatNeedsIt) {
-  fs::path dir = ownFolder("lammps-conditions");
+namespace {
+
+// A pouring of `particles` with `attempts` into part 5 and the earth's gravity, the pouring
+// with the lower id, and what they write into the deck.
+std::string pouringUnderGravity(const fs::path& dir, double particles, double attempts) {
   CAEDCS conditions;
-  // The pouring has the lower id and would come first in id order.
   auto* pour = new CAEBodyC(3);
   pour->setCombo(3, "Pour", BC_MD_POUR_PARTICLES, 3);
   pour->setPartIds({5});
-  pour->addStep(1, 1.0, std::vector<bool>(3, true), {10.0, 0.1, 10.0}, kvGph::LoadStepValueType(1));
+  pour->addStep(1, 1.0, std::vector<bool>(3, true), {particles, 0.1, attempts}, kvGph::LoadStepValueType(1));
   conditions.add(3, pour);
   auto* gravity = new CAEBodyC(9);
   gravity->setCombo(9, "Gravity", BC_EARTH_GRAVITY, 3);
   gravity->allBodies = true;
   gravity->addStep(1, 1.0, std::vector<bool>(3, true), {0.0, 0.0, -9.807}, kvGph::LoadStepValueType(1));
   conditions.add(9, gravity);
-  const std::string text = written(dir, [&](std::ofstream& deck) { conditions.writeToLammps_BodyCondition(deck); });
-  ASSERT_NE(text.find("gravity"), std::string::npos) << text;
-  EXPECT_LT(text.find("gravity"), text.find("pour")) << text;
-  const std::string out = runLammps(dir, R"(units si
+  return written(dir, [&](std::ofstream& deck) { conditions.writeToLammps_BodyCondition(deck); });
+}
+
+// lmp's output for granular spheres in a 20 m box with part 5 as its upper half, after the
+// deck text and ten steps.
+std::string runPouring(const fs::path& dir, const std::string& text) {
+  return runLammps(dir, R"(units si
 atom_style sphere
 boundary f f f
 region box block 0 20 0 20 0 20
@@ -179,6 +184,17 @@ pair_coeff * *
 timestep 0.001
 fix 1 all nve/sphere
 )" + text + "run 10\n");
+}
+
+}  // namespace
+
+TEST(LammpsConditions, GravityIsDefinedBeforeThePouringThatNeedsIt) {
+  fs::path dir = ownFolder("lammps-conditions");
+  // The pouring has the lower id and would come first in id order.
+  const std::string text = pouringUnderGravity(dir, 10.0, 10.0);
+  ASSERT_NE(text.find("gravity"), std::string::npos) << text;
+  EXPECT_LT(text.find("gravity"), text.find("pour")) << text;
+  const std::string out = runPouring(dir, text);
   EXPECT_NE(out.find("Particle insertion"), std::string::npos) << out;
 }
 
@@ -196,18 +212,7 @@ TEST(LammpsConditions, APouringGivesItsCountsAsIntegersAtAnySize) {
       {std::nan(""), 10.0, ""},
   };
   for (const Case& c : cases) {
-    CAEDCS conditions;
-    auto* pour = new CAEBodyC(3);
-    pour->setCombo(3, "Pour", BC_MD_POUR_PARTICLES, 3);
-    pour->setPartIds({5});
-    pour->addStep(1, 1.0, std::vector<bool>(3, true), {c.particles, 0.1, c.attempts}, kvGph::LoadStepValueType(1));
-    conditions.add(3, pour);
-    auto* gravity = new CAEBodyC(9);
-    gravity->setCombo(9, "Gravity", BC_EARTH_GRAVITY, 3);
-    gravity->allBodies = true;
-    gravity->addStep(1, 1.0, std::vector<bool>(3, true), {0.0, 0.0, -9.807}, kvGph::LoadStepValueType(1));
-    conditions.add(9, gravity);
-    const std::string text = written(dir, [&](std::ofstream& deck) { conditions.writeToLammps_BodyCondition(deck); });
+    const std::string text = pouringUnderGravity(dir, c.particles, c.attempts);
     if (!*c.words) {
       EXPECT_EQ(text.find("pour"), std::string::npos) << text;
       continue;
@@ -219,18 +224,7 @@ TEST(LammpsConditions, APouringGivesItsCountsAsIntegersAtAnySize) {
     tail << " " << static_cast<long long>(c.attempts) << " region ID_5\n";
     EXPECT_NE(text.find(tail.str(), at), std::string::npos) << text;
     // lmp reads the command and plans the insertion of every particle.
-    const std::string out = runLammps(dir, R"(units si
-atom_style sphere
-boundary f f f
-region box block 0 20 0 20 0 20
-create_box 1 box
-region ID_5 block 0 20 0 20 10 20
-comm_modify vel yes
-pair_style gran/hooke 2000 NULL 50 NULL 0.5 0
-pair_coeff * *
-timestep 0.001
-fix 1 all nve/sphere
-)" + text + "run 10\n");
+    const std::string out = runPouring(dir, text);
     std::ostringstream planned;
     planned << static_cast<long long>(c.particles) << " by step";
     EXPECT_NE(out.find(planned.str()), std::string::npos) << out;
