@@ -118,6 +118,21 @@ class ThermalStudyTest : public meshgroup::MeshGroupTest {
     }
     return "";
   }
+  /// Solves the heat-transfer study; the nodal temperatures ccx found, empty with a failure.
+  std::vector<double> solvedTemperatures() {
+    setStudyTypes({7});
+    markReady();
+    solution->solve();
+    EXPECT_EQ(solution->getSolvedState(), 28) << errors();
+    const QString frd = QString::fromStdString((studyFolder() / "calculix_korvan.frd").string());
+    EXPECT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 1));
+    double* values = nullptr;
+    std::size_t count = 0;
+    short components = 0;
+    if (!kvRst::GetResultHub().get_nodal_solution(solution->getObjectId(), 1, "TEMP", &values, count, components))
+      return {};
+    return std::vector<double>(values, values + count);
+  }
   template <class T>
   T* condition(const char* cls, const char* label, const std::string& face) {
     auto* object = dynamic_cast<T*>(project->add_object(cls, label));
@@ -194,21 +209,10 @@ TEST_F(ThermalStudyTest, StepsThatAreNotHeatTransferAreRefusedBeforeAnyRun) {
 }
 
 TEST_F(ThermalStudyTest, HeatTransferStepsSolveTheSlab) {
-  setStudyTypes({7});
-  markReady();
-  solution->solve();
-  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
-  const QString frd = QString::fromStdString((studyFolder() / "calculix_korvan.frd").string());
-  ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 1));
-  double* values = nullptr;
-  std::size_t count = 0;
-  short components = 0;
-  ASSERT_TRUE(kvRst::GetResultHub().get_nodal_solution(solution->getObjectId(), 1, "TEMP", &values, count,
-                                                        components));
-  ASSERT_GT(count, 0u);
   // The top settles where the conduction k / L = 500 W/(m^2 K) meets the film:
   // (500 * 100 + 10 * 20) / 510 = 98.431 degC; the base holds 100 degC.
-  const std::vector<double> t(values, values + count);
+  const std::vector<double> t = solvedTemperatures();
+  ASSERT_FALSE(t.empty());
   EXPECT_NEAR(*std::min_element(t.begin(), t.end()), kelvin(98.431), 1e-3);
   EXPECT_NEAR(*std::max_element(t.begin(), t.end()), kelvin(100.0), 1e-6);
 
@@ -220,6 +224,9 @@ TEST_F(ThermalStudyTest, HeatTransferStepsSolveTheSlab) {
   solution->solve();
   EXPECT_NE(errors().find("load step 1 has \"Static\". Solve abort!"), std::string::npos) << errors();
   EXPECT_TRUE(fs::exists(studyFolder() / "calculix_korvan.frd"));
+  double* values = nullptr;
+  std::size_t count = 0;
+  short components = 0;
   EXPECT_TRUE(kvRst::GetResultHub().get_nodal_solution(solution->getObjectId(), 1, "TEMP", &values, count,
                                                        components));
 }
@@ -231,19 +238,8 @@ TEST_F(ThermalStudyTest, ATemperatureLeftFreeReachesCalculixAsNothing) {
   ASSERT_FALSE(HasFailure());
   top->Temperature.set_value(kelvin(0.0));
   top->Temperature.setLoadValueType(kvGph::Free);
-  setStudyTypes({7});
-  markReady();
-  solution->solve();
-  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
-  const QString frd = QString::fromStdString((studyFolder() / "calculix_korvan.frd").string());
-  ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 1));
-  double* values = nullptr;
-  std::size_t count = 0;
-  short components = 0;
-  ASSERT_TRUE(kvRst::GetResultHub().get_nodal_solution(solution->getObjectId(), 1, "TEMP", &values, count,
-                                                        components));
-  ASSERT_GT(count, 0u);
-  const std::vector<double> t(values, values + count);
+  const std::vector<double> t = solvedTemperatures();
+  ASSERT_FALSE(t.empty());
   EXPECT_NEAR(*std::min_element(t.begin(), t.end()), kelvin(98.431), 1e-3);
   EXPECT_NEAR(*std::max_element(t.begin(), t.end()), kelvin(100.0), 1e-6);
 }
