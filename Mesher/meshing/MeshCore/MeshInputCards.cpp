@@ -48,7 +48,9 @@ std::vector<std::string> splitFields(const std::string& line, bool& large) {
     return fields;
   }
   fields.emplace_back(Trim(std::string_view(line).substr(0, std::min<size_t>(8, line.size()))));
-  large = !fields.front().empty() && fields.front().back() == '*';
+  // A card name ending in "*" starts a large-field card, and a line starting with "*" continues
+  // one, whatever name its continuation marker carries ("*", "*N1", ...).
+  large = !fields.front().empty() && (fields.front().back() == '*' || fields.front().front() == '*');
   const size_t width = large ? 16 : 8;
   const size_t count = large ? 4 : 8;
   for (size_t k = 0; k < count; ++k) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <locale>
 #include <filesystem>
@@ -654,4 +655,29 @@ TEST(MeshFormats, BinaryPlyMutantsAreReadOrRefused) {
   const MutationTest::Summary s = MutationTest::runMutants(text, dir + "/mutant.ply", 9000, 300, readPlyOutcome);
   EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
   EXPECT_GT(s.refused, 0);
+}
+
+// Large-field cards continue on lines whose marker starts with "*" and may carry a name: the
+// continuation's sixteen-character fields are read whole, so a long real keeps its digits.
+TEST(MeshFormats, NastranLargeFieldContinuationsWithNamedMarkers) {
+  auto right = [](const std::string& text, size_t width) { return std::string(width - text.size(), ' ') + text; };
+  auto left = [](const std::string& text, size_t width) { return text + std::string(width - text.size(), ' '); };
+  struct Case {
+    const char* marker;
+    const char* z;
+  };
+  const Case cases[] = {{"*", "-1.234567890E+01"}, {"*N1", "-1.234567890E+01"}, {"*G00001", "1.23456789012345"},
+                        {"*A", "3.0"}};
+  for (const Case& c : cases) {
+    const std::string deck = "BEGIN BULK\nGRID*   " + right("1", 16) + right("", 16) + right("1.5", 16) +
+                             right("2.0", 16) + left(c.marker, 8) + "\n" + left(c.marker, 8) + right(c.z, 16) +
+                             "\nGRID,2,,1.,0.,0.\nGRID,3,,0.,1.,0.\nCTRIA3,1,1,1,2,3\nENDDATA\n";
+    std::istringstream in(deck);
+    MeshKernel k;
+    ASSERT_TRUE(MeshInput(k).LoadNastran(in)) << c.marker;
+    ASSERT_EQ(k.CountPoints(), 3u) << c.marker;
+    EXPECT_FLOAT_EQ(k.GetPoint(0).x, 1.5f) << c.marker;
+    EXPECT_FLOAT_EQ(k.GetPoint(0).y, 2.0f) << c.marker;
+    EXPECT_FLOAT_EQ(k.GetPoint(0).z, std::strtof(c.z, nullptr)) << c.marker;
+  }
 }
