@@ -252,7 +252,11 @@ bool MeshOutput::SaveAsciiSTL(std::ostream& out) const {
   if (!out.good() || kernel.CountFacets() == 0) return false;
   out.imbue(std::locale::classic());
   Viraz::ProgressPassingLauncher progress("Saving...", kernel.CountFacets() + 1);
-  const std::string name = objectName.empty() ? std::string("SurfaceMesh") : objectName;
+  std::string name = objectName.empty() ? std::string("SurfaceMesh") : objectName;
+  // The name stays on the "solid" and "endsolid" lines: a line break or another control
+  // character in it would start lines of its own, which readers take for facets or the end.
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
   out << "solid " << name << '\n';
   MeshFacetIterator it(kernel);
   it.SetTransformation(transform);

@@ -657,6 +657,25 @@ TEST(MeshFormats, BinaryPlyMutantsAreReadOrRefused) {
   EXPECT_GT(s.refused, 0);
 }
 
+// An object name with line breaks stays on the "solid" and "endsolid" lines: the text keeps its
+// nine lines and reads back with the one facet that was written, not with the facet the name
+// spells out.
+TEST(MeshFormats, AsciiStlObjectNameCannotStartLinesOfItsOwn) {
+  const MeshKernel one = meshtest::fromTriangles({{Vector3f(1, 2, 3), Vector3f(2, 2, 3), Vector3f(1, 3, 3)}});
+  MeshOutput named(one);
+  named.SetObjectName("Part1\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 5 0 0\nvertex 0 5 0\nendloop\n"
+                      "endfacet\r\nendsolid\tx");
+  std::stringstream stl;
+  ASSERT_TRUE(named.SaveAsciiSTL(stl));
+  const std::vector<std::string> stlLines = lines(stl.str());
+  ASSERT_EQ(stlLines.size(), 9u);
+  EXPECT_EQ(stlLines.front().rfind("solid Part1 facet normal 0 0 1 outer loop", 0), 0u);
+  EXPECT_EQ(stlLines.back().rfind("endsolid Part1 ", 0), 0u);
+  MeshKernel back;
+  ASSERT_TRUE(MeshInput(back).LoadSTL(stl));
+  EXPECT_TRUE(meshtest::sameTriangles(one, back));
+}
+
 // Large-field cards continue on lines whose marker starts with "*" and may carry a name: the
 // continuation's sixteen-character fields are read whole, so a long real keeps its digits.
 TEST(MeshFormats, NastranLargeFieldContinuationsWithNamedMarkers) {
