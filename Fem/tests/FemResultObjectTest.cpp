@@ -11,6 +11,7 @@
 #include "CResultHub.h"
 #include "EditorCoreData.h"
 #include "EditorCoreTable.h"
+#include "Fem/FemInitialConditions.h"
 #include "Fem/FemProbeObject.h"
 #include "Fem/FemResultKinds.h"
 #include "Fem/FemResultSupport.h"
@@ -135,6 +136,35 @@ TEST_F(ResultObjectTest, LogNamesOfTheFrontIstrRunsAndFilledInMarkersOfTheOthers
   EXPECT_TRUE(hub.getStepMinMax(id, "EPS00", sets, times, minima, maxima));
   ASSERT_EQ(minima.size(), 4u);
   EXPECT_TRUE(Fem::isResultUnset(minima[1]));
+}
+
+// A FrontISTR heat log numbers its steps from 1: the initial temperature goes into row 0, the
+// initial state, and the first solved step keeps the extremes the log gives it.
+TEST_F(ResultObjectTest, TheInitialTemperatureOfAHeatLogFillsRowZeroAndNoSolvedStep) {
+  fillHub();
+  const unsigned int id = solution->getObjectId();
+  kvRst::GetResultHub().setStepMinMax(id, "TEMP", {25.0, 26.0, 27.0}, {30.0, 31.0, 32.0});
+  auto* start = dynamic_cast<Fem::FemInitialTemperature*>(fem->add_object("Fem::FemInitialTemperature", "Start"));
+  ASSERT_NE(start, nullptr);
+  start->setParent(study);
+  study->Member.add_value(start);
+  start->InitialTemperature.set_value(20.0);
+  ASSERT_DOUBLE_EQ(study->getInitialTemperatureValue(), 20.0);
+  solution->SetSolvedState(11);
+  auto* r = add<Fem::FemResultTemperature>("Fem::FemResultTemperature");
+  r->loadGphEditorDataIfNeed();
+  ASSERT_TRUE(r->isTableLoaded());
+  kvGph::EditorCoreData* table = r->getCoreTableData();
+  ASSERT_EQ(table->rowCount(), 4);
+  const double minima[] = {25.0, 26.0, 27.0}, maxima[] = {30.0, 31.0, 32.0};
+  for (int s = 1; s <= 3; ++s) {
+    EXPECT_DOUBLE_EQ(cell(table, s, 2), minima[s - 1]) << s;
+    EXPECT_DOUBLE_EQ(cell(table, s, 3), maxima[s - 1]) << s;
+  }
+  EXPECT_DOUBLE_EQ(cell(table, 0, 2), 20.0);
+  EXPECT_DOUBLE_EQ(cell(table, 0, 3), 20.0);
+  EXPECT_DOUBLE_EQ(r->MinimumValueOverTime.get_value(), 20.0);
+  EXPECT_DOUBLE_EQ(r->MaximumValueOverTime.get_value(), 32.0);
 }
 
 TEST_F(ResultObjectTest, OverTimeExtremesFollowTheNumberOfSetsAndUnsetValues) {
