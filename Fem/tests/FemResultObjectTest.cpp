@@ -597,3 +597,43 @@ TEST_F(ResultObjectTest, ReopenedKindsShowTheirStoredChoices) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stored probe type is taken only when it is one of the probe's own items: a force probe
+// whose group names a moment type, or no known type, stays a force probe with its default type.
+TEST_F(ResultObjectTest, AReopenedProbeTakesOnlyATypeOfItsOwnClass) {
+  struct Case {
+    unsigned int stored;
+    unsigned int type;
+    long index;
+  };
+  const Case cases[] = {{102, 102, 1}, {112, 104, 3}, {111, 104, 3}, {999, 104, 3}, {0, 104, 3}};
+  std::vector<unsigned int> ids;
+  for (const Case& c : cases) {
+    auto* probe = add<Fem::FemProbeObject>("Fem::FemProbeReactionForce", "Probe");
+    ASSERT_NE(probe, nullptr);
+    probe->setProbeType(kvCAE::ProbeType(c.stored));
+    ids.push_back(probe->getObjectId());
+  }
+  auto* moment = add<Fem::FemProbeObject>("Fem::FemProbeReactionMoment", "Moment");
+  moment->setProbeType(kvCAE::ProbeType(102));  // a force type under a moment probe
+  const unsigned int momentId = moment->getObjectId();
+  const std::string file = scratch("probes") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  Obj::Project* project = Obj::Application::_pcSingleton->get_project("Fem");
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    auto* again = dynamic_cast<Fem::FemProbeReactionForce*>(project->get_object(ids[i]));
+    ASSERT_NE(again, nullptr) << i;
+    EXPECT_EQ(unsigned(again->getProbeType()), cases[i].type) << cases[i].stored;
+    EXPECT_EQ(again->Type.get_value(), cases[i].index) << cases[i].stored;
+  }
+  auto* momentAgain = dynamic_cast<Fem::FemProbeReactionMoment*>(project->get_object(momentId));
+  ASSERT_NE(momentAgain, nullptr);
+  EXPECT_EQ(unsigned(momentAgain->getProbeType()), 111u);
+  EXPECT_EQ(momentAgain->Type.get_value(), 3);
+  EXPECT_EQ(momentAgain->getSolverProbeType(), "RMT");
+}
+
+}  // namespace
