@@ -351,7 +351,14 @@ void FemProbeObject::resume(Hdf5FileReader& reader, const std::string& path) {
   const Hdf5Group* group = Obj::persist::groupAt(reader, path);
   if (!mProject || !group) return;
   unsigned int type = 0;
-  if (Importer::resumeAttribute(group, "ProbeType", type)) mProbeType = kvCAE::ProbeType(type);
+  if (Importer::resumeAttribute(group, "ProbeType", type)) {
+    // A reaction probe takes only one of its own types; another class's type, or one that no
+    // probe knows, would name a quantity its "Type" does not show. It then keeps its own.
+    const int stored = FemProbeHelper::getTypeIndexByProbeType(type);
+    const bool own = mProbeClass == kvCAE::ProbeClassUndefined ||
+                     (stored >= 0 && convertProbeTypeByInt(unsigned(stored)) == kvCAE::ProbeType(type));
+    if (own) mProbeType = kvCAE::ProbeType(type);
+  }
   const int index = FemProbeHelper::getTypeIndexByProbeType(mProbeType);
   if (index >= 0) Type.set_value_no_event(index);
   std::vector<unsigned int> ids;

@@ -117,18 +117,16 @@ void FemResultObject::updateTableDataAndAnimationScene() {
     _heldRows = markMissingSets(id, minima, maxima);
     if (name == "TEMP") {
       if (s == 21) QueryEndTimesFromStudySettings(id, times);
-      // The first set is the initial state.
+      // Set 0 is the initial state; the log numbers its solved steps from 1, and they keep the
+      // extremes the log gives them.
       auto* project = static_cast<ProjectFem*>(get_project());
       auto* study = dynamic_cast<FemStudy*>(project->getStudy());
-      std::vector<unsigned> held;
-      std::vector<double> heldTimes;
-      hub.getSetNumbers(id, held, heldTimes);
-      if (study && !held.empty() && held.front() < minima.size() && held.front() < maxima.size()) {
+      if (study && !minima.empty() && !maxima.empty()) {
         // The study's value is in the current unit system; the hub's are in the deck's.
         const double initial = unitValueInDeck(solution, kvUnit::kvqTemperature,
                                                FemTableDataHelper::unitOf(kvUnit::kvqTemperature),
                                                study->getInitialTemperatureValue());
-        minima[held.front()] = maxima[held.front()] = initial;
+        minima[0] = maxima[0] = initial;
       }
     }
   } else {

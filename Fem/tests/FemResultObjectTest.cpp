@@ -11,6 +11,7 @@
 #include "CResultHub.h"
 #include "EditorCoreData.h"
 #include "EditorCoreTable.h"
+#include "Fem/FemInitialConditions.h"
 #include "Fem/FemProbeObject.h"
 #include "Fem/FemResultKinds.h"
 #include "Fem/FemResultSupport.h"
@@ -135,6 +136,35 @@ TEST_F(ResultObjectTest, LogNamesOfTheFrontIstrRunsAndFilledInMarkersOfTheOthers
   EXPECT_TRUE(hub.getStepMinMax(id, "EPS00", sets, times, minima, maxima));
   ASSERT_EQ(minima.size(), 4u);
   EXPECT_TRUE(Fem::isResultUnset(minima[1]));
+}
+
+// A FrontISTR heat log numbers its steps from 1: the initial temperature goes into row 0, the
+// initial state, and the first solved step keeps the extremes the log gives it.
+TEST_F(ResultObjectTest, TheInitialTemperatureOfAHeatLogFillsRowZeroAndNoSolvedStep) {
+  fillHub();
+  const unsigned int id = solution->getObjectId();
+  kvRst::GetResultHub().setStepMinMax(id, "TEMP", {25.0, 26.0, 27.0}, {30.0, 31.0, 32.0});
+  auto* start = dynamic_cast<Fem::FemInitialTemperature*>(fem->add_object("Fem::FemInitialTemperature", "Start"));
+  ASSERT_NE(start, nullptr);
+  start->setParent(study);
+  study->Member.add_value(start);
+  start->InitialTemperature.set_value(20.0);
+  ASSERT_DOUBLE_EQ(study->getInitialTemperatureValue(), 20.0);
+  solution->SetSolvedState(11);
+  auto* r = add<Fem::FemResultTemperature>("Fem::FemResultTemperature");
+  r->loadGphEditorDataIfNeed();
+  ASSERT_TRUE(r->isTableLoaded());
+  kvGph::EditorCoreData* table = r->getCoreTableData();
+  ASSERT_EQ(table->rowCount(), 4);
+  const double minima[] = {25.0, 26.0, 27.0}, maxima[] = {30.0, 31.0, 32.0};
+  for (int s = 1; s <= 3; ++s) {
+    EXPECT_DOUBLE_EQ(cell(table, s, 2), minima[s - 1]) << s;
+    EXPECT_DOUBLE_EQ(cell(table, s, 3), maxima[s - 1]) << s;
+  }
+  EXPECT_DOUBLE_EQ(cell(table, 0, 2), 20.0);
+  EXPECT_DOUBLE_EQ(cell(table, 0, 3), 20.0);
+  EXPECT_DOUBLE_EQ(r->MinimumValueOverTime.get_value(), 20.0);
+  EXPECT_DOUBLE_EQ(r->MaximumValueOverTime.get_value(), 32.0);
 }
 
 TEST_F(ResultObjectTest, OverTimeExtremesFollowTheNumberOfSetsAndUnsetValues) {
@@ -564,6 +594,46 @@ TEST_F(ResultObjectTest, ReopenedKindsShowTheirStoredChoices) {
   EXPECT_EQ(unsigned(fieldAgain->getResultType()), 340u);
   EXPECT_TRUE(fieldAgain->Imaginary.get_value());
   EXPECT_EQ(fieldAgain->Type.get_value(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A stored probe type is taken only when it is one of the probe's own items: a force probe
+// whose group names a moment type, or no known type, stays a force probe with its default type.
+TEST_F(ResultObjectTest, AReopenedProbeTakesOnlyATypeOfItsOwnClass) {
+  struct Case {
+    unsigned int stored;
+    unsigned int type;
+    long index;
+  };
+  const Case cases[] = {{102, 102, 1}, {112, 104, 3}, {111, 104, 3}, {999, 104, 3}, {0, 104, 3}};
+  std::vector<unsigned int> ids;
+  for (const Case& c : cases) {
+    auto* probe = add<Fem::FemProbeObject>("Fem::FemProbeReactionForce", "Probe");
+    ASSERT_NE(probe, nullptr);
+    probe->setProbeType(kvCAE::ProbeType(c.stored));
+    ids.push_back(probe->getObjectId());
+  }
+  auto* moment = add<Fem::FemProbeObject>("Fem::FemProbeReactionMoment", "Moment");
+  moment->setProbeType(kvCAE::ProbeType(102));  // a force type under a moment probe
+  const unsigned int momentId = moment->getObjectId();
+  const std::string file = scratch("probes") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  Obj::Project* project = Obj::Application::_pcSingleton->get_project("Fem");
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    auto* again = dynamic_cast<Fem::FemProbeReactionForce*>(project->get_object(ids[i]));
+    ASSERT_NE(again, nullptr) << i;
+    EXPECT_EQ(unsigned(again->getProbeType()), cases[i].type) << cases[i].stored;
+    EXPECT_EQ(again->Type.get_value(), cases[i].index) << cases[i].stored;
+  }
+  auto* momentAgain = dynamic_cast<Fem::FemProbeReactionMoment*>(project->get_object(momentId));
+  ASSERT_NE(momentAgain, nullptr);
+  EXPECT_EQ(unsigned(momentAgain->getProbeType()), 111u);
+  EXPECT_EQ(momentAgain->Type.get_value(), 3);
+  EXPECT_EQ(momentAgain->getSolverProbeType(), "RMT");
 }
 
 }  // namespace
