@@ -8,29 +8,13 @@
 #include <initializer_list>
 #include <string>
 
-#include "MeshCore/MeshEvalNeighbourhood.h"
-#include "MeshCore/MeshEvaluation.h"
 #include "MeshCore/MeshInput.h"
 #include "MeshCore/MeshKernel.h"
 #include "MeshTestSupport.h"
+#include "MutantOutcome.h"
 #include "MutationSupport.h"
 
 using namespace MeshCore;
-
-namespace {
-
-std::string readNastranOutcome(const std::string& file) {
-  MeshKernel k = meshtest::box();
-  if (!MeshInput(k).LoadAny(file.c_str())) {
-    if (k.CountFacets() != 12u || k.GetBoundBox().MaxX != 1.0f) return "refused but changed the mesh";
-    return "refused";
-  }
-  if (!MeshEvalRangePoint(k).Evaluate()) return "read a facet naming a point out of range";
-  if (!MeshEvalRangeFacet(k).Evaluate()) return "read a facet naming a neighbour out of range";
-  return "read";
-}
-
-}  // namespace
 
 TEST(MeshFormats, NastranMutantsAreReadOrRefused) {
   const std::string dir = meshtest::scratch();
@@ -50,12 +34,12 @@ TEST(MeshFormats, NastranMutantsAreReadOrRefused) {
                            "GRID,5,,0.5,0.5,1.0\n" + small("CQUAD4", {"1", "1", "1", "2", "3", "4"}) +
                            "CTRIA3,2,1,1,2,5\n" + small("CTRIA3", {"3", "1", "2", "3", "5"}) + "ENDDATA\n";
   MutationTest::writeBytes(valid, deck);
-  ASSERT_EQ(readNastranOutcome(valid), "read");
+  ASSERT_EQ(meshtest::readOrRefused(valid), "read");
   MeshKernel k;
   ASSERT_TRUE(MeshInput(k).LoadAny(valid.c_str()));
   ASSERT_EQ(k.CountPoints(), 5u);
   ASSERT_EQ(k.CountFacets(), 4u);  // the quadrangle in two triangles
-  const MutationTest::Summary s = MutationTest::runMutants(deck, dir + "/mutant.nas", 24680, 300, readNastranOutcome);
+  const MutationTest::Summary s = MutationTest::runMutants(deck, dir + "/mutant.nas", 24680, 300, meshtest::readOrRefused);
   EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
   EXPECT_GT(s.refused, 0);
   EXPECT_GT(s.read, 0);

@@ -10,43 +10,26 @@
 #include <iterator>
 #include <string>
 
-#include "MeshCore/MeshEvalNeighbourhood.h"
-#include "MeshCore/MeshEvaluation.h"
 #include "MeshCore/MeshInput.h"
 #include "MeshCore/MeshKernel.h"
 #include "MeshCore/MeshOutput.h"
 #include "MeshTestSupport.h"
+#include "MutantOutcome.h"
 #include "MutationSupport.h"
 
 using namespace MeshCore;
 using Vector3f = Viraz::Vector3<float>;
 
-namespace {
-
-std::string readStlOutcome(const std::string& file) {
-  MeshKernel k = meshtest::box();
-  if (!MeshInput(k).LoadAny(file.c_str())) {
-    if (k.CountFacets() != 12u || k.GetBoundBox().MaxX != 1.0f) return "refused but changed the mesh";
-    return "refused";
-  }
-  if (!MeshEvalRangePoint(k).Evaluate()) return "read a facet naming a point out of range";
-  if (!MeshEvalRangeFacet(k).Evaluate()) return "read a facet naming a neighbour out of range";
-  if (!MeshEvalNeighbourhood(k).Evaluate()) return "read neighbours that disagree with the shared edges";
-  return "read";
-}
-
-}  // namespace
-
 TEST(MeshFormats, BinaryStlMutantsAreReadOrRefused) {
   const std::string dir = meshtest::scratch();
   const std::string valid = dir + "/mutant-base.stl";
   ASSERT_TRUE(MeshOutput(meshtest::sphere(1, 1.0f, Vector3f(0, 0, 0))).SaveAny(valid.c_str(), MeshIO::BinarySTL));
-  ASSERT_EQ(readStlOutcome(valid), "read");
+  ASSERT_EQ(meshtest::readOrRefused(valid), "read");
   std::ifstream in(valid, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_GT(bytes.size(), 84u);
   ASSERT_NE(bytes.compare(0, 5, "solid"), 0);
-  const MutationTest::Summary s = MutationTest::runMutants(bytes, dir + "/mutant.stl", 12000, 300, readStlOutcome);
+  const MutationTest::Summary s = MutationTest::runMutants(bytes, dir + "/mutant.stl", 12000, 300, meshtest::readOrRefused);
   EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
   EXPECT_GT(s.refused, 0);
   EXPECT_GT(s.read, 0);
