@@ -133,6 +133,14 @@ void addUnitTetrahedron(KMESHDataMesh& mesh, int firstNode, int id) {
       ->setPrimary(true);
 }
 
+void addTetrahedronAndTwoParticles(KMESHDataMesh& mesh) {
+  addUnitTetrahedron(mesh);
+  mesh.add_node_and_id(5, 5, 5, 10);
+  mesh.add_node_and_id(6, 5, 5, 11);
+  mesh.add_ball_and_id(10, 2);
+  mesh.add_ball_and_id(11, 3);
+}
+
 void pairFaces(KMESHDataMesh& mesh) {
   std::map<long, std::vector<const KMDataMeshElem*>> byNode;
   for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(false); it->more();) {

@@ -42,6 +42,8 @@ std::vector<std::unique_ptr<KMESHDataGroup>> sideGroups(Box& box, int firstId = 
 /// Adds the tetrahedron of the corners (0, 0, 0), (1, 0, 0), (0, 1, 0) and (0, 0, 1) as nodes
 /// `firstNode` to `firstNode` + 3 and the primary volume `id`, forward.
 void addUnitTetrahedron(KMESHDataMesh& mesh, int firstNode = 1, int id = 1);
+/// The unit tetrahedron and two particles (balls 2 and 3) standing on nodes 10 and 11 apart from it.
+void addTetrahedronAndTwoParticles(KMESHDataMesh& mesh);
 
 /// Sets the owner pair of every face of the mesh that lies on a side of a volume (26.109's
 /// rule: the first owner in storage order, the lowest side).

@@ -210,11 +210,7 @@ TEST(LsDynaDriver, ShellsBeamsDegenerateSolidsAndSets) {
 // particle elements, which number another kind of entity.
 TEST(LsDynaDriver, NodeListsOfParticleGroupsHoldTheirNodes) {
   KMESHDataMesh mesh(1, true);
-  addUnitTetrahedron(mesh);
-  mesh.add_node_and_id(5, 5, 5, 10);
-  mesh.add_node_and_id(6, 5, 5, 11);
-  mesh.add_ball_and_id(10, 2);
-  mesh.add_ball_and_id(11, 3);
+  addTetrahedronAndTwoParticles(mesh);
   KMESHDataGroup fixed(6, &mesh, KMDataElem_Ball), heated(7, &mesh, KMDataElem_Ball), touching(8, &mesh, KMDataElem_Ball);
   for (KMESHDataGroup* g : {&fixed, &heated, &touching}) {
     g->add_id(2);

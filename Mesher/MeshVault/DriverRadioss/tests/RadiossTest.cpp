@@ -244,11 +244,7 @@ TEST(RadiossDriver, TitlesThatBeginLikeACommentOrAKeywordStayTitles) {
 // ids of the particle elements, which number another kind of entity.
 TEST(RadiossDriver, NodeGroupsOfParticlesHoldTheirNodes) {
   KMESHDataMesh mesh(1, true);
-  addUnitTetrahedron(mesh);
-  mesh.add_node_and_id(5, 5, 5, 10);
-  mesh.add_node_and_id(6, 5, 5, 11);
-  mesh.add_ball_and_id(10, 2);
-  mesh.add_ball_and_id(11, 3);
+  addTetrahedronAndTwoParticles(mesh);
   KMESHDataGroup heated(7, &mesh, KMDataElem_Ball);
   heated.add_id(2);
   heated.add_id(3);
