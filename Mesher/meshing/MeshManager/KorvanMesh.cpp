@@ -117,6 +117,9 @@ bool copyMeshDatabase(const KMESHMesh& source, KMESHMesh& target) {
     copy->flag1 = g->flag1;
     copy->flag2 = g->flag2;
     copyGroupData(*data, *plain);
+    // The type first, while the group is empty: a group that holds members takes their type
+    // instead, and a 0-D group holding the part's rigid-body node would become a node group.
+    plain->set_type(data->get_type());
     for (KMDataElemIteratorPtr m = data->get_elements(); m && m->more();) {
       const KMDataMeshElem* e = m->next();
       const KMDataMeshElem* mine = e->get_element_type() == KMDataElem_Node
@@ -124,7 +127,6 @@ bool copyMeshDatabase(const KMESHMesh& source, KMESHMesh& target) {
                                        : to->look_for_element(int(e->get_id()));
       if (mine) plain->get_element_group().add_elem(mine);
     }
-    plain->set_type(data->get_type());
   }
   return complete;
 }

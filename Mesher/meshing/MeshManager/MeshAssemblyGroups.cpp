@@ -37,7 +37,7 @@ KMESHDataGroup* plain(KMESHGroup* g) {
 
 void describe(KMESHDataGroup& target, const KMESHGroup& source, KMDataElemType type,
               unsigned kind) {
-  target.set_internal_name(source.get_name());
+  target.set_internal_name(deckName(source.get_name()).c_str());
   target.set_type(type);
   target.set_group_type(eGUIGroupType(kind));
 }
@@ -62,6 +62,13 @@ std::vector<const KMDataMeshElem*> addMembers(KMESHDataGroup& target, KMESHDataG
 
 }  // namespace
 
+std::string deckName(const std::string& name) {
+  std::string safe = name;
+  for (char& c : safe)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '_';
+  return safe;
+}
+
 void copyBoundaryGroups(Flavour flavour, const KMESHMesh* part, KMESHMesh* out,
                         unsigned int nodeOffset, unsigned int elemOffset,
                         std::map<int, std::set<long>>* remoteNodes) {
@@ -75,7 +82,7 @@ void copyBoundaryGroups(Flavour flavour, const KMESHMesh* part, KMESHMesh* out,
     const bool nodes = type == KMDataElem_Node || (general && type == KMDataElem_0D);
     const bool elements = type == KMDataElem_Edge || type == KMDataElem_Face;
     if (general && !nodes && !elements) return;
-    KMESHDataGroup* target = plain(out->AddBoundaryGroup(type, g.get_name(), src.get_id()));
+    KMESHDataGroup* target = plain(out->AddBoundaryGroup(type, deckName(g.get_name()).c_str(), src.get_id()));
     if (!target) return;
     describe(*target, g, type, g.get_kind());
     if (!general || elements) {
@@ -109,7 +116,7 @@ void copyBodyGroups(Flavour flavour, const KMESHMesh* part, KMESHMesh* out,
     const bool empty = src.is_empty();
     if (empty && flavour == Structural) return;
     const KMDataElemType type = src.get_type();
-    KMESHDataGroup* target = plain(out->AddBodyCGroup(type, g.get_name(), src.get_id()));
+    KMESHDataGroup* target = plain(out->AddBodyCGroup(type, deckName(g.get_name()).c_str(), src.get_id()));
     if (!target) return;
     describe(*target, g, type, GUIGroupBodyCondition);
     if (empty) {
@@ -133,7 +140,7 @@ void copyContactGroups(Flavour flavour, const KMESHMesh* part, KMESHMesh* out,
     const KMDataElemType type = src.get_type();
     if (flavour == General) {
       if (src.contact_by_parts) {
-        KMESHDataGroup* t = plain(out->AddContactGroup(eGUIGroupType(kind), KMDataElem_Ball, g.get_name(), src.get_id()));
+        KMESHDataGroup* t = plain(out->AddContactGroup(eGUIGroupType(kind), KMDataElem_Ball, deckName(g.get_name()).c_str(), src.get_id()));
         if (!t) return;
         t->contact_part_ids = src.contact_part_ids;
         t->contact_by_parts = true;
@@ -142,12 +149,12 @@ void copyContactGroups(Flavour flavour, const KMESHMesh* part, KMESHMesh* out,
       }
       if (type == KMDataElem_Node || type == KMDataElem_Edge || type == KMDataElem_Face ||
           type == KMDataElem_Volume) {
-        KMESHDataGroup* t = plain(out->AddContactGroup(eGUIGroupType(kind), type, g.get_name(), src.get_id()));
+        KMESHDataGroup* t = plain(out->AddContactGroup(eGUIGroupType(kind), type, deckName(g.get_name()).c_str(), src.get_id()));
         if (!t) return;
         describe(*t, g, type, kind);
         addMembers(*t, src, dm, type == KMDataElem_Node, nodeOffset, elemOffset);
       } else if (int(type) == 8 && kind == 11) {
-        KMESHDataGroup* t = plain(out->AddContactGroup(GUIGroupContact, type, g.get_name(), src.get_id()));
+        KMESHDataGroup* t = plain(out->AddContactGroup(GUIGroupContact, type, deckName(g.get_name()).c_str(), src.get_id()));
         if (!t) return;
         t->contact_part_ids.push_back(int(src.get_part_id()));
         describe(*t, g, type, kind);
@@ -155,7 +162,7 @@ void copyContactGroups(Flavour flavour, const KMESHMesh* part, KMESHMesh* out,
       return;
     }
     if (src.is_empty()) return;
-    KMESHDataGroup* t = plain(out->AddContactGroup(eGUIGroupType(kind), type, g.get_name(), src.get_id()));
+    KMESHDataGroup* t = plain(out->AddContactGroup(eGUIGroupType(kind), type, deckName(g.get_name()).c_str(), src.get_id()));
     if (!t) return;
     describe(*t, g, type, kind);
     if (type == KMDataElem_Node) {
@@ -196,7 +203,7 @@ void copyConstraintGroups(KorvanMesh* part, KMESHMesh* out, unsigned int elemOff
     if (src.is_empty()) return;
     const KMDataElemType type = src.get_type();
     if (type != KMDataElem_Edge && type != KMDataElem_Face) return;
-    KMESHDataGroup* t = plain(out->AddContactGroup(eGUIGroupType(g.get_kind()), type, g.get_name(), src.get_id()));
+    KMESHDataGroup* t = plain(out->AddContactGroup(eGUIGroupType(g.get_kind()), type, deckName(g.get_name()).c_str(), src.get_id()));
     if (!t) return;
     describe(*t, g, type, g.get_kind());
     t->set_ndofs(src.get_ndofs());

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <set>
+#include <string>
 
 class KMESHMesh;
 
@@ -17,6 +18,11 @@ namespace AssemblyGroups {
 /// Which assembly copies: the structural one (FrontISTR, CalculiX, Abaqus, Nastran, Elmer,
 /// APDL) or the general one.
 enum Flavour { Structural, General };
+
+/// A part or group name as the groups of an assembled mesh carry it: line breaks and the other
+/// control characters become underscores, so that no name written into a deck starts a line
+/// (a card or a keyword) of its own.
+std::string deckName(const std::string& name);
 
 /// Contact groups (kinds 1, 2, 11). Structural: members and the structural solver's surface
 /// pairs (owner element and side of each member face), appended over the parts. General:

@@ -43,11 +43,12 @@ unsigned int highestElemId(const KMESHDataMesh& dm) {
 
 KMESHDataGroup* materialGroup(const KorvanMesh& part, KorvanMesh& out, KMDataElemType type,
                               const PartAppendOptions& options) {
-  KMESHGroup* g = out.kmesh->AddMaterialGroup(type, part.partName.c_str(), int(part.partObjId));
+  const std::string name = AssemblyGroups::deckName(part.partName);
+  KMESHGroup* g = out.kmesh->AddMaterialGroup(type, name.c_str(), int(part.partObjId));
   if (!g) return nullptr;
   auto* dg = dynamic_cast<KMESHDataGroup*>(g->get_group_database());
   if (!dg) return nullptr;
-  dg->set_internal_name(part.partName.c_str());
+  dg->set_internal_name(name.c_str());
   dg->label = part.materialName;
   dg->setPartTopoMatInfo(GUIGroupMaterial, part.partObjId, type, part.topoType, part.matObjId);
   if (classOf(part.topoType) == ClassBeam && options.beamSections)

@@ -456,3 +456,39 @@ TEST(SolverMeshAssembly, EveryVolumeKindIsCopied) {
   EXPECT_EQ(out.kmesh->get_data_mesh()->get_volumes_count(),
             2 + components.get_kmesh(2)->kmesh->get_data_mesh()->get_volumes_count());
 }
+
+TEST(SolverMeshAssembly, NamesWithLineBreaksStartNoLineOfTheirOwn) {
+  const std::string dir = freshScratch();
+  MeshComponents components;
+  KorvanMesh* bar = mm_test::tetBar(1, 1, 1, 1, 1, 1, false, 5);
+  KMESHGroup* g = bar->kmesh->AddBoundaryGroup(KMDataElem_Node, "Fixed\r\n*BOUNDARY", 7);
+  g->set_kind(GUIGroupBoundary);
+  dynamic_cast<KMESHDataGroup*>(g->get_group_database())
+      ->get_element_group()
+      .add_elem(bar->kmesh->get_data_mesh()->look_for_node(1));
+  components.add_smesh(5, bar);
+  const FrontMeshInputData input(3, {5}, {1}, {"Bar\n*STEP"}, {"steel"}, {}, {MeshTopoSolid}, {{}}, {},
+                                 {});
+  MeshHub hub;
+  // The CalculiX deck: a line that starts with "*" is a card.
+  const std::string deck = dir + "/bar.inp";
+  ASSERT_TRUE(hub.writeFrontMesh(&components, QString::fromStdString(deck), input));
+  std::istringstream lines(readFile(deck));
+  int named = 0;
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_NE(line.rfind("*STEP", 0), 0u) << line;
+    EXPECT_NE(line.rfind("*BOUNDARY", 0), 0u) << line;
+    named += line.find("Bar_*STEP") != std::string::npos;
+  }
+  EXPECT_GT(named, 0);
+  // The gmsh file of the general assembly, read by meshio with the group's name in one piece.
+  const std::string msh = dir + "/bar.msh";
+  ASSERT_TRUE(hub.writeAssemblySMesh(&components, QString::fromStdString(msh), input, false));
+  const auto out = runPeer({KORVAN_PYTHON3, "-c",
+                            "import sys, meshio\n"
+                            "m = meshio.read(sys.argv[1])\n"
+                            "print(sorted(m.field_data))\n",
+                            msh});
+  ASSERT_EQ(out.exitCode, 0) << out.output;
+  EXPECT_NE(out.output.find("'Fixed__*BOUNDARY'"), std::string::npos) << out.output;
+}

@@ -11,8 +11,12 @@
 #include "FEDisplayElement.h"
 #include "FEDisplayMesh.h"
 #include "FEDisplayNode.h"
+#include "KMDataFace.h"
 #include "KMDataMeshElem.h"
 #include "KMDataMeshNode.h"
+#include "KMDataVolume.h"
+#include "KMESHDataGroup.h"
+#include "KMESHGroup.h"
 #include "KMESHDataMaterial.h"
 #include "KMESHDataMesh.h"
 #include "KMESHMesh.h"
@@ -93,6 +97,57 @@ TEST(PartMesh, CopiesOwnTheirMeshes) {
   ASSERT_NE(tet, nullptr);
   EXPECT_EQ(tet->get_number_of_nodes(), 10);
   delete copy;
+}
+
+TEST(PartMesh, CopiesKeepTheirGroups) {
+  auto* source = mm_test::tetBar(1, 1, 1, 1, 1, 1, false, 4);
+  const KMDataMeshElem* rigid = source->addRigidBodyNode(5, 5, 5);
+  KMESHDataMesh* dm = source->kmesh->get_data_mesh();
+  std::vector<const KMDataMeshElem*> faces, volumes;
+  for (auto it = dm->get_faces_iterator(false); it->more();) faces.push_back(it->next());
+  for (auto it = dm->get_volumes_iterator(false); it->more();) volumes.push_back(it->next());
+  struct Case {
+    int id;
+    eGUIGroupType kind;
+    KMDataElemType type;
+    std::vector<const KMDataMeshElem*> members;
+  };
+  // The model's groups: a surface, the rigid-body node of the part (a 0-D group of one node),
+  // a node set and a body.
+  const std::vector<Case> cases{{7, GUIGroupBoundary2, KMDataElem_Face, {faces[0], faces[1]}},
+                                {8, GUIGroupBoundary, KMDataElem_0D, {rigid}},
+                                {9, GUIGroupBoundary, KMDataElem_Node, {dm->look_for_node(2)}},
+                                {10, GUIGroupBodyCondition, KMDataElem_Volume, volumes}};
+  for (const Case& c : cases) {
+    KMESHGroup* g = source->kmesh->AddBoundaryGroup(c.type, ("Group " + std::to_string(c.id)).c_str(), c.id);
+    g->set_kind(c.kind);
+    g->flag1 = c.id == 7;
+    auto* data = dynamic_cast<KMESHDataGroup*>(g->get_group_database());
+    data->is_surface = c.id == 7;
+    for (const KMDataMeshElem* m : c.members) data->get_element_group().add_elem(m);
+  }
+  const KorvanMesh copy(*source);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const KMESHGroup* from = source->kmesh->get_mesh_group(c.id);
+    const KMESHGroup* to = copy.kmesh->get_mesh_group(c.id);
+    ASSERT_NE(to, nullptr);
+    EXPECT_EQ(to->get_kind(), from->get_kind());
+    EXPECT_STREQ(to->get_name(), from->get_name());
+    EXPECT_EQ(to->flag1, from->flag1);
+    const KMESHDataGroupBase* a = from->get_group_database();
+    const KMESHDataGroupBase* b = to->get_group_database();
+    EXPECT_EQ(b->get_type(), c.type);
+    EXPECT_EQ(b->is_surface, a->is_surface);
+    std::vector<long> ids;
+    for (auto it = b->get_elements(); it->more();) ids.push_back(it->next()->get_id());
+    std::vector<long> expected;
+    for (const KMDataMeshElem* m : c.members) expected.push_back(m->get_id());
+    std::sort(ids.begin(), ids.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ids, expected);
+  }
+  delete source;
 }
 
 TEST(PartMesh, DisplayMeshesByTopologyWithNodeIdGaps) {
