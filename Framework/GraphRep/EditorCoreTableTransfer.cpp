@@ -188,7 +188,11 @@ int EditorCoreTable::importCoreData(const std::vector<std::vector<double>>& rows
   const std::size_t width = rows.front().size();
   // Check before anything is deleted: rows that do not fit leave the table as it was.
   if (!hasSubTable()) {
-    if (width != std::size_t(columnCount())) return 4;
+    // Every row needs one value per column, not only the first: a ragged row would become a row
+    // with cells missing or cells no column describes.
+    for (const std::vector<double>& r : rows) {
+      if (r.size() != std::size_t(columnCount())) return 4;
+    }
     removeRows();
     setData(rows);
     appendBlankRowIfNeed();

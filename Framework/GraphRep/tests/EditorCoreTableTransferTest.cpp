@@ -86,6 +86,15 @@ TEST(TableTransferTest, RefusedImportsKeepTheTable) {
   EXPECT_EQ(t.rowCount(), 3);
   EXPECT_EQ(column(t, 2), (std::vector<double>{3, 6}));
 
+  // Ragged rows: a later row with a cell too few or too many does not match the columns either.
+  for (const Rows& ragged : {Rows{{1, 2, 3}, {4, 5}}, Rows{{1, 2, 3}, {4, 5, 6, 7}},
+                             Rows{{1, 2, 3}, {4, 5, 6}, {}}}) {
+    EXPECT_EQ(t.importCoreData(ragged), 4);
+    ASSERT_EQ(t.rowCount(), 3);
+    EXPECT_EQ(column(t, 1), (std::vector<double>{2, 5}));
+    EXPECT_EQ(t.getEntry(1)->length(), 3);
+  }
+
   EditorCoreTable curves = curveTable();
   curves.importCoreData(Rows{{20, 0, 1}});
   EXPECT_EQ(curves.importCoreData(Rows{{1, 2, 3, 4}}), 4);
