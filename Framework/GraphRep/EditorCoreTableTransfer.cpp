@@ -240,10 +240,11 @@ int EditorCoreTable::importCoreData(const Quantities& quantities, const Units& u
   for (std::size_t k = 0; k < quantities.size(); ++k) {
     kvUnit::UnitType unit = k < units.size() ? units[k] : kvUnit::UnitType(0);
     if (unit == kvUnit::UNIT_DIMENSIONLESS) unit = kvUnit::UnitType(0);
+    // One value per input row, so that every value stays in its own row: a row too short for
+    // this column leaves its cell empty.
     std::vector<double> values;
-    for (const auto& r : rows) {
-      if (k < r.size()) values.push_back(r[k]);
-    }
+    values.reserve(rows.size());
+    for (const auto& r : rows) values.push_back(k < r.size() ? r[k] : unsetValue());
     const int column = coreHeader->getColumnByQuantity(quantities[k]);
     if (column >= 0) {
       setDataByColumn(-1, column, values, unit, false);

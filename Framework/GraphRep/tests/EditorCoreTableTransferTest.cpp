@@ -244,6 +244,17 @@ TEST(TableTransferTest, ImportByQuantityMatchesColumns) {
   EXPECT_EQ(t.getUnitByColumn(1), U(204));
   EXPECT_EQ(t.getUnitByColumn(0), U(241));  // the dimensionless unit keeps the column's unit
 
+  // A row too short for a column leaves that cell empty; the values of the rows after it stay
+  // in their own rows.
+  ASSERT_EQ(t.importCoreData(quantities({9, 4}), units({0, 0}), Rows{{1, 10}, {2}, {3, 30}}), 1);
+  EXPECT_EQ(column(t, 0), (std::vector<double>{1, 2, 3}));
+  const std::vector<double> loads = column(t, 1);
+  ASSERT_EQ(loads.size(), 3u);
+  EXPECT_EQ(loads[0], 10);
+  EXPECT_TRUE(isUnset(loads[1]));
+  EXPECT_EQ(loads[2], 30);
+  EXPECT_EQ(t.getCellStatus(1, 1), 1);  // shown as a missing value
+
   // Sub-column quantities go into the first row's curve.
   EditorCoreTable curves = curveTable(LoadStepData);
   ASSERT_TRUE(curves.importCoreData(quantities({4, 13}), units({0, 0}), deps({2, 2}),
