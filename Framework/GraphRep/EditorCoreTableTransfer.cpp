@@ -11,10 +11,13 @@ namespace kvGph {
 
 namespace {
 
-/// The rows the exports take: all but a trailing row that holds no values.
+/// The rows the exports take: all but a trailing row that holds no values. A last row whose
+/// cells are empty but whose curve holds points (a curve without a key) is data, not the
+/// trailing blank row.
 int exportedRowCount(const EditorCoreTable& table) {
   const int n = table.rowCount();
-  return n > 0 && table.isLastRowBlank() ? n - 1 : n;
+  if (n == 0 || !table.isLastRowBlank()) return n;
+  return table.hasValidTableData(n - 1) ? n : n - 1;
 }
 
 bool curveOf(const EditorCoreTable* sub, std::vector<double>& xs, std::vector<double>& ys) {

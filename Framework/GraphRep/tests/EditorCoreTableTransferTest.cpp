@@ -106,6 +106,7 @@ TEST(TableTransferTest, RefusedImportsKeepTheTable) {
   EXPECT_FALSE(t.importCoreData(quantities({10}), units({0}), deps({1}), Rows{{}}));
   EXPECT_FALSE(t.importCoreData(quantities({10}), units({0}), deps({1}), Rows{{1, 2}}));
   EXPECT_EQ(column(t, 0), (std::vector<double>{1, 4}));
+
 }
 
 TEST(TableTransferTest, ExportsAndImportsRoundTrip) {
@@ -135,6 +136,35 @@ TEST(TableTransferTest, ExportsAndImportsRoundTrip) {
   EXPECT_EQ(xs2, xs);
   EXPECT_EQ(ys2, ys);
   EXPECT_EQ(u, units({32, 204, 381}));
+
+  // A curve without a key, alone in its table, is a row of the table and no trailing blank row:
+  // the exports carry its points, and they come back in as the same curve.
+  for (TableDataSrcType type : {LoadStepData, UserInputData}) {
+    EditorCoreTable keyless = curveTable(type);
+    ASSERT_EQ(keyless.importCoreData(Rows{{0, 5}, {1, 6}}), 1);
+    ASSERT_TRUE(keyless.extractCoreData(q, u, d, keys, xs, ys));
+    ASSERT_EQ(keys.size(), 2u) << int(type);
+    EXPECT_TRUE(isUnset(keys[0]) && isUnset(keys[1]));
+    EXPECT_EQ(xs, (std::vector<double>{0, 1}));
+    EXPECT_EQ(ys, (std::vector<double>{5, 6}));
+    std::map<double, CoreSeriesGroup*> groups;
+    keyless.extractCoreData(QColor(Qt::blue), groups);
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups.begin()->second->getNumSeries(), 1);
+    deleteGroups(groups);
+
+    rows.clear();
+    for (std::size_t i = 0; i < keys.size(); ++i) rows.push_back({keys[i], xs[i], ys[i]});
+    EditorCoreTable back = curveTable(type);
+    ASSERT_EQ(back.importCoreData(rows), 1);
+    EXPECT_EQ(column(back, 0, 0), (std::vector<double>{0, 1}));
+    EXPECT_EQ(column(back, 1, 0), (std::vector<double>{5, 6}));
+  }
+  // The trailing blank row of a curve table, with its empty curve, stays out of the series.
+  std::map<double, CoreSeriesGroup*> groups;
+  source.extractCoreData(QColor(Qt::blue), groups);
+  EXPECT_EQ(groups.size(), 2u);
+  deleteGroups(groups);
 
   // A plain table round trips through its value rows.
   EditorCoreTable plain = makeTable(UserInputData, deps({1, 2}));
