@@ -270,6 +270,8 @@ bool EditorCoreTable::importCoreData(const Quantities& quantities, const Units& 
       rows.empty() || rows.front().empty()) {
     return false;
   }
+  // A refused import leaves the header as it was: the rows it keeps stay in their own units.
+  const EditorCoreHeader before = *coreHeader;
   if (columnCount() > 0) {
     for (std::size_t k = 0; k < quantities.size(); ++k) {
       if (units[k] != kvUnit::UnitType(0)) coreHeader->setUnitByQuantity(quantities[k], units[k]);
@@ -283,7 +285,9 @@ bool EditorCoreTable::importCoreData(const Quantities& quantities, const Units& 
     importCoreData(quantities, units, rows);
     return true;
   }
-  return importCoreData(rows) == 1;
+  if (importCoreData(rows) == 1) return true;
+  *coreHeader = before;
+  return false;
 }
 
 }  // namespace kvGph

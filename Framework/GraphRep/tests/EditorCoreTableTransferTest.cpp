@@ -107,6 +107,22 @@ TEST(TableTransferTest, RefusedImportsKeepTheTable) {
   EXPECT_FALSE(t.importCoreData(quantities({10}), units({0}), deps({1}), Rows{{1, 2}}));
   EXPECT_EQ(column(t, 0), (std::vector<double>{1, 4}));
 
+  // A refused import with header lists leaves the units too: the kept values are still read in
+  // the units they were entered in.
+  EditorCoreTable kelvin = makeTable(UserInputData, deps({1, 2}), {9, 4}, {241, 202});
+  ASSERT_EQ(kelvin.importCoreData(Rows{{300, 1}, {400, 2}}), 1);
+  for (const Rows& misfit : {Rows{{20}}, Rows{{20, 1}, {30}}}) {
+    EXPECT_FALSE(
+        kelvin.importCoreData(quantities({9, 4}), units({240, 203}), deps({1, 2}), misfit));
+    EXPECT_EQ(kelvin.getUnitByColumn(0), U(241));
+    EXPECT_EQ(kelvin.getUnitByColumn(1), U(202));
+    EXPECT_EQ(column(kelvin, 0), (std::vector<double>{300, 400}));
+  }
+  // A table without columns takes no header from a refused import.
+  EditorCoreTable empty(UserInputData);
+  EXPECT_FALSE(empty.importCoreData(quantities({9, 4}), units({240, 203}), deps({1, 2}),
+                                    Rows{{20, 1}, {30}}));
+  EXPECT_EQ(empty.columnCount(), 0);
 }
 
 TEST(TableTransferTest, ExportsAndImportsRoundTrip) {
