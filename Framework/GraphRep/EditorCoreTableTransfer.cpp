@@ -188,7 +188,6 @@ bool EditorCoreTable::getCalculatedTableData(std::vector<double>& keys,
 
 int EditorCoreTable::importCoreData(const std::vector<std::vector<double>>& rows) {
   if (rows.empty()) return 3;
-  const std::size_t width = rows.front().size();
   // Check before anything is deleted: rows that do not fit leave the table as it was.
   if (!hasSubTable()) {
     // Every row needs one value per column, not only the first: a ragged row would become a row
@@ -201,7 +200,11 @@ int EditorCoreTable::importCoreData(const std::vector<std::vector<double>>& rows
     appendBlankRowIfNeed();
     return 1;
   }
-  if (width != 2 && width != 3) return 4;
+  // Curve points come as (key, x, y) or (x, y); a row of any other length anywhere in the input
+  // is a mismatch, refused before anything is deleted rather than dropping the rows after it.
+  for (const std::vector<double>& r : rows) {
+    if (r.size() != 2 && r.size() != 3) return 4;
+  }
   removeRows();
   std::vector<RawTableDS*> raws;
   RawTableDS* current = nullptr;

@@ -99,6 +99,14 @@ TEST(TableTransferTest, RefusedImportsKeepTheTable) {
   curves.importCoreData(Rows{{20, 0, 1}});
   EXPECT_EQ(curves.importCoreData(Rows{{1, 2, 3, 4}}), 4);
   EXPECT_EQ(curves.getDblValByRowColumn(0, 0), 20);
+  // A point row of another length further down is a mismatch too, not the end of the input:
+  // the curves after it would be lost.
+  for (const Rows& misfit : {Rows{{30, 0, 1}, {30, 1}, {31}, {40, 0, 2}},
+                             Rows{{30, 0, 1}, {40, 0, 2, 5}}, Rows{{0, 1}, {}}}) {
+    EXPECT_EQ(curves.importCoreData(misfit), 4);
+    EXPECT_EQ(curves.getDblValByRowColumn(0, 0), 20);
+    EXPECT_EQ(column(curves, 1, 0), (std::vector<double>{1}));
+  }
 
   // The form with header lists refuses inconsistent lists and empty rows.
   EXPECT_FALSE(t.importCoreData(quantities({1, 2}), units({1}), deps({1, 2}), Rows{{1, 2}}));
