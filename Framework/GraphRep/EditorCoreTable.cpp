@@ -701,6 +701,8 @@ int EditorCoreTable::checkInputs(unsigned kind) const {
   if (canAutoInsertRow() && n > 0 && coreEntries.back()->isBlank()) --n;
   for (int r = 0; r < n; ++r) {
     const EditorCoreEntry* row = coreEntries[std::size_t(r)];
+    // A column the row has no cell for is a missing value as much as an empty cell is.
+    if (row->length() < columnCount()) return 0;
     for (int i = 0; i < row->length(); ++i) {
       const double v = PropertyCellValue::fromVariant(row->getDataByColumn(i)).toDouble();
       if (isUnset(v)) return 0;

@@ -11,10 +11,13 @@ namespace kvGph {
 
 namespace {
 
-/// The rows the exports take: all but a trailing row that holds no values.
+/// The rows the exports take: all but a trailing row that holds no values. A last row whose
+/// cells are empty but whose curve holds points (a curve without a key) is data, not the
+/// trailing blank row.
 int exportedRowCount(const EditorCoreTable& table) {
   const int n = table.rowCount();
-  return n > 0 && table.isLastRowBlank() ? n - 1 : n;
+  if (n == 0 || !table.isLastRowBlank()) return n;
+  return table.hasValidTableData(n - 1) ? n : n - 1;
 }
 
 bool curveOf(const EditorCoreTable* sub, std::vector<double>& xs, std::vector<double>& ys) {
@@ -185,16 +188,23 @@ bool EditorCoreTable::getCalculatedTableData(std::vector<double>& keys,
 
 int EditorCoreTable::importCoreData(const std::vector<std::vector<double>>& rows) {
   if (rows.empty()) return 3;
-  const std::size_t width = rows.front().size();
   // Check before anything is deleted: rows that do not fit leave the table as it was.
   if (!hasSubTable()) {
-    if (width != std::size_t(columnCount())) return 4;
+    // Every row needs one value per column, not only the first: a ragged row would become a row
+    // with cells missing or cells no column describes.
+    for (const std::vector<double>& r : rows) {
+      if (r.size() != std::size_t(columnCount())) return 4;
+    }
     removeRows();
     setData(rows);
     appendBlankRowIfNeed();
     return 1;
   }
-  if (width != 2 && width != 3) return 4;
+  // Curve points come as (key, x, y) or (x, y); a row of any other length anywhere in the input
+  // is a mismatch, refused before anything is deleted rather than dropping the rows after it.
+  for (const std::vector<double>& r : rows) {
+    if (r.size() != 2 && r.size() != 3) return 4;
+  }
   removeRows();
   std::vector<RawTableDS*> raws;
   RawTableDS* current = nullptr;
@@ -236,10 +246,11 @@ int EditorCoreTable::importCoreData(const Quantities& quantities, const Units& u
   for (std::size_t k = 0; k < quantities.size(); ++k) {
     kvUnit::UnitType unit = k < units.size() ? units[k] : kvUnit::UnitType(0);
     if (unit == kvUnit::UNIT_DIMENSIONLESS) unit = kvUnit::UnitType(0);
+    // One value per input row, so that every value stays in its own row: a row too short for
+    // this column leaves its cell empty.
     std::vector<double> values;
-    for (const auto& r : rows) {
-      if (k < r.size()) values.push_back(r[k]);
-    }
+    values.reserve(rows.size());
+    for (const auto& r : rows) values.push_back(k < r.size() ? r[k] : unsetValue());
     const int column = coreHeader->getColumnByQuantity(quantities[k]);
     if (column >= 0) {
       setDataByColumn(-1, column, values, unit, false);
@@ -262,6 +273,8 @@ bool EditorCoreTable::importCoreData(const Quantities& quantities, const Units& 
       rows.empty() || rows.front().empty()) {
     return false;
   }
+  // A refused import leaves the header as it was: the rows it keeps stay in their own units.
+  const EditorCoreHeader before = *coreHeader;
   if (columnCount() > 0) {
     for (std::size_t k = 0; k < quantities.size(); ++k) {
       if (units[k] != kvUnit::UnitType(0)) coreHeader->setUnitByQuantity(quantities[k], units[k]);
@@ -275,7 +288,9 @@ bool EditorCoreTable::importCoreData(const Quantities& quantities, const Units& 
     importCoreData(quantities, units, rows);
     return true;
   }
-  return importCoreData(rows) == 1;
+  if (importCoreData(rows) == 1) return true;
+  *coreHeader = before;
+  return false;
 }
 
 }  // namespace kvGph

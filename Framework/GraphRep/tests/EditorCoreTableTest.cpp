@@ -374,6 +374,14 @@ TEST(EditorCoreTableTest, CheckInputs) {
   EXPECT_EQ(steps.checkInputs(2), 3);
   steps.removeRows();
   EXPECT_EQ(steps.checkInputs(2), 3);
+
+  // A step row with fewer cells than the header has columns lacks a value: it is no valid input,
+  // for every kind of check.
+  steps.append(std::vector<double>{0.0, 1.0});
+  steps.append(std::vector<double>{1.0});
+  for (unsigned kind : {1u, 2u, 3u}) EXPECT_EQ(steps.checkInputs(kind), 0) << kind;
+  steps.removeAtRow(1);
+  EXPECT_EQ(steps.checkInputs(2), 3);
 }
 
 TEST(EditorCoreTableTest, UpdateByTimesFollowsTheTimes) {

@@ -86,10 +86,27 @@ TEST(TableTransferTest, RefusedImportsKeepTheTable) {
   EXPECT_EQ(t.rowCount(), 3);
   EXPECT_EQ(column(t, 2), (std::vector<double>{3, 6}));
 
+  // Ragged rows: a later row with a cell too few or too many does not match the columns either.
+  for (const Rows& ragged : {Rows{{1, 2, 3}, {4, 5}}, Rows{{1, 2, 3}, {4, 5, 6, 7}},
+                             Rows{{1, 2, 3}, {4, 5, 6}, {}}}) {
+    EXPECT_EQ(t.importCoreData(ragged), 4);
+    ASSERT_EQ(t.rowCount(), 3);
+    EXPECT_EQ(column(t, 1), (std::vector<double>{2, 5}));
+    EXPECT_EQ(t.getEntry(1)->length(), 3);
+  }
+
   EditorCoreTable curves = curveTable();
   curves.importCoreData(Rows{{20, 0, 1}});
   EXPECT_EQ(curves.importCoreData(Rows{{1, 2, 3, 4}}), 4);
   EXPECT_EQ(curves.getDblValByRowColumn(0, 0), 20);
+  // A point row of another length further down is a mismatch too, not the end of the input:
+  // the curves after it would be lost.
+  for (const Rows& misfit : {Rows{{30, 0, 1}, {30, 1}, {31}, {40, 0, 2}},
+                             Rows{{30, 0, 1}, {40, 0, 2, 5}}, Rows{{0, 1}, {}}}) {
+    EXPECT_EQ(curves.importCoreData(misfit), 4);
+    EXPECT_EQ(curves.getDblValByRowColumn(0, 0), 20);
+    EXPECT_EQ(column(curves, 1, 0), (std::vector<double>{1}));
+  }
 
   // The form with header lists refuses inconsistent lists and empty rows.
   EXPECT_FALSE(t.importCoreData(quantities({1, 2}), units({1}), deps({1, 2}), Rows{{1, 2}}));
@@ -97,6 +114,23 @@ TEST(TableTransferTest, RefusedImportsKeepTheTable) {
   EXPECT_FALSE(t.importCoreData(quantities({10}), units({0}), deps({1}), Rows{{}}));
   EXPECT_FALSE(t.importCoreData(quantities({10}), units({0}), deps({1}), Rows{{1, 2}}));
   EXPECT_EQ(column(t, 0), (std::vector<double>{1, 4}));
+
+  // A refused import with header lists leaves the units too: the kept values are still read in
+  // the units they were entered in.
+  EditorCoreTable kelvin = makeTable(UserInputData, deps({1, 2}), {9, 4}, {241, 202});
+  ASSERT_EQ(kelvin.importCoreData(Rows{{300, 1}, {400, 2}}), 1);
+  for (const Rows& misfit : {Rows{{20}}, Rows{{20, 1}, {30}}}) {
+    EXPECT_FALSE(
+        kelvin.importCoreData(quantities({9, 4}), units({240, 203}), deps({1, 2}), misfit));
+    EXPECT_EQ(kelvin.getUnitByColumn(0), U(241));
+    EXPECT_EQ(kelvin.getUnitByColumn(1), U(202));
+    EXPECT_EQ(column(kelvin, 0), (std::vector<double>{300, 400}));
+  }
+  // A table without columns takes no header from a refused import.
+  EditorCoreTable empty(UserInputData);
+  EXPECT_FALSE(empty.importCoreData(quantities({9, 4}), units({240, 203}), deps({1, 2}),
+                                    Rows{{20, 1}, {30}}));
+  EXPECT_EQ(empty.columnCount(), 0);
 }
 
 TEST(TableTransferTest, ExportsAndImportsRoundTrip) {
@@ -126,6 +160,35 @@ TEST(TableTransferTest, ExportsAndImportsRoundTrip) {
   EXPECT_EQ(xs2, xs);
   EXPECT_EQ(ys2, ys);
   EXPECT_EQ(u, units({32, 204, 381}));
+
+  // A curve without a key, alone in its table, is a row of the table and no trailing blank row:
+  // the exports carry its points, and they come back in as the same curve.
+  for (TableDataSrcType type : {LoadStepData, UserInputData}) {
+    EditorCoreTable keyless = curveTable(type);
+    ASSERT_EQ(keyless.importCoreData(Rows{{0, 5}, {1, 6}}), 1);
+    ASSERT_TRUE(keyless.extractCoreData(q, u, d, keys, xs, ys));
+    ASSERT_EQ(keys.size(), 2u) << int(type);
+    EXPECT_TRUE(isUnset(keys[0]) && isUnset(keys[1]));
+    EXPECT_EQ(xs, (std::vector<double>{0, 1}));
+    EXPECT_EQ(ys, (std::vector<double>{5, 6}));
+    std::map<double, CoreSeriesGroup*> groups;
+    keyless.extractCoreData(QColor(Qt::blue), groups);
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups.begin()->second->getNumSeries(), 1);
+    deleteGroups(groups);
+
+    rows.clear();
+    for (std::size_t i = 0; i < keys.size(); ++i) rows.push_back({keys[i], xs[i], ys[i]});
+    EditorCoreTable back = curveTable(type);
+    ASSERT_EQ(back.importCoreData(rows), 1);
+    EXPECT_EQ(column(back, 0, 0), (std::vector<double>{0, 1}));
+    EXPECT_EQ(column(back, 1, 0), (std::vector<double>{5, 6}));
+  }
+  // The trailing blank row of a curve table, with its empty curve, stays out of the series.
+  std::map<double, CoreSeriesGroup*> groups;
+  source.extractCoreData(QColor(Qt::blue), groups);
+  EXPECT_EQ(groups.size(), 2u);
+  deleteGroups(groups);
 
   // A plain table round trips through its value rows.
   EditorCoreTable plain = makeTable(UserInputData, deps({1, 2}));
@@ -234,6 +297,17 @@ TEST(TableTransferTest, ImportByQuantityMatchesColumns) {
   EXPECT_TRUE(isUnset(times[2]));
   EXPECT_EQ(t.getUnitByColumn(1), U(204));
   EXPECT_EQ(t.getUnitByColumn(0), U(241));  // the dimensionless unit keeps the column's unit
+
+  // A row too short for a column leaves that cell empty; the values of the rows after it stay
+  // in their own rows.
+  ASSERT_EQ(t.importCoreData(quantities({9, 4}), units({0, 0}), Rows{{1, 10}, {2}, {3, 30}}), 1);
+  EXPECT_EQ(column(t, 0), (std::vector<double>{1, 2, 3}));
+  const std::vector<double> loads = column(t, 1);
+  ASSERT_EQ(loads.size(), 3u);
+  EXPECT_EQ(loads[0], 10);
+  EXPECT_TRUE(isUnset(loads[1]));
+  EXPECT_EQ(loads[2], 30);
+  EXPECT_EQ(t.getCellStatus(1, 1), 1);  // shown as a missing value
 
   // Sub-column quantities go into the first row's curve.
   EditorCoreTable curves = curveTable(LoadStepData);
