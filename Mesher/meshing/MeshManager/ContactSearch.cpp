@@ -187,12 +187,16 @@ double ContactSearch::TriDist(Point& P, Point& Q, const Triangle& S, const Trian
     }
   }
   // One triangle's vertex nearest the other's plane, when all of its vertices lie on one side.
+  // A triangle too flat to have a plane is left out: the squared sine of the angle between
+  // its first two sides is compared, so that the test holds in any unit of length (an
+  // absolute bound on the squared area would drop every cell below a fraction of a
+  // millimetre in a model in metres).
   auto vertexFace = [&](const Triangle& A, const Point Av[3], const Triangle& B,
                         bool aFirst) -> double {
     Point An;
     VcrossV(An, Av[0], Av[1]);
     const double Anl = VdotV(An, An);
-    if (!(Anl > 1e-15)) return -1.0;
+    if (!(Anl > 1e-15 * VdotV(Av[0], Av[0]) * VdotV(Av[1], Av[1]))) return -1.0;
     double Bp[3];
     for (int k = 0; k < 3; ++k) {
       VmV(V, A[0], B[std::size_t(k)]);

@@ -296,6 +296,25 @@ TEST(ContactKernel, SegmentsAndTriangles) {
   }
 }
 
+TEST(ContactKernel, DistancesDoNotDependOnTheUnitOfLength) {
+  // A small triangle facing down 0.1 above the inside of a larger one: only the vertex-face
+  // step sees the gap. Cells of a tenth of a millimetre or less in a model in metres must
+  // measure as they do in millimetres.
+  ContactSearch search({}, {}, nullptr);
+  for (double s : {1.0, 1e3, 1e-3, 1e-5, 1e-6}) {
+    SCOPED_TRACE("scale " + std::to_string(s));
+    const Tri big{{0, 0, 0}, {s, 0, 0}, {0, s, 0}};
+    const Tri small{{0.2 * s, 0.2 * s, 0.1 * s}, {0.2 * s, 0.3 * s, 0.1 * s}, {0.3 * s, 0.2 * s, 0.1 * s}};
+    P3 p, q;
+    EXPECT_NEAR(ContactSearch::TriDist(p, q, big, small) / s, 0.1, 1e-9);
+    EXPECT_NEAR(p[2] / s, 0.0, 1e-9);
+    EXPECT_NEAR(q[2] / s, 0.1, 1e-9);
+    EXPECT_NEAR(ContactSearch::TriDist(p, q, small, big) / s, 0.1, 1e-9);
+    EXPECT_TRUE(search.CheckTriangleToTriangleDistance(big, small, 0.2 * s, 10 * kDeg, false));
+    EXPECT_FALSE(search.CheckTriangleToTriangleDistance(big, small, 0.05 * s, 10 * kDeg, false));
+  }
+}
+
 TEST(ContactItems, GeometryIdsNamesAndKeys) {
   struct Case {
     unsigned int item, kind, part;
