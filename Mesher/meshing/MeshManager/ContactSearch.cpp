@@ -102,7 +102,12 @@ void ContactSearch::SegPoints(Point& VEC, Point& X, Point& Y, const Point& P, co
   const double A_dot_A = VdotV(A, A), B_dot_B = VdotV(B, B), A_dot_B = VdotV(A, B);
   const double A_dot_T = VdotV(A, T), B_dot_T = VdotV(B, T);
   const double denom = A_dot_A * B_dot_B - A_dot_B * A_dot_B;
-  double t = denom == 0.0 ? 0.0 : (A_dot_T * B_dot_B - B_dot_T * A_dot_B) / denom;
+  // denom is A_dot_A * B_dot_B times the squared sine of the angle between the segments. For
+  // parallel segments it is rounding noise rather than 0 whenever the products round
+  // differently, and the parameter and the cross product taken from it are noise too; below
+  // a micro-radian the segments are taken as parallel.
+  const bool parallel = !(denom > 1e-12 * A_dot_A * B_dot_B);
+  double t = parallel ? 0.0 : (A_dot_T * B_dot_B - B_dot_T * A_dot_B) / denom;
   if (t < 0) t = 0;
   else if (t > 1) t = 1;
   double u = B_dot_B == 0.0 ? 0.0 : (t * A_dot_B - B_dot_T) / B_dot_B;
@@ -137,7 +142,7 @@ void ContactSearch::SegPoints(Point& VEC, Point& X, Point& Y, const Point& P, co
     }
   } else {
     VpVxS(Y, Q, B, u);
-    if (t <= 0 || denom == 0.0) {
+    if (t <= 0 || parallel) {
       X = P;
       VcrossV(TMP, T, B);
       VcrossV(VEC, B, TMP);

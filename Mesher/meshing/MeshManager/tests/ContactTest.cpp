@@ -301,7 +301,7 @@ TEST(ContactKernel, DistancesDoNotDependOnTheUnitOfLength) {
   // step sees the gap. Cells of a tenth of a millimetre or less in a model in metres must
   // measure as they do in millimetres.
   ContactSearch search({}, {}, nullptr);
-  for (double s : {1.0, 1e3, 1e-3, 1e-5, 1e-6}) {
+  for (double s : {1.0, 1e3, 0.51, 1e-3, 1e-4, 1e-5, 1e-6}) {
     SCOPED_TRACE("scale " + std::to_string(s));
     const Tri big{{0, 0, 0}, {s, 0, 0}, {0, s, 0}};
     const Tri small{{0.2 * s, 0.2 * s, 0.1 * s}, {0.2 * s, 0.3 * s, 0.1 * s}, {0.3 * s, 0.2 * s, 0.1 * s}};
@@ -312,6 +312,22 @@ TEST(ContactKernel, DistancesDoNotDependOnTheUnitOfLength) {
     EXPECT_NEAR(ContactSearch::TriDist(p, q, small, big) / s, 0.1, 1e-9);
     EXPECT_TRUE(search.CheckTriangleToTriangleDistance(big, small, 0.2 * s, 10 * kDeg, false));
     EXPECT_FALSE(search.CheckTriangleToTriangleDistance(big, small, 0.05 * s, 10 * kDeg, false));
+  }
+}
+
+TEST(ContactKernel, ParallelSegmentsWhoseProductsRound) {
+  // The side (0, 0, 0) + t (s, 0, 0) and the parallel side from (0.3, 0.2, 0.1) s back by
+  // 0.1 s: their denominator rounds to a tiny non-zero value at these scales; they must give
+  // what exactly parallel sides give, the separating direction included.
+  for (double s : {1.0, 0.51, 1e-4}) {
+    SCOPED_TRACE("scale " + std::to_string(s));
+    P3 vec, x, y;
+    ContactSearch::SegPoints(vec, x, y, {0, 0, 0}, {s, 0, 0}, {0.3 * s, 0.2 * s, 0.1 * s},
+                             {0.2 * s - 0.3 * s, 0, 0});
+    expectPoint({x[0] / s, x[1] / s, x[2] / s}, {0.2, 0, 0}, "X");
+    expectPoint({y[0] / s, y[1] / s, y[2] / s}, {0.2, 0.2, 0.1}, "Y");
+    const double cube = s * s * s;
+    expectPoint({vec[0] / cube, vec[1] / cube, vec[2] / cube}, {0, 0.2, 0.1}, "VEC");
   }
 }
 
@@ -488,6 +504,41 @@ TEST(ContactSearch, EqualsBruteForceOnRandomAssemblies) {
     const PairSet reference = bruteForcePairs(g, 1.0, 10.0);
     EXPECT_EQ(fast, reference);
     EXPECT_FALSE(reference.empty());
+  }
+}
+
+TEST(ContactSearch, AFaceAboveALargerOneAtAnyScale) {
+  // Part 1: one cell facing up; part 2: a smaller cell facing down 0.1 s above its inside,
+  // with sides parallel to two of the first cell's sides.
+  for (double s : {1.0, 0.51, 1e-4}) {
+    SCOPED_TRACE("scale " + std::to_string(s));
+    MeshComponents components;
+    auto part = [&](const std::vector<std::array<double, 3>>& corners) {
+      auto* mesh = new KorvanMesh();
+      mesh->topoType = MeshTopoSolid;
+      KMESHDataMesh* data = mesh->kmesh->get_data_mesh();
+      int id = 1;
+      for (const auto& c : corners) data->add_node_and_id(c[0] * s, c[1] * s, c[2] * s, id++);
+      data->add_face_and_id(1, 2, 3, 1);
+      return mesh;
+    };
+    components.add_smesh(1, part({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+    components.add_smesh(2, part({{0.2, 0.2, 0.1}, {0.2, 0.3, 0.1}, {0.3, 0.2, 0.1}}));
+    Shape2MeshAssembly a(3, 1, "vtu", false);
+    for (unsigned int id : {1u, 2u}) {
+      auto* r = new Shape2MeshRegion(id, "p", {}, kvCAE::ParticleByNone);
+      r->topoType = MeshTopoSolid;
+      r->addShape2MeshData(kvShapeFace, 1, 1, {1});
+      a.AddRegion(id, r);
+    }
+    components.setS2mAssembly(a);
+    std::vector<unsigned int> ids{1, 2};
+    ASSERT_TRUE(components.createDisplayFEMeshes(ids));
+    ContactSearch search(ids, {"Base", "Cap"}, &components);
+    const auto items = search.FindContactPairs(0.3 * s, 10.0, true);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0]->getName(), "Base_to_Cap");
+    EXPECT_TRUE(search.FindContactPairs(0.05 * s, 10.0, true).empty());
   }
 }
 
