@@ -265,7 +265,14 @@ bool ContactSearch::CheckTriangleToTriangleDistance(const Triangle& S, const Tri
   Point P, Q;
   const double d = TriDist(P, Q, S, T);
   if (!(d < distance)) return false;
-  if (d <= 0) return true;
+  // Touching triangles (faces of two parts that meet) measure a few rounding units apart
+  // rather than exactly 0, joined in a direction that means nothing; a distance at that level
+  // of the coordinates counts as touching.
+  double magnitude = 0.0;
+  for (const Triangle* t : {&S, &T})
+    for (const Point& p : *t)
+      for (double c : p) magnitude = std::max(magnitude, std::abs(c));
+  if (d <= 1e-12 * magnitude) return true;
   Point v;
   VmV(v, Q, P);
   Vnorm(v, v);
