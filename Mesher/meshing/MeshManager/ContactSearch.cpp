@@ -102,7 +102,12 @@ void ContactSearch::SegPoints(Point& VEC, Point& X, Point& Y, const Point& P, co
   const double A_dot_A = VdotV(A, A), B_dot_B = VdotV(B, B), A_dot_B = VdotV(A, B);
   const double A_dot_T = VdotV(A, T), B_dot_T = VdotV(B, T);
   const double denom = A_dot_A * B_dot_B - A_dot_B * A_dot_B;
-  double t = denom == 0.0 ? 0.0 : (A_dot_T * B_dot_B - B_dot_T * A_dot_B) / denom;
+  // denom is A_dot_A * B_dot_B times the squared sine of the angle between the segments. For
+  // parallel segments it is rounding noise rather than 0 whenever the products round
+  // differently, and the parameter and the cross product taken from it are noise too; below
+  // a micro-radian the segments are taken as parallel.
+  const bool parallel = !(denom > 1e-12 * A_dot_A * B_dot_B);
+  double t = parallel ? 0.0 : (A_dot_T * B_dot_B - B_dot_T * A_dot_B) / denom;
   if (t < 0) t = 0;
   else if (t > 1) t = 1;
   double u = B_dot_B == 0.0 ? 0.0 : (t * A_dot_B - B_dot_T) / B_dot_B;
@@ -137,7 +142,7 @@ void ContactSearch::SegPoints(Point& VEC, Point& X, Point& Y, const Point& P, co
     }
   } else {
     VpVxS(Y, Q, B, u);
-    if (t <= 0 || denom == 0.0) {
+    if (t <= 0 || parallel) {
       X = P;
       VcrossV(TMP, T, B);
       VcrossV(VEC, B, TMP);
@@ -187,12 +192,16 @@ double ContactSearch::TriDist(Point& P, Point& Q, const Triangle& S, const Trian
     }
   }
   // One triangle's vertex nearest the other's plane, when all of its vertices lie on one side.
+  // A triangle too flat to have a plane is left out: the squared sine of the angle between
+  // its first two sides is compared, so that the test holds in any unit of length (an
+  // absolute bound on the squared area would drop every cell below a fraction of a
+  // millimetre in a model in metres).
   auto vertexFace = [&](const Triangle& A, const Point Av[3], const Triangle& B,
                         bool aFirst) -> double {
     Point An;
     VcrossV(An, Av[0], Av[1]);
     const double Anl = VdotV(An, An);
-    if (!(Anl > 1e-15)) return -1.0;
+    if (!(Anl > 1e-15 * VdotV(Av[0], Av[0]) * VdotV(Av[1], Av[1]))) return -1.0;
     double Bp[3];
     for (int k = 0; k < 3; ++k) {
       VmV(V, A[0], B[std::size_t(k)]);
@@ -256,7 +265,14 @@ bool ContactSearch::CheckTriangleToTriangleDistance(const Triangle& S, const Tri
   Point P, Q;
   const double d = TriDist(P, Q, S, T);
   if (!(d < distance)) return false;
-  if (d <= 0) return true;
+  // Touching triangles (faces of two parts that meet) measure a few rounding units apart
+  // rather than exactly 0, joined in a direction that means nothing; a distance at that level
+  // of the coordinates counts as touching.
+  double magnitude = 0.0;
+  for (const Triangle* t : {&S, &T})
+    for (const Point& p : *t)
+      for (double c : p) magnitude = std::max(magnitude, std::abs(c));
+  if (d <= 1e-12 * magnitude) return true;
   Point v;
   VmV(v, Q, P);
   Vnorm(v, v);

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <gp_Trsf.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Ax3.hxx>
 #include <gp_Dir.hxx>
@@ -296,6 +299,76 @@ TEST(ContactKernel, SegmentsAndTriangles) {
   }
 }
 
+TEST(ContactKernel, DistancesDoNotDependOnTheUnitOfLength) {
+  // A small triangle facing down 0.1 above the inside of a larger one: only the vertex-face
+  // step sees the gap. Cells of a tenth of a millimetre or less in a model in metres must
+  // measure as they do in millimetres.
+  ContactSearch search({}, {}, nullptr);
+  for (double s : {1.0, 1e3, 0.51, 1e-3, 1e-4, 1e-5, 1e-6}) {
+    SCOPED_TRACE("scale " + std::to_string(s));
+    const Tri big{{0, 0, 0}, {s, 0, 0}, {0, s, 0}};
+    const Tri small{{0.2 * s, 0.2 * s, 0.1 * s}, {0.2 * s, 0.3 * s, 0.1 * s}, {0.3 * s, 0.2 * s, 0.1 * s}};
+    P3 p, q;
+    EXPECT_NEAR(ContactSearch::TriDist(p, q, big, small) / s, 0.1, 1e-9);
+    EXPECT_NEAR(p[2] / s, 0.0, 1e-9);
+    EXPECT_NEAR(q[2] / s, 0.1, 1e-9);
+    EXPECT_NEAR(ContactSearch::TriDist(p, q, small, big) / s, 0.1, 1e-9);
+    EXPECT_TRUE(search.CheckTriangleToTriangleDistance(big, small, 0.2 * s, 10 * kDeg, false));
+    EXPECT_FALSE(search.CheckTriangleToTriangleDistance(big, small, 0.05 * s, 10 * kDeg, false));
+  }
+}
+
+TEST(ContactKernel, ParallelSegmentsWhoseProductsRound) {
+  // The side (0, 0, 0) + t (s, 0, 0) and the parallel side from (0.3, 0.2, 0.1) s back by
+  // 0.1 s: their denominator rounds to a tiny non-zero value at these scales; they must give
+  // what exactly parallel sides give, the separating direction included.
+  for (double s : {1.0, 0.51, 1e-4}) {
+    SCOPED_TRACE("scale " + std::to_string(s));
+    P3 vec, x, y;
+    ContactSearch::SegPoints(vec, x, y, {0, 0, 0}, {s, 0, 0}, {0.3 * s, 0.2 * s, 0.1 * s},
+                             {0.2 * s - 0.3 * s, 0, 0});
+    expectPoint({x[0] / s, x[1] / s, x[2] / s}, {0.2, 0, 0}, "X");
+    expectPoint({y[0] / s, y[1] / s, y[2] / s}, {0.2, 0.2, 0.1}, "Y");
+    const double cube = s * s * s;
+    expectPoint({vec[0] / cube, vec[1] / cube, vec[2] / cube}, {0, 0.2, 0.1}, "VEC");
+  }
+}
+
+TEST(ContactKernel, TouchingTrianglesInATiltedPlane) {
+  // Two overlapping triangles of one plane with opposite normals touch: whatever rounding
+  // leaves of their distance, they are in contact, as solid faces and as other kinds.
+  ContactSearch search({}, {}, nullptr);
+  gp_Trsf rotation;
+  rotation.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 2, 3)), 7 * kDeg);
+  for (double s : {1.0, 3.7, 1e-3}) {
+    for (double shift : {0.0, 250.0}) {
+      SCOPED_TRACE("scale " + std::to_string(s) + " shift " + std::to_string(shift));
+      auto place = [&](const Tri& t) {
+        Tri out;
+        for (const P3& p : t) {
+          gp_Pnt q(p[0] * s, p[1] * s, p[2] * s);
+          q.Transform(rotation);
+          out.push_back({q.X() + shift, q.Y() + shift, q.Z()});
+        }
+        return out;
+      };
+      const Tri up = place({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+      int touching = 0;
+      for (const Tri& other : {Tri{{0.2, 0.1, 0}, {0.1, 0.8, 0}, {0.9, 0.05, 0}},
+                               Tri{{0.37, 0.21, 0}, {0.37, 1.21, 0}, {1.37, 0.21, 0}},
+                               Tri{{-0.3, 0.4, 0}, {0.4, 0.9, 0}, {0.6, -0.2, 0}}}) {
+        const Tri down = place(other);
+        P3 p, q;
+        EXPECT_LT(ContactSearch::TriDist(p, q, up, down), 1e-12 * (s + shift));
+        for (bool sameKind : {true, false})
+          touching += search.CheckTriangleToTriangleDistance(up, down, 0.1 * s, 10 * kDeg, sameKind);
+        EXPECT_FALSE(search.CheckTriangleToTriangleDistance(up, down, 0.0, 10 * kDeg, true));
+      }
+      EXPECT_EQ(touching, 6);
+    }
+  }
+}
+
 TEST(ContactItems, GeometryIdsNamesAndKeys) {
   struct Case {
     unsigned int item, kind, part;
@@ -469,6 +542,69 @@ TEST(ContactSearch, EqualsBruteForceOnRandomAssemblies) {
     const PairSet reference = bruteForcePairs(g, 1.0, 10.0);
     EXPECT_EQ(fast, reference);
     EXPECT_FALSE(reference.empty());
+  }
+}
+
+TEST(ContactSearch, AFaceAboveALargerOneAtAnyScale) {
+  // Part 1: one cell facing up; part 2: a smaller cell facing down 0.1 s above its inside,
+  // with sides parallel to two of the first cell's sides.
+  for (double s : {1.0, 0.51, 1e-4}) {
+    SCOPED_TRACE("scale " + std::to_string(s));
+    MeshComponents components;
+    auto part = [&](const std::vector<std::array<double, 3>>& corners) {
+      auto* mesh = new KorvanMesh();
+      mesh->topoType = MeshTopoSolid;
+      KMESHDataMesh* data = mesh->kmesh->get_data_mesh();
+      int id = 1;
+      for (const auto& c : corners) data->add_node_and_id(c[0] * s, c[1] * s, c[2] * s, id++);
+      data->add_face_and_id(1, 2, 3, 1);
+      return mesh;
+    };
+    components.add_smesh(1, part({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+    components.add_smesh(2, part({{0.2, 0.2, 0.1}, {0.2, 0.3, 0.1}, {0.3, 0.2, 0.1}}));
+    Shape2MeshAssembly a(3, 1, "vtu", false);
+    for (unsigned int id : {1u, 2u}) {
+      auto* r = new Shape2MeshRegion(id, "p", {}, kvCAE::ParticleByNone);
+      r->topoType = MeshTopoSolid;
+      r->addShape2MeshData(kvShapeFace, 1, 1, {1});
+      a.AddRegion(id, r);
+    }
+    components.setS2mAssembly(a);
+    std::vector<unsigned int> ids{1, 2};
+    ASSERT_TRUE(components.createDisplayFEMeshes(ids));
+    ContactSearch search(ids, {"Base", "Cap"}, &components);
+    const auto items = search.FindContactPairs(0.3 * s, 10.0, true);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0]->getName(), "Base_to_Cap");
+    EXPECT_TRUE(search.FindContactPairs(0.05 * s, 10.0, true).empty());
+  }
+}
+
+TEST(ContactSearch, BoxesFaceToFaceTiltedAndOffset) {
+  // A box and a second one beside its face x = 1, shifted along that face, both turned about
+  // (1, 2, 3): touching, just within and just beyond the detection distance 0.1 s.
+  for (double angle : {0.0, 7.0, 45.0}) {
+    for (double s : {1.0, 3.7, 1e-3}) {
+      for (const auto& [gap, expected] : {std::pair{0.0, 1u}, {0.099, 1u}, {0.101, 0u}}) {
+        SCOPED_TRACE("angle " + std::to_string(angle) + " scale " + std::to_string(s) + " gap " +
+                     std::to_string(gap));
+        gp_Trsf turn, scale;
+        turn.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 2, 3)), angle * kDeg);
+        scale.SetScale(gp_Pnt(0, 0, 0), s);
+        auto box = [&](gp_Pnt corner, double dx, unsigned int id) {
+          TopoDS_Shape b = BRepPrimAPI_MakeBox(corner, dx, 1, 1).Shape();
+          b = BRepBuilderAPI_Transform(b, scale.Multiplied(turn), true).Shape();
+          return mm_test::meshedShape(b, 0.3 * s, id, MeshTopoSolid);
+        };
+        Group g({box(gp_Pnt(0, 0, 0), 1, 3), box(gp_Pnt(1 + gap, 0.37, 0.21), 0.7, 8)});
+        ContactSearch search(g.ids, g.names, g.components);
+        const std::vector<MasterSlaveItem*> items = search.FindContactPairs(0.1 * s, 10.0, true);
+        EXPECT_EQ(items.size(), expected);
+        if (expected && !items.empty()) {
+          EXPECT_EQ(items[0]->getName(), "Part3_to_Part8");
+        }
+      }
+    }
   }
 }
 
