@@ -132,7 +132,7 @@ LaunchResult launchProcess(const LaunchRequest& request) {
   r.started = true;
 
   const long long deadline = request.timeoutMs > 0 ? nowMs() + request.timeoutMs : -1;
-  bool open = true, reaped = false;
+  bool open = true, reaped = false, lost = false;
   int status = 0;
   char buffer[65536];
   while (open || !reaped) {
@@ -142,6 +142,11 @@ LaunchResult launchProcess(const LaunchRequest& request) {
         reaped = true;
         // What the program left running belongs to the run: its group goes with it.
         ::kill(-pid, SIGKILL);
+      } else if (w < 0 && errno != EINTR) {
+        // The status is gone (SIGCHLD ignored by this process, or the child reaped elsewhere):
+        // how the program ended is unknown.
+        ::kill(-pid, SIGKILL);
+        reaped = lost = true;
       }
     }
     if (!reaped && request.cancelRequested && request.cancelRequested()) {
@@ -164,7 +169,15 @@ LaunchResult launchProcess(const LaunchRequest& request) {
     }
     struct pollfd p = {fds[0], POLLIN, 0};
     const int n = ::poll(&p, 1, 20);
-    if (n < 0 && errno != EINTR) break;
+    if (n < 0 && errno != EINTR) {
+      r.error = std::string("cannot read the program's output: ") + std::strerror(errno);
+      if (!reaped) {
+        ::kill(-pid, SIGKILL);
+        lost = ::waitpid(pid, &status, 0) != pid;
+        reaped = true;
+      }
+      break;
+    }
     if (n <= 0) continue;
     const ssize_t got = ::read(fds[0], buffer, sizeof(buffer));
     if (got < 0 && errno == EINTR) continue;
@@ -182,7 +195,9 @@ LaunchResult launchProcess(const LaunchRequest& request) {
     }
   }
   ::close(fds[0]);
-  if (!r.timedOut && !r.cancelled) {
+  if (lost) {
+    if (r.error.empty()) r.error = "the exit status of " + request.argv[0] + " was lost";
+  } else if (!r.timedOut && !r.cancelled && r.error.empty()) {
     if (WIFEXITED(status)) {
       r.exited = true;
       r.exitCode = WEXITSTATUS(status);

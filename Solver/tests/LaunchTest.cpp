@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -142,4 +143,25 @@ TEST(Launch, TimeOutEndsTheWholeProcessGroupAndOutputIsBounded) {
   EXPECT_FALSE(k.exited);
   EXPECT_FALSE(k.timedOut);
   EXPECT_EQ(k.signal, SIGTERM);
+}
+
+// With SIGCHLD ignored the system reaps the program itself and its exit status is gone: the
+// run is no success, and the wait ends with the program's output.
+TEST(Launch, ALostExitStatusIsNoSuccess) {
+  const std::string dir = makeStudy("launch-lost");
+  ASSERT_FALSE(dir.empty());
+  Viraz::LaunchRequest req = standIn(dir, {"--exit", "0"});
+  req.timeoutMs = 8000;
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ASSERT_EQ(::sigaction(SIGCHLD, &ignore, &previous), 0);
+  const Viraz::LaunchResult r = Viraz::launchProcess(req);
+  ::sigaction(SIGCHLD, &previous, nullptr);
+  ASSERT_TRUE(r.started) << r.error;
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_FALSE(r.exited);
+  EXPECT_FALSE(r.succeeded());
+  EXPECT_NE(r.error.find("exit status"), std::string::npos) << r.error;
+  EXPECT_NE(r.output.find("stand-in running"), std::string::npos);
 }
