@@ -132,14 +132,26 @@ LaunchResult launchProcess(const LaunchRequest& request) {
   r.started = true;
 
   const long long deadline = request.timeoutMs > 0 ? nowMs() + request.timeoutMs : -1;
-  bool open = true, reaped = false, lost = false;
+  // `reaped`: the program is gone and its group was killed; from then on the group is never
+  // signalled again, since its id may belong to another process by then. `ended`: it ended by
+  // itself and `status` is its exit status.
+  bool open = true, reaped = false, ended = false, lost = false;
   int status = 0;
   char buffer[65536];
+  // Ends the program and its group, and takes its status.
+  auto killGroup = [&] {
+    ::kill(-pid, SIGKILL);
+    pid_t w;
+    while ((w = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    lost = w != pid;
+    reaped = true;
+  };
   while (open || !reaped) {
     if (!reaped) {
       const pid_t w = ::waitpid(pid, &status, WNOHANG);
       if (w == pid) {
-        reaped = true;
+        reaped = ended = true;
         // What the program left running belongs to the run: its group goes with it.
         ::kill(-pid, SIGKILL);
       } else if (w < 0 && errno != EINTR) {
@@ -149,18 +161,16 @@ LaunchResult launchProcess(const LaunchRequest& request) {
         reaped = lost = true;
       }
     }
-    if (!reaped && request.cancelRequested && request.cancelRequested()) {
+    // A cancel or the time-out also ends the wait for output that a process outside the group
+    // still holds open after the program ended.
+    if (request.cancelRequested && request.cancelRequested()) {
       r.cancelled = true;
-      ::kill(-pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      reaped = true;
+      if (!reaped) killGroup();
       break;
     }
     if (deadline >= 0 && nowMs() >= deadline) {
       r.timedOut = true;
-      ::kill(-pid, SIGKILL);
-      if (!reaped) ::waitpid(pid, &status, 0);
-      reaped = true;
+      if (!reaped) killGroup();
       break;
     }
     if (!open) {
@@ -171,11 +181,7 @@ LaunchResult launchProcess(const LaunchRequest& request) {
     const int n = ::poll(&p, 1, 20);
     if (n < 0 && errno != EINTR) {
       r.error = std::string("cannot read the program's output: ") + std::strerror(errno);
-      if (!reaped) {
-        ::kill(-pid, SIGKILL);
-        lost = ::waitpid(pid, &status, 0) != pid;
-        reaped = true;
-      }
+      if (!reaped) killGroup();
       break;
     }
     if (n <= 0) continue;
@@ -197,7 +203,8 @@ LaunchResult launchProcess(const LaunchRequest& request) {
   ::close(fds[0]);
   if (lost) {
     if (r.error.empty()) r.error = "the exit status of " + request.argv[0] + " was lost";
-  } else if (!r.timedOut && !r.cancelled && r.error.empty()) {
+  } else if (ended && r.error.empty()) {
+    // It ended by itself, whatever came after.
     if (WIFEXITED(status)) {
       r.exited = true;
       r.exitCode = WEXITSTATUS(status);

@@ -145,6 +145,43 @@ TEST(Launch, TimeOutEndsTheWholeProcessGroupAndOutputIsBounded) {
   EXPECT_EQ(k.signal, SIGTERM);
 }
 
+// A process that left the program's group (a session of its own) keeps the output open after
+// the program ended. The cancel and the time-out still end the wait, and the program's own
+// end is what is reported.
+TEST(Launch, AProgramsOwnEndIsReportedWhenAnEscapedProcessHoldsItsOutput) {
+  struct Case {
+    const char* name;
+    bool cancel;
+  };
+  for (const Case& c : {Case{"cancel", true}, Case{"time-out", false}}) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = makeStudy(std::string("launch-escape-") + (c.cancel ? "c" : "t"));
+    ASSERT_FALSE(dir.empty());
+    Viraz::LaunchRequest req = standIn(dir, {"--escape", "--exit", "0"});
+    // Without a cancel, the time-out ends the wait; with one, it comes later.
+    req.timeoutMs = c.cancel ? 8000 : 1500;
+    if (c.cancel) {
+      // Cancelled once the program itself is gone.
+      req.cancelRequested = [&] {
+        auto rec = record(dir);
+        return !rec["pid"].empty() && ::kill(std::stoi(rec["pid"][0]), 0) != 0 && errno == ESRCH;
+      };
+    }
+    const Viraz::LaunchResult r = Viraz::launchProcess(req);
+    const std::string escaped = readFile(dir + "/escaped.pid");
+    if (!escaped.empty()) ::kill(std::stoi(escaped), SIGKILL);
+    ASSERT_FALSE(escaped.empty());
+    ASSERT_TRUE(r.started) << r.error;
+    EXPECT_EQ(r.cancelled, c.cancel);
+    EXPECT_EQ(r.timedOut, !c.cancel);
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_FALSE(r.succeeded());
+    EXPECT_NE(r.output.find("stand-in running"), std::string::npos);
+  }
+}
+
 // With SIGCHLD ignored the system reaps the program itself and its exit status is gone: the
 // run is no success, and the wait ends with the program's output.
 TEST(Launch, ALostExitStatusIsNoSuccess) {
