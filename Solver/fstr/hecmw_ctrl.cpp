@@ -198,6 +198,59 @@ int open_write(const std::string& name, std::string& error) {
   return fd;
 }
 
+int open_replacement(const std::string& name, std::string& temp, std::string& error) {
+  if (!check_name(name, error)) return -1;
+  const std::string path = compose(name);
+  const std::string parent = real_path(compose(parent_of(name)));
+  if (parent.empty() || !inside(parent)) {
+    error = "File: " + path + ", its directory is not inside the study directory";
+    return -1;
+  }
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0) {
+    if (S_ISLNK(st.st_mode)) {
+      error = "File: " + path + ", a symbolic link, which is not followed";
+      return -1;
+    }
+    if (!S_ISREG(st.st_mode) || st.st_nlink != 1) {
+      error = "File: " + path + ", not a plain file of its own (a special file or a file with other links)";
+      return -1;
+    }
+  } else if (errno != ENOENT) {
+    error = "File: " + path + ", " + std::strerror(errno);
+    return -1;
+  }
+  const std::size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = dir + "." + base + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".part";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd >= 0) {
+      if (inside(fd_path(fd))) return fd;
+      ::close(fd);
+      ::unlink(temp.c_str());
+      error = "File: " + path + ", its directory is not inside the study directory";
+      temp.clear();
+      return -1;
+    }
+    if (errno != EEXIST) break;
+  }
+  error = "File: " + temp + ", " + std::strerror(errno);
+  temp.clear();
+  return -1;
+}
+
+bool commit_replacement(const std::string& temp, const std::string& name, std::string& error) {
+  const std::string path = compose(name);
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    error = "File: " + path + ", " + std::strerror(errno);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
 bool make_parent_dirs(const std::string& name, std::string& error) {
   if (!check_name(name, error)) return false;
   std::size_t at = 0;

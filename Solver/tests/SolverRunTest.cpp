@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <unistd.h>
 
 using namespace SolverTest;
@@ -65,6 +66,12 @@ std::string makeCase(const std::string& name, const std::string& deck = staticDe
 }
 
 std::string parentOf(const std::string& dir) { return dir.substr(0, dir.rfind('/')); }
+
+mode_t currentUmask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
 
 // A private temp folder named in the program's environment; its snapshot must not change.
 struct Guard {
@@ -148,6 +155,54 @@ TEST(SolverRun, CompleteRunWritesItsFilesAndLinesAndExitsZero) {
   EXPECT_EQ(::access((dir + "/LOG/0.log").c_str(), F_OK), 0);
   EXPECT_EQ(::access((dir + "/DBG/FSTR.dbg.0").c_str(), F_OK), 0);
   EXPECT_EQ(::access((parentOf(dir) + "/LOG").c_str(), F_OK), -1);
+}
+
+// A run that cannot write its result file to the end (a file-size limit half-way through it,
+// which either ends the program or makes the write fail) leaves the previous result file as it
+// was; a complete run replaces it and leaves nothing of its own beside it.
+TEST(SolverRun, AResultFileIsReplacedOnlyWhenTheNewOneIsComplete) {
+  const char* prlimit = "/usr/bin/prlimit";
+  if (::access(prlimit, X_OK) != 0) GTEST_SKIP() << "no " << prlimit;
+  auto parts = [](const std::string& dir) {
+    std::set<std::string> r;
+    for (const auto& entry : snapshot(dir))
+      if (entry.first.find(".part") != std::string::npos) r.insert(entry.first);
+    return r;
+  };
+  for (const bool killed : {true, false}) {
+    SCOPED_TRACE(killed ? "ended by the limit" : "write refused");
+    const std::string dir = makeCase(killed ? "result-killed" : "result-refused");
+    std::string previous;
+    for (int i = 0; i < 1000; ++i) previous += "the previous result " + std::to_string(i) + "\n";
+    writeFile(dir + "/file_rst.0.1", previous);
+    // The other files of the run stay under 1000 bytes; the result file of the case is larger.
+    // With SIGXFSZ ignored the write beyond the limit fails instead of ending the program.
+    Viraz::LaunchRequest limited;
+    limited.argv = {"/bin/sh", "-c", killed ? "exec \"$0\" \"$@\"" : "trap '' XFSZ; exec \"$0\" \"$@\"", prlimit,
+                    "--fsize=3000", "--core=0", KORVAN_SOLVER, dir};
+    limited.workDir = dir;
+    limited.environment = {"PATH=/usr/bin:/bin", "LC_ALL=C"};
+    limited.timeoutMs = 300000;
+    const Viraz::LaunchResult cut = Viraz::launchProcess(limited);
+    ASSERT_TRUE(cut.started) << cut.error;
+    EXPECT_FALSE(cut.succeeded()) << cut.output;
+    EXPECT_EQ(cut.output.find("FrontISTR Completed"), std::string::npos) << cut.output;
+    EXPECT_TRUE(readFile(dir + "/file_rst.0.1") == previous) << "the previous result file changed";
+    if (!killed) {
+      EXPECT_EQ(cut.exitCode, 8) << cut.output;
+      EXPECT_NE(cut.output.find("cannot write the result file file_rst.0.1"), std::string::npos) << cut.output;
+      EXPECT_TRUE(parts(dir).empty());
+    }
+
+    const std::set<std::string> before = parts(dir);
+    const Viraz::LaunchResult r = runSolver(dir, parentOf(dir));
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    EXPECT_EQ(readResult(dir + "/file_rst.0.1").nodes.size(), 12u);
+    EXPECT_EQ(parts(dir), before);
+    struct stat st;
+    ASSERT_EQ(::stat((dir + "/file_rst.0.1").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u & ~currentUmask());
+  }
 }
 
 TEST(SolverRun, EveryStopHasItsCodeAndMessageAndWritesNothingOutside) {
