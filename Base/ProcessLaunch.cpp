@@ -147,58 +147,65 @@ LaunchResult launchProcess(const LaunchRequest& request) {
     lost = w != pid;
     reaped = true;
   };
-  while (open || !reaped) {
-    if (!reaped) {
-      const pid_t w = ::waitpid(pid, &status, WNOHANG);
-      if (w == pid) {
-        reaped = ended = true;
-        // What the program left running belongs to the run: its group goes with it.
-        ::kill(-pid, SIGKILL);
-      } else if (w < 0 && errno != EINTR) {
-        // The status is gone (SIGCHLD ignored by this process, or the child reaped elsewhere):
-        // how the program ended is unknown.
-        ::kill(-pid, SIGKILL);
-        reaped = lost = true;
+  // A callback that throws ends the run: the program and its group do not outlive the call.
+  try {
+    while (open || !reaped) {
+      if (!reaped) {
+        const pid_t w = ::waitpid(pid, &status, WNOHANG);
+        if (w == pid) {
+          reaped = ended = true;
+          // What the program left running belongs to the run: its group goes with it.
+          ::kill(-pid, SIGKILL);
+        } else if (w < 0 && errno != EINTR) {
+          // The status is gone (SIGCHLD ignored by this process, or the child reaped elsewhere):
+          // how the program ended is unknown.
+          ::kill(-pid, SIGKILL);
+          reaped = lost = true;
+        }
+      }
+      // A cancel or the time-out also ends the wait for output that a process outside the group
+      // still holds open after the program ended.
+      if (request.cancelRequested && request.cancelRequested()) {
+        r.cancelled = true;
+        if (!reaped) killGroup();
+        break;
+      }
+      if (deadline >= 0 && nowMs() >= deadline) {
+        r.timedOut = true;
+        if (!reaped) killGroup();
+        break;
+      }
+      if (!open) {
+        ::usleep(5000);
+        continue;
+      }
+      struct pollfd p = {fds[0], POLLIN, 0};
+      const int n = ::poll(&p, 1, 20);
+      if (n < 0 && errno != EINTR) {
+        r.error = std::string("cannot read the program's output: ") + std::strerror(errno);
+        if (!reaped) killGroup();
+        break;
+      }
+      if (n <= 0) continue;
+      const ssize_t got = ::read(fds[0], buffer, sizeof(buffer));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        open = false;
+        continue;
+      }
+      if (request.onOutput) request.onOutput(buffer, std::size_t(got));
+      const std::size_t room = request.outputLimit > r.output.size() ? request.outputLimit - r.output.size() : 0;
+      if (std::size_t(got) > room) r.truncated = true;
+      r.output.append(buffer, std::min(room, std::size_t(got)));
+      if (request.tailLimit > 0) {
+        r.tail.append(buffer, std::size_t(got));
+        if (r.tail.size() > request.tailLimit) r.tail.erase(0, r.tail.size() - request.tailLimit);
       }
     }
-    // A cancel or the time-out also ends the wait for output that a process outside the group
-    // still holds open after the program ended.
-    if (request.cancelRequested && request.cancelRequested()) {
-      r.cancelled = true;
-      if (!reaped) killGroup();
-      break;
-    }
-    if (deadline >= 0 && nowMs() >= deadline) {
-      r.timedOut = true;
-      if (!reaped) killGroup();
-      break;
-    }
-    if (!open) {
-      ::usleep(5000);
-      continue;
-    }
-    struct pollfd p = {fds[0], POLLIN, 0};
-    const int n = ::poll(&p, 1, 20);
-    if (n < 0 && errno != EINTR) {
-      r.error = std::string("cannot read the program's output: ") + std::strerror(errno);
-      if (!reaped) killGroup();
-      break;
-    }
-    if (n <= 0) continue;
-    const ssize_t got = ::read(fds[0], buffer, sizeof(buffer));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      open = false;
-      continue;
-    }
-    if (request.onOutput) request.onOutput(buffer, std::size_t(got));
-    const std::size_t room = request.outputLimit > r.output.size() ? request.outputLimit - r.output.size() : 0;
-    if (std::size_t(got) > room) r.truncated = true;
-    r.output.append(buffer, std::min(room, std::size_t(got)));
-    if (request.tailLimit > 0) {
-      r.tail.append(buffer, std::size_t(got));
-      if (r.tail.size() > request.tailLimit) r.tail.erase(0, r.tail.size() - request.tailLimit);
-    }
+  } catch (...) {
+    if (!reaped) killGroup();
+    ::close(fds[0]);
+    throw;
   }
   ::close(fds[0]);
   if (lost) {

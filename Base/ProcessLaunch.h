@@ -51,7 +51,8 @@ struct LaunchResult {
   bool succeeded() const { return started && exited && exitCode == 0 && !timedOut && !cancelled; }
 };
 
-/// Runs the program and waits for it (and for the end of its output) or for the time-out.
+/// Runs the program and waits for it (and for the end of its output) or for the time-out. An
+/// exception from a callback passes on once the program and its group are killed and reaped.
 /// LD_PRELOAD, LD_LIBRARY_PATH and LD_AUDIT of the environment never reach the program (a
 /// library path given in the overrides does).
 LaunchResult launchProcess(const LaunchRequest& request);

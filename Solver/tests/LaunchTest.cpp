@@ -9,9 +9,11 @@
 #include <signal.h>
 #include <cerrno>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 using namespace SolverTest;
@@ -201,4 +203,45 @@ TEST(Launch, ALostExitStatusIsNoSuccess) {
   EXPECT_FALSE(r.succeeded());
   EXPECT_NE(r.error.find("exit status"), std::string::npos) << r.error;
   EXPECT_NE(r.output.find("stand-in running"), std::string::npos);
+}
+
+// A caller's callback that throws (the output handler, the cancel question) ends the run: the
+// program and what it left in its group are gone, and reaped, when the exception arrives.
+TEST(Launch, ACallbackThatThrowsEndsTheProgramAndItsGroup) {
+  for (const bool inOutput : {true, false}) {
+    SCOPED_TRACE(inOutput ? "output handler" : "cancel question");
+    const std::string dir = makeStudy(inOutput ? "launch-throw-output" : "launch-throw-cancel");
+    ASSERT_FALSE(dir.empty());
+    Viraz::LaunchRequest req = standIn(dir, {"--child", "--hang"});
+    req.timeoutMs = 20000;
+    // Once the program has written down its process id.
+    auto ready = [&] { return !record(dir)["pid"].empty(); };
+    if (inOutput)
+      req.onOutput = [&](const char*, std::size_t) {
+        if (ready()) throw std::runtime_error("the handler failed");
+      };
+    else
+      req.cancelRequested = [&]() -> bool {
+        if (ready()) throw std::runtime_error("the question failed");
+        return false;
+      };
+    EXPECT_THROW(Viraz::launchProcess(req), std::runtime_error);
+    auto rec = record(dir);
+    ASSERT_FALSE(rec["pid"].empty());
+    const pid_t pid = std::stoi(rec["pid"][0]);
+    // Reaped already: no child of this process has that id, and its group is empty.
+    int status = 0;
+    const bool reaped = ::waitpid(pid, &status, WNOHANG) < 0 && errno == ECHILD;
+    bool left = true;
+    for (int i = 0; i < 100 && left; ++i) {
+      left = ::kill(-pid, 0) == 0;
+      if (left) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!reaped || left) {
+      ::kill(-pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+    }
+    EXPECT_TRUE(reaped);
+    EXPECT_FALSE(left);
+  }
 }
