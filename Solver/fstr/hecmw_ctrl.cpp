@@ -220,11 +220,11 @@ int open_replacement(const std::string& name, std::string& temp, std::string& er
     error = "File: " + path + ", " + std::strerror(errno);
     return -1;
   }
+  // A short name of its own, whatever the length of the name it replaces.
   const std::size_t slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = dir + "." + base + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".part";
+    temp = dir + ".fstr-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".part";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
     if (fd >= 0) {
       if (inside(fd_path(fd))) return fd;

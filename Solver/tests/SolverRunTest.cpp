@@ -203,6 +203,17 @@ TEST(SolverRun, AResultFileIsReplacedOnlyWhenTheNewOneIsComplete) {
     ASSERT_EQ(::stat((dir + "/file_rst.0.1").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u & ~currentUmask());
   }
+
+  // A result name as long as a file name may be is written as well.
+  const std::string header(251, 'r');
+  const std::string dir = makeCase("result-long-name");
+  std::string h = readFile(dir + "/hecmw_ctrl.dat");
+  h.replace(h.find(" file_rst"), 9, " " + header);
+  writeFile(dir + "/hecmw_ctrl.dat", h);
+  const Viraz::LaunchResult r = runSolver(dir, parentOf(dir));
+  ASSERT_TRUE(r.succeeded()) << r.output;
+  EXPECT_EQ(readResult(dir + "/" + header + ".0.1").nodes.size(), 12u);
+  EXPECT_TRUE(parts(dir).empty());
 }
 
 TEST(SolverRun, EveryStopHasItsCodeAndMessageAndWritesNothingOutside) {
