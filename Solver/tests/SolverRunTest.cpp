@@ -194,11 +194,15 @@ TEST(SolverRun, AResultFileIsReplacedOnlyWhenTheNewOneIsComplete) {
       EXPECT_TRUE(parts(dir).empty());
     }
 
-    const std::set<std::string> before = parts(dir);
+    // The next run also takes away what the killed one left; a file of a live process (the
+    // first process lives as long as the system) and one of another name stay.
+    const std::set<std::string> kept{".fstr-1-0.part", ".fstr-x-0.part"};
+    for (const std::string& name : kept) writeFile(dir + "/" + name, "kept");
     const Viraz::LaunchResult r = runSolver(dir, parentOf(dir));
     ASSERT_TRUE(r.succeeded()) << r.output;
     EXPECT_EQ(readResult(dir + "/file_rst.0.1").nodes.size(), 12u);
-    EXPECT_EQ(parts(dir), before);
+    EXPECT_EQ(parts(dir), kept);
+    for (const std::string& name : kept) ::unlink((dir + "/" + name).c_str());
     struct stat st;
     ASSERT_EQ(::stat((dir + "/file_rst.0.1").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u & ~currentUmask());
