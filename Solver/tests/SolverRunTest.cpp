@@ -246,7 +246,8 @@ TEST(SolverRun, EveryStopHasItsCodeAndMessageAndWritesNothingOutside) {
                              {"two-arguments", 2, "Usage:"},
                              {"couple", 6, "##Error : REVOCAP functions are not supported"},
                              {"linked-result", 8, "cannot write the result file file_rst.0.1"},
-                             {"result-out", 5, "result file of fstrRES"}};
+                             {"result-out", 5, "result file of fstrRES"},
+                             {"step-group-wraps", 5, "!STEP: group id 4294967297 out of range"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string dir = makeCase(c.name);
@@ -271,6 +272,12 @@ TEST(SolverRun, EveryStopHasItsCodeAndMessageAndWritesNothingOutside) {
     if (c.name == "nlstatic") writeFile(dir + "/fstr_korvan.cnt", staticDeck("!SOLUTION, TYPE=NLSTATIC"));
     if (c.name == "nonlinear-static") writeFile(dir + "/fstr_korvan.cnt", staticDeck("!SOLUTION, TYPE=STATIC, !NONLINEAR=YES"));
     if (c.name == "dynamic") writeFile(dir + "/fstr_korvan.cnt", staticDeck("!SOLUTION, TYPE=DYNAMIC"));
+    if (c.name == "step-group-wraps") {
+      // 2^32 + 1 and 2^32 + 2, which an int would take for the groups 1 and 2.
+      std::string d = staticDeck();
+      d.replace(d.find(" BOUNDARY, 1\n LOAD, 2\n"), 21, " BOUNDARY, 4294967297\n LOAD, 4294967298\n");
+      writeFile(dir + "/fstr_korvan.cnt", d);
+    }
     if (c.name == "subdir-zero") writeFile(dir + "/hecmw_ctrl.dat", ctrlFile("fstr_korvan.msh") + "!SUBDIR, ON, LIMIT=0\n");
     if (c.name == "no-cnt") ::unlink((dir + "/fstr_korvan.cnt").c_str());
     if (c.name == "include-out") {
