@@ -132,57 +132,86 @@ LaunchResult launchProcess(const LaunchRequest& request) {
   r.started = true;
 
   const long long deadline = request.timeoutMs > 0 ? nowMs() + request.timeoutMs : -1;
-  bool open = true, reaped = false;
+  // `reaped`: the program is gone and its group was killed; from then on the group is never
+  // signalled again, since its id may belong to another process by then. `ended`: it ended by
+  // itself and `status` is its exit status.
+  bool open = true, reaped = false, ended = false, lost = false;
   int status = 0;
   char buffer[65536];
-  while (open || !reaped) {
-    if (!reaped) {
-      const pid_t w = ::waitpid(pid, &status, WNOHANG);
-      if (w == pid) {
-        reaped = true;
-        // What the program left running belongs to the run: its group goes with it.
-        ::kill(-pid, SIGKILL);
+  // Ends the program and its group, and takes its status.
+  auto killGroup = [&] {
+    ::kill(-pid, SIGKILL);
+    pid_t w;
+    while ((w = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    lost = w != pid;
+    reaped = true;
+  };
+  // A callback that throws ends the run: the program and its group do not outlive the call.
+  try {
+    while (open || !reaped) {
+      if (!reaped) {
+        const pid_t w = ::waitpid(pid, &status, WNOHANG);
+        if (w == pid) {
+          reaped = ended = true;
+          // What the program left running belongs to the run: its group goes with it.
+          ::kill(-pid, SIGKILL);
+        } else if (w < 0 && errno != EINTR) {
+          // The status is gone (SIGCHLD ignored by this process, or the child reaped elsewhere):
+          // how the program ended is unknown.
+          ::kill(-pid, SIGKILL);
+          reaped = lost = true;
+        }
+      }
+      // A cancel or the time-out also ends the wait for output that a process outside the group
+      // still holds open after the program ended.
+      if (request.cancelRequested && request.cancelRequested()) {
+        r.cancelled = true;
+        if (!reaped) killGroup();
+        break;
+      }
+      if (deadline >= 0 && nowMs() >= deadline) {
+        r.timedOut = true;
+        if (!reaped) killGroup();
+        break;
+      }
+      if (!open) {
+        ::usleep(5000);
+        continue;
+      }
+      struct pollfd p = {fds[0], POLLIN, 0};
+      const int n = ::poll(&p, 1, 20);
+      if (n < 0 && errno != EINTR) {
+        r.error = std::string("cannot read the program's output: ") + std::strerror(errno);
+        if (!reaped) killGroup();
+        break;
+      }
+      if (n <= 0) continue;
+      const ssize_t got = ::read(fds[0], buffer, sizeof(buffer));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        open = false;
+        continue;
+      }
+      if (request.onOutput) request.onOutput(buffer, std::size_t(got));
+      const std::size_t room = request.outputLimit > r.output.size() ? request.outputLimit - r.output.size() : 0;
+      if (std::size_t(got) > room) r.truncated = true;
+      r.output.append(buffer, std::min(room, std::size_t(got)));
+      if (request.tailLimit > 0) {
+        r.tail.append(buffer, std::size_t(got));
+        if (r.tail.size() > request.tailLimit) r.tail.erase(0, r.tail.size() - request.tailLimit);
       }
     }
-    if (!reaped && request.cancelRequested && request.cancelRequested()) {
-      r.cancelled = true;
-      ::kill(-pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      reaped = true;
-      break;
-    }
-    if (deadline >= 0 && nowMs() >= deadline) {
-      r.timedOut = true;
-      ::kill(-pid, SIGKILL);
-      if (!reaped) ::waitpid(pid, &status, 0);
-      reaped = true;
-      break;
-    }
-    if (!open) {
-      ::usleep(5000);
-      continue;
-    }
-    struct pollfd p = {fds[0], POLLIN, 0};
-    const int n = ::poll(&p, 1, 20);
-    if (n < 0 && errno != EINTR) break;
-    if (n <= 0) continue;
-    const ssize_t got = ::read(fds[0], buffer, sizeof(buffer));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      open = false;
-      continue;
-    }
-    if (request.onOutput) request.onOutput(buffer, std::size_t(got));
-    const std::size_t room = request.outputLimit > r.output.size() ? request.outputLimit - r.output.size() : 0;
-    if (std::size_t(got) > room) r.truncated = true;
-    r.output.append(buffer, std::min(room, std::size_t(got)));
-    if (request.tailLimit > 0) {
-      r.tail.append(buffer, std::size_t(got));
-      if (r.tail.size() > request.tailLimit) r.tail.erase(0, r.tail.size() - request.tailLimit);
-    }
+  } catch (...) {
+    if (!reaped) killGroup();
+    ::close(fds[0]);
+    throw;
   }
   ::close(fds[0]);
-  if (!r.timedOut && !r.cancelled) {
+  if (lost) {
+    if (r.error.empty()) r.error = "the exit status of " + request.argv[0] + " was lost";
+  } else if (ended && r.error.empty()) {
+    // It ended by itself, whatever came after.
     if (WIFEXITED(status)) {
       r.exited = true;
       r.exitCode = WEXITSTATUS(status);

@@ -39,9 +39,11 @@ struct LaunchResult {
   bool exited = false;     ///< it ended by itself with an exit status
   int exitCode = -1;       ///< that status
   int signal = 0;          ///< the signal that ended it, 0 when none
-  bool timedOut = false;   ///< killed (with its process group) at the time-out
+  /// The wait ended at the time-out (the program killed with its process group, unless it had
+  /// ended by itself already and only its output was held open; `exited` then tells its end).
+  bool timedOut = false;
   bool truncated = false;  ///< more output came than the limit keeps
-  bool cancelled = false;  ///< killed (with its process group) on the caller's request
+  bool cancelled = false;  ///< the same on the caller's request
   std::string output;      ///< the kept output
   std::string tail;        ///< the last `tailLimit` bytes of the output
   std::string error;       ///< why it could not be started or waited for
@@ -49,7 +51,8 @@ struct LaunchResult {
   bool succeeded() const { return started && exited && exitCode == 0 && !timedOut && !cancelled; }
 };
 
-/// Runs the program and waits for it (and for the end of its output) or for the time-out.
+/// Runs the program and waits for it (and for the end of its output) or for the time-out. An
+/// exception from a callback passes on once the program and its group are killed and reaped.
 /// LD_PRELOAD, LD_LIBRARY_PATH and LD_AUDIT of the environment never reach the program (a
 /// library path given in the overrides does).
 LaunchResult launchProcess(const LaunchRequest& request);

@@ -1,8 +1,10 @@
 #include "StagingFolder.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <ostream>
 #include <vector>
 
@@ -17,8 +19,36 @@ StagingFolder::~StagingFolder() {
   if (mCreated) fs::remove_all(mPath, error);
 }
 
+namespace {
+
+// The process id in the name of a run's staging folder (".kvMesher-<id>.tmp"), or 0.
+pid_t stagingOwner(const std::string& name) {
+  const std::string head = ".kvMesher-", tail = ".tmp";
+  if (name.size() <= head.size() + tail.size() || !name.starts_with(head) || !name.ends_with(tail))
+    return 0;
+  const std::string digits = name.substr(head.size(), name.size() - head.size() - tail.size());
+  if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+  return pid_t(std::stol(digits));
+}
+
+}  // namespace
+
+void StagingFolder::removeAbandoned() const {
+  // A run that was killed (a time-out, a cancel, a crash) could not remove its folder; one whose
+  // process is gone is removed. A live process of that id keeps it.
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(mTarget, error)) {
+    const pid_t owner = stagingOwner(entry.path().filename().string());
+    if (owner <= 0 || owner == ::getpid()) continue;
+    std::error_code e;
+    if (!fs::is_directory(fs::symlink_status(entry.path(), e))) continue;
+    if (::kill(owner, 0) != 0 && errno == ESRCH) fs::remove_all(entry.path(), e);
+  }
+}
+
 bool StagingFolder::create(std::string& why) {
   std::error_code error;
+  removeAbandoned();
   fs::remove_all(mPath, error);
   if (!fs::create_directory(mPath, error)) {
     why = "cannot create " + mPath.string() + (error ? ": " + error.message() : std::string());

@@ -14,6 +14,8 @@ class StagingFolder {
   StagingFolder(const StagingFolder&) = delete;
   StagingFolder& operator=(const StagingFolder&) = delete;
 
+  /// Creates the folder; the folders that runs whose process is gone left in the working
+  /// directory are removed first.
   bool create(std::string& why);
   std::string path() const { return mPath.string(); }
   /// Where an entry of the folder ends up: the working directory followed by its name.
@@ -29,6 +31,7 @@ class StagingFolder {
               const std::function<void(const std::string&)>& beforeMove = {});
 
  private:
+  void removeAbandoned() const;
   std::filesystem::path mTarget;
   std::filesystem::path mPath;
   bool mCreated = false;

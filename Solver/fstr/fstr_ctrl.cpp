@@ -189,6 +189,8 @@ struct Parser {
           const std::string kind = hecmw::upper(r.fields[0]);
           long long g;
           if (!integer(r.fields[1], g, "!STEP")) return false;
+          // The range of GRPID: a larger number is no group, nor one of the groups it wraps to.
+          if (g < 0 || g > 1000000000) return fail("!STEP: group id " + r.fields[1] + " out of range");
           if (kind == "BOUNDARY" || kind == "LOAD") {
             s.groups.insert(int(g));
             s.has_groups = true;

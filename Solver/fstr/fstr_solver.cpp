@@ -319,12 +319,14 @@ struct NodalLabel {
 FstrStatus write_result(const FstrRun& run, int step, double time, const std::vector<NodalLabel>& labels) {
   if (run.result_header.empty()) return FstrStatus();
   const std::string name = run.result_header + ".0." + std::to_string(step);
-  std::string error;
-  const int fd = hecmw::open_write(name, error);
+  // Written beside the file it replaces, which stays as it was until the new one is complete.
+  std::string error, temp;
+  const int fd = hecmw::open_replacement(name, temp, error);
   if (fd < 0) return stop(kExitOutput, "### Error: cannot write the result file " + name + " (" + error + ")");
   std::FILE* f = ::fdopen(fd, "w");
   if (!f) {
     ::close(fd);
+    ::unlink(temp.c_str());
     return stop(kExitOutput, "### Error: cannot write the result file " + name);
   }
   const std::size_t n = run.mesh.node_count();
@@ -347,7 +349,12 @@ FstrStatus write_result(const FstrRun& run, int step, double time, const std::ve
     std::fputs(line.c_str(), f);
   }
   const bool bad = std::ferror(f) != 0;
-  if (std::fclose(f) != 0 || bad) return stop(kExitOutput, "### Error: cannot write the result file " + name);
+  if (std::fclose(f) != 0 || bad) {
+    ::unlink(temp.c_str());
+    return stop(kExitOutput, "### Error: cannot write the result file " + name);
+  }
+  if (!hecmw::commit_replacement(temp, name, error))
+    return stop(kExitOutput, "### Error: cannot write the result file " + name + " (" + error + ")");
   return FstrStatus();
 }
 

@@ -1,6 +1,8 @@
 #include "hecmw_ctrl.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -196,6 +198,92 @@ int open_write(const std::string& name, std::string& error) {
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
+}
+
+namespace {
+
+// Removes the files that runs whose process is gone (killed while they wrote) left in `dir`
+// (".fstr-<id>-<n>.part"); a live process's files and everything else stay.
+void remove_abandoned_parts(const std::string& dir) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return;
+  std::vector<std::string> gone;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string n = e->d_name;
+    const std::string head = ".fstr-", tail = ".part";
+    if (n.size() <= head.size() + tail.size() || n.compare(0, head.size(), head) != 0 ||
+        n.compare(n.size() - tail.size(), tail.size(), tail) != 0)
+      continue;
+    const std::string middle = n.substr(head.size(), n.size() - head.size() - tail.size());
+    const std::size_t dash = middle.find('-');
+    const std::string id = middle.substr(0, dash);
+    if (dash == std::string::npos || id.empty() || id.size() > 9 || id.find_first_not_of("0123456789") != std::string::npos ||
+        middle.find_first_not_of("0123456789", dash + 1) != std::string::npos)
+      continue;
+    const pid_t owner = pid_t(std::stol(id));
+    if (owner > 0 && owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH) gone.push_back(dir + n);
+  }
+  ::closedir(d);
+  for (const std::string& path : gone) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+  }
+}
+
+}  // namespace
+
+int open_replacement(const std::string& name, std::string& temp, std::string& error) {
+  if (!check_name(name, error)) return -1;
+  const std::string path = compose(name);
+  const std::string parent = real_path(compose(parent_of(name)));
+  if (parent.empty() || !inside(parent)) {
+    error = "File: " + path + ", its directory is not inside the study directory";
+    return -1;
+  }
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0) {
+    if (S_ISLNK(st.st_mode)) {
+      error = "File: " + path + ", a symbolic link, which is not followed";
+      return -1;
+    }
+    if (!S_ISREG(st.st_mode) || st.st_nlink != 1) {
+      error = "File: " + path + ", not a plain file of its own (a special file or a file with other links)";
+      return -1;
+    }
+  } else if (errno != ENOENT) {
+    error = "File: " + path + ", " + std::strerror(errno);
+    return -1;
+  }
+  // A short name of its own, whatever the length of the name it replaces.
+  const std::size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  remove_abandoned_parts(dir);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = dir + ".fstr-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".part";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd >= 0) {
+      if (inside(fd_path(fd))) return fd;
+      ::close(fd);
+      ::unlink(temp.c_str());
+      error = "File: " + path + ", its directory is not inside the study directory";
+      temp.clear();
+      return -1;
+    }
+    if (errno != EEXIST) break;
+  }
+  error = "File: " + temp + ", " + std::strerror(errno);
+  temp.clear();
+  return -1;
+}
+
+bool commit_replacement(const std::string& temp, const std::string& name, std::string& error) {
+  const std::string path = compose(name);
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    error = "File: " + path + ", " + std::strerror(errno);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  return true;
 }
 
 bool make_parent_dirs(const std::string& name, std::string& error) {

@@ -67,6 +67,13 @@ bool read_text(const std::string& name, std::string& text, std::string& error);
 /// an existing entry must be a regular file with one link (never a symbolic link, which is not
 /// followed). A file descriptor, or -1 with the reason.
 int open_write(const std::string& name, std::string& error);
+/// Opens a new file beside `name` that replaces it once it is complete (commit_replacement): the
+/// checks of open_write for `name`, which is left as it is, then a fresh file of its own in the
+/// same directory, created exclusively. A file descriptor and the new file's path in `temp`, or -1
+/// with the reason.
+int open_replacement(const std::string& name, std::string& temp, std::string& error);
+/// Renames the complete file `temp` over `name`; false with the reason, `temp` removed.
+bool commit_replacement(const std::string& temp, const std::string& name, std::string& error);
 /// Creates the directories on the path of `name` (mode 0755), each inside the working directory;
 /// false with the reason.
 bool make_parent_dirs(const std::string& name, std::string& error);

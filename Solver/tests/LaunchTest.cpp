@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <cerrno>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 using namespace SolverTest;
@@ -142,4 +145,103 @@ TEST(Launch, TimeOutEndsTheWholeProcessGroupAndOutputIsBounded) {
   EXPECT_FALSE(k.exited);
   EXPECT_FALSE(k.timedOut);
   EXPECT_EQ(k.signal, SIGTERM);
+}
+
+// A process that left the program's group (a session of its own) keeps the output open after
+// the program ended. The cancel and the time-out still end the wait, and the program's own
+// end is what is reported.
+TEST(Launch, AProgramsOwnEndIsReportedWhenAnEscapedProcessHoldsItsOutput) {
+  struct Case {
+    const char* name;
+    bool cancel;
+  };
+  for (const Case& c : {Case{"cancel", true}, Case{"time-out", false}}) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = makeStudy(std::string("launch-escape-") + (c.cancel ? "c" : "t"));
+    ASSERT_FALSE(dir.empty());
+    Viraz::LaunchRequest req = standIn(dir, {"--escape", "--exit", "0"});
+    // Without a cancel, the time-out ends the wait; with one, it comes later.
+    req.timeoutMs = c.cancel ? 8000 : 1500;
+    if (c.cancel) {
+      // Cancelled once the program itself is gone.
+      req.cancelRequested = [&] {
+        auto rec = record(dir);
+        return !rec["pid"].empty() && ::kill(std::stoi(rec["pid"][0]), 0) != 0 && errno == ESRCH;
+      };
+    }
+    const Viraz::LaunchResult r = Viraz::launchProcess(req);
+    const std::string escaped = readFile(dir + "/escaped.pid");
+    if (!escaped.empty()) ::kill(std::stoi(escaped), SIGKILL);
+    ASSERT_FALSE(escaped.empty());
+    ASSERT_TRUE(r.started) << r.error;
+    EXPECT_EQ(r.cancelled, c.cancel);
+    EXPECT_EQ(r.timedOut, !c.cancel);
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_FALSE(r.succeeded());
+    EXPECT_NE(r.output.find("stand-in running"), std::string::npos);
+  }
+}
+
+// With SIGCHLD ignored the system reaps the program itself and its exit status is gone: the
+// run is no success, and the wait ends with the program's output.
+TEST(Launch, ALostExitStatusIsNoSuccess) {
+  const std::string dir = makeStudy("launch-lost");
+  ASSERT_FALSE(dir.empty());
+  Viraz::LaunchRequest req = standIn(dir, {"--exit", "0"});
+  req.timeoutMs = 8000;
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ASSERT_EQ(::sigaction(SIGCHLD, &ignore, &previous), 0);
+  const Viraz::LaunchResult r = Viraz::launchProcess(req);
+  ::sigaction(SIGCHLD, &previous, nullptr);
+  ASSERT_TRUE(r.started) << r.error;
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_FALSE(r.exited);
+  EXPECT_FALSE(r.succeeded());
+  EXPECT_NE(r.error.find("exit status"), std::string::npos) << r.error;
+  EXPECT_NE(r.output.find("stand-in running"), std::string::npos);
+}
+
+// A caller's callback that throws (the output handler, the cancel question) ends the run: the
+// program and what it left in its group are gone, and reaped, when the exception arrives.
+TEST(Launch, ACallbackThatThrowsEndsTheProgramAndItsGroup) {
+  for (const bool inOutput : {true, false}) {
+    SCOPED_TRACE(inOutput ? "output handler" : "cancel question");
+    const std::string dir = makeStudy(inOutput ? "launch-throw-output" : "launch-throw-cancel");
+    ASSERT_FALSE(dir.empty());
+    Viraz::LaunchRequest req = standIn(dir, {"--child", "--hang"});
+    req.timeoutMs = 20000;
+    // Once the program has written down its process id.
+    auto ready = [&] { return !record(dir)["pid"].empty(); };
+    if (inOutput)
+      req.onOutput = [&](const char*, std::size_t) {
+        if (ready()) throw std::runtime_error("the handler failed");
+      };
+    else
+      req.cancelRequested = [&]() -> bool {
+        if (ready()) throw std::runtime_error("the question failed");
+        return false;
+      };
+    EXPECT_THROW(Viraz::launchProcess(req), std::runtime_error);
+    auto rec = record(dir);
+    ASSERT_FALSE(rec["pid"].empty());
+    const pid_t pid = std::stoi(rec["pid"][0]);
+    // Reaped already: no child of this process has that id, and its group is empty.
+    int status = 0;
+    const bool reaped = ::waitpid(pid, &status, WNOHANG) < 0 && errno == ECHILD;
+    bool left = true;
+    for (int i = 0; i < 100 && left; ++i) {
+      left = ::kill(-pid, 0) == 0;
+      if (left) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!reaped || left) {
+      ::kill(-pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+    }
+    EXPECT_TRUE(reaped);
+    EXPECT_FALSE(left);
+  }
 }

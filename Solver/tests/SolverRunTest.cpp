@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <unistd.h>
 
 using namespace SolverTest;
@@ -65,6 +66,12 @@ std::string makeCase(const std::string& name, const std::string& deck = staticDe
 }
 
 std::string parentOf(const std::string& dir) { return dir.substr(0, dir.rfind('/')); }
+
+mode_t currentUmask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
 
 // A private temp folder named in the program's environment; its snapshot must not change.
 struct Guard {
@@ -150,6 +157,69 @@ TEST(SolverRun, CompleteRunWritesItsFilesAndLinesAndExitsZero) {
   EXPECT_EQ(::access((parentOf(dir) + "/LOG").c_str(), F_OK), -1);
 }
 
+// A run that cannot write its result file to the end (a file-size limit half-way through it,
+// which either ends the program or makes the write fail) leaves the previous result file as it
+// was; a complete run replaces it and leaves nothing of its own beside it.
+TEST(SolverRun, AResultFileIsReplacedOnlyWhenTheNewOneIsComplete) {
+  const char* prlimit = "/usr/bin/prlimit";
+  if (::access(prlimit, X_OK) != 0) GTEST_SKIP() << "no " << prlimit;
+  auto parts = [](const std::string& dir) {
+    std::set<std::string> r;
+    for (const auto& entry : snapshot(dir))
+      if (entry.first.find(".part") != std::string::npos) r.insert(entry.first);
+    return r;
+  };
+  for (const bool killed : {true, false}) {
+    SCOPED_TRACE(killed ? "ended by the limit" : "write refused");
+    const std::string dir = makeCase(killed ? "result-killed" : "result-refused");
+    std::string previous;
+    for (int i = 0; i < 1000; ++i) previous += "the previous result " + std::to_string(i) + "\n";
+    writeFile(dir + "/file_rst.0.1", previous);
+    // The other files of the run stay under 1000 bytes; the result file of the case is larger.
+    // With SIGXFSZ ignored the write beyond the limit fails instead of ending the program.
+    Viraz::LaunchRequest limited;
+    limited.argv = {"/bin/sh", "-c", killed ? "exec \"$0\" \"$@\"" : "trap '' XFSZ; exec \"$0\" \"$@\"", prlimit,
+                    "--fsize=3000", "--core=0", KORVAN_SOLVER, dir};
+    limited.workDir = dir;
+    limited.environment = {"PATH=/usr/bin:/bin", "LC_ALL=C"};
+    limited.timeoutMs = 300000;
+    const Viraz::LaunchResult cut = Viraz::launchProcess(limited);
+    ASSERT_TRUE(cut.started) << cut.error;
+    EXPECT_FALSE(cut.succeeded()) << cut.output;
+    EXPECT_EQ(cut.output.find("FrontISTR Completed"), std::string::npos) << cut.output;
+    EXPECT_TRUE(readFile(dir + "/file_rst.0.1") == previous) << "the previous result file changed";
+    if (!killed) {
+      EXPECT_EQ(cut.exitCode, 8) << cut.output;
+      EXPECT_NE(cut.output.find("cannot write the result file file_rst.0.1"), std::string::npos) << cut.output;
+      EXPECT_TRUE(parts(dir).empty());
+    }
+
+    // The next run also takes away what the killed one left; a file of a live process (the
+    // first process lives as long as the system) and one of another name stay.
+    const std::set<std::string> kept{".fstr-1-0.part", ".fstr-x-0.part"};
+    for (const std::string& name : kept) writeFile(dir + "/" + name, "kept");
+    const Viraz::LaunchResult r = runSolver(dir, parentOf(dir));
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    EXPECT_EQ(readResult(dir + "/file_rst.0.1").nodes.size(), 12u);
+    EXPECT_EQ(parts(dir), kept);
+    for (const std::string& name : kept) ::unlink((dir + "/" + name).c_str());
+    struct stat st;
+    ASSERT_EQ(::stat((dir + "/file_rst.0.1").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u & ~currentUmask());
+  }
+
+  // A result name as long as a file name may be is written as well.
+  const std::string header(251, 'r');
+  const std::string dir = makeCase("result-long-name");
+  std::string h = readFile(dir + "/hecmw_ctrl.dat");
+  h.replace(h.find(" file_rst"), 9, " " + header);
+  writeFile(dir + "/hecmw_ctrl.dat", h);
+  const Viraz::LaunchResult r = runSolver(dir, parentOf(dir));
+  ASSERT_TRUE(r.succeeded()) << r.output;
+  EXPECT_EQ(readResult(dir + "/" + header + ".0.1").nodes.size(), 12u);
+  EXPECT_TRUE(parts(dir).empty());
+}
+
 TEST(SolverRun, EveryStopHasItsCodeAndMessageAndWritesNothingOutside) {
   struct Case {
     std::string name;
@@ -176,7 +246,8 @@ TEST(SolverRun, EveryStopHasItsCodeAndMessageAndWritesNothingOutside) {
                              {"two-arguments", 2, "Usage:"},
                              {"couple", 6, "##Error : REVOCAP functions are not supported"},
                              {"linked-result", 8, "cannot write the result file file_rst.0.1"},
-                             {"result-out", 5, "result file of fstrRES"}};
+                             {"result-out", 5, "result file of fstrRES"},
+                             {"step-group-wraps", 5, "!STEP: group id 4294967297 out of range"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string dir = makeCase(c.name);
@@ -201,6 +272,12 @@ TEST(SolverRun, EveryStopHasItsCodeAndMessageAndWritesNothingOutside) {
     if (c.name == "nlstatic") writeFile(dir + "/fstr_korvan.cnt", staticDeck("!SOLUTION, TYPE=NLSTATIC"));
     if (c.name == "nonlinear-static") writeFile(dir + "/fstr_korvan.cnt", staticDeck("!SOLUTION, TYPE=STATIC, !NONLINEAR=YES"));
     if (c.name == "dynamic") writeFile(dir + "/fstr_korvan.cnt", staticDeck("!SOLUTION, TYPE=DYNAMIC"));
+    if (c.name == "step-group-wraps") {
+      // 2^32 + 1 and 2^32 + 2, which an int would take for the groups 1 and 2.
+      std::string d = staticDeck();
+      d.replace(d.find(" BOUNDARY, 1\n LOAD, 2\n"), 21, " BOUNDARY, 4294967297\n LOAD, 4294967298\n");
+      writeFile(dir + "/fstr_korvan.cnt", d);
+    }
     if (c.name == "subdir-zero") writeFile(dir + "/hecmw_ctrl.dat", ctrlFile("fstr_korvan.msh") + "!SUBDIR, ON, LIMIT=0\n");
     if (c.name == "no-cnt") ::unlink((dir + "/fstr_korvan.cnt").c_str());
     if (c.name == "include-out") {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -12,6 +13,13 @@ namespace SolverTest {
 std::string makeStudy(const std::string& name) {
   ::mkdir(KORVAN_TEST_SCRATCH, 0755);
   const std::string root = std::string(KORVAN_TEST_SCRATCH) + "/studies-" + std::to_string(::getpid());
+  // What an earlier test program of the same process id left goes first.
+  static const bool cleared = [&] {
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+    return true;
+  }();
+  (void)cleared;
   ::mkdir(root.c_str(), 0700);
   const std::string dir = root + "/" + name;
   std::string error;

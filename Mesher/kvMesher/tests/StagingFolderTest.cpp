@@ -2,7 +2,12 @@
 // and printed lines name them where they end up.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <functional>
@@ -158,4 +163,37 @@ TEST(StagingFolder, PrintedLinesNameTheFinalPaths) {
   out << " " << staging.path() << "/d\n";
   EXPECT_EQ(out.str(), "Writing mesh file: " + folder + "/Mesh1.vtu\ntwo: " + folder + "/a and " +
                            folder + "/b\nunfinished " + folder + "/c " + staging.path() + "/d\n");
+}
+
+// A run that was killed leaves its staging folder behind; the next run removes the folders of
+// processes that are gone and keeps everything else.
+TEST(StagingFolder, FoldersOfRunsWhoseProcessIsGoneAreRemoved) {
+  const std::string folder = freshFolder("staging-abandoned");
+  // Process ids that are gone: children that have ended and been reaped.
+  std::vector<std::string> gone;
+  for (int i = 0; i < 2; ++i) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    gone.push_back(".kvMesher-" + std::to_string(child) + ".tmp");
+  }
+  const std::string live = ".kvMesher-1.tmp";  // the first process lives as long as the system
+  const std::string other = ".kvMesher-x1.tmp";
+  for (const std::string& name : {gone[0], live, other}) {
+    fs::create_directory(folder + "/" + name);
+    writeText(folder + "/" + name + "/Mesh1.vtu", "partial part");
+  }
+  // Only folders are taken: a file of such a name stays.
+  writeText(folder + "/" + gone[1], "a file");
+  writeText(folder + "/Mesh1.vtu", "old part");
+
+  StagingFolder staging(folder);
+  std::string why;
+  ASSERT_TRUE(staging.create(why)) << why;
+  EXPECT_EQ(entriesOf(folder), (std::set<std::string>{live, other, gone[1], "Mesh1.vtu",
+                                                      fs::path(staging.path()).filename().string()}));
+  EXPECT_EQ(readText(folder + "/" + live + "/Mesh1.vtu"), "partial part");
+  EXPECT_EQ(readText(folder + "/" + gone[1]), "a file");
 }

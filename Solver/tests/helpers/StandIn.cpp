@@ -64,6 +64,26 @@ int main(int argc, char** argv) {
         ::execl("/bin/sleep", "sleep", "300", (char*)nullptr);
         _exit(127);
       }
+    } else if (a == "--escape") {
+      int sync[2];
+      if (::pipe(sync) != 0) return 126;
+      const pid_t child = ::fork();
+      if (child == 0) {
+        ::close(sync[0]);
+        ::setsid();
+        if (::write(sync[1], "x", 1) != 1) _exit(126);
+        ::close(sync[1]);
+        ::execl("/bin/sleep", "sleep", "300", (char*)nullptr);
+        _exit(127);
+      }
+      ::close(sync[1]);
+      char c;
+      if (child < 0 || ::read(sync[0], &c, 1) != 1) return 126;
+      ::close(sync[0]);
+      if (std::FILE* f = std::fopen("escaped.pid", "w")) {
+        std::fprintf(f, "%d\n", int(child));
+        std::fclose(f);
+      }
     } else if (a == "--hang") {
       for (;;) ::pause();
     } else if (a == "--exit" && i + 1 < commands.size()) {
