@@ -393,6 +393,9 @@ unsigned int FemMeshGroupHelper::runIPCMesher(const QString& directory, MeshSett
         console().Error("Error: The mesher was ended by signal %d (%s).\n", result.signal, ::strsignal(result.signal));
       else if (result.exited && result.exitCode != 0)
         console().Error("Error: The mesher ended with exit code %d.\n", result.exitCode);
+      else if (!result.exited)
+        console().Error("Error: How the mesher ended is unknown%s%s.\n", result.error.empty() ? "" : ": ",
+                        result.error.c_str());
       reportRunFailure();
       return 23;
     }

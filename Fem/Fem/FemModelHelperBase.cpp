@@ -173,7 +173,9 @@ bool FemModelHelperBase::runProgram(const RunSpec& spec, const QString& folder, 
   if (!result.started) reason = "the solver could not be started" + (result.error.empty() ? "" : ": " + result.error);
   else if (result.cancelled) reason = "the run was cancelled";
   else if (result.timedOut) reason = "the run took longer than its time-out and was stopped";
-  else if (!result.exited) reason = "the solver was ended by signal " + std::to_string(result.signal);
+  else if (!result.exited && result.signal != 0) reason = "the solver was ended by signal " + std::to_string(result.signal);
+  else if (!result.exited)
+    reason = "how the solver ended is unknown" + (result.error.empty() ? "" : ": " + result.error);
   else if (result.exitCode != 0) reason = "the solver ended with status " + std::to_string(result.exitCode);
   else if (result.errorMarker) reason = "the solver reported an error: " + result.errorLine;
   else if (!spec.readerFiles.isEmpty()) {

@@ -400,6 +400,23 @@ TEST_F(SolveTest, FailedRunsAreFailuresAndNeverSolved) {
   }
 }
 
+TEST_F(SolveTest, ARunWhoseExitStatusIsLostIsAFailureThatSaysSo) {
+  // With SIGCHLD ignored the kernel reaps the solver itself and its status is gone: the run is no
+  // success, and the message names no signal the solver never had.
+  placeStatusSource();
+  useStandIn({"copy good.src calculix_korvan.sta"});
+  struct sigaction ignore = {}, previous = {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ASSERT_EQ(::sigaction(SIGCHLD, &ignore, &previous), 0);
+  solution->solve();
+  ::sigaction(SIGCHLD, &previous, nullptr);
+  EXPECT_FALSE(solvedMessage());
+  EXPECT_EQ(solution->getSolvedState(), SOLVED_NONE);
+  EXPECT_TRUE(console.anyErrorContains("Error: how the solver ended is unknown: the exit status of")) << errors();
+  EXPECT_FALSE(console.anyErrorContains("signal 0")) << errors();
+}
+
 TEST_F(SolveTest, AProgramThatCannotRunChangesNothing) {
   placeStatusSource();
   useStandIn({"copy good.src calculix_korvan.sta"});

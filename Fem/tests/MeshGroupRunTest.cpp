@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -197,6 +199,20 @@ TEST_F(MeshGroupTest, AFailedRunKeepsThePreviousMeshesAndCounts) {
     EXPECT_EQ(group->Elements.get_value(), elements);
     EXPECT_EQ(group->getKMeshByPartId(part->getObjectId()), mesh);
     EXPECT_TRUE(group->getIsMeshed());
+  }
+
+  // A run whose exit status is lost (SIGCHLD ignored: the kernel reaps the mesher) fails and says so.
+  {
+    group->getHelper()->setProgramDirectory(standInMesher("lost", "exit 0"));
+    femtest::ConsoleCapture console;
+    struct sigaction ignore = {}, previous = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ASSERT_EQ(::sigaction(SIGCHLD, &ignore, &previous), 0);
+    group->run_global_mesh();
+    ::sigaction(SIGCHLD, &previous, nullptr);
+    EXPECT_TRUE(console.anyErrorContains("Error: How the mesher ended is unknown: the exit status of"));
+    EXPECT_EQ(group->Elements.get_value(), elements);
   }
 
   // No mesher at all: nothing of the folder is touched.
