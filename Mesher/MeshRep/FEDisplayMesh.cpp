@@ -1,6 +1,8 @@
 #include "FEDisplayMesh.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <locale>
 #include <memory>
@@ -181,6 +183,27 @@ int listOfType(int type) {
   if (type == 15) return 0;
   if (type == 2 || type == 3 || type == 9 || type == 10 || type == 16) return 2;
   return 3;
+}
+
+// The first id that a merged mesh may give its elements: past the target's element count
+// and past every id the target already holds, exterior elements included, so that the ids
+// stay unique also when a part numbers its elements with gaps (boundary elements first, say).
+std::uint64_t firstFreeId(unsigned int count,
+                          std::initializer_list<const VecFEDisplayElems*> lists) {
+  std::uint64_t next = count;
+  for (const VecFEDisplayElems* list : lists)
+    for (const FEDisplayElement* e : *list)
+      if (e) next = std::max<std::uint64_t>(next, std::uint64_t(e->getId()) + 1);
+  return next;
+}
+
+// The largest element id of the lists, 0 when they are empty.
+std::uint64_t largestId(std::initializer_list<const VecFEDisplayElems*> lists) {
+  std::uint64_t largest = 0;
+  for (const VecFEDisplayElems* list : lists)
+    for (const FEDisplayElement* e : *list)
+      if (e) largest = std::max<std::uint64_t>(largest, e->getId());
+  return largest;
 }
 
 void deleteAll(VecFEDisplayElems& list) {
@@ -662,6 +685,11 @@ bool FEDisplayMesh::buildSTLSurfaceMesh() {
 
 // --- Merging -------------------------------------------------------------------------------
 
+std::uint64_t FEDisplayMesh::firstFreeElementId() const {
+  return firstFreeId(getNumAllElems(),
+                     {&_volumes, &_surfaces, &_lines, &_points, &_exteriorFaces, &_exteriorEdges});
+}
+
 bool FEDisplayMesh::extractMeshDataToConsolidation(FEDisplayMesh* target) const {
   const char* signature =
       "bool kvMsh::FEDisplayMesh::extractMeshDataToConsolidation(FEDisplayMesh*) const";
@@ -678,7 +706,12 @@ bool FEDisplayMesh::extractMeshDataToConsolidation(FEDisplayMesh* target) const 
         refuse(signature, "an exterior element of type " + std::to_string(e->getTypeNumber()) +
                               " cannot be merged");
   const auto nodeOffset = static_cast<unsigned int>(target->_nodes.size());
-  const unsigned int elemOffset = target->getNumAllElems();
+  const std::uint64_t first = target->firstFreeElementId();
+  if (first +
+          largestId({&_volumes, &_surfaces, &_lines, &_points, &_exteriorFaces, &_exteriorEdges}) >
+      std::numeric_limits<unsigned int>::max())
+    refuse(signature, "the merged element ids would exceed 32 bits");
+  const auto elemOffset = static_cast<unsigned int>(first);
   for (const FEDisplayNode* n : _nodes) target->addNode(nodeOffset + n->getId(), n);
   for (const FEDisplayElement* e : getAllElems()) {
     FEDisplayElement* c = target->addElement(e->getTypeNumber(), elemOffset + e->getId(),
@@ -705,7 +738,10 @@ bool FEDisplayMesh::extractParticlesToConsolidation(FEDisplayMesh* target) const
       refuse(signature,
              "an element of type " + std::to_string(e->getTypeNumber()) + " cannot be merged");
   const auto nodeOffset = static_cast<unsigned int>(target->_nodes.size());
-  const unsigned int elemOffset = target->getNumAllElems();
+  const std::uint64_t first = target->firstFreeElementId();
+  if (first + largestId({&_points}) > std::numeric_limits<unsigned int>::max())
+    refuse(signature, "the merged element ids would exceed 32 bits");
+  const auto elemOffset = static_cast<unsigned int>(first);
   for (const FEDisplayNode* n : _nodes) target->addNode(nodeOffset + n->getId(), n);
   for (const FEDisplayElement* e : _points) {
     FEDisplayElement* c = target->addElement(e->getTypeNumber(), elemOffset + e->getId(),

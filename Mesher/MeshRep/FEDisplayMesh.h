@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <ostream>
 #include <string>
@@ -122,7 +123,7 @@ class FEDisplayMesh {
   // --- Merging -------------------------------------------------------------------------
   /// Appends this mesh's nodes, elements and exterior lists to the target (which carries
   /// the consolidation flag), shifting node ids by the target's node count and element ids
-  /// by its element count.
+  /// by its element count, or past the largest element id it holds where that is larger.
   bool extractMeshDataToConsolidation(FEDisplayMesh* target) const;
   /// The same for the nodes and point elements only.
   bool extractParticlesToConsolidation(FEDisplayMesh* target) const;
@@ -159,6 +160,9 @@ class FEDisplayMesh {
   };
 
   void copyFrom(const FEDisplayMesh& other);
+  /// The element count, or one past the largest element id held (exterior elements too)
+  /// when that is larger.
+  std::uint64_t firstFreeElementId() const;
   FEDisplayNode* checkedNode(unsigned int id, const char* signature) const;
   VecFEDisplayNodes resolve(const std::vector<unsigned int>& ids, const char* signature) const;
   VecFEDisplayElems& listOf(ListTag tag);

@@ -43,7 +43,12 @@ bool MeshSettingSizing::ReadJson(const Json::Value& o) {
     }
     readString(o, "entityType", entityType);
     readUInt(o, "nSampling", nSampling, kMaxCount);
-    readReal(o, "sizeMax", sizeMax, true);
+    // 0 is the size of a control that was never set, which the in-memory check lets through
+    // as well: a written control reads back.
+    double size = sizeMax;
+    readReal(o, "sizeMax", size);
+    if (size < 0.0) return false;
+    sizeMax = size;
     return true;
   } catch (const BadValue&) {
   } catch (const std::exception&) {

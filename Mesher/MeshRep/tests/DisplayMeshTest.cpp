@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <set>
 
 #include "ExceptionHandler.h"
 #include "FEDisplayHex.h"
@@ -281,6 +282,49 @@ TEST(DisplayMesh, MergingShiftsIdsAndKeepsSubdomains) {
   surface.extractMeshDataToConsolidation(&second);
   a.extractMeshDataToConsolidation(&second);
   EXPECT_EQ(second.getAllElems()[0]->getId(), 12u);
+
+  // Part meshes number their boundary faces and their cells from one counter, boundary first
+  // (a block of two tetrahedra: faces 0 to 5, cells 6 and 7; one tetrahedron: faces 0 to 3,
+  // cell 4). Every merged element keeps an id of its own and is found by it.
+  FEDisplayMesh block, single, group(0, "group");
+  group.setConsolidation(true);
+  addNodes(block, 5);
+  const std::vector<std::vector<unsigned>> blockFaces{{0, 2, 1}, {0, 1, 3}, {1, 2, 3},
+                                                      {0, 4, 2}, {0, 3, 4}, {2, 4, 3}};
+  for (unsigned i = 0; i < 6; ++i) block.addExteriorElement(2, i, blockFaces[i], 0);
+  block.addElement(4, 6, std::vector<unsigned>{0, 1, 2, 3}, 0);
+  block.addElement(4, 7, std::vector<unsigned>{0, 2, 4, 3}, 0);
+  addNodes(single, 4);
+  for (unsigned i = 0; i < 4; ++i)
+    single.addExteriorElement(2, i, std::vector<unsigned>{i, (i + 1) % 4, (i + 2) % 4}, 0);
+  single.addElement(4, 4, std::vector<unsigned>{0, 1, 2, 3}, 0);
+  for (const FEDisplayMesh* part : {&block, &single, &block})
+    ASSERT_TRUE(part->extractMeshDataToConsolidation(&group));
+  std::set<unsigned> seen;
+  const VecFEDisplayElems cells = group.getAllElems();
+  ASSERT_EQ(cells.size(), 5u);
+  for (const FEDisplayElement* cell : cells) {
+    EXPECT_TRUE(seen.insert(cell->getId()).second) << "id " << cell->getId() << " twice";
+    EXPECT_EQ(group.getNodeIdsByElem(kvElemVolume, cell->getId()), cell->getNodeIds());
+  }
+  VecFEDisplayElems boundary;
+  group.getExteriorElements(kvElemFace, boundary);
+  ASSERT_EQ(boundary.size(), 16u);
+  for (const FEDisplayElement* face : boundary)
+    EXPECT_TRUE(seen.insert(face->getId()).second) << "id " << face->getId() << " twice";
+  // The first part merged keeps its own ids.
+  EXPECT_EQ(ids(cells).front(), 6u);
+  // Ids that would run past 32 bits are refused before anything is copied.
+  FEDisplayMesh high(0, "high"), late;
+  high.setConsolidation(true);
+  addNodes(high, 1);
+  high.addElement(15, 4294967290u, std::vector<unsigned>{0}, 1);
+  addNodes(late, 1);
+  late.addElement(15, 9, std::vector<unsigned>{0}, 1);
+  EXPECT_THROW(late.extractMeshDataToConsolidation(&high), Viraz::ExceptionHandler);
+  EXPECT_THROW(late.extractParticlesToConsolidation(&high), Viraz::ExceptionHandler);
+  EXPECT_EQ(high.getNodes().size(), 1u);
+  EXPECT_EQ(high.getNumAllElems(), 1u);
 
   // Particles: nodes and points only.
   FEDisplayMesh particles, cloud(0, "cloud");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -353,4 +354,40 @@ TEST(MeshInputScript, FailedWritesAreReportedAndKeepTheOldFile) {
   for (const auto& entry : std::filesystem::directory_iterator(dir))
     names.insert(entry.path().filename());
   EXPECT_EQ(names, (std::set<std::string>{"folder.json", "minput.json"}));
+}
+
+// Whatever the in-memory check lets through comes back from the file as it was written:
+// controls left at their defaults, names holding the file's own quotes and line breaks, and
+// numbers that need all their digits.
+TEST(MeshInputScript, CheckedInputComesBackUnchanged) {
+  const std::string dir = freshScratch();
+  MeshHypSettings a = region(6, MeshTopoSolid);
+  a.name = "Bracket \"left\"\n\t},{\"id\": 9 \\ \xc3\xbc";
+  a.maxElemSize = 0.1 + 0.2;
+  a.refinement = 1.0 / 3.0;
+  a.fineness = 5;
+  a.setMeshGrowthData(std::nextafter(0.3, 1.0), 3, 4);
+  a.boundingBox = {-1e-300, 0, 0, 1.0 / 7.0, 2, 3};
+  a.setInflation(11, MeshSettingInflation(11));
+  MeshSettingSizing unset(12);
+  unset.setEntities({"Face5"});
+  a.setSizing(12, unset);
+  MeshInputScript script(3, 1, dir, "s2m.h5", "mm", ShapeFileStep, MeshFileVtu, false,
+                         {{6, &a}});
+  script.getData().nThreads = 2;
+  std::string why;
+  ASSERT_TRUE(script.getData().check(&why)) << why;
+  ASSERT_TRUE(script.WriteJson((dir + "/minput.json").c_str()));
+
+  MeshInputData back;
+  ASSERT_EQ(readScript(dir, back), FEM_MESH_OK);
+  ASSERT_EQ(back.getPartIds(), (std::vector<unsigned>{6}));
+  EXPECT_TRUE(back.check(&why)) << why;
+  Json::Value written, reread;
+  script.getData().regions.at(6)->WriteJson(written);
+  back.regions.at(6)->WriteJson(reread);
+  EXPECT_EQ(reread, written) << reread.toStyledString();
+  EXPECT_EQ(back.regions.at(6)->getSettings().name, a.name);
+  EXPECT_EQ(back.getMaxSize(6), 0.1 + 0.2);
+  EXPECT_EQ(back.regions.at(6)->getSizing(12)->sizeMax, 0.0);
 }
