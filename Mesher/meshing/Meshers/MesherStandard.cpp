@@ -709,7 +709,9 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
   std::set<int> usedFields;
   const double maxSize = entry.getMaxSize();
   for (const auto& [key, sizing] : entry.getSizings()) {
-    if (!sizing) continue;
+    // A control still at size 0 was never given a size (the input check lets it through as
+    // such): it leaves the sizes as they are.
+    if (!sizing || !(sizing->sizeMax > 0.0)) continue;
     if (sizing->entityType == "Body") {
       setNumber("Mesh.MeshSizeMax", sizing->sizeMax);
       continue;

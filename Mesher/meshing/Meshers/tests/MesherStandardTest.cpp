@@ -253,6 +253,26 @@ TEST(MesherStandardBatch, FaceSizingRefinesItsFaceWithoutFloodingTheBody) {
   EXPECT_GT(fine, 10 * coarse);
 }
 
+TEST(MesherStandardBatch, SizeControlsNeverSetLeaveTheMeshAsItWas) {
+  // A size control at its default size 0 was never given a size: it changes nothing, on a
+  // body as on a face (a size 0 taken as it stands would ask for elements of no size).
+  const TopoDS_Shape b = box(10, 10, 10);
+  MeshRun plain = meshShape(b, "unsized.brep", 5);
+  ASSERT_EQ(plain.result, 1);
+  const VolumeStats reference = volumeStats(*plain.mesh);
+  for (const char* kind : {"Body", "Face"}) {
+    kvMsh::MeshInputEntry e = entryFor("", 5);
+    kvMsh::MeshSettingSizing sizing(5);
+    sizing.entityType = kind;
+    sizing.entityTags = {1};
+    sizing.sizeMax = 0;
+    e.getSettings().setSizing(5, sizing);
+    MeshRun r = meshShape(b, std::string("unset-") + kind + ".brep", 5, false, "", &e);
+    ASSERT_EQ(r.result, 1) << kind;
+    EXPECT_EQ(volumeStats(*r.mesh).tets, reference.tets) << kind;
+  }
+}
+
 TEST(MesherStandardBatch, LogFileIsNamedAfterThePart) {
   const std::string logPath = (scratch() / "korvan_mesh_1.log").string();
   std::filesystem::remove(logPath);
