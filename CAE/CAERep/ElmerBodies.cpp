@@ -6,6 +6,7 @@
 #include "CAEICS.h"
 #include "CAESystem.h"
 #include "CAETools.h"
+#include "DeckUnitSystem.h"
 
 #include <sstream>
 
@@ -81,33 +82,35 @@ void CAEDCS::writeToElmer(std::ofstream& deck, const CAEICS* initialConditions) 
     if (b && b->hasElmerSection()) b->writeToElmer(forces.at(id), deck);
 }
 
-bool CAEIC::elmerLines(std::vector<std::string>& lines) const {
+bool CAEIC::elmerLines(std::vector<std::string>& lines, const DeckUnitSystem* units) const {
   lines.clear();
   if (values.empty()) return false;
-  auto three = [&](const char* word) {
+  // The case's values in the deck's units, as the boundary conditions are written.
+  auto deck = [units](kvUnit::kvQuantity quantity, double v) { return units ? units->value(quantity, v) : v; };
+  auto three = [&](const char* word, kvUnit::kvQuantity quantity) {
     if (values.size() < 3) return false;
     for (int i = 0; i < 3; ++i) {
       std::ostringstream text;
-      text << "  " << word << " " << i + 1 << " = " << values[i];
+      text << "  " << word << " " << i + 1 << " = " << deck(quantity, values[i]);
       lines.push_back(text.str());
     }
     return true;
   };
-  auto one = [&](const char* word) {
+  auto one = [&](const char* word, double v) {
     std::ostringstream text;
-    text << "  " << word << " = " << values[0];
+    text << "  " << word << " = " << v;
     lines.push_back(text.str());
     return true;
   };
   bool ok = false;
   switch (type) {
-    case BC_INITIAL_TEMPERATURE: ok = one("Temperature"); break;
-    case BC_INITIAL_VELOCITY: ok = three("Velocity"); break;
+    case BC_INITIAL_TEMPERATURE: ok = one("Temperature", units ? units->temperature(values[0]) : values[0]); break;
+    case BC_INITIAL_VELOCITY: ok = three("Velocity", kvUnit::kvqVelocity); break;
     case BC_INITIAL_ACCELERATION: return false;  // Elmer has no initial acceleration
-    case BC_INITIAL_PRESSURE: ok = one("Pressure"); break;
-    case BC_KINETIC_ENERGY: ok = one("Kinetic Energy"); break;
-    case BC_KINETIC_ENERGY_DISSIPATION: ok = one("Kinetic Energy Dissipation"); break;
-    case BC_INITIAL_DISPLACEMENT: ok = three("Displacement"); break;
+    case BC_INITIAL_PRESSURE: ok = one("Pressure", deck(kvUnit::kvqPressure, values[0])); break;
+    case BC_KINETIC_ENERGY: ok = one("Kinetic Energy", values[0]); break;
+    case BC_KINETIC_ENERGY_DISSIPATION: ok = one("Kinetic Energy Dissipation", values[0]); break;
+    case BC_INITIAL_DISPLACEMENT: ok = three("Displacement", kvUnit::kvqLength); break;
     default: return false;
   }
   return ok;  // false for a vector condition with fewer than three values
@@ -118,9 +121,9 @@ bool CAEIC::hasElmerSection() const {
   return elmerLines(lines);
 }
 
-bool CAEIC::writeToElmer(unsigned number, std::ofstream& out) {
+bool CAEIC::writeToElmer(unsigned number, std::ofstream& out, const DeckUnitSystem* units) {
   std::vector<std::string> lines;
-  if (!elmerLines(lines)) return type == BC_INITIAL_ACCELERATION && !values.empty();
+  if (!elmerLines(lines, units)) return type == BC_INITIAL_ACCELERATION && !values.empty();
   line(out, "Initial Condition " + std::to_string(number));
   line(out, "  Name = \"" + CAETools::elmerQuoted(name) + "\"");
   for (const std::string& text : lines) line(out, text);
@@ -135,10 +138,10 @@ std::map<unsigned, unsigned> CAEICS::getElmerNumbers() const {
   return numbers;
 }
 
-void CAEICS::writeToElmer(std::ofstream& deck) {
+void CAEICS::writeToElmer(std::ofstream& deck, const DeckUnitSystem* units) {
   if (initialConditions.empty()) return;
   // Numbered over the sections written, as getElmerNumbers gives them to the bodies.
-  for (const auto& [id, number] : getElmerNumbers()) initialConditions.at(id)->writeToElmer(number, deck);
+  for (const auto& [id, number] : getElmerNumbers()) initialConditions.at(id)->writeToElmer(number, deck, units);
   line(deck, "");
 }
 

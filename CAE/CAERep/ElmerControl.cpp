@@ -253,7 +253,7 @@ bool ElmerControl::write_materials(CAESet* set, std::ofstream& out) {
 }
 
 void ElmerControl::write_ics(CAESet* set, std::ofstream& out) {
-  if (set->icSet) set->icSet->writeToElmer(out);
+  if (set->icSet) set->icSet->writeToElmer(out, &context.units);
 }
 
 void ElmerControl::write_bcs(CAESet* set, std::ofstream& out) {

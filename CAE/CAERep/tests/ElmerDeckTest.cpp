@@ -219,6 +219,44 @@ TEST(ElmerInputFile, ABodyNamesTheSectionOfItsInitialCondition) {
   EXPECT_EQ(initial->value("Name"), "\"warm\"");
 }
 
+TEST(ElmerInputFile, InitialConditionsInTheUnitsOfTheBoundaryConditions) {
+  // The case holds its values in its own units, temperatures in degrees Celsius for these
+  // systems; the input file holds the deck's units and kelvin, the initial conditions as the
+  // boundary conditions.
+  struct Case {
+    const char* what;
+    unsigned units;
+    ePhysicsType physics;
+    CAEIC* ic;
+    const char* key;
+    const char* value;
+  };
+  const std::vector<Case> table = {
+      {"temperature, mm-t-s case", 3, PHYSICS_THERMAL, new CAEIC(5, BC_INITIAL_TEMPERATURE, "T0", false, {Part}, {20}),
+       "Temperature", "293.15"},
+      {"temperature, SI case", 1, PHYSICS_THERMAL, new CAEIC(5, BC_INITIAL_TEMPERATURE, "T0", false, {Part}, {350}),
+       "Temperature", "350"},
+      {"velocity, cm-g-s case", 6, PHYSICS_STRUCTURAL,
+       new CAEIC(5, BC_INITIAL_VELOCITY, "v0", false, {Part}, {0, 250, 0}), "Velocity 2", "2.5"},
+      {"displacement, cm-g-s case", 6, PHYSICS_STRUCTURAL,
+       new CAEIC(5, BC_INITIAL_DISPLACEMENT, "u0", false, {Part}, {0, 0, -3}), "Displacement 3", "-0.03"},
+  };
+  for (const Case& c : table) {
+    Elmer e(c.physics, ANALYSIS_STATIC, c.units);
+    e.set->icSet->addIC(c.ic);
+    e.set->dcSet->getDCs().at(Part)->initialConditionIds = {5};
+    if (c.physics == PHYSICS_THERMAL) e.add(condition(7, BC_TEMPERATURE, "hot", {true}, {c.units == 1 ? 353.15 : 80.0}));
+    ASSERT_TRUE(e.write()) << c.what << ": " << e.writer.error();
+    const std::vector<SifSection> s = parsed(e.sif());
+    const SifSection* initial = find(s, "Initial Condition 1");
+    ASSERT_NE(initial, nullptr) << c.what << "\n" << e.sif();
+    EXPECT_EQ(initial->value(c.key), c.value) << c.what;
+    if (c.physics == PHYSICS_THERMAL) {
+      EXPECT_EQ(find(s, "Boundary Condition 1")->value("Temperature"), "353.15") << c.what;
+    }
+  }
+}
+
 TEST(ElmerInputFile, RefusalsKeepThePreviousFile) {
   const std::string before = "previous input\n";
   {
