@@ -178,8 +178,8 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
                           "static and transient studies");
   const ePhysicsType physics = set->getPhysicsType();
 
-  // Full fixed supports and zero displacements are the SPC1 sets of the mesh file, which fix
-  // every degree of freedom of a condition's nodes at 0. Partial or prescribed constraints and
+  // Fixed supports and zero displacements of all six degrees of freedom are the SPC1 sets of the
+  // mesh file, which fix every degree of freedom of a condition's nodes at 0. Partial or prescribed constraints and
   // temperatures are SPC1 and SPC cards of the deck's own constraint set, forces FORCE and MOMENT
   // cards of its load set; they are written on the nodes of the condition's group, which the
   // mesh file in the deck's folder lists (a force with node shares of its own needs none).
@@ -248,7 +248,9 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
           }
           if (!finiteRow(row, 6)) return context.refuse("the constraint " + name + " is not a number");
           const bool fixed = bc->type == BC_FIXED_SUPPORT;
-          bool full = row->isImposed(0) && row->isImposed(1) && row->isImposed(2);
+          // The mesh file's set holds all six degrees of freedom: only a constraint of all six at 0.
+          bool full = true;
+          for (unsigned k = 0; full && k < 6; ++k) full = row->isImposed(k);
           for (std::size_t k = 0; full && !fixed && k < row->values.size(); ++k) full = row->values[k] == 0.0;
           if (full) {
             if (key == 0) return context.refuse("the constraint " + name + " has the id 0, which is no Nastran set id");

@@ -271,6 +271,26 @@ TEST(NastranDeck, PartialAndPrescribedConstraintsAndForcesOnTheMeshNodes) {
   EXPECT_EQ(t.deck(), before);
 }
 
+TEST(NastranDeck, AConstraintOfTheTranslationsLeavesTheRotationsFree) {
+  // The mesh file's set of a group holds all six degrees of freedom of its nodes; a constraint
+  // that leaves the rotations free (a pinned shell edge) holds the translations alone.
+  Nastran d(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+  writeNastranBar(d.folder, 1);  // Base: nodes 1 to 4, Top: 5 to 8, Corner: 1
+  const std::vector<bool> translations{true, true, true, false, false, false};
+  d.set->bcSet->addBC(condition(Base, BC_FIXED_SUPPORT, "Pinned", translations, std::vector<double>(6, 0)));
+  d.set->bcSet->addBC(condition(Top, BC_DISPLACEMENT, "Held", translations, std::vector<double>(6, 0)));
+  d.set->bcSet->addBC(condition(Corner, BC_FIXED_SUPPORT, "Clamped", std::vector<bool>(6, true), std::vector<double>(6, 0)));
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  const deckSyntax::NastranDeck deck = d.parsed();
+  // The largest key is 14: the SPCADD is 15, the deck's own constraint set 16.
+  EXPECT_EQ(cards(deck, "SPCADD"), (std::vector<std::vector<std::string>>{{"15", "14", "16"}}));
+  std::vector<std::vector<std::string>> mine;
+  for (const auto& c : cards(deck, "SPC1"))
+    if (c[0] == "16") mine.push_back(c);
+  EXPECT_EQ(mine, (std::vector<std::vector<std::string>>{{"16", "123", "1", "2", "3", "4"},
+                                                         {"16", "123", "5", "6", "7", "8"}}));
+}
+
 TEST(NastranDeck, CompleteDecksAndSolutionNumbers) {
   struct Case {
     ePhysicsType physics;
