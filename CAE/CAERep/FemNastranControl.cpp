@@ -370,6 +370,12 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
     set->getEigenSettings(modes, tolerance, iterations);
     if (modes == 0) return context.refuse("the modal study asks for no modes");
   }
+  std::string params;
+  card({"PARAM", "POST", "0"}, params);
+  card({"PARAM", "PRTMAXIM", "YES"}, params);
+  // The METHOD request names this card: a deck without it has no eigenvalue method.
+  if (!card({"EIGRL", "1", "", "", std::to_string(modes), "0"}, params))
+    return context.refuse("the number of modes " + std::to_string(modes) + " does not fit a Nastran field");
 
   const std::string stamp = DeckRules::timeStamp();
   DeckFile file(path);
@@ -393,10 +399,6 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
   else structuralWriter->writeSubcase(1, spc, load, out);
   line(out, "BEGIN BULK");
   line(out, "$ Direct Text Input for Bulk Data");
-  std::string params;
-  card({"PARAM", "POST", "0"}, params);
-  card({"PARAM", "PRTMAXIM", "YES"}, params);
-  card({"EIGRL", "1", "", "", std::to_string(modes), "0"}, params);
   out << params << std::flush;
   line(out, "$ Constraint set: the mesh file's SPC1 sets and the deck's own");
   out << bulk << std::flush;

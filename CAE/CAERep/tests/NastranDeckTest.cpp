@@ -344,6 +344,20 @@ TEST(NastranDeck, BulkCardsInSmallFields) {
     EXPECT_NE(d.writer.error().find("does not fit"), std::string::npos) << d.writer.error();
     EXPECT_EQ(d.deck(), "old\n");
   }
+  // So is a number of modes that does not fit the EIGRL card, which METHOD names; eight digits fit.
+  for (unsigned modes : {123456789u, 99999999u}) {
+    Nastran d(PHYSICS_STRUCTURAL, ANALYSIS_MODAL);
+    d.set->solvePart->modeCount = modes;
+    writeFile(d.folder / "bar.dat", "old\n");
+    if (modes > 99999999u) {
+      EXPECT_FALSE(d.write()) << modes;
+      EXPECT_NE(d.writer.error().find("does not fit"), std::string::npos) << d.writer.error();
+      EXPECT_EQ(d.deck(), "old\n");
+    } else {
+      ASSERT_TRUE(d.write()) << d.writer.error();
+      EXPECT_NE(d.deck().find("\nEIGRL   1                       999999990\n"), std::string::npos) << d.deck();
+    }
+  }
 }
 
 TEST(NastranDeck, FailedWriteKeepsThePreviousDeck) {
