@@ -288,6 +288,16 @@ bool ApdlControl::writeStepBc(unsigned id, unsigned step, CAEBC* bc, std::ofstre
   if (!bc) return true;
   const std::string component = setName(id);
   const BCEntry* row = bc->getBCEntry(step);
+  // An F value stays in force in the following steps until it is given again: a component that
+  // an earlier step wrote as non-zero is written in every later step, as 0 when it falls to 0.
+  auto earlier = [&](unsigned k, bool three) {
+    for (unsigned s = 1; s < step; ++s) {
+      const BCEntry* r = bc->getBCEntry(s);
+      if (r && (three ? r->values.size() == 3 : !r->values.empty()) && k < r->values.size() && r->values[k] != 0.0)
+        return true;
+    }
+    return false;
+  };
   switch (int(bc->type)) {
     case BC_FORCE:
     case BC_MOMENT: {
@@ -298,7 +308,7 @@ bool ApdlControl::writeStepBc(unsigned id, unsigned step, CAEBC* bc, std::ofstre
       const kvUnit::kvQuantity q = moment ? kvUnit::kvqMoment : kvUnit::kvqForce;
       if (bc->remoteNodeId > 0) {
         for (unsigned k = 0; k < 3; ++k)
-          if (row->values[k] != 0.0)
+          if (row->values[k] != 0.0 || earlier(k, true))
             line(out, "F," + std::to_string(bc->remoteNodeId) + "," + forceLabel(k + (moment ? 3 : 0)) + "," +
                           value(context.units.value(q, row->values[k])));
         return true;
@@ -311,9 +321,12 @@ bool ApdlControl::writeStepBc(unsigned id, unsigned step, CAEBC* bc, std::ofstre
       // Without a remote point the force is shared equally by the nodes of its component.
       line(out, "CMSEL,S," + component);
       line(out, "*GET,KV_NN,NODE,0,COUNT");
-      for (unsigned k = 0; k < 3; ++k)
+      for (unsigned k = 0; k < 3; ++k) {
         if (row->values[k] != 0.0)
           line(out, std::string("F,ALL,") + forceLabel(k) + "," + value(context.units.value(q, row->values[k])) + "/KV_NN");
+        else if (earlier(k, true))
+          line(out, std::string("F,ALL,") + forceLabel(k) + ",0");
+      }
       line(out, "ALLSEL");
       return true;
     }
@@ -333,7 +346,7 @@ bool ApdlControl::writeStepBc(unsigned id, unsigned step, CAEBC* bc, std::ofstre
       line(out, "! nodal force, " + text(bc->name));
       line(out, "CMSEL,S," + component);
       for (unsigned k = 0; k < 3 && k < row->values.size(); ++k)
-        if (row->values[k] != 0.0)
+        if (row->values[k] != 0.0 || earlier(k, false))
           line(out, std::string("F,ALL,") + forceLabel(k) + "," + value(context.units.value(kvUnit::kvqForce, row->values[k])));
       line(out, "ALLSEL");
       return true;

@@ -191,6 +191,24 @@ TEST(ApdlDeck, ForceOnARemotePointAndMalformedRows) {
   EXPECT_EQ(deckLines(a.commands(), {"F", "D"}), (std::vector<std::string>{"F,4,FX,5", "F,4,FZ,-3"}));
 }
 
+TEST(ApdlDeck, AForceThatFallsToZeroInALaterStepIsSetToZero) {
+  // F values stay in force from step to step until changed: a component that falls to 0 is
+  // written as 0, one that stays 0 throughout is not written.
+  Apdl a(ANALYSIS_STATIC, 3);
+  a.add(condition(8, BC_FORCE, "Pull", {true, true, true}, {{0, 50, 100}, {0, 0, 200}, {0, 0, 0}}));
+  CAEBC* remote = condition(5, BCType(12), "Twist", {true, true, true}, {{7, 0, 0}, {0, 0, 0}, {0, 0, 0}});
+  remote->remoteNodeId = 4;
+  a.add(remote);
+  a.add(condition(6, BC_NODAL_FORCE, "Each", {true, true, true}, {{1, 0, 0}, {1, 0, 0}, {0, 0, 0}}));
+  ASSERT_TRUE(a.write()) << a.writer.error();
+  EXPECT_EQ(deckLines(a.commands(), {"TIME", "F", "SOLVE"}),
+            (std::vector<std::string>{"TIME,1", "F,4,MX,7", "F,ALL,FX,1", "F,ALL,FY,50/KV_NN", "F,ALL,FZ,100/KV_NN",
+                                      "SOLVE",
+                                      "TIME,2", "F,4,MX,0", "F,ALL,FX,1", "F,ALL,FY,0", "F,ALL,FZ,200/KV_NN", "SOLVE",
+                                      "TIME,3", "F,4,MX,0", "F,ALL,FX,0", "F,ALL,FY,0", "F,ALL,FZ,0", "SOLVE"}))
+      << a.deck();
+}
+
 TEST(ApdlDeck, FailedWritesKeepThePreviousDeck) {
   const std::string before = "! previous deck\n";
   Apdl a(ANALYSIS_STATIC);
