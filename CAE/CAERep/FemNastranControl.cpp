@@ -186,10 +186,14 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
   const std::string meshName = kvMsh::MeshTools::getMeshFileNameByType(kvMsh::MeshFileNastran);
   const std::string folder = path.substr(0, path.find_last_of('/') + 1);
   const MeshSets mesh = readMeshSets(folder + meshName);
+  // The deck's own sets take ids above every condition key and every set of the mesh file (which
+  // may hold groups the case no longer has): a card of the mesh file under the same id would join them.
   unsigned largest = 0;
   if (set->bcSet)
     for (const auto& [key, bc] : set->bcSet->getBCs())
       if (bc) largest = std::max(largest, key);
+  if (!mesh.nodes.empty()) largest = std::max(largest, mesh.nodes.rbegin()->first);
+  if (!mesh.pressures.empty()) largest = std::max(largest, *mesh.pressures.rbegin());
   // The LOAD request names a LOAD card that adds the deck's forces (a set of their own) and the
   // mesh file's unit pressure sets, each scaled by its pressure.
   // (64 bits: an id past the largest key never wraps; one that does not fit a field is refused.)

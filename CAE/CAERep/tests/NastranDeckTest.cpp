@@ -291,6 +291,31 @@ TEST(NastranDeck, AConstraintOfTheTranslationsLeavesTheRotationsFree) {
                                                          {"16", "123", "5", "6", "7", "8"}}));
 }
 
+TEST(NastranDeck, TheDecksOwnSetsStandAboveTheMeshFilesSets) {
+  // A mesh file may hold sets of groups the case no longer has: the deck's own constraint, load
+  // and force sets take ids above those too, so that no card of the mesh file joins them.
+  Nastran d(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+  writeNastranBar(d.folder, 1);  // Base: nodes 1 to 4, Top: 5 to 8, Corner: 1
+  std::string text = readFile(d.folder / "nastran_korvan.bdf");
+  text.insert(text.find("$ Referenced Coordinate Frames"),
+              "SPC1          16  123456       5       6       7       8\n"
+              "PLOAD4        15       1      1.                               1       3\n");
+  writeFile(d.folder / "nastran_korvan.bdf", text);
+  d.set->bcSet->addBC(condition(Base, BC_DISPLACEMENT, "Lift", {false, false, true, false, false, false}, {0, 0, 0.5, 0, 0, 0}));
+  d.set->bcSet->addBC(condition(Corner, BC_FORCE, "Pull", {true, true, true}, {0, 0, 10}));
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  const deckSyntax::NastranDeck deck = d.parsed();
+  // The largest id is the mesh file's 16: the SPCADD and LOAD card are 17, the own sets 18.
+  EXPECT_EQ(cards(deck, "SPCADD"), (std::vector<std::vector<std::string>>{{"17", "18"}}));
+  EXPECT_EQ(deck.spc.at(1), 17u);
+  EXPECT_EQ(deck.load.at(1), 17u);
+  EXPECT_EQ(cards(deck, "LOAD"), (std::vector<std::vector<std::string>>{{"17", "1.", "1.", "18"}}));
+  EXPECT_EQ(cards(deck, "FORCE"), (std::vector<std::vector<std::string>>{{"18", "1", "0", "1.", "0.", "0.", "10."}}));
+  for (const auto& c : cards(deck, "SPC1")) EXPECT_NE(c[0], "18") << c[1];
+  EXPECT_EQ(cards(deck, "SPC").size(), 2u);
+  for (const auto& c : cards(deck, "SPC")) EXPECT_EQ(c[0], "18");
+}
+
 TEST(NastranDeck, CompleteDecksAndSolutionNumbers) {
   struct Case {
     ePhysicsType physics;
