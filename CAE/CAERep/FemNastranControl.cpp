@@ -21,6 +21,7 @@
 #include <cmath>
 #include <map>
 #include <sstream>
+#include <tuple>
 
 namespace kvCAE {
 
@@ -69,16 +70,19 @@ FemNastranControl::MeshSets FemNastranControl::readMeshSets(const std::string& m
   std::ifstream in(meshPath);
   std::string raw, name;
   std::vector<std::string> card;
+  std::set<unsigned> grids;
+  // "G1 THRU G2" spans the grid points between them that exist, taken once the file is read.
+  std::vector<std::tuple<unsigned, unsigned, unsigned>> ranges;  // set, first (excluded), last
   auto finish = [&]() {
     if (name == "PLOAD4" && !card.empty() && isCount(card[0])) sets.pressures.insert(unsigned(std::stoul(card[0])));
     // SPC1  SID  C  G1 G2 ... or G1 THRU G2
     if (name == "SPC1" && card.size() >= 3 && isCount(card[0])) {
-      std::vector<unsigned>& nodes = sets.nodes[unsigned(std::stoul(card[0]))];
+      const unsigned sid = unsigned(std::stoul(card[0]));
+      std::vector<unsigned>& nodes = sets.nodes[sid];
       for (std::size_t k = 2; k < card.size(); ++k) {
         if (card[k].empty()) continue;
         if (card[k] == "THRU" && k + 1 < card.size() && !nodes.empty() && isCount(card[k + 1])) {
-          const unsigned last = unsigned(std::stoul(card[k + 1]));
-          for (unsigned n = nodes.back() + 1; n <= last && n > nodes.back(); ++n) nodes.push_back(n);
+          ranges.emplace_back(sid, nodes.back(), unsigned(std::stoul(card[k + 1])));
           ++k;
         } else if (isCount(card[k])) {
           nodes.push_back(unsigned(std::stoul(card[k])));
@@ -98,10 +102,25 @@ FemNastranControl::MeshSets FemNastranControl::readMeshSets(const std::string& m
     }
     if (inCard) finish();
     name = fieldName(raw);
+    if (name == "GRID" || name == "GRID*") {
+      // The id: the first data field, 16 columns wide in the large-field form.
+      std::string id;
+      if (raw.find(',') != std::string::npos) {
+        const std::vector<std::string> fields = dataFields(raw);
+        if (!fields.empty()) id = fields[0];
+      } else if (raw.size() > 8) {
+        id = trimmed(raw.substr(8, name == "GRID*" ? 16 : 8));
+      }
+      if (isCount(id)) grids.insert(unsigned(std::stoul(id)));
+    }
     inCard = name == "SPC1" || name == "PLOAD4";
     if (inCard) card = dataFields(raw);
   }
   if (inCard) finish();
+  for (const auto& [sid, first, last] : ranges) {
+    std::vector<unsigned>& nodes = sets.nodes[sid];
+    for (auto it = grids.upper_bound(first); it != grids.end() && *it <= last; ++it) nodes.push_back(*it);
+  }
   for (auto& [id, nodes] : sets.nodes) {
     std::sort(nodes.begin(), nodes.end());
     nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());

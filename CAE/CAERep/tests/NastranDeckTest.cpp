@@ -316,6 +316,31 @@ TEST(NastranDeck, TheDecksOwnSetsStandAboveTheMeshFilesSets) {
   for (const auto& c : cards(deck, "SPC")) EXPECT_EQ(c[0], "18");
 }
 
+TEST(NastranDeck, ARangeOfAMeshFileSetTakesTheGridPointsItSpans) {
+  // "G1 THRU G2" of an SPC1 card spans the grid points between them that exist: loads and
+  // constraints on the group go on those, however wide the range.
+  for (const char* range : {"       5    THRU      12", "       1    THRU99999999"}) {
+    Nastran d(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    writeNastranBar(d.folder, 1);  // grid points 1 to 8
+    std::string text = readFile(d.folder / "nastran_korvan.bdf");
+    text.insert(text.find("$ Referenced Coordinate Frames"), std::string("SPC1          20  123456") + range + "\n");
+    writeFile(d.folder / "nastran_korvan.bdf", text);
+    d.set->bcSet->addBC(condition(20, BC_FORCE, "Pull", {true, true, true}, {0, 0, 40}));
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    const deckSyntax::NastranDeck deck = d.parsed();
+    std::set<std::string> grids;
+    for (const auto& c : cards(deck, "GRID")) grids.insert(c[0]);
+    ASSERT_EQ(grids.size(), 8u);
+    const std::vector<std::vector<std::string>> forces = cards(deck, "FORCE");
+    const bool all = std::string(range).find("99999999") != std::string::npos;
+    EXPECT_EQ(forces.size(), all ? 8u : 4u) << range;
+    for (const auto& f : forces) {
+      EXPECT_TRUE(grids.count(f[1])) << "FORCE on the grid point " << f[1] << ", which the mesh file does not define";
+      EXPECT_EQ(f[6], all ? "5." : "10.") << range;
+    }
+  }
+}
+
 TEST(NastranDeck, CompleteDecksAndSolutionNumbers) {
   struct Case {
     ePhysicsType physics;
