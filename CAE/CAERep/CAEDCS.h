@@ -55,7 +55,8 @@ class CAEDCS : public CAEBase {
   bool writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor);
   void writeToLammps_BodyCondition(std::ofstream& deck);
   void writeToLammps(std::ofstream& deck, double lengthFactor);
-  /// The bodies and body forces; the bodies name the sections `initialConditions` writes.
+  /// The bodies and body forces; the bodies name the sections `initialConditions` writes. A body
+  /// takes the conditions its part lists and those scoped to its part or to all bodies.
   void writeToElmer(std::ofstream& deck, const CAEICS* initialConditions = nullptr);
   bool writePropToRadioss(std::ofstream& deck, unsigned unitId);
   bool writeRigidBodyToRadioss(std::ofstream& deck);

@@ -8,6 +8,7 @@
 #include "CAETools.h"
 #include "DeckUnitSystem.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace kvCAE {
@@ -34,7 +35,10 @@ std::string CAESystem::getSimulationType_Elmer() const {
 
 void CAEDC::writeToElmer(unsigned bodyNumber, unsigned partId, std::ofstream& out,
                          const std::map<unsigned, unsigned>* forceNumbers,
-                         const std::map<unsigned, unsigned>* initialNumbers) {
+                         const std::map<unsigned, unsigned>* initialNumbers, const std::vector<unsigned>* forceIds,
+                         const std::vector<unsigned>* initialIds) {
+  const std::vector<unsigned>& forcesOfPart = forceIds ? *forceIds : bodyForceIds;
+  const std::vector<unsigned>& initialsOfPart = initialIds ? *initialIds : initialConditionIds;
   line(out, "Body " + std::to_string(bodyNumber));
   line(out, "  Target Bodies(1) = " + std::to_string(partId));
   line(out, "  Name = \"" + CAETools::elmerQuoted(name) + "\"");
@@ -60,10 +64,10 @@ void CAEDC::writeToElmer(unsigned bodyNumber, unsigned partId, std::ofstream& ou
     if (sections.size() > 1)
       line(out, std::string("  ! Elmer applies one ") + what + " per body: the further ones are not applied");
   };
-  if (forceNumbers) section("Body Force", "body force", bodyForceIds, *forceNumbers);
-  else numbers("Body Force", bodyForceIds);
-  if (initialNumbers) section("Initial Condition", "initial condition", initialConditionIds, *initialNumbers);
-  else numbers("Initial Condition", initialConditionIds);
+  if (forceNumbers) section("Body Force", "body force", forcesOfPart, *forceNumbers);
+  else numbers("Body Force", forcesOfPart);
+  if (initialNumbers) section("Initial Condition", "initial condition", initialsOfPart, *initialNumbers);
+  else numbers("Initial Condition", initialsOfPart);
   line(out, "End");
 }
 
@@ -75,9 +79,24 @@ void CAEDCS::writeToElmer(std::ofstream& deck, const CAEICS* initialConditions) 
     if (b && b->hasElmerSection()) forces.emplace(id, unsigned(forces.size() + 1));
   const std::map<unsigned, unsigned> initials =
       initialConditions ? initialConditions->getElmerNumbers() : std::map<unsigned, unsigned>{};
+  // A body takes the conditions its part lists, then those scoped to its part or to all bodies.
+  auto scoped = [](std::vector<unsigned> ids, unsigned partId, unsigned id, bool all, const std::vector<unsigned>& parts) {
+    if (std::find(ids.begin(), ids.end(), id) == ids.end() &&
+        (all || std::find(parts.begin(), parts.end(), partId) != parts.end()))
+      ids.push_back(id);
+    return ids;
+  };
   unsigned body = 1;
-  for (const auto& [id, dc] : domainConditions)
-    if (dc) dc->writeToElmer(body++, id, deck, &forces, &initials);
+  for (const auto& [partId, dc] : domainConditions) {
+    if (!dc) continue;
+    std::vector<unsigned> forceIds = dc->bodyForceIds, initialIds = dc->initialConditionIds;
+    for (const auto& [id, b] : bodyConditions)
+      if (b && forces.count(id)) forceIds = scoped(forceIds, partId, id, b->allBodies, b->getPartIds());
+    if (initialConditions)
+      for (const auto& [id, ic] : initialConditions->getICs())
+        if (ic && initials.count(id)) initialIds = scoped(initialIds, partId, id, ic->allBodies, ic->partIds);
+    dc->writeToElmer(body++, partId, deck, &forces, &initials, &forceIds, &initialIds);
+  }
   for (const auto& [id, b] : bodyConditions)
     if (b && b->hasElmerSection()) b->writeToElmer(forces.at(id), deck);
 }

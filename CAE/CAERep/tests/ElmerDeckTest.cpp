@@ -3,6 +3,7 @@
 // previous input file when they cannot be written.
 
 #include "CAEBC.h"
+#include "CAEBodyC.h"
 #include "CAEEquation.h"
 #include "CAESolve.h"
 #include "CcxFixture.h"
@@ -217,6 +218,39 @@ TEST(ElmerInputFile, ABodyNamesTheSectionOfItsInitialCondition) {
   ASSERT_NE(initial, nullptr) << e.sif();
   EXPECT_EQ(initial->value("Temperature"), "350");
   EXPECT_EQ(initial->value("Name"), "\"warm\"");
+}
+
+TEST(ElmerInputFile, ABodyNamesTheConditionsScopedToItsPart) {
+  // Initial conditions and body conditions scoped to parts, or to all bodies, apply to those
+  // bodies: each body names the section of the first one that reaches it.
+  Elmer e(PHYSICS_THERMAL, ANALYSIS_STATIC);
+  auto* second = new CAEDC("Second", e.material.get());
+  second->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+  e.set->dcSet->add(4, second);
+  e.set->icSet->addIC(new CAEIC(5, BC_INITIAL_TEMPERATURE, "warm", false, {4}, {350}));
+  e.set->icSet->addIC(new CAEIC(6, BC_INITIAL_TEMPERATURE, "everywhere", true, {}, {300}));
+  auto* heat = new CAEBodyC(8);
+  heat->setCombo(8, "heat", BC_INTERNAL_HEAT_GENERATION, 0);
+  heat->setDoubleData({2.0});
+  heat->setPartIds({Part});
+  e.set->dcSet->add(8u, heat);
+  ASSERT_TRUE(e.write()) << e.writer.error();
+  const std::vector<SifSection> s = parsed(e.sif());
+  const SifSection* first = find(s, "Body 1");
+  const SifSection* other = find(s, "Body 2");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(other, nullptr);
+  ASSERT_EQ(first->value("Target Bodies"), std::to_string(Part));
+  ASSERT_EQ(other->value("Target Bodies"), "4");
+  auto initial = [&](const SifSection* body) {
+    const SifSection* ic = find(s, "Initial Condition " + body->value("Initial Condition"));
+    return ic ? ic->value("Temperature") : std::string("none");
+  };
+  EXPECT_EQ(initial(first), "300") << e.sif();
+  EXPECT_EQ(initial(other), "350") << e.sif();
+  ASSERT_TRUE(first->has("Body Force")) << e.sif();
+  EXPECT_EQ(find(s, "Body Force " + first->value("Body Force"))->value("Heat Source"), "2");
+  EXPECT_FALSE(other->has("Body Force"));
 }
 
 TEST(ElmerInputFile, InitialConditionsInTheUnitsOfTheBoundaryConditions) {
