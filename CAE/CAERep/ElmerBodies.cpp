@@ -71,7 +71,7 @@ void CAEDC::writeToElmer(unsigned bodyNumber, unsigned partId, std::ofstream& ou
   line(out, "End");
 }
 
-void CAEDCS::writeToElmer(std::ofstream& deck, const CAEICS* initialConditions) {
+void CAEDCS::writeToElmer(std::ofstream& deck, const CAEICS* initialConditions, const DeckUnitSystem* units) {
   // Body Force sections are numbered 1, 2, ... over the conditions that write one, and the
   // bodies refer to them by those numbers; so are the Initial Condition sections.
   std::map<unsigned, unsigned> forces;
@@ -98,7 +98,7 @@ void CAEDCS::writeToElmer(std::ofstream& deck, const CAEICS* initialConditions) 
     dc->writeToElmer(body++, partId, deck, &forces, &initials, &forceIds, &initialIds);
   }
   for (const auto& [id, b] : bodyConditions)
-    if (b && b->hasElmerSection()) b->writeToElmer(forces.at(id), deck);
+    if (b && b->hasElmerSection()) b->writeToElmer(forces.at(id), deck, units);
 }
 
 bool CAEIC::elmerLines(std::vector<std::string>& lines, const DeckUnitSystem* units) const {

@@ -236,7 +236,7 @@ bool ElmerControl::write_solvers(CAESet* set, std::ofstream& out) {
 
 void ElmerControl::write_bodies(CAESet* set, std::ofstream& out) {
   if (!set->dcSet) return;
-  set->dcSet->writeToElmer(out, set->icSet);
+  set->dcSet->writeToElmer(out, set->icSet, &context.units);
   line(out, "");
 }
 

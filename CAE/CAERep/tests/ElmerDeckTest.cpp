@@ -253,6 +253,46 @@ TEST(ElmerInputFile, ABodyNamesTheConditionsScopedToItsPart) {
   EXPECT_FALSE(other->has("Body Force"));
 }
 
+TEST(ElmerInputFile, ABodyForceGoesOutWithTheValuesOfLoadStep1) {
+  // The model gives a body force as step rows of force per volume, as to the other decks.
+  Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+  auto* weight = new CAEBodyC(8);
+  weight->setCombo(8, "weight", BC_BODY_FORCE, 3);
+  weight->allBodies = true;
+  weight->addStep(0, 0.0, {false, false, false}, {0, 0, 0}, kvGph::ConditionStepValue);
+  weight->addStep(1, 1.0, {true, true, true}, {0, 1.5, -76930}, kvGph::ConditionStepValue);
+  e.set->dcSet->add(8u, weight);
+  auto* empty = new CAEBodyC(9);  // no row of load step 1: no section
+  empty->setCombo(9, "none", BC_BODY_FORCE, 3);
+  empty->allBodies = true;
+  e.set->dcSet->add(9u, empty);
+  ASSERT_TRUE(e.write()) << e.writer.error();
+  const std::vector<SifSection> s = parsed(e.sif());
+  const SifSection* body = find(s, "Body 1");
+  ASSERT_NE(body, nullptr);
+  ASSERT_TRUE(body->has("Body Force")) << e.sif();
+  const SifSection* force = find(s, "Body Force " + body->value("Body Force"));
+  ASSERT_NE(force, nullptr) << e.sif();
+  EXPECT_EQ(force->value("Name"), "\"weight\"");
+  EXPECT_EQ(force->value("Stress Bodyforce 1"), "0");
+  EXPECT_EQ(force->value("Stress Bodyforce 2"), "1.5");
+  EXPECT_EQ(force->value("Stress Bodyforce 3"), "-76930");
+  EXPECT_EQ(find(s, "Body Force 2"), nullptr) << e.sif();
+
+  // A cm-g-s case holds dyn/cm^3; the SI deck N/m^3, ten times the number.
+  Elmer c(PHYSICS_STRUCTURAL, ANALYSIS_STATIC, 6);
+  auto* cgs = new CAEBodyC(8);
+  cgs->setCombo(8, "weight", BC_BODY_FORCE, 3);
+  cgs->allBodies = true;
+  cgs->addStep(1, 1.0, {true, true, true}, {0, 0, -7693}, kvGph::ConditionStepValue);
+  c.set->dcSet->add(8u, cgs);
+  ASSERT_TRUE(c.write()) << c.writer.error();
+  const std::vector<SifSection> cs = parsed(c.sif());
+  const SifSection* converted = find(cs, "Body Force 1");
+  ASSERT_NE(converted, nullptr) << c.sif();
+  EXPECT_EQ(converted->value("Stress Bodyforce 3"), "-76930") << c.sif();
+}
+
 TEST(ElmerInputFile, InitialConditionsInTheUnitsOfTheBoundaryConditions) {
   // The case holds its values in its own units, temperatures in degrees Celsius for these
   // systems; the input file holds the deck's units and kelvin, the initial conditions as the
