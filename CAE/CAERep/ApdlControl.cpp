@@ -66,6 +66,8 @@ bool ApdlControl::writeScripts(const std::string& directory, CAERep* repository)
 bool ApdlControl::writeControlFile(const std::string& path, const std::string& input, CAERep* repository) {
   CAESet* set = DeckRules::activeCase(repository, "an APDL deck", context);
   if (!set) return false;
+  // The deck carries structural commands only: another study would lose all its conditions.
+  if (set->getPhysicsType() != PHYSICS_STRUCTURAL) return context.refuse("APDL decks are written for structural studies");
   if (!DeckUnitSystem::forCase(*set, context.units, context.error)) return false;
   DeckFile file(path);
   if (!file.isOpen()) throw Viraz::ExceptionHandler(DeckRules::cannotOutput(path));

@@ -209,6 +209,20 @@ TEST(ApdlDeck, AForceThatFallsToZeroInALaterStepIsSetToZero) {
       << a.deck();
 }
 
+TEST(ApdlDeck, StudiesOtherThanStructuralAreRefused) {
+  // The deck carries structural commands only: a heat or field study would lose all its
+  // conditions, so it is refused and the previous deck stays.
+  for (ePhysicsType physics : {PHYSICS_THERMAL, PHYSICS_ELECTROMAGNETICS}) {
+    Apdl a(ANALYSIS_STATIC);
+    a.set->setPhysicsType(physics);
+    a.add(condition(3, BC_TEMPERATURE, "Hot", {true}, {{400}, {400}}));
+    writeFile(a.folder / "apdl_korvan.dat", "! previous deck\n");
+    EXPECT_FALSE(a.write()) << physics;
+    EXPECT_NE(a.writer.error().find("structural"), std::string::npos) << a.writer.error();
+    EXPECT_EQ(a.deck(), "! previous deck\n");
+  }
+}
+
 TEST(ApdlDeck, FailedWritesKeepThePreviousDeck) {
   const std::string before = "! previous deck\n";
   Apdl a(ANALYSIS_STATIC);
