@@ -1,6 +1,7 @@
 #include "ElmerControl.h"
 
 #include "CAEBCS.h"
+#include "CAEBodyC.h"
 #include "CAEConstants.h"
 #include "CAEDC.h"
 #include "CAEDCS.h"
@@ -236,6 +237,10 @@ bool ElmerControl::write_solvers(CAESet* set, std::ofstream& out) {
 
 void ElmerControl::write_bodies(CAESet* set, std::ofstream& out) {
   if (!set->dcSet) return;
+  for (const auto& [id, body] : set->dcSet->getBodyConditions())
+    if (body && !body->hasElmerSection())
+      context.warn("the body condition \"" + CAETools::cleanName(body->name) + "\" (type " + std::to_string(int(body->type)) +
+                   ") is not written for Elmer");
   set->dcSet->writeToElmer(out, set->icSet, &context.units);
   line(out, "");
 }

@@ -291,6 +291,19 @@ TEST(ElmerInputFile, ABodyForceGoesOutWithTheValuesOfLoadStep1) {
   const SifSection* converted = find(cs, "Body Force 1");
   ASSERT_NE(converted, nullptr) << c.sif();
   EXPECT_EQ(converted->value("Stress Bodyforce 3"), "-76930") << c.sif();
+
+  // A body condition Elmer gets no section for (earth gravity here) is named in a warning.
+  Elmer g(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+  auto* gravity = new CAEBodyC(4);
+  gravity->setCombo(4, "Earth", BC_EARTH_GRAVITY, 3);
+  gravity->addStep(1, 1.0, {true, true, true}, {0, 0, -9.81}, kvGph::ConditionStepValue);
+  g.set->dcSet->add(4u, gravity);
+  ASSERT_TRUE(g.write()) << g.writer.error();
+  const std::vector<SifSection> gs = parsed(g.sif());
+  EXPECT_EQ(find(gs, "Body Force 1"), nullptr);
+  bool named = false;
+  for (const std::string& w : g.writer.warnings()) named = named || w.find("\"Earth\"") != std::string::npos;
+  EXPECT_TRUE(named);
 }
 
 TEST(ElmerInputFile, InitialConditionsInTheUnitsOfTheBoundaryConditions) {
