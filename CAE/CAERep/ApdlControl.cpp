@@ -275,7 +275,15 @@ bool ApdlControl::writeStepBodyC(unsigned id, unsigned step, CAESet* set, std::o
   auto it = bodies.find(id);
   if (it == bodies.end() || !it->second) return true;
   CAEBodyC* body = it->second;
-  if (body->type != BC_BODY_ACCELERATION && body->type != BC_EARTH_GRAVITY) return true;
+  if (body->type != BC_BODY_ACCELERATION && body->type != BC_EARTH_GRAVITY) {
+    if (step == 1)
+      context.warn("the body condition \"" + text(body->name) + "\" (type " + std::to_string(int(body->type)) +
+                   ") is not exported to APDL");
+    return true;
+  }
+  // ACEL acts on the whole model.
+  if (step == 1 && !body->allBodies)
+    context.warn("the acceleration \"" + text(body->name) + "\" acts on the whole model in APDL, not on its bodies alone");
   const BCEntry* row = body->getBCEntry(step);
   if (!row || row->values.size() < 3) return true;
   if (!finite(row->values, 3)) return context.refuse("the acceleration \"" + text(body->name) + "\" is not a number");

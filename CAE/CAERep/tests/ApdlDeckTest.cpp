@@ -223,6 +223,34 @@ TEST(ApdlDeck, StudiesOtherThanStructuralAreRefused) {
   }
 }
 
+TEST(ApdlDeck, BodyLoadsTheDeckCannotCarryAreNamed) {
+  // ACEL is the one body load of the deck, and it acts on the whole model: a body force, a
+  // rotational velocity, and an acceleration scoped to some bodies are named in warnings.
+  Apdl a(ANALYSIS_STATIC, 1);
+  auto body = [&](unsigned id, BCType type, const char* name, std::vector<double> values, bool all) {
+    auto* b = new CAEBodyC(id);
+    b->setCombo(id, name, type, 3);
+    b->allBodies = all;
+    b->addStep(1, 1.0, std::vector<bool>(values.size(), true), values, kvGph::ConditionStepValue);
+    a.set->dcSet->add(id, b);
+  };
+  body(4, BC_BODY_FORCE, "Weight", {0, 0, -1}, true);
+  body(5, BC_ROTATIONAL_VELOCITY, "Spin", {10, 0, 0, 0, 0, 0, 1}, true);
+  body(6, BC_EARTH_GRAVITY, "Partial", {0, 0, -9.81}, false);
+  body(7, BC_EARTH_GRAVITY, "Everywhere", {0, 0, -9.81}, true);
+  ASSERT_TRUE(a.write()) << a.writer.error();
+  auto named = [&](const std::string& name) {
+    for (const std::string& w : a.writer.warnings())
+      if (w.find("\"" + name + "\"") != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(named("Weight"));
+  EXPECT_TRUE(named("Spin"));
+  EXPECT_TRUE(named("Partial"));
+  EXPECT_FALSE(named("Everywhere"));
+  EXPECT_EQ(deckLines(a.commands(), {"ACEL"}), (std::vector<std::string>{"ACEL,0,0,9.81", "ACEL,0,0,9.81"}));
+}
+
 TEST(ApdlDeck, FailedWritesKeepThePreviousDeck) {
   const std::string before = "! previous deck\n";
   Apdl a(ANALYSIS_STATIC);
