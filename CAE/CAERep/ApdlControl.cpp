@@ -14,6 +14,7 @@
 #include "ExceptionHandler.h"
 #include "MeshTools.h"
 
+#include <array>
 #include <cmath>
 #include <set>
 
@@ -259,9 +260,15 @@ bool ApdlControl::writeStep(unsigned step, CAESet* set, bool transient, std::ofs
     line(out, "KBC,0");
   }
   if (step >= 2 && set->getAnalysisType() != ANALYSIS_MODAL && !writeStepConstraints(step, set, out)) return false;
-  if (set->dcSet)
+  if (set->dcSet) {
+    // One ACEL holds the acceleration of the model: the accelerations of the step add up, each
+    // condition without a row of its own with its value of the step before.
+    std::array<double, 3> acceleration{0.0, 0.0, 0.0};
+    bool any = false;
     for (const auto& [id, body] : set->dcSet->getBodyConditions())
-      if (body && !writeStepBodyC(id, step, set, out)) return false;
+      if (body && !addStepBodyC(id, step, set, true, acceleration, any, out)) return false;
+    if (any) line(out, "ACEL," + value(acceleration[0]) + "," + value(acceleration[1]) + "," + value(acceleration[2]));
+  }
   if (set->bcSet)
     for (const auto& [id, bc] : set->bcSet->getBCs())
       if (bc && !isConstraint(bc->type) && !writeStepBc(id, step, bc, out)) return false;
@@ -270,6 +277,15 @@ bool ApdlControl::writeStep(unsigned step, CAESet* set, bool transient, std::ofs
 }
 
 bool ApdlControl::writeStepBodyC(unsigned id, unsigned step, CAESet* set, std::ofstream& out) {
+  std::array<double, 3> acceleration{0.0, 0.0, 0.0};
+  bool any = false;
+  if (!addStepBodyC(id, step, set, false, acceleration, any, out)) return false;
+  if (any) line(out, "ACEL," + value(acceleration[0]) + "," + value(acceleration[1]) + "," + value(acceleration[2]));
+  return true;
+}
+
+bool ApdlControl::addStepBodyC(unsigned id, unsigned step, CAESet* set, bool kept, std::array<double, 3>& acceleration,
+                               bool& any, std::ofstream& out) {
   if (!set->dcSet) return true;
   const auto& bodies = set->dcSet->getBodyConditions();
   auto it = bodies.find(id);
@@ -284,13 +300,15 @@ bool ApdlControl::writeStepBodyC(unsigned id, unsigned step, CAESet* set, std::o
   // ACEL acts on the whole model.
   if (step == 1 && !body->allBodies)
     context.warn("the acceleration \"" + text(body->name) + "\" acts on the whole model in APDL, not on its bodies alone");
+  auto whole = [](const BCEntry* r) { return r && r->values.size() >= 3; };
   const BCEntry* row = body->getBCEntry(step);
-  if (!row || row->values.size() < 3) return true;
+  for (unsigned s = step - 1; kept && !whole(row) && s >= 1; --s) row = body->getBCEntry(s);
+  if (!whole(row)) return true;
   if (!finite(row->values, 3)) return context.refuse("the acceleration \"" + text(body->name) + "\" is not a number");
   // ACEL is the acceleration of the frame: the body load acts the opposite way.
-  auto a = [&](unsigned k) { return value(-context.units.value(kvUnit::kvqAcceleration, row->values[k])); };
+  for (unsigned k = 0; k < 3; ++k) acceleration[k] -= context.units.value(kvUnit::kvqAcceleration, row->values[k]);
+  any = true;
   line(out, "! " + text(body->name));
-  line(out, "ACEL," + a(0) + "," + a(1) + "," + a(2));
   return true;
 }
 

@@ -248,7 +248,28 @@ TEST(ApdlDeck, BodyLoadsTheDeckCannotCarryAreNamed) {
   EXPECT_TRUE(named("Spin"));
   EXPECT_TRUE(named("Partial"));
   EXPECT_FALSE(named("Everywhere"));
-  EXPECT_EQ(deckLines(a.commands(), {"ACEL"}), (std::vector<std::string>{"ACEL,0,0,9.81", "ACEL,0,0,9.81"}));
+  EXPECT_EQ(deckLines(a.commands(), {"ACEL"}), (std::vector<std::string>{"ACEL,0,0,19.62"}));  // both act
+}
+
+TEST(ApdlDeck, AccelerationsOfAStepAddUpInOneAcel) {
+  // One ACEL holds the acceleration of the model: gravity and an acceleration act together. A
+  // condition without a row in a step keeps its value of the step before.
+  Apdl a(ANALYSIS_STATIC, 2);
+  auto* gravity = new CAEBodyC(4);
+  gravity->setCombo(4, "g", BC_EARTH_GRAVITY, 3);
+  gravity->allBodies = true;
+  gravity->addStep(1, 1.0, {true, true, true}, {0, 0, -9.81}, kvGph::ConditionStepValue);
+  a.set->dcSet->add(4u, gravity);
+  auto* braking = new CAEBodyC(5);
+  braking->setCombo(5, "brake", BC_BODY_ACCELERATION, 3);
+  braking->allBodies = true;
+  braking->addStep(1, 1.0, {true, true, true}, {2, 0, 0}, kvGph::ConditionStepValue);
+  braking->addStep(2, 2.0, {true, true, true}, {4, 0, 0}, kvGph::ConditionStepValue);
+  a.set->dcSet->add(5u, braking);
+  ASSERT_TRUE(a.write()) << a.writer.error();
+  EXPECT_EQ(deckLines(a.commands(), {"TIME", "ACEL"}),
+            (std::vector<std::string>{"TIME,1", "ACEL,-2,0,9.81", "TIME,2", "ACEL,-4,0,9.81"}))
+      << a.deck();
 }
 
 TEST(ApdlDeck, FailedWritesKeepThePreviousDeck) {
