@@ -260,6 +260,11 @@ bool ApdlControl::writeStep(unsigned step, CAESet* set, bool transient, std::ofs
     line(out, "KBC,0");
   }
   if (step >= 2 && set->getAnalysisType() != ANALYSIS_MODAL && !writeStepConstraints(step, set, out)) return false;
+  // F values stay from step to step and replace one another on a node: each step deletes those
+  // of the step before (on all nodes) and adds up its own.
+  line(out, "ALLSEL");
+  line(out, "FDELE,ALL,ALL");
+  line(out, "FCUM,ADD");
   if (set->dcSet) {
     // One ACEL holds the acceleration of the model: the accelerations of the step add up, each
     // condition without a row of its own with its value of the step before.
@@ -316,27 +321,26 @@ bool ApdlControl::writeStepBc(unsigned id, unsigned step, CAEBC* bc, std::ofstre
   if (!bc) return true;
   const std::string component = setName(id);
   const BCEntry* row = bc->getBCEntry(step);
-  // An F value stays in force in the following steps until it is given again: a component that
-  // an earlier step wrote as non-zero is written in every later step, as 0 when it falls to 0.
-  auto earlier = [&](unsigned k, bool three) {
-    for (unsigned s = 1; s < step; ++s) {
-      const BCEntry* r = bc->getBCEntry(s);
-      if (r && (three ? r->values.size() == 3 : !r->values.empty()) && k < r->values.size() && r->values[k] != 0.0)
-        return true;
-    }
-    return false;
+  // Each step applies its forces anew (writeStep deletes those of the step before): a force
+  // without a row of the step keeps the value of its latest row.
+  auto forceRow = [&](std::size_t need) {
+    const BCEntry* r = row;
+    auto fits = [need](const BCEntry* e) { return e && (need ? e->values.size() == need : !e->values.empty()); };
+    for (unsigned s = step - 1; !fits(r) && s >= 1; --s) r = bc->getBCEntry(s);
+    return fits(r) ? r : nullptr;
   };
   switch (int(bc->type)) {
     case BC_FORCE:
     case BC_MOMENT: {
-      if (!row || row->values.size() != 3) return true;
+      row = forceRow(3);
+      if (!row) return true;
       if (!finite(row->values, 3)) return context.refuse("the load \"" + text(bc->name) + "\" is not a number");
       const bool moment = bc->type == BC_MOMENT;
       line(out, std::string(moment ? "! moment, " : "! force, ") + text(bc->name));
       const kvUnit::kvQuantity q = moment ? kvUnit::kvqMoment : kvUnit::kvqForce;
       if (bc->remoteNodeId > 0) {
         for (unsigned k = 0; k < 3; ++k)
-          if (row->values[k] != 0.0 || earlier(k, true))
+          if (row->values[k] != 0.0)
             line(out, "F," + std::to_string(bc->remoteNodeId) + "," + forceLabel(k + (moment ? 3 : 0)) + "," +
                           value(context.units.value(q, row->values[k])));
         return true;
@@ -349,12 +353,9 @@ bool ApdlControl::writeStepBc(unsigned id, unsigned step, CAEBC* bc, std::ofstre
       // Without a remote point the force is shared equally by the nodes of its component.
       line(out, "CMSEL,S," + component);
       line(out, "*GET,KV_NN,NODE,0,COUNT");
-      for (unsigned k = 0; k < 3; ++k) {
+      for (unsigned k = 0; k < 3; ++k)
         if (row->values[k] != 0.0)
           line(out, std::string("F,ALL,") + forceLabel(k) + "," + value(context.units.value(q, row->values[k])) + "/KV_NN");
-        else if (earlier(k, true))
-          line(out, std::string("F,ALL,") + forceLabel(k) + ",0");
-      }
       line(out, "ALLSEL");
       return true;
     }
@@ -368,13 +369,14 @@ bool ApdlControl::writeStepBc(unsigned id, unsigned step, CAEBC* bc, std::ofstre
       line(out, "ALLSEL");
       return true;
     case BC_NODAL_FORCE:
-      if (!row || row->values.empty()) return true;
+      row = forceRow(0);
+      if (!row) return true;
       if (!finite(row->values, std::min<std::size_t>(3, row->values.size())))
         return context.refuse("the nodal force \"" + text(bc->name) + "\" is not a number");
       line(out, "! nodal force, " + text(bc->name));
       line(out, "CMSEL,S," + component);
       for (unsigned k = 0; k < 3 && k < row->values.size(); ++k)
-        if (row->values[k] != 0.0 || earlier(k, false))
+        if (row->values[k] != 0.0)
           line(out, std::string("F,ALL,") + forceLabel(k) + "," + value(context.units.value(kvUnit::kvqForce, row->values[k])));
       line(out, "ALLSEL");
       return true;

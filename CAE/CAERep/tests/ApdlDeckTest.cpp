@@ -191,22 +191,28 @@ TEST(ApdlDeck, ForceOnARemotePointAndMalformedRows) {
   EXPECT_EQ(deckLines(a.commands(), {"F", "D"}), (std::vector<std::string>{"F,4,FX,5", "F,4,FZ,-3"}));
 }
 
-TEST(ApdlDeck, AForceThatFallsToZeroInALaterStepIsSetToZero) {
-  // F values stay in force from step to step until changed: a component that falls to 0 is
-  // written as 0, one that stays 0 throughout is not written.
+TEST(ApdlDeck, EachStepAppliesTheForcesOfItsConditionsAddedUp) {
+  // Each step deletes the forces of the step before and adds those of its conditions, so that a
+  // component that falls to 0 is gone and forces on shared nodes add up. A condition without a
+  // row in a step keeps its value of the step before.
   Apdl a(ANALYSIS_STATIC, 3);
   a.add(condition(8, BC_FORCE, "Pull", {true, true, true}, {{0, 50, 100}, {0, 0, 200}, {0, 0, 0}}));
   CAEBC* remote = condition(5, BCType(12), "Twist", {true, true, true}, {{7, 0, 0}, {0, 0, 0}, {0, 0, 0}});
   remote->remoteNodeId = 4;
   a.add(remote);
   a.add(condition(6, BC_NODAL_FORCE, "Each", {true, true, true}, {{1, 0, 0}, {1, 0, 0}, {0, 0, 0}}));
+  a.add(condition(3, BC_NODAL_FORCE, "Kept", {true, true, true}, {{0, 0, -2}}));  // step 1 only
   ASSERT_TRUE(a.write()) << a.writer.error();
-  EXPECT_EQ(deckLines(a.commands(), {"TIME", "F", "SOLVE"}),
-            (std::vector<std::string>{"TIME,1", "F,4,MX,7", "F,ALL,FX,1", "F,ALL,FY,50/KV_NN", "F,ALL,FZ,100/KV_NN",
-                                      "SOLVE",
-                                      "TIME,2", "F,4,MX,0", "F,ALL,FX,1", "F,ALL,FY,0", "F,ALL,FZ,200/KV_NN", "SOLVE",
-                                      "TIME,3", "F,4,MX,0", "F,ALL,FX,0", "F,ALL,FY,0", "F,ALL,FZ,0", "SOLVE"}))
+  EXPECT_EQ(deckLines(a.commands(), {"TIME", "F", "FDELE", "FCUM", "SOLVE"}),
+            (std::vector<std::string>{"TIME,1", "FDELE,ALL,ALL", "FCUM,ADD", "F,ALL,FZ,-2", "F,4,MX,7", "F,ALL,FX,1",
+                                      "F,ALL,FY,50/KV_NN", "F,ALL,FZ,100/KV_NN", "SOLVE",
+                                      "TIME,2", "FDELE,ALL,ALL", "FCUM,ADD", "F,ALL,FZ,-2", "F,ALL,FX,1",
+                                      "F,ALL,FZ,200/KV_NN", "SOLVE",
+                                      "TIME,3", "FDELE,ALL,ALL", "FCUM,ADD", "F,ALL,FZ,-2", "SOLVE"}))
       << a.deck();
+  // FDELE acts on the selected nodes: all of them.
+  const std::string deck = a.deck();
+  EXPECT_NE(deck.find("ALLSEL\nFDELE,ALL,ALL\n"), std::string::npos) << deck;
 }
 
 TEST(ApdlDeck, StudiesOtherThanStructuralAreRefused) {
