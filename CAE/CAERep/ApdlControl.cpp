@@ -14,6 +14,7 @@
 #include "ExceptionHandler.h"
 #include "MeshTools.h"
 
+#include <array>
 #include <cmath>
 #include <set>
 
@@ -66,6 +67,8 @@ bool ApdlControl::writeScripts(const std::string& directory, CAERep* repository)
 bool ApdlControl::writeControlFile(const std::string& path, const std::string& input, CAERep* repository) {
   CAESet* set = DeckRules::activeCase(repository, "an APDL deck", context);
   if (!set) return false;
+  // The deck carries structural commands only: another study would lose all its conditions.
+  if (set->getPhysicsType() != PHYSICS_STRUCTURAL) return context.refuse("APDL decks are written for structural studies");
   if (!DeckUnitSystem::forCase(*set, context.units, context.error)) return false;
   DeckFile file(path);
   if (!file.isOpen()) throw Viraz::ExceptionHandler(DeckRules::cannotOutput(path));
@@ -257,9 +260,20 @@ bool ApdlControl::writeStep(unsigned step, CAESet* set, bool transient, std::ofs
     line(out, "KBC,0");
   }
   if (step >= 2 && set->getAnalysisType() != ANALYSIS_MODAL && !writeStepConstraints(step, set, out)) return false;
-  if (set->dcSet)
+  // F values stay from step to step and replace one another on a node: each step deletes those
+  // of the step before (on all nodes) and adds up its own.
+  line(out, "ALLSEL");
+  line(out, "FDELE,ALL,ALL");
+  line(out, "FCUM,ADD");
+  if (set->dcSet) {
+    // One ACEL holds the acceleration of the model: the accelerations of the step add up, each
+    // condition without a row of its own with its value of the step before.
+    std::array<double, 3> acceleration{0.0, 0.0, 0.0};
+    bool any = false;
     for (const auto& [id, body] : set->dcSet->getBodyConditions())
-      if (body && !writeStepBodyC(id, step, set, out)) return false;
+      if (body && !addStepBodyC(id, step, set, true, acceleration, any, out)) return false;
+    if (any) line(out, "ACEL," + value(acceleration[0]) + "," + value(acceleration[1]) + "," + value(acceleration[2]));
+  }
   if (set->bcSet)
     for (const auto& [id, bc] : set->bcSet->getBCs())
       if (bc && !isConstraint(bc->type) && !writeStepBc(id, step, bc, out)) return false;
@@ -268,19 +282,38 @@ bool ApdlControl::writeStep(unsigned step, CAESet* set, bool transient, std::ofs
 }
 
 bool ApdlControl::writeStepBodyC(unsigned id, unsigned step, CAESet* set, std::ofstream& out) {
+  std::array<double, 3> acceleration{0.0, 0.0, 0.0};
+  bool any = false;
+  if (!addStepBodyC(id, step, set, false, acceleration, any, out)) return false;
+  if (any) line(out, "ACEL," + value(acceleration[0]) + "," + value(acceleration[1]) + "," + value(acceleration[2]));
+  return true;
+}
+
+bool ApdlControl::addStepBodyC(unsigned id, unsigned step, CAESet* set, bool kept, std::array<double, 3>& acceleration,
+                               bool& any, std::ofstream& out) {
   if (!set->dcSet) return true;
   const auto& bodies = set->dcSet->getBodyConditions();
   auto it = bodies.find(id);
   if (it == bodies.end() || !it->second) return true;
   CAEBodyC* body = it->second;
-  if (body->type != BC_BODY_ACCELERATION && body->type != BC_EARTH_GRAVITY) return true;
+  if (body->type != BC_BODY_ACCELERATION && body->type != BC_EARTH_GRAVITY) {
+    if (step == 1)
+      context.warn("the body condition \"" + text(body->name) + "\" (type " + std::to_string(int(body->type)) +
+                   ") is not exported to APDL");
+    return true;
+  }
+  // ACEL acts on the whole model.
+  if (step == 1 && !body->allBodies)
+    context.warn("the acceleration \"" + text(body->name) + "\" acts on the whole model in APDL, not on its bodies alone");
+  auto whole = [](const BCEntry* r) { return r && r->values.size() >= 3; };
   const BCEntry* row = body->getBCEntry(step);
-  if (!row || row->values.size() < 3) return true;
+  for (unsigned s = step - 1; kept && !whole(row) && s >= 1; --s) row = body->getBCEntry(s);
+  if (!whole(row)) return true;
   if (!finite(row->values, 3)) return context.refuse("the acceleration \"" + text(body->name) + "\" is not a number");
   // ACEL is the acceleration of the frame: the body load acts the opposite way.
-  auto a = [&](unsigned k) { return value(-context.units.value(kvUnit::kvqAcceleration, row->values[k])); };
+  for (unsigned k = 0; k < 3; ++k) acceleration[k] -= context.units.value(kvUnit::kvqAcceleration, row->values[k]);
+  any = true;
   line(out, "! " + text(body->name));
-  line(out, "ACEL," + a(0) + "," + a(1) + "," + a(2));
   return true;
 }
 
@@ -288,10 +321,19 @@ bool ApdlControl::writeStepBc(unsigned id, unsigned step, CAEBC* bc, std::ofstre
   if (!bc) return true;
   const std::string component = setName(id);
   const BCEntry* row = bc->getBCEntry(step);
+  // Each step applies its forces anew (writeStep deletes those of the step before): a force
+  // without a row of the step keeps the value of its latest row.
+  auto forceRow = [&](std::size_t need) {
+    const BCEntry* r = row;
+    auto fits = [need](const BCEntry* e) { return e && (need ? e->values.size() == need : !e->values.empty()); };
+    for (unsigned s = step - 1; !fits(r) && s >= 1; --s) r = bc->getBCEntry(s);
+    return fits(r) ? r : nullptr;
+  };
   switch (int(bc->type)) {
     case BC_FORCE:
     case BC_MOMENT: {
-      if (!row || row->values.size() != 3) return true;
+      row = forceRow(3);
+      if (!row) return true;
       if (!finite(row->values, 3)) return context.refuse("the load \"" + text(bc->name) + "\" is not a number");
       const bool moment = bc->type == BC_MOMENT;
       line(out, std::string(moment ? "! moment, " : "! force, ") + text(bc->name));
@@ -327,7 +369,8 @@ bool ApdlControl::writeStepBc(unsigned id, unsigned step, CAEBC* bc, std::ofstre
       line(out, "ALLSEL");
       return true;
     case BC_NODAL_FORCE:
-      if (!row || row->values.empty()) return true;
+      row = forceRow(0);
+      if (!row) return true;
       if (!finite(row->values, std::min<std::size_t>(3, row->values.size())))
         return context.refuse("the nodal force \"" + text(bc->name) + "\" is not a number");
       line(out, "! nodal force, " + text(bc->name));

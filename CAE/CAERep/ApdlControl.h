@@ -10,6 +10,7 @@
 
 #include "CalculiXCtrlBase.h"
 
+#include <array>
 #include <fstream>
 #include <string>
 
@@ -34,6 +35,7 @@ class ApdlControl {
   /// The constraints that step `step` (2 and later) changes: D for a component newly held or
   /// held at another value, DDELE for one it releases.
   bool writeStepConstraints(unsigned step, CAESet* set, std::ofstream& out);
+  /// The ACEL of one body condition in one step (nothing without a row of that step).
   bool writeStepBodyC(unsigned id, unsigned step, CAESet* set, std::ofstream& out);
   bool writeStepBc(unsigned id, unsigned step, CAEBC* bc, std::ofstream& out);
   void writeStepResult(unsigned step, CAESet* set, std::ofstream& out);
@@ -46,6 +48,10 @@ class ApdlControl {
   const std::vector<std::string>& warnings() const { return context.warnings; }
 
  private:
+  /// Adds the ACEL acceleration of one body condition in one step (with `kept`, of its latest
+  /// row up to the step) and writes its comment line; `any` is set when it adds one.
+  bool addStepBodyC(unsigned id, unsigned step, CAESet* set, bool kept, std::array<double, 3>& acceleration, bool& any,
+                    std::ofstream& out);
   CcxDeckContext context;
 };
 

@@ -2,6 +2,7 @@
 
 #include "CAETools.h"
 #include "CaseJson.h"
+#include "DeckUnitSystem.h"
 #include "RadiossFormat.h"
 
 #include <json/value.h>
@@ -184,21 +185,45 @@ bool CAEBodyC::writeToRadioss(std::ofstream& deck) {
   return false;
 }
 
+namespace {
+/// The three components of a body force given by the step row of load step 1, as the model
+/// writes it (force per volume); false without such a row.
+bool elmerBodyForceRow(const CAEBodyC& body, std::vector<double>& force) {
+  const BCEntry* row = body.getBCEntry(1);
+  if (!row || row->values.size() < 3) return false;
+  for (int i = 0; i < 3; ++i)
+    if (!std::isfinite(row->values[i])) return false;
+  force.assign(row->values.begin(), row->values.begin() + 3);
+  return true;
+}
+}  // namespace
+
 bool CAEBodyC::hasElmerSection() const {
-  if (doubleData.empty()) return false;
+  std::vector<double> force;
+  if (doubleData.empty()) return type == BC_BODY_FORCE && elmerBodyForceRow(*this, force);
   if (type != BC_INTERNAL_HEAT_GENERATION && type != BC_ROTATIONAL_VELOCITY && type != BC_BODY_FORCE)
     return false;
   return type != BC_BODY_FORCE || doubleData.size() >= 3;  // three components needed
 }
 
-bool CAEBodyC::writeToElmer(unsigned number, std::ofstream& deck) {
+bool CAEBodyC::writeToElmer(unsigned number, std::ofstream& deck, const DeckUnitSystem* units) {
   if (!hasElmerSection()) return false;
   deck << "Body Force " << number << "\n" << std::flush;
   deck << "  Name = \"" << CAETools::elmerQuoted(name) << "\"\n" << std::flush;
   if (type == BC_INTERNAL_HEAT_GENERATION) deck << "  Heat Source = " << doubleData[0] << "\n" << std::flush;
   if (type == BC_ROTATIONAL_VELOCITY) deck << "  Angular Velocity = " << doubleData[0] << "\n" << std::flush;
-  if (type == BC_BODY_FORCE)
-    for (int i = 0; i < 3; ++i) deck << "  Stress Bodyforce " << i + 1 << " = " << doubleData[i] << "\n" << std::flush;
+  if (type == BC_BODY_FORCE) {
+    std::vector<double> force = doubleData;
+    if (force.empty()) {
+      elmerBodyForceRow(*this, force);
+      // Force per volume: the deck's force over the cube of its length.
+      if (units) {
+        const double length = units->value(kvUnit::kvqLength, 1.0);
+        for (double& f : force) f = units->value(kvUnit::kvqForce, f) / (length * length * length);
+      }
+    }
+    for (int i = 0; i < 3; ++i) deck << "  Stress Bodyforce " << i + 1 << " = " << force[i] << "\n" << std::flush;
+  }
   deck << "End\n" << std::flush;
   return true;
 }

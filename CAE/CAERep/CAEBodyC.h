@@ -17,6 +17,8 @@
 
 namespace kvCAE {
 
+class DeckUnitSystem;
+
 class CAEBodyC {
  public:
   explicit CAEBodyC(unsigned id);
@@ -52,7 +54,9 @@ class CAEBodyC {
   /// The ensemble, gravity, velocity or pour command of a molecular-dynamics case.
   void writeToLammps(std::ofstream& deck);
   bool writeToRadioss(std::ofstream& deck);
-  bool writeToElmer(unsigned number, std::ofstream& deck);
+  /// The Elmer section "Body Force <number>". A body force takes its values, force per volume,
+  /// from the data values or else from the row of load step 1, in the deck's units with `units`.
+  bool writeToElmer(unsigned number, std::ofstream& deck, const DeckUnitSystem* units = nullptr);
   /// True when writeToElmer writes a section for this condition.
   bool hasElmerSection() const;
   bool write_ngsolve_json(nlohmann::json& config);

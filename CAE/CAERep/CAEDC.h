@@ -73,10 +73,12 @@ class CAEDC {
   /// The Elmer body section of the part; its name is escaped for the quoted string.
   /// `forceNumbers` maps body-condition ids to the numbers of their Body Force sections; the
   /// body names the first of its body forces that has one (Elmer takes one per body);
-  /// `initialNumbers` does the same for the initial conditions' sections.
+  /// `initialNumbers` does the same for the initial conditions' sections. `forceIds` and
+  /// `initialIds`, when given, stand for the part's own lists of condition ids.
   void writeToElmer(unsigned bodyNumber, unsigned partId, std::ofstream& out,
                     const std::map<unsigned, unsigned>* forceNumbers = nullptr,
-                    const std::map<unsigned, unsigned>* initialNumbers = nullptr);
+                    const std::map<unsigned, unsigned>* initialNumbers = nullptr,
+                    const std::vector<unsigned>* forceIds = nullptr, const std::vector<unsigned>* initialIds = nullptr);
   bool write_palace_json(nlohmann::json& entry);
   bool write_ngsolve_json(nlohmann::json& entry);
   bool writePropToRadioss(std::ofstream& deck, unsigned propertyId, unsigned unitId);

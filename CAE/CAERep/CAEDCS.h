@@ -15,6 +15,7 @@
 namespace kvCAE {
 
 class CAEICS;
+class DeckUnitSystem;
 
 class CAEDCS : public CAEBase {
  public:
@@ -55,8 +56,9 @@ class CAEDCS : public CAEBase {
   bool writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor);
   void writeToLammps_BodyCondition(std::ofstream& deck);
   void writeToLammps(std::ofstream& deck, double lengthFactor);
-  /// The bodies and body forces; the bodies name the sections `initialConditions` writes.
-  void writeToElmer(std::ofstream& deck, const CAEICS* initialConditions = nullptr);
+  /// The bodies and body forces; the bodies name the sections `initialConditions` writes. A body
+  /// takes the conditions its part lists and those scoped to its part or to all bodies.
+  void writeToElmer(std::ofstream& deck, const CAEICS* initialConditions = nullptr, const DeckUnitSystem* units = nullptr);
   bool writePropToRadioss(std::ofstream& deck, unsigned unitId);
   bool writeRigidBodyToRadioss(std::ofstream& deck);
   bool write_palace_json(eAnalysisType analysis, nlohmann::json& document);

@@ -12,6 +12,8 @@
 
 namespace kvCAE {
 
+class DeckUnitSystem;
+
 class CAEIC : public CAEBase {
  public:
   CAEIC() = default;
@@ -28,7 +30,8 @@ class CAEIC : public CAEBase {
 
   /// The Elmer section "Initial Condition <number>"; false when the condition has no values,
   /// too few for its kind, or a kind without a section (304 writes nothing and answers true).
-  bool writeToElmer(unsigned number, std::ofstream& out);
+  /// With `units` the values go in the deck's units, temperatures in kelvin.
+  bool writeToElmer(unsigned number, std::ofstream& out, const DeckUnitSystem* units = nullptr);
   /// True when writeToElmer writes a section for this condition.
   bool hasElmerSection() const;
   bool writeToRadioss(std::ofstream& deck);
@@ -42,7 +45,7 @@ class CAEIC : public CAEBase {
 
  private:
   /// The value lines of the Elmer section; false when the condition has none.
-  bool elmerLines(std::vector<std::string>& lines) const;
+  bool elmerLines(std::vector<std::string>& lines, const DeckUnitSystem* units = nullptr) const;
 };
 
 class CAENC {

@@ -30,7 +30,8 @@ class CAEICS : public CAEBase {
   bool hasThermal() const;
   /// The numbers of the Elmer sections by condition id: 1, 2, ... over the conditions that write one.
   std::map<unsigned, unsigned> getElmerNumbers() const;
-  void writeToElmer(std::ofstream& deck);
+  /// The Elmer sections; with `units` their values in the deck's units, temperatures in kelvin.
+  void writeToElmer(std::ofstream& deck, const DeckUnitSystem* units = nullptr);
   bool writeToRadioss(std::ofstream& deck);
   void writeToLammps(std::ofstream& deck);
 

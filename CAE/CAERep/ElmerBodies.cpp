@@ -6,7 +6,9 @@
 #include "CAEICS.h"
 #include "CAESystem.h"
 #include "CAETools.h"
+#include "DeckUnitSystem.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace kvCAE {
@@ -33,7 +35,10 @@ std::string CAESystem::getSimulationType_Elmer() const {
 
 void CAEDC::writeToElmer(unsigned bodyNumber, unsigned partId, std::ofstream& out,
                          const std::map<unsigned, unsigned>* forceNumbers,
-                         const std::map<unsigned, unsigned>* initialNumbers) {
+                         const std::map<unsigned, unsigned>* initialNumbers, const std::vector<unsigned>* forceIds,
+                         const std::vector<unsigned>* initialIds) {
+  const std::vector<unsigned>& forcesOfPart = forceIds ? *forceIds : bodyForceIds;
+  const std::vector<unsigned>& initialsOfPart = initialIds ? *initialIds : initialConditionIds;
   line(out, "Body " + std::to_string(bodyNumber));
   line(out, "  Target Bodies(1) = " + std::to_string(partId));
   line(out, "  Name = \"" + CAETools::elmerQuoted(name) + "\"");
@@ -59,14 +64,14 @@ void CAEDC::writeToElmer(unsigned bodyNumber, unsigned partId, std::ofstream& ou
     if (sections.size() > 1)
       line(out, std::string("  ! Elmer applies one ") + what + " per body: the further ones are not applied");
   };
-  if (forceNumbers) section("Body Force", "body force", bodyForceIds, *forceNumbers);
-  else numbers("Body Force", bodyForceIds);
-  if (initialNumbers) section("Initial Condition", "initial condition", initialConditionIds, *initialNumbers);
-  else numbers("Initial Condition", initialConditionIds);
+  if (forceNumbers) section("Body Force", "body force", forcesOfPart, *forceNumbers);
+  else numbers("Body Force", forcesOfPart);
+  if (initialNumbers) section("Initial Condition", "initial condition", initialsOfPart, *initialNumbers);
+  else numbers("Initial Condition", initialsOfPart);
   line(out, "End");
 }
 
-void CAEDCS::writeToElmer(std::ofstream& deck, const CAEICS* initialConditions) {
+void CAEDCS::writeToElmer(std::ofstream& deck, const CAEICS* initialConditions, const DeckUnitSystem* units) {
   // Body Force sections are numbered 1, 2, ... over the conditions that write one, and the
   // bodies refer to them by those numbers; so are the Initial Condition sections.
   std::map<unsigned, unsigned> forces;
@@ -74,40 +79,57 @@ void CAEDCS::writeToElmer(std::ofstream& deck, const CAEICS* initialConditions) 
     if (b && b->hasElmerSection()) forces.emplace(id, unsigned(forces.size() + 1));
   const std::map<unsigned, unsigned> initials =
       initialConditions ? initialConditions->getElmerNumbers() : std::map<unsigned, unsigned>{};
+  // A body takes the conditions its part lists, then those scoped to its part or to all bodies.
+  auto scoped = [](std::vector<unsigned> ids, unsigned partId, unsigned id, bool all, const std::vector<unsigned>& parts) {
+    if (std::find(ids.begin(), ids.end(), id) == ids.end() &&
+        (all || std::find(parts.begin(), parts.end(), partId) != parts.end()))
+      ids.push_back(id);
+    return ids;
+  };
   unsigned body = 1;
-  for (const auto& [id, dc] : domainConditions)
-    if (dc) dc->writeToElmer(body++, id, deck, &forces, &initials);
+  for (const auto& [partId, dc] : domainConditions) {
+    if (!dc) continue;
+    std::vector<unsigned> forceIds = dc->bodyForceIds, initialIds = dc->initialConditionIds;
+    for (const auto& [id, b] : bodyConditions)
+      if (b && forces.count(id)) forceIds = scoped(forceIds, partId, id, b->allBodies, b->getPartIds());
+    if (initialConditions)
+      for (const auto& [id, ic] : initialConditions->getICs())
+        if (ic && initials.count(id)) initialIds = scoped(initialIds, partId, id, ic->allBodies, ic->partIds);
+    dc->writeToElmer(body++, partId, deck, &forces, &initials, &forceIds, &initialIds);
+  }
   for (const auto& [id, b] : bodyConditions)
-    if (b && b->hasElmerSection()) b->writeToElmer(forces.at(id), deck);
+    if (b && b->hasElmerSection()) b->writeToElmer(forces.at(id), deck, units);
 }
 
-bool CAEIC::elmerLines(std::vector<std::string>& lines) const {
+bool CAEIC::elmerLines(std::vector<std::string>& lines, const DeckUnitSystem* units) const {
   lines.clear();
   if (values.empty()) return false;
-  auto three = [&](const char* word) {
+  // The case's values in the deck's units, as the boundary conditions are written.
+  auto deck = [units](kvUnit::kvQuantity quantity, double v) { return units ? units->value(quantity, v) : v; };
+  auto three = [&](const char* word, kvUnit::kvQuantity quantity) {
     if (values.size() < 3) return false;
     for (int i = 0; i < 3; ++i) {
       std::ostringstream text;
-      text << "  " << word << " " << i + 1 << " = " << values[i];
+      text << "  " << word << " " << i + 1 << " = " << deck(quantity, values[i]);
       lines.push_back(text.str());
     }
     return true;
   };
-  auto one = [&](const char* word) {
+  auto one = [&](const char* word, double v) {
     std::ostringstream text;
-    text << "  " << word << " = " << values[0];
+    text << "  " << word << " = " << v;
     lines.push_back(text.str());
     return true;
   };
   bool ok = false;
   switch (type) {
-    case BC_INITIAL_TEMPERATURE: ok = one("Temperature"); break;
-    case BC_INITIAL_VELOCITY: ok = three("Velocity"); break;
+    case BC_INITIAL_TEMPERATURE: ok = one("Temperature", units ? units->temperature(values[0]) : values[0]); break;
+    case BC_INITIAL_VELOCITY: ok = three("Velocity", kvUnit::kvqVelocity); break;
     case BC_INITIAL_ACCELERATION: return false;  // Elmer has no initial acceleration
-    case BC_INITIAL_PRESSURE: ok = one("Pressure"); break;
-    case BC_KINETIC_ENERGY: ok = one("Kinetic Energy"); break;
-    case BC_KINETIC_ENERGY_DISSIPATION: ok = one("Kinetic Energy Dissipation"); break;
-    case BC_INITIAL_DISPLACEMENT: ok = three("Displacement"); break;
+    case BC_INITIAL_PRESSURE: ok = one("Pressure", deck(kvUnit::kvqPressure, values[0])); break;
+    case BC_KINETIC_ENERGY: ok = one("Kinetic Energy", values[0]); break;
+    case BC_KINETIC_ENERGY_DISSIPATION: ok = one("Kinetic Energy Dissipation", values[0]); break;
+    case BC_INITIAL_DISPLACEMENT: ok = three("Displacement", kvUnit::kvqLength); break;
     default: return false;
   }
   return ok;  // false for a vector condition with fewer than three values
@@ -118,9 +140,9 @@ bool CAEIC::hasElmerSection() const {
   return elmerLines(lines);
 }
 
-bool CAEIC::writeToElmer(unsigned number, std::ofstream& out) {
+bool CAEIC::writeToElmer(unsigned number, std::ofstream& out, const DeckUnitSystem* units) {
   std::vector<std::string> lines;
-  if (!elmerLines(lines)) return type == BC_INITIAL_ACCELERATION && !values.empty();
+  if (!elmerLines(lines, units)) return type == BC_INITIAL_ACCELERATION && !values.empty();
   line(out, "Initial Condition " + std::to_string(number));
   line(out, "  Name = \"" + CAETools::elmerQuoted(name) + "\"");
   for (const std::string& text : lines) line(out, text);
@@ -135,10 +157,10 @@ std::map<unsigned, unsigned> CAEICS::getElmerNumbers() const {
   return numbers;
 }
 
-void CAEICS::writeToElmer(std::ofstream& deck) {
+void CAEICS::writeToElmer(std::ofstream& deck, const DeckUnitSystem* units) {
   if (initialConditions.empty()) return;
   // Numbered over the sections written, as getElmerNumbers gives them to the bodies.
-  for (const auto& [id, number] : getElmerNumbers()) initialConditions.at(id)->writeToElmer(number, deck);
+  for (const auto& [id, number] : getElmerNumbers()) initialConditions.at(id)->writeToElmer(number, deck, units);
   line(deck, "");
 }
 

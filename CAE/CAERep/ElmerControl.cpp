@@ -1,6 +1,7 @@
 #include "ElmerControl.h"
 
 #include "CAEBCS.h"
+#include "CAEBodyC.h"
 #include "CAEConstants.h"
 #include "CAEDC.h"
 #include "CAEDCS.h"
@@ -236,7 +237,11 @@ bool ElmerControl::write_solvers(CAESet* set, std::ofstream& out) {
 
 void ElmerControl::write_bodies(CAESet* set, std::ofstream& out) {
   if (!set->dcSet) return;
-  set->dcSet->writeToElmer(out, set->icSet);
+  for (const auto& [id, body] : set->dcSet->getBodyConditions())
+    if (body && !body->hasElmerSection())
+      context.warn("the body condition \"" + CAETools::cleanName(body->name) + "\" (type " + std::to_string(int(body->type)) +
+                   ") is not written for Elmer");
+  set->dcSet->writeToElmer(out, set->icSet, &context.units);
   line(out, "");
 }
 
@@ -253,7 +258,7 @@ bool ElmerControl::write_materials(CAESet* set, std::ofstream& out) {
 }
 
 void ElmerControl::write_ics(CAESet* set, std::ofstream& out) {
-  if (set->icSet) set->icSet->writeToElmer(out);
+  if (set->icSet) set->icSet->writeToElmer(out, &context.units);
 }
 
 void ElmerControl::write_bcs(CAESet* set, std::ofstream& out) {

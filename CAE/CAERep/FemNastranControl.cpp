@@ -21,6 +21,7 @@
 #include <cmath>
 #include <map>
 #include <sstream>
+#include <tuple>
 
 namespace kvCAE {
 
@@ -69,16 +70,19 @@ FemNastranControl::MeshSets FemNastranControl::readMeshSets(const std::string& m
   std::ifstream in(meshPath);
   std::string raw, name;
   std::vector<std::string> card;
+  std::set<unsigned> grids;
+  // "G1 THRU G2" spans the grid points between them that exist, taken once the file is read.
+  std::vector<std::tuple<unsigned, unsigned, unsigned>> ranges;  // set, first (excluded), last
   auto finish = [&]() {
     if (name == "PLOAD4" && !card.empty() && isCount(card[0])) sets.pressures.insert(unsigned(std::stoul(card[0])));
     // SPC1  SID  C  G1 G2 ... or G1 THRU G2
     if (name == "SPC1" && card.size() >= 3 && isCount(card[0])) {
-      std::vector<unsigned>& nodes = sets.nodes[unsigned(std::stoul(card[0]))];
+      const unsigned sid = unsigned(std::stoul(card[0]));
+      std::vector<unsigned>& nodes = sets.nodes[sid];
       for (std::size_t k = 2; k < card.size(); ++k) {
         if (card[k].empty()) continue;
         if (card[k] == "THRU" && k + 1 < card.size() && !nodes.empty() && isCount(card[k + 1])) {
-          const unsigned last = unsigned(std::stoul(card[k + 1]));
-          for (unsigned n = nodes.back() + 1; n <= last && n > nodes.back(); ++n) nodes.push_back(n);
+          ranges.emplace_back(sid, nodes.back(), unsigned(std::stoul(card[k + 1])));
           ++k;
         } else if (isCount(card[k])) {
           nodes.push_back(unsigned(std::stoul(card[k])));
@@ -98,10 +102,25 @@ FemNastranControl::MeshSets FemNastranControl::readMeshSets(const std::string& m
     }
     if (inCard) finish();
     name = fieldName(raw);
+    if (name == "GRID" || name == "GRID*") {
+      // The id: the first data field, 16 columns wide in the large-field form.
+      std::string id;
+      if (raw.find(',') != std::string::npos) {
+        const std::vector<std::string> fields = dataFields(raw);
+        if (!fields.empty()) id = fields[0];
+      } else if (raw.size() > 8) {
+        id = trimmed(raw.substr(8, name == "GRID*" ? 16 : 8));
+      }
+      if (isCount(id)) grids.insert(unsigned(std::stoul(id)));
+    }
     inCard = name == "SPC1" || name == "PLOAD4";
     if (inCard) card = dataFields(raw);
   }
   if (inCard) finish();
+  for (const auto& [sid, first, last] : ranges) {
+    std::vector<unsigned>& nodes = sets.nodes[sid];
+    for (auto it = grids.upper_bound(first); it != grids.end() && *it <= last; ++it) nodes.push_back(*it);
+  }
   for (auto& [id, nodes] : sets.nodes) {
     std::sort(nodes.begin(), nodes.end());
     nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
@@ -178,18 +197,22 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
                           "static and transient studies");
   const ePhysicsType physics = set->getPhysicsType();
 
-  // Full fixed supports and zero displacements are the SPC1 sets of the mesh file, which fix
-  // every degree of freedom of a condition's nodes at 0. Partial or prescribed constraints and
+  // Fixed supports and zero displacements of all six degrees of freedom are the SPC1 sets of the
+  // mesh file, which fix every degree of freedom of a condition's nodes at 0. Partial or prescribed constraints and
   // temperatures are SPC1 and SPC cards of the deck's own constraint set, forces FORCE and MOMENT
   // cards of its load set; they are written on the nodes of the condition's group, which the
   // mesh file in the deck's folder lists (a force with node shares of its own needs none).
   const std::string meshName = kvMsh::MeshTools::getMeshFileNameByType(kvMsh::MeshFileNastran);
   const std::string folder = path.substr(0, path.find_last_of('/') + 1);
   const MeshSets mesh = readMeshSets(folder + meshName);
+  // The deck's own sets take ids above every condition key and every set of the mesh file (which
+  // may hold groups the case no longer has): a card of the mesh file under the same id would join them.
   unsigned largest = 0;
   if (set->bcSet)
     for (const auto& [key, bc] : set->bcSet->getBCs())
       if (bc) largest = std::max(largest, key);
+  if (!mesh.nodes.empty()) largest = std::max(largest, mesh.nodes.rbegin()->first);
+  if (!mesh.pressures.empty()) largest = std::max(largest, *mesh.pressures.rbegin());
   // The LOAD request names a LOAD card that adds the deck's forces (a set of their own) and the
   // mesh file's unit pressure sets, each scaled by its pressure.
   // (64 bits: an id past the largest key never wraps; one that does not fit a field is refused.)
@@ -248,7 +271,9 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
           }
           if (!finiteRow(row, 6)) return context.refuse("the constraint " + name + " is not a number");
           const bool fixed = bc->type == BC_FIXED_SUPPORT;
-          bool full = row->isImposed(0) && row->isImposed(1) && row->isImposed(2);
+          // The mesh file's set holds all six degrees of freedom: only a constraint of all six at 0.
+          bool full = true;
+          for (unsigned k = 0; full && k < 6; ++k) full = row->isImposed(k);
           for (std::size_t k = 0; full && !fixed && k < row->values.size(); ++k) full = row->values[k] == 0.0;
           if (full) {
             if (key == 0) return context.refuse("the constraint " + name + " has the id 0, which is no Nastran set id");
@@ -368,6 +393,12 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
     set->getEigenSettings(modes, tolerance, iterations);
     if (modes == 0) return context.refuse("the modal study asks for no modes");
   }
+  std::string params;
+  card({"PARAM", "POST", "0"}, params);
+  card({"PARAM", "PRTMAXIM", "YES"}, params);
+  // The METHOD request names this card: a deck without it has no eigenvalue method.
+  if (!card({"EIGRL", "1", "", "", std::to_string(modes), "0"}, params))
+    return context.refuse("the number of modes " + std::to_string(modes) + " does not fit a Nastran field");
 
   const std::string stamp = DeckRules::timeStamp();
   DeckFile file(path);
@@ -391,10 +422,6 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
   else structuralWriter->writeSubcase(1, spc, load, out);
   line(out, "BEGIN BULK");
   line(out, "$ Direct Text Input for Bulk Data");
-  std::string params;
-  card({"PARAM", "POST", "0"}, params);
-  card({"PARAM", "PRTMAXIM", "YES"}, params);
-  card({"EIGRL", "1", "", "", std::to_string(modes), "0"}, params);
   out << params << std::flush;
   line(out, "$ Constraint set: the mesh file's SPC1 sets and the deck's own");
   out << bulk << std::flush;

@@ -47,7 +47,8 @@ class FemNastranControl {
   /// continuation lines with a blank first field. False when a field does not fit.
   static bool card(const std::vector<std::string>& fields, std::string& text);
   /// What a Nastran mesh file defines for the conditions' groups: the node ids of its SPC1 sets
-  /// and the ids of its PLOAD4 (unit pressure) sets. Empty when the file cannot be read.
+  /// (a "THRU" range: the file's grid points in it) and the ids of its PLOAD4 (unit pressure)
+  /// sets. Empty when the file cannot be read.
   struct MeshSets {
     std::map<unsigned, std::vector<unsigned>> nodes;
     std::set<unsigned> pressures;

@@ -191,6 +191,93 @@ TEST(ApdlDeck, ForceOnARemotePointAndMalformedRows) {
   EXPECT_EQ(deckLines(a.commands(), {"F", "D"}), (std::vector<std::string>{"F,4,FX,5", "F,4,FZ,-3"}));
 }
 
+TEST(ApdlDeck, EachStepAppliesTheForcesOfItsConditionsAddedUp) {
+  // Each step deletes the forces of the step before and adds those of its conditions, so that a
+  // component that falls to 0 is gone and forces on shared nodes add up. A condition without a
+  // row in a step keeps its value of the step before.
+  Apdl a(ANALYSIS_STATIC, 3);
+  a.add(condition(8, BC_FORCE, "Pull", {true, true, true}, {{0, 50, 100}, {0, 0, 200}, {0, 0, 0}}));
+  CAEBC* remote = condition(5, BCType(12), "Twist", {true, true, true}, {{7, 0, 0}, {0, 0, 0}, {0, 0, 0}});
+  remote->remoteNodeId = 4;
+  a.add(remote);
+  a.add(condition(6, BC_NODAL_FORCE, "Each", {true, true, true}, {{1, 0, 0}, {1, 0, 0}, {0, 0, 0}}));
+  a.add(condition(3, BC_NODAL_FORCE, "Kept", {true, true, true}, {{0, 0, -2}}));  // step 1 only
+  ASSERT_TRUE(a.write()) << a.writer.error();
+  EXPECT_EQ(deckLines(a.commands(), {"TIME", "F", "FDELE", "FCUM", "SOLVE"}),
+            (std::vector<std::string>{"TIME,1", "FDELE,ALL,ALL", "FCUM,ADD", "F,ALL,FZ,-2", "F,4,MX,7", "F,ALL,FX,1",
+                                      "F,ALL,FY,50/KV_NN", "F,ALL,FZ,100/KV_NN", "SOLVE",
+                                      "TIME,2", "FDELE,ALL,ALL", "FCUM,ADD", "F,ALL,FZ,-2", "F,ALL,FX,1",
+                                      "F,ALL,FZ,200/KV_NN", "SOLVE",
+                                      "TIME,3", "FDELE,ALL,ALL", "FCUM,ADD", "F,ALL,FZ,-2", "SOLVE"}))
+      << a.deck();
+  // FDELE acts on the selected nodes: all of them.
+  const std::string deck = a.deck();
+  EXPECT_NE(deck.find("ALLSEL\nFDELE,ALL,ALL\n"), std::string::npos) << deck;
+}
+
+TEST(ApdlDeck, StudiesOtherThanStructuralAreRefused) {
+  // The deck carries structural commands only: a heat or field study would lose all its
+  // conditions, so it is refused and the previous deck stays.
+  for (ePhysicsType physics : {PHYSICS_THERMAL, PHYSICS_ELECTROMAGNETICS}) {
+    Apdl a(ANALYSIS_STATIC);
+    a.set->setPhysicsType(physics);
+    a.add(condition(3, BC_TEMPERATURE, "Hot", {true}, {{400}, {400}}));
+    writeFile(a.folder / "apdl_korvan.dat", "! previous deck\n");
+    EXPECT_FALSE(a.write()) << physics;
+    EXPECT_NE(a.writer.error().find("structural"), std::string::npos) << a.writer.error();
+    EXPECT_EQ(a.deck(), "! previous deck\n");
+  }
+}
+
+TEST(ApdlDeck, BodyLoadsTheDeckCannotCarryAreNamed) {
+  // ACEL is the one body load of the deck, and it acts on the whole model: a body force, a
+  // rotational velocity, and an acceleration scoped to some bodies are named in warnings.
+  Apdl a(ANALYSIS_STATIC, 1);
+  auto body = [&](unsigned id, BCType type, const char* name, std::vector<double> values, bool all) {
+    auto* b = new CAEBodyC(id);
+    b->setCombo(id, name, type, 3);
+    b->allBodies = all;
+    b->addStep(1, 1.0, std::vector<bool>(values.size(), true), values, kvGph::ConditionStepValue);
+    a.set->dcSet->add(id, b);
+  };
+  body(4, BC_BODY_FORCE, "Weight", {0, 0, -1}, true);
+  body(5, BC_ROTATIONAL_VELOCITY, "Spin", {10, 0, 0, 0, 0, 0, 1}, true);
+  body(6, BC_EARTH_GRAVITY, "Partial", {0, 0, -9.81}, false);
+  body(7, BC_EARTH_GRAVITY, "Everywhere", {0, 0, -9.81}, true);
+  ASSERT_TRUE(a.write()) << a.writer.error();
+  auto named = [&](const std::string& name) {
+    for (const std::string& w : a.writer.warnings())
+      if (w.find("\"" + name + "\"") != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(named("Weight"));
+  EXPECT_TRUE(named("Spin"));
+  EXPECT_TRUE(named("Partial"));
+  EXPECT_FALSE(named("Everywhere"));
+  EXPECT_EQ(deckLines(a.commands(), {"ACEL"}), (std::vector<std::string>{"ACEL,0,0,19.62"}));  // both act
+}
+
+TEST(ApdlDeck, AccelerationsOfAStepAddUpInOneAcel) {
+  // One ACEL holds the acceleration of the model: gravity and an acceleration act together. A
+  // condition without a row in a step keeps its value of the step before.
+  Apdl a(ANALYSIS_STATIC, 2);
+  auto* gravity = new CAEBodyC(4);
+  gravity->setCombo(4, "g", BC_EARTH_GRAVITY, 3);
+  gravity->allBodies = true;
+  gravity->addStep(1, 1.0, {true, true, true}, {0, 0, -9.81}, kvGph::ConditionStepValue);
+  a.set->dcSet->add(4u, gravity);
+  auto* braking = new CAEBodyC(5);
+  braking->setCombo(5, "brake", BC_BODY_ACCELERATION, 3);
+  braking->allBodies = true;
+  braking->addStep(1, 1.0, {true, true, true}, {2, 0, 0}, kvGph::ConditionStepValue);
+  braking->addStep(2, 2.0, {true, true, true}, {4, 0, 0}, kvGph::ConditionStepValue);
+  a.set->dcSet->add(5u, braking);
+  ASSERT_TRUE(a.write()) << a.writer.error();
+  EXPECT_EQ(deckLines(a.commands(), {"TIME", "ACEL"}),
+            (std::vector<std::string>{"TIME,1", "ACEL,-2,0,9.81", "TIME,2", "ACEL,-4,0,9.81"}))
+      << a.deck();
+}
+
 TEST(ApdlDeck, FailedWritesKeepThePreviousDeck) {
   const std::string before = "! previous deck\n";
   Apdl a(ANALYSIS_STATIC);

@@ -215,6 +215,7 @@ bool readApdl(const std::string& folder, const std::string& file, ApdlState& sta
       {"N", {"PREP7"}}, {"EN", {"PREP7"}}, {"ET", {"PREP7"}}, {"TYPE", {"PREP7"}}, {"MAT", {"PREP7"}},
       {"SECNUM", {"PREP7"}}, {"SECTYPE", {"PREP7"}}, {"SECDATA", {"PREP7"}},
       {"D", {"PREP7", "SOLU"}}, {"DDELE", {"PREP7", "SOLU"}}, {"F", {"PREP7", "SOLU"}}, {"SF", {"PREP7", "SOLU"}}, {"ACEL", {"PREP7", "SOLU"}},
+      {"FDELE", {"PREP7", "SOLU"}}, {"FCUM", {"PREP7", "SOLU"}},
       {"ANTYPE", {"SOLU"}}, {"NLGEOM", {"SOLU"}}, {"AUTOTS", {"SOLU"}}, {"TIME", {"SOLU"}}, {"NSUBST", {"SOLU"}},
       {"KBC", {"SOLU"}}, {"OUTRES", {"SOLU"}}, {"SOLVE", {"SOLU"}}, {"MODOPT", {"SOLU"}}, {"MXPAND", {"SOLU"}},
       {"SET", {"POST1"}}};
@@ -272,6 +273,11 @@ bool readApdl(const std::string& folder, const std::string& file, ApdlState& sta
       }
       if (!isNumber(v)) return fail("F: VALUE is not a number");
       if (!field(3).empty()) return fail("F: a value in VALUE2");
+    } else if (c.name == "FDELE") {
+      if (field(0) != "ALL" && !isNumber(field(0))) return fail("FDELE: the node is not ALL or a number");
+      if (field(1) != "ALL" && !forces.count(field(1))) return fail("FDELE: no force label");
+    } else if (c.name == "FCUM") {
+      if (!std::set<std::string>{"REPL", "ADD", "IGNO"}.count(field(0))) return fail("FCUM: not REPL, ADD or IGNO");
     } else if (c.name == "SF") {
       if (field(0) != "ALL" || field(1) != "PRES") return fail("SF: not ALL,PRES");
       if (!isNumber(field(2))) return fail("SF: VALUE is not a number");

@@ -3,6 +3,7 @@
 // previous input file when they cannot be written.
 
 #include "CAEBC.h"
+#include "CAEBodyC.h"
 #include "CAEEquation.h"
 #include "CAESolve.h"
 #include "CcxFixture.h"
@@ -217,6 +218,130 @@ TEST(ElmerInputFile, ABodyNamesTheSectionOfItsInitialCondition) {
   ASSERT_NE(initial, nullptr) << e.sif();
   EXPECT_EQ(initial->value("Temperature"), "350");
   EXPECT_EQ(initial->value("Name"), "\"warm\"");
+}
+
+TEST(ElmerInputFile, ABodyNamesTheConditionsScopedToItsPart) {
+  // Initial conditions and body conditions scoped to parts, or to all bodies, apply to those
+  // bodies: each body names the section of the first one that reaches it.
+  Elmer e(PHYSICS_THERMAL, ANALYSIS_STATIC);
+  auto* second = new CAEDC("Second", e.material.get());
+  second->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+  e.set->dcSet->add(4, second);
+  e.set->icSet->addIC(new CAEIC(5, BC_INITIAL_TEMPERATURE, "warm", false, {4}, {350}));
+  e.set->icSet->addIC(new CAEIC(6, BC_INITIAL_TEMPERATURE, "everywhere", true, {}, {300}));
+  auto* heat = new CAEBodyC(8);
+  heat->setCombo(8, "heat", BC_INTERNAL_HEAT_GENERATION, 0);
+  heat->setDoubleData({2.0});
+  heat->setPartIds({Part});
+  e.set->dcSet->add(8u, heat);
+  ASSERT_TRUE(e.write()) << e.writer.error();
+  const std::vector<SifSection> s = parsed(e.sif());
+  const SifSection* first = find(s, "Body 1");
+  const SifSection* other = find(s, "Body 2");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(other, nullptr);
+  ASSERT_EQ(first->value("Target Bodies"), std::to_string(Part));
+  ASSERT_EQ(other->value("Target Bodies"), "4");
+  auto initial = [&](const SifSection* body) {
+    const SifSection* ic = find(s, "Initial Condition " + body->value("Initial Condition"));
+    return ic ? ic->value("Temperature") : std::string("none");
+  };
+  EXPECT_EQ(initial(first), "300") << e.sif();
+  EXPECT_EQ(initial(other), "350") << e.sif();
+  ASSERT_TRUE(first->has("Body Force")) << e.sif();
+  EXPECT_EQ(find(s, "Body Force " + first->value("Body Force"))->value("Heat Source"), "2");
+  EXPECT_FALSE(other->has("Body Force"));
+}
+
+TEST(ElmerInputFile, ABodyForceGoesOutWithTheValuesOfLoadStep1) {
+  // The model gives a body force as step rows of force per volume, as to the other decks.
+  Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+  auto* weight = new CAEBodyC(8);
+  weight->setCombo(8, "weight", BC_BODY_FORCE, 3);
+  weight->allBodies = true;
+  weight->addStep(0, 0.0, {false, false, false}, {0, 0, 0}, kvGph::ConditionStepValue);
+  weight->addStep(1, 1.0, {true, true, true}, {0, 1.5, -76930}, kvGph::ConditionStepValue);
+  e.set->dcSet->add(8u, weight);
+  auto* empty = new CAEBodyC(9);  // no row of load step 1: no section
+  empty->setCombo(9, "none", BC_BODY_FORCE, 3);
+  empty->allBodies = true;
+  e.set->dcSet->add(9u, empty);
+  ASSERT_TRUE(e.write()) << e.writer.error();
+  const std::vector<SifSection> s = parsed(e.sif());
+  const SifSection* body = find(s, "Body 1");
+  ASSERT_NE(body, nullptr);
+  ASSERT_TRUE(body->has("Body Force")) << e.sif();
+  const SifSection* force = find(s, "Body Force " + body->value("Body Force"));
+  ASSERT_NE(force, nullptr) << e.sif();
+  EXPECT_EQ(force->value("Name"), "\"weight\"");
+  EXPECT_EQ(force->value("Stress Bodyforce 1"), "0");
+  EXPECT_EQ(force->value("Stress Bodyforce 2"), "1.5");
+  EXPECT_EQ(force->value("Stress Bodyforce 3"), "-76930");
+  EXPECT_EQ(find(s, "Body Force 2"), nullptr) << e.sif();
+
+  // A cm-g-s case holds dyn/cm^3; the SI deck N/m^3, ten times the number.
+  Elmer c(PHYSICS_STRUCTURAL, ANALYSIS_STATIC, 6);
+  auto* cgs = new CAEBodyC(8);
+  cgs->setCombo(8, "weight", BC_BODY_FORCE, 3);
+  cgs->allBodies = true;
+  cgs->addStep(1, 1.0, {true, true, true}, {0, 0, -7693}, kvGph::ConditionStepValue);
+  c.set->dcSet->add(8u, cgs);
+  ASSERT_TRUE(c.write()) << c.writer.error();
+  const std::vector<SifSection> cs = parsed(c.sif());
+  const SifSection* converted = find(cs, "Body Force 1");
+  ASSERT_NE(converted, nullptr) << c.sif();
+  EXPECT_EQ(converted->value("Stress Bodyforce 3"), "-76930") << c.sif();
+
+  // A body condition Elmer gets no section for (earth gravity here) is named in a warning.
+  Elmer g(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+  auto* gravity = new CAEBodyC(4);
+  gravity->setCombo(4, "Earth", BC_EARTH_GRAVITY, 3);
+  gravity->addStep(1, 1.0, {true, true, true}, {0, 0, -9.81}, kvGph::ConditionStepValue);
+  g.set->dcSet->add(4u, gravity);
+  ASSERT_TRUE(g.write()) << g.writer.error();
+  const std::vector<SifSection> gs = parsed(g.sif());
+  EXPECT_EQ(find(gs, "Body Force 1"), nullptr);
+  bool named = false;
+  for (const std::string& w : g.writer.warnings()) named = named || w.find("\"Earth\"") != std::string::npos;
+  EXPECT_TRUE(named);
+}
+
+TEST(ElmerInputFile, InitialConditionsInTheUnitsOfTheBoundaryConditions) {
+  // The case holds its values in its own units, temperatures in degrees Celsius for these
+  // systems; the input file holds the deck's units and kelvin, the initial conditions as the
+  // boundary conditions.
+  struct Case {
+    const char* what;
+    unsigned units;
+    ePhysicsType physics;
+    CAEIC* ic;
+    const char* key;
+    const char* value;
+  };
+  const std::vector<Case> table = {
+      {"temperature, mm-t-s case", 3, PHYSICS_THERMAL, new CAEIC(5, BC_INITIAL_TEMPERATURE, "T0", false, {Part}, {20}),
+       "Temperature", "293.15"},
+      {"temperature, SI case", 1, PHYSICS_THERMAL, new CAEIC(5, BC_INITIAL_TEMPERATURE, "T0", false, {Part}, {350}),
+       "Temperature", "350"},
+      {"velocity, cm-g-s case", 6, PHYSICS_STRUCTURAL,
+       new CAEIC(5, BC_INITIAL_VELOCITY, "v0", false, {Part}, {0, 250, 0}), "Velocity 2", "2.5"},
+      {"displacement, cm-g-s case", 6, PHYSICS_STRUCTURAL,
+       new CAEIC(5, BC_INITIAL_DISPLACEMENT, "u0", false, {Part}, {0, 0, -3}), "Displacement 3", "-0.03"},
+  };
+  for (const Case& c : table) {
+    Elmer e(c.physics, ANALYSIS_STATIC, c.units);
+    e.set->icSet->addIC(c.ic);
+    e.set->dcSet->getDCs().at(Part)->initialConditionIds = {5};
+    if (c.physics == PHYSICS_THERMAL) e.add(condition(7, BC_TEMPERATURE, "hot", {true}, {c.units == 1 ? 353.15 : 80.0}));
+    ASSERT_TRUE(e.write()) << c.what << ": " << e.writer.error();
+    const std::vector<SifSection> s = parsed(e.sif());
+    const SifSection* initial = find(s, "Initial Condition 1");
+    ASSERT_NE(initial, nullptr) << c.what << "\n" << e.sif();
+    EXPECT_EQ(initial->value(c.key), c.value) << c.what;
+    if (c.physics == PHYSICS_THERMAL) {
+      EXPECT_EQ(find(s, "Boundary Condition 1")->value("Temperature"), "353.15") << c.what;
+    }
+  }
 }
 
 TEST(ElmerInputFile, RefusalsKeepThePreviousFile) {

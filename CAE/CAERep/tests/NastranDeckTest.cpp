@@ -271,6 +271,76 @@ TEST(NastranDeck, PartialAndPrescribedConstraintsAndForcesOnTheMeshNodes) {
   EXPECT_EQ(t.deck(), before);
 }
 
+TEST(NastranDeck, AConstraintOfTheTranslationsLeavesTheRotationsFree) {
+  // The mesh file's set of a group holds all six degrees of freedom of its nodes; a constraint
+  // that leaves the rotations free (a pinned shell edge) holds the translations alone.
+  Nastran d(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+  writeNastranBar(d.folder, 1);  // Base: nodes 1 to 4, Top: 5 to 8, Corner: 1
+  const std::vector<bool> translations{true, true, true, false, false, false};
+  d.set->bcSet->addBC(condition(Base, BC_FIXED_SUPPORT, "Pinned", translations, std::vector<double>(6, 0)));
+  d.set->bcSet->addBC(condition(Top, BC_DISPLACEMENT, "Held", translations, std::vector<double>(6, 0)));
+  d.set->bcSet->addBC(condition(Corner, BC_FIXED_SUPPORT, "Clamped", std::vector<bool>(6, true), std::vector<double>(6, 0)));
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  const deckSyntax::NastranDeck deck = d.parsed();
+  // The largest key is 14: the SPCADD is 15, the deck's own constraint set 16.
+  EXPECT_EQ(cards(deck, "SPCADD"), (std::vector<std::vector<std::string>>{{"15", "14", "16"}}));
+  std::vector<std::vector<std::string>> mine;
+  for (const auto& c : cards(deck, "SPC1"))
+    if (c[0] == "16") mine.push_back(c);
+  EXPECT_EQ(mine, (std::vector<std::vector<std::string>>{{"16", "123", "1", "2", "3", "4"},
+                                                         {"16", "123", "5", "6", "7", "8"}}));
+}
+
+TEST(NastranDeck, TheDecksOwnSetsStandAboveTheMeshFilesSets) {
+  // A mesh file may hold sets of groups the case no longer has: the deck's own constraint, load
+  // and force sets take ids above those too, so that no card of the mesh file joins them.
+  Nastran d(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+  writeNastranBar(d.folder, 1);  // Base: nodes 1 to 4, Top: 5 to 8, Corner: 1
+  std::string text = readFile(d.folder / "nastran_korvan.bdf");
+  text.insert(text.find("$ Referenced Coordinate Frames"),
+              "SPC1          16  123456       5       6       7       8\n"
+              "PLOAD4        15       1      1.                               1       3\n");
+  writeFile(d.folder / "nastran_korvan.bdf", text);
+  d.set->bcSet->addBC(condition(Base, BC_DISPLACEMENT, "Lift", {false, false, true, false, false, false}, {0, 0, 0.5, 0, 0, 0}));
+  d.set->bcSet->addBC(condition(Corner, BC_FORCE, "Pull", {true, true, true}, {0, 0, 10}));
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  const deckSyntax::NastranDeck deck = d.parsed();
+  // The largest id is the mesh file's 16: the SPCADD and LOAD card are 17, the own sets 18.
+  EXPECT_EQ(cards(deck, "SPCADD"), (std::vector<std::vector<std::string>>{{"17", "18"}}));
+  EXPECT_EQ(deck.spc.at(1), 17u);
+  EXPECT_EQ(deck.load.at(1), 17u);
+  EXPECT_EQ(cards(deck, "LOAD"), (std::vector<std::vector<std::string>>{{"17", "1.", "1.", "18"}}));
+  EXPECT_EQ(cards(deck, "FORCE"), (std::vector<std::vector<std::string>>{{"18", "1", "0", "1.", "0.", "0.", "10."}}));
+  for (const auto& c : cards(deck, "SPC1")) EXPECT_NE(c[0], "18") << c[1];
+  EXPECT_EQ(cards(deck, "SPC").size(), 2u);
+  for (const auto& c : cards(deck, "SPC")) EXPECT_EQ(c[0], "18");
+}
+
+TEST(NastranDeck, ARangeOfAMeshFileSetTakesTheGridPointsItSpans) {
+  // "G1 THRU G2" of an SPC1 card spans the grid points between them that exist: loads and
+  // constraints on the group go on those, however wide the range.
+  for (const char* range : {"       5    THRU      12", "       1    THRU99999999"}) {
+    Nastran d(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    writeNastranBar(d.folder, 1);  // grid points 1 to 8
+    std::string text = readFile(d.folder / "nastran_korvan.bdf");
+    text.insert(text.find("$ Referenced Coordinate Frames"), std::string("SPC1          20  123456") + range + "\n");
+    writeFile(d.folder / "nastran_korvan.bdf", text);
+    d.set->bcSet->addBC(condition(20, BC_FORCE, "Pull", {true, true, true}, {0, 0, 40}));
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    const deckSyntax::NastranDeck deck = d.parsed();
+    std::set<std::string> grids;
+    for (const auto& c : cards(deck, "GRID")) grids.insert(c[0]);
+    ASSERT_EQ(grids.size(), 8u);
+    const std::vector<std::vector<std::string>> forces = cards(deck, "FORCE");
+    const bool all = std::string(range).find("99999999") != std::string::npos;
+    EXPECT_EQ(forces.size(), all ? 8u : 4u) << range;
+    for (const auto& f : forces) {
+      EXPECT_TRUE(grids.count(f[1])) << "FORCE on the grid point " << f[1] << ", which the mesh file does not define";
+      EXPECT_EQ(f[6], all ? "5." : "10.") << range;
+    }
+  }
+}
+
 TEST(NastranDeck, CompleteDecksAndSolutionNumbers) {
   struct Case {
     ePhysicsType physics;
@@ -323,6 +393,20 @@ TEST(NastranDeck, BulkCardsInSmallFields) {
     EXPECT_FALSE(d.write()) << key;
     EXPECT_NE(d.writer.error().find("does not fit"), std::string::npos) << d.writer.error();
     EXPECT_EQ(d.deck(), "old\n");
+  }
+  // So is a number of modes that does not fit the EIGRL card, which METHOD names; eight digits fit.
+  for (unsigned modes : {123456789u, 99999999u}) {
+    Nastran d(PHYSICS_STRUCTURAL, ANALYSIS_MODAL);
+    d.set->solvePart->modeCount = modes;
+    writeFile(d.folder / "bar.dat", "old\n");
+    if (modes > 99999999u) {
+      EXPECT_FALSE(d.write()) << modes;
+      EXPECT_NE(d.writer.error().find("does not fit"), std::string::npos) << d.writer.error();
+      EXPECT_EQ(d.deck(), "old\n");
+    } else {
+      ASSERT_TRUE(d.write()) << d.writer.error();
+      EXPECT_NE(d.deck().find("\nEIGRL   1                       999999990\n"), std::string::npos) << d.deck();
+    }
   }
 }
 
