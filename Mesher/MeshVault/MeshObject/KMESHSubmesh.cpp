@@ -462,6 +462,9 @@ bool KMESHSubmesh::doMeshing() {
     if (meshing_error->code == COMPERR_OK) meshing_error->code = COMPERR_ALGO_FAILED;
     domeshing_status = DOMESHING_FAILED;
   }
+  // The scheme's own error, evaluated as a failure, fails the step even when the run returned
+  // true: the step reports it and its record stays to tell why.
+  if (ok && domeshing_status == DOMESHING_FAILED) ok = false;
   if (ok) meshing_error.reset();
   const std::vector<KMESHSubmesh*> ps = get_parents();
   for (KMESHSubmesh* p : ps) p->calculate_status_engine(EVENT_SUBMESH_MESHED);

@@ -245,7 +245,9 @@ MeshManifoldBody::TIdSet referenceRegion(MeshManifoldBody& body, bool sole,
   body.dwell_border(boundary, list, linkFaces, nonManifold, face);
   for (bool grew = true; grew && !boundary.empty();) {
     grew = false;
-    for (auto it = list.begin(); it != list.end() && !grew; ++it) {
+    // A growth may take the current link off the list: the pass then ends before the iterator
+    // moves on, and the next pass starts from the beginning.
+    for (auto it = list.begin(); it != list.end(); ++it) {
       const Couple link = *it;
       if (!tried.insert(link).second || (sole && nonManifold.count(link))) continue;
       std::vector<const KMDataFace*> around, kept;
@@ -266,6 +268,7 @@ MeshManifoldBody::TIdSet referenceRegion(MeshManifoldBody& body, bool sole,
         body.dwell_border(boundary, list, linkFaces, nonManifold, f);
         grew = true;
       }
+      if (grew) break;
     }
   }
   return region;

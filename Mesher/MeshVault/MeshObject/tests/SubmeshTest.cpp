@@ -191,6 +191,17 @@ TEST_F(SubmeshFixture, MeshingStepOutcomes) {
          return true;
        },
        true, 0, ""},
+      {"scheme warning after an event",
+       [e](KMESHMesh& m, const TopoDS_Shape& s) {
+         // The scheme's own error fails the step although the run returned true: its record
+         // stays, to tell why the sub-mesh failed.
+         m.get_submesh(s)->calculate_status_engine(S::EVENT_RESERVED_3);
+         KMESHDataMesh* dm = m.get_data_mesh();
+         dm->set_node_to_edge(dm->add_node(0, 0, 0.5), dm->get_index_by_shape(s), 0.5);
+         e->error(COMPERR_WARNING, "coarse");
+         return true;
+       },
+       false, COMPERR_WARNING, "coarse"},
   };
   // Vertices meshed, so that the edge may run.
   for (int v = 1; v <= 8; ++v) sm(sub(TopAbs_VERTEX, v))->calculate_status_engine(S::EVENT_DOMESHING);
