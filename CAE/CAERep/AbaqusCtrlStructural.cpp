@@ -357,7 +357,7 @@ void AbaqusCtrlStructural::writeBodyForce(unsigned id, bool transient, BCEntry* 
   // A card without data lines is no card: the keyword comes only with a component.
   std::vector<std::string> data;
   for (unsigned i = 0; i < 3; ++i)
-    if (row->isImposed(i) && i < row->values.size()) data.push_back(" " + setName(id) + ", " + labels[i] + ", " + number(row->values[i]));
+    if (row->isImposed(i) && i < row->values.size()) data.push_back(" " + setName(id) + ", " + labels[i] + ", " + number(ctx->units.forcePerVolume(row->values[i])));
   if (data.empty()) return;
   line(out, "!DLOAD, GRPID=" + std::to_string(id));
   for (const std::string& d : data) line(out, d);

@@ -216,11 +216,8 @@ bool CAEBodyC::writeToElmer(unsigned number, std::ofstream& deck, const DeckUnit
     std::vector<double> force = doubleData;
     if (force.empty()) {
       elmerBodyForceRow(*this, force);
-      // Force per volume: the deck's force over the cube of its length.
-      if (units) {
-        const double length = units->value(kvUnit::kvqLength, 1.0);
-        for (double& f : force) f = units->value(kvUnit::kvqForce, f) / (length * length * length);
-      }
+      if (units)
+        for (double& f : force) f = units->forcePerVolume(f);
     }
     for (int i = 0; i < 3; ++i) deck << "  Stress Bodyforce " << i + 1 << " = " << force[i] << "\n" << std::flush;
   }

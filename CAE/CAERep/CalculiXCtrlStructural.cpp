@@ -158,7 +158,7 @@ bool CalculiXCtrlStructural::writeBodyForce(unsigned id, unsigned step, CAEBodyC
     if (row->values[i] == 0.0) continue;
     if (!keyword) line(out, _AbaSpaces + "*Dload");
     keyword = true;
-    const double v = ctx->units.value(kvUnit::kvqForceIntensity, row->values[i]);
+    const double v = ctx->units.forcePerVolume(row->values[i]);
     line(out, _AbaSpaces + target + ", " + labels[i] + ", " + number(v));
   }
   return true;

@@ -40,6 +40,13 @@ double DeckUnitSystem::value(kvUnit::kvQuantity quantity, double v) const {
   return kvMat::DeckUnits::convert(quantity, v, fromUnit, deckSystem);
 }
 
+double DeckUnitSystem::forcePerVolume(double v) const {
+  // The units library has no quantity of force per volume: the force's factor over the cube of
+  // the length's.
+  const double length = value(kvUnit::kvqLength, 1.0);
+  return value(kvUnit::kvqForce, v) / (length * length * length);
+}
+
 double DeckUnitSystem::temperature(double v) const {
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
   if (!hub) return v;

@@ -34,6 +34,8 @@ class DeckUnitSystem {
 
   /// A value of the quantity, given in the case's units, in deck units.
   double value(kvUnit::kvQuantity quantity, double v) const;
+  /// A force per volume (a body force), given in the case's units of force and length, in deck units.
+  double forcePerVolume(double v) const;
   /// An absolute temperature of the case in kelvin.
   double temperature(double v) const;
   /// The Stefan-Boltzmann constant in deck units (power per area and K^4).

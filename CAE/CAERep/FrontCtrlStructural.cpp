@@ -336,7 +336,7 @@ bool FrontCtrlStructural::writeBodyForce(unsigned id, bool transient, CAEBodyC* 
     line(out, "!DLOAD, GRPID=" + std::to_string(g));
     for (unsigned k = 0; k < 3; ++k)
       if (row->values[k] != 0.0)
-        line(out, " " + target + ", " + labels[k] + ", " + number(ctx->units.value(kvUnit::kvqForceIntensity, row->values[k])));
+        line(out, " " + target + ", " + labels[k] + ", " + number(ctx->units.forcePerVolume(row->values[k])));
     groups[s].push_back(g);
   }
   return true;

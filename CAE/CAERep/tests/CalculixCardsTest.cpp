@@ -1,11 +1,13 @@
 // The CalculiX card writers and the deck frame, read as text: each card's edge cases as a table.
 
+#include "AbaqusCtrlStructural.h"
 #include "CAESet.h"
 #include "CalculiXControl.h"
 #include "CalculiXCtrlCFD.h"
 #include "CalculiXCtrlStructural.h"
 #include "CalculiXCtrlThermal.h"
 #include "CcxFixture.h"
+#include "FrontCtrlStructural.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +166,44 @@ TEST(CalculixCards, BodiesAndInitialConditionsInDeckUnits) {
   EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeICAcceleration(PHYSICS_STRUCTURAL, &acceleration, o); }, &ok), "");
   EXPECT_FALSE(ok);
   EXPECT_NE(ctx.error.find("initial acceleration"), std::string::npos);
+}
+
+TEST(CalculixCards, BodyForcesGoOutAsForcePerVolumeInDeckUnits) {
+  // A body force is a force per volume in the case's units: a cm-g-s case's -7693 dyn/cm^3 is
+  // -76930 N/m^3 in the SI deck; a millimetre case's N/mm^3 stay as they are. The CalculiX deck
+  // and both FrontISTR writers take the same number.
+  struct Case {
+    unsigned system;
+    std::string value;
+  };
+  for (const Case& c : {Case{6, "-76930"}, Case{3, "-7693"}, Case{1, "-7693"}}) {
+    SCOPED_TRACE(c.system);
+    CcxDeckContext ctx = context(c.system);
+    CAEBodyC force(6);
+    force.setCombo(6, "weight", BC_BODY_FORCE, 0);
+    force.allBodies = true;
+    force.addStep(0, 0.0, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+    force.addStep(1, 1.0, {0.0, 0.0, -7693.0}, kvGph::ConditionStepValue);
+    CalculiXCtrlStructural ccx;
+    ccx.setContext(&ctx);
+    EXPECT_EQ(cards([&](std::ofstream& o) { return ccx.writeBodyForce(6, 1, &force, o); }),
+              "    *Dload\n    Eall, BZ, " + c.value + "\n");
+    FrontCtrlStructural fstr;
+    fstr.setContext(&ctx);
+    GroupMap groups;
+    EXPECT_EQ(cards([&](std::ofstream& o) { return fstr.writeBodyForce(6, false, &force, o, groups); }),
+              "!DLOAD, GRPID=6001\n ALL, BZ, " + c.value + "\n");
+    AbaqusCtrlStructural aba;
+    aba.setContext(&ctx);
+    std::vector<unsigned> loads;
+    BCEntry row(1.0, {false, false, true}, {0.0, 0.0, -7693.0}, kvGph::ConditionStepValue);
+    EXPECT_EQ(cards([&](std::ofstream& o) {
+                aba.writeBodyForce(6, false, &row, o, loads);
+                return true;
+              }),
+              "!DLOAD, GRPID=6\n ID_6, BZ, " + c.value + "\n");
+    EXPECT_FALSE(ctx.failed()) << ctx.error;
+  }
 }
 
 TEST(CalculixCards, Thermal) {
