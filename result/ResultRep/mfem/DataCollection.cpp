@@ -23,6 +23,26 @@ bool writeAtomically(const std::string& path, const std::string& text) {
          f.commit();
 }
 
+// The text as an XML attribute value between double quotes.
+std::string xmlAttribute(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      case '\t': out += "&#9;"; break;
+      case '\n': out += "&#10;"; break;
+      case '\r': out += "&#13;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
 std::string padded(int v, int width) {
   std::ostringstream os;
   os << std::setw(width) << std::setfill('0') << v;
@@ -76,7 +96,7 @@ bool ParaViewDataCollection::Save() {
     unsigned count = 0;
     field->get_values(&values, count);
     const int nc = field->components() > 0 ? field->components() : 1;
-    vtu << "<DataArray type=\"Float64\" Name=\"" << name << "\" NumberOfComponents=\"" << nc
+    vtu << "<DataArray type=\"Float64\" Name=\"" << xmlAttribute(name) << "\" NumberOfComponents=\"" << nc
         << "\" format=\"" << fmt << "\" RangeMin=\"" << field->range().first << "\" RangeMax=\""
         << field->range().second << "\">\n";
     std::vector<char> buf;
@@ -109,7 +129,7 @@ bool ParaViewDataCollection::Save() {
        << "      <PDataArray type=\"UInt8\" Name=\"types\" NumberOfComponents=\"1\" format=\"" << fmt << "\"/>\n"
        << "    </PCells>\n    <PPointData>\n";
   for (const auto& [name, field] : mFields)
-    pvtu << "      <PDataArray type=\"Float64\" Name=\"" << name << "\" NumberOfComponents=\""
+    pvtu << "      <PDataArray type=\"Float64\" Name=\"" << xmlAttribute(name) << "\" NumberOfComponents=\""
          << (field->components() > 0 ? field->components() : 1) << "\" format=\"" << fmt << "\"/>\n";
   pvtu << "    </PPointData>\n    <PCellData>\n      <PDataArray type=\"Int32\" Name=\"element_id\" "
           "NumberOfComponents=\"1\" format=\""
