@@ -235,7 +235,8 @@ TEST(HubExport, CollectionsOfEveryFormatAndAnyFieldNameReadBack) {
     mfem::VTKFormat format;
     const char* folder;
   } cases[] = {{mfem::VTKFormat::ASCII, "dcascii"},
-               {mfem::VTKFormat::BINARY, "dcbinary"}};
+               {mfem::VTKFormat::BINARY, "dcbinary"},
+               {mfem::VTKFormat::BINARY32, "dcbinary32"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folder);
     const auto dir = kvRstTest::scratch(c.folder);

@@ -78,6 +78,8 @@ bool ParaViewDataCollection::Save() {
   }
   const bool ascii = mFormat == VTKFormat::ASCII;
   const char* fmt = VTKFormatAttribute(mFormat);
+  // The type the reals are written as: 32-bit binary output writes them as floats.
+  const char* real = mFormat == VTKFormat::BINARY32 ? "Float32" : "Float64";
   // The piece.
   std::ostringstream vtu;
   vtu.imbue(std::locale::classic());
@@ -96,7 +98,7 @@ bool ParaViewDataCollection::Save() {
     unsigned count = 0;
     field->get_values(&values, count);
     const int nc = field->components() > 0 ? field->components() : 1;
-    vtu << "<DataArray type=\"Float64\" Name=\"" << xmlAttribute(name) << "\" NumberOfComponents=\"" << nc
+    vtu << "<DataArray type=\"" << real << "\" Name=\"" << xmlAttribute(name) << "\" NumberOfComponents=\"" << nc
         << "\" format=\"" << fmt << "\" RangeMin=\"" << field->range().first << "\" RangeMax=\""
         << field->range().second << "\">\n";
     std::vector<char> buf;
@@ -122,14 +124,14 @@ bool ParaViewDataCollection::Save() {
   std::ostringstream pvtu;
   pvtu << "<?xml version=\"1.0\"?>\n<VTKFile type=\"PUnstructuredGrid\" version =\"0.1\" "
           "byte_order=\"LittleEndian\">\n  <PUnstructuredGrid GhostLevel=\"0\">\n"
-       << "    <PPoints>\n      <PDataArray type=\"Float64\" Name=\"Points\" NumberOfComponents=\"3\" format=\""
+       << "    <PPoints>\n      <PDataArray type=\"" << real << "\" Name=\"Points\" NumberOfComponents=\"3\" format=\""
        << fmt << "\"/>\n    </PPoints>\n    <PCells>\n"
        << "      <PDataArray type=\"Int32\" Name=\"connectivity\" NumberOfComponents=\"1\" format=\"" << fmt << "\"/>\n"
        << "      <PDataArray type=\"Int32\" Name=\"offsets\" NumberOfComponents=\"1\" format=\"" << fmt << "\"/>\n"
        << "      <PDataArray type=\"UInt8\" Name=\"types\" NumberOfComponents=\"1\" format=\"" << fmt << "\"/>\n"
        << "    </PCells>\n    <PPointData>\n";
   for (const auto& [name, field] : mFields)
-    pvtu << "      <PDataArray type=\"Float64\" Name=\"" << xmlAttribute(name) << "\" NumberOfComponents=\""
+    pvtu << "      <PDataArray type=\"" << real << "\" Name=\"" << xmlAttribute(name) << "\" NumberOfComponents=\""
          << (field->components() > 0 ? field->components() : 1) << "\" format=\"" << fmt << "\"/>\n";
   pvtu << "    </PPointData>\n    <PCellData>\n      <PDataArray type=\"Int32\" Name=\"element_id\" "
           "NumberOfComponents=\"1\" format=\""
