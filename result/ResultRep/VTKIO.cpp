@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <unistd.h>
 
+#include <vtkAbstractArray.h>
 #include <vtkCellData.h>
 #include <vtkDataSetWriter.h>
 #include <vtkDoubleArray.h>
@@ -51,6 +52,72 @@ std::string temporaryBeside(const std::string& path, const char* extension) {
   const auto dir = p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
   return (dir / ("." + p.stem().string() + ".tmp" + std::to_string(::getpid()) + extension)).string();
 }
+
+// The text as an XML attribute value between double quotes.
+std::string xmlAttribute(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      case '\t': out += "&#9;"; break;
+      case '\n': out += "&#10;"; break;
+      case '\r': out += "&#13;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// Whether VTK's XML writers write array names as XML attribute text themselves; some versions
+// copy them verbatim, and a name holding a quote, '<' or '&' then breaks the file.
+bool xmlWriterEscapesNames() {
+  static const bool escapes = [] {
+    auto grid = vtkSmartPointer<vtkUnstructuredGrid>::New();
+    auto a = vtkSmartPointer<vtkDoubleArray>::New();
+    a->SetName("&");
+    grid->GetPointData()->AddArray(a);
+    auto w = vtkSmartPointer<vtkXMLUnstructuredGridWriter>::New();
+    w->SetDataModeToAscii();
+    w->SetCompressorTypeToNone();
+    w->WriteToOutputStringOn();
+    w->SetInputData(grid);
+    w->Write();
+    return w->GetOutputString().find("Name=\"&amp;\"") != std::string::npos;
+  }();
+  return escapes;
+}
+
+// Gives the grid's point and cell arrays XML attribute text as names while an XML writer
+// writes it, where VTK would copy them verbatim, and their own names back afterwards.
+class XmlNames {
+ public:
+  explicit XmlNames(vtkUnstructuredGrid* grid) {
+    if (xmlWriterEscapesNames()) return;
+    for (vtkFieldData* data : {static_cast<vtkFieldData*>(grid->GetPointData()),
+                               static_cast<vtkFieldData*>(grid->GetCellData())})
+      for (int i = 0; i < data->GetNumberOfArrays(); ++i) {
+        vtkAbstractArray* a = data->GetAbstractArray(i);
+        if (!a || !a->GetName()) continue;
+        const std::string name = a->GetName();
+        const std::string text = xmlAttribute(name);
+        if (text == name) continue;
+        mRenamed.emplace_back(a, name);
+        a->SetName(text.c_str());
+      }
+  }
+  ~XmlNames() {
+    for (auto& [a, name] : mRenamed) a->SetName(name.c_str());
+  }
+  XmlNames(const XmlNames&) = delete;
+  XmlNames& operator=(const XmlNames&) = delete;
+
+ private:
+  std::vector<std::pair<vtkAbstractArray*, std::string>> mRenamed;
+};
 
 }  // namespace
 
@@ -190,7 +257,12 @@ void VTKIO::write_nodal_vtu(const std::string& path, const std::vector<std::stri
   }
   w->SetInputData(mGrid);
   w->SetFileName(tmp.c_str());
-  if (w->Write() != 1 || std::rename(tmp.c_str(), path.c_str()) != 0) {
+  bool written;
+  {
+    const XmlNames xmlNames(mGrid);
+    written = w->Write() == 1;
+  }
+  if (!written || std::rename(tmp.c_str(), path.c_str()) != 0) {
     std::remove(tmp.c_str());
     throw std::runtime_error("Cannot write the VTU file " + path + ".");
   }
@@ -208,7 +280,12 @@ void VTKIO::write_nodal_pvtu(const std::string& path, const std::vector<std::str
   w->SetFileName(path.c_str());
   w->SetDataModeToAscii();
   if (mCompression) w->SetCompressorTypeToZLib();
-  if (w->Write() != 1) throw std::runtime_error("Cannot write the PVTU file " + path + ".");
+  bool written;
+  {
+    const XmlNames xmlNames(mGrid);
+    written = w->Write() == 1;
+  }
+  if (!written) throw std::runtime_error("Cannot write the PVTU file " + path + ".");
 }
 
 }  // namespace kvRst

@@ -9,6 +9,9 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include <vtkPointData.h>
+#include <vtkUnstructuredGrid.h>
+
 #include "FEDisplayMesh.h"
 #include "ResultDataSet.h"
 #include "TecplotIO.h"
@@ -171,4 +174,30 @@ TEST(ResultExport, TecplotAndPlainText) {
   ASSERT_TRUE(txt.write(q(dir / "p.txt"), &names, &set));
   EXPECT_EQ(kvRstTest::readFile(dir / "p.txt"), "V\n1 3\n1 2 3 \nX\n0 0\n\n");
   EXPECT_FALSE(txt.write(q(dir / "no" / "p.txt"), &names, &set));
+}
+
+// Names holding XML's own characters, or blanks, read back as they were from every VTK file.
+TEST(ResultExport, VtkFilesKeepNamesWithAnyCharacters) {
+  const auto dir = kvRstTest::scratch("exportnames");
+  std::unique_ptr<kvMsh::FEDisplayMesh> mesh(mixedMesh());
+  ResultDataSet set(1);
+  const std::vector<std::string> names{"p \"a\" <b> & 'c'", "U V"};
+  for (std::size_t k = 0; k < names.size(); ++k) set.add(names[k], std::vector<double>(25, 1.0 + static_cast<double>(k)), 1);
+  VTKIO io;
+  io.write_nodal_vtk((dir / "r.vtk").string(), names, mesh.get(), &set);
+  io.write_nodal_vtu((dir / "r.vtu").string(), names, mesh.get(), &set);
+  io.write_nodal_pvtu((dir / "r.pvtu").string(), names, mesh.get(), &set);
+  // The grid the writer keeps holds the names as given.
+  EXPECT_NE(io.get_vtk_grid()->GetPointData()->GetArray(names[0].c_str()), nullptr);
+  const QJsonObject all = readBack({dir / "r.vtk", dir / "r.vtu", dir / "r.pvtu"});
+  for (const char* file : {"r.vtk", "r.vtu", "r.pvtu"}) {
+    SCOPED_TRACE(file);
+    const QJsonObject o = all[q(dir / file)].toObject();
+    EXPECT_EQ(o["cells"].toArray().size(), 4);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      const QJsonArray a = o["arrays"].toObject()[QString::fromStdString(names[k])].toArray();
+      ASSERT_EQ(a.size(), 25) << names[k];
+      EXPECT_EQ(a[24].toDouble(), 1.0 + static_cast<double>(k));
+    }
+  }
 }
