@@ -261,3 +261,29 @@ TEST(HubExport, CollectionsOfEveryFormatAndAnyFieldNameReadBack) {
     }
   }
 }
+
+// A field with fewer values than the mesh has nodes would make a piece no reader takes: the save
+// fails and says so, and the files of the cycle saved before stay as they were.
+TEST(HubExport, CollectionRefusesShortFields) {
+  std::unique_ptr<kvMsh::FEDisplayMesh> mesh(twoHexes());
+  std::vector<double> u(36, 2.0);
+  kvGridFunction whole(u.data(), 36, 3, {2, 2});
+  kvGridFunction shortVectors(u.data(), 35, 3, {2, 2});
+  kvGridFunction shortScalars(u.data(), 11, 1, {2, 2});
+  const auto dir = kvRstTest::scratch("dcshort");
+  mfem::ParaViewDataCollection dc("run", mesh.get());
+  dc.SetPrefixPath(dir.string());
+  dc.RegisterField("E", &whole);
+  dc.SetCycle(1);
+  ASSERT_TRUE(dc.Save());
+  const auto piece = dir / "run" / "Cycle000001" / "proc000000.vtu";
+  const std::string before = kvRstTest::readFile(piece);
+  for (kvGridFunction* bad : {&shortVectors, &shortScalars}) {
+    dc.RegisterField("E", bad);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(dc.Save());
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("E"), std::string::npos);
+    EXPECT_TRUE(dc.Error());
+    EXPECT_EQ(kvRstTest::readFile(piece), before);
+  }
+}

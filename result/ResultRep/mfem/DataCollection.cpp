@@ -68,6 +68,20 @@ void DataCollection::DeleteAll() {
 bool ParaViewDataCollection::Save() {
   if (!mMesh) return false;
   const std::string root = mPrefix + mName;
+  // Every field needs a value per component of every node, or no reader takes the piece.
+  const std::size_t nodes = mMesh->getNodes().size();
+  for (const auto& [name, field] : mFields) {
+    const double* values = nullptr;
+    unsigned count = 0;
+    field->get_values(&values, count);
+    const std::size_t nc = field->components() > 0 ? static_cast<std::size_t>(field->components()) : 1;
+    if (count < nodes * nc) {
+      std::cout << "Error: the field " << name << " holds " << count << " values for " << nodes
+                << " nodes of " << nc << " components; " << root << " is not written." << std::endl;
+      mError = true;
+      return false;
+    }
+  }
   const std::string cycleDir = "Cycle" + padded(mCycle, 6);
   std::error_code ec;
   std::filesystem::create_directories(root + "/" + cycleDir, ec);
