@@ -165,16 +165,27 @@ void VTKIO::cells_to_vtk(const kvMsh::FEDisplayMesh* mesh) {
     const auto it = writing.find(kind);
     const auto shape = shapeOfMsh(kind);
     const auto nodes = e->getNodes();
-    if (it != writing.end() && shape != KMDataNodeOrder::NoShape &&
+    // For each VTK node of the cell, the element node it is.
+    std::vector<std::size_t> order;
+    if (shape != KMDataNodeOrder::NoShape &&
         nodes.size() >= static_cast<std::size_t>(KMDataNodeOrder::node_count(shape))) {
       // The display mesh's gmsh order to VTK's, through the data mesh's order.
       const auto& toVtk = KMDataNodeOrder::to_file(KMDataNodeOrder::Vtk, shape);
       const auto& fromGmsh = KMDataNodeOrder::from_file(KMDataNodeOrder::Gmsh, shape);
       const std::size_t n = static_cast<std::size_t>(KMDataNodeOrder::node_count(shape));
+      if (!toVtk.empty() && !fromGmsh.empty())
+        for (std::size_t k = 0; k < n; ++k)
+          order.push_back(static_cast<std::size_t>(fromGmsh[static_cast<std::size_t>(toVtk[k])]));
+    } else if (kind == 10 && nodes.size() >= 9) {
+      // Gmsh's 9-node quadrangle (corners, edge middles from edge 0-1 on, centre) is VTK's
+      // biquadratic quad node for node.
+      for (std::size_t k = 0; k < 9; ++k) order.push_back(k);
+    }
+    if (it != writing.end() && !order.empty()) {
       auto ids = vtkSmartPointer<vtkIdList>::New();
-      bool ok = !toVtk.empty() && !fromGmsh.empty();
-      for (std::size_t k = 0; ok && k < n; ++k) {
-        const auto* node = nodes[static_cast<std::size_t>(fromGmsh[static_cast<std::size_t>(toVtk[k])])];
+      bool ok = true;
+      for (std::size_t k = 0; ok && k < order.size(); ++k) {
+        const auto* node = nodes[order[k]];
         const auto m = mNodeMap.find(node->getId());
         ok = m != mNodeMap.end();
         if (ok) ids->InsertNextId(m->second);

@@ -201,3 +201,27 @@ TEST(ResultExport, VtkFilesKeepNamesWithAnyCharacters) {
     }
   }
 }
+
+// A 9-node quadrangle (gmsh's order) is a biquadratic quad of its true area in every VTK file.
+TEST(ResultExport, NineNodeQuadrangles) {
+  const auto dir = kvRstTest::scratch("exportquad9");
+  kvMsh::FEDisplayMesh mesh;
+  // A 2 x 1 rectangle with its edge middles and centre.
+  const double xy[9][2] = {{0, 0}, {2, 0}, {2, 1}, {0, 1}, {1, 0}, {2, 0.5}, {1, 1}, {0, 0.5}, {1, 0.5}};
+  for (unsigned k = 0; k < 9; ++k) mesh.addNode(k, xy[k][0], xy[k][1], 0);
+  mesh.addElement(10, 0, std::vector<unsigned>{0, 1, 2, 3, 4, 5, 6, 7, 8}, 1);
+  ResultDataSet set(1);
+  set.add("U", std::vector<double>(9, 1.0), 1);
+  VTKIO io;
+  io.write_nodal_vtk((dir / "r.vtk").string(), {"U"}, &mesh, &set);
+  io.write_nodal_vtu((dir / "r.vtu").string(), {"U"}, &mesh, &set);
+  io.write_nodal_pvtu((dir / "r.pvtu").string(), {"U"}, &mesh, &set);
+  const QJsonObject all = readBack({dir / "r.vtk", dir / "r.vtu", dir / "r.pvtu"});
+  for (const char* file : {"r.vtk", "r.vtu", "r.pvtu"}) {
+    SCOPED_TRACE(file);
+    const QJsonObject o = all[q(dir / file)].toObject();
+    ASSERT_EQ(o["cells"].toArray().size(), 1);
+    EXPECT_EQ(o["cells"].toArray()[0].toInt(), 28);
+    EXPECT_NEAR(o["sizes"].toArray()[0].toDouble(), 2.0, 1e-12);
+  }
+}
