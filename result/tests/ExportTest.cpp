@@ -202,7 +202,8 @@ TEST(ResultExport, VtkFilesKeepNamesWithAnyCharacters) {
   }
 }
 
-// A 9-node quadrangle (gmsh's order) is a biquadratic quad of its true area in every VTK file.
+// A 9-node quadrangle (gmsh's order) is a biquadratic quad of its true area in every VTK file,
+// and a quadrilateral of its corners in Tecplot's.
 TEST(ResultExport, NineNodeQuadrangles) {
   const auto dir = kvRstTest::scratch("exportquad9");
   kvMsh::FEDisplayMesh mesh;
@@ -216,12 +217,15 @@ TEST(ResultExport, NineNodeQuadrangles) {
   io.write_nodal_vtk((dir / "r.vtk").string(), {"U"}, &mesh, &set);
   io.write_nodal_vtu((dir / "r.vtu").string(), {"U"}, &mesh, &set);
   io.write_nodal_pvtu((dir / "r.pvtu").string(), {"U"}, &mesh, &set);
-  const QJsonObject all = readBack({dir / "r.vtk", dir / "r.vtu", dir / "r.pvtu"});
-  for (const char* file : {"r.vtk", "r.vtu", "r.pvtu"}) {
+  TecplotIO tec(false, 0.0, 0);
+  ASSERT_TRUE(tec.write_nodal_data((dir / "r.tec").string(), {"U"}, &mesh, &set));
+  const QJsonObject all = readBack({dir / "r.vtk", dir / "r.vtu", dir / "r.pvtu", dir / "r.tec"});
+  for (const char* file : {"r.vtk", "r.vtu", "r.pvtu", "r.tec"}) {
     SCOPED_TRACE(file);
     const QJsonObject o = all[q(dir / file)].toObject();
     ASSERT_EQ(o["cells"].toArray().size(), 1);
-    EXPECT_EQ(o["cells"].toArray()[0].toInt(), 28);
+    // Tecplot has linear quadrilaterals only: the corners.
+    EXPECT_EQ(o["cells"].toArray()[0].toInt(), std::string(file) == "r.tec" ? 9 : 28);
     EXPECT_NEAR(o["sizes"].toArray()[0].toDouble(), 2.0, 1e-12);
   }
 }
