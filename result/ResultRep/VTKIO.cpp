@@ -1,6 +1,10 @@
 #include "VTKIO.h"
 
+#include <cctype>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string_view>
 #include <filesystem>
 #include <stdexcept>
 #include <unistd.h>
@@ -118,6 +122,50 @@ class XmlNames {
  private:
   std::vector<std::pair<vtkAbstractArray*, std::string>> mRenamed;
 };
+
+// VTK's XML writers put non-finite values into ASCII data as "NaN", "Infinity" and "-Infinity",
+// which VTK's own XML readers do not take, failing the whole array; they take "nan", "inf" and
+// "-inf". Rewrites the data between the tags of the file in those words (names and other
+// attributes lie inside the tags and stay as they are); false when the file cannot be read or
+// written.
+bool readableNonFinite(const std::string& path) {
+  std::string text;
+  {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    text.assign(std::istreambuf_iterator<char>(in), {});
+    if (in.bad()) return false;
+  }
+  std::string out;
+  out.reserve(text.size());
+  bool inTag = false, changed = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (inTag || c == '<' || std::isspace(static_cast<unsigned char>(c))) {
+      if (c == '<') inTag = true;
+      else if (c == '>') inTag = false;
+      out += c;
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && text[end] != '<' && !std::isspace(static_cast<unsigned char>(text[end]))) ++end;
+    const std::string_view word(text.data() + i, end - i);
+    const char* readable = word == "NaN" ? "nan" : word == "Infinity" ? "inf" : word == "-Infinity" ? "-inf" : nullptr;
+    if (readable) {
+      out += readable;
+      changed = true;
+    } else {
+      out += word;
+    }
+    i = end;
+  }
+  if (!changed) return true;
+  std::ofstream os(path, std::ios::binary | std::ios::trunc);
+  os.write(out.data(), static_cast<std::streamsize>(out.size()));
+  os.close();
+  return static_cast<bool>(os);
+}
 
 }  // namespace
 
@@ -273,6 +321,7 @@ void VTKIO::write_nodal_vtu(const std::string& path, const std::vector<std::stri
     const XmlNames xmlNames(mGrid);
     written = w->Write() == 1;
   }
+  if (written && !mCompression) written = readableNonFinite(tmp);
   if (!written || std::rename(tmp.c_str(), path.c_str()) != 0) {
     std::remove(tmp.c_str());
     throw std::runtime_error("Cannot write the VTU file " + path + ".");
@@ -295,6 +344,18 @@ void VTKIO::write_nodal_pvtu(const std::string& path, const std::vector<std::str
   {
     const XmlNames xmlNames(mGrid);
     written = w->Write() == 1;
+  }
+  // The pieces, named in the summary file relative to its folder, hold the data as text.
+  if (written) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string summary{std::istreambuf_iterator<char>(in), {}};
+    const auto folder = std::filesystem::path(path).parent_path();
+    const std::string key = "Source=\"";
+    for (auto at = summary.find(key); written && at != std::string::npos; at = summary.find(key, at + 1)) {
+      const auto from = at + key.size(), to = summary.find('"', from);
+      if (to == std::string::npos) break;
+      written = readableNonFinite((folder / summary.substr(from, to - from)).string());
+    }
   }
   if (!written) throw std::runtime_error("Cannot write the PVTU file " + path + ".");
 }

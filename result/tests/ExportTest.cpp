@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <memory>
 
 #include <QJsonArray>
@@ -228,4 +229,43 @@ TEST(ResultExport, NineNodeQuadrangles) {
     EXPECT_EQ(o["cells"].toArray()[0].toInt(), std::string(file) == "r.tec" ? 9 : 28);
     EXPECT_NEAR(o["sizes"].toArray()[0].toDouble(), 2.0, 1e-12);
   }
+}
+
+// Not-a-number and infinite values read back from the text of the XML files: VTK's readers take
+// NaN and infinity (VTK 9.1's reads "-inf" without its sign), meshio's all three.
+TEST(ResultExport, VtkXmlFilesKeepNonFiniteValues) {
+  const auto dir = kvRstTest::scratch("exportnonfinite");
+  std::unique_ptr<kvMsh::FEDisplayMesh> mesh(mixedMesh());
+  ResultDataSet set(1);
+  std::vector<double> u(25, 1.5);
+  u[3] = std::numeric_limits<double>::quiet_NaN();
+  u[4] = std::numeric_limits<double>::infinity();
+  u[5] = -std::numeric_limits<double>::infinity();
+  set.add("NaN Infinity", u, 1);  // a name that looks like the values stays as it is
+  VTKIO io;
+  io.write_nodal_vtu((dir / "r.vtu").string(), {"NaN Infinity"}, mesh.get(), &set);
+  io.write_nodal_pvtu((dir / "r.pvtu").string(), {"NaN Infinity"}, mesh.get(), &set);
+  const char* script =
+      "import sys, vtk, meshio\n"
+      "for path in sys.argv[1:]:\n"
+      "    r = vtk.vtkXMLPUnstructuredGridReader() if path.endswith('.pvtu') else vtk.vtkXMLUnstructuredGridReader()\n"
+      "    r.SetFileName(path)\n"
+      "    r.Update()\n"
+      "    a = r.GetOutput().GetPointData().GetArray('NaN Infinity')\n"
+      "    v = [a.GetValue(i) for i in range(a.GetNumberOfTuples())] if a else [0] * 7\n"
+      "    print(len(v), v[3], v[4], v[6])\n"
+      "    if path.endswith('.vtu'):\n"
+      "        print(meshio.read(path).point_data['NaN Infinity'][3:7].ravel().tolist())\n";
+  QProcess py;
+  py.start(KORVAN_PYTHON3, {"-c", script, q(dir / "r.vtu"), q(dir / "r.pvtu")});
+  ASSERT_TRUE(py.waitForFinished(120000));
+  EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+  EXPECT_EQ(py.readAllStandardOutput().toStdString(),
+            "25 nan inf 1.5\n[nan, inf, -inf, 1.5]\n25 nan inf 1.5\n");
+  // The piece of the parallel file too.
+  QProcess piece;
+  piece.start(KORVAN_PYTHON3, {"-c", "import sys, meshio; print(meshio.read(sys.argv[1]).point_data['NaN Infinity'][3:7].ravel().tolist())",
+                               q(dir / "r_0.vtu")});
+  ASSERT_TRUE(piece.waitForFinished(120000));
+  EXPECT_EQ(piece.readAllStandardOutput().toStdString(), "[nan, inf, -inf, 1.5]\n");
 }
