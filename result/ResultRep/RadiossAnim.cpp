@@ -450,9 +450,13 @@ bool readRadiossAnim(const char* path, std::ostream& os) {
     std::cout << error << std::endl;
     return false;
   }
+  // A name as one word of a header line: blanks, and the tabs, line ends and other control
+  // characters that would split the line or start a new one, as underscores; no name as "_".
   auto under = [](std::string s) {
     replaceUnderscore(s.data());
-    return s;
+    for (char& c : s)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '_';
+    return s.empty() ? std::string("_") : s;
   };
   const std::size_t N = d.nodeCount(), cells = d.elements.size();
   std::ostringstream out;

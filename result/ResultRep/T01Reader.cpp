@@ -286,12 +286,18 @@ int t01ToCsvMain(int argc, const char* const* argv) {
   std::ifstream tin(titles, std::ios::binary);
   std::ostringstream os;
   os.imbue(std::locale::classic());
+  // A title between double quotes, a quote inside it doubled: one CSV field whatever it holds.
+  auto quoted = [](const std::string& title) {
+    std::string out = "\"";
+    for (char c : title) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+  };
   os << "\"time\",";
   // One title per global column (a file with fewer than 15 globals gets fewer titles, so the
   // header and the rows keep the same columns).
   for (std::size_t k = 1; k <= G; ++k) os << "\"" << (k <= 22 ? kGlobalTitles[k - 1] : "NO NAME") << "\",";
-  for (const auto& s : names1) os << "\"" << s << " \",";
-  for (const auto& s : names4) os << "\"" << s << " \",";
+  for (const auto& s : names1) os << quoted(s + " ") << ",";
+  for (const auto& s : names4) os << quoted(s + " ") << ",";
   std::vector<bool> derive(V, false);
   int type = 0;
   std::string varName;
@@ -303,10 +309,10 @@ int t01ToCsvMain(int argc, const char* const* argv) {
         type = std::atoi(std::string(line, 10).c_str());
         varName.assign(line + 11, 10);
       }
-      os << "\"" << groupNames[k] << "  " << varName << " \"";
+      os << quoted(groupNames[k] + "  " + varName + " ");
       derive[col] = marked(varName, type);
     } else {
-      os << "\"" << groupNames[k] << " var " << col << "\"";
+      os << quoted(groupNames[k] + " var " + std::to_string(col));
     }
     if (k + 1 < groupNames.size()) os << ",";
   }

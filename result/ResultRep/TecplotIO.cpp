@@ -58,6 +58,7 @@ bool corners(const kvMsh::FEDisplayElement* e, std::string& zone, std::vector<un
       return true;
     case 3:
     case 16:
+    case 10:
       zone = "QUADRILATERAL";
       ids = {id(0), id(1), id(2), id(3)};
       return true;

@@ -1,10 +1,15 @@
 #include "VTKIO.h"
 
+#include <cctype>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string_view>
 #include <filesystem>
 #include <stdexcept>
 #include <unistd.h>
 
+#include <vtkAbstractArray.h>
 #include <vtkCellData.h>
 #include <vtkDataSetWriter.h>
 #include <vtkDoubleArray.h>
@@ -50,6 +55,116 @@ std::string temporaryBeside(const std::string& path, const char* extension) {
   const std::filesystem::path p(path);
   const auto dir = p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
   return (dir / ("." + p.stem().string() + ".tmp" + std::to_string(::getpid()) + extension)).string();
+}
+
+// The text as an XML attribute value between double quotes.
+std::string xmlAttribute(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      case '\t': out += "&#9;"; break;
+      case '\n': out += "&#10;"; break;
+      case '\r': out += "&#13;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// Whether VTK's XML writers write array names as XML attribute text themselves; some versions
+// copy them verbatim, and a name holding a quote, '<' or '&' then breaks the file.
+bool xmlWriterEscapesNames() {
+  static const bool escapes = [] {
+    auto grid = vtkSmartPointer<vtkUnstructuredGrid>::New();
+    auto a = vtkSmartPointer<vtkDoubleArray>::New();
+    a->SetName("&");
+    grid->GetPointData()->AddArray(a);
+    auto w = vtkSmartPointer<vtkXMLUnstructuredGridWriter>::New();
+    w->SetDataModeToAscii();
+    w->SetCompressorTypeToNone();
+    w->WriteToOutputStringOn();
+    w->SetInputData(grid);
+    w->Write();
+    return w->GetOutputString().find("Name=\"&amp;\"") != std::string::npos;
+  }();
+  return escapes;
+}
+
+// Gives the grid's point and cell arrays XML attribute text as names while an XML writer
+// writes it, where VTK would copy them verbatim, and their own names back afterwards.
+class XmlNames {
+ public:
+  explicit XmlNames(vtkUnstructuredGrid* grid) {
+    if (xmlWriterEscapesNames()) return;
+    for (vtkFieldData* data : {static_cast<vtkFieldData*>(grid->GetPointData()),
+                               static_cast<vtkFieldData*>(grid->GetCellData())})
+      for (int i = 0; i < data->GetNumberOfArrays(); ++i) {
+        vtkAbstractArray* a = data->GetAbstractArray(i);
+        if (!a || !a->GetName()) continue;
+        const std::string name = a->GetName();
+        const std::string text = xmlAttribute(name);
+        if (text == name) continue;
+        mRenamed.emplace_back(a, name);
+        a->SetName(text.c_str());
+      }
+  }
+  ~XmlNames() {
+    for (auto& [a, name] : mRenamed) a->SetName(name.c_str());
+  }
+  XmlNames(const XmlNames&) = delete;
+  XmlNames& operator=(const XmlNames&) = delete;
+
+ private:
+  std::vector<std::pair<vtkAbstractArray*, std::string>> mRenamed;
+};
+
+// VTK's XML writers put non-finite values into ASCII data as "NaN", "Infinity" and "-Infinity",
+// which VTK's own XML readers do not take, failing the whole array; they take "nan", "inf" and
+// "-inf". Rewrites the data between the tags of the file in those words (names and other
+// attributes lie inside the tags and stay as they are); false when the file cannot be read or
+// written.
+bool readableNonFinite(const std::string& path) {
+  std::string text;
+  {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    text.assign(std::istreambuf_iterator<char>(in), {});
+    if (in.bad()) return false;
+  }
+  std::string out;
+  out.reserve(text.size());
+  bool inTag = false, changed = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (inTag || c == '<' || std::isspace(static_cast<unsigned char>(c))) {
+      if (c == '<') inTag = true;
+      else if (c == '>') inTag = false;
+      out += c;
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && text[end] != '<' && !std::isspace(static_cast<unsigned char>(text[end]))) ++end;
+    const std::string_view word(text.data() + i, end - i);
+    const char* readable = word == "NaN" ? "nan" : word == "Infinity" ? "inf" : word == "-Infinity" ? "-inf" : nullptr;
+    if (readable) {
+      out += readable;
+      changed = true;
+    } else {
+      out += word;
+    }
+    i = end;
+  }
+  if (!changed) return true;
+  std::ofstream os(path, std::ios::binary | std::ios::trunc);
+  os.write(out.data(), static_cast<std::streamsize>(out.size()));
+  os.close();
+  return static_cast<bool>(os);
 }
 
 }  // namespace
@@ -98,16 +213,27 @@ void VTKIO::cells_to_vtk(const kvMsh::FEDisplayMesh* mesh) {
     const auto it = writing.find(kind);
     const auto shape = shapeOfMsh(kind);
     const auto nodes = e->getNodes();
-    if (it != writing.end() && shape != KMDataNodeOrder::NoShape &&
+    // For each VTK node of the cell, the element node it is.
+    std::vector<std::size_t> order;
+    if (shape != KMDataNodeOrder::NoShape &&
         nodes.size() >= static_cast<std::size_t>(KMDataNodeOrder::node_count(shape))) {
       // The display mesh's gmsh order to VTK's, through the data mesh's order.
       const auto& toVtk = KMDataNodeOrder::to_file(KMDataNodeOrder::Vtk, shape);
       const auto& fromGmsh = KMDataNodeOrder::from_file(KMDataNodeOrder::Gmsh, shape);
       const std::size_t n = static_cast<std::size_t>(KMDataNodeOrder::node_count(shape));
+      if (!toVtk.empty() && !fromGmsh.empty())
+        for (std::size_t k = 0; k < n; ++k)
+          order.push_back(static_cast<std::size_t>(fromGmsh[static_cast<std::size_t>(toVtk[k])]));
+    } else if (kind == 10 && nodes.size() >= 9) {
+      // Gmsh's 9-node quadrangle (corners, edge middles from edge 0-1 on, centre) is VTK's
+      // biquadratic quad node for node.
+      for (std::size_t k = 0; k < 9; ++k) order.push_back(k);
+    }
+    if (it != writing.end() && !order.empty()) {
       auto ids = vtkSmartPointer<vtkIdList>::New();
-      bool ok = !toVtk.empty() && !fromGmsh.empty();
-      for (std::size_t k = 0; ok && k < n; ++k) {
-        const auto* node = nodes[static_cast<std::size_t>(fromGmsh[static_cast<std::size_t>(toVtk[k])])];
+      bool ok = true;
+      for (std::size_t k = 0; ok && k < order.size(); ++k) {
+        const auto* node = nodes[order[k]];
         const auto m = mNodeMap.find(node->getId());
         ok = m != mNodeMap.end();
         if (ok) ids->InsertNextId(m->second);
@@ -190,7 +316,13 @@ void VTKIO::write_nodal_vtu(const std::string& path, const std::vector<std::stri
   }
   w->SetInputData(mGrid);
   w->SetFileName(tmp.c_str());
-  if (w->Write() != 1 || std::rename(tmp.c_str(), path.c_str()) != 0) {
+  bool written;
+  {
+    const XmlNames xmlNames(mGrid);
+    written = w->Write() == 1;
+  }
+  if (written && !mCompression) written = readableNonFinite(tmp);
+  if (!written || std::rename(tmp.c_str(), path.c_str()) != 0) {
     std::remove(tmp.c_str());
     throw std::runtime_error("Cannot write the VTU file " + path + ".");
   }
@@ -208,7 +340,24 @@ void VTKIO::write_nodal_pvtu(const std::string& path, const std::vector<std::str
   w->SetFileName(path.c_str());
   w->SetDataModeToAscii();
   if (mCompression) w->SetCompressorTypeToZLib();
-  if (w->Write() != 1) throw std::runtime_error("Cannot write the PVTU file " + path + ".");
+  bool written;
+  {
+    const XmlNames xmlNames(mGrid);
+    written = w->Write() == 1;
+  }
+  // The pieces, named in the summary file relative to its folder, hold the data as text.
+  if (written) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string summary{std::istreambuf_iterator<char>(in), {}};
+    const auto folder = std::filesystem::path(path).parent_path();
+    const std::string key = "Source=\"";
+    for (auto at = summary.find(key); written && at != std::string::npos; at = summary.find(key, at + 1)) {
+      const auto from = at + key.size(), to = summary.find('"', from);
+      if (to == std::string::npos) break;
+      written = readableNonFinite((folder / summary.substr(from, to - from)).string());
+    }
+  }
+  if (!written) throw std::runtime_error("Cannot write the PVTU file " + path + ".");
 }
 
 }  // namespace kvRst

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <memory>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+
+#include <vtkPointData.h>
+#include <vtkUnstructuredGrid.h>
 
 #include "FEDisplayMesh.h"
 #include "ResultDataSet.h"
@@ -171,4 +175,97 @@ TEST(ResultExport, TecplotAndPlainText) {
   ASSERT_TRUE(txt.write(q(dir / "p.txt"), &names, &set));
   EXPECT_EQ(kvRstTest::readFile(dir / "p.txt"), "V\n1 3\n1 2 3 \nX\n0 0\n\n");
   EXPECT_FALSE(txt.write(q(dir / "no" / "p.txt"), &names, &set));
+}
+
+// Names holding XML's own characters, or blanks, read back as they were from every VTK file.
+TEST(ResultExport, VtkFilesKeepNamesWithAnyCharacters) {
+  const auto dir = kvRstTest::scratch("exportnames");
+  std::unique_ptr<kvMsh::FEDisplayMesh> mesh(mixedMesh());
+  ResultDataSet set(1);
+  const std::vector<std::string> names{"p \"a\" <b> & 'c'", "U V"};
+  for (std::size_t k = 0; k < names.size(); ++k) set.add(names[k], std::vector<double>(25, 1.0 + static_cast<double>(k)), 1);
+  VTKIO io;
+  io.write_nodal_vtk((dir / "r.vtk").string(), names, mesh.get(), &set);
+  io.write_nodal_vtu((dir / "r.vtu").string(), names, mesh.get(), &set);
+  io.write_nodal_pvtu((dir / "r.pvtu").string(), names, mesh.get(), &set);
+  // The grid the writer keeps holds the names as given.
+  EXPECT_NE(io.get_vtk_grid()->GetPointData()->GetArray(names[0].c_str()), nullptr);
+  const QJsonObject all = readBack({dir / "r.vtk", dir / "r.vtu", dir / "r.pvtu"});
+  for (const char* file : {"r.vtk", "r.vtu", "r.pvtu"}) {
+    SCOPED_TRACE(file);
+    const QJsonObject o = all[q(dir / file)].toObject();
+    EXPECT_EQ(o["cells"].toArray().size(), 4);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      const QJsonArray a = o["arrays"].toObject()[QString::fromStdString(names[k])].toArray();
+      ASSERT_EQ(a.size(), 25) << names[k];
+      EXPECT_EQ(a[24].toDouble(), 1.0 + static_cast<double>(k));
+    }
+  }
+}
+
+// A 9-node quadrangle (gmsh's order) is a biquadratic quad of its true area in every VTK file,
+// and a quadrilateral of its corners in Tecplot's.
+TEST(ResultExport, NineNodeQuadrangles) {
+  const auto dir = kvRstTest::scratch("exportquad9");
+  kvMsh::FEDisplayMesh mesh;
+  // A 2 x 1 rectangle with its edge middles and centre.
+  const double xy[9][2] = {{0, 0}, {2, 0}, {2, 1}, {0, 1}, {1, 0}, {2, 0.5}, {1, 1}, {0, 0.5}, {1, 0.5}};
+  for (unsigned k = 0; k < 9; ++k) mesh.addNode(k, xy[k][0], xy[k][1], 0);
+  mesh.addElement(10, 0, std::vector<unsigned>{0, 1, 2, 3, 4, 5, 6, 7, 8}, 1);
+  ResultDataSet set(1);
+  set.add("U", std::vector<double>(9, 1.0), 1);
+  VTKIO io;
+  io.write_nodal_vtk((dir / "r.vtk").string(), {"U"}, &mesh, &set);
+  io.write_nodal_vtu((dir / "r.vtu").string(), {"U"}, &mesh, &set);
+  io.write_nodal_pvtu((dir / "r.pvtu").string(), {"U"}, &mesh, &set);
+  TecplotIO tec(false, 0.0, 0);
+  ASSERT_TRUE(tec.write_nodal_data((dir / "r.tec").string(), {"U"}, &mesh, &set));
+  const QJsonObject all = readBack({dir / "r.vtk", dir / "r.vtu", dir / "r.pvtu", dir / "r.tec"});
+  for (const char* file : {"r.vtk", "r.vtu", "r.pvtu", "r.tec"}) {
+    SCOPED_TRACE(file);
+    const QJsonObject o = all[q(dir / file)].toObject();
+    ASSERT_EQ(o["cells"].toArray().size(), 1);
+    // Tecplot has linear quadrilaterals only: the corners.
+    EXPECT_EQ(o["cells"].toArray()[0].toInt(), std::string(file) == "r.tec" ? 9 : 28);
+    EXPECT_NEAR(o["sizes"].toArray()[0].toDouble(), 2.0, 1e-12);
+  }
+}
+
+// Not-a-number and infinite values read back from the text of the XML files: VTK's readers take
+// NaN and infinity (VTK 9.1's reads "-inf" without its sign), meshio's all three.
+TEST(ResultExport, VtkXmlFilesKeepNonFiniteValues) {
+  const auto dir = kvRstTest::scratch("exportnonfinite");
+  std::unique_ptr<kvMsh::FEDisplayMesh> mesh(mixedMesh());
+  ResultDataSet set(1);
+  std::vector<double> u(25, 1.5);
+  u[3] = std::numeric_limits<double>::quiet_NaN();
+  u[4] = std::numeric_limits<double>::infinity();
+  u[5] = -std::numeric_limits<double>::infinity();
+  set.add("NaN Infinity", u, 1);  // a name that looks like the values stays as it is
+  VTKIO io;
+  io.write_nodal_vtu((dir / "r.vtu").string(), {"NaN Infinity"}, mesh.get(), &set);
+  io.write_nodal_pvtu((dir / "r.pvtu").string(), {"NaN Infinity"}, mesh.get(), &set);
+  const char* script =
+      "import sys, vtk, meshio\n"
+      "for path in sys.argv[1:]:\n"
+      "    r = vtk.vtkXMLPUnstructuredGridReader() if path.endswith('.pvtu') else vtk.vtkXMLUnstructuredGridReader()\n"
+      "    r.SetFileName(path)\n"
+      "    r.Update()\n"
+      "    a = r.GetOutput().GetPointData().GetArray('NaN Infinity')\n"
+      "    v = [a.GetValue(i) for i in range(a.GetNumberOfTuples())] if a else [0] * 7\n"
+      "    print(len(v), v[3], v[4], v[6])\n"
+      "    if path.endswith('.vtu'):\n"
+      "        print(meshio.read(path).point_data['NaN Infinity'][3:7].ravel().tolist())\n";
+  QProcess py;
+  py.start(KORVAN_PYTHON3, {"-c", script, q(dir / "r.vtu"), q(dir / "r.pvtu")});
+  ASSERT_TRUE(py.waitForFinished(120000));
+  EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+  EXPECT_EQ(py.readAllStandardOutput().toStdString(),
+            "25 nan inf 1.5\n[nan, inf, -inf, 1.5]\n25 nan inf 1.5\n");
+  // The piece of the parallel file too.
+  QProcess piece;
+  piece.start(KORVAN_PYTHON3, {"-c", "import sys, meshio; print(meshio.read(sys.argv[1]).point_data['NaN Infinity'][3:7].ravel().tolist())",
+                               q(dir / "r_0.vtu")});
+  ASSERT_TRUE(piece.waitForFinished(120000));
+  EXPECT_EQ(piece.readAllStandardOutput().toStdString(), "[nan, inf, -inf, 1.5]\n");
 }

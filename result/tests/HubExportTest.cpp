@@ -6,6 +6,7 @@
 #include <QProcess>
 
 #include "CResultHub.h"
+#include "DataCollection.h"
 #include "FEDisplayMesh.h"
 #include "ResultObject.h"
 #include "ResultReader.h"
@@ -219,5 +220,70 @@ TEST(HubExport, CollectionExportReleasesTheSetsItRead) {
     const ResultDataEntry* u = back.getDataSetBySetNum(s)->getEntry("EM_EM_U");
     ASSERT_NE(u, nullptr);
     EXPECT_EQ(u->data()[5], s == 2 ? -1.0 : 5 + 100.0 * s);
+  }
+}
+
+// Every data format VTK's readers take back whole, through the parallel file and the piece,
+// with field names that hold XML's own characters.
+TEST(HubExport, CollectionsOfEveryFormatAndAnyFieldNameReadBack) {
+  std::unique_ptr<kvMsh::FEDisplayMesh> mesh(twoHexes());
+  std::vector<double> u(12);
+  for (int i = 0; i < 12; ++i) u[static_cast<std::size_t>(i)] = i + 0.5;
+  kvGridFunction view(u.data(), 12, 1, {0.5, 11.5});
+  const std::string name = "p \"a\" <b> & 'c'";
+  const struct {
+    mfem::VTKFormat format;
+    const char* folder;
+  } cases[] = {{mfem::VTKFormat::ASCII, "dcascii"},
+               {mfem::VTKFormat::BINARY, "dcbinary"},
+               {mfem::VTKFormat::BINARY32, "dcbinary32"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const auto dir = kvRstTest::scratch(c.folder);
+    mfem::ParaViewDataCollection dc("run", mesh.get());
+    dc.SetPrefixPath(dir.string());
+    dc.SetDataFormat(c.format);
+    dc.RegisterField(name, &view);
+    dc.SetCycle(1);
+    ASSERT_TRUE(dc.Save());
+    const QString pvtu = q(dir / "run" / "Cycle000001" / "data.pvtu");
+    const QString vtu = q(dir / "run" / "Cycle000001" / "proc000000.vtu");
+    const QJsonObject all = readBack({pvtu, vtu});
+    for (const QString& file : {pvtu, vtu}) {
+      SCOPED_TRACE(file.toStdString());
+      const QJsonObject o = all[file].toObject();
+      EXPECT_EQ(o["points"].toInt(), 12);
+      EXPECT_EQ(o["cells"].toArray().size(), 2);
+      for (const auto& s : o["sizes"].toArray()) EXPECT_NEAR(s.toDouble(), 1.0, 1e-6);
+      const QJsonArray back = o["arrays"].toObject()[QString::fromStdString(name)].toArray();
+      ASSERT_EQ(back.size(), 12);
+      EXPECT_EQ(back[7].toDouble(), 7.5);
+    }
+  }
+}
+
+// A field with fewer values than the mesh has nodes would make a piece no reader takes: the save
+// fails and says so, and the files of the cycle saved before stay as they were.
+TEST(HubExport, CollectionRefusesShortFields) {
+  std::unique_ptr<kvMsh::FEDisplayMesh> mesh(twoHexes());
+  std::vector<double> u(36, 2.0);
+  kvGridFunction whole(u.data(), 36, 3, {2, 2});
+  kvGridFunction shortVectors(u.data(), 35, 3, {2, 2});
+  kvGridFunction shortScalars(u.data(), 11, 1, {2, 2});
+  const auto dir = kvRstTest::scratch("dcshort");
+  mfem::ParaViewDataCollection dc("run", mesh.get());
+  dc.SetPrefixPath(dir.string());
+  dc.RegisterField("E", &whole);
+  dc.SetCycle(1);
+  ASSERT_TRUE(dc.Save());
+  const auto piece = dir / "run" / "Cycle000001" / "proc000000.vtu";
+  const std::string before = kvRstTest::readFile(piece);
+  for (kvGridFunction* bad : {&shortVectors, &shortScalars}) {
+    dc.RegisterField("E", bad);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(dc.Save());
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("E"), std::string::npos);
+    EXPECT_TRUE(dc.Error());
+    EXPECT_EQ(kvRstTest::readFile(piece), before);
   }
 }

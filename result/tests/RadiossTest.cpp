@@ -120,6 +120,24 @@ TEST(RadiossAnimation, LegacyVtkTextReadByVtk) {
   EXPECT_FALSE(readRadiossAnim((dir / "truncated_end").string().c_str(), none));
   testing::internal::GetCapturedStdout();
   EXPECT_TRUE(none.str().empty());
+  // Names with line ends, tabs or nothing at all keep every header on its line.
+  std::ostringstream hostile;
+  ASSERT_TRUE(readRadiossAnim((dir / "hostile_names").string().c_str(), hostile));
+  const auto hostileOut = kvRstTest::scratch("radiossvtkhostile") / "anim.vtk";
+  kvRstTest::writeFile(hostileOut, hostile.str());
+  QProcess hostilePy;
+  hostilePy.start(KORVAN_PYTHON3, {QString(KORVAN_TEST_DATA) + "/read_exports.py", q(hostileOut)});
+  ASSERT_TRUE(hostilePy.waitForFinished(60000));
+  ASSERT_EQ(hostilePy.exitCode(), 0) << hostilePy.readAllStandardError().toStdString();
+  const QJsonObject h = QJsonDocument::fromJson(hostilePy.readAllStandardOutput()).object()[q(hostileOut)].toObject();
+  EXPECT_EQ(h["cells"].toArray().size(), 5);
+  const QJsonObject ha = h["arrays"].toObject();
+  EXPECT_EQ(ha.size(), 5) << QJsonDocument(h).toJson().toStdString();  // NODE_ID, 2 scalars, 2 vectors
+  ASSERT_EQ(ha["Nodal_Temperature_7_float_1"].toArray().size(), 5);
+  EXPECT_EQ(ha["Nodal_Temperature_7_float_1"].toArray().at(2).toDouble(), 102.0);
+  ASSERT_EQ(ha["_"].toArray().size(), 5);
+  EXPECT_EQ(ha["_"].toArray().at(3).toDouble(), -3.0);
+  EXPECT_EQ(ha["Displacement"].toArray().size(), 5);
   char name[] = "Plastic strain";
   replaceUnderscore(name);
   EXPECT_STREQ(name, "Plastic_strain");

@@ -193,3 +193,27 @@ TEST(TimeHistory, CsvEqualsAnIndependentReading) {
   EXPECT_EQ(t01ToCsvMain(2, missing), 1);
   testing::internal::GetCapturedStdout();
 }
+
+// Titles holding quotes and commas stay one column each for a CSV reader (Python's).
+TEST(TimeHistory, CsvTitlesWithQuotesAndCommas) {
+  const auto& dir = t01Files();
+  const auto work = kvRstTest::scratch("t01csvquoted");
+  std::filesystem::copy_file(dir / "quoted_titles", work / "run");
+  const std::string run = (work / "run").string();
+  const char* args[] = {"t01tocsv", run.c_str()};
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(t01ToCsvMain(2, args), 0);
+  testing::internal::GetCapturedStdout();
+  QProcess py;
+  py.start(KORVAN_PYTHON3, {"-c", "import csv, json, sys; print(json.dumps(list(csv.reader(open(sys.argv[1], newline='')))))",
+                            q(work / "run.csv")});
+  ASSERT_TRUE(py.waitForFinished(60000));
+  ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+  const QJsonArray rows = QJsonDocument::fromJson(py.readAllStandardOutput()).array();
+  ASSERT_EQ(rows.size(), 4);
+  for (const auto& row : rows) EXPECT_EQ(row.toArray().size(), 24);
+  const QJsonArray header = rows[0].toArray();
+  EXPECT_TRUE(header[17].toString().startsWith("PART \"11\", left ")) << header[17].toString().toStdString();
+  EXPECT_TRUE(header[20].toString().contains(" 101 item \"a\" ")) << header[20].toString().toStdString();
+  EXPECT_EQ(rows[1].toArray()[17].toString().toDouble(), 100.0);
+}

@@ -23,6 +23,26 @@ bool writeAtomically(const std::string& path, const std::string& text) {
          f.commit();
 }
 
+// The text as an XML attribute value between double quotes.
+std::string xmlAttribute(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      case '\t': out += "&#9;"; break;
+      case '\n': out += "&#10;"; break;
+      case '\r': out += "&#13;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
 std::string padded(int v, int width) {
   std::ostringstream os;
   os << std::setw(width) << std::setfill('0') << v;
@@ -48,6 +68,20 @@ void DataCollection::DeleteAll() {
 bool ParaViewDataCollection::Save() {
   if (!mMesh) return false;
   const std::string root = mPrefix + mName;
+  // Every field needs a value per component of every node, or no reader takes the piece.
+  const std::size_t nodes = mMesh->getNodes().size();
+  for (const auto& [name, field] : mFields) {
+    const double* values = nullptr;
+    unsigned count = 0;
+    field->get_values(&values, count);
+    const std::size_t nc = field->components() > 0 ? static_cast<std::size_t>(field->components()) : 1;
+    if (count < nodes * nc) {
+      std::cout << "Error: the field " << name << " holds " << count << " values for " << nodes
+                << " nodes of " << nc << " components; " << root << " is not written." << std::endl;
+      mError = true;
+      return false;
+    }
+  }
   const std::string cycleDir = "Cycle" + padded(mCycle, 6);
   std::error_code ec;
   std::filesystem::create_directories(root + "/" + cycleDir, ec);
@@ -58,6 +92,8 @@ bool ParaViewDataCollection::Save() {
   }
   const bool ascii = mFormat == VTKFormat::ASCII;
   const char* fmt = VTKFormatAttribute(mFormat);
+  // The type the reals are written as: 32-bit binary output writes them as floats.
+  const char* real = mFormat == VTKFormat::BINARY32 ? "Float32" : "Float64";
   // The piece.
   std::ostringstream vtu;
   vtu.imbue(std::locale::classic());
@@ -76,7 +112,7 @@ bool ParaViewDataCollection::Save() {
     unsigned count = 0;
     field->get_values(&values, count);
     const int nc = field->components() > 0 ? field->components() : 1;
-    vtu << "<DataArray type=\"Float64\" Name=\"" << name << "\" NumberOfComponents=\"" << nc
+    vtu << "<DataArray type=\"" << real << "\" Name=\"" << xmlAttribute(name) << "\" NumberOfComponents=\"" << nc
         << "\" format=\"" << fmt << "\" RangeMin=\"" << field->range().first << "\" RangeMax=\""
         << field->range().second << "\">\n";
     std::vector<char> buf;
@@ -102,14 +138,14 @@ bool ParaViewDataCollection::Save() {
   std::ostringstream pvtu;
   pvtu << "<?xml version=\"1.0\"?>\n<VTKFile type=\"PUnstructuredGrid\" version =\"0.1\" "
           "byte_order=\"LittleEndian\">\n  <PUnstructuredGrid GhostLevel=\"0\">\n"
-       << "    <PPoints>\n      <PDataArray type=\"Float64\" Name=\"Points\" NumberOfComponents=\"3\" format=\""
+       << "    <PPoints>\n      <PDataArray type=\"" << real << "\" Name=\"Points\" NumberOfComponents=\"3\" format=\""
        << fmt << "\"/>\n    </PPoints>\n    <PCells>\n"
        << "      <PDataArray type=\"Int32\" Name=\"connectivity\" NumberOfComponents=\"1\" format=\"" << fmt << "\"/>\n"
        << "      <PDataArray type=\"Int32\" Name=\"offsets\" NumberOfComponents=\"1\" format=\"" << fmt << "\"/>\n"
        << "      <PDataArray type=\"UInt8\" Name=\"types\" NumberOfComponents=\"1\" format=\"" << fmt << "\"/>\n"
        << "    </PCells>\n    <PPointData>\n";
   for (const auto& [name, field] : mFields)
-    pvtu << "      <PDataArray type=\"Float64\" Name=\"" << name << "\" NumberOfComponents=\""
+    pvtu << "      <PDataArray type=\"" << real << "\" Name=\"" << xmlAttribute(name) << "\" NumberOfComponents=\""
          << (field->components() > 0 ? field->components() : 1) << "\" format=\"" << fmt << "\"/>\n";
   pvtu << "    </PPointData>\n    <PCellData>\n      <PDataArray type=\"Int32\" Name=\"element_id\" "
           "NumberOfComponents=\"1\" format=\""

@@ -15,7 +15,7 @@ def title(s, n):
     return s.encode().ljust(n, b" ")
 
 
-def t01(version=4021, times=3, lie=None, cut=None):
+def t01(version=4021, times=3, lie=None, cut=None, part="PART 11", item="item a"):
     L = 100 if version >= 4021 else (80 if version >= 3041 else 40)
     G = 16
     out = rec(struct.pack(">i", version) + title("T01 header", 80)) + rec(title("second", 80))
@@ -26,14 +26,14 @@ def t01(version=4021, times=3, lie=None, cut=None):
         counts[lie[0]] = lie[1]
     out += rec(struct.pack(">6i", *counts))
     out += rec(struct.pack(">%di" % G, *range(1, G + 1)))
-    out += rec(struct.pack(">i", 11) + title("PART 11", L) + struct.pack(">4i", 0, 0, 0, 2))
+    out += rec(struct.pack(">i", 11) + title(part, L) + struct.pack(">4i", 0, 0, 0, 2))
     out += rec(struct.pack(">2i", 1, 2))
     out += rec(struct.pack(">i", 12) + title("SUBSET", L))
     out += rec(struct.pack(">5i", 21, 0, 1, 0, 1) + title("PART 21", L))
     out += rec(struct.pack(">i", 5))
     out += rec(struct.pack(">i", 6))
     out += rec(struct.pack(">5i", 0, 0, 0, 2, 2) + title("SECTION", L))
-    out += rec(struct.pack(">i", 101) + title("item a", L))
+    out += rec(struct.pack(">i", 101) + title(item, L))
     out += rec(struct.pack(">i", 102) + title("item b", L))
     out += rec(struct.pack(">2i", 7, 8))
     for s in range(times):
@@ -65,6 +65,8 @@ def write(d):
         "lying_groups": t01(lie=(4, 2**31 - 1)),
         "no_output_times": t01(times=0),
         "empty": b"",
+        # Titles holding the quotes and commas of CSV.
+        "quoted_titles": t01(part='PART "11", left', item='item "a"'),
     }
     for name, data in files.items():
         with open(os.path.join(d, name), "wb") as f:

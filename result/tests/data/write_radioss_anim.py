@@ -12,7 +12,7 @@ def text(s, width):
 
 def anim(N=5, node_numbers=(10, 20, 30, 40, 50), conn2d=((0, 1, 2, 2), (1, 2, 3, 4)),
          conn3d=((0, 1, 2, 2, 3, 3, 3, 3),), conn1d=((0, 4),), sph=(3,), magic=0x542C,
-         endian=">", numbering=1, lie=None):
+         endian=">", numbering=1, lie=None, scalar_names=("Nodal Temperature", "Pressure Field")):
     e = endian
     out = bytearray()
     i32 = lambda *v: struct.pack(e + "%di" % len(v), *v)
@@ -35,7 +35,7 @@ def anim(N=5, node_numbers=(10, 20, 30, 40, 50), conn2d=((0, 1, 2, 2), (1, 2, 3,
     out += bytes(F)
     out += i32(F) + text("7 shells", 50)
     out += u16(*([3000] * 3 * N))
-    out += text("Nodal Temperature", 81) + text("Pressure Field", 81) + text("Element Field", 81)
+    out += text(scalar_names[0], 81) + text(scalar_names[1], 81) + text("Element Field", 81)
     out += f32(*[100.0 + n for n in range(N)])
     out += f32(*[-1.0 * n for n in range(N)])
     out += f32(*[9.0] * F * E)
@@ -87,6 +87,8 @@ def main(d):
         "foreign_magic": anim(magic=1234),
         "little_endian": anim(endian="<"),
         "empty": b"",
+        # Names that would end a header line of legacy VTK text, or leave it without a name.
+        "hostile_names": anim(scalar_names=("Nodal\nTemperature 7 float\t1", "")),
     }
     for name, data in files.items():
         with open(os.path.join(d, name), "wb") as f:
