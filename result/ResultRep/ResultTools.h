@@ -20,6 +20,9 @@ class ResultTools {
   static unsigned getSetNumberByVisualFileName(const QString& path, ResultFormat format);
   /// Lines 5, triangles 4, tetrahedra 1 (the display mesh's kinds); 0 otherwise.
   static int getPrimaryElemTypeByElemType(int mshType);
+  /// The text as an XML attribute value between double quotes: markup characters as entities,
+  /// tabs and line ends as character references.
+  static std::string xmlAttribute(const std::string& text);
 };
 
 }  // namespace kvRst

@@ -1,5 +1,7 @@
 #include "VTKIO.h"
 
+#include "ResultTools.h"
+
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -57,25 +59,6 @@ std::string temporaryBeside(const std::string& path, const char* extension) {
   return (dir / ("." + p.stem().string() + ".tmp" + std::to_string(::getpid()) + extension)).string();
 }
 
-// The text as an XML attribute value between double quotes.
-std::string xmlAttribute(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      case '\t': out += "&#9;"; break;
-      case '\n': out += "&#10;"; break;
-      case '\r': out += "&#13;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 // Whether VTK's XML writers write array names as XML attribute text themselves; some versions
 // copy them verbatim, and a name holding a quote, '<' or '&' then breaks the file.
 bool xmlWriterEscapesNames() {
@@ -107,7 +90,7 @@ class XmlNames {
         vtkAbstractArray* a = data->GetAbstractArray(i);
         if (!a || !a->GetName()) continue;
         const std::string name = a->GetName();
-        const std::string text = xmlAttribute(name);
+        const std::string text = kvRst::ResultTools::xmlAttribute(name);
         if (text == name) continue;
         mRenamed.emplace_back(a, name);
         a->SetName(text.c_str());

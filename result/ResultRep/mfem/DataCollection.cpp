@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "FEDisplayMesh.h"
+#include "ResultTools.h"
 
 namespace mfem {
 
@@ -21,26 +22,6 @@ bool writeAtomically(const std::string& path, const std::string& text) {
   return f.open(QIODevice::WriteOnly) &&
          f.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
          f.commit();
-}
-
-// The text as an XML attribute value between double quotes.
-std::string xmlAttribute(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      case '\t': out += "&#9;"; break;
-      case '\n': out += "&#10;"; break;
-      case '\r': out += "&#13;"; break;
-      default: out += c;
-    }
-  }
-  return out;
 }
 
 std::string padded(int v, int width) {
@@ -112,7 +93,7 @@ bool ParaViewDataCollection::Save() {
     unsigned count = 0;
     field->get_values(&values, count);
     const int nc = field->components() > 0 ? field->components() : 1;
-    vtu << "<DataArray type=\"" << real << "\" Name=\"" << xmlAttribute(name) << "\" NumberOfComponents=\"" << nc
+    vtu << "<DataArray type=\"" << real << "\" Name=\"" << kvRst::ResultTools::xmlAttribute(name) << "\" NumberOfComponents=\"" << nc
         << "\" format=\"" << fmt << "\" RangeMin=\"" << field->range().first << "\" RangeMax=\""
         << field->range().second << "\">\n";
     std::vector<char> buf;
@@ -145,7 +126,7 @@ bool ParaViewDataCollection::Save() {
        << "      <PDataArray type=\"UInt8\" Name=\"types\" NumberOfComponents=\"1\" format=\"" << fmt << "\"/>\n"
        << "    </PCells>\n    <PPointData>\n";
   for (const auto& [name, field] : mFields)
-    pvtu << "      <PDataArray type=\"" << real << "\" Name=\"" << xmlAttribute(name) << "\" NumberOfComponents=\""
+    pvtu << "      <PDataArray type=\"" << real << "\" Name=\"" << kvRst::ResultTools::xmlAttribute(name) << "\" NumberOfComponents=\""
          << (field->components() > 0 ? field->components() : 1) << "\" format=\"" << fmt << "\"/>\n";
   pvtu << "    </PPointData>\n    <PCellData>\n      <PDataArray type=\"Int32\" Name=\"element_id\" "
           "NumberOfComponents=\"1\" format=\""
