@@ -302,6 +302,40 @@ TEST(UNVDriver, GroupsArriveAsNamedSubGroups) {
   EXPECT_EQ(sizes["Steel"], 8);  // the 5-node pyramid has no descriptor
 }
 
+// A group's name is the one line of its title record: a line break in it must not leave the
+// rest of the name where the member lines are read, which made the whole file unreadable.
+TEST(UNVDriver, GroupNamesWithLineBreaksReadBackOnOneLine) {
+  KMESHDataMesh mesh(1, true);
+  const std::vector<FixtureElement> all = buildAllKinds(mesh, false);
+  KMESHDataGroup nodes(4, &mesh, KMDataElem_Node), solid(6, &mesh, KMDataElem_Volume);
+  nodes.add_id(1);
+  nodes.add_id(2);
+  nodes.set_internal_name("Fixed\n7 8 9");
+  for (const FixtureElement& x : all)
+    if (x.dim == 3) solid.add_id(x.id);
+  solid.set_group_type(GUIGroupMaterial);
+  solid.set_internal_name("Steel\r\n    -1\r\nrest");
+  TransferUNVKMDataWriteMesh writer;
+  writer.set_file_name(path("group-names.unv"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_bc_group(&nodes);
+  writer.add_mesh_mat_group(&solid);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);  // the 5-node pyramid, the polyhedron
+  EXPECT_EQ(readFile(path("group-names.unv")).find('\r'), std::string::npos);
+
+  KMESHDataMesh back(2, true);
+  TransferUNVKMDataReadMesh reader;
+  reader.set_file_name(path("group-names.unv"));
+  reader.set_mesh(&back);
+  ASSERT_EQ(reader.Execute(false), TRANSFER_OK) << reader.get_mesh_error()->comment;
+  EXPECT_EQ(back.get_number_of_nodes(), mesh.get_number_of_nodes());
+  ASSERT_TRUE(reader.root_group);
+  std::map<std::string, int> sizes;
+  for (const KMDataMeshElemGroup* g : reader.root_group->get_subgroups())
+    sizes[reader.group_names[const_cast<KMDataMeshElemGroup*>(g)]] = g->get_size();
+  EXPECT_EQ(sizes, (std::map<std::string, int>{{"Fixed_7_8_9", 2}, {"Steel______-1__rest", 8}}));
+}
+
 TEST(UNVDriver, HostileFilesLeaveTheMeshAsItWas) {
   KMESHDataMesh source(1, true);
   buildAllKinds(source, false);
