@@ -336,6 +336,38 @@ TEST(UNVDriver, GroupNamesWithLineBreaksReadBackOnOneLine) {
   EXPECT_EQ(sizes, (std::map<std::string, int>{{"Fixed_7_8_9", 2}, {"Steel______-1__rest", 8}}));
 }
 
+// Element records that give no element are left out, and the import says how many: a record of
+// an unknown descriptor, a 9-node quadrangle, a tetrahedron on an unknown node, a taken label.
+TEST(UNVDriver, ElementRecordsLeftOutAreCountedInAWarning) {
+  const std::string text =
+      "    -1\n  2411\n"
+      "         1         1         1        11\n   0.0E+00   0.0E+00   0.0E+00\n"
+      "         2         1         1        11\n   1.0E+00   0.0E+00   0.0E+00\n"
+      "         3         1         1        11\n   0.0E+00   1.0E+00   0.0E+00\n"
+      "         4         1         1        11\n   0.0E+00   0.0E+00   1.0E+00\n    -1\n"
+      "    -1\n  2412\n"
+      "         1       111         1         1         7         4\n         1         3         2         4\n"
+      "         2       999         1         1         7         3\n         1         2         3\n"
+      "         3        45         1         1         7         9\n"
+      "         1         2         3         4         1         2         3         4\n         1\n"
+      "         4       111         1         1         7         4\n         1         3         2        99\n"
+      "         1        41         1         1         7         3\n         1         2         3\n"
+      "         5        41         1         1         7         3\n         1         2         4\n    -1\n";
+  writeFile(path("dropped.unv"), text);
+  KMESHDataMesh mesh(1, true);
+  TransferUNVKMDataReadMesh reader;
+  reader.set_file_name(path("dropped.unv"));
+  reader.set_mesh(&mesh);
+  EXPECT_EQ(reader.Execute(false), TRANSFER_WARN_SKIPPED);
+  EXPECT_NE(reader.get_mesh_error()->comment.find(": 4 element record(s)"), std::string::npos)
+      << reader.get_mesh_error()->comment;
+  EXPECT_EQ(mesh.get_number_of_nodes(), 4);
+  EXPECT_EQ(mesh.get_num_elements(), 2);
+  ASSERT_TRUE(mesh.look_for_element(1));
+  EXPECT_EQ(mesh.look_for_element(1)->get_number_of_nodes(), 4);
+  ASSERT_TRUE(mesh.look_for_element(5));
+}
+
 TEST(UNVDriver, HostileFilesLeaveTheMeshAsItWas) {
   KMESHDataMesh source(1, true);
   buildAllKinds(source, false);
