@@ -368,6 +368,63 @@ TEST(UNVDriver, ElementRecordsLeftOutAreCountedInAWarning) {
   ASSERT_TRUE(mesh.look_for_element(5));
 }
 
+// A compressed file cut off where a dataset ends reads on to the cut as a shorter whole file:
+// zlib tells the two apart only by its error state, and the reader must refuse the cut one.
+TEST(UNVDriver, CutOffCompressedFilesAreRefused) {
+  KMESHDataMesh mesh(1, true);
+  buildAllKinds(mesh, false);
+  KMESHDataGroup nodes(4, &mesh, KMDataElem_Node);
+  nodes.add_id(1);
+  nodes.set_internal_name("Fixed");
+  TransferUNVKMDataWriteMesh writer;
+  writer.set_file_name(path("cut.unv"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_bc_group(&nodes);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);  // the 5-node pyramid
+  const std::string text = readFile(path("cut.unv"));
+  const std::size_t groups = text.find("    -1\n  2467\n");
+  ASSERT_NE(groups, std::string::npos);
+  // The whole file compressed with a full flush before the groups, then cut there; and the whole
+  // file without the last bytes of its trailer.
+  const char* script =
+      "import gzip, sys, zlib\n"
+      "src, at, whole, cut, trailer = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4], sys.argv[5]\n"
+      "data = open(src, 'rb').read()\n"
+      "with open(whole, 'wb') as f:\n"
+      "    g = gzip.GzipFile(fileobj=f, mode='wb')\n"
+      "    g.write(data[:at]); g.flush(zlib.Z_FULL_FLUSH); end = f.tell()\n"
+      "    g.write(data[at:]); g.close()\n"
+      "raw = open(whole, 'rb').read()\n"
+      "open(cut, 'wb').write(raw[:end])\n"
+      "open(trailer, 'wb').write(raw[:-3])\n"
+      "assert gzip.decompress(raw) == data\n";
+  writeFile(path("cut.py"), script);
+  const DriverTest::Run r = run({KORVAN_PYTHON3, path("cut.py"), path("cut.unv"), std::to_string(groups), path("whole.unv.gz"),
+                     path("cut.unv.gz"), path("trailer.unv.gz")});
+  ASSERT_TRUE(r.ok) << r.err;
+  struct Case {
+    const char* file;
+    bool read;
+  };
+  for (const Case& c : {Case{"whole.unv.gz", true}, Case{"cut.unv.gz", false}, Case{"trailer.unv.gz", false}}) {
+    KMESHDataMesh back(2, true);
+    back.add_node_and_id(1, 2, 3, 77);
+    TransferUNVKMDataReadMesh reader;
+    reader.set_file_name(path(c.file));
+    reader.set_mesh(&back);
+    const TransferStatus status = reader.Execute(true);
+    if (c.read) {
+      EXPECT_EQ(status, TRANSFER_OK) << c.file << ": " << reader.get_mesh_error()->comment;
+      EXPECT_EQ(back.get_number_of_nodes(), mesh.get_number_of_nodes()) << c.file;
+      ASSERT_TRUE(reader.root_group) << c.file;
+      EXPECT_EQ(reader.root_group->get_subgroups().size(), 1u) << c.file;
+    } else {
+      EXPECT_EQ(status, TRANSFER_FAIL) << c.file;
+      EXPECT_EQ(back.get_number_of_nodes(), 1) << c.file;  // the mesh as it was
+    }
+  }
+}
+
 TEST(UNVDriver, HostileFilesLeaveTheMeshAsItWas) {
   KMESHDataMesh source(1, true);
   buildAllKinds(source, false);
