@@ -41,6 +41,7 @@ gzstreambuf* gzstreambuf::open(const char* name, int open_mode, int level) {
   if (!gzHandle) return nullptr;
   resetAreas();
   isOpened = true;
+  readDamaged = false;
   return this;
 }
 
@@ -75,7 +76,13 @@ gzstreambuf::int_type gzstreambuf::underflow() {
   if (keep > kPutBack) keep = kPutBack;
   std::memmove(ioBuffer + (kPutBack - keep), gptr() - keep, size_t(keep));
   const int got = gzread(gzHandle, ioBuffer + kPutBack, unsigned(bufferSize - kPutBack));
-  if (got <= 0) return traits_type::eof();
+  if (got <= 0) {
+    // zlib ends a cut-off stream as it ends a whole one; only its error state tells them apart.
+    int error = Z_OK;
+    gzerror(gzHandle, &error);
+    readDamaged = got < 0 || (error != Z_OK && error != Z_STREAM_END);
+    return traits_type::eof();
+  }
   setg(ioBuffer + (kPutBack - keep), ioBuffer + kPutBack, ioBuffer + kPutBack + got);
   return traits_type::to_int_type(*gptr());
 }

@@ -24,6 +24,8 @@ public:
   /// Writes what is pending and closes; null when not open or when zlib reports an error.
   gzstreambuf* close();
   bool is_open() const { return isOpened; }
+  /// True when reading stopped on damaged or cut-off compressed data rather than at its end.
+  bool read_damaged() const { return readDamaged; }
 
   /// Hands the pending output to zlib; the count written, or EOF when zlib took less.
   int flush_buffer();
@@ -40,6 +42,7 @@ private:
   char ioBuffer[bufferSize];
   bool isOpened = false;
   int openMode = 0;
+  bool readDamaged = false;
 };
 
 /// Base of gzip streams: owns the buffer and installs it. The std::ios base is virtual so that a

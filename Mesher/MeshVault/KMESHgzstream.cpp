@@ -1,5 +1,7 @@
 #include "KMESHgzstream.h"
 
+#include <ios>
+
 namespace kvMsh {
 
 gzstreambuf* gzstreambuf::open(const char* name, int mode) {
@@ -17,6 +19,8 @@ gzstreambuf::int_type gzstreambuf::underflow() {
   if (gptr() && gptr() < egptr()) return traits_type::to_int_type(*gptr());
   const int_type c = Viraz::gzstreambuf::underflow();
   if (!traits_type::eq_int_type(c, traits_type::eof())) myFetched += egptr() - gptr();
+  // A cut-off or damaged file must not read as a shorter whole one: the stream turns bad.
+  else if (read_damaged()) throw std::ios_base::failure("the compressed data of " + myName + " is damaged or cut off");
   return c;
 }
 

@@ -11,6 +11,14 @@ namespace {
 
 void line(std::ofstream& out, const std::string& text) { out << text << '\n'; }
 
+// A group name in a comment line: a line break would end the comment and let the rest of the
+// name be read as cards, so line breaks become underscores, as blanks do in group names.
+std::string commentName(std::string name) {
+  for (char& c : name)
+    if (c == '\n' || c == '\r') c = '_';
+  return name;
+}
+
 std::string banner(const std::string& title) {
   std::string b = "** " + title + " ";
   while (b.size() < 60) b += '+';
@@ -194,13 +202,13 @@ void abaMeshMaterial::write_stream(std::ofstream& out, const std::map<int, AbaRe
   for (const auto& [key, r] : parts) {
     if (r.node_ids.empty() || r.element_ids.empty()) continue;
     const std::string p = "ID_" + std::to_string(r.part_id);
-    line(out, "** Node Group - " + r.name);
+    line(out, "** Node Group - " + commentName(r.name));
     line(out, "*NSET, NSET=" + p);
     writeIds(out, r.node_ids);
-    line(out, "** Element Group - " + r.name);
+    line(out, "** Element Group - " + commentName(r.name));
     line(out, "*ELSET, ELSET=" + p);
     writeIds(out, r.element_ids);
-    line(out, "** Section Group - " + r.name);
+    line(out, "** Section Group - " + commentName(r.name));
     line(out, "*" + r.section_type + " SECTION, ELSET=" + p + ", MATERIAL=ID_" + std::to_string(r.material_id));
     if (r.section_type == "SHELL") line(out, MeshVaultUtils::real(r.thickness));
   }
@@ -216,7 +224,7 @@ void abaMeshContact::write_stream(std::ofstream& out, const std::map<int, IstrRe
   writeBanner(out, "Surfaces for Contacts");
   char b[64];
   for (const auto& [key, r] : contacts) {
-    line(out, "** " + r.name);
+    line(out, "** " + commentName(r.name));
     const bool master = key <= 0;
     const auto& elems = master ? r.master_elements : r.target_elements;
     const auto& faces = master ? r.master_faces : r.target_faces;
@@ -240,7 +248,7 @@ void abaMesh2417::write_stream(std::ofstream& out, const std::map<unsigned, AbaR
   writeBanner(out, "Surfaces for BCs");
   for (const auto& [key, r] : groups) {
     const std::string k = "ID_" + std::to_string(key);
-    line(out, "** " + r.name);
+    line(out, "** " + commentName(r.name));
     if (r.surface && r.single_surface) {
       line(out, "*SURFACE, TYPE=ELEMENT, NAME=" + k);
       for (int f = 0; f < 6; ++f)

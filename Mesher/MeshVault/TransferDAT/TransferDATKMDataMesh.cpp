@@ -39,7 +39,16 @@ TransferFemMesh::Status TransferDATKMDataWriteMesh::Execute(bool) {
     return TRANSFER_FAIL;
   }
   const int nodes = myMesh->get_number_of_nodes();
-  const int elements = myMesh->get_number_of_edges() + myMesh->get_number_of_faces() + myMesh->get_volumes_count();
+  // The last two digits of a type code are the node count: a polygon or polyhedron of 100 nodes
+  // or more has no code and is left out (a reader would take the next records out of step).
+  auto fits = [](const KMDataMeshElem* e) { return e->get_number_of_nodes() < 100; };
+  int tooLarge = 0;
+  if (myMesh->get_number_of_faces() > 0)
+    for (KMDataFaceIteratorPtr it = myMesh->get_faces_iterator(false); it->more();) tooLarge += fits(it->next()) ? 0 : 1;
+  if (myMesh->get_volumes_count() > 0)
+    for (KMDataVolumeIteratorPtr it = myMesh->get_volumes_iterator(false); it->more();) tooLarge += fits(it->next()) ? 0 : 1;
+  const int elements =
+      myMesh->get_number_of_edges() + myMesh->get_number_of_faces() + myMesh->get_volumes_count() - tooLarge;
   std::printf("%d %d\n", nodes, elements);
   std::string text = std::to_string(nodes) + " " + std::to_string(elements) + "\n";
   char b[128];
@@ -53,6 +62,7 @@ TransferFemMesh::Status TransferDATKMDataWriteMesh::Execute(bool) {
     }
   }
   auto line = [&](const KMDataMeshElem* e) {
+    if (!fits(e)) return;
     text += std::to_string(e->get_id()) + " " + std::to_string(typeCode(e)) + " ";
     for (int k = 0; k < e->get_number_of_nodes(); ++k) text += std::to_string(e->get_mesh_node(k)->get_id()) + " ";
     text += '\n';
@@ -67,6 +77,10 @@ TransferFemMesh::Status TransferDATKMDataWriteMesh::Execute(bool) {
   out << text;
   out.close();
   if (out.fail() || !file.commit()) return add_mesh_message("DAT export: cannot write " + myFile, true);
+  if (tooLarge > 0)
+    return add_mesh_message("DAT export: " + std::to_string(tooLarge) +
+                                " polygon(s) or polyhedra of 100 nodes or more have no type code and were not written",
+                            false);
   return TRANSFER_OK;
 }
 

@@ -164,14 +164,23 @@ TransferFemMesh::Status TransferUNVKMDataReadMesh::read(bool gzip) {
   // million tetrahedra in hash order).
   std::stable_sort(elements.begin(), elements.end(),
                    [](const unvMesh2412::UNVRecordData& a, const unvMesh2412::UNVRecordData& b) { return a.record_id < b.record_id; });
+  // Records of no element kind, and elements the data mesh refuses (unknown nodes, a taken id),
+  // are left out and counted: the import goes on, and says how many elements it lost.
+  long long dropped = 0;
   for (const unvMesh2412::UNVRecordData& r : elements) {
     const Shape s = shapeOfRecord(r);
-    if (s == NoShape) continue;
+    if (s == NoShape) {
+      ++dropped;
+      continue;
+    }
     // The file's order put into the data mesh's (as mesh_node_ids does).
     const std::vector<int>& order = from_file(Unv, s);
-    if (order.size() > std::size(ids) || r.node_ids.size() < order.size()) continue;
+    if (order.size() > std::size(ids) || r.node_ids.size() < order.size()) {
+      ++dropped;
+      continue;
+    }
     for (std::size_t k = 0; k < order.size(); ++k) ids[k] = r.node_ids[std::size_t(order[k])];
-    MeshVaultUtils::add_element(myMesh, s, ids, int(r.record_id));
+    if (!MeshVaultUtils::add_element(myMesh, s, ids, int(r.record_id))) ++dropped;
   }
   std::vector<unvMesh2412::UNVRecordData>().swap(elements);
   bulk.finish();
@@ -209,5 +218,10 @@ TransferFemMesh::Status TransferUNVKMDataReadMesh::read(bool gzip) {
       }
     }
   }
+  if (dropped > 0)
+    return add_mesh_message("UNV import of " + myFile + ": " + std::to_string(dropped) +
+                                " element record(s) of no supported descriptor and node count, or naming unknown nodes "
+                                "or a label already taken, were not read",
+                            false);
   return TRANSFER_OK;
 }

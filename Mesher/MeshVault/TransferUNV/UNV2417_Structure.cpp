@@ -96,7 +96,11 @@ void write_stream(std::ostream& out, const UNVGroupMap& groups) {
     const std::size_t count = g.member_nodes.size() + g.member_elements.size();
     int n = std::snprintf(buffer, sizeof(buffer), "%10d%10d%10d%10d%10d%10d%10d%10zu\n", id, 0, 0, 0, 0, 0, 0, count);
     out.write(buffer, n);
-    out << g.group_title << '\n';
+    // The title is one line: a line break would put the rest of it where the members are read.
+    std::string title = g.group_title;
+    for (char& c : title)
+      if (c == '\n' || c == '\r') c = '_';
+    out << title << '\n';
     std::size_t k = 0;
     auto member = [&](int type, std::int64_t label) {
       const int m = std::snprintf(buffer, sizeof(buffer), "%10d%10lld%10d%10d", type, (long long)label, 0, 0);

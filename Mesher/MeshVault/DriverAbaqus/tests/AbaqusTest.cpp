@@ -208,3 +208,76 @@ TEST(AbaqusDriver, PressureOnAHexFaceSetReachesCalculix) {
   EXPECT_NEAR(fz, 2.5, 1e-9) << dat;
   EXPECT_NEAR(fx, 0.0, 1e-9);
 }
+
+// Group names go to comment lines only: a line break in a name must not end the comment and let
+// the rest of the name start a card of the deck.
+TEST(AbaqusDriver, GroupNamesWithLineBreaksStayInTheirCommentLines) {
+  KMESHDataMesh mesh(1, true);
+  const double c[8][3] = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}, {0, 0, 2}, {0, 1, 2}, {1, 1, 2}, {1, 0, 2}};
+  for (int i = 0; i < 8; ++i) mesh.add_node_and_id(c[i][0], c[i][1], c[i][2], i + 1);
+  const KMDataVolume* hex = mesh.add_volume_and_id(1, 2, 3, 4, 5, 6, 7, 8, 1);
+  makeSolid(mesh);
+  const KMDataFace* top = mesh.add_face_and_id(5, 8, 7, 6, 2);
+  top->set_paired_volume(hex->get_id());
+  top->set_paired_face(2);
+  const KMDataFace* bottom = mesh.add_face_and_id(1, 2, 3, 4, 3);
+  bottom->set_paired_volume(hex->get_id());
+  bottom->set_paired_face(1);
+  // Each name would hold every node of the bar if its rest were read as cards.
+  const std::string inject = "\n*BOUNDARY\nNall, 1, 3\r\n*NSET, NSET=X\r1";
+  KMESHDataGroup part(1, &mesh, KMDataElem_Volume), load(4, &mesh, KMDataElem_Face), fixed(3, &mesh, KMDataElem_Node),
+      body(8, &mesh, KMDataElem_Volume), target(7, &mesh, KMDataElem_Face), master(-7, &mesh, KMDataElem_Face);
+  part.add_id(1);
+  part.setPartTopoMatInfo(GUIGroupMaterial, 1, KMDataElem_Volume, kvMsh::MeshTopoSolid, 2);
+  load.add_id(2);
+  load.is_surface = true;
+  for (int n = 1; n <= 4; ++n) fixed.add_id(n);
+  body.add_id(1);
+  target.add_id(2);
+  master.add_id(3);
+  load.set_group_type(GUIGroupBoundary);
+  fixed.set_group_type(GUIGroupBoundary);
+  body.set_group_type(GUIGroupBodyCondition);
+  target.set_group_type(GUIGroupContactTarget);
+  master.set_group_type(GUIGroupContactMaster);
+  int k = 0;
+  for (KMESHDataGroup* g : {&part, &load, &fixed, &body, &target, &master}) g->set_internal_name(("G" + std::to_string(++k) + inject).c_str());
+  DriverAbaqusKMDataWriteMesh writer;
+  writer.set_file_name(path("names.inp"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_mat_group(&part);
+  writer.add_mesh_contact_group(&target);
+  writer.add_mesh_contact_group(&master);
+  writer.add_mesh_bc_group(&load);
+  writer.add_mesh_bc_group(&fixed);
+  writer.add_mesh_bodyc_group(&body);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_OK);
+  const std::string text = readFile(path("names.inp"));
+  EXPECT_EQ(text.find('\r'), std::string::npos);
+  std::istringstream in(text);
+  std::string line;
+  int comments = 0;
+  while (std::getline(in, line)) {
+    EXPECT_NE(line.rfind("*BOUNDARY", 0), 0u) << text;
+    EXPECT_NE(line.rfind("Nall, 1, 3", 0), 0u) << text;
+    EXPECT_NE(line.rfind("*NSET,_NSET=X", 0), 0u) << text;
+    EXPECT_NE(line.rfind("Nall,_1,_3", 0), 0u) << text;
+    if (line.find("_*BOUNDARY_Nall,_1,_3__*NSET,_NSET=X_1") != std::string::npos) {
+      EXPECT_EQ(line.rfind("** ", 0), 0u) << line;
+      ++comments;
+    }
+  }
+  EXPECT_EQ(comments, 3 + 2 + 2) << text;  // three for the part, the contacts, the boundary conditions
+
+  // CalculiX sees only the cards we wrote: the bottom held, the top loaded.
+  const std::string surface = "ID_4_S" + std::to_string(writer.abaqus_face(1, 2));
+  const std::string dat = ccx("namedeck", "*INCLUDE, INPUT=names.inp\n*MATERIAL, NAME=ID_2\n*ELASTIC\n210000., 0.3\n"
+                                       "*STEP\n*STATIC\n*BOUNDARY\nID_3, 1, 3\n*DSLOAD\n" + surface +
+                                       ", P, 2.5\n*NODE PRINT, NSET=ID_3, TOTALS=ONLY\nRF\n*END STEP\n");
+  const std::size_t total = dat.find("total force");
+  ASSERT_NE(total, std::string::npos) << dat;
+  std::istringstream t(dat.substr(dat.find('\n', dat.find('\n', total) + 1)));
+  double fx, fy, fz;
+  t >> fx >> fy >> fz;
+  EXPECT_NEAR(fz, 2.5, 1e-9) << dat;
+}

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace DriverTest;
 
 namespace {
@@ -42,6 +44,44 @@ TEST(DATDriver, RoundTripKeepsCoordinatesAndCorners) {
     for (int k = 0; k < b->get_number_of_nodes(); ++k) EXPECT_EQ(b->get_mesh_node(k), back.look_for_node(int(a->get_mesh_node(k)->get_id()))) << x.kind;
     EXPECT_NEAR(measureOf(b), x.measure, 1e-12) << x.kind;
   }
+}
+
+// A type code holds the node count in two digits: a polygon or polyhedron of 100 nodes or more
+// has no code (400 + 100 reads as a polyhedron of no nodes) and would put the records after it
+// out of step.
+TEST(DATDriver, ElementsTooLargeForATypeCodeAreLeftOutAndReported) {
+  KMESHDataMesh mesh(1, true);
+  std::vector<int> ring;
+  for (int k = 0; k < 100; ++k) {
+    mesh.add_node_and_id(std::cos(2 * M_PI * k / 100), std::sin(2 * M_PI * k / 100), 0, k + 1);
+    ring.push_back(k + 1);
+  }
+  mesh.add_node_and_id(0, 0, 1, 101);
+  mesh.add_poly_face_and_id(ring, 1);
+  mesh.add_face_and_id(1, 2, 3, 2);
+  mesh.add_volume_and_id(1, 26, 51, 101, 3);
+  const std::vector<int> small(ring.begin(), ring.begin() + 99);
+  mesh.add_poly_face_and_id(small, 4);
+  TransferDATKMDataWriteMesh writer;
+  writer.set_file_name(path("large.dat"));
+  writer.set_mesh(&mesh);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
+  EXPECT_NE(writer.get_mesh_error()->comment.find("1 polygon(s) or polyhedra"), std::string::npos)
+      << writer.get_mesh_error()->comment;
+  const std::string text = readFile(path("large.dat"));
+  EXPECT_EQ(text.rfind("101 3\n", 0), 0u) << text.substr(0, 20);
+  EXPECT_NE(text.find("\n4 499 "), std::string::npos);
+
+  KMESHDataMesh back(2, true);
+  TransferDATKMDataReadMesh reader;
+  reader.set_file_name(path("large.dat"));
+  reader.set_mesh(&back);
+  ASSERT_EQ(reader.Execute(false), TRANSFER_OK) << reader.get_mesh_error()->comment;
+  EXPECT_EQ(back.get_number_of_nodes(), 101);
+  ASSERT_TRUE(back.look_for_element(2));
+  ASSERT_TRUE(back.look_for_element(3));
+  EXPECT_EQ(back.look_for_element(3)->get_mesh_node(3), back.look_for_node(101));
+  EXPECT_EQ(back.get_number_of_faces() + back.get_volumes_count(), 2);
 }
 
 TEST(DATDriver, HostileFilesLeaveTheMeshAsItWas) {

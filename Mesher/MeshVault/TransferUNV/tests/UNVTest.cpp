@@ -302,6 +302,129 @@ TEST(UNVDriver, GroupsArriveAsNamedSubGroups) {
   EXPECT_EQ(sizes["Steel"], 8);  // the 5-node pyramid has no descriptor
 }
 
+// A group's name is the one line of its title record: a line break in it must not leave the
+// rest of the name where the member lines are read, which made the whole file unreadable.
+TEST(UNVDriver, GroupNamesWithLineBreaksReadBackOnOneLine) {
+  KMESHDataMesh mesh(1, true);
+  const std::vector<FixtureElement> all = buildAllKinds(mesh, false);
+  KMESHDataGroup nodes(4, &mesh, KMDataElem_Node), solid(6, &mesh, KMDataElem_Volume);
+  nodes.add_id(1);
+  nodes.add_id(2);
+  nodes.set_internal_name("Fixed\n7 8 9");
+  for (const FixtureElement& x : all)
+    if (x.dim == 3) solid.add_id(x.id);
+  solid.set_group_type(GUIGroupMaterial);
+  solid.set_internal_name("Steel\r\n    -1\r\nrest");
+  TransferUNVKMDataWriteMesh writer;
+  writer.set_file_name(path("group-names.unv"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_bc_group(&nodes);
+  writer.add_mesh_mat_group(&solid);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);  // the 5-node pyramid, the polyhedron
+  EXPECT_EQ(readFile(path("group-names.unv")).find('\r'), std::string::npos);
+
+  KMESHDataMesh back(2, true);
+  TransferUNVKMDataReadMesh reader;
+  reader.set_file_name(path("group-names.unv"));
+  reader.set_mesh(&back);
+  ASSERT_EQ(reader.Execute(false), TRANSFER_OK) << reader.get_mesh_error()->comment;
+  EXPECT_EQ(back.get_number_of_nodes(), mesh.get_number_of_nodes());
+  ASSERT_TRUE(reader.root_group);
+  std::map<std::string, int> sizes;
+  for (const KMDataMeshElemGroup* g : reader.root_group->get_subgroups())
+    sizes[reader.group_names[const_cast<KMDataMeshElemGroup*>(g)]] = g->get_size();
+  EXPECT_EQ(sizes, (std::map<std::string, int>{{"Fixed_7_8_9", 2}, {"Steel______-1__rest", 8}}));
+}
+
+// Element records that give no element are left out, and the import says how many: a record of
+// an unknown descriptor, a 9-node quadrangle, a tetrahedron on an unknown node, a taken label.
+TEST(UNVDriver, ElementRecordsLeftOutAreCountedInAWarning) {
+  const std::string text =
+      "    -1\n  2411\n"
+      "         1         1         1        11\n   0.0E+00   0.0E+00   0.0E+00\n"
+      "         2         1         1        11\n   1.0E+00   0.0E+00   0.0E+00\n"
+      "         3         1         1        11\n   0.0E+00   1.0E+00   0.0E+00\n"
+      "         4         1         1        11\n   0.0E+00   0.0E+00   1.0E+00\n    -1\n"
+      "    -1\n  2412\n"
+      "         1       111         1         1         7         4\n         1         3         2         4\n"
+      "         2       999         1         1         7         3\n         1         2         3\n"
+      "         3        45         1         1         7         9\n"
+      "         1         2         3         4         1         2         3         4\n         1\n"
+      "         4       111         1         1         7         4\n         1         3         2        99\n"
+      "         1        41         1         1         7         3\n         1         2         3\n"
+      "         5        41         1         1         7         3\n         1         2         4\n    -1\n";
+  writeFile(path("dropped.unv"), text);
+  KMESHDataMesh mesh(1, true);
+  TransferUNVKMDataReadMesh reader;
+  reader.set_file_name(path("dropped.unv"));
+  reader.set_mesh(&mesh);
+  EXPECT_EQ(reader.Execute(false), TRANSFER_WARN_SKIPPED);
+  EXPECT_NE(reader.get_mesh_error()->comment.find(": 4 element record(s)"), std::string::npos)
+      << reader.get_mesh_error()->comment;
+  EXPECT_EQ(mesh.get_number_of_nodes(), 4);
+  EXPECT_EQ(mesh.get_num_elements(), 2);
+  ASSERT_TRUE(mesh.look_for_element(1));
+  EXPECT_EQ(mesh.look_for_element(1)->get_number_of_nodes(), 4);
+  ASSERT_TRUE(mesh.look_for_element(5));
+}
+
+// A compressed file cut off where a dataset ends reads on to the cut as a shorter whole file:
+// zlib tells the two apart only by its error state, and the reader must refuse the cut one.
+TEST(UNVDriver, CutOffCompressedFilesAreRefused) {
+  KMESHDataMesh mesh(1, true);
+  buildAllKinds(mesh, false);
+  KMESHDataGroup nodes(4, &mesh, KMDataElem_Node);
+  nodes.add_id(1);
+  nodes.set_internal_name("Fixed");
+  TransferUNVKMDataWriteMesh writer;
+  writer.set_file_name(path("cut.unv"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_bc_group(&nodes);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);  // the 5-node pyramid
+  const std::string text = readFile(path("cut.unv"));
+  const std::size_t groups = text.find("    -1\n  2467\n");
+  ASSERT_NE(groups, std::string::npos);
+  // The whole file compressed with a full flush before the groups, then cut there; and the whole
+  // file without the last bytes of its trailer.
+  const char* script =
+      "import gzip, sys, zlib\n"
+      "src, at, whole, cut, trailer = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4], sys.argv[5]\n"
+      "data = open(src, 'rb').read()\n"
+      "with open(whole, 'wb') as f:\n"
+      "    g = gzip.GzipFile(fileobj=f, mode='wb')\n"
+      "    g.write(data[:at]); g.flush(zlib.Z_FULL_FLUSH); end = f.tell()\n"
+      "    g.write(data[at:]); g.close()\n"
+      "raw = open(whole, 'rb').read()\n"
+      "open(cut, 'wb').write(raw[:end])\n"
+      "open(trailer, 'wb').write(raw[:-3])\n"
+      "assert gzip.decompress(raw) == data\n";
+  writeFile(path("cut.py"), script);
+  const DriverTest::Run r = run({KORVAN_PYTHON3, path("cut.py"), path("cut.unv"), std::to_string(groups), path("whole.unv.gz"),
+                     path("cut.unv.gz"), path("trailer.unv.gz")});
+  ASSERT_TRUE(r.ok) << r.err;
+  struct Case {
+    const char* file;
+    bool read;
+  };
+  for (const Case& c : {Case{"whole.unv.gz", true}, Case{"cut.unv.gz", false}, Case{"trailer.unv.gz", false}}) {
+    KMESHDataMesh back(2, true);
+    back.add_node_and_id(1, 2, 3, 77);
+    TransferUNVKMDataReadMesh reader;
+    reader.set_file_name(path(c.file));
+    reader.set_mesh(&back);
+    const TransferStatus status = reader.Execute(true);
+    if (c.read) {
+      EXPECT_EQ(status, TRANSFER_OK) << c.file << ": " << reader.get_mesh_error()->comment;
+      EXPECT_EQ(back.get_number_of_nodes(), mesh.get_number_of_nodes()) << c.file;
+      ASSERT_TRUE(reader.root_group) << c.file;
+      EXPECT_EQ(reader.root_group->get_subgroups().size(), 1u) << c.file;
+    } else {
+      EXPECT_EQ(status, TRANSFER_FAIL) << c.file;
+      EXPECT_EQ(back.get_number_of_nodes(), 1) << c.file;  // the mesh as it was
+    }
+  }
+}
+
 TEST(UNVDriver, HostileFilesLeaveTheMeshAsItWas) {
   KMESHDataMesh source(1, true);
   buildAllKinds(source, false);
