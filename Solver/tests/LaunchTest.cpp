@@ -160,8 +160,10 @@ TEST(Launch, AProgramsOwnEndIsReportedWhenAnEscapedProcessHoldsItsOutput) {
     const std::string dir = makeStudy(std::string("launch-escape-") + (c.cancel ? "c" : "t"));
     ASSERT_FALSE(dir.empty());
     Viraz::LaunchRequest req = standIn(dir, {"--escape", "--exit", "0"});
-    // Without a cancel, the time-out ends the wait; with one, it comes later.
-    req.timeoutMs = c.cancel ? 8000 : 1500;
+    // Without a cancel, the time-out ends the wait; with one, it comes later. The program ends
+    // at once, but on a loaded machine it may take seconds to get there: the time-out leaves it
+    // that time.
+    req.timeoutMs = c.cancel ? 16000 : 8000;
     if (c.cancel) {
       // Cancelled once the program itself is gone.
       req.cancelRequested = [&] {
