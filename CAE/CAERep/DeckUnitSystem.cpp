@@ -13,8 +13,10 @@ constexpr double stefanBoltzmannSI = 5.670374419e-8;
 }  // namespace
 
 bool DeckUnitSystem::forCase(const CAESet& set, DeckUnitSystem& units, std::string& error) {
-  const int system = set.getUnitSystem();
-  const double scale = set.getLengthScale();
+  return forSystem(set.getUnitSystem(), set.getLengthScale(), units, error);
+}
+
+bool DeckUnitSystem::forSystem(int system, double scale, DeckUnitSystem& units, std::string& error) {
   if (system < 1 || system > 17 || !(scale > 0.0)) {
     error = "the units of the case are not known; no deck is written";
     return false;

@@ -16,6 +16,8 @@ class DeckUnitSystem {
  public:
   /// The deck system of a case; false with the reason for a case whose units are not known.
   static bool forCase(const CAESet& set, DeckUnitSystem& units, std::string& error);
+  /// The same for a case of unit system `system` whose model lengths are `scale` metres.
+  static bool forSystem(int system, double scale, DeckUnitSystem& units, std::string& error);
 
   /// SI case values into an SI deck: values pass unchanged, for card writers used on their own.
   static DeckUnitSystem si() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Console.h"
+#include "DeckUnitSystem.h"
 #include "ExceptionHandler.h"
 #include "Fem/FemBoundaryCondition.h"
 #include "Fem/FemConditionFamilies.h"
@@ -15,6 +16,7 @@
 #include "Fem/FemMeshGroup.h"
 #include "Fem/FemStudy.h"
 #include "Fem/FemStudyHelper.h"
+#include "Fem/FemTableDataHelper.h"
 #include "Fem/ProjectFem.h"
 #include "Geom/ShapeFeature.h"
 #include "KMDataMeshElem.h"
@@ -26,10 +28,37 @@
 #include "KMESHMesh.h"
 #include "MeshHub.h"
 #include "MeshTools.h"
+#include "UnitsHub.h"
 
 namespace Fem {
 
 namespace {
+
+// FrontISTR's transient load cards take 1.0 times their amplitude, so the amplitude tables carry
+// the loads: their values go out in the deck's units, as the cards of a static study give them
+// (temperatures in kelvin). The time column is in seconds in every unit system; rotations are
+// in radians already. (A gravity's amplitude is a factor of the card's own value.)
+void amplitudesInDeckUnits(int type, std::vector<kvMsh::KMESHBoundaryCondition*>& records) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  if (!hub) return;
+  kvCAE::DeckUnitSystem units;
+  std::string error;
+  if (!kvCAE::DeckUnitSystem::forSystem(int(hub->systems.system), 1.0, units, error)) return;
+  FemTableDataHelper::Quantities quantities;
+  FemTableDataHelper::Units columnUnits;
+  FemTableDataHelper::Deps deps;
+  FemTableDataHelper::genBCTableHeaderData(type, quantities, columnUnits, deps);
+  for (kvMsh::KMESHBoundaryCondition* record : records) {
+    if (!record || record->index < 0 || std::size_t(record->index) + 1 >= quantities.size()) continue;
+    if ((type == 2 || type == 19) && record->index >= 3 && record->index < 6) continue;
+    const kvUnit::kvQuantity quantity = quantities[std::size_t(record->index) + 1];
+    const int q = int(quantity);
+    for (double& v : record->amplitudes) {
+      if (q == 8 || q == 176 || q == 177 || q == 178) v = units.temperature(v);
+      else v = units.value(quantity, v);
+    }
+  }
+}
 
 Viraz::MsgConsoleSingleton& console() { return Viraz::MsgConsoleSingleton::Instance(); }
 
@@ -186,10 +215,12 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
       // False only says the kind has no amplitudes (a fixed support, a ground): its groups
       // are still made, or the support would vanish from a transient deck.
       std::vector<kvMsh::KMESHBoundaryCondition*> records;
-      if (bc->getAmplitudes(records) && !records.empty())
+      if (bc->getAmplitudes(records) && !records.empty()) {
+        if (solver == kvCAE::SOLVER_FRONTISTR) amplitudesInDeckUnits(condition, records);
         hub->addMeshBCs(id, records);
-      else
+      } else {
         for (kvMsh::KMESHBoundaryCondition* record : records) delete record;
+      }
     }
     if (bc->getScopingMethod() != 1) continue;
     const std::string label = labelOf(*bc);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "MeshGroupSupport.h"
 #include "MeshHub.h"
 #include "TypeSystemMacros.h"
+#include "UnitsHub.h"
 
 namespace groupstest {
 
@@ -36,11 +38,12 @@ class Condition : public Fem::FemBoundaryCondition {
   void setKind(int kind) { mConditionType = kind; }
   bool getAmplitudes(std::vector<kvMsh::KMESHBoundaryCondition*>& records) override {
     if (!amplitudes) return false;
-    records.push_back(
-        new kvMsh::KMESHBoundaryCondition(int(getObjectId()), 0, "AMP", {0.0, 1.0}, {0.0, 1.0}));
+    records.push_back(new kvMsh::KMESHBoundaryCondition(int(getObjectId()), column, "AMP", values, {0.0, 1.0}));
     return true;
   }
   bool amplitudes = true;
+  int column = 0;                     ///< the table column its record stands for
+  std::vector<double> values{0.0, 1.0};  ///< the record's values, in the case's units
 };
 
 /// A periodic condition: its two sides are selections under the names the study looks up.
@@ -329,6 +332,53 @@ TEST_F(ConditionGroupsTest, AmplitudesGoToTheMeshHubForTransientAnalyses) {
   ASSERT_TRUE(setup(kvCAE::SOLVER_CALCULIX));
   EXPECT_EQ(groupOf(a, load), nullptr);
   EXPECT_TRUE(hub->getMeshBCs()->get_conditions().empty());
+}
+
+// FrontISTR's transient cards take 1.0 times their amplitude: its amplitude records carry the
+// loads in the deck's units, temperatures in kelvin, rotations in radians as they are; the records
+// of other solvers keep the case's values.
+TEST_F(ConditionGroupsTest, FrontIstrAmplitudesCarryTheLoadsInDeckUnits) {
+  kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(units, nullptr);
+  const kvUnit::UnitSystemsDS saved = units->systems;
+  units->systems.system = kvUnit::CGS_STANDARD;  // the SI deck: dyn to N
+  units->systems.temperature = kvUnit::UnitType(32);  // degrees Celsius
+  groupstest::Condition* hot = condition(21, "Hot", {a}, {"Face1"});
+  hot->values = {20.0, 80.0};
+  groupstest::Condition* pull = condition(3, "Pull", {a}, {"Face2"});
+  pull->column = 2;
+  pull->values = {0.0, 1.0e5};
+  groupstest::Condition* turn = condition(2, "Turn", {a}, {"Face3"});
+  turn->column = 4;
+  turn->values = {0.0, 0.5};
+  struct Case {
+    long physics;
+    kvCAE::eSolverType solver;
+    std::vector<double> hot, pull, turn;
+  };
+  const Case cases[] = {
+      {1, kvCAE::SOLVER_FRONTISTR, {293.15, 353.15}, {0.0, 1.0}, {0.0, 0.5}},
+      {0, kvCAE::SOLVER_FRONTISTR, {293.15, 353.15}, {0.0, 1.0}, {0.0, 0.5}},
+      {0, kvCAE::SOLVER_CALCULIX, {20.0, 80.0}, {0.0, 1.0e5}, {0.0, 0.5}},
+  };
+  kvMsh::MeshHub* hub = kvMsh::GetMeshHub();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.physics) + " " + std::to_string(int(c.solver)));
+    project->PhysicsType.set_value_no_event(c.physics);
+    project->AnalysisType.set_value_no_event(1L);
+    project->Explicit.set_value_no_event(false);
+    ASSERT_TRUE(setup(c.solver));
+    for (const auto& [condition, expected] : {std::pair{hot, c.hot}, std::pair{pull, c.pull}, std::pair{turn, c.turn}}) {
+      const kvMsh::KMESHBoundaryCondition* record =
+          hub->getMeshBCs()->getBoundaryCondition(condition->getObjectId(), 0);
+      ASSERT_NE(record, nullptr) << condition->Label.get_value();
+      ASSERT_EQ(record->amplitudes.size(), expected.size());
+      for (std::size_t k = 0; k < expected.size(); ++k)
+        EXPECT_NEAR(record->amplitudes[k], expected[k], 1e-9 * (1.0 + std::abs(expected[k]))) << condition->Label.get_value();
+      EXPECT_EQ(record->times, (std::vector<double>{0.0, 1.0}));
+    }
+  }
+  units->systems = saved;
 }
 
 // Domain conditions make one body group per part of their scope; initial conditions are
