@@ -159,6 +159,23 @@ FemBodyForce::FemBodyForce() {
 }
 FemBodyForce::~FemBodyForce() = default;
 
+bool FemBodyForce::getAmplitudes(std::vector<kvMsh::KMESHBodyCondition*>& records) {
+  if (!mTableData) return true;
+  const double volume = calScopedMeshVolume();
+  if (!(volume > 0.0)) return true;  // the case record reports it
+  const std::vector<double> times = mTableData->getValuesByColumn(mTableData->getXAxisColumn());
+  for (int i = 0; i < 3 && i < mTableData->getNumYAxisColumns(); ++i) {
+    std::vector<bool> flags;
+    std::vector<double> values;
+    mTableData->getValuesByColumn(mTableData->getYAxisColumn(i), flags, values);
+    if (values.empty()) continue;
+    for (double& v : values) v /= volume;
+    const std::string name = "AMP_" + std::to_string(getObjectId()) + "_" + std::to_string(i);
+    records.push_back(new kvMsh::KMESHBodyCondition(static_cast<int>(getObjectId()), i, name, values, times));
+  }
+  return true;
+}
+
 Viraz::Vector3<double> FemBodyForce::getValues() const {
   return {ForceX.get_value(), ForceY.get_value(), ForceZ.get_value()};
 }

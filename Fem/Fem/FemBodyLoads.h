@@ -55,6 +55,9 @@ class FemBodyForce : public FemDC {
   void onUnitsChanged(const kvUnit::UnitSystemsDS& units) override;
   /// The rows divided by the mesh volume of the scope; false (with the error) without one.
   bool getDCValues(kvCAE::CAEBodyC* body) override;
+  /// The amplitude of each component a transient deck names: the rows per unit volume of the
+  /// scope, as getDCValues gives them; none without a scoped volume.
+  bool getAmplitudes(std::vector<kvMsh::KMESHBodyCondition*>& records) override;
   Viraz::Vector3<double> getValues() const;
   void setZeroIfBlank();
 

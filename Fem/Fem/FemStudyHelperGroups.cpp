@@ -60,6 +60,16 @@ void amplitudesInDeckUnits(int type, std::vector<kvMsh::KMESHBoundaryCondition*>
   }
 }
 
+void bodyForceAmplitudesInDeckUnits(std::vector<kvMsh::KMESHBodyCondition*>& records) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  kvCAE::DeckUnitSystem units;
+  std::string error;
+  if (!hub || !kvCAE::DeckUnitSystem::forSystem(int(hub->systems.system), 1.0, units, error)) return;
+  for (kvMsh::KMESHBodyCondition* record : records)
+    if (record)
+      for (double& v : record->amplitudes) v = units.forcePerVolume(v);
+}
+
 Viraz::MsgConsoleSingleton& console() { return Viraz::MsgConsoleSingleton::Instance(); }
 
 constexpr const char* kUnknownShape =
@@ -339,10 +349,14 @@ bool setupBodyGroups(FemStudyHelper& helper, const Context& c, kvCAE::eSolverTyp
     if (amplitudes) {
       // As for boundary conditions: false means no amplitudes, the groups are still made.
       std::vector<kvMsh::KMESHBodyCondition*> records;
-      if (dc->getAmplitudes(records))
+      if (dc->getAmplitudes(records)) {
+        // A body force's amplitude carries the force per volume (its card gives 1.0).
+        if (solver == kvCAE::SOLVER_FRONTISTR && dc->getConditionType() == kvCAE::BC_BODY_FORCE)
+          bodyForceAmplitudesInDeckUnits(records);
         hub->addMeshBodyCs(id, records);
-      else
+      } else {
         for (kvMsh::KMESHBodyCondition* record : records) delete record;
+      }
     }
     std::vector<Obj::ProjectObject*> parts;
     const int scoping = dc->getScopingMethod();

@@ -381,6 +381,35 @@ TEST_F(ConditionGroupsTest, FrontIstrAmplitudesCarryTheLoadsInDeckUnits) {
   units->systems = saved;
 }
 
+// A transient body force names an amplitude per component in FrontISTR's deck: its records carry
+// the force per volume of the scope, in the deck's units there.
+TEST_F(ConditionGroupsTest, BodyForceAmplitudesCarryTheForcePerVolume) {
+  kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(units, nullptr);
+  const kvUnit::UnitSystemsDS saved = units->systems;
+  units->systems.system = kvUnit::CGS_STANDARD;  // dyn/cm^3 in the case, N/m^3 in the SI deck
+  auto* force = add<Fem::FemBodyForce>("Fem::FemBodyForce", "Weight");
+  force->ScopingMethod.set_value(1L);  // all bodies: the two boxes of 2 each
+  force->ForceZ.set_value(-2.0e5);
+  project->PhysicsType.set_value_no_event(0L);
+  project->AnalysisType.set_value_no_event(1L);
+  project->Explicit.set_value_no_event(false);
+  kvMsh::MeshHub* hub = kvMsh::GetMeshHub();
+  for (const auto& [solver, z] : {std::pair{kvCAE::SOLVER_CALCULIX, -5.0e4}, std::pair{kvCAE::SOLVER_FRONTISTR, -5.0e5}}) {
+    SCOPED_TRACE(int(solver));
+    ASSERT_TRUE(setup(solver));
+    const auto& records = hub->getMeshBodyCs()->get_conditions();
+    ASSERT_EQ(records.size(), 3u);
+    const kvMsh::KMESHBodyCondition* last = hub->getMeshBodyCs()->getBodyCondition(force->getObjectId(), 2);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->name, "AMP_" + std::to_string(force->getObjectId()) + "_2");
+    ASSERT_EQ(last->amplitudes.size(), last->times.size());
+    ASSERT_GE(last->amplitudes.size(), 2u);
+    EXPECT_NEAR(last->amplitudes.back(), z, 1e-6 * std::abs(z));
+  }
+  units->systems = saved;
+}
+
 // Domain conditions make one body group per part of their scope; initial conditions are
 // registered with the mesh hub by part.
 TEST_F(ConditionGroupsTest, BodyGroupsAndInitialConditionsByPart) {
