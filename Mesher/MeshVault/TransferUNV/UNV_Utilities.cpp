@@ -21,8 +21,9 @@ double read_real(std::string_view token) {
   char t[64];
   const std::size_t size = token.size() < sizeof t ? token.size() : sizeof t;
   std::memcpy(t, token.data(), size);
-  for (std::size_t i = 6; i < size; ++i)
-    if (t[i] == 'D') {
+  // Fortran writes its exponent with a D, also in a short number such as "2.5D+3".
+  for (std::size_t i = 1; i < size; ++i)
+    if (t[i] == 'D' || t[i] == 'd') {
       t[i] = 'e';
       break;
     }

@@ -63,7 +63,10 @@ TEST(UNVRecords, UnitsNumbersAndFixedColumns) {
   EXPECT_DOUBLE_EQ(back.temperature_shift, 273.15);
 
   EXPECT_DOUBLE_EQ(unvMesh::read_real("-1.2345678901234567D+03"), -1234.5678901234567);
-  EXPECT_EQ(unvMesh::read_real("2.5D+3"), 2.5);
+  // Fortran's D exponent wherever it stands, also in a short number.
+  EXPECT_EQ(unvMesh::read_real("2.5D+3"), 2500.0);
+  EXPECT_EQ(unvMesh::read_real("-1.5D-01"), -0.15);
+  EXPECT_EQ(unvMesh::read_real("1D2"), 100.0);
   EXPECT_EQ(unvMesh::read_real("abc"), 0.0);
 
   // Ten-digit labels fill their columns and touch.
