@@ -74,6 +74,24 @@ struct Group {
   MeshComponents* components = nullptr;
 };
 
+// Two solid parts of one face each (ids 1 and 2) in the components, with their shape-to-mesh
+// regions and display meshes; the ids, or none when the display meshes cannot be made.
+std::vector<unsigned int> twoOneFaceParts(MeshComponents& components, KorvanMesh* first, KorvanMesh* second) {
+  components.add_smesh(1, first);
+  components.add_smesh(2, second);
+  Shape2MeshAssembly a(3, 1, "vtu", false);
+  for (unsigned int id : {1u, 2u}) {
+    auto* r = new Shape2MeshRegion(id, "p", {}, kvCAE::ParticleByNone);
+    r->topoType = MeshTopoSolid;
+    r->addShape2MeshData(kvShapeFace, 1, 1, {1});
+    a.AddRegion(id, r);
+  }
+  components.setS2mAssembly(a);
+  std::vector<unsigned int> ids{1, 2};
+  if (!components.createDisplayFEMeshes(ids)) return {};
+  return ids;
+}
+
 KorvanMesh* plate(double x0, double y0, double z, double dx, double dy, unsigned int id) {
   TopoDS_Shape face = BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, z), gp_Dir(0, 0, 1)), x0, x0 + dx,
                                               y0, y0 + dy)
@@ -560,18 +578,10 @@ TEST(ContactSearch, AFaceAboveALargerOneAtAnyScale) {
       data->add_face_and_id(1, 2, 3, 1);
       return mesh;
     };
-    components.add_smesh(1, part({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
-    components.add_smesh(2, part({{0.2, 0.2, 0.1}, {0.2, 0.3, 0.1}, {0.3, 0.2, 0.1}}));
-    Shape2MeshAssembly a(3, 1, "vtu", false);
-    for (unsigned int id : {1u, 2u}) {
-      auto* r = new Shape2MeshRegion(id, "p", {}, kvCAE::ParticleByNone);
-      r->topoType = MeshTopoSolid;
-      r->addShape2MeshData(kvShapeFace, 1, 1, {1});
-      a.AddRegion(id, r);
-    }
-    components.setS2mAssembly(a);
-    std::vector<unsigned int> ids{1, 2};
-    ASSERT_TRUE(components.createDisplayFEMeshes(ids));
+    const std::vector<unsigned int> ids =
+        twoOneFaceParts(components, part({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}),
+                        part({{0.2, 0.2, 0.1}, {0.2, 0.3, 0.1}, {0.3, 0.2, 0.1}}));
+    ASSERT_EQ(ids.size(), 2u);
     ContactSearch search(ids, {"Base", "Cap"}, &components);
     const auto items = search.FindContactPairs(0.3 * s, 10.0, true);
     ASSERT_EQ(items.size(), 1u);
@@ -656,18 +666,8 @@ TEST(ContactSearch, BothHalvesOfAQuadrilateralAreTested) {
   t->add_node_and_id(0.1, 0.9, 0.1, 2);
   t->add_node_and_id(0.2, 0.9, 0.1, 3);
   t->add_face_and_id(1, 2, 3, 1);
-  components.add_smesh(1, quad);
-  components.add_smesh(2, tri);
-  Shape2MeshAssembly a(3, 1, "vtu", false);
-  for (unsigned int id : {1u, 2u}) {
-    auto* r = new Shape2MeshRegion(id, "p", {}, kvCAE::ParticleByNone);
-    r->topoType = MeshTopoSolid;
-    r->addShape2MeshData(kvShapeFace, 1, 1, {1});
-    a.AddRegion(id, r);
-  }
-  components.setS2mAssembly(a);
-  std::vector<unsigned int> ids{1, 2};
-  ASSERT_TRUE(components.createDisplayFEMeshes(ids));
+  const std::vector<unsigned int> ids = twoOneFaceParts(components, quad, tri);
+  ASSERT_EQ(ids.size(), 2u);
   ContactSearch search(ids, {"Q", "T"}, &components);
   const auto items = search.FindContactPairs(0.2, 10.0, true);
   ASSERT_EQ(items.size(), 1u);
