@@ -490,13 +490,13 @@ TEST(UNVDriver, HostileFilesLeaveTheMeshAsItWas) {
 
 namespace {
 
-std::string readUnvOutcome(const std::string& file) {
+std::string readOutcome(const std::string& file, bool compressed) {
   KMESHDataMesh mesh(9, true);
   mesh.add_node_and_id(1, 2, 3, 77);
   TransferUNVKMDataReadMesh reader;
   reader.set_file_name(file);
   reader.set_mesh(&mesh);
-  const TransferStatus s = reader.Execute(false);
+  const TransferStatus s = reader.Execute(compressed);
   if (s == TRANSFER_OK || s == TRANSFER_WARN_SKIPPED) {
     // What was read is whole: every element names nodes the mesh holds.
     for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
@@ -512,6 +512,8 @@ std::string readUnvOutcome(const std::string& file) {
     return "refused but changed the mesh";
   return "refused";
 }
+std::string readUnvOutcome(const std::string& file) { return readOutcome(file, false); }
+std::string readUnvGzOutcome(const std::string& file) { return readOutcome(file, true); }
 
 }  // namespace
 
@@ -528,6 +530,25 @@ TEST(UNVDriver, MutantsAreReadOrRefused) {
   ASSERT_EQ(readUnvOutcome(path("mutant-base.unv")), "read");
   const MutationTest::Summary s =
       MutationTest::runMutants(readFile(path("mutant-base.unv")), path("mutant.unv"), 4100, 300, readUnvOutcome);
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.refused, 0);
+}
+
+// The same for damaged copies of the file compressed by Python's gzip: the compressed stream and
+// its trailer are damaged as well, and a damaged stream is refused rather than read short.
+TEST(UNVDriver, CompressedMutantsAreReadOrRefused) {
+  KMESHDataMesh source(1, true);
+  buildAllKinds(source, false);
+  TransferUNVKMDataWriteMesh writer;
+  writer.set_file_name(path("gz-mutant-base.unv"));
+  writer.set_mesh(&source);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
+  writeFile(path("gz.py"), "import gzip, sys\nopen(sys.argv[2], 'wb').write(gzip.compress(open(sys.argv[1], 'rb').read()))\n");
+  const DriverTest::Run r = run({KORVAN_PYTHON3, path("gz.py"), path("gz-mutant-base.unv"), path("gz-mutant-base.unv.gz")});
+  ASSERT_TRUE(r.ok) << r.err;
+  ASSERT_EQ(readUnvGzOutcome(path("gz-mutant-base.unv.gz")), "read");
+  const MutationTest::Summary s = MutationTest::runMutants(readFile(path("gz-mutant-base.unv.gz")),
+                                                           path("gz-mutant.unv.gz"), 4200, 300, readUnvGzOutcome);
   EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
   EXPECT_GT(s.refused, 0);
 }
