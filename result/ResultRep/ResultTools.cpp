@@ -73,7 +73,9 @@ std::string ResultTools::xmlAttribute(const std::string& text) {
       case '\t': out += "&#9;"; break;
       case '\n': out += "&#10;"; break;
       case '\r': out += "&#13;"; break;
-      default: out += c;
+      default:
+        // XML has no other control characters, not even as references.
+        out += static_cast<unsigned char>(c) < 0x20 ? '_' : c;
     }
   }
   return out;

@@ -21,7 +21,7 @@ class ResultTools {
   /// Lines 5, triangles 4, tetrahedra 1 (the display mesh's kinds); 0 otherwise.
   static int getPrimaryElemTypeByElemType(int mshType);
   /// The text as an XML attribute value between double quotes: markup characters as entities,
-  /// tabs and line ends as character references.
+  /// tabs and line ends as character references, other control characters as "_".
   static std::string xmlAttribute(const std::string& text);
 };
 

@@ -244,6 +244,8 @@ TEST(HubExport, CollectionsOfEveryFormatAndAnyFieldNameReadBack) {
     dc.SetPrefixPath(dir.string());
     dc.SetDataFormat(c.format);
     dc.RegisterField(name, &view);
+    // A control character has no place in XML, not even as a reference: it becomes "_".
+    dc.RegisterField("ctl\x01name", &view);
     dc.SetCycle(1);
     ASSERT_TRUE(dc.Save());
     const QString pvtu = q(dir / "run" / "Cycle000001" / "data.pvtu");
@@ -258,6 +260,7 @@ TEST(HubExport, CollectionsOfEveryFormatAndAnyFieldNameReadBack) {
       const QJsonArray back = o["arrays"].toObject()[QString::fromStdString(name)].toArray();
       ASSERT_EQ(back.size(), 12);
       EXPECT_EQ(back[7].toDouble(), 7.5);
+      EXPECT_EQ(o["arrays"].toObject()["ctl_name"].toArray().size(), 12);
     }
   }
 }
