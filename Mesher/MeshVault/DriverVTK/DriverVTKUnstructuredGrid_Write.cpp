@@ -232,6 +232,11 @@ int DriverVTKUnstructuredGrid_Write::write_nodal_data(const std::string& path, u
     throw std::runtime_error("The file extension is not supported.");
   myParallel = parallel;
   myWriteError.clear();
+  if (parallel && pieces == 0) {
+    // VTK's parallel writer never finishes a set of no pieces.
+    myWriteError = "a parallel file needs at least one piece";
+    return 0;
+  }
   myGrid = kvMsh::VtkGridToWrite();
   myNodeMap.clear();
   nodes_to_vtk();

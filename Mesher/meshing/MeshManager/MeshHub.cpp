@@ -255,7 +255,8 @@ bool MeshHub::writeSingleFile(const KorvanMesh* mesh, MeshFileFormat format, boo
                               const QString& path) {
   if (!mesh || !mesh->kmesh) return false;
   KMESHMesh* m = mesh->kmesh;
-  const unsigned int pieces = std::thread::hardware_concurrency() / 2;
+  // A machine that reports one thread (or none) still writes one piece.
+  const unsigned int pieces = std::max(1u, std::thread::hardware_concurrency() / 2);
   switch (int(format)) {
     case 1: return guarded(path, [&] { m->write_unv_file(path, binary); });
     case 3: return guarded(path, [&] { m->ExportISTRMesh(path); });

@@ -147,6 +147,13 @@ TEST(VTKDriver, ParallelSetsAndRefusals) {
   bad.set_mesh(&mesh);
   bad.number_of_pieces = 2;
   EXPECT_THROW(bad.Execute(false), std::runtime_error);
+  // A parallel set of no pieces would be a summary that names no file: refused, nothing written.
+  DriverVTKUnstructuredGrid_Write zero;
+  zero.set_file_name(path("zero.pvtu"));
+  zero.set_mesh(&mesh);
+  zero.number_of_pieces = 0;
+  EXPECT_NE(zero.Execute(false), TRANSFER_OK);
+  EXPECT_FALSE(fileExists(path("zero.pvtu")));
   KMESHDataMesh empty(4, true);
   empty.add_node(0, 0, 0);
   DriverVTKUnstructuredGrid_Write none;
