@@ -109,6 +109,11 @@ void FemStudySettings::save(Hdf5FileWriter& writer, const std::string& path) {
     write("StartIteration", StartIteration.get_value());
     write("CauchyElements", CauchyElements.get_value());
     write("CauchyEpsilon", CauchyEpsilon.get_value());
+    // The time solver and the excitation reach the SU2 and Palace decks: kept with the project.
+    write("TimeSolver", TimeSolver.get_value());
+    write("Excitation", Excitation.get_value());
+    write("ExcitationFrequency", ExcitationFrequency.get_value());
+    write("ExcitationWidth", ExcitationWidth.get_value());
   }
   Obj::ProjectObject::save(writer, own);
 }
@@ -231,6 +236,11 @@ void FemStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
   Importer::resumeAttribute(group, "StartIteration", StartIteration, false);
   Importer::resumeAttribute(group, "CauchyElements", CauchyElements, false);
   Importer::resumeAttribute(group, "CauchyEpsilon", CauchyEpsilon, false);
+  // Files written before these were kept hold none of them: the defaults stay.
+  Importer::resumeAttribute(group, "TimeSolver", TimeSolver, false);
+  Importer::resumeAttribute(group, "Excitation", Excitation, false);
+  Importer::resumeAttribute(group, "ExcitationFrequency", ExcitationFrequency, false);
+  Importer::resumeAttribute(group, "ExcitationWidth", ExcitationWidth, false);
 
   mSheet->setEntryValues(SSEndTime, mEndTimes);
   mSheet->setEntryValues(SSDefinedBy, definedBy);

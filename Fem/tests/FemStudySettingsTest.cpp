@@ -318,6 +318,9 @@ TEST_F(SettingsFileTest, SavedAndReopenedWithTheCurrentStep) {
   settings->CurrentStep.set_value(2L);
   settings->RelativeTolerance.set_value(0.25);
   settings->Excitation.set_value(3L);
+  settings->ExcitationFrequency.set_value(2.5e9);
+  settings->ExcitationWidth.set_value(0.125);
+  settings->TimeSolver.set_value(2L);
   FemStudySettings* copy = roundTrip();
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->getEndTimes(), (std::vector<double>{1.0, 2.0, 3.0}));
@@ -325,15 +328,29 @@ TEST_F(SettingsFileTest, SavedAndReopenedWithTheCurrentStep) {
   EXPECT_EQ(copy->CurrentEndTime.get_value(), 2.0);
   EXPECT_EQ(copy->RelativeTolerance.get_value(), 0.25);
   EXPECT_EQ(copy->getRelativeTolerances(), (std::vector<double>{1e-4, 0.25, 1e-4}));
-  EXPECT_EQ(copy->Excitation.get_value(), 0);
+  // The excitation and the time solver reach the decks: they come back as they were.
+  EXPECT_EQ(copy->Excitation.get_value(), 3);
+  EXPECT_EQ(copy->ExcitationFrequency.get_value(), 2.5e9);
+  EXPECT_EQ(copy->ExcitationWidth.get_value(), 0.125);
+  EXPECT_EQ(copy->TimeSolver.get_value(), 2);
 }
 
 TEST_F(SettingsFileTest, MissingAndHostileStoredValues) {
   settings->NumberOfSteps.set_value(3L);
-  // No "NumberOfModes": three default rows.
-  FemStudySettings* copy = roundTrip([](hid_t group) { H5Adelete(group, "NumberOfModes"); });
+  settings->Excitation.set_value(3L);
+  settings->TimeSolver.set_value(2L);
+  // No "NumberOfModes": three default rows; a file of before the excitation and the time
+  // solver were kept gives their defaults.
+  FemStudySettings* copy = roundTrip([](hid_t group) {
+    for (const char* name : {"NumberOfModes", "TimeSolver", "Excitation", "ExcitationFrequency", "ExcitationWidth"})
+      H5Adelete(group, name);
+  });
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->getNumberModes(), (std::vector<int>{6, 6, 6}));
+  EXPECT_EQ(copy->Excitation.get_value(), 0);
+  EXPECT_EQ(copy->TimeSolver.get_value(), 0);
+  EXPECT_EQ(copy->ExcitationFrequency.get_value(), 1.0);
+  EXPECT_EQ(copy->ExcitationWidth.get_value(), 0.05);
 }
 
 TEST_F(SettingsFileTest, AStepCountBeyondTheRangeIsNotTaken) {
