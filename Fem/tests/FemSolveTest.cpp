@@ -37,7 +37,9 @@
 
 namespace solvetest {
 
-/// A boundary condition of a class that joins the model later: checked valid, nothing else.
+/// A boundary condition of a class that joins the model later: checked valid, nothing else. It
+/// takes a name of its own below the model's condition class, which other tests of the same
+/// process go on using.
 class Condition : public Obj::ProjectObject {
   KV_PROPERTY_HEADER()
  public:
@@ -52,7 +54,7 @@ class Condition : public Obj::ProjectObject {
 KV_PROPERTY_COMMON_(solvetest::Condition)
 void* solvetest::Condition::create() { return static_cast<Viraz::RootClass*>(new Condition()); }
 void solvetest::Condition::init() {
-  Viraz::RootClass::initSubclass(classTypeId, "Fem::FemBoundaryCondition", "Obj::ProjectObject", Condition::create);
+  Viraz::RootClass::initSubclass(classTypeId, "solvetest::Condition", "Fem::FemBoundaryCondition", Condition::create);
   propertyData.parentPropertyData = Obj::ProjectObject::get_property_data_ref();
 }
 
@@ -139,7 +141,7 @@ class SolveTest : public femstand::FemTest {
     prefs->set(Viraz::KV_SETTING::KV_SOLVER_CALCULIX_FILE, QStringLiteral(KORVAN_CCX));
     prefs->set(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS, true);
     newProject<Fem::ProjectMaterial>("Materials");
-    Obj::ProjectObject* fixed = fem->add_object("Fem::FemBoundaryCondition", "Fixed");
+    Obj::ProjectObject* fixed = fem->add_object("solvetest::Condition", "Fixed");
     fixed->setParent(study);
     study->Member.add_value(fixed);
     settings = study->getSettings();
