@@ -174,3 +174,33 @@ TEST(ConsistentSystems, DefaultsAreProductsOfTheSystemsBaseUnits) {
     }
   }
 }
+
+// Every unit system, consistent or not, measures areas and volumes in the square and the cube of
+// its own length unit, and speeds, accelerations and rates in its own length and time units.
+TEST(ConsistentSystems, KinematicDefaultsFollowEachSystemsLengthAndTime) {
+  const auto sizeIn = [](TableUnit& unit, int system) {
+    UnitSystemsDS choice;
+    choice.system = UnitSystemType(system);
+    const UnitType u = unit.getUnitTypeBySystemType(choice);
+    EXPECT_NE(u, UNIT_NONE);
+    return unit.convertByUnit(1.0, u, unit.baseUnit());
+  };
+  Length length;
+  Time time;
+  Area area;
+  Volume volume;
+  Velocity velocity;
+  Acceleration acceleration;
+  PerTime rate;
+  Frequency frequency;
+  for (int s = 1; s <= 17; ++s) {
+    SCOPED_TRACE("system " + std::to_string(s));
+    const double l = sizeIn(length, s), t = sizeIn(time, s);
+    EXPECT_NEAR(sizeIn(area, s) / (l * l), 1.0, 1e-12);
+    EXPECT_NEAR(sizeIn(volume, s) / (l * l * l), 1.0, 1e-12);
+    EXPECT_NEAR(sizeIn(velocity, s) * t / l, 1.0, 1e-12);
+    EXPECT_NEAR(sizeIn(acceleration, s) * t * t / l, 1.0, 1e-12);
+    EXPECT_NEAR(sizeIn(rate, s) * t, 1.0, 1e-12);
+    EXPECT_NEAR(sizeIn(frequency, s) * t, 1.0, 1e-12);
+  }
+}
