@@ -31,7 +31,9 @@ const UnitClassTable& enthalpyTable() {
           {914, "pg/ms²/µm", "pg_ms^-2_um^-1", 0.001, 1000.0, "pg^1 ms^-2 um^-1"},
       },
       {901, 902, 907, 908, 909, 912, 913, 914, 903, 904, 906, 910, 905, 911},
-      {901, 901, 907, 905, 905, 902, 907, 909, 907, 903, 902, 907, 909, 905, 903, 902, 907},
+      // The consistent BIN (14) and BFT (15) systems take slinch/s²/in and slug/s²/ft, their
+      // own units of energy per volume (as their pressures).
+      {901, 901, 907, 905, 905, 902, 907, 909, 907, 903, 902, 907, 909, 911, 910, 902, 907},
       {{"J_m^-3", 901},
        {"erg_m^-3", 902},
        {"erg_cm^-3", 902},

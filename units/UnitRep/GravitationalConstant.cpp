@@ -25,7 +25,9 @@ const UnitClassTable& gravitationalConstantTable() {
            "ft slug^-1 s^-2"},
       },
       {1601, 1602, 1603, 1604, 1605, 1606, 1607, 1608, 1609, 1610},
-      {1601, 1601, 1604, 1609, 1609, 1606, 1602, 1605, 1608, 1610, 1607, 1603, 1605, 1609, 1610,
+      // The consistent systems take their own units: cm³/(g·s²) for CGS (11) as system 6 does,
+      // mm³/(tonne·s²) for NMM (12) as system 3 does.
+      {1601, 1601, 1604, 1609, 1609, 1606, 1602, 1605, 1608, 1610, 1606, 1604, 1605, 1609, 1610,
        1607, 1603},
       {{"-", 1},
        {"", 1},

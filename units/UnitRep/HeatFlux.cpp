@@ -21,7 +21,8 @@ const UnitClassTable& heatFluxTable() {
           {529, "W/mm²", "W_mm^-2", 1000000.0, 1e-06, "W mm^-2"},
           {530, "pW/µm²", "pW_um^-2", 1, 1, "pW um^-2"},
           {531, "dyne/s/cm", "dyne_s^-1_cm^-1", 0.001, 1000.0, "dyne s^-1 cm^-1"},
-          {532, nullptr, nullptr, 2.7777777777778e-07, 3600000.0, nullptr},
+          // Dyne per hour and centimetre, outside the list: 1e-5 N / (3600 s · 0.01 m).
+          {532, nullptr, nullptr, 1.0 / 3600000.0, 3600000.0, nullptr},
           {533, "slinch/s³", "slinch_s^-3", 175.1268352464764, 0.0057101471547326465,
            "slinch s^-3"},
           {534, "slug/s³", "slug_s^-3", 14.593902937206364, 0.06852176585679176, "slug s^-3"},

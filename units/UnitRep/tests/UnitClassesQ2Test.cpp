@@ -169,6 +169,8 @@ TEST(UnitClassesQ2, ConversionsAgreeWithPhysicalReferenceValues) {
       {"HeatFlux", 524, 521, 1.0, 1.0 / (kIn * kIn)},
       {"HeatFlux", 533, 534, 1.0, 12.0},
       {"HeatFlux", 532, 521, 3600.0, 1e-3},
+      // One dyne per hour and centimetre is exactly 1/3600000 W/m²: 3600000 of them are 1 W/m².
+      {"HeatFlux", 532, 521, 3600000.0, 1.0, 4e-16},
       {"HeatGeneration", 544, 541, 1.0, 1.0 / (kIn * kIn * kIn)},
       {"HeatGeneration", 547, 541, 1.0, kBtu / (kFt * kFt * kFt)},
       {"HeatGeneration", 546, 547, 1.0, 1728.0},
