@@ -132,7 +132,7 @@ void CAEBodyC::read(Json::Value& object) {
 }
 
 bool CAEBodyC::writeToRadioss(std::ofstream& deck) {
-  const std::string label = CAETools::cleanName(name);
+  const std::string label = Radioss::title(name);
   if (type == BC_EARTH_GRAVITY) {
     BCEntry* row = getBCEntry(1);
     if (!row || row->imposed.size() != 3 || row->values.size() != 3) return false;

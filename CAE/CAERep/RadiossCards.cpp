@@ -68,7 +68,7 @@ bool CAESystem::writeControlCardsToRadioss(std::ofstream& deck) {
   line(deck, "#-  CONTROL CARDS:");
   ruler(deck);
   line(deck, "/TITLE");
-  line(deck, CAETools::cleanName(projectName));
+  line(deck, Radioss::title(projectName));
   ruler(deck);
   line(deck, "/DEF_SOLID");
   line(deck, "#  I_SOLID    ISMSTR     ICPRE             ITETRA4  ITETRA10      IMAS    IFRAME");
@@ -111,7 +111,7 @@ bool CAESystem::getBasicUnits_radioss(std::string& mass, std::string& length, st
 }
 
 bool CAEBC::writeToRadioss(std::ofstream& deck) {
-  const std::string label = CAETools::cleanName(name);
+  const std::string label = Radioss::title(name);
   const unsigned I = id;
   auto componentCards = [&](const char* keyword, unsigned last, auto test, bool loadLines) {
     if (!fits(std::uint64_t(I) * 10u + last)) return false;
@@ -267,7 +267,7 @@ bool CAEBCS::writeToRadioss(std::ofstream& deck) {
 }
 
 bool CAEDC::writePropToRadioss(std::ofstream& deck, unsigned P, unsigned U) {
-  const std::string label = CAETools::cleanName(name);
+  const std::string label = Radioss::title(name);
   const unsigned M = getMatObjId();
   const unsigned N = integrationPoints;
   const double t = shellThickness;
@@ -378,7 +378,7 @@ bool CAEDC::writePropToRadioss(std::ofstream& deck, unsigned P, unsigned U) {
 
 bool CAEDC::writeRigidBodyToRadioss(std::ofstream& deck, unsigned Q) {
   if (!rigid) return false;
-  const std::string label = CAETools::cleanName(name);
+  const std::string label = Radioss::title(name);
   deck << "/RBODY/" << Q;
   end(deck);
   line(deck, label);
@@ -429,7 +429,7 @@ bool CAEDCS::writeRigidBodyToRadioss(std::ofstream& deck) {
 
 bool CAEIC::writeToRadioss(std::ofstream& deck) {
   if (type != BC_INITIAL_VELOCITY) return false;
-  const std::string label = CAETools::cleanName(name);
+  const std::string label = Radioss::title(name);
   deck << "/INIVEL/TRA/" << id;
   end(deck);
   line(deck, label);

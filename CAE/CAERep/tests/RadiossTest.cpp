@@ -241,3 +241,58 @@ TEST(RadiossDecks, AMaterialThatCannotWriteItsCardsRefusesTheStarter) {
     }
   }
 }
+
+// OpenRadioss starts a card at a line that begins with "/" and skips one that begins with "#" or
+// "$": a user's name on a title line must be neither, or the card's value lines shift or end.
+TEST(RadiossDecks, NamesOnTitleLinesStartNoCardAndHideNoLine) {
+  const fs::path dir = ownFolder("radioss-titles");
+  ccxTest::DeckMaterial material(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
+  CAESet* set = radiossCase(1, true);
+  set->systemPart->projectName = "/END";
+  auto* dc = new CAEDC("#Box", &material);
+  dc->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+  set->dcSet->add(1, dc);
+  auto* fixed = new CAEBC(2, "/END", BC_FIXED_SUPPORT, 6);
+  fixed->addStep(1, 1.0, std::vector<bool>(6, true), std::vector<double>(6, 0.0), kvGph::ConditionStepValue);
+  set->bcSet->addBC(fixed);
+  set->icSet->addIC(new CAEIC(5, BC_INITIAL_VELOCITY, "$v", false, {1}, {1, 2, 3}));
+  set->resultPart->addTimeHistory("//th" + std::string(120, 'x'), TH_PART, {1});
+  RadiossDecks d = writeDecks(set, dir);
+  ASSERT_TRUE(d.starter) << d.error;
+  ASSERT_TRUE(d.engine);
+
+  // The cards as OpenRadioss reads them: each with the lines up to the next card, comments out.
+  for (const std::string* deck : {&d.starterText, &d.engineText}) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> read;
+    std::istringstream in(*deck);
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && (line[0] == '#' || line[0] == '$')) continue;
+      if (!line.empty() && line[0] == '/') read.push_back({line, {}});
+      else if (!read.empty()) read.back().second.push_back(line);
+    }
+    ASSERT_FALSE(read.empty());
+    std::size_t ends = 0;
+    for (const auto& card : read) ends += card.first == "/END";
+    EXPECT_EQ(ends, deck == &d.starterText ? 1u : 0u) << *deck;
+    for (const auto& [card, lines] : read) {
+      if (card == "/TITLE") {
+        EXPECT_EQ(lines.at(0), "END") << *deck;
+      }
+      if (card == "/BCS/2") {
+        ASSERT_EQ(lines.size(), 2u) << *deck;
+        EXPECT_EQ(lines[0], "END");
+        EXPECT_EQ(fields(lines[1], 10), (std::vector<std::string>{"111 111", "0", "2"}));
+      }
+      if (card.rfind("/PROP/SOLID/1/", 0) == 0) {
+        EXPECT_EQ(lines.at(0), "Box") << *deck;
+      }
+      if (card == "/INIVEL/TRA/5") {
+        EXPECT_EQ(lines.at(0), "v") << *deck;
+      }
+      if (card == "/TH/PART/1") {
+        EXPECT_EQ(lines.at(0), "th" + std::string(98, 'x')) << *deck;
+        EXPECT_EQ(lines.at(1), "DEF");
+      }
+    }
+  }
+}
