@@ -8,6 +8,7 @@
 #include "DeckRules.h"
 #include "ExceptionHandler.h"
 
+#include <cmath>
 #include <filesystem>
 #include <locale>
 #include <map>
@@ -22,7 +23,14 @@ namespace fs = std::filesystem;
 const char* const gmshMesh = "aster_korvan.msh";
 const char* const nativeMesh = "aster_korvan.mail";
 
+/// A value that is not a finite number, met while the command file is written.
+struct NotFinite {
+  std::string text;
+};
+
 std::string num(double v) {
+  // Python would read "nan" or "inf" as a name that no command defines.
+  if (!std::isfinite(v)) throw NotFinite{v != v ? "nan" : v > 0 ? "inf" : "-inf"};
   std::ostringstream s;
   s.imbue(std::locale::classic());
   s.precision(12);
@@ -89,7 +97,12 @@ bool CodeAsterControl::writeScripts(const std::string& dir, CAERep* repository) 
   const std::string base = dir.empty() ? std::string() : dir + "/";
   std::ostringstream comm;
   comm.imbue(std::locale::classic());
-  if (!writeCommFile(comm, set, gmsh)) return false;
+  try {
+    if (!writeCommFile(comm, set, gmsh)) return false;
+  } catch (const NotFinite& value) {
+    return refuse("a value of the case is not a finite number (" + value.text +
+                  "), which the Code_Aster command file cannot hold");
+  }
   // The two files are one deck: a new command file beside the previous export file, or the other
   // way round, would not run what was written.
   const std::string commPath = base + "korvan.comm", exportPath = base + "korvan.export";

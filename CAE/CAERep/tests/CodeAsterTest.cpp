@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <set>
 
@@ -390,5 +391,32 @@ TEST(CodeAster, AFailedWriteKeepsThePreviousPair) {
     if (c.failure != Failure::ExportIsAFolder && c.failure != Failure::None) {
       EXPECT_EQ(readFile(dir / "korvan.export"), previousExport) << c.what;
     }
+  }
+}
+
+// Python reads "nan" and "inf" as names that do not exist: a value of the case that is not a
+// finite number refuses the pair, and the previous one stays.
+TEST(CodeAster, AValueThatIsNotAFiniteNumberRefusesThePair) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    double young, thickness, pressure, displacement;
+  } cases[] = {{"Young's modulus", nan, 2.0, 0.1, 1.0},
+               {"shell thickness", 2.1e11, inf, 0.1, 1.0},
+               {"pressure", 2.1e11, 2.0, -inf, 1.0},
+               {"displacement", 2.1e11, 2.0, 0.1, nan}};
+  const fs::path dir = ownFolder("aster-finite");
+  writeFile(dir / "korvan.comm", "previous\n");
+  for (const Case& c : cases) {
+    Study study(ANALYSIS_STATIC);
+    study.part(12, 7, true, c.thickness);
+    study.materials.back()->e = c.young;
+    study.condition(3, BC_DISPLACEMENT, {true, false, false}, {c.displacement, 0, 0});
+    study.condition(5, BC_PRESSURE, {true}, {c.pressure});
+    CodeAsterControl writer;
+    EXPECT_FALSE(writer.writeScripts(dir.string(), &study.repository)) << c.what << "\n"
+                                                                        << readFile(dir / "korvan.comm");
+    EXPECT_NE(writer.error().find("not a finite number"), std::string::npos) << c.what << ": " << writer.error();
+    EXPECT_EQ(readFile(dir / "korvan.comm"), "previous\n") << c.what;
   }
 }
