@@ -162,6 +162,16 @@ enum : int {
   kSupersonic = 7
 };
 
+/// False when one of the row's values at `indices` that it holds is not a finite number, which
+/// OpenFOAM cannot read in a field.
+bool finiteAt(const BCEntry& row, std::initializer_list<std::size_t> indices) {
+  for (std::size_t i : indices)
+    if (i < row.values.size() && !std::isfinite(row.values[i])) return false;
+  return true;
+}
+
+const char* const notFinite = " holds a value that is not a finite number";
+
 std::string conditionName(const CAEBC& bc) {
   return bc.name.empty() ? "ID_" + std::to_string(bc.id) : bc.name;
 }
@@ -191,7 +201,13 @@ void OpenFoamControl::applyInlet(FoamPatch& patch, const CAEBC& bc, const BCEntr
     return;
   }
   const std::vector<double>& v = row->values;
-  switch (static_cast<int>(row->subType)) {
+  const int kind = static_cast<int>(row->subType);
+  if ((kind == kVelocityInlet && !finiteAt(*row, {3, 4, 5})) ||
+      ((kind == kTotalInlet || kind == kPressureInlet) && !finiteAt(*row, {1, 3, 4, 5}))) {
+    patch.refusal = name + notFinite;
+    return;
+  }
+  switch (kind) {
     case kVelocityInlet:
       patch.uType = "fixedValue";
       patch.uValue = formatFoamVector({v[3], v[4], v[5]});
@@ -226,6 +242,10 @@ void OpenFoamControl::applyOutlet(FoamPatch& patch, const CAEBC& bc, const BCEnt
   const std::string name = "the outlet \"" + conditionName(bc) + "\"";
   if (!row || row->values.size() != 1) {
     patch.refusal = name + " has no pressure for step 1";
+    return;
+  }
+  if (static_cast<int>(row->subType) == kPressureOutlet && !finiteAt(*row, {0})) {
+    patch.refusal = name + notFinite;
     return;
   }
   switch (static_cast<int>(row->subType)) {
@@ -534,6 +554,9 @@ void OpenFoamControl::applyBcToPatch(FoamPatch& patch, const CAEBC* bc, unsigned
   patch.uType = "noSlip";
   patch.pType = "zeroGradient";
   const BCEntry* row = bc->getBCEntry(step);
+  const auto refuse = [&](const char* kind) {
+    patch.refusal = std::string("the ") + kind + " \"" + conditionName(*bc) + "\"" + notFinite;
+  };
   switch (bc->type) {
     case BC_FIXED_SUPPORT:
     case BC_FIXED_ROTATION:
@@ -541,20 +564,26 @@ void OpenFoamControl::applyBcToPatch(FoamPatch& patch, const CAEBC* bc, unsigned
       patch.uValue = "( 0 0 0 )";
       break;
     case BC_DISPLACEMENT:
-      if (row) {
+      if (row && !finiteAt(*row, {0, 1, 2})) {
+        refuse("displacement");
+      } else if (row) {
         patch.uType = "fixedValue";
         patch.uValue = formatFoamVector(row->values);
       }
       break;
     case BC_VELOCITY:
-      if (row) {
+      if (row && !finiteAt(*row, {0, 1, 2})) {
+        refuse("velocity");
+      } else if (row) {
         patch.uType = "fixedValue";
         patch.uValue = formatFoamVector(row->values);
         patch.isOpening = true;
       }
       break;
     case BC_PRESSURE:
-      if (row && !row->values.empty()) {
+      if (row && !finiteAt(*row, {0})) {
+        refuse("pressure");
+      } else if (row && !row->values.empty()) {
         patch.pType = "fixedValue";
         patch.pValue = number(row->values.front());
         // Fluid leaves or enters through a pressure opening: the velocity takes the cells' value
