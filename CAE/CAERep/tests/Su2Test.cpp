@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <regex>
 #include <set>
@@ -426,6 +427,39 @@ TEST(Su2Config, RefusedCasesKeepTheOldFile) {
   CaeStatus status = hub.writeSu2SolverScript(dir.string());
   ASSERT_TRUE(status.ok) << status.message;
   EXPECT_NE(readFile(dir / "su2_korvan.cfg").find("SOLVER= HEAT_EQUATION\n"), std::string::npos);
+}
+
+// SU2 reads its numbers with a stream that takes neither "nan" nor "inf": a value of the case that
+// is not a finite number refuses the file, naming the marker where it stands in one.
+TEST(Su2Config, AValueThatIsNotAFiniteNumberKeepsTheOldFile) {
+  const fs::path dir = ownFolder("su2");
+  writeFile(dir / "su2_korvan.cfg", "old\n");
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  struct Case {
+    const char* what;
+    BCType type;
+    std::vector<double> values;
+    int sub;
+    double cfl;
+    const char* reason;
+  } cases[] = {
+      {"inlet direction", BC_INLET, {300, 10, 0, 0, nan, 5}, 3, 1.0, "ID_8"},
+      {"inlet temperature", BC_INLET, {inf, 10, 0, 0, 0, 5}, 3, 1.0, "ID_8"},
+      {"outlet pressure", BC_OUTLET, {-inf}, 6, 1.0, "ID_8"},
+      {"heat flux", BC_HEAT_FLUX, {nan}, 0, 1.0, "ID_8"},
+      {"convection", BC_CONVECTION, {25.0, inf}, 0, 1.0, "ID_8"},
+      {"CFL number", BC_SYMMETRY, {}, 0, nan, "not a finite number"},
+  };
+  for (const Case& c : cases) {
+    CAESet* set = flowCase(2);
+    set->solvePart->cfdControls.cflNumber = c.cfl;
+    set->bcSet->addBC(condition(8, c.type, c.values, c.sub));
+    Written w = write(set, dir);
+    EXPECT_FALSE(w.ok) << c.what << "\n" << w.text;
+    EXPECT_NE(w.error.find(c.reason), std::string::npos) << c.what << ": " << w.error;
+    EXPECT_NE(w.error.find("not a finite number"), std::string::npos) << c.what << ": " << w.error;
+    EXPECT_EQ(w.text, "old\n") << c.what;
+  }
 }
 
 TEST(FlowDecks, HubHasAWriterForEveryFlowAndOtherSolverDeck) {
