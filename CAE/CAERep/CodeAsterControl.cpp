@@ -8,6 +8,7 @@
 #include "DeckRules.h"
 #include "ExceptionHandler.h"
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <locale>
@@ -94,6 +95,12 @@ bool CodeAsterControl::writeScripts(const std::string& dir, CAERep* repository) 
   }
   const bool gmsh = !(mesh.size() > 5 && mesh.compare(mesh.size() - 5, 5, ".mail") == 0);
   const std::string meshName = fs::path(mesh).filename().string();
+  // The export file is read as blank-separated fields, one line a file.
+  for (unsigned char c : meshName)
+    if (std::isspace(c) || c < 0x20 || c == 0x7f)
+      return refuse("the mesh file name \"" + CAETools::cleanName(meshName) +
+                    "\" holds a blank or a control character, which the Code_Aster export file cannot name; "
+                    "rename the mesh file");
   const std::string base = dir.empty() ? std::string() : dir + "/";
   std::ostringstream comm;
   comm.imbue(std::locale::classic());

@@ -420,3 +420,34 @@ TEST(CodeAster, AValueThatIsNotAFiniteNumberRefusesThePair) {
     EXPECT_EQ(readFile(dir / "korvan.comm"), "previous\n") << c.what;
   }
 }
+
+// The export file is read as blank-separated fields, one line a file: a mesh file name with a
+// blank or a line break cannot be named there, and the pair is refused instead of pointing the run
+// at a file that does not exist or adding a line of its own.
+TEST(CodeAster, AMeshNameTheExportFileCannotHoldRefusesThePair) {
+  const fs::path dir = ownFolder("aster-mesh-name");
+  writeFile(dir / "korvan.comm", "previous comm\n");
+  writeFile(dir / "korvan.export", "previous export\n");
+  for (const char* name : {"my plate.msh", "plate\nP ncpus 64.msh", "tab\there.mail"}) {
+    writeFile(dir / name, "$MeshFormat\n2.2 0 8\n$EndMeshFormat\n");
+    Study study(ANALYSIS_STATIC);
+    study.part(1, 7, false);
+    study.condition(3, BC_FIXED_SUPPORT, {true, true, true}, {0, 0, 0});
+    study.set->meshPart->setMeshFileFull((dir / name).string());
+    CodeAsterControl writer;
+    EXPECT_FALSE(writer.writeScripts(dir.string(), &study.repository)) << name << "\n"
+                                                                         << readFile(dir / "korvan.export");
+    EXPECT_NE(writer.error().find("mesh file name"), std::string::npos) << name << ": " << writer.error();
+    EXPECT_EQ(readFile(dir / "korvan.comm"), "previous comm\n") << name;
+    EXPECT_EQ(readFile(dir / "korvan.export"), "previous export\n") << name;
+  }
+  // A plain name beside it is named as it is.
+  writeFile(dir / "plate_1.msh", "$MeshFormat\n2.2 0 8\n$EndMeshFormat\n");
+  Study study(ANALYSIS_STATIC);
+  study.part(1, 7, false);
+  study.condition(3, BC_FIXED_SUPPORT, {true, true, true}, {0, 0, 0});
+  study.set->meshPart->setMeshFileFull((dir / "plate_1.msh").string());
+  CodeAsterControl writer;
+  ASSERT_TRUE(writer.writeScripts(dir.string(), &study.repository)) << writer.error();
+  EXPECT_NE(readFile(dir / "korvan.export").find("\nF msh plate_1.msh D 20\n"), std::string::npos);
+}
