@@ -170,10 +170,9 @@ void CodeAsterControl::writeMeshRead(std::ostream& out, bool gmsh) {
 bool CodeAsterControl::writeMaterials(std::ostream& out, CAESet* set, bool& density) {
   out << "# materials\n";
   density = false;
-  if (!set->dcSet || set->dcSet->getDCs().empty()) {
-    out << "\n";
-    return true;
-  }
+  // The analysis names the material field, which needs a part to assign a material to.
+  if (!set->dcSet || set->dcSet->getDCs().empty())
+    return refuse("the case has no part, so the Code_Aster command file has no material to assign");
   struct Material {
     unsigned number;
     double e, nu, rho;

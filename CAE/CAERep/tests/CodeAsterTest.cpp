@@ -451,3 +451,18 @@ TEST(CodeAster, AMeshNameTheExportFileCannotHoldRefusesThePair) {
   ASSERT_TRUE(writer.writeScripts(dir.string(), &study.repository)) << writer.error();
   EXPECT_NE(readFile(dir / "korvan.export").find("\nF msh plate_1.msh D 20\n"), std::string::npos);
 }
+
+// Without a part there is no material to assign, and the analysis would name a material field
+// that the command file never made: such a case is refused with its reason, for either analysis.
+TEST(CodeAster, ACaseWithoutPartsIsRefused) {
+  const fs::path dir = ownFolder("aster-no-parts");
+  writeFile(dir / "korvan.comm", "previous comm\n");
+  for (eAnalysisType analysis : {ANALYSIS_STATIC, ANALYSIS_MODAL}) {
+    Study study(analysis);
+    study.condition(3, BC_FIXED_SUPPORT, {true, true, true}, {0, 0, 0});
+    CodeAsterControl writer;
+    EXPECT_FALSE(writer.writeScripts(dir.string(), &study.repository)) << readFile(dir / "korvan.comm");
+    EXPECT_NE(writer.error().find("no part"), std::string::npos) << writer.error();
+    EXPECT_EQ(readFile(dir / "korvan.comm"), "previous comm\n");
+  }
+}

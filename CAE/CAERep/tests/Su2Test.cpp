@@ -1,5 +1,6 @@
 #include "CaseFixture.h"
 #include "ExceptionHandler.h"
+#include "MyMaterialBase.h"
 #include "Su2Control.h"
 
 #include <gtest/gtest.h>
@@ -462,11 +463,35 @@ TEST(Su2Config, AValueThatIsNotAFiniteNumberKeepsTheOldFile) {
   }
 }
 
+namespace {
+
+/// An isotropic elastic material (E, nu) without a density.
+class IsotropicSteel : public kvMat::MyMaterialBase {
+ public:
+  IsotropicSteel() { setId(7); }
+  bool hasProperty(kvMat::MatPropertyType kind) const override { return static_cast<int>(kind) == 514; }
+  bool getPropertyValue(kvMat::MatPropertyType kind, const char* name, kvMat::SeparatorVariantType& cell, double& value,
+                        std::vector<double>&, std::vector<double>&) override {
+    cell = kvMat::SeparatorVariantType(1);
+    if (static_cast<int>(kind) != 514 || !name) return false;
+    if (std::string(name) == "Young's Modulus") return value = 2.1e11, true;
+    if (std::string(name) == "Poisson's Ratio") return value = 0.3, true;
+    return false;
+  }
+};
+
+}  // namespace
+
 TEST(FlowDecks, HubHasAWriterForEveryFlowAndOtherSolverDeck) {
   const fs::path dir = ownFolder("flow-decks");
   CCaeHub hub;
   CAESet* set = flowCase(2);
   set->bcSet->addBC(condition(1, BC_SYMMETRY, {}));
+  // A part with its material: the structural decks assign it.
+  IsotropicSteel material;
+  auto* part = new CAEDC("Body", &material);
+  part->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+  set->dcSet->add(1, part);
   hub.setCAE(1, set);
   hub.setActiveDocument(1, "Flow", "SU2");
   using Write = CaeStatus (CCaeHub::*)(const std::string&);
