@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace kvCAE;
 using namespace caseTest;
 
@@ -53,7 +55,7 @@ TEST(Radioss, BoundaryConditionCards) {
   }
   text = cards([&](std::ofstream& o) { EXPECT_TRUE(hot.writeToRadioss(o)); });
   EXPECT_NE(text.find("/IMPTEMP/5\nHot\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("/FUNCT/5\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("/FUNCT/50\n"), std::string::npos) << text;
   EXPECT_EQ(cards([&](std::ofstream& o) { EXPECT_TRUE(free.writeToRadioss(o)); }), "");
 
   CAEBC convection(3, "Air", BC_CONVECTION, 1);
@@ -295,4 +297,53 @@ TEST(RadiossDecks, NamesOnTitleLinesStartNoCardAndHideNoLine) {
       }
     }
   }
+}
+
+// Every curve of the starter is a /FUNCT/ card of one number space, whichever condition it
+// belongs to: no two conditions may give their curves the same number, and each card names a
+// curve that the deck defines.
+TEST(RadiossDecks, CurvesOfDifferentConditionsHaveTheirOwnNumbers) {
+  const fs::path dir = ownFolder("radioss-functions");
+  CAESet* set = radiossCase(1, true);
+  auto add = [&](unsigned id, BCType type, std::vector<bool> imposed, std::vector<double> values) {
+    auto* bc = new CAEBC(id, ("bc" + std::to_string(id)).c_str(), type, unsigned(values.size()));
+    bc->addStep(0, 0.0, imposed, std::vector<double>(values.size(), 0.0), kvGph::ConditionStepValue);
+    bc->addStep(1, 1.0, imposed, values, kvGph::ConditionStepValue);
+    set->bcSet->addBC(bc);
+  };
+  add(1, BC_DISPLACEMENT, {true, true, false}, {0.5, 0.25, 0.0});  // curves of x and y
+  add(10, BC_PRESSURE, {true}, {2.0});
+  add(11, BC_TEMPERATURE, {true}, {300.0});
+  add(12, BC_CONVECTION, {true, true}, {10.0, 290.0});
+  add(100, BC_DISPLACEMENT, {false, true, false}, {0.0, 1.0, 0.0});
+  auto* gravity = new CAEBodyC(1);
+  gravity->setCombo(1, "g", BC_EARTH_GRAVITY, 0);
+  gravity->addStep(1, 1.0, {true, true, true}, {0, 0, -9.81}, kvGph::ConditionStepValue);
+  set->dcSet->add(1u, gravity);
+  RadiossDecks d = writeDecks(set, dir);
+  ASSERT_TRUE(d.starter) << d.error;
+
+  std::map<std::string, int> defined;
+  std::istringstream in(d.starterText);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("/FUNCT/", 0) == 0) ++defined[line.substr(7)];
+  for (const auto& [number, times] : defined) EXPECT_EQ(times, 1) << "/FUNCT/" << number << "\n" << d.starterText;
+  // The curve each card names: its field on the card's first value line.
+  struct Use {
+    std::string card;
+    std::size_t width, field;
+  } uses[] = {{"/IMPDISP/", 10, 0}, {"/PLOAD/", 10, 1}, {"/IMPTEMP/", 10, 0}, {"/CONVEC/", 10, 1}, {"/GRAV/", 10, 0}};
+  std::size_t named = 0;
+  for (const Use& use : uses) {
+    std::istringstream lines(d.starterText);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind(use.card, 0) != 0) continue;
+      const std::vector<std::string> values = cardLines(d.starterText, line);
+      ASSERT_GE(values.size(), 2u) << line;
+      const std::string curve = fields(values[1], use.width).at(use.field);
+      EXPECT_EQ(defined.count(curve), 1u) << line << " names the curve " << curve << "\n" << d.starterText;
+      ++named;
+    }
+  }
+  EXPECT_EQ(named, 7u);  // x and y of 1; 10, 11, 12; y of 100; z of the gravity
 }
