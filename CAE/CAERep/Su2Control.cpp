@@ -5,10 +5,8 @@
 #include "CCaeHub.h"
 #include "Console.h"
 #include "DeckFile.h"
+#include "DeckRules.h"
 #include "ExceptionHandler.h"
-
-#include <QDir>
-#include <QString>
 
 #include <cmath>
 #include <locale>
@@ -61,10 +59,10 @@ void Su2Control::addNameToList(const std::string& name, std::string& list) {
 }
 
 bool Su2Control::writeScripts(const std::string& dir, CAERep* repository) {
-  if (!dir.empty()) {
-    QDir folder(QString::fromLatin1(dir.c_str()));
-    if (!folder.exists() && !folder.mkpath(".")) return refuse("cannot create the SU2 study folder \"" + dir + "\"");
-  }
+  // The folder is made under the very bytes the file is written under.
+  DeckReport report;
+  if (!dir.empty() && !DeckRules::makeFolder(dir, report))
+    return refuse("cannot create the SU2 study folder \"" + dir + "\": " + report.error);
   return writeControlFile(dir, repository);
 }
 

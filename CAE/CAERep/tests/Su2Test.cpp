@@ -463,6 +463,32 @@ TEST(Su2Config, AValueThatIsNotAFiniteNumberKeepsTheOldFile) {
   }
 }
 
+// The study folder is made under the very bytes the file is then written under: a folder name
+// in UTF-8 outside ASCII gets its file, and no second folder under a misread name.
+TEST(Su2Config, AFolderOutsideAsciiIsMadeUnderItsOwnName) {
+  const fs::path parent = ownFolder("su2-folder");
+  fs::remove_all(parent);
+  fs::create_directories(parent);
+  const std::string study = parent.string() + "/caf\xC3\xA9 \xE2\x82\xAC/study";
+  CAESet* set = flowCase(2);
+  set->bcSet->addBC(condition(1, BC_SYMMETRY, {}));
+  CAERep repository;
+  repository.add(1, set);
+  repository.setActiveDocument(1, "Flow", "SU2");
+  Su2Control writer;
+  bool ok = false;
+  try {
+    ok = writer.writeScripts(study, &repository);
+  } catch (const Viraz::ExceptionHandler& e) {
+    ADD_FAILURE() << e.what();
+  }
+  EXPECT_TRUE(ok) << writer.error();
+  EXPECT_TRUE(fs::is_regular_file(fs::path(study) / "su2_korvan.cfg"));
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(parent)) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"caf\xC3\xA9 \xE2\x82\xAC"});
+}
+
 namespace {
 
 /// An isotropic elastic material (E, nu) without a density.
