@@ -59,7 +59,7 @@ bool CAEContact::writeToRadioss(std::ofstream& deck) {
   const bool usesMaster = contactType >= CONTACT_BONDED && contactType <= CONTACT_FRICTIONAL;
   if (usesMaster && master > std::uint64_t(std::numeric_limits<std::int32_t>::max()))
     return false;  // the second surface's number would not fit the card's integer field
-  const std::string label = CAETools::cleanName(name);
+  const std::string label = Radioss::title(name);
   auto head = [&](const char* keyword, const std::string& title) {
     deck << keyword << id << "\n" << std::flush;
     line(deck, title);

@@ -46,7 +46,7 @@ bool CAEResult::writeToRadioss(std::ofstream& deck) {
     const TimeHistory* th = timeHistories[p];
     if (!th) continue;
     deck << "/TH/" << CAETools::getTHNameInRadiossByType(th->type) << "/" << p + 1 << "\n" << std::flush;
-    deck << CAETools::cleanName(th->name) << "\n" << std::flush;
+    deck << Radioss::title(th->name) << "\n" << std::flush;
     deck << "#     var1      var2      var3      var4      var5      var6      var7      var8      var9     var10\n"
          << std::flush;
     deck << "DEF\n" << std::flush;

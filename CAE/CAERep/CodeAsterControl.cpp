@@ -8,6 +8,8 @@
 #include "DeckRules.h"
 #include "ExceptionHandler.h"
 
+#include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <locale>
 #include <map>
@@ -22,7 +24,14 @@ namespace fs = std::filesystem;
 const char* const gmshMesh = "aster_korvan.msh";
 const char* const nativeMesh = "aster_korvan.mail";
 
+/// A value that is not a finite number, met while the command file is written.
+struct NotFinite {
+  std::string text;
+};
+
 std::string num(double v) {
+  // Python would read "nan" or "inf" as a name that no command defines.
+  if (!std::isfinite(v)) throw NotFinite{v != v ? "nan" : v > 0 ? "inf" : "-inf"};
   std::ostringstream s;
   s.imbue(std::locale::classic());
   s.precision(12);
@@ -86,10 +95,21 @@ bool CodeAsterControl::writeScripts(const std::string& dir, CAERep* repository) 
   }
   const bool gmsh = !(mesh.size() > 5 && mesh.compare(mesh.size() - 5, 5, ".mail") == 0);
   const std::string meshName = fs::path(mesh).filename().string();
+  // The export file is read as blank-separated fields, one line a file.
+  for (unsigned char c : meshName)
+    if (std::isspace(c) || c < 0x20 || c == 0x7f)
+      return refuse("the mesh file name \"" + CAETools::cleanName(meshName) +
+                    "\" holds a blank or a control character, which the Code_Aster export file cannot name; "
+                    "rename the mesh file");
   const std::string base = dir.empty() ? std::string() : dir + "/";
   std::ostringstream comm;
   comm.imbue(std::locale::classic());
-  if (!writeCommFile(comm, set, gmsh)) return false;
+  try {
+    if (!writeCommFile(comm, set, gmsh)) return false;
+  } catch (const NotFinite& value) {
+    return refuse("a value of the case is not a finite number (" + value.text +
+                  "), which the Code_Aster command file cannot hold");
+  }
   // The two files are one deck: a new command file beside the previous export file, or the other
   // way round, would not run what was written.
   const std::string commPath = base + "korvan.comm", exportPath = base + "korvan.export";
@@ -150,10 +170,9 @@ void CodeAsterControl::writeMeshRead(std::ostream& out, bool gmsh) {
 bool CodeAsterControl::writeMaterials(std::ostream& out, CAESet* set, bool& density) {
   out << "# materials\n";
   density = false;
-  if (!set->dcSet || set->dcSet->getDCs().empty()) {
-    out << "\n";
-    return true;
-  }
+  // The analysis names the material field, which needs a part to assign a material to.
+  if (!set->dcSet || set->dcSet->getDCs().empty())
+    return refuse("the case has no part, so the Code_Aster command file has no material to assign");
   struct Material {
     unsigned number;
     double e, nu, rho;

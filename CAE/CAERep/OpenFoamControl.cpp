@@ -4,6 +4,7 @@
 #include "CAEBC.h"
 #include "CAERep.h"
 #include "CAESet.h"
+#include "CAETools.h"
 #include "CCaeHub.h"
 #include "Console.h"
 #include "DeckFile.h"
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <locale>
 #include <sstream>
 
@@ -162,6 +164,22 @@ enum : int {
   kSupersonic = 7
 };
 
+/// False when one of the row's values at `indices` that it holds is not a finite number, which
+/// OpenFOAM cannot read in a field.
+bool finiteAt(const BCEntry& row, std::initializer_list<std::size_t> indices) {
+  for (std::size_t i : indices)
+    if (i < row.values.size() && !std::isfinite(row.values[i])) return false;
+  return true;
+}
+
+const char* const notFinite = " holds a value that is not a finite number";
+
+/// The kinds of condition that give a patch its entries in the fields.
+bool givesPatchEntries(BCType type) {
+  return type == BC_FIXED_SUPPORT || type == BC_FIXED_ROTATION || type == BC_DISPLACEMENT || type == BC_VELOCITY ||
+         type == BC_PRESSURE || type == BC_INLET || type == BC_OUTLET;
+}
+
 std::string conditionName(const CAEBC& bc) {
   return bc.name.empty() ? "ID_" + std::to_string(bc.id) : bc.name;
 }
@@ -191,7 +209,13 @@ void OpenFoamControl::applyInlet(FoamPatch& patch, const CAEBC& bc, const BCEntr
     return;
   }
   const std::vector<double>& v = row->values;
-  switch (static_cast<int>(row->subType)) {
+  const int kind = static_cast<int>(row->subType);
+  if ((kind == kVelocityInlet && !finiteAt(*row, {3, 4, 5})) ||
+      ((kind == kTotalInlet || kind == kPressureInlet) && !finiteAt(*row, {1, 3, 4, 5}))) {
+    patch.refusal = name + notFinite;
+    return;
+  }
+  switch (kind) {
     case kVelocityInlet:
       patch.uType = "fixedValue";
       patch.uValue = formatFoamVector({v[3], v[4], v[5]});
@@ -226,6 +250,10 @@ void OpenFoamControl::applyOutlet(FoamPatch& patch, const CAEBC& bc, const BCEnt
   const std::string name = "the outlet \"" + conditionName(bc) + "\"";
   if (!row || row->values.size() != 1) {
     patch.refusal = name + " has no pressure for step 1";
+    return;
+  }
+  if (static_cast<int>(row->subType) == kPressureOutlet && !finiteAt(*row, {0})) {
+    patch.refusal = name + notFinite;
     return;
   }
   switch (static_cast<int>(row->subType)) {
@@ -288,7 +316,8 @@ void OpenFoamControl::writeScripts(const std::string& folder, CAERep* repository
 
   std::vector<FoamPatch> patches;
   readMeshPatches(folder, patches);
-  if (patches.empty()) {
+  const bool fallback = patches.empty();
+  if (fallback) {
     std::string note = "OpenFOAM case: no patch found in " + folder +
                        "/constant/polyMesh/boundary. Run the OpenFOAM mesh export first, or open the case folder "
                        "of a mesh you exported before; the fields 0/U and 0/p are written for one wall patch only.";
@@ -301,30 +330,41 @@ void OpenFoamControl::writeScripts(const std::string& folder, CAERep* repository
 
   if (set->bcSet) {
     const auto& bcs = set->bcSet->getBCs();
+    std::set<const CAEBC*> claimed;
     for (FoamPatch& patch : patches) {
-      // A constraint patch (empty, symmetry, ...) keeps its constraint in every field.
-      if (isConstraintType(patch.meshType)) continue;
+      const CAEBC* match = nullptr;
       unsigned id = 0;
       if (parsePatchId(patch.name, id)) {
         auto it = bcs.find(id);
-        if (it != bcs.end() && it->second) {
-          applyBcToPatch(patch, it->second, 1);
-          continue;
-        }
+        if (it != bcs.end() && it->second) match = it->second;
       }
-      for (const auto& [bcId, bc] : bcs) {
-        (void)bcId;
+      for (auto it = bcs.begin(); !match && it != bcs.end(); ++it) {
+        const CAEBC* bc = it->second;
         if (!bc || bc->name.empty() || bc->name.size() != patch.name.size()) continue;
         bool same = true;
         for (std::size_t i = 0; i < bc->name.size() && same; ++i)
           same = std::tolower(static_cast<unsigned char>(bc->name[i])) ==
                  std::tolower(static_cast<unsigned char>(patch.name[i]));
-        if (same) {
-          applyBcToPatch(patch, bc, 1);
-          break;
-        }
+        if (same) match = bc;
       }
+      if (!match) continue;
+      claimed.insert(match);
+      // A constraint patch (empty, symmetry, ...) keeps its constraint in every field.
+      if (isConstraintType(patch.meshType)) continue;
+      applyBcToPatch(patch, match, 1);
     }
+    // A condition of the flow that no patch takes is in no field: the user must know. (Without a
+    // mesh the warning above already says that the fields hold one wall only.)
+    if (!fallback)
+      for (const auto& [bcId, bc] : bcs) {
+        if (!bc || claimed.count(bc) || !givesPatchEntries(bc->type)) continue;
+        std::string note = "OpenFOAM case: the boundary condition \"" + CAETools::cleanName(conditionName(*bc)) +
+                           "\" (ID_" + std::to_string(bcId) + ") has no patch in " + folder +
+                           "/constant/polyMesh/boundary, neither by its id nor by its name; it is in no field, and "
+                           "its faces are walls.";
+        notes.push_back(note);
+        Viraz::MsgConsoleSingleton::Instance().Warning("%s\n", note.c_str());
+      }
     // A condition that cannot become an OpenFOAM patch must not leave a wall in its place.
     std::string refusals;
     for (const FoamPatch& patch : patches)
@@ -534,6 +574,9 @@ void OpenFoamControl::applyBcToPatch(FoamPatch& patch, const CAEBC* bc, unsigned
   patch.uType = "noSlip";
   patch.pType = "zeroGradient";
   const BCEntry* row = bc->getBCEntry(step);
+  const auto refuse = [&](const char* kind) {
+    patch.refusal = std::string("the ") + kind + " \"" + conditionName(*bc) + "\"" + notFinite;
+  };
   switch (bc->type) {
     case BC_FIXED_SUPPORT:
     case BC_FIXED_ROTATION:
@@ -541,20 +584,26 @@ void OpenFoamControl::applyBcToPatch(FoamPatch& patch, const CAEBC* bc, unsigned
       patch.uValue = "( 0 0 0 )";
       break;
     case BC_DISPLACEMENT:
-      if (row) {
+      if (row && !finiteAt(*row, {0, 1, 2})) {
+        refuse("displacement");
+      } else if (row) {
         patch.uType = "fixedValue";
         patch.uValue = formatFoamVector(row->values);
       }
       break;
     case BC_VELOCITY:
-      if (row) {
+      if (row && !finiteAt(*row, {0, 1, 2})) {
+        refuse("velocity");
+      } else if (row) {
         patch.uType = "fixedValue";
         patch.uValue = formatFoamVector(row->values);
         patch.isOpening = true;
       }
       break;
     case BC_PRESSURE:
-      if (row && !row->values.empty()) {
+      if (row && !finiteAt(*row, {0})) {
+        refuse("pressure");
+      } else if (row && !row->values.empty()) {
         patch.pType = "fixedValue";
         patch.pValue = number(row->values.front());
         // Fluid leaves or enters through a pressure opening: the velocity takes the cells' value

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 
@@ -17,6 +18,27 @@ namespace {
 
 using Emitter = std::function<bool(CAERep&, nlohmann::json&)>;
 
+/// The place (a JSON pointer) of the first number of `value` that is not finite, or "" when
+/// every number is finite. JSON has no text for such a number: it would be written as null.
+std::string firstNonFinite(const nlohmann::json& value, const std::string& where = "") {
+  if (value.is_number_float()) return std::isfinite(value.get<double>()) ? std::string() : where.empty() ? "/" : where;
+  if (value.is_object()) {
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      // A member name in a pointer writes "~" as "~0" and "/" as "~1".
+      std::string key;
+      for (char c : it.key()) key += c == '~' ? std::string("~0") : c == '/' ? std::string("~1") : std::string(1, c);
+      std::string found = firstNonFinite(it.value(), where + "/" + key);
+      if (!found.empty()) return found;
+    }
+  } else if (value.is_array()) {
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      std::string found = firstNonFinite(value[i], where + "/" + std::to_string(i));
+      if (!found.empty()) return found;
+    }
+  }
+  return {};
+}
+
 bool writeDocument(const std::string& path, CAERep* repository, const Emitter& fill, const std::string& what,
                    std::string& reason) {
   reason.clear();
@@ -25,6 +47,11 @@ bool writeDocument(const std::string& path, CAERep* repository, const Emitter& f
   nlohmann::json document;
   if (!fill(*repository, document))
     return reason = "the case does not give a complete " + what + "; no file is written", false;
+  const std::string nonFinite = firstNonFinite(document);
+  if (!nonFinite.empty())
+    return reason = "the " + what + " holds a value that is not a finite number at " + nonFinite +
+                    "; no file is written",
+           false;
   // Serialised before the file is touched; a name that is not UTF-8 keeps its valid bytes and
   // gets U+FFFD for the others instead of ending the write.
   std::string text;

@@ -1,6 +1,8 @@
 // The OpenRadioss starter cards that the parts and conditions of a case write. Card numbers
 // derived from ids (functions, rigid bodies) must fit the deck's 32-bit integer fields: a
-// condition whose numbers would not is refused, never wrapped.
+// condition whose numbers would not is refused, never wrapped. The curves of all conditions share
+// one number space: condition I numbers the curve of its column c as I * 10 + c (c < 6), so
+// that no two conditions meet; body conditions end their curve numbers in 9.
 
 #include "CAEBC.h"
 #include "CAEBCS.h"
@@ -68,7 +70,7 @@ bool CAESystem::writeControlCardsToRadioss(std::ofstream& deck) {
   line(deck, "#-  CONTROL CARDS:");
   ruler(deck);
   line(deck, "/TITLE");
-  line(deck, CAETools::cleanName(projectName));
+  line(deck, Radioss::title(projectName));
   ruler(deck);
   line(deck, "/DEF_SOLID");
   line(deck, "#  I_SOLID    ISMSTR     ICPRE             ITETRA4  ITETRA10      IMAS    IFRAME");
@@ -111,7 +113,7 @@ bool CAESystem::getBasicUnits_radioss(std::string& mass, std::string& length, st
 }
 
 bool CAEBC::writeToRadioss(std::ofstream& deck) {
-  const std::string label = CAETools::cleanName(name);
+  const std::string label = Radioss::title(name);
   const unsigned I = id;
   auto componentCards = [&](const char* keyword, unsigned last, auto test, bool loadLines) {
     if (!fits(std::uint64_t(I) * 10u + last)) return false;
@@ -160,50 +162,57 @@ bool CAEBC::writeToRadioss(std::ofstream& deck) {
       return true;
     }
     case BC_PRESSURE: {
+      const std::uint64_t F = std::uint64_t(I) * 10u;
+      if (!fits(F)) return false;
       deck << "/PLOAD/" << I;
       end(deck);
       line(deck, label);
       std::vector<double> times, values;
       if (!getValuesByCol(0, times, values)) return false;
       line(deck, "#  surf_ID  functIDT sensor_ID    Ipinch      Idel                      Ascale_x            Fscale_y");
-      deck << w(I, 10) << w(I, 10) << w(0, 10) << w(0, 10) << w(1, 10) << w(1, 30) << w(1, 20);
+      deck << w(I, 10) << w(F, 10) << w(0, 10) << w(0, 10) << w(1, 10) << w(1, 30) << w(1, 20);
       end(deck);
       ruler(deck);
-      functionCard(deck, *this, I, label, 0);
+      functionCard(deck, *this, F, label, 0);
       ruler(deck);
       return true;
     }
     case BC_TEMPERATURE: {
       // A temperature left free in every step imposes nothing, as a free displacement component.
       if (getNumEntries() > 0 && IsFreeColumn(0)) return true;
+      const std::uint64_t F = std::uint64_t(I) * 10u;
+      if (!fits(F)) return false;
       deck << "/IMPTEMP/" << I;
       end(deck);
       line(deck, label);
       line(deck, "# func_IDT sensor_ID  grnod_ID");
-      deck << w(I, 10) << w(0, 10) << w(I, 10);
+      deck << w(F, 10) << w(0, 10) << w(I, 10);
       end(deck);
       line(deck, "#           Ascale_x            Fscale_y             T_start              T_stop");
       deck << w(1, 20) << w(1, 20) << w(0, 20) << w(0, 20);
       end(deck);
       ruler(deck);
-      if (!functionCard(deck, *this, I, label, 0)) return false;
+      if (!functionCard(deck, *this, F, label, 0)) return false;
       ruler(deck);
       return true;
     }
     case BC_CONVECTION: {
+      // The curve of the ambient temperature, column 1.
+      const std::uint64_t F = std::uint64_t(I) * 10u + 1u;
+      if (!fits(F)) return false;
       deck << "/CONVEC/" << I;
       end(deck);
       line(deck, label);
       std::vector<double> times, ambient, filmTimes, film;
       if (!getValuesByCol(1, times, ambient) || !getValuesByCol(0, filmTimes, film) || times.size() < 2) return false;
       line(deck, "# surf_IDT func_IDT  sensor_ID");
-      deck << w(I, 10) << w(I, 10) << w(0, 10);
+      deck << w(I, 10) << w(F, 10) << w(0, 10);
       end(deck);
       line(deck, "#           Ascale_x            Fscale_y             T_start              T_stop         H");
       deck << w(1, 20) << w(1, 20) << w(0, 20) << w(0, 20) << w(film[1], 20);
       end(deck);
       ruler(deck);
-      deck << "/FUNCT/" << I;
+      deck << "/FUNCT/" << F;
       end(deck);
       line(deck, "Temperature of ambient air_" + label);
       line(deck, "#                  X                   Y");
@@ -267,7 +276,7 @@ bool CAEBCS::writeToRadioss(std::ofstream& deck) {
 }
 
 bool CAEDC::writePropToRadioss(std::ofstream& deck, unsigned P, unsigned U) {
-  const std::string label = CAETools::cleanName(name);
+  const std::string label = Radioss::title(name);
   const unsigned M = getMatObjId();
   const unsigned N = integrationPoints;
   const double t = shellThickness;
@@ -378,7 +387,7 @@ bool CAEDC::writePropToRadioss(std::ofstream& deck, unsigned P, unsigned U) {
 
 bool CAEDC::writeRigidBodyToRadioss(std::ofstream& deck, unsigned Q) {
   if (!rigid) return false;
-  const std::string label = CAETools::cleanName(name);
+  const std::string label = Radioss::title(name);
   deck << "/RBODY/" << Q;
   end(deck);
   line(deck, label);
@@ -429,7 +438,7 @@ bool CAEDCS::writeRigidBodyToRadioss(std::ofstream& deck) {
 
 bool CAEIC::writeToRadioss(std::ofstream& deck) {
   if (type != BC_INITIAL_VELOCITY) return false;
-  const std::string label = CAETools::cleanName(name);
+  const std::string label = Radioss::title(name);
   deck << "/INIVEL/TRA/" << id;
   end(deck);
   line(deck, label);

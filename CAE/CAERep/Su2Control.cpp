@@ -5,10 +5,8 @@
 #include "CCaeHub.h"
 #include "Console.h"
 #include "DeckFile.h"
+#include "DeckRules.h"
 #include "ExceptionHandler.h"
-
-#include <QDir>
-#include <QString>
 
 #include <cmath>
 #include <locale>
@@ -25,7 +23,14 @@ namespace {
 const char* const configName = "su2_korvan.cfg";
 const char* const meshName = "mesh_korvan.su2";
 
+/// A value that is not a finite number, met while the file is composed.
+struct NotFinite {
+  std::string text;
+};
+
 std::string num(double v) {
+  // SU2 reads its numbers with a stream, which takes neither "nan" nor "inf".
+  if (!std::isfinite(v)) throw NotFinite{v != v ? "nan" : v > 0 ? "inf" : "-inf"};
   std::ostringstream s;
   s.imbue(std::locale::classic());
   s << v;
@@ -54,16 +59,24 @@ void Su2Control::addNameToList(const std::string& name, std::string& list) {
 }
 
 bool Su2Control::writeScripts(const std::string& dir, CAERep* repository) {
-  if (!dir.empty()) {
-    QDir folder(QString::fromLatin1(dir.c_str()));
-    if (!folder.exists() && !folder.mkpath(".")) return refuse("cannot create the SU2 study folder \"" + dir + "\"");
-  }
+  // The folder is made under the very bytes the file is written under.
+  DeckReport report;
+  if (!dir.empty() && !DeckRules::makeFolder(dir, report))
+    return refuse("cannot create the SU2 study folder \"" + dir + "\": " + report.error);
   return writeControlFile(dir, repository);
 }
 
 bool Su2Control::writeControlFile(const std::string& dir, CAERep* repository) {
   reason.clear();
   notes.clear();
+  try {
+    return composeAndWrite(dir, repository);
+  } catch (const NotFinite& value) {
+    return refuse("a value of the case is not a finite number (" + value.text + "), which SU2 cannot read");
+  }
+}
+
+bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
   CAESet* set = repository ? repository->getActiveCAE() : nullptr;
   if (!set || !set->solvePart || !set->resultPart)
     return refuse("the active case has no solve or result settings for an SU2 configuration");
@@ -312,70 +325,74 @@ bool Su2Control::writeControlBCs(CAESet* set, std::ostream& out) {
       return refuse("the boundary condition " + name + " (" + bc->name + ") " + why +
                     "; SU2 needs a marker keyword for every marker of the mesh");
     };
-    switch (bc->type) {
-      case BC_EULER_WALL: addNameToList(name, euler); break;
-      case BC_FARFIELD: addNameToList(name, far); break;
-      case BC_SYMMETRY: addNameToList(name, sym); break;
-      case BC_TEMPERATURE:
-        if (n != 1) return unusable("needs one temperature in step 1");
-        if (!row->isImposed(0)) return unusable("leaves its temperature free");
-        addNameToList(name + ", " + v(0), isothermal);
-        break;
-      case BC_HEAT_FLUX:
-        if (n < 1) return unusable("needs a heat flux in step 1");
-        addNameToList(name + ", " + v(0), heatFlux);
-        break;
-      case BC_CONVECTION:
-        if (n != 2) return unusable("needs a film coefficient and an ambient temperature in step 1");
-        addNameToList(name + ", " + v(0) + ", " + v(1), heatTransfer);
-        break;
-      case BC_INLET: {
-        if (n != 6) return unusable("needs six values in step 1");
-        const double m = std::sqrt(row->values[3] * row->values[3] + row->values[4] * row->values[4] +
-                                   row->values[5] * row->values[5]);
-        std::string direction;
-        for (std::size_t i = 3; i < 6; ++i) addNameToList(m == 0.0 ? std::string("0") : num(row->values[i] / m), direction);
-        const int sub = row->subType;
-        std::string type, item;
-        if (sub == 7) {
-          addNameToList(name + ", " + v(0) + ", " + v(1) + ", " + v(3) + ", " + v(4) + ", " + v(5), supersonicIn);
+    try {
+      switch (bc->type) {
+        case BC_EULER_WALL: addNameToList(name, euler); break;
+        case BC_FARFIELD: addNameToList(name, far); break;
+        case BC_SYMMETRY: addNameToList(name, sym); break;
+        case BC_TEMPERATURE:
+          if (n != 1) return unusable("needs one temperature in step 1");
+          if (!row->isImposed(0)) return unusable("leaves its temperature free");
+          addNameToList(name + ", " + v(0), isothermal);
+          break;
+        case BC_HEAT_FLUX:
+          if (n < 1) return unusable("needs a heat flux in step 1");
+          addNameToList(name + ", " + v(0), heatFlux);
+          break;
+        case BC_CONVECTION:
+          if (n != 2) return unusable("needs a film coefficient and an ambient temperature in step 1");
+          addNameToList(name + ", " + v(0) + ", " + v(1), heatTransfer);
+          break;
+        case BC_INLET: {
+          if (n != 6) return unusable("needs six values in step 1");
+          const double m = std::sqrt(row->values[3] * row->values[3] + row->values[4] * row->values[4] +
+                                     row->values[5] * row->values[5]);
+          std::string direction;
+          for (std::size_t i = 3; i < 6; ++i) addNameToList(m == 0.0 ? std::string("0") : num(row->values[i] / m), direction);
+          const int sub = row->subType;
+          std::string type, item;
+          if (sub == 7) {
+            addNameToList(name + ", " + v(0) + ", " + v(1) + ", " + v(3) + ", " + v(4) + ", " + v(5), supersonicIn);
+            break;
+          }
+          if (incompressible && sub == 3) type = "VELOCITY_INLET", item = v(0) + ", " + num(m);
+          else if (incompressible && sub == 4) type = "PRESSURE_INLET", item = v(0) + ", " + v(1);
+          else if (!incompressible && sub == 1) type = "TOTAL_CONDITIONS", item = v(0) + ", " + v(1);
+          else if (!incompressible && sub == 2) type = "MASS_FLOW", item = v(2) + ", " + num(m);
+          else return unusable("has an inlet kind this solver's inlets do not take");
+          if (incompressible) {
+            if (!inlets.empty()) inletTypes += ",";
+            inletTypes += " " + type;
+          } else if (inletTypes.empty()) {
+            inletTypes = " " + type;
+          } else if (inletTypes != " " + type) {
+            // A compressible solve has one inlet kind for all its inlets.
+            return unusable("is an inlet of another kind than the case's other inlets");
+          }
+          addNameToList(name + ", " + item + ", " + direction, inlets);
           break;
         }
-        if (incompressible && sub == 3) type = "VELOCITY_INLET", item = v(0) + ", " + num(m);
-        else if (incompressible && sub == 4) type = "PRESSURE_INLET", item = v(0) + ", " + v(1);
-        else if (!incompressible && sub == 1) type = "TOTAL_CONDITIONS", item = v(0) + ", " + v(1);
-        else if (!incompressible && sub == 2) type = "MASS_FLOW", item = v(2) + ", " + num(m);
-        else return unusable("has an inlet kind this solver's inlets do not take");
-        if (incompressible) {
-          if (!inlets.empty()) inletTypes += ",";
-          inletTypes += " " + type;
-        } else if (inletTypes.empty()) {
-          inletTypes = " " + type;
-        } else if (inletTypes != " " + type) {
-          // A compressible solve has one inlet kind for all its inlets.
-          return unusable("is an inlet of another kind than the case's other inlets");
-        }
-        addNameToList(name + ", " + item + ", " + direction, inlets);
-        break;
-      }
-      case BC_OUTLET: {
-        if (n != 1) return unusable("needs one value in step 1");
-        const int sub = row->subType;
-        if (sub == 7) {
-          addNameToList(name, supersonicOut);
+        case BC_OUTLET: {
+          if (n != 1) return unusable("needs one value in step 1");
+          const int sub = row->subType;
+          if (sub == 7) {
+            addNameToList(name, supersonicOut);
+            break;
+          }
+          std::string type;
+          if (sub == 6) type = "PRESSURE_OUTLET";
+          else if (incompressible && sub == 2) type = "MASS_FLOW_OUTLET";
+          else return unusable("has an outlet kind this solver's outlets do not take");
+          if (!outlets.empty()) outletTypes += ",";
+          outletTypes += " " + type;
+          addNameToList(name + ", " + v(0), outlets);
           break;
         }
-        std::string type;
-        if (sub == 6) type = "PRESSURE_OUTLET";
-        else if (incompressible && sub == 2) type = "MASS_FLOW_OUTLET";
-        else return unusable("has an outlet kind this solver's outlets do not take");
-        if (!outlets.empty()) outletTypes += ",";
-        outletTypes += " " + type;
-        addNameToList(name + ", " + v(0), outlets);
-        break;
+        default:
+          return unusable("is of a kind SU2 has no marker for");
       }
-      default:
-        return unusable("is of a kind SU2 has no marker for");
+    } catch (const NotFinite& value) {
+      return unusable("holds a value that is not a finite number (" + value.text + ")");
     }
   }
   auto marker = [&](const char* key, const std::string& items) {

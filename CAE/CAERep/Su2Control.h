@@ -29,6 +29,8 @@ class Su2Control {
   const std::vector<std::string>& warnings() const { return notes; }
 
  private:
+  /// Composes the file and writes it; a value that is not a finite number ends it by an exception.
+  bool composeAndWrite(const std::string& dir, CAERep* repository);
   bool refuse(const std::string& why) {
     reason = why;
     return false;

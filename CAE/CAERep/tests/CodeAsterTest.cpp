@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <set>
 
@@ -390,5 +391,78 @@ TEST(CodeAster, AFailedWriteKeepsThePreviousPair) {
     if (c.failure != Failure::ExportIsAFolder && c.failure != Failure::None) {
       EXPECT_EQ(readFile(dir / "korvan.export"), previousExport) << c.what;
     }
+  }
+}
+
+// Python reads "nan" and "inf" as names that do not exist: a value of the case that is not a
+// finite number refuses the pair, and the previous one stays.
+TEST(CodeAster, AValueThatIsNotAFiniteNumberRefusesThePair) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    double young, thickness, pressure, displacement;
+  } cases[] = {{"Young's modulus", nan, 2.0, 0.1, 1.0},
+               {"shell thickness", 2.1e11, inf, 0.1, 1.0},
+               {"pressure", 2.1e11, 2.0, -inf, 1.0},
+               {"displacement", 2.1e11, 2.0, 0.1, nan}};
+  const fs::path dir = ownFolder("aster-finite");
+  writeFile(dir / "korvan.comm", "previous\n");
+  for (const Case& c : cases) {
+    Study study(ANALYSIS_STATIC);
+    study.part(12, 7, true, c.thickness);
+    study.materials.back()->e = c.young;
+    study.condition(3, BC_DISPLACEMENT, {true, false, false}, {c.displacement, 0, 0});
+    study.condition(5, BC_PRESSURE, {true}, {c.pressure});
+    CodeAsterControl writer;
+    EXPECT_FALSE(writer.writeScripts(dir.string(), &study.repository)) << c.what << "\n"
+                                                                        << readFile(dir / "korvan.comm");
+    EXPECT_NE(writer.error().find("not a finite number"), std::string::npos) << c.what << ": " << writer.error();
+    EXPECT_EQ(readFile(dir / "korvan.comm"), "previous\n") << c.what;
+  }
+}
+
+// The export file is read as blank-separated fields, one line a file: a mesh file name with a
+// blank or a line break cannot be named there, and the pair is refused instead of pointing the run
+// at a file that does not exist or adding a line of its own.
+TEST(CodeAster, AMeshNameTheExportFileCannotHoldRefusesThePair) {
+  const fs::path dir = ownFolder("aster-mesh-name");
+  writeFile(dir / "korvan.comm", "previous comm\n");
+  writeFile(dir / "korvan.export", "previous export\n");
+  for (const char* name : {"my plate.msh", "plate\nP ncpus 64.msh", "tab\there.mail"}) {
+    writeFile(dir / name, "$MeshFormat\n2.2 0 8\n$EndMeshFormat\n");
+    Study study(ANALYSIS_STATIC);
+    study.part(1, 7, false);
+    study.condition(3, BC_FIXED_SUPPORT, {true, true, true}, {0, 0, 0});
+    study.set->meshPart->setMeshFileFull((dir / name).string());
+    CodeAsterControl writer;
+    EXPECT_FALSE(writer.writeScripts(dir.string(), &study.repository)) << name << "\n"
+                                                                         << readFile(dir / "korvan.export");
+    EXPECT_NE(writer.error().find("mesh file name"), std::string::npos) << name << ": " << writer.error();
+    EXPECT_EQ(readFile(dir / "korvan.comm"), "previous comm\n") << name;
+    EXPECT_EQ(readFile(dir / "korvan.export"), "previous export\n") << name;
+  }
+  // A plain name beside it is named as it is.
+  writeFile(dir / "plate_1.msh", "$MeshFormat\n2.2 0 8\n$EndMeshFormat\n");
+  Study study(ANALYSIS_STATIC);
+  study.part(1, 7, false);
+  study.condition(3, BC_FIXED_SUPPORT, {true, true, true}, {0, 0, 0});
+  study.set->meshPart->setMeshFileFull((dir / "plate_1.msh").string());
+  CodeAsterControl writer;
+  ASSERT_TRUE(writer.writeScripts(dir.string(), &study.repository)) << writer.error();
+  EXPECT_NE(readFile(dir / "korvan.export").find("\nF msh plate_1.msh D 20\n"), std::string::npos);
+}
+
+// Without a part there is no material to assign, and the analysis would name a material field
+// that the command file never made: such a case is refused with its reason, for either analysis.
+TEST(CodeAster, ACaseWithoutPartsIsRefused) {
+  const fs::path dir = ownFolder("aster-no-parts");
+  writeFile(dir / "korvan.comm", "previous comm\n");
+  for (eAnalysisType analysis : {ANALYSIS_STATIC, ANALYSIS_MODAL}) {
+    Study study(analysis);
+    study.condition(3, BC_FIXED_SUPPORT, {true, true, true}, {0, 0, 0});
+    CodeAsterControl writer;
+    EXPECT_FALSE(writer.writeScripts(dir.string(), &study.repository)) << readFile(dir / "korvan.comm");
+    EXPECT_NE(writer.error().find("no part"), std::string::npos) << writer.error();
+    EXPECT_EQ(readFile(dir / "korvan.comm"), "previous comm\n");
   }
 }

@@ -258,15 +258,15 @@ TEST(BodyConditions, GravityAndAdaptiveMeshCards) {
   gravity.setCombo(4, "g\nshell ls", BC_EARTH_GRAVITY, 0);
   gravity.addStep(1, 1.0, {true, true, true}, {0.0, -9.81, 0.0}, kvGph::ConditionStepValue);
   std::string text = written([&](std::ofstream& out) { EXPECT_TRUE(gravity.writeToRadioss(out)); });
-  EXPECT_NE(text.find("/FUNCT/4001\nfunction for gshell ls\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("/FUNCT/49\nfunction for gshell ls\n"), std::string::npos) << text;
   EXPECT_NE(text.find("/GRAV/41\ngshell ls_y\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("/GRAV/40"), std::string::npos);
-  EXPECT_NE(text.find("      4001         Y         0         0         4                             1               -9.81\n"),
+  EXPECT_NE(text.find("        49         Y         0         0         4                             1               -9.81\n"),
             std::string::npos)
       << text;
 
-  CAEBodyC large(3000000);  // × 1000 + 1 passes 2^31: refused, not wrapped
-  large.setCombo(3000000, "g", BC_EARTH_GRAVITY, 0);
+  CAEBodyC large(300000000);  // × 10 + 9 passes 2^31: refused, not wrapped
+  large.setCombo(300000000, "g", BC_EARTH_GRAVITY, 0);
   large.addStep(1, 1.0, {true, true, true}, {0.0, -9.81, 0.0}, kvGph::ConditionStepValue);
   EXPECT_EQ(written([&](std::ofstream& out) { EXPECT_FALSE(large.writeToRadioss(out)); }), "");
 

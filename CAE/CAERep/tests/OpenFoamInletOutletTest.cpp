@@ -240,4 +240,74 @@ TEST(OpenFoamOpenings, KindsTheCaseCannotTakeRefuseItBeforeAnyFieldIsWritten) {
   }
 }
 
+// OpenFOAM reads "nan" or "inf" in a field as a word where a number must stand and stops: a
+// condition value that is not a finite number refuses the case before any file is written.
+TEST(OpenFoamOpenings, AValueThatIsNotAFiniteNumberRefusesTheCase) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  const struct {
+    const char* what;
+    int inletKind;
+    std::vector<double> inlet;
+    double outletPressure;
+    const char* reason;
+  } cases[] = {
+      {"velocity inlet", kVelocity, {293.0, 0.0, 1000.0, nan, 0.0, 0.0}, 0.0, "the inlet \"Inflow\""},
+      {"pressure inlet", kPressure, {293.0, inf, 1000.0, 1.0, 0.0, 0.0}, 0.0, "the inlet \"Inflow\""},
+      {"pressure inlet direction", kPressure, {293.0, 1.0, 1000.0, 1.0, nan, 0.0}, 0.0, "the inlet \"Inflow\""},
+      {"total-pressure inlet", kTotal, {293.0, -inf, 1000.0, 1.0, 0.0, 0.0}, 0.0, "the inlet \"Inflow\""},
+      {"pressure outlet", kVelocity, {293.0, 0.0, 1000.0, 0.001, 0.0, 0.0}, nan, "the outlet \"Outflow\""},
+  };
+  const std::string boundaryText =
+      "FoamFile\n{\n    version     2.0;\n    format      ascii;\n    class       polyBoundaryMesh;\n"
+      "    location    \"constant/polyMesh\";\n    object      boundary;\n}\n\n5\n(\n"
+      "    ID_1\n    {\n        type            wall;\n        nFaces          1;\n        startFace       0;\n    }\n"
+      "    ID_2\n    {\n        type            wall;\n        nFaces          1;\n        startFace       1;\n    }\n"
+      "    ID_3\n    {\n        type            wall;\n        nFaces          1;\n        startFace       2;\n    }\n"
+      "    ID_4\n    {\n        type            wall;\n        nFaces          1;\n        startFace       3;\n    }\n"
+      "    ID_5\n    {\n        type            wall;\n        nFaces          1;\n        startFace       4;\n    }\n"
+      ")\n";
+  // The plain velocity, displacement and pressure conditions on patches ID_3 to ID_5.
+  const struct {
+    const char* what;
+    BCType type;
+    std::vector<double> values;
+    const char* reason;
+  } plain[] = {{"velocity", BC_VELOCITY, {0.0, 0.0, inf}, "the velocity \"Wall speed\""},
+               {"displacement", BC_DISPLACEMENT, {nan, 0.0, 0.0}, "the displacement \"Wall speed\""},
+               {"pressure", BC_PRESSURE, {-inf}, "the pressure \"Wall speed\""}};
+  int index = 0;
+  auto refuses = [&](CAESet* set, const char* reason) {
+    const fs::path dir = ownFolder("openfoam-finite") / std::to_string(index++);
+    fs::remove_all(dir);
+    fs::create_directories(dir / "constant/polyMesh");
+    writeFile(dir / "constant/polyMesh/boundary", boundaryText);
+    Study study(set);
+    std::string message;
+    try {
+      OpenFoamControl().writeScripts(dir.string(), &study.repository);
+    } catch (const Viraz::ExceptionHandler& e) {
+      message = e.what();
+    }
+    EXPECT_EQ(message.rfind("Error: the OpenFOAM case is not written: ", 0), 0u) << message << "\n"
+                                                                                  << readFile(dir / "0/U")
+                                                                                  << readFile(dir / "0/p");
+    EXPECT_NE(message.find(reason), std::string::npos) << message;
+    EXPECT_NE(message.find("not a finite number"), std::string::npos) << message;
+    for (const char* file : {"0/U", "0/p", "system/controlDict"}) EXPECT_FALSE(fs::exists(dir / file)) << file;
+    EXPECT_EQ(readFile(dir / "constant/polyMesh/boundary"), boundaryText);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    refuses(openingsCase(c.inletKind, c.inlet, kPressureOutlet, c.outletPressure), c.reason);
+  }
+  for (const auto& c : plain) {
+    SCOPED_TRACE(c.what);
+    CAESet* set = openingsCase(kVelocity, {293.0, 0.0, 1000.0, 0.001, 0.0, 0.0}, kPressureOutlet, 0.0);
+    auto* bc = new CAEBC(4, "Wall speed", c.type, 3);
+    bc->addStep(1, 1.0, std::vector<bool>(c.values.size(), true), c.values, kvGph::ConditionStepValue);
+    set->bcSet->addBC(bc);
+    refuses(set, c.reason);
+  }
+}
+
 }  // namespace

@@ -303,6 +303,34 @@ TEST(OpenFoamCase, FailedWritesKeepOldFiles) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir / "0"), fs::directory_iterator()), 2);
 }
 
+// A condition of the flow that no patch of the mesh takes (by its id or its name) reaches no
+// field: the case is still written, and the user is told which condition is missing, not left
+// with walls where an inlet should be.
+TEST(OpenFoamCase, AConditionWithoutAPatchIsReported) {
+  const fs::path dir = ownFolder("openfoam");
+  fs::create_directories(dir / "constant/polyMesh");
+  writeFile(dir / "constant/polyMesh/boundary",
+            "FoamFile\n{\n    object      boundary;\n}\n2\n(\n"
+            "    defaultFaces\n    {\n        type            wall;\n        nFaces          10;\n"
+            "        startFace       100;\n    }\n"
+            "    sides\n    {\n        type            empty;\n        nFaces          20;\n"
+            "        startFace       110;\n    }\n)\n");
+  auto* set = channelCase(ANALYSIS_STATIC, true);  // velocity "Inlet" (id 1), pressure "Outlet" (id 2)
+  set->bcSet->addBC(new CAEBC(5, "sides", BC_FIXED_SUPPORT, 1));  // the empty patch takes it
+  auto* force = new CAEBC(6, "Pull", BC_FORCE, 3);                 // no flow condition at all
+  force->addStep(1, 1.0, {true, true, true}, {1, 0, 0}, kvGph::ConditionStepValue);
+  set->bcSet->addBC(force);
+  Study study(set);
+  OpenFoamControl writer;
+  writer.writeScripts(dir.string(), &study.repository);
+  EXPECT_TRUE(fs::exists(dir / "0/U"));
+  const std::vector<std::string>& notes = writer.warnings();
+  ASSERT_EQ(notes.size(), 2u) << (notes.empty() ? std::string() : notes[0]);
+  EXPECT_NE(notes[0].find("\"Inlet\" (ID_1)"), std::string::npos) << notes[0];
+  EXPECT_NE(notes[1].find("\"Outlet\" (ID_2)"), std::string::npos) << notes[1];
+  EXPECT_NE(notes[0].find("no patch"), std::string::npos) << notes[0];
+}
+
 TEST(OpenFoamCase, HubWritesTheCase) {
   const fs::path dir = ownFolder("openfoam") / "hub case";
   fs::remove_all(dir);

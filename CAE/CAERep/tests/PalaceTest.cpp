@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
 using namespace kvCAE;
 using namespace caseTest;
 using nlohmann::json;
@@ -219,4 +221,32 @@ TEST(PalaceFiles, HubReportsAFileThatCannotBeMade) {
   EXPECT_FALSE(palace.error().empty());
   EXPECT_TRUE(fs::is_directory(dir / "palace_korvan.json"));
   fs::remove_all(dir / "palace_korvan.json");
+}
+
+// JSON has no number for NaN or infinity: the library writes null in their place, which Palace
+// refuses where it reads a number. Such a value refuses the configuration, naming where it
+// stands, and the earlier file stays.
+TEST(PalaceFiles, AValueThatIsNotAFiniteNumberKeepsTheOldFile) {
+  const fs::path dir = ownFolder("palace-finite");
+  writeFile(dir / "palace_korvan.json", "old");
+  struct Case {
+    const char* what;
+    std::vector<double> port;
+    double tolerance;
+    const char* where;
+  } cases[] = {{"port resistance", {1.0, std::nan(""), 0.0, 0.0, 4.0, 1.0}, 1e-8, "/Boundaries/LumpedPort/0/Rs"},
+               {"solver tolerance", {1.0, 50.0, 0.0, 0.0, 4.0, 1.0}, HUGE_VAL, "/Solver/Linear/Tol"}};
+  for (const Case& c : cases) {
+    CAERep rep;
+    CAESet* set = drivenCase("/study");
+    set->bcSet->getBCs().at(9)->getBCEntry(1)->values = c.port;
+    set->solvePart->linearTolerance = c.tolerance;
+    rep.add(7, set);
+    rep.setActiveDocument(7, "P", "Palace");
+    PalaceControl palace;
+    EXPECT_FALSE(palace.writeScripts(dir.string(), &rep)) << c.what << "\n" << readFile(dir / "palace_korvan.json");
+    EXPECT_NE(palace.error().find("not a finite number"), std::string::npos) << c.what << ": " << palace.error();
+    EXPECT_NE(palace.error().find(c.where), std::string::npos) << c.what << ": " << palace.error();
+    EXPECT_EQ(readFile(dir / "palace_korvan.json"), "old") << c.what;
+  }
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace kvCAE;
 using namespace caseTest;
 
@@ -53,7 +55,7 @@ TEST(Radioss, BoundaryConditionCards) {
   }
   text = cards([&](std::ofstream& o) { EXPECT_TRUE(hot.writeToRadioss(o)); });
   EXPECT_NE(text.find("/IMPTEMP/5\nHot\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("/FUNCT/5\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("/FUNCT/50\n"), std::string::npos) << text;
   EXPECT_EQ(cards([&](std::ofstream& o) { EXPECT_TRUE(free.writeToRadioss(o)); }), "");
 
   CAEBC convection(3, "Air", BC_CONVECTION, 1);
@@ -240,4 +242,108 @@ TEST(RadiossDecks, AMaterialThatCannotWriteItsCardsRefusesTheStarter) {
       EXPECT_NE(d.error.find("materials"), std::string::npos) << d.error;
     }
   }
+}
+
+// OpenRadioss starts a card at a line that begins with "/" and skips one that begins with "#" or
+// "$": a user's name on a title line must be neither, or the card's value lines shift or end.
+TEST(RadiossDecks, NamesOnTitleLinesStartNoCardAndHideNoLine) {
+  const fs::path dir = ownFolder("radioss-titles");
+  ccxTest::DeckMaterial material(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
+  CAESet* set = radiossCase(1, true);
+  set->systemPart->projectName = "/END";
+  auto* dc = new CAEDC("#Box", &material);
+  dc->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+  set->dcSet->add(1, dc);
+  auto* fixed = new CAEBC(2, "/END", BC_FIXED_SUPPORT, 6);
+  fixed->addStep(1, 1.0, std::vector<bool>(6, true), std::vector<double>(6, 0.0), kvGph::ConditionStepValue);
+  set->bcSet->addBC(fixed);
+  set->icSet->addIC(new CAEIC(5, BC_INITIAL_VELOCITY, "$v", false, {1}, {1, 2, 3}));
+  set->resultPart->addTimeHistory("//th" + std::string(120, 'x'), TH_PART, {1});
+  RadiossDecks d = writeDecks(set, dir);
+  ASSERT_TRUE(d.starter) << d.error;
+  ASSERT_TRUE(d.engine);
+
+  // The cards as OpenRadioss reads them: each with the lines up to the next card, comments out.
+  for (const std::string* deck : {&d.starterText, &d.engineText}) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> read;
+    std::istringstream in(*deck);
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && (line[0] == '#' || line[0] == '$')) continue;
+      if (!line.empty() && line[0] == '/') read.push_back({line, {}});
+      else if (!read.empty()) read.back().second.push_back(line);
+    }
+    ASSERT_FALSE(read.empty());
+    std::size_t ends = 0;
+    for (const auto& card : read) ends += card.first == "/END";
+    EXPECT_EQ(ends, deck == &d.starterText ? 1u : 0u) << *deck;
+    for (const auto& [card, lines] : read) {
+      if (card == "/TITLE") {
+        EXPECT_EQ(lines.at(0), "END") << *deck;
+      }
+      if (card == "/BCS/2") {
+        ASSERT_EQ(lines.size(), 2u) << *deck;
+        EXPECT_EQ(lines[0], "END");
+        EXPECT_EQ(fields(lines[1], 10), (std::vector<std::string>{"111 111", "0", "2"}));
+      }
+      if (card.rfind("/PROP/SOLID/1/", 0) == 0) {
+        EXPECT_EQ(lines.at(0), "Box") << *deck;
+      }
+      if (card == "/INIVEL/TRA/5") {
+        EXPECT_EQ(lines.at(0), "v") << *deck;
+      }
+      if (card == "/TH/PART/1") {
+        EXPECT_EQ(lines.at(0), "th" + std::string(98, 'x')) << *deck;
+        EXPECT_EQ(lines.at(1), "DEF");
+      }
+    }
+  }
+}
+
+// Every curve of the starter is a /FUNCT/ card of one number space, whichever condition it
+// belongs to: no two conditions may give their curves the same number, and each card names a
+// curve that the deck defines.
+TEST(RadiossDecks, CurvesOfDifferentConditionsHaveTheirOwnNumbers) {
+  const fs::path dir = ownFolder("radioss-functions");
+  CAESet* set = radiossCase(1, true);
+  auto add = [&](unsigned id, BCType type, std::vector<bool> imposed, std::vector<double> values) {
+    auto* bc = new CAEBC(id, ("bc" + std::to_string(id)).c_str(), type, unsigned(values.size()));
+    bc->addStep(0, 0.0, imposed, std::vector<double>(values.size(), 0.0), kvGph::ConditionStepValue);
+    bc->addStep(1, 1.0, imposed, values, kvGph::ConditionStepValue);
+    set->bcSet->addBC(bc);
+  };
+  add(1, BC_DISPLACEMENT, {true, true, false}, {0.5, 0.25, 0.0});  // curves of x and y
+  add(10, BC_PRESSURE, {true}, {2.0});
+  add(11, BC_TEMPERATURE, {true}, {300.0});
+  add(12, BC_CONVECTION, {true, true}, {10.0, 290.0});
+  add(100, BC_DISPLACEMENT, {false, true, false}, {0.0, 1.0, 0.0});
+  auto* gravity = new CAEBodyC(1);
+  gravity->setCombo(1, "g", BC_EARTH_GRAVITY, 0);
+  gravity->addStep(1, 1.0, {true, true, true}, {0, 0, -9.81}, kvGph::ConditionStepValue);
+  set->dcSet->add(1u, gravity);
+  RadiossDecks d = writeDecks(set, dir);
+  ASSERT_TRUE(d.starter) << d.error;
+
+  std::map<std::string, int> defined;
+  std::istringstream in(d.starterText);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("/FUNCT/", 0) == 0) ++defined[line.substr(7)];
+  for (const auto& [number, times] : defined) EXPECT_EQ(times, 1) << "/FUNCT/" << number << "\n" << d.starterText;
+  // The curve each card names: its field on the card's first value line.
+  struct Use {
+    std::string card;
+    std::size_t width, field;
+  } uses[] = {{"/IMPDISP/", 10, 0}, {"/PLOAD/", 10, 1}, {"/IMPTEMP/", 10, 0}, {"/CONVEC/", 10, 1}, {"/GRAV/", 10, 0}};
+  std::size_t named = 0;
+  for (const Use& use : uses) {
+    std::istringstream lines(d.starterText);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind(use.card, 0) != 0) continue;
+      const std::vector<std::string> values = cardLines(d.starterText, line);
+      ASSERT_GE(values.size(), 2u) << line;
+      const std::string curve = fields(values[1], use.width).at(use.field);
+      EXPECT_EQ(defined.count(curve), 1u) << line << " names the curve " << curve << "\n" << d.starterText;
+      ++named;
+    }
+  }
+  EXPECT_EQ(named, 7u);  // x and y of 1; 10, 11, 12; y of 100; z of the gravity
 }

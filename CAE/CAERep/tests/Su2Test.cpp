@@ -1,9 +1,11 @@
 #include "CaseFixture.h"
 #include "ExceptionHandler.h"
+#include "MyMaterialBase.h"
 #include "Su2Control.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <regex>
 #include <set>
@@ -428,11 +430,94 @@ TEST(Su2Config, RefusedCasesKeepTheOldFile) {
   EXPECT_NE(readFile(dir / "su2_korvan.cfg").find("SOLVER= HEAT_EQUATION\n"), std::string::npos);
 }
 
+// SU2 reads its numbers with a stream that takes neither "nan" nor "inf": a value of the case that
+// is not a finite number refuses the file, naming the marker where it stands in one.
+TEST(Su2Config, AValueThatIsNotAFiniteNumberKeepsTheOldFile) {
+  const fs::path dir = ownFolder("su2");
+  writeFile(dir / "su2_korvan.cfg", "old\n");
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  struct Case {
+    const char* what;
+    BCType type;
+    std::vector<double> values;
+    int sub;
+    double cfl;
+    const char* reason;
+  } cases[] = {
+      {"inlet direction", BC_INLET, {300, 10, 0, 0, nan, 5}, 3, 1.0, "ID_8"},
+      {"inlet temperature", BC_INLET, {inf, 10, 0, 0, 0, 5}, 3, 1.0, "ID_8"},
+      {"outlet pressure", BC_OUTLET, {-inf}, 6, 1.0, "ID_8"},
+      {"heat flux", BC_HEAT_FLUX, {nan}, 0, 1.0, "ID_8"},
+      {"convection", BC_CONVECTION, {25.0, inf}, 0, 1.0, "ID_8"},
+      {"CFL number", BC_SYMMETRY, {}, 0, nan, "not a finite number"},
+  };
+  for (const Case& c : cases) {
+    CAESet* set = flowCase(2);
+    set->solvePart->cfdControls.cflNumber = c.cfl;
+    set->bcSet->addBC(condition(8, c.type, c.values, c.sub));
+    Written w = write(set, dir);
+    EXPECT_FALSE(w.ok) << c.what << "\n" << w.text;
+    EXPECT_NE(w.error.find(c.reason), std::string::npos) << c.what << ": " << w.error;
+    EXPECT_NE(w.error.find("not a finite number"), std::string::npos) << c.what << ": " << w.error;
+    EXPECT_EQ(w.text, "old\n") << c.what;
+  }
+}
+
+// The study folder is made under the very bytes the file is then written under: a folder name
+// in UTF-8 outside ASCII gets its file, and no second folder under a misread name.
+TEST(Su2Config, AFolderOutsideAsciiIsMadeUnderItsOwnName) {
+  const fs::path parent = ownFolder("su2-folder");
+  fs::remove_all(parent);
+  fs::create_directories(parent);
+  const std::string study = parent.string() + "/caf\xC3\xA9 \xE2\x82\xAC/study";
+  CAESet* set = flowCase(2);
+  set->bcSet->addBC(condition(1, BC_SYMMETRY, {}));
+  CAERep repository;
+  repository.add(1, set);
+  repository.setActiveDocument(1, "Flow", "SU2");
+  Su2Control writer;
+  bool ok = false;
+  try {
+    ok = writer.writeScripts(study, &repository);
+  } catch (const Viraz::ExceptionHandler& e) {
+    ADD_FAILURE() << e.what();
+  }
+  EXPECT_TRUE(ok) << writer.error();
+  EXPECT_TRUE(fs::is_regular_file(fs::path(study) / "su2_korvan.cfg"));
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(parent)) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"caf\xC3\xA9 \xE2\x82\xAC"});
+}
+
+namespace {
+
+/// An isotropic elastic material (E, nu) without a density.
+class IsotropicSteel : public kvMat::MyMaterialBase {
+ public:
+  IsotropicSteel() { setId(7); }
+  bool hasProperty(kvMat::MatPropertyType kind) const override { return static_cast<int>(kind) == 514; }
+  bool getPropertyValue(kvMat::MatPropertyType kind, const char* name, kvMat::SeparatorVariantType& cell, double& value,
+                        std::vector<double>&, std::vector<double>&) override {
+    cell = kvMat::SeparatorVariantType(1);
+    if (static_cast<int>(kind) != 514 || !name) return false;
+    if (std::string(name) == "Young's Modulus") return value = 2.1e11, true;
+    if (std::string(name) == "Poisson's Ratio") return value = 0.3, true;
+    return false;
+  }
+};
+
+}  // namespace
+
 TEST(FlowDecks, HubHasAWriterForEveryFlowAndOtherSolverDeck) {
   const fs::path dir = ownFolder("flow-decks");
   CCaeHub hub;
   CAESet* set = flowCase(2);
   set->bcSet->addBC(condition(1, BC_SYMMETRY, {}));
+  // A part with its material: the structural decks assign it.
+  IsotropicSteel material;
+  auto* part = new CAEDC("Body", &material);
+  part->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+  set->dcSet->add(1, part);
   hub.setCAE(1, set);
   hub.setActiveDocument(1, "Flow", "SU2");
   using Write = CaeStatus (CCaeHub::*)(const std::string&);
