@@ -9,10 +9,9 @@
 #include "CaseMaterialAccess.h"
 #include "Console.h"
 #include "DeckFile.h"
+#include "DeckRules.h"
 #include "ExceptionHandler.h"
 
-#include <QDir>
-#include <QString>
 
 #include <algorithm>
 #include <cctype>
@@ -159,8 +158,8 @@ std::string CalculiXControl::refusedSteps(const CAESet& set) {
 }
 
 bool CalculiXControl::writeScripts(const std::string& directory, CAERep* repository, bool flag) {
-  QDir dir(QString::fromLatin1(directory.c_str()));
-  if (!dir.exists() && !dir.mkpath(".")) return context.refuse("cannot create the deck folder \"" + directory + "\"");
+  // The folder is made under the very bytes the deck is written under.
+  if (!DeckRules::makeFolder(directory, context)) return false;
   // The deck names the mesh file relative to the study folder, in which CalculiX runs.
   return WriteControlFile(directory + "/" + deckName, meshName, repository, flag);
 }

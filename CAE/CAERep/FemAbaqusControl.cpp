@@ -8,10 +8,9 @@
 #include "CaseMaterialAccess.h"
 #include "Console.h"
 #include "DeckFile.h"
+#include "DeckRules.h"
 #include "ExceptionHandler.h"
 
-#include <QDir>
-#include <QString>
 
 #include <algorithm>
 #include <cmath>
@@ -42,8 +41,8 @@ FemAbaqusControl::~FemAbaqusControl() {
 }
 
 bool FemAbaqusControl::write(const std::string& directory, const std::string& fileName, CAERep* repository) {
-  QDir dir(QString::fromLatin1(directory.c_str()));
-  if (!dir.exists() && !dir.mkpath(".")) return context.refuse("cannot create the deck folder \"" + directory + "\"");
+  // The folder is made under the very bytes the deck is written under.
+  if (!DeckRules::makeFolder(directory, context)) return false;
   return writeControlFile(directory + "/" + fileName, repository);
 }
 

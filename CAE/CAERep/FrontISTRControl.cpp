@@ -6,11 +6,10 @@
 #include "CaseMaterialAccess.h"
 #include "Console.h"
 #include "DeckFile.h"
+#include "DeckRules.h"
 #include "ExceptionHandler.h"
 #include "FrontCtrlThermal.h"
 
-#include <QDir>
-#include <QString>
 
 #ifndef KORVAN_RELEASE_DESIGNATION
 #define KORVAN_RELEASE_DESIGNATION "2026R1"
@@ -33,8 +32,8 @@ FrontISTRControl::~FrontISTRControl() {
 
 bool FrontISTRControl::write(eFrontISTRScriptType type, const std::string& directory, CAERep* repository, bool flag) {
   context = CcxDeckContext{};
-  QDir dir(QString::fromLatin1(directory.c_str()));
-  if (!dir.exists() && !dir.mkpath(".")) return context.refuse("cannot create the deck folder \"" + directory + "\"");
+  // The folder is made under the very bytes the deck is written under.
+  if (!DeckRules::makeFolder(directory, context)) return false;
   CAESet* set = repository ? repository->getActiveCAE() : nullptr;
   if (!set) return context.refuse("there is no active case to write FrontISTR files for");
   if (!DeckUnitSystem::forCase(*set, context.units, context.error)) return false;

@@ -3,22 +3,21 @@
 #include "CAERep.h"
 #include "CCaeHub.h"
 #include "DeckFile.h"
+#include "DeckRules.h"
 #include "ExceptionHandler.h"
 
 #include <json/value.h>
 #include <json/writer.h>
 
-#include <QDir>
-#include <QString>
-
 namespace kvCAE {
 
 namespace {
 
+// The folder is made under the very bytes the files are written under.
 bool makeFolder(const std::string& directory, std::string& error) {
-  QDir dir(QString::fromLatin1(directory.c_str()));
-  if (dir.exists() || dir.mkpath(".")) return true;
-  error = "cannot create the folder \"" + directory + "\"";
+  DeckReport report;
+  if (DeckRules::makeFolder(directory, report)) return true;
+  error = report.error;
   return false;
 }
 

@@ -246,3 +246,21 @@ TEST(CalculixDeck, SharedMaterialOnceAndViscoPlasticOutput) {
   EXPECT_NE(frequency.find("    *EL FILE\n    S, E\n"), std::string::npos);
   EXPECT_EQ(frequency.find("PEEQ"), std::string::npos);
 }
+
+// The deck folder is made under the very bytes the deck is written under: a study folder in
+// UTF-8 outside ASCII gets its deck, and no second folder under a misread name.
+TEST(CalculixDeck, AFolderOutsideAsciiIsMadeUnderItsOwnName) {
+  Deck d("non-ascii", {CCX_STATIC});
+  d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+  const fs::path parent = d.folder;
+  d.folder = parent / "caf\xC3\xA9 \xE2\x82\xAC";
+  bool ok = false;
+  try {
+    ok = d.write();
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << e.what();
+  }
+  EXPECT_TRUE(ok) << d.writer.error();
+  EXPECT_TRUE(fs::is_regular_file(d.folder / "calculix_korvan.inp"));
+  EXPECT_FALSE(fs::exists(parent / "caf\xC3\x83\xC2\xA9 \xC3\xA2\xC2\x82\xC2\xAC"));
+}

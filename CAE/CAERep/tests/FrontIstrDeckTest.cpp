@@ -356,3 +356,25 @@ TEST(InHouseSolverFiles, EntryAndCompleteControlFiles) {
   EXPECT_FALSE(solver1.error().empty());
   EXPECT_EQ(readFile(other / "file.json"), before);
 }
+
+// The FrontISTR files and the in-house solver's files go into a folder made under the very bytes
+// they are written under (a study folder in UTF-8 outside ASCII).
+TEST(FrontIstrDeck, AFolderOutsideAsciiIsMadeUnderItsOwnName) {
+  Fstr d("non-ascii", 1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+  const fs::path parent = d.folder;
+  d.folder = parent / "caf\xC3\xA9";
+  bool ok = false;
+  try {
+    ok = d.write();
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << e.what();
+  }
+  EXPECT_TRUE(ok) << d.writer.error();
+  EXPECT_TRUE(fs::is_regular_file(d.folder / "fstr_korvan.cnt"));
+  FemSolver1Control solver1;
+  const fs::path other = parent / "\xC3\xBC" "ber";
+  EXPECT_TRUE(solver1.writeScripts(other.string(), &d.repository)) << solver1.error();
+  EXPECT_TRUE(fs::is_regular_file(other / "kvfem_ctrl.input"));
+  EXPECT_FALSE(fs::exists(parent / "caf\xC3\x83\xC2\xA9"));
+  EXPECT_FALSE(fs::exists(parent / "\xC3\x83\xC2\xBC" "ber"));
+}
