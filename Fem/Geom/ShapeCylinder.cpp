@@ -45,6 +45,14 @@ const char* ShapeCylinder::get_viewfeeder_name() const {
 Obj::ProjectObjectExecReturn* ShapeCylinder::execute() {
   const double radius = Radius.get_value();
   const double height = Height.get_value();
+  const Viraz::Vector3<double>& n = Normal.get_value();
+  if (auto* refused = refuseNonFinite("cylinder", {{"Radius", radius},
+                                                   {"Height", height},
+                                                   {"Angle", Angle.get_value()},
+                                                   {"Normal", n.x},
+                                                   {"Normal", n.y},
+                                                   {"Normal", n.z}}))
+    return refused;
   Viraz::MsgConsoleSingleton& console = Viraz::MsgConsoleSingleton::Instance();
   if (radius < 1e-7) {
     console.Error("Error: too small cylinder radius %.17g.\n", radius);
@@ -55,7 +63,6 @@ Obj::ProjectObjectExecReturn* ShapeCylinder::execute() {
     return failure("Error: too small cylinder height");
   }
   try {
-    const Viraz::Vector3<double>& n = Normal.get_value();
     const gp_Ax2 axes(gp_Pnt(0, 0, 0), gp_Dir(n.x, n.y, n.z));
     BRepPrimAPI_MakeCylinder cylinder(axes, radius, height, degrees(Angle) / 180.0 * M_PI);
     Shape.set_value(cylinder.Shape());

@@ -49,6 +49,10 @@ Obj::ProjectObjectExecReturn* ShapeTorus::execute() {
   const double a1 = degrees(Angle1);
   const double a2 = degrees(Angle2);
   const double a3 = degrees(Angle3);
+  if (auto* refused = refuseNonFinite(
+          "torus",
+          {{"Radius 1", r1}, {"Radius 2", r2}, {"Angle 1", a1}, {"Angle 2", a2}, {"Angle 3", a3}}))
+    return refused;
   auto refuse = [](const char* format, double value) {
     char text[160];
     std::snprintf(text, sizeof text, format, value);
