@@ -64,10 +64,12 @@ Obj::ProjectObjectExecReturn* ShapeTorus::execute() {
   // Any start angle of the tube is fine, but it must end after it starts; the sweep about the
   // axis is a part of one turn.
   if (a2 - a1 <= 1e-7) return refuse("Error: Too small torus angle for a2-a1=%.17g.\n", a2 - a1);
+  if (a2 - a1 > 360.0 + 1e-7)
+    return refuse("Error: Too large torus angle for a2-a1=%.17g.\n", a2 - a1);
   if (a3 <= 1e-7) return refuse("Error: Too small torus angle for a3=%.17g.\n", a3);
   if (a3 > 360.0 + 1e-7) return refuse("Error: Too large torus angle for a3=%.17g.\n", a3);
   try {
-    BRepPrimAPI_MakeTorus torus(r1, r2, a1 / 180.0 * M_PI, a2 / 180.0 * M_PI,
+    BRepPrimAPI_MakeTorus torus(r1, r2, a1 / 180.0 * M_PI, std::min(a2, a1 + 360.0) / 180.0 * M_PI,
                                 std::min(a3, 360.0) / 180.0 * M_PI);
     Shape.set_value(torus.Solid());
   } catch (const Standard_Failure& error) {
