@@ -123,4 +123,12 @@ Obj::ProjectObjectExecReturn* PrimitiveShape::failure(const std::string& text) {
   return new Obj::ProjectObjectExecReturn(text.empty() ? "Unknown OCC exception" : text.c_str());
 }
 
+Obj::ProjectObjectExecReturn* PrimitiveShape::refuseNonFinite(
+    const char* what, std::initializer_list<ParameterValue> values) {
+  for (const ParameterValue& v : values)
+    if (!std::isfinite(v.value))
+      return failure(std::string("Error: ") + what + " " + v.name + " is not a finite number.\n");
+  return nullptr;
+}
+
 }  // namespace Geom

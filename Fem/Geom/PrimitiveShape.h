@@ -58,6 +58,16 @@ class PrimitiveShape : public ShapeFeature {
   Obj::ProjectObjectExecReturn* setShellOf(BRepBuilderAPI_MakeFace& face);
   /// A failure record with the text (an empty text becomes "Unknown OCC exception").
   static Obj::ProjectObjectExecReturn* failure(const std::string& text);
+  /// One parameter value as the build reads it, with the name it is reported under.
+  struct ParameterValue {
+    const char* name;
+    double value;
+  };
+  /// The failure "Error: <what> <name> is not a finite number.\n" for the first value that is
+  /// NaN or infinite, else null. The makers build such values into a broken shape without
+  /// complaint.
+  static Obj::ProjectObjectExecReturn* refuseNonFinite(
+      const char* what, std::initializer_list<ParameterValue> values);
 
   std::vector<Obj::Property*> mParameters;
 };

@@ -33,6 +33,9 @@ const char* ShapeBox::get_viewfeeder_name() const { return "GeomGui::ViewFeederS
 
 Obj::ProjectObjectExecReturn* ShapeBox::execute() {
   const Viraz::Vector3<double>& size = Length.get_value();
+  if (auto* refused =
+          refuseNonFinite("box", {{"Length", size.x}, {"Length", size.y}, {"Length", size.z}}))
+    return refused;
   if (std::fabs(size.x) < 1e-7) return failure("Error: too small box length.\n");
   if (std::fabs(size.y) < 1e-7) return failure("Error: too small box width.\n");
   if (std::fabs(size.z) < 1e-7) return failure("-=*Error: too small box height.\n");

@@ -42,6 +42,7 @@ void ShapeCircle::refreshProperties(bool all) { ShapeFeature::refreshProperties(
 void ShapeCircle::initPropertiesAfterCreation() {}
 
 Obj::ProjectObjectExecReturn* ShapeCircle::execute() {
+  if (auto* refused = refuseNonFinite("circle", {{"Radius", Radius.get_value()}})) return refused;
   gp_Circ circle;
   circle.SetRadius(Radius.get_value());
   BRepBuilderAPI_MakeEdge edge(circle);

@@ -4,6 +4,7 @@
 
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <Standard_Failure.hxx>
+#include <algorithm>
 #include <gp_Ax2.hxx>
 
 #include "ApplicationDPImporter.h"
@@ -45,6 +46,14 @@ const char* ShapeCylinder::get_viewfeeder_name() const {
 Obj::ProjectObjectExecReturn* ShapeCylinder::execute() {
   const double radius = Radius.get_value();
   const double height = Height.get_value();
+  const Viraz::Vector3<double>& n = Normal.get_value();
+  if (auto* refused = refuseNonFinite("cylinder", {{"Radius", radius},
+                                                   {"Height", height},
+                                                   {"Angle", Angle.get_value()},
+                                                   {"Normal", n.x},
+                                                   {"Normal", n.y},
+                                                   {"Normal", n.z}}))
+    return refused;
   Viraz::MsgConsoleSingleton& console = Viraz::MsgConsoleSingleton::Instance();
   if (radius < 1e-7) {
     console.Error("Error: too small cylinder radius %.17g.\n", radius);
@@ -54,10 +63,20 @@ Obj::ProjectObjectExecReturn* ShapeCylinder::execute() {
     console.Error("Error: too small cylinder height %.17g.\n", height);
     return failure("Error: too small cylinder height");
   }
+  // The sweep is a part of one turn: the maker builds a flat or an overlapping solid, and
+  // calls it done, for an angle of 0 or more than a turn.
+  const double angle = degrees(Angle);
+  if (angle <= 1e-7) {
+    console.Error("Error: too small cylinder angle %.17g.\n", angle);
+    return failure("Error: too small cylinder angle");
+  }
+  if (angle > 360.0 + 1e-7) {
+    console.Error("Error: too large cylinder angle %.17g.\n", angle);
+    return failure("Error: too large cylinder angle");
+  }
   try {
-    const Viraz::Vector3<double>& n = Normal.get_value();
     const gp_Ax2 axes(gp_Pnt(0, 0, 0), gp_Dir(n.x, n.y, n.z));
-    BRepPrimAPI_MakeCylinder cylinder(axes, radius, height, degrees(Angle) / 180.0 * M_PI);
+    BRepPrimAPI_MakeCylinder cylinder(axes, radius, height, std::min(angle, 360.0) / 180.0 * M_PI);
     Shape.set_value(cylinder.Shape());
   } catch (const Standard_Failure& error) {
     return failure(error.GetMessageString() ? error.GetMessageString() : "");

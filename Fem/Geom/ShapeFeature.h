@@ -160,6 +160,9 @@ class ShapeFeature : public Obj::TopologyFeature {
 
   void saveShapeFile(Hdf5FileWriter& writer, hid_t group);
   void resumeShapeFile(Hdf5FileReader& reader);
+  /// After the shape file was read: the shape keeps where it lies and takes `placement`, the
+  /// placement stored with the attributes, as its own again.
+  void restorePlacement(const Viraz::SpaceLocation& placement);
   void resumeMembers(Hdf5FileReader& reader, const std::string& path);
 };
 

@@ -1,8 +1,12 @@
 // A shape feature in the project file (attributes of its group, its members inside it) and
 // its shape file in the project's "SHAPE" folder.
 
+#include <BRepBuilderAPI_Transform.hxx>
 #include <QDir>
 #include <QFileInfo>
+#include <Standard_Failure.hxx>
+#include <TopLoc_Location.hxx>
+#include <gp_Trsf.hxx>
 
 #include "Application.h"
 #include "ApplicationDPImporter.h"
@@ -181,7 +185,35 @@ void ShapeFeature::resumeShapeFile(Hdf5FileReader& reader) {
         stem.c_str());
     return;
   }
-  if (HostServices::instance().importShapeFile(*this, found)) UpdatePseudoShapeByShape();
+  // The placement read with the attributes. A STEP file holds the shape where the placement
+  // put it but not the placement: the shape read brings the identity.
+  const Viraz::SpaceLocation placement = Placement.get_value();
+  if (!HostServices::instance().importShapeFile(*this, found)) return;
+  restorePlacement(placement);
+  UpdatePseudoShapeByShape();
+}
+
+void ShapeFeature::restorePlacement(const Viraz::SpaceLocation& placement) {
+  // A shape that brought the placement (BREP) is left as it is, and so is one of a feature
+  // stored without a placement.
+  const TopoDS_Shape shape = Shape.get_value();
+  if (shape.IsNull() || Placement.get_value() == placement || placement == Viraz::SpaceLocation())
+    return;
+  // Expressed in the feature's own frame, the shape lies at the same place under the
+  // placement; later placements then move it from that frame, not from where it was saved.
+  gp_Trsf placed;
+  GeometryShape::convert_to_transformation(placement.convert_to_matrix(), placed);
+  const gp_Trsf toFrame = placed.Inverted().Multiplied(shape.Location().Transformation());
+  try {
+    TopoDS_Shape unplaced =
+        BRepBuilderAPI_Transform(shape.Located(TopLoc_Location()), toFrame, true).Shape();
+    unplaced.Location(TopLoc_Location(placed));
+    Shape.set_value(unplaced);
+  } catch (const Standard_Failure& failure) {
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: The placement of %s cannot be restored: %s\n", Label.get_value(),
+        failure.GetMessageString() ? failure.GetMessageString() : "");
+  }
 }
 
 void ShapeFeature::resumeMembers(Hdf5FileReader& reader, const std::string& path) {

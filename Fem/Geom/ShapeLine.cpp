@@ -39,6 +39,13 @@ const char* ShapeLine::get_viewfeeder_name() const { return "GeomGui::ViewFeeder
 Obj::ProjectObjectExecReturn* ShapeLine::execute() {
   const Viraz::Vector3<double>& p = StartPoint.get_value();
   const Viraz::Vector3<double>& q = EndPoint.get_value();
+  if (auto* refused = refuseNonFinite("line", {{"Start Point", p.x},
+                                               {"Start Point", p.y},
+                                               {"Start Point", p.z},
+                                               {"End Point", q.x},
+                                               {"End Point", q.y},
+                                               {"End Point", q.z}}))
+    return refused;
   BRepBuilderAPI_MakeEdge edge(gp_Pnt(p.x, p.y, p.z), gp_Pnt(q.x, q.y, q.z));
   if (!edge.IsDone()) return failure("Failed to create edge");
   Shape.set_value(edge.Edge());

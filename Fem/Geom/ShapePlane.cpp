@@ -44,6 +44,13 @@ void ShapePlane::initPropertiesAfterCreation() {}
 Obj::ProjectObjectExecReturn* ShapePlane::execute() {
   const Viraz::Vector3<double> a = LengthVector.get_value();
   const Viraz::Vector3<double> b = WidthVector.get_value();
+  if (auto* refused = refuseNonFinite("plate", {{"Length Vector", a.x},
+                                                {"Length Vector", a.y},
+                                                {"Length Vector", a.z},
+                                                {"Width Vector", b.x},
+                                                {"Width Vector", b.y},
+                                                {"Width Vector", b.z}}))
+    return refused;
   const double length = a.Length();
   const double width = b.Length();
   if (length < 1e-7) return failure("Length of plate is too small");

@@ -30,6 +30,7 @@ const char* ShapeSphere::get_viewfeeder_name() const { return "GeomGui::ViewFeed
 
 Obj::ProjectObjectExecReturn* ShapeSphere::execute() {
   const double radius = Radius.get_value();
+  if (auto* refused = refuseNonFinite("sphere", {{"Radius", radius}})) return refused;
   // Open CASCADE fails on a negative radius with an empty message: refused here with the text
   // of a zero one.
   if (radius < 1e-7) return failure("Error: too small raduis.\n");

@@ -49,21 +49,30 @@ Obj::ProjectObjectExecReturn* ShapeTorus::execute() {
   const double a1 = degrees(Angle1);
   const double a2 = degrees(Angle2);
   const double a3 = degrees(Angle3);
+  if (auto* refused = refuseNonFinite(
+          "torus",
+          {{"Radius 1", r1}, {"Radius 2", r2}, {"Angle 1", a1}, {"Angle 2", a2}, {"Angle 3", a3}}))
+    return refused;
   auto refuse = [](const char* format, double value) {
     char text[160];
     std::snprintf(text, sizeof text, format, value);
     Viraz::MsgConsoleSingleton::Instance().Error("%s", text);
     return failure(text);
   };
-  if (std::fabs(r1) < 1e-7) return refuse("Error: Too small torus raduis for r1=%.17g.\n", r1);
-  if (std::fabs(r2) < 1e-7) return refuse("Error: Too small torus raduis for r2=%.17g.\n", r2);
+  // Open CASCADE refuses a negative radius with an empty message, and a tube wider than the
+  // ring with one about a circle: both are refused here with the torus's own texts.
+  if (r1 < 1e-7) return refuse("Error: Too small torus raduis for r1=%.17g.\n", r1);
+  if (r2 < 1e-7) return refuse("Error: Too small torus raduis for r2=%.17g.\n", r2);
+  if (r2 > r1) return refuse("Error: Too large torus raduis for r2=%.17g.\n", r2);
   // Any start angle of the tube is fine, but it must end after it starts; the sweep about the
   // axis is a part of one turn.
   if (a2 - a1 <= 1e-7) return refuse("Error: Too small torus angle for a2-a1=%.17g.\n", a2 - a1);
+  if (a2 - a1 > 360.0 + 1e-7)
+    return refuse("Error: Too large torus angle for a2-a1=%.17g.\n", a2 - a1);
   if (a3 <= 1e-7) return refuse("Error: Too small torus angle for a3=%.17g.\n", a3);
   if (a3 > 360.0 + 1e-7) return refuse("Error: Too large torus angle for a3=%.17g.\n", a3);
   try {
-    BRepPrimAPI_MakeTorus torus(r1, r2, a1 / 180.0 * M_PI, a2 / 180.0 * M_PI,
+    BRepPrimAPI_MakeTorus torus(r1, r2, a1 / 180.0 * M_PI, std::min(a2, a1 + 360.0) / 180.0 * M_PI,
                                 std::min(a3, 360.0) / 180.0 * M_PI);
     Shape.set_value(torus.Solid());
   } catch (const Standard_Failure& error) {

@@ -31,6 +31,9 @@ const char* ShapeVertex::get_viewfeeder_name() const { return "GeomGui::ViewFeed
 
 Obj::ProjectObjectExecReturn* ShapeVertex::execute() {
   const Viraz::Vector3<double>& p = PointPosition.get_value();
+  if (auto* refused = refuseNonFinite(
+          "vertex", {{"Point Position", p.x}, {"Point Position", p.y}, {"Point Position", p.z}}))
+    return refused;
   Shape.set_value(BRepBuilderAPI_MakeVertex(gp_Pnt(p.x, p.y, p.z)).Vertex());
   return Obj::ProjectObject::StdReturn;
 }

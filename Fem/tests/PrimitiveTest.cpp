@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "Geom/AppGeometry.h"
 #include "Geom/ShapeBox.h"
@@ -244,6 +245,17 @@ TEST_F(ShapeTest, RefusedParametersKeepTheShapeAndFailAtTheRecompute) {
       {"Geom::ShapeCylinder",
        [](auto& s) { static_cast<Geom::ShapeCylinder&>(s).Normal.set_value(0, 0, 0); },
        "gp_Dir() - input vector has zero norm"},
+      // A sweep of no angle or of more than a turn: the maker builds a flat or an overlapping
+      // solid and calls it done.
+      {"Geom::ShapeCylinder",
+       [](auto& s) { static_cast<Geom::ShapeCylinder&>(s).Angle.set_value(0.0); },
+       "Error: too small cylinder angle"},
+      {"Geom::ShapeCylinder",
+       [](auto& s) { static_cast<Geom::ShapeCylinder&>(s).Angle.set_value(-90.0); },
+       "Error: too small cylinder angle"},
+      {"Geom::ShapeCylinder",
+       [](auto& s) { static_cast<Geom::ShapeCylinder&>(s).Angle.set_value(400.0); },
+       "Error: too large cylinder angle"},
       {"Geom::ShapeSphere",
        [](auto& s) { static_cast<Geom::ShapeSphere&>(s).Radius.set_value(-5.0); },
        "Error: too small raduis.\n"},
@@ -251,8 +263,20 @@ TEST_F(ShapeTest, RefusedParametersKeepTheShapeAndFailAtTheRecompute) {
        [](auto& s) { static_cast<Geom::ShapeTorus&>(s).Radius2.set_value(0.0); },
        "Error: Too small torus raduis for r2=0.\n"},
       {"Geom::ShapeTorus",
+       [](auto& s) { static_cast<Geom::ShapeTorus&>(s).Radius1.set_value(-10.0); },
+       "Error: Too small torus raduis for r1=-10.\n"},
+      {"Geom::ShapeTorus",
+       [](auto& s) { static_cast<Geom::ShapeTorus&>(s).Radius2.set_value(-2.0); },
+       "Error: Too small torus raduis for r2=-2.\n"},
+      {"Geom::ShapeTorus",
+       [](auto& s) { static_cast<Geom::ShapeTorus&>(s).Radius2.set_value(12.0); },
+       "Error: Too large torus raduis for r2=12.\n"},
+      {"Geom::ShapeTorus",
        [](auto& s) { static_cast<Geom::ShapeTorus&>(s).Angle2.set_value(-180.0); },
        "Error: Too small torus angle for a2-a1=0.\n"},
+      {"Geom::ShapeTorus",
+       [](auto& s) { static_cast<Geom::ShapeTorus&>(s).Angle2.set_value(190.0); },
+       "Error: Too large torus angle for a2-a1=370.\n"},
       {"Geom::ShapeCircle",
        [](auto& s) { static_cast<Geom::ShapeCircle&>(s).Radius.set_value(-1.0); },
        "gp_Circ::SetRadius() - radius should be positive number"},
@@ -288,6 +312,78 @@ TEST_F(ShapeTest, RefusedParametersKeepTheShapeAndFailAtTheRecompute) {
   auto* cylinder = dynamic_cast<Geom::ShapeCylinder*>(addPrimitive(fem, "Geom::ShapeCylinder"));
   cylinder->Radius.set_value(1e-7);
   EXPECT_EQ(cylinder->refresh(), Obj::ProjectObject::StdReturn);
+}
+
+// The makers build a NaN or an infinite parameter into a broken shape without complaint; the
+// primitive refuses it and keeps its shape.
+TEST_F(ShapeTest, NonFiniteParametersAreRefused) {
+  auto* fem = newProject<shapetest::TestFemProject>("Fem");
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  using V = Viraz::Vector3<double>;
+  struct Refusal {
+    const char* type;
+    std::function<void(Geom::PrimitiveShape&)> edit;
+    const char* reason;
+  };
+  const std::vector<Refusal> refusals = {
+      {"Geom::ShapeBox",
+       [&](auto& s) { static_cast<Geom::ShapeBox&>(s).Length.set_value(V(nan, 10, 10)); },
+       "Error: box Length is not a finite number.\n"},
+      {"Geom::ShapeBox",
+       [&](auto& s) { static_cast<Geom::ShapeBox&>(s).Length.set_value(V(10, 10, inf)); },
+       "Error: box Length is not a finite number.\n"},
+      {"Geom::ShapeCylinder",
+       [&](auto& s) { static_cast<Geom::ShapeCylinder&>(s).Radius.set_value(nan); },
+       "Error: cylinder Radius is not a finite number.\n"},
+      {"Geom::ShapeCylinder",
+       [&](auto& s) { static_cast<Geom::ShapeCylinder&>(s).Height.set_value(inf); },
+       "Error: cylinder Height is not a finite number.\n"},
+      {"Geom::ShapeCylinder",
+       [&](auto& s) { static_cast<Geom::ShapeCylinder&>(s).Angle.set_value(nan); },
+       "Error: cylinder Angle is not a finite number.\n"},
+      {"Geom::ShapeCylinder",
+       [&](auto& s) { static_cast<Geom::ShapeCylinder&>(s).Normal.set_value(nan, 0, 1); },
+       "Error: cylinder Normal is not a finite number.\n"},
+      {"Geom::ShapeSphere",
+       [&](auto& s) { static_cast<Geom::ShapeSphere&>(s).Radius.set_value(nan); },
+       "Error: sphere Radius is not a finite number.\n"},
+      {"Geom::ShapeSphere",
+       [&](auto& s) { static_cast<Geom::ShapeSphere&>(s).Radius.set_value(inf); },
+       "Error: sphere Radius is not a finite number.\n"},
+      {"Geom::ShapeTorus",
+       [&](auto& s) { static_cast<Geom::ShapeTorus&>(s).Radius2.set_value(nan); },
+       "Error: torus Radius 2 is not a finite number.\n"},
+      {"Geom::ShapeTorus",
+       [&](auto& s) { static_cast<Geom::ShapeTorus&>(s).Angle1.set_value(-inf); },
+       "Error: torus Angle 1 is not a finite number.\n"},
+      {"Geom::ShapeCircle",
+       [&](auto& s) { static_cast<Geom::ShapeCircle&>(s).Radius.set_value(nan); },
+       "Error: circle Radius is not a finite number.\n"},
+      {"Geom::ShapePlane",
+       [&](auto& s) { static_cast<Geom::ShapePlane&>(s).WidthVector.set_value(V(0, nan, 0)); },
+       "Error: plate Width Vector is not a finite number.\n"},
+      {"Geom::ShapeLine",
+       [&](auto& s) { static_cast<Geom::ShapeLine&>(s).EndPoint.set_value(V(10, nan, 0)); },
+       "Error: line End Point is not a finite number.\n"},
+      {"Geom::ShapeVertex",
+       [&](auto& s) { static_cast<Geom::ShapeVertex&>(s).PointPosition.set_value(V(0, 0, inf)); },
+       "Error: vertex Point Position is not a finite number.\n"},
+  };
+  for (const Refusal& r : refusals) {
+    Geom::PrimitiveShape* primitive = addPrimitive(fem, r.type);
+    ASSERT_NE(primitive, nullptr) << r.type;
+    const TopoDS_Shape before = primitive->Shape.get_value();
+    r.edit(*primitive);
+    EXPECT_TRUE(primitive->Shape.get_value().IsSame(before)) << r.reason;
+    Obj::ProjectObjectExecReturn* returned = primitive->refresh();
+    ASSERT_NE(returned, Obj::ProjectObject::StdReturn) << r.reason;
+    ASSERT_NE(returned, nullptr) << r.reason;
+    std::unique_ptr<Obj::ProjectObjectExecReturn> result(returned);
+    EXPECT_EQ(result->reason, r.reason);
+    EXPECT_TRUE(primitive->Shape.get_value().IsSame(before)) << r.reason;
+    fem->removeObject(primitive->getObjectId());
+  }
 }
 
 TEST_F(ShapeTest, UnitChangesAndReopeningKeepTheShapes) {

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <cmath>
 #include <fstream>
 
 #include "EditorCoreData.h"
@@ -407,4 +408,41 @@ TEST_F(ShapeStorageTest, AClassTypeThatCannotBeWrittenThrowsTheModelsException) 
               "Unable to write ShapeBox::ClassType.");
   }
   H5Fclose(handle);
+}
+
+// A STEP file holds the shape where the placement put it, without the placement itself: the
+// reopened part keeps its placement, and a new one moves the part from its own frame, as for
+// a BREP file.
+TEST_F(ShapeStorageTest, APartReopensWithItsPlacementInEitherFormat) {
+  const std::string before = shapeFormat();
+  for (const char* format : {"brep", "step"}) {
+    SCOPED_TRACE(format);
+    Geom::ShapeFeature* part = addImportedPart();
+    Viraz::SpaceLocation placement = part->Placement.get_value();
+    placement.setRotation(Viraz::SpaceRotation(Viraz::Vector3<double>(0, 0, 1), M_PI / 2));
+    part->Placement.set_value(placement);
+    const std::vector<double> placed{-19, 2, 3, 1, 12, 33};
+    const unsigned int id = part->getObjectId();
+    setShapeFormat(format);
+    ASSERT_TRUE(saveAs(file));
+    setShapeFormat(before.c_str());
+    ASSERT_TRUE(reopen(file));
+    fem = reopened();
+    ASSERT_NE(fem, nullptr);
+    auto* again = dynamic_cast<Geom::ShapeFeature*>(fem->get_object(id));
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->Placement.get_value() == placement);
+    std::vector<double> box = again->getBoundingBox();
+    ASSERT_EQ(box.size(), 6u);
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(box[k], placed[k], 1e-6) << k;
+    EXPECT_NEAR(femtest::volumeOf(again->Shape.get_value()), 6000.0, 1e-6);
+
+    again->Placement.set_value(
+        Viraz::SpaceLocation(Viraz::Vector3d(5, 0, 0), Viraz::SpaceRotation()));
+    box = again->getBoundingBox();
+    ASSERT_EQ(box.size(), 6u);
+    const std::vector<double> moved{5, 0, 0, 15, 20, 30};
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(box[k], moved[k], 1e-6) << k;
+    fem->removeObject(id);
+  }
 }
