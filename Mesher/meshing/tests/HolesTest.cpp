@@ -318,6 +318,57 @@ TEST(Triangulators, RandomStarPolygonsAreCoveredExactly) {
   }
 }
 
+TEST(Triangulators, PolygonsWhoseSidesCrossAreRefused) {
+  // A polygon whose sides cross has no triangulation over its corners: whatever facets the ear
+  // clipper finds overlap. Every triangulator refuses it, in any plane and orientation.
+  std::vector<Vector3f> pentagram;
+  for (int i = 0; i < 5; ++i) {
+    const float a = 2.0f * 3.14159265f * (2 * i) / 5;
+    pentagram.push_back(Vector3f(std::cos(a), std::sin(a), 0));
+  }
+  const std::vector<std::vector<Vector3f>> crossing{
+      {Vector3f(0, 0, 0), Vector3f(2, 2, 0), Vector3f(4, 0, 0), Vector3f(0, 3, 0), Vector3f(4, 3, 0)},
+      {Vector3f(0, 0, 0), Vector3f(1, 1, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)},
+      {Vector3f(0, 0, 0), Vector3f(3, 0, 0), Vector3f(3, 2, 0), Vector3f(1, 2, 0), Vector3f(1, -1, 0),
+       Vector3f(0, -1, 0)},
+      pentagram,
+  };
+  const Vector3f ex(0.6f, 0.8f, 0.0f), ey(-0.48f, 0.36f, 0.8f), origin(3, -2, 5);
+  for (size_t c = 0; c < crossing.size(); ++c)
+    for (bool reversed : {false, true}) {
+      std::vector<Vector3f> polygon;
+      for (const Vector3f& p : crossing[c]) polygon.push_back(origin + ex * p.x + ey * p.y);
+      if (reversed) std::reverse(polygon.begin(), polygon.end());
+      SCOPED_TRACE(testing::Message() << "polygon " << c << (reversed ? " reversed" : ""));
+      EarClippingTriangulator ear;
+      QuasiDelaunayTriangulator quasi;
+      FlatTriangulator flat;
+      for (AbstractPolygonTriangulator* t : std::initializer_list<AbstractPolygonTriangulator*>{&ear, &quasi, &flat}) {
+        t->SetPolygon(polygon);
+        EXPECT_FALSE(t->TriangulatePolygon());
+        EXPECT_TRUE(t->GetInfo().empty());
+      }
+    }
+  // Sides that only touch or run along each other are no crossing: corners on a side, a slit
+  // that goes in and comes back, clockwise order. The facets cover the polygon's area.
+  const std::vector<std::vector<Vector3f>> touching{
+      {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(2, 0, 0), Vector3f(2, 1, 0), Vector3f(0, 1, 0)},
+      {Vector3f(0, 0, 0), Vector3f(2, 0, 0), Vector3f(2, 2, 0), Vector3f(1, 2, 0), Vector3f(1, 0.5f, 0),
+       Vector3f(1, 2, 0), Vector3f(0, 2, 0)},
+      {Vector3f(0, 0, 0), Vector3f(0, 1, 0), Vector3f(1, 1, 0), Vector3f(1, 0, 0)},
+  };
+  for (size_t c = 0; c < touching.size(); ++c) {
+    SCOPED_TRACE(testing::Message() << "touching " << c);
+    QuasiDelaunayTriangulator quasi;
+    quasi.SetPolygon(touching[c]);
+    ASSERT_TRUE(quasi.TriangulatePolygon());
+    ASSERT_EQ(quasi.GetFacets().size(), touching[c].size() - 2);
+    double area = 0;
+    for (const MeshGeomFacet& t : quasi.GetTriangles()) area += t.Area();
+    EXPECT_NEAR(area, 0.5 * newellNormal(touching[c]).Length(), 1e-5);
+  }
+}
+
 TEST(Triangulators, FlipsLowerTheLargestAngle) {
   // A convex fan around a very obtuse corner: ear clipping leaves long slivers that the
   // quasi-Delaunay flips remove.
