@@ -363,6 +363,10 @@ bool MeshTopoAlgorithm::RemoveDegeneratedFacet(unsigned long f) {
       const unsigned long o = F.neighbourIndices[(h + 2) % 3];
       replaceNeighbour(o, f, m);
       replaceNeighbour(m, f, o);
+      // The facet across the vanishing edge loses its neighbour there: left as it is, its entry
+      // would name whatever facet moves into f's index.
+      const unsigned long across = F.neighbourIndices[h];
+      if (across != m && across != o) replaceNeighbour(across, f, InvalidIndex);
       F.neighbourIndices[0] = F.neighbourIndices[1] = F.neighbourIndices[2] = InvalidIndex;
       return kernel.DeleteFacet(f);
     }
