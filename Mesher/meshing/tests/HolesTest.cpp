@@ -500,6 +500,33 @@ TEST(FillupHoles, CubeWithoutAFaceAndSphereWithoutACap) {
   EXPECT_GT(capped.GetVolume(), 0.9f * full.GetVolume());
 }
 
+TEST(FillupHoles, OpenBoxesTurnedAnyWayAreClosed) {
+  // The patch of a box without its top meets every side at a right angle. Turned and moved, the
+  // corners carry rounding, which must not decide whether the patch counts as folding back
+  // over the side that carries the hole's first edge.
+  const std::string dir = meshtest::scratch();
+  for (int trial = 0; trial < 40; ++trial) {
+    SCOPED_TRACE(trial);
+    MeshKernel box = without(meshtest::box(), [](const Vector3f& c) { return c.z > 0.99f; });
+    const float a = 0.1f + trial * 0.13f, b = 0.7f + trial * 0.07f;
+    for (unsigned long i = 0; i < box.CountPoints(); ++i) {
+      MeshPoint p = box.GetPoint(i);
+      const float x = p.x * std::cos(a) - p.y * std::sin(a), y = p.x * std::sin(a) + p.y * std::cos(a);
+      p.Set(x + 0.3f, y * std::cos(b) - p.z * std::sin(b) - 0.2f, y * std::sin(b) + p.z * std::cos(b) + 0.1f);
+      box.SetPoint(i, p);
+    }
+    MeshTopoAlgorithm topo(box);
+    QuasiDelaunayTriangulator tri;
+    Chains failed;
+    topo.FillupHoles(10, 0, tri, failed);
+    EXPECT_TRUE(failed.empty());
+    ASSERT_EQ(box.CountFacets(), 12u);
+    EXPECT_TRUE(algotest::closedAndOriented(box));
+    EXPECT_NEAR(box.GetVolume(), 1.0f, 1e-4f);
+    if (trial == 0) algotest::expectClosedEverywhere(box, dir, "turnedBox");
+  }
+}
+
 TEST(FillupHoles, HolesThatCannotBeFilledAreReported) {
   MeshKernel grid = meshtest::plane(2);
   const unsigned long facets = grid.CountFacets();
