@@ -249,12 +249,14 @@ bool MeshTopoAlgorithm::SnapVertex(unsigned long f, const Vector3f& point) {
     }
     const Vector3f E = V[(i + 1) % 3] - V[i];
     const Vector3f d = point - V[i];
+    const float along = d * E;
     if ((d % E).Length() < 1e-4f) {
+      // On the line of the edge, but beyond its ends the split would turn the new facet over.
+      if (!(along > 0.0f && along < E * E)) continue;
       const unsigned long before = kernel.facetArray.size();
       SplitOpenEdge(f, i, point);
       return kernel.facetArray.size() > before;
     }
-    const float along = d * E;
     if (d * (E % n) > 0.0f && along >= 0.0f && along <= E * E) {
       const unsigned long p = GetOrAddIndex(MeshPoint(point));
       const unsigned long c = kernel.facetArray.size();

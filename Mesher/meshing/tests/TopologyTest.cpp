@@ -90,6 +90,26 @@ TEST(MeshTopoAlgorithm, SnapAndCollapse) {
   EXPECT_FALSE(snap.SnapVertex(0, Vector3f(5, -0.5f, 0)));  // foot beyond the open edges
   EXPECT_EQ(k.CountFacets(), 2u);
 
+  // A point on the line of an open edge splits it only between its ends: beyond them the
+  // split would turn the new facet over and stretch the old one across it. (-1, 0) lies on
+  // the line of edge 0 and outside edge 2 with its foot at that edge's end: it is attached
+  // there.
+  for (const Vector3f& beyond : {Vector3f(2, 0, 0), Vector3f(-1, 0, 0), Vector3f(0, 3, 0), Vector3f(-0.5f, 1.5f, 0)}) {
+    SCOPED_TRACE(testing::Message() << beyond.x << " " << beyond.y);
+    MeshKernel lone = meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)}});
+    const bool attached = beyond.x == -1;
+    EXPECT_EQ(MeshTopoAlgorithm(lone).SnapVertex(0, beyond), attached);
+    EXPECT_EQ(lone.CountFacets(), attached ? 2u : 1u);
+    EXPECT_NEAR(lone.GetFacet(0).Area(), 0.5f, 1e-6f);
+    for (unsigned long f = 0; f < lone.CountFacets(); ++f) EXPECT_GT(lone.GetFacet(f).GetNormal().z, 0.99f);
+    expectConsistent(lone);
+  }
+  MeshKernel lone = meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)}});
+  EXPECT_TRUE(MeshTopoAlgorithm(lone).SnapVertex(0, Vector3f(0.5f, 0.5f, 0)));  // on edge 1
+  ASSERT_EQ(lone.CountFacets(), 2u);
+  expectConsistent(lone);
+  for (unsigned long f = 0; f < lone.CountFacets(); ++f) EXPECT_GT(lone.GetFacet(f).GetNormal().z, 0.99f);
+
   MeshKernel closed = meshtest::sphere(2);
   const unsigned long facets = closed.CountFacets(), points = closed.CountPoints();
   {
