@@ -314,6 +314,11 @@ bool QuasiDelaunayTriangulator::Triangulate() {
   if (!EarClippingTriangulator::Triangulate()) return false;
   using Key = std::pair<unsigned long, unsigned long>;
   const unsigned long n = polygon.size();
+  // The ear clipper triangulated the corners as seen in their fit plane; a flip keeps that
+  // triangulation unfolded only where the two facets form a convex quadrangle there. Of a
+  // polygon out of plane, the corners in space may form one where the plane shows none.
+  std::vector<Vector3f> flat = ProjectToFitPlane();
+  for (Vector3f& p : flat) p.z = 0.0f;
   auto keyOf = [](unsigned long a, unsigned long b) { return Key(std::min(a, b), std::max(a, b)); };
   // The inner edges only: the polygon's sides join consecutive corners, or corners 0 and n-1.
   std::map<Key, std::vector<unsigned long>> edges;
@@ -349,8 +354,8 @@ bool QuasiDelaunayTriangulator::Triangulate() {
     for (unsigned long p : F2.pointIndices)
       if (p != a && p != b) d = p;
     if (d == InvalidIndex) continue;
+    if (!diagonalsCross(flat[a], flat[b], flat[c], flat[d])) continue;
     const Vector3f &A = polygon[a], &B = polygon[b], &C = polygon[c], &D = polygon[d];
-    if (!diagonalsCross(A, B, C, D)) continue;
     if (std::max(largestAngle(A, B, C), largestAngle(B, A, D)) <= std::max(largestAngle(D, C, A), largestAngle(C, D, B)))
       continue;
     F1.Transpose(b, d);

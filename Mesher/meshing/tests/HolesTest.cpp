@@ -6,6 +6,7 @@
 #include <cmath>
 #include <list>
 #include <numeric>
+#include <random>
 
 #include "AlgoTestSupport.h"
 #include "MeshCore/MeshAlgorithm.h"
@@ -394,6 +395,47 @@ TEST(Triangulators, FlipsLowerTheLargestAngle) {
   ASSERT_EQ(quasi.GetTriangles().size(), quasi.GetFacets().size());
   for (size_t i = 0; i < quasi.GetFacets().size(); ++i)
     EXPECT_EQ(quasi.GetTriangles()[i].points[1], polygon[quasi.GetFacets()[i].pointIndices[1]]);
+}
+
+TEST(Triangulators, FlipsKeepAPolygonOutOfPlaneUnfolded) {
+  // Star-shaped polygons whose corners stray from their plane, as the border of a hole in a
+  // curved surface does: seen in the fit plane, the quasi-Delaunay facets all turn the same
+  // way and cover the polygon once, as the ear clipper's do. A flip judged by the corners in
+  // space alone would fold a facet over its neighbour.
+  std::mt19937 engine(4711);
+  auto uniform = [&engine](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(engine); };
+  int triangulated = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    const int n = 5 + trial % 20;
+    const float height = 0.05f * (trial % 8);
+    std::vector<Vector3f> polygon;
+    for (int i = 0; i < n; ++i) {
+      const float a = 2.0f * 3.14159265f * (i + uniform(0.1f, 0.9f)) / n;
+      const float r = uniform(0.5f, 1.0f);
+      polygon.push_back(Vector3f(r * std::cos(a), r * std::sin(a), height * uniform(-1, 1)));
+    }
+    QuasiDelaunayTriangulator quasi;
+    quasi.SetPolygon(polygon);
+    if (!quasi.TriangulatePolygon()) continue;
+    ++triangulated;
+    SCOPED_TRACE(trial);
+    const std::vector<Vector3f> flat = quasi.ProjectToFitPlane();
+    double covered = 0, outline = 0;
+    int turned = 0;
+    for (const MeshFacet& f : quasi.GetFacets()) {
+      const Vector3f &a = flat[f.pointIndices[0]], &b = flat[f.pointIndices[1]], &c = flat[f.pointIndices[2]];
+      const double twice = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
+      if (twice > 0) ++turned;
+      covered += std::fabs(twice) / 2;
+    }
+    for (int i = 0; i < n; ++i) {
+      const Vector3f &a = flat[i], &b = flat[(i + 1) % n];
+      outline += (double(a.x) * b.y - double(b.x) * a.y) / 2;
+    }
+    EXPECT_TRUE(turned == 0 || turned == n - 2) << turned << " of " << n - 2 << " facets turned";
+    EXPECT_NEAR(covered, std::fabs(outline), 1e-4 * covered);
+  }
+  EXPECT_GT(triangulated, 350);
 }
 
 TEST(FillupHole, RefusedBoundaries) {
