@@ -36,26 +36,34 @@ float PlaneFit::Fit() {
   done = true;
   if (count < 3) return NoResult;
 
-  double sx = 0, sy = 0, sz = 0, sxx = 0, syy = 0, szz = 0, sxy = 0, sxz = 0, syz = 0;
+  double sx = 0, sy = 0, sz = 0;
   for (const Vector3f& p : points) {
     sx += p.x;
     sy += p.y;
     sz += p.z;
-    sxx += p.x * p.x;
-    syy += p.y * p.y;
-    szz += p.z * p.z;
-    sxy += p.x * p.y;
-    sxz += p.x * p.z;
-    syz += p.y * p.z;
   }
   const double n = static_cast<double>(static_cast<unsigned int>(count));
+  // The scatter about the centre, in double: sums of squares about the origin, less the square
+  // of the sum, cancel to nothing for a small piece far from the origin (its plane would come
+  // out at random).
+  const double mx = sx / n, my = sy / n, mz = sz / n;
+  double sxx = 0, syy = 0, szz = 0, sxy = 0, sxz = 0, syz = 0;
+  for (const Vector3f& p : points) {
+    const double dx = p.x - mx, dy = p.y - my, dz = p.z - mz;
+    sxx += dx * dx;
+    syy += dy * dy;
+    szz += dz * dz;
+    sxy += dx * dy;
+    sxz += dx * dz;
+    syz += dy * dz;
+  }
   Eigen::Matrix3d C;
-  C(0, 0) = sxx - sx * sx / n;
-  C(1, 1) = syy - sy * sy / n;
-  C(2, 2) = szz - sz * sz / n;
-  C(0, 1) = C(1, 0) = sxy - sx * sy / n;
-  C(0, 2) = C(2, 0) = sxz - sx * sz / n;
-  C(1, 2) = C(2, 1) = syz - sy * sz / n;
+  C(0, 0) = sxx;
+  C(1, 1) = syy;
+  C(2, 2) = szz;
+  C(0, 1) = C(1, 0) = sxy;
+  C(0, 2) = C(2, 0) = sxz;
+  C(1, 2) = C(2, 1) = syz;
 
   const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(C, Eigen::ComputeEigenvectors);
   const Eigen::Matrix3d E = solver.eigenvectors();

@@ -2,6 +2,7 @@
 // loop and checked against the mesh facet that carries the loop's first edge.
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "Console.h"
@@ -136,7 +137,10 @@ bool MeshAlgorithm::FillupHole(const std::vector<unsigned long>& boundary, Abstr
   const Vector3f S = n % E;
   const float d1 = (points[reference.pointIndices[(a + 2) % 3]] - Pa) * S;
   const float d2 = (Q - Pa) * S;
-  if (d1 * d2 > 0.0f) return reject(false);
+  // A patch square to the reference facet passes; the rounding of turned or moved corners
+  // must not put it on either side.
+  const bool square = std::fabs(d2) <= 1e-5f * S.Length() * (Q - Pa).Length();
+  if (d1 * d2 > 0.0f && !square) return reject(false);
 
   // And it takes the mesh's orientation: it runs the common edge against the reference facet.
   // (Comparing the two normals instead fails where the patch meets the mesh at a right angle.)

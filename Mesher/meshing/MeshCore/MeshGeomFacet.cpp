@@ -503,7 +503,8 @@ void MeshGeomFacet::SubSample(float step, std::vector<Vector3f>& samples) const 
   const float D = h * L;
   const float k = std::sqrt(std::fabs(l * l - h * h));
   const float halfStep = step / 2.0f;
-  if (L > halfStep) {
+  // A spacing of no length (zero, negative, not a number) would walk the raster forever.
+  if (step > 0.0f && L > halfStep) {
     for (float x = halfStep; x < L; x += step) {
       if (!(halfStep < h)) break;
       for (float y = halfStep; y < h; y += step) {

@@ -249,12 +249,14 @@ bool MeshTopoAlgorithm::SnapVertex(unsigned long f, const Vector3f& point) {
     }
     const Vector3f E = V[(i + 1) % 3] - V[i];
     const Vector3f d = point - V[i];
+    const float along = d * E;
     if ((d % E).Length() < 1e-4f) {
+      // On the line of the edge, but beyond its ends the split would turn the new facet over.
+      if (!(along > 0.0f && along < E * E)) continue;
       const unsigned long before = kernel.facetArray.size();
       SplitOpenEdge(f, i, point);
       return kernel.facetArray.size() > before;
     }
-    const float along = d * E;
     if (d * (E % n) > 0.0f && along >= 0.0f && along <= E * E) {
       const unsigned long p = GetOrAddIndex(MeshPoint(point));
       const unsigned long c = kernel.facetArray.size();
@@ -363,6 +365,10 @@ bool MeshTopoAlgorithm::RemoveDegeneratedFacet(unsigned long f) {
       const unsigned long o = F.neighbourIndices[(h + 2) % 3];
       replaceNeighbour(o, f, m);
       replaceNeighbour(m, f, o);
+      // The facet across the vanishing edge loses its neighbour there: left as it is, its entry
+      // would name whatever facet moves into f's index.
+      const unsigned long across = F.neighbourIndices[h];
+      if (across != m && across != o) replaceNeighbour(across, f, InvalidIndex);
       F.neighbourIndices[0] = F.neighbourIndices[1] = F.neighbourIndices[2] = InvalidIndex;
       return kernel.DeleteFacet(f);
     }

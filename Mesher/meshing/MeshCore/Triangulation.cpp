@@ -8,6 +8,7 @@
 
 #include "Approximation.h"
 #include "Console.h"
+#include "ExactPredicates.h"
 #include "ExceptionHandler.h"
 #include "MeshDefinitions.h"
 
@@ -223,10 +224,53 @@ bool EarClippingTriangulator::Triangulate::Process(const std::vector<Vector3f>& 
   }
 }
 
+namespace {
+
+// Two sides of the contour that do not follow each other cross: each has the other's end
+// points strictly on either side of its line (exact signs in the plane's first two
+// coordinates). Sides that touch or run along each other do not count. The sides are swept in
+// the order of their smallest x, so that only sides whose x ranges overlap are compared.
+bool sidesCross(const std::vector<Vector3f>& contour) {
+  const size_t n = contour.size();
+  if (n < 4) return false;
+  struct Side {
+    double a[2], b[2];
+    double lo, hi;
+    size_t index;
+  };
+  std::vector<Side> sides(n);
+  for (size_t i = 0; i < n; ++i) {
+    const Vector3f& p = contour[i];
+    const Vector3f& q = contour[(i + 1) % n];
+    sides[i] = {{p.x, p.y}, {q.x, q.y}, std::min<double>(p.x, q.x), std::max<double>(p.x, q.x), i};
+  }
+  std::sort(sides.begin(), sides.end(), [](const Side& s, const Side& t) { return s.lo < t.lo; });
+  auto opposite = [](const double a[2], const double b[2], const double c[2], const double d[2]) {
+    const int sc = ExactPredicates::orientation(a, b, c), sd = ExactPredicates::orientation(a, b, d);
+    return sc != 0 && sd != 0 && sc != sd;
+  };
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = i + 1; j < n && sides[j].lo <= sides[i].hi; ++j) {
+      const Side &s = sides[i], &t = sides[j];
+      const size_t gap = s.index > t.index ? s.index - t.index : t.index - s.index;
+      if (gap == 1 || gap == n - 1) continue;
+      if (std::max(std::min(s.a[1], s.b[1]), std::min(t.a[1], t.b[1])) >
+          std::min(std::max(s.a[1], s.b[1]), std::max(t.a[1], t.b[1])))
+        continue;
+      if (opposite(s.a, s.b, t.a, t.b) && opposite(t.a, t.b, s.a, s.b)) return true;
+    }
+  return false;
+}
+
+}  // namespace
+
 bool EarClippingTriangulator::Triangulate() {
   resultFacets.clear();
   resultTriangles.clear();
   const std::vector<Vector3f> projected = ProjectToFitPlane();
+  // A contour whose sides cross bounds no area that facets over its corners could cover: the
+  // ears found would overlap.
+  if (sidesCross(projected)) return false;
   std::vector<unsigned long> triples;
   bool invert = false;
   Triangulate::Process(projected, triples, invert);
@@ -270,6 +314,11 @@ bool QuasiDelaunayTriangulator::Triangulate() {
   if (!EarClippingTriangulator::Triangulate()) return false;
   using Key = std::pair<unsigned long, unsigned long>;
   const unsigned long n = polygon.size();
+  // The ear clipper triangulated the corners as seen in their fit plane; a flip keeps that
+  // triangulation unfolded only where the two facets form a convex quadrangle there. Of a
+  // polygon out of plane, the corners in space may form one where the plane shows none.
+  std::vector<Vector3f> flat = ProjectToFitPlane();
+  for (Vector3f& p : flat) p.z = 0.0f;
   auto keyOf = [](unsigned long a, unsigned long b) { return Key(std::min(a, b), std::max(a, b)); };
   // The inner edges only: the polygon's sides join consecutive corners, or corners 0 and n-1.
   std::map<Key, std::vector<unsigned long>> edges;
@@ -305,8 +354,8 @@ bool QuasiDelaunayTriangulator::Triangulate() {
     for (unsigned long p : F2.pointIndices)
       if (p != a && p != b) d = p;
     if (d == InvalidIndex) continue;
+    if (!diagonalsCross(flat[a], flat[b], flat[c], flat[d])) continue;
     const Vector3f &A = polygon[a], &B = polygon[b], &C = polygon[c], &D = polygon[d];
-    if (!diagonalsCross(A, B, C, D)) continue;
     if (std::max(largestAngle(A, B, C), largestAngle(B, A, D)) <= std::max(largestAngle(D, C, A), largestAngle(C, D, B)))
       continue;
     F1.Transpose(b, d);

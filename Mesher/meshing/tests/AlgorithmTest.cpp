@@ -7,6 +7,7 @@
 #include "MeshCore/MeshAlgorithm.h"
 #include "MeshCore/MeshKernel.h"
 #include "MeshCore/MeshRefTables.h"
+#include "MeshCore/Triangulation.h"
 #include "MeshTestSupport.h"
 
 using namespace MeshCore;
@@ -152,6 +153,37 @@ TEST(Approximation, PlaneFitFrameAndDeviation) {
   noisy.AddPoint(Vector3f(0, 0, 0));
   EXPECT_FALSE(noisy.Done());
   EXPECT_EQ(noisy.GetNormal().Length(), 0.0f);
+}
+
+TEST(Approximation, PlaneFitOfSmallPiecesFarFromTheOrigin) {
+  // A slightly wavy ring of radius 0.5 in a tilted plane, near the origin and thousands of
+  // units away from it (a millimetre feature of a part placed in an assembly): the fit finds
+  // the plane's normal and the ring's small scatter wherever the ring lies, and the ear clipper
+  // triangulates the ring as a polygon there.
+  const Vector3f normal = Vector3f(0.2f, -0.3f, 0.9f) / Vector3f(0.2f, -0.3f, 0.9f).Length();
+  Vector3f u = Vector3f(1, 0, 0) % normal;
+  u.Normalize();
+  const Vector3f v = normal % u;
+  for (const Vector3f& offset : {Vector3f(0, 0, 0), Vector3f(100, -50, 20), Vector3f(1000, 700, 300),
+                                 Vector3f(5000, 3500, 1500), Vector3f(-20000, 8000, 12000)}) {
+    SCOPED_TRACE(testing::Message() << offset.x << " " << offset.y << " " << offset.z);
+    std::vector<Vector3f> ring;
+    for (int i = 0; i < 16; ++i) {
+      const float a = 2.0f * 3.14159265f * i / 16;
+      ring.push_back(offset + u * (0.5f * std::cos(a)) + v * (0.5f * std::sin(a)) + normal * (0.01f * std::cos(3 * a)));
+    }
+    PlaneFit fit;
+    for (const Vector3f& p : ring) fit.AddPoint(p);
+    const float sigma = fit.Fit();
+    EXPECT_NEAR(std::fabs(fit.GetNormal() * normal), 1.0f, 1e-4f);
+    EXPECT_GT(sigma, 0.005f);
+    EXPECT_LT(sigma, 0.02f);
+    EXPECT_NEAR(fit.GetDistanceToPlane(offset), 0.0f, 2e-3f);
+    EarClippingTriangulator ear;
+    ear.SetPolygon(ring);
+    EXPECT_TRUE(ear.TriangulatePolygon());
+    EXPECT_EQ(ear.GetFacets().size(), 14u);
+  }
 }
 
 TEST(Approximation, SurfaceFitCurvatureOfAParaboloid) {

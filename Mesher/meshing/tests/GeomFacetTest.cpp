@@ -165,4 +165,11 @@ TEST(GeomFacet, SubSampleRasterOrCentroid) {
   unit.SubSample(0.1f, samples);
   EXPECT_GT(samples.size(), 20u);
   for (const Vector3f& p : samples) EXPECT_TRUE(unit.IsPointOf(p, 1e-5f));
+  // A spacing that is no length places no raster point (and the raster walk never ends on it).
+  for (float step : {0.0f, -0.1f, std::nanf("")}) {
+    samples.clear();
+    unit.SubSample(step, samples);
+    ASSERT_EQ(samples.size(), 1u) << step;
+    EXPECT_NEAR(samples[0].x, 1.0f / 3, 1e-6f);
+  }
 }

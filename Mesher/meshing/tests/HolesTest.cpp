@@ -6,6 +6,7 @@
 #include <cmath>
 #include <list>
 #include <numeric>
+#include <random>
 
 #include "AlgoTestSupport.h"
 #include "MeshCore/MeshAlgorithm.h"
@@ -318,6 +319,57 @@ TEST(Triangulators, RandomStarPolygonsAreCoveredExactly) {
   }
 }
 
+TEST(Triangulators, PolygonsWhoseSidesCrossAreRefused) {
+  // A polygon whose sides cross has no triangulation over its corners: whatever facets the ear
+  // clipper finds overlap. Every triangulator refuses it, in any plane and orientation.
+  std::vector<Vector3f> pentagram;
+  for (int i = 0; i < 5; ++i) {
+    const float a = 2.0f * 3.14159265f * (2 * i) / 5;
+    pentagram.push_back(Vector3f(std::cos(a), std::sin(a), 0));
+  }
+  const std::vector<std::vector<Vector3f>> crossing{
+      {Vector3f(0, 0, 0), Vector3f(2, 2, 0), Vector3f(4, 0, 0), Vector3f(0, 3, 0), Vector3f(4, 3, 0)},
+      {Vector3f(0, 0, 0), Vector3f(1, 1, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)},
+      {Vector3f(0, 0, 0), Vector3f(3, 0, 0), Vector3f(3, 2, 0), Vector3f(1, 2, 0), Vector3f(1, -1, 0),
+       Vector3f(0, -1, 0)},
+      pentagram,
+  };
+  const Vector3f ex(0.6f, 0.8f, 0.0f), ey(-0.48f, 0.36f, 0.8f), origin(3, -2, 5);
+  for (size_t c = 0; c < crossing.size(); ++c)
+    for (bool reversed : {false, true}) {
+      std::vector<Vector3f> polygon;
+      for (const Vector3f& p : crossing[c]) polygon.push_back(origin + ex * p.x + ey * p.y);
+      if (reversed) std::reverse(polygon.begin(), polygon.end());
+      SCOPED_TRACE(testing::Message() << "polygon " << c << (reversed ? " reversed" : ""));
+      EarClippingTriangulator ear;
+      QuasiDelaunayTriangulator quasi;
+      FlatTriangulator flat;
+      for (AbstractPolygonTriangulator* t : std::initializer_list<AbstractPolygonTriangulator*>{&ear, &quasi, &flat}) {
+        t->SetPolygon(polygon);
+        EXPECT_FALSE(t->TriangulatePolygon());
+        EXPECT_TRUE(t->GetInfo().empty());
+      }
+    }
+  // Sides that only touch or run along each other are no crossing: corners on a side, a slit
+  // that goes in and comes back, clockwise order. The facets cover the polygon's area.
+  const std::vector<std::vector<Vector3f>> touching{
+      {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(2, 0, 0), Vector3f(2, 1, 0), Vector3f(0, 1, 0)},
+      {Vector3f(0, 0, 0), Vector3f(2, 0, 0), Vector3f(2, 2, 0), Vector3f(1, 2, 0), Vector3f(1, 0.5f, 0),
+       Vector3f(1, 2, 0), Vector3f(0, 2, 0)},
+      {Vector3f(0, 0, 0), Vector3f(0, 1, 0), Vector3f(1, 1, 0), Vector3f(1, 0, 0)},
+  };
+  for (size_t c = 0; c < touching.size(); ++c) {
+    SCOPED_TRACE(testing::Message() << "touching " << c);
+    QuasiDelaunayTriangulator quasi;
+    quasi.SetPolygon(touching[c]);
+    ASSERT_TRUE(quasi.TriangulatePolygon());
+    ASSERT_EQ(quasi.GetFacets().size(), touching[c].size() - 2);
+    double area = 0;
+    for (const MeshGeomFacet& t : quasi.GetTriangles()) area += t.Area();
+    EXPECT_NEAR(area, 0.5 * newellNormal(touching[c]).Length(), 1e-5);
+  }
+}
+
 TEST(Triangulators, FlipsLowerTheLargestAngle) {
   // A convex fan around a very obtuse corner: ear clipping leaves long slivers that the
   // quasi-Delaunay flips remove.
@@ -343,6 +395,47 @@ TEST(Triangulators, FlipsLowerTheLargestAngle) {
   ASSERT_EQ(quasi.GetTriangles().size(), quasi.GetFacets().size());
   for (size_t i = 0; i < quasi.GetFacets().size(); ++i)
     EXPECT_EQ(quasi.GetTriangles()[i].points[1], polygon[quasi.GetFacets()[i].pointIndices[1]]);
+}
+
+TEST(Triangulators, FlipsKeepAPolygonOutOfPlaneUnfolded) {
+  // Star-shaped polygons whose corners stray from their plane, as the border of a hole in a
+  // curved surface does: seen in the fit plane, the quasi-Delaunay facets all turn the same
+  // way and cover the polygon once, as the ear clipper's do. A flip judged by the corners in
+  // space alone would fold a facet over its neighbour.
+  std::mt19937 engine(4711);
+  auto uniform = [&engine](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(engine); };
+  int triangulated = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    const int n = 5 + trial % 20;
+    const float height = 0.05f * (trial % 8);
+    std::vector<Vector3f> polygon;
+    for (int i = 0; i < n; ++i) {
+      const float a = 2.0f * 3.14159265f * (i + uniform(0.1f, 0.9f)) / n;
+      const float r = uniform(0.5f, 1.0f);
+      polygon.push_back(Vector3f(r * std::cos(a), r * std::sin(a), height * uniform(-1, 1)));
+    }
+    QuasiDelaunayTriangulator quasi;
+    quasi.SetPolygon(polygon);
+    if (!quasi.TriangulatePolygon()) continue;
+    ++triangulated;
+    SCOPED_TRACE(trial);
+    const std::vector<Vector3f> flat = quasi.ProjectToFitPlane();
+    double covered = 0, outline = 0;
+    int turned = 0;
+    for (const MeshFacet& f : quasi.GetFacets()) {
+      const Vector3f &a = flat[f.pointIndices[0]], &b = flat[f.pointIndices[1]], &c = flat[f.pointIndices[2]];
+      const double twice = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
+      if (twice > 0) ++turned;
+      covered += std::fabs(twice) / 2;
+    }
+    for (int i = 0; i < n; ++i) {
+      const Vector3f &a = flat[i], &b = flat[(i + 1) % n];
+      outline += (double(a.x) * b.y - double(b.x) * a.y) / 2;
+    }
+    EXPECT_TRUE(turned == 0 || turned == n - 2) << turned << " of " << n - 2 << " facets turned";
+    EXPECT_NEAR(covered, std::fabs(outline), 1e-4 * covered);
+  }
+  EXPECT_GT(triangulated, 350);
 }
 
 TEST(FillupHole, RefusedBoundaries) {
@@ -447,6 +540,33 @@ TEST(FillupHoles, CubeWithoutAFaceAndSphereWithoutACap) {
   // The flat cap cuts a little off the sphere.
   EXPECT_LT(capped.GetVolume(), full.GetVolume());
   EXPECT_GT(capped.GetVolume(), 0.9f * full.GetVolume());
+}
+
+TEST(FillupHoles, OpenBoxesTurnedAnyWayAreClosed) {
+  // The patch of a box without its top meets every side at a right angle. Turned and moved, the
+  // corners carry rounding, which must not decide whether the patch counts as folding back
+  // over the side that carries the hole's first edge.
+  const std::string dir = meshtest::scratch();
+  for (int trial = 0; trial < 40; ++trial) {
+    SCOPED_TRACE(trial);
+    MeshKernel box = without(meshtest::box(), [](const Vector3f& c) { return c.z > 0.99f; });
+    const float a = 0.1f + trial * 0.13f, b = 0.7f + trial * 0.07f;
+    for (unsigned long i = 0; i < box.CountPoints(); ++i) {
+      MeshPoint p = box.GetPoint(i);
+      const float x = p.x * std::cos(a) - p.y * std::sin(a), y = p.x * std::sin(a) + p.y * std::cos(a);
+      p.Set(x + 0.3f, y * std::cos(b) - p.z * std::sin(b) - 0.2f, y * std::sin(b) + p.z * std::cos(b) + 0.1f);
+      box.SetPoint(i, p);
+    }
+    MeshTopoAlgorithm topo(box);
+    QuasiDelaunayTriangulator tri;
+    Chains failed;
+    topo.FillupHoles(10, 0, tri, failed);
+    EXPECT_TRUE(failed.empty());
+    ASSERT_EQ(box.CountFacets(), 12u);
+    EXPECT_TRUE(algotest::closedAndOriented(box));
+    EXPECT_NEAR(box.GetVolume(), 1.0f, 1e-4f);
+    if (trial == 0) algotest::expectClosedEverywhere(box, dir, "turnedBox");
+  }
 }
 
 TEST(FillupHoles, HolesThatCannotBeFilledAreReported) {

@@ -90,6 +90,26 @@ TEST(MeshTopoAlgorithm, SnapAndCollapse) {
   EXPECT_FALSE(snap.SnapVertex(0, Vector3f(5, -0.5f, 0)));  // foot beyond the open edges
   EXPECT_EQ(k.CountFacets(), 2u);
 
+  // A point on the line of an open edge splits it only between its ends: beyond them the
+  // split would turn the new facet over and stretch the old one across it. (-1, 0) lies on
+  // the line of edge 0 and outside edge 2 with its foot at that edge's end: it is attached
+  // there.
+  for (const Vector3f& beyond : {Vector3f(2, 0, 0), Vector3f(-1, 0, 0), Vector3f(0, 3, 0), Vector3f(-0.5f, 1.5f, 0)}) {
+    SCOPED_TRACE(testing::Message() << beyond.x << " " << beyond.y);
+    MeshKernel lone = meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)}});
+    const bool attached = beyond.x == -1;
+    EXPECT_EQ(MeshTopoAlgorithm(lone).SnapVertex(0, beyond), attached);
+    EXPECT_EQ(lone.CountFacets(), attached ? 2u : 1u);
+    EXPECT_NEAR(lone.GetFacet(0).Area(), 0.5f, 1e-6f);
+    for (unsigned long f = 0; f < lone.CountFacets(); ++f) EXPECT_GT(lone.GetFacet(f).GetNormal().z, 0.99f);
+    expectConsistent(lone);
+  }
+  MeshKernel lone = meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)}});
+  EXPECT_TRUE(MeshTopoAlgorithm(lone).SnapVertex(0, Vector3f(0.5f, 0.5f, 0)));  // on edge 1
+  ASSERT_EQ(lone.CountFacets(), 2u);
+  expectConsistent(lone);
+  for (unsigned long f = 0; f < lone.CountFacets(); ++f) EXPECT_GT(lone.GetFacet(f).GetNormal().z, 0.99f);
+
   MeshKernel closed = meshtest::sphere(2);
   const unsigned long facets = closed.CountFacets(), points = closed.CountPoints();
   {
@@ -124,6 +144,36 @@ TEST(MeshTopoAlgorithm, DegeneratedAndCorruptedFacetRemoval) {
   EXPECT_EQ(linked.CountFacets(), 2u);
   EXPECT_TRUE(MeshEvalNeighbourhood(linked).Evaluate());
   EXPECT_FALSE(MeshTopoAlgorithm(linked).RemoveDegeneratedFacet(5));
+
+  // Two corners of facet 0 lie closer than the point tolerance but are two points, and facet 1
+  // lies across that short edge: once facet 0 is gone, facet 1 names no facet there, neither
+  // itself nor the facet that moved into the freed index.
+  MeshPointArray points;
+  for (const Vector3f& p : {Vector3f(0, 0, 0), Vector3f(1e-7f, 0, 0), Vector3f(0.5f, 1, 0), Vector3f(0.5f, -1, 0),
+                            Vector3f(1, 0.5f, 0), Vector3f(-1, 0.5f, 0)})
+    points.push_back(MeshPoint(p));
+  MeshFacetArray facets;
+  facets.push_back(MeshFacet(0, 1, 2));
+  facets.push_back(MeshFacet(1, 0, 3));
+  facets.push_back(MeshFacet(2, 1, 4));
+  facets.push_back(MeshFacet(0, 2, 5));
+  MeshKernel shortEdge;
+  shortEdge.Assign(points, facets, true);
+  ASSERT_EQ(shortEdge.GetFacetArray()[1].neighbourIndices[0], 0u);
+  EXPECT_TRUE(MeshTopoAlgorithm(shortEdge).RemoveDegeneratedFacet(0));
+  ASSERT_EQ(shortEdge.CountFacets(), 3u);
+  const MeshFacetArray& left = shortEdge.GetFacetArray();
+  for (unsigned long x = 0; x < left.size(); ++x)
+    for (unsigned long n : left[x].neighbourIndices) {
+      if (n == InvalidIndex) continue;
+      ASSERT_LT(n, left.size());
+      EXPECT_NE(n, x);
+      EXPECT_LT(left[n].SideOfNeighbour(x), 3) << x << " names " << n << ", which does not name it back";
+    }
+  // The facets on the two long edges of the removed one now face each other.
+  EXPECT_EQ(left[1].neighbourIndices[0], 2u);
+  EXPECT_EQ(left[2].neighbourIndices[0], 1u);
+  EXPECT_EQ(left[0].neighbourIndices[0], InvalidIndex);
 }
 
 TEST(MeshTopoAlgorithm, SwapJudgementAndOptimisation) {
