@@ -192,10 +192,15 @@ void FemContact::save(Hdf5FileWriter& writer, const std::string& path) {
     auto write = [&](const char* name, const auto& value) {
       Obj::persist::writeAttributeOrThrow(*group, name, value, std::string("Unable to write FemContact::") + name + ".");
     };
+    // The entries whose part is still there, ids and names in pairs: one entry whose part is
+    // gone must not take the others out of the file.
     auto writeSelection = [&](const Obj::PropertySelection& selection, const char* objects, const char* entities) {
-      if (!selection.hasValue()) return;
-      write(objects, selection.get_valueIds());
-      if (entities) write(entities, selection.names);
+      std::vector<unsigned int> ids;
+      std::vector<std::string> names;
+      selection.get_valueIdsAndNames(ids, names);
+      if (ids.empty()) return;
+      write(objects, ids);
+      if (entities) write(entities, names);
     };
     writeSelection(MasterGeometry, "MasterObjects", "MasterEntities");
     writeSelection(TargetGeometry, "TargetObjects", "TargetEntities");

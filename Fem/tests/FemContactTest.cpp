@@ -143,3 +143,28 @@ TEST_F(FemContactTest, EveryStoredSelectionIsReadBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A side that names a part no longer in the project (a file written after the part went, or
+// ids handed over by the contact search) keeps its other entries, each with its own face,
+// through a save and a reading.
+TEST_F(FemContactTest, ASideNamingAMissingPartKeepsItsOtherEntries) {
+  const unsigned int aId = a->getObjectId();
+  const unsigned int bId = b->getObjectId();
+  const unsigned int missing = bId + 1000;
+  contact->MasterGeometry.set_values_no_event(fem, {missing, aId}, {"Face2", "Face1"});
+  contact->TargetGeometry.set_values_no_event(fem, {bId, missing}, {"Face6", "Face4"});
+  const unsigned int id = contact->getObjectId();
+  const std::string file = scratch("contact-missing") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  auto* again = dynamic_cast<Fem::FemContact*>(Obj::Application::_pcSingleton->get_project("Fem")->get_object(id));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->MasterGeometry.get_valueIds(), std::vector<unsigned int>{aId});
+  EXPECT_EQ(again->MasterGeometry.names, std::vector<std::string>{"Face1"});
+  EXPECT_EQ(again->TargetGeometry.get_valueIds(), std::vector<unsigned int>{bId});
+  EXPECT_EQ(again->TargetGeometry.names, std::vector<std::string>{"Face6"});
+}
+
+}  // namespace
