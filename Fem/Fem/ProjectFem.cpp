@@ -114,6 +114,13 @@ void ProjectFem::initializeClass() {
   Explicit.setStatus(Obj::Property::Hidden, true);
   AmbientTemperature.setStatus(Obj::Property::Hidden, true);
   mHelper = new ProjectFemHelper(this);
+  // A slot left pointing at a removed object would be read by every check and save after it.
+  mKeyObjectRemoved = signal_remove_object.connect([this](const Obj::ProjectObject& removed) {
+    for (Obj::ProjectObject** slot :
+         {&mGeometryGroup, &mCoordinateSystems, &mMeshGroup, &mConnections, &mStudy, &mSolution}) {
+      if (*slot == &removed) *slot = nullptr;
+    }
+  });
 }
 
 // --- queries ---------------------------------------------------------------------------------
