@@ -282,6 +282,7 @@ TEST_F(CaseCollectionTest, AFailingStepKeepsTheHubsEarlierCase) {
   Obj::ProjectObject* solution = project->getSolution();
   collecttest::Condition* refusing = nullptr;
   Fem::ProjectMaterial* second = nullptr;
+  const long modes = settings->NumberOfModes.get_value();
   struct Case {
     const char* what;
     std::function<void()> arrange, restore;
@@ -322,6 +323,28 @@ TEST_F(CaseCollectionTest, AFailingStepKeepsTheHubsEarlierCase) {
          settings->CurrentEndTime.set_value_no_event(1.0);
        },
        {"substep or time-step settings", "Failed to collect the solve data"}},
+      {"a modal analysis asking for a negative number of modes",
+       [&] {
+         project->AnalysisType.set_value_no_event(2L);  // structural modal
+         settings->NumberOfModes.set_value_no_event(-3);
+       },
+       [&] {
+         project->AnalysisType.set_value_no_event(0L);
+         settings->NumberOfModes.set_value_no_event(modes);
+       },
+       {"number of modes", "Failed to collect the solve data"}},
+      {"an eigenmode analysis asking for no mode",
+       [&] {
+         project->PhysicsType.set_value_no_event(2L);  // electromagnetics
+         project->AnalysisType.set_value_no_event(2L);  // eigenmode
+         settings->NumberOfModes.set_value_no_event(0);
+       },
+       [&] {
+         project->PhysicsType.set_value_no_event(0L);
+         project->AnalysisType.set_value_no_event(0L);
+         settings->NumberOfModes.set_value_no_event(modes);
+       },
+       {"number of modes", "Failed to collect the solve data"}},
       {"no geometry group",
        [&] { project->setKeyObject(Obj::GeometryGroupType, nullptr); },
        [&] { project->setKeyObject(Obj::GeometryGroupType, parts); },
@@ -374,6 +397,17 @@ TEST_F(CaseCollectionTest, AFailingStepKeepsTheHubsEarlierCase) {
   }
   console.errors.clear();
   EXPECT_TRUE(project->collect_frontend_data()) << errors();
+}
+
+// A negative count in the settings that a static analysis does not use reaches the case as
+// none, not wrapped round to four thousand million; the static case still collects.
+TEST_F(CaseCollectionTest, ANegativeCountReachesTheCaseAsNone) {
+  settings->Solver.set_value(1L);  // CalculiX
+  settings->NumberOfModes.set_value_no_event(-3);
+  ASSERT_TRUE(project->collect_frontend_data()) << errors();
+  ASSERT_NE(hubCase(), nullptr);
+  ASSERT_NE(hubCase()->solvePart, nullptr);
+  EXPECT_EQ(hubCase()->solvePart->modeCount, 0u);
 }
 
 // The records that depend on the rest of the model: operands of another part, suppressed
