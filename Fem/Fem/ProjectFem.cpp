@@ -13,6 +13,7 @@
 #include "ApplicationDPImporter.h"
 #include "Console.h"
 #include "DataPersistenceAttribute.h"
+#include "Fem/FemConnections.h"
 #include "Fem/FemGeometryGroup.h"
 #include "Fem/KeyObjectHooks.h"
 #include "Fem/ProjectFemHelper.h"
@@ -120,6 +121,8 @@ void ProjectFem::initializeClass() {
          {&mGeometryGroup, &mCoordinateSystems, &mMeshGroup, &mConnections, &mStudy, &mSolution}) {
       if (*slot == &removed) *slot = nullptr;
     }
+    // A contact side that loses its part is graded at once: the solve reads the state.
+    if (auto* connections = dynamic_cast<FemConnections*>(mConnections)) connections->releaseObject(removed);
   });
 }
 
