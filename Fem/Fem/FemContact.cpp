@@ -102,14 +102,26 @@ void FemContact::updatePropertyVisiblity() {
   }
 }
 
+namespace {
+
+/// True when the selection holds at least one object: an entry whose part the project does not
+/// hold (a file naming a part that is gone) is none.
+bool holdsObject(const Obj::PropertySelection& selection) {
+  for (const Obj::ProjectObject* object : selection.objects)
+    if (object) return true;
+  return false;
+}
+
+}  // namespace
+
 int FemContact::check_input() {
   if (isSuppressed()) return Interface::Suppressed;
   if (ContactType.get_value() == 3) {
-    const Interface::eKVObjectState state = BodyGeometry.objects.empty() ? Interface::Undefined : Interface::Valid;
+    const Interface::eKVObjectState state = holdsObject(BodyGeometry) ? Interface::Valid : Interface::Undefined;
     setObjectState(state);
     return state;
   }
-  if (MasterGeometry.objects.empty() || TargetGeometry.objects.empty()) {
+  if (!holdsObject(MasterGeometry) || !holdsObject(TargetGeometry)) {
     setObjectState(Interface::Undefined);
     return Interface::Undefined;
   }

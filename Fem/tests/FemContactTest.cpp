@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <json/json.h>
 
 #include "Fem/FemContact.h"
@@ -165,6 +167,46 @@ TEST_F(FemContactTest, ASideNamingAMissingPartKeepsItsOtherEntries) {
   EXPECT_EQ(again->MasterGeometry.names, std::vector<std::string>{"Face1"});
   EXPECT_EQ(again->TargetGeometry.get_valueIds(), std::vector<unsigned int>{bId});
   EXPECT_EQ(again->TargetGeometry.names, std::vector<std::string>{"Face6"});
+}
+
+}  // namespace
+
+namespace {
+
+// A side whose only entry names a part the project does not hold (a file naming a part that
+// is gone) holds no object: the contact is not fully defined, whatever its type.
+TEST_F(FemContactTest, ASideNamingOnlyAMissingPartLeavesTheContactUndefined) {
+  const unsigned int missing = b->getObjectId() + 1000;
+  struct Case {
+    const char* what;
+    long type;
+    std::function<void()> arrange;
+  };
+  const Case cases[] = {
+      {"bonded, master gone", 0L,
+       [&] {
+         contact->MasterGeometry.set_values_no_event(fem, {missing}, {"Face1"});
+         contact->TargetGeometry.set_value(b, "Face6");
+       }},
+      {"frictional, target gone", 2L,
+       [&] {
+         contact->MasterGeometry.set_value(a, "Face1");
+         contact->TargetGeometry.set_values_no_event(fem, {missing}, {"Face6"});
+       }},
+      {"self, body gone", 3L, [&] { contact->BodyGeometry.set_values_no_event(fem, {missing}, {"Body1"}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    contact->ContactType.set_value(c.type);
+    c.arrange();
+    EXPECT_EQ(contact->check_input(), Interface::Undefined);
+    EXPECT_EQ(contact->getObjectState(), Interface::Undefined);
+  }
+  // The same sides with their parts there are complete.
+  contact->ContactType.set_value(0L);
+  contact->MasterGeometry.set_value(a, "Face1");
+  contact->TargetGeometry.set_value(b, "Face6");
+  EXPECT_EQ(contact->check_input(), Interface::Valid);
 }
 
 }  // namespace
