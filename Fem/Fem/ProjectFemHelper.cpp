@@ -499,6 +499,21 @@ bool ProjectFemHelper::collect_frontend_dc(kvCAE::CAESet* set) {
                           feature->Label.get_value());
           return false;
         }
+        // Every layer goes to the deck with its own material id: one that names no material
+        // of the library would reach the solver as a material it is never given.
+        for (std::size_t i = 0; i < record->layers.size(); ++i) {
+          const kvCAE::LayerData* layer = record->layers[i];
+          if (!layer) continue;
+          const bool fits = layer->materialId <= std::numeric_limits<unsigned>::max();
+          auto* object = fits ? dynamic_cast<MaterialObject*>(
+                                    library->get_object(static_cast<unsigned>(layer->materialId)))
+                              : nullptr;
+          if (object && object->getMyMaterial()) continue;
+          console().Error("Error: layer %zu of the layered shell \"%s\" names no material (ID=%llu).\n",
+                          i + 1, feature->Label.get_value(), layer->materialId);
+          delete record;
+          return false;
+        }
         break;
       }
       case kvMsh::MeshTopoBeam:

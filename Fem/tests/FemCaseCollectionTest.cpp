@@ -24,6 +24,7 @@
 #include "CAESet.h"
 #include "CCaeHub.h"
 #include "CcxFixture.h"
+#include "EditorCoreData.h"
 #include "Fem/FemBCStructural.h"
 #include "Fem/FemBodyLoads.h"
 #include "Fem/FemConnections.h"
@@ -309,6 +310,14 @@ TEST_F(CaseCollectionTest, AFailingStepKeepsTheHubsEarlierCase) {
        [&] { box->StructureType.set_value_no_event(2L); },
        [&] { box->StructureType.set_value_no_event(0L); },
        {"\"Column\" has no layer with a material", "Failed to collect the domain data"}},
+      {"a layered shell with a layer naming no material",
+       [&] {
+         box->StructureType.set_value_no_event(2L);
+         box->getCoreTableData()->setPersistencyData(
+             {{1, 0, 0.5, 0, static_cast<double>(steel->getObjectId())}, {2, 0, 0.5, 0.5, 4242}});
+       },
+       [&] { box->StructureType.set_value_no_event(0L); },
+       {"layer 2 of the layered shell \"Column\" names no material (ID=4242)", "Failed to collect the domain data"}},
       {"two material projects",
        [&] { second = newProject<Fem::ProjectMaterial>("More Materials"); },
        [&] { Obj::Application::_pcSingleton->close_project(second->getProjectName()); },
@@ -397,6 +406,12 @@ TEST_F(CaseCollectionTest, AFailingStepKeepsTheHubsEarlierCase) {
   }
   console.errors.clear();
   EXPECT_TRUE(project->collect_frontend_data()) << errors();
+  // A layered shell whose every layer names a material of the library collects.
+  box->StructureType.set_value_no_event(2L);
+  const double steelId = static_cast<double>(steel->getObjectId());
+  box->getCoreTableData()->setPersistencyData({{1, 0, 0.5, 0, steelId}, {2, 0, 0.5, 0.5, steelId}});
+  EXPECT_TRUE(project->collect_frontend_data()) << errors();
+  box->StructureType.set_value_no_event(0L);
 }
 
 // A negative count in the settings that a static analysis does not use reaches the case as
