@@ -69,6 +69,23 @@ void FemConnections::addObject(Obj::ProjectObject* contact) {
   Member.add_value(contact);
 }
 
+void FemConnections::releaseObject(const Obj::ProjectObject& removed) {
+  bool released = false;
+  for (Obj::ProjectObject* member : Member.get_values()) {
+    auto* contact = dynamic_cast<FemContact*>(member);
+    if (!contact || contact == &removed) continue;
+    for (Obj::PropertySelection* side : {static_cast<Obj::PropertySelection*>(&contact->MasterGeometry),
+                                         static_cast<Obj::PropertySelection*>(&contact->TargetGeometry),
+                                         static_cast<Obj::PropertySelection*>(&contact->BodyGeometry)}) {
+      if (side->remove_object_no_event(&removed)) {
+        side->clear_previous_values_no_event();
+        released = true;
+      }
+    }
+  }
+  if (released) check_input();
+}
+
 std::vector<Obj::ProjectObject*> FemConnections::getContacts() const {
   std::vector<Obj::ProjectObject*> contacts;
   for (Obj::ProjectObject* member : Member.get_values())

@@ -44,6 +44,9 @@ class FemConnections : public Obj::ProjectObject {
   std::vector<Obj::ProjectObject*> getContacts() const;
   void addContactGroup(int kind, int id, const std::string& name, const std::vector<Obj::ProjectObject*>& objects);
   void addObject(Obj::ProjectObject* contact);
+  /// Drops an object that the project removes from every side of every contact and grades the
+  /// connections again when a side lost it: the selections lose it without notification.
+  void releaseObject(const Obj::ProjectObject& removed);
   /// The label as a group name: control characters dropped.
   static std::string groupName(const char* label);
 

@@ -102,14 +102,26 @@ void FemContact::updatePropertyVisiblity() {
   }
 }
 
+namespace {
+
+/// True when the selection holds at least one object: an entry whose part the project does not
+/// hold (a file naming a part that is gone) is none.
+bool holdsObject(const Obj::PropertySelection& selection) {
+  for (const Obj::ProjectObject* object : selection.objects)
+    if (object) return true;
+  return false;
+}
+
+}  // namespace
+
 int FemContact::check_input() {
   if (isSuppressed()) return Interface::Suppressed;
   if (ContactType.get_value() == 3) {
-    const Interface::eKVObjectState state = BodyGeometry.objects.empty() ? Interface::Undefined : Interface::Valid;
+    const Interface::eKVObjectState state = holdsObject(BodyGeometry) ? Interface::Valid : Interface::Undefined;
     setObjectState(state);
     return state;
   }
-  if (MasterGeometry.objects.empty() || TargetGeometry.objects.empty()) {
+  if (!holdsObject(MasterGeometry) || !holdsObject(TargetGeometry)) {
     setObjectState(Interface::Undefined);
     return Interface::Undefined;
   }
@@ -192,10 +204,15 @@ void FemContact::save(Hdf5FileWriter& writer, const std::string& path) {
     auto write = [&](const char* name, const auto& value) {
       Obj::persist::writeAttributeOrThrow(*group, name, value, std::string("Unable to write FemContact::") + name + ".");
     };
+    // The entries whose part is still there, ids and names in pairs: one entry whose part is
+    // gone must not take the others out of the file.
     auto writeSelection = [&](const Obj::PropertySelection& selection, const char* objects, const char* entities) {
-      if (!selection.hasValue()) return;
-      write(objects, selection.get_valueIds());
-      if (entities) write(entities, selection.names);
+      std::vector<unsigned int> ids;
+      std::vector<std::string> names;
+      selection.get_valueIdsAndNames(ids, names);
+      if (ids.empty()) return;
+      write(objects, ids);
+      if (entities) write(entities, names);
     };
     writeSelection(MasterGeometry, "MasterObjects", "MasterEntities");
     writeSelection(TargetGeometry, "TargetObjects", "TargetEntities");

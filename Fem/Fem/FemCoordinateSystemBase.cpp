@@ -36,6 +36,19 @@ void write(hid_t group, const char* className, const char* name, const T& value,
 
 std::vector<double> asList(const Viraz::Vector3<double>& v) { return {v.x, v.y, v.z}; }
 
+/// Writes the entries of a selection whose part is still there, ids and names in pairs (one
+/// entry whose part is gone must not take the others out of the file); nothing when none is.
+void writeSelection(hid_t group, const char* className, const Obj::PropertySelection& selection,
+                    const char* objects, const char* entities, const char* objectsFailure = nullptr,
+                    const char* entitiesFailure = nullptr) {
+  std::vector<unsigned int> ids;
+  std::vector<std::string> names;
+  selection.get_valueIdsAndNames(ids, names);
+  if (ids.empty()) return;
+  write(group, className, objects, ids, objectsFailure);
+  write(group, className, entities, names, entitiesFailure);
+}
+
 void readSelection(const Hdf5Group* group, const char* objects, const char* entities, Obj::Project* project,
                    Obj::PropertySelection& selection) {
   std::vector<unsigned int> ids;
@@ -123,10 +136,7 @@ void FemCoordinateSystemBase::writeDefinition(hid_t group) const {
   const char* cls = "FemCoordinateSystemBase";
   write(group, cls, "CSType", Type.get_value());
   write(group, cls, "DefinedBy", DefinedBy.get_value(), "ScopingMethod");
-  if (Geometry.hasValue()) {
-    write(group, cls, "GeometryObjects", Geometry.get_valueIds());
-    write(group, cls, "GeometryEntities", Geometry.names);
-  }
+  writeSelection(group, cls, Geometry, "GeometryObjects", "GeometryEntities");
   write(group, cls, "OriginX", OriginX.get_value());
   write(group, cls, "OriginY", OriginY.get_value());
   write(group, cls, "OriginZ", OriginZ.get_value());
@@ -240,16 +250,12 @@ void FemCoordinateSystem::save(Hdf5FileWriter& writer, const std::string& path) 
     const char* cls = "FemCoordinateSystem";
     write(*group, cls, "PAxis", PAxis.get_value());
     write(*group, cls, "PAxisDefinedBy", PAxisDefinedBy.get_value());
-    if (PAxisGeometry.hasValue()) {
-      write(*group, cls, "PAxisObjects", PAxisGeometry.get_valueIds(), "PAxisGeometry::Objects");
-      write(*group, cls, "PAxisEntities", PAxisGeometry.names, "PAxisGeometry::Entities");
-    }
+    writeSelection(*group, cls, PAxisGeometry, "PAxisObjects", "PAxisEntities", "PAxisGeometry::Objects",
+                   "PAxisGeometry::Entities");
     write(*group, cls, "OAxis", OAxis.get_value());
     write(*group, cls, "OAxisDefinedBy", OAxisDefinedBy.get_value());
-    if (OAxisGeometry.hasValue()) {
-      write(*group, cls, "OAxisObjects", OAxisGeometry.get_valueIds(), "OAxisGeometry::Objects");
-      write(*group, cls, "OAxisEntities", OAxisGeometry.names, "OAxisGeometry::Entities");
-    }
+    writeSelection(*group, cls, OAxisGeometry, "OAxisObjects", "OAxisEntities", "OAxisGeometry::Objects",
+                   "OAxisGeometry::Entities");
     write(*group, cls, "BaseConfiguration", std::string(BaseConfiguration.get_value()));
     write(*group, cls, "TransformedConfiguration", asList(TransformedConfiguration.get_value()));
   }

@@ -13,6 +13,7 @@
 #include "ApplicationDPImporter.h"
 #include "Console.h"
 #include "DataPersistenceAttribute.h"
+#include "Fem/FemConnections.h"
 #include "Fem/FemGeometryGroup.h"
 #include "Fem/KeyObjectHooks.h"
 #include "Fem/ProjectFemHelper.h"
@@ -114,6 +115,15 @@ void ProjectFem::initializeClass() {
   Explicit.setStatus(Obj::Property::Hidden, true);
   AmbientTemperature.setStatus(Obj::Property::Hidden, true);
   mHelper = new ProjectFemHelper(this);
+  // A slot left pointing at a removed object would be read by every check and save after it.
+  mKeyObjectRemoved = signal_remove_object.connect([this](const Obj::ProjectObject& removed) {
+    for (Obj::ProjectObject** slot :
+         {&mGeometryGroup, &mCoordinateSystems, &mMeshGroup, &mConnections, &mStudy, &mSolution}) {
+      if (*slot == &removed) *slot = nullptr;
+    }
+    // A contact side that loses its part is graded at once: the solve reads the state.
+    if (auto* connections = dynamic_cast<FemConnections*>(mConnections)) connections->releaseObject(removed);
+  });
 }
 
 // --- queries ---------------------------------------------------------------------------------

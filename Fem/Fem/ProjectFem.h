@@ -122,6 +122,8 @@ class ProjectFem : public Obj::Project {
   Obj::ProjectObject* mSolution = nullptr;
   ProjectFemHelper* mHelper = nullptr;
   bool mRestoring = false;
+  /// Empties the slot of a key object the project removes (ended before the base goes).
+  boost::signals2::scoped_connection mKeyObjectRemoved;
 };
 
 }  // namespace Fem

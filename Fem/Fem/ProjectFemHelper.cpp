@@ -1,6 +1,7 @@
 #include "ProjectFemHelper.h"
 
 #include <exception>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -76,6 +77,22 @@ bool guarded(const char* what, Step&& step) {
   } catch (...) {
     console().Error("Error: %s failed.\n", what);
   }
+  return false;
+}
+
+/// A count of the settings as the case holds it: a negative value counts none instead of
+/// wrapping round to some four thousand million.
+unsigned countOf(long value) {
+  if (value <= 0) return 0;
+  return value > static_cast<long>(std::numeric_limits<unsigned>::max()) ? std::numeric_limits<unsigned>::max()
+                                                                         : static_cast<unsigned>(value);
+}
+
+/// An eigenvalue analysis needs at least one mode; false with the reason on the console.
+bool modesAsked(long modes, const char* analysis) {
+  if (modes >= 1) return true;
+  console().Error("Error: the %s analysis asks for %ld modes; the number of modes must be at least 1.\n",
+                  analysis, modes);
   return false;
 }
 
@@ -334,9 +351,10 @@ bool ProjectFemHelper::collect_frontend_solve(kvCAE::CAESet* set) {
   switch (physics) {
     case 3:
       if (analysis == 13) {
-        solve.modeCount = static_cast<unsigned>(settings->NumberOfModes.get_value());
+        if (!modesAsked(settings->NumberOfModes.get_value(), "eigenmode")) return false;
+        solve.modeCount = countOf(settings->NumberOfModes.get_value());
         solve.lanczosTolerance = settings->LancosTolerance.get_value();
-        solve.lanczosMaxIterations = static_cast<unsigned>(settings->LancosIterations.get_value());
+        solve.lanczosMaxIterations = countOf(settings->LancosIterations.get_value());
         solve.eigenTarget = settings->TargetFrequency.get_value();
         solve.eigenSolver = static_cast<unsigned>(settings->getEigenSolver());
       } else if (analysis == 14) {
@@ -356,7 +374,7 @@ bool ProjectFemHelper::collect_frontend_solve(kvCAE::CAESet* set) {
             static_cast<kvCAE::EmExcitationType>(settings->getExcitationType()),
             settings->ExcitationFrequency.get_value(), settings->ExcitationWidth.get_value());
         if (auto* solution = dynamic_cast<FemSolution*>(mProject->getSolution()))
-          solve.saveStep = static_cast<unsigned>(solution->OutputFrequency.get_value());
+          solve.saveStep = countOf(solution->OutputFrequency.get_value());
       }
       break;
     case 5: {
@@ -379,10 +397,11 @@ bool ProjectFemHelper::collect_frontend_solve(kvCAE::CAESet* set) {
       break;
     }
     case kvCAE::PHYSICS_STRUCTURAL:
-      solve.modeCount = static_cast<unsigned>(settings->NumberOfModes.get_value());
+      if (analysis == 3 && !modesAsked(settings->NumberOfModes.get_value(), "modal")) return false;
+      solve.modeCount = countOf(settings->NumberOfModes.get_value());
       if (analysis == 3) {
         solve.lanczosTolerance = settings->LancosTolerance.get_value();
-        solve.lanczosMaxIterations = static_cast<unsigned>(settings->LancosIterations.get_value());
+        solve.lanczosMaxIterations = countOf(settings->LancosIterations.get_value());
       }
       break;
     default:
@@ -478,6 +497,21 @@ bool ProjectFemHelper::collect_frontend_dc(kvCAE::CAESet* set) {
           delete record;
           console().Error("Error: the layered shell \"%s\" has no layer with a material.\n",
                           feature->Label.get_value());
+          return false;
+        }
+        // Every layer goes to the deck with its own material id: one that names no material
+        // of the library would reach the solver as a material it is never given.
+        for (std::size_t i = 0; i < record->layers.size(); ++i) {
+          const kvCAE::LayerData* layer = record->layers[i];
+          if (!layer) continue;
+          const bool fits = layer->materialId <= std::numeric_limits<unsigned>::max();
+          auto* object = fits ? dynamic_cast<MaterialObject*>(
+                                    library->get_object(static_cast<unsigned>(layer->materialId)))
+                              : nullptr;
+          if (object && object->getMyMaterial()) continue;
+          console().Error("Error: layer %zu of the layered shell \"%s\" names no material (ID=%llu).\n",
+                          i + 1, feature->Label.get_value(), layer->materialId);
+          delete record;
           return false;
         }
         break;

@@ -24,6 +24,7 @@
 #include "CAESet.h"
 #include "CCaeHub.h"
 #include "CcxFixture.h"
+#include "EditorCoreData.h"
 #include "Fem/FemBCStructural.h"
 #include "Fem/FemBodyLoads.h"
 #include "Fem/FemConnections.h"
@@ -282,6 +283,7 @@ TEST_F(CaseCollectionTest, AFailingStepKeepsTheHubsEarlierCase) {
   Obj::ProjectObject* solution = project->getSolution();
   collecttest::Condition* refusing = nullptr;
   Fem::ProjectMaterial* second = nullptr;
+  const long modes = settings->NumberOfModes.get_value();
   struct Case {
     const char* what;
     std::function<void()> arrange, restore;
@@ -308,6 +310,14 @@ TEST_F(CaseCollectionTest, AFailingStepKeepsTheHubsEarlierCase) {
        [&] { box->StructureType.set_value_no_event(2L); },
        [&] { box->StructureType.set_value_no_event(0L); },
        {"\"Column\" has no layer with a material", "Failed to collect the domain data"}},
+      {"a layered shell with a layer naming no material",
+       [&] {
+         box->StructureType.set_value_no_event(2L);
+         box->getCoreTableData()->setPersistencyData(
+             {{1, 0, 0.5, 0, static_cast<double>(steel->getObjectId())}, {2, 0, 0.5, 0.5, 4242}});
+       },
+       [&] { box->StructureType.set_value_no_event(0L); },
+       {"layer 2 of the layered shell \"Column\" names no material (ID=4242)", "Failed to collect the domain data"}},
       {"two material projects",
        [&] { second = newProject<Fem::ProjectMaterial>("More Materials"); },
        [&] { Obj::Application::_pcSingleton->close_project(second->getProjectName()); },
@@ -322,6 +332,28 @@ TEST_F(CaseCollectionTest, AFailingStepKeepsTheHubsEarlierCase) {
          settings->CurrentEndTime.set_value_no_event(1.0);
        },
        {"substep or time-step settings", "Failed to collect the solve data"}},
+      {"a modal analysis asking for a negative number of modes",
+       [&] {
+         project->AnalysisType.set_value_no_event(2L);  // structural modal
+         settings->NumberOfModes.set_value_no_event(-3);
+       },
+       [&] {
+         project->AnalysisType.set_value_no_event(0L);
+         settings->NumberOfModes.set_value_no_event(modes);
+       },
+       {"number of modes", "Failed to collect the solve data"}},
+      {"an eigenmode analysis asking for no mode",
+       [&] {
+         project->PhysicsType.set_value_no_event(2L);  // electromagnetics
+         project->AnalysisType.set_value_no_event(2L);  // eigenmode
+         settings->NumberOfModes.set_value_no_event(0);
+       },
+       [&] {
+         project->PhysicsType.set_value_no_event(0L);
+         project->AnalysisType.set_value_no_event(0L);
+         settings->NumberOfModes.set_value_no_event(modes);
+       },
+       {"number of modes", "Failed to collect the solve data"}},
       {"no geometry group",
        [&] { project->setKeyObject(Obj::GeometryGroupType, nullptr); },
        [&] { project->setKeyObject(Obj::GeometryGroupType, parts); },
@@ -374,6 +406,23 @@ TEST_F(CaseCollectionTest, AFailingStepKeepsTheHubsEarlierCase) {
   }
   console.errors.clear();
   EXPECT_TRUE(project->collect_frontend_data()) << errors();
+  // A layered shell whose every layer names a material of the library collects.
+  box->StructureType.set_value_no_event(2L);
+  const double steelId = static_cast<double>(steel->getObjectId());
+  box->getCoreTableData()->setPersistencyData({{1, 0, 0.5, 0, steelId}, {2, 0, 0.5, 0.5, steelId}});
+  EXPECT_TRUE(project->collect_frontend_data()) << errors();
+  box->StructureType.set_value_no_event(0L);
+}
+
+// A negative count in the settings that a static analysis does not use reaches the case as
+// none, not wrapped round to four thousand million; the static case still collects.
+TEST_F(CaseCollectionTest, ANegativeCountReachesTheCaseAsNone) {
+  settings->Solver.set_value(1L);  // CalculiX
+  settings->NumberOfModes.set_value_no_event(-3);
+  ASSERT_TRUE(project->collect_frontend_data()) << errors();
+  ASSERT_NE(hubCase(), nullptr);
+  ASSERT_NE(hubCase()->solvePart, nullptr);
+  EXPECT_EQ(hubCase()->solvePart->modeCount, 0u);
 }
 
 // The records that depend on the rest of the model: operands of another part, suppressed

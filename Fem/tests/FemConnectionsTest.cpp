@@ -105,6 +105,28 @@ TEST_F(FemConnectionsTest, CheckSummarisesTheContacts) {
   EXPECT_EQ(connections->getContacts().size(), 2u);
 }
 
+// Removing a part that a contact side names leaves that side empty, and the contact and the
+// connections are graded so at once: the solve's check of the connections state refuses them
+// instead of writing a contact pair without a side.
+TEST_F(FemConnectionsTest, RemovingAPartOfAContactSideGradesTheConnectionsAgain) {
+  for (const bool removeMaster : {true, false}) {
+    SCOPED_TRACE(removeMaster ? "master part removed" : "target part removed");
+    if (!a) a = addBox(fem, 1, 1, 1, "A");
+    if (!b) b = addBox(fem, 1, 1, 1, "B");
+    Fem::FemContact* contact = addContact(removeMaster ? "TieA" : "TieB");
+    fem->check_input();
+    ASSERT_EQ(contact->getObjectState(), Interface::Valid);
+    ASSERT_EQ(connections->getObjectState(), Interface::Valid);
+    Fem::FemPart*& gone = removeMaster ? a : b;
+    fem->removeObject(gone->getObjectId());
+    gone = nullptr;
+    EXPECT_TRUE((removeMaster ? contact->MasterGeometry : contact->TargetGeometry).objects.empty());
+    EXPECT_EQ(contact->getObjectState(), Interface::Undefined);
+    EXPECT_EQ(connections->getObjectState(), Interface::Undefined);
+    contact->suppress();
+  }
+}
+
 TEST_F(FemConnectionsTest, DetectionDistanceIsOneMillimetreInTheCurrentUnit) {
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
   const kvUnit::UnitSystemsDS saved = hub->systems;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <json/json.h>
 
 #include "Fem/FemContact.h"
@@ -140,6 +142,71 @@ TEST_F(FemContactTest, EveryStoredSelectionIsReadBack) {
   again->save_jsonDB(record);
   EXPECT_EQ(record["obj_id"].asUInt(), id);
   EXPECT_EQ(record.size(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// A side that names a part no longer in the project (a file written after the part went, or
+// ids handed over by the contact search) keeps its other entries, each with its own face,
+// through a save and a reading.
+TEST_F(FemContactTest, ASideNamingAMissingPartKeepsItsOtherEntries) {
+  const unsigned int aId = a->getObjectId();
+  const unsigned int bId = b->getObjectId();
+  const unsigned int missing = bId + 1000;
+  contact->MasterGeometry.set_values_no_event(fem, {missing, aId}, {"Face2", "Face1"});
+  contact->TargetGeometry.set_values_no_event(fem, {bId, missing}, {"Face6", "Face4"});
+  const unsigned int id = contact->getObjectId();
+  const std::string file = scratch("contact-missing") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  auto* again = dynamic_cast<Fem::FemContact*>(Obj::Application::_pcSingleton->get_project("Fem")->get_object(id));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->MasterGeometry.get_valueIds(), std::vector<unsigned int>{aId});
+  EXPECT_EQ(again->MasterGeometry.names, std::vector<std::string>{"Face1"});
+  EXPECT_EQ(again->TargetGeometry.get_valueIds(), std::vector<unsigned int>{bId});
+  EXPECT_EQ(again->TargetGeometry.names, std::vector<std::string>{"Face6"});
+}
+
+}  // namespace
+
+namespace {
+
+// A side whose only entry names a part the project does not hold (a file naming a part that
+// is gone) holds no object: the contact is not fully defined, whatever its type.
+TEST_F(FemContactTest, ASideNamingOnlyAMissingPartLeavesTheContactUndefined) {
+  const unsigned int missing = b->getObjectId() + 1000;
+  struct Case {
+    const char* what;
+    long type;
+    std::function<void()> arrange;
+  };
+  const Case cases[] = {
+      {"bonded, master gone", 0L,
+       [&] {
+         contact->MasterGeometry.set_values_no_event(fem, {missing}, {"Face1"});
+         contact->TargetGeometry.set_value(b, "Face6");
+       }},
+      {"frictional, target gone", 2L,
+       [&] {
+         contact->MasterGeometry.set_value(a, "Face1");
+         contact->TargetGeometry.set_values_no_event(fem, {missing}, {"Face6"});
+       }},
+      {"self, body gone", 3L, [&] { contact->BodyGeometry.set_values_no_event(fem, {missing}, {"Body1"}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    contact->ContactType.set_value(c.type);
+    c.arrange();
+    EXPECT_EQ(contact->check_input(), Interface::Undefined);
+    EXPECT_EQ(contact->getObjectState(), Interface::Undefined);
+  }
+  // The same sides with their parts there are complete.
+  contact->ContactType.set_value(0L);
+  contact->MasterGeometry.set_value(a, "Face1");
+  contact->TargetGeometry.set_value(b, "Face6");
+  EXPECT_EQ(contact->check_input(), Interface::Valid);
 }
 
 }  // namespace

@@ -105,3 +105,36 @@ TEST_F(FemCoordinateSystemTest, EachSystemInAGroupOfItsOwnBelowTheFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A selection that names a part no longer in the project keeps its other entries, each with
+// its own sub-element, through a save and a reading: origin, principal and orientation axis.
+TEST_F(FemCoordinateSystemTest, ASelectionNamingAMissingPartKeepsItsOtherEntries) {
+  Fem::FemPart* part = addBox(fem, 1, 1, 1, "A");
+  const unsigned int partId = part->getObjectId();
+  const unsigned int missing = partId + 1000;
+  auto* local = add<Fem::FemCoordinateSystem>("Fem::FemCoordinateSystem", "Local");
+  local->PAxisDefinedBy.set_value(0L);
+  local->OAxisDefinedBy.set_value(1L);
+  local->Geometry.set_values_no_event(fem, {missing, partId}, {"Vertex2", "Vertex1"});
+  local->PAxisGeometry.set_values_no_event(fem, {partId, missing}, {"Face3", "Face5"});
+  local->OAxisGeometry.set_values_no_event(fem, {missing, partId}, {"Edge7", "Edge4"});
+  const unsigned int localId = local->getObjectId();
+  const std::string file = scratch("systems-missing") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  auto* read = dynamic_cast<Fem::FemCoordinateSystem*>(
+      Obj::Application::_pcSingleton->get_project("Fem")->get_object(localId));
+  ASSERT_TRUE(read);
+  const struct {
+    const Obj::PropertySelection& selection;
+    const char* name;
+  } cases[] = {{read->Geometry, "Vertex1"}, {read->PAxisGeometry, "Face3"}, {read->OAxisGeometry, "Edge4"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.selection.get_valueIds(), std::vector<unsigned int>{partId}) << c.name;
+    EXPECT_EQ(c.selection.names, std::vector<std::string>{c.name}) << c.name;
+  }
+}
+
+}  // namespace

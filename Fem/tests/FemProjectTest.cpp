@@ -130,6 +130,34 @@ TEST_F(FemTest, KeyObjectSettersAndMessages) {
   EXPECT_EQ(mesh->meshedUpdates, 1);
 }
 
+// A key object removed from the project leaves its slot empty: the project checks, saves and
+// answers its queries without reaching the deleted object, and the file names no such id.
+TEST_F(FemTest, ARemovedKeyObjectLeavesItsSlotEmpty) {
+  Obj::ProjectObject* systems = fem->add_object("Fem::FemCoordinateSystems", "Coordinate Systems");
+  Obj::ProjectObject* connections = fem->add_object("Fem::FemConnections", "Connections");
+  fem->setKeyObjects(geometry, systems, mesh, connections, study, solution);
+  ASSERT_EQ(fem->getConnections(), connections);
+  fem->removeObject(connections->getObjectId());
+  fem->removeObject(systems->getObjectId());
+  EXPECT_EQ(fem->getConnections(), nullptr);
+  EXPECT_EQ(fem->getCoordinateSystems(), nullptr);
+  EXPECT_EQ(fem->getGeometryGroup(), geometry);
+  const unsigned int meshId = mesh->getObjectId();
+  fem->removeObject(meshId);
+  EXPECT_EQ(fem->getMeshGroup(), nullptr);
+  EXPECT_EQ(fem->getMeshGrpId(), 0u);
+  fem->check_input();
+  fem->setSpecificObjectState(Obj::MeshGroupType, Interface::Obsolete);
+  const std::string file = scratch("removed") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  const std::string dump = h5dump(
+      {"-A", "-g", QString::fromStdString("/Tree/Proj" + std::to_string(fem->getProjectId())),
+       QString::fromStdString(file)});
+  for (const char* name : {"IDConnections", "IDCoordSys", "IDMeshGrp"})
+    EXPECT_EQ(dump.find(std::string("ATTRIBUTE \"") + name + "\""), std::string::npos) << name;
+  EXPECT_NE(dump.find("ATTRIBUTE \"IDGeomGrp\""), std::string::npos);
+}
+
 // --- the project folder ------------------------------------------------------------------------
 
 /// Saves the open projects to a file of its own, as the GUI's temporary save does.
