@@ -783,6 +783,16 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
       far = maxSize * inf->transitionRatio;
       h = far / std::pow(r, n - 1.0);
     }
+    // The library never returns from a layer whose first height is not a positive number:
+    // no layers, a thickness or far size of 0 or below, or a growth that overflows.
+    if (!(h > 0.0) || !std::isfinite(h)) {
+      std::cerr << "Error: boundary-layer control " << id << " of part " << entry.getSettings().id
+                << " gives the first layer height " << h
+                << "; its layer count, thickness, transition ratio and growth rate must give a "
+                   "finite height above 0"
+                << std::endl;
+      return FEM_MESH_INVALID_INPUT;
+    }
     const std::vector<int> edges = inf->getEdgeTags();
     if (!gmshCall(
             [&] {

@@ -273,6 +273,59 @@ TEST(MesherStandardBatch, SizeControlsNeverSetLeaveTheMeshAsItWas) {
   }
 }
 
+TEST(MesherStandardBatch, BoundaryLayersWithoutAPositiveFirstHeightAreRefused) {
+  // gmsh never returns from a boundary layer whose first height is not a positive finite
+  // number. Such heights come from layer counts, thicknesses and ratios that the input check
+  // lets through: they are refused with the control named, and sound controls still mesh.
+  const TopoDS_Shape face = BRepBuilderAPI_MakeFace(gp_Pln(), 0, 10, 0, 10).Face();
+  writeBrep(face, "layered.brep");
+  struct Case {
+    const char* what;
+    int option;
+    unsigned layers;
+    double growth, thickness, transition;
+    int result;
+  } cases[] = {
+      {"first height given", 1, 3, 1.2, 0.5, 0.272, 1},
+      {"thickness over layers", 0, 3, 1.2, 0.5, 0.272, 1},
+      {"far size over growth", 2, 3, 1.2, 0.5, 0.272, 1},
+      {"no layers, even growth", 0, 0, 1.0, 0.5, 0.272, 9},
+      {"no layers", 0, 0, 1.2, 0.5, 0.272, 9},
+      {"no thickness", 0, 3, 1.2, 0.0, 0.272, 9},
+      {"negative thickness", 0, 3, 1.2, -0.5, 0.272, 9},
+      {"growth overflowing", 0, 400, 10.0, 0.5, 0.272, 9},
+      {"no transition", 2, 3, 1.2, 0.5, 0.0, 9},
+      {"negative transition", 2, 3, 1.2, 0.5, -1.0, 9},
+  };
+  for (const Case& c : cases) {
+    kvMsh::MeshInputEntry e = entryFor("layered.brep", 2);
+    e.getSettings().topoType = kvMsh::MeshTopoShell;
+    kvMsh::MeshSettingInflation layer(7);
+    layer.entities = {"Edge1"};
+    layer.option = c.option;
+    layer.firstLayerHeight = 0.1;
+    layer.maxLayers = c.layers;
+    layer.growthRate = c.growth;
+    layer.maxHeightOverBase = c.thickness;
+    layer.transitionRatio = c.transition;
+    e.getSettings().setInflation(7, layer);
+    std::unique_ptr<KMESHMesh> mesh(newMesh());
+    MesherStandard m;
+    testing::internal::CaptureStderr();
+    const int result =
+        m.meshEntry(1, scratch().string(), false, 2, kvMsh::MeshFileVtu, 1, "", e, mesh.get());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, c.result) << c.what;
+    EXPECT_FALSE(m.isInitialised()) << c.what;
+    if (c.result == 1) {
+      EXPECT_GT(mesh->get_number_of_faces(), 0) << c.what;
+    } else {
+      EXPECT_NE(err.find("boundary-layer control 7"), std::string::npos) << c.what << ": " << err;
+      EXPECT_EQ(mesh->get_number_of_nodes(), 0) << c.what;
+    }
+  }
+}
+
 TEST(MesherStandardBatch, LogFileIsNamedAfterThePart) {
   const std::string logPath = (scratch() / "korvan_mesh_1.log").string();
   std::filesystem::remove(logPath);
