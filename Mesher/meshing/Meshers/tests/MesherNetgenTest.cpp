@@ -279,6 +279,53 @@ TEST(NetgenProxy, LogFolderLivesForTheRunOnly) {
   EXPECT_EQ(none.nodeCount + none.segmentCount + none.faceCount + none.volumeCount, 0);
 }
 
+// The count that follows the first section keyword of a netgen volume file that begins with
+// `keyword` ("surfaceelements" has variants by geometry); -1 when there is none.
+int volFileCount(const std::string& path, const std::string& keyword) {
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(keyword, 0) == 0) {
+      int n = -1;
+      in >> n;
+      return n;
+    }
+  return -1;
+}
+
+TEST(NetgenProxy, SnapshotCountsWhatTheMeshHolds) {
+  // A snapshot after each stage of a box agrees with the counts netgen writes to its file.
+  const std::string brep = writeBrep(box(4, 4, 4), "snapshot.brep");
+  const std::string vol = (scratch() / "snapshot.vol").string();
+  setenv("KEEP_NETGEN_OUTPUT", "", 1);
+  nglib::Ng_Init();
+  nglib::Ng_OCC_Geometry* g = nglib::Ng_OCC_Load_BREP(brep.c_str());
+  ASSERT_NE(g, nullptr);
+  nglib::Ng_Mesh* m = nglib::Ng_NewMesh();
+  nglib::Ng_Meshing_Parameters mp;
+  mp.maxh = 2;
+  mp.optsurfmeshenable = 0;
+  nglib::Ng_OCC_SetLocalMeshSize(g, m, &mp);
+  ASSERT_EQ(nglib::Ng_OCC_GenerateEdgeMesh(g, m, &mp), nglib::NG_OK);
+  const kvMsh::NETGENPlugin_ngMeshInfo edges(m);
+  nglib::Ng_OCC_GenerateSurfaceMesh(g, m, &mp);
+  ASSERT_EQ(nglib::Ng_GenerateVolumeMesh(m, &mp), nglib::NG_OK);
+  const kvMsh::NETGENPlugin_ngMeshInfo all(m);
+  nglib::Ng_SaveMesh(m, vol.c_str());
+  nglib::Ng_DeleteMesh(m);
+  nglib::Ng_OCC_DeleteGeometry(g);
+  nglib::Ng_Exit();
+  unsetenv("KEEP_NETGEN_OUTPUT");
+
+  EXPECT_GT(edges.segmentCount, 12);  // every edge of the box in two segments or more
+  EXPECT_EQ(edges.faceCount, 0);
+  EXPECT_EQ(edges.volumeCount, 0);
+  EXPECT_EQ(all.nodeCount, volFileCount(vol, "points"));
+  EXPECT_EQ(all.segmentCount, volFileCount(vol, "edgesegmentsgi2"));
+  EXPECT_EQ(all.faceCount, volFileCount(vol, "surfaceelements"));
+  EXPECT_EQ(all.volumeCount, volFileCount(vol, "volumeelements"));
+  EXPECT_GT(all.volumeCount, 0);
+}
+
 TEST(NetgenProxy, CancelStopsTheRunWithoutErrors) {
   const TopoDS_Shape b = box(10, 10, 10);
   std::unique_ptr<KMESHMesh> mesh(newMesh());
