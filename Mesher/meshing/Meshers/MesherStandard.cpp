@@ -22,6 +22,7 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "CADImportExport.h"
 #include "Console.h"
@@ -373,6 +374,29 @@ std::string missingPrimaryElements(MeshTopoType topology, int dim, const KMESHMe
   if (face && mesh.get_number_of_faces() == 0) return "face";
   if (line && mesh.get_number_of_edges() == 0) return "line";
   return std::string();
+}
+
+// The first volume (or surface) of the model that holds no element after meshing, when the
+// region's elements are volumes (or faces) and the run meshed that far; {0, 0} when there is
+// none. The library reports a volume or surface it could not mesh in its log only and goes on
+// with the others. Curves are not checked: degenerated ones never hold elements.
+std::pair<int, int> unmeshedPrimaryEntity(MeshTopoType topology, int dim) {
+  bool volume = false, face = false, line = false;
+  try {
+    MeshTools::getPrimaryElementType(topology, dim, volume, face, line);
+  } catch (const Viraz::ExceptionHandler&) {
+    return {0, 0};
+  }
+  const int d = volume ? 3 : face ? 2 : 0;
+  if (d == 0 || d > dim) return {0, 0};
+  gmsh::vectorpair entities;
+  gmshCall([&] { gmsh::model::getEntities(entities, d); });
+  for (const auto& [ed, tag] : entities) {
+    std::vector<int> types;
+    gmshCall([&] { gmsh::model::mesh::getElementTypes(types, ed, tag); });
+    if (types.empty()) return {ed, tag};
+  }
+  return {0, 0};
 }
 
 // Checks the quadratic elements that gmsh made and repairs those that fold (see
@@ -852,6 +876,12 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
     return 0;
   }
   const int meshDim = stl ? (topoType == MeshTopoStlShell ? 2 : 3) : batchMode;
+  if (const auto [d, tag] = unmeshedPrimaryEntity(MeshTopoType(topoType), meshDim); d != 0) {
+    std::cerr << "Error: meshing failed: " << (d == 3 ? "volume " : "surface ") << tag
+              << " of part " << entry.getSettings().id << " holds no elements (" << modelFileName
+              << ")" << std::endl;
+    return 0;
+  }
   if (entry.IsSecondOrder() && meshDim >= 2 && !quadraticElementsValid(entry, meshDim))
     return 0;
 

@@ -6,6 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRep_Builder.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
+#include <gp_Trsf.hxx>
 #include <TopExp.hxx>
 #include <gp_Pln.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
@@ -436,6 +442,65 @@ TEST(MesherStandardBatch, RegionsWithoutTheirElementKindFail) {
     EXPECT_GT(mesh->get_number_of_faces(), 0) << c.file;
     if (c.result == 0) {
       EXPECT_NE(err.find("no volume elements"), std::string::npos) << c.file << ": " << err;
+    }
+  }
+}
+
+TEST(MesherStandardBatch, BodiesWithAVolumeLeftEmptyFail) {
+  // A box beside a solid whose shell lacks a face: gmsh fills the box, reports the other
+  // volume in its log only and goes on. Half a body is a failed run, not success; two sound
+  // boxes, and the faces of the same compound meshed for a shell, are fine.
+  BRep_Builder b;
+  auto moved = [](TopoDS_Shape s) {
+    gp_Trsf t;
+    t.SetTranslation(gp_Vec(30, 0, 0));
+    s.Move(TopLoc_Location(t));
+    return s;
+  };
+  TopoDS_Shell shell;
+  b.MakeShell(shell);
+  int i = 0;
+  for (TopExp_Explorer ex(moved(box(10, 10, 10)), TopAbs_FACE); ex.More(); ex.Next())
+    if (i++ != 0) b.Add(shell, ex.Current());
+  TopoDS_Solid open;
+  b.MakeSolid(open);
+  b.Add(open, shell);
+  TopoDS_Compound halfOpen, two;
+  b.MakeCompound(halfOpen);
+  b.Add(halfOpen, box(10, 10, 10));
+  b.Add(halfOpen, open);
+  b.MakeCompound(two);
+  b.Add(two, box(10, 10, 10));
+  b.Add(two, moved(box(10, 10, 10)));
+  writeBrep(halfOpen, "halfopen.brep");
+  writeBrep(two, "twoboxes.brep");
+  struct Case {
+    const char* file;
+    kvMsh::MeshTopoType topo;
+    int dim;
+    int result;
+    double volume;
+  } cases[] = {{"halfopen.brep", kvMsh::MeshTopoSolid, 3, 0, 0},
+               {"halfopen.brep", kvMsh::MeshTopoFluid3d, 3, 0, 0},
+               {"halfopen.brep", kvMsh::MeshTopoShell, 2, 1, 0},
+               {"twoboxes.brep", kvMsh::MeshTopoSolid, 3, 1, 2000}};
+  for (const Case& c : cases) {
+    kvMsh::MeshInputEntry e = entryFor(c.file, 3);
+    e.getSettings().topoType = c.topo;
+    std::unique_ptr<KMESHMesh> mesh(newMesh());
+    MesherStandard m;
+    testing::internal::CaptureStderr();
+    const int result = m.meshEntry(1, scratch().string(), false, c.dim, kvMsh::MeshFileVtu, 1,
+                                   "", e, mesh.get());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, c.result) << c.file << " topology " << c.topo;
+    if (c.result == 0) {
+      EXPECT_NE(err.find("volume 2 of part 1 holds no elements"), std::string::npos)
+          << c.file << ": " << err;
+    } else if (c.volume > 0) {
+      EXPECT_NEAR(volumeStats(*mesh).volume, c.volume, 1e-6 * c.volume) << c.file;
+    } else {
+      EXPECT_GT(mesh->get_number_of_faces(), 0) << c.file;
     }
   }
 }
