@@ -8,10 +8,13 @@
 #include <TopoDS_Compound.hxx>
 #include <BRep_Builder.hxx>
 #include <gmsh.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -922,16 +925,86 @@ int MesherStandard::FillSMesh_STL(KMESHMesh& mesh, std::vector<const KMDataMeshN
   return transferModel(mesh, nullptr, nodes);
 }
 
+namespace {
+
+// The file suffix by which the library picks its writer for a gmsh format number; null for a
+// number it has no writer for here.
+const char* suffixOfFormat(int format) {
+  switch (format) {
+    case 2: return ".unv";
+    case 15: return ".opt";
+    case 16: return ".vtk";
+    case 26: return ".pos";
+    case 27: return ".stl";
+    case 30: return ".mesh";
+    case 31: return ".bdf";
+    case 35: return ".brep";
+    case 36: return ".step";
+    case 37: return ".igs";
+    case 38: return ".ir3";
+    case 39: return ".inp";
+    case 42: return ".su2";
+    case 52: return ".x_t";
+    case 55: return ".rad";
+    case 56: return ".xao";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
 bool MesherStandard::CreateOutputFile2(const std::string& fileName, int format, bool status) {
   if (!initialised) return false;
+  namespace fs = std::filesystem;
+  const fs::path target(fileName);
+  // The library chooses its writer by the name it is given: the file is written under a name
+  // with the format's suffix in a private folder beside the target and moved over the target
+  // once complete, so that a refused or failed write leaves an earlier file as it was.
+  const std::string suffix = format == 10 ? target.extension().string()
+                             : suffixOfFormat(format) ? std::string(suffixOfFormat(format))
+                                                      : std::string();
+  if (fileName.empty() || target.filename().empty() || suffix.empty()) {
+    std::cerr << "Error: cannot write " << fileName << ": "
+              << (fileName.empty() ? std::string("no file name")
+                                   : "no writer of gmsh format " + std::to_string(format))
+              << std::endl;
+    return false;
+  }
   if (status) std::cout << "Writing '" << fileName << "'..." << std::endl;
+  const fs::path parent = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::string pattern = (parent / ".kvwrite_XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    std::cerr << "Error: cannot write " << fileName << ": " << std::strerror(errno) << std::endl;
+    return false;
+  }
+  const fs::path folder(pattern);
+  fs::path staged = folder / target.filename();
+  if (staged.extension().string() != suffix) staged += suffix;
   std::string error;
-  double previous = 10;
+  double previous = 10, abort = 0;
   gmshCall([&] { gmsh::option::getNumber("Mesh.Format", previous); });
+  gmshCall([&] { gmsh::option::getNumber("General.AbortOnError", abort); });
   setNumber("Mesh.Format", format);
-  const bool ok = gmshCall([&] { gmsh::write(fileName); }, &error);
+  // The library reports a refused write (no data of the kind, no writer) in its log only,
+  // unless its errors are thrown.
+  setNumber("General.AbortOnError", 2);
+  bool ok = gmshCall([&] { gmsh::write(staged.string()); }, &error);
+  setNumber("General.AbortOnError", abort);
   setNumber("Mesh.Format", previous);
-  if (!ok) std::cerr << "Error: " << error << std::endl;
+  std::error_code ec;
+  if (ok && !fs::is_regular_file(staged, ec)) {
+    ok = false;
+    error = "the library wrote no file";
+  }
+  if (ok) {
+    fs::rename(staged, target, ec);
+    if (ec) {
+      ok = false;
+      error = ec.message();
+    }
+  }
+  fs::remove_all(folder, ec);
+  if (!ok) std::cerr << "Error: cannot write " << fileName << ": " << error << std::endl;
   if (status && ok) std::cout << "Completed writing '" << fileName << "'" << std::endl;
   return ok;
 }

@@ -592,7 +592,45 @@ TEST(MesherStandardUtilities, CurrentModelIsWrittenThroughTheLibrary) {
   const std::string vtk = (scratch() / "written.vtk").string();
   EXPECT_TRUE(m.CreateOutputFile2(msh, 10, true));
   EXPECT_TRUE(m.CreateOutputFile2(vtk, 16, false));
+  // The format number chooses the writer whatever the name's suffix; a write the library
+  // refuses (no CAD data of the kind, no writer of the number) reports it and leaves an
+  // earlier file of the name as it was, with nothing else beside it.
+  const std::filesystem::path folder = scratch() / "writes";
+  std::filesystem::create_directories(folder);
+  const std::string vtkNamedMsh = (folder / "vtk-data.msh").string();
+  EXPECT_TRUE(m.CreateOutputFile2(vtkNamedMsh, 16, false));
+  gmsh::model::add("without CAD data");
+  gmsh::model::geo::addPoint(0, 0, 0);
+  gmsh::model::geo::synchronize();
+  struct Refused {
+    const char* name;
+    int format;
+  } refused[] = {{"kept.brep", 35}, {"kept.step", 36}, {"kept.msh", 999}, {"kept", 10}};
+  for (const Refused& r : refused) {
+    const std::string path = (folder / r.name).string();
+    std::ofstream(path) << "earlier content\n";
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(m.CreateOutputFile2(path, r.format, false)) << r.name;
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Error: cannot write " + path), std::string::npos) << err;
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "earlier content") << r.name;
+  }
   m.GmshFinalize();
+  std::size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    (void)entry;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1 + std::size(refused));  // no staging folder left behind
+  {
+    std::ifstream in(vtkNamedMsh);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line.rfind("# vtk DataFile", 0), 0u) << line;
+  }
   const std::string script = (scratch() / "written.py").string();
   std::ofstream(script) << "import meshio, sys\n"
                            "for f in sys.argv[1:]:\n"
