@@ -370,11 +370,17 @@ TEST(NetgenStl, OptimiseRefinesAndQuadraticGivesSecondOrder) {
   ASSERT_EQ(refined.result, 1);
   EXPECT_EQ(refined.mesh->get_volumes_count(), 8 * plain.mesh->get_volumes_count());
   EXPECT_TRUE(std::filesystem::exists(scratch() / "test_ref.vol"));
-  NgRun quadratic = meshFile("ngcube2.stl", kvMsh::MeshTopoStl3d, 4, true, false);
-  ASSERT_EQ(quadratic.result, 1);
-  const VolumeStats q = volumeStats(*quadratic.mesh);
-  EXPECT_EQ(quadratic.mesh->get_tetras_count(KMDataOrder_Quadratic), q.tets);
-  EXPECT_LT(q.maxMidGap, 1e-6);
+  // Quadratic elements, also on the refined mesh: eight times the tetrahedra, all quadratic.
+  for (bool optimise : {false, true}) {
+    NgRun quadratic = meshFile("ngcube2.stl", kvMsh::MeshTopoStl3d, 4, true, optimise);
+    ASSERT_EQ(quadratic.result, 1) << optimise;
+    const VolumeStats q = volumeStats(*quadratic.mesh);
+    EXPECT_EQ(q.tets, (optimise ? 8 : 1) * plain.mesh->get_volumes_count()) << optimise;
+    EXPECT_EQ(quadratic.mesh->get_tetras_count(KMDataOrder_Quadratic), q.tets) << optimise;
+    EXPECT_LT(q.maxMidGap, 1e-6) << optimise;
+    EXPECT_GT(q.minVolume, 0.0) << optimise;
+    EXPECT_NEAR(q.volume, 1000, 1e-6) << optimise;
+  }
 }
 
 TEST(NetgenDirectStep, StagesAndCodes) {
