@@ -224,6 +224,9 @@ bool NgProxySTLMesher::FillSMesh(void* ngMeshPtr, std::vector<const KMDataMeshNo
   if (isVolume && ne == 0) {
     note("Netgen made no volume elements");
     ok = false;
+  } else if (!isVolume && nse == 0) {
+    note("Netgen made no surface elements");
+    ok = false;
   }
   if (withGroups) {
     dm->setComponentIdToAllElements(static_cast<unsigned>(mesh->get_id()));

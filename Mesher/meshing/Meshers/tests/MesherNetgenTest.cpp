@@ -27,6 +27,7 @@
 #include "NgLibWrapper.h"
 #include "NgProxyCriteria.h"
 #include "NgProxyMesher.h"
+#include "NgProxySTLMesher.h"
 
 namespace nglib {
 #define OCCGEOMETRY
@@ -380,6 +381,31 @@ TEST(NetgenStl, OptimiseRefinesAndQuadraticGivesSecondOrder) {
     EXPECT_LT(q.maxMidGap, 1e-6) << optimise;
     EXPECT_GT(q.minVolume, 0.0) << optimise;
     EXPECT_NEAR(q.volume, 1000, 1e-6) << optimise;
+  }
+}
+
+TEST(NetgenStl, TransferOfANetgenMeshWithoutTheRegionsElementsFails) {
+  // A netgen mesh without surface elements gives a shell region nothing, as one without
+  // volume elements gives a solid region nothing: both are failed transfers, not success.
+  // Points alone (a netgen mesh made no further than its points) do not change that.
+  for (bool volume : {false, true}) {
+    for (int points : {0, 3}) {
+      nglib::Ng_Init();
+      nglib::Ng_Mesh* ng = nglib::Ng_NewMesh();
+      for (int i = 0; i < points; ++i) {
+        double x[3] = {double(i), 0.0, 0.0};
+        nglib::Ng_AddPoint(ng, x);
+      }
+      std::unique_ptr<KMESHMesh> mesh(newMesh());
+      kvMsh::NgProxySTLMesher mesher(mesh.get(), volume);
+      std::vector<const KMDataMeshNode*> nodes;
+      std::string comment;
+      EXPECT_FALSE(mesher.FillSMesh(ng, nodes, comment, 0, 0, true))
+          << "volume " << volume << ", points " << points;
+      EXPECT_EQ(comment, volume ? "Netgen made no volume elements" : "Netgen made no surface elements");
+      nglib::Ng_DeleteMesh(ng);
+      nglib::Ng_Exit();
+    }
   }
 }
 
