@@ -1,11 +1,16 @@
 // The netgen mesher: bodies from BREP and STEP files through the CAD import and the proxy
 // mesher, the same run by nglib alone, STL surfaces, the log folder and hostile input.
 
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRep_Builder.hxx>
 #include <STEPCAFControl_Writer.hxx>
 #include <TDocStd_Document.hxx>
 #include <BRep_Tool.hxx>
 #include <TopExp.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gp_Pln.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <XCAFApp_Application.hxx>
 #include <XCAFDoc_DocumentTool.hxx>
@@ -242,6 +247,29 @@ TEST(NetgenProxy, HostileGeometryGivesACode) {
   ASSERT_NE(sm, nullptr);
   ASSERT_TRUE(sm->get_meshing_error());
   EXPECT_EQ(sm->get_meshing_error()->code, COMPERR_ALGO_FAILED);
+}
+
+TEST(NetgenProxy, FacesOpenCascadeCannotTriangulateAreRefused) {
+  // A face whose wire crosses itself has no triangulation, which netgen's local sizes read
+  // without a check: the run is refused before netgen sees the shape, naming the face.
+  BRepBuilderAPI_MakePolygon crossing(gp_Pnt(20, 0, 0), gp_Pnt(30, 10, 0), gp_Pnt(30, 0, 0),
+                                      gp_Pnt(20, 10, 0), true);
+  const TopoDS_Face bowTie = BRepBuilderAPI_MakeFace(gp_Pln(), crossing.Wire()).Face();
+  BRep_Builder b;
+  TopoDS_Compound faces;
+  b.MakeCompound(faces);
+  b.Add(faces, BRepBuilderAPI_MakeFace(gp_Pln(), 0, 10, 0, 10).Face());
+  b.Add(faces, bowTie);
+  writeBrep(faces, "bowtie.brep");
+  NgRun r = meshFile("bowtie.brep", kvMsh::MeshTopoShell, 2);
+  EXPECT_EQ(r.result, 0);
+  EXPECT_EQ(r.mesh->get_number_of_faces(), 0);
+  KMESHSubmesh* sm = r.mesh->GetSubMeshContaining(r.mesh->get_shape_of_mesh());
+  ASSERT_NE(sm, nullptr);
+  ASSERT_TRUE(sm->get_meshing_error());
+  EXPECT_EQ(sm->get_meshing_error()->code, COMPERR_BAD_SHAPE);
+  EXPECT_NE(sm->get_meshing_error()->comment.find("face 2"), std::string::npos)
+      << sm->get_meshing_error()->comment;
 }
 
 TEST(NetgenProxy, LogFolderLivesForTheRunOnly) {
