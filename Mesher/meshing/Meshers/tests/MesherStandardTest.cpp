@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRep_Builder.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS_Compound.hxx>
@@ -446,7 +447,7 @@ TEST(MesherStandardBatch, RegionsWithoutTheirElementKindFail) {
   }
 }
 
-TEST(MesherStandardBatch, BodiesWithAVolumeLeftEmptyFail) {
+TEST(MesherStandardBatch, VolumesOrFacesLeftWithoutElementsFail) {
   // A box beside a solid whose shell lacks a face: gmsh fills the box, reports the other
   // volume in its log only and goes on. Half a body is a failed run, not success; two sound
   // boxes, and the faces of the same compound meshed for a shell, are fine.
@@ -472,18 +473,28 @@ TEST(MesherStandardBatch, BodiesWithAVolumeLeftEmptyFail) {
   b.MakeCompound(two);
   b.Add(two, box(10, 10, 10));
   b.Add(two, moved(box(10, 10, 10)));
+  // The same for a face region: a face whose wire crosses itself beside a sound one.
+  BRepBuilderAPI_MakePolygon crossing(gp_Pnt(20, 0, 0), gp_Pnt(30, 10, 0), gp_Pnt(30, 0, 0),
+                                      gp_Pnt(20, 10, 0), true);
+  TopoDS_Compound bowTie;
+  b.MakeCompound(bowTie);
+  b.Add(bowTie, BRepBuilderAPI_MakeFace(gp_Pln(), 0, 10, 0, 10).Face());
+  b.Add(bowTie, BRepBuilderAPI_MakeFace(gp_Pln(), crossing.Wire()).Face());
   writeBrep(halfOpen, "halfopen.brep");
   writeBrep(two, "twoboxes.brep");
+  writeBrep(bowTie, "bowtie.brep");
   struct Case {
     const char* file;
     kvMsh::MeshTopoType topo;
     int dim;
     int result;
     double volume;
-  } cases[] = {{"halfopen.brep", kvMsh::MeshTopoSolid, 3, 0, 0},
-               {"halfopen.brep", kvMsh::MeshTopoFluid3d, 3, 0, 0},
-               {"halfopen.brep", kvMsh::MeshTopoShell, 2, 1, 0},
-               {"twoboxes.brep", kvMsh::MeshTopoSolid, 3, 1, 2000}};
+    const char* message;
+  } cases[] = {{"halfopen.brep", kvMsh::MeshTopoSolid, 3, 0, 0, "volume 2 of part 1"},
+               {"halfopen.brep", kvMsh::MeshTopoFluid3d, 3, 0, 0, "volume 2 of part 1"},
+               {"halfopen.brep", kvMsh::MeshTopoShell, 2, 1, 0, ""},
+               {"twoboxes.brep", kvMsh::MeshTopoSolid, 3, 1, 2000, ""},
+               {"bowtie.brep", kvMsh::MeshTopoShell, 2, 0, 0, "surface 2 of part 1"}};
   for (const Case& c : cases) {
     kvMsh::MeshInputEntry e = entryFor(c.file, 3);
     e.getSettings().topoType = c.topo;
@@ -495,7 +506,7 @@ TEST(MesherStandardBatch, BodiesWithAVolumeLeftEmptyFail) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(result, c.result) << c.file << " topology " << c.topo;
     if (c.result == 0) {
-      EXPECT_NE(err.find("volume 2 of part 1 holds no elements"), std::string::npos)
+      EXPECT_NE(err.find(std::string(c.message) + " holds no elements"), std::string::npos)
           << c.file << ": " << err;
     } else if (c.volume > 0) {
       EXPECT_NEAR(volumeStats(*mesh).volume, c.volume, 1e-6 * c.volume) << c.file;
