@@ -19,6 +19,7 @@
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_Location.hxx>
 
+#include <fstream>
 #include <iostream>
 #include <memory>
 
@@ -119,9 +120,18 @@ void importer(const char* fileName, std::vector<TopoDS_Shape*>& shapes) {
       BRep_Builder builder;
       bool read = false;
       try {
-        read = BRepTools::Read(*shape, fileName, builder, Message_ProgressRange());
+        // Open CASCADE's reader goes round for ever when the file ends inside a shape's list
+        // of representations: a read past the end throws instead.
+        std::ifstream in(fileName);
+        if (in) {
+          in.exceptions(std::ios::failbit | std::ios::badbit);
+          BRepTools::Read(*shape, in, builder, Message_ProgressRange());
+          read = true;
+        }
       } catch (const Standard_Failure& e) {
         std::cerr << e.GetMessageString();
+      } catch (const std::ios_base::failure&) {
+        std::cerr << "The BREP file ends before its shapes do" << std::endl;
       }
       if (!read || shape->IsNull())
         throw Viraz::ExceptionFiles("Cannot read the BREP file", info);

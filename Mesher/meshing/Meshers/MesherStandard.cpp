@@ -8,10 +8,13 @@
 #include <TopoDS_Compound.hxx>
 #include <BRep_Builder.hxx>
 #include <gmsh.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +25,7 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "CADImportExport.h"
 #include "Console.h"
@@ -373,6 +377,29 @@ std::string missingPrimaryElements(MeshTopoType topology, int dim, const KMESHMe
   if (face && mesh.get_number_of_faces() == 0) return "face";
   if (line && mesh.get_number_of_edges() == 0) return "line";
   return std::string();
+}
+
+// The first volume (or surface) of the model that holds no element after meshing, when the
+// region's elements are volumes (or faces) and the run meshed that far; {0, 0} when there is
+// none. The library reports a volume or surface it could not mesh in its log only and goes on
+// with the others. Curves are not checked: degenerated ones never hold elements.
+std::pair<int, int> unmeshedPrimaryEntity(MeshTopoType topology, int dim) {
+  bool volume = false, face = false, line = false;
+  try {
+    MeshTools::getPrimaryElementType(topology, dim, volume, face, line);
+  } catch (const Viraz::ExceptionHandler&) {
+    return {0, 0};
+  }
+  const int d = volume ? 3 : face ? 2 : 0;
+  if (d == 0 || d > dim) return {0, 0};
+  gmsh::vectorpair entities;
+  gmshCall([&] { gmsh::model::getEntities(entities, d); });
+  for (const auto& [ed, tag] : entities) {
+    std::vector<int> types;
+    gmshCall([&] { gmsh::model::mesh::getElementTypes(types, ed, tag); });
+    if (types.empty()) return {ed, tag};
+  }
+  return {0, 0};
 }
 
 // Checks the quadratic elements that gmsh made and repairs those that fold (see
@@ -783,6 +810,16 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
       far = maxSize * inf->transitionRatio;
       h = far / std::pow(r, n - 1.0);
     }
+    // The library never returns from a layer whose first height is not a positive number:
+    // no layers, a thickness or far size of 0 or below, or a growth that overflows.
+    if (!(h > 0.0) || !std::isfinite(h)) {
+      std::cerr << "Error: boundary-layer control " << id << " of part " << entry.getSettings().id
+                << " gives the first layer height " << h
+                << "; its layer count, thickness, transition ratio and growth rate must give a "
+                   "finite height above 0"
+                << std::endl;
+      return FEM_MESH_INVALID_INPUT;
+    }
     const std::vector<int> edges = inf->getEdgeTags();
     if (!gmshCall(
             [&] {
@@ -842,6 +879,12 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
     return 0;
   }
   const int meshDim = stl ? (topoType == MeshTopoStlShell ? 2 : 3) : batchMode;
+  if (const auto [d, tag] = unmeshedPrimaryEntity(MeshTopoType(topoType), meshDim); d != 0) {
+    std::cerr << "Error: meshing failed: " << (d == 3 ? "volume " : "surface ") << tag
+              << " of part " << entry.getSettings().id << " holds no elements (" << modelFileName
+              << ")" << std::endl;
+    return 0;
+  }
   if (entry.IsSecondOrder() && meshDim >= 2 && !quadraticElementsValid(entry, meshDim))
     return 0;
 
@@ -882,16 +925,86 @@ int MesherStandard::FillSMesh_STL(KMESHMesh& mesh, std::vector<const KMDataMeshN
   return transferModel(mesh, nullptr, nodes);
 }
 
+namespace {
+
+// The file suffix by which the library picks its writer for a gmsh format number; null for a
+// number it has no writer for here.
+const char* suffixOfFormat(int format) {
+  switch (format) {
+    case 2: return ".unv";
+    case 15: return ".opt";
+    case 16: return ".vtk";
+    case 26: return ".pos";
+    case 27: return ".stl";
+    case 30: return ".mesh";
+    case 31: return ".bdf";
+    case 35: return ".brep";
+    case 36: return ".step";
+    case 37: return ".igs";
+    case 38: return ".ir3";
+    case 39: return ".inp";
+    case 42: return ".su2";
+    case 52: return ".x_t";
+    case 55: return ".rad";
+    case 56: return ".xao";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
 bool MesherStandard::CreateOutputFile2(const std::string& fileName, int format, bool status) {
   if (!initialised) return false;
+  namespace fs = std::filesystem;
+  const fs::path target(fileName);
+  // The library chooses its writer by the name it is given: the file is written under a name
+  // with the format's suffix in a private folder beside the target and moved over the target
+  // once complete, so that a refused or failed write leaves an earlier file as it was.
+  const std::string suffix = format == 10 ? target.extension().string()
+                             : suffixOfFormat(format) ? std::string(suffixOfFormat(format))
+                                                      : std::string();
+  if (fileName.empty() || target.filename().empty() || suffix.empty()) {
+    std::cerr << "Error: cannot write " << fileName << ": "
+              << (fileName.empty() ? std::string("no file name")
+                                   : "no writer of gmsh format " + std::to_string(format))
+              << std::endl;
+    return false;
+  }
   if (status) std::cout << "Writing '" << fileName << "'..." << std::endl;
+  const fs::path parent = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::string pattern = (parent / ".kvwrite_XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    std::cerr << "Error: cannot write " << fileName << ": " << std::strerror(errno) << std::endl;
+    return false;
+  }
+  const fs::path folder(pattern);
+  fs::path staged = folder / target.filename();
+  if (staged.extension().string() != suffix) staged += suffix;
   std::string error;
-  double previous = 10;
+  double previous = 10, abort = 0;
   gmshCall([&] { gmsh::option::getNumber("Mesh.Format", previous); });
+  gmshCall([&] { gmsh::option::getNumber("General.AbortOnError", abort); });
   setNumber("Mesh.Format", format);
-  const bool ok = gmshCall([&] { gmsh::write(fileName); }, &error);
+  // The library reports a refused write (no data of the kind, no writer) in its log only,
+  // unless its errors are thrown.
+  setNumber("General.AbortOnError", 2);
+  bool ok = gmshCall([&] { gmsh::write(staged.string()); }, &error);
+  setNumber("General.AbortOnError", abort);
   setNumber("Mesh.Format", previous);
-  if (!ok) std::cerr << "Error: " << error << std::endl;
+  std::error_code ec;
+  if (ok && !fs::is_regular_file(staged, ec)) {
+    ok = false;
+    error = "the library wrote no file";
+  }
+  if (ok) {
+    fs::rename(staged, target, ec);
+    if (ec) {
+      ok = false;
+      error = ec.message();
+    }
+  }
+  fs::remove_all(folder, ec);
+  if (!ok) std::cerr << "Error: cannot write " << fileName << ": " << error << std::endl;
   if (status && ok) std::cout << "Completed writing '" << fileName << "'" << std::endl;
   return ok;
 }

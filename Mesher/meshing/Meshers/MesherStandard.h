@@ -102,7 +102,8 @@ class MesherStandard : public IMesher {
                               unsigned& face);
 
   /// Writes the library's current model to `fileName` in gmsh format `format` (10: by the
-  /// file's extension) through the library's writer. False when the library refuses it.
+  /// file's extension) through the library's writer. False when the library refuses it or
+  /// has no writer of that format here; an earlier file of that name is then left as it was.
   bool CreateOutputFile2(const std::string& fileName, int format, bool status);
   /// Reads an STL file into a triangle-mesh object: 7 when it cannot be read, else 1.
   int runMeshSTLFileWS(const std::string& path);

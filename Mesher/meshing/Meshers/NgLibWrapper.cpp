@@ -86,6 +86,8 @@ NETGENPlugin_ngMeshInfo::NETGENPlugin_ngMeshInfo(void* ngMesh) {
   if (!ngMesh) return;
   auto* m = static_cast<nglib::Ng_Mesh*>(ngMesh);
   nodeCount = nglib::Ng_GetNP(m);
+  // The segment count of any netgen mesh, not only of a two-dimensional one.
+  segmentCount = nglib::Ng_GetNSeg_2D(m);
   faceCount = nglib::Ng_GetNSE(m);
   volumeCount = nglib::Ng_GetNE(m);
 }

@@ -1,6 +1,7 @@
 #include "NgProxyMesher.h"
 
 #include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepClass_FaceClassifier.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
@@ -596,6 +597,26 @@ bool hasPremeshedSubShapes(KMESHMesh& mesh, const NgShapeMaps& maps) {
   return false;
 }
 
+// The 1-based number of the first face of the maps that Open CASCADE's triangulation leaves
+// without triangles; 0 when every face has some.
+int firstFaceWithoutTriangulation(const NgShapeMaps& maps) {
+  for (int f = 1; f <= maps.faces.Extent(); ++f) {
+    TopoDS_Shape copy;
+    try {
+      copy = BRepBuilderAPI_Copy(maps.faces(f), true, false).Shape();
+      BRepMesh_IncrementalMesh(copy, 0.01, true, 0.5, false);
+    } catch (const Standard_Failure&) {
+      return f;
+    }
+    TopLoc_Location location;
+    const Handle(Poly_Triangulation) triangles =
+        copy.IsNull() ? Handle(Poly_Triangulation)()
+                      : BRep_Tool::Triangulation(TopoDS::Face(copy), location);
+    if (triangles.IsNull() || triangles->NbTriangles() == 0) return f;
+  }
+  return 0;
+}
+
 struct NgRunObjects {
   nglib::Ng_OCC_Geometry* geometry = nullptr;
   nglib::Ng_Mesh* mesh = nullptr;
@@ -639,6 +660,17 @@ bool NgProxyMesher::run_meshing(const std::string& outputDirectory, int) {
     for (const auto* table : {&internals.getFaceInternalVertices(), &internals.getSolidInternalVertices()})
       for (const auto& [owner, list] : *table)
         for (int v : list) recordError(*mesh, dm->get_shape_by_index(v), warning);
+  }
+
+  // netgen reads the triangulation of every face for its local sizes and takes a face
+  // without one (a wire that crosses itself) down with the process: such faces are refused.
+  // The triangulation is made on a copy, so that netgen gets the shape as it was.
+  if (const int face = firstFaceWithoutTriangulation(maps); face != 0) {
+    recordError(*mesh, shape,
+                KMESHDoMeshingError::New(COMPERR_BAD_SHAPE,
+                                         "Netgen cannot mesh face " + std::to_string(face) +
+                                             ": Open CASCADE cannot triangulate it"));
+    return false;
   }
 
   // netgen reads the shape from a BREP file in a private folder.

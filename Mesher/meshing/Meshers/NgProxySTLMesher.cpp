@@ -130,14 +130,23 @@ bool NgProxySTLMesher::mesh_geometry(void* geometryPtr, bool fromKernel) {
       return false;
     }
     if (NgProxyMesher::terminateRequest()) return false;
-    if (criteria->isQuadratic()) nglib::Ng_STL_Generate_SecondOrder(geometry, ngMesh);
+    if (criteria->isQuadratic() && !criteria->isOptimized())
+      nglib::Ng_STL_Generate_SecondOrder(geometry, ngMesh);
   } catch (const std::exception& e) {
     comment = e.what();
     failed = true;
   }
   if (outputMesh) nglib::Ng_SaveMesh(ngMesh, outputPath(fromKernel ? "test.vol" : "mesh.vol").c_str());
   if (!failed && criteria->isOptimized()) {
-    nglib::Ng_STL_Uniform_Refinement(geometry, ngMesh);
+    // The refinement gives linear elements whatever it refines: the mid-nodes of a quadratic
+    // mesh are made on the refined one.
+    try {
+      nglib::Ng_STL_Uniform_Refinement(geometry, ngMesh);
+      if (criteria->isQuadratic()) nglib::Ng_STL_Generate_SecondOrder(geometry, ngMesh);
+    } catch (const std::exception& e) {
+      comment = e.what();
+      failed = true;
+    }
     if (outputMesh)
       nglib::Ng_SaveMesh(ngMesh, outputPath(fromKernel ? "test_ref.vol" : "mesh2.vol").c_str());
   }
@@ -214,6 +223,9 @@ bool NgProxySTLMesher::FillSMesh(void* ngMeshPtr, std::vector<const KMDataMeshNo
   }
   if (isVolume && ne == 0) {
     note("Netgen made no volume elements");
+    ok = false;
+  } else if (!isVolume && nse == 0) {
+    note("Netgen made no surface elements");
     ok = false;
   }
   if (withGroups) {

@@ -114,6 +114,35 @@ TEST(CADImport, UnreadableFilesAreErrors) {
   }
 }
 
+TEST(CADImport, FilesCutShortAreErrors) {
+  // Open CASCADE's BREP reader never returns from a file that ends inside an edge's list of
+  // representations (half of this one does). Every cut of a BREP or STEP file is an error
+  // that ends; the whole file, also without the blanks and line ends at its end, reads as it was written.
+  const TopoDS_Shape c = cylinder(5, 12);
+  const std::string brep = writeBrep(c, "whole.brep");
+  const std::string step = writeStep("whole.step", [&](auto& tool) { tool->AddShape(c); });
+  for (const std::string& source : {brep, step}) {
+    std::ifstream in(source, std::ios::binary);
+    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string ext = std::filesystem::path(source).extension().string();
+    const std::string whole = (scratch() / ("unended" + ext)).string();
+    std::ofstream(whole, std::ios::binary) << all.substr(0, all.find_last_not_of(" \r\n") + 1);
+    Shapes s;
+    kvMsh::importer(whole.c_str(), s.list);
+    ASSERT_EQ(s.list.size(), 1u) << ext;
+    EXPECT_NEAR(volumeOf(*s.list[0]), volumeOf(c), 1e-9 * volumeOf(c)) << ext;
+    for (double fraction : {0.1, 0.3, 0.5, 0.7, 0.9, 0.99}) {
+      const std::size_t length = static_cast<std::size_t>(fraction * all.size());
+      const std::string path = (scratch() / ("cut" + std::to_string(length) + ext)).string();
+      std::ofstream(path, std::ios::binary) << all.substr(0, length);
+      Shapes cut;
+      EXPECT_THROW(kvMsh::importer(path.c_str(), cut.list), Viraz::ExceptionHandler)
+          << ext << " cut at " << length << " of " << all.size();
+      EXPECT_TRUE(cut.list.empty()) << ext << " " << length;
+    }
+  }
+}
+
 TEST(CADImport, StepLabelTreesGiveLocatedShapes) {
   const TopoDS_Shape a = box(1, 1, 1);
   TopoDS_Shape b = box(2, 1, 1);

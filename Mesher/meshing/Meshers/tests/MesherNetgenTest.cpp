@@ -1,11 +1,16 @@
 // The netgen mesher: bodies from BREP and STEP files through the CAD import and the proxy
 // mesher, the same run by nglib alone, STL surfaces, the log folder and hostile input.
 
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRep_Builder.hxx>
 #include <STEPCAFControl_Writer.hxx>
 #include <TDocStd_Document.hxx>
 #include <BRep_Tool.hxx>
 #include <TopExp.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gp_Pln.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <XCAFApp_Application.hxx>
 #include <XCAFDoc_DocumentTool.hxx>
@@ -27,6 +32,7 @@
 #include "NgLibWrapper.h"
 #include "NgProxyCriteria.h"
 #include "NgProxyMesher.h"
+#include "NgProxySTLMesher.h"
 
 namespace nglib {
 #define OCCGEOMETRY
@@ -243,6 +249,29 @@ TEST(NetgenProxy, HostileGeometryGivesACode) {
   EXPECT_EQ(sm->get_meshing_error()->code, COMPERR_ALGO_FAILED);
 }
 
+TEST(NetgenProxy, FacesOpenCascadeCannotTriangulateAreRefused) {
+  // A face whose wire crosses itself has no triangulation, which netgen's local sizes read
+  // without a check: the run is refused before netgen sees the shape, naming the face.
+  BRepBuilderAPI_MakePolygon crossing(gp_Pnt(20, 0, 0), gp_Pnt(30, 10, 0), gp_Pnt(30, 0, 0),
+                                      gp_Pnt(20, 10, 0), true);
+  const TopoDS_Face bowTie = BRepBuilderAPI_MakeFace(gp_Pln(), crossing.Wire()).Face();
+  BRep_Builder b;
+  TopoDS_Compound faces;
+  b.MakeCompound(faces);
+  b.Add(faces, BRepBuilderAPI_MakeFace(gp_Pln(), 0, 10, 0, 10).Face());
+  b.Add(faces, bowTie);
+  writeBrep(faces, "bowtie.brep");
+  NgRun r = meshFile("bowtie.brep", kvMsh::MeshTopoShell, 2);
+  EXPECT_EQ(r.result, 0);
+  EXPECT_EQ(r.mesh->get_number_of_faces(), 0);
+  KMESHSubmesh* sm = r.mesh->GetSubMeshContaining(r.mesh->get_shape_of_mesh());
+  ASSERT_NE(sm, nullptr);
+  ASSERT_TRUE(sm->get_meshing_error());
+  EXPECT_EQ(sm->get_meshing_error()->code, COMPERR_BAD_SHAPE);
+  EXPECT_NE(sm->get_meshing_error()->comment.find("face 2"), std::string::npos)
+      << sm->get_meshing_error()->comment;
+}
+
 TEST(NetgenProxy, LogFolderLivesForTheRunOnly) {
   const std::filesystem::path folder = scratch() / "ngrun";
   std::filesystem::create_directories(folder);
@@ -277,6 +306,53 @@ TEST(NetgenProxy, LogFolderLivesForTheRunOnly) {
   EXPECT_TRUE(std::filesystem::is_empty(folder));
   kvMsh::NETGENPlugin_ngMeshInfo none(nullptr);
   EXPECT_EQ(none.nodeCount + none.segmentCount + none.faceCount + none.volumeCount, 0);
+}
+
+// The count that follows the first section keyword of a netgen volume file that begins with
+// `keyword` ("surfaceelements" has variants by geometry); -1 when there is none.
+int volFileCount(const std::string& path, const std::string& keyword) {
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(keyword, 0) == 0) {
+      int n = -1;
+      in >> n;
+      return n;
+    }
+  return -1;
+}
+
+TEST(NetgenProxy, SnapshotCountsWhatTheMeshHolds) {
+  // A snapshot after each stage of a box agrees with the counts netgen writes to its file.
+  const std::string brep = writeBrep(box(4, 4, 4), "snapshot.brep");
+  const std::string vol = (scratch() / "snapshot.vol").string();
+  setenv("KEEP_NETGEN_OUTPUT", "", 1);
+  nglib::Ng_Init();
+  nglib::Ng_OCC_Geometry* g = nglib::Ng_OCC_Load_BREP(brep.c_str());
+  ASSERT_NE(g, nullptr);
+  nglib::Ng_Mesh* m = nglib::Ng_NewMesh();
+  nglib::Ng_Meshing_Parameters mp;
+  mp.maxh = 2;
+  mp.optsurfmeshenable = 0;
+  nglib::Ng_OCC_SetLocalMeshSize(g, m, &mp);
+  ASSERT_EQ(nglib::Ng_OCC_GenerateEdgeMesh(g, m, &mp), nglib::NG_OK);
+  const kvMsh::NETGENPlugin_ngMeshInfo edges(m);
+  nglib::Ng_OCC_GenerateSurfaceMesh(g, m, &mp);
+  ASSERT_EQ(nglib::Ng_GenerateVolumeMesh(m, &mp), nglib::NG_OK);
+  const kvMsh::NETGENPlugin_ngMeshInfo all(m);
+  nglib::Ng_SaveMesh(m, vol.c_str());
+  nglib::Ng_DeleteMesh(m);
+  nglib::Ng_OCC_DeleteGeometry(g);
+  nglib::Ng_Exit();
+  unsetenv("KEEP_NETGEN_OUTPUT");
+
+  EXPECT_GT(edges.segmentCount, 12);  // every edge of the box in two segments or more
+  EXPECT_EQ(edges.faceCount, 0);
+  EXPECT_EQ(edges.volumeCount, 0);
+  EXPECT_EQ(all.nodeCount, volFileCount(vol, "points"));
+  EXPECT_EQ(all.segmentCount, volFileCount(vol, "edgesegmentsgi2"));
+  EXPECT_EQ(all.faceCount, volFileCount(vol, "surfaceelements"));
+  EXPECT_EQ(all.volumeCount, volFileCount(vol, "volumeelements"));
+  EXPECT_GT(all.volumeCount, 0);
 }
 
 TEST(NetgenProxy, CancelStopsTheRunWithoutErrors) {
@@ -323,11 +399,42 @@ TEST(NetgenStl, OptimiseRefinesAndQuadraticGivesSecondOrder) {
   ASSERT_EQ(refined.result, 1);
   EXPECT_EQ(refined.mesh->get_volumes_count(), 8 * plain.mesh->get_volumes_count());
   EXPECT_TRUE(std::filesystem::exists(scratch() / "test_ref.vol"));
-  NgRun quadratic = meshFile("ngcube2.stl", kvMsh::MeshTopoStl3d, 4, true, false);
-  ASSERT_EQ(quadratic.result, 1);
-  const VolumeStats q = volumeStats(*quadratic.mesh);
-  EXPECT_EQ(quadratic.mesh->get_tetras_count(KMDataOrder_Quadratic), q.tets);
-  EXPECT_LT(q.maxMidGap, 1e-6);
+  // Quadratic elements, also on the refined mesh: eight times the tetrahedra, all quadratic.
+  for (bool optimise : {false, true}) {
+    NgRun quadratic = meshFile("ngcube2.stl", kvMsh::MeshTopoStl3d, 4, true, optimise);
+    ASSERT_EQ(quadratic.result, 1) << optimise;
+    const VolumeStats q = volumeStats(*quadratic.mesh);
+    EXPECT_EQ(q.tets, (optimise ? 8 : 1) * plain.mesh->get_volumes_count()) << optimise;
+    EXPECT_EQ(quadratic.mesh->get_tetras_count(KMDataOrder_Quadratic), q.tets) << optimise;
+    EXPECT_LT(q.maxMidGap, 1e-6) << optimise;
+    EXPECT_GT(q.minVolume, 0.0) << optimise;
+    EXPECT_NEAR(q.volume, 1000, 1e-6) << optimise;
+  }
+}
+
+TEST(NetgenStl, TransferOfANetgenMeshWithoutTheRegionsElementsFails) {
+  // A netgen mesh without surface elements gives a shell region nothing, as one without
+  // volume elements gives a solid region nothing: both are failed transfers, not success.
+  // Points alone (a netgen mesh made no further than its points) do not change that.
+  for (bool volume : {false, true}) {
+    for (int points : {0, 3}) {
+      nglib::Ng_Init();
+      nglib::Ng_Mesh* ng = nglib::Ng_NewMesh();
+      for (int i = 0; i < points; ++i) {
+        double x[3] = {double(i), 0.0, 0.0};
+        nglib::Ng_AddPoint(ng, x);
+      }
+      std::unique_ptr<KMESHMesh> mesh(newMesh());
+      kvMsh::NgProxySTLMesher mesher(mesh.get(), volume);
+      std::vector<const KMDataMeshNode*> nodes;
+      std::string comment;
+      EXPECT_FALSE(mesher.FillSMesh(ng, nodes, comment, 0, 0, true))
+          << "volume " << volume << ", points " << points;
+      EXPECT_EQ(comment, volume ? "Netgen made no volume elements" : "Netgen made no surface elements");
+      nglib::Ng_DeleteMesh(ng);
+      nglib::Ng_Exit();
+    }
+  }
 }
 
 TEST(NetgenDirectStep, StagesAndCodes) {

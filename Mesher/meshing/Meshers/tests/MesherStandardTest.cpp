@@ -6,6 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRep_Builder.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
+#include <gp_Trsf.hxx>
 #include <TopExp.hxx>
 #include <gp_Pln.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
@@ -273,6 +280,59 @@ TEST(MesherStandardBatch, SizeControlsNeverSetLeaveTheMeshAsItWas) {
   }
 }
 
+TEST(MesherStandardBatch, BoundaryLayersWithoutAPositiveFirstHeightAreRefused) {
+  // gmsh never returns from a boundary layer whose first height is not a positive finite
+  // number. Such heights come from layer counts, thicknesses and ratios that the input check
+  // lets through: they are refused with the control named, and sound controls still mesh.
+  const TopoDS_Shape face = BRepBuilderAPI_MakeFace(gp_Pln(), 0, 10, 0, 10).Face();
+  writeBrep(face, "layered.brep");
+  struct Case {
+    const char* what;
+    int option;
+    unsigned layers;
+    double growth, thickness, transition;
+    int result;
+  } cases[] = {
+      {"first height given", 1, 3, 1.2, 0.5, 0.272, 1},
+      {"thickness over layers", 0, 3, 1.2, 0.5, 0.272, 1},
+      {"far size over growth", 2, 3, 1.2, 0.5, 0.272, 1},
+      {"no layers, even growth", 0, 0, 1.0, 0.5, 0.272, 9},
+      {"no layers", 0, 0, 1.2, 0.5, 0.272, 9},
+      {"no thickness", 0, 3, 1.2, 0.0, 0.272, 9},
+      {"negative thickness", 0, 3, 1.2, -0.5, 0.272, 9},
+      {"growth overflowing", 0, 400, 10.0, 0.5, 0.272, 9},
+      {"no transition", 2, 3, 1.2, 0.5, 0.0, 9},
+      {"negative transition", 2, 3, 1.2, 0.5, -1.0, 9},
+  };
+  for (const Case& c : cases) {
+    kvMsh::MeshInputEntry e = entryFor("layered.brep", 2);
+    e.getSettings().topoType = kvMsh::MeshTopoShell;
+    kvMsh::MeshSettingInflation layer(7);
+    layer.entities = {"Edge1"};
+    layer.option = c.option;
+    layer.firstLayerHeight = 0.1;
+    layer.maxLayers = c.layers;
+    layer.growthRate = c.growth;
+    layer.maxHeightOverBase = c.thickness;
+    layer.transitionRatio = c.transition;
+    e.getSettings().setInflation(7, layer);
+    std::unique_ptr<KMESHMesh> mesh(newMesh());
+    MesherStandard m;
+    testing::internal::CaptureStderr();
+    const int result =
+        m.meshEntry(1, scratch().string(), false, 2, kvMsh::MeshFileVtu, 1, "", e, mesh.get());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, c.result) << c.what;
+    EXPECT_FALSE(m.isInitialised()) << c.what;
+    if (c.result == 1) {
+      EXPECT_GT(mesh->get_number_of_faces(), 0) << c.what;
+    } else {
+      EXPECT_NE(err.find("boundary-layer control 7"), std::string::npos) << c.what << ": " << err;
+      EXPECT_EQ(mesh->get_number_of_nodes(), 0) << c.what;
+    }
+  }
+}
+
 TEST(MesherStandardBatch, LogFileIsNamedAfterThePart) {
   const std::string logPath = (scratch() / "korvan_mesh_1.log").string();
   std::filesystem::remove(logPath);
@@ -387,6 +447,75 @@ TEST(MesherStandardBatch, RegionsWithoutTheirElementKindFail) {
   }
 }
 
+TEST(MesherStandardBatch, VolumesOrFacesLeftWithoutElementsFail) {
+  // A box beside a solid whose shell lacks a face: gmsh fills the box, reports the other
+  // volume in its log only and goes on. Half a body is a failed run, not success; two sound
+  // boxes, and the faces of the same compound meshed for a shell, are fine.
+  BRep_Builder b;
+  auto moved = [](TopoDS_Shape s) {
+    gp_Trsf t;
+    t.SetTranslation(gp_Vec(30, 0, 0));
+    s.Move(TopLoc_Location(t));
+    return s;
+  };
+  TopoDS_Shell shell;
+  b.MakeShell(shell);
+  int i = 0;
+  for (TopExp_Explorer ex(moved(box(10, 10, 10)), TopAbs_FACE); ex.More(); ex.Next())
+    if (i++ != 0) b.Add(shell, ex.Current());
+  TopoDS_Solid open;
+  b.MakeSolid(open);
+  b.Add(open, shell);
+  TopoDS_Compound halfOpen, two;
+  b.MakeCompound(halfOpen);
+  b.Add(halfOpen, box(10, 10, 10));
+  b.Add(halfOpen, open);
+  b.MakeCompound(two);
+  b.Add(two, box(10, 10, 10));
+  b.Add(two, moved(box(10, 10, 10)));
+  // The same for a face region: a face whose wire crosses itself beside a sound one.
+  BRepBuilderAPI_MakePolygon crossing(gp_Pnt(20, 0, 0), gp_Pnt(30, 10, 0), gp_Pnt(30, 0, 0),
+                                      gp_Pnt(20, 10, 0), true);
+  TopoDS_Compound bowTie;
+  b.MakeCompound(bowTie);
+  b.Add(bowTie, BRepBuilderAPI_MakeFace(gp_Pln(), 0, 10, 0, 10).Face());
+  b.Add(bowTie, BRepBuilderAPI_MakeFace(gp_Pln(), crossing.Wire()).Face());
+  writeBrep(halfOpen, "halfopen.brep");
+  writeBrep(two, "twoboxes.brep");
+  writeBrep(bowTie, "bowtie.brep");
+  struct Case {
+    const char* file;
+    kvMsh::MeshTopoType topo;
+    int dim;
+    int result;
+    double volume;
+    const char* message;
+  } cases[] = {{"halfopen.brep", kvMsh::MeshTopoSolid, 3, 0, 0, "volume 2 of part 1"},
+               {"halfopen.brep", kvMsh::MeshTopoFluid3d, 3, 0, 0, "volume 2 of part 1"},
+               {"halfopen.brep", kvMsh::MeshTopoShell, 2, 1, 0, ""},
+               {"twoboxes.brep", kvMsh::MeshTopoSolid, 3, 1, 2000, ""},
+               {"bowtie.brep", kvMsh::MeshTopoShell, 2, 0, 0, "surface 2 of part 1"}};
+  for (const Case& c : cases) {
+    kvMsh::MeshInputEntry e = entryFor(c.file, 3);
+    e.getSettings().topoType = c.topo;
+    std::unique_ptr<KMESHMesh> mesh(newMesh());
+    MesherStandard m;
+    testing::internal::CaptureStderr();
+    const int result = m.meshEntry(1, scratch().string(), false, c.dim, kvMsh::MeshFileVtu, 1,
+                                   "", e, mesh.get());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, c.result) << c.file << " topology " << c.topo;
+    if (c.result == 0) {
+      EXPECT_NE(err.find(std::string(c.message) + " holds no elements"), std::string::npos)
+          << c.file << ": " << err;
+    } else if (c.volume > 0) {
+      EXPECT_NEAR(volumeStats(*mesh).volume, c.volume, 1e-6 * c.volume) << c.file;
+    } else {
+      EXPECT_GT(mesh->get_number_of_faces(), 0) << c.file;
+    }
+  }
+}
+
 TEST(MesherStandardUtilities, FileNamesFormatsAndFaceMatching) {
   using V = std::vector<std::string>;
   EXPECT_EQ(MesherStandard::SplitFileName("/a/b/part.step"), (V{"/a/b/", "part", ".step"}));
@@ -474,7 +603,45 @@ TEST(MesherStandardUtilities, CurrentModelIsWrittenThroughTheLibrary) {
   const std::string vtk = (scratch() / "written.vtk").string();
   EXPECT_TRUE(m.CreateOutputFile2(msh, 10, true));
   EXPECT_TRUE(m.CreateOutputFile2(vtk, 16, false));
+  // The format number chooses the writer whatever the name's suffix; a write the library
+  // refuses (no CAD data of the kind, no writer of the number) reports it and leaves an
+  // earlier file of the name as it was, with nothing else beside it.
+  const std::filesystem::path folder = scratch() / "writes";
+  std::filesystem::create_directories(folder);
+  const std::string vtkNamedMsh = (folder / "vtk-data.msh").string();
+  EXPECT_TRUE(m.CreateOutputFile2(vtkNamedMsh, 16, false));
+  gmsh::model::add("without CAD data");
+  gmsh::model::geo::addPoint(0, 0, 0);
+  gmsh::model::geo::synchronize();
+  struct Refused {
+    const char* name;
+    int format;
+  } refused[] = {{"kept.brep", 35}, {"kept.step", 36}, {"kept.msh", 999}, {"kept", 10}};
+  for (const Refused& r : refused) {
+    const std::string path = (folder / r.name).string();
+    std::ofstream(path) << "earlier content\n";
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(m.CreateOutputFile2(path, r.format, false)) << r.name;
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Error: cannot write " + path), std::string::npos) << err;
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "earlier content") << r.name;
+  }
   m.GmshFinalize();
+  std::size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    (void)entry;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1 + std::size(refused));  // no staging folder left behind
+  {
+    std::ifstream in(vtkNamedMsh);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line.rfind("# vtk DataFile", 0), 0u) << line;
+  }
   const std::string script = (scratch() / "written.py").string();
   std::ofstream(script) << "import meshio, sys\n"
                            "for f in sys.argv[1:]:\n"
