@@ -27,6 +27,7 @@
 #include "CcxFixture.h"
 #include "EditorCoreData.h"
 #include "Fem/FemBodyLoads.h"
+#include "Fem/FemBCStructural.h"
 #include "Fem/FemBoundaryCondition.h"
 #include "Fem/FemFieldConditions.h"
 #include "Fem/FemInitialConditions.h"
@@ -412,6 +413,53 @@ TEST_F(ConditionTest, BodyForceEditsFillTheTableAndMakeTheSolutionObsolete) {
   EXPECT_EQ(y[1], 0.0);
   auto* velocity = add<Fem::FemBodyVelocity>("Fem::FemBodyVelocity", "Vel");
   EXPECT_EQ(velocity->check_input(), 0);
+}
+
+TEST_F(ConditionTest, AllBodiesScopingChecksValidWhileThereAreBodies) {
+  auto* gravity = add<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Gravity");
+  auto* acceleration = add<Fem::FemBodyAcceleration>("Fem::FemBodyAcceleration", "Acc");
+  for (Obj::PropertyBCQuantity* q : {&acceleration->AccelerationX, &acceleration->AccelerationY,
+                                     &acceleration->AccelerationZ})
+    q->set_value_no_event(1.0);
+  auto* spin = add<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin");
+  spin->AngularVelocity.set_value(10.0);
+  spin->ScopingMethod.set_value(1L);
+  auto* velocity = add<Fem::FemInitialVelocity>("Fem::FemInitialVelocity", "V0");
+  velocity->ScopingMethod.set_value(1L);
+  auto* temperature = add<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "T0");
+  temperature->ScopingMethod.set_value(1L);
+  auto* stream = add<Fem::FemFieldFreeStream>("Fem::FemFieldFreeStream", "Stream");
+  struct Case {
+    Fem::FemConditionBase* condition;
+    long physics, analysis;
+  };
+  const Case cases[] = {{gravity, 0, 0},     {acceleration, 0, 0}, {spin, 0, 0},
+                        {velocity, 0, 1},    {temperature, 1, 0},  {stream, 3, 0}};
+  auto checkAll = [&](int expected, const char* what) {
+    for (const Case& c : cases) {
+      fem->PhysicsType.set_value(c.physics);
+      fem->AnalysisType.set_value(c.analysis);
+      ASSERT_EQ(c.condition->getScopingMethod(), 2) << c.condition->Label.get_value();
+      EXPECT_EQ(c.condition->check_input(), expected) << c.condition->Label.get_value() << " " << what;
+      EXPECT_EQ(c.condition->getObjectState(), expected) << c.condition->Label.get_value() << " " << what;
+    }
+  };
+  // No body to act on: nothing to load yet.
+  checkAll(Interface::Undefined, "without bodies");
+  Fem::FemPart* box = addBox(fem, 1, 2, 3, "Box");
+  checkAll(Interface::Valid, "with a body");
+  box->suppress();
+  checkAll(Interface::Undefined, "with the only body suppressed");
+  box->unsuppress();
+
+  // A static study of a held box under its own weight is ready to solve.
+  for (const Case& c : cases)
+    if (c.condition != gravity) c.condition->suppress();
+  fem->PhysicsType.set_value(0L);
+  fem->AnalysisType.set_value(0L);
+  auto* fixed = add<Fem::FemBCFixed>("Fem::FemBCFixed", "Fixed");
+  fixed->Geometry.set_values(std::vector<Obj::ProjectObject*>{box}, std::vector<std::string>{"Face1"});
+  EXPECT_EQ(study->check_input(), Interface::Valid);
 }
 
 TEST_F(ConditionTest, HeatGenerationShowsTheStepWithoutWritingIt) {
