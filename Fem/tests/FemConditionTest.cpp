@@ -14,6 +14,7 @@
 #include <gp.hxx>
 #include <gp_Ax3.hxx>
 #include <cmath>
+#include <limits>
 #include <filesystem>
 #include <memory>
 
@@ -679,6 +680,27 @@ TEST_F(ConditionTest, RotationalVelocityRowsInRadiansPerSecond) {
   EXPECT_EQ(column(spin->getCoreTableData(), 0), (std::vector<double>{10, 10}));
   spin->updateCurrentStep(5);
   EXPECT_EQ(spin->AngularVelocity.get_value(), 10.0);
+}
+
+TEST_F(ConditionTest, RotationalVelocityRefusesAnAxisWithoutDirection) {
+  addBox(fem, 1, 1, 1, "Box");
+  auto* spin = add<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin");
+  spin->ScopingMethod.set_value(1L);
+  spin->AngularVelocity.set_value(100.0);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    Viraz::Vector3<double> axis;
+    int state;
+  };
+  // ccx divides by the axis length: a zero axis gives NaN displacements and a run that ends well.
+  for (const Case& c : {Case{{0, 0, 0}, Interface::Error}, {{nan, 0, 1}, Interface::Error},
+                        {{0, 0, 5}, Interface::Valid}, {{1, -1, 0}, Interface::Valid}}) {
+    spin->RotatingAxis.set_value_no_event(c.axis.x, c.axis.y, c.axis.z);
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(spin->check_input(), c.state) << c.axis.x << " " << c.axis.y << " " << c.axis.z;
+    EXPECT_EQ(spin->getObjectState(), c.state);
+    EXPECT_EQ(console.anyErrorContains("\"Spin\": the rotating axis"), c.state == Interface::Error);
+  }
 }
 
 TEST_F(ConditionTest, InitialConditionsCheckTheirPhysicsAndComeBack) {
