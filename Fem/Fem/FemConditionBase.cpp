@@ -285,11 +285,31 @@ void FemConditionBase::updateTableForPropertyChanged(bool imposed, double firstV
                               true);
 }
 
-int FemConditionBase::checkBCQuantity(kvGph::LoadValueType valueKind, double value, int, unsigned checkKind) {
+bool FemConditionBase::tabularColumnComplete(int component) const {
+  if (!mTableData || component < 0 || mTableData->rowCount() <= 0) return false;
+  const int rows = mTableData->rowCount();
+  // A column or a step whose value was never entered: the component has no value there. The
+  // other components may be Free and leave their cells blank.
+  for (const int column : {mTableData->getXAxisColumn(), mTableData->getYAxisColumn(static_cast<unsigned>(component))}) {
+    std::vector<bool> flags;
+    std::vector<double> values;
+    if (column < 0 || !mTableData->getValuesByColumn(column, flags, values) ||
+        static_cast<int>(values.size()) != rows)
+      return false;
+    for (double v : values)
+      if (isBlank(v)) return false;
+  }
+  return true;
+}
+
+int FemConditionBase::checkBCQuantity(kvGph::LoadValueType valueKind, double value, int component,
+                                      unsigned checkKind) {
   if (valueKind == kvGph::Constant) {
     if (!isBlank(value)) return Interface::Valid;
   } else if (valueKind == kvGph::Tabular) {
-    if (mTableData && mTableData->checkInputs(checkKind) != 0) return Interface::Valid;
+    if (checkKind == 2 ? tabularColumnComplete(component)
+                       : mTableData && mTableData->checkInputs(checkKind) != 0)
+      return Interface::Valid;
   } else {
     return Interface::Valid;
   }
@@ -342,8 +362,9 @@ bool FemConditionBase::showStepRow(int step, std::initializer_list<Obj::Property
   return true;
 }
 
-int FemConditionBase::checkQuantities(std::initializer_list<const Obj::PropertyBCQuantity*> quantities) {
-  int k = 0;
+int FemConditionBase::checkQuantities(std::initializer_list<const Obj::PropertyBCQuantity*> quantities,
+                                      int firstComponent) {
+  int k = firstComponent;
   for (const Obj::PropertyBCQuantity* q : quantities) {
     const int r = checkBCQuantity(q->getLoadValueType(), q->get_value(), k++, 2);
     if (r != Interface::Valid) return r;
