@@ -461,6 +461,14 @@ int FemEarthGravity::check_input() {
   if (isSuppressed()) return 5;
   const int physics = physicsOf(*this);
   if (physics >= 0 && physics != 1) return reportUnsupported(*this);
+  // A direction outside the list (from a damaged or newer file) gives no gravity at all.
+  const long direction = Direction.get_value();
+  if (direction < 0 || direction > 5) {
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "\"%s\": the gravity direction %ld is none of the six axis directions.\n", Label.get_value(), direction);
+    setObjectState(Interface::Error);
+    return Interface::Error;
+  }
   const int base = FemDC::check_input();
   if (base != Interface::Valid) return base;
   setObjectState(Interface::Valid);

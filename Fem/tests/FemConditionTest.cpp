@@ -13,7 +13,9 @@
 #include <Geom_TrimmedCurve.hxx>
 #include <gp.hxx>
 #include <gp_Ax3.hxx>
+#include <hdf5.h>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <filesystem>
 #include <memory>
@@ -547,6 +549,47 @@ TEST_F(ConditionTest, EarthGravityFollowsItsDirection) {
   EXPECT_EQ(gravity->check_input(), Interface::Error);
   gravity->suppress();
   EXPECT_EQ(gravity->check_input(), 5);
+}
+
+TEST_F(ConditionTest, EarthGravityFromAFileWithAnUnknownDirectionIsAnError) {
+  auto* gravity = add<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Gravity");
+  const std::string group = "/Tree/Proj" + std::to_string(fem->getProjectId()) + "/Obj" +
+                            std::to_string(study->getObjectId()) + "/Obj" + std::to_string(gravity->getObjectId());
+  const std::string file = scratch("file") + "/gravity.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  struct Case {
+    long direction;
+    int state;
+  };
+  for (const Case& c : {Case{9, Interface::Error}, {-1, Interface::Error}, {3, Interface::Valid}}) {
+    SCOPED_TRACE(c.direction);
+    {
+      // As a damaged or newer file would hold it.
+      const hid_t h5 = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+      ASSERT_GE(h5, 0);
+      EXPECT_GE(H5Adelete_by_name(h5, group.c_str(), "Direction", H5P_DEFAULT), 0);
+      const hid_t space = H5Screate(H5S_SCALAR);
+      const hid_t attribute = H5Acreate_by_name(h5, group.c_str(), "Direction", H5T_STD_I64LE, space, H5P_DEFAULT,
+                                                H5P_DEFAULT, H5P_DEFAULT);
+      const std::int64_t value = c.direction;
+      EXPECT_GE(H5Awrite(attribute, H5T_NATIVE_INT64, &value), 0);
+      H5Aclose(attribute);
+      H5Sclose(space);
+      H5Fclose(h5);
+    }
+    ASSERT_TRUE(reopen(file));
+    auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+    ASSERT_NE(project, nullptr);
+    Fem::FemEarthGravity* g = nullptr;
+    for (Obj::ProjectObject* o : project->get_objects())
+      if (auto* candidate = dynamic_cast<Fem::FemEarthGravity*>(o)) g = candidate;
+    ASSERT_NE(g, nullptr);
+    addBox(project, 1, 1, 1, "Box");
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(g->check_input(), c.state);
+    EXPECT_EQ(g->getObjectState(), c.state);
+    EXPECT_EQ(console.anyErrorContains("\"Gravity\": the gravity direction"), c.state == Interface::Error);
+  }
 }
 
 TEST_F(ConditionTest, EveryClassSavesAndReadsBackEqual) {
