@@ -193,10 +193,12 @@ void FemConditionBase::save(Hdf5FileWriter& writer, const std::string& path) {
     Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
     Obj::persist::writeAttributeOrThrow(*group, "ScopingMethod", ScopingMethod.get_value(),
                                         "Unable to write FemConditionBase::ScopingMethod.");
-    if (Geometry.hasValue()) {
-      std::vector<unsigned int> ids;
-      std::vector<std::string> names;
-      Geometry.get_valueIdsAndNames(ids, names);
+    // An entry whose object is missing (its part was not in the file that was read) is left
+    // out; the others are kept.
+    std::vector<unsigned int> ids;
+    std::vector<std::string> names;
+    Geometry.get_valueIdsAndNames(ids, names);
+    if (!ids.empty() && Geometry.objects.size() == Geometry.names.size()) {
       Obj::persist::writeAttributeOrThrow(*group, "GeometryObjects", ids,
                                           "Unable to write FemConditionBase::GeometryObjects.");
       Obj::persist::writeAttributeOrThrow(*group, "GeometryEntities", names,

@@ -30,6 +30,7 @@
 #include "CcxFixture.h"
 #include "EditorCoreData.h"
 #include "Fem/FemBodyLoads.h"
+#include "Fem/FemBCRemote.h"
 #include "Fem/FemBCStructural.h"
 #include "Fem/FemBoundaryCondition.h"
 #include "Fem/FemFieldConditions.h"
@@ -590,6 +591,51 @@ TEST_F(ConditionTest, EarthGravityFromAFileWithAnUnknownDirectionIsAnError) {
     EXPECT_EQ(g->getObjectState(), c.state);
     EXPECT_EQ(console.anyErrorContains("\"Gravity\": the gravity direction"), c.state == Interface::Error);
   }
+}
+
+TEST_F(ConditionTest, ASelectionWithAMissingPartKeepsItsOtherEntriesWhenSaved) {
+  Fem::FemPart* a = addBox(fem, 1, 2, 3, "A");
+  Fem::FemPart* b = addBox(fem, 1, 1, 1, "B");
+  auto* force = add<Fem::FemBodyForce>("Fem::FemBodyForce", "Force");
+  auto* heat = add<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Heat");
+  // As a file read in whose selection names a part the file did not hold: the entry is empty.
+  const unsigned missing = b->getObjectId() + 1000;
+  force->Geometry.set_values_no_event(fem, {a->getObjectId(), missing, b->getObjectId()}, {"Body1", "Body1", "Body1"});
+  heat->Geometry.set_values_no_event(fem, {missing}, {"Body1"});
+  auto* periodic = add<Fem::FemBCPeriodic>("Fem::FemBCPeriodic", "Periodic");
+  periodic->MasterGeometry.set_values_no_event(fem, {missing, a->getObjectId()}, {"Face1", "Face2"});
+  periodic->TargetGeometry.set_values_no_event(fem, {b->getObjectId()}, {"Face3"});
+  ASSERT_EQ(force->Geometry.objects.size(), 3u);
+  ASSERT_EQ(force->Geometry.objects[1], nullptr);
+  const std::string file = scratch("file") + "/missing.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  ASSERT_NE(project, nullptr);
+  Fem::FemBodyForce* f = nullptr;
+  Fem::FemInternalHeatGeneration* h = nullptr;
+  Fem::FemBCPeriodic* p = nullptr;
+  for (Obj::ProjectObject* o : project->get_objects()) {
+    if (auto* candidate = dynamic_cast<Fem::FemBCPeriodic*>(o)) p = candidate;
+    if (auto* candidate = dynamic_cast<Fem::FemBodyForce*>(o)) f = candidate;
+    if (auto* candidate = dynamic_cast<Fem::FemInternalHeatGeneration*>(o)) h = candidate;
+  }
+  ASSERT_NE(f, nullptr);
+  ASSERT_NE(h, nullptr);
+  ASSERT_EQ(f->Geometry.objects.size(), 2u);
+  ASSERT_NE(f->Geometry.objects[0], nullptr);
+  ASSERT_NE(f->Geometry.objects[1], nullptr);
+  EXPECT_STREQ(f->Geometry.objects[0]->Label.get_value(), "A");
+  EXPECT_STREQ(f->Geometry.objects[1]->Label.get_value(), "B");
+  EXPECT_EQ(f->Geometry.names, (std::vector<std::string>{"Body1", "Body1"}));
+  // Nothing but the missing part: nothing to keep.
+  EXPECT_TRUE(h->Geometry.objects.empty());
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(p->MasterGeometry.objects.size(), 1u);
+  ASSERT_NE(p->MasterGeometry.objects[0], nullptr);
+  EXPECT_STREQ(p->MasterGeometry.objects[0]->Label.get_value(), "A");
+  EXPECT_EQ(p->MasterGeometry.names, std::vector<std::string>{"Face2"});
+  EXPECT_EQ(p->TargetGeometry.names, std::vector<std::string>{"Face3"});
 }
 
 TEST_F(ConditionTest, EveryClassSavesAndReadsBackEqual) {
