@@ -1,5 +1,6 @@
 #include "FemConditionBase.h"
 
+#include <algorithm>
 #include <cstring>
 #include <json/json.h>
 
@@ -84,8 +85,10 @@ std::string FemConditionBase::getClassLabel(int type) {
 }
 
 int FemConditionBase::check_input() {
-  const Interface::eKVObjectState state =
-      getScopingMethod() == 1 && !Geometry.objects.empty() ? Interface::Valid : Interface::Undefined;
+  // Entries whose part is missing (not in the file that was read) scope nothing.
+  const bool scoped = std::any_of(Geometry.objects.begin(), Geometry.objects.end(),
+                                  [](const Obj::ProjectObject* object) { return object != nullptr; });
+  const Interface::eKVObjectState state = getScopingMethod() == 1 && scoped ? Interface::Valid : Interface::Undefined;
   setObjectState(state);
   return state;
 }

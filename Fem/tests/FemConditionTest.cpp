@@ -106,6 +106,11 @@ TEST_F(ConditionTest, VisibilityCheckCopyAndJson) {
   EXPECT_TRUE(bc->Nodes.testStatus(Obj::Property::Hidden));
   EXPECT_TRUE(bc->NormalDirection.testStatus(Obj::Property::Hidden));
   EXPECT_EQ(bc->check_input(), Interface::Undefined);
+  // A selection whose only part is missing (a file naming a part it does not hold) scopes nothing.
+  bc->Geometry.set_values_no_event(fem, {box->getObjectId() + 1000}, {"Face2"});
+  ASSERT_EQ(bc->Geometry.objects.size(), 1u);
+  EXPECT_EQ(bc->check_input(), Interface::Undefined);
+  EXPECT_EQ(bc->getObjectState(), Interface::Undefined);
   bc->Geometry.set_values(std::vector<Obj::ProjectObject*>{box}, std::vector<std::string>{"Face2"});
   EXPECT_EQ(bc->check_input(), Interface::Valid);
   // The symbol data follows the face: its outward normal and centre.
