@@ -518,15 +518,16 @@ int FemBCInlet::check_input() {
     return Interface::Error;
   }
   if (physics != 5) return reportUnsupported(*this);
-  int r = checkQuantities({&VelocityX, &VelocityY, &VelocityZ});
+  // The step table holds temperature, pressure, density and the three velocities, in that order.
+  int r = checkQuantities({&VelocityX, &VelocityY, &VelocityZ}, 3);
   if (r != Interface::Valid) return r;
   // What the kind shows is what its solver reads: none of it may stay blank.
   if (const InletKind* kind = inletKind(Type.get_value())) {
     const std::pair<bool, const Obj::PropertyBCQuantity*> shown[] = {
         {kind->temperature, &Temperature}, {kind->pressure, &Pressure}, {kind->density, &Density}};
-    for (const auto& [isShown, q] : shown) {
-      if (!isShown) continue;
-      r = checkQuantities({q});
+    for (int column = 0; column < 3; ++column) {
+      if (!shown[column].first) continue;
+      r = checkQuantities({shown[column].second}, column);
       if (r != Interface::Valid) return r;
     }
   }

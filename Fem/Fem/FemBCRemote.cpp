@@ -353,10 +353,11 @@ void FemBCPeriodic::save(Hdf5FileWriter& writer, const std::string& path) {
     } pairs[] = {{MasterGeometry, "MasterObjects", "MasterEntities"},
                  {TargetGeometry, "TargetObjects", "TargetEntities"}};
     for (const auto& p : pairs) {
-      if (!p.selection.hasValue()) continue;
+      // Entries whose object is missing are left out; the others are kept.
       std::vector<unsigned int> ids;
       std::vector<std::string> names;
       p.selection.get_valueIdsAndNames(ids, names);
+      if (ids.empty() || p.selection.objects.size() != p.selection.names.size()) continue;
       leaf::write(*group, cls, p.objects, ids);
       leaf::write(*group, cls, p.entities, names);
     }

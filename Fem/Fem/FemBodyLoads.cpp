@@ -1,5 +1,7 @@
 #include "Fem/FemBodyLoads.h"
 
+#include <cmath>
+
 #include "ApplicationDPImporter.h"
 #include "CAEBodyC.h"
 #include "Console.h"
@@ -459,6 +461,14 @@ int FemEarthGravity::check_input() {
   if (isSuppressed()) return 5;
   const int physics = physicsOf(*this);
   if (physics >= 0 && physics != 1) return reportUnsupported(*this);
+  // A direction outside the list (from a damaged or newer file) gives no gravity at all.
+  const long direction = Direction.get_value();
+  if (direction < 0 || direction > 5) {
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "\"%s\": the gravity direction %ld is none of the six axis directions.\n", Label.get_value(), direction);
+    setObjectState(Interface::Error);
+    return Interface::Error;
+  }
   const int base = FemDC::check_input();
   if (base != Interface::Valid) return base;
   setObjectState(Interface::Valid);
@@ -579,6 +589,15 @@ int FemRotationalVelocity::check_input() {
   if (isSuppressed()) return 5;
   const int physics = physicsOf(*this);
   if (physics >= 0 && physics != 1) return reportUnsupported(*this);
+  // A zero axis has no direction: the solvers would divide by its length.
+  const Viraz::Vector3<double> axis = RotatingAxis.get_value();
+  const double length = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
+  if (!std::isfinite(length) || length == 0.0) {
+    Viraz::MsgConsoleSingleton::Instance().Error("\"%s\": the rotating axis (%g, %g, %g) has no direction.\n",
+                                                 Label.get_value(), axis.x, axis.y, axis.z);
+    setObjectState(Interface::Error);
+    return Interface::Error;
+  }
   const int r = checkBCQuantity(AngularVelocity.getLoadValueType(), AngularVelocity.get_value(), 0, 2);
   if (r != Interface::Valid) return r;
   const int base = FemDC::check_input();

@@ -1,5 +1,6 @@
 #include "FemConditionBase.h"
 
+#include <algorithm>
 #include <cstring>
 #include <json/json.h>
 
@@ -84,8 +85,10 @@ std::string FemConditionBase::getClassLabel(int type) {
 }
 
 int FemConditionBase::check_input() {
-  const Interface::eKVObjectState state =
-      getScopingMethod() == 1 && !Geometry.objects.empty() ? Interface::Valid : Interface::Undefined;
+  // Entries whose part is missing (not in the file that was read) scope nothing.
+  const bool scoped = std::any_of(Geometry.objects.begin(), Geometry.objects.end(),
+                                  [](const Obj::ProjectObject* object) { return object != nullptr; });
+  const Interface::eKVObjectState state = getScopingMethod() == 1 && scoped ? Interface::Valid : Interface::Undefined;
   setObjectState(state);
   return state;
 }
@@ -193,10 +196,12 @@ void FemConditionBase::save(Hdf5FileWriter& writer, const std::string& path) {
     Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
     Obj::persist::writeAttributeOrThrow(*group, "ScopingMethod", ScopingMethod.get_value(),
                                         "Unable to write FemConditionBase::ScopingMethod.");
-    if (Geometry.hasValue()) {
-      std::vector<unsigned int> ids;
-      std::vector<std::string> names;
-      Geometry.get_valueIdsAndNames(ids, names);
+    // An entry whose object is missing (its part was not in the file that was read) is left
+    // out; the others are kept.
+    std::vector<unsigned int> ids;
+    std::vector<std::string> names;
+    Geometry.get_valueIdsAndNames(ids, names);
+    if (!ids.empty() && Geometry.objects.size() == Geometry.names.size()) {
       Obj::persist::writeAttributeOrThrow(*group, "GeometryObjects", ids,
                                           "Unable to write FemConditionBase::GeometryObjects.");
       Obj::persist::writeAttributeOrThrow(*group, "GeometryEntities", names,
@@ -285,11 +290,31 @@ void FemConditionBase::updateTableForPropertyChanged(bool imposed, double firstV
                               true);
 }
 
-int FemConditionBase::checkBCQuantity(kvGph::LoadValueType valueKind, double value, int, unsigned checkKind) {
+bool FemConditionBase::tabularColumnComplete(int component) const {
+  if (!mTableData || component < 0 || mTableData->rowCount() <= 0) return false;
+  const int rows = mTableData->rowCount();
+  // A column or a step whose value was never entered: the component has no value there. The
+  // other components may be Free and leave their cells blank.
+  for (const int column : {mTableData->getXAxisColumn(), mTableData->getYAxisColumn(static_cast<unsigned>(component))}) {
+    std::vector<bool> flags;
+    std::vector<double> values;
+    if (column < 0 || !mTableData->getValuesByColumn(column, flags, values) ||
+        static_cast<int>(values.size()) != rows)
+      return false;
+    for (double v : values)
+      if (isBlank(v)) return false;
+  }
+  return true;
+}
+
+int FemConditionBase::checkBCQuantity(kvGph::LoadValueType valueKind, double value, int component,
+                                      unsigned checkKind) {
   if (valueKind == kvGph::Constant) {
     if (!isBlank(value)) return Interface::Valid;
   } else if (valueKind == kvGph::Tabular) {
-    if (mTableData && mTableData->checkInputs(checkKind) != 0) return Interface::Valid;
+    if (checkKind == 2 ? tabularColumnComplete(component)
+                       : mTableData && mTableData->checkInputs(checkKind) != 0)
+      return Interface::Valid;
   } else {
     return Interface::Valid;
   }
@@ -342,8 +367,9 @@ bool FemConditionBase::showStepRow(int step, std::initializer_list<Obj::Property
   return true;
 }
 
-int FemConditionBase::checkQuantities(std::initializer_list<const Obj::PropertyBCQuantity*> quantities) {
-  int k = 0;
+int FemConditionBase::checkQuantities(std::initializer_list<const Obj::PropertyBCQuantity*> quantities,
+                                      int firstComponent) {
+  int k = firstComponent;
   for (const Obj::PropertyBCQuantity* q : quantities) {
     const int r = checkBCQuantity(q->getLoadValueType(), q->get_value(), k++, 2);
     if (r != Interface::Valid) return r;

@@ -95,6 +95,8 @@ class FemConditionBase : public Obj::ProjectObject {
   /// The component's column: every row `value`, the first `firstValue` when imposed.
   void updateTableForPropertyChanged(bool imposed, double firstValue, double value, int component);
   /// 0 (and the state Undefined) for a blank constant or a failing tabular column; else 3.
+  /// With the table check 2 a tabular quantity needs its own column (`component`) and the
+  /// times filled in every row; the columns of the other quantities are theirs to check.
   int checkBCQuantity(kvGph::LoadValueType valueKind, double value, int component, unsigned checkKind);
   static void calculateComponents(int direction, double value, double& x, double& y, double& z);
 
@@ -158,9 +160,10 @@ class FemConditionBase : public Obj::ProjectObject {
   /// views re-read them) but as the model's own change: the table and the solution stay as
   /// they are. False when the row cannot be read.
   bool showStepRow(int step, std::initializer_list<Obj::PropertyBCQuantity*> quantities);
-  /// `checkBCQuantity` of each quantity in order (its index as the component, table check 2);
-  /// the first result that is not Valid, else Valid.
-  int checkQuantities(std::initializer_list<const Obj::PropertyBCQuantity*> quantities);
+  /// `checkBCQuantity` of each quantity in order (table check 2), the first one on the
+  /// component `firstComponent` and the others on the components after it; the first result
+  /// that is not Valid, else Valid.
+  int checkQuantities(std::initializer_list<const Obj::PropertyBCQuantity*> quantities, int firstComponent = 0);
   /// The physics of the FEM project that holds the condition; -1 outside one.
   int physicsType() const;
   /// The object's own group for `save` from the parent's path, with "ClassType" written; a
@@ -170,6 +173,10 @@ class FemConditionBase : public Obj::ProjectObject {
   int mConditionType = 0;
   int mConditionSubType = 0;
   int mInternalChange = 0;
+
+ private:
+  /// Every row of the step table holds a time and a value of the component.
+  bool tabularColumnComplete(int component) const;
 };
 
 }  // namespace Fem

@@ -63,6 +63,17 @@ double elementVolume(const KMDataMeshElem& e, const KMDataMeshHub& data) {
   return volume;
 }
 
+/// The scoping check of the body families: "All Bodies" acts on the project's unsuppressed
+/// bodies, so it holds while there is one; any other scoping is the base's check.
+int checkBodyScoping(FemConditionBase& condition) {
+  if (condition.getScopingMethod() != 2) return condition.FemConditionBase::check_input();
+  std::vector<unsigned int> parts;
+  const Interface::eKVObjectState state =
+      condition.getScopedPartIds(parts) && !parts.empty() ? Interface::Valid : Interface::Undefined;
+  condition.setObjectState(state);
+  return state;
+}
+
 }  // namespace
 
 // --- domain conditions -----------------------------------------------------------------------
@@ -77,6 +88,8 @@ FemDC::FemDC() {
 FemDC::~FemDC() = default;
 
 int FemDC::getScopingMethod() const { return bodyScoping(ScopingMethod.get_value()); }
+
+int FemDC::check_input() { return checkBodyScoping(*this); }
 
 void FemDC::addTableSteps(kvCAE::CAEBodyC* body, double divisor) const {
   for (int i = 0; i < mTableData->rowCount(); ++i) {
@@ -164,6 +177,8 @@ FemIC::FemIC() {
 FemIC::~FemIC() = default;
 
 int FemIC::getScopingMethod() const { return bodyScoping(ScopingMethod.get_value()); }
+
+int FemIC::check_input() { return checkBodyScoping(*this); }
 
 void FemIC::ExecuteAfterResume() {
   if (mProject) Geometry.relinkObjectsNoEvent(mProject);

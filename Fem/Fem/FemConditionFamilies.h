@@ -23,7 +23,8 @@ class FemDC : public FemConditionBase {
 
   const char* get_viewfeeder_name() const override { return "FemGui::ViewFeederFemDC"; }
   void on_changed(const Obj::Property* property) override { FemConditionBase::on_changed(property); }
-  int check_input() override { return FemConditionBase::check_input(); }
+  /// The base's scoping check; "All Bodies" is valid while the project has an unsuppressed body.
+  int check_input() override;
   /// 1 geometry selection, 2 all bodies, 0 otherwise.
   int getScopingMethod() const override;
   bool getAmplitudes(std::vector<kvMsh::KMESHBodyCondition*>&) override { return mConditionType != 15; }
@@ -71,7 +72,8 @@ class FemIC : public FemConditionBase {
 
   const char* get_viewfeeder_name() const override { return "FemGui::ViewFeederFemIC"; }
   void on_changed(const Obj::Property* property) override { FemConditionBase::on_changed(property); }
-  int check_input() override { return FemConditionBase::check_input(); }
+  /// The base's scoping check; "All Bodies" is valid while the project has an unsuppressed body.
+  int check_input() override;
   int getScopingMethod() const override;
   /// The selection takes the project's objects again; the node count stays as read.
   void ExecuteAfterResume() override;

@@ -1,5 +1,7 @@
 #include "FemMeshInflation.h"
 
+#include <limits>
+
 #include "ApplicationDPImporter.h"
 #include "Console.h"
 #include "Geom/HostServices.h"
@@ -59,8 +61,13 @@ void FemMeshInflation::getInflationOptions(kvMsh::MeshSettingInflation& inflatio
   inflation.option = getInflationOption();
   inflation.firstLayerHeight = FirstLayerHeight.get_value();
   inflation.transitionRatio = TransitionRatio.get_value();
-  // A layer count below zero is no count: none.
-  inflation.maxLayers = NumberOfLayers.get_value() > 0 ? static_cast<unsigned int>(NumberOfLayers.get_value()) : 0u;
+  // A layer count below zero is no count: none. One beyond the record's range stays beyond it
+  // (the mesher refuses it) rather than wrapping to a small count.
+  const long layers = NumberOfLayers.get_value();
+  inflation.maxLayers = layers <= 0 ? 0u
+                        : layers > static_cast<long>(std::numeric_limits<unsigned int>::max())
+                            ? std::numeric_limits<unsigned int>::max()
+                            : static_cast<unsigned int>(layers);
   inflation.growthRate = GrowthRate.get_value();
   inflation.maxHeightOverBase = MaximumThickness.get_value();
   inflation.autoInflationType = InflationAlgorithm.get_value() == 1 ? 1 : 0;

@@ -208,6 +208,35 @@ TEST_F(FlowTest, InletKindsDecideWhatIsShownCheckedAndHanded) {
   EXPECT_EQ(loose.check_input(), Interface::Error);
 }
 
+TEST_F(FlowTest, ATabularInletQuantityIsCheckedInItsOwnColumn) {
+  setSteps(2);
+  auto* inlet = scoped<Fem::FemBCInlet>("Fem::FemBCInlet", "Inlet");
+  ASSERT_NE(inlet, nullptr);
+  inlet->Type.set_value(0L);  // Total: temperature and pressure shown, the density not
+  inlet->Temperature.set_value(300.0);
+  inlet->Pressure.set_value(1.0e5);
+  inlet->VelocityX.set_value(3.0);
+  EXPECT_EQ(inlet->check_input(), Interface::Valid);
+  kvGph::EditorCoreData* table = inlet->getCoreTableData();
+  // Columns: temperature, pressure, density, then the three velocities. The Total kind reads no
+  // density: its column may stay blank.
+  for (int row = 0; row < table->rowCount(); ++row)
+    table->setDataByRowColumn(row, table->getYAxisColumn(2), FemConditionBase::blankValue());
+  struct Case {
+    Obj::PropertyBCQuantity* quantity;
+    int component;
+  };
+  for (const Case& c : {Case{&inlet->VelocityY, 4}, {&inlet->Temperature, 0}, {&inlet->VelocityZ, 5}}) {
+    SCOPED_TRACE(c.component);
+    c.quantity->setLoadValueType_NoEvent(kvGph::Tabular);
+    const int column = table->getYAxisColumn(static_cast<unsigned>(c.component));
+    table->setDataByRowColumn(2, column, FemConditionBase::blankValue());
+    EXPECT_EQ(inlet->check_input(), Interface::Undefined);
+    table->setDataByRowColumn(2, column, 1.0);
+    EXPECT_EQ(inlet->check_input(), Interface::Valid);
+  }
+}
+
 TEST_F(FlowTest, VelocityComponentsFollowTheirLoadKind) {
   setSteps(2);
   auto* velocity = scoped<Fem::FemBCVelocity>("Fem::FemBCVelocity", "Velocity");

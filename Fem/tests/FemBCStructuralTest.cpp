@@ -185,6 +185,35 @@ TEST_F(BCStructuralTest, ChecksRefuseBlanksAndOtherPhysics) {
   EXPECT_EQ(d->check_input(), Interface::Valid);
 }
 
+TEST_F(BCStructuralTest, ATabularComponentNeedsItsOwnStepsFilledNotThoseOfTheFreeOnes) {
+  setSteps(2);
+  Fem::FemPart* box = addBox(fem, 1, 1, 1, "Box");
+  auto* d = add<Fem::FemBCDisplacement>("Fem::FemBCDisplacement", "Lift");
+  d->Geometry.set_values(std::vector<Obj::ProjectObject*>{box}, {"Face1"});
+  d->DisplacementZ.setLoadValueType(kvGph::Tabular);
+  kvGph::EditorCoreData* table = d->getCoreTableData();
+  ASSERT_EQ(table->rowCount(), 3);
+  const int z = table->getYAxisColumn(2);
+  // The other five components stay Free: their cells keep the blank value.
+  EXPECT_EQ(d->check_input(), Interface::Undefined);
+  table->setDataByRowColumn(0, z, 0.0);
+  table->setDataByRowColumn(1, z, 0.1);
+  EXPECT_EQ(d->check_input(), Interface::Undefined);  // step 2 still blank
+  table->setDataByRowColumn(2, z, 0.2);
+  EXPECT_EQ(column(d, 0), std::vector<double>(3, blank));
+  EXPECT_EQ(d->check_input(), Interface::Valid);
+  EXPECT_EQ(d->getObjectState(), Interface::Valid);
+  // A step without its time is no step.
+  table->setDataByRowColumn(1, table->getXAxisColumn(), blank);
+  EXPECT_EQ(d->check_input(), Interface::Undefined);
+  table->setDataByRowColumn(1, table->getXAxisColumn(), 1.0);
+  // A second tabular component checks its own column.
+  d->RotationX.setLoadValueType(kvGph::Tabular);
+  EXPECT_EQ(d->check_input(), Interface::Undefined);
+  for (int row = 0; row < 3; ++row) table->setDataByRowColumn(row, table->getYAxisColumn(3), 0.0);
+  EXPECT_EQ(d->check_input(), Interface::Valid);
+}
+
 TEST_F(BCStructuralTest, CaseRowsOfEachLeaf) {
   setSteps(2);
   Fem::FemPart* box = addBox(fem, 1, 1, 1, "Box");

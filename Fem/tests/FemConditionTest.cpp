@@ -13,7 +13,10 @@
 #include <Geom_TrimmedCurve.hxx>
 #include <gp.hxx>
 #include <gp_Ax3.hxx>
+#include <hdf5.h>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <filesystem>
 #include <memory>
 
@@ -27,6 +30,8 @@
 #include "CcxFixture.h"
 #include "EditorCoreData.h"
 #include "Fem/FemBodyLoads.h"
+#include "Fem/FemBCRemote.h"
+#include "Fem/FemBCStructural.h"
 #include "Fem/FemBoundaryCondition.h"
 #include "Fem/FemFieldConditions.h"
 #include "Fem/FemInitialConditions.h"
@@ -101,6 +106,11 @@ TEST_F(ConditionTest, VisibilityCheckCopyAndJson) {
   EXPECT_TRUE(bc->Nodes.testStatus(Obj::Property::Hidden));
   EXPECT_TRUE(bc->NormalDirection.testStatus(Obj::Property::Hidden));
   EXPECT_EQ(bc->check_input(), Interface::Undefined);
+  // A selection whose only part is missing (a file naming a part it does not hold) scopes nothing.
+  bc->Geometry.set_values_no_event(fem, {box->getObjectId() + 1000}, {"Face2"});
+  ASSERT_EQ(bc->Geometry.objects.size(), 1u);
+  EXPECT_EQ(bc->check_input(), Interface::Undefined);
+  EXPECT_EQ(bc->getObjectState(), Interface::Undefined);
   bc->Geometry.set_values(std::vector<Obj::ProjectObject*>{box}, std::vector<std::string>{"Face2"});
   EXPECT_EQ(bc->check_input(), Interface::Valid);
   // The symbol data follows the face: its outward normal and centre.
@@ -414,6 +424,53 @@ TEST_F(ConditionTest, BodyForceEditsFillTheTableAndMakeTheSolutionObsolete) {
   EXPECT_EQ(velocity->check_input(), 0);
 }
 
+TEST_F(ConditionTest, AllBodiesScopingChecksValidWhileThereAreBodies) {
+  auto* gravity = add<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Gravity");
+  auto* acceleration = add<Fem::FemBodyAcceleration>("Fem::FemBodyAcceleration", "Acc");
+  for (Obj::PropertyBCQuantity* q : {&acceleration->AccelerationX, &acceleration->AccelerationY,
+                                     &acceleration->AccelerationZ})
+    q->set_value_no_event(1.0);
+  auto* spin = add<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin");
+  spin->AngularVelocity.set_value(10.0);
+  spin->ScopingMethod.set_value(1L);
+  auto* velocity = add<Fem::FemInitialVelocity>("Fem::FemInitialVelocity", "V0");
+  velocity->ScopingMethod.set_value(1L);
+  auto* temperature = add<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "T0");
+  temperature->ScopingMethod.set_value(1L);
+  auto* stream = add<Fem::FemFieldFreeStream>("Fem::FemFieldFreeStream", "Stream");
+  struct Case {
+    Fem::FemConditionBase* condition;
+    long physics, analysis;
+  };
+  const Case cases[] = {{gravity, 0, 0},     {acceleration, 0, 0}, {spin, 0, 0},
+                        {velocity, 0, 1},    {temperature, 1, 0},  {stream, 3, 0}};
+  auto checkAll = [&](int expected, const char* what) {
+    for (const Case& c : cases) {
+      fem->PhysicsType.set_value(c.physics);
+      fem->AnalysisType.set_value(c.analysis);
+      ASSERT_EQ(c.condition->getScopingMethod(), 2) << c.condition->Label.get_value();
+      EXPECT_EQ(c.condition->check_input(), expected) << c.condition->Label.get_value() << " " << what;
+      EXPECT_EQ(c.condition->getObjectState(), expected) << c.condition->Label.get_value() << " " << what;
+    }
+  };
+  // No body to act on: nothing to load yet.
+  checkAll(Interface::Undefined, "without bodies");
+  Fem::FemPart* box = addBox(fem, 1, 2, 3, "Box");
+  checkAll(Interface::Valid, "with a body");
+  box->suppress();
+  checkAll(Interface::Undefined, "with the only body suppressed");
+  box->unsuppress();
+
+  // A static study of a held box under its own weight is ready to solve.
+  for (const Case& c : cases)
+    if (c.condition != gravity) c.condition->suppress();
+  fem->PhysicsType.set_value(0L);
+  fem->AnalysisType.set_value(0L);
+  auto* fixed = add<Fem::FemBCFixed>("Fem::FemBCFixed", "Fixed");
+  fixed->Geometry.set_values(std::vector<Obj::ProjectObject*>{box}, std::vector<std::string>{"Face1"});
+  EXPECT_EQ(study->check_input(), Interface::Valid);
+}
+
 TEST_F(ConditionTest, HeatGenerationShowsTheStepWithoutWritingIt) {
   setSteps(2);
   auto* heat = add<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Heat");
@@ -498,6 +555,92 @@ TEST_F(ConditionTest, EarthGravityFollowsItsDirection) {
   EXPECT_EQ(gravity->check_input(), Interface::Error);
   gravity->suppress();
   EXPECT_EQ(gravity->check_input(), 5);
+}
+
+TEST_F(ConditionTest, EarthGravityFromAFileWithAnUnknownDirectionIsAnError) {
+  auto* gravity = add<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Gravity");
+  const std::string group = "/Tree/Proj" + std::to_string(fem->getProjectId()) + "/Obj" +
+                            std::to_string(study->getObjectId()) + "/Obj" + std::to_string(gravity->getObjectId());
+  const std::string file = scratch("file") + "/gravity.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  struct Case {
+    long direction;
+    int state;
+  };
+  for (const Case& c : {Case{9, Interface::Error}, {-1, Interface::Error}, {3, Interface::Valid}}) {
+    SCOPED_TRACE(c.direction);
+    {
+      // As a damaged or newer file would hold it.
+      const hid_t h5 = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+      ASSERT_GE(h5, 0);
+      EXPECT_GE(H5Adelete_by_name(h5, group.c_str(), "Direction", H5P_DEFAULT), 0);
+      const hid_t space = H5Screate(H5S_SCALAR);
+      const hid_t attribute = H5Acreate_by_name(h5, group.c_str(), "Direction", H5T_STD_I64LE, space, H5P_DEFAULT,
+                                                H5P_DEFAULT, H5P_DEFAULT);
+      const std::int64_t value = c.direction;
+      EXPECT_GE(H5Awrite(attribute, H5T_NATIVE_INT64, &value), 0);
+      H5Aclose(attribute);
+      H5Sclose(space);
+      H5Fclose(h5);
+    }
+    ASSERT_TRUE(reopen(file));
+    auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+    ASSERT_NE(project, nullptr);
+    Fem::FemEarthGravity* g = nullptr;
+    for (Obj::ProjectObject* o : project->get_objects())
+      if (auto* candidate = dynamic_cast<Fem::FemEarthGravity*>(o)) g = candidate;
+    ASSERT_NE(g, nullptr);
+    addBox(project, 1, 1, 1, "Box");
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(g->check_input(), c.state);
+    EXPECT_EQ(g->getObjectState(), c.state);
+    EXPECT_EQ(console.anyErrorContains("\"Gravity\": the gravity direction"), c.state == Interface::Error);
+  }
+}
+
+TEST_F(ConditionTest, ASelectionWithAMissingPartKeepsItsOtherEntriesWhenSaved) {
+  Fem::FemPart* a = addBox(fem, 1, 2, 3, "A");
+  Fem::FemPart* b = addBox(fem, 1, 1, 1, "B");
+  auto* force = add<Fem::FemBodyForce>("Fem::FemBodyForce", "Force");
+  auto* heat = add<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Heat");
+  // As a file read in whose selection names a part the file did not hold: the entry is empty.
+  const unsigned missing = b->getObjectId() + 1000;
+  force->Geometry.set_values_no_event(fem, {a->getObjectId(), missing, b->getObjectId()}, {"Body1", "Body1", "Body1"});
+  heat->Geometry.set_values_no_event(fem, {missing}, {"Body1"});
+  auto* periodic = add<Fem::FemBCPeriodic>("Fem::FemBCPeriodic", "Periodic");
+  periodic->MasterGeometry.set_values_no_event(fem, {missing, a->getObjectId()}, {"Face1", "Face2"});
+  periodic->TargetGeometry.set_values_no_event(fem, {b->getObjectId()}, {"Face3"});
+  ASSERT_EQ(force->Geometry.objects.size(), 3u);
+  ASSERT_EQ(force->Geometry.objects[1], nullptr);
+  const std::string file = scratch("file") + "/missing.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  ASSERT_NE(project, nullptr);
+  Fem::FemBodyForce* f = nullptr;
+  Fem::FemInternalHeatGeneration* h = nullptr;
+  Fem::FemBCPeriodic* p = nullptr;
+  for (Obj::ProjectObject* o : project->get_objects()) {
+    if (auto* candidate = dynamic_cast<Fem::FemBCPeriodic*>(o)) p = candidate;
+    if (auto* candidate = dynamic_cast<Fem::FemBodyForce*>(o)) f = candidate;
+    if (auto* candidate = dynamic_cast<Fem::FemInternalHeatGeneration*>(o)) h = candidate;
+  }
+  ASSERT_NE(f, nullptr);
+  ASSERT_NE(h, nullptr);
+  ASSERT_EQ(f->Geometry.objects.size(), 2u);
+  ASSERT_NE(f->Geometry.objects[0], nullptr);
+  ASSERT_NE(f->Geometry.objects[1], nullptr);
+  EXPECT_STREQ(f->Geometry.objects[0]->Label.get_value(), "A");
+  EXPECT_STREQ(f->Geometry.objects[1]->Label.get_value(), "B");
+  EXPECT_EQ(f->Geometry.names, (std::vector<std::string>{"Body1", "Body1"}));
+  // Nothing but the missing part: nothing to keep.
+  EXPECT_TRUE(h->Geometry.objects.empty());
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(p->MasterGeometry.objects.size(), 1u);
+  ASSERT_NE(p->MasterGeometry.objects[0], nullptr);
+  EXPECT_STREQ(p->MasterGeometry.objects[0]->Label.get_value(), "A");
+  EXPECT_EQ(p->MasterGeometry.names, std::vector<std::string>{"Face2"});
+  EXPECT_EQ(p->TargetGeometry.names, std::vector<std::string>{"Face3"});
 }
 
 TEST_F(ConditionTest, EveryClassSavesAndReadsBackEqual) {
@@ -631,6 +774,27 @@ TEST_F(ConditionTest, RotationalVelocityRowsInRadiansPerSecond) {
   EXPECT_EQ(column(spin->getCoreTableData(), 0), (std::vector<double>{10, 10}));
   spin->updateCurrentStep(5);
   EXPECT_EQ(spin->AngularVelocity.get_value(), 10.0);
+}
+
+TEST_F(ConditionTest, RotationalVelocityRefusesAnAxisWithoutDirection) {
+  addBox(fem, 1, 1, 1, "Box");
+  auto* spin = add<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin");
+  spin->ScopingMethod.set_value(1L);
+  spin->AngularVelocity.set_value(100.0);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    Viraz::Vector3<double> axis;
+    int state;
+  };
+  // ccx divides by the axis length: a zero axis gives NaN displacements and a run that ends well.
+  for (const Case& c : {Case{{0, 0, 0}, Interface::Error}, {{nan, 0, 1}, Interface::Error},
+                        {{0, 0, 5}, Interface::Valid}, {{1, -1, 0}, Interface::Valid}}) {
+    spin->RotatingAxis.set_value_no_event(c.axis.x, c.axis.y, c.axis.z);
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(spin->check_input(), c.state) << c.axis.x << " " << c.axis.y << " " << c.axis.z;
+    EXPECT_EQ(spin->getObjectState(), c.state);
+    EXPECT_EQ(console.anyErrorContains("\"Spin\": the rotating axis"), c.state == Interface::Error);
+  }
 }
 
 TEST_F(ConditionTest, InitialConditionsCheckTheirPhysicsAndComeBack) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <cmath>
@@ -240,6 +242,10 @@ TEST_F(MeshGroupTest, InflationShowsTheValuesOfItsOption) {
   fresh.NumberOfLayers.set_value_no_event(-3);
   fresh.getInflationOptions(record);
   EXPECT_EQ(record.maxLayers, 0u);
+  // A count beyond the record's range (a damaged file) does not wrap round to a small one.
+  fresh.NumberOfLayers.set_value_no_event(4294967301L);  // 2^32 + 5
+  fresh.getInflationOptions(record);
+  EXPECT_EQ(record.maxLayers, std::numeric_limits<unsigned int>::max());
 }
 
 TEST_F(MeshGroupTest, ControlsReopenWithTheirValuesAndSelections) {
