@@ -356,15 +356,8 @@ TEST(AbaqusDeck, CaseHubWritesTheDeck) {
 TEST(AbaqusDeck, AFolderOutsideAsciiIsMadeUnderItsOwnName) {
   Aba d("non-ascii", 1, ANALYSIS_STATIC);
   d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
-  const fs::path parent = d.folder;
-  d.folder = parent / "caf\xC3\xA9";
-  bool ok = false;
-  try {
-    ok = d.write();
-  } catch (const std::exception& e) {
-    ADD_FAILURE() << e.what();
-  }
-  EXPECT_TRUE(ok) << d.writer.error();
-  EXPECT_TRUE(fs::is_regular_file(d.folder / "job.inp"));
-  EXPECT_FALSE(fs::exists(parent / "caf\xC3\x83\xC2\xA9"));
+  EXPECT_TRUE(caseTest::writesIntoNonAsciiFolder(d.folder, "job.inp", [&](const fs::path& folder) {
+    d.folder = folder;
+    return d.write();
+  })) << d.writer.error();
 }

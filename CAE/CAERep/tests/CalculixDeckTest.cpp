@@ -252,15 +252,8 @@ TEST(CalculixDeck, SharedMaterialOnceAndViscoPlasticOutput) {
 TEST(CalculixDeck, AFolderOutsideAsciiIsMadeUnderItsOwnName) {
   Deck d("non-ascii", {CCX_STATIC});
   d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
-  const fs::path parent = d.folder;
-  d.folder = parent / "caf\xC3\xA9 \xE2\x82\xAC";
-  bool ok = false;
-  try {
-    ok = d.write();
-  } catch (const std::exception& e) {
-    ADD_FAILURE() << e.what();
-  }
-  EXPECT_TRUE(ok) << d.writer.error();
-  EXPECT_TRUE(fs::is_regular_file(d.folder / "calculix_korvan.inp"));
-  EXPECT_FALSE(fs::exists(parent / "caf\xC3\x83\xC2\xA9 \xC3\xA2\xC2\x82\xC2\xAC"));
+  EXPECT_TRUE(caseTest::writesIntoNonAsciiFolder(d.folder, "calculix_korvan.inp", [&](const fs::path& folder) {
+    d.folder = folder;
+    return d.write();
+  })) << d.writer.error();
 }

@@ -105,6 +105,27 @@ inline LimitedWrite writeUnderFileLimit(const std::function<bool()>& write, rlim
   return WEXITSTATUS(status) == 3 ? LimitedWrite::Failed : LimitedWrite::Crashed;
 }
 
+/// Runs `write` into the folder "café €" (in UTF-8) below `parent`, which does not exist yet:
+/// it succeeds when the write did, without throwing, the folder holds `file`, and no folder was
+/// made under the name's Latin-1 misreading ("cafÃ© â\u0082¬").
+inline ::testing::AssertionResult writesIntoNonAsciiFolder(const fs::path& parent, const std::string& file,
+                                                           const std::function<bool(const fs::path&)>& write) {
+  const fs::path folder = parent / "caf\xC3\xA9 \xE2\x82\xAC";
+  const fs::path misread = parent / "caf\xC3\x83\xC2\xA9 \xC3\xA2\xC2\x82\xC2\xAC";
+  bool ok = false;
+  try {
+    ok = write(folder);
+  } catch (const std::exception& e) {
+    return ::testing::AssertionFailure() << "the write threw: " << e.what();
+  } catch (...) {
+    return ::testing::AssertionFailure() << "the write threw";
+  }
+  if (!ok) return ::testing::AssertionFailure() << "the write failed";
+  if (fs::exists(misread)) return ::testing::AssertionFailure() << "a folder under the misread name was made";
+  if (!fs::is_regular_file(folder / file)) return ::testing::AssertionFailure() << "the folder holds no " << file;
+  return ::testing::AssertionSuccess();
+}
+
 /// Debian's own Python, which the tests use to parse what we write.
 inline QString python() { return QStringLiteral("/usr/bin/python3"); }
 

@@ -362,19 +362,12 @@ TEST(InHouseSolverFiles, EntryAndCompleteControlFiles) {
 TEST(FrontIstrDeck, AFolderOutsideAsciiIsMadeUnderItsOwnName) {
   Fstr d("non-ascii", 1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
   const fs::path parent = d.folder;
-  d.folder = parent / "caf\xC3\xA9";
-  bool ok = false;
-  try {
-    ok = d.write();
-  } catch (const std::exception& e) {
-    ADD_FAILURE() << e.what();
-  }
-  EXPECT_TRUE(ok) << d.writer.error();
-  EXPECT_TRUE(fs::is_regular_file(d.folder / "fstr_korvan.cnt"));
+  EXPECT_TRUE(caseTest::writesIntoNonAsciiFolder(parent / "fstr", "fstr_korvan.cnt", [&](const fs::path& folder) {
+    d.folder = folder;
+    return d.write();
+  })) << d.writer.error();
   FemSolver1Control solver1;
-  const fs::path other = parent / "\xC3\xBC" "ber";
-  EXPECT_TRUE(solver1.writeScripts(other.string(), &d.repository)) << solver1.error();
-  EXPECT_TRUE(fs::is_regular_file(other / "kvfem_ctrl.input"));
-  EXPECT_FALSE(fs::exists(parent / "caf\xC3\x83\xC2\xA9"));
-  EXPECT_FALSE(fs::exists(parent / "\xC3\x83\xC2\xBC" "ber"));
+  EXPECT_TRUE(caseTest::writesIntoNonAsciiFolder(parent / "in-house", "kvfem_ctrl.input", [&](const fs::path& folder) {
+    return solver1.writeScripts(folder.string(), &d.repository);
+  })) << solver1.error();
 }
