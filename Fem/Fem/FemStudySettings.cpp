@@ -530,8 +530,10 @@ void FemStudySettings::on_changed(const Obj::Property* property) {
   if (mReverting) return;
   const int row = getCurrentStep() - 1;
   bool handled = true;
+  bool refused = false;
   // A refused value goes back without a change reaction; the base still hears of it.
   auto revert = [&](auto& prop, auto old, const char* text) {
+    refused = true;
     error(text);
     mReverting = true;
     prop.set_value_no_event(old);
@@ -636,6 +638,13 @@ void FemStudySettings::on_changed(const Obj::Property* property) {
     }
   } else {
     handled = false;
+  }
+  // Every control of the settings reaches the deck, also those without a reaction of their own
+  // (the nonlinear, modal, excitation, substep and CFD controls): the last results then no
+  // longer belong to the study. A new label changes no input.
+  if (!handled && !refused) {
+    const std::vector<Obj::Property*> own = allProperties();
+    handled = std::find(own.begin(), own.end(), property) != own.end();
   }
   if (handled) markSolutionObsolete();
   Obj::ProjectObject::on_changed(property);
