@@ -495,6 +495,28 @@ TEST_F(SolveTest, ResultFilesAreReadWhereTheyAreAndTheFolderStays) {
   EXPECT_FALSE(fs::exists(elsewhere + "/missing"));
 }
 
+TEST_F(SolveTest, AFolderWithoutTheSolversLogKeepsTheResultsOfTheSolution) {
+  const std::string elsewhere = scratch("results");
+  std::ofstream(fs::path(elsewhere) / "calculix_korvan.sta")
+      << "SUMMARY OF JOB INFORMATION\n  STEP      INC     ATT  ITRS     TOT TIME     STEP TIME      INC TIME\n"
+      << "    1        1       1     2   0.100000E+01  0.100000E+01  0.100000E+01\n";
+  GetCaeHub()->setCAE(fem->getProjectId(), makeCase());
+  ASSERT_TRUE(solution->readResultFiles(QString::fromStdString(elsewhere)));
+  ASSERT_EQ(solution->getSolvedState(), SOLVED_CALCULIX);
+  // A folder of other files (or none at all of the run) is refused and says so.
+  const std::string other = scratch("other");
+  std::ofstream(fs::path(other) / "notes.txt") << "no run here";
+  console.errors.clear();
+  EXPECT_FALSE(solution->readResultFiles(QString::fromStdString(other)));
+  EXPECT_EQ(solution->getSolvedState(), SOLVED_CALCULIX);
+  EXPECT_EQ(solution->getObjectState(), Interface::Valid);
+  EXPECT_TRUE(console.anyErrorContains("calculix_korvan.sta")) << errors();
+  // A log that is there but is none is a failed read.
+  std::ofstream(fs::path(other) / "calculix_korvan.sta") << "SUMMARY OF JOB";
+  EXPECT_FALSE(solution->readResultFiles(QString::fromStdString(other)));
+  EXPECT_EQ(solution->getSolvedState(), kvCAE::SOLVED_FAILED);
+}
+
 TEST_F(SolveTest, StatesAndTheirObjectStates) {
   struct Case {
     int state, stored, object;
