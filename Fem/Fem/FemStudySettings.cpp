@@ -495,6 +495,12 @@ void FemStudySettings::resetSteps() {
   mLastSteps = 1;
   mEndTimes = {1.0};
   endTimesChanged();
+  // A current step beyond the only one would take the edits of the per-step controls into rows
+  // that no longer exist: they would be lost, and the deck would get the first row's values.
+  if (CurrentStep.get_value() != 1) {
+    CurrentStep.set_value_no_event(1);
+    updatePropertiesByCurrentStep(0);
+  }
 }
 
 double FemStudySettings::closest(const std::vector<double>& list, double time) {

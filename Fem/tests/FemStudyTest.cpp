@@ -96,6 +96,24 @@ TEST_F(FemTest, EverySolverControlThatReachesTheDeckMakesTheSolutionObsolete) {
   EXPECT_EQ(solution->getSolvedState(), 28);
 }
 
+TEST_F(FemTest, BackToOneStepTheEditsGoToThatStep) {
+  // Back to one step, the current step comes back to it, so that what is set then is what the
+  // deck gets.
+  Fem::FemStudySettings* settings = study->getSettings();
+  ASSERT_NE(settings, nullptr);
+  settings->NumberOfSteps.set_value(3L);
+  settings->CurrentStep.set_value(3L);
+  ASSERT_EQ(settings->getCurrentEndTime(), 3.0);
+  study->resetSteps();
+  ASSERT_EQ(settings->getLoadSteps(), 1);
+  EXPECT_EQ(settings->getCurrentStep(), 1);
+  EXPECT_EQ(settings->CurrentEndTime.get_value(), 1.0);
+  settings->NumberOfModes.set_value(10L);
+  settings->LancosTolerance.set_value(1e-9);
+  EXPECT_EQ(settings->getNumberModes(), std::vector<int>{10});
+  EXPECT_EQ(settings->getLancosTols(), std::vector<double>{1e-9});
+}
+
 TEST_F(FemTest, TheSettingsComeFirstAfterReopening) {
   // A member with a smaller id than the settings: the settings still come first.
   const std::string file = scratch("file") + "/model.kvdb";
