@@ -170,7 +170,8 @@ void FemAdditionalSolver::on_changed(const Obj::Property* property) {
     common = true;
   } else if (property == &DirectMethod || property == &IterativeMethod || property == &PreConditioner ||
              property == &Smoother || property == &LinearIterations || property == &ResidualThreshold ||
-             property == &Suppressed) {
+             property == &Suppressed || property == &MagnetoSolver) {
+    // The MagnetoDynamics solver goes into the case as the equation's sub-type.
     common = true;
   }
   if (common) {

@@ -2,10 +2,13 @@
 
 #include "Fem/FemConnections.h"
 
+#include <algorithm>
+
 #include <json/json.h>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
 #include "Application.h"
 #include "ApplicationDPImporter.h"
@@ -461,15 +464,28 @@ bool FemSolution::readResultFiles(const QString& folder) {
   kvCAE::eSolverType type = kvCAE::SOLVER_UNDEFINED;
   if (study) study->getSolverType(type);
   std::string tag;
+  QStringList logs;  // the log the solver's reader takes, any one of them
   switch (type) {
-    case kvCAE::SOLVER_FRONTISTR: tag = "FrontISTR"; break;
-    case kvCAE::SOLVER_SU2: tag = "SolverSu2"; break;
-    case kvCAE::SOLVER_OPENRADIOSS: tag = "SolverRadioss_Engine"; break;
-    case kvCAE::SOLVER_PALACE: tag = "Palace"; break;
-    case kvCAE::SOLVER_CALCULIX: tag = "SolverCalculiX"; break;
-    case kvCAE::SOLVER_ELMER: tag = "SolverElmer"; break;
-    case kvCAE::SOLVER_CODE_ASTER: tag = "SolverCodeAster"; break;
+    case kvCAE::SOLVER_FRONTISTR: tag = "FrontISTR"; logs = {QStringLiteral("0.log")}; break;
+    case kvCAE::SOLVER_SU2: tag = "SolverSu2"; logs = {QStringLiteral("history.csv")}; break;
+    case kvCAE::SOLVER_OPENRADIOSS: tag = "SolverRadioss_Engine"; logs = {QStringLiteral("radioss_korvanT01")}; break;
+    case kvCAE::SOLVER_PALACE: tag = "Palace"; logs = {QStringLiteral("postpro")}; break;
+    case kvCAE::SOLVER_CALCULIX: tag = "SolverCalculiX"; logs = {QStringLiteral("calculix_korvan.sta")}; break;
+    case kvCAE::SOLVER_ELMER:
+      tag = "SolverElmer";
+      logs = {QStringLiteral("elmer_korvan.result"), QStringLiteral("elmer_korvan.rst"), QStringLiteral("case.result")};
+      break;
+    case kvCAE::SOLVER_CODE_ASTER: tag = "SolverCodeAster"; logs = {QStringLiteral("korvan.log")}; break;
     default: return false;
+  }
+  // A folder without the solver's log holds no run to read: the results of the solution stay
+  // as they are instead of turning into a failed run.
+  const QDir dir(folder);
+  if (std::none_of(logs.begin(), logs.end(), [&](const QString& name) { return QFileInfo::exists(dir.filePath(name)); })) {
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: Cannot read result files from %s: it holds no %s.\n",
+                                                 folder.toUtf8().constData(),
+                                                 logs.join(QStringLiteral(" or ")).toUtf8().constData());
+    return false;
   }
   recordLogOf(tag, folder, project->getPhysicsType(), project->getAnalysisType());
   return getSolvedState() != kvCAE::SOLVED_FAILED;

@@ -172,6 +172,14 @@ QString FemSolution::getResultFilesFolder() const {
 
 bool FemSolution::exportEntireResults(kvRst::ResultFormat format, const QString& folder, const QString& baseName) {
   auto* project = dynamic_cast<ProjectFem*>(get_project());
+  // The files are named after the base name inside the chosen folder: a name with a folder part
+  // ("/", "..") or a control character would put them elsewhere.
+  if (!FemSolutionHelper::isPlainFileName(baseName.toStdString())) {
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: Failed to export results %s: the base name must be a plain file name.\n",
+        baseName.toUtf8().constData());
+    return false;
+  }
   const bool done = kvRst::GetResultHub().exportEntireResults(
       getObjectId(), format, static_cast<kvCAE::eAnalysisType>(project ? project->getAnalysisType() : 0),
       project ? project->getProjectFolder() : QString(), folder, baseName);

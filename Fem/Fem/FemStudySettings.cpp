@@ -495,6 +495,12 @@ void FemStudySettings::resetSteps() {
   mLastSteps = 1;
   mEndTimes = {1.0};
   endTimesChanged();
+  // A current step beyond the only one would take the edits of the per-step controls into rows
+  // that no longer exist: they would be lost, and the deck would get the first row's values.
+  if (CurrentStep.get_value() != 1) {
+    CurrentStep.set_value_no_event(1);
+    updatePropertiesByCurrentStep(0);
+  }
 }
 
 double FemStudySettings::closest(const std::vector<double>& list, double time) {
@@ -530,8 +536,10 @@ void FemStudySettings::on_changed(const Obj::Property* property) {
   if (mReverting) return;
   const int row = getCurrentStep() - 1;
   bool handled = true;
+  bool refused = false;
   // A refused value goes back without a change reaction; the base still hears of it.
   auto revert = [&](auto& prop, auto old, const char* text) {
+    refused = true;
     error(text);
     mReverting = true;
     prop.set_value_no_event(old);
@@ -636,6 +644,13 @@ void FemStudySettings::on_changed(const Obj::Property* property) {
     }
   } else {
     handled = false;
+  }
+  // Every control of the settings reaches the deck, also those without a reaction of their own
+  // (the nonlinear, modal, excitation, substep and CFD controls): the last results then no
+  // longer belong to the study. A new label changes no input.
+  if (!handled && !refused) {
+    const std::vector<Obj::Property*> own = allProperties();
+    handled = std::find(own.begin(), own.end(), property) != own.end();
   }
   if (handled) markSolutionObsolete();
   Obj::ProjectObject::on_changed(property);

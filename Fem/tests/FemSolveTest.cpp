@@ -29,6 +29,7 @@
 #include "Fem/FemUtilities.h"
 #include "Fem/KeyObjectHooks.h"
 #include "Fem/ProjectMaterial.h"
+#include "FEDisplayMesh.h"
 #include "FemProjectSupport.h"
 #include "FemTestSupport.h"
 #include "PreferenceManager.h"
@@ -493,6 +494,60 @@ TEST_F(SolveTest, ResultFilesAreReadWhereTheyAreAndTheFolderStays) {
   EXPECT_EQ(fem->getProjectFolder(), before);
   EXPECT_FALSE(solution->readResultFiles(QString::fromStdString(elsewhere + "/missing")));
   EXPECT_FALSE(fs::exists(elsewhere + "/missing"));
+}
+
+TEST_F(SolveTest, AFolderWithoutTheSolversLogKeepsTheResultsOfTheSolution) {
+  const std::string elsewhere = scratch("results");
+  std::ofstream(fs::path(elsewhere) / "calculix_korvan.sta")
+      << "SUMMARY OF JOB INFORMATION\n  STEP      INC     ATT  ITRS     TOT TIME     STEP TIME      INC TIME\n"
+      << "    1        1       1     2   0.100000E+01  0.100000E+01  0.100000E+01\n";
+  GetCaeHub()->setCAE(fem->getProjectId(), makeCase());
+  ASSERT_TRUE(solution->readResultFiles(QString::fromStdString(elsewhere)));
+  ASSERT_EQ(solution->getSolvedState(), SOLVED_CALCULIX);
+  // A folder of other files (or none at all of the run) is refused and says so.
+  const std::string other = scratch("other");
+  std::ofstream(fs::path(other) / "notes.txt") << "no run here";
+  console.errors.clear();
+  EXPECT_FALSE(solution->readResultFiles(QString::fromStdString(other)));
+  EXPECT_EQ(solution->getSolvedState(), SOLVED_CALCULIX);
+  EXPECT_EQ(solution->getObjectState(), Interface::Valid);
+  EXPECT_TRUE(console.anyErrorContains("calculix_korvan.sta")) << errors();
+  // A log that is there but is none is a failed read.
+  std::ofstream(fs::path(other) / "calculix_korvan.sta") << "SUMMARY OF JOB";
+  EXPECT_FALSE(solution->readResultFiles(QString::fromStdString(other)));
+  EXPECT_EQ(solution->getSolvedState(), kvCAE::SOLVED_FAILED);
+}
+
+TEST_F(SolveTest, AllResultsGoIntoTheChosenFolderUnderAPlainBaseNameOnly) {
+  // One hexahedron with a value per node in set 1, as a solver's result leaves it in the hub.
+  kvMsh::FEDisplayMesh mesh;
+  unsigned node = 0;
+  for (int z = 0; z < 2; ++z)
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 2; ++x) mesh.addNode(node++, x, y, z);
+  mesh.addElement(5, 0, std::vector<unsigned>{0, 1, 3, 2, 4, 5, 7, 6}, 1);
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned id = solution->getObjectId();
+  hub.createResultObjectIfNeed(id, static_cast<kvRst::ResultObjectType>(2));
+  hub.setResultInitialMesh(id, &mesh);
+  hub.set_nodal_solution(id, 1, "U", std::vector<double>(8, 1.5), 1);
+  hub.getResultObject(id)->set_log_timefreq(1, 1.0);
+
+  const fs::path root = scratch("export");
+  const fs::path target = root / "target";
+  fs::create_directories(target);
+  EXPECT_TRUE(solution->exportEntireResults(kvRst::RST_SU2_VTU, QString::fromStdString(target.string()), "base"))
+      << errors();
+  EXPECT_TRUE(fs::exists(target / "base_00001.vtu"));
+  for (const char* name : {"../escaped", "sub/base", "..", "a\nb"}) {
+    console.errors.clear();
+    EXPECT_FALSE(solution->exportEntireResults(kvRst::RST_SU2_VTU, QString::fromStdString(target.string()), name))
+        << name;
+    EXPECT_TRUE(console.anyErrorContains("Error: Failed to export results")) << name;
+  }
+  EXPECT_FALSE(fs::exists(root / "escaped_00001.vtu"));
+  EXPECT_FALSE(fs::exists(target / "sub"));
+  hub.clear(id);
 }
 
 TEST_F(SolveTest, StatesAndTheirObjectStates) {

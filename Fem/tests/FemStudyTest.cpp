@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 
 #include "Application.h"
@@ -54,6 +55,63 @@ TEST_F(FemTest, MemberChangesMakeTheSolutionObsoleteExceptWhileReading) {
   Obj::ProjectObject* other = fem->add_object("Fem::FemStudySettings", "Other");
   study->Member.add_value(other);
   EXPECT_EQ(solution->getSolvedState(), 2);
+}
+
+TEST_F(FemTest, EverySolverControlThatReachesTheDeckMakesTheSolutionObsolete) {
+  // The controls outside the step table go into the deck as well: after a change of any of them
+  // the last results no longer belong to the study.
+  Fem::FemStudySettings* settings = study->getSettings();
+  ASSERT_NE(settings, nullptr);
+  auto* extra = dynamic_cast<Fem::FemAdditionalSolver*>(fem->add_object("Fem::FemAdditionalSolver", "Coil"));
+  ASSERT_NE(extra, nullptr);
+  study->Member.add_value(extra);
+  extra->setParent(study);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const std::vector<Case> cases = {
+      {"Large Deflection", [&] { settings->LargeDeflection.set_value(true); }},
+      {"Nonlinear Solver", [&] { settings->NLSolver.set_value(1L); }},
+      {"Arc-Length Method", [&] { settings->ArcLengthMethod.set_value(1L); }},
+      {"Eigen Solver", [&] { settings->EigenSolver.set_value(2L); }},
+      {"Target Frequency", [&] { settings->TargetFrequency.set_value(50.0); }},
+      {"Start Frequency", [&] { settings->StartFrequency.set_value(3.0); }},
+      {"Excitation Frequency", [&] { settings->ExcitationFrequency.set_value(7.0); }},
+      {"Initial Substeps", [&] { settings->InitialSubsteps.set_value(5L); }},
+      {"Maximum Time Step", [&] { settings->MaximumTimeStep.set_value(0.5); }},
+      {"Magneto Solver", [&] { settings->MagnetoSolver.set_value(1L); }},
+      {"CFL Number", [&] { settings->CFLNumber.set_value(10.0); }},
+      {"Convergence Criteria", [&] { settings->ConvergenceCriteria.set_value(1L); }},
+      {"additional solver's Magneto Solver", [&] { extra->MagnetoSolver.set_value(2L); }},
+  };
+  for (const Case& c : cases) {
+    solution->SetSolvedState(28);
+    c.change();
+    EXPECT_EQ(solution->getSolvedState(), 2) << c.what;
+  }
+  // A new name changes no input.
+  solution->SetSolvedState(28);
+  settings->Label.set_value("Renamed");
+  EXPECT_EQ(solution->getSolvedState(), 28);
+}
+
+TEST_F(FemTest, BackToOneStepTheEditsGoToThatStep) {
+  // Back to one step, the current step comes back to it, so that what is set then is what the
+  // deck gets.
+  Fem::FemStudySettings* settings = study->getSettings();
+  ASSERT_NE(settings, nullptr);
+  settings->NumberOfSteps.set_value(3L);
+  settings->CurrentStep.set_value(3L);
+  ASSERT_EQ(settings->getCurrentEndTime(), 3.0);
+  study->resetSteps();
+  ASSERT_EQ(settings->getLoadSteps(), 1);
+  EXPECT_EQ(settings->getCurrentStep(), 1);
+  EXPECT_EQ(settings->CurrentEndTime.get_value(), 1.0);
+  settings->NumberOfModes.set_value(10L);
+  settings->LancosTolerance.set_value(1e-9);
+  EXPECT_EQ(settings->getNumberModes(), std::vector<int>{10});
+  EXPECT_EQ(settings->getLancosTols(), std::vector<double>{1e-9});
 }
 
 TEST_F(FemTest, TheSettingsComeFirstAfterReopening) {
