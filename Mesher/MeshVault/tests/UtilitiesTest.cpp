@@ -277,8 +277,11 @@ TEST(MeshVaultKernelUtils, SafeRemovalAndExitDestructors) {
   EXPECT_EQ(deleted, 1);
 
   g_order.clear();
-  EXPECT_EQ(CCommonDestructor::add_destructor(*new Recorder(1)), 1);
-  EXPECT_EQ(CCommonDestructor::add_destructor(*new Recorder(2)), 2);
+  // Objects made earlier in the process (the trace collection) may have registered already.
+  const int before =
+      CCommonDestructor::destructors ? int(CCommonDestructor::destructors->size()) : 0;
+  EXPECT_EQ(CCommonDestructor::add_destructor(*new Recorder(1)), before + 1);
+  EXPECT_EQ(CCommonDestructor::add_destructor(*new Recorder(2)), before + 2);
   int viaHelper = 0;
   CCommonDestructor::add_destructor(*new DESTRUCTOR_OF<Tracked>([&] {
     Tracked* x = new Tracked(&viaHelper);
