@@ -347,6 +347,22 @@ TEST(MeshVaultDataMesh, MixedSubmeshes) {
   EXPECT_EQ(members(nodes.get_elements()), std::vector<const KMDataMeshElem*>{n[0]});
   KMESHDataGroupShape anyKind(3, &mesh, KMDataElem_All, two);
   EXPECT_TRUE(members(anyKind.get_elements()).empty());
+
+  // A group on a shape outside the main shape holds nothing, not what lies on sub-mesh 0 (the
+  // nodes and elements bound to shapes outside the index map).
+  const TopoDS_Shape foreign = BRepPrimAPI_MakeBox(3, 3, 3).Shape();
+  const KMDataFace* loose = mesh.add_face(n[1], n[2], n[3]);
+  mesh.set_elem_to_shape(loose, faceOf(foreign, 1));
+  mesh.set_node_to_face(n[3], TopoDS::Face(faceOf(foreign, 2)), 0, 0);
+  ASSERT_NE(mesh.MeshElements(0), nullptr);
+  ASSERT_EQ(mesh.MeshElements(0)->get_elements_count(), 1);
+  for (KMDataElemType kind : {KMDataElem_Face, KMDataElem_Node}) {
+    KMESHDataGroupShape outside(4, &mesh, kind, foreign);
+    EXPECT_TRUE(outside.is_empty()) << kind;
+    EXPECT_EQ(outside.get_size(), 0) << kind;
+    EXPECT_FALSE(outside.contain_elem(kind == KMDataElem_Face ? static_cast<const KMDataMeshElem*>(loose) : n[3]))
+        << kind;
+  }
 }
 
 TEST(MeshVaultDataMesh, Criteria) {
