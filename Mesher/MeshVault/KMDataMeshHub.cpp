@@ -217,8 +217,18 @@ bool KMDataMeshHub::resolve(const std::vector<int>& ids,
 }
 
 namespace {
+// True when each of the first `count` nodes of `e` is one of `nodes`. With the given nodes all
+// found in `e` too, the two hold the same nodes, also when one of them names a node twice (a
+// degenerate element, or a look-up with a repeated node, finds only its own like).
+bool onlyGivenNodes(const KMDataMeshElem* e, const std::vector<const KMDataMeshNode*>& nodes,
+                    int count) {
+  for (int i = 0; i < count; ++i)
+    if (std::find(nodes.begin(), nodes.end(), e->get_mesh_node(i)) == nodes.end()) return false;
+  return true;
+}
+
 // The first element of `type` in the first node's inverse list with exactly `nodes.size()`
-// nodes that uses every one of `nodes` (so, the nodes being distinct, exactly those).
+// nodes that uses every one of `nodes` and no other node.
 const KMDataMeshElem* findByNodes(const std::vector<const KMDataMeshNode*>& nodes,
                                   KMDataElemType type) {
   if (nodes.empty() || !nodes[0]) return nullptr;
@@ -228,7 +238,7 @@ const KMDataMeshElem* findByNodes(const std::vector<const KMDataMeshNode*>& node
     if (e->get_element_type() != type || e->get_number_of_nodes() != n) continue;
     bool all = true;
     for (int i = 1; i < n && all; ++i) all = e->get_mesh_node_index(nodes[std::size_t(i)]) >= 0;
-    if (all) return e;
+    if (all && onlyGivenNodes(e, nodes, n)) return e;
   }
   return nullptr;
 }
@@ -238,8 +248,11 @@ const KMDataEdge* KMDataMeshHub::look_for_edge(const KMDataMeshNode* a, const KM
   if (!a) return nullptr;
   for (const KMDataMeshElem* inv : a->get_inverse_elements()) {
     const KMDataMeshElem* e = inv;
-    if (e->get_element_type() == KMDataElem_Edge && e->get_number_of_nodes() == 2 &&
-        e->get_mesh_node_index(b) >= 0)
+    if (e->get_element_type() != KMDataElem_Edge || e->get_number_of_nodes() != 2) continue;
+    // The edge on a and b: its other node is b (also when a and b are the same node).
+    const KMDataMeshNode* first = e->get_mesh_node(0);
+    const KMDataMeshNode* second = e->get_mesh_node(1);
+    if ((first == a && second == b) || (first == b && second == a))
       return static_cast<const KMDataEdge*>(e);
   }
   return nullptr;
@@ -294,7 +307,7 @@ const KMDataMeshElem* KMDataMeshHub::look_for_element(
       const int pos = e->get_mesh_node_index(nodes[std::size_t(i)]);
       all = pos >= 0 && pos < count;
     }
-    if (all) return e;
+    if (all && onlyGivenNodes(e, nodes, count)) return e;
   }
   return nullptr;
 }

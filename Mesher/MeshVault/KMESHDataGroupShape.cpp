@@ -56,7 +56,10 @@ KMESHDataGroupShape::KMESHDataGroupShape(int id, const KMESHDataMesh* mesh, KMDa
 void KMESHDataGroupShape::set_shape(const TopoDS_Shape& shape) {
   if (myMesh) {
     KMESHDataMesh* mesh = const_cast<KMESHDataMesh*>(myMesh);
-    mySubMesh = mesh->MeshElements(mesh->add_mixed_submesh(shape, TopAbs_SHAPE));
+    // Index 0 says the shape is no part of the main shape: the group then has no members (the
+    // sub-mesh stored under 0 holds what was bound to shapes outside the index map).
+    const int index = mesh->add_mixed_submesh(shape, TopAbs_SHAPE);
+    mySubMesh = index != 0 ? mesh->MeshElements(index) : nullptr;
   }
   myShape = shape;
 }

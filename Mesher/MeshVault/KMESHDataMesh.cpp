@@ -914,8 +914,10 @@ void KMESHDataMesh::removeFromGroups(const KMDataMeshElem* elem) {
 
 void KMESHDataMesh::element_removed(const KMDataMeshElem* elem) {
   removeFromGroups(elem);
+  // Shape id 0 is also that of sub-mesh 0, which lists what was bound to shapes outside the
+  // index map: an element bound there leaves it too (it records its slot there).
   const int shape = elem->get_shape_id();
-  KMESHDataSubmesh* sm = shape != 0 ? MeshElements(shape) : nullptr;
+  KMESHDataSubmesh* sm = shape != 0 || elem->get_id_in_shape() >= 0 ? MeshElements(shape) : nullptr;
   if (!sm) return;
   if (elem->get_element_type() == KMDataElem_Node)
     sm->delete_node(static_cast<const KMDataMeshNode*>(elem), false);

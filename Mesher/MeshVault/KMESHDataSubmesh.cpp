@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "KMDataMeshNode.h"
+#include "KMESHDataMesh.h"
 
 namespace {
 
@@ -81,11 +82,24 @@ class MyNodeIterator : public MyIterator<const KMDataMeshNode*> {
 
 KMESHDataSubmesh::KMESHDataSubmesh(KMESHDataMesh* mesh, int index) : myMesh(mesh), myIndex(index) {}
 
+// Sub-mesh 0 lists what was bound to shapes outside the index map; its members record shape
+// id 0 with a slot. One bound to another sub-mesh leaves it, so that it is listed once.
+void KMESHDataSubmesh::leaveSubmeshZero(const KMDataMeshElem* obj) const {
+  if (myIndex == 0 || obj->get_shape_id() != 0 || obj->get_id_in_shape() < 0 || !myMesh) return;
+  if (KMESHDataSubmesh* zero = myMesh->MeshElements(0)) {
+    if (obj->get_element_type() == KMDataElem_Node)
+      zero->delete_node(static_cast<const KMDataMeshNode*>(obj), false);
+    else
+      zero->delete_element(obj, false);
+  }
+}
+
 void KMESHDataSubmesh::add_node(const KMDataMeshNode* node) {
   if (is_complex_submesh() || !node) return;
+  leaveSubmeshZero(node);
   const int shape = node->get_shape_id();
   const int slot = node->get_id_in_shape();
-  if (shape > 0 && slot >= 0) {
+  if ((shape > 0 || shape == myIndex) && slot >= 0) {
     if (shape == myIndex) {
       if (std::size_t(slot) < myNodes.size() && myNodes[std::size_t(slot)] == node) return;
       throw std::runtime_error("a node with wrong idInSubShape is re-added to the same sub-mesh");
@@ -103,8 +117,9 @@ void KMESHDataSubmesh::add_element(const KMDataMeshElem* elem, int tag) {
     add_node(static_cast<const KMDataMeshNode*>(elem));
     return;
   }
+  leaveSubmeshZero(elem);
   const int shape = elem->get_shape_id();
-  if (shape > 0) {
+  if (shape > 0 || (shape == myIndex && elem->get_id_in_shape() >= 0)) {
     if (shape != myIndex)
       throw std::runtime_error("add element in subshape already belonging to a subshape");
     const int slot = elem->get_id_in_shape();
@@ -128,6 +143,8 @@ bool removeFrom(std::vector<const T*>& v, int& unused, const T* obj, int index, 
     obj->set_shape_id(0);
     obj->set_id_in_shape(-1);
     if (slot < 0 || std::size_t(slot) >= v.size()) return false;
+    // A slot that holds another object is not this one's binding: it stays.
+    if (v[std::size_t(slot)] != obj) return false;
     v[std::size_t(slot)] = nullptr;
     if (++unused == int(v.size())) {
       std::vector<const T*>().swap(v);

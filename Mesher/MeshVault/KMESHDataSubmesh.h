@@ -64,6 +64,8 @@ class KMESHDataSubmesh {
   KMESHDataSubmeshIteratorPtr get_submesh_iter() const;
 
  private:
+  void leaveSubmeshZero(const KMDataMeshElem* obj) const;
+
   KMESHDataMesh* myMesh;
   std::vector<const KMDataMeshElem*> myElements;
   std::vector<const KMDataMeshNode*> myNodes;

@@ -347,6 +347,22 @@ TEST(MeshVaultDataMesh, MixedSubmeshes) {
   EXPECT_EQ(members(nodes.get_elements()), std::vector<const KMDataMeshElem*>{n[0]});
   KMESHDataGroupShape anyKind(3, &mesh, KMDataElem_All, two);
   EXPECT_TRUE(members(anyKind.get_elements()).empty());
+
+  // A group on a shape outside the main shape holds nothing, not what lies on sub-mesh 0 (the
+  // nodes and elements bound to shapes outside the index map).
+  const TopoDS_Shape foreign = BRepPrimAPI_MakeBox(3, 3, 3).Shape();
+  const KMDataFace* loose = mesh.add_face(n[1], n[2], n[3]);
+  mesh.set_elem_to_shape(loose, faceOf(foreign, 1));
+  mesh.set_node_to_face(n[3], TopoDS::Face(faceOf(foreign, 2)), 0, 0);
+  ASSERT_NE(mesh.MeshElements(0), nullptr);
+  ASSERT_EQ(mesh.MeshElements(0)->get_elements_count(), 1);
+  for (KMDataElemType kind : {KMDataElem_Face, KMDataElem_Node}) {
+    KMESHDataGroupShape outside(4, &mesh, kind, foreign);
+    EXPECT_TRUE(outside.is_empty()) << kind;
+    EXPECT_EQ(outside.get_size(), 0) << kind;
+    EXPECT_FALSE(outside.contain_elem(kind == KMDataElem_Face ? static_cast<const KMDataMeshElem*>(loose) : n[3]))
+        << kind;
+  }
 }
 
 TEST(MeshVaultDataMesh, Criteria) {
@@ -480,6 +496,60 @@ TEST(MeshVaultDataMesh, RemovalKeepsSubmeshesAndGroupsInStep) {
   EXPECT_EQ(records(mesh), 0);
   EXPECT_EQ(mesh.get_number_of_faces(), 1);
   mesh.set_seed_faces(false);
+}
+
+// Sub-mesh 0 holds what was bound to shapes outside the index map; its members record shape id
+// 0 like unbound ones, yet they leave it when they are removed or bound elsewhere.
+TEST(MeshVaultDataMesh, SubmeshZeroFollowsRemovalAndRebinding) {
+  KMESHDataMesh mesh(1, false);
+  const TopoDS_Shape b = box();
+  mesh.mesh_shape(b);
+  const TopoDS_Shape foreign = BRepPrimAPI_MakeBox(3, 3, 3).Shape();
+  TopoDS_Vertex foreignVertex, ownVertex;
+  for (TopExp_Explorer x(foreign, TopAbs_VERTEX); x.More(); x.Next())
+    foreignVertex = TopoDS::Vertex(x.Current());
+  for (TopExp_Explorer x(b, TopAbs_VERTEX); x.More(); x.Next()) ownVertex = TopoDS::Vertex(x.Current());
+  const auto n = addNodes(mesh, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 2, 2}, {3, 3, 3}});
+  const KMDataFace* t1 = mesh.add_face(n[0], n[1], n[2]);
+  const KMDataFace* t2 = mesh.add_face(n[1], n[3], n[2]);
+  mesh.set_elem_to_shape(t1, faceOf(foreign, 1));
+  mesh.set_elem_to_shape(t2, faceOf(foreign, 1));
+  mesh.set_node_to_vertex(n[4], foreignVertex);
+  mesh.set_node_to_vertex(n[4], foreignVertex);  // listed once
+  mesh.set_node_to_vertex(n[5], foreignVertex);
+  KMESHDataSubmesh* zero = mesh.MeshElements(0);
+  ASSERT_NE(zero, nullptr);
+  auto nodesOfZero = [zero] {
+    std::vector<const KMDataMeshElem*> v;
+    for (KMDataNodeIteratorPtr it = zero->get_volume_nodes(); it->more();) v.push_back(it->next());
+    return v;
+  };
+  ASSERT_EQ(zero->get_elements_count(), 2);
+  EXPECT_EQ(zero->get_number_of_nodes(), 2);
+  EXPECT_EQ(nodesOfZero().size(), 2u);
+
+  // Removed with a node they use: the faces leave sub-mesh 0 before they are destroyed.
+  ASSERT_TRUE(mesh.delete_node(n[0]));
+  EXPECT_EQ(zero->get_elements_count(), 1);
+  EXPECT_EQ(members(zero->get_elements()), std::vector<const KMDataMeshElem*>{t2});
+  ASSERT_TRUE(mesh.delete_node(n[3]));
+  EXPECT_EQ(zero->get_elements_count(), 0);
+  EXPECT_TRUE(members(zero->get_elements()).empty());
+
+  // Bound to a sub-shape of the main shape, a node and an element leave sub-mesh 0.
+  mesh.set_node_to_vertex(n[4], ownVertex);
+  EXPECT_EQ(nodesOfZero(), std::vector<const KMDataMeshElem*>{n[5]});
+  EXPECT_EQ(n[4]->get_shape_id(), mesh.get_index_by_shape(ownVertex));
+  ASSERT_TRUE(mesh.delete_node(n[4]));
+  EXPECT_EQ(nodesOfZero(), std::vector<const KMDataMeshElem*>{n[5]});
+  const KMDataFace* t3 = mesh.add_face(n[1], n[2], n[5]);
+  mesh.set_elem_to_shape(t3, faceOf(foreign, 2));
+  mesh.set_elem_to_shape(t3, faceOf(b, 1));
+  EXPECT_EQ(zero->get_elements_count(), 0);
+  EXPECT_EQ(mesh.MeshElements(faceOf(b, 1))->get_elements_count(), 1);
+  ASSERT_TRUE(mesh.delete_element(t3));
+  EXPECT_EQ(mesh.MeshElements(faceOf(b, 1))->get_elements_count(), 0);
+  EXPECT_TRUE(members(zero->get_elements()).empty());
 }
 
 TEST(MeshVaultDataMesh, ClearMesh) {

@@ -151,7 +151,9 @@ TEST(MeshVaultElementFields, NothingIsLeftForTheNextElementAtAnAddressOrIdentifi
   const long id = v->get_id();
   const void* address = v;
   setAll(*v, 7);
-  ASSERT_TRUE(mesh.delete_volume(v));
+  // The volume alone goes: delete_volume would take its four nodes with it.
+  ASSERT_TRUE(mesh.delete_element(v, false));
+  ASSERT_EQ(mesh.get_number_of_nodes(), 4);
   const KMDataVolume* again = mesh.add_volume(n[0], n[2], n[1], n[3]);
   ASSERT_TRUE(again);
   EXPECT_EQ(again->get_id(), id);

@@ -299,6 +299,62 @@ TEST(MeshVaultLookUp, ByNodes) {
   EXPECT_EQ(KMDataMeshHub::look_for_element({}, KMDataElem_All, true), nullptr);
 }
 
+// A look-up names the element's nodes and no other: one that repeats a node finds only an
+// element that repeats it too, never a neighbour that has another node in its place.
+TEST(MeshVaultLookUp, RepeatedNodesFindOnlyTheirLike) {
+  KMDataMeshHub mesh;
+  const auto n = addNodes(mesh, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}});
+  const KMDataMeshNode *a = n[0], *b = n[1], *c = n[2], *d = n[3], *x = n[4];
+  const KMDataFace* tri = mesh.add_face(a, b, c);
+  const KMDataFace* quad = mesh.add_face(a, b, c, d);
+  const KMDataEdge* edge = mesh.add_edge(a, b);
+  ASSERT_TRUE(tri && quad && edge);
+  using Nodes = std::vector<const KMDataMeshNode*>;
+  const struct {
+    const char* what;
+    Nodes nodes;
+  } misses[] = {
+      {"triangle a a b", {a, a, b}},
+      {"triangle b a a", {b, a, a}},
+      {"quadrangle a b c c", {a, b, c, c}},
+      {"quadrangle a a b c", {a, a, b, c}},
+  };
+  for (const auto& m : misses) {
+    SCOPED_TRACE(m.what);
+    const Nodes& v = m.nodes;
+    const KMDataFace* byPointers =
+        v.size() == 3 ? KMDataMeshHub::look_for_face(v[0], v[1], v[2])
+                      : KMDataMeshHub::look_for_face(v[0], v[1], v[2], v[3]);
+    EXPECT_EQ(byPointers, nullptr);
+    EXPECT_EQ(KMDataMeshHub::look_for_face(v), nullptr);
+    EXPECT_EQ(KMDataMeshHub::look_for_element(v, KMDataElem_Face, false), nullptr);
+  }
+  EXPECT_EQ(KMDataMeshHub::look_for_edge(a, a), nullptr);
+  EXPECT_EQ(KMDataMeshHub::look_for_edge(b, b), nullptr);
+  EXPECT_EQ(KMDataMeshHub::look_for_edge(b, a), edge);
+
+  // Degenerate elements are found by their own nodes.
+  const KMDataFace* collapsed = mesh.add_face(b, x, c, c);
+  const KMDataEdge* loop = mesh.add_edge(x, x);
+  ASSERT_TRUE(collapsed && loop);
+  EXPECT_EQ(KMDataMeshHub::look_for_face(c, b, x, c), collapsed);
+  EXPECT_EQ(KMDataMeshHub::look_for_face(b, x, c, d), nullptr);
+  EXPECT_EQ(KMDataMeshHub::look_for_edge(x, x), loop);
+  EXPECT_EQ(KMDataMeshHub::look_for_edge(x, b), nullptr);
+
+  // The corner look-up of a quadratic face takes its corners only, a middle node first too.
+  const auto q = addNodes(
+      mesh,
+      {{0, 0, 1}, {2, 0, 1}, {2, 2, 1}, {0, 2, 1}, {1, 0, 1}, {2, 1, 1}, {1, 2, 1}, {0, 1, 1}});
+  const KMDataFace* qq = mesh.add_face(q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7]);
+  ASSERT_NE(qq, nullptr);
+  EXPECT_EQ(KMDataMeshHub::look_for_element({q[2], q[0], q[3], q[1]}, KMDataElem_Face, true), qq);
+  EXPECT_EQ(KMDataMeshHub::look_for_element({q[4], q[1], q[2], q[3]}, KMDataElem_Face, true),
+            nullptr);
+  EXPECT_EQ(KMDataMeshHub::look_for_element({q[0], q[0], q[1], q[2]}, KMDataElem_Face, true),
+            nullptr);
+}
+
 TEST(MeshVaultGeometryTools, LengthsAndAreas) {
   KMDataMeshHub mesh;
   const auto n = addNodes(mesh, {{0, 0, 0}, {3, 0, 0}, {0, 4, 0}, {6, 0, 0}, {1, 0, 0}});

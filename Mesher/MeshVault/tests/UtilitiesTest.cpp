@@ -277,9 +277,9 @@ TEST(MeshVaultKernelUtils, SafeRemovalAndExitDestructors) {
   EXPECT_EQ(deleted, 1);
 
   g_order.clear();
-  // Earlier work of the same process may have registered destructors of its own: the count
-  // goes on from theirs.
-  const int before = CCommonDestructor::add_destructor(*new Recorder(0));
+  // Objects made earlier in the process (the trace collection) may have registered already.
+  const int before =
+      CCommonDestructor::destructors ? int(CCommonDestructor::destructors->size()) : 0;
   EXPECT_EQ(CCommonDestructor::add_destructor(*new Recorder(1)), before + 1);
   EXPECT_EQ(CCommonDestructor::add_destructor(*new Recorder(2)), before + 2);
   int viaHelper = 0;
@@ -289,7 +289,7 @@ TEST(MeshVaultKernelUtils, SafeRemovalAndExitDestructors) {
     return x;
   }()));
   HouseKeeping();
-  EXPECT_EQ(g_order, (std::vector<int>{2, 1, 0}));
+  EXPECT_EQ(g_order, (std::vector<int>{2, 1}));
   EXPECT_EQ(viaHelper, 1);
   EXPECT_FALSE(CCommonDestructor::hookInstalled);
 }
