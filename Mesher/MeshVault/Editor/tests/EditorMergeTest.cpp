@@ -124,10 +124,11 @@ TEST_F(Merge, FacesPolygonsAndBalls) {
   KMDataBall* ball = dm->add_ball_and_id(n[5], 777);
   ASSERT_NE(ball, nullptr);
   const int q1id = int(q1->get_id()), q2id = int(q2->get_id()), q3id = int(q3->get_id());
+  const int n5id = int(n[5]->get_id());  // n5 is gone after the merge
   // n5 merges into n0: q2 becomes q1's double and the ball moves to n0.
   KMESHMeshEditor::TListOfListOfNodes groups = {{n[0], n[5]}};
   editor.combine_nodes(groups);
-  EXPECT_EQ(dm->look_for_node(int(n[5]->get_id())), nullptr);
+  EXPECT_EQ(dm->look_for_node(n5id), nullptr);
   ASSERT_NE(dm->look_for_element(777), nullptr);
   EXPECT_EQ(dm->look_for_element(777)->get_mesh_node(0), n[0]);
   EXPECT_EQ(dm->look_for_element(q2id)->get_mesh_node(0), n[0]);
