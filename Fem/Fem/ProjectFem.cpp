@@ -15,6 +15,9 @@
 #include "DataPersistenceAttribute.h"
 #include "Fem/FemConnections.h"
 #include "Fem/FemGeometryGroup.h"
+#include "Fem/FemSolution.h"
+#include "Fem/FemStudy.h"
+#include "Fem/FemStudySettings.h"
 #include "Fem/KeyObjectHooks.h"
 #include "Fem/ProjectFemHelper.h"
 #include "Fem/StoredNumbers.h"
@@ -197,10 +200,20 @@ void ProjectFem::updateObjectsByPhysicsAnalysis() {
   if (!mGeometryGroup) return;
   refreshObject(mGeometryGroup);
   if (!mStudy) return;
-  // The study's own refresh resets its steps for a modal analysis when its class lands.
+  // A structural modal analysis has one step: the study goes back to it.
+  auto* study = dynamic_cast<FemStudy*>(mStudy);
+  if (study && getPhysicsType() == 1 && getAnalysisType() == 3) study->resetSteps();
   refreshObject(mStudy);
+  if (study) {
+    for (Obj::ProjectObject* member : study->Member.get_values()) {
+      refreshObject(member);
+      if (auto* settings = dynamic_cast<FemStudySettings*>(member)) settings->refreshWorksheet();
+    }
+  }
   if (!mSolution) return;
   refreshObject(mSolution);
+  if (auto* solution = dynamic_cast<FemSolution*>(mSolution))
+    for (Obj::ProjectObject* member : solution->Member.get_values()) refreshObject(member);
 }
 
 void ProjectFem::announceProperties() { Geom::HostServices::instance().reloadProjectProperties(*this); }

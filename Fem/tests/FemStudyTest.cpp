@@ -50,6 +50,20 @@ TEST_F(FemTest, StudyQueriesGoToItsSettings) {
   EXPECT_EQ(study->getEndTimes(), std::vector<double>{1.0});
 }
 
+// A structural modal analysis has one step: choosing it brings a study of three steps back to
+// one; another analysis leaves the steps alone.
+TEST_F(FemTest, AModalAnalysisBringsTheStudyBackToOneStep) {
+  Fem::FemStudySettings* settings = study->getSettings();
+  ASSERT_NE(settings, nullptr);
+  settings->NumberOfSteps.set_value(3L);
+  fem->AnalysisType.set_value(1L);  // structural transient
+  EXPECT_EQ(study->getNumberOfSteps(), 3);
+  fem->AnalysisType.set_value(2L);  // structural modal
+  EXPECT_EQ(study->getNumberOfSteps(), 1);
+  EXPECT_EQ(study->getEndTimes(), std::vector<double>{1.0});
+  EXPECT_EQ(settings->getCurrentStep(), 1);
+}
+
 TEST_F(FemTest, MemberChangesMakeTheSolutionObsoleteExceptWhileReading) {
   solution->SetSolvedState(28);
   Obj::ProjectObject* other = fem->add_object("Fem::FemStudySettings", "Other");
