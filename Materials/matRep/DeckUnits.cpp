@@ -140,6 +140,12 @@ std::string cleanName(const std::string& name, const char* alsoDrop) {
   return out;
 }
 
+std::string radiossTitle(const std::string& name) {
+  std::string text = cleanName(name);
+  text.erase(0, text.find_first_not_of("/#$"));
+  return text.substr(0, 100);
+}
+
 std::string quotedText(const std::string& name) { return cleanName(name, "\"'"); }
 
 std::string elmerString(const std::string& name) { return quotedText(name); }

@@ -57,6 +57,11 @@ std::string number(double value);
 /// dropped, so a name stays on its line and cannot start a card or command, and so is every
 /// character of `alsoDrop`.
 std::string cleanName(const std::string& name, const char* alsoDrop = "");
+/// A user's name for the title line of an OpenRadioss card. OpenRadioss starts a card at a line
+/// that begins with "/" and skips one that begins with "#" or "$" as a comment: such leading
+/// characters are dropped, as are control characters, and the title keeps the 100 columns of a
+/// line.
+std::string radiossTitle(const std::string& name);
 /// A user's name inside a quoted deck string: cleaned, and both quote characters dropped, so
 /// that the string cannot end early.
 std::string quotedText(const std::string& name);

@@ -535,7 +535,8 @@ bool MyMaterial::writeToRadioss(std::ofstream& out, kvUnit::UnitSystemType unitS
   resetFuncTableIDs();
   std::vector<MatPropertyType> plastic, hyper, elastic, fluid, eos, failure, thermal;
   queryMatPropStatics(plastic, hyper, elastic, fluid, eos, failure, thermal);
-  MaterialWriterDS record(getId(), nameOf(*this), units.unitId(), !eos.empty());
+  // The name goes onto the title lines of the cards.
+  MaterialWriterDS record(getId(), DeckText::radiossTitle(getName().toStdString()), units.unitId(), !eos.empty());
   if (plastic.empty()) {
     for (MatPropertyType kind : hyper) writeToRadioss(out, kind, record);
     for (MatPropertyType kind : elastic) writeToRadioss(out, kind, record);

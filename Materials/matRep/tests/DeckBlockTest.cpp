@@ -243,6 +243,25 @@ TEST_F(HubTest, OpenRadiossCardsByCategory) {
   EXPECT_EQ(m->genFuncID(), 7000u);
   written([&](std::ofstream& out) { return m->writeToRadioss(out, kvUnit::UnitSystemType(SI)); });
   EXPECT_EQ(m->genFuncID(), 7000u);
+  // The name is a title line: one that began with "/" would start a card, one with "#" or "$"
+  // would be a comment, and the value lines would shift by one.
+  const struct {
+    const char* name;
+    std::string title;
+  } names[] = {{"/END", "END"}, {"#Box", "Box"}, {"$/ steel\n", " steel"}, {"a/b#c", "a/b#c"}};
+  for (const auto& n : names) {
+    m->setName(QString::fromUtf8(n.name));
+    const std::string text = written([&](std::ofstream& out) {
+      return m->writeToSolver(out, kvCAE::SOLVER_OPENRADIOSS, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
+    }, &ok);
+    EXPECT_TRUE(ok) << n.name;
+    EXPECT_EQ(text.substr(0, text.find("#              RHO_I")), "/MAT/LAW1/7/1\n" + n.title + "\n") << n.name;
+  }
+  m->setName(QString(150, QLatin1Char('x')));
+  const std::string text = written([&](std::ofstream& out) {
+    return m->writeToSolver(out, kvCAE::SOLVER_OPENRADIOSS, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
+  }, &ok);
+  EXPECT_NE(text.find("\n" + std::string(100, 'x') + "\n"), std::string::npos) << text;
 }
 
 namespace {
