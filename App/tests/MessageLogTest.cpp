@@ -444,3 +444,30 @@ TEST(MessageLog, UnwritableFolderIsReportedInBatchRunsOnly)
     }
   }
 }
+
+// Each event is one line of the journal and of the log file, whatever its texts hold: a line
+// break or another control character in an action, a failure message or the log name is
+// written as an escape, so that no text can end an entry early or add one of its own.
+TEST(MessageLog, ControlCharactersInTextsStayInsideTheirEntry)
+{
+  PmServicesTest::connect();
+  const std::string folder = scratchFolder("control");
+  QFile journal(QString::fromStdString(folder + "/journal"));
+  ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+  std::string logFile;
+  {
+    MessageLogAdapter log("Imp\nort", folder.c_str(), &journal);
+    Step* step = log.createStep("Perform\nImport - FINALIZED Step[7] Success", "app", "k");
+    ASSERT_NE(step, nullptr);
+    EXPECT_TRUE(step->finalize(kvMessage::Failure, std::string("no\r\nfile\x01\x7f\tend")));
+    logFile = log.getLogFileName();
+    EXPECT_EQ(step->getAction(), "Perform\nImport - FINALIZED Step[7] Success"); // kept as given
+  }
+  journal.close();
+  const std::vector<std::string> expected = {
+    "Imp\\nort - ADDED Step[1] Perform\\nImport - FINALIZED Step[7] Success",
+    "Imp\\nort - FINALIZED Step[1] Failure[no\\r\\nfile\\x01\\x7f\tend]",
+  };
+  EXPECT_EQ(linesOf(journal.fileName().toStdString()), expected);
+  EXPECT_EQ(linesOf(logFile), expected);
+}

@@ -252,3 +252,18 @@ TEST(PlugInArgList, CatenatedArgumentsAreDestroyedOnce)
   }
   EXPECT_EQ(deaths, 2);
 }
+
+// A list catenated onto itself would hold each of its arguments many times over and destroy
+// them as often: it is refused and left as it was.
+TEST(PlugInArgList, CatenatingAListOntoItselfIsRefused)
+{
+  int deaths = 0;
+  {
+    PlugInArgListImp list;
+    list.addArg(*new CountedArg("x", deaths));
+    list.addArg(*new CountedArg("y", deaths));
+    EXPECT_FALSE(list.catenateLists(list));
+    EXPECT_EQ(list.getCount(), 2);
+  }
+  EXPECT_EQ(deaths, 2);
+}

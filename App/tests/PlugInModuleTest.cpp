@@ -246,6 +246,23 @@ TEST_F(PlugInModules, DynamicModuleHoldsOneLibrary)
   EXPECT_FALSE(module.isLoaded());
 }
 
+// A name without a folder is checked as a file of the current folder, and that very file is
+// what opens: the library search path never supplies another one of the same name.
+TEST_F(PlugInModules, BareNamesOpenTheFileThatWasChecked)
+{
+  install("GoodModule", "Bare.so");
+  install("GoodModule", "libm.so.6"); // a system library has this name too
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(mFolder);
+  for (const char* name : {"Bare.so", "libm.so.6"})
+  {
+    DynamicModuleImp module;
+    EXPECT_TRUE(module.load(name)) << name;
+    EXPECT_NE(module.getProcedureAddress("roverov_get_module_descriptor"), nullptr) << name;
+  }
+  std::filesystem::current_path(before);
+}
+
 TEST_F(PlugInModules, InstancesLoadAndUnloadTheirModule)
 {
   const std::string good = install("GoodModule", "GoodModule.so");

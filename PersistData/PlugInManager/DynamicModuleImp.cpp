@@ -40,10 +40,13 @@ bool DynamicModuleImp::load(const std::string& moduleName)
     std::string reason;
     if (PlugInModuleFile::isAcceptable(moduleName, PlugInManagerServicesImp::getPlugInDirectory(), reason))
     {
-      mpLibHandle = ::dlopen(moduleName.c_str(), RTLD_NOW | RTLD_GLOBAL);
+      // The file that was checked is the one opened: a name without a folder would otherwise
+      // send the loader through its library search path to another file of that name.
+      const std::string path = PlugInModuleFile::absolutePath(moduleName);
+      mpLibHandle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
       if (mpLibHandle != nullptr)
       {
-        mModuleName = PlugInModuleFile::absolutePath(moduleName);
+        mModuleName = path;
         return true;
       }
       const char* pError = ::dlerror();

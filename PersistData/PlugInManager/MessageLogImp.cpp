@@ -63,6 +63,38 @@ bool isBatchRun()
     return false;
   }
 }
+
+// The entry as one line: a line break or another control character (but the tab) taken from
+// a name, an action or a failure message is written as an escape (\n, \r or \xHH).
+std::string oneLine(const std::string& text)
+{
+  static const char sDigits[] = "0123456789abcdef";
+  std::string line;
+  line.reserve(text.size());
+  for (const char c : text)
+  {
+    const unsigned char code = static_cast<unsigned char>(c);
+    if ((code >= 0x20 && code != 0x7f) || c == '\t')
+    {
+      line += c;
+    }
+    else if (c == '\n')
+    {
+      line += "\\n";
+    }
+    else if (c == '\r')
+    {
+      line += "\\r";
+    }
+    else
+    {
+      line += "\\x";
+      line += sDigits[code >> 4];
+      line += sDigits[code & 0xf];
+    }
+  }
+  return line;
+}
 } // namespace
 
 MessageLogImp::MessageLogImp(const char* logName, const char* path, QFile* journal)
@@ -287,8 +319,9 @@ bool MessageLogImp::openLogFile()
   return true;
 }
 
-void MessageLogImp::writeLine(const std::string& line)
+void MessageLogImp::writeLine(const std::string& text)
 {
+  const std::string line = oneLine(text);
   if (mpJournalStream != nullptr)
   {
     *mpJournalStream << QString::fromStdString(line) << '\n';

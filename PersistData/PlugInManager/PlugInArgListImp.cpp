@@ -87,6 +87,11 @@ uint16_t PlugInArgListImp::getCount() const
 
 bool PlugInArgListImp::catenateLists(const PlugInArgList& other)
 {
+  // A list's own arguments appended to it again would be owned (and destroyed) twice.
+  if (&other == static_cast<const PlugInArgList*>(this))
+  {
+    return false;
+  }
   for (int i = 0; i < static_cast<int>(other.getCount()); ++i)
   {
     PlugInArg* pArg = nullptr;
