@@ -56,6 +56,13 @@ TEST(Colors, PalettesByMaterialAndColourType) {
   EXPECT_TRUE(sameColor(typed, 0, 0, 0, 1.0f));
   typed.set_color_by_type(static_cast<Color::kvColorType>(18));
   EXPECT_TRUE(sameColor(typed, 128.0f / 255, 128.0f / 255, 128.0f / 255, 1.0f));
+  // Values with the top bit set lie outside both palettes as well.
+  for (std::uint32_t outside : {0x80000000u, 0xFFFFFFFFu}) {
+    grey.set_color_by_matType(static_cast<Color::MaterialType>(outside));
+    EXPECT_TRUE(sameColor(grey, 0.7f, 0.7f, 0.7f, 1.0f)) << outside;
+    typed.set_color_by_type(static_cast<Color::kvColorType>(outside));
+    EXPECT_TRUE(sameColor(typed, 128.0f / 255, 128.0f / 255, 128.0f / 255, 1.0f)) << outside;
+  }
   typed.set_color_by_type(Color::ColSeaGreen);
   EXPECT_EQ(typed.getPackedValue(), 0x2E8B57FFu);
   for (int i = 0; i < 50; ++i) {
