@@ -1,12 +1,22 @@
 #include "ColorBarSmooth.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace Obj {
 
 namespace {
 
 constexpr double kLeastSpan = 1e-12;
+
+/// The upper end of a range that starts at `minimum`: at least 1e-12 above it, and where that
+/// step is lost to rounding (values far from zero), the next double above it, so that the span
+/// never collapses to zero.
+double upperEnd(double minimum, double maximum) {
+  const double upper = std::max(maximum, minimum + kLeastSpan);
+  return upper > minimum ? upper : std::nextafter(minimum, std::numeric_limits<double>::infinity());
+}
 
 }  // namespace
 
@@ -70,7 +80,7 @@ std::uint16_t ColorBarSmooth::get_min_colors() const {
 
 void ColorBarSmooth::set(double minimum, double maximum, std::uint16_t count, TStyle newStyle, bool flag) {
   minValue = maximum < minimum ? maximum : minimum;
-  maxValue = std::max(maximum, minValue + kLeastSpan);
+  maxValue = upperEnd(minValue, maximum);
   const std::uint16_t least = get_min_colors();
   style = newStyle;
   styleFlag = flag;

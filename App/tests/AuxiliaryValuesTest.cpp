@@ -146,6 +146,19 @@ TEST(ColorBars, FieldsExpandTheirMapsBetweenTheStops) {
   reversed.set(ColorBarModelRainbow(), 5, 1, 5);
   EXPECT_EQ(reversed.minValue, 1.0);
   EXPECT_EQ(reversed.maxValue, 1.0 + 1e-12);
+  // A one-value range far from zero, where adding 1e-12 changes nothing, still keeps a span
+  // and a finite scale, in a field and in a smooth bar.
+  for (double value : {1e5, -3e7, 1e300}) {
+    ColorBarField flat(1);
+    flat.set(ColorBarModelRainbow(), value, value, 13);
+    EXPECT_EQ(flat.minValue, value);
+    EXPECT_GT(flat.maxValue, flat.minValue) << value;
+    EXPECT_TRUE(std::isfinite(flat.ascent) && std::isfinite(flat.offset)) << value;
+    ColorBarSmooth bar;
+    bar.set(value, value, 11, ColorBarSmooth::Flow, false);
+    EXPECT_GT(bar.maxValue, bar.minValue) << value;
+    EXPECT_TRUE(std::isfinite(bar.colorField1.ascent)) << value;
+  }
 
   // Assignment takes the table only, and the count follows it.
   ColorBarField small(1, ColorBarModelGray(), 0, 1, 3);
