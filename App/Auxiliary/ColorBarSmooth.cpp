@@ -92,7 +92,8 @@ void ColorBarSmooth::rebuild() {
   const std::uint16_t n = colorCount;
   if (style == Flow) {
     colorField1.set(fullModel, minValue, maxValue, n);
-    colorField3.set(fullModel, minValue, maxValue, static_cast<std::uint16_t>(n - 1));
+    // One colour fewer than the first field; a count of 0 stays 0 rather than wrapping.
+    colorField3.set(fullModel, minValue, maxValue, static_cast<std::uint16_t>(n > 0 ? n - 1 : 0));
   } else if (style == ZeroBased) {
     if (minValue < 0.0 && maxValue > 0.0) {
       colorField1.set(lowModel, minValue, 0.0, static_cast<std::uint16_t>(n / 2));

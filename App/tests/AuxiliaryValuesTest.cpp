@@ -182,6 +182,11 @@ TEST(ColorBars, SmoothBarStylesAndModels) {
 
   bar.set_labels(2);
   EXPECT_EQ(bar.colorField1.colorCount, 5);
+  // No colours asked for: the third field, one colour short of the first, does not wrap
+  // around to 65535 colours but falls back to its own least count.
+  bar.set_labels(0);
+  EXPECT_EQ(bar.colorField3.colorCount, 5);
+  EXPECT_EQ(bar.colorField3.colors.size(), 5u);
 
   ColorBarSmooth zero;
   zero.set(-2, 6, 11, ColorBarSmooth::ZeroBased, false);
