@@ -18,7 +18,7 @@ constexpr Rgb kMaterialPalette[] = {
     {0.6156f, 0.6289f, 0.3216f}, {0.3333f, 0.3922f, 0.4627f}, {0.451f, 0.4549f, 0.3376f},
     {0.4118f, 0.6352f, 0.3725f}, {0.4274f, 0.5294f, 0.4941f}, {0.5529f, 0.5137f, 0.2784f},
     {0.4392f, 0.4862f, 0.5529f}};
-constexpr int kMaterialCount = sizeof(kMaterialPalette) / sizeof(kMaterialPalette[0]);
+constexpr std::uint32_t kMaterialCount = sizeof(kMaterialPalette) / sizeof(kMaterialPalette[0]);
 
 struct Rgb8 {
   int r, g, b;
@@ -29,7 +29,7 @@ constexpr Rgb8 kTypePalette[] = {{211, 211, 211}, {245, 245, 245}, {46, 139, 87}
                                  {255, 222, 173}, {183, 183, 183}, {188, 188, 151}, {183, 183, 193},
                                  {152, 172, 193}, {209, 172, 134}, {163, 193, 152}, {209, 200, 129},
                                  {172, 203, 192}};
-constexpr int kTypeCount = sizeof(kTypePalette) / sizeof(kTypePalette[0]);
+constexpr std::uint32_t kTypeCount = sizeof(kTypePalette) / sizeof(kTypePalette[0]);
 
 /// A channel as its byte: clamped to 0..1 (a NaN counts as 0), so that it never spills into
 /// its neighbour's byte.
@@ -49,7 +49,10 @@ float byteChannel(std::uint32_t packed, int shift) {
 Color& Color::set_color_by_matType(MaterialType type) {
   a = 1.0f;
   if (type == MatKeepColor) return *this;
-  const Rgb& entry = static_cast<int>(type) < kMaterialCount ? kMaterialPalette[type] : kMaterialPalette[0];
+  // The enumeration is unsigned 32-bit: compare unsigned, or a value with the top bit set would
+  // index far outside the palette.
+  const auto index = static_cast<std::uint32_t>(type);
+  const Rgb& entry = index < kMaterialCount ? kMaterialPalette[index] : kMaterialPalette[0];
   r = entry.r;
   g = entry.g;
   b = entry.b;
@@ -59,8 +62,8 @@ Color& Color::set_color_by_matType(MaterialType type) {
 void Color::set_color_by_type(kvColorType type) {
   a = 1.0f;
   if (type == ColKeepColor) return;
-  if (static_cast<int>(type) < kTypeCount) {
-    const Rgb8& entry = kTypePalette[type];
+  if (const auto index = static_cast<std::uint32_t>(type); index < kTypeCount) {
+    const Rgb8& entry = kTypePalette[index];
     r = static_cast<float>(entry.r) / 255.0f;
     g = static_cast<float>(entry.g) / 255.0f;
     b = static_cast<float>(entry.b) / 255.0f;
@@ -70,11 +73,11 @@ void Color::set_color_by_type(kvColorType type) {
 }
 
 void Color::setRandomColorByMatType() {
-  set_color_by_matType(static_cast<MaterialType>(Viraz::RandomNumber::getRandomNumber(0, kMaterialCount)));
+  set_color_by_matType(static_cast<MaterialType>(Viraz::RandomNumber::getRandomNumber(0, static_cast<int>(kMaterialCount))));
 }
 
 void Color::setRandomColorByType() {
-  set_color_by_type(static_cast<kvColorType>(Viraz::RandomNumber::getRandomNumber(0, kTypeCount)));
+  set_color_by_type(static_cast<kvColorType>(Viraz::RandomNumber::getRandomNumber(0, static_cast<int>(kTypeCount))));
 }
 
 std::uint32_t Color::getPackedValue() const {

@@ -1,12 +1,22 @@
 #include "ColorBarField.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace Obj {
 
 namespace {
 
 constexpr double kLeastSpan = 1e-12;
+
+/// The upper end of a range that starts at `minimum`: at least 1e-12 above it, and where that
+/// step is lost to rounding (values far from zero), the next double above it, so that the span
+/// never collapses to zero.
+double upperEnd(double minimum, double maximum) {
+  const double upper = std::max(maximum, minimum + kLeastSpan);
+  return upper > minimum ? upper : std::nextafter(minimum, std::numeric_limits<double>::infinity());
+}
 
 }  // namespace
 
@@ -36,7 +46,7 @@ ColorBarField::~ColorBarField() = default;
 void ColorBarField::set(const ColorBarModel& map, double minimum, double maximum, std::uint16_t count) {
   model = map;
   minValue = maximum < minimum ? maximum : minimum;
-  maxValue = std::max(maximum, minValue + kLeastSpan);
+  maxValue = upperEnd(minValue, maximum);
   const auto least = static_cast<std::uint16_t>(countMode != 0 ? model.count : model.count - 1);
   colorCount = std::max(count, least);
   rebuild();

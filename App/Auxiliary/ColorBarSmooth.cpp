@@ -1,12 +1,22 @@
 #include "ColorBarSmooth.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace Obj {
 
 namespace {
 
 constexpr double kLeastSpan = 1e-12;
+
+/// The upper end of a range that starts at `minimum`: at least 1e-12 above it, and where that
+/// step is lost to rounding (values far from zero), the next double above it, so that the span
+/// never collapses to zero.
+double upperEnd(double minimum, double maximum) {
+  const double upper = std::max(maximum, minimum + kLeastSpan);
+  return upper > minimum ? upper : std::nextafter(minimum, std::numeric_limits<double>::infinity());
+}
 
 }  // namespace
 
@@ -70,7 +80,7 @@ std::uint16_t ColorBarSmooth::get_min_colors() const {
 
 void ColorBarSmooth::set(double minimum, double maximum, std::uint16_t count, TStyle newStyle, bool flag) {
   minValue = maximum < minimum ? maximum : minimum;
-  maxValue = std::max(maximum, minValue + kLeastSpan);
+  maxValue = upperEnd(minValue, maximum);
   const std::uint16_t least = get_min_colors();
   style = newStyle;
   styleFlag = flag;
@@ -82,7 +92,8 @@ void ColorBarSmooth::rebuild() {
   const std::uint16_t n = colorCount;
   if (style == Flow) {
     colorField1.set(fullModel, minValue, maxValue, n);
-    colorField3.set(fullModel, minValue, maxValue, static_cast<std::uint16_t>(n - 1));
+    // One colour fewer than the first field; a count of 0 stays 0 rather than wrapping.
+    colorField3.set(fullModel, minValue, maxValue, static_cast<std::uint16_t>(n > 0 ? n - 1 : 0));
   } else if (style == ZeroBased) {
     if (minValue < 0.0 && maxValue > 0.0) {
       colorField1.set(lowModel, minValue, 0.0, static_cast<std::uint16_t>(n / 2));

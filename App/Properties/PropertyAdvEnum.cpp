@@ -1,5 +1,6 @@
 #include "PropertyAdvEnum.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Application.h"
@@ -115,6 +116,12 @@ void PropertyAdvEnumBase::reset_selections_of(const Project& project, const Proj
   if (kind != kvCAE::DOC_MATERIAL && kind != kvCAE::DOC_SECTION) return;
   Application* application = Application::_pcSingleton;
   if (!application) return;
+  // The choices list from the first open project of the kind; another project of that kind
+  // may hold an object of the same id (libraries read from files), whose removal leaves them.
+  const std::vector<Project*> projects = application->get_projects();
+  const auto source = std::find_if(projects.begin(), projects.end(),
+                                   [&](const Project* open) { return open->getDocTag() == kind; });
+  if (source == projects.end() || *source != &project) return;
   const unsigned int id = deleted.getObjectId();
   for (Project* open : application->get_projects()) {
     for (ProjectObject* owner : open->get_objects()) {

@@ -58,10 +58,10 @@ class PropertyAdvEnumBase : public PropertyInteger {
   /// The document kind of the projects this class lists.
   virtual kvCAE::DocTag source_kind() const = 0;
 
-  /// The reset when `deleted` leaves `project`: in a project of a kind that these classes list
-  /// (the material and section libraries), every enumeration of any open project that lists
-  /// that kind and has chosen the object's id goes back to id 0 (notified). Objects of other
-  /// projects never reset anything.
+  /// The reset when `deleted` leaves `project`: in the source project of a kind that these
+  /// classes list (the first open material or section library), every enumeration of any open
+  /// project that lists that kind and has chosen the object's id goes back to id 0 (notified).
+  /// Objects of other projects, other libraries of the kind included, never reset anything.
   static void reset_selections_of(const Project& project, const ProjectObject& deleted);
 
  protected:

@@ -56,6 +56,13 @@ TEST(Colors, PalettesByMaterialAndColourType) {
   EXPECT_TRUE(sameColor(typed, 0, 0, 0, 1.0f));
   typed.set_color_by_type(static_cast<Color::kvColorType>(18));
   EXPECT_TRUE(sameColor(typed, 128.0f / 255, 128.0f / 255, 128.0f / 255, 1.0f));
+  // Values with the top bit set lie outside both palettes as well.
+  for (std::uint32_t outside : {0x80000000u, 0xFFFFFFFFu}) {
+    grey.set_color_by_matType(static_cast<Color::MaterialType>(outside));
+    EXPECT_TRUE(sameColor(grey, 0.7f, 0.7f, 0.7f, 1.0f)) << outside;
+    typed.set_color_by_type(static_cast<Color::kvColorType>(outside));
+    EXPECT_TRUE(sameColor(typed, 128.0f / 255, 128.0f / 255, 128.0f / 255, 1.0f)) << outside;
+  }
   typed.set_color_by_type(Color::ColSeaGreen);
   EXPECT_EQ(typed.getPackedValue(), 0x2E8B57FFu);
   for (int i = 0; i < 50; ++i) {
@@ -139,6 +146,19 @@ TEST(ColorBars, FieldsExpandTheirMapsBetweenTheStops) {
   reversed.set(ColorBarModelRainbow(), 5, 1, 5);
   EXPECT_EQ(reversed.minValue, 1.0);
   EXPECT_EQ(reversed.maxValue, 1.0 + 1e-12);
+  // A one-value range far from zero, where adding 1e-12 changes nothing, still keeps a span
+  // and a finite scale, in a field and in a smooth bar.
+  for (double value : {1e5, -3e7, 1e300}) {
+    ColorBarField flat(1);
+    flat.set(ColorBarModelRainbow(), value, value, 13);
+    EXPECT_EQ(flat.minValue, value);
+    EXPECT_GT(flat.maxValue, flat.minValue) << value;
+    EXPECT_TRUE(std::isfinite(flat.ascent) && std::isfinite(flat.offset)) << value;
+    ColorBarSmooth bar;
+    bar.set(value, value, 11, ColorBarSmooth::Flow, false);
+    EXPECT_GT(bar.maxValue, bar.minValue) << value;
+    EXPECT_TRUE(std::isfinite(bar.colorField1.ascent)) << value;
+  }
 
   // Assignment takes the table only, and the count follows it.
   ColorBarField small(1, ColorBarModelGray(), 0, 1, 3);
@@ -162,6 +182,11 @@ TEST(ColorBars, SmoothBarStylesAndModels) {
 
   bar.set_labels(2);
   EXPECT_EQ(bar.colorField1.colorCount, 5);
+  // No colours asked for: the third field, one colour short of the first, does not wrap
+  // around to 65535 colours but falls back to its own least count.
+  bar.set_labels(0);
+  EXPECT_EQ(bar.colorField3.colorCount, 5);
+  EXPECT_EQ(bar.colorField3.colors.size(), 5u);
 
   ColorBarSmooth zero;
   zero.set(-2, 6, 11, ColorBarSmooth::ZeroBased, false);

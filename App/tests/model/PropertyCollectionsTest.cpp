@@ -10,6 +10,7 @@
 #include <typeinfo>
 
 #include "Application.h"
+#include "DataPersistenceAttribute.h"
 #include "ModelTestSupport.h"
 #include "PropsTestSupport.h"
 #include "Project.h"
@@ -515,6 +516,14 @@ TEST_F(ObjectEnumerations, ListsTheLibraryAndResetsOnDeletion) {
       [&](const ProjectObject& object, const Property& property) {
         changes.push_back(std::string(object.Label.get_value()) + ":" + property.get_name());
       });
+  // Libraries read from files may share ids: an object of another material library, which
+  // the choice does not list from, goes without resetting a choice of the same id.
+  DataPersistenceAttribute twin;
+  twin.setData(1, copper->getObjectId(), "Obj::ProjectObject", "Twin", 0, 0);
+  ASSERT_NE(later->add_object(twin), nullptr);
+  later->removeObject(copper->getObjectId());
+  EXPECT_EQ(held.get_valueId(), copper->getObjectId());
+  EXPECT_TRUE(changes.empty());
   materials->removeObject(steel->getObjectId());
   EXPECT_EQ(held.get_valueId(), copper->getObjectId()) << "another material went";
   EXPECT_TRUE(changes.empty());
