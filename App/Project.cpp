@@ -317,9 +317,9 @@ ProjectObject* Project::move_object(ProjectObject* object, bool linked) {
   _add_object(object, name.c_str());
   object->set_project(this);
 
-  std::unordered_map<std::string, Property*> properties;
-  object->get_property_dataset(properties);
-  for (auto& [propertyName, property] : properties) {
+  std::vector<Property*> properties;
+  object->get_property_array(properties);
+  for (Property* property : properties) {
     if (property->getTypeId() == PropertyCouple::getClassTypeId()) {
       auto* couple = static_cast<PropertyCouple*>(property);
       if (linked && couple->get_value()) {

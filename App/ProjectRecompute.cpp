@@ -188,9 +188,10 @@ void Project::destory_object_dependency(ProjectObject* object, bool deep) {
   if (object) PropertyAdvEnumBase::reset_selections_of(*this, *object);
   for (ProjectObject* owner : objectsInIdOrder()) {
     const bool ownedByRemoved = owner == object;
-    std::unordered_map<std::string, Property*> properties;
-    owner->get_property_dataset(properties);
-    for (auto& [name, property] : properties) {
+    // Every property, also one of a later class that has the name of one of its parent's.
+    std::vector<Property*> properties;
+    owner->get_property_array(properties);
+    for (Property* property : properties) {
       if (auto* selection = dynamic_cast<PropertySelection*>(property)) {
         if (selection->remove_object_no_event(object)) selection->clear_previous_values_no_event();
       } else if (auto* couple = dynamic_cast<PropertyCouple*>(property)) {

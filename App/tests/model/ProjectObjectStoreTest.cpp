@@ -17,6 +17,24 @@ using Obj::Project;
 using Obj::ProjectObject;
 using modeltest::TestRunObject;
 
+namespace storetest {
+
+/// A run object of a later kind whose own link has the name of its parent's: both link fields
+/// are properties of the object.
+class ShadowingObject : public modeltest::TestRunObject {
+  KV_PROPERTY_HEADER()
+ public:
+  ShadowingObject() {
+    Input.set_container(this);
+    KV_ADD_PROPERTY(Input, "Input", "Test", Obj::Prop_None, "A second link of the same name");
+  }
+  Obj::PropertyCouple Input;
+};
+
+}  // namespace storetest
+
+KV_PROPERTY_SOURCE(storetest::ShadowingObject, modeltest::TestRunObject)
+
 namespace {
 
 class ObjectStore : public modeltest::ModelTest {
@@ -162,6 +180,24 @@ TEST_F(ObjectStore, RemovalClearsEveryLink) {
   EXPECT_EQ(typed->Faces.names, std::vector<std::string>{"Face2"});
   // The stored ids lose the removed object too, so a later relink cannot bring it back.
   EXPECT_EQ(typed->Faces.get_storedIds(), std::vector<unsigned int>{single->getObjectId()});
+}
+
+// A link of a later class that has the name of one of its parent's still lets go of a removed
+// object (the lookup by name saw one of the two only).
+TEST_F(ObjectStore, RemovalClearsALinkWhoseNameAParentUsesToo) {
+  static const bool registered = [] {
+    storetest::ShadowingObject::init();
+    return true;
+  }();
+  (void)registered;
+  TestRunObject* target = add("Target");
+  auto* shadowing = static_cast<storetest::ShadowingObject*>(project->add_object("storetest::ShadowingObject", "S"));
+  ASSERT_NE(shadowing, nullptr);
+  shadowing->Input.set_value(target);
+  shadowing->TestRunObject::Input.set_value(target);
+  project->removeObject(target->getObjectId());
+  EXPECT_EQ(shadowing->Input.get_value(), nullptr);
+  EXPECT_EQ(shadowing->TestRunObject::Input.get_value(), nullptr);
 }
 
 TEST_F(ObjectStore, LinksFromOtherProjectsGoWithTheObject) {
