@@ -514,6 +514,12 @@ void MdStudySettings::resetSteps() {
   mLastSteps = 1;
   mEndTimes = {1.0};
   endTimesChanged();
+  // A current step beyond the only one would take the edits of the per-step controls into rows
+  // that no longer exist.
+  if (CurrentStep.get_value() != 1) {
+    CurrentStep.set_value_no_event(1);
+    updatePropertiesByCurrentStep(0);
+  }
 }
 
 void MdStudySettings::updateBCEndTimes() {

@@ -415,6 +415,17 @@ TEST_F(MdTest, StepsGrowWithTheirEndTimesAndTheCurrentStepShowsItsRow) {
   EXPECT_EQ(settings->getEndTimes(), std::vector<double>{1.0});
   settings->resetSteps();
   EXPECT_EQ(settings->getLoadSteps(), 1);
+  // Back to one step from the third: the current step is the first again, and its edits reach
+  // the only row.
+  settings->NumberOfSteps.set_value(3L);
+  settings->CurrentStep.set_value(3L);
+  settings->resetSteps();
+  EXPECT_EQ(settings->getCurrentStep(), 1);
+  EXPECT_EQ(settings->CurrentEndTime.get_value(), 1.0);
+  settings->RelativeTolerance.set_value(0.25);
+  std::vector<double> tolerances;
+  settings->getSpreadsheet()->getDataByColumn(Obj::SSRelativeTolerance, tolerances);
+  EXPECT_EQ(tolerances, std::vector<double>{0.25});
 }
 
 TEST_F(MdTest, EndTimesThatDoNotIncreaseAreRefused) {
