@@ -532,3 +532,48 @@ TEST_F(DynamicObjectTest, NamesPatternsAndDescendants)
     EXPECT_FALSE(object.isKindOf(kind)) << kind;
   }
 }
+
+// An adoption that would move an object into itself is refused, whichever side the object is on.
+TEST_F(DynamicObjectTest, NoObjectIsMovedIntoItself)
+{
+  DataVariant holder("DynamicObject", nullptr, true);
+  DynamicObject* root = objectIn(holder);
+  ASSERT_NE(root, nullptr);
+  DataVariant one(1);
+  DataVariant two(2);
+  put(root, "x/x", one);
+  put(root, "x/y", two);
+  DynamicObject* inner = objectIn(root->getAttribute("x"));
+  ASSERT_NE(inner, nullptr);
+
+  // The object itself, and the object above it, into one of its own attributes.
+  EXPECT_FALSE(root->adoptAttribute("me", holder));
+  EXPECT_FALSE(inner->adoptAttribute("parent", holder));
+  EXPECT_FALSE(inner->adoptAttributeByPath("deep/parent", holder));
+  ASSERT_EQ(objectIn(holder), root);
+  EXPECT_EQ(root->getNumAttributes(), 1u);
+
+  // The caller's variant inside the object it replaces: x's own x would receive x.
+  EXPECT_FALSE(root->adoptAttribute("x", inner->getAttribute("x")));
+  EXPECT_EQ(objectIn(root->getAttribute("x")), inner);
+  EXPECT_EQ(*dv_cast<int>(inner->getAttribute("x")), 1);
+
+  // The same through an adoptive merge of a subtree into its parent: x stays where it is, the
+  // other values move up.
+  root->adoptiveMerge(inner);
+  EXPECT_EQ(objectIn(root->getAttribute("x")), inner);
+  EXPECT_EQ(*dv_cast<int>(root->getAttribute("y")), 2);
+
+  // The tree still reports changes to its root, once.
+  Recorder recorder;
+  recorder.watch(*root, kModified);
+  DataVariant three(3);
+  ASSERT_TRUE(put(inner, "z", three));
+  EXPECT_EQ(recorder.events.size(), 1u);
+
+  // Adopting between unrelated places of one tree still works.
+  DataVariant four(4);
+  put(root, "w", four);
+  EXPECT_TRUE(inner->adoptAttribute("w", root->getAttribute("w")));
+  EXPECT_EQ(*dv_cast<int>(inner->getAttribute("w")), 4);
+}

@@ -33,6 +33,11 @@ std::string toUtf8(const QString& text)
 {
   return text.toUtf8().toStdString();
 }
+
+const DynamicObjectImp* heldImp(const DataVariant& value)
+{
+  return dynamic_cast<const DynamicObjectImp*>(heldObject(value));
+}
 } // namespace
 
 const std::string& DynamicObject::signalAttributeAdded()
@@ -146,6 +151,10 @@ bool DynamicObjectImp::setAttribute(const std::string& name, DataVariant& value,
   {
     return false;
   }
+  if (swap && !swapKeepsATree(name, value))
+  {
+    return false;
+  }
   auto inserted = mAttributes.emplace(name, DataVariant());
   const bool added = inserted.second;
   DataVariant& stored = inserted.first->second;
@@ -173,6 +182,46 @@ bool DynamicObjectImp::setAttribute(const std::string& name, DataVariant& value,
     if (DynamicObjectImp* child = dynamic_cast<DynamicObjectImp*>(heldObject(current->second)))
     {
       linkChild(child);
+    }
+  }
+  return true;
+}
+
+bool DynamicObjectImp::holdsVariant(const DataVariant* variant) const
+{
+  for (const auto& attribute : mAttributes)
+  {
+    if (&attribute.second == variant)
+    {
+      return true;
+    }
+    const DynamicObjectImp* child = heldImp(attribute.second);
+    if (child != nullptr && child->holdsVariant(variant))
+    {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool DynamicObjectImp::swapKeepsATree(const std::string& name, const DataVariant& value) const
+{
+  // Moving this object, or an object above it, into one of its own attributes would make the
+  // object own itself: unreachable, never freed, and every change would forward to itself.
+  const DynamicObjectImp* incoming = heldImp(value);
+  if (incoming != nullptr && incoming->isParentOf(this))
+  {
+    return false;
+  }
+  // Likewise when the caller's variant lies inside the object being replaced: that object would
+  // end up inside itself.
+  auto found = mAttributes.find(name);
+  if (found != mAttributes.end() && &found->second != &value)
+  {
+    const DynamicObjectImp* outgoing = heldImp(found->second);
+    if (outgoing != nullptr && outgoing->holdsVariant(&value))
+    {
+      return false;
     }
   }
   return true;
