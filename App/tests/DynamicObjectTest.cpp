@@ -577,3 +577,23 @@ TEST_F(DynamicObjectTest, NoObjectIsMovedIntoItself)
   EXPECT_TRUE(inner->adoptAttribute("w", root->getAttribute("w")));
   EXPECT_EQ(*dv_cast<int>(inner->getAttribute("w")), 4);
 }
+
+// Merging a subtree into the tree that holds it copies from the subtree before replacing it.
+TEST_F(DynamicObjectTest, MergingFromOwnSubtree)
+{
+  DynamicObjectAdapter root;
+  DataVariant one(1);
+  DataVariant two(2);
+  root.setAttributeByPath("x/x", one, false);
+  root.setAttributeByPath("x/y", two, false);
+  root.merge(objectIn(root.getAttribute("x")));
+  ASSERT_NE(dv_cast<int>(root.getAttribute("x")), nullptr);
+  EXPECT_EQ(*dv_cast<int>(root.getAttribute("x")), 1);
+  EXPECT_EQ(*dv_cast<int>(root.getAttribute("y")), 2);
+
+  DynamicObjectAdapter same;
+  same.setAttributeByPath("a/b", one, false);
+  same.merge(&same);
+  EXPECT_EQ(*dv_cast<int>(same.getAttributeByPath("a/b")), 1);
+  EXPECT_EQ(same.getNumAttributes(), 1u);
+}

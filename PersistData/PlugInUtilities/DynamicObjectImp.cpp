@@ -513,6 +513,18 @@ void DynamicObjectImp::merge(const DynamicObject* other)
   {
     return;
   }
+  const DynamicObjectImp* otherImp = dynamic_cast<const DynamicObjectImp*>(other);
+  if (otherImp != nullptr && otherImp != this && isParentOf(otherImp))
+  {
+    // other lies inside this tree, and replacing an attribute on the way could destroy it:
+    // merge from a copy.
+    DataVariant copy(kObjectTypeName, other, true);
+    if (const DynamicObject* source = heldObject(copy))
+    {
+      merge(source);
+    }
+    return;
+  }
   std::vector<std::string> names;
   other->getAttributeNames(names);
   for (const std::string& name : names)
