@@ -339,6 +339,17 @@ TEST_F(DynamicObjectTest, CopiesAreIndependentTrees)
   DataVariant inner(holder.getAttribute("b"));
   holder = *dynamic_cast<DynamicObjectAdapter*>(objectIn(holder.getAttribute("b")));
   EXPECT_TRUE(holder.compare(objectIn(inner)));
+
+  // And assigning a tree to an object inside it copies the tree as it was.
+  DynamicObjectAdapter outer;
+  fill(outer);
+  DynamicObjectAdapter before;
+  before = outer;
+  *dynamic_cast<DynamicObjectAdapter*>(objectIn(outer.getAttribute("b"))) = outer;
+  const DynamicObject* nested = objectIn(outer.getAttribute("b"));
+  ASSERT_NE(nested, nullptr);
+  EXPECT_TRUE(nested->compare(&before));
+  EXPECT_EQ(*dv_cast<int>(outer.getAttributeByPath("b/b/x")), 2);
 }
 
 TEST_F(DynamicObjectTest, MovedOutSubtreesNoLongerReport)

@@ -84,9 +84,10 @@ DynamicObjectImp& DynamicObjectImp::operator=(const DynamicObjectImp& other)
 {
   if (&other != this)
   {
-    if (isParentOf(&other))
+    if (isParentOf(&other) || other.isParentOf(this))
     {
-      // other lies inside this tree, and clearing would destroy it: copy it out first.
+      // other lies inside this tree, and clearing would destroy it; or this object lies inside
+      // other, and clearing would change what is being copied: copy other out first.
       DynamicObjectImp source;
       source = other;
       *this = source;
