@@ -608,3 +608,27 @@ TEST_F(DynamicObjectTest, MergingFromOwnSubtree)
   EXPECT_EQ(*dv_cast<int>(same.getAttributeByPath("a/b")), 1);
   EXPECT_EQ(same.getNumAttributes(), 1u);
 }
+
+// Moving an attribute over the variant that holds its object keeps the attribute's value and
+// ends the object, which owned the attribute.
+TEST_F(DynamicObjectTest, MovingAnAttributeOverItsHolder)
+{
+  Recorder recorder;
+  DataVariant holder("DynamicObject", nullptr, true);
+  DynamicObject* object = objectIn(holder);
+  ASSERT_NE(object, nullptr);
+  DataVariant one(1);
+  object->adoptAttribute("x", one);
+  recorder.watch(*object, kDeleted);
+
+  holder = std::move(object->getAttribute("x"));
+  ASSERT_NE(dv_cast<int>(holder), nullptr);
+  EXPECT_EQ(*dv_cast<int>(holder), 1);
+  EXPECT_EQ(recorder.names(), (std::vector<std::string>{kDeleted}));
+
+  // Plain moves still hand the value over.
+  DataVariant source(std::string("text"));
+  DataVariant target(2);
+  target = std::move(source);
+  EXPECT_EQ(*dv_cast<std::string>(target), "text");
+}
