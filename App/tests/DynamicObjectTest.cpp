@@ -607,6 +607,18 @@ TEST_F(DynamicObjectTest, MergingFromOwnSubtree)
   same.merge(&same);
   EXPECT_EQ(*dv_cast<int>(same.getAttributeByPath("a/b")), 1);
   EXPECT_EQ(same.getNumAttributes(), 1u);
+
+  // Merging the tree above into an object inside it takes the tree as it was before the merge.
+  DynamicObjectAdapter top;
+  DataVariant empty("DynamicObject", nullptr, true);
+  top.setAttribute("a", one, false);
+  top.setAttribute("x", empty, false);
+  DynamicObject* x = objectIn(top.getAttribute("x"));
+  ASSERT_NE(x, nullptr);
+  x->merge(&top);
+  EXPECT_EQ(*dv_cast<int>(x->getAttribute("a")), 1);
+  ASSERT_NE(objectIn(x->getAttribute("x")), nullptr);
+  EXPECT_EQ(objectIn(x->getAttribute("x"))->getNumAttributes(), 0u);
 }
 
 // Moving an attribute over the variant that holds its object keeps the attribute's value and

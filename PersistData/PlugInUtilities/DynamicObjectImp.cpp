@@ -515,10 +515,12 @@ void DynamicObjectImp::merge(const DynamicObject* other)
     return;
   }
   const DynamicObjectImp* otherImp = dynamic_cast<const DynamicObjectImp*>(other);
-  if (otherImp != nullptr && otherImp != this && isParentOf(otherImp))
+  if (otherImp != nullptr && otherImp != this &&
+      (isParentOf(otherImp) || otherImp->isParentOf(this)))
   {
-    // other lies inside this tree, and replacing an attribute on the way could destroy it:
-    // merge from a copy.
+    // other lies inside this tree, and replacing an attribute on the way could destroy it; or
+    // this object lies inside other, and every change here changes what is being merged: merge
+    // from a copy.
     DataVariant copy(kObjectTypeName, other, true);
     if (const DynamicObject* source = heldObject(copy))
     {
