@@ -339,6 +339,17 @@ TEST_F(DynamicObjectTest, CopiesAreIndependentTrees)
   DataVariant inner(holder.getAttribute("b"));
   holder = *dynamic_cast<DynamicObjectAdapter*>(objectIn(holder.getAttribute("b")));
   EXPECT_TRUE(holder.compare(objectIn(inner)));
+
+  // And assigning a tree to an object inside it copies the tree as it was.
+  DynamicObjectAdapter outer;
+  fill(outer);
+  DynamicObjectAdapter before;
+  before = outer;
+  *dynamic_cast<DynamicObjectAdapter*>(objectIn(outer.getAttribute("b"))) = outer;
+  const DynamicObject* nested = objectIn(outer.getAttribute("b"));
+  ASSERT_NE(nested, nullptr);
+  EXPECT_TRUE(nested->compare(&before));
+  EXPECT_EQ(*dv_cast<int>(outer.getAttributeByPath("b/b/x")), 2);
 }
 
 TEST_F(DynamicObjectTest, MovedOutSubtreesNoLongerReport)
@@ -531,4 +542,105 @@ TEST_F(DynamicObjectTest, NamesPatternsAndDescendants)
   {
     EXPECT_FALSE(object.isKindOf(kind)) << kind;
   }
+}
+
+// An adoption that would move an object into itself is refused, whichever side the object is on.
+TEST_F(DynamicObjectTest, NoObjectIsMovedIntoItself)
+{
+  DataVariant holder("DynamicObject", nullptr, true);
+  DynamicObject* root = objectIn(holder);
+  ASSERT_NE(root, nullptr);
+  DataVariant one(1);
+  DataVariant two(2);
+  put(root, "x/x", one);
+  put(root, "x/y", two);
+  DynamicObject* inner = objectIn(root->getAttribute("x"));
+  ASSERT_NE(inner, nullptr);
+
+  // The object itself, and the object above it, into one of its own attributes.
+  EXPECT_FALSE(root->adoptAttribute("me", holder));
+  EXPECT_FALSE(inner->adoptAttribute("parent", holder));
+  EXPECT_FALSE(inner->adoptAttributeByPath("deep/parent", holder));
+  ASSERT_EQ(objectIn(holder), root);
+  EXPECT_EQ(root->getNumAttributes(), 1u);
+
+  // The caller's variant inside the object it replaces: x's own x would receive x.
+  EXPECT_FALSE(root->adoptAttribute("x", inner->getAttribute("x")));
+  EXPECT_EQ(objectIn(root->getAttribute("x")), inner);
+  EXPECT_EQ(*dv_cast<int>(inner->getAttribute("x")), 1);
+
+  // The same through an adoptive merge of a subtree into its parent: x stays where it is, the
+  // other values move up.
+  root->adoptiveMerge(inner);
+  EXPECT_EQ(objectIn(root->getAttribute("x")), inner);
+  EXPECT_EQ(*dv_cast<int>(root->getAttribute("y")), 2);
+
+  // The tree still reports changes to its root, once.
+  Recorder recorder;
+  recorder.watch(*root, kModified);
+  DataVariant three(3);
+  ASSERT_TRUE(put(inner, "z", three));
+  EXPECT_EQ(recorder.events.size(), 1u);
+
+  // Adopting between unrelated places of one tree still works.
+  DataVariant four(4);
+  put(root, "w", four);
+  EXPECT_TRUE(inner->adoptAttribute("w", root->getAttribute("w")));
+  EXPECT_EQ(*dv_cast<int>(inner->getAttribute("w")), 4);
+}
+
+// Merging a subtree into the tree that holds it copies from the subtree before replacing it.
+TEST_F(DynamicObjectTest, MergingFromOwnSubtree)
+{
+  DynamicObjectAdapter root;
+  DataVariant one(1);
+  DataVariant two(2);
+  root.setAttributeByPath("x/x", one, false);
+  root.setAttributeByPath("x/y", two, false);
+  root.merge(objectIn(root.getAttribute("x")));
+  ASSERT_NE(dv_cast<int>(root.getAttribute("x")), nullptr);
+  EXPECT_EQ(*dv_cast<int>(root.getAttribute("x")), 1);
+  EXPECT_EQ(*dv_cast<int>(root.getAttribute("y")), 2);
+
+  DynamicObjectAdapter same;
+  same.setAttributeByPath("a/b", one, false);
+  same.merge(&same);
+  EXPECT_EQ(*dv_cast<int>(same.getAttributeByPath("a/b")), 1);
+  EXPECT_EQ(same.getNumAttributes(), 1u);
+
+  // Merging the tree above into an object inside it takes the tree as it was before the merge.
+  DynamicObjectAdapter top;
+  DataVariant empty("DynamicObject", nullptr, true);
+  top.setAttribute("a", one, false);
+  top.setAttribute("x", empty, false);
+  DynamicObject* x = objectIn(top.getAttribute("x"));
+  ASSERT_NE(x, nullptr);
+  x->merge(&top);
+  EXPECT_EQ(*dv_cast<int>(x->getAttribute("a")), 1);
+  ASSERT_NE(objectIn(x->getAttribute("x")), nullptr);
+  EXPECT_EQ(objectIn(x->getAttribute("x"))->getNumAttributes(), 0u);
+}
+
+// Moving an attribute over the variant that holds its object keeps the attribute's value and
+// ends the object, which owned the attribute.
+TEST_F(DynamicObjectTest, MovingAnAttributeOverItsHolder)
+{
+  Recorder recorder;
+  DataVariant holder("DynamicObject", nullptr, true);
+  DynamicObject* object = objectIn(holder);
+  ASSERT_NE(object, nullptr);
+  DataVariant one(1);
+  object->adoptAttribute("x", one);
+  recorder.watch(*object, kDeleted);
+
+  holder = std::move(object->getAttribute("x"));
+  ASSERT_NE(dv_cast<int>(holder), nullptr);
+  EXPECT_EQ(*dv_cast<int>(holder), 1);
+  EXPECT_EQ(recorder.names(), (std::vector<std::string>{kDeleted}));
+
+  // Plain moves still hand the value over.
+  DataVariant source(std::string("text"));
+  DataVariant target(2);
+  target = std::move(source);
+  EXPECT_EQ(*dv_cast<std::string>(target), "text");
 }

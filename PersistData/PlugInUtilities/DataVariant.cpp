@@ -49,10 +49,21 @@ DataVariant& DataVariant::operator=(const DataVariant& other)
 
 DataVariant& DataVariant::operator=(DataVariant&& other) noexcept
 {
-  if (this != &other)
+  if (this == &other)
   {
-    swap(other);
+    return *this;
   }
+  if (isLockedEmpty())
+  {
+    VariantDetail::reportVerification("this != &DataVariant::emptyResult()",
+                                      "PersistData/PlugInUtilities/DataVariant", __LINE__, nullptr);
+    return *this;
+  }
+  // Take other's value out first, then let the old value go with the temporary: other may lie
+  // inside the old value (an attribute of the dynamic object held here), and a plain swap would
+  // leave the old value inside itself.
+  DataVariant taken(std::move(other));
+  std::swap(mpValue, taken.mpValue);
   return *this;
 }
 

@@ -33,6 +33,11 @@ std::string toUtf8(const QString& text)
 {
   return text.toUtf8().toStdString();
 }
+
+const DynamicObjectImp* heldImp(const DataVariant& value)
+{
+  return dynamic_cast<const DynamicObjectImp*>(heldObject(value));
+}
 } // namespace
 
 const std::string& DynamicObject::signalAttributeAdded()
@@ -79,9 +84,10 @@ DynamicObjectImp& DynamicObjectImp::operator=(const DynamicObjectImp& other)
 {
   if (&other != this)
   {
-    if (isParentOf(&other))
+    if (isParentOf(&other) || other.isParentOf(this))
     {
-      // other lies inside this tree, and clearing would destroy it: copy it out first.
+      // other lies inside this tree, and clearing would destroy it; or this object lies inside
+      // other, and clearing would change what is being copied: copy other out first.
       DynamicObjectImp source;
       source = other;
       *this = source;
@@ -146,6 +152,10 @@ bool DynamicObjectImp::setAttribute(const std::string& name, DataVariant& value,
   {
     return false;
   }
+  if (swap && !swapKeepsATree(name, value))
+  {
+    return false;
+  }
   auto inserted = mAttributes.emplace(name, DataVariant());
   const bool added = inserted.second;
   DataVariant& stored = inserted.first->second;
@@ -173,6 +183,46 @@ bool DynamicObjectImp::setAttribute(const std::string& name, DataVariant& value,
     if (DynamicObjectImp* child = dynamic_cast<DynamicObjectImp*>(heldObject(current->second)))
     {
       linkChild(child);
+    }
+  }
+  return true;
+}
+
+bool DynamicObjectImp::holdsVariant(const DataVariant* variant) const
+{
+  for (const auto& attribute : mAttributes)
+  {
+    if (&attribute.second == variant)
+    {
+      return true;
+    }
+    const DynamicObjectImp* child = heldImp(attribute.second);
+    if (child != nullptr && child->holdsVariant(variant))
+    {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool DynamicObjectImp::swapKeepsATree(const std::string& name, const DataVariant& value) const
+{
+  // Moving this object, or an object above it, into one of its own attributes would make the
+  // object own itself: unreachable, never freed, and every change would forward to itself.
+  const DynamicObjectImp* incoming = heldImp(value);
+  if (incoming != nullptr && incoming->isParentOf(this))
+  {
+    return false;
+  }
+  // Likewise when the caller's variant lies inside the object being replaced: that object would
+  // end up inside itself.
+  auto found = mAttributes.find(name);
+  if (found != mAttributes.end() && &found->second != &value)
+  {
+    const DynamicObjectImp* outgoing = heldImp(found->second);
+    if (outgoing != nullptr && outgoing->holdsVariant(&value))
+    {
+      return false;
     }
   }
   return true;
@@ -462,6 +512,20 @@ void DynamicObjectImp::merge(const DynamicObject* other)
 {
   if (other == nullptr)
   {
+    return;
+  }
+  const DynamicObjectImp* otherImp = dynamic_cast<const DynamicObjectImp*>(other);
+  if (otherImp != nullptr && otherImp != this &&
+      (isParentOf(otherImp) || otherImp->isParentOf(this)))
+  {
+    // other lies inside this tree, and replacing an attribute on the way could destroy it; or
+    // this object lies inside other, and every change here changes what is being merged: merge
+    // from a copy.
+    DataVariant copy(kObjectTypeName, other, true);
+    if (const DynamicObject* source = heldObject(copy))
+    {
+      merge(source);
+    }
     return;
   }
   std::vector<std::string> names;

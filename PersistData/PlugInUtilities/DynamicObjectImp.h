@@ -60,7 +60,8 @@ public:
   virtual void clear();
 
   // Adds or replaces one attribute: swap true exchanges value with the stored variant, false
-  // stores a copy. False (nothing changed, nothing sent) for an empty name or an empty value.
+  // stores a copy. False (nothing changed, nothing sent) for an empty name or an empty value,
+  // and for a swap that would put an object inside itself.
   virtual bool setAttribute(const std::string& name, DataVariant& value, bool swap);
   // Walks the path, making missing objects on the way, then sets the last name there.
   virtual bool setAttributeByPath(const std::string& path, DataVariant& value, bool swap);
@@ -74,6 +75,9 @@ public:
 
 private:
   static QList<QString> componentList(const std::string* components);
+  // True when variant is an attribute of this object or of an object below it.
+  bool holdsVariant(const DataVariant* variant) const;
+  bool swapKeepsATree(const std::string& name, const DataVariant& value) const;
   void linkChild(DynamicObjectImp* child);
   void unlinkFromParent();
 
