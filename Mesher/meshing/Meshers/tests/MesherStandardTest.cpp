@@ -73,6 +73,26 @@ MeshRun meshShape(const TopoDS_Shape& shape, const std::string& name, double max
   return r;
 }
 
+/// A run of the written shape file `file` as part 1 of the region kind `topo` in a run of
+/// dimension `dim`, with what the run wrote to the error stream.
+struct TopologyRun {
+  std::unique_ptr<KMESHMesh> mesh;
+  int result = -1;
+  std::string err;
+};
+
+TopologyRun meshFileAs(const char* file, kvMsh::MeshTopoType topo, int dim) {
+  kvMsh::MeshInputEntry e = entryFor(file, 3);
+  e.getSettings().topoType = topo;
+  TopologyRun r;
+  r.mesh.reset(newMesh());
+  MesherStandard m;
+  testing::internal::CaptureStderr();
+  r.result = m.meshEntry(1, scratch().string(), false, dim, kvMsh::MeshFileVtu, 1, "", e, r.mesh.get());
+  r.err = testing::internal::GetCapturedStderr();
+  return r;
+}
+
 }  // namespace
 
 TEST(MesherStandardSetup, NameInitialisationAndStartupMessage) {
@@ -431,18 +451,11 @@ TEST(MesherStandardBatch, RegionsWithoutTheirElementKindFail) {
                {"onlyface.brep", kvMsh::MeshTopoSolid, 2, 1},
                {"flatbody.brep", kvMsh::MeshTopoSolid, 3, 1}};
   for (const Case& c : cases) {
-    kvMsh::MeshInputEntry e = entryFor(c.file, 3);
-    e.getSettings().topoType = c.topo;
-    std::unique_ptr<KMESHMesh> mesh(newMesh());
-    MesherStandard m;
-    testing::internal::CaptureStderr();
-    const int result = m.meshEntry(1, scratch().string(), false, c.dim, kvMsh::MeshFileVtu, 1,
-                                   "", e, mesh.get());
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(result, c.result) << c.file << " topology " << c.topo << " dim " << c.dim;
-    EXPECT_GT(mesh->get_number_of_faces(), 0) << c.file;
+    const TopologyRun r = meshFileAs(c.file, c.topo, c.dim);
+    EXPECT_EQ(r.result, c.result) << c.file << " topology " << c.topo << " dim " << c.dim;
+    EXPECT_GT(r.mesh->get_number_of_faces(), 0) << c.file;
     if (c.result == 0) {
-      EXPECT_NE(err.find("no volume elements"), std::string::npos) << c.file << ": " << err;
+      EXPECT_NE(r.err.find("no volume elements"), std::string::npos) << c.file << ": " << r.err;
     }
   }
 }
@@ -496,22 +509,15 @@ TEST(MesherStandardBatch, VolumesOrFacesLeftWithoutElementsFail) {
                {"twoboxes.brep", kvMsh::MeshTopoSolid, 3, 1, 2000, ""},
                {"bowtie.brep", kvMsh::MeshTopoShell, 2, 0, 0, "surface 2 of part 1"}};
   for (const Case& c : cases) {
-    kvMsh::MeshInputEntry e = entryFor(c.file, 3);
-    e.getSettings().topoType = c.topo;
-    std::unique_ptr<KMESHMesh> mesh(newMesh());
-    MesherStandard m;
-    testing::internal::CaptureStderr();
-    const int result = m.meshEntry(1, scratch().string(), false, c.dim, kvMsh::MeshFileVtu, 1,
-                                   "", e, mesh.get());
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(result, c.result) << c.file << " topology " << c.topo;
+    const TopologyRun r = meshFileAs(c.file, c.topo, c.dim);
+    EXPECT_EQ(r.result, c.result) << c.file << " topology " << c.topo;
     if (c.result == 0) {
-      EXPECT_NE(err.find(std::string(c.message) + " holds no elements"), std::string::npos)
-          << c.file << ": " << err;
+      EXPECT_NE(r.err.find(std::string(c.message) + " holds no elements"), std::string::npos)
+          << c.file << ": " << r.err;
     } else if (c.volume > 0) {
-      EXPECT_NEAR(volumeStats(*mesh).volume, c.volume, 1e-6 * c.volume) << c.file;
+      EXPECT_NEAR(volumeStats(*r.mesh).volume, c.volume, 1e-6 * c.volume) << c.file;
     } else {
-      EXPECT_GT(mesh->get_number_of_faces(), 0) << c.file;
+      EXPECT_GT(r.mesh->get_number_of_faces(), 0) << c.file;
     }
   }
 }
