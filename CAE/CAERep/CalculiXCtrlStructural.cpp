@@ -116,7 +116,7 @@ bool CalculiXCtrlStructural::writeBCNodalForce(unsigned id, unsigned step, CAEBC
   for (std::size_t k = 0; k < row->values.size() && k < 6; ++k) {
     if (row->values[k] == 0.0) continue;
     // Forces on degrees of freedom 1 to 3, moments on 4 to 6.
-    const double v = k < 3 ? ctx->units.value(kvUnit::kvqForce, row->values[k]) : row->values[k];
+    const double v = ctx->units.value(k < 3 ? kvUnit::kvqForce : kvUnit::kvqMoment, row->values[k]);
     line(out, _AbaSpaces + "*CLOAD");
     line(out, _AbaSpaces + setName(id) + ", " + std::to_string(k + 1) + ", " + number(v));
   }

@@ -206,6 +206,25 @@ TEST(CalculixCards, BodyForcesGoOutAsForcePerVolumeInDeckUnits) {
   }
 }
 
+TEST(CalculixCards, NodalMomentsGoOutInDeckUnits) {
+  // A nodal force's moments are forces times lengths: a cm-g-s case's 3 dyn cm is 3e-7 N m in the
+  // SI deck, while its 2 dyn is 2e-5 N; SI and millimetre cases keep their numbers.
+  struct Case {
+    unsigned system;
+    std::string force, moment;
+  };
+  for (const Case& c : {Case{6, "2e-05", "3e-07"}, Case{3, "2", "3"}, Case{1, "2", "3"}}) {
+    SCOPED_TRACE(c.system);
+    CcxDeckContext ctx = context(c.system);
+    CalculiXCtrlStructural ccx;
+    ccx.setContext(&ctx);
+    auto nodal = bc(4, BC_NODAL_FORCE, {{1, {2, 0, 0, 0, 0, 3}}});
+    EXPECT_EQ(cards([&](std::ofstream& o) { return ccx.writeBCNodalForce(4, 1, nodal.get(), o); }),
+              "    *CLOAD\n    ID_4, 1, " + c.force + "\n    *CLOAD\n    ID_4, 6, " + c.moment + "\n");
+    EXPECT_FALSE(ctx.failed()) << ctx.error;
+  }
+}
+
 TEST(CalculixCards, Thermal) {
   CcxDeckContext ctx = context(3);  // temperatures of this case in degrees Celsius
   ctx.stepDuration = 2.5;
