@@ -109,6 +109,17 @@ TEST(CalculixCards, Structural) {
   EXPECT_FALSE(ctx.failed()) << ctx.error;
   ASSERT_EQ(ctx.warnings.size(), 1u);
   EXPECT_NE(ctx.warnings[0].find("shells and beams"), std::string::npos);
+  // A component loaded in an earlier step and free of load now is set to zero: ccx would keep
+  // the earlier load.
+  auto unloaded = bc(4, BC_NODAL_FORCE, {{1, {5, 0, -2}}, {2, {0, 0, 0}}, {3, {0, 1, 0}}});
+  EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeBCNodalForce(4, 2, unloaded.get(), o); }),
+            I + "*CLOAD\n" + I + "ID_4, 1, 0\n" + I + "*CLOAD\n" + I + "ID_4, 3, 0\n");
+  EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeBCNodalForce(4, 3, unloaded.get(), o); }),
+            I + "*CLOAD\n" + I + "ID_4, 1, 0\n" + I + "*CLOAD\n" + I + "ID_4, 2, 1\n" + I + "*CLOAD\n" + I + "ID_4, 3, 0\n");
+  auto offForce = bc(9, BC_FORCE, {{1, {0, -100, 0}}, {2, {0, 0, 0}}});
+  offForce->setNodalValues({{11, 1.0}, {12, 3.0}}, 4.0);
+  EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeBCForce(9, 2, offForce.get(), o); }),
+            I + "*Cload\n" + I + "11, 2, 0\n" + I + "12, 2, 0\n");
   // A force whose load surface has no weights would vanish: it is reported.
   auto lost = bc(9, BC_FORCE, {{1, {0, 0, 10}}});
   EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeBCForce(9, 1, lost.get(), o); }), "");
