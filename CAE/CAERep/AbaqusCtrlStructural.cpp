@@ -91,7 +91,7 @@ bool AbaqusCtrlStructural::write_bc_force(unsigned id, unsigned step, CAEBC* bc,
   head(out, id, " Type: Force", "*CLOAD");
   for (const auto& [node, w] : weights)
     for (unsigned c = 0; c < 3; ++c)
-      if (row->values[c] != 0.0)
+      if (row->values[c] != 0.0 || StepRowTests::loadedBefore(*bc, step, c))
         line(out, std::to_string(node) + ", " + std::to_string(c + 1) + ", " +
                       number(ctx->units.value(kvUnit::kvqForce, w * (row->values[c] / total))));
   return true;

@@ -2,6 +2,7 @@
 
 #include "CAETools.h"
 #include "CaseJson.h"
+#include "DeckUnits.h"
 #include "RadiossFormat.h"
 
 #include <json/value.h>
@@ -119,6 +120,8 @@ bool CAEContact::writeToRadioss(std::ofstream& deck) {
 
 bool CAEContact::writeToAbaqus(std::ofstream& deck, double lengthScale) {
   if (!(lengthScale > 0.0) || !std::isfinite(lengthScale)) return false;
+  // A friction coefficient that is no number would reach the solver as the text "nan".
+  if (contactType == CONTACT_FRICTIONAL && !std::isfinite(friction)) return false;
   const std::string ids = std::to_string(id);
   const std::string surfaces = "Target_Surface_" + ids + ", Master_Surface_" + ids;
   line(deck, "** " + CAETools::cleanName(name));
@@ -132,7 +135,7 @@ bool CAEContact::writeToAbaqus(std::ofstream& deck, double lengthScale) {
     line(deck, "*Surface behavior, Pressure-overclosure=Hard");
     if (contactType == CONTACT_FRICTIONAL) {
       line(deck, "*Friction");
-      deck << friction << "\n" << std::flush;
+      line(deck, kvMat::DeckText::number(friction));
     }
     line(deck, "*Contact Pair, Interaction=SurfaceInteraction_" + ids + ", Type=Surface to surface");
     line(deck, surfaces);

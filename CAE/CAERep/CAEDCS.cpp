@@ -206,7 +206,7 @@ bool CAEDCS::writeContactToRadioss(std::ofstream& deck) {
 bool CAEDCS::writeToAbaqus(std::ofstream& deck, double lengthScale) {
   if (!(lengthScale > 0.0)) return false;
   for (const auto& [id, c] : contacts)
-    if (c) c->writeToAbaqus(deck, lengthScale);
+    if (c && !c->writeToAbaqus(deck, lengthScale)) return false;
   return true;
 }
 

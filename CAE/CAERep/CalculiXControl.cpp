@@ -415,6 +415,9 @@ bool CalculiXControl::writeStep(unsigned s, CAESet* set, bool transient, std::of
     line(out, timeLine);
     g = false;
   } else {
+    // ccx gives up a step after 100 increments unless told otherwise: a static step with a
+    // time line allows the increments its table asks for.
+    if (t == CCX_STATIC && g && increments > 100) stepLine += ", INC=" + std::to_string(increments);
     line(out, stepLine);
     switch (t) {
       case CCX_STATIC: {

@@ -28,6 +28,14 @@ bool imposesRotation(const CAEBC& bc) {
   return false;
 }
 
+bool loadedBefore(const CAEBC& bc, unsigned step, std::size_t c) {
+  for (unsigned s = 1; s < step; ++s) {
+    const BCEntry* row = bc.getBCEntry(s);
+    if (row && c < row->values.size() && row->values[c] != 0.0) return true;
+  }
+  return false;
+}
+
 void warnRotationsOnSolids(CcxDeckContext& context, const CAEBC& bc, bool shellsOrBeams, const std::string& effect) {
   if (shellsOrBeams || !imposesRotation(bc)) return;
   const char* kind = bc.type == BC_FIXED_SUPPORT ? "fixed support" : "displacement";

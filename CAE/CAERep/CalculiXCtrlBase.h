@@ -58,6 +58,10 @@ bool imposesRotation(const CAEBC& bc);
 bool prescribes(const BCEntry& row, std::size_t c);
 /// True when a load-step row prescribes any of the components 0 to `count` - 1.
 bool prescribesAny(const CAEBC& bc, std::size_t count);
+/// True when component `c` carried a load (a value other than 0) in a load step before `step`.
+/// The solver keeps a concentrated load into the following steps until a step sets it anew, so
+/// such a component is written as zero once it is free of load.
+bool loadedBefore(const CAEBC& bc, unsigned step, std::size_t c);
 /// Warns when a fixed support or displacement imposes rotations and the set has neither shells
 /// under it nor beams: the nodes of solid elements have none. `effect` says what the solver does
 /// with them ("are ignored by CalculiX").

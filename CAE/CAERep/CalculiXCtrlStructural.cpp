@@ -87,7 +87,7 @@ bool CalculiXCtrlStructural::writeBCForce(unsigned id, unsigned step, CAEBC* bc,
   line(out, _AbaSpaces + "*Cload");
   for (const auto& [node, w] : weights) {
     for (unsigned c = 0; c < 3; ++c) {
-      if (row->values[c] == 0.0) continue;
+      if (row->values[c] == 0.0 && !StepRowTests::loadedBefore(*bc, step, c)) continue;
       const double f = ctx->units.value(kvUnit::kvqForce, w * (row->values[c] / total));
       line(out, _AbaSpaces + std::to_string(node) + ", " + std::to_string(c + 1) + ", " + number(f));
     }
@@ -114,9 +114,9 @@ bool CalculiXCtrlStructural::writeBCNodalForce(unsigned id, unsigned step, CAEBC
   if (!row) return true;
   if (!finite(row->values)) return ctx->refuse("the nodal force " + named("of condition", id) + " is not a number");
   for (std::size_t k = 0; k < row->values.size() && k < 6; ++k) {
-    if (row->values[k] == 0.0) continue;
+    if (row->values[k] == 0.0 && !StepRowTests::loadedBefore(*bc, step, k)) continue;
     // Forces on degrees of freedom 1 to 3, moments on 4 to 6.
-    const double v = k < 3 ? ctx->units.value(kvUnit::kvqForce, row->values[k]) : row->values[k];
+    const double v = ctx->units.value(k < 3 ? kvUnit::kvqForce : kvUnit::kvqMoment, row->values[k]);
     line(out, _AbaSpaces + "*CLOAD");
     line(out, _AbaSpaces + setName(id) + ", " + std::to_string(k + 1) + ", " + number(v));
   }

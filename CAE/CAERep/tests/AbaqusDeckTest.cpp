@@ -242,6 +242,29 @@ TEST(AbaqusDeck, ModalDeckRunsInCcx) {
   EXPECT_NEAR(f[0], c / 4.0, 0.005 * c / 4.0);
 }
 
+// A force taken off in the second step: a load that a later step does not set anew stays on in
+// ccx (and Abaqus), so the bar springs back only when the step sets it to zero.
+TEST(AbaqusDeck, ForceTakenOffInALaterStep) {
+  Aba d("unload", 1, ANALYSIS_STATIC, 2);
+  d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {true, true, true});
+  d.add(20, BC_FORCE, {{0, 0, 0}, {0, 0, 1e5}, {0, 0, 0}})->setNodalValues({{41, 1}, {42, 1}, {43, 1}, {44, 1}}, 4.0);
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  d.check();
+  const std::string deck = d.deck();
+  EXPECT_NE(deck.find("*STEP, NAME=STEP-1\n*STATIC\n"), std::string::npos) << deck;
+  std::string copy = deck;
+  for (std::size_t at = 0; (at = copy.find("*END STEP", at)) != std::string::npos; at += 19) copy.insert(at, "*NODE FILE\nU\n");
+  writeCcxCopy(d.folder, copy);
+  runCcx(d.folder);
+  std::vector<double> tip;
+  for (const FrdBlock& b : readFrd(d.folder / "calculix_korvan.frd"))
+    if (b.name == "DISP") tip.push_back(b.values.at(41)[2]);
+  ASSERT_EQ(tip.size(), 2u);
+  const double expected = 1e5 / (210e9 * 0.01);
+  EXPECT_NEAR(tip[0], expected, 2e-5 * expected);
+  EXPECT_NEAR(tip[1], 0.0, 2e-5 * expected);
+}
+
 TEST(AbaqusDeck, ProceduresAndPressureOnTheMeshFaceSets) {
   struct Case {
     eAnalysisType analysis;

@@ -109,6 +109,17 @@ TEST(CalculixCards, Structural) {
   EXPECT_FALSE(ctx.failed()) << ctx.error;
   ASSERT_EQ(ctx.warnings.size(), 1u);
   EXPECT_NE(ctx.warnings[0].find("shells and beams"), std::string::npos);
+  // A component loaded in an earlier step and free of load now is set to zero: ccx would keep
+  // the earlier load.
+  auto unloaded = bc(4, BC_NODAL_FORCE, {{1, {5, 0, -2}}, {2, {0, 0, 0}}, {3, {0, 1, 0}}});
+  EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeBCNodalForce(4, 2, unloaded.get(), o); }),
+            I + "*CLOAD\n" + I + "ID_4, 1, 0\n" + I + "*CLOAD\n" + I + "ID_4, 3, 0\n");
+  EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeBCNodalForce(4, 3, unloaded.get(), o); }),
+            I + "*CLOAD\n" + I + "ID_4, 1, 0\n" + I + "*CLOAD\n" + I + "ID_4, 2, 1\n" + I + "*CLOAD\n" + I + "ID_4, 3, 0\n");
+  auto offForce = bc(9, BC_FORCE, {{1, {0, -100, 0}}, {2, {0, 0, 0}}});
+  offForce->setNodalValues({{11, 1.0}, {12, 3.0}}, 4.0);
+  EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeBCForce(9, 2, offForce.get(), o); }),
+            I + "*Cload\n" + I + "11, 2, 0\n" + I + "12, 2, 0\n");
   // A force whose load surface has no weights would vanish: it is reported.
   auto lost = bc(9, BC_FORCE, {{1, {0, 0, 10}}});
   EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeBCForce(9, 1, lost.get(), o); }), "");
@@ -202,6 +213,25 @@ TEST(CalculixCards, BodyForcesGoOutAsForcePerVolumeInDeckUnits) {
                 return true;
               }),
               "!DLOAD, GRPID=6\n ID_6, BZ, " + c.value + "\n");
+    EXPECT_FALSE(ctx.failed()) << ctx.error;
+  }
+}
+
+TEST(CalculixCards, NodalMomentsGoOutInDeckUnits) {
+  // A nodal force's moments are forces times lengths: a cm-g-s case's 3 dyn cm is 3e-7 N m in the
+  // SI deck, while its 2 dyn is 2e-5 N; SI and millimetre cases keep their numbers.
+  struct Case {
+    unsigned system;
+    std::string force, moment;
+  };
+  for (const Case& c : {Case{6, "2e-05", "3e-07"}, Case{3, "2", "3"}, Case{1, "2", "3"}}) {
+    SCOPED_TRACE(c.system);
+    CcxDeckContext ctx = context(c.system);
+    CalculiXCtrlStructural ccx;
+    ccx.setContext(&ctx);
+    auto nodal = bc(4, BC_NODAL_FORCE, {{1, {2, 0, 0, 0, 0, 3}}});
+    EXPECT_EQ(cards([&](std::ofstream& o) { return ccx.writeBCNodalForce(4, 1, nodal.get(), o); }),
+              "    *CLOAD\n    ID_4, 1, " + c.force + "\n    *CLOAD\n    ID_4, 6, " + c.moment + "\n");
     EXPECT_FALSE(ctx.failed()) << ctx.error;
   }
 }

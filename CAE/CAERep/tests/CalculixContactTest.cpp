@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <sstream>
 
@@ -92,4 +93,22 @@ TEST(CalculixContact, FrictionalContactCardsCarryThePressure) {
   // The lower block is pressed down through the contact; the upper one follows it closely.
   EXPECT_LT(uz[5], 0.0);
   EXPECT_NEAR(uz[9], uz[5], 0.05 * std::abs(uz[5]));
+}
+
+TEST(CalculixContact, FrictionGoesOutAtFullPrecisionAndANonNumberIsRefused) {
+  fs::path dir = scratch("ccx-friction-value");
+  {
+    CAEDCS parts;
+    parts.add(7, new CAEContact(7, "Press", CONTACT_FRICTIONAL, 0.123456789, FORMULATION_PENALTY, false));
+    std::ofstream deck(dir / "friction.inp");
+    ASSERT_TRUE(parts.writeToAbaqus(deck, 1.0));
+  }
+  const std::string text = readFile(dir / "friction.inp");
+  EXPECT_NE(text.find("*Friction\n0.123456789\n"), std::string::npos) << text;
+  for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    CAEDCS parts;
+    parts.add(7, new CAEContact(7, "Press", CONTACT_FRICTIONAL, bad, FORMULATION_PENALTY, false));
+    std::ofstream deck(dir / "bad.inp");
+    EXPECT_FALSE(parts.writeToAbaqus(deck, 1.0)) << bad;
+  }
 }

@@ -129,6 +129,34 @@ TEST(CalculixDeck, NonlinearStepsTakeTheirDuration) {
   runCcx(d.folder);
 }
 
+TEST(CalculixDeck, NonlinearStaticStepsAllowTheIncrementsOfTheirTable) {
+  // 200 increments of 0.005 at the least: more than ccx's default of 100 increments a step,
+  // after which it gives up the step.
+  Deck d("nlgeom-increments", {CCX_STATIC});
+  d.set->solvePart->setStepOption({CCX_OPTION_LARGE_DEFORMATION});
+  SubstepData substeps;
+  substeps.autoTimeStepping = 1;
+  substeps.defineBy = 0;
+  substeps.initialSubsteps = 200;
+  substeps.minimumSubsteps = 200;
+  substeps.maximumSubsteps = 400;
+  ASSERT_TRUE(d.set->solvePart->setSubstepSettings(substeps));
+  d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+  std::map<unsigned, double> w{{41, 1}, {42, 1}, {43, 1}, {44, 1}};
+  d.add(20, BC_FORCE, {0, 0, 1e5})->setNodalValues(w, 4.0);
+  writeBarMesh(d.folder, 0.1, 1.0, 10);
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  const std::string s = d.steps();
+  EXPECT_NE(s.find("*Step, NLGEOM, INC=400\n    *STATIC\n    0.005, 1, 0.0025, 0.005\n"), std::string::npos) << s;
+  runCcx(d.folder);
+  // Within the default a step line stays as it was.
+  substeps.initialSubsteps = substeps.minimumSubsteps = 5;
+  substeps.maximumSubsteps = 10;
+  ASSERT_TRUE(d.set->solvePart->setSubstepSettings(substeps));
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  EXPECT_NE(d.steps().find("*Step, NLGEOM\n    *STATIC\n    0.2, 1, 0.1, 0.2\n"), std::string::npos) << d.steps();
+}
+
 TEST(CalculixDeck, FrequencyThenModalDynamicsRunInCcx) {
   Deck d("modal", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC});
   d.set->solvePart->modeCount = 4;

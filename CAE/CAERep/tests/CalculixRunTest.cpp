@@ -127,6 +127,24 @@ TEST_P(CcxRun, MultiStepForces) {
   EXPECT_NEAR(tip[1], 3 * unit, 3 * frd * unit);
 }
 
+// A force taken off in the second step: ccx keeps a load that a later step does not name, so
+// the bar must spring back to its length.
+TEST_P(CcxRun, ForceTakenOffInALaterStep) {
+  const System& sys = GetParam();
+  BarRun run("unload", sys, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC, CCX_STATIC, CCX_STATIC});
+  run.add(fixed(Base, {true, true, true}));
+  run.add(topForce(20, 10, {1e5, 0.0, 2e5}));
+  run.solve();
+  std::vector<double> tip;
+  for (const FrdBlock& b : run.results())
+    if (b.name == "DISP") tip.push_back(b.values.at(41)[2]);
+  ASSERT_EQ(tip.size(), 3u) << readFile(run.folder / "calculix_korvan.inp");
+  const double unit = 1e5 / (210e9 * 0.01) * sys.length;
+  EXPECT_NEAR(tip[0], unit, frd * unit);
+  EXPECT_NEAR(tip[1], 0.0, frd * unit);
+  EXPECT_NEAR(tip[2], 2 * unit, 2 * frd * unit);
+}
+
 // A uniform temperature rise of a bar held statically determinate: u = alpha dT L.
 TEST_P(CcxRun, FreeThermalExpansion) {
   const System& sys = GetParam();
