@@ -25,8 +25,9 @@ class CAEIC : public CAEBase {
   void write(Json::Value& object) override;
   void read(Json::Value& object) override;
 
-  /// The initial displacement of the atoms of a molecular-dynamics case.
-  void writeToLammps(std::ofstream& deck);
+  /// The initial displacement of the atoms of a molecular-dynamics case; its distances are the
+  /// case's lengths, times `lengthFactor` in LAMMPS's box units (nothing without a factor).
+  void writeToLammps(std::ofstream& deck, double lengthFactor);
 
   /// The Elmer section "Initial Condition <number>"; false when the condition has no values,
   /// too few for its kind, or a kind without a section (304 writes nothing and answers true).

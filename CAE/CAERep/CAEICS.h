@@ -33,7 +33,7 @@ class CAEICS : public CAEBase {
   /// The Elmer sections; with `units` their values in the deck's units, temperatures in kelvin.
   void writeToElmer(std::ofstream& deck, const DeckUnitSystem* units = nullptr);
   bool writeToRadioss(std::ofstream& deck);
-  void writeToLammps(std::ofstream& deck);
+  void writeToLammps(std::ofstream& deck, double lengthFactor);
 
  private:
   std::map<unsigned, CAEIC*> initialConditions;

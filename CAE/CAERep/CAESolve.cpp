@@ -347,7 +347,10 @@ void CAESolve::read(Json::Value& object) {
   std::vector<int> its;
   for (const Json::Value& v : arrayMember(s, "nl_max_its")) {
     if (its.size() == count) break;
-    its.push_back(toInt(v, "nl_max_its"));
+    const int limit = toInt(v, "nl_max_its");
+    // The deck writers take the limit as an unsigned count: a negative one would be billions.
+    if (limit < 0) throw CaseFileError("case file member \"nl_max_its\" holds a negative iteration limit");
+    its.push_back(limit);
   }
 
   SubstepData sub = substeps;

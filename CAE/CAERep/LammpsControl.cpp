@@ -60,7 +60,7 @@ bool LammpsControl::writeControlFile(const std::string& dir, CAERep* repository)
   out << "\n";
   set->solvePart->writeToLammps(out);
   set->dcSet->writeToLammps_BodyCondition(out);
-  set->icSet->writeToLammps(out);
+  set->icSet->writeToLammps(out, lengthFactor);
   set->bcSet->writeToLammps(out, lengthFactor);
   // LAMMPS runs in the study folder; the dump files are named relative to it.
   if (!set->resultPart->writeToLammps(out, "."))

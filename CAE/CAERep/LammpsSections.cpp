@@ -176,22 +176,25 @@ void CAEBodyC::writeToLammps(std::ofstream& deck) {
   }
 }
 
-void CAEIC::writeToLammps(std::ofstream& deck) {
+void CAEIC::writeToLammps(std::ofstream& deck, double lengthFactor) {
   if (type != BC_INITIAL_DISPLACEMENT || values.empty() || !std::isfinite(values[0])) return;
+  if (!(lengthFactor > 0.0) || !std::isfinite(lengthFactor)) return;
   const double style = std::trunc(values[0]);
   for (double v : values)
     if (!std::isfinite(v) || kvUnit::isInvalidValue(v)) return;  // LAMMPS needs every number
-  // Distances as given, not in lattice spacings (LAMMPS's default).
+  // Distances in box units, not in lattice spacings (LAMMPS's default): the case's lengths in
+  // LAMMPS's unit style, as the region bounds are written.
   const std::string command = "displace_atoms   all ", box = " units box";
+  const double f = lengthFactor;
   if (style == 1 && values.size() == 4) {
-    line(deck, command + "move " + joined(values, 1, 4) + box);
+    line(deck, command + "move " + joined(values, 1, 4, f) + box);
   } else if (style == 2 && values.size() == 7) {
     std::string a = CAEToolsMd::convertDbl2Axis(values[1]), b = CAEToolsMd::convertDbl2Axis(values[4]);
     if (a == "unknown" || b == "unknown") return;
-    line(deck, command + "ramp " + a + " " + joined(values, 2, 4) + " " + b + " " + joined(values, 5, 7) + box);
+    line(deck, command + "ramp " + a + " " + joined(values, 2, 4, f) + " " + b + " " + joined(values, 5, 7, f) + box);
   } else if (style == 3 && values.size() == 4) {
     // The seed comes from the condition, so every write of the case gives the same input.
-    line(deck, command + "random " + joined(values, 1, 4) + " " + std::to_string(CAEToolsMd::seedFromId(id, 7907)) +
+    line(deck, command + "random " + joined(values, 1, 4, f) + " " + std::to_string(CAEToolsMd::seedFromId(id, 7907)) +
                    box);
   }
 }
@@ -301,12 +304,12 @@ void CAEBCS::writeToLammps(std::ofstream& deck, double lengthFactor) {
   for (const auto& [id, bc] : conditions) bc->writeToLammps(deck, lengthFactor);
 }
 
-void CAEICS::writeToLammps(std::ofstream& deck) {
+void CAEICS::writeToLammps(std::ofstream& deck, double lengthFactor) {
   if (initialConditions.empty()) return;
   line(deck, "");
   line(deck, "# ------------- Define Initial Conditions ------------%");
   for (const auto& [id, ic] : initialConditions)
-    if (ic) ic->writeToLammps(deck);
+    if (ic) ic->writeToLammps(deck, lengthFactor);
 }
 
 void CAENCS::writeToLammps(std::ofstream& deck) {

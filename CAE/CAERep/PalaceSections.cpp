@@ -295,8 +295,13 @@ bool CAEDCS::write_ngsolve_json(nlohmann::json& document) {
     std::string key = dc->name;
     std::replace(key.begin(), key.end(), ' ', '_');
     // Two names that differ only by blanks and underscores would share a key: the later part
-    // takes its id as a suffix instead of replacing the earlier one.
-    if (domains.is_object() && domains.contains(key)) key += "_" + std::to_string(id);
+    // takes its id as a suffix instead of replacing the earlier one. The suffixed key may be
+    // another part's name in turn: a further count then tells them apart.
+    if (domains.is_object() && domains.contains(key)) {
+      const std::string base = key + "_" + std::to_string(id);
+      key = base;
+      for (unsigned n = 2; domains.contains(key); ++n) key = base + "_" + std::to_string(n);
+    }
     nlohmann::json entry;
     entry["id"] = id;
     dc->write_ngsolve_json(entry);

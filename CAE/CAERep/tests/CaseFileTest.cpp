@@ -203,6 +203,7 @@ TEST(CaseFile, HostileFilesLeaveRepositoryAndActiveDocumentUnchanged) {
                                                   "\"n_load_steps\":3,\"times\":[1.0,2.0]")},
       {"load steps without end times", replaced(good, "\"n_load_steps\":1,\"times\":[1.0]",
                                                 "\"n_load_steps\":3000000000")},
+      {"negative iteration limit", replaced(good, "\"times\":[1.0]", "\"times\":[1.0],\"nl_max_its\":[-5]")},
       {"truncated", good.substr(0, good.size() / 2)},
       {"not an object", "[1,2,3]"},
       {"deep nesting", std::string(5000, '[') + std::string(5000, ']')},

@@ -127,7 +127,7 @@ print "BEFORE ${x0} ${y0} ${z0}"
                         Case{{2.0, 0.0, 0.05, 0.25, 1.0, 0.0, 10.0}, "displace_atoms   all ramp x 0.05 0.25 y 0 10 units box",
                              0.05, 0.0, 0.0}}) {
     CAEIC ic(11, BC_INITIAL_DISPLACEMENT, "Shift", true, {}, c.values);
-    const std::string text = written(dir, [&](std::ofstream& deck) { ic.writeToLammps(deck); });
+    const std::string text = written(dir, [&](std::ofstream& deck) { ic.writeToLammps(deck, 1.0); });
     EXPECT_NE(text.find(c.command), std::string::npos) << text;
     const std::string out = runLammps(dir, lattice + text + "print \"AFTER ${x0} ${y0} ${z0}\"\n");
     std::smatch before, after;
@@ -140,14 +140,14 @@ print "BEFORE ${x0} ${y0} ${z0}"
   // The random displacement takes a seed from the id that LAMMPS accepts, whatever the id.
   for (unsigned id : {0u, 215330u, 4294967295u}) {
     CAEIC ic(id, BC_INITIAL_DISPLACEMENT, "Shake", true, {}, {3.0, 0.01, 0.01, 0.01});
-    const std::string text = written(dir, [&](std::ofstream& deck) { ic.writeToLammps(deck); });
+    const std::string text = written(dir, [&](std::ofstream& deck) { ic.writeToLammps(deck, 1.0); });
     EXPECT_NE(text.find(" units box"), std::string::npos) << text;
     runLammps(dir, lattice + text);
   }
   // An unset number has no place in the command.
   CAEIC unset(12, BC_INITIAL_DISPLACEMENT, "Ramp", true, {},
               {2.0, 0.0, kvUnit::dInvalidValue, 0.25, 1.0, 0.0, 10.0});
-  EXPECT_EQ(written(dir, [&](std::ofstream& deck) { unset.writeToLammps(deck); }), "");
+  EXPECT_EQ(written(dir, [&](std::ofstream& deck) { unset.writeToLammps(deck, 1.0); }), "");
 }
 
 namespace {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "kvUnitSentinel.h"
 
 using namespace kvCAE;
@@ -74,7 +76,7 @@ std::string frame(CAESet& set, const fs::path& dir) {
     deck << "\n";
     set.solvePart->writeToLammps(deck);
     set.dcSet->writeToLammps_BodyCondition(deck);
-    set.icSet->writeToLammps(deck);
+    set.icSet->writeToLammps(deck, set.getLammpsLengthFactor());
     set.bcSet->writeToLammps(deck, set.getLammpsLengthFactor());
     EXPECT_TRUE(set.resultPart->writeToLammps(deck, "."));  // lmp runs in the folder
     deck << "run 0\n";
@@ -317,4 +319,53 @@ TEST(LammpsDeck, RefusedCasesAndTheLsDynaDeck) {
   ASSERT_TRUE(dyna.writeScripts(dir.string(), nullptr)) << dyna.error();
   EXPECT_EQ(readFile(dir / "lsdyna_control_korvan.k"), "\n");
   EXPECT_NE(std::string("lsdyna_control_korvan.k"), "su2_korvan.cfg");
+}
+
+// An initial displacement is given in the case's lengths, as the region it moves: in a case in
+// nanometres under LAMMPS metal units (Angstrom) a move of 0.1 nm is one of 1 Angstrom, and
+// LAMMPS moves the atoms by that much.
+TEST(LammpsDeck, InitialDisplacementsAreInTheCaseLengths) {
+  const fs::path dir = ownFolder("lammps-displacement");
+  struct Case {
+    std::vector<double> values;
+    const char* command;
+  } cases[] = {{{1.0, 0.1, 0.2, 0.3}, "displace_atoms   all move 1 2 3 units box"},
+               {{2.0, 0.0, 0.05, 0.25, 1.0, 0.0, 1.408}, "displace_atoms   all ramp x 0.5 2.5 y 0 14.08 units box"},
+               {{3.0, 0.01, 0.02, 0.03}, "displace_atoms   all random 0.1 0.2 0.3 "}};
+  for (const Case& c : cases) {
+    CAERep repository;
+    CAESet* set = latticeCase(true);
+    set->icSet->clear();
+    set->icSet->addIC(new CAEIC(400000, BC_INITIAL_DISPLACEMENT, "Shift", true, {}, c.values));
+    repository.add(2, set);
+    repository.setActiveDocument(2, "Lattice", "LAMMPS");
+    LammpsControl writer;
+    ASSERT_TRUE(writer.writeScripts(dir.string(), &repository)) << writer.error();
+    const std::string input = readFile(dir / "lammps_korvan.in");
+    EXPECT_NE(input.find(c.command), std::string::npos) << input;
+  }
+  // LAMMPS itself: the atoms move by the written distances.
+  CAERep repository;
+  CAESet* set = latticeCase(true);
+  set->icSet->clear();
+  set->icSet->addIC(new CAEIC(400000, BC_INITIAL_DISPLACEMENT, "Shift", true, {}, {1.0, 0.1, 0.2, 0.3}));
+  std::string input = frame(*set, dir);
+  delete set;
+  // The centre of mass, unwrapped across the periodic box, moves with every atom.
+  const std::string probe =
+      "variable x0 equal xcm(all,x)\nvariable y0 equal xcm(all,y)\nvariable z0 equal xcm(all,z)\n";
+  const auto at = input.find("displace_atoms");
+  ASSERT_NE(at, std::string::npos) << input;
+  input.insert(at, probe + "print \"BEFORE ${x0} ${y0} ${z0}\"\n");
+  input.insert(input.find('\n', input.find("displace_atoms")) + 1, "print \"AFTER ${x0} ${y0} ${z0}\"\n");
+  writeFile(dir / "in.moved", input);
+  ProcessResult r = run("lmp", {"-in", "in.moved", "-log", "log.moved", "-echo", "none", "-screen", "none"}, dir);
+  ASSERT_TRUE(r.started) << "lmp is not installed";
+  const std::string log = readFile(dir / "log.moved");
+  ASSERT_EQ(r.exitCode, 0) << log;
+  std::smatch before, after;
+  ASSERT_TRUE(std::regex_search(log, before, std::regex("BEFORE (\\S+) (\\S+) (\\S+)"))) << log;
+  ASSERT_TRUE(std::regex_search(log, after, std::regex("AFTER (\\S+) (\\S+) (\\S+)"))) << log;
+  for (int k = 0; k < 3; ++k)
+    EXPECT_NEAR(std::stod(after[k + 1]) - std::stod(before[k + 1]), 1.0 + k, 1e-9) << input;
 }

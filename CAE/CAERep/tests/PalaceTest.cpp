@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <set>
 
 using namespace kvCAE;
 using namespace caseTest;
@@ -138,6 +139,16 @@ TEST(Palace, NgSolveDomainsAndHeader) {
   ASSERT_TRUE(parts.write_ngsolve_json(document));
   EXPECT_EQ(document["domains"]["Iron_core"]["id"], 1);
   EXPECT_EQ(document["domains"]["Iron_core_2"]["id"], 2);  // a clash keeps both parts
+  // The suffixed key may be a part's own name: neither part is lost.
+  CAEDCS named;
+  named.add(1, new CAEDC("Coil_3", nullptr));
+  named.add(2, new CAEDC("Coil", nullptr));
+  named.add(3, new CAEDC("Coil", nullptr));
+  ASSERT_TRUE(named.write_ngsolve_json(document));
+  std::set<unsigned> ids;
+  for (const auto& [key, entry] : document["domains"].items()) ids.insert(entry["id"].get<unsigned>());
+  EXPECT_EQ(ids, (std::set<unsigned>{1, 2, 3})) << document["domains"].dump();
+  EXPECT_EQ(document["domains"]["Coil_3"]["id"], 1);
   CAEDCS none;
   ASSERT_TRUE(none.write_ngsolve_json(document));
   EXPECT_TRUE(document["domains"].is_null());
