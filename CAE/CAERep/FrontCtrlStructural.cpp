@@ -34,6 +34,14 @@ bool FrontCtrlStructural::groupId(unsigned id, unsigned step, unsigned& group) {
   return true;
 }
 
+bool FrontCtrlStructural::usableConvergence(CcxDeckContext& ctx, const std::string& what, double tolerance,
+                                            unsigned iterations) {
+  if (!std::isfinite(tolerance)) return ctx.refuse("the convergence tolerance of " + what + " is not a number");
+  if (iterations > unsigned(std::numeric_limits<std::int32_t>::max()))
+    return ctx.refuse("the iteration limit of " + what + " is negative or beyond the counts FrontISTR takes");
+  return true;
+}
+
 bool FrontCtrlStructural::group(unsigned id, unsigned step, unsigned& g) {
   if (groupId(id, step, g)) return true;
   return ctx->refuse("the group number of condition " + std::to_string(id) + " in load step " + std::to_string(step) +
@@ -50,6 +58,7 @@ bool FrontCtrlStructural::SolutionControlStructural(CAESet* set, eAnalysisType a
     double tolerance = 1e-8;
     set->getEigenSettings(modes, tolerance, iterations);
     if (modes == 0) return ctx->refuse("the modal study asks for no eigenvalues");
+    if (!usableConvergence(*ctx, "the eigenvalue solution", tolerance, iterations)) return false;
     line(out, "!WRITE, RESULT, FREQUENCY=" + N);
     line(out, "!SOLUTION, TYPE=EIGEN");
     line(out, "!EIGEN");

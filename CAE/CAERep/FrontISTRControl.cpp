@@ -105,11 +105,11 @@ bool FrontISTRControl::WriteControlFile(eFrontISTRScriptType type, std::ofstream
   if (set->icSet && !writeControlInitials(out, set->icSet)) return false;
   line(out, "### Contact Conditon");
   if (!writeControlContacts(out, set, transient, physics, contacts)) return false;
-  writeControlSteps(out, set, transient, boundaries, loads, contacts);
+  if (!writeControlSteps(out, set, transient, boundaries, loads, contacts)) return false;
   line(out, "### Material");
   if (!writeControlMaterial(out, set)) return false;
   line(out, "### Solution and Results");
-  writeControlSolverResult(out, set);
+  if (!writeControlSolverResult(out, set)) return false;
   line(out, "!END");
   return true;
 }
@@ -241,16 +241,16 @@ bool FrontISTRControl::writeControlContacts(std::ofstream& out, CAESet* set, boo
   return true;
 }
 
-void FrontISTRControl::writeControlSteps(std::ofstream& out, CAESet* set, bool, const GroupMap& boundaries,
+bool FrontISTRControl::writeControlSteps(std::ofstream& out, CAESet* set, bool, const GroupMap& boundaries,
                                          const GroupMap& loads, const GroupMap& contacts) {
   line(out, "### STEPS");
   if (set->getPhysicsType() != PHYSICS_STRUCTURAL) {
     line(out, "### STEP !dummy step");
     line(out, "!STEP, CONVERG=1E-6, MAXITER=40");
-    return;
+    return true;
   }
   const eAnalysisType analysis = set->getAnalysisType();
-  if (analysis != ANALYSIS_STATIC && analysis != ANALYSIS_TRANSIENT) return;
+  if (analysis != ANALYSIS_STATIC && analysis != ANALYSIS_TRANSIENT) return true;
   const unsigned n = set->getNumLoadSteps();
   const bool visco = set->hasViscosity();
   auto list = [&](const GroupMap& map, unsigned step, const char* word) {
@@ -262,6 +262,8 @@ void FrontISTRControl::writeControlSteps(std::ofstream& out, CAESet* set, bool, 
     unsigned substeps = 0, iterations = 0;
     double tolerance = 0.0;
     set->getConvergSettings(s, substeps, tolerance, iterations);
+    if (!FrontCtrlStructural::usableConvergence(context, "load step " + std::to_string(s), tolerance, iterations))
+      return false;
     line(out, std::string("!STEP, ") + (visco ? "TYPE=VISCO, " : "") + "SUBSTEPS=" + std::to_string(substeps) +
                   ", CONVERG=" + number(tolerance) + ", MAXITER=" + std::to_string(iterations));
     if (visco) {
@@ -274,6 +276,7 @@ void FrontISTRControl::writeControlSteps(std::ofstream& out, CAESet* set, bool, 
     list(loads, s, "LOAD");
     list(contacts, 1, "CONTACT");
   }
+  return true;
 }
 
 bool FrontISTRControl::writeControlMaterial(std::ofstream& out, CAESet* set) {
@@ -290,14 +293,17 @@ bool FrontISTRControl::writeControlMaterial(std::ofstream& out, CAESet* set) {
   return true;
 }
 
-void FrontISTRControl::writeControlSolverResult(std::ofstream& out, CAESet* set) {
-  if (!set->solvePart || !set->resultPart) return;
+bool FrontISTRControl::writeControlSolverResult(std::ofstream& out, CAESet* set) {
+  if (!set->solvePart || !set->resultPart) return true;
   CAEResult& result = *set->resultPart;
   line(out, "### Solver Setting");
   const std::string method = set->solvePart->getLinearSolver_FrontISTR();
   if (method == "MUMPS") {
     line(out, "!SOLVER,METHOD=" + method);
   } else {
+    if (!FrontCtrlStructural::usableConvergence(context, "the linear solver", set->solvePart->linearTolerance,
+                                                set->solvePart->linearMaxIterations))
+      return false;
     line(out, "!SOLVER, METHOD=" + method + ", PRECOND=1, ITERLOG=" + (result.outputIterationLog ? "Yes" : "No") +
                   ",TIMELOG=" + (result.outputTimeLog ? "Yes" : "No"));
     line(out, " " + std::to_string(set->solvePart->linearMaxIterations) + ", 2");
@@ -311,6 +317,7 @@ void FrontISTRControl::writeControlSolverResult(std::ofstream& out, CAESet* set)
     line(out, "!surface 1");
     line(out, "!output_type = " + result.getVisualFileType_FrontISTR());
   }
+  return true;
 }
 
 void installFrontISTRDeck(CCaeHub& hub) {

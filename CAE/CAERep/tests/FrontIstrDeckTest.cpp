@@ -371,3 +371,45 @@ TEST(FrontIstrDeck, AFolderOutsideAsciiIsMadeUnderItsOwnName) {
     return solver1.writeScripts(folder.string(), &d.repository);
   })) << solver1.error();
 }
+
+TEST(FrontIstrDeck, SettingsThatAreNoNumberAreRefused) {
+  // A tolerance that is no number, or an iteration limit that was negative in the case, is
+  // refused: the previous files stay.
+  const double nan = std::nan("");
+  struct Case {
+    ePhysicsType physics;
+    eAnalysisType analysis;
+    std::function<void(CAESolve&)> spoil;
+    const char* reason;
+  };
+  const std::vector<Case> table = {
+      {PHYSICS_STRUCTURAL, ANALYSIS_STATIC, [&](CAESolve& s) { s.setNonlinearSettings({nan}, {1e-6}, {25}); },
+       "tolerance of load step 1"},
+      {PHYSICS_STRUCTURAL, ANALYSIS_STATIC, [&](CAESolve& s) { s.setNonlinearSettings({1e-8}, {1e-6}, {-3}); },
+       "iteration limit of load step 1"},
+      {PHYSICS_THERMAL, ANALYSIS_STATIC, [&](CAESolve& s) { s.setNonlinearSettings({HUGE_VAL}, {1e-6}, {25}); },
+       "tolerance of the heat solution"},
+      {PHYSICS_THERMAL, ANALYSIS_STATIC, [&](CAESolve& s) { s.setNonlinearSettings({1e-8}, {1e-6}, {-1}); },
+       "iteration limit of the heat solution"},
+      {PHYSICS_STRUCTURAL, ANALYSIS_MODAL, [&](CAESolve& s) { s.lanczosTolerance = nan; },
+       "tolerance of the eigenvalue solution"},
+      {PHYSICS_STRUCTURAL, ANALYSIS_STATIC,
+       [&](CAESolve& s) {
+         s.linearSolver = LinearSolverType(2);
+         s.linearTolerance = nan;
+       },
+       "tolerance of the linear solver"},
+  };
+  for (const Case& c : table) {
+    Fstr d("no-number", 1, c.physics, c.analysis);
+    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    ASSERT_TRUE(d.write()) << c.reason << ": " << d.writer.error();
+    writeFile(d.folder / "hecmw_ctrl.dat", "old global\n");
+    writeFile(d.folder / "fstr_korvan.cnt", "old control\n");
+    c.spoil(*d.set->solvePart);
+    EXPECT_FALSE(d.write()) << c.reason << "\n" << d.cnt();
+    EXPECT_NE(d.writer.error().find(c.reason), std::string::npos) << d.writer.error();
+    EXPECT_EQ(readFile(d.folder / "fstr_korvan.cnt"), "old control\n") << c.reason;
+    EXPECT_EQ(readFile(d.folder / "hecmw_ctrl.dat"), "old global\n") << c.reason;
+  }
+}
