@@ -10,6 +10,8 @@
 #include "ExceptionHandler.h"
 #include "FrontCtrlThermal.h"
 
+#include <cmath>
+
 
 #ifndef KORVAN_RELEASE_DESIGNATION
 #define KORVAN_RELEASE_DESIGNATION "2026R1"
@@ -230,6 +232,8 @@ bool FrontISTRControl::writeControlContacts(std::ofstream& out, CAESet* set, boo
         context.warn("the bonded contact \"" + comment(contact->name) + "\" has no FrontISTR card and is left out");
       continue;
     }
+    if (contact->contactType == CONTACT_FRICTIONAL && !std::isfinite(contact->friction))
+      return context.refuse("the friction coefficient of the contact \"" + comment(contact->name) + "\" is not a number");
     line(out, "### Contact");
     line(out, "!CONTACT_ALGO, TYPE=" + contact->getFSTRFormulationString());
     line(out, "!CONTACT, GRPID=" + std::to_string(id) + ", INTERACTION=" + contact->getFSTRSlidingString());

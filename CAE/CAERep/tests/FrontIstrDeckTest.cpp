@@ -412,4 +412,16 @@ TEST(FrontIstrDeck, SettingsThatAreNoNumberAreRefused) {
     EXPECT_EQ(readFile(d.folder / "fstr_korvan.cnt"), "old control\n") << c.reason;
     EXPECT_EQ(readFile(d.folder / "hecmw_ctrl.dat"), "old global\n") << c.reason;
   }
+  {
+    // A frictional contact's coefficient goes out only as a number.
+    Fstr d("no-number-friction", 1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    d.set->dcSet->add(5, new CAEContact(5, "Slide", CONTACT_FRICTIONAL, 0.2, FORMULATION_PENALTY, false));
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    EXPECT_NE(d.cnt().find(" ID_5, 0.2, 100000\n"), std::string::npos) << d.cnt();
+    writeFile(d.folder / "fstr_korvan.cnt", "old control\n");
+    d.set->dcSet->getContacts().at(5)->friction = nan;
+    EXPECT_FALSE(d.write()) << d.cnt();
+    EXPECT_NE(d.writer.error().find("friction coefficient of the contact \"Slide\""), std::string::npos) << d.writer.error();
+    EXPECT_EQ(readFile(d.folder / "fstr_korvan.cnt"), "old control\n");
+  }
 }
