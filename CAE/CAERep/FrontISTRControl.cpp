@@ -232,6 +232,11 @@ bool FrontISTRControl::writeControlContacts(std::ofstream& out, CAESet* set, boo
         context.warn("the bonded contact \"" + comment(contact->name) + "\" has no FrontISTR card and is left out");
       continue;
     }
+    // FrontISTR's contact algorithms are the Lagrange and the augmented Lagrange ones: a card of
+    // any other formulation would stop the solver on its first line.
+    if (contact->formulation != FORMULATION_LAGRANGE && contact->formulation != FORMULATION_AUGMENTED_LAGRANGE)
+      return context.refuse("the contact \"" + comment(contact->name) +
+                            "\" has a formulation FrontISTR has no contact algorithm for: choose Lagrange or augmented Lagrange");
     if (contact->contactType == CONTACT_FRICTIONAL && !std::isfinite(contact->friction))
       return context.refuse("the friction coefficient of the contact \"" + comment(contact->name) + "\" is not a number");
     line(out, "### Contact");

@@ -415,13 +415,41 @@ TEST(FrontIstrDeck, SettingsThatAreNoNumberAreRefused) {
   {
     // A frictional contact's coefficient goes out only as a number.
     Fstr d("no-number-friction", 1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
-    d.set->dcSet->add(5, new CAEContact(5, "Slide", CONTACT_FRICTIONAL, 0.2, FORMULATION_PENALTY, false));
+    d.set->dcSet->add(5, new CAEContact(5, "Slide", CONTACT_FRICTIONAL, 0.2, FORMULATION_LAGRANGE, false));
     ASSERT_TRUE(d.write()) << d.writer.error();
+    d.parsed();
     EXPECT_NE(d.cnt().find(" ID_5, 0.2, 100000\n"), std::string::npos) << d.cnt();
     writeFile(d.folder / "fstr_korvan.cnt", "old control\n");
     d.set->dcSet->getContacts().at(5)->friction = nan;
     EXPECT_FALSE(d.write()) << d.cnt();
     EXPECT_NE(d.writer.error().find("friction coefficient of the contact \"Slide\""), std::string::npos) << d.writer.error();
     EXPECT_EQ(readFile(d.folder / "fstr_korvan.cnt"), "old control\n");
+  }
+}
+
+TEST(FrontIstrDeck, ContactsTakeFrontIstrAlgorithmsOnly) {
+  // The Lagrange formulations have their algorithm; a penalty or unset formulation is refused
+  // instead of written as an algorithm the solver does not know.
+  const std::vector<std::pair<eContactFormulation, const char*>> table = {
+      {FORMULATION_LAGRANGE, "SLAGRANGE"}, {FORMULATION_AUGMENTED_LAGRANGE, "ALAGRANGE"},
+      {FORMULATION_PENALTY, nullptr}, {FORMULATION_UNDEFINED, nullptr}};
+  for (const auto& [formulation, algorithm] : table) {
+    for (eContactType type : {CONTACT_FRICTIONLESS, CONTACT_FRICTIONAL}) {
+      Fstr d("contact-algorithm", 1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+      d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+      d.set->dcSet->add(5, new CAEContact(5, "Press", type, 0.3, formulation, true));
+      writeFile(d.folder / "fstr_korvan.cnt", "old control\n");
+      if (!algorithm) {
+        EXPECT_FALSE(d.write()) << int(formulation) << "\n" << d.cnt();
+        EXPECT_NE(d.writer.error().find("contact \"Press\" has a formulation"), std::string::npos) << d.writer.error();
+        EXPECT_EQ(readFile(d.folder / "fstr_korvan.cnt"), "old control\n");
+        continue;
+      }
+      ASSERT_TRUE(d.write()) << d.writer.error();
+      const fstrTest::ControlFile f = d.parsed();
+      ASSERT_EQ(f.all("CONTACT_ALGO").size(), 1u);
+      EXPECT_EQ(f.all("CONTACT_ALGO")[0]->params.at("TYPE"), algorithm);
+      EXPECT_EQ(f.all("CONTACT")[0]->params.at("INTERACTION"), "FSLID");
+    }
   }
 }
