@@ -175,12 +175,13 @@ void FrontCtrlStructural::writeReferenceTemperature(double temperature, std::ofs
 }
 
 bool FrontCtrlStructural::writeBCTemperature(unsigned id, bool transient, CAEBC* bc, std::ofstream& out, GroupMap&) {
-  // FrontISTR takes one temperature field for the analysis: the last step's temperatures.
+  // FrontISTR takes one temperature field for the analysis: the last step's temperatures. A
+  // step that leaves the temperature free imposes none.
   const unsigned n = bc->getNumEntries();
   BCEntry* row = nullptr;
   unsigned used = 0;
   for (unsigned s = 1; s < n; ++s)
-    if (BCEntry* r = bc->getBCEntry(s); r && !r->values.empty()) {
+    if (BCEntry* r = bc->getBCEntry(s); r && !r->values.empty() && r->isImposed(0)) {
       if (row && r->values[0] != row->values[0])
         ctx->warn("the temperature \"" + comment(bc->name) + "\" changes between load steps; the last one is used");
       row = r;

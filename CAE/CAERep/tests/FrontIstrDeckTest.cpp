@@ -128,6 +128,21 @@ TEST(FrontIstrDeck, NonlinearStaticAndTemperatureLoads) {
   EXPECT_NE(t.find("!REFTEMP\n 293.15\n"), std::string::npos);
 }
 
+TEST(FrontIstrDeck, AStructuralTemperatureLeftFreeIsNoThermalLoad) {
+  // A step that leaves the temperature free imposes none: the load is the last step's that does.
+  Fstr d("free-temperature", 1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, 2);
+  d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {true, true, true});
+  d.add(Side, BC_TEMPERATURE, {{500}, {500}, {500}}, {false});
+  CAEBC* later = d.add(Top, BC_TEMPERATURE, {{300}, {350}, {900}});
+  later->getBCEntry(2)->imposed = {false};
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  d.parsed();
+  const std::string t = d.cnt();
+  EXPECT_EQ(t.find("ID_" + std::to_string(Side)), std::string::npos) << t;
+  EXPECT_NE(t.find("!TEMPERATURE\n ID_" + std::to_string(Top) + ", 350\n"), std::string::npos) << t;
+  EXPECT_EQ(t.find("900"), std::string::npos) << t;
+}
+
 TEST(FrontIstrDeck, DynamicStudyNamesAmplitudesAndSpreadsForces) {
   Fstr d("dynamic", 1, PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT, 2);
   ASSERT_TRUE(d.set->solvePart->setStepEndTimes(2, {1.0, 2.0}));
