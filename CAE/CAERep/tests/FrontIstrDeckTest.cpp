@@ -370,6 +370,17 @@ TEST(InHouseSolverFiles, EntryAndCompleteControlFiles) {
   EXPECT_FALSE(solver1.writeControlFile((other / "file.json").string(), hub.getRepository()));
   EXPECT_FALSE(solver1.error().empty());
   EXPECT_EQ(readFile(other / "file.json"), before);
+
+  // A work location with a line break would end the entry and start a card of its own: refused,
+  // with nothing written.
+  Fstr sound("solver1-sound", 1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+  FemSolver1Control solver1b;
+  ASSERT_TRUE(solver1b.writeScripts((sound.folder / "run").string(), &sound.repository)) << solver1b.error();
+  const fs::path broken = sound.folder / "run\n!SOLVER\n OTHER";
+  EXPECT_FALSE(solver1b.writeScripts(broken.string(), &sound.repository));
+  EXPECT_NE(solver1b.error().find("line break"), std::string::npos) << solver1b.error();
+  EXPECT_FALSE(fs::exists(broken / "kvfem_ctrl.input"));
+  EXPECT_FALSE(fs::exists(broken / "file.json"));
 }
 
 // The FrontISTR files and the in-house solver's files go into a folder made under the very bytes
