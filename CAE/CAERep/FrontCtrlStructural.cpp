@@ -34,6 +34,14 @@ bool FrontCtrlStructural::groupId(unsigned id, unsigned step, unsigned& group) {
   return true;
 }
 
+bool FrontCtrlStructural::usableConvergence(CcxDeckContext& ctx, const std::string& what, double tolerance,
+                                            unsigned iterations) {
+  if (!std::isfinite(tolerance)) return ctx.refuse("the convergence tolerance of " + what + " is not a number");
+  if (iterations > unsigned(std::numeric_limits<std::int32_t>::max()))
+    return ctx.refuse("the iteration limit of " + what + " is negative or beyond the counts FrontISTR takes");
+  return true;
+}
+
 bool FrontCtrlStructural::group(unsigned id, unsigned step, unsigned& g) {
   if (groupId(id, step, g)) return true;
   return ctx->refuse("the group number of condition " + std::to_string(id) + " in load step " + std::to_string(step) +
@@ -50,6 +58,7 @@ bool FrontCtrlStructural::SolutionControlStructural(CAESet* set, eAnalysisType a
     double tolerance = 1e-8;
     set->getEigenSettings(modes, tolerance, iterations);
     if (modes == 0) return ctx->refuse("the modal study asks for no eigenvalues");
+    if (!usableConvergence(*ctx, "the eigenvalue solution", tolerance, iterations)) return false;
     line(out, "!WRITE, RESULT, FREQUENCY=" + N);
     line(out, "!SOLUTION, TYPE=EIGEN");
     line(out, "!EIGEN");
@@ -166,12 +175,13 @@ void FrontCtrlStructural::writeReferenceTemperature(double temperature, std::ofs
 }
 
 bool FrontCtrlStructural::writeBCTemperature(unsigned id, bool transient, CAEBC* bc, std::ofstream& out, GroupMap&) {
-  // FrontISTR takes one temperature field for the analysis: the last step's temperatures.
+  // FrontISTR takes one temperature field for the analysis: the last step's temperatures. A
+  // step that leaves the temperature free imposes none.
   const unsigned n = bc->getNumEntries();
   BCEntry* row = nullptr;
   unsigned used = 0;
   for (unsigned s = 1; s < n; ++s)
-    if (BCEntry* r = bc->getBCEntry(s); r && !r->values.empty()) {
+    if (BCEntry* r = bc->getBCEntry(s); r && !r->values.empty() && r->isImposed(0)) {
       if (row && r->values[0] != row->values[0])
         ctx->warn("the temperature \"" + comment(bc->name) + "\" changes between load steps; the last one is used");
       row = r;

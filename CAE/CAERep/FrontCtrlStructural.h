@@ -33,6 +33,10 @@ class FrontCtrlStructural : public FrontCtrlBase {
   /// that no two steps, and no two conditions, share one. False when it does not fit FrontISTR's
   /// 32-bit group numbers or the step is not below 1000.
   static bool groupId(unsigned id, unsigned step, unsigned& group);
+  /// True when a solution card's convergence tolerance is a finite number and its iteration
+  /// limit a count FrontISTR takes (a negative limit of the case reads back as a huge one);
+  /// otherwise false, with `what` and the reason in the context.
+  static bool usableConvergence(CcxDeckContext& ctx, const std::string& what, double tolerance, unsigned iterations);
 
   bool SolutionControlStructural(CAESet* set, eAnalysisType analysis, std::ofstream& out, bool& transient, bool flag);
   bool SolnCtrlStructuralTransient(CAESet* set, std::ofstream& out);

@@ -38,6 +38,7 @@ bool FrontCtrlThermal::SolutionControlThermal(CAESet* set, eAnalysisType analysi
   unsigned substeps = 0, iterations = 0;
   double tolerance = 0.0;
   set->getConvergSettings(1, substeps, tolerance, iterations);
+  if (!FrontCtrlStructural::usableConvergence(*ctx, "the heat solution", tolerance, iterations)) return false;
   if (analysis == ANALYSIS_STATIC) {
     line(out, "!HEAT");
     line(out, " 0.0,,,," + std::to_string(iterations) + ", " + number(tolerance));

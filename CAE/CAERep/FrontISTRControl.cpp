@@ -10,6 +10,8 @@
 #include "ExceptionHandler.h"
 #include "FrontCtrlThermal.h"
 
+#include <cmath>
+
 
 #ifndef KORVAN_RELEASE_DESIGNATION
 #define KORVAN_RELEASE_DESIGNATION "2026R1"
@@ -105,11 +107,11 @@ bool FrontISTRControl::WriteControlFile(eFrontISTRScriptType type, std::ofstream
   if (set->icSet && !writeControlInitials(out, set->icSet)) return false;
   line(out, "### Contact Conditon");
   if (!writeControlContacts(out, set, transient, physics, contacts)) return false;
-  writeControlSteps(out, set, transient, boundaries, loads, contacts);
+  if (!writeControlSteps(out, set, transient, boundaries, loads, contacts)) return false;
   line(out, "### Material");
   if (!writeControlMaterial(out, set)) return false;
   line(out, "### Solution and Results");
-  writeControlSolverResult(out, set);
+  if (!writeControlSolverResult(out, set)) return false;
   line(out, "!END");
   return true;
 }
@@ -230,6 +232,13 @@ bool FrontISTRControl::writeControlContacts(std::ofstream& out, CAESet* set, boo
         context.warn("the bonded contact \"" + comment(contact->name) + "\" has no FrontISTR card and is left out");
       continue;
     }
+    // FrontISTR's contact algorithms are the Lagrange and the augmented Lagrange ones: a card of
+    // any other formulation would stop the solver on its first line.
+    if (contact->formulation != FORMULATION_LAGRANGE && contact->formulation != FORMULATION_AUGMENTED_LAGRANGE)
+      return context.refuse("the contact \"" + comment(contact->name) +
+                            "\" has a formulation FrontISTR has no contact algorithm for: choose Lagrange or augmented Lagrange");
+    if (contact->contactType == CONTACT_FRICTIONAL && !std::isfinite(contact->friction))
+      return context.refuse("the friction coefficient of the contact \"" + comment(contact->name) + "\" is not a number");
     line(out, "### Contact");
     line(out, "!CONTACT_ALGO, TYPE=" + contact->getFSTRFormulationString());
     line(out, "!CONTACT, GRPID=" + std::to_string(id) + ", INTERACTION=" + contact->getFSTRSlidingString());
@@ -241,16 +250,16 @@ bool FrontISTRControl::writeControlContacts(std::ofstream& out, CAESet* set, boo
   return true;
 }
 
-void FrontISTRControl::writeControlSteps(std::ofstream& out, CAESet* set, bool, const GroupMap& boundaries,
+bool FrontISTRControl::writeControlSteps(std::ofstream& out, CAESet* set, bool, const GroupMap& boundaries,
                                          const GroupMap& loads, const GroupMap& contacts) {
   line(out, "### STEPS");
   if (set->getPhysicsType() != PHYSICS_STRUCTURAL) {
     line(out, "### STEP !dummy step");
     line(out, "!STEP, CONVERG=1E-6, MAXITER=40");
-    return;
+    return true;
   }
   const eAnalysisType analysis = set->getAnalysisType();
-  if (analysis != ANALYSIS_STATIC && analysis != ANALYSIS_TRANSIENT) return;
+  if (analysis != ANALYSIS_STATIC && analysis != ANALYSIS_TRANSIENT) return true;
   const unsigned n = set->getNumLoadSteps();
   const bool visco = set->hasViscosity();
   auto list = [&](const GroupMap& map, unsigned step, const char* word) {
@@ -262,6 +271,8 @@ void FrontISTRControl::writeControlSteps(std::ofstream& out, CAESet* set, bool, 
     unsigned substeps = 0, iterations = 0;
     double tolerance = 0.0;
     set->getConvergSettings(s, substeps, tolerance, iterations);
+    if (!FrontCtrlStructural::usableConvergence(context, "load step " + std::to_string(s), tolerance, iterations))
+      return false;
     line(out, std::string("!STEP, ") + (visco ? "TYPE=VISCO, " : "") + "SUBSTEPS=" + std::to_string(substeps) +
                   ", CONVERG=" + number(tolerance) + ", MAXITER=" + std::to_string(iterations));
     if (visco) {
@@ -274,6 +285,7 @@ void FrontISTRControl::writeControlSteps(std::ofstream& out, CAESet* set, bool, 
     list(loads, s, "LOAD");
     list(contacts, 1, "CONTACT");
   }
+  return true;
 }
 
 bool FrontISTRControl::writeControlMaterial(std::ofstream& out, CAESet* set) {
@@ -290,14 +302,17 @@ bool FrontISTRControl::writeControlMaterial(std::ofstream& out, CAESet* set) {
   return true;
 }
 
-void FrontISTRControl::writeControlSolverResult(std::ofstream& out, CAESet* set) {
-  if (!set->solvePart || !set->resultPart) return;
+bool FrontISTRControl::writeControlSolverResult(std::ofstream& out, CAESet* set) {
+  if (!set->solvePart || !set->resultPart) return true;
   CAEResult& result = *set->resultPart;
   line(out, "### Solver Setting");
   const std::string method = set->solvePart->getLinearSolver_FrontISTR();
   if (method == "MUMPS") {
     line(out, "!SOLVER,METHOD=" + method);
   } else {
+    if (!FrontCtrlStructural::usableConvergence(context, "the linear solver", set->solvePart->linearTolerance,
+                                                set->solvePart->linearMaxIterations))
+      return false;
     line(out, "!SOLVER, METHOD=" + method + ", PRECOND=1, ITERLOG=" + (result.outputIterationLog ? "Yes" : "No") +
                   ",TIMELOG=" + (result.outputTimeLog ? "Yes" : "No"));
     line(out, " " + std::to_string(set->solvePart->linearMaxIterations) + ", 2");
@@ -311,6 +326,7 @@ void FrontISTRControl::writeControlSolverResult(std::ofstream& out, CAESet* set)
     line(out, "!surface 1");
     line(out, "!output_type = " + result.getVisualFileType_FrontISTR());
   }
+  return true;
 }
 
 void installFrontISTRDeck(CCaeHub& hub) {

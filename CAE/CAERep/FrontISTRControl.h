@@ -37,10 +37,10 @@ class FrontISTRControl {
                        GroupMap& loads);
   bool writeControlInitials(std::ofstream& out, CAEICS* ics);
   bool writeControlContacts(std::ofstream& out, CAESet* set, bool transient, ePhysicsType physics, GroupMap& contacts);
-  void writeControlSteps(std::ofstream& out, CAESet* set, bool transient, const GroupMap& boundaries,
+  bool writeControlSteps(std::ofstream& out, CAESet* set, bool transient, const GroupMap& boundaries,
                          const GroupMap& loads, const GroupMap& contacts);
   bool writeControlMaterial(std::ofstream& out, CAESet* set);
-  void writeControlSolverResult(std::ofstream& out, CAESet* set);
+  bool writeControlSolverResult(std::ofstream& out, CAESet* set);
 
   const std::string& error() const { return context.error; }
   const std::vector<std::string>& warnings() const { return context.warnings; }

@@ -4,6 +4,7 @@
 #include "CCaeHub.h"
 #include "DeckFile.h"
 #include "DeckRules.h"
+#include "DeckUnits.h"
 #include "ExceptionHandler.h"
 
 #include <json/value.h>
@@ -28,6 +29,12 @@ void line(std::ofstream& out, const std::string& text) { out << text << '\n'; }
 namespace InHouseFiles {
 
 bool writeEntry(const std::string& path, const std::string& controlName, bool workLocation, std::string& error) {
+  // The work location is a line of its own: a line break in it would end the entry there and
+  // start a card of the folder's name.
+  if (workLocation && path.find_first_of("\r\n") != std::string::npos) {
+    error = "the work location \"" + kvMat::DeckText::cleanName(path) + "\" holds a line break, which the entry file cannot carry";
+    return false;
+  }
   DeckFile file(path);
   if (!file.isOpen())
     throw Viraz::ExceptionHandler("Error: cannot output file \"" + path + "\". Korvan only supports ASCII file path and name.");

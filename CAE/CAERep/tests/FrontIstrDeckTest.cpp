@@ -128,6 +128,21 @@ TEST(FrontIstrDeck, NonlinearStaticAndTemperatureLoads) {
   EXPECT_NE(t.find("!REFTEMP\n 293.15\n"), std::string::npos);
 }
 
+TEST(FrontIstrDeck, AStructuralTemperatureLeftFreeIsNoThermalLoad) {
+  // A step that leaves the temperature free imposes none: the load is the last step's that does.
+  Fstr d("free-temperature", 1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, 2);
+  d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {true, true, true});
+  d.add(Side, BC_TEMPERATURE, {{500}, {500}, {500}}, {false});
+  CAEBC* later = d.add(Top, BC_TEMPERATURE, {{300}, {350}, {900}});
+  later->getBCEntry(2)->imposed = {false};
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  d.parsed();
+  const std::string t = d.cnt();
+  EXPECT_EQ(t.find("ID_" + std::to_string(Side)), std::string::npos) << t;
+  EXPECT_NE(t.find("!TEMPERATURE\n ID_" + std::to_string(Top) + ", 350\n"), std::string::npos) << t;
+  EXPECT_EQ(t.find("900"), std::string::npos) << t;
+}
+
 TEST(FrontIstrDeck, DynamicStudyNamesAmplitudesAndSpreadsForces) {
   Fstr d("dynamic", 1, PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT, 2);
   ASSERT_TRUE(d.set->solvePart->setStepEndTimes(2, {1.0, 2.0}));
@@ -355,6 +370,17 @@ TEST(InHouseSolverFiles, EntryAndCompleteControlFiles) {
   EXPECT_FALSE(solver1.writeControlFile((other / "file.json").string(), hub.getRepository()));
   EXPECT_FALSE(solver1.error().empty());
   EXPECT_EQ(readFile(other / "file.json"), before);
+
+  // A work location with a line break would end the entry and start a card of its own: refused,
+  // with nothing written.
+  Fstr sound("solver1-sound", 1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+  FemSolver1Control solver1b;
+  ASSERT_TRUE(solver1b.writeScripts((sound.folder / "run").string(), &sound.repository)) << solver1b.error();
+  const fs::path broken = sound.folder / "run\n!SOLVER\n OTHER";
+  EXPECT_FALSE(solver1b.writeScripts(broken.string(), &sound.repository));
+  EXPECT_NE(solver1b.error().find("line break"), std::string::npos) << solver1b.error();
+  EXPECT_FALSE(fs::exists(broken / "kvfem_ctrl.input"));
+  EXPECT_FALSE(fs::exists(broken / "file.json"));
 }
 
 // The FrontISTR files and the in-house solver's files go into a folder made under the very bytes
@@ -370,4 +396,86 @@ TEST(FrontIstrDeck, AFolderOutsideAsciiIsMadeUnderItsOwnName) {
   EXPECT_TRUE(caseTest::writesIntoNonAsciiFolder(parent / "in-house", "kvfem_ctrl.input", [&](const fs::path& folder) {
     return solver1.writeScripts(folder.string(), &d.repository);
   })) << solver1.error();
+}
+
+TEST(FrontIstrDeck, SettingsThatAreNoNumberAreRefused) {
+  // A tolerance that is no number, or an iteration limit that was negative in the case, is
+  // refused: the previous files stay.
+  const double nan = std::nan("");
+  struct Case {
+    ePhysicsType physics;
+    eAnalysisType analysis;
+    std::function<void(CAESolve&)> spoil;
+    const char* reason;
+  };
+  const std::vector<Case> table = {
+      {PHYSICS_STRUCTURAL, ANALYSIS_STATIC, [&](CAESolve& s) { s.setNonlinearSettings({nan}, {1e-6}, {25}); },
+       "tolerance of load step 1"},
+      {PHYSICS_STRUCTURAL, ANALYSIS_STATIC, [&](CAESolve& s) { s.setNonlinearSettings({1e-8}, {1e-6}, {-3}); },
+       "iteration limit of load step 1"},
+      {PHYSICS_THERMAL, ANALYSIS_STATIC, [&](CAESolve& s) { s.setNonlinearSettings({HUGE_VAL}, {1e-6}, {25}); },
+       "tolerance of the heat solution"},
+      {PHYSICS_THERMAL, ANALYSIS_STATIC, [&](CAESolve& s) { s.setNonlinearSettings({1e-8}, {1e-6}, {-1}); },
+       "iteration limit of the heat solution"},
+      {PHYSICS_STRUCTURAL, ANALYSIS_MODAL, [&](CAESolve& s) { s.lanczosTolerance = nan; },
+       "tolerance of the eigenvalue solution"},
+      {PHYSICS_STRUCTURAL, ANALYSIS_STATIC,
+       [&](CAESolve& s) {
+         s.linearSolver = LinearSolverType(2);
+         s.linearTolerance = nan;
+       },
+       "tolerance of the linear solver"},
+  };
+  for (const Case& c : table) {
+    Fstr d("no-number", 1, c.physics, c.analysis);
+    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    ASSERT_TRUE(d.write()) << c.reason << ": " << d.writer.error();
+    writeFile(d.folder / "hecmw_ctrl.dat", "old global\n");
+    writeFile(d.folder / "fstr_korvan.cnt", "old control\n");
+    c.spoil(*d.set->solvePart);
+    EXPECT_FALSE(d.write()) << c.reason << "\n" << d.cnt();
+    EXPECT_NE(d.writer.error().find(c.reason), std::string::npos) << d.writer.error();
+    EXPECT_EQ(readFile(d.folder / "fstr_korvan.cnt"), "old control\n") << c.reason;
+    EXPECT_EQ(readFile(d.folder / "hecmw_ctrl.dat"), "old global\n") << c.reason;
+  }
+  {
+    // A frictional contact's coefficient goes out only as a number.
+    Fstr d("no-number-friction", 1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    d.set->dcSet->add(5, new CAEContact(5, "Slide", CONTACT_FRICTIONAL, 0.2, FORMULATION_LAGRANGE, false));
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    d.parsed();
+    EXPECT_NE(d.cnt().find(" ID_5, 0.2, 100000\n"), std::string::npos) << d.cnt();
+    writeFile(d.folder / "fstr_korvan.cnt", "old control\n");
+    d.set->dcSet->getContacts().at(5)->friction = nan;
+    EXPECT_FALSE(d.write()) << d.cnt();
+    EXPECT_NE(d.writer.error().find("friction coefficient of the contact \"Slide\""), std::string::npos) << d.writer.error();
+    EXPECT_EQ(readFile(d.folder / "fstr_korvan.cnt"), "old control\n");
+  }
+}
+
+TEST(FrontIstrDeck, ContactsTakeFrontIstrAlgorithmsOnly) {
+  // The Lagrange formulations have their algorithm; a penalty or unset formulation is refused
+  // instead of written as an algorithm the solver does not know.
+  const std::vector<std::pair<eContactFormulation, const char*>> table = {
+      {FORMULATION_LAGRANGE, "SLAGRANGE"}, {FORMULATION_AUGMENTED_LAGRANGE, "ALAGRANGE"},
+      {FORMULATION_PENALTY, nullptr}, {FORMULATION_UNDEFINED, nullptr}};
+  for (const auto& [formulation, algorithm] : table) {
+    for (eContactType type : {CONTACT_FRICTIONLESS, CONTACT_FRICTIONAL}) {
+      Fstr d("contact-algorithm", 1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+      d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+      d.set->dcSet->add(5, new CAEContact(5, "Press", type, 0.3, formulation, true));
+      writeFile(d.folder / "fstr_korvan.cnt", "old control\n");
+      if (!algorithm) {
+        EXPECT_FALSE(d.write()) << int(formulation) << "\n" << d.cnt();
+        EXPECT_NE(d.writer.error().find("contact \"Press\" has a formulation"), std::string::npos) << d.writer.error();
+        EXPECT_EQ(readFile(d.folder / "fstr_korvan.cnt"), "old control\n");
+        continue;
+      }
+      ASSERT_TRUE(d.write()) << d.writer.error();
+      const fstrTest::ControlFile f = d.parsed();
+      ASSERT_EQ(f.all("CONTACT_ALGO").size(), 1u);
+      EXPECT_EQ(f.all("CONTACT_ALGO")[0]->params.at("TYPE"), algorithm);
+      EXPECT_EQ(f.all("CONTACT")[0]->params.at("INTERACTION"), "FSLID");
+    }
+  }
 }
