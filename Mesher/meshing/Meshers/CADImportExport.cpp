@@ -1,6 +1,7 @@
 #include "CADImportExport.h"
 
 #include <BRepTools.hxx>
+#include <BinTools.hxx>
 #include <BRep_Builder.hxx>
 #include <Message_ProgressRange.hxx>
 #include <OSD_Exception.hxx>
@@ -19,12 +20,15 @@
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_Location.hxx>
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 #include "DocumentInfo.h"
 #include "ExceptionHandler.h"
+#include "IsolatedRead.h"
 
 namespace kvMsh {
 
@@ -66,6 +70,36 @@ void closeDocument(Handle(TDocStd_Document) & document) {
   document.Nullify();
 }
 
+// Reads a STEP file's located shapes through an XCAF document.
+void readStepShapes(const char* fileName, const Viraz::DocumentInfo& info, std::vector<TopoDS_Shape*>& shapes) {
+  Handle(TDocStd_Document) document;
+  try {
+    bool read = false;
+    try {
+      read = readStep(fileName, true, document);
+    } catch (const OSD_Exception& e) {
+      // A signal inside the reader, mostly in the colour and name records: read the file
+      // once more without them.
+      std::cerr << e.GetMessageString() << std::endl;
+      std::cout << "Try to load STEP file without colors...\n" << std::endl;
+      closeDocument(document);
+      try {
+        read = readStep(fileName, false, document);
+      } catch (const OSD_Exception& again) {
+        closeDocument(document);
+        throw Viraz::ExceptionHandler(std::string("Couldn't load OCC geometry: ") + again.GetMessageString());
+      }
+    }
+    if (!read) throw Viraz::ExceptionHandler("Couldn't load OCC geometry");
+    ImportOCCExt walker(document, info.document_name_pure(), info.document_name());
+    walker.loadShapes(shapes);
+  } catch (const Viraz::ExceptionHandler&) {
+    throw;
+  } catch (const Standard_Failure& e) {
+    throw Viraz::ExceptionHandler(e.GetMessageString());
+  }
+}
+
 }  // namespace
 
 int shapeKey(const TopoDS_Shape& shape) {
@@ -91,30 +125,73 @@ void importer(const char* fileName, std::vector<TopoDS_Shape*>& shapes) {
     throw Viraz::ExceptionFiles(message.c_str(), ext.c_str());
   }
 
+  if (isStep) {
+    // Open CASCADE's STEP reader can crash or go round for ever on a damaged file: the file is
+    // read in a child process within limits, which hands the shapes back in the exact binary
+    // form of the shape kernel.
+    std::error_code sizeError;
+    const auto size = std::filesystem::file_size(fileName, sizeError);
+    const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+        [&](std::string& out) {
+          std::vector<TopoDS_Shape*> read;
+          try {
+            readStepShapes(fileName, info, read);
+          } catch (const Viraz::ExceptionHandler& e) {
+            for (TopoDS_Shape* shape : read) delete shape;
+            out = e.what();
+            return false;
+          }
+          // One compound of them all keeps the sub-shapes that the shapes share shared.
+          TopoDS_Compound all;
+          BRep_Builder builder;
+          builder.MakeCompound(all);
+          bool whole = true;
+          for (TopoDS_Shape* shape : read) {
+            if (shape && !shape->IsNull()) builder.Add(all, *shape);
+            else whole = false;
+            delete shape;
+          }
+          if (!whole) {
+            out = "Couldn't load OCC geometry: the STEP file gave an empty shape";
+            return false;
+          }
+          std::ostringstream bytes;
+          BinTools::Write(all, bytes);
+          Viraz::ByteWriter writer(out);
+          writer.put<std::uint64_t>(read.size());
+          writer.putString(bytes.str());
+          return true;
+        },
+        Viraz::IsolatedLimits::forFile(sizeError ? 0 : size));
+    if (!o.ok()) {
+      if (o.kind == Viraz::IsolatedOutcome::Refused) throw Viraz::ExceptionHandler(o.data);
+      throw Viraz::ExceptionHandler("Couldn't load OCC geometry: the STEP reader " + o.describe());
+    }
+    Viraz::ByteReader reader(o.data);
+    std::uint64_t count = 0;
+    std::string bytes;
+    reader.get(count);
+    reader.getString(bytes);
+    try {
+      TopoDS_Shape all;
+      std::istringstream in(bytes);
+      if (reader.atEnd()) BinTools::Read(all, in);
+      for (TopoDS_Iterator it(all); it.More() && shapes.size() < count; it.Next())
+        shapes.push_back(new TopoDS_Shape(it.Value()));
+    } catch (const Standard_Failure&) {
+      reader.fail();
+    }
+    if (!reader.good() || shapes.size() != count) {
+      for (TopoDS_Shape* shape : shapes) delete shape;
+      shapes.clear();
+      throw Viraz::ExceptionHandler("Couldn't load OCC geometry: the STEP reader handed back no whole shapes");
+    }
+    return;
+  }
+
   Handle(TDocStd_Document) document;
   try {
-    if (isStep) {
-      bool read = false;
-      try {
-        read = readStep(fileName, true, document);
-      } catch (const OSD_Exception& e) {
-        // A signal inside the reader, mostly in the colour and name records: read the file
-        // once more without them.
-        std::cerr << e.GetMessageString() << std::endl;
-        std::cout << "Try to load STEP file without colors...\n" << std::endl;
-        closeDocument(document);
-        try {
-          read = readStep(fileName, false, document);
-        } catch (const OSD_Exception& again) {
-          closeDocument(document);
-          throw Viraz::ExceptionHandler(std::string("Couldn't load OCC geometry: ") +
-                                        again.GetMessageString());
-        }
-      }
-      if (!read) throw Viraz::ExceptionHandler("Couldn't load OCC geometry");
-      ImportOCCExt walker(document, info.document_name_pure(), info.document_name());
-      walker.loadShapes(shapes);
-    } else {
+    {
       app->NewDocument("BREP-XCAF", document);
       auto shape = std::make_unique<TopoDS_Shape>();
       BRep_Builder builder;

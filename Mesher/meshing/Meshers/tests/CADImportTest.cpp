@@ -20,6 +20,7 @@
 #include "CADImportExport.h"
 #include "ExceptionHandler.h"
 #include "MesherTestSupport.h"
+#include "MutationSupport.h"
 
 using namespace MesherTest;
 
@@ -140,6 +141,47 @@ TEST(CADImport, FilesCutShortAreErrors) {
           << ext << " cut at " << length << " of " << all.size();
       EXPECT_TRUE(cut.list.empty()) << ext << " " << length;
     }
+  }
+}
+
+namespace {
+
+// What the import made of a file: "read" (shapes or none), "refused" (its error, nothing
+// kept), or what went wrong.
+std::string importOutcome(const std::string& file) {
+  Shapes s;
+  try {
+    kvMsh::importer(file.c_str(), s.list);
+  } catch (const Viraz::ExceptionHandler&) {
+    return s.list.empty() ? "refused" : "refused, yet shapes were kept";
+  }
+  for (const TopoDS_Shape* shape : s.list)
+    if (!shape) return "a null shape was handed back";
+  return "read";
+}
+
+}  // namespace
+
+// Damaged copies of a small BREP and a small STEP file (flipped bytes, overwritten words and
+// counts, cuts), each imported in a child process within time and memory limits: every one is
+// read or refused, none hangs or crashes the importer.
+TEST(CADImport, DamagedFilesAreReadOrRefused) {
+  const TopoDS_Shape c = cylinder(5, 12);
+  const struct {
+    std::string valid;
+    const char* mutant;
+    std::uint64_t seed;
+    int count;
+  } formats[] = {{writeBrep(c, "mutant-base.brep"), "mutant.brep", 5100, 300},
+                 {writeStep("mutant-base.step", [&](auto& tool) { tool->AddShape(c); }), "mutant.step", 5400, 150}};
+  for (const auto& f : formats) {
+    ASSERT_EQ(importOutcome(f.valid), "read") << f.valid;
+    std::ifstream in(f.valid, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const MutationTest::Summary s =
+        MutationTest::runMutants(bytes, (scratch() / f.mutant).string(), f.seed, f.count, importOutcome);
+    EXPECT_TRUE(s.failures.empty()) << f.mutant << "\n" << MutationTest::joined(s.failures);
+    EXPECT_GT(s.refused, 0) << f.mutant;
   }
 }
 
