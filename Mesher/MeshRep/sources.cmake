@@ -6,6 +6,8 @@ file(GLOB _meshrep_sources CONFIGURE_DEPENDS ${_meshrep_dir}/*.cpp)
 list(APPEND MESHHUB_SOURCES ${_meshrep_sources})
 list(APPEND MESHHUB_INCLUDES ${_meshrep_dir})
 list(APPEND MESHHUB_PRIVATE_LIBS Eigen3::Eigen ZLIB::ZLIB)
+# The display mesh's VTU tests decompress the blocks themselves.
+list(APPEND MESHHUB_TEST_LIBS ZLIB::ZLIB)
 
 file(GLOB _meshrep_tests CONFIGURE_DEPENDS ${_meshrep_dir}/tests/*.cpp)
 list(APPEND MESHHUB_TEST_SOURCES ${_meshrep_tests})
