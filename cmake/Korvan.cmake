@@ -28,6 +28,15 @@ function(korvan_add_program name)
   target_link_libraries(${name} PRIVATE ${A_LIBS})
 endfunction()
 
+# The tests' scratch folders lie under the build tree, unless its path holds a character that a
+# solver or the study folder check refuses (a blank, one outside ASCII, ...): then they lie in a
+# folder of the temporary folder named after the build tree, so a checkout at any path runs them.
+set(KORVAN_SCRATCH_ROOT "${CMAKE_BINARY_DIR}/test-scratch")
+if(NOT CMAKE_BINARY_DIR MATCHES "^[A-Za-z0-9_./+-]+$")
+  string(MD5 _korvan_build_hash "${CMAKE_BINARY_DIR}")
+  set(KORVAN_SCRATCH_ROOT "/tmp/korvan-test-scratch-${_korvan_build_hash}")
+endif()
+
 # korvan_add_test(<name> [SOURCES files...] [GLOB dirs...] [LIBS libs...] [ENVIRONMENT vars...])
 # One GoogleTest program, its cases registered with CTest. Tests run in a scratch folder of
 # their own under the build tree, and KORVAN_TEST_DATA names the calling folder's tests/data.
@@ -43,11 +52,11 @@ function(korvan_add_test name)
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     KORVAN_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
-    KORVAN_TEST_SCRATCH="${CMAKE_BINARY_DIR}/test-scratch/${name}")
-  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-scratch/${name})
+    KORVAN_TEST_SCRATCH="${KORVAN_SCRATCH_ROOT}/${name}")
+  file(MAKE_DIRECTORY "${KORVAN_SCRATCH_ROOT}/${name}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/test-scratch/${name}
+    WORKING_DIRECTORY "${KORVAN_SCRATCH_ROOT}/${name}"
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;${A_ENVIRONMENT}")
 endfunction()
 
@@ -60,7 +69,7 @@ function(korvan_add_timezone_tests program filter)
   foreach(zone Pacific/Kiritimati America/St_Johns)
     string(REPLACE "/" "_" tag ${zone})
     add_test(NAME TimeZone.${program}.${tag} COMMAND ${program} --gtest_filter=${filter}
-             WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/test-scratch/${program})
+             WORKING_DIRECTORY "${KORVAN_SCRATCH_ROOT}/${program}")
     set_tests_properties(TimeZone.${program}.${tag} PROPERTIES RUN_SERIAL TRUE
       ENVIRONMENT "TZ=${zone};QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
   endforeach()
