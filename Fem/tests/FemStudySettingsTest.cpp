@@ -335,6 +335,28 @@ TEST_F(SettingsFileTest, SavedAndReopenedWithTheCurrentStep) {
   EXPECT_EQ(copy->TimeSolver.get_value(), 2);
 }
 
+// h5dump reads the excitation and the time solver where they are stored.
+TEST_F(SettingsFileTest, TheExcitationAndTheTimeSolverAreAttributesOfTheGroup) {
+  settings->Excitation.set_value(3L);
+  settings->ExcitationFrequency.set_value(2.5e9);
+  settings->ExcitationWidth.set_value(0.125);
+  settings->TimeSolver.set_value(2L);
+  const std::string file = scratch("dump") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  const std::string group = "/Tree/Proj" + std::to_string(fem->getProjectId()) + "/Obj" +
+                            std::to_string(study->getObjectId()) + "/Obj" + std::to_string(settings->getObjectId());
+  // The one value of an attribute as h5dump prints it ("(0): <value>").
+  auto stored = [&](const char* name) {
+    const std::string dump = femstand::h5dump({"-a", QString::fromStdString(group + "/" + name), QString::fromStdString(file)});
+    const std::size_t at = dump.find("(0): ");
+    return at == std::string::npos ? std::nan("") : std::strtod(dump.c_str() + at + 5, nullptr);
+  };
+  EXPECT_EQ(stored("Excitation"), 3.0);
+  EXPECT_EQ(stored("ExcitationFrequency"), 2.5e9);
+  EXPECT_EQ(stored("ExcitationWidth"), 0.125);
+  EXPECT_EQ(stored("TimeSolver"), 2.0);
+}
+
 TEST_F(SettingsFileTest, MissingAndHostileStoredValues) {
   settings->NumberOfSteps.set_value(3L);
   settings->Excitation.set_value(3L);
