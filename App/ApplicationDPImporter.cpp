@@ -1,6 +1,7 @@
 #include "ApplicationDPImporter.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -13,6 +14,7 @@
 #include "Hdf5FileReader.h"
 #include "Hdf5Group.h"
 #include "Hdf5Resource.h"
+#include "IsolatedRead.h"
 #include "ObjectGraph.h"
 #include "PreferenceManager.h"
 #include "Project.h"
@@ -272,6 +274,26 @@ bool ApplicationDPImporter::parseDocumentObjects(Hdf5FileReader& reader, const s
 }
 
 bool ApplicationDPImporter::resume_hdf5DB(const std::string& path) {
+  // The HDF5 library itself can crash or go round for ever on a damaged file (a damaged global
+  // heap under a variable-length string), which no check made before the read rules out: the
+  // file's tree is read once in a child process within limits before it is read here.
+  {
+    std::error_code sizeError;
+    const auto size = std::filesystem::file_size(path, sizeError);
+    const Viraz::IsolatedOutcome trial = Viraz::runIsolated(
+        [&](std::string& out) {
+          Hdf5ErrorHandlerResource quiet;
+          Hdf5File probe(path);
+          if (probe.readFileData("/")) return true;
+          out = "cannot be read";
+          return false;
+        },
+        Viraz::IsolatedLimits::forFile(sizeError ? 0 : size));
+    // A refusal is left to the reading below, which names what is wrong with the file.
+    using O = Viraz::IsolatedOutcome;
+    if (trial.kind == O::Crashed || trial.kind == O::TimedOut || trial.kind == O::Ended || trial.kind == O::TooLarge)
+      return fail("The project file " + path + " cannot be read: the HDF5 library " + trial.describe() + ".");
+  }
   Hdf5FileResource resource(-1);
   hid_t handle = -1;
   if (!getFileHandle(path, handle, resource)) {

@@ -2,6 +2,7 @@
 // open projects as they were; parts of a file that cannot be used are skipped with a warning.
 
 #include <fstream>
+#include <filesystem>
 #include <functional>
 
 #include <hdf5.h>
@@ -97,6 +98,20 @@ TEST_F(HostileFile, RefusedFilesCreateNothing) {
              f, [](hid_t h) { modeltest::replaceStored(h, "/Tree/Proj1", "ID", 2147483648u); });
        },
        "leaves no room for the ids of new objects"},
+      // HDF5 files whose global heap is damaged: the HDF5 library crashed on one and went round
+      // for ever on the other in readers that opened them without care.
+      {"damaged global heap",
+       [](const std::string& f) {
+         std::filesystem::copy_file(KORVAN_TEST_DATA "/crash_global_heap_word_2408.h5", f,
+                                    std::filesystem::copy_options::overwrite_existing);
+       },
+       "Error: "},
+      {"global heap that loops",
+       [](const std::string& f) {
+         std::filesystem::copy_file(KORVAN_TEST_DATA "/hang_global_heap_word_2457.h5", f,
+                                    std::filesystem::copy_options::overwrite_existing);
+       },
+       "Error: "},
       {"loop of groups",
        [](const std::string& f) {
          modeltest::editHdf5(f, [](hid_t h) {
