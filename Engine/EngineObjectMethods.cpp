@@ -43,9 +43,16 @@ const char* kindName(Kind kind) {
   return "unknown";
 }
 
-/// A JSON number truncated toward zero, when it fits a long.
+/// A JSON number truncated toward zero, when it fits a long. A whole number is taken as it
+/// was written: beyond 2^53 a double would change it.
 bool truncated(const QJsonValue& value, long& result) {
   if (!value.isDouble()) return false;
+  constexpr qint64 kNone = std::numeric_limits<qint64>::min();
+  const qint64 whole = value.toInteger(kNone);
+  if (whole != kNone) {
+    result = static_cast<long>(whole);
+    return true;
+  }
   const double number = std::trunc(value.toDouble());
   if (!std::isfinite(number) || number < -9.2e18 || number > 9.2e18) return false;
   result = static_cast<long>(number);

@@ -169,6 +169,33 @@ TEST_F(ObjectMethods, GetSetPropsRemoveAndRefresh) {
   EXPECT_EQ(call("obj.remove", "{}").rc, 3);
 }
 
+// An integer property holds 64 bits: a whole number beyond 2^53 is stored as it was written,
+// not rounded to the nearest double.
+TEST_F(ObjectMethods, WholeNumbersKeepEveryDigit) {
+  ASSERT_EQ(call("obj.add", "{\"type\":\"enginetest::Widget\",\"name\":\"W\"}").rc, 0);
+  for (const char* number : {"9007199254740993", "-9007199254740993", "9223372036854775807",
+                             "-9223372036854775807", "1234567890123456789"}) {
+    const std::string set = std::string("{\"name\":\"W\",\"prop\":\"Count\",\"value\":") + number + "}";
+    ASSERT_EQ(call("obj.set", set.c_str()).rc, 0) << number;
+    EXPECT_EQ(call("obj.get", "{\"name\":\"W\",\"prop\":\"Count\"}").text,
+              std::string("{\"readonly\":false,\"type\":\"integer\",\"value\":") + number + "}");
+  }
+  // Numbers written with a fraction or an exponent are still truncated; those beyond 64 bits
+  // are refused.
+  const Case cases[] = {
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Count\",\"value\":1e3}", 0, nullptr},
+      {"obj.get", "{\"name\":\"W\",\"prop\":\"Count\"}", 0,
+       "{\"readonly\":false,\"type\":\"integer\",\"value\":1000}"},
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Count\",\"value\":-7.5}", 0, nullptr},
+      {"obj.get", "{\"name\":\"W\",\"prop\":\"Count\"}", 0,
+       "{\"readonly\":false,\"type\":\"integer\",\"value\":-7}"},
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Count\",\"value\":18446744073709551616}", 3, nullptr},
+      {"obj.get", "{\"name\":\"W\",\"prop\":\"Count\"}", 0,
+       "{\"readonly\":false,\"type\":\"integer\",\"value\":-7}"},
+  };
+  runCases(cases, std::size(cases));
+}
+
 TEST_F(ObjectMethods, BusyAdmitsOnlyReadOnlyMethods) {
   ASSERT_EQ(call("obj.add", "{\"type\":\"enginetest::Widget\",\"name\":\"W\"}").rc, 0);
   KvEngine_set_busy(1);
