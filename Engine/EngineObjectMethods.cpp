@@ -218,7 +218,9 @@ int EngineHost::runObjectMethod(const std::string& method, Obj::Project* project
         if (value.isString()) {
           // The property would take a name outside its list as the first entry.
           const std::string wanted = value.toString().toStdString();
-          if (!choice->isPartOf(wanted.c_str())) return reply::error(out, 3, misfit);
+          if (reply::holds_zero(wanted) || !choice->isPartOf(wanted.c_str())) {
+            return reply::error(out, 3, misfit);
+          }
           choice->set_value(wanted.c_str());
         } else if (truncated(value, whole)) {
           // An index outside the list would select nothing that can be shown or saved.

@@ -225,7 +225,7 @@ TEST_F(ObjectMethods, RemovedGroupLeavesNoParentBehind) {
 }
 
 // A name holding a zero character names nothing: the model takes names as C texts and would act
-// on the object, property, type or project that the part before the zero names.
+// on the object, property, enumerator, type or project that the part before the zero names.
 TEST_F(ObjectMethods, NamesWithAZeroCharacterNameNothing) {
   ASSERT_EQ(call("obj.add", "{\"type\":\"enginetest::Widget\",\"name\":\"W\"}").rc, 0);
   ASSERT_EQ(call("doc.new", "{\"name\":\"Other\"}").rc, 0);
@@ -234,6 +234,9 @@ TEST_F(ObjectMethods, NamesWithAZeroCharacterNameNothing) {
       {"obj.get", "{\"name\":\"W\",\"prop\":\"Count\\u0000\"}", 2, nullptr},
       {"obj.get", "{\"name\":\"W\",\"prop\":\"Count\"}", 0,
        "{\"readonly\":false,\"type\":\"integer\",\"value\":0}"},
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Mode\",\"value\":\"Fast\\u0000x\"}", 3, nullptr},
+      {"obj.get", "{\"name\":\"W\",\"prop\":\"Mode\"}", 0,
+       "{\"readonly\":false,\"type\":\"enum\",\"value\":0}"},
       {"obj.list", "{\"type\":\"enginetest::Widget\\u0000x\"}", 0, "{\"objects\":[]}"},
       {"obj.add", "{\"type\":\"enginetest::Widget\\u0000x\"}", 2, nullptr},
       {"obj.list", "{\"doc\":\"Objects\\u0000x\"}", 2, nullptr},
