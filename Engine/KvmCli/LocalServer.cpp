@@ -164,6 +164,17 @@ std::string answer(const std::string& line, bool& quit) {
     const QJsonValue value = request.value("args");
     args = value.isString() ? value.toString().toStdString() : compactValue(value);
   }
+  // The engine takes both as C texts and would run what the part before a zero character says.
+  if (method.find('\0') != std::string::npos) {
+    std::string shown = method;
+    for (std::size_t at = shown.find('\0'); at != std::string::npos; at = shown.find('\0', at)) {
+      shown.replace(at, 1, "\\u0000");
+    }
+    return failureLine(id, "unknown method: " + shown, 5);
+  }
+  if (args.find('\0') != std::string::npos) {
+    return failureLine(id, "bad JSON args: the argument text holds a zero character", 3);
+  }
   char* out = nullptr;
   const int rc = KvEngine_dispatch(method.c_str(), args.c_str(), &out);
   const std::string text = out ? out : "";

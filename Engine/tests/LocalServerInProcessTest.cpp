@@ -104,3 +104,27 @@ TEST(LocalServerInProcess, PeersComingAndGoingInOneRound) {
   EXPECT_TRUE(ok(two, "c_ping", nullptr));
   EXPECT_EQ(server.stop(), 0);
 }
+
+// The engine takes the method name and the argument text as C texts: a request whose method or
+// arguments hold a zero character would run what the part before the zero says. Both are
+// refused and nothing runs.
+TEST(LocalServerInProcess, ZeroCharactersInMethodOrArgumentsRunNothing) {
+  enginetest::ensureEngine();
+  enginetest::closeAll();
+  InProcessServer server(enginetest::freshFolder("inprocess-zero") + "/zero.port");
+  ASSERT_TRUE(server.listening());
+  const enginetest::ToolResult seen = server.peer("zero_names");
+  EXPECT_EQ(server.stop(), 0);
+  ASSERT_EQ(seen.exitCode, 0) << seen.err;
+  const QJsonObject lines = QJsonDocument::fromJson(QByteArray::fromStdString(seen.out)).object();
+  const auto reply = [&](const char* key) {
+    return QJsonDocument::fromJson(lines.value(key).toString().toUtf8()).object();
+  };
+  EXPECT_EQ(reply("method").value("code").toInt(), 5) << lines.value("method").toString().toStdString();
+  EXPECT_EQ(reply("method").value("ok").toBool(true), false);
+  EXPECT_TRUE(reply("method").value("error").toString().startsWith("unknown method: doc.new"));
+  EXPECT_EQ(reply("args").value("code").toInt(), 3) << lines.value("args").toString().toStdString();
+  EXPECT_EQ(reply("args").value("ok").toBool(true), false);
+  EXPECT_EQ(lines.value("after").toString(), "{\"id\":3,\"ok\":true,\"result\":{\"docs\":[]}}");
+  EXPECT_EQ(enginetest::call("doc.list").text, "{\"docs\":[]}");
+}

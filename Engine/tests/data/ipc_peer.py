@@ -179,6 +179,12 @@ elif SCENARIO == "registered":
     out["line_feed"] = p.request('{"id":2,"method":"test.server.spread"}')
     out["empty"] = p.request('{"id":3,"method":"test.server.empty"}')
     out["after"] = p.request('{"id":4,"method":"engine.ping"}')
+elif SCENARIO == "zero_names":
+    p = Peer()
+    out["hello"] = p.hello()
+    out["method"] = p.request('{"id":1,"method":"doc.new\\u0000x","args":{"name":"ZeroMethod"}}')
+    out["args"] = p.request('{"id":2,"method":"doc.new","args":"{\\"name\\":\\"ZeroArgs\\"}\\u0000junk"}')
+    out["after"] = p.request('{"id":3,"method":"doc.list"}')
 elif SCENARIO == "ping":
     p = Peer()
     out["hello"] = p.hello()
