@@ -9,6 +9,7 @@
 #include "EngineReplies.h"
 #include "Project.h"
 #include "ProjectObject.h"
+#include "PropertyAdvEnum.h"
 #include "PropertyBoolean.h"
 #include "PropertyCouple.h"
 #include "PropertyDecimal.h"
@@ -188,7 +189,13 @@ int EngineHost::runObjectMethod(const std::string& method, Obj::Project* project
       switch (kind) {
         case Kind::Enum:
         case Kind::Integer:
-          value = static_cast<qint64>(static_cast<Obj::PropertyInteger*>(property)->get_value());
+          // A choice of a library object keeps the object's id; its integer is only the
+          // position in a list that the editor fills.
+          if (const auto* choice = dynamic_cast<const Obj::PropertyAdvEnumBase*>(property)) {
+            value = static_cast<qint64>(choice->get_valueId());
+          } else {
+            value = static_cast<qint64>(static_cast<Obj::PropertyInteger*>(property)->get_value());
+          }
           break;
         case Kind::String:
           value = QString::fromUtf8(static_cast<Obj::PropertyString*>(property)->get_value());
@@ -246,7 +253,15 @@ int EngineHost::runObjectMethod(const std::string& method, Obj::Project* project
         break;
       case Kind::Integer:
         if (!truncated(value, whole)) return reply::error(out, 3, misfit);
-        static_cast<Obj::PropertyInteger*>(property)->set_value(whole);
+        if (auto* choice = dynamic_cast<Obj::PropertyAdvEnumBase*>(property)) {
+          // The choice's own setter stores the object id that the model reads and saves.
+          if (whole < 0 || whole > static_cast<long>(std::numeric_limits<unsigned int>::max())) {
+            return reply::error(out, 3, misfit);
+          }
+          choice->set_value(whole);
+        } else {
+          static_cast<Obj::PropertyInteger*>(property)->set_value(whole);
+        }
         break;
       case Kind::Unknown:
         return reply::error(out, 3, misfit);

@@ -8,6 +8,7 @@
 #include "Application.h"
 #include "EngineTestSupport.h"
 #include "KvEngine.h"
+#include "Project.h"
 
 using enginetest::call;
 
@@ -194,6 +195,31 @@ TEST_F(ObjectMethods, WholeNumbersKeepEveryDigit) {
        "{\"readonly\":false,\"type\":\"integer\",\"value\":-7}"},
   };
   runCases(cases, std::size(cases));
+}
+
+// A choice of a library object (a material, a cross-section) is the chosen object's id, which
+// the model reads and saves: obj.set stores that id and obj.get shows it.
+TEST_F(ObjectMethods, LibraryChoiceIsTheChosenObjectsId) {
+  ASSERT_EQ(call("obj.add", "{\"type\":\"enginetest::Chooser\",\"name\":\"C\"}").rc, 0);
+  enginetest::Chooser* chooser = nullptr;
+  for (Obj::ProjectObject* object : Obj::Application::_pcSingleton->get_project("Objects")->get_objects()) {
+    if (auto* found = dynamic_cast<enginetest::Chooser*>(object)) chooser = found;
+  }
+  ASSERT_NE(chooser, nullptr);
+  const Case cases[] = {
+      {"obj.set", "{\"name\":\"C\",\"prop\":\"Material\",\"value\":7}", 0, "{\"set\":\"Material\"}"},
+      {"obj.get", "{\"name\":\"C\",\"prop\":\"Material\"}", 0,
+       "{\"readonly\":false,\"type\":\"integer\",\"value\":7}"},
+      // Ids are unsigned 32-bit numbers: others do not fit and the choice stays.
+      {"obj.set", "{\"name\":\"C\",\"prop\":\"Material\",\"value\":-1}", 3, nullptr},
+      {"obj.set", "{\"name\":\"C\",\"prop\":\"Material\",\"value\":4294967303}", 3, nullptr},
+      {"obj.get", "{\"name\":\"C\",\"prop\":\"Material\"}", 0,
+       "{\"readonly\":false,\"type\":\"integer\",\"value\":7}"},
+  };
+  runCases(cases, std::size(cases));
+  EXPECT_EQ(chooser->Material.get_valueId(), 7u);
+  ASSERT_EQ(call("obj.set", "{\"name\":\"C\",\"prop\":\"Material\",\"value\":4294967295}").rc, 0);
+  EXPECT_EQ(chooser->Material.get_valueId(), 4294967295u);
 }
 
 TEST_F(ObjectMethods, BusyAdmitsOnlyReadOnlyMethods) {
