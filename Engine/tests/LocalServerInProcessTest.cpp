@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QThread>
 
@@ -127,4 +128,27 @@ TEST(LocalServerInProcess, ZeroCharactersInMethodOrArgumentsRunNothing) {
   EXPECT_EQ(reply("args").value("ok").toBool(true), false);
   EXPECT_EQ(lines.value("after").toString(), "{\"id\":3,\"ok\":true,\"result\":{\"docs\":[]}}");
   EXPECT_EQ(enginetest::call("doc.list").text, "{\"docs\":[]}");
+}
+
+// A reply carries the request's id as the request wrote it: a number beyond what a double holds
+// exactly (a random 64-bit id, say) comes back unchanged, so that the client can match it.
+TEST(LocalServerInProcess, IdsComeBackAsWritten) {
+  enginetest::ensureEngine();
+  InProcessServer server(enginetest::freshFolder("inprocess-ids") + "/ids.port");
+  ASSERT_TRUE(server.listening());
+  const enginetest::ToolResult seen = server.peer("ids");
+  EXPECT_EQ(server.stop(), 0);
+  ASSERT_EQ(seen.exitCode, 0) << seen.err;
+  const QJsonArray lines =
+      QJsonDocument::fromJson(QByteArray::fromStdString(seen.out)).object().value("lines").toArray();
+  const char* const expected[] = {
+      "18446744073709551615", "12345678901234567890123", "-9007199254740993", "1.50",
+      "18446744073709551615", "9007199254740993",        "\"]}\\\"\"",        "[6]",
+      "7",
+  };
+  ASSERT_EQ(lines.size(), static_cast<qsizetype>(std::size(expected)));
+  const std::string rest = ",\"ok\":true,\"result\":{\"initialized\":true,\"mode\":\"batch\",\"pong\":true}}";
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].toString().toStdString(), std::string("{\"id\":") + expected[i] + rest) << i;
+  }
 }
