@@ -239,10 +239,15 @@ int EngineHost::runObjectMethod(const std::string& method, Obj::Project* project
         }
         break;
       }
-      case Kind::String:
+      case Kind::String: {
         if (!value.isString()) return reply::error(out, 3, misfit);
-        static_cast<Obj::PropertyString*>(property)->set_value(value.toString().toStdString());
+        // The property hands its text out as a C text: one holding a zero character would be
+        // read back, shown and saved cut short.
+        const std::string text = value.toString().toStdString();
+        if (reply::holds_zero(text)) return reply::error(out, 3, misfit);
+        static_cast<Obj::PropertyString*>(property)->set_value(text);
         break;
+      }
       case Kind::Number:
         if (!value.isDouble()) return reply::error(out, 3, misfit);
         static_cast<Obj::PropertyDecimal*>(property)->set_value(value.toDouble());

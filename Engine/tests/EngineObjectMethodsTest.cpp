@@ -251,7 +251,8 @@ TEST_F(ObjectMethods, RemovedGroupLeavesNoParentBehind) {
 }
 
 // A name holding a zero character names nothing: the model takes names as C texts and would act
-// on the object, property, enumerator, type or project that the part before the zero names.
+// on the object, property, enumerator, type or project that the part before the zero names. A
+// text property holding one would be read back cut short, so such a text is refused as well.
 TEST_F(ObjectMethods, NamesWithAZeroCharacterNameNothing) {
   ASSERT_EQ(call("obj.add", "{\"type\":\"enginetest::Widget\",\"name\":\"W\"}").rc, 0);
   ASSERT_EQ(call("doc.new", "{\"name\":\"Other\"}").rc, 0);
@@ -260,6 +261,11 @@ TEST_F(ObjectMethods, NamesWithAZeroCharacterNameNothing) {
       {"obj.get", "{\"name\":\"W\",\"prop\":\"Count\\u0000\"}", 2, nullptr},
       {"obj.get", "{\"name\":\"W\",\"prop\":\"Count\"}", 0,
        "{\"readonly\":false,\"type\":\"integer\",\"value\":0}"},
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Note\",\"value\":\"kept\"}", 0, nullptr},
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Note\",\"value\":\"a\\u0000b\"}", 3,
+       "{\"code\":3,\"error\":\"obj.set: value type does not fit property: Note\"}"},
+      {"obj.get", "{\"name\":\"W\",\"prop\":\"Note\"}", 0,
+       "{\"readonly\":false,\"type\":\"string\",\"value\":\"kept\"}"},
       {"obj.set", "{\"name\":\"W\",\"prop\":\"Mode\",\"value\":\"Fast\\u0000x\"}", 3, nullptr},
       {"obj.get", "{\"name\":\"W\",\"prop\":\"Mode\"}", 0,
        "{\"readonly\":false,\"type\":\"enum\",\"value\":0}"},
