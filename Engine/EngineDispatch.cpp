@@ -248,7 +248,10 @@ int EngineHost::runBuiltIn(const std::string& method, const QJsonObject& args, s
   }
   if (method == "doc.new") {
     if (!model_types_initialized_) return reply::error(out, 5, "call KvEngine_init_model_types first");
-    const std::string name = reply::text(args, "name");
+    // The application reduces a name to the characters project names allow, but takes it as
+    // a C text: a zero character is reduced here, as it would be there, instead of ending it.
+    std::string name = reply::text(args, "name");
+    std::replace(name.begin(), name.end(), '\0', '_');
     std::string type = reply::text(args, "type");
     if (type.empty()) type = "Obj::Project";
     const std::string projectName =

@@ -9,6 +9,7 @@
 #include "EngineReplies.h"
 #include "Project.h"
 #include "ProjectObject.h"
+#include "PropertyAdvEnum.h"
 #include "PropertyBoolean.h"
 #include "PropertyCouple.h"
 #include "PropertyDecimal.h"
@@ -43,9 +44,16 @@ const char* kindName(Kind kind) {
   return "unknown";
 }
 
-/// A JSON number truncated toward zero, when it fits a long.
+/// A JSON number truncated toward zero, when it fits a long. A whole number is taken as it
+/// was written: beyond 2^53 a double would change it.
 bool truncated(const QJsonValue& value, long& result) {
   if (!value.isDouble()) return false;
+  constexpr qint64 kNone = std::numeric_limits<qint64>::min();
+  const qint64 whole = value.toInteger(kNone);
+  if (whole != kNone) {
+    result = static_cast<long>(whole);
+    return true;
+  }
   const double number = std::trunc(value.toDouble());
   if (!std::isfinite(number) || number < -9.2e18 || number > 9.2e18) return false;
   result = static_cast<long>(number);
@@ -181,7 +189,13 @@ int EngineHost::runObjectMethod(const std::string& method, Obj::Project* project
       switch (kind) {
         case Kind::Enum:
         case Kind::Integer:
-          value = static_cast<qint64>(static_cast<Obj::PropertyInteger*>(property)->get_value());
+          // A choice of a library object keeps the object's id; its integer is only the
+          // position in a list that the editor fills.
+          if (const auto* choice = dynamic_cast<const Obj::PropertyAdvEnumBase*>(property)) {
+            value = static_cast<qint64>(choice->get_valueId());
+          } else {
+            value = static_cast<qint64>(static_cast<Obj::PropertyInteger*>(property)->get_value());
+          }
           break;
         case Kind::String:
           value = QString::fromUtf8(static_cast<Obj::PropertyString*>(property)->get_value());
@@ -211,7 +225,9 @@ int EngineHost::runObjectMethod(const std::string& method, Obj::Project* project
         if (value.isString()) {
           // The property would take a name outside its list as the first entry.
           const std::string wanted = value.toString().toStdString();
-          if (!choice->isPartOf(wanted.c_str())) return reply::error(out, 3, misfit);
+          if (reply::holds_zero(wanted) || !choice->isPartOf(wanted.c_str())) {
+            return reply::error(out, 3, misfit);
+          }
           choice->set_value(wanted.c_str());
         } else if (truncated(value, whole)) {
           // An index outside the list would select nothing that can be shown or saved.
@@ -223,10 +239,15 @@ int EngineHost::runObjectMethod(const std::string& method, Obj::Project* project
         }
         break;
       }
-      case Kind::String:
+      case Kind::String: {
         if (!value.isString()) return reply::error(out, 3, misfit);
-        static_cast<Obj::PropertyString*>(property)->set_value(value.toString().toStdString());
+        // The property hands its text out as a C text: one holding a zero character would be
+        // read back, shown and saved cut short.
+        const std::string text = value.toString().toStdString();
+        if (reply::holds_zero(text)) return reply::error(out, 3, misfit);
+        static_cast<Obj::PropertyString*>(property)->set_value(text);
         break;
+      }
       case Kind::Number:
         if (!value.isDouble()) return reply::error(out, 3, misfit);
         static_cast<Obj::PropertyDecimal*>(property)->set_value(value.toDouble());
@@ -237,7 +258,15 @@ int EngineHost::runObjectMethod(const std::string& method, Obj::Project* project
         break;
       case Kind::Integer:
         if (!truncated(value, whole)) return reply::error(out, 3, misfit);
-        static_cast<Obj::PropertyInteger*>(property)->set_value(whole);
+        if (auto* choice = dynamic_cast<Obj::PropertyAdvEnumBase*>(property)) {
+          // The choice's own setter stores the object id that the model reads and saves.
+          if (whole < 0 || whole > static_cast<long>(std::numeric_limits<unsigned int>::max())) {
+            return reply::error(out, 3, misfit);
+          }
+          choice->set_value(whole);
+        } else {
+          static_cast<Obj::PropertyInteger*>(property)->set_value(whole);
+        }
         break;
       case Kind::Unknown:
         return reply::error(out, 3, misfit);

@@ -113,6 +113,83 @@ std::string compactValue(const QJsonValue& value) {
   return text.mid(1, text.size() - 2).toStdString();
 }
 
+/// The text of a top-level member's number as the request wrote it, or empty when the member is
+/// missing, holds no number or has its name written with escapes. `line` is a JSON object that
+/// the parser accepted; as the parser does, the last member of a name counts.
+std::string writtenNumber(const std::string& line, const std::string& key) {
+  const std::size_t n = line.size();
+  std::size_t i = 0;
+  auto blank = [&] {
+    while (i < n && (line[i] == ' ' || line[i] == '\t' || line[i] == '\n' || line[i] == '\r')) ++i;
+  };
+  auto skipString = [&] {  // from the opening quote to just past the closing one
+    ++i;
+    while (i < n && line[i] != '"') i += line[i] == '\\' ? 2 : 1;
+    ++i;
+  };
+  auto skipValue = [&] {
+    if (i < n && line[i] == '"') {
+      skipString();
+    } else if (i < n && (line[i] == '{' || line[i] == '[')) {
+      int depth = 0;
+      do {
+        if (line[i] == '"') {
+          skipString();
+          continue;
+        }
+        if (line[i] == '{' || line[i] == '[') ++depth;
+        if (line[i] == '}' || line[i] == ']') --depth;
+        ++i;
+      } while (i < n && depth > 0);
+    } else {
+      while (i < n && std::strchr(",}] \t\r\n", line[i]) == nullptr) ++i;
+    }
+  };
+  std::string found;
+  blank();
+  if (i >= n || line[i] != '{') return found;
+  ++i;
+  for (;;) {
+    blank();
+    if (i >= n || line[i] != '"') return found;
+    const std::size_t nameStart = i + 1;
+    skipString();
+    if (i > n) return found;
+    const std::string name = line.substr(nameStart, i - 1 - nameStart);
+    // A name written with escapes may be the key too: what it holds is not known here.
+    if (name.find('\\') != std::string::npos) found.clear();
+    blank();
+    if (i >= n || line[i] != ':') return found;
+    ++i;
+    blank();
+    const std::size_t valueStart = i;
+    if (valueStart >= n) return found;
+    skipValue();
+    if (i > n) return found;
+    if (name == key) {
+      const char first = line[valueStart];
+      found = first == '-' || (first >= '0' && first <= '9') ? line.substr(valueStart, i - valueStart)
+                                                              : std::string();
+    }
+    blank();
+    if (i >= n || line[i] != ',') return found;
+    ++i;
+  }
+}
+
+/// The request's id as the reply echoes it: a number as it was written (a double would change
+/// one beyond 2^53, such as a random 64-bit id), anything else in its compact form; "null"
+/// without one.
+std::string idText(const std::string& line, const QJsonObject& request) {
+  if (!request.contains("id")) return "null";
+  const QJsonValue id = request.value("id");
+  if (id.isDouble()) {
+    const std::string written = writtenNumber(line, "id");
+    if (!written.empty()) return written;
+  }
+  return compactValue(id);
+}
+
 std::string failureLine(const std::string& id, const std::string& message, int code) {
   return "{\"id\":" + id + ",\"ok\":false,\"error\":\"" + escape_json_text(message) +
          "\",\"code\":" + std::to_string(code) + "}";
@@ -152,7 +229,7 @@ std::string answer(const std::string& line, bool& quit) {
   }
   if (!document.isObject()) return failureLine("null", "bad JSON request: not a JSON object", 3);
   const QJsonObject request = document.object();
-  const std::string id = request.contains("id") ? compactValue(request.value("id")) : "null";
+  const std::string id = idText(line, request);
   const QJsonValue methodValue = request.value("method");
   const std::string method = methodValue.isString() ? methodValue.toString().toStdString() : "";
   if (method == "engine.quit") {
@@ -163,6 +240,17 @@ std::string answer(const std::string& line, bool& quit) {
   if (request.contains("args")) {
     const QJsonValue value = request.value("args");
     args = value.isString() ? value.toString().toStdString() : compactValue(value);
+  }
+  // The engine takes both as C texts and would run what the part before a zero character says.
+  if (method.find('\0') != std::string::npos) {
+    std::string shown = method;
+    for (std::size_t at = shown.find('\0'); at != std::string::npos; at = shown.find('\0', at)) {
+      shown.replace(at, 1, "\\u0000");
+    }
+    return failureLine(id, "unknown method: " + shown, 5);
+  }
+  if (args.find('\0') != std::string::npos) {
+    return failureLine(id, "bad JSON args: the argument text holds a zero character", 3);
   }
   char* out = nullptr;
   const int rc = KvEngine_dispatch(method.c_str(), args.c_str(), &out);

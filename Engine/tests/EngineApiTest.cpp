@@ -300,6 +300,26 @@ TEST(EngineDispatch, ProjectsNewListCloseAndRefresh) {
   enginetest::closeAll();
 }
 
+// A zero character in a new project's name is reduced like every other character that project
+// names do not allow: it neither cuts the name short nor leaves a project without a name, which
+// no "doc" argument could name.
+TEST(EngineDispatch, NewProjectNamesWithAZeroCharacter) {
+  enginetest::ensureEngine();
+  enginetest::closeAll();
+  EXPECT_EQ(call("doc.new", "{\"name\":\"\\u0000\"}").text, "{\"doc\":\"_\",\"type\":\"Obj::Project\"}");
+  const enginetest::Call twice = call("doc.new", "{\"name\":\"\\u0000\"}");
+  EXPECT_EQ(twice.rc, 0) << twice.text;
+  EXPECT_EQ(call("doc.new", "{\"name\":\"a\\u0000b\"}").text, "{\"doc\":\"a_b\",\"type\":\"Obj::Project\"}");
+  const QJsonArray docs = call("doc.list").reply.value("docs").toArray();
+  ASSERT_EQ(docs.size(), 3) << call("doc.list").text;
+  for (const QJsonValue& doc : docs) {
+    EXPECT_FALSE(doc.toString().isEmpty());
+    const std::string args = "{\"doc\":\"" + doc.toString().toStdString() + "\"}";
+    EXPECT_EQ(call("doc.close", args.c_str()).rc, 0) << args;
+  }
+  enginetest::closeAll();
+}
+
 TEST(EngineDispatch, SaveIsReadByH5dumpAndOpenedAgain) {
   enginetest::ensureEngine();
   enginetest::closeAll();

@@ -8,6 +8,7 @@
 #include "Application.h"
 #include "EngineTestSupport.h"
 #include "KvEngine.h"
+#include "Project.h"
 
 using enginetest::call;
 
@@ -169,6 +170,58 @@ TEST_F(ObjectMethods, GetSetPropsRemoveAndRefresh) {
   EXPECT_EQ(call("obj.remove", "{}").rc, 3);
 }
 
+// An integer property holds 64 bits: a whole number beyond 2^53 is stored as it was written,
+// not rounded to the nearest double.
+TEST_F(ObjectMethods, WholeNumbersKeepEveryDigit) {
+  ASSERT_EQ(call("obj.add", "{\"type\":\"enginetest::Widget\",\"name\":\"W\"}").rc, 0);
+  for (const char* number : {"9007199254740993", "-9007199254740993", "9223372036854775807",
+                             "-9223372036854775807", "1234567890123456789"}) {
+    const std::string set = std::string("{\"name\":\"W\",\"prop\":\"Count\",\"value\":") + number + "}";
+    ASSERT_EQ(call("obj.set", set.c_str()).rc, 0) << number;
+    EXPECT_EQ(call("obj.get", "{\"name\":\"W\",\"prop\":\"Count\"}").text,
+              std::string("{\"readonly\":false,\"type\":\"integer\",\"value\":") + number + "}");
+  }
+  // Numbers written with a fraction or an exponent are still truncated; those beyond 64 bits
+  // are refused.
+  const Case cases[] = {
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Count\",\"value\":1e3}", 0, nullptr},
+      {"obj.get", "{\"name\":\"W\",\"prop\":\"Count\"}", 0,
+       "{\"readonly\":false,\"type\":\"integer\",\"value\":1000}"},
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Count\",\"value\":-7.5}", 0, nullptr},
+      {"obj.get", "{\"name\":\"W\",\"prop\":\"Count\"}", 0,
+       "{\"readonly\":false,\"type\":\"integer\",\"value\":-7}"},
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Count\",\"value\":18446744073709551616}", 3, nullptr},
+      {"obj.get", "{\"name\":\"W\",\"prop\":\"Count\"}", 0,
+       "{\"readonly\":false,\"type\":\"integer\",\"value\":-7}"},
+  };
+  runCases(cases, std::size(cases));
+}
+
+// A choice of a library object (a material, a cross-section) is the chosen object's id, which
+// the model reads and saves: obj.set stores that id and obj.get shows it.
+TEST_F(ObjectMethods, LibraryChoiceIsTheChosenObjectsId) {
+  ASSERT_EQ(call("obj.add", "{\"type\":\"enginetest::Chooser\",\"name\":\"C\"}").rc, 0);
+  enginetest::Chooser* chooser = nullptr;
+  for (Obj::ProjectObject* object : Obj::Application::_pcSingleton->get_project("Objects")->get_objects()) {
+    if (auto* found = dynamic_cast<enginetest::Chooser*>(object)) chooser = found;
+  }
+  ASSERT_NE(chooser, nullptr);
+  const Case cases[] = {
+      {"obj.set", "{\"name\":\"C\",\"prop\":\"Material\",\"value\":7}", 0, "{\"set\":\"Material\"}"},
+      {"obj.get", "{\"name\":\"C\",\"prop\":\"Material\"}", 0,
+       "{\"readonly\":false,\"type\":\"integer\",\"value\":7}"},
+      // Ids are unsigned 32-bit numbers: others do not fit and the choice stays.
+      {"obj.set", "{\"name\":\"C\",\"prop\":\"Material\",\"value\":-1}", 3, nullptr},
+      {"obj.set", "{\"name\":\"C\",\"prop\":\"Material\",\"value\":4294967303}", 3, nullptr},
+      {"obj.get", "{\"name\":\"C\",\"prop\":\"Material\"}", 0,
+       "{\"readonly\":false,\"type\":\"integer\",\"value\":7}"},
+  };
+  runCases(cases, std::size(cases));
+  EXPECT_EQ(chooser->Material.get_valueId(), 7u);
+  ASSERT_EQ(call("obj.set", "{\"name\":\"C\",\"prop\":\"Material\",\"value\":4294967295}").rc, 0);
+  EXPECT_EQ(chooser->Material.get_valueId(), 4294967295u);
+}
+
 TEST_F(ObjectMethods, BusyAdmitsOnlyReadOnlyMethods) {
   ASSERT_EQ(call("obj.add", "{\"type\":\"enginetest::Widget\",\"name\":\"W\"}").rc, 0);
   KvEngine_set_busy(1);
@@ -198,7 +251,8 @@ TEST_F(ObjectMethods, RemovedGroupLeavesNoParentBehind) {
 }
 
 // A name holding a zero character names nothing: the model takes names as C texts and would act
-// on the object, property, type or project that the part before the zero names.
+// on the object, property, enumerator, type or project that the part before the zero names. A
+// text property holding one would be read back cut short, so such a text is refused as well.
 TEST_F(ObjectMethods, NamesWithAZeroCharacterNameNothing) {
   ASSERT_EQ(call("obj.add", "{\"type\":\"enginetest::Widget\",\"name\":\"W\"}").rc, 0);
   ASSERT_EQ(call("doc.new", "{\"name\":\"Other\"}").rc, 0);
@@ -207,6 +261,14 @@ TEST_F(ObjectMethods, NamesWithAZeroCharacterNameNothing) {
       {"obj.get", "{\"name\":\"W\",\"prop\":\"Count\\u0000\"}", 2, nullptr},
       {"obj.get", "{\"name\":\"W\",\"prop\":\"Count\"}", 0,
        "{\"readonly\":false,\"type\":\"integer\",\"value\":0}"},
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Note\",\"value\":\"kept\"}", 0, nullptr},
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Note\",\"value\":\"a\\u0000b\"}", 3,
+       "{\"code\":3,\"error\":\"obj.set: value type does not fit property: Note\"}"},
+      {"obj.get", "{\"name\":\"W\",\"prop\":\"Note\"}", 0,
+       "{\"readonly\":false,\"type\":\"string\",\"value\":\"kept\"}"},
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Mode\",\"value\":\"Fast\\u0000x\"}", 3, nullptr},
+      {"obj.get", "{\"name\":\"W\",\"prop\":\"Mode\"}", 0,
+       "{\"readonly\":false,\"type\":\"enum\",\"value\":0}"},
       {"obj.list", "{\"type\":\"enginetest::Widget\\u0000x\"}", 0, "{\"objects\":[]}"},
       {"obj.add", "{\"type\":\"enginetest::Widget\\u0000x\"}", 2, nullptr},
       {"obj.list", "{\"doc\":\"Objects\\u0000x\"}", 2, nullptr},

@@ -16,6 +16,7 @@
 
 KV_PROPERTY_SOURCE(enginetest::Widget, Obj::ProjectObject)
 KV_PROPERTY_SOURCE(enginetest::Folder, Obj::ProjectObject)
+KV_PROPERTY_SOURCE(enginetest::Chooser, Obj::ProjectObject)
 
 namespace enginetest {
 
@@ -46,6 +47,11 @@ Obj::ProjectObjectExecReturn* Widget::execute() {
   return StdReturn;
 }
 
+Chooser::Chooser() {
+  Material.set_container(this);
+  KV_ADD_PROPERTY(Material, "Material", "Test", Obj::Prop_None, "The material");
+}
+
 Folder::Folder() {
   Member.set_container(this);
   KV_ADD_PROPERTY(Member, "Member", "Test", Obj::Prop_None, "The members");
@@ -70,6 +76,7 @@ void ensureEngine() {
     EXPECT_EQ(KvEngine_init_model_types(), 0);
     Widget::init();
     Folder::init();
+    Chooser::init();
     return true;
   }();
   (void)started;

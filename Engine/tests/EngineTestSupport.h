@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include "ProjectObject.h"
+#include "PropertyAdvEnum.h"
 #include "PropertyBoolean.h"
 #include "PropertyCouple.h"
 #include "PropertyDecimal.h"
@@ -78,6 +79,15 @@ class Widget : public Obj::ProjectObject {
   Obj::PropertyBoolean Fail;
 
   static const char* modeNames[];
+};
+
+/// A test object with a choice of a material library object.
+class Chooser : public Obj::ProjectObject {
+  KV_PROPERTY_HEADER()
+
+ public:
+  Chooser();
+  Obj::PropertyAdvEnum Material;
 };
 
 /// A test group: an object with a "Member" list.

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QThread>
 
@@ -103,4 +104,51 @@ TEST(LocalServerInProcess, PeersComingAndGoingInOneRound) {
   EXPECT_TRUE(two.value("a_closed").toBool());
   EXPECT_TRUE(ok(two, "c_ping", nullptr));
   EXPECT_EQ(server.stop(), 0);
+}
+
+// The engine takes the method name and the argument text as C texts: a request whose method or
+// arguments hold a zero character would run what the part before the zero says. Both are
+// refused and nothing runs.
+TEST(LocalServerInProcess, ZeroCharactersInMethodOrArgumentsRunNothing) {
+  enginetest::ensureEngine();
+  enginetest::closeAll();
+  InProcessServer server(enginetest::freshFolder("inprocess-zero") + "/zero.port");
+  ASSERT_TRUE(server.listening());
+  const enginetest::ToolResult seen = server.peer("zero_names");
+  EXPECT_EQ(server.stop(), 0);
+  ASSERT_EQ(seen.exitCode, 0) << seen.err;
+  const QJsonObject lines = QJsonDocument::fromJson(QByteArray::fromStdString(seen.out)).object();
+  const auto reply = [&](const char* key) {
+    return QJsonDocument::fromJson(lines.value(key).toString().toUtf8()).object();
+  };
+  EXPECT_EQ(reply("method").value("code").toInt(), 5) << lines.value("method").toString().toStdString();
+  EXPECT_EQ(reply("method").value("ok").toBool(true), false);
+  EXPECT_TRUE(reply("method").value("error").toString().startsWith("unknown method: doc.new"));
+  EXPECT_EQ(reply("args").value("code").toInt(), 3) << lines.value("args").toString().toStdString();
+  EXPECT_EQ(reply("args").value("ok").toBool(true), false);
+  EXPECT_EQ(lines.value("after").toString(), "{\"id\":3,\"ok\":true,\"result\":{\"docs\":[]}}");
+  EXPECT_EQ(enginetest::call("doc.list").text, "{\"docs\":[]}");
+}
+
+// A reply carries the request's id as the request wrote it: a number beyond what a double holds
+// exactly (a random 64-bit id, say) comes back unchanged, so that the client can match it.
+TEST(LocalServerInProcess, IdsComeBackAsWritten) {
+  enginetest::ensureEngine();
+  InProcessServer server(enginetest::freshFolder("inprocess-ids") + "/ids.port");
+  ASSERT_TRUE(server.listening());
+  const enginetest::ToolResult seen = server.peer("ids");
+  EXPECT_EQ(server.stop(), 0);
+  ASSERT_EQ(seen.exitCode, 0) << seen.err;
+  const QJsonArray lines =
+      QJsonDocument::fromJson(QByteArray::fromStdString(seen.out)).object().value("lines").toArray();
+  const char* const expected[] = {
+      "18446744073709551615", "12345678901234567890123", "-9007199254740993", "1.50",
+      "18446744073709551615", "9007199254740993",        "\"]}\\\"\"",        "[6]",
+      "7",
+  };
+  ASSERT_EQ(lines.size(), static_cast<qsizetype>(std::size(expected)));
+  const std::string rest = ",\"ok\":true,\"result\":{\"initialized\":true,\"mode\":\"batch\",\"pong\":true}}";
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].toString().toStdString(), std::string("{\"id\":") + expected[i] + rest) << i;
+  }
 }

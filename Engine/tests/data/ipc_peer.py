@@ -179,6 +179,26 @@ elif SCENARIO == "registered":
     out["line_feed"] = p.request('{"id":2,"method":"test.server.spread"}')
     out["empty"] = p.request('{"id":3,"method":"test.server.empty"}')
     out["after"] = p.request('{"id":4,"method":"engine.ping"}')
+elif SCENARIO == "zero_names":
+    p = Peer()
+    out["hello"] = p.hello()
+    out["method"] = p.request('{"id":1,"method":"doc.new\\u0000x","args":{"name":"ZeroMethod"}}')
+    out["args"] = p.request('{"id":2,"method":"doc.new","args":"{\\"name\\":\\"ZeroArgs\\"}\\u0000junk"}')
+    out["after"] = p.request('{"id":3,"method":"doc.list"}')
+elif SCENARIO == "ids":
+    p = Peer()
+    out["hello"] = p.hello()
+    out["lines"] = [p.request(r) for r in [
+        '{"id":18446744073709551615,"method":"engine.ping"}',
+        '{"method":"engine.ping","id" : 12345678901234567890123 }',
+        '{"id":-9007199254740993,"method":"engine.ping"}',
+        '{"id":1.50,"method":"engine.ping"}',
+        '{"id":1,"id":18446744073709551615,"method":"engine.ping"}',
+        '{"args":{"id":5},"x":["]}\\"",{"id":6}],"id":9007199254740993,"method":"engine.ping"}',
+        '{"id":"]}\\"","method":"engine.ping"}',
+        '{"id":5,"\\u0069d":[6],"method":"engine.ping"}',
+        '{"id":7,"method":"engine.ping"}',
+    ]]
 elif SCENARIO == "ping":
     p = Peer()
     out["hello"] = p.hello()
