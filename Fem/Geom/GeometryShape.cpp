@@ -26,6 +26,7 @@
 
 #include "DocumentInfo.h"
 #include "ExceptionHandler.h"
+#include "Geom/IsolatedShapeRead.h"
 #include "Geom/SafeFile.h"
 
 KV_TYPESYSTEM_SOURCE(Geom::GeometryShape, Data::AdvancedTopoData)
@@ -225,15 +226,20 @@ void GeometryShape::import_brep_file(std::istream& in) {
 }
 
 void GeometryShape::import_step_file(const char* path) {
-  TopoDS_Shape shape;
-  occtFileOperation([&] {
+  // Read in a child process: a damaged file that crashes or stalls the reader is refused.
+  const IsolatedShapes read = readShapesIsolated(path, "STEP", [path](IsolatedShapes& out, std::string& why) {
     STEPControl_Reader reader;
-    if (reader.ReadFile(path) != IFSelect_RetDone) throw Viraz::ExceptionHandler("-=*Error: cannot read *.step file");
+    if (reader.ReadFile(path) != IFSelect_RetDone) {
+      why = "-=*Error: cannot read *.step file";
+      return false;
+    }
     reader.TransferRoots(Message_ProgressRange());
-    shape = reader.OneShape();
+    out.shapes.push_back(reader.OneShape());
+    return true;
   });
-  if (shape.IsNull()) throw Viraz::ExceptionHandler("-=*Error: no shape in *.step file");
-  _Shape = shape;
+  if (read.shapes.empty() || read.shapes.front().IsNull())
+    throw Viraz::ExceptionHandler("-=*Error: no shape in *.step file");
+  _Shape = read.shapes.front();
 }
 
 void GeometryShape::export_brep_file(const char* path) const {

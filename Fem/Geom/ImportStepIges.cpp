@@ -16,6 +16,7 @@
 #include "Console.h"
 #include "DocumentInfo.h"
 #include "ExceptionHandler.h"
+#include "Geom/IsolatedShapeRead.h"
 #include "Geom/PropertyTopoShape.h"
 #include "ProgressPassing.h"
 #include "Project.h"
@@ -90,22 +91,32 @@ class MadeObjects {
 }  // namespace
 
 int import_step_geom(Obj::Project* project, const char* path) {
-  STEPControl_Reader reader;
   const Viraz::DocumentInfo file(path);
   if (!file.exists()) throw Viraz::ExceptionHandler(std::string("File '") + (path ? path : "") + "' does not exist!");
-  if (reader.ReadFile(path) != IFSelect_RetDone) throw Viraz::ExceptionHandler("-=*Error: cannot open STEP file");
+  // The reading and the transfer run in a child process: a damaged file that crashes or stalls
+  // Open CASCADE's reader is refused instead of ending the program.
+  const IsolatedShapes read = readShapesIsolated(path, "STEP", [path](IsolatedShapes& out, std::string& why) {
+    STEPControl_Reader reader;
+    if (reader.ReadFile(path) != IFSelect_RetDone) {
+      why = "-=*Error: cannot open STEP file";
+      return false;
+    }
+    const int roots = reader.NbRootsForTransfer();
+    for (int i = 1; i <= roots; ++i) reader.TransferRoot(i, Message_ProgressRange());
+    out.numbers.push_back(roots);
+    for (int i = 1; i <= reader.NbShapes(); ++i) out.shapes.push_back(reader.Shape(i));
+    return true;
+  });
   Viraz::MsgConsoleSingleton& console = Viraz::MsgConsoleSingleton::Instance();
-  for (int i = 1; i <= reader.NbRootsForTransfer(); ++i) {
-    console.Log("STEP: Transferring Root %d\n", i);
-    reader.TransferRoot(i, Message_ProgressRange());
-  }
-  if (reader.NbShapes() == 0) throw Viraz::ExceptionHandler("Error: No shapes in file.");
+  const std::int64_t roots = read.numbers.empty() ? 0 : read.numbers.front();
+  for (std::int64_t i = 1; i <= roots; ++i) console.Log("STEP: Transferring Root %d\n", int(i));
+  if (read.shapes.empty()) throw Viraz::ExceptionHandler("Error: No shapes in file.");
 
   const std::string label = file.document_name_pure();
   MadeObjects made(project);
-  for (int i = 1; i <= reader.NbShapes(); ++i) {
-    console.Log("STEP:   Transferring Shape %d\n", i);
-    const TopoDS_Shape shape = reader.Shape(i);
+  for (std::size_t i = 0; i < read.shapes.size(); ++i) {
+    console.Log("STEP:   Transferring Shape %d\n", int(i + 1));
+    const TopoDS_Shape& shape = read.shapes[i];
     for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next())
       made.make("Fem::FemPart", label, "STEP", it.Current(), true);
     for (TopExp_Explorer it(shape, TopAbs_SHELL, TopAbs_SOLID); it.More(); it.Next())
@@ -130,23 +141,30 @@ int import_step_geom(Obj::Project* project, const char* path) {
 }
 
 int import_iges_geom(Obj::Project* project, const char* path) {
-  IGESControl_Controller::Init();
-  Message_MsgFile::LoadFromEnv("CSF_XSMessage", "IGES", "");
-  Message_MsgFile::LoadFromEnv("CSF_SHMessageStd", "SHAPEStd", "");
-  IGESControl_Reader reader;
-  if (reader.ReadFile(path) != IFSelect_RetDone) throw Viraz::ExceptionHandler("-=*Error: reading IGES file");
-  reader.PrintCheckLoad(true, IFSelect_GeneralInfo);
+  // Read in a child process, like a STEP file.
+  const IsolatedShapes read = readShapesIsolated(path, "IGES", [path](IsolatedShapes& out, std::string& why) {
+    IGESControl_Controller::Init();
+    Message_MsgFile::LoadFromEnv("CSF_XSMessage", "IGES", "");
+    Message_MsgFile::LoadFromEnv("CSF_SHMessageStd", "SHAPEStd", "");
+    IGESControl_Reader reader;
+    if (reader.ReadFile(path) != IFSelect_RetDone) {
+      why = "-=*Error: reading IGES file";
+      return false;
+    }
+    reader.PrintCheckLoad(true, IFSelect_GeneralInfo);
+    reader.ClearShapes();
+    reader.TransferRoots(Message_ProgressRange());
+    for (int i = 1; i <= reader.NbShapes(); ++i) out.shapes.push_back(reader.Shape(i));
+    return true;
+  });
   const std::string label = Viraz::DocumentInfo(path).document_name_pure();
-  reader.ClearShapes();
-  reader.TransferRoots(Message_ProgressRange());
 
   BRep_Builder builder;
   TopoDS_Compound rest;
   builder.MakeCompound(rest);
   bool any = false;
   MadeObjects made(project);
-  for (int i = 1; i <= reader.NbShapes(); ++i) {
-    const TopoDS_Shape shape = reader.Shape(i);
+  for (const TopoDS_Shape& shape : read.shapes) {
     if (shape.IsNull()) continue;
     const TopAbs_ShapeEnum kind = shape.ShapeType();
     if (kind == TopAbs_SOLID || kind == TopAbs_COMPOUND || kind == TopAbs_SHELL) {

@@ -18,8 +18,10 @@ namespace Geom {
 /// Imports a STEP file into the project: each solid and each shell outside a solid becomes a
 /// "Fem::FemPart", the loose faces, wires, edges and vertices of each transferred shape one
 /// more; each is labelled after the file, marked "STEP" and joined to the first geometry group.
-/// Every failure is a Viraz::ExceptionHandler (or Open CASCADE's exception) and leaves the
-/// project without the objects the import had made. Returns 0.
+/// The file is read in a child process within limits, so a damaged file that crashes or stalls
+/// the reader is refused. Every failure is a Viraz::ExceptionHandler (or Open CASCADE's
+/// exception while the objects are made) and leaves the project without the objects the import
+/// had made. Returns 0.
 int import_step_geom(Obj::Project* project, const char* path);
 /// The same for an IGES file: solids, compounds and shells become parts marked "IGES", the
 /// other shapes together one "Geom::ShapeFeature".

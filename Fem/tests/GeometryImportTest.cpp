@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -25,6 +26,7 @@
 #include "Application.h"
 #include "ExceptionHandler.h"
 #include "FemTestSupport.h"
+#include "MutationSupport.h"
 #include "Geom/GeometryShape.h"
 #include "Geom/ImportStepIges.h"
 #include "Geom/PropertyTopoShape.h"
@@ -221,6 +223,60 @@ TEST_F(GeometryImport, IgesSolidsBecomePartsAndTheRestOneShapeFeature) {
   EXPECT_EQ(femtest::countOf(shape->get_value(), TopAbs_EDGE), 3);
   EXPECT_EQ(femtest::errorOf([&] { Geom::import_iges_geom(project, (folder + "/missing.igs").c_str()); }),
             "-=*Error: reading IGES file");
+}
+
+namespace {
+
+/// What an import made of a file: "read", "refused" (its error, the project left empty), or what
+/// went wrong.
+std::string importOutcome(int (*import)(Obj::Project*, const char*), const std::string& file) {
+  Obj::Project* project = app().create_project("Model", nullptr);
+  try {
+    import(project, file.c_str());
+  } catch (const Viraz::ExceptionHandler&) {
+    return project->get_objects().empty() ? "refused" : "refused, yet objects were kept";
+  }
+  return "read";
+}
+
+std::string bytesOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// Damaged copies of a small STEP and a small IGES file (flipped bytes, overwritten numbers,
+// cuts), each imported in a child process within time and memory limits: every one is read or
+// refused, none crashes or stalls the import, and a refused one leaves the project empty.
+TEST_F(GeometryImport, DamagedFilesAreReadOrRefused) {
+  REQUIRE_STAND_INS();
+  const std::string folder = femtest::freshFolder("import-mutants");
+  const std::string step = folder + "/base.step";
+  Geom::GeometryShape(twoSolidsAndAFace()).write(step.c_str());
+  IGESControl_Controller::Init();
+  IGESControl_Writer writer("MM", 1);
+  writer.AddShape(BRepPrimAPI_MakeBox(1, 1, 1).Shape());
+  writer.AddShape(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 9, 0), gp_Pnt(0, 9, 1)).Shape());
+  writer.ComputeModel();
+  const std::string iges = folder + "/base.igs";
+  ASSERT_TRUE(writer.Write(iges.c_str()));
+  const struct {
+    std::string valid;
+    const char* mutant;
+    int (*import)(Obj::Project*, const char*);
+    std::uint64_t seed;
+    int count;
+  } formats[] = {{step, "mutant.step", Geom::import_step_geom, 7100, 150},
+                 {iges, "mutant.igs", Geom::import_iges_geom, 7400, 150}};
+  for (const auto& f : formats) {
+    ASSERT_EQ(importOutcome(f.import, f.valid), "read") << f.valid;
+    const MutationTest::Summary s = MutationTest::runMutants(
+        bytesOf(f.valid), folder + "/" + f.mutant, f.seed, f.count,
+        [&](const std::string& file) { return importOutcome(f.import, file); });
+    EXPECT_TRUE(s.failures.empty()) << f.mutant << "\n" << MutationTest::joined(s.failures);
+    EXPECT_GT(s.refused, 0) << f.mutant;
+  }
 }
 
 TEST_F(GeometryImport, ColoursAndNamesOfAStepFile) {

@@ -22,6 +22,7 @@
 
 #include "ExceptionHandler.h"
 #include "FemTestSupport.h"
+#include "MutationSupport.h"
 #include "Geom/GeometryShape.h"
 
 namespace {
@@ -238,6 +239,28 @@ TEST(GeometryShapeFiles, BadBrepAndStepFilesFailClearlyAndLeaveTheShape) {
   std::istringstream whole(text);
   shape.import_brep_file(whole);
   EXPECT_NEAR(femtest::volumeOf(shape.getShape()), 6.0, 1e-9);
+}
+
+// Damaged copies of a small STEP file, each read in a child process within limits: every one
+// is read or refused with the shape left as it was; none crashes or stalls the reader.
+TEST(GeometryShapeFiles, DamagedStepFilesAreReadOrRefused) {
+  const std::string folder = femtest::freshFolder("step-mutants");
+  Geom::GeometryShape box(BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape());
+  const std::string valid = folder + "/good.step";
+  box.write(valid.c_str());
+  const MutationTest::Summary s =
+      MutationTest::runMutants(femtest::fileText(valid), folder + "/mutant.step", 7700, 150, [&](const std::string& file) {
+        Geom::GeometryShape shape(box);
+        try {
+          shape.read(file.c_str());
+        } catch (const Viraz::ExceptionHandler&) {
+          return std::abs(femtest::volumeOf(shape.getShape()) - 6.0) < 1e-9 ? std::string("refused")
+                                                                             : std::string("refused, yet the shape changed");
+        }
+        return std::string(shape.is_nullptr() ? "read, yet no shape" : "read");
+      });
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.refused, 0);
 }
 
 TEST(GeometryShapeFiles, AFailedWriteLeavesTheTargetAndNoStrayFile) {

@@ -1,5 +1,7 @@
 #include "KMESHDocument.h"
 
+#include "MeshVaultUtils.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -52,8 +54,15 @@ void KMESHDocument::close() {
     mySize = -1;
   }
   if (myFd >= 0) {
-    ::close(myFd);
+    const bool closed = ::close(myFd) == 0;
     myFd = -1;
+    if (myWritten) {
+      if (!closed || myWriteFailed || !myWritten->commit()) {
+        myError = myWritten->reason().empty() ? "-=*Error: cannot write file " + myName : myWritten->reason();
+        myWritten->discard();
+      }
+      myWritten.reset();
+    }
   }
 }
 
@@ -81,8 +90,15 @@ bool KMESHDocument::is_directory() {
 
 bool KMESHDocument::open_to_write() {
   close();
-  myFd = ::open(myName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  return myFd >= 0;
+  auto written = std::make_unique<MeshVaultUtils::SafeFile>(myName);
+  if (written->valid()) myFd = ::open(written->path().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (myFd < 0) {
+    myError = written->reason().empty() ? "-=*Error: cannot write file " + myName : written->reason();
+    return false;
+  }
+  myWritten = std::move(written);
+  myWriteFailed = false;
+  return true;
 }
 
 bool KMESHDocument::_write(const void* data, std::size_t n) {
@@ -92,6 +108,7 @@ bool KMESHDocument::_write(const void* data, std::size_t n) {
     const ssize_t w = ::write(myFd, p, n);
     if (w < 0) {
       if (errno == EINTR) continue;
+      myWriteFailed = true;
       return false;
     }
     p += w;

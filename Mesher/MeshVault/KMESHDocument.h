@@ -2,8 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace MeshVaultUtils {
+class SafeFile;
+}
 
 /// File access of the format drivers that read files in place: a file mapped read-only into
 /// memory and read with a moving position, or a file opened for writing raw bytes. Sizes are
@@ -21,13 +26,17 @@ class KMESHDocument {
   /// Maps the whole file read-only; true when a mapping exists afterwards (not for an empty
   /// file).
   bool open();
+  /// Ends reading or writing. A file opened for writing takes the place of the previous one
+  /// here, when every write succeeded; after a failed write the previous file stays as it was
+  /// and the error text says so.
   void close();
   /// Closes, then deletes the file.
   bool remove();
   bool exists();
   bool is_directory();
   /// Opens the file for writing from its start, creating it with rw-r--r--; former contents
-  /// are discarded.
+  /// are discarded. The bytes go to a temporary file in the same folder, which replaces the
+  /// file on close: until then, and for good when a write fails, the previous file stays.
   bool open_to_write();
   /// Writes all `n` bytes; false when they could not all be written.
   bool _write(const void* data, std::size_t n);
@@ -57,6 +66,8 @@ class KMESHDocument {
   std::int64_t mySize = -1;
   std::string myError;
   int myFd = -1;
+  std::unique_ptr<MeshVaultUtils::SafeFile> myWritten;  ///< the temporary file being written
+  bool myWriteFailed = false;
   const char* myStart = nullptr;
   const char* myPosition = nullptr;
   const char* myEnd = nullptr;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <dirent.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <csignal>
 
 #include <atomic>
 #include <condition_variable>
@@ -13,6 +16,7 @@
 
 #include "CCommonDestructor.h"
 #include "CSafeRemoval.h"
+#include "IsolatedRead.h"
 #include "KMESHDocument.h"
 #include "KMESHgzstream.h"
 #include "KORVANException.h"
@@ -136,6 +140,55 @@ TEST(MeshVaultDocument, EmptyMissingAndWriting) {
   fresh.close();
   ASSERT_EQ(::stat(scratch("fresh.bin").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777 & ~0022u, 0644u & ~0022u);
+}
+
+// A file opened for writing keeps its previous content until the document is closed, and for
+// good when a write fails (here the file-size limit of a child process stops it): no failed
+// export destroys what was there, and no temporary file is left behind.
+TEST(MeshVaultDocument, AFailedWriteKeepsThePreviousFile) {
+  const std::string folder = scratch("keep");
+  ::mkdir(folder.c_str(), 0700);
+  const std::string target = folder + "/mesh.stl";
+  writeFile(target, "previous content");
+  const auto entries = [&] {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(folder.c_str())) {
+      while (dirent* e = ::readdir(d))
+        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+      ::closedir(d);
+    }
+    return names;
+  };
+
+  {
+    KMESHDocument w(target);
+    ASSERT_TRUE(w.open_to_write());
+    EXPECT_TRUE(w._write("new", 3));
+    EXPECT_EQ(readFile(target), "previous content");
+  }
+  EXPECT_EQ(readFile(target), "new");
+  EXPECT_EQ(entries(), std::vector<std::string>{"mesh.stl"});
+
+  writeFile(target, "previous content");
+  Viraz::IsolatedLimits limits;
+  limits.seconds = 30;
+  const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+      [&](std::string& out) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{8, 8};
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return false;
+        KMESHDocument w(target);
+        if (!w.open_to_write()) return false;
+        const bool written = w._write("0123456789abcdef", 16);
+        w.close();
+        out = (written ? "written; " : "failed; ") + w.get_error();
+        return true;
+      },
+      limits);
+  ASSERT_TRUE(o.ok()) << o.describe();
+  EXPECT_EQ(o.data, "failed; -=*Error: cannot write file " + target);
+  EXPECT_EQ(readFile(target), "previous content");
+  EXPECT_EQ(entries(), std::vector<std::string>{"mesh.stl"});
 }
 
 TEST(MeshVaultKernelUtils, NamesAndDirectories) {

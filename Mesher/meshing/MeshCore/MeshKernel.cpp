@@ -264,6 +264,7 @@ void MeshKernel::RebuildNeighbours() { RebuildNeighbours(0); }
 // Removal
 
 void MeshKernel::ErasePoint(unsigned long point, unsigned long facet, bool onlySetInvalid) {
+  if (point >= pointArray.size()) return;
   for (unsigned long f = 0; f < facetArray.size(); ++f)
     if (f != facet && facetArray[f].HasPoint(point)) return;
   if (onlySetInvalid) {
@@ -281,13 +282,24 @@ bool MeshKernel::DeleteFacet(const MeshFacetIterator& it) {
     const unsigned long n = facetArray[x].neighbourIndices[i];
     if (n != InvalidIndex && n < facetArray.size()) facetArray[n].ReplaceNeighbour(x, InvalidIndex);
   }
+  // Each point goes at most once: a degenerate facet names one point at two or three corners,
+  // and once that point is erased the index still held there names the point after it (or
+  // none, past the end of the array).
+  bool gone[3] = {false, false, false};
+  const auto eraseCorner = [&](int corner) {
+    if (gone[corner]) return;
+    const unsigned long p = facetArray[x].pointIndices[corner];
+    bool same[3];
+    for (int c = 0; c < 3; ++c) same[c] = facetArray[x].pointIndices[c] == p;
+    const std::size_t before = pointArray.size();
+    ErasePoint(p, x);
+    if (pointArray.size() < before)
+      for (int c = 0; c < 3; ++c) gone[c] = gone[c] || same[c];
+  };
   const MeshFacet& f = facetArray[x];
-  if (f.neighbourIndices[0] == InvalidIndex && f.neighbourIndices[1] == InvalidIndex)
-    ErasePoint(facetArray[x].pointIndices[1], x);
-  if (facetArray[x].neighbourIndices[1] == InvalidIndex && facetArray[x].neighbourIndices[2] == InvalidIndex)
-    ErasePoint(facetArray[x].pointIndices[2], x);
-  if (facetArray[x].neighbourIndices[2] == InvalidIndex && facetArray[x].neighbourIndices[0] == InvalidIndex)
-    ErasePoint(facetArray[x].pointIndices[0], x);
+  if (f.neighbourIndices[0] == InvalidIndex && f.neighbourIndices[1] == InvalidIndex) eraseCorner(1);
+  if (f.neighbourIndices[1] == InvalidIndex && f.neighbourIndices[2] == InvalidIndex) eraseCorner(2);
+  if (f.neighbourIndices[2] == InvalidIndex && f.neighbourIndices[0] == InvalidIndex) eraseCorner(0);
   facetArray.Erase(facetArray.begin() + static_cast<long>(x));
   return true;
 }

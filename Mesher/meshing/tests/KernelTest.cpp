@@ -327,6 +327,42 @@ TEST(MeshKernel, RemovalKeepsIndicesConsistent) {
   EXPECT_TRUE(neighboursConsistent(point));
 }
 
+// A degenerate facet names one point at two or three corners: deleting it erases that point
+// once, and neither a point after it nor one past the end of the array.
+TEST(MeshKernel, DeletingAFacetThatRepeatsAPointErasesItOnce) {
+  const Vector3f q[3] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)};
+  const Vector3f p0(5, 5, 5), p1(6, 5, 5), loose(9, 9, 9);
+  const struct {
+    const char* name;
+    std::vector<Vector3f> points;
+    std::vector<MeshFacet> facets;
+    unsigned long doomed;
+    std::vector<Vector3f> kept;  // the points left, in order
+  } cases[] = {
+      {"repeated last point", {q[0], q[1], q[2], p0, p1}, {MeshFacet(0, 1, 2), MeshFacet(3, 4, 4)}, 1, {q[0], q[1], q[2]}},
+      {"one point three times", {q[0], q[1], q[2], p0}, {MeshFacet(0, 1, 2), MeshFacet(3, 3, 3)}, 1, {q[0], q[1], q[2]}},
+      {"a loose point after it", {p0, p1, loose, q[0], q[1], q[2]}, {MeshFacet(0, 1, 1), MeshFacet(3, 4, 5)}, 0,
+       {loose, q[0], q[1], q[2]}},
+  };
+  for (const auto& c : cases) {
+    MeshPointArray points;
+    for (const Vector3f& v : c.points) points.push_back(MeshPoint(v));
+    MeshFacetArray facets;
+    for (const MeshFacet& f : c.facets) facets.push_back(f);
+    MeshKernel k;
+    k.Assign(points, facets, false);
+    EXPECT_TRUE(k.DeleteFacet(c.doomed)) << c.name;
+    ASSERT_EQ(k.CountFacets(), 1u) << c.name;
+    ASSERT_EQ(k.CountPoints(), c.kept.size()) << c.name;
+    for (std::size_t i = 0; i < c.kept.size(); ++i) EXPECT_EQ(Vector3f(k.GetPoint(i)), c.kept[i]) << c.name << " " << i;
+    const MeshFacet& f = k.GetFacetArray()[0];
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_LT(f.pointIndices[i], k.CountPoints()) << c.name;
+      EXPECT_EQ(Vector3f(k.GetPoint(f.pointIndices[i])), q[i]) << c.name << " corner " << i;
+    }
+  }
+}
+
 TEST(MeshKernel, MeasuresOfSimpleMeshes) {
   const MeshKernel empty;
   EXPECT_EQ(empty.GetSurface(), 0.0f);

@@ -1,0 +1,94 @@
+#include "Geom/IsolatedShapeRead.h"
+
+#include <filesystem>
+#include <sstream>
+
+#include <BRep_Builder.hxx>
+#include <BinTools.hxx>
+#include <Standard_Failure.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Iterator.hxx>
+
+#include "ExceptionHandler.h"
+#include "IsolatedRead.h"
+
+namespace Geom {
+
+IsolatedShapes readShapesIsolated(const char* path, const std::string& reader,
+                                  const std::function<bool(IsolatedShapes&, std::string&)>& read) {
+  std::error_code sizeError;
+  const auto size = std::filesystem::file_size(path ? path : "", sizeError);
+  const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+      [&](std::string& out) {
+        IsolatedShapes made;
+        try {
+          if (!read(made, out)) return false;
+        } catch (const Viraz::ExceptionHandler& e) {
+          out = e.what();
+          return false;
+        } catch (const Standard_Failure& e) {
+          out = e.GetMessageString();
+          if (out.empty()) out = "-=*Error: the " + reader + " reader failed";
+          return false;
+        }
+        // One compound of the shapes that are there keeps the sub-shapes they share shared;
+        // the flags put the null ones back in their places.
+        TopoDS_Compound all;
+        BRep_Builder builder;
+        builder.MakeCompound(all);
+        std::vector<std::uint8_t> present;
+        for (const TopoDS_Shape& shape : made.shapes) {
+          present.push_back(shape.IsNull() ? 0 : 1);
+          if (!shape.IsNull()) builder.Add(all, shape);
+        }
+        std::ostringstream bytes;
+        BinTools::Write(all, bytes);
+        Viraz::ByteWriter writer(out);
+        writer.putVector(made.numbers);
+        writer.putVector(present);
+        writer.putString(bytes.str());
+        return true;
+      },
+      Viraz::IsolatedLimits::forFile(sizeError ? 0 : size));
+  if (!o.ok()) {
+    if (o.kind == Viraz::IsolatedOutcome::Refused) throw Viraz::ExceptionHandler(o.data);
+    throw Viraz::ExceptionHandler("-=*Error: the " + reader + " reader " + o.describe());
+  }
+
+  IsolatedShapes got;
+  Viraz::ByteReader in(o.data);
+  std::vector<std::uint8_t> present;
+  std::string bytes;
+  in.getVector(got.numbers);
+  in.getVector(present);
+  in.getString(bytes);
+  try {
+    if (!in.atEnd()) {
+      in.fail();
+    } else {
+      TopoDS_Shape all;
+      std::istringstream stream(bytes);
+      BinTools::Read(all, stream);
+      TopoDS_Iterator it(all);
+      for (std::uint8_t here : present) {
+        if (!here) {
+          got.shapes.emplace_back();
+        } else if (it.More()) {
+          got.shapes.push_back(it.Value());
+          it.Next();
+        } else {
+          in.fail();
+          break;
+        }
+      }
+      if (it.More()) in.fail();
+    }
+  } catch (const Standard_Failure&) {
+    in.fail();
+  }
+  if (!in.good() || got.shapes.size() != present.size())
+    throw Viraz::ExceptionHandler("-=*Error: the " + reader + " reader handed back no whole shapes");
+  return got;
+}
+
+}  // namespace Geom
