@@ -12,7 +12,8 @@
 //   if (!save.commit()) report(save.getError());
 //
 // The file is created with the library-version bounds of the 1.8 format or later, so that
-// attributes larger than 64 KiB can be written.
+// attributes larger than 64 KiB can be written, and closing it closes every object of it that
+// is still open, so that the file is complete on disk when it is renamed into place.
 
 #include <hdf5.h>
 

@@ -697,6 +697,45 @@ TEST(Hdf5ProjectFile, SaveNeverDestroysTheOldFile)
   expectStringAttribute(target, "/KVDBFormatDescriptor/FileType", "ProjectFile");
 }
 
+// A committed save is complete on disk even when an object of the file was left open (a group
+// whose holder outlives the save, say): another program reads it at once.
+TEST(Hdf5ProjectFile, CommittedSaveIsCompleteWithObjectsLeftOpen)
+{
+  const std::string folder = freshFolder("open-objects");
+  for (const bool writerCloses : {false, true})
+  {
+    const std::string target = folder + (writerCloses ? "/closed.kvdb" : "/open.kvdb");
+    writeSkeleton(target, kvHdf5Utils::FILE_TYPE_PROJECT, true);
+    hid_t leftOpen = -1;
+    {
+      Hdf5FileSave save(target);
+      ASSERT_TRUE(save.create());
+      Hdf5FileWriter writer(save.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
+      writer.writeKVDBHeader();
+      writer.writeUnitsHeader("");
+      writer.writeTreeHeader("");
+      writer.createGroups("/Tree/Saved", true);
+      leftOpen = H5Gopen2(save.getFileHandle(), "/Tree/Saved", H5P_DEFAULT);
+      ASSERT_GE(leftOpen, 0);
+      if (writerCloses)
+      {
+        EXPECT_GE(writer.closeFile(), 0);
+      }
+      EXPECT_TRUE(save.commit()) << save.getError();
+    }
+    int status = -1;
+    const std::string listing =
+      runCommand("HDF5_USE_FILE_LOCKING=FALSE h5dump -n '" + target + "' 2>&1", &status);
+    EXPECT_EQ(status, 0) << writerCloses << "\n" << listing;
+    EXPECT_NE(listing.find("/Tree/Saved"), std::string::npos) << writerCloses;
+    Hdf5ErrorHandlerResource quiet;
+    if (H5Iis_valid(leftOpen) > 0)
+    {
+      H5Gclose(leftOpen);
+    }
+  }
+}
+
 // Groups keep the order in which their attributes were written, for readers that list them so
 // (h5dump --sort_by=creation_order); creating a path again keeps the groups and their attributes.
 TEST(Hdf5ProjectFile, GroupsKeepTheOrderTheirAttributesWereWrittenIn)
