@@ -67,6 +67,13 @@ bool Hdf5FileSave::create()
     mError = "Unable to create file: " + mTarget + " (" + reason + ")";
     return false;
   }
+  // Renaming over a file needs only the right to write its folder: a file that this user may
+  // not write (made read-only by its owner, say) is kept, as writing it in place would be.
+  if (::access(mTarget.c_str(), F_OK) == 0 && ::access(mTarget.c_str(), W_OK) != 0)
+  {
+    mError = "Unable to create file: " + mTarget + " (it is not writable)";
+    return false;
+  }
 
   Hdf5ErrorHandlerResource quiet(nullptr, nullptr);
   const hid_t access = H5Pcreate(H5P_FILE_ACCESS);

@@ -4,7 +4,7 @@
 // under a temporary name in the target's folder and renamed over the target only once it is
 // complete and closed. Until commit() succeeds the old file stays as it was, byte for byte; a
 // save that fails or is abandoned (the object destroyed without commit) removes the temporary
-// file.
+// file. A file that the user may not write is not replaced.
 //
 //   Hdf5FileSave save(path);
 //   if (!save.create()) report(save.getError());

@@ -16,6 +16,8 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
 #include <map>
@@ -734,6 +736,54 @@ TEST(Hdf5ProjectFile, CommittedSaveIsCompleteWithObjectsLeftOpen)
       H5Gclose(leftOpen);
     }
   }
+}
+
+// A file that its owner made read-only is not replaced by a save of a user who may not write
+// it (as H5Fcreate over it would have failed): the save is refused and the file stays as it was.
+TEST(Hdf5ProjectFile, SaveLeavesAReadOnlyFileAlone)
+{
+  // A folder that an unprivileged user may write, outside the build tree (whose folders that
+  // user may not reach).
+  char pattern[] = "/tmp/kvHdf5-readonly-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string folder = pattern;
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  const std::string target = folder + "/protected.kvdb";
+  writeSkeleton(target, kvHdf5Utils::FILE_TYPE_PROJECT, true);
+  ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+  const std::string oldBytes = Hdf5Test::fileBytes(target);
+
+  // The save runs as an unprivileged user; exit status 0: refused with the reason, 1: the file
+  // was replaced, 2: another outcome, 3: the user cannot be taken on.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0)
+  {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+    {
+      _exit(3);
+    }
+    Hdf5FileSave save(target);
+    if (!save.create())
+    {
+      _exit(save.getError() == "Unable to create file: " + target + " (it is not writable)" ? 0 : 2);
+    }
+    Hdf5FileWriter writer(save.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
+    writer.writeKVDBHeader();
+    _exit(save.commit() ? 1 : 2);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 3)
+  {
+    runCommand("rm -rf '" + folder + "'");
+    GTEST_SKIP() << "no unprivileged user to save as";
+  }
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(Hdf5Test::fileBytes(target) == oldBytes) << "the read-only file was replaced";
+  EXPECT_EQ(filesIn(folder), std::vector<std::string>{"protected.kvdb"});
+  runCommand("rm -rf '" + folder + "'");
 }
 
 // Groups keep the order in which their attributes were written, for readers that list them so
