@@ -22,6 +22,11 @@ typedef std::pair<unsigned long, unsigned long> ObjectNumber;
 // exponentially until memory runs out.
 const size_t MAX_REPEATED_OBJECTS = 100000;
 
+// Each level of groups is walked one call deeper (through the library's iteration), so a
+// crafted file of groups nested many thousands deep would exhaust the stack. No file of the
+// system comes near this depth.
+const int MAX_GROUP_DEPTH = 512;
+
 struct WalkTotals
 {
   std::set<ObjectNumber> met;
@@ -33,6 +38,7 @@ struct WalkState
   std::set<ObjectNumber> ancestors;
   Hdf5Group* target = nullptr;
   WalkTotals* totals = nullptr;
+  int depth = 0; // levels of groups above the members being walked
 };
 
 void readTypeAndSizes(Hdf5Data& node, hid_t typeId, hid_t spaceId)
@@ -78,6 +84,10 @@ herr_t addMember(hid_t group, const char* name, WalkState* state)
     {
       return 0;
     }
+    if (state->depth >= MAX_GROUP_DEPTH)
+    {
+      return -1;
+    }
     Hdf5GroupResource opened(H5Gopen1(group, name));
     if (*opened < 0)
     {
@@ -89,6 +99,7 @@ herr_t addMember(hid_t group, const char* name, WalkState* state)
     inner.ancestors.insert(number);
     inner.target = child;
     inner.totals = state->totals;
+    inner.depth = state->depth + 1;
     const herr_t attributes = H5Aiterate1(*opened, nullptr, populateAttributes, child);
     const herr_t members = H5Giterate(group, name, nullptr, populateHdfFile, &inner);
     return attributes < 0 || members < 0 ? -1 : 0;

@@ -67,10 +67,21 @@ bool Hdf5FileSave::create()
     mError = "Unable to create file: " + mTarget + " (" + reason + ")";
     return false;
   }
+  // Renaming over a file needs only the right to write its folder: a file that this user may
+  // not write (made read-only by its owner, say) is kept, as writing it in place would be.
+  if (::access(mTarget.c_str(), F_OK) == 0 && ::access(mTarget.c_str(), W_OK) != 0)
+  {
+    mError = "Unable to create file: " + mTarget + " (it is not writable)";
+    return false;
+  }
 
   Hdf5ErrorHandlerResource quiet(nullptr, nullptr);
   const hid_t access = H5Pcreate(H5P_FILE_ACCESS);
-  if (access < 0 || H5Pset_libver_bounds(access, H5F_LIBVER_V18, H5F_LIBVER_LATEST) < 0)
+  // Closing the file closes whatever of it is still open, so that the file is written out
+  // whole before it is put in place; by default the library would keep it open (and partly
+  // unwritten) until the last object of it is closed.
+  if (access < 0 || H5Pset_libver_bounds(access, H5F_LIBVER_V18, H5F_LIBVER_LATEST) < 0 ||
+      H5Pset_fclose_degree(access, H5F_CLOSE_STRONG) < 0)
   {
     if (access >= 0)
     {

@@ -4,7 +4,7 @@
 // under a temporary name in the target's folder and renamed over the target only once it is
 // complete and closed. Until commit() succeeds the old file stays as it was, byte for byte; a
 // save that fails or is abandoned (the object destroyed without commit) removes the temporary
-// file.
+// file. A file that the user may not write is not replaced.
 //
 //   Hdf5FileSave save(path);
 //   if (!save.create()) report(save.getError());
@@ -12,7 +12,8 @@
 //   if (!save.commit()) report(save.getError());
 //
 // The file is created with the library-version bounds of the 1.8 format or later, so that
-// attributes larger than 64 KiB can be written.
+// attributes larger than 64 KiB can be written, and closing it closes every object of it that
+// is still open, so that the file is complete on disk when it is renamed into place.
 
 #include <hdf5.h>
 

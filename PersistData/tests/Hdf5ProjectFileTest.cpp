@@ -16,6 +16,8 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
 #include <map>
@@ -695,6 +697,93 @@ TEST(Hdf5ProjectFile, SaveNeverDestroysTheOldFile)
   EXPECT_EQ(filesIn(folder).size(), 2u);
   EXPECT_NE(contents(target).find("/Tree/Saved"), std::string::npos);
   expectStringAttribute(target, "/KVDBFormatDescriptor/FileType", "ProjectFile");
+}
+
+// A committed save is complete on disk even when an object of the file was left open (a group
+// whose holder outlives the save, say): another program reads it at once.
+TEST(Hdf5ProjectFile, CommittedSaveIsCompleteWithObjectsLeftOpen)
+{
+  const std::string folder = freshFolder("open-objects");
+  for (const bool writerCloses : {false, true})
+  {
+    const std::string target = folder + (writerCloses ? "/closed.kvdb" : "/open.kvdb");
+    writeSkeleton(target, kvHdf5Utils::FILE_TYPE_PROJECT, true);
+    hid_t leftOpen = -1;
+    {
+      Hdf5FileSave save(target);
+      ASSERT_TRUE(save.create());
+      Hdf5FileWriter writer(save.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
+      writer.writeKVDBHeader();
+      writer.writeUnitsHeader("");
+      writer.writeTreeHeader("");
+      writer.createGroups("/Tree/Saved", true);
+      leftOpen = H5Gopen2(save.getFileHandle(), "/Tree/Saved", H5P_DEFAULT);
+      ASSERT_GE(leftOpen, 0);
+      if (writerCloses)
+      {
+        EXPECT_GE(writer.closeFile(), 0);
+      }
+      EXPECT_TRUE(save.commit()) << save.getError();
+    }
+    int status = -1;
+    const std::string listing =
+      runCommand("HDF5_USE_FILE_LOCKING=FALSE h5dump -n '" + target + "' 2>&1", &status);
+    EXPECT_EQ(status, 0) << writerCloses << "\n" << listing;
+    EXPECT_NE(listing.find("/Tree/Saved"), std::string::npos) << writerCloses;
+    Hdf5ErrorHandlerResource quiet;
+    if (H5Iis_valid(leftOpen) > 0)
+    {
+      H5Gclose(leftOpen);
+    }
+  }
+}
+
+// A file that its owner made read-only is not replaced by a save of a user who may not write
+// it (as H5Fcreate over it would have failed): the save is refused and the file stays as it was.
+TEST(Hdf5ProjectFile, SaveLeavesAReadOnlyFileAlone)
+{
+  // A folder that an unprivileged user may write, outside the build tree (whose folders that
+  // user may not reach).
+  char pattern[] = "/tmp/kvHdf5-readonly-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string folder = pattern;
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  const std::string target = folder + "/protected.kvdb";
+  writeSkeleton(target, kvHdf5Utils::FILE_TYPE_PROJECT, true);
+  ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+  const std::string oldBytes = Hdf5Test::fileBytes(target);
+
+  // The save runs as an unprivileged user; exit status 0: refused with the reason, 1: the file
+  // was replaced, 2: another outcome, 3: the user cannot be taken on.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0)
+  {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+    {
+      _exit(3);
+    }
+    Hdf5FileSave save(target);
+    if (!save.create())
+    {
+      _exit(save.getError() == "Unable to create file: " + target + " (it is not writable)" ? 0 : 2);
+    }
+    Hdf5FileWriter writer(save.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
+    writer.writeKVDBHeader();
+    _exit(save.commit() ? 1 : 2);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 3)
+  {
+    runCommand("rm -rf '" + folder + "'");
+    GTEST_SKIP() << "no unprivileged user to save as";
+  }
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(Hdf5Test::fileBytes(target) == oldBytes) << "the read-only file was replaced";
+  EXPECT_EQ(filesIn(folder), std::vector<std::string>{"protected.kvdb"});
+  runCommand("rm -rf '" + folder + "'");
 }
 
 // Groups keep the order in which their attributes were written, for readers that list them so

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -361,6 +362,49 @@ TEST(Hdf5Tree, RepeatedLinksCannotExhaustMemory)
   }
   Hdf5File file(path, -1);
   EXPECT_FALSE(file.readFileData("/"));
+}
+
+// Groups nested far deeper than any file of the system holds (a few MB of file): the load
+// fails instead of running out of stack or memory. It runs in a child process, so that a
+// crash fails this test alone.
+TEST(Hdf5Tree, DeeplyNestedGroupsFailTheLoad)
+{
+  const auto nest = [](const std::string& path, int depth) {
+    const hid_t access = H5Pcreate(H5P_FILE_ACCESS);
+    H5Pset_libver_bounds(access, H5F_LIBVER_V18, H5F_LIBVER_LATEST);
+    const hid_t file = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, access);
+    H5Pclose(access);
+    hid_t level = H5Gopen2(file, "/", H5P_DEFAULT);
+    for (int i = 0; i < depth; ++i)
+    {
+      const hid_t next = H5Gcreate2(level, "g", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+      H5Gclose(level);
+      level = next;
+    }
+    H5Gclose(level);
+    H5Fclose(file);
+  };
+  const std::string deep = scratchFile("deep.h5");
+  nest(deep, 30000);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+    {
+      Hdf5File file(deep, -1);
+      std::_Exit(file.readFileData("/") ? 1 : 0);
+    },
+    ::testing::ExitedWithCode(0), "");
+
+  // A nesting that a real file may hold loads in full.
+  const std::string nested = scratchFile("nested.h5");
+  nest(nested, 200);
+  Hdf5File file(nested, -1);
+  ASSERT_TRUE(file.readFileData("/"));
+  std::string path;
+  for (int i = 0; i < 200; ++i)
+  {
+    path += "/g";
+  }
+  EXPECT_NE(file.getRootGroup()->getElementByPath(path), nullptr);
 }
 
 TEST(Hdf5Tree, DamagedAndForeignFilesAreRefused)
