@@ -47,6 +47,30 @@ TEST(ResultFileNames, ByFormat) {
   EXPECT_EQ(CResultHub::getPalaceAnalysisString(static_cast<kvCAE::eAnalysisType>(14)), "driven");
 }
 
+// A folder name may hold what looks like a placeholder ("%1", "%2", "%L1"): it is taken as it is,
+// and the set number goes only where the name's pattern puts it.
+TEST(ResultFileNames, FolderIsTakenLiterally) {
+  CResultHub hub;
+  struct Case {
+    unsigned set;
+    ResultFormat format;
+    kvCAE::eAnalysisType analysis;
+    const char* tail;
+  };
+  const std::vector<Case> cases = {
+      {12, RST_FRONT_ASCII_SETS, kvCAE::ANALYSIS_STATIC, "/file_rst.0.12"},
+      {3, RST_SU2_VTU, kvCAE::ANALYSIS_TRANSIENT, "/flow_00003.vtu"},
+      {3, RST_SU2_VTU, kvCAE::ANALYSIS_STATIC, "/flow.vtu"},
+      {9, RST_RADIOSS_ANIM, kvCAE::ANALYSIS_STATIC, "/radioss_korvanA010"},
+      {7, RST_MFEM_ROOT, kvCAE::ANALYSIS_STATIC, "/result_vis_000007.mfem_root"},
+  };
+  for (const char* folder : {"run%1", "run%2x", "a%1b%2c", "p%L1", "100%"})
+    for (const Case& c : cases)
+      EXPECT_EQ(hub.buildRstFileName(folder, c.set, c.format, c.analysis).toStdString(),
+                std::string(folder) + c.tail)
+          << folder << c.tail;
+}
+
 TEST(ResultFileNames, ElmerAndCalculixLookInTheFolder) {
   CResultHub hub;
   const auto dir = kvRstTest::scratch("names");
