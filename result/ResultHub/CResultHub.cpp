@@ -179,8 +179,11 @@ bool CResultHub::fetch_nodal_solution(unsigned id, unsigned set, const std::stri
                                       const QString& folder, bool& readFromFile,
                                       double** values, std::size_t& count, short& c,
                                       std::pair<double, double>& range) {
-  if (mRepository->has_nodal_solution(id, set, name))
-    return get_nodal_solution(id, set, name, values, count, c, range);
+  // What the set holds, or derives from what it holds (the lookup with a range also makes the
+  // velocity, acceleration and contact-force magnitudes), is the answer without reading a file.
+  if (get_nodal_solution(id, set, name, values, count, c, range)) return true;
+  // A field vector whose components are all held has no array of its own.
+  if (mRepository->has_nodal_solution(id, set, name)) return false;
   if (set == 0 && analysis == kvCAE::ANALYSIS_MODAL && format >= RST_AVS &&
       format <= RST_FRONT_ASCII_SETS) {
     double* v1 = nullptr;

@@ -148,6 +148,49 @@ TEST(ResultHubTest, FrontIstrRoadFromLogToFetchedArrays) {
   EXPECT_NE(kvRstTest::readFile(dir / "maxmin.txt").find(" ## ResultStep: 2"), std::string::npos);
 }
 
+// A magnitude that only the lookup with a range derives (velocity, acceleration, contact force)
+// is made from the components the set holds; the set's file is not read for it.
+TEST(ResultHubTest, FetchDerivesMagnitudesOfHeldComponents) {
+  const auto dir = kvRstTest::scratch("hubderive");  // holds no result file
+  CResultHub hub;
+  hub.createResultObjectIfNeed(1, RESULT_OBJECT_SOLUTION);
+  const std::vector<std::pair<const char*, std::vector<const char*>>> names = {
+      {"V123", {"V1", "V2", "V3"}},
+      {"A123", {"A1", "A2", "A3"}},
+      {"ContactForceT", {"ContactForceX", "ContactForceY", "ContactForceZ"}}};
+  for (const auto& [total, parts] : names) {
+    hub.set_nodal_solution(1, 2, parts[0], std::vector<double>{3.0, 0.0}, 1);
+    hub.set_nodal_solution(1, 2, parts[1], std::vector<double>{4.0, 0.0}, 1);
+    hub.set_nodal_solution(1, 2, parts[2], std::vector<double>{0.0, 2.0}, 1);
+  }
+  hub.getResultObject(1)->set_log_timefreq(2, 0.75);
+  for (ResultFormat format : {RST_CALCULIX, RST_ELMER, RST_FRONT_ASCII_SETS}) {
+    for (const auto& [total, parts] : names) {
+      bool fromFile = false;
+      double* v = nullptr;
+      std::size_t n = 0;
+      short c = 0;
+      std::pair<double, double> r;
+      testing::internal::CaptureStdout();
+      const bool ok = hub.fetch_nodal_solution(1, 2, total, format, kvCAE::ANALYSIS_TRANSIENT, q(dir),
+                                               fromFile, &v, n, c, r);
+      testing::internal::GetCapturedStdout();
+      ASSERT_TRUE(ok) << total << " " << format;
+      EXPECT_FALSE(fromFile);
+      ASSERT_EQ(n, 2u);
+      EXPECT_EQ(v[0], 5.0);
+      EXPECT_EQ(v[1], 2.0);
+      EXPECT_EQ(r, std::make_pair(2.0, 5.0));
+    }
+    hub.getResultObject(1)->getDataSetBySetNum(2)->remove("V123");
+    hub.getResultObject(1)->getDataSetBySetNum(2)->remove("A123");
+    hub.getResultObject(1)->getDataSetBySetNum(2)->remove("ContactForceT");
+  }
+  double time = 0.0;
+  EXPECT_TRUE(hub.getResultObject(1)->getTimeFreq(2, time));
+  EXPECT_EQ(time, 0.75);
+}
+
 TEST(ResultHubTest, LogFormatsAndCalculixInitialSet) {
   const auto dir = kvRstTest::scratch("hublogs");
   CResultHub hub;
