@@ -179,8 +179,11 @@ bool CResultHub::fetch_nodal_solution(unsigned id, unsigned set, const std::stri
                                       const QString& folder, bool& readFromFile,
                                       double** values, std::size_t& count, short& c,
                                       std::pair<double, double>& range) {
-  if (mRepository->has_nodal_solution(id, set, name))
-    return get_nodal_solution(id, set, name, values, count, c, range);
+  // What the set holds, or derives from what it holds (the lookup with a range also makes the
+  // velocity, acceleration and contact-force magnitudes), is the answer without reading a file.
+  if (get_nodal_solution(id, set, name, values, count, c, range)) return true;
+  // A field vector whose components are all held has no array of its own.
+  if (mRepository->has_nodal_solution(id, set, name)) return false;
   if (set == 0 && analysis == kvCAE::ANALYSIS_MODAL && format >= RST_AVS &&
       format <= RST_FRONT_ASCII_SETS) {
     double* v1 = nullptr;
@@ -414,26 +417,31 @@ QString CResultHub::getPalaceAnalysisString(kvCAE::eAnalysisType analysis) {
   }
 }
 
+namespace {
+/// A number in decimal, zero-padded to at least `width` digits.
+QString padded(qulonglong value, int width) {
+  return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+}
+}  // namespace
+
 QString CResultHub::buildRstFileName(const QString& folder, unsigned set, ResultFormat format,
                                      kvCAE::eAnalysisType analysis) const {
   switch (format) {
+    // The folder and the set text go in with one substitution: a "%1" or "%2" inside the
+    // folder's name stays as it is.
     case RST_FRONT_ASCII_SETS:
-      return QStringLiteral("%1/file_rst.0.%2").arg(folder).arg(set);
+      return QStringLiteral("%1/file_rst.0.%2").arg(folder, QString::number(set));
     case RST_SU2_VTU:
       if (analysis == kvCAE::ANALYSIS_TRANSIENT)
-        return QStringLiteral("%1/flow_%2.vtu").arg(folder).arg(set, 5, 10, QLatin1Char('0'));
-      return QStringLiteral("%1/flow.vtu").arg(folder);
+        return QStringLiteral("%1/flow_%2.vtu").arg(folder, padded(set, 5));
+      return folder + QStringLiteral("/flow.vtu");
     case RST_PVD_BINARY:
     case RST_PVD_ASCII:
       return folder + "/" + getPalaceAnalysisString(analysis) + ".pvd";
     case RST_MFEM_ROOT:
-      return QStringLiteral("%1/result_vis_%2.mfem_root")
-          .arg(folder)
-          .arg(set, 6, 10, QLatin1Char('0'));
+      return QStringLiteral("%1/result_vis_%2.mfem_root").arg(folder, padded(set, 6));
     case RST_RADIOSS_ANIM:
-      return QStringLiteral("%1/radioss_korvanA%2")
-          .arg(folder)
-          .arg(static_cast<qulonglong>(set) + 1, 3, 10, QLatin1Char('0'));
+      return QStringLiteral("%1/radioss_korvanA%2").arg(folder, padded(static_cast<qulonglong>(set) + 1, 3));
     case RST_CALCULIX: {
       const QString frd = folder + "/calculix_korvan.frd";
       return QFileInfo(frd).isFile() ? frd : folder + "/calculix_korvan.dat";

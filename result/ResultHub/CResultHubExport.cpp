@@ -150,7 +150,10 @@ bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, kvCAE::eA
   unsigned count = 0;
   bool zero = false;
   object->getResultSetInfo(count, zero);
-  const unsigned last = object->getSets().rbegin()->first;  // every set, after gaps too
+  // Every set the object holds, after gaps too, in ascending order; taken before the export
+  // reads any, so that the walk ends at the highest number, 4294967295 included.
+  std::vector<unsigned> sets;
+  object->getSetNumbers(sets);
   // Set 1 names the quantities; like every set this export reads, it is released after use when
   // the object did not hold it before.
   const bool heldFirst = object->has_any_results(1);
@@ -174,7 +177,7 @@ bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, kvCAE::eA
       mfem::ParaViewDataCollection dc(baseName.toStdString(), object->getInitialMesh());
       dc.SetPrefixPath(outputFolder.toStdString());
       if (format == RST_PVD_ASCII) dc.SetDataFormat(mfem::VTKFormat::ASCII);
-      for (unsigned i = 0; i <= last; ++i) {
+      for (unsigned i : sets) {
         double t;
         if (!object->getTimeFreq(i, t)) continue;
         const bool held = i == 1 ? heldFirst : object->has_any_results(i);
@@ -198,7 +201,7 @@ bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, kvCAE::eA
     case RST_SU2_VTU:
     case RST_PVTU: {
       const char* ext = format == RST_TECPLOT ? "tec" : format == RST_VTK_LEGACY ? "vtk" : format == RST_SU2_VTU ? "vtu" : "pvtu";
-      for (unsigned i = 0; i <= last; ++i) {
+      for (unsigned i : sets) {
         if (!object->getDataSetBySetNum(i)) continue;
         const QString file = outputFolder + "/" + baseName + "_" + padded(i) + "." + ext;
         if (!write_nodal_data(id, i, format, file, names)) failed(file);
@@ -208,7 +211,7 @@ bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, kvCAE::eA
     }
     case RST_MFEM_ROOT: {
       QStringList written;
-      for (unsigned i = 0; i <= last; ++i) {
+      for (unsigned i : sets) {
         if (!object->getDataSetBySetNum(i)) continue;
         const QString file = baseName + "_" + padded(i) + ".vtu";
         if (write_nodal_data(id, i, RST_SU2_VTU, outputFolder + "/" + file, names)) written << file;

@@ -196,7 +196,19 @@ bool CResultHub::getStepLogValues(unsigned id, const std::string&, std::vector<s
   o->getLogHeaders(names);
   headers.insert(headers.end(), names.begin(), names.end());
   if (headers.empty()) return false;
-  return o->getLogValues(values);
+  // The columns are the first set's log names: every row holds its set's values of those names,
+  // in their order, so that a value stands under its own name also where a set logs other
+  // quantities (a LAMMPS log whose second run prints more columns); a name the set does not log
+  // gives 0.0, and a set without log values an empty row.
+  values.clear();
+  for (const auto& kv : o->getSets()) {
+    const ResultDataSet* set = kv.second;
+    std::vector<double> row;
+    if (!set->get_log_values().empty())
+      for (const std::string& name : names) row.push_back(set->get_log_value(name));
+    values.push_back(std::move(row));
+  }
+  return true;
 }
 
 unsigned CResultHub::get_max_setnum(unsigned id) const {

@@ -42,6 +42,13 @@ void RadiossThIO::saveToRepo(const T01Data& d, ResultObject* object) {
   for (const auto& n : d.list1Names()) names.push_back(n);
   for (const auto& n : d.list4Names()) names.push_back(n);
   for (const auto& n : d.groupNames()) names.push_back(n);
+  // The log keeps its values by name: columns that share a name (the variables of one group
+  // item, objects of the same title) are told apart by their column number, as the CSV
+  // converter names them without a titles file, so that none replaces another.
+  std::map<std::string, std::size_t> uses;
+  for (const auto& n : names) ++uses[n];
+  for (std::size_t c = 1; c < names.size(); ++c)
+    if (uses[names[c]] > 1) names[c] += " var " + std::to_string(c);
   const std::size_t V = d.valuesPerTime;
   for (std::size_t r = 0; r < d.outputTimes; ++r) {
     std::map<std::string, double> log;

@@ -140,6 +140,28 @@ TEST(HubExport, CollectionsReadBackThroughTheirPieces) {
   EXPECT_TRUE(std::filesystem::exists(dir / "res" / "Cycle000003" / "proc000000.vtu"));
 }
 
+// The series run over the sets the object holds: the highest set number possible ends them like
+// any other, and no set number between is visited.
+TEST(HubExport, SeriesEndAtTheHighestSetNumber) {
+  Fixture f;
+  const unsigned top = 4294967295u;
+  f.hub.set_nodal_solution(1, top, "U", std::vector<double>(12, 2.0), 1);
+  f.hub.set_nodal_solution(1, top, "E", std::vector<double>(36, 1.0), 3);
+  f.hub.getResultObject(1)->set_log_timefreq(top, 9.0);
+  const auto dir = kvRstTest::scratch("exporttop");
+  ASSERT_TRUE(f.hub.exportEntireResults(1, RST_SU2_VTU, kvCAE::ANALYSIS_STATIC, q(dir), q(dir), "base"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "base_00003.vtu"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "base_4294967295.vtu"));
+  ASSERT_TRUE(f.hub.exportEntireResults(1, RST_MFEM_ROOT, kvCAE::ANALYSIS_STATIC, q(dir), q(dir), "vis"));
+  EXPECT_EQ(kvRstTest::readFile(dir / "vis.visit"),
+            "vis_00001.vtu\nvis_00002.vtu\nvis_00003.vtu\nvis_4294967295.vtu\n");
+  ASSERT_TRUE(f.hub.exportEntireResults(1, RST_PVD_ASCII, kvCAE::ANALYSIS_STATIC, q(dir), q(dir), "run"));
+  const std::string pvd = kvRstTest::readFile(dir / "run" / "run.pvd");
+  std::size_t steps = 0;
+  for (auto p = pvd.find("timestep=\""); p != std::string::npos; p = pvd.find("timestep=\"", p + 1)) ++steps;
+  EXPECT_EQ(steps, 4u) << pvd;
+}
+
 TEST(HubExport, FailedExportsKeepOldFiles) {
   Fixture f;
   const auto dir = kvRstTest::scratch("exportfail");

@@ -2,6 +2,7 @@
 
 #include "CResultHub.h"
 #include "ResultObject.h"
+#include "TestFiles.h"
 
 using namespace kvRst;
 
@@ -111,6 +112,42 @@ TEST(HubQueries, ModesAndLogColumns) {
   ASSERT_TRUE(hub.getLogValues_Radioss(2, "LogRadioss", headers, values));
   EXPECT_EQ(headers, std::vector<std::string>{"time"});
   ASSERT_EQ(values.size(), 2u);
-  EXPECT_EQ(values[1], (std::vector<double>{2.0, 0.5}));
+  EXPECT_EQ(values[1], (std::vector<double>{0.5}));  // set 1's time under "time"; its KE has no column
   EXPECT_EQ(hub.get_max_setnum(99), 0u);
+}
+
+// A LAMMPS log whose second run prints one column more: every row keeps its values under the
+// first run's column names.
+TEST(HubQueries, LogRowsStandUnderTheirColumns) {
+  const auto dir = kvRstTest::scratch("logcolumns");
+  kvRstTest::writeFile(dir / "log.lammps",
+                       "LAMMPS (29 Sep 2021)\n"
+                       "   Step          Temp          E_pair         TotEng    \n"
+                       "         0   1.5           -6.5           -4.25        \n"
+                       "       100   1.25          -6.25          -4.5         \n"
+                       "Loop time of 0.01 on 1 procs for 100 steps with 32 atoms\n\n"
+                       "   Step          Temp          E_pair         TotEng         Press     \n"
+                       "       100   1.25          -6.25          -4.5           0.75         \n"
+                       "       200   1.125         -6.125         -4.75          0.625        \n"
+                       "Loop time of 0.01 on 1 procs for 100 steps with 32 atoms\n");
+  CResultHub hub;
+  hub.createResultObjectIfNeed(1, RESULT_OBJECT_SOLUTION);
+  ASSERT_TRUE(hub.read_log_file(LOG_LAMMPS, 1, nullptr, kvRstTest::q(dir / "log.lammps")));
+  std::vector<std::string> headers;
+  std::vector<std::vector<double>> rows;
+  ASSERT_TRUE(hub.getStepLogValues(1, "LogLammps", headers, rows));
+  EXPECT_EQ(headers, (std::vector<std::string>{"E_pair", "Step", "Temp", "TotEng"}));
+  EXPECT_EQ(rows, (std::vector<std::vector<double>>{{-6.5, 0, 1.5, -4.25},
+                                                   {-6.25, 100, 1.25, -4.5},
+                                                   {-6.25, 100, 1.25, -4.5},
+                                                   {-6.125, 200, 1.125, -4.75}}));
+  // A set without log values (a result set beyond the log) gives an empty row; one that lacks a
+  // column gives 0.0 there.
+  hub.getResultObject(1)->createSetIfNeeded(4);
+  hub.getResultObject(1)->set_log_value(5, 0.0, "Step", 300.0);
+  headers.clear();
+  ASSERT_TRUE(hub.getStepLogValues(1, "LogLammps", headers, rows));
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_TRUE(rows[4].empty());
+  EXPECT_EQ(rows[5], (std::vector<double>{0, 300, 0, 0}));
 }

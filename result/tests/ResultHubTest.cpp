@@ -47,6 +47,30 @@ TEST(ResultFileNames, ByFormat) {
   EXPECT_EQ(CResultHub::getPalaceAnalysisString(static_cast<kvCAE::eAnalysisType>(14)), "driven");
 }
 
+// A folder name may hold what looks like a placeholder ("%1", "%2", "%L1"): it is taken as it is,
+// and the set number goes only where the name's pattern puts it.
+TEST(ResultFileNames, FolderIsTakenLiterally) {
+  CResultHub hub;
+  struct Case {
+    unsigned set;
+    ResultFormat format;
+    kvCAE::eAnalysisType analysis;
+    const char* tail;
+  };
+  const std::vector<Case> cases = {
+      {12, RST_FRONT_ASCII_SETS, kvCAE::ANALYSIS_STATIC, "/file_rst.0.12"},
+      {3, RST_SU2_VTU, kvCAE::ANALYSIS_TRANSIENT, "/flow_00003.vtu"},
+      {3, RST_SU2_VTU, kvCAE::ANALYSIS_STATIC, "/flow.vtu"},
+      {9, RST_RADIOSS_ANIM, kvCAE::ANALYSIS_STATIC, "/radioss_korvanA010"},
+      {7, RST_MFEM_ROOT, kvCAE::ANALYSIS_STATIC, "/result_vis_000007.mfem_root"},
+  };
+  for (const char* folder : {"run%1", "run%2x", "a%1b%2c", "p%L1", "100%"})
+    for (const Case& c : cases)
+      EXPECT_EQ(hub.buildRstFileName(folder, c.set, c.format, c.analysis).toStdString(),
+                std::string(folder) + c.tail)
+          << folder << c.tail;
+}
+
 TEST(ResultFileNames, ElmerAndCalculixLookInTheFolder) {
   CResultHub hub;
   const auto dir = kvRstTest::scratch("names");
@@ -122,6 +146,49 @@ TEST(ResultHubTest, FrontIstrRoadFromLogToFetchedArrays) {
   // The LogMaxMin export through the hub.
   EXPECT_TRUE(hub.write_log_file((dir / "maxmin.txt").string(), 5, LOG_FRONTISTR));
   EXPECT_NE(kvRstTest::readFile(dir / "maxmin.txt").find(" ## ResultStep: 2"), std::string::npos);
+}
+
+// A magnitude that only the lookup with a range derives (velocity, acceleration, contact force)
+// is made from the components the set holds; the set's file is not read for it.
+TEST(ResultHubTest, FetchDerivesMagnitudesOfHeldComponents) {
+  const auto dir = kvRstTest::scratch("hubderive");  // holds no result file
+  CResultHub hub;
+  hub.createResultObjectIfNeed(1, RESULT_OBJECT_SOLUTION);
+  const std::vector<std::pair<const char*, std::vector<const char*>>> names = {
+      {"V123", {"V1", "V2", "V3"}},
+      {"A123", {"A1", "A2", "A3"}},
+      {"ContactForceT", {"ContactForceX", "ContactForceY", "ContactForceZ"}}};
+  for (const auto& [total, parts] : names) {
+    hub.set_nodal_solution(1, 2, parts[0], std::vector<double>{3.0, 0.0}, 1);
+    hub.set_nodal_solution(1, 2, parts[1], std::vector<double>{4.0, 0.0}, 1);
+    hub.set_nodal_solution(1, 2, parts[2], std::vector<double>{0.0, 2.0}, 1);
+  }
+  hub.getResultObject(1)->set_log_timefreq(2, 0.75);
+  for (ResultFormat format : {RST_CALCULIX, RST_ELMER, RST_FRONT_ASCII_SETS}) {
+    for (const auto& [total, parts] : names) {
+      bool fromFile = false;
+      double* v = nullptr;
+      std::size_t n = 0;
+      short c = 0;
+      std::pair<double, double> r;
+      testing::internal::CaptureStdout();
+      const bool ok = hub.fetch_nodal_solution(1, 2, total, format, kvCAE::ANALYSIS_TRANSIENT, q(dir),
+                                               fromFile, &v, n, c, r);
+      testing::internal::GetCapturedStdout();
+      ASSERT_TRUE(ok) << total << " " << format;
+      EXPECT_FALSE(fromFile);
+      ASSERT_EQ(n, 2u);
+      EXPECT_EQ(v[0], 5.0);
+      EXPECT_EQ(v[1], 2.0);
+      EXPECT_EQ(r, std::make_pair(2.0, 5.0));
+    }
+    hub.getResultObject(1)->getDataSetBySetNum(2)->remove("V123");
+    hub.getResultObject(1)->getDataSetBySetNum(2)->remove("A123");
+    hub.getResultObject(1)->getDataSetBySetNum(2)->remove("ContactForceT");
+  }
+  double time = 0.0;
+  EXPECT_TRUE(hub.getResultObject(1)->getTimeFreq(2, time));
+  EXPECT_EQ(time, 0.75);
 }
 
 TEST(ResultHubTest, LogFormatsAndCalculixInitialSet) {

@@ -118,7 +118,14 @@ TEST(TimeHistory, LogSetsPerOutputTime) {
   EXPECT_EQ(s1->get_log_value(std::string("PART 21").append(93, ' ') + "  MASS"), 299.0);
   std::vector<std::string> names;
   s1->get_names_from_log_value(names);
-  EXPECT_EQ(names.size(), 17u + 2 + 1 + 2);  // time, 16 globals, list 1, list 4, two items
+  EXPECT_EQ(names.size(), 17u + 2 + 1 + 4);  // time, 16 globals, list 1, list 4, two items of two variables
+  // The two variables of one item share their name in the file: the column number tells them
+  // apart, and each keeps its own value.
+  const std::string item = std::string("SECTION").append(93, ' ') + " 101 " + std::string("item a").append(94, ' ');
+  const ResultDataSet* s2 = o.getDataSetBySetNum(2);
+  EXPECT_EQ(s2->get_log_value(item + " var 20"), 2.0);
+  EXPECT_EQ(s2->get_log_value(item + " var 21"), 8.0);
+  EXPECT_EQ(s2->get_log_value(item), 0.0);  // no longer one column for both
 
   ResultObject keep;
   keep.createSetIfNeeded(9);
