@@ -86,9 +86,11 @@ void removeStagingFile(const QString& file) {
 // settings class writes the target to a temporary file beside it and renames that over the
 // target, so the target is either the old file or the complete copy. Going through the
 // settings class (rather than copying bytes) also keeps its in-process cache of both files
-// right, which every settings object on those files shares.
+// right, which every settings object on those files shares. A source that is not there (the
+// staging copy is shared by the user's running programs: another one's cancel removes it) is no
+// copy at all, and the target keeps its entries instead of losing them all.
 bool copySettingsFile(const QString& from, const QString& to, QSettings::Format format) {
-  if (!usable(from) || !usable(to)) return false;
+  if (!QFileInfo(from).isFile() || !usable(from) || !usable(to)) return false;
   QSettings source(from, format);
   QSettings target(to, format);
   target.clear();
@@ -96,6 +98,14 @@ bool copySettingsFile(const QString& from, const QString& to, QSettings::Format 
   for (const QString& key : keys) target.setValue(key, source.value(key));
   target.sync();
   return target.status() == QSettings::NoError;
+}
+
+// While staging, the staging copy stands for the whole preference file. When it has gone
+// (another program of the user ended its own staging), it is made again from the main file
+// before the next write goes to it, so that the commit does not replace the main file by the
+// few entries written since.
+void restoreStagingCopy(const QString& main, const QString& staging, QSettings::Format format) {
+  if (!QFileInfo::exists(staging)) copySettingsFile(main, staging, format);
 }
 
 }  // namespace
@@ -225,6 +235,7 @@ void PreferenceManager::setValue(KV_SETTING e, const T& value, bool notify, Pref
                                  QHash<int, T>& table) {
   const PreferenceInfo* info = preferenceInfo(e);
   if (info && info->defaultValue.type == type && usable(fromUtf8(activeFile()))) {
+    if (_staging) restoreStagingCopy(fromUtf8(_path), stagingFilePath(), _format);
     // Written every time, equal or not; on disk once this block ends.
     QSettings settings(fromUtf8(activeFile()), _format);
     settings.beginGroup(QString::fromLatin1(info->group));
@@ -369,7 +380,10 @@ void PreferenceManager::setBool(const char* group, const char* key, bool value) 
   };
   write(fromUtf8(_path));
   // The staging copy replaces the main file at commit; without the value it would be lost.
-  if (_staging) write(stagingFilePath());
+  if (_staging) {
+    restoreStagingCopy(fromUtf8(_path), stagingFilePath(), _format);
+    write(stagingFilePath());
+  }
 }
 
 int PreferenceManager::getNumSamplesByType(AntiAliasingType type) {

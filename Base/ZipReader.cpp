@@ -87,10 +87,15 @@ bool ZipReader::open(const QString& path) {
   close();
   archivePath = path;
   archiveFile.setFileName(path);
-  if (QFileInfo(path).isDir() || !archiveFile.open(QIODevice::ReadOnly)) {
-    const QString reason =
-        QFileInfo(path).isDir() ? QStringLiteral("it is a folder") : archiveFile.errorString();
-    setError(QStringLiteral("Cannot open %1 (%2)").arg(path, reason));
+  // Only a regular file can be an archive: a folder has no contents to read, and opening a
+  // named pipe to read waits until some program writes into it.
+  std::string kind;
+  if (!DocumentInfo::may_replace_by_save(QFile::encodeName(path).toStdString(), &kind)) {
+    setError(QStringLiteral("Cannot open %1 (%2)").arg(path, QString::fromUtf8(kind.c_str())));
+    return false;
+  }
+  if (!archiveFile.open(QIODevice::ReadOnly)) {
+    setError(QStringLiteral("Cannot open %1 (%2)").arg(path, archiveFile.errorString()));
     return false;
   }
   if (!readCentralDirectory()) {

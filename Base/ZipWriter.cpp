@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "DocumentInfo.h"
+#include "ZipReader.h"
 
 namespace Viraz {
 
@@ -149,8 +150,10 @@ bool ZipWriter::newEntry(Entry& entry, const QString& name, std::uint64_t size,
     // A file name ending in '/' would be taken for a folder by every reader, and its data lost.
     while (bytes.endsWith('/')) bytes.chop(1);
   }
-  // The name length field has 16 bits; a file name of only "/" parts leaves nothing.
-  if (bytes.isEmpty() || bytes.size() > 0xFFFF) {
+  // The name length field has 16 bits; a file name of only "/" parts leaves nothing. A name
+  // that the reader refuses (a ':' anywhere, or nothing left once its "." parts are dropped)
+  // would make the reader refuse the whole archive, every member with it.
+  if (bytes.isEmpty() || bytes.size() > 0xFFFF || ZipReader::safePathParts(bytes).isEmpty()) {
     setError(invalid);
     return false;
   }

@@ -588,3 +588,43 @@ TEST(PreferenceSamples, AntiAliasingChoiceGivesSampleCount) {
 }
 
 }  // namespace
+
+// The staging copy is shared by every running program of the user: another one's cancel
+// removes it, another one's begin replaces it. A commit that finds no staging copy keeps the
+// preference file as it is instead of emptying it.
+TEST_F(PreferenceTest, CommitWithoutAStagingCopyKeepsTheFile) {
+  auto store = open();
+  store->set(KV_SETTING::KV_GENERAL_LANGUAGE, QString("de"), false);
+  store->beginStaging();
+  store->set(KV_SETTING::KV_SOLVER_NUM_THREADS, 3, false);
+  ASSERT_TRUE(fs::remove(stagingPath()));
+  const std::string before = readFile(path_);
+  auto* recorder = new WarningRecorder;
+  Viraz::MsgConsoleSingleton::Instance().connect_observer(recorder);
+  store->commitStaging();
+  const std::string warnings = recorder->warnings;
+  Viraz::MsgConsoleSingleton::Destruct();
+  EXPECT_EQ(readFile(path_), before);
+  EXPECT_EQ(onDisk("kvgeneral", "language").toString(), "de");
+  EXPECT_EQ(warnings, "Warning: Cannot write the preference file '" + path_ + "'.\n");
+  EXPECT_EQ(store->getInt(KV_SETTING::KV_SOLVER_NUM_THREADS), 3);  // memory keeps it
+  EXPECT_FALSE(fs::exists(stagingPath()));
+
+  // A later program reads the file whole.
+  store.reset();
+  auto next = open();
+  EXPECT_EQ(next->getString(KV_SETTING::KV_GENERAL_LANGUAGE), "de");
+
+  // Writes made after the staging copy has gone land in a new copy of the whole file: the
+  // commit keeps every other entry and takes the new values.
+  next->beginStaging();
+  ASSERT_TRUE(fs::remove(stagingPath()));
+  next->set(KV_SETTING::KV_SOLVER_NUM_THREADS, 4, false);
+  next->setBool("mainWinToolbar", "Mesh", false);
+  next->commitStaging();
+  EXPECT_EQ(onDisk("kvgeneral", "language").toString(), "de");
+  EXPECT_EQ(onDisk("solver", "numThreads").toString(), "4");
+  EXPECT_EQ(onDisk("mainWinToolbar", "Mesh").toString(), "false");
+  EXPECT_EQ(parseIni(path_).size(), 9u);  // the eight groups and the tool bars
+  EXPECT_FALSE(fs::exists(stagingPath()));
+}

@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
+#include <thread>
 #include <vector>
 
 using namespace ArchiveTest;
@@ -429,6 +432,43 @@ TEST(ZipReaderHostile, TruncatedArchives) {
     EXPECT_TRUE(it.key().startsWith(QStringLiteral("target"))) << it.key().toStdString();
   for (auto it = tree.begin(); it != tree.end(); ++it)
     EXPECT_FALSE(it.key().contains(QStringLiteral(".kvunpack-"))) << it.key().toStdString();
+}
+
+// Only a regular file can be an archive. A named pipe in the archive's place (or a link to one)
+// is refused at once: opening it to read would wait until some program writes into it.
+TEST(ZipReaderHostile, ANamedPipeIsRefusedWithoutWaitingForAWriter) {
+  const QString dir = freshDir(QStringLiteral("ZipReaderPipe"));
+  const QString fifo = dir + QStringLiteral("/pipe.kvpz");
+  const QString link = dir + QStringLiteral("/link.kvpz");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  ASSERT_EQ(::symlink(QFile::encodeName(fifo).constData(), QFile::encodeName(link).constData()), 0);
+  for (const QString& path : {fifo, link}) {
+    ZipReader reader;
+    std::atomic<bool> done{false};
+    bool opened = true;
+    std::thread opener([&] {
+      opened = reader.open(path);
+      done = true;
+    });
+    // Should the open wait for a writer, one comes, so that the test ends either way. A
+    // writer's open without waiting succeeds only while a reader holds the pipe open.
+    int writers = 0;
+    while (!done) {
+      const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) {
+        ++writers;
+        ::close(fd);
+      }
+      ::usleep(1000);
+    }
+    opener.join();
+    EXPECT_EQ(writers, 0) << "the reader held the pipe open";
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(reader.errorText.toStdString(),
+              QStringLiteral("Cannot open %1 (it is a named pipe)").arg(path).toStdString());
+    EXPECT_TRUE(reader.entries.empty());
+    EXPECT_FALSE(reader.archiveFile.isOpen());
+  }
 }
 
 // A symbolic link planted inside the target folder is never written through.

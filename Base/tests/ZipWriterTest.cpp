@@ -138,6 +138,44 @@ TEST(ZipWriter, NormalisesMemberNames) {
   EXPECT_TRUE(writer.addData(QString(65535, QLatin1Char('n')), "data", kStamp, 0));
 }
 
+// Every name the writer takes, the reader takes too: a name that the reader refuses (a ':'
+// anywhere, or nothing left once its '.' parts are dropped) would make the whole archive
+// unreadable, every member lost with it, so the writer refuses it when it is added.
+TEST(ZipWriter, NamesTheReaderRefusesAreNotWritten) {
+  const QString dir = freshDir(QStringLiteral("ZipWriterReaderNames"));
+  const struct {
+    const char* given;
+    bool folder;
+  } refused[] = {{"run:1.log", false}, {"C:x", false}, {"sub/a:b", false}, {"t:/", true},
+                 {".", false},         {"./", true},   {"./.", false},     {"a\\:b", false}};
+  for (const auto& c : refused) {
+    const QString name = QString::fromUtf8(c.given);
+    EXPECT_TRUE(Viraz::ZipReader::safePathParts(name.toUtf8()).isEmpty()) << c.given;
+    ZipWriter writer;
+    ASSERT_TRUE(writer.open(dir + QStringLiteral("/r.zip")));
+    ASSERT_TRUE(writer.addData(QStringLiteral("keep.txt"), "kept", kStamp, 0));
+    const bool ok = c.folder ? writer.addDirectory(name, kStamp)
+                             : writer.addData(name, "data", kStamp, 6);
+    EXPECT_FALSE(ok) << c.given;
+    EXPECT_EQ(writer.errorText, QStringLiteral("Invalid name inside the archive: ") + name)
+        << c.given;
+    EXPECT_EQ(writer.entries.size(), 1u) << c.given;
+  }
+
+  // Names that are accepted read back: the archive opens and every member unpacks.
+  ZipWriter writer;
+  const QString archive = dir + QStringLiteral("/ok.zip");
+  ASSERT_TRUE(writer.open(archive));
+  for (const char* name : {"a/./b.txt", "./c.txt", "d/.", "e f.txt"})
+    ASSERT_TRUE(writer.addData(QString::fromUtf8(name), name, kStamp, 6))
+        << name << ": " << writer.errorText.toStdString();
+  ASSERT_TRUE(writer.finish()) << writer.errorText.toStdString();
+  Viraz::ZipReader reader;
+  ASSERT_TRUE(reader.open(archive)) << reader.errorText.toStdString();
+  EXPECT_EQ(reader.entries.size(), 4u);
+  ASSERT_TRUE(reader.extractAll(dir + QStringLiteral("/out"))) << reader.errorText.toStdString();
+}
+
 TEST(ZipWriter, DosStamps) {
   std::uint32_t t = 0, d = 0;
   ZipWriter::dosStamp(kStamp, t, d);
