@@ -145,6 +145,44 @@ TEST_P(CcxRun, ForceTakenOffInALaterStep) {
   EXPECT_NEAR(tip[2], 2 * unit, 2 * frd * unit);
 }
 
+// The bar hangs from its base under its own weight, or under a body force of the same size,
+// over three steps: loaded, unloaded, loaded twice as much. ccx keeps a body load that a later
+// step does not name, so the bar must spring back in the second step: w(L) = rho g L^2 / (2 E).
+TEST_P(CcxRun, BodyLoadsTakenOffInALaterStep) {
+  const System& sys = GetParam();
+  const double g = 9.81, rho = 7850.0, E = 210e9;
+  struct Load {
+    const char* name;
+    BCType type;
+    double value;  ///< the case's value of the load's z component in step 1
+  };
+  // Accelerations in the case's length per second squared, force per volume in newtons per cube
+  // of its length.
+  const Load loads[] = {{"gravity", BC_EARTH_GRAVITY, -g * sys.length},
+                        {"bodyforce", BC_BODY_FORCE, -rho * g / (sys.length * sys.length * sys.length)}};
+  for (const Load& load : loads) {
+    BarRun run(std::string("bodyload-") + load.name, sys, PHYSICS_STRUCTURAL, ANALYSIS_STATIC,
+               {CCX_STATIC, CCX_STATIC, CCX_STATIC});
+    run.add(fixed(Base, {true, true, true}));
+    auto* body = new CAEBodyC(30);
+    body->setCombo(30, load.name, load.type, 0);
+    body->allBodies = true;
+    const double factor[] = {0.0, 1.0, 0.0, 2.0};
+    for (unsigned s = 0; s < 4; ++s)
+      body->addStep(s, double(s), {true, true, true}, {0.0, 0.0, factor[s] * load.value}, kvGph::ConditionStepValue);
+    run.set->dcSet->add(30, body);
+    run.solve();
+    std::vector<double> tip;
+    for (const FrdBlock& b : run.results())
+      if (b.name == "DISP") tip.push_back(b.values.at(41)[2]);
+    const std::string deck = readFile(run.folder / "calculix_korvan.inp");
+    ASSERT_EQ(tip.size(), 3u) << deck;
+    const double w = -rho * g / (2.0 * E) * sys.length;
+    for (unsigned s = 0; s < 3; ++s)
+      EXPECT_NEAR(tip[s], factor[s + 1] * w, 1e-3 * std::fabs(w)) << load.name << " step " << s + 1 << "\n" << deck;
+  }
+}
+
 // A uniform temperature rise of a bar held statically determinate: u = alpha dT L.
 TEST_P(CcxRun, FreeThermalExpansion) {
   const System& sys = GetParam();
