@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <memory>
 
 using namespace kvCAE;
@@ -181,6 +183,74 @@ TEST_P(CcxRun, BodyLoadsTakenOffInALaterStep) {
     for (unsigned s = 0; s < 3; ++s)
       EXPECT_NEAR(tip[s], factor[s + 1] * w, 1e-3 * std::fabs(w)) << load.name << " step " << s + 1 << "\n" << deck;
   }
+}
+
+// The bar's end, pulled by a force in every step, is clamped by a fixed support in step 1 and
+// let go in step 2, held at a prescribed displacement in step 3 and let go in step 4. ccx keeps a
+// boundary that a later step does not take off, so the end must move to u = F L / (E A) in the
+// steps that let it go, while the base stays fixed throughout.
+TEST_P(CcxRun, SupportsAndDisplacementsReleasedInALaterStep) {
+  const System& sys = GetParam();
+  BarRun run("release", sys, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC, CCX_STATIC, CCX_STATIC, CCX_STATIC});
+  {
+    std::ofstream mesh(run.folder / "mesh_korvan.inp", std::ios::app);
+    mesh << "*NSET, NSET=ID_17\n41, 42, 43, 44\n*NSET, NSET=ID_18\n41, 42, 43, 44\n";
+  }
+  run.add(fixed(Base, {true, true, true}));
+  const double F = 1e5, d = 2e-3 * sys.length;
+  run.add(topForce(20, 10, {F, F, F, F}));
+  CAEBC* clamp = condition(17, "Clamp", BC_FIXED_SUPPORT);
+  const bool clamped[] = {true, true, false, false, false};
+  for (unsigned s = 0; s < 5; ++s)
+    clamp->addStep(s, double(s), {false, false, clamped[s]}, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+  run.add(clamp);
+  CAEBC* pulled = condition(18, "Pulled", BC_DISPLACEMENT);
+  const bool held[] = {false, false, false, true, false};
+  for (unsigned s = 0; s < 5; ++s)
+    pulled->addStep(s, double(s), {false, false, held[s], false, false, false}, {0.0, 0.0, d, 0.0, 0.0, 0.0},
+                    kvGph::ConditionStepValue);
+  run.add(pulled);
+  run.solve();
+  std::vector<double> tip, base;
+  for (const FrdBlock& b : run.results())
+    if (b.name == "DISP") {
+      tip.push_back(b.values.at(41)[2]);
+      base.push_back(b.values.at(1)[2]);
+    }
+  const std::string deck = readFile(run.folder / "calculix_korvan.inp");
+  ASSERT_EQ(tip.size(), 4u) << deck;
+  const double free = F / (210e9 * 0.01) * sys.length;
+  const double expected[] = {0.0, free, d, free};
+  for (unsigned s = 0; s < 4; ++s) {
+    EXPECT_NEAR(tip[s], expected[s], frd * d) << "step " << s + 1 << "\n" << deck;
+    EXPECT_NEAR(base[s], 0.0, frd * d) << "step " << s + 1;
+  }
+}
+
+// A slab held at 20 degrees at its base and at 100 at its end in a first heat-transfer step; the
+// second step lets the end go, so with no other heat path the whole slab settles at 20.
+TEST_P(CcxRun, TemperatureReleasedInALaterStep) {
+  const System& sys = GetParam();
+  BarRun run("release-heat", sys, PHYSICS_THERMAL, ANALYSIS_STATIC, {CCX_HEAT_TRANSFER, CCX_HEAT_TRANSFER});
+  {
+    std::ofstream mesh(run.folder / "mesh_korvan.inp", std::ios::app);
+    mesh << "*NSET, NSET=ID_17\n41, 42, 43, 44\n";
+  }
+  run.add(valued(Base, "Wall", BC_TEMPERATURE, {{sys.T(20.0)}, {sys.T(20.0)}, {sys.T(20.0)}}));
+  CAEBC* end = condition(17, "End", BC_TEMPERATURE);
+  const bool held[] = {true, true, false};
+  for (unsigned s = 0; s < 3; ++s) end->addStep(s, double(s), {held[s]}, {sys.T(100.0)}, kvGph::ConditionStepValue);
+  run.add(end);
+  run.solve();
+  std::vector<double> tip;
+  for (const FrdBlock& b : run.results())
+    if (b.name == "NDTEMP") tip.push_back(b.values.at(41)[0]);
+  const std::string deck = readFile(run.folder / "calculix_korvan.inp");
+  // The results of every increment: ccx ramps the end's temperature up over step 1, whose end
+  // is the warmest, and the last one ends step 2.
+  ASSERT_GE(tip.size(), 2u) << deck;
+  EXPECT_NEAR(*std::max_element(tip.begin(), tip.end()), 373.15, frd * 373.15) << deck;
+  EXPECT_NEAR(tip.back(), 293.15, frd * 293.15) << deck;
 }
 
 // A uniform temperature rise of a bar held statically determinate: u = alpha dT L.
