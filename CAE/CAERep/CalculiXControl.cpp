@@ -476,13 +476,7 @@ bool CalculiXControl::writeStep(unsigned s, CAESet* set, bool transient, std::of
 
 namespace {
 
-/// The load step whose row a condition follows in step `s`: its own, or else that of the latest
-/// step before it that has one (ccx keeps a boundary that a step does not name); 0 for none.
-unsigned rowStep(const CAEBC& bc, unsigned s) {
-  for (unsigned r = s; r >= 1; --r)
-    if (bc.getBCEntry(r)) return r;
-  return 0;
-}
+using StepRowTests::rowStep;
 
 /// The degrees of freedom that the *BOUNDARY cards of a condition hold in step `s`: those of
 /// fixed supports, fixed rotations (only where the nodes have rotations), prescribed

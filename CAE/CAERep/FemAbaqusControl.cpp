@@ -135,6 +135,29 @@ bool FemAbaqusControl::writeControlContacts(std::ofstream& out, CAESet* set, boo
   return true;
 }
 
+namespace {
+
+/// The degrees of freedom that the *BOUNDARY cards of a fixed support, a prescribed displacement
+/// or a fixed rotation hold in step `s`.
+std::vector<int> heldDofs(const CAEBC& bc, unsigned s) {
+  std::vector<int> dofs;
+  const unsigned r = s == 0 ? 0 : StepRowTests::rowStep(bc, s);
+  const BCEntry* row = r ? bc.getBCEntry(r) : nullptr;
+  if (!row) return dofs;
+  for (std::size_t i = 0; i < row->imposed.size(); ++i) {
+    if (!row->imposed[i]) continue;
+    if (bc.type == BC_FIXED_SUPPORT || (bc.type == BC_DISPLACEMENT && i < row->values.size()))
+      dofs.push_back(int(i + 1));
+    else if (bc.type == BC_FIXED_ROTATION)
+      dofs.push_back(int(i + 4));
+  }
+  return dofs;
+}
+
+bool isBoundary(BCType type) { return type == BC_FIXED_SUPPORT || type == BC_DISPLACEMENT || type == BC_FIXED_ROTATION; }
+
+}  // namespace
+
 bool FemAbaqusControl::writeStep(unsigned s, CAESet* set, bool nlgeom, std::ofstream& out) {
   const eAnalysisType analysis = set->getAnalysisType();
   CAESolve* solve = set->solvePart;
@@ -169,9 +192,21 @@ bool FemAbaqusControl::writeStep(unsigned s, CAESet* set, bool nlgeom, std::ofst
     default: return context.refuse("Abaqus decks are written for static, transient and modal studies only");
   }
   if (set->bcSet) {
+    // A boundary stays on into the following steps until a step takes them all off: a step that
+    // lets go of a degree of freedom held before starts anew and states all that it holds.
+    bool renew = false;
+    for (const auto& [id, bc] : set->bcSet->getBCs()) {
+      if (!bc || s < 2 || !isBoundary(bc->type)) continue;
+      const std::vector<int> now = heldDofs(*bc, s);
+      for (int dof : heldDofs(*bc, s - 1))
+        if (std::find(now.begin(), now.end(), dof) == now.end()) renew = true;
+    }
+    if (renew) line(out, "*BOUNDARY, OP=NEW");
     for (const auto& [id, bc] : set->bcSet->getBCs()) {
       if (!bc) continue;
       BCEntry* row = bc->getBCEntry(s);
+      // After a new start a boundary without a row of its own is stated again from the row it follows.
+      if (!row && renew && isBoundary(bc->type)) row = bc->getBCEntry(StepRowTests::rowStep(*bc, s));
       if (!row) continue;
       bool ok = true;
       switch (bc->type) {
