@@ -529,13 +529,26 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
   // fixed supports included.
   bool renew = false;
   for (const auto& [id, bc] : set->bcSet->getBCs()) {
-    if (!bc || s < 2) break;
+    if (!bc || s < 2) continue;
     const bool rotations = bc->onShellBody || set->hasBeam();
     const std::vector<int> now = heldDofs(*bc, s, rotations, temperatureDof(s));
     for (int dof : heldDofs(*bc, s - 1, rotations, temperatureDof(s - 1)))
       if (!holds(now, dof)) renew = true;
   }
   if (renew) line(out, _AbaSpaces + "*Boundary, OP=NEW");
+  // Likewise a structural step that no longer imposes a temperature imposed in the step before
+  // starts the temperatures anew: ccx puts every node back at its initial temperature, and the
+  // step states again the temperatures it imposes.
+  bool renewTemperatures = false;
+  if (s >= 2 && !temperatureDof(s) && !temperatureDof(s - 1))
+    for (const auto& [id, bc] : set->bcSet->getBCs()) {
+      if (!bc || bc->type != BC_TEMPERATURE) continue;
+      const BCEntry* now = rowStep(*bc, s) ? bc->getBCEntry(rowStep(*bc, s)) : nullptr;
+      const BCEntry* before = rowStep(*bc, s - 1) ? bc->getBCEntry(rowStep(*bc, s - 1)) : nullptr;
+      if (before && before->isImposed(0) && !before->values.empty() && !(now && now->isImposed(0) && !now->values.empty()))
+        renewTemperatures = true;
+    }
+  if (renewTemperatures) line(out, _AbaSpaces + "*Temperature, OP=NEW");
   // Fixed supports and rotations stand in the model data; a step adds what it holds anew, or
   // all that it holds when it starts anew.
   for (const auto& [id, bc] : set->bcSet->getBCs()) {
@@ -556,7 +569,8 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
     line(out, "** BC Name: " + comment(bc->name));
     // After a new start a boundary without a row of its own in this step is stated again from
     // the row it follows.
-    const unsigned held = renew && !bc->getBCEntry(s) ? rowStep(*bc, s) : s;
+    const bool anew = bc->type == BC_TEMPERATURE && !temperatureDof(s) ? renewTemperatures : renew;
+    const unsigned held = anew && !bc->getBCEntry(s) ? rowStep(*bc, s) : s;
     bool ok = true;
     switch (bc->type) {
       case BC_DISPLACEMENT:
@@ -573,7 +587,7 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
       case BC_TEMPERATURE:
         ok = heatStep || set->getPhysicsType() == PHYSICS_THERMAL
                  ? thermalWriter->writeBCTemperature(id, held, transient && held == s, bc, out)
-                 : thermalWriter->writeTemperatureLoad(id, s, bc, out);
+                 : thermalWriter->writeTemperatureLoad(id, held, bc, out);
         break;
       case BC_CONVECTION: ok = thermalWriter->writeBCHeatConvection(id, s, transient, bc, out); break;
       case BC_RADIATION: ok = thermalWriter->writeBCHeatRadiation(id, s, transient, bc, out); break;

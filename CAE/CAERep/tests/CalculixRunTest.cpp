@@ -273,6 +273,32 @@ TEST_P(CcxRun, FreeThermalExpansion) {
   for (unsigned node : layerNodes(10)) EXPECT_NEAR(disp->values.at(node)[2], expected, frd * expected);
 }
 
+// The bar of the expansion above is heated to 120 degrees in step 1; step 2 no longer imposes the
+// temperature, so the bar is back at its initial 20 degrees and its length: ccx keeps a
+// temperature that a later step does not take off.
+TEST_P(CcxRun, TemperatureLoadTakenOffInALaterStep) {
+  const System& sys = GetParam();
+  BarRun run("expansion-off", sys, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC, CCX_STATIC});
+  run.add(fixed(Base, {false, false, true}));
+  run.add(fixed(Corner, {true, true, false}));
+  run.add(fixed(Side, {true, false, false}));
+  run.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "Start", true, {}, {sys.T(20.0)}));
+  CAEBC* heat = condition(AllNodes, "Heat", BC_TEMPERATURE);
+  const bool imposed[] = {true, true, false};
+  for (unsigned s = 0; s < 3; ++s)
+    heat->addStep(s, double(s), {imposed[s]}, {sys.T(s == 0 ? 20.0 : 120.0)}, kvGph::ConditionStepValue);
+  run.add(heat);
+  run.solve();
+  std::vector<double> tip;
+  for (const FrdBlock& b : run.results())
+    if (b.name == "DISP") tip.push_back(b.values.at(41)[2]);
+  const std::string deck = readFile(run.folder / "calculix_korvan.inp");
+  ASSERT_EQ(tip.size(), 2u) << deck;
+  const double expected = 1.2e-5 * 100.0 * 1.0 * sys.length;
+  EXPECT_NEAR(tip[0], expected, frd * expected) << deck;
+  EXPECT_NEAR(tip[1], 0.0, frd * expected) << deck;
+}
+
 // A slab held at 20 degrees at its base, cooled or heated by a film at its end (ambient 100):
 // T = (k/L T0 + h Ta) / (k/L + h).
 TEST_P(CcxRun, SteadyThermalSlab) {
