@@ -219,7 +219,22 @@ bool FemAbaqusControl::writeStep(unsigned s, CAESet* set, bool nlgeom, std::ofst
           ok = structuralWriter->write_constraints_displacement(id, s, row, out);
           break;
         case BC_FORCE: ok = structuralWriter->write_bc_force(id, s, bc, out); break;
-        case BC_PRESSURE: ok = structuralWriter->write_bc_pressure(id, s, row, out); break;
+        case BC_PRESSURE: {
+          // A pressure stays on into the following steps until a step sets it anew: one that a
+          // step no longer imposes goes out as zero.
+          bool before = false;
+          for (unsigned r = 1; r < s && !row->isImposed(0); ++r) {
+            const BCEntry* earlier = bc->getBCEntry(r);
+            if (earlier && earlier->isImposed(0) && !earlier->values.empty()) before = true;
+          }
+          if (before) {
+            BCEntry off(row->time, {true}, {0.0}, row->valType, row->subType);
+            ok = structuralWriter->write_bc_pressure(id, s, &off, out);
+          } else {
+            ok = structuralWriter->write_bc_pressure(id, s, row, out);
+          }
+          break;
+        }
         case BC_FIXED_ROTATION: ok = structuralWriter->write_constraints_fixedrotation(id, s, row, out); break;
         default:
           if (s == 1) context.warn("the condition \"" + comment(bc->name) + "\" has no Abaqus card and is left out");

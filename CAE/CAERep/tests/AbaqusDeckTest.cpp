@@ -312,6 +312,32 @@ TEST(AbaqusDeck, SupportsAndDisplacementsReleasedInALaterStep) {
   }
 }
 
+// A pressure on the bar's end in step 1 that step 2 no longer imposes: Abaqus (and ccx) keep a
+// distributed load that a later step does not set anew, so the bar must spring back.
+TEST(AbaqusDeck, PressureTakenOffInALaterStep) {
+  Aba d("pressure-off", 1, ANALYSIS_STATIC, 2);
+  d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+  const double p = 1e7;
+  auto* pressure = new CAEBC(Top);
+  pressure->setCombo(Top, "Push", BC_PRESSURE, 3);
+  const bool imposed[] = {false, true, false};
+  for (unsigned s = 0; s < 3; ++s) pressure->addStep(s, double(s), {imposed[s]}, {p}, kvGph::ConditionStepValue);
+  d.set->bcSet->addBC(pressure);
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  d.check();
+  std::string copy = d.deck();
+  for (std::size_t at = 0; (at = copy.find("*END STEP", at)) != std::string::npos; at += 19) copy.insert(at, "*NODE FILE\nU\n");
+  writeCcxCopy(d.folder, copy);
+  runCcx(d.folder);
+  std::vector<double> tip;
+  for (const FrdBlock& b : readFrd(d.folder / "calculix_korvan.frd"))
+    if (b.name == "DISP") tip.push_back(b.values.at(41)[2]);
+  ASSERT_EQ(tip.size(), 2u) << d.deck();
+  const double pushed = -p * 1.0 / 210e9;
+  EXPECT_NEAR(tip[0], pushed, 2e-5 * -pushed) << d.deck();
+  EXPECT_NEAR(tip[1], 0.0, 2e-5 * -pushed) << d.deck();
+}
+
 TEST(AbaqusDeck, ProceduresAndPressureOnTheMeshFaceSets) {
   struct Case {
     eAnalysisType analysis;
