@@ -186,27 +186,28 @@ TEST_P(CcxRun, BodyLoadsTakenOffInALaterStep) {
 }
 
 // The bar's end, pulled by a force in every step, is clamped by a fixed support in step 1 and
-// let go in step 2, held at a prescribed displacement in step 3 and let go in step 4. ccx keeps a
-// boundary that a later step does not take off, so the end must move to u = F L / (E A) in the
-// steps that let it go, while the base stays fixed throughout.
+// let go in step 2, held at a prescribed displacement in step 3 and let go in step 4, and clamped
+// again in step 5. ccx keeps a boundary that a later step does not take off, so the end must move
+// to u = F L / (E A) in the steps that let it go and back to 0 when clamped again, while the base
+// stays fixed throughout.
 TEST_P(CcxRun, SupportsAndDisplacementsReleasedInALaterStep) {
   const System& sys = GetParam();
-  BarRun run("release", sys, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC, CCX_STATIC, CCX_STATIC, CCX_STATIC});
+  BarRun run("release", sys, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC, CCX_STATIC, CCX_STATIC, CCX_STATIC, CCX_STATIC});
   {
     std::ofstream mesh(run.folder / "mesh_korvan.inp", std::ios::app);
     mesh << "*NSET, NSET=ID_17\n41, 42, 43, 44\n*NSET, NSET=ID_18\n41, 42, 43, 44\n";
   }
   run.add(fixed(Base, {true, true, true}));
   const double F = 1e5, d = 2e-3 * sys.length;
-  run.add(topForce(20, 10, {F, F, F, F}));
+  run.add(topForce(20, 10, {F, F, F, F, F}));
   CAEBC* clamp = condition(17, "Clamp", BC_FIXED_SUPPORT);
-  const bool clamped[] = {true, true, false, false, false};
-  for (unsigned s = 0; s < 5; ++s)
+  const bool clamped[] = {true, true, false, false, false, true};
+  for (unsigned s = 0; s < 6; ++s)
     clamp->addStep(s, double(s), {false, false, clamped[s]}, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
   run.add(clamp);
   CAEBC* pulled = condition(18, "Pulled", BC_DISPLACEMENT);
-  const bool held[] = {false, false, false, true, false};
-  for (unsigned s = 0; s < 5; ++s)
+  const bool held[] = {false, false, false, true, false, false};
+  for (unsigned s = 0; s < 6; ++s)
     pulled->addStep(s, double(s), {false, false, held[s], false, false, false}, {0.0, 0.0, d, 0.0, 0.0, 0.0},
                     kvGph::ConditionStepValue);
   run.add(pulled);
@@ -218,10 +219,10 @@ TEST_P(CcxRun, SupportsAndDisplacementsReleasedInALaterStep) {
       base.push_back(b.values.at(1)[2]);
     }
   const std::string deck = readFile(run.folder / "calculix_korvan.inp");
-  ASSERT_EQ(tip.size(), 4u) << deck;
+  ASSERT_EQ(tip.size(), 5u) << deck;
   const double free = F / (210e9 * 0.01) * sys.length;
-  const double expected[] = {0.0, free, d, free};
-  for (unsigned s = 0; s < 4; ++s) {
+  const double expected[] = {0.0, free, d, free, 0.0};
+  for (unsigned s = 0; s < 5; ++s) {
     EXPECT_NEAR(tip[s], expected[s], frd * d) << "step " << s + 1 << "\n" << deck;
     EXPECT_NEAR(base[s], 0.0, frd * d) << "step " << s + 1;
   }
