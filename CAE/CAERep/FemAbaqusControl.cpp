@@ -84,6 +84,15 @@ bool FemAbaqusControl::writeControlFile(const std::string& path, CAERep* reposit
     line(out, "**");
     const bool nlgeom = set->hasNonBondedContact() || set->hasNonlinearity();
     for (unsigned s = 1; ok && s <= n; ++s) ok = writeStep(s, set, nlgeom, out);
+    // The deck carries no body loads: one that loads the model in some step is named.
+    for (const auto& [id, body] : set->dcSet->getBodyConditions()) {
+      if (!body) continue;
+      bool loads = false;
+      for (unsigned s = 1; s <= n && !loads; ++s)
+        if (const BCEntry* row = body->getBCEntry(s))
+          for (double v : row->values) loads = loads || v != 0.0;
+      if (loads) context.warn("the body condition \"" + comment(body->name) + "\" has no Abaqus card and is left out");
+    }
   }
   if (!ok || context.failed()) {
     if (context.error.empty()) context.error = "the Abaqus deck could not be written";

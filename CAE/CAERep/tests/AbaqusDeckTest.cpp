@@ -338,6 +338,31 @@ TEST(AbaqusDeck, PressureTakenOffInALaterStep) {
   EXPECT_NEAR(tip[1], 0.0, 2e-5 * -pushed) << d.deck();
 }
 
+// The deck carries no body loads: a gravity is not lost without a word, while a body condition
+// that loads nothing is passed over in silence.
+TEST(AbaqusDeck, BodyLoadsLeftOutAreNamed) {
+  Aba d("body-loads", 1, ANALYSIS_STATIC, 1);
+  d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+  auto* gravity = new CAEBodyC(30);
+  gravity->setCombo(30, "Weight", BC_EARTH_GRAVITY, 0);
+  gravity->allBodies = true;
+  gravity->addStep(0, 0.0, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+  gravity->addStep(1, 1.0, {0.0, 0.0, -9.81}, kvGph::ConditionStepValue);
+  d.set->dcSet->add(30, gravity);
+  auto* idle = new CAEBodyC(31);
+  idle->setCombo(31, "Idle", BC_BODY_FORCE, 0);
+  idle->addStep(1, 1.0, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+  d.set->dcSet->add(31, idle);
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  std::size_t weight = 0, others = 0;
+  for (const std::string& w : d.writer.warnings()) {
+    if (w.find("\"Weight\"") != std::string::npos && w.find("left out") != std::string::npos) ++weight;
+    if (w.find("\"Idle\"") != std::string::npos) ++others;
+  }
+  EXPECT_EQ(weight, 1u);
+  EXPECT_EQ(others, 0u);
+}
+
 TEST(AbaqusDeck, ProceduresAndPressureOnTheMeshFaceSets) {
   struct Case {
     eAnalysisType analysis;
