@@ -474,20 +474,109 @@ bool CalculiXControl::writeStep(unsigned s, CAESet* set, bool transient, std::of
   return true;
 }
 
+namespace {
+
+using StepRowTests::rowStep;
+
+/// The degrees of freedom that the *BOUNDARY cards of a condition hold in step `s`: those of
+/// fixed supports, fixed rotations (only where the nodes have rotations), prescribed
+/// displacements and, in a step where the temperature is a degree of freedom, temperatures.
+std::vector<int> heldDofs(const CAEBC& bc, unsigned s, bool rotations, bool temperatureDof) {
+  std::vector<int> dofs;
+  const unsigned r = s == 0 ? 0 : rowStep(bc, s);
+  const BCEntry* row = r ? bc.getBCEntry(r) : nullptr;
+  if (!row) return dofs;
+  switch (bc.type) {
+    case BC_FIXED_SUPPORT:
+      for (std::size_t i = 0; i < row->imposed.size(); ++i)
+        if (row->imposed[i]) dofs.push_back(int(i + 1));
+      break;
+    case BC_FIXED_ROTATION:
+      if (!rotations) break;
+      for (int i = 0; i < 3; ++i)
+        if (row->isImposed(std::size_t(i))) dofs.push_back(i + 4);
+      if (dofs.empty()) dofs = {4, 5, 6};  // a fixed rotation without flags holds all three
+      break;
+    case BC_DISPLACEMENT:
+      if (row->imposed.size() != 6 || row->values.size() != 6) break;
+      for (int i = 0; i < 6; ++i)
+        if (row->imposed[std::size_t(i)]) dofs.push_back(i + 1);
+      break;
+    case BC_TEMPERATURE:
+      if (temperatureDof && row->isImposed(0) && !row->values.empty()) dofs.push_back(11);
+      break;
+    default: break;
+  }
+  return dofs;
+}
+
+bool holds(const std::vector<int>& dofs, int dof) { return std::find(dofs.begin(), dofs.end(), dof) != dofs.end(); }
+
+}  // namespace
+
 bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::ofstream& out) {
   if (!set->bcSet) return true;
   // In a structural step a temperature is a load (thermal strain), in a heat-transfer step a
   // degree of freedom.
+  auto temperatureDof = [set](unsigned step) {
+    return set->getPhysicsType() == PHYSICS_THERMAL ||
+           (set->solvePart && set->solvePart->getAnalysisTypeByStep(step) == CCX_HEAT_TRANSFER);
+  };
   const bool heatStep = set->solvePart && set->solvePart->getAnalysisTypeByStep(s) == CCX_HEAT_TRANSFER;
+
+  // ccx keeps every boundary of the steps before until a step takes them all off: a step that
+  // lets go of a degree of freedom held before starts anew and states all that it holds,
+  // fixed supports included.
+  bool renew = false;
+  for (const auto& [id, bc] : set->bcSet->getBCs()) {
+    if (!bc || s < 2) continue;
+    const bool rotations = bc->onShellBody || set->hasBeam();
+    const std::vector<int> now = heldDofs(*bc, s, rotations, temperatureDof(s));
+    for (int dof : heldDofs(*bc, s - 1, rotations, temperatureDof(s - 1)))
+      if (!holds(now, dof)) renew = true;
+  }
+  if (renew) line(out, _AbaSpaces + "*Boundary, OP=NEW");
+  // Likewise a structural step that no longer imposes a temperature imposed in the step before
+  // starts the temperatures anew: ccx puts every node back at its initial temperature, and the
+  // step states again the temperatures it imposes.
+  bool renewTemperatures = false;
+  if (s >= 2 && !temperatureDof(s) && !temperatureDof(s - 1))
+    for (const auto& [id, bc] : set->bcSet->getBCs()) {
+      if (!bc || bc->type != BC_TEMPERATURE) continue;
+      const BCEntry* now = rowStep(*bc, s) ? bc->getBCEntry(rowStep(*bc, s)) : nullptr;
+      const BCEntry* before = rowStep(*bc, s - 1) ? bc->getBCEntry(rowStep(*bc, s - 1)) : nullptr;
+      if (before && before->isImposed(0) && !before->values.empty() && !(now && now->isImposed(0) && !now->values.empty()))
+        renewTemperatures = true;
+    }
+  if (renewTemperatures) line(out, _AbaSpaces + "*Temperature, OP=NEW");
+  // Fixed supports and rotations stand in the model data; a step adds what it holds anew, or
+  // all that it holds when it starts anew.
+  for (const auto& [id, bc] : set->bcSet->getBCs()) {
+    if (!bc || s < 2 || (bc->type != BC_FIXED_SUPPORT && bc->type != BC_FIXED_ROTATION)) continue;
+    const bool rotations = bc->onShellBody || set->hasBeam();
+    const std::vector<int> before = renew ? std::vector<int>{} : heldDofs(*bc, s - 1, rotations, false);
+    bool named = false;
+    for (int dof : heldDofs(*bc, s, rotations, false)) {
+      if (holds(before, dof)) continue;
+      if (!named) line(out, "** BC Name: " + comment(bc->name));
+      named = true;
+      line(out, _AbaSpaces + "*Boundary");
+      line(out, _AbaSpaces + setName(id) + ", " + std::to_string(dof));
+    }
+  }
   for (const auto& [id, bc] : set->bcSet->getBCs()) {
     if (!bc || bc->type == BC_FIXED_SUPPORT || bc->type == BC_FIXED_ROTATION) continue;
     line(out, "** BC Name: " + comment(bc->name));
+    // After a new start a boundary without a row of its own in this step is stated again from
+    // the row it follows.
+    const bool anew = bc->type == BC_TEMPERATURE && !temperatureDof(s) ? renewTemperatures : renew;
+    const unsigned held = anew && !bc->getBCEntry(s) ? rowStep(*bc, s) : s;
     bool ok = true;
     switch (bc->type) {
       case BC_DISPLACEMENT:
         // The nodes of solid elements have no rotations: ccx drops such a card without a word.
         if (s == 1) StepRowTests::warnRotationsOnSolids(context, *bc, bc->onShellBody || set->hasBeam(), "are ignored by CalculiX");
-        ok = structuralWriter->writeBCDisplacement(id, s, bc, out);
+        ok = structuralWriter->writeBCDisplacement(id, held, bc, out);
         break;
       case BC_FORCE: ok = structuralWriter->writeBCForce(id, s, bc, out); break;
       case BC_PRESSURE: ok = structuralWriter->writeBCPressure(id, s, bc, out); break;
@@ -497,8 +586,8 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
       case BC_SPRING: ok = structuralWriter->writeBCSpring(id, s, bc, out); break;
       case BC_TEMPERATURE:
         ok = heatStep || set->getPhysicsType() == PHYSICS_THERMAL
-                 ? thermalWriter->writeBCTemperature(id, s, transient, bc, out)
-                 : thermalWriter->writeTemperatureLoad(id, s, bc, out);
+                 ? thermalWriter->writeBCTemperature(id, held, transient && held == s, bc, out)
+                 : thermalWriter->writeTemperatureLoad(id, held, bc, out);
         break;
       case BC_CONVECTION: ok = thermalWriter->writeBCHeatConvection(id, s, transient, bc, out); break;
       case BC_RADIATION: ok = thermalWriter->writeBCHeatRadiation(id, s, transient, bc, out); break;

@@ -36,6 +36,12 @@ bool loadedBefore(const CAEBC& bc, unsigned step, std::size_t c) {
   return false;
 }
 
+unsigned rowStep(const CAEBC& bc, unsigned s) {
+  for (unsigned r = s; r >= 1; --r)
+    if (bc.getBCEntry(r)) return r;
+  return 0;
+}
+
 void warnRotationsOnSolids(CcxDeckContext& context, const CAEBC& bc, bool shellsOrBeams, const std::string& effect) {
   if (shellsOrBeams || !imposesRotation(bc)) return;
   const char* kind = bc.type == BC_FIXED_SUPPORT ? "fixed support" : "displacement";

@@ -62,6 +62,9 @@ bool prescribesAny(const CAEBC& bc, std::size_t count);
 /// The solver keeps a concentrated load into the following steps until a step sets it anew, so
 /// such a component is written as zero once it is free of load.
 bool loadedBefore(const CAEBC& bc, unsigned step, std::size_t c);
+/// The load step whose row a condition follows in step `s`: its own, or else that of the latest
+/// step before it that has one (the solver keeps a boundary that a step does not name); 0 for none.
+unsigned rowStep(const CAEBC& bc, unsigned s);
 /// Warns when a fixed support or displacement imposes rotations and the set has neither shells
 /// under it nor beams: the nodes of solid elements have none. `effect` says what the solver does
 /// with them ("are ignored by CalculiX").

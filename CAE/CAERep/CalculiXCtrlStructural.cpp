@@ -22,6 +22,16 @@ bool finite(const std::vector<double>& values) {
 
 std::string named(const char* what, unsigned id) { return std::string(what) + " " + std::to_string(id); }
 
+/// True when component `c` of a body condition carried a load in a load step before `step`:
+/// ccx keeps a body load into the following steps until a step sets it anew.
+bool bodyLoadedBefore(const CAEBodyC& bc, unsigned step, std::size_t c) {
+  for (unsigned s = 1; s < step; ++s) {
+    const BCEntry* row = bc.getBCEntry(s);
+    if (row && c < row->values.size() && std::isfinite(row->values[c]) && row->values[c] != 0.0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool CalculiXCtrlStructural::writeBCFixed(unsigned id, CAEBC* bc, std::ofstream& out) {
@@ -155,7 +165,8 @@ bool CalculiXCtrlStructural::writeBodyForce(unsigned id, unsigned step, CAEBodyC
   static const char* labels[3] = {"BX", "BY", "BZ"};
   bool keyword = false;
   for (unsigned i = 0; i < 3; ++i) {
-    if (row->values[i] == 0.0) continue;
+    // A component taken off goes out as zero, or the load of an earlier step stays on.
+    if (row->values[i] == 0.0 && !bodyLoadedBefore(*bc, step, i)) continue;
     if (!keyword) line(out, _AbaSpaces + "*Dload");
     keyword = true;
     const double v = ctx->units.forcePerVolume(row->values[i]);
@@ -172,7 +183,21 @@ bool CalculiXCtrlStructural::writeBodyAcceleration(unsigned id, unsigned step, C
   if (!finite(row->values)) return ctx->refuse("the acceleration " + named("of body condition", id) + " is not a number");
   const double ax = row->values[0], ay = row->values[1], az = row->values[2];
   const double g = std::sqrt(ax * ax + ay * ay + az * az);
-  if (g == 0.0) return true;
+  if (g == 0.0) {
+    // An acceleration taken off goes out as zero along the direction it last had, or the
+    // acceleration of an earlier step stays on.
+    for (unsigned s = step; s-- > 1;) {
+      const BCEntry* before = bc->getBCEntry(s);
+      if (!before || before->values.size() < 3 || !finite(before->values)) continue;
+      const double bx = before->values[0], by = before->values[1], bz = before->values[2];
+      const double b = std::sqrt(bx * bx + by * by + bz * bz);
+      if (b == 0.0) continue;
+      line(out, _AbaSpaces + "*Dload");
+      line(out, _AbaSpaces + target + ", Grav, 0, " + number(bx / b) + ", " + number(by / b) + ", " + number(bz / b));
+      break;
+    }
+    return true;
+  }
   line(out, _AbaSpaces + "*Dload");
   line(out, _AbaSpaces + target + ", Grav, " + number(ctx->units.value(kvUnit::kvqAcceleration, g)) + ", " +
                 number(ax / g) + ", " + number(ay / g) + ", " + number(az / g));

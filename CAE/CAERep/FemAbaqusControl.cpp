@@ -84,6 +84,15 @@ bool FemAbaqusControl::writeControlFile(const std::string& path, CAERep* reposit
     line(out, "**");
     const bool nlgeom = set->hasNonBondedContact() || set->hasNonlinearity();
     for (unsigned s = 1; ok && s <= n; ++s) ok = writeStep(s, set, nlgeom, out);
+    // The deck carries no body loads: one that loads the model in some step is named.
+    for (const auto& [id, body] : set->dcSet->getBodyConditions()) {
+      if (!body) continue;
+      bool loads = false;
+      for (unsigned s = 1; s <= n && !loads; ++s)
+        if (const BCEntry* row = body->getBCEntry(s))
+          for (double v : row->values) loads = loads || v != 0.0;
+      if (loads) context.warn("the body condition \"" + comment(body->name) + "\" has no Abaqus card and is left out");
+    }
   }
   if (!ok || context.failed()) {
     if (context.error.empty()) context.error = "the Abaqus deck could not be written";
@@ -135,6 +144,29 @@ bool FemAbaqusControl::writeControlContacts(std::ofstream& out, CAESet* set, boo
   return true;
 }
 
+namespace {
+
+/// The degrees of freedom that the *BOUNDARY cards of a fixed support, a prescribed displacement
+/// or a fixed rotation hold in step `s`.
+std::vector<int> heldDofs(const CAEBC& bc, unsigned s) {
+  std::vector<int> dofs;
+  const unsigned r = s == 0 ? 0 : StepRowTests::rowStep(bc, s);
+  const BCEntry* row = r ? bc.getBCEntry(r) : nullptr;
+  if (!row) return dofs;
+  for (std::size_t i = 0; i < row->imposed.size(); ++i) {
+    if (!row->imposed[i]) continue;
+    if (bc.type == BC_FIXED_SUPPORT || (bc.type == BC_DISPLACEMENT && i < row->values.size()))
+      dofs.push_back(int(i + 1));
+    else if (bc.type == BC_FIXED_ROTATION)
+      dofs.push_back(int(i + 4));
+  }
+  return dofs;
+}
+
+bool isBoundary(BCType type) { return type == BC_FIXED_SUPPORT || type == BC_DISPLACEMENT || type == BC_FIXED_ROTATION; }
+
+}  // namespace
+
 bool FemAbaqusControl::writeStep(unsigned s, CAESet* set, bool nlgeom, std::ofstream& out) {
   const eAnalysisType analysis = set->getAnalysisType();
   CAESolve* solve = set->solvePart;
@@ -169,9 +201,21 @@ bool FemAbaqusControl::writeStep(unsigned s, CAESet* set, bool nlgeom, std::ofst
     default: return context.refuse("Abaqus decks are written for static, transient and modal studies only");
   }
   if (set->bcSet) {
+    // A boundary stays on into the following steps until a step takes them all off: a step that
+    // lets go of a degree of freedom held before starts anew and states all that it holds.
+    bool renew = false;
+    for (const auto& [id, bc] : set->bcSet->getBCs()) {
+      if (!bc || s < 2 || !isBoundary(bc->type)) continue;
+      const std::vector<int> now = heldDofs(*bc, s);
+      for (int dof : heldDofs(*bc, s - 1))
+        if (std::find(now.begin(), now.end(), dof) == now.end()) renew = true;
+    }
+    if (renew) line(out, "*BOUNDARY, OP=NEW");
     for (const auto& [id, bc] : set->bcSet->getBCs()) {
       if (!bc) continue;
       BCEntry* row = bc->getBCEntry(s);
+      // After a new start a boundary without a row of its own is stated again from the row it follows.
+      if (!row && renew && isBoundary(bc->type)) row = bc->getBCEntry(StepRowTests::rowStep(*bc, s));
       if (!row) continue;
       bool ok = true;
       switch (bc->type) {
@@ -184,7 +228,22 @@ bool FemAbaqusControl::writeStep(unsigned s, CAESet* set, bool nlgeom, std::ofst
           ok = structuralWriter->write_constraints_displacement(id, s, row, out);
           break;
         case BC_FORCE: ok = structuralWriter->write_bc_force(id, s, bc, out); break;
-        case BC_PRESSURE: ok = structuralWriter->write_bc_pressure(id, s, row, out); break;
+        case BC_PRESSURE: {
+          // A pressure stays on into the following steps until a step sets it anew: one that a
+          // step no longer imposes goes out as zero.
+          bool before = false;
+          for (unsigned r = 1; r < s && !row->isImposed(0); ++r) {
+            const BCEntry* earlier = bc->getBCEntry(r);
+            if (earlier && earlier->isImposed(0) && !earlier->values.empty()) before = true;
+          }
+          if (before) {
+            BCEntry off(row->time, {true}, {0.0}, row->valType, row->subType);
+            ok = structuralWriter->write_bc_pressure(id, s, &off, out);
+          } else {
+            ok = structuralWriter->write_bc_pressure(id, s, row, out);
+          }
+          break;
+        }
         case BC_FIXED_ROTATION: ok = structuralWriter->write_constraints_fixedrotation(id, s, row, out); break;
         default:
           if (s == 1) context.warn("the condition \"" + comment(bc->name) + "\" has no Abaqus card and is left out");

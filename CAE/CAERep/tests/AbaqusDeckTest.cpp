@@ -10,6 +10,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
@@ -94,7 +95,7 @@ std::vector<std::string> checkAbaqus(const std::string& deck, const std::string&
       {"STATIC", {{}, 0, 1, 2, 4}},
       {"DYNAMIC", {{}, 1, 1, 2, 4}},
       {"FREQUENCY", {{}, 1, 1, 1, 3}},
-      {"BOUNDARY", {{}, 0, 100000, 2, 4}},
+      {"BOUNDARY", {{"OP"}, 0, 100000, 2, 4}},
       {"CLOAD", {{}, 0, 100000, 3, 3}},
       {"DSLOAD", {{}, 1, 100000, 3, 3}},
       {"RESTART", {{"WRITE", "FREQUENCY"}, 0, 0, 0, 0}},
@@ -263,6 +264,103 @@ TEST(AbaqusDeck, ForceTakenOffInALaterStep) {
   const double expected = 1e5 / (210e9 * 0.01);
   EXPECT_NEAR(tip[0], expected, 2e-5 * expected);
   EXPECT_NEAR(tip[1], 0.0, 2e-5 * expected);
+}
+
+// The bar's end, pulled in every step, is clamped in step 1 and let go in step 2, held at a
+// prescribed displacement in step 3 and let go in step 4. A boundary that a later step does not
+// take off stays on in ccx (and Abaqus), so the end must move to u = F L / (E A) in the steps that
+// let it go, while the base, whose support has a row for step 1 only, stays fixed throughout.
+TEST(AbaqusDeck, SupportsAndDisplacementsReleasedInALaterStep) {
+  Aba d("release", 1, ANALYSIS_STATIC, 4);
+  {
+    std::ofstream mesh(d.folder / "mesh_korvan.inp", std::ios::app);
+    mesh << "*NSET, NSET=ID_17\n41, 42, 43, 44\n*NSET, NSET=ID_18\n41, 42, 43, 44\n";
+  }
+  const double F = 1e5, u = 2e-3;
+  d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+  d.add(20, BC_FORCE, {{0, 0, 0}, {0, 0, F}, {0, 0, F}, {0, 0, F}, {0, 0, F}})
+      ->setNodalValues({{41, 1}, {42, 1}, {43, 1}, {44, 1}}, 4.0);
+  auto* clamp = new CAEBC(17);
+  clamp->setCombo(17, "Clamp", BC_FIXED_SUPPORT, 3);
+  auto* pulled = new CAEBC(18);
+  pulled->setCombo(18, "Pulled", BC_DISPLACEMENT, 3);
+  const bool clamped[] = {true, true, false, false, false}, held[] = {false, false, false, true, false};
+  for (unsigned s = 0; s < 5; ++s) {
+    clamp->addStep(s, double(s), {false, false, clamped[s]}, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+    pulled->addStep(s, double(s), {false, false, held[s]}, {0.0, 0.0, u}, kvGph::ConditionStepValue);
+  }
+  d.set->bcSet->addBC(clamp);
+  d.set->bcSet->addBC(pulled);
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  d.check();
+  std::string copy = d.deck();
+  for (std::size_t at = 0; (at = copy.find("*END STEP", at)) != std::string::npos; at += 19) copy.insert(at, "*NODE FILE\nU\n");
+  writeCcxCopy(d.folder, copy);
+  runCcx(d.folder);
+  std::vector<double> tip, base;
+  for (const FrdBlock& b : readFrd(d.folder / "calculix_korvan.frd"))
+    if (b.name == "DISP") {
+      tip.push_back(b.values.at(41)[2]);
+      base.push_back(b.values.at(1)[2]);
+    }
+  ASSERT_EQ(tip.size(), 4u) << d.deck();
+  const double free = F / (210e9 * 0.01);
+  const double expected[] = {0.0, free, u, free};
+  for (unsigned s = 0; s < 4; ++s) {
+    EXPECT_NEAR(tip[s], expected[s], 2e-5 * u) << "step " << s + 1 << "\n" << d.deck();
+    EXPECT_NEAR(base[s], 0.0, 2e-5 * u) << "step " << s + 1;
+  }
+}
+
+// A pressure on the bar's end in step 1 that step 2 no longer imposes: Abaqus (and ccx) keep a
+// distributed load that a later step does not set anew, so the bar must spring back.
+TEST(AbaqusDeck, PressureTakenOffInALaterStep) {
+  Aba d("pressure-off", 1, ANALYSIS_STATIC, 2);
+  d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+  const double p = 1e7;
+  auto* pressure = new CAEBC(Top);
+  pressure->setCombo(Top, "Push", BC_PRESSURE, 3);
+  const bool imposed[] = {false, true, false};
+  for (unsigned s = 0; s < 3; ++s) pressure->addStep(s, double(s), {imposed[s]}, {p}, kvGph::ConditionStepValue);
+  d.set->bcSet->addBC(pressure);
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  d.check();
+  std::string copy = d.deck();
+  for (std::size_t at = 0; (at = copy.find("*END STEP", at)) != std::string::npos; at += 19) copy.insert(at, "*NODE FILE\nU\n");
+  writeCcxCopy(d.folder, copy);
+  runCcx(d.folder);
+  std::vector<double> tip;
+  for (const FrdBlock& b : readFrd(d.folder / "calculix_korvan.frd"))
+    if (b.name == "DISP") tip.push_back(b.values.at(41)[2]);
+  ASSERT_EQ(tip.size(), 2u) << d.deck();
+  const double pushed = -p * 1.0 / 210e9;
+  EXPECT_NEAR(tip[0], pushed, 2e-5 * -pushed) << d.deck();
+  EXPECT_NEAR(tip[1], 0.0, 2e-5 * -pushed) << d.deck();
+}
+
+// The deck carries no body loads: a gravity is not lost without a word, while a body condition
+// that loads nothing is passed over in silence.
+TEST(AbaqusDeck, BodyLoadsLeftOutAreNamed) {
+  Aba d("body-loads", 1, ANALYSIS_STATIC, 1);
+  d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+  auto* gravity = new CAEBodyC(30);
+  gravity->setCombo(30, "Weight", BC_EARTH_GRAVITY, 0);
+  gravity->allBodies = true;
+  gravity->addStep(0, 0.0, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+  gravity->addStep(1, 1.0, {0.0, 0.0, -9.81}, kvGph::ConditionStepValue);
+  d.set->dcSet->add(30, gravity);
+  auto* idle = new CAEBodyC(31);
+  idle->setCombo(31, "Idle", BC_BODY_FORCE, 0);
+  idle->addStep(1, 1.0, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+  d.set->dcSet->add(31, idle);
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  std::size_t weight = 0, others = 0;
+  for (const std::string& w : d.writer.warnings()) {
+    if (w.find("\"Weight\"") != std::string::npos && w.find("left out") != std::string::npos) ++weight;
+    if (w.find("\"Idle\"") != std::string::npos) ++others;
+  }
+  EXPECT_EQ(weight, 1u);
+  EXPECT_EQ(others, 0u);
 }
 
 TEST(AbaqusDeck, ProceduresAndPressureOnTheMeshFaceSets) {

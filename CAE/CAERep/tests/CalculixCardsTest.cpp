@@ -149,7 +149,13 @@ TEST(CalculixCards, BodiesAndInitialConditionsInDeckUnits) {
   gravity.addStep(2, 2.0, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
   EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeBodyAcceleration(6, 1, &gravity, o); }),
             I + "*Dload\n" + I + "Eall, Grav, 9810, 0, 0, -1\n");
-  EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeBodyAcceleration(6, 2, &gravity, o); }), "");
+  // Taken off in step 2: ccx would keep the gravity of step 1, so it goes out as zero.
+  EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeBodyAcceleration(6, 2, &gravity, o); }),
+            I + "*Dload\n" + I + "Eall, Grav, 0, 0, 0, -1\n");
+  CAEBodyC none(6);
+  none.setCombo(6, "g0", BC_EARTH_GRAVITY, 0);
+  none.addStep(1, 1.0, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+  EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeBodyAcceleration(6, 1, &none, o); }), "");
   force.setCombo(6, "b", BC_BODY_FORCE, 0);
   force.allBodies = true;
   force.addStep(2, 2.0, {0.0, 0.0, -9.81}, kvGph::ConditionStepValue);

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <memory>
 
 using namespace kvCAE;
@@ -145,6 +147,113 @@ TEST_P(CcxRun, ForceTakenOffInALaterStep) {
   EXPECT_NEAR(tip[2], 2 * unit, 2 * frd * unit);
 }
 
+// The bar hangs from its base under its own weight, or under a body force of the same size,
+// over three steps: loaded, unloaded, loaded twice as much. ccx keeps a body load that a later
+// step does not name, so the bar must spring back in the second step: w(L) = rho g L^2 / (2 E).
+TEST_P(CcxRun, BodyLoadsTakenOffInALaterStep) {
+  const System& sys = GetParam();
+  const double g = 9.81, rho = 7850.0, E = 210e9;
+  struct Load {
+    const char* name;
+    BCType type;
+    double value;  ///< the case's value of the load's z component in step 1
+  };
+  // Accelerations in the case's length per second squared, force per volume in newtons per cube
+  // of its length.
+  const Load loads[] = {{"gravity", BC_EARTH_GRAVITY, -g * sys.length},
+                        {"bodyforce", BC_BODY_FORCE, -rho * g / (sys.length * sys.length * sys.length)}};
+  for (const Load& load : loads) {
+    BarRun run(std::string("bodyload-") + load.name, sys, PHYSICS_STRUCTURAL, ANALYSIS_STATIC,
+               {CCX_STATIC, CCX_STATIC, CCX_STATIC});
+    run.add(fixed(Base, {true, true, true}));
+    auto* body = new CAEBodyC(30);
+    body->setCombo(30, load.name, load.type, 0);
+    body->allBodies = true;
+    const double factor[] = {0.0, 1.0, 0.0, 2.0};
+    for (unsigned s = 0; s < 4; ++s)
+      body->addStep(s, double(s), {true, true, true}, {0.0, 0.0, factor[s] * load.value}, kvGph::ConditionStepValue);
+    run.set->dcSet->add(30, body);
+    run.solve();
+    std::vector<double> tip;
+    for (const FrdBlock& b : run.results())
+      if (b.name == "DISP") tip.push_back(b.values.at(41)[2]);
+    const std::string deck = readFile(run.folder / "calculix_korvan.inp");
+    ASSERT_EQ(tip.size(), 3u) << deck;
+    const double w = -rho * g / (2.0 * E) * sys.length;
+    for (unsigned s = 0; s < 3; ++s)
+      EXPECT_NEAR(tip[s], factor[s + 1] * w, 1e-3 * std::fabs(w)) << load.name << " step " << s + 1 << "\n" << deck;
+  }
+}
+
+// The bar's end, pulled by a force in every step, is clamped by a fixed support in step 1 and
+// let go in step 2, held at a prescribed displacement in step 3 and let go in step 4, and clamped
+// again in step 5. ccx keeps a boundary that a later step does not take off, so the end must move
+// to u = F L / (E A) in the steps that let it go and back to 0 when clamped again, while the base
+// stays fixed throughout.
+TEST_P(CcxRun, SupportsAndDisplacementsReleasedInALaterStep) {
+  const System& sys = GetParam();
+  BarRun run("release", sys, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC, CCX_STATIC, CCX_STATIC, CCX_STATIC, CCX_STATIC});
+  {
+    std::ofstream mesh(run.folder / "mesh_korvan.inp", std::ios::app);
+    mesh << "*NSET, NSET=ID_17\n41, 42, 43, 44\n*NSET, NSET=ID_18\n41, 42, 43, 44\n";
+  }
+  run.add(fixed(Base, {true, true, true}));
+  const double F = 1e5, d = 2e-3 * sys.length;
+  run.add(topForce(20, 10, {F, F, F, F, F}));
+  CAEBC* clamp = condition(17, "Clamp", BC_FIXED_SUPPORT);
+  const bool clamped[] = {true, true, false, false, false, true};
+  for (unsigned s = 0; s < 6; ++s)
+    clamp->addStep(s, double(s), {false, false, clamped[s]}, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+  run.add(clamp);
+  CAEBC* pulled = condition(18, "Pulled", BC_DISPLACEMENT);
+  const bool held[] = {false, false, false, true, false, false};
+  for (unsigned s = 0; s < 6; ++s)
+    pulled->addStep(s, double(s), {false, false, held[s], false, false, false}, {0.0, 0.0, d, 0.0, 0.0, 0.0},
+                    kvGph::ConditionStepValue);
+  run.add(pulled);
+  run.solve();
+  std::vector<double> tip, base;
+  for (const FrdBlock& b : run.results())
+    if (b.name == "DISP") {
+      tip.push_back(b.values.at(41)[2]);
+      base.push_back(b.values.at(1)[2]);
+    }
+  const std::string deck = readFile(run.folder / "calculix_korvan.inp");
+  ASSERT_EQ(tip.size(), 5u) << deck;
+  const double free = F / (210e9 * 0.01) * sys.length;
+  const double expected[] = {0.0, free, d, free, 0.0};
+  for (unsigned s = 0; s < 5; ++s) {
+    EXPECT_NEAR(tip[s], expected[s], frd * d) << "step " << s + 1 << "\n" << deck;
+    EXPECT_NEAR(base[s], 0.0, frd * d) << "step " << s + 1;
+  }
+}
+
+// A slab held at 20 degrees at its base and at 100 at its end in a first heat-transfer step; the
+// second step lets the end go, so with no other heat path the whole slab settles at 20.
+TEST_P(CcxRun, TemperatureReleasedInALaterStep) {
+  const System& sys = GetParam();
+  BarRun run("release-heat", sys, PHYSICS_THERMAL, ANALYSIS_STATIC, {CCX_HEAT_TRANSFER, CCX_HEAT_TRANSFER});
+  {
+    std::ofstream mesh(run.folder / "mesh_korvan.inp", std::ios::app);
+    mesh << "*NSET, NSET=ID_17\n41, 42, 43, 44\n";
+  }
+  run.add(valued(Base, "Wall", BC_TEMPERATURE, {{sys.T(20.0)}, {sys.T(20.0)}, {sys.T(20.0)}}));
+  CAEBC* end = condition(17, "End", BC_TEMPERATURE);
+  const bool held[] = {true, true, false};
+  for (unsigned s = 0; s < 3; ++s) end->addStep(s, double(s), {held[s]}, {sys.T(100.0)}, kvGph::ConditionStepValue);
+  run.add(end);
+  run.solve();
+  std::vector<double> tip;
+  for (const FrdBlock& b : run.results())
+    if (b.name == "NDTEMP") tip.push_back(b.values.at(41)[0]);
+  const std::string deck = readFile(run.folder / "calculix_korvan.inp");
+  // The results of every increment: ccx ramps the end's temperature up over step 1, whose end
+  // is the warmest, and the last one ends step 2.
+  ASSERT_GE(tip.size(), 2u) << deck;
+  EXPECT_NEAR(*std::max_element(tip.begin(), tip.end()), 373.15, frd * 373.15) << deck;
+  EXPECT_NEAR(tip.back(), 293.15, frd * 293.15) << deck;
+}
+
 // A uniform temperature rise of a bar held statically determinate: u = alpha dT L.
 TEST_P(CcxRun, FreeThermalExpansion) {
   const System& sys = GetParam();
@@ -163,6 +272,32 @@ TEST_P(CcxRun, FreeThermalExpansion) {
   ASSERT_TRUE(disp);
   const double expected = 1.2e-5 * 100.0 * 1.0 * sys.length;
   for (unsigned node : layerNodes(10)) EXPECT_NEAR(disp->values.at(node)[2], expected, frd * expected);
+}
+
+// The bar of the expansion above is heated to 120 degrees in step 1; step 2 no longer imposes the
+// temperature, so the bar is back at its initial 20 degrees and its length: ccx keeps a
+// temperature that a later step does not take off.
+TEST_P(CcxRun, TemperatureLoadTakenOffInALaterStep) {
+  const System& sys = GetParam();
+  BarRun run("expansion-off", sys, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC, CCX_STATIC});
+  run.add(fixed(Base, {false, false, true}));
+  run.add(fixed(Corner, {true, true, false}));
+  run.add(fixed(Side, {true, false, false}));
+  run.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "Start", true, {}, {sys.T(20.0)}));
+  CAEBC* heat = condition(AllNodes, "Heat", BC_TEMPERATURE);
+  const bool imposed[] = {true, true, false};
+  for (unsigned s = 0; s < 3; ++s)
+    heat->addStep(s, double(s), {imposed[s]}, {sys.T(s == 0 ? 20.0 : 120.0)}, kvGph::ConditionStepValue);
+  run.add(heat);
+  run.solve();
+  std::vector<double> tip;
+  for (const FrdBlock& b : run.results())
+    if (b.name == "DISP") tip.push_back(b.values.at(41)[2]);
+  const std::string deck = readFile(run.folder / "calculix_korvan.inp");
+  ASSERT_EQ(tip.size(), 2u) << deck;
+  const double expected = 1.2e-5 * 100.0 * 1.0 * sys.length;
+  EXPECT_NEAR(tip[0], expected, frd * expected) << deck;
+  EXPECT_NEAR(tip[1], 0.0, frd * expected) << deck;
 }
 
 // A slab held at 20 degrees at its base, cooled or heated by a film at its end (ambient 100):
