@@ -30,6 +30,8 @@ bool AvsReader::read_complete_reorder_avs(std::istream& is, ResultDataSet* set, 
   if (bytes >= 0) {
     const unsigned long long limit = static_cast<unsigned long long>(bytes) / 2;
     if (N > limit || C > limit || D > limit || N * 4 > limit || C * 4 > limit) return false;
+    // The value rows: N of them, D + 1 numbers each (divided, so that no product wraps).
+    if (N > 0 && D + 1 > limit / N) return false;
   }
   auto mesh = std::make_unique<kvMsh::FEDisplayMesh>();
   std::map<unsigned long long, std::size_t> position;  // node id to its place in the node block

@@ -73,3 +73,22 @@ TEST(Avs, DamagedFilesAreRefused) {
     EXPECT_FALSE(set.has_result_mesh()) << what;
   }
 }
+
+TEST(Avs, ValueCountsBeyondTheFileAllocateNothing) {
+  // 20000 real nodes, and a node data header that claims 2500 values per node: the value rows
+  // would need far more than the file holds, so nothing may be sized from them.
+  const auto dir = kvRstTest::scratch("avswide");
+  std::string text = "20000 0 2500 0 0\n";
+  for (int k = 1; k <= 20000; ++k) text += std::to_string(k) + " 0 0 0\n";
+  text += "1 2500\nDISPLACEMENT, unit\n1 0.5\n";
+  kvRstTest::writeFile(dir / "wide.inp", text);
+  AvsReader reader;
+  ResultDataSet set(1);
+  kvRstTest::resetPeakResident();
+  const long before = kvRstTest::peakResidentKiB();
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(reader.read(q(dir / "wide.inp"), &set, true));
+  testing::internal::GetCapturedStdout();
+  EXPECT_LT(kvRstTest::peakResidentKiB() - before, 50 * 1024);
+  EXPECT_FALSE(set.has_result_mesh());
+}
