@@ -13,6 +13,11 @@ namespace kvRst {
 
 namespace {
 
+// Values of the columns of one step per byte of an ASCII result file. A file's variables cover
+// most of its nodes with values of many digits, so a few columns per node stay far below it,
+// also where a variable is given on a small part of the nodes only.
+constexpr unsigned long long kValuesPerByte = 16;
+
 std::string lower(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -329,6 +334,25 @@ bool ElmerRstReader::read_complete(std::istream& is, ResultObject* result, unsig
     if (rows.empty() || !(step == 0 || step == static_cast<int>(n))) continue;
     const std::size_t C = rows[0].size();
     const std::size_t length = nodes >= 0 && !perm.empty() ? static_cast<std::size_t>(nodes) : rows.size();
+    // The step's columns, NaN where a permutation names no value, are bounded by the file:
+    // at most kValuesPerByte values per byte of it over all columns, the ones this block
+    // replaces not counted.
+    if (bytes >= 0) {
+      const std::string blockName = lower(name.empty() ? "result" : name);
+      unsigned long long held = 0;
+      for (const Column& x : columns) {
+        bool replaced = false;
+        for (std::size_t c = 0; c < C && !replaced; ++c)
+          replaced = x.name == (C == 1 ? blockName : blockName + " " + std::to_string(c + 1));
+        if (!replaced) held += x.values.size();
+      }
+      const unsigned long long room = static_cast<unsigned long long>(bytes) * kValuesPerByte;
+      if (held > room || (length != 0 && C > (room - held) / length)) {
+        std::cout << "Elmer result: the blocks of step " << n << " hold more values than the file "
+                  << mFileName.toStdString() << " can carry" << std::endl;
+        return false;
+      }
+    }
     // Nodes without a value get NaN.
     const double none = perm.empty() ? 0.0 : std::numeric_limits<double>::quiet_NaN();
     std::vector<std::vector<double>> cols(C, std::vector<double>(length, none));

@@ -151,3 +151,26 @@ TEST(Elmer, LogStepsAndScalarTable) {
   EXPECT_FALSE(io.read(q(dir / "missing"), &p));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Warning: cannot find the Elmer log/result file.\n");
 }
+
+TEST(Elmer, PermutationsWiderThanTheFileAllocateNothing) {
+  // A permutation's node count sizes every column of its block, and "use previous" lets each
+  // further block cost a few bytes: neither may make the columns outgrow the file.
+  std::string wide = "ASCII 3\nTime: 1 1 1.0\nstress\nPerm: 100000 1\n1 1\n";
+  for (int r = 0; r < 100; ++r)
+    for (int c = 0; c < 500; ++c) wide += c + 1 < 500 ? "1 " : "1\n";
+  std::string many = "ASCII 3\nTime: 1 1 1.0\nfirst\nPerm: 24000 1\n1 1\n1.0\n";
+  for (int k = 0; k < 1000; ++k) many += "v" + std::to_string(k) + "\nPerm: use previous\n1.0\n";
+  const auto dir = kvRstTest::scratch("elmerwide");
+  ElmerRstReader reader;
+  for (const auto& [what, text] : {std::pair{"wide rows", wide}, std::pair{"repeated permutation", many}}) {
+    kvRstTest::writeFile(dir / "r.result", text);
+    ResultObject o;
+    kvRstTest::resetPeakResident();
+    const long before = kvRstTest::peakResidentKiB();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(reader.read(q(dir / "r.result"), 1, &o)) << what;
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("more values than the file"), std::string::npos) << what;
+    EXPECT_LT(kvRstTest::peakResidentKiB() - before, 50 * 1024) << what;
+    EXPECT_EQ(o.getNumSteps(), 0) << what;
+  }
+}
