@@ -1,6 +1,7 @@
 #include "LammpsReaders.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -20,6 +21,17 @@ bool parseInt(const std::string& s, long long& v) {
   char* end = nullptr;
   v = std::strtoll(s.c_str(), &end, 10);
   return end != s.c_str();
+}
+
+/// A thermo value, the whole token in the "C" notation. A run gone wrong prints "inf", "-inf",
+/// "nan" or "-nan", which are values of their row like any other.
+bool thermoValue(const std::string& token, double& v) {
+  const char* first = token.data();
+  const char* last = first + token.size();
+  if (first != last && *first == '+') ++first;
+  if (first == last) return false;
+  const auto [end, ec] = std::from_chars(first, last, v);
+  return ec == std::errc() && end == last;
 }
 
 std::string formatG(double v) {
@@ -203,10 +215,8 @@ bool LammpsLogIO::read(const QString& path, ResultObject* result) {
     bool numeric = !tokens.empty();
     std::vector<double> values;
     for (const auto& t : tokens) {
-      std::istringstream ts(t);
-      ts.imbue(std::locale::classic());
       double v;
-      if (!(ts >> v) || ts.peek() != std::char_traits<char>::eof()) {
+      if (!thermoValue(t, v)) {
         numeric = false;
         break;
       }
