@@ -174,3 +174,26 @@ TEST(Elmer, PermutationsWiderThanTheFileAllocateNothing) {
     EXPECT_EQ(o.getNumSteps(), 0) << what;
   }
 }
+
+TEST(Elmer, ScalarRowsOfADivergedRunKeepTheirSteps) {
+  // gfortran prints a value that is not a number as NaN and an infinite one as Infinity: the
+  // row still belongs to its step, and the rows after it to theirs.
+  const auto dir = kvRstTest::scratch("elmernan");
+  kvRstTest::writeFile(dir / "elmer_korvan.result", "ASCII 3\nTime: 1 1 0.1\nTime: 2 2 0.2\nTime: 3 3 0.3\n");
+  kvRstTest::writeFile(dir / "scalars.dat",
+                       "   1.000000000000000E+000   5.000000000000000E-001\n"
+                       "                      NaN                -Infinity\n"
+                       "   3.000000000000000E+000   7.000000000000000D-001\n"
+                       "   word                     1.0\n");
+  kvRstTest::writeFile(dir / "scalars.dat.names",
+                       "Variables in columns of matrix: scalars.dat\n   1: max: temperature\n   2: res: flux\n");
+  ElmerLogIO io;
+  ResultObject o;
+  ASSERT_TRUE(io.read(q(dir / "elmer_korvan.result"), &o));
+  ASSERT_EQ(o.getNumSteps(), 3);
+  EXPECT_EQ(o.getDataSetBySetNum(1)->get_log_value("flux"), 0.5);
+  EXPECT_TRUE(std::isnan(o.getDataSetBySetNum(2)->get_log_value("max: temperature")));
+  EXPECT_EQ(o.getDataSetBySetNum(2)->get_log_value("flux"), -HUGE_VAL);
+  EXPECT_EQ(o.getDataSetBySetNum(3)->get_log_value("max: temperature"), 3.0);
+  EXPECT_EQ(o.getDataSetBySetNum(3)->get_log_value("flux"), 0.7);
+}
