@@ -1,6 +1,7 @@
 #include "ElmerRstReader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -101,10 +102,14 @@ bool ElmerRstReader::parse_number_line(const std::string& line, std::vector<doub
   for (std::string t : split_whitespace(line)) {
     for (char& c : t)
       if (c == 'D' || c == 'd') c = 'e';
-    std::istringstream is(t);
-    is.imbue(std::locale::classic());
-    double v;
-    if (!(is >> v) || is.peek() != std::char_traits<char>::eof()) {
+    // The whole token in the "C" notation; the NaN and Infinity that Fortran prints for the
+    // values of a run gone wrong are values of their node too.
+    const char* first = t.data();
+    const char* last = first + t.size();
+    if (*first == '+') ++first;
+    double v = 0.0;
+    const auto [end, ec] = std::from_chars(first, last, v);
+    if (first == last || ec != std::errc() || end != last) {
       out.clear();
       return false;
     }

@@ -197,3 +197,31 @@ TEST(Elmer, ScalarRowsOfADivergedRunKeepTheirSteps) {
   EXPECT_EQ(o.getDataSetBySetNum(3)->get_log_value("max: temperature"), 3.0);
   EXPECT_EQ(o.getDataSetBySetNum(3)->get_log_value("flux"), 0.7);
 }
+
+TEST(Elmer, ResultValuesOfADivergedRunStayInTheirRows) {
+  // NaN and Infinity are values of their node: the rows after them stay in the block.
+  const auto dir = kvRstTest::scratch("elmernanresult");
+  kvRstTest::writeFile(dir / "a.result",
+                       "ASCII 3\nTime: 1 1 1.0\ntemperature\nPerm: 3 3\n1 1\n2 2\n3 3\n"
+                       "10.0\nNaN\n30.0\npressure\nPerm: NULL\n1.0\n-Infinity\n3.0\n");
+  kvRstTest::writeFile(dir / "b.ep",
+                       "2 1 1 1 scalar: Temperature\n0 0 0\n1 0 0\n#group all\n1 line 1 2\n#endgroup all\n"
+                       "#time 1 1 0.0\nNaN\n2.0\n");
+  ElmerRstReader reader;
+  ResultObject o;
+  ASSERT_TRUE(reader.read(q(dir / "a.result"), 1, &o));
+  const ResultDataSet* s = o.getDataSetBySetNum(1);
+  ASSERT_EQ(s->getEntry("TEMP")->getSize(), 3u);
+  EXPECT_TRUE(std::isnan(s->getEntry("TEMP")->data()[1]));
+  EXPECT_EQ(s->getEntry("TEMP")->data()[2], 30.0);
+  ASSERT_NE(s->getEntry("P"), nullptr);
+  ASSERT_EQ(s->getEntry("P")->getSize(), 3u);
+  EXPECT_EQ(s->getEntry("P")->data()[1], -HUGE_VAL);
+  EXPECT_EQ(s->getEntry("P")->data()[2], 3.0);
+  ResultObject p;
+  testing::internal::CaptureStdout();
+  const bool post = reader.read(q(dir / "b.ep"), 1, &p);
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(post);
+  EXPECT_EQ(p.getDataSetBySetNum(1)->getEntry("TEMP")->data()[1], 2.0);
+}
