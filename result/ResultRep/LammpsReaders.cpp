@@ -111,6 +111,12 @@ bool LammpsDumpReader::read_TimeStepBlock(std::istream& is, ResultObject* result
     for (std::size_t c = 0; c < W; ++c)
       if (!(is >> columns[c][i])) return false;
   }
+  // LAMMPS ends every line with a line end: a last number that runs into the end of the file
+  // is where a stopped run cut the dump, and only the front of the number written.
+  if (is.eof()) {
+    std::cout << "Error: a LAMMPS dump block is cut off inside its last atom" << std::endl;
+    return false;
+  }
   // Atoms by ascending id: lost or deleted atoms leave gaps in the ids, not empty slots.
   std::vector<std::size_t> order(N);
   std::iota(order.begin(), order.end(), 0);

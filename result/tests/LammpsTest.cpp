@@ -218,3 +218,21 @@ TEST(Lammps, DivergedRunKeepsItsThermoRows) {
   o.get_times(times);
   EXPECT_EQ(times, (std::vector<double>{0, 20}));
 }
+
+TEST(Lammps, DumpCutInsideItsLastNumberIsRefused) {
+  // A stopped run leaves its dump cut wherever the output stood; when the cut falls inside the
+  // last number of the last atom, every count is met, but that number is only its own front.
+  const auto& dir = lammpsRun();
+  std::string text = kvRstTest::readFile(dir / "korvan_dump.lmps");
+  ASSERT_EQ(text.back(), '\n');
+  text.resize(text.size() - 4);
+  const auto cut = kvRstTest::scratch("lammpscut");
+  kvRstTest::writeFile(cut / "korvan_dump.lmps", text);
+  LammpsDumpReader reader;
+  ResultObject o;
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(reader.read(q(cut / "korvan_dump.lmps"), 3, &o));  // a whole block before it
+  EXPECT_FALSE(reader.read(q(cut / "korvan_dump.lmps"), 4, &o));
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("cut off"), std::string::npos);
+  EXPECT_EQ(o.getDataSetBySetNum(4), nullptr);
+}
