@@ -206,6 +206,12 @@ bool ElmerRstReader::read_post(std::istream& is, ResultObject* result, unsigned 
     std::cout << "Elmer .ep: step " << n << " not found in time blocks" << std::endl;
     return false;
   };
+  // Elmer ends every line with a line end: a last line without one is where a stopped run cut
+  // the file, and its last number is only the front of the one written.
+  auto cutOff = [&]() {
+    std::cout << "Elmer .ep: the values of step " << n << " are cut off at the end of the file" << std::endl;
+    return false;
+  };
   for (long long k = 0; k < nodes; ++k)
     if (!std::getline(is, line)) return notFound();
   bool ended = false;
@@ -233,6 +239,7 @@ bool ElmerRstReader::read_post(std::istream& is, ResultObject* result, unsigned 
     while (values.size() < total && std::getline(is, line)) {
       std::vector<double> row;
       if (!parse_number_line(line, row)) break;
+      if (is.eof()) return cutOff();
       values.insert(values.end(), row.begin(), row.end());
     }
     break;
@@ -326,6 +333,7 @@ bool ElmerRstReader::read_complete(std::istream& is, ResultObject* result, unsig
     previousNodes = nodes;
     // Value rows.
     std::vector<std::vector<double>> rows;
+    bool cut = false;
     while (nextLine()) {
       if (split_whitespace(line).empty()) continue;
       const std::string l = lower(line);
@@ -334,7 +342,18 @@ bool ElmerRstReader::read_complete(std::istream& is, ResultObject* result, unsig
         pending = true;
         break;
       }
+      // Elmer ends every line with a line end: a last row without one is where a stopped run
+      // cut the file, and its last number is only the front of the one written.
+      if (is.eof()) {
+        cut = true;
+        break;
+      }
       rows.push_back(std::move(row));
+    }
+    if (cut && (step == 0 || step == static_cast<int>(n))) {
+      std::cout << "Elmer result: the values of step " << n << " are cut off at the end of the file"
+                << std::endl;
+      return false;
     }
     if (rows.empty() || !(step == 0 || step == static_cast<int>(n))) continue;
     const std::size_t C = rows[0].size();

@@ -225,3 +225,27 @@ TEST(Elmer, ResultValuesOfADivergedRunStayInTheirRows) {
   ASSERT_TRUE(post);
   EXPECT_EQ(p.getDataSetBySetNum(1)->getEntry("TEMP")->data()[1], 2.0);
 }
+
+TEST(Elmer, ResultFileCutInsideItsLastRow) {
+  // A stopped run leaves the file cut wherever the output stood: the last row's number is only
+  // the front of the one written (6 of 60.0), so the step it belongs to is refused; the steps
+  // before it are whole.
+  const auto dir = kvRstTest::scratch("elmercut");
+  const std::string whole = kResult;
+  kvRstTest::writeFile(dir / "r.result", whole.substr(0, whole.size() - 4));
+  kvRstTest::writeFile(dir / "r.ep",
+                       "2 1 1 1 scalar: Temperature\n0 0 0\n1 0 0\n#group all\n1 line 1 2\n#endgroup all\n"
+                       "#time 1 1 0.0\n1.0\n2.0\n#time 2 2 1.0\n10.0\n2");
+  ElmerRstReader reader;
+  ResultObject o;
+  ASSERT_TRUE(reader.read(q(dir / "r.result"), 1, &o));
+  EXPECT_EQ(o.getDataSetBySetNum(1)->getEntry("TEMP")->data()[2], 30.0);
+  ASSERT_TRUE(reader.read(q(dir / "r.ep"), 1, &o));
+  for (const char* file : {"r.result", "r.ep"}) {
+    ResultObject p;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(reader.read(q(dir / file), 2, &p)) << file;
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("cut off"), std::string::npos) << file;
+    EXPECT_EQ(p.getNumSteps(), 0) << file;
+  }
+}
