@@ -103,6 +103,9 @@ bool AvsReader::read_complete_reorder_avs(std::istream& is, ResultDataSet* set, 
       if (at != position.end()) columns[j][at->second] = v;
     }
   }
+  // The solver ends every line with a line end: a last value that runs into the end of the
+  // file is where a stopped run cut it, and only the front of the value written.
+  if (N > 0 && D > 0 && is.eof()) return false;
   set->set_result_mesh(mesh.release());
   std::size_t column = 0;
   for (std::size_t m = 0; m < M; ++m) {

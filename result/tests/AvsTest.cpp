@@ -92,3 +92,24 @@ TEST(Avs, ValueCountsBeyondTheFileAllocateNothing) {
   EXPECT_LT(kvRstTest::peakResidentKiB() - before, 50 * 1024);
   EXPECT_FALSE(set.has_result_mesh());
 }
+
+TEST(Avs, FileCutInsideItsLastValueIsRefused) {
+  // A stopped run leaves the file cut wherever the output stood: a last value that runs into
+  // the end of the file is only the front of the one written (0. of 0.500000).
+  const auto dir = kvRstTest::scratch("avscut");
+  const std::string whole = avs("1 0 tri 1 2 4\n", 1);
+  ASSERT_EQ(whole.substr(whole.size() - 9), "0.500000\n");
+  AvsReader reader;
+  kvRstTest::writeFile(dir / "whole.inp", whole);
+  ResultDataSet set(1);
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(reader.read(q(dir / "whole.inp"), &set, true));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(set.getEntry("SIGVM")->data()[0], 0.5);
+  kvRstTest::writeFile(dir / "cut.inp", whole.substr(0, whole.size() - 7));
+  ResultDataSet cut(1);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(reader.read(q(dir / "cut.inp"), &cut, true));
+  testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(cut.has_result_mesh());
+}
