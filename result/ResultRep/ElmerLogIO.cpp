@@ -143,6 +143,9 @@ bool ElmerLogIO::read(const QString& path, ResultObject* result) {
   std::ifstream ss(scalars, std::ios::binary);
   std::vector<std::vector<double>> rows;
   while (std::getline(ss, line)) {
+    // Elmer ends every line with a line end: a last line without one is where a stopped run
+    // cut the table, and its last number is only the front of the one written.
+    if (ss.eof()) break;
     std::istringstream ls(line);
     std::vector<double> row;
     bool ok = true;

@@ -249,3 +249,23 @@ TEST(Elmer, ResultFileCutInsideItsLastRow) {
     EXPECT_EQ(p.getNumSteps(), 0) << file;
   }
 }
+
+TEST(Elmer, ScalarTableCutInsideItsLastRow) {
+  // A stopped run leaves the table cut wherever the output stood: the last row's number is only
+  // the front of the one written (7.0e-0 of 7.0e-01), so that row gives its step no values.
+  const auto dir = kvRstTest::scratch("elmerscalarcut");
+  kvRstTest::writeFile(dir / "elmer_korvan.result", "ASCII 3\nTime: 1 1 0.1\nTime: 2 2 0.2\n");
+  kvRstTest::writeFile(dir / "scalars.dat",
+                       "   1.000000000000000E+000   5.000000000000000E-001\n"
+                       "   3.000000000000000E+000   7.000000000000000E-0");
+  kvRstTest::writeFile(dir / "scalars.dat.names",
+                       "Variables in columns of matrix: scalars.dat\n   1: max: temperature\n   2: res: flux\n");
+  ElmerLogIO io;
+  ResultObject o;
+  ASSERT_TRUE(io.read(q(dir / "elmer_korvan.result"), &o));
+  ASSERT_EQ(o.getNumSteps(), 2);
+  EXPECT_EQ(o.getDataSetBySetNum(1)->get_log_value("flux"), 0.5);
+  std::vector<std::string> names;
+  o.getDataSetBySetNum(2)->get_names_from_log_value(names);
+  EXPECT_TRUE(names.empty());
+}
