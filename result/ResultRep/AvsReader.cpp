@@ -30,6 +30,8 @@ bool AvsReader::read_complete_reorder_avs(std::istream& is, ResultDataSet* set, 
   if (bytes >= 0) {
     const unsigned long long limit = static_cast<unsigned long long>(bytes) / 2;
     if (N > limit || C > limit || D > limit || N * 4 > limit || C * 4 > limit) return false;
+    // The value rows: N of them, D + 1 numbers each (divided, so that no product wraps).
+    if (N > 0 && D + 1 > limit / N) return false;
   }
   auto mesh = std::make_unique<kvMsh::FEDisplayMesh>();
   std::map<unsigned long long, std::size_t> position;  // node id to its place in the node block
@@ -101,6 +103,9 @@ bool AvsReader::read_complete_reorder_avs(std::istream& is, ResultDataSet* set, 
       if (at != position.end()) columns[j][at->second] = v;
     }
   }
+  // The solver ends every line with a line end: a last value that runs into the end of the
+  // file is where a stopped run cut it, and only the front of the value written.
+  if (N > 0 && D > 0 && is.eof()) return false;
   set->set_result_mesh(mesh.release());
   std::size_t column = 0;
   for (std::size_t m = 0; m < M; ++m) {

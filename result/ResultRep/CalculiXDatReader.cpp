@@ -75,6 +75,9 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues) {
   DatBlock* open = nullptr;
   bool afterHeading = false;
   while (std::getline(is, line)) {
+    // The solver ends every line with a line end: a last line without one is where a stopped
+    // run cut the file, and its last number is only the front of the one written.
+    const bool cut = is.eof() && !line.empty();
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.size() > (1u << 20)) return false;
     if (afterHeading) {  // the line after a heading is passed over
@@ -110,7 +113,7 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues) {
       continue;
     }
     if (!open || open->keyword != "displacements" || !keepValues) continue;
-    if (p.size() < 4) continue;
+    if (p.size() < 4 || cut) continue;
     open->nodes.push_back(static_cast<unsigned>(std::strtoul(p[0].c_str(), nullptr, 10)));
     open->x.push_back(toValue(p[1]));
     open->y.push_back(toValue(p[2]));

@@ -180,12 +180,19 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
       report("line too long in " + file + ", reading stopped");
       return false;
     }
+    // The solver ends every record with a line end: a last line without one is where a stopped
+    // run cut the file, and its last number is only the front of the one written.
+    const bool cut = is.eof() && !raw.empty();
     const std::string line = trimRight(raw);
     if (line.size() <= 2) continue;
     const std::string head = line.substr(0, 3);
     if (line[0] == ' ' && line[1] == '9') {
       endOfData = true;
       break;
+    }
+    if (head == " -1" && cut) {
+      report("the last record of " + file + " is cut off, not taken");
+      continue;
     }
     if (head == " -1") {
       if (state == BeforeFirstEnd) {

@@ -1,6 +1,7 @@
 #include "ElmerLogIO.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -24,12 +25,17 @@ std::string lower(std::string s) {
   return s;
 }
 
+/// A whole token as a number, a Fortran exponent letter D taken for E. The NaN and Infinity
+/// that Fortran prints for values of a run gone wrong are numbers of their row too.
 bool wholeNumber(std::string t, double& v) {
   for (char& c : t)
     if (c == 'd' || c == 'D') c = 'e';
-  std::istringstream is(t);
-  is.imbue(std::locale::classic());
-  return (is >> v) && is.peek() == std::char_traits<char>::eof();
+  const char* first = t.data();
+  const char* last = first + t.size();
+  if (first != last && *first == '+') ++first;
+  if (first == last) return false;
+  const auto [end, ec] = std::from_chars(first, last, v);
+  return ec == std::errc() && end == last;
 }
 
 }  // namespace
@@ -137,6 +143,9 @@ bool ElmerLogIO::read(const QString& path, ResultObject* result) {
   std::ifstream ss(scalars, std::ios::binary);
   std::vector<std::vector<double>> rows;
   while (std::getline(ss, line)) {
+    // Elmer ends every line with a line end: a last line without one is where a stopped run
+    // cut the table, and its last number is only the front of the one written.
+    if (ss.eof()) break;
     std::istringstream ls(line);
     std::vector<double> row;
     bool ok = true;

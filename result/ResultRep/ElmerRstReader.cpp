@@ -1,6 +1,7 @@
 #include "ElmerRstReader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -12,6 +13,11 @@
 namespace kvRst {
 
 namespace {
+
+// Values of the columns of one step per byte of an ASCII result file. A file's variables cover
+// most of its nodes with values of many digits, so a few columns per node stay far below it,
+// also where a variable is given on a small part of the nodes only.
+constexpr unsigned long long kValuesPerByte = 16;
 
 std::string lower(std::string s) {
   for (char& c : s)
@@ -96,10 +102,14 @@ bool ElmerRstReader::parse_number_line(const std::string& line, std::vector<doub
   for (std::string t : split_whitespace(line)) {
     for (char& c : t)
       if (c == 'D' || c == 'd') c = 'e';
-    std::istringstream is(t);
-    is.imbue(std::locale::classic());
-    double v;
-    if (!(is >> v) || is.peek() != std::char_traits<char>::eof()) {
+    // The whole token in the "C" notation; the NaN and Infinity that Fortran prints for the
+    // values of a run gone wrong are values of their node too.
+    const char* first = t.data();
+    const char* last = first + t.size();
+    if (*first == '+') ++first;
+    double v = 0.0;
+    const auto [end, ec] = std::from_chars(first, last, v);
+    if (first == last || ec != std::errc() || end != last) {
       out.clear();
       return false;
     }
@@ -196,6 +206,12 @@ bool ElmerRstReader::read_post(std::istream& is, ResultObject* result, unsigned 
     std::cout << "Elmer .ep: step " << n << " not found in time blocks" << std::endl;
     return false;
   };
+  // Elmer ends every line with a line end: a last line without one is where a stopped run cut
+  // the file, and its last number is only the front of the one written.
+  auto cutOff = [&]() {
+    std::cout << "Elmer .ep: the values of step " << n << " are cut off at the end of the file" << std::endl;
+    return false;
+  };
   for (long long k = 0; k < nodes; ++k)
     if (!std::getline(is, line)) return notFound();
   bool ended = false;
@@ -223,6 +239,7 @@ bool ElmerRstReader::read_post(std::istream& is, ResultObject* result, unsigned 
     while (values.size() < total && std::getline(is, line)) {
       std::vector<double> row;
       if (!parse_number_line(line, row)) break;
+      if (is.eof()) return cutOff();
       values.insert(values.end(), row.begin(), row.end());
     }
     break;
@@ -316,6 +333,7 @@ bool ElmerRstReader::read_complete(std::istream& is, ResultObject* result, unsig
     previousNodes = nodes;
     // Value rows.
     std::vector<std::vector<double>> rows;
+    bool cut = false;
     while (nextLine()) {
       if (split_whitespace(line).empty()) continue;
       const std::string l = lower(line);
@@ -324,11 +342,41 @@ bool ElmerRstReader::read_complete(std::istream& is, ResultObject* result, unsig
         pending = true;
         break;
       }
+      // Elmer ends every line with a line end: a last row without one is where a stopped run
+      // cut the file, and its last number is only the front of the one written.
+      if (is.eof()) {
+        cut = true;
+        break;
+      }
       rows.push_back(std::move(row));
+    }
+    if (cut && (step == 0 || step == static_cast<int>(n))) {
+      std::cout << "Elmer result: the values of step " << n << " are cut off at the end of the file"
+                << std::endl;
+      return false;
     }
     if (rows.empty() || !(step == 0 || step == static_cast<int>(n))) continue;
     const std::size_t C = rows[0].size();
     const std::size_t length = nodes >= 0 && !perm.empty() ? static_cast<std::size_t>(nodes) : rows.size();
+    // The step's columns, NaN where a permutation names no value, are bounded by the file:
+    // at most kValuesPerByte values per byte of it over all columns, the ones this block
+    // replaces not counted.
+    if (bytes >= 0) {
+      const std::string blockName = lower(name.empty() ? "result" : name);
+      unsigned long long held = 0;
+      for (const Column& x : columns) {
+        bool replaced = false;
+        for (std::size_t c = 0; c < C && !replaced; ++c)
+          replaced = x.name == (C == 1 ? blockName : blockName + " " + std::to_string(c + 1));
+        if (!replaced) held += x.values.size();
+      }
+      const unsigned long long room = static_cast<unsigned long long>(bytes) * kValuesPerByte;
+      if (held > room || (length != 0 && C > (room - held) / length)) {
+        std::cout << "Elmer result: the blocks of step " << n << " hold more values than the file "
+                  << mFileName.toStdString() << " can carry" << std::endl;
+        return false;
+      }
+    }
     // Nodes without a value get NaN.
     const double none = perm.empty() ? 0.0 : std::numeric_limits<double>::quiet_NaN();
     std::vector<std::vector<double>> cols(C, std::vector<double>(length, none));

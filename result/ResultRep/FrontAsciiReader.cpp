@@ -120,6 +120,13 @@ bool FrontAsciiReader::read_complete(std::istream& is, ResultObject* result, uns
               << " ends inside its node rows" << std::endl;
     return false;
   }
+  // The solver ends every line with a line end: a last value that runs into the end of the
+  // file is where a stopped run cut it, and only the front of the value written.
+  if (is.eof()) {
+    std::cout << "Error: the FrontISTR result file " << mFileName.toStdString()
+              << " is cut off inside its last node row" << std::endl;
+    return false;
+  }
   for (std::size_t i = 0; i < allNames.size(); ++i)
     result->set_nodal_solution(step, allNames[i], arrays[i], 1);
   return true;

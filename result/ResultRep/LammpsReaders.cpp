@@ -1,6 +1,7 @@
 #include "LammpsReaders.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -20,6 +21,17 @@ bool parseInt(const std::string& s, long long& v) {
   char* end = nullptr;
   v = std::strtoll(s.c_str(), &end, 10);
   return end != s.c_str();
+}
+
+/// A thermo value, the whole token in the "C" notation. A run gone wrong prints "inf", "-inf",
+/// "nan" or "-nan", which are values of their row like any other.
+bool thermoValue(const std::string& token, double& v) {
+  const char* first = token.data();
+  const char* last = first + token.size();
+  if (first != last && *first == '+') ++first;
+  if (first == last) return false;
+  const auto [end, ec] = std::from_chars(first, last, v);
+  return ec == std::errc() && end == last;
 }
 
 std::string formatG(double v) {
@@ -98,6 +110,12 @@ bool LammpsDumpReader::read_TimeStepBlock(std::istream& is, ResultObject* result
     if (!(is >> ids[i] >> types[i])) return false;
     for (std::size_t c = 0; c < W; ++c)
       if (!(is >> columns[c][i])) return false;
+  }
+  // LAMMPS ends every line with a line end: a last number that runs into the end of the file
+  // is where a stopped run cut the dump, and only the front of the number written.
+  if (is.eof()) {
+    std::cout << "Error: a LAMMPS dump block is cut off inside its last atom" << std::endl;
+    return false;
   }
   // Atoms by ascending id: lost or deleted atoms leave gaps in the ids, not empty slots.
   std::vector<std::size_t> order(N);
@@ -203,10 +221,8 @@ bool LammpsLogIO::read(const QString& path, ResultObject* result) {
     bool numeric = !tokens.empty();
     std::vector<double> values;
     for (const auto& t : tokens) {
-      std::istringstream ts(t);
-      ts.imbue(std::locale::classic());
       double v;
-      if (!(ts >> v) || ts.peek() != std::char_traits<char>::eof()) {
+      if (!thermoValue(t, v)) {
         numeric = false;
         break;
       }

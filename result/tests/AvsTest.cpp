@@ -73,3 +73,43 @@ TEST(Avs, DamagedFilesAreRefused) {
     EXPECT_FALSE(set.has_result_mesh()) << what;
   }
 }
+
+TEST(Avs, ValueCountsBeyondTheFileAllocateNothing) {
+  // 20000 real nodes, and a node data header that claims 2500 values per node: the value rows
+  // would need far more than the file holds, so nothing may be sized from them.
+  const auto dir = kvRstTest::scratch("avswide");
+  std::string text = "20000 0 2500 0 0\n";
+  for (int k = 1; k <= 20000; ++k) text += std::to_string(k) + " 0 0 0\n";
+  text += "1 2500\nDISPLACEMENT, unit\n1 0.5\n";
+  kvRstTest::writeFile(dir / "wide.inp", text);
+  AvsReader reader;
+  ResultDataSet set(1);
+  kvRstTest::resetPeakResident();
+  const long before = kvRstTest::peakResidentKiB();
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(reader.read(q(dir / "wide.inp"), &set, true));
+  testing::internal::GetCapturedStdout();
+  EXPECT_LT(kvRstTest::peakResidentKiB() - before, 50 * 1024);
+  EXPECT_FALSE(set.has_result_mesh());
+}
+
+TEST(Avs, FileCutInsideItsLastValueIsRefused) {
+  // A stopped run leaves the file cut wherever the output stood: a last value that runs into
+  // the end of the file is only the front of the one written (0. of 0.500000).
+  const auto dir = kvRstTest::scratch("avscut");
+  const std::string whole = avs("1 0 tri 1 2 4\n", 1);
+  ASSERT_EQ(whole.substr(whole.size() - 9), "0.500000\n");
+  AvsReader reader;
+  kvRstTest::writeFile(dir / "whole.inp", whole);
+  ResultDataSet set(1);
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(reader.read(q(dir / "whole.inp"), &set, true));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(set.getEntry("SIGVM")->data()[0], 0.5);
+  kvRstTest::writeFile(dir / "cut.inp", whole.substr(0, whole.size() - 7));
+  ResultDataSet cut(1);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(reader.read(q(dir / "cut.inp"), &cut, true));
+  testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(cut.has_result_mesh());
+}

@@ -568,3 +568,47 @@ TEST(CalculiX, StatusFileLayout) {
   ASSERT_TRUE(cut.getTimeFreq(1, t));
   EXPECT_EQ(t, 1.0);
 }
+
+TEST(CalculiX, FilesCutInsideARecordKeepNoCutValue) {
+  // A run that is stopped leaves its files cut off wherever the output stood: the cut record's
+  // last number is only the front of the number the solver wrote.
+  const auto dir = runCcx("static");
+  const auto cut = kvRstTest::scratch("ccxcut");
+  const std::string frdText = kvRstTest::readFile(dir / "calculix_korvan.frd");
+  const std::string record = " -1         7-3.30591E-04-3.30591E-04 1.69833E-03\n";
+  ASSERT_NE(frdText.find(record), std::string::npos);
+  kvRstTest::writeFile(cut / "calculix_korvan.frd", frdText.substr(0, frdText.find(record) + 43));
+  const std::string datText = kvRstTest::readFile(dir / "calculix_korvan.dat");
+  const auto dat = datDisplacements(dir / "calculix_korvan.dat");
+  const std::string line = "         7";
+  const std::size_t at = datText.find("\n" + line) + 1;
+  ASSERT_NE(at, 0u);
+  kvRstTest::writeFile(cut / "calculix_korvan.dat", datText.substr(0, datText.find('\n', at) - 4));
+  std::filesystem::copy_file(dir / "calculix_korvan.sta", cut / "calculix_korvan.sta");
+
+  ResultObject o;
+  CalculiXStaIO sta;
+  ASSERT_TRUE(sta.read(q(cut / "calculix_korvan.sta"), &o));
+  CalculiXFrdReader frd;
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(frd.read(q(cut / "calculix_korvan.frd"), 1, &o));
+  testing::internal::GetCapturedStdout();
+  std::uint64_t n = 0;
+  const double* w = values(o, 1, "W", n);
+  ASSERT_TRUE(w);
+  ASSERT_EQ(n, 12u);
+  EXPECT_NEAR(w[5], 1.69833E-03, 1e-9);  // node 6, whole
+  EXPECT_TRUE(std::isnan(w[6])) << w[6];  // node 7, cut
+
+  CalculiXDatReader datReader;
+  ResultObject d;
+  ASSERT_TRUE(sta.read(q(cut / "calculix_korvan.sta"), &d));
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(datReader.read(q(cut / "calculix_korvan.dat"), 1, &d));
+  testing::internal::GetCapturedStdout();
+  w = values(d, 1, "W", n);
+  ASSERT_TRUE(w);
+  // The values go by node number up to the highest node read: node 7's cut line is not one.
+  ASSERT_EQ(n, 6u) << w[n - 1];
+  EXPECT_EQ(w[5], dat[0].at(6)[2]);
+}

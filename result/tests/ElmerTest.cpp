@@ -151,3 +151,121 @@ TEST(Elmer, LogStepsAndScalarTable) {
   EXPECT_FALSE(io.read(q(dir / "missing"), &p));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Warning: cannot find the Elmer log/result file.\n");
 }
+
+TEST(Elmer, PermutationsWiderThanTheFileAllocateNothing) {
+  // A permutation's node count sizes every column of its block, and "use previous" lets each
+  // further block cost a few bytes: neither may make the columns outgrow the file.
+  std::string wide = "ASCII 3\nTime: 1 1 1.0\nstress\nPerm: 100000 1\n1 1\n";
+  for (int r = 0; r < 100; ++r)
+    for (int c = 0; c < 500; ++c) wide += c + 1 < 500 ? "1 " : "1\n";
+  std::string many = "ASCII 3\nTime: 1 1 1.0\nfirst\nPerm: 24000 1\n1 1\n1.0\n";
+  for (int k = 0; k < 1000; ++k) many += "v" + std::to_string(k) + "\nPerm: use previous\n1.0\n";
+  const auto dir = kvRstTest::scratch("elmerwide");
+  ElmerRstReader reader;
+  for (const auto& [what, text] : {std::pair{"wide rows", wide}, std::pair{"repeated permutation", many}}) {
+    kvRstTest::writeFile(dir / "r.result", text);
+    ResultObject o;
+    kvRstTest::resetPeakResident();
+    const long before = kvRstTest::peakResidentKiB();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(reader.read(q(dir / "r.result"), 1, &o)) << what;
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("more values than the file"), std::string::npos) << what;
+    EXPECT_LT(kvRstTest::peakResidentKiB() - before, 50 * 1024) << what;
+    EXPECT_EQ(o.getNumSteps(), 0) << what;
+  }
+}
+
+TEST(Elmer, ScalarRowsOfADivergedRunKeepTheirSteps) {
+  // gfortran prints a value that is not a number as NaN and an infinite one as Infinity: the
+  // row still belongs to its step, and the rows after it to theirs.
+  const auto dir = kvRstTest::scratch("elmernan");
+  kvRstTest::writeFile(dir / "elmer_korvan.result", "ASCII 3\nTime: 1 1 0.1\nTime: 2 2 0.2\nTime: 3 3 0.3\n");
+  kvRstTest::writeFile(dir / "scalars.dat",
+                       "   1.000000000000000E+000   5.000000000000000E-001\n"
+                       "                      NaN                -Infinity\n"
+                       "   3.000000000000000E+000   7.000000000000000D-001\n"
+                       "   word                     1.0\n");
+  kvRstTest::writeFile(dir / "scalars.dat.names",
+                       "Variables in columns of matrix: scalars.dat\n   1: max: temperature\n   2: res: flux\n");
+  ElmerLogIO io;
+  ResultObject o;
+  ASSERT_TRUE(io.read(q(dir / "elmer_korvan.result"), &o));
+  ASSERT_EQ(o.getNumSteps(), 3);
+  EXPECT_EQ(o.getDataSetBySetNum(1)->get_log_value("flux"), 0.5);
+  EXPECT_TRUE(std::isnan(o.getDataSetBySetNum(2)->get_log_value("max: temperature")));
+  EXPECT_EQ(o.getDataSetBySetNum(2)->get_log_value("flux"), -HUGE_VAL);
+  EXPECT_EQ(o.getDataSetBySetNum(3)->get_log_value("max: temperature"), 3.0);
+  EXPECT_EQ(o.getDataSetBySetNum(3)->get_log_value("flux"), 0.7);
+}
+
+TEST(Elmer, ResultValuesOfADivergedRunStayInTheirRows) {
+  // NaN and Infinity are values of their node: the rows after them stay in the block.
+  const auto dir = kvRstTest::scratch("elmernanresult");
+  kvRstTest::writeFile(dir / "a.result",
+                       "ASCII 3\nTime: 1 1 1.0\ntemperature\nPerm: 3 3\n1 1\n2 2\n3 3\n"
+                       "10.0\nNaN\n30.0\npressure\nPerm: NULL\n1.0\n-Infinity\n3.0\n");
+  kvRstTest::writeFile(dir / "b.ep",
+                       "2 1 1 1 scalar: Temperature\n0 0 0\n1 0 0\n#group all\n1 line 1 2\n#endgroup all\n"
+                       "#time 1 1 0.0\nNaN\n2.0\n");
+  ElmerRstReader reader;
+  ResultObject o;
+  ASSERT_TRUE(reader.read(q(dir / "a.result"), 1, &o));
+  const ResultDataSet* s = o.getDataSetBySetNum(1);
+  ASSERT_EQ(s->getEntry("TEMP")->getSize(), 3u);
+  EXPECT_TRUE(std::isnan(s->getEntry("TEMP")->data()[1]));
+  EXPECT_EQ(s->getEntry("TEMP")->data()[2], 30.0);
+  ASSERT_NE(s->getEntry("P"), nullptr);
+  ASSERT_EQ(s->getEntry("P")->getSize(), 3u);
+  EXPECT_EQ(s->getEntry("P")->data()[1], -HUGE_VAL);
+  EXPECT_EQ(s->getEntry("P")->data()[2], 3.0);
+  ResultObject p;
+  testing::internal::CaptureStdout();
+  const bool post = reader.read(q(dir / "b.ep"), 1, &p);
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(post);
+  EXPECT_EQ(p.getDataSetBySetNum(1)->getEntry("TEMP")->data()[1], 2.0);
+}
+
+TEST(Elmer, ResultFileCutInsideItsLastRow) {
+  // A stopped run leaves the file cut wherever the output stood: the last row's number is only
+  // the front of the one written (6 of 60.0), so the step it belongs to is refused; the steps
+  // before it are whole.
+  const auto dir = kvRstTest::scratch("elmercut");
+  const std::string whole = kResult;
+  kvRstTest::writeFile(dir / "r.result", whole.substr(0, whole.size() - 4));
+  kvRstTest::writeFile(dir / "r.ep",
+                       "2 1 1 1 scalar: Temperature\n0 0 0\n1 0 0\n#group all\n1 line 1 2\n#endgroup all\n"
+                       "#time 1 1 0.0\n1.0\n2.0\n#time 2 2 1.0\n10.0\n2");
+  ElmerRstReader reader;
+  ResultObject o;
+  ASSERT_TRUE(reader.read(q(dir / "r.result"), 1, &o));
+  EXPECT_EQ(o.getDataSetBySetNum(1)->getEntry("TEMP")->data()[2], 30.0);
+  ASSERT_TRUE(reader.read(q(dir / "r.ep"), 1, &o));
+  for (const char* file : {"r.result", "r.ep"}) {
+    ResultObject p;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(reader.read(q(dir / file), 2, &p)) << file;
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("cut off"), std::string::npos) << file;
+    EXPECT_EQ(p.getNumSteps(), 0) << file;
+  }
+}
+
+TEST(Elmer, ScalarTableCutInsideItsLastRow) {
+  // A stopped run leaves the table cut wherever the output stood: the last row's number is only
+  // the front of the one written (7.0e-0 of 7.0e-01), so that row gives its step no values.
+  const auto dir = kvRstTest::scratch("elmerscalarcut");
+  kvRstTest::writeFile(dir / "elmer_korvan.result", "ASCII 3\nTime: 1 1 0.1\nTime: 2 2 0.2\n");
+  kvRstTest::writeFile(dir / "scalars.dat",
+                       "   1.000000000000000E+000   5.000000000000000E-001\n"
+                       "   3.000000000000000E+000   7.000000000000000E-0");
+  kvRstTest::writeFile(dir / "scalars.dat.names",
+                       "Variables in columns of matrix: scalars.dat\n   1: max: temperature\n   2: res: flux\n");
+  ElmerLogIO io;
+  ResultObject o;
+  ASSERT_TRUE(io.read(q(dir / "elmer_korvan.result"), &o));
+  ASSERT_EQ(o.getNumSteps(), 2);
+  EXPECT_EQ(o.getDataSetBySetNum(1)->get_log_value("flux"), 0.5);
+  std::vector<std::string> names;
+  o.getDataSetBySetNum(2)->get_names_from_log_value(names);
+  EXPECT_TRUE(names.empty());
+}

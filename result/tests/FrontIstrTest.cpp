@@ -304,3 +304,26 @@ TEST(FrontAscii, HostileAndEmptyFilesAreRefused) {
   EXPECT_FALSE(reader.read(q(dir / "missing"), &o, 1));
   EXPECT_FALSE(reader.read(q(dir), &o, 1));  // a folder is not a result file
 }
+
+TEST(FrontAscii, FileCutInsideItsLastValueIsRefused) {
+  // A stopped run leaves the file cut wherever the output stood: a last value that runs into
+  // the end of the file is only the front of the one written (10 of 113.5).
+  const auto dir = kvRstTest::scratch("frontasciicut");
+  std::string rows;
+  for (int n = 0; n < 2; ++n) {
+    rows += std::to_string(n + 1);
+    for (int k = 1; k <= 13; ++k) rows += " " + std::to_string(k + 100 * n) + ".5";
+    rows += "\n";
+  }
+  const std::string whole = frontResult(2, rows);
+  FrontAsciiReader reader;
+  kvRstTest::writeFile(dir / "file_rst.0.1", whole);
+  ResultObject o;
+  ASSERT_TRUE(reader.read(q(dir / "file_rst.0.1"), &o, 1));  // the node rows end the file
+  EXPECT_EQ(o.getDataSetBySetNum(1)->getEntry("SIGVM")->data()[1], 113.5);
+  kvRstTest::writeFile(dir / "file_rst.0.2", whole.substr(0, whole.size() - 4));
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(reader.read(q(dir / "file_rst.0.2"), &o, 2));
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("cut off"), std::string::npos);
+  EXPECT_FALSE(o.has_any_results(2));
+}

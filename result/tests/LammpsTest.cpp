@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <map>
 #include <sstream>
 
@@ -179,4 +180,59 @@ TEST(Lammps, LogTablesAndHubTimes) {
   kvMsh::FEDisplayMesh* mesh = nullptr;
   ASSERT_TRUE(hub.fetch_result_mesh(1, 4, RST_LAMMPS_DUMP, kvCAE::ANALYSIS_TRANSIENT, q(dir), &mesh));
   EXPECT_LT(mesh->getNodes().size(), 500u);
+}
+
+TEST(Lammps, DivergedRunKeepsItsThermoRows) {
+  // Two atoms on one spot: the potential energy is infinite from the first row on, and every
+  // later row holds NaN, which LAMMPS prints as "inf" and "-nan". Each row stays a set, in its
+  // place, so that the sets keep pairing with the dump's frames.
+  const auto dir = kvRstTest::fixture("lammpsdiverged");
+  kvRstTest::writeFile(dir / "in.lmp",
+                       "units lj\natom_style atomic\nregion box block 0 5 0 5 0 5\ncreate_box 1 box\n"
+                       "create_atoms 1 single 1 1 1\ncreate_atoms 1 single 1 1 1\n"
+                       "create_atoms 1 single 3 3 3\nmass 1 1.0\npair_style lj/cut 2.5\n"
+                       "pair_coeff 1 1 1.0 1.0 2.5\nfix 1 all nve\n"
+                       "thermo_style custom step temp pe ke etotal press vol\nthermo_modify lost ignore\n"
+                       "thermo 1\nrun 3\n");
+  QProcess lmp;
+  lmp.setWorkingDirectory(q(dir));
+  lmp.start("lmp", {"-in", "in.lmp", "-log", "log.lammps", "-screen", "none"});
+  ASSERT_TRUE(lmp.waitForFinished(120000));
+  ASSERT_EQ(lmp.exitCode(), 0);
+  ASSERT_NE(kvRstTest::readFile(dir / "log.lammps").find("-nan"), std::string::npos);
+
+  LammpsLogIO io;
+  ResultObject o;
+  ASSERT_TRUE(io.read(q(dir / "log.lammps"), &o));
+  ASSERT_EQ(o.getNumSteps(), 4);
+  std::vector<double> times;
+  o.get_times(times);
+  EXPECT_EQ(times, (std::vector<double>{0, 1, 2, 3}));
+  EXPECT_EQ(o.getDataSetBySetNum(0)->get_log_value("PotEng"), HUGE_VAL);
+  EXPECT_EQ(o.getDataSetBySetNum(0)->get_log_value("Volume"), 125.0);
+  EXPECT_TRUE(std::isnan(o.getDataSetBySetNum(2)->get_log_value("Temp")));
+
+  // Words that are not numbers still end a half-collected row.
+  kvRstTest::writeFile(dir / "text.lammps", "Step Temp E_pair\n0 1.5 -6\n10 nanx 2\n20 1.3 -5.8\n");
+  ASSERT_TRUE(io.read(q(dir / "text.lammps"), &o));
+  o.get_times(times);
+  EXPECT_EQ(times, (std::vector<double>{0, 20}));
+}
+
+TEST(Lammps, DumpCutInsideItsLastNumberIsRefused) {
+  // A stopped run leaves its dump cut wherever the output stood; when the cut falls inside the
+  // last number of the last atom, every count is met, but that number is only its own front.
+  const auto& dir = lammpsRun();
+  std::string text = kvRstTest::readFile(dir / "korvan_dump.lmps");
+  ASSERT_EQ(text.back(), '\n');
+  text.resize(text.size() - 4);
+  const auto cut = kvRstTest::scratch("lammpscut");
+  kvRstTest::writeFile(cut / "korvan_dump.lmps", text);
+  LammpsDumpReader reader;
+  ResultObject o;
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(reader.read(q(cut / "korvan_dump.lmps"), 3, &o));  // a whole block before it
+  EXPECT_FALSE(reader.read(q(cut / "korvan_dump.lmps"), 4, &o));
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("cut off"), std::string::npos);
+  EXPECT_EQ(o.getDataSetBySetNum(4), nullptr);
 }

@@ -52,4 +52,22 @@ inline long residentKiB() {
   return 0;
 }
 
+/// The process's peak resident memory in KiB since the last resetPeakResident() (VmHWM).
+inline long peakResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  long value = 0;
+  while (status >> key) {
+    if (key == "VmHWM:") {
+      status >> value;
+      return value;
+    }
+    status.ignore(4096, '\n');
+  }
+  return 0;
+}
+
+/// Starts a new peak of resident memory at the present one.
+inline void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
 }  // namespace kvRstTest
