@@ -51,8 +51,9 @@ class CAEBodyC {
   virtual void write(Json::Value& object);
   virtual void read(Json::Value& object);
 
-  /// The ensemble, gravity, velocity or pour command of a molecular-dynamics case.
-  void writeToLammps(std::ofstream& deck);
+  /// The ensemble, gravity, velocity or pour command of a molecular-dynamics case;
+  /// `lengthFactor` turns the case's lengths into LAMMPS's (CAESet::getLammpsLengthFactor).
+  void writeToLammps(std::ofstream& deck, double lengthFactor);
   bool writeToRadioss(std::ofstream& deck);
   /// The Elmer section "Body Force <number>". A body force takes its values, force per volume,
   /// from the data values or else from the row of load step 1, in the deck's units with `units`.

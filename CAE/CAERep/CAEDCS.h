@@ -54,7 +54,7 @@ class CAEDCS : public CAEBase {
   /// False when a part's region, lattice or units cannot be written: its atoms would be
   /// missing from the run.
   bool writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor);
-  void writeToLammps_BodyCondition(std::ofstream& deck);
+  void writeToLammps_BodyCondition(std::ofstream& deck, double lengthFactor);
   void writeToLammps(std::ofstream& deck, double lengthFactor);
   /// The bodies and body forces; the bodies name the sections `initialConditions` writes. A body
   /// takes the conditions its part lists and those scoped to its part or to all bodies.

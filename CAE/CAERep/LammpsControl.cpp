@@ -59,7 +59,7 @@ bool LammpsControl::writeControlFile(const std::string& dir, CAERep* repository)
                   "finite bounds and lattice or box units are needed)");
   out << "\n";
   set->solvePart->writeToLammps(out);
-  set->dcSet->writeToLammps_BodyCondition(out);
+  set->dcSet->writeToLammps_BodyCondition(out, lengthFactor);
   set->icSet->writeToLammps(out, lengthFactor);
   set->bcSet->writeToLammps(out, lengthFactor);
   // LAMMPS runs in the study folder; the dump files are named relative to it.
