@@ -40,6 +40,8 @@ bool LammpsControl::writeControlFile(const std::string& dir, CAERep* repository)
                                            : nullptr;
   if (missing) return refuse(std::string("the case has no ") + missing + " part for a LAMMPS input");
 
+  if (set->resultPart->outputFrequency == 0)
+    return refuse("the output frequency of the case is 0; LAMMPS writes its dump every N steps with N of 1 or more");
   const std::string path = deckPath(dir, lammpsName);
   DeckFile file(path);
   if (!file.isOpen()) throw Viraz::ExceptionHandler(DeckRules::cannotOutput(path));

@@ -421,3 +421,24 @@ TEST(LammpsDeck, VelocitiesInBoxUnitsAreInTheCaseLengths) {
   ASSERT_TRUE(std::regex_search(log, vcm, std::regex("VCM (\\S+)"))) << log;
   EXPECT_NEAR(std::stod(vcm[1]), 1.0, 1e-9) << input;
 }
+
+// LAMMPS refuses a dump every 0 steps ("Invalid dump frequency"): an output frequency of 0
+// refuses the input, naming the frequency, and the input written before stays.
+TEST(LammpsDeck, AnOutputFrequencyOfZeroIsRefused) {
+  const fs::path dir = ownFolder("lammps-frequency");
+  writeFile(dir / "lammps_korvan.in", "old\n");
+  CAERep repository;
+  CAESet* set = latticeCase(false);
+  set->resultPart->outputFrequency = 0;
+  repository.add(2, set);
+  repository.setActiveDocument(2, "Lattice", "LAMMPS");
+  LammpsControl writer;
+  EXPECT_FALSE(writer.writeScripts(dir.string(), &repository));
+  EXPECT_NE(writer.error().find("output frequency"), std::string::npos) << writer.error();
+  EXPECT_EQ(readFile(dir / "lammps_korvan.in"), "old\n");
+  {
+    std::ofstream deck(dir / "out.in");
+    EXPECT_FALSE(set->resultPart->writeToLammps(deck, "."));
+  }
+  EXPECT_EQ(readFile(dir / "out.in").find("custom 0 "), std::string::npos);
+}
