@@ -87,6 +87,9 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
   const bool viscous = kind == 2 || kind == 3 || kind == 5 || kind == 6;
   const std::string solverWord = set->getCfdSolverSu2();
   if (solverWord == "Undefined") return refuse("the CFD solver kind " + std::to_string(kind) + " has no SU2 solver");
+  // SU2 writes its files at the iterations that are multiples of the frequency: 0 divides by zero.
+  if (set->resultPart->outputFrequency == 0)
+    return refuse("the output frequency of the case is 0; SU2 writes its files every N iterations with N of 1 or more");
 
   // SU2 reads dimensional values as SI; the case's values are written as they are.
   const int units = set->getUnitSystem();

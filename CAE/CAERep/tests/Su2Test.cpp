@@ -537,3 +537,21 @@ TEST(FlowDecks, HubHasAWriterForEveryFlowAndOtherSolverDeck) {
   EXPECT_TRUE(fs::exists(dir / "korvan.export"));
   EXPECT_FALSE(fs::exists(dir / "params.json"));
 }
+
+// SU2 writes its files when the iteration count is a multiple of the frequency: a frequency of
+// 0 would divide by zero in the solver. It refuses the file, and the old one stays.
+TEST(Su2Config, AnOutputFrequencyOfZeroKeepsTheOldFile) {
+  const fs::path dir = ownFolder("su2");
+  writeFile(dir / "su2_korvan.cfg", "old\n");
+  CAESet* set = flowCase(2);
+  set->resultPart->outputFrequency = 0;
+  Written w = write(set, dir);
+  EXPECT_FALSE(w.ok) << w.text;
+  EXPECT_NE(w.error.find("output frequency"), std::string::npos) << w.error;
+  EXPECT_EQ(w.text, "old\n");
+  set = flowCase(2);
+  set->resultPart->outputFrequency = 3;
+  w = write(set, dir);
+  ASSERT_TRUE(w.ok) << w.error;
+  EXPECT_NE(w.text.find("\nOUTPUT_WRT_FREQ= (250, 3, 3)\n"), std::string::npos) << w.text;
+}
