@@ -350,14 +350,19 @@ bool Su2Control::writeControlBCs(CAESet* set, std::ostream& out) {
           if (n != 6) return unusable("needs six values in step 1");
           const double m = std::sqrt(row->values[3] * row->values[3] + row->values[4] * row->values[4] +
                                      row->values[5] * row->values[5]);
-          std::string direction;
-          for (std::size_t i = 3; i < 6; ++i) addNameToList(m == 0.0 ? std::string("0") : num(row->values[i] / m), direction);
           const int sub = row->subType;
-          std::string type, item;
           if (sub == 7) {
             addNameToList(name + ", " + v(0) + ", " + v(1) + ", " + v(3) + ", " + v(4) + ", " + v(5), supersonicIn);
             break;
           }
+          // SU2 divides the direction by its length: a zero vector names none.
+          if (m == 0.0)
+            return refuse("the inlet " + name + " (" + bc->name +
+                          ") gives no flow direction: its three velocity components are zero, and SU2 divides the "
+                          "direction by its length");
+          std::string direction;
+          for (std::size_t i = 3; i < 6; ++i) addNameToList(num(row->values[i] / m), direction);
+          std::string type, item;
           if (incompressible && sub == 3) type = "VELOCITY_INLET", item = v(0) + ", " + num(m);
           else if (incompressible && sub == 4) type = "PRESSURE_INLET", item = v(0) + ", " + v(1);
           else if (!incompressible && sub == 1) type = "TOTAL_CONDITIONS", item = v(0) + ", " + v(1);
