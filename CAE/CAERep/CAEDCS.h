@@ -14,6 +14,11 @@
 
 namespace kvCAE {
 
+namespace Radioss {
+class CurveNumbers;
+}
+
+
 class CAEICS;
 class DeckUnitSystem;
 
@@ -64,7 +69,7 @@ class CAEDCS : public CAEBase {
   bool write_palace_json(eAnalysisType analysis, nlohmann::json& document);
   bool write_ngsolve_json(nlohmann::json& document);
   bool writeMatToRadioss(std::ofstream& deck, unsigned unitId = 0);
-  bool writeBodyCToRadioss(std::ofstream& deck);
+  bool writeBodyCToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves = nullptr);
   bool writeContactToRadioss(std::ofstream& deck);
   /// The contact cards of an Abaqus or CalculiX deck whose lengths are in units of
   /// `lengthScale` metres; false for a scale that is not positive.
