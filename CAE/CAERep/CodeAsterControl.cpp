@@ -231,9 +231,11 @@ void CodeAsterControl::writeModel(std::ostream& out, CAESet* set) {
                         (shell ? "DKT" : "3D") + "\")");
     }
   if (entries.empty()) entries.push_back("_F(TOUT=\"OUI\", PHENOMENE=\"MECANIQUE\", MODELISATION=\"3D\")");
-  // The faces that carry a pressure need elements of the model too.
+  // The faces that carry a pressure need elements of the model too. A later assignment replaces
+  // an earlier one: a pressure on a shell body lies on the shell's own cells, which stay DKT.
   for (const auto& [id, value] : pressures(set)) {
     (void)value;
+    if (hasShells && set->bcSet->getBCs().at(id)->onShellBody) continue;
     entries.push_back("_F(GROUP_MA=" + group(id) + ", PHENOMENE=\"MECANIQUE\", MODELISATION=\"3D\")");
   }
   out << "MO = AFFE_MODELE(MAILLAGE=MA, AFFE=(" << join(entries) << ",))\n\n";
