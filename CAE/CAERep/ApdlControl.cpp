@@ -350,12 +350,18 @@ bool ApdlControl::writeStepBc(unsigned id, unsigned step, CAEBC* bc, std::ofstre
         context.warn("the moment \"" + text(bc->name) + "\" has no remote point and is not written");
         return true;
       }
-      // Without a remote point the force is shared equally by the nodes of its component.
+      // Without a remote point the force is shared equally by the nodes of its component; a
+      // selection of no nodes has no share to give and stops the run.
       line(out, "CMSEL,S," + component);
       line(out, "*GET,KV_NN,NODE,0,COUNT");
+      line(out, "*IF,KV_NN,GT,0,THEN");
       for (unsigned k = 0; k < 3; ++k)
         if (row->values[k] != 0.0)
           line(out, std::string("F,ALL,") + forceLabel(k) + "," + value(context.units.value(q, row->values[k])) + "/KV_NN");
+      line(out, "*ELSE");
+      line(out, "*MSG,ERROR");
+      line(out, "Korvan: the force on component " + component + " selects no nodes");
+      line(out, "*ENDIF");
       line(out, "ALLSEL");
       return true;
     }

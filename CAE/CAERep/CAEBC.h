@@ -15,6 +15,11 @@
 
 namespace kvCAE {
 
+namespace Radioss {
+class CurveNumbers;
+}
+
+
 class CAEBC {
  public:
   CAEBC();
@@ -55,7 +60,8 @@ class CAEBC {
   void writeToLammps(std::ofstream& deck, double lengthFactor);
   /// The OpenRadioss cards of the condition with their load functions; false for a kind
   /// without cards, missing rows or values, and ids whose card numbers do not fit 32 bits.
-  bool writeToRadioss(std::ofstream& deck);
+  /// `curves` renumbers the condition's curves clear of the deck's materials (none: own numbers).
+  bool writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves = nullptr);
   bool write_ngsolve_json(nlohmann::json& config);
   /// Adds the condition's own entry to the Palace "Boundaries" object.
   bool write_palace_json(nlohmann::json& boundaries);

@@ -10,6 +10,11 @@
 
 namespace kvCAE {
 
+namespace Radioss {
+class CurveNumbers;
+}
+
+
 class CAEBCS : public CAEBase {
  public:
   CAEBCS() = default;
@@ -29,7 +34,7 @@ class CAEBCS : public CAEBase {
   void getBCs(std::vector<unsigned>& ids, std::vector<CAEBC*>& bcs) const;
   bool hasThermal() const;
 
-  bool writeToRadioss(std::ofstream& deck);
+  bool writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves = nullptr);
   void writeToLammps(std::ofstream& deck, double lengthFactor);
   bool write_ngsolve_json(nlohmann::json& config);
   bool write_palace_json(nlohmann::json& config);

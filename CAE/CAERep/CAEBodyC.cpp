@@ -131,13 +131,14 @@ void CAEBodyC::read(Json::Value& object) {
   }
 }
 
-bool CAEBodyC::writeToRadioss(std::ofstream& deck) {
+bool CAEBodyC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves) {
   const std::string label = Radioss::title(name);
   if (type == BC_EARTH_GRAVITY) {
     BCEntry* row = getBCEntry(1);
     if (!row || row->imposed.size() != 3 || row->values.size() != 3) return false;
     // Curve numbers of conditions end in 0 to 5; a body condition's curve ends in 9.
     std::uint64_t function = std::uint64_t(id) * 10u + 9u;
+    if (curves) function = (*curves)(function);  // clear of the deck's materials' curves
     std::uint64_t lastCard = std::uint64_t(id) * 10u + 2u;
     if (function > std::numeric_limits<std::int32_t>::max() ||
         lastCard > std::numeric_limits<std::int32_t>::max())

@@ -17,6 +17,11 @@
 
 namespace kvCAE {
 
+namespace Radioss {
+class CurveNumbers;
+}
+
+
 class DeckUnitSystem;
 
 class CAEBodyC {
@@ -51,9 +56,10 @@ class CAEBodyC {
   virtual void write(Json::Value& object);
   virtual void read(Json::Value& object);
 
-  /// The ensemble, gravity, velocity or pour command of a molecular-dynamics case.
-  void writeToLammps(std::ofstream& deck);
-  bool writeToRadioss(std::ofstream& deck);
+  /// The ensemble, gravity, velocity or pour command of a molecular-dynamics case;
+  /// `lengthFactor` turns the case's lengths into LAMMPS's (CAESet::getLammpsLengthFactor).
+  void writeToLammps(std::ofstream& deck, double lengthFactor);
+  bool writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves = nullptr);
   /// The Elmer section "Body Force <number>". A body force takes its values, force per volume,
   /// from the data values or else from the row of load step 1, in the deck's units with `units`.
   bool writeToElmer(unsigned number, std::ofstream& deck, const DeckUnitSystem* units = nullptr);

@@ -179,12 +179,12 @@ bool CAEDCS::writeMatToRadioss(std::ofstream& deck, unsigned unitId) {
   return ok;
 }
 
-bool CAEDCS::writeBodyCToRadioss(std::ofstream& deck) {
+bool CAEDCS::writeBodyCToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves) {
   if (bodyConditions.empty()) return false;
   deck << "#-  BODY CONDITIONS: " << bodyConditions.size() << "\n" << Radioss::ruler << "\n" << std::flush;
   bool adaptive = false;
   for (const auto& [id, b] : bodyConditions)
-    if (b && b->writeToRadioss(deck) && b->type == BC_ADAPTIVE_MESH_REGION) adaptive = true;
+    if (b && b->writeToRadioss(deck, curves) && b->type == BC_ADAPTIVE_MESH_REGION) adaptive = true;
   if (adaptive) {
     using Radioss::w;
     deck << "/ADMESH/GLOBAL\n" << std::flush;

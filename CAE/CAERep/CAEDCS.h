@@ -14,6 +14,11 @@
 
 namespace kvCAE {
 
+namespace Radioss {
+class CurveNumbers;
+}
+
+
 class CAEICS;
 class DeckUnitSystem;
 
@@ -54,7 +59,7 @@ class CAEDCS : public CAEBase {
   /// False when a part's region, lattice or units cannot be written: its atoms would be
   /// missing from the run.
   bool writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor);
-  void writeToLammps_BodyCondition(std::ofstream& deck);
+  void writeToLammps_BodyCondition(std::ofstream& deck, double lengthFactor);
   void writeToLammps(std::ofstream& deck, double lengthFactor);
   /// The bodies and body forces; the bodies name the sections `initialConditions` writes. A body
   /// takes the conditions its part lists and those scoped to its part or to all bodies.
@@ -64,7 +69,7 @@ class CAEDCS : public CAEBase {
   bool write_palace_json(eAnalysisType analysis, nlohmann::json& document);
   bool write_ngsolve_json(nlohmann::json& document);
   bool writeMatToRadioss(std::ofstream& deck, unsigned unitId = 0);
-  bool writeBodyCToRadioss(std::ofstream& deck);
+  bool writeBodyCToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves = nullptr);
   bool writeContactToRadioss(std::ofstream& deck);
   /// The contact cards of an Abaqus or CalculiX deck whose lengths are in units of
   /// `lengthScale` metres; false for a scale that is not positive.

@@ -62,7 +62,8 @@ bool CAEResult::writeToRadioss(std::ofstream& deck) {
 }
 
 bool CAEResult::writeToLammps(std::ofstream& deck, const std::string& folder) {
-  if (!CAETools::isQuotableFolder(folder)) return false;
+  // LAMMPS refuses a dump every 0 steps.
+  if (!CAETools::isQuotableFolder(folder) || outputFrequency == 0) return false;
   const std::string f = std::to_string(outputFrequency);
   auto line = [&deck](const std::string& text) { deck << text << "\n" << std::flush; };
   line("thermo_style custom step temp pe ke etotal press vol");

@@ -234,9 +234,15 @@ bool CAESet::write_palace_json(nlohmann::json& config) {
   if (!systemPart || !meshPart || !bcSet || !dcSet || !solvePart) return false;
   const eAnalysisType analysis = systemPart->analysisType;
   const unsigned short order = meshPart->hasTet10() ? 2 : 1;
-  return systemPart->write_palace_json(config) && meshPart->write_palace_json(config) &&
-         dcSet->write_palace_json(analysis, config) && bcSet->write_palace_json(config) &&
-         solvePart->write_palace_json(analysis, order, config);
+  if (!(systemPart->write_palace_json(config) && meshPart->write_palace_json(config) &&
+        dcSet->write_palace_json(analysis, config) && bcSet->write_palace_json(config) &&
+        solvePart->write_palace_json(analysis, order, config)))
+    return false;
+  // A driven sweep saves its fields, which the results are read from, every SaveStep
+  // frequencies, and none without it: the case's output frequency asks for them.
+  if (analysis == ANALYSIS_EM_DRIVEN && config["Solver"].contains("Driven"))
+    config["Solver"]["Driven"]["SaveStep"] = resultPart ? resultPart->outputFrequency : solvePart->saveStep;
+  return true;
 }
 
 bool CAESet::write_ngsolve_json(nlohmann::json& config) {

@@ -231,9 +231,11 @@ void CodeAsterControl::writeModel(std::ostream& out, CAESet* set) {
                         (shell ? "DKT" : "3D") + "\")");
     }
   if (entries.empty()) entries.push_back("_F(TOUT=\"OUI\", PHENOMENE=\"MECANIQUE\", MODELISATION=\"3D\")");
-  // The faces that carry a pressure need elements of the model too.
+  // The faces that carry a pressure need elements of the model too. A later assignment replaces
+  // an earlier one: a pressure on a shell body lies on the shell's own cells, which stay DKT.
   for (const auto& [id, value] : pressures(set)) {
     (void)value;
+    if (hasShells && set->bcSet->getBCs().at(id)->onShellBody) continue;
     entries.push_back("_F(GROUP_MA=" + group(id) + ", PHENOMENE=\"MECANIQUE\", MODELISATION=\"3D\")");
   }
   out << "MO = AFFE_MODELE(MAILLAGE=MA, AFFE=(" << join(entries) << ",))\n\n";
@@ -262,14 +264,18 @@ void CodeAsterControl::writeCharMeca(std::ostream& out, CAESet* set, std::vector
   if (set->bcSet)
     for (const auto& [id, bc] : set->bcSet->getBCs()) {
       if (!bc) continue;
+      // The nodes of a shell body (DKT) turn as well: their rotations are degrees of freedom,
+      // which the 3D nodes of solids do not have.
+      const bool turns = hasShells && bc->onShellBody;
       if (bc->type == BC_FIXED_SUPPORT) {
-        supports.push_back("_F(GROUP_MA=" + group(id) + ", DX=0.0, DY=0.0, DZ=0.0)");
+        supports.push_back("_F(GROUP_MA=" + group(id) + ", DX=0.0, DY=0.0, DZ=0.0" +
+                           (turns ? ", DRX=0.0, DRY=0.0, DRZ=0.0" : "") + ")");
       } else if (bc->type == BC_DISPLACEMENT) {
         if (bc->getNumEntries() == 0) continue;
         const BCEntry* row = lastRow(bc);
         std::vector<std::string> parts;
-        static const char* const names[3] = {"DX", "DY", "DZ"};
-        for (std::size_t i = 0; row && i < 3; ++i)
+        static const char* const names[6] = {"DX", "DY", "DZ", "DRX", "DRY", "DRZ"};
+        for (std::size_t i = 0; row && i < (turns ? 6u : 3u); ++i)
           if (row->isImposed(i)) parts.push_back(std::string(names[i]) + "=" + num(i < row->values.size() ? row->values[i] : 0.0));
         if (parts.empty()) {
           // No component is imposed: the condition holds nothing (it is no clamp).

@@ -40,6 +40,8 @@ bool LammpsControl::writeControlFile(const std::string& dir, CAERep* repository)
                                            : nullptr;
   if (missing) return refuse(std::string("the case has no ") + missing + " part for a LAMMPS input");
 
+  if (set->resultPart->outputFrequency == 0)
+    return refuse("the output frequency of the case is 0; LAMMPS writes its dump every N steps with N of 1 or more");
   const std::string path = deckPath(dir, lammpsName);
   DeckFile file(path);
   if (!file.isOpen()) throw Viraz::ExceptionHandler(DeckRules::cannotOutput(path));
@@ -59,7 +61,7 @@ bool LammpsControl::writeControlFile(const std::string& dir, CAERep* repository)
                   "finite bounds and lattice or box units are needed)");
   out << "\n";
   set->solvePart->writeToLammps(out);
-  set->dcSet->writeToLammps_BodyCondition(out);
+  set->dcSet->writeToLammps_BodyCondition(out, lengthFactor);
   set->icSet->writeToLammps(out, lengthFactor);
   set->bcSet->writeToLammps(out, lengthFactor);
   // LAMMPS runs in the study folder; the dump files are named relative to it.

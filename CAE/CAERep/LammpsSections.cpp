@@ -100,7 +100,7 @@ bool CAEDC::writeToLammps(unsigned partId, std::ofstream& deck, double lengthFac
   return true;
 }
 
-void CAEBodyC::writeToLammps(std::ofstream& deck) {
+void CAEBodyC::writeToLammps(std::ofstream& deck, double lengthFactor) {
   const std::string fix = "fix          " + std::to_string(id);
   const BCEntry* row = stepOne(steps);
   switch (type) {
@@ -139,12 +139,19 @@ void CAEBodyC::writeToLammps(std::ofstream& deck) {
       // Words LAMMPS does not know stop its input: such a command is left out.
       if ((velocityStyle == 2 || velocityStyle == 4) && units == "unknownUnits") return;
       if (velocityStyle == 1 && loop == "unknown") return;
+      // Velocities and ramp coordinates in box units are the case's lengths (per time unit of
+      // the style), converted as the region bounds are; lattice units count lattice spacings.
+      double f = 1.0;
+      if ((velocityStyle == 2 || velocityStyle == 4) && regionUnits == REGION_UNITS_BOX) {
+        if (!(lengthFactor > 0.0) || !std::isfinite(lengthFactor)) return;
+        f = lengthFactor;
+      }
       switch (velocityStyle) {
         case 1:
           line(deck, "velocity     all create " + number(v[3]) + " " + std::to_string(CAEToolsMd::seedFromId(id, 9973)) +
                          (velocityFlag ? " sum yes" : " sum no") + " loop " + loop);
           break;
-        case 2: line(deck, "velocity     all set " + joined(v, 0, 3) + " units " + units); break;
+        case 2: line(deck, "velocity     all set " + joined(v, 0, 3, f) + " units " + units); break;
         case 3: line(deck, "velocity     all scale " + number(v[3]) + (velocityFlag ? " sum yes" : " sum no")); break;
         case 4: {
           if (v.size() < 10) return;
@@ -153,7 +160,7 @@ void CAEBodyC::writeToLammps(std::ofstream& deck) {
           if (a < 0 || a > 2 || b < 0 || b > 2) return;
           std::string first = CAEToolsMd::convertDbl2Axis(v[8]), second = CAEToolsMd::convertDbl2Axis(v[9]);
           if (first == "unknown" || second == "unknown") return;  // LAMMPS reads no other axis
-          line(deck, "velocity     all ramp v" + first + " " + joined(v, 4, 6) + " " + second + " " + joined(v, 6, 8) +
+          line(deck, "velocity     all ramp v" + first + " " + joined(v, 4, 6, f) + " " + second + " " + joined(v, 6, 8, f) +
                          " units " + units);
           break;
         }
@@ -279,7 +286,7 @@ bool CAEDCS::writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor)
   return complete;
 }
 
-void CAEDCS::writeToLammps_BodyCondition(std::ofstream& deck) {
+void CAEDCS::writeToLammps_BodyCondition(std::ofstream& deck, double lengthFactor) {
   if (bodyConditions.empty()) return;
   line(deck, "# ------------- Define Body Conditions ------------%");
   // Integrators and gravity come first: fix pour needs the gravity fix defined before it.
@@ -287,15 +294,15 @@ void CAEDCS::writeToLammps_BodyCondition(std::ofstream& deck) {
     return b->type == BC_MD_ENSEMBLE || b->type == BC_BODY_ACCELERATION || b->type == BC_EARTH_GRAVITY;
   };
   for (const auto& [id, b] : bodyConditions)
-    if (b && first(b)) b->writeToLammps(deck);
+    if (b && first(b)) b->writeToLammps(deck, lengthFactor);
   for (const auto& [id, b] : bodyConditions)
-    if (b && !first(b)) b->writeToLammps(deck);
+    if (b && !first(b)) b->writeToLammps(deck, lengthFactor);
 }
 
 void CAEDCS::writeToLammps(std::ofstream& deck, double lengthFactor) {
   writeToLammps_CreateAtoms(deck, lengthFactor);
   line(deck, "");
-  writeToLammps_BodyCondition(deck);
+  writeToLammps_BodyCondition(deck, lengthFactor);
 }
 
 void CAEBCS::writeToLammps(std::ofstream& deck, double lengthFactor) {

@@ -2,7 +2,8 @@
 // derived from ids (functions, rigid bodies) must fit the deck's 32-bit integer fields: a
 // condition whose numbers would not is refused, never wrapped. The curves of all conditions share
 // one number space: condition I numbers the curve of its column c as I * 10 + c (c < 6), so
-// that no two conditions meet; body conditions end their curve numbers in 9.
+// that no two conditions meet; body conditions end their curve numbers in 9. Where such a number
+// falls into the numbers of a material of the deck, the deck's CurveNumbers move it.
 
 #include "CAEBC.h"
 #include "CAEBCS.h"
@@ -112,14 +113,20 @@ bool CAESystem::getBasicUnits_radioss(std::string& mass, std::string& length, st
   }
 }
 
-bool CAEBC::writeToRadioss(std::ofstream& deck) {
+bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves) {
   const std::string label = Radioss::title(name);
   const unsigned I = id;
+  // The curve number of column c: I * 10 + c, unless the deck moves it clear of a material.
+  const auto curve = [&](unsigned c) {
+    const std::uint64_t own = std::uint64_t(I) * 10u + c;
+    return curves ? (*curves)(own) : own;
+  };
   auto componentCards = [&](const char* keyword, unsigned last, auto test, bool loadLines) {
-    if (!fits(std::uint64_t(I) * 10u + last)) return false;
+    for (unsigned c = 0; c <= last; ++c)
+      if (!fits(curve(c))) return false;
     for (unsigned c = 0; c <= last; ++c) {
       if (!test(c)) continue;
-      const std::uint64_t F = std::uint64_t(I) * 10u + c;
+      const std::uint64_t F = curve(c);
       deck << keyword << F;
       end(deck);
       line(deck, label);
@@ -162,7 +169,7 @@ bool CAEBC::writeToRadioss(std::ofstream& deck) {
       return true;
     }
     case BC_PRESSURE: {
-      const std::uint64_t F = std::uint64_t(I) * 10u;
+      const std::uint64_t F = curve(0);
       if (!fits(F)) return false;
       deck << "/PLOAD/" << I;
       end(deck);
@@ -180,7 +187,7 @@ bool CAEBC::writeToRadioss(std::ofstream& deck) {
     case BC_TEMPERATURE: {
       // A temperature left free in every step imposes nothing, as a free displacement component.
       if (getNumEntries() > 0 && IsFreeColumn(0)) return true;
-      const std::uint64_t F = std::uint64_t(I) * 10u;
+      const std::uint64_t F = curve(0);
       if (!fits(F)) return false;
       deck << "/IMPTEMP/" << I;
       end(deck);
@@ -198,7 +205,7 @@ bool CAEBC::writeToRadioss(std::ofstream& deck) {
     }
     case BC_CONVECTION: {
       // The curve of the ambient temperature, column 1.
-      const std::uint64_t F = std::uint64_t(I) * 10u + 1u;
+      const std::uint64_t F = curve(1);
       if (!fits(F)) return false;
       deck << "/CONVEC/" << I;
       end(deck);
@@ -224,7 +231,7 @@ bool CAEBC::writeToRadioss(std::ofstream& deck) {
       return true;
     }
     case BC_REMOTE_DISPLACEMENT: {
-      if (!fits(std::uint64_t(I) * 1000u) || !fits(std::uint64_t(I) * 10u + 5u) ||
+      if (!fits(std::uint64_t(I) * 1000u) || !fits(curve(5)) ||
           !fits(std::uint64_t(static_cast<unsigned>(rigidBodyIndex)) + 1u) || rigidBodyIndex < 0)
         return false;
       deck << "/BCS/" << I;
@@ -249,7 +256,7 @@ bool CAEBC::writeToRadioss(std::ofstream& deck) {
       line(deck, "                   0                   0                   0");
       for (unsigned c = 0; c < 6; ++c) {
         if (IsFreeColumn(c) || !hasNonZeroValue(c)) continue;
-        const std::uint64_t F = std::uint64_t(I) * 10u + c;
+        const std::uint64_t F = curve(c);
         const std::string title = label + "_" + CAETools::getXYZByIndex(c);
         deck << "/IMPDISP/" << F;
         end(deck);
@@ -264,13 +271,13 @@ bool CAEBC::writeToRadioss(std::ofstream& deck) {
   }
 }
 
-bool CAEBCS::writeToRadioss(std::ofstream& deck) {
+bool CAEBCS::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves) {
   if (conditions.empty()) return false;
   deck << "#-  BOUNDARY CONDITIONS: " << conditions.size();
   end(deck);
   ruler(deck);
   for (const auto& [id, bc] : conditions)
-    if (!bc->writeToRadioss(deck)) return false;
+    if (!bc->writeToRadioss(deck, curves)) return false;
   ruler(deck);
   return true;
 }

@@ -4,11 +4,13 @@
 #include "CAESet.h"
 #include "CAETools.h"
 #include "CCaeHub.h"
+#include "CaseMaterialAccess.h"
 #include "DeckFile.h"
 #include "DeckRules.h"
 #include "ExceptionHandler.h"
 #include "RadiossFormat.h"
 
+#include <algorithm>
 #include <ctime>
 #include <locale>
 #include <sstream>
@@ -50,6 +52,20 @@ std::string dateLine() {
   return text;
 }
 
+
+/// The curve numbers of the case's conditions, clear of the numbers its materials give their
+/// curves.
+Radioss::CurveNumbers curveNumbers(const CAESet& set) {
+  std::set<unsigned> materials;
+  for (const auto& [id, dc] : set.dcSet->getDCs())
+    if (dc)
+      for (const kvMat::MyMaterialBase* m : dc->materials)
+        if (m) materials.insert(MaterialAccess::id(m));
+  std::uint64_t highest = 0;
+  for (const auto& [id, bc] : set.bcSet->getBCs()) highest = std::max<std::uint64_t>(highest, id);
+  for (const auto& [id, body] : set.dcSet->getBodyConditions()) highest = std::max<std::uint64_t>(highest, id);
+  return Radioss::CurveNumbers(materials, highest);
+}
 
 }  // namespace
 
@@ -102,11 +118,12 @@ bool RadiossControl::writeStarterFile(const std::string& dir, CAERep* repository
   // second ends the deck.
   if (!set->icSet->writeToRadioss(out) && !set->icSet->getICs().empty())
     return refuse("an initial condition of the case cannot be written for OpenRadioss");
-  if (!set->bcSet->writeToRadioss(out) && !set->bcSet->getBCs().empty())
+  const Radioss::CurveNumbers curves = curveNumbers(*set);
+  if (!set->bcSet->writeToRadioss(out, &curves) && !set->bcSet->getBCs().empty())
     return refuse("a boundary condition of the case cannot be written for OpenRadioss");
   if (!set->dcSet->writePropToRadioss(out, unitId) && !dcs.empty())
     return refuse("a part's properties cannot be written for OpenRadioss");
-  if (!set->dcSet->writeBodyCToRadioss(out) && !set->dcSet->getBodyConditions().empty())
+  if (!set->dcSet->writeBodyCToRadioss(out, &curves) && !set->dcSet->getBodyConditions().empty())
     return refuse("a body condition of the case cannot be written for OpenRadioss");
   if (!set->dcSet->writeContactToRadioss(out) && !set->dcSet->getContacts().empty())
     return refuse("a contact of the case cannot be written for OpenRadioss");

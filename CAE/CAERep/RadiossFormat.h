@@ -5,8 +5,11 @@
 #include "CAETools.h"
 #include "DeckUnits.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <iomanip>
 #include <ostream>
+#include <set>
 #include <string>
 
 namespace kvCAE::Radioss {
@@ -32,5 +35,28 @@ template <typename T>
 std::ostream& operator<<(std::ostream& out, const Field<T>& f) {
   return out << std::setw(f.width) << f.value;
 }
+
+/// The curve (/FUNCT/) numbers of the conditions in one starter deck. A material numbers its
+/// curves M * 1000 + k (k < 1000) from its id M, a condition its own I * 10 + c from its id I:
+/// a condition's number inside the block of a material of the deck moves above every block and
+/// every condition's own number (the first multiple of 1000 past them, plus its own number),
+/// so that no two curves of the deck share a number. Without materials every number stays.
+class CurveNumbers {
+ public:
+  CurveNumbers() = default;
+  /// `highestConditionId`: the greatest id of the deck's boundary and body conditions.
+  CurveNumbers(const std::set<unsigned>& materialIds, std::uint64_t highestConditionId) {
+    if (materialIds.empty()) return;
+    blocks.insert(materialIds.begin(), materialIds.end());
+    const std::uint64_t above = std::max((std::uint64_t(*materialIds.rbegin()) + 1u) * 1000u,
+                                         (highestConditionId + 1u) * 10u);
+    base = (above + 999u) / 1000u * 1000u;
+  }
+  std::uint64_t operator()(std::uint64_t own) const { return blocks.count(own / 1000u) ? base + own : own; }
+
+ private:
+  std::set<std::uint64_t> blocks;
+  std::uint64_t base = 0;
+};
 
 }  // namespace kvCAE::Radioss

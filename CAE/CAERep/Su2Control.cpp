@@ -87,6 +87,9 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
   const bool viscous = kind == 2 || kind == 3 || kind == 5 || kind == 6;
   const std::string solverWord = set->getCfdSolverSu2();
   if (solverWord == "Undefined") return refuse("the CFD solver kind " + std::to_string(kind) + " has no SU2 solver");
+  // SU2 writes its files at the iterations that are multiples of the frequency: 0 divides by zero.
+  if (set->resultPart->outputFrequency == 0)
+    return refuse("the output frequency of the case is 0; SU2 writes its files every N iterations with N of 1 or more");
 
   // SU2 reads dimensional values as SI; the case's values are written as they are.
   const int units = set->getUnitSystem();
@@ -347,14 +350,19 @@ bool Su2Control::writeControlBCs(CAESet* set, std::ostream& out) {
           if (n != 6) return unusable("needs six values in step 1");
           const double m = std::sqrt(row->values[3] * row->values[3] + row->values[4] * row->values[4] +
                                      row->values[5] * row->values[5]);
-          std::string direction;
-          for (std::size_t i = 3; i < 6; ++i) addNameToList(m == 0.0 ? std::string("0") : num(row->values[i] / m), direction);
           const int sub = row->subType;
-          std::string type, item;
           if (sub == 7) {
             addNameToList(name + ", " + v(0) + ", " + v(1) + ", " + v(3) + ", " + v(4) + ", " + v(5), supersonicIn);
             break;
           }
+          // SU2 divides the direction by its length: a zero vector names none.
+          if (m == 0.0)
+            return refuse("the inlet " + name + " (" + bc->name +
+                          ") gives no flow direction: its three velocity components are zero, and SU2 divides the "
+                          "direction by its length");
+          std::string direction;
+          for (std::size_t i = 3; i < 6; ++i) addNameToList(num(row->values[i] / m), direction);
+          std::string type, item;
           if (incompressible && sub == 3) type = "VELOCITY_INLET", item = v(0) + ", " + num(m);
           else if (incompressible && sub == 4) type = "PRESSURE_INLET", item = v(0) + ", " + v(1);
           else if (!incompressible && sub == 1) type = "TOTAL_CONDITIONS", item = v(0) + ", " + v(1);

@@ -816,7 +816,7 @@ TEST_F(MdConditionTest, AccelerationAndGravityReachLammpsInItsUnits) {
     EXPECT_EQ(gravity->check_input(), 3) << s.name;
     kvCAE::CAEBodyC record(gravity->getObjectId());
     ASSERT_TRUE(gravity->getDCValues(&record)) << s.name;
-    const std::string fix = written([&](std::ofstream& deck) { record.writeToLammps(deck); });
+    const std::string fix = written([&](std::ofstream& deck) { record.writeToLammps(deck, 1.0); });
     const double half = 5e-5 / s.metres;
     std::ostringstream script;
     script.precision(17);
@@ -995,7 +995,7 @@ TEST_F(MdConditionTest, EnsembleChecksAgreeWithLammps) {
     EXPECT_EQ(e->check_input(), c.accepted ? 3 : 2) << c.type << c.temperature << c.pressure;
     kvCAE::CAEBodyC record(e->getObjectId());
     ASSERT_TRUE(e->getDCValues(&record));
-    const std::string fix = written([&](std::ofstream& deck) { record.writeToLammps(deck); });
+    const std::string fix = written([&](std::ofstream& deck) { record.writeToLammps(deck, 1.0); });
     // NPT and NPH need a periodic box that may change its shape for the triclinic case.
     const LammpsRun r = runLammps(ljScript((c.pressure == 3 ? std::string("change_box all triclinic\n") : "") + fix));
     EXPECT_EQ(r.ok, c.accepted) << fix << r.output;
@@ -1016,7 +1016,7 @@ TEST_F(MdConditionTest, EnsembleChecksAgreeWithLammps) {
     EXPECT_EQ(e->check_input(), c.accepted ? 3 : 2) << c.condition;
     kvCAE::CAEBodyC record(e->getObjectId());
     ASSERT_TRUE(e->getDCValues(&record));
-    const std::string fix = written([&](std::ofstream& deck) { record.writeToLammps(deck); });
+    const std::string fix = written([&](std::ofstream& deck) { record.writeToLammps(deck, 1.0); });
     const LammpsRun r = runLammps(ljScript(fix));
     EXPECT_EQ(r.ok, c.accepted) << fix << r.output;
   }

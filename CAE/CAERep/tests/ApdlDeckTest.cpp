@@ -298,3 +298,22 @@ TEST(ApdlDeck, FailedWritesKeepThePreviousDeck) {
   ASSERT_TRUE(s.ok) << s.message;
   EXPECT_TRUE(fs::exists(folder / "apdl_korvan.dat"));
 }
+
+// A force without a remote point is shared by the nodes its component selects. A selection of
+// no nodes (the component missing from the mesh file, or holding none) would divide the force
+// by a count of 0: the deck applies the shares only when there are nodes, and otherwise stops
+// with an error that names the component.
+TEST(ApdlDeck, AForceSharedByNoNodesStopsTheRunInsteadOfDividingByZero) {
+  Apdl a(ANALYSIS_STATIC, 1);
+  a.add(condition(8, BC_FORCE, "Pull", {true, true, true}, {{0, 50, 100}}));
+  ASSERT_TRUE(a.write()) << a.writer.error();
+  EXPECT_EQ(deckLines(a.commands(), {"CMSEL", "*GET", "*IF", "F", "*ELSE", "*MSG", "*ENDIF", "SOLVE"}),
+            (std::vector<std::string>{"CMSEL,S,ID_8", "*GET,KV_NN,NODE,0,COUNT", "*IF,KV_NN,GT,0,THEN",
+                                      "F,ALL,FY,50/KV_NN", "F,ALL,FZ,100/KV_NN", "*ELSE", "*MSG,ERROR", "*ENDIF",
+                                      "SOLVE"}))
+      << a.deck();
+  const std::string deck = a.deck();
+  EXPECT_NE(deck.find("*MSG,ERROR\nKorvan: the force on component ID_8 selects no nodes\n*ENDIF\nALLSEL\n"),
+            std::string::npos)
+      << deck;
+}

@@ -466,3 +466,52 @@ TEST(CodeAster, ACaseWithoutPartsIsRefused) {
     EXPECT_EQ(readFile(dir / "korvan.comm"), "previous comm\n");
   }
 }
+
+// A shell part is modelled as DKT, whose nodes also turn (DRX, DRY, DRZ): a fixed support on a
+// shell body clamps the rotations too, and a displacement there imposes the rotations it sets.
+// Supports on solids, whose 3D nodes have no rotations, name none.
+TEST(CodeAster, AFixedSupportOnAShellClampsItsRotations) {
+  const fs::path dir = ownFolder("aster-shell");
+  Study study(ANALYSIS_STATIC);
+  study.part(1, 7, false);
+  study.part(12, 7, true, 2.0);
+  study.condition(3, BC_FIXED_SUPPORT, {true, true, true, true, true, true}, {0, 0, 0, 0, 0, 0});
+  study.set->bcSet->getBCs().at(3)->onShellBody = true;
+  study.condition(4, BC_DISPLACEMENT, {true, false, false, false, false, true}, {0.5, 0, 0, 0, 0, 0.01});
+  study.set->bcSet->getBCs().at(4)->onShellBody = true;
+  study.condition(9, BC_FIXED_SUPPORT, {true, true, true, true, true, true}, {0, 0, 0, 0, 0, 0});
+  study.condition(10, BC_DISPLACEMENT, {false, true, false, true, false, false}, {0, 2.5, 0, 0.2, 0, 0});
+  CodeAsterControl writer;
+  ASSERT_TRUE(writer.writeScripts(dir.string(), &study.repository)) << writer.error();
+  const std::string comm = readFile(dir / "korvan.comm");
+  EXPECT_NE(comm.find("_F(GROUP_MA=\"ID_3\", DX=0.0, DY=0.0, DZ=0.0, DRX=0.0, DRY=0.0, DRZ=0.0)"), std::string::npos)
+      << comm;
+  EXPECT_NE(comm.find("_F(GROUP_MA=\"ID_4\", DX=0.5, DRZ=0.01)"), std::string::npos) << comm;
+  EXPECT_NE(comm.find("_F(GROUP_MA=\"ID_9\", DX=0.0, DY=0.0, DZ=0.0)"), std::string::npos) << comm;
+  EXPECT_NE(comm.find("_F(GROUP_MA=\"ID_10\", DY=2.5)"), std::string::npos) << comm;
+  CommRun run = runComm(dir);
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.output << comm;
+}
+
+// The model assigns its cells in order, a later assignment replacing an earlier one: the faces of
+// a pressure on solids become 3D face elements, but a pressure on a shell body lies on the shell's
+// own DKT cells, which must stay shells and take the pressure themselves.
+TEST(CodeAster, APressureOnAShellLeavesItsCellsShells) {
+  const fs::path dir = ownFolder("aster-shell-pressure");
+  Study study(ANALYSIS_STATIC);
+  study.part(1, 7, false);
+  study.part(12, 7, true, 2.0);
+  study.condition(3, BC_FIXED_SUPPORT, {true, true, true, true, true, true}, {0, 0, 0, 0, 0, 0});
+  study.condition(5, BC_PRESSURE, {true}, {0.1});
+  study.set->bcSet->getBCs().at(5)->onShellBody = true;
+  study.condition(6, BC_PRESSURE, {true}, {0.2});
+  CodeAsterControl writer;
+  ASSERT_TRUE(writer.writeScripts(dir.string(), &study.repository)) << writer.error();
+  const std::string comm = readFile(dir / "korvan.comm");
+  EXPECT_EQ(comm.find("_F(GROUP_MA=\"ID_5\", PHENOMENE=\"MECANIQUE\", MODELISATION=\"3D\")"), std::string::npos) << comm;
+  EXPECT_NE(comm.find("_F(GROUP_MA=\"ID_6\", PHENOMENE=\"MECANIQUE\", MODELISATION=\"3D\")"), std::string::npos) << comm;
+  EXPECT_NE(comm.find("PRES_REP=_F(GROUP_MA=\"ID_5\", PRES=0.1)"), std::string::npos) << comm;
+  EXPECT_NE(comm.find("PRES_REP=_F(GROUP_MA=\"ID_6\", PRES=0.2)"), std::string::npos) << comm;
+  CommRun run = runComm(dir);
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.output << comm;
+}

@@ -194,6 +194,7 @@ struct ApdlState {
   std::set<std::string> components;
   std::set<std::string> parameters;
   int depth = 0;
+  std::vector<bool> ifs;  ///< the open *IF blocks, true once their *ELSE is met
 };
 
 bool readApdl(const std::string& folder, const std::string& file, ApdlState& state, std::vector<ApdlCommand>& commands,
@@ -210,7 +211,8 @@ bool readApdl(const std::string& folder, const std::string& file, ApdlState& sta
   // Where a command may stand (an empty set: at every level).
   static const std::map<std::string, std::set<std::string>> levels = {
       {"/TITLE", {}}, {"/INPUT", {}}, {"/COM", {}}, {"ALLSEL", {}}, {"CMSEL", {}}, {"NSEL", {}}, {"ESEL", {}},
-      {"ESLN", {}}, {"*GET", {}}, {"CM", {}}, {"FINISH", {}},
+      {"ESLN", {}}, {"*GET", {}}, {"CM", {}}, {"FINISH", {}}, {"*IF", {}}, {"*ELSE", {}}, {"*ENDIF", {}},
+      {"*MSG", {}},
       {"/PREP7", {"BEGIN"}}, {"/SOLU", {"BEGIN"}}, {"/POST1", {"BEGIN"}},
       {"N", {"PREP7"}}, {"EN", {"PREP7"}}, {"ET", {"PREP7"}}, {"TYPE", {"PREP7"}}, {"MAT", {"PREP7"}},
       {"SECNUM", {"PREP7"}}, {"SECTYPE", {"PREP7"}}, {"SECDATA", {"PREP7"}},
@@ -252,6 +254,29 @@ bool readApdl(const std::string& folder, const std::string& file, ApdlState& sta
     else if (c.name == "FINISH") state.level = "BEGIN";
     else if (c.name == "CM") state.components.insert(field(0));
     else if (c.name == "*GET") state.parameters.insert(field(0));
+    else if (c.name == "*IF") {
+      static const std::set<std::string> operators = {"EQ", "NE", "LT", "GT", "LE", "GE", "ABLT", "ABGT"};
+      auto operand = [&](const std::string& v) { return isNumber(v) || state.parameters.count(v) > 0; };
+      if (!operand(field(0)) || !operand(field(2))) return fail("*IF: an operand is neither a number nor a parameter");
+      if (!operators.count(field(1))) return fail("*IF: no comparison operator");
+      if (field(3) != "THEN") return fail("*IF: not a block (THEN)");
+      state.ifs.push_back(false);
+    } else if (c.name == "*ELSE") {
+      if (state.ifs.empty() || state.ifs.back()) return fail("*ELSE outside an *IF block");
+      state.ifs.back() = true;
+    } else if (c.name == "*ENDIF") {
+      if (state.ifs.empty()) return fail("*ENDIF without *IF");
+      state.ifs.pop_back();
+    } else if (c.name == "*MSG") {
+      if (!std::set<std::string>{"INFO", "NOTE", "WARN", "ERROR", "FATAL"}.count(field(0)))
+        return fail("*MSG: no message level");
+      // The next line is the message's format, text and not a command.
+      std::string format;
+      if (!std::getline(in, format) || trim(format).empty()) return fail("*MSG without its format line");
+      ++n;
+      if (format.size() > 80) return fail("the *MSG format line is longer than 80 columns");
+      if (format.find('%') != std::string::npos) return fail("the *MSG format line takes no values here");
+    }
     else if (c.name == "CMSEL") {
       if (!std::set<std::string>{"S", "R", "A", "U"}.count(field(0))) return fail("CMSEL's type is not S, R, A or U");
       if (!state.components.count(field(1))) return fail("the component " + field(1) + " is not defined");
@@ -314,6 +339,10 @@ bool parseApdl(const std::string& folder, const std::string& file, std::vector<A
                std::string& error) {
   ApdlState state;
   if (!readApdl(folder, file, state, commands, error)) return false;
+  if (!state.ifs.empty()) {
+    error = "an *IF block is not closed";
+    return false;
+  }
   if (state.level != "BEGIN") {
     error = "the deck ends inside " + state.level;
     return false;

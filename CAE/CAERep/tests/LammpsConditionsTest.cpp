@@ -166,7 +166,7 @@ std::string pouringUnderGravity(const fs::path& dir, double particles, double at
   gravity->allBodies = true;
   gravity->addStep(1, 1.0, std::vector<bool>(3, true), {0.0, 0.0, -9.807}, kvGph::LoadStepValueType(1));
   conditions.add(9, gravity);
-  return written(dir, [&](std::ofstream& deck) { conditions.writeToLammps_BodyCondition(deck); });
+  return written(dir, [&](std::ofstream& deck) { conditions.writeToLammps_BodyCondition(deck, 1.0); });
 }
 
 // lmp's output for granular spheres in a 20 m box with part 5 as its upper half, after the

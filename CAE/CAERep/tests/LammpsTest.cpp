@@ -75,7 +75,7 @@ std::string frame(CAESet& set, const fs::path& dir) {
     set.dcSet->writeToLammps_CreateAtoms(deck, set.getLammpsLengthFactor());
     deck << "\n";
     set.solvePart->writeToLammps(deck);
-    set.dcSet->writeToLammps_BodyCondition(deck);
+    set.dcSet->writeToLammps_BodyCondition(deck, set.getLammpsLengthFactor());
     set.icSet->writeToLammps(deck, set.getLammpsLengthFactor());
     set.bcSet->writeToLammps(deck, set.getLammpsLengthFactor());
     EXPECT_TRUE(set.resultPart->writeToLammps(deck, "."));  // lmp runs in the folder
@@ -181,9 +181,9 @@ TEST(Lammps, PotentialAndConditionCommands) {
   CAEBodyC gravity(4);
   gravity.setCombo(4, "g", BC_EARTH_GRAVITY, 0);
   gravity.addStep(1, 1.0, {true, true, true}, {0.0, 0.0, -9.81}, kvGph::ConditionStepValue);
-  EXPECT_EQ(write([&](std::ofstream& o) { gravity.writeToLammps(o); }), "");  // not on all bodies
+  EXPECT_EQ(write([&](std::ofstream& o) { gravity.writeToLammps(o, 1.0); }), "");  // not on all bodies
   gravity.allBodies = true;
-  EXPECT_EQ(write([&](std::ofstream& o) { gravity.writeToLammps(o); }), "fix          4 all gravity 9.81 vector 0 0 -1\n");
+  EXPECT_EQ(write([&](std::ofstream& o) { gravity.writeToLammps(o, 1.0); }), "fix          4 all gravity 9.81 vector 0 0 -1\n");
 
   CAEBC wall(6, "wall", BC_EULER_WALL, 1);
   std::vector<double> coefficients{1000, 50, 0.5, 1}, bounds{kvUnit::invalidValue(), 10};
@@ -234,7 +234,7 @@ TEST(Lammps, WordsAndEnsembles) {
   auto write = [&](CAEBodyC& b) {
     {
       std::ofstream out(dir / "e.in");
-      b.writeToLammps(out);
+      b.writeToLammps(out, 1.0);
     }
     return readFile(dir / "e.in");
   };
@@ -368,4 +368,77 @@ TEST(LammpsDeck, InitialDisplacementsAreInTheCaseLengths) {
   ASSERT_TRUE(std::regex_search(log, after, std::regex("AFTER (\\S+) (\\S+) (\\S+)"))) << log;
   for (int k = 0; k < 3; ++k)
     EXPECT_NEAR(std::stod(after[k + 1]) - std::stod(before[k + 1]), 1.0 + k, 1e-9) << input;
+}
+
+// A velocity in box units is a velocity of the case's lengths, as the region it fills: in a
+// case in nanometres under LAMMPS metal units (Angstrom) 0.1 nm per time unit is 1 Angstrom
+// per time unit, and a ramp's coordinates are the case's lengths too. Lattice units count
+// lattice spacings and stay as typed.
+TEST(LammpsDeck, VelocitiesInBoxUnitsAreInTheCaseLengths) {
+  const fs::path dir = ownFolder("lammps-velocity");
+  struct Case {
+    MDVelocityStyle style;
+    RegionUnitsValue units;
+    std::vector<double> values;
+    const char* command;
+  } cases[] = {
+      {MD_VELOCITY_SET, REGION_UNITS_BOX, {0.1, 0.2, 0.0, 0.0}, "velocity     all set 1 2 0 units box\n"},
+      {MD_VELOCITY_SET, REGION_UNITS_LATTICE, {0.1, 0.2, 0.0, 0.0}, "velocity     all set 0.1 0.2 0 units lattice\n"},
+      {MD_VELOCITY_RAMP, REGION_UNITS_BOX, {0, 0, 0, 1, 0, 0.5, 0, 1.408, 2, 0},
+       "velocity     all ramp vz 0 5 x 0 14.08 units box\n"},
+      {MD_VELOCITY_RAMP, REGION_UNITS_LATTICE, {0, 0, 0, 1, 0, 0.5, 0, 4, 2, 0},
+       "velocity     all ramp vz 0 0.5 x 0 4 units lattice\n"}};
+  for (const Case& c : cases) {
+    CAERep repository;
+    CAESet* set = latticeCase(true);
+    auto* velocity = new CAEBodyC(300002);
+    velocity->setCombo(300002, "Push", BC_BODY_VELOCITY, 0);
+    velocity->addStep(1, 1.0, c.values, kvGph::ConditionStepValue);
+    velocity->setVelocityStyle(c.style, false, MD_LOOK_ALL, c.units);
+    set->dcSet->add(300002, velocity);
+    repository.add(2, set);
+    repository.setActiveDocument(2, "Lattice", "LAMMPS");
+    LammpsControl writer;
+    ASSERT_TRUE(writer.writeScripts(dir.string(), &repository)) << writer.error();
+    const std::string input = readFile(dir / "lammps_korvan.in");
+    EXPECT_NE(input.find(c.command), std::string::npos) << input;
+  }
+  // LAMMPS itself: every atom moves at 1 Angstrom per time unit along x.
+  std::unique_ptr<CAESet> set(latticeCase(true));
+  auto* velocity = new CAEBodyC(300002);
+  velocity->setCombo(300002, "Push", BC_BODY_VELOCITY, 0);
+  velocity->addStep(1, 1.0, {0.1, 0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+  velocity->setVelocityStyle(MD_VELOCITY_SET, false, MD_LOOK_ALL, REGION_UNITS_BOX);
+  set->dcSet->add(300002, velocity);
+  std::string input = frame(*set, dir);
+  input.insert(input.rfind("run 0"), "variable vx equal vcm(all,x)\nprint \"VCM ${vx}\"\n");
+  writeFile(dir / "in.velocity", input);
+  ProcessResult r = run("lmp", {"-in", "in.velocity", "-log", "log.velocity", "-echo", "none", "-screen", "none"}, dir);
+  ASSERT_TRUE(r.started) << "lmp is not installed";
+  const std::string log = readFile(dir / "log.velocity");
+  ASSERT_EQ(r.exitCode, 0) << log;
+  std::smatch vcm;
+  ASSERT_TRUE(std::regex_search(log, vcm, std::regex("VCM (\\S+)"))) << log;
+  EXPECT_NEAR(std::stod(vcm[1]), 1.0, 1e-9) << input;
+}
+
+// LAMMPS refuses a dump every 0 steps ("Invalid dump frequency"): an output frequency of 0
+// refuses the input, naming the frequency, and the input written before stays.
+TEST(LammpsDeck, AnOutputFrequencyOfZeroIsRefused) {
+  const fs::path dir = ownFolder("lammps-frequency");
+  writeFile(dir / "lammps_korvan.in", "old\n");
+  CAERep repository;
+  CAESet* set = latticeCase(false);
+  set->resultPart->outputFrequency = 0;
+  repository.add(2, set);
+  repository.setActiveDocument(2, "Lattice", "LAMMPS");
+  LammpsControl writer;
+  EXPECT_FALSE(writer.writeScripts(dir.string(), &repository));
+  EXPECT_NE(writer.error().find("output frequency"), std::string::npos) << writer.error();
+  EXPECT_EQ(readFile(dir / "lammps_korvan.in"), "old\n");
+  {
+    std::ofstream deck(dir / "out.in");
+    EXPECT_FALSE(set->resultPart->writeToLammps(deck, "."));
+  }
+  EXPECT_EQ(readFile(dir / "out.in").find("custom 0 "), std::string::npos);
 }

@@ -34,7 +34,7 @@ TEST(Palace, DrivenCaseConfiguration) {
   EXPECT_TRUE(document.is_null());
   rep.setActiveDocument(7, "P", "Palace");
   ASSERT_TRUE(rep.write_palace_json(document));
-  EXPECT_EQ(document["Solver"], json::parse(R"({"Device":"CPU","Driven":{"FreqStep":1.0,"MaxFreq":10.0,"MinFreq":1.0},
+  EXPECT_EQ(document["Solver"], json::parse(R"({"Device":"CPU","Driven":{"FreqStep":1.0,"MaxFreq":10.0,"MinFreq":1.0,"SaveStep":1},
     "Linear":{"KSPType":"UnknownKSP","MaxIts":10000,"Tol":1e-08,"Type":"Default"},"Order":2})"));
   EXPECT_EQ(document["Problem"]["Output"], "/study/postpro");
   EXPECT_EQ(document["Domains"]["Materials"], json::parse(R"([{"Attributes":[2,5]}])"));
@@ -49,6 +49,12 @@ TEST(Palace, DrivenCaseConfiguration) {
   EXPECT_EQ(ports[0]["Index"], 9);  // each port numbered by its condition
   EXPECT_EQ(ports[1]["Index"], 10);
   EXPECT_FALSE(document["Boundaries"].contains("SurfaceCurrent"));
+
+  // Palace saves the fields of a driven sweep (which the results are read from) only every
+  // SaveStep frequencies, none without it: the case's output frequency gives it.
+  set->resultPart->outputFrequency = 5;
+  ASSERT_TRUE(rep.write_palace_json(document));
+  EXPECT_EQ(document["Solver"]["Driven"]["SaveStep"], 5);
 
   set->meshPart->setOrderFamily("SECOND", "LAGRANGE");
   ASSERT_TRUE(rep.write_palace_json(document));

@@ -1,5 +1,10 @@
 #include "CaseFixture.h"
 #include "CcxFixture.h"
+#include "MatPropDensity.h"
+#include "MatPropIsotropicElasticity.h"
+#include "MatPropIsotropicExpansion.h"
+#include "MaterialHub.h"
+#include "MyMaterial.h"
 #include "RadiossControl.h"
 
 #include <gtest/gtest.h>
@@ -346,4 +351,77 @@ TEST(RadiossDecks, CurvesOfDifferentConditionsHaveTheirOwnNumbers) {
     }
   }
   EXPECT_EQ(named, 7u);  // x and y of 1; 10, 11, 12; y of 100; z of the gravity
+}
+
+// A material numbers its curves from its id times 1000, a condition from its id times 10: with
+// material 1 and condition 100 both would define /FUNCT/1000. The conditions' curves that fall
+// into a material's numbers move out of them, each card names its own curve, and the curves of
+// the material and of conditions elsewhere keep their numbers.
+TEST(RadiossDecks, CurvesOfConditionsAndMaterialsHaveTheirOwnNumbers) {
+  const fs::path dir = ownFolder("radioss-material-functions");
+  kvMat::MaterialHub::initialize(0);
+  {
+    kvMat::MyMaterial steel(1, "Steel");
+    steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                         new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.3));
+    steel.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
+    auto* expansion = new kvMat::IsotropicThermalExpansion(1.2e-5, kvUnit::UnitType(36), 20.0, kvUnit::UnitType(32));
+    expansion->setTable({20, 120}, kvUnit::UnitType(32), {1.1e-5, 1.2e-5}, kvUnit::UnitType(36));
+    steel.addMatProperty(kvMat::MatPropertyType::IsotropicThermalExpansion, expansion);
+    CAESet* set = radiossCase(1, true);
+    auto* dc = new CAEDC("Box", &steel);
+    dc->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+    set->dcSet->add(1, dc);
+    auto add = [&](unsigned id, BCType type, std::vector<bool> imposed, std::vector<double> values) {
+      auto* bc = new CAEBC(id, ("bc" + std::to_string(id)).c_str(), type, unsigned(values.size()));
+      bc->addStep(0, 0.0, imposed, std::vector<double>(values.size(), 0.0), kvGph::ConditionStepValue);
+      bc->addStep(1, 1.0, imposed, values, kvGph::ConditionStepValue);
+      set->bcSet->addBC(bc);
+    };
+    add(3, BC_DISPLACEMENT, {true, false, false}, {0.5, 0.0, 0.0});
+    add(100, BC_DISPLACEMENT, {true, true, false}, {0.5, 0.25, 0.0});
+    add(105, BC_PRESSURE, {true}, {2.0});
+    auto* gravity = new CAEBodyC(100);
+    gravity->setCombo(100, "g", BC_EARTH_GRAVITY, 0);
+    gravity->addStep(1, 1.0, {true, true, true}, {0, 0, -9.81}, kvGph::ConditionStepValue);
+    set->dcSet->add(100u, gravity);
+    RadiossDecks d = writeDecks(set, dir);
+    ASSERT_TRUE(d.starter) << d.error;
+
+    // Each curve number is defined once; its title line says whose curve it is.
+    std::map<std::string, std::string> titles;
+    std::istringstream in(d.starterText);
+    for (std::string line, title; std::getline(in, line);) {
+      if (line.rfind("/FUNCT/", 0) != 0) continue;
+      std::getline(in, title);
+      EXPECT_EQ(titles.count(line.substr(7)), 0u) << line << " is defined twice\n" << d.starterText;
+      titles[line.substr(7)] = title;
+    }
+    EXPECT_EQ(titles["1000"], "Steel") << d.starterText;
+    EXPECT_EQ(titles["30"], "bc3") << d.starterText;
+    // The curve each card names, and whose it is.
+    struct Use {
+      std::string card;
+      std::size_t field;
+      const char* owner;
+    } uses[] = {{"/THERM_STRESS/MAT/1/", 0, "Steel"}, {"/IMPDISP/", 0, "bc"}, {"/PLOAD/", 1, "bc105"},
+                {"/GRAV/", 0, "function for g"}};
+    std::size_t named = 0;
+    for (const Use& use : uses) {
+      std::istringstream lines(d.starterText);
+      for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(use.card, 0) != 0) continue;
+        const std::vector<std::string> values = cardLines(d.starterText, line);
+        ASSERT_GE(values.size(), 1u) << line;
+        const std::size_t first = use.card == "/THERM_STRESS/MAT/1/" ? 0 : 1;
+        ASSERT_GT(values.size(), first) << line;
+        const std::string curve = fields(values[first], 10).at(use.field);
+        ASSERT_EQ(titles.count(curve), 1u) << line << " names the curve " << curve << "\n" << d.starterText;
+        EXPECT_EQ(titles[curve].rfind(use.owner, 0), 0u) << line << " names " << titles[curve];
+        ++named;
+      }
+    }
+    EXPECT_EQ(named, 6u) << d.starterText;  // the expansion; x of 3; x and y of 100; 105; z of the gravity
+  }
+  kvMat::MaterialHub::destruct();
 }

@@ -537,3 +537,49 @@ TEST(FlowDecks, HubHasAWriterForEveryFlowAndOtherSolverDeck) {
   EXPECT_TRUE(fs::exists(dir / "korvan.export"));
   EXPECT_FALSE(fs::exists(dir / "params.json"));
 }
+
+// SU2 writes its files when the iteration count is a multiple of the frequency: a frequency of
+// 0 would divide by zero in the solver. It refuses the file, and the old one stays.
+TEST(Su2Config, AnOutputFrequencyOfZeroKeepsTheOldFile) {
+  const fs::path dir = ownFolder("su2");
+  writeFile(dir / "su2_korvan.cfg", "old\n");
+  CAESet* set = flowCase(2);
+  set->resultPart->outputFrequency = 0;
+  Written w = write(set, dir);
+  EXPECT_FALSE(w.ok) << w.text;
+  EXPECT_NE(w.error.find("output frequency"), std::string::npos) << w.error;
+  EXPECT_EQ(w.text, "old\n");
+  set = flowCase(2);
+  set->resultPart->outputFrequency = 3;
+  w = write(set, dir);
+  ASSERT_TRUE(w.ok) << w.error;
+  EXPECT_NE(w.text.find("\nOUTPUT_WRT_FREQ= (250, 3, 3)\n"), std::string::npos) << w.text;
+}
+
+// SU2 turns an inlet's direction into a unit vector by dividing it by its length: an inlet whose
+// three velocity components are all zero gives it no direction, and the solve would run on
+// 0/0. The file is refused, naming the inlet, and the old one stays.
+TEST(Su2Config, AnInletWithoutADirectionKeepsTheOldFile) {
+  const fs::path dir = ownFolder("su2");
+  writeFile(dir / "su2_korvan.cfg", "old\n");
+  struct Case {
+    const char* what;
+    unsigned kind;
+    int sub;
+  } cases[] = {{"velocity inlet", 2, 3}, {"pressure inlet", 2, 4}, {"total conditions", 5, 1}, {"mass flow", 5, 2}};
+  for (const Case& c : cases) {
+    CAESet* set = flowCase(c.kind);
+    set->bcSet->addBC(condition(8, BC_INLET, {300, 1e5, 1.2, 0, 0, 0}, c.sub));
+    Written w = write(set, dir);
+    EXPECT_FALSE(w.ok) << c.what << "\n" << w.text;
+    EXPECT_NE(w.error.find("ID_8"), std::string::npos) << c.what << ": " << w.error;
+    EXPECT_NE(w.error.find("direction"), std::string::npos) << c.what << ": " << w.error;
+    EXPECT_EQ(w.text, "old\n") << c.what;
+  }
+  // A supersonic inlet takes its velocity as it stands, not as a direction.
+  CAESet* set = flowCase(5);
+  set->bcSet->addBC(condition(8, BC_INLET, {300, 1e5, 1.2, 0, 0, 0}, 7));
+  Written w = write(set, dir);
+  ASSERT_TRUE(w.ok) << w.error;
+  EXPECT_NE(w.text.find("MARKER_SUPERSONIC_INLET= ( ID_8, 300, 100000, 0, 0, 0 )"), std::string::npos) << w.text;
+}
