@@ -1,12 +1,12 @@
 #include "ElmerLogIO.h"
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "ReaderTools.h"
 #include "ResultObject.h"
 
 namespace kvRst {
@@ -25,17 +25,11 @@ std::string lower(std::string s) {
   return s;
 }
 
-/// A whole token as a number, a Fortran exponent letter D taken for E. The NaN and Infinity
-/// that Fortran prints for values of a run gone wrong are numbers of their row too.
+/// A whole token as a number, a Fortran exponent letter D taken for E.
 bool wholeNumber(std::string t, double& v) {
   for (char& c : t)
     if (c == 'd' || c == 'D') c = 'e';
-  const char* first = t.data();
-  const char* last = first + t.size();
-  if (first != last && *first == '+') ++first;
-  if (first == last) return false;
-  const auto [end, ec] = std::from_chars(first, last, v);
-  return ec == std::errc() && end == last;
+  return ReaderTools::wholeNumber(t, v);
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 #include "ElmerRstReader.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <iostream>
 #include <limits>
 #include <map>
 #include <sstream>
 
+#include "ReaderTools.h"
 #include "ResultObject.h"
 
 namespace kvRst {
@@ -104,12 +104,8 @@ bool ElmerRstReader::parse_number_line(const std::string& line, std::vector<doub
       if (c == 'D' || c == 'd') c = 'e';
     // The whole token in the "C" notation; the NaN and Infinity that Fortran prints for the
     // values of a run gone wrong are values of their node too.
-    const char* first = t.data();
-    const char* last = first + t.size();
-    if (*first == '+') ++first;
     double v = 0.0;
-    const auto [end, ec] = std::from_chars(first, last, v);
-    if (first == last || ec != std::errc() || end != last) {
+    if (!ReaderTools::wholeNumber(t, v)) {
       out.clear();
       return false;
     }

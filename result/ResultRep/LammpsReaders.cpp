@@ -1,7 +1,6 @@
 #include "LammpsReaders.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -11,6 +10,7 @@
 #include <QSaveFile>
 
 #include "FEDisplayMesh.h"
+#include "ReaderTools.h"
 #include "ResultObject.h"
 
 namespace kvRst {
@@ -23,16 +23,9 @@ bool parseInt(const std::string& s, long long& v) {
   return end != s.c_str();
 }
 
-/// A thermo value, the whole token in the "C" notation. A run gone wrong prints "inf", "-inf",
-/// "nan" or "-nan", which are values of their row like any other.
-bool thermoValue(const std::string& token, double& v) {
-  const char* first = token.data();
-  const char* last = first + token.size();
-  if (first != last && *first == '+') ++first;
-  if (first == last) return false;
-  const auto [end, ec] = std::from_chars(first, last, v);
-  return ec == std::errc() && end == last;
-}
+/// A thermo value, the whole token in the "C" notation ("inf" and "-nan" of a run gone wrong
+/// included).
+bool thermoValue(const std::string& token, double& v) { return ReaderTools::wholeNumber(token, v); }
 
 std::string formatG(double v) {
   std::ostringstream os;

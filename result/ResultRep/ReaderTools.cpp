@@ -1,7 +1,18 @@
 #include "ReaderTools.h"
 
+#include <charconv>
+
 namespace kvRst {
 namespace ReaderTools {
+
+bool wholeNumber(std::string_view token, double& value) {
+  const char* first = token.data();
+  const char* last = first + token.size();
+  if (first != last && *first == '+') ++first;
+  if (first == last) return false;
+  const auto [end, ec] = std::from_chars(first, last, value);
+  return ec == std::errc() && end == last;
+}
 
 std::vector<std::string> frontNamesOf(const std::string& rawLabel, short count) {
   struct Row {

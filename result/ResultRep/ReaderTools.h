@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kvRst {
@@ -12,6 +13,11 @@ void renameFrontSolutions(const std::vector<std::string>& labels, const std::vec
                           std::vector<std::string>& names);
 /// The names one label gives (empty when it gives none).
 std::vector<std::string> frontNamesOf(const std::string& label, short count);
+
+/// A whole token as a number in the "C" notation, a leading '+' allowed. The "inf", "-inf",
+/// "nan" and "Infinity" that solvers print for the values of a run gone wrong are numbers
+/// too: they stay values of their row.
+bool wholeNumber(std::string_view token, double& value);
 
 }  // namespace ReaderTools
 }  // namespace kvRst
