@@ -25,6 +25,8 @@
 #include "Fem/FemBCFlow.h"
 #include "Fem/FemBCStructural.h"
 #include "Fem/FemBCThermal.h"
+#include "Fem/FemConnections.h"
+#include "Fem/FemContact.h"
 #include "Fem/FemModelHelperBase.h"
 #include "Fem/FemSolution.h"
 #include "Fem/FemStudy.h"
@@ -344,6 +346,82 @@ TEST_F(StudySolveTest, AShellPlatePulledInItsPlaneStretchesByFLOverEBT) {
       o->suppress();
     }
     plate->suppress();
+  }
+}
+
+// Two unit blocks stacked (A from z = 0 to 1, B from 1 to 2), held on rollers at the base and on
+// the sides x = 0 and y = 0, B pressed by p on its top. Whether A and B are tied together or
+// touch without friction, the load passes from B to A: both are in uniaxial stress, the top sinks
+// by w = -2 p / E, and the reactions at the base add up to the applied force p * 1 m^2.
+TEST_F(StudySolveTest, TwoBlocksPressedTogetherPassTheLoadThroughTheirContact) {
+  useSystem(1);
+  const double p = 10e6;
+  Fem::FemPart* a = addPart(BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape(), "A");
+  Fem::FemPart* b = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0.0, 0.0, 1.0), 1.0, 1.0, 1.0).Shape(), "B");
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(a->getObjectId())) << errors();
+  ASSERT_TRUE(group->isPartMeshed(b->getObjectId())) << errors();
+  hold("Base", a, faceAt(a, 2, 0.0), {2});
+  hold("AX", a, faceAt(a, 0, 0.0), {0});
+  hold("AY", a, faceAt(a, 1, 0.0), {1});
+  hold("BX", b, faceAt(b, 0, 0.0), {0});
+  hold("BY", b, faceAt(b, 1, 0.0), {1});
+  addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", b, faceAt(b, 2, 2.0))->NormalPressure.set_value(p);
+
+  auto* connections = dynamic_cast<Fem::FemConnections*>(project->getConnections());
+  if (!connections) {
+    connections = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
+    project->setKeyObject(Obj::ConnectionsGroupType, connections);
+  }
+  ASSERT_NE(connections, nullptr);
+  auto* contact = dynamic_cast<Fem::FemContact*>(project->add_object("Fem::FemContact", "Touch"));
+  ASSERT_NE(contact, nullptr);
+  contact->MasterGeometry.set_value(a, faceAt(a, 2, 1.0).c_str());
+  contact->TargetGeometry.set_value(b, faceAt(b, 2, 1.0).c_str());
+  connections->addObject(contact);
+
+  const struct {
+    const char* what;
+    long type;  // 0 bonded, 1 frictionless
+    const char* card;
+  } cases[] = {{"bonded", 0L, "*Tie"}, {"frictionless", 1L, "*Contact Pair"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    contact->ContactType.set_value(c.type);
+    contact->check_input();
+    connections->check_input();
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    const fs::path folder = studyFolder();
+    EXPECT_NE(femtest::fileText((folder / "calculix_korvan.inp").string()).find(c.card), std::string::npos);
+    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX,
+                                                QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
+    const std::vector<double> w = nodal(1, "W"), rz = nodal(1, "RFZ");
+    const std::map<unsigned, std::vector<double>> nodes = meshNodes(folder / "mesh_korvan.inp");
+    ASSERT_FALSE(nodes.empty());
+    ASSERT_EQ(w.size(), nodes.size());
+    ASSERT_EQ(rz.size(), nodes.size());
+    // The ties of the two unlike meshes and the penalty of the contact let the interface
+    // give a little (measured: 1 %): the top moves down by the two blocks' shortening within
+    // 3 %, and the base carries the whole load.
+    const double strain = p / kE;
+    double base = 0.0, top = 0.0;
+    int topNodes = 0;
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      if (std::abs(xyz[2]) < 1e-9) base += rz[i];
+      if (std::abs(xyz[2] - 2.0) < 1e-9) {
+        top += w[i];
+        ++topNodes;
+      }
+      ++i;
+    }
+    ASSERT_GT(topNodes, 0);
+    EXPECT_NEAR(top / topNodes, -2.0 * strain, 0.03 * 2.0 * strain);
+    EXPECT_NEAR(base, p, 1e-4 * p);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
   }
 }
 
