@@ -624,30 +624,34 @@ void CalculiXControl::outputStepRstFile(unsigned s, CAESet* set, std::ofstream& 
   banner(out, "** Field outputs +++++++++++++++++++++++++++++++++++++++++++");
   if (!set->solvePart || !set->resultPart) return;
   const std::string f = std::to_string(set->resultPart->outputFrequency);
+  // ccx solves shells and beams as expanded solids and by default writes the results on the
+  // expanded nodes, which are neither in Nall nor in the mesh file: the node results of such a
+  // model would be lost. OUTPUT=2D writes them on the nodes of the mesh file.
+  const std::string nodeFile = _AbaSpaces + "*NODE FILE" + (set->hasShell() || set->hasBeam() ? ", OUTPUT=2D" : "");
   switch (set->solvePart->getAnalysisTypeByStep(s)) {
     case CCX_FREQUENCY:
     case CCX_BUCKLE:
-      line(out, _AbaSpaces + "*NODE FILE");
+      line(out, nodeFile);
       line(out, _AbaSpaces + "U");
       line(out, _AbaSpaces + "*EL FILE");
       line(out, _AbaSpaces + "S, E");
       break;
     case CCX_COMPLEX_FREQUENCY:
-      line(out, _AbaSpaces + "*NODE FILE, NSET=Nall");
+      line(out, nodeFile + ", NSET=Nall");
       line(out, _AbaSpaces + "PU");
       break;
     case CCX_HEAT_TRANSFER:
-      line(out, _AbaSpaces + "*NODE FILE");
+      line(out, nodeFile);
       line(out, _AbaSpaces + "NT");
       line(out, _AbaSpaces + "*EL FILE");
       line(out, _AbaSpaces + "HFL");
       break;
     case CCX_CFD:
-      line(out, _AbaSpaces + "*NODE FILE, NSET=Nall, FREQUENCYF=" + f);
+      line(out, nodeFile + ", NSET=Nall, FREQUENCYF=" + f);
       line(out, _AbaSpaces + "VF, PSF, TSF");
       break;
     default:
-      line(out, _AbaSpaces + "*NODE FILE, NSET=Nall, FREQUENCY=" + f);
+      line(out, nodeFile + ", NSET=Nall, FREQUENCY=" + f);
       line(out, _AbaSpaces + "RF, U");
       line(out, _AbaSpaces + "*EL FILE");
       line(out, _AbaSpaces + (hasViscoPlastic(set) ? "S, E, NOE, PEEQ" : "S, E, NOE"));

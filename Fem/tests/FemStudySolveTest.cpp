@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <gp_Pln.hxx>
 #include <gp_Pnt.hxx>
 
 #include "Application.h"
@@ -23,6 +25,8 @@
 #include "Fem/FemBCFlow.h"
 #include "Fem/FemBCStructural.h"
 #include "Fem/FemBCThermal.h"
+#include "Fem/FemConnections.h"
+#include "Fem/FemContact.h"
 #include "Fem/FemModelHelperBase.h"
 #include "Fem/FemSolution.h"
 #include "Fem/FemStudy.h"
@@ -115,25 +119,42 @@ class StudySolveTest : public MeshGroupTest {
     MeshGroupTest::TearDown();
   }
 
-  /// A box part of the material, meshed by the mesh group.
-  Fem::FemPart* meshedBox(double dx, double dy, double dz, double size) {
-    auto* part = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "Box"));
-    part->Shape.set_value(BRepPrimAPI_MakeBox(dx, dy, dz).Shape());
+  /// A part of the shape and the material, not meshed yet.
+  Fem::FemPart* addPart(const TopoDS_Shape& shape, const char* label) {
+    auto* part = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", label));
+    part->Shape.set_value(shape);
     part->Material.set_valueId_no_event(steel->getObjectId());
     parts->addObject(part);
+    return part;
+  }
+  /// Meshes every part by the mesh group.
+  void meshAll(double size) {
     group->MaximumSize.set_value(size);
     group->run_global_mesh();
+  }
+  /// A box part of the material, meshed by the mesh group.
+  Fem::FemPart* meshedBox(double dx, double dy, double dz, double size) {
+    Fem::FemPart* part = addPart(BRepPrimAPI_MakeBox(dx, dy, dz).Shape(), "Box");
+    meshAll(size);
     EXPECT_TRUE(group->isPartMeshed(part->getObjectId())) << errors();
     return part;
   }
   /// The name of the part's face whose mesh lies at coordinate `axis` == level; empty when none.
   std::string faceAt(const Fem::FemPart* part, int axis, double level) const {
+    return subshapeAt(part, kvMsh::kvShapeFace, "Face", axis, level);
+  }
+  /// The same for an edge of the part.
+  std::string edgeAt(const Fem::FemPart* part, int axis, double level) const {
+    return subshapeAt(part, kvMsh::kvShapeEdge, "Edge", axis, level);
+  }
+  std::string subshapeAt(const Fem::FemPart* part, kvMsh::kvShapeType type, const char* prefix, int axis,
+                         double level) const {
     const KMESHMesh* mesh = group->getKMeshByPartId(part->getObjectId());
     if (!mesh) return "";
     const KMESHDataMesh* data = mesh->get_data_mesh();
-    for (unsigned index = 1; index <= 6; ++index) {
+    for (unsigned index = 1; index <= 12; ++index) {
       std::vector<unsigned> ids;
-      group->getElemIdsBySubshapeIdx(part->getObjectId(), kvMsh::kvShapeFace, index, ids);
+      group->getElemIdsBySubshapeIdx(part->getObjectId(), type, index, ids);
       bool all = !ids.empty();
       for (unsigned id : ids) {
         const KMDataMeshElem* e = data->get_elem_by_id(id);
@@ -144,7 +165,7 @@ class StudySolveTest : public MeshGroupTest {
           all = all && std::abs(c - level) < 1e-9;
         }
       }
-      if (all) return "Face" + std::to_string(index);
+      if (all) return prefix + std::to_string(index);
     }
     return "";
   }
@@ -160,10 +181,17 @@ class StudySolveTest : public MeshGroupTest {
   }
   /// A displacement holding one component at zero on the face.
   Fem::FemBCDisplacement* roller(const char* label, Fem::FemPart* part, int axis) {
-    auto* d = addCondition<Fem::FemBCDisplacement>("Fem::FemBCDisplacement", label, part, faceAt(part, axis, 0.0));
+    return hold(label, part, faceAt(part, axis, 0.0), {axis});
+  }
+  /// A displacement holding the components `axes` at zero on the part's sub-shape.
+  Fem::FemBCDisplacement* hold(const char* label, Fem::FemPart* part, const std::string& where,
+                               std::initializer_list<int> axes) {
+    auto* d = addCondition<Fem::FemBCDisplacement>("Fem::FemBCDisplacement", label, part, where);
     Obj::PropertyBCLength* components[] = {&d->DisplacementX, &d->DisplacementY, &d->DisplacementZ};
-    components[axis]->setLoadValueType_NoEvent(kvGph::Constant);
-    components[axis]->set_value(0.0);
+    for (int axis : axes) {
+      components[axis]->setLoadValueType_NoEvent(kvGph::Constant);
+      components[axis]->set_value(0.0);
+    }
     return d;
   }
   void useSystem(int system) {
@@ -256,6 +284,144 @@ TEST_F(StudySolveTest, ABoxOnDisplacementSupportsShortensByPLOverE) {
     }
     const double top = *std::min_element(w.begin(), w.end());
     EXPECT_NEAR(top, -shortening, 1e-4 * shortening);
+  }
+}
+
+// A plate of shell elements, L long (x), b wide (y) and t thick, pulled along x by a force F on
+// its far edge and held on rollers (ux on the edge x = 0, uy on the edge y = 0, uz on both) is in
+// uniaxial membrane stress sigma = F / (b t): u = F x / (E b t) and, across, v = -nu F y / (E b t).
+// In millimetres the plate is 1000 times larger and its thickness is given in millimetres.
+TEST_F(StudySolveTest, AShellPlatePulledInItsPlaneStretchesByFLOverEBT) {
+  struct Case {
+    const char* what;
+    int system;
+    double scale;    // a metre in the system's length unit
+    double modulus;  // E in the system's unit
+  };
+  const Case cases[] = {{"SI", 1, 1.0, kE}, {"millimetres", 3, 1000.0, kE * 1e-6}};
+  const double F = 1000.0;  // N in both systems
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    useSystem(c.system);
+    const double L = 1.0 * c.scale, b = 0.5 * c.scale, t = 0.01 * c.scale;
+    Fem::FemPart* plate = addPart(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, L, 0.0, b).Shape(), "Plate");
+    plate->StructureType.set_value(1L);  // shell
+    plate->Thickness.set_value(t);
+    meshAll(L / 8);
+    ASSERT_TRUE(group->isPartMeshed(plate->getObjectId())) << errors();
+    std::vector<Obj::ProjectObject*> conditions;
+    conditions.push_back(hold("Root", plate, edgeAt(plate, 0, 0.0), {0, 2}));
+    conditions.push_back(hold("Side", plate, edgeAt(plate, 1, 0.0), {1, 2}));
+    auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", plate, edgeAt(plate, 0, L));
+    pull->ForceX.set_value(F);
+    pull->setZeroIfBlank();
+    conditions.push_back(pull);
+    ASSERT_FALSE(HasFailure());
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    const fs::path folder = studyFolder();
+    const std::string mesh = femtest::fileText((folder / "mesh_korvan.inp").string());
+    EXPECT_NE(mesh.find("*SHELL SECTION"), std::string::npos);
+    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX,
+                                                QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
+    const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V");
+    const std::map<unsigned, std::vector<double>> nodes = meshNodes(folder / "mesh_korvan.inp");
+    ASSERT_FALSE(nodes.empty());
+    ASSERT_EQ(u.size(), nodes.size());
+    ASSERT_EQ(v.size(), nodes.size());
+    const double strain = F / (c.modulus * b * t);
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      EXPECT_NEAR(u[i], strain * xyz[0], 1e-3 * strain * L) << "node " << id;
+      EXPECT_NEAR(v[i], -kNu * strain * xyz[1], 1e-3 * strain * L) << "node " << id;
+      ++i;
+    }
+    EXPECT_NEAR(*std::max_element(u.begin(), u.end()), strain * L, 1e-3 * strain * L);
+    // The next case builds its own plate.
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    for (Obj::ProjectObject* o : conditions) {
+      study->Member.delete_value(o);
+      o->suppress();
+    }
+    plate->suppress();
+  }
+}
+
+// Two unit blocks stacked (A from z = 0 to 1, B from 1 to 2), held on rollers at the base and on
+// the sides x = 0 and y = 0, B pressed by p on its top. Whether A and B are tied together or
+// touch without friction, the load passes from B to A: both are in uniaxial stress, the top sinks
+// by w = -2 p / E, and the reactions at the base add up to the applied force p * 1 m^2.
+TEST_F(StudySolveTest, TwoBlocksPressedTogetherPassTheLoadThroughTheirContact) {
+  useSystem(1);
+  const double p = 10e6;
+  Fem::FemPart* a = addPart(BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape(), "A");
+  Fem::FemPart* b = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0.0, 0.0, 1.0), 1.0, 1.0, 1.0).Shape(), "B");
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(a->getObjectId())) << errors();
+  ASSERT_TRUE(group->isPartMeshed(b->getObjectId())) << errors();
+  hold("Base", a, faceAt(a, 2, 0.0), {2});
+  hold("AX", a, faceAt(a, 0, 0.0), {0});
+  hold("AY", a, faceAt(a, 1, 0.0), {1});
+  hold("BX", b, faceAt(b, 0, 0.0), {0});
+  hold("BY", b, faceAt(b, 1, 0.0), {1});
+  addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", b, faceAt(b, 2, 2.0))->NormalPressure.set_value(p);
+
+  auto* connections = dynamic_cast<Fem::FemConnections*>(project->getConnections());
+  if (!connections) {
+    connections = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
+    project->setKeyObject(Obj::ConnectionsGroupType, connections);
+  }
+  ASSERT_NE(connections, nullptr);
+  auto* contact = dynamic_cast<Fem::FemContact*>(project->add_object("Fem::FemContact", "Touch"));
+  ASSERT_NE(contact, nullptr);
+  contact->MasterGeometry.set_value(a, faceAt(a, 2, 1.0).c_str());
+  contact->TargetGeometry.set_value(b, faceAt(b, 2, 1.0).c_str());
+  connections->addObject(contact);
+
+  const struct {
+    const char* what;
+    long type;  // 0 bonded, 1 frictionless
+    const char* card;
+  } cases[] = {{"bonded", 0L, "*Tie"}, {"frictionless", 1L, "*Contact Pair"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    contact->ContactType.set_value(c.type);
+    contact->check_input();
+    connections->check_input();
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    const fs::path folder = studyFolder();
+    EXPECT_NE(femtest::fileText((folder / "calculix_korvan.inp").string()).find(c.card), std::string::npos);
+    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX,
+                                                QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
+    const std::vector<double> w = nodal(1, "W"), rz = nodal(1, "RFZ");
+    const std::map<unsigned, std::vector<double>> nodes = meshNodes(folder / "mesh_korvan.inp");
+    ASSERT_FALSE(nodes.empty());
+    ASSERT_EQ(w.size(), nodes.size());
+    ASSERT_EQ(rz.size(), nodes.size());
+    // The ties of the two unlike meshes and the penalty of the contact let the interface
+    // give a little (measured: 1 %): the top moves down by the two blocks' shortening within
+    // 3 %, and the base carries the whole load.
+    const double strain = p / kE;
+    double base = 0.0, top = 0.0;
+    int topNodes = 0;
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      if (std::abs(xyz[2]) < 1e-9) base += rz[i];
+      if (std::abs(xyz[2] - 2.0) < 1e-9) {
+        top += w[i];
+        ++topNodes;
+      }
+      ++i;
+    }
+    ASSERT_GT(topNodes, 0);
+    EXPECT_NEAR(top / topNodes, -2.0 * strain, 0.03 * 2.0 * strain);
+    EXPECT_NEAR(base, p, 1e-4 * p);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
   }
 }
 

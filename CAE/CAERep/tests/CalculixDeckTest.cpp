@@ -1,6 +1,8 @@
 // The frame of the CalculiX deck: header, include, constants, materials, step procedures, the
 // refusals that keep the previous deck, and ccx reading the procedures it runs.
 
+#include "CAEDC.h"
+#include "CAEDCS.h"
 #include "CAERep.h"
 #include "CAESet.h"
 #include "CalculiXControl.h"
@@ -103,6 +105,35 @@ TEST(CalculixDeck, StepProcedures) {
     d.add(20, BC_NODAL_FORCE, {0, 0, 1});
     ASSERT_TRUE(d.write()) << c.what << ": " << d.writer.error();
     EXPECT_NE(d.steps().find(c.expected), std::string::npos) << c.what << "\n" << d.steps();
+  }
+}
+
+// ccx solves shells and beams as expanded solids: unless told OUTPUT=2D it writes the node
+// results on the expanded nodes, which Nall does not hold, and the results of the mesh's nodes
+// are lost. A model of solids keeps its cards as they were.
+TEST(CalculixDeck, ShellsAndBeamsWriteTheirNodeResultsOnTheMeshNodes) {
+  struct Case {
+    const char* what;
+    int topology;  // of the bar's part: 1 solid, 2 shell, 3 beam, 11 layered shell
+    std::vector<int> steps;
+    const char* expected;
+  };
+  const std::vector<Case> table = {
+      {"solid", 1, {CCX_STATIC}, "    *NODE FILE, NSET=Nall, FREQUENCY=1\n    RF, U\n"},
+      {"shell", 2, {CCX_STATIC}, "    *NODE FILE, OUTPUT=2D, NSET=Nall, FREQUENCY=1\n    RF, U\n"},
+      {"layered shell", 11, {CCX_STATIC}, "    *NODE FILE, OUTPUT=2D, NSET=Nall, FREQUENCY=1\n    RF, U\n"},
+      {"beam", 3, {CCX_STATIC}, "    *NODE FILE, OUTPUT=2D, NSET=Nall, FREQUENCY=1\n    RF, U\n"},
+      {"shell modes", 2, {CCX_FREQUENCY}, "    *NODE FILE, OUTPUT=2D\n    U\n"},
+      {"shell heat", 2, {CCX_HEAT_TRANSFER}, "    *NODE FILE, OUTPUT=2D\n    NT\n"},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.what);
+    Deck d("node-output", c.steps);
+    ASSERT_FALSE(d.set->dcSet->getDCs().empty());
+    for (const auto& [id, dc] : d.set->dcSet->getDCs()) dc->setTopoType(kvMsh::MeshTopoType(c.topology), false, false, 0.0);
+    d.add(20, BC_NODAL_FORCE, {0, 0, 1});
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    EXPECT_NE(d.steps().find(c.expected), std::string::npos) << d.steps();
   }
 }
 
