@@ -5,6 +5,7 @@
 #include "CAETools.h"
 #include "CCaeHub.h"
 #include "DeckFile.h"
+#include "DeckUnits.h"
 #include "DeckRules.h"
 #include "ExceptionHandler.h"
 
@@ -179,6 +180,10 @@ bool CodeAsterControl::writeMaterials(std::ostream& out, CAESet* set, bool& dens
   };
   std::map<unsigned, Material> materials;  // by material id
   std::vector<unsigned> order;
+  // The materials answer in the units hub's current (display) units; the file carries every other
+  // value as the case holds it, so the materials answer in the case's own unit system here.
+  const int system = set->getUnitSystem();
+  kvMat::DeckUnitScope caseUnits{system >= 1 && system <= 17 ? unsigned(system) : 0u};
   std::vector<std::string> assignments;
   for (const auto& [partId, dc] : set->dcSet->getDCs()) {
     if (!dc) continue;

@@ -5,6 +5,7 @@
 #include "CCaeHub.h"
 #include "Console.h"
 #include "DeckFile.h"
+#include "DeckUnits.h"
 #include "DeckRules.h"
 #include "ExceptionHandler.h"
 
@@ -96,6 +97,14 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
   if (units != 1 && units != 2)
     notes.push_back("the case is not in SI units (unit system " + std::to_string(units) +
                     "); SU2 reads the values of su2_korvan.cfg and the mesh as SI");
+  // The material's values in the case's own units, as the file's other values; the units hub
+  // would give them in its current (display) units.
+  double density = 0.0, specificHeat = 0.0;
+  {
+    kvMat::DeckUnitScope caseUnits{units >= 1 && units <= 17 ? unsigned(units) : 0u};
+    density = set->getCfdDensity();
+    specificHeat = set->getSpecificHeat();
+  }
 
   std::ostringstream out;
   out.imbue(std::locale::classic());
@@ -130,7 +139,7 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
     line("% ---------------- INCOMPRESSIBLE FLOW CONDITION DEFINITION -------------------%");
     if (controls.densityModel == 1) {
       line("INC_DENSITY_MODEL= CONSTANT");
-      line("INC_DENSITY_INIT= " + num(set->getCfdDensity()));
+      line("INC_DENSITY_INIT= " + num(density));
     } else if (controls.densityModel == 3) {
       line("INC_DENSITY_MODEL= VARIABLE");
     }
@@ -145,7 +154,7 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
       line("% ---- IDEAL GAS, POLYTROPIC, VAN DER WAALS AND PENG ROBINSON CONSTANTS -------%");
       option("FLUID_MODEL", solve.getFluidModel_Su2());
       if (controls.incompressibleEnergy && (controls.fluidModel == 5 || controls.fluidModel == 6))
-        line("SPECIFIC_HEAT_CP= " + num(set->getSpecificHeat()));
+        line("SPECIFIC_HEAT_CP= " + num(specificHeat));
     }
     if (controls.viscosityModel != 0) {
       line("% --------------------------- VISCOSITY MODEL ---------------------------------%");

@@ -30,6 +30,24 @@ bool listed(kvUnit::Utilities::UnitBase* unitClass, kvUnit::UnitType unit) {
   return false;
 }
 
+// A unit that the unit class converts but keeps off its selector (US Engineering's default
+// conductivity lbf/(s °R) is one) cannot be selected: the selector would fall back to its first
+// unit and every reader would take the value in that unit. The value moves to a listed unit of
+// the same size, or else is converted into the first unit of the list.
+void toListedUnit(kvUnit::Utilities::UnitBase* unitClass, double& value, kvUnit::UnitType& unit) {
+  if (!unitClass || unit == kvUnit::UNIT_NONE || listed(unitClass, unit)) return;
+  const std::vector<kvUnit::UnitType>& units = unitClass->getUnitTypes();
+  if (units.empty() || isUnset(unitClass->convertByUnit(1.0, unit, units.front()))) return;
+  kvUnit::UnitType target = units.front();
+  for (kvUnit::UnitType u : units)
+    if (std::abs(unitClass->convertByUnit(1.0, unit, u) - 1.0) < 1e-12) {
+      target = u;
+      break;
+    }
+  if (!isUnset(value)) value = unitClass->convertByUnit(value, unit, target);
+  unit = target;
+}
+
 }  // namespace
 
 ScalarProperty::ScalarProperty(const ScalarForm& form, double value, kvUnit::UnitType unit,
@@ -57,6 +75,7 @@ void ScalarProperty::initialize() {
   _pcUnit = f.makeUnitClass ? f.makeUnitClass() : nullptr;
   int index = 0;
   if (_pcUnit) {
+    toListedUnit(_pcUnit, _dDefaultValue, _eDefaultUnit);
     index = _pcUnit->GetEnumIndex(_eDefaultUnit);
     _vecUnitNames = _pcUnit->getUnitEnums();
   }
@@ -428,14 +447,15 @@ void ParameterSlot::setup(MyMaterialProperty* owner, matApp::PropertyData& rows,
                           kvUnit::UnitType initialUnit,
                           const std::vector<const char*>* unitNames) {
   constexpr MatPropertyType subParameter = MatPropertyType(2001);
+  if (unitClass && initialUnit == kvUnit::UNIT_NONE && kvUnit::UnitsHub::_pcSingleton)
+    initialUnit = kvUnit::UnitsHub::_pcSingleton->getDefaultUnitType(quantity);
+  if (unitClass) toListedUnit(unitClass, initial, initialUnit);
   value.setValueNoEvent(initial);
   value.setContainer(owner);
   value.setMatPropType(subParameter);
   value.setCellTypeNoEvent(Float);
   rows.addProperty(owner, name, nullptr, &value, subParameter, matApp::Prop_None);
   if (!unitClass) return;
-  if (initialUnit == kvUnit::UNIT_NONE && kvUnit::UnitsHub::_pcSingleton)
-    initialUnit = kvUnit::UnitsHub::_pcSingleton->getDefaultUnitType(quantity);
   unit.setValueNoEvent(long(unitClass->GetEnumIndex(initialUnit)));
   unit.setContainer(owner);
   unit.setMatPropType(subParameter);

@@ -1,6 +1,11 @@
 #include "CaseFixture.h"
 #include "CodeAsterControl.h"
+#include "MatPropDensity.h"
+#include "MatPropIsotropicElasticity.h"
+#include "MaterialHub.h"
+#include "MyMaterial.h"
 #include "MyMaterialBase.h"
+#include "UnitsHub.h"
 
 #include <gtest/gtest.h>
 
@@ -514,4 +519,47 @@ TEST(CodeAster, APressureOnAShellLeavesItsCellsShells) {
   EXPECT_NE(comm.find("PRES_REP=_F(GROUP_MA=\"ID_6\", PRES=0.2)"), std::string::npos) << comm;
   CommRun run = runComm(dir);
   ASSERT_EQ(run.result.exitCode, 0) << run.result.output << comm;
+}
+
+// The materials answer in the units hub's current units, which the user may have set to anything
+// for display: the command file takes them in the case's own units, as its other values.
+TEST(CodeAster, MaterialValuesGoInTheCaseUnitsWhateverTheDisplayUnits) {
+  kvMat::MaterialHub::initialize(0);
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  const kvUnit::UnitSystemsDS saved = hub->systems;
+  {
+    kvMat::MyMaterial steel(7, "Steel");
+    steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                         new kvMat::IsotropicElasticity(210.0, kvUnit::UnitType(65), 0.3));  // GPa
+    steel.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
+    auto number = [](const std::string& text, const std::string& key) {
+      const std::size_t at = text.find(key);
+      return at == std::string::npos ? -1.0 : std::stod(text.substr(at + key.size()));
+    };
+    struct Case {
+      int caseSystem, displaySystem;
+      double e, rho;
+    } cases[] = {{1, 3, 2.1e11, 7850.0}, {1, 5, 2.1e11, 7850.0}, {3, 1, 210000.0, 7.85e-9}, {3, 3, 210000.0, 7.85e-9}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE("case system " + std::to_string(c.caseSystem) + ", display system " + std::to_string(c.displaySystem));
+      const fs::path dir = ownFolder("aster-material-units");
+      Study study(ANALYSIS_MODAL);
+      study.set->systemPart->unitSystem = c.caseSystem;
+      auto* dc = new CAEDC("part", &steel);
+      dc->setTopoType(kvMsh::MeshTopoType(1), false, false, 1.0);
+      study.set->dcSet->add(1, dc);
+      study.condition(3, BC_FIXED_SUPPORT, {}, {});
+      hub->systems.system = kvUnit::UnitSystemType(c.displaySystem);
+      CodeAsterControl writer;
+      const bool ok = writer.writeScripts(dir.string(), &study.repository);
+      hub->systems = saved;
+      ASSERT_TRUE(ok) << writer.error();
+      const std::string comm = readFile(dir / "korvan.comm");
+      EXPECT_NEAR(number(comm, "ELAS=_F(E="), c.e, 1e-9 * c.e) << comm;
+      EXPECT_NEAR(number(comm, ", NU="), 0.3, 1e-12) << comm;
+      EXPECT_NEAR(number(comm, ", RHO="), c.rho, 1e-9 * c.rho) << comm;
+    }
+  }
+  hub->systems = saved;
+  kvMat::MaterialHub::destruct();
 }

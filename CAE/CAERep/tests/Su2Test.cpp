@@ -1,3 +1,8 @@
+#include "MatPropDensity.h"
+#include "MatPropSpecificHeat.h"
+#include "MaterialHub.h"
+#include "MyMaterial.h"
+#include "UnitsHub.h"
 #include "CaseFixture.h"
 #include "ExceptionHandler.h"
 #include "MyMaterialBase.h"
@@ -582,4 +587,39 @@ TEST(Su2Config, AnInletWithoutADirectionKeepsTheOldFile) {
   Written w = write(set, dir);
   ASSERT_TRUE(w.ok) << w.error;
   EXPECT_NE(w.text.find("MARKER_SUPERSONIC_INLET= ( ID_8, 300, 100000, 0, 0, 0 )"), std::string::npos) << w.text;
+}
+
+// The materials answer in the units hub's current units, which the user may have set to anything
+// for display: the configuration takes them in the case's own units, as its other values.
+TEST(Su2Config, TheMaterialGoesInTheCaseUnitsWhateverTheDisplayUnits) {
+  kvMat::MaterialHub::initialize(0);
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  const kvUnit::UnitSystemsDS saved = hub->systems;
+  {
+    kvMat::MyMaterial water(3, "Water");
+    water.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(998.2, kvUnit::UnitType(10)));
+    water.addMatProperty(kvMat::MatPropertyType::SpecificHeatCp,
+                         new kvMat::SpecificHeatCp(kvMat::Float, 4182.0, kvUnit::UnitType(91)));
+    for (int display : {1, 3, 5}) {
+      SCOPED_TRACE("display system " + std::to_string(display));
+      CAESet* set = flowCase(2);
+      set->solvePart->cfdControls.densityModel = 1;
+      set->solvePart->cfdControls.fluidModel = 5;
+      set->solvePart->cfdControls.incompressibleEnergy = true;
+      set->bcSet->addBC(condition(1, BC_INLET, {300, 10, 0, 0, 0, 5}, 3));
+      set->bcSet->addBC(condition(2, BC_OUTLET, {0.0}, 6));
+      set->dcSet->add(1, new CAEDC("water", &water));
+      hub->systems.system = kvUnit::UnitSystemType(display);
+      Written w = write(set, ownFolder("su2-material-units"));
+      hub->systems = saved;
+      ASSERT_TRUE(w.ok) << w.error;
+      Su2Config config(w.text);
+      ASSERT_EQ(config.values("INC_DENSITY_INIT").size(), 1u) << w.text;
+      ASSERT_EQ(config.values("SPECIFIC_HEAT_CP").size(), 1u) << w.text;
+      EXPECT_NEAR(std::stod(config.values("INC_DENSITY_INIT")[0]), 998.2, 1e-9);
+      EXPECT_NEAR(std::stod(config.values("SPECIFIC_HEAT_CP")[0]), 4182.0, 1e-7);
+    }
+  }
+  hub->systems = saved;
+  kvMat::MaterialHub::destruct();
 }

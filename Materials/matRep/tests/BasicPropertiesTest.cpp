@@ -31,6 +31,7 @@
 #include "MatPropSpecificHeat.h"
 #include "MatTestSupport.h"
 #include "MatXmlManager.h"
+#include "MaterialFactory.h"
 #include "MaterialPropertyFactory.h"
 #include "UnitsHub.h"
 #include "kvUnitSentinel.h"
@@ -1651,4 +1652,140 @@ TEST_F(HubTest, ElmerLinesUseOnlyKeywordsElmerReads) {
   EXPECT_EQ(seen.size(), known.size()) << text;
   EXPECT_EQ(text.find("Rayleigh"), std::string::npos);
   EXPECT_EQ(text.find("Specific Heat Ratio"), std::string::npos);
+}
+
+// ---- library materials in the decks
+
+namespace {
+
+// A library material built while the hub's units are those of `system`, with its own temperature
+// unit (°F in the U.S. customary systems, °R in U.S. Engineering, °C elsewhere).
+MyMaterial* builtIn(MaterialType type, unsigned system) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  const kvUnit::UnitSystemsDS saved = hub->systems;
+  hub->systems.system = kvUnit::UnitSystemType(system);
+  const bool fahrenheit = system == 4 || system == 10 || system == 14 || system == 15;
+  hub->systems.temperature = UnitType(fahrenheit ? 34 : system == 5 ? 33 : 32);
+  MyMaterial* m = MaterialFactory::Get().CreateMaterial(type);
+  hub->systems = saved;
+  return m;
+}
+
+// The numbers of a CalculiX block by card: the keyword's parameters (after '='), then its data.
+std::map<std::string, std::vector<double>> cardNumbers(const std::string& text) {
+  std::map<std::string, std::vector<double>> cards;
+  std::istringstream in(text);
+  std::string line, card;
+  const std::regex number(R"([-+]?\d+(\.\d*)?([eE][-+]?\d+)?)");
+  while (std::getline(in, line)) {
+    const std::size_t start = line.find_first_not_of(' ');
+    if (start == std::string::npos || line.compare(start, 2, "**") == 0) continue;
+    std::string numbers = line.substr(start);
+    if (line[start] == '*') {
+      const std::size_t comma = line.find(',', start);
+      card = line.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+      numbers = comma == std::string::npos ? std::string() : line.substr(comma);
+      if (numbers.find('=') == std::string::npos) continue;
+      numbers = numbers.substr(numbers.rfind('=') + 1);
+    }
+    for (auto it = std::sregex_iterator(numbers.begin(), numbers.end(), number); it != std::sregex_iterator(); ++it)
+      cards[card].push_back(std::stod(it->str()));
+  }
+  return cards;
+}
+
+}  // namespace
+
+TEST_F(HubTest, LibraryValuesReachCalculixAsTheirSiValuesConvertedByHand) {
+  // What a mm-t-s deck takes for one SI unit of the card: t/mm3 per kg/m3, MPa per Pa,
+  // mJ/(t K) per J/(kg K), mW/(mm K) per W/(m K), t/(mm s) per Pa s, mm2/(s2 K) per J/(kg K).
+  const double rho = 1e-12, modulus = 1e-6, heat = 1e6, same = 1, viscosity = 1e-6;
+  struct Row {
+    MaterialType type;
+    const char* card;
+    std::size_t index;
+    double si;          // the value in SI units (temperatures in K)
+    double millimetre;  // the mm-t-s deck's value per SI unit
+  };
+  const Row rows[] = {
+      {1, "*Elastic", 0, 2e11, modulus},        {1, "*Elastic", 1, 0.3, same},
+      {1, "*Density", 0, 7850, rho},            {1, "*Specific heat", 0, 434, heat},
+      {1, "*Expansion", 0, 295.15, same},       {1, "*Expansion", 1, 1.2e-5, same},
+      {1, "*Conductivity", 0, 60.5, same},      {4, "*Elastic", 0, 7.1e10, modulus},
+      {4, "*Density", 0, 2770, rho},            {4, "*Conductivity", 0, 167, same},
+      {4, "*Specific heat", 0, 875, heat},      {4, "*Expansion", 1, 2.3e-5, same},
+      {10, "*Elastic", 0, 1.1e11, modulus},     {10, "*Elastic", 1, 0.28, same},
+      {26, "*Conductivity", 0, 15.1, same},     {27, "*Elastic", 0, 9.6e10, modulus},
+      {27, "*Expansion", 1, 9.4e-6, same},      {46, "*Conductivity", 0, 401, same},
+      {11, "*Density", 0, 2400, rho},           {11, "*Elastic", 0, 4.12e10, modulus},
+      {56, "*Density", 0, 8933, rho},           {56, "*Conductivity", 0, 400, same},
+      {59, "*Density", 0, 7100, rho},           {57, "*Conductivity", 0, 2000, same},
+      {58, "*Specific heat", 0, 750, heat},     {62, "*Conductivity", 0, 0.25, same},
+      {2, "*Density", 0, 1.1614, rho},          {2, "*Conductivity", 0, 0.026, same},
+      {2, "*FLUID CONSTANTS", 1, 1.716e-5, viscosity},
+      {2, "*SPECIFIC GAS CONSTANT", 0, 287, heat},
+      {53, "*Density", 0, 998.2, rho},          {53, "*Specific heat", 0, 4182, heat},
+      {53, "*Conductivity", 0, 0.6, same},      {53, "*FLUID CONSTANTS", 1, 1.0016e-3, viscosity},
+      {65, "*Conductivity", 0, 0.12565, same},  {52, "*Specific heat", 0, 520.64, heat},
+  };
+  // Whatever unit system the material was built in, the deck carries the same values.
+  for (unsigned system = 1; system <= 17; ++system) {
+    for (const auto& [deck, scale] : {std::pair{SI, 0}, std::pair{NMMTON, 1}}) {
+      std::map<MaterialType, std::map<std::string, std::vector<double>>> blocks;
+      for (const Row& r : rows) {
+        SCOPED_TRACE("type " + std::to_string(r.type) + " built in system " + std::to_string(system) +
+                     ", deck " + std::to_string(deck) + ", " + r.card);
+        if (!blocks.count(r.type)) {
+          std::unique_ptr<MyMaterial> m(builtIn(r.type, system));
+          ASSERT_TRUE(m);
+          bool ok = false;
+          blocks[r.type] = cardNumbers(block(*m, deck, &ok));
+          ASSERT_TRUE(ok);
+        }
+        const std::vector<double>& numbers = blocks[r.type][r.card];
+        ASSERT_GT(numbers.size(), r.index);
+        const double expected = r.si * (scale ? r.millimetre : 1.0);
+        EXPECT_NEAR(numbers[r.index], expected, 1e-9 * std::abs(expected));
+      }
+    }
+  }
+}
+
+TEST_F(HubTest, CalculixConductsThroughTheLibraryAluminiumBuiltInAnyUnitSystem) {
+  // k 167 W/m/K over 100 K through a 1 m cube: 16700 W, in both deck systems, whatever units
+  // the material was built in (U.S. Engineering's conductivity unit is none of its selector's).
+  for (unsigned built : {SI, NMMTON, 4u, 5u}) {
+    std::unique_ptr<MyMaterial> aluminium(builtIn(4, built));
+    ASSERT_TRUE(aluminium);
+    aluminium->setId(7);
+    for (const System& s : {systems[0], systems[1]}) {
+      const std::string tag = std::to_string(built) + "-" + std::to_string(s.id);
+      EXPECT_NEAR(conductedHeat(*aluminium, s, "ZMIN", "ZMAX", {5, 6, 7, 8}, "ccx-library-k-" + tag), 16700.0, 0.2)
+          << tag;
+    }
+  }
+}
+
+TEST_F(HubTest, AConductivityGivenInAUnitOffItsSelectorKeepsItsValue) {
+  // lbf/(s °R), U.S. Engineering's conductivity unit, which the selector does not list:
+  // 1 lbf/(s °R) = 4.4482216152605 N/s * 1.8 /K = 8.0067989074689 W/(m K).
+  const UnitType lbfPerSecondRankine = UnitType(166);
+  const double k = 60.5 / 8.0067989074689;
+  DeckUnitScope units{SI};
+  IsotropicThermalConductivity iso(Float, k, lbfPerSecondRankine);
+  OrthotropicThermalConductivity ortho(k, lbfPerSecondRankine, 2 * k, lbfPerSecondRankine, 3 * k, lbfPerSecondRankine);
+  SeparatorVariantType cell{};
+  double v = 0;
+  std::vector<double> t, values;
+  ASSERT_TRUE(iso.getPropertyValueByName("Thermal Conductivity", cell, v, t, values));
+  EXPECT_NEAR(v, 60.5, 1e-9);
+  // The selector shows a listed unit of the same size, so the number stays as given.
+  EXPECT_NEAR(iso.constant(), k, 1e-12);
+  EXPECT_NE(iso.unit(), UnitType(161));
+  const char* names[3] = {"Thermal Conductivity X direction", "Thermal Conductivity Y direction",
+                          "Thermal Conductivity Z direction"};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(ortho.getPropertyValueByName(names[i], cell, v, t, values)) << names[i];
+    EXPECT_NEAR(v, 60.5 * (i + 1), 1e-9) << names[i];
+  }
 }
