@@ -14,6 +14,7 @@
 #include "UnitsHub.h"
 #include "kvUnitSentinel.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cerrno>
@@ -253,14 +254,16 @@ void OpenFoamControl::applyInlet(FoamPatch& patch, const CAEBC& bc, const BCEntr
       break;
     case kTotalInlet:
       patch.pType = "totalPressure";
-      patch.pEntries = {"p0              uniform " + number(pressure(v[1])) + ";",
-                        "value           uniform " + number(pressure(v[1])) + ";"};
+      patch.pressureLevel = pressure(v[1]);
+      patch.pEntries = {"p0              uniform " + number(patch.pressureLevel) + ";",
+                        "value           uniform " + number(patch.pressureLevel) + ";"};
       pressureDrivenVelocity(patch, v[3], v[4], v[5]);
       patch.fixesPressure = patch.isOpening = true;
       break;
     case kPressureInlet:
       patch.pType = "fixedValue";
-      patch.pValue = number(pressure(v[1]));
+      patch.pressureLevel = pressure(v[1]);
+      patch.pValue = number(patch.pressureLevel);
       pressureDrivenVelocity(patch, v[3], v[4], v[5]);
       patch.fixesPressure = patch.isOpening = true;
       break;
@@ -290,7 +293,8 @@ void OpenFoamControl::applyOutlet(FoamPatch& patch, const CAEBC& bc, const BCEnt
   switch (static_cast<int>(row->subType)) {
     case kPressureOutlet:
       patch.pType = "fixedValue";
-      patch.pValue = number(pressure(row->values.front()));
+      patch.pressureLevel = pressure(row->values.front());
+      patch.pValue = number(patch.pressureLevel);
       // Fluid leaves freely; fluid that would come back in enters at rest.
       patch.uType = "inletOutlet";
       patch.uEntries = {"inletValue      uniform ( 0 0 0 );", "value           uniform ( 0 0 0 );"};
@@ -661,7 +665,8 @@ void OpenFoamControl::applyBcToPatch(FoamPatch& patch, const CAEBC* bc, unsigned
         refuse("pressure");
       } else if (row && !row->values.empty()) {
         patch.pType = "fixedValue";
-        patch.pValue = number(pressure(row->values.front()));
+        patch.pressureLevel = pressure(row->values.front());
+        patch.pValue = number(patch.pressureLevel);
         // Fluid leaves or enters through a pressure opening: the velocity takes the cells' value
         // (a slip wall would close the opening).
         patch.uType = "zeroGradient";
@@ -736,12 +741,19 @@ void OpenFoamControl::writeU(const std::string& folder, const std::vector<FoamPa
 }
 
 void OpenFoamControl::writeP(const std::string& folder, const std::vector<FoamPatch>& patches) {
+  // The cells start at the lowest pressure that a patch fixes: SIMPLE does not recover from a
+  // start far from the pressure level of the case (a water outlet a few kPa up, say).
   bool fixed = false;
-  for (const FoamPatch& patch : patches) fixed = fixed || patch.fixesPressure;
+  double level = 0.0;
+  for (const FoamPatch& patch : patches)
+    if (patch.fixesPressure && std::isfinite(patch.pressureLevel)) {
+      level = fixed ? std::min(level, patch.pressureLevel) : patch.pressureLevel;
+      fixed = true;
+    }
   CaseFile file(folder + "/0/p");
   std::ostream& out = file.out();
   writeFoamHeader(out, "volScalarField", "0", "p");
-  out << "dimensions      [0 2 -2 0 0 0 0];\n\ninternalField   uniform 0;\n\nboundaryField\n{\n";
+  out << "dimensions      [0 2 -2 0 0 0 0];\n\ninternalField   uniform " << number(level) << ";\n\nboundaryField\n{\n";
   for (const FoamPatch& patch : patches) {
     out << "    " << patch.name << "\n    {\n        type            " << patch.pType << ";\n";
     if (patch.pType == "fixedValue") out << "        value           uniform " << patch.pValue << ";\n";

@@ -31,6 +31,7 @@ class OpenFoamControl {
     std::string pType = "zeroGradient";
     std::string pValue;
     bool fixesPressure = false;
+    double pressureLevel = 0.0;  ///< the pressure (p in "0/p") that the patch fixes, when it does
     bool isOpening = false;
     /// Extra entries of the patch in "0/U" and "0/p", each a full line without its indent.
     std::vector<std::string> uEntries, pEntries;

@@ -225,6 +225,9 @@ class LaminarDuctTest : public OpenFoamOpeningsTest {
     for (double v = 0.0; n > 0 && in >> v; --n) sum += v;
     return n == 0 ? sum : std::nan("");
   }
+  /// Exports the duct's case with a fluid of viscosity `mu` (Pa s) and water's density, an inflow
+  /// of 1 mm/s and the outlet at `outletPressure` (Pa), solves it and checks the flow.
+  void solveDuct(double mu, double outletPressure);
   /// The cell values of a scalar field file.
   static std::vector<double> cellValues(const std::string& field) {
     std::vector<double> values;
@@ -239,10 +242,8 @@ class LaminarDuctTest : public OpenFoamOpeningsTest {
   }
 };
 
-TEST_F(LaminarDuctTest, SimpleFoamGivesThePressureDropOfFullyDevelopedFlow) {
-  if (!fs::exists(kFoamBashrc)) GTEST_SKIP() << "OpenFOAM is not installed";
-  // Water-like density and a viscosity ten times water's: Re = U a / nu = 1.
-  const double mu = 0.01, rho = 1000.0, speed = 0.001, outletPressure = 2.0;  // Pa s, kg/m3, m/s, Pa
+void LaminarDuctTest::solveDuct(double mu, double outletPressure) {
+  const double rho = 1000.0, speed = 0.001;  // kg/m3, m/s
   water->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::DynamicViscosity,
                                          new kvMat::DynamicViscosity(kvMat::Float, mu, kvUnit::UnitType(1302)));
   auto* inlet = condition<Fem::FemBCInlet>("Fem::FemBCInlet", "In", faceAt(0.0));
@@ -293,13 +294,27 @@ TEST_F(LaminarDuctTest, SimpleFoamGivesThePressureDropOfFullyDevelopedFlow) {
     szp += z[i] * p[i];
   }
   const double slope = (n * szp - sz * sp) / (n * szz - sz * sz);
-  // Five tetrahedra across the duct (measured: 3 % above the series).
-  EXPECT_NEAR(-rho * slope, gradient, 0.06 * gradient) << -rho * slope / gradient;
+  // Five tetrahedra across the duct (measured: 4 % above the series).
+  EXPECT_NEAR(-rho * slope, gradient, 0.07 * gradient) << -rho * slope / gradient;
 
   const std::string phi = femtest::fileText((foamCase() / "300" / "phi").string());
   const double inflow = -patchFlux(phi, in), outflow = patchFlux(phi, out);
   EXPECT_NEAR(inflow, flow, 1e-6 * flow);
   EXPECT_NEAR(outflow, inflow, 1e-3 * inflow);
+}
+
+TEST_F(LaminarDuctTest, SimpleFoamGivesThePressureDropOfFullyDevelopedFlow) {
+  if (!fs::exists(kFoamBashrc)) GTEST_SKIP() << "OpenFOAM is not installed";
+  // Twice water's viscosity (Re = U a / nu = 5), the outlet 2 kPa above the reference pressure.
+  solveDuct(0.002, 2000.0);
+}
+
+// Water at Re = 10 with the outlet 2 kPa up: SIMPLE started from cells at the reference
+// pressure, far from the outlet's, diverges on this mesh; the cells start at the outlet's level.
+TEST_F(LaminarDuctTest, AnOutletFarFromTheReferencePressureStillConverges) {
+  if (!fs::exists(kFoamBashrc)) GTEST_SKIP() << "OpenFOAM is not installed";
+  solveDuct(0.001, 2000.0);
+  EXPECT_NE(femtest::fileText((foamCase() / "0/p").string()).find("internalField   uniform 2;"), std::string::npos);
 }
 
 }  // namespace
