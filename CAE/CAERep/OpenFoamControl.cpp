@@ -182,7 +182,7 @@ const char* const notFinite = " holds a value that is not a finite number";
 /// The kinds of condition that give a patch its entries in the fields.
 bool givesPatchEntries(BCType type) {
   return type == BC_FIXED_SUPPORT || type == BC_FIXED_ROTATION || type == BC_DISPLACEMENT || type == BC_VELOCITY ||
-         type == BC_PRESSURE || type == BC_INLET || type == BC_OUTLET;
+         type == BC_PRESSURE || type == BC_INLET || type == BC_OUTLET || type == BC_SYMMETRY;
 }
 
 std::string conditionName(const CAEBC& bc) {
@@ -673,6 +673,10 @@ void OpenFoamControl::applyBcToPatch(FoamPatch& patch, const CAEBC* bc, unsigned
         patch.fixesPressure = true;
         patch.isOpening = true;
       }
+      break;
+    case BC_SYMMETRY:
+      // A plane of symmetry: no flow through it and no shear along it.
+      patch.uType = "slip";
       break;
     case BC_INLET:
       applyInlet(patch, *bc, row);

@@ -58,7 +58,7 @@ class OpenFoamOpeningsTest : public meshgroup::MeshGroupTest {
     project->PhysicsType.set_value(3L);  // fluid
 
     box = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "Duct"));
-    box->Shape.set_value(BRepPrimAPI_MakeBox(width, width, length).Shape());
+    box->Shape.set_value(BRepPrimAPI_MakeBox(width, height > 0.0 ? height : width, length).Shape());
     box->Material.set_valueId_no_event(water->getObjectId());
     parts->addObject(box);
     group->MaximumSize.set_value(cellSize);
@@ -71,7 +71,9 @@ class OpenFoamOpeningsTest : public meshgroup::MeshGroupTest {
   }
 
   /// The name of the box's face that lies at height z.
-  std::string faceAt(double z) const {
+  std::string faceAt(double z) const { return faceAt(2, z); }
+  /// The name of the box's face whose coordinate `axis` (0 x, 1 y, 2 z) is `at`.
+  std::string faceAt(int axis, double at) const {
     const KMESHDataMesh* data = group->getKMeshByPartId(box->getObjectId())->get_data_mesh();
     for (unsigned index = 1; index <= 6; ++index) {
       std::vector<unsigned> ids;
@@ -80,7 +82,10 @@ class OpenFoamOpeningsTest : public meshgroup::MeshGroupTest {
       for (unsigned id : ids) {
         const KMDataMeshElem* e = data->get_elem_by_id(id);
         all = all && e;
-        for (int i = 0; e && i < e->get_number_of_nodes(); ++i) all = all && std::abs(e->get_mesh_node(i)->Z() - z) < 1e-9;
+        for (int i = 0; e && i < e->get_number_of_nodes(); ++i) {
+          const KMDataMeshNode* node = e->get_mesh_node(i);
+          all = all && std::abs((axis == 0 ? node->X() : axis == 1 ? node->Y() : node->Z()) - at) < 1e-9;
+        }
       }
       if (all) return "Face" + std::to_string(index);
     }
@@ -127,6 +132,7 @@ class OpenFoamOpeningsTest : public meshgroup::MeshGroupTest {
   static constexpr double kLength = 0.1;
   /// The duct: a square of side `width`, `length` long along z, meshed with cells of `cellSize`.
   double width = 0.05, length = kLength, cellSize = 0.025;
+  double height = 0.0;  ///< the side along y when it is not `width`
   Fem::MaterialObject* water = nullptr;
   Fem::FemStudy* study = nullptr;
   Fem::FemSolution* solution = nullptr;
@@ -228,6 +234,19 @@ class LaminarDuctTest : public OpenFoamOpeningsTest {
   /// Exports the duct's case with a fluid of viscosity `mu` (Pa s) and water's density, an inflow
   /// of 1 mm/s and the outlet at `outletPressure` (Pa), solves it and checks the flow.
   void solveDuct(double mu, double outletPressure);
+  /// The least-squares slope of the values `p` over `z` for the cells with z from `from` to `to`.
+  static double slope(const std::vector<double>& p, const std::vector<double>& z, double from, double to) {
+    double n = 0, sz = 0, sp = 0, szz = 0, szp = 0;
+    for (std::size_t i = 0; i < p.size() && i < z.size(); ++i) {
+      if (z[i] < from || z[i] > to) continue;
+      n += 1;
+      sz += z[i];
+      sp += p[i];
+      szz += z[i] * z[i];
+      szp += z[i] * p[i];
+    }
+    return (n * szp - sz * sp) / (n * szz - sz * sz);
+  }
   /// The cell values of a scalar field file.
   static std::vector<double> cellValues(const std::string& field) {
     std::vector<double> values;
@@ -283,17 +302,7 @@ void LaminarDuctTest::solveDuct(double mu, double outletPressure) {
   const std::vector<double> z = cellValues(femtest::fileText((foamCase() / "300" / "Cz").string()));
   ASSERT_EQ(p.size(), z.size());
   ASSERT_FALSE(p.empty());
-  // The least-squares slope of p over z.
-  double n = 0, sz = 0, sp = 0, szz = 0, szp = 0;
-  for (std::size_t i = 0; i < p.size(); ++i) {
-    if (z[i] < length / 4 || z[i] > 3 * length / 4) continue;
-    n += 1;
-    sz += z[i];
-    sp += p[i];
-    szz += z[i] * z[i];
-    szp += z[i] * p[i];
-  }
-  const double slope = (n * szp - sz * sp) / (n * szz - sz * sz);
+  const double slope = LaminarDuctTest::slope(p, z, length / 4, 3 * length / 4);
   // Five tetrahedra across the duct (measured: 4 % above the series).
   EXPECT_NEAR(-rho * slope, gradient, 0.07 * gradient) << -rho * slope / gradient;
 
@@ -315,6 +324,55 @@ TEST_F(LaminarDuctTest, AnOutletFarFromTheReferencePressureStillConverges) {
   if (!fs::exists(kFoamBashrc)) GTEST_SKIP() << "OpenFOAM is not installed";
   solveDuct(0.001, 2000.0);
   EXPECT_NE(femtest::fileText((foamCase() / "0/p").string()).find("internalField   uniform 2;"), std::string::npos);
+}
+
+// Plane Poiseuille flow: the duct's sides at x = 0 and x = w are planes of symmetry, so the
+// flow between the walls at y = 0 and y = h is that of a wide channel, G = 12 mu U / h^2. A
+// symmetry plane is a slip patch of the velocity; as a wall it would make a duct of the channel.
+class PlaneChannelTest : public LaminarDuctTest {
+ protected:
+  PlaneChannelTest() {
+    width = 0.01;
+    height = 0.01;
+    length = 0.08;
+  }
+};
+
+TEST_F(PlaneChannelTest, SymmetrySidesGivePlanePoiseuilleFlow) {
+  if (!fs::exists(kFoamBashrc)) GTEST_SKIP() << "OpenFOAM is not installed";
+  const double mu = 0.01, rho = 1000.0, speed = 0.001;  // Pa s, kg/m3, m/s: Re = U h / nu = 1
+  water->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::DynamicViscosity,
+                                         new kvMat::DynamicViscosity(kvMat::Float, mu, kvUnit::UnitType(1302)));
+  auto* inlet = condition<Fem::FemBCInlet>("Fem::FemBCInlet", "In", faceAt(0.0));
+  auto* outlet = condition<Fem::FemBCOutlet>("Fem::FemBCOutlet", "Out", faceAt(length));
+  auto* left = condition<Fem::FemBCSymmetry>("Fem::FemBCSymmetry", "Left", faceAt(0, 0.0));
+  auto* right = condition<Fem::FemBCSymmetry>("Fem::FemBCSymmetry", "Right", faceAt(0, width));
+  ASSERT_FALSE(HasFailure());
+  inlet->Type.set_value(2L);  // "Velocity"
+  inlet->Temperature.set_value(293.15);
+  inlet->VelocityZ.set_value(speed);
+  outlet->Pressure.set_value(0.0);
+  parts->setObjectState(Interface::Valid);
+  study->setObjectState(Interface::Valid);
+  ASSERT_TRUE(solution->exportOpenFoamSolverScripts(QString())) << errors();
+  for (const Fem::FemBoundaryCondition* side : {static_cast<const Fem::FemBoundaryCondition*>(left),
+                                                 static_cast<const Fem::FemBoundaryCondition*>(right)})
+    EXPECT_NE(entry("0/U", side).find("type            slip;"), std::string::npos) << entry("0/U", side);
+
+  const femtest::ToolResult solve = foamIn(
+      "foamDictionary system/controlDict -entry endTime -set 300 >/dev/null && "
+      "foamDictionary system/controlDict -entry writeInterval -set 300 >/dev/null && simpleFoam && "
+      "postProcess -latestTime -func writeCellCentres", 300000);
+  ASSERT_TRUE(solve.finished) << solve.err;
+  ASSERT_EQ(solve.exitCode, 0) << solve.out.substr(solve.out.size() > 4000 ? solve.out.size() - 4000 : 0) << solve.err;
+  const std::vector<double> p = cellValues(femtest::fileText((foamCase() / "300" / "p").string()));
+  const std::vector<double> z = cellValues(femtest::fileText((foamCase() / "300" / "Cz").string()));
+  ASSERT_EQ(p.size(), z.size());
+  const double gradient = 12 * mu * speed / (height * height);
+  // On the middle half, past the inflow length; five tetrahedra across (measured: 6 % above;
+  // side walls in place of the symmetry planes would give 2.4 times the gradient).
+  EXPECT_NEAR(-rho * slope(p, z, length / 4, 3 * length / 4), gradient, 0.1 * gradient)
+      << -rho * slope(p, z, length / 4, 3 * length / 4) / gradient;
 }
 
 }  // namespace
