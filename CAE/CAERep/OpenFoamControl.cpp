@@ -8,8 +8,13 @@
 #include "CCaeHub.h"
 #include "Console.h"
 #include "DeckFile.h"
+#include "DeckUnits.h"
 #include "ExceptionHandler.h"
+#include "UnitBase.h"
+#include "UnitsHub.h"
+#include "kvUnitSentinel.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cerrno>
@@ -177,7 +182,7 @@ const char* const notFinite = " holds a value that is not a finite number";
 /// The kinds of condition that give a patch its entries in the fields.
 bool givesPatchEntries(BCType type) {
   return type == BC_FIXED_SUPPORT || type == BC_FIXED_ROTATION || type == BC_DISPLACEMENT || type == BC_VELOCITY ||
-         type == BC_PRESSURE || type == BC_INLET || type == BC_OUTLET;
+         type == BC_PRESSURE || type == BC_INLET || type == BC_OUTLET || type == BC_SYMMETRY;
 }
 
 std::string conditionName(const CAEBC& bc) {
@@ -199,7 +204,33 @@ void pressureDrivenVelocity(OpenFoamControl::FoamPatch& patch, double x, double 
   patch.uEntries.push_back("value           uniform ( 0 0 0 );");
 }
 
+/// A material value that is set and positive; 0 otherwise.
+double positive(double v) { return !kvUnit::isInvalidValue(v) && std::isfinite(v) && v > 0.0 ? v : 0.0; }
+
+/// A value of the quantity from `from` (a unit system number; 0 the units hub's current one) into
+/// SI units. A value passes unchanged when the hub or the quantity's unit is not known.
+double toSI(kvUnit::kvQuantity quantity, double v, int from) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  if (!hub || !std::isfinite(v)) return v;
+  kvUnit::Utilities::UnitBase* unitClass = hub->getUnitByQuantity(quantity);
+  if (!unitClass) return v;
+  kvUnit::UnitSystemsDS system = hub->systems;
+  if (from > 0) system.system = kvUnit::UnitSystemType(from);
+  return kvMat::DeckUnits::convert(quantity, v, unitClass->getUnitTypeBySystemType(system), 1);
+}
+
 }  // namespace
+
+double OpenFoamControl::velocity(double v) const {
+  return caseUnits > 0 ? toSI(kvUnit::kvqVelocity, v, caseUnits) : v;
+}
+
+double OpenFoamControl::pressure(double v) {
+  const double pa = caseUnits > 0 ? toSI(kvUnit::kvqPressure, v, caseUnits) : v;
+  if (density > 0.0) return pa / density;
+  if (pa != 0.0) rawPressure = true;
+  return pa;
+}
 
 void OpenFoamControl::applyInlet(FoamPatch& patch, const CAEBC& bc, const BCEntry* row) {
   const std::string name = "the inlet \"" + conditionName(bc) + "\"";
@@ -218,18 +249,21 @@ void OpenFoamControl::applyInlet(FoamPatch& patch, const CAEBC& bc, const BCEntr
   switch (kind) {
     case kVelocityInlet:
       patch.uType = "fixedValue";
-      patch.uValue = formatFoamVector({v[3], v[4], v[5]});
+      patch.uValue = formatFoamVector({velocity(v[3]), velocity(v[4]), velocity(v[5])});
       patch.isOpening = true;
       break;
     case kTotalInlet:
       patch.pType = "totalPressure";
-      patch.pEntries = {"p0              uniform " + number(v[1]) + ";", "value           uniform " + number(v[1]) + ";"};
+      patch.pressureLevel = pressure(v[1]);
+      patch.pEntries = {"p0              uniform " + number(patch.pressureLevel) + ";",
+                        "value           uniform " + number(patch.pressureLevel) + ";"};
       pressureDrivenVelocity(patch, v[3], v[4], v[5]);
       patch.fixesPressure = patch.isOpening = true;
       break;
     case kPressureInlet:
       patch.pType = "fixedValue";
-      patch.pValue = number(v[1]);
+      patch.pressureLevel = pressure(v[1]);
+      patch.pValue = number(patch.pressureLevel);
       pressureDrivenVelocity(patch, v[3], v[4], v[5]);
       patch.fixesPressure = patch.isOpening = true;
       break;
@@ -259,7 +293,8 @@ void OpenFoamControl::applyOutlet(FoamPatch& patch, const CAEBC& bc, const BCEnt
   switch (static_cast<int>(row->subType)) {
     case kPressureOutlet:
       patch.pType = "fixedValue";
-      patch.pValue = number(row->values.front());
+      patch.pressureLevel = pressure(row->values.front());
+      patch.pValue = number(patch.pressureLevel);
       // Fluid leaves freely; fluid that would come back in enters at rest.
       patch.uType = "inletOutlet";
       patch.uEntries = {"inletValue      uniform ( 0 0 0 );", "value           uniform ( 0 0 0 );"};
@@ -299,6 +334,16 @@ void OpenFoamControl::writeScripts(const std::string& folder, CAERep* repository
   notes.clear();
   CAESet* set = activeCase(repository);
   if (!set) return;
+  // The fluid of the case: its values are those of the units hub's current system, the
+  // conditions' values those of the case's system; OpenFOAM takes both in SI units.
+  caseUnits = set->getUnitSystem();
+  rawPressure = false;
+  density = positive(toSI(kvUnit::kvqDensity, positive(set->getCfdDensity()), 0));
+  const double nu =
+      positive(toSI(kvUnit::kvqKinematicViscosity, positive(set->getViscosityConstant(VISCOSITY_KINEMATIC)), 0));
+  const double mu =
+      positive(toSI(kvUnit::kvqDynamicViscosity, positive(set->getViscosityConstant(VISCOSITY_DYNAMIC)), 0));
+  viscosity = nu > 0.0 ? nu : density > 0.0 ? positive(mu / density) : 0.0;
   const fs::path root = fs::u8path(folder);
   std::error_code ec;
   if (!fs::is_directory(root, ec)) {
@@ -365,6 +410,13 @@ void OpenFoamControl::writeScripts(const std::string& folder, CAERep* repository
         notes.push_back(note);
         Viraz::MsgConsoleSingleton::Instance().Warning("%s\n", note.c_str());
       }
+    if (rawPressure) {
+      const std::string note = "OpenFOAM case: the fluid of the case has no density, so the pressures of its "
+                               "conditions are written as they are where OpenFOAM reads the pressure divided by "
+                               "the density: give the fluid material a density.";
+      notes.push_back(note);
+      Viraz::MsgConsoleSingleton::Instance().Warning("%s\n", note.c_str());
+    }
     // A condition that cannot become an OpenFOAM patch must not leave a wall in its place.
     std::string refusals;
     for (const FoamPatch& patch : patches)
@@ -515,10 +567,16 @@ void OpenFoamControl::writeTransportProperties(const std::string& folder) {
   CaseFile file(folder + "/constant/transportProperties");
   std::ostream& out = file.out();
   writeFoamHeader(out, "dictionary", "constant", "transportProperties");
-  // Kinematic viscosity: m^2/s.
-  out << "transportModel  Newtonian;\n\nnu              nu [0 2 -1 0 0 0 0] 1e-06;\n\n";
-  out << kvNote << " a Korvan material holds the data of a structure (E, nu, rho), not the kinematic\n";
-  out << kvNote << " viscosity of a fluid. Set nu in m2/s here: 1e-06 is close to water.\n\n\n";
+  // Kinematic viscosity: m^2/s, the fluid material's (its kinematic viscosity, or its dynamic
+  // viscosity over its density) where it has one.
+  out << "transportModel  Newtonian;\n\nnu              nu [0 2 -1 0 0 0 0] " << number(viscosity > 0.0 ? viscosity : 1e-06)
+      << ";\n\n";
+  if (viscosity > 0.0) {
+    out << kvNote << " the kinematic viscosity of the fluid material, in m2/s.\n\n\n";
+  } else {
+    out << kvNote << " the material of the case gives no viscosity of a fluid (a kinematic viscosity, or a\n";
+    out << kvNote << " dynamic viscosity and a density). Set nu in m2/s here: 1e-06 is close to water.\n\n\n";
+  }
   writeFoamEnd(out);
   file.commit();
 }
@@ -596,7 +654,9 @@ void OpenFoamControl::applyBcToPatch(FoamPatch& patch, const CAEBC* bc, unsigned
         refuse("velocity");
       } else if (row) {
         patch.uType = "fixedValue";
-        patch.uValue = formatFoamVector(row->values);
+        patch.uValue = formatFoamVector({velocity(row->values.size() > 0 ? row->values[0] : 0.0),
+                                         velocity(row->values.size() > 1 ? row->values[1] : 0.0),
+                                         velocity(row->values.size() > 2 ? row->values[2] : 0.0)});
         patch.isOpening = true;
       }
       break;
@@ -605,13 +665,18 @@ void OpenFoamControl::applyBcToPatch(FoamPatch& patch, const CAEBC* bc, unsigned
         refuse("pressure");
       } else if (row && !row->values.empty()) {
         patch.pType = "fixedValue";
-        patch.pValue = number(row->values.front());
+        patch.pressureLevel = pressure(row->values.front());
+        patch.pValue = number(patch.pressureLevel);
         // Fluid leaves or enters through a pressure opening: the velocity takes the cells' value
         // (a slip wall would close the opening).
         patch.uType = "zeroGradient";
         patch.fixesPressure = true;
         patch.isOpening = true;
       }
+      break;
+    case BC_SYMMETRY:
+      // A plane of symmetry: no flow through it and no shear along it.
+      patch.uType = "slip";
       break;
     case BC_INLET:
       applyInlet(patch, *bc, row);
@@ -680,12 +745,19 @@ void OpenFoamControl::writeU(const std::string& folder, const std::vector<FoamPa
 }
 
 void OpenFoamControl::writeP(const std::string& folder, const std::vector<FoamPatch>& patches) {
+  // The cells start at the lowest pressure that a patch fixes: SIMPLE does not recover from a
+  // start far from the pressure level of the case (a water outlet a few kPa up, say).
   bool fixed = false;
-  for (const FoamPatch& patch : patches) fixed = fixed || patch.fixesPressure;
+  double level = 0.0;
+  for (const FoamPatch& patch : patches)
+    if (patch.fixesPressure && std::isfinite(patch.pressureLevel)) {
+      level = fixed ? std::min(level, patch.pressureLevel) : patch.pressureLevel;
+      fixed = true;
+    }
   CaseFile file(folder + "/0/p");
   std::ostream& out = file.out();
   writeFoamHeader(out, "volScalarField", "0", "p");
-  out << "dimensions      [0 2 -2 0 0 0 0];\n\ninternalField   uniform 0;\n\nboundaryField\n{\n";
+  out << "dimensions      [0 2 -2 0 0 0 0];\n\ninternalField   uniform " << number(level) << ";\n\nboundaryField\n{\n";
   for (const FoamPatch& patch : patches) {
     out << "    " << patch.name << "\n    {\n        type            " << patch.pType << ";\n";
     if (patch.pType == "fixedValue") out << "        value           uniform " << patch.pValue << ";\n";

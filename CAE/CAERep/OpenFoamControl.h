@@ -5,7 +5,10 @@
 // static study, pisoFoam otherwise). The mesh is the one the mesh export put into the folder;
 // its patches get the case's boundary conditions, and inlets and outlets become plain patches in
 // the boundary file. Every file is written through a temporary file and replaces the old one only
-// when complete. A fixed potential-flow example case around a cylinder can be written as well.
+// when complete. Values go in SI units: the fluid material's kinematic viscosity (or its dynamic
+// viscosity over its density) and the conditions' velocities, and their pressures divided by the
+// fluid's density, which is the pressure OpenFOAM's incompressible solvers take. A fixed
+// potential-flow example case around a cylinder can be written as well.
 
 #include <string>
 #include <vector>
@@ -28,6 +31,7 @@ class OpenFoamControl {
     std::string pType = "zeroGradient";
     std::string pValue;
     bool fixesPressure = false;
+    double pressureLevel = 0.0;  ///< the pressure (p in "0/p") that the patch fixes, when it does
     bool isOpening = false;
     /// Extra entries of the patch in "0/U" and "0/p", each a full line without its indent.
     std::vector<std::string> uEntries, pEntries;
@@ -72,7 +76,16 @@ class OpenFoamControl {
   const std::vector<std::string>& warnings() const { return notes; }
 
  private:
+  /// A velocity or pressure of the case's conditions in SI units; a pressure also becomes the
+  /// kinematic pressure of OpenFOAM (divided by the fluid's density) when the density is known.
+  double velocity(double v) const;
+  double pressure(double v);
+
   std::vector<std::string> notes;
+  int caseUnits = 0;       ///< the unit system of the case's values (0: taken as they are)
+  double density = 0.0;    ///< the fluid's density in kg/m^3; 0 when the case has none
+  double viscosity = 0.0;  ///< the fluid's kinematic viscosity in m^2/s; 0 when the case has none
+  bool rawPressure = false;  ///< a pressure other than 0 went out without a density to divide by
 };
 
 /// The text of a patch's number after "ID_" as a condition id; false for anything but digits

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "KMESHDataMesh.h"
 #include "KMESHMesh.h"
 #include "MatPropDensity.h"
+#include "MatPropFluid.h"
 #include "MaterialHub.h"
 #include "MeshGroupSupport.h"
 #include "MyMaterial.h"
@@ -48,17 +51,17 @@ class OpenFoamOpeningsTest : public meshgroup::MeshGroupTest {
     ASSERT_NE(solution, nullptr);
     kvMat::MaterialHub::initialize(0);
     auto* library = newProject<Fem::ProjectMaterial>("Materials");
-    auto* water = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Water"));
+    water = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Water"));
     ASSERT_NE(water, nullptr);
     water->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::Density,
                                            new kvMat::Density(1000.0, kvUnit::UnitType(10)));
     project->PhysicsType.set_value(3L);  // fluid
 
     box = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "Duct"));
-    box->Shape.set_value(BRepPrimAPI_MakeBox(0.05, 0.05, kLength).Shape());
+    box->Shape.set_value(BRepPrimAPI_MakeBox(width, height > 0.0 ? height : width, length).Shape());
     box->Material.set_valueId_no_event(water->getObjectId());
     parts->addObject(box);
-    group->MaximumSize.set_value(0.025);
+    group->MaximumSize.set_value(cellSize);
     group->run_global_mesh();
     ASSERT_TRUE(group->isPartMeshed(box->getObjectId()));
   }
@@ -68,7 +71,9 @@ class OpenFoamOpeningsTest : public meshgroup::MeshGroupTest {
   }
 
   /// The name of the box's face that lies at height z.
-  std::string faceAt(double z) const {
+  std::string faceAt(double z) const { return faceAt(2, z); }
+  /// The name of the box's face whose coordinate `axis` (0 x, 1 y, 2 z) is `at`.
+  std::string faceAt(int axis, double at) const {
     const KMESHDataMesh* data = group->getKMeshByPartId(box->getObjectId())->get_data_mesh();
     for (unsigned index = 1; index <= 6; ++index) {
       std::vector<unsigned> ids;
@@ -77,7 +82,10 @@ class OpenFoamOpeningsTest : public meshgroup::MeshGroupTest {
       for (unsigned id : ids) {
         const KMDataMeshElem* e = data->get_elem_by_id(id);
         all = all && e;
-        for (int i = 0; e && i < e->get_number_of_nodes(); ++i) all = all && std::abs(e->get_mesh_node(i)->Z() - z) < 1e-9;
+        for (int i = 0; e && i < e->get_number_of_nodes(); ++i) {
+          const KMDataMeshNode* node = e->get_mesh_node(i);
+          all = all && std::abs((axis == 0 ? node->X() : axis == 1 ? node->Y() : node->Z()) - at) < 1e-9;
+        }
       }
       if (all) return "Face" + std::to_string(index);
     }
@@ -94,6 +102,14 @@ class OpenFoamOpeningsTest : public meshgroup::MeshGroupTest {
     return object;
   }
   fs::path foamCase() const { return fs::path(project->getProjectFolder().toStdString()) / "korvan_openfoam_case"; }
+  /// A command line of OpenFOAM's tools, run in the case folder.
+  femtest::ToolResult foamIn(const std::string& command, int timeoutMs = 120000) const {
+    const std::string script = std::string("source ") + kFoamBashrc + " >/dev/null 2>&1; cd \"$1\" && " + command;
+    return femtest::runTool(QStringLiteral("/bin/bash"),
+                            {QStringLiteral("-c"), QString::fromStdString(script), QStringLiteral("foam"),
+                             QString::fromStdString(foamCase().string())},
+                            timeoutMs);
+  }
   femtest::ToolResult foam(const char* tool) const {
     const std::string script = std::string("source ") + kFoamBashrc + " >/dev/null 2>&1; " + tool + " -case \"$1\"";
     return femtest::runTool(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QString::fromStdString(script),
@@ -114,6 +130,10 @@ class OpenFoamOpeningsTest : public meshgroup::MeshGroupTest {
   }
 
   static constexpr double kLength = 0.1;
+  /// The duct: a square of side `width`, `length` long along z, meshed with cells of `cellSize`.
+  double width = 0.05, length = kLength, cellSize = 0.025;
+  double height = 0.0;  ///< the side along y when it is not `width`
+  Fem::MaterialObject* water = nullptr;
   Fem::FemStudy* study = nullptr;
   Fem::FemSolution* solution = nullptr;
   Fem::FemPart* box = nullptr;
@@ -142,7 +162,8 @@ TEST_F(OpenFoamOpeningsTest, AVelocityInletAndAPressureOutletOpenTheDuct) {
       {inlet, "0/U", "type            fixedValue;\n        value           uniform ( 0 0 0.001 );"},
       {inlet, "0/p", "type            zeroGradient;"},
       {outlet, "0/U", "type            inletOutlet;"},
-      {outlet, "0/p", "type            fixedValue;\n        value           uniform 5;"},
+      // 5 Pa of water: OpenFOAM's p is the pressure over the density.
+      {outlet, "0/p", "type            fixedValue;\n        value           uniform 0.005;"},
   };
   for (const auto& c : cases) {
     const std::string text = entry(c.field, c.bc);
@@ -182,6 +203,176 @@ TEST_F(OpenFoamOpeningsTest, AMassFlowInletRefusesTheCase) {
   EXPECT_FALSE(solution->exportOpenFoamSolverScripts(QString()));
   EXPECT_NE(errors().find("the inlet \"In\" is a mass-flow inlet"), std::string::npos) << errors();
   EXPECT_FALSE(fs::exists(foamCase() / "0/U"));
+}
+
+// Fully developed laminar flow through a square duct: a uniform inflow at the base, a fixed
+// pressure at the top, walls around. simpleFoam run on the case the study writes gives the
+// pressure drop of the rectangular-duct series for the material's viscosity and density, the
+// outlet at the pressure of the outlet condition, and the inflow, all of which leaves again.
+class LaminarDuctTest : public OpenFoamOpeningsTest {
+ protected:
+  LaminarDuctTest() {
+    width = 0.01;
+    length = 0.04;
+    cellSize = 0.002;
+  }
+  /// The sum of a patch's face fluxes in a phi file.
+  static double patchFlux(const std::string& phi, const std::string& patch) {
+    const std::size_t at = phi.find("\n    " + patch + "\n", phi.find("boundaryField"));
+    if (at == std::string::npos) return std::nan("");
+    const std::string block = phi.substr(at, phi.find('}', at) - at);
+    const std::size_t open = block.find("List<scalar>");
+    if (open == std::string::npos) return std::nan("");
+    std::istringstream in(block.substr(open + 12));
+    std::size_t n = 0;
+    char paren = 0;
+    in >> n >> paren;
+    double sum = 0.0;
+    for (double v = 0.0; n > 0 && in >> v; --n) sum += v;
+    return n == 0 ? sum : std::nan("");
+  }
+  /// Exports the duct's case with a fluid of viscosity `mu` (Pa s) and water's density, an inflow
+  /// of 1 mm/s and the outlet at `outletPressure` (Pa), solves it and checks the flow.
+  void solveDuct(double mu, double outletPressure);
+  /// The least-squares slope of the values `p` over `z` for the cells with z from `from` to `to`.
+  static double slope(const std::vector<double>& p, const std::vector<double>& z, double from, double to) {
+    double n = 0, sz = 0, sp = 0, szz = 0, szp = 0;
+    for (std::size_t i = 0; i < p.size() && i < z.size(); ++i) {
+      if (z[i] < from || z[i] > to) continue;
+      n += 1;
+      sz += z[i];
+      sp += p[i];
+      szz += z[i] * z[i];
+      szp += z[i] * p[i];
+    }
+    return (n * szp - sz * sp) / (n * szz - sz * sz);
+  }
+  /// The cell values of a scalar field file.
+  static std::vector<double> cellValues(const std::string& field) {
+    std::vector<double> values;
+    const std::size_t at = field.find("List<scalar>", field.find("internalField"));
+    if (at == std::string::npos) return values;
+    std::istringstream in(field.substr(at + 12));
+    std::size_t n = 0;
+    char paren = 0;
+    in >> n >> paren;
+    for (double v = 0.0; values.size() < n && in >> v;) values.push_back(v);
+    return values;
+  }
+};
+
+void LaminarDuctTest::solveDuct(double mu, double outletPressure) {
+  const double rho = 1000.0, speed = 0.001;  // kg/m3, m/s
+  water->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::DynamicViscosity,
+                                         new kvMat::DynamicViscosity(kvMat::Float, mu, kvUnit::UnitType(1302)));
+  auto* inlet = condition<Fem::FemBCInlet>("Fem::FemBCInlet", "In", faceAt(0.0));
+  auto* outlet = condition<Fem::FemBCOutlet>("Fem::FemBCOutlet", "Out", faceAt(length));
+  ASSERT_FALSE(HasFailure());
+  inlet->Type.set_value(2L);  // "Velocity"
+  inlet->Temperature.set_value(293.15);
+  inlet->VelocityZ.set_value(speed);
+  outlet->Pressure.set_value(outletPressure);
+  parts->setObjectState(Interface::Valid);
+  study->setObjectState(Interface::Valid);
+  ASSERT_TRUE(solution->exportOpenFoamSolverScripts(QString())) << errors();
+  const std::string in = "ID_" + std::to_string(inlet->getObjectId()), out = "ID_" + std::to_string(outlet->getObjectId());
+
+  // Enough iterations to converge, and only the last one written.
+  const femtest::ToolResult solve = foamIn(
+      "foamDictionary system/controlDict -entry endTime -set 300 >/dev/null && "
+      "foamDictionary system/controlDict -entry writeInterval -set 300 >/dev/null && simpleFoam && "
+      "postProcess -latestTime -func writeCellCentres && "
+      "postProcess -latestTime -func \"patchAverage(name=" + out + ",p)\"", 300000);
+  ASSERT_TRUE(solve.finished) << solve.err;
+  ASSERT_EQ(solve.exitCode, 0) << solve.out.substr(solve.out.size() > 4000 ? solve.out.size() - 4000 : 0) << solve.err;
+  // p of OpenFOAM is the pressure divided by the density.
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(solve.out, m, std::regex("areaAverage\\(" + out + "\\) of p = ([-+0-9.eE]+)")))
+      << solve.out;
+  EXPECT_NEAR(rho * std::stod(m[1]), outletPressure, 1e-9 * outletPressure);
+
+  // Q = a^4 G / (12 mu) (1 - 192 / pi^5 sum over odd n of tanh(n pi / 2) / n^5), G the pressure
+  // gradient, for the square duct of side a; measured on the middle half of the duct, where the
+  // flow is developed.
+  double series = 0.0;
+  for (int n = 1; n < 40; n += 2) series += std::tanh(n * M_PI / 2) / std::pow(n, 5);
+  const double a = width, flow = speed * a * a;
+  const double gradient = 12 * mu * flow / (std::pow(a, 4) * (1 - 192 / std::pow(M_PI, 5) * series));
+  const std::vector<double> p = cellValues(femtest::fileText((foamCase() / "300" / "p").string()));
+  const std::vector<double> z = cellValues(femtest::fileText((foamCase() / "300" / "Cz").string()));
+  ASSERT_EQ(p.size(), z.size());
+  ASSERT_FALSE(p.empty());
+  const double slope = LaminarDuctTest::slope(p, z, length / 4, 3 * length / 4);
+  // Five tetrahedra across the duct (measured: 4 % above the series).
+  EXPECT_NEAR(-rho * slope, gradient, 0.07 * gradient) << -rho * slope / gradient;
+
+  const std::string phi = femtest::fileText((foamCase() / "300" / "phi").string());
+  const double inflow = -patchFlux(phi, in), outflow = patchFlux(phi, out);
+  EXPECT_NEAR(inflow, flow, 1e-6 * flow);
+  EXPECT_NEAR(outflow, inflow, 1e-3 * inflow);
+}
+
+TEST_F(LaminarDuctTest, SimpleFoamGivesThePressureDropOfFullyDevelopedFlow) {
+  if (!fs::exists(kFoamBashrc)) GTEST_SKIP() << "OpenFOAM is not installed";
+  // Twice water's viscosity (Re = U a / nu = 5), the outlet 2 kPa above the reference pressure.
+  solveDuct(0.002, 2000.0);
+}
+
+// Water at Re = 10 with the outlet 2 kPa up: SIMPLE started from cells at the reference
+// pressure, far from the outlet's, diverges on this mesh; the cells start at the outlet's level.
+TEST_F(LaminarDuctTest, AnOutletFarFromTheReferencePressureStillConverges) {
+  if (!fs::exists(kFoamBashrc)) GTEST_SKIP() << "OpenFOAM is not installed";
+  solveDuct(0.001, 2000.0);
+  EXPECT_NE(femtest::fileText((foamCase() / "0/p").string()).find("internalField   uniform 2;"), std::string::npos);
+}
+
+// Plane Poiseuille flow: the duct's sides at x = 0 and x = w are planes of symmetry, so the
+// flow between the walls at y = 0 and y = h is that of a wide channel, G = 12 mu U / h^2. A
+// symmetry plane is a slip patch of the velocity; as a wall it would make a duct of the channel.
+class PlaneChannelTest : public LaminarDuctTest {
+ protected:
+  PlaneChannelTest() {
+    width = 0.01;
+    height = 0.01;
+    length = 0.08;
+  }
+};
+
+TEST_F(PlaneChannelTest, SymmetrySidesGivePlanePoiseuilleFlow) {
+  if (!fs::exists(kFoamBashrc)) GTEST_SKIP() << "OpenFOAM is not installed";
+  const double mu = 0.01, rho = 1000.0, speed = 0.001;  // Pa s, kg/m3, m/s: Re = U h / nu = 1
+  water->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::DynamicViscosity,
+                                         new kvMat::DynamicViscosity(kvMat::Float, mu, kvUnit::UnitType(1302)));
+  auto* inlet = condition<Fem::FemBCInlet>("Fem::FemBCInlet", "In", faceAt(0.0));
+  auto* outlet = condition<Fem::FemBCOutlet>("Fem::FemBCOutlet", "Out", faceAt(length));
+  auto* left = condition<Fem::FemBCSymmetry>("Fem::FemBCSymmetry", "Left", faceAt(0, 0.0));
+  auto* right = condition<Fem::FemBCSymmetry>("Fem::FemBCSymmetry", "Right", faceAt(0, width));
+  ASSERT_FALSE(HasFailure());
+  inlet->Type.set_value(2L);  // "Velocity"
+  inlet->Temperature.set_value(293.15);
+  inlet->VelocityZ.set_value(speed);
+  outlet->Pressure.set_value(0.0);
+  parts->setObjectState(Interface::Valid);
+  study->setObjectState(Interface::Valid);
+  ASSERT_TRUE(solution->exportOpenFoamSolverScripts(QString())) << errors();
+  for (const Fem::FemBoundaryCondition* side : {static_cast<const Fem::FemBoundaryCondition*>(left),
+                                                 static_cast<const Fem::FemBoundaryCondition*>(right)})
+    EXPECT_NE(entry("0/U", side).find("type            slip;"), std::string::npos) << entry("0/U", side);
+
+  const femtest::ToolResult solve = foamIn(
+      "foamDictionary system/controlDict -entry endTime -set 300 >/dev/null && "
+      "foamDictionary system/controlDict -entry writeInterval -set 300 >/dev/null && simpleFoam && "
+      "postProcess -latestTime -func writeCellCentres", 300000);
+  ASSERT_TRUE(solve.finished) << solve.err;
+  ASSERT_EQ(solve.exitCode, 0) << solve.out.substr(solve.out.size() > 4000 ? solve.out.size() - 4000 : 0) << solve.err;
+  const std::vector<double> p = cellValues(femtest::fileText((foamCase() / "300" / "p").string()));
+  const std::vector<double> z = cellValues(femtest::fileText((foamCase() / "300" / "Cz").string()));
+  ASSERT_EQ(p.size(), z.size());
+  const double gradient = 12 * mu * speed / (height * height);
+  // On the middle half, past the inflow length; five tetrahedra across (measured: 6 % above;
+  // side walls in place of the symmetry planes would give 2.4 times the gradient).
+  EXPECT_NEAR(-rho * slope(p, z, length / 4, 3 * length / 4), gradient, 0.1 * gradient)
+      << -rho * slope(p, z, length / 4, 3 * length / 4) / gradient;
 }
 
 }  // namespace

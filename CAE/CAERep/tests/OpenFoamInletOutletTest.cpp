@@ -4,13 +4,20 @@
 // written, so that no inlet or outlet ends up as a closed wall.
 
 #include "BCEntry.h"
+#include "CAEDC.h"
 #include "CaseFixture.h"
 #include "ExceptionHandler.h"
+#include "MatPropDensity.h"
+#include "MatPropFluid.h"
+#include "MaterialHub.h"
+#include "MyMaterial.h"
 #include "OpenFoamControl.h"
+#include "UnitsHub.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <regex>
 
 using namespace kvCAE;
@@ -308,6 +315,65 @@ TEST(OpenFoamOpenings, AValueThatIsNotAFiniteNumberRefusesTheCase) {
     set->bcSet->addBC(bc);
     refuses(set, c.reason);
   }
+}
+
+// OpenFOAM takes every value in SI units and the pressure divided by the density: the fluid
+// material's viscosity and density reach transportProperties and the pressures, and a case in
+// millimetre-tonne-second units gives the same fields as the same case in SI. Without a fluid
+// material the case keeps water's viscosity, its pressures as they are, and says so.
+TEST(OpenFoamOpenings, TheFluidAndTheValuesOfTheCaseGoInSIUnits) {
+  kvMat::MaterialHub::initialize(0);
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(hub, nullptr);
+  const kvUnit::UnitSystemsDS saved = hub->systems;
+  const std::string boundaryText =
+      "FoamFile\n{\n    version     2.0;\n    format      ascii;\n    class       polyBoundaryMesh;\n"
+      "    location    \"constant/polyMesh\";\n    object      boundary;\n}\n\n2\n(\n"
+      "    ID_1\n    {\n        type            wall;\n        nFaces          1;\n        startFace       0;\n    }\n"
+      "    ID_2\n    {\n        type            wall;\n        nFaces          1;\n        startFace       1;\n    }\n"
+      ")\n";
+  const struct {
+    const char* what;
+    int system;              // of the case and of the units hub
+    double speed, pressure;  // the inlet's velocity and the outlet's pressure in the case's units
+    bool fluid;              // the case has the fluid material
+    const char* nu;          // the viscosity line of transportProperties
+    const char* outletP;     // the outlet's value in 0/p
+    std::size_t warnings;
+  } cases[] = {
+      // 1000 kg/m^3 and 0.01 Pa s; 1 mm/s and 2 Pa.
+      {"SI", 1, 0.001, 2.0, true, "nu [0 2 -1 0 0 0 0] 1e-05;", "uniform 0.002;", 0},
+      {"mm-t-s", 3, 1.0, 2e-6, true, "nu [0 2 -1 0 0 0 0] 1e-05;", "uniform 0.002;", 0},
+      {"SI without a fluid", 1, 0.001, 2.0, false, "nu [0 2 -1 0 0 0 0] 1e-06;", "uniform 2;", 1},
+  };
+  int index = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    hub->systems.system = kvUnit::UnitSystemType(c.system);
+    // The material's values are entered in SI units and answer in the hub's system.
+    auto water = std::make_unique<kvMat::MyMaterial>(7, "Thick water");
+    water->addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(1000.0, kvUnit::UnitType(10)));
+    water->addMatProperty(kvMat::MatPropertyType::DynamicViscosity,
+                          new kvMat::DynamicViscosity(kvMat::Float, 0.01, kvUnit::UnitType(1302)));
+    const fs::path dir = ownFolder("openfoam-units") / std::to_string(index++);
+    fs::remove_all(dir);
+    fs::create_directories(dir / "constant/polyMesh");
+    writeFile(dir / "constant/polyMesh/boundary", boundaryText);
+    CAESet* set = openingsCase(kVelocity, {293.0, 0.0, 0.0, c.speed, 0.0, 0.0}, kPressureOutlet, c.pressure);
+    set->systemPart->unitSystem = c.system;
+    if (c.fluid) set->dcSet->add(1, new CAEDC("Fluid", water.get()));
+    Study study(set);
+    OpenFoamControl writer;
+    writer.writeScripts(dir.string(), &study.repository);
+    EXPECT_NE(readFile(dir / "constant/transportProperties").find(c.nu), std::string::npos)
+        << readFile(dir / "constant/transportProperties");
+    EXPECT_NE(patchEntry(readFile(dir / "0/U"), "ID_1").find("uniform ( 0.001 0 0 );"), std::string::npos)
+        << readFile(dir / "0/U");
+    EXPECT_NE(patchEntry(readFile(dir / "0/p"), "ID_2").find(c.outletP), std::string::npos) << readFile(dir / "0/p");
+    EXPECT_EQ(writer.warnings().size(), c.warnings);
+  }
+  hub->systems = saved;
+  kvMat::MaterialHub::destruct();
 }
 
 }  // namespace
