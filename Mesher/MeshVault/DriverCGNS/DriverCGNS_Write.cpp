@@ -53,6 +53,19 @@ CGNS_ENUMT(ElementType_t) cgnsType(const KMDataMeshElem* e, Shape& s) {
   return CGNS_ENUMV(ElementTypeNull);
 }
 
+// A CGNS node name: at most 32 characters. The name cut to leave room for the suffix (not
+// inside a UTF-8 sequence), then the suffix.
+std::string cgnsName(const std::string& name, const std::string& suffix) {
+  const std::size_t room = 32 - suffix.size();
+  std::string s = name;
+  if (s.size() > room) {
+    std::size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+    s.resize(cut);
+  }
+  return s + suffix;
+}
+
 // A face of a polyhedron: its three lowest node ids.
 struct FaceKey {
   int a, b, c;
@@ -302,12 +315,15 @@ TransferFemMesh::Status DriverCGNS_Write::write(const std::string& path) {
         }
       }
     }
-    if (!used.insert(name).second)
+    if (!used.insert(cgnsName(name, "")).second) {
       for (int j = 1;; ++j)
-        if (used.insert(name + "_" + std::to_string(j)).second) {
-          name += "_" + std::to_string(j);
+        if (used.insert(cgnsName(name, "_" + std::to_string(j))).second) {
+          name = cgnsName(name, "_" + std::to_string(j));
           break;
         }
+    } else {
+      name = cgnsName(name, "");
+    }
     std::vector<cgsize_t> points;
     for (KMDataElemIteratorPtr m = MeshVaultUtils::elements_by_id(g); m && m->more();)
       if (const KMDataMeshElem* x = m->next()) points.push_back(cgnsNumber(x));

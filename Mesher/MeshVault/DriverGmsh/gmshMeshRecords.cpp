@@ -17,8 +17,11 @@ void write_stream(std::ofstream& out, std::vector<GmshRecordData>& names) {
   line(out, "$PhysicalNames");
   line(out, std::to_string(names.size()));
   for (const GmshRecordData& r : names) {
+    // A name is one quoted word of its line: a quote would end it early and a line break would
+    // leave the rest of the name for the next record; line breaks become underscores, as blanks
+    // do in group names.
     std::string name;
-    for (char c : r.name) name += c == '"' ? '\'' : c;
+    for (char c : r.name) name += c == '"' ? '\'' : c == '\n' || c == '\r' ? '_' : c;
     line(out, std::to_string(r.dimension) + " " + std::to_string(r.tag) + " \"" + name + "\"");
   }
   line(out, "$EndPhysicalNames");

@@ -22,6 +22,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -220,6 +222,42 @@ bool mayReplace(const std::string& written, const std::string& target) {
   return S_ISDIR(t.st_mode);
 }
 
+// VTK's parallel writer names the pieces in the summary as they are, so that a name holding an
+// ampersand, a quote or an angle bracket makes the summary XML that no reader takes: those
+// characters are written as entities, which the readers turn back into the name.
+bool escapePieceNames(const std::string& summary, const std::string& stem, unsigned pieces) {
+  std::string escaped;
+  for (char c : stem) {
+    switch (c) {
+      case '&': escaped += "&amp;"; break;
+      case '"': escaped += "&quot;"; break;
+      case '<': escaped += "&lt;"; break;
+      case '>': escaped += "&gt;"; break;
+      default: escaped += c;
+    }
+  }
+  if (escaped == stem) return true;
+  std::string text;
+  {
+    std::ifstream in(summary, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = all.str();
+  }
+  for (unsigned k = 0; k < pieces; ++k) {
+    const std::string piece = "_" + std::to_string(k) + ".vtu\"";
+    const std::string raw = "Source=\"" + stem + piece;
+    const std::size_t at = text.find(raw);
+    if (at == std::string::npos) return false;
+    text.replace(at, raw.size(), "Source=\"" + escaped + piece);
+  }
+  std::ofstream out(summary, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  return !out.fail();
+}
+
 }  // namespace
 
 int DriverVTKUnstructuredGrid_Write::write_nodal_data(const std::string& path, unsigned pieces) {
@@ -263,6 +301,7 @@ int DriverVTKUnstructuredGrid_Write::write_nodal_data(const std::string& path, u
   request.pieces = pieces;
   request.compress = myCompression;
   int ok = vtk->write(request, grid) ? 1 : 0;
+  if (ok == 1 && parallel && !escapePieceNames(request.file, base.substr(0, base.size() - ext.size()), pieces)) ok = 0;
   // Nothing moves unless every file is whole and every target may be replaced.
   std::vector<std::string> names = entriesOf(temp);
   if (ok == 1 && !completeFiles(temp)) ok = 0;

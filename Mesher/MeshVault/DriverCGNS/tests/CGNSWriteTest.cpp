@@ -172,3 +172,60 @@ TEST(CGNSWriter, SolidsAreRightHandedByTheStandardsNumbering) {
   cg_close(fn);
   for (const auto& [shape, volume] : exact) EXPECT_EQ(seen[shape], 1) << "shape " << int(shape);
 }
+
+// CGNS names hold at most 32 characters. A group of a longer name still becomes a boundary
+// condition, under its first 32 characters (with a number that keeps it apart from another
+// group of the same beginning, within the 32; a character of several bytes whole or not at
+// all), and the file is written.
+TEST(CGNSWriter, LongGroupNamesAreCutToTheStandardsLength) {
+  KMESHDataMesh mesh(1, true);
+  for (int k = 1; k <= 5; ++k) mesh.add_node_and_id(k == 2 || k == 5, k == 3 || k == 5, k == 4 || k == 5, k);
+  mesh.add_volume_and_id(1, 3, 2, 4, 1);
+  mesh.add_volume_and_id(2, 3, 5, 4, 2);
+  const std::string longName(40, 'W');
+  KMESHDataGroup a(1, &mesh, KMDataElem_Volume), b(2, &mesh, KMDataElem_Volume), c(3, &mesh, KMDataElem_Volume),
+      d(4, &mesh, KMDataElem_Volume);
+  a.add_id(1);
+  b.add_id(2);
+  c.add_id(1);
+  d.add_id(2);
+  a.set_internal_name((longName + "_left").c_str());
+  b.set_internal_name((longName + "_right").c_str());
+  c.set_internal_name((std::string(30, 'W') + "_BCWall").c_str());
+  d.set_internal_name((std::string(31, 'W') + "\xc3\xa9").c_str());  // an e acute past the 32nd byte
+  const std::string file = path("long-names.cgns");
+  ::unlink(file.c_str());
+  DriverCGNS_Write writer;
+  writer.set_file_name(file);
+  writer.set_mesh(&mesh);
+  for (KMESHDataGroup* g : {&a, &b, &c, &d}) mesh.add_group(g);
+  const TransferStatus status = writer.Execute(false);
+  for (KMESHDataGroup* g : {&a, &b, &c, &d}) mesh.remove_group(g);
+  ASSERT_EQ(status, TRANSFER_OK) << writer.get_mesh_error()->comment;
+
+  int fn = 0;
+  ASSERT_EQ(cg_open(file.c_str(), CG_MODE_READ, &fn), 0) << cg_get_error();
+  int bcs = 0;
+  ASSERT_EQ(cg_nbocos(fn, 1, 1, &bcs), 0);
+  std::map<std::string, std::pair<int, std::vector<cgsize_t>>> read;
+  for (int k = 1; k <= bcs; ++k) {
+    char name[33] = {};
+    CGNS_ENUMT(BCType_t) type;
+    CGNS_ENUMT(PointSetType_t) set;
+    cgsize_t count = 0, normalSize = 0;
+    int normalIndex[3], datasets = 0;
+    CGNS_ENUMT(DataType_t) normalType;
+    ASSERT_EQ(cg_boco_info(fn, 1, 1, k, name, &type, &set, &count, normalIndex, &normalSize, &normalType, &datasets), 0);
+    std::vector<cgsize_t> points(static_cast<std::size_t>(count));
+    ASSERT_EQ(cg_boco_read(fn, 1, 1, k, points.data(), nullptr), 0);
+    read[name] = {int(type), points};
+  }
+  cg_close(fn);
+  ASSERT_EQ(read.size(), 4u);
+  EXPECT_EQ(read.count(std::string(31, 'W')), 1u);
+  EXPECT_EQ(read.count(std::string(32, 'W')), 1u);
+  EXPECT_EQ(read.count(std::string(30, 'W') + "_1"), 1u);
+  ASSERT_EQ(read.count(std::string(30, 'W')), 1u);
+  EXPECT_EQ(read[std::string(30, 'W')].first, int(CGNS_ENUMV(BCWall)));
+  for (const auto& [name, bc] : read) EXPECT_EQ(bc.second.size(), 1u) << name;
+}

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 
@@ -244,4 +245,53 @@ TEST(GmshDriver, NodeNumbersAreTheIdsAndTheReaderRefuses) {
   reader.set_mesh(&mesh);
   EXPECT_EQ(reader.Execute(false), TRANSFER_FAIL);
   EXPECT_EQ(mesh.get_number_of_nodes(), 4);
+}
+
+// A group name may hold line breaks: each physical name stays on its own line, so that gmsh and
+// meshio open the file and find every group under its name.
+TEST(GmshDriver, GroupNamesWithLineBreaksStayOnTheirLine) {
+  KMESHDataMesh mesh(1, true);
+  example(mesh);
+  mesh.add_node_and_id(1, 1, 1, 5);
+  const_cast<KMDataMeshElem*>(static_cast<const KMDataMeshElem*>(mesh.add_face_and_id(2, 3, 5, 3)))->setPrimary(true);
+  KMESHDataGroup left(2, &mesh, KMDataElem_Face), top(3, &mesh, KMDataElem_Face);
+  left.add_id(2);
+  top.add_id(3);
+  left.set_internal_name("Left\nside");
+  top.set_internal_name("Top\r\nface \"A\"");
+  for (bool aster : {false, true}) {
+    SCOPED_TRACE(aster ? "group-id names" : "plain names");
+    DriverGmshDataWriteMesh writer;
+    writer.asterNaming = aster;
+    writer.set_file_name(path("names.msh"));
+    writer.set_mesh(&mesh);
+    writer.add_mesh_bc_group(&left);
+    writer.add_mesh_bc_group(&top);
+    ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+    const std::string text = readFile(path("names.msh"));
+    const std::size_t from = text.find("$PhysicalNames\n"), to = text.find("$EndPhysicalNames\n");
+    ASSERT_NE(to, std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin() + std::ptrdiff_t(from), text.begin() + std::ptrdiff_t(to), '\n'), 4) << text;
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    const DriverTest::Run r = run({KORVAN_PYTHON3, "-c",
+                                   "import gmsh, meshio, sys\n"
+                                   "gmsh.initialize(readConfigFiles=False)\n"
+                                   "gmsh.option.setNumber('General.Terminal', 0)\n"
+                                   "gmsh.open(sys.argv[1])\n"
+                                   "for d, t in gmsh.model.getPhysicalGroups():\n"
+                                   "    print('gmsh|%d|%s|%d' % (t, gmsh.model.getPhysicalName(d, t),\n"
+                                   "          sum(len(gmsh.model.mesh.getElements(d, e)[1][0]) for e in\n"
+                                   "              gmsh.model.getEntitiesForPhysicalGroup(d, t))))\n"
+                                   "gmsh.finalize()\n"
+                                   "m = meshio.read(sys.argv[1], file_format='gmsh')\n"
+                                   "for name, (tag, dim) in sorted(m.field_data.items()):\n"
+                                   "    print('meshio|%d|%s' % (tag, name))\n",
+                                   path("names.msh")});
+    ASSERT_TRUE(r.ok) << r.err << text;
+    const std::string leftName = aster ? "ID_2" : "Left_side", topName = aster ? "ID_3" : "Top__face_'A'";
+    EXPECT_NE(r.out.find("gmsh|2|" + leftName + "|1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("gmsh|3|" + topName + "|1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("meshio|2|" + leftName + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("meshio|3|" + topName + "\n"), std::string::npos) << r.out;
+  }
 }

@@ -369,3 +369,26 @@ TEST(NastranDriver, RealsKeepAsManyDigitsAsTheirFieldHolds) {
   }
   EXPECT_NE(text.find("6-6,"), std::string::npos) << text;  // a coordinate in the spelling without "E"
 }
+
+TEST(NastranDriver, GmshReadsEveryShellKindWithItsMidNodesInPlace) {
+  // The triangles and quadrangles of the fixture, linear and quadratic, as one shell part: gmsh
+  // must see each once with its exact area and a constant positive Jacobian.
+  KMESHDataMesh mesh(1, true);
+  std::vector<FixtureElement> shells;
+  for (const FixtureElement& x : buildAllKinds(mesh, false))
+    if (x.dim == 2) shells.push_back(x);
+  ASSERT_EQ(shells.size(), 4u);
+  auto part = partOf(mesh, KMDataElem_Face, 1, 4);
+  part->set_shell_properties(0, {0.5}, 5);
+  DriverNastranKMDataWriteMesh writer;
+  writer.set_file_name(path("shells.bdf"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_mat_group(part.get());
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK) << writer.get_mesh_error()->comment;
+  const DriverTest::Run g = peer({"gmsh", path("shells.bdf"), path("shells-gmsh.msh")});
+  ASSERT_TRUE(g.ok) << g.err;
+  std::vector<PeerElement> read;
+  for (const PeerElement& e : parsePeerElements(g.out))
+    if (e.dim == 2) read.push_back(e);
+  EXPECT_EQ(comparePeer(shells, read, true), "") << readFile(path("shells.bdf"));
+}

@@ -171,6 +171,26 @@ TEST(VTKDriver, ParallelSetsAndRefusals) {
   EXPECT_EQ(unwritable.Execute(false), TRANSFER_FAIL);
 }
 
+// A parallel set whose name holds characters that XML writes as entities (an ampersand, a quote,
+// angle brackets): the summary still names its pieces so that VTK's reader finds them.
+TEST(VTKDriver, ParallelSetsOfNamesWithXmlCharactersRead) {
+  KMESHDataMesh mesh(3, true);
+  const std::vector<FixtureElement> all = buildAllKinds(mesh, false);
+  for (const std::string name : {"R&D", "a \"b\"", "<c> & 'd'"}) {
+    SCOPED_TRACE(name);
+    DriverVTKUnstructuredGrid_Write writer;
+    writer.set_file_name(path(name + ".pvtu"));
+    writer.set_mesh(&mesh);
+    writer.number_of_pieces = 2;
+    ASSERT_EQ(writer.Execute(false), TRANSFER_OK) << writer.get_mesh_error()->comment;
+    EXPECT_TRUE(fileExists(path(name + "_1.vtu")));
+    const DriverTest::Run r = peer({"vtk", path(name + ".pvtu")});
+    ASSERT_TRUE(r.ok) << r.err;
+    EXPECT_EQ(comparePeer(all, parsePeerElements(r.out), false), "") << readFile(path(name + ".pvtu"));
+    EXPECT_EQ(comparePeerNodes(r.out, mesh, mesh.get_number_of_nodes(), true), "");
+  }
+}
+
 TEST(VTKDriver, HostileFilesLeaveTheMeshAsItWas) {
   KMESHDataMesh source(1, true);
   buildAllKinds(source, false);

@@ -1,0 +1,270 @@
+// One mesh of every element kind, with node and element ids that do not start at 1 and have
+// gaps, through every writer whose format meshio reads: meshio must see each element once, as
+// a cell of the matching type whose corners are our nodes, whose medium nodes lie where the
+// format's definition puts them (meshio hands every format's cells in VTK's node order) and
+// whose volume is the exact, positive one.
+
+#include "../../DriverISTR/tests/SolverMeshTestSupport.h"
+#include "DriverTestPrimary.h"
+#include "DriverTestSupport.h"
+
+#include "DriverAbaqusKMDataWriteMesh.h"
+#include "DriverGmshDataWriteMesh.h"
+#include "DriverNastranKMDataWriteMesh.h"
+#include "DriverVTKUnstructuredGrid_Write.h"
+#include "KMDataMeshNode.h"
+#include "KMESHDataGroup.h"
+#include "KMESHDataMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+
+using namespace DriverTest;
+
+namespace {
+
+std::string path(const std::string& name) { return scratch("peer-sweep", name); }
+
+// For every cell: its type, its node count, the largest distance of a medium node from the
+// centre of the corners it belongs to (VTK's layout, which meshio uses for every format; its
+// linear wedge alone turns the other way round), its signed volume and the centre of its
+// corners.
+const char* kSweep = R"PY(
+import sys, math, meshio
+MID = {
+ 'line3': (2, [(0,1)]),
+ 'triangle6': (3, [(0,1),(1,2),(2,0)]),
+ 'quad8': (4, [(0,1),(1,2),(2,3),(3,0)]),
+ 'tetra10': (4, [(0,1),(1,2),(2,0),(0,3),(1,3),(2,3)]),
+ 'pyramid13': (5, [(0,1),(1,2),(2,3),(3,0),(0,4),(1,4),(2,4),(3,4)]),
+ 'wedge15': (6, [(0,1),(1,2),(2,0),(3,4),(4,5),(5,3),(0,3),(1,4),(2,5)]),
+ 'hexahedron20': (8, [(0,1),(1,2),(2,3),(3,0),(4,5),(5,6),(6,7),(7,4),(0,4),(1,5),(2,6),(3,7)]),
+ 'hexahedron27': (8, [(0,1),(1,2),(2,3),(3,0),(4,5),(5,6),(6,7),(7,4),(0,4),(1,5),(2,6),(3,7),
+                      (0,3,7,4),(1,2,6,5),(0,1,5,4),(3,2,6,7),(0,1,2,3),(4,5,6,7),(0,1,2,3,4,5,6,7)]),
+}
+CORNERS = {'vertex': 1, 'line': 2, 'triangle': 3, 'quad': 4, 'tetra': 4, 'pyramid': 5, 'wedge': 6, 'hexahedron': 8}
+def tet(a, b, c, d):
+    u = [b[i] - a[i] for i in range(3)]; v = [c[i] - a[i] for i in range(3)]; w = [d[i] - a[i] for i in range(3)]
+    return (u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0])
+            + u[2] * (v[0] * w[1] - v[1] * w[0])) / 6.0
+def volume(kind, p):
+    # Exact for the affine cells of the fixture.
+    if kind.startswith('tetra'): return tet(p[0], p[1], p[2], p[3])
+    if kind.startswith('pyramid'): return tet(p[0], p[1], p[2], p[4]) + tet(p[0], p[2], p[3], p[4])
+    if kind.startswith('wedge'): return tet(p[0], p[1], p[2], p[3]) + tet(p[1], p[2], p[3], p[4]) + tet(p[2], p[3], p[4], p[5])
+    if kind.startswith('hexahedron'):
+        return sum(tet(p[0], p[a], p[b], p[6]) for a, b in ((1, 2), (2, 3), (3, 7), (7, 4), (4, 5), (5, 1)))
+    return 0.0
+m = meshio.read(sys.argv[1], file_format=sys.argv[2])
+for b in m.cells:
+    nc, mids = MID.get(b.type, (CORNERS.get(b.type, len(b.data[0]) if len(b.data) else 0), []))
+    for c in b.data:
+        p = [[float(x) for x in m.points[k]] for k in c]
+        dev = 0.0
+        for j, e in enumerate(mids):
+            ctr = [sum(p[i][x] for i in e) / len(e) for x in range(3)]
+            dev = max(dev, math.dist(ctr, p[nc + j]))
+        ctr = [sum(p[i][x] for i in range(nc)) / nc for x in range(3)]
+        print('cell|%s|%d|%r|%r|%r|%r|%r' % (b.type, len(c), dev, volume(b.type, p), ctr[0], ctr[1], ctr[2]))
+)PY";
+
+struct Seen {
+  std::string type;
+  int nodes;
+  double deviation, volume;
+  std::array<double, 3> centre;
+};
+
+std::vector<Seen> sweep(const std::string& file, const std::string& format, std::string& error) {
+  bool ok = false;
+  const std::string out = SolverMeshTest::python(kSweep, {file, format}, ok);
+  std::vector<Seen> r;
+  if (!ok) {
+    error = out;
+    return r;
+  }
+  for (const std::string& line : SolverMeshTest::lines(out)) {
+    if (line.rfind("cell|", 0) != 0) continue;
+    std::vector<std::string> f;
+    std::istringstream ls(line);
+    for (std::string x; std::getline(ls, x, '|');) f.push_back(x);
+    if (f.size() != 8) continue;
+    r.push_back({f[1], std::stoi(f[2]), std::stod(f[3]), std::stod(f[4]), {std::stod(f[5]), std::stod(f[6]), std::stod(f[7])}});
+  }
+  return r;
+}
+
+// meshio's cell type of a fixture element as the format writes it.
+struct Expect {
+  const FixtureElement* element;
+  std::string type;
+  std::array<double, 3> centre;
+};
+
+std::array<double, 3> cornerCentre(const KMDataMeshElem* e) {
+  std::array<double, 3> c{0, 0, 0};
+  const int n = KMDataNodeOrder::corner_count(KMDataNodeOrder::shape_of(e));
+  for (int k = 0; k < n; ++k) {
+    const KMDataMeshNode* m = e->get_mesh_node(k);
+    c[0] += m->X() / n;
+    c[1] += m->Y() / n;
+    c[2] += m->Z() / n;
+  }
+  return c;
+}
+
+std::string meshioType(const FixtureElement& x) {
+  static const std::map<std::string, std::string> names = {
+      {"edge", "line"},
+      {"quadratic edge", "line3"},
+      {"triangle", "triangle"},
+      {"quadratic triangle", "triangle6"},
+      {"quadrangle", "quad"},
+      {"quadratic quadrangle", "quad8"},
+      {"tetrahedron", "tetra"},
+      {"pyramid", "pyramid"},
+      {"pentahedron", "wedge"},
+      {"hexahedron", "hexahedron"},
+      {"quadratic tetrahedron", "tetra10"},
+      {"quadratic pyramid", "pyramid13"},
+      {"quadratic pentahedron", "wedge15"},
+      {"quadratic hexahedron", "hexahedron20"},
+      {"triquadratic hexahedron", "hexahedron27"}};
+  const auto at = names.find(x.kind);
+  return at == names.end() ? std::string() : at->second;
+}
+
+}  // namespace
+
+TEST(PeerSweep, MeshioSeesEveryElementOfEveryWriterWithItsNodesInTheFormatsOrder) {
+  struct Format {
+    std::string name, ext, meshio;
+    // The fixture kinds the format (or meshio 5.0 reading it) leaves out, and the kinds it
+    // writes as another: meshio's names.
+    std::set<std::string> left;
+    std::map<std::string, std::string> as;
+    double digits;  // how close coordinates come back (Nastran's GRID field holds 14 digits)
+  };
+  const std::vector<Format> formats = {
+      {"gmsh", "msh", "gmsh", {}, {}, 1e-12},
+      {"vtu", "vtu", "vtu", {}, {}, 1e-12},
+      // Solids only (meshio has no S6, S8; its B32 would need the middle node reordered);
+      // CalculiX has no pyramid; C3D20 carries the 27-node hexahedron.
+      {"abaqus", "inp", "abaqus", {"line", "line3", "triangle", "triangle6", "quad", "quad8", "pyramid"},
+       {{"hexahedron27", "hexahedron20"}}, 1e-12},
+      // Solids: CHEXA holds 20 nodes at most.
+      {"nastran", "bdf", "nastran", {"line", "line3", "triangle", "triangle6", "quad", "quad8"},
+       {{"hexahedron27", "hexahedron20"}}, 1e-11},
+  };
+  for (const Format& f : formats) {
+    SCOPED_TRACE(f.name);
+    KMESHDataMesh mesh(1, true);
+    // Ids from 6 on: five nodes made and removed first.
+    std::vector<const KMDataMeshNode*> spare;
+    for (int k = 0; k < 5; ++k) spare.push_back(mesh.add_node(-1, -1, -1));
+    std::vector<FixtureElement> all;
+    // meshio 5.0 knows no dimension of 13-node pyramids and 15-node wedges: gmsh and VTK check
+    // those in the writers' own tests.
+    for (const FixtureElement& x : buildAllKinds(mesh, false))
+      if (x.kind == "quadratic pyramid" || x.kind == "quadratic pentahedron")
+        mesh.RemoveFreeElement(mesh.look_for_element(x.id));
+      else
+        all.push_back(x);
+    for (const KMDataMeshNode* n : spare) mesh.RemoveFreeNode(n, nullptr, false);
+    makePrimary(mesh);
+    for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
+      const KMDataMeshElem* e = it->next();
+      const_cast<KMDataMeshElem*>(e)->set_elem_group(e->get_element_type() == KMDataElem_Volume ? kvMsh::CcxGroupContinuumSolid
+                                                     : e->get_element_type() == KMDataElem_Face ? kvMsh::CcxGroupShell
+                                                                                                : kvMsh::CcxGroupBeam);
+    }
+    std::vector<Expect> expected;
+    for (const FixtureElement& x : all) {
+      std::string type = meshioType(x);
+      ASSERT_FALSE(type.empty()) << x.kind;
+      if (f.left.count(type)) continue;
+      if (f.as.count(type)) type = f.as.at(type);
+      expected.push_back({&x, type, cornerCentre(mesh.look_for_element(x.id))});
+    }
+
+    const std::string file = path("sweep." + f.ext);
+    TransferStatus s = TRANSFER_FAIL;
+    std::string why;
+    KMESHDataGroup part(1, &mesh, KMDataElem_Volume);
+    for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(false); it->more();) part.add_id(int(it->next()->get_id()));
+    part.setPartTopoMatInfo(GUIGroupMaterial, 4, KMDataElem_Volume, kvMsh::MeshTopoSolid, 3);
+    part.set_internal_name("Solids");
+    if (f.ext == "msh") {
+      DriverGmshDataWriteMesh w;
+      w.set_file_name(file);
+      w.set_mesh(&mesh);
+      s = w.Execute(false);
+      why = w.get_mesh_error()->comment;
+    } else if (f.ext == "vtu") {
+      DriverVTKUnstructuredGrid_Write w;
+      w.set_file_name(file);
+      w.set_mesh(&mesh);
+      s = w.Execute(false);
+      why = w.get_mesh_error()->comment;
+    } else if (f.ext == "inp") {
+      DriverAbaqusKMDataWriteMesh w;
+      w.set_file_name(file);
+      w.set_mesh(&mesh);
+      s = w.Execute(false);
+      why = w.get_mesh_error()->comment;
+      // The solid blocks (and the node block) for meshio.
+      std::string solids;
+      bool keep = true;
+      for (const std::string& line : SolverMeshTest::lines(readFile(file))) {
+        if (line.rfind("*ELEMENT", 0) == 0)
+          keep = line.find("TYPE=C3D") != std::string::npos;
+        else if (line.rfind("*", 0) == 0 && line.rfind("**", 0) != 0)
+          keep = line.rfind("*NODE", 0) == 0;
+        if (keep) solids += line + "\n";
+      }
+      writeFile(file, solids);
+    } else if (f.ext == "bdf") {
+      DriverNastranKMDataWriteMesh w;
+      w.set_file_name(file);
+      w.set_mesh(&mesh);
+      w.add_mesh_mat_group(&part);
+      s = w.Execute(false);
+      why = w.get_mesh_error()->comment;
+      // Bulk data to include in a job: meshio wants the bulk section opened.
+      writeFile(file, "BEGIN BULK\n" + readFile(file));
+    }
+    EXPECT_TRUE(s == TRANSFER_OK || s == TRANSFER_WARN_SKIPPED) << why;
+
+    std::string error;
+    const std::vector<Seen> seen = sweep(file, f.meshio, error);
+    ASSERT_TRUE(error.empty()) << error;
+    std::vector<bool> used(seen.size(), false);
+    for (const Expect& x : expected) {
+      const double scale = std::fabs(x.centre[0]) + std::fabs(x.centre[1]) + std::fabs(x.centre[2]);
+      int found = -1;
+      for (std::size_t k = 0; k < seen.size(); ++k) {
+        const Seen& c = seen[k];
+        if (used[k] || c.type != x.type) continue;
+        if (std::hypot(c.centre[0] - x.centre[0], c.centre[1] - x.centre[1], c.centre[2] - x.centre[2]) <= f.digits * scale)
+          found = int(k);
+      }
+      if (found < 0) {
+        ADD_FAILURE() << x.element->kind << ": no " << x.type << " on its corners";
+        continue;
+      }
+      used[std::size_t(found)] = true;
+      const Seen& c = seen[std::size_t(found)];
+      EXPECT_LE(c.deviation, 10 * f.digits * scale) << x.element->kind << ": a medium node off its place";
+      if (x.element->dim == 3) {
+        EXPECT_NEAR(c.volume, x.element->measure, 1e-8 * x.element->measure) << x.element->kind;
+      }
+    }
+    for (std::size_t k = 0; k < seen.size(); ++k)
+      EXPECT_TRUE(used[k]) << "an unexpected " << seen[k].type;
+  }
+}
