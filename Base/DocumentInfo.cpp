@@ -11,6 +11,7 @@
 #include <QDir>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -352,6 +353,26 @@ bool DocumentInfo::may_replace_by_save(const std::string& target, std::string* r
   if (kind == EntryKind::Missing || kind == EntryKind::Regular) return true;
   if (reason) *reason = describe(kind);
   return false;
+}
+
+std::string DocumentInfo::save_target(const std::string& target) {
+  std::string current = target;
+  // As many links as the system itself follows in one path (its ELOOP limit).
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st{};
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    std::vector<char> buffer(static_cast<std::size_t>(PATH_MAX) + 1);
+    const ssize_t n = ::readlink(current.c_str(), buffer.data(), buffer.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size()) return target;
+    const std::string link(buffer.data(), static_cast<std::size_t>(n));
+    if (link[0] == '/') {
+      current = link;
+    } else {
+      const std::size_t slash = current.find_last_of('/');
+      current = slash == std::string::npos ? link : current.substr(0, slash + 1) + link;
+    }
+  }
+  return target;
 }
 
 std::vector<DocumentInfo> DocumentInfo::get_directory_stuff() const {

@@ -67,6 +67,13 @@ class DocumentInfo {
   /// is false, and `reason`, when given, says what is there ("it is a folder", "it is a device",
   /// ...). Every writer that saves through a temporary file asks this first.
   static bool may_replace_by_save(const std::string& path, std::string* reason = nullptr);
+  /// The file that a save of `path` through a temporary file replaces: `path` itself, or, when
+  /// it is a symbolic link (or a chain of them), the path the last link points to, so that the
+  /// link stays and the file it leads to gets the new contents, as writing through the link
+  /// would. A relative link target is taken from the link's folder. A dangling link gives the
+  /// missing path it names (the save creates it); a chain that does not end gives `path` back
+  /// (may_replace_by_save refuses it). The temporary file belongs beside the returned path.
+  static std::string save_target(const std::string& path);
 
   std::vector<DocumentInfo> get_directory_stuff() const;
   TimeWarehouse lastModified() const;

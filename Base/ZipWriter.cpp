@@ -97,9 +97,12 @@ bool ZipWriter::open(const QString& path) {
     setError(QStringLiteral("Cannot write to %1 (%2)").arg(path, QString::fromUtf8(reason.c_str())));
     return false;
   }
+  // A symbolic link at the path stays: the archive replaces the file it leads to.
+  replacedPath = QFile::decodeName(
+      QByteArray::fromStdString(DocumentInfo::save_target(QFile::encodeName(path).toStdString())));
   bool opened = false;
   for (int attempt = 0; attempt < 16 && !opened; ++attempt) {
-    archiveFile.setFileName(siblingTempPath(path));
+    archiveFile.setFileName(siblingTempPath(replacedPath));
     opened = archiveFile.open(QIODevice::WriteOnly | QIODevice::NewOnly);
     if (!opened && !QFileInfo::exists(archiveFile.fileName())) break;  // not a name clash
   }
@@ -474,7 +477,7 @@ bool ZipWriter::finish() {
     return false;
   }
   const QByteArray from = QFile::encodeName(archiveFile.fileName());
-  const QByteArray to = QFile::encodeName(archivePath);
+  const QByteArray to = QFile::encodeName(replacedPath);
   // Something else may have taken the target's place while the archive was written.
   std::string reason;
   if (!DocumentInfo::may_replace_by_save(to.toStdString(), &reason)) {

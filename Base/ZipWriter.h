@@ -20,6 +20,7 @@ namespace Viraz {
 ///
 /// The archive is built in a temporary file beside the target and renamed over the target only
 /// by a successful `finish`: a failed or cancelled pack never damages an archive that was there.
+/// A symbolic link at the target stays a link: the archive replaces the file it leads to.
 class ZipWriter {
 public:
   struct Entry {
@@ -59,6 +60,7 @@ public:
 
   QFile archiveFile;
   QString archivePath;
+  QString replacedPath;  // the archive's path, or the file a symbolic link there leads to
   std::vector<Entry> entries;
   std::uint64_t writeOffset = 0;
   std::uint64_t uncompressedTotal = 0;

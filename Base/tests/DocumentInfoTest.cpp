@@ -223,6 +223,39 @@ TEST(DocumentInfo, RecursiveRemovalNeverFollowsLinks) {
   EXPECT_EQ(readFile(precious + "/inner/keep2.txt"), "k");
 }
 
+// A save through a temporary file replaces what a link leads to, never the link itself.
+TEST(DocumentInfo, SaveTargetIsWhatALinkLeadsTo) {
+  const std::string dir = freshScratch();
+  std::filesystem::create_directories(dir + "/real/deeper");
+  writeFile(dir + "/real/file.kvdb", "x");
+  symlink((dir + "/real/file.kvdb").c_str(), (dir + "/absolute").c_str());
+  symlink("real/file.kvdb", (dir + "/relative").c_str());
+  symlink("../file.kvdb", (dir + "/real/deeper/up").c_str());
+  symlink("real/deeper/up", (dir + "/chain").c_str());
+  symlink("real/new.kvdb", (dir + "/dangling").c_str());
+  symlink("loop2", (dir + "/loop1").c_str());
+  symlink("loop1", (dir + "/loop2").c_str());
+  const struct {
+    std::string path, expected;
+  } cases[] = {
+      {dir + "/real/file.kvdb", dir + "/real/file.kvdb"},
+      {dir + "/missing.kvdb", dir + "/missing.kvdb"},
+      {dir + "/absolute", dir + "/real/file.kvdb"},
+      {dir + "/relative", dir + "/real/file.kvdb"},
+      {dir + "/chain", dir + "/real/deeper/../file.kvdb"},
+      {dir + "/dangling", dir + "/real/new.kvdb"},
+      {dir + "/loop1", dir + "/loop1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DocumentInfo::save_target(c.path), c.expected) << c.path;
+  EXPECT_FALSE(DocumentInfo::may_replace_by_save(dir + "/loop1"));
+
+  // A link named relative to the working folder.
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  EXPECT_EQ(DocumentInfo::save_target("relative"), "real/file.kvdb");
+  std::filesystem::current_path(before);
+}
+
 TEST(DocumentInfo, RecursiveRemovalKeepsUnreadableFiles) {
   std::string dir = freshScratch();
   chmod(dir.c_str(), 0777);

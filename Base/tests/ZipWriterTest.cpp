@@ -381,6 +381,30 @@ TEST(ZipWriter, LifecycleAndErrors) {
                                            QStringLiteral("/no/such/folder/a.zip (")));
 }
 
+// An archive written to a symbolic link replaces the file the link leads to (in another
+// folder) and leaves the link in place.
+TEST(ZipWriter, WritesThroughASymbolicLink) {
+  const QString dir = freshDir(QStringLiteral("ZipWriterLink"));
+  ASSERT_TRUE(QDir(dir).mkpath(QStringLiteral("real")) && QDir(dir).mkpath(QStringLiteral("links")));
+  writeFile(dir + QStringLiteral("/real/stored.zip"), "previous archive");
+  const QString link = dir + QStringLiteral("/links/a.zip");
+  ASSERT_TRUE(QFile::link(QStringLiteral("../real/stored.zip"), link));
+  ZipWriter writer;
+  ASSERT_TRUE(writer.open(link));
+  ASSERT_TRUE(writer.addData(QStringLiteral("x"), "x", kStamp, 1));
+  ASSERT_TRUE(writer.finish()) << writer.errorText.toStdString();
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(QFileInfo(link).symLinkTarget(), dir + QStringLiteral("/real/stored.zip"));
+  QByteArray listing;
+  EXPECT_EQ(runProgram({QStringLiteral("/usr/bin/unzip"), QStringLiteral("-Z1"),
+                        dir + QStringLiteral("/real/stored.zip")},
+                       QString(), &listing),
+            0);
+  EXPECT_EQ(listing, QByteArray("x\n"));
+  EXPECT_EQ(QDir(dir + QStringLiteral("/real")).entryList(QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("stored.zip")});
+}
+
 // Cancelling during the second 64 KiB chunk stops the member and leaves the old archive alone.
 TEST(ZipWriter, CancelledByProgressCallback) {
   const QString dir = freshDir(QStringLiteral("ZipWriterCancel"));

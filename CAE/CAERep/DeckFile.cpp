@@ -1,5 +1,7 @@
 #include "DeckFile.h"
 
+#include "DocumentInfo.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -23,12 +25,13 @@ std::string cannotWrite(const std::string& path, const std::string& why) {
 
 }  // namespace
 
-DeckFile::DeckFile(const std::string& path) : target(path) {
+DeckFile::DeckFile(const std::string& path)
+    : target(path), replaced(Viraz::DocumentInfo::save_target(path)) {
   // A fresh name beside the target, created exclusively; the file gets the permissions the
   // process's umask leaves, as the target itself would.
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    temporary = replaced + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
@@ -69,7 +72,7 @@ bool DeckFile::finish() {
 }
 
 bool DeckFile::replace() {
-  if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+  if (std::rename(temporary.c_str(), replaced.c_str()) != 0) {
     reason = std::strerror(errno);
     return false;
   }
@@ -90,18 +93,18 @@ bool DeckFile::commitPair(DeckFile& first, DeckFile& second, std::string& error)
   // the file system has no links.
   std::string kept;
   struct stat status {};
-  if (::lstat(first.target.c_str(), &status) == 0 && !S_ISDIR(status.st_mode)) {
+  if (::lstat(first.replaced.c_str(), &status) == 0 && !S_ISDIR(status.st_mode)) {
     std::string why = "no free name beside it";
     for (int attempt = 0; attempt < 100 && kept.empty(); ++attempt) {
       const std::string name =
-          first.target + ".previous-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-      if (::link(first.target.c_str(), name.c_str()) == 0) {
+          first.replaced + ".previous-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+      if (::link(first.replaced.c_str(), name.c_str()) == 0) {
         kept = name;
         break;
       }
       if (errno == EEXIST) continue;
       std::error_code ec;  // copy_file refuses a name that exists
-      if (std::filesystem::copy_file(first.target, name, ec)) kept = name;
+      if (std::filesystem::copy_file(first.replaced, name, ec)) kept = name;
       else if (ec != std::errc::file_exists) {
         why = ec.message();
         break;
@@ -119,8 +122,8 @@ bool DeckFile::commitPair(DeckFile& first, DeckFile& second, std::string& error)
   }
   if (!second.replace()) {
     // The first file goes back to what it was: its previous file, or none.
-    if (kept.empty()) std::remove(first.target.c_str());
-    else std::rename(kept.c_str(), first.target.c_str());
+    if (kept.empty()) std::remove(first.replaced.c_str());
+    else std::rename(kept.c_str(), first.replaced.c_str());
     error = cannotWrite(second.target, second.reason);
     return false;
   }

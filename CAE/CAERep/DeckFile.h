@@ -3,6 +3,7 @@
 // A text file for another program, written completely or not at all: the text goes to a
 // temporary file beside the target (C locale), which replaces the target only when every byte
 // reached the disk. A DeckFile that is destroyed without a successful commit leaves no file.
+// A symbolic link at the target stays: the file it leads to is the one replaced.
 
 #include <fstream>
 #include <string>
@@ -36,6 +37,7 @@ class DeckFile {
   bool replace();
 
   std::string target;
+  std::string replaced;  // the target, or the file a symbolic link there leads to
   std::string temporary;
   std::ofstream stream;
   bool finished = false;

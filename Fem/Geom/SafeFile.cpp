@@ -8,7 +8,8 @@
 namespace Geom {
 
 bool writeBeside(const std::string& target, const std::function<bool(const std::string& temporary)>& write) {
-  const Viraz::DocumentInfo file(target);
+  // A symbolic link at the target stays: the file it leads to gets the new contents.
+  const Viraz::DocumentInfo file(Viraz::DocumentInfo::save_target(target));
   const std::string name = file.document_path();
   const std::string folder = name.find('/') == std::string::npos ? std::string(".") : file.directory_path();
   const std::string temporary =

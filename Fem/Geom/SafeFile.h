@@ -9,7 +9,8 @@ namespace Geom {
 /// `write` fills a new file beside the target (its path is passed in) and returns whether it
 /// succeeded; only then is the new file renamed over the target. Otherwise the new file is
 /// removed and the target is left as it was. False when the folder takes no new file, the
-/// writer fails or the rename fails.
+/// writer fails or the rename fails. A symbolic link at `target` stays a link: the file it
+/// leads to is replaced, and the new file is made beside that one.
 bool writeBeside(const std::string& target, const std::function<bool(const std::string& temporary)>& write);
 
 }  // namespace Geom

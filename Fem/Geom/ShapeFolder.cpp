@@ -7,6 +7,7 @@
 
 #include "Application.h"
 #include "Hdf5File.h"
+#include "Hdf5FileSave.h"
 #include "Hdf5FileReader.h"
 #include "Hdf5FileWriter.h"
 #include "Hdf5Group.h"
@@ -15,9 +16,12 @@ namespace Geom {
 
 namespace {
 
-// A project file is written as "<target>.tmp<pid>-<n>" beside its target and renamed when
-// complete: the target is the name before that suffix.
+// A project file is written under a temporary name and renamed when complete: the target is
+// the name its save was given (a symbolic link stays beside its own shape folder, and a long
+// name is cut in the temporary one), else the name before a "<target>.tmp<pid>-<n>" suffix.
 std::string targetOfTemporary(const std::string& name) {
+  const std::string saved = Hdf5FileSave::targetOfTemporary(name);
+  if (!saved.empty()) return saved;
   const std::size_t tmp = name.rfind(".tmp");
   if (tmp == std::string::npos) return name;
   const std::string suffix = name.substr(tmp + 4);

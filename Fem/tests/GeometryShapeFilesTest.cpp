@@ -16,6 +16,7 @@
 #include <STEPControl_Controller.hxx>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <Standard_Type.hxx>
 #include <TopoDS_Compound.hxx>
@@ -273,6 +274,22 @@ TEST(GeometryShapeFiles, AFailedWriteLeavesTheTargetAndNoStrayFile) {
   EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden).size(), 1);
   EXPECT_THROW(Geom::GeometryShape(BRepPrimAPI_MakeBox(1, 1, 1).Shape()).write((folder + "/no/such/dir.brep").c_str()),
                Viraz::ExceptionHandler);
+}
+
+// A shape file written to a symbolic link replaces the file the link leads to, in another
+// folder, and the link stays; gmsh reads the new file.
+TEST(GeometryShapeFiles, AWriteThroughALinkReplacesWhatItLeadsTo) {
+  const std::string folder = femtest::freshFolder("write-link");
+  QDir().mkpath(QString::fromStdString(folder + "/real"));
+  QDir().mkpath(QString::fromStdString(folder + "/links"));
+  femtest::writeText(folder + "/real/box.brep", "previous content");
+  ASSERT_TRUE(QFile::link("../real/box.brep", QString::fromStdString(folder + "/links/box.brep")));
+  Geom::GeometryShape(BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape()).write((folder + "/links/box.brep").c_str());
+  EXPECT_TRUE(QFileInfo(QString::fromStdString(folder + "/links/box.brep")).isSymLink());
+  const QJsonObject measured =
+      femtest::runPythonJson("measure_shape.py", {QString::fromStdString(folder + "/real/box.brep"), ""});
+  EXPECT_NEAR(measured["volume"].toDouble(), 6.0, 1e-9);
+  EXPECT_EQ(QDir(QString::fromStdString(folder + "/real")).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 TEST(GeometryShapeFiles, MemoryEstimate) {

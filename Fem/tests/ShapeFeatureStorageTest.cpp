@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <cmath>
 #include <fstream>
+#include <unistd.h>
 
 #include "EditorCoreData.h"
 #include "ExceptionHandler.h"
@@ -277,6 +278,38 @@ TEST_F(ShapeStorageTest, ShapeFolderThatCannotBeMadeFailsTheSave) {
   }
   EXPECT_NE(failure.find("Error: Cannot save project files to"), std::string::npos) << failure;
   EXPECT_FALSE(exists(file));
+}
+
+// A project saved through a symbolic link updates the file the link leads to and keeps the
+// link; its shape folder lies beside the name the user gave, where opening it looks. A name
+// near the longest a folder takes saves too.
+TEST_F(ShapeStorageTest, SaveThroughALinkOrUnderALongNameKeepsItsShapeFolder) {
+  Geom::ShapeFeature* part = addImportedPart();
+  const unsigned int id = part->getObjectId();
+  QDir().mkpath(QString::fromStdString(folder + "/real"));
+  QDir().mkpath(QString::fromStdString(folder + "/links"));
+  const std::string stored = folder + "/real/stored.kvdb";
+  std::ofstream(stored) << "old contents";
+  const std::string link = folder + "/links/model.kvdb";
+  ASSERT_EQ(::symlink("../real/stored.kvdb", link.c_str()), 0);
+
+  const std::string longName = folder + "/" + std::string(240, 'n') + ".kvdb";
+  for (const std::string& named : {link, longName}) {
+    SCOPED_TRACE(named.size());
+    ASSERT_TRUE(saveAs(named));
+    const std::string stem = named.substr(0, named.size() - 5);
+    EXPECT_TRUE(exists(shapeFile(part, ".brep", stem)));
+    ASSERT_TRUE(reopen(named));
+    auto* again = dynamic_cast<Geom::ShapeFeature*>(reopened()->get_object(id));
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->Shape.get_value().IsNull());
+    part = again;
+  }
+  EXPECT_TRUE(QFileInfo(QString::fromStdString(link)).isSymLink());
+  EXPECT_TRUE(femtest::runTool("/usr/bin/h5dump", {"-H", QString::fromStdString(stored)})
+                  .out.find("Tree") != std::string::npos);
+  EXPECT_FALSE(QDir(QString::fromStdString(folder + "/real/stored")).exists());
+  EXPECT_EQ(QDir(QString::fromStdString(folder + "/real")).entryList(QDir::Files).size(), 1);
 }
 
 TEST_F(ShapeStorageTest, FailedAttributeWritesThrowTheModelsException) {

@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <map>
+#include <mutex>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -15,6 +17,34 @@
 namespace
 {
 std::atomic<unsigned int> sCounter{0};
+
+// The temporary files of the saves under way, each with the target its save was given.
+std::mutex sRunningMutex;
+std::map<std::string, std::string>& runningSaves()
+{
+  static std::map<std::string, std::string> saves;
+  return saves;
+}
+
+// At most this many bytes of the replaced file's name go into a temporary name, so that the
+// suffix still fits in a file name (255 bytes); a cut never splits a UTF-8 character.
+constexpr size_t kMaxNameInTemporary = 200;
+
+std::string temporaryStem(const std::string& replaced)
+{
+  const size_t slash = replaced.rfind('/');
+  const size_t start = slash == std::string::npos ? 0 : slash + 1;
+  if (replaced.size() - start <= kMaxNameInTemporary)
+  {
+    return replaced;
+  }
+  size_t end = start + kMaxNameInTemporary;
+  while (end > start && (static_cast<unsigned char>(replaced[end]) & 0xC0) == 0x80)
+  {
+    --end;
+  }
+  return replaced.substr(0, end);
+}
 
 std::string folderOf(const std::string& path)
 {
@@ -40,8 +70,15 @@ bool syncPath(const std::string& path, int flags)
 } // namespace
 
 Hdf5FileSave::Hdf5FileSave(const std::string& target)
-  : mTarget(target), mHandle(-1), mCommitted(false)
+  : mTarget(target), mReplaced(target), mHandle(-1), mCommitted(false)
 {
+}
+
+std::string Hdf5FileSave::targetOfTemporary(const std::string& name)
+{
+  std::lock_guard<std::mutex> lock(sRunningMutex);
+  const auto found = runningSaves().find(name);
+  return found == runningSaves().end() ? std::string() : found->second;
 }
 
 Hdf5FileSave::~Hdf5FileSave()
@@ -90,16 +127,21 @@ bool Hdf5FileSave::create()
     mError = "Unable to create file: " + mTarget;
     return false;
   }
+  // A link at the target is written through: the file it leads to is replaced.
+  mReplaced = Viraz::DocumentInfo::save_target(mTarget);
+  const std::string stem = temporaryStem(mReplaced);
   // A name of this process that no other save uses; an existing file of that name (left by a
   // crash, say) is never overwritten.
   for (int attempt = 0; attempt < 100 && mHandle < 0; ++attempt)
   {
-    const std::string name = mTarget + ".tmp" + std::to_string(::getpid()) + "-" +
+    const std::string name = stem + ".tmp" + std::to_string(::getpid()) + "-" +
                              std::to_string(sCounter.fetch_add(1));
     mHandle = H5Fcreate(name.c_str(), H5F_ACC_EXCL, H5P_DEFAULT, access);
     if (mHandle >= 0)
     {
       mTemporary = name;
+      std::lock_guard<std::mutex> lock(sRunningMutex);
+      runningSaves()[name] = mTarget;
     }
     else if (::access(name.c_str(), F_OK) != 0)
     {
@@ -114,11 +156,17 @@ bool Hdf5FileSave::create()
   }
   // The saved file keeps the permissions of the one it replaces.
   struct stat old;
-  if (::stat(mTarget.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+  if (::stat(mReplaced.c_str(), &old) == 0 && S_ISREG(old.st_mode))
   {
     ::chmod(mTemporary.c_str(), old.st_mode & 07777);
   }
   return true;
+}
+
+void Hdf5FileSave::forgetTemporary()
+{
+  std::lock_guard<std::mutex> lock(sRunningMutex);
+  runningSaves().erase(mTemporary);
 }
 
 bool Hdf5FileSave::closeHandle()
@@ -164,13 +212,14 @@ bool Hdf5FileSave::commit()
     discard();
     return false;
   }
-  if (std::rename(mTemporary.c_str(), mTarget.c_str()) != 0)
+  if (std::rename(mTemporary.c_str(), mReplaced.c_str()) != 0)
   {
     mError = "Unable to replace file " + mTarget + ": " + std::strerror(errno);
     discard();
     return false;
   }
-  syncPath(folderOf(mTarget), O_RDONLY | O_DIRECTORY);
+  syncPath(folderOf(mReplaced), O_RDONLY | O_DIRECTORY);
+  forgetTemporary();
   mTemporary.clear();
   mCommitted = true;
   return true;
@@ -182,6 +231,7 @@ void Hdf5FileSave::discard()
   if (!mTemporary.empty())
   {
     std::remove(mTemporary.c_str());
+    forgetTemporary();
     mTemporary.clear();
   }
 }

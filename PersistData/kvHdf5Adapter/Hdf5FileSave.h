@@ -14,6 +14,10 @@
 // The file is created with the library-version bounds of the 1.8 format or later, so that
 // attributes larger than 64 KiB can be written, and closing it closes every object of it that
 // is still open, so that the file is complete on disk when it is renamed into place.
+//
+// A target that is a symbolic link stays a link: the file it leads to is the one replaced, and
+// the temporary file is made beside that file. Objects that store files beside the project
+// (the shape folder) ask targetOfTemporary() for the name the user gave while the save runs.
 
 #include <hdf5.h>
 
@@ -33,6 +37,8 @@ public:
   // The open temporary file, or -1. Whoever writes it may close it (Hdf5FileWriter::closeFile).
   hid_t getFileHandle() const { return mHandle; }
   const std::string& getTarget() const { return mTarget; }
+  // The file that commit() replaces: the target, or the file a symbolic link there leads to.
+  const std::string& getReplacedFile() const { return mReplaced; }
   const std::string& getTemporaryName() const { return mTemporary; }
 
   // Closes the file if it is still open, flushes it to disk and renames it over the target.
@@ -43,10 +49,16 @@ public:
 
   const std::string& getError() const { return mError; }
 
+  // The target of the save that is writing the temporary file `name` (as the file handle
+  // names it), or an empty text when no save of this process writes a file of that name.
+  static std::string targetOfTemporary(const std::string& name);
+
 private:
   bool closeHandle();
+  void forgetTemporary();
 
   std::string mTarget;
+  std::string mReplaced;
   std::string mTemporary;
   hid_t mHandle;
   bool mCommitted;

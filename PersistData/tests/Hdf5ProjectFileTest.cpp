@@ -738,6 +738,60 @@ TEST(Hdf5ProjectFile, CommittedSaveIsCompleteWithObjectsLeftOpen)
   }
 }
 
+// A save through a symbolic link writes the file the link leads to and leaves the link a link;
+// while it runs, its temporary file (beside that file) still names the link as its target. A
+// name near the longest a folder takes saves as well.
+TEST(Hdf5ProjectFile, SaveThroughALinkReplacesWhatItLeadsTo)
+{
+  const std::string folder = freshFolder("save-link");
+  ASSERT_EQ(mkdir((folder + "/real").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((folder + "/links").c_str(), 0755), 0);
+  const std::string stored = folder + "/real/stored.kvdb";
+  writeSkeleton(stored, kvHdf5Utils::FILE_TYPE_PROJECT, true);
+  chmod(stored.c_str(), 0640);
+  const std::string link = folder + "/links/project.kvdb";
+  ASSERT_EQ(symlink("../real/stored.kvdb", link.c_str()), 0);
+  const std::string longName = folder + "/" + std::string(245, 'n') + ".kvdb";
+
+  for (const std::string& target : {link, longName})
+  {
+    SCOPED_TRACE(target.size());
+    Hdf5FileSave save(target);
+    ASSERT_TRUE(save.create()) << save.getError();
+    EXPECT_EQ(Hdf5FileSave::targetOfTemporary(save.getTemporaryName()), target);
+    Hdf5FileWriter writer(save.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
+    writer.writeKVDBHeader();
+    writer.writeUnitsHeader("");
+    writer.writeTreeHeader("");
+    writer.createGroups("/Tree/Saved", true);
+    EXPECT_GE(writer.closeFile(), 0);
+    const std::string temporary = save.getTemporaryName();
+    EXPECT_TRUE(save.commit()) << save.getError();
+    EXPECT_EQ(Hdf5FileSave::targetOfTemporary(temporary), "");
+    EXPECT_NE(contents(target).find("/Tree/Saved"), std::string::npos);
+  }
+  struct stat info;
+  ASSERT_EQ(lstat(link.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_NE(contents(stored).find("/Tree/Saved"), std::string::npos);
+  ASSERT_EQ(stat(stored.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_EQ(filesIn(folder + "/real"), std::vector<std::string>{"stored.kvdb"});
+  EXPECT_EQ(filesIn(folder + "/links"), std::vector<std::string>{"project.kvdb"});
+
+  // An abandoned save forgets its temporary file.
+  std::string abandoned;
+  {
+    Hdf5FileSave save(link);
+    ASSERT_TRUE(save.create());
+    abandoned = save.getTemporaryName();
+    EXPECT_EQ(save.getReplacedFile(), folder + "/links/../real/stored.kvdb");
+    EXPECT_EQ(abandoned.rfind(save.getReplacedFile() + ".tmp", 0), 0u);
+  }
+  EXPECT_EQ(Hdf5FileSave::targetOfTemporary(abandoned), "");
+  EXPECT_EQ(filesIn(folder + "/real"), std::vector<std::string>{"stored.kvdb"});
+}
+
 // A file that its owner made read-only is not replaced by a save of a user who may not write
 // it (as H5Fcreate over it would have failed): the save is refused and the file stays as it was.
 TEST(Hdf5ProjectFile, SaveLeavesAReadOnlyFileAlone)

@@ -81,8 +81,9 @@ bool FrontAsciiReader::read_complete(std::istream& is, ResultObject* result, uns
     if (!(is >> word)) return false;
     labelNames.push_back(word);
   }
-  // Every row holds its node number and perRow values, each at least two bytes.
-  if (maxBytes > 0 && nodes * (perRow + 1) > limit) {
+  // Every row holds its node number and perRow values, each at least two bytes. Compared by
+  // division: the product of two counts from the file can pass 2^64.
+  if (maxBytes > 0 && perRow + 1 > limit / nodes) {
     std::cout << "Error: the FrontISTR result file " << mFileName.toStdString()
               << " declares more values than it holds" << std::endl;
     return false;

@@ -279,6 +279,12 @@ int t01ToCsvMain(int argc, const char* const* argv) {
     std::cout << error << std::endl;
     return 1;
   }
+  // Without an output time nothing bounds the columns that the file declares (items times
+  // variables of its groups) by what it holds; with one, its values are in the file.
+  if (d.outputTimes == 0) {
+    std::cout << " ** ERROR: NO OUTPUT TIME IN " << input << std::endl;
+    return 1;
+  }
   const std::size_t V = d.valuesPerTime, n = d.outputTimes;
   const std::size_t G = static_cast<std::size_t>(d.globals);
   const auto names1 = d.list1Names(), names4 = d.list4Names(), groupNames = d.groupNames();

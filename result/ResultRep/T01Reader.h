@@ -48,8 +48,8 @@ const char* t01VariableName(int code);
 bool readT01(const std::string& path, T01Data& data, std::string& error);
 
 /// The T01-to-CSV converter: arguments the T01 file and optionally the CSV base name. Returns
-/// the exit status: 0, or 1 with a message when the input is missing or unreadable or the CSV
-/// cannot be written.
+/// the exit status: 0, or 1 with a message when the input is missing, unreadable or holds no
+/// output time, or the CSV cannot be written.
 int t01ToCsvMain(int argc, const char* const* argv);
 
 }  // namespace kvRst

@@ -23,6 +23,7 @@
 #include <vtkXMLPUnstructuredGridWriter.h>
 #include <vtkXMLUnstructuredGridWriter.h>
 
+#include "DocumentInfo.h"
 #include "FEDisplayMesh.h"
 #include "KMDataNodeOrder.h"
 #include "ResultDataSet.h"
@@ -274,12 +275,14 @@ void VTKIO::build(const std::string& path, const char* extension, const char* wr
 void VTKIO::write_nodal_vtk(const std::string& path, const std::vector<std::string>& names,
                             const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set) {
   build(path, ".vtk", "write_nodal_vtk", names, mesh, set);
-  const std::string tmp = temporaryBeside(path, ".vtk");
+  // A symbolic link at the path stays: the file it leads to is replaced.
+  const std::string replaced = Viraz::DocumentInfo::save_target(path);
+  const std::string tmp = temporaryBeside(replaced, ".vtk");
   auto w = vtkSmartPointer<vtkDataSetWriter>::New();
   if (mCompression) w->SetFileTypeToBinary();
   w->SetInputData(mGrid);
   w->SetFileName(tmp.c_str());
-  if (w->Write() != 1 || std::rename(tmp.c_str(), path.c_str()) != 0) {
+  if (w->Write() != 1 || std::rename(tmp.c_str(), replaced.c_str()) != 0) {
     std::remove(tmp.c_str());
     throw std::runtime_error("Cannot write the VTK file " + path + ".");
   }
@@ -288,7 +291,9 @@ void VTKIO::write_nodal_vtk(const std::string& path, const std::vector<std::stri
 void VTKIO::write_nodal_vtu(const std::string& path, const std::vector<std::string>& names,
                             const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set) {
   build(path, ".vtu", "write_nodal_vtu", names, mesh, set);
-  const std::string tmp = temporaryBeside(path, ".vtu");
+  // A symbolic link at the path stays: the file it leads to is replaced.
+  const std::string replaced = Viraz::DocumentInfo::save_target(path);
+  const std::string tmp = temporaryBeside(replaced, ".vtu");
   auto w = vtkSmartPointer<vtkXMLUnstructuredGridWriter>::New();
   if (mCompression) {
     w->SetDataModeToBinary();
@@ -305,7 +310,7 @@ void VTKIO::write_nodal_vtu(const std::string& path, const std::vector<std::stri
     written = w->Write() == 1;
   }
   if (written && !mCompression) written = readableNonFinite(tmp);
-  if (!written || std::rename(tmp.c_str(), path.c_str()) != 0) {
+  if (!written || std::rename(tmp.c_str(), replaced.c_str()) != 0) {
     std::remove(tmp.c_str());
     throw std::runtime_error("Cannot write the VTU file " + path + ".");
   }

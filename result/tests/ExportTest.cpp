@@ -151,6 +151,31 @@ TEST(ResultExport, VtkWriterRefusals) {
   EXPECT_TRUE(std::filesystem::exists(dir / "two.dots.vtu"));
 }
 
+// A VTK file written to a symbolic link replaces the file the link leads to, in another
+// folder, and the link stays; VTK reads the new file.
+TEST(ResultExport, VtkFilesGoThroughSymbolicLinks) {
+  namespace fs = std::filesystem;
+  const auto dir = kvRstTest::scratch("exportlink");
+  fs::create_directories(dir / "real");
+  fs::create_directories(dir / "links");
+  std::unique_ptr<kvMsh::FEDisplayMesh> mesh(mixedMesh());
+  ResultDataSet set(1);
+  set.add("U", std::vector<double>(25, 2.0), 1);
+  VTKIO io;
+  for (const char* file : {"r.vtk", "r.vtu"}) {
+    kvRstTest::writeFile(dir / "real" / file, "old");
+    fs::create_symlink(fs::path("../real") / file, dir / "links" / file);
+  }
+  io.write_nodal_vtk((dir / "links" / "r.vtk").string(), {"U"}, mesh.get(), &set);
+  io.write_nodal_vtu((dir / "links" / "r.vtu").string(), {"U"}, mesh.get(), &set);
+  const QJsonObject all = readBack({dir / "real" / "r.vtk", dir / "real" / "r.vtu"});
+  for (const char* file : {"r.vtk", "r.vtu"}) {
+    EXPECT_TRUE(fs::is_symlink(dir / "links" / file)) << file;
+    EXPECT_EQ(all[q(dir / "real" / file)].toObject()["cells"].toArray().size(), 4) << file;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "real"), fs::directory_iterator()), 2);
+}
+
 TEST(ResultExport, TecplotAndPlainText) {
   const auto dir = kvRstTest::scratch("exporttec");
   kvMsh::FEDisplayMesh nodesOnly;

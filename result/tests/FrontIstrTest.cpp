@@ -305,6 +305,28 @@ TEST(FrontAscii, HostileAndEmptyFilesAreRefused) {
   EXPECT_FALSE(reader.read(q(dir), &o, 1));  // a folder is not a result file
 }
 
+// Counts whose product of nodes and values per row passes 2^64 are refused by the size check,
+// not taken for a small product: 2^39 nodes times 2^25 values would wrap to 0.
+TEST(FrontAscii, CountsWhoseProductWrapsAreRefused) {
+  const unsigned long long nodes = 1ull << 39;
+  std::string labels;
+  std::string names;
+  for (int k = 0; k < 1024; ++k) {
+    labels += "32767 ";
+    names += "CONTACT_STATE\n";
+  }
+  labels += "1022 1\n";  // 1024 * 32767 + 1022 + 1 = 2^25 - 1 values per row
+  names += "CONTACT_STATE\nTEMPERATURE\n";
+  std::istringstream is("# comment\n*fstrresult 2.0\n*comment\nresult\n*global\n1\n1\nTOTALTIME\n1.0\n*data\n" +
+                        std::to_string(nodes) + " 1\n1026 0\n" + labels + names + "1 0.5\n");
+  FrontAsciiReader reader;
+  ResultObject o;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(reader.read_complete(is, &o, 1, 1ll << 40));
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("declares more values than it holds"), std::string::npos);
+  EXPECT_FALSE(o.has_any_results(1));
+}
+
 TEST(FrontAscii, FileCutInsideItsLastValueIsRefused) {
   // A stopped run leaves the file cut wherever the output stood: a last value that runs into
   // the end of the file is only the front of the one written (10 of 113.5).

@@ -8,6 +8,7 @@
 #include <QProcess>
 
 #include "CResultHub.h"
+#include "IsolatedRead.h"
 #include "RadiossThIO.h"
 #include "ResultObject.h"
 #include "T01Reader.h"
@@ -223,4 +224,52 @@ TEST(TimeHistory, CsvTitlesWithQuotesAndCommas) {
   EXPECT_TRUE(header[17].toString().startsWith("PART \"11\", left ")) << header[17].toString().toStdString();
   EXPECT_TRUE(header[20].toString().contains(" 101 item \"a\" ")) << header[20].toString().toStdString();
   EXPECT_EQ(rows[1].toArray()[17].toString().toDouble(), 100.0);
+}
+
+// A file without any output time whose group declares many items and a huge variable count
+// is refused before a name per item and variable is made (a thousand million of them here).
+TEST(TimeHistory, CsvOfAFileWithoutOutputTimesIsRefused) {
+  const auto work = kvRstTest::scratch("t01csvnotimes");
+  std::string bytes;
+  auto be = [&](std::uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) bytes += static_cast<char>((v >> s) & 0xFF);
+  };
+  auto record = [&](const std::string& payload) {
+    be(static_cast<std::uint32_t>(payload.size()));
+    bytes += payload;
+    be(static_cast<std::uint32_t>(payload.size()));
+  };
+  auto ints = [&](std::initializer_list<std::uint32_t> values) {
+    std::string p;
+    for (std::uint32_t v : values)
+      for (int s = 24; s >= 0; s -= 8) p += static_cast<char>((v >> s) & 0xFF);
+    return p;
+  };
+  const std::uint32_t items = 1000, nvar = 1000000;
+  record(ints({3000}) + std::string(80, ' '));      // version: 40-character titles
+  record(std::string(80, ' '));
+  record(ints({0, 0, 0, 0, 1, 0}));                  // one group, no globals
+  record(ints({1, 0, 0, items, nvar}) + std::string(40, 'G'));
+  for (std::uint32_t k = 0; k < items; ++k) record(ints({k + 1}) + std::string(40, 'I'));
+  record(std::string(4 * std::size_t(nvar), '\0'));
+  const auto run = work / "run";
+  kvRstTest::writeFile(run, bytes);
+  T01Data d;
+  std::string error;
+  ASSERT_TRUE(readT01(run.string(), d, error)) << error;
+  EXPECT_EQ(d.outputTimes, 0u);
+
+  const std::string path = run.string();
+  Viraz::IsolatedLimits limits;
+  limits.seconds = 60;
+  const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+      [&](std::string& out) {
+        const char* args[] = {"t01tocsv", path.c_str()};
+        out = std::to_string(t01ToCsvMain(2, args));
+        return true;
+      },
+      limits);
+  ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
+  EXPECT_EQ(o.data, "1");
+  EXPECT_FALSE(std::filesystem::exists(work / "run.csv"));
 }

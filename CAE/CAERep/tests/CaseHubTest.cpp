@@ -204,3 +204,37 @@ TEST(CaseHub, CaseFileGetsTheUsualPermissions) {
                                         fs::perms::others_read);
   EXPECT_EQ(filesIn(dir), std::vector<std::string>{"case.json"});
 }
+
+// A deck written to a symbolic link replaces the file the link leads to, in another folder,
+// and the link stays; a pair that fails on its second file gives that file its old text back.
+TEST(DeckFile, WritesThroughASymbolicLink) {
+  const fs::path dir = scratch("deck-link");
+  fs::create_directories(dir / "real");
+  fs::create_directories(dir / "links");
+  writeFile(dir / "real" / "deck.inp", "old deck");
+  fs::create_symlink("../real/deck.inp", dir / "links" / "deck.inp");
+  {
+    DeckFile file((dir / "links" / "deck.inp").string());
+    ASSERT_TRUE(file.isOpen());
+    file.out() << "new deck";
+    ASSERT_TRUE(file.commit()) << file.error();
+  }
+  EXPECT_TRUE(fs::is_symlink(dir / "links" / "deck.inp"));
+  EXPECT_EQ(readFile(dir / "real" / "deck.inp"), "new deck");
+  EXPECT_EQ(filesIn(dir / "real"), std::vector<std::string>{"deck.inp"});
+
+  // The second file's target is a folder that holds a file: it cannot be replaced.
+  fs::create_directories(dir / "links" / "control" / "inside");
+  {
+    DeckFile first((dir / "links" / "deck.inp").string());
+    DeckFile second((dir / "links" / "control").string());
+    first.out() << "paired deck";
+    second.out() << "control";
+    std::string error;
+    EXPECT_FALSE(DeckFile::commitPair(first, second, error));
+  }
+  EXPECT_TRUE(fs::is_symlink(dir / "links" / "deck.inp"));
+  EXPECT_EQ(readFile(dir / "real" / "deck.inp"), "new deck");
+  EXPECT_EQ(filesIn(dir / "real"), std::vector<std::string>{"deck.inp"});
+  EXPECT_EQ(filesIn(dir / "links"), (std::vector<std::string>{"control", "deck.inp"}));
+}

@@ -97,12 +97,14 @@ KMDataElemIteratorPtr elements_by_id(const KMESHDataGroupBase* group) {
 
 SafeFile::SafeFile(const std::string& target) : myTarget(target) {
   if (target.empty()) return;
+  // A symbolic link at the target stays: the file it leads to is replaced.
+  myReplaced = Viraz::DocumentInfo::save_target(target);
   std::string dir = ".";
-  std::string base = target;
-  const std::size_t slash = target.find_last_of('/');
+  std::string base = myReplaced;
+  const std::size_t slash = myReplaced.find_last_of('/');
   if (slash != std::string::npos) {
-    dir = slash == 0 ? "/" : target.substr(0, slash);
-    base = target.substr(slash + 1);
+    dir = slash == 0 ? "/" : myReplaced.substr(0, slash);
+    base = myReplaced.substr(slash + 1);
   }
   if (base.empty()) return;
   // Only a regular file (or nothing) is replaced: never a folder, device, pipe or socket.
@@ -138,9 +140,9 @@ bool SafeFile::commit() {
   }
   struct stat st;
   mode_t mode = 0644;
-  if (::stat(myTarget.c_str(), &st) == 0) mode = st.st_mode & 07777;
+  if (::stat(myReplaced.c_str(), &st) == 0) mode = st.st_mode & 07777;
   ::chmod(myTemp.c_str(), mode);
-  if (std::rename(myTemp.c_str(), myTarget.c_str()) != 0) {
+  if (std::rename(myTemp.c_str(), myReplaced.c_str()) != 0) {
     discard();
     return false;
   }

@@ -40,7 +40,8 @@ const KMDataMeshElem* add_element(KMESHDataMesh* mesh, KMDataNodeOrder::Shape sh
 /// A file written beside its target under a fresh temporary name and renamed over the target
 /// by commit(); a file that is never committed is removed. The target's directory must exist.
 /// Only a regular file or nothing is replaced: a target that is a folder, device, named pipe or
-/// socket gets no temporary (and fails the commit), and reason() says why.
+/// socket gets no temporary (and fails the commit), and reason() says why. A symbolic link at
+/// the target stays a link: the file it leads to is replaced, and the temporary lies beside it.
 class SafeFile {
 public:
   explicit SafeFile(const std::string& target);
@@ -64,6 +65,7 @@ public:
 
 private:
   std::string myTarget;
+  std::string myReplaced;  // the target, or the file a symbolic link there leads to
   std::string myTemp;
   std::string myReason;
 };

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -189,6 +190,31 @@ TEST(MeshVaultDocument, AFailedWriteKeepsThePreviousFile) {
   EXPECT_EQ(o.data, "failed; -=*Error: cannot write file " + target);
   EXPECT_EQ(readFile(target), "previous content");
   EXPECT_EQ(entries(), std::vector<std::string>{"mesh.stl"});
+}
+
+// A mesh file written to a symbolic link replaces the file the link leads to (in another
+// folder, keeping its permissions), and the link stays.
+TEST(MeshVaultDocument, AWriteThroughALinkReplacesWhatItLeadsTo) {
+  const std::string folder = scratch("link");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder + "/real");
+  std::filesystem::create_directories(folder + "/links");
+  writeFile(folder + "/real/mesh.stl", "previous content");
+  ::chmod((folder + "/real/mesh.stl").c_str(), 0640);
+  std::filesystem::create_symlink("../real/mesh.stl", folder + "/links/mesh.stl");
+  {
+    KMESHDocument w(folder + "/links/mesh.stl");
+    ASSERT_TRUE(w.open_to_write()) << w.get_error();
+    EXPECT_TRUE(w._write("new", 3));
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(folder + "/links/mesh.stl"));
+  EXPECT_EQ(readFile(folder + "/real/mesh.stl"), "new");
+  struct stat st {};
+  ASSERT_EQ(::stat((folder + "/real/mesh.stl").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder + "/real"),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 TEST(MeshVaultKernelUtils, NamesAndDirectories) {
