@@ -27,9 +27,10 @@ bool MeshFileSave::open() {
     _error = "Cannot write " + _target + ": " + reason + ".";
     return false;
   }
-  const std::string folder = Viraz::DocumentInfo(_target).directory_path();
-  const std::string name = Viraz::DocumentInfo(_target).document_name();
-  std::string pattern = (folder == _target ? std::string(".") : folder) + "/." + name + ".XXXXXX";
+  _destination = Viraz::DocumentInfo::save_target(_target);
+  const std::string folder = Viraz::DocumentInfo(_destination).directory_path();
+  const std::string name = Viraz::DocumentInfo(_destination).document_name();
+  std::string pattern = (folder == _destination ? std::string(".") : folder) + "/." + name + ".XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   const int fd = mkstemp(buffer.data());
@@ -63,9 +64,9 @@ bool MeshFileSave::commit() {
     return false;
   }
   struct stat st {};
-  const mode_t mode = ::stat(_target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+  const mode_t mode = ::stat(_destination.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
   ::chmod(_temporary.c_str(), mode);
-  if (std::rename(_temporary.c_str(), _target.c_str()) != 0) {
+  if (std::rename(_temporary.c_str(), _destination.c_str()) != 0) {
     _error = "Cannot replace " + _target + ": " + std::strerror(errno) + ".";
     discard();
     return false;

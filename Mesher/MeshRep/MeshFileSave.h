@@ -8,7 +8,8 @@ namespace kvMsh {
 /// Saving a file without ever damaging the one it replaces: the text goes to a new file
 /// beside the target, which replaces the target only once it is complete. Until commit()
 /// succeeds the old file stays as it was; a save that fails or is abandoned (the object
-/// destroyed without commit) removes the new file.
+/// destroyed without commit) removes the new file. A symbolic link at the target stays: the
+/// file it leads to gets the new text, as writing through the link would.
 ///
 ///   MeshFileSave save(path);
 ///   if (!save.open()) report(save.getError());
@@ -37,6 +38,8 @@ class MeshFileSave {
 
  private:
   std::string _target;
+  /// The file the new one replaces: the target, or what a link at the target leads to.
+  std::string _destination;
   std::string _temporary;
   std::ofstream _out;
   std::string _error;

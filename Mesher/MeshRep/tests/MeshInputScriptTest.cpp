@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <stdexcept>
@@ -354,6 +355,29 @@ TEST(MeshInputScript, FailedWritesAreReportedAndKeepTheOldFile) {
   for (const auto& entry : std::filesystem::directory_iterator(dir))
     names.insert(entry.path().filename());
   EXPECT_EQ(names, (std::set<std::string>{"folder.json", "minput.json"}));
+}
+
+// A mesh input script saved where a symbolic link stands goes into the file the link leads to;
+// the link stays a link.
+TEST(MeshInputScript, AWriteThroughALinkReplacesWhatItLeadsTo) {
+  const std::string dir = freshScratch();
+  std::filesystem::create_directory(dir + "/real");
+  {
+    std::ofstream old(dir + "/real/minput.json");
+    old << "old script\n";
+  }
+  std::filesystem::create_symlink("real/minput.json", dir + "/minput.json");
+  MeshHypSettings a = region(1, MeshTopoSolid);
+  MeshInputScript one(3, 1, dir, "s2m.h5", "mm", ShapeFileStep, MeshFileVtu, false, {{1, &a}});
+  ASSERT_TRUE(one.WriteJson((dir + "/minput.json").c_str()));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir + "/minput.json"));
+  const std::string written = readFile(dir + "/real/minput.json");
+  EXPECT_NE(written, "old script\n");
+  EXPECT_EQ(readFile(dir + "/minput.json"), written);
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir + "/real"))
+    names.insert(entry.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"minput.json"}));
 }
 
 // Whatever the in-memory check lets through comes back from the file as it was written:
