@@ -27,9 +27,11 @@
 #include "Fem/FemConnections.h"
 #include "Fem/FemContact.h"
 #include "Fem/FemModelHelperBase.h"
+#include "Fem/FemResultSupport.h"
 #include "Fem/FemSolution.h"
 #include "Fem/FemStudy.h"
 #include "Fem/FemStudySettings.h"
+#include "Fem/FemTableDataHelper.h"
 #include "Fem/MaterialObject.h"
 #include "Fem/ProjectMaterial.h"
 #include "FemTestSupport.h"
@@ -750,6 +752,57 @@ TEST_F(StudySolveTest, TwoBondedBlocksOfTwoMaterialsStretchAsTwoSpringsInSeries)
   EXPECT_NEAR(*std::max_element(w.begin(), w.end()), top, 5e-4 * top);
   // Every node of the tied side is tied.
   EXPECT_TRUE(console.warnings.empty()) << console.warnings.front();
+}
+
+}  // namespace
+
+namespace {
+
+// The box pulled by a force on its top face, built in the units of one system after another:
+// the part is a x a x L of the system's length, the force F of its force unit, E the steel's. The
+// top rises by F L / (E A) in the system's length. The deck is in SI or in mm-t-s, so a model in
+// centimetres, inches or feet has its mesh scaled into the deck's length like every value; the
+// hub holds the deck's lengths and the result shows them in the system's. Linear tetrahedra carry
+// the uniform stress exactly: the six digits of the result file.
+TEST_F(StudySolveTest, APulledBoxStretchesByFLOverEAInEveryUnitSystem) {
+  const double a = 0.5, L = 2.0, F = 1000.0;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  roller("Base", box, 2);
+  roller("SideX", box, 0);
+  roller("SideY", box, 1);
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, faceAt(box, 2, L));
+  for (Obj::PropertyBCForce* f : {&pull->ForceX, &pull->ForceY, &pull->ForceZ})
+    f->setLoadValueType_NoEvent(kvGph::Constant);
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  const struct {
+    const char* what;
+    int system;
+  } systems[] = {{"SI", 1}, {"mm-t-s", 3}, {"inch-lbf-s", 4}, {"CGS", 6}, {"micrometre", 8}, {"ft-lbf-s", 10}};
+  for (const auto& c : systems) {
+    SCOPED_TRACE(c.what);
+    useSystem(c.system);
+    pull->ForceX.set_value(0.0);
+    pull->ForceY.set_value(0.0);
+    pull->ForceZ.set_value(F);
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    const fs::path folder = studyFolder();
+    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX,
+                                                QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
+    const std::vector<double> w = nodal(1, "W");
+    ASSERT_FALSE(w.empty());
+    const kvUnit::UnitType length = Fem::FemTableDataHelper::unitOf(kvUnit::kvqLength);
+    const double top = Fem::deckValueInUnit(solution, kvUnit::kvqLength, length, *std::max_element(w.begin(), w.end()));
+    const double modulus = hub->convertToDefaultUnit(kvUnit::kvqPressure, kE, kvUnit::UnitType(51));
+    const double expected = F * L / (modulus * a * a);
+    EXPECT_NEAR(top, expected, 1e-5 * expected);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+  // The scaling went into the deck's mesh only: the part's mesh is where the model has it.
+  EXPECT_EQ(faceAt(box, 2, L), pull->Geometry.names.front());
 }
 
 }  // namespace
