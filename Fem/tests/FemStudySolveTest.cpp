@@ -19,6 +19,7 @@
 #include <gp_Pnt.hxx>
 
 #include "Application.h"
+#include "EditorCoreData.h"
 #include "CResultHub.h"
 #include "Fem/FemBCFlow.h"
 #include "Fem/FemBCStructural.h"
@@ -28,6 +29,7 @@
 #include "Fem/FemContact.h"
 #include "Fem/FemModelHelperBase.h"
 #include "Fem/FemResultSupport.h"
+#include "Fem/FemRstKinds.h"
 #include "Fem/FemSolution.h"
 #include "Fem/FemStudy.h"
 #include "Fem/FemStudySettings.h"
@@ -803,6 +805,74 @@ TEST_F(StudySolveTest, APulledBoxStretchesByFLOverEAInEveryUnitSystem) {
   }
   // The scaling went into the deck's mesh only: the part's mesh is where the model has it.
   EXPECT_EQ(faceAt(box, 2, L), pull->Geometry.names.front());
+}
+
+}  // namespace
+
+namespace {
+
+// A study solved in centimetres (an SI deck), its project saved and reopened: the reopened
+// solution is solved by CalculiX with the deck's unit system, the results read from its folder are
+// the ones solved, and a directional-deformation result of the solution tabulates the top's rise
+// F L / (E A) in centimetres, before and after.
+TEST_F(StudySolveTest, ResultsReadAfterReopeningAreTheSolvedOnesInTheSystemsUnits) {
+  const double a = 0.5, L = 2.0, F = 1000.0;
+  useSystem(6);  // CGS: cm, g, s, dyne
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  roller("Base", box, 2);
+  roller("SideX", box, 0);
+  roller("SideY", box, 1);
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, faceAt(box, 2, L));
+  for (Obj::PropertyBCForce* f : {&pull->ForceX, &pull->ForceY, &pull->ForceZ}) {
+    f->setLoadValueType_NoEvent(kvGph::Constant);
+    f->set_value(0.0);
+  }
+  pull->ForceZ.set_value(F);
+  auto* rise = dynamic_cast<Fem::FemRstDeformation*>(project->add_object("Fem::FemRstDeformation", "Rise"));
+  ASSERT_NE(rise, nullptr);
+  solution->Member.add_value(rise);
+  rise->setParent(solution);
+  rise->Type.set_value(2L);  // deformation Z
+  markReady();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const double modulus = kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(kvUnit::kvqPressure, kE,
+                                                                              kvUnit::UnitType(51));
+  const double expected = F * L / (modulus * a * a);  // cm
+
+  // The deformation's largest value over the sets, as the result shows it.
+  auto shownRise = [&](Fem::FemSolution* s, Fem::FemRstDeformation* r) {
+    const QString frd =
+        QString::fromStdString((fs::path(project->getProjectFolder().toStdString()) / "calculix_korvan.frd").string());
+    EXPECT_TRUE(s->read_result_from_file(kvRst::RST_CALCULIX, frd, 1));
+    r->SetIsEvaluated(true);
+    r->setResultTableDirty();
+    r->loadGphEditorDataIfNeed();
+    EXPECT_TRUE(r->isTableLoaded());
+    kvGph::EditorCoreData* table = r->getCoreTableData();
+    return table && table->rowCount() >= 2 ? table->getDblValByRowColumn(1, 3) : 0.0;
+  };
+  EXPECT_NEAR(shownRise(solution, rise), expected, 1e-5 * expected);
+  EXPECT_EQ(rise->MaximumValue.getUnitSymbol().toStdString(), "cm");
+
+  const std::string file = application + "/reopened.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  ASSERT_TRUE(reopen(file));
+  auto* reopened = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Meshing"));
+  ASSERT_NE(reopened, nullptr);
+  project = reopened;
+  solution = dynamic_cast<Fem::FemSolution*>(reopened->getSolution());
+  ASSERT_NE(solution, nullptr);
+  EXPECT_EQ(solution->getSolvedState(), 28);
+  EXPECT_EQ(solution->getDeckUnitSystem(), 6);
+  Fem::FemRstDeformation* again = nullptr;
+  for (Obj::ProjectObject* member : solution->Member.get_values())
+    if (auto* r = dynamic_cast<Fem::FemRstDeformation*>(member)) again = r;
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->Type.get_value(), 2L);
+  EXPECT_NEAR(shownRise(solution, again), expected, 1e-5 * expected);
 }
 
 }  // namespace
