@@ -27,6 +27,7 @@
 #include "Fem/FemBodyLoads.h"
 #include "Fem/FemConnections.h"
 #include "Fem/FemContact.h"
+#include "Fem/FemInitialConditions.h"
 #include "Fem/FemModelHelperBase.h"
 #include "Fem/FemResultSupport.h"
 #include "Fem/FemRstKinds.h"
@@ -44,6 +45,7 @@
 #include "MatPropConductivity.h"
 #include "MatPropDensity.h"
 #include "MatPropIsotropicElasticity.h"
+#include "MatPropIsotropicExpansion.h"
 #include "MatPropSpecificHeat.h"
 #include "MaterialHub.h"
 #include "MeshGroupSupport.h"
@@ -873,6 +875,60 @@ TEST_F(StudySolveTest, ResultsReadAfterReopeningAreTheSolvedOnesInTheSystemsUnit
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->Type.get_value(), 2L);
   EXPECT_NEAR(shownRise(solution, again), expected, 1e-5 * expected);
+}
+
+}  // namespace
+
+namespace {
+
+// A box on displacement supports, its material expanding by alpha = 1.2e-5 per kelvin about
+// 20 degC, starts at 20 degC and is brought to 120 degC throughout: it grows freely, u = alpha dT
+// x, v = alpha dT y, w = alpha dT z, in SI and in mm-t-s alike (the temperatures given in degrees
+// Celsius of either system). A uniform strain is exact on linear tetrahedra: six digits.
+TEST_F(StudySolveTest, AHeatedBoxGrowsFreelyByAlphaDeltaTL) {
+  const double a = 0.5, L = 2.0, alpha = 1.2e-5, dT = 100.0;
+  steel->getMyMaterial()->addMatProperty(
+      kvMat::MatPropertyType::IsotropicThermalExpansion,
+      new kvMat::IsotropicThermalExpansion(alpha, kvUnit::UnitType(36), 20.0, kvUnit::UnitType(32)));
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  roller("Base", box, 2);
+  roller("SideX", box, 0);
+  roller("SideY", box, 1);
+  auto* start = dynamic_cast<Fem::FemInitialTemperature*>(project->add_object("Fem::FemInitialTemperature", "Start"));
+  ASSERT_NE(start, nullptr);
+  start->setParent(study);
+  study->Member.add_value(start);
+  start->ScopingMethod.set_value_no_event(1L);  // all bodies
+  auto* heat = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat", box, "Body1");
+  for (int system : {1, 3}) {
+    SCOPED_TRACE(system);
+    useSystem(system);
+    start->InitialTemperature.set_value(celsius(20.0));
+    heat->Temperature.set_value(celsius(20.0 + dT));
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    const fs::path folder = studyFolder();
+    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX,
+                                                QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
+    const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V"), w = nodal(1, "W");
+    const std::map<unsigned, std::vector<double>> nodes = meshNodes(folder / "mesh_korvan.inp");
+    ASSERT_FALSE(nodes.empty());
+    ASSERT_EQ(w.size(), nodes.size()) << femtest::fileText((folder / "calculix_korvan.inp").string());
+    ASSERT_EQ(u.size(), nodes.size());
+    ASSERT_EQ(v.size(), nodes.size());
+    const double strain = alpha * dT, growth = strain * L;
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      EXPECT_NEAR(w[i], strain * xyz[2], 1e-5 * growth) << "node " << id;
+      EXPECT_NEAR(u[i], strain * xyz[0], 1e-5 * growth) << "node " << id;
+      EXPECT_NEAR(v[i], strain * xyz[1], 1e-5 * growth) << "node " << id;
+      ++i;
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
 }
 
 }  // namespace
