@@ -589,7 +589,8 @@ TEST_F(StudySolveTest, AColumnUnderItsOwnWeightSinksByRhoGLSquaredOverTwoE) {
   gravity->setParent(study);
   study->Member.add_value(gravity);
   gravity->Direction.set_value(5L);  // -Z
-  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
+  // SI, mm-t-s and centimetres (an SI deck of a model in centimetres).
+  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}, std::pair{6, 100.0}}) {
     SCOPED_TRACE(system);
     switchSystem(system);
     // The column is L in the system's length; its sink in metres, then in that length.
@@ -603,8 +604,11 @@ TEST_F(StudySolveTest, AColumnUnderItsOwnWeightSinksByRhoGLSquaredOverTwoE) {
                                                 QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
     const std::vector<double> w = nodal(1, "W");
     ASSERT_FALSE(w.empty());
-    EXPECT_NEAR(*std::min_element(w.begin(), w.end()), -sink, 0.02 * sink);
-    EXPECT_LE(*std::max_element(w.begin(), w.end()), 1e-3 * sink);
+    // The hub's lengths are the deck's; shown in the system's.
+    const kvUnit::UnitType length = Fem::FemTableDataHelper::unitOf(kvUnit::kvqLength);
+    auto shown = [&](double v) { return Fem::deckValueInUnit(solution, kvUnit::kvqLength, length, v); };
+    EXPECT_NEAR(shown(*std::min_element(w.begin(), w.end())), -sink, 0.02 * sink);
+    EXPECT_LE(shown(*std::max_element(w.begin(), w.end())), 1e-3 * sink);
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
   }
 }
