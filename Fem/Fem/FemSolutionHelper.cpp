@@ -15,6 +15,7 @@
 #include "CCaeHub.h"
 #include "CResultHub.h"
 #include "Console.h"
+#include "DeckUnitSystem.h"
 #include "ExceptionHandler.h"
 #include "Fem/FemSolution.h"
 #include "Fem/KeyObjectHooks.h"
@@ -135,8 +136,18 @@ bool FemSolutionHelper::genCalculiXSolverScripts(const QString& folder) {
   ProjectFem* project = getProject();
   if (!project || !project->getMeshGroup()) return false;
   kvCAE::CCaeHub* hub = kvCAE::GetCaeHub();
-  if (!hub->getCAE(project->getProjectId())) {
+  const kvCAE::CAESet* caseSet = hub->getCAE(project->getProjectId());
+  if (!caseSet) {
     console.Error("Error: the study has no collected case to write.\n");
+    return false;
+  }
+  // The deck is in SI or in millimetres whatever the model's length unit: the mesh it
+  // includes goes into the same length.
+  kvCAE::DeckUnitSystem units;
+  std::string unitError;
+  if (!kvCAE::DeckUnitSystem::forCase(*caseSet, units, unitError)) {
+    console.Error("Error: cannot write the CalculiX deck in %s: %s\n", folder.toUtf8().constData(),
+                  unitError.c_str());
     return false;
   }
   hub->setActiveDocument(project->getProjectId(), project->getProjectName(), "CalculiX");
@@ -172,6 +183,7 @@ bool FemSolutionHelper::genCalculiXSolverScripts(const QString& folder) {
   kvMsh::FrontMeshInputData input(static_cast<unsigned>(project->getDimension()), partIds, materialIds, partNames,
                                   materialNames, {}, topologies, boxes, {}, {});
   for (const Shell& s : shells) input.setShellInfo(s.position, 0, s.thickness, s.points);
+  input.lengthFactor = units.meshScale();
 
   // The mesh first: the deck reads the face sets of its conditions from the mesh file it
   // includes, which the cleaning has removed.

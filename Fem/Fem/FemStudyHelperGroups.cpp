@@ -294,6 +294,24 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
         continue;
       }
 
+      if (shape == kvMsh::kvShapeSolid &&
+          (solver == kvCAE::SOLVER_CALCULIX || solver == kvCAE::SOLVER_ABAQUS)) {
+        // CalculiX and Abaqus impose a condition (a temperature on a whole body) on a node
+        // set; an element set under the condition's name stops the solver reading the deck.
+        KMESHGroup* group = mesh->AddBoundaryGroup(KMDataElem_Node, label.c_str(), static_cast<int>(id));
+        if (!group) continue;
+        KMESHDataGroup* data = dataOf(group);
+        if (!data) return noDataGroup(*bc, partId);
+        group->set_kind(0);
+        group->flag1 = false;
+        group->flag2 =
+            !((condition == kvCAE::BC_CONVECTION || condition == kvCAE::BC_RADIATION) &&
+              (studySolver == kvCAE::SOLVER_CALCULIX || studySolver == kvCAE::SOLVER_ABAQUS));
+        describe(*data, label, KMDataElem_Node, 0, structure);
+        for (KMDataNodeIteratorPtr it = dataMesh.get_nodes_iterator(); it && it->more();)
+          if (const KMDataMeshNode* node = it->next()) data->get_element_group().add_elem(node);
+        continue;
+      }
       if (shape == kvMsh::kvShapeSolid) {
         KMESHGroup* group =
             mesh->AddBodyCGroup(KMDataElem_Volume, label.c_str(), static_cast<int>(id), nullptr);

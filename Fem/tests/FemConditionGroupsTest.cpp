@@ -204,8 +204,13 @@ TEST_F(ConditionGroupsTest, BoundaryGroupsFollowKindEntityStructureAndSolver) {
        KMDataElem_Edge, 9, true, false},
       {"a whole body for Elmer", 1, "Body1", 0, 0, 2, kvCAE::SOLVER_ELMER, false, KMDataElem_All, 0,
        false, false},
-      {"a whole body", 1, "Body1", 0, 0, 1, kvCAE::SOLVER_CALCULIX, true, KMDataElem_Volume, 8,
+      {"a whole body", 1, "Body1", 0, 0, 3, kvCAE::SOLVER_FRONTISTR, true, KMDataElem_Volume, 8,
        false, false},
+      // CalculiX and Abaqus take a condition on a node set: every node of the body.
+      {"a whole body for CalculiX", 1, "Body1", 0, 0, 1, kvCAE::SOLVER_CALCULIX, true, KMDataElem_Node, 0,
+       false, true},
+      {"a whole body for Abaqus", 1, "Body1", 0, 0, 1, kvCAE::SOLVER_ABAQUS, true, KMDataElem_Node, 0,
+       false, true},
       {"index 0", 4, "Face0", 0, 0, 1, kvCAE::SOLVER_CALCULIX, false, KMDataElem_All, 0, false,
        false},
       {"a name that is no entity", 4, "Side1", 0, 0, 1, kvCAE::SOLVER_CALCULIX, false,
@@ -239,11 +244,16 @@ TEST_F(ConditionGroupsTest, BoundaryGroupsFollowKindEntityStructureAndSolver) {
       // What the writers read for element-face pairs.
       EXPECT_EQ(data->is_surface, t.first && t.type == KMDataElem_Face);
     }
-    // The members: every volume for a whole body, the vertex's node, else the sub-shape's
-    // elements.
+    // The members: every volume (or every node) for a whole body, the vertex's node, else the
+    // sub-shape's elements.
     const std::vector<const KMDataMeshElem*> in = members(data);
     if (t.type == KMDataElem_Volume) {
       EXPECT_EQ(int(in.size()), count(a, KMDataElem_Volume));
+      continue;
+    }
+    if (std::string(t.entity) == "Body1") {
+      EXPECT_EQ(int(in.size()), group->getKMeshByPartId(a->getObjectId())->get_data_mesh()->get_number_of_nodes());
+      for (const KMDataMeshElem* e : in) EXPECT_EQ(e->get_element_type(), KMDataElem_Node);
       continue;
     }
     kvMsh::kvShapeType shape = t.type == KMDataElem_Face   ? kvMsh::kvShapeFace

@@ -21,16 +21,22 @@
 #include <gp_Pnt.hxx>
 
 #include "Application.h"
+#include "EditorCoreData.h"
 #include "CResultHub.h"
 #include "Fem/FemBCFlow.h"
 #include "Fem/FemBCStructural.h"
 #include "Fem/FemBCThermal.h"
+#include "Fem/FemBodyLoads.h"
 #include "Fem/FemConnections.h"
 #include "Fem/FemContact.h"
+#include "Fem/FemInitialConditions.h"
 #include "Fem/FemModelHelperBase.h"
+#include "Fem/FemResultSupport.h"
+#include "Fem/FemRstKinds.h"
 #include "Fem/FemSolution.h"
 #include "Fem/FemStudy.h"
 #include "Fem/FemStudySettings.h"
+#include "Fem/FemTableDataHelper.h"
 #include "Fem/MaterialObject.h"
 #include "Fem/ProjectMaterial.h"
 #include "FemTestSupport.h"
@@ -41,6 +47,7 @@
 #include "MatPropConductivity.h"
 #include "MatPropDensity.h"
 #include "MatPropIsotropicElasticity.h"
+#include "MatPropIsotropicExpansion.h"
 #include "MatPropSpecificHeat.h"
 #include "MaterialHub.h"
 #include "MeshGroupSupport.h"
@@ -196,6 +203,16 @@ class StudySolveTest : public MeshGroupTest {
   }
   void useSystem(int system) {
     kvUnit::UnitsHub::_pcSingleton->systems.system = kvUnit::UnitSystemType(system);
+  }
+  /// The unit system changed as the user changes it: the values and tables of the study's
+  /// conditions follow.
+  void switchSystem(int system) {
+    useSystem(system);
+    const kvUnit::UnitSystemsDS& units = kvUnit::UnitsHub::_pcSingleton->systems;
+    for (Obj::ProjectObject* member : study->Member.get_values()) {
+      member->onUnitsChanged(units);
+      member->updateCoreTableDataOnUnitChanged(units);
+    }
   }
   void markReady() {
     parts->setObjectState(Interface::Valid);
@@ -664,6 +681,421 @@ TEST_F(StudySolveTest, EachPartOfTheFrontIstrMeshKeepsItsOwnMaterialRecord) {
     const std::size_t conductivity = c.block.find("!ITEM=3, SUBITEM=1\n");
     ASSERT_NE(conductivity, std::string::npos) << c.block;
     EXPECT_EQ(c.block.substr(conductivity + 19, std::strlen(c.rows)), c.rows) << c.block;
+  }
+}
+
+// The axial modes of a bar held on its base and on two side planes (a quarter of a bar twice as
+// wide, its lateral motion and twist held by the symmetry planes): f_i = (2 i - 1) c / (4 L), c =
+// sqrt(E / rho). The study asks for two modes; the hub holds exactly two, each with its
+// frequency, in SI and in mm-t-s alike (the density reaches the deck in t/mm^3 there).
+// Tolerance: linear tetrahedra of a quarter of the bar's width are a little stiff; measured
+// 0.3 % on the first and 1.3 % on the third-quarter-wave mode, so 1 % and 3 %.
+TEST_F(StudySolveTest, ABarsAxialModesAreTheQuarterWaveFrequencies) {
+  const double a = 0.25, L = 2.0;
+  Fem::FemPart* bar = meshedBox(a, a, L, 0.25);
+  ASSERT_FALSE(HasFailure());
+  roller("Base", bar, 2);
+  roller("SideX", bar, 0);
+  roller("SideY", bar, 1);
+  project->AnalysisType.set_value(2L);      // modal
+  settings->StudyType.set_value(1L);        // CalculiX's step: frequency
+  settings->NumberOfModes.set_value(2L);
+  const double c = std::sqrt(kE / kRho);
+  // The part's coordinates are lengths of the system: the bar is L metres in SI, L millimetres
+  // in mm-t-s, and its frequencies are a thousand times higher there.
+  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
+    SCOPED_TRACE(system);
+    switchSystem(system);
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    const double f1 = c / (4 * L / metre);
+    const double expected[] = {f1, 3 * f1}, tolerance[] = {0.01, 0.03};
+    // Each mode's set of the result file carries the mode's frequency and its shape.
+    const QString frd = QString::fromStdString((studyFolder() / "calculix_korvan.frd").string());
+    kvRst::ResultObject* result = nullptr;
+    for (unsigned mode = 1; mode <= 2; ++mode) {
+      SCOPED_TRACE(mode);
+      ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, mode));
+      result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+      ASSERT_NE(result, nullptr);
+      double frequency = 0.0;
+      ASSERT_TRUE(result->getTimeFreq(mode, frequency));
+      EXPECT_NEAR(frequency, expected[mode - 1], tolerance[mode - 1] * expected[mode - 1]);
+      EXPECT_FALSE(nodal(mode, "W").empty());
+    }
+    // As many modes as asked: the file has no third.
+    EXPECT_FALSE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 3) && !nodal(3, "W").empty());
+    std::vector<unsigned> sets;
+    std::vector<double> frequencies;
+    ASSERT_TRUE(result->getTimeFreqs(sets, frequencies));
+    EXPECT_EQ(sets, (std::vector<unsigned>{1, 2})) << ::testing::PrintToString(frequencies);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+}
+
+// A column standing on its base under its own weight (standard gravity along -z), its sides on
+// symmetry planes, is in uniaxial stress rho g (z - L): its top sinks by rho g L^2 / (2 E). The
+// same in SI and in mm-t-s once the hub's displacement is read in the system's length.
+// Tolerance: the base roller holds the small Poisson dishing nu rho g a^2 / (2 E) (a^2 / L^2 of
+// the answer, 1 %) that the closed form lets the base take, and linear tetrahedra carry the
+// quadratic displacement as piecewise linear: 2 %.
+TEST_F(StudySolveTest, AColumnUnderItsOwnWeightSinksByRhoGLSquaredOverTwoE) {
+  const double a = 0.2, L = 2.0;
+  Fem::FemPart* column = meshedBox(a, a, L, 0.2);
+  ASSERT_FALSE(HasFailure());
+  roller("Base", column, 2);
+  roller("SideX", column, 0);
+  roller("SideY", column, 1);
+  auto* gravity = dynamic_cast<Fem::FemEarthGravity*>(project->add_object("Fem::FemEarthGravity", "Weight"));
+  ASSERT_NE(gravity, nullptr);
+  gravity->setParent(study);
+  study->Member.add_value(gravity);
+  gravity->Direction.set_value(5L);  // -Z
+  // SI, mm-t-s and centimetres (an SI deck of a model in centimetres).
+  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}, std::pair{6, 100.0}}) {
+    SCOPED_TRACE(system);
+    switchSystem(system);
+    // The column is L in the system's length; its sink in metres, then in that length.
+    const double sink = kRho * 9.807 * (L / metre) * (L / metre) / (2 * kE) * metre;
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    const fs::path folder = studyFolder();
+    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX,
+                                                QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
+    const std::vector<double> w = nodal(1, "W");
+    ASSERT_FALSE(w.empty());
+    // The hub's lengths are the deck's; shown in the system's.
+    const kvUnit::UnitType length = Fem::FemTableDataHelper::unitOf(kvUnit::kvqLength);
+    auto shown = [&](double v) { return Fem::deckValueInUnit(solution, kvUnit::kvqLength, length, v); };
+    EXPECT_NEAR(shown(*std::min_element(w.begin(), w.end())), -sink, 0.02 * sink);
+    EXPECT_LE(shown(*std::max_element(w.begin(), w.end())), 1e-3 * sink);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A box on displacement supports pulled by a total force F on its top face is in uniaxial stress
+// F / A: w = F z / (E A) and, across, u = -nu F x / (E A), v = -nu F y / (E A). The force is the
+// same number of newtons in SI and in mm-t-s, and the answer is in the system's length; linear
+// and quadratic tetrahedra carry the uniform stress exactly, so their nodes take it within the
+// six digits of the result file.
+TEST_F(StudySolveTest, ABoxPulledByAForceOnAFaceStretchesByFLOverEAInEitherOrder) {
+  const double a = 0.5, L = 2.0, F = 1000.0;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  roller("Base", box, 2);
+  roller("SideX", box, 0);
+  roller("SideY", box, 1);
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, faceAt(box, 2, L));
+  for (Obj::PropertyBCForce* f : {&pull->ForceX, &pull->ForceY, &pull->ForceZ})
+    f->setLoadValueType_NoEvent(kvGph::Constant);
+  const struct {
+    const char* what;
+    int system;
+    double modulus;  // E in the system's unit
+    bool quadratic;
+  } cases[] = {
+      {"SI, linear", 1, kE, false},
+      {"mm-t-s, linear", 3, kE * 1e-6, false},
+      {"SI, quadratic", 1, kE, true},
+      {"mm-t-s, quadratic", 3, kE * 1e-6, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (group->Quadratic.get_value() != c.quadratic) {
+      group->Quadratic.set_value(c.quadratic);
+      group->run_global_mesh();
+      ASSERT_EQ(group->getIsQuadratic(), c.quadratic);
+    }
+    useSystem(c.system);
+    pull->ForceX.set_value(0.0);
+    pull->ForceY.set_value(0.0);
+    pull->ForceZ.set_value(F);
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    const fs::path folder = studyFolder();
+    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX,
+                                                QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
+    const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V"), w = nodal(1, "W");
+    const std::string mesh = femtest::fileText((folder / "mesh_korvan.inp").string());
+    EXPECT_NE(mesh.find(c.quadratic ? "TYPE=C3D10" : "TYPE=C3D4"), std::string::npos) << mesh.substr(0, 2000);
+    const std::map<unsigned, std::vector<double>> nodes = meshNodes(folder / "mesh_korvan.inp");
+    ASSERT_FALSE(nodes.empty());
+    ASSERT_EQ(w.size(), nodes.size());
+    ASSERT_EQ(u.size(), nodes.size());
+    ASSERT_EQ(v.size(), nodes.size());
+    const double strain = F / (c.modulus * a * a), stretch = strain * L;
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      EXPECT_NEAR(w[i], strain * xyz[2], 1e-4 * stretch) << "node " << id;
+      EXPECT_NEAR(u[i], -kNu * strain * xyz[0], 1e-4 * stretch) << "node " << id;
+      EXPECT_NEAR(v[i], -kNu * strain * xyz[1], 1e-4 * stretch) << "node " << id;
+      ++i;
+    }
+    EXPECT_NEAR(*std::max_element(w.begin(), w.end()), stretch, 1e-4 * stretch);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Two blocks in series, steel under a softer metal, each meshed on its own and joined by a bonded
+// contact on the faces they share, pulled by a total force F on the top: two springs in series,
+// so the top moves by
+// F / A (L1 / E1 + L2 / E2) and the joint by F L1 / (E1 A). Both materials have no lateral
+// contraction, so the field is uniaxial in each block. The two meshes do not match on the joint,
+// and ccx's tie disturbs the nodes there a little (measured: 1.3e-3 of the top's motion), so the
+// nodes are held to 2e-3 of it and the top, far from the joint, to 5e-4.
+TEST_F(StudySolveTest, TwoBondedBlocksOfTwoMaterialsStretchAsTwoSpringsInSeries) {
+  const double a = 0.5, L1 = 1.0, L2 = 1.5, F = 1000.0, E2 = 70e9;
+  steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                                         new kvMat::IsotropicElasticity(kE, kvUnit::UnitType(51), 0.0));
+  auto* library = dynamic_cast<Fem::ProjectMaterial*>(Obj::Application::_pcSingleton->get_project("Materials"));
+  ASSERT_NE(library, nullptr);
+  auto* soft = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Soft"));
+  ASSERT_NE(soft, nullptr);
+  soft->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                                        new kvMat::IsotropicElasticity(E2, kvUnit::UnitType(51), 0.0));
+  soft->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::Density,
+                                        new kvMat::Density(2700.0, kvUnit::UnitType(10)));
+  auto* upper = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "Upper"));
+  upper->Shape.set_value(BRepPrimAPI_MakeBox(gp_Pnt(0.0, 0.0, L1), a, a, L2).Shape());
+  upper->Material.set_valueId_no_event(soft->getObjectId());
+  parts->addObject(upper);
+  Fem::FemPart* lower = meshedBox(a, a, L1, 0.25);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(group->isPartMeshed(upper->getObjectId())) << errors();
+  // The lower block sits on supports; the upper one hangs on the tie alone (ccx ties no node of
+  // the tied side that a support also holds).
+  roller("Base", lower, 2);
+  roller("SideX", lower, 0);
+  roller("SideY", lower, 1);
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", upper, faceAt(upper, 2, L1 + L2));
+  for (Obj::PropertyBCForce* f : {&pull->ForceX, &pull->ForceY, &pull->ForceZ}) {
+    f->setLoadValueType_NoEvent(kvGph::Constant);
+    f->set_value(0.0);
+  }
+  pull->ForceZ.set_value(F);
+
+  auto* connections =
+      dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
+  ASSERT_NE(connections, nullptr);
+  project->setKeyObject(Obj::ConnectionsGroupType, connections);
+  auto* joint = dynamic_cast<Fem::FemContact*>(project->add_object("Fem::FemContact", "Joint"));
+  ASSERT_NE(joint, nullptr);
+  joint->ContactType.set_value(0L);  // bonded
+  connections->addObject(joint);
+  joint->MasterGeometry.set_values_no_event({lower}, {faceAt(lower, 2, L1)});
+  joint->TargetGeometry.set_values_no_event({upper}, {faceAt(upper, 2, L1)});
+  ASSERT_EQ(joint->check_input(), Interface::Valid);
+
+  useSystem(1);
+  markReady();
+  ASSERT_EQ(connections->check_input(), Interface::Valid);
+  console.errors.clear();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const fs::path folder = studyFolder();
+  ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX,
+                                              QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
+  const std::vector<double> w = nodal(1, "W");
+  const std::map<unsigned, std::vector<double>> nodes = meshNodes(folder / "mesh_korvan.inp");
+  ASSERT_EQ(w.size(), nodes.size()) << femtest::fileText((folder / "calculix_korvan.inp").string());
+  const double area = a * a, joint1 = F * L1 / (kE * area), top = joint1 + F * L2 / (E2 * area);
+  std::size_t i = 0;
+  for (const auto& [id, xyz] : nodes) {
+    const double z = xyz[2];
+    // A node of the joint plane belongs to either block; both move alike there.
+    const double expected = z <= L1 ? F * z / (kE * area) : joint1 + F * (z - L1) / (E2 * area);
+    EXPECT_NEAR(w[i], expected, 2e-3 * top) << "node " << id << " at z " << z;
+    ++i;
+  }
+  EXPECT_NEAR(*std::max_element(w.begin(), w.end()), top, 5e-4 * top);
+  // Every node of the tied side is tied.
+  EXPECT_TRUE(console.warnings.empty()) << console.warnings.front();
+}
+
+}  // namespace
+
+namespace {
+
+// The box pulled by a force on its top face, built in the units of one system after another:
+// the part is a x a x L of the system's length, the force F of its force unit, E the steel's. The
+// top rises by F L / (E A) in the system's length. The deck is in SI or in mm-t-s, so a model in
+// centimetres, inches or feet has its mesh scaled into the deck's length like every value; the
+// hub holds the deck's lengths and the result shows them in the system's. Linear tetrahedra carry
+// the uniform stress exactly: the six digits of the result file.
+TEST_F(StudySolveTest, APulledBoxStretchesByFLOverEAInEveryUnitSystem) {
+  const double a = 0.5, L = 2.0, F = 1000.0;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  roller("Base", box, 2);
+  roller("SideX", box, 0);
+  roller("SideY", box, 1);
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, faceAt(box, 2, L));
+  for (Obj::PropertyBCForce* f : {&pull->ForceX, &pull->ForceY, &pull->ForceZ})
+    f->setLoadValueType_NoEvent(kvGph::Constant);
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  const struct {
+    const char* what;
+    int system;
+  } systems[] = {{"SI", 1}, {"mm-t-s", 3}, {"inch-lbf-s", 4}, {"CGS", 6}, {"micrometre", 8}, {"ft-lbf-s", 10}};
+  for (const auto& c : systems) {
+    SCOPED_TRACE(c.what);
+    useSystem(c.system);
+    pull->ForceX.set_value(0.0);
+    pull->ForceY.set_value(0.0);
+    pull->ForceZ.set_value(F);
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    const fs::path folder = studyFolder();
+    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX,
+                                                QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
+    const std::vector<double> w = nodal(1, "W");
+    ASSERT_FALSE(w.empty());
+    const kvUnit::UnitType length = Fem::FemTableDataHelper::unitOf(kvUnit::kvqLength);
+    const double top = Fem::deckValueInUnit(solution, kvUnit::kvqLength, length, *std::max_element(w.begin(), w.end()));
+    const double modulus = hub->convertToDefaultUnit(kvUnit::kvqPressure, kE, kvUnit::UnitType(51));
+    const double expected = F * L / (modulus * a * a);
+    EXPECT_NEAR(top, expected, 1e-5 * expected);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+  // The scaling went into the deck's mesh only: the part's mesh is where the model has it.
+  EXPECT_EQ(faceAt(box, 2, L), pull->Geometry.names.front());
+}
+
+}  // namespace
+
+namespace {
+
+// A study solved in centimetres (an SI deck), its project saved and reopened: the reopened
+// solution is solved by CalculiX with the deck's unit system, the results read from its folder are
+// the ones solved, and a directional-deformation result of the solution tabulates the top's rise
+// F L / (E A) in centimetres, before and after.
+TEST_F(StudySolveTest, ResultsReadAfterReopeningAreTheSolvedOnesInTheSystemsUnits) {
+  const double a = 0.5, L = 2.0, F = 1000.0;
+  useSystem(6);  // CGS: cm, g, s, dyne
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  roller("Base", box, 2);
+  roller("SideX", box, 0);
+  roller("SideY", box, 1);
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, faceAt(box, 2, L));
+  for (Obj::PropertyBCForce* f : {&pull->ForceX, &pull->ForceY, &pull->ForceZ}) {
+    f->setLoadValueType_NoEvent(kvGph::Constant);
+    f->set_value(0.0);
+  }
+  pull->ForceZ.set_value(F);
+  auto* rise = dynamic_cast<Fem::FemRstDeformation*>(project->add_object("Fem::FemRstDeformation", "Rise"));
+  ASSERT_NE(rise, nullptr);
+  solution->Member.add_value(rise);
+  rise->setParent(solution);
+  rise->Type.set_value(2L);  // deformation Z
+  markReady();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const double modulus = kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(kvUnit::kvqPressure, kE,
+                                                                              kvUnit::UnitType(51));
+  const double expected = F * L / (modulus * a * a);  // cm
+
+  // The deformation's largest value over the sets, as the result shows it.
+  auto shownRise = [&](Fem::FemSolution* s, Fem::FemRstDeformation* r) {
+    const QString frd =
+        QString::fromStdString((fs::path(project->getProjectFolder().toStdString()) / "calculix_korvan.frd").string());
+    EXPECT_TRUE(s->read_result_from_file(kvRst::RST_CALCULIX, frd, 1));
+    r->SetIsEvaluated(true);
+    r->setResultTableDirty();
+    r->loadGphEditorDataIfNeed();
+    EXPECT_TRUE(r->isTableLoaded());
+    kvGph::EditorCoreData* table = r->getCoreTableData();
+    return table && table->rowCount() >= 2 ? table->getDblValByRowColumn(1, 3) : 0.0;
+  };
+  EXPECT_NEAR(shownRise(solution, rise), expected, 1e-5 * expected);
+  EXPECT_EQ(rise->MaximumValue.getUnitSymbol().toStdString(), "cm");
+
+  const std::string file = application + "/reopened.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  ASSERT_TRUE(reopen(file));
+  auto* reopened = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Meshing"));
+  ASSERT_NE(reopened, nullptr);
+  project = reopened;
+  solution = dynamic_cast<Fem::FemSolution*>(reopened->getSolution());
+  ASSERT_NE(solution, nullptr);
+  EXPECT_EQ(solution->getSolvedState(), 28);
+  EXPECT_EQ(solution->getDeckUnitSystem(), 6);
+  Fem::FemRstDeformation* again = nullptr;
+  for (Obj::ProjectObject* member : solution->Member.get_values())
+    if (auto* r = dynamic_cast<Fem::FemRstDeformation*>(member)) again = r;
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->Type.get_value(), 2L);
+  EXPECT_NEAR(shownRise(solution, again), expected, 1e-5 * expected);
+}
+
+}  // namespace
+
+namespace {
+
+// A box on displacement supports, its material expanding by alpha = 1.2e-5 per kelvin about
+// 20 degC, starts at 20 degC and is brought to 120 degC throughout: it grows freely, u = alpha dT
+// x, v = alpha dT y, w = alpha dT z, in SI and in mm-t-s alike (the temperatures given in degrees
+// Celsius of either system). A uniform strain is exact on linear tetrahedra: six digits.
+TEST_F(StudySolveTest, AHeatedBoxGrowsFreelyByAlphaDeltaTL) {
+  const double a = 0.5, L = 2.0, alpha = 1.2e-5, dT = 100.0;
+  steel->getMyMaterial()->addMatProperty(
+      kvMat::MatPropertyType::IsotropicThermalExpansion,
+      new kvMat::IsotropicThermalExpansion(alpha, kvUnit::UnitType(36), 20.0, kvUnit::UnitType(32)));
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  roller("Base", box, 2);
+  roller("SideX", box, 0);
+  roller("SideY", box, 1);
+  auto* start = dynamic_cast<Fem::FemInitialTemperature*>(project->add_object("Fem::FemInitialTemperature", "Start"));
+  ASSERT_NE(start, nullptr);
+  start->setParent(study);
+  study->Member.add_value(start);
+  start->ScopingMethod.set_value_no_event(1L);  // all bodies
+  auto* heat = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat", box, "Body1");
+  for (int system : {1, 3}) {
+    SCOPED_TRACE(system);
+    useSystem(system);
+    start->InitialTemperature.set_value(celsius(20.0));
+    heat->Temperature.set_value(celsius(20.0 + dT));
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    const fs::path folder = studyFolder();
+    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX,
+                                                QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
+    const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V"), w = nodal(1, "W");
+    const std::map<unsigned, std::vector<double>> nodes = meshNodes(folder / "mesh_korvan.inp");
+    ASSERT_FALSE(nodes.empty());
+    ASSERT_EQ(w.size(), nodes.size()) << femtest::fileText((folder / "calculix_korvan.inp").string());
+    ASSERT_EQ(u.size(), nodes.size());
+    ASSERT_EQ(v.size(), nodes.size());
+    const double strain = alpha * dT, growth = strain * L;
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      EXPECT_NEAR(w[i], strain * xyz[2], 1e-5 * growth) << "node " << id;
+      EXPECT_NEAR(u[i], strain * xyz[0], 1e-5 * growth) << "node " << id;
+      EXPECT_NEAR(v[i], strain * xyz[1], 1e-5 * growth) << "node " << id;
+      ++i;
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
   }
 }
 

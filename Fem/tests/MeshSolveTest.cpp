@@ -351,6 +351,50 @@ TEST_F(MeshSolveTest, EverySolverMeshIsWrittenByItsWriter) {
   EXPECT_FALSE(hooks.writeSolverMesh(*group, out + "/mesh_korvan.inp", 7, nullptr));
 }
 
+// A deck in another length than the model's (an SI deck of a model in centimetres) takes the mesh
+// scaled by the length factor: meshio reads the written coordinates as the part's times the
+// factor, and the part's own mesh keeps the model's coordinates for the next write.
+TEST_F(MeshSolveTest, TheSolverMeshIsScaledIntoTheDecksLength) {
+  Fem::FemPart* box = addBox(project, 1.0, 1.0, 2.0, "Column");
+  const unsigned int partId = box->getObjectId();
+  box->Material.set_valueId_no_event(7);
+  group->MaximumSize.set_value(0.5);
+  group->run_global_mesh();
+  ASSERT_TRUE(group->isPartMeshed(partId));
+  auto& hooks = Fem::KeyObjectHooks::instance();
+  kvMsh::FrontMeshInputData input(3, {partId}, {box->Material.get_valueId()}, {"ID_" + std::to_string(partId)},
+                                  {"ID_" + std::to_string(box->Material.get_valueId())}, {}, {kvMsh::MeshTopoSolid},
+                                  {box->getBoundingBox()}, {}, {});
+  GetCaeHub()->setActiveDocument(project->getProjectId(), project->getProjectName(), "CalculiX");
+  const std::string out = scratch("scaled");
+  const QString script = QStringLiteral(
+      "import sys, meshio\nm = meshio.read(sys.argv[1])\n"
+      "print(' '.join('%.9g' % v for v in list(m.points.min(axis=0)) + list(m.points.max(axis=0))))");
+  for (const auto& [factor, file] : {std::pair{0.01, "centimetres.inp"}, std::pair{1.0, "as-is.inp"}}) {
+    SCOPED_TRACE(file);
+    input.lengthFactor = factor;
+    const fs::path path = fs::path(out) / file;
+    ASSERT_TRUE(hooks.writeSolverMesh(*group, path.string(), 7, &input));
+    const femtest::ToolResult read =
+        femtest::runTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script,
+                                                             QString::fromStdString(path.string())});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    std::istringstream box(read.out);
+    double low[3], high[3];
+    ASSERT_TRUE(box >> low[0] >> low[1] >> low[2] >> high[0] >> high[1] >> high[2]) << read.out;
+    const double expected[3] = {1.0, 1.0, 2.0};
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(low[k], 0.0, 1e-12) << k;
+      EXPECT_NEAR(high[k], expected[k] * factor, 1e-9 * factor) << k;
+    }
+  }
+  // A factor that is no length: nothing is written.
+  input.lengthFactor = 0.0;
+  femtest::ConsoleCapture console;
+  EXPECT_FALSE(hooks.writeSolverMesh(*group, (fs::path(out) / "none.inp").string(), 7, &input));
+  EXPECT_FALSE(fs::exists(fs::path(out) / "none.inp"));
+}
+
 // The element check: the collected case's FrontISTR deck with the element-check solution and
 // the mesh group's own FrontISTR mesh, run by the solver program on the project folder without
 // touching the solution.

@@ -61,6 +61,10 @@ class FrontMeshInputData {
   std::vector<unsigned int> shellIntegrationPoints;
   std::vector<std::vector<double>> beamCrossSections;
   int temperatureUnit = 32;
+  /// Deck lengths per model length: a deck written in another length unit than the model's
+  /// (an SI deck of a model in centimetres or inches) gets its node coordinates and shell
+  /// thicknesses multiplied by it. 1 leaves them as the model holds them.
+  double lengthFactor = 1.0;
 };
 
 /// The reduced descriptions of the Abaqus and Nastran meshes: parts, names, material items,

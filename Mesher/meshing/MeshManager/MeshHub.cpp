@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <mutex>
@@ -22,7 +23,9 @@
 #include "SAssemblyMeshHelper.h"
 #include <thread>
 #include <memory>
+#include "KMDataMeshNode.h"
 #include "KMESHConditions.h"
+#include "KMESHDataMesh.h"
 #include "KMESHMesh.h"
 #include "KorvanMesh.h"
 #include "MeshHubHelper.h"
@@ -321,11 +324,26 @@ bool MeshHub::writeAssemblySMesh(const MeshComponents* components, const QString
 
 bool MeshHub::writeFrontFamily(FrontWriter writer, const MeshComponents* components,
                                const QString& path, const FrontMeshInputData& input) {
+  const double factor = input.lengthFactor;
+  if (!(factor > 0.0) || !std::isfinite(factor)) return reportFailure(path, "the deck's length factor is not positive");
+  // The shell thicknesses are lengths of the deck as well.
+  FrontMeshInputData scaled = input;
+  for (double& t : scaled.shellThicknesses) t *= factor;
   auto mesh = std::make_unique<KorvanMesh>();
   FrontISTRMeshHelper helper;
-  if (!helper.consolidateMesh(input, components, mesh.get()))
+  if (!helper.consolidateMesh(scaled, components, mesh.get()))
     return reportFailure(path, "the parts cannot be assembled");
   if (!mesh->kmesh) return false;
+  // The assembled mesh holds copies of the part meshes' nodes: moving them leaves the model as
+  // it is.
+  if (factor != 1.0) {
+    if (KMESHDataMesh* data = mesh->kmesh->get_data_mesh()) {
+      for (KMDataNodeIteratorPtr it = data->get_nodes_iterator(); it && it->more();) {
+        const KMDataMeshNode* n = it->next();
+        if (n) data->move_node(n, n->X() * factor, n->Y() * factor, n->Z() * factor);
+      }
+    }
+  }
   mesh->set_amp_group(mMeshBCs);
   mesh->set_ic_group(mMeshICs);
   mesh->set_bodyc_amp_group(mMeshBodyCs);
@@ -349,6 +367,16 @@ bool MeshHub::writeFrontFamily(FrontWriter writer, const MeshComponents* compone
   mesh->set_amp_group(nullptr);
   mesh->set_ic_group(nullptr);
   mesh->set_bodyc_amp_group(nullptr);
+  // The part meshes keep the model's shell thicknesses.
+  if (factor != 1.0) {
+    for (std::size_t i = 0; i < input.partIds.size() && i < input.shellLayerTypes.size(); ++i) {
+      KorvanMesh* part = components->get_kmesh(input.partIds[i]);
+      if (!part || (int(part->topoType) != 2 && int(part->topoType) != 11)) continue;
+      part->setShellInfo(input.shellLayerTypes[i],
+                         {i < input.shellThicknesses.size() ? input.shellThicknesses[i] : 0.0},
+                         i < input.shellIntegrationPoints.size() ? input.shellIntegrationPoints[i] : 3u);
+    }
+  }
   return ok;
 }
 
