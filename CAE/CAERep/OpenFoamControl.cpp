@@ -8,6 +8,7 @@
 #include "CCaeHub.h"
 #include "Console.h"
 #include "DeckFile.h"
+#include "DeckUnitSystem.h"
 #include "DeckUnits.h"
 #include "ExceptionHandler.h"
 #include "UnitBase.h"
@@ -334,6 +335,12 @@ void OpenFoamControl::writeScripts(const std::string& folder, CAERep* repository
   notes.clear();
   CAESet* set = activeCase(repository);
   if (!set) return;
+  // Condition values are converted from the case's unit system: without a known one they would
+  // go into the fields as they are, in whatever units the model had.
+  DeckUnitSystem known;
+  std::string unitsError;
+  if (!DeckUnitSystem::forSystem(set->getUnitSystem(), 1.0, known, unitsError))
+    throw Viraz::ExceptionHandler("Error: the OpenFOAM case is not written: " + unitsError + ".");
   // The fluid of the case: its values are those of the units hub's current system, the
   // conditions' values those of the case's system; OpenFOAM takes both in SI units.
   caseUnits = set->getUnitSystem();

@@ -342,6 +342,26 @@ TEST(OpenFoamCase, HubWritesTheCase) {
   EXPECT_TRUE(fs::exists(dir / "0/p"));
 }
 
+// Condition values are converted from the case's unit system into SI; a case whose unit system
+// is not known is refused before any folder or file is made, as every other deck does.
+TEST(OpenFoamCase, UnknownUnitSystemIsRefused) {
+  for (int system : {0, 18, -1}) {
+    const fs::path dir = ownFolder("openfoam") / ("units " + std::to_string(system));
+    fs::remove_all(dir);
+    auto* set = channelCase(ANALYSIS_STATIC, true, 2.5);
+    set->systemPart->unitSystem = system;
+    Study study(set);
+    std::string message;
+    try {
+      OpenFoamControl().writeScripts(dir.string(), &study.repository);
+    } catch (const Viraz::ExceptionHandler& e) {
+      message = e.what();
+    }
+    EXPECT_NE(message.find("units of the case are not known"), std::string::npos) << system << ": " << message;
+    EXPECT_FALSE(fs::exists(dir)) << system;
+  }
+}
+
 TEST(OpenFoamRun, ChannelCaseParsesAndSolves) {
   if (!haveFoam()) GTEST_SKIP() << "OpenFOAM is not installed";
   const fs::path dir = ownFolder("openfoam-run") / "channel";
