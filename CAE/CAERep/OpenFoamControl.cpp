@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <set>
 #include <locale>
 #include <sstream>
@@ -639,6 +640,15 @@ void OpenFoamControl::applyBcToPatch(FoamPatch& patch, const CAEBC* bc, unsigned
   patch.uType = "noSlip";
   patch.pType = "zeroGradient";
   const BCEntry* row = bc->getBCEntry(step);
+  // A value left blank holds the unset marker; in a field it is 0, as a value the row does not
+  // hold, never the marker itself.
+  std::optional<BCEntry> given;
+  if (row) {
+    given.emplace(row);
+    for (double& v : given->values)
+      if (kvUnit::isInvalidValue(v)) v = 0.0;
+    row = &*given;
+  }
   const auto refuse = [&](const char* kind) {
     patch.refusal = std::string("the ") + kind + " \"" + conditionName(*bc) + "\"" + notFinite;
   };
