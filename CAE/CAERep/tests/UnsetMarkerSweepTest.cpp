@@ -5,6 +5,7 @@
 
 #include "CalculiXControl.h"
 #include "CcxFixture.h"
+#include "FemAbaqusControl.h"
 #include "ExceptionHandler.h"
 #include "kvUnitTypes.h"
 
@@ -30,6 +31,7 @@ struct Writer {
 const std::vector<Writer>& writers() {
   static const std::vector<Writer> table = {
       {"CalculiX", [](const fs::path& f, CAERep* r) { return CalculiXControl().writeScripts(f.string(), r, false); }},
+      {"Abaqus", [](const fs::path& f, CAERep* r) { return FemAbaqusControl().write(f.string(), "job.inp", r); }},
   };
   return table;
 }
