@@ -6,6 +6,7 @@
 #include "CalculiXControl.h"
 #include "CcxFixture.h"
 #include "FemAbaqusControl.h"
+#include "FrontISTRControl.h"
 #include "ExceptionHandler.h"
 #include "kvUnitTypes.h"
 
@@ -32,6 +33,10 @@ const std::vector<Writer>& writers() {
   static const std::vector<Writer> table = {
       {"CalculiX", [](const fs::path& f, CAERep* r) { return CalculiXControl().writeScripts(f.string(), r, false); }},
       {"Abaqus", [](const fs::path& f, CAERep* r) { return FemAbaqusControl().write(f.string(), "job.inp", r); }},
+      {"FrontISTR",
+       [](const fs::path& f, CAERep* r) {
+         return FrontISTRControl().write(FRONTISTR_SCRIPT_ANALYSIS, f.string(), r, false);
+       }},
   };
   return table;
 }
