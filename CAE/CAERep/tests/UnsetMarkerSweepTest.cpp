@@ -5,6 +5,7 @@
 
 #include "CalculiXControl.h"
 #include "CcxFixture.h"
+#include "ElmerControl.h"
 #include "FemAbaqusControl.h"
 #include "FrontISTRControl.h"
 #include "ExceptionHandler.h"
@@ -37,6 +38,7 @@ const std::vector<Writer>& writers() {
        [](const fs::path& f, CAERep* r) {
          return FrontISTRControl().write(FRONTISTR_SCRIPT_ANALYSIS, f.string(), r, false);
        }},
+      {"Elmer", [](const fs::path& f, CAERep* r) { return ElmerControl().writeScripts(f.string(), r); }},
   };
   return table;
 }
