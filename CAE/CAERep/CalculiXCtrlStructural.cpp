@@ -74,6 +74,8 @@ bool CalculiXCtrlStructural::writeBCDisplacement(unsigned id, unsigned step, CAE
   if (!finite(row->values)) return ctx->refuse("the displacement " + named("of condition", id) + " is not a number");
   for (unsigned i = 0; i < 6; ++i) {
     if (!row->imposed[i]) continue;
+    if (kvUnit::isInvalidValue(row->values[i]))
+      return ctx->refuse("the displacement " + named("of condition", id) + " has a fixed component left blank");
     // Translations are lengths, rotations radians.
     const double v = i < 3 ? ctx->units.value(kvUnit::kvqLength, row->values[i]) : row->values[i];
     line(out, _AbaSpaces + "*Boundary");

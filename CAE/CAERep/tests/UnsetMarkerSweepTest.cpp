@@ -85,12 +85,19 @@ TEST(UnsetMarkerSweep, NoDeckCarriesTheMarker) {
   const std::vector<Sweep> cases = {
       {"displacement with a free component", PHYSICS_STRUCTURAL,
        [](CAESet* set) {
-         set->bcSet->addBC(condition(Base, BC_FIXED_SUPPORT, {true, true, true}, {0, 0, 0}));
-         set->bcSet->addBC(condition(Corner, BC_DISPLACEMENT, {true, false, true}, {0.1, unset, 0.0}));
+         set->bcSet->addBC(condition(Base, BC_FIXED_SUPPORT, std::vector<bool>(6, true), std::vector<double>(6, 0.0)));
+         set->bcSet->addBC(condition(Corner, BC_DISPLACEMENT, {true, false, true, false, false, false},
+                                     {0.1, unset, 0.0, unset, unset, unset}));
+       }},
+      {"displacement with a fixed component left blank", PHYSICS_STRUCTURAL,
+       [](CAESet* set) {
+         set->bcSet->addBC(condition(Base, BC_FIXED_SUPPORT, std::vector<bool>(6, true), std::vector<double>(6, 0.0)));
+         set->bcSet->addBC(condition(Corner, BC_DISPLACEMENT, {true, true, true, false, false, false},
+                                     {0.1, unset, 0.0, unset, unset, unset}));
        }},
       {"force with blank components", PHYSICS_STRUCTURAL,
        [](CAESet* set) {
-         set->bcSet->addBC(condition(Base, BC_FIXED_SUPPORT, {true, true, true}, {0, 0, 0}));
+         set->bcSet->addBC(condition(Base, BC_FIXED_SUPPORT, std::vector<bool>(6, true), std::vector<double>(6, 0.0)));
          CAEBC* force = condition(Top, BC_FORCE, {true, true, true}, {unset, 10.0, unset});
          std::map<unsigned, double> weights;
          for (unsigned node : layerNodes(4)) weights[node] = 1.0;
@@ -99,7 +106,7 @@ TEST(UnsetMarkerSweep, NoDeckCarriesTheMarker) {
        }},
       {"pressure left blank", PHYSICS_STRUCTURAL,
        [](CAESet* set) {
-         set->bcSet->addBC(condition(Base, BC_FIXED_SUPPORT, {true, true, true}, {0, 0, 0}));
+         set->bcSet->addBC(condition(Base, BC_FIXED_SUPPORT, std::vector<bool>(6, true), std::vector<double>(6, 0.0)));
          set->bcSet->addBC(condition(Top, BC_PRESSURE, {true}, {unset}));
        }},
       {"temperature unset", PHYSICS_THERMAL,
