@@ -3,6 +3,7 @@
 // stays free, a blank value of a load is 0 or refused. Every structural and thermal deck is
 // written for a bar with such conditions and its files are searched for the marker's digits.
 
+#include "ApdlControl.h"
 #include "CalculiXControl.h"
 #include "CcxFixture.h"
 #include "ElmerControl.h"
@@ -39,6 +40,7 @@ const std::vector<Writer>& writers() {
          return FrontISTRControl().write(FRONTISTR_SCRIPT_ANALYSIS, f.string(), r, false);
        }},
       {"Elmer", [](const fs::path& f, CAERep* r) { return ElmerControl().writeScripts(f.string(), r); }},
+      {"APDL", [](const fs::path& f, CAERep* r) { return ApdlControl().writeScripts(f.string(), r); }},
   };
   return table;
 }
