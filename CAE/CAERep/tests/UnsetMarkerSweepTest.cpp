@@ -6,6 +6,8 @@
 #include "ApdlControl.h"
 #include "CalculiXControl.h"
 #include "CcxFixture.h"
+#include "CodeAsterControl.h"
+#include "FemNastranControl.h"
 #include "ElmerControl.h"
 #include "FemAbaqusControl.h"
 #include "FrontISTRControl.h"
@@ -41,6 +43,8 @@ const std::vector<Writer>& writers() {
        }},
       {"Elmer", [](const fs::path& f, CAERep* r) { return ElmerControl().writeScripts(f.string(), r); }},
       {"APDL", [](const fs::path& f, CAERep* r) { return ApdlControl().writeScripts(f.string(), r); }},
+      {"Nastran", [](const fs::path& f, CAERep* r) { return FemNastranControl().write(f.string(), "bar.dat", r, false); }},
+      {"Code_Aster", [](const fs::path& f, CAERep* r) { return CodeAsterControl().writeScripts(f.string(), r); }},
   };
   return table;
 }
