@@ -3,6 +3,7 @@
 #include "BCEntry.h"
 #include "CAEBC.h"
 #include "CAESet.h"
+#include "kvUnitSentinel.h"
 
 #include <cmath>
 #include <algorithm>
@@ -36,7 +37,7 @@ bool AbaqusCtrlStructural::write_constraints_displacement(unsigned id, unsigned,
   head(out, id, " Type: Displacement", "*BOUNDARY");
   for (std::size_t i = 0; i < row->imposed.size(); ++i) {
     if (!row->imposed[i]) continue;
-    if (i >= row->values.size() || !std::isfinite(row->values[i]))
+    if (i >= row->values.size() || !std::isfinite(row->values[i]) || kvUnit::isInvalidValue(row->values[i]))
       return ctx->refuse("the displacement of condition " + std::to_string(id) + " has no value for a fixed component");
     const double v = i < 3 ? ctx->units.value(kvUnit::kvqLength, row->values[i]) : row->values[i];
     line(out, setName(id) + ", " + std::to_string(i + 1) + ", " + std::to_string(i + 1) + ", " + number(v));
@@ -57,7 +58,7 @@ bool AbaqusCtrlStructural::write_constraints_rotation(unsigned id, unsigned, BCE
   head(out, id, " Type: Rotation", "*BOUNDARY");
   for (std::size_t i = 0; i < 3; ++i) {
     if (!row->isImposed(i)) continue;
-    if (i >= row->values.size() || !std::isfinite(row->values[i]))
+    if (i >= row->values.size() || !std::isfinite(row->values[i]) || kvUnit::isInvalidValue(row->values[i]))
       return ctx->refuse("the rotation of condition " + std::to_string(id) + " has no value for a fixed component");
     line(out, setName(id) + ", " + std::to_string(i + 4) + ", " + std::to_string(i + 4) + ", " + number(row->values[i]));
   }
@@ -66,7 +67,8 @@ bool AbaqusCtrlStructural::write_constraints_rotation(unsigned id, unsigned, BCE
 
 bool AbaqusCtrlStructural::write_bc_pressure(unsigned id, unsigned, BCEntry* row, std::ofstream& out) {
   if (!row || !row->isImposed(0) || row->values.empty()) return true;
-  if (!std::isfinite(row->values[0])) return ctx->refuse("the pressure of condition " + std::to_string(id) + " is not a number");
+  if (!std::isfinite(row->values[0]) || kvUnit::isInvalidValue(row->values[0]))
+    return ctx->refuse("the pressure of condition " + std::to_string(id) + " is blank or not a number");
   const std::vector<int> faces = ctx->faceSets ? ctx->faceSets(id) : std::vector<int>{};
   if (faces.empty()) return ctx->refuse("the pressure of condition " + std::to_string(id) + " has no faces in the mesh file");
   head(out, id, " Type: Pressure", "*DSLOAD");
@@ -83,17 +85,20 @@ bool AbaqusCtrlStructural::write_bc_force(unsigned id, unsigned step, CAEBC* bc,
   if (!row || row->values.size() != 3) return true;
   for (double v : row->values)
     if (!std::isfinite(v)) return ctx->refuse("the force of condition " + std::to_string(id) + " is not a number");
+  // A component left blank (the unset marker) carries no load.
+  double F[3];
+  for (unsigned c = 0; c < 3; ++c) F[c] = kvUnit::isInvalidValue(row->values[c]) ? 0.0 : row->values[c];
   if (total == 0.0 || !std::isfinite(total)) {
-    if (row->values[0] != 0.0 || row->values[1] != 0.0 || row->values[2] != 0.0)
+    if (F[0] != 0.0 || F[1] != 0.0 || F[2] != 0.0)
       ctx->warn("the force of condition " + std::to_string(id) + " is not written: its load surface has no node weights");
     return true;
   }
   head(out, id, " Type: Force", "*CLOAD");
   for (const auto& [node, w] : weights)
     for (unsigned c = 0; c < 3; ++c)
-      if (row->values[c] != 0.0 || StepRowTests::loadedBefore(*bc, step, c))
+      if (F[c] != 0.0 || StepRowTests::loadedBefore(*bc, step, c))
         line(out, std::to_string(node) + ", " + std::to_string(c + 1) + ", " +
-                      number(ctx->units.value(kvUnit::kvqForce, w * (row->values[c] / total))));
+                      number(ctx->units.value(kvUnit::kvqForce, w * (F[c] / total))));
   return true;
 }
 

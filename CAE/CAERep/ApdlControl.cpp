@@ -13,6 +13,7 @@
 #include "DeckFile.h"
 #include "ExceptionHandler.h"
 #include "MeshTools.h"
+#include "kvUnitSentinel.h"
 
 #include <array>
 #include <cmath>
@@ -34,6 +35,9 @@ std::string text(const std::string& name) { return CAETools::cleanName(name, "$"
 std::string value(double v) { return number(v == 0.0 ? 0.0 : v); }  // no "-0"
 
 bool isConstraint(BCType t) { return t == BC_FIXED_SUPPORT || t == BC_DISPLACEMENT || t == BC_FIXED_ROTATION; }
+
+/// A load component as the deck gives it: one left blank (the unset marker) carries no load.
+double load(double v) { return kvUnit::isInvalidValue(v) ? 0.0 : v; }
 
 bool finite(const std::vector<double>& values, std::size_t count) {
   if (values.size() < count) return false;
@@ -133,7 +137,8 @@ bool ApdlControl::writeConstraints(std::ofstream& out, CAESet* set) {
       if (!row->imposed[k]) continue;
       double v = 0.0;
       if (bc->type == BC_DISPLACEMENT) {
-        if (!std::isfinite(row->values[k])) return context.refuse("the displacement \"" + text(bc->name) + "\" is not a number");
+        if (!std::isfinite(row->values[k]) || kvUnit::isInvalidValue(row->values[k]))
+          return context.refuse("the displacement \"" + text(bc->name) + "\" is blank or not a number");
         v = k < 3 ? context.units.value(kvUnit::kvqLength, row->values[k]) : row->values[k];
       }
       line(out, std::string("D,ALL,") + dofLabel(k) + "," + value(v));
@@ -157,7 +162,7 @@ bool ApdlControl::writeStepConstraints(unsigned step, CAESet* set, std::ofstream
     auto valueOf = [&](const BCEntry* r, unsigned k, double& v) {
       v = 0.0;
       if (bc->type != BC_DISPLACEMENT) return true;
-      if (!std::isfinite(r->values[k])) return false;
+      if (!std::isfinite(r->values[k]) || kvUnit::isInvalidValue(r->values[k])) return false;
       v = k < 3 ? context.units.value(kvUnit::kvqLength, r->values[k]) : r->values[k];
       return true;
     };
@@ -165,7 +170,8 @@ bool ApdlControl::writeStepConstraints(unsigned step, CAESet* set, std::ofstream
     for (unsigned k = 0; k < 6; ++k) {
       const bool was = before && before->imposed[k], is = row->imposed[k];
       double v = 0.0, old = 0.0;
-      if (is && !valueOf(row, k, v)) return context.refuse("the displacement \"" + text(bc->name) + "\" is not a number");
+      if (is && !valueOf(row, k, v))
+        return context.refuse("the displacement \"" + text(bc->name) + "\" is blank or not a number");
       if (was && !valueOf(before, k, old)) old = std::nan("");
       if (is && (!was || v != old)) lines.push_back(std::string("D,ALL,") + dofLabel(k) + "," + value(v));
       else if (was && !is) lines.push_back(std::string("DDELE,ALL,") + dofLabel(k));
@@ -340,9 +346,9 @@ bool ApdlControl::writeStepBc(unsigned id, unsigned step, CAEBC* bc, std::ofstre
       const kvUnit::kvQuantity q = moment ? kvUnit::kvqMoment : kvUnit::kvqForce;
       if (bc->remoteNodeId > 0) {
         for (unsigned k = 0; k < 3; ++k)
-          if (row->values[k] != 0.0)
+          if (load(row->values[k]) != 0.0)
             line(out, "F," + std::to_string(bc->remoteNodeId) + "," + forceLabel(k + (moment ? 3 : 0)) + "," +
-                          value(context.units.value(q, row->values[k])));
+                          value(context.units.value(q, load(row->values[k]))));
         return true;
       }
       if (moment) {
@@ -356,8 +362,8 @@ bool ApdlControl::writeStepBc(unsigned id, unsigned step, CAEBC* bc, std::ofstre
       line(out, "*GET,KV_NN,NODE,0,COUNT");
       line(out, "*IF,KV_NN,GT,0,THEN");
       for (unsigned k = 0; k < 3; ++k)
-        if (row->values[k] != 0.0)
-          line(out, std::string("F,ALL,") + forceLabel(k) + "," + value(context.units.value(q, row->values[k])) + "/KV_NN");
+        if (load(row->values[k]) != 0.0)
+          line(out, std::string("F,ALL,") + forceLabel(k) + "," + value(context.units.value(q, load(row->values[k]))) + "/KV_NN");
       line(out, "*ELSE");
       line(out, "*MSG,ERROR");
       line(out, "Korvan: the force on component " + component + " selects no nodes");
@@ -367,7 +373,8 @@ bool ApdlControl::writeStepBc(unsigned id, unsigned step, CAEBC* bc, std::ofstre
     }
     case BC_PRESSURE:
       if (!row || row->values.empty()) return true;
-      if (!std::isfinite(row->values[0])) return context.refuse("the pressure \"" + text(bc->name) + "\" is not a number");
+      if (!std::isfinite(row->values[0]) || kvUnit::isInvalidValue(row->values[0]))
+        return context.refuse("the pressure \"" + text(bc->name) + "\" is blank or not a number");
       line(out, "! pressure, " + text(bc->name));
       line(out, "CMSEL,S," + component);
       line(out, "ESLN,S");
@@ -382,8 +389,8 @@ bool ApdlControl::writeStepBc(unsigned id, unsigned step, CAEBC* bc, std::ofstre
       line(out, "! nodal force, " + text(bc->name));
       line(out, "CMSEL,S," + component);
       for (unsigned k = 0; k < 3 && k < row->values.size(); ++k)
-        if (row->values[k] != 0.0)
-          line(out, std::string("F,ALL,") + forceLabel(k) + "," + value(context.units.value(kvUnit::kvqForce, row->values[k])));
+        if (load(row->values[k]) != 0.0)
+          line(out, std::string("F,ALL,") + forceLabel(k) + "," + value(context.units.value(kvUnit::kvqForce, load(row->values[k]))));
       line(out, "ALLSEL");
       return true;
     case BC_PERIODIC:

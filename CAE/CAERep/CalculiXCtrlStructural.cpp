@@ -4,6 +4,7 @@
 #include "CAEBodyC.h"
 #include "CAEIC.h"
 #include "CAESet.h"
+#include "kvUnitSentinel.h"
 
 #include <cmath>
 #include <map>
@@ -73,6 +74,8 @@ bool CalculiXCtrlStructural::writeBCDisplacement(unsigned id, unsigned step, CAE
   if (!finite(row->values)) return ctx->refuse("the displacement " + named("of condition", id) + " is not a number");
   for (unsigned i = 0; i < 6; ++i) {
     if (!row->imposed[i]) continue;
+    if (kvUnit::isInvalidValue(row->values[i]))
+      return ctx->refuse("the displacement " + named("of condition", id) + " has a fixed component left blank");
     // Translations are lengths, rotations radians.
     const double v = i < 3 ? ctx->units.value(kvUnit::kvqLength, row->values[i]) : row->values[i];
     line(out, _AbaSpaces + "*Boundary");
@@ -88,8 +91,11 @@ bool CalculiXCtrlStructural::writeBCForce(unsigned id, unsigned step, CAEBC* bc,
   BCEntry* row = bc->getBCEntry(step);
   if (!row || row->values.size() != 3) return true;
   if (!finite(row->values)) return ctx->refuse("the force " + named("of condition", id) + " is not a number");
+  // A component left blank (the unset marker) carries no load.
+  double F[3];
+  for (unsigned c = 0; c < 3; ++c) F[c] = kvUnit::isInvalidValue(row->values[c]) ? 0.0 : row->values[c];
   if (total == 0.0 || !std::isfinite(total)) {
-    if (row->values[0] != 0.0 || row->values[1] != 0.0 || row->values[2] != 0.0)
+    if (F[0] != 0.0 || F[1] != 0.0 || F[2] != 0.0)
       ctx->warn("the force \"" + comment(bc->name) + "\" is not written in step " + std::to_string(step) +
                 ": its load surface has no node weights");
     return true;
@@ -97,8 +103,8 @@ bool CalculiXCtrlStructural::writeBCForce(unsigned id, unsigned step, CAEBC* bc,
   line(out, _AbaSpaces + "*Cload");
   for (const auto& [node, w] : weights) {
     for (unsigned c = 0; c < 3; ++c) {
-      if (row->values[c] == 0.0 && !StepRowTests::loadedBefore(*bc, step, c)) continue;
-      const double f = ctx->units.value(kvUnit::kvqForce, w * (row->values[c] / total));
+      if (F[c] == 0.0 && !StepRowTests::loadedBefore(*bc, step, c)) continue;
+      const double f = ctx->units.value(kvUnit::kvqForce, w * (F[c] / total));
       line(out, _AbaSpaces + std::to_string(node) + ", " + std::to_string(c + 1) + ", " + number(f));
     }
   }
@@ -108,7 +114,8 @@ bool CalculiXCtrlStructural::writeBCForce(unsigned id, unsigned step, CAEBC* bc,
 bool CalculiXCtrlStructural::writeBCPressure(unsigned id, unsigned step, CAEBC* bc, std::ofstream& out) {
   BCEntry* row = bc->getBCEntry(step);
   if (!row || row->values.empty()) return true;
-  if (!std::isfinite(row->values[0])) return ctx->refuse("the pressure " + named("of condition", id) + " is not a number");
+  if (!std::isfinite(row->values[0]) || kvUnit::isInvalidValue(row->values[0]))
+    return ctx->refuse("the pressure " + named("of condition", id) + " is blank or not a number");
   const std::vector<int> faces = ctx->faceSets ? ctx->faceSets(id) : std::vector<int>{};
   if (faces.empty())
     return ctx->refuse("the pressure \"" + comment(bc->name) + "\" has no faces in the mesh file");

@@ -3,6 +3,7 @@
 #include "CAEBC.h"
 #include "CAEBodyC.h"
 #include "CAEIC.h"
+#include "kvUnitSentinel.h"
 
 #include <cmath>
 
@@ -12,10 +13,12 @@ using namespace CcxText;
 
 namespace {
 
+/// True when the row holds its first `count` values as numbers: none of them infinite, NaN or
+/// left blank (the unset marker), which no card may carry.
 bool finiteValues(const BCEntry* row, std::size_t count) {
   if (row->values.size() < count) return false;
   for (std::size_t i = 0; i < count; ++i)
-    if (!std::isfinite(row->values[i])) return false;
+    if (!std::isfinite(row->values[i]) || kvUnit::isInvalidValue(row->values[i])) return false;
   return true;
 }
 
@@ -42,7 +45,7 @@ bool CalculiXCtrlThermal::writeBCTemperature(unsigned id, unsigned step, bool tr
   BCEntry* row = bc ? bc->getBCEntry(step) : nullptr;
   // A temperature left free imposes nothing: the value its row holds is none the user gave.
   if (!row || !row->isImposed(0) || row->values.empty()) return true;
-  if (!finiteValues(row, 1)) return ctx->refuse("the temperature of condition " + std::to_string(id) + " is not a number");
+  if (!finiteValues(row, 1)) return ctx->refuse("the temperature of condition " + std::to_string(id) + " is blank or not a number");
   const double T = ctx->units.temperature(row->values[0]);
   BCEntry* previous = transient && step > 0 ? bc->getBCEntry(step - 1) : nullptr;
   if (previous && previous->isImposed(0) && finiteValues(previous, 1)) {
@@ -63,7 +66,7 @@ bool CalculiXCtrlThermal::writeBCTemperature(unsigned id, unsigned step, bool tr
 bool CalculiXCtrlThermal::writeTemperatureLoad(unsigned id, unsigned step, CAEBC* bc, std::ofstream& out) {
   BCEntry* row = bc ? bc->getBCEntry(step) : nullptr;
   if (!row || !row->isImposed(0) || row->values.empty()) return true;
-  if (!finiteValues(row, 1)) return ctx->refuse("the temperature of condition " + std::to_string(id) + " is not a number");
+  if (!finiteValues(row, 1)) return ctx->refuse("the temperature of condition " + std::to_string(id) + " is blank or not a number");
   line(out, _AbaSpaces + "*Temperature");
   line(out, _AbaSpaces + setName(id) + ", " + number(ctx->units.temperature(row->values[0])));
   return true;
@@ -105,7 +108,7 @@ bool CalculiXCtrlThermal::writeBCHeatRadiation(unsigned id, unsigned step, bool,
 bool CalculiXCtrlThermal::writeBCHeatFlux(unsigned id, unsigned step, bool, CAEBC* bc, std::ofstream& out) {
   BCEntry* row = bc->getBCEntry(step);
   if (!row) return true;
-  if (!finiteValues(row, 1)) return ctx->refuse("the heat flux of condition " + std::to_string(id) + " is not a number");
+  if (!finiteValues(row, 1)) return ctx->refuse("the heat flux of condition " + std::to_string(id) + " is blank or not a number");
   std::vector<int> labels;
   if (!faces(id, "heat flux \"" + comment(bc->name) + "\"", labels)) return false;
   // The flux holds for the whole step, in steady and transient steps alike.
@@ -123,7 +126,7 @@ bool CalculiXCtrlThermal::writeBCPerfectlyInsulated(unsigned, unsigned, CAEBC*, 
 bool CalculiXCtrlThermal::writeInternalHeatGeneration(unsigned id, unsigned step, bool, CAEBodyC* bc, std::ofstream& out) {
   BCEntry* row = bc->getBCEntry(step);
   if (!row || row->values.empty()) return true;
-  if (!finiteValues(row, 1)) return ctx->refuse("the heat generation of body condition " + std::to_string(id) + " is not a number");
+  if (!finiteValues(row, 1)) return ctx->refuse("the heat generation of body condition " + std::to_string(id) + " is blank or not a number");
   const std::string target = bc->allBodies ? "Eall" : setName(id);
   line(out, _AbaSpaces + "*Dflux");
   line(out, _AbaSpaces + target + ", BF, " + number(ctx->units.value(kvUnit::kvqHeatGeneration, row->values[0])));
@@ -133,7 +136,7 @@ bool CalculiXCtrlThermal::writeInternalHeatGeneration(unsigned id, unsigned step
 bool CalculiXCtrlThermal::writeICTemperature(ePhysicsType, CAEIC* ic, std::ofstream& out) {
   if (!ic || ic->type != BC_INITIAL_TEMPERATURE || ic->values.empty()) return true;
   if (!std::isfinite(ic->values[0]))
-    return ctx->refuse("the initial temperature of initial condition " + std::to_string(ic->id) + " is not a number");
+    return ctx->refuse("the initial temperature of initial condition " + std::to_string(ic->id) + " is blank or not a number");
   line(out, "*INITIAL CONDITIONS, TYPE=TEMPERATURE");
   line(out, (ic->allBodies ? std::string("Nall") : setName(ic->id)) + ", " + number(ctx->units.temperature(ic->values[0])));
   return true;

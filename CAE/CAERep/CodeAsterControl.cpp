@@ -8,6 +8,7 @@
 #include "DeckUnits.h"
 #include "DeckRules.h"
 #include "ExceptionHandler.h"
+#include "kvUnitSentinel.h"
 
 #include <cctype>
 #include <cmath>
@@ -29,6 +30,17 @@ const char* const nativeMesh = "aster_korvan.mail";
 struct NotFinite {
   std::string text;
 };
+
+/// A value that a command needs and that the case leaves blank (the unset marker).
+struct BlankValue {
+  std::string what;
+};
+
+/// A condition value as a command takes it; a blank one has no number to give.
+double given(double v, const std::string& what) {
+  if (kvUnit::isInvalidValue(v)) throw BlankValue{what};
+  return v;
+}
 
 std::string num(double v) {
   // Python would read "nan" or "inf" as a name that no command defines.
@@ -110,6 +122,8 @@ bool CodeAsterControl::writeScripts(const std::string& dir, CAERep* repository) 
   } catch (const NotFinite& value) {
     return refuse("a value of the case is not a finite number (" + value.text +
                   "), which the Code_Aster command file cannot hold");
+  } catch (const BlankValue& blank) {
+    return refuse(blank.what + " is left blank, which the Code_Aster command file cannot hold");
   }
   // The two files are one deck: a new command file beside the previous export file, or the other
   // way round, would not run what was written.
@@ -281,7 +295,12 @@ void CodeAsterControl::writeCharMeca(std::ostream& out, CAESet* set, std::vector
         std::vector<std::string> parts;
         static const char* const names[6] = {"DX", "DY", "DZ", "DRX", "DRY", "DRZ"};
         for (std::size_t i = 0; row && i < (turns ? 6u : 3u); ++i)
-          if (row->isImposed(i)) parts.push_back(std::string(names[i]) + "=" + num(i < row->values.size() ? row->values[i] : 0.0));
+          if (row->isImposed(i))
+            parts.push_back(std::string(names[i]) + "=" +
+                            num(i < row->values.size()
+                                    ? given(row->values[i], "a fixed component of the displacement \"" +
+                                                                CAETools::cleanName(bc->name) + "\"")
+                                    : 0.0));
         if (parts.empty()) {
           // No component is imposed: the condition holds nothing (it is no clamp).
           notes.push_back("displacement " + CAETools::cleanName(bc->name) + " (ID_" + std::to_string(id) +
@@ -303,7 +322,8 @@ void CodeAsterControl::writeCharMeca(std::ostream& out, CAESet* set, std::vector
   int n = 0;
   for (const auto& [id, value] : pressures(set)) {
     const std::string name = "CHARG_" + std::to_string(++n);
-    out << name << " = AFFE_CHAR_MECA(MODELE=MO, PRES_REP=_F(GROUP_MA=" << group(id) << ", PRES=" << num(value) << "))\n";
+    const std::string pressure = num(given(value, "the pressure of condition " + std::to_string(id)));
+    out << name << " = AFFE_CHAR_MECA(MODELE=MO, PRES_REP=_F(GROUP_MA=" << group(id) << ", PRES=" << pressure << "))\n";
     loads.push_back(name);
   }
   if (loads.empty()) {

@@ -3,6 +3,7 @@
 #include "CAEBC.h"
 #include "CAETools.h"
 #include "ElmerCtrlStructural.h"
+#include "kvUnitSentinel.h"
 
 #include <cmath>
 #include <sstream>
@@ -18,10 +19,13 @@ std::string number(double v) {
   return s.str();
 }
 
+/// A value the solver can take: a finite number, not left blank (the unset marker).
+bool given(double v) { return std::isfinite(v) && !kvUnit::isInvalidValue(v); }
+
 bool finite(const std::vector<double>& values, std::size_t count) {
   if (values.size() < count) return false;
   for (std::size_t i = 0; i < count; ++i)
-    if (!std::isfinite(values[i])) return false;
+    if (!given(values[i])) return false;
   return true;
 }
 
@@ -58,7 +62,7 @@ bool constraintLines(const BCEntry& row, bool values, const DeckUnitSystem* unit
     }
     std::string v = "0";
     if (values) {
-      if (i >= row.values.size() || !std::isfinite(row.values[i])) return false;
+      if (i >= row.values.size() || !given(row.values[i])) return false;
       v = number(units ? units->value(kvUnit::kvqLength, row.values[i]) : row.values[i]);
     }
     lines.push_back("Displacement " + std::to_string(i + 1) + " = " + v);
@@ -145,7 +149,7 @@ void ElmerCtrlCFD::writeBCVelocity(int number, unsigned key, CAEBC* bc, std::ofs
   std::vector<std::string> lines;
   for (std::size_t i = 0; i < row->values.size() && i < 3; ++i) {
     if (!row->isImposed(i)) continue;
-    if (!std::isfinite(row->values[i])) return skip(bc, "a velocity component is not a number");
+    if (!given(row->values[i])) return skip(bc, "a velocity component is blank or not a number");
     const double v = ctx ? ctx->units.value(kvUnit::kvqVelocity, row->values[i]) : row->values[i];
     lines.push_back("Velocity " + std::to_string(i + 1) + " = " + kvCAE::number(v));
   }
@@ -163,7 +167,13 @@ void ElmerCtrlCFD::writeBCEulerWall(int number, unsigned key, CAEBC* bc, std::of
 void ElmerCtrlCFD::writeBCInlet(int number, unsigned key, CAEBC* bc, std::ofstream& out) {
   const BCEntry* row = firstRow(bc);
   if (!row) return;
-  if (!finite(row->values, 6)) return skip(bc, "the inlet needs six values");
+  if (row->values.size() < 6) return skip(bc, "the inlet needs six values");
+  for (std::size_t i = 0; i < 6; ++i)
+    if (!std::isfinite(row->values[i])) return skip(bc, "the inlet needs six values");
+  // The pressure and the imposed velocity components are written: none of them may be blank.
+  for (std::size_t i = 1; i < 6; ++i)
+    if ((i == 1 || (i >= 3 && row->isImposed(i))) && kvUnit::isInvalidValue(row->values[i]))
+      return skip(bc, "a value of the inlet is left blank");
   auto v = [&](std::size_t i, kvUnit::kvQuantity q) { return kvCAE::number(ctx ? ctx->units.value(q, row->values[i]) : row->values[i]); };
   std::vector<std::string> lines{"Pressure = " + v(1, kvUnit::kvqPressure)};
   for (std::size_t i = 3; i < 6; ++i)

@@ -11,6 +11,7 @@
 #include "DeckFile.h"
 #include "DriverNastranRecords.h"
 #include "ExceptionHandler.h"
+#include "kvUnitSentinel.h"
 #include "MeshTools.h"
 #include "NastranCtrlStructural.h"
 #include "NastranCtrlThermal.h"
@@ -271,6 +272,10 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
           }
           if (!finiteRow(row, 6)) return context.refuse("the constraint " + name + " is not a number");
           const bool fixed = bc->type == BC_FIXED_SUPPORT;
+          // A free component may hold the unset marker; a fixed one needs its value.
+          for (unsigned k = 0; !fixed && k < 6 && k < row->values.size(); ++k)
+            if (row->isImposed(k) && kvUnit::isInvalidValue(row->values[k]))
+              return context.refuse("the constraint " + name + " has a fixed component left blank");
           // The mesh file's set holds all six degrees of freedom: only a constraint of all six at 0.
           bool full = true;
           for (unsigned k = 0; full && k < 6; ++k) full = row->isImposed(k);
@@ -303,7 +308,8 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
           if (physics != PHYSICS_THERMAL) break;
           // A temperature left free imposes nothing.
           if (!row->isImposed(0) || row->values.empty()) break;
-          if (!finiteRow(row, 1)) return context.refuse("the temperature " + name + " is not a number");
+          if (!finiteRow(row, 1) || kvUnit::isInvalidValue(row->values[0]))
+            return context.refuse("the temperature " + name + " is blank or not a number");
           const std::vector<unsigned>* nodes = nodesOf(key, "the temperature " + name);
           if (!nodes) break;
           constraintCards += "$ " + CAETools::cleanName(bc->name) + "\n";
@@ -319,9 +325,11 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
           const bool nodal = bc->type == BC_NODAL_FORCE;
           if (!finiteRow(row, nodal ? 6 : 3)) return context.refuse("the force " + name + " is not a number");
           std::array<double, 3> f{0, 0, 0}, m{0, 0, 0};
-          for (unsigned k = 0; k < 3 && k < row->values.size(); ++k) f[k] = context.units.value(kvUnit::kvqForce, row->values[k]);
+          // A component left blank (the unset marker) carries no load.
+          auto given = [&](unsigned k) { return kvUnit::isInvalidValue(row->values[k]) ? 0.0 : row->values[k]; };
+          for (unsigned k = 0; k < 3 && k < row->values.size(); ++k) f[k] = context.units.value(kvUnit::kvqForce, given(k));
           for (unsigned k = 3; nodal && k < 6 && k < row->values.size(); ++k)
-            m[k - 3] = context.units.value(kvUnit::kvqMoment, row->values[k]);
+            m[k - 3] = context.units.value(kvUnit::kvqMoment, given(k));
           const bool any = f[0] != 0.0 || f[1] != 0.0 || f[2] != 0.0 || m[0] != 0.0 || m[1] != 0.0 || m[2] != 0.0;
           if (!any) break;
           if (!nodal && bc->nodalTotal != 0.0 && std::isfinite(bc->nodalTotal) && !bc->nodalValues.empty()) {
@@ -350,7 +358,8 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
             break;
           }
           if (row->values.empty()) break;
-          if (!finiteRow(row, 1)) return context.refuse("the pressure " + name + " is not a number");
+          if (!finiteRow(row, 1) || kvUnit::isInvalidValue(row->values[0]))
+            return context.refuse("the pressure " + name + " is blank or not a number");
           const double p = context.units.value(kvUnit::kvqPressure, row->values[0]);
           if (p == 0.0) break;
           if (!mesh.pressures.count(key)) {

@@ -4,6 +4,7 @@
 #include "CAEBodyC.h"
 #include "CAEIC.h"
 #include "CAESet.h"
+#include "kvUnitSentinel.h"
 
 #include <cmath>
 #include <cstdint>
@@ -188,7 +189,8 @@ bool FrontCtrlStructural::writeBCTemperature(unsigned id, bool transient, CAEBC*
       used = s;
     }
   if (!row) return true;
-  if (!std::isfinite(row->values[0])) return ctx->refuse("the temperature of condition " + std::to_string(id) + " is not a number");
+  if (!std::isfinite(row->values[0]) || kvUnit::isInvalidValue(row->values[0]))
+    return ctx->refuse("the temperature of condition " + std::to_string(id) + " is blank or not a number");
   (void)transient;
   (void)used;
   line(out, "!TEMPERATURE");
@@ -233,7 +235,8 @@ bool FrontCtrlStructural::writeBCForce(unsigned id, bool transient, CAEBC* bc, s
     std::vector<std::string> data;
     for (const auto& [node, w] : weights)
       for (unsigned c = 1; c <= 3; ++c) {
-        const double F = row->values[c - 1];
+        // A component left blank (the unset marker) carries no load.
+        const double F = kvUnit::isInvalidValue(row->values[c - 1]) ? 0.0 : row->values[c - 1];
         if (F == 0.0) continue;
         data.push_back(" " + std::to_string(node) + ", " + std::to_string(c) + ", " +
                        number(ctx->units.value(kvUnit::kvqForce, (F / T) * w)));
@@ -291,7 +294,8 @@ bool FrontCtrlStructural::writeBCPressure(unsigned id, bool transient, CAEBC* bc
   for (unsigned s = 1; s < n; ++s) {
     BCEntry* row = bc->getBCEntry(s);
     if (!row || row->values.empty()) continue;
-    if (!std::isfinite(row->values[0])) return ctx->refuse("the pressure of condition " + std::to_string(id) + " is not a number");
+    if (!std::isfinite(row->values[0]) || kvUnit::isInvalidValue(row->values[0]))
+      return ctx->refuse("the pressure of condition " + std::to_string(id) + " is blank or not a number");
     unsigned g = 0;
     if (!group(id, s, g)) return false;
     line(out, "!DLOAD, GRPID=" + std::to_string(g));
@@ -433,7 +437,7 @@ bool FrontCtrlStructural::constraint(unsigned id, bool transient, CAEBC* bc, std
       const std::string d = std::to_string(k - first + dofOffset);
       std::string v = "0.0";
       if (values) {
-        if (k >= row->values.size() || !std::isfinite(row->values[k]))
+        if (k >= row->values.size() || !std::isfinite(row->values[k]) || kvUnit::isInvalidValue(row->values[k]))
           return ctx->refuse("the displacement of condition " + std::to_string(id) + " has no value for a fixed component");
         v = number(k < 3 ? ctx->units.value(kvUnit::kvqLength, row->values[k]) : row->values[k]);
       }

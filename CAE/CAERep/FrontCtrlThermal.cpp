@@ -4,6 +4,7 @@
 #include "CAEBodyC.h"
 #include "CAEIC.h"
 #include "CAESet.h"
+#include "kvUnitSentinel.h"
 
 #include <cmath>
 
@@ -94,6 +95,12 @@ bool FrontCtrlThermal::card(unsigned id, bool transient, const BCEntry* row, con
     if (!row) return true;
     for (double v : values)
       if (!std::isfinite(v)) return ctx->refuse("condition " + std::to_string(id) + " holds a value that is not a number");
+    // The card's values are those of the row, in deck units: one left blank (the unset marker)
+    // has no number to give, and after a conversion (from degrees Celsius, say) it would pass
+    // for one.
+    for (std::size_t i = 0; i < values.size() && i < row->values.size(); ++i)
+      if (kvUnit::isInvalidValue(row->values[i]))
+        return ctx->refuse("condition " + std::to_string(id) + " holds a value that is left blank");
     std::string data = " " + G + infix;
     for (double v : values) data += ", " + number(v);
     line(out, std::string(keyword) + grp);

@@ -8,6 +8,7 @@
 #include "CCaeHub.h"
 #include "Console.h"
 #include "DeckFile.h"
+#include "DeckUnitSystem.h"
 #include "DeckUnits.h"
 #include "ExceptionHandler.h"
 #include "UnitBase.h"
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <set>
 #include <locale>
 #include <sstream>
@@ -334,6 +336,12 @@ void OpenFoamControl::writeScripts(const std::string& folder, CAERep* repository
   notes.clear();
   CAESet* set = activeCase(repository);
   if (!set) return;
+  // Condition values are converted from the case's unit system: without a known one they would
+  // go into the fields as they are, in whatever units the model had.
+  DeckUnitSystem known;
+  std::string unitsError;
+  if (!DeckUnitSystem::forSystem(set->getUnitSystem(), 1.0, known, unitsError))
+    throw Viraz::ExceptionHandler("Error: the OpenFOAM case is not written: " + unitsError + ".");
   // The fluid of the case: its values are those of the units hub's current system, the
   // conditions' values those of the case's system; OpenFOAM takes both in SI units.
   caseUnits = set->getUnitSystem();
@@ -632,6 +640,15 @@ void OpenFoamControl::applyBcToPatch(FoamPatch& patch, const CAEBC* bc, unsigned
   patch.uType = "noSlip";
   patch.pType = "zeroGradient";
   const BCEntry* row = bc->getBCEntry(step);
+  // A value left blank holds the unset marker; in a field it is 0, as a value the row does not
+  // hold, never the marker itself.
+  std::optional<BCEntry> given;
+  if (row) {
+    given.emplace(row);
+    for (double& v : given->values)
+      if (kvUnit::isInvalidValue(v)) v = 0.0;
+    row = &*given;
+  }
   const auto refuse = [&](const char* kind) {
     patch.refusal = std::string("the ") + kind + " \"" + conditionName(*bc) + "\"" + notFinite;
   };

@@ -8,6 +8,7 @@
 #include "DeckUnits.h"
 #include "DeckRules.h"
 #include "ExceptionHandler.h"
+#include "kvUnitSentinel.h"
 
 #include <cmath>
 #include <locale>
@@ -28,6 +29,9 @@ const char* const meshName = "mesh_korvan.su2";
 struct NotFinite {
   std::string text;
 };
+
+/// A value that a marker needs and that the case leaves blank (the unset marker).
+struct BlankValue {};
 
 std::string num(double v) {
   // SU2 reads its numbers with a stream, which takes neither "nan" nor "inf".
@@ -330,7 +334,10 @@ bool Su2Control::writeControlBCs(CAESet* set, std::ostream& out) {
     const std::string name = markerName(id);
     const BCEntry* row = bc->getBCEntry(1);
     const std::size_t n = row ? row->values.size() : 0;
-    const auto v = [&](std::size_t i) { return num(row->values[i]); };
+    const auto v = [&](std::size_t i) {
+      if (kvUnit::isInvalidValue(row->values[i])) throw BlankValue{};
+      return num(row->values[i]);
+    };
     // The mesh tags the condition's faces with its marker; SU2 stops at a marker its
     // configuration does not name, so a condition without a marker keyword is refused.
     const auto unusable = [&](const std::string& why) {
@@ -357,11 +364,14 @@ bool Su2Control::writeControlBCs(CAESet* set, std::ostream& out) {
           break;
         case BC_INLET: {
           if (n != 6) return unusable("needs six values in step 1");
-          const double m = std::sqrt(row->values[3] * row->values[3] + row->values[4] * row->values[4] +
-                                     row->values[5] * row->values[5]);
+          // A velocity component left blank is 0.
+          double u[3];
+          for (std::size_t i = 0; i < 3; ++i) u[i] = kvUnit::isInvalidValue(row->values[i + 3]) ? 0.0 : row->values[i + 3];
+          const double m = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
           const int sub = row->subType;
           if (sub == 7) {
-            addNameToList(name + ", " + v(0) + ", " + v(1) + ", " + v(3) + ", " + v(4) + ", " + v(5), supersonicIn);
+            addNameToList(name + ", " + v(0) + ", " + v(1) + ", " + num(u[0]) + ", " + num(u[1]) + ", " + num(u[2]),
+                          supersonicIn);
             break;
           }
           // SU2 divides the direction by its length: a zero vector names none.
@@ -370,7 +380,7 @@ bool Su2Control::writeControlBCs(CAESet* set, std::ostream& out) {
                           ") gives no flow direction: its three velocity components are zero, and SU2 divides the "
                           "direction by its length");
           std::string direction;
-          for (std::size_t i = 3; i < 6; ++i) addNameToList(num(row->values[i] / m), direction);
+          for (std::size_t i = 0; i < 3; ++i) addNameToList(num(u[i] / m), direction);
           std::string type, item;
           if (incompressible && sub == 3) type = "VELOCITY_INLET", item = v(0) + ", " + num(m);
           else if (incompressible && sub == 4) type = "PRESSURE_INLET", item = v(0) + ", " + v(1);
@@ -410,6 +420,8 @@ bool Su2Control::writeControlBCs(CAESet* set, std::ostream& out) {
       }
     } catch (const NotFinite& value) {
       return unusable("holds a value that is not a finite number (" + value.text + ")");
+    } catch (const BlankValue&) {
+      return unusable("leaves a value it needs blank");
     }
   }
   auto marker = [&](const char* key, const std::string& items) {

@@ -6,6 +6,7 @@
 #include "MyMaterial.h"
 #include "MyMaterialBase.h"
 #include "UnitsHub.h"
+#include "kvUnitTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -422,6 +423,41 @@ TEST(CodeAster, AValueThatIsNotAFiniteNumberRefusesThePair) {
     EXPECT_FALSE(writer.writeScripts(dir.string(), &study.repository)) << c.what << "\n"
                                                                         << readFile(dir / "korvan.comm");
     EXPECT_NE(writer.error().find("not a finite number"), std::string::npos) << c.what << ": " << writer.error();
+    EXPECT_EQ(readFile(dir / "korvan.comm"), "previous\n") << c.what;
+  }
+}
+
+// A value left blank holds the unset marker: a free component of a displacement may keep it, a
+// fixed component or a pressure that the command needs refuses the pair.
+TEST(CodeAster, ABlankValueACommandNeedsRefusesThePair) {
+  const double unset = kvUnit::dInvalidValue;
+  {
+    Study study(ANALYSIS_STATIC);
+    study.part(12, 7, false, 1.0);
+    study.condition(3, BC_DISPLACEMENT, {true, false, false}, {0.5, unset, unset});
+    CodeAsterControl writer;
+    ASSERT_TRUE(writer.writeScripts(ownFolder("aster-blank").string(), &study.repository)) << writer.error();
+    const std::string comm = readFile(ownFolder("aster-blank") / "korvan.comm");
+    EXPECT_NE(comm.find("DX=0.5)"), std::string::npos) << comm;
+    EXPECT_EQ(comm.find("7.8886"), std::string::npos) << comm;
+  }
+  struct Case {
+    const char* what;
+    BCType type;
+    std::vector<bool> flags;
+    std::vector<double> values;
+  } cases[] = {{"displacement", BC_DISPLACEMENT, {true, true, false}, {0.5, unset, 0}},
+               {"pressure", BC_PRESSURE, {true}, {unset}}};
+  const fs::path dir = ownFolder("aster-blank-refused");
+  writeFile(dir / "korvan.comm", "previous\n");
+  for (const Case& c : cases) {
+    Study study(ANALYSIS_STATIC);
+    study.part(12, 7, false, 1.0);
+    study.condition(3, BC_FIXED_SUPPORT, {true, true, true}, {0, 0, 0});
+    study.condition(5, c.type, c.flags, c.values);
+    CodeAsterControl writer;
+    EXPECT_FALSE(writer.writeScripts(dir.string(), &study.repository)) << c.what << "\n" << readFile(dir / "korvan.comm");
+    EXPECT_NE(writer.error().find("left blank"), std::string::npos) << c.what << ": " << writer.error();
     EXPECT_EQ(readFile(dir / "korvan.comm"), "previous\n") << c.what;
   }
 }

@@ -12,6 +12,7 @@
 #include "ElmerCtrlStructural.h"
 #include "DriverElmerKMDataWriteMesh.h"
 #include "ExceptionHandler.h"
+#include "kvUnitTypes.h"
 #include "KMDataFace.h"
 #include "KMDataVolume.h"
 #include "KMESHDataGroup.h"
@@ -109,6 +110,24 @@ TEST(ElmerBoundaryConditions, EachKindWritesAWholeSectionOrNone) {
       {"inlet", BC_INLET, {false, false, false, true, false, false}, {0, 101325, 0, 5, 0, 0},
        {"Pressure = 101325", "Velocity 1 = 5"}},
       {"inlet with five values", BC_INLET, {true, true, true, true, true}, {0, 1, 0, 5, 0}, {}, true},
+      // A value left blank holds the unset marker: a free component may keep it, a value the
+      // section would carry may not.
+      {"displacement, free component blank", BC_DISPLACEMENT, {true, false, true}, {0.5, kvUnit::dInvalidValue, 0},
+       {"Displacement 1 = 0.5", "Displacement 3 = 0"}},
+      {"displacement, fixed component blank", BC_DISPLACEMENT, {true, true, true}, {0.5, kvUnit::dInvalidValue, 0}, {}, true},
+      {"velocity, free component blank", BC_VELOCITY, {true, false, false}, {1, kvUnit::dInvalidValue, kvUnit::dInvalidValue},
+       {"Velocity 1 = 1"}},
+      {"velocity, imposed component blank", BC_VELOCITY, {true, true, false}, {1, kvUnit::dInvalidValue, 0}, {}, true},
+      {"temperature blank", BC_TEMPERATURE, {true}, {kvUnit::dInvalidValue}, {}, true},
+      {"heat flux blank", BC_HEAT_FLUX, {true}, {kvUnit::dInvalidValue}, {}, true},
+      {"voltage blank", BC_VOLTAGE, {true}, {kvUnit::dInvalidValue}, {}, true},
+      {"inlet, blank temperature, density and free components", BC_INLET, {false, false, false, true, false, false},
+       {kvUnit::dInvalidValue, 101325, kvUnit::dInvalidValue, 5, kvUnit::dInvalidValue, kvUnit::dInvalidValue},
+       {"Pressure = 101325", "Velocity 1 = 5"}},
+      {"inlet, blank pressure", BC_INLET, {false, false, false, true, false, false}, {0, kvUnit::dInvalidValue, 0, 5, 0, 0},
+       {}, true},
+      {"inlet, blank imposed velocity", BC_INLET, {false, false, false, true, true, false},
+       {0, 101325, 0, 5, kvUnit::dInvalidValue, 0}, {}, true},
   };
   for (const Case& c : table) {
     Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);

@@ -17,6 +17,7 @@
 #include "KMESHDataMesh.h"
 #include "NastranCtrlStructural.h"
 #include "NastranCtrlThermal.h"
+#include "kvUnitTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -269,6 +270,56 @@ TEST(NastranDeck, PartialAndPrescribedConstraintsAndForcesOnTheMeshNodes) {
   EXPECT_FALSE(t.write());
   EXPECT_NE(t.writer.error().find("Bad"), std::string::npos) << t.writer.error();
   EXPECT_EQ(t.deck(), before);
+}
+
+// A value left blank holds the unset marker. A blank force component carries no load, a free
+// component of a displacement stays free; a blank value that a card needs (a fixed component,
+// a pressure, a temperature) refuses the deck. The marker never reaches a field.
+TEST(NastranDeck, BlankValuesNeverReachAField) {
+  const double unset = kvUnit::dInvalidValue;
+  {
+    Nastran d(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    writeNastranBar(d.folder, 1);  // Base: nodes 1 to 4, Top: 5 to 8, Corner: 1
+    d.set->bcSet->addBC(condition(Base, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), std::vector<double>(6, 0)));
+    d.set->bcSet->addBC(condition(Corner, BC_DISPLACEMENT, "Shift", {false, true, false, false, false, false},
+                                  {unset, 0.5, unset, unset, unset, unset}));
+    d.set->bcSet->addBC(condition(Top, BC_FORCE, "Pull", {true, true, true}, {unset, 0, 100}));
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    const deckSyntax::NastranDeck deck = d.parsed();
+    const std::vector<std::vector<std::string>> forces = cards(deck, "FORCE");
+    ASSERT_EQ(forces.size(), 4u) << d.deck();
+    for (const auto& f : forces) {
+      ASSERT_EQ(f.size(), 7u);
+      EXPECT_EQ(std::stod(f[4]), 0.0) << d.deck();
+      EXPECT_EQ(std::stod(f[6]), 25.0) << d.deck();
+    }
+    bool shifted = false;
+    for (const auto& c : cards(deck, "SPC"))
+      shifted = shifted || (c.size() >= 4 && c[2] == "2" && std::stod(c[3]) == 0.5);
+    EXPECT_TRUE(shifted) << d.deck();
+    EXPECT_EQ(d.deck().find("-31"), std::string::npos) << d.deck();
+  }
+  struct Case {
+    const char* what;
+    ePhysicsType physics;
+    BCType type;
+    unsigned group;
+    std::vector<bool> flags;
+    std::vector<double> values;
+  };
+  const std::vector<Case> refused = {
+      {"fixed component blank", PHYSICS_STRUCTURAL, BC_DISPLACEMENT, Corner, {false, true, false, false, false, false},
+       {0, unset, 0, 0, 0, 0}},
+      {"pressure blank", PHYSICS_STRUCTURAL, BC_PRESSURE, Bottom, {true}, {unset}},
+      {"temperature blank", PHYSICS_THERMAL, BC_TEMPERATURE, Top, {true}, {unset}},
+  };
+  for (const Case& c : refused) {
+    Nastran d(c.physics, ANALYSIS_STATIC);
+    writeNastranBar(d.folder, 1);
+    d.set->bcSet->addBC(condition(c.group, c.type, "Blank", c.flags, c.values));
+    EXPECT_FALSE(d.write()) << c.what << "\n" << d.deck();
+    EXPECT_NE(d.writer.error().find("Blank"), std::string::npos) << c.what << ": " << d.writer.error();
+  }
 }
 
 TEST(NastranDeck, AConstraintOfTheTranslationsLeavesTheRotationsFree) {

@@ -1,6 +1,7 @@
 #include "CaseFixture.h"
 #include "ExceptionHandler.h"
 #include "OpenFoamControl.h"
+#include "kvUnitTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -340,6 +341,85 @@ TEST(OpenFoamCase, HubWritesTheCase) {
   CaeStatus status = hub.writeOpenFoamSolverScript(dir.string());
   EXPECT_TRUE(status.ok) << status.message;
   EXPECT_TRUE(fs::exists(dir / "0/p"));
+}
+
+// A component left blank holds the unset marker (about 7.88861e-31). In the fields it is 0, as a
+// component the row does not hold; neither the marker nor its unit conversion (7.88861e-34 from
+// millimetres per second) may reach 0/U or 0/p.
+TEST(OpenFoamCase, BlankComponentsAreZeroNeverTheMarker) {
+  const double unset = kvUnit::dInvalidValue;
+  struct Case {
+    const char* what;
+    BCType type;
+    int kind;  // inlet or outlet sub-kind; 0 for the other conditions
+    std::vector<bool> flags;
+    std::vector<double> values;
+    const char* field;     // "U" or "p"
+    const char* expected;  // the entry line of the patch ID_1
+  };
+  const std::vector<Case> table = {
+      {"velocity, two free components", BC_VELOCITY, 0, {false, true, false}, {unset, 500.0, unset}, "U",
+       "        value           uniform ( 0 0.5 0 );"},
+      {"displacement, one free component", BC_DISPLACEMENT, 0, {true, false, true}, {0.1, unset, 0.0}, "U",
+       "        value           uniform ( 0.1 0 0 );"},
+      {"velocity inlet, blank components", BC_INLET, 3, std::vector<bool>(6, true),
+       {293.0, unset, unset, 2000.0, unset, unset}, "U", "        value           uniform ( 2 0 0 );"},
+      {"pressure inlet, blank pressure and direction", BC_INLET, 4, std::vector<bool>(6, true),
+       {293.0, unset, 1000.0, unset, unset, unset}, "p", "        value           uniform 0;"},
+      {"pressure, blank", BC_PRESSURE, 0, {true}, {unset}, "p", "        value           uniform 0;"},
+      {"pressure outlet, blank", BC_OUTLET, 6, {true}, {unset}, "p", "        value           uniform 0;"},
+  };
+  for (const Case& c : table) {
+    const fs::path dir = ownFolder("openfoam") / c.what;
+    fs::remove_all(dir);
+    fs::create_directories(dir / "constant/polyMesh");
+    writeFile(dir / "constant/polyMesh/boundary",
+              "FoamFile\n{\n    object      boundary;\n}\n1\n(\n    ID_1\n    {\n        type            wall;\n"
+              "        nFaces          10;\n        startFace       100;\n    }\n)\n");
+    auto* set = new CAESet(1, DOC_GENERIC);
+    set->systemPart->physicsType = PHYSICS_FLUID;
+    set->systemPart->analysisType = ANALYSIS_STATIC;
+    set->systemPart->unitSystem = 3;  // mm, t, s: velocities in mm/s, pressures in MPa
+    set->meshPart->lengthScale = 0.001;
+    auto* bc = new CAEBC(1, "Opening", c.type, int(c.values.size()));
+    bc->addStep(1, new BCEntry(1.0, c.flags, c.values, kvGph::ConditionStepValue, BCSubType(c.kind)));
+    set->bcSet->addBC(bc);
+    Study study(set);
+    OpenFoamControl writer;
+    try {
+      writer.writeScripts(dir.string(), &study.repository);
+    } catch (const Viraz::ExceptionHandler& e) {
+      ADD_FAILURE() << c.what << ": " << e.what();
+      continue;
+    }
+    const std::string u = readFile(dir / "0/U"), p = readFile(dir / "0/p");
+    for (const std::string* text : {&u, &p})
+      for (const char* digits : {"7.8886", "788861"})
+        EXPECT_EQ(text->find(digits), std::string::npos) << c.what << ":\n" << *text;
+    const std::string& field = std::string(c.field) == "U" ? u : p;
+    EXPECT_NE(field.find("    ID_1\n    {\n"), std::string::npos) << c.what;
+    EXPECT_NE(field.find(c.expected), std::string::npos) << c.what << ":\n" << field;
+  }
+}
+
+// Condition values are converted from the case's unit system into SI; a case whose unit system
+// is not known is refused before any folder or file is made, as every other deck does.
+TEST(OpenFoamCase, UnknownUnitSystemIsRefused) {
+  for (int system : {0, 18, -1}) {
+    const fs::path dir = ownFolder("openfoam") / ("units " + std::to_string(system));
+    fs::remove_all(dir);
+    auto* set = channelCase(ANALYSIS_STATIC, true, 2.5);
+    set->systemPart->unitSystem = system;
+    Study study(set);
+    std::string message;
+    try {
+      OpenFoamControl().writeScripts(dir.string(), &study.repository);
+    } catch (const Viraz::ExceptionHandler& e) {
+      message = e.what();
+    }
+    EXPECT_NE(message.find("units of the case are not known"), std::string::npos) << system << ": " << message;
+    EXPECT_FALSE(fs::exists(dir)) << system;
+  }
 }
 
 TEST(OpenFoamRun, ChannelCaseParsesAndSolves) {

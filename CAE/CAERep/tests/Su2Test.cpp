@@ -3,6 +3,7 @@
 #include "MaterialHub.h"
 #include "MyMaterial.h"
 #include "UnitsHub.h"
+#include "kvUnitTypes.h"
 #include "CaseFixture.h"
 #include "ExceptionHandler.h"
 #include "MyMaterialBase.h"
@@ -464,6 +465,45 @@ TEST(Su2Config, AValueThatIsNotAFiniteNumberKeepsTheOldFile) {
     EXPECT_FALSE(w.ok) << c.what << "\n" << w.text;
     EXPECT_NE(w.error.find(c.reason), std::string::npos) << c.what << ": " << w.error;
     EXPECT_NE(w.error.find("not a finite number"), std::string::npos) << c.what << ": " << w.error;
+    EXPECT_EQ(w.text, "old\n") << c.what;
+  }
+}
+
+// A value left blank holds the unset marker: a blank velocity component of an inlet is 0, so the
+// direction stays a unit vector; a blank temperature, pressure or heat flux that a marker needs
+// refuses the file. The marker never reaches the configuration.
+TEST(Su2Config, BlankValuesNeverReachTheConfiguration) {
+  const double unset = kvUnit::dInvalidValue;
+  const fs::path dir = ownFolder("su2");
+  {
+    CAESet* set = flowCase(2);
+    set->bcSet->addBC(condition(1, BC_INLET, {300, 10, unset, unset, unset, 5}, 3));
+    set->bcSet->addBC(condition(2, BC_OUTLET, {0.0}, 6));
+    Written w = write(set, dir);
+    ASSERT_TRUE(w.ok) << w.error;
+    EXPECT_EQ(Su2Config(w.text).values("MARKER_INLET"), (std::vector<std::string>{"ID_1", "300", "5", "0", "0", "1"}))
+        << w.text;
+    EXPECT_FALSE(std::regex_search(w.text, std::regex("e-[23][0-9]"))) << w.text;
+  }
+  writeFile(dir / "su2_korvan.cfg", "old\n");
+  struct Case {
+    const char* what;
+    BCType type;
+    std::vector<double> values;
+    int sub;
+  } cases[] = {
+      {"inlet temperature", BC_INLET, {unset, 10, 0, 0, 0, 5}, 3},
+      {"inlet pressure", BC_INLET, {300, unset, 0, 0, 0, 5}, 4},
+      {"outlet pressure", BC_OUTLET, {unset}, 6},
+      {"heat flux", BC_HEAT_FLUX, {unset}, 0},
+  };
+  for (const Case& c : cases) {
+    CAESet* set = flowCase(2);
+    set->bcSet->addBC(condition(8, c.type, c.values, c.sub));
+    Written w = write(set, dir);
+    EXPECT_FALSE(w.ok) << c.what << "\n" << w.text;
+    EXPECT_NE(w.error.find("ID_8"), std::string::npos) << c.what << ": " << w.error;
+    EXPECT_NE(w.error.find("blank"), std::string::npos) << c.what << ": " << w.error;
     EXPECT_EQ(w.text, "old\n") << c.what;
   }
 }
