@@ -18,6 +18,7 @@
 #include "CAESet.h"
 #include "CCaeHub.h"
 #include "Console.h"
+#include "DeckUnitSystem.h"
 #include "ExceptionHandler.h"
 #include "Fem/FemSolution.h"
 #include "Fem/FemUtilities.h"
@@ -206,6 +207,19 @@ bool FemModelHelperBase::writeSolverMesh(const QString& path, int format, const 
   return written;
 }
 
+bool FemModelHelperBase::deckLengthFactor(const kvCAE::CAESet& set, const char* solver, const QString& folder,
+                                          double& factor) {
+  kvCAE::DeckUnitSystem units;
+  std::string error;
+  if (!kvCAE::DeckUnitSystem::forCase(set, units, error)) {
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: cannot write the %s input in %s: %s\n", solver,
+                                                 folder.toUtf8().constData(), error.c_str());
+    return false;
+  }
+  factor = units.meshScale();
+  return true;
+}
+
 // --- FrontISTR -----------------------------------------------------------------------------
 
 bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
@@ -315,6 +329,8 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
   if (kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton)
     input.temperatureUnit = static_cast<int>(units->getDefaultUnitType(kvUnit::kvqTemperature));
   for (const Shell& s : shells) input.setShellInfo(s.position, 0, s.thickness, s.points);
+  // The control file is in SI or in millimetres: the mesh goes into the same length.
+  if (!deckLengthFactor(*caseSet, "FrontISTR", folder, input.lengthFactor)) return false;
 
   // The mesh first, then the control files that name it.
   if (!writeSolverMesh(meshPath, 3, &input)) return false;
@@ -412,6 +428,8 @@ bool FemModelHelperBase::genApdlScripts(const QString& folder) {
   for (const auto& [position, part] : shells)
     input.setShellInfo(position, 0, part->Thickness.get_value(),
                        static_cast<unsigned>(std::max<long>(0, part->IntegrationPoints.get_value())));
+  // The command file is in SI or in millimetres: the mesh goes into the same length.
+  if (!deckLengthFactor(*caseSet, "APDL", folder, input.lengthFactor)) return false;
   return writeSolverMesh(meshPath, 24, &input);
 }
 

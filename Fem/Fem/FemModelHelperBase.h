@@ -14,6 +14,10 @@ namespace Obj {
 class ProjectObject;
 }
 
+namespace kvCAE {
+class CAESet;
+}
+
 namespace Fem {
 
 class ProjectFem;
@@ -95,6 +99,11 @@ class FemModelHelperBase {
   static bool isRunActive();
 
  protected:
+  /// Deck lengths per model length for the case's deck (SI or millimetres, whatever the model's
+  /// length unit), for the mesh file the deck includes; false, with the reason on the console,
+  /// for a case whose units are not known.
+  static bool deckLengthFactor(const kvCAE::CAESet& set, const char* solver, const QString& folder, double& factor);
+
   Obj::ProjectObject* mOwner;
   std::string mFolder;
 };

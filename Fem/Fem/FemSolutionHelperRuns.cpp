@@ -176,6 +176,8 @@ bool FemSolutionHelper::genElmerSolverScripts(const QString& folder) {
                          static_cast<unsigned>(std::max<long>(0, part->IntegrationPoints.get_value())));
     ++position;
   }
+  // The input file is in SI or in millimetres: the mesh goes into the same length.
+  if (!deckLengthFactor(*hub->getCAE(project->getProjectId()), "Elmer", folder, input.lengthFactor)) return false;
   // The Elmer mesh files lie in the study folder itself.
   return writeSolverMesh(folder, 23, &input);
 }
@@ -491,6 +493,8 @@ bool FemSolutionHelper::generateAbaqusScripts(const QString& folder, const std::
     ++position;
   }
   input.hasMaterialInfo = !records.empty();
+  // The deck is in SI or in millimetres: the mesh goes into the same length.
+  if (!deckLengthFactor(*caseSet, "Abaqus", folder, input.lengthFactor)) return false;
   // The mesh first: the deck takes the face sets of its conditions from the mesh file.
   return writeSolverMesh(meshPath, 7, &input) &&
          written(folder, "Abaqus", [&] { return hub->writeAbaqusScript(folder.toStdString(), fileName); });
@@ -539,6 +543,8 @@ bool FemSolutionHelper::generateNastranScripts(const QString& folder, const std:
     input.materialItems.push_back(records.back().get());
   }
   input.hasMaterialInfo = !records.empty();
+  // The deck is in SI or in millimetres: the mesh goes into the same length.
+  if (!deckLengthFactor(*caseSet, "Nastran", folder, input.lengthFactor)) return false;
   return writeSolverMesh(meshPath, 6, &input);
 }
 

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -1095,6 +1097,154 @@ TEST_F(StudySolveTest, AHeatedBoxGrowsFreelyByAlphaDeltaTL) {
       EXPECT_NEAR(v[i], strain * xyz[1], 1e-5 * growth) << "node " << id;
       ++i;
     }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+/// The highest coordinates (x, y, z) of the nodes of a solver mesh file: Abaqus or FrontISTR
+/// "NODE" blocks, APDL "N," commands, Elmer's mesh.nodes (id, partition, x, y, z), Nastran's
+/// GRID cards through meshio (the file is the bulk data the deck includes: meshio reads it
+/// inside BEGIN BULK and ENDDATA).
+std::vector<double> highestNode(const fs::path& file, const std::string& kind) {
+  std::vector<double> high(3, -std::numeric_limits<double>::infinity());
+  auto take = [&](double x, double y, double z) {
+    high[0] = std::max(high[0], x);
+    high[1] = std::max(high[1], y);
+    high[2] = std::max(high[2], z);
+  };
+  if (kind == "nodes") {
+    for (const auto& [id, xyz] : meshNodes(file)) take(xyz[0], xyz[1], xyz[2]);
+  } else if (kind == "apdl" || kind == "elmer") {
+    std::istringstream in(femtest::fileText(file.string()));
+    std::string line;
+    while (std::getline(in, line)) {
+      if (kind == "apdl" && line.rfind("N,", 0) != 0) continue;
+      if (kind == "apdl") line = line.substr(2);
+      std::replace(line.begin(), line.end(), ',', ' ');
+      std::istringstream fields(line);
+      long long id = 0, partition = 0;
+      double x = 0, y = 0, z = 0;
+      if (!(fields >> id)) continue;
+      if (kind == "elmer" && !(fields >> partition)) continue;
+      if (fields >> x >> y >> z) take(x, y, z);
+    }
+  } else {
+    const QString script = QStringLiteral(
+        "import sys, os, tempfile, meshio\n"
+        "t = open(sys.argv[1]).read()\n"
+        "with tempfile.NamedTemporaryFile('w', suffix='.bdf', delete=False) as o:\n"
+        "    o.write('BEGIN BULK\\n' + t + 'ENDDATA\\n')\n"
+        "m = meshio.read(o.name, file_format='nastran')\nos.unlink(o.name)\n"
+        "print(' '.join('%.12g' % v for v in m.points.max(axis=0)))");
+    const femtest::ToolResult read = femtest::runTool(QStringLiteral("/usr/bin/python3"),
+                                                      {QStringLiteral("-c"), script, QString::fromStdString(file.string())});
+    EXPECT_EQ(read.exitCode, 0) << read.err;
+    std::istringstream in(read.out);
+    double x = 0, y = 0, z = 0;
+    if (in >> x >> y >> z) take(x, y, z);
+  }
+  return high;
+}
+
+// Every solver whose deck goes into SI or millimetres (FrontISTR, Abaqus, Nastran, Elmer, APDL)
+// gets its mesh in the same length: a box of 0.5 x 0.5 x 2 in centimetres or inches has its
+// highest node at the box's corner in metres in every mesh file, and the part's own mesh keeps
+// the model's coordinates for the next write.
+TEST_F(StudySolveTest, EverySolverMeshOfACentimetreOrInchModelIsInTheDecksLength) {
+  const double a = 0.5, L = 2.0;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  roller("Base", box, 2);
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, faceAt(box, 2, L));
+  pull->ForceZ.setLoadValueType_NoEvent(kvGph::Constant);
+  pull->ForceZ.set_value(100.0);
+  const struct {
+    const char* what;
+    int system;
+    double metres;  // per model length
+  } systems[] = {{"CGS", 6, 0.01}, {"inch-lbf-s", 4, 0.0254}};
+  for (const auto& s : systems) {
+    SCOPED_TRACE(s.what);
+    useSystem(s.system);
+    const fs::path root = studyFolder() / "decks" / s.what;
+    const struct {
+      const char* solver;
+      std::function<bool(const fs::path&)> write;
+      const char* mesh;
+      const char* kind;
+    } solvers[] = {
+        {"FrontISTR", [&](const fs::path& f) { return solution->exportFrontISTRScripts(QString::fromStdString(f.string())); },
+         "fstr_korvan.avs", "nodes"},
+        {"Abaqus", [&](const fs::path& f) { return solution->exportAbaqusScripts(f.c_str(), "abaqus_korvan.inp"); },
+         "mesh_korvan.inp", "nodes"},
+        {"Nastran", [&](const fs::path& f) { return solution->exportNastranScripts(f.c_str(), "nastran.dat"); },
+         "nastran_korvan.bdf", "nastran"},
+        {"Elmer", [&](const fs::path& f) { return solution->exportElmerSolverScripts(QString::fromStdString(f.string())); },
+         "mesh.nodes", "elmer"},
+        {"APDL", [&](const fs::path& f) { return solution->exportApdlScripts(QString::fromStdString(f.string())); },
+         "apdlmesh_korvan.dat", "apdl"},
+    };
+    for (const auto& w : solvers) {
+      SCOPED_TRACE(w.solver);
+      const fs::path folder = root / w.solver;
+      markReady();
+      console.errors.clear();
+      ASSERT_TRUE(w.write(folder)) << errors();
+      ASSERT_TRUE(fs::exists(folder / w.mesh));
+      const std::vector<double> high = highestNode(folder / w.mesh, w.kind);
+      const double expected[3] = {a * s.metres, a * s.metres, L * s.metres};
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(high[k], expected[k], 1e-9 * expected[k]) << k;
+    }
+  }
+  EXPECT_EQ(faceAt(box, 2, L), pull->Geometry.names.front());
+}
+
+// The pulled box of the CalculiX study solved by our FrontISTR solver program: built in
+// centimetres, inches and SI, the top rises by F L / (E A) in the system's length.
+TEST_F(StudySolveTest, APulledBoxSolvedByFrontIstrStretchesByFLOverEAInEverySystem) {
+  const double a = 0.5, L = 2.0, F = 1000.0;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  roller("Base", box, 2);
+  roller("SideX", box, 0);
+  roller("SideY", box, 1);
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, faceAt(box, 2, L));
+  for (Obj::PropertyBCForce* f : {&pull->ForceX, &pull->ForceY, &pull->ForceZ})
+    f->setLoadValueType_NoEvent(kvGph::Constant);
+  Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_FRONT_SOLVER));
+  settings->Solver.set_value(3L);  // FrontISTR
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  const struct {
+    const char* what;
+    int system;
+  } systems[] = {{"SI", 1}, {"CGS", 6}, {"inch-lbf-s", 4}};
+  for (const auto& c : systems) {
+    SCOPED_TRACE(c.what);
+    useSystem(c.system);
+    pull->ForceX.set_value(0.0);
+    pull->ForceY.set_value(0.0);
+    pull->ForceZ.set_value(F);
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 11) << errors();  // FrontISTR, structural
+    const fs::path folder = studyFolder();
+    fs::path results;
+    for (const auto& e : fs::directory_iterator(folder))
+      if (e.path().filename().string().rfind("file_rst.0.", 0) == 0) results = std::max(results, e.path());
+    ASSERT_FALSE(results.empty());
+    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_FRONT_ASCII, QString::fromStdString(results.string()), 1));
+    const std::vector<double> w = nodal(1, "W");
+    ASSERT_FALSE(w.empty());
+    const kvUnit::UnitType length = Fem::FemTableDataHelper::unitOf(kvUnit::kvqLength);
+    const double top = Fem::deckValueInUnit(solution, kvUnit::kvqLength, length, *std::max_element(w.begin(), w.end()));
+    const double modulus = hub->convertToDefaultUnit(kvUnit::kvqPressure, kE, kvUnit::UnitType(51));
+    const double expected = F * L / (modulus * a * a);
+    EXPECT_NEAR(top, expected, 1e-5 * expected);
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
   }
 }
