@@ -188,6 +188,17 @@ class StudySolveTest : public MeshGroupTest {
     object->Geometry.set_values_no_event({part}, {face});
     return object;
   }
+  /// The box on rollers at its three faces through the origin, pulled by a force on its top face
+  /// at z = top whose three components are constants (their values are the caller's).
+  Fem::FemBCForce* rollersAndTopForce(Fem::FemPart* box, double top) {
+    roller("Base", box, 2);
+    roller("SideX", box, 0);
+    roller("SideY", box, 1);
+    auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, faceAt(box, 2, top));
+    for (Obj::PropertyBCForce* f : {&pull->ForceX, &pull->ForceY, &pull->ForceZ})
+      f->setLoadValueType_NoEvent(kvGph::Constant);
+    return pull;
+  }
   /// A displacement holding one component at zero on the face.
   Fem::FemBCDisplacement* roller(const char* label, Fem::FemPart* part, int axis) {
     return hold(label, part, faceAt(part, axis, 0.0), {axis});
@@ -792,12 +803,7 @@ TEST_F(StudySolveTest, ABoxPulledByAForceOnAFaceStretchesByFLOverEAInEitherOrder
   const double a = 0.5, L = 2.0, F = 1000.0;
   Fem::FemPart* box = meshedBox(a, a, L, 0.5);
   ASSERT_FALSE(HasFailure());
-  roller("Base", box, 2);
-  roller("SideX", box, 0);
-  roller("SideY", box, 1);
-  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, faceAt(box, 2, L));
-  for (Obj::PropertyBCForce* f : {&pull->ForceX, &pull->ForceY, &pull->ForceZ})
-    f->setLoadValueType_NoEvent(kvGph::Constant);
+  auto* pull = rollersAndTopForce(box, L);
   const struct {
     const char* what;
     int system;
@@ -942,12 +948,7 @@ TEST_F(StudySolveTest, APulledBoxStretchesByFLOverEAInEveryUnitSystem) {
   const double a = 0.5, L = 2.0, F = 1000.0;
   Fem::FemPart* box = meshedBox(a, a, L, 0.5);
   ASSERT_FALSE(HasFailure());
-  roller("Base", box, 2);
-  roller("SideX", box, 0);
-  roller("SideY", box, 1);
-  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, faceAt(box, 2, L));
-  for (Obj::PropertyBCForce* f : {&pull->ForceX, &pull->ForceY, &pull->ForceZ})
-    f->setLoadValueType_NoEvent(kvGph::Constant);
+  auto* pull = rollersAndTopForce(box, L);
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
   const struct {
     const char* what;
@@ -992,14 +993,8 @@ TEST_F(StudySolveTest, ResultsReadAfterReopeningAreTheSolvedOnesInTheSystemsUnit
   useSystem(6);  // CGS: cm, g, s, dyne
   Fem::FemPart* box = meshedBox(a, a, L, 0.5);
   ASSERT_FALSE(HasFailure());
-  roller("Base", box, 2);
-  roller("SideX", box, 0);
-  roller("SideY", box, 1);
-  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, faceAt(box, 2, L));
-  for (Obj::PropertyBCForce* f : {&pull->ForceX, &pull->ForceY, &pull->ForceZ}) {
-    f->setLoadValueType_NoEvent(kvGph::Constant);
-    f->set_value(0.0);
-  }
+  auto* pull = rollersAndTopForce(box, L);
+  for (Obj::PropertyBCForce* f : {&pull->ForceX, &pull->ForceY, &pull->ForceZ}) f->set_value(0.0);
   pull->ForceZ.set_value(F);
   auto* rise = dynamic_cast<Fem::FemRstDeformation*>(project->add_object("Fem::FemRstDeformation", "Rise"));
   ASSERT_NE(rise, nullptr);
@@ -1209,12 +1204,7 @@ TEST_F(StudySolveTest, APulledBoxSolvedByFrontIstrStretchesByFLOverEAInEverySyst
   const double a = 0.5, L = 2.0, F = 1000.0;
   Fem::FemPart* box = meshedBox(a, a, L, 0.5);
   ASSERT_FALSE(HasFailure());
-  roller("Base", box, 2);
-  roller("SideX", box, 0);
-  roller("SideY", box, 1);
-  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, faceAt(box, 2, L));
-  for (Obj::PropertyBCForce* f : {&pull->ForceX, &pull->ForceY, &pull->ForceZ})
-    f->setLoadValueType_NoEvent(kvGph::Constant);
+  auto* pull = rollersAndTopForce(box, L);
   Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_FRONT_SOLVER));
   settings->Solver.set_value(3L);  // FrontISTR
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
