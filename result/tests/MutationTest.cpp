@@ -8,13 +8,17 @@
 #include <functional>
 #include <iostream>
 #include <sstream>
+#include <tuple>
 
 #include <QProcess>
 
 #include <omp.h>
 
+#include "AvsReader.h"
 #include "CalculiXDatReader.h"
 #include "CalculiXFrdReader.h"
+#include "ElmerLogIO.h"
+#include "ElmerRstReader.h"
 #include "FrontAsciiReader.h"
 #include "FrontLogIO.h"
 #include "LammpsReaders.h"
@@ -202,6 +206,62 @@ TEST(ResultMutants, CalculiXResultDataAndStatusFiles) {
                      ResultObject o;
                      return quietly([&] { return reader.read(q(f), &o); }) ? "read" : "refused";
                    });
+}
+
+TEST(ResultMutants, ElmerResultsAndScalarTable) {
+  const auto dir = kvRstTest::scratch("mutants-elmer");
+  const std::string ascii =
+      "\n  ascii 3\nTime: 1 1 1.0\ntemperature\nPerm: 5 3\n1 3\n2 1\n3 2\n10.0\n20.0\n30.0\n"
+      "Velocity\nPerm: use previous\n0.1 0.0 1.5D+03\n0.2 0.0 0.0\n0.3 0.0 0.0\n"
+      "Time: 2 2 2.0\ntemperature\nPerm: 3 3\n1 1\n2 2\n3 3\n40.0\n50.0\n60.0\n";
+  const std::string post =
+      "2 1 1 1 scalar: Temperature\n0 0 0\n1 0 0\n#group all\n1 line 1 2\n#endgroup all\n"
+      "#time 1 1 0.0\n1.0\n2.0\n#time 2 2 1.0\n10.0\n20.0\n";
+  for (const auto& [name, text, seed] :
+       {std::tuple{"a.result", ascii, 36500}, std::tuple{"b.ep", post, 36600}}) {
+    expectNoFailures(text, (dir / name).string(), seed, 300, [](const std::string& f) {
+      std::unique_ptr<ResultObject> o(withOldSet(2));
+      ElmerRstReader reader;
+      const bool ok = quietly([&] { return reader.read(q(f), 2, o.get()); });
+      return judged(ok, *o, 2);
+    });
+  }
+  // The scalar table beside the result file whose steps it follows.
+  const auto table = kvRstTest::scratch("mutants-elmer-scalars");
+  kvRstTest::writeFile(table / "elmer_korvan.result", "ASCII 3\nTime: 1 10 0.005\nTime: 2 20 0.01\nTime: 3 30 0.015\n");
+  kvRstTest::writeFile(table / "energy.dat.names",
+                       "Elmer scalars\nVariables in columns of matrix:\n1: res: Temperature max\n2: b\n3: c\n");
+  // A damaged table costs the log values only: the steps still read, so every mutant may read.
+  const std::string valid = "0.1 1 2 3\n0.2 4 5 6\n0.3 7 8 9\n";
+  MutationTest::writeBytes((table / "energy.dat").string(), valid);
+  const MutationTest::Summary s =
+      MutationTest::runMutants(valid, (table / "energy.dat").string(), 36700, 300, [table](const std::string&) {
+        ElmerLogIO io;
+        ResultObject o;
+        return std::string(quietly([&] { return io.read(q(table / "elmer_korvan.result"), &o); }) ? "read"
+                                                                                                   : "refused");
+      });
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+}
+
+TEST(ResultMutants, AvsUcdResult) {
+  const auto dir = kvRstTest::scratch("mutants-avs");
+  std::string avs = "# AVS file\n9 2 5 0 0\n";
+  for (int k = 0; k < 9; ++k)
+    avs += std::to_string(10 * (k + 1)) + " " + std::to_string(k % 3) + " " + std::to_string((k / 3) % 3) + " 0\n";
+  avs += "1 0 tri 10 20 40\n2 0 quad 20 30 60 50\n3 3 1 1\nDISPLACEMENT, unit\nCONTACT_STATE, unit\nNodalMISES, unit\n";
+  for (int k = 0; k < 9; ++k) {
+    avs += std::to_string(10 * (k + 1));
+    for (int j = 1; j <= 5; ++j) avs += " " + std::to_string(k + 0.1 * j);
+    avs += "\n";
+  }
+  expectNoFailures(avs, (dir / "vis.0001.inp").string(), 36800, 300, [](const std::string& f) {
+    ResultDataSet set(1);
+    AvsReader reader;
+    const bool ok = quietly([&] { return reader.read(q(f), &set, true); });
+    if (ok) return std::string("read");
+    return std::string(set.has_result_mesh() ? "refused, but the set holds a mesh" : "refused");
+  });
 }
 
 TEST(ResultMutants, LammpsDumpAndLog) {
