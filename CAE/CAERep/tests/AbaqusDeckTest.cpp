@@ -12,6 +12,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -224,6 +225,20 @@ void writeCcxCopy(const fs::path& folder, const std::string& deck) {
   }
   writeFile(folder / "calculix_korvan.inp", copy);
 }
+
+/// Runs ccx on the deck, displacements asked for in every step: the z displacement of each of
+/// `nodes`, step by step.
+std::map<int, std::vector<double>> ccxZPerStep(Aba& d, std::initializer_list<int> nodes) {
+  std::string copy = d.deck();
+  for (std::size_t at = 0; (at = copy.find("*END STEP", at)) != std::string::npos; at += 19) copy.insert(at, "*NODE FILE\nU\n");
+  writeCcxCopy(d.folder, copy);
+  runCcx(d.folder);
+  std::map<int, std::vector<double>> z;
+  for (const FrdBlock& b : readFrd(d.folder / "calculix_korvan.frd"))
+    if (b.name == "DISP")
+      for (int node : nodes) z[node].push_back(b.values.at(node)[2]);
+  return z;
+}
 }  // namespace
 
 // A modal deck: ccx finds the requested number of eigenfrequencies, the first axial one of the
@@ -253,13 +268,7 @@ TEST(AbaqusDeck, ForceTakenOffInALaterStep) {
   d.check();
   const std::string deck = d.deck();
   EXPECT_NE(deck.find("*STEP, NAME=STEP-1\n*STATIC\n"), std::string::npos) << deck;
-  std::string copy = deck;
-  for (std::size_t at = 0; (at = copy.find("*END STEP", at)) != std::string::npos; at += 19) copy.insert(at, "*NODE FILE\nU\n");
-  writeCcxCopy(d.folder, copy);
-  runCcx(d.folder);
-  std::vector<double> tip;
-  for (const FrdBlock& b : readFrd(d.folder / "calculix_korvan.frd"))
-    if (b.name == "DISP") tip.push_back(b.values.at(41)[2]);
+  const std::vector<double> tip = ccxZPerStep(d, {41})[41];
   ASSERT_EQ(tip.size(), 2u);
   const double expected = 1e5 / (210e9 * 0.01);
   EXPECT_NEAR(tip[0], expected, 2e-5 * expected);
@@ -293,16 +302,9 @@ TEST(AbaqusDeck, SupportsAndDisplacementsReleasedInALaterStep) {
   d.set->bcSet->addBC(pulled);
   ASSERT_TRUE(d.write()) << d.writer.error();
   d.check();
-  std::string copy = d.deck();
-  for (std::size_t at = 0; (at = copy.find("*END STEP", at)) != std::string::npos; at += 19) copy.insert(at, "*NODE FILE\nU\n");
-  writeCcxCopy(d.folder, copy);
-  runCcx(d.folder);
-  std::vector<double> tip, base;
-  for (const FrdBlock& b : readFrd(d.folder / "calculix_korvan.frd"))
-    if (b.name == "DISP") {
-      tip.push_back(b.values.at(41)[2]);
-      base.push_back(b.values.at(1)[2]);
-    }
+  std::map<int, std::vector<double>> z = ccxZPerStep(d, {41, 1});
+  const std::vector<double>& tip = z[41];
+  const std::vector<double>& base = z[1];
   ASSERT_EQ(tip.size(), 4u) << d.deck();
   const double free = F / (210e9 * 0.01);
   const double expected[] = {0.0, free, u, free};
@@ -325,13 +327,7 @@ TEST(AbaqusDeck, PressureTakenOffInALaterStep) {
   d.set->bcSet->addBC(pressure);
   ASSERT_TRUE(d.write()) << d.writer.error();
   d.check();
-  std::string copy = d.deck();
-  for (std::size_t at = 0; (at = copy.find("*END STEP", at)) != std::string::npos; at += 19) copy.insert(at, "*NODE FILE\nU\n");
-  writeCcxCopy(d.folder, copy);
-  runCcx(d.folder);
-  std::vector<double> tip;
-  for (const FrdBlock& b : readFrd(d.folder / "calculix_korvan.frd"))
-    if (b.name == "DISP") tip.push_back(b.values.at(41)[2]);
+  const std::vector<double> tip = ccxZPerStep(d, {41})[41];
   ASSERT_EQ(tip.size(), 2u) << d.deck();
   const double pushed = -p * 1.0 / 210e9;
   EXPECT_NEAR(tip[0], pushed, 2e-5 * -pushed) << d.deck();
