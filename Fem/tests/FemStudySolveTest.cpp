@@ -394,8 +394,6 @@ TEST_F(StudySolveTest, TwoBlocksPressedTogetherPassTheLoadThroughTheirContact) {
   hold("Base", a, faceAt(a, 2, 0.0), {2});
   hold("AX", a, faceAt(a, 0, 0.0), {0});
   hold("AY", a, faceAt(a, 1, 0.0), {1});
-  hold("BX", b, faceAt(b, 0, 0.0), {0});
-  hold("BY", b, faceAt(b, 1, 0.0), {1});
   addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", b, faceAt(b, 2, 2.0))->NormalPressure.set_value(p);
 
   auto* connections = dynamic_cast<Fem::FemConnections*>(project->getConnections());
@@ -417,6 +415,13 @@ TEST_F(StudySolveTest, TwoBlocksPressedTogetherPassTheLoadThroughTheirContact) {
   } cases[] = {{"bonded", 0L, "*Tie"}, {"frictionless", 1L, "*Contact Pair"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    // Tied, B hangs on A alone: ccx ties no node that a support also holds, so rollers on B
+    // would leave the tie's edge nodes free, as many as the mesh puts there. Touching without
+    // friction, B needs its own rollers against sliding sideways.
+    if (c.type == 1L) {
+      hold("BX", b, faceAt(b, 0, 0.0), {0});
+      hold("BY", b, faceAt(b, 1, 0.0), {1});
+    }
     contact->ContactType.set_value(c.type);
     contact->check_input();
     connections->check_input();
