@@ -210,6 +210,8 @@ bool CAESystem::writeToLammps(std::ofstream& deck) {
   line("newton\t\t" + getBoolString(pairwiseReaction) + " " + getBoolString(bondedReaction));
   line("");
   // The neighbor line comes first: LAMMPS refuses comm_modify's multi mode before it.
+  // Distances with every digit given (15 significant digits), whatever the stream's precision.
+  const std::streamsize precision = deck.precision(15);
   deck << "neighbor    " << neighborDistance << " " << neighborWord << "\n" << std::flush;
   const bool cutoff = communicationCutoff > 0.0;
   if (multi || communicateVelocity || cutoff) {
@@ -219,6 +221,7 @@ bool CAESystem::writeToLammps(std::ofstream& deck) {
     if (cutoff) deck << " cutoff " << communicationCutoff;
     deck << "\n" << std::flush;
   }
+  deck.precision(precision);
   return true;
 }
 

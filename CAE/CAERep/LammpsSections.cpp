@@ -16,6 +16,7 @@
 #include "kvUnitSentinel.h"
 
 #include <cmath>
+#include <locale>
 #include <sstream>
 
 namespace kvCAE {
@@ -24,17 +25,22 @@ namespace {
 
 void line(std::ofstream& deck, const std::string& text) { deck << text << "\n" << std::flush; }
 
-/// The numbers separated by single blanks, in the stream's default format.
-std::string joined(const std::vector<double>& values, std::size_t from, std::size_t to, double factor = 1.0) {
+/// A number as LAMMPS reads it: C notation with 15 significant digits, so that a value keeps
+/// every digit the case gives it (a bound of 100000.4 stays one, not 100000) while the last bits
+/// of a unit conversion (1.408 nm as 14.079999999999998 Angstrom) do not show.
+std::string number(double value) {
   std::ostringstream out;
-  for (std::size_t i = from; i < to; ++i) out << (i > from ? " " : "") << values[i] * factor;
+  out.imbue(std::locale::classic());
+  out.precision(15);
+  out << value;
   return out.str();
 }
 
-std::string number(double value) {
-  std::ostringstream out;
-  out << value;
-  return out.str();
+/// The numbers separated by single blanks.
+std::string joined(const std::vector<double>& values, std::size_t from, std::size_t to, double factor = 1.0) {
+  std::string text;
+  for (std::size_t i = from; i < to; ++i) text += (i > from ? " " : "") + number(values[i] * factor);
+  return text;
 }
 
 /// A count in the digits LAMMPS reads as an integer (the default format writes a million as

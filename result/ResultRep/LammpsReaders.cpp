@@ -23,8 +23,8 @@ bool parseInt(const std::string& s, long long& v) {
   return end != s.c_str();
 }
 
-/// A thermo value, the whole token in the "C" notation ("inf" and "-nan" of a run gone wrong
-/// included).
+/// A thermo or dump value, the whole token in the "C" notation ("inf" and "-nan" of a run gone
+/// wrong included).
 bool thermoValue(const std::string& token, double& v) { return ReaderTools::wholeNumber(token, v); }
 
 std::string formatG(double v) {
@@ -99,10 +99,13 @@ bool LammpsDumpReader::read_TimeStepBlock(std::istream& is, ResultObject* result
   std::vector<unsigned long long> ids(N);
   std::vector<unsigned long long> types(N);
   std::vector<std::vector<double>> columns(W, std::vector<double>(N));
+  // Each value is a whole token in the "C" notation: lmp prints the NaN and infinities of
+  // atoms gone wrong as "-nan" or "inf", which stream extraction refuses.
+  std::string token;
   for (std::size_t i = 0; i < N; ++i) {
     if (!(is >> ids[i] >> types[i])) return false;
     for (std::size_t c = 0; c < W; ++c)
-      if (!(is >> columns[c][i])) return false;
+      if (!(is >> token) || !thermoValue(token, columns[c][i])) return false;
   }
   // LAMMPS ends every line with a line end: a last number that runs into the end of the file
   // is where a stopped run cut the dump, and only the front of the number written.

@@ -40,6 +40,29 @@ const std::filesystem::path& lammpsRun() {
   return dir;
 }
 
+/// Two atoms on one spot and a third apart: the pair's positions and velocities are NaN from
+/// step 1 on, while lmp still ends normally.
+const std::filesystem::path& divergedRun() {
+  static const std::filesystem::path dir = [] {
+    const auto d = kvRstTest::fixture("lammpsdiverged");
+    kvRstTest::writeFile(d / "in.lmp",
+                         "units lj\natom_style atomic\nregion box block 0 5 0 5 0 5\ncreate_box 1 box\n"
+                         "create_atoms 1 single 1 1 1\ncreate_atoms 1 single 1 1 1\n"
+                         "create_atoms 1 single 3 3 3\nmass 1 1.0\npair_style lj/cut 2.5\n"
+                         "pair_coeff 1 1 1.0 1.0 2.5\nfix 1 all nve\n"
+                         "thermo_style custom step temp pe ke etotal press vol\nthermo_modify lost ignore\n"
+                         "thermo 1\ndump 1 all custom 1 korvan_dump.lmps id type x y z vx vy vz\n"
+                         "dump_modify 1 sort id\nrun 3\n");
+    QProcess lmp;
+    lmp.setWorkingDirectory(q(d));
+    lmp.start("lmp", {"-in", "in.lmp", "-log", "log.lammps", "-screen", "none"});
+    EXPECT_TRUE(lmp.waitForFinished(120000));
+    EXPECT_EQ(lmp.exitCode(), 0);
+    return d;
+  }();
+  return dir;
+}
+
 /// The dump's blocks read independently: per block, atom id to (x, y, z, vx).
 std::vector<std::map<unsigned, std::array<double, 4>>> dumpBlocks(const std::filesystem::path& f) {
   std::vector<std::map<unsigned, std::array<double, 4>>> blocks;
@@ -186,19 +209,7 @@ TEST(Lammps, DivergedRunKeepsItsThermoRows) {
   // Two atoms on one spot: the potential energy is infinite from the first row on, and every
   // later row holds NaN, which LAMMPS prints as "inf" and "-nan". Each row stays a set, in its
   // place, so that the sets keep pairing with the dump's frames.
-  const auto dir = kvRstTest::fixture("lammpsdiverged");
-  kvRstTest::writeFile(dir / "in.lmp",
-                       "units lj\natom_style atomic\nregion box block 0 5 0 5 0 5\ncreate_box 1 box\n"
-                       "create_atoms 1 single 1 1 1\ncreate_atoms 1 single 1 1 1\n"
-                       "create_atoms 1 single 3 3 3\nmass 1 1.0\npair_style lj/cut 2.5\n"
-                       "pair_coeff 1 1 1.0 1.0 2.5\nfix 1 all nve\n"
-                       "thermo_style custom step temp pe ke etotal press vol\nthermo_modify lost ignore\n"
-                       "thermo 1\nrun 3\n");
-  QProcess lmp;
-  lmp.setWorkingDirectory(q(dir));
-  lmp.start("lmp", {"-in", "in.lmp", "-log", "log.lammps", "-screen", "none"});
-  ASSERT_TRUE(lmp.waitForFinished(120000));
-  ASSERT_EQ(lmp.exitCode(), 0);
+  const auto& dir = divergedRun();
   ASSERT_NE(kvRstTest::readFile(dir / "log.lammps").find("-nan"), std::string::npos);
 
   LammpsLogIO io;
@@ -217,6 +228,45 @@ TEST(Lammps, DivergedRunKeepsItsThermoRows) {
   ASSERT_TRUE(io.read(q(dir / "text.lammps"), &o));
   o.get_times(times);
   EXPECT_EQ(times, (std::vector<double>{0, 20}));
+}
+
+TEST(Lammps, DivergedRunKeepsItsDumpFrames) {
+  // lmp prints the NaN of the atoms gone wrong as "-nan": every frame is read, with NaN where
+  // lmp wrote it and the sound atom's values beside it.
+  const auto& dir = divergedRun();
+  const std::string dump = kvRstTest::readFile(dir / "korvan_dump.lmps");
+  ASSERT_NE(dump.find("\n1 1 -nan -nan -nan -nan -nan -nan\n"), std::string::npos) << dump;
+  LammpsDumpReader reader;
+  ResultObject o;
+  for (unsigned k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_TRUE(reader.read(q(dir / "korvan_dump.lmps"), k, &o));
+    kvMsh::FEDisplayMesh* mesh = nullptr;
+    ASSERT_TRUE(o.getResultMesh(k, &mesh));
+    ASSERT_EQ(mesh->getNodes().size(), 3u);
+    double* ids = nullptr;
+    double* vx = nullptr;
+    std::uint64_t n = 0;
+    short c;
+    ASSERT_TRUE(o.get_result_set(k, "lmp_id", &ids, n, c));
+    EXPECT_EQ(std::vector<double>(ids, ids + n), (std::vector<double>{1, 2, 3}));
+    ASSERT_TRUE(o.get_result_set(k, "vx", &vx, n, c));
+    ASSERT_EQ(n, 3u);
+    EXPECT_EQ(std::isnan(vx[0]), k > 0);
+    EXPECT_EQ(std::isnan(mesh->getNodes()[1]->x()), k > 0);
+    EXPECT_EQ(mesh->getNodes()[2]->x(), 3.0);
+    EXPECT_EQ(vx[2], 0.0);
+  }
+  // Words that are not numbers still refuse the block.
+  std::string text = dump;
+  text.replace(text.find("-nan"), 4, "nanx");
+  const auto bad = kvRstTest::scratch("lammpsnanx");
+  kvRstTest::writeFile(bad / "korvan_dump.lmps", text);
+  ResultObject other;
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(reader.read(q(bad / "korvan_dump.lmps"), 0, &other));
+  EXPECT_FALSE(reader.read(q(bad / "korvan_dump.lmps"), 1, &other));
+  testing::internal::GetCapturedStdout();
 }
 
 TEST(Lammps, DumpCutInsideItsLastNumberIsRefused) {

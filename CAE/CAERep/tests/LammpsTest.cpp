@@ -422,6 +422,41 @@ TEST(LammpsDeck, VelocitiesInBoxUnitsAreInTheCaseLengths) {
   EXPECT_NEAR(std::stod(vcm[1]), 1.0, 1e-9) << input;
 }
 
+// A region far from the origin keeps its bounds: a slab from 100000.4 to 100003.5 Angstrom
+// (a case in Angstrom under metal units) holds three layers of a simple cubic lattice of
+// 1 Angstrom, 12 atoms; a time step of 0.0012345678 ps and a neighbour skin of 0.2500001
+// Angstrom reach LAMMPS in every digit the case gives.
+TEST(LammpsDeck, NumbersKeepTheDigitsOfTheCase) {
+  const fs::path dir = ownFolder("lammps-digits");
+  std::unique_ptr<CAESet> set(latticeCase(true));
+  set->meshPart->lengthScale = 1e-10;
+  CAEDC* part = set->dcSet->getDCs().at(12);
+  part->latticeStyle = 1;  // sc
+  part->latticeScale = 1.0;
+  part->regionValues = {0.0, 1.5, 0.0, 1.5, 100000.4, 100003.5};
+  set->icSet->clear();
+  set->systemPart->setNeighborParameters(0.2500001, MD_NEIGHBOR_BIN);
+  set->solvePart->pairCoefficients = {0.9, 0.01, 0.5};  // a cut-off below the spacing
+  SubstepData substeps;
+  substeps.autoTimeStepping = 2;
+  substeps.defineBy = 1;
+  substeps.initialTimeStep = substeps.minimumTimeStep = substeps.maximumTimeStep = 0.0012345678;
+  ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
+  std::string input = frame(*set, dir);
+  EXPECT_NE(input.find(" block 0 1.5 0 1.5 100000.4 100003.5 units box"), std::string::npos) << input;
+  EXPECT_NE(input.find("\nneighbor    0.2500001 bin\n"), std::string::npos) << input;
+  input.insert(input.rfind("run 0"), "variable dt equal dt\nprint \"STEP ${dt}\"\n");
+  writeFile(dir / "in.digits", input);
+  ProcessResult r = run("lmp", {"-in", "in.digits", "-log", "log.digits", "-echo", "none", "-screen", "none"}, dir);
+  ASSERT_TRUE(r.started) << "lmp is not installed";
+  const std::string log = readFile(dir / "log.digits");
+  ASSERT_EQ(r.exitCode, 0) << log;
+  EXPECT_NE(log.find("Created 12 atoms"), std::string::npos) << input << log;
+  std::smatch step;
+  ASSERT_TRUE(std::regex_search(log, step, std::regex("STEP (\\S+)"))) << log;
+  EXPECT_DOUBLE_EQ(std::stod(step[1]), 0.0012345678) << input;
+}
+
 // LAMMPS refuses a dump every 0 steps ("Invalid dump frequency"): an output frequency of 0
 // refuses the input, naming the frequency, and the input written before stays.
 TEST(LammpsDeck, AnOutputFrequencyOfZeroIsRefused) {
