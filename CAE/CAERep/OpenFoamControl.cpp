@@ -662,8 +662,11 @@ void OpenFoamControl::applyBcToPatch(FoamPatch& patch, const CAEBC* bc, unsigned
       if (row && !finiteAt(*row, {0, 1, 2})) {
         refuse("displacement");
       } else if (row) {
+        // The displacement stands for the wall's velocity: in SI like every other velocity.
         patch.uType = "fixedValue";
-        patch.uValue = formatFoamVector(row->values);
+        patch.uValue = formatFoamVector({velocity(row->values.size() > 0 ? row->values[0] : 0.0),
+                                         velocity(row->values.size() > 1 ? row->values[1] : 0.0),
+                                         velocity(row->values.size() > 2 ? row->values[2] : 0.0)});
       }
       break;
     case BC_VELOCITY:

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "CAEEnums.h"
 #include "CResultHub.h"
 #include "DeckUnits.h"
 #include "Fem/FemSolution.h"
@@ -49,8 +50,14 @@ kvUnit::UnitType deckUnit(const FemSolution* solution, kvUnit::kvQuantity kind, 
   if (!solution || isResultUnset(value)) return kvUnit::UNIT_NONE;
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
   if (!hub || !hub->getUnitByQuantity(kind)) return kvUnit::UNIT_NONE;
-  switch (solution->getDeckUnitSystem()) {
-    case 0: return kvUnit::UNIT_NONE;  // no deck written yet: nothing known about the values
+  const int system = solution->getDeckUnitSystem();
+  if (system <= 0) return kvUnit::UNIT_NONE;  // no deck written yet: nothing known about the values
+  // OpenRadioss and SU2 decks keep the case's own unit system (OpenRadioss declares it), so
+  // their results come back in it; the other decks are in SI or in millimetre-tonne-second.
+  const int state = solution->getSolvedState();
+  if (state == kvCAE::SOLVED_OPENRADIOSS || state == kvCAE::SOLVED_SU2)
+    return kvMat::DeckUnits::unit(kind, unsigned(system));
+  switch (system) {
     case 3: case 7: case 9: case 12: case 17: return kvMat::DeckUnits::unit(kind, 3);
     default: return kvMat::DeckUnits::unit(kind, 1);
   }

@@ -15,7 +15,6 @@
 #include "CCaeHub.h"
 #include "CResultHub.h"
 #include "Console.h"
-#include "DeckUnitSystem.h"
 #include "ExceptionHandler.h"
 #include "Fem/FemSolution.h"
 #include "Fem/KeyObjectHooks.h"
@@ -143,13 +142,8 @@ bool FemSolutionHelper::genCalculiXSolverScripts(const QString& folder) {
   }
   // The deck is in SI or in millimetres whatever the model's length unit: the mesh it
   // includes goes into the same length.
-  kvCAE::DeckUnitSystem units;
-  std::string unitError;
-  if (!kvCAE::DeckUnitSystem::forCase(*caseSet, units, unitError)) {
-    console.Error("Error: cannot write the CalculiX deck in %s: %s\n", folder.toUtf8().constData(),
-                  unitError.c_str());
-    return false;
-  }
+  double lengthFactor = 1.0;
+  if (!deckLengthFactor(*caseSet, "CalculiX", folder, lengthFactor)) return false;
   hub->setActiveDocument(project->getProjectId(), project->getProjectName(), "CalculiX");
   const QString meshPath = QDir(folder).filePath(QString::fromStdString(
       kvMsh::MeshTools::getMeshFileNameByType(static_cast<kvMsh::MeshFileFormat>(7))));
@@ -183,7 +177,7 @@ bool FemSolutionHelper::genCalculiXSolverScripts(const QString& folder) {
   kvMsh::FrontMeshInputData input(static_cast<unsigned>(project->getDimension()), partIds, materialIds, partNames,
                                   materialNames, {}, topologies, boxes, {}, {});
   for (const Shell& s : shells) input.setShellInfo(s.position, 0, s.thickness, s.points);
-  input.lengthFactor = units.meshScale();
+  input.lengthFactor = lengthFactor;
 
   // The mesh first: the deck reads the face sets of its conditions from the mesh file it
   // includes, which the cleaning has removed.

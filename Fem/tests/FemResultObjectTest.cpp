@@ -18,6 +18,7 @@
 #include "Fem/FemRstEm.h"
 #include "Fem/FemRstKinds.h"
 #include "Fem/FemStudySettings.h"
+#include "Fem/FemTableDataHelper.h"
 #include "FemProjectSupport.h"
 #include "FemTestSupport.h"
 #include "PropertyCellValue.h"
@@ -321,6 +322,41 @@ TEST_F(ResultObjectTest, HeatFluxesOfAMillimetreDeckAreInMilliwatts) {
   solution->setDeckUnitSystem(1);
   si->setMinMax(2.0, 5.0);
   EXPECT_NEAR(si->MaximumValue.get_value(), 5.0, 1e-12);
+  solution->setDeckUnitSystem(0);
+}
+
+// A case in centimetres: CalculiX and FrontISTR run on an SI deck, so a displacement of 0.02 in
+// the hub is 2 cm; OpenRadioss and SU2 run on a deck in the case's own units, so their 2 is 2 cm
+// already, and their 2 of stress is 2 barye.
+TEST_F(ResultObjectTest, HubValuesOfADeckInTheCasesOwnUnitsAreShownAsTheyAre) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(hub, nullptr);
+  const kvUnit::UnitSystemsDS saved = hub->systems;
+  hub->systems.system = kvUnit::CGS_STANDARD;
+  const kvUnit::UnitType length = Fem::FemTableDataHelper::unitOf(kvUnit::kvqLength);
+  const kvUnit::UnitType pressure = Fem::FemTableDataHelper::unitOf(kvUnit::kvqPressure);
+  hub->systems = saved;
+  const struct {
+    const char* what;
+    int state;
+    double metresPerValue;  // of a hub length
+  } cases[] = {{"CalculiX", kvCAE::SOLVED_CALCULIX, 1.0},
+               {"FrontISTR", kvCAE::SOLVED_FRONTISTR_STRUCTURAL, 1.0},
+               {"OpenRadioss", kvCAE::SOLVED_OPENRADIOSS, 0.01},
+               {"SU2", kvCAE::SOLVED_SU2, 0.01}};
+  solution->setDeckUnitSystem(kvUnit::CGS_STANDARD);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    solution->SetSolvedState(c.state);
+    EXPECT_NEAR(Fem::deckValueInUnit(solution, kvUnit::kvqLength, length, 0.02), 0.02 * c.metresPerValue / 0.01,
+                1e-12);
+    EXPECT_NEAR(Fem::unitValueInDeck(solution, kvUnit::kvqLength, length, 2.0), 2.0 * 0.01 / c.metresPerValue,
+                1e-12);
+    // A pascal is 10 barye.
+    EXPECT_NEAR(Fem::deckValueInUnit(solution, kvUnit::kvqPressure, pressure, 2.0), c.metresPerValue == 1.0 ? 20.0 : 2.0,
+                1e-12);
+  }
+  solution->SetSolvedState(kvCAE::SOLVED_NONE);
   solution->setDeckUnitSystem(0);
 }
 

@@ -836,7 +836,8 @@ TEST_F(SolveTest, ARefusedDeckStartsNoSolver) {
   useSystem(0);
   useStandIn({"copy good.src calculix_korvan.sta"});
   solution->solve();
-  EXPECT_TRUE(console.anyErrorContains("cannot write the CalculiX deck")) << errors();
+  EXPECT_TRUE(console.anyErrorContains("cannot write the CalculiX input")) << errors();
+  EXPECT_TRUE(console.anyErrorContains("the units of the case are not known")) << errors();
   EXPECT_FALSE(fs::exists(fs::path(studyFolder) / "standin.txt"));
   EXPECT_EQ(solution->getSolvedState(), SOLVED_NONE);
   EXPECT_FALSE(solvedMessage());

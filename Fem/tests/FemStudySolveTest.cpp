@@ -1245,3 +1245,144 @@ TEST_F(StudySolveTest, APulledBoxSolvedByFrontIstrStretchesByFLOverEAInEverySyst
 }
 
 }  // namespace
+
+namespace {
+
+/// A real number of a Nastran field: "1.-6" and "1.+3" have an implicit exponent.
+double nastranReal(std::string field) {
+  field.erase(std::remove(field.begin(), field.end(), ' '), field.end());
+  for (std::size_t i = 1; i < field.size(); ++i)
+    if ((field[i] == '-' || field[i] == '+') && field[i - 1] != 'E' && field[i - 1] != 'e') {
+      field.insert(i, "E");
+      break;
+    }
+  return field.empty() ? std::nan("") : std::stod(field);
+}
+
+/// The first shell thickness of a solver mesh file: the line after "*SHELL SECTION" (Abaqus), the
+/// first value of the line after "!SECTION, TYPE=SHELL" (FrontISTR), the fourth field of the
+/// PSHELL card (Nastran, eight columns a field), the value of "SECDATA," (APDL). NaN when none.
+double shellThickness(const fs::path& file, const std::string& kind) {
+  std::istringstream in(femtest::fileText(file.string()));
+  std::string line;
+  bool next = false;
+  while (std::getline(in, line)) {
+    if (next) return std::stod(line.substr(0, line.find(',')));
+    if (kind == "abaqus") next = line.rfind("*SHELL SECTION", 0) == 0;
+    if (kind == "frontistr") next = line.rfind("!SECTION, TYPE=SHELL", 0) == 0;
+    if (kind == "nastran" && line.rfind("PSHELL", 0) == 0 && line.size() > 24) return nastranReal(line.substr(24, 8));
+    if (kind == "apdl" && line.rfind("SECDATA,", 0) == 0) return std::stod(line.substr(8));
+  }
+  return std::nan("");
+}
+
+/// A flat cantilever of shell elements, L long (x), b wide (y) and t thick, clamped along its
+/// edge x = 0 and loaded by F along z on its free edge: its tip sinks by F L^3 / (3 E I) with
+/// I = b t^3 / 12. The plate has the same numbers in every unit system (100 x 10 x 1 of the
+/// system's length, F of its force), so the mesh is the same and the tip's ratio to the closed
+/// form is too. A deck in SI or millimetres gets the mesh and the thickness in its own length:
+/// in every mesh file the thickness over the plate's length is t / L.
+class ShellCantileverTest : public StudySolveTest {
+ protected:
+  static constexpr double L = 100.0, b = 10.0, t = 1.0, F = 1000.0;
+
+  void SetUp() override {
+    StudySolveTest::SetUp();
+    if (HasFatalFailure()) return;
+    plate = addPart(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, L, 0.0, b).Shape(), "Plate");
+    plate->StructureType.set_value(1L);  // shell
+    plate->Thickness.set_value(t);
+    group->Quadratic.set_value(true);
+    meshAll(b / 2);
+    ASSERT_TRUE(group->isPartMeshed(plate->getObjectId())) << errors();
+    auto* root = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Root", plate, edgeAt(plate, 0, 0.0));
+    root->RotationConstraint.set_value(true, true, true);
+    auto* tip = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Tip", plate, edgeAt(plate, 0, L));
+    tip->ForceZ.set_value(F);
+    tip->setZeroIfBlank();
+    ASSERT_FALSE(HasFailure());
+  }
+
+  Fem::FemPart* plate = nullptr;
+};
+
+TEST_F(ShellCantileverTest, ItsTipSinksByFL3Over3EIInEveryLengthUnit) {
+  const struct {
+    const char* what;
+    int system;
+  } systems[] = {{"SI", 1}, {"mm-t-s", 3}, {"inch-lbf-s", 4}, {"CGS", 6}, {"ft-lbf-s", 10}};
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  double firstRatio = 0.0;
+  for (const auto& s : systems) {
+    SCOPED_TRACE(s.what);
+    useSystem(s.system);
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    const fs::path folder = studyFolder();
+    const double thickness = shellThickness(folder / "mesh_korvan.inp", "abaqus");
+    const double length = highestNode(folder / "mesh_korvan.inp", "nodes")[0];
+    EXPECT_NEAR(thickness / length, t / L, 1e-9) << thickness << " over " << length;
+    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX,
+                                                QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
+    const std::vector<double> w = nodal(1, "W");
+    ASSERT_FALSE(w.empty());
+    const auto [low, high] = std::minmax_element(w.begin(), w.end());
+    const double deck = std::abs(*low) > std::abs(*high) ? *low : *high;
+    const kvUnit::UnitType unit = Fem::FemTableDataHelper::unitOf(kvUnit::kvqLength);
+    const double sink = Fem::deckValueInUnit(solution, kvUnit::kvqLength, unit, deck);
+    const double modulus = hub->convertToDefaultUnit(kvUnit::kvqPressure, kE, kvUnit::UnitType(51));
+    const double expected = F * L * L * L / (3.0 * modulus * b * t * t * t / 12.0);
+    EXPECT_NEAR(sink / expected, 1.0, 0.05) << sink << " for " << expected;
+    // The same mesh in every system: the same ratio to the closed form.
+    if (firstRatio == 0.0) firstRatio = sink / expected;
+    EXPECT_NEAR(sink / expected, firstRatio, 1e-4 * firstRatio);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+}
+
+TEST_F(ShellCantileverTest, EveryShellDeckHoldsTheThicknessInTheLengthOfItsMesh) {
+  const struct {
+    const char* what;
+    int system;
+  } systems[] = {{"SI", 1}, {"CGS", 6}, {"inch-lbf-s", 4}, {"micrometre", 8}};
+  // The APDL mesh takes linear elements only.
+  group->Quadratic.set_value(false);
+  group->run_global_mesh();
+  ASSERT_TRUE(group->isPartMeshed(plate->getObjectId())) << errors();
+  for (const auto& s : systems) {
+    SCOPED_TRACE(s.what);
+    useSystem(s.system);
+    const fs::path root = studyFolder() / "shell-decks" / s.what;
+    const struct {
+      const char* solver;
+      std::function<bool(const fs::path&)> write;
+      const char* mesh;
+      const char* nodes;      // the kind of highestNode
+      const char* thickness;  // the kind of shellThickness
+    } solvers[] = {
+        {"FrontISTR", [&](const fs::path& f) { return solution->exportFrontISTRScripts(QString::fromStdString(f.string())); },
+         "fstr_korvan.avs", "nodes", "frontistr"},
+        {"Abaqus", [&](const fs::path& f) { return solution->exportAbaqusScripts(f.c_str(), "abaqus_korvan.inp"); },
+         "mesh_korvan.inp", "nodes", "abaqus"},
+        {"Nastran", [&](const fs::path& f) { return solution->exportNastranScripts(f.c_str(), "nastran.dat"); },
+         "nastran_korvan.bdf", "nastran", "nastran"},
+        {"APDL", [&](const fs::path& f) { return solution->exportApdlScripts(QString::fromStdString(f.string())); },
+         "apdlmesh_korvan.dat", "apdl", "apdl"},
+    };
+    for (const auto& w : solvers) {
+      SCOPED_TRACE(w.solver);
+      const fs::path folder = root / w.solver;
+      markReady();
+      console.errors.clear();
+      ASSERT_TRUE(w.write(folder)) << errors();
+      ASSERT_TRUE(fs::exists(folder / w.mesh));
+      const double thickness = shellThickness(folder / w.mesh, w.thickness);
+      const double length = highestNode(folder / w.mesh, w.nodes)[0];
+      EXPECT_NEAR(thickness / length, t / L, 1e-9) << thickness << " over " << length;
+    }
+  }
+}
+
+}  // namespace

@@ -376,4 +376,60 @@ TEST(OpenFoamOpenings, TheFluidAndTheValuesOfTheCaseGoInSIUnits) {
   kvMat::MaterialHub::destruct();
 }
 
+// A displacement or velocity condition on a wall gives the wall's velocity; in a case of
+// millimetres, centimetres, inches or micrometres both reach 0/U in m/s, as the inlet's velocity
+// does: 2 length units per second of the case is the same wall speed whichever of the two gives it.
+TEST(OpenFoamOpenings, AWallMovedByADisplacementOrAVelocityGoesInMetresPerSecond) {
+  kvMat::MaterialHub::initialize(0);
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(hub, nullptr);
+  const kvUnit::UnitSystemsDS saved = hub->systems;
+  const std::string boundaryText =
+      "FoamFile\n{\n    version     2.0;\n    format      ascii;\n    class       polyBoundaryMesh;\n"
+      "    location    \"constant/polyMesh\";\n    object      boundary;\n}\n\n4\n(\n"
+      "    ID_1\n    {\n        type            wall;\n        nFaces          1;\n        startFace       0;\n    }\n"
+      "    ID_2\n    {\n        type            wall;\n        nFaces          1;\n        startFace       1;\n    }\n"
+      "    ID_3\n    {\n        type            wall;\n        nFaces          1;\n        startFace       2;\n    }\n"
+      "    ID_4\n    {\n        type            wall;\n        nFaces          1;\n        startFace       3;\n    }\n"
+      ")\n";
+  const struct {
+    const char* what;
+    int system;
+    double metres;  // per length unit of the case
+  } cases[] = {{"SI", 1, 1.0}, {"mm-t-s", 3, 0.001}, {"inch-lbf-s", 4, 0.0254}, {"CGS", 6, 0.01},
+               {"micrometre", 8, 1e-6}};
+  const std::regex vector("uniform \\( (\\S+) (\\S+) (\\S+) \\);");
+  int index = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    hub->systems.system = kvUnit::UnitSystemType(c.system);
+    const fs::path dir = ownFolder("openfoam-walls") / std::to_string(index++);
+    fs::remove_all(dir);
+    fs::create_directories(dir / "constant/polyMesh");
+    writeFile(dir / "constant/polyMesh/boundary", boundaryText);
+    CAESet* set = openingsCase(kVelocity, {293.0, 0.0, 0.0, 1.0, 0.0, 0.0}, kPressureOutlet, 0.0);
+    set->systemPart->unitSystem = c.system;
+    unsigned id = 3;
+    for (BCType type : {BC_DISPLACEMENT, BC_VELOCITY}) {
+      auto* bc = new CAEBC(id++, "Moving wall", type, 3);
+      bc->addStep(1, 1.0, std::vector<bool>(3, true), {2.0, 0.0, -0.5}, kvGph::ConditionStepValue);
+      set->bcSet->addBC(bc);
+    }
+    Study study(set);
+    OpenFoamControl().writeScripts(dir.string(), &study.repository);
+    const std::string u = readFile(dir / "0/U");
+    for (const char* patch : {"ID_1", "ID_3", "ID_4"}) {
+      SCOPED_TRACE(patch);
+      const std::string entry = patchEntry(u, patch);
+      std::smatch m;
+      ASSERT_TRUE(std::regex_search(entry, m, vector)) << u;
+      const bool inlet = std::string(patch) == "ID_1";
+      const double expected[3] = {(inlet ? 1.0 : 2.0) * c.metres, 0.0, (inlet ? 0.0 : -0.5) * c.metres};
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(std::stod(m[k + 1]), expected[k], 1e-12 * c.metres) << k << "\n" << u;
+    }
+  }
+  hub->systems = saved;
+  kvMat::MaterialHub::destruct();
+}
+
 }  // namespace

@@ -361,7 +361,7 @@ TEST(OpenFoamCase, BlankComponentsAreZeroNeverTheMarker) {
       {"velocity, two free components", BC_VELOCITY, 0, {false, true, false}, {unset, 500.0, unset}, "U",
        "        value           uniform ( 0 0.5 0 );"},
       {"displacement, one free component", BC_DISPLACEMENT, 0, {true, false, true}, {0.1, unset, 0.0}, "U",
-       "        value           uniform ( 0.1 0 0 );"},
+       "        value           uniform ( 0.0001 0 0 );"},
       {"velocity inlet, blank components", BC_INLET, 3, std::vector<bool>(6, true),
        {293.0, unset, unset, 2000.0, unset, unset}, "U", "        value           uniform ( 2 0 0 );"},
       {"pressure inlet, blank pressure and direction", BC_INLET, 4, std::vector<bool>(6, true),
