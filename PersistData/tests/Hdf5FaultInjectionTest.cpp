@@ -219,3 +219,28 @@ TEST(Hdf5FaultInjection, DeclaredHugeDatasetsAreRefusedUnallocated)
   ASSERT_NE(packed, nullptr);
   EXPECT_EQ(*packed, zeros);
 }
+
+// A vector of fixed-length strings whose buffer cannot be had is refused; the half-made reader
+// is released as it is (no reading of library strings that were never made).
+TEST(Hdf5FaultInjection, FixedLengthStringsWithoutMemoryAreRefused)
+{
+  const std::string path = Hdf5Test::scratchFile("fixed.h5");
+  const std::vector<char> texts(2000 * 64, 'x');
+  {
+    Hdf5Test::RawFile file(path);
+    const hid_t fixed = H5Tcopy(H5T_C_S1);
+    H5Tset_size(fixed, 64);
+    chunkedDataset(file.id(), "fixedTexts", fixed, 2000, 2000, false, 2000, texts.data());
+    H5Tclose(fixed);
+  }
+  Hdf5File file(path, -1);
+  ASSERT_TRUE(file.readFileData("/"));
+  {
+    AllocationCap limit(64000);
+    EXPECT_EQ(readDataset<std::vector<std::string>>(file, "fixedTexts"), nullptr);
+    EXPECT_GT(limit.largestRefused(), 64000u);
+  }
+  const auto read = readDataset<std::vector<std::string>>(file, "fixedTexts");
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(*read, std::vector<std::string>(2000, std::string(64, 'x')));
+}
