@@ -8,7 +8,8 @@
 //   if (testalone::ranAloneInChild()) return;
 //
 // which, when the process runs more tests than this one, runs this test again alone in a child
-// process of the same test program and records its outcome here.
+// process of the same test program, in the environment the program started with, and records
+// its outcome here.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,10 @@
 
 namespace testalone
 {
+/// The environment the test program started with, taken before main: tests change the
+/// environment of their process, and the child starts from what the program started with.
+inline const QProcessEnvironment sStartEnvironment = QProcessEnvironment::systemEnvironment();
+
 /// True when the test ran in a child process (its outcome recorded for the running test);
 /// false when the test is alone in its process and goes on itself.
 inline bool ranAloneInChild()
@@ -34,7 +39,7 @@ inline bool ranAloneInChild()
   const ::testing::TestInfo* info = unit->current_test_info();
   const std::string filter = std::string(info->test_suite_name()) + "." + info->name();
   QProcess alone;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  QProcessEnvironment environment = sStartEnvironment;
   environment.remove(QStringLiteral("GTEST_OUTPUT"));
   environment.remove(QStringLiteral("GTEST_FILTER"));
   alone.setProcessEnvironment(environment);
