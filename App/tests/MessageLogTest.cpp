@@ -408,6 +408,22 @@ TEST(MessageLogMgr, RefusedAfterDestruction)
 TEST(MessageLog, UnwritableFolderIsReportedInBatchRunsOnly)
 {
   PmServicesTest::connect();
+  // The run mode of the process is given back however the test ends.
+  struct ModeRestorer
+  {
+    bool batch = ApplicationServicesImp::instance()->isBatch();
+    ~ModeRestorer()
+    {
+      if (batch)
+      {
+        ApplicationServicesImp::instance()->setBatch();
+      }
+      else
+      {
+        ApplicationServicesImp::instance()->setInteractive();
+      }
+    }
+  } restorer;
   const std::string missing = scratchFolder("unwritable") + "/no/such/folder";
   const struct
   {

@@ -161,6 +161,13 @@ public:
 
 TEST_F(PlugInManager, BuiltInPlugInsNeedNoLibrary)
 {
+  // The factory is taken out of the process-wide registry again however the test ends, so
+  // that later tests of the same process find the registry as they would alone.
+  struct RegistryRestorer
+  {
+    RoverovCore::Registry saved = RoverovCore::factories();
+    ~RegistryRestorer() { RoverovCore::factories() = saved; }
+  } restorer;
   static BuiltInFactory factory;
   RoverovCore::addFactory(&factory);
   manager().buildPlugInList(std::string());

@@ -1,3 +1,4 @@
+#include "ConfigurationSettings.h"
 #include "ConnectionManager.h"
 #include "CoreModuleDescriptor.h"
 #include "DataVariant.h"
@@ -17,6 +18,8 @@
 #include "PmTestSupport.h"
 #include "ProgressAdapter.h" // the framework's Progress (PersistData/PlugInManager)
 #include "RoverovCore.h"
+#include "RunAloneSupport.h"
+#include "Service.h"
 #include "kvMessage.h"
 
 #include <gtest/gtest.h>
@@ -38,13 +41,25 @@ protected:
   {
     mFolder = pmtest::scratchFolder(pmtest::testName());
     PlugInManagerServicesImp::setPlugInDirectory(mFolder);
+    // Where earlier tests of the process connected the settings service, the cache switch is
+    // set for the test as the defaults would set it, so that reading it reports nothing.
+    if (ConfigurationSettings* pSettings = Service<ConfigurationSettings>().get())
+    {
+      DataVariant on(true);
+      pSettings->adoptTemporarySetting(sCacheSwitch, on);
+    }
   }
   void TearDown() override
   {
     manager().clear();
     PlugInManagerServicesImp::setPlugInDirectory(std::string());
+    if (ConfigurationSettings* pSettings = Service<ConfigurationSettings>().get())
+    {
+      pSettings->deleteTemporarySetting(sCacheSwitch);
+    }
   }
 
+  static constexpr const char* sCacheSwitch = "PlugInManagerServices/CachePlugInInformation";
   static PlugInManagerServicesImp& manager() { return *PlugInManagerServicesImp::instance(); }
   std::string install(const std::string& module, const std::string& name, mode_t mode = 0755)
   {
@@ -177,6 +192,12 @@ std::vector<std::string> plugInErrors()
 // registers nothing from it and says so, naming the folder.
 TEST_F(PlugInModules, BuildOfAnotherFolderIsReported)
 {
+  // Connected for the test; the connection of the process is given back however it ends.
+  struct ConnectionRestorer
+  {
+    External* previous = ModuleManager::instance()->getConnection();
+    ~ConnectionRestorer() { ModuleManager::instance()->setConnection(previous); }
+  } restorer;
   ModuleManager::instance()->setConnection(ConnectionManager::instance());
   if (MessageLogMgrImp::instance()->getLog() == nullptr)
   {
@@ -199,7 +220,6 @@ TEST_F(PlugInModules, BuildOfAnotherFolderIsReported)
   manager().buildPlugInList(outside + "/link/");
   EXPECT_EQ(moduleNames().size(), 2u);
   EXPECT_EQ(plugInErrors().size(), before + 1);
-  ModuleManager::instance()->setConnection(nullptr);
 }
 
 TEST_F(PlugInModules, ListedFileNamesAreNeverExpanded)
@@ -410,9 +430,14 @@ private:
 };
 } // namespace
 
-// The registry sorts once per process: ctest runs this test in a process of its own.
+// The registry sorts once per process: where other tests share the process (an earlier lookup
+// may have sorted it), the test runs again alone in a child process.
 TEST(RoverovCore, FirstLookupSortsByNameThenFactory)
 {
+  if (testalone::ranAloneInChild())
+  {
+    return;
+  }
   if (!RoverovCore::factories().empty())
   {
     GTEST_SKIP() << "the registry is filled already: this test needs a process of its own";

@@ -13,15 +13,16 @@
 namespace PmServicesTest
 {
 // What the application does while it starts: the connection manager answers every lookup.
-// The configuration settings create $HOME/KORVAN, so HOME points into the scratch area.
+// The configuration settings create $HOME/KORVAN, so HOME points into the scratch area. The
+// connection is made again on every call, since other tests of the process may have changed it.
 inline void connect()
 {
   static const bool sDone = [] {
     setenv("HOME", KORVAN_TEST_SCRATCH, 1);
-    ModuleManager::instance()->setConnection(ConnectionManager::instance());
     return true;
   }();
   (void)sDone;
+  ModuleManager::instance()->setConnection(ConnectionManager::instance());
 }
 
 // Records every signal it is attached to, in order, with the text payloads.

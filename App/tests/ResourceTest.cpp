@@ -195,14 +195,25 @@ bool exists(const std::string& path)
 }
 } // namespace
 
+// Each test starts without a connection, as a program without the application services does;
+// the connection that earlier tests of the process made is given back afterwards.
 class ResourceTest : public VariantTest
 {
 protected:
+  void SetUp() override
+  {
+    VariantTest::SetUp();
+    mpPreviousConnection = ModuleManager::instance()->getConnection();
+    ModuleManager::instance()->setConnection(nullptr);
+  }
   void TearDown() override
   {
-    ModuleManager::instance()->setConnection(nullptr);
+    ModuleManager::instance()->setConnection(mpPreviousConnection);
     VariantTest::TearDown();
   }
+
+private:
+  External* mpPreviousConnection = nullptr;
 };
 
 TEST_F(ResourceTest, ServicesAreLookedUpOnEveryCall)

@@ -40,10 +40,13 @@ class Sessions : public ::testing::Test
 protected:
   void SetUp() override
   {
+    mpPreviousConnection = ModuleManager::instance()->getConnection();
     ModuleManager::instance()->setConnection(ConnectionManager::instance());
     mFolder = pmtest::scratchFolder(pmtest::testName());
   }
-  void TearDown() override { ModuleManager::instance()->setConnection(nullptr); }
+  void TearDown() override { ModuleManager::instance()->setConnection(mpPreviousConnection); }
+
+  External* mpPreviousConnection = nullptr;
 
   static SessionManagerImp& manager() { return *SessionManagerImp::instance(); }
 

@@ -16,6 +16,7 @@
 #include "PmServicesTestSupport.h"
 #include "DateTimeImp.h"
 #include "ProgressAdapter.h"
+#include "RunAloneSupport.h"
 #include "Service.h"
 #include "UtilityServicesImp.h"
 
@@ -84,6 +85,11 @@ TEST(UtilityServicesImp, DatesAndProgressObjectsAreHandedOutAndTakenBack)
 
 TEST(UtilityServicesImp, DefaultClassification)
 {
+  // The levels and the colour table are read once per process.
+  if (testalone::ranAloneInChild())
+  {
+    return;
+  }
   UtilityServicesImp* utilities = services();
   // No support-files setting: nothing, and the next call tries again.
   EXPECT_EQ(utilities->getDefaultClassification(), "");
@@ -104,6 +110,11 @@ TEST(UtilityServicesImp, DefaultClassification)
 
 TEST(UtilityServicesImp, LongClassificationLinesAreCut)
 {
+  // The levels and the colour table are read once per process.
+  if (testalone::ranAloneInChild())
+  {
+    return;
+  }
   UtilityServicesImp* utilities = services();
   const std::string support = freshFolder("LongClassification");
   writeClassification(support, std::string(1200, 'L') + "\n");
@@ -114,6 +125,11 @@ TEST(UtilityServicesImp, LongClassificationLinesAreCut)
 
 TEST(UtilityServicesImp, AutoColorsWithoutATable)
 {
+  // The levels and the colour table are read once per process.
+  if (testalone::ranAloneInChild())
+  {
+    return;
+  }
   UtilityServicesImp* utilities = services();
   for (int index : {0, 1, 7, -1, -100, 2147483647, -2147483647 - 1})
   {
@@ -123,6 +139,11 @@ TEST(UtilityServicesImp, AutoColorsWithoutATable)
 
 TEST(UtilityServicesImp, AutoColorsGoRoundTheTable)
 {
+  // The levels and the colour table are read once per process.
+  if (testalone::ranAloneInChild())
+  {
+    return;
+  }
   UtilityServicesImp* utilities = services();
   const std::string support = freshFolder("AutoColorSupport");
   QDir().mkpath(QString::fromStdString(support + "/ColorTables"));

@@ -195,6 +195,8 @@ bool MeshInputData::ReadJson(const Json::Value& root) {
     if (!root.isObject()) return false;
     int mesherNumber = read.mesher;
     readInt(root, "mesher", mesherNumber);
+    // A number that names no mesher back end makes the script unreadable.
+    if (mesherNumber < MesherStandard || mesherNumber > MesherGmsh) return false;
     read.mesher = static_cast<MesherType>(mesherNumber);
     readUInt(root, "dim", read.dim, 3);
     readUInt(root, "meshId", read.meshId);

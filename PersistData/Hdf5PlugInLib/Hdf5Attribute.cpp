@@ -78,3 +78,8 @@ herr_t Hdf5AttributeReader::read(hid_t memoryType, void* buffer)
 {
   return H5Aread(mAttribute, memoryType, buffer);
 }
+
+unsigned long long Hdf5AttributeReader::storedBytes() const
+{
+  return H5Aget_storage_size(mAttribute);
+}

@@ -32,6 +32,7 @@ public:
 
 protected:
   herr_t read(hid_t memoryType, void* buffer) override;
+  unsigned long long storedBytes() const override;
 
 private:
   hid_t mDataset = -1;

@@ -56,7 +56,7 @@ hid_t Hdf5StoredValueReader::getDataSpace()
 
 void* Hdf5StoredValueReader::readData(Hdf5CustomReader* reader)
 {
-  if (!mValid)
+  if (!mValid || !HdfUtilities::storageCanHold(mDataSpace, mType, storedBytes(), isPacked()))
   {
     return nullptr;
   }

@@ -65,6 +65,9 @@ protected:
   void openValue(hid_t object, hid_t (*getSpace)(hid_t), hid_t (*getType)(hid_t));
   // The library read of the whole value in memoryType into buffer.
   virtual herr_t read(hid_t memoryType, void* buffer) = 0;
+  // The bytes the value takes in the file, and whether they are packed by a filter.
+  virtual unsigned long long storedBytes() const = 0;
+  virtual bool isPacked() const { return false; }
 
 private:
   bool mOwnsFile = false;

@@ -60,3 +60,21 @@ herr_t Hdf5DatasetReader::read(hid_t memoryType, void* buffer)
 {
   return H5Dread(mDataset, memoryType, H5S_ALL, getDataSpace(), H5P_DEFAULT, buffer);
 }
+
+unsigned long long Hdf5DatasetReader::storedBytes() const
+{
+  return H5Dget_storage_size(mDataset);
+}
+
+bool Hdf5DatasetReader::isPacked() const
+{
+  const hid_t properties = H5Dget_create_plist(mDataset);
+  if (properties < 0)
+  {
+    // Unknown: judged as packed, so that a readable value is not refused.
+    return true;
+  }
+  const int filters = H5Pget_nfilters(properties);
+  H5Pclose(properties);
+  return filters != 0;
+}

@@ -33,6 +33,8 @@ public:
 
 protected:
   herr_t read(hid_t memoryType, void* buffer) override;
+  unsigned long long storedBytes() const override;
+  bool isPacked() const override;
 
 private:
   hid_t mDataset = -1;

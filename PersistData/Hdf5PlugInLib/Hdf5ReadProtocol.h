@@ -17,4 +17,10 @@ namespace HdfUtilities
 // the value is the reader's empty value. Never throws: a size that cannot be held gives null.
 void* readThroughReader(Hdf5CustomReader* reader, hid_t dataSpace,
                         const std::function<herr_t(hid_t memoryType, void* buffer)>& read);
+
+// Whether the value a data space and type declare can come from storedBytes of the file: at
+// most the stored bytes and a little more (the fill value of a small unwritten dataset), or
+// about 1100 times them for a packed dataset (deflate's greatest ratio). A damaged or crafted
+// file that declares more is refused before anything is allocated for its declared size.
+bool storageCanHold(hid_t dataSpace, hid_t type, unsigned long long storedBytes, bool packed);
 } // namespace HdfUtilities

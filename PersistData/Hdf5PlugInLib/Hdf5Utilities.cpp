@@ -5,8 +5,10 @@
 #include "Hdf5ReadProtocol.h"
 #include "Hdf5Value.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <limits>
 #include <memory>
 
 namespace HdfUtilities
@@ -271,6 +273,22 @@ bool getDimensionSizes(hid_t dataSpace, std::vector<unsigned long long>& sizes)
   return true;
 }
 
+bool storageCanHold(hid_t dataSpace, hid_t type, unsigned long long storedBytes, bool packed)
+{
+  constexpr unsigned long long slack = 65536;
+  constexpr unsigned long long packRatio = 1100;
+  const hssize_t points = H5Sget_simple_extent_npoints(dataSpace);
+  const size_t elementSize = H5Tget_size(type);
+  if (points < 0 || elementSize == 0)
+  {
+    return false;
+  }
+  const unsigned long long stored =
+    std::min(storedBytes, std::numeric_limits<unsigned long long>::max() / packRatio - slack);
+  const unsigned long long limit = (packed ? packRatio * stored : stored) + slack;
+  return static_cast<unsigned long long>(points) <= limit / elementSize;
+}
+
 void* readThroughReader(Hdf5CustomReader* reader, hid_t dataSpace,
                         const std::function<herr_t(hid_t memoryType, void* buffer)>& read)
 {
@@ -388,6 +406,10 @@ namespace
 template <typename X>
 bool readAs(hid_t attribute, hid_t type, hid_t space, Hdf5Value& value)
 {
+  if (!storageCanHold(space, type, H5Aget_storage_size(attribute), false))
+  {
+    return false;
+  }
   std::unique_ptr<Hdf5CustomReader> reader(createHdf5CustomReader<X>(type));
   void* read = readThroughReader(reader.get(), space, [attribute](hid_t memoryType, void* buffer) {
     return H5Aread(attribute, memoryType, buffer);

@@ -4,6 +4,8 @@
 #include "Hdf5Utilities.h"
 #include "TypeConverter.h"
 
+#include <memory>
+
 StringReaderWriter::StringReaderWriter(hid_t typeId) : mTypeId(typeId)
 {
   if (HdfUtilities::hdf5TypeToTypeString(typeId) == TypeConverter::toString<std::string>())
@@ -71,8 +73,9 @@ void* StringReaderWriter::getReadBuffer() const
   {
     return nullptr;
   }
+  std::unique_ptr<char[]> block(new char[size]());
   mReadBuffer = new char*[1]();
-  mReadBuffer[0] = new char[size]();
+  mReadBuffer[0] = block.release();
   mFixedLength = true;
   return mReadBuffer[0];
 }

@@ -4,6 +4,8 @@
 #include "Hdf5Utilities.h"
 #include "TypeConverter.h"
 
+#include <memory>
+
 #include <limits>
 #include <new>
 
@@ -97,8 +99,11 @@ void* StringVecReaderWriter::getReadBuffer() const
   {
     return nullptr;
   }
+  // The block first: a block that cannot be had leaves no half-made buffer for the
+  // destructor to take for n library strings.
+  std::unique_ptr<char[]> block(new char[size * n]());
   mReadBuffer = new char*[1]();
-  mReadBuffer[0] = new char[size * n]();
+  mReadBuffer[0] = block.release();
   mFixedLength = true;
   return mReadBuffer[0];
 }

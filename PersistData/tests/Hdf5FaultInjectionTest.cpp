@@ -3,20 +3,42 @@
 // library's own clean-up (or end the program where the library has no unwind tables).
 //
 // The test program's global operator new is replaced by one that can be armed to fail after a
-// given number of allocations; disarmed, it is plain malloc.
+// given number of allocations; disarmed, it is plain malloc. It can also be capped: a request
+// beyond the cap is recorded and fails, so that a read sized from a file's declared dimensions
+// shows without taking the memory.
 
+#include "Hdf5CustomReader.h"
+#include "Hdf5Dataset.h"
 #include "Hdf5File.h"
 #include "Hdf5TestSupport.h"
 #include "Hdf5Utilities.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 namespace
 {
 thread_local long sAllocationsLeft = -1; // -1: disarmed
+thread_local std::size_t sAllocationCap = 0; // 0: no cap
+thread_local std::size_t sLargestRefused = 0;
+
+class AllocationCap
+{
+public:
+  explicit AllocationCap(std::size_t cap)
+  {
+    sAllocationCap = cap;
+    sLargestRefused = 0;
+  }
+  ~AllocationCap() { sAllocationCap = 0; }
+  std::size_t largestRefused() const { return sLargestRefused; }
+};
 
 class AllocationFailure
 {
@@ -33,6 +55,11 @@ void* operator new(std::size_t size)
   {
     throw std::bad_alloc();
   }
+  if (sAllocationCap != 0 && size > sAllocationCap)
+  {
+    sLargestRefused = std::max(sLargestRefused, size);
+    throw std::bad_alloc();
+  }
   if (sAllocationsLeft > 0)
   {
     --sAllocationsLeft;
@@ -44,12 +71,14 @@ void* operator new(std::size_t size)
   throw std::bad_alloc();
 }
 
-void operator delete(void* memory) noexcept
+// Kept out of line: inlined beside the replaced operator new, GCC takes its free() for a
+// mismatched release.
+__attribute__((noinline)) void operator delete(void* memory) noexcept
 {
   std::free(memory);
 }
 
-void operator delete(void* memory, std::size_t) noexcept
+__attribute__((noinline)) void operator delete(void* memory, std::size_t) noexcept
 {
   std::free(memory);
 }
@@ -87,4 +116,131 @@ TEST(Hdf5FaultInjection, LoadSurvivesAllocationFailures)
     }
   }
   EXPECT_TRUE(completed);
+}
+
+namespace
+{
+// A chunked dataset of name in file of the given type and extent, with chunks of chunk elements
+// (packed by deflate when asked) and its first `written` elements written from values.
+void chunkedDataset(hid_t file, const char* name, hid_t type, hsize_t extent, hsize_t chunk,
+                    bool deflate, hsize_t written, const void* values)
+{
+  const hid_t space = H5Screate_simple(1, &extent, nullptr);
+  const hid_t properties = H5Pcreate(H5P_DATASET_CREATE);
+  H5Pset_chunk(properties, 1, &chunk);
+  if (deflate)
+  {
+    H5Pset_deflate(properties, 9);
+  }
+  const hid_t dataset = H5Dcreate2(file, name, type, space, H5P_DEFAULT, properties, H5P_DEFAULT);
+  ASSERT_GE(dataset, 0) << name;
+  if (written > 0)
+  {
+    const hsize_t start = 0;
+    H5Sselect_hyperslab(space, H5S_SELECT_SET, &start, nullptr, &written, nullptr);
+    const hid_t memory = H5Screate_simple(1, &written, nullptr);
+    ASSERT_GE(H5Dwrite(dataset, type, memory, space, H5P_DEFAULT, values), 0) << name;
+    H5Sclose(memory);
+  }
+  H5Dclose(dataset);
+  H5Pclose(properties);
+  H5Sclose(space);
+}
+
+template <typename T>
+std::unique_ptr<T> readDataset(const Hdf5File& file, const std::string& path)
+{
+  const Hdf5Dataset* node =
+    dynamic_cast<const Hdf5Dataset*>(file.getRootGroup()->getElementByPath(path));
+  if (node == nullptr)
+  {
+    return nullptr;
+  }
+  std::unique_ptr<Hdf5Data::DataReader> reader(node->createReader());
+  if (!reader)
+  {
+    return nullptr;
+  }
+  std::unique_ptr<Hdf5CustomReader> valueReader(createHdf5CustomReader<T>(reader->getType()));
+  return std::unique_ptr<T>(static_cast<T*>(reader->readData(valueReader.get())));
+}
+} // namespace
+
+// A small file whose datasets declare far more values than it stores: each is refused before
+// anything of the declared size is allocated, while datasets that hold what they declare
+// (fill values of a small unwritten one, zeros packed a thousandfold) read as before.
+TEST(Hdf5FaultInjection, DeclaredHugeDatasetsAreRefusedUnallocated)
+{
+  const std::string path = Hdf5Test::scratchFile("declared.h5");
+  const std::vector<double> ones(1000, 1.0);
+  const std::vector<double> zeros(200000, 0.0);
+  const char* texts[] = {"a", "b"};
+  {
+    Hdf5Test::RawFile file(path);
+    const hid_t vlen = H5Tcopy(H5T_C_S1);
+    H5Tset_size(vlen, H5T_VARIABLE);
+    const hid_t fixed = H5Tcopy(H5T_C_S1);
+    H5Tset_size(fixed, 64);
+    chunkedDataset(file.id(), "unwritten", H5T_NATIVE_DOUBLE, 1000000000000ULL, 1, false, 0, nullptr);
+    chunkedDataset(file.id(), "oneChunk", H5T_NATIVE_DOUBLE, 1000000000ULL, 1000, false, 1000,
+                   ones.data());
+    chunkedDataset(file.id(), "packedChunk", H5T_NATIVE_DOUBLE, 1000000000ULL, 1000, true, 1000,
+                   ones.data());
+    chunkedDataset(file.id(), "ints", H5T_NATIVE_INT, 100000000ULL, 1, false, 0, nullptr);
+    chunkedDataset(file.id(), "texts", vlen, 2147483647ULL, 2, false, 2, texts);
+    chunkedDataset(file.id(), "fixedTexts", fixed, 100000000ULL, 1, false, 0, nullptr);
+    chunkedDataset(file.id(), "smallUnwritten", H5T_NATIVE_DOUBLE, 10, 10, false, 0, nullptr);
+    chunkedDataset(file.id(), "written", H5T_NATIVE_DOUBLE, 1000, 100, false, 1000, ones.data());
+    chunkedDataset(file.id(), "packedZeros", H5T_NATIVE_DOUBLE, zeros.size(), zeros.size(), true,
+                   zeros.size(), zeros.data());
+    H5Tclose(vlen);
+    H5Tclose(fixed);
+  }
+  Hdf5File file(path, -1);
+  ASSERT_TRUE(file.readFileData("/"));
+  const std::size_t cap = std::size_t(64) << 20;
+  {
+    AllocationCap limit(cap);
+    EXPECT_EQ(readDataset<std::vector<double>>(file, "unwritten"), nullptr);
+    EXPECT_EQ(readDataset<std::vector<double>>(file, "oneChunk"), nullptr);
+    EXPECT_EQ(readDataset<std::vector<double>>(file, "packedChunk"), nullptr);
+    EXPECT_EQ(readDataset<std::vector<int>>(file, "ints"), nullptr);
+    EXPECT_EQ(readDataset<std::vector<std::string>>(file, "texts"), nullptr);
+    EXPECT_EQ(readDataset<std::vector<std::string>>(file, "fixedTexts"), nullptr);
+    EXPECT_EQ(limit.largestRefused(), 0u) << "an allocation sized from a declared extent";
+  }
+  const auto small = readDataset<std::vector<double>>(file, "smallUnwritten");
+  ASSERT_NE(small, nullptr);
+  EXPECT_EQ(*small, std::vector<double>(10, 0.0));
+  const auto written = readDataset<std::vector<double>>(file, "written");
+  ASSERT_NE(written, nullptr);
+  EXPECT_EQ(*written, ones);
+  const auto packed = readDataset<std::vector<double>>(file, "packedZeros");
+  ASSERT_NE(packed, nullptr);
+  EXPECT_EQ(*packed, zeros);
+}
+
+// A vector of fixed-length strings whose buffer cannot be had is refused; the half-made reader
+// is released as it is (no reading of library strings that were never made).
+TEST(Hdf5FaultInjection, FixedLengthStringsWithoutMemoryAreRefused)
+{
+  const std::string path = Hdf5Test::scratchFile("fixed.h5");
+  const std::vector<char> texts(2000 * 64, 'x');
+  {
+    Hdf5Test::RawFile file(path);
+    const hid_t fixed = H5Tcopy(H5T_C_S1);
+    H5Tset_size(fixed, 64);
+    chunkedDataset(file.id(), "fixedTexts", fixed, 2000, 2000, false, 2000, texts.data());
+    H5Tclose(fixed);
+  }
+  Hdf5File file(path, -1);
+  ASSERT_TRUE(file.readFileData("/"));
+  {
+    AllocationCap limit(64000);
+    EXPECT_EQ(readDataset<std::vector<std::string>>(file, "fixedTexts"), nullptr);
+    EXPECT_GT(limit.largestRefused(), 64000u);
+  }
+  const auto read = readDataset<std::vector<std::string>>(file, "fixedTexts");
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(*read, std::vector<std::string>(2000, std::string(64, 'x')));
 }

@@ -1,5 +1,6 @@
 #include "LocalHttpServer.h"
 #include "NetTestSupport.h"
+#include "../RunAloneSupport.h"
 
 #include "Network/ThirdPartyInstall.h"
 
@@ -333,6 +334,9 @@ TEST_F(InstallTest, AnInstallerStartsOnlyWhenNamedAndAgreed) {
 }
 
 TEST_F(InstallTest, AStartedInstallerGetsTheEnvironmentTheProcessStartedWith) {
+  // The start-up's snapshot of the environment is taken once per process: alone, so that it
+  // is this test's and later tests of the process take their own.
+  if (testalone::ranAloneInChild()) return;
   // The start-up points the library search path at the installation; children must not see it.
   const char* const changed[] = {"LD_LIBRARY_PATH", "QT_PLUGIN_PATH", "QT_QPA_PLATFORM_PLUGIN_PATH"};
   QList<QPair<bool, QByteArray>> saved;

@@ -158,6 +158,12 @@ TEST(kvMesherScripts, RefusedScriptsAndUnitsStopBeforeMeshing) {
          v["regions"][0]["shapeFile"] = "Geom1.brep";
        },
        5, "Error: The length unit \"furlong\" is not supported.\n"},
+      {"mesher 3", [](Json::Value& v) { v["mesher"] = 3; }, 1,
+       "Error: Failed to read mesh input script. (code 6)\n"},
+      {"mesher -1", [](Json::Value& v) { v["mesher"] = -1; }, 1,
+       "Error: Failed to read mesh input script. (code 6)\n"},
+      {"mesher 7", [](Json::Value& v) { v["mesher"] = 7; }, 1,
+       "Error: Failed to read mesh input script. (code 6)\n"},
       {"external gmsh", [](Json::Value& v) { v["mesher"] = 2; }, 2,
        "Error: Meshing failed: RunMesh() is not implemeted. (code 8)\n"},
       // Sizes that would ask for an unbounded number of elements: below a millionth of the
