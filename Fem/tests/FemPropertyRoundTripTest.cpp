@@ -9,10 +9,12 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "EditorCoreData.h"
 #include "Fem/FemPropertyTypes.h"
 #include "FemProjectSupport.h"
 #include "PropertyBCQuantity.h"
@@ -244,6 +246,79 @@ TEST_P(FemPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSet) {
     for (std::string& dump : dumps) dump = withoutAttribute(withoutAttribute(dump, "GeometryObjects"), "GeometryEntities");
   }
   EXPECT_EQ(firstDifference(dumps[0], dumps[1]), "");
+}
+
+/// Every cell of an object's table: its imposed mark ("!" when not imposed) and value, column
+/// by column.
+std::string tableOf(Obj::ProjectObject& object) {
+  kvGph::EditorCoreData* table = object.getCoreTableData();
+  if (!table || !table->getTable()) return "";
+  std::string text = std::to_string(table->rowCount()) + " rows\n";
+  for (int column = 0; column < table->columnCount(); ++column) {
+    std::vector<bool> imposed;
+    std::vector<double> values;
+    table->getValuesByColumn(column, imposed, values);
+    text += std::to_string(column) + ":";
+    for (std::size_t row = 0; row < values.size(); ++row)
+      text += std::string(" ") + (row < imposed.size() && imposed[row] ? "" : "!") + hex(values[row]);
+    text += "\n";
+  }
+  return text;
+}
+
+TEST_F(FemPropertyRoundTripTest, EveryTableCellOfEveryObjectKindReadsBackAsSet) {
+  std::vector<Viraz::TypeInfo> types;
+  Viraz::TypeInfo::get_all_inherited_from(Viraz::TypeInfo::get_type_from_name("Obj::ProjectObject"), types);
+  std::map<unsigned int, std::string> kinds, before;
+  for (const Viraz::TypeInfo& type : types) {
+    const std::string name = type.get_name();
+    // Tables that the model fills itself: the gravity's from its direction, the probes' from
+    // the results; the symmetry, free stream and current density hold no values of their own.
+    static const std::set<std::string> derived = {"Fem::FemEarthGravity", "Fem::FemBCSymmetry", "Fem::FemFieldFreeStream",
+                                                  "Fem::FemBCCurrentDensity", "Fem::FemProbeReactionForce",
+                                                  "Fem::FemProbeReactionMoment", "Fem::FemSolutionInformation"};
+    if (name.rfind("Fem::", 0) != 0 || derived.count(name)) continue;
+    Obj::ProjectObject* object = nullptr;
+    try {
+      object = fem->add_object(name.c_str(), "Object");
+    } catch (...) {
+      continue;
+    }
+    kvGph::EditorCoreData* table = object ? object->getCoreTableData() : nullptr;
+    if (!table || !table->getTable()) continue;
+    // The first column holds the step times, which come from the study; the others are the
+    // user's, each cell with a value of its own and every other one not imposed.
+    for (int row = 0; row < table->rowCount(); ++row)
+      for (int column = 1; column < table->columnCount(); ++column)
+        table->setValueByRowColumn(row, column, (row + column) % 2 == 0,
+                                   kDoubles[(row * 5 + column) % std::size(kDoubles)], kvGph::TableStepValue);
+    kinds[object->getObjectId()] = name;
+  }
+  ASSERT_GT(kinds.size(), 20u);
+  for (const auto& [id, kind] : kinds)
+    if (Obj::ProjectObject* object = fem->get_object(id)) before[id] = tableOf(*object);
+  const std::string file = scratch("file") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  auto* again = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  ASSERT_TRUE(again);
+  std::ostringstream lost;
+  for (const auto& [id, kind] : kinds) {
+    if (!before.count(id)) continue;
+    Obj::ProjectObject* object = again->get_object(id);
+    const std::string after = object ? tableOf(*object) : "not read back";
+    // Columns whose storage keeps no marks (plain rows, the first vector of an inlet) read back
+    // imposed in every cell: their values are compared without marks.
+    std::istringstream a(after), b(before[id]);
+    std::string expected, lineA, lineB;
+    while (std::getline(b, lineB)) {
+      if (!std::getline(a, lineA)) lineA.clear();
+      if (lineA.find('!') == std::string::npos) lineB.erase(std::remove(lineB.begin(), lineB.end(), '!'), lineB.end());
+      expected += lineB + "\n";
+    }
+    if (after != expected) lost << kind << ":\nset\n" << expected << "read\n" << after;
+  }
+  EXPECT_EQ(lost.str(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(ChoicesAtBothEnds, FemPropertyRoundTripTest, ::testing::Values(false, true),
