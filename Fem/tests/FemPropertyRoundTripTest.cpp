@@ -1,7 +1,9 @@
 // Every object kind of the FEM model with every property set to a telling value (doubles that
 // need 17 digits, a subnormal, minus zero, 1e300, texts with quotes, separators, a line break
-// and non-ASCII letters, booleans turned over, the last choice of every list), saved, read
-// back and saved again: each value comes back as it was set.
+// and non-ASCII letters, booleans turned over, choices at the first or at the last entry of
+// their lists, links to the last object offered), saved, read back and saved again: each value
+// comes back as it was set, and the second file is the first. Every cell of every step table
+// likewise.
 
 #include <gtest/gtest.h>
 
