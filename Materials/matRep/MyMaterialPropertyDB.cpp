@@ -1,5 +1,7 @@
 // The parameter records of a property in the material database file.
 
+#include <cmath>
+
 #include "Console.h"
 #include "MyMaterialProperty.h"
 #include "UnitsHub.h"
@@ -53,7 +55,11 @@ unsigned readUnsigned(const QString& text) {
 
 }  // namespace
 
-QString MyMaterialProperty::dbNumber(double value) { return QString::number(value, 'g', 17); }
+QString MyMaterialProperty::dbNumber(double value) {
+  // Qt writes minus zero as "0"; the sign is kept so that the value reads back bit for bit.
+  if (value == 0.0 && std::signbit(value)) return QStringLiteral("-0");
+  return QString::number(value, 'g', 17);
+}
 
 QString MyMaterialProperty::generatePropertyMetadataString(MatPropertyType kind, kvUnit::UnitType unit,
                                                            PropertyIdMap& ids, unsigned& counter) {

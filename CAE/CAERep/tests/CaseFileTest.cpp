@@ -5,7 +5,9 @@
 
 #include <json/reader.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 using namespace kvCAE;
@@ -280,4 +282,39 @@ TEST(CaseFile, StepCountIsBoundedByTheEndTimes) {
   unended.endTimes = {1.0, 2.0};
   Json::Value written;
   EXPECT_THROW(unended.write(written), CaseFileError);
+}
+
+TEST(CaseFile, TellingNumbersAndNamesComeBackBitForBit) {
+  fs::path dir = scratch("telling");
+  const std::vector<double> numbers = {0.1 + 0.2, 1e-310, -0.0, 1e300, -std::numeric_limits<double>::max(),
+                                       std::numeric_limits<double>::denorm_min(), 2.0 / 3.0};
+  const std::string name = "Tr\xC3\xA4ger \xC3\x97" "2 \"q\", a;b\nc\\d\t";
+  CCaeHub hub;
+  CAESet* set = makeFullCase(5);
+  set->systemPart->projectName = name;
+  set->systemPart->setAmbientTemp(0.1 + 0.2);
+  auto* condition = new CAEBC(70, name.c_str(), BC_DISPLACEMENT, 7);
+  condition->addStep(1, 1.0 / 3.0, std::vector<bool>(numbers.size(), true), numbers, kvGph::TableStepValue);
+  set->bcSet->addBC(condition);
+  hub.setCAE(5, set);
+  hub.setActiveDocument(5, "Bracket", "CalculiX");
+  ASSERT_TRUE(hub.writeJson((dir / "first.json").string()));
+
+  CCaeHub second;
+  ASSERT_TRUE(second.readInputScript((dir / "first.json").string()));
+  ASSERT_TRUE(second.writeJson((dir / "second.json").string()));
+  EXPECT_EQ(readFile(dir / "first.json"), readFile(dir / "second.json"));
+  const CAESet* back = second.getActiveCaeSet();
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->systemPart->projectName, name);
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(back->systemPart->getAmbientTemp()), std::bit_cast<std::uint64_t>(0.1 + 0.2));
+  const auto& bcs = back->bcSet->getBCs();
+  ASSERT_EQ(bcs.count(70), 1u);
+  EXPECT_EQ(bcs.at(70)->name, name);
+  const BCEntry* entry = bcs.at(70)->getBCEntry(1);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(entry->time), std::bit_cast<std::uint64_t>(1.0 / 3.0));
+  ASSERT_EQ(entry->values.size(), numbers.size());
+  for (std::size_t i = 0; i < numbers.size(); ++i)
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(entry->values[i]), std::bit_cast<std::uint64_t>(numbers[i])) << i;
 }

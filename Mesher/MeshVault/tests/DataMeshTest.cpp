@@ -387,6 +387,12 @@ TEST(MeshVaultDataMesh, Criteria) {
   EXPECT_TRUE(a == c);
   EXPECT_FALSE(a == d);
   EXPECT_FALSE(a == named);
+  // Sizes that differ past the sixth digit, or only in the sign of zero, are different sizes.
+  SizeCriterion fine(5, 0.1 + 0.2), coarse(6, 0.3), plusZero(7, 0.0), minusZero(8, -0.0);
+  EXPECT_FALSE(fine == coarse);
+  EXPECT_FALSE(plusZero == minusZero);
+  SizeCriterion same(9, 0.1 + 0.2);
+  EXPECT_TRUE(fine == same);
   EXPECT_STREQ(a.get_name(), "generic");
   std::istringstream in("x");
   a.load_from_stream(in);

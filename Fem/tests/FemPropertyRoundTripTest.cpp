@@ -1,0 +1,329 @@
+// Every object kind of the FEM model with every property set to a telling value (doubles that
+// need 17 digits, a subnormal, minus zero, 1e300, texts with quotes, separators, a line break
+// and non-ASCII letters, booleans turned over, choices at the first or at the last entry of
+// their lists, links to the last object offered), saved, read back and saved again: each value
+// comes back as it was set, and the second file is the first. Every cell of every step table
+// likewise.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "EditorCoreData.h"
+#include "Fem/FemPropertyTypes.h"
+#include "FemProjectSupport.h"
+#include "PropertyBCQuantity.h"
+#include "PropertyBoolean.h"
+#include "PropertyCouple.h"
+#include "PropertyDecimal.h"
+#include "PropertyInteger.h"
+#include "PropertyQuantity.h"
+#include "PropertySelection.h"
+#include "PropertyString.h"
+#include "PropertyVector.h"
+#include "TypeInfo.h"
+
+using femstand::FemTest;
+
+namespace {
+
+std::string hex(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%a", value);
+  return text;
+}
+
+/// The value of a property as text, precise to the bit; empty for a kind this test does not
+/// compare.
+std::string valueOf(const Obj::Property* property) {
+  if (const auto* p = dynamic_cast<const Obj::PropertyBoolean*>(property)) return p->get_value() ? "true" : "false";
+  if (const auto* p = dynamic_cast<const Fem::PropertyAdvEnum3*>(property)) return "id " + std::to_string(p->get_valueId());
+  if (const auto* p = dynamic_cast<const Obj::PropertyInteger*>(property)) return std::to_string(p->get_value());
+  if (const auto* p = dynamic_cast<const Obj::PropertyBCQuantity*>(property))
+    return hex(p->get_value()) + " kind " + std::to_string(static_cast<int>(p->getLoadValueType()));
+  if (const auto* p = dynamic_cast<const Obj::PropertyDecimal*>(property)) return hex(p->get_value());
+  if (const auto* p = dynamic_cast<const Obj::PropertyFloatScientific*>(property)) return hex(p->get_value());
+  if (const auto* p = dynamic_cast<const Obj::PropertyString*>(property)) return "'" + p->get_string() + "'";
+  if (const auto* p = dynamic_cast<const Obj::PropertyVector*>(property))
+    return hex(p->get_value().x) + " " + hex(p->get_value().y) + " " + hex(p->get_value().z);
+  if (const auto* p = dynamic_cast<const Obj::PropertySelection*>(property)) {
+    std::vector<unsigned int> ids;
+    std::vector<std::string> names;
+    p->get_valueIdsAndNames(ids, names);
+    std::string text;
+    for (std::size_t i = 0; i < ids.size(); ++i) text += std::to_string(ids[i]) + ":" + names[i] + " ";
+    return "[" + text + "]";
+  }
+  if (const auto* p = dynamic_cast<const Obj::PropertyCouple*>(property))
+    return p->get_value() ? "->" + std::to_string(p->get_value()->getObjectId()) : "->none";
+  return "";
+}
+
+/// False for what the model works out itself or keeps for the views (drawing scales and
+/// normals, animation state, refresh triggers): no user sets those.
+bool isUsersValue(const Obj::ProjectObject& object, const Obj::Property* property) {
+  const char* name = object.get_property_name(property);
+  if (!name || std::string(name) == "IsChild" || std::string(name) == "RefreshShapes") return false;
+  return !object.is_read_only(property) &&
+         !(object.get_property_type(property) & (Obj::Prop_ReadOnly | Obj::Prop_Hidden));
+}
+
+/// Every comparable property of an object by name.
+std::map<std::string, std::string> stateOf(const Obj::ProjectObject& object) {
+  std::vector<Obj::Property*> properties;
+  object.get_property_array(properties);
+  std::map<std::string, std::string> state;
+  for (const Obj::Property* property : properties) {
+    if (!isUsersValue(object, property)) continue;
+    // A selection that the object's choices leave unused (a condition on all bodies) is not
+    // read back.
+    if (dynamic_cast<const Obj::PropertySelection*>(property) && property->testStatus(Obj::Property::Hidden))
+      continue;
+    const char* name = object.get_property_name(property);
+    const std::string value = valueOf(property);
+    if (name && !value.empty()) state[name] = value;
+  }
+  return state;
+}
+
+const double kDoubles[] = {0.1 + 0.2, 1e-310, -0.0, 1e300, 2.0 / 3.0, -1234.5678901234567};
+const char* const kTexts[] = {"Träger ×2", "say \"hi\", then; stop", "two\nlines", "'single' & <tag>"};
+
+/// The value, or one inside the range record that the editor would hold it to.
+template <class Range>
+double within(double value, const Range* range) {
+  if (!range || (value >= range->LowerBound && value <= range->UpperBound)) return value;
+  const double width = range->UpperBound - range->LowerBound;
+  return std::isfinite(width) ? range->LowerBound + width / 3.0 : range->LowerBound * (1.0 + 1.0 / 3.0);
+}
+
+/// The range record of a number property, if it has one.
+double withinRange(const Obj::Property* property, double value) {
+  if (const auto* p = dynamic_cast<const Obj::PropertyBCQuantityConstraint*>(property)) return within(value, p->getConstraints());
+  if (const auto* p = dynamic_cast<const Obj::PropertyQuantityConstraint*>(property)) return within(value, p->getConstraints());
+  if (const auto* p = dynamic_cast<const Obj::PropertyDecimalRange*>(property)) return within(value, p->get_ranges());
+  if (const auto* p = dynamic_cast<const Obj::PropertyFloatScientific*>(property)) return within(value, p->get_ranges());
+  return value;
+}
+
+/// Sets every property of the object that this test knows how to set, each to a telling
+/// value that differs from the one before it; choices go to their last entry, or to their
+/// first with `first`.
+void setEverything(Obj::ProjectObject& object, Obj::ProjectObject* part, bool first) {
+  std::vector<Obj::Property*> properties;
+  object.get_property_array(properties);
+  std::size_t k = 0;
+  for (Obj::Property* property : properties) {
+    ++k;
+    if (!isUsersValue(object, property)) continue;
+    const std::string name = object.get_property_name(property);
+    if (auto* p = dynamic_cast<Obj::PropertyBoolean*>(property)) {
+      p->set_value(!p->get_value());
+    } else if (auto* p = dynamic_cast<Fem::PropertyAdvEnum3*>(property)) {
+      if (!p->get_enum_ids().empty()) p->set_valueId(first ? p->get_enum_ids().front() : p->get_enum_ids().back());
+    } else if (auto* p = dynamic_cast<Obj::PropertyEnumType*>(property)) {
+      if (p->get_enum_count() > 1) p->set_value(first ? 0L : static_cast<long>(p->get_enum_count() - 1));
+    } else if (typeid(*property) == typeid(Obj::PropertyInteger) ||
+               typeid(*property) == typeid(Obj::PropertyIntegerRange)) {
+      auto* p = static_cast<Obj::PropertyInteger*>(property);
+      long value = p->get_value() + (first ? 3 : 5);
+      if (const auto* r = dynamic_cast<Obj::PropertyIntegerRange*>(property); r && r->get_ranges())
+        value = std::clamp(value, r->get_ranges()->LowerBound, r->get_ranges()->UpperBound);
+      p->set_value(value);
+    } else if (auto* p = dynamic_cast<Obj::PropertyBCQuantity*>(property)) {
+      p->setBCData(kvGph::Constant, withinRange(property, kDoubles[(k + first) % std::size(kDoubles)]));
+    } else if (auto* p = dynamic_cast<Obj::PropertyDecimal*>(property)) {
+      p->set_value(withinRange(property, kDoubles[(k + first) % std::size(kDoubles)]));
+    } else if (auto* p = dynamic_cast<Obj::PropertyFloatScientific*>(property)) {
+      p->set_value(withinRange(property, kDoubles[(k + first) % std::size(kDoubles)]));
+    } else if (auto* p = dynamic_cast<Obj::PropertyString*>(property)) {
+      p->set_value(std::string(kTexts[(k + first) % std::size(kTexts)]) + " " + name);
+    } else if (auto* p = dynamic_cast<Obj::PropertyVector*>(property)) {
+      p->set_value(kDoubles[(k + first) % std::size(kDoubles)], kDoubles[(k + first + 1) % std::size(kDoubles)],
+                   kDoubles[(k + first + 2) % std::size(kDoubles)]);
+    } else if (auto* p = dynamic_cast<Obj::PropertySelection*>(property)) {
+      const bool body = p->getSelectionType() == Obj::SelectionVolume;
+      p->set_value(part, body ? "Body1" : "Face2");
+    }
+  }
+}
+
+/// The first line (after the file name line) where two dumps differ; empty when they are the same.
+std::string firstDifference(const std::string& a, const std::string& b) {
+  std::istringstream x(a), y(b);
+  std::string lineA, lineB;
+  std::getline(x, lineA);
+  std::getline(y, lineB);
+  for (int line = 2;; ++line) {
+    const bool moreA = static_cast<bool>(std::getline(x, lineA));
+    const bool moreB = static_cast<bool>(std::getline(y, lineB));
+    if (!moreA && !moreB) return "";
+    if (moreA != moreB || lineA != lineB)
+      return "line " + std::to_string(line) + ": '" + (moreA ? lineA : "") + "' / '" + (moreB ? lineB : "") + "'";
+  }
+}
+
+/// The dump without the blocks of the attributes of that name.
+std::string withoutAttribute(const std::string& dump, const std::string& name) {
+  std::istringstream in(dump);
+  std::ostringstream out;
+  std::string line, closing;
+  while (std::getline(in, line)) {
+    if (!closing.empty()) {
+      if (line == closing) closing.clear();
+      continue;
+    }
+    const std::size_t at = line.find("ATTRIBUTE \"" + name + "\" {");
+    if (at != std::string::npos) {
+      closing = line.substr(0, at) + "}";
+      continue;
+    }
+    out << line << "\n";
+  }
+  return out.str();
+}
+
+class FemPropertyRoundTripTest : public FemTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FemPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSet) {
+  const bool first = GetParam();
+  Fem::FemPart* part = addBox(fem, 1, 2, 3, "Box");
+  std::vector<Viraz::TypeInfo> types;
+  Viraz::TypeInfo::get_all_inherited_from(Viraz::TypeInfo::get_type_from_name("Obj::ProjectObject"), types);
+  std::map<unsigned int, std::string> kinds;
+  std::map<unsigned int, std::map<std::string, std::string>> before;
+  for (const Viraz::TypeInfo& type : types) {
+    const std::string name = type.get_name();
+    // The solution information is kept for the session only.
+    if (name.rfind("Fem::", 0) != 0 || name == "Fem::FemSolutionInformation") continue;
+    Obj::ProjectObject* object = nullptr;
+    try {
+      object = fem->add_object(name.c_str(), "Object");
+    } catch (...) {
+      continue;
+    }
+    if (!object) continue;
+    kinds[object->getObjectId()] = name;
+  }
+  ASSERT_GT(kinds.size(), 100u);
+  // Every object is there before any is set, so that links find what they may name.
+  for (const auto& [id, kind] : kinds)
+    if (Obj::ProjectObject* object = fem->get_object(id)) setEverything(*object, part, first);
+  for (const auto& [id, kind] : kinds)
+    if (const Obj::ProjectObject* object = fem->get_object(id)) before[id] = stateOf(*object);
+  const std::string file = scratch("file") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  auto* again = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  ASSERT_TRUE(again);
+  std::ostringstream lost;
+  for (const auto& [id, kind] : kinds) {
+    if (!before.count(id)) continue;
+    Obj::ProjectObject* object = again->get_object(id);
+    if (!object) {
+      lost << kind << ": not read back\n";
+      continue;
+    }
+    const auto after = stateOf(*object);
+    for (const auto& [property, value] : before[id]) {
+      const auto found = after.find(property);
+      const std::string back = found == after.end() ? "(none)" : found->second;
+      if (back != value) lost << kind << "." << property << ": set " << value << ", read " << back << "\n";
+    }
+  }
+  EXPECT_EQ(lost.str(), "");
+  const std::string second = scratch("second") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(second));
+  std::string dumps[2] = {femstand::h5dump({"-g", "/Tree", QString::fromStdString(file)}),
+                          femstand::h5dump({"-g", "/Tree", QString::fromStdString(second)})};
+  if (!first) {
+    // Choices that leave a selection unused (all bodies, a named selection) drop it on reading.
+    for (std::string& dump : dumps) dump = withoutAttribute(withoutAttribute(dump, "GeometryObjects"), "GeometryEntities");
+  }
+  EXPECT_EQ(firstDifference(dumps[0], dumps[1]), "");
+}
+
+/// Every cell of an object's table: its imposed mark ("!" when not imposed) and value, column
+/// by column.
+std::string tableOf(Obj::ProjectObject& object) {
+  kvGph::EditorCoreData* table = object.getCoreTableData();
+  if (!table || !table->getTable()) return "";
+  std::string text = std::to_string(table->rowCount()) + " rows\n";
+  for (int column = 0; column < table->columnCount(); ++column) {
+    std::vector<bool> imposed;
+    std::vector<double> values;
+    table->getValuesByColumn(column, imposed, values);
+    text += std::to_string(column) + ":";
+    for (std::size_t row = 0; row < values.size(); ++row)
+      text += std::string(" ") + (row < imposed.size() && imposed[row] ? "" : "!") + hex(values[row]);
+    text += "\n";
+  }
+  return text;
+}
+
+TEST_F(FemPropertyRoundTripTest, EveryTableCellOfEveryObjectKindReadsBackAsSet) {
+  std::vector<Viraz::TypeInfo> types;
+  Viraz::TypeInfo::get_all_inherited_from(Viraz::TypeInfo::get_type_from_name("Obj::ProjectObject"), types);
+  std::map<unsigned int, std::string> kinds, before;
+  for (const Viraz::TypeInfo& type : types) {
+    const std::string name = type.get_name();
+    // Tables that the model fills itself: the gravity's from its direction, the probes' from
+    // the results; the symmetry, free stream and current density hold no values of their own.
+    static const std::set<std::string> derived = {"Fem::FemEarthGravity", "Fem::FemBCSymmetry", "Fem::FemFieldFreeStream",
+                                                  "Fem::FemBCCurrentDensity", "Fem::FemProbeReactionForce",
+                                                  "Fem::FemProbeReactionMoment", "Fem::FemSolutionInformation"};
+    if (name.rfind("Fem::", 0) != 0 || derived.count(name)) continue;
+    Obj::ProjectObject* object = nullptr;
+    try {
+      object = fem->add_object(name.c_str(), "Object");
+    } catch (...) {
+      continue;
+    }
+    kvGph::EditorCoreData* table = object ? object->getCoreTableData() : nullptr;
+    if (!table || !table->getTable()) continue;
+    // The first column holds the step times, which come from the study; the others are the
+    // user's, each cell with a value of its own and every other one not imposed.
+    for (int row = 0; row < table->rowCount(); ++row)
+      for (int column = 1; column < table->columnCount(); ++column)
+        table->setValueByRowColumn(row, column, (row + column) % 2 == 0,
+                                   kDoubles[(row * 5 + column) % std::size(kDoubles)], kvGph::TableStepValue);
+    kinds[object->getObjectId()] = name;
+  }
+  ASSERT_GT(kinds.size(), 20u);
+  for (const auto& [id, kind] : kinds)
+    if (Obj::ProjectObject* object = fem->get_object(id)) before[id] = tableOf(*object);
+  const std::string file = scratch("file") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  auto* again = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  ASSERT_TRUE(again);
+  std::ostringstream lost;
+  for (const auto& [id, kind] : kinds) {
+    if (!before.count(id)) continue;
+    Obj::ProjectObject* object = again->get_object(id);
+    const std::string after = object ? tableOf(*object) : "not read back";
+    // Columns whose storage keeps no marks (plain rows, the first vector of an inlet) read back
+    // imposed in every cell: their values are compared without marks.
+    std::istringstream a(after), b(before[id]);
+    std::string expected, lineA, lineB;
+    while (std::getline(b, lineB)) {
+      if (!std::getline(a, lineA)) lineA.clear();
+      if (lineA.find('!') == std::string::npos) lineB.erase(std::remove(lineB.begin(), lineB.end(), '!'), lineB.end());
+      expected += lineB + "\n";
+    }
+    if (after != expected) lost << kind << ":\nset\n" << expected << "read\n" << after;
+  }
+  EXPECT_EQ(lost.str(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(ChoicesAtBothEnds, FemPropertyRoundTripTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "First" : "Last"; });
+
+}  // namespace

@@ -1,0 +1,146 @@
+// A library material holding one property of every kind the factory makes, every value of it
+// set to a telling number (17 digits, a subnormal, minus zero, 1e300), every unit selector
+// on its last unit and every flag turned over: written to a material database file and read
+// back, each value is the one set, and the file written again is the same file.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "MatTestSupport.h"
+#include "MatXmlManager.h"
+#include "MaterialPropertyFactory.h"
+#include "MyMaterial.h"
+
+using namespace kvMat;
+using kvMatTest::HubTest;
+using kvMatTest::readFile;
+using kvMatTest::scratch;
+
+namespace {
+
+std::string hex(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%a", value);
+  return text;
+}
+
+std::string valueOf(const matApp::Property* property) {
+  if (const auto* p = dynamic_cast<const matApp::PropertyFloat*>(property)) return hex(p->getValue());
+  if (const auto* p = dynamic_cast<const matApp::PropertyUnitEnum*>(property)) return "unit " + std::to_string(p->getValue());
+  if (const auto* p = dynamic_cast<const matApp::PropertyCheckbox*>(property)) return p->getValue() ? "on" : "off";
+  if (const auto* p = dynamic_cast<const matApp::PropertyBool*>(property)) return p->getValue() ? "true" : "false";
+  if (const auto* p = dynamic_cast<const matApp::PropertyInteger*>(property)) return std::to_string(p->getValue());
+  if (const auto* p = dynamic_cast<const matApp::PropertyEnumeration*>(property)) return "choice " + std::to_string(p->getValue());
+  if (const auto* p = dynamic_cast<const matApp::PropertyString*>(property)) return std::string("'") + p->getValue() + "'";
+  if (const auto* p = dynamic_cast<const matApp::PropertySeparatorVariant*>(property)) {
+    std::string text = hex(p->getFloatValue());
+    const Eigen::MatrixXd& table = p->getTableValue();
+    for (Eigen::Index r = 0; r < table.rows(); ++r)
+      for (Eigen::Index c = 0; c < table.cols(); ++c) text += " " + hex(table(r, c));
+    return text;
+  }
+  return "";
+}
+
+std::map<std::string, std::string> stateOf(MyMaterialProperty& property) {
+  std::vector<matApp::Property*> list;
+  property.getPropertyList(list);
+  std::map<std::string, std::string> state;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const char* name = property.getPropertyName(list[i]);
+    const std::string value = valueOf(list[i]);
+    // Rows may share a name (the values of a shape memory effect): the position tells them apart.
+    if (name && !value.empty()) state[std::to_string(i) + " " + name] = value;
+  }
+  return state;
+}
+
+const double kDoubles[] = {0.1 + 0.2, 1e-310, -0.0, 1e300, 2.0 / 3.0, -1234.5678901234567};
+
+/// Unit selectors first (a unit change converts the value), then the values and flags.
+void setEverything(MyMaterialProperty& property) {
+  std::vector<matApp::Property*> list;
+  property.getPropertyList(list);
+  for (matApp::Property* p : list) {
+    if (property.isReadOnly(p)) continue;
+    if (auto* unit = dynamic_cast<matApp::PropertyUnitEnum*>(p)) {
+      const int count = static_cast<int>(unit->getEnumVector().size());
+      if (count > 1) unit->setValue(static_cast<long>(count - 1));
+    }
+  }
+  std::size_t k = 0;
+  for (matApp::Property* p : list) {
+    ++k;
+    if (property.isReadOnly(p)) continue;
+    if (auto* f = dynamic_cast<matApp::PropertyFloat*>(p)) f->setValue(kDoubles[k % std::size(kDoubles)]);
+    else if (auto* c = dynamic_cast<matApp::PropertyCheckbox*>(p)) c->setValue(!c->getValue());
+    else if (auto* b = dynamic_cast<matApp::PropertyBool*>(p)) b->setValue(!b->getValue());
+    else if (auto* v = dynamic_cast<matApp::PropertySeparatorVariant*>(p); v && property.getSeparatorCellType() == 0)
+      v->setValue(kDoubles[k % std::size(kDoubles)]);
+  }
+}
+
+TEST_F(HubTest, EveryPropertyKindReadsBackAsSetFromTheDatabaseFile) {
+  auto* material = new MyMaterial(3, "Tr\xC3\xA4ger \xC3\x97" "2 \"q\" <a> & b");
+  std::map<int, std::map<std::string, std::string>> before;
+  // The stand-ins of these tests (hyperelastic, creep and viscoelastic kinds) and the shape
+  // memory placeholder, which no file holds, are left out.
+  const std::set<MatPropertyType> skipped = {MatPropertyType::NeoHookean, MatPropertyType::Norton,
+                                             MatPropertyType::PronyShearRelaxation,
+                                             MatPropertyType::WilliamLandelFerryShiftFunction,
+                                             MatPropertyType::ShapeMemoryEffect};
+  for (int kind = 1; kind < 1000; ++kind) {
+    const auto type = static_cast<MatPropertyType>(kind);
+    if (skipped.count(type)) continue;
+    if (!MaterialPropertyFactory::Get().CanCreate(type)) continue;
+    MyMaterialProperty* property = MaterialPropertyFactory::Get().CreateMaterialProperty(type);
+    if (!property) continue;
+    material->addMatProperty(type, property);
+    setEverything(*property);
+    before[kind] = stateOf(*property);
+  }
+  ASSERT_GT(before.size(), 20u);
+  const std::string first = scratch("every.kvmat"), second = scratch("every-again.kvmat");
+  {
+    MatXmlManager manager("Korvan");
+    ASSERT_TRUE(manager.writeXml(QString::fromStdString(first), {material}));
+  }
+  std::vector<MyMaterial*> back;
+  {
+    MatXmlManager manager("Korvan");
+    kvUnit::UnitSystemsDS units;
+    ASSERT_TRUE(manager.readXml(QString::fromStdString(first), back, units));
+  }
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0]->getName(), material->getName());
+  std::ostringstream lost;
+  for (const auto& [kind, state] : before) {
+    MyMaterialProperty* property = back[0]->getMatProperty(static_cast<MatPropertyType>(kind));
+    if (!property) {
+      lost << kind << ": not read back\n";
+      continue;
+    }
+    const auto after = stateOf(*property);
+    for (const auto& [name, value] : state) {
+      const auto found = after.find(name);
+      const std::string got = found == after.end() ? "(none)" : found->second;
+      if (got != value) lost << kind << " " << property->getName() << "." << name << ": set " << value << ", read " << got << "\n";
+    }
+  }
+  EXPECT_EQ(lost.str(), "");
+  {
+    MatXmlManager manager("Korvan");
+    ASSERT_TRUE(manager.writeXml(QString::fromStdString(second), back));
+  }
+  EXPECT_EQ(readFile(first), readFile(second));
+  delete material;
+  for (MyMaterial* m : back) delete m;
+}
+
+}  // namespace
