@@ -4,6 +4,7 @@
 #include "CaseJson.h"
 #include "DeckUnitSystem.h"
 #include "RadiossFormat.h"
+#include "kvUnitSentinel.h"
 
 #include <json/value.h>
 #include <nlohmann/json.hpp>
@@ -152,7 +153,8 @@ bool CAEBodyC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* 
     static const char* const letter[] = {"X", "Y", "Z"};
     for (int d = 0; d < 3; ++d) {
       double value = row->values[d];
-      if (!row->imposed[d] || value == 0.0) continue;
+      // A component left blank (the unset marker) pulls nowhere.
+      if (!row->imposed[d] || value == 0.0 || kvUnit::isInvalidValue(value)) continue;
       deck << "/GRAV/" << std::uint64_t(id) * 10u + d << "\n" << std::flush;
       deck << label << suffix[d] << "\n" << std::flush;
       deck << "#funct_IDT       DIR   skew_ID sensor_ID  grnod_ID                      Ascale_x            Fscale_Y\n"

@@ -75,10 +75,13 @@ class CAEDC {
   /// body names the first of its body forces that has one (Elmer takes one per body);
   /// `initialNumbers` does the same for the initial conditions' sections. `forceIds` and
   /// `initialIds`, when given, stand for the part's own lists of condition ids.
+  /// `materialNumbers` maps material ids to the numbers of their Material sections; without it,
+  /// or for a material it does not hold, the body names the material's id.
   void writeToElmer(unsigned bodyNumber, unsigned partId, std::ofstream& out,
                     const std::map<unsigned, unsigned>* forceNumbers = nullptr,
                     const std::map<unsigned, unsigned>* initialNumbers = nullptr,
-                    const std::vector<unsigned>* forceIds = nullptr, const std::vector<unsigned>* initialIds = nullptr);
+                    const std::vector<unsigned>* forceIds = nullptr, const std::vector<unsigned>* initialIds = nullptr,
+                    const std::map<unsigned, unsigned>* materialNumbers = nullptr);
   bool write_palace_json(nlohmann::json& entry);
   bool write_ngsolve_json(nlohmann::json& entry);
   bool writePropToRadioss(std::ofstream& deck, unsigned propertyId, unsigned unitId);

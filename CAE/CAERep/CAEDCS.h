@@ -64,6 +64,10 @@ class CAEDCS : public CAEBase {
   /// The bodies and body forces; the bodies name the sections `initialConditions` writes. A body
   /// takes the conditions its part lists and those scoped to its part or to all bodies.
   void writeToElmer(std::ofstream& deck, const CAEICS* initialConditions = nullptr, const DeckUnitSystem* units = nullptr);
+  /// The numbers of the Elmer Material sections: 1, 2, ... over the materials of the parts, in
+  /// part-id order and, within a part, in the part's order, each material once. ElmerSolver
+  /// takes Material sections numbered 1 to their count, whatever the materials' ids.
+  std::map<unsigned, unsigned> getElmerMaterialNumbers() const;
   bool writePropToRadioss(std::ofstream& deck, unsigned unitId);
   bool writeRigidBodyToRadioss(std::ofstream& deck);
   bool write_palace_json(eAnalysisType analysis, nlohmann::json& document);

@@ -6,6 +6,7 @@
 #include "CAEICS.h"
 #include "CAESystem.h"
 #include "CAETools.h"
+#include "CaseMaterialAccess.h"
 #include "DeckUnitSystem.h"
 
 #include <algorithm>
@@ -36,14 +37,17 @@ std::string CAESystem::getSimulationType_Elmer() const {
 void CAEDC::writeToElmer(unsigned bodyNumber, unsigned partId, std::ofstream& out,
                          const std::map<unsigned, unsigned>* forceNumbers,
                          const std::map<unsigned, unsigned>* initialNumbers, const std::vector<unsigned>* forceIds,
-                         const std::vector<unsigned>* initialIds) {
+                         const std::vector<unsigned>* initialIds, const std::map<unsigned, unsigned>* materialNumbers) {
   const std::vector<unsigned>& forcesOfPart = forceIds ? *forceIds : bodyForceIds;
   const std::vector<unsigned>& initialsOfPart = initialIds ? *initialIds : initialConditionIds;
   line(out, "Body " + std::to_string(bodyNumber));
   line(out, "  Target Bodies(1) = " + std::to_string(partId));
   line(out, "  Name = \"" + CAETools::elmerQuoted(name) + "\"");
   line(out, "  Equation = 1");
-  line(out, "  Material = " + std::to_string(getMatObjId()));
+  unsigned material = getMatObjId();
+  if (materialNumbers)
+    if (auto it = materialNumbers->find(material); it != materialNumbers->end()) material = it->second;
+  line(out, "  Material = " + std::to_string(material));
   auto numbers = [&out](const char* word, const std::vector<unsigned>& list) {
     if (list.size() == 1) {
       line(out, std::string("  ") + word + " = " + std::to_string(list.front()));
@@ -86,6 +90,7 @@ void CAEDCS::writeToElmer(std::ofstream& deck, const CAEICS* initialConditions, 
       ids.push_back(id);
     return ids;
   };
+  const std::map<unsigned, unsigned> materials = getElmerMaterialNumbers();
   unsigned body = 1;
   for (const auto& [partId, dc] : domainConditions) {
     if (!dc) continue;
@@ -95,10 +100,19 @@ void CAEDCS::writeToElmer(std::ofstream& deck, const CAEICS* initialConditions, 
     if (initialConditions)
       for (const auto& [id, ic] : initialConditions->getICs())
         if (ic && initials.count(id)) initialIds = scoped(initialIds, partId, id, ic->allBodies, ic->partIds);
-    dc->writeToElmer(body++, partId, deck, &forces, &initials, &forceIds, &initialIds);
+    dc->writeToElmer(body++, partId, deck, &forces, &initials, &forceIds, &initialIds, &materials);
   }
   for (const auto& [id, b] : bodyConditions)
     if (b && b->hasElmerSection()) b->writeToElmer(forces.at(id), deck, units);
+}
+
+std::map<unsigned, unsigned> CAEDCS::getElmerMaterialNumbers() const {
+  std::map<unsigned, unsigned> numbers;
+  for (const auto& [partId, dc] : domainConditions)
+    if (dc)
+      for (const kvMat::MyMaterialBase* m : dc->materials)
+        if (m) numbers.emplace(MaterialAccess::id(m), unsigned(numbers.size() + 1));
+  return numbers;
 }
 
 bool CAEIC::elmerLines(std::vector<std::string>& lines, const DeckUnitSystem* units) const {

@@ -14,6 +14,7 @@
 #include "CAESystem.h"
 #include "CAETools.h"
 #include "CCaeHub.h"
+#include "CaseMaterialAccess.h"
 #include "DeckFile.h"
 #include "ElmerCtrlStructural.h"
 #include "ExceptionHandler.h"
@@ -247,10 +248,18 @@ void ElmerControl::write_bodies(CAESet* set, std::ofstream& out) {
 
 bool ElmerControl::write_materials(CAESet* set, std::ofstream& out) {
   if (!set->dcSet) return true;
+  // Each material once, at the first part that uses it, under the section number the bodies name.
+  const std::map<unsigned, unsigned> numbers = set->dcSet->getElmerMaterialNumbers();
   std::set<unsigned> written;
   for (const auto& [partId, dc] : set->dcSet->getDCs()) {
     if (!dc) continue;
-    if (!dc->writeToSolver(out, SOLVER_ELMER, set->getPhysicsType(), partId, written, context.units.unitId()))
+    bool ok = !dc->materials.empty() && dc->materials.front();
+    for (kvMat::MyMaterialBase* m : dc->materials) {
+      if (!ok || !m || !written.insert(MaterialAccess::id(m)).second) continue;
+      ok = MaterialAccess::writeToSolver(m, out, SOLVER_ELMER, set->getPhysicsType(), numbers.at(MaterialAccess::id(m)),
+                                         context.units.unitId());
+    }
+    if (!ok)
       return context.refuse("the material of the part \"" + CAETools::cleanName(dc->name) + "\" cannot be written for Elmer");
   }
   line(out, "");

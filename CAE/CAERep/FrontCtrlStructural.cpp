@@ -216,7 +216,7 @@ bool FrontCtrlStructural::writeBCForce(unsigned id, bool transient, CAEBC* bc, s
     for (unsigned c = 1; c <= 3; ++c) {
       for (unsigned s = 1; s < n; ++s) {
         BCEntry* row = bc->getBCEntry(s);
-        if (!row || row->values.size() != 3 || row->values[c - 1] == 0.0) continue;
+        if (!row || row->values.size() != 3 || !carriesLoad(*row, c - 1)) continue;
         line(out, "!CLOAD, GRPID=" + std::to_string(id) + ", AMP=" + amp(id, c - 1));
         for (const auto& [node, w] : weights)
           line(out, " " + std::to_string(node) + ", " + std::to_string(c) + ", " + number(w / T));
@@ -256,7 +256,7 @@ bool FrontCtrlStructural::writeBCNodalForce(unsigned id, bool transient, CAEBC* 
     for (unsigned c = 0; c < 3; ++c)
       for (unsigned s = 1; s < n; ++s) {
         BCEntry* row = bc->getBCEntry(s);
-        if (!row || row->values.size() <= c || row->values[c] == 0.0) continue;
+        if (!row || !carriesLoad(*row, c)) continue;
         line(out, "!CLOAD, GRPID=" + std::to_string(id) + ", AMP=" + amp(id, c));
         line(out, " " + setName(id) + ", " + std::to_string(c + 1) + ", 1.0");
         break;
@@ -282,6 +282,8 @@ bool FrontCtrlStructural::writeBCNodalForce(unsigned id, bool transient, CAEBC* 
 bool FrontCtrlStructural::writeBCPressure(unsigned id, bool transient, CAEBC* bc, std::ofstream& out, GroupMap& groups) {
   const unsigned n = bc->getNumEntries();
   if (transient) {
+    if (blankStep(*bc, 0, 1, false) >= 0)
+      return ctx->refuse("the pressure of condition " + std::to_string(id) + " is blank or not a number");
     for (unsigned s = 1; s < n; ++s) {
       BCEntry* row = bc->getBCEntry(s);
       if (!row || row->values.empty() || row->values[0] == 0.0) continue;
@@ -333,7 +335,7 @@ bool FrontCtrlStructural::writeBodyForce(unsigned id, bool transient, CAEBodyC* 
     for (unsigned k = 0; k < 3; ++k)
       for (unsigned s = 1; s < n; ++s) {
         BCEntry* row = bc->getBCEntry(s);
-        if (!row || row->values.size() < 3 || row->values[k] == 0.0) continue;
+        if (!row || row->values.size() < 3 || !carriesLoad(*row, k)) continue;
         line(out, "!DLOAD, GRPID=" + std::to_string(id) + ", AMP=" + amp(id, k));
         line(out, " " + target + ", " + labels[k] + ", 1.0");
         break;
@@ -415,6 +417,9 @@ bool FrontCtrlStructural::constraint(unsigned id, bool transient, CAEBC* bc, std
   if (n <= 1) return true;
   const std::string G = setName(id);
   if (transient) {
+    // The amplitudes carry the prescribed values of every step.
+    if (values && blankStep(*bc, first, amplitudeLast, true) >= 0)
+      return ctx->refuse("the displacement of condition " + std::to_string(id) + " has no value for a fixed component");
     for (unsigned c = first; c < amplitudeLast; ++c)
       for (unsigned s = 1; s < n; ++s) {
         BCEntry* row = bc->getBCEntry(s);

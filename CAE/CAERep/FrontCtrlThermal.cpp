@@ -115,6 +115,8 @@ bool FrontCtrlThermal::writeBCTemperature(unsigned id, bool transient, CAEBC* bc
   // A temperature left free imposes nothing: a static study reads step 1, a transient one every
   // step through the amplitude.
   if (transient ? bc->getNumEntries() > 0 && bc->IsFreeColumn(0) : row && !row->isImposed(0)) return true;
+  if (transient && blankStep(*bc, 0, 1, true) >= 0)
+    return ctx->refuse("condition " + std::to_string(id) + " holds a value that is left blank");
   warnLaterSteps(ctx, transient, bc, "temperature");
   if (!transient && (!row || row->values.empty())) return true;
   std::vector<double> v;
@@ -127,6 +129,8 @@ bool FrontCtrlThermal::writeBCHeatConvection(unsigned id, bool transient, CAEBC*
   warnLaterSteps(ctx, transient, bc, "convection");
   if (!row) return true;
   if (row->values.size() < 2) return ctx->refuse("the convection of condition " + std::to_string(id) + " needs two values");
+  if (transient && blankStep(*bc, 0, 2, false) >= 0)
+    return ctx->refuse("condition " + std::to_string(id) + " holds a value that is left blank");
   return card(id, transient, row, "!SFILM", "",
               {ctx->units.value(kvUnit::kvqHeatTransferCoefficient, row->values[0]), ctx->units.temperature(row->values[1])},
               out, groups, true);
@@ -137,6 +141,8 @@ bool FrontCtrlThermal::writeBCHeatRadiation(unsigned id, bool transient, CAEBC* 
   warnLaterSteps(ctx, transient, bc, "radiation");
   if (!row) return true;
   if (row->values.size() < 2) return ctx->refuse("the radiation of condition " + std::to_string(id) + " needs two values");
+  if (transient && blankStep(*bc, 0, 2, false) >= 0)
+    return ctx->refuse("condition " + std::to_string(id) + " holds a value that is left blank");
   // The row holds the emissivity times the Stefan-Boltzmann constant, in the case's units.
   return card(id, transient, row, "!SRADIATE", "",
               {ctx->units.value(kvUnit::kvqThermalRadiationCoefficient, row->values[0]), ctx->units.temperature(row->values[1])},
@@ -148,6 +154,8 @@ bool FrontCtrlThermal::writeBCHeatFlux(unsigned id, bool transient, CAEBC* bc, s
   warnLaterSteps(ctx, transient, bc, bc->type == BC_HEAT_FLOW ? "heat flow" : "heat flux");
   if (!row) return true;
   if (row->values.empty()) return ctx->refuse("the heat flux of condition " + std::to_string(id) + " has no value");
+  if (transient && blankStep(*bc, 0, 1, false) >= 0)
+    return ctx->refuse("condition " + std::to_string(id) + " holds a value that is left blank");
   return card(id, transient, row, "!SFLUX", "", {ctx->units.value(kvUnit::kvqHeatFlux, row->values[0])}, out, groups, false);
 }
 
@@ -159,6 +167,8 @@ bool FrontCtrlThermal::writeInternalHeatGeneration(unsigned id, bool transient, 
   warnLaterSteps(ctx, transient, bc, "heat generation");
   if (!row) return true;
   if (row->values.empty()) return ctx->refuse("the heat generation of condition " + std::to_string(id) + " has no value");
+  if (transient && blankStep(*bc, 0, 1, false) >= 0)
+    return ctx->refuse("condition " + std::to_string(id) + " holds a value that is left blank");
   return card(id, transient, row, "!DFLUX", ", BF", {ctx->units.value(kvUnit::kvqHeatGeneration, row->values[0])}, out,
               groups, false, ", GRPID=" + std::to_string(id));
 }
@@ -166,6 +176,8 @@ bool FrontCtrlThermal::writeInternalHeatGeneration(unsigned id, bool transient, 
 bool FrontCtrlThermal::writeBCNodalHeatFlux(unsigned id, bool transient, CAEBC* bc, std::ofstream& out, GroupMap& groups) {
   BCEntry* row = bc->getBCEntry(1);
   if (!transient && (!row || row->values.empty())) return true;
+  if (transient && blankStep(*bc, 0, 1, false) >= 0)
+    return ctx->refuse("condition " + std::to_string(id) + " holds a value that is left blank");
   std::vector<double> v;
   if (row && !row->values.empty()) v = {ctx->units.value(kvUnit::kvqPower, row->values[0])};
   return card(id, transient, row, "!CFLUX", "", v, out, groups, false);
@@ -174,6 +186,8 @@ bool FrontCtrlThermal::writeBCNodalHeatFlux(unsigned id, bool transient, CAEBC* 
 bool FrontCtrlThermal::writeBCHeatFlow(unsigned id, bool transient, CAEBC* bc, std::ofstream& out, GroupMap& groups) {
   BCEntry* row = bc->getBCEntry(1);
   if (!transient && (!row || row->values.empty())) return true;
+  if (transient && blankStep(*bc, 0, 1, false) >= 0)
+    return ctx->refuse("condition " + std::to_string(id) + " holds a value that is left blank");
   std::vector<double> v;
   if (row && !row->values.empty()) v = {ctx->units.value(kvUnit::kvqHeatFlux, row->values[0])};
   return card(id, transient, row, "!SFLUX", "", v, out, groups, false);

@@ -5,6 +5,7 @@
 #include "DeckFile.h"
 #include "DeckRules.h"
 #include "ExceptionHandler.h"
+#include "kvUnitSentinel.h"
 
 #include <nlohmann/json.hpp>
 
@@ -18,21 +19,21 @@ namespace {
 
 using Emitter = std::function<bool(CAERep&, nlohmann::json&)>;
 
-/// The place (a JSON pointer) of the first number of `value` that is not finite, or "" when
-/// every number is finite. JSON has no text for such a number: it would be written as null.
-std::string firstNonFinite(const nlohmann::json& value, const std::string& where = "") {
-  if (value.is_number_float()) return std::isfinite(value.get<double>()) ? std::string() : where.empty() ? "/" : where;
+/// The place (a JSON pointer) of the first number of `value` that `bad` picks, or "" when there
+/// is none.
+std::string firstNumber(const nlohmann::json& value, const std::function<bool(double)>& bad, const std::string& where = "") {
+  if (value.is_number_float()) return !bad(value.get<double>()) ? std::string() : where.empty() ? "/" : where;
   if (value.is_object()) {
     for (auto it = value.begin(); it != value.end(); ++it) {
       // A member name in a pointer writes "~" as "~0" and "/" as "~1".
       std::string key;
       for (char c : it.key()) key += c == '~' ? std::string("~0") : c == '/' ? std::string("~1") : std::string(1, c);
-      std::string found = firstNonFinite(it.value(), where + "/" + key);
+      std::string found = firstNumber(it.value(), bad, where + "/" + key);
       if (!found.empty()) return found;
     }
   } else if (value.is_array()) {
     for (std::size_t i = 0; i < value.size(); ++i) {
-      std::string found = firstNonFinite(value[i], where + "/" + std::to_string(i));
+      std::string found = firstNumber(value[i], bad, where + "/" + std::to_string(i));
       if (!found.empty()) return found;
     }
   }
@@ -47,11 +48,16 @@ bool writeDocument(const std::string& path, CAERep* repository, const Emitter& f
   nlohmann::json document;
   if (!fill(*repository, document))
     return reason = "the case does not give a complete " + what + "; no file is written", false;
-  const std::string nonFinite = firstNonFinite(document);
+  // JSON has no text for a number that is not finite: it would be written as null.
+  const std::string nonFinite = firstNumber(document, [](double v) { return !std::isfinite(v); });
   if (!nonFinite.empty())
     return reason = "the " + what + " holds a value that is not a finite number at " + nonFinite +
                     "; no file is written",
            false;
+  // A value left blank holds the unset marker, which the solver would take for a number.
+  const std::string blank = firstNumber(document, [](double v) { return kvUnit::isInvalidValue(v); });
+  if (!blank.empty())
+    return reason = "the " + what + " holds a value left blank at " + blank + "; no file is written", false;
   // Serialised before the file is touched; a name that is not UTF-8 keeps its valid bytes and
   // gets U+FFFD for the others instead of ending the write.
   std::string text;

@@ -8,6 +8,7 @@
 #include "CAESystem.h"
 #include "CAETools.h"
 #include "CaseMaterialAccess.h"
+#include "kvUnitSentinel.h"
 
 #include <nlohmann/json.hpp>
 
@@ -202,7 +203,10 @@ bool CAEBC::write_palace_json(nlohmann::json& boundaries) {
       // Value 1 is the current and values 2 to 4 the direction it flows in: a negative current
       // flows the other way. The configuration has no member for its size.
       const double sign = (*v)[0] < 0.0 ? -1.0 : 1.0;
-      auto along = [sign](double component) { return component == 0.0 ? 0.0 : sign * component; };
+      // A direction component left blank (the unset marker) is 0.
+      auto along = [sign](double component) {
+        return component == 0.0 || kvUnit::isInvalidValue(component) ? 0.0 : sign * component;
+      };
       entry["Direction"] = {along((*v)[1]), along((*v)[2]), along((*v)[3])};
       return append("SurfaceCurrent");
     }

@@ -13,6 +13,7 @@
 #include "CAESystem.h"
 #include "CAETools.h"
 #include "RadiossFormat.h"
+#include "kvUnitSentinel.h"
 
 #include <cstdint>
 #include <limits>
@@ -39,12 +40,58 @@ void motionLines(std::ofstream& deck, std::uint64_t function, const std::string&
   ruler(deck);
 }
 
+/// What a curve does with a value left blank (the unset marker), which no card may carry: a load
+/// takes it as 0; a prescribed motion as 0 where the step leaves the component free and refuses
+/// it where the step imposes it; a pressure, temperature or convection refuses it in any step.
+enum class Blank { Zero, ZeroWhereFree, Refuse };
+
+Blank blankRule(BCType type) {
+  switch (type) {
+    case BC_FORCE:
+    case BC_NODAL_FORCE: return Blank::Zero;
+    case BC_DISPLACEMENT:
+    case BC_VELOCITY:
+    case BC_ACCELERATION:
+    case BC_REMOTE_DISPLACEMENT: return Blank::ZeroWhereFree;
+    default: return Blank::Refuse;
+  }
+}
+
+/// The first step whose row holds a blank value in `column` that the condition's curve cannot
+/// take; -1 when there is none.
+int blankStep(const CAEBC& bc, unsigned column) {
+  const Blank rule = blankRule(bc.type);
+  if (rule == Blank::Zero) return -1;
+  for (const auto& [step, row] : bc.getSteps())
+    if (row && column < row->values.size() && kvUnit::isInvalidValue(row->values[column]) &&
+        (rule == Blank::Refuse || row->isImposed(column)))
+      return step;
+  return -1;
+}
+
+/// The curve of `column`: the time and value of every step row, a blank value as 0; false when a
+/// row lacks the column or holds a blank value that the condition cannot take.
+bool curveValues(const CAEBC& bc, unsigned column, std::vector<double>& times, std::vector<double>& values) {
+  if (!bc.getValuesByCol(column, times, values) || blankStep(bc, column) >= 0) return false;
+  for (double& v : values)
+    if (kvUnit::isInvalidValue(v)) v = 0.0;
+  return true;
+}
+
+/// True when some step gives `column` a value other than 0; a blank value counts as 0.
+bool loaded(const CAEBC& bc, unsigned column) {
+  for (const auto& [step, row] : bc.getSteps())
+    if (row && column < row->values.size() && row->values[column] != 0.0 && !kvUnit::isInvalidValue(row->values[column]))
+      return true;
+  return false;
+}
+
 /// The function card over column `column`; false (nothing written) when the column does not
-/// cover every step row.
+/// cover every step row or holds a blank value the condition cannot take.
 bool functionCard(std::ofstream& deck, const CAEBC& bc, std::uint64_t function, const std::string& title,
                   unsigned column) {
   std::vector<double> times, values;
-  if (!bc.getValuesByCol(column, times, values)) return false;
+  if (!curveValues(bc, column, times, values)) return false;
   deck << "/FUNCT/" << function;
   end(deck);
   line(deck, title);
@@ -66,6 +113,29 @@ std::string fixityCode(const bool flags[6]) {
 }
 
 }  // namespace
+
+std::string Radioss::blankValue(const CAEBC& bc) {
+  unsigned columns = 0;
+  const char* what = "";
+  switch (bc.type) {
+    case BC_DISPLACEMENT: columns = 3, what = "displacement"; break;
+    case BC_VELOCITY: columns = 6, what = "velocity"; break;
+    case BC_ACCELERATION: columns = 3, what = "acceleration"; break;
+    case BC_REMOTE_DISPLACEMENT: columns = 6, what = "remote displacement"; break;
+    case BC_PRESSURE: columns = 1, what = "pressure"; break;
+    case BC_TEMPERATURE:
+      // A temperature left free in every step is not written.
+      columns = bc.getNumEntries() > 0 && bc.IsFreeColumn(0) ? 0 : 1, what = "temperature";
+      break;
+    case BC_CONVECTION: columns = 2, what = "convection"; break;
+    default: return {};
+  }
+  for (unsigned c = 0; c < columns; ++c)
+    if (const int step = blankStep(bc, c); step >= 0)
+      return std::string("the ") + what + " of condition " + std::to_string(bc.id) + " (\"" + title(bc.name) +
+             "\") is left blank in load step " + std::to_string(step) + (columns > 1 ? ", component " + std::to_string(c + 1) : "");
+  return {};
+}
 
 bool CAESystem::writeControlCardsToRadioss(std::ofstream& deck) {
   line(deck, "#-  CONTROL CARDS:");
@@ -123,7 +193,7 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
   };
   auto componentCards = [&](const char* keyword, unsigned last, auto test, bool loadLines) {
     for (unsigned c = 0; c <= last; ++c)
-      if (!fits(curve(c))) return false;
+      if (!fits(curve(c)) || (test(c) && blankStep(*this, c) >= 0)) return false;
     for (unsigned c = 0; c <= last; ++c) {
       if (!test(c)) continue;
       const std::uint64_t F = curve(c);
@@ -149,11 +219,11 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
       return componentCards("/IMPDISP/", 2, [this](unsigned c) { return !IsFreeColumn(c); }, false);
     case BC_FORCE:
     case BC_NODAL_FORCE:
-      return componentCards("/CLOAD/", 2, [this](unsigned c) { return hasNonZeroValue(c); }, true);
+      return componentCards("/CLOAD/", 2, [this](unsigned c) { return loaded(*this, c); }, true);
     case BC_VELOCITY:
-      return componentCards("/IMPVEL/", 5, [this](unsigned c) { return !IsFreeColumn(c) && hasNonZeroValue(c); }, false);
+      return componentCards("/IMPVEL/", 5, [this](unsigned c) { return !IsFreeColumn(c) && loaded(*this, c); }, false);
     case BC_ACCELERATION:
-      return componentCards("/IMPACC/", 2, [this](unsigned c) { return hasNonZeroValue(c); }, false);
+      return componentCards("/IMPACC/", 2, [this](unsigned c) { return loaded(*this, c); }, false);
     case BC_FIXED_SUPPORT: {
       deck << "/BCS/" << I;
       end(deck);
@@ -170,7 +240,7 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
     }
     case BC_PRESSURE: {
       const std::uint64_t F = curve(0);
-      if (!fits(F)) return false;
+      if (!fits(F) || blankStep(*this, 0) >= 0) return false;
       deck << "/PLOAD/" << I;
       end(deck);
       line(deck, label);
@@ -188,7 +258,7 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
       // A temperature left free in every step imposes nothing, as a free displacement component.
       if (getNumEntries() > 0 && IsFreeColumn(0)) return true;
       const std::uint64_t F = curve(0);
-      if (!fits(F)) return false;
+      if (!fits(F) || blankStep(*this, 0) >= 0) return false;
       deck << "/IMPTEMP/" << I;
       end(deck);
       line(deck, label);
@@ -206,7 +276,7 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
     case BC_CONVECTION: {
       // The curve of the ambient temperature, column 1.
       const std::uint64_t F = curve(1);
-      if (!fits(F)) return false;
+      if (!fits(F) || blankStep(*this, 0) >= 0 || blankStep(*this, 1) >= 0) return false;
       deck << "/CONVEC/" << I;
       end(deck);
       line(deck, label);
@@ -234,6 +304,8 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
       if (!fits(std::uint64_t(I) * 1000u) || !fits(curve(5)) ||
           !fits(std::uint64_t(static_cast<unsigned>(rigidBodyIndex)) + 1u) || rigidBodyIndex < 0)
         return false;
+      for (unsigned c = 0; c < 6; ++c)
+        if (blankStep(*this, c) >= 0) return false;
       deck << "/BCS/" << I;
       end(deck);
       line(deck, label);
@@ -255,7 +327,7 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
       line(deck, "#                Jxy                 Jyz                 Jxz");
       line(deck, "                   0                   0                   0");
       for (unsigned c = 0; c < 6; ++c) {
-        if (IsFreeColumn(c) || !hasNonZeroValue(c)) continue;
+        if (IsFreeColumn(c) || !loaded(*this, c)) continue;
         const std::uint64_t F = curve(c);
         const std::string title = label + "_" + CAETools::getXYZByIndex(c);
         deck << "/IMPDISP/" << F;
@@ -451,7 +523,9 @@ bool CAEIC::writeToRadioss(std::ofstream& deck) {
   line(deck, label);
   line(deck, "#                 Vx                  Vy                  Vz   Gnod_id   Skew_id");
   if (values.size() < 3) return false;
-  deck << w(values[0], 20) << w(values[1], 20) << w(values[2], 20) << w(id, 10) << w(0, 10);
+  // A component left blank (the unset marker) starts at rest.
+  auto v = [this](int k) { return kvUnit::isInvalidValue(values[k]) ? 0.0 : values[k]; };
+  deck << w(v(0), 20) << w(v(1), 20) << w(v(2), 20) << w(id, 10) << w(0, 10);
   end(deck);
   deck << "/GRNOD/PART/" << id;
   end(deck);

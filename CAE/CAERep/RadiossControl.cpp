@@ -93,6 +93,9 @@ bool RadiossControl::writeStarterFile(const std::string& dir, CAERep* repository
     return refuse("the unit system " + std::to_string(set->systemPart->unitSystem) +
                   " has no OpenRadioss units; set a metric unit system for the model");
   const unsigned unitId = static_cast<unsigned>(set->systemPart->unitSystem);
+  for (const auto& [id, bc] : set->bcSet->getBCs())
+    if (const std::string blank = bc ? Radioss::blankValue(*bc) : std::string(); !blank.empty())
+      return refuse(blank + "; OpenRadioss needs a number there");
 
   const std::string path = deckPath(dir, starterName);
   DeckFile file(path);

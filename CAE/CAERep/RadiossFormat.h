@@ -12,6 +12,10 @@
 #include <set>
 #include <string>
 
+namespace kvCAE {
+class CAEBC;
+}
+
 namespace kvCAE::Radioss {
 
 inline constexpr const char* ruler =
@@ -20,6 +24,10 @@ inline constexpr const char* ruler =
 /// A user's name for the title line of a card, in the form the material cards use as well: no
 /// leading "/", "#" or "$" (a card or a comment), no control characters, 100 columns at most.
 inline std::string title(const std::string& name) { return kvMat::DeckText::radiossTitle(name); }
+
+/// What keeps the condition's cards out of a deck: a value it needs left blank (the unset
+/// marker), named with its step and component; "" when the condition has none.
+std::string blankValue(const CAEBC& bc);
 
 /// A value right-aligned in a field of `width` characters.
 template <typename T>

@@ -24,6 +24,7 @@
 #include "MeshTools.h"
 #include "TopologyFeature.h"
 #include "UnitsHub.h"
+#include "kvUnitSentinel.h"
 
 KV_PROPERTY_SOURCE(Fem::FemBoundaryCondition, Fem::FemConditionBase)
 
@@ -70,13 +71,16 @@ void FemBoundaryCondition::addTableSteps(kvCAE::CAEBC* record, double divisor, b
       if (stopOnFailure) return;
       continue;
     }
+    // A value left blank keeps the unset marker: converted, it would pass for a number.
     if (firstValueOnly) {
-      if (!values.empty()) values[0] /= divisor;
+      if (!values.empty() && !kvUnit::isInvalidValue(values[0])) values[0] /= divisor;
     } else {
-      for (double& v : values) v /= divisor;
+      for (double& v : values)
+        if (!kvUnit::isInvalidValue(v)) v /= divisor;
     }
     if (rotationsToRadians)
-      for (std::size_t k = 3; k < 6 && k < values.size(); ++k) values[k] = angleToRadians(values[k]);
+      for (std::size_t k = 3; k < 6 && k < values.size(); ++k)
+        if (!kvUnit::isInvalidValue(values[k])) values[k] = angleToRadians(values[k]);
     const double time = getTimeByStep(static_cast<unsigned>(j));
     record->addStep(static_cast<unsigned>(j),
                     withSubType ? new kvCAE::BCEntry(time, imposed, values, kind,
@@ -165,9 +169,13 @@ bool FemBoundaryCondition::getAmplitudes(std::vector<kvMsh::KMESHBoundaryConditi
     mTableData->getValuesByColumn(mTableData->getYAxisColumn(i), flags, values);
     if (values.empty()) continue;
     if (mConditionType == 2 && std::find(flags.begin(), flags.end(), true) == flags.end()) continue;
-    // The amplitudes carry the units of the case rows.
+    // The amplitudes carry the units of the case rows. A point left blank (the unset marker) is
+    // 0: the deck refuses a blank value that a condition needs, and a blank load is none.
     if ((mConditionType == 2 || mConditionType == 19) && i >= 3 && i < 6)
-      for (double& v : values) v = angleToRadians(v);
+      for (double& v : values)
+        if (!kvUnit::isInvalidValue(v)) v = angleToRadians(v);
+    for (double& v : values)
+      if (kvUnit::isInvalidValue(v)) v = 0.0;
     const std::string name = "AMP_" + std::to_string(getObjectId()) + "_" + std::to_string(i);
     records.push_back(new kvMsh::KMESHBoundaryCondition(static_cast<int>(getObjectId()), i, name, values, times));
   }

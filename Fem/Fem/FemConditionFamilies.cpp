@@ -10,6 +10,7 @@
 #include "Fem/ProjectFem.h"
 #include "KMDataMeshElem.h"
 #include "KMDataMeshNode.h"
+#include "kvUnitSentinel.h"
 #include "KMDataVolume.h"
 #include "KMESHDataMesh.h"
 #include "KMESHMesh.h"
@@ -97,8 +98,10 @@ void FemDC::addTableSteps(kvCAE::CAEBodyC* body, double divisor) const {
     std::vector<double> values;
     kvGph::LoadStepValueType kind;
     if (!mTableData->getDependentDataByRow(i, imposed, values, kind)) return;
+    // A value left blank keeps the unset marker: divided, it would pass for a number.
     if (divisor != 1.0)
-      for (double& v : values) v /= divisor;
+      for (double& v : values)
+        if (!kvUnit::isInvalidValue(v)) v /= divisor;
     body->addStep(static_cast<unsigned>(i),
                   new kvCAE::BCEntry(getTimeByStep(static_cast<unsigned>(i)), imposed, values, kind));
   }

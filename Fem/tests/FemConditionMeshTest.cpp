@@ -20,6 +20,7 @@
 #include "CcxFixture.h"
 #include "EditorCoreData.h"
 #include "Fem/FemBodyLoads.h"
+#include "kvUnitSentinel.h"
 #include "Fem/FemBoundaryCondition.h"
 #include "Fem/FemStudySettings.h"
 #include "Fem/FemTableDataHelper.h"
@@ -84,6 +85,26 @@ class ConditionMeshTest : public MeshGroupTest {
   }
   Fem::FemStudy* study = nullptr;
 };
+
+// A component left blank holds the unset marker, which spreading a load over its scope leaves as
+// it is: divided by the volume it would pass for a number in every deck.
+TEST_F(ConditionMeshTest, ABlankComponentStaysUnsetWhenTheLoadIsSpread) {
+  Fem::FemPart* a = box(10, 10, 100, "A");
+  mesh(5.0);
+  auto* force = dynamic_cast<Fem::FemBodyForce*>(project->add_object("Fem::FemBodyForce", "Weight"));
+  force->setParent(study);
+  study->Member.add_value(force);
+  force->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{a}, {"Body1"});
+  force->ForceZ.set_value(100.0);
+  kvGph::EditorCoreData* table = force->getCoreTableData();
+  table->setDataByRowColumn(1, 1, kvUnit::invalidValue());
+  kvCAE::CAEBodyC body(force->getObjectId());
+  ASSERT_TRUE(force->getDCValues(&body));
+  ASSERT_NE(body.getBCEntry(1), nullptr);
+  ASSERT_EQ(body.getBCEntry(1)->values.size(), 3u);
+  EXPECT_TRUE(kvUnit::isInvalidValue(body.getBCEntry(1)->values[0])) << body.getBCEntry(1)->values[0];
+  EXPECT_NEAR(body.getBCEntry(1)->values[2], 100.0 / 1e4, 1e-15);
+}
 
 TEST_F(ConditionMeshTest, LoadsAreSpreadOverTheMeshOfTheirScope) {
   Fem::FemPart* a = box(10, 10, 100, "A");

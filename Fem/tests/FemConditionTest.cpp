@@ -29,6 +29,7 @@
 #include "CalculiXControl.h"
 #include "CcxFixture.h"
 #include "EditorCoreData.h"
+#include "kvUnitSentinel.h"
 #include "Fem/FemBodyLoads.h"
 #include "Fem/FemBCRemote.h"
 #include "Fem/FemBCStructural.h"
@@ -351,6 +352,48 @@ TEST_F(ConditionTest, CaseRecordsAndAmplitudesOfBoundaryConditions) {
   EXPECT_EQ(untouched.getNumEntries(), 0u);
   EXPECT_FALSE(fixed.getAmplitudes(amplitudes));
   EXPECT_FALSE(KindCondition(41).getAmplitudes(amplitudes));
+}
+
+// A value left blank holds the unset marker through every conversion of the case rows (degrees
+// to radians here), so that the decks can tell it from a number; an amplitude table has no blank
+// points: a point left blank is 0.
+TEST_F(ConditionTest, ABlankValueStaysUnsetInTheRowsAndIsZeroInTheAmplitudes) {
+  setSteps(2);
+  Fem::FemPart* box = addBox(fem, 1, 1, 1, "Box");
+  kvUnit::UnitsHub::_pcSingleton->systems.angle = static_cast<kvUnit::UnitType>(302);
+  const double blank = kvUnit::invalidValue();
+  KindCondition displacement(2);
+  displacement.set_project(fem);
+  displacement.setParent(study);
+  displacement.setObjectIdNoEvent(7);
+  displacement.Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {"Face1"});
+  kvGph::EditorCoreData* table = displacement.getCoreTableData();
+  Fem::FemTableDataHelper::setBCTableDataByEndTimes(study->getEndTimes(), 2, table, 0.0);
+  for (int row = 0; row < 3; ++row)
+    table->setDataByRow(row, -1, std::vector<double>{double(row), 1.0, 2, 3, row == 2 ? blank : 90.0, 180, 0}, false);
+  kvCAE::CAEBC record(7);
+  ASSERT_TRUE(displacement.getBCValues(&record));
+  const kvCAE::BCEntry* step2 = record.getBCEntry(2);
+  ASSERT_NE(step2, nullptr);
+  ASSERT_EQ(step2->values.size(), 6u);
+  EXPECT_TRUE(kvUnit::isInvalidValue(step2->values[3])) << step2->values[3];
+  EXPECT_NEAR(record.getBCEntry(1)->values[3], M_PI / 2, 1e-12);
+
+  std::vector<kvMsh::KMESHBoundaryCondition*> amplitudes;
+  ASSERT_TRUE(displacement.getAmplitudes(amplitudes));
+  std::map<std::string, std::vector<double>> byName;
+  for (auto* a : amplitudes) {
+    int owner, index;
+    std::string name;
+    std::vector<double> values, times;
+    a->getBCAmpData(owner, index, name, values, times);
+    byName[name] = values;
+    delete a;
+  }
+  ASSERT_TRUE(byName.count("AMP_7_3"));
+  ASSERT_EQ(byName["AMP_7_3"].size(), 3u);
+  EXPECT_NEAR(byName["AMP_7_3"][1], M_PI / 2, 1e-12);
+  EXPECT_EQ(byName["AMP_7_3"][2], 0.0);
 }
 
 TEST_F(ConditionTest, LoadsThatReachNoMeshFailLoudly) {

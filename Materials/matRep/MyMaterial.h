@@ -132,7 +132,8 @@ class MyMaterial : public MyMaterialBase, public matApp::PropertyContainer {
   bool writeExpansionCommand(std::ofstream& out);
   bool writeToAbaqus(std::ofstream& out, kvUnit::UnitSystemType unitSystem,
                      unsigned blockNumber = 0);
-  bool writeToElmer(std::ofstream& out, kvUnit::UnitSystemType unitSystem);
+  /// The Elmer Material section, numbered `sectionNumber` (0: the material's id).
+  bool writeToElmer(std::ofstream& out, kvUnit::UnitSystemType unitSystem, unsigned sectionNumber = 0);
   bool writeToRadioss(std::ofstream& out, kvUnit::UnitSystemType unitSystem);
   void writeToRadioss(std::ofstream& out, MatPropertyType kind, const MaterialWriterDS& record);
   bool writeToOpenFoam(std::ofstream&, kvCAE::ePhysicsType, unsigned) { return false; }

@@ -80,7 +80,7 @@ bool MyMaterial::writeToSolver(std::ofstream& out, kvCAE::eSolverType solver,
     case kvCAE::SOLVER_CALCULIX: return writeToAbaqus(out, system, materialId);
     case kvCAE::SOLVER_OPENFOAM: return writeToOpenFoam(out, physics, materialId);
     case kvCAE::SOLVER_APDL: return writeToAnsys(out, system);
-    case kvCAE::SOLVER_ELMER: return writeToElmer(out, system);
+    case kvCAE::SOLVER_ELMER: return writeToElmer(out, system, materialId);
     default: return false;
   }
 }
@@ -492,13 +492,13 @@ bool MyMaterial::writeToAbaqus(std::ofstream& out, kvUnit::UnitSystemType unitSy
 
 // ---- Elmer
 
-bool MyMaterial::writeToElmer(std::ofstream& out, kvUnit::UnitSystemType unitSystem) {
+bool MyMaterial::writeToElmer(std::ofstream& out, kvUnit::UnitSystemType unitSystem, unsigned sectionNumber) {
   Interface::eKVObjectState state = checkInputs();
   if (state != Interface::Valid)
     return refuse(*this, "its properties are not complete or not valid (state " +
                              std::to_string(int(state)) + "); no material section is written.");
   DeckUnitScope units{unsigned(unitSystem)};
-  line(out, "Material " + std::to_string(getId()));
+  line(out, "Material " + std::to_string(sectionNumber ? sectionNumber : getId()));
   line(out, "  Name = \"" + DeckText::elmerString(getName().toStdString()) + "\"");
   MaterialWriterDS record(getId(), nameOf(*this), units.unitId(), false);
   record.stressFreeTemperature = _dStressFreeTemperature;

@@ -28,7 +28,7 @@ bool DeckMaterial::writeToSolver(std::ofstream& out, eSolverType solver, ePhysic
   const bool mm = unitId == 3;
   if (solver == SOLVER_APDL) return true;  // the material layer has no APDL commands
   if (solver == SOLVER_ELMER) {
-    out << "Material " << getId() << "\n  Name = \"Steel\"\n  Density = " << (mm ? rho * 1e-12 : rho)
+    out << "Material " << (materialId ? materialId : getId()) << "\n  Name = \"Steel\"\n  Density = " << (mm ? rho * 1e-12 : rho)
         << "\n  Youngs Modulus = " << (mm ? E * 1e-6 : E) << "\n  Poisson Ratio = " << nu
         << "\n  Heat Conductivity = " << k << "\nEnd\n";
     return true;

@@ -185,14 +185,15 @@ TEST(ElmerInputFile, SectionsInOrderWithBodiesAndMaterials) {
   std::vector<std::string> heads;
   for (const SifSection& x : s) heads.push_back(x.head);
   const std::vector<std::string> expected = {"Header", "Simulation", "Constants", "Equation 1", "Solver 1",
-                                             "Body 1", "Body 2", "Material 7", "Boundary Condition 1",
+                                             "Body 1", "Body 2", "Material 1", "Boundary Condition 1",
                                              "Boundary Condition 2"};
   EXPECT_EQ(heads, expected) << text;
-  // Both bodies name the one material section; the part ids are the body numbers of the mesh.
+  // Both bodies name the one material section (material 7, the first section); the part ids are
+  // the body numbers of the mesh.
   EXPECT_EQ(find(s, "Body 1")->value("Target Bodies"), "1");
   EXPECT_EQ(find(s, "Body 2")->value("Target Bodies"), "4");
-  EXPECT_EQ(find(s, "Body 1")->value("Material"), "7");
-  EXPECT_EQ(find(s, "Body 2")->value("Material"), "7");
+  EXPECT_EQ(find(s, "Body 1")->value("Material"), "1");
+  EXPECT_EQ(find(s, "Body 2")->value("Material"), "1");
   EXPECT_EQ(find(s, "Simulation")->value("Simulation Type"), "Steady State");
   EXPECT_FALSE(find(s, "Simulation")->has("Timestep Sizes"));
   // A millimetre case keeps its values in the millimetre-tonne-second deck.
@@ -551,4 +552,39 @@ TEST(ElmerInputFile, NumbersMatchTheElmerMeshOfTheSameCase) {
   EXPECT_EQ(targets, bodies);
   EXPECT_EQ(boundaries, tags);
   EXPECT_EQ(boundaries, (std::set<long>{Top, Bottom}));
+}
+
+// ElmerSolver numbers its Material sections 1 to their count and a body's "Material = k" names
+// section k: the sections are numbered in the order the parts first use their materials,
+// whatever the materials' ids (here 7, 12 and 3, the material 5 of the case gone from the parts),
+// and every body names the section of its first material.
+TEST(ElmerInputFile, MaterialSectionsAreNumberedOneToTheirCountAndBodiesNameThem) {
+  Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC, 1);
+  DeckMaterial twelve(12, 70e9, 0.33, 2700.0, 200.0, 900.0, 2.3e-5), three(3, 110e9, 0.34, 8900.0, 390.0, 385.0, 1.7e-5);
+  auto part = [&](unsigned id, const char* name, std::vector<kvMat::MyMaterialBase*> materials) {
+    auto* dc = new CAEDC(name, materials.front());
+    dc->materials = materials;
+    dc->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+    e.set->dcSet->add(id, dc);
+  };
+  part(4, "Second", {&twelve});
+  part(6, "Third", {&three, e.material.get()});
+  part(9, "Fourth", {e.material.get()});
+  e.add(condition(10, BC_FIXED_SUPPORT, "Base", {true, true, true}, {0, 0, 0}));
+  ASSERT_TRUE(e.write()) << e.writer.error();
+  const std::string text = e.sif();
+  const std::vector<SifSection> s = parsed(text);
+  std::vector<std::string> materials;
+  std::map<std::string, std::string> bodies;
+  for (const SifSection& x : s) {
+    if (x.head.rfind("Material ", 0) == 0) materials.push_back(x.head);
+    if (x.head.rfind("Body ", 0) == 0 && x.head.rfind("Body Force", 0) != 0)
+      bodies[x.value("Target Bodies")] = x.value("Material");
+  }
+  EXPECT_EQ(materials, (std::vector<std::string>{"Material 1", "Material 2", "Material 3"})) << text;
+  // Part 1 holds material 7, part 4 material 12, part 6 materials 3 and 7, part 9 material 7.
+  EXPECT_EQ(bodies, (std::map<std::string, std::string>{{"1", "1"}, {"4", "2"}, {"6", "3"}, {"9", "1"}})) << text;
+  // Each section is the one of its material.
+  EXPECT_NE(text.find("Material 2\n  Name = \"Steel\"\n  Density = 2700\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Material 3\n  Name = \"Steel\"\n  Density = 8900\n"), std::string::npos) << text;
 }

@@ -8,6 +8,7 @@
 #include "FrontISTRControl.h"
 #include "FrontIstrSyntax.h"
 #include "MfemControl.h"
+#include "kvUnitSentinel.h"
 
 #include <cmath>
 
@@ -477,5 +478,55 @@ TEST(FrontIstrDeck, ContactsTakeFrontIstrAlgorithmsOnly) {
       EXPECT_EQ(f.all("CONTACT_ALGO")[0]->params.at("TYPE"), algorithm);
       EXPECT_EQ(f.all("CONTACT")[0]->params.at("INTERACTION"), "FSLID");
     }
+  }
+}
+
+// In a dynamic or transient heat study the cards carry the factor 1.0 and the amplitude tables
+// carry the values of every step, so a value left blank (the unset marker) in any step would
+// reach the solver through them: a blank component of a load carries no load (no card names an
+// amplitude for it), and a blank value that a condition needs refuses the files, as in a static
+// study.
+TEST(FrontIstrDeck, DynamicStudiesRefuseABlankNeededValueOfAnyStep) {
+  const double blank = kvUnit::invalidValue();
+  struct Case {
+    const char* what;
+    ePhysicsType physics;
+    BCType type;
+    std::vector<std::vector<double>> rows;
+    std::vector<bool> flags;
+    const char* refusal;  // nullptr: written
+  };
+  const std::vector<Case> cases = {
+      {"force with a blank component", PHYSICS_STRUCTURAL, BC_FORCE, {{0, 0, 0}, {blank, 5, 0}, {blank, 3, 0}}, {}, nullptr},
+      {"displacement blank in step 2", PHYSICS_STRUCTURAL, BC_DISPLACEMENT,
+       {{0, 0, 0, 0, 0, 0}, {0.1, 0, 0, 0, 0, 0}, {blank, 0, 0, 0, 0, 0}}, {true, false, false, false, false, false},
+       "the displacement of condition 20 has no value for a fixed component"},
+      {"pressure blank in step 2", PHYSICS_STRUCTURAL, BC_PRESSURE, {{0}, {1}, {blank}}, {},
+       "the pressure of condition 20 is blank or not a number"},
+      {"temperature blank in step 2", PHYSICS_THERMAL, BC_TEMPERATURE, {{20}, {20}, {blank}}, {},
+       "condition 20 holds a value that is left blank"},
+      {"convection blank in step 1", PHYSICS_THERMAL, BC_CONVECTION, {{0.01, 100}, {blank, 100}, {0.01, 100}}, {},
+       "condition 20 holds a value that is left blank"},
+  };
+  for (const Case& c : cases) {
+    Fstr d("dynamic-blank", 1, c.physics, ANALYSIS_TRANSIENT, 2);
+    ASSERT_TRUE(d.set->solvePart->setStepEndTimes(2, {1.0, 2.0}));
+    if (c.physics == PHYSICS_STRUCTURAL) d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    else d.add(Base, BC_TEMPERATURE, {{20}, {20}, {20}});
+    CAEBC* bc = d.add(20, c.type, c.rows, c.flags);
+    bc->setNodalValues({{41, 1}, {42, 3}}, 4.0);
+    fs::create_directories(d.folder);
+    writeFile(d.folder / "fstr_korvan.cnt", "old\n");
+    const bool written = d.write();
+    if (c.refusal) {
+      EXPECT_FALSE(written) << c.what << "\n" << d.cnt();
+      EXPECT_NE(d.writer.error().find(c.refusal), std::string::npos) << c.what << ": " << d.writer.error();
+      EXPECT_EQ(d.cnt(), "old\n") << c.what;
+      continue;
+    }
+    ASSERT_TRUE(written) << c.what << ": " << d.writer.error();
+    const std::string t = d.cnt();
+    EXPECT_EQ(t.find("AMP_20_0"), std::string::npos) << c.what << "\n" << t;
+    EXPECT_NE(t.find("!CLOAD, GRPID=20, AMP=AMP_20_1\n"), std::string::npos) << c.what << "\n" << t;
   }
 }

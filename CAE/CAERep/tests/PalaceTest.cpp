@@ -1,5 +1,6 @@
 #include "CaseFixture.h"
 #include "PalaceControl.h"
+#include "kvUnitSentinel.h"
 
 #include <gtest/gtest.h>
 
@@ -265,5 +266,48 @@ TEST(PalaceFiles, AValueThatIsNotAFiniteNumberKeepsTheOldFile) {
     EXPECT_NE(palace.error().find("not a finite number"), std::string::npos) << c.what << ": " << palace.error();
     EXPECT_NE(palace.error().find(c.where), std::string::npos) << c.what << ": " << palace.error();
     EXPECT_EQ(readFile(dir / "palace_korvan.json"), "old") << c.what;
+  }
+}
+
+// A value left blank holds the unset marker (about 7.88861e-31), which Palace would read as a
+// number: a blank direction component of a surface current is 0, and any other blank value keeps
+// the configuration from being written, naming where it is.
+TEST(PalaceFiles, ABlankValueIsNamedAndKeepsTheOldFile) {
+  const double blank = kvUnit::invalidValue();
+  const fs::path dir = ownFolder("palace-blank");
+  struct Case {
+    const char* what;
+    BCType kind;
+    std::vector<bool> imposed;
+    std::vector<double> values;
+    const char* where;  // nullptr: written
+  } cases[] = {
+      {"port resistance", BC_LUMPED_PORT, {}, {1.0, blank, 0.0, 0.0, 4.0, 1.0}, "/Boundaries/LumpedPort/1/Rs"},
+      {"terminal voltage", BC_VOLTAGE, {true}, {blank}, "/Boundaries/Terminal/0/Voltage"},
+      {"impedance", BC_EM_IMPEDANCE, {}, {blank, 0.0, 0.0}, "/Boundaries/Impedance/0/Rs"},
+      {"surface current direction", BC_SURFACE_CURRENT, {}, {2.0, blank, 1.0, blank}, nullptr},
+  };
+  for (const Case& c : cases) {
+    writeFile(dir / "palace_korvan.json", "old");
+    CAERep rep;
+    CAESet* set = drivenCase("/study");
+    auto* bc = new CAEBC(11, "b", c.kind, int(c.values.size()));
+    bc->addStep(1, 1.0, c.imposed, c.values, kvGph::ConditionStepValue);
+    set->bcSet->addBC(bc);
+    rep.add(7, set);
+    rep.setActiveDocument(7, "P", "Palace");
+    PalaceControl palace;
+    const bool written = palace.writeScripts(dir.string(), &rep);
+    const std::string text = readFile(dir / "palace_korvan.json");
+    if (c.where) {
+      EXPECT_FALSE(written) << c.what << "\n" << text;
+      EXPECT_NE(palace.error().find("left blank at " + std::string(c.where)), std::string::npos)
+          << c.what << ": " << palace.error();
+      EXPECT_EQ(text, "old") << c.what;
+      continue;
+    }
+    ASSERT_TRUE(written) << c.what << ": " << palace.error();
+    EXPECT_EQ(text.find("e-31"), std::string::npos) << text;
+    EXPECT_EQ(json::parse(text)["Boundaries"]["SurfaceCurrent"][0]["Direction"], json::array({0.0, 1.0, 0.0})) << text;
   }
 }

@@ -6,9 +6,11 @@
 #include "MaterialHub.h"
 #include "MyMaterial.h"
 #include "RadiossControl.h"
+#include "kvUnitSentinel.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 using namespace kvCAE;
@@ -424,4 +426,79 @@ TEST(RadiossDecks, CurvesOfConditionsAndMaterialsHaveTheirOwnNumbers) {
     EXPECT_EQ(named, 6u) << d.starterText;  // the expansion; x of 3; x and y of 100; 105; z of the gravity
   }
   kvMat::MaterialHub::destruct();
+}
+
+// A value left blank holds the unset marker (about 7.88861e-31), which is no value of any card:
+// a blank load component is 0, a blank initial velocity or gravity component is 0, and a blank
+// pressure, temperature, convection value or imposed motion refuses the starter with the
+// condition and the step named.
+TEST(RadiossDecks, ABlankValueIsZeroInALoadAndRefusesTheStarterWhereItIsNeeded) {
+  const double blank = kvUnit::invalidValue();
+  auto condition = [&](unsigned id, BCType type, const std::vector<bool>& flags, const std::vector<double>& values) {
+    auto* bc = new CAEBC(id, "C", type, int(values.size()));
+    bc->addStep(0, 0.0, flags, std::vector<double>(values.size(), 0.0), kvGph::ConditionStepValue);
+    bc->addStep(1, 1.0, flags, values, kvGph::ConditionStepValue);
+    return bc;
+  };
+  struct Case {
+    const char* what;
+    std::function<CAEBC*()> make;
+    const char* refusal;  // nullptr: written
+  };
+  const std::vector<Case> cases = {
+      {"force with blank components", [&] { return condition(3, BC_FORCE, {true, true, true}, {blank, 10.0, blank}); },
+       nullptr},
+      {"displacement free where blank",
+       [&] {
+         // Free in the first row, imposed in x in the second: the curve of x starts at 0.
+         CAEBC* bc = condition(3, BC_DISPLACEMENT, {true, false, false}, {0.1, blank, blank});
+         bc->addStep(0, 0.0, {false, false, false}, {blank, blank, blank}, kvGph::ConditionStepValue);
+         return bc;
+       },
+       nullptr},
+      {"displacement imposed and blank",
+       [&] { return condition(3, BC_DISPLACEMENT, {true, true, false}, {0.1, blank, blank}); },
+       "the displacement of condition 3 (\"C\") is left blank in load step 1, component 2"},
+      {"velocity imposed and blank",
+       [&] { return condition(3, BC_VELOCITY, std::vector<bool>(6, true), {blank, 1, 0, 0, 0, 0}); },
+       "the velocity of condition 3 (\"C\") is left blank in load step 1, component 1"},
+      {"pressure", [&] { return condition(3, BC_PRESSURE, {true}, {blank}); },
+       "the pressure of condition 3 (\"C\") is left blank in load step 1"},
+      {"temperature", [&] { return condition(3, BC_TEMPERATURE, {true}, {blank}); },
+       "the temperature of condition 3 (\"C\") is left blank in load step 1"},
+      {"convection ambient", [&] { return condition(3, BC_CONVECTION, {true, true}, {10.0, blank}); },
+       "the convection of condition 3 (\"C\") is left blank in load step 1, component 2"},
+  };
+  for (const Case& c : cases) {
+    const fs::path dir = ownFolder("radioss-blank") / c.what;
+    fs::create_directories(dir);
+    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+    CAESet* set = radiossCase(1, true);
+    set->bcSet->addBC(c.make());
+    set->icSet->addIC(new CAEIC(5, BC_INITIAL_VELOCITY, "V", false, {1}, {blank, 2.0, blank}));
+    auto* gravity = new CAEBodyC(6);
+    gravity->setCombo(6, "G", BC_EARTH_GRAVITY, 0);
+    gravity->addStep(1, 1.0, {true, true, true}, {blank, blank, -9.81}, kvGph::ConditionStepValue);
+    set->dcSet->add(6u, gravity);
+    RadiossDecks d = writeDecks(set, dir);
+    if (c.refusal) {
+      EXPECT_FALSE(d.starter) << c.what;
+      EXPECT_NE(d.error.find(c.refusal), std::string::npos) << c.what << ": " << d.error;
+      EXPECT_EQ(d.starterText, "old\n") << c.what;
+      continue;
+    }
+    ASSERT_TRUE(d.starter) << c.what << ": " << d.error;
+    EXPECT_EQ(d.starterText.find("7.8886"), std::string::npos) << c.what << "\n" << d.starterText;
+    EXPECT_EQ(d.starterText.find("e-31"), std::string::npos) << c.what << "\n" << d.starterText;
+    EXPECT_EQ(fields(cardLines(d.starterText, "/INIVEL/TRA/5").at(1), 20).at(0), "0") << d.starterText;
+    EXPECT_EQ(count(d.starterText, "/GRAV/"), 1u) << d.starterText;
+    if (std::string(c.what).rfind("force", 0) == 0) {
+      // Only the y component carries a load.
+      EXPECT_EQ(count(d.starterText, "/CLOAD/"), 1u) << d.starterText;
+      EXPECT_NE(d.starterText.find("/CLOAD/31\n"), std::string::npos) << d.starterText;
+    } else {
+      // The free, blank components are written as 0 where the imposed one has its curve.
+      EXPECT_EQ(count(d.starterText, "/IMPDISP/"), 1u) << d.starterText;
+    }
+  }
 }

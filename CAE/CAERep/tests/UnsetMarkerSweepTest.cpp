@@ -11,6 +11,7 @@
 #include "ElmerControl.h"
 #include "FemAbaqusControl.h"
 #include "FrontISTRControl.h"
+#include "RadiossControl.h"
 #include "ExceptionHandler.h"
 #include "kvUnitTypes.h"
 
@@ -45,6 +46,7 @@ const std::vector<Writer>& writers() {
       {"APDL", [](const fs::path& f, CAERep* r) { return ApdlControl().writeScripts(f.string(), r); }},
       {"Nastran", [](const fs::path& f, CAERep* r) { return FemNastranControl().write(f.string(), "bar.dat", r, false); }},
       {"Code_Aster", [](const fs::path& f, CAERep* r) { return CodeAsterControl().writeScripts(f.string(), r); }},
+      {"OpenRadioss", [](const fs::path& f, CAERep* r) { return RadiossControl().writeStarterScripts(f.string(), r); }},
   };
   return table;
 }
