@@ -312,7 +312,7 @@ bool DocumentInfo::copy_to(const char* destination) const {
     char suffix[64];
     std::snprintf(suffix, sizeof suffix, ".kvcopy-%d-%u-%08x", static_cast<int>(getpid()),
                   counter.fetch_add(1), static_cast<unsigned>(rd()));
-    tmp = folder + "/." + dest.document_name() + suffix;
+    tmp = temporary_beside(folder + "/" + dest.document_name(), ".", suffix);
     out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (out < 0 && errno != EEXIST) break;
   }
@@ -373,6 +373,40 @@ std::string DocumentInfo::save_target(const std::string& target) {
     }
   }
   return target;
+}
+
+std::string DocumentInfo::temporary_beside(const std::string& path, const std::string& before,
+                                           const std::string& after) {
+  constexpr std::size_t kNameMax = 255;
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::size_t room = before.size() + after.size() < kNameMax ? kNameMax - before.size() - after.size() : 0;
+  if (name.size() > room) {
+    std::size_t end = room;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+    name.resize(end);
+  }
+  return folder + before + name + after;
+}
+
+unsigned DocumentInfo::save_mode(const std::string& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
+  // The umask is read without changing it (umask() would, for every thread of the process).
+  mode_t mask = 022;
+  if (std::FILE* f = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+      unsigned value = 0;
+      if (std::sscanf(line, "Umask: %o", &value) == 1) {
+        mask = static_cast<mode_t>(value);
+        break;
+      }
+    }
+    std::fclose(f);
+  }
+  return 0666u & ~static_cast<unsigned>(mask);
 }
 
 std::vector<DocumentInfo> DocumentInfo::get_directory_stuff() const {

@@ -74,6 +74,16 @@ class DocumentInfo {
   /// missing path it names (the save creates it); a chain that does not end gives `path` back
   /// (may_replace_by_save refuses it). The temporary file belongs beside the returned path.
   static std::string save_target(const std::string& path);
+  /// A path for a temporary file beside `path`, in its folder: `before`, the file name and
+  /// `after`. Where that name would pass the system's limit of 255 bytes on a name, the file
+  /// name in it is cut (never inside a UTF-8 character), so that a save to any legal name can
+  /// make its temporary file.
+  static std::string temporary_beside(const std::string& path, const std::string& before,
+                                      const std::string& after);
+  /// The permission bits for the new file of a save of `path`: those of the regular file there
+  /// (links followed), which it replaces; otherwise what the process's umask leaves of 0666, as
+  /// a file created by an ordinary open gets.
+  static unsigned save_mode(const std::string& path);
 
   std::vector<DocumentInfo> get_directory_stuff() const;
   TimeWarehouse lastModified() const;

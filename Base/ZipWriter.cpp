@@ -13,6 +13,8 @@
 #include <cstring>
 #include <memory>
 
+#include <sys/stat.h>
+
 #include "DocumentInfo.h"
 #include "ZipReader.h"
 
@@ -54,9 +56,12 @@ QByteArray zip64Extra(const ZipWriter::Entry& e, std::uint64_t compressedSize) {
 // or replaces anything.
 QString siblingTempPath(const QString& target) {
   const QFileInfo info(target);
-  const QString base = info.absolutePath() + QLatin1String("/.") + info.fileName() +
-                       QLatin1String(".part-");
-  return base + QString::number(QRandomGenerator::global()->generate64(), 36);
+  const std::string path =
+      QFile::encodeName(info.absolutePath() + QLatin1Char('/') + info.fileName()).toStdString();
+  const std::string suffix =
+      ".part-" + QString::number(QRandomGenerator::global()->generate64(), 36).toStdString();
+  return QFile::decodeName(
+      QByteArray::fromStdString(DocumentInfo::temporary_beside(path, ".", suffix)));
 }
 
 }  // namespace
@@ -486,6 +491,8 @@ bool ZipWriter::finish() {
     QFile::remove(archiveFile.fileName());
     return false;
   }
+  // The archive keeps the permissions of the file it replaces.
+  ::chmod(from.constData(), DocumentInfo::save_mode(to.toStdString()));
   if (std::rename(from.constData(), to.constData()) != 0) {
     setError(QStringLiteral("Writing %1 failed (%2)")
                  .arg(archivePath, QString::fromLocal8Bit(std::strerror(errno))));

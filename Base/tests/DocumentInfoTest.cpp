@@ -444,3 +444,49 @@ TEST(DocumentInfo, FileStreams) {
   EXPECT_FALSE(nowhere.is_open());
   EXPECT_TRUE(nowhere.fail());
 }
+
+// A save to a name of up to 255 bytes makes its temporary file, whose name is cut to fit.
+TEST(DocumentInfo, TemporaryBesideFitsTheNameLimit) {
+  const std::string longName(250, 'n');
+  const std::string accents = std::string(247, 'a') + "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9";  // 255 bytes
+  const struct {
+    std::string path, before, after, expected;
+  } cases[] = {
+      {"dir/file.txt", ".", ".part", "dir/.file.txt.part"},
+      {"file.txt", ".", "-tmp", ".file.txt-tmp"},
+      {"/" + longName, ".", ".kvcopy-1", "/." + longName.substr(0, 245) + ".kvcopy-1"},
+      // 255 - 1 - 5 = 249 bytes are left; byte 249 is inside the second two-byte character.
+      {"d/" + accents, ".", ".part", "d/." + accents.substr(0, 249) + ".part"},
+  };
+  for (const auto& c : cases) {
+    const std::string made = DocumentInfo::temporary_beside(c.path, c.before, c.after);
+    EXPECT_EQ(made, c.expected) << c.path;
+    EXPECT_LE(made.size() - (made.rfind('/') == std::string::npos ? 0 : made.rfind('/') + 1), 255u);
+  }
+
+  // copy_to a new and an existing file of a 250-byte name.
+  const std::string dir = freshScratch();
+  const std::string src = dir + "/src.bin";
+  writeFile(src, "contents");
+  const std::string dest = dir + "/" + longName;
+  EXPECT_TRUE(DocumentInfo(src).copy_to(dest.c_str()));
+  EXPECT_EQ(readFile(dest), "contents");
+  writeFile(src, "second");
+  EXPECT_TRUE(DocumentInfo(src).copy_to(dest.c_str()));
+  EXPECT_EQ(readFile(dest), "second");
+  EXPECT_EQ(DocumentInfo(dir).get_directory_stuff().size(), 2u);
+}
+
+TEST(DocumentInfo, SaveModeKeepsTheReplacedFilesOrFollowsTheUmask) {
+  const std::string dir = freshScratch();
+  writeFile(dir + "/kept", "x");
+  chmod((dir + "/kept").c_str(), 0604);
+  symlink("kept", (dir + "/link").c_str());
+  const mode_t previous = umask(027);
+  const unsigned fresh = DocumentInfo::save_mode(dir + "/fresh");
+  umask(previous);
+  EXPECT_EQ(fresh, 0640u);
+  EXPECT_EQ(DocumentInfo::save_mode(dir + "/kept"), 0604u);
+  EXPECT_EQ(DocumentInfo::save_mode(dir + "/link"), 0604u);
+  EXPECT_EQ(DocumentInfo::save_mode(dir), 0666u & ~unsigned(previous));  // a folder is not kept
+}

@@ -405,6 +405,28 @@ TEST(ZipWriter, WritesThroughASymbolicLink) {
             QStringList{QStringLiteral("stored.zip")});
 }
 
+// An archive of a 250-byte name is written, and a replaced one keeps its permissions.
+TEST(ZipWriter, LongNamesAndTheReplacedFilesMode) {
+  const QString dir = freshDir(QStringLiteral("ZipWriterLongName"));
+  const QString path = dir + QLatin1Char('/') + QString(246, QLatin1Char('z')) + QStringLiteral(".zip");
+  for (const char* member : {"first", "second"}) {
+    ZipWriter writer;
+    ASSERT_TRUE(writer.open(path)) << writer.errorText.toStdString();
+    ASSERT_TRUE(writer.addData(QString::fromLatin1(member), "x", kStamp, 1));
+    ASSERT_TRUE(writer.finish()) << writer.errorText.toStdString();
+    if (std::string(member) == "first") {
+      ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    }
+  }
+  QByteArray listing;
+  EXPECT_EQ(runProgram({QStringLiteral("/usr/bin/unzip"), QStringLiteral("-Z1"), path}, QString(), &listing), 0);
+  EXPECT_EQ(listing, QByteArray("second\n"));
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
 // Cancelling during the second 64 KiB chunk stops the member and leaves the old archive alone.
 TEST(ZipWriter, CancelledByProgressCallback) {
   const QString dir = freshDir(QStringLiteral("ZipWriterCancel"));

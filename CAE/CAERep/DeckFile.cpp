@@ -27,11 +27,13 @@ std::string cannotWrite(const std::string& path, const std::string& why) {
 
 DeckFile::DeckFile(const std::string& path)
     : target(path), replaced(Viraz::DocumentInfo::save_target(path)) {
-  // A fresh name beside the target, created exclusively; the file gets the permissions the
-  // process's umask leaves, as the target itself would.
+  // A fresh name beside the target, created exclusively (cut to fit where the target's name is
+  // long); the file gets the permissions the process's umask leaves, as the target itself would,
+  // and those of the file it replaces when it is committed.
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = replaced + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    temporary = Viraz::DocumentInfo::temporary_beside(
+        replaced, "", ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
@@ -72,6 +74,14 @@ bool DeckFile::finish() {
 }
 
 bool DeckFile::replace() {
+  // Only a regular file (or nothing) is replaced: a folder, device, named pipe or socket at the
+  // target stays as it is, and the deck is refused with the reason.
+  std::string what;
+  if (!Viraz::DocumentInfo::may_replace_by_save(target, &what)) {
+    reason = "it is not a regular file (" + what + ")";
+    return false;
+  }
+  ::chmod(temporary.c_str(), Viraz::DocumentInfo::save_mode(replaced));
   if (std::rename(temporary.c_str(), replaced.c_str()) != 0) {
     reason = std::strerror(errno);
     return false;
@@ -96,8 +106,8 @@ bool DeckFile::commitPair(DeckFile& first, DeckFile& second, std::string& error)
   if (::lstat(first.replaced.c_str(), &status) == 0 && !S_ISDIR(status.st_mode)) {
     std::string why = "no free name beside it";
     for (int attempt = 0; attempt < 100 && kept.empty(); ++attempt) {
-      const std::string name =
-          first.replaced + ".previous-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+      const std::string name = Viraz::DocumentInfo::temporary_beside(
+          first.replaced, "", ".previous-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
       if (::link(first.replaced.c_str(), name.c_str()) == 0) {
         kept = name;
         break;

@@ -3,7 +3,9 @@
 // A text file for another program, written completely or not at all: the text goes to a
 // temporary file beside the target (C locale), which replaces the target only when every byte
 // reached the disk. A DeckFile that is destroyed without a successful commit leaves no file.
-// A symbolic link at the target stays: the file it leads to is the one replaced.
+// A symbolic link at the target stays: the file it leads to is the one replaced. Only a regular
+// file (or nothing) is replaced: a commit over a folder, device, named pipe or socket fails with
+// the reason and leaves it as it is. The new file keeps the permissions of the file it replaces.
 
 #include <fstream>
 #include <string>

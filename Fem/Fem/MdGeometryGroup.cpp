@@ -1,6 +1,10 @@
 #include "MdGeometryGroup.h"
 
 #include <algorithm>
+#include <cstdio>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +12,7 @@
 
 #include "ApplicationDPImporter.h"
 #include "Console.h"
+#include "DocumentInfo.h"
 #include "Fem/MdKeyObjectHooks.h"
 #include "Fem/ProjectMd.h"
 #include "ExceptionHandler.h"
@@ -178,16 +183,30 @@ bool MdGeometryGroup::writeStl(const QString& path, unsigned int id) const {
   // The writer picks STL by the suffix; a file name with another suffix is written as STL
   // under a name of its own first and then takes the given name.
   const bool stl = path.endsWith(QStringLiteral(".stl"), Qt::CaseInsensitive);
-  const QString target = stl ? path : path + QStringLiteral(".stl");
+  const std::string given = QFile::encodeName(path).toStdString();
+  // That name lies beside the file the given one leads to (a symbolic link there stays), and is
+  // cut to fit where the given name is long; it replaces that file by a rename, and only a
+  // regular file or nothing is replaced.
+  const std::string replaced = Viraz::DocumentInfo::save_target(given);
+  const std::string target = stl ? given : Viraz::DocumentInfo::temporary_beside(replaced, ".", ".stl");
+  std::string refusal;
+  if (!stl && !Viraz::DocumentInfo::may_replace_by_save(given, &refusal)) {
+    Viraz::MsgConsoleSingleton::Instance().Warning("Warning: cannot replace %s: %s\n", given.c_str(), refusal.c_str());
+    return false;
+  }
   try {
-    Geom::GeometryShape(feature->Shape.get_value()).write(target.toUtf8().constData());
+    Geom::GeometryShape(feature->Shape.get_value()).write(target.c_str());
   } catch (const Viraz::ExceptionHandler& e) {
     Viraz::MsgConsoleSingleton::Instance().Warning("Warning: %s\n", e.what());
     return false;
   }
   if (stl) return QFile::exists(path);
-  QFile::remove(path);
-  return QFile::rename(target, path);
+  ::chmod(target.c_str(), Viraz::DocumentInfo::save_mode(replaced));
+  if (!Viraz::DocumentInfo::may_replace_by_save(given) || std::rename(target.c_str(), replaced.c_str()) != 0) {
+    ::unlink(target.c_str());
+    return false;
+  }
+  return true;
 }
 
 void MdGeometryGroup::exportSTLFile(const QString& directory, unsigned int id, const QString& fileName) {

@@ -11,6 +11,8 @@ bool writeBeside(const std::string& target, const std::function<bool(const std::
   // A symbolic link at the target stays: the file it leads to gets the new contents.
   const Viraz::DocumentInfo file(Viraz::DocumentInfo::save_target(target));
   const std::string name = file.document_path();
+  // Only a regular file (or nothing) is replaced: never a folder, device, named pipe or socket.
+  if (!Viraz::DocumentInfo::may_replace_by_save(target)) return false;
   const std::string folder = name.find('/') == std::string::npos ? std::string(".") : file.directory_path();
   const std::string temporary =
       Viraz::DocumentInfo::getTempFileName(".korvan-save-", folder.empty() ? "/" : folder.c_str());
@@ -24,11 +26,12 @@ bool writeBeside(const std::string& target, const std::function<bool(const std::
     throw;
   }
   if (written) {
-    // mkstemp makes the file private; a saved file is readable like any other.
-    using std::filesystem::perms;
-    std::filesystem::permissions(temporary, perms::owner_read | perms::owner_write | perms::group_read | perms::others_read,
-                                 ec);
-    std::filesystem::rename(temporary, name, ec);
+    // mkstemp makes the file private: the saved file gets the permissions of the one it
+    // replaces, or those a file created by an ordinary open gets.
+    std::filesystem::permissions(temporary, std::filesystem::perms(Viraz::DocumentInfo::save_mode(name)), ec);
+    // What is at the target may have changed while the file was written.
+    if (Viraz::DocumentInfo::may_replace_by_save(target)) std::filesystem::rename(temporary, name, ec = {});
+    else ec = std::make_error_code(std::errc::file_exists);
     if (!ec) return true;
   }
   std::filesystem::remove(temporary, ec);

@@ -10,7 +10,10 @@ namespace Geom {
 /// succeeded; only then is the new file renamed over the target. Otherwise the new file is
 /// removed and the target is left as it was. False when the folder takes no new file, the
 /// writer fails or the rename fails. A symbolic link at `target` stays a link: the file it
-/// leads to is replaced, and the new file is made beside that one.
+/// leads to is replaced, and the new file is made beside that one. Only a regular file or
+/// nothing is replaced (false for a folder, device, named pipe or socket, which stays). The
+/// new file keeps the permissions of the file it replaces; a new target gets those that the
+/// process's umask leaves, as with an ordinary open.
 bool writeBeside(const std::string& target, const std::function<bool(const std::string& temporary)>& write);
 
 }  // namespace Geom

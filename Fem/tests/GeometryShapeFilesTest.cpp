@@ -7,6 +7,8 @@
 #include <regex>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
@@ -290,6 +292,36 @@ TEST(GeometryShapeFiles, AWriteThroughALinkReplacesWhatItLeadsTo) {
       femtest::runPythonJson("measure_shape.py", {QString::fromStdString(folder + "/real/box.brep"), ""});
   EXPECT_NEAR(measured["volume"].toDouble(), 6.0, 1e-9);
   EXPECT_EQ(QDir(QString::fromStdString(folder + "/real")).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// A written shape file keeps the permissions of the file it replaces; a new one gets what the
+// umask leaves; a named pipe or a folder at the target is never replaced.
+TEST(GeometryShapeFiles, WritesKeepPermissionsAndLeaveSpecialFiles) {
+  const std::string folder = femtest::freshFolder("write-mode");
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape();
+  const auto mode = [](const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0u;
+  };
+  for (const char* name : {"box.brep", "box.step", "box.stl"}) {
+    SCOPED_TRACE(name);
+    const std::string path = folder + "/" + name;
+    const mode_t old = ::umask(077);
+    Geom::GeometryShape(box).write(path.c_str());
+    ::umask(old);
+    EXPECT_EQ(mode(path), 0600u);
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    Geom::GeometryShape(box).write(path.c_str());
+    EXPECT_EQ(mode(path), 0640u);
+  }
+  const std::string pipe = folder + "/pipe.brep";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  QDir().mkpath(QString::fromStdString(folder + "/folder.brep"));
+  for (const std::string& target : {pipe, folder + "/folder.brep"})
+    EXPECT_THROW(Geom::GeometryShape(box).write(target.c_str()), Viraz::ExceptionHandler) << target;
+  struct stat st {};
+  EXPECT_TRUE(::lstat(pipe.c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+  EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(), 5);
 }
 
 TEST(GeometryShapeFiles, MemoryEstimate) {

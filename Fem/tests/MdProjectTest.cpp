@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <filesystem>
 #include <regex>
 
 #include <QDir>
@@ -653,6 +654,33 @@ TEST_F(MdTest, PartsAreExportedAsStlThatAdmeshReads) {
     EXPECT_NEAR(std::stod(match[1]), e.volume, 1e-6 * e.volume) << e.file;
     ASSERT_TRUE(std::regex_search(admesh.out, match, std::regex(R"(Number of parts\s*:\s*(\d+))")));
     EXPECT_EQ(match[1], "1") << e.file;
+  }
+  // A name without the ".stl" suffix: through a symbolic link the file it leads to gets the
+  // part and keeps its permissions, the link stays; a 250-byte name is written too.
+  {
+    namespace fs = std::filesystem;
+    const std::string links = scratch("stl-links");
+    fs::remove_all(links);
+    fs::create_directories(links + "/real");
+    femtest::writeText(links + "/real/stored.dat", "earlier");
+    fs::permissions(links + "/real/stored.dat", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    fs::create_symlink("real/stored.dat", links + "/part.dat");
+    const std::string longName = std::string(250, 'g');
+    geometry->exportSTLFile(QString::fromStdString(links), {a->getObjectId()}, "part.dat");
+    geometry->exportSTLFile(QString::fromStdString(links), {b->getObjectId()}, QString::fromStdString(longName));
+    EXPECT_TRUE(fs::is_symlink(links + "/part.dat"));
+    EXPECT_EQ(fs::status(links + "/real/stored.dat").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    for (const auto& [file, volume] : {std::pair<std::string, double>{links + "/real/stored.dat", 8.0},
+                                       std::pair<std::string, double>{links + "/" + longName, 27.0}}) {
+      const femtest::ToolResult admesh = femtest::runTool("/usr/bin/admesh", {QString::fromStdString(file)});
+      ASSERT_EQ(admesh.exitCode, 0) << file << admesh.err;
+      std::smatch match;
+      ASSERT_TRUE(std::regex_search(admesh.out, match, std::regex(R"(Volume\s*:\s*([0-9.]+))"))) << admesh.out;
+      EXPECT_NEAR(std::stod(match[1]), volume, 1e-6 * volume) << file;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(links), fs::directory_iterator()), 3);
+    EXPECT_EQ(std::distance(fs::directory_iterator(links + "/real"), fs::directory_iterator()), 1);
   }
   // A folder that cannot be made: a warning naming the file and the folder, no file.
   const std::string blocker = scratch("blocker") + "/file";

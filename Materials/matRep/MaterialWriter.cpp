@@ -56,6 +56,7 @@ bool writeFile(const QString& path, const std::vector<MyMaterial*>& materials, b
     }
   }
   SafeFile file(path.toStdString());
+  if (!file.refusal().empty()) return fail(path, "it is not replaced: " + file.refusal() + ".");
   if (file.tempPath().empty()) return fail(path, "no file can be made in its folder.");
   bool ok;
   {

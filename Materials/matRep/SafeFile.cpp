@@ -1,5 +1,7 @@
 #include "SafeFile.h"
 
+#include "DocumentInfo.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -10,8 +12,13 @@
 
 namespace kvMat {
 
-SafeFile::SafeFile(const std::string& target) : _target(target) {
-  std::string pattern = target + ".tmp-XXXXXX";
+SafeFile::SafeFile(const std::string& target)
+    : _target(target), _replaced(Viraz::DocumentInfo::save_target(target)) {
+  // Only a regular file (or nothing) is replaced: a folder, device, named pipe or socket stays.
+  if (!Viraz::DocumentInfo::may_replace_by_save(target, &_refusal)) return;
+  // Beside the file a symbolic link at the target leads to (the link stays), under a name cut
+  // to fit the 255-byte limit.
+  std::string pattern = Viraz::DocumentInfo::temporary_beside(_replaced, "", ".tmp-XXXXXX");
   int fd = mkstemp(pattern.data());
   if (fd < 0) return;
   ::close(fd);
@@ -23,6 +30,10 @@ SafeFile::~SafeFile() {
 }
 
 bool SafeFile::commit(std::string& reason) {
+  if (!_refusal.empty()) {
+    reason = "it is not replaced: " + _refusal;
+    return false;
+  }
   if (_temp.empty()) {
     reason = "no temporary file could be made beside it";
     return false;
@@ -34,11 +45,16 @@ bool SafeFile::commit(std::string& reason) {
     return false;
   }
   ::close(fd);
+  // What is at the target may have changed while the file was written.
+  std::string what;
+  if (!Viraz::DocumentInfo::may_replace_by_save(_target, &what)) {
+    reason = "it is not replaced: " + what;
+    return false;
+  }
   // The temporary file is private: the saved file takes the mode of the one it replaces, or
-  // that of a file saved anew (0644).
-  struct stat st {};
-  ::chmod(_temp.c_str(), ::stat(_target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-  if (std::rename(_temp.c_str(), _target.c_str()) != 0) {
+  // the one the umask leaves for a file created anew.
+  ::chmod(_temp.c_str(), Viraz::DocumentInfo::save_mode(_replaced));
+  if (std::rename(_temp.c_str(), _replaced.c_str()) != 0) {
     reason = std::strerror(errno);
     return false;
   }
@@ -48,6 +64,10 @@ bool SafeFile::commit(std::string& reason) {
 
 bool SafeFile::write(const std::string& target, const QByteArray& bytes, std::string& reason) {
   SafeFile file(target);
+  if (!file.refusal().empty()) {
+    reason = "it is not replaced: " + file.refusal();
+    return false;
+  }
   if (file.tempPath().empty()) {
     reason = std::string("no temporary file could be made beside it: ") + std::strerror(errno);
     return false;

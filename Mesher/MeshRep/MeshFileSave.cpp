@@ -28,9 +28,8 @@ bool MeshFileSave::open() {
     return false;
   }
   _destination = Viraz::DocumentInfo::save_target(_target);
-  const std::string folder = Viraz::DocumentInfo(_destination).directory_path();
-  const std::string name = Viraz::DocumentInfo(_destination).document_name();
-  std::string pattern = (folder == _destination ? std::string(".") : folder) + "/." + name + ".XXXXXX";
+  // The temporary name is cut where the target's is long, so that it fits the 255-byte limit.
+  std::string pattern = Viraz::DocumentInfo::temporary_beside(_destination, ".", ".XXXXXX");
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   const int fd = mkstemp(buffer.data());
@@ -63,9 +62,15 @@ bool MeshFileSave::commit() {
     discard();
     return false;
   }
-  struct stat st {};
-  const mode_t mode = ::stat(_destination.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-  ::chmod(_temporary.c_str(), mode);
+  // Something other than a file may have taken the target's place meanwhile.
+  std::string reason;
+  if (!Viraz::DocumentInfo::may_replace_by_save(_target, &reason)) {
+    _error = "Cannot write " + _target + ": " + reason + ".";
+    discard();
+    return false;
+  }
+  // The file keeps the permissions of the one it replaces; a new one gets what the umask leaves.
+  ::chmod(_temporary.c_str(), Viraz::DocumentInfo::save_mode(_destination));
   if (std::rename(_temporary.c_str(), _destination.c_str()) != 0) {
     _error = "Cannot replace " + _target + ": " + std::strerror(errno) + ".";
     discard();

@@ -70,7 +70,7 @@ bool BodyStatesRecordingToVtp2::writeBody(SPHBody& body, const std::string& path
         return false;
       }
 
-  kvSPH::SafeFileWriter w(path);
+  kvSPH::SafeFileWriter w(path, false);  // a frame replaces a link planted at its name
   if (!w.open(error)) return false;
   kvSPH::writeVtpSkeleton(
       w, body.getName(), n,

@@ -1,5 +1,7 @@
 #include "ParticleFileOutput.h"
 
+#include "DocumentInfo.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,27 +61,8 @@ std::string safeFileNamePart(const std::string& text) {
   return out;
 }
 
-namespace {
-
-mode_t processUmask() {
-  std::FILE* f = std::fopen("/proc/self/status", "re");
-  mode_t mask = 022;
-  if (!f) return mask;
-  char line[256];
-  while (std::fgets(line, sizeof line, f)) {
-    unsigned value = 0;
-    if (std::sscanf(line, "Umask: %o", &value) == 1) {
-      mask = static_cast<mode_t>(value);
-      break;
-    }
-  }
-  std::fclose(f);
-  return mask;
-}
-
-}  // namespace
-
-SafeFileWriter::SafeFileWriter(std::string target) : target_(std::move(target)) {}
+SafeFileWriter::SafeFileWriter(std::string target, bool throughLinks)
+    : target_(std::move(target)), throughLinks_(throughLinks) {}
 
 SafeFileWriter::~SafeFileWriter() { discard(); }
 
@@ -90,23 +73,40 @@ void SafeFileWriter::discard() {
   temp_.clear();
 }
 
+bool SafeFileWriter::replaceable(std::string& why) const {
+  // A link that is itself replaced may lead anywhere: only what stands at the name counts.
+  struct stat st {};
+  if (!throughLinks_ && ::lstat(target_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return true;
+  return Viraz::DocumentInfo::may_replace_by_save(target_, &why);
+}
+
 bool SafeFileWriter::open(std::string& error) {
   if (target_.empty() || target_.back() == '/') {
     error = "no file name in \"" + target_ + "\"";
     return false;
   }
-  const std::size_t slash = target_.rfind('/');
-  const std::string dir = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+  // Only a regular file (or nothing) is replaced: a folder, device, named pipe or socket stays.
+  std::string what;
+  if (!replaceable(what)) {
+    error = "cannot replace \"" + target_ + "\": " + what;
+    return false;
+  }
+  // A symbolic link at the target stays: the file it leads to is replaced, and keeps its
+  // permissions; a new file gets those the umask leaves.
+  replaced_ = throughLinks_ ? Viraz::DocumentInfo::save_target(target_) : target_;
   std::random_device rd;
   std::mt19937_64 gen((std::uint64_t(rd()) << 32) ^ rd());
   static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  const mode_t mode = 0666 & ~processUmask();
+  struct stat self {};
+  const bool replacesLink = !throughLinks_ && ::lstat(replaced_.c_str(), &self) == 0 && S_ISLNK(self.st_mode);
+  const mode_t mode = Viraz::DocumentInfo::save_mode(replacesLink ? std::string() : replaced_);
   for (int attempt = 0; attempt < 64; ++attempt) {
-    std::string name = dir + "." + base + ".tmp";
-    for (int i = 0; i < 8; ++i) name += kChars[gen() % 36];
+    std::string suffix = ".tmp";
+    for (int i = 0; i < 8; ++i) suffix += kChars[gen() % 36];
+    const std::string name = Viraz::DocumentInfo::temporary_beside(replaced_, ".", suffix);
     int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0) {
+      ::fchmod(fd, mode);  // the umask does not cut what a replaced file had
       fd_ = fd;
       temp_ = name;
       return true;
@@ -171,7 +171,13 @@ bool SafeFileWriter::commit(std::string& error) {
     discard();
     return false;
   }
-  if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+  std::string what;
+  if (!replaceable(what)) {
+    error = "cannot replace \"" + target_ + "\": " + what;
+    discard();
+    return false;
+  }
+  if (::rename(temp_.c_str(), replaced_.c_str()) != 0) {
     error = "cannot replace \"" + target_ + "\": " + std::strerror(errno);
     discard();
     return false;

@@ -37,10 +37,15 @@ std::string safeFileNamePart(const std::string& text);
 
 /// Writes a file as a temporary file beside the target (exclusive creation, never following
 /// a link) and renames it over the target in commit(); the target stays as it was until then,
-/// and a writer destroyed without commit removes its temporary file.
+/// and a writer destroyed without commit removes its temporary file. A symbolic link at the
+/// target stays: the file it leads to is replaced; a writer made without `throughLinks` (the
+/// frames of a recording, named by the program inside its output folder) replaces the link
+/// itself instead, so that nothing planted there leads its files elsewhere. Only a regular file
+/// or nothing is replaced. The file keeps the permissions of the one it replaces; a new one gets
+/// those the umask leaves.
 class SafeFileWriter {
  public:
-  explicit SafeFileWriter(std::string target);
+  explicit SafeFileWriter(std::string target, bool throughLinks = true);
   ~SafeFileWriter();
   SafeFileWriter(const SafeFileWriter&) = delete;
   SafeFileWriter& operator=(const SafeFileWriter&) = delete;
@@ -60,8 +65,11 @@ class SafeFileWriter {
  private:
   bool flush();
   void discard();
+  bool replaceable(std::string& why) const;
 
   std::string target_;
+  bool throughLinks_;
+  std::string replaced_;  // the target, or the file a symbolic link there leads to
   std::string temp_;
   int fd_ = -1;
   bool failed_ = false;

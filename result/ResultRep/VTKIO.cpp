@@ -9,6 +9,7 @@
 #include <string_view>
 #include <filesystem>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <vtkAbstractArray.h>
@@ -53,11 +54,28 @@ KMDataNodeOrder::Shape shapeOfMsh(int msh) {
   }
 }
 
-/// A name beside the target for the writer; renamed over the target once written.
+/// A name beside the target for the writer; renamed over the target once written. The name is
+/// cut where the target's is long, so that it fits the 255-byte limit.
 std::string temporaryBeside(const std::string& path, const char* extension) {
   const std::filesystem::path p(path);
   const auto dir = p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
-  return (dir / ("." + p.stem().string() + ".tmp" + std::to_string(::getpid()) + extension)).string();
+  return Viraz::DocumentInfo::temporary_beside((dir / p.stem()).string(), ".",
+                                               ".tmp" + std::to_string(::getpid()) + extension);
+}
+
+/// Refuses a target that is no regular file (a folder, device, named pipe or socket), which a
+/// written file must never take the place of.
+void requireReplaceable(const std::string& path, const char* kind) {
+  std::string what;
+  if (!Viraz::DocumentInfo::may_replace_by_save(path, &what))
+    throw std::runtime_error(std::string("Cannot write the ") + kind + " file " + path + ": " + what + ".");
+}
+
+/// Gives the written file the permissions of the one it replaces (those the umask leaves for a
+/// new one) and renames it over that file.
+bool putInPlace(const std::string& tmp, const std::string& replaced) {
+  ::chmod(tmp.c_str(), Viraz::DocumentInfo::save_mode(replaced));
+  return std::rename(tmp.c_str(), replaced.c_str()) == 0;
 }
 
 // Whether VTK's XML writers write array names as XML attribute text themselves; some versions
@@ -275,6 +293,7 @@ void VTKIO::build(const std::string& path, const char* extension, const char* wr
 void VTKIO::write_nodal_vtk(const std::string& path, const std::vector<std::string>& names,
                             const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set) {
   build(path, ".vtk", "write_nodal_vtk", names, mesh, set);
+  requireReplaceable(path, "VTK");
   // A symbolic link at the path stays: the file it leads to is replaced.
   const std::string replaced = Viraz::DocumentInfo::save_target(path);
   const std::string tmp = temporaryBeside(replaced, ".vtk");
@@ -282,7 +301,7 @@ void VTKIO::write_nodal_vtk(const std::string& path, const std::vector<std::stri
   if (mCompression) w->SetFileTypeToBinary();
   w->SetInputData(mGrid);
   w->SetFileName(tmp.c_str());
-  if (w->Write() != 1 || std::rename(tmp.c_str(), replaced.c_str()) != 0) {
+  if (w->Write() != 1 || !putInPlace(tmp, replaced)) {
     std::remove(tmp.c_str());
     throw std::runtime_error("Cannot write the VTK file " + path + ".");
   }
@@ -291,6 +310,7 @@ void VTKIO::write_nodal_vtk(const std::string& path, const std::vector<std::stri
 void VTKIO::write_nodal_vtu(const std::string& path, const std::vector<std::string>& names,
                             const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set) {
   build(path, ".vtu", "write_nodal_vtu", names, mesh, set);
+  requireReplaceable(path, "VTU");
   // A symbolic link at the path stays: the file it leads to is replaced.
   const std::string replaced = Viraz::DocumentInfo::save_target(path);
   const std::string tmp = temporaryBeside(replaced, ".vtu");
@@ -310,7 +330,7 @@ void VTKIO::write_nodal_vtu(const std::string& path, const std::vector<std::stri
     written = w->Write() == 1;
   }
   if (written && !mCompression) written = readableNonFinite(tmp);
-  if (!written || std::rename(tmp.c_str(), replaced.c_str()) != 0) {
+  if (!written || !putInPlace(tmp, replaced)) {
     std::remove(tmp.c_str());
     throw std::runtime_error("Cannot write the VTU file " + path + ".");
   }

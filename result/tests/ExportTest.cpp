@@ -5,6 +5,8 @@
 #include <limits>
 #include <memory>
 
+#include <sys/stat.h>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -174,6 +176,45 @@ TEST(ResultExport, VtkFilesGoThroughSymbolicLinks) {
     EXPECT_EQ(all[q(dir / "real" / file)].toObject()["cells"].toArray().size(), 4) << file;
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(dir / "real"), fs::directory_iterator()), 2);
+}
+
+// A VTK file of a 250-byte name is written; a replaced file keeps its permissions, a new one
+// gets what the umask leaves; a named pipe or a folder at the target is refused and stays.
+TEST(ResultExport, VtkFilesLongNamesPermissionsAndSpecialTargets) {
+  namespace fs = std::filesystem;
+  const auto dir = kvRstTest::scratch("exportmodes");
+  std::unique_ptr<kvMsh::FEDisplayMesh> mesh(mixedMesh());
+  ResultDataSet set(1);
+  set.add("U", std::vector<double>(25, 2.0), 1);
+  VTKIO io;
+  const auto perms = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
+  using P = fs::perms;
+  for (const char* extension : {".vtk", ".vtu"}) {
+    SCOPED_TRACE(extension);
+    const fs::path path = dir / (std::string(246, 'r') + extension);
+    const auto write = [&](const fs::path& target) {
+      if (std::string(extension) == ".vtk") io.write_nodal_vtk(target.string(), {"U"}, mesh.get(), &set);
+      else io.write_nodal_vtu(target.string(), {"U"}, mesh.get(), &set);
+    };
+    const mode_t old = ::umask(027);
+    EXPECT_NO_THROW(write(path));
+    ::umask(old);
+    EXPECT_EQ(perms(path), P::owner_read | P::owner_write | P::group_read);
+    fs::permissions(path, P::owner_read | P::owner_write | P::others_read);
+    EXPECT_NO_THROW(write(path));
+    EXPECT_EQ(perms(path), P::owner_read | P::owner_write | P::others_read);
+    EXPECT_EQ(readBack({path})[q(path)].toObject()["cells"].toArray().size(), 4);
+
+    const fs::path pipe = dir / (std::string("pipe") + extension);
+    const fs::path folder = dir / (std::string("folder") + extension);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_directories(folder);
+    EXPECT_THROW(write(pipe), std::runtime_error);
+    EXPECT_THROW(write(folder), std::runtime_error);
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_TRUE(fs::is_directory(folder));
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 6);
 }
 
 TEST(ResultExport, TecplotAndPlainText) {

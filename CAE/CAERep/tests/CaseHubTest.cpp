@@ -237,4 +237,88 @@ TEST(DeckFile, WritesThroughASymbolicLink) {
   EXPECT_EQ(readFile(dir / "real" / "deck.inp"), "new deck");
   EXPECT_EQ(filesIn(dir / "real"), std::vector<std::string>{"deck.inp"});
   EXPECT_EQ(filesIn(dir / "links"), (std::vector<std::string>{"control", "deck.inp"}));
+
+  // The second target turns into a folder while both files are written: the first file gets
+  // its old text back.
+  {
+    DeckFile first((dir / "links" / "deck.inp").string());
+    DeckFile second((dir / "links" / "late").string());
+    first.out() << "paired deck";
+    second.out() << "control";
+    fs::create_directories(dir / "links" / "late");
+    std::string error;
+    EXPECT_FALSE(DeckFile::commitPair(first, second, error));
+    EXPECT_NE(error.find("late"), std::string::npos) << error;
+  }
+  EXPECT_EQ(readFile(dir / "real" / "deck.inp"), "new deck");
+  EXPECT_EQ(filesIn(dir / "real"), std::vector<std::string>{"deck.inp"});
+}
+
+// A named pipe, a folder or another entry that is no regular file is never replaced by a deck:
+// the deck is refused with the reason, and the entry stays as it was.
+TEST(DeckFile, RefusesTargetsThatAreNoRegularFiles) {
+  const fs::path dir = scratch("deck-special");
+  const fs::path pipe = dir / "pipe.inp";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  fs::create_directories(dir / "folder.inp");
+  fs::create_symlink("pipe.inp", dir / "link.inp");
+  for (const fs::path& target : {pipe, dir / "folder.inp", dir / "link.inp"}) {
+    SCOPED_TRACE(target.string());
+    DeckFile file(target.string());
+    file.out() << "deck";
+    EXPECT_FALSE(file.commit());
+    EXPECT_NE(file.error().find("not a regular file"), std::string::npos) << file.error();
+  }
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(pipe)));
+  EXPECT_TRUE(fs::is_symlink(dir / "link.inp"));
+  EXPECT_TRUE(fs::is_directory(dir / "folder.inp"));
+  EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"folder.inp", "link.inp", "pipe.inp"}));
+
+  // A pipe that takes the target's place while the deck is written stays too.
+  {
+    DeckFile file((dir / "late.inp").string());
+    ASSERT_TRUE(file.isOpen());
+    file.out() << "deck";
+    ASSERT_EQ(::mkfifo((dir / "late.inp").c_str(), 0600), 0);
+    EXPECT_FALSE(file.commit());
+  }
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(dir / "late.inp")));
+}
+
+// A deck of a 250-byte name is written; a replaced deck keeps its permissions, a new one gets
+// what the umask leaves.
+TEST(DeckFile, LongNamesAndPermissions) {
+  const fs::path dir = scratch("deck-long");
+  const fs::path deck = dir / (std::string(246, 'd') + ".inp");
+  const mode_t old = ::umask(027);
+  {
+    DeckFile file(deck.string());
+    ASSERT_TRUE(file.isOpen()) << file.error();
+    file.out() << "first";
+    EXPECT_TRUE(file.commit()) << file.error();
+  }
+  ::umask(old);
+  EXPECT_EQ(fs::status(deck).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::permissions(deck, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  {
+    DeckFile file(deck.string());
+    ASSERT_TRUE(file.isOpen()) << file.error();
+    file.out() << "second";
+    EXPECT_TRUE(file.commit()) << file.error();
+  }
+  EXPECT_EQ(readFile(deck), "second");
+  EXPECT_EQ(fs::status(deck).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  // A pair whose first file's previous copy is kept under a long name too.
+  {
+    DeckFile first(deck.string());
+    DeckFile second((dir / "control").string());
+    first.out() << "paired";
+    second.out() << "control";
+    std::string error;
+    EXPECT_TRUE(DeckFile::commitPair(first, second, error)) << error;
+  }
+  EXPECT_EQ(readFile(deck), "paired");
+  EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"control", deck.filename().string()}));
 }

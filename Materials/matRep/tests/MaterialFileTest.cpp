@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 using namespace kvMat;
 using kvMatTest::HubTest;
 using kvMatTest::readFile;
@@ -70,11 +72,48 @@ TEST_F(HubTest, MaterialFilesTakeTheModeOfASavedFile) {
   };
   const std::string fresh = scratch("fresh.inp");
   std::remove(fresh.c_str());
+  mode_t old = ::umask(022);
   ASSERT_TRUE(exportTo(kvCAE::SOLVER_ABAQUS, fresh, {a.get()}));
+  ::umask(old);
   EXPECT_EQ(mode(fresh), 0644);
+  // A new file gets what the umask leaves, as with an ordinary open.
+  const std::string masked = scratch("masked.inp");
+  std::remove(masked.c_str());
+  old = ::umask(027);
+  ASSERT_TRUE(exportTo(kvCAE::SOLVER_ABAQUS, masked, {a.get()}));
+  ::umask(old);
+  EXPECT_EQ(mode(masked), 0640);
   const std::string kept = scratch("kept.inp");
   writeFile(kept, "old contents\n");
   ASSERT_EQ(::chmod(kept.c_str(), 0640), 0);
   ASSERT_TRUE(exportTo(kvCAE::SOLVER_ABAQUS, kept, {a.get()}));
   EXPECT_EQ(mode(kept), 0640);
+}
+
+// A material file saved to a symbolic link replaces the file the link leads to (the link stays);
+// a named pipe or a folder at the target is refused and stays; a 250-byte name is written.
+TEST_F(HubTest, MaterialFilesThroughLinksLongNamesAndNoSpecialTargets) {
+  namespace fs = std::filesystem;
+  std::unique_ptr<MyMaterial> a(kvMatTest::steel(7, "A"));
+  const fs::path dir = fs::path(scratch("links")).concat(".d");
+  fs::remove_all(dir);
+  fs::create_directories(dir / "real");
+  writeFile((dir / "real" / "stored.inp").string(), "old contents\n");
+  fs::create_symlink("real/stored.inp", dir / "m.inp");
+  ASSERT_TRUE(exportTo(kvCAE::SOLVER_ABAQUS, (dir / "m.inp").string(), {a.get()}));
+  EXPECT_TRUE(fs::is_symlink(dir / "m.inp"));
+  EXPECT_NE(readFile((dir / "real" / "stored.inp").string()).find("*Material, Name=ID_7"), std::string::npos);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "real"), fs::directory_iterator()), 1);
+
+  ASSERT_EQ(::mkfifo((dir / "pipe.inp").c_str(), 0600), 0);
+  fs::create_directories(dir / "folder.inp");
+  EXPECT_FALSE(exportTo(kvCAE::SOLVER_ABAQUS, (dir / "pipe.inp").string(), {a.get()}));
+  EXPECT_FALSE(exportTo(kvCAE::SOLVER_ABAQUS, (dir / "folder.inp").string(), {a.get()}));
+  EXPECT_TRUE(fs::is_fifo(dir / "pipe.inp"));
+  EXPECT_TRUE(fs::is_directory(dir / "folder.inp"));
+
+  const fs::path longName = dir / (std::string(246, 'm') + ".inp");
+  ASSERT_TRUE(exportTo(kvCAE::SOLVER_ABAQUS, longName.string(), {a.get()}));
+  EXPECT_NE(readFile(longName.string()).find("*Material, Name=ID_7"), std::string::npos);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 5);
 }

@@ -11,7 +11,10 @@
 #include <set>
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 #include "ExceptionHandler.h"
+#include "MeshFileSave.h"
 #include "MeshInputScript.h"
 #include "MeshRepTestSupport.h"
 
@@ -378,6 +381,45 @@ TEST(MeshInputScript, AWriteThroughALinkReplacesWhatItLeadsTo) {
   for (const auto& entry : std::filesystem::directory_iterator(dir + "/real"))
     names.insert(entry.path().filename());
   EXPECT_EQ(names, (std::set<std::string>{"minput.json"}));
+}
+
+// The saver under the mesh files: a target of a 250-byte name is written; a new file gets the
+// permissions the umask leaves, a replaced one keeps its own; a pipe or folder is refused.
+TEST(MeshFileSave, LongNamesPermissionsAndSpecialTargets) {
+  namespace fs = std::filesystem;
+  const std::string dir = freshScratch();
+  const std::string path = dir + "/" + std::string(245, 'j') + ".json";
+  const auto save = [](const std::string& target, const std::string& text) {
+    kvMsh::MeshFileSave file(target);
+    if (!file.open()) return file.getError();
+    file.stream() << text;
+    return file.commit() ? std::string("saved") : file.getError();
+  };
+  const mode_t old = ::umask(027);
+  const std::string first = save(path, "first");
+  ::umask(old);
+  ASSERT_EQ(first, "saved");
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  ASSERT_EQ(save(path, "second"), "saved");
+  EXPECT_EQ(readFile(path), "second");
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+
+  ASSERT_EQ(::mkfifo((dir + "/pipe.json").c_str(), 0600), 0);
+  EXPECT_EQ(save(dir + "/pipe.json", "x"), "Cannot write " + dir + "/pipe.json: it is a named pipe.");
+  EXPECT_TRUE(fs::is_fifo(dir + "/pipe.json"));
+  // A pipe that takes the target's place while the file is written stays too.
+  {
+    kvMsh::MeshFileSave file(dir + "/late.json");
+    ASSERT_TRUE(file.open());
+    file.stream() << "late";
+    ASSERT_EQ(::mkfifo((dir + "/late.json").c_str(), 0600), 0);
+    EXPECT_FALSE(file.commit());
+  }
+  EXPECT_TRUE(fs::is_fifo(dir + "/late.json"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);
 }
 
 // Whatever the in-memory check lets through comes back from the file as it was written:

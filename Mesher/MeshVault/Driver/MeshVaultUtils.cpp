@@ -99,21 +99,15 @@ SafeFile::SafeFile(const std::string& target) : myTarget(target) {
   if (target.empty()) return;
   // A symbolic link at the target stays: the file it leads to is replaced.
   myReplaced = Viraz::DocumentInfo::save_target(target);
-  std::string dir = ".";
-  std::string base = myReplaced;
-  const std::size_t slash = myReplaced.find_last_of('/');
-  if (slash != std::string::npos) {
-    dir = slash == 0 ? "/" : myReplaced.substr(0, slash);
-    base = myReplaced.substr(slash + 1);
-  }
-  if (base.empty()) return;
+  if (myReplaced.back() == '/') return;  // no file name
   // Only a regular file (or nothing) is replaced: never a folder, device, pipe or socket.
   std::string why;
   if (!Viraz::DocumentInfo::may_replace_by_save(target, &why)) {
     myReason = target + " is not replaced: " + why;
     return;
   }
-  std::string tmpl = (dir == "/" ? std::string("/") : dir + "/") + "." + base + ".korvan-XXXXXX";
+  // The name is cut where the target's is long, so that it fits the 255-byte limit.
+  std::string tmpl = Viraz::DocumentInfo::temporary_beside(myReplaced, ".", ".korvan-XXXXXX");
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
   const int fd = ::mkstemp(name.data());
@@ -138,10 +132,7 @@ bool SafeFile::commit() {
     discard();
     return false;
   }
-  struct stat st;
-  mode_t mode = 0644;
-  if (::stat(myReplaced.c_str(), &st) == 0) mode = st.st_mode & 07777;
-  ::chmod(myTemp.c_str(), mode);
+  ::chmod(myTemp.c_str(), Viraz::DocumentInfo::save_mode(myReplaced));
   if (std::rename(myTemp.c_str(), myReplaced.c_str()) != 0) {
     discard();
     return false;
@@ -171,16 +162,37 @@ void removeEntry(const std::string& path) {
   else ::unlink(path.c_str());
 }
 
-// A name beside `path` that nothing uses yet: ".<name>.korvan-previous-<pid>-<n>".
-std::string keptName(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+// A name beside `path` that nothing uses yet: ".<name>.<tag>-<pid>-<n>", the name cut where it
+// is long.
+std::string freeNameBeside(const std::string& path, const char* tag) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name =
-        dir + "." + base + ".korvan-previous-" + std::to_string(::getpid()) + "-" + std::to_string(keptCounter++);
+    const std::string name = Viraz::DocumentInfo::temporary_beside(
+        path, ".", std::string(".") + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(keptCounter++));
     if (!exists(name)) return name;
   }
+  return std::string();
+}
+
+std::string keptName(const std::string& path) { return freeNameBeside(path, "korvan-previous"); }
+
+// Moves a written file beside `target` (where a symbolic link led to another folder), by a
+// copy where the folders lie on different file systems. The new path, or empty on failure
+// (the written file is then where it was).
+std::string moveBeside(const std::string& written, const std::string& target, std::string& why) {
+  const std::string name = freeNameBeside(target, "korvan-placed");
+  if (name.empty()) {
+    why = target + " cannot be replaced: no free name beside it";
+    return name;
+  }
+  if (std::rename(written.c_str(), name.c_str()) == 0) return name;
+  std::error_code ec;
+  if (errno == EXDEV && std::filesystem::copy_file(written, name, ec)) {
+    ::unlink(written.c_str());
+    return name;
+  }
+  if (!ec) ec = std::error_code(errno, std::generic_category());
+  ::unlink(name.c_str());
+  why = target + " cannot be replaced: " + ec.message();
   return std::string();
 }
 
@@ -238,12 +250,16 @@ void restore(const Previous& p, bool replaced) {
 
 void fail_replacement_for_tests(int k) { replacementFault = k; }
 
-bool replace_together(const std::vector<Replacement>& files, const std::vector<std::string>& obsolete, std::string& why) {
+bool replace_together(const std::vector<Replacement>& given, const std::vector<std::string>& obsolete, std::string& why) {
+  // A symbolic link at a target stays a link: the entry it leads to is the one replaced.
+  std::vector<Replacement> files = given;
+  for (Replacement& f : files) f.target = Viraz::DocumentInfo::save_target(f.target);
   auto dropWritten = [&](std::size_t from) {
     for (std::size_t k = from; k < files.size(); ++k) removeEntry(files[k].written);
   };
   // Nothing moves unless every target may take its written entry.
-  for (const Replacement& f : files) {
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    const Replacement& f = files[k];
     struct stat st;
     if (::lstat(f.written.c_str(), &st) != 0) {
       why = f.written + " is missing";
@@ -254,10 +270,21 @@ bool replace_together(const std::vector<Replacement>& files, const std::vector<s
     const bool folder = S_ISDIR(st.st_mode);
     if (folder ? (exists(f.target) && !isFolder(f.target))
                : !Viraz::DocumentInfo::may_replace_by_save(f.target, &reason)) {
-      why = f.target + " is not replaced: " + (folder ? std::string("it is no folder") : reason);
+      why = given[k].target + " is not replaced: " + (folder ? std::string("it is no folder") : reason);
       dropWritten(0);
       return false;
     }
+  }
+  // A written file whose target a link put in another folder goes beside that target first,
+  // so that it takes its place by a rename within one folder.
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    if (files[k].target == given[k].target || isFolder(files[k].written)) continue;
+    const std::string moved = moveBeside(files[k].written, files[k].target, why);
+    if (moved.empty()) {
+      dropWritten(0);
+      return false;
+    }
+    files[k].written = moved;
   }
   std::vector<Previous> previous(files.size()), gone(obsolete.size());
   auto undo = [&](std::size_t placed) {
@@ -281,10 +308,10 @@ bool replace_together(const std::vector<Replacement>& files, const std::vector<s
   }
   const int fault = replacementFault;
   for (std::size_t k = 0; k < files.size(); ++k) {
-    // A file keeps the permissions of the one it replaces.
-    struct stat st;
-    if (!previous[k].kept.empty() && !isFolder(files[k].written) && ::stat(previous[k].kept.c_str(), &st) == 0)
-      ::chmod(files[k].written.c_str(), st.st_mode & 07777);
+    // A file keeps the permissions of the one it replaces; a new one gets what the umask leaves.
+    if (!isFolder(files[k].written))
+      ::chmod(files[k].written.c_str(), Viraz::DocumentInfo::save_mode(previous[k].kept.empty() ? files[k].target
+                                                                                                  : previous[k].kept));
     const bool failed = int(k) == fault || std::rename(files[k].written.c_str(), files[k].target.c_str()) != 0;
     if (failed) {
       why = files[k].target + " cannot be replaced: " + (int(k) == fault ? std::string("refused") : std::strerror(errno));

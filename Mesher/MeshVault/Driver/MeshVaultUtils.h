@@ -52,8 +52,8 @@ public:
   /// The temporary path to write, empty when none could be made (unwritable directory).
   const std::string& path() const { return myTemp; }
   bool valid() const { return !myTemp.empty(); }
-  /// Gives the file the target's permissions (0644 for a new target) and renames it over the
-  /// target; false (the temporary removed, the target untouched) when that fails.
+  /// Gives the file the target's permissions (for a new target, those the process's umask
+  /// leaves, as an ordinary open gives) and renames it over the target; false (the temporary removed, the target untouched) when that fails.
   bool commit();
   /// Removes the temporary file now.
   void discard();
@@ -82,7 +82,9 @@ struct Replacement {
 /// names of their own until the last written one is in place, and the `obsolete` paths (what an
 /// earlier write left that must not outlive this one) go with the change. A previous file is
 /// kept by a hard link (a copy where the file system has none), so that its target is never
-/// missing. True when all are in place. False when any step failed: every target and obsolete
+/// missing. A symbolic link at a target stays a link: the entry it leads to is replaced. A
+/// file keeps the permissions of the one it replaces; a new one gets those the process's umask
+/// leaves. True when all are in place. False when any step failed: every target and obsolete
 /// path is as it was, the written entries are removed, and `why` says what failed.
 bool replace_together(const std::vector<Replacement>& files, const std::vector<std::string>& obsolete, std::string& why);
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -123,7 +124,7 @@ TEST(ParticleFiles, EmptyMeshGivesTheSkeletonWithBlankNumberLines) {
   EXPECT_EQ(vtk["verts"].toInt(), 0);
 }
 
-TEST(ParticleFiles, ExistingFileReplacedAndLinkNotFollowed) {
+TEST(ParticleFiles, ExistingFileReplacedAndWrittenThroughALink) {
   const std::string dir = scratchDir();
   const std::string path = dir + "/p.vtp";
   writeFile(path, std::string(5000, 'x'));
@@ -132,19 +133,55 @@ TEST(ParticleFiles, ExistingFileReplacedAndLinkNotFollowed) {
   ASSERT_TRUE(writer.writeParticles(&mesh, QString::fromStdString(path)));
   EXPECT_EQ(readFile(path), kTwoParticles);
 
-  // A link planted at the target is replaced; the file it points to is not touched.
-  const std::string victim = dir + "/victim.txt";
-  writeFile(victim, "keep me");
+  // A link at the target stays a link: the file it leads to (in another folder) gets the new
+  // contents and keeps its permissions.
+  std::filesystem::create_directories(dir + "/real");
+  const std::string real = dir + "/real/stored.vtp";
+  writeFile(real, "previous");
+  ASSERT_EQ(::chmod(real.c_str(), 0604), 0);
   const std::string linked = dir + "/linked.vtp";
-  ASSERT_EQ(::symlink(victim.c_str(), linked.c_str()), 0);
+  ASSERT_EQ(::symlink("real/stored.vtp", linked.c_str()), 0);
   ASSERT_TRUE(writer.writeParticles(&mesh, QString::fromStdString(linked)));
-  EXPECT_EQ(readFile(victim), "keep me");
-  EXPECT_FALSE(std::filesystem::is_symlink(linked));
-  EXPECT_EQ(readFile(linked), kTwoParticles);
+  EXPECT_TRUE(std::filesystem::is_symlink(linked));
+  EXPECT_EQ(std::filesystem::read_symlink(linked), "real/stored.vtp");
+  EXPECT_EQ(readFile(real), kTwoParticles);
+  EXPECT_EQ(std::filesystem::status(real).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::others_read);
   // No temporary file is left behind.
   std::size_t entries = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir)) (void)e, ++entries;
   EXPECT_EQ(entries, 3u);
+  entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir + "/real")) (void)e, ++entries;
+  EXPECT_EQ(entries, 1u);
+}
+
+// A file of a 250-byte name is written, a new one with the permissions the umask leaves; a
+// named pipe or a folder at the target is refused and stays.
+TEST(ParticleFiles, LongNamesUmaskAndSpecialTargets) {
+  const std::string dir = scratchDir();
+  kvSPH::IOParticleVtp writer;
+  kvMsh::FEDisplayMesh mesh = twoParticles();
+  const std::string path = dir + "/" + std::string(246, 'p') + ".vtp";
+  const mode_t old = ::umask(077);
+  const bool written = writer.writeParticles(&mesh, QString::fromStdString(path));
+  ::umask(old);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(readFile(path), kTwoParticles);
+  EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+  const std::string pipe = dir + "/pipe.vtp";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::filesystem::create_directories(dir + "/folder.vtp");
+  kvSPH::SafeFileWriter toPipe(pipe), toFolder(dir + "/folder.vtp");
+  std::string error;
+  EXPECT_FALSE(toPipe.open(error));
+  EXPECT_NE(error.find("named pipe"), std::string::npos) << error;
+  EXPECT_FALSE(toFolder.open(error));
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+  EXPECT_TRUE(std::filesystem::is_directory(dir + "/folder.vtp"));
 }
 
 TEST(ParticleFiles, NameIsEscapedSoThatVtkReadsTheFile) {

@@ -187,10 +187,15 @@ bool MeshOutput::writeFormat(std::ostream& out, MeshIO::Format format) const {
 }
 
 bool MeshOutput::SaveAny(const char* fileName, MeshIO::Format format) const {
-  const Viraz::DocumentInfo file(fileName);
+  // A symbolic link at the target stays: the file it leads to gets the new contents. Only a
+  // regular file (or nothing) is replaced, never a folder, device, named pipe or socket.
+  const Viraz::DocumentInfo file(Viraz::DocumentInfo::save_target(fileName ? fileName : ""));
   // A bare name lies in the current folder.
   const std::string name = file.document_path();
   const Viraz::DocumentInfo folder(name.find('/') == std::string::npos ? std::string(".") : file.directory_path());
+  std::string what;
+  if (!Viraz::DocumentInfo::may_replace_by_save(fileName ? fileName : "", &what))
+    throw Viraz::ExceptionFiles(("File cannot be replaced: " + what).c_str(), fileName);
   if ((file.exists() && !file.isWritable()) || !folder.exists() || !folder.isWritable())
     throw Viraz::ExceptionFiles(permissionFailure().c_str(), fileName);
 
@@ -232,12 +237,11 @@ bool MeshOutput::SaveAny(const char* fileName, MeshIO::Format format) const {
     std::filesystem::remove(temporary, ec);
     throw Viraz::ExceptionFiles(failure, fileName);
   }
-  const std::filesystem::perms perms =
-      file.exists() ? std::filesystem::status(name, ec).permissions()
-                    : (std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                       std::filesystem::perms::group_read | std::filesystem::perms::others_read);
-  std::filesystem::permissions(temporary, perms, ec);
-  std::filesystem::rename(temporary, name, ec);
+  // The file keeps the permissions of the one it replaces; a new one gets what the umask leaves.
+  std::filesystem::permissions(temporary, std::filesystem::perms(Viraz::DocumentInfo::save_mode(name)), ec);
+  ec.clear();
+  if (Viraz::DocumentInfo::may_replace_by_save(fileName)) std::filesystem::rename(temporary, name, ec);
+  else ec = std::make_error_code(std::errc::file_exists);
   if (ec) {
     std::filesystem::remove(temporary, ec);
     throw Viraz::ExceptionFiles(failure, fileName);

@@ -970,8 +970,16 @@ bool MesherStandard::CreateOutputFile2(const std::string& fileName, int format, 
               << std::endl;
     return false;
   }
+  // Only a regular file (or nothing) is replaced: a folder, device, named pipe or socket stays.
+  std::string refusal;
+  if (!Viraz::DocumentInfo::may_replace_by_save(fileName, &refusal)) {
+    std::cerr << "Error: cannot write " << fileName << ": " << refusal << std::endl;
+    return false;
+  }
   if (status) std::cout << "Writing '" << fileName << "'..." << std::endl;
-  const fs::path parent = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  // A symbolic link at the target stays: the file it leads to is replaced.
+  const fs::path replaced(Viraz::DocumentInfo::save_target(fileName));
+  const fs::path parent = replaced.has_parent_path() ? replaced.parent_path() : fs::path(".");
   std::string pattern = (parent / ".kvwrite_XXXXXX").string();
   if (!mkdtemp(pattern.data())) {
     std::cerr << "Error: cannot write " << fileName << ": " << std::strerror(errno) << std::endl;
@@ -979,7 +987,10 @@ bool MesherStandard::CreateOutputFile2(const std::string& fileName, int format, 
   }
   const fs::path folder(pattern);
   fs::path staged = folder / target.filename();
-  if (staged.extension().string() != suffix) staged += suffix;
+  if (staged.extension().string() != suffix) {
+    // The suffix may not make the name longer than a name can be (255 bytes).
+    staged = Viraz::DocumentInfo::temporary_beside(staged.string(), "", suffix);
+  }
   std::string error;
   double previous = 10, abort = 0;
   gmshCall([&] { gmsh::option::getNumber("Mesh.Format", previous); });
@@ -996,8 +1007,14 @@ bool MesherStandard::CreateOutputFile2(const std::string& fileName, int format, 
     ok = false;
     error = "the library wrote no file";
   }
+  if (ok && !Viraz::DocumentInfo::may_replace_by_save(fileName, &refusal)) {
+    ok = false;
+    error = refusal;
+  }
   if (ok) {
-    fs::rename(staged, target, ec);
+    // The file keeps the permissions of the one it replaces; a new one gets what the umask leaves.
+    fs::permissions(staged, fs::perms(Viraz::DocumentInfo::save_mode(replaced.string())), ec);
+    fs::rename(staged, replaced, ec = {});
     if (ec) {
       ok = false;
       error = ec.message();

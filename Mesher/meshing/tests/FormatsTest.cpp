@@ -11,6 +11,8 @@
 #include <sstream>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "ExceptionHandler.h"
 #include "FileWriter.h"
 #include "MeshCore/MeshInput.h"
@@ -604,6 +606,40 @@ TEST(MeshFormats, SaveAnyReplacesTheFileOnlyWhenComplete) {
   EXPECT_TRUE(MeshOutput(cube).SaveAny("bare.obj"));
   std::filesystem::current_path(previous);
   EXPECT_TRUE(std::filesystem::exists(dir + "/bare.obj"));
+}
+
+// A save through a symbolic link replaces the file the link leads to and keeps its
+// permissions; a new file gets what the umask leaves; a named pipe or a folder is refused.
+TEST(MeshFormats, SaveAnyThroughLinksWithPermissionsAndNoSpecialTargets) {
+  namespace fs = std::filesystem;
+  const std::string dir = meshtest::scratch();
+  const MeshKernel cube = meshtest::box();
+  fs::create_directories(dir + "/real");
+  meshtest::writeFile(dir + "/real/stored.stl", "old content");
+  fs::permissions(dir + "/real/stored.stl", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  fs::create_symlink("real/stored.stl", dir + "/link.stl");
+  ASSERT_TRUE(MeshOutput(cube).SaveAny((dir + "/link.stl").c_str()));
+  EXPECT_TRUE(fs::is_symlink(dir + "/link.stl"));
+  EXPECT_EQ(fs::file_size(dir + "/real/stored.stl"), 84u + 50u * 12);
+  EXPECT_EQ(fs::status(dir + "/real/stored.stl").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir + "/real"), fs::directory_iterator()), 1);
+
+  const mode_t old = ::umask(027);
+  const bool saved = MeshOutput(cube).SaveAny((dir + "/new.obj").c_str());
+  ::umask(old);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(fs::status(dir + "/new.obj").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  ASSERT_EQ(::mkfifo((dir + "/pipe.stl").c_str(), 0600), 0);
+  fs::create_directories(dir + "/folder.stl");
+  EXPECT_EQ(saveFailure(cube, dir + "/pipe.stl", MeshIO::ByExtension),
+            "File cannot be replaced: it is a named pipe: " + dir + "/pipe.stl");
+  EXPECT_EQ(saveFailure(cube, dir + "/folder.stl", MeshIO::ByExtension),
+            "File cannot be replaced: it is a folder: " + dir + "/folder.stl");
+  EXPECT_TRUE(fs::is_fifo(dir + "/pipe.stl"));
+  EXPECT_TRUE(fs::is_directory(dir + "/folder.stl"));
 }
 
 namespace {

@@ -40,6 +40,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <locale>
 #include <memory>
@@ -424,6 +425,70 @@ TEST(SolverMeshWriters, ATargetThatIsNoRegularFileIsNeverReplaced) {
       others.erase(written.begin()->first);
       EXPECT_EQ(differences(others, snapshot(dir)), "") << (kind == 'p' ? "named pipe" : "device");
     }
+  }
+}
+
+// Every writer of the mesh database: a new file gets the permissions the umask leaves; an
+// export to a symbolic link replaces the file the link leads to (in another folder), keeps its
+// permissions and leaves the link; a target of a 250-byte name is written.
+TEST(SolverMeshWriters, LinksPermissionsAndLongNames) {
+  KMESHDataMesh mesh(1, true);
+  SolverMeshTest::addUnitTetrahedron(mesh);
+  KMESHDataGroup part(1, &mesh, KMDataElem_Volume);
+  part.add_id(1);
+  part.setPartTopoMatInfo(GUIGroupMaterial, 1, KMDataElem_Volume, kvMsh::MeshTopoSolid, 1);
+  part.set_internal_name("Block");
+  const auto mode = [](const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0u;
+  };
+  for (const WriterRow& row : allWriters()) {
+    SCOPED_TRACE(row.name);
+    const std::string dir = scratch("links-modes", row.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir + "/out");
+    fs::create_directories(dir + "/real");
+    auto exportTo = [&](const std::string& target) {
+      return outcome([&]() {
+        std::unique_ptr<TransferKMDataMesh> w = row.make(target);
+        w->set_mesh(&mesh);
+        row.addPart(*w, &part);
+        return w->Execute(false);
+      });
+    };
+    const mode_t old = ::umask(027);
+    const std::string first = exportTo(dir + "/out/" + row.target);
+    ::umask(old);
+    ASSERT_EQ(first, "ok");
+    const std::map<std::string, std::string> written = snapshot(dir + "/out");
+    ASSERT_FALSE(written.empty());
+    // Each file of the export becomes a link to a file of another folder, of other content.
+    for (const auto& [file, text] : written) {
+      EXPECT_EQ(mode(dir + "/out/" + file), 0640u) << file;
+      const std::string real = dir + "/real/" + std::to_string(std::hash<std::string>()(file));
+      std::ofstream(real) << "previous";
+      ASSERT_EQ(::chmod(real.c_str(), 0604), 0);
+      fs::remove(dir + "/out/" + file);
+      fs::create_symlink(real, dir + "/out/" + file);
+    }
+    ASSERT_EQ(exportTo(dir + "/out/" + row.target), "ok");
+    for (const auto& [file, text] : written) {
+      const std::string link = dir + "/out/" + file;
+      EXPECT_TRUE(fs::is_symlink(link)) << file;
+      EXPECT_EQ(readFile(link), text) << file;  // the same mesh, the same file
+      EXPECT_EQ(mode(link), 0604u) << file;
+    }
+    std::size_t realFiles = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir + "/real")) realFiles += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(realFiles, written.size());  // no temporary file left beside them
+
+    // A name of 250 bytes, its extension kept.
+    const std::size_t dot = row.target.rfind('.');
+    if (dot == std::string::npos) continue;
+    const std::string longName = std::string(250 - (row.target.size() - dot), 'm') + row.target.substr(dot);
+    fs::create_directories(dir + "/long");
+    EXPECT_EQ(exportTo(dir + "/long/" + longName), "ok");
+    EXPECT_FALSE(snapshot(dir + "/long").empty());
   }
 }
 

@@ -22,6 +22,8 @@
 #include <memory>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "../../../MeshVault/tests/ProcessRunner.h"
 #include "KMESHSubmesh.h"
 #include "KMESHDataSubmesh.h"
@@ -616,6 +618,33 @@ TEST(MesherStandardUtilities, CurrentModelIsWrittenThroughTheLibrary) {
   std::filesystem::create_directories(folder);
   const std::string vtkNamedMsh = (folder / "vtk-data.msh").string();
   EXPECT_TRUE(m.CreateOutputFile2(vtkNamedMsh, 16, false));
+  {
+    // Through a symbolic link the file it leads to is replaced and keeps its permissions; the
+    // link stays. A named pipe at the target is refused and stays.
+    namespace fs = std::filesystem;
+    const fs::path links = scratch() / "links";
+    fs::remove_all(links);
+    fs::create_directories(links / "real");
+    std::ofstream(links / "real" / "stored.msh") << "earlier content\n";
+    const fs::perms kept = fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read;
+    fs::permissions(links / "real" / "stored.msh", kept);
+    fs::create_symlink("real/stored.msh", links / "link.msh");
+    EXPECT_TRUE(m.CreateOutputFile2((links / "link.msh").string(), 10, false));
+    EXPECT_TRUE(fs::is_symlink(links / "link.msh"));
+    std::ifstream in(links / "real" / "stored.msh");
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "$MeshFormat");
+    EXPECT_EQ(fs::status(links / "real" / "stored.msh").permissions() & fs::perms::all, kept);
+    EXPECT_EQ(std::distance(fs::directory_iterator(links / "real"), fs::directory_iterator()), 1);
+    ASSERT_EQ(::mkfifo((links / "pipe.msh").c_str(), 0600), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(m.CreateOutputFile2((links / "pipe.msh").string(), 10, false));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("it is a named pipe"), std::string::npos) << err;
+    EXPECT_TRUE(fs::is_fifo(links / "pipe.msh"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(links), fs::directory_iterator()), 3);
+  }
   gmsh::model::add("without CAD data");
   gmsh::model::geo::addPoint(0, 0, 0);
   gmsh::model::geo::synchronize();
