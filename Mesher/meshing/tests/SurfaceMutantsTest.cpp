@@ -192,3 +192,31 @@ INSTANTIATE_TEST_SUITE_P(Formats, SurfaceMutants, ::testing::ValuesIn(samples),
                            return n;
                          });
 
+// Numbers at and beyond the ends of their range where the readers turn them into indices and
+// counts: an OBJ corner that counts back (or on) past every vertex leaves its face out, the
+// most negative one too.
+TEST(MeshFormats, IndicesAndCountsBeyondTheirRange) {
+  const std::string dir = meshtest::scratch();
+  const std::string obj = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+  const struct {
+    const char* what;
+    const char* extension;
+    std::string text;
+    const char* outcome;
+    unsigned long facets;
+  } cases[] = {
+      {"the most negative corner", "obj", obj + "f 1 2 -9223372036854775808\n", "read", 1},
+      {"the largest corner", "obj", obj + "f 1 2 9223372036854775807\n", "read", 1},
+      {"a corner counting back past the first vertex", "obj", obj + "f 1 2 -4\n", "read", 1},
+      {"a corner counting back to the first vertex", "obj", obj + "f -1 -2 -3\n", "read", 2},
+  };
+  for (const auto& c : cases) {
+    const std::string file = dir + "/case." + c.extension;
+    MutationTest::writeBytes(file, c.text);
+    EXPECT_EQ(meshtest::readOrRefused(file), c.outcome) << c.what;
+    MeshKernel k;
+    if (MeshInput(k).LoadAny(file.c_str())) {
+      EXPECT_EQ(k.CountFacets(), c.facets) << c.what;
+    }
+  }
+}
