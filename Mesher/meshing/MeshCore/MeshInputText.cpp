@@ -418,6 +418,10 @@ bool MeshInput::LoadPLY(std::istream& in) {
           double n = 0.0;
           const bool ok = encoding == Encoding::Ascii ? ReadDouble(rest, n) : cursor.read(property.countType, n);
           if (!ok || n < 0.0 || n != std::floor(n)) return refuse(lines.number, "a list without its count");
+          // A text line holds fewer items than characters: a larger count (one beyond the
+          // 64-bit range among them) cannot be met.
+          if (encoding == Encoding::Ascii && n > static_cast<double>(rest.size()))
+            return refuse(lines.number, "a list has fewer items than it counts");
           if (encoding != Encoding::Ascii && n * static_cast<double>(plySize(property.type)) > cursor.left())
             return refuse("a list reaches beyond the end of the file");
           for (std::uint64_t k = 0; k < static_cast<std::uint64_t>(n); ++k) {

@@ -194,10 +194,14 @@ INSTANTIATE_TEST_SUITE_P(Formats, SurfaceMutants, ::testing::ValuesIn(samples),
 
 // Numbers at and beyond the ends of their range where the readers turn them into indices and
 // counts: an OBJ corner that counts back (or on) past every vertex leaves its face out, the
-// most negative one too.
+// most negative one too; an ASCII PLY list count beyond what its line holds, beyond 64 bits
+// among them, refuses the file.
 TEST(MeshFormats, IndicesAndCountsBeyondTheirRange) {
   const std::string dir = meshtest::scratch();
   const std::string obj = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+  const std::string ply =
+      "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
+      "element face 2\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
   const struct {
     const char* what;
     const char* extension;
@@ -209,6 +213,10 @@ TEST(MeshFormats, IndicesAndCountsBeyondTheirRange) {
       {"the largest corner", "obj", obj + "f 1 2 9223372036854775807\n", "read", 1},
       {"a corner counting back past the first vertex", "obj", obj + "f 1 2 -4\n", "read", 1},
       {"a corner counting back to the first vertex", "obj", obj + "f -1 -2 -3\n", "read", 2},
+      {"a list count of 1e20", "ply", ply + "1e20 0 1 2\n", "refused", 0},
+      {"a list count of 2^64", "ply", ply + "18446744073709551616 0 1 2\n", "refused", 0},
+      {"a list count one above its items", "ply", ply + "4 0 1 2\n", "refused", 0},
+      {"a list count written as a real", "ply", ply + "3.0 0 2 1\n", "read", 2},
   };
   for (const auto& c : cases) {
     const std::string file = dir + "/case." + c.extension;
