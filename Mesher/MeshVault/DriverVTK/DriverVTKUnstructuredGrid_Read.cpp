@@ -156,6 +156,10 @@ std::string checkBlock(const char* p, std::size_t size, bool base64, const Block
   }
   if (!headerWords(p, size, base64, h.wordSize, 3, w, used)) return cut;
   const unsigned long long blocks = w[0], blockSize = w[1], last = w[2];
+  // VTK takes the data's size as the blocks less one full block plus the last one: without
+  // blocks that size wraps round to nearly 2^64, and VTK reads block sizes that do not exist.
+  if (blocks == 0 && last != 0)
+    return "a compressed block header declares a last block of " + std::to_string(last) + " bytes and no blocks";
   if (blocks > size / 2 + 1) return "a compressed block header declares " + std::to_string(blocks) + " blocks, more than the file holds";
   if (!headerWords(p, size, base64, h.wordSize, std::size_t(3 + blocks), w, used)) return cut;
   const unsigned long long left = base64 ? (size - used) / 4 * 3 + 3 : size - used;

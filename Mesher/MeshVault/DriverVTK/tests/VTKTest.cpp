@@ -370,7 +370,8 @@ std::string readVtuOutcome(const std::string& file) {
 
 // Each sample stopped VTK once (a crash on a negative cell count, a loop on a huge component
 // count, allocations sized from the counts and from a compressed block's header, a length
-// error escaping the import).
+// error escaping the import, a crash on a compressed block header of no blocks but a last
+// block's size).
 TEST(VTKDriver, DamagedSamplesAreRefusedWithAMessage) {
   // Each file and a word its message names.
   const std::pair<const char*, const char*> samples[] = {
@@ -378,7 +379,8 @@ TEST(VTKDriver, DamagedSamplesAreRefusedWithAMessage) {
       {"hang_NumberOfComponents_2e40.vtu", "NumberOfComponents"},
       {"oom_NumberOfPoints_2147483647.vtu", "NumberOfPoints"},
       {"oom_compressed_block_header.vtu", "compressed block"},
-      {"length_error_NumberOfComponents_negative.vtu", "NumberOfComponents"}};
+      {"length_error_NumberOfComponents_negative.vtu", "NumberOfComponents"},
+      {"crash_compressed_block_count_0.vtu", "compressed block"}};
   for (const auto& [name, word] : samples) {
     KMESHDataMesh mesh(9, true);
     mesh.add_node_and_id(1, 2, 3, 77);
