@@ -491,3 +491,17 @@ TEST_P(Shape2MeshHdf5Mutants, AreReadOrRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, Shape2MeshHdf5Mutants, ::testing::Range(0, 2));
+
+// Damaged copies of the sample's JSON file, each read in a child process: read or refused,
+// never a crash, hang, exit or exception.
+TEST(Shape2Mesh, JsonMutantsAreReadOrRefused) {
+  const std::string dir = freshScratch();
+  const std::string valid = dir + "/s2m.json";
+  ASSERT_TRUE(sample().Write(valid.c_str()));
+  ASSERT_EQ(readS2MOutcome(valid), "read");
+  const MutationTest::Summary s =
+      MutationTest::runMutants(readFile(valid), dir + "/mutant.json", 7600, 300, readS2MOutcome);
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.refused, 0);
+  EXPECT_GT(s.read, 0);
+}

@@ -28,6 +28,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <set>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -156,6 +157,10 @@ std::string checkBlock(const char* p, std::size_t size, bool base64, const Block
   }
   if (!headerWords(p, size, base64, h.wordSize, 3, w, used)) return cut;
   const unsigned long long blocks = w[0], blockSize = w[1], last = w[2];
+  // VTK takes the data's size as the blocks less one full block plus the last one: without
+  // blocks that size wraps round to nearly 2^64, and VTK reads block sizes that do not exist.
+  if (blocks == 0 && last != 0)
+    return "a compressed block header declares a last block of " + std::to_string(last) + " bytes and no blocks";
   if (blocks > size / 2 + 1) return "a compressed block header declares " + std::to_string(blocks) + " blocks, more than the file holds";
   if (!headerWords(p, size, base64, h.wordSize, std::size_t(3 + blocks), w, used)) return cut;
   const unsigned long long left = base64 ? (size - used) / 4 * 3 + 3 : size - used;
@@ -204,7 +209,10 @@ struct MappedFile {
 // isolated: whether VTK must read the file in a child process: the cells come with a
 // polyhedron face stream, or the file holds text arrays (VTK reads a text array's data from
 // wherever its offset points, another array's data or beyond the file, and crashes).
-std::string checkHeader(const std::string& path, long long fileSize, bool& isolated, bool onePiece = true) {
+// sharedNames: whether the point or cell data holds two arrays of one name, which VTK reads
+// only in a child process too.
+std::string checkHeader(const std::string& path, long long fileSize, bool& isolated, bool onePiece = true,
+                        bool* sharedNames = nullptr) {
   const MappedFile file(path);
   if (!file.opened) return "the file cannot be opened";
   const std::string_view text(file.data ? file.data : "", file.size);
@@ -227,6 +235,11 @@ std::string checkHeader(const std::string& path, long long fileSize, bool& isola
   bool piece = false;
   BlockHeader block;
   std::string error;
+  // The names of the arrays of the point or cell data being read: VTK keeps one array of a
+  // name and then reads the data of the next one into the array after the last, which it
+  // does not have, and crashes.
+  bool inData = false;
+  std::set<std::string> names;
   for (std::size_t at = text.find('<'); at != std::string::npos && at < headerEnd; at = text.find('<', at + 1)) {
     const std::size_t end = text.find('>', at);
     if (end == std::string::npos) break;
@@ -250,6 +263,11 @@ std::string checkHeader(const std::string& path, long long fileSize, bool& isola
           !integerAttribute(tag, "NumberOfCells", 0, INT_MAX - 1, cells, error))
         return error;
       if (points > most || cells > most) return "the piece declares more points or cells than the file can hold";
+    } else if (tag.rfind("<PointData", 0) == 0 || tag.rfind("<CellData", 0) == 0) {
+      inData = tag.back() != '/';
+      names.clear();
+    } else if (tag.rfind("</PointData", 0) == 0 || tag.rfind("</CellData", 0) == 0) {
+      inData = false;
     } else if (tag.rfind("<Array ", 0) == 0) {
       isolated = true;
     } else if (tag.rfind("<DataArray", 0) == 0) {
@@ -262,6 +280,13 @@ std::string checkHeader(const std::string& path, long long fileSize, bool& isola
       if (rows > 0 && components > most / rows) return "a data array declares more values than the file can hold";
       // Any array whose tag names faces may be the face stream ("faces", "faceoffsets").
       if (tag.find("face") != std::string::npos) isolated = true;
+      const std::string name = attribute(tag, "Name");
+      if (inData && !name.empty() && !names.insert(name).second) {
+        if (sharedNames)
+          *sharedNames = true;
+        else
+          isolated = true;
+      }
       const std::string format = attribute(tag, "format");
       std::string bad;
       if (format == "binary" && tag.back() != '/') {
@@ -496,8 +521,8 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
     return 1;
   }
   // VTK trusts what the file declares: the header's counts and blocks are checked first.
-  bool isolated = false;
-  const std::string bad = checkHeader(path, (long long)size, isolated);
+  bool isolated = false, sharedNames = false;
+  const std::string bad = checkHeader(path, (long long)size, isolated, true, &sharedNames);
   if (!bad.empty()) {
     add_mesh_message("VTU import of " + path + ": " + bad, true);
     return 1;
@@ -531,7 +556,7 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
       add_mesh_message("VTU import of " + path + ": " + wrong, true);
       return 1;
     }
-  } else if (!(isolated ? readIsolated(path, size, v, error) : readWithVtk(path, v, error))) {
+  } else if (!(isolated || sharedNames ? readIsolated(path, size, v, error) : readWithVtk(path, v, error))) {
     add_mesh_message(error, true);
     return 1;
   } else {

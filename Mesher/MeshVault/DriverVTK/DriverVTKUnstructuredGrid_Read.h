@@ -16,9 +16,10 @@
 /// by kvMsh::VtuArrayReader straight from their bytes, without loading VTK; VTK's reader takes
 /// the others, loaded with the first file that needs it (see VtkDrivers.h). The
 /// arrays (offsets, point ids, polyhedron faces) are checked before any cell is looked at. VTK follows a
-/// polyhedron face stream and a text array's offset without checking them: a file with either
-/// is read by VTK in a child process (Viraz::runIsolated), which hands back the arrays. No
-/// exception leaves Execute.
+/// polyhedron face stream and a text array's offset without checking them, and reads the point
+/// or cell data of two arrays of one name past its own arrays: a file with any of these is read
+/// by VTK in a child process (Viraz::runIsolated), which hands back the arrays. No exception
+/// leaves Execute.
 class DriverVTKUnstructuredGrid_Read : public TransferKMDataMesh, public kvMsh::DriverVTKIO {
 public:
   struct Holder {

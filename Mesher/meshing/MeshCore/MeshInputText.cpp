@@ -113,11 +113,14 @@ bool MeshInput::LoadOBJ(std::istream& in) {
         std::int64_t index = 0;
         if (!ReadSigned(vertex, index) || !vertex.empty())
           return refuse(lines.number, "a face corner is not a vertex number");
+        // A negative number counts back from the last vertex read; its size is taken without
+        // negating it, which the most negative number would overflow.
+        const std::uint64_t back = std::uint64_t(0) - static_cast<std::uint64_t>(index);
         unsigned long corner = InvalidIndex;
         if (index > 0)
           corner = static_cast<unsigned long>(index - 1);
-        else if (index < 0 && static_cast<std::uint64_t>(-index) <= points.size())
-          corner = points.size() - static_cast<unsigned long>(-index);
+        else if (index < 0 && back <= points.size())
+          corner = points.size() - static_cast<unsigned long>(back);
         corners.push_back(corner);
       }
       if (corners.size() < 3) return refuse(lines.number, "a face needs at least three corners");
@@ -415,6 +418,10 @@ bool MeshInput::LoadPLY(std::istream& in) {
           double n = 0.0;
           const bool ok = encoding == Encoding::Ascii ? ReadDouble(rest, n) : cursor.read(property.countType, n);
           if (!ok || n < 0.0 || n != std::floor(n)) return refuse(lines.number, "a list without its count");
+          // A text line holds fewer items than characters: a larger count (one beyond the
+          // 64-bit range among them) cannot be met.
+          if (encoding == Encoding::Ascii && n > static_cast<double>(rest.size()))
+            return refuse(lines.number, "a list has fewer items than it counts");
           if (encoding != Encoding::Ascii && n * static_cast<double>(plySize(property.type)) > cursor.left())
             return refuse("a list reaches beyond the end of the file");
           for (std::uint64_t k = 0; k < static_cast<std::uint64_t>(n); ++k) {

@@ -43,6 +43,7 @@
 #include "KMESHMeshEditor.h"
 #include "KMESHCharacteristics.h"
 #include "tests/ProcessRunner.h"
+#include "MutationSupport.h"
 
 namespace {
 
@@ -1016,4 +1017,44 @@ TEST_F(PatternFixture, ABlockReusesTheNodesAlreadyOnItsVerticesAndEdges) {
   EXPECT_EQ(dm->get_number_of_nodes(), 27) << "new nodes on the faces and inside only";
   EXPECT_EQ(mesh->get_hexas_count(), 8);
   EXPECT_EQ(vtkCheck(mesh.get(), "reused.vtu", true), "cells=8 border=24 positive=1");
+}
+
+// Damaged copies of a quadrangle pattern and of a hexahedron pattern, each loaded in a child
+// process and, when loaded, saved, loaded back and applied (the quadrangles to the unit square,
+// the hexahedra to a meshed unit cube's hexahedron) and built: loaded or refused, applied or
+// refused, never a crash, hang, exit or exception.
+TEST_F(PatternFixture, MutantsAreLoadedOrRefused) {
+  const TopoDS_Face square = rectangle(1, 1);
+  mesh->set_mesh_shape(square);
+  const KMDataVolume* hex = dm->add_volume(node(0, 0, 0), node(0, 1, 0), node(1, 1, 0), node(1, 0, 0), node(0, 0, 1),
+                                           node(0, 1, 1), node(1, 1, 1), node(1, 0, 1));
+  ASSERT_TRUE(hex);
+  auto outcome = [&](const std::string& file) -> std::string {
+    const std::string text = readAll(file);
+    P p;
+    if (!p.Load(text.c_str())) {
+      if (p.get_error_type() == P::ET_NONE) return "refused without a reason";
+      if (!p.get_points().empty() || !p.get_element_point_ids().empty()) return "refused but kept points";
+      return "refused";
+    }
+    std::ostringstream out;
+    if (!p.Save(out)) return "loaded but not saved";
+    P back;
+    if (!back.Load(out.str().c_str())) return "what was saved does not load";
+    if (back.get_element_point_ids() != p.get_element_point_ids()) return "what was saved loads other elements";
+    const bool applied = p.is_2D() ? p.apply_nodes_computation(square, vertexAt(square, gp_Pnt(0, 0, 0)), false)
+                                   : p.apply_nodes_computation(hex, 0, 4);
+    if (applied) p.build_mesh(mesh.get());
+    return "read";
+  };
+  for (const std::string& text : {std::string(kQuad2x2), hexPattern2()}) {
+    const bool quads = text == kQuad2x2;
+    std::ofstream(path("mutant-base.pattern")) << text;
+    ASSERT_EQ(outcome(path("mutant-base.pattern")), "read");
+    const MutationTest::Summary s =
+        MutationTest::runMutants(text, path("mutant.pattern"), quads ? 8100 : 8200, 300, outcome);
+    EXPECT_TRUE(s.failures.empty()) << (quads ? "quadrangles\n" : "hexahedra\n") << MutationTest::joined(s.failures);
+    EXPECT_GT(s.refused, 0);
+    EXPECT_GT(s.read, 0);
+  }
 }

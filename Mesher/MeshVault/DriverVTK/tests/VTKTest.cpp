@@ -370,7 +370,9 @@ std::string readVtuOutcome(const std::string& file) {
 
 // Each sample stopped VTK once (a crash on a negative cell count, a loop on a huge component
 // count, allocations sized from the counts and from a compressed block's header, a length
-// error escaping the import).
+// error escaping the import, a crash on a compressed block header of no blocks but a last
+// block's size, a crash on two cell arrays of one name: VTK reads such a file in a child
+// process).
 TEST(VTKDriver, DamagedSamplesAreRefusedWithAMessage) {
   // Each file and a word its message names.
   const std::pair<const char*, const char*> samples[] = {
@@ -378,7 +380,9 @@ TEST(VTKDriver, DamagedSamplesAreRefusedWithAMessage) {
       {"hang_NumberOfComponents_2e40.vtu", "NumberOfComponents"},
       {"oom_NumberOfPoints_2147483647.vtu", "NumberOfPoints"},
       {"oom_compressed_block_header.vtu", "compressed block"},
-      {"length_error_NumberOfComponents_negative.vtu", "NumberOfComponents"}};
+      {"length_error_NumberOfComponents_negative.vtu", "NumberOfComponents"},
+      {"crash_compressed_block_count_0.vtu", "compressed block"},
+      {"crash_cell_arrays_of_one_name.vtu", "reading process"}};
   for (const auto& [name, word] : samples) {
     KMESHDataMesh mesh(9, true);
     mesh.add_node_and_id(1, 2, 3, 77);
@@ -390,6 +394,39 @@ TEST(VTKDriver, DamagedSamplesAreRefusedWithAMessage) {
     EXPECT_EQ(mesh.get_number_of_nodes(), 1) << name;
     EXPECT_TRUE(mesh.look_for_node(77)) << name;
   }
+}
+
+// Two cell arrays of one name, in a file the driver reads itself: read as before, without VTK,
+// with the subdomain numbers written.
+TEST(VTKDriver, CellArraysOfOneNameReadWithoutVtk) {
+  KMESHDataMesh source(1, true);
+  buildAllKinds(source, false);
+  int s = 0;
+  for (KMDataElemIteratorPtr it = source.get_element_iterator(); it->more();) it->next()->set_subdomain_id(++s);
+  DriverVTKUnstructuredGrid_Write writer;
+  writer.set_file_name(path("twice.vtu"));
+  writer.set_mesh(&source);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+  std::string text = readFile(path("twice.vtu"));
+  const std::size_t from = text.find("<DataArray type=\"Int32\" Name=\"subdomain_id\"");
+  const std::size_t to = text.find("</DataArray>", from);
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  const std::string array = text.substr(from, to + 12 - from);
+  text.insert(to + 12, "\n" + array);
+  writeFile(path("twice.vtu"), text);
+  KMESHDataMesh back(2, true);
+  DriverVTKUnstructuredGrid_Read reader;
+  reader.set_file_name(path("twice.vtu"));
+  reader.set_mesh(&back);
+  ASSERT_EQ(reader.Execute(false), TRANSFER_OK) << reader.get_mesh_error()->comment;
+  EXPECT_EQ(reader.get_vtk_grid(), nullptr);
+  EXPECT_EQ(back.get_number_of_nodes(), source.get_number_of_nodes());
+  EXPECT_EQ(back.get_num_elements(), source.get_num_elements());
+  std::multiset<int> written, read;
+  for (KMDataElemIteratorPtr it = source.get_element_iterator(); it->more();) written.insert(it->next()->get_subdomain_id());
+  for (KMDataElemIteratorPtr it = back.get_element_iterator(); it->more();) read.insert(it->next()->get_subdomain_id());
+  EXPECT_EQ(read, written);
 }
 
 // Damaged copies of a small grid, ASCII (even shards) and zlib-compressed binary (odd), with a

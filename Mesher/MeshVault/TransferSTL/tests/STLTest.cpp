@@ -5,6 +5,7 @@
 #include "KMDataMeshNode.h"
 #include "KMESHDataMesh.h"
 #include "TransferSTLKMDataMesh.h"
+#include "MutationSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -245,4 +246,55 @@ TEST(STLDriver, HostileFilesLeaveTheMeshAsItWas) {
   w2.set_is_ascii(true);
   EXPECT_EQ(w2.Execute(false), TRANSFER_OK);
   EXPECT_EQ(readFile(path("empty.stl")), "solid\nendsolid\n");
+}
+
+namespace {
+
+// Reads a file into a mesh that holds one node (id 77): "read", "refused" when the reader
+// failed with a message and left the node alone, or what went wrong.
+std::string readStlOutcome(const std::string& file) {
+  KMESHDataMesh mesh(9, true);
+  mesh.add_node_and_id(1, 2, 3, 77);
+  TransferSTLKMDataReadMesh reader;
+  reader.set_file_name(file);
+  reader.set_mesh(&mesh);
+  if (reader.Execute(false) == TRANSFER_OK) return "read";
+  if (reader.get_mesh_error()->comment.empty()) return "refused without a message";
+  if (mesh.get_number_of_nodes() != 1 || !mesh.look_for_node(77) || mesh.get_num_elements() != 0)
+    return "refused but changed the mesh";
+  return "refused";
+}
+
+}  // namespace
+
+// Damaged copies of the surface of a tetrahedron and a pyramid, binary and ASCII (two solids),
+// each read in a child process: read or refused, never a crash, hang, exit or exception.
+TEST(STLDriver, MutantsAreReadOrRefused) {
+  KMESHDataMesh source(1, true);
+  const double p[9][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {3, 0, 0}, {4, 0, 0}, {4, 1, 0}, {3, 1, 0}, {3.5, 0.5, 1}};
+  for (const auto& c : p) source.add_node(c[0], c[1], c[2]);
+  source.add_volume_and_id(1, 2, 3, 4, 1);
+  source.add_volume_and_id(5, 6, 7, 8, 9, 2);
+  for (bool ascii : {false, true}) {
+    const std::string base = path(std::string("mutant-base-") + (ascii ? "ascii" : "binary") + ".stl");
+    TransferSTLKMDataWriteMesh writer;
+    writer.set_file_name(base);
+    writer.set_mesh(&source);
+    writer.set_is_ascii(ascii);
+    ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+    std::string bytes = readFile(base);
+    if (ascii) {
+      // A second solid after the first.
+      const std::size_t end = bytes.find("endsolid");
+      ASSERT_NE(end, std::string::npos);
+      const std::size_t facet = bytes.find("facet", bytes.find("endfacet") + 8);
+      bytes += "solid second\n" + bytes.substr(facet, end - facet) + "endsolid second\n";
+      writeFile(base, bytes);
+    }
+    ASSERT_EQ(readStlOutcome(base), "read");
+    const MutationTest::Summary s = MutationTest::runMutants(bytes, path("mutant.stl"), ascii ? 5200 : 5100, 300, readStlOutcome);
+    EXPECT_TRUE(s.failures.empty()) << (ascii ? "ascii\n" : "binary\n") << MutationTest::joined(s.failures);
+    EXPECT_GT(s.refused, 0);
+    EXPECT_GT(s.read, 0);
+  }
 }
