@@ -37,6 +37,12 @@ const std::map<std::string, std::string> kDecks = {
      "*NODE PRINT, NSET=NALL\nU\n*END STEP\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 200.\n"
      "*NODE FILE, NSET=TOP\nU\n*NODE PRINT, NSET=NALL\nU\n*END STEP\n"},
     {"freq", "*BOUNDARY\nBOT, 1, 3\n*STEP\n*FREQUENCY\n4\n*NODE FILE\nU\n*END STEP\n"},
+    // A static step, a frequency step and a static step again: the sets are the steps.
+    {"mixed",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 100.\n*NODE FILE\nU\n"
+     "*NODE PRINT, NSET=NALL\nU\n*END STEP\n*STEP\n*FREQUENCY\n3\n*NODE FILE\nU\n"
+     "*NODE PRINT, NSET=NALL\nU\n*END STEP\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 300.\n"
+     "*NODE FILE\nU\n*NODE PRINT, NSET=NALL\nU\n*END STEP\n"},
     {"dyn",
      "*BOUNDARY\nBOT, 1, 3\n*STEP\n*DYNAMIC, DIRECT\n1.e-5, 4.e-5\n*CLOAD\nTOP, 3, 100.\n"
      "*NODE FILE, FREQUENCY=2\nU, V\n*END STEP\n"},
@@ -176,6 +182,45 @@ TEST(CalculiX, StaticStepsFromResultDataAndStatusFiles) {
   untimed.getTimeFreq(2, t);
   EXPECT_EQ(t, 2.0);
   EXPECT_FALSE(datReader.read(q(dir / "calculix_korvan.dat"), 3, &untimed));
+}
+
+TEST(CalculiX, StepsAroundAFrequencyStepKeepTheirSets) {
+  const auto dir = runCcx("mixed");
+  // The data file prints step 1, then the frequency step's modes 1 to 3, then step 3.
+  const auto dat = datDisplacements(dir / "calculix_korvan.dat");
+  ASSERT_EQ(dat.size(), 5u);
+  std::map<unsigned, double> cycles;
+  std::istringstream is(kvRstTest::readFile(dir / "calculix_korvan.dat"));
+  std::string line;
+  bool table = false;
+  while (std::getline(is, line)) {
+    if (line.find("E I G E N V A L U E   O U T P U T") != std::string::npos) table = true;
+    if (line.find("P A R T I C I P A T I O N") != std::string::npos) table = false;
+    std::istringstream ls(line);
+    unsigned mode;
+    double ev, rad, cyc;
+    if (table && (ls >> mode >> ev >> rad >> cyc)) cycles[mode] = cyc;
+  }
+  ASSERT_EQ(cycles.size(), 3u);
+  ResultObject o;
+  CalculiXFrdReader frd;
+  // Set 2, the frequency step, holds its first mode with that mode's frequency.
+  const std::map<unsigned, std::size_t> printed = {{1, 0}, {2, 1}, {3, 4}};
+  for (const auto& [set, block] : printed) {
+    ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), set, &o)) << set;
+    std::uint64_t n = 0;
+    const double* u = values(o, set, "U", n);
+    const double* w = values(o, set, "W", n);
+    ASSERT_TRUE(u && w);
+    ASSERT_EQ(n, 12u);
+    for (const auto& [id, v] : dat[block]) {
+      EXPECT_NEAR(u[id - 1], v[0], 1e-9 + 1e-5 * std::fabs(v[0])) << set << " " << id;
+      EXPECT_NEAR(w[id - 1], v[2], 1e-9 + 1e-5 * std::fabs(v[2])) << set << " " << id;
+    }
+  }
+  double t = 0;
+  ASSERT_TRUE(o.getTimeFreq(2, t));
+  EXPECT_NEAR(t, cycles.at(1), 1e-6 * cycles.at(1));
 }
 
 TEST(CalculiX, DataFileThreeDigitExponents) {
