@@ -179,6 +179,10 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
   sels[1].byMode = true;
   unsigned firstStep = 0;
   bool oneStep = true, modesMet = false;
+  // A buckling step writes no mode records: its headers carry the analysis type 4, the first
+  // one with the factor 0 for the load's own solution, then one set per mode with its factor.
+  unsigned bucklingMode = 0;
+  std::string bucklingSet;
   auto capturing = [&]() { return sels[0].capturing() || sels[1].capturing(); };
   auto select = [&]() {
     // The block goes to every selection that captured it; the last one takes it over.
@@ -267,12 +271,23 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
       curTime = 0.0;
       // The value has columns 13 to 24 of its own; a negative one, or one with a three-digit
       // exponent, fills them and touches the set number before it ("1011.00000E-105").
-      if (line.size() >= 24 && columnReal(line.substr(12, 12), curTime)) continue;
-      for (std::size_t k = 1; k < f.size(); ++k)
-        if (f[k].find_first_of(".eE") != std::string::npos) {
-          curTime = std::strtod(f[k].c_str(), nullptr);
-          break;
+      if (!(line.size() >= 24 && columnReal(line.substr(12, 12), curTime))) {
+        for (std::size_t k = 1; k < f.size(); ++k)
+          if (f[k].find_first_of(".eE") != std::string::npos) {
+            curTime = std::strtod(f[k].c_str(), nullptr);
+            break;
+          }
+      }
+      // The analysis type has columns 57 and 58, the set columns 8 to 12.
+      if (line.size() >= 58 && line.substr(56, 2) == " 4" && curTime != 0.0) {
+        const std::string set = line.substr(7, 5);
+        if (set != bucklingSet) {
+          bucklingSet = set;
+          ++bucklingMode;
         }
+        curMode = bucklingMode;
+        modesMet = true;
+      }
       continue;
     }
     if (f0 == "-4" || f0 == "-5" || f0 == "-6") {

@@ -37,6 +37,9 @@ const std::map<std::string, std::string> kDecks = {
      "*NODE PRINT, NSET=NALL\nU\n*END STEP\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 200.\n"
      "*NODE FILE, NSET=TOP\nU\n*NODE PRINT, NSET=NALL\nU\n*END STEP\n"},
     {"freq", "*BOUNDARY\nBOT, 1, 3\n*STEP\n*FREQUENCY\n4\n*NODE FILE\nU\n*END STEP\n"},
+    {"buckle",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*BUCKLE\n2\n*CLOAD\nTOP, 3, -100.\n*NODE FILE\nU\n"
+     "*NODE PRINT, NSET=NALL\nU\n*END STEP\n"},
     // A static step, a frequency step and a static step again: the sets are the steps.
     {"mixed",
      "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 100.\n*NODE FILE\nU\n"
@@ -221,6 +224,44 @@ TEST(CalculiX, StepsAroundAFrequencyStepKeepTheirSets) {
   double t = 0;
   ASSERT_TRUE(o.getTimeFreq(2, t));
   EXPECT_NEAR(t, cycles.at(1), 1e-6 * cycles.at(1));
+}
+
+TEST(CalculiX, BucklingModesNumberTheSetsWithTheirFactors) {
+  const auto dir = runCcx("buckle");
+  // The data file prints the load's own solution, then the shape of each mode.
+  const auto dat = datDisplacements(dir / "calculix_korvan.dat");
+  ASSERT_EQ(dat.size(), 3u);
+  std::map<unsigned, double> factors;
+  std::istringstream is(kvRstTest::readFile(dir / "calculix_korvan.dat"));
+  std::string line;
+  bool table = false;
+  while (std::getline(is, line)) {
+    if (line.find("B U C K L I N G   F A C T O R") != std::string::npos) table = true;
+    if (line.find("E I G E N V A L U E    N U M B E R") != std::string::npos) table = false;
+    std::istringstream ls(line);
+    unsigned mode;
+    double factor;
+    if (table && (ls >> mode >> factor)) factors[mode] = factor;
+  }
+  ASSERT_EQ(factors.size(), 2u);
+  ResultObject o;
+  CalculiXFrdReader frd;
+  for (const auto& [mode, factor] : factors) {
+    ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), mode, &o)) << mode;
+    double t = 0;
+    ASSERT_TRUE(o.getTimeFreq(mode, t));
+    EXPECT_NEAR(t, factor, 1e-6 * factor) << mode;
+    std::uint64_t n = 0;
+    const double* u = values(o, mode, "U", n);
+    const double* w = values(o, mode, "W", n);
+    ASSERT_TRUE(u && w);
+    ASSERT_EQ(n, 12u);
+    for (const auto& [id, v] : dat[mode]) {
+      EXPECT_NEAR(u[id - 1], v[0], 1e-9 + 1e-5 * std::fabs(v[0])) << mode << " " << id;
+      EXPECT_NEAR(w[id - 1], v[2], 1e-9 + 1e-5 * std::fabs(v[2])) << mode << " " << id;
+    }
+  }
+  EXPECT_FALSE(frd.read(q(dir / "calculix_korvan.frd"), 3, &o));
 }
 
 namespace {
