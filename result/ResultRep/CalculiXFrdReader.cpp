@@ -162,15 +162,37 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
   std::vector<unsigned> nodeIds;  // the node block, in file order
   unsigned curStep = 0, curInc = 0, curMode = 0;
   double curTime = 0.0;
-  bool stepMet = false, capStep = false, capBlock = false;
-  unsigned selInc = 0;
   Block cur;
-  std::map<std::string, Block> selected;
-  bool modal = false;
-  double modalTime = 0.0;
-
+  // The set is the step of that number; in a run of one frequency step, it is the mode of that
+  // number. Which of the two the file is shows only at its end (a later step may follow), so
+  // both selections are made as the file is read.
+  struct Selection {
+    bool byMode = false;
+    bool stepMet = false, capStep = false, capBlock = false;
+    unsigned selInc = 0;
+    std::map<std::string, Block> selected;
+    bool modal = false;  // the selected blocks are those of a mode
+    double modalTime = 0.0;
+    bool capturing() const { return capStep && capBlock; }
+  };
+  Selection sels[2];
+  sels[1].byMode = true;
+  unsigned firstStep = 0;
+  bool oneStep = true, modesMet = false;
+  // A buckling step writes no mode records: its headers carry the analysis type 4, the first
+  // one with the factor 0 for the load's own solution, then one set per mode with its factor.
+  unsigned bucklingMode = 0;
+  std::string bucklingSet;
+  auto capturing = [&]() { return sels[0].capturing() || sels[1].capturing(); };
   auto select = [&]() {
-    if (capStep) selected[cur.name] = std::move(cur);
+    // The block goes to every selection that captured it; the last one takes it over.
+    Selection* last = nullptr;
+    for (Selection& sl : sels)
+      if (sl.capturing()) {
+        if (last) last->selected[cur.name] = cur;
+        last = &sl;
+      }
+    if (last) last->selected[cur.name] = std::move(cur);
   };
 
   std::string raw;
@@ -203,7 +225,7 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
         if (q > p) nodeIds.push_back(leadingUnsigned(line.substr(p, q - p)));
         continue;
       }
-      if (state != InBlock || !capStep || !capBlock) continue;
+      if (state != InBlock || !capturing()) continue;
       std::size_t p = 3;
       while (p < line.size() && (line[p] == ' ' || line[p] == '\t')) ++p;
       std::size_t q = p;
@@ -226,14 +248,21 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
     const std::string& f0 = f[0];
     if (endsWith(f0, "PSTEP") || endsWith(f0, "PMODE")) {
       if (endsWith(f0, "PMODE")) {
-        // A frequency step lists every mode under one step and increment: the mode numbers
-        // the sets.
+        // A frequency step lists every mode under one step and increment: in a file of that
+        // step alone, the mode numbers the sets.
         if (f.size() >= 2) curMode = leadingUnsigned(f.back());
+        modesMet = modesMet || curMode != 0;
       } else {
         curMode = 0;
         if (f.size() >= 4) {
           curInc = leadingUnsigned(f[f.size() - 2]);
           curStep = leadingUnsigned(f.back());
+          if (firstStep == 0) firstStep = curStep;
+          else if (curStep != firstStep && oneStep) {
+            oneStep = false;
+            sels[1] = Selection();  // the modes of this file will not number its sets
+            sels[1].byMode = true;
+          }
         }
       }
       continue;
@@ -242,22 +271,33 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
       curTime = 0.0;
       // The value has columns 13 to 24 of its own; a negative one, or one with a three-digit
       // exponent, fills them and touches the set number before it ("1011.00000E-105").
-      if (line.size() >= 24 && columnReal(line.substr(12, 12), curTime)) continue;
-      for (std::size_t k = 1; k < f.size(); ++k)
-        if (f[k].find_first_of(".eE") != std::string::npos) {
-          curTime = std::strtod(f[k].c_str(), nullptr);
-          break;
+      if (!(line.size() >= 24 && columnReal(line.substr(12, 12), curTime))) {
+        for (std::size_t k = 1; k < f.size(); ++k)
+          if (f[k].find_first_of(".eE") != std::string::npos) {
+            curTime = std::strtod(f[k].c_str(), nullptr);
+            break;
+          }
+      }
+      // The analysis type has columns 57 and 58, the set columns 8 to 12.
+      if (line.size() >= 58 && line.substr(56, 2) == " 4" && curTime != 0.0) {
+        const std::string set = line.substr(7, 5);
+        if (set != bucklingSet) {
+          bucklingSet = set;
+          ++bucklingMode;
         }
+        curMode = bucklingMode;
+        modesMet = true;
+      }
       continue;
     }
     if (f0 == "-4" || f0 == "-5" || f0 == "-6") {
       const long v = f.size() >= 3 ? leadingSigned(f[2]) : 0;
-      if (capBlock) {
+      if (sels[0].capBlock || sels[1].capBlock) {
         // The component records of a header, and its repeated header, keep the block open.
         if (cur.byHeader && cur.nodes.empty() && (f0 == "-5" || (f0 == "-4" && v == 1)))
           continue;
-        capBlock = false;
         select();
+        for (Selection& sl : sels) sl.capBlock = false;
       }
       cur = Block();
       if (f.size() >= 2) {
@@ -267,40 +307,53 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
       }
       cur.byHeader = f0 == "-4";
       cur.time = curTime;
-      capBlock = capStep;
+      for (Selection& sl : sels) sl.capBlock = sl.capStep;
       if (f0 == "-4") {
         state = InBlock;
-        const unsigned key = curMode != 0 ? curMode : curStep;
-        if (key != step) {
-          capStep = capBlock = false;
-        } else if (!stepMet || curInc > selInc) {
-          selected.clear();
-          selInc = curInc;
-          capStep = capBlock = true;
-          stepMet = true;
-        } else if (curInc == selInc) {
-          capStep = true;
-          capBlock = !selected.count(cur.name);
-          if (!capBlock) capStep = false;
-          stepMet = true;
-        } else {
-          if (capStep) {
-            capBlock = !selected.count(cur.name);
+        for (Selection& sl : sels) {
+          bool& capStep = sl.capStep;
+          bool& capBlock = sl.capBlock;
+          // The mode selection takes the blocks of modes only (no mode is numbered 0).
+          const unsigned key = sl.byMode ? curMode : curStep;
+          if (key != step) {
+            capStep = capBlock = false;
+          } else if (!sl.stepMet || curInc > sl.selInc) {
+            sl.selected.clear();
+            sl.selInc = curInc;
+            capStep = capBlock = true;
+            sl.stepMet = true;
+            sl.modal = false;
+          } else if (curInc == sl.selInc) {
+            capStep = true;
+            capBlock = !sl.selected.count(cur.name);
             if (!capBlock) capStep = false;
+            sl.stepMet = true;
+          } else {
+            if (capStep) {
+              capBlock = !sl.selected.count(cur.name);
+              if (!capBlock) capStep = false;
+            }
+            sl.stepMet = true;
           }
-          stepMet = true;
-        }
-        if (key == step && curMode != 0) {
-          modal = true;
-          modalTime = curTime;
+          // The time of a mode's set is its frequency: that of the first mode whose block is taken.
+          if (sl.capturing() && curMode != 0 && !sl.modal) {
+            sl.modal = true;
+            sl.modalTime = curTime;
+          }
         }
       }
       continue;
     }
-    if (state == InBlock && capStep && capBlock && line[0] != ' ') appendValues(cur, line, 0, false);
+    if (state == InBlock && capturing() && line[0] != ' ') appendValues(cur, line, 0, false);
   }
-  if (capStep && capBlock) select();
+  select();
 
+  // A file of one frequency step numbers its sets by mode; in a file of several steps the set
+  // is the step, so that the static step after a frequency step is not taken for a mode.
+  Selection& chosen = sels[modesMet && oneStep ? 1 : 0];
+  const bool stepMet = chosen.stepMet, modal = chosen.modal;
+  const double modalTime = chosen.modalTime;
+  std::map<std::string, Block>& selected = chosen.selected;
   if (!stepMet || selected.empty()) {
     report("no results for set " + std::to_string(step) + " in " + file);
     return false;

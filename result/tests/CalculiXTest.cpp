@@ -37,6 +37,15 @@ const std::map<std::string, std::string> kDecks = {
      "*NODE PRINT, NSET=NALL\nU\n*END STEP\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 200.\n"
      "*NODE FILE, NSET=TOP\nU\n*NODE PRINT, NSET=NALL\nU\n*END STEP\n"},
     {"freq", "*BOUNDARY\nBOT, 1, 3\n*STEP\n*FREQUENCY\n4\n*NODE FILE\nU\n*END STEP\n"},
+    {"buckle",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*BUCKLE\n2\n*CLOAD\nTOP, 3, -100.\n*NODE FILE\nU\n"
+     "*NODE PRINT, NSET=NALL\nU\n*END STEP\n"},
+    // A static step, a frequency step and a static step again: the sets are the steps.
+    {"mixed",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 100.\n*NODE FILE\nU\n"
+     "*NODE PRINT, NSET=NALL\nU\n*END STEP\n*STEP\n*FREQUENCY\n3\n*NODE FILE\nU\n"
+     "*NODE PRINT, NSET=NALL\nU\n*END STEP\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 300.\n"
+     "*NODE FILE\nU\n*NODE PRINT, NSET=NALL\nU\n*END STEP\n"},
     {"dyn",
      "*BOUNDARY\nBOT, 1, 3\n*STEP\n*DYNAMIC, DIRECT\n1.e-5, 4.e-5\n*CLOAD\nTOP, 3, 100.\n"
      "*NODE FILE, FREQUENCY=2\nU, V\n*END STEP\n"},
@@ -176,6 +185,226 @@ TEST(CalculiX, StaticStepsFromResultDataAndStatusFiles) {
   untimed.getTimeFreq(2, t);
   EXPECT_EQ(t, 2.0);
   EXPECT_FALSE(datReader.read(q(dir / "calculix_korvan.dat"), 3, &untimed));
+}
+
+TEST(CalculiX, StepsAroundAFrequencyStepKeepTheirSets) {
+  const auto dir = runCcx("mixed");
+  // The data file prints step 1, then the frequency step's modes 1 to 3, then step 3.
+  const auto dat = datDisplacements(dir / "calculix_korvan.dat");
+  ASSERT_EQ(dat.size(), 5u);
+  std::map<unsigned, double> cycles;
+  std::istringstream is(kvRstTest::readFile(dir / "calculix_korvan.dat"));
+  std::string line;
+  bool table = false;
+  while (std::getline(is, line)) {
+    if (line.find("E I G E N V A L U E   O U T P U T") != std::string::npos) table = true;
+    if (line.find("P A R T I C I P A T I O N") != std::string::npos) table = false;
+    std::istringstream ls(line);
+    unsigned mode;
+    double ev, rad, cyc;
+    if (table && (ls >> mode >> ev >> rad >> cyc)) cycles[mode] = cyc;
+  }
+  ASSERT_EQ(cycles.size(), 3u);
+  ResultObject o;
+  CalculiXFrdReader frd;
+  // Set 2, the frequency step, holds its first mode with that mode's frequency.
+  const std::map<unsigned, std::size_t> printed = {{1, 0}, {2, 1}, {3, 4}};
+  for (const auto& [set, block] : printed) {
+    ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), set, &o)) << set;
+    std::uint64_t n = 0;
+    const double* u = values(o, set, "U", n);
+    const double* w = values(o, set, "W", n);
+    ASSERT_TRUE(u && w);
+    ASSERT_EQ(n, 12u);
+    for (const auto& [id, v] : dat[block]) {
+      EXPECT_NEAR(u[id - 1], v[0], 1e-9 + 1e-5 * std::fabs(v[0])) << set << " " << id;
+      EXPECT_NEAR(w[id - 1], v[2], 1e-9 + 1e-5 * std::fabs(v[2])) << set << " " << id;
+    }
+  }
+  double t = 0;
+  ASSERT_TRUE(o.getTimeFreq(2, t));
+  EXPECT_NEAR(t, cycles.at(1), 1e-6 * cycles.at(1));
+}
+
+TEST(CalculiX, BucklingModesNumberTheSetsWithTheirFactors) {
+  const auto dir = runCcx("buckle");
+  // The data file prints the load's own solution, then the shape of each mode.
+  const auto dat = datDisplacements(dir / "calculix_korvan.dat");
+  ASSERT_EQ(dat.size(), 3u);
+  std::map<unsigned, double> factors;
+  std::istringstream is(kvRstTest::readFile(dir / "calculix_korvan.dat"));
+  std::string line;
+  bool table = false;
+  while (std::getline(is, line)) {
+    if (line.find("B U C K L I N G   F A C T O R") != std::string::npos) table = true;
+    if (line.find("E I G E N V A L U E    N U M B E R") != std::string::npos) table = false;
+    std::istringstream ls(line);
+    unsigned mode;
+    double factor;
+    if (table && (ls >> mode >> factor)) factors[mode] = factor;
+  }
+  ASSERT_EQ(factors.size(), 2u);
+  ResultObject o;
+  CalculiXFrdReader frd;
+  for (const auto& [mode, factor] : factors) {
+    ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), mode, &o)) << mode;
+    double t = 0;
+    ASSERT_TRUE(o.getTimeFreq(mode, t));
+    EXPECT_NEAR(t, factor, 1e-6 * factor) << mode;
+    std::uint64_t n = 0;
+    const double* u = values(o, mode, "U", n);
+    const double* w = values(o, mode, "W", n);
+    ASSERT_TRUE(u && w);
+    ASSERT_EQ(n, 12u);
+    for (const auto& [id, v] : dat[mode]) {
+      EXPECT_NEAR(u[id - 1], v[0], 1e-9 + 1e-5 * std::fabs(v[0])) << mode << " " << id;
+      EXPECT_NEAR(w[id - 1], v[2], 1e-9 + 1e-5 * std::fabs(v[2])) << mode << " " << id;
+    }
+  }
+  EXPECT_FALSE(frd.read(q(dir / "calculix_korvan.frd"), 3, &o));
+}
+
+namespace {
+
+/// The printed blocks of a data file by their first word: the leading numbers of every line.
+std::map<std::string, std::vector<std::vector<double>>> datBlocks(const std::filesystem::path& dat) {
+  std::map<std::string, std::vector<std::vector<double>>> blocks;
+  std::istringstream is(kvRstTest::readFile(dat));
+  std::string line;
+  std::vector<std::vector<double>>* open = nullptr;
+  while (std::getline(is, line)) {
+    std::istringstream ls(line);
+    std::string first;
+    if (!(ls >> first)) continue;  // the empty line after a heading, or after the block
+    if (std::isalpha(static_cast<unsigned char>(first[0]))) {
+      open = &blocks[first];
+      open->clear();
+      continue;
+    }
+    if (!open) continue;
+    std::vector<double> row{std::strtod(first.c_str(), nullptr)};
+    double v;
+    while (ls >> v) row.push_back(v);
+    open->push_back(row);
+  }
+  return blocks;
+}
+
+}  // namespace
+
+TEST(CalculiX, EveryElementKindReadsAsTheDataFilePrintsIt) {
+  // One element of each kind with odd node numbers from 101 on. Solids and plane elements
+  // take a uniform strain with all shear components (a displacement linear in x on every
+  // node), shells the same in their plane, beams a tip load: the stresses and strains are
+  // then one value, and the data file's at the integration points are the result file's at
+  // the nodes (to the few digits that ccx's extrapolation to the nodes keeps).
+  using P = std::array<double, 3>;
+  auto withMids = [](std::vector<P> v, const std::vector<std::pair<int, int>>& edges) {
+    const std::vector<P> corners = v;
+    for (auto [a, b] : edges)
+      v.push_back({(corners[a][0] + corners[b][0]) / 2, (corners[a][1] + corners[b][1]) / 2,
+                   (corners[a][2] + corners[b][2]) / 2});
+    return v;
+  };
+  const std::vector<P> cube = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  const std::vector<P> tet = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  const std::vector<P> wedge = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}};
+  const std::vector<P> quad = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  const std::vector<P> tri = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  const auto cube20 = withMids(cube, {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}});
+  const auto tet10 = withMids(tet, {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}});
+  const auto wedge15 = withMids(wedge, {{0, 1}, {1, 2}, {2, 0}, {3, 4}, {4, 5}, {5, 3}, {0, 3}, {1, 4}, {2, 5}});
+  const auto quad8 = withMids(quad, {{0, 1}, {1, 2}, {2, 3}, {3, 0}});
+  const auto tri6 = withMids(tri, {{0, 1}, {1, 2}, {2, 0}});
+  enum Kind { Solid, Plane, Shell, Beam };
+  const std::vector<std::tuple<std::string, Kind, std::vector<P>>> elements = {
+      {"C3D4", Solid, tet},     {"C3D10", Solid, tet10},   {"C3D8", Solid, cube},   {"C3D8R", Solid, cube},
+      {"C3D20", Solid, cube20}, {"C3D20R", Solid, cube20}, {"C3D6", Solid, wedge},  {"C3D15", Solid, wedge15},
+      {"CPS4R", Plane, quad},   {"CPE8", Plane, quad8},    {"S3", Shell, tri},      {"S6", Shell, tri6},
+      {"S4", Shell, quad},      {"S8", Shell, quad8},      {"B31", Beam, {{0, 0, 0}, {1, 0, 0}}},
+      {"B32", Beam, {{0, 0, 0}, {1, 0, 0}, {0.5, 0, 0}}}};
+  const double A[3][3] = {{1e-3, 2e-4, -3e-4}, {4e-4, -5e-4, 6e-4}, {-7e-4, 8e-4, 9e-4}};
+  for (const auto& [type, kind, nodes] : elements) {
+    SCOPED_TRACE(type);
+    std::ostringstream deck;
+    deck.precision(12);
+    deck << "*NODE, NSET=Nall\n";
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+      deck << 101 + 2 * i << ", " << nodes[i][0] << ", " << nodes[i][1] << ", " << nodes[i][2] << "\n";
+    deck << "*ELEMENT, TYPE=" << type << ", ELSET=Eall\n7";
+    for (std::size_t i = 0; i < nodes.size(); ++i) deck << (i == 15 ? ",\n" : ", ") << 101 + 2 * i;
+    deck << "\n*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n";
+    if (kind == Solid) deck << "*SOLID SECTION, ELSET=Eall, MATERIAL=STEEL\n";
+    if (kind == Plane) deck << "*SOLID SECTION, ELSET=Eall, MATERIAL=STEEL\n0.1\n";
+    if (kind == Shell) deck << "*SHELL SECTION, ELSET=Eall, MATERIAL=STEEL\n0.1\n";
+    if (kind == Beam) deck << "*BEAM SECTION, ELSET=Eall, MATERIAL=STEEL, SECTION=RECT\n0.1, 0.2\n0., 0., 1.\n";
+    deck << "*STEP\n*STATIC\n*BOUNDARY\n";
+    const int dims = kind == Solid ? 3 : 2;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      if (kind == Beam) {
+        if (i == 0) deck << "101, 1, 6, 0.\n";
+        continue;
+      }
+      for (int k = 0; k < dims; ++k) {
+        double u = 0;
+        for (int j = 0; j < dims; ++j) u += A[k][j] * nodes[i][j];
+        deck << 101 + 2 * i << ", " << k + 1 << ", " << k + 1 << ", " << u << "\n";
+      }
+      if (kind == Shell) deck << 101 + 2 * i << ", 3, 3, 0.\n";
+    }
+    if (kind == Beam) deck << "*CLOAD\n103, 1, 100.\n103, 2, 10.\n";
+    // The shells and beams are solved as solids: their results come back on their own nodes.
+    deck << "*NODE FILE" << (kind == Shell || kind == Beam ? ", OUTPUT=2D" : "") << "\nU, RF\n*EL FILE\nS, E\n"
+         << "*NODE PRINT, NSET=Nall\nU, RF\n*EL PRINT, ELSET=Eall\nS, E\n*END STEP\n";
+    const auto dir = kvRstTest::scratch("ccx-kind-" + type);
+    kvRstTest::writeFile(dir / "calculix_korvan.inp", deck.str());
+    QProcess ccx;
+    ccx.setWorkingDirectory(q(dir));
+    ccx.start(KORVAN_CCX, {"calculix_korvan"});
+    ASSERT_TRUE(ccx.waitForFinished(120000));
+    ASSERT_EQ(ccx.exitCode(), 0);
+
+    ResultObject o;
+    CalculiXFrdReader frd;
+    ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), 1, &o));
+    auto printed = datBlocks(dir / "calculix_korvan.dat");
+    // Node 101 + 2i is the i-th node of the result file's node block.
+    auto at = [&](const std::string& name, double id) {
+      std::uint64_t n = 0;
+      const double* v = values(o, 1, name, n);
+      const std::size_t i = static_cast<std::size_t>(id - 101) / 2;
+      EXPECT_TRUE(v && i < n) << name << " " << id;
+      return v && i < n ? v[i] : std::nan("");
+    };
+    for (const auto& [block, names] : std::map<std::string, std::array<const char*, 3>>{
+             {"displacements", {"U", "V", "W"}}, {"forces", {"RFX", "RFY", "RFZ"}}}) {
+      ASSERT_EQ(printed[block].size(), nodes.size()) << block;
+      for (const auto& row : printed[block])
+        for (int k = 0; k < 3; ++k)  // the result file keeps six digits
+          EXPECT_NEAR(at(names[k], row[0]), row[1 + k], 1e-6 + 1e-5 * std::fabs(row[1 + k]))
+              << names[k] << " at node " << row[0];
+    }
+    if (kind == Beam) continue;
+    // The data file prints xx, yy, zz, xy, xz, yz.
+    for (const auto& [block, names] : std::map<std::string, std::array<const char*, 6>>{
+             {"stresses", {"SIG00", "SIG11", "SIG22", "SIG01", "SIG02", "SIG12"}},
+             {"strains", {"EPS00", "EPS11", "EPS22", "EPS01", "EPS02", "EPS12"}}}) {
+      ASSERT_FALSE(printed[block].empty()) << block;
+      const auto& point = printed[block].front();
+      ASSERT_GE(point.size(), 8u);
+      const double scale = std::fabs(point[2]) + std::fabs(point[3]) + std::fabs(point[4]);
+      for (std::size_t i = 0; i < nodes.size(); ++i)
+        for (int k = 0; k < 6; ++k)
+          EXPECT_NEAR(at(names[k], 101 + 2 * i), point[2 + k], 1e-4 * scale) << names[k] << " at node " << 101 + 2 * i;
+      if (block != "stresses") continue;
+      const double s0 = point[2], s1 = point[3], s2 = point[4], s3 = point[5], s4 = point[6], s5 = point[7];
+      const double vm = std::sqrt(0.5 * ((s0 - s1) * (s0 - s1) + (s1 - s2) * (s1 - s2) + (s2 - s0) * (s2 - s0)) +
+                                  3 * (s3 * s3 + s4 * s4 + s5 * s5));
+      EXPECT_NEAR(at("SIGVM", 101), vm, 1e-4 * vm);
+    }
+    const double u = at("U", 103), v = at("V", 103), w = at("W", 103);
+    EXPECT_NEAR(at("UVW", 103), std::sqrt(u * u + v * v + w * w), 1e-12);
+  }
 }
 
 TEST(CalculiX, DataFileThreeDigitExponents) {
