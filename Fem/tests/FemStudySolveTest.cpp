@@ -1245,3 +1245,156 @@ TEST_F(StudySolveTest, APulledBoxSolvedByFrontIstrStretchesByFLOverEAInEverySyst
 }
 
 }  // namespace
+
+namespace {
+
+// Heat studies of a slab, L thick along z, whose sides are insulated: one-dimensional conduction
+// with closed forms. Solved by ccx or by our FrontISTR solver; the temperatures are read back
+// through the hub in kelvin and the fluxes in the deck's unit.
+class HeatStudyTest : public StudySolveTest {
+ protected:
+  void SetUp() override {
+    StudySolveTest::SetUp();
+    project->PhysicsType.set_value(1L);  // thermal
+    Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_FRONT_SOLVER));
+  }
+  /// Solves by ccx (1) or FrontISTR (3) and reads the result file; the mesh file's nodes, empty
+  /// with a failure.
+  std::map<unsigned, std::vector<double>> solveHeat(long solver) {
+    settings->Solver.set_value(solver);
+    if (solver == 1) settings->StudyType.set_value(7L);  // CalculiX's step: heat transfer
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    EXPECT_EQ(solution->getSolvedState(), solver == 1 ? 28 : 21) << errors();
+    if (solution->getSolvedState() != (solver == 1 ? 28 : 21)) return {};
+    const fs::path folder = studyFolder();
+    fs::path results, mesh = folder / (solver == 1 ? "mesh_korvan.inp" : "fstr_korvan.avs");
+    kvRst::ResultFormat format = kvRst::RST_CALCULIX;
+    if (solver == 1) {
+      results = folder / "calculix_korvan.frd";
+    } else {
+      format = kvRst::RST_FRONT_ASCII;
+      for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().rfind("file_rst.0.", 0) == 0) results = std::max(results, e.path());
+    }
+    EXPECT_FALSE(results.empty());
+    EXPECT_TRUE(solution->read_result_from_file(format, QString::fromStdString(results.string()), 1));
+    return meshNodes(mesh);
+  }
+  /// A temperature of the hub (the deck's, in kelvin) in the system's temperature unit.
+  double shownTemperature(double deck) const {
+    return Fem::deckValueInUnit(solution, kvUnit::kvqTemperature, Fem::FemTableDataHelper::unitOf(kvUnit::kvqTemperature),
+                                deck);
+  }
+  /// Takes every condition out of the study, for the next case's part.
+  void clearStudy() {
+    const std::vector<Obj::ProjectObject*> members = study->Member.get_values();
+    for (Obj::ProjectObject* o : members) {
+      study->Member.delete_value(o);
+      o->suppress();
+    }
+  }
+};
+
+// A slab held at 100 degC at its base and 20 degC on its top: the temperature falls linearly
+// between and the heat flows up with the flux k (100 - 20) / L. In SI and in mm-t-s, by ccx and
+// by FrontISTR.
+TEST_F(HeatStudyTest, ASlabBetweenTwoTemperaturesConductsKDeltaTOverL) {
+  struct Case {
+    const char* what;
+    int system;
+    double metre;  // a metre in the system's length
+    long solver;
+  };
+  const Case cases[] = {{"ccx, SI", 1, 1.0, 1}, {"ccx, mm-t-s", 3, 1000.0, 1},
+                        {"FrontISTR, SI", 1, 1.0, 3}, {"FrontISTR, mm-t-s", 3, 1000.0, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    useSystem(c.system);
+    const double side = 0.1 * c.metre, L = 0.2 * c.metre;
+    Fem::FemPart* box = meshedBox(side, side, L, side / 2);
+    ASSERT_FALSE(HasFailure());
+    auto* hot = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Hot", box, faceAt(box, 2, 0.0));
+    auto* cold = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Cold", box, faceAt(box, 2, L));
+    hot->Temperature.set_value(celsius(100.0));
+    cold->Temperature.set_value(celsius(20.0));
+    const std::map<unsigned, std::vector<double>> nodes = solveHeat(c.solver);
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> t = nodal(1, "TEMP");
+    ASSERT_EQ(t.size(), nodes.size());
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      EXPECT_NEAR(shownTemperature(t[i]), celsius(100.0 - 80.0 * xyz[2] / L), 1e-3) << "node " << id;
+      ++i;
+    }
+    if (c.solver == 1) {
+      const std::vector<double> q = nodal(1, "HFLUZ");
+      ASSERT_EQ(q.size(), nodes.size());
+      const double flux = kConductivity * 80.0 / 0.2;  // W/m^2
+      for (double v : q)
+        EXPECT_NEAR(Fem::deckValueInUnit(solution, kvUnit::kvqHeatFlux, kvUnit::UnitType(521), v), flux, 1e-3 * flux);
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    box->suppress();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A slab generating heat q throughout, both faces held at 20 degC: the temperature is the
+// parabola 20 + q z (L - z) / (2 k), its peak q L^2 / (8 k) = 25 K above the faces in the middle.
+// Quadratic tetrahedra carry the parabola exactly. In SI and in mm-t-s, by ccx and FrontISTR.
+TEST_F(HeatStudyTest, ASlabGeneratingHeatPeaksAtQLSquaredOverEightK) {
+  const double q = 1e6, Lm = 0.1;  // W/m^3, m
+  group->Quadratic.set_value(true);
+  struct Case {
+    const char* what;
+    int system;
+    double metre;
+    long solver;
+  };
+  const Case cases[] = {{"ccx, SI", 1, 1.0, 1},          {"ccx, mm-t-s", 3, 1000.0, 1},
+                        {"FrontISTR, SI", 1, 1.0, 3},    {"FrontISTR, mm-t-s", 3, 1000.0, 3},
+                        {"FrontISTR, CGS", 6, 100.0, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    useSystem(c.system);
+    const double side = 0.05 * c.metre, L = Lm * c.metre;
+    Fem::FemPart* box = meshedBox(side, side, L, side / 2);
+    ASSERT_FALSE(HasFailure());
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Base", box, faceAt(box, 2, 0.0))
+        ->Temperature.set_value(celsius(20.0));
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Top", box, faceAt(box, 2, L))
+        ->Temperature.set_value(celsius(20.0));
+    auto* source = addCondition<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Source", box, "Body1");
+    // The units library has no heat-generation unit of the millimetre system: its value is
+    // the deck's, mW/mm^3.
+    source->HeatGeneration.set_value(
+        c.system == 3 ? q * 1e-6
+                      : kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(kvUnit::kvqHeatGeneration, q,
+                                                                             kvUnit::UnitType(541)));
+    const std::map<unsigned, std::vector<double>> nodes = solveHeat(c.solver);
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> t = nodal(1, "TEMP");
+    ASSERT_EQ(t.size(), nodes.size());
+    double peak = -1e300;
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      const double z = xyz[2] / (c.system == 3 ? 1000.0 : 1.0);  // the mesh file's lengths are the deck's
+      const double rise = q * z * (Lm - z) / (2 * kConductivity);
+      EXPECT_NEAR(shownTemperature(t[i]), celsius(20.0) + rise, 1e-3 * 25.0) << "node " << id << " at z " << z;
+      peak = std::max(peak, shownTemperature(t[i]));
+      ++i;
+    }
+    EXPECT_NEAR(peak - celsius(20.0), q * Lm * Lm / (8 * kConductivity), 1e-3 * 25.0);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    box->suppress();
+  }
+}
+
+}  // namespace
