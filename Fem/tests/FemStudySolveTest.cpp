@@ -1398,3 +1398,63 @@ TEST_F(HeatStudyTest, ASlabGeneratingHeatPeaksAtQLSquaredOverEightK) {
 }
 
 }  // namespace
+
+namespace {
+
+// A square column a wide and L tall, clamped at its base and pressed by a force F on its top, a
+// cantilever: it buckles at Euler's load pi^2 E I / (4 L^2), I = a^4 / 12, in either of its two
+// equal directions. The buckling study's factors are that load over F, the same in SI and in
+// mm-t-s; each set of the result file read is one buckling mode, its factor and its shape (the
+// loaded state that ccx writes before the modes is none of them). Tolerance: the stiffness of
+// quadratic tetrahedra, two across the column, and the shear of a column ten times as tall as
+// wide (0.6 % softer) keep the factor within 2 % of Euler's (measured: 0.05 % below).
+TEST_F(StudySolveTest, AClampedColumnBucklesAtEulersLoad) {
+  const double a = 0.1, L = 1.0, F = 1000.0;  // in metres and newtons
+  group->Quadratic.set_value(true);
+  const double Pcr = M_PI * M_PI * kE * (a * a * a * a / 12) / (4 * L * L);
+  settings->StudyType.set_value(2L);  // CalculiX's step: buckle
+  settings->NumberOfModes.set_value(2L);
+  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
+    SCOPED_TRACE(system);
+    useSystem(system);
+    Fem::FemPart* column = meshedBox(a * metre, a * metre, L * metre, a * metre / 2);
+    ASSERT_FALSE(HasFailure());
+    hold("Base", column, faceAt(column, 2, 0.0), {0, 1, 2});
+    auto* press = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Press", column, faceAt(column, 2, L * metre));
+    for (Obj::PropertyBCForce* f : {&press->ForceX, &press->ForceY, &press->ForceZ}) {
+      f->setLoadValueType_NoEvent(kvGph::Constant);
+      f->set_value(0.0);
+    }
+    press->ForceZ.set_value(-F);
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    const QString frd = QString::fromStdString((studyFolder() / "calculix_korvan.frd").string());
+    for (unsigned mode = 1; mode <= 2; ++mode) {
+      SCOPED_TRACE(mode);
+      ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, mode));
+      kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+      ASSERT_NE(result, nullptr);
+      double factor = 0.0;
+      ASSERT_TRUE(result->getTimeFreq(mode, factor));
+      EXPECT_NEAR(factor, Pcr / F, 0.02 * Pcr / F);
+      // The mode's shape: the column sways sideways, its base held.
+      const std::vector<double> u = nodal(mode, "U"), v = nodal(mode, "V");
+      ASSERT_FALSE(u.empty());
+      ASSERT_EQ(v.size(), u.size());
+      double sway = 0.0;
+      for (std::size_t i = 0; i < u.size(); ++i) sway = std::max(sway, std::hypot(u[i], v[i]));
+      EXPECT_GT(sway, 0.0);
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    const std::vector<Obj::ProjectObject*> members = study->Member.get_values();
+    for (Obj::ProjectObject* o : members) {
+      study->Member.delete_value(o);
+      o->suppress();
+    }
+    column->suppress();
+  }
+}
+
+}  // namespace

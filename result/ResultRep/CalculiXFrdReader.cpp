@@ -43,6 +43,11 @@ bool endsWith(const std::string& s, const char* tail) {
   return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
 }
 
+std::string trimLeft(const std::string& s) {
+  const std::size_t first = s.find_first_not_of(" \t");
+  return first == std::string::npos ? std::string() : s.substr(first);
+}
+
 unsigned leadingUnsigned(const std::string& s) {
   unsigned long long v = 0;
   std::size_t i = 0;
@@ -161,6 +166,9 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
   enum State { BeforeFirstEnd, Between, InBlock } state = BeforeFirstEnd;
   std::vector<unsigned> nodeIds;  // the node block, in file order
   unsigned curStep = 0, curInc = 0, curMode = 0;
+  // The output number of a buckling step's loaded state; 0 outside a buckling step.
+  unsigned bucklingBase = 0;
+  constexpr unsigned kNoSet = std::numeric_limits<unsigned>::max();
   double curTime = 0.0;
   bool stepMet = false, capStep = false, capBlock = false;
   unsigned selInc = 0;
@@ -240,6 +248,21 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
     }
     if (f0.size() > 3 && f0.compare(0, 4, "100C") == 0) {
       curTime = 0.0;
+      // A buckling step lists its results under one step and increment, as the analysis type 4
+      // of columns 57 and 58 says: first the loaded state the factors scale, then one output
+      // per buckling mode, each numbered on from the one before in columns 59 to 63. The modes
+      // number the sets, as the modes of a frequency step do; the loaded state is none of them.
+      if (curMode == 0 || bucklingBase != 0) {
+        const unsigned type = line.size() >= 58 ? leadingUnsigned(trimLeft(line.substr(56, 2))) : 0;
+        const unsigned output = line.size() >= 63 ? leadingUnsigned(trimLeft(line.substr(58, 5))) : 0;
+        if (type == 4 && output != 0) {
+          if (bucklingBase == 0 || output < bucklingBase) bucklingBase = output;
+          curMode = output == bucklingBase ? kNoSet : output - bucklingBase;
+        } else {
+          bucklingBase = 0;
+          curMode = 0;
+        }
+      }
       // The value has columns 13 to 24 of its own; a negative one, or one with a three-digit
       // exponent, fills them and touches the set number before it ("1011.00000E-105").
       if (line.size() >= 24 && columnReal(line.substr(12, 12), curTime)) continue;
