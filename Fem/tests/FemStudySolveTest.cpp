@@ -1458,3 +1458,64 @@ TEST_F(StudySolveTest, AClampedColumnBucklesAtEulersLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// A small steel cube, 10 mm on a side and at 100 degC, cools in air at 20 degC through a film of
+// h = 100 W/(m^2 K) on all its faces. Its Biot number h (V / A) / k is 0.003, so it cools as one
+// lumped body, T = 20 + 80 exp(-t / tau), tau = rho c V / (h A) = 60.2 s: 49.4 degC after 60 s.
+// A transient heat study solved by ccx in ten implicit steps of 6 s lags a little behind: no
+// further than backward-Euler steps would, 20 + 80 (1 + dt / tau)^-n = 50.9 degC (measured:
+// 50.7 to 51.2 degC). Every node lies between the two, in SI and in mm-t-s, the film coefficient
+// given in the system's unit, within the 0.6 K by which the coarse tetrahedra spread the nodes.
+TEST_F(HeatStudyTest, ASmallCubeInAFilmCoolsExponentially) {
+  const double side = 0.01, h = 100.0, t = 60.0, dt = 6.0;
+  const double tau = kRho * kSpecificHeat * side / (6 * h);
+  project->AnalysisType.set_value(1L);  // transient
+  settings->CurrentEndTime.set_value(t);
+  settings->AutoTimeStepping.set_value(2L);  // off: fixed steps
+  settings->DefinedBy.set_value(1L);         // by time
+  for (Obj::PropertyTime* step : {&settings->TimeStep, &settings->InitialTimeStep, &settings->MinimumTimeStep,
+                                   &settings->MaximumTimeStep})
+    step->set_value(dt);
+  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
+    SCOPED_TRACE(system);
+    useSystem(system);
+    Fem::FemPart* cube = meshedBox(side * metre, side * metre, side * metre, side * metre / 2);
+    ASSERT_FALSE(HasFailure());
+    auto* start = dynamic_cast<Fem::FemInitialTemperature*>(project->add_object("Fem::FemInitialTemperature", "Start"));
+    ASSERT_NE(start, nullptr);
+    start->setParent(study);
+    study->Member.add_value(start);
+    start->ScopingMethod.set_value_no_event(1L);  // all bodies
+    start->InitialTemperature.set_value(celsius(100.0));
+    auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Air", cube, faceAt(cube, 2, 0.0));
+    std::vector<std::string> faces;
+    for (int axis = 0; axis < 3; ++axis)
+      for (double level : {0.0, side * metre}) faces.push_back(faceAt(cube, axis, level));
+    film->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>(6, cube), faces);
+    film->FilmCoefficient.set_value(kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(
+        kvUnit::kvqHeatTransferCoefficient, h, kvUnit::UnitType(562)));
+    film->AmbientTemperature.set_value(celsius(20.0));
+    const std::map<unsigned, std::vector<double>> nodes = solveHeat(1);
+    ASSERT_FALSE(nodes.empty());
+    kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+    ASSERT_NE(result, nullptr);
+    double time = 0.0;
+    ASSERT_TRUE(result->getTimeFreq(1, time));
+    EXPECT_NEAR(time, t, 1e-9);
+    const std::vector<double> temperatures = nodal(1, "TEMP");
+    ASSERT_EQ(temperatures.size(), nodes.size());
+    const double exact = celsius(20.0) + 80.0 * std::exp(-t / tau);
+    const double stepped = celsius(20.0) + 80.0 * std::pow(1 + dt / tau, -t / dt);
+    for (double v : temperatures) {
+      EXPECT_GE(shownTemperature(v), exact - 0.6);
+      EXPECT_LE(shownTemperature(v), stepped + 0.6);
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    cube->suppress();
+  }
+}
+
+}  // namespace
