@@ -1519,3 +1519,86 @@ TEST_F(HeatStudyTest, ASmallCubeInAFilmCoolsExponentially) {
 }
 
 }  // namespace
+
+namespace {
+
+// A structural study of two steps: a heat-transfer step finds the temperature of a column held at
+// 120 degC at its base and 20 degC on its top, theta = 100 (1 - z / L) K above the 20 degC it
+// started at, and a static step lets that field expand the column (alpha = 1.2e-5 per kelvin about
+// 20 degC) on rollers at its base and on its sides x = 0 and y = 0. A linear temperature strains a
+// body without stress: u = alpha theta x and v = alpha theta y, and the top rises by alpha 50 L.
+// Tolerance: the base's rollers hold it flat, where the free field would dish it by
+// alpha 100 a^2 / (2 L) (a^2 / L^2 of the rise, 1 %): 2 %, and the sideways field is taken away
+// from the base.
+TEST_F(StudySolveTest, AHeatStepsTemperatureFieldExpandsTheColumnInTheStaticStep) {
+  const double a = 0.1, L = 1.0, alpha = 1.2e-5;
+  steel->getMyMaterial()->addMatProperty(
+      kvMat::MatPropertyType::IsotropicThermalExpansion,
+      new kvMat::IsotropicThermalExpansion(alpha, kvUnit::UnitType(36), 20.0, kvUnit::UnitType(32)));
+  settings->NumberOfSteps.set_value(2L);
+  settings->CurrentStep.set_value(1L);
+  settings->StudyType.set_value(7L);  // heat transfer
+  settings->CurrentStep.set_value(2L);
+  settings->StudyType.set_value(0L);  // static
+  settings->CurrentStep.set_value(1L);
+  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
+    SCOPED_TRACE(system);
+    useSystem(system);
+    Fem::FemPart* column = meshedBox(a * metre, a * metre, L * metre, a * metre / 2);
+    ASSERT_FALSE(HasFailure());
+    auto* start = dynamic_cast<Fem::FemInitialTemperature*>(project->add_object("Fem::FemInitialTemperature", "Start"));
+    ASSERT_NE(start, nullptr);
+    start->setParent(study);
+    study->Member.add_value(start);
+    start->ScopingMethod.set_value_no_event(1L);  // all bodies
+    start->InitialTemperature.set_value(celsius(20.0));
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Hot", column, faceAt(column, 2, 0.0))
+        ->Temperature.set_value(celsius(120.0));
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Cold", column, faceAt(column, 2, L * metre))
+        ->Temperature.set_value(celsius(20.0));
+    roller("Base", column, 2);
+    roller("SideX", column, 0);
+    roller("SideY", column, 1);
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    const fs::path folder = studyFolder();
+    const QString frd = QString::fromStdString((folder / "calculix_korvan.frd").string());
+    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 2));
+    const std::vector<double> u = nodal(2, "U"), v = nodal(2, "V"), w = nodal(2, "W");
+    const std::map<unsigned, std::vector<double>> nodes = meshNodes(folder / "mesh_korvan.inp");
+    ASSERT_EQ(u.size(), nodes.size()) << femtest::fileText((folder / "calculix_korvan.inp").string());
+    ASSERT_EQ(v.size(), nodes.size());
+    ASSERT_EQ(w.size(), nodes.size());
+    const kvUnit::UnitType length = Fem::FemTableDataHelper::unitOf(kvUnit::kvqLength);
+    auto shown = [&](double value) { return Fem::deckValueInUnit(solution, kvUnit::kvqLength, length, value); };
+    const double sideways = alpha * 100.0 * a * metre;
+    double top = 0.0;
+    int topNodes = 0;
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      const double theta = 100.0 * (1 - xyz[2] / (L * metre));
+      if (xyz[2] > 2 * a * metre) {
+        EXPECT_NEAR(shown(u[i]), alpha * theta * xyz[0], 0.02 * sideways) << "node " << id;
+        EXPECT_NEAR(shown(v[i]), alpha * theta * xyz[1], 0.02 * sideways) << "node " << id;
+      }
+      if (std::abs(xyz[2] - L * metre) < 1e-9 * metre) {
+        top += shown(w[i]);
+        ++topNodes;
+      }
+      ++i;
+    }
+    ASSERT_GT(topNodes, 0);
+    EXPECT_NEAR(top / topNodes, alpha * 50.0 * L * metre, 0.02 * alpha * 50.0 * L * metre);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    const std::vector<Obj::ProjectObject*> members = study->Member.get_values();
+    for (Obj::ProjectObject* o : members) {
+      study->Member.delete_value(o);
+      o->suppress();
+    }
+    column->suppress();
+  }
+}
+
+}  // namespace
