@@ -1602,3 +1602,54 @@ TEST_F(StudySolveTest, AHeatStepsTemperatureFieldExpandsTheColumnInTheStaticStep
 }
 
 }  // namespace
+
+namespace {
+
+// The clamped column of the buckling study, pressed by half its Euler load P in a static step, then
+// asked for its modes in a frequency step that perturbs the pressed state: the compression softens
+// its first bending mode, (f / f0)^2 = 1 - P / Pcr for a column on pins and within 3 % of that for a
+// cantilever, f0 = (1.875^2 / (2 pi)) sqrt(E I / (rho A L^4)) = 83.5 Hz, so f = 59 Hz (measured:
+// 60.3 Hz); a frequency step blind to the prestress would find f0 again. Tolerance: 5 % on
+// (f / f0)^2 for the rule's 3 % and the mesh's 1 %.
+TEST_F(StudySolveTest, APressedColumnsFirstModeSoftensByTheLoadOverEulersLoad) {
+  const double a = 0.1, L = 1.0;
+  group->Quadratic.set_value(true);
+  const double I = a * a * a * a / 12, Pcr = M_PI * M_PI * kE * I / (4 * L * L);
+  const double f0 = 1.875104 * 1.875104 / (2 * M_PI) * std::sqrt(kE * I / (kRho * a * a * L * L * L * L));
+  project->AnalysisType.set_value(0L);  // static: the first step
+  settings->NumberOfSteps.set_value(2L);
+  settings->CurrentStep.set_value(1L);
+  settings->StudyType.set_value(0L);  // static
+  settings->CurrentStep.set_value(2L);
+  settings->StudyType.set_value(1L);   // frequency
+  settings->StepOption.set_value(1L);  // perturbation of the pressed state
+  settings->NumberOfModes.set_value(2L);  // asked while the frequency step is the current one
+  useSystem(1);
+  Fem::FemPart* column = meshedBox(a, a, L, a / 2);
+  ASSERT_FALSE(HasFailure());
+  hold("Base", column, faceAt(column, 2, 0.0), {0, 1, 2});
+  auto* press = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Press", column, faceAt(column, 2, L));
+  for (Obj::PropertyBCForce* f : {&press->ForceX, &press->ForceY, &press->ForceZ}) {
+    f->setLoadValueType_NoEvent(kvGph::Constant);
+    f->set_value(0.0);
+  }
+  press->ForceZ.set_value(-Pcr / 2);
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  // The modes of the frequency step are the sets read, each with its frequency: the two equal
+  // bending modes of the square column.
+  const QString frd = QString::fromStdString((studyFolder() / "calculix_korvan.frd").string());
+  for (unsigned mode = 1; mode <= 2; ++mode) {
+    SCOPED_TRACE(mode);
+    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, mode));
+    kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+    ASSERT_NE(result, nullptr);
+    double f = 0.0;
+    ASSERT_TRUE(result->getTimeFreq(mode, f));
+    EXPECT_NEAR(f * f / (f0 * f0), 0.5, 0.05 * 0.5) << f << " Hz";
+  }
+}
+
+}  // namespace
