@@ -1623,7 +1623,8 @@ TEST_F(StudySolveTest, APressedColumnsFirstModeSoftensByTheLoadOverEulersLoad) {
   settings->CurrentStep.set_value(2L);
   settings->StudyType.set_value(1L);   // frequency
   settings->StepOption.set_value(1L);  // perturbation of the pressed state
-  settings->NumberOfModes.set_value(2L);  // asked while the frequency step is the current one
+  settings->NumberOfModes.set_value(2L);  // the frequency step's own number
+  settings->CurrentStep.set_value(1L);     // the settings show the static step again
   useSystem(1);
   Fem::FemPart* column = meshedBox(a, a, L, a / 2);
   ASSERT_FALSE(HasFailure());
@@ -1638,6 +1639,9 @@ TEST_F(StudySolveTest, APressedColumnsFirstModeSoftensByTheLoadOverEulersLoad) {
   console.errors.clear();
   solution->solve();
   ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  // The frequency step asks for its own two modes, not for the static step's default six.
+  EXPECT_NE(femtest::fileText((studyFolder() / "calculix_korvan.inp").string()).find("*FREQUENCY\n    2\n"),
+            std::string::npos);
   // The modes of the frequency step are the sets read, each with its frequency: the two equal
   // bending modes of the square column.
   const QString frd = QString::fromStdString((studyFolder() / "calculix_korvan.frd").string());
