@@ -337,8 +337,8 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
   if (!anyRecord) materials.clear();
   kvMsh::FrontMeshInputData input(static_cast<unsigned>(project->getDimension()), partIds, materialIds, partNames,
                                   materialNames, materials, topologies, boxes, {}, {});
-  if (kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton)
-    input.temperatureUnit = static_cast<int>(units->getDefaultUnitType(kvUnit::kvqTemperature));
+  // The control file gives every temperature in kelvin: the mesh file's absolute zero is 0.
+  input.temperatureUnit = 31;
   for (const Shell& s : shells) input.setShellInfo(s.position, 0, s.thickness, s.points);
   // The control file is in SI or in millimetres: the mesh goes into the same length.
   if (!deckLengthFactor(*caseSet, "FrontISTR", folder, input.lengthFactor)) return false;

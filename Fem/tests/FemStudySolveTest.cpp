@@ -1299,7 +1299,7 @@ class HeatStudyTest : public StudySolveTest {
 
 // A slab held at 100 degC at its base and 20 degC on its top: the temperature falls linearly
 // between and the heat flows up with the flux k (100 - 20) / L. In SI and in mm-t-s, by ccx and
-// by FrontISTR.
+// by FrontISTR (whose control file gives the temperatures in kelvin like ccx's deck).
 TEST_F(HeatStudyTest, ASlabBetweenTwoTemperaturesConductsKDeltaTOverL) {
   struct Case {
     const char* what;
@@ -1323,6 +1323,11 @@ TEST_F(HeatStudyTest, ASlabBetweenTwoTemperaturesConductsKDeltaTOverL) {
     ASSERT_FALSE(nodes.empty());
     const std::vector<double> t = nodal(1, "TEMP");
     ASSERT_EQ(t.size(), nodes.size());
+    // FrontISTR's temperatures are in kelvin, and so is the absolute zero of its mesh file.
+    if (c.solver == 3) {
+      EXPECT_NE(femtest::fileText((studyFolder() / "fstr_korvan.avs").string()).find("\n!ZERO\n0\n"),
+                std::string::npos);
+    }
     std::size_t i = 0;
     for (const auto& [id, xyz] : nodes) {
       EXPECT_NEAR(shownTemperature(t[i]), celsius(100.0 - 80.0 * xyz[2] / L), 1e-3) << "node " << id;
