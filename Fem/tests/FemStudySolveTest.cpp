@@ -123,6 +123,11 @@ class StudySolveTest : public MeshGroupTest {
   }
   void TearDown() override {
     kvUnit::UnitsHub::_pcSingleton->systems = savedUnits;
+    if (threadsPinned) {
+      Viraz::PreferenceManager* prefs = Obj::Application::getPrefMgr();
+      prefs->set(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS, savedMaxThreads);
+      prefs->set(Viraz::KV_SETTING::KV_SOLVER_NUM_THREADS, savedThreads);
+    }
     Fem::FemModelHelperBase::setFrontSolverProgram({});
     if (solution) kvRst::GetResultHub().removeByObjId(solution->getObjectId());
     MeshGroupTest::TearDown();
@@ -217,6 +222,19 @@ class StudySolveTest : public MeshGroupTest {
   void useSystem(int system) {
     kvUnit::UnitsHub::_pcSingleton->systems.system = kvUnit::UnitSystemType(system);
   }
+  /// Runs the solver on one thread. ccx's eigenvalue steps on many threads of a loaded machine
+  /// now and then end with a wrong first value (a buckling factor of 24 in place of 4316 in one
+  /// of twelve runs of one deck side by side, none of twelve on one thread each).
+  void pinSolverToOneThread() {
+    Viraz::PreferenceManager* prefs = Obj::Application::getPrefMgr();
+    if (!threadsPinned) {
+      savedMaxThreads = prefs->isOn(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS);
+      savedThreads = prefs->getInt(Viraz::KV_SETTING::KV_SOLVER_NUM_THREADS);
+      threadsPinned = true;
+    }
+    prefs->set(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS, false);
+    prefs->set(Viraz::KV_SETTING::KV_SOLVER_NUM_THREADS, 1);
+  }
   /// The unit system changed as the user changes it: the values and tables of the study's
   /// conditions follow.
   void switchSystem(int system) {
@@ -255,6 +273,8 @@ class StudySolveTest : public MeshGroupTest {
   Fem::MaterialObject* steel = nullptr;
   femtest::ConsoleCapture console;
   kvUnit::UnitSystemsDS savedUnits{};
+  bool threadsPinned = false, savedMaxThreads = true;
+  int savedThreads = 1;
 };
 
 // A box on displacement supports (each of three faces held normal to itself) pressed by 10 MPa
@@ -1417,6 +1437,7 @@ TEST_F(StudySolveTest, AClampedColumnBucklesAtEulersLoad) {
   const double a = 0.1, L = 1.0, F = 1000.0;  // in metres and newtons
   group->Quadratic.set_value(true);
   const double Pcr = M_PI * M_PI * kE * (a * a * a * a / 12) / (4 * L * L);
+  pinSolverToOneThread();
   settings->StudyType.set_value(2L);  // CalculiX's step: buckle
   settings->NumberOfModes.set_value(2L);
   for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
@@ -1621,6 +1642,7 @@ TEST_F(StudySolveTest, APressedColumnsFirstModeSoftensByTheLoadOverEulersLoad) {
   group->Quadratic.set_value(true);
   const double I = a * a * a * a / 12, Pcr = M_PI * M_PI * kE * I / (4 * L * L);
   const double f0 = 1.875104 * 1.875104 / (2 * M_PI) * std::sqrt(kE * I / (kRho * a * a * L * L * L * L));
+  pinSolverToOneThread();
   project->AnalysisType.set_value(0L);  // static: the first step
   settings->NumberOfSteps.set_value(2L);
   settings->CurrentStep.set_value(1L);
