@@ -1383,8 +1383,9 @@ TEST_F(HeatStudyTest, ASlabGeneratingHeatPeaksAtQLSquaredOverEightK) {
     long solver;
   };
   const Case cases[] = {{"ccx, SI", 1, 1.0, 1},          {"ccx, mm-t-s", 3, 1000.0, 1},
-                        {"FrontISTR, SI", 1, 1.0, 3},    {"FrontISTR, mm-t-s", 3, 1000.0, 3},
-                        {"FrontISTR, CGS", 6, 100.0, 3}};
+                        {"ccx, MKS", 2, 1.0, 1},         {"FrontISTR, SI", 1, 1.0, 3},
+                        {"FrontISTR, mm-t-s", 3, 1000.0, 3}, {"FrontISTR, CGS", 6, 100.0, 3},
+                        {"FrontISTR, MKS", 2, 1.0, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     useSystem(c.system);
