@@ -1685,3 +1685,56 @@ TEST_F(StudySolveTest, APressedColumnsFirstModeSoftensByTheLoadOverEulersLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// A slab held at 20 degC at its base and heated on its top by a flux q = 5000 W/m^2, given as a heat
+// flux or as the heat flow q A through the top: the heat crosses the slab, and the top settles at
+// 20 + q L / k = 30 degC, the temperature linear between. In SI and in mm-t-s (a flux of 5 mW/mm^2,
+// a flow of 50 W), by ccx and by FrontISTR.
+TEST_F(HeatStudyTest, ASlabHeatedThroughItsTopRisesByQLOverK) {
+  const double q = 5000.0, side = 0.1, Lm = 0.1;  // W/m^2, m
+  struct Case {
+    const char* what;
+    int system;
+    double metre;
+    long solver;
+    bool flow;  // a heat flow in place of a flux
+  };
+  const Case cases[] = {{"ccx, SI, flux", 1, 1.0, 1, false},         {"ccx, mm-t-s, flux", 3, 1000.0, 1, false},
+                        {"ccx, SI, flow", 1, 1.0, 1, true},          {"ccx, mm-t-s, flow", 3, 1000.0, 1, true},
+                        {"FrontISTR, SI, flux", 1, 1.0, 3, false},   {"FrontISTR, mm-t-s, flux", 3, 1000.0, 3, false},
+                        {"FrontISTR, mm-t-s, flow", 3, 1000.0, 3, true}};
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    useSystem(c.system);
+    const double a = side * c.metre, L = Lm * c.metre;
+    Fem::FemPart* box = meshedBox(a, a, L, a / 2);
+    ASSERT_FALSE(HasFailure());
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Base", box, faceAt(box, 2, 0.0))
+        ->Temperature.set_value(celsius(20.0));
+    if (c.flow) {
+      addCondition<Fem::FemBCHeatFlow>("Fem::FemBCHeatFlow", "Heater", box, faceAt(box, 2, L))
+          ->HeatFlow.set_value(hub->convertToDefaultUnit(kvUnit::kvqHeatFlow, q * side * side, kvUnit::UnitType(381)));
+    } else {
+      addCondition<Fem::FemBCHeatFlux>("Fem::FemBCHeatFlux", "Heater", box, faceAt(box, 2, L))
+          ->HeatFlux.set_value(hub->convertToDefaultUnit(kvUnit::kvqHeatFlux, q, kvUnit::UnitType(521)));
+    }
+    const std::map<unsigned, std::vector<double>> nodes = solveHeat(c.solver);
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> t = nodal(1, "TEMP");
+    ASSERT_EQ(t.size(), nodes.size());
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      const double z = xyz[2] / (c.system == 3 ? 1000.0 : 1.0);
+      EXPECT_NEAR(shownTemperature(t[i]), celsius(20.0) + q * z / kConductivity, 1e-3) << "node " << id;
+      ++i;
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    box->suppress();
+  }
+}
+
+}  // namespace
