@@ -19,6 +19,7 @@
 #include "CCaeHub.h"
 #include "Console.h"
 #include "DeckUnitSystem.h"
+#include "DeckUnits.h"
 #include "ExceptionHandler.h"
 #include "Fem/FemSolution.h"
 #include "Fem/FemUtilities.h"
@@ -248,6 +249,15 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
 
   // The part data of the mesh file; the generator owns the material records it hands on.
   const int physics = caseSet->getPhysicsType();
+  // The records' material values go into the mesh file as they are: they are read in the
+  // control file's unit system (its mJ-based thermal units in millimetres, temperatures in
+  // kelvin), not in the units the model shows.
+  kvCAE::DeckUnitSystem deckUnits;
+  std::string deckError;
+  if (!kvCAE::DeckUnitSystem::forCase(*caseSet, deckUnits, deckError)) {
+    console.Error("Error: cannot write the FrontISTR input in %s: %s\n", folder.toUtf8().constData(), deckError.c_str());
+    return false;
+  }
   std::vector<unsigned> partIds, materialIds;
   std::vector<std::string> partNames, materialNames;
   std::vector<kvMsh::MeshTopoType> topologies;
@@ -288,6 +298,7 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
     records.emplace_back();
     kvCAE::CAEDC* dc = caseSet->dcSet ? caseSet->dcSet->getDcById(id) : nullptr;
     if (!dc) continue;
+    const kvMat::DeckUnitScope inDeckUnits{deckUnits.unitId()};
     // A heat analysis reads density, specific heat and conductivity from items 1 to 3; the
     // record copies the items, so the ones made here go again at once.
     std::map<int, std::unique_ptr<kvMsh::materialItem>> owned;
@@ -326,8 +337,8 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
   if (!anyRecord) materials.clear();
   kvMsh::FrontMeshInputData input(static_cast<unsigned>(project->getDimension()), partIds, materialIds, partNames,
                                   materialNames, materials, topologies, boxes, {}, {});
-  if (kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton)
-    input.temperatureUnit = static_cast<int>(units->getDefaultUnitType(kvUnit::kvqTemperature));
+  // The control file gives every temperature in kelvin: the mesh file's absolute zero is 0.
+  input.temperatureUnit = 31;
   for (const Shell& s : shells) input.setShellInfo(s.position, 0, s.thickness, s.points);
   // The control file is in SI or in millimetres: the mesh goes into the same length.
   if (!deckLengthFactor(*caseSet, "FrontISTR", folder, input.lengthFactor)) return false;

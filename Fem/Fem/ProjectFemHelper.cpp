@@ -396,14 +396,29 @@ bool ProjectFemHelper::collect_frontend_solve(kvCAE::CAESet* set) {
       solve.cfdConvergence = convergence;
       break;
     }
-    case kvCAE::PHYSICS_STRUCTURAL:
+    case kvCAE::PHYSICS_STRUCTURAL: {
       if (analysis == 3 && !modesAsked(settings->NumberOfModes.get_value(), "modal")) return false;
-      solve.modeCount = countOf(settings->NumberOfModes.get_value());
+      long modes = settings->NumberOfModes.get_value();
+      // CalculiX finds its modes or buckling factors in the step of that kind: the number asked
+      // in that step's row counts, whichever step the settings show at the moment.
+      if (solver == kvCAE::SOLVER_CALCULIX) {
+        std::vector<int> options, types;
+        settings->getCalculiXStepOptions(options, types);
+        const std::vector<int> perStep = settings->getNumberModes();
+        for (std::size_t r = 0; r < types.size() && r < perStep.size() && r < std::size_t(steps); ++r)
+          if (types[r] == kvCAE::CCX_FREQUENCY || types[r] == kvCAE::CCX_BUCKLE ||
+              types[r] == kvCAE::CCX_COMPLEX_FREQUENCY) {
+            modes = perStep[r];
+            break;
+          }
+      }
+      solve.modeCount = countOf(modes);
       if (analysis == 3) {
         solve.lanczosTolerance = settings->LancosTolerance.get_value();
         solve.lanczosMaxIterations = countOf(settings->LancosIterations.get_value());
       }
       break;
+    }
     default:
       break;
   }

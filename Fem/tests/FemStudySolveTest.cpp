@@ -120,9 +120,17 @@ class StudySolveTest : public MeshGroupTest {
     settings->Solver.set_value(1L);  // CalculiX
     Obj::Application::getPrefMgr()->set(Viraz::KV_SETTING::KV_SOLVER_CALCULIX_FILE, QStringLiteral(KORVAN_CCX));
     Fem::FemModelHelperBase::setRunTimeoutMs(300000);
+    // ccx's eigenvalue steps have been seen to give a wrong factor now and then when many runs on
+    // many threads share the machine, as the tests do; one thread each keeps every run the same.
+    pinSolverToOneThread();
   }
   void TearDown() override {
     kvUnit::UnitsHub::_pcSingleton->systems = savedUnits;
+    if (threadsPinned) {
+      Viraz::PreferenceManager* prefs = Obj::Application::getPrefMgr();
+      prefs->set(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS, savedMaxThreads);
+      prefs->set(Viraz::KV_SETTING::KV_SOLVER_NUM_THREADS, savedThreads);
+    }
     Fem::FemModelHelperBase::setFrontSolverProgram({});
     if (solution) kvRst::GetResultHub().removeByObjId(solution->getObjectId());
     MeshGroupTest::TearDown();
@@ -217,6 +225,19 @@ class StudySolveTest : public MeshGroupTest {
   void useSystem(int system) {
     kvUnit::UnitsHub::_pcSingleton->systems.system = kvUnit::UnitSystemType(system);
   }
+  /// Runs the solver on one thread. ccx's eigenvalue steps on many threads of a loaded machine
+  /// now and then end with a wrong first value (a buckling factor of 24 in place of 4316 in one
+  /// of twelve runs of one deck side by side, none of twelve on one thread each).
+  void pinSolverToOneThread() {
+    Viraz::PreferenceManager* prefs = Obj::Application::getPrefMgr();
+    if (!threadsPinned) {
+      savedMaxThreads = prefs->isOn(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS);
+      savedThreads = prefs->getInt(Viraz::KV_SETTING::KV_SOLVER_NUM_THREADS);
+      threadsPinned = true;
+    }
+    prefs->set(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS, false);
+    prefs->set(Viraz::KV_SETTING::KV_SOLVER_NUM_THREADS, 1);
+  }
   /// The unit system changed as the user changes it: the values and tables of the study's
   /// conditions follow.
   void switchSystem(int system) {
@@ -255,6 +276,8 @@ class StudySolveTest : public MeshGroupTest {
   Fem::MaterialObject* steel = nullptr;
   femtest::ConsoleCapture console;
   kvUnit::UnitSystemsDS savedUnits{};
+  bool threadsPinned = false, savedMaxThreads = true;
+  int savedThreads = 1;
 };
 
 // A box on displacement supports (each of three faces held normal to itself) pressed by 10 MPa
@@ -1382,6 +1405,476 @@ TEST_F(ShellCantileverTest, EveryShellDeckHoldsTheThicknessInTheLengthOfItsMesh)
       const double length = highestNode(folder / w.mesh, w.nodes)[0];
       EXPECT_NEAR(thickness / length, t / L, 1e-9) << thickness << " over " << length;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Heat studies of a slab, L thick along z, whose sides are insulated: one-dimensional conduction
+// with closed forms. Solved by ccx or by our FrontISTR solver; the temperatures are read back
+// through the hub in kelvin and the fluxes in the deck's unit.
+class HeatStudyTest : public StudySolveTest {
+ protected:
+  void SetUp() override {
+    StudySolveTest::SetUp();
+    project->PhysicsType.set_value(1L);  // thermal
+    Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_FRONT_SOLVER));
+  }
+  /// Solves by ccx (1) or FrontISTR (3) and reads the result file; the mesh file's nodes, empty
+  /// with a failure.
+  std::map<unsigned, std::vector<double>> solveHeat(long solver) {
+    settings->Solver.set_value(solver);
+    if (solver == 1) settings->StudyType.set_value(7L);  // CalculiX's step: heat transfer
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    EXPECT_EQ(solution->getSolvedState(), solver == 1 ? 28 : 21) << errors();
+    if (solution->getSolvedState() != (solver == 1 ? 28 : 21)) return {};
+    const fs::path folder = studyFolder();
+    fs::path results, mesh = folder / (solver == 1 ? "mesh_korvan.inp" : "fstr_korvan.avs");
+    kvRst::ResultFormat format = kvRst::RST_CALCULIX;
+    if (solver == 1) {
+      results = folder / "calculix_korvan.frd";
+    } else {
+      format = kvRst::RST_FRONT_ASCII;
+      for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().rfind("file_rst.0.", 0) == 0) results = std::max(results, e.path());
+    }
+    EXPECT_FALSE(results.empty());
+    EXPECT_TRUE(solution->read_result_from_file(format, QString::fromStdString(results.string()), 1));
+    return meshNodes(mesh);
+  }
+  /// A temperature of the hub (the deck's, in kelvin) in the system's temperature unit.
+  double shownTemperature(double deck) const {
+    return Fem::deckValueInUnit(solution, kvUnit::kvqTemperature, Fem::FemTableDataHelper::unitOf(kvUnit::kvqTemperature),
+                                deck);
+  }
+  /// Takes every condition out of the study, for the next case's part.
+  void clearStudy() {
+    const std::vector<Obj::ProjectObject*> members = study->Member.get_values();
+    for (Obj::ProjectObject* o : members) {
+      study->Member.delete_value(o);
+      o->suppress();
+    }
+  }
+};
+
+// A slab held at 100 degC at its base and 20 degC on its top: the temperature falls linearly
+// between and the heat flows up with the flux k (100 - 20) / L. In SI and in mm-t-s, by ccx and
+// by FrontISTR (whose control file gives the temperatures in kelvin like ccx's deck).
+TEST_F(HeatStudyTest, ASlabBetweenTwoTemperaturesConductsKDeltaTOverL) {
+  struct Case {
+    const char* what;
+    int system;
+    double metre;  // a metre in the system's length
+    long solver;
+  };
+  const Case cases[] = {{"ccx, SI", 1, 1.0, 1}, {"ccx, mm-t-s", 3, 1000.0, 1},
+                        {"FrontISTR, SI", 1, 1.0, 3}, {"FrontISTR, mm-t-s", 3, 1000.0, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    useSystem(c.system);
+    const double side = 0.1 * c.metre, L = 0.2 * c.metre;
+    Fem::FemPart* box = meshedBox(side, side, L, side / 2);
+    ASSERT_FALSE(HasFailure());
+    auto* hot = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Hot", box, faceAt(box, 2, 0.0));
+    auto* cold = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Cold", box, faceAt(box, 2, L));
+    hot->Temperature.set_value(celsius(100.0));
+    cold->Temperature.set_value(celsius(20.0));
+    const std::map<unsigned, std::vector<double>> nodes = solveHeat(c.solver);
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> t = nodal(1, "TEMP");
+    ASSERT_EQ(t.size(), nodes.size());
+    // FrontISTR's temperatures are in kelvin, and so is the absolute zero of its mesh file.
+    if (c.solver == 3) {
+      EXPECT_NE(femtest::fileText((studyFolder() / "fstr_korvan.avs").string()).find("\n!ZERO\n0\n"),
+                std::string::npos);
+    }
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      EXPECT_NEAR(shownTemperature(t[i]), celsius(100.0 - 80.0 * xyz[2] / L), 1e-3) << "node " << id;
+      ++i;
+    }
+    if (c.solver == 1) {
+      const std::vector<double> q = nodal(1, "HFLUZ");
+      ASSERT_EQ(q.size(), nodes.size());
+      const double flux = kConductivity * 80.0 / 0.2;  // W/m^2
+      for (double v : q)
+        EXPECT_NEAR(Fem::deckValueInUnit(solution, kvUnit::kvqHeatFlux, kvUnit::UnitType(521), v), flux, 1e-3 * flux);
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    box->suppress();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A slab generating heat q throughout, both faces held at 20 degC: the temperature is the
+// parabola 20 + q z (L - z) / (2 k), its peak q L^2 / (8 k) = 25 K above the faces in the middle.
+// Quadratic tetrahedra carry the parabola exactly. In SI and in mm-t-s, by ccx and FrontISTR.
+TEST_F(HeatStudyTest, ASlabGeneratingHeatPeaksAtQLSquaredOverEightK) {
+  const double q = 1e6, Lm = 0.1;  // W/m^3, m
+  group->Quadratic.set_value(true);
+  struct Case {
+    const char* what;
+    int system;
+    double metre;
+    long solver;
+  };
+  const Case cases[] = {{"ccx, SI", 1, 1.0, 1},          {"ccx, mm-t-s", 3, 1000.0, 1},
+                        {"ccx, MKS", 2, 1.0, 1},         {"FrontISTR, SI", 1, 1.0, 3},
+                        {"FrontISTR, mm-t-s", 3, 1000.0, 3}, {"FrontISTR, CGS", 6, 100.0, 3},
+                        {"FrontISTR, MKS", 2, 1.0, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    useSystem(c.system);
+    const double side = 0.05 * c.metre, L = Lm * c.metre;
+    Fem::FemPart* box = meshedBox(side, side, L, side / 2);
+    ASSERT_FALSE(HasFailure());
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Base", box, faceAt(box, 2, 0.0))
+        ->Temperature.set_value(celsius(20.0));
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Top", box, faceAt(box, 2, L))
+        ->Temperature.set_value(celsius(20.0));
+    auto* source = addCondition<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Source", box, "Body1");
+    // The units library has no heat-generation unit of the millimetre system: its value is
+    // the deck's, mW/mm^3.
+    source->HeatGeneration.set_value(
+        c.system == 3 ? q * 1e-6
+                      : kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(kvUnit::kvqHeatGeneration, q,
+                                                                             kvUnit::UnitType(541)));
+    const std::map<unsigned, std::vector<double>> nodes = solveHeat(c.solver);
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> t = nodal(1, "TEMP");
+    ASSERT_EQ(t.size(), nodes.size());
+    double peak = -1e300;
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      const double z = xyz[2] / (c.system == 3 ? 1000.0 : 1.0);  // the mesh file's lengths are the deck's
+      const double rise = q * z * (Lm - z) / (2 * kConductivity);
+      EXPECT_NEAR(shownTemperature(t[i]), celsius(20.0) + rise, 1e-3 * 25.0) << "node " << id << " at z " << z;
+      peak = std::max(peak, shownTemperature(t[i]));
+      ++i;
+    }
+    EXPECT_NEAR(peak - celsius(20.0), q * Lm * Lm / (8 * kConductivity), 1e-3 * 25.0);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    box->suppress();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A square column a wide and L tall, clamped at its base and pressed by a force F on its top, a
+// cantilever: it buckles at Euler's load pi^2 E I / (4 L^2), I = a^4 / 12, in either of its two
+// equal directions. The buckling study's factors are that load over F, the same in SI and in
+// mm-t-s; each set of the result file read is one buckling mode, its factor and its shape (the
+// loaded state that ccx writes before the modes is none of them). Tolerance: the stiffness of
+// quadratic tetrahedra, two across the column, and the shear of a column ten times as tall as
+// wide (0.6 % softer) keep the factor within 2 % of Euler's (measured: 0.05 % below).
+TEST_F(StudySolveTest, AClampedColumnBucklesAtEulersLoad) {
+  const double a = 0.1, L = 1.0, F = 1000.0;  // in metres and newtons
+  group->Quadratic.set_value(true);
+  const double Pcr = M_PI * M_PI * kE * (a * a * a * a / 12) / (4 * L * L);
+  pinSolverToOneThread();
+  settings->StudyType.set_value(2L);  // CalculiX's step: buckle
+  settings->NumberOfModes.set_value(2L);
+  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
+    SCOPED_TRACE(system);
+    useSystem(system);
+    Fem::FemPart* column = meshedBox(a * metre, a * metre, L * metre, a * metre / 2);
+    ASSERT_FALSE(HasFailure());
+    hold("Base", column, faceAt(column, 2, 0.0), {0, 1, 2});
+    auto* press = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Press", column, faceAt(column, 2, L * metre));
+    for (Obj::PropertyBCForce* f : {&press->ForceX, &press->ForceY, &press->ForceZ}) {
+      f->setLoadValueType_NoEvent(kvGph::Constant);
+      f->set_value(0.0);
+    }
+    press->ForceZ.set_value(-F);
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    const QString frd = QString::fromStdString((studyFolder() / "calculix_korvan.frd").string());
+    for (unsigned mode = 1; mode <= 2; ++mode) {
+      SCOPED_TRACE(mode);
+      ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, mode));
+      kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+      ASSERT_NE(result, nullptr);
+      double factor = 0.0;
+      ASSERT_TRUE(result->getTimeFreq(mode, factor));
+      EXPECT_NEAR(factor, Pcr / F, 0.02 * Pcr / F);
+      // The mode's shape: the column sways sideways, its base held.
+      const std::vector<double> u = nodal(mode, "U"), v = nodal(mode, "V");
+      ASSERT_FALSE(u.empty());
+      ASSERT_EQ(v.size(), u.size());
+      double sway = 0.0;
+      for (std::size_t i = 0; i < u.size(); ++i) sway = std::max(sway, std::hypot(u[i], v[i]));
+      EXPECT_GT(sway, 0.0);
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    const std::vector<Obj::ProjectObject*> members = study->Member.get_values();
+    for (Obj::ProjectObject* o : members) {
+      study->Member.delete_value(o);
+      o->suppress();
+    }
+    column->suppress();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A small steel cube, 10 mm on a side and at 100 degC, cools in air at 20 degC through a film of
+// h = 100 W/(m^2 K) on all its faces. Its Biot number h (V / A) / k is 0.003, so it cools as one
+// lumped body, T = 20 + 80 exp(-t / tau), tau = rho c V / (h A) = 60.2 s: 49.4 degC after 60 s.
+// A transient heat study solved by ccx in ten implicit steps of 6 s lags a little behind: no
+// further than backward-Euler steps would, 20 + 80 (1 + dt / tau)^-n = 50.9 degC (measured:
+// 50.7 to 51.2 degC). Every node lies between the two, in SI and in mm-t-s, the film coefficient
+// given in the system's unit, within the 0.6 K by which the coarse tetrahedra spread the nodes.
+TEST_F(HeatStudyTest, ASmallCubeInAFilmCoolsExponentially) {
+  const double side = 0.01, h = 100.0, t = 60.0, dt = 6.0;
+  const double tau = kRho * kSpecificHeat * side / (6 * h);
+  project->AnalysisType.set_value(1L);  // transient
+  settings->CurrentEndTime.set_value(t);
+  settings->AutoTimeStepping.set_value(2L);  // off: fixed steps
+  settings->DefinedBy.set_value(1L);         // by time
+  for (Obj::PropertyTime* step : {&settings->TimeStep, &settings->InitialTimeStep, &settings->MinimumTimeStep,
+                                   &settings->MaximumTimeStep})
+    step->set_value(dt);
+  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
+    SCOPED_TRACE(system);
+    useSystem(system);
+    Fem::FemPart* cube = meshedBox(side * metre, side * metre, side * metre, side * metre / 2);
+    ASSERT_FALSE(HasFailure());
+    auto* start = dynamic_cast<Fem::FemInitialTemperature*>(project->add_object("Fem::FemInitialTemperature", "Start"));
+    ASSERT_NE(start, nullptr);
+    start->setParent(study);
+    study->Member.add_value(start);
+    start->ScopingMethod.set_value_no_event(1L);  // all bodies
+    start->InitialTemperature.set_value(celsius(100.0));
+    auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Air", cube, faceAt(cube, 2, 0.0));
+    std::vector<std::string> faces;
+    for (int axis = 0; axis < 3; ++axis)
+      for (double level : {0.0, side * metre}) faces.push_back(faceAt(cube, axis, level));
+    film->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>(6, cube), faces);
+    film->FilmCoefficient.set_value(kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(
+        kvUnit::kvqHeatTransferCoefficient, h, kvUnit::UnitType(562)));
+    film->AmbientTemperature.set_value(celsius(20.0));
+    const std::map<unsigned, std::vector<double>> nodes = solveHeat(1);
+    ASSERT_FALSE(nodes.empty());
+    kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+    ASSERT_NE(result, nullptr);
+    double time = 0.0;
+    ASSERT_TRUE(result->getTimeFreq(1, time));
+    EXPECT_NEAR(time, t, 1e-9);
+    const std::vector<double> temperatures = nodal(1, "TEMP");
+    ASSERT_EQ(temperatures.size(), nodes.size());
+    const double exact = celsius(20.0) + 80.0 * std::exp(-t / tau);
+    const double stepped = celsius(20.0) + 80.0 * std::pow(1 + dt / tau, -t / dt);
+    for (double v : temperatures) {
+      EXPECT_GE(shownTemperature(v), exact - 0.6);
+      EXPECT_LE(shownTemperature(v), stepped + 0.6);
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    cube->suppress();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A structural study of two steps: a heat-transfer step finds the temperature of a column held at
+// 120 degC at its base and 20 degC on its top, theta = 100 (1 - z / L) K above the 20 degC it
+// started at, and a static step lets that field expand the column (alpha = 1.2e-5 per kelvin about
+// 20 degC) on rollers at its base and on its sides x = 0 and y = 0. A linear temperature strains a
+// body without stress: u = alpha theta x and v = alpha theta y, and the top rises by alpha 50 L.
+// Tolerance: the base's rollers hold it flat, where the free field would dish it by
+// alpha 100 a^2 / (2 L) (a^2 / L^2 of the rise, 1 %): 2 %, and the sideways field is taken away
+// from the base.
+TEST_F(StudySolveTest, AHeatStepsTemperatureFieldExpandsTheColumnInTheStaticStep) {
+  const double a = 0.1, L = 1.0, alpha = 1.2e-5;
+  steel->getMyMaterial()->addMatProperty(
+      kvMat::MatPropertyType::IsotropicThermalExpansion,
+      new kvMat::IsotropicThermalExpansion(alpha, kvUnit::UnitType(36), 20.0, kvUnit::UnitType(32)));
+  settings->NumberOfSteps.set_value(2L);
+  settings->CurrentStep.set_value(1L);
+  settings->StudyType.set_value(7L);  // heat transfer
+  settings->CurrentStep.set_value(2L);
+  settings->StudyType.set_value(0L);  // static
+  settings->CurrentStep.set_value(1L);
+  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
+    SCOPED_TRACE(system);
+    useSystem(system);
+    Fem::FemPart* column = meshedBox(a * metre, a * metre, L * metre, a * metre / 2);
+    ASSERT_FALSE(HasFailure());
+    auto* start = dynamic_cast<Fem::FemInitialTemperature*>(project->add_object("Fem::FemInitialTemperature", "Start"));
+    ASSERT_NE(start, nullptr);
+    start->setParent(study);
+    study->Member.add_value(start);
+    start->ScopingMethod.set_value_no_event(1L);  // all bodies
+    start->InitialTemperature.set_value(celsius(20.0));
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Hot", column, faceAt(column, 2, 0.0))
+        ->Temperature.set_value(celsius(120.0));
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Cold", column, faceAt(column, 2, L * metre))
+        ->Temperature.set_value(celsius(20.0));
+    roller("Base", column, 2);
+    roller("SideX", column, 0);
+    roller("SideY", column, 1);
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    const fs::path folder = studyFolder();
+    const QString frd = QString::fromStdString((folder / "calculix_korvan.frd").string());
+    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 2));
+    const std::vector<double> u = nodal(2, "U"), v = nodal(2, "V"), w = nodal(2, "W");
+    const std::map<unsigned, std::vector<double>> nodes = meshNodes(folder / "mesh_korvan.inp");
+    ASSERT_EQ(u.size(), nodes.size()) << femtest::fileText((folder / "calculix_korvan.inp").string());
+    ASSERT_EQ(v.size(), nodes.size());
+    ASSERT_EQ(w.size(), nodes.size());
+    const kvUnit::UnitType length = Fem::FemTableDataHelper::unitOf(kvUnit::kvqLength);
+    auto shown = [&](double value) { return Fem::deckValueInUnit(solution, kvUnit::kvqLength, length, value); };
+    const double sideways = alpha * 100.0 * a * metre;
+    double top = 0.0;
+    int topNodes = 0;
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      const double theta = 100.0 * (1 - xyz[2] / (L * metre));
+      if (xyz[2] > 2 * a * metre) {
+        EXPECT_NEAR(shown(u[i]), alpha * theta * xyz[0], 0.02 * sideways) << "node " << id;
+        EXPECT_NEAR(shown(v[i]), alpha * theta * xyz[1], 0.02 * sideways) << "node " << id;
+      }
+      if (std::abs(xyz[2] - L * metre) < 1e-9 * metre) {
+        top += shown(w[i]);
+        ++topNodes;
+      }
+      ++i;
+    }
+    ASSERT_GT(topNodes, 0);
+    EXPECT_NEAR(top / topNodes, alpha * 50.0 * L * metre, 0.02 * alpha * 50.0 * L * metre);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    const std::vector<Obj::ProjectObject*> members = study->Member.get_values();
+    for (Obj::ProjectObject* o : members) {
+      study->Member.delete_value(o);
+      o->suppress();
+    }
+    column->suppress();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The clamped column of the buckling study, pressed by half its Euler load P in a static step, then
+// asked for its modes in a frequency step that perturbs the pressed state: the compression softens
+// its first bending mode, (f / f0)^2 = 1 - P / Pcr for a column on pins and within 3 % of that for a
+// cantilever, f0 = (1.875^2 / (2 pi)) sqrt(E I / (rho A L^4)) = 83.5 Hz, so f = 59 Hz (measured:
+// 60.3 Hz); a frequency step blind to the prestress would find f0 again. Tolerance: 5 % on
+// (f / f0)^2 for the rule's 3 % and the mesh's 1 %.
+TEST_F(StudySolveTest, APressedColumnsFirstModeSoftensByTheLoadOverEulersLoad) {
+  const double a = 0.1, L = 1.0;
+  group->Quadratic.set_value(true);
+  const double I = a * a * a * a / 12, Pcr = M_PI * M_PI * kE * I / (4 * L * L);
+  const double f0 = 1.875104 * 1.875104 / (2 * M_PI) * std::sqrt(kE * I / (kRho * a * a * L * L * L * L));
+  pinSolverToOneThread();
+  project->AnalysisType.set_value(0L);  // static: the first step
+  settings->NumberOfSteps.set_value(2L);
+  settings->CurrentStep.set_value(1L);
+  settings->StudyType.set_value(0L);  // static
+  settings->CurrentStep.set_value(2L);
+  settings->StudyType.set_value(1L);   // frequency
+  settings->StepOption.set_value(1L);  // perturbation of the pressed state
+  settings->NumberOfModes.set_value(2L);  // the frequency step's own number
+  settings->CurrentStep.set_value(1L);     // the settings show the static step again
+  useSystem(1);
+  Fem::FemPart* column = meshedBox(a, a, L, a / 2);
+  ASSERT_FALSE(HasFailure());
+  hold("Base", column, faceAt(column, 2, 0.0), {0, 1, 2});
+  auto* press = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Press", column, faceAt(column, 2, L));
+  for (Obj::PropertyBCForce* f : {&press->ForceX, &press->ForceY, &press->ForceZ}) {
+    f->setLoadValueType_NoEvent(kvGph::Constant);
+    f->set_value(0.0);
+  }
+  press->ForceZ.set_value(-Pcr / 2);
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  // The frequency step asks for its own two modes, not for the static step's default six.
+  EXPECT_NE(femtest::fileText((studyFolder() / "calculix_korvan.inp").string()).find("*FREQUENCY\n    2\n"),
+            std::string::npos);
+  // In a file of several steps the set is the step: set 2 is the frequency step, holding its first
+  // mode with that mode's frequency as its time.
+  const QString frd = QString::fromStdString((studyFolder() / "calculix_korvan.frd").string());
+  ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 2));
+  kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+  ASSERT_NE(result, nullptr);
+  double f = 0.0;
+  ASSERT_TRUE(result->getTimeFreq(2, f));
+  EXPECT_NEAR(f * f / (f0 * f0), 0.5, 0.05 * 0.5) << f << " Hz";
+}
+
+}  // namespace
+
+namespace {
+
+// A slab held at 20 degC at its base and heated on its top by a flux q = 5000 W/m^2, given as a heat
+// flux or as the heat flow q A through the top: the heat crosses the slab, and the top settles at
+// 20 + q L / k = 30 degC, the temperature linear between. In SI and in mm-t-s (a flux of 5 mW/mm^2,
+// a flow of 50 W), by ccx and by FrontISTR.
+TEST_F(HeatStudyTest, ASlabHeatedThroughItsTopRisesByQLOverK) {
+  const double q = 5000.0, side = 0.1, Lm = 0.1;  // W/m^2, m
+  struct Case {
+    const char* what;
+    int system;
+    double metre;
+    long solver;
+    bool flow;  // a heat flow in place of a flux
+  };
+  const Case cases[] = {{"ccx, SI, flux", 1, 1.0, 1, false},         {"ccx, mm-t-s, flux", 3, 1000.0, 1, false},
+                        {"ccx, SI, flow", 1, 1.0, 1, true},          {"ccx, mm-t-s, flow", 3, 1000.0, 1, true},
+                        {"FrontISTR, SI, flux", 1, 1.0, 3, false},   {"FrontISTR, mm-t-s, flux", 3, 1000.0, 3, false},
+                        {"FrontISTR, mm-t-s, flow", 3, 1000.0, 3, true}};
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    useSystem(c.system);
+    const double a = side * c.metre, L = Lm * c.metre;
+    Fem::FemPart* box = meshedBox(a, a, L, a / 2);
+    ASSERT_FALSE(HasFailure());
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Base", box, faceAt(box, 2, 0.0))
+        ->Temperature.set_value(celsius(20.0));
+    if (c.flow) {
+      addCondition<Fem::FemBCHeatFlow>("Fem::FemBCHeatFlow", "Heater", box, faceAt(box, 2, L))
+          ->HeatFlow.set_value(hub->convertToDefaultUnit(kvUnit::kvqHeatFlow, q * side * side, kvUnit::UnitType(381)));
+    } else {
+      addCondition<Fem::FemBCHeatFlux>("Fem::FemBCHeatFlux", "Heater", box, faceAt(box, 2, L))
+          ->HeatFlux.set_value(hub->convertToDefaultUnit(kvUnit::kvqHeatFlux, q, kvUnit::UnitType(521)));
+    }
+    const std::map<unsigned, std::vector<double>> nodes = solveHeat(c.solver);
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> t = nodal(1, "TEMP");
+    ASSERT_EQ(t.size(), nodes.size());
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      const double z = xyz[2] / (c.system == 3 ? 1000.0 : 1.0);
+      EXPECT_NEAR(shownTemperature(t[i]), celsius(20.0) + q * z / kConductivity, 1e-3) << "node " << id;
+      ++i;
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    box->suppress();
   }
 }
 
