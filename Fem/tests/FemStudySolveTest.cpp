@@ -1342,6 +1342,29 @@ TEST_F(ShellCantileverTest, ItsTipSinksByFL3Over3EIInEveryLengthUnit) {
   }
 }
 
+// The quadratic plate goes into the APDL mesh by its elements' corners, as shells of its
+// thickness; the Elmer input file, which carries no shell thickness, is refused.
+TEST_F(ShellCantileverTest, AQuadraticShellGoesToAPDLByItsCornersAndIsRefusedByElmer) {
+  useSystem(1);
+  const fs::path root = studyFolder() / "quadratic-shell";
+  markReady();
+  console.errors.clear();
+  ASSERT_TRUE(solution->exportApdlScripts(QString::fromStdString((root / "APDL").string()))) << errors();
+  const std::string mesh = femtest::fileText((root / "APDL" / "apdlmesh_korvan.dat").string());
+  EXPECT_NE(mesh.find("ET,1,SHELL181\nSECTYPE,1,SHELL\nSECDATA,"), std::string::npos) << mesh.substr(0, 2000);
+  std::size_t elements = 0;
+  for (std::size_t at = mesh.find("\nEN,"); at != std::string::npos; at = mesh.find("\nEN,", at + 1)) ++elements;
+  EXPECT_GT(elements, 0u);
+  EXPECT_EQ(mesh.find("! 0 elements"), std::string::npos);
+  EXPECT_NEAR(shellThickness(root / "APDL" / "apdlmesh_korvan.dat", "apdl") / highestNode(root / "APDL" / "apdlmesh_korvan.dat", "apdl")[0],
+              t / L, 1e-9);
+
+  markReady();
+  console.errors.clear();
+  EXPECT_FALSE(solution->exportElmerSolverScripts(QString::fromStdString((root / "Elmer").string())));
+  EXPECT_NE(errors().find("the shell part \"Plate\" cannot be written for Elmer"), std::string::npos) << errors();
+}
+
 TEST_F(ShellCantileverTest, EveryShellDeckHoldsTheThicknessInTheLengthOfItsMesh) {
   const struct {
     const char* what;
