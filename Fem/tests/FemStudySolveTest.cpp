@@ -1203,6 +1203,62 @@ TEST_F(StudySolveTest, EverySolverMeshOfACentimetreOrInchModelIsInTheDecksLength
   EXPECT_EQ(faceAt(box, 2, L), pull->Geometry.names.front());
 }
 
+// The CalculiX and Abaqus mesh holds no cross-section data for beams and trusses and no section
+// for layered shells, so ccx would stop on such a deck: both decks are refused, naming the part,
+// and nothing is written.
+TEST_F(StudySolveTest, BeamTrussAndLayeredShellPartsAreRefusedByTheCalculiXAndAbaqusDecks) {
+  Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  roller("Base", box, 2);
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, faceAt(box, 2, 2.0));
+  pull->ForceZ.setLoadValueType_NoEvent(kvGph::Constant);
+  pull->ForceZ.set_value(100.0);
+  const std::string label = box->Label.get_value();
+  const struct {
+    long structure;
+    std::string refusal;  // empty: written
+  } cases[] = {
+      {3, "the beam part \"" + label + "\" has no cross-section data"},
+      {4, "the truss part \"" + label + "\" has no cross-section data"},
+      {2, "the layered-shell part \"" + label + "\" has no section"},
+      {0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.structure);
+    box->StructureType.set_value_no_event(c.structure);
+    if (c.structure == 2)  // one steel layer
+      box->getCoreTableData()->setPersistencyData({{1, 0, 0.5, 0, static_cast<double>(steel->getObjectId())}});
+    const fs::path root = studyFolder() / "sections" / std::to_string(c.structure);
+    const struct {
+      const char* solver;
+      std::function<bool(const fs::path&)> write;
+      const char* deck;
+    } solvers[] = {
+        {"CalculiX", [&](const fs::path& f) { return solution->exportCalculiXSolverScripts(QString::fromStdString(f.string())); },
+         "calculix_korvan.inp"},
+        {"Abaqus", [&](const fs::path& f) { return solution->exportAbaqusScripts(f.c_str(), "abaqus_korvan.inp"); },
+         "abaqus_korvan.inp"},
+    };
+    for (const auto& w : solvers) {
+      SCOPED_TRACE(w.solver);
+      const fs::path folder = root / w.solver;
+      markReady();
+      console.errors.clear();
+      if (c.refusal.empty()) {
+        EXPECT_TRUE(w.write(folder)) << errors();
+        EXPECT_TRUE(fs::exists(folder / w.deck));
+        continue;
+      }
+      EXPECT_FALSE(w.write(folder));
+      EXPECT_NE(errors().find(std::string("cannot write the ") + w.solver + " deck: " + c.refusal), std::string::npos)
+          << errors();
+      EXPECT_FALSE(fs::exists(folder / w.deck));
+      EXPECT_FALSE(fs::exists(folder / "mesh_korvan.inp"));
+    }
+  }
+  box->StructureType.set_value_no_event(0L);
+}
+
 // The pulled box of the CalculiX study solved by our FrontISTR solver program: built in
 // centimetres, inches and SI, the top rises by F L / (E A) in the system's length.
 TEST_F(StudySolveTest, APulledBoxSolvedByFrontIstrStretchesByFLOverEAInEverySystem) {
