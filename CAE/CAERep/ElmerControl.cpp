@@ -75,6 +75,22 @@ bool ElmerControl::WriteControlFile(const std::string& directory, CAERep* reposi
   if (!CAETools::isQuotableFolder(directory))
     return context.refuse("the folder \"" + CAETools::cleanName(directory) +
                           "\" cannot be named in an Elmer string (it holds a double quote or a control character)");
+  // The input file carries no shell thickness and no beam or truss section: Elmer would solve
+  // such a part without them, so the case is refused rather than written incomplete.
+  if (set->dcSet) {
+    for (const auto& [partId, dc] : set->dcSet->getDCs()) {
+      if (!dc) continue;
+      const int topo = int(dc->topoType);
+      const char* kind = topo == kvMsh::MeshTopoShell || topo == kvMsh::MeshTopoMlShell || topo == kvMsh::MeshTopoStlShell
+                             ? "shell"
+                         : topo == kvMsh::MeshTopoBeam || topo == kvMsh::MeshTopoTruss ? "beam"
+                                                                                         : nullptr;
+      if (!kind) continue;
+      return context.refuse("the " + std::string(kind) + " part \"" + CAETools::cleanName(dc->name) +
+                            "\" cannot be written for Elmer: its input file carries no " +
+                            (std::string(kind) == "shell" ? "shell thickness" : "cross section"));
+    }
+  }
   const std::string stamp = DeckRules::timeStamp();
   DeckFile file(path);
   if (!file.isOpen()) throw Viraz::ExceptionHandler(DeckRules::cannotOutput(path));

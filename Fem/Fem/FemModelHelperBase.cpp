@@ -394,7 +394,12 @@ bool FemModelHelperBase::genApdlScripts(const QString& folder) {
       if (object) console.Message("Invalid shape %s is not supported for solver.\n", object->Label.get_value());
       continue;
     }
-    if (part->getStructureType() == 3) continue;  // beams need their section data
+    // The APDL mesh has no beam or truss section: such a part is left out, and said so.
+    if (part->getStructureType() == kvMsh::MeshTopoBeam || part->getStructureType() == kvMsh::MeshTopoTruss) {
+      console.Warning("Warning: the %s part \"%s\" has no cross-section data for this solver and is left out.\n",
+                      part->getStructureType() == kvMsh::MeshTopoBeam ? "beam" : "truss", part->Label.get_value());
+      continue;
+    }
     const unsigned materialId = part->Material.get_valueId();
     if (part->getStructureType() == 2 || part->getStructureType() == 11)
       shells.emplace_back(static_cast<unsigned>(partIds.size()), part);

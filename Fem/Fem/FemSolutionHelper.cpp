@@ -27,6 +27,26 @@
 
 namespace Fem {
 
+bool FemSolutionHelper::partsHaveCcxSections(ProjectFem* project, const std::vector<unsigned>& partIds,
+                                             const char* solver) {
+  if (!project) return false;
+  for (unsigned id : partIds) {
+    auto* part = dynamic_cast<Geom::ShapeFeature*>(project->get_object(id));
+    if (!part) continue;
+    const int structure = part->getStructureType();
+    const char* kind = structure == kvMsh::MeshTopoBeam      ? "beam"
+                       : structure == kvMsh::MeshTopoTruss   ? "truss"
+                       : structure == kvMsh::MeshTopoMlShell ? "layered-shell"
+                                                             : nullptr;
+    if (!kind) continue;
+    const char* lacks = structure == kvMsh::MeshTopoMlShell ? "no section" : "no cross-section data";
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: cannot write the %s deck: the %s part \"%s\" has %s in its mesh.\n",
+                                                 solver, kind, part->Label.get_value(), lacks);
+    return false;
+  }
+  return true;
+}
+
 FemSolutionHelper::~FemSolutionHelper() {
   if (mOwner) kvRst::GetResultHub().removeByObjId(mOwner->getObjectId());
 }
@@ -159,6 +179,7 @@ bool FemSolutionHelper::genCalculiXSolverScripts(const QString& folder) {
     unsigned points;
   };
   std::vector<Shell> shells;
+  if (!partsHaveCcxSections(project, project->getUnsuppressedPartIds(), "CalculiX")) return false;
   for (unsigned id : project->getUnsuppressedPartIds()) {
     auto* part = dynamic_cast<Geom::ShapeFeature*>(project->get_object(id));
     if (!part) continue;

@@ -32,6 +32,10 @@ class FemSolutionHelper : public FemModelHelperBase {
   /// reason on the console, when the solver cannot run. Types without a program give true
   /// with an empty location.
   static bool solverLocation(kvCAE::eSolverType type, QString& location);
+  /// False, with the reason on the console, when one of the parts is a beam, a truss or a
+  /// layered shell: the CalculiX and Abaqus mesh holds no cross-section data for beams and
+  /// trusses and no section for layered shells, so a deck of them would not solve.
+  static bool partsHaveCcxSections(ProjectFem* project, const std::vector<unsigned>& partIds, const char* solver);
 
   // --- the decks of Part data and case-hub writers (deck, then mesh; OpenFOAM the reverse) ---
   bool genSu2SolverScripts(const QString& folder);

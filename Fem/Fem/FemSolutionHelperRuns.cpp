@@ -478,6 +478,7 @@ bool FemSolutionHelper::generateAbaqusScripts(const QString& folder, const std::
   if (!caseSet) return false;
   kvMsh::FrontMeshInputData input;
   collectParts(&input);
+  if (!partsHaveCcxSections(project, input.partIds, "Abaqus")) return false;
   // Every collected part gets a material record named after it, without items.
   std::vector<std::unique_ptr<kvMsh::KMESHDataMaterial>> records;
   unsigned position = 0;

@@ -1226,6 +1226,73 @@ TEST_F(StudySolveTest, EverySolverMeshOfACentimetreOrInchModelIsInTheDecksLength
   EXPECT_EQ(faceAt(box, 2, L), pull->Geometry.names.front());
 }
 
+// The CalculiX and Abaqus mesh holds no cross-section data for beams and trusses and no section
+// for layered shells, so ccx would stop on such a deck: both decks are refused, naming the part,
+// and nothing is written. The APDL mesh leaves beams and trusses out, and says so.
+TEST_F(StudySolveTest, BeamTrussAndLayeredShellPartsAreRefusedByTheCalculiXAndAbaqusDecks) {
+  Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  roller("Base", box, 2);
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, faceAt(box, 2, 2.0));
+  pull->ForceZ.setLoadValueType_NoEvent(kvGph::Constant);
+  pull->ForceZ.set_value(100.0);
+  const std::string label = box->Label.get_value();
+  const struct {
+    long structure;
+    std::string refusal;  // empty: written
+  } cases[] = {
+      {3, "the beam part \"" + label + "\" has no cross-section data"},
+      {4, "the truss part \"" + label + "\" has no cross-section data"},
+      {2, "the layered-shell part \"" + label + "\" has no section"},
+      {0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.structure);
+    box->StructureType.set_value_no_event(c.structure);
+    if (c.structure == 2)  // one steel layer
+      box->getCoreTableData()->setPersistencyData({{1, 0, 0.5, 0, static_cast<double>(steel->getObjectId())}});
+    const fs::path root = studyFolder() / "sections" / std::to_string(c.structure);
+    const struct {
+      const char* solver;
+      std::function<bool(const fs::path&)> write;
+      const char* deck;
+    } solvers[] = {
+        {"CalculiX", [&](const fs::path& f) { return solution->exportCalculiXSolverScripts(QString::fromStdString(f.string())); },
+         "calculix_korvan.inp"},
+        {"Abaqus", [&](const fs::path& f) { return solution->exportAbaqusScripts(f.c_str(), "abaqus_korvan.inp"); },
+         "abaqus_korvan.inp"},
+    };
+    for (const auto& w : solvers) {
+      SCOPED_TRACE(w.solver);
+      const fs::path folder = root / w.solver;
+      markReady();
+      console.errors.clear();
+      if (c.refusal.empty()) {
+        EXPECT_TRUE(w.write(folder)) << errors();
+        EXPECT_TRUE(fs::exists(folder / w.deck));
+        continue;
+      }
+      EXPECT_FALSE(w.write(folder));
+      EXPECT_NE(errors().find(std::string("cannot write the ") + w.solver + " deck: " + c.refusal), std::string::npos)
+          << errors();
+      EXPECT_FALSE(fs::exists(folder / w.deck));
+      EXPECT_FALSE(fs::exists(folder / "mesh_korvan.inp"));
+    }
+    if (c.structure == 3 || c.structure == 4) {
+      markReady();
+      console.warnings.clear();
+      solution->exportApdlScripts(QString::fromStdString((root / "APDL").string()));
+      std::string warnings;
+      for (const std::string& text : console.warnings) warnings += text;
+      EXPECT_NE(warnings.find(std::string("the ") + (c.structure == 3 ? "beam" : "truss") + " part \"" + label +
+                              "\" has no cross-section data for this solver and is left out"),
+                std::string::npos)
+          << warnings;
+    }
+  }
+  box->StructureType.set_value_no_event(0L);
+}
+
 // The pulled box of the CalculiX study solved by our FrontISTR solver program: built in
 // centimetres, inches and SI, the top rises by F L / (E A) in the system's length.
 TEST_F(StudySolveTest, APulledBoxSolvedByFrontIstrStretchesByFLOverEAInEverySystem) {
@@ -1363,6 +1430,29 @@ TEST_F(ShellCantileverTest, ItsTipSinksByFL3Over3EIInEveryLengthUnit) {
     EXPECT_NEAR(sink / expected, firstRatio, 1e-4 * firstRatio);
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
   }
+}
+
+// The quadratic plate goes into the APDL mesh by its elements' corners, as shells of its
+// thickness; the Elmer input file, which carries no shell thickness, is refused.
+TEST_F(ShellCantileverTest, AQuadraticShellGoesToAPDLByItsCornersAndIsRefusedByElmer) {
+  useSystem(1);
+  const fs::path root = studyFolder() / "quadratic-shell";
+  markReady();
+  console.errors.clear();
+  ASSERT_TRUE(solution->exportApdlScripts(QString::fromStdString((root / "APDL").string()))) << errors();
+  const std::string mesh = femtest::fileText((root / "APDL" / "apdlmesh_korvan.dat").string());
+  EXPECT_NE(mesh.find("ET,1,SHELL181\nSECTYPE,1,SHELL\nSECDATA,"), std::string::npos) << mesh.substr(0, 2000);
+  std::size_t elements = 0;
+  for (std::size_t at = mesh.find("\nEN,"); at != std::string::npos; at = mesh.find("\nEN,", at + 1)) ++elements;
+  EXPECT_GT(elements, 0u);
+  EXPECT_EQ(mesh.find("! 0 elements"), std::string::npos);
+  EXPECT_NEAR(shellThickness(root / "APDL" / "apdlmesh_korvan.dat", "apdl") / highestNode(root / "APDL" / "apdlmesh_korvan.dat", "apdl")[0],
+              t / L, 1e-9);
+
+  markReady();
+  console.errors.clear();
+  EXPECT_FALSE(solution->exportElmerSolverScripts(QString::fromStdString((root / "Elmer").string())));
+  EXPECT_NE(errors().find("the shell part \"Plate\" cannot be written for Elmer"), std::string::npos) << errors();
 }
 
 TEST_F(ShellCantileverTest, EveryShellDeckHoldsTheThicknessInTheLengthOfItsMesh) {

@@ -434,6 +434,45 @@ TEST(ElmerInputFile, RefusalsKeepThePreviousFile) {
   }
 }
 
+// The input file has no word for a shell's thickness or a beam's section: a case with such a
+// part is refused, whatever its physics, and the previous file stays; a solid case is written.
+TEST(ElmerInputFile, ShellAndBeamPartsAreRefused) {
+  struct Case {
+    kvMsh::MeshTopoType topology;
+    ePhysicsType physics;
+    const char* refusal;  // empty: written
+  };
+  const std::vector<Case> table = {
+      {kvMsh::MeshTopoSolid, PHYSICS_STRUCTURAL, ""},
+      {kvMsh::MeshTopoShell, PHYSICS_STRUCTURAL, "the shell part \"Bar\" cannot be written for Elmer: its input file carries no shell thickness"},
+      {kvMsh::MeshTopoMlShell, PHYSICS_STRUCTURAL, "shell thickness"},
+      {kvMsh::MeshTopoStlShell, PHYSICS_STRUCTURAL, "shell thickness"},
+      {kvMsh::MeshTopoShell, PHYSICS_THERMAL, "shell thickness"},
+      {kvMsh::MeshTopoBeam, PHYSICS_STRUCTURAL, "the beam part \"Bar\" cannot be written for Elmer: its input file carries no cross section"},
+      {kvMsh::MeshTopoTruss, PHYSICS_STRUCTURAL, "cross section"},
+  };
+  const std::string before = "previous input\n";
+  for (const Case& c : table) {
+    SCOPED_TRACE(int(c.topology));
+    Elmer e(c.physics, ANALYSIS_STATIC);
+    writeFile(e.folder / "elmer_korvan.sif", before);
+    ASSERT_FALSE(e.set->dcSet->getDCs().empty());
+    for (const auto& [id, dc] : e.set->dcSet->getDCs()) {
+      dc->name = "Bar";
+      dc->setTopoType(c.topology, false, false, 1.0);
+      if (c.topology == kvMsh::MeshTopoShell) dc->setShellProperties(0.01, 5, false, 0, 0, 1);
+    }
+    if (!*c.refusal) {
+      EXPECT_TRUE(e.write()) << e.writer.error();
+      EXPECT_NE(e.sif(), before);
+      continue;
+    }
+    EXPECT_FALSE(e.write());
+    EXPECT_NE(e.writer.error().find(c.refusal), std::string::npos) << e.writer.error();
+    EXPECT_EQ(e.sif(), before);
+  }
+}
+
 TEST(ElmerInputFile, CaseHubWritesTheFileIntoANewFolder) {
   CCaeHub hub;
   std::unique_ptr<DeckMaterial> material(new DeckMaterial(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5));

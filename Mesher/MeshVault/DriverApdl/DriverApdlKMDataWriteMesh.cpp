@@ -66,6 +66,32 @@ std::vector<int> nodeIds(const KMDataMeshElem* e) {
   return ids;
 }
 
+/// The linear shape whose corners an element of `s` has: the element types of the file are
+/// linear, so an element with medium nodes is written by its corners.
+Shape linearShape(Shape s) {
+  switch (s) {
+    case Tri6: return Tri3;
+    case Quad8: return Quad4;
+    case Tet10: return Tet4;
+    case Penta15: return Penta6;
+    case Hex20:
+    case Hex27: return Hex8;
+    default: return s;
+  }
+}
+
+/// The element type that takes elements of `s` (with or without medium nodes); empty for none.
+std::string elementTypeOf(Shape s) {
+  switch (linearShape(s)) {
+    case Tet4: return "SOLID285";
+    case Penta6:
+    case Hex8: return "SOLID185";
+    case Tri3:
+    case Quad4: return "SHELL181";
+    default: return {};
+  }
+}
+
 }  // namespace
 
 TransferFemMesh::Status DriverApdlKMDataWriteMesh::Execute(bool) {
@@ -108,11 +134,7 @@ TransferFemMesh::Status DriverApdlKMDataWriteMesh::Execute(bool) {
       for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more() && element.empty();) {
         const KMDataMeshElem* e = it->next();
         if (!e || !e->isPrimary()) continue;
-        const int n = e->get_number_of_nodes();
-        const KMDataElemType t = e->get_element_type();
-        if (t == KMDataElem_Volume && n == 4 && !e->is_polyhedron()) element = "SOLID285";
-        else if (t == KMDataElem_Volume && (n == 6 || n == 8) && !e->is_polyhedron()) element = "SOLID185";
-        else if (t == KMDataElem_Face && (n == 3 || n == 4) && !e->is_polyhedron()) element = "SHELL181";
+        element = elementTypeOf(shape_of(e));
       }
       if (element.empty()) {
         shapeless.push_back(g->get_internal_name());
@@ -145,6 +167,9 @@ TransferFemMesh::Status DriverApdlKMDataWriteMesh::Execute(bool) {
     std::set<long long> written;
     long long total = 0;
     std::map<std::string, long long> wrongShape;
+    // Elements written by their corners, their medium nodes, and the nodes the element lines use.
+    long long cornersOnly = 0;
+    std::set<long long> mediumNodes, usedNodes;
     for (Part& p : parts) {
       text += "! part " + p.component + ", " + p.element + ", material " + std::to_string(p.material) + "\n";
       text += "TYPE," + std::to_string(p.type) + "\nMAT," + std::to_string(p.material) + "\n";
@@ -152,7 +177,8 @@ TransferFemMesh::Status DriverApdlKMDataWriteMesh::Execute(bool) {
       for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(p.group); it && it->more();) {
         const KMDataMeshElem* e = it->next();
         if (!e || !e->isPrimary() || written.count(e->get_id())) continue;
-        const Shape s = shape_of(e);
+        const Shape full = shape_of(e);
+        const Shape s = linearShape(full);
         std::vector<int> n;
         if (p.element == "SOLID285" && s == Tet4) {
           n = file_node_ids(Apdl, e, s);
@@ -163,6 +189,7 @@ TransferFemMesh::Status DriverApdlKMDataWriteMesh::Execute(bool) {
           n = {w[0], w[1], w[2], w[2], w[3], w[4], w[5], w[5]};
         } else if (p.element == "SHELL181" && s == Quad4) {
           n = nodeIds(e);
+          n.resize(4);
         } else if (p.element == "SHELL181" && s == Tri3) {
           const std::vector<int> t = nodeIds(e);
           n = {t[0], t[1], t[2], t[2]};
@@ -171,8 +198,16 @@ TransferFemMesh::Status DriverApdlKMDataWriteMesh::Execute(bool) {
           wrongShape[p.component]++;
           continue;
         }
+        if (full != s) {
+          ++cornersOnly;
+          const std::vector<int> all = nodeIds(e);
+          for (std::size_t k = std::size_t(corner_count(full)); k < all.size(); ++k) mediumNodes.insert(all[k]);
+        }
         text += "EN," + std::to_string(e->get_id());
-        for (int id : n) text += "," + std::to_string(id);
+        for (int id : n) {
+          text += "," + std::to_string(id);
+          usedNodes.insert(id);
+        }
         text += '\n';
         written.insert(e->get_id());
         p.ids.push_back(e->get_id());
@@ -198,6 +233,12 @@ TransferFemMesh::Status DriverApdlKMDataWriteMesh::Execute(bool) {
         else
           for (int id : nodeIds(e)) nodesOf.push_back(id);
       }
+      // A medium node that no element line uses has no degrees of freedom in APDL: a
+      // constraint or a load on it would be lost, so the components hold the corners only.
+      if (!mediumNodes.empty())
+        nodesOf.erase(std::remove_if(nodesOf.begin(), nodesOf.end(),
+                                     [&](long long id) { return mediumNodes.count(id) && !usedNodes.count(id); }),
+                      nodesOf.end());
       write_component(text, "NSEL", "NODE", gname, nodesOf);
       if (g->get_type() == KMDataElem_Volume) write_component(text, "ESEL", "ELEM", gname + "_E", elems);
     }
@@ -209,6 +250,10 @@ TransferFemMesh::Status DriverApdlKMDataWriteMesh::Execute(bool) {
     for (const auto& [component, count] : wrongShape)
       add_mesh_message("Apdl export: " + std::to_string(count) + " element(s) of part " + component +
                            " do not have the part's element shape and were not written.",
+                       false);
+    if (cornersOnly != 0)
+      add_mesh_message("Apdl export: midside nodes are not supported yet, " + std::to_string(cornersOnly) +
+                           " element(s) were written without them.",
                        false);
     if (!shapeless.empty()) {
       std::string list;

@@ -111,3 +111,93 @@ TEST(ApdlDriver, PartsTakeTheirShapesOnlyAndReportTheRest) {
   const std::string messages = writer.get_mesh_error()->comment;
   EXPECT_NE(messages.find("1 element(s) of part Tets do not have the part's element shape"), std::string::npos) << messages;
 }
+
+// The file's element types are linear: a quadratic part is written by its elements' corners
+// under the type of its linear shape (a quadratic shell keeps its section), its boundary
+// components hold the nodes the elements use, and the writer says what it left out.
+TEST(ApdlDriver, QuadraticPartsAreWrittenByTheirCorners) {
+  KMESHDataMesh mesh(1, true);
+  const std::vector<FixtureElement> all = buildAllKinds(mesh, false);
+  makePrimary(mesh);
+  KMESHDataGroup shells(1, &mesh, KMDataElem_Face), tets(2, &mesh, KMDataElem_Volume), bricks(3, &mesh, KMDataElem_Volume),
+      edge(4, &mesh, KMDataElem_Face);
+  std::map<int, const FixtureElement*> byId;
+  int quadraticTriangle = 0;
+  for (const FixtureElement& x : all) {
+    byId[x.id] = &x;
+    if (x.shape == KMDataNodeOrder::Tri6 || x.shape == KMDataNodeOrder::Quad8) shells.add_id(x.id);
+    if (x.shape == KMDataNodeOrder::Tri6) quadraticTriangle = x.id;
+    if (x.shape == KMDataNodeOrder::Tet10) tets.add_id(x.id);
+    if (x.shape == KMDataNodeOrder::Penta15 || x.shape == KMDataNodeOrder::Hex20 || x.shape == KMDataNodeOrder::Hex27)
+      bricks.add_id(x.id);
+  }
+  ASSERT_NE(quadraticTriangle, 0);
+  edge.add_id(quadraticTriangle);
+  shells.set_internal_name("Skin");
+  shells.setMeshTopoType(kvMsh::MeshTopoShell);
+  shells.set_shell_properties(0, {2.5}, 5);
+  tets.set_internal_name("Tets");
+  bricks.set_internal_name("Bricks");
+  DriverApdlKMDataWriteMesh writer;
+  writer.set_file_name(path("quadratic.dat"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_mat_group(&shells);
+  writer.add_mesh_mat_group(&tets);
+  writer.add_mesh_mat_group(&bricks);
+  writer.add_mesh_bc_group(&edge);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+  const std::string text = readFile(path("quadratic.dat"));
+  EXPECT_NE(text.find("ET,1,SHELL181\nSECTYPE,1,SHELL\nSECDATA,2.5\nET,2,SOLID285\nET,3,SOLID185\n"), std::string::npos)
+      << text;
+
+  std::istringstream in(text);
+  std::string line;
+  std::map<int, int> linesOfType;
+  int type = 0;
+  while (std::getline(in, line)) {
+    if (line.rfind("TYPE,", 0) == 0) type = std::stoi(line.substr(5));
+    if (line.rfind("EN,", 0) != 0) continue;
+    std::vector<int> ids;
+    std::istringstream ls(line.substr(3));
+    std::string v;
+    while (std::getline(ls, v, ',')) ids.push_back(std::stoi(v));
+    ++linesOfType[type];
+    const KMDataMeshElem* e = mesh.look_for_element(ids[0]);
+    ASSERT_TRUE(e) << line;
+    // Every node of the line is a corner of its element.
+    std::set<int> corners;
+    for (int k = 0; k < KMDataNodeOrder::corner_count(byId.at(ids[0])->shape); ++k) corners.insert(int(e->get_mesh_node(k)->get_id()));
+    EXPECT_EQ(std::set<int>(ids.begin() + 1, ids.end()), corners) << line;
+    if (type == 1) {
+      EXPECT_EQ(ids.size(), 5u) << line;
+      continue;
+    }
+    // Solids right-handed, as their linear forms are written.
+    auto at = [&](std::size_t k) { return mesh.look_for_node(ids[k]); };
+    auto d = [&](std::size_t k) {
+      return std::array<double, 3>{at(k)->X() - at(1)->X(), at(k)->Y() - at(1)->Y(), at(k)->Z() - at(1)->Z()};
+    };
+    const bool tet = ids.size() == 5;
+    ASSERT_TRUE(tet || ids.size() == 9) << line;
+    const auto u = d(2), w = d(tet ? 3 : 4), h = d(tet ? 4 : 5);
+    const double triple =
+        (u[1] * w[2] - u[2] * w[1]) * h[0] + (u[2] * w[0] - u[0] * w[2]) * h[1] + (u[0] * w[1] - u[1] * w[0]) * h[2];
+    EXPECT_GT(triple, 0) << line;
+  }
+  EXPECT_EQ(linesOfType, (std::map<int, int>{{1, 2}, {2, 1}, {3, 3}})) << text;
+  EXPECT_NE(text.find("! 6 elements\n"), std::string::npos) << text;
+
+  // The boundary component of the quadratic triangle: its three corners, no medium node.
+  const KMDataMeshElem* t = mesh.look_for_element(quadraticTriangle);
+  std::vector<long long> corners;
+  for (int k = 0; k < 3; ++k) corners.push_back(t->get_mesh_node(k)->get_id());
+  std::string expected;
+  DriverApdlKMDataWriteMesh::write_component(expected, "NSEL", "NODE", "ID_4", corners);
+  EXPECT_NE(text.find(expected + "FINISH\n"), std::string::npos) << text;
+
+  const std::string messages = writer.get_mesh_error()->comment;
+  EXPECT_NE(messages.find("Apdl export: midside nodes are not supported yet, 6 element(s) were written without them."),
+            std::string::npos)
+      << messages;
+  EXPECT_EQ(messages.find("no supported element shape"), std::string::npos) << messages;
+}
