@@ -146,25 +146,9 @@ void chunkedDataset(hid_t file, const char* name, hid_t type, hsize_t extent, hs
   H5Pclose(properties);
   H5Sclose(space);
 }
-
-template <typename T>
-std::unique_ptr<T> readDataset(const Hdf5File& file, const std::string& path)
-{
-  const Hdf5Dataset* node =
-    dynamic_cast<const Hdf5Dataset*>(file.getRootGroup()->getElementByPath(path));
-  if (node == nullptr)
-  {
-    return nullptr;
-  }
-  std::unique_ptr<Hdf5Data::DataReader> reader(node->createReader());
-  if (!reader)
-  {
-    return nullptr;
-  }
-  std::unique_ptr<Hdf5CustomReader> valueReader(createHdf5CustomReader<T>(reader->getType()));
-  return std::unique_ptr<T>(static_cast<T*>(reader->readData(valueReader.get())));
-}
 } // namespace
+
+using Hdf5Test::readDataset;
 
 // A small file whose datasets declare far more values than it stores: each is refused before
 // anything of the declared size is allocated, while datasets that hold what they declare

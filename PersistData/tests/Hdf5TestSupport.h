@@ -3,6 +3,10 @@
 // Helpers of the HDF5 tests: unique scratch file names, files made with the raw C API, and
 // running h5dump.
 
+#include "Hdf5CustomReader.h"
+#include "Hdf5Dataset.h"
+#include "Hdf5File.h"
+
 #include <gtest/gtest.h>
 
 #include <hdf5.h>
@@ -113,5 +117,24 @@ inline bool fileExists(const std::string& path)
 {
   std::ifstream in(path);
   return in.good();
+}
+// Reads a dataset of a loaded file through its reader and a value reader of T; null when a
+// reader refuses.
+template <typename T>
+std::unique_ptr<T> readDataset(const Hdf5File& file, const std::string& path)
+{
+  const Hdf5Dataset* node =
+    dynamic_cast<const Hdf5Dataset*>(file.getRootGroup()->getElementByPath(path));
+  if (node == nullptr)
+  {
+    return nullptr;
+  }
+  std::unique_ptr<Hdf5Data::DataReader> reader(node->createReader());
+  if (!reader)
+  {
+    return nullptr;
+  }
+  std::unique_ptr<Hdf5CustomReader> values(createHdf5CustomReader<T>(reader->getType()));
+  return std::unique_ptr<T>(static_cast<T*>(reader->readData(values.get())));
 }
 } // namespace Hdf5Test

@@ -19,28 +19,10 @@
 
 using Hdf5Test::RawFile;
 using Hdf5Test::scratchFile;
+using Hdf5Test::readDataset;
 
 namespace
 {
-// Reads a dataset of a loaded file through its reader and a value reader of T; null when a
-// reader refuses.
-template <typename T>
-std::unique_ptr<T> readDataset(const Hdf5File& file, const std::string& path)
-{
-  const Hdf5Dataset* node =
-    dynamic_cast<const Hdf5Dataset*>(file.getRootGroup()->getElementByPath(path));
-  if (node == nullptr)
-  {
-    return nullptr;
-  }
-  std::unique_ptr<Hdf5Data::DataReader> reader(node->createReader());
-  if (!reader)
-  {
-    return nullptr;
-  }
-  std::unique_ptr<Hdf5CustomReader> values(createHdf5CustomReader<T>(reader->getType()));
-  return std::unique_ptr<T>(static_cast<T*>(reader->readData(values.get())));
-}
 
 std::vector<std::string> childNames(const Hdf5Group* group)
 {
