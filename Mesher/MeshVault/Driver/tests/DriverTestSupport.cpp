@@ -9,6 +9,7 @@
 #include "KMDataMeshNode.h"
 #include "KMDataVolume.h"
 #include "KMESHDataMesh.h"
+#include "TransferKMDataMesh.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -498,6 +499,18 @@ std::string comparePeer(const std::vector<FixtureElement>& expected, const std::
   for (std::size_t k = 0; k < got.size(); ++k)
     if (!used[k]) problems << "unexpected " << got[k].name << "; ";
   return problems.str();
+}
+
+std::string readOutcome(TransferKMDataMesh& reader, const std::string& file) {
+  KMESHDataMesh mesh(9, true);
+  mesh.add_node_and_id(1, 2, 3, 77);
+  reader.set_file_name(file);
+  reader.set_mesh(&mesh);
+  if (reader.Execute(false) == TRANSFER_OK) return "read";
+  if (reader.get_mesh_error()->comment.empty()) return "refused without a message";
+  if (mesh.get_number_of_nodes() != 1 || !mesh.look_for_node(77) || mesh.get_num_elements() != 0)
+    return "refused but changed the mesh";
+  return "refused";
 }
 
 }  // namespace DriverTest

@@ -16,6 +16,7 @@
 
 class KMESHDataMesh;
 class KMDataMeshElem;
+class TransferKMDataMesh;
 
 namespace DriverTest {
 
@@ -91,5 +92,9 @@ long nodesOf(const std::vector<FixtureElement>& elements);
 /// for VTK, every medium node at its place. Returns the mismatches as text (empty: all good).
 std::string comparePeer(const std::vector<FixtureElement>& expected, const std::vector<PeerElement>& got,
                         bool jacobians);
+
+/// Reads a file with a mesh reader into a mesh that holds one node (id 77): "read", "refused"
+/// when the reader failed with a message and left the node alone, or what went wrong.
+std::string readOutcome(TransferKMDataMesh& reader, const std::string& file);
 
 }  // namespace DriverTest

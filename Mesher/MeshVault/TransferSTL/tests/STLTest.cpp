@@ -250,19 +250,10 @@ TEST(STLDriver, HostileFilesLeaveTheMeshAsItWas) {
 
 namespace {
 
-// Reads a file into a mesh that holds one node (id 77): "read", "refused" when the reader
-// failed with a message and left the node alone, or what went wrong.
+// Reads a file with the reader into a mesh that holds one node: "read", "refused" or what went wrong.
 std::string readStlOutcome(const std::string& file) {
-  KMESHDataMesh mesh(9, true);
-  mesh.add_node_and_id(1, 2, 3, 77);
   TransferSTLKMDataReadMesh reader;
-  reader.set_file_name(file);
-  reader.set_mesh(&mesh);
-  if (reader.Execute(false) == TRANSFER_OK) return "read";
-  if (reader.get_mesh_error()->comment.empty()) return "refused without a message";
-  if (mesh.get_number_of_nodes() != 1 || !mesh.look_for_node(77) || mesh.get_num_elements() != 0)
-    return "refused but changed the mesh";
-  return "refused";
+  return DriverTest::readOutcome(reader, file);
 }
 
 }  // namespace
