@@ -187,23 +187,36 @@ TEST(CalculiX, StaticStepsFromResultDataAndStatusFiles) {
   EXPECT_FALSE(datReader.read(q(dir / "calculix_korvan.dat"), 3, &untimed));
 }
 
+// The rows of a table of the data file between the lines holding `from` and `to`: a number,
+// then at least `columns` values, by that number.
+std::map<unsigned, std::vector<double>> datTable(const std::filesystem::path& file, const char* from, const char* to, std::size_t columns) {
+  std::map<unsigned, std::vector<double>> rows;
+  std::istringstream is(kvRstTest::readFile(file));
+  std::string line;
+  bool table = false;
+  while (std::getline(is, line)) {
+    if (line.find(from) != std::string::npos) table = true;
+    if (line.find(to) != std::string::npos) table = false;
+    std::istringstream ls(line);
+    unsigned number;
+    std::vector<double> row(columns);
+    if (!table || !(ls >> number)) continue;
+    bool whole = true;
+    for (double& v : row) whole = whole && static_cast<bool>(ls >> v);
+    if (whole) rows[number] = row;
+  }
+  return rows;
+}
+
 TEST(CalculiX, StepsAroundAFrequencyStepKeepTheirSets) {
   const auto dir = runCcx("mixed");
   // The data file prints step 1, then the frequency step's modes 1 to 3, then step 3.
   const auto dat = datDisplacements(dir / "calculix_korvan.dat");
   ASSERT_EQ(dat.size(), 5u);
+  // The eigenvalue table: mode, eigenvalue, radians and cycles per time.
   std::map<unsigned, double> cycles;
-  std::istringstream is(kvRstTest::readFile(dir / "calculix_korvan.dat"));
-  std::string line;
-  bool table = false;
-  while (std::getline(is, line)) {
-    if (line.find("E I G E N V A L U E   O U T P U T") != std::string::npos) table = true;
-    if (line.find("P A R T I C I P A T I O N") != std::string::npos) table = false;
-    std::istringstream ls(line);
-    unsigned mode;
-    double ev, rad, cyc;
-    if (table && (ls >> mode >> ev >> rad >> cyc)) cycles[mode] = cyc;
-  }
+  for (const auto& [mode, row] : datTable(dir / "calculix_korvan.dat", "E I G E N V A L U E   O U T P U T", "P A R T I C I P A T I O N", 3))
+    cycles[mode] = row[2];
   ASSERT_EQ(cycles.size(), 3u);
   ResultObject o;
   CalculiXFrdReader frd;
@@ -232,17 +245,8 @@ TEST(CalculiX, BucklingModesNumberTheSetsWithTheirFactors) {
   const auto dat = datDisplacements(dir / "calculix_korvan.dat");
   ASSERT_EQ(dat.size(), 3u);
   std::map<unsigned, double> factors;
-  std::istringstream is(kvRstTest::readFile(dir / "calculix_korvan.dat"));
-  std::string line;
-  bool table = false;
-  while (std::getline(is, line)) {
-    if (line.find("B U C K L I N G   F A C T O R") != std::string::npos) table = true;
-    if (line.find("E I G E N V A L U E    N U M B E R") != std::string::npos) table = false;
-    std::istringstream ls(line);
-    unsigned mode;
-    double factor;
-    if (table && (ls >> mode >> factor)) factors[mode] = factor;
-  }
+  for (const auto& [mode, row] : datTable(dir / "calculix_korvan.dat", "B U C K L I N G   F A C T O R", "E I G E N V A L U E    N U M B E R", 1))
+    factors[mode] = row[0];
   ASSERT_EQ(factors.size(), 2u);
   ResultObject o;
   CalculiXFrdReader frd;
