@@ -228,6 +228,14 @@ class StudySolveTest : public MeshGroupTest {
   /// Runs the solver on one thread. ccx's eigenvalue steps on many threads of a loaded machine
   /// now and then end with a wrong first value (a buckling factor of 24 in place of 4316 in one
   /// of twelve runs of one deck side by side, none of twelve on one thread each).
+  /// Takes every condition out of the study, for the next case's part.
+  void clearStudy() {
+    const std::vector<Obj::ProjectObject*> members = study->Member.get_values();
+    for (Obj::ProjectObject* o : members) {
+      study->Member.delete_value(o);
+      o->suppress();
+    }
+  }
   void pinSolverToOneThread() {
     Viraz::PreferenceManager* prefs = Obj::Application::getPrefMgr();
     if (!threadsPinned) {
@@ -1541,14 +1549,6 @@ class HeatStudyTest : public StudySolveTest {
     return Fem::deckValueInUnit(solution, kvUnit::kvqTemperature, Fem::FemTableDataHelper::unitOf(kvUnit::kvqTemperature),
                                 deck);
   }
-  /// Takes every condition out of the study, for the next case's part.
-  void clearStudy() {
-    const std::vector<Obj::ProjectObject*> members = study->Member.get_values();
-    for (Obj::ProjectObject* o : members) {
-      study->Member.delete_value(o);
-      o->suppress();
-    }
-  }
 };
 
 // A slab held at 100 degC at its base and 20 degC on its top: the temperature falls linearly
@@ -1709,11 +1709,7 @@ TEST_F(StudySolveTest, AClampedColumnBucklesAtEulersLoad) {
       EXPECT_GT(sway, 0.0);
     }
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
-    const std::vector<Obj::ProjectObject*> members = study->Member.get_values();
-    for (Obj::ProjectObject* o : members) {
-      study->Member.delete_value(o);
-      o->suppress();
-    }
+    clearStudy();
     column->suppress();
   }
 }
@@ -1853,11 +1849,7 @@ TEST_F(StudySolveTest, AHeatStepsTemperatureFieldExpandsTheColumnInTheStaticStep
     ASSERT_GT(topNodes, 0);
     EXPECT_NEAR(top / topNodes, alpha * 50.0 * L * metre, 0.02 * alpha * 50.0 * L * metre);
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
-    const std::vector<Obj::ProjectObject*> members = study->Member.get_values();
-    for (Obj::ProjectObject* o : members) {
-      study->Member.delete_value(o);
-      o->suppress();
-    }
+    clearStudy();
     column->suppress();
   }
 }
