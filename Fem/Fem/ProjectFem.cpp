@@ -18,6 +18,7 @@
 #include "Fem/FemSolution.h"
 #include "Fem/FemStudy.h"
 #include "Fem/FemStudySettings.h"
+#include "Fem/FemUtilities.h"
 #include "Fem/KeyObjectHooks.h"
 #include "Fem/ProjectFemHelper.h"
 #include "Fem/StoredNumbers.h"
@@ -54,17 +55,6 @@ const char* const ProjectFem::StudyClass = "Fem::FemStudy";
 const char* const ProjectFem::SolutionClass = "Fem::FemSolution";
 
 namespace {
-
-/// 22 °C in the temperature unit of the current unit system.
-double ambientTemperatureInCurrentUnit() {
-  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-  if (!hub) return 295.15;
-  const double kelvin = 295.15;
-  const kvUnit::UnitType metric = hub->getMetricUnitType(kvUnit::kvqTemperature);
-  const kvUnit::UnitType current = hub->getDefaultUnitType(kvUnit::kvqTemperature);
-  const double value = hub->convertByUnit(kvUnit::kvqTemperature, kelvin, metric, current);
-  return std::isfinite(value) ? value : kelvin;
-}
 
 void warn(const std::string& text) {
   Viraz::MsgConsoleSingleton::Instance().Warning("%s", ("Warning: " + text + "\n").c_str());
@@ -114,7 +104,7 @@ void ProjectFem::initializeClass() {
   PhysicsType.set_value_no_event(0);
   AnalysisType.set_value_no_event(0);
   Explicit.set_value_no_event(true);
-  AmbientTemperature.set_value_no_event(ambientTemperatureInCurrentUnit());
+  AmbientTemperature.set_value_no_event(FemUtilities::getAmbientTempAtCurrentUnit());
   Explicit.setStatus(Obj::Property::Hidden, true);
   AmbientTemperature.setStatus(Obj::Property::Hidden, true);
   mHelper = new ProjectFemHelper(this);

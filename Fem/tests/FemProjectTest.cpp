@@ -17,6 +17,7 @@
 #include "Fem/AppFemModel.h"
 #include "Fem/KeyObjectHooks.h"
 #include "FemProjectSupport.h"
+#include "UnitsHub.h"
 #include "Geom/HostServices.h"
 #include "MeshTestSupport.h"
 
@@ -86,6 +87,24 @@ TEST_F(FemTest, PhysicsAnalysisAndDimensionQueries) {
   fem->Dimension.set_value_no_event(1);
   EXPECT_EQ(Geom::HostServices::instance().analysisDimension(*fem), 2);
   EXPECT_EQ(Geom::HostServices::instance().geometryGroup(*fem), geometry);
+}
+
+// A new project's ambient temperature is 22.3 degrees Celsius in the temperature unit of the
+// unit system it is made in: the decks read it in that unit (FrontISTR's reference temperature
+// 295.45 K in SI), where it was once 295.15 taken as degrees Celsius (568.3 K in SI).
+TEST_F(FemTest, ANewProjectsAmbientTemperatureIsRoomTemperatureInItsUnits) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  const kvUnit::UnitSystemsDS saved = hub->systems;
+  struct Case {
+    int system;
+    double ambient;
+  };
+  for (const Case& c : {Case{1, 295.45}, Case{2, 22.3}, Case{3, 22.3}, Case{4, 72.14}, Case{5, 531.81}}) {
+    hub->systems.system = static_cast<kvUnit::UnitSystemType>(c.system);
+    Fem::ProjectFem project;
+    EXPECT_NEAR(project.AmbientTemperature.get_value(), c.ambient, 1e-9) << c.system;
+  }
+  hub->systems = saved;
 }
 
 TEST_F(FemTest, PhysicsChangeResetsAnalysisAndMakesTheSolutionObsolete) {

@@ -225,9 +225,6 @@ class StudySolveTest : public MeshGroupTest {
   void useSystem(int system) {
     kvUnit::UnitsHub::_pcSingleton->systems.system = kvUnit::UnitSystemType(system);
   }
-  /// Runs the solver on one thread. ccx's eigenvalue steps on many threads of a loaded machine
-  /// now and then end with a wrong first value (a buckling factor of 24 in place of 4316 in one
-  /// of twelve runs of one deck side by side, none of twelve on one thread each).
   /// Takes every condition out of the study, for the next case's part.
   void clearStudy() {
     const std::vector<Obj::ProjectObject*> members = study->Member.get_values();
@@ -236,6 +233,9 @@ class StudySolveTest : public MeshGroupTest {
       o->suppress();
     }
   }
+  /// Runs the solver on one thread. ccx's eigenvalue steps on many threads of a loaded machine
+  /// now and then end with a wrong first value (a buckling factor of 24 in place of 4316 in one
+  /// of twelve runs of one deck side by side, none of twelve on one thread each).
   void pinSolverToOneThread() {
     Viraz::PreferenceManager* prefs = Obj::Application::getPrefMgr();
     if (!threadsPinned) {
