@@ -6,6 +6,7 @@
 // falls into the numbers of a material of the deck, the deck's CurveNumbers move it.
 
 #include "CAEBC.h"
+#include "CAEBodyC.h"
 #include "CAEBCS.h"
 #include "CAEDC.h"
 #include "CAEDCS.h"
@@ -15,6 +16,7 @@
 #include "RadiossFormat.h"
 #include "kvUnitSentinel.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -134,6 +136,34 @@ std::string Radioss::blankValue(const CAEBC& bc) {
     if (const int step = blankStep(bc, c); step >= 0)
       return std::string("the ") + what + " of condition " + std::to_string(bc.id) + " (\"" + title(bc.name) +
              "\") is left blank in load step " + std::to_string(step) + (columns > 1 ? ", component " + std::to_string(c + 1) : "");
+  // The rigid body of a remote displacement carries its mass on its /RBODY card.
+  if (bc.type == BC_REMOTE_DISPLACEMENT && !bc.doubleList.empty() && kvUnit::isInvalidValue(bc.doubleList[0]))
+    return "the rigid-body mass of condition " + std::to_string(bc.id) + " (\"" + title(bc.name) + "\") is left blank";
+  return {};
+}
+
+std::string Radioss::blankValue(const CAEDC& dc, unsigned id) {
+  const std::string part = "part " + std::to_string(id) + " (\"" + title(dc.name) + "\")";
+  if (dc.createParticles)
+    return kvUnit::isInvalidValue(dc.particleMass) ? "the particle mass of " + part + " is left blank" : std::string();
+  const int topo = static_cast<int>(dc.topoType);
+  if ((topo == 2 || topo == 11) && kvUnit::isInvalidValue(dc.shellThickness))
+    return "the shell thickness of " + part + " is left blank";
+  return {};
+}
+
+std::string Radioss::blankValue(const CAEBodyC& body) {
+  if (body.type != BC_ADAPTIVE_MESH_REGION) return {};
+  const BCEntry* row = body.getBCEntry(1);
+  if (!row || row->values.size() != 3) return {};
+  const std::string region = "the adaptive-meshing region " + std::to_string(body.id) + " (\"" + title(body.name) + "\")";
+  const double mode = row->values[0];
+  if (kvUnit::isInvalidValue(mode)) return "the criterion of " + region + " is left blank";
+  // Criterion 0 refines by angle alone, 1 by thickness error alone, any other by both.
+  const long long criteria = std::isfinite(mode) && std::abs(mode) < 1e9 ? static_cast<long long>(mode) : -1;
+  if (criteria != 1 && kvUnit::isInvalidValue(row->values[1])) return "the angle of " + region + " is left blank";
+  if (criteria != 0 && kvUnit::isInvalidValue(row->values[2]))
+    return "the thickness error of " + region + " is left blank";
   return {};
 }
 

@@ -1,5 +1,7 @@
 #include "RadiossControl.h"
 
+#include "CAEBodyC.h"
+#include "CAEDC.h"
 #include "CAERep.h"
 #include "CAESet.h"
 #include "CAETools.h"
@@ -95,6 +97,12 @@ bool RadiossControl::writeStarterFile(const std::string& dir, CAERep* repository
   const unsigned unitId = static_cast<unsigned>(set->systemPart->unitSystem);
   for (const auto& [id, bc] : set->bcSet->getBCs())
     if (const std::string blank = bc ? Radioss::blankValue(*bc) : std::string(); !blank.empty())
+      return refuse(blank + "; OpenRadioss needs a number there");
+  for (const auto& [id, dc] : set->dcSet->getDCs())
+    if (const std::string blank = dc ? Radioss::blankValue(*dc, id) : std::string(); !blank.empty())
+      return refuse(blank + "; OpenRadioss needs a number there");
+  for (const auto& [id, body] : set->dcSet->getBodyConditions())
+    if (const std::string blank = body ? Radioss::blankValue(*body) : std::string(); !blank.empty())
       return refuse(blank + "; OpenRadioss needs a number there");
 
   const std::string path = deckPath(dir, starterName);

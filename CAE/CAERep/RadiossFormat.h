@@ -14,6 +14,8 @@
 
 namespace kvCAE {
 class CAEBC;
+class CAEBodyC;
+class CAEDC;
 }
 
 namespace kvCAE::Radioss {
@@ -28,6 +30,13 @@ inline std::string title(const std::string& name) { return kvMat::DeckText::radi
 /// What keeps the condition's cards out of a deck: a value it needs left blank (the unset
 /// marker), named with its step and component; "" when the condition has none.
 std::string blankValue(const CAEBC& bc);
+
+/// The same for the property card of part `id`: its shell thickness or particle mass left blank.
+std::string blankValue(const CAEDC& dc, unsigned id);
+
+/// The same for a body condition: an adaptive-meshing criterion, angle or thickness error left
+/// blank where the region's criterion uses it.
+std::string blankValue(const CAEBodyC& body);
 
 /// A value right-aligned in a field of `width` characters.
 template <typename T>

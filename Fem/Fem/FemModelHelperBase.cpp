@@ -277,9 +277,10 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
       continue;
     }
     const int structure = part->getStructureType();
-    if (structure == 3) {
-      console.Warning("Warning: the beam part \"%s\" has no cross-section data for this solver and is left out.\n",
-                      part->Label.get_value());
+    // The FrontISTR mesh has no beam or truss section: such a part is left out, and said so.
+    if (structure == kvMsh::MeshTopoBeam || structure == kvMsh::MeshTopoTruss) {
+      console.Warning("Warning: the %s part \"%s\" has no cross-section data for this solver and is left out.\n",
+                      structure == kvMsh::MeshTopoBeam ? "beam" : "truss", part->Label.get_value());
       continue;
     }
     const unsigned materialId = part->Material.get_valueId();

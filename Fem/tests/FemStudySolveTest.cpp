@@ -1236,7 +1236,7 @@ TEST_F(StudySolveTest, EverySolverMeshOfACentimetreOrInchModelIsInTheDecksLength
 
 // The CalculiX and Abaqus mesh holds no cross-section data for beams and trusses and no section
 // for layered shells, so ccx would stop on such a deck: both decks are refused, naming the part,
-// and nothing is written. The APDL mesh leaves beams and trusses out, and says so.
+// and nothing is written. The APDL and FrontISTR meshes leave beams and trusses out, and say so.
 TEST_F(StudySolveTest, BeamTrussAndLayeredShellPartsAreRefusedByTheCalculiXAndAbaqusDecks) {
   Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
   ASSERT_FALSE(HasFailure());
@@ -1287,15 +1287,25 @@ TEST_F(StudySolveTest, BeamTrussAndLayeredShellPartsAreRefusedByTheCalculiXAndAb
       EXPECT_FALSE(fs::exists(folder / "mesh_korvan.inp"));
     }
     if (c.structure == 3 || c.structure == 4) {
-      markReady();
-      console.warnings.clear();
-      solution->exportApdlScripts(QString::fromStdString((root / "APDL").string()));
-      std::string warnings;
-      for (const std::string& text : console.warnings) warnings += text;
-      EXPECT_NE(warnings.find(std::string("the ") + (c.structure == 3 ? "beam" : "truss") + " part \"" + label +
-                              "\" has no cross-section data for this solver and is left out"),
-                std::string::npos)
-          << warnings;
+      const struct {
+        const char* solver;
+        std::function<void(const fs::path&)> write;
+      } leaving[] = {
+          {"APDL", [&](const fs::path& f) { solution->exportApdlScripts(QString::fromStdString(f.string())); }},
+          {"FrontISTR", [&](const fs::path& f) { solution->exportFrontISTRScripts(QString::fromStdString(f.string())); }},
+      };
+      for (const auto& w : leaving) {
+        SCOPED_TRACE(w.solver);
+        markReady();
+        console.warnings.clear();
+        w.write(root / w.solver);
+        std::string warnings;
+        for (const std::string& text : console.warnings) warnings += text;
+        EXPECT_NE(warnings.find(std::string("the ") + (c.structure == 3 ? "beam" : "truss") + " part \"" + label +
+                                "\" has no cross-section data for this solver and is left out"),
+                  std::string::npos)
+            << warnings;
+      }
     }
   }
   box->StructureType.set_value_no_event(0L);

@@ -502,3 +502,77 @@ TEST(RadiossDecks, ABlankValueIsZeroInALoadAndRefusesTheStarterWhereItIsNeeded) 
     }
   }
 }
+
+// A part's shell thickness or particle mass, the added mass of a remote displacement's rigid body
+// and the values an adaptive-meshing region refines by are numbers of their cards: left blank
+// (the unset marker) they refuse the starter, naming what is blank, and the earlier deck stays.
+// A value the card does not use may stay blank.
+TEST(RadiossDecks, ABlankPropertyRigidBodyMassOrRefinementValueRefusesTheStarter) {
+  const double blank = kvUnit::invalidValue();
+  ccxTest::DeckMaterial steel(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
+  auto plate = [&](CAESet* set, bool particles, double mass, double thickness) {
+    auto* dc = new CAEDC("Plate", &steel);
+    dc->setTopoType(kvMsh::MeshTopoShell, false, particles, mass);
+    dc->setShellProperties(thickness, 3, false, 0, 0, 0);
+    set->dcSet->add(1, dc);
+  };
+  auto region = [&](CAESet* set, double criterion, double angle, double error) {
+    auto* body = new CAEBodyC(7);
+    body->setCombo(7, "refine", BC_ADAPTIVE_MESH_REGION, 0);
+    body->addStep(1, 1.0, {criterion, angle, error}, kvGph::ConditionStepValue);
+    body->setPartIds({1});
+    set->dcSet->add(7u, body);
+  };
+  auto remote = [&](CAESet* set, double mass) {
+    auto* bc = new CAEBC(3, "R", BC_REMOTE_DISPLACEMENT, 6);
+    bc->addStep(1, 1.0, {true, true, true, false, false, false}, {0.0, 0.0, 0.1, 0.0, 0.0, 0.0},
+                kvGph::ConditionStepValue);
+    bc->doubleList = {mass};
+    set->bcSet->addBC(bc);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(CAESet*)> add;
+    const char* refusal;  // nullptr: written
+  };
+  const std::vector<Case> cases = {
+      {"shell thickness", [&](CAESet* s) { plate(s, false, 1.0, 2.0); }, nullptr},
+      {"blank shell thickness", [&](CAESet* s) { plate(s, false, 1.0, blank); },
+       "the shell thickness of part 1 (\"Plate\") is left blank"},
+      {"particles of a blank shell thickness", [&](CAESet* s) { plate(s, true, 0.5, blank); }, nullptr},
+      {"blank particle mass", [&](CAESet* s) { plate(s, true, blank, 2.0); },
+       "the particle mass of part 1 (\"Plate\") is left blank"},
+      {"rigid-body mass", [&](CAESet* s) { plate(s, false, 1.0, 2.0); remote(s, 2.0); }, nullptr},
+      {"blank rigid-body mass", [&](CAESet* s) { plate(s, false, 1.0, 2.0); remote(s, blank); },
+       "the rigid-body mass of condition 3 (\"R\") is left blank"},
+      {"refinement by angle, error blank", [&](CAESet* s) { plate(s, false, 1.0, 2.0); region(s, 0, 15.0, blank); },
+       nullptr},
+      {"refinement by error, angle blank", [&](CAESet* s) { plate(s, false, 1.0, 2.0); region(s, 1, blank, 0.2); },
+       nullptr},
+      {"blank criterion", [&](CAESet* s) { plate(s, false, 1.0, 2.0); region(s, blank, 15.0, 0.2); },
+       "the criterion of the adaptive-meshing region 7 (\"refine\") is left blank"},
+      {"refinement by error, error blank", [&](CAESet* s) { plate(s, false, 1.0, 2.0); region(s, 1, 15.0, blank); },
+       "the thickness error of the adaptive-meshing region 7 (\"refine\") is left blank"},
+      {"refinement by both, angle blank", [&](CAESet* s) { plate(s, false, 1.0, 2.0); region(s, 2, blank, 0.2); },
+       "the angle of the adaptive-meshing region 7 (\"refine\") is left blank"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = ownFolder("radioss-blank-values") / c.what;
+    fs::create_directories(dir);
+    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+    CAESet* set = radiossCase(1, true);
+    c.add(set);
+    RadiossDecks d = writeDecks(set, dir);
+    if (c.refusal) {
+      EXPECT_FALSE(d.starter);
+      EXPECT_NE(d.error.find(std::string(c.refusal) + "; OpenRadioss needs a number there"), std::string::npos)
+          << d.error;
+      EXPECT_EQ(d.starterText, "old\n");
+      continue;
+    }
+    ASSERT_TRUE(d.starter) << d.error;
+    EXPECT_EQ(d.starterText.find("7.8886"), std::string::npos) << d.starterText;
+    EXPECT_EQ(d.starterText.find("e-31"), std::string::npos) << d.starterText;
+  }
+}

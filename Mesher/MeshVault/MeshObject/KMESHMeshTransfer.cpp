@@ -17,6 +17,7 @@
 #include "KMESHMesh.h"
 #include "KORVANException.h"
 #include "AmplitudeGroup.h"
+#include "Console.h"
 
 #include "DriverAbaqusKMDataWriteMesh.h"
 #include "DriverApdlKMDataWriteMesh.h"
@@ -91,6 +92,22 @@ void hand(D& d, Role role, KMESHDataGroupBase* g) {
 /// A driver run: a status that is neither success nor a warning is a failure.
 bool failed(int status) { return status != TRANSFER_OK && status != TRANSFER_WARN_SKIPPED; }
 
+/// The end of a writer run: what the writer noted goes to the message console, as warnings
+/// after a written file and as errors before a failed run raises "Export failed".
+void finish(const TransferFemMesh& d, int status) {
+  auto& console = Viraz::MsgConsoleSingleton::Instance();
+  const bool failure = failed(status);
+  for (std::string m : d.get_messages()) {
+    while (!m.empty() && (m.back() == '\n' || m.back() == '\r')) m.pop_back();
+    if (m.empty()) continue;
+    if (failure)
+      console.Error("Error: %s\n", m.c_str());
+    else
+      console.Warning("Warning: %s\n", m.c_str());
+  }
+  if (failure) throw KORVANException("Export failed");
+}
+
 /// How a writer names what it writes: by the mesh object's id, or by the mesh name.
 enum Naming { BY_ID, BY_NAME };
 
@@ -135,7 +152,7 @@ void writeWith(KMESHMesh& mesh, const std::map<int, KMESHGroup*>& groups, const 
   D d;
   prepare<TABLE>(d, mesh, groups, file, given, naming, meshName);
   extra(d);
-  if (failed(int(d.Execute(argument)))) throw KORVANException("Export failed");
+  finish(d, int(d.Execute(argument)));
 }
 
 /// The amplitude tables of a condition list as new groups (the writer owns them then).
@@ -258,7 +275,7 @@ void KMESHMesh::writeAvsUcdFile(const QString& file, kvMsh::MeshTopoType topolog
                                 const KMESHDataMesh* mesh) {
   DriverAvsKMDataWriter d(myId, const_cast<KMESHDataMesh*>(mesh ? mesh : myDataMesh), topology,
                           file.toStdString());
-  if (failed(int(d.Execute(flag)))) throw KORVANException("Export failed");
+  finish(d, int(d.Execute(flag)));
 }
 
 void KMESHMesh::ExportISTRMesh(const QString& file, const KMESHDataMesh* mesh) {

@@ -20,6 +20,7 @@
 #include <tuple>
 #include <vector>
 
+#include "Console.h"
 #include "KMDataMeshNode.h"
 #include "KMESHConditions.h"
 #include "KMESHDataGroup.h"
@@ -113,6 +114,33 @@ std::map<std::string, std::pair<int, int>> groupsOf(KMESHMesh& m) {
   }
   return groups;
 }
+
+/// The warnings and errors posted on the message console while it lives.
+class ConsoleCatcher {
+ public:
+  ConsoleCatcher() : observer(new Observer(this)) {
+    Viraz::MsgConsoleSingleton::Instance().connect_observer(observer);
+  }
+  ~ConsoleCatcher() {
+    Viraz::MsgConsoleSingleton::Instance().disconnect_observer(observer);
+    delete observer;
+  }
+  ConsoleCatcher(const ConsoleCatcher&) = delete;
+  ConsoleCatcher& operator=(const ConsoleCatcher&) = delete;
+
+  std::vector<std::string> warnings, errors;
+
+ private:
+  struct Observer : Viraz::MsgConsoleObserver {
+    explicit Observer(ConsoleCatcher* c) : owner(c) {}
+    void Warning(const char* text) override { owner->warnings.emplace_back(text); }
+    void Message(const char*) override {}
+    void Error(const char* text) override { owner->errors.emplace_back(text); }
+    const char* Name() override { return "ConsoleCatcher"; }
+    ConsoleCatcher* owner;
+  };
+  Observer* observer;
+};
 
 }  // namespace
 
@@ -435,4 +463,29 @@ TEST_F(TransferFixture, StlAndCgnsReadersReadWhatTheWritersWrote) {
   EXPECT_EQ(third->get_hexas_count(), 2);
   EXPECT_EQ(name, "Mesh_" + std::to_string(dm->get_dp_id()));
   EXPECT_NE(third->CGNSToMesh(path("missing.cgns").c_str(), 0, name), 0);
+}
+
+TEST_F(TransferFixture, WhatAWriterNotesReachesTheConsole) {
+  build();
+  // A part without elements has no element shape: the APDL file is written, with a note.
+  addGroup(KMDataElem_Volume, "empty part", GUIGroupMaterial, {});
+  {
+    ConsoleCatcher console;
+    EXPECT_NO_THROW(mesh->ExportApdlMesh(file("m.cdb")));
+    ASSERT_EQ(console.warnings.size(), 1u);
+    const std::string& note = console.warnings[0];
+    EXPECT_EQ(note.rfind("Warning: Apdl export: no supported element shape for part(s) ", 0), 0u) << note;
+    EXPECT_NE(note.find("empty_part.\n"), std::string::npos) << note;
+    EXPECT_TRUE(console.errors.empty());
+  }
+  // A failed run tells why before it raises "Export failed".
+  auto empty = std::unique_ptr<KMESHMesh>(KMESHCreator::get()->generate_mesh(study, 1, true));
+  ConsoleCatcher console;
+  EXPECT_THROW(empty->write_vtu_mesh(file("empty.vtu")), KORVANException);
+  EXPECT_EQ(console.errors, std::vector<std::string>{"Error: Empty mesh (no elements)\n"});
+  // A clean run posts nothing.
+  console.errors.clear();
+  mesh->write_vtu_mesh(file("m.vtu"));
+  EXPECT_TRUE(console.warnings.empty());
+  EXPECT_TRUE(console.errors.empty());
 }
