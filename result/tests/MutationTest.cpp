@@ -193,6 +193,14 @@ TEST(ResultMutants, CalculiXResultDataAndStatusFiles) {
                      const bool ok = quietly([&] { return reader.read(q(f), 2, o.get()); });
                      return judged(ok, *o, 2);
                    });
+  // A buckling run: its sets are numbered by the modes of one step, each with its factor.
+  expectNoFailures(kvRstTest::readFile(kData + "calculix_buckle.frd"), (dir / "b.frd").string(), 36250, 300,
+                   [](const std::string& f) {
+                     std::unique_ptr<ResultObject> o(withOldSet(2));
+                     CalculiXFrdReader reader;
+                     const bool ok = quietly([&] { return reader.read(q(f), 2, o.get()); });
+                     return judged(ok, *o, 2);
+                   });
   expectNoFailures(kvRstTest::readFile(kData + "calculix_korvan.dat"), (dir / "r.dat").string(), 36300, 300,
                    [](const std::string& f) {
                      std::unique_ptr<ResultObject> o(withOldSet(2));
