@@ -1,6 +1,7 @@
 // The object methods of the engine: list, add, remove, inspect, change and recompute the
 // objects of one project, and the JSON form of their properties.
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -122,7 +123,10 @@ int EngineHost::runObjectMethod(const std::string& method, Obj::Project* project
         attach = parent;
       }
     }
-    const std::string name = reply::text(args, "name");
+    // The project reduces a label to the characters labels allow, but takes it as a C text: a
+    // zero character is reduced here, as it would be there, instead of ending it.
+    std::string name = reply::text(args, "name");
+    std::replace(name.begin(), name.end(), '\0', '_');
     Obj::ProjectObject* object =
         project->add_object(type.c_str(), name.empty() ? nullptr : name.c_str());
     if (!object) return reply::error(out, 2, "obj.add: cannot create object of type: " + type);
