@@ -49,9 +49,10 @@ const char* kindName(Kind kind) {
 /// was written: beyond 2^53 a double would change it.
 bool truncated(const QJsonValue& value, long& result) {
   if (!value.isDouble()) return false;
-  constexpr qint64 kNone = std::numeric_limits<qint64>::min();
-  const qint64 whole = value.toInteger(kNone);
-  if (whole != kNone) {
+  // Two different defaults tell a whole number from none: every 64-bit value, the smallest
+  // included, is a whole number that one default could stand for.
+  const qint64 whole = value.toInteger(0);
+  if (whole == value.toInteger(1)) {
     result = static_cast<long>(whole);
     return true;
   }

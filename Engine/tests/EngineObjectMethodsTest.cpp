@@ -175,7 +175,7 @@ TEST_F(ObjectMethods, GetSetPropsRemoveAndRefresh) {
 TEST_F(ObjectMethods, WholeNumbersKeepEveryDigit) {
   ASSERT_EQ(call("obj.add", "{\"type\":\"enginetest::Widget\",\"name\":\"W\"}").rc, 0);
   for (const char* number : {"9007199254740993", "-9007199254740993", "9223372036854775807",
-                             "-9223372036854775807", "1234567890123456789"}) {
+                             "-9223372036854775807", "-9223372036854775808", "1234567890123456789"}) {
     const std::string set = std::string("{\"name\":\"W\",\"prop\":\"Count\",\"value\":") + number + "}";
     ASSERT_EQ(call("obj.set", set.c_str()).rc, 0) << number;
     EXPECT_EQ(call("obj.get", "{\"name\":\"W\",\"prop\":\"Count\"}").text,
