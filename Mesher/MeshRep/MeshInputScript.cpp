@@ -82,6 +82,8 @@ bool MeshInputScript::ReadJson(const char* path) {
   if (!in) return false;
   Json::CharReaderBuilder builder;
   builder["allowComments"] = true;
+  // One script a file: what follows it makes the file damaged, not a script to read in part.
+  builder["failIfExtra"] = true;
   Json::Value root;
   std::string errors;
   try {

@@ -337,6 +337,11 @@ TEST(MeshInputScript, VersionsSuffixesAndCounts) {
     writeFile(dir + "/v.json", text);
     EXPECT_EQ(readScript(dir, out, "v.json"), FEM_MESH_READ_SCRIPT_FAILED) << text.substr(0, 20);
   }
+  // What follows the script is no part of it: a second document or the rest of a longer file.
+  for (const std::string& tail : {std::string("{}"), std::string("\n   ]\n}\n")}) {
+    writeFile(dir + "/v.json", readFile(dir + "/minput.json") + tail);
+    EXPECT_EQ(readScript(dir, out, "v.json"), FEM_MESH_READ_SCRIPT_FAILED) << tail;
+  }
   // Comments are accepted.
   writeFile(dir + "/c.json", "// a comment\n" + readFile(dir + "/minput.json"));
   EXPECT_EQ(readScript(dir, out, "c.json"), FEM_MESH_OK);
