@@ -1,6 +1,7 @@
 // The object methods of the engine: list, add, remove, inspect, change and recompute the
 // objects of one project, and the JSON form of their properties.
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -48,9 +49,10 @@ const char* kindName(Kind kind) {
 /// was written: beyond 2^53 a double would change it.
 bool truncated(const QJsonValue& value, long& result) {
   if (!value.isDouble()) return false;
-  constexpr qint64 kNone = std::numeric_limits<qint64>::min();
-  const qint64 whole = value.toInteger(kNone);
-  if (whole != kNone) {
+  // Two different defaults tell a whole number from none: every 64-bit value, the smallest
+  // included, is a whole number that one default could stand for.
+  const qint64 whole = value.toInteger(0);
+  if (whole == value.toInteger(1)) {
     result = static_cast<long>(whole);
     return true;
   }
@@ -122,7 +124,10 @@ int EngineHost::runObjectMethod(const std::string& method, Obj::Project* project
         attach = parent;
       }
     }
-    const std::string name = reply::text(args, "name");
+    // The project reduces a label to the characters labels allow, but takes it as a C text: a
+    // zero character is reduced here, as it would be there, instead of ending it.
+    std::string name = reply::text(args, "name");
+    std::replace(name.begin(), name.end(), '\0', '_');
     Obj::ProjectObject* object =
         project->add_object(type.c_str(), name.empty() ? nullptr : name.c_str());
     if (!object) return reply::error(out, 2, "obj.add: cannot create object of type: " + type);

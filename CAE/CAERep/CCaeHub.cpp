@@ -240,6 +240,9 @@ bool CCaeHub::readInputScript(const std::string& path) {
   Json::CharReaderBuilder builder;
   builder["allowComments"] = true;
   builder["collectComments"] = true;
+  // The file holds one case: what follows it (a second document, the rest of a longer file)
+  // makes the file damaged, not a case to read in part.
+  builder["failIfExtra"] = true;
   Json::Value root;
   std::string errors;
   try {

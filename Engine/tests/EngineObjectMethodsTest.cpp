@@ -175,7 +175,7 @@ TEST_F(ObjectMethods, GetSetPropsRemoveAndRefresh) {
 TEST_F(ObjectMethods, WholeNumbersKeepEveryDigit) {
   ASSERT_EQ(call("obj.add", "{\"type\":\"enginetest::Widget\",\"name\":\"W\"}").rc, 0);
   for (const char* number : {"9007199254740993", "-9007199254740993", "9223372036854775807",
-                             "-9223372036854775807", "1234567890123456789"}) {
+                             "-9223372036854775807", "-9223372036854775808", "1234567890123456789"}) {
     const std::string set = std::string("{\"name\":\"W\",\"prop\":\"Count\",\"value\":") + number + "}";
     ASSERT_EQ(call("obj.set", set.c_str()).rc, 0) << number;
     EXPECT_EQ(call("obj.get", "{\"name\":\"W\",\"prop\":\"Count\"}").text,
@@ -280,4 +280,19 @@ TEST_F(ObjectMethods, NamesWithAZeroCharacterNameNothing) {
   runCases(cases, std::size(cases));
   EXPECT_EQ(call("obj.list").reply.value("objects").toArray().size(), 1);
   EXPECT_EQ(call("doc.list").text, "{\"docs\":[\"Objects\",\"Other\"]}");
+}
+
+// A zero character in a new object's name is reduced like every other character that labels do
+// not allow, as in a project's name: it neither cuts the name short (so that "A\0B" became "A")
+// nor empties it (so that "\0B" was named after its type).
+TEST_F(ObjectMethods, NewObjectNamesWithAZeroCharacter) {
+  const Case cases[] = {
+      {"obj.add", "{\"type\":\"enginetest::Widget\",\"name\":\"A\\u0000B\"}", 0,
+       "{\"attach\":\"root\",\"name\":\"A_B\",\"parent\":\"\",\"type\":\"enginetest::Widget\"}"},
+      {"obj.add", "{\"type\":\"enginetest::Widget\",\"name\":\"\\u0000B\"}", 0,
+       "{\"attach\":\"root\",\"name\":\"_B\",\"parent\":\"\",\"type\":\"enginetest::Widget\"}"},
+      {"obj.get", "{\"name\":\"A_B\",\"prop\":\"Count\"}", 0, nullptr},
+  };
+  runCases(cases, std::size(cases));
+  EXPECT_EQ(call("obj.list").reply.value("objects").toArray().size(), 2);
 }

@@ -273,6 +273,25 @@ TEST(KvmCliServer, HostilePeers) {
   EXPECT_EQ(server.finish(), 0) << server.err;
 }
 
+// Each built-in method, with each argument it reads given a value of another JSON type, a number
+// beyond what it becomes, a text with a zero character or a lone surrogate, a long text or an
+// array nested deeper than a parser takes, and requests that are no UTF-8: every request gets
+// one reply, a result object or an error envelope of the protocol, and the server and its engine
+// go on serving. The server runs as a child program, so that a crash fails only this test.
+TEST(KvmCliServer, HostileArgumentsGetOneWellFormedReplyEach) {
+  const std::string home = enginetest::freshFolder("hostile-args-home");
+  Server server(home, {"--portfile", QString::fromStdString(home + "/p/server.port")});
+  ASSERT_FALSE(server.portFile.empty()) << server.out;
+  const QJsonObject seen = server.peer("hostile_args");
+  EXPECT_GT(seen.value("count").toInt(), 1700);
+  EXPECT_EQ(seen.value("problems").toArray(), QJsonArray())
+      << QJsonDocument(seen.value("problems").toArray()).toJson().left(4000).toStdString();
+  EXPECT_EQ(line(seen, "ping").value("ok").toBool(), true);
+  EXPECT_TRUE(seen.value("docs").toArray().contains(QStringLiteral("Hostile")));
+  server.peer("quit");
+  EXPECT_EQ(server.finish(), 0) << server.err;
+}
+
 TEST(KvmCliServer, TokensAreNewPerStartAndNeverShown) {
   const std::string home = enginetest::freshFolder("token-home");
   std::string tokens[2];

@@ -207,6 +207,9 @@ TEST(CaseFile, HostileFilesLeaveRepositoryAndActiveDocumentUnchanged) {
                                                 "\"n_load_steps\":3000000000")},
       {"negative iteration limit", replaced(good, "\"times\":[1.0]", "\"times\":[1.0],\"nl_max_its\":[-5]")},
       {"truncated", good.substr(0, good.size() / 2)},
+      // What follows the case is no part of it: a second document or the rest of a longer file.
+      {"second document", good + "\n{\"ver\":\"3.4\",\"projects\":[]}\n"},
+      {"trailing bytes", good + "\n]}}]}\n"},
       {"not an object", "[1,2,3]"},
       {"deep nesting", std::string(5000, '[') + std::string(5000, ']')},
       {"empty", ""},

@@ -199,6 +199,65 @@ elif SCENARIO == "ids":
         '{"id":5,"\\u0069d":[6],"method":"engine.ping"}',
         '{"id":7,"method":"engine.ping"}',
     ]]
+elif SCENARIO == "hostile_args":
+    # Every built-in method with each argument it reads set to values of the wrong JSON type,
+    # out of range for the number it becomes, holding a zero character, or nested too deeply;
+    # then with raw bytes that are no UTF-8. Every request gets one reply: a result object or
+    # the error envelope with a code of the protocol, and the server still answers afterwards.
+    p = Peer()
+    out["hello"] = p.hello()
+
+    def restore():
+        # What the last request closed or removed comes back under its own name.
+        docs = parsed(p.request('{"id":0,"method":"doc.list"}'))["result"]["docs"]
+        if "Hostile" not in docs:
+            p.request('{"id":0,"method":"doc.new","args":{"name":"Hostile"}}')
+        objects = parsed(p.request('{"id":0,"method":"obj.list","args":{"doc":"Hostile"}}'))
+        if "W" not in [o["name"] for o in objects["result"]["objects"]]:
+            p.request('{"id":0,"method":"obj.add","args":{"doc":"Hostile","type":"Obj::ProjectObject","name":"W"}}')
+        p.request('{"id":0,"method":"engine.busy","args":{"set":false}}')
+
+    restore()
+    methods = ["engine.ping", "engine.info", "engine.busy", "api.describe", "doc.list", "doc.new",
+               "doc.open", "doc.save", "doc.close", "doc.refresh", "obj.list", "obj.add",
+               "obj.remove", "obj.props", "obj.get", "obj.set", "obj.refresh"]
+    keys = ["doc", "name", "type", "path", "parent", "prop", "value", "set"]
+    values = ['5', '-1', '1e300', '9223372036854775808', '0.5', 'null', '{}', '[]', 'true',
+              '"x\\u0000y"', '"\\ud800"', '"' + "a" * 100000 + '"',
+              '[' * 2000 + ']' * 2000]
+    problems = []
+    count = 0
+    for method in methods:
+        for key in keys:
+            for value in values:
+                count += 1
+                args = '{"doc":"Hostile","name":"W","prop":"Suppressed","' + key + '":' + value + '}'
+                line = p.request('{"id":%d,"method":"%s","args":%s}' % (count, method, args))
+                reply = parsed(line)
+                if not isinstance(reply, dict):
+                    problems.append([method, key, value[:20], line])
+                    break
+                nested = value.startswith("[[")
+                if reply.get("id") != (None if nested else count):
+                    problems.append([method, key, value[:20], line[:200]])
+                elif reply.get("ok") is True:
+                    if not isinstance(reply.get("result"), dict):
+                        problems.append([method, key, value[:20], line[:200]])
+                elif not (isinstance(reply.get("error"), str) and reply.get("code") in (2, 3, 5, 6)):
+                    problems.append([method, key, value[:20], line[:200]])
+                restore()
+    for raw in [b'{"id":1,"method":"doc.new","args":{"name":"\xc3\x28"}}',
+                b'{"id":2,"method":"\xff\xfe"}',
+                b'{"id":3,"method":"obj.get","args":{"doc":"Hostile","name":"W\xed\xa0\x80"}}']:
+        count += 1
+        p.send(raw + b"\n")
+        reply = parsed(p.line())
+        if not (isinstance(reply, dict) and reply.get("code") == 3):
+            problems.append(["raw", raw.decode("latin-1"), reply])
+    out["count"] = count
+    out["problems"] = problems
+    out["ping"] = p.request('{"id":"end","method":"engine.ping"}')
+    out["docs"] = parsed(p.request('{"id":"docs","method":"doc.list"}'))["result"]["docs"]
 elif SCENARIO == "ping":
     p = Peer()
     out["hello"] = p.hello()

@@ -4,14 +4,19 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
 #include <stdexcept>
+#include <thread>
 
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "ExceptionHandler.h"
 #include "MeshFileSave.h"
@@ -332,9 +337,56 @@ TEST(MeshInputScript, VersionsSuffixesAndCounts) {
     writeFile(dir + "/v.json", text);
     EXPECT_EQ(readScript(dir, out, "v.json"), FEM_MESH_READ_SCRIPT_FAILED) << text.substr(0, 20);
   }
+  // What follows the script is no part of it: a second document or the rest of a longer file.
+  for (const std::string& tail : {std::string("{}"), std::string("\n   ]\n}\n")}) {
+    writeFile(dir + "/v.json", readFile(dir + "/minput.json") + tail);
+    EXPECT_EQ(readScript(dir, out, "v.json"), FEM_MESH_READ_SCRIPT_FAILED) << tail;
+  }
   // Comments are accepted.
   writeFile(dir + "/c.json", "// a comment\n" + readFile(dir + "/minput.json"));
   EXPECT_EQ(readScript(dir, out, "c.json"), FEM_MESH_OK);
+}
+
+// Only a regular file of a script's size is read: a named pipe would hold the run until some
+// other program writes into it (or forever), and a device or a huge file would be read into
+// memory whole before the parser could refuse it.
+TEST(MeshInputScript, OnlyARegularFileOfBoundedSizeIsRead) {
+  const std::string dir = freshScratch();
+  writeScript(dir);
+  const std::string script = readFile(dir + "/minput.json");
+  MeshInputData out;
+  ASSERT_EQ(readScript(dir, out), FEM_MESH_OK);
+
+  // A pipe that a writer fills as soon as a reader opens it: read, it yields a valid script.
+  const std::string pipe = dir + "/pipe.json";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    while (!done) {
+      const int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd < 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        continue;
+      }
+      fcntl(fd, F_SETFL, 0);
+      EXPECT_EQ(write(fd, script.data(), script.size()), static_cast<ssize_t>(script.size()));
+      close(fd);
+      return;
+    }
+  });
+  EXPECT_EQ(readScript(dir, out, "pipe.json"), FEM_MESH_READ_SCRIPT_FAILED);
+  done = true;
+  writer.join();
+
+  // A valid script followed by zeros up to beyond 64 MB (a sparse file).
+  std::filesystem::copy_file(dir + "/minput.json", dir + "/huge.json");
+  std::filesystem::resize_file(dir + "/huge.json", 64ull * 1024 * 1024 + 1);
+  EXPECT_EQ(readScript(dir, out, "huge.json"), FEM_MESH_READ_SCRIPT_FAILED);
+  std::filesystem::create_directory(dir + "/folder.json");
+  EXPECT_EQ(readScript(dir, out, "folder.json"), FEM_MESH_READ_SCRIPT_FAILED);
+  // A link to a script is read as the script.
+  std::filesystem::create_symlink(dir + "/minput.json", dir + "/link.json");
+  EXPECT_EQ(readScript(dir, out, "link.json"), FEM_MESH_OK);
 }
 
 TEST(MeshInputScript, FailedWritesAreReportedAndKeepTheOldFile) {
