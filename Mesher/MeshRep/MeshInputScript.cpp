@@ -1,11 +1,10 @@
 #include "MeshInputScript.h"
 
-#include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <vector>
 
+#include "BoundedJsonFile.h"
 #include "Console.h"
 #include "ExceptionHandler.h"
 #include "MeshFileSave.h"
@@ -62,22 +61,9 @@ bool MeshInputScript::WriteJson(const char* path) const {
   return true;
 }
 
-namespace {
-
-// A script holds the settings of its regions: far below this. A larger file is read no
-// further, since the parser takes the whole file into memory first.
-constexpr std::uintmax_t kMaxScriptSize = 64ull * 1024 * 1024;
-
-}  // namespace
-
 bool MeshInputScript::ReadJson(const char* path) {
   if (!path) return false;
-  // Only a regular file: a named pipe would hold the run until another program writes into it,
-  // and a device would be read without end.
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return false;
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec || size > kMaxScriptSize) return false;
+  if (!isBoundedRegularFile(path)) return false;
   std::ifstream in(path, std::ios::in | std::ios::binary);
   if (!in) return false;
   Json::CharReaderBuilder builder;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 
+#include "BoundedJsonFile.h"
 #include "Console.h"
 #include "ExceptionHandler.h"
 #include "FileTypeEnum.h"
@@ -467,11 +468,13 @@ bool Shape2MeshAssembly::WriteS2MJson(const char* path) const {
 }
 
 bool Shape2MeshAssembly::ReadS2MJson(const char* path) {
-  if (!path) return false;
+  if (!isBoundedRegularFile(path)) return false;
   std::ifstream in(path, std::ios::in | std::ios::binary);
   if (!in) return false;
   try {
     Json::CharReaderBuilder builder;
+    // One table a file: what follows it makes the file damaged, not a table to read in part.
+    builder["failIfExtra"] = true;
     Json::Value root;
     std::string errors;
     if (!Json::parseFromStream(builder, in, &root, &errors) || !root.isObject()) return false;

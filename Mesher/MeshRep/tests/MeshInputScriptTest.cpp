@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -12,7 +11,6 @@
 #include <functional>
 #include <set>
 #include <stdexcept>
-#include <thread>
 
 #include <sys/stat.h>
 #include <fcntl.h>
@@ -358,25 +356,11 @@ TEST(MeshInputScript, OnlyARegularFileOfBoundedSizeIsRead) {
   ASSERT_EQ(readScript(dir, out), FEM_MESH_OK);
 
   // A pipe that a writer fills as soon as a reader opens it: read, it yields a valid script.
-  const std::string pipe = dir + "/pipe.json";
-  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-  std::atomic<bool> done{false};
-  std::thread writer([&] {
-    while (!done) {
-      const int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
-      if (fd < 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        continue;
-      }
-      fcntl(fd, F_SETFL, 0);
-      EXPECT_EQ(write(fd, script.data(), script.size()), static_cast<ssize_t>(script.size()));
-      close(fd);
-      return;
-    }
-  });
-  EXPECT_EQ(readScript(dir, out, "pipe.json"), FEM_MESH_READ_SCRIPT_FAILED);
-  done = true;
-  writer.join();
+  {
+    meshrep_test::PipeFeeder pipe(dir + "/pipe.json", script);
+    ASSERT_TRUE(pipe.made);
+    EXPECT_EQ(readScript(dir, out, "pipe.json"), FEM_MESH_READ_SCRIPT_FAILED);
+  }
 
   // A valid script followed by zeros up to beyond 64 MB (a sparse file).
   std::filesystem::copy_file(dir + "/minput.json", dir + "/huge.json");

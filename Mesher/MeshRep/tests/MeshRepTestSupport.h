@@ -5,9 +5,11 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../../../Base/tests/TestScratch.h"
@@ -230,5 +233,44 @@ inline bool loadGmshMesh(const std::string& path, kvMsh::FEDisplayMesh& mesh) {
   }
   return count > 0;
 }
+
+// A named pipe at `path` that hands `content` to the first reader that opens it, so a reader
+// that follows pipes reads it (and one that refuses them does not hang the test).
+class PipeFeeder {
+ public:
+  PipeFeeder(const std::string& path, std::string content)
+      : _path(path), _content(std::move(content)) {
+    made = mkfifo(_path.c_str(), 0600) == 0;
+    if (made) _writer = std::thread([this] { feed(); });
+  }
+  ~PipeFeeder() {
+    _done = true;
+    if (_writer.joinable()) _writer.join();
+  }
+  PipeFeeder(const PipeFeeder&) = delete;
+  PipeFeeder& operator=(const PipeFeeder&) = delete;
+
+  bool made = false;
+
+ private:
+  void feed() {
+    while (!_done) {
+      const int fd = open(_path.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd < 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        continue;
+      }
+      fcntl(fd, F_SETFL, 0);
+      EXPECT_EQ(write(fd, _content.data(), _content.size()),
+                static_cast<ssize_t>(_content.size()));
+      close(fd);
+      return;
+    }
+  }
+
+  std::string _path, _content;
+  std::atomic<bool> _done{false};
+  std::thread _writer;
+};
 
 }  // namespace meshrep_test

@@ -390,6 +390,29 @@ TEST(Shape2Mesh, JsonFileRoundTripAndRefusals) {
   }
   writeFile(dir + "/bad.json", "{\"regions\": [");
   EXPECT_FALSE(back.Read((dir + "/bad.json").c_str()));
+
+  // What follows the table is no part of it; only a regular file of bounded size is opened.
+  const std::string table = readFile(dir + "/s2m.json");
+  for (const std::string& tail : {std::string("\n{\"regions\": []}\n"), std::string("\n]}}]}\n")}) {
+    writeFile(dir + "/tail.json", table + tail);
+    Shape2MeshAssembly holder(1, 2, "keep", false);
+    EXPECT_FALSE(holder.Read((dir + "/tail.json").c_str())) << tail;
+    EXPECT_EQ(holder.mformat, "keep");
+  }
+  writeFile(dir + "/tail.json", table + "\n// written by hand\n");
+  EXPECT_TRUE(back.Read((dir + "/tail.json").c_str()));
+  std::filesystem::copy_file(dir + "/s2m.json", dir + "/huge.json");
+  std::filesystem::resize_file(dir + "/huge.json", 64ull * 1024 * 1024 + 1);
+  EXPECT_FALSE(back.Read((dir + "/huge.json").c_str()));
+  std::filesystem::create_directory(dir + "/folder.json");
+  EXPECT_FALSE(back.Read((dir + "/folder.json").c_str()));
+  {
+    meshrep_test::PipeFeeder pipe(dir + "/pipe.json", table);
+    ASSERT_TRUE(pipe.made);
+    EXPECT_FALSE(back.Read((dir + "/pipe.json").c_str()));
+  }
+  std::filesystem::create_symlink(dir + "/s2m.json", dir + "/link.json");
+  EXPECT_TRUE(back.Read((dir + "/link.json").c_str()));
 }
 
 TEST(Shape2Mesh, SuffixesAndFailedSaves) {
