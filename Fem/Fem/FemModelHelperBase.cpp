@@ -312,11 +312,13 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
       }
     }
     auto record = std::make_unique<kvMsh::KMESHDataMaterial>(materialNames.back(), physics, items);
+    // Elastic constants that are not single values (a table over temperature) give the record no
+    // elasticity; it keeps its heat items, which a heat analysis needs and which do not depend on
+    // them.
     if (dc->hasMatPropertyValue(514)) {
       double E = 0, nu = 0;
-      if (!dc->getMatPropertyValue(514, "Young's Modulus", E) || !dc->getMatPropertyValue(514, "Poisson's Ratio", nu))
-        continue;
-      record->setElasticity({E}, {nu});
+      if (dc->getMatPropertyValue(514, "Young's Modulus", E) && dc->getMatPropertyValue(514, "Poisson's Ratio", nu))
+        record->setElasticity({E}, {nu});
     } else if (dc->hasMatPropertyValue(549)) {
       const char* names[] = {"Young's Modulus X direction", "Young's Modulus Y direction",
                              "Young's Modulus Z direction", "Poisson's Ratio XY", "Poisson's Ratio YZ",
@@ -324,8 +326,7 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
       double v[9];
       bool all = true;
       for (int i = 0; i < 9; ++i) all = all && dc->getMatPropertyValue(549, names[i], v[i]);
-      if (!all) continue;
-      record->setElasticity({v[0], v[1], v[2]}, {v[3], v[4], v[5]});
+      if (all) record->setElasticity({v[0], v[1], v[2]}, {v[3], v[4], v[5]});
     }
     records.back() = std::move(record);
   }
