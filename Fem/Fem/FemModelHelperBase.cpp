@@ -306,9 +306,17 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
     std::map<int, kvMsh::materialItem*> items;
     if (physics == 2) {
       const int kinds[] = {4, 202, 570};
+      static const char* const what[] = {"density", "specific heat", "thermal conductivity"};
       for (int key = 1; key <= 3; ++key) {
         owned[key].reset(FemMeshGroupHelper::createMaterialItem(kinds[key - 1], nullptr, dc));
         items[key] = owned[key].get();
+        const std::string problem = items[key] ? FemMeshGroupHelper::materialItemProblem(*items[key]) : std::string();
+        if (!problem.empty()) {
+          console.Error("Error: cannot write the FrontISTR input in %s: the %s of material \"%s\" (part \"%s\"): %s.\n",
+                        folder.toUtf8().constData(), what[key - 1], dc->getMatObjName().toUtf8().constData(),
+                        part->Label.get_value(), problem.c_str());
+          return false;
+        }
       }
     }
     auto record = std::make_unique<kvMsh::KMESHDataMaterial>(materialNames.back(), physics, items);

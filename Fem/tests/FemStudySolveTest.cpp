@@ -761,6 +761,41 @@ TEST_F(StudySolveTest, AFrontIstrHeatMeshKeepsTheThermalItemsOfAMaterialWithAnEl
   EXPECT_EQ(block.substr(k + conductivity.size()), "50, 0\n50, 1e+06\n") << block;
 }
 
+// The heat items of the FrontISTR mesh are tables over temperature, as CalculiX's cards: a table
+// with two rows at one temperature or with an empty cell cannot be interpolated and refuses the
+// export, naming the material, where it went into the mesh as it was.
+TEST_F(StudySolveTest, AFrontIstrHeatMeshRefusesATableItCannotInterpolate) {
+  project->PhysicsType.set_value(1L);  // thermal
+  useSystem(1);
+  Fem::FemPart* box = meshedBox(0.1, 0.1, 0.1, 0.05);
+  ASSERT_FALSE(HasFailure());
+  auto* conductivity = dynamic_cast<kvMat::IsotropicThermalConductivity*>(
+      steel->getMyMaterial()->getMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity));
+  ASSERT_NE(conductivity, nullptr);
+  addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", box, faceAt(box, 2, 0.0))
+      ->Temperature.set_value(celsius(100.0));
+  markReady();
+  const struct {
+    const char* what;
+    std::vector<double> temperatures, values;
+    bool written;
+  } cases[] = {
+      {"rising", {20, 100, 200}, {50, 45, 40}, true},
+      {"falling rows are sorted", {200, 20}, {40, 50}, true},
+      {"one temperature twice", {20, 100, 100}, {50, 45, 40}, false},
+      {"an empty cell", {20, 100}, {50, kvMat::unsetValue()}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(conductivity->setTable(c.temperatures, kvUnit::UnitType(32), c.values, kvUnit::UnitType(170)));
+    console.errors.clear();
+    EXPECT_EQ(solution->exportFrontISTRScripts(QString()), c.written) << errors();
+    if (!c.written) {
+      EXPECT_NE(errors().find("Steel"), std::string::npos) << errors();
+    }
+  }
+}
+
 // The axial modes of a bar held on its base and on two side planes (a quarter of a bar twice as
 // wide, its lateral motion and twist held by the symmetry planes): f_i = (2 i - 1) c / (4 L), c =
 // sqrt(E / rho). The study asks for two modes; the hub holds exactly two, each with its
