@@ -56,5 +56,9 @@ bool writeNgSolve(kvMat::MyMaterialBase* m, nlohmann::json& entry) { return m &&
 
 bool hasViscoPlastic(const kvMat::MyMaterialBase* m) { return m && m->hasViscoPlastic(); }
 
+void setStressFreeTemperature(kvMat::MyMaterialBase* m, double kelvin) {
+  if (auto* material = dynamic_cast<kvMat::MyMaterial*>(m)) material->setStressFreeTemperature(kelvin);
+}
+
 
 }  // namespace kvCAE::MaterialAccess

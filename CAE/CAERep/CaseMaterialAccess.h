@@ -39,6 +39,9 @@ bool writeToSolver(kvMat::MyMaterialBase* material, std::ofstream& deck, eSolver
 bool writePalace(kvMat::MyMaterialBase* material, nlohmann::json& entry);
 bool writeNgSolve(kvMat::MyMaterialBase* material, nlohmann::json& entry);
 bool hasViscoPlastic(const kvMat::MyMaterialBase* material);
+/// Gives the material the case's stress-free temperature in kelvin, from which the Elmer
+/// section strains an instantaneous expansion coefficient; a material of another kind has none.
+void setStressFreeTemperature(kvMat::MyMaterialBase* material, double kelvin);
 
 /// The nonlinear property kinds (hyperelastic models, hardening laws, creep laws, relaxations
 /// and shift functions).

@@ -266,12 +266,16 @@ bool ElmerControl::write_materials(CAESet* set, std::ofstream& out) {
   if (!set->dcSet) return true;
   // Each material once, at the first part that uses it, under the section number the bodies name.
   const std::map<unsigned, unsigned> numbers = set->dcSet->getElmerMaterialNumbers();
+  // An instantaneous expansion coefficient strains from the case's stress-free temperature: its
+  // ambient (reference) temperature, as the FrontISTR deck's reference temperature.
+  const double stressFree = context.units.temperature(set->systemPart ? set->systemPart->ambientTemperature : 0.0);
   std::set<unsigned> written;
   for (const auto& [partId, dc] : set->dcSet->getDCs()) {
     if (!dc) continue;
     bool ok = !dc->materials.empty() && dc->materials.front();
     for (kvMat::MyMaterialBase* m : dc->materials) {
       if (!ok || !m || !written.insert(MaterialAccess::id(m)).second) continue;
+      MaterialAccess::setStressFreeTemperature(m, stressFree);
       ok = MaterialAccess::writeToSolver(m, out, SOLVER_ELMER, set->getPhysicsType(), numbers.at(MaterialAccess::id(m)),
                                          context.units.unitId());
     }

@@ -85,6 +85,9 @@ class FemMeshGroupHelper : public FemModelHelperBase {
   /// row (value, abscissa) per point of the property's curve; null when the condition is null
   /// or has no such property. The caller owns it.
   static kvMsh::materialItem* createMaterialItem(int propertyType, const char* name, kvCAE::CAEDC* condition);
+  /// Why the item's rows cannot be interpolated over temperature (an empty or non-finite cell, a
+  /// temperature twice); empty when they can. Row order does not matter: the mesh writer sorts.
+  static std::string materialItemProblem(const kvMsh::materialItem& item);
   kvMsh::MeshComponents* getMeshComponents() const { return mComponents; }
 
   // --- a mesher run ---------------------------------------------------------------------------

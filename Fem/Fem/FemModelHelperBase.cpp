@@ -306,17 +306,27 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
     std::map<int, kvMsh::materialItem*> items;
     if (physics == 2) {
       const int kinds[] = {4, 202, 570};
+      static const char* const what[] = {"density", "specific heat", "thermal conductivity"};
       for (int key = 1; key <= 3; ++key) {
         owned[key].reset(FemMeshGroupHelper::createMaterialItem(kinds[key - 1], nullptr, dc));
         items[key] = owned[key].get();
+        const std::string problem = items[key] ? FemMeshGroupHelper::materialItemProblem(*items[key]) : std::string();
+        if (!problem.empty()) {
+          console.Error("Error: cannot write the FrontISTR input in %s: the %s of material \"%s\" (part \"%s\"): %s.\n",
+                        folder.toUtf8().constData(), what[key - 1], dc->getMatObjName().toUtf8().constData(),
+                        part->Label.get_value(), problem.c_str());
+          return false;
+        }
       }
     }
     auto record = std::make_unique<kvMsh::KMESHDataMaterial>(materialNames.back(), physics, items);
+    // Elastic constants that are not single values (a table over temperature) give the record no
+    // elasticity; it keeps its heat items, which a heat analysis needs and which do not depend on
+    // them.
     if (dc->hasMatPropertyValue(514)) {
       double E = 0, nu = 0;
-      if (!dc->getMatPropertyValue(514, "Young's Modulus", E) || !dc->getMatPropertyValue(514, "Poisson's Ratio", nu))
-        continue;
-      record->setElasticity({E}, {nu});
+      if (dc->getMatPropertyValue(514, "Young's Modulus", E) && dc->getMatPropertyValue(514, "Poisson's Ratio", nu))
+        record->setElasticity({E}, {nu});
     } else if (dc->hasMatPropertyValue(549)) {
       const char* names[] = {"Young's Modulus X direction", "Young's Modulus Y direction",
                              "Young's Modulus Z direction", "Poisson's Ratio XY", "Poisson's Ratio YZ",
@@ -324,8 +334,7 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
       double v[9];
       bool all = true;
       for (int i = 0; i < 9; ++i) all = all && dc->getMatPropertyValue(549, names[i], v[i]);
-      if (!all) continue;
-      record->setElasticity({v[0], v[1], v[2]}, {v[3], v[4], v[5]});
+      if (all) record->setElasticity({v[0], v[1], v[2]}, {v[3], v[4], v[5]});
     }
     records.back() = std::move(record);
   }

@@ -733,6 +733,69 @@ TEST_F(StudySolveTest, EachPartOfTheFrontIstrMeshKeepsItsOwnMaterialRecord) {
   }
 }
 
+// A heat study needs no elasticity: a material whose Young's modulus is a table over temperature
+// (which the FrontISTR mesh cannot carry) still gives its part the density, specific heat and
+// conductivity items, not the structural placeholder of a part without material.
+TEST_F(StudySolveTest, AFrontIstrHeatMeshKeepsTheThermalItemsOfAMaterialWithAnElasticityTable) {
+  project->PhysicsType.set_value(1L);  // thermal
+  useSystem(1);
+  Fem::FemPart* box = meshedBox(0.1, 0.1, 0.1, 0.05);
+  ASSERT_FALSE(HasFailure());
+  auto* elasticity = dynamic_cast<kvMat::IsotropicElasticity*>(
+      steel->getMyMaterial()->getMatProperty(kvMat::MatPropertyType::IsotropicElasticity));
+  ASSERT_NE(elasticity, nullptr);
+  ASSERT_TRUE(elasticity->setTable({20, 120}, kvUnit::UnitType(32), {2e11, 1.9e11}, {0.3, 0.3}));
+  addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", box, faceAt(box, 2, 0.0))
+      ->Temperature.set_value(celsius(100.0));
+  markReady();
+  ASSERT_TRUE(solution->exportFrontISTRScripts(QString())) << errors();
+  const std::string mesh = femtest::fileText((studyFolder() / "fstr_korvan.avs").string());
+  const std::string head = "!MATERIAL, NAME=ID_" + std::to_string(box->getObjectId()) + ",";
+  const std::size_t at = mesh.find(head);
+  ASSERT_NE(at, std::string::npos) << mesh.substr(0, 4000);
+  const std::string block = mesh.substr(at, mesh.find("!SECTION", at) - at);
+  EXPECT_EQ(block.rfind(head + " ITEM=3\n", 0), 0u) << block;
+  const std::string conductivity = "!ITEM=3, SUBITEM=1\n";
+  const std::size_t k = block.find(conductivity);
+  ASSERT_NE(k, std::string::npos) << block;
+  EXPECT_EQ(block.substr(k + conductivity.size()), "50, 0\n50, 1e+06\n") << block;
+}
+
+// The heat items of the FrontISTR mesh are tables over temperature, as CalculiX's cards: a table
+// with two rows at one temperature or with an empty cell cannot be interpolated and refuses the
+// export, naming the material, where it went into the mesh as it was.
+TEST_F(StudySolveTest, AFrontIstrHeatMeshRefusesATableItCannotInterpolate) {
+  project->PhysicsType.set_value(1L);  // thermal
+  useSystem(1);
+  Fem::FemPart* box = meshedBox(0.1, 0.1, 0.1, 0.05);
+  ASSERT_FALSE(HasFailure());
+  auto* conductivity = dynamic_cast<kvMat::IsotropicThermalConductivity*>(
+      steel->getMyMaterial()->getMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity));
+  ASSERT_NE(conductivity, nullptr);
+  addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", box, faceAt(box, 2, 0.0))
+      ->Temperature.set_value(celsius(100.0));
+  markReady();
+  const struct {
+    const char* what;
+    std::vector<double> temperatures, values;
+    bool written;
+  } cases[] = {
+      {"rising", {20, 100, 200}, {50, 45, 40}, true},
+      {"falling rows are sorted", {200, 20}, {40, 50}, true},
+      {"one temperature twice", {20, 100, 100}, {50, 45, 40}, false},
+      {"an empty cell", {20, 100}, {50, kvMat::unsetValue()}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(conductivity->setTable(c.temperatures, kvUnit::UnitType(32), c.values, kvUnit::UnitType(170)));
+    console.errors.clear();
+    EXPECT_EQ(solution->exportFrontISTRScripts(QString()), c.written) << errors();
+    if (!c.written) {
+      EXPECT_NE(errors().find("Steel"), std::string::npos) << errors();
+    }
+  }
+}
+
 // The axial modes of a bar held on its base and on two side planes (a quarter of a bar twice as
 // wide, its lateral motion and twist held by the symmetry planes): f_i = (2 i - 1) c / (4 L), c =
 // sqrt(E / rho). The study asks for two modes; the hub holds exactly two, each with its

@@ -204,7 +204,12 @@ bool IsotropicElasticity::setTable(const std::vector<double>& temperatures, kvUn
   _KUnit.setValueNoEvent(_EUnit.getValue());
   _GUnit.setValueNoEvent(_EUnit.getValue());
   _pcCoreTableData->setTableData(table);
+  // The switch to the table notifies the members; row 0 must keep the row given, not take the
+  // constants the property held before.
+  const bool sync = _bTableSync;
+  _bTableSync = false;
   setPropertiesCellType(Table, true);
+  _bTableSync = sync;
   return true;
 }
 

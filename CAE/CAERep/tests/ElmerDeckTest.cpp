@@ -17,6 +17,11 @@
 #include "KMDataVolume.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
+#include "MatPropDensity.h"
+#include "MatPropIsotropicElasticity.h"
+#include "MatPropIsotropicExpansion.h"
+#include "MaterialHub.h"
+#include "MyMaterial.h"
 
 #include <gtest/gtest.h>
 
@@ -626,4 +631,39 @@ TEST(ElmerInputFile, MaterialSectionsAreNumberedOneToTheirCountAndBodiesNameThem
   // Each section is the one of its material.
   EXPECT_NE(text.find("Material 2\n  Name = \"Steel\"\n  Density = 2700\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Material 3\n  Name = \"Steel\"\n  Density = 8900\n"), std::string::npos) << text;
+}
+
+// An instantaneous expansion coefficient strains from the stress-free temperature, which the case
+// gives as its ambient (reference) temperature, in kelvin as every Elmer temperature; without it
+// the material section could not be written at all. Ambient 22.3 degrees in an SI case (295.45 K)
+// and in a millimetre case (in its degrees Celsius).
+TEST(ElmerInputFile, AnInstantaneousExpansionStrainsFromTheCasesAmbientTemperature) {
+  kvMat::MaterialHub::initialize(0);
+  for (const auto& [units, ambient] : {std::pair{1u, 295.45}, std::pair{3u, 22.3}}) {
+    kvMat::MyMaterial steel(7, "Steel");
+    steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                         new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.3));
+    steel.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
+    steel.addMatProperty(kvMat::MatPropertyType::IsotropicInstantaneousThermalExpansion,
+                         new kvMat::IsotropicInstantaneousThermalExpansion(kvMat::Float, 1.2e-5, kvUnit::UnitType(36)));
+    for (ePhysicsType physics : {PHYSICS_STRUCTURAL, PHYSICS_THERMAL}) {
+      CAERep repository;
+      CAESet* set = barCase(units, physics, ANALYSIS_STATIC, {1}, &steel);
+      set->systemPart->setAmbientTemp(ambient);
+      repository.add(1, set);
+      repository.setActiveDocument(1, "Bar", "Elmer");
+      const fs::path folder = ownFolder("elmer-stress-free");
+      fs::remove_all(folder);
+      fs::create_directories(folder);
+      ElmerControl writer;
+      ASSERT_TRUE(writer.writeScripts(folder.string(), &repository)) << units << " " << writer.error();
+      const std::string text = readFile(folder / "elmer_korvan.sif");
+      const std::vector<SifSection> sections = parsed(text);
+      const SifSection* material = find(sections, "Material 1");
+      ASSERT_TRUE(material) << text;
+      EXPECT_EQ(material->value("Reference Temperature"), "295.45") << units << "\n" << text;
+      EXPECT_EQ(material->value("Heat Expansion Coefficient"), "1.2e-05") << units << "\n" << text;
+    }
+  }
+  kvMat::MaterialHub::destruct();
 }

@@ -500,6 +500,33 @@ TEST_F(HubTest, CalculixTakesTheElasticityTableAtItsTemperature) {
   }
 }
 
+// A table replaces the constants the property held before: its first row is the row given, not
+// the old constant. E 200 to 100 GPa and nu 0.3 to 0.32 over 20 to 120 °C on a property that held
+// 210 GPa and 0.29: at 70 °C E = 150 GPa and nu = 0.31.
+TEST_F(HubTest, CalculixTakesTheTableRowsNotTheConstantsTheyReplaced) {
+  for (const System& s : systems) {
+    std::unique_ptr<MyMaterial> m(new MyMaterial(7, "Steel"));
+    auto* e = new IsotropicElasticity(210, GPa, 0.29);
+    ASSERT_TRUE(e->setTable({20, 120}, celsius, {200, 100}, {0.3, 0.32}));
+    m->addMatProperty(MatPropertyType::IsotropicElasticity, e);
+    {
+      DeckUnitScope units{s.id};
+      SeparatorVariantType cell{};
+      double v = 0;
+      std::vector<double> t, y, nu;
+      ASSERT_TRUE(e->getPropertyValueByName("Young's Modulus", cell, v, t, y));
+      EXPECT_EQ(y, (std::vector<double>{200e9 * s.force / (s.length * s.length), 100e9 * s.force / (s.length * s.length)}))
+          << s.id;
+      ASSERT_TRUE(e->getPropertyValueByName("Poisson's Ratio", cell, v, t, nu));
+      EXPECT_EQ(nu, (std::vector<double>{0.3, 0.32})) << s.id;
+    }
+    const std::vector<double> u = pulled(*m, s, "ccx-iso-table-replaced", 343.15);
+    ASSERT_EQ(u.size(), 3u) << s.id;
+    EXPECT_NEAR(u[2], 1e6 / 150e9, 1e-11) << s.id;
+    EXPECT_NEAR(u[0], -0.31 * 1e6 / 150e9, 1e-11) << s.id;
+  }
+}
+
 TEST_F(HubTest, CalculixPullsTheLibrarySteel) {
   for (const System& s : systems) {
     std::unique_ptr<MyMaterial> steel(MaterialHub::_pcSingleton->CreateMaterial(1));
