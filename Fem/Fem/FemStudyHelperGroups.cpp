@@ -51,7 +51,9 @@ void amplitudesInDeckUnits(int type, std::vector<kvMsh::KMESHBoundaryCondition*>
   for (kvMsh::KMESHBoundaryCondition* record : records) {
     if (!record || record->index < 0 || std::size_t(record->index) + 1 >= quantities.size()) continue;
     if ((type == 2 || type == 19) && record->index >= 3 && record->index < 6) continue;
-    const kvUnit::kvQuantity quantity = quantities[std::size_t(record->index) + 1];
+    // A heat flow's amplitude holds the flow over the area of its faces, a flux.
+    const kvUnit::kvQuantity quantity =
+        type == 24 ? kvUnit::kvqHeatFlux : quantities[std::size_t(record->index) + 1];
     const int q = int(quantity);
     for (double& v : record->amplitudes) {
       if (q == 8 || q == 176 || q == 177 || q == 178) v = units.temperature(v);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Fem/FemBCThermal.h"
 #include "Fem/FemBodyLoads.h"
 #include "Fem/FemBoundaryCondition.h"
 #include "Fem/FemInitialConditions.h"
@@ -387,6 +388,39 @@ TEST_F(ConditionGroupsTest, FrontIstrAmplitudesCarryTheLoadsInDeckUnits) {
         EXPECT_NEAR(record->amplitudes[k], expected[k], 1e-9 * (1.0 + std::abs(expected[k]))) << condition->Label.get_value();
       EXPECT_EQ(record->times, (std::vector<double>{0.0, 1.0}));
     }
+  }
+  units->systems = saved;
+}
+
+// A heat flow goes to FrontISTR's flux card (!SFLUX, 1.0 times its amplitude), as the static card
+// takes the flow over the area of its faces: the amplitude carries that flux in the deck's units,
+// not the total flow. Face1 of a 1 x 1 x 2 box has the area 2.
+TEST_F(ConditionGroupsTest, FrontIstrHeatFlowAmplitudeCarriesTheFluxOverItsFaces) {
+  kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(units, nullptr);
+  const kvUnit::UnitSystemsDS saved = units->systems;
+  auto* flow = add<Fem::FemBCHeatFlow>("Fem::FemBCHeatFlow", "Flow");
+  flow->Geometry.set_values_no_event({a}, {"Face1"});
+  project->PhysicsType.set_value_no_event(1L);
+  project->AnalysisType.set_value_no_event(1L);
+  project->Explicit.set_value_no_event(false);
+  struct Case {
+    kvUnit::UnitSystemType system;
+    double last;  // the step-1 point of the amplitude
+  };
+  // SI: 10 W over 2 m^2 is 5 W/m^2; CGS: 10 W over 2 cm^2 is 5 W/cm^2, 5e4 W/m^2 in the SI deck.
+  const Case cases[] = {{kvUnit::UnitSystemType(1), 5.0}, {kvUnit::CGS_STANDARD, 5.0e4}};
+  kvMsh::MeshHub* hub = kvMsh::GetMeshHub();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.system));
+    units->systems.system = c.system;
+    flow->HeatFlow.set_value(10.0);
+    ASSERT_TRUE(setup(kvCAE::SOLVER_FRONTISTR));
+    const kvMsh::KMESHBoundaryCondition* record = hub->getMeshBCs()->getBoundaryCondition(flow->getObjectId(), 0);
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->amplitudes.size(), 2u);
+    EXPECT_NEAR(record->amplitudes[0], 0.0, 1e-12);
+    EXPECT_NEAR(record->amplitudes[1], c.last, 1e-9 * c.last);
   }
   units->systems = saved;
 }
