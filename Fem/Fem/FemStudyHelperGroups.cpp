@@ -48,6 +48,9 @@ void amplitudesInDeckUnits(int type, std::vector<kvMsh::KMESHBoundaryCondition*>
   FemTableDataHelper::Units columnUnits;
   FemTableDataHelper::Deps deps;
   FemTableDataHelper::genBCTableHeaderData(type, quantities, columnUnits, deps);
+  // A radiation's amplitudes follow its case rows: the emissivity times the Stefan-Boltzmann
+  // constant, then the ambient temperature.
+  if (type == 23) quantities = {kvUnit::kvqTime, kvUnit::kvqThermalRadiationCoefficient, kvUnit::kvqTemperature};
   for (kvMsh::KMESHBoundaryCondition* record : records) {
     if (!record || record->index < 0 || std::size_t(record->index) + 1 >= quantities.size()) continue;
     if ((type == 2 || type == 19) && record->index >= 3 && record->index < 6) continue;

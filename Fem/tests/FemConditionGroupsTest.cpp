@@ -425,6 +425,40 @@ TEST_F(ConditionGroupsTest, FrontIstrHeatFlowAmplitudeCarriesTheFluxOverItsFaces
   units->systems = saved;
 }
 
+// FrontISTR's transient radiation card (!SRADIATE, AMP1=AMP_<id>_0, AMP2=AMP_<id>_1, data 1.0,
+// 1.0) takes its radiation factor from the first amplitude and its ambient temperature from the
+// second, as the static card takes the emissivity times the Stefan-Boltzmann constant and the
+// ambient temperature: both amplitudes are made, in the deck's units, temperatures in kelvin.
+TEST_F(ConditionGroupsTest, FrontIstrRadiationAmplitudesCarryTheFactorAndTheAmbientTemperature) {
+  kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(units, nullptr);
+  const kvUnit::UnitSystemsDS saved = units->systems;
+  units->systems.system = kvUnit::CGS_STANDARD;  // the SI deck
+  units->systems.temperature = kvUnit::UnitType(32);  // degrees Celsius
+  auto* glow = add<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow");
+  glow->Geometry.set_values_no_event({a}, {"Face1"});
+  glow->Emissivity.set_value(0.8);
+  glow->AmbientTemperature.set_value(80.0);
+  project->PhysicsType.set_value_no_event(1L);
+  project->AnalysisType.set_value_no_event(1L);
+  project->Explicit.set_value_no_event(false);
+  ASSERT_TRUE(setup(kvCAE::SOLVER_FRONTISTR));
+  kvMsh::MeshHub* hub = kvMsh::GetMeshHub();
+  const unsigned id = glow->getObjectId();
+  const kvMsh::KMESHBoundaryCondition* factor = hub->getMeshBCs()->getBoundaryCondition(id, 0);
+  const kvMsh::KMESHBoundaryCondition* ambient = hub->getMeshBCs()->getBoundaryCondition(id, 1);
+  ASSERT_NE(factor, nullptr);
+  ASSERT_NE(ambient, nullptr);
+  EXPECT_EQ(factor->name, "AMP_" + std::to_string(id) + "_0");
+  EXPECT_EQ(ambient->name, "AMP_" + std::to_string(id) + "_1");
+  ASSERT_EQ(factor->amplitudes.size(), 2u);
+  ASSERT_EQ(ambient->amplitudes.size(), 2u);
+  EXPECT_EQ(factor->times, ambient->times);
+  for (double v : factor->amplitudes) EXPECT_NEAR(v, 0.8 * 5.670373e-8, 1e-15);
+  EXPECT_NEAR(ambient->amplitudes.back(), 353.15, 1e-9);
+  units->systems = saved;
+}
+
 // A transient body force names an amplitude per component in FrontISTR's deck: its records carry
 // the force per volume of the scope, in the deck's units there.
 TEST_F(ConditionGroupsTest, BodyForceAmplitudesCarryTheForcePerVolume) {
