@@ -293,6 +293,21 @@ void FemInternalHeatGeneration::on_changed(const Obj::Property* property) {
   FemDC::on_changed(property);
 }
 
+bool FemInternalHeatGeneration::getAmplitudes(std::vector<kvMsh::KMESHBodyCondition*>& records) {
+  if (!mTableData || mTableData->getNumYAxisColumns() < 1) return true;
+  std::vector<bool> flags;
+  std::vector<double> values;
+  mTableData->getValuesByColumn(mTableData->getYAxisColumn(0), flags, values);
+  if (values.empty()) return true;
+  // A point left blank is 0: the deck refuses a blank value of a step.
+  for (double& v : values)
+    if (isBlank(v)) v = 0.0;
+  const std::vector<double> times = mTableData->getValuesByColumn(mTableData->getXAxisColumn());
+  const std::string name = "AMP_" + std::to_string(getObjectId()) + "_0";
+  records.push_back(new kvMsh::KMESHBodyCondition(static_cast<int>(getObjectId()), 0, name, values, times));
+  return true;
+}
+
 void FemInternalHeatGeneration::updateCurrentStep(int step) {
   if (!mTableData) return;
   bool imposed = false;

@@ -83,6 +83,8 @@ class FemInternalHeatGeneration : public FemDC {
   void onUnitsChanged(const kvUnit::UnitSystemsDS& units) override;
   /// "Heat Generation" shows the step's row.
   void updateCurrentStep(int step) override;
+  /// The amplitude a transient deck names: the heat generation of every row of the table.
+  bool getAmplitudes(std::vector<kvMsh::KMESHBodyCondition*>& records) override;
 
   Obj::PropertyBCVolumeHeatFlux HeatGeneration;
 };

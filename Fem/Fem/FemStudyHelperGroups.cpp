@@ -75,6 +75,17 @@ void bodyForceAmplitudesInDeckUnits(std::vector<kvMsh::KMESHBodyCondition*>& rec
       for (double& v : record->amplitudes) v = units.forcePerVolume(v);
 }
 
+// A heat generation's amplitude carries the heat generation (its card gives 1.0).
+void heatGenerationAmplitudesInDeckUnits(std::vector<kvMsh::KMESHBodyCondition*>& records) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  kvCAE::DeckUnitSystem units;
+  std::string error;
+  if (!hub || !kvCAE::DeckUnitSystem::forSystem(int(hub->systems.system), 1.0, units, error)) return;
+  for (kvMsh::KMESHBodyCondition* record : records)
+    if (record)
+      for (double& v : record->amplitudes) v = units.value(kvUnit::kvqHeatGeneration, v);
+}
+
 Viraz::MsgConsoleSingleton& console() { return Viraz::MsgConsoleSingleton::Instance(); }
 
 constexpr const char* kUnknownShape =
@@ -376,6 +387,8 @@ bool setupBodyGroups(FemStudyHelper& helper, const Context& c, kvCAE::eSolverTyp
         // A body force's amplitude carries the force per volume (its card gives 1.0).
         if (solver == kvCAE::SOLVER_FRONTISTR && dc->getConditionType() == kvCAE::BC_BODY_FORCE)
           bodyForceAmplitudesInDeckUnits(records);
+        if (solver == kvCAE::SOLVER_FRONTISTR && dc->getConditionType() == kvCAE::BC_INTERNAL_HEAT_GENERATION)
+          heatGenerationAmplitudesInDeckUnits(records);
         hub->addMeshBodyCs(id, records);
       } else {
         for (kvMsh::KMESHBodyCondition* record : records) delete record;

@@ -488,6 +488,34 @@ TEST_F(ConditionGroupsTest, BodyForceAmplitudesCarryTheForcePerVolume) {
   units->systems = saved;
 }
 
+// A transient heat generation names the amplitude AMP_<id>_0 in FrontISTR's deck (!DFLUX, BF,
+// 1.0): the record is made from the table, in the deck's units there (W/cm^3 of a CGS case to
+// W/m^3), and as the table holds it for other solvers.
+TEST_F(ConditionGroupsTest, HeatGenerationAmplitudeCarriesTheHeatGeneration) {
+  kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(units, nullptr);
+  const kvUnit::UnitSystemsDS saved = units->systems;
+  units->systems.system = kvUnit::CGS_STANDARD;
+  auto* source = add<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Source");
+  source->ScopingMethod.set_value(1L);
+  source->HeatGeneration.set_value(2.0);
+  project->PhysicsType.set_value_no_event(1L);
+  project->AnalysisType.set_value_no_event(1L);
+  project->Explicit.set_value_no_event(false);
+  kvMsh::MeshHub* hub = kvMsh::GetMeshHub();
+  for (const auto& [solver, last] : {std::pair{kvCAE::SOLVER_CALCULIX, 2.0}, std::pair{kvCAE::SOLVER_FRONTISTR, 2.0e6}}) {
+    SCOPED_TRACE(int(solver));
+    ASSERT_TRUE(setup(solver));
+    const kvMsh::KMESHBodyCondition* record = hub->getMeshBodyCs()->getBodyCondition(source->getObjectId(), 0);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->name, "AMP_" + std::to_string(source->getObjectId()) + "_0");
+    ASSERT_EQ(record->amplitudes.size(), record->times.size());
+    ASSERT_GE(record->amplitudes.size(), 2u);
+    EXPECT_NEAR(record->amplitudes.back(), last, 1e-9 * last);
+  }
+  units->systems = saved;
+}
+
 // Domain conditions make one body group per part of their scope; initial conditions are
 // registered with the mesh hub by part.
 TEST_F(ConditionGroupsTest, BodyGroupsAndInitialConditionsByPart) {
