@@ -516,6 +516,42 @@ TEST_F(ConditionGroupsTest, HeatGenerationAmplitudeCarriesTheHeatGeneration) {
   units->systems = saved;
 }
 
+// A transient body acceleration and a rotational velocity name the amplitude AMP_<id>_0 in
+// FrontISTR's deck, whose card carries the first accelerated step's magnitude and direction (the
+// acceleration) or 1.0 (the angular velocity): the records are made, the acceleration's as each
+// row's share along that direction, the angular velocity's in rad/s.
+TEST_F(ConditionGroupsTest, BodyAccelerationAndRotationAmplitudesAreMade) {
+  kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(units, nullptr);
+  const kvUnit::UnitSystemsDS saved = units->systems;
+  units->systems.system = kvUnit::UnitSystemType(1);
+  units->systems.angularVelocity = kvUnit::UnitType(448);  // revolutions per minute
+  auto* shake = add<Fem::FemBodyAcceleration>("Fem::FemBodyAcceleration", "Shake");
+  // Row 0 (0, 0, -2), row 1 (3, 0, 4): the card takes 5 along (0.6, 0, 0.8).
+  shake->setBCValuesByColumn(1, {true, true}, {0.0, 3.0});
+  shake->setBCValuesByColumn(2, {true, true}, {0.0, 0.0});
+  shake->setBCValuesByColumn(3, {true, true}, {-2.0, 4.0});
+  auto* spin = add<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin");
+  spin->AngularVelocity.set_value(60.0);
+  project->PhysicsType.set_value_no_event(0L);
+  project->AnalysisType.set_value_no_event(1L);
+  project->Explicit.set_value_no_event(false);
+  ASSERT_TRUE(setup(kvCAE::SOLVER_FRONTISTR));
+  kvMsh::MeshHub* hub = kvMsh::GetMeshHub();
+  const double pi = std::acos(-1.0);
+  for (const auto& [condition, expected] :
+       {std::pair<Fem::FemDC*, std::vector<double>>{shake, {-0.32, 1.0}}, {spin, {0.0, 2.0 * pi}}}) {
+    SCOPED_TRACE(condition->Label.get_value());
+    const kvMsh::KMESHBodyCondition* record = hub->getMeshBodyCs()->getBodyCondition(condition->getObjectId(), 0);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->name, "AMP_" + std::to_string(condition->getObjectId()) + "_0");
+    ASSERT_EQ(record->amplitudes.size(), expected.size());
+    ASSERT_EQ(record->times.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) EXPECT_NEAR(record->amplitudes[k], expected[k], 1e-12);
+  }
+  units->systems = saved;
+}
+
 // Domain conditions make one body group per part of their scope; initial conditions are
 // registered with the mesh hub by part.
 TEST_F(ConditionGroupsTest, BodyGroupsAndInitialConditionsByPart) {
