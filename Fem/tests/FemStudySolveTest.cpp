@@ -13,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -731,6 +732,69 @@ TEST_F(StudySolveTest, EachPartOfTheFrontIstrMeshKeepsItsOwnMaterialRecord) {
     ASSERT_NE(conductivity, std::string::npos) << c.block;
     EXPECT_EQ(c.block.substr(conductivity + 19, std::strlen(c.rows)), c.rows) << c.block;
   }
+}
+
+// A transient heat study for FrontISTR: its cards take 1.0 times their amplitudes, which the mesh
+// file defines. Every amplitude the control file names is defined there, and they carry what the
+// static cards carry: the heat flow over the area of its face (8 W over 0.04 m^2 is 200 W/m^2),
+// the radiation factor 0.5 sigma and the ambient temperature in kelvin, the heat generation.
+TEST_F(StudySolveTest, EveryAmplitudeOfATransientFrontIstrHeatStudyIsDefined) {
+  project->PhysicsType.set_value(1L);  // thermal
+  project->AnalysisType.set_value(1L);  // transient
+  useSystem(1);
+  settings->Solver.set_value(3L);  // FrontISTR
+  Fem::FemPart* box = meshedBox(0.2, 0.2, 0.1, 0.05);
+  ASSERT_FALSE(HasFailure());
+  addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", box, faceAt(box, 2, 0.0))
+      ->Temperature.set_value(celsius(100.0));
+  auto* flow = addCondition<Fem::FemBCHeatFlow>("Fem::FemBCHeatFlow", "Flow", box, faceAt(box, 2, 0.1));
+  flow->HeatFlow.set_value(8.0);
+  auto* glow = addCondition<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow", box, faceAt(box, 0, 0.0));
+  glow->Emissivity.set_value(0.5);
+  glow->AmbientTemperature.set_value(celsius(20.0));
+  auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Film", box, faceAt(box, 0, 0.2));
+  film->FilmCoefficient.set_value(10.0);
+  film->AmbientTemperature.set_value(celsius(20.0));
+  auto* source = addCondition<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Source", box, "Body1");
+  source->ScopingMethod.set_value(2L);  // all bodies
+  source->HeatGeneration.set_value(1000.0);
+  markReady();
+  ASSERT_TRUE(solution->exportFrontISTRScripts(QString())) << errors();
+  const std::string cnt = femtest::fileText((studyFolder() / "fstr_korvan.cnt").string());
+  const std::string mesh = femtest::fileText((studyFolder() / "fstr_korvan.avs").string());
+  // The amplitudes the control file names.
+  std::set<std::string> named;
+  for (std::size_t at = cnt.find("AMP"); at != std::string::npos; at = cnt.find("AMP", at + 1)) {
+    const std::size_t eq = cnt.find('=', at);
+    if (eq == std::string::npos || eq > at + 4) continue;
+    named.insert(cnt.substr(eq + 1, cnt.find_first_of(",\n", eq) - eq - 1));
+  }
+  // The amplitudes the mesh file defines, each with its value, time pairs.
+  std::map<std::string, std::vector<double>> defined;
+  std::istringstream lines(mesh);
+  std::string line, current;
+  while (std::getline(lines, line)) {
+    if (line.rfind("!AMPLITUDE, NAME=", 0) == 0) {
+      current = line.substr(17);
+      defined[current];
+    } else if (line.rfind("!", 0) == 0) {
+      current.clear();
+    } else if (!current.empty()) {
+      defined[current].push_back(std::stod(line.substr(0, line.find(','))));
+    }
+  }
+  EXPECT_GE(named.size(), 6u) << cnt;
+  for (const std::string& name : named) EXPECT_EQ(defined.count(name), 1u) << name << "\n" << cnt;
+  auto last = [&](const Obj::ProjectObject* object, int index) {
+    const auto it = defined.find("AMP_" + std::to_string(object->getObjectId()) + "_" + std::to_string(index));
+    return it == defined.end() || it->second.empty() ? std::nan("") : it->second.back();
+  };
+  EXPECT_NEAR(last(flow, 0), 200.0, 1e-6);
+  EXPECT_NEAR(last(glow, 0), 0.5 * 5.670373e-8, 1e-15);
+  EXPECT_NEAR(last(glow, 1), 293.15, 1e-9);
+  EXPECT_NEAR(last(film, 0), 10.0, 1e-12);
+  EXPECT_NEAR(last(film, 1), 293.15, 1e-9);
+  EXPECT_NEAR(last(source, 0), 1000.0, 1e-9);
 }
 
 // The axial modes of a bar held on its base and on two side planes (a quarter of a bar twice as
