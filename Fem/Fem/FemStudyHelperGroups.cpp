@@ -86,6 +86,13 @@ void heatGenerationAmplitudesInDeckUnits(std::vector<kvMsh::KMESHBodyCondition*>
       for (double& v : record->amplitudes) v = units.value(kvUnit::kvqHeatGeneration, v);
 }
 
+/// True when the project's transient study goes to an explicit solver that takes its load
+/// histories from the case rows. FrontISTR's dynamic cards name the amplitude tables of the mesh
+/// file in its explicit integration as in its implicit one, so they are made for it either way.
+bool explicitWithoutAmplitudes(const ProjectFem& project, kvCAE::eSolverType solver) {
+  return project.useExplicitSolver() && solver != kvCAE::SOLVER_FRONTISTR;
+}
+
 Viraz::MsgConsoleSingleton& console() { return Viraz::MsgConsoleSingleton::Instance(); }
 
 constexpr const char* kUnknownShape =
@@ -223,8 +230,7 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
   if (!c.project || !c.meshGroup) return true;
   const int physics = c.project->getPhysicsType();
   const int analysis = c.project->getAnalysisType();
-  const bool amplitudes =
-      FemStudyHelper::hasAmplitudeOutput(physics, analysis, c.project->useExplicitSolver());
+  const bool amplitudes = FemStudyHelper::hasAmplitudeOutput(physics, analysis, explicitWithoutAmplitudes(*c.project, solver));
   kvCAE::eSolverType studySolver = kvCAE::SOLVER_UNDEFINED;
   if (!study.getSolverType(studySolver)) studySolver = kvCAE::SOLVER_UNDEFINED;
   kvMsh::MeshHub* hub = kvMsh::GetMeshHub();
@@ -371,7 +377,7 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
 bool setupBodyGroups(FemStudyHelper& helper, const Context& c, kvCAE::eSolverType solver) {
   if (!c.project || !c.meshGroup) return true;
   const bool amplitudes = FemStudyHelper::hasAmplitudeOutput(
-      c.project->getPhysicsType(), c.project->getAnalysisType(), c.project->useExplicitSolver());
+      c.project->getPhysicsType(), c.project->getAnalysisType(), explicitWithoutAmplitudes(*c.project, solver));
   kvMsh::MeshHub* hub = kvMsh::GetMeshHub();
   hub->getMeshBodyCs()->clear();
   hub->setAmpOutput(amplitudes);
