@@ -374,6 +374,18 @@ bool FrontCtrlStructural::writeBodyAcceleration(unsigned id, bool transient, CAE
     if (transient) {
       line(out, "!DLOAD, GRPID=" + std::to_string(id) + ", AMP=" + amp(id, 0));
       line(out, data);
+      // The card keeps this step's direction; the amplitude scales it, and cannot turn it.
+      for (unsigned later = s + 1; later < n; ++later) {
+        const BCEntry* next = bc->getBCEntry(later);
+        if (!next || next->values.size() < 3 || !finite(next->values, 3)) continue;
+        const double a = next->values[0], b = next->values[1], c = next->values[2];
+        const double cx = b * z - c * y, cy = c * x - a * z, cz = a * y - b * x;
+        if (std::sqrt((cx * cx + cy * cy) + cz * cz) > 1e-9 * m * std::sqrt((a * a + b * b) + c * c)) {
+          ctx->warn("the acceleration \"" + comment(bc->name) + "\" turns in load step " + std::to_string(later) +
+                    "; FrontISTR's dynamic card keeps the direction of load step " + std::to_string(s));
+          break;
+        }
+      }
       return true;
     }
     unsigned g = 0;

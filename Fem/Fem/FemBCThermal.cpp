@@ -11,7 +11,9 @@
 #include "Fem/FemUtilities.h"
 #include "Fem/ProjectFem.h"
 #include "Hdf5FileWriter.h"
+#include "KMESHConditions.h"
 #include "UnitsHub.h"
+#include "kvUnitSentinel.h"
 
 KV_PROPERTY_SOURCE(Fem::FemBCHeatConvection, Fem::FemBoundaryCondition)
 KV_PROPERTY_SOURCE(Fem::FemBCHeatRadiation, Fem::FemBoundaryCondition)
@@ -223,6 +225,25 @@ bool FemBCHeatRadiation::getBCValues(kvCAE::CAEBC* record) {
                                                                  std::vector<bool>{true, imposed},
                                                                  std::vector<double>{e, ambient}, kind));
   }
+  return true;
+}
+
+bool FemBCHeatRadiation::getAmplitudes(std::vector<kvMsh::KMESHBoundaryCondition*>& records) {
+  if (!mTableData) return true;
+  std::vector<bool> flags;
+  std::vector<double> ambient;
+  mTableData->getValuesByColumn(mTableData->getYAxisColumn(0), flags, ambient);
+  if (ambient.empty()) return true;
+  // A point left blank is 0, as for the other conditions: the deck refuses a blank value.
+  for (double& v : ambient)
+    if (kvUnit::isInvalidValue(v)) v = 0.0;
+  const std::vector<double> times = mTableData->getValuesByColumn(mTableData->getXAxisColumn());
+  const std::string id = std::to_string(getObjectId());
+  records.push_back(new kvMsh::KMESHBoundaryCondition(static_cast<int>(getObjectId()), 0, "AMP_" + id + "_0",
+                                                      std::vector<double>(ambient.size(), getRadiationCoefficient()),
+                                                      times));
+  records.push_back(new kvMsh::KMESHBoundaryCondition(static_cast<int>(getObjectId()), 1, "AMP_" + id + "_1", ambient,
+                                                      times));
   return true;
 }
 

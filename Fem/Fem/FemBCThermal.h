@@ -61,6 +61,10 @@ class FemBCHeatRadiation : public FemBoundaryCondition {
   void initPropertiesAfterCreation() override;
   void updateCurrentStep(int step) override;
   bool getBCValues(kvCAE::CAEBC* record) override;
+  using FemBoundaryCondition::getAmplitudes;
+  /// Two amplitudes, as the case rows hold two values: index 0 the emissivity times the
+  /// Stefan-Boltzmann constant at every time of the table, index 1 the ambient temperatures.
+  bool getAmplitudes(std::vector<kvMsh::KMESHBoundaryCondition*>& records) override;
   /// The emissivity times the Stefan-Boltzmann constant, in the current unit system.
   double getRadiationCoefficient() const;
 

@@ -1,5 +1,6 @@
 #include "Fem/FemBodyLoads.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ApplicationDPImporter.h"
@@ -75,6 +76,38 @@ FemBodyAcceleration::~FemBodyAcceleration() = default;
 
 Viraz::Vector3<double> FemBodyAcceleration::getValues() const {
   return {AccelerationX.get_value(), AccelerationY.get_value(), AccelerationZ.get_value()};
+}
+
+bool FemBodyAcceleration::getAmplitudes(std::vector<kvMsh::KMESHBodyCondition*>& records) {
+  if (!mTableData || mTableData->getNumYAxisColumns() < 3) return true;
+  std::vector<double> columns[3];
+  for (int k = 0; k < 3; ++k) {
+    std::vector<bool> flags;
+    mTableData->getValuesByColumn(mTableData->getYAxisColumn(k), flags, columns[k]);
+  }
+  const std::size_t n = std::min({columns[0].size(), columns[1].size(), columns[2].size()});
+  // A point left blank is no acceleration.
+  auto at = [&](std::size_t row, int k) {
+    const double v = columns[k][row];
+    return isBlank(v) || !std::isfinite(v) ? 0.0 : v;
+  };
+  // The transient card carries the magnitude and direction of the first load step with an
+  // acceleration; the amplitude is each row's acceleration along that direction over that
+  // magnitude.
+  double m = 0.0, d[3] = {0.0, 0.0, 0.0};
+  for (std::size_t i = 1; i < n && !(m > 0.0); ++i) {
+    m = std::sqrt(at(i, 0) * at(i, 0) + at(i, 1) * at(i, 1) + at(i, 2) * at(i, 2));
+    if (m > 0.0)
+      for (int k = 0; k < 3; ++k) d[k] = at(i, k) / m;
+  }
+  if (!(m > 0.0)) return true;  // no step accelerates: the deck writes no card
+  std::vector<double> values(n);
+  for (std::size_t i = 0; i < n; ++i) values[i] = (at(i, 0) * d[0] + at(i, 1) * d[1] + at(i, 2) * d[2]) / m;
+  std::vector<double> times = mTableData->getValuesByColumn(mTableData->getXAxisColumn());
+  if (times.size() > n) times.resize(n);
+  const std::string name = "AMP_" + std::to_string(getObjectId()) + "_0";
+  records.push_back(new kvMsh::KMESHBodyCondition(static_cast<int>(getObjectId()), 0, name, values, times));
+  return true;
 }
 
 void FemBodyAcceleration::on_changed(const Obj::Property* property) {
@@ -291,6 +324,21 @@ void FemInternalHeatGeneration::on_changed(const Obj::Property* property) {
     if (mInternalChange == 0) markSolutionObsolete();
   }
   FemDC::on_changed(property);
+}
+
+bool FemInternalHeatGeneration::getAmplitudes(std::vector<kvMsh::KMESHBodyCondition*>& records) {
+  if (!mTableData || mTableData->getNumYAxisColumns() < 1) return true;
+  std::vector<bool> flags;
+  std::vector<double> values;
+  mTableData->getValuesByColumn(mTableData->getYAxisColumn(0), flags, values);
+  if (values.empty()) return true;
+  // A point left blank is 0: the deck refuses a blank value of a step.
+  for (double& v : values)
+    if (isBlank(v)) v = 0.0;
+  const std::vector<double> times = mTableData->getValuesByColumn(mTableData->getXAxisColumn());
+  const std::string name = "AMP_" + std::to_string(getObjectId()) + "_0";
+  records.push_back(new kvMsh::KMESHBodyCondition(static_cast<int>(getObjectId()), 0, name, values, times));
+  return true;
 }
 
 void FemInternalHeatGeneration::updateCurrentStep(int step) {
@@ -562,6 +610,25 @@ bool FemRotationalVelocity::getDCValues(kvCAE::CAEBodyC* body) {
                   new kvCAE::BCEntry(getTimeByStep(static_cast<unsigned>(i)), std::vector<bool>(7, true),
                                      {omega, o.x, o.y, o.z, a.x, a.y, a.z}, kind));
   }
+  return true;
+}
+
+bool FemRotationalVelocity::getAmplitudes(std::vector<kvMsh::KMESHBodyCondition*>& records) {
+  if (!mTableData || mTableData->getNumYAxisColumns() < 1) return true;
+  std::vector<bool> flags;
+  std::vector<double> values;
+  mTableData->getValuesByColumn(mTableData->getYAxisColumn(0), flags, values);
+  if (values.empty()) return true;
+  // The transient card gives 1.0 times the amplitude: it carries the angular velocity in rad/s,
+  // as the case rows do; a point left blank is 0.
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  for (double& v : values)
+    v = isBlank(v) ? 0.0
+                   : hub ? hub->convertFromDefaultUnit(kvUnit::kvqAngularVelocity, v, static_cast<kvUnit::UnitType>(441))
+                         : v;
+  const std::vector<double> times = mTableData->getValuesByColumn(mTableData->getXAxisColumn());
+  const std::string name = "AMP_" + std::to_string(getObjectId()) + "_0";
+  records.push_back(new kvMsh::KMESHBodyCondition(static_cast<int>(getObjectId()), 0, name, values, times));
   return true;
 }
 

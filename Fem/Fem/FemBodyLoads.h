@@ -26,6 +26,9 @@ class FemBodyAcceleration : public FemDC {
   int check_input() override;
   void deepCopy(const Obj::ProjectObject& other) override;
   void onUnitsChanged(const kvUnit::UnitSystemsDS& units) override;
+  /// The amplitude a transient deck names: each row's acceleration along the direction of the
+  /// first load step with one, over that step's magnitude (the card carries that magnitude).
+  bool getAmplitudes(std::vector<kvMsh::KMESHBodyCondition*>& records) override;
   Viraz::Vector3<double> getValues() const;
 
   Obj::PropertyBCAcceleration AccelerationX;
@@ -83,6 +86,8 @@ class FemInternalHeatGeneration : public FemDC {
   void onUnitsChanged(const kvUnit::UnitSystemsDS& units) override;
   /// "Heat Generation" shows the step's row.
   void updateCurrentStep(int step) override;
+  /// The amplitude a transient deck names: the heat generation of every row of the table.
+  bool getAmplitudes(std::vector<kvMsh::KMESHBodyCondition*>& records) override;
 
   Obj::PropertyBCVolumeHeatFlux HeatGeneration;
 };
@@ -157,6 +162,9 @@ class FemRotationalVelocity : public FemDC {
   void deepCopy(const Obj::ProjectObject& other) override;
   void onUnitsChanged(const kvUnit::UnitSystemsDS& units) override;
   bool getDCValues(kvCAE::CAEBodyC* body) override;
+  /// The amplitude a transient deck names: the angular velocity of every row in rad/s, as the
+  /// case rows hold it.
+  bool getAmplitudes(std::vector<kvMsh::KMESHBodyCondition*>& records) override;
   /// "Angular Velocity" shows the step's row.
   void updateCurrentStep(int step) override;
 

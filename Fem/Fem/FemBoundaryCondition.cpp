@@ -162,6 +162,13 @@ bool FemBoundaryCondition::getAmplitudes(std::vector<kvMsh::KMESHBoundaryConditi
   if (mConditionType == 1 || mConditionType == 41) return false;
   if (!mTableData) return true;
   const std::vector<double> times = mTableData->getValuesByColumn(mTableData->getXAxisColumn());
+  // A heat flow goes to the solver as the flux over its faces, as in the case rows: its amplitude
+  // carries that flux. Without an area the case record reports the condition.
+  double divisor = 1.0;
+  if (mConditionType == 24) {
+    divisor = calScopedMeshArea();
+    if (!(divisor > 0.0)) return true;
+  }
   const int columns = mTableData->getNumYAxisColumns();
   for (int i = 0; i < columns; ++i) {
     std::vector<bool> flags;
@@ -175,7 +182,7 @@ bool FemBoundaryCondition::getAmplitudes(std::vector<kvMsh::KMESHBoundaryConditi
       for (double& v : values)
         if (!kvUnit::isInvalidValue(v)) v = angleToRadians(v);
     for (double& v : values)
-      if (kvUnit::isInvalidValue(v)) v = 0.0;
+      v = kvUnit::isInvalidValue(v) ? 0.0 : v / divisor;
     const std::string name = "AMP_" + std::to_string(getObjectId()) + "_" + std::to_string(i);
     records.push_back(new kvMsh::KMESHBoundaryCondition(static_cast<int>(getObjectId()), i, name, values, times));
   }

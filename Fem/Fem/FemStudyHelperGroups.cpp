@@ -48,10 +48,15 @@ void amplitudesInDeckUnits(int type, std::vector<kvMsh::KMESHBoundaryCondition*>
   FemTableDataHelper::Units columnUnits;
   FemTableDataHelper::Deps deps;
   FemTableDataHelper::genBCTableHeaderData(type, quantities, columnUnits, deps);
+  // A radiation's amplitudes follow its case rows: the emissivity times the Stefan-Boltzmann
+  // constant, then the ambient temperature.
+  if (type == 23) quantities = {kvUnit::kvqTime, kvUnit::kvqThermalRadiationCoefficient, kvUnit::kvqTemperature};
   for (kvMsh::KMESHBoundaryCondition* record : records) {
     if (!record || record->index < 0 || std::size_t(record->index) + 1 >= quantities.size()) continue;
     if ((type == 2 || type == 19) && record->index >= 3 && record->index < 6) continue;
-    const kvUnit::kvQuantity quantity = quantities[std::size_t(record->index) + 1];
+    // A heat flow's amplitude holds the flow over the area of its faces, a flux.
+    const kvUnit::kvQuantity quantity =
+        type == 24 ? kvUnit::kvqHeatFlux : quantities[std::size_t(record->index) + 1];
     const int q = int(quantity);
     for (double& v : record->amplitudes) {
       if (q == 8 || q == 176 || q == 177 || q == 178) v = units.temperature(v);
@@ -68,6 +73,24 @@ void bodyForceAmplitudesInDeckUnits(std::vector<kvMsh::KMESHBodyCondition*>& rec
   for (kvMsh::KMESHBodyCondition* record : records)
     if (record)
       for (double& v : record->amplitudes) v = units.forcePerVolume(v);
+}
+
+// A heat generation's amplitude carries the heat generation (its card gives 1.0).
+void heatGenerationAmplitudesInDeckUnits(std::vector<kvMsh::KMESHBodyCondition*>& records) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  kvCAE::DeckUnitSystem units;
+  std::string error;
+  if (!hub || !kvCAE::DeckUnitSystem::forSystem(int(hub->systems.system), 1.0, units, error)) return;
+  for (kvMsh::KMESHBodyCondition* record : records)
+    if (record)
+      for (double& v : record->amplitudes) v = units.value(kvUnit::kvqHeatGeneration, v);
+}
+
+/// True when the project's transient study goes to an explicit solver that takes its load
+/// histories from the case rows. FrontISTR's dynamic cards name the amplitude tables of the mesh
+/// file in its explicit integration as in its implicit one, so they are made for it either way.
+bool explicitWithoutAmplitudes(const ProjectFem& project, kvCAE::eSolverType solver) {
+  return project.useExplicitSolver() && solver != kvCAE::SOLVER_FRONTISTR;
 }
 
 Viraz::MsgConsoleSingleton& console() { return Viraz::MsgConsoleSingleton::Instance(); }
@@ -207,8 +230,7 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
   if (!c.project || !c.meshGroup) return true;
   const int physics = c.project->getPhysicsType();
   const int analysis = c.project->getAnalysisType();
-  const bool amplitudes =
-      FemStudyHelper::hasAmplitudeOutput(physics, analysis, c.project->useExplicitSolver());
+  const bool amplitudes = FemStudyHelper::hasAmplitudeOutput(physics, analysis, explicitWithoutAmplitudes(*c.project, solver));
   kvCAE::eSolverType studySolver = kvCAE::SOLVER_UNDEFINED;
   if (!study.getSolverType(studySolver)) studySolver = kvCAE::SOLVER_UNDEFINED;
   kvMsh::MeshHub* hub = kvMsh::GetMeshHub();
@@ -355,7 +377,7 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
 bool setupBodyGroups(FemStudyHelper& helper, const Context& c, kvCAE::eSolverType solver) {
   if (!c.project || !c.meshGroup) return true;
   const bool amplitudes = FemStudyHelper::hasAmplitudeOutput(
-      c.project->getPhysicsType(), c.project->getAnalysisType(), c.project->useExplicitSolver());
+      c.project->getPhysicsType(), c.project->getAnalysisType(), explicitWithoutAmplitudes(*c.project, solver));
   kvMsh::MeshHub* hub = kvMsh::GetMeshHub();
   hub->getMeshBodyCs()->clear();
   hub->setAmpOutput(amplitudes);
@@ -371,6 +393,8 @@ bool setupBodyGroups(FemStudyHelper& helper, const Context& c, kvCAE::eSolverTyp
         // A body force's amplitude carries the force per volume (its card gives 1.0).
         if (solver == kvCAE::SOLVER_FRONTISTR && dc->getConditionType() == kvCAE::BC_BODY_FORCE)
           bodyForceAmplitudesInDeckUnits(records);
+        if (solver == kvCAE::SOLVER_FRONTISTR && dc->getConditionType() == kvCAE::BC_INTERNAL_HEAT_GENERATION)
+          heatGenerationAmplitudesInDeckUnits(records);
         hub->addMeshBodyCs(id, records);
       } else {
         for (kvMsh::KMESHBodyCondition* record : records) delete record;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Fem/FemBCThermal.h"
 #include "Fem/FemBodyLoads.h"
 #include "Fem/FemBoundaryCondition.h"
 #include "Fem/FemInitialConditions.h"
@@ -391,6 +392,73 @@ TEST_F(ConditionGroupsTest, FrontIstrAmplitudesCarryTheLoadsInDeckUnits) {
   units->systems = saved;
 }
 
+// A heat flow goes to FrontISTR's flux card (!SFLUX, 1.0 times its amplitude), as the static card
+// takes the flow over the area of its faces: the amplitude carries that flux in the deck's units,
+// not the total flow. Face1 of a 1 x 1 x 2 box has the area 2.
+TEST_F(ConditionGroupsTest, FrontIstrHeatFlowAmplitudeCarriesTheFluxOverItsFaces) {
+  kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(units, nullptr);
+  const kvUnit::UnitSystemsDS saved = units->systems;
+  auto* flow = add<Fem::FemBCHeatFlow>("Fem::FemBCHeatFlow", "Flow");
+  flow->Geometry.set_values_no_event({a}, {"Face1"});
+  project->PhysicsType.set_value_no_event(1L);
+  project->AnalysisType.set_value_no_event(1L);
+  project->Explicit.set_value_no_event(false);
+  struct Case {
+    kvUnit::UnitSystemType system;
+    double last;  // the step-1 point of the amplitude
+  };
+  // SI: 10 W over 2 m^2 is 5 W/m^2; CGS: 10 W over 2 cm^2 is 5 W/cm^2, 5e4 W/m^2 in the SI deck.
+  const Case cases[] = {{kvUnit::UnitSystemType(1), 5.0}, {kvUnit::CGS_STANDARD, 5.0e4}};
+  kvMsh::MeshHub* hub = kvMsh::GetMeshHub();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.system));
+    units->systems.system = c.system;
+    flow->HeatFlow.set_value(10.0);
+    ASSERT_TRUE(setup(kvCAE::SOLVER_FRONTISTR));
+    const kvMsh::KMESHBoundaryCondition* record = hub->getMeshBCs()->getBoundaryCondition(flow->getObjectId(), 0);
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->amplitudes.size(), 2u);
+    EXPECT_NEAR(record->amplitudes[0], 0.0, 1e-12);
+    EXPECT_NEAR(record->amplitudes[1], c.last, 1e-9 * c.last);
+  }
+  units->systems = saved;
+}
+
+// FrontISTR's transient radiation card (!SRADIATE, AMP1=AMP_<id>_0, AMP2=AMP_<id>_1, data 1.0,
+// 1.0) takes its radiation factor from the first amplitude and its ambient temperature from the
+// second, as the static card takes the emissivity times the Stefan-Boltzmann constant and the
+// ambient temperature: both amplitudes are made, in the deck's units, temperatures in kelvin.
+TEST_F(ConditionGroupsTest, FrontIstrRadiationAmplitudesCarryTheFactorAndTheAmbientTemperature) {
+  kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(units, nullptr);
+  const kvUnit::UnitSystemsDS saved = units->systems;
+  units->systems.system = kvUnit::CGS_STANDARD;  // the SI deck
+  units->systems.temperature = kvUnit::UnitType(32);  // degrees Celsius
+  auto* glow = add<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow");
+  glow->Geometry.set_values_no_event({a}, {"Face1"});
+  glow->Emissivity.set_value(0.8);
+  glow->AmbientTemperature.set_value(80.0);
+  project->PhysicsType.set_value_no_event(1L);
+  project->AnalysisType.set_value_no_event(1L);
+  project->Explicit.set_value_no_event(false);
+  ASSERT_TRUE(setup(kvCAE::SOLVER_FRONTISTR));
+  kvMsh::MeshHub* hub = kvMsh::GetMeshHub();
+  const unsigned id = glow->getObjectId();
+  const kvMsh::KMESHBoundaryCondition* factor = hub->getMeshBCs()->getBoundaryCondition(id, 0);
+  const kvMsh::KMESHBoundaryCondition* ambient = hub->getMeshBCs()->getBoundaryCondition(id, 1);
+  ASSERT_NE(factor, nullptr);
+  ASSERT_NE(ambient, nullptr);
+  EXPECT_EQ(factor->name, "AMP_" + std::to_string(id) + "_0");
+  EXPECT_EQ(ambient->name, "AMP_" + std::to_string(id) + "_1");
+  ASSERT_EQ(factor->amplitudes.size(), 2u);
+  ASSERT_EQ(ambient->amplitudes.size(), 2u);
+  EXPECT_EQ(factor->times, ambient->times);
+  for (double v : factor->amplitudes) EXPECT_NEAR(v, 0.8 * 5.670373e-8, 1e-15);
+  EXPECT_NEAR(ambient->amplitudes.back(), 353.15, 1e-9);
+  units->systems = saved;
+}
+
 // A transient body force names an amplitude per component in FrontISTR's deck: its records carry
 // the force per volume of the scope, in the deck's units there.
 TEST_F(ConditionGroupsTest, BodyForceAmplitudesCarryTheForcePerVolume) {
@@ -416,6 +484,70 @@ TEST_F(ConditionGroupsTest, BodyForceAmplitudesCarryTheForcePerVolume) {
     ASSERT_EQ(last->amplitudes.size(), last->times.size());
     ASSERT_GE(last->amplitudes.size(), 2u);
     EXPECT_NEAR(last->amplitudes.back(), z, 1e-6 * std::abs(z));
+  }
+  units->systems = saved;
+}
+
+// A transient heat generation names the amplitude AMP_<id>_0 in FrontISTR's deck (!DFLUX, BF,
+// 1.0): the record is made from the table, in the deck's units there (W/cm^3 of a CGS case to
+// W/m^3), and as the table holds it for other solvers.
+TEST_F(ConditionGroupsTest, HeatGenerationAmplitudeCarriesTheHeatGeneration) {
+  kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(units, nullptr);
+  const kvUnit::UnitSystemsDS saved = units->systems;
+  units->systems.system = kvUnit::CGS_STANDARD;
+  auto* source = add<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Source");
+  source->ScopingMethod.set_value(1L);
+  source->HeatGeneration.set_value(2.0);
+  project->PhysicsType.set_value_no_event(1L);
+  project->AnalysisType.set_value_no_event(1L);
+  project->Explicit.set_value_no_event(false);
+  kvMsh::MeshHub* hub = kvMsh::GetMeshHub();
+  for (const auto& [solver, last] : {std::pair{kvCAE::SOLVER_CALCULIX, 2.0}, std::pair{kvCAE::SOLVER_FRONTISTR, 2.0e6}}) {
+    SCOPED_TRACE(int(solver));
+    ASSERT_TRUE(setup(solver));
+    const kvMsh::KMESHBodyCondition* record = hub->getMeshBodyCs()->getBodyCondition(source->getObjectId(), 0);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->name, "AMP_" + std::to_string(source->getObjectId()) + "_0");
+    ASSERT_EQ(record->amplitudes.size(), record->times.size());
+    ASSERT_GE(record->amplitudes.size(), 2u);
+    EXPECT_NEAR(record->amplitudes.back(), last, 1e-9 * last);
+  }
+  units->systems = saved;
+}
+
+// A transient body acceleration and a rotational velocity name the amplitude AMP_<id>_0 in
+// FrontISTR's deck, whose card carries the first accelerated step's magnitude and direction (the
+// acceleration) or 1.0 (the angular velocity): the records are made, the acceleration's as each
+// row's share along that direction, the angular velocity's in rad/s.
+TEST_F(ConditionGroupsTest, BodyAccelerationAndRotationAmplitudesAreMade) {
+  kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(units, nullptr);
+  const kvUnit::UnitSystemsDS saved = units->systems;
+  units->systems.system = kvUnit::UnitSystemType(1);
+  units->systems.angularVelocity = kvUnit::UnitType(448);  // revolutions per minute
+  auto* shake = add<Fem::FemBodyAcceleration>("Fem::FemBodyAcceleration", "Shake");
+  // Row 0 (0, 0, -2), row 1 (3, 0, 4): the card takes 5 along (0.6, 0, 0.8).
+  shake->setBCValuesByColumn(1, {true, true}, {0.0, 3.0});
+  shake->setBCValuesByColumn(2, {true, true}, {0.0, 0.0});
+  shake->setBCValuesByColumn(3, {true, true}, {-2.0, 4.0});
+  auto* spin = add<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin");
+  spin->AngularVelocity.set_value(60.0);
+  project->PhysicsType.set_value_no_event(0L);
+  project->AnalysisType.set_value_no_event(1L);
+  project->Explicit.set_value_no_event(false);
+  ASSERT_TRUE(setup(kvCAE::SOLVER_FRONTISTR));
+  kvMsh::MeshHub* hub = kvMsh::GetMeshHub();
+  const double pi = std::acos(-1.0);
+  for (const auto& [condition, expected] :
+       {std::pair<Fem::FemDC*, std::vector<double>>{shake, {-0.32, 1.0}}, {spin, {0.0, 2.0 * pi}}}) {
+    SCOPED_TRACE(condition->Label.get_value());
+    const kvMsh::KMESHBodyCondition* record = hub->getMeshBodyCs()->getBodyCondition(condition->getObjectId(), 0);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->name, "AMP_" + std::to_string(condition->getObjectId()) + "_0");
+    ASSERT_EQ(record->amplitudes.size(), expected.size());
+    ASSERT_EQ(record->times.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) EXPECT_NEAR(record->amplitudes[k], expected[k], 1e-12);
   }
   units->systems = saved;
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -793,6 +794,137 @@ TEST_F(StudySolveTest, AFrontIstrHeatMeshRefusesATableItCannotInterpolate) {
     if (!c.written) {
       EXPECT_NE(errors().find("Steel"), std::string::npos) << errors();
     }
+  }
+}
+
+// A transient heat study for FrontISTR: its cards take 1.0 times their amplitudes, which the mesh
+// file defines. Every amplitude the control file names is defined there, and they carry what the
+// static cards carry: the heat flow over the area of its face (8 W over 0.04 m^2 is 200 W/m^2),
+// the radiation factor 0.5 sigma and the ambient temperature in kelvin, the heat generation.
+TEST_F(StudySolveTest, EveryAmplitudeOfATransientFrontIstrHeatStudyIsDefined) {
+  project->PhysicsType.set_value(1L);  // thermal
+  project->AnalysisType.set_value(1L);  // transient
+  useSystem(1);
+  settings->Solver.set_value(3L);  // FrontISTR
+  Fem::FemPart* box = meshedBox(0.2, 0.2, 0.1, 0.05);
+  ASSERT_FALSE(HasFailure());
+  addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", box, faceAt(box, 2, 0.0))
+      ->Temperature.set_value(celsius(100.0));
+  auto* flow = addCondition<Fem::FemBCHeatFlow>("Fem::FemBCHeatFlow", "Flow", box, faceAt(box, 2, 0.1));
+  flow->HeatFlow.set_value(8.0);
+  auto* glow = addCondition<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow", box, faceAt(box, 0, 0.0));
+  glow->Emissivity.set_value(0.5);
+  glow->AmbientTemperature.set_value(celsius(20.0));
+  auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Film", box, faceAt(box, 0, 0.2));
+  film->FilmCoefficient.set_value(10.0);
+  film->AmbientTemperature.set_value(celsius(20.0));
+  auto* source = addCondition<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Source", box, "Body1");
+  source->ScopingMethod.set_value(2L);  // all bodies
+  source->HeatGeneration.set_value(1000.0);
+  markReady();
+  ASSERT_TRUE(solution->exportFrontISTRScripts(QString())) << errors();
+  const std::string cnt = femtest::fileText((studyFolder() / "fstr_korvan.cnt").string());
+  const std::string mesh = femtest::fileText((studyFolder() / "fstr_korvan.avs").string());
+  // The amplitudes the control file names.
+  std::set<std::string> named;
+  for (std::size_t at = cnt.find("AMP"); at != std::string::npos; at = cnt.find("AMP", at + 1)) {
+    const std::size_t eq = cnt.find('=', at);
+    if (eq == std::string::npos || eq > at + 4) continue;
+    named.insert(cnt.substr(eq + 1, cnt.find_first_of(",\n", eq) - eq - 1));
+  }
+  // The amplitudes the mesh file defines, each with its value, time pairs.
+  std::map<std::string, std::vector<double>> defined;
+  std::istringstream lines(mesh);
+  std::string line, current;
+  while (std::getline(lines, line)) {
+    if (line.rfind("!AMPLITUDE, NAME=", 0) == 0) {
+      current = line.substr(17);
+      defined[current];
+    } else if (line.rfind("!", 0) == 0) {
+      current.clear();
+    } else if (!current.empty()) {
+      defined[current].push_back(std::stod(line.substr(0, line.find(','))));
+    }
+  }
+  EXPECT_GE(named.size(), 6u) << cnt;
+  for (const std::string& name : named) EXPECT_EQ(defined.count(name), 1u) << name << "\n" << cnt;
+  auto last = [&](const Obj::ProjectObject* object, int index) {
+    const auto it = defined.find("AMP_" + std::to_string(object->getObjectId()) + "_" + std::to_string(index));
+    return it == defined.end() || it->second.empty() ? std::nan("") : it->second.back();
+  };
+  EXPECT_NEAR(last(flow, 0), 200.0, 1e-6);
+  EXPECT_NEAR(last(glow, 0), 0.5 * 5.670373e-8, 1e-15);
+  EXPECT_NEAR(last(glow, 1), 293.15, 1e-9);
+  EXPECT_NEAR(last(film, 0), 10.0, 1e-12);
+  EXPECT_NEAR(last(film, 1), 293.15, 1e-9);
+  EXPECT_NEAR(last(source, 0), 1000.0, 1e-9);
+}
+
+// The same for a dynamic structural study in millimetres, integrated explicitly (a new project's
+// choice) or implicitly by FrontISTR: rollers, a force, a pressure, a body
+// acceleration, a rotational velocity and earth gravity all name amplitudes the mesh file defines;
+// the pressure's and the displacement's carry the static card's numbers (MPa and mm stay), the
+// acceleration's the share of the card's magnitude, the rotation's the angular velocity in rad/s.
+TEST_F(StudySolveTest, EveryAmplitudeOfADynamicFrontIstrStudyIsDefined) {
+  project->PhysicsType.set_value(0L);  // structural
+  project->AnalysisType.set_value(1L);  // transient
+  useSystem(3);                         // mm-t-s
+  settings->Solver.set_value(3L);       // FrontISTR
+  Fem::FemPart* box = meshedBox(20.0, 20.0, 10.0, 5.0);
+  ASSERT_FALSE(HasFailure());
+  Fem::FemBCForce* pull = rollersAndTopForce(box, 10.0);
+  pull->ForceZ.set_value(50.0);
+  Fem::FemBCDisplacement* lift = hold("Lift", box, faceAt(box, 0, 20.0), {0});
+  lift->DisplacementX.set_value(0.5);
+  auto* push = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Push", box, faceAt(box, 1, 20.0));
+  push->NormalPressure.set_value(2.0);
+  auto* shake = addCondition<Fem::FemBodyAcceleration>("Fem::FemBodyAcceleration", "Shake", box, "Body1");
+  shake->ScopingMethod.set_value(2L);
+  shake->AccelerationX.set_value(0.0);
+  shake->AccelerationY.set_value(0.0);
+  shake->AccelerationZ.set_value(-3000.0);
+  auto* spin = addCondition<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin", box, "Body1");
+  spin->ScopingMethod.set_value(2L);
+  spin->AngularVelocity.set_value(60.0);  // revolutions per minute
+  auto* gravity = addCondition<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Gravity", box, "Body1");
+  gravity->ScopingMethod.set_value(2L);
+  // FrontISTR integrates explicitly or implicitly; its cards name the amplitudes either way.
+  for (const bool explicitIntegration : {true, false}) {
+    SCOPED_TRACE(explicitIntegration ? "explicit" : "implicit");
+    project->Explicit.set_value(explicitIntegration);
+    markReady();
+    ASSERT_TRUE(solution->exportFrontISTRScripts(QString())) << errors();
+    const std::string cnt = femtest::fileText((studyFolder() / "fstr_korvan.cnt").string());
+    const std::string mesh = femtest::fileText((studyFolder() / "fstr_korvan.avs").string());
+    std::set<std::string> named;
+    for (std::size_t at = cnt.find("AMP="); at != std::string::npos; at = cnt.find("AMP=", at + 1))
+      named.insert(cnt.substr(at + 4, cnt.find_first_of(",\n", at) - at - 4));
+    std::map<std::string, std::vector<double>> defined;
+    std::istringstream lines(mesh);
+    std::string line, current;
+    while (std::getline(lines, line)) {
+      if (line.rfind("!AMPLITUDE, NAME=", 0) == 0) {
+        current = line.substr(17);
+        defined[current];
+      } else if (line.rfind("!", 0) == 0) {
+        current.clear();
+      } else if (!current.empty()) {
+        defined[current].push_back(std::stod(line.substr(0, line.find(','))));
+      }
+    }
+    EXPECT_GE(named.size(), 7u) << cnt;
+    for (const std::string& name : named) EXPECT_EQ(defined.count(name), 1u) << name << "\n" << cnt;
+    auto last = [&](const Obj::ProjectObject* object, int index) {
+      const auto it = defined.find("AMP_" + std::to_string(object->getObjectId()) + "_" + std::to_string(index));
+      return it == defined.end() || it->second.empty() ? std::nan("") : it->second.back();
+    };
+    EXPECT_NEAR(last(pull, 2), 50.0, 1e-9);
+    EXPECT_NEAR(last(lift, 0), 0.5, 1e-12);
+    EXPECT_NEAR(last(push, 0), 2.0, 1e-12);
+    EXPECT_NEAR(last(shake, 0), 1.0, 1e-12);
+    EXPECT_NEAR(last(spin, 0), 2.0 * std::acos(-1.0), 1e-9);
+    EXPECT_NEAR(last(gravity, 0), 1.0, 1e-12);
+    EXPECT_NE(cnt.find("GRAV, 3000, 0, 0, -1\n"), std::string::npos) << cnt;
   }
 }
 
