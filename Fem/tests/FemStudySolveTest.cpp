@@ -37,6 +37,7 @@
 #include "Fem/FemContact.h"
 #include "Fem/FemInitialConditions.h"
 #include "Fem/FemModelHelperBase.h"
+#include "Fem/FemProbeObject.h"
 #include "Fem/FemResultSupport.h"
 #include "Fem/FemRstKinds.h"
 #include "Fem/FemSolution.h"
@@ -2273,6 +2274,57 @@ TEST_F(ShellPlateStudyTest, TwoPlatesOfTwoThicknessesEachStretchByTheirOwnFLOver
     const double strain = F / (kE * b * thickness[k]);
     EXPECT_NEAR(u[i], strain * xyz[0], 1e-3 * strain * L) << "node " << id << " of plate " << k;
     ++i;
+  }
+
+  // A probe on each plate's root names the nodes of that root in the solved mesh, whose
+  // reactions add up to -F; a probe on the root's corner names the one node there.
+  const std::vector<double> rx = nodal(1, "RFX");
+  ASSERT_EQ(rx.size(), nodes.size());
+  std::map<unsigned, std::size_t> position;
+  for (const auto& [id, xyz] : nodes) position.emplace(id, position.size());
+  auto* probe = dynamic_cast<Fem::FemProbeObject*>(project->add_object("Fem::FemProbeReactionForce", "Probe"));
+  ASSERT_NE(probe, nullptr);
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k ? "B" : "A");
+    std::string corner;
+    for (unsigned index = 1; index <= 4 && corner.empty(); ++index) {
+      std::vector<unsigned> ids;
+      group->getElemIdsBySubshapeIdx(plates[k]->getObjectId(), kvMsh::kvShapeVertex, index, ids);
+      const KMDataMeshNode* n = ids.size() == 1 ? group->getKMeshByPartId(plates[k]->getObjectId())
+                                                      ->get_data_mesh()->get_node_by_id(ids.front())
+                                                : nullptr;
+      if (n && std::abs(n->X()) < 1e-9 && std::abs(n->Y() - offset[k]) < 1e-9) corner = "Vert" + std::to_string(index);
+    }
+    ASSERT_FALSE(corner.empty());
+    const struct {
+      std::string entity;
+      std::size_t count;  // 0: any
+    } scopes[] = {{edgeAt(plates[k], 0, 0.0), 0}, {corner, 1}};
+    for (const auto& scope : scopes) {
+      SCOPED_TRACE(scope.entity);
+      probe->Geometry.set_values_no_event({plates[k]}, {scope.entity});
+      std::vector<unsigned> ids;
+      ASSERT_TRUE(probe->getNodeIdsByScoping(ids));
+      ASSERT_FALSE(ids.empty());
+      if (scope.count) {
+        EXPECT_EQ(ids.size(), scope.count);
+      }
+      double sum = 0.0;
+      for (unsigned id : ids) {
+        const auto at = nodes.find(id);
+        ASSERT_NE(at, nodes.end()) << "node " << id;
+        EXPECT_NEAR(at->second[0], 0.0, 1e-9) << "node " << id;
+        EXPECT_TRUE(at->second[1] >= offset[k] - 1e-9 && at->second[1] <= offset[k] + b + 1e-9)
+            << "node " << id << " at y " << at->second[1];
+        if (scope.count == 1) {
+          EXPECT_NEAR(at->second[1], offset[k], 1e-9) << "node " << id;
+        }
+        sum += rx[position.at(id)];
+      }
+      if (!scope.count) {
+        EXPECT_NEAR(sum, -F, 1e-4 * F);
+      }
+    }
   }
 }
 
