@@ -2328,6 +2328,45 @@ TEST_F(ShellPlateStudyTest, TwoPlatesOfTwoThicknessesEachStretchByTheirOwnFLOver
   }
 }
 
+// A box and a plate side by side, apart, each on rollers and pulled by F along x: the box of
+// side a stretches by F x / (E a^2), the plate by F x / (E b t), both read from the one result
+// file that ccx writes for solids and shells together.
+TEST_F(ShellPlateStudyTest, ABoxAndAPlateInOneStudyEachStretchByTheirOwnFLOverEA) {
+  useSystem(1);
+  const double F = 1000.0, a = 0.25, y0 = 2 * b;
+  Fem::FemPart* plate = addPart(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, L, 0.0, b).Shape(), "Plate");
+  plate->StructureType.set_value(1L);  // shell
+  plate->Thickness.set_value(t);
+  Fem::FemPart* box = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0.0, y0, 0.0), L, a, a).Shape(), "Box");
+  group->Quadratic.set_value(false);
+  meshAll(a);
+  ASSERT_TRUE(group->isPartMeshed(plate->getObjectId())) << errors();
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
+  hold("PlateRoot", plate, edgeAt(plate, 0, 0.0), {0, 2});
+  hold("PlateSide", plate, edgeAt(plate, 1, 0.0), {1, 2});
+  hold("BoxRoot", box, faceAt(box, 0, 0.0), {0});
+  hold("BoxSide", box, faceAt(box, 1, y0), {1});
+  hold("BoxBase", box, faceAt(box, 2, 0.0), {2});
+  auto* pullPlate = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "PullPlate", plate, edgeAt(plate, 0, L));
+  pullPlate->ForceX.set_value(F);
+  pullPlate->setZeroIfBlank();
+  auto* pullBox = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "PullBox", box, faceAt(box, 0, L));
+  pullBox->ForceX.set_value(F);
+  pullBox->setZeroIfBlank();
+  ASSERT_FALSE(HasFailure());
+  const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+  ASSERT_FALSE(nodes.empty());
+  const std::vector<double> u = nodal(1, "U");
+  ASSERT_EQ(u.size(), nodes.size());
+  std::size_t i = 0;
+  for (const auto& [id, xyz] : nodes) {
+    const bool inBox = xyz[1] > 1.5 * b;
+    const double strain = F / (kE * (inBox ? a * a : b * t));
+    EXPECT_NEAR(u[i], strain * xyz[0], 1e-3 * strain * L) << "node " << id << (inBox ? " of the box" : " of the plate");
+    ++i;
+  }
+}
+
 // The plate under its own weight pulling away from its root (standard gravity along +x), on
 // rollers at x = 0 and y = 0, of a material without lateral contraction (nu = 0, which leaves
 // no shear in the plate), is in uniaxial membrane stress rho g (L - x): it stretches by
