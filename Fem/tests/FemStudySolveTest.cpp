@@ -2367,6 +2367,41 @@ TEST_F(ShellPlateStudyTest, ABoxAndAPlateInOneStudyEachStretchByTheirOwnFLOverEA
   }
 }
 
+// A strip whose root is held in place and turned by a small angle theta about y, nothing else
+// on it: it turns as a rigid body, w = -theta x. The angle is given in degrees and in radians.
+TEST_F(ShellPlateStudyTest, AStripWhoseRootIsTurnedTurnsAsARigidBody) {
+  useSystem(1);
+  Fem::FemPart* plate = addPart(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, L, 0.0, L / 10).Shape(), "Strip");
+  plate->StructureType.set_value(1L);  // shell
+  plate->Thickness.set_value(t);
+  group->Quadratic.set_value(true);
+  meshAll(L / 20);
+  ASSERT_TRUE(group->isPartMeshed(plate->getObjectId())) << errors();
+  const double theta = 1e-3;  // rad
+  const struct {
+    int unit;      // 301 radians, 302 degrees
+    double angle;  // theta in that unit
+  } cases[] = {{301, theta}, {302, theta * 180 / M_PI}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.unit);
+    kvUnit::UnitsHub::_pcSingleton->systems.angle = kvUnit::UnitType(c.unit);
+    auto* root = hold("Root", plate, edgeAt(plate, 0, 0.0), {0, 1, 2});
+    root->RotationY.setLoadValueType_NoEvent(kvGph::Constant);
+    root->RotationY.set_value(c.angle);
+    const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+    ASSERT_FALSE(nodes.empty()) << femtest::fileText((studyFolder() / "calculix_korvan.inp").string());
+    const std::vector<double> w = nodal(1, "W");
+    ASSERT_EQ(w.size(), nodes.size());
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      EXPECT_NEAR(w[i], -theta * xyz[0], 1e-3 * theta * L) << "node " << id;
+      ++i;
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+  }
+}
+
 // The plate under its own weight pulling away from its root (standard gravity along +x), on
 // rollers at x = 0 and y = 0, of a material without lateral contraction (nu = 0, which leaves
 // no shear in the plate), is in uniaxial membrane stress rho g (L - x): it stretches by
