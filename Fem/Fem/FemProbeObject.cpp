@@ -9,6 +9,7 @@
 #include "CResultHub.h"
 #include "Console.h"
 #include "EditorCoreData.h"
+#include "Fem/FemBoundaryCondition.h"
 #include "Fem/FemMeshGroup.h"
 #include "Fem/FemResultSupport.h"
 #include "Fem/FemSolution.h"
@@ -177,6 +178,9 @@ bool FemProbeObject::getNodeIdsByScoping(std::vector<unsigned int>& nodeIds) con
   auto* project = dynamic_cast<ProjectFem*>(get_project());
   auto* group = project ? dynamic_cast<FemMeshGroup*>(project->getMeshGroup()) : nullptr;
   if (!group || Geometry.objects.empty() || Geometry.objects.size() != Geometry.names.size()) return false;
+  // The results are those of the solved mesh, in which each part's nodes follow those of the
+  // parts before it: a part's node ids are moved by that part's offset.
+  const std::map<unsigned int, unsigned int> offsets = FemBoundaryCondition::getAssemblyNodeOffsets(*project, *group);
   std::set<unsigned int> nodes;
   for (std::size_t i = 0; i < Geometry.objects.size(); ++i) {
     const Obj::ProjectObject* part = Geometry.objects[i];
@@ -194,6 +198,13 @@ bool FemProbeObject::getNodeIdsByScoping(std::vector<unsigned int>& nodeIds) con
     std::vector<unsigned int> elements;
     group->getElemIdsBySubshapeIdx(part->getObjectId(), kind, index, elements);
     if (elements.empty()) continue;
+    const auto offset = offsets.find(part->getObjectId());
+    const unsigned int shift = offset == offsets.end() ? 0u : offset->second;
+    if (kind == kvMsh::kvShapeVertex) {
+      // The mesh group maps a vertex to its node, not to an element.
+      if (elements.size() == 1) nodes.insert(shift + elements.front());
+      continue;
+    }
     KMESHMesh* mesh = group->getKMeshByPartId(part->getObjectId());
     const KMDataMeshHub* data = mesh ? mesh->get_data_mesh() : nullptr;
     if (!data) continue;
@@ -201,7 +212,7 @@ bool FemProbeObject::getNodeIdsByScoping(std::vector<unsigned int>& nodeIds) con
       const KMDataMeshElem* element = data->get_elem_by_id(id);
       if (!element) continue;
       for (KMDataElemIteratorPtr it = element->get_nodes_iterator(); it && it->more();)
-        if (const KMDataMeshElem* node = it->next()) nodes.insert(static_cast<unsigned int>(node->get_id()));
+        if (const KMDataMeshElem* node = it->next()) nodes.insert(shift + static_cast<unsigned int>(node->get_id()));
     }
   }
   nodeIds.insert(nodeIds.end(), nodes.begin(), nodes.end());

@@ -18,8 +18,12 @@
 #include <string>
 #include <vector>
 
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <gp_Ax2.hxx>
+#include <gp_Circ.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Pnt.hxx>
 
@@ -34,6 +38,7 @@
 #include "Fem/FemContact.h"
 #include "Fem/FemInitialConditions.h"
 #include "Fem/FemModelHelperBase.h"
+#include "Fem/FemProbeObject.h"
 #include "Fem/FemResultSupport.h"
 #include "Fem/FemRstKinds.h"
 #include "Fem/FemSolution.h"
@@ -2166,3 +2171,476 @@ TEST_F(HeatStudyTest, ASlabHeatedThroughItsTopRisesByQLOverK) {
 }
 
 }  // namespace
+
+namespace {
+
+// Plane faces meshed as shells, checked against the closed forms of plane studies: a plate in
+// the xy-plane, L long (x), b wide (y) and t thick, solved by ccx through the solution and read
+// back through the hub on the nodes of the mesh file.
+class ShellPlateStudyTest : public StudySolveTest {
+ protected:
+  static constexpr double L = 1.0, b = 0.5, t = 0.01;
+
+  Fem::FemPart* meshedPlate(bool quadratic) {
+    Fem::FemPart* plate = addPart(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, L, 0.0, b).Shape(), "Plate");
+    plate->StructureType.set_value(1L);  // shell
+    plate->Thickness.set_value(t);
+    group->Quadratic.set_value(quadratic);
+    meshAll(L / 8);
+    EXPECT_TRUE(group->isPartMeshed(plate->getObjectId())) << errors();
+    return plate;
+  }
+  /// Solves and reads the result file; the mesh file's nodes, empty with a failure.
+  std::map<unsigned, std::vector<double>> solveAndRead() {
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    EXPECT_EQ(solution->getSolvedState(), 28) << errors();
+    if (solution->getSolvedState() != 28) return {};
+    const fs::path folder = studyFolder();
+    EXPECT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX,
+                                                QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
+    return meshNodes(folder / "mesh_korvan.inp");
+  }
+};
+
+// The plate pulled by F along x on its far edge, on rollers at x = 0 and y = 0, is in uniaxial
+// membrane stress F / (b t): every node carries that stress, and the reactions at the root add
+// up to -F. Linear and quadratic shells.
+TEST_F(ShellPlateStudyTest, APulledPlatesRootCarriesTheForceAndItsStressIsFOverBT) {
+  useSystem(1);
+  const double F = 1000.0;
+  for (bool quadratic : {false, true}) {
+    SCOPED_TRACE(quadratic ? "quadratic" : "linear");
+    Fem::FemPart* plate = meshedPlate(quadratic);
+    ASSERT_FALSE(HasFailure());
+    hold("Root", plate, edgeAt(plate, 0, 0.0), {0, 2});
+    hold("Side", plate, edgeAt(plate, 1, 0.0), {1, 2});
+    auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", plate, edgeAt(plate, 0, L));
+    pull->ForceX.set_value(F);
+    pull->setZeroIfBlank();
+    ASSERT_FALSE(HasFailure());
+    const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> rx = nodal(1, "RFX"), sx = nodal(1, "SIG00"), sy = nodal(1, "SIG11");
+    ASSERT_EQ(rx.size(), nodes.size());
+    ASSERT_EQ(sx.size(), nodes.size());
+    ASSERT_EQ(sy.size(), nodes.size());
+    const double stress = F / (b * t);
+    double root = 0.0;
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      if (std::abs(xyz[0]) < 1e-9) root += rx[i];
+      EXPECT_NEAR(sx[i], stress, 1e-3 * stress) << "node " << id;
+      EXPECT_NEAR(sy[i], 0.0, 1e-3 * stress) << "node " << id;
+      ++i;
+    }
+    EXPECT_NEAR(root, -F, 1e-4 * F);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    plate->suppress();
+  }
+}
+
+// Heat through the plate, its long edges insulated: held at 100 degC at x = 0 and 20 degC at
+// x = L, the temperature falls linearly and the flux along x is k 80 / L.
+TEST_F(ShellPlateStudyTest, APlateBetweenTwoTemperaturesConductsKDeltaTOverL) {
+  project->PhysicsType.set_value(1L);  // thermal
+  useSystem(1);
+  Fem::FemPart* plate = meshedPlate(false);
+  ASSERT_FALSE(HasFailure());
+  addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Hot", plate, edgeAt(plate, 0, 0.0))
+      ->Temperature.set_value(celsius(100.0));
+  addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Cold", plate, edgeAt(plate, 0, L))
+      ->Temperature.set_value(celsius(20.0));
+  settings->StudyType.set_value(7L);  // heat transfer
+  const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+  ASSERT_FALSE(nodes.empty());
+  const std::vector<double> temp = nodal(1, "TEMP"), q = nodal(1, "HFLUX");
+  ASSERT_EQ(temp.size(), nodes.size());
+  std::size_t i = 0;
+  for (const auto& [id, xyz] : nodes) {
+    EXPECT_NEAR(temp[i], 273.15 + 100.0 - 80.0 * xyz[0] / L, 1e-3) << "node " << id;
+    ++i;
+  }
+  ASSERT_EQ(q.size(), nodes.size());
+  for (double v : q) EXPECT_NEAR(v, kConductivity * 80.0 / L, 1e-3 * kConductivity * 80.0 / L);
+}
+
+// The plate, clamped along x = 0, vibrates as a cantilever: narrow (b = L / 10), its first
+// bending mode is the beam's, 1.8751^2 / (2 pi) sqrt(E I / (rho b t L^4)), I = b t^3 / 12. The
+// plate's numbers are the system's lengths: in mm-t-s it is a thousand times smaller and its
+// frequency a thousand times higher. Tolerance: the plate's stiffening across its width (nu^2 of
+// a wide plate, less for a narrow one) and quadratic shells: 3 %.
+TEST_F(ShellPlateStudyTest, AClampedNarrowPlatesFirstModeIsTheCantileversFrequency) {
+  Fem::FemPart* plate = addPart(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, L, 0.0, L / 10).Shape(), "Strip");
+  plate->StructureType.set_value(1L);  // shell
+  plate->Thickness.set_value(t);
+  group->Quadratic.set_value(true);
+  meshAll(L / 20);
+  ASSERT_TRUE(group->isPartMeshed(plate->getObjectId())) << errors();
+  auto* root = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Root", plate, edgeAt(plate, 0, 0.0));
+  root->RotationConstraint.set_value(true, true, true);
+  project->AnalysisType.set_value(2L);  // modal
+  settings->StudyType.set_value(1L);    // CalculiX's step: frequency
+  settings->NumberOfModes.set_value(1L);
+  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
+    SCOPED_TRACE(system);
+    switchSystem(system);
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    const double length = L / metre, thickness = t / metre;
+    const double expected = 1.8751 * 1.8751 / (2 * M_PI) * thickness / (length * length) * std::sqrt(kE / (12 * kRho));
+    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX,
+                                                QString::fromStdString((studyFolder() / "calculix_korvan.frd").string()), 1));
+    kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+    ASSERT_NE(result, nullptr);
+    double frequency = 0.0;
+    ASSERT_TRUE(result->getTimeFreq(1, frequency));
+    EXPECT_NEAR(frequency / expected, 1.0, 0.03) << frequency << " for " << expected;
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+}
+
+// A narrow plate (b = L / 10) clamped along x = 0 and loaded by a force P across its face, spread
+// over the face by area: a cantilever under the line load P / L, whose free edge sinks by
+// P L^3 / (8 E I), I = b t^3 / 12. Quadratic shells: ccx's linear triangles, expanded to wedges
+// one layer thick, lock in bending (measured: half the sink).
+TEST_F(ShellPlateStudyTest, AStripLoadedAcrossItsFaceSinksByPL3Over8EI) {
+  useSystem(1);
+  const double P = 10.0, w = L / 10;
+  Fem::FemPart* plate = addPart(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, L, 0.0, w).Shape(), "Strip");
+  plate->StructureType.set_value(1L);  // shell
+  plate->Thickness.set_value(t);
+  group->Quadratic.set_value(true);
+  meshAll(L / 40);
+  ASSERT_TRUE(group->isPartMeshed(plate->getObjectId())) << errors();
+  auto* root = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Root", plate, edgeAt(plate, 0, 0.0));
+  root->RotationConstraint.set_value(true, true, true);
+  auto* load = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Load", plate, "Face1");
+  load->ForceZ.set_value(-P);
+  load->setZeroIfBlank();
+  ASSERT_FALSE(HasFailure());
+  const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+  ASSERT_FALSE(nodes.empty());
+  const std::vector<double> sink = nodal(1, "W");
+  ASSERT_EQ(sink.size(), nodes.size());
+  const double expected = P * L * L * L / (8.0 * kE * w * t * t * t / 12.0);
+  int tips = 0;
+  std::size_t i = 0;
+  for (const auto& [id, xyz] : nodes) {
+    if (std::abs(xyz[0] - L) < 1e-9) {
+      EXPECT_NEAR(sink[i] / -expected, 1.0, 0.03) << "node " << id << ": " << sink[i];
+      ++tips;
+    }
+    ++i;
+  }
+  EXPECT_GT(tips, 1);
+}
+
+// The plate on rollers at x = 0 and y = 0, its body brought from 20 to 120 degC, grows freely in
+// its plane by alpha dT: u = alpha dT x, v = alpha dT y. Linear and quadratic shells.
+TEST_F(ShellPlateStudyTest, AHeatedPlateGrowsFreelyByAlphaDeltaT) {
+  useSystem(1);
+  const double alpha = 1.2e-5, dT = 100.0;
+  steel->getMyMaterial()->addMatProperty(
+      kvMat::MatPropertyType::IsotropicThermalExpansion,
+      new kvMat::IsotropicThermalExpansion(alpha, kvUnit::UnitType(36), 20.0, kvUnit::UnitType(32)));
+  for (bool quadratic : {false, true}) {
+    SCOPED_TRACE(quadratic ? "quadratic" : "linear");
+    Fem::FemPart* plate = meshedPlate(quadratic);
+    ASSERT_FALSE(HasFailure());
+    hold("Root", plate, edgeAt(plate, 0, 0.0), {0, 2});
+    hold("Side", plate, edgeAt(plate, 1, 0.0), {1, 2});
+    auto* start = dynamic_cast<Fem::FemInitialTemperature*>(project->add_object("Fem::FemInitialTemperature", "Start"));
+    ASSERT_NE(start, nullptr);
+    start->setParent(study);
+    study->Member.add_value(start);
+    start->ScopingMethod.set_value_no_event(1L);  // all bodies
+    start->InitialTemperature.set_value(celsius(20.0));
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat", plate, "Body1")
+        ->Temperature.set_value(celsius(20.0 + dT));
+    const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V");
+    ASSERT_EQ(u.size(), nodes.size());
+    ASSERT_EQ(v.size(), nodes.size());
+    const double strain = alpha * dT;
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      EXPECT_NEAR(u[i], strain * xyz[0], 1e-4 * strain * L) << "node " << id;
+      EXPECT_NEAR(v[i], strain * xyz[1], 1e-4 * strain * L) << "node " << id;
+      ++i;
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    plate->suppress();
+  }
+}
+
+// A quarter of a thin disk of radius R spinning at omega about its axis (z), on symmetry rollers
+// along x = 0 and y = 0, is the rotating disk of plane stress: it grows by
+// u(r) = rho omega^2 r (1 - nu) ((3 + nu) R^2 - (1 + nu) r^2) / (8 E), at the rim by
+// rho omega^2 R^3 (1 - nu) / (4 E). Quadratic shells, in SI and in mm-t-s.
+TEST_F(ShellPlateStudyTest, ASpinningDiskGrowsAsThePlaneStressDisk) {
+  const double R = 0.5, omega = 100.0;  // rad/s
+  const gp_Circ circle(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), R);
+  BRepBuilderAPI_MakeWire wire(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(R, 0, 0)).Edge(),
+                               BRepBuilderAPI_MakeEdge(circle, 0.0, M_PI / 2).Edge(),
+                               BRepBuilderAPI_MakeEdge(gp_Pnt(0, R, 0), gp_Pnt(0, 0, 0)).Edge());
+  ASSERT_TRUE(wire.IsDone());
+  Fem::FemPart* disk = addPart(BRepBuilderAPI_MakeFace(wire.Wire()).Shape(), "Disk");
+  disk->StructureType.set_value(1L);  // shell
+  disk->Thickness.set_value(t);
+  group->Quadratic.set_value(true);
+  meshAll(R / 8);
+  ASSERT_TRUE(group->isPartMeshed(disk->getObjectId())) << errors();
+  hold("AlongY", disk, edgeAt(disk, 0, 0.0), {0, 2});
+  hold("AlongX", disk, edgeAt(disk, 1, 0.0), {1, 2});
+  auto* spin = dynamic_cast<Fem::FemRotationalVelocity*>(project->add_object("Fem::FemRotationalVelocity", "Spin"));
+  ASSERT_NE(spin, nullptr);
+  spin->setParent(study);
+  study->Member.add_value(spin);
+  spin->Geometry.set_values_no_event({disk}, {"Body1"});
+  ASSERT_FALSE(HasFailure());
+  const struct {
+    int system;
+    double metre;     // a metre in the system's length
+    int angular;      // the unit of angular velocity: 441 rad/s, 448 rpm
+    double spin;      // omega in that unit
+  } cases[] = {{1, 1.0, 441, omega}, {3, 1000.0, 441, omega}, {1, 1.0, 448, omega * 30 / M_PI}};
+  for (const auto& [system, metre, angular, given] : cases) {
+    SCOPED_TRACE(std::to_string(system) + ", unit " + std::to_string(angular));
+    useSystem(system);
+    kvUnit::UnitsHub::_pcSingleton->systems.angularVelocity = kvUnit::UnitType(angular);
+    spin->AngularVelocity.set_value(given);
+    const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V");
+    ASSERT_EQ(u.size(), nodes.size());
+    ASSERT_EQ(v.size(), nodes.size());
+    // The disk is R of the system's length: in metres R / metre, its growth in that length.
+    const double Rm = R / metre;
+    const double rim = kRho * omega * omega * Rm * Rm * Rm * (1 - kNu) / (4 * kE) * metre;
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      const double r = std::hypot(xyz[0], xyz[1]) / R * Rm;  // the mesh file's lengths are the deck's
+      const double grown = std::hypot(u[i], v[i]);
+      const double expected =
+          kRho * omega * omega * r * (1 - kNu) * ((3 + kNu) * Rm * Rm - (1 + kNu) * r * r) / (8 * kE) * metre;
+      EXPECT_NEAR(grown, expected, 0.01 * rim) << "node " << id << " at r " << r;
+      ++i;
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+}
+
+// Two plates side by side, apart, of two thicknesses, each pulled by F like the plate above:
+// each stretches by F L / (E b t) of its own thickness.
+TEST_F(ShellPlateStudyTest, TwoPlatesOfTwoThicknessesEachStretchByTheirOwnFLOverEBT) {
+  useSystem(1);
+  const double F = 1000.0, thickness[] = {t, 3 * t}, offset[] = {0.0, 2 * b};
+  Fem::FemPart* plates[2];
+  for (int k = 0; k < 2; ++k) {
+    plates[k] = addPart(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, L, offset[k], offset[k] + b).Shape(), k ? "B" : "A");
+    plates[k]->StructureType.set_value(1L);  // shell
+    plates[k]->Thickness.set_value(thickness[k]);
+  }
+  group->Quadratic.set_value(false);
+  meshAll(L / 8);
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_TRUE(group->isPartMeshed(plates[k]->getObjectId())) << errors();
+    hold(k ? "RootB" : "RootA", plates[k], edgeAt(plates[k], 0, 0.0), {0, 2});
+    hold(k ? "SideB" : "SideA", plates[k], edgeAt(plates[k], 1, offset[k]), {1, 2});
+    auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", k ? "PullB" : "PullA", plates[k], edgeAt(plates[k], 0, L));
+    pull->ForceX.set_value(F);
+    pull->setZeroIfBlank();
+  }
+  ASSERT_FALSE(HasFailure());
+  const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+  ASSERT_FALSE(nodes.empty());
+  const std::vector<double> u = nodal(1, "U");
+  ASSERT_EQ(u.size(), nodes.size());
+  std::size_t i = 0;
+  for (const auto& [id, xyz] : nodes) {
+    const int k = xyz[1] > 1.5 * b ? 1 : 0;
+    const double strain = F / (kE * b * thickness[k]);
+    EXPECT_NEAR(u[i], strain * xyz[0], 1e-3 * strain * L) << "node " << id << " of plate " << k;
+    ++i;
+  }
+
+  // A probe on each plate's root names the nodes of that root in the solved mesh, whose
+  // reactions add up to -F; a probe on the root's corner names the one node there.
+  const std::vector<double> rx = nodal(1, "RFX");
+  ASSERT_EQ(rx.size(), nodes.size());
+  std::map<unsigned, std::size_t> position;
+  for (const auto& [id, xyz] : nodes) position.emplace(id, position.size());
+  auto* probe = dynamic_cast<Fem::FemProbeObject*>(project->add_object("Fem::FemProbeReactionForce", "Probe"));
+  ASSERT_NE(probe, nullptr);
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k ? "B" : "A");
+    std::string corner;
+    for (unsigned index = 1; index <= 4 && corner.empty(); ++index) {
+      std::vector<unsigned> ids;
+      group->getElemIdsBySubshapeIdx(plates[k]->getObjectId(), kvMsh::kvShapeVertex, index, ids);
+      const KMDataMeshNode* n = ids.size() == 1 ? group->getKMeshByPartId(plates[k]->getObjectId())
+                                                      ->get_data_mesh()->get_node_by_id(ids.front())
+                                                : nullptr;
+      if (n && std::abs(n->X()) < 1e-9 && std::abs(n->Y() - offset[k]) < 1e-9) corner = "Vert" + std::to_string(index);
+    }
+    ASSERT_FALSE(corner.empty());
+    const struct {
+      std::string entity;
+      std::size_t count;  // 0: any
+    } scopes[] = {{edgeAt(plates[k], 0, 0.0), 0}, {corner, 1}};
+    for (const auto& scope : scopes) {
+      SCOPED_TRACE(scope.entity);
+      probe->Geometry.set_values_no_event({plates[k]}, {scope.entity});
+      std::vector<unsigned> ids;
+      ASSERT_TRUE(probe->getNodeIdsByScoping(ids));
+      ASSERT_FALSE(ids.empty());
+      if (scope.count) {
+        EXPECT_EQ(ids.size(), scope.count);
+      }
+      double sum = 0.0;
+      for (unsigned id : ids) {
+        const auto at = nodes.find(id);
+        ASSERT_NE(at, nodes.end()) << "node " << id;
+        EXPECT_NEAR(at->second[0], 0.0, 1e-9) << "node " << id;
+        EXPECT_TRUE(at->second[1] >= offset[k] - 1e-9 && at->second[1] <= offset[k] + b + 1e-9)
+            << "node " << id << " at y " << at->second[1];
+        if (scope.count == 1) {
+          EXPECT_NEAR(at->second[1], offset[k], 1e-9) << "node " << id;
+        }
+        sum += rx[position.at(id)];
+      }
+      if (!scope.count) {
+        EXPECT_NEAR(sum, -F, 1e-4 * F);
+      }
+    }
+  }
+}
+
+// A box and a plate side by side, apart, each on rollers and pulled by F along x: the box of
+// side a stretches by F x / (E a^2), the plate by F x / (E b t), both read from the one result
+// file that ccx writes for solids and shells together.
+TEST_F(ShellPlateStudyTest, ABoxAndAPlateInOneStudyEachStretchByTheirOwnFLOverEA) {
+  useSystem(1);
+  const double F = 1000.0, a = 0.25, y0 = 2 * b;
+  Fem::FemPart* plate = addPart(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, L, 0.0, b).Shape(), "Plate");
+  plate->StructureType.set_value(1L);  // shell
+  plate->Thickness.set_value(t);
+  Fem::FemPart* box = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0.0, y0, 0.0), L, a, a).Shape(), "Box");
+  group->Quadratic.set_value(false);
+  meshAll(a);
+  ASSERT_TRUE(group->isPartMeshed(plate->getObjectId())) << errors();
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
+  hold("PlateRoot", plate, edgeAt(plate, 0, 0.0), {0, 2});
+  hold("PlateSide", plate, edgeAt(plate, 1, 0.0), {1, 2});
+  hold("BoxRoot", box, faceAt(box, 0, 0.0), {0});
+  hold("BoxSide", box, faceAt(box, 1, y0), {1});
+  hold("BoxBase", box, faceAt(box, 2, 0.0), {2});
+  auto* pullPlate = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "PullPlate", plate, edgeAt(plate, 0, L));
+  pullPlate->ForceX.set_value(F);
+  pullPlate->setZeroIfBlank();
+  auto* pullBox = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "PullBox", box, faceAt(box, 0, L));
+  pullBox->ForceX.set_value(F);
+  pullBox->setZeroIfBlank();
+  ASSERT_FALSE(HasFailure());
+  const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+  ASSERT_FALSE(nodes.empty());
+  const std::vector<double> u = nodal(1, "U");
+  ASSERT_EQ(u.size(), nodes.size());
+  std::size_t i = 0;
+  for (const auto& [id, xyz] : nodes) {
+    const bool inBox = xyz[1] > 1.5 * b;
+    const double strain = F / (kE * (inBox ? a * a : b * t));
+    EXPECT_NEAR(u[i], strain * xyz[0], 1e-3 * strain * L) << "node " << id << (inBox ? " of the box" : " of the plate");
+    ++i;
+  }
+}
+
+// A strip whose root is held in place and turned by a small angle theta about y, nothing else
+// on it: it turns as a rigid body, w = -theta x. The angle is given in degrees and in radians.
+TEST_F(ShellPlateStudyTest, AStripWhoseRootIsTurnedTurnsAsARigidBody) {
+  useSystem(1);
+  Fem::FemPart* plate = addPart(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, L, 0.0, L / 10).Shape(), "Strip");
+  plate->StructureType.set_value(1L);  // shell
+  plate->Thickness.set_value(t);
+  group->Quadratic.set_value(true);
+  meshAll(L / 20);
+  ASSERT_TRUE(group->isPartMeshed(plate->getObjectId())) << errors();
+  const double theta = 1e-3;  // rad
+  const struct {
+    int unit;      // 301 radians, 302 degrees
+    double angle;  // theta in that unit
+  } cases[] = {{301, theta}, {302, theta * 180 / M_PI}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.unit);
+    kvUnit::UnitsHub::_pcSingleton->systems.angle = kvUnit::UnitType(c.unit);
+    auto* root = hold("Root", plate, edgeAt(plate, 0, 0.0), {0, 1, 2});
+    root->RotationY.setLoadValueType_NoEvent(kvGph::Constant);
+    root->RotationY.set_value(c.angle);
+    const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+    ASSERT_FALSE(nodes.empty()) << femtest::fileText((studyFolder() / "calculix_korvan.inp").string());
+    const std::vector<double> w = nodal(1, "W");
+    ASSERT_EQ(w.size(), nodes.size());
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      EXPECT_NEAR(w[i], -theta * xyz[0], 1e-3 * theta * L) << "node " << id;
+      ++i;
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+  }
+}
+
+// The plate under its own weight pulling away from its root (standard gravity along +x), on
+// rollers at x = 0 and y = 0, of a material without lateral contraction (nu = 0, which leaves
+// no shear in the plate), is in uniaxial membrane stress rho g (L - x): it stretches by
+// u = rho g (L x - x^2 / 2) / E, whatever its thickness. SI and mm-t-s, read in the system's
+// length.
+TEST_F(ShellPlateStudyTest, APlateHangingFromItsRootStretchesByRhoGLSquaredOverTwoE) {
+  auto* library = dynamic_cast<Fem::ProjectMaterial*>(steel->get_project());
+  ASSERT_NE(library, nullptr);
+  auto* stiff = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "NoContraction"));
+  ASSERT_NE(stiff, nullptr);
+  stiff->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                                         new kvMat::IsotropicElasticity(kE, kvUnit::UnitType(51), 0.0));
+  stiff->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(kRho, kvUnit::UnitType(10)));
+  std::swap(steel, stiff);
+  Fem::FemPart* plate = meshedPlate(true);
+  std::swap(steel, stiff);
+  ASSERT_FALSE(HasFailure());
+  hold("Root", plate, edgeAt(plate, 0, 0.0), {0, 2});
+  hold("Side", plate, edgeAt(plate, 1, 0.0), {1, 2});
+  auto* gravity = dynamic_cast<Fem::FemEarthGravity*>(project->add_object("Fem::FemEarthGravity", "Weight"));
+  ASSERT_NE(gravity, nullptr);
+  gravity->setParent(study);
+  study->Member.add_value(gravity);
+  gravity->Direction.set_value(0L);  // +X
+  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
+    SCOPED_TRACE(system);
+    switchSystem(system);
+    const double stretch = kRho * 9.807 * (L / metre) * (L / metre) / (2 * kE) * metre;
+    const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> u = nodal(1, "U");
+    ASSERT_EQ(u.size(), nodes.size());
+    const kvUnit::UnitType length = Fem::FemTableDataHelper::unitOf(kvUnit::kvqLength);
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      const double x = xyz[0] / L * (L / metre);  // in metres; the mesh file's lengths are the deck's
+      const double expected = kRho * 9.807 * (L / metre * x - x * x / 2) / kE * metre;
+      EXPECT_NEAR(Fem::deckValueInUnit(solution, kvUnit::kvqLength, length, u[i]), expected, 1e-2 * stretch)
+          << "node " << id;
+      ++i;
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+}
+
+}  // namespace
+
