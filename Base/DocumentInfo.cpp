@@ -217,13 +217,11 @@ std::string DocumentInfo::getTempFileName(const char* prefix, const char* folder
 
   std::vector<char> buffer(tmpl.begin(), tmpl.end());
   buffer.push_back('\0');
-  int fd = mkstemp(buffer.data());
-  if (fd >= 0) {
-    if (FILE* f = fdopen(fd, "w"))
-      std::fclose(f);
-    else
-      ::close(fd);
-  }
+  // No file made (a missing or read-only folder, no free name): the pattern names no file of
+  // ours, and a caller writing to it would write to whatever has that name.
+  const int fd = mkstemp(buffer.data());
+  if (fd < 0) return std::string();
+  ::close(fd);
   return std::string(buffer.data());
 }
 

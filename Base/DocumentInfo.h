@@ -36,7 +36,8 @@ class DocumentInfo {
 
   static const std::string& getTempPath();
   /// Creates an empty file with a unique name in the folder (the temporary folder when null)
-  /// and returns its path. Returns the empty text when the name would not fit.
+  /// and returns its path. Returns the empty text when no such file could be made (the name
+  /// would not fit, the folder is missing or cannot be written).
   static std::string getTempFileName(const char* prefix = nullptr, const char* folder = nullptr);
   static std::filesystem::path stringToPath(const std::string& text);
   static std::string pathToString(const std::filesystem::path& p);
