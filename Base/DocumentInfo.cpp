@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QSaveFile>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -405,6 +406,16 @@ unsigned DocumentInfo::save_mode(const std::string& path) {
     std::fclose(f);
   }
   return 0666u & ~static_cast<unsigned>(mask);
+}
+
+bool DocumentInfo::commit_save(QSaveFile& file) {
+  if (!file.isOpen()) return false;
+  if (!file.flush() || file.error() != QFileDevice::NoError) {
+    file.cancelWriting();
+    file.commit();  // discards the new file
+    return false;
+  }
+  return file.commit();
 }
 
 std::vector<DocumentInfo> DocumentInfo::get_directory_stuff() const {

@@ -10,6 +10,7 @@
 
 #include "FEDisplayMesh.h"
 #include "ResultDataSet.h"
+#include "DocumentInfo.h"
 
 namespace kvRst {
 
@@ -25,7 +26,7 @@ bool commit(const QString& path, const std::string& text, bool append) {
   if (!f.open(QIODevice::WriteOnly)) return false;
   if (f.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
     return false;
-  return f.commit();
+  return Viraz::DocumentInfo::commit_save(f);
 }
 
 /// The corner nodes of an element in the family's Tecplot layout; the family's name in `zone`.
