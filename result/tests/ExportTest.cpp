@@ -343,7 +343,7 @@ TEST(ResultExport, VtkXmlFilesKeepNonFiniteValues) {
 
 // Every export, run in a child whose file-size limit stops its writes as a full disk would,
 // reports the failure; the file it was to replace (a parallel file's piece too) stays byte for
-// byte, and nothing is left beside it.
+// byte, and nothing is left beside it. A Tecplot file appended to is cut back to what it held.
 TEST(ResultExport, AFullDiskKeepsThePreviousFiles) {
   namespace fs = std::filesystem;
   // The mixed mesh and 2000 nodes more, so that every file is larger than the limits below.
@@ -402,6 +402,10 @@ TEST(ResultExport, AFullDiskKeepsThePreviousFiles) {
       {"compressed pvtu", {"r.pvtu", "r_0.vtu"}, vtkSave(&VTKIO::write_nodal_pvtu, true)},
       {"tecplot", {"r.tec"}, tecplot(false, true)},
       {"small tecplot", {"r.tec"}, tecplot(false, false), {0}},
+      {"tecplot appended", {"r.tec"}, tecplot(true, true)},
+      {"small tecplot appended", {"r.tec"}, tecplot(true, false), {0}},
+      {"tecplot appended in part", {"r.tec"}, tecplot(true, true), {5000}, true},
+      {"small tecplot appended in part", {"r.tec"}, tecplot(true, false), {700}, true},
       {"plain text", {"r.txt"}, text(set)},
       {"small plain text", {"r.txt"}, text(smallSet), {0}},
   };
