@@ -2,6 +2,7 @@
 
 #include "ResultTools.h"
 
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <string_view>
@@ -175,8 +176,16 @@ bool writeAll(int fd, const char* data, std::size_t size) {
 void saveText(const std::string& path, const std::string& text, const char* extension, const char* kind) {
   requireReplaceable(path, kind);
   const std::string replaced = Viraz::DocumentInfo::save_target(path);
-  const std::string tmp = temporaryBeside(replaced, extension);
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  // A fresh name, made exclusively: a file left there by an earlier run is neither followed nor
+  // taken over.
+  static std::atomic<unsigned> counter{0};
+  std::string tmp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    tmp = temporaryBeside(replaced, ("-" + std::to_string(counter++) + extension).c_str());
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   bool ok = fd >= 0;
   if (ok) {
     ok = writeAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
