@@ -193,7 +193,7 @@ bool ApplicationDPExporter::save_jsonDB(const std::string& path, const std::stri
     file.cancelWriting();
     return false;
   }
-  if (!file.commit()) {
+  if (!Viraz::DocumentInfo::commit_save(file)) {
     return reportFailure("Cannot write the JSON database " + path + ": " +
                          file.errorString().toStdString());
   }

@@ -158,7 +158,7 @@ void Creator3D::save_to_external_file(const char* path) {
     out.cancelWriting();
     throw ExceptionHandler("Creator3D::save_to_external_file(): cannot write file!");
   }
-  if (!out.commit()) {
+  if (!DocumentInfo::commit_save(out)) {
     if (out.error() == QFileDevice::RenameError) throw ExceptionHandler(cannotOpen);
     throw ExceptionHandler("Creator3D::save_to_external_file(): cannot write file!");
   }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QSaveFile>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -217,13 +218,11 @@ std::string DocumentInfo::getTempFileName(const char* prefix, const char* folder
 
   std::vector<char> buffer(tmpl.begin(), tmpl.end());
   buffer.push_back('\0');
-  int fd = mkstemp(buffer.data());
-  if (fd >= 0) {
-    if (FILE* f = fdopen(fd, "w"))
-      std::fclose(f);
-    else
-      ::close(fd);
-  }
+  // No file made (a missing or read-only folder, no free name): the pattern names no file of
+  // ours, and a caller writing to it would write to whatever has that name.
+  const int fd = mkstemp(buffer.data());
+  if (fd < 0) return std::string();
+  ::close(fd);
   return std::string(buffer.data());
 }
 
@@ -407,6 +406,16 @@ unsigned DocumentInfo::save_mode(const std::string& path) {
     std::fclose(f);
   }
   return 0666u & ~static_cast<unsigned>(mask);
+}
+
+bool DocumentInfo::commit_save(QSaveFile& file) {
+  if (!file.isOpen()) return false;
+  if (!file.flush() || file.error() != QFileDevice::NoError) {
+    file.cancelWriting();
+    file.commit();  // discards the new file
+    return false;
+  }
+  return file.commit();
 }
 
 std::vector<DocumentInfo> DocumentInfo::get_directory_stuff() const {

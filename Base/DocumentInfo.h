@@ -6,6 +6,8 @@
 
 #include "TimeWarehouse.h"
 
+class QSaveFile;
+
 namespace Viraz {
 
 /// A file or folder path ('/' separated UTF-8 bytes) with name parts, queries and file-system
@@ -36,7 +38,8 @@ class DocumentInfo {
 
   static const std::string& getTempPath();
   /// Creates an empty file with a unique name in the folder (the temporary folder when null)
-  /// and returns its path. Returns the empty text when the name would not fit.
+  /// and returns its path. Returns the empty text when no such file could be made (the name
+  /// would not fit, the folder is missing or cannot be written).
   static std::string getTempFileName(const char* prefix = nullptr, const char* folder = nullptr);
   static std::filesystem::path stringToPath(const std::string& text);
   static std::string pathToString(const std::filesystem::path& p);
@@ -84,6 +87,13 @@ class DocumentInfo {
   /// (links followed), which it replaces; otherwise what the process's umask leaves of 0666, as
   /// a file created by an ordinary open gets.
   static unsigned save_mode(const std::string& path);
+
+  /// Commits a save through a QSaveFile: false, with the new file discarded and the target as
+  /// it was, when any of it failed to reach the file. Qt's own commit() answers success and
+  /// renames the file over its target when only the write of its buffer, at closing, fails (a
+  /// full disk), which leaves a cut-off file in the target's place: every save through a
+  /// QSaveFile commits through this instead.
+  static bool commit_save(QSaveFile& file);
 
   std::vector<DocumentInfo> get_directory_stuff() const;
   TimeWarehouse lastModified() const;

@@ -50,7 +50,7 @@ void JsonWriter::write() {
 #pragma GCC diagnostic pop
   QSaveFile out(QFile::decodeName(QByteArray::fromStdString(outputPath)));
   if (!out.open(QIODevice::WriteOnly | QIODevice::Text) ||
-      out.write(text.data(), qint64(text.size())) != qint64(text.size()) || !out.commit())
+      out.write(text.data(), qint64(text.size())) != qint64(text.size()) || !DocumentInfo::commit_save(out))
     file.setstate(std::ios::failbit);
 }
 

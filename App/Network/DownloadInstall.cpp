@@ -326,7 +326,7 @@ bool downloadFile(const QUrl& url, const QString& filePath, const Sink& sink, QS
   if (written == 0) return fail(tr("the download arrived empty"));
   if (sink.expectedSize > 0 && written != sink.expectedSize)
     return fail(tr("the download ended after %1 of %2 bytes").arg(written).arg(sink.expectedSize));
-  if (!file.commit())
+  if (!Viraz::DocumentInfo::commit_save(file))
     return fail(tr("the file %1 could not be written (%2)").arg(filePath, file.errorString()));
   return true;
 }

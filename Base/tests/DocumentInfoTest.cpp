@@ -167,9 +167,15 @@ TEST(DocumentInfo, TemporaryFiles) {
   EXPECT_TRUE(DocumentInfo(def).exists());
   std::remove(def.c_str());
 
-  std::string lost = DocumentInfo::getTempFileName("clip", (dir + "/no/such").c_str());
-  EXPECT_EQ(lost.substr(0, dir.size() + 13), dir + "/no/such/clip");
-  EXPECT_FALSE(DocumentInfo(lost).exists());
+  // Where no file can be made, no name is handed out: the pattern names no file of ours, and
+  // a caller writing to it would write to whatever has that name.
+  EXPECT_EQ(DocumentInfo::getTempFileName("clip", (dir + "/no/such").c_str()), "");
+  const std::string closed = dir + "/closed";
+  ASSERT_EQ(::mkdir(closed.c_str(), 0500), 0);
+  if (::access(closed.c_str(), W_OK) != 0) {
+    EXPECT_EQ(DocumentInfo::getTempFileName("clip", closed.c_str()), "");
+  }
+  ::rmdir(closed.c_str());
 
   // A name that would not fit is refused rather than cut to some other file's name.
   std::string longPrefix(4100, 'p');

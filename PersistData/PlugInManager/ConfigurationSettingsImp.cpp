@@ -779,7 +779,7 @@ bool ConfigurationSettingsImp::serializeMruFiles() const
     file.cancelWriting();
     return false;
   }
-  return file.commit();
+  return Viraz::DocumentInfo::commit_save(file);
 }
 
 std::string expandDeploymentPathVar(const std::string& value, const std::string& baseDirectory,

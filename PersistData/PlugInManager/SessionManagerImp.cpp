@@ -356,7 +356,7 @@ bool SessionManagerImp::writeIndexFile(const std::string& filename, const std::v
     return false;
   }
   QSaveFile file(QString::fromStdString(filename));
-  return file.open(QIODevice::WriteOnly) && file.commit();
+  return file.open(QIODevice::WriteOnly) && Viraz::DocumentInfo::commit_save(file);
 }
 
 std::vector<SessionManagerImp::IndexFileItem> SessionManagerImp::readIndexFile(const std::string&)

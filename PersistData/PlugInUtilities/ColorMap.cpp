@@ -386,7 +386,7 @@ bool ColorMap::saveToFile(const std::string& filename) const
     file.cancelWriting();
     return false;
   }
-  if (!file.commit())
+  if (!Viraz::DocumentInfo::commit_save(file))
   {
     return fail("Cannot write the colour-map file \"" + filename + "\"");
   }

@@ -13,6 +13,7 @@
 #include "DataCollection.h"
 #include "ResultRepository.h"
 #include "ResultWriter.h"
+#include "DocumentInfo.h"
 
 namespace kvRst {
 
@@ -25,7 +26,7 @@ bool writeIndex(const QString& path, const QStringList& lines) {
   for (const QString& l : lines) text += l + "\n";
   const QByteArray bytes = text.toLocal8Bit();
   QSaveFile f(path);
-  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && Viraz::DocumentInfo::commit_save(f);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QSaveFile>
 
 #include "ResultObject.h"
+#include "DocumentInfo.h"
 
 namespace kvRst {
 
@@ -256,7 +257,7 @@ bool FrontLogIO::write(const std::string& path, ResultObject* object) {
   if (!file.open(QIODevice::WriteOnly)) return false;
   if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
     return false;
-  return file.commit();
+  return Viraz::DocumentInfo::commit_save(file);
 }
 
 }  // namespace kvRst

@@ -12,6 +12,7 @@
 #include "FEDisplayMesh.h"
 #include "ReaderTools.h"
 #include "ResultObject.h"
+#include "DocumentInfo.h"
 
 namespace kvRst {
 
@@ -165,7 +166,7 @@ bool LammpsDumpReader::print_to_file(const QString& outPath, ResultObject* resul
   QSaveFile f(outPath);
   return f.open(QIODevice::WriteOnly) &&
          f.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
-         f.commit();
+         Viraz::DocumentInfo::commit_save(f);
 }
 
 bool LammpsDumpReader::read_to_file(const QString& path, ResultObject* result, const QString& outPath) {
@@ -263,7 +264,7 @@ bool LammpsLogIO::write(const std::string& path, ResultObject* result) {
   QSaveFile f(QString::fromStdString(path));
   return f.open(QIODevice::WriteOnly) &&
          f.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
-         f.commit();
+         Viraz::DocumentInfo::commit_save(f);
 }
 
 }  // namespace kvRst

@@ -14,6 +14,7 @@
 
 #include "CsvReader.h"
 #include "ResultObject.h"
+#include "DocumentInfo.h"
 
 namespace kvRst {
 
@@ -170,7 +171,7 @@ bool PalaceLogIO::read(const QString& qdir, kvCAE::ePhysicsType physics, kvCAE::
 bool PalaceLogIO::write(const std::string& path, kvCAE::ePhysicsType, kvCAE::eAnalysisType, ResultObject*) {
   QSaveFile f(QString::fromStdString(path));
   const QByteArray text("## Output LogMaxMin data\n##END\n");
-  return f.open(QIODevice::WriteOnly) && f.write(text) == text.size() && f.commit();
+  return f.open(QIODevice::WriteOnly) && f.write(text) == text.size() && Viraz::DocumentInfo::commit_save(f);
 }
 
 }  // namespace kvRst

@@ -1,4 +1,5 @@
 #include "ResultObject.h"
+#include "DocumentInfo.h"
 
 #include <algorithm>
 #include <clocale>
@@ -393,7 +394,7 @@ bool ResultObject::write(unsigned set, const std::vector<std::string>& names, co
     return false;
   }
   if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
-      !file.commit()) {
+      !Viraz::DocumentInfo::commit_save(file)) {
     std::cout << "Error opening file " << path.toStdString() << std::endl;
     return false;
   }

@@ -1,4 +1,5 @@
 #include "T01Reader.h"
+#include "DocumentInfo.h"
 
 #include <cstdio>
 #include <cstring>
@@ -347,7 +348,7 @@ int t01ToCsvMain(int argc, const char* const* argv) {
   QSaveFile out(QString::fromLocal8Bit(csv.c_str()));
   if (!out.open(QIODevice::WriteOnly) ||
       out.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
-      !out.commit()) {
+      !Viraz::DocumentInfo::commit_save(out)) {
     std::cout << " ** ERROR: CANNOT WRITE " << csv << std::endl;
     return 1;
   }

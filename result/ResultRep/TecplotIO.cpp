@@ -10,6 +10,7 @@
 
 #include "FEDisplayMesh.h"
 #include "ResultDataSet.h"
+#include "DocumentInfo.h"
 
 namespace kvRst {
 
@@ -17,15 +18,23 @@ namespace {
 
 bool commit(const QString& path, const std::string& text, bool append) {
   if (append) {
+    // An append that does not reach the file whole (a full disk) is taken back: the file is
+    // cut to what it held before, never left with a part of the new zone.
+    // Unbuffered, so that every write error shows in the count written here.
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
-    return f.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) return false;
+    const qint64 before = f.size();
+    if (f.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
+        f.error() == QFileDevice::NoError)
+      return true;
+    f.resize(before);
+    return false;
   }
   QSaveFile f(path);
   if (!f.open(QIODevice::WriteOnly)) return false;
   if (f.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
     return false;
-  return f.commit();
+  return Viraz::DocumentInfo::commit_save(f);
 }
 
 /// The corner nodes of an element in the family's Tecplot layout; the family's name in `zone`.

@@ -2,13 +2,14 @@
 
 #include "ResultTools.h"
 
+#include <atomic>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 #include <filesystem>
 #include <stdexcept>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,8 +17,10 @@
 #include <vtkCellData.h>
 #include <vtkDataSetWriter.h>
 #include <vtkDoubleArray.h>
+#include <vtkErrorCode.h>
 #include <vtkIdList.h>
 #include <vtkIntArray.h>
+#include <vtkObjectFactory.h>
 #include <vtkPointData.h>
 #include <vtkPoints.h>
 #include <vtkUnstructuredGrid.h>
@@ -127,20 +130,12 @@ class XmlNames {
 
 // VTK's XML writers put non-finite values into ASCII data as "NaN", "Infinity" and "-Infinity",
 // which VTK's own XML readers do not take, failing the whole array; they take "nan", "inf" and
-// "-inf". Rewrites the data between the tags of the file in those words (names and other
-// attributes lie inside the tags and stay as they are); false when the file cannot be read or
-// written.
-bool readableNonFinite(const std::string& path) {
-  std::string text;
-  {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), {});
-    if (in.bad()) return false;
-  }
+// "-inf". Rewrites the data between the tags of the text in those words (names and other
+// attributes lie inside the tags and stay as they are).
+std::string readableNonFinite(const std::string& text) {
   std::string out;
   out.reserve(text.size());
-  bool inTag = false, changed = false;
+  bool inTag = false;
   for (std::size_t i = 0; i < text.size();) {
     const char c = text[i];
     if (inTag || c == '<' || std::isspace(static_cast<unsigned char>(c))) {
@@ -154,20 +149,70 @@ bool readableNonFinite(const std::string& path) {
     while (end < text.size() && text[end] != '<' && !std::isspace(static_cast<unsigned char>(text[end]))) ++end;
     const std::string_view word(text.data() + i, end - i);
     const char* readable = word == "NaN" ? "nan" : word == "Infinity" ? "inf" : word == "-Infinity" ? "-inf" : nullptr;
-    if (readable) {
-      out += readable;
-      changed = true;
-    } else {
-      out += word;
-    }
+    if (readable) out += readable;
+    else out += word;
     i = end;
   }
-  if (!changed) return true;
-  std::ofstream os(path, std::ios::binary | std::ios::trunc);
-  os.write(out.data(), static_cast<std::streamsize>(out.size()));
-  os.close();
-  return static_cast<bool>(os);
+  return out;
 }
+
+// Writes all of the bytes; false on any error (a full disk, a file size limit).
+bool writeAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Puts the text at `path` (a symbolic link there stays, and the file it leads to gets it) by a
+// new file beside it that is renamed over it once whole and on disk: a write cut short (a full
+// disk, a file size limit) leaves what was there and no file beside it. VTK's own file writing
+// is not used for this: its XML writers of VTK 9.1 free memory twice when a write fails, and its
+// writers may answer success for a file cut short.
+void saveText(const std::string& path, const std::string& text, const char* extension, const char* kind) {
+  requireReplaceable(path, kind);
+  const std::string replaced = Viraz::DocumentInfo::save_target(path);
+  // A fresh name, made exclusively: a file left there by an earlier run is neither followed nor
+  // taken over.
+  static std::atomic<unsigned> counter{0};
+  std::string tmp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    tmp = temporaryBeside(replaced, ("-" + std::to_string(counter++) + extension).c_str());
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  bool ok = fd >= 0;
+  if (ok) {
+    ok = writeAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && putInPlace(tmp, replaced);
+    if (!ok) ::unlink(tmp.c_str());
+  }
+  if (!ok) throw std::runtime_error(std::string("Cannot write the ") + kind + " file " + path + ".");
+}
+
+// The parallel writer with its pieces written into memory, as its summary is: the piece
+// writers it makes are kept, so that their text can be taken once the write is done.
+class PieceTextWriter : public vtkXMLPUnstructuredGridWriter {
+ public:
+  static PieceTextWriter* New();
+  vtkTypeMacro(PieceTextWriter, vtkXMLPUnstructuredGridWriter);
+  std::vector<vtkSmartPointer<vtkXMLWriter>> pieces;
+
+ protected:
+  vtkXMLUnstructuredDataWriter* CreateUnstructuredPieceWriter() override {
+    vtkXMLUnstructuredDataWriter* w = vtkXMLPUnstructuredGridWriter::CreateUnstructuredPieceWriter();
+    w->WriteToOutputStringOn();
+    pieces.emplace_back(w);
+    return w;
+  }
+};
+vtkStandardNewMacro(PieceTextWriter);
 
 }  // namespace
 
@@ -294,26 +339,21 @@ void VTKIO::write_nodal_vtk(const std::string& path, const std::vector<std::stri
                             const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set) {
   build(path, ".vtk", "write_nodal_vtk", names, mesh, set);
   requireReplaceable(path, "VTK");
-  // A symbolic link at the path stays: the file it leads to is replaced.
-  const std::string replaced = Viraz::DocumentInfo::save_target(path);
-  const std::string tmp = temporaryBeside(replaced, ".vtk");
   auto w = vtkSmartPointer<vtkDataSetWriter>::New();
   if (mCompression) w->SetFileTypeToBinary();
   w->SetInputData(mGrid);
-  w->SetFileName(tmp.c_str());
-  if (w->Write() != 1 || !putInPlace(tmp, replaced)) {
-    std::remove(tmp.c_str());
+  w->WriteToOutputStringOn();
+  if (w->Write() != 1 || w->GetErrorCode() != vtkErrorCode::NoError || !w->GetBinaryOutputString())
     throw std::runtime_error("Cannot write the VTK file " + path + ".");
-  }
+  const std::string text(reinterpret_cast<const char*>(w->GetBinaryOutputString()),
+                         static_cast<std::size_t>(w->GetOutputStringLength()));
+  saveText(path, text, ".vtk", "VTK");
 }
 
 void VTKIO::write_nodal_vtu(const std::string& path, const std::vector<std::string>& names,
                             const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set) {
   build(path, ".vtu", "write_nodal_vtu", names, mesh, set);
   requireReplaceable(path, "VTU");
-  // A symbolic link at the path stays: the file it leads to is replaced.
-  const std::string replaced = Viraz::DocumentInfo::save_target(path);
-  const std::string tmp = temporaryBeside(replaced, ".vtu");
   auto w = vtkSmartPointer<vtkXMLUnstructuredGridWriter>::New();
   if (mCompression) {
     w->SetDataModeToBinary();
@@ -323,49 +363,46 @@ void VTKIO::write_nodal_vtu(const std::string& path, const std::vector<std::stri
     w->SetCompressorTypeToNone();
   }
   w->SetInputData(mGrid);
-  w->SetFileName(tmp.c_str());
+  w->WriteToOutputStringOn();
   bool written;
   {
     const XmlNames xmlNames(mGrid);
-    written = w->Write() == 1;
+    written = w->Write() == 1 && w->GetErrorCode() == vtkErrorCode::NoError;
   }
-  if (written && !mCompression) written = readableNonFinite(tmp);
-  if (!written || !putInPlace(tmp, replaced)) {
-    std::remove(tmp.c_str());
-    throw std::runtime_error("Cannot write the VTU file " + path + ".");
-  }
+  if (!written) throw std::runtime_error("Cannot write the VTU file " + path + ".");
+  saveText(path, mCompression ? w->GetOutputString() : readableNonFinite(w->GetOutputString()), ".vtu", "VTU");
 }
 
 void VTKIO::write_nodal_pvtu(const std::string& path, const std::vector<std::string>& names,
                              const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set) {
   build(path, ".pvtu", "write_nodal_pvtu", names, mesh, set);
-  auto w = vtkSmartPointer<vtkXMLPUnstructuredGridWriter>::New();
+  requireReplaceable(path, "PVTU");
+  auto w = vtkSmartPointer<PieceTextWriter>::New();
   w->SetNumberOfPieces(1);
   w->SetStartPiece(0);
   w->SetEndPiece(0);
   w->SetGhostLevel(1);
   w->SetInputData(mGrid);
+  // The name places the pieces and names them in the summary; nothing is written to it.
   w->SetFileName(path.c_str());
+  w->WriteToOutputStringOn();
   w->SetDataModeToAscii();
   if (mCompression) w->SetCompressorTypeToZLib();
   bool written;
   {
     const XmlNames xmlNames(mGrid);
-    written = w->Write() == 1;
+    written = w->Write() == 1 && w->GetErrorCode() == vtkErrorCode::NoError;
   }
-  // The pieces, named in the summary file relative to its folder, hold the data as text.
-  if (written) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string summary{std::istreambuf_iterator<char>(in), {}};
-    const auto folder = std::filesystem::path(path).parent_path();
-    const std::string key = "Source=\"";
-    for (auto at = summary.find(key); written && at != std::string::npos; at = summary.find(key, at + 1)) {
-      const auto from = at + key.size(), to = summary.find('"', from);
-      if (to == std::string::npos) break;
-      written = readableNonFinite((folder / summary.substr(from, to - from)).string());
-    }
-  }
-  if (!written) throw std::runtime_error("Cannot write the PVTU file " + path + ".");
+  // The writers that wrote a piece have its file name (the writer also makes one only to ask
+  // the pieces' extension).
+  std::vector<vtkXMLWriter*> pieces;
+  for (const auto& piece : w->pieces)
+    if (piece->GetFileName()) pieces.push_back(piece);
+  if (!written || pieces.size() != 1) throw std::runtime_error("Cannot write the PVTU file " + path + ".");
+  // The pieces (their data as text) take their places first, the summary that names them last.
+  for (vtkXMLWriter* piece : pieces)
+    saveText(piece->GetFileName(), readableNonFinite(piece->GetOutputString()), ".vtu", "VTU");
+  saveText(path, w->GetOutputString(), ".pvtu", "PVTU");
 }
 
 }  // namespace kvRst

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
+#include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QJsonArray>
@@ -16,6 +20,7 @@
 #include <vtkUnstructuredGrid.h>
 
 #include "FEDisplayMesh.h"
+#include "IsolatedRead.h"
 #include "ResultDataSet.h"
 #include "TecplotIO.h"
 #include "TestFiles.h"
@@ -334,4 +339,105 @@ TEST(ResultExport, VtkXmlFilesKeepNonFiniteValues) {
                                q(dir / "r_0.vtu")});
   ASSERT_TRUE(piece.waitForFinished(120000));
   EXPECT_EQ(piece.readAllStandardOutput().toStdString(), "[nan, inf, -inf, 1.5]\n");
+}
+
+// Every export, run in a child whose file-size limit stops its writes as a full disk would,
+// reports the failure; the file it was to replace (a parallel file's piece too) stays byte for
+// byte, and nothing is left beside it. A Tecplot file appended to is cut back to what it held.
+TEST(ResultExport, AFullDiskKeepsThePreviousFiles) {
+  namespace fs = std::filesystem;
+  // The mixed mesh and 2000 nodes more, so that every file is larger than the limits below.
+  std::unique_ptr<kvMsh::FEDisplayMesh> mesh(mixedMesh());
+  std::vector<double> u(25, 0.125);
+  for (unsigned k = 25; k < 2025; ++k) {
+    mesh->addNode(k, 10.0 + 0.001234567 * k, 0.5 * k, 1.0 / k);
+    u.push_back(0.3 * k);
+  }
+  ResultDataSet set(1);
+  set.add("U", u, 1);
+  // A small set too, whose files fit in the writers' buffers.
+  std::unique_ptr<kvMsh::FEDisplayMesh> small(mixedMesh());
+  ResultDataSet smallSet(1);
+  smallSet.add("U", std::vector<double>(25, 0.125), 1);
+  struct Case {
+    const char* name;
+    std::vector<const char*> previous;  // the files there before, the target first
+    std::function<bool(const std::string&)> save;
+    std::vector<rlim_t> limits = {0, 700, 5000};
+    bool room = false;  // the previous file leaves room below the limit for a part of the new
+  };
+  const auto vtkSave = [&](void (VTKIO::*write)(const std::string&, const std::vector<std::string>&,
+                                                 const kvMsh::FEDisplayMesh*, ResultDataSet*),
+                           bool compressed) {
+    return [&, write, compressed](const std::string& path) {
+      VTKIO io;
+      io.set_compression(compressed);
+      try {
+        (io.*write)(path, {"U"}, mesh.get(), &set);
+      } catch (const std::runtime_error&) {
+        return false;
+      }
+      return true;
+    };
+  };
+  const auto tecplot = [&](bool append, bool large) {
+    return [&, append, large](const std::string& path) {
+      TecplotIO tec(false, 0.0, 0);
+      tec.ascii_append() = append;
+      return tec.write_nodal_data(path, {"U"}, large ? mesh.get() : small.get(), large ? &set : &smallSet);
+    };
+  };
+  const auto text = [&](ResultDataSet& data) {
+    return [&](const std::string& path) {
+      const std::vector<std::string> names{"U"};
+      return PlainTxtIO(0.0, 0).write(QString::fromStdString(path), &names, &data);
+    };
+  };
+  const std::vector<Case> cases = {
+      {"vtk", {"r.vtk"}, vtkSave(&VTKIO::write_nodal_vtk, false)},
+      {"binary vtk", {"r.vtk"}, vtkSave(&VTKIO::write_nodal_vtk, true)},
+      {"vtu", {"r.vtu"}, vtkSave(&VTKIO::write_nodal_vtu, false)},
+      {"compressed vtu", {"r.vtu"}, vtkSave(&VTKIO::write_nodal_vtu, true)},
+      {"pvtu", {"r.pvtu", "r_0.vtu"}, vtkSave(&VTKIO::write_nodal_pvtu, false)},
+      {"compressed pvtu", {"r.pvtu", "r_0.vtu"}, vtkSave(&VTKIO::write_nodal_pvtu, true)},
+      {"tecplot", {"r.tec"}, tecplot(false, true)},
+      {"small tecplot", {"r.tec"}, tecplot(false, false), {0}},
+      {"tecplot appended", {"r.tec"}, tecplot(true, true)},
+      {"small tecplot appended", {"r.tec"}, tecplot(true, false), {0}},
+      {"tecplot appended in part", {"r.tec"}, tecplot(true, true), {5000}, true},
+      {"small tecplot appended in part", {"r.tec"}, tecplot(true, false), {700}, true},
+      {"plain text", {"r.txt"}, text(set)},
+      {"small plain text", {"r.txt"}, text(smallSet), {0}},
+  };
+  // The limit lies inside every file's first buffer, so that the first write already fails;
+  // the previous files are larger than it, and an append to them fails from its first byte.
+  for (const Case& c : cases) {
+    for (const rlim_t limit : c.limits) {
+      SCOPED_TRACE(std::string(c.name) + ", limit " + std::to_string(limit));
+      const auto dir = kvRstTest::scratch("exportfull");
+      std::map<std::string, std::string> before;
+      for (const char* file : c.previous) {
+        before[file] = std::string(c.name) + " previous " + file + "\n" + std::string(c.room ? limit - 400 : limit + 64, 'p');
+        kvRstTest::writeFile(dir / file, before[file]);
+      }
+      const std::string target = (dir / c.previous.front()).string();
+      Viraz::IsolatedLimits limits;
+      limits.seconds = 60;
+      const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+          [&](std::string& out) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit small{limit, limit};
+            if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return false;
+            out = c.save(target) ? "saved" : "refused";
+            return true;
+          },
+          limits);
+      ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
+      EXPECT_EQ(o.data, "refused");
+      std::map<std::string, std::string> after;
+      for (const auto& e : fs::directory_iterator(dir))
+        after[e.path().filename().string()] = kvRstTest::readFile(e.path());
+      EXPECT_EQ(after, before);
+    }
+  }
 }

@@ -11,10 +11,14 @@
 #include <sstream>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include "ExceptionHandler.h"
 #include "FileWriter.h"
+#include "IsolatedRead.h"
 #include "MeshCore/MeshInput.h"
 #include "MeshCore/MeshKernel.h"
 #include "MeshCore/MeshOutput.h"
@@ -734,5 +738,51 @@ TEST(MeshFormats, NastranLargeFieldContinuationsWithNamedMarkers) {
     EXPECT_FLOAT_EQ(k.GetPoint(0).x, 1.5f) << c.marker;
     EXPECT_FLOAT_EQ(k.GetPoint(0).y, 2.0f) << c.marker;
     EXPECT_FLOAT_EQ(k.GetPoint(0).z, std::strtof(c.z, nullptr)) << c.marker;
+  }
+}
+
+// Every surface-mesh format, saved in a child whose file-size limit stops its writes as a full
+// disk would, reports the failure; the file it was to replace stays byte for byte, and nothing
+// is left beside it.
+TEST(MeshFormats, AFullDiskKeepsThePreviousFile) {
+  const std::string dir = meshtest::scratch();
+  const MeshKernel mesh = sample();
+  const struct {
+    const char* file;
+    MeshIO::Format format;
+  } cases[] = {{"a.stl", MeshIO::BinarySTL}, {"a.ast", MeshIO::AsciiSTL}, {"a.obj", MeshIO::OBJ},
+               {"a.off", MeshIO::OFF},       {"a.ply", MeshIO::AsciiPLY},  {"b.ply", MeshIO::BinaryPLY},
+               {"a.bms", MeshIO::BMS},       {"a.bdf", MeshIO::Nastran},   {"a.iv", MeshIO::Inventor},
+               {"a.x3d", MeshIO::X3D},       {"a.wrl", MeshIO::VRML},      {"a.py", MeshIO::Python}};
+  for (const auto& c : cases) {
+    for (const rlim_t limit : {rlim_t(0), rlim_t(100)}) {
+      SCOPED_TRACE(std::string(c.file) + ", limit " + std::to_string(limit));
+      std::filesystem::remove_all(dir);
+      std::filesystem::create_directories(dir);
+      const std::string target = dir + "/" + c.file;
+      const std::string previous = "previous " + std::string(limit + 64, 'p');
+      meshtest::writeFile(target, previous);
+      Viraz::IsolatedLimits limits;
+      limits.seconds = 60;
+      const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+          [&](std::string& out) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit small{limit, limit};
+            if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return false;
+            try {
+              out = MeshOutput(mesh).SaveAny(target.c_str(), c.format) ? "saved" : "refused";
+            } catch (const Viraz::ExceptionFiles&) {
+              out = "refused";
+            }
+            return true;
+          },
+          limits);
+      ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
+      EXPECT_EQ(o.data, "refused");
+      EXPECT_EQ(meshtest::readFile(target), previous);
+      unsigned long files = 0;
+      for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir)) ++files;
+      EXPECT_EQ(files, 1u);
+    }
   }
 }

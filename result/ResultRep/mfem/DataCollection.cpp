@@ -12,6 +12,7 @@
 
 #include "FEDisplayMesh.h"
 #include "ResultTools.h"
+#include "DocumentInfo.h"
 
 namespace mfem {
 
@@ -21,7 +22,7 @@ bool writeAtomically(const std::string& path, const std::string& text) {
   QSaveFile f(QString::fromStdString(path));
   return f.open(QIODevice::WriteOnly) &&
          f.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
-         f.commit();
+         Viraz::DocumentInfo::commit_save(f);
 }
 
 std::string padded(int v, int width) {

@@ -1,15 +1,20 @@
 #include "../../Driver/tests/DriverTestSupport.h"
 
 #include "DriverCGNS_Write.h"
+#include "IsolatedRead.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
 
 #include <cgnslib.h>
 
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <csignal>
+#include <filesystem>
 #include <map>
 
 using namespace DriverTest;
@@ -228,4 +233,45 @@ TEST(CGNSWriter, LongGroupNamesAreCutToTheStandardsLength) {
   ASSERT_EQ(read.count(std::string(30, 'W')), 1u);
   EXPECT_EQ(read[std::string(30, 'W')].first, int(CGNS_ENUMV(BCWall)));
   for (const auto& [name, bc] : read) EXPECT_EQ(bc.second.size(), 1u) << name;
+}
+
+// A CGNS export over a file that is there adds its base to a copy of it. Run in a child whose
+// file-size limit stops its writes as a full disk would (the copy of the earlier file cut short
+// too), it reports the failure, and the earlier file stays byte for byte with nothing beside it.
+TEST(CGNSWriter, AFullDiskKeepsTheEarlierFile) {
+  const std::string folder = scratch("cgnsfull", "");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string target = folder + "/mesh.cgns";
+  KMESHDataMesh mesh(7, true);
+  buildAllKinds(mesh);
+  {
+    DriverCGNS_Write writer;
+    writer.set_file_name(target);
+    writer.set_mesh(&mesh);
+    ASSERT_EQ(writer.Execute(false), TRANSFER_OK) << writer.get_mesh_error()->comment;
+  }
+  const std::string earlier = readFile(target);
+  const rlim_t size = rlim_t(earlier.size());
+  for (const rlim_t limit : {rlim_t(0), size / 2, size + 64}) {
+    SCOPED_TRACE(limit);
+    Viraz::IsolatedLimits limits;
+    limits.seconds = 60;
+    const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+        [&](std::string& out) {
+          std::signal(SIGXFSZ, SIG_IGN);
+          const rlimit small{limit, limit};
+          if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return false;
+          DriverCGNS_Write writer;
+          writer.set_file_name(target);
+          writer.set_mesh(&mesh);
+          out = writer.Execute(false) == TRANSFER_OK ? "saved" : "refused";
+          return true;
+        },
+        limits);
+    ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
+    EXPECT_EQ(o.data, "refused");
+    EXPECT_EQ(readFile(target), earlier);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+  }
 }

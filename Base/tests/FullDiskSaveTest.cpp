@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <QDateTime>
+#include <QSaveFile>
+
+#include "Creator3D.h"
+#include "DocumentInfo.h"
+#include "ExceptionHandler.h"
+#include "IsolatedRead.h"
+#include "TestScratch.h"
+#include "ZipWriter.h"
+
+using Viraz::DocumentInfo;
+
+namespace {
+
+// The entries of a folder with their bytes.
+std::map<std::string, std::string> contents(const std::string& dir) {
+  std::map<std::string, std::string> all;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    all[e.path().filename().string()] = readFile(e.path().string());
+  return all;
+}
+
+}  // namespace
+
+// Every saver of the base library, run in a child whose file-size limit stops its writes as a
+// full disk would, reports the failure; the file it was to replace stays byte for byte, and
+// nothing is left beside it. Small files too, which fit in a writer's buffer and reach the
+// file only when it is closed.
+TEST(FullDiskSave, EverySaverReportsTheFailureAndKeepsThePreviousFile) {
+  const std::string large(200000, 'L');
+  const auto saveFile = [](const std::string& bytes) {
+    return [bytes](const std::string& target) {
+      QSaveFile f(QString::fromStdString(target));
+      return f.open(QIODevice::WriteOnly) && f.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()) &&
+             DocumentInfo::commit_save(f);
+    };
+  };
+  const auto zip = [](const std::string& bytes, int level) {
+    return [bytes, level](const std::string& target) {
+      Viraz::ZipWriter w;
+      return w.open(QString::fromStdString(target)) &&
+             w.addData(QStringLiteral("a.txt"), QByteArray::fromStdString(bytes), QDateTime(), level) && w.finish();
+    };
+  };
+  struct Case {
+    const char* name;
+    std::function<bool(const std::string& target)> save;
+  };
+  const std::vector<Case> cases = {
+      {"small save file", saveFile(std::string(3000, 'n'))},
+      {"large save file", saveFile(large)},
+      {"scene", [](const std::string& target) {
+         Viraz::Creator3D scene;
+         try {
+           scene.save_to_external_file(target.c_str());
+         } catch (const Viraz::ExceptionHandler&) {
+           return false;
+         }
+         return true;
+       }},
+      {"small archive", zip(std::string(3000, 'n'), 6)},
+      {"large stored archive", zip(large, 0)},
+      {"copy", [&](const std::string& target) {
+         const std::string source = std::filesystem::path(target).parent_path().parent_path().string() + "/source.bin";
+         return DocumentInfo(source).copy_to(target.c_str());
+       }},
+  };
+  const std::string root = freshScratch();
+  writeFile(root + "/source.bin", large);
+  for (const Case& c : cases) {
+    for (const rlim_t limit : {rlim_t(0), rlim_t(5)}) {
+      SCOPED_TRACE(std::string(c.name) + ", limit " + std::to_string(limit));
+      const std::string dir = root + "/save";
+      std::filesystem::remove_all(dir);
+      std::filesystem::create_directories(dir);
+      const std::string target = dir + "/target.file";
+      writeFile(target, "previous " + std::string(limit + 64, 'p'));
+      const auto before = contents(dir);
+      Viraz::IsolatedLimits limits;
+      limits.seconds = 60;
+      const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+          [&](std::string& out) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit small{limit, limit};
+            if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return false;
+            out = c.save(target) ? "saved" : "refused";
+            return true;
+          },
+          limits);
+      ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
+      EXPECT_EQ(o.data, "refused");
+      EXPECT_EQ(contents(dir), before);
+    }
+  }
+}
