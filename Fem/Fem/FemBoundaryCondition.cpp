@@ -12,6 +12,7 @@
 #include "Console.h"
 #include "EditorCoreData.h"
 #include "Fem/FemMeshGroup.h"
+#include "Fem/FemModelHelperBase.h"
 #include "Fem/FemStudy.h"
 #include "Fem/ProjectFem.h"
 #include "Geom/ShapeFeature.h"
@@ -121,8 +122,21 @@ bool FemBoundaryCondition::getBCValues(kvCAE::CAEBC* record) {
       std::map<unsigned, double> nodal;
       double total = 0.0;
       if (!GetDistributedNodalValuesFromSurface(nodal, total) || nodal.empty() || total <= 0.0) {
-        console.Error("Error: boundary condition \"%s (ID=%u)\" reaches no mesh node.\n", label, id);
-        return false;
+        // On parts that the solver's mesh leaves out (and says so) the force has no nodes: the
+        // deck leaves it out too, and says so.
+        bool leftOut = !Geometry.objects.empty();
+        for (const Obj::ProjectObject* o : Geometry.objects) {
+          const auto* part = dynamic_cast<const Geom::ShapeFeature*>(o);
+          leftOut = leftOut && part && get_project() && leftOutOfSolverMesh(*get_project(), *part);
+        }
+        if (!leftOut) {
+          console.Error("Error: boundary condition \"%s (ID=%u)\" reaches no mesh node.\n", label, id);
+          return false;
+        }
+        console.Warning("Warning: boundary condition \"%s (ID=%u)\" lies on parts that the solver mesh leaves out and "
+                        "is not written.\n", label, id);
+        nodal.clear();
+        total = 0.0;
       }
       record->setNodalValues(nodal, total);
     } else if (solver == 4) {
@@ -191,6 +205,17 @@ bool FemBoundaryCondition::getAmplitudes(std::vector<kvMsh::KMESHBoundaryConditi
 
 // --- the scoped mesh ------------------------------------------------------------------------
 
+bool FemBoundaryCondition::leftOutOfSolverMesh(const Obj::Project& project, const Geom::ShapeFeature& part) {
+  // The FrontISTR mesh leaves beam and truss parts out. The mesh is the one of the deck the
+  // condition groups were set up for (an export may write another solver's deck than the
+  // study's), else the study's solver's.
+  const auto* fem = dynamic_cast<const ProjectFem*>(&project);
+  const auto* study = fem ? dynamic_cast<const FemStudy*>(fem->getStudy()) : nullptr;
+  kvCAE::eSolverType solver = kvCAE::SOLVER_UNDEFINED;
+  const bool known = study && (study->getGroupsSolver(solver) || study->getSolverType(solver));
+  return known && solver == kvCAE::SOLVER_FRONTISTR && FemModelHelperBase::frontIstrLeavesOut(part.getStructureType());
+}
+
 std::map<unsigned int, unsigned int> FemBoundaryCondition::getAssemblyNodeOffsets(const Obj::Project& project,
                                                                                    const FemMeshGroup& meshGroup) {
   std::map<unsigned int, unsigned int> offsets;
@@ -198,7 +223,10 @@ std::map<unsigned int, unsigned int> FemBoundaryCondition::getAssemblyNodeOffset
   if (!fem) return offsets;
   unsigned int highest = 0;
   for (unsigned int id : fem->getUnsuppressedPartIds()) {
-    if (!dynamic_cast<Geom::ShapeFeature*>(project.get_object(id))) continue;
+    const auto* part = dynamic_cast<const Geom::ShapeFeature*>(project.get_object(id));
+    if (!part) continue;
+    // A part left out of the written mesh takes no node ids there.
+    if (leftOutOfSolverMesh(project, *part)) continue;
     kvMsh::KorvanMesh* mesh = meshGroup.getKorvanMesh(id);
     if (!mesh || !mesh->kmesh) continue;
     offsets[id] = highest;

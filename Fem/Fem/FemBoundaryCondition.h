@@ -10,6 +10,9 @@
 namespace kvCAE {
 class CAEBC;
 }
+namespace Geom {
+class ShapeFeature;
+}
 namespace kvMsh {
 class KMESHBoundaryCondition;
 }
@@ -52,9 +55,13 @@ class FemBoundaryCondition : public FemConditionBase {
   /// The mesh area of the scoped faces (what the solver integrates a flux over).
   double calScopedMeshArea() const;
   /// Node-id offsets of the parts in the solver mesh as it is written: the project's
-  /// unsuppressed parts in their order, each after the highest node id so far.
+  /// unsuppressed parts in their order, each after the highest node id so far; a part that the
+  /// study's solver mesh leaves out (FrontISTR's beams and trusses) has none and takes no ids.
   static std::map<unsigned int, unsigned int> getAssemblyNodeOffsets(const Obj::Project& project,
                                                                       const FemMeshGroup& meshGroup);
+  /// True for a part that the solver mesh of the deck being written leaves out (FrontISTR's
+  /// beams and trusses).
+  static bool leftOutOfSolverMesh(const Obj::Project& project, const Geom::ShapeFeature& part);
 
  protected:
   FemMeshGroup* getMeshGroup() const;

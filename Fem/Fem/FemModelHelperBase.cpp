@@ -110,6 +110,10 @@ std::string FemModelHelperBase::cleanSearchPath(const std::string& list) {
   return out;
 }
 
+bool FemModelHelperBase::frontIstrLeavesOut(int structure) {
+  return structure == kvMsh::MeshTopoBeam || structure == kvMsh::MeshTopoTruss;
+}
+
 int FemModelHelperBase::solverThreads() {
   const int machine = std::max(1u, std::thread::hardware_concurrency());
   Viraz::PreferenceManager* prefs = Obj::Application::getPrefMgr();
@@ -278,7 +282,7 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
     }
     const int structure = part->getStructureType();
     // The FrontISTR mesh has no beam or truss section: such a part is left out, and said so.
-    if (structure == kvMsh::MeshTopoBeam || structure == kvMsh::MeshTopoTruss) {
+    if (frontIstrLeavesOut(structure)) {
       console.Warning("Warning: the %s part \"%s\" has no cross-section data for this solver and is left out.\n",
                       structure == kvMsh::MeshTopoBeam ? "beam" : "truss", part->Label.get_value());
       continue;

@@ -97,6 +97,9 @@ class FemModelHelperBase {
   static void setCancelRequest(std::function<bool()> cancel);
   /// Whether a solver program is running now.
   static bool isRunActive();
+  /// True for a part of this structure type (a beam or a truss) that the FrontISTR mesh leaves
+  /// out: it has no cross-section data there.
+  static bool frontIstrLeavesOut(int structure);
 
  protected:
   /// Deck lengths per model length for the case's deck (SI or millimetres, whatever the model's

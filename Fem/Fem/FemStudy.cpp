@@ -158,7 +158,15 @@ bool FemStudy::getEquations(std::map<unsigned, kvCAE::CAEEquation*>& equations) 
 }
 
 bool FemStudy::clearGroups() { return mHelper->clearGroups(); }
-bool FemStudy::setupBCMesh(kvCAE::eSolverType solver) { return mHelper->setupBCMesh(solver); }
+bool FemStudy::setupBCMesh(kvCAE::eSolverType solver) {
+  mGroupsSet = true;
+  mGroupsSolver = solver;
+  return mHelper->setupBCMesh(solver);
+}
+bool FemStudy::getGroupsSolver(kvCAE::eSolverType& solver) const {
+  if (mGroupsSet) solver = mGroupsSolver;
+  return mGroupsSet;
+}
 bool FemStudy::setupBodyCMesh(kvCAE::eSolverType solver) { return mHelper->setupBodyCMesh(solver); }
 bool FemStudy::setupICMesh() { return mHelper->setupICMesh(); }
 

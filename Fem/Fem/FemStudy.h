@@ -83,6 +83,9 @@ class FemStudy : public Obj::ProjectObject {
   // Each answers false when the setup failed: a solve then does not go on.
   bool clearGroups();
   bool setupBCMesh(kvCAE::eSolverType solver);
+  /// The solver whose deck the condition groups were last set up for (setupBCMesh); false
+  /// before any setup.
+  bool getGroupsSolver(kvCAE::eSolverType& solver) const;
   bool setupBodyCMesh(kvCAE::eSolverType solver);
   bool setupICMesh();
 
@@ -95,6 +98,8 @@ class FemStudy : public Obj::ProjectObject {
  private:
   FemStudySettings* mSettings = nullptr;
   FemStudyHelper* mHelper = nullptr;
+  bool mGroupsSet = false;
+  kvCAE::eSolverType mGroupsSolver = kvCAE::SOLVER_UNDEFINED;
 };
 
 }  // namespace Fem

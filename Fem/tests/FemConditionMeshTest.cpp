@@ -29,6 +29,7 @@
 #include "KMESHMesh.h"
 #include "KorvanMesh.h"
 #include "DriverAbaqusKMDataWriteMesh.h"
+#include "FrontISTRMeshHelper.h"
 #include "FrontMeshInputData.h"
 #include "KMDataMeshElem.h"
 #include "KMDataFace.h"
@@ -222,6 +223,61 @@ TEST_F(ConditionMeshTest, LoadsAreSpreadOverTheMeshOfTheirScope) {
   kvCAE::CAEBC missing(3);
   EXPECT_FALSE(load.getBCValues(&missing));
   EXPECT_FALSE(console.errors.empty());
+}
+
+// The FrontISTR mesh leaves beam and truss parts out: a part after one starts the written node
+// ids, and the shares of a force on its face are keyed by its nodes there.
+TEST_F(ConditionMeshTest, AForceBesideAPartTheFrontIstrMeshLeavesOutNamesItsWrittenNodes) {
+  Fem::FemPart* a = box(10, 10, 100, "A");
+  Fem::FemPart* b = box(20, 20, 20, "B");
+  mesh(5.0);
+  ASSERT_GT(group->getKorvanMesh(a->getObjectId())->getMaxNodeId(), 0u);
+  study->getSettings()->Solver.set_value(3L);  // FrontISTR
+  KindCondition load(3);
+  prepare(load, b, {"Face1"}, 1000.0);
+  for (long structure : {3L, 4L}) {  // beam, truss
+    SCOPED_TRACE(structure);
+    a->StructureType.set_value_no_event(structure);
+    const std::map<unsigned, unsigned> offsets = Fem::FemBoundaryCondition::getAssemblyNodeOffsets(*project, *group);
+    EXPECT_EQ(offsets.count(a->getObjectId()), 0u);
+    ASSERT_EQ(offsets.count(b->getObjectId()), 1u);
+    EXPECT_EQ(offsets.at(b->getObjectId()), 0u);
+    std::map<unsigned, double> nodal;
+    double total = 0.0;
+    ASSERT_TRUE(load.GetDistributedNodalValuesFromSurface(nodal, total));
+    ASSERT_FALSE(nodal.empty());
+    // The FrontISTR mesh as the assembly writes it, of B alone.
+    const std::vector<unsigned> written{b->getObjectId()};
+    kvMsh::FrontMeshInputData input(3, 0, written, std::vector<kvMsh::MeshTopoType>(1, kvMsh::MeshTopoSolid),
+                                    std::vector<std::vector<double>>(1), std::vector<bool>(1, false),
+                                    std::vector<kvCAE::ParticleByType>(1, kvCAE::ParticleByNone));
+    kvMsh::FrontISTRMeshHelper assembly;
+    kvMsh::KorvanMesh out;
+    ASSERT_TRUE(assembly.consolidateMesh(input, group->getHelper()->getMeshComponents(), &out));
+    const KMESHDataMesh* solver = out.kmesh ? out.kmesh->get_data_mesh() : nullptr;
+    ASSERT_NE(solver, nullptr);
+    for (const auto& [id, share] : nodal) {
+      const KMDataMeshNode* there = solver->get_node_by_id(id);
+      ASSERT_NE(there, nullptr) << id;
+      EXPECT_NEAR(there->X(), 0.0, 1e-9) << id;  // Face1 of B is x = 0
+    }
+  }
+  {
+    // A force on A itself has no nodes in that mesh: it is left out, with a warning, as A is.
+    KindCondition onBeam(3);
+    prepare(onBeam, a, {"Face1"}, 1000.0);
+    femtest::ConsoleCapture console;
+    kvCAE::CAEBC record(3);
+    EXPECT_TRUE(onBeam.getBCValues(&record));
+    EXPECT_TRUE(record.nodalValues.empty());
+    EXPECT_TRUE(console.errors.empty()) << console.transcript();
+    EXPECT_FALSE(console.warnings.empty());
+  }
+  a->StructureType.set_value_no_event(0L);
+  // Written by the other solvers, A keeps its place before B.
+  study->getSettings()->Solver.set_value(1L);  // CalculiX
+  EXPECT_EQ(Fem::FemBoundaryCondition::getAssemblyNodeOffsets(*project, *group).at(b->getObjectId()),
+            group->getKorvanMesh(a->getObjectId())->getMaxNodeId());
 }
 
 TEST_F(ConditionMeshTest, CcxBarUnderABodyForceMovesItsEndByFLOverTwoEA) {
