@@ -293,6 +293,9 @@ bool FrontISTRControl::writeControlMaterial(std::ofstream& out, CAESet* set) {
   const ePhysicsType physics = set->getPhysicsType();
   for (const auto& [id, dc] : set->dcSet->getDCs()) {
     if (!dc) continue;
+    // Beam and truss parts have no section in the FrontISTR mesh, which leaves them out: a
+    // material block of theirs would name no material of the mesh.
+    if (dc->topoType == kvMsh::MeshTopoBeam || dc->topoType == kvMsh::MeshTopoTruss) continue;
     kvMat::MyMaterialBase* m = dc->materials.empty() ? nullptr : dc->materials.front();
     if (!m) return context.refuse("the part \"" + comment(dc->name) + "\" has no material");
     // One block per part, named after the part as the mesh file's sections name it.

@@ -1552,6 +1552,75 @@ TEST_F(StudySolveTest, APulledBoxSolvedByFrontIstrStretchesByFLOverEAInEverySyst
   }
 }
 
+// A beam or truss part has no section in the FrontISTR mesh and is left out of it: the pulled
+// box made after it starts the written node numbers, and the node shares of the force on its top
+// face name its own nodes there, so the top still rises by F L / (E A).
+TEST_F(StudySolveTest, APulledBoxSolvedByFrontIstrBesideALeftOutBeamPartStretchesByFLOverEA) {
+  const double a = 0.5, L = 2.0, F = 1000.0;
+  Fem::FemPart* beam = addPart(BRepPrimAPI_MakeBox(gp_Pnt(3, 0, 0), 0.5, 0.5, 1.0).Shape(), "Rod");
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(group->isPartMeshed(beam->getObjectId()));
+  ASSERT_LT(beam->getObjectId(), box->getObjectId());
+  auto* pull = rollersAndTopForce(box, L);
+  pull->ForceX.set_value(0.0);
+  pull->ForceY.set_value(0.0);
+  pull->ForceZ.set_value(F);
+  Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_FRONT_SOLVER));
+  settings->Solver.set_value(3L);  // FrontISTR
+  useSystem(1);
+  for (long structure : {3L, 4L}) {  // beam, truss
+    SCOPED_TRACE(structure);
+    beam->StructureType.set_value_no_event(structure);
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 11) << errors();
+    const fs::path folder = studyFolder();
+    fs::path results;
+    for (const auto& e : fs::directory_iterator(folder))
+      if (e.path().filename().string().rfind("file_rst.0.", 0) == 0) results = std::max(results, e.path());
+    ASSERT_FALSE(results.empty());
+    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_FRONT_ASCII, QString::fromStdString(results.string()), 1));
+    const std::vector<double> w = nodal(1, "W");
+    ASSERT_FALSE(w.empty());
+    const double expected = F * L / (kE * a * a);
+    EXPECT_NEAR(*std::max_element(w.begin(), w.end()), expected, 1e-5 * expected);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+  // Exported from a CalculiX study, the FrontISTR deck's force names the nodes of the top face
+  // of its own mesh: the shares follow the mesh of the deck written.
+  beam->StructureType.set_value_no_event(3L);
+  settings->Solver.set_value(1L);  // CalculiX
+  const fs::path front = studyFolder() / "export";
+  markReady();
+  console.errors.clear();
+  ASSERT_TRUE(solution->exportFrontISTRScripts(QString::fromStdString(front.string()))) << errors();
+  const std::map<unsigned, std::vector<double>> nodes = meshNodes(front / "fstr_korvan.avs");
+  ASSERT_FALSE(nodes.empty());
+  std::istringstream cnt(femtest::fileText((front / "fstr_korvan.cnt").string()));
+  std::string line;
+  bool inLoad = false;
+  double total = 0.0;
+  while (std::getline(cnt, line)) {
+    if (line.empty() || line[0] == '!' || line[0] == '#') {
+      inLoad = line.rfind("!CLOAD", 0) == 0;
+      continue;
+    }
+    if (!inLoad) continue;
+    std::replace(line.begin(), line.end(), ',', ' ');
+    std::istringstream fields(line);
+    unsigned id = 0, dof = 0;
+    double f = 0.0;
+    ASSERT_TRUE(fields >> id >> dof >> f) << line;
+    ASSERT_EQ(nodes.count(id), 1u) << id;
+    EXPECT_NEAR(nodes.at(id)[2], L, 1e-12) << id;
+    total += f;
+  }
+  EXPECT_NEAR(total, F, 1e-9 * F);
+  beam->StructureType.set_value_no_event(0L);
+}
+
 }  // namespace
 
 namespace {

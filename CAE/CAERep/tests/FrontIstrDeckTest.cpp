@@ -111,6 +111,24 @@ TEST(FrontIstrDeck, StaticStepsEachActivateTheirOwnGroups) {
   EXPECT_EQ(t.substr(t.size() - 5), "!END\n");
 }
 
+// The FrontISTR mesh leaves beam and truss parts out (they have no section there): the control
+// file holds no material block of theirs, which would name no material of the mesh.
+TEST(FrontIstrDeck, BeamAndTrussPartsHaveNoMaterialBlock) {
+  for (kvMsh::MeshTopoType topo : {kvMsh::MeshTopoBeam, kvMsh::MeshTopoTruss, kvMsh::MeshTopoShell}) {
+    SCOPED_TRACE(int(topo));
+    Fstr d("left-out-" + std::to_string(int(topo)), 1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}}, {true, true, true, false, false, false});
+    auto* other = new CAEDC("Rod", d.material.get());
+    other->setTopoType(topo, false, false, 1.0);
+    d.set->dcSet->add(5, other);
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    const std::string t = d.cnt();
+    EXPECT_NE(t.find("!MATERIAL, NAME=ID_1\n"), std::string::npos) << t;
+    const bool written = topo == kvMsh::MeshTopoShell;
+    EXPECT_EQ(t.find("!MATERIAL, NAME=ID_5\n") != std::string::npos, written) << t;
+  }
+}
+
 TEST(FrontIstrDeck, NonlinearStaticAndTemperatureLoads) {
   Fstr d("nlstatic", 1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
   d.set->solvePart->largeDeflection = true;
