@@ -264,6 +264,8 @@ TEST_F(Sessions, CloseClearsThePlugInsAndTheName)
   EXPECT_EQ(watcher.modules, 0u);
   EXPECT_FALSE(manager().isSessionSaveLocked());
   EXPECT_EQ(manager().getName(), "");
+  manager().detach(SessionManager::signalClosed(), Slot(&watcher, &Watcher::closed));
+  manager().detach(SessionManagerImp::signalSessionFullyClosed(), Slot(&watcher, &Watcher::closed));
 }
 
 TEST_F(Sessions, RestoredItemsArePlugInsAndTheirDescriptors)
