@@ -3,6 +3,7 @@
 #include "PlugInDescriptorImp.h"
 #include "PlugInManagerServicesImp.h"
 #include "PmTestSupport.h"
+#include "RunAloneSupport.h"
 #include "Service.h"
 #include "SessionItemImp.h"
 #include "SessionManagerImp.h"
@@ -236,6 +237,11 @@ TEST_F(Sessions, CreatingItemsStopsAtAnUnknownKind)
 
 TEST_F(Sessions, CloseClearsThePlugInsAndTheName)
 {
+  // The session keeps no name after the close, for the rest of the process.
+  if (testalone::ranAloneInChild())
+  {
+    return;
+  }
   PlugInManagerServicesImp::instance()->buildPlugInList(std::string());
   ASSERT_FALSE(PlugInManagerServicesImp::instance()->getModuleDescriptors().empty());
 
