@@ -170,7 +170,10 @@ void ModelTest::SetUp() {
   Obj::Application::_pcSingleton->setApplicationFile("");
 }
 
-void ModelTest::TearDown() { Obj::Application::_pcSingleton->close_all_projects(); }
+void ModelTest::TearDown() {
+  Obj::Application::_pcSingleton->close_all_projects();
+  Obj::Application::_pcSingleton->setApplicationFile("");
+}
 
 // --- TestTypedObject -------------------------------------------------------------------
 
