@@ -9,6 +9,7 @@
 #include "MessageLogMgrImp.h"
 #include "MessageLogTestSupport.h"
 #include "PmServicesTestSupport.h"
+#include "RunAloneSupport.h"
 #include "Service.h"
 #include "SignalRecorder.h"
 #include "Step.h"
@@ -317,6 +318,11 @@ TEST(MessageLog, DeletingALogAnnouncesItOnceBeforeItsMessagesGo)
 
 TEST(MessageLogMgr, RegistryAndSignals)
 {
+  // It clears every log of the process, the session's own among them.
+  if (testalone::ranAloneInChild())
+  {
+    return;
+  }
   PmServicesTest::connect();
   MessageLogMgrImp* manager = MessageLogMgrImp::instance();
   const std::string folder = scratchFolder("registry");
