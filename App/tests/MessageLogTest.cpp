@@ -188,6 +188,11 @@ TEST(MessageLogMgr, FolderComesFromTheSettingsOrTheUserTemporaryFolder)
 
 TEST(MessageLog, MessagesAndNestedStepsReachTheJournalTheLogFileAndTheSignals)
 {
+  // It reads the whole journal of the process, which keeps what earlier runs wrote.
+  if (testalone::ranAloneInChild())
+  {
+    return;
+  }
   PmServicesTest::connect();
   MessageLogTestSupport::ensureValueServices();
   MessageLogMgrImp* manager = MessageLogMgrImp::instance();
