@@ -227,6 +227,9 @@ bool Application::close_project(const char* name) {
   const std::vector<ProjectObject*> objects = project->get_objects();
   for (const auto& entry : mProjects) entry.second->releaseLinksTo(objects);
   delete project;
+  // With the last project closed, the project file goes with it: the next project of this
+  // process neither saves over it nor puts its folders beside it.
+  if (mProjects.empty()) setApplicationFile("");
   return true;
 }
 

@@ -19,6 +19,7 @@
 #include "PmServicesTestSupport.h"
 #include "Slot.h"
 #include "FactoryResource.h"
+#include "RunAloneSupport.h"
 
 using PmServicesTest::Recorder;
 
@@ -257,6 +258,11 @@ TEST(ConfigurationSettings, PermanentValueReplacesTemporaryOne)
 
 TEST(ConfigurationSettings, PlugInPathAndCopies)
 {
+  // The deployment values it sets stay in the store for the rest of the process.
+  if (testalone::ranAloneInChild())
+  {
+    return;
+  }
   ConfigurationSettingsImp* settings = store();
   const std::string key = "FileLocations/PlugInPath";
   EXPECT_FALSE(settings->getSetting(key).isValid());

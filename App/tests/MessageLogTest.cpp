@@ -9,6 +9,7 @@
 #include "MessageLogMgrImp.h"
 #include "MessageLogTestSupport.h"
 #include "PmServicesTestSupport.h"
+#include "RunAloneSupport.h"
 #include "Service.h"
 #include "SignalRecorder.h"
 #include "Step.h"
@@ -187,6 +188,11 @@ TEST(MessageLogMgr, FolderComesFromTheSettingsOrTheUserTemporaryFolder)
 
 TEST(MessageLog, MessagesAndNestedStepsReachTheJournalTheLogFileAndTheSignals)
 {
+  // It reads the whole journal of the process, which keeps what earlier runs wrote.
+  if (testalone::ranAloneInChild())
+  {
+    return;
+  }
   PmServicesTest::connect();
   MessageLogTestSupport::ensureValueServices();
   MessageLogMgrImp* manager = MessageLogMgrImp::instance();
@@ -317,6 +323,11 @@ TEST(MessageLog, DeletingALogAnnouncesItOnceBeforeItsMessagesGo)
 
 TEST(MessageLogMgr, RegistryAndSignals)
 {
+  // It clears every log of the process, the session's own among them.
+  if (testalone::ranAloneInChild())
+  {
+    return;
+  }
   PmServicesTest::connect();
   MessageLogMgrImp* manager = MessageLogMgrImp::instance();
   const std::string folder = scratchFolder("registry");

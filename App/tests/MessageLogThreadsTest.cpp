@@ -14,6 +14,7 @@
 #include "SessionManager.h"
 #include "Step.h"
 #include "kvMessage.h"
+#include "RunAloneSupport.h"
 
 #include <QDir>
 
@@ -47,6 +48,11 @@ void collectIds(kvMessage* message, std::set<std::string>& ids, int& count)
 
 TEST(MessageLogThreads, SeveralWritersAndOneReader)
 {
+  // Its named logs must not exist yet, and a log once made stays for the process.
+  if (testalone::ranAloneInChild())
+  {
+    return;
+  }
   MessageLogTestSupport::ensureValueServices();
   PmServicesTest::connect();
   MessageLogMgrImp* manager = MessageLogMgrImp::instance();

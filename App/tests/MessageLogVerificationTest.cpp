@@ -93,6 +93,8 @@ TEST(MessageLogVerification, FailedChecksBecomeMessagesOfTheCurrentLog)
   ASSERT_EQ(step->size(), 1u);
   EXPECT_EQ(textOf((*step)[0], "Message"), "No such object");
   EXPECT_EQ(log->size(), before + 2);
+  // Closed again: what later cases write to the session's log stays out of this step.
+  step->finalize(kvMessage::Success, "");
 }
 
 TEST(MessageResource, EmptyLogNameMeansTheSessionsLogWhichIsCreatedWhenMissing)

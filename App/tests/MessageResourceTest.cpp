@@ -8,6 +8,7 @@
 #include "Step.h"
 #include "StepResource.h"
 #include "kvMessage.h"
+#include "RunAloneSupport.h"
 
 #include <QDir>
 
@@ -50,6 +51,11 @@ const char* const kKey = "6C1E0D33-7A61-4E0B-9D5C-2B1F8A0E4C17";
 
 TEST(MessageResource, FindsOrCreatesItsLogAndLeavesTheMessageToTheCaller)
 {
+  // Its named logs must not exist yet, and a log once made stays for the process.
+  if (testalone::ranAloneInChild())
+  {
+    return;
+  }
   MessageLogMgrImp* logs = manager();
   LogAdditions additions(*logs);
 
@@ -111,7 +117,12 @@ void work(WayOut way, MessageLog* log)
 TEST(StepResource, ClosesItsStepOnEveryWayOut)
 {
   MessageLogMgrImp* logs = manager();
-  MessageLog* log = logs->createLog("Steps");
+  // The log of an earlier run in this process stays registered: the cases count from its size.
+  MessageLog* log = logs->getLog("Steps");
+  if (log == nullptr)
+  {
+    log = logs->createLog("Steps");
+  }
   ASSERT_NE(log, nullptr);
   const struct
   {
@@ -151,11 +162,15 @@ TEST(StepResource, ClosesItsStepOnEveryWayOut)
 TEST(StepResource, NestedHoldersCloseInnerFirstWithTheirOwnMessages)
 {
   MessageLogMgrImp* logs = manager();
-  MessageLog* log = logs->createLog("Nested");
+  // A log of its own for each run in this process: logs stay registered once made.
+  static int runs = 0;
+  const std::string name = "Nested-" + std::to_string(++runs);
+  MessageLog* log = logs->createLog(name);
+  ASSERT_NE(log, nullptr);
   try
   {
-    StepResource outer("Outer", "app", kKey, "outer failed", "Nested");
-    StepResource inner("Inner", "app", kKey, "inner failed", "Nested");
+    StepResource outer("Outer", "app", kKey, "outer failed", name);
+    StepResource inner("Inner", "app", kKey, "inner failed", name);
     EXPECT_EQ(inner.get()->getStringId(), "1.1");
     throw std::runtime_error("stop");
   }

@@ -1,5 +1,6 @@
 #include "PlugInArgImp.h"
 #include "PlugInArgListImp.h"
+#include "RunAloneSupport.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QByteArray>
@@ -41,6 +42,11 @@ private:
 
 TEST(PlugInArg, TypeTableFillsOnceAndGrowsByUnknownNames)
 {
+  // The type table fills once per process and keeps the names it grew by.
+  if (testalone::ranAloneInChild())
+  {
+    return;
+  }
   PlugInArgImp fresh;
   EXPECT_FALSE(fresh.isDefaultSet());
   EXPECT_FALSE(fresh.isActualSet());

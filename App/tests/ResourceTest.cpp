@@ -23,6 +23,7 @@
 #include "kvMessage.h"
 #include "FileResource.h"
 #include "kvResource.h"
+#include "RunAloneSupport.h"
 
 #include <boost/any.hpp>
 
@@ -359,6 +360,11 @@ TEST_F(ResourceTest, DeleteOnCloseRemovesOnlyTheFileItOpened)
 
 TEST_F(ResourceTest, StepsLeftOpenAreClosedAsFailed)
 {
+  // Its named logs must not exist yet, and a log once made stays for the process.
+  if (testalone::ranAloneInChild())
+  {
+    return;
+  }
   {
     StepResource noLogs("Import", "app", "K1", "Import failed", "");
     EXPECT_EQ(noLogs.get(), nullptr);

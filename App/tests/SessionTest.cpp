@@ -3,6 +3,7 @@
 #include "PlugInDescriptorImp.h"
 #include "PlugInManagerServicesImp.h"
 #include "PmTestSupport.h"
+#include "RunAloneSupport.h"
 #include "Service.h"
 #include "SessionItemImp.h"
 #include "SessionManagerImp.h"
@@ -236,6 +237,11 @@ TEST_F(Sessions, CreatingItemsStopsAtAnUnknownKind)
 
 TEST_F(Sessions, CloseClearsThePlugInsAndTheName)
 {
+  // The session keeps no name after the close, for the rest of the process.
+  if (testalone::ranAloneInChild())
+  {
+    return;
+  }
   PlugInManagerServicesImp::instance()->buildPlugInList(std::string());
   ASSERT_FALSE(PlugInManagerServicesImp::instance()->getModuleDescriptors().empty());
 
@@ -264,6 +270,8 @@ TEST_F(Sessions, CloseClearsThePlugInsAndTheName)
   EXPECT_EQ(watcher.modules, 0u);
   EXPECT_FALSE(manager().isSessionSaveLocked());
   EXPECT_EQ(manager().getName(), "");
+  manager().detach(SessionManager::signalClosed(), Slot(&watcher, &Watcher::closed));
+  manager().detach(SessionManagerImp::signalSessionFullyClosed(), Slot(&watcher, &Watcher::closed));
 }
 
 TEST_F(Sessions, RestoredItemsArePlugInsAndTheirDescriptors)

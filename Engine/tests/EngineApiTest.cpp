@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -50,6 +52,11 @@ int throwsOther(const char*, char**) { throw 42; }
 int listOverride(const char*, char** out) {
   *out = strdup("{\"overridden\":true}");
   return 0;
+}
+
+std::string bytesOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void startHermetic() {
@@ -372,6 +379,30 @@ TEST(EngineDispatch, SaveIsReadByH5dumpAndOpenedAgain) {
   EXPECT_EQ(objects[0].toObject().value("type").toString(), "enginetest::Widget");
   // Opening the same file again while its project is open fails cleanly.
   EXPECT_EQ(call("doc.open", open.c_str()).rc, 2);
+  enginetest::closeAll();
+}
+
+// One engine session, two projects one after the other: the file of the first, closed, is no
+// file of the second, which neither saves over it nor puts its study folders beside it.
+TEST(EngineDispatch, AClosedProjectsFileStaysWithIt) {
+  enginetest::ensureEngine();
+  enginetest::closeAll();
+  const std::string folder = enginetest::freshFolder("closed-file");
+  const std::string file = folder + "/first.kvdb";
+  ASSERT_EQ(call("doc.new", "{\"name\":\"First\"}").rc, 0);
+  const std::string args = "{\"doc\":\"First\",\"path\":\"" + file + "\"}";
+  ASSERT_EQ(call("doc.save", args.c_str()).rc, 0);
+  const std::string before = bytesOf(file);
+  ASSERT_FALSE(before.empty());
+  ASSERT_EQ(call("doc.close", "{\"doc\":\"First\"}").rc, 0);
+
+  ASSERT_EQ(call("doc.new", "{\"name\":\"Second\"}").rc, 0);
+  Obj::Application* app = Obj::Application::_pcSingleton;
+  EXPECT_STREQ(app->getApplicationFile(), "");
+  EXPECT_EQ(app->getProjectDirectory(app->get_project("Second")->getProjectId()), "");
+  EXPECT_EQ(call("doc.save", "{\"doc\":\"Second\"}").text,
+            "{\"code\":3,\"error\":\"doc.save: no file yet, pass 'path'\"}");
+  EXPECT_TRUE(bytesOf(file) == before) << "the first project's file was written over";
   enginetest::closeAll();
 }
 

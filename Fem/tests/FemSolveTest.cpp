@@ -794,6 +794,9 @@ TEST_F(SolveTest, AFailedPreparationRunsNothing) {
     if (Fem::ProjectFem::isOfClass(member, "Fem::FemBoundaryCondition")) periodic = member;
   ASSERT_NE(periodic, nullptr);
   const unsigned id = periodic->getObjectId();
+  // The model's own hooks, given back after each case for the tests that follow.
+  const auto modelConditionGroups = hooks.setupConditionGroups;
+  const auto modelConditionKind = hooks.conditionKind;
   const std::vector<Case> cases = {
       {"the condition groups",
        [&] { hooks.setupConditionGroups = [](Obj::ProjectObject&, int stage, int) { return stage != 2; }; },
@@ -814,8 +817,8 @@ TEST_F(SolveTest, AFailedPreparationRunsNothing) {
     EXPECT_TRUE(console.anyErrorContains(c.message)) << c.what << errors();
     EXPECT_EQ(solution->getSolvedState(), SOLVED_CALCULIX) << c.what;
     EXPECT_EQ(text(fs::path(studyFolder) / "calculix_korvan.frd"), "results of the last run") << c.what;
-    hooks.setupConditionGroups = {};
-    hooks.conditionKind = {};
+    hooks.setupConditionGroups = modelConditionGroups;
+    hooks.conditionKind = modelConditionKind;
   }
   periodic->setObjectIdNoEvent(id);
   // SU2 and Palace refuse a quadratic mesh.

@@ -28,6 +28,12 @@ std::string freshFolder(const std::string& name) {
   return path.toStdString();
 }
 
+namespace {
+/// The unit choice of the units hub right after the start-up. Tests choose other unit systems
+/// on the process's one hub; each fixture test starts from this choice and gives it back.
+kvUnit::UnitSystemsDS sStartUnits;
+}  // namespace
+
 void ensureApplication() {
   static const bool started = [] {
     // Test processes run side by side: each starts in folders of its own, removed at its end.
@@ -51,6 +57,7 @@ void ensureApplication() {
     static char* argv[] = {name, nullptr};
     Obj::Application::init(1, argv);
     kvUnit::UnitsHub::initialize();
+    sStartUnits = kvUnit::UnitsHub::_pcSingleton->systems;
     Geom::AppGeometry::initGeometry();
     Mesh::initMesh();
     return true;
@@ -62,11 +69,13 @@ void ModelTest::SetUp() {
   ensureApplication();
   Obj::Application::_pcSingleton->close_all_projects();
   Obj::Application::_pcSingleton->setApplicationFile("");
+  kvUnit::UnitsHub::_pcSingleton->systems = sStartUnits;
 }
 
 void ModelTest::TearDown() {
   Obj::Application::_pcSingleton->close_all_projects();
   Obj::Application::_pcSingleton->setApplicationFile("");
+  if (kvUnit::UnitsHub::_pcSingleton) kvUnit::UnitsHub::_pcSingleton->systems = sStartUnits;
 }
 
 std::string errorOf(const std::function<void()>& call) {

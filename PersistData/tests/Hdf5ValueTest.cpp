@@ -378,7 +378,9 @@ TEST(Hdf5Values, StringWritersFollowTheirValue)
     EXPECT_FALSE(HdfUtilities::writeAttribute(file.id(), "kept", std::string("new")));
   }
   EXPECT_EQ(*readAttribute(file.id(), "kept").getPointerToValue<std::string>(), "old");
-  EXPECT_EQ(HdfUtilities::hdf5AttributeToString(H5Aopen_name(file.id(), "kept")), "old");
+  const hid_t kept = H5Aopen_name(file.id(), "kept");
+  EXPECT_EQ(HdfUtilities::hdf5AttributeToString(kept), "old");
+  H5Aclose(kept);
 }
 
 TEST(Hdf5Values, AttributeToStringThrowsForUnreadableAttribute)

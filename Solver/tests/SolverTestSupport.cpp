@@ -22,6 +22,9 @@ std::string makeStudy(const std::string& name) {
   (void)cleared;
   ::mkdir(root.c_str(), 0700);
   const std::string dir = root + "/" + name;
+  // A test that runs again in the same process (a repeated run) starts from no study.
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
   std::string error;
   if (!Viraz::makePrivateDirectory(dir, error)) return std::string();
   return dir;

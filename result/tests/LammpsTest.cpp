@@ -127,6 +127,9 @@ TEST(Lammps, DumpBlocksPerAtomId) {
   testing::internal::GetCapturedStdout();
   EXPECT_FALSE(reader.read(q(dir / "none.lmps"), 0, &o));
 
+  // The run's folder is shared by the cases of this process: a listing of an earlier run of
+  // this case goes first.
+  std::filesystem::remove(dir / "listing.txt");
   ResultObject all;
   ASSERT_TRUE(reader.read_to_file(q(dir / "korvan_dump.lmps"), &all, q(dir / "listing.txt")));
   EXPECT_EQ(all.getNumSteps(), 5);

@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "ModelTestSupport.h"
+#include "../RunAloneSupport.h"
 
 using Obj::Application;
 
@@ -24,6 +25,8 @@ TEST(FileTypeRegistry, BuiltInEntries) {
 }
 
 TEST(FileTypeRegistry, ProductEntriesLeadAndDuplicatesStay) {
+  // The entries it adds stay in the registry for the rest of the process.
+  if (testalone::ranAloneInChild()) return;
   modeltest::ensureApplication();
   auto& application = *Application::_pcSingleton;
   const std::size_t before = application.get_imported_types().size();

@@ -87,8 +87,13 @@ LoadedAttributeGroup::~LoadedAttributeGroup() {
 const std::string& ensureApplication() {
   static const std::string home = [] {
     // Test processes run side by side: each starts in folders of its own, removed at its end.
-    static const std::string root = freshFolder("model-" + std::to_string(getpid()));
-    std::atexit([] { QDir(QString::fromStdString(root)).removeRecursively(); });
+    static const pid_t owner = getpid();
+    static const std::string root = freshFolder("model-" + std::to_string(owner));
+    // A child forked by a death test exits through the same handlers: only this process
+    // removes the folders.
+    std::atexit([] {
+      if (getpid() == owner) QDir(QString::fromStdString(root)).removeRecursively();
+    });
     const std::string folder = root + "/home";
     const std::string temp = root + "/tmp";
     QDir().mkpath(QString::fromStdString(folder));
@@ -165,7 +170,10 @@ void ModelTest::SetUp() {
   Obj::Application::_pcSingleton->setApplicationFile("");
 }
 
-void ModelTest::TearDown() { Obj::Application::_pcSingleton->close_all_projects(); }
+void ModelTest::TearDown() {
+  Obj::Application::_pcSingleton->close_all_projects();
+  Obj::Application::_pcSingleton->setApplicationFile("");
+}
 
 // --- TestTypedObject -------------------------------------------------------------------
 

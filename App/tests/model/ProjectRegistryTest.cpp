@@ -119,3 +119,30 @@ TEST_F(ProjectRegistry, ProjectsByTypeAndId) {
   const std::string file = modeltest::freshFolder("registry-open") + "/run1.kvdb";
   EXPECT_EQ(thrown([&] { app().open_project(file.c_str()); }), "File '" + file + "' does not exist.");
 }
+
+// Two projects one after the other in one process: the file of the first stays with it when
+// it closes, whether it is closed alone or with the others, and the next project starts
+// without a file and without folders beside that file.
+TEST_F(ProjectRegistry, TheLastProjectClosedTakesItsFileAlong) {
+  const std::string folder = modeltest::freshFolder("registry-file");
+  const std::string file = folder + "/first.kvdb";
+  for (const bool all : {false, true}) {
+    SCOPED_TRACE(all ? "close_all_projects" : "close_project");
+    app().create_project("First", nullptr);
+    app().create_project("Other", nullptr);
+    ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+    ASSERT_STREQ(app().getApplicationFile(), file.c_str());
+    // While a project is open the file stays.
+    EXPECT_TRUE(app().close_project("Other"));
+    EXPECT_STREQ(app().getApplicationFile(), file.c_str());
+    if (all) {
+      app().close_all_projects();
+    } else {
+      EXPECT_TRUE(app().close_project("First"));
+    }
+    EXPECT_STREQ(app().getApplicationFile(), "");
+    Project* second = app().create_project("Second", nullptr);
+    EXPECT_EQ(app().getProjectDirectory(second->getProjectId()), "");
+    app().close_all_projects();
+  }
+}

@@ -29,11 +29,20 @@ EditorCoreData curveData(TableDataSrcType type = LoadStepData) {
 
 class TableUnitChangeTest : public ::testing::Test {
  protected:
+  // A fresh units hub for each case; the hub of the process (the application's, when other
+  // tests started it) is set aside meanwhile and given back afterwards.
   void SetUp() override {
-    kvUnit::UnitsHub::destruct();
+    mOuterHub = kvUnit::UnitsHub::_pcSingleton;
+    kvUnit::UnitsHub::_pcSingleton = nullptr;
     kvUnit::UnitsHub::initialize();
   }
-  void TearDown() override { kvUnit::UnitsHub::destruct(); }
+  void TearDown() override {
+    kvUnit::UnitsHub::destruct();
+    kvUnit::UnitsHub::_pcSingleton = mOuterHub;
+  }
+
+ private:
+  kvUnit::UnitsHub* mOuterHub = nullptr;
 };
 
 }  // namespace

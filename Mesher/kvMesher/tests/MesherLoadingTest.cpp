@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "../../../App/tests/RunAloneSupport.h"
 #include "MeshEnums.h"
 #include "MesherFactory.h"
 
@@ -23,6 +24,8 @@ bool mapped(const std::string& name) {
 }  // namespace
 
 TEST(MesherLoading, TheNetgenMesherIsLoadedWhenFirstAskedFor) {
+  // A library once mapped stays for the process, and other tests of this program mesh.
+  if (testalone::ranAloneInChild()) return;
   kvMsh::MesherFactory& factory = kvMsh::MesherFactory::Get();
   // The standard mesher is part of the hub and needs neither netgen nor its library.
   ASSERT_NE(factory.CreateMesher(kvMsh::MesherStandard), nullptr);

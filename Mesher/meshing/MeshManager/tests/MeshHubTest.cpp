@@ -174,9 +174,11 @@ TEST(MesherFactory, BuiltinMakersFillEveryNewFactory) {
     ++made;
     return new FakeMesher(&calls);
   });
+  // The maker stays registered for the process: count the factories made here only.
+  const int before = made;
   MesherFactory a;
   MesherFactory b;
-  EXPECT_EQ(made, 2);
+  EXPECT_EQ(made - before, 2);
   ASSERT_NE(a.CreateMesher(MesherType(7)), nullptr);
   EXPECT_NE(a.CreateMesher(MesherType(7)), b.CreateMesher(MesherType(7)));
 }
