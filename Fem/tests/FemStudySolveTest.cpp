@@ -1907,14 +1907,25 @@ TEST_F(StudySolveTest, APressedColumnsFirstModeSoftensByTheLoadOverEulersLoad) {
   EXPECT_NE(femtest::fileText((studyFolder() / "calculix_korvan.inp").string()).find("*FREQUENCY\n    2\n"),
             std::string::npos);
   // In a file of several steps the set is the step: set 2 is the frequency step, holding its first
-  // mode with that mode's frequency as its time.
+  // mode with that mode's frequency as its time. Its second mode, the bending the other way
+  // with the same frequency, follows the last step as set 3, its shape swaying sideways.
   const QString frd = QString::fromStdString((studyFolder() / "calculix_korvan.frd").string());
-  ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 2));
-  kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
-  ASSERT_NE(result, nullptr);
-  double f = 0.0;
-  ASSERT_TRUE(result->getTimeFreq(2, f));
-  EXPECT_NEAR(f * f / (f0 * f0), 0.5, 0.05 * 0.5) << f << " Hz";
+  for (unsigned set : {2u, 3u}) {
+    SCOPED_TRACE(set);
+    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, set));
+    kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+    ASSERT_NE(result, nullptr);
+    double f = 0.0;
+    ASSERT_TRUE(result->getTimeFreq(set, f));
+    EXPECT_NEAR(f * f / (f0 * f0), 0.5, 0.05 * 0.5) << f << " Hz";
+    const std::vector<double> u = nodal(set, "U"), v = nodal(set, "V");
+    ASSERT_FALSE(u.empty());
+    ASSERT_EQ(v.size(), u.size());
+    double sway = 0.0;
+    for (std::size_t i = 0; i < u.size(); ++i) sway = std::max(sway, std::hypot(u[i], v[i]));
+    EXPECT_GT(sway, 0.0);
+  }
+  EXPECT_FALSE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 4) && !nodal(4, "U").empty());
 }
 
 }  // namespace
