@@ -2170,3 +2170,40 @@ TEST_F(HeatStudyTest, ASlabWhoseBaseIsHeatedWarmsAtItsTopAsTheSeriesSays) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two insulated cubes apart, each given its own initial temperature by an initial condition on
+// its body, 100 degC and 60 degC: through a transient heat study each stays at its own. The
+// deck's initial conditions name node sets of their own, which the mesh file defines as the
+// nodes of the bodies they act on.
+TEST_F(HeatStudyTest, InitialTemperaturesOnTwoBodiesStartEachAtItsOwn) {
+  const double side = 0.01;
+  project->AnalysisType.set_value(1L);  // transient
+  settings->CurrentEndTime.set_value(10.0);
+  settings->AutoTimeStepping.set_value(2L);  // off: fixed steps
+  settings->DefinedBy.set_value(1L);         // by time
+  for (Obj::PropertyTime* step : {&settings->TimeStep, &settings->InitialTimeStep, &settings->MinimumTimeStep,
+                                   &settings->MaximumTimeStep})
+    step->set_value(5.0);
+  useSystem(1);
+  Fem::FemPart* hot = addPart(BRepPrimAPI_MakeBox(side, side, side).Shape(), "Hot");
+  Fem::FemPart* warm = addPart(BRepPrimAPI_MakeBox(gp_Pnt(2 * side, 0.0, 0.0), side, side, side).Shape(), "Warm");
+  meshAll(side / 2);
+  ASSERT_TRUE(group->isPartMeshed(hot->getObjectId())) << errors();
+  ASSERT_TRUE(group->isPartMeshed(warm->getObjectId())) << errors();
+  for (const auto& [part, degrees] : {std::pair{hot, 100.0}, std::pair{warm, 60.0}})
+    addCondition<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start", part, "Body1")
+        ->InitialTemperature.set_value(celsius(degrees));
+  const std::map<unsigned, std::vector<double>> nodes = solveHeat(1);
+  ASSERT_FALSE(nodes.empty()) << femtest::fileText((studyFolder() / "calculix_korvan.inp").string());
+  const std::vector<double> temperatures = nodal(1, "TEMP");
+  ASSERT_EQ(temperatures.size(), nodes.size());
+  std::size_t i = 0;
+  for (const auto& [id, xyz] : nodes) {
+    EXPECT_NEAR(shownTemperature(temperatures[i]), celsius(xyz[0] < 1.5 * side ? 100.0 : 60.0), 1e-6) << "node " << id;
+    ++i;
+  }
+}
+
+}  // namespace
