@@ -2058,7 +2058,8 @@ namespace {
 // frequency step that finds its modes, without damping: the top moves down as the wave of the
 // load runs to the base and back, and half a period of the first mode later, t = 2 L / c, it is at
 // twice the static p L / E. The modal sum of the first modes of a bar loaded at its end gives
-// 2 sum 8 / (pi^2 (2 i - 1)^2) of it: 1.96 times the static shortening with ten modes.
+// 2 sum 8 / (pi^2 (2 i - 1)^2) of it: 1.96 times the static shortening with ten modes. The step
+// takes 400 increments, more than the 100 that ccx allows a step unless its step card says so.
 TEST_F(StudySolveTest, ASuddenlyPressedBarReachesTwiceItsStaticShorteningAfterHalfAPeriod) {
   const double a = 0.25, L = 2.0, p = 1e6;
   const double c = std::sqrt(kE / kRho), half = 2 * L / c;
@@ -2083,7 +2084,7 @@ TEST_F(StudySolveTest, ASuddenlyPressedBarReachesTwiceItsStaticShorteningAfterHa
     settings->DefinedBy.set_value(1L);
     for (Obj::PropertyTime* step : {&settings->TimeStep, &settings->InitialTimeStep, &settings->MinimumTimeStep,
                                      &settings->MaximumTimeStep})
-      step->set_value(half / 40);
+      step->set_value(half / 400);
   }
   settings->CurrentStep.set_value(1L);
   settings->NumberOfModes.set_value(long(modes));
