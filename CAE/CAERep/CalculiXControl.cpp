@@ -416,8 +416,9 @@ bool CalculiXControl::writeStep(unsigned s, CAESet* set, bool transient, std::of
     g = false;
   } else {
     // ccx gives up a step after 100 increments unless told otherwise: a static step with a
-    // time line allows the increments its table asks for.
-    if (t == CCX_STATIC && g && increments > 100) stepLine += ", INC=" + std::to_string(increments);
+    // time line, and a modal dynamic step, allow the increments their table asks for.
+    if (((t == CCX_STATIC && g) || t == CCX_MODAL_DYNAMIC) && increments > 100)
+      stepLine += ", INC=" + std::to_string(increments);
     line(out, stepLine);
     switch (t) {
       case CCX_STATIC: {

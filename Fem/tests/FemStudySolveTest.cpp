@@ -2176,14 +2176,25 @@ TEST_F(StudySolveTest, APressedColumnsFirstModeSoftensByTheLoadOverEulersLoad) {
   EXPECT_NE(femtest::fileText((studyFolder() / "calculix_korvan.inp").string()).find("*FREQUENCY\n    2\n"),
             std::string::npos);
   // In a file of several steps the set is the step: set 2 is the frequency step, holding its first
-  // mode with that mode's frequency as its time.
+  // mode with that mode's frequency as its time. Its second mode, the bending the other way
+  // with the same frequency, follows the last step as set 3, its shape swaying sideways.
   const QString frd = QString::fromStdString((studyFolder() / "calculix_korvan.frd").string());
-  ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 2));
-  kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
-  ASSERT_NE(result, nullptr);
-  double f = 0.0;
-  ASSERT_TRUE(result->getTimeFreq(2, f));
-  EXPECT_NEAR(f * f / (f0 * f0), 0.5, 0.05 * 0.5) << f << " Hz";
+  for (unsigned set : {2u, 3u}) {
+    SCOPED_TRACE(set);
+    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, set));
+    kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+    ASSERT_NE(result, nullptr);
+    double f = 0.0;
+    ASSERT_TRUE(result->getTimeFreq(set, f));
+    EXPECT_NEAR(f * f / (f0 * f0), 0.5, 0.05 * 0.5) << f << " Hz";
+    const std::vector<double> u = nodal(set, "U"), v = nodal(set, "V");
+    ASSERT_FALSE(u.empty());
+    ASSERT_EQ(v.size(), u.size());
+    double sway = 0.0;
+    for (std::size_t i = 0; i < u.size(); ++i) sway = std::max(sway, std::hypot(u[i], v[i]));
+    EXPECT_GT(sway, 0.0);
+  }
+  EXPECT_FALSE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 4) && !nodal(4, "U").empty());
 }
 
 }  // namespace
@@ -2236,6 +2247,232 @@ TEST_F(HeatStudyTest, ASlabHeatedThroughItsTopRisesByQLOverK) {
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
     clearStudy();
     box->suppress();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The small cube of the lumped cooling above, cooled in two steps of a transient heat study that
+// end at 30 s and at 60 s: each step's set holds the temperatures at its end time, and its time
+// is that end time, so the cube is at 20 + 80 exp(-t / tau) (within the backward-Euler lag) at
+// both 30 s and 60 s.
+TEST_F(HeatStudyTest, ACubeCooledInTwoStepsShowsEachStepsEndTime) {
+  const double side = 0.01, h = 100.0, dt = 6.0;
+  const double tau = kRho * kSpecificHeat * side / (6 * h);
+  project->AnalysisType.set_value(1L);  // transient
+  settings->NumberOfSteps.set_value(2L);
+  const double ends[] = {30.0, 60.0};
+  // The later step first: an end time never passes the next step's.
+  for (long s = 2; s >= 1; --s) {
+    settings->CurrentStep.set_value(s);
+    settings->StudyType.set_value(7L);
+    settings->CurrentEndTime.set_value(ends[s - 1]);
+    settings->AutoTimeStepping.set_value(2L);  // off: fixed steps
+    settings->DefinedBy.set_value(1L);         // by time
+    for (Obj::PropertyTime* step : {&settings->TimeStep, &settings->InitialTimeStep, &settings->MinimumTimeStep,
+                                     &settings->MaximumTimeStep})
+      step->set_value(dt);
+  }
+  settings->CurrentStep.set_value(1L);
+  useSystem(1);
+  Fem::FemPart* cube = meshedBox(side, side, side, side / 2);
+  ASSERT_FALSE(HasFailure());
+  auto* start = dynamic_cast<Fem::FemInitialTemperature*>(project->add_object("Fem::FemInitialTemperature", "Start"));
+  ASSERT_NE(start, nullptr);
+  start->setParent(study);
+  study->Member.add_value(start);
+  start->ScopingMethod.set_value_no_event(1L);  // all bodies
+  start->InitialTemperature.set_value(celsius(100.0));
+  auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Air", cube, faceAt(cube, 2, 0.0));
+  std::vector<std::string> faces;
+  for (int axis = 0; axis < 3; ++axis)
+    for (double level : {0.0, side}) faces.push_back(faceAt(cube, axis, level));
+  film->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>(6, cube), faces);
+  film->FilmCoefficient.set_value(h);
+  film->AmbientTemperature.set_value(celsius(20.0));
+  settings->Solver.set_value(1L);
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const fs::path folder = studyFolder();
+  const QString frd = QString::fromStdString((folder / "calculix_korvan.frd").string());
+  for (unsigned set = 1; set <= 2; ++set) {
+    SCOPED_TRACE(set);
+    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, set));
+    kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+    ASSERT_NE(result, nullptr);
+    const double t = ends[set - 1];
+    double time = 0.0;
+    ASSERT_TRUE(result->getTimeFreq(set, time));
+    EXPECT_NEAR(time, t, 1e-9) << femtest::fileText((folder / "calculix_korvan.sta").string());
+    const std::vector<double> temperatures = nodal(set, "TEMP");
+    ASSERT_FALSE(temperatures.empty());
+    const double exact = celsius(20.0) + 80.0 * std::exp(-t / tau);
+    const double stepped = celsius(20.0) + 80.0 * std::pow(1 + dt / tau, -t / dt);
+    for (double v : temperatures) {
+      EXPECT_GE(shownTemperature(v), exact - 0.6);
+      EXPECT_LE(shownTemperature(v), stepped + 0.6);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The bar of the axial modes, its top suddenly pressed by p in a modal dynamic step after the
+// frequency step that finds its modes, without damping: the top moves down as the wave of the
+// load runs to the base and back, and half a period of the first mode later, t = 2 L / c, it is at
+// twice the static p L / E. The modal sum of the first modes of a bar loaded at its end gives
+// 2 sum 8 / (pi^2 (2 i - 1)^2) of it: 1.96 times the static shortening with ten modes. The step
+// takes 400 increments, more than the 100 that ccx allows a step unless its step card says so.
+TEST_F(StudySolveTest, ASuddenlyPressedBarReachesTwiceItsStaticShorteningAfterHalfAPeriod) {
+  const double a = 0.25, L = 2.0, p = 1e6;
+  const double c = std::sqrt(kE / kRho), half = 2 * L / c;
+  const unsigned modes = 10;
+  useSystem(1);
+  Fem::FemPart* bar = meshedBox(a, a, L, 0.125);
+  ASSERT_FALSE(HasFailure());
+  roller("Base", bar, 2);
+  roller("SideX", bar, 0);
+  roller("SideY", bar, 1);
+  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", bar, faceAt(bar, 2, L));
+  press->NormalPressure.set_value(p);
+  project->AnalysisType.set_value(2L);  // modal
+  settings->NumberOfSteps.set_value(2L);
+  const double ends[] = {1e-3, 1e-3 + half};
+  // The earlier step first: an end time never passes the next step's.
+  for (long s = 1; s <= 2; ++s) {
+    settings->CurrentStep.set_value(s);
+    settings->StudyType.set_value(s == 1 ? 1L : 4L);  // frequency, then modal dynamic
+    settings->CurrentEndTime.set_value(ends[s - 1]);
+    settings->AutoTimeStepping.set_value(2L);
+    settings->DefinedBy.set_value(1L);
+    for (Obj::PropertyTime* step : {&settings->TimeStep, &settings->InitialTimeStep, &settings->MinimumTimeStep,
+                                     &settings->MaximumTimeStep})
+      step->set_value(half / 400);
+  }
+  settings->CurrentStep.set_value(1L);
+  settings->NumberOfModes.set_value(long(modes));
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  const fs::path folder = studyFolder();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors() << femtest::fileText((folder / "calculix_korvan.inp").string());
+  const QString frd = QString::fromStdString((folder / "calculix_korvan.frd").string());
+  ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 2));
+  const std::vector<double> w = nodal(2, "W");
+  const std::map<unsigned, std::vector<double>> nodes = meshNodes(folder / "mesh_korvan.inp");
+  ASSERT_EQ(w.size(), nodes.size()) << femtest::fileText((folder / "calculix_korvan.inp").string());
+  double top = 0.0;
+  int count = 0;
+  std::size_t i = 0;
+  for (const auto& [id, xyz] : nodes) {
+    if (std::abs(xyz[2] - L) < 1e-9) {
+      top += w[i];
+      ++count;
+    }
+    ++i;
+  }
+  ASSERT_GT(count, 0);
+  double sum = 0.0;
+  for (unsigned k = 1; k <= modes; ++k) sum += 8 / (M_PI * M_PI * (2 * k - 1) * (2 * k - 1));
+  EXPECT_NEAR(top / count, -2 * sum * p * L / kE, 0.05 * 2 * p * L / kE)
+      << femtest::fileText((folder / "calculix_korvan.inp").string());
+}
+
+}  // namespace
+
+namespace {
+
+// A slab at 20 degC whose base is taken to 100 degC in a transient heat study, its other faces
+// insulated. The base's temperature runs from the study's initial temperature at time 0 to the
+// step's value at the step's end, as the condition's table gives it, so the top, L away, warms
+// as Duhamel's integral of the sudden heating's series says:
+// theta = 1 - sum 16 (-1)^n / ((2 n + 1)^3 pi^3 Fo) (1 - exp(-(2 n + 1)^2 pi^2 Fo / 4)),
+// Fo = alpha t / L^2, 20 + 80 theta = 32.2 degC at the step's end, Fo = 0.3. Quadratic
+// tetrahedra and steps of Fo / 100 keep it within 1 K of that.
+TEST_F(HeatStudyTest, ASlabWhoseBaseIsHeatedWarmsAtItsTopAsTheSeriesSays) {
+  const double L = 0.02, side = 0.01, alpha = kConductivity / (kRho * kSpecificHeat), Fo = 0.3;
+  const double t = Fo * L * L / alpha;
+  group->Quadratic.set_value(true);
+  project->AnalysisType.set_value(1L);  // transient
+  settings->CurrentEndTime.set_value(t);
+  settings->AutoTimeStepping.set_value(2L);  // off: fixed steps
+  settings->DefinedBy.set_value(1L);         // by time
+  for (Obj::PropertyTime* step : {&settings->TimeStep, &settings->InitialTimeStep, &settings->MinimumTimeStep,
+                                   &settings->MaximumTimeStep})
+    step->set_value(t / 100);
+  useSystem(1);
+  Fem::FemPart* slab = meshedBox(side, side, L, side / 2);
+  ASSERT_FALSE(HasFailure());
+  auto* start = dynamic_cast<Fem::FemInitialTemperature*>(project->add_object("Fem::FemInitialTemperature", "Start"));
+  ASSERT_NE(start, nullptr);
+  start->setParent(study);
+  study->Member.add_value(start);
+  start->ScopingMethod.set_value_no_event(1L);  // all bodies
+  start->InitialTemperature.set_value(celsius(20.0));
+  addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Hot", slab, faceAt(slab, 2, 0.0))
+      ->Temperature.set_value(celsius(100.0));
+  const std::map<unsigned, std::vector<double>> nodes = solveHeat(1);
+  ASSERT_FALSE(nodes.empty());
+  const std::vector<double> temperatures = nodal(1, "TEMP");
+  ASSERT_EQ(temperatures.size(), nodes.size());
+  double theta = 1.0;
+  for (int n = 0; n < 50; ++n) {
+    const double k = 2 * n + 1;
+    theta -= 16 * (n % 2 ? -1 : 1) / (k * k * k * M_PI * M_PI * M_PI * Fo) * (1 - std::exp(-k * k * M_PI * M_PI * Fo / 4));
+  }
+  std::size_t i = 0;
+  int top = 0;
+  for (const auto& [id, xyz] : nodes) {
+    if (std::abs(xyz[2] - L) < 1e-12) {
+      EXPECT_NEAR(shownTemperature(temperatures[i]), celsius(20.0 + 80.0 * theta), 1.0)
+          << "node " << id << "\n" << femtest::fileText((studyFolder() / "calculix_korvan.inp").string());
+      ++top;
+    }
+    ++i;
+  }
+  EXPECT_GT(top, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Two insulated cubes apart, each given its own initial temperature by an initial condition on
+// its body, 100 degC and 60 degC: through a transient heat study each stays at its own. The
+// deck's initial conditions name node sets of their own, which the mesh file defines as the
+// nodes of the bodies they act on.
+TEST_F(HeatStudyTest, InitialTemperaturesOnTwoBodiesStartEachAtItsOwn) {
+  const double side = 0.01;
+  project->AnalysisType.set_value(1L);  // transient
+  settings->CurrentEndTime.set_value(10.0);
+  settings->AutoTimeStepping.set_value(2L);  // off: fixed steps
+  settings->DefinedBy.set_value(1L);         // by time
+  for (Obj::PropertyTime* step : {&settings->TimeStep, &settings->InitialTimeStep, &settings->MinimumTimeStep,
+                                   &settings->MaximumTimeStep})
+    step->set_value(5.0);
+  useSystem(1);
+  Fem::FemPart* hot = addPart(BRepPrimAPI_MakeBox(side, side, side).Shape(), "Hot");
+  Fem::FemPart* warm = addPart(BRepPrimAPI_MakeBox(gp_Pnt(2 * side, 0.0, 0.0), side, side, side).Shape(), "Warm");
+  meshAll(side / 2);
+  ASSERT_TRUE(group->isPartMeshed(hot->getObjectId())) << errors();
+  ASSERT_TRUE(group->isPartMeshed(warm->getObjectId())) << errors();
+  for (const auto& [part, degrees] : {std::pair{hot, 100.0}, std::pair{warm, 60.0}})
+    addCondition<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start", part, "Body1")
+        ->InitialTemperature.set_value(celsius(degrees));
+  const std::map<unsigned, std::vector<double>> nodes = solveHeat(1);
+  ASSERT_FALSE(nodes.empty()) << femtest::fileText((studyFolder() / "calculix_korvan.inp").string());
+  const std::vector<double> temperatures = nodal(1, "TEMP");
+  ASSERT_EQ(temperatures.size(), nodes.size());
+  std::size_t i = 0;
+  for (const auto& [id, xyz] : nodes) {
+    EXPECT_NEAR(shownTemperature(temperatures[i]), celsius(xyz[0] < 1.5 * side ? 100.0 : 60.0), 1e-6) << "node " << id;
+    ++i;
   }
 }
 

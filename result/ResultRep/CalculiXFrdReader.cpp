@@ -1,7 +1,9 @@
 #include "CalculiXFrdReader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <limits>
@@ -163,6 +165,13 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
   unsigned curStep = 0, curInc = 0, curMode = 0;
   double curTime = 0.0;
   Block cur;
+  // In a file of several steps the set of a step of modes (frequency or buckling) holds its
+  // first mode; its further modes take the sets after the file's last step, in file order. The
+  // file's steps and their modes are known only at its end: a further mode is read in a second
+  // reading that selects the blocks of that step's mode.
+  unsigned wantStep = 0, wantMode = 0;
+  unsigned lastStep = 0;
+  std::map<unsigned, unsigned> modesOfStep;  // step to its highest mode, steps of modes only
   // The set is the step of that number; in a run of one frequency step, it is the mode of that
   // number. Which of the two the file is shows only at its end (a later step may follow), so
   // both selections are made as the file is read.
@@ -176,7 +185,6 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
     bool capturing() const { return capStep && capBlock; }
   };
   Selection sels[2];
-  sels[1].byMode = true;
   unsigned firstStep = 0;
   bool oneStep = true, modesMet = false;
   // A buckling step writes no mode records: its headers carry the analysis type 4, the first
@@ -197,156 +205,209 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
 
   std::string raw;
   bool endOfData = false;
-  while (!endOfData && std::getline(is, raw)) {
-    if (raw.size() > kMaxLine) {
-      report("line too long in " + file + ", reading stopped");
-      return false;
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) {
+      is.clear();
+      is.seekg(0);
+      if (!is.good()) {
+        report("cannot read " + file + " again");
+        return false;
+      }
     }
-    // The solver ends every record with a line end: a last line without one is where a stopped
-    // run cut the file, and its last number is only the front of the one written.
-    const bool cut = is.eof() && !raw.empty();
-    const std::string line = trimRight(raw);
-    if (line.size() <= 2) continue;
-    const std::string head = line.substr(0, 3);
-    if (line[0] == ' ' && line[1] == '9') {
-      endOfData = true;
-      break;
-    }
-    if (head == " -1" && cut) {
-      report("the last record of " + file + " is cut off, not taken");
-      continue;
-    }
-    if (head == " -1") {
-      if (state == BeforeFirstEnd) {
+    state = BeforeFirstEnd;
+    nodeIds.clear();
+    curStep = curInc = curMode = 0;
+    curTime = 0.0;
+    cur = Block();
+    sels[0] = Selection();
+    sels[1] = Selection();
+    sels[1].byMode = true;
+    firstStep = 0;
+    oneStep = true;
+    modesMet = false;
+    bucklingMode = 0;
+    bucklingSet.clear();
+    endOfData = false;
+    while (!endOfData && std::getline(is, raw)) {
+      if (raw.size() > kMaxLine) {
+        report("line too long in " + file + ", reading stopped");
+        return false;
+      }
+      // The solver ends every record with a line end: a last line without one is where a stopped
+      // run cut the file, and its last number is only the front of the one written.
+      const bool cut = is.eof() && !raw.empty();
+      const std::string line = trimRight(raw);
+      if (line.size() <= 2) continue;
+      const std::string head = line.substr(0, 3);
+      if (line[0] == ' ' && line[1] == '9') {
+        endOfData = true;
+        break;
+      }
+      if (head == " -1" && cut) {
+        report("the last record of " + file + " is cut off, not taken");
+        continue;
+      }
+      if (head == " -1") {
+        if (state == BeforeFirstEnd) {
+          std::size_t p = 3;
+          while (p < line.size() && (line[p] == ' ' || line[p] == '\t')) ++p;
+          std::size_t q = p;
+          while (q < line.size() && std::isdigit(static_cast<unsigned char>(line[q]))) ++q;
+          if (q > p) nodeIds.push_back(leadingUnsigned(line.substr(p, q - p)));
+          continue;
+        }
+        if (state != InBlock || !capturing()) continue;
         std::size_t p = 3;
         while (p < line.size() && (line[p] == ' ' || line[p] == '\t')) ++p;
         std::size_t q = p;
         while (q < line.size() && std::isdigit(static_cast<unsigned char>(line[q]))) ++q;
-        if (q > p) nodeIds.push_back(leadingUnsigned(line.substr(p, q - p)));
+        if (q == p) continue;
+        if (q - p >= 2 && q < line.size() && line[q] == '.') --q;
+        cur.nodes.push_back(leadingUnsigned(line.substr(p, q - p)));
+        const bool opens = cur.channels.empty();
+        appendValues(cur, line, q, opens);
+        if (opens && cur.channels.empty()) cur.nodes.pop_back();
         continue;
       }
-      if (state != InBlock || !capturing()) continue;
-      std::size_t p = 3;
-      while (p < line.size() && (line[p] == ' ' || line[p] == '\t')) ++p;
-      std::size_t q = p;
-      while (q < line.size() && std::isdigit(static_cast<unsigned char>(line[q]))) ++q;
-      if (q == p) continue;
-      if (q - p >= 2 && q < line.size() && line[q] == '.') --q;
-      cur.nodes.push_back(leadingUnsigned(line.substr(p, q - p)));
-      const bool opens = cur.channels.empty();
-      appendValues(cur, line, q, opens);
-      if (opens && cur.channels.empty()) cur.nodes.pop_back();
-      continue;
-    }
-    if (head == " -2") continue;
-    if (head == " -3") {
-      state = Between;
-      continue;
-    }
-    const std::vector<std::string> f = fields(line);
-    if (f.empty()) continue;
-    const std::string& f0 = f[0];
-    if (endsWith(f0, "PSTEP") || endsWith(f0, "PMODE")) {
-      if (endsWith(f0, "PMODE")) {
-        // A frequency step lists every mode under one step and increment: in a file of that
-        // step alone, the mode numbers the sets.
-        if (f.size() >= 2) curMode = leadingUnsigned(f.back());
-        modesMet = modesMet || curMode != 0;
-      } else {
-        curMode = 0;
-        if (f.size() >= 4) {
-          curInc = leadingUnsigned(f[f.size() - 2]);
-          curStep = leadingUnsigned(f.back());
-          if (firstStep == 0) firstStep = curStep;
-          else if (curStep != firstStep && oneStep) {
-            oneStep = false;
-            sels[1] = Selection();  // the modes of this file will not number its sets
-            sels[1].byMode = true;
+      if (head == " -2") continue;
+      if (head == " -3") {
+        state = Between;
+        continue;
+      }
+      const std::vector<std::string> f = fields(line);
+      if (f.empty()) continue;
+      const std::string& f0 = f[0];
+      if (endsWith(f0, "PSTEP") || endsWith(f0, "PMODE")) {
+        if (endsWith(f0, "PMODE")) {
+          // A frequency step lists every mode under one step and increment: in a file of that
+          // step alone, the mode numbers the sets.
+          if (f.size() >= 2) curMode = leadingUnsigned(f.back());
+          modesMet = modesMet || curMode != 0;
+        } else {
+          curMode = 0;
+          if (f.size() >= 4) {
+            curInc = leadingUnsigned(f[f.size() - 2]);
+            const unsigned before = curStep;
+            curStep = leadingUnsigned(f.back());
+            if (curStep != before) {
+              // The modes of each buckling step count from 1.
+              bucklingMode = 0;
+              bucklingSet.clear();
+            }
+            if (firstStep == 0) firstStep = curStep;
+            else if (curStep != firstStep && oneStep) {
+              oneStep = false;
+              sels[1] = Selection();  // the modes of this file will not number its sets
+              sels[1].byMode = true;
+            }
           }
         }
+        continue;
       }
-      continue;
-    }
-    if (f0.size() > 3 && f0.compare(0, 4, "100C") == 0) {
-      curTime = 0.0;
-      // The value has columns 13 to 24 of its own; a negative one, or one with a three-digit
-      // exponent, fills them and touches the set number before it ("1011.00000E-105").
-      if (!(line.size() >= 24 && columnReal(line.substr(12, 12), curTime))) {
-        for (std::size_t k = 1; k < f.size(); ++k)
-          if (f[k].find_first_of(".eE") != std::string::npos) {
-            curTime = std::strtod(f[k].c_str(), nullptr);
-            break;
-          }
-      }
-      // The analysis type has columns 57 and 58, the set columns 8 to 12.
-      if (line.size() >= 58 && line.substr(56, 2) == " 4" && curTime != 0.0) {
-        const std::string set = line.substr(7, 5);
-        if (set != bucklingSet) {
-          bucklingSet = set;
-          ++bucklingMode;
+      if (f0.size() > 3 && f0.compare(0, 4, "100C") == 0) {
+        curTime = 0.0;
+        // The value has columns 13 to 24 of its own; a negative one, or one with a three-digit
+        // exponent, fills them and touches the set number before it ("1011.00000E-105").
+        if (!(line.size() >= 24 && columnReal(line.substr(12, 12), curTime))) {
+          for (std::size_t k = 1; k < f.size(); ++k)
+            if (f[k].find_first_of(".eE") != std::string::npos) {
+              curTime = std::strtod(f[k].c_str(), nullptr);
+              break;
+            }
         }
-        curMode = bucklingMode;
-        modesMet = true;
+        // The analysis type has columns 57 and 58, the set columns 8 to 12.
+        if (line.size() >= 58 && line.substr(56, 2) == " 4" && curTime != 0.0) {
+          const std::string set = line.substr(7, 5);
+          if (set != bucklingSet) {
+            bucklingSet = set;
+            ++bucklingMode;
+          }
+          curMode = bucklingMode;
+          modesMet = true;
+        }
+        continue;
       }
-      continue;
-    }
-    if (f0 == "-4" || f0 == "-5" || f0 == "-6") {
-      const long v = f.size() >= 3 ? leadingSigned(f[2]) : 0;
-      if (sels[0].capBlock || sels[1].capBlock) {
-        // The component records of a header, and its repeated header, keep the block open.
-        if (cur.byHeader && cur.nodes.empty() && (f0 == "-5" || (f0 == "-4" && v == 1)))
-          continue;
-        select();
-        for (Selection& sl : sels) sl.capBlock = false;
-      }
-      cur = Block();
-      if (f.size() >= 2) {
-        std::string n = f[1].substr(0, 12);
-        for (char& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        cur.name = n;
-      }
-      cur.byHeader = f0 == "-4";
-      cur.time = curTime;
-      for (Selection& sl : sels) sl.capBlock = sl.capStep;
-      if (f0 == "-4") {
-        state = InBlock;
-        for (Selection& sl : sels) {
-          bool& capStep = sl.capStep;
-          bool& capBlock = sl.capBlock;
-          // The mode selection takes the blocks of modes only (no mode is numbered 0).
-          const unsigned key = sl.byMode ? curMode : curStep;
-          if (key != step) {
-            capStep = capBlock = false;
-          } else if (!sl.stepMet || curInc > sl.selInc) {
-            sl.selected.clear();
-            sl.selInc = curInc;
-            capStep = capBlock = true;
-            sl.stepMet = true;
-            sl.modal = false;
-          } else if (curInc == sl.selInc) {
-            capStep = true;
-            capBlock = !sl.selected.count(cur.name);
-            if (!capBlock) capStep = false;
-            sl.stepMet = true;
-          } else {
-            if (capStep) {
+      if (f0 == "-4" || f0 == "-5" || f0 == "-6") {
+        const long v = f.size() >= 3 ? leadingSigned(f[2]) : 0;
+        if (sels[0].capBlock || sels[1].capBlock) {
+          // The component records of a header, and its repeated header, keep the block open.
+          if (cur.byHeader && cur.nodes.empty() && (f0 == "-5" || (f0 == "-4" && v == 1)))
+            continue;
+          select();
+          for (Selection& sl : sels) sl.capBlock = false;
+        }
+        cur = Block();
+        if (f.size() >= 2) {
+          std::string n = f[1].substr(0, 12);
+          for (char& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+          cur.name = n;
+        }
+        cur.byHeader = f0 == "-4";
+        cur.time = curTime;
+        for (Selection& sl : sels) sl.capBlock = sl.capStep;
+        if (f0 == "-4") {
+          state = InBlock;
+          if (pass == 0) {
+            lastStep = std::max(lastStep, curStep);
+            if (curMode != 0) modesOfStep[curStep] = std::max(modesOfStep[curStep], curMode);
+          }
+          for (Selection& sl : sels) {
+            bool& capStep = sl.capStep;
+            bool& capBlock = sl.capBlock;
+            // The mode selection takes the blocks of modes only (no mode is numbered 0); the
+            // second reading, the blocks of the one mode it looks for.
+            const unsigned key = sl.byMode    ? curMode
+                                 : wantMode ? (curStep == wantStep && curMode == wantMode ? step : 0)
+                                            : curStep;
+            if (key != step) {
+              capStep = capBlock = false;
+            } else if (!sl.stepMet || curInc > sl.selInc) {
+              sl.selected.clear();
+              sl.selInc = curInc;
+              capStep = capBlock = true;
+              sl.stepMet = true;
+              sl.modal = false;
+            } else if (curInc == sl.selInc) {
+              capStep = true;
               capBlock = !sl.selected.count(cur.name);
               if (!capBlock) capStep = false;
+              sl.stepMet = true;
+            } else {
+              if (capStep) {
+                capBlock = !sl.selected.count(cur.name);
+                if (!capBlock) capStep = false;
+              }
+              sl.stepMet = true;
             }
-            sl.stepMet = true;
-          }
-          // The time of a mode's set is its frequency: that of the first mode whose block is taken.
-          if (sl.capturing() && curMode != 0 && !sl.modal) {
-            sl.modal = true;
-            sl.modalTime = curTime;
+            // The time of a mode's set is its frequency: that of the first mode whose block is taken.
+            if (sl.capturing() && curMode != 0 && !sl.modal) {
+              sl.modal = true;
+              sl.modalTime = curTime;
+            }
           }
         }
+        continue;
       }
-      continue;
+      if (state == InBlock && capturing() && line[0] != ' ') appendValues(cur, line, 0, false);
     }
-    if (state == InBlock && capturing() && line[0] != ' ') appendValues(cur, line, 0, false);
+    select();
+    // A set that is no step of a file of several steps may be a further mode of one.
+    if (pass == 1 || oneStep || modesOfStep.empty() || (sels[0].stepMet && !sels[0].selected.empty())) break;
+    // Counted per step, not per mode: a damaged file may number a mode in the billions.
+    std::uint64_t further = lastStep;  // the last set before the step's further modes
+    for (const auto& [modalStep, modes] : modesOfStep) {
+      if (modes < 2) continue;
+      if (step <= further + (modes - 1)) {
+        if (step > further) {
+          wantStep = modalStep;
+          wantMode = static_cast<unsigned>(step - further + 1);
+        }
+        break;
+      }
+      further += modes - 1;
+    }
+    if (!wantMode) break;
   }
-  select();
 
   // A file of one frequency step numbers its sets by mode; in a file of several steps the set
   // is the step, so that the static step after a frequency step is not taken for a mode.

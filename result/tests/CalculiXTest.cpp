@@ -239,6 +239,58 @@ TEST(CalculiX, StepsAroundAFrequencyStepKeepTheirSets) {
   EXPECT_NEAR(t, cycles.at(1), 1e-6 * cycles.at(1));
 }
 
+// Every mode of a frequency step among other steps is a set of its own: the first is the
+// step's set, the further ones follow the file's last step in order, each with its shape and its
+// frequency. Sets beyond them hold nothing.
+TEST(CalculiX, TheFurtherModesOfAFrequencyStepAmongOtherStepsFollowTheLastStep) {
+  const auto dir = runCcx("mixed");
+  const auto dat = datDisplacements(dir / "calculix_korvan.dat");
+  ASSERT_EQ(dat.size(), 5u);
+  std::map<unsigned, double> cycles;
+  for (const auto& [mode, row] : datTable(dir / "calculix_korvan.dat", "E I G E N V A L U E   O U T P U T", "P A R T I C I P A T I O N", 3))
+    cycles[mode] = row[2];
+  ASSERT_EQ(cycles.size(), 3u);
+  ResultObject o;
+  CalculiXFrdReader frd;
+  const struct {
+    unsigned set, mode;
+    std::size_t block;  // of the data file
+  } cases[] = {{2, 1, 1}, {4, 2, 2}, {5, 3, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.set);
+    ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), c.set, &o));
+    std::uint64_t n = 0;
+    const double* u = values(o, c.set, "U", n);
+    const double* w = values(o, c.set, "W", n);
+    ASSERT_TRUE(u && w);
+    ASSERT_EQ(n, 12u);
+    for (const auto& [id, v] : dat[c.block]) {
+      EXPECT_NEAR(u[id - 1], v[0], 1e-9 + 1e-5 * std::fabs(v[0])) << id;
+      EXPECT_NEAR(w[id - 1], v[2], 1e-9 + 1e-5 * std::fabs(v[2])) << id;
+    }
+    double t = 0;
+    ASSERT_TRUE(o.getTimeFreq(c.set, t));
+    EXPECT_NEAR(t, cycles.at(c.mode), 1e-6 * cycles.at(c.mode));
+  }
+  EXPECT_FALSE(frd.read(q(dir / "calculix_korvan.frd"), 6, &o));
+
+  // A damaged copy that numbers the last mode in the billions: the sets are counted per step,
+  // so the reading ends at once, the second mode still at set 4 and the last one far beyond.
+  std::string text = kvRstTest::readFile(dir / "calculix_korvan.frd");
+  const std::string third = "    1PMODE                         3";
+  for (std::size_t at = text.find(third); at != std::string::npos; at = text.find(third, at))
+    text.replace(at, third.size(), "    1PMODE                4000000000");
+  const auto damaged = kvRstTest::scratch("frdmodes") / "m.frd";
+  kvRstTest::writeFile(damaged, text);
+  ResultObject d;
+  ASSERT_TRUE(frd.read(q(damaged), 4, &d));
+  double t = 0;
+  ASSERT_TRUE(d.getTimeFreq(4, t));
+  EXPECT_NEAR(t, cycles.at(2), 1e-6 * cycles.at(2));
+  EXPECT_FALSE(frd.read(q(damaged), 5, &d));
+  EXPECT_TRUE(frd.read(q(damaged), 3u + 3999999999u, &d));
+}
+
 TEST(CalculiX, BucklingModesNumberTheSetsWithTheirFactors) {
   const auto dir = runCcx("buckle");
   // The data file prints the load's own solution, then the shape of each mode.

@@ -10,6 +10,7 @@
 #include "Kernel_Utils.h"
 #include "MeshVaultUtils.h"
 #include "UNV2412_Structure.h"
+#include "InitialConditionGroup.h"
 #include "abaMeshRecords.h"
 
 #include <algorithm>
@@ -161,6 +162,20 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
         }
       }
       abaMeshMaterial::write_stream(out, parts);
+      // An initial condition on parts acts on the nodes of those parts: the deck names it by its
+      // own id.
+      std::map<int, abaMeshIC::AbaRecordData> conditions;
+      for (const kvMsh::InitialConditionGroup* ic : myICGroups) {
+        if (!ic || ic->scope || ic->id < 1 || conditions.count(ic->id)) continue;
+        abaMeshIC::AbaRecordData& c = conditions[ic->id];
+        c.name = ic->name;
+        std::set<std::uint64_t> ids;
+        for (unsigned part : ic->first)
+          for (const auto& [key, r] : parts)
+            if (r.part_id == part) ids.insert(r.node_ids.begin(), r.node_ids.end());
+        c.node_ids.assign(ids.begin(), ids.end());
+      }
+      abaMeshIC::write_stream(out, conditions);
       clearMatGroups();
     }
 

@@ -8,12 +8,15 @@
 #include <vector>
 
 class KMESHDataGroupBase;
+namespace kvMsh {
+class InitialConditionGroup;
+}
 
 /// Writes the data mesh and its groups as an Abaqus / CalculiX input file: all nodes, the
 /// primary elements in the format's node order (one block per element type), a node set, an
 /// element set and a section line per material group, element-face surfaces per contact group,
-/// node sets or element-face surfaces per boundary-condition group and element sets per
-/// body-condition group. Elements that CalculiX has no type for are reported, not written. The
+/// node sets or element-face surfaces per boundary-condition group, element sets per
+/// body-condition group and a node set per initial condition on parts, the nodes of those parts. Elements that CalculiX has no type for are reported, not written. The
 /// file is written beside the target and renamed over it when complete.
 class DriverAbaqusKMDataWriteMesh : public TransferKMDataMesh, public TransferGroupLists {
 public:
@@ -25,6 +28,8 @@ public:
   void add_mesh_bodyc_group(KMESHDataGroupBase* g) { myBodyGroups.push_back(g); }
   void add_mesh_ce_group(int id, KMESHDataGroupBase* g) { myCEGroups[id] = g; }
   void clearBodyCGroups() { myBodyGroups.clear(); }
+  /// The initial conditions: those on parts (not on all bodies) get a node set "ID_" and their id.
+  void set_mesh_ic_group(const std::vector<kvMsh::InitialConditionGroup*>& groups) { myICGroups = groups; }
   int get_bodyc_group_count() const { return int(myBodyGroups.size()); }
 
   /// MeshVaultUtils::SetRecordFaces without the contact surface data.
@@ -38,4 +43,5 @@ public:
 private:
   std::list<KMESHDataGroupBase*> myBodyGroups;
   std::map<int, KMESHDataGroupBase*> myCEGroups;
+  std::vector<kvMsh::InitialConditionGroup*> myICGroups;
 };

@@ -218,6 +218,20 @@ void abaMeshMaterial::write_stream(std::ofstream& out, const std::map<int, AbaRe
 void abaMeshMaterial::read_stream(std::ifstream&, std::map<int, AbaRecordData>&) {}
 void abaMeshMaterial::read_stream_group(const std::string&, std::ifstream&, std::map<int, AbaRecordData>&) {}
 
+void abaMeshIC::write_stream(std::ofstream& out, const std::map<int, AbaRecordData>& conditions) {
+  if (!out.good()) MESHVAULT_THROW("Error: bad Abaqus mesh output file");
+  bool banner = false;
+  for (const auto& [id, r] : conditions) {
+    if (r.node_ids.empty()) continue;
+    if (!banner) writeBanner(out, "Initial conditions");
+    banner = true;
+    line(out, "** Node Group - " + commentName(r.name));
+    line(out, "*NSET, NSET=ID_" + std::to_string(id));
+    writeIds(out, r.node_ids);
+  }
+  out.flush();
+}
+
 void abaMeshContact::write_stream(std::ofstream& out, const std::map<int, IstrRecordData>& contacts) {
   if (!out.good()) MESHVAULT_THROW("-=*Error: bad output file");
   if (contacts.size() < 2) return;

@@ -103,3 +103,14 @@ public:
   static void read_stream(std::ifstream& in, std::map<int, AbaRecordData>& groups);
   static void read_stream_group(const std::string& dataset, std::ifstream& in, std::map<int, AbaRecordData>& groups);
 };
+
+/// Node sets of initial conditions on parts.
+class abaMeshIC {
+public:
+  struct AbaRecordData {
+    std::string name;
+    std::vector<std::uint64_t> node_ids;
+  };
+  /// "*NSET, NSET=ID_" and the id, then the nodes, for each record that holds nodes.
+  static void write_stream(std::ofstream& out, const std::map<int, AbaRecordData>& conditions);
+};

@@ -268,7 +268,8 @@ void KMESHMesh::ExportApdlMesh(const QString& file, const KMESHDataMesh* mesh) {
 }
 
 void KMESHMesh::ExportAbaqusMesh(const QString& file, const KMESHDataMesh* mesh) {
-  writeWith<DriverAbaqusKMDataWriteMesh, &tableX>(*this, myGroups, file, mesh, false);
+  writeWith<DriverAbaqusKMDataWriteMesh, &tableX>(*this, myGroups, file, mesh, false,
+                                                  Conditions{nullptr, nullptr, myInitialConditions});
 }
 
 void KMESHMesh::writeAvsUcdFile(const QString& file, kvMsh::MeshTopoType topology, bool flag,
