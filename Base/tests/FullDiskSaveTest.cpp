@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -14,7 +13,7 @@
 #include "Creator3D.h"
 #include "DocumentInfo.h"
 #include "ExceptionHandler.h"
-#include "IsolatedRead.h"
+#include "FullDisk.h"
 #include "TestScratch.h"
 #include "ZipWriter.h"
 
@@ -86,17 +85,7 @@ TEST(FullDiskSave, EverySaverReportsTheFailureAndKeepsThePreviousFile) {
       const std::string target = dir + "/target.file";
       writeFile(target, "previous " + std::string(limit + 64, 'p'));
       const auto before = contents(dir);
-      Viraz::IsolatedLimits limits;
-      limits.seconds = 60;
-      const Viraz::IsolatedOutcome o = Viraz::runIsolated(
-          [&](std::string& out) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit small{limit, limit};
-            if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return false;
-            out = c.save(target) ? "saved" : "refused";
-            return true;
-          },
-          limits);
+      const Viraz::IsolatedOutcome o = fulldisk::saveUnderLimit(limit, [&] { return c.save(target); });
       ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
       EXPECT_EQ(o.data, "refused");
       EXPECT_EQ(contents(dir), before);

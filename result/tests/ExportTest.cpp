@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <csignal>
 #include <functional>
 #include <limits>
 #include <map>
@@ -21,6 +20,7 @@
 
 #include "FEDisplayMesh.h"
 #include "IsolatedRead.h"
+#include "../../Base/tests/FullDisk.h"
 #include "ResultDataSet.h"
 #include "TecplotIO.h"
 #include "TestFiles.h"
@@ -421,17 +421,7 @@ TEST(ResultExport, AFullDiskKeepsThePreviousFiles) {
         kvRstTest::writeFile(dir / file, before[file]);
       }
       const std::string target = (dir / c.previous.front()).string();
-      Viraz::IsolatedLimits limits;
-      limits.seconds = 60;
-      const Viraz::IsolatedOutcome o = Viraz::runIsolated(
-          [&](std::string& out) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit small{limit, limit};
-            if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return false;
-            out = c.save(target) ? "saved" : "refused";
-            return true;
-          },
-          limits);
+      const Viraz::IsolatedOutcome o = fulldisk::saveUnderLimit(limit, [&] { return c.save(target); });
       ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
       EXPECT_EQ(o.data, "refused");
       std::map<std::string, std::string> after;

@@ -14,11 +14,11 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 
 #include "ExceptionHandler.h"
 #include "FileWriter.h"
 #include "IsolatedRead.h"
+#include "../../../Base/tests/FullDisk.h"
 #include "MeshCore/MeshInput.h"
 #include "MeshCore/MeshKernel.h"
 #include "MeshCore/MeshOutput.h"
@@ -762,21 +762,13 @@ TEST(MeshFormats, AFullDiskKeepsThePreviousFile) {
       const std::string target = dir + "/" + c.file;
       const std::string previous = "previous " + std::string(limit + 64, 'p');
       meshtest::writeFile(target, previous);
-      Viraz::IsolatedLimits limits;
-      limits.seconds = 60;
-      const Viraz::IsolatedOutcome o = Viraz::runIsolated(
-          [&](std::string& out) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit small{limit, limit};
-            if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return false;
-            try {
-              out = MeshOutput(mesh).SaveAny(target.c_str(), c.format) ? "saved" : "refused";
-            } catch (const Viraz::ExceptionFiles&) {
-              out = "refused";
-            }
-            return true;
-          },
-          limits);
+      const Viraz::IsolatedOutcome o = fulldisk::saveUnderLimit(limit, [&] {
+        try {
+          return MeshOutput(mesh).SaveAny(target.c_str(), c.format);
+        } catch (const Viraz::ExceptionFiles&) {
+          return false;
+        }
+      });
       ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
       EXPECT_EQ(o.data, "refused");
       EXPECT_EQ(meshtest::readFile(target), previous);

@@ -2,6 +2,7 @@
 
 #include "DriverCGNS_Write.h"
 #include "IsolatedRead.h"
+#include "../../../../Base/tests/FullDisk.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
 
@@ -13,7 +14,6 @@
 
 #include <array>
 #include <cmath>
-#include <csignal>
 #include <filesystem>
 #include <map>
 
@@ -255,20 +255,12 @@ TEST(CGNSWriter, AFullDiskKeepsTheEarlierFile) {
   const rlim_t size = rlim_t(earlier.size());
   for (const rlim_t limit : {rlim_t(0), size / 2, size + 64}) {
     SCOPED_TRACE(limit);
-    Viraz::IsolatedLimits limits;
-    limits.seconds = 60;
-    const Viraz::IsolatedOutcome o = Viraz::runIsolated(
-        [&](std::string& out) {
-          std::signal(SIGXFSZ, SIG_IGN);
-          const rlimit small{limit, limit};
-          if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return false;
-          DriverCGNS_Write writer;
-          writer.set_file_name(target);
-          writer.set_mesh(&mesh);
-          out = writer.Execute(false) == TRANSFER_OK ? "saved" : "refused";
-          return true;
-        },
-        limits);
+    const Viraz::IsolatedOutcome o = fulldisk::saveUnderLimit(limit, [&] {
+      DriverCGNS_Write writer;
+      writer.set_file_name(target);
+      writer.set_mesh(&mesh);
+      return writer.Execute(false) == TRANSFER_OK;
+    });
     ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
     EXPECT_EQ(o.data, "refused");
     EXPECT_EQ(readFile(target), earlier);
