@@ -802,6 +802,43 @@ TEST_F(StudySolveTest, AFrontIstrHeatMeshRefusesATableItCannotInterpolate) {
   }
 }
 
+// The amplitudes of a FrontISTR study's files: those its control file names (AMP=, AMP1=, AMP2=)
+// and those its mesh file defines, each with its values of the value, time pairs.
+struct FrontIstrAmplitudes {
+  explicit FrontIstrAmplitudes(const fs::path& folder)
+      : cnt(femtest::fileText((folder / "fstr_korvan.cnt").string())) {
+    for (std::size_t at = cnt.find("AMP"); at != std::string::npos; at = cnt.find("AMP", at + 1)) {
+      const std::size_t eq = cnt.find('=', at);
+      if (eq == std::string::npos || eq > at + 4) continue;
+      named.insert(cnt.substr(eq + 1, cnt.find_first_of(",\n", eq) - eq - 1));
+    }
+    std::istringstream lines(femtest::fileText((folder / "fstr_korvan.avs").string()));
+    std::string line, current;
+    while (std::getline(lines, line)) {
+      if (line.rfind("!AMPLITUDE, NAME=", 0) == 0) {
+        current = line.substr(17);
+        defined[current];
+      } else if (line.rfind("!", 0) == 0) {
+        current.clear();
+      } else if (!current.empty()) {
+        defined[current].push_back(std::stod(line.substr(0, line.find(','))));
+      }
+    }
+  }
+  void expectEveryNamedOneDefined() const {
+    for (const std::string& name : named) EXPECT_EQ(defined.count(name), 1u) << name << "\n" << cnt;
+  }
+  // The last value of the object's amplitude of that index; NaN when it is not defined.
+  double last(const Obj::ProjectObject* object, int index) const {
+    const auto it = defined.find("AMP_" + std::to_string(object->getObjectId()) + "_" + std::to_string(index));
+    return it == defined.end() || it->second.empty() ? std::nan("") : it->second.back();
+  }
+
+  std::string cnt;
+  std::set<std::string> named;
+  std::map<std::string, std::vector<double>> defined;
+};
+
 // A transient heat study for FrontISTR: its cards take 1.0 times their amplitudes, which the mesh
 // file defines. Every amplitude the control file names is defined there, and they carry what the
 // static cards carry: the heat flow over the area of its face (8 W over 0.04 m^2 is 200 W/m^2),
@@ -828,35 +865,10 @@ TEST_F(StudySolveTest, EveryAmplitudeOfATransientFrontIstrHeatStudyIsDefined) {
   source->HeatGeneration.set_value(1000.0);
   markReady();
   ASSERT_TRUE(solution->exportFrontISTRScripts(QString())) << errors();
-  const std::string cnt = femtest::fileText((studyFolder() / "fstr_korvan.cnt").string());
-  const std::string mesh = femtest::fileText((studyFolder() / "fstr_korvan.avs").string());
-  // The amplitudes the control file names.
-  std::set<std::string> named;
-  for (std::size_t at = cnt.find("AMP"); at != std::string::npos; at = cnt.find("AMP", at + 1)) {
-    const std::size_t eq = cnt.find('=', at);
-    if (eq == std::string::npos || eq > at + 4) continue;
-    named.insert(cnt.substr(eq + 1, cnt.find_first_of(",\n", eq) - eq - 1));
-  }
-  // The amplitudes the mesh file defines, each with its value, time pairs.
-  std::map<std::string, std::vector<double>> defined;
-  std::istringstream lines(mesh);
-  std::string line, current;
-  while (std::getline(lines, line)) {
-    if (line.rfind("!AMPLITUDE, NAME=", 0) == 0) {
-      current = line.substr(17);
-      defined[current];
-    } else if (line.rfind("!", 0) == 0) {
-      current.clear();
-    } else if (!current.empty()) {
-      defined[current].push_back(std::stod(line.substr(0, line.find(','))));
-    }
-  }
-  EXPECT_GE(named.size(), 6u) << cnt;
-  for (const std::string& name : named) EXPECT_EQ(defined.count(name), 1u) << name << "\n" << cnt;
-  auto last = [&](const Obj::ProjectObject* object, int index) {
-    const auto it = defined.find("AMP_" + std::to_string(object->getObjectId()) + "_" + std::to_string(index));
-    return it == defined.end() || it->second.empty() ? std::nan("") : it->second.back();
-  };
+  const FrontIstrAmplitudes amplitudes(studyFolder());
+  EXPECT_GE(amplitudes.named.size(), 6u) << amplitudes.cnt;
+  amplitudes.expectEveryNamedOneDefined();
+  auto last = [&](const Obj::ProjectObject* object, int index) { return amplitudes.last(object, index); };
   EXPECT_NEAR(last(flow, 0), 200.0, 1e-6);
   EXPECT_NEAR(last(glow, 0), 0.5 * 5.670373e-8, 1e-15);
   EXPECT_NEAR(last(glow, 1), 293.15, 1e-9);
@@ -899,37 +911,17 @@ TEST_F(StudySolveTest, EveryAmplitudeOfADynamicFrontIstrStudyIsDefined) {
     project->Explicit.set_value(explicitIntegration);
     markReady();
     ASSERT_TRUE(solution->exportFrontISTRScripts(QString())) << errors();
-    const std::string cnt = femtest::fileText((studyFolder() / "fstr_korvan.cnt").string());
-    const std::string mesh = femtest::fileText((studyFolder() / "fstr_korvan.avs").string());
-    std::set<std::string> named;
-    for (std::size_t at = cnt.find("AMP="); at != std::string::npos; at = cnt.find("AMP=", at + 1))
-      named.insert(cnt.substr(at + 4, cnt.find_first_of(",\n", at) - at - 4));
-    std::map<std::string, std::vector<double>> defined;
-    std::istringstream lines(mesh);
-    std::string line, current;
-    while (std::getline(lines, line)) {
-      if (line.rfind("!AMPLITUDE, NAME=", 0) == 0) {
-        current = line.substr(17);
-        defined[current];
-      } else if (line.rfind("!", 0) == 0) {
-        current.clear();
-      } else if (!current.empty()) {
-        defined[current].push_back(std::stod(line.substr(0, line.find(','))));
-      }
-    }
-    EXPECT_GE(named.size(), 7u) << cnt;
-    for (const std::string& name : named) EXPECT_EQ(defined.count(name), 1u) << name << "\n" << cnt;
-    auto last = [&](const Obj::ProjectObject* object, int index) {
-      const auto it = defined.find("AMP_" + std::to_string(object->getObjectId()) + "_" + std::to_string(index));
-      return it == defined.end() || it->second.empty() ? std::nan("") : it->second.back();
-    };
+    const FrontIstrAmplitudes amplitudes(studyFolder());
+    EXPECT_GE(amplitudes.named.size(), 7u) << amplitudes.cnt;
+    amplitudes.expectEveryNamedOneDefined();
+    auto last = [&](const Obj::ProjectObject* object, int index) { return amplitudes.last(object, index); };
     EXPECT_NEAR(last(pull, 2), 50.0, 1e-9);
     EXPECT_NEAR(last(lift, 0), 0.5, 1e-12);
     EXPECT_NEAR(last(push, 0), 2.0, 1e-12);
     EXPECT_NEAR(last(shake, 0), 1.0, 1e-12);
     EXPECT_NEAR(last(spin, 0), 2.0 * std::acos(-1.0), 1e-9);
     EXPECT_NEAR(last(gravity, 0), 1.0, 1e-12);
-    EXPECT_NE(cnt.find("GRAV, 3000, 0, 0, -1\n"), std::string::npos) << cnt;
+    EXPECT_NE(amplitudes.cnt.find("GRAV, 3000, 0, 0, -1\n"), std::string::npos) << amplitudes.cnt;
   }
 }
 
