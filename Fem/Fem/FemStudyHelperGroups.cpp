@@ -65,25 +65,17 @@ void amplitudesInDeckUnits(int type, std::vector<kvMsh::KMESHBoundaryCondition*>
   }
 }
 
-void bodyForceAmplitudesInDeckUnits(std::vector<kvMsh::KMESHBodyCondition*>& records) {
+// The amplitudes of body records in the deck's units, each value by `convert`: a body force's
+// carries the force per volume, a heat generation's the heat generation (their cards give 1.0).
+template <class Convert>
+void bodyAmplitudesInDeckUnits(std::vector<kvMsh::KMESHBodyCondition*>& records, Convert convert) {
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
   kvCAE::DeckUnitSystem units;
   std::string error;
   if (!hub || !kvCAE::DeckUnitSystem::forSystem(int(hub->systems.system), 1.0, units, error)) return;
   for (kvMsh::KMESHBodyCondition* record : records)
     if (record)
-      for (double& v : record->amplitudes) v = units.forcePerVolume(v);
-}
-
-// A heat generation's amplitude carries the heat generation (its card gives 1.0).
-void heatGenerationAmplitudesInDeckUnits(std::vector<kvMsh::KMESHBodyCondition*>& records) {
-  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-  kvCAE::DeckUnitSystem units;
-  std::string error;
-  if (!hub || !kvCAE::DeckUnitSystem::forSystem(int(hub->systems.system), 1.0, units, error)) return;
-  for (kvMsh::KMESHBodyCondition* record : records)
-    if (record)
-      for (double& v : record->amplitudes) v = units.value(kvUnit::kvqHeatGeneration, v);
+      for (double& v : record->amplitudes) v = convert(units, v);
 }
 
 /// True when the project's transient study goes to an explicit solver that takes its load
@@ -390,11 +382,13 @@ bool setupBodyGroups(FemStudyHelper& helper, const Context& c, kvCAE::eSolverTyp
       // As for boundary conditions: false means no amplitudes, the groups are still made.
       std::vector<kvMsh::KMESHBodyCondition*> records;
       if (dc->getAmplitudes(records)) {
-        // A body force's amplitude carries the force per volume (its card gives 1.0).
         if (solver == kvCAE::SOLVER_FRONTISTR && dc->getConditionType() == kvCAE::BC_BODY_FORCE)
-          bodyForceAmplitudesInDeckUnits(records);
+          bodyAmplitudesInDeckUnits(
+              records, [](const kvCAE::DeckUnitSystem& u, double v) { return u.forcePerVolume(v); });
         if (solver == kvCAE::SOLVER_FRONTISTR && dc->getConditionType() == kvCAE::BC_INTERNAL_HEAT_GENERATION)
-          heatGenerationAmplitudesInDeckUnits(records);
+          bodyAmplitudesInDeckUnits(records, [](const kvCAE::DeckUnitSystem& u, double v) {
+            return u.value(kvUnit::kvqHeatGeneration, v);
+          });
         hub->addMeshBodyCs(id, records);
       } else {
         for (kvMsh::KMESHBodyCondition* record : records) delete record;
