@@ -642,6 +642,54 @@ TEST_F(StudySolveTest, ARunWithCutBacksIsSolvedAndItsLogTimesRead) {
   EXPECT_NEAR(*std::max_element(w.begin(), w.end()), stretch, 2e-3 * stretch);
 }
 
+// The box of the test above solved, then solved again with no cut-back allowed: ccx cannot
+// converge in the one increment, stops with an error line and a failure status. The second run
+// is a failure that says ccx's own reason, the solution is not solved, and neither the files nor
+// the hub's results of the first run stand for the second.
+TEST_F(StudySolveTest, ARunThatCcxStopsAfterASolvedOneSaysWhyAndShowsNoResult) {
+  const double E = 10.0, p = -25.0;
+  steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                                         new kvMat::IsotropicElasticity(E, kvUnit::UnitType(51), kNu));
+  useSystem(1);
+  Fem::FemPart* box = meshedBox(1.0, 1.0, 1.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  roller("Base", box, 2);
+  roller("SideX", box, 0);
+  roller("SideY", box, 1);
+  auto* pull = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Pull", box, faceAt(box, 2, 1.0));
+  pull->NormalPressure.set_value(p);
+  settings->StepOption.set_value(2L);  // large deformation
+  settings->AutoTimeStepping.set_value(1L);
+  settings->DefinedBy.set_value(0L);
+  settings->InitialSubsteps.set_value(1L);
+  settings->MinimumSubsteps.set_value(1L);
+  settings->MaximumSubsteps.set_value(1000L);
+  markReady();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const fs::path folder = studyFolder();
+  const QString frd = QString::fromStdString((folder / "calculix_korvan.frd").string());
+  ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 1));
+  ASSERT_FALSE(nodal(1, "W").empty());
+  const std::string firstResults = femtest::fileText((folder / "calculix_korvan.frd").string());
+
+  settings->MaximumSubsteps.set_value(1L);  // the one increment may not be cut back
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_EQ(solution->getSolvedState(), 0) << errors();
+  EXPECT_EQ(solution->getObjectState(), Interface::Undefined);
+  EXPECT_TRUE(console.anyErrorContains("the solver ended with status 201")) << errors();
+  EXPECT_TRUE(console.anyErrorContains("*ERROR")) << errors();
+  EXPECT_TRUE(console.anyErrorContains("failed to solve the model")) << errors();
+  EXPECT_FALSE(console.anyErrorContains("Solved successfully"));
+  // ccx leaves the iteration it gave up on in a result file of its own run, never the first's.
+  EXPECT_FALSE(fs::exists(folder / "calculix_korvan.frd") &&
+               femtest::fileText((folder / "calculix_korvan.frd").string()) == firstResults);
+  EXPECT_TRUE(nodal(1, "W").empty());
+  EXPECT_EQ(kvRst::GetResultHub().getResultObject(solution->getObjectId()), nullptr);
+}
+
 // The OpenFOAM case of a flow study through a box meshed by the mesh group: a velocity on the
 // base, a pressure on the top. OpenFOAM's checkMesh reads the mesh the study writes and finds it
 // sound, with the two conditions as patches that the fields fix.
@@ -1088,6 +1136,57 @@ TEST_F(StudySolveTest, ABoxPulledByAForceOnAFaceStretchesByFLOverEAInEitherOrder
     EXPECT_NEAR(*std::max_element(w.begin(), w.end()), stretch, 1e-4 * stretch);
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A box solved by our FrontISTR solver, then its supports taken away: the second run fails (the
+// stiffness is singular), the failure and the solver's own error line are on the console, the
+// solution is not solved, and neither the result files nor the hub's results of the first run
+// stand for the second.
+TEST_F(StudySolveTest, AFrontIstrRunThatFailsAfterASolvedOneLeavesNoResultOfTheFirst) {
+  const double a = 0.5, L = 2.0, F = 1000.0;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  useSystem(1);
+  auto* pull = rollersAndTopForce(box, L);
+  pull->ForceX.set_value(0.0);
+  pull->ForceY.set_value(0.0);
+  pull->ForceZ.set_value(F);
+  Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_FRONT_SOLVER));
+  settings->Solver.set_value(3L);  // FrontISTR
+  const fs::path folder = studyFolder();
+  auto resultFiles = [&] {
+    std::vector<fs::path> files;
+    if (fs::exists(folder))
+      for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().rfind("file_rst.", 0) == 0) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
+  };
+
+  markReady();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 11) << errors();
+  const std::vector<fs::path> first = resultFiles();
+  ASSERT_FALSE(first.empty());
+  ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_FRONT_ASCII, QString::fromStdString(first.back().string()), 1));
+  ASSERT_FALSE(nodal(1, "W").empty());
+
+  for (const char* support : {"Base", "SideX", "SideY"})
+    for (Obj::ProjectObject* member : study->Member.get_values())
+      if (member->Label.get_value() == std::string(support)) member->suppress();
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_EQ(solution->getSolvedState(), 0) << errors();
+  EXPECT_TRUE(console.anyErrorContains("not positive definite")) << errors();
+  EXPECT_TRUE(console.anyErrorContains("failed to solve the model")) << errors();
+  EXPECT_TRUE(resultFiles().empty());
+  EXPECT_TRUE(nodal(1, "W").empty());
+  EXPECT_EQ(kvRst::GetResultHub().getResultObject(solution->getObjectId()), nullptr);
 }
 
 }  // namespace
