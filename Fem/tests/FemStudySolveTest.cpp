@@ -1142,6 +1142,126 @@ TEST_F(StudySolveTest, ABoxPulledByAForceOnAFaceStretchesByFLOverEAInEitherOrder
 
 namespace {
 
+// One study solved again and again, each time after a change: every run's deck is written anew
+// and the results read back are that run's, never an earlier one's. A box on rollers pulled by F
+// on its top rises by F L / (E A); a pressure p on the same face takes p A off the pull. The
+// changes: the load, the mesh (finer), the material, a condition removed; then a material the deck
+// cannot hold (a Poisson's ratio of 0.5), which must leave no result of the run before it in view.
+TEST_F(StudySolveTest, EachSolveAfterAChangeShowsItsOwnRunsResultsAndARefusedOneShowsNone) {
+  const double a = 0.5, L = 2.0, F = 1000.0, p = 1000.0;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  useSystem(1);
+  auto* pull = rollersAndTopForce(box, L);
+  pull->ForceX.set_value(0.0);
+  pull->ForceY.set_value(0.0);
+  pull->ForceZ.set_value(F);
+  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", box, faceAt(box, 2, L));
+  press->NormalPressure.set_value(p);
+  const fs::path folder = studyFolder();
+  const QString frd = QString::fromStdString((folder / "calculix_korvan.frd").string());
+
+  // Solves and gives the top's rise and the number of nodes of the results read back.
+  auto solveAndRise = [&](double& rise, std::size_t& nodes) {
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    EXPECT_EQ(solution->getSolvedState(), 28) << errors();
+    EXPECT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 1));
+    const std::vector<double> w = nodal(1, "W");
+    nodes = w.size();
+    rise = w.empty() ? 0.0 : *std::max_element(w.begin(), w.end());
+    EXPECT_EQ(nodes, meshNodes(folder / "mesh_korvan.inp").size());
+  };
+  const double A = a * a;
+  double rise = 0.0;
+  std::size_t nodes = 0;
+
+  solveAndRise(rise, nodes);
+  ASSERT_FALSE(HasFailure());
+  EXPECT_NEAR(rise, (F - p * A) * L / (kE * A), 1e-5 * F * L / (kE * A)) << "first run";
+  const std::size_t coarseNodes = nodes;
+
+  pull->ForceZ.set_value(3 * F);
+  solveAndRise(rise, nodes);
+  EXPECT_NEAR(rise, (3 * F - p * A) * L / (kE * A), 1e-5 * F * L / (kE * A)) << "the load changed";
+
+  meshAll(0.25);
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
+  solveAndRise(rise, nodes);
+  EXPECT_GT(nodes, coarseNodes) << "the finer mesh";
+  EXPECT_NEAR(rise, (3 * F - p * A) * L / (kE * A), 1e-5 * F * L / (kE * A)) << "the finer mesh";
+
+  steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                                         new kvMat::IsotropicElasticity(2 * kE, kvUnit::UnitType(51), kNu));
+  solveAndRise(rise, nodes);
+  EXPECT_NEAR(rise, (3 * F - p * A) * L / (2 * kE * A), 1e-5 * F * L / (kE * A)) << "the material changed";
+
+  project->removeObject(press->getObjectId());
+  solveAndRise(rise, nodes);
+  EXPECT_NEAR(rise, 3 * F * L / (2 * kE * A), 1e-5 * F * L / (kE * A)) << "the pressure removed";
+  ASSERT_FALSE(HasFailure());
+
+  // A material the CalculiX deck cannot hold stops the solve before any run: nothing of the run
+  // before stays in view.
+  steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                                         new kvMat::IsotropicElasticity(kE, kvUnit::UnitType(51), 0.5));
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_EQ(solution->getSolvedState(), 0) << errors();
+  EXPECT_EQ(solution->getObjectState(), Interface::Undefined);
+  EXPECT_TRUE(console.anyErrorContains("cannot be written for CalculiX")) << errors();
+  EXPECT_FALSE(fs::exists(folder / "calculix_korvan.frd"));
+  EXPECT_FALSE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 1));
+  EXPECT_TRUE(nodal(1, "W").empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A solved study saved under a new name and solved again after a change: the second run is made
+// in the new file's own folder and its results are read there, while the folder beside the old
+// file keeps the first run as it was.
+TEST_F(StudySolveTest, ASolveAfterSavingUnderANewNameRunsInTheNewFolder) {
+  const double a = 0.5, L = 2.0, F = 1000.0;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  useSystem(1);
+  auto* pull = rollersAndTopForce(box, L);
+  pull->ForceX.set_value(0.0);
+  pull->ForceY.set_value(0.0);
+  pull->ForceZ.set_value(F);
+  ASSERT_TRUE(saveAs(application + "/first.kvdb"));
+  const fs::path before = studyFolder();
+  markReady();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  ASSERT_TRUE(fs::exists(before / "calculix_korvan.frd"));
+  const std::string firstDeck = femtest::fileText((before / "calculix_korvan.inp").string());
+
+  ASSERT_TRUE(saveAs(application + "/second.kvdb"));
+  const fs::path after = studyFolder();
+  ASSERT_NE(fs::weakly_canonical(after), fs::weakly_canonical(before));
+  pull->ForceZ.set_value(2 * F);
+  markReady();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  ASSERT_TRUE(solution->read_result_from_file(
+      kvRst::RST_CALCULIX, QString::fromStdString((after / "calculix_korvan.frd").string()), 1));
+  const std::vector<double> w = nodal(1, "W");
+  ASSERT_FALSE(w.empty());
+  const double expected = 2 * F * L / (kE * a * a);
+  EXPECT_NEAR(*std::max_element(w.begin(), w.end()), expected, 1e-5 * expected);
+  EXPECT_EQ(femtest::fileText((before / "calculix_korvan.inp").string()), firstDeck);
+  EXPECT_NE(femtest::fileText((after / "calculix_korvan.inp").string()), firstDeck);
+}
+
+}  // namespace
+
+namespace {
+
 // A box solved by our FrontISTR solver, then its supports taken away: the second run fails (the
 // stiffness is singular), the failure and the solver's own error line are on the console, the
 // solution is not solved, and neither the result files nor the hub's results of the first run
