@@ -1221,6 +1221,97 @@ TEST_F(StudySolveTest, EachSolveAfterAChangeShowsItsOwnRunsResultsAndARefusedOne
 
 namespace {
 
+// Two FEM projects of one application, each a box pulled by its own force, solved one after the
+// other: each run lies in its own project's folder, the second solve leaves the first project's
+// files, solved state and results alone, and each reads back its own rise F L / (E A).
+TEST_F(StudySolveTest, TwoProjectsSolvedOneAfterTheOtherKeepTheirOwnFoldersAndResults) {
+  const double a = 0.5, L = 2.0, F = 1000.0;
+  useSystem(1);
+  struct Model {
+    Fem::ProjectFem* project;
+    Fem::FemGeometryGroup* parts;
+    Fem::FemMeshGroup* group;
+    Fem::FemStudy* study;
+    Fem::FemStudySettings* settings;
+    Fem::FemSolution* solution;
+  };
+  auto current = [&] { return Model{project, parts, group, study, settings, solution}; };
+  auto use = [&](const Model& m) {
+    project = m.project;
+    parts = m.parts;
+    group = m.group;
+    study = m.study;
+    settings = m.settings;
+    solution = m.solution;
+  };
+  // The box of a model with its load, meshed.
+  auto build = [&](double force) {
+    Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+    auto* pull = rollersAndTopForce(box, L);
+    pull->ForceX.set_value(0.0);
+    pull->ForceY.set_value(0.0);
+    pull->ForceZ.set_value(force);
+  };
+  auto rise = [&](const fs::path& folder) {
+    EXPECT_TRUE(solution->read_result_from_file(
+        kvRst::RST_CALCULIX, QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
+    const std::vector<double> w = nodal(1, "W");
+    return w.empty() ? 0.0 : *std::max_element(w.begin(), w.end());
+  };
+  const double first = F * L / (kE * a * a);
+
+  build(F);
+  ASSERT_FALSE(HasFailure());
+  const Model one = current();
+
+  auto* other = newProject<Fem::ProjectFem>("Second");
+  Model two{other, dynamic_cast<Fem::FemGeometryGroup*>(other->add_object("Fem::FemGeometryGroup", "Geometry")),
+            dynamic_cast<Fem::FemMeshGroup*>(other->add_object("Fem::FemMeshGroup", "Mesh")),
+            dynamic_cast<Fem::FemStudy*>(other->add_object("Fem::FemStudy", "Study")), nullptr,
+            dynamic_cast<Fem::FemSolution*>(other->add_object("Fem::FemSolution", "Answers"))};
+  ASSERT_TRUE(two.parts && two.group && two.study && two.solution);
+  other->setKeyObjects(two.parts, nullptr, two.group, nullptr, two.study, two.solution);
+  two.group->getHelper()->setProgramDirectory(QStringLiteral(KORVAN_PROGRAM_DIR));
+  two.group->getHelper()->setRunTimeoutMs(300000);
+  two.study->setSettings(dynamic_cast<Fem::FemStudySettings*>(other->add_object("Fem::FemStudySettings", "Settings")));
+  two.settings = two.study->getSettings();
+  ASSERT_NE(two.settings, nullptr);
+  two.settings->Solver.set_value(1L);  // CalculiX
+  use(two);
+  build(2 * F);
+  ASSERT_FALSE(HasFailure());
+
+  use(one);
+  markReady();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const fs::path folderOne = studyFolder();
+  const std::string deckOne = femtest::fileText((folderOne / "calculix_korvan.inp").string());
+  EXPECT_NEAR(rise(folderOne), first, 1e-5 * first);
+
+  use(two);
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const fs::path folderTwo = studyFolder();
+  EXPECT_NE(folderTwo, folderOne);
+  EXPECT_NEAR(rise(folderTwo), 2 * first, 1e-5 * first);
+  kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+
+  use(one);
+  EXPECT_EQ(solution->getSolvedState(), 28);
+  EXPECT_EQ(femtest::fileText((folderOne / "calculix_korvan.inp").string()), deckOne);
+  const std::vector<double> held = nodal(1, "W");
+  ASSERT_FALSE(held.empty()) << "the first project's results in the hub";
+  EXPECT_NEAR(*std::max_element(held.begin(), held.end()), first, 1e-5 * first);
+  EXPECT_NEAR(rise(folderOne), first, 1e-5 * first);
+}
+
+}  // namespace
+
+namespace {
+
 // A solved study saved under a new name and solved again after a change: the second run is made
 // in the new file's own folder and its results are read there, while the folder beside the old
 // file keeps the first run as it was.
