@@ -1353,6 +1353,43 @@ TEST_F(StudySolveTest, ASolveAfterSavingUnderANewNameRunsInTheNewFolder) {
 
 namespace {
 
+// A study folder whose path holds the words our solver's error lines are found by ("fail to",
+// "Error:"): the solver names its working folder in its output, and that is no error line. The
+// run is solved, and a real error line is still one.
+TEST_F(StudySolveTest, AFrontIstrStudyInAFolderNamedWithErrorWordsIsSolved) {
+  const double a = 0.5, L = 2.0, F = 1000.0;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  useSystem(1);
+  auto* pull = rollersAndTopForce(box, L);
+  pull->ForceX.set_value(0.0);
+  pull->ForceY.set_value(0.0);
+  pull->ForceZ.set_value(F);
+  Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_FRONT_SOLVER));
+  settings->Solver.set_value(3L);  // FrontISTR
+  for (const char* name : {"why bolts fail to hold", "Error: notes"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(saveAs(scratch(name) + "/model.kvdb"));
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    EXPECT_EQ(solution->getSolvedState(), 11) << errors();
+  }
+  // Without supports the solver stops with its error line: still a failure.
+  for (const char* support : {"Base", "SideX", "SideY"})
+    for (Obj::ProjectObject* member : study->Member.get_values())
+      if (member->Label.get_value() == std::string(support)) member->suppress();
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_EQ(solution->getSolvedState(), 0) << errors();
+  EXPECT_TRUE(console.anyErrorContains("not positive definite")) << errors();
+}
+
+}  // namespace
+
+namespace {
+
 // A box solved by our FrontISTR solver, then its supports taken away: the second run fails (the
 // stiffness is singular), the failure and the solver's own error line are on the console, the
 // solution is not solved, and neither the result files nor the hub's results of the first run
