@@ -62,6 +62,15 @@ std::string nameOf(const std::string& entry) { return entry.substr(0, entry.find
 
 void consoleError(const std::string& text) { Viraz::MsgConsoleSingleton::Instance().Error("%s", text.c_str()); }
 
+/// An output line without its surrounding blanks and control characters.
+std::string trimmed(const std::string& line) {
+  auto blank = [](unsigned char c) { return c <= ' ' || c == 0x7f; };
+  std::size_t begin = 0, end = line.size();
+  while (begin < end && blank(static_cast<unsigned char>(line[begin]))) ++begin;
+  while (end > begin && blank(static_cast<unsigned char>(line[end - 1]))) --end;
+  return line.substr(begin, end - begin);
+}
+
 /// Seconds since the epoch of the last change of a file or folder, or -1 when there is none.
 long long modifiedAt(const QString& path) {
   struct stat st;
@@ -182,7 +191,10 @@ bool FemModelHelperBase::runProgram(const RunSpec& spec, const QString& folder, 
   else if (!result.exited && result.signal != 0) reason = "the solver was ended by signal " + std::to_string(result.signal);
   else if (!result.exited)
     reason = "how the solver ended is unknown" + (result.error.empty() ? "" : ": " + result.error);
-  else if (result.exitCode != 0) reason = "the solver ended with status " + std::to_string(result.exitCode);
+  else if (result.exitCode != 0)
+    // A solver that stops on an error prints its reason before its status: the user gets both.
+    reason = "the solver ended with status " + std::to_string(result.exitCode) +
+             (result.errorMarker ? ": " + trimmed(result.errorLine) : std::string());
   else if (result.errorMarker) reason = "the solver reported an error: " + result.errorLine;
   else if (!spec.readerFiles.isEmpty()) {
     bool written = false;

@@ -125,10 +125,12 @@ namespace Geom {
 namespace {
 
 /// Finds the markers in the output line by line, across the pieces it arrives in, and counts
-/// the lines that hold one.
+/// the lines that hold one. The study folder a line names is no part of what is searched: a
+/// solver that says where it works would otherwise fail in a folder named with a marker.
 class MarkerScanner {
  public:
-  MarkerScanner(const std::vector<std::string>& markers, bool ignoreCase) : mIgnoreCase(ignoreCase) {
+  MarkerScanner(const std::vector<std::string>& markers, bool ignoreCase, const std::string& folder = {})
+      : mIgnoreCase(ignoreCase), mFolder(folder) {
     for (const std::string& m : markers) mMarkers.push_back(fold(m));
   }
   void feed(const char* data, std::size_t size) {
@@ -157,7 +159,11 @@ class MarkerScanner {
   }
   void check() {
     if (mLine.empty()) return;
-    const std::string line = fold(mLine);
+    std::string plain = mLine;
+    if (!mFolder.empty())
+      for (std::size_t at = plain.find(mFolder); at != std::string::npos; at = plain.find(mFolder, at))
+        plain.replace(at, mFolder.size(), " ");
+    const std::string line = fold(plain);
     for (const std::string& m : mMarkers) {
       if (!m.empty() && line.find(m) != std::string::npos) {
         if (!found) firstLine = mLine;
@@ -169,6 +175,7 @@ class MarkerScanner {
   }
   std::vector<std::string> mMarkers;
   bool mIgnoreCase;
+  std::string mFolder;
   std::string mLine;
 };
 
@@ -189,8 +196,8 @@ SolverRunResult HostServices::runSolver(const SolverRunRequest& request) {
   launch.outputLimit = 0;
   launch.tailLimit = 64 * 1024;
   launch.cancelRequested = request.cancelRequested;
-  MarkerScanner scanner(request.errorMarkers, request.markersIgnoreCase);
-  MarkerScanner warnings(request.warningMarkers, request.markersIgnoreCase);
+  MarkerScanner scanner(request.errorMarkers, request.markersIgnoreCase, request.workDir);
+  MarkerScanner warnings(request.warningMarkers, request.markersIgnoreCase, request.workDir);
   launch.onOutput = [&](const char* data, std::size_t size) {
     scanner.feed(data, size);
     warnings.feed(data, size);

@@ -642,6 +642,54 @@ TEST_F(StudySolveTest, ARunWithCutBacksIsSolvedAndItsLogTimesRead) {
   EXPECT_NEAR(*std::max_element(w.begin(), w.end()), stretch, 2e-3 * stretch);
 }
 
+// The box of the test above solved, then solved again with no cut-back allowed: ccx cannot
+// converge in the one increment, stops with an error line and a failure status. The second run
+// is a failure that says ccx's own reason, the solution is not solved, and neither the files nor
+// the hub's results of the first run stand for the second.
+TEST_F(StudySolveTest, ARunThatCcxStopsAfterASolvedOneSaysWhyAndShowsNoResult) {
+  const double E = 10.0, p = -25.0;
+  steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                                         new kvMat::IsotropicElasticity(E, kvUnit::UnitType(51), kNu));
+  useSystem(1);
+  Fem::FemPart* box = meshedBox(1.0, 1.0, 1.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  roller("Base", box, 2);
+  roller("SideX", box, 0);
+  roller("SideY", box, 1);
+  auto* pull = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Pull", box, faceAt(box, 2, 1.0));
+  pull->NormalPressure.set_value(p);
+  settings->StepOption.set_value(2L);  // large deformation
+  settings->AutoTimeStepping.set_value(1L);
+  settings->DefinedBy.set_value(0L);
+  settings->InitialSubsteps.set_value(1L);
+  settings->MinimumSubsteps.set_value(1L);
+  settings->MaximumSubsteps.set_value(1000L);
+  markReady();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const fs::path folder = studyFolder();
+  const QString frd = QString::fromStdString((folder / "calculix_korvan.frd").string());
+  ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 1));
+  ASSERT_FALSE(nodal(1, "W").empty());
+  const std::string firstResults = femtest::fileText((folder / "calculix_korvan.frd").string());
+
+  settings->MaximumSubsteps.set_value(1L);  // the one increment may not be cut back
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_EQ(solution->getSolvedState(), 0) << errors();
+  EXPECT_EQ(solution->getObjectState(), Interface::Undefined);
+  EXPECT_TRUE(console.anyErrorContains("the solver ended with status 201")) << errors();
+  EXPECT_TRUE(console.anyErrorContains("*ERROR")) << errors();
+  EXPECT_TRUE(console.anyErrorContains("failed to solve the model")) << errors();
+  EXPECT_FALSE(console.anyErrorContains("Solved successfully"));
+  // ccx leaves the iteration it gave up on in a result file of its own run, never the first's.
+  EXPECT_FALSE(fs::exists(folder / "calculix_korvan.frd") &&
+               femtest::fileText((folder / "calculix_korvan.frd").string()) == firstResults);
+  EXPECT_TRUE(nodal(1, "W").empty());
+  EXPECT_EQ(kvRst::GetResultHub().getResultObject(solution->getObjectId()), nullptr);
+}
+
 // The OpenFOAM case of a flow study through a box meshed by the mesh group: a velocity on the
 // base, a pressure on the top. OpenFOAM's checkMesh reads the mesh the study writes and finds it
 // sound, with the two conditions as patches that the fields fix.
@@ -1080,6 +1128,305 @@ TEST_F(StudySolveTest, ABoxPulledByAForceOnAFaceStretchesByFLOverEAInEitherOrder
     EXPECT_NEAR(*std::max_element(w.begin(), w.end()), stretch, 1e-4 * stretch);
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// One study solved again and again, each time after a change: every run's deck is written anew
+// and the results read back are that run's, never an earlier one's. A box on rollers pulled by F
+// on its top rises by F L / (E A); a pressure p on the same face takes p A off the pull. The
+// changes: the load, the mesh (finer), the material, a condition removed; then a material the deck
+// cannot hold (a Poisson's ratio of 0.5), which must leave no result of the run before it in view.
+TEST_F(StudySolveTest, EachSolveAfterAChangeShowsItsOwnRunsResultsAndARefusedOneShowsNone) {
+  const double a = 0.5, L = 2.0, F = 1000.0, p = 1000.0;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  useSystem(1);
+  auto* pull = rollersAndTopForce(box, L);
+  pull->ForceX.set_value(0.0);
+  pull->ForceY.set_value(0.0);
+  pull->ForceZ.set_value(F);
+  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", box, faceAt(box, 2, L));
+  press->NormalPressure.set_value(p);
+  const fs::path folder = studyFolder();
+  const QString frd = QString::fromStdString((folder / "calculix_korvan.frd").string());
+
+  // Solves and gives the top's rise and the number of nodes of the results read back.
+  auto solveAndRise = [&](double& rise, std::size_t& nodes) {
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    EXPECT_EQ(solution->getSolvedState(), 28) << errors();
+    EXPECT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 1));
+    const std::vector<double> w = nodal(1, "W");
+    nodes = w.size();
+    rise = w.empty() ? 0.0 : *std::max_element(w.begin(), w.end());
+    EXPECT_EQ(nodes, meshNodes(folder / "mesh_korvan.inp").size());
+  };
+  const double A = a * a;
+  double rise = 0.0;
+  std::size_t nodes = 0;
+
+  solveAndRise(rise, nodes);
+  ASSERT_FALSE(HasFailure());
+  EXPECT_NEAR(rise, (F - p * A) * L / (kE * A), 1e-5 * F * L / (kE * A)) << "first run";
+  const std::size_t coarseNodes = nodes;
+
+  pull->ForceZ.set_value(3 * F);
+  solveAndRise(rise, nodes);
+  EXPECT_NEAR(rise, (3 * F - p * A) * L / (kE * A), 1e-5 * F * L / (kE * A)) << "the load changed";
+
+  meshAll(0.25);
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
+  solveAndRise(rise, nodes);
+  EXPECT_GT(nodes, coarseNodes) << "the finer mesh";
+  EXPECT_NEAR(rise, (3 * F - p * A) * L / (kE * A), 1e-5 * F * L / (kE * A)) << "the finer mesh";
+
+  steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                                         new kvMat::IsotropicElasticity(2 * kE, kvUnit::UnitType(51), kNu));
+  solveAndRise(rise, nodes);
+  EXPECT_NEAR(rise, (3 * F - p * A) * L / (2 * kE * A), 1e-5 * F * L / (kE * A)) << "the material changed";
+
+  project->removeObject(press->getObjectId());
+  solveAndRise(rise, nodes);
+  EXPECT_NEAR(rise, 3 * F * L / (2 * kE * A), 1e-5 * F * L / (kE * A)) << "the pressure removed";
+  ASSERT_FALSE(HasFailure());
+
+  // A material the CalculiX deck cannot hold stops the solve before any run: nothing of the run
+  // before stays in view.
+  steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                                         new kvMat::IsotropicElasticity(kE, kvUnit::UnitType(51), 0.5));
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_EQ(solution->getSolvedState(), 0) << errors();
+  EXPECT_EQ(solution->getObjectState(), Interface::Undefined);
+  EXPECT_TRUE(console.anyErrorContains("cannot be written for CalculiX")) << errors();
+  EXPECT_FALSE(fs::exists(folder / "calculix_korvan.frd"));
+  EXPECT_FALSE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 1));
+  EXPECT_TRUE(nodal(1, "W").empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Two FEM projects of one application, each a box pulled by its own force, solved one after the
+// other: each run lies in its own project's folder, the second solve leaves the first project's
+// files, solved state and results alone, and each reads back its own rise F L / (E A).
+TEST_F(StudySolveTest, TwoProjectsSolvedOneAfterTheOtherKeepTheirOwnFoldersAndResults) {
+  const double a = 0.5, L = 2.0, F = 1000.0;
+  useSystem(1);
+  struct Model {
+    Fem::ProjectFem* project;
+    Fem::FemGeometryGroup* parts;
+    Fem::FemMeshGroup* group;
+    Fem::FemStudy* study;
+    Fem::FemStudySettings* settings;
+    Fem::FemSolution* solution;
+  };
+  auto current = [&] { return Model{project, parts, group, study, settings, solution}; };
+  auto use = [&](const Model& m) {
+    project = m.project;
+    parts = m.parts;
+    group = m.group;
+    study = m.study;
+    settings = m.settings;
+    solution = m.solution;
+  };
+  // The box of a model with its load, meshed.
+  auto build = [&](double force) {
+    Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+    auto* pull = rollersAndTopForce(box, L);
+    pull->ForceX.set_value(0.0);
+    pull->ForceY.set_value(0.0);
+    pull->ForceZ.set_value(force);
+  };
+  auto rise = [&](const fs::path& folder) {
+    EXPECT_TRUE(solution->read_result_from_file(
+        kvRst::RST_CALCULIX, QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
+    const std::vector<double> w = nodal(1, "W");
+    return w.empty() ? 0.0 : *std::max_element(w.begin(), w.end());
+  };
+  const double first = F * L / (kE * a * a);
+
+  build(F);
+  ASSERT_FALSE(HasFailure());
+  const Model one = current();
+
+  auto* other = newProject<Fem::ProjectFem>("Second");
+  Model two{other, dynamic_cast<Fem::FemGeometryGroup*>(other->add_object("Fem::FemGeometryGroup", "Geometry")),
+            dynamic_cast<Fem::FemMeshGroup*>(other->add_object("Fem::FemMeshGroup", "Mesh")),
+            dynamic_cast<Fem::FemStudy*>(other->add_object("Fem::FemStudy", "Study")), nullptr,
+            dynamic_cast<Fem::FemSolution*>(other->add_object("Fem::FemSolution", "Answers"))};
+  ASSERT_TRUE(two.parts && two.group && two.study && two.solution);
+  other->setKeyObjects(two.parts, nullptr, two.group, nullptr, two.study, two.solution);
+  two.group->getHelper()->setProgramDirectory(QStringLiteral(KORVAN_PROGRAM_DIR));
+  two.group->getHelper()->setRunTimeoutMs(300000);
+  two.study->setSettings(dynamic_cast<Fem::FemStudySettings*>(other->add_object("Fem::FemStudySettings", "Settings")));
+  two.settings = two.study->getSettings();
+  ASSERT_NE(two.settings, nullptr);
+  two.settings->Solver.set_value(1L);  // CalculiX
+  use(two);
+  build(2 * F);
+  ASSERT_FALSE(HasFailure());
+
+  use(one);
+  markReady();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const fs::path folderOne = studyFolder();
+  const std::string deckOne = femtest::fileText((folderOne / "calculix_korvan.inp").string());
+  EXPECT_NEAR(rise(folderOne), first, 1e-5 * first);
+
+  use(two);
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const fs::path folderTwo = studyFolder();
+  EXPECT_NE(folderTwo, folderOne);
+  EXPECT_NEAR(rise(folderTwo), 2 * first, 1e-5 * first);
+  kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+
+  use(one);
+  EXPECT_EQ(solution->getSolvedState(), 28);
+  EXPECT_EQ(femtest::fileText((folderOne / "calculix_korvan.inp").string()), deckOne);
+  const std::vector<double> held = nodal(1, "W");
+  ASSERT_FALSE(held.empty()) << "the first project's results in the hub";
+  EXPECT_NEAR(*std::max_element(held.begin(), held.end()), first, 1e-5 * first);
+  EXPECT_NEAR(rise(folderOne), first, 1e-5 * first);
+}
+
+}  // namespace
+
+namespace {
+
+// A solved study saved under a new name and solved again after a change: the second run is made
+// in the new file's own folder and its results are read there, while the folder beside the old
+// file keeps the first run as it was.
+TEST_F(StudySolveTest, ASolveAfterSavingUnderANewNameRunsInTheNewFolder) {
+  const double a = 0.5, L = 2.0, F = 1000.0;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  useSystem(1);
+  auto* pull = rollersAndTopForce(box, L);
+  pull->ForceX.set_value(0.0);
+  pull->ForceY.set_value(0.0);
+  pull->ForceZ.set_value(F);
+  ASSERT_TRUE(saveAs(application + "/first.kvdb"));
+  const fs::path before = studyFolder();
+  markReady();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  ASSERT_TRUE(fs::exists(before / "calculix_korvan.frd"));
+  const std::string firstDeck = femtest::fileText((before / "calculix_korvan.inp").string());
+
+  ASSERT_TRUE(saveAs(application + "/second.kvdb"));
+  const fs::path after = studyFolder();
+  ASSERT_NE(fs::weakly_canonical(after), fs::weakly_canonical(before));
+  pull->ForceZ.set_value(2 * F);
+  markReady();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  ASSERT_TRUE(solution->read_result_from_file(
+      kvRst::RST_CALCULIX, QString::fromStdString((after / "calculix_korvan.frd").string()), 1));
+  const std::vector<double> w = nodal(1, "W");
+  ASSERT_FALSE(w.empty());
+  const double expected = 2 * F * L / (kE * a * a);
+  EXPECT_NEAR(*std::max_element(w.begin(), w.end()), expected, 1e-5 * expected);
+  EXPECT_EQ(femtest::fileText((before / "calculix_korvan.inp").string()), firstDeck);
+  EXPECT_NE(femtest::fileText((after / "calculix_korvan.inp").string()), firstDeck);
+}
+
+}  // namespace
+
+namespace {
+
+// A study folder whose path holds the words our solver's error lines are found by ("fail to",
+// "Error:"): the solver names its working folder in its output, and that is no error line. The
+// run is solved, and a real error line is still one.
+TEST_F(StudySolveTest, AFrontIstrStudyInAFolderNamedWithErrorWordsIsSolved) {
+  const double a = 0.5, L = 2.0, F = 1000.0;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  useSystem(1);
+  auto* pull = rollersAndTopForce(box, L);
+  pull->ForceX.set_value(0.0);
+  pull->ForceY.set_value(0.0);
+  pull->ForceZ.set_value(F);
+  Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_FRONT_SOLVER));
+  settings->Solver.set_value(3L);  // FrontISTR
+  for (const char* name : {"why bolts fail to hold", "Error: notes"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(saveAs(scratch(name) + "/model.kvdb"));
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    EXPECT_EQ(solution->getSolvedState(), 11) << errors();
+  }
+  // Without supports the solver stops with its error line: still a failure.
+  for (const char* support : {"Base", "SideX", "SideY"})
+    for (Obj::ProjectObject* member : study->Member.get_values())
+      if (member->Label.get_value() == std::string(support)) member->suppress();
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_EQ(solution->getSolvedState(), 0) << errors();
+  EXPECT_TRUE(console.anyErrorContains("not positive definite")) << errors();
+}
+
+}  // namespace
+
+namespace {
+
+// A box solved by our FrontISTR solver, then its supports taken away: the second run fails (the
+// stiffness is singular), the failure and the solver's own error line are on the console, the
+// solution is not solved, and neither the result files nor the hub's results of the first run
+// stand for the second.
+TEST_F(StudySolveTest, AFrontIstrRunThatFailsAfterASolvedOneLeavesNoResultOfTheFirst) {
+  const double a = 0.5, L = 2.0, F = 1000.0;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  useSystem(1);
+  auto* pull = rollersAndTopForce(box, L);
+  pull->ForceX.set_value(0.0);
+  pull->ForceY.set_value(0.0);
+  pull->ForceZ.set_value(F);
+  Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_FRONT_SOLVER));
+  settings->Solver.set_value(3L);  // FrontISTR
+  const fs::path folder = studyFolder();
+  auto resultFiles = [&] {
+    std::vector<fs::path> files;
+    if (fs::exists(folder))
+      for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().rfind("file_rst.", 0) == 0) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
+  };
+
+  markReady();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 11) << errors();
+  const std::vector<fs::path> first = resultFiles();
+  ASSERT_FALSE(first.empty());
+  ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_FRONT_ASCII, QString::fromStdString(first.back().string()), 1));
+  ASSERT_FALSE(nodal(1, "W").empty());
+
+  for (const char* support : {"Base", "SideX", "SideY"})
+    for (Obj::ProjectObject* member : study->Member.get_values())
+      if (member->Label.get_value() == std::string(support)) member->suppress();
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_EQ(solution->getSolvedState(), 0) << errors();
+  EXPECT_TRUE(console.anyErrorContains("not positive definite")) << errors();
+  EXPECT_TRUE(console.anyErrorContains("failed to solve the model")) << errors();
+  EXPECT_TRUE(resultFiles().empty());
+  EXPECT_TRUE(nodal(1, "W").empty());
+  EXPECT_EQ(kvRst::GetResultHub().getResultObject(solution->getObjectId()), nullptr);
 }
 
 }  // namespace
