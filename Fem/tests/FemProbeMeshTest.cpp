@@ -10,6 +10,7 @@
 #include "Fem/FemProbeObject.h"
 #include "Fem/FemRstKinds.h"
 #include "FemTestSupport.h"
+#include "KorvanMesh.h"
 #include "pqAnimationScene.h"
 #include "MeshGroupSupport.h"
 #include "PreferenceManager.h"
@@ -67,6 +68,41 @@ TEST_F(MeshGroupTest, AProbeCountsTheNodesOfItsFacesOnce) {
   EXPECT_TRUE(console.errors.empty()) << console.transcript();
   EXPECT_TRUE(probe->getDirty());
   EXPECT_TRUE(probe->hasValidScoping());
+}
+
+// A probe's node ids are those of the solved mesh: a second part's come after the first part's
+// nodes, and a part outside that mesh (suppressed) gives none, not its own numbers, which there
+// belong to the nodes of another part.
+TEST_F(MeshGroupTest, AProbeNamesOnlyNodesOfTheSolvedMeshOfItsParts) {
+  Fem::FemPart* first = addBox(project, 2, 2, 2, "First");
+  Fem::FemPart* second = addBox(project, 2, 2, 2, "Second");
+  group->MaximumSize.set_value(0.7);
+  group->run_global_mesh();
+  ASSERT_TRUE(group->isPartMeshed(first->getObjectId()));
+  ASSERT_TRUE(group->isPartMeshed(second->getObjectId()));
+  const kvMsh::KorvanMesh* firstMesh = group->getKorvanMesh(first->getObjectId());
+  ASSERT_NE(firstMesh, nullptr);
+  const unsigned int firstNodes = firstMesh->getMaxNodeId();
+
+  auto* probe = dynamic_cast<Fem::FemProbeObject*>(project->add_object("Fem::FemProbeReactionForce", "Probe"));
+  ASSERT_NE(probe, nullptr);
+  const auto nodesOf = [&](const std::vector<Obj::ProjectObject*>& objects, const std::vector<std::string>& names) {
+    std::vector<unsigned int> ids;
+    probe->Geometry.set_values_no_event(objects, names);
+    EXPECT_TRUE(probe->getNodeIdsByScoping(ids));
+    return ids;
+  };
+  const std::vector<unsigned int> own = nodesOf({first}, {"Face1"});
+  const std::vector<unsigned int> other = nodesOf({second}, {"Face1"});
+  ASSERT_FALSE(own.empty());
+  ASSERT_FALSE(other.empty());
+  EXPECT_LE(own.back(), firstNodes);
+  EXPECT_GT(other.front(), firstNodes);
+
+  second->suppress();
+  ASSERT_TRUE(second->isSuppressed());
+  EXPECT_TRUE(nodesOf({second}, {"Face1"}).empty());
+  EXPECT_EQ(nodesOf({first, second}, {"Face1", "Face1"}), own);
 }
 
 // The recording needs the preferences' ffmpeg: it captures every set and ends with 999999.
