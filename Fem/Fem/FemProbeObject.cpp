@@ -195,11 +195,14 @@ bool FemProbeObject::getNodeIdsByScoping(std::vector<unsigned int>& nodeIds) con
       decoded = false;  // a name that is no sub-shape name is skipped
     }
     if (!decoded || kind == kvMsh::kvShapeSolid || index == 0) continue;
+    // A part outside the solved mesh (suppressed or unmeshed) has no nodes there: its own
+    // numbers would name the nodes of another part.
+    const auto offset = offsets.find(part->getObjectId());
+    if (offset == offsets.end()) continue;
+    const unsigned int shift = offset->second;
     std::vector<unsigned int> elements;
     group->getElemIdsBySubshapeIdx(part->getObjectId(), kind, index, elements);
     if (elements.empty()) continue;
-    const auto offset = offsets.find(part->getObjectId());
-    const unsigned int shift = offset == offsets.end() ? 0u : offset->second;
     if (kind == kvMsh::kvShapeVertex) {
       // The mesh group maps a vertex to its node, not to an element.
       if (elements.size() == 1) nodes.insert(shift + elements.front());

@@ -52,6 +52,9 @@ kvUnit::UnitType deckUnit(const FemSolution* solution, kvUnit::kvQuantity kind, 
   if (!hub || !hub->getUnitByQuantity(kind)) return kvUnit::UNIT_NONE;
   const int system = solution->getDeckUnitSystem();
   if (system <= 0) return kvUnit::UNIT_NONE;  // no deck written yet: nothing known about the values
+  // Every solver counts angles in radians (the decks get the conditions' angles in radians),
+  // whatever angle unit the project shows.
+  if (kind == kvUnit::kvqAngle) return kvUnit::UnitType(301);
   // OpenRadioss and SU2 decks keep the case's own unit system (OpenRadioss declares it), so
   // their results come back in it; the other decks are in SI or in millimetre-tonne-second.
   const int state = solution->getSolvedState();

@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "Application.h"
 #include "Fem/FemProbeObject.h"
 #include "Fem/FemRstKinds.h"
 #include "FemTestSupport.h"
+#include "KMDataMeshNode.h"
+#include "KMESHDataMesh.h"
+#include "KMESHMesh.h"
+#include "KorvanMesh.h"
 #include "pqAnimationScene.h"
 #include "MeshGroupSupport.h"
 #include "PreferenceManager.h"
@@ -67,6 +72,108 @@ TEST_F(MeshGroupTest, AProbeCountsTheNodesOfItsFacesOnce) {
   EXPECT_TRUE(console.errors.empty()) << console.transcript();
   EXPECT_TRUE(probe->getDirty());
   EXPECT_TRUE(probe->hasValidScoping());
+}
+
+// Every node a probe names on a face, edge or vertex of a meshed box lies on that entity: the
+// plane of the face, the line of the edge, the corner; and a face names every node of the mesh
+// in its plane, the mid-side nodes of a quadratic mesh too.
+TEST_F(MeshGroupTest, AProbesNodesLieOnItsEntity) {
+  const double size = 2.0;
+  Fem::FemPart* box = addBox(project, size, size, size, "Box");
+  for (bool quadratic : {false, true}) {
+    SCOPED_TRACE(quadratic ? "quadratic" : "linear");
+    group->Quadratic.set_value(quadratic);
+    group->MaximumSize.set_value(0.7);
+    group->run_global_mesh();
+    ASSERT_TRUE(group->isPartMeshed(box->getObjectId()));
+    const KMESHMesh* mesh = group->getKMeshByPartId(box->getObjectId());
+    ASSERT_NE(mesh, nullptr);
+    const KMESHDataMesh* data = mesh->get_data_mesh();
+    auto* probe = dynamic_cast<Fem::FemProbeObject*>(
+        project->add_object("Fem::FemProbeReactionForce", "Probe"));
+    ASSERT_NE(probe, nullptr);
+    const struct {
+      const char* prefix;
+      int count;
+      int boundCoordinates;  // coordinates at 0 or at the size
+    } kinds[] = {{"Face", 6, 1}, {"Edge", 12, 2}, {"Vertex", 8, 3}};
+    for (const auto& k : kinds) {
+      for (int index = 1; index <= k.count; ++index) {
+        const std::string name =
+            (k.prefix == std::string("Vertex") ? std::string("Vert") : std::string(k.prefix)) +
+            std::to_string(index);
+        SCOPED_TRACE(name);
+        std::vector<unsigned int> ids;
+        probe->Geometry.set_values_no_event({box}, {name});
+        ASSERT_TRUE(probe->getNodeIdsByScoping(ids));
+        ASSERT_FALSE(ids.empty());
+        if (k.boundCoordinates == 3) {
+          EXPECT_EQ(ids.size(), 1u);
+        }
+        // The coordinates that all the nodes share at a bound of the box.
+        std::vector<int> shared{0, 1, 2};
+        std::vector<double> level(3, -1.0);
+        for (unsigned int id : ids) {
+          const KMDataMeshNode* n = data->get_node_by_id(int(id));
+          ASSERT_NE(n, nullptr) << "node " << id;
+          const double xyz[3] = {n->X(), n->Y(), n->Z()};
+          std::vector<int> keep;
+          for (int axis : shared) {
+            const bool bound = std::abs(xyz[axis]) < 1e-9 || std::abs(xyz[axis] - size) < 1e-9;
+            if (!bound) continue;
+            if (level[axis] < 0) level[axis] = xyz[axis];
+            if (std::abs(level[axis] - xyz[axis]) < 1e-9) keep.push_back(axis);
+          }
+          shared = keep;
+        }
+        EXPECT_EQ(int(shared.size()), k.boundCoordinates);
+        if (k.boundCoordinates == 1 && shared.size() == 1) {
+          std::size_t inPlane = 0;
+          for (KMDataNodeIteratorPtr it = data->get_nodes_iterator(); it->more();) {
+            const KMDataMeshNode* n = it->next();
+            const double xyz[3] = {n->X(), n->Y(), n->Z()};
+            if (std::abs(xyz[shared[0]] - level[shared[0]]) < 1e-9) ++inPlane;
+          }
+          EXPECT_EQ(ids.size(), inPlane);
+        }
+      }
+    }
+  }
+}
+
+// A probe's node ids are those of the solved mesh: a second part's come after the first part's
+// nodes, and a part outside that mesh (suppressed) gives none, not its own numbers, which there
+// belong to the nodes of another part.
+TEST_F(MeshGroupTest, AProbeNamesOnlyNodesOfTheSolvedMeshOfItsParts) {
+  Fem::FemPart* first = addBox(project, 2, 2, 2, "First");
+  Fem::FemPart* second = addBox(project, 2, 2, 2, "Second");
+  group->MaximumSize.set_value(0.7);
+  group->run_global_mesh();
+  ASSERT_TRUE(group->isPartMeshed(first->getObjectId()));
+  ASSERT_TRUE(group->isPartMeshed(second->getObjectId()));
+  const kvMsh::KorvanMesh* firstMesh = group->getKorvanMesh(first->getObjectId());
+  ASSERT_NE(firstMesh, nullptr);
+  const unsigned int firstNodes = firstMesh->getMaxNodeId();
+
+  auto* probe = dynamic_cast<Fem::FemProbeObject*>(project->add_object("Fem::FemProbeReactionForce", "Probe"));
+  ASSERT_NE(probe, nullptr);
+  const auto nodesOf = [&](const std::vector<Obj::ProjectObject*>& objects, const std::vector<std::string>& names) {
+    std::vector<unsigned int> ids;
+    probe->Geometry.set_values_no_event(objects, names);
+    EXPECT_TRUE(probe->getNodeIdsByScoping(ids));
+    return ids;
+  };
+  const std::vector<unsigned int> own = nodesOf({first}, {"Face1"});
+  const std::vector<unsigned int> other = nodesOf({second}, {"Face1"});
+  ASSERT_FALSE(own.empty());
+  ASSERT_FALSE(other.empty());
+  EXPECT_LE(own.back(), firstNodes);
+  EXPECT_GT(other.front(), firstNodes);
+
+  second->suppress();
+  ASSERT_TRUE(second->isSuppressed());
+  EXPECT_TRUE(nodesOf({second}, {"Face1"}).empty());
+  EXPECT_EQ(nodesOf({first, second}, {"Face1", "Face1"}), own);
 }
 
 // The recording needs the preferences' ffmpeg: it captures every set and ends with 999999.

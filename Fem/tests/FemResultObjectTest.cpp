@@ -299,6 +299,38 @@ TEST_F(ResultObjectTest, HubValuesAreShownInTheUnitsOfTheProperties) {
   solution->setDeckUnitSystem(0);
 }
 
+// Every solver counts angles in radians (the decks get the conditions' angles in radians): a
+// rotation of 0.01 in the hub shows as 0.573 degrees where the project's angles are in degrees,
+// and as 0.01 where they are in radians, whatever the deck's system.
+TEST_F(ResultObjectTest, HubRotationsAreRadiansShownInTheProjectsAngleUnit) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(hub, nullptr);
+  const kvUnit::UnitSystemsDS saved = hub->systems;
+  const double degreesPerRadian = 180.0 / 3.14159265358979323846;
+  const struct {
+    const char* what;
+    kvUnit::UnitType angle;
+    double shownPerRadian;
+  } angles[] = {{"degrees", kvUnit::UnitType(302), degreesPerRadian}, {"radians", kvUnit::UnitType(301), 1.0}};
+  for (const auto& a : angles) {
+    SCOPED_TRACE(a.what);
+    hub->systems = saved;
+    hub->systems.angle = a.angle;
+    auto* r = add<Fem::FemResultRotation>("Fem::FemResultRotation");
+    ASSERT_EQ(r->MinimumValue.unit, a.angle);
+    for (int deck : {1, 3}) {
+      SCOPED_TRACE(deck);
+      solution->setDeckUnitSystem(deck);
+      r->setMinMax(-0.01, 0.02);
+      EXPECT_NEAR(r->MinimumValue.get_value(), -0.01 * a.shownPerRadian, 1e-12);
+      EXPECT_NEAR(r->MaximumValue.get_value(), 0.02 * a.shownPerRadian, 1e-12);
+      EXPECT_NEAR(Fem::unitValueInDeck(solution, kvUnit::kvqAngle, a.angle, 0.02 * a.shownPerRadian), 0.02, 1e-15);
+    }
+  }
+  hub->systems = saved;
+  solution->setDeckUnitSystem(0);
+}
+
 // A millimetre deck counts energy in mJ, so the heat fluxes it solves for are in mW/mm^2: a
 // project in the millimetre system shows them in W/mm^2, one in SI in W/m^2.
 TEST_F(ResultObjectTest, HeatFluxesOfAMillimetreDeckAreInMilliwatts) {

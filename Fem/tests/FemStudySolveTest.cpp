@@ -3207,6 +3207,110 @@ TEST_F(ShellPlateStudyTest, ABoxAndAPlateInOneStudyEachStretchByTheirOwnFLOverEA
   }
 }
 
+// A plate and a box, each pulled along x by a force that differs between two load steps, on
+// rollers at their roots. A probe on each root sums the solved reactions of that root's nodes
+// (the evaluator's road: the probe's node ids, its set, the hub's nodal "RFX" by 1-based id, the
+// sum handed to the probe) and shows -F of that part and step in the force unit of the system,
+// in SI, mm-t-s (its own deck) and CGS (an SI deck, shown in dyne), and again after the mesh is
+// made anew.
+TEST_F(ShellPlateStudyTest, ProbesOnAPlateAndABoxGiveEachStepsReactionInTheSystemsForce) {
+  const double a = 0.25, y0 = 2 * b;
+  const double plateForce[] = {0.0, 600.0, 1500.0}, boxForce[] = {0.0, 1000.0, 400.0};  // by table row
+  settings->NumberOfSteps.set_value(2L);
+  Fem::FemPart* plate = addPart(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, L, 0.0, b).Shape(), "Plate");
+  plate->StructureType.set_value(1L);  // shell
+  plate->Thickness.set_value(t);
+  Fem::FemPart* box = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0.0, y0, 0.0), L, a, a).Shape(), "Box");
+  group->Quadratic.set_value(false);
+  meshAll(a);
+  ASSERT_TRUE(group->isPartMeshed(plate->getObjectId())) << errors();
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
+  const std::string plateRoot = edgeAt(plate, 0, 0.0), boxRoot = faceAt(box, 0, 0.0);
+  hold("PlateRoot", plate, plateRoot, {0, 2});
+  hold("PlateSide", plate, edgeAt(plate, 1, 0.0), {1, 2});
+  hold("BoxRoot", box, boxRoot, {0});
+  hold("BoxSide", box, faceAt(box, 1, y0), {1});
+  hold("BoxBase", box, faceAt(box, 2, 0.0), {2});
+  const auto pull = [&](const char* label, Fem::FemPart* part, const std::string& where, const double* rows) {
+    auto* force = addCondition<Fem::FemBCForce>("Fem::FemBCForce", label, part, where);
+    for (Obj::PropertyBCForce* f : {&force->ForceY, &force->ForceZ}) {
+      f->setLoadValueType_NoEvent(kvGph::Constant);
+      f->set_value(0.0);
+    }
+    force->ForceX.setLoadValueType(kvGph::Tabular);
+    kvGph::EditorCoreData* table = force->getCoreTableData();
+    for (int row = 0; row < 3; ++row) table->setDataByRowColumn(row, table->getYAxisColumn(0), rows[row]);
+  };
+  pull("PullPlate", plate, edgeAt(plate, 0, L), plateForce);
+  pull("PullBox", box, faceAt(box, 0, L), boxForce);
+  ASSERT_FALSE(HasFailure());
+
+  const auto check = [&](const char* what) {
+    SCOPED_TRACE(what);
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    const fs::path folder = studyFolder();
+    const QString frd = QString::fromStdString((folder / "calculix_korvan.frd").string());
+    const std::map<unsigned, std::vector<double>> nodes = meshNodes(folder / "mesh_korvan.inp");
+    ASSERT_FALSE(nodes.empty());
+    const struct {
+      Fem::FemPart* part;
+      std::string root;
+      const double* force;
+    } probes[] = {{plate, plateRoot, plateForce}, {box, boxRoot, boxForce}};
+    for (const auto& c : probes) {
+      SCOPED_TRACE(c.part->Label.get_value());
+      // Made in the current system, as a user adds it: its value shows that system's force.
+      auto* probe = dynamic_cast<Fem::FemProbeObject*>(project->add_object("Fem::FemProbeReactionForce", "Probe"));
+      ASSERT_NE(probe, nullptr);
+      probe->setParent(solution);
+      probe->Type.set_value(0L);  // X
+      ASSERT_EQ(probe->getSolverProbeComponents(), std::vector<std::string>{"RFX"});
+      probe->Geometry.set_values_no_event({c.part}, {c.root});
+      std::vector<unsigned> ids;
+      ASSERT_TRUE(probe->getNodeIdsByScoping(ids));
+      ASSERT_FALSE(ids.empty());
+      for (unsigned id : ids) {
+        const auto at = nodes.find(id);
+        ASSERT_NE(at, nodes.end()) << "node " << id;
+        EXPECT_NEAR(at->second[0], 0.0, 1e-9) << "node " << id << " is off the root";
+      }
+      for (long set : {1L, 2L}) {
+        SCOPED_TRACE(set);
+        probe->SetNumber.set_value(set);
+        ASSERT_EQ(probe->getResultSetNumber(), unsigned(set));
+        ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, probe->getResultSetNumber()));
+        const std::vector<double> rx = nodal(probe->getResultSetNumber(), "RFX");
+        ASSERT_EQ(rx.size(), nodes.size());
+        double sum = 0.0;
+        for (unsigned id : ids) sum += rx.at(id - 1);
+        probe->setOutputValue(sum, unsigned(ids.size()));
+        probe->SetIsEvaluated(true);
+        EXPECT_NEAR(probe->Value.get_value(), -c.force[set], 1e-4 * c.force[set]);
+        EXPECT_EQ(probe->Nodes.get_value(), long(ids.size()));
+        // The step by its end time names the same set.
+        probe->ResultBy.set_value(1L);
+        probe->Time.set_value(double(set));
+        EXPECT_EQ(probe->getResultSetNumber(), unsigned(set));
+        probe->ResultBy.set_value(0L);
+      }
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  };
+  for (const auto& [system, name] : {std::pair{1, "SI"}, std::pair{3, "mm-t-s"}, std::pair{6, "CGS"}}) {
+    useSystem(system);
+    check(name);
+  }
+  // The mesh made anew, finer: the probes name the nodes of the new mesh.
+  useSystem(1);
+  meshAll(a / 2);
+  ASSERT_TRUE(group->isPartMeshed(plate->getObjectId())) << errors();
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
+  check("new mesh");
+}
+
 // A strip whose root is held in place and turned by a small angle theta about y, nothing else
 // on it: it turns as a rigid body, w = -theta x. The angle is given in degrees and in radians.
 TEST_F(ShellPlateStudyTest, AStripWhoseRootIsTurnedTurnsAsARigidBody) {
