@@ -6,14 +6,18 @@
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <gp_Pln.hxx>
 #include <gp_Ax2.hxx>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "MeshHypSettings.h"
 #include "MeshInputScript.h"
+#include "MeshSettingInflation.h"
 #include "MeshSettingSizing.h"
 #include "MesherFactory.h"
 #include "kvMesherTestSupport.h"
@@ -195,6 +199,59 @@ TEST(kvMesherSizes, ABodyWithASmallHoleMeshesAlikeInEveryUnit) {
       EXPECT_NEAR(m["tets"].asInt(), mm["tets"].asInt(), 0.1 * mm["tets"].asInt());
       EXPECT_NEAR(m["meanEdge"].asDouble() / perMm, mm["meanEdge"].asDouble(),
                   0.05 * mm["meanEdge"].asDouble());
+    }
+  }
+}
+
+// A boundary layer on the four sides of a 100 x 50 mm plate meshed in two dimensions: its first
+// layer has the height asked for, given in the project's unit, as a first height, a total
+// thickness or a transition to the global size.
+TEST(kvMesherSizes, TheFirstBoundaryLayerHasTheAskedHeightInEveryUnit) {
+  if (!hasBackEnd(kvMsh::MesherStandard)) GTEST_SKIP() << "no standard mesher";
+  const TopoDS_Shape plate = BRepBuilderAPI_MakeFace(gp_Pln(), 0, 100, 0, 50).Face();
+  struct Case {
+    int option;
+    double firstMm;  // the first height, the total thickness for option 0 (unused by option 2)
+    double expectedMm;
+  };
+  // Option 0: 3 mm over five layers growing by 1.2 gives a first layer of 0.2 * 3 / (1.2^5 - 1);
+  // option 2: the last layer is the transition ratio 0.272 of the size of 10 mm.
+  const Case cases[] = {{1, 0.5, 0.5},
+                        {0, 3.0, 0.2 * 3.0 / (std::pow(1.2, 5) - 1)},
+                        {2, 0.1, 10.0 * 0.272 / std::pow(1.2, 4)}};
+  for (const Case& c : cases) {
+    for (const Unit& u : kUnits) {
+      SCOPED_TRACE(std::string(u.name) + " option " + std::to_string(c.option));
+      const std::string folder = freshFolder(std::string("layer-") + u.name);
+      kvMsh::MeshHypSettings s;
+      s.id = 1;
+      s.name = "Part1";
+      s.topoType = kvMsh::MeshTopoShell;
+      s.maxElemSize = 10.0 * u.perMm;
+      s.boundingBox = {0, 0, 0, 100 * u.perMm, 50 * u.perMm, 0};
+      kvMsh::MeshSettingInflation layer(30);
+      layer.entities = {"Edge1", "Edge2", "Edge3", "Edge4"};
+      layer.option = c.option;
+      layer.firstLayerHeight = c.firstMm * u.perMm;
+      layer.maxHeightOverBase = c.firstMm * u.perMm;
+      layer.maxLayers = 5;
+      layer.growthRate = 1.2;
+      s.setInflation(30, layer);
+      std::map<unsigned int, kvMsh::MeshHypSettings*> map{{1u, &s}};
+      kvMsh::MeshInputScript writer(2, 4, folder, "s2m.h5", u.name, kvMsh::ShapeFileStep,
+                                    kvMsh::MeshFileVtu, false, map);
+      writer.getData().mesher = kvMsh::MesherStandard;
+      ASSERT_TRUE(writer.WriteJson((folder + "/minput.json").c_str()));
+      writeStep(plate, folder + "/Geom1.step");
+      const RunResult run = runMesher({"-d", folder}, 300);
+      ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+      const RunResult check = runScript("layer_check.py", {folder + "/Mesh1.vtu"});
+      ASSERT_EQ(check.exitCode, 0) << check.err;
+      Json::Value m;
+      ASSERT_TRUE(Json::Reader().parse(check.out, m)) << check.out;
+      EXPECT_NEAR(m["box"][2].asDouble(), 100 * u.perMm, 1e-6 * u.perMm);
+      const double expected = c.expectedMm * u.perMm;
+      EXPECT_NEAR(m["firstLayer"].asDouble(), expected, 0.1 * expected) << check.out;
     }
   }
 }
