@@ -407,6 +407,9 @@ unsigned int FemMeshGroupHelper::runIPCMesher(const QString& directory, MeshSett
 
 unsigned int FemMeshGroupHelper::runGmsh(const QString& directory, MeshSettings& settings, const std::string& program) {
   const int threads = static_cast<int>(readPreferences(false).threads);
+  std::string unit;
+  if (kvUnit::UnitsHub::_pcSingleton)
+    if (const char* text = kvUnit::UnitsHub::_pcSingleton->getOCCTLengthUnit()) unit = text;
   for (const auto& [id, s] : settings) {
     if (!s) continue;
     if (!isPlainFileName(s->meshFile) || !isPlainFileName(s->shapeFile)) return 23;
@@ -425,6 +428,14 @@ unsigned int FemMeshGroupHelper::runGmsh(const QString& directory, MeshSettings&
                      "-nt",
                      std::to_string(threads)};
     if (s->secondOrder) run.arguments.push_back("-order"), run.arguments.push_back("2");
+    // The program reads STEP and IGES lengths in millimetres unless told the unit: the part
+    // is read in the project's unit, the one of its sizes.
+    const QString suffix = QFileInfo(QString::fromStdString(s->shapeFile)).suffix().toLower();
+    if (!unit.empty() && suffix != "brep" && suffix != "brp" && suffix != "stl") {
+      run.arguments.push_back("-setstring");
+      run.arguments.push_back("Geometry.OCCTargetUnit");
+      run.arguments.push_back(unit);
+    }
     if (std::isfinite(s->maxElemSize) && s->maxElemSize > 0) {
       char size[64];
       std::snprintf(size, sizeof(size), "%.17g", s->maxElemSize);

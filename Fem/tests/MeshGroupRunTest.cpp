@@ -26,6 +26,9 @@
 #include "MeshGroupSupport.h"
 #include "MeshTestSupport.h"
 #include "ParticleHub.h"
+#include "UnitsHub.h"
+#include "Geom/AppGeometry.h"
+#include <QJsonDocument>
 #include "PreferenceManager.h"
 
 using meshgroup::MeshGroupTest;
@@ -479,4 +482,41 @@ TEST_F(MeshGroupTest, AnStlPartIsHandedOverAsAnStlFile) {
   EXPECT_NEAR(mesh["volume"].toDouble(), 1.0, 1e-9);
   EXPECT_EQ(group->Elements.get_value(), mesh["tetra"].toInt());
   EXPECT_TRUE(group->IsAllMeshed());
+}
+
+// The gmsh program reads a STEP part in the project's length unit: a 10 cm cube of a project in
+// centimetres stays 10 long and is meshed with the size of 2 cm (the program's own unit for
+// STEP files is the millimetre, which made the cube 100 long with elements of 2).
+TEST_F(MeshGroupTest, TheGmshProgramReadsStepPartsInTheProjectsUnit) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(hub, nullptr);
+  const QString previous = QString::fromStdString(hub->getSystemUnitsShortLabel());
+  hub->setSystemUnits(QStringLiteral("CMGS"));
+  ASSERT_STREQ(hub->getOCCTLengthUnit(), "CM");
+  struct Restore {
+    kvUnit::UnitsHub* hub;
+    QString system;
+    ~Restore() {
+      hub->setSystemUnits(system);
+      Geom::AppGeometry::updateOCCTargetUnit();
+    }
+  } restore{hub, previous};
+  setFormats("step", "unv");
+  Fem::FemPart* cube = addBox(project, 10, 10, 10, "Cube");
+  group->Mesher.set_value(3);
+  group->MaximumSize.set_value(2.0);
+  preferences().set(Viraz::KV_SETTING::KV_MESH_GMSH_FILE, KORVAN_GMSH_PROGRAM);
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  ASSERT_TRUE(console.errors.empty()) << console.transcript();
+  const std::string mesh = file("Mesh" + std::to_string(cube->getObjectId()) + ".unv");
+  const femtest::ToolResult read = femtest::runTool(
+      QStringLiteral(KORVAN_PYTHON3), {QStringLiteral(KORVAN_TEST_DATA "/unv_extent.py"), QString::fromStdString(mesh)});
+  ASSERT_EQ(read.exitCode, 0) << read.err;
+  const QByteArray out = QByteArray::fromStdString(read.out).trimmed();
+  const QJsonObject measured = QJsonDocument::fromJson(out.mid(out.lastIndexOf('\n') + 1)).object();
+  for (const QJsonValue& v : measured["max"].toArray()) EXPECT_NEAR(v.toDouble(), 10.0, 1e-6);
+  // A cube of five sizes a side: some hundreds of tetrahedra, not some hundred thousands.
+  EXPECT_GT(measured["tetra"].toInt(), 100);
+  EXPECT_LT(measured["tetra"].toInt(), 20000);
 }

@@ -820,11 +820,17 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
                 << std::endl;
       return FEM_MESH_INVALID_INPUT;
     }
+    // The library stops the layers at its "Thickness", 0.01 in the model's unit unless given:
+    // without it a first height or a smooth transition gave no layers at all in a model in
+    // millimetres and layers cut short at 10 mm in one in metres. It is the total of the n
+    // layers.
+    if (thickness < 0) thickness = r == 1.0 ? h * n : h * (std::pow(r, n) - 1.0) / (r - 1.0);
     const std::vector<int> edges = inf->getEdgeTags();
     if (!gmshCall(
             [&] {
               const int f = gmsh::model::mesh::field::add("BoundaryLayer", id);
-              if (thickness >= 0) gmsh::model::mesh::field::setNumber(f, "Thickness", thickness);
+              if (std::isfinite(thickness) && thickness > 0)
+                gmsh::model::mesh::field::setNumber(f, "Thickness", thickness);
               if (far >= 0) gmsh::model::mesh::field::setNumber(f, "SizeFar", far);
               gmsh::model::mesh::field::setNumbers(f, "CurvesList",
                                                    std::vector<double>(edges.begin(), edges.end()));

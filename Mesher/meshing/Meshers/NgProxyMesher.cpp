@@ -9,6 +9,8 @@
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <Geom_Curve.hxx>
+#include <IMeshTools_Parameters.hxx>
+#include <Precision.hxx>
 #include <Poly_Triangulation.hxx>
 #include <ShapeAnalysis_Curve.hxx>
 #include <ShapeAnalysis_Surface.hxx>
@@ -223,7 +225,20 @@ void NgProxyMesher::delete_temp_files() {
 
 void NgProxyMesher::UpdateTriangulation(const TopoDS_Shape& s) {
   try {
-    BRepMesh_IncrementalMesh(s, 0.01, true, 0.5, false);
+    // The deflection is relative to each edge, so the triangulation has the same shape in any
+    // length unit. The kernel's own smallest triangle size would be a tenth of the relative
+    // deflection taken as a length (0.001 in the model's unit: a millimetre in a model in
+    // metres); it is a millionth of the shape's extent instead.
+    IMeshTools_Parameters parameters;
+    parameters.Deflection = 0.01;
+    parameters.Angle = 0.5;
+    parameters.Relative = Standard_True;
+    parameters.InParallel = Standard_False;
+    Bnd_Box box;
+    BRepBndLib::Add(s, box);
+    const double extent = box.IsVoid() ? 0.0 : std::sqrt(box.SquareExtent());
+    parameters.MinSize = std::max(Precision::Confusion(), 1e-6 * extent);
+    BRepMesh_IncrementalMesh(s, parameters);
   } catch (const Standard_Failure&) {
   }
 }

@@ -1,0 +1,257 @@
+// The element sizes the mesher program gives: a 100 mm cube meshed with sizes given in the
+// script's length unit, its edges measured by edge_check.py (meshio) in the part files.
+
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <gp_Pln.hxx>
+#include <gp_Ax2.hxx>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "MeshHypSettings.h"
+#include "MeshInputScript.h"
+#include "MeshSettingInflation.h"
+#include "MeshSettingSizing.h"
+#include "MesherFactory.h"
+#include "kvMesherTestSupport.h"
+
+using namespace kvmesher_test;
+
+namespace {
+
+bool hasBackEnd(kvMsh::MesherType type) {
+  return kvMsh::MesherFactory::Get().CreateMesher(type) != nullptr;
+}
+
+Json::Value measureEdges(const std::vector<std::string>& arguments) {
+  const RunResult run = runScript("edge_check.py", arguments);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  Json::Value root;
+  EXPECT_TRUE(Json::Reader().parse(run.out, root)) << run.out;
+  return root;
+}
+
+// One solid region, part 1, reading Geom1.step; sizes in the script's unit.
+struct Region {
+  kvMsh::MesherType mesher = kvMsh::MesherStandard;
+  std::string unit = "MM";
+  double maxSize = 10.0;
+  std::vector<double> box;  // the region's bounding box, in the unit
+  double faceSize = 0.0;    // a local size on face 1 (x = 0) when above 0
+};
+
+void writeRegionScript(const std::string& folder, const Region& r) {
+  kvMsh::MeshHypSettings s;
+  s.id = 1;
+  s.name = "Part1";
+  s.topoType = kvMsh::MeshTopoSolid;
+  s.maxElemSize = r.maxSize;
+  s.minSize = r.maxSize / 10;
+  s.boundingBox = r.box;
+  if (r.faceSize > 0) {
+    kvMsh::MeshSettingSizing sizing(20);
+    sizing.setEntities({"Face1"});
+    sizing.sizeMax = r.faceSize;
+    s.setSizing(20, sizing);
+  }
+  std::map<unsigned int, kvMsh::MeshHypSettings*> map{{1u, &s}};
+  kvMsh::MeshInputScript writer(3, 4, folder, "s2m.h5", r.unit, kvMsh::ShapeFileStep,
+                                kvMsh::MeshFileVtu, false, map);
+  writer.getData().mesher = r.mesher;
+  writer.getData().nThreads = 1;
+  if (!writer.WriteJson((folder + "/minput.json").c_str()))
+    throw std::runtime_error("cannot write the script in " + folder);
+}
+
+struct Unit {
+  const char* name;
+  double perMm;  // lengths in the unit per millimetre
+};
+const Unit kUnits[] = {{"MM", 1.0}, {"CM", 0.1}, {"INCH", 1 / 25.4}, {"M", 0.001}};
+
+const char* mesherName(kvMsh::MesherType m) { return m == kvMsh::MesherNetgen ? "netgen" : "gmsh"; }
+
+// Meshes the 100 mm cube (written to STEP in millimetres) with the region; the measurement of
+// its part file, or null when the run failed.
+Json::Value meshCube(const std::string& name, const Region& r) {
+  const std::string folder = freshFolder(name);
+  writeRegionScript(folder, r);
+  writeStep(BRepPrimAPI_MakeBox(100, 100, 100).Shape(), folder + "/Geom1.step");
+  const RunResult run = runMesher({"-d", folder}, 300);
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  if (run.exitCode != 0) return Json::Value();
+  const double s = 100.0 * r.box[3] / 100.0;
+  return measureEdges({folder + "/Mesh1.vtu", std::to_string(0.1 * s), std::to_string(0.9 * s)});
+}
+
+}  // namespace
+
+// A size of 10 mm given in the project's unit gives edges of about 10 mm, whatever the unit,
+// with either mesher; the cube keeps its 100 mm.
+TEST(kvMesherSizes, TheGlobalSizeHoldsInEveryLengthUnit) {
+  for (kvMsh::MesherType mesher : {kvMsh::MesherStandard, kvMsh::MesherNetgen}) {
+    if (!hasBackEnd(mesher)) continue;
+    for (const Unit& u : kUnits) {
+      SCOPED_TRACE(std::string(mesherName(mesher)) + " " + u.name);
+      Region r;
+      r.mesher = mesher;
+      r.unit = u.name;
+      r.maxSize = 10.0 * u.perMm;
+      r.box = {0, 0, 0, 100 * u.perMm, 100 * u.perMm, 100 * u.perMm};
+      const Json::Value m = meshCube(std::string("size-") + mesherName(mesher) + "-" + u.name, r);
+      if (m.isNull()) continue;
+      EXPECT_NEAR(m["box"][3].asDouble(), 100 * u.perMm, 1e-6 * u.perMm);
+      const double mean = m["meanEdge"].asDouble();
+      EXPECT_GT(mean, 0.5 * r.maxSize) << "mean edge " << mean << " for the size " << r.maxSize;
+      EXPECT_LT(mean, 2.0 * r.maxSize) << "mean edge " << mean << " for the size " << r.maxSize;
+      // netgen leaves a few edges a little longer than twice its size.
+      EXPECT_LT(m["maxEdge"].asDouble(), 2.5 * r.maxSize);
+      EXPECT_GT(m["tets"].asInt(), 500);
+    }
+  }
+}
+
+// Halving the size makes several times as many elements; a size beyond the part's extent
+// gives a coarse mesh of the whole cube.
+TEST(kvMesherSizes, TheElementCountFollowsTheSize) {
+  for (kvMsh::MesherType mesher : {kvMsh::MesherStandard, kvMsh::MesherNetgen}) {
+    if (!hasBackEnd(mesher)) continue;
+    SCOPED_TRACE(mesherName(mesher));
+    std::map<double, int> counts;
+    for (double size : {20.0, 10.0, 1000.0}) {
+      Region r;
+      r.mesher = mesher;
+      r.unit = "CM";
+      r.maxSize = size * 0.1;
+      r.box = {0, 0, 0, 10, 10, 10};
+      const Json::Value m = meshCube("count-" + std::string(mesherName(mesher)), r);
+      if (m.isNull()) continue;
+      counts[size] = m["tets"].asInt();
+      EXPECT_NEAR(m["box"][3].asDouble(), 10.0, 1e-6);
+    }
+    EXPECT_GT(counts[10.0], 4 * counts[20.0]);
+    EXPECT_GT(counts[1000.0], 0);
+    // gmsh keeps its own bound of a fifth of the cube's edge from the corner points, as the
+    // gmsh program does: a size beyond it changes nothing.
+    EXPECT_LE(counts[1000.0], counts[20.0]);
+  }
+}
+
+// A local size on one face of the cube (x = 0) makes the elements there finer than those at the
+// opposite face, which keep the global size, in every unit.
+TEST(kvMesherSizes, AFaceSizeRefinesThatFaceOnly) {
+  if (!hasBackEnd(kvMsh::MesherStandard)) GTEST_SKIP() << "no standard mesher";
+  for (const Unit& u : kUnits) {
+    SCOPED_TRACE(u.name);
+    Region r;
+    r.unit = u.name;
+    r.maxSize = 20.0 * u.perMm;
+    r.faceSize = 4.0 * u.perMm;
+    r.box = {0, 0, 0, 100 * u.perMm, 100 * u.perMm, 100 * u.perMm};
+    const Json::Value m = meshCube(std::string("face-") + u.name, r);
+    if (m.isNull()) continue;
+    const double low = m["meanLow"].asDouble(), high = m["meanHigh"].asDouble();
+    EXPECT_GT(low, 0.5 * r.faceSize) << low;
+    EXPECT_LT(low, 2.0 * r.faceSize) << low;
+    EXPECT_GT(high, 0.5 * r.maxSize) << high;
+    EXPECT_LT(high, 2.0 * r.maxSize) << high;
+  }
+}
+
+// The same body meshed with the same sizes in another length unit gives nearly the same mesh,
+// scaled: a block of 20 x 10 x 8 mm with a hole of radius 0.6 mm and a size of 4 mm. (netgen's
+// smallest size came from a triangulation whose smallest triangle was a fixed length of the
+// model's unit: in metres the hole was too coarse to mesh.)
+TEST(kvMesherSizes, ABodyWithASmallHoleMeshesAlikeInEveryUnit) {
+  const TopoDS_Shape body = BRepAlgoAPI_Cut(
+      BRepPrimAPI_MakeBox(20, 10, 8).Shape(),
+      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(10, 5, -1), gp_Dir(0, 0, 1)), 0.6, 10).Shape()).Shape();
+  for (kvMsh::MesherType mesher : {kvMsh::MesherStandard, kvMsh::MesherNetgen}) {
+    if (!hasBackEnd(mesher)) continue;
+    std::map<std::string, Json::Value> measured;
+    for (const Unit& u : kUnits) {
+      SCOPED_TRACE(std::string(mesherName(mesher)) + " " + u.name);
+      Region r;
+      r.mesher = mesher;
+      r.unit = u.name;
+      r.maxSize = 4.0 * u.perMm;
+      r.box = {0, 0, 0, 20 * u.perMm, 10 * u.perMm, 8 * u.perMm};
+      const std::string folder =
+          freshFolder(std::string("hole-") + mesherName(mesher) + "-" + u.name);
+      writeRegionScript(folder, r);
+      writeStep(body, folder + "/Geom1.step");
+      const RunResult run = runMesher({"-d", folder}, 300);
+      EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+      if (run.exitCode == 0) measured[u.name] = measureEdges({folder + "/Mesh1.vtu"});
+    }
+    ASSERT_TRUE(measured.count("MM"));
+    const Json::Value& mm = measured["MM"];
+    for (const auto& [name, m] : measured) {
+      SCOPED_TRACE(std::string(mesherName(mesher)) + " " + name);
+      const double perMm = m["box"][3].asDouble() / 20.0;
+      EXPECT_NEAR(m["tets"].asInt(), mm["tets"].asInt(), 0.1 * mm["tets"].asInt());
+      EXPECT_NEAR(m["meanEdge"].asDouble() / perMm, mm["meanEdge"].asDouble(),
+                  0.05 * mm["meanEdge"].asDouble());
+    }
+  }
+}
+
+// A boundary layer on the four sides of a 100 x 50 mm plate meshed in two dimensions: its first
+// layer has the height asked for, given in the project's unit, as a first height, a total
+// thickness or a transition to the global size.
+TEST(kvMesherSizes, TheFirstBoundaryLayerHasTheAskedHeightInEveryUnit) {
+  if (!hasBackEnd(kvMsh::MesherStandard)) GTEST_SKIP() << "no standard mesher";
+  const TopoDS_Shape plate = BRepBuilderAPI_MakeFace(gp_Pln(), 0, 100, 0, 50).Face();
+  struct Case {
+    int option;
+    double firstMm;  // the first height, the total thickness for option 0 (unused by option 2)
+    double expectedMm;
+  };
+  // Option 0: 3 mm over five layers growing by 1.2 gives a first layer of 0.2 * 3 / (1.2^5 - 1);
+  // option 2: the last layer is the transition ratio 0.272 of the size of 10 mm.
+  const Case cases[] = {{1, 0.5, 0.5},
+                        {0, 3.0, 0.2 * 3.0 / (std::pow(1.2, 5) - 1)},
+                        {2, 0.1, 10.0 * 0.272 / std::pow(1.2, 4)}};
+  for (const Case& c : cases) {
+    for (const Unit& u : kUnits) {
+      SCOPED_TRACE(std::string(u.name) + " option " + std::to_string(c.option));
+      const std::string folder = freshFolder(std::string("layer-") + u.name);
+      kvMsh::MeshHypSettings s;
+      s.id = 1;
+      s.name = "Part1";
+      s.topoType = kvMsh::MeshTopoShell;
+      s.maxElemSize = 10.0 * u.perMm;
+      s.boundingBox = {0, 0, 0, 100 * u.perMm, 50 * u.perMm, 0};
+      kvMsh::MeshSettingInflation layer(30);
+      layer.entities = {"Edge1", "Edge2", "Edge3", "Edge4"};
+      layer.option = c.option;
+      layer.firstLayerHeight = c.firstMm * u.perMm;
+      layer.maxHeightOverBase = c.firstMm * u.perMm;
+      layer.maxLayers = 5;
+      layer.growthRate = 1.2;
+      s.setInflation(30, layer);
+      std::map<unsigned int, kvMsh::MeshHypSettings*> map{{1u, &s}};
+      kvMsh::MeshInputScript writer(2, 4, folder, "s2m.h5", u.name, kvMsh::ShapeFileStep,
+                                    kvMsh::MeshFileVtu, false, map);
+      writer.getData().mesher = kvMsh::MesherStandard;
+      ASSERT_TRUE(writer.WriteJson((folder + "/minput.json").c_str()));
+      writeStep(plate, folder + "/Geom1.step");
+      const RunResult run = runMesher({"-d", folder}, 300);
+      ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+      const RunResult check = runScript("layer_check.py", {folder + "/Mesh1.vtu"});
+      ASSERT_EQ(check.exitCode, 0) << check.err;
+      Json::Value m;
+      ASSERT_TRUE(Json::Reader().parse(check.out, m)) << check.out;
+      EXPECT_NEAR(m["box"][2].asDouble(), 100 * u.perMm, 1e-6 * u.perMm);
+      const double expected = c.expectedMm * u.perMm;
+      EXPECT_NEAR(m["firstLayer"].asDouble(), expected, 0.1 * expected) << check.out;
+    }
+  }
+}
