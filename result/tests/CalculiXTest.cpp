@@ -57,6 +57,11 @@ const std::map<std::string, std::string> kDecks = {
      "*NODE PRINT, NSET=NALL\nU\n*END STEP\n*STEP\n*BUCKLE\n2\n*CLOAD\nTOP, 3, -100.\n*NODE FILE\nU\n"
      "*NODE PRINT, NSET=NALL\nU\n*END STEP\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 300.\n*NODE FILE\nU\n"
      "*NODE PRINT, NSET=NALL\nU\n*END STEP\n"},
+    // Two buckling steps: each one's sets begin with its loaded state.
+    {"twobuckles",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 100.\n*NODE FILE\nU\n*END STEP\n"
+     "*STEP\n*BUCKLE\n2\n*CLOAD\nTOP, 3, -100.\n*NODE FILE\nU\n*END STEP\n"
+     "*STEP\n*BUCKLE\n2\n*CLOAD\nTOP, 3, -200.\n*NODE FILE\nU\n*END STEP\n"},
     {"freqbuckle",
      "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 100.\n*NODE FILE\nU\n"
      "*NODE PRINT, NSET=NALL\nU\n*END STEP\n*STEP\n*FREQUENCY\n2\n*NODE FILE\nU\n"
@@ -391,6 +396,35 @@ TEST(CalculiX, ABucklingStepAmongOtherStepsKeepsItsPlace) {
       EXPECT_NEAR(t, want, 1e-6 * want);
     }
     EXPECT_FALSE(frd.read(q(dir / "calculix_korvan.frd"), c.sets.size() + 1, &o));
+  }
+  {
+    // Two buckling steps, 2 and 3: the data file's two factor tables, in the order of the steps.
+    const auto twice = runCcx("twobuckles");
+    std::vector<double> printed;
+    std::istringstream is(kvRstTest::readFile(twice / "calculix_korvan.dat"));
+    std::string line;
+    bool table = false;
+    while (std::getline(is, line)) {
+      if (line.find("B U C K L I N G   F A C T O R") != std::string::npos) table = true;
+      if (line.find("E I G E N V A L U E    N U M B E R") != std::string::npos) table = false;
+      std::istringstream ls(line);
+      unsigned mode;
+      double factor;
+      if (table && ls >> mode >> factor) printed.push_back(factor);
+    }
+    ASSERT_EQ(printed.size(), 4u);
+    ResultObject o;
+    CalculiXFrdReader frd;
+    // set to the printed factor: step 2's first mode, step 3's, then their second ones
+    const std::pair<unsigned, std::size_t> sets[] = {{2, 0}, {3, 2}, {4, 1}, {5, 3}};
+    for (const auto& [set, at] : sets) {
+      SCOPED_TRACE(set);
+      ASSERT_TRUE(frd.read(q(twice / "calculix_korvan.frd"), set, &o));
+      double t = 0;
+      ASSERT_TRUE(o.getTimeFreq(set, t));
+      EXPECT_NEAR(t, printed[at], 1e-6 * printed[at]);
+    }
+    EXPECT_FALSE(frd.read(q(twice / "calculix_korvan.frd"), 6, &o));
   }
   // The static step's stresses are its set's, not those of a buckling mode.
   const auto dir = runCcx("staticbuckle");
