@@ -2540,6 +2540,66 @@ TEST_F(StudySolveTest, APressedColumnsFirstModeSoftensByTheLoadOverEulersLoad) {
 
 namespace {
 
+// The clamped column of the buckling study, pressed by F in a static step, then asked for its
+// buckling modes in a buckling step. The static step is set 1: the column shortens by
+// F L / (E a^2) at its top (within 2 % for the mesh and the base's held contraction); the
+// buckling step is set 2, its first mode with the factor Pcr / F of the study of one buckling
+// step, and its second mode follows the last step as set 3 with the same factor.
+TEST_F(StudySolveTest, AStaticStepThenABucklingStepKeepBothReadable) {
+  const double a = 0.1, L = 1.0, F = 1000.0;
+  group->Quadratic.set_value(true);
+  const double Pcr = M_PI * M_PI * kE * (a * a * a * a / 12) / (4 * L * L);
+  pinSolverToOneThread();
+  project->AnalysisType.set_value(0L);
+  settings->NumberOfSteps.set_value(2L);
+  settings->CurrentStep.set_value(1L);
+  settings->StudyType.set_value(0L);  // static
+  settings->CurrentStep.set_value(2L);
+  settings->StudyType.set_value(2L);  // buckle
+  settings->NumberOfModes.set_value(2L);
+  settings->CurrentStep.set_value(1L);
+  useSystem(1);
+  Fem::FemPart* column = meshedBox(a, a, L, a / 2);
+  ASSERT_FALSE(HasFailure());
+  hold("Base", column, faceAt(column, 2, 0.0), {0, 1, 2});
+  auto* press = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Press", column, faceAt(column, 2, L));
+  for (Obj::PropertyBCForce* f : {&press->ForceX, &press->ForceY, &press->ForceZ}) {
+    f->setLoadValueType_NoEvent(kvGph::Constant);
+    f->set_value(0.0);
+  }
+  press->ForceZ.set_value(-F);
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const QString frd = QString::fromStdString((studyFolder() / "calculix_korvan.frd").string());
+  ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 1));
+  const std::vector<double> w = nodal(1, "W");
+  ASSERT_FALSE(w.empty());
+  const double shortening = F * L / (kE * a * a);
+  EXPECT_NEAR(*std::min_element(w.begin(), w.end()), -shortening, 0.02 * shortening);
+  for (unsigned set : {2u, 3u}) {
+    SCOPED_TRACE(set);
+    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, set));
+    kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+    ASSERT_NE(result, nullptr);
+    double factor = 0.0;
+    ASSERT_TRUE(result->getTimeFreq(set, factor));
+    EXPECT_NEAR(factor, Pcr / F, 0.02 * Pcr / F);
+    const std::vector<double> u = nodal(set, "U"), v = nodal(set, "V");
+    ASSERT_FALSE(u.empty());
+    ASSERT_EQ(v.size(), u.size());
+    double sway = 0.0;
+    for (std::size_t i = 0; i < u.size(); ++i) sway = std::max(sway, std::hypot(u[i], v[i]));
+    EXPECT_GT(sway, 0.0);
+  }
+  EXPECT_FALSE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 4) && !nodal(4, "U").empty());
+}
+
+}  // namespace
+
+namespace {
+
 // A slab held at 20 degC at its base and heated on its top by a flux q = 5000 W/m^2, given as a heat
 // flux or as the heat flow q A through the top: the heat crosses the slab, and the top settles at
 // 20 + q L / k = 30 degC, the temperature linear between. In SI and in mm-t-s (a flux of 5 mW/mm^2,

@@ -191,6 +191,27 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
   // one with the factor 0 for the load's own solution, then one set per mode with its factor.
   unsigned bucklingMode = 0;
   std::string bucklingSet;
+  // The solver labels the sets of a buckling step as step 1 wherever the step stands; the step
+  // is the one after the highest step met before its first set.
+  unsigned highestStep = 0, bucklingStep = 0;
+  bool bucklingRun = false, loadOfBuckling = false;
+  bool labelled = false;  // a step label waits for its set's header to tell the step
+  auto noteStep = [&]() {
+    if (firstStep == 0) firstStep = curStep;
+    else if (curStep != firstStep && oneStep) {
+      oneStep = false;
+      sels[1] = Selection();  // the modes of this file will not number its sets
+      sels[1].byMode = true;
+    }
+  };
+  // The label of a set of any other kind is its step.
+  auto ownLabel = [&]() {
+    if (!labelled) return;
+    labelled = false;
+    bucklingRun = false;
+    highestStep = std::max(highestStep, curStep);
+    noteStep();
+  };
   auto capturing = [&]() { return sels[0].capturing() || sels[1].capturing(); };
   auto select = [&]() {
     // The block goes to every selection that captured it; the last one takes it over.
@@ -227,6 +248,8 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
     modesMet = false;
     bucklingMode = 0;
     bucklingSet.clear();
+    highestStep = bucklingStep = 0;
+    bucklingRun = loadOfBuckling = labelled = false;
     endOfData = false;
     while (!endOfData && std::getline(is, raw)) {
       if (raw.size() > kMaxLine) {
@@ -285,21 +308,12 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
           modesMet = modesMet || curMode != 0;
         } else {
           curMode = 0;
+          loadOfBuckling = false;
           if (f.size() >= 4) {
             curInc = leadingUnsigned(f[f.size() - 2]);
-            const unsigned before = curStep;
             curStep = leadingUnsigned(f.back());
-            if (curStep != before) {
-              // The modes of each buckling step count from 1.
-              bucklingMode = 0;
-              bucklingSet.clear();
-            }
-            if (firstStep == 0) firstStep = curStep;
-            else if (curStep != firstStep && oneStep) {
-              oneStep = false;
-              sels[1] = Selection();  // the modes of this file will not number its sets
-              sels[1].byMode = true;
-            }
+            // The set's header tells whether the label is the step's own.
+            labelled = true;
           }
         }
         continue;
@@ -316,14 +330,34 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
             }
         }
         // The analysis type has columns 57 and 58, the set columns 8 to 12.
-        if (line.size() >= 58 && line.substr(56, 2) == " 4" && curTime != 0.0) {
+        const bool buckling = line.size() >= 58 && line.substr(56, 2) == " 4";
+        loadOfBuckling = false;
+        if (buckling) {
           const std::string set = line.substr(7, 5);
-          if (set != bucklingSet) {
-            bucklingSet = set;
-            ++bucklingMode;
+          // A step's sets begin with the loaded state, of factor 0; then come its modes, which
+          // count from 1.
+          if (!bucklingRun || (curTime == 0.0 && bucklingMode != 0 && set != bucklingSet)) {
+            bucklingStep = highestStep + 1;
+            highestStep = bucklingStep;
+            bucklingMode = 0;
+            bucklingSet.clear();
           }
-          curMode = bucklingMode;
-          modesMet = true;
+          bucklingRun = true;
+          labelled = false;
+          curStep = bucklingStep;
+          noteStep();
+          if (curTime != 0.0) {
+            if (set != bucklingSet) {
+              bucklingSet = set;
+              ++bucklingMode;
+            }
+            curMode = bucklingMode;
+            modesMet = true;
+          } else {
+            loadOfBuckling = true;
+          }
+        } else {
+          ownLabel();
         }
         continue;
       }
@@ -347,6 +381,7 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
         for (Selection& sl : sels) sl.capBlock = sl.capStep;
         if (f0 == "-4") {
           state = InBlock;
+          ownLabel();  // a block without a set header
           if (pass == 0) {
             lastStep = std::max(lastStep, curStep);
             if (curMode != 0) modesOfStep[curStep] = std::max(modesOfStep[curStep], curMode);
@@ -356,9 +391,11 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
             bool& capBlock = sl.capBlock;
             // The mode selection takes the blocks of modes only (no mode is numbered 0); the
             // second reading, the blocks of the one mode it looks for.
-            const unsigned key = sl.byMode    ? curMode
-                                 : wantMode ? (curStep == wantStep && curMode == wantMode ? step : 0)
-                                            : curStep;
+            // The loaded state of a buckling step is no set of the step.
+            const unsigned key = sl.byMode        ? curMode
+                                 : loadOfBuckling ? 0
+                                 : wantMode       ? (curStep == wantStep && curMode == wantMode ? step : 0)
+                                                  : curStep;
             if (key != step) {
               capStep = capBlock = false;
             } else if (!sl.stepMet || curInc > sl.selInc) {

@@ -46,6 +46,27 @@ const std::map<std::string, std::string> kDecks = {
      "*NODE PRINT, NSET=NALL\nU\n*END STEP\n*STEP\n*FREQUENCY\n3\n*NODE FILE\nU\n"
      "*NODE PRINT, NSET=NALL\nU\n*END STEP\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 300.\n"
      "*NODE FILE\nU\n*NODE PRINT, NSET=NALL\nU\n*END STEP\n"},
+    // A static step, then a buckling step; and a static, a frequency and a buckling step. ccx
+    // labels the buckling step's sets as step 1 whatever its place.
+    {"staticbuckle",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 100.\n*NODE FILE\nU\n*EL FILE\nS\n"
+     "*NODE PRINT, NSET=NALL\nU\n*END STEP\n*STEP\n*BUCKLE\n2\n*CLOAD\nTOP, 3, -100.\n*NODE FILE\nU\n"
+     "*NODE PRINT, NSET=NALL\nU\n*END STEP\n"},
+    {"staticafterbuckle",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 100.\n*NODE FILE\nU\n"
+     "*NODE PRINT, NSET=NALL\nU\n*END STEP\n*STEP\n*BUCKLE\n2\n*CLOAD\nTOP, 3, -100.\n*NODE FILE\nU\n"
+     "*NODE PRINT, NSET=NALL\nU\n*END STEP\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 300.\n*NODE FILE\nU\n"
+     "*NODE PRINT, NSET=NALL\nU\n*END STEP\n"},
+    // Two buckling steps: each one's sets begin with its loaded state.
+    {"twobuckles",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 100.\n*NODE FILE\nU\n*END STEP\n"
+     "*STEP\n*BUCKLE\n2\n*CLOAD\nTOP, 3, -100.\n*NODE FILE\nU\n*END STEP\n"
+     "*STEP\n*BUCKLE\n2\n*CLOAD\nTOP, 3, -200.\n*NODE FILE\nU\n*END STEP\n"},
+    {"freqbuckle",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 100.\n*NODE FILE\nU\n"
+     "*NODE PRINT, NSET=NALL\nU\n*END STEP\n*STEP\n*FREQUENCY\n2\n*NODE FILE\nU\n"
+     "*NODE PRINT, NSET=NALL\nU\n*END STEP\n*STEP\n*BUCKLE\n2\n*CLOAD\nTOP, 3, -100.\n*NODE FILE\nU\n"
+     "*NODE PRINT, NSET=NALL\nU\n*END STEP\n"},
     {"dyn",
      "*BOUNDARY\nBOT, 1, 3\n*STEP\n*DYNAMIC, DIRECT\n1.e-5, 4.e-5\n*CLOAD\nTOP, 3, 100.\n"
      "*NODE FILE, FREQUENCY=2\nU, V\n*END STEP\n"},
@@ -318,6 +339,104 @@ TEST(CalculiX, BucklingModesNumberTheSetsWithTheirFactors) {
     }
   }
   EXPECT_FALSE(frd.read(q(dir / "calculix_korvan.frd"), 3, &o));
+}
+
+// A buckling step among other steps takes its place in the file's steps although ccx labels its
+// sets as step 1: the steps before it keep their sets, its first mode is its step's set and its
+// further modes follow the last step with those of a frequency step, in the order of the steps,
+// each with its shape and its factor. The loaded state written before the modes is none of them.
+TEST(CalculiX, ABucklingStepAmongOtherStepsKeepsItsPlace) {
+  const struct Case {
+    const char* job;
+    std::size_t blocks;  // of the data file
+    // set, its data-file block, and its time: a static step's total time, or by mode number a
+    // mode's frequency or a buckling mode's factor
+    struct Set {
+      unsigned set;
+      std::size_t block;
+      char kind;  // 's' static, 'f' frequency, 'b' buckling
+      unsigned n;  // the static step's time, or the mode
+    };
+    std::vector<Set> sets;
+  } cases[] = {
+      {"staticbuckle", 4, {{1, 0, 's', 1}, {2, 2, 'b', 1}, {3, 3, 'b', 2}}},
+      // The step after the buckling step is labelled with its own number.
+      {"staticafterbuckle", 5, {{1, 0, 's', 1}, {2, 2, 'b', 1}, {3, 4, 's', 2}, {4, 3, 'b', 2}}},
+      {"freqbuckle", 6, {{1, 0, 's', 1}, {2, 1, 'f', 1}, {3, 4, 'b', 1}, {4, 2, 'f', 2}, {5, 5, 'b', 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.job);
+    const auto dir = runCcx(c.job);
+    const auto datFile = dir / "calculix_korvan.dat";
+    const auto dat = datDisplacements(datFile);
+    ASSERT_EQ(dat.size(), c.blocks);
+    std::map<unsigned, double> cycles, factors;
+    for (const auto& [mode, row] : datTable(datFile, "E I G E N V A L U E   O U T P U T", "P A R T I C I P A T I O N", 3))
+      cycles[mode] = row[2];
+    for (const auto& [mode, row] : datTable(datFile, "B U C K L I N G   F A C T O R", "E I G E N V A L U E    N U M B E R", 1))
+      factors[mode] = row[0];
+    ASSERT_EQ(factors.size(), 2u);
+    ResultObject o;
+    CalculiXFrdReader frd;
+    for (const auto& s : c.sets) {
+      SCOPED_TRACE(s.set);
+      ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), s.set, &o));
+      std::uint64_t n = 0;
+      const double* u = values(o, s.set, "U", n);
+      const double* w = values(o, s.set, "W", n);
+      ASSERT_TRUE(u && w);
+      ASSERT_EQ(n, 12u);
+      for (const auto& [id, v] : dat[s.block]) {
+        EXPECT_NEAR(u[id - 1], v[0], 1e-9 + 1e-5 * std::fabs(v[0])) << id;
+        EXPECT_NEAR(w[id - 1], v[2], 1e-9 + 1e-5 * std::fabs(v[2])) << id;
+      }
+      double t = 0;
+      ASSERT_TRUE(o.getTimeFreq(s.set, t));
+      const double want = s.kind == 's' ? s.n : s.kind == 'f' ? cycles.at(s.n) : factors.at(s.n);
+      EXPECT_NEAR(t, want, 1e-6 * want);
+    }
+    EXPECT_FALSE(frd.read(q(dir / "calculix_korvan.frd"), c.sets.size() + 1, &o));
+  }
+  {
+    // Two buckling steps, 2 and 3: the data file's two factor tables, in the order of the steps.
+    const auto twice = runCcx("twobuckles");
+    std::vector<double> printed;
+    std::istringstream is(kvRstTest::readFile(twice / "calculix_korvan.dat"));
+    std::string line;
+    bool table = false;
+    while (std::getline(is, line)) {
+      if (line.find("B U C K L I N G   F A C T O R") != std::string::npos) table = true;
+      if (line.find("E I G E N V A L U E    N U M B E R") != std::string::npos) table = false;
+      std::istringstream ls(line);
+      unsigned mode;
+      double factor;
+      if (table && ls >> mode >> factor) printed.push_back(factor);
+    }
+    ASSERT_EQ(printed.size(), 4u);
+    ResultObject o;
+    CalculiXFrdReader frd;
+    // set to the printed factor: step 2's first mode, step 3's, then their second ones
+    const std::pair<unsigned, std::size_t> sets[] = {{2, 0}, {3, 2}, {4, 1}, {5, 3}};
+    for (const auto& [set, at] : sets) {
+      SCOPED_TRACE(set);
+      ASSERT_TRUE(frd.read(q(twice / "calculix_korvan.frd"), set, &o));
+      double t = 0;
+      ASSERT_TRUE(o.getTimeFreq(set, t));
+      EXPECT_NEAR(t, printed[at], 1e-6 * printed[at]);
+    }
+    EXPECT_FALSE(frd.read(q(twice / "calculix_korvan.frd"), 6, &o));
+  }
+  // The static step's stresses are its set's, not those of a buckling mode.
+  const auto dir = runCcx("staticbuckle");
+  ResultObject o;
+  CalculiXFrdReader frd;
+  ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), 1, &o));
+  std::uint64_t n = 0;
+  const double* szz = values(o, 1, "SIG22", n);
+  ASSERT_TRUE(szz);
+  ASSERT_EQ(n, 12u);
+  // The top's load of 4 x 100 on the unit square pulls the column: 400 at mid-height.
+  for (std::uint64_t i = 4; i < 8; ++i) EXPECT_NEAR(szz[i], 400.0, 0.2 * 400.0) << i;
 }
 
 namespace {
