@@ -213,6 +213,19 @@ class StudySolveTest : public MeshGroupTest {
       f->setLoadValueType_NoEvent(kvGph::Constant);
     return pull;
   }
+  /// The same pulled along z by `force` alone.
+  Fem::FemBCForce* rollersAndTopPull(Fem::FemPart* box, double top, double force) {
+    Fem::FemBCForce* pull = rollersAndTopForce(box, top);
+    pull->ForceX.set_value(0.0);
+    pull->ForceY.set_value(0.0);
+    pull->ForceZ.set_value(force);
+    return pull;
+  }
+  /// The study solved by our FrontISTR program.
+  void useFrontIstr() {
+    Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_FRONT_SOLVER));
+    settings->Solver.set_value(3L);  // FrontISTR
+  }
   /// A displacement holding one component at zero on the face.
   Fem::FemBCDisplacement* roller(const char* label, Fem::FemPart* part, int axis) {
     return hold(label, part, faceAt(part, axis, 0.0), {axis});
@@ -1144,10 +1157,7 @@ TEST_F(StudySolveTest, EachSolveAfterAChangeShowsItsOwnRunsResultsAndARefusedOne
   Fem::FemPart* box = meshedBox(a, a, L, 0.5);
   ASSERT_FALSE(HasFailure());
   useSystem(1);
-  auto* pull = rollersAndTopForce(box, L);
-  pull->ForceX.set_value(0.0);
-  pull->ForceY.set_value(0.0);
-  pull->ForceZ.set_value(F);
+  auto* pull = rollersAndTopPull(box, L, F);
   auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", box, faceAt(box, 2, L));
   press->NormalPressure.set_value(p);
   const fs::path folder = studyFolder();
@@ -1239,10 +1249,7 @@ TEST_F(StudySolveTest, TwoProjectsSolvedOneAfterTheOtherKeepTheirOwnFoldersAndRe
   // The box of a model with its load, meshed.
   auto build = [&](double force) {
     Fem::FemPart* box = meshedBox(a, a, L, 0.5);
-    auto* pull = rollersAndTopForce(box, L);
-    pull->ForceX.set_value(0.0);
-    pull->ForceY.set_value(0.0);
-    pull->ForceZ.set_value(force);
+    rollersAndTopPull(box, L, force);
   };
   auto rise = [&](const fs::path& folder) {
     EXPECT_TRUE(solution->read_result_from_file(
@@ -1312,10 +1319,7 @@ TEST_F(StudySolveTest, ASolveAfterSavingUnderANewNameRunsInTheNewFolder) {
   Fem::FemPart* box = meshedBox(a, a, L, 0.5);
   ASSERT_FALSE(HasFailure());
   useSystem(1);
-  auto* pull = rollersAndTopForce(box, L);
-  pull->ForceX.set_value(0.0);
-  pull->ForceY.set_value(0.0);
-  pull->ForceZ.set_value(F);
+  auto* pull = rollersAndTopPull(box, L, F);
   ASSERT_TRUE(saveAs(application + "/first.kvdb"));
   const fs::path before = studyFolder();
   markReady();
@@ -1353,12 +1357,8 @@ TEST_F(StudySolveTest, AFrontIstrStudyInAFolderNamedWithErrorWordsIsSolved) {
   Fem::FemPart* box = meshedBox(a, a, L, 0.5);
   ASSERT_FALSE(HasFailure());
   useSystem(1);
-  auto* pull = rollersAndTopForce(box, L);
-  pull->ForceX.set_value(0.0);
-  pull->ForceY.set_value(0.0);
-  pull->ForceZ.set_value(F);
-  Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_FRONT_SOLVER));
-  settings->Solver.set_value(3L);  // FrontISTR
+  rollersAndTopPull(box, L, F);
+  useFrontIstr();
   for (const char* name : {"why bolts fail to hold", "Error: notes"}) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(saveAs(scratch(name) + "/model.kvdb"));
@@ -1391,12 +1391,8 @@ TEST_F(StudySolveTest, AFrontIstrRunThatFailsAfterASolvedOneLeavesNoResultOfTheF
   Fem::FemPart* box = meshedBox(a, a, L, 0.5);
   ASSERT_FALSE(HasFailure());
   useSystem(1);
-  auto* pull = rollersAndTopForce(box, L);
-  pull->ForceX.set_value(0.0);
-  pull->ForceY.set_value(0.0);
-  pull->ForceZ.set_value(F);
-  Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_FRONT_SOLVER));
-  settings->Solver.set_value(3L);  // FrontISTR
+  rollersAndTopPull(box, L, F);
+  useFrontIstr();
   const fs::path folder = studyFolder();
   auto resultFiles = [&] {
     std::vector<fs::path> files;
@@ -1857,8 +1853,7 @@ TEST_F(StudySolveTest, APulledBoxSolvedByFrontIstrStretchesByFLOverEAInEverySyst
   Fem::FemPart* box = meshedBox(a, a, L, 0.5);
   ASSERT_FALSE(HasFailure());
   auto* pull = rollersAndTopForce(box, L);
-  Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_FRONT_SOLVER));
-  settings->Solver.set_value(3L);  // FrontISTR
+  useFrontIstr();
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
   const struct {
     const char* what;
@@ -1901,12 +1896,8 @@ TEST_F(StudySolveTest, APulledBoxSolvedByFrontIstrBesideALeftOutBeamPartStretche
   ASSERT_FALSE(HasFailure());
   ASSERT_TRUE(group->isPartMeshed(beam->getObjectId()));
   ASSERT_LT(beam->getObjectId(), box->getObjectId());
-  auto* pull = rollersAndTopForce(box, L);
-  pull->ForceX.set_value(0.0);
-  pull->ForceY.set_value(0.0);
-  pull->ForceZ.set_value(F);
-  Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_FRONT_SOLVER));
-  settings->Solver.set_value(3L);  // FrontISTR
+  rollersAndTopPull(box, L, F);
+  useFrontIstr();
   useSystem(1);
   for (long structure : {3L, 4L}) {  // beam, truss
     SCOPED_TRACE(structure);
