@@ -324,7 +324,16 @@ bool CalculiXControl::writeControlInitials(std::ofstream& out, CAESet* set) {
     bool ok = true;
     switch (ic->type) {
       case BC_INITIAL_TEMPERATURE: ok = thermalWriter->writeICTemperature(physics, ic, out); break;
-      case BC_INITIAL_VELOCITY: ok = structuralWriter->writeICVelocity(physics, ic, out); break;
+      case BC_INITIAL_VELOCITY:
+        ok = structuralWriter->writeICVelocity(physics, ic, out);
+        // ccx starts a modal dynamic step from rest whatever velocity the model data give.
+        for (unsigned s = 1; ok && set->solvePart && s <= set->getNumLoadSteps(); ++s)
+          if (set->solvePart->getAnalysisTypeByStep(s) == CCX_MODAL_DYNAMIC) {
+            context.warn("the initial velocity \"" + comment(ic->name) + "\" is ignored by CalculiX in the modal dynamic step " +
+                         std::to_string(s) + ", which starts from rest");
+            break;
+          }
+        break;
       case BC_INITIAL_ACCELERATION: ok = structuralWriter->writeICAcceleration(physics, ic, out); break;
       case BC_INITIAL_PRESSURE: ok = cfdWriter->writeICPressure(physics, ic, out); break;
       default: break;

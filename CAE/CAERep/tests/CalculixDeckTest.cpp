@@ -203,6 +203,23 @@ TEST(CalculixDeck, FrequencyThenModalDynamicsRunInCcx) {
   EXPECT_EQ(frequencies(d.folder / "calculix_korvan.dat").size(), 4u);
 }
 
+// ccx starts a modal dynamic step from rest: a bar given an initial velocity does not move in it
+// (it does in a direct dynamic step). The deck says so instead of passing the card off as taken.
+TEST(CalculixDeck, AnInitialVelocityBeforeAModalDynamicStepIsReportedAsIgnored) {
+  Deck d("modal-velocity", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC});
+  d.set->solvePart->modeCount = 4;
+  d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+  d.set->icSet->addIC(3, new CAEIC(3, BC_INITIAL_VELOCITY, "Push", true, {}, {0, 0, -1}));
+  writeBarMesh(d.folder, 0.1, 1.0, 10);
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  EXPECT_NE(d.text().find("*INITIAL CONDITIONS, TYPE=VELOCITY"), std::string::npos);
+  ASSERT_EQ(d.writer.warnings().size(), 1u);
+  const std::string& w = d.writer.warnings()[0];
+  EXPECT_NE(w.find("initial velocity \"Push\""), std::string::npos) << w;
+  EXPECT_NE(w.find("modal dynamic step 2"), std::string::npos) << w;
+  runCcx(d.folder);
+}
+
 // ccx stops a transient heat-transfer step that has no initial temperatures ("please define
 // initial conditions for the temperature"); the deck is refused with the reason before any run,
 // and with an initial temperature the step runs and starts from it.
