@@ -144,7 +144,7 @@ std::string CalculiXControl::refusedSteps(const CAESet& set) {
   // A thermal case's steps must be heat-transfer steps: a static step (the study's default)
   // runs the structural procedure on temperature supports and films, and ccx ends it without
   // computing a single temperature.
-  if (set.getPhysicsType() != PHYSICS_THERMAL) return {};
+  if (set.getPhysicsType() != PHYSICS_THERMAL) return missingInitialTemperature(set);
   static const char* const studyTypes[] = {"Static", "Frequency", "Buckle", "Green", "Modal Dynamic",
                                            "Steady State Dynamics", "Complex Frequency", "Heat Transfer", "CFD"};
   for (unsigned s = 1; s <= set.getNumLoadSteps(); ++s) {
@@ -154,6 +154,23 @@ std::string CalculiXControl::refusedSteps(const CAESet& set) {
     return "a thermal study needs the CalculiX study type \"Heat Transfer\" in every load step; load step " +
            std::to_string(s) + " has \"" + name + "\"";
   }
+  return missingInitialTemperature(set);
+}
+
+std::string CalculiXControl::missingInitialTemperature(const CAESet& set) {
+  // A transient heat-transfer step integrates the temperatures from their start values, and
+  // ccx stops such a step at once when no initial temperature is given.
+  const ePhysicsType physics = set.getPhysicsType();
+  if ((physics != PHYSICS_STRUCTURAL && physics != PHYSICS_THERMAL) || set.getAnalysisType() != ANALYSIS_TRANSIENT ||
+      !set.solvePart)
+    return {};
+  if (set.icSet)
+    for (const auto& [id, ic] : set.icSet->getICs())
+      if (ic && ic->type == BC_INITIAL_TEMPERATURE && !ic->values.empty()) return {};
+  for (unsigned s = 1; s <= set.getNumLoadSteps(); ++s)
+    if (set.solvePart->getAnalysisTypeByStep(s) == CCX_HEAT_TRANSFER)
+      return "a transient heat-transfer study needs an initial temperature to start from, and load step " +
+             std::to_string(s) + " has none: add an initial temperature condition to the study";
   return {};
 }
 
@@ -307,7 +324,16 @@ bool CalculiXControl::writeControlInitials(std::ofstream& out, CAESet* set) {
     bool ok = true;
     switch (ic->type) {
       case BC_INITIAL_TEMPERATURE: ok = thermalWriter->writeICTemperature(physics, ic, out); break;
-      case BC_INITIAL_VELOCITY: ok = structuralWriter->writeICVelocity(physics, ic, out); break;
+      case BC_INITIAL_VELOCITY:
+        ok = structuralWriter->writeICVelocity(physics, ic, out);
+        // ccx starts a modal dynamic step from rest whatever velocity the model data give.
+        for (unsigned s = 1; ok && set->solvePart && s <= set->getNumLoadSteps(); ++s)
+          if (set->solvePart->getAnalysisTypeByStep(s) == CCX_MODAL_DYNAMIC) {
+            context.warn("the initial velocity \"" + comment(ic->name) + "\" is ignored by CalculiX in the modal dynamic step " +
+                         std::to_string(s) + ", which starts from rest");
+            break;
+          }
+        break;
       case BC_INITIAL_ACCELERATION: ok = structuralWriter->writeICAcceleration(physics, ic, out); break;
       case BC_INITIAL_PRESSURE: ok = cfdWriter->writeICPressure(physics, ic, out); break;
       default: break;

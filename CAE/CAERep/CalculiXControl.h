@@ -41,8 +41,12 @@ class CalculiXControl {
   /// it. Without one, the face sets are read from the mesh file in the deck folder.
   static void setFaceSetSource(FaceSetSource source);
   /// Why the case's load steps cannot make a CalculiX deck (a thermal case takes only
-  /// heat-transfer steps); empty when they can.
+  /// heat-transfer steps, a transient heat-transfer step needs an initial temperature); empty
+  /// when they can.
   static std::string refusedSteps(const CAESet& set);
+  /// Why a transient heat-transfer case cannot start: it has no initial temperature (unsuppressed
+  /// and with a value). Empty otherwise.
+  static std::string missingInitialTemperature(const CAESet& set);
 
   /// Writes the deck into `directory`, made when missing; false with the reason in `error()`.
   bool writeScripts(const std::string& directory, CAERep* repository, bool flag);

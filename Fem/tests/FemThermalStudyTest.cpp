@@ -17,6 +17,7 @@
 #include "Application.h"
 #include "CResultHub.h"
 #include "Fem/FemBCThermal.h"
+#include "Fem/FemInitialConditions.h"
 #include "Fem/FemModelHelperBase.h"
 #include "Fem/FemSolution.h"
 #include "Fem/FemStudy.h"
@@ -85,8 +86,8 @@ class ThermalStudyTest : public meshgroup::MeshGroupTest {
     group->MaximumSize.set_value(kSide / 2);
     group->run_global_mesh();
     ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
-    auto* wall = condition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", faceAt(0.0));
-    auto* film = condition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Film", faceAt(kSide));
+    wall = condition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", faceAt(0.0));
+    film = condition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Film", faceAt(kSide));
     ASSERT_FALSE(HasFailure());
     wall->Temperature.set_value(kelvin(100.0));
     film->FilmCoefficient.set_value(10.0);
@@ -167,6 +168,8 @@ class ThermalStudyTest : public meshgroup::MeshGroupTest {
   Fem::FemStudySettings* settings = nullptr;
   Fem::FemSolution* solution = nullptr;
   Fem::FemPart* box = nullptr;
+  Fem::FemBCTemperature* wall = nullptr;
+  Fem::FemBCHeatConvection* film = nullptr;
   femtest::ConsoleCapture console;
   kvUnit::UnitSystemsDS savedUnits{};
 };
@@ -229,6 +232,45 @@ TEST_F(ThermalStudyTest, HeatTransferStepsSolveTheSlab) {
   short components = 0;
   EXPECT_TRUE(kvRst::GetResultHub().get_nodal_solution(solution->getObjectId(), 1, "TEMP", &values, count,
                                                        components));
+}
+
+// A transient heat-transfer study integrates from its initial temperatures. Without an initial
+// temperature condition ccx stops the step ("please define initial conditions for the
+// temperature"); the study is refused before any file is written, saying what is missing. With
+// one it solves from there: the slab at 20 degC warms from its base.
+TEST_F(ThermalStudyTest, ATransientStudyStartsFromItsInitialTemperature) {
+  project->AnalysisType.set_value(1L);  // transient
+  setStudyTypes({7});
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_NE(solution->getSolvedState(), 28);
+  EXPECT_NE(errors().find("Error: a transient heat-transfer study needs an initial temperature to start from, and "
+                          "load step 1 has none"),
+            std::string::npos)
+      << errors();
+  for (const char* file : {"calculix_korvan.inp", "calculix_korvan.frd"})
+    EXPECT_FALSE(fs::exists(studyFolder() / file)) << file;
+
+  auto* start = dynamic_cast<Fem::FemInitialTemperature*>(project->add_object("Fem::FemInitialTemperature", "Start"));
+  ASSERT_NE(start, nullptr);
+  start->setParent(study);
+  study->Member.add_value(start);
+  start->ScopingMethod.set_value(1L);  // all bodies
+  start->InitialTemperature.set_value(kelvin(20.0));
+  // The time-0 rows of the wall and the film take the initial temperature when their values are
+  // entered.
+  wall->Temperature.set_value(kelvin(100.0));
+  film->AmbientTemperature.set_value(kelvin(20.0));
+  // The new condition puts the mesh out of date.
+  group->run_global_mesh();
+  console.errors.clear();
+  const std::vector<double> t = solvedTemperatures();
+  ASSERT_FALSE(t.empty());
+  // After one second the heat has not gone far: the coarse mesh dips a few kelvin below the start
+  // next to the heated base, but the slab is nowhere near 0 K.
+  EXPECT_GT(*std::min_element(t.begin(), t.end()), kelvin(15.0));
+  EXPECT_LT(*std::max_element(t.begin(), t.end()), kelvin(100.0) + 1e-6);
 }
 
 // A temperature left free on the top face imposes nothing: ccx solves the slab as without it

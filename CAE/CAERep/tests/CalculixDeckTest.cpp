@@ -3,6 +3,8 @@
 
 #include "CAEDC.h"
 #include "CAEDCS.h"
+#include "CAEIC.h"
+#include "CAEICS.h"
 #include "CAERep.h"
 #include "CAESet.h"
 #include "CalculiXControl.h"
@@ -199,6 +201,68 @@ TEST(CalculixDeck, FrequencyThenModalDynamicsRunInCcx) {
   ASSERT_TRUE(d.write()) << d.writer.error();
   runCcx(d.folder);
   EXPECT_EQ(frequencies(d.folder / "calculix_korvan.dat").size(), 4u);
+}
+
+// ccx starts a modal dynamic step from rest: a bar given an initial velocity does not move in it
+// (it does in a direct dynamic step). The deck says so instead of passing the card off as taken.
+TEST(CalculixDeck, AnInitialVelocityBeforeAModalDynamicStepIsReportedAsIgnored) {
+  Deck d("modal-velocity", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC});
+  d.set->solvePart->modeCount = 4;
+  d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+  d.set->icSet->addIC(3, new CAEIC(3, BC_INITIAL_VELOCITY, "Push", true, {}, {0, 0, -1}));
+  writeBarMesh(d.folder, 0.1, 1.0, 10);
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  EXPECT_NE(d.text().find("*INITIAL CONDITIONS, TYPE=VELOCITY"), std::string::npos);
+  ASSERT_EQ(d.writer.warnings().size(), 1u);
+  const std::string& w = d.writer.warnings()[0];
+  EXPECT_NE(w.find("initial velocity \"Push\""), std::string::npos) << w;
+  EXPECT_NE(w.find("modal dynamic step 2"), std::string::npos) << w;
+  runCcx(d.folder);
+}
+
+// ccx stops a transient heat-transfer step that has no initial temperatures ("please define
+// initial conditions for the temperature"); the deck is refused with the reason before any run,
+// and with an initial temperature the step runs and starts from it.
+TEST(CalculixDeck, TransientHeatTransferNeedsAnInitialTemperature) {
+  const struct {
+    const char* what;
+    eAnalysisType analysis;
+    std::vector<double> start;  // the initial temperature's values; none: no initial condition
+    bool refused;
+  } cases[] = {
+      {"transient without an initial temperature", ANALYSIS_TRANSIENT, {}, true},
+      {"transient with an initial temperature", ANALYSIS_TRANSIENT, {293.15}, false},
+      {"steady state without an initial temperature", ANALYSIS_STATIC, {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Deck d("transient-heat", {CCX_HEAT_TRANSFER, CCX_HEAT_TRANSFER}, PHYSICS_THERMAL, c.analysis);
+    d.add(Base, BC_TEMPERATURE, {373.15});
+    // An initial temperature without a value writes no card and starts nothing.
+    d.set->icSet->addIC(8, new CAEIC(8, BC_INITIAL_TEMPERATURE, "Empty", true, {}, {}));
+    if (!c.start.empty()) d.set->icSet->addIC(9, new CAEIC(9, BC_INITIAL_TEMPERATURE, "T0", true, {}, c.start));
+    writeBarMesh(d.folder, 0.1, 1.0, 10);
+    const std::string why = CalculiXControl::refusedSteps(*d.set);
+    EXPECT_EQ(d.write(), !c.refused) << d.writer.error();
+    if (c.refused) {
+      EXPECT_NE(why.find("initial temperature"), std::string::npos) << why;
+      EXPECT_NE(d.writer.error().find("load step 1 has none"), std::string::npos) << d.writer.error();
+      EXPECT_FALSE(fs::exists(d.folder / "calculix_korvan.inp"));
+      continue;
+    }
+    EXPECT_EQ(why, "");
+    runCcx(d.folder);
+    const std::vector<FrdBlock> blocks = readFrd(d.folder / "calculix_korvan.frd");
+    const FrdBlock* t = lastBlock(blocks, "NDTEMP");
+    ASSERT_NE(t, nullptr);
+    // The base holds 373.15 K and heats the bar from its start (the steady bar is at 373.15 K
+    // throughout); the coarse transient dips a few mK below the start far from the base.
+    for (const auto& [node, values] : t->values) {
+      ASSERT_FALSE(values.empty());
+      EXPECT_GE(values[0], (c.start.empty() ? 373.15 : c.start[0]) - 0.1) << node;
+      EXPECT_LE(values[0], 373.15 + 1e-6) << node;
+    }
+  }
 }
 
 TEST(CalculixDeck, ConstantsOneValueEachInDeckUnits) {
