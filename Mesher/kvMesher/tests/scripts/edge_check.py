@@ -11,31 +11,12 @@ import sys
 
 import numpy as np
 
+from mesh_check import read_gmsh, read_meshio
+
 
 def read(path):
-    if path.lower().endswith(".unv"):
-        import gmsh
-        gmsh.initialize(["edge_check"], readConfigFiles=False)
-        gmsh.option.setNumber("General.Terminal", 0)
-        try:
-            gmsh.open(path)
-            tags, coords, _ = gmsh.model.mesh.getNodes()
-            index = {int(t): i for i, t in enumerate(tags)}
-            points = np.asarray(coords).reshape(-1, 3)
-            rows = []
-            for kind, per in ((4, 4), (11, 10)):
-                _, nodes = gmsh.model.mesh.getElementsByType(kind)
-                if len(nodes):
-                    rows.append(np.asarray(nodes, dtype=np.int64).reshape(-1, per)[:, :4])
-            tets = np.concatenate(rows) if rows else np.zeros((0, 4), np.int64)
-            tets = np.vectorize(index.get)(tets) if len(tets) else tets
-            return points, tets
-        finally:
-            gmsh.finalize()
-    import meshio
-    mesh = meshio.read(path)
-    tets = [b.data[:, :4] for b in mesh.cells if b.type in ("tetra", "tetra10")]
-    return mesh.points[:, :3], (np.concatenate(tets) if tets else np.zeros((0, 4), int))
+    points, tets, _ = read_gmsh(path) if path.lower().endswith(".unv") else read_meshio(path)
+    return points, tets
 
 
 def main():
