@@ -144,6 +144,22 @@ const double* values(ResultObject& o, unsigned set, const std::string& name, std
   return v;
 }
 
+// Reads the set from the .frd and checks its x and z displacements of the 12 nodes against a block
+// the data file printed for it.
+void expectSetAsPrinted(CalculiXFrdReader& frd, const std::filesystem::path& file, unsigned set,
+                        ResultObject& o, const std::map<unsigned, std::array<double, 3>>& printed) {
+  ASSERT_TRUE(frd.read(q(file), set, &o)) << set;
+  std::uint64_t n = 0;
+  const double* u = values(o, set, "U", n);
+  const double* w = values(o, set, "W", n);
+  ASSERT_TRUE(u && w);
+  ASSERT_EQ(n, 12u);
+  for (const auto& [id, v] : printed) {
+    EXPECT_NEAR(u[id - 1], v[0], 1e-9 + 1e-5 * std::fabs(v[0])) << set << " " << id;
+    EXPECT_NEAR(w[id - 1], v[2], 1e-9 + 1e-5 * std::fabs(v[2])) << set << " " << id;
+  }
+}
+
 }  // namespace
 
 TEST(CalculiX, StaticStepsFromResultDataAndStatusFiles) {
@@ -244,16 +260,7 @@ TEST(CalculiX, StepsAroundAFrequencyStepKeepTheirSets) {
   // Set 2, the frequency step, holds its first mode with that mode's frequency.
   const std::map<unsigned, std::size_t> printed = {{1, 0}, {2, 1}, {3, 4}};
   for (const auto& [set, block] : printed) {
-    ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), set, &o)) << set;
-    std::uint64_t n = 0;
-    const double* u = values(o, set, "U", n);
-    const double* w = values(o, set, "W", n);
-    ASSERT_TRUE(u && w);
-    ASSERT_EQ(n, 12u);
-    for (const auto& [id, v] : dat[block]) {
-      EXPECT_NEAR(u[id - 1], v[0], 1e-9 + 1e-5 * std::fabs(v[0])) << set << " " << id;
-      EXPECT_NEAR(w[id - 1], v[2], 1e-9 + 1e-5 * std::fabs(v[2])) << set << " " << id;
-    }
+    expectSetAsPrinted(frd, dir / "calculix_korvan.frd", set, o, dat[block]);
   }
   double t = 0;
   ASSERT_TRUE(o.getTimeFreq(2, t));
@@ -279,16 +286,8 @@ TEST(CalculiX, TheFurtherModesOfAFrequencyStepAmongOtherStepsFollowTheLastStep) 
   } cases[] = {{2, 1, 1}, {4, 2, 2}, {5, 3, 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.set);
-    ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), c.set, &o));
-    std::uint64_t n = 0;
-    const double* u = values(o, c.set, "U", n);
-    const double* w = values(o, c.set, "W", n);
-    ASSERT_TRUE(u && w);
-    ASSERT_EQ(n, 12u);
-    for (const auto& [id, v] : dat[c.block]) {
-      EXPECT_NEAR(u[id - 1], v[0], 1e-9 + 1e-5 * std::fabs(v[0])) << id;
-      EXPECT_NEAR(w[id - 1], v[2], 1e-9 + 1e-5 * std::fabs(v[2])) << id;
-    }
+    expectSetAsPrinted(frd, dir / "calculix_korvan.frd", c.set, o, dat[c.block]);
+    if (HasFatalFailure()) return;
     double t = 0;
     ASSERT_TRUE(o.getTimeFreq(c.set, t));
     EXPECT_NEAR(t, cycles.at(c.mode), 1e-6 * cycles.at(c.mode));
@@ -380,16 +379,8 @@ TEST(CalculiX, ABucklingStepAmongOtherStepsKeepsItsPlace) {
     CalculiXFrdReader frd;
     for (const auto& s : c.sets) {
       SCOPED_TRACE(s.set);
-      ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), s.set, &o));
-      std::uint64_t n = 0;
-      const double* u = values(o, s.set, "U", n);
-      const double* w = values(o, s.set, "W", n);
-      ASSERT_TRUE(u && w);
-      ASSERT_EQ(n, 12u);
-      for (const auto& [id, v] : dat[s.block]) {
-        EXPECT_NEAR(u[id - 1], v[0], 1e-9 + 1e-5 * std::fabs(v[0])) << id;
-        EXPECT_NEAR(w[id - 1], v[2], 1e-9 + 1e-5 * std::fabs(v[2])) << id;
-      }
+      expectSetAsPrinted(frd, dir / "calculix_korvan.frd", s.set, o, dat[s.block]);
+      if (HasFatalFailure()) return;
       double t = 0;
       ASSERT_TRUE(o.getTimeFreq(s.set, t));
       const double want = s.kind == 's' ? s.n : s.kind == 'f' ? cycles.at(s.n) : factors.at(s.n);
