@@ -164,13 +164,31 @@ std::string CalculiXControl::missingInitialTemperature(const CAESet& set) {
   if ((physics != PHYSICS_STRUCTURAL && physics != PHYSICS_THERMAL) || set.getAnalysisType() != ANALYSIS_TRANSIENT ||
       !set.solvePart)
     return {};
+  unsigned heatStep = 0;
+  for (unsigned s = 1; s <= set.getNumLoadSteps() && !heatStep; ++s)
+    if (set.solvePart->getAnalysisTypeByStep(s) == CCX_HEAT_TRANSFER) heatStep = s;
+  if (!heatStep) return {};
+  // ccx starts every node that no initial temperature names at 0 K, without a word: the initial
+  // temperatures on parts must cover every part. One on faces or other sub-shapes names no part
+  // and its nodes are not known here; such a case is left to the user.
+  bool any = false;
+  std::set<unsigned> covered;
   if (set.icSet)
-    for (const auto& [id, ic] : set.icSet->getICs())
-      if (ic && ic->type == BC_INITIAL_TEMPERATURE && !ic->values.empty()) return {};
-  for (unsigned s = 1; s <= set.getNumLoadSteps(); ++s)
-    if (set.solvePart->getAnalysisTypeByStep(s) == CCX_HEAT_TRANSFER)
-      return "a transient heat-transfer study needs an initial temperature to start from, and load step " +
-             std::to_string(s) + " has none: add an initial temperature condition to the study";
+    for (const auto& [id, ic] : set.icSet->getICs()) {
+      if (!ic || ic->type != BC_INITIAL_TEMPERATURE || ic->values.empty()) continue;
+      if (ic->allBodies || ic->partIds.empty()) return {};
+      any = true;
+      covered.insert(ic->partIds.begin(), ic->partIds.end());
+    }
+  if (!any)
+    return "a transient heat-transfer study needs an initial temperature to start from, and load step " +
+           std::to_string(heatStep) + " has none: add an initial temperature condition to the study";
+  if (set.dcSet)
+    for (const auto& [partId, dc] : set.dcSet->getDCs())
+      if (dc && !covered.count(partId))
+        return "a transient heat-transfer study needs an initial temperature on every part, and the part \"" +
+               comment(dc->name) + "\" has none (CalculiX would start it at 0 K): add it to an initial temperature "
+               "condition or scope one to all bodies";
   return {};
 }
 

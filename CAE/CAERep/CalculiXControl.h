@@ -45,7 +45,8 @@ class CalculiXControl {
   /// when they can.
   static std::string refusedSteps(const CAESet& set);
   /// Why a transient heat-transfer case cannot start: it has no initial temperature (unsuppressed
-  /// and with a value). Empty otherwise.
+  /// and with a value), or its initial temperatures on parts leave a part out. Empty otherwise,
+  /// and empty when one of them lies on all bodies or on faces or other sub-shapes.
   static std::string missingInitialTemperature(const CAESet& set);
 
   /// Writes the deck into `directory`, made when missing; false with the reason in `error()`.

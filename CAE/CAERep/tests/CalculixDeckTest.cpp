@@ -265,6 +265,49 @@ TEST(CalculixDeck, TransientHeatTransferNeedsAnInitialTemperature) {
   }
 }
 
+// ccx starts every node that no initial temperature names at 0 K and says nothing: in a case of
+// two parts whose initial temperatures on parts leave one out, that part would start at 0 K. The
+// deck is refused, naming the part. An initial temperature on all bodies covers every part; one
+// on faces names no part, and its nodes are not known to the deck, which takes it as it is.
+TEST(CalculixDeck, TransientInitialTemperaturesOnPartsCoverEveryPart) {
+  const struct {
+    const char* what;
+    std::vector<std::vector<unsigned>> parts;  // one initial temperature per entry, on these parts
+    bool allBodies;
+    const char* refusedPart;  // nullptr: written
+  } cases[] = {
+      {"on the bar only", {{Part}}, false, "Lid"},
+      {"on the lid only", {{2}}, false, "Bar"},
+      {"on both parts in one condition", {{Part, 2}}, false, nullptr},
+      {"on both parts in two conditions", {{Part}, {2}}, false, nullptr},
+      {"on all bodies", {{}}, true, nullptr},
+      {"on faces, naming no part", {{}}, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Deck d("transient-heat-parts", {CCX_HEAT_TRANSFER}, PHYSICS_THERMAL, ANALYSIS_TRANSIENT);
+    d.set->dcSet->add(2, new CAEDC("Lid", d.material.get()));
+    d.add(Base, BC_TEMPERATURE, {373.15});
+    unsigned id = 30;
+    for (const auto& parts : c.parts)
+      d.set->icSet->addIC(id, new CAEIC(id, BC_INITIAL_TEMPERATURE, "T0", c.allBodies, parts, {293.15})), ++id;
+    // A condition without a value starts nothing and covers nothing.
+    d.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "Empty", false, {2}, {}));
+    writeBarMesh(d.folder, 0.1, 1.0, 10);
+    const std::string why = CalculiXControl::refusedSteps(*d.set);
+    if (!c.refusedPart) {
+      EXPECT_EQ(why, "");
+      EXPECT_TRUE(d.write()) << d.writer.error();
+      continue;
+    }
+    const std::string named = std::string("the part \"") + c.refusedPart + "\" has none";
+    EXPECT_NE(why.find(named), std::string::npos) << why;
+    EXPECT_FALSE(d.write());
+    EXPECT_NE(d.writer.error().find(named), std::string::npos) << d.writer.error();
+    EXPECT_FALSE(fs::exists(d.folder / "calculix_korvan.inp"));
+  }
+}
+
 TEST(CalculixDeck, ConstantsOneValueEachInDeckUnits) {
   Deck d("constants", {CCX_HEAT_TRANSFER}, PHYSICS_THERMAL);
   d.set->constantSet->add(kvUnit::PhysicalConstantType(9), {6.674e-11, 1.0});
