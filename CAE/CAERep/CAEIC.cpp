@@ -19,6 +19,8 @@ void CAEIC::write(Json::Value& object) {
   object["type"] = static_cast<int>(type);
   for (double v : values) object["values"].append(CaseJson::number(v, "values"));
   for (unsigned p : partIds) object["parts"].append(p);
+  // Only when set, so a condition on parts is written as before; a file without it reads as on parts.
+  if (allBodies) object["all_bodies"] = true;
 }
 
 void CAEIC::read(Json::Value& object) {
@@ -31,6 +33,7 @@ void CAEIC::read(Json::Value& object) {
   values = CaseJson::getDoubles(object, "values");
   std::vector<std::uint32_t> parts = CaseJson::getUInts(object, "parts");
   partIds.assign(parts.begin(), parts.end());
+  allBodies = CaseJson::getBool(object, "all_bodies");
 }
 
 CAENC::CAENC(unsigned objectId) : id(objectId) {}

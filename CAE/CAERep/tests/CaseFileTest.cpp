@@ -85,6 +85,12 @@ TEST(CaseFile, EveryPartKindSurvivesWriteReadWrite) {
   EXPECT_EQ(second.getActiveCaeSet()->getUnitSystem(), 3);
   EXPECT_EQ(second.getActiveCaeSet()->getLengthScale(), 0.001);
   EXPECT_EQ(second.getCAE(9)->getDocTag(), DOC_MATERIAL);
+  // An initial condition keeps its scope: on all bodies (the deck's Nall) or on its parts.
+  const auto& ics = second.getActiveCaeSet()->icSet->getICs();
+  ASSERT_EQ(ics.size(), 2u);
+  EXPECT_FALSE(ics.at(50)->allBodies);
+  EXPECT_EQ(ics.at(50)->partIds, std::vector<unsigned>{3});
+  EXPECT_TRUE(ics.at(51)->allBodies);
 }
 
 TEST(CaseFile, PythonReadsWhatWeWrite) {
