@@ -282,6 +282,15 @@ class StudySolveTest : public MeshGroupTest {
   fs::path studyFolder() const { return project->getProjectFolder().toStdString(); }
   /// One nodal result of the solution's set from the result hub, in the order of the result
   /// file's nodes (CalculiX writes them by ascending id).
+  /// The largest sideways (x, y) displacement of the set's nodes; 0 without displacements.
+  double largestSway(unsigned set) const {
+    const std::vector<double> u = nodal(set, "U"), v = nodal(set, "V");
+    EXPECT_FALSE(u.empty());
+    EXPECT_EQ(v.size(), u.size());
+    double sway = 0.0;
+    for (std::size_t i = 0; i < std::min(u.size(), v.size()); ++i) sway = std::max(sway, std::hypot(u[i], v[i]));
+    return sway;
+  }
   std::vector<double> nodal(unsigned set, const char* name) const {
     double* values = nullptr;
     std::size_t count = 0;
@@ -2310,12 +2319,7 @@ TEST_F(StudySolveTest, AClampedColumnBucklesAtEulersLoad) {
       ASSERT_TRUE(result->getTimeFreq(mode, factor));
       EXPECT_NEAR(factor, Pcr / F, 0.02 * Pcr / F);
       // The mode's shape: the column sways sideways, its base held.
-      const std::vector<double> u = nodal(mode, "U"), v = nodal(mode, "V");
-      ASSERT_FALSE(u.empty());
-      ASSERT_EQ(v.size(), u.size());
-      double sway = 0.0;
-      for (std::size_t i = 0; i < u.size(); ++i) sway = std::max(sway, std::hypot(u[i], v[i]));
-      EXPECT_GT(sway, 0.0);
+      EXPECT_GT(largestSway(mode), 0.0);
     }
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
     clearStudy();
@@ -2517,12 +2521,7 @@ TEST_F(StudySolveTest, APressedColumnsFirstModeSoftensByTheLoadOverEulersLoad) {
     double f = 0.0;
     ASSERT_TRUE(result->getTimeFreq(set, f));
     EXPECT_NEAR(f * f / (f0 * f0), 0.5, 0.05 * 0.5) << f << " Hz";
-    const std::vector<double> u = nodal(set, "U"), v = nodal(set, "V");
-    ASSERT_FALSE(u.empty());
-    ASSERT_EQ(v.size(), u.size());
-    double sway = 0.0;
-    for (std::size_t i = 0; i < u.size(); ++i) sway = std::max(sway, std::hypot(u[i], v[i]));
-    EXPECT_GT(sway, 0.0);
+    EXPECT_GT(largestSway(set), 0.0);
   }
   EXPECT_FALSE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 4) && !nodal(4, "U").empty());
 }
@@ -2577,12 +2576,7 @@ TEST_F(StudySolveTest, AStaticStepThenABucklingStepKeepBothReadable) {
     double factor = 0.0;
     ASSERT_TRUE(result->getTimeFreq(set, factor));
     EXPECT_NEAR(factor, Pcr / F, 0.02 * Pcr / F);
-    const std::vector<double> u = nodal(set, "U"), v = nodal(set, "V");
-    ASSERT_FALSE(u.empty());
-    ASSERT_EQ(v.size(), u.size());
-    double sway = 0.0;
-    for (std::size_t i = 0; i < u.size(); ++i) sway = std::max(sway, std::hypot(u[i], v[i]));
-    EXPECT_GT(sway, 0.0);
+    EXPECT_GT(largestSway(set), 0.0);
   }
   EXPECT_FALSE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 4) && !nodal(4, "U").empty());
 }
