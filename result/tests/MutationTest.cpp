@@ -201,6 +201,24 @@ TEST(ResultMutants, CalculiXResultDataAndStatusFiles) {
                      const bool ok = quietly([&] { return reader.read(q(f), 2, o.get()); });
                      return judged(ok, *o, 2);
                    });
+  // Several steps around a frequency and a buckling step: the frequency step's second mode and
+  // the buckling step's modes are numbered from the file's steps (set 4 after three steps), and
+  // two buckling steps after a static one become steps 2 and 3.
+  const struct {
+    const char* file;
+    unsigned set;
+    std::uint64_t seed;
+  } steps[] = {{"calculix_freqbuckle.frd", 4, 36260}, {"calculix_twobuckles.frd", 3, 36270}};
+  for (const auto& c : steps) {
+    SCOPED_TRACE(c.file);
+    expectNoFailures(kvRstTest::readFile(kData + c.file), (dir / "s.frd").string(), c.seed, 300,
+                     [&c](const std::string& f) {
+                       std::unique_ptr<ResultObject> o(withOldSet(c.set));
+                       CalculiXFrdReader reader;
+                       const bool ok = quietly([&] { return reader.read(q(f), c.set, o.get()); });
+                       return judged(ok, *o, c.set);
+                     });
+  }
   expectNoFailures(kvRstTest::readFile(kData + "calculix_korvan.dat"), (dir / "r.dat").string(), 36300, 300,
                    [](const std::string& f) {
                      std::unique_ptr<ResultObject> o(withOldSet(2));
