@@ -221,6 +221,12 @@ class StudySolveTest : public MeshGroupTest {
     pull->ForceZ.set_value(force);
     return pull;
   }
+  /// Takes away the three rollers of rollersAndTopForce: the box is then held nowhere.
+  void suppressRollers() {
+    for (const char* support : {"Base", "SideX", "SideY"})
+      for (Obj::ProjectObject* member : study->Member.get_values())
+        if (member->Label.get_value() == std::string(support)) member->suppress();
+  }
   /// The study solved by our FrontISTR program.
   void useFrontIstr() {
     Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_FRONT_SOLVER));
@@ -1377,9 +1383,7 @@ TEST_F(StudySolveTest, AFrontIstrStudyInAFolderNamedWithErrorWordsIsSolved) {
     EXPECT_EQ(solution->getSolvedState(), 11) << errors();
   }
   // Without supports the solver stops with its error line: still a failure.
-  for (const char* support : {"Base", "SideX", "SideY"})
-    for (Obj::ProjectObject* member : study->Member.get_values())
-      if (member->Label.get_value() == std::string(support)) member->suppress();
+  suppressRollers();
   markReady();
   console.errors.clear();
   solution->solve();
@@ -1420,9 +1424,7 @@ TEST_F(StudySolveTest, AFrontIstrRunThatFailsAfterASolvedOneLeavesNoResultOfTheF
   ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_FRONT_ASCII, QString::fromStdString(first.back().string()), 1));
   ASSERT_FALSE(nodal(1, "W").empty());
 
-  for (const char* support : {"Base", "SideX", "SideY"})
-    for (Obj::ProjectObject* member : study->Member.get_values())
-      if (member->Label.get_value() == std::string(support)) member->suppress();
+  suppressRollers();
   markReady();
   console.errors.clear();
   solution->solve();
