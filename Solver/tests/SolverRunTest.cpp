@@ -454,6 +454,79 @@ TEST(SolverRun, ElementCheckReportsAnInvertedElementAndStaticRefusesIt) {
   EXPECT_NE(bad.output.find("element 2 (type 361) has a non-positive Jacobian"), std::string::npos) << bad.output;
 }
 
+namespace {
+
+// A bar of nx x ny x nz linear hexahedra, Lx long along x, its ends x = 0 and x = Lx as the node
+// groups X0 and X1; a structural or a thermal material.
+std::string barMesh(int nx, int ny, int nz, double Lx, bool thermal) {
+  std::string s = "!HEADER\n bar\n!NODE\n";
+  auto id = [&](int i, int j, int k) { return 1 + i + (nx + 1) * (j + (ny + 1) * k); };
+  char b[160];
+  for (int k = 0; k <= nz; ++k)
+    for (int j = 0; j <= ny; ++j)
+      for (int i = 0; i <= nx; ++i) {
+        std::snprintf(b, sizeof(b), "%d, %.17g, %.17g, %.17g\n", id(i, j, k), Lx * i / nx, double(j) / ny, double(k) / nz);
+        s += b;
+      }
+  s += "!ELEMENT, TYPE=361, EGRP=E\n";
+  int e = 0;
+  for (int k = 0; k < nz; ++k)
+    for (int j = 0; j < ny; ++j)
+      for (int i = 0; i < nx; ++i) {
+        std::snprintf(b, sizeof(b), "%d, %d, %d, %d, %d, %d, %d, %d, %d\n", ++e, id(i, j, k), id(i + 1, j, k), id(i + 1, j + 1, k),
+                      id(i, j + 1, k), id(i, j, k + 1), id(i + 1, j, k + 1), id(i + 1, j + 1, k + 1), id(i, j + 1, k + 1));
+        s += b;
+      }
+  s += thermal ? "!MATERIAL, NAME=M, ITEM=3\n!ITEM=1, SUBITEM=1\n7.8e-9, 20\n!ITEM=2, SUBITEM=1\n4e8, 20\n!ITEM=3, SUBITEM=1\n50, 20\n"
+               : "!MATERIAL, NAME=M, ITEM=2\n!ITEM=1, SUBITEM=2\n1000.0, 0.25\n!ITEM=2, SUBITEM=1\n1e-09\n";
+  s += "!SECTION, TYPE=SOLID, EGRP=E, MATERIAL=M\n";
+  for (int end = 0; end < 2; ++end) {
+    s += std::string("!NGROUP, NGRP=X") + (end ? "1" : "0") + "\n";
+    for (int k = 0; k <= nz; ++k)
+      for (int j = 0; j <= ny; ++j) s += std::to_string(id(end ? nx : 0, j, k)) + "\n";
+  }
+  return s + "!END\n";
+}
+
+}  // namespace
+
+// A model that is not held (a rigid-body motion left free, a body without a fixed temperature)
+// is refused, not solved on rounding errors to displacements or temperatures of 1e12.
+TEST(SolverRun, ASingularModelIsRefusedNotSolved) {
+  struct Case {
+    std::string name;
+    bool thermal;
+    std::string conditions;
+    bool singular;
+  };
+  const std::vector<Case> cases = {
+      // Held only along x: it can move along y and z and turn about x.
+      {"held-along-x", false, "!BOUNDARY\n X0, 1, 1, 0.0\n!CLOAD\n X1, 2, 1.0\n", true},
+      {"held-along-x-and-y", false, "!BOUNDARY\n X0, 1, 2, 0.0\n!CLOAD\n X1, 2, 1.0\n", true},
+      {"clamped", false, "!BOUNDARY\n X0, 1, 3, 0.0\n!CLOAD\n X1, 2, 1.0\n", false},
+      // Heat flows in and nowhere out, and no temperature is fixed.
+      {"heat-without-temperature", true, "!CFLUX\n X1, 1.0\n", true},
+      {"heat-fixed", true, "!FIXTEMP\n X0, 20.0\n!CFLUX\n X1, 1.0\n", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string deck = std::string("!SOLUTION, TYPE=") + (c.thermal ? "HEAT\n!HEAT\n 0.0\n" : "STATIC\n") + c.conditions + "!END\n";
+    const std::string dir = makeCase("singular-" + c.name, deck, barMesh(10, 4, 4, 10.0, c.thermal));
+    const Viraz::LaunchResult r = runSolver(dir);
+    ASSERT_TRUE(r.exited) << r.output;
+    if (!c.singular) {
+      EXPECT_EQ(r.exitCode, 0) << r.output;
+      EXPECT_EQ(::access((dir + "/file_rst.0.1").c_str(), F_OK), 0);
+      continue;
+    }
+    EXPECT_EQ(r.exitCode, 7) << r.output;
+    EXPECT_NE(r.output.find(std::string("### Error: the ") + (c.thermal ? "conductivity" : "stiffness") + " matrix is singular"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("FrontISTR Completed !!"), std::string::npos) << r.output;
+    EXPECT_NE(::access((dir + "/file_rst.0.1").c_str(), F_OK), 0);
+  }
+}
+
 TEST(SolverRun, ControlDataAndNamesFromTheControlFiles) {
   HecmwCtrlData d;
   std::string error;
