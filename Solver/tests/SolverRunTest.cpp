@@ -4,6 +4,7 @@
 #include "SolverTestSupport.h"
 
 #include "fstr/fstr_ctrl.h"
+#include "fstr/fstr_text.h"
 #include "fstr/hecmw_ctrl.h"
 
 #include <gtest/gtest.h>
@@ -522,6 +523,45 @@ TEST(SolverRun, ASingularModelIsRefusedNotSolved) {
     EXPECT_NE(r.output.find(std::string("### Error: the ") + (c.thermal ? "conductivity" : "stiffness") + " matrix is singular"),
               std::string::npos)
         << r.output;
+    EXPECT_EQ(r.output.find("FrontISTR Completed !!"), std::string::npos) << r.output;
+    EXPECT_NE(::access((dir + "/file_rst.0.1").c_str(), F_OK), 0);
+  }
+}
+
+// "nan" and "inf" are no numbers of a mesh or control file: a prescribed value of NaN would leave
+// its degree of freedom free (NaN marks the free ones) and the run would end as solved.
+TEST(SolverRun, NumbersThatAreNotFiniteAreRefused) {
+  for (const char* bad : {"nan", "NaN", "-nan", "inf", "-inf", "Infinity", "1e999", "nan(1)"}) {
+    double v = 0;
+    EXPECT_FALSE(fstr::to_double(bad, v)) << bad;
+  }
+  for (const auto& [text, value] : std::vector<std::pair<const char*, double>>{{"1.5", 1.5}, {"-2E-3", -2e-3}, {"1d3", 1000.0}, {"0", 0.0}}) {
+    double v = 0;
+    EXPECT_TRUE(fstr::to_double(text, v)) << text;
+    EXPECT_EQ(v, value) << text;
+  }
+  struct Case {
+    std::string name, file, from, to;
+    int code;
+    std::string message;
+  };
+  const std::string deck = staticDeck();
+  const std::vector<Case> cases = {
+      {"boundary-nan", "fstr_korvan.cnt", "!CLOAD, GRPID=2\n", "!BOUNDARY, GRPID=1\n ID_2, 1, 1, nan\n!CLOAD, GRPID=2\n", 5, "\"nan\" is no number"},
+      {"cload-inf", "fstr_korvan.cnt", " ID_2, 1, 2.5\n", " ID_2, 1, inf\n", 5, "\"inf\" is no number"},
+      {"elastic-nan", "fstr_korvan.cnt", " 1000, 0\n", " 1000, nan\n", 5, "\"nan\" is no number"},
+      {"coordinate-nan", "fstr_korvan.msh", "\n2, 1.0, 0.0, 0.0\n", "\n2, nan, 0.0, 0.0\n", 4, "a node line that does not read: 2, nan"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = makeCase("not-finite-" + c.name);
+    std::string text = readFile(dir + "/" + c.file);
+    ASSERT_NE(text.find(c.from), std::string::npos);
+    text.replace(text.find(c.from), c.from.size(), c.to);
+    writeFile(dir + "/" + c.file, text);
+    const Viraz::LaunchResult r = runSolver(dir);
+    ASSERT_TRUE(r.exited) << r.output;
+    EXPECT_EQ(r.exitCode, c.code) << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("FrontISTR Completed !!"), std::string::npos) << r.output;
     EXPECT_NE(::access((dir + "/file_rst.0.1").c_str(), F_OK), 0);
   }
