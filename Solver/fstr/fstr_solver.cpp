@@ -519,7 +519,14 @@ FstrStatus loads(FstrRun& run, int step, const std::vector<Material>& mats, Vec&
       } else {
         std::vector<int> elems;
         if (FstrStatus s = target_elements(run, c.target, elems); !s.ok()) return s;
-        for (int e : elems) faces.emplace_back(e, t[1] - '0');
+        for (int e : elems) {
+          const HecmwElement& el = mesh.elements[std::size_t(e)];
+          int faceType = 0;
+          if (fstr::face_nodes(el.type, t[1] - '0', faceType).empty())
+            return stop(kExitSetup, "### Error: !DLOAD " + t + " of " + c.target + ": element " + std::to_string(el.id) + " (type " +
+                                        std::to_string(el.type) + ") has no face " + t.substr(1));
+          faces.emplace_back(e, t[1] - '0');
+        }
       }
       const double p = c.values[0];
       for (const auto& [ei, face] : faces) {

@@ -567,6 +567,38 @@ TEST(SolverRun, NumbersThatAreNotFiniteAreRefused) {
   }
 }
 
+// A pressure on face k of the elements ("Pk") lands on that face of each element; a face number
+// beyond the element's faces (5 or 6 of a tetrahedron, 6 of a prism) is refused, where it was
+// dropped and the run ended as solved without the load.
+TEST(SolverRun, APressureOnAFaceTheElementLacksIsRefused) {
+  const std::string mesh =
+      "!HEADER\n tet and prism\n!NODE\n1, 0, 0, 0\n2, 1, 0, 0\n3, 0, 1, 0\n4, 0, 0, 1\n5, 1, 0, 1\n6, 0, 1, 1\n"
+      "7, 0, 0, 2\n!ELEMENT, TYPE=351, EGRP=E\n1, 1, 2, 3, 4, 5, 6\n!ELEMENT, TYPE=341, EGRP=E\n2, 4, 5, 6, 7\n"
+      "!MATERIAL, NAME=M, ITEM=2\n!ITEM=1, SUBITEM=2\n1000.0, 0.25\n!ITEM=2, SUBITEM=1\n1e-09\n"
+      "!SECTION, TYPE=SOLID, EGRP=E, MATERIAL=M\n!EGROUP, EGRP=TET\n2\n!END\n";
+  struct Case {
+    std::string load;
+    int code;
+    std::string message;
+  };
+  // Face 1 of the prism (nodes 1, 2, 3 at z = 0) and face 4 of the tetrahedron (6, 4, 7 at x = 0),
+  // each of area 1/2, pressed inward: the clamp takes the load back.
+  const std::vector<Case> cases = {{" 1, P1, 2.0\n", 0, "reaction force sum 0.0000000000000000E+00 0.0000000000000000E+00 -1.0000000000000000E+00"},
+                                   {" 2, P4, 2.0\n", 0, "reaction force sum -1.0000000000000000E+00"},
+                                   {" 1, P6, 2.0\n", 5, "!DLOAD P6 of 1: element 1 (type 351) has no face 6"},
+                                   {" TET, P5, 2.0\n", 5, "!DLOAD P5 of TET: element 2 (type 341) has no face 5"},
+                                   {" ALL, P6, 2.0\n", 5, "!DLOAD P6 of ALL: element 1 (type 351) has no face 6"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.load);
+    const std::string dir = makeCase("pressure-face", "!SOLUTION, TYPE=STATIC\n!BOUNDARY\n ALL, 1, 3, 0.0\n!DLOAD\n" + c.load + "!END\n", mesh);
+    const Viraz::LaunchResult r = runSolver(dir);
+    ASSERT_TRUE(r.exited) << r.output;
+    EXPECT_EQ(r.exitCode, c.code) << r.output;
+    const std::string where = c.code == 0 ? readFile(dir + "/FSTR.msg") : r.output;
+    EXPECT_NE(where.find(c.message), std::string::npos) << where;
+  }
+}
+
 TEST(SolverRun, ControlDataAndNamesFromTheControlFiles) {
   HecmwCtrlData d;
   std::string error;
