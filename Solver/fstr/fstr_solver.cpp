@@ -540,7 +540,15 @@ FstrStatus loads(FstrRun& run, int step, const std::vector<Material>& mats, Vec&
       double body[3] = {0, 0, 0};
       if (t == "GRAV") {
         if (c.values.size() < 4) return stop(kExitSetup, "### Error: !DLOAD GRAV needs the acceleration and its direction");
-        for (int d = 0; d < 3; ++d) body[d] = c.values[0] * c.values[std::size_t(1 + d)];
+        // The acceleration pulls along the direction, whatever the direction vector's length.
+        const double x = c.values[1], y = c.values[2], z = c.values[3];
+        const double length = std::sqrt(x * x + y * y + z * z);
+        if (!(length > 0) || !std::isfinite(length)) {
+          char b[128];
+          std::snprintf(b, sizeof(b), "%g, %g, %g", x, y, z);
+          return stop(kExitSetup, "### Error: !DLOAD GRAV of " + c.target + ": the direction " + b + " has no length");
+        }
+        for (int d = 0; d < 3; ++d) body[d] = c.values[0] * c.values[std::size_t(1 + d)] / length;
       } else {
         if (c.values.empty()) return stop(kExitSetup, "### Error: !DLOAD " + t + " without a value");
         body[t[1] - 'X'] = c.values[0];

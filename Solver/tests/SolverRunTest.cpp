@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <unistd.h>
 
 using namespace SolverTest;
@@ -597,6 +598,37 @@ TEST(SolverRun, APressureOnAFaceTheElementLacksIsRefused) {
     const std::string where = c.code == 0 ? readFile(dir + "/FSTR.msg") : r.output;
     EXPECT_NE(where.find(c.message), std::string::npos) << where;
   }
+}
+
+// Gravity "GRAV, g, x, y, z" pulls with g along the direction (x, y, z), whatever that vector's
+// length, as CalculiX reads the same card: a block of weight rho g V held at one end takes it
+// back there. A direction of length 0 gives no direction and is refused.
+TEST(SolverRun, GravityPullsWithItsMagnitudeAlongItsDirection) {
+  struct Case {
+    std::string direction;
+    double expected[3];  // the reaction force sum
+  };
+  // The block 2 x 1 x 1 of density 1e-9 under g = 1e9: weight 2.
+  const std::vector<Case> cases = {{"0, 0.6, -0.8", {0.0, -1.2, 1.6}}, {"0, 3, -4", {0.0, -1.2, 1.6}}, {"-2, 0, 0", {2.0, 0.0, 0.0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.direction);
+    const std::string dir = makeCase("gravity", "!SOLUTION, TYPE=STATIC\n!BOUNDARY\n X0, 1, 3, 0.0\n!DLOAD\n ALL, GRAV, 1e9, " + c.direction + "\n!END\n",
+                                     barMesh(2, 1, 1, 2.0, false));
+    const Viraz::LaunchResult r = runSolver(dir);
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    const std::string msg = readFile(dir + "/FSTR.msg");
+    const std::size_t at = msg.find("reaction force sum ");
+    ASSERT_NE(at, std::string::npos) << msg;
+    std::istringstream in(msg.substr(at + 19));
+    double sum[3] = {0, 0, 0};
+    in >> sum[0] >> sum[1] >> sum[2];
+    for (int d = 0; d < 3; ++d) EXPECT_NEAR(sum[d], c.expected[d], 1e-9) << d;
+  }
+  const std::string dir = makeCase("gravity-nowhere", "!SOLUTION, TYPE=STATIC\n!BOUNDARY\n X0, 1, 3, 0.0\n!DLOAD\n ALL, GRAV, 9810, 0, 0, 0\n!END\n",
+                                   barMesh(2, 1, 1, 2.0, false));
+  const Viraz::LaunchResult r = runSolver(dir);
+  EXPECT_EQ(r.exitCode, 5) << r.output;
+  EXPECT_NE(r.output.find("!DLOAD GRAV of ALL: the direction 0, 0, 0 has no length"), std::string::npos) << r.output;
 }
 
 TEST(SolverRun, ControlDataAndNamesFromTheControlFiles) {
