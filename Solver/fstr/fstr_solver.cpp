@@ -26,7 +26,45 @@ namespace {
 using SpMat = Eigen::SparseMatrix<double, Eigen::ColMajor, int>;
 using Triplet = Eigen::Triplet<double, int>;
 using Vec = Eigen::VectorXd;
-using Solver = Eigen::CholmodSupernodalLLT<SpMat, Eigen::Lower>;
+// CHOLMOD's supernodal Cholesky factorisation, which also tells how far its pivots fell.
+class Solver : public Eigen::CholmodSupernodalLLT<SpMat, Eigen::Lower> {
+public:
+  /// The smallest ratio of a pivot of the factorisation to the diagonal entry of `A` it was
+  /// computed from (1 when nothing cancelled, a rounding error's size when the matrix is
+  /// singular and the factorisation only went through on rounding errors).
+  double smallest_pivot_ratio(const SpMat& A) const {
+    const cholmod_factor* L = m_cholmodFactor;
+    if (!L || !L->x || L->n != std::size_t(A.rows())) return 0.0;
+    const int* perm = static_cast<const int*>(L->Perm);
+    const double* x = static_cast<const double*>(L->x);
+    const Vec diag = A.diagonal();
+    double low = std::numeric_limits<double>::infinity();
+    auto take = [&](std::size_t column, double pivot) {
+      const double a = diag[Eigen::Index(perm ? std::size_t(perm[column]) : column)];
+      const double ratio = a > 0 ? pivot / a : 0.0;
+      low = std::min(low, ratio);
+    };
+    if (L->is_super) {
+      const int* super = static_cast<const int*>(L->super);
+      const int* pi = static_cast<const int*>(L->pi);
+      const int* px = static_cast<const int*>(L->px);
+      for (std::size_t s = 0; s < L->nsuper; ++s) {
+        const int cols = super[s + 1] - super[s], rows = pi[s + 1] - pi[s];
+        for (int c = 0; c < cols; ++c) {
+          const double l = x[std::size_t(px[s]) + std::size_t(c) * std::size_t(rows + 1)];
+          take(std::size_t(super[s] + c), L->is_ll ? l * l : l);
+        }
+      }
+    } else {
+      const int* p = static_cast<const int*>(L->p);
+      for (std::size_t c = 0; c < L->n; ++c) {
+        const double l = x[std::size_t(p[c])];
+        take(c, L->is_ll ? l * l : l);
+      }
+    }
+    return low;
+  }
+};
 
 FstrStatus stop(int code, const std::string& message) { return FstrStatus{code, message}; }
 
@@ -481,7 +519,14 @@ FstrStatus loads(FstrRun& run, int step, const std::vector<Material>& mats, Vec&
       } else {
         std::vector<int> elems;
         if (FstrStatus s = target_elements(run, c.target, elems); !s.ok()) return s;
-        for (int e : elems) faces.emplace_back(e, t[1] - '0');
+        for (int e : elems) {
+          const HecmwElement& el = mesh.elements[std::size_t(e)];
+          int faceType = 0;
+          if (fstr::face_nodes(el.type, t[1] - '0', faceType).empty())
+            return stop(kExitSetup, "### Error: !DLOAD " + t + " of " + c.target + ": element " + std::to_string(el.id) + " (type " +
+                                        std::to_string(el.type) + ") has no face " + t.substr(1));
+          faces.emplace_back(e, t[1] - '0');
+        }
       }
       const double p = c.values[0];
       for (const auto& [ei, face] : faces) {
@@ -495,7 +540,15 @@ FstrStatus loads(FstrRun& run, int step, const std::vector<Material>& mats, Vec&
       double body[3] = {0, 0, 0};
       if (t == "GRAV") {
         if (c.values.size() < 4) return stop(kExitSetup, "### Error: !DLOAD GRAV needs the acceleration and its direction");
-        for (int d = 0; d < 3; ++d) body[d] = c.values[0] * c.values[std::size_t(1 + d)];
+        // The acceleration pulls along the direction, whatever the direction vector's length.
+        const double x = c.values[1], y = c.values[2], z = c.values[3];
+        const double length = std::sqrt(x * x + y * y + z * z);
+        if (!(length > 0) || !std::isfinite(length)) {
+          char b[128];
+          std::snprintf(b, sizeof(b), "%g, %g, %g", x, y, z);
+          return stop(kExitSetup, "### Error: !DLOAD GRAV of " + c.target + ": the direction " + b + " has no length");
+        }
+        for (int d = 0; d < 3; ++d) body[d] = c.values[0] * c.values[std::size_t(1 + d)] / length;
       } else {
         if (c.values.empty()) return stop(kExitSetup, "### Error: !DLOAD " + t + " without a value");
         body[t[1] - 'X'] = c.values[0];
@@ -622,11 +675,25 @@ void configure(Solver& solver) {
   solver.cholmod().postorder = 1;
 }
 
-FstrStatus factor(Solver& solver, const SpMat& A, const std::string& what) {
+// Pivots below this fraction of their diagonal entries mark a singular matrix.
+constexpr double kSingularPivotRatio = 1e-12;
+
+FstrStatus factor(Solver& solver, const SpMat& A, const std::string& what, const std::string& hint) {
   configure(solver);
   solver.compute(A);
   if (solver.info() != Eigen::Success)
     return stop(kExitNumerical, "### Error: the " + what + " matrix is not positive definite (the model is not supported enough, or a material is invalid)");
+  // A singular matrix (a part free to move or to turn, a mechanism, a body without a fixed
+  // temperature) often factorises on rounding errors alone and solves to nonsense: its last
+  // pivots fall to the size of those errors (below 1e-13 of their diagonal entries), while a
+  // sound model keeps them far above (about 1e-9 for a solid bar of slenderness 2000).
+  const double ratio = solver.smallest_pivot_ratio(A);
+  if (!(ratio > kSingularPivotRatio)) {
+    char b[64];
+    std::snprintf(b, sizeof(b), "%.3E", ratio);
+    return stop(kExitNumerical, "### Error: the " + what + " matrix is singular (" + hint +
+                                    "; smallest pivot ratio " + b + ")");
+  }
   return FstrStatus();
 }
 
@@ -751,7 +818,9 @@ FstrStatus fstr_solve_static(FstrRun& run) {
     std::vector<double> u(ndof, 0.0);
     if (r.neq > 0) {
       Solver solver;
-      if (FstrStatus s = factor(solver, r.Kff, "stiffness"); !s.ok()) return s;
+      if (FstrStatus s = factor(solver, r.Kff, "stiffness", "the model is not supported enough: a part can move or turn freely, or parts are joined only at a node or an edge");
+          !s.ok())
+        return s;
       phase(run, "factorisation", t0);
       const Vec x = solver.solve(r.rhs);
       if (solver.info() != Eigen::Success || !x.allFinite()) return stop(kExitNumerical, "### Error: the static solution failed");
@@ -1079,7 +1148,8 @@ FstrStatus fstr_solve_heat(FstrRun& run) {
     std::vector<double> next(nn);
     if (r.neq > 0) {
       Solver solver;
-      if (FstrStatus s = factor(solver, r.Kff, "conductivity"); !s.ok()) return s;
+      if (FstrStatus s = factor(solver, r.Kff, "conductivity", "a part has no fixed temperature (!FIXTEMP) and no film (!SFILM)"); !s.ok())
+        return s;
       const Vec x = solver.solve(r.rhs);
       if (!x.allFinite()) return stop(kExitNumerical, "### Error: the heat solution failed");
       for (std::size_t i = 0; i < nn; ++i) next[i] = r.eq[i] >= 0 ? x[r.eq[i]] : fixed[i];

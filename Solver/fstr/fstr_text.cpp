@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -52,7 +53,9 @@ bool to_double(const std::string& s, double& v) {
   char* end = nullptr;
   errno = 0;
   v = std::strtod(t.c_str(), &end);
-  return end != t.c_str() && *end == 0 && errno == 0;
+  // "nan" and "inf" read as numbers but are none of a mesh or control file: a NaN prescribed
+  // value would mark its degree of freedom as free.
+  return end != t.c_str() && *end == 0 && errno == 0 && std::isfinite(v);
 }
 
 bool to_long(const std::string& s, long long& v) {

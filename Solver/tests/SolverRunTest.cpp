@@ -4,6 +4,7 @@
 #include "SolverTestSupport.h"
 
 #include "fstr/fstr_ctrl.h"
+#include "fstr/fstr_text.h"
 #include "fstr/hecmw_ctrl.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <unistd.h>
 
 using namespace SolverTest;
@@ -452,6 +454,181 @@ TEST(SolverRun, ElementCheckReportsAnInvertedElementAndStaticRefusesIt) {
   const Viraz::LaunchResult bad = runSolver(dir);
   EXPECT_EQ(bad.exitCode, 7) << bad.output;
   EXPECT_NE(bad.output.find("element 2 (type 361) has a non-positive Jacobian"), std::string::npos) << bad.output;
+}
+
+namespace {
+
+// A bar of nx x ny x nz linear hexahedra, Lx long along x, its ends x = 0 and x = Lx as the node
+// groups X0 and X1; a structural or a thermal material.
+std::string barMesh(int nx, int ny, int nz, double Lx, bool thermal) {
+  std::string s = "!HEADER\n bar\n!NODE\n";
+  auto id = [&](int i, int j, int k) { return 1 + i + (nx + 1) * (j + (ny + 1) * k); };
+  char b[160];
+  for (int k = 0; k <= nz; ++k)
+    for (int j = 0; j <= ny; ++j)
+      for (int i = 0; i <= nx; ++i) {
+        std::snprintf(b, sizeof(b), "%d, %.17g, %.17g, %.17g\n", id(i, j, k), Lx * i / nx, double(j) / ny, double(k) / nz);
+        s += b;
+      }
+  s += "!ELEMENT, TYPE=361, EGRP=E\n";
+  int e = 0;
+  for (int k = 0; k < nz; ++k)
+    for (int j = 0; j < ny; ++j)
+      for (int i = 0; i < nx; ++i) {
+        std::snprintf(b, sizeof(b), "%d, %d, %d, %d, %d, %d, %d, %d, %d\n", ++e, id(i, j, k), id(i + 1, j, k), id(i + 1, j + 1, k),
+                      id(i, j + 1, k), id(i, j, k + 1), id(i + 1, j, k + 1), id(i + 1, j + 1, k + 1), id(i, j + 1, k + 1));
+        s += b;
+      }
+  s += thermal ? "!MATERIAL, NAME=M, ITEM=3\n!ITEM=1, SUBITEM=1\n7.8e-9, 20\n!ITEM=2, SUBITEM=1\n4e8, 20\n!ITEM=3, SUBITEM=1\n50, 20\n"
+               : "!MATERIAL, NAME=M, ITEM=2\n!ITEM=1, SUBITEM=2\n1000.0, 0.25\n!ITEM=2, SUBITEM=1\n1e-09\n";
+  s += "!SECTION, TYPE=SOLID, EGRP=E, MATERIAL=M\n";
+  for (int end = 0; end < 2; ++end) {
+    s += std::string("!NGROUP, NGRP=X") + (end ? "1" : "0") + "\n";
+    for (int k = 0; k <= nz; ++k)
+      for (int j = 0; j <= ny; ++j) s += std::to_string(id(end ? nx : 0, j, k)) + "\n";
+  }
+  return s + "!END\n";
+}
+
+}  // namespace
+
+// A model that is not held (a rigid-body motion left free, a body without a fixed temperature)
+// is refused, not solved on rounding errors to displacements or temperatures of 1e12.
+TEST(SolverRun, ASingularModelIsRefusedNotSolved) {
+  struct Case {
+    std::string name;
+    bool thermal;
+    std::string conditions;
+    bool singular;
+  };
+  const std::vector<Case> cases = {
+      // Held only along x: it can move along y and z and turn about x.
+      {"held-along-x", false, "!BOUNDARY\n X0, 1, 1, 0.0\n!CLOAD\n X1, 2, 1.0\n", true},
+      {"held-along-x-and-y", false, "!BOUNDARY\n X0, 1, 2, 0.0\n!CLOAD\n X1, 2, 1.0\n", true},
+      {"clamped", false, "!BOUNDARY\n X0, 1, 3, 0.0\n!CLOAD\n X1, 2, 1.0\n", false},
+      // Heat flows in and nowhere out, and no temperature is fixed.
+      {"heat-without-temperature", true, "!CFLUX\n X1, 1.0\n", true},
+      {"heat-fixed", true, "!FIXTEMP\n X0, 20.0\n!CFLUX\n X1, 1.0\n", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string deck = std::string("!SOLUTION, TYPE=") + (c.thermal ? "HEAT\n!HEAT\n 0.0\n" : "STATIC\n") + c.conditions + "!END\n";
+    const std::string dir = makeCase("singular-" + c.name, deck, barMesh(10, 4, 4, 10.0, c.thermal));
+    const Viraz::LaunchResult r = runSolver(dir);
+    ASSERT_TRUE(r.exited) << r.output;
+    if (!c.singular) {
+      EXPECT_EQ(r.exitCode, 0) << r.output;
+      EXPECT_EQ(::access((dir + "/file_rst.0.1").c_str(), F_OK), 0);
+      continue;
+    }
+    EXPECT_EQ(r.exitCode, 7) << r.output;
+    EXPECT_NE(r.output.find(std::string("### Error: the ") + (c.thermal ? "conductivity" : "stiffness") + " matrix is singular"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("FrontISTR Completed !!"), std::string::npos) << r.output;
+    EXPECT_NE(::access((dir + "/file_rst.0.1").c_str(), F_OK), 0);
+  }
+}
+
+// "nan" and "inf" are no numbers of a mesh or control file: a prescribed value of NaN would leave
+// its degree of freedom free (NaN marks the free ones) and the run would end as solved.
+TEST(SolverRun, NumbersThatAreNotFiniteAreRefused) {
+  for (const char* bad : {"nan", "NaN", "-nan", "inf", "-inf", "Infinity", "1e999", "nan(1)"}) {
+    double v = 0;
+    EXPECT_FALSE(fstr::to_double(bad, v)) << bad;
+  }
+  for (const auto& [text, value] : std::vector<std::pair<const char*, double>>{{"1.5", 1.5}, {"-2E-3", -2e-3}, {"1d3", 1000.0}, {"0", 0.0}}) {
+    double v = 0;
+    EXPECT_TRUE(fstr::to_double(text, v)) << text;
+    EXPECT_EQ(v, value) << text;
+  }
+  struct Case {
+    std::string name, file, from, to;
+    int code;
+    std::string message;
+  };
+  const std::string deck = staticDeck();
+  const std::vector<Case> cases = {
+      {"boundary-nan", "fstr_korvan.cnt", "!CLOAD, GRPID=2\n", "!BOUNDARY, GRPID=1\n ID_2, 1, 1, nan\n!CLOAD, GRPID=2\n", 5, "\"nan\" is no number"},
+      {"cload-inf", "fstr_korvan.cnt", " ID_2, 1, 2.5\n", " ID_2, 1, inf\n", 5, "\"inf\" is no number"},
+      {"elastic-nan", "fstr_korvan.cnt", " 1000, 0\n", " 1000, nan\n", 5, "\"nan\" is no number"},
+      {"coordinate-nan", "fstr_korvan.msh", "\n2, 1.0, 0.0, 0.0\n", "\n2, nan, 0.0, 0.0\n", 4, "a node line that does not read: 2, nan"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = makeCase("not-finite-" + c.name);
+    std::string text = readFile(dir + "/" + c.file);
+    ASSERT_NE(text.find(c.from), std::string::npos);
+    text.replace(text.find(c.from), c.from.size(), c.to);
+    writeFile(dir + "/" + c.file, text);
+    const Viraz::LaunchResult r = runSolver(dir);
+    ASSERT_TRUE(r.exited) << r.output;
+    EXPECT_EQ(r.exitCode, c.code) << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("FrontISTR Completed !!"), std::string::npos) << r.output;
+    EXPECT_NE(::access((dir + "/file_rst.0.1").c_str(), F_OK), 0);
+  }
+}
+
+// A pressure on face k of the elements ("Pk") lands on that face of each element; a face number
+// beyond the element's faces (5 or 6 of a tetrahedron, 6 of a prism) is refused, where it was
+// dropped and the run ended as solved without the load.
+TEST(SolverRun, APressureOnAFaceTheElementLacksIsRefused) {
+  const std::string mesh =
+      "!HEADER\n tet and prism\n!NODE\n1, 0, 0, 0\n2, 1, 0, 0\n3, 0, 1, 0\n4, 0, 0, 1\n5, 1, 0, 1\n6, 0, 1, 1\n"
+      "7, 0, 0, 2\n!ELEMENT, TYPE=351, EGRP=E\n1, 1, 2, 3, 4, 5, 6\n!ELEMENT, TYPE=341, EGRP=E\n2, 4, 5, 6, 7\n"
+      "!MATERIAL, NAME=M, ITEM=2\n!ITEM=1, SUBITEM=2\n1000.0, 0.25\n!ITEM=2, SUBITEM=1\n1e-09\n"
+      "!SECTION, TYPE=SOLID, EGRP=E, MATERIAL=M\n!EGROUP, EGRP=TET\n2\n!END\n";
+  struct Case {
+    std::string load;
+    int code;
+    std::string message;
+  };
+  // Face 1 of the prism (nodes 1, 2, 3 at z = 0) and face 4 of the tetrahedron (6, 4, 7 at x = 0),
+  // each of area 1/2, pressed inward: the clamp takes the load back.
+  const std::vector<Case> cases = {{" 1, P1, 2.0\n", 0, "reaction force sum 0.0000000000000000E+00 0.0000000000000000E+00 -1.0000000000000000E+00"},
+                                   {" 2, P4, 2.0\n", 0, "reaction force sum -1.0000000000000000E+00"},
+                                   {" 1, P6, 2.0\n", 5, "!DLOAD P6 of 1: element 1 (type 351) has no face 6"},
+                                   {" TET, P5, 2.0\n", 5, "!DLOAD P5 of TET: element 2 (type 341) has no face 5"},
+                                   {" ALL, P6, 2.0\n", 5, "!DLOAD P6 of ALL: element 1 (type 351) has no face 6"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.load);
+    const std::string dir = makeCase("pressure-face", "!SOLUTION, TYPE=STATIC\n!BOUNDARY\n ALL, 1, 3, 0.0\n!DLOAD\n" + c.load + "!END\n", mesh);
+    const Viraz::LaunchResult r = runSolver(dir);
+    ASSERT_TRUE(r.exited) << r.output;
+    EXPECT_EQ(r.exitCode, c.code) << r.output;
+    const std::string where = c.code == 0 ? readFile(dir + "/FSTR.msg") : r.output;
+    EXPECT_NE(where.find(c.message), std::string::npos) << where;
+  }
+}
+
+// Gravity "GRAV, g, x, y, z" pulls with g along the direction (x, y, z), whatever that vector's
+// length, as CalculiX reads the same card: a block of weight rho g V held at one end takes it
+// back there. A direction of length 0 gives no direction and is refused.
+TEST(SolverRun, GravityPullsWithItsMagnitudeAlongItsDirection) {
+  struct Case {
+    std::string direction;
+    double expected[3];  // the reaction force sum
+  };
+  // The block 2 x 1 x 1 of density 1e-9 under g = 1e9: weight 2.
+  const std::vector<Case> cases = {{"0, 0.6, -0.8", {0.0, -1.2, 1.6}}, {"0, 3, -4", {0.0, -1.2, 1.6}}, {"-2, 0, 0", {2.0, 0.0, 0.0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.direction);
+    const std::string dir = makeCase("gravity", "!SOLUTION, TYPE=STATIC\n!BOUNDARY\n X0, 1, 3, 0.0\n!DLOAD\n ALL, GRAV, 1e9, " + c.direction + "\n!END\n",
+                                     barMesh(2, 1, 1, 2.0, false));
+    const Viraz::LaunchResult r = runSolver(dir);
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    const std::string msg = readFile(dir + "/FSTR.msg");
+    const std::size_t at = msg.find("reaction force sum ");
+    ASSERT_NE(at, std::string::npos) << msg;
+    std::istringstream in(msg.substr(at + 19));
+    double sum[3] = {0, 0, 0};
+    in >> sum[0] >> sum[1] >> sum[2];
+    for (int d = 0; d < 3; ++d) EXPECT_NEAR(sum[d], c.expected[d], 1e-9) << d;
+  }
+  const std::string dir = makeCase("gravity-nowhere", "!SOLUTION, TYPE=STATIC\n!BOUNDARY\n X0, 1, 3, 0.0\n!DLOAD\n ALL, GRAV, 9810, 0, 0, 0\n!END\n",
+                                   barMesh(2, 1, 1, 2.0, false));
+  const Viraz::LaunchResult r = runSolver(dir);
+  EXPECT_EQ(r.exitCode, 5) << r.output;
+  EXPECT_NE(r.output.find("!DLOAD GRAV of ALL: the direction 0, 0, 0 has no length"), std::string::npos) << r.output;
 }
 
 TEST(SolverRun, ControlDataAndNamesFromTheControlFiles) {
