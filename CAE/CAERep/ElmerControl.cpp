@@ -198,8 +198,18 @@ bool ElmerControl::write_constants(CAESet* set, std::ofstream& out) {
     std::vector<double> values = stored;
     for (double v : values)
       if (!std::isfinite(v)) return context.refuse("the physical constant " + name + " is not a number");
+    // The hub gives the constants in the case's units; the deck holds its own.
     if (name == "Gravity") values.back() = context.units.value(kvUnit::kvqAcceleration, values.back());
     if (name == "Stefan Boltzmann" && values.size() == 1) values[0] = context.units.stefanBoltzmann();
+    if (values.size() == 1) {
+      const int quantity = name == "Permittivity of Vacuum"   ? kvUnit::kvqElectricPermittivity
+                           : name == "Permeability of Vacuum" ? kvUnit::kvqMagneticPermeability
+                           : name == "Unit Charge"            ? kvUnit::kvqElectricCharge
+                           : name == "Gas Constant"           ? 1040  // J/(K mol)
+                           : name == "Newton Gravitation"     ? kvUnit::kvqGravitationalConstant
+                                                              : 0;
+      if (quantity) values[0] = context.units.value(kvUnit::kvQuantity(quantity), values[0]);
+    }
     std::string text = "  " + name;
     if (values.size() == 1) {
       text += " = " + number(values[0]);

@@ -22,6 +22,7 @@
 #include "MatPropIsotropicExpansion.h"
 #include "MaterialHub.h"
 #include "MyMaterial.h"
+#include "UnitsHub.h"
 
 #include <gtest/gtest.h>
 
@@ -666,4 +667,46 @@ TEST(ElmerInputFile, AnInstantaneousExpansionStrainsFromTheCasesAmbientTemperatu
     }
   }
   kvMat::MaterialHub::destruct();
+}
+
+// The constants come from the units hub in the case's own units, as every other value of the
+// case; the input file holds them in the deck's units: a centimetre or inch case goes out in SI,
+// so the vacuum permittivity is 8.854e-12 F/m there, not the F/cm or F/in of the case.
+TEST(ElmerInputFile, PhysicalConstantsGoOutInTheDecksUnits) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(hub, nullptr);
+  struct Case {
+    unsigned units;
+    const char* permittivity;  // F/m in SI; mF/mm (the same number) in the millimetre deck
+    const char* permeability;  // H/m; mH/mm
+    const char* charge;        // C; mC
+    const char* gas;           // J/(K mol); mJ/(K mol)
+  };
+  const Case table[] = {
+      {1, "8.85419e-12", "1.25664e-06", "1.602e-19", "8.314"},
+      {3, "8.85419e-12", "1.25664e-06", "1.602e-16", "8314"},
+      {6, "8.85419e-12", "1.25664e-06", "1.602e-19", "8.314"},   // cm-g-s case, SI deck
+      {4, "8.85419e-12", "1.25664e-06", "1.602e-19", "8.314"},   // inch case, SI deck
+      {10, "8.85419e-12", "1.25664e-06", "1.602e-19", "8.314"},  // foot case, SI deck
+  };
+  const kvUnit::UnitSystemsDS saved = hub->systems;
+  for (const Case& c : table) {
+    SCOPED_TRACE("unit system " + std::to_string(c.units));
+    Elmer e(PHYSICS_ELECTROMAGNETICS, ANALYSIS_ELECTROSTATIC, c.units);
+    // As the study gives them: the hub's values in the case's unit system.
+    hub->systems.system = kvUnit::UnitSystemType(c.units);
+    for (kvUnit::PhysicalConstantType kind : {kvUnit::VacuumPermittivity, kvUnit::VacuumPermeability,
+                                              kvUnit::ElementaryCharge, kvUnit::MolarGasConstant})
+      e.set->setPhysicsConstant(kind, {hub->getConstantValue(kind)});
+    hub->systems = saved;
+    e.add(condition(7, BC_VOLTAGE, "plate", {true}, {5}));
+    ASSERT_TRUE(e.write()) << e.writer.error();
+    const std::vector<SifSection> s = parsed(e.sif());
+    const SifSection* constants = find(s, "Constants");
+    ASSERT_NE(constants, nullptr) << e.sif();
+    EXPECT_EQ(constants->value("Permittivity of Vacuum"), c.permittivity);
+    EXPECT_EQ(constants->value("Permeability of Vacuum"), c.permeability);
+    EXPECT_EQ(constants->value("Unit Charge"), c.charge);
+    EXPECT_EQ(constants->value("Gas Constant"), c.gas);
+  }
 }
