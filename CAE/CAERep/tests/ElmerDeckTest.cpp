@@ -710,3 +710,29 @@ TEST(ElmerInputFile, PhysicalConstantsGoOutInTheDecksUnits) {
     EXPECT_EQ(constants->value("Gas Constant"), c.gas);
   }
 }
+
+// The magnetic vector potential goes out in the deck's units, as the voltage does: an inch case
+// holds it in lines per inch (3.937e-7 T m each) and writes T m into its SI deck.
+TEST(ElmerBoundaryConditions, AMagneticVectorPotentialGoesOutInTheDecksUnits) {
+  struct Case {
+    unsigned units;
+    std::vector<std::string> lines;
+  };
+  const Case table[] = {
+      {1, {"Potential 1 = 1", "Potential 2 = 2", "Potential 3 = -3"}},
+      {3, {"Potential 1 = 1", "Potential 2 = 2", "Potential 3 = -3"}},  // mT mm in both
+      {4, {"Potential 1 = 3.93701e-07", "Potential 2 = 7.87402e-07", "Potential 3 = -1.1811e-06"}},
+  };
+  for (const Case& c : table) {
+    Elmer e(PHYSICS_ELECTROMAGNETICS, ANALYSIS_MAGNETOSTATIC, c.units);
+    e.add(condition(7, BC_MAGNETIC_VECTOR_POTENTIAL, "a", {true, true, true}, {1, 2, -3}));
+    ASSERT_TRUE(e.write()) << e.writer.error();
+    const std::vector<SifSection> s = parsed(e.sif());
+    const SifSection* bc = find(s, "Boundary Condition 1");
+    ASSERT_NE(bc, nullptr) << e.sif();
+    std::vector<std::string> lines;
+    for (const auto& [k, v] : bc->entries)
+      if (k != "Target Boundaries" && k != "Name") lines.push_back(k + " = " + v);
+    EXPECT_EQ(lines, c.lines) << "unit system " << c.units;
+  }
+}
