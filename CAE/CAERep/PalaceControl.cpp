@@ -4,6 +4,7 @@
 #include "CCaeHub.h"
 #include "DeckFile.h"
 #include "DeckRules.h"
+#include "DeckUnitSystem.h"
 #include "ExceptionHandler.h"
 #include "kvUnitSentinel.h"
 
@@ -86,6 +87,13 @@ bool PalaceControl::writeScripts(const std::string& dir, CAERep* repository) {
 }
 
 bool PalaceControl::writeControlFile(const std::string& path, CAERep* repository) {
+  // Palace reads the mesh in units of L0 metres, the case's length scale: a case whose units
+  // are not known has none to give.
+  DeckReport report;
+  DeckUnitSystem units;
+  if (CAESet* set = DeckRules::activeCase(repository, "Palace configuration", report);
+      set && !DeckUnitSystem::forCase(*set, units, reason))
+    return false;
   return writeDocument(
       path, repository,
       [](CAERep& r, nlohmann::json& j) {

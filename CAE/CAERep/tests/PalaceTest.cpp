@@ -179,6 +179,8 @@ CAESet* drivenCase(const std::string& directory) {
   auto* set = new CAESet(7, DOC_FEM);
   set->systemPart->setPhysicsAnalysisType(PHYSICS_ELECTROMAGNETICS, ANALYSIS_EM_DRIVEN);
   set->systemPart->projectDirectory = directory;
+  set->systemPart->unitSystem = 1;  // SI, the mesh in metres
+  set->meshPart->lengthScale = 1.0;
   set->dcSet->add(2, new CAEDC("Air", nullptr));
   auto* port = new CAEBC(9, "port", BC_LUMPED_PORT, 1);
   port->addStep(1, 1.0, {1.0, 50.0, 0.0, 0.0, 4.0, 1.0}, kvGph::ConditionStepValue);
@@ -309,5 +311,24 @@ TEST(PalaceFiles, ABlankValueIsNamedAndKeepsTheOldFile) {
     ASSERT_TRUE(written) << c.what << ": " << palace.error();
     EXPECT_EQ(text.find("e-31"), std::string::npos) << text;
     EXPECT_EQ(json::parse(text)["Boundaries"]["SurfaceCurrent"][0]["Direction"], json::array({0.0, 1.0, 0.0})) << text;
+  }
+}
+
+// Palace reads its mesh in units of L0 metres: a case whose units are not known has no L0 to
+// give (its length scale is 0), and is refused as every deck of such a case is.
+TEST(PalaceFiles, ACaseOfUnknownUnitsIsRefused) {
+  const fs::path dir = ownFolder("palace-units");
+  for (const auto& [system, scale] : {std::pair{0, 1.0}, std::pair{1, 0.0}}) {
+    writeFile(dir / "palace_korvan.json", "old");
+    CAERep rep;
+    CAESet* set = drivenCase("/study");
+    set->systemPart->unitSystem = system;
+    set->meshPart->lengthScale = scale;
+    rep.add(7, set);
+    rep.setActiveDocument(7, "P", "Palace");
+    PalaceControl palace;
+    EXPECT_FALSE(palace.writeScripts(dir.string(), &rep)) << system << " " << scale;
+    EXPECT_NE(palace.error().find("units"), std::string::npos) << palace.error();
+    EXPECT_EQ(readFile(dir / "palace_korvan.json"), "old");
   }
 }
