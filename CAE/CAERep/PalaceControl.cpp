@@ -87,8 +87,8 @@ bool PalaceControl::writeScripts(const std::string& dir, CAERep* repository) {
 }
 
 bool PalaceControl::writeControlFile(const std::string& path, CAERep* repository) {
-  // Palace reads the mesh in units of L0 metres, the case's length scale: a case whose units
-  // are not known has none to give.
+  // Palace reads the mesh in units of L0 metres, the case's length scale, and times in
+  // nanoseconds: a case whose units are not known gives neither.
   DeckReport report;
   DeckUnitSystem units;
   if (CAESet* set = DeckRules::activeCase(repository, "Palace configuration", report);
@@ -96,8 +96,15 @@ bool PalaceControl::writeControlFile(const std::string& path, CAERep* repository
     return false;
   return writeDocument(
       path, repository,
-      [](CAERep& r, nlohmann::json& j) {
+      [&units](CAERep& r, nlohmann::json& j) {
         if (!r.write_palace_json(j)) return false;
+        // The study's step times are in the case's time unit.
+        if (j.contains("Solver") && j["Solver"].contains("Transient"))
+          for (const char* key : {"MaxTime", "TimeStep"}) {
+            nlohmann::json& t = j["Solver"]["Transient"];
+            if (t.contains(key) && t[key].is_number())
+              t[key] = units.value(kvUnit::kvqTime, t[key].get<double>()) * 1e9;
+          }
         // Palace runs in the study folder: the mesh beside the configuration, the output below it.
         if (j.contains("Model") && j["Model"].contains("Mesh") && j["Model"]["Mesh"].is_string())
           j["Model"]["Mesh"] = std::filesystem::path(j["Model"]["Mesh"].get<std::string>()).filename().string();

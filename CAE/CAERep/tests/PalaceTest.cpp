@@ -332,3 +332,28 @@ TEST(PalaceFiles, ACaseOfUnknownUnitsIsRefused) {
     EXPECT_EQ(readFile(dir / "palace_korvan.json"), "old");
   }
 }
+
+// Palace counts the time of a transient run in nanoseconds; the case holds its own time unit
+// (seconds, or nanoseconds in the GHz-ns system). Two nanoseconds in 100 substeps run to
+// "MaxTime" 2 in steps of 0.02.
+TEST(PalaceFiles, TransientTimesGoOutInNanoseconds) {
+  const fs::path dir = ownFolder("palace-transient");
+  for (const auto& [system, end] : {std::pair{1, 2e-9}, std::pair{3, 2e-9}, std::pair{17, 2.0}}) {
+    CAERep rep;
+    CAESet* set = drivenCase("/study");
+    set->systemPart->unitSystem = system;
+    set->meshPart->lengthScale = system == 1 ? 1.0 : 0.001;
+    set->systemPart->setPhysicsAnalysisType(PHYSICS_ELECTROMAGNETICS, ANALYSIS_FULL_WAVE_TRANSIENT);
+    ASSERT_TRUE(set->solvePart->setStepEndTimes(1, {end}));
+    SubstepData substeps;
+    substeps.initialSubsteps = 100;
+    ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
+    rep.add(7, set);
+    rep.setActiveDocument(7, "P", "Palace");
+    PalaceControl palace;
+    ASSERT_TRUE(palace.writeScripts(dir.string(), &rep)) << palace.error();
+    const json transient = json::parse(readFile(dir / "palace_korvan.json"))["Solver"]["Transient"];
+    EXPECT_NEAR(transient["MaxTime"].get<double>(), 2.0, 1e-12) << system << ": " << transient.dump();
+    EXPECT_NEAR(transient["TimeStep"].get<double>(), 0.02, 1e-14) << system << ": " << transient.dump();
+  }
+}
