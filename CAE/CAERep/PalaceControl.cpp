@@ -98,13 +98,21 @@ bool PalaceControl::writeControlFile(const std::string& path, CAERep* repository
       path, repository,
       [&units](CAERep& r, nlohmann::json& j) {
         if (!r.write_palace_json(j)) return false;
-        // The study's step times are in the case's time unit.
+        // The study's step times are in the case's time unit. A value left blank stays as it
+        // is, so that the check below names it.
         if (j.contains("Solver") && j["Solver"].contains("Transient"))
           for (const char* key : {"MaxTime", "TimeStep"}) {
             nlohmann::json& t = j["Solver"]["Transient"];
-            if (t.contains(key) && t[key].is_number())
+            if (t.contains(key) && t[key].is_number() && !kvUnit::isInvalidValue(t[key].get<double>()))
               t[key] = units.value(kvUnit::kvqTime, t[key].get<double>()) * 1e9;
           }
+        // Palace reads the other quantities in SI units, the conductivity of a boundary in S/m.
+        if (j.contains("Boundaries") && j["Boundaries"].contains("Conductivity"))
+          for (nlohmann::json& entry : j["Boundaries"]["Conductivity"])
+            if (entry.contains("Conductivity") && entry["Conductivity"].is_number() &&
+                !kvUnit::isInvalidValue(entry["Conductivity"].get<double>()))
+              entry["Conductivity"] =
+                  units.siValue(kvUnit::kvqElectricalConductivity, entry["Conductivity"].get<double>());
         // Palace runs in the study folder: the mesh beside the configuration, the output below it.
         if (j.contains("Model") && j["Model"].contains("Mesh") && j["Model"]["Mesh"].is_string())
           j["Model"]["Mesh"] = std::filesystem::path(j["Model"]["Mesh"].get<std::string>()).filename().string();

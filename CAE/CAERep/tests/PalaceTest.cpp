@@ -357,3 +357,26 @@ TEST(PalaceFiles, TransientTimesGoOutInNanoseconds) {
     EXPECT_NEAR(transient["TimeStep"].get<double>(), 0.02, 1e-14) << system << ": " << transient.dump();
   }
 }
+
+// Palace reads a boundary's conductivity in S/m whatever the mesh unit; the case holds it in its
+// own unit system's unit (S/mm in millimetres, S/cm in centimetres).
+TEST(PalaceFiles, AConductivityGoesOutInSiemensPerMetre) {
+  const fs::path dir = ownFolder("palace-conductivity");
+  for (const auto& [system, sigma] : {std::pair{1, 5.8e7}, std::pair{3, 5.8e4}, std::pair{6, 5.8e5}}) {
+    CAERep rep;
+    CAESet* set = drivenCase("/study");
+    set->systemPart->unitSystem = system;
+    set->meshPart->lengthScale = system == 1 ? 1.0 : system == 3 ? 0.001 : 0.01;
+    auto* bc = new CAEBC(14, "copper", BC_EM_CONDUCTIVITY, 2);
+    bc->addStep(1, 1.0, {true, true}, {sigma, 1.0}, kvGph::ConditionStepValue);
+    set->bcSet->addBC(bc);
+    rep.add(7, set);
+    rep.setActiveDocument(7, "P", "Palace");
+    PalaceControl palace;
+    ASSERT_TRUE(palace.writeScripts(dir.string(), &rep)) << palace.error();
+    const json entries = json::parse(readFile(dir / "palace_korvan.json"))["Boundaries"]["Conductivity"];
+    ASSERT_EQ(entries.size(), 1u) << entries.dump();
+    EXPECT_NEAR(entries[0]["Conductivity"].get<double>(), 5.8e7, 1e-3) << "system " << system;
+    EXPECT_EQ(entries[0]["Permeability"], 1.0);
+  }
+}
