@@ -380,3 +380,30 @@ TEST(PalaceFiles, AConductivityGoesOutInSiemensPerMetre) {
     EXPECT_EQ(entries[0]["Permeability"], 1.0);
   }
 }
+
+// A condition that the configuration cannot carry is named in a warning, never dropped without
+// a word: a surface charge density (Palace has no such boundary) and a voltage row of two values;
+// markers, ports and a voltage left free are no loss.
+TEST(PalaceFiles, AConditionLeftOutIsNamed) {
+  const fs::path dir = ownFolder("palace-left-out");
+  CAERep rep;
+  CAESet* set = drivenCase("/study");
+  auto add = [&](unsigned id, const char* name, BCType kind, std::vector<bool> imposed, std::vector<double> values) {
+    auto* bc = new CAEBC(id, name, kind, int(values.size()));
+    bc->addStep(1, 1.0, imposed, values, kvGph::ConditionStepValue);
+    set->bcSet->addBC(bc);
+  };
+  add(20, "sheet charge", BC_SURFACE_CHARGE_DENSITY, {true}, {1e-6});
+  add(21, "two volts", BC_VOLTAGE, {true, true}, {1.0, 2.0});
+  add(22, "wall", BC_EM_PEC, {true}, {0.0});
+  add(23, "free", BC_VOLTAGE, {false}, {0.0});
+  rep.add(7, set);
+  rep.setActiveDocument(7, "P", "Palace");
+  PalaceControl palace;
+  ASSERT_TRUE(palace.writeScripts(dir.string(), &rep)) << palace.error();
+  const std::vector<std::string>& notes = palace.warnings();
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_NE(notes[0].find("\"sheet charge\" (type 44)"), std::string::npos) << notes[0];
+  EXPECT_NE(notes[1].find("\"two volts\" (type 42)"), std::string::npos) << notes[1];
+  EXPECT_EQ(json::parse(readFile(dir / "palace_korvan.json"))["Boundaries"]["PEC"]["Attributes"], json::array({22}));
+}
