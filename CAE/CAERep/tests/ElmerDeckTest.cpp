@@ -677,14 +677,16 @@ TEST(ElmerInputFile, PhysicalConstantsGoOutInTheDecksUnits) {
   ASSERT_NE(hub, nullptr);
   struct Case {
     unsigned units;
-    const char* permittivity;  // F/m in SI; mF/mm (the same number) in the millimetre deck
-    const char* permeability;  // H/m; mH/mm
+    // The millimetre deck counts potentials in mV and charges in mC: its permittivity is
+    // mC/(mV mm) = 1000 F/m.
+    const char* permittivity;  // F/m in SI
+    const char* permeability;  // H/m; mH/mm (the same number)
     const char* charge;        // C; mC
     const char* gas;           // J/(K mol); mJ/(K mol)
   };
   const Case table[] = {
       {1, "8.85419e-12", "1.25664e-06", "1.602e-19", "8.314"},
-      {3, "8.85419e-12", "1.25664e-06", "1.602e-16", "8314"},
+      {3, "8.85419e-15", "1.25664e-06", "1.602e-16", "8314"},
       {6, "8.85419e-12", "1.25664e-06", "1.602e-19", "8.314"},   // cm-g-s case, SI deck
       {4, "8.85419e-12", "1.25664e-06", "1.602e-19", "8.314"},   // inch case, SI deck
       {10, "8.85419e-12", "1.25664e-06", "1.602e-19", "8.314"},  // foot case, SI deck
@@ -734,5 +736,37 @@ TEST(ElmerBoundaryConditions, AMagneticVectorPotentialGoesOutInTheDecksUnits) {
     for (const auto& [k, v] : bc->entries)
       if (k != "Target Boundaries" && k != "Name") lines.push_back(k + " = " + v);
     EXPECT_EQ(lines, c.lines) << "unit system " << c.units;
+  }
+}
+
+// A parallel-plate capacitor, 0.01 m^2 plates 1 mm apart at 1 V: Q = eps0 A V / d = 8.854e-11 C.
+// Worked out from the deck's own numbers (its vacuum permittivity, the plate's potential, the
+// lengths in deck units, and its unit charge for the deck's charge unit), the charge is the same
+// in SI and in the millimetre deck.
+TEST(ElmerInputFile, APlateCapacitorsChargeFromTheDecksNumbersIsEps0AVOverD) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  const kvUnit::UnitSystemsDS saved = hub->systems;
+  for (unsigned units : {1u, 3u, 6u}) {
+    SCOPED_TRACE("unit system " + std::to_string(units));
+    Elmer e(PHYSICS_ELECTROMAGNETICS, ANALYSIS_ELECTROSTATIC, units);
+    hub->systems.system = kvUnit::UnitSystemType(units);
+    for (kvUnit::PhysicalConstantType kind : {kvUnit::VacuumPermittivity, kvUnit::ElementaryCharge})
+      e.set->setPhysicsConstant(kind, {hub->getConstantValue(kind)});
+    // One volt in the case's voltage unit.
+    const double volt = hub->convertFromDefaultUnit(kvUnit::kvqVoltage, 1.0, kvUnit::UnitType(661));
+    hub->systems = saved;
+    e.add(condition(7, BC_VOLTAGE, "plate", {true}, {1.0 / volt}));
+    ASSERT_TRUE(e.write()) << e.writer.error();
+    const std::vector<SifSection> s = parsed(e.sif());
+    const double eps0 = std::stod(find(s, "Constants")->value("Permittivity of Vacuum"));
+    const double charge = std::stod(find(s, "Constants")->value("Unit Charge"));
+    const double potential = std::stod(find(s, "Boundary Condition 1")->value("Potential"));
+    DeckUnitSystem deck;
+    std::string why;
+    ASSERT_TRUE(DeckUnitSystem::forCase(*e.set, deck, why)) << why;
+    const double metre = 1.0 / deck.lengthUnit();
+    const double area = 0.01 * metre * metre, gap = 0.001 * metre;
+    const double coulombs = eps0 * area * potential / gap * (1.602e-19 / charge);
+    EXPECT_NEAR(coulombs, 8.854187817e-11, 1e-5 * 8.854e-11);
   }
 }
