@@ -191,8 +191,10 @@ bool ElmerControl::write_constants(CAESet* set, std::ofstream& out) {
   std::vector<std::string> lines;
   for (const auto& [type, stored] : set->constantSet->getConstants()) {
     const std::string name = CAEConstants::getConstantName_Elmer(type);
-    if (stored.empty() || name == "UnknownConstant") {
-      context.warn("the physical constant " + name + " (" + std::to_string(int(type)) + ") is not written for Elmer");
+    // A kind without an Elmer keyword has an empty name.
+    if (stored.empty() || name.empty()) {
+      context.warn("the physical constant " + (name.empty() ? std::string("of kind") : name) + " (" +
+                   std::to_string(int(type)) + ") is not written for Elmer");
       continue;
     }
     std::vector<double> values = stored;

@@ -770,3 +770,19 @@ TEST(ElmerInputFile, APlateCapacitorsChargeFromTheDecksNumbersIsEps0AVOverD) {
     EXPECT_NEAR(coulombs, 8.854187817e-11, 1e-5 * 8.854e-11);
   }
 }
+
+// A constant that Elmer has no keyword for (the absolute zero) is left out with a warning; it
+// never becomes a line without a keyword.
+TEST(ElmerInputFile, AConstantWithoutAnElmerKeywordIsLeftOutWithAWarning) {
+  Elmer e(PHYSICS_THERMAL, ANALYSIS_STATIC);
+  e.set->setPhysicsConstant(kvUnit::AbsoluteZero, {-273.15});
+  e.set->setPhysicsConstant(kvUnit::StefanBoltzmannConstant, {5.67e-8});
+  ASSERT_TRUE(e.write()) << e.writer.error();
+  const std::string text = e.sif();
+  const std::vector<SifSection> s = parsed(text);
+  ASSERT_NE(find(s, "Constants"), nullptr) << text;
+  EXPECT_EQ(find(s, "Constants")->entries.size(), 1u) << text;
+  EXPECT_EQ(text.find("  = "), std::string::npos) << text;
+  ASSERT_EQ(e.writer.warnings().size(), 1u);
+  EXPECT_NE(e.writer.warnings()[0].find("(8)"), std::string::npos) << e.writer.warnings()[0];
+}
