@@ -31,7 +31,11 @@ bool DeckUnitSystem::forSystem(int system, double scale, DeckUnitSystem& units, 
   return true;
 }
 
-double DeckUnitSystem::value(kvUnit::kvQuantity quantity, double v) const {
+double DeckUnitSystem::value(kvUnit::kvQuantity quantity, double v) const { return convert(quantity, v, deckSystem); }
+
+double DeckUnitSystem::siValue(kvUnit::kvQuantity quantity, double v) const { return convert(quantity, v, 1); }
+
+double DeckUnitSystem::convert(kvUnit::kvQuantity quantity, double v, unsigned toSystem) const {
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
   if (!hub) return v;
   kvUnit::Utilities::UnitBase* unitClass = hub->getUnitByQuantity(quantity);
@@ -39,7 +43,7 @@ double DeckUnitSystem::value(kvUnit::kvQuantity quantity, double v) const {
   kvUnit::UnitSystemsDS from = hub->systems;
   from.system = kvUnit::UnitSystemType(caseSystem);
   const kvUnit::UnitType fromUnit = unitClass->getUnitTypeBySystemType(from);
-  return kvMat::DeckUnits::convert(quantity, v, fromUnit, deckSystem);
+  return kvMat::DeckUnits::convert(quantity, v, fromUnit, toSystem);
 }
 
 double DeckUnitSystem::forcePerVolume(double v) const {

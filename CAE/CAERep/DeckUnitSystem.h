@@ -36,6 +36,8 @@ class DeckUnitSystem {
 
   /// A value of the quantity, given in the case's units, in deck units.
   double value(kvUnit::kvQuantity quantity, double v) const;
+  /// The same value in SI units, for a file that reads SI whatever the case (Palace).
+  double siValue(kvUnit::kvQuantity quantity, double v) const;
   /// A force per volume (a body force), given in the case's units of force and length, in deck units.
   double forcePerVolume(double v) const;
   /// An absolute temperature of the case in kelvin.
@@ -44,6 +46,8 @@ class DeckUnitSystem {
   double stefanBoltzmann() const;
 
  private:
+  double convert(kvUnit::kvQuantity quantity, double v, unsigned toSystem) const;
+
   unsigned caseSystem = 0;
   unsigned deckSystem = 0;
   double modelLength = 0.0;

@@ -191,15 +191,34 @@ bool ElmerControl::write_constants(CAESet* set, std::ofstream& out) {
   std::vector<std::string> lines;
   for (const auto& [type, stored] : set->constantSet->getConstants()) {
     const std::string name = CAEConstants::getConstantName_Elmer(type);
-    if (stored.empty() || name == "UnknownConstant") {
-      context.warn("the physical constant " + name + " (" + std::to_string(int(type)) + ") is not written for Elmer");
+    // A kind without an Elmer keyword has an empty name.
+    if (stored.empty() || name.empty()) {
+      context.warn("the physical constant " + (name.empty() ? std::string("of kind") : name) + " (" +
+                   std::to_string(int(type)) + ") is not written for Elmer");
       continue;
     }
     std::vector<double> values = stored;
     for (double v : values)
       if (!std::isfinite(v)) return context.refuse("the physical constant " + name + " is not a number");
+    // The hub gives the constants in the case's units; the deck holds its own.
     if (name == "Gravity") values.back() = context.units.value(kvUnit::kvqAcceleration, values.back());
     if (name == "Stefan Boltzmann" && values.size() == 1) values[0] = context.units.stefanBoltzmann();
+    // The deck's permittivity is a charge per potential and length in its own units of these:
+    // SI, or mC, mV and mm in the millimetre deck, where it is mC/(mV mm) = 1000 F/m. The hub's
+    // millimetre unit of permittivity (mF/mm) is F/m, which does not fit the deck's potentials
+    // in mV and its charges in mC.
+    const auto perSI = [this](kvUnit::kvQuantity q) { return context.units.value(q, 1.0) / context.units.siValue(q, 1.0); };
+    if (values.size() == 1 && name == "Permittivity of Vacuum") {
+      values[0] = context.units.siValue(kvUnit::kvqElectricPermittivity, values[0]) * perSI(kvUnit::kvqElectricCharge) /
+                  (perSI(kvUnit::kvqVoltage) * perSI(kvUnit::kvqLength));
+    } else if (values.size() == 1) {
+      const int quantity = name == "Permeability of Vacuum" ? kvUnit::kvqMagneticPermeability
+                           : name == "Unit Charge"          ? kvUnit::kvqElectricCharge
+                           : name == "Gas Constant"         ? 1040  // J/(K mol)
+                           : name == "Newton Gravitation"   ? kvUnit::kvqGravitationalConstant
+                                                            : 0;
+      if (quantity) values[0] = context.units.value(kvUnit::kvQuantity(quantity), values[0]);
+    }
     std::string text = "  " + name;
     if (values.size() == 1) {
       text += " = " + number(values[0]);

@@ -135,9 +135,10 @@ void ElmerCtrlEM::writeBCMagneticPotential(unsigned number, unsigned key, CAEBC*
   const BCEntry* row = firstRow(bc);
   if (!row) return;
   if (!finite(row->values, 3)) return skip(bc, "the magnetic vector potential needs three components");
-  section(out, number, key, bc,
-          {"Potential 1 = " + kvCAE::number(row->values[0]), "Potential 2 = " + kvCAE::number(row->values[1]),
-           "Potential 3 = " + kvCAE::number(row->values[2])});
+  auto a = [&](std::size_t i) {
+    return kvCAE::number(ctx ? ctx->units.value(kvUnit::kvqMagneticPotential, row->values[i]) : row->values[i]);
+  };
+  section(out, number, key, bc, {"Potential 1 = " + a(0), "Potential 2 = " + a(1), "Potential 3 = " + a(2)});
 }
 
 // Flow -------------------------------------------------------------------------------------

@@ -1,9 +1,14 @@
 #include "PalaceControl.h"
 
+#include "CAEBC.h"
+#include "CAEBCS.h"
 #include "CAERep.h"
+#include "CAESet.h"
+#include "CAETools.h"
 #include "CCaeHub.h"
 #include "DeckFile.h"
 #include "DeckRules.h"
+#include "DeckUnitSystem.h"
 #include "ExceptionHandler.h"
 #include "kvUnitSentinel.h"
 
@@ -73,6 +78,28 @@ bool writeDocument(const std::string& path, CAERep* repository, const Emitter& f
   return true;
 }
 
+/// The conditions that the configuration leaves out, each named with its reason: kinds that
+/// Palace has no boundary for, and rows that their kind cannot be written from.
+std::vector<std::string> leftOut(const CAESet& set) {
+  std::vector<std::string> notes;
+  if (!set.bcSet) return notes;
+  for (const auto& [id, bc] : set.bcSet->getBCs()) {
+    if (!bc) continue;
+    switch (bc->type) {
+      // The condition list writes these markers itself.
+      case BC_PERIODIC: case BC_SYMMETRY: case BC_EM_PEC: case BC_EM_PMC: case BC_EM_ABSORBING:
+      case BC_EM_GROUND: case BC_EM_ZERO_CHARGE:
+        continue;
+      default: break;
+    }
+    nlohmann::json scratch;
+    if (bc->write_palace_json(scratch)) continue;
+    notes.push_back("the boundary condition \"" + CAETools::cleanName(bc->name) + "\" (type " +
+                    std::to_string(int(bc->type)) + ") is not written for Palace");
+  }
+  return notes;
+}
+
 bool inFolder(const std::string& dir, std::string& reason, const std::function<bool()>& write) {
   DeckReport report;
   if (!DeckRules::makeFolder(dir, report)) return reason = report.error, false;
@@ -86,10 +113,32 @@ bool PalaceControl::writeScripts(const std::string& dir, CAERep* repository) {
 }
 
 bool PalaceControl::writeControlFile(const std::string& path, CAERep* repository) {
-  return writeDocument(
+  // Palace reads the mesh in units of L0 metres, the case's length scale, and times in
+  // nanoseconds: a case whose units are not known gives neither.
+  notes.clear();
+  DeckReport report;
+  DeckUnitSystem units;
+  CAESet* set = DeckRules::activeCase(repository, "Palace configuration", report);
+  if (set && !DeckUnitSystem::forCase(*set, units, reason)) return false;
+  const bool written = writeDocument(
       path, repository,
-      [](CAERep& r, nlohmann::json& j) {
+      [&units](CAERep& r, nlohmann::json& j) {
         if (!r.write_palace_json(j)) return false;
+        // The study's step times are in the case's time unit. A value left blank stays as it
+        // is, so that the check below names it.
+        if (j.contains("Solver") && j["Solver"].contains("Transient"))
+          for (const char* key : {"MaxTime", "TimeStep"}) {
+            nlohmann::json& t = j["Solver"]["Transient"];
+            if (t.contains(key) && t[key].is_number() && !kvUnit::isInvalidValue(t[key].get<double>()))
+              t[key] = units.value(kvUnit::kvqTime, t[key].get<double>()) * 1e9;
+          }
+        // Palace reads the other quantities in SI units, the conductivity of a boundary in S/m.
+        if (j.contains("Boundaries") && j["Boundaries"].contains("Conductivity"))
+          for (nlohmann::json& entry : j["Boundaries"]["Conductivity"])
+            if (entry.contains("Conductivity") && entry["Conductivity"].is_number() &&
+                !kvUnit::isInvalidValue(entry["Conductivity"].get<double>()))
+              entry["Conductivity"] =
+                  units.siValue(kvUnit::kvqElectricalConductivity, entry["Conductivity"].get<double>());
         // Palace runs in the study folder: the mesh beside the configuration, the output below it.
         if (j.contains("Model") && j["Model"].contains("Mesh") && j["Model"]["Mesh"].is_string())
           j["Model"]["Mesh"] = std::filesystem::path(j["Model"]["Mesh"].get<std::string>()).filename().string();
@@ -97,6 +146,11 @@ bool PalaceControl::writeControlFile(const std::string& path, CAERep* repository
         return true;
       },
       "Palace configuration", reason);
+  if (!written || !set) return written;
+  DeckReport left;
+  left.warnings = notes = leftOut(*set);
+  left.showWarnings();
+  return true;
 }
 
 bool NgSolveControl::writeScripts(const std::string& dir, CAERep* repository) {

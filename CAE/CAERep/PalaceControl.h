@@ -5,6 +5,7 @@
 // written only when the case model delivers the complete document, and then completely.
 
 #include <string>
+#include <vector>
 
 namespace kvCAE {
 
@@ -17,9 +18,12 @@ class PalaceControl {
   bool writeScripts(const std::string& dir, CAERep* repository);
   bool writeControlFile(const std::string& path, CAERep* repository);
   const std::string& error() const { return reason; }
+  /// The conditions of the case that the configuration does not carry, named.
+  const std::vector<std::string>& warnings() const { return notes; }
 
  private:
   std::string reason;
+  std::vector<std::string> notes;
 };
 
 class NgSolveControl {

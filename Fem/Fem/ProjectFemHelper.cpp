@@ -348,6 +348,15 @@ bool ProjectFemHelper::collect_frontend_solve(kvCAE::CAESet* set) {
       break;
   }
 
+  // Palace reads every frequency in GHz and every pulse width in ns; the settings hold the
+  // hub's default units.
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  auto gigahertz = [hub](double value) {
+    return hub ? hub->convertFromDefaultUnit(kvUnit::kvqFrequency, value, kvUnit::UnitType(844)) : value;
+  };
+  auto nanoseconds = [hub](double value) {
+    return hub ? hub->convertFromDefaultUnit(kvUnit::kvqTime, value, kvUnit::UnitType(251)) : value;
+  };
   switch (physics) {
     case 3:
       if (analysis == 13) {
@@ -355,15 +364,9 @@ bool ProjectFemHelper::collect_frontend_solve(kvCAE::CAESet* set) {
         solve.modeCount = countOf(settings->NumberOfModes.get_value());
         solve.lanczosTolerance = settings->LancosTolerance.get_value();
         solve.lanczosMaxIterations = countOf(settings->LancosIterations.get_value());
-        solve.eigenTarget = settings->TargetFrequency.get_value();
+        solve.eigenTarget = gigahertz(settings->TargetFrequency.get_value());
         solve.eigenSolver = static_cast<unsigned>(settings->getEigenSolver());
       } else if (analysis == 14) {
-        kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-        auto gigahertz = [hub](double value) {
-          return hub ? hub->convertFromDefaultUnit(kvUnit::kvqFrequency, value,
-                                                   kvUnit::UnitType(844))
-                     : value;
-        };
         solve.setFreqRange(gigahertz(settings->StartFrequency.get_value()),
                            gigahertz(settings->EndFrequency.get_value()),
                            gigahertz(settings->FrequencyStep.get_value()));
@@ -372,7 +375,8 @@ bool ProjectFemHelper::collect_frontend_solve(kvCAE::CAESet* set) {
         solve.timeSolver = static_cast<unsigned>(settings->getTimeSolver());
         solve.setPalaceExication(
             static_cast<kvCAE::EmExcitationType>(settings->getExcitationType()),
-            settings->ExcitationFrequency.get_value(), settings->ExcitationWidth.get_value());
+            gigahertz(settings->ExcitationFrequency.get_value()),
+            nanoseconds(settings->ExcitationWidth.get_value()));
         if (auto* solution = dynamic_cast<FemSolution*>(mProject->getSolution()))
           solve.saveStep = countOf(solution->OutputFrequency.get_value());
       }

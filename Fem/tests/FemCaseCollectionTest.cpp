@@ -938,3 +938,45 @@ TEST_F(CaseCollectionTest, ATieAcrossAGapWiderThanItsReachIsReported) {
 }
 
 }  // namespace
+
+// Palace reads every frequency in GHz and every time in ns: the eigenmode target and the
+// transient excitation reach the case in those units, as the driven sweep does, whatever unit
+// system the study shows them in (Hz and s in SI, GHz and ns in system 17).
+TEST_F(CaseCollectionTest, PalaceFrequenciesInGigahertzAndPulseWidthsInNanoseconds) {
+  auto* hub = kvUnit::UnitsHub::_pcSingleton;
+  struct Case {
+    int system;
+    double target, excitation, width, start;  // in the system's own units
+  };
+  const Case cases[] = {{1, 5e9, 2e9, 1e-9, 3e9}, {17, 5.0, 2.0, 1.0, 3.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("system " + std::to_string(c.system));
+    hub->systems.system = kvUnit::UnitSystemType(c.system);
+    project->onUnitsChanged(hub->systems);
+    project->PhysicsType.set_value(2L);  // electromagnetics
+    settings->Solver.set_value(5L);      // Palace
+    settings->TargetFrequency.set_value(c.target);
+    settings->Excitation.set_value(1L);  // Gaussian
+    settings->ExcitationFrequency.set_value(c.excitation);
+    settings->ExcitationWidth.set_value(c.width);
+    settings->StartFrequency.set_value(c.start);
+    for (long analysis : {2L, 3L, 4L}) {  // eigenmode, driven, full-wave transient
+      project->AnalysisType.set_value(analysis);
+      console.errors.clear();
+      ASSERT_TRUE(project->collect_frontend_data()) << analysis << ": " << errors();
+      const kvCAE::CAESolve& solve = *hubCase()->solvePart;
+      if (analysis == 2) {
+        EXPECT_NEAR(solve.eigenTarget, 5.0, 1e-12);
+      } else if (analysis == 3) {
+        EXPECT_NEAR(solve.frequencyRange[0], 3.0, 1e-12);
+      } else {
+        std::string word;
+        double frequency = 0.0, width = 0.0;
+        solve.getPalaceExcitation(word, frequency, width);
+        EXPECT_EQ(word, "Gaussian");
+        EXPECT_NEAR(frequency, 2.0, 1e-12);
+        EXPECT_NEAR(width, 1.0, 1e-12);
+      }
+    }
+  }
+}

@@ -22,6 +22,7 @@
 #include "MatPropIsotropicExpansion.h"
 #include "MaterialHub.h"
 #include "MyMaterial.h"
+#include "UnitsHub.h"
 
 #include <gtest/gtest.h>
 
@@ -666,4 +667,122 @@ TEST(ElmerInputFile, AnInstantaneousExpansionStrainsFromTheCasesAmbientTemperatu
     }
   }
   kvMat::MaterialHub::destruct();
+}
+
+// The constants come from the units hub in the case's own units, as every other value of the
+// case; the input file holds them in the deck's units: a centimetre or inch case goes out in SI,
+// so the vacuum permittivity is 8.854e-12 F/m there, not the F/cm or F/in of the case.
+TEST(ElmerInputFile, PhysicalConstantsGoOutInTheDecksUnits) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(hub, nullptr);
+  struct Case {
+    unsigned units;
+    // The millimetre deck counts potentials in mV and charges in mC: its permittivity is
+    // mC/(mV mm) = 1000 F/m.
+    const char* permittivity;  // F/m in SI
+    const char* permeability;  // H/m; mH/mm (the same number)
+    const char* charge;        // C; mC
+    const char* gas;           // J/(K mol); mJ/(K mol)
+  };
+  const Case table[] = {
+      {1, "8.85419e-12", "1.25664e-06", "1.602e-19", "8.314"},
+      {3, "8.85419e-15", "1.25664e-06", "1.602e-16", "8314"},
+      {6, "8.85419e-12", "1.25664e-06", "1.602e-19", "8.314"},   // cm-g-s case, SI deck
+      {4, "8.85419e-12", "1.25664e-06", "1.602e-19", "8.314"},   // inch case, SI deck
+      {10, "8.85419e-12", "1.25664e-06", "1.602e-19", "8.314"},  // foot case, SI deck
+  };
+  const kvUnit::UnitSystemsDS saved = hub->systems;
+  for (const Case& c : table) {
+    SCOPED_TRACE("unit system " + std::to_string(c.units));
+    Elmer e(PHYSICS_ELECTROMAGNETICS, ANALYSIS_ELECTROSTATIC, c.units);
+    // As the study gives them: the hub's values in the case's unit system.
+    hub->systems.system = kvUnit::UnitSystemType(c.units);
+    for (kvUnit::PhysicalConstantType kind : {kvUnit::VacuumPermittivity, kvUnit::VacuumPermeability,
+                                              kvUnit::ElementaryCharge, kvUnit::MolarGasConstant})
+      e.set->setPhysicsConstant(kind, {hub->getConstantValue(kind)});
+    hub->systems = saved;
+    e.add(condition(7, BC_VOLTAGE, "plate", {true}, {5}));
+    ASSERT_TRUE(e.write()) << e.writer.error();
+    const std::vector<SifSection> s = parsed(e.sif());
+    const SifSection* constants = find(s, "Constants");
+    ASSERT_NE(constants, nullptr) << e.sif();
+    EXPECT_EQ(constants->value("Permittivity of Vacuum"), c.permittivity);
+    EXPECT_EQ(constants->value("Permeability of Vacuum"), c.permeability);
+    EXPECT_EQ(constants->value("Unit Charge"), c.charge);
+    EXPECT_EQ(constants->value("Gas Constant"), c.gas);
+  }
+}
+
+// The magnetic vector potential goes out in the deck's units, as the voltage does: an inch case
+// holds it in lines per inch (3.937e-7 T m each) and writes T m into its SI deck.
+TEST(ElmerBoundaryConditions, AMagneticVectorPotentialGoesOutInTheDecksUnits) {
+  struct Case {
+    unsigned units;
+    std::vector<std::string> lines;
+  };
+  const Case table[] = {
+      {1, {"Potential 1 = 1", "Potential 2 = 2", "Potential 3 = -3"}},
+      {3, {"Potential 1 = 1", "Potential 2 = 2", "Potential 3 = -3"}},  // mT mm in both
+      {4, {"Potential 1 = 3.93701e-07", "Potential 2 = 7.87402e-07", "Potential 3 = -1.1811e-06"}},
+  };
+  for (const Case& c : table) {
+    Elmer e(PHYSICS_ELECTROMAGNETICS, ANALYSIS_MAGNETOSTATIC, c.units);
+    e.add(condition(7, BC_MAGNETIC_VECTOR_POTENTIAL, "a", {true, true, true}, {1, 2, -3}));
+    ASSERT_TRUE(e.write()) << e.writer.error();
+    const std::vector<SifSection> s = parsed(e.sif());
+    const SifSection* bc = find(s, "Boundary Condition 1");
+    ASSERT_NE(bc, nullptr) << e.sif();
+    std::vector<std::string> lines;
+    for (const auto& [k, v] : bc->entries)
+      if (k != "Target Boundaries" && k != "Name") lines.push_back(k + " = " + v);
+    EXPECT_EQ(lines, c.lines) << "unit system " << c.units;
+  }
+}
+
+// A parallel-plate capacitor, 0.01 m^2 plates 1 mm apart at 1 V: Q = eps0 A V / d = 8.854e-11 C.
+// Worked out from the deck's own numbers (its vacuum permittivity, the plate's potential, the
+// lengths in deck units, and its unit charge for the deck's charge unit), the charge is the same
+// in SI and in the millimetre deck.
+TEST(ElmerInputFile, APlateCapacitorsChargeFromTheDecksNumbersIsEps0AVOverD) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  const kvUnit::UnitSystemsDS saved = hub->systems;
+  for (unsigned units : {1u, 3u, 6u}) {
+    SCOPED_TRACE("unit system " + std::to_string(units));
+    Elmer e(PHYSICS_ELECTROMAGNETICS, ANALYSIS_ELECTROSTATIC, units);
+    hub->systems.system = kvUnit::UnitSystemType(units);
+    for (kvUnit::PhysicalConstantType kind : {kvUnit::VacuumPermittivity, kvUnit::ElementaryCharge})
+      e.set->setPhysicsConstant(kind, {hub->getConstantValue(kind)});
+    // One volt in the case's voltage unit.
+    const double volt = hub->convertFromDefaultUnit(kvUnit::kvqVoltage, 1.0, kvUnit::UnitType(661));
+    hub->systems = saved;
+    e.add(condition(7, BC_VOLTAGE, "plate", {true}, {1.0 / volt}));
+    ASSERT_TRUE(e.write()) << e.writer.error();
+    const std::vector<SifSection> s = parsed(e.sif());
+    const double eps0 = std::stod(find(s, "Constants")->value("Permittivity of Vacuum"));
+    const double charge = std::stod(find(s, "Constants")->value("Unit Charge"));
+    const double potential = std::stod(find(s, "Boundary Condition 1")->value("Potential"));
+    DeckUnitSystem deck;
+    std::string why;
+    ASSERT_TRUE(DeckUnitSystem::forCase(*e.set, deck, why)) << why;
+    const double metre = 1.0 / deck.lengthUnit();
+    const double area = 0.01 * metre * metre, gap = 0.001 * metre;
+    const double coulombs = eps0 * area * potential / gap * (1.602e-19 / charge);
+    EXPECT_NEAR(coulombs, 8.854187817e-11, 1e-5 * 8.854e-11);
+  }
+}
+
+// A constant that Elmer has no keyword for (the absolute zero) is left out with a warning; it
+// never becomes a line without a keyword.
+TEST(ElmerInputFile, AConstantWithoutAnElmerKeywordIsLeftOutWithAWarning) {
+  Elmer e(PHYSICS_THERMAL, ANALYSIS_STATIC);
+  e.set->setPhysicsConstant(kvUnit::AbsoluteZero, {-273.15});
+  e.set->setPhysicsConstant(kvUnit::StefanBoltzmannConstant, {5.67e-8});
+  ASSERT_TRUE(e.write()) << e.writer.error();
+  const std::string text = e.sif();
+  const std::vector<SifSection> s = parsed(text);
+  ASSERT_NE(find(s, "Constants"), nullptr) << text;
+  EXPECT_EQ(find(s, "Constants")->entries.size(), 1u) << text;
+  EXPECT_EQ(text.find("  = "), std::string::npos) << text;
+  ASSERT_EQ(e.writer.warnings().size(), 1u);
+  EXPECT_NE(e.writer.warnings()[0].find("(8)"), std::string::npos) << e.writer.warnings()[0];
 }

@@ -179,6 +179,8 @@ CAESet* drivenCase(const std::string& directory) {
   auto* set = new CAESet(7, DOC_FEM);
   set->systemPart->setPhysicsAnalysisType(PHYSICS_ELECTROMAGNETICS, ANALYSIS_EM_DRIVEN);
   set->systemPart->projectDirectory = directory;
+  set->systemPart->unitSystem = 1;  // SI, the mesh in metres
+  set->meshPart->lengthScale = 1.0;
   set->dcSet->add(2, new CAEDC("Air", nullptr));
   auto* port = new CAEBC(9, "port", BC_LUMPED_PORT, 1);
   port->addStep(1, 1.0, {1.0, 50.0, 0.0, 0.0, 4.0, 1.0}, kvGph::ConditionStepValue);
@@ -310,4 +312,98 @@ TEST(PalaceFiles, ABlankValueIsNamedAndKeepsTheOldFile) {
     EXPECT_EQ(text.find("e-31"), std::string::npos) << text;
     EXPECT_EQ(json::parse(text)["Boundaries"]["SurfaceCurrent"][0]["Direction"], json::array({0.0, 1.0, 0.0})) << text;
   }
+}
+
+// Palace reads its mesh in units of L0 metres: a case whose units are not known has no L0 to
+// give (its length scale is 0), and is refused as every deck of such a case is.
+TEST(PalaceFiles, ACaseOfUnknownUnitsIsRefused) {
+  const fs::path dir = ownFolder("palace-units");
+  for (const auto& [system, scale] : {std::pair{0, 1.0}, std::pair{1, 0.0}}) {
+    writeFile(dir / "palace_korvan.json", "old");
+    CAERep rep;
+    CAESet* set = drivenCase("/study");
+    set->systemPart->unitSystem = system;
+    set->meshPart->lengthScale = scale;
+    rep.add(7, set);
+    rep.setActiveDocument(7, "P", "Palace");
+    PalaceControl palace;
+    EXPECT_FALSE(palace.writeScripts(dir.string(), &rep)) << system << " " << scale;
+    EXPECT_NE(palace.error().find("units"), std::string::npos) << palace.error();
+    EXPECT_EQ(readFile(dir / "palace_korvan.json"), "old");
+  }
+}
+
+// Palace counts the time of a transient run in nanoseconds; the case holds its own time unit
+// (seconds, or nanoseconds in the GHz-ns system). Two nanoseconds in 100 substeps run to
+// "MaxTime" 2 in steps of 0.02.
+TEST(PalaceFiles, TransientTimesGoOutInNanoseconds) {
+  const fs::path dir = ownFolder("palace-transient");
+  for (const auto& [system, end] : {std::pair{1, 2e-9}, std::pair{3, 2e-9}, std::pair{17, 2.0}}) {
+    CAERep rep;
+    CAESet* set = drivenCase("/study");
+    set->systemPart->unitSystem = system;
+    set->meshPart->lengthScale = system == 1 ? 1.0 : 0.001;
+    set->systemPart->setPhysicsAnalysisType(PHYSICS_ELECTROMAGNETICS, ANALYSIS_FULL_WAVE_TRANSIENT);
+    ASSERT_TRUE(set->solvePart->setStepEndTimes(1, {end}));
+    SubstepData substeps;
+    substeps.initialSubsteps = 100;
+    ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
+    rep.add(7, set);
+    rep.setActiveDocument(7, "P", "Palace");
+    PalaceControl palace;
+    ASSERT_TRUE(palace.writeScripts(dir.string(), &rep)) << palace.error();
+    const json transient = json::parse(readFile(dir / "palace_korvan.json"))["Solver"]["Transient"];
+    EXPECT_NEAR(transient["MaxTime"].get<double>(), 2.0, 1e-12) << system << ": " << transient.dump();
+    EXPECT_NEAR(transient["TimeStep"].get<double>(), 0.02, 1e-14) << system << ": " << transient.dump();
+  }
+}
+
+// Palace reads a boundary's conductivity in S/m whatever the mesh unit; the case holds it in its
+// own unit system's unit (S/mm in millimetres, S/cm in centimetres).
+TEST(PalaceFiles, AConductivityGoesOutInSiemensPerMetre) {
+  const fs::path dir = ownFolder("palace-conductivity");
+  for (const auto& [system, sigma] : {std::pair{1, 5.8e7}, std::pair{3, 5.8e4}, std::pair{6, 5.8e5}}) {
+    CAERep rep;
+    CAESet* set = drivenCase("/study");
+    set->systemPart->unitSystem = system;
+    set->meshPart->lengthScale = system == 1 ? 1.0 : system == 3 ? 0.001 : 0.01;
+    auto* bc = new CAEBC(14, "copper", BC_EM_CONDUCTIVITY, 2);
+    bc->addStep(1, 1.0, {true, true}, {sigma, 1.0}, kvGph::ConditionStepValue);
+    set->bcSet->addBC(bc);
+    rep.add(7, set);
+    rep.setActiveDocument(7, "P", "Palace");
+    PalaceControl palace;
+    ASSERT_TRUE(palace.writeScripts(dir.string(), &rep)) << palace.error();
+    const json entries = json::parse(readFile(dir / "palace_korvan.json"))["Boundaries"]["Conductivity"];
+    ASSERT_EQ(entries.size(), 1u) << entries.dump();
+    EXPECT_NEAR(entries[0]["Conductivity"].get<double>(), 5.8e7, 1e-3) << "system " << system;
+    EXPECT_EQ(entries[0]["Permeability"], 1.0);
+  }
+}
+
+// A condition that the configuration cannot carry is named in a warning, never dropped without
+// a word: a surface charge density (Palace has no such boundary) and a voltage row of two values;
+// markers, ports and a voltage left free are no loss.
+TEST(PalaceFiles, AConditionLeftOutIsNamed) {
+  const fs::path dir = ownFolder("palace-left-out");
+  CAERep rep;
+  CAESet* set = drivenCase("/study");
+  auto add = [&](unsigned id, const char* name, BCType kind, std::vector<bool> imposed, std::vector<double> values) {
+    auto* bc = new CAEBC(id, name, kind, int(values.size()));
+    bc->addStep(1, 1.0, imposed, values, kvGph::ConditionStepValue);
+    set->bcSet->addBC(bc);
+  };
+  add(20, "sheet charge", BC_SURFACE_CHARGE_DENSITY, {true}, {1e-6});
+  add(21, "two volts", BC_VOLTAGE, {true, true}, {1.0, 2.0});
+  add(22, "wall", BC_EM_PEC, {true}, {0.0});
+  add(23, "free", BC_VOLTAGE, {false}, {0.0});
+  rep.add(7, set);
+  rep.setActiveDocument(7, "P", "Palace");
+  PalaceControl palace;
+  ASSERT_TRUE(palace.writeScripts(dir.string(), &rep)) << palace.error();
+  const std::vector<std::string>& notes = palace.warnings();
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_NE(notes[0].find("\"sheet charge\" (type 44)"), std::string::npos) << notes[0];
+  EXPECT_NE(notes[1].find("\"two volts\" (type 42)"), std::string::npos) << notes[1];
+  EXPECT_EQ(json::parse(readFile(dir / "palace_korvan.json"))["Boundaries"]["PEC"]["Attributes"], json::array({22}));
 }
