@@ -176,6 +176,9 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
   result->set_nodal_solution(step, "U", x, 1);
   result->set_nodal_solution(step, "V", y, 1);
   result->set_nodal_solution(step, "W", z, 1);
+  std::vector<unsigned> ids(highest);
+  for (unsigned i = 0; i < highest; ++i) ids[i] = i + 1;
+  result->set_node_ids(step, std::move(ids));
   if (!timed && chosen->hasTime) result->set_log_timefreq(step, chosen->time);
   return true;
 }
