@@ -44,6 +44,9 @@ const char* kGappedMesh =
     "*SPECIFIC HEAT\n4.6e8\n*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL\n";
 
 const std::map<std::string, std::string> kDecks = {
+    // The two bricks with their node ids beyond 5000000 (a mesh imported with a part offset).
+    {"farids",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 100.\n*NODE PRINT, NSET=NALL\nU\n*END STEP\n"},
     // One corner of the top pulled sideways: every node moves its own way.
     {"gaps",
      "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\n3003, 1, 100.\n3003, 3, 50.\n*NODE FILE\nU, RF\n"
@@ -108,12 +111,34 @@ const std::map<std::string, std::string> kDecks = {
      "*BOUNDARY\nBOT, 11, 11, 100.\nTOP, 11, 11, 20.\n*NODE FILE\nNT\n*END STEP\n"},
 };
 
+/// The mesh with every node id moved up by `offset`, in its nodes, elements and node sets.
+std::string withNodeIdsFrom(const std::string& mesh, unsigned offset) {
+  std::istringstream in(mesh);
+  std::string out, line, card;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line[0] == '*') {
+      card = line.substr(0, line.find(','));
+      out += line + "\n";
+      continue;
+    }
+    std::istringstream fields(line);
+    std::string field, text;
+    for (int k = 0; std::getline(fields, field, ','); ++k) {
+      const bool moved = card == "*NSET" || (card == "*NODE" && k == 0) || (card == "*ELEMENT" && k > 0);
+      if (!text.empty()) text += ",";
+      text += moved ? std::to_string(std::stoul(field) + offset) : field;
+    }
+    out += text + "\n";
+  }
+  return out;
+}
+
 /// Runs ccx on one deck in a folder of its own, once per test program.
 std::filesystem::path runCcx(const std::string& job) {
   static std::map<std::string, std::filesystem::path> done;
   if (auto it = done.find(job); it != done.end()) return it->second;
   const auto dir = kvRstTest::fixture("ccx-" + job);
-  std::string mesh = job == "gaps" ? kGappedMesh : kMesh;
+  std::string mesh = job == "gaps" ? kGappedMesh : job == "farids" ? withNodeIdsFrom(kMesh, 5000000) : kMesh;
   if (job == "diverged") mesh.replace(mesh.find("210000., 0.3"), 12, "1.e-300, 0.3");
   kvRstTest::writeFile(dir / "calculix_korvan.inp", mesh + kDecks.at(job));
   QProcess ccx;
@@ -310,6 +335,40 @@ TEST(CalculiX, NodeIdsWithGapsFindEachNodesOwnValue) {
     ASSERT_LT(p, count) << id;
     EXPECT_EQ(du[p], v[0]) << id;
   }
+}
+
+// Node ids beyond 5000000 in a mesh of 12 nodes: the data file's displacements cannot stand
+// at id - 1 (that would take arrays of five million values); they keep the order of the lines
+// with their node ids, and each node's value is found by its id.
+TEST(CalculiX, DataFileNodeIdsFarBeyondTheirCountFindEachNodesOwnValue) {
+  const auto dir = runCcx("farids");
+  const auto dat = datDisplacements(dir / "calculix_korvan.dat");
+  ASSERT_EQ(dat.size(), 1u);
+  ASSERT_EQ(dat[0].size(), 12u);
+  ASSERT_EQ(dat[0].begin()->first, 5000001u);
+  ResultObject d;
+  CalculiXDatReader datReader;
+  testing::internal::CaptureStdout();
+  const bool read = datReader.read(q(dir / "calculix_korvan.dat"), 1, &d);
+  const std::string said = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(read) << said;
+  std::uint64_t count = 0;
+  const double* u = values(d, 1, "U", count);
+  const double* w = values(d, 1, "W", count);
+  ASSERT_TRUE(u && w);
+  EXPECT_EQ(count, 12u);
+  for (const auto& [id, v] : dat[0]) {
+    std::size_t p = 0;
+    ASSERT_TRUE(d.get_node_position(1, id, p)) << id;
+    ASSERT_LT(p, count) << id;
+    EXPECT_EQ(u[p], v[0]) << id;
+    EXPECT_EQ(w[p], v[2]) << id;
+  }
+  std::size_t p = 0;
+  EXPECT_FALSE(d.get_node_position(1, 12, p));
+  // The top (nodes 9 to 12) rises.
+  ASSERT_TRUE(d.get_node_position(1, 5000011, p));
+  EXPECT_GT(w[p], 0.0);
 }
 
 // The rows of a table of the data file between the lines holding `from` and `to`: a number,
