@@ -52,6 +52,7 @@
 #include "KMDataMeshNode.h"
 #include "KMESHDataMesh.h"
 #include "KMESHMesh.h"
+#include "KMESHMeshEditor.h"
 #include "MatPropConductivity.h"
 #include "MatPropDensity.h"
 #include "MatPropIsotropicElasticity.h"
@@ -3252,6 +3253,100 @@ TEST_F(ShellPlateStudyTest, ABoxAndAPlateInOneStudyEachStretchByTheirOwnFLOverEA
     EXPECT_NEAR(u[i], strain * xyz[0], 1e-3 * strain * L) << "node " << id << (inBox ? " of the box" : " of the plate");
     ++i;
   }
+}
+
+// A plate whose mesh was edited, one inside node taken away with its triangles, and a box
+// beside it, each pulled along x by its own force on rollers at its root: the solved mesh's
+// node ids have a gap there, and every later node's value stands one place before its id - 1
+// in the result file's order. A probe on each root sums the reactions of its nodes found
+// through the solution's node ids (the evaluator's road) and shows -F of that part.
+TEST_F(ShellPlateStudyTest, ProbesOnAnEditedMeshWithAGapInItsNodeIdsSumTheirOwnNodes) {
+  useSystem(1);
+  const double a = 0.25, y0 = 2 * b, plateForce = 600.0, boxForce = 1000.0;
+  Fem::FemPart* plate = addPart(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, L, 0.0, b).Shape(), "Plate");
+  plate->StructureType.set_value(1L);  // shell
+  plate->Thickness.set_value(t);
+  Fem::FemPart* box = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0.0, y0, 0.0), L, a, a).Shape(), "Box");
+  group->Quadratic.set_value(false);
+  meshAll(a / 2);
+  ASSERT_TRUE(group->isPartMeshed(plate->getObjectId())) << errors();
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
+  const std::string plateRoot = edgeAt(plate, 0, 0.0), boxRoot = faceAt(box, 0, 0.0);
+  hold("PlateRoot", plate, plateRoot, {0, 2});
+  hold("PlateSide", plate, edgeAt(plate, 1, 0.0), {1, 2});
+  hold("BoxRoot", box, boxRoot, {0});
+  hold("BoxSide", box, faceAt(box, 1, y0), {1});
+  hold("BoxBase", box, faceAt(box, 2, 0.0), {2});
+  auto* pullPlate = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "PullPlate", plate, edgeAt(plate, 0, L));
+  pullPlate->ForceX.set_value(plateForce);
+  pullPlate->setZeroIfBlank();
+  auto* pullBox = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "PullBox", box, faceAt(box, 0, L));
+  pullBox->ForceX.set_value(boxForce);
+  pullBox->setZeroIfBlank();
+  ASSERT_FALSE(HasFailure());
+
+  // The edit: the plate's inside node of lowest id goes, with the triangles on it.
+  KMESHMesh* plateMesh = group->getKMeshByPartId(plate->getObjectId());
+  ASSERT_NE(plateMesh, nullptr);
+  int inside = 0;
+  for (KMDataNodeIteratorPtr it = plateMesh->get_data_mesh()->get_nodes_iterator(false); it->more();) {
+    const KMDataMeshNode* n = it->next();
+    const bool within = n->X() > 0.2 * L && n->X() < 0.8 * L && n->Y() > 0.2 * b && n->Y() < 0.8 * b;
+    if (within && (inside == 0 || n->get_id() < inside)) inside = int(n->get_id());
+  }
+  ASSERT_NE(inside, 0);
+  const int plateHighest = int(plateMesh->get_data_mesh()->get_max_node_id());
+  ASSERT_LT(inside, plateHighest);
+  KMESHMeshEditor editor(plateMesh);
+  ASSERT_EQ(editor.remove({inside}, true), 1);
+
+  const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+  ASSERT_FALSE(nodes.empty());
+  EXPECT_EQ(nodes.count(unsigned(inside)), 0u);
+  ASSERT_GT(nodes.rbegin()->first, nodes.size()) << "the solved mesh's ids have a gap";
+  const std::vector<double> rx = nodal(1, "RFX");
+  ASSERT_EQ(rx.size(), nodes.size());
+  // The result names its nodes: those of the solved mesh, in the result file's order.
+  unsigned* resultIds = nullptr;
+  solution->get_nodal_ids(&resultIds);
+  ASSERT_NE(resultIds, nullptr);
+  std::vector<unsigned> listed(resultIds, resultIds + rx.size());
+  std::vector<unsigned> written;
+  for (const auto& [id, xyz] : nodes) written.push_back(id);
+  EXPECT_EQ(listed, written);
+
+  const struct {
+    Fem::FemPart* part;
+    std::string root;
+    double force;
+  } probes[] = {{plate, plateRoot, plateForce}, {box, boxRoot, boxForce}};
+  for (const auto& c : probes) {
+    SCOPED_TRACE(c.part->Label.get_value());
+    auto* probe = dynamic_cast<Fem::FemProbeObject*>(project->add_object("Fem::FemProbeReactionForce", "Probe"));
+    ASSERT_NE(probe, nullptr);
+    probe->setParent(solution);
+    probe->Type.set_value(0L);  // X
+    probe->Geometry.set_values_no_event({c.part}, {c.root});
+    std::vector<unsigned> ids;
+    ASSERT_TRUE(probe->getNodeIdsByScoping(ids));
+    ASSERT_FALSE(ids.empty());
+    double sum = 0.0;
+    for (unsigned id : ids) {
+      const auto at = nodes.find(id);
+      ASSERT_NE(at, nodes.end()) << "node " << id;
+      EXPECT_NEAR(at->second[0], 0.0, 1e-9) << "node " << id << " is off the root";
+      std::size_t position = 0;
+      ASSERT_TRUE(kvRst::GetResultHub().get_node_position(solution->getObjectId(), probe->getResultSetNumber(), id,
+                                                          position))
+          << "node " << id;
+      ASSERT_LT(position, rx.size());
+      sum += rx[position];
+    }
+    probe->setOutputValue(sum, unsigned(ids.size()));
+    probe->SetIsEvaluated(true);
+    EXPECT_NEAR(probe->Value.get_value(), -c.force, 1e-4 * c.force);
+  }
+  kvRst::GetResultHub().removeByObjId(solution->getObjectId());
 }
 
 // A plate and a box, each pulled along x by a force that differs between two load steps, on

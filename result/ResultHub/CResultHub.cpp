@@ -101,6 +101,14 @@ bool CResultHub::set_time_by_endTimes(unsigned id, const std::vector<double>& en
 void CResultHub::get_node_ids(unsigned id, unsigned** ids) const {
   if (ResultObject* o = mRepository->getResultObjectById(id)) o->get_node_ids(ids);
 }
+std::size_t CResultHub::get_node_count(unsigned id) const {
+  ResultObject* o = mRepository->getResultObjectById(id);
+  return o ? o->get_node_count() : 0;
+}
+bool CResultHub::get_node_position(unsigned id, unsigned set, unsigned nodeId, std::size_t& position) const {
+  ResultObject* o = mRepository->getResultObjectById(id);
+  return o && o->get_node_position(set, nodeId, position);
+}
 void CResultHub::get_result_names(unsigned id, std::vector<std::string>& names) const {
   mRepository->get_result_names(id, names);
 }

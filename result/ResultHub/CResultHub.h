@@ -65,7 +65,14 @@ class CResultHub {
   bool get_times(unsigned objectId, std::vector<double>& times) const;
   bool get_modal_modes(unsigned objectId, std::vector<double>& modes) const;
   bool set_time_by_endTimes(unsigned objectId, const std::vector<double>& endTimes);
+  /// The solver's node ids of the object's nodal arrays, one per array position, as many as
+  /// `get_node_count` tells; the output is not touched when the readers told none.
   void get_node_ids(unsigned objectId, unsigned** ids) const;
+  std::size_t get_node_count(unsigned objectId) const;
+  /// The position of a solver node id in the nodal arrays of a set. A mesh whose node ids have
+  /// gaps (an edited or imported mesh) has its values in the result file's node order, not at
+  /// id - 1. False for an id the result does not hold, or without results under the object.
+  bool get_node_position(unsigned objectId, unsigned set, unsigned nodeId, std::size_t& position) const;
   void get_result_names(unsigned objectId, std::vector<std::string>& names) const;
   bool createSetIfNeeded(unsigned objectId, unsigned set);
   void write_all_elemental_data(unsigned, unsigned, ResultFormat, const QString&) {}

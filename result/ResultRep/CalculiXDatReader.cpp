@@ -156,26 +156,45 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
     return false;
   }
   // Values by node number (node n at position n - 1, as the decks of this system number
-  // them); nodes the block does not print are NaN.
+  // them); nodes the block does not print are NaN. Node numbers far beyond the count of the
+  // printed nodes (a mesh numbered from a large offset) would make such arrays huge: the values
+  // then keep the order of the lines, each position with its node number.
   unsigned highest = 0;
   for (unsigned id : chosen->nodes) highest = std::max(highest, id);
-  if (highest == 0 || highest > 4 * chosen->nodes.size() + 1000000) {
+  if (highest == 0) {
     std::cout << "CalculiX dat reader: node numbers of set " << step << " in " << path.toStdString()
               << " cannot be placed" << std::endl;
     return false;
   }
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  std::vector<double> x(highest, nan), y(highest, nan), z(highest, nan);
-  for (std::size_t i = 0; i < chosen->nodes.size(); ++i) {
-    const unsigned id = chosen->nodes[i];
-    if (id == 0) continue;
-    x[id - 1] = chosen->x[i];
-    y[id - 1] = chosen->y[i];
-    z[id - 1] = chosen->z[i];
+  std::vector<double> x, y, z;
+  std::vector<unsigned> ids;
+  if (highest <= 4 * chosen->nodes.size() + 1000000) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    x.assign(highest, nan);
+    y.assign(highest, nan);
+    z.assign(highest, nan);
+    for (std::size_t i = 0; i < chosen->nodes.size(); ++i) {
+      const unsigned id = chosen->nodes[i];
+      if (id == 0) continue;
+      x[id - 1] = chosen->x[i];
+      y[id - 1] = chosen->y[i];
+      z[id - 1] = chosen->z[i];
+    }
+    ids.resize(highest);
+    for (unsigned i = 0; i < highest; ++i) ids[i] = i + 1;
+  } else {
+    for (std::size_t i = 0; i < chosen->nodes.size(); ++i) {
+      if (chosen->nodes[i] == 0) continue;
+      ids.push_back(chosen->nodes[i]);
+      x.push_back(chosen->x[i]);
+      y.push_back(chosen->y[i]);
+      z.push_back(chosen->z[i]);
+    }
   }
   result->set_nodal_solution(step, "U", x, 1);
   result->set_nodal_solution(step, "V", y, 1);
   result->set_nodal_solution(step, "W", z, 1);
+  result->set_node_ids(step, std::move(ids));
   if (!timed && chosen->hasTime) result->set_log_timefreq(step, chosen->time);
   return true;
 }

@@ -553,6 +553,9 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
     }
     result->set_nodal_solution(step, "SIGVM", vm, 1);
   }
+  // The arrays follow the node block: its node ids tell where each node's value is, also when
+  // the ids have gaps.
+  if (stored && !nodeIds.empty()) result->set_node_ids(step, nodeIds);
   if (modal) {
     result->set_log_timefreq(step, modalTime);
   } else {

@@ -96,6 +96,7 @@ bool FrontAsciiReader::read_complete(std::istream& is, ResultObject* result, uns
   }
   if (allNames.empty()) return false;
   std::vector<std::vector<double>> arrays(allNames.size(), std::vector<double>(nodes, 0.0));
+  std::vector<unsigned> rowIds;
   bool complete = true;
   for (unsigned long long row = 0; row < nodes && complete; ++row) {
     unsigned long long nodeId = 0;
@@ -103,6 +104,8 @@ bool FrontAsciiReader::read_complete(std::istream& is, ResultObject* result, uns
       complete = false;
       break;
     }
+    // An id beyond 32 bits names no node of a mesh: its row is found by no id.
+    rowIds.push_back(nodeId > 4294967295ULL ? 0u : static_cast<unsigned>(nodeId));
     std::size_t slot = 0;
     for (unsigned long long l = 0; l < labels && complete; ++l) {
       for (short m = 0; m < counts[l]; ++m) {
@@ -130,6 +133,8 @@ bool FrontAsciiReader::read_complete(std::istream& is, ResultObject* result, uns
   }
   for (std::size_t i = 0; i < allNames.size(); ++i)
     result->set_nodal_solution(step, allNames[i], arrays[i], 1);
+  // The arrays follow the rows, each row led by its node id.
+  result->set_node_ids(step, std::move(rowIds));
   return true;
 }
 

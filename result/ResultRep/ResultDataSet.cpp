@@ -89,7 +89,24 @@ ResultDataSet& ResultDataSet::operator=(const ResultDataSet& o) {
   for (const auto& [name, e] : o.entries) entries[name] = new ResultDataEntry(*e);
   for (const auto& [name, r] : o.logMaxMin) logMaxMin[name] = new ResultLogMaxMin(*r);
   logValues = o.logValues;
+  nodeIds = o.nodeIds;
+  nodePositions = o.nodePositions;
   return *this;
+}
+
+void ResultDataSet::set_node_ids(std::vector<unsigned> ids) {
+  nodeIds = std::move(ids);
+  nodePositions.clear();
+  nodePositions.reserve(nodeIds.size());
+  // A node listed twice keeps its first position.
+  for (std::size_t i = 0; i < nodeIds.size(); ++i) nodePositions.emplace(nodeIds[i], i);
+}
+
+bool ResultDataSet::find_node_position(unsigned id, std::size_t& position) const {
+  const auto it = nodePositions.find(id);
+  if (it == nodePositions.end()) return false;
+  position = it->second;
+  return true;
 }
 
 void ResultDataSet::add(const std::string& name, ResultDataEntry* entry) {
@@ -131,6 +148,7 @@ void ResultDataSet::removeAll() {
   deleteAll(entries);
   deleteAll(logMaxMin);
   logValues.clear();
+  set_node_ids({});
 }
 
 const ResultDataEntry* ResultDataSet::getEntry(const std::string& name) const {

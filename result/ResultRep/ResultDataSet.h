@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ResultDataEntry.h"
@@ -69,6 +70,15 @@ class ResultDataSet {
   bool updateTimeFreqLammps(double lastStep, double timeSpan);
   bool isRemeshed() const { return remeshed; }
 
+  // Node ids
+  /// The solver's node ids of the set's nodal arrays, one per array position (the result
+  /// file's node order); empty when the reader did not tell them.
+  void set_node_ids(std::vector<unsigned> ids);
+  const std::vector<unsigned>& get_node_ids() const { return nodeIds; }
+  /// The array position of a node id through the set's node ids; false for an id the set's
+  /// ids do not hold, or when the set has none.
+  bool find_node_position(unsigned id, std::size_t& position) const;
+
   // Log values
   void set_log_value(const std::string& name, double value) { logValues[name] = value; }
   void set_log_values(const std::map<std::string, double>& values);
@@ -97,6 +107,8 @@ class ResultDataSet {
   std::map<std::string, double> logValues;
   kvMsh::FEDisplayMesh* resultMesh = nullptr;
   bool useFullMesh = false;
+  std::vector<unsigned> nodeIds;
+  std::unordered_map<unsigned, std::size_t> nodePositions;
 };
 
 }  // namespace kvRst

@@ -58,6 +58,39 @@ void ResultObject::set_nodal_solution(unsigned set, const std::string& name, dou
   findOrMake(set, -1.0)->add(name, values, count, c, range);
 }
 
+void ResultObject::set_node_ids(unsigned set, std::vector<unsigned> ids) {
+  findOrMake(set, -1.0)->set_node_ids(std::move(ids));
+}
+
+const ResultDataSet* ResultObject::setWithNodeIds(unsigned set) const {
+  if (const ResultDataSet* own = getDataSetBySetNum(set); own && !own->get_node_ids().empty()) return own;
+  for (const auto& kv : sets)
+    if (kv.second && !kv.second->get_node_ids().empty()) return kv.second;
+  return nullptr;
+}
+
+void ResultObject::get_node_ids(unsigned** ids) const {
+  if (!ids) return;
+  for (const auto& kv : sets)
+    if (kv.second && !kv.second->get_node_ids().empty()) {
+      *ids = const_cast<unsigned*>(kv.second->get_node_ids().data());
+      return;
+    }
+}
+
+std::size_t ResultObject::get_node_count() const {
+  for (const auto& kv : sets)
+    if (kv.second && !kv.second->get_node_ids().empty()) return kv.second->get_node_ids().size();
+  return 0;
+}
+
+bool ResultObject::get_node_position(unsigned set, unsigned id, std::size_t& position) const {
+  if (const ResultDataSet* known = setWithNodeIds(set)) return known->find_node_position(id, position);
+  if (id == 0) return false;
+  position = std::size_t(id) - 1;
+  return true;
+}
+
 void ResultObject::set_result_mesh(unsigned set, kvMsh::FEDisplayMesh* mesh) {
   findOrMake(set, -1.0)->set_result_mesh(mesh);
 }

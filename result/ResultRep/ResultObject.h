@@ -35,6 +35,8 @@ class ResultObject {
   void set_elemental_solution(unsigned, const std::string&, double*, std::uint64_t,
                               const MinMax&) {}
   void set_result_mesh(unsigned set, kvMsh::FEDisplayMesh* mesh);
+  /// The solver's node ids of the set's nodal arrays, one per array position.
+  void set_node_ids(unsigned set, std::vector<unsigned> ids);
   void set_data_set(unsigned set, ResultDataSet* data);
   void set_result_set(unsigned set, ResultDataSet* data);
   bool createSetIfNeeded(unsigned set);
@@ -90,7 +92,16 @@ class ResultObject {
   bool get_log_modal_freq_by_mode(unsigned mode, double& frequency, double& second) const;
   void getLogModalInfo(unsigned& count, unsigned& firstMode, bool& hasZero) const;
   bool get_modal_modes(std::vector<double>& modes) const;
-  void get_node_ids(unsigned**) const {}
+  /// The solver's node ids of the nodal arrays: those of the lowest set whose reader told
+  /// them, one per array position; the output is not touched when no set has them.
+  void get_node_ids(unsigned** ids) const;
+  /// The number of those node ids; 0 when no set has them.
+  std::size_t get_node_count() const;
+  /// The position of a node id in the nodal arrays of a set: through the set's node ids, or
+  /// those of another set when the set has none (the sets of one run share its mesh); without
+  /// any, the id minus one (the readers that tell no ids store node n at position n - 1).
+  /// False for an id the node ids do not hold, and for id 0 without them.
+  bool get_node_position(unsigned set, unsigned id, std::size_t& position) const;
   bool isLogDataValid() const { return true; }
   const std::map<unsigned, ResultDataSet*>& getSets() const { return sets; }
 
@@ -105,6 +116,7 @@ class ResultObject {
 
  private:
   ResultDataSet* findOrMake(unsigned set, double time);
+  const ResultDataSet* setWithNodeIds(unsigned set) const;
 
   unsigned objectId = 0;
   ResultObjectType objectType = RESULT_OBJECT_UNDEFINED;

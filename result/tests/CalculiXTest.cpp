@@ -31,7 +31,26 @@ const char* kMesh =
     "*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n*DENSITY\n7.8e-9\n*CONDUCTIVITY\n50.\n"
     "*SPECIFIC HEAT\n4.6e8\n*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL\n";
 
+// The same two bricks with node and element ids that have gaps and are not in the order of
+// the nodes' places, as a mesh edited or imported from elsewhere numbers them.
+const char* kGappedMesh =
+    "*NODE, NSET=NALL\n"
+    "101, 0,0,0\n102, 1,0,0\n105, 1,1,0\n104, 0,1,0\n201, 0,0,1\n202, 1,0,1\n207, 1,1,1\n204, 0,1,1\n"
+    "3001, 0,0,2\n3002, 1,0,2\n3003, 1,1,2\n3009, 0,1,2\n"
+    "*ELEMENT, TYPE=C3D8, ELSET=EALL\n11, 101,102,105,104,201,202,207,204\n"
+    "40, 201,202,207,204,3001,3002,3003,3009\n"
+    "*NSET, NSET=BOT\n101,102,105,104\n*NSET, NSET=TOP\n3001,3002,3003,3009\n"
+    "*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n*DENSITY\n7.8e-9\n*CONDUCTIVITY\n50.\n"
+    "*SPECIFIC HEAT\n4.6e8\n*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL\n";
+
 const std::map<std::string, std::string> kDecks = {
+    // The two bricks with their node ids beyond 5000000 (a mesh imported with a part offset).
+    {"farids",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 100.\n*NODE PRINT, NSET=NALL\nU\n*END STEP\n"},
+    // One corner of the top pulled sideways: every node moves its own way.
+    {"gaps",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\n3003, 1, 100.\n3003, 3, 50.\n*NODE FILE\nU, RF\n"
+     "*NODE PRINT, NSET=NALL\nU\n*END STEP\n"},
     {"static",
      "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 100.\n*NODE FILE\nU, RF\n*EL FILE\nS, E\n"
      "*NODE PRINT, NSET=NALL\nU\n*END STEP\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 200.\n"
@@ -92,12 +111,34 @@ const std::map<std::string, std::string> kDecks = {
      "*BOUNDARY\nBOT, 11, 11, 100.\nTOP, 11, 11, 20.\n*NODE FILE\nNT\n*END STEP\n"},
 };
 
+/// The mesh with every node id moved up by `offset`, in its nodes, elements and node sets.
+std::string withNodeIdsFrom(const std::string& mesh, unsigned offset) {
+  std::istringstream in(mesh);
+  std::string out, line, card;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line[0] == '*') {
+      card = line.substr(0, line.find(','));
+      out += line + "\n";
+      continue;
+    }
+    std::istringstream fields(line);
+    std::string field, text;
+    for (int k = 0; std::getline(fields, field, ','); ++k) {
+      const bool moved = card == "*NSET" || (card == "*NODE" && k == 0) || (card == "*ELEMENT" && k > 0);
+      if (!text.empty()) text += ",";
+      text += moved ? std::to_string(std::stoul(field) + offset) : field;
+    }
+    out += text + "\n";
+  }
+  return out;
+}
+
 /// Runs ccx on one deck in a folder of its own, once per test program.
 std::filesystem::path runCcx(const std::string& job) {
   static std::map<std::string, std::filesystem::path> done;
   if (auto it = done.find(job); it != done.end()) return it->second;
   const auto dir = kvRstTest::fixture("ccx-" + job);
-  std::string mesh = kMesh;
+  std::string mesh = job == "gaps" ? kGappedMesh : job == "farids" ? withNodeIdsFrom(kMesh, 5000000) : kMesh;
   if (job == "diverged") mesh.replace(mesh.find("210000., 0.3"), 12, "1.e-300, 0.3");
   kvRstTest::writeFile(dir / "calculix_korvan.inp", mesh + kDecks.at(job));
   QProcess ccx;
@@ -222,6 +263,112 @@ TEST(CalculiX, StaticStepsFromResultDataAndStatusFiles) {
   untimed.getTimeFreq(2, t);
   EXPECT_EQ(t, 2.0);
   EXPECT_FALSE(datReader.read(q(dir / "calculix_korvan.dat"), 3, &untimed));
+}
+
+// A mesh whose node ids have gaps: the result file lists its 12 nodes, and each node's value
+// is found through the node ids the reader keeps (the hub's arrays hold the file's node
+// order, not node n at n - 1), as the data file prints it; the data file read instead gives
+// the same values by the same ids. The reactions of the held nodes balance the load.
+TEST(CalculiX, NodeIdsWithGapsFindEachNodesOwnValue) {
+  const auto dir = runCcx("gaps");
+  const auto dat = datDisplacements(dir / "calculix_korvan.dat");
+  ASSERT_EQ(dat.size(), 1u);
+  ASSERT_EQ(dat[0].size(), 12u);
+  CResultHub& hub = GetResultHub();
+  const unsigned object = 4242;
+  hub.removeByObjId(object);
+  hub.createResultObjectIfNeed(object, RESULT_OBJECT_SOLUTION);
+  ASSERT_TRUE(hub.read_result_from_file(object, RST_CALCULIX, q(dir / "calculix_korvan.frd"), 1,
+                                        kvCAE::ANALYSIS_STATIC));
+  unsigned* ids = nullptr;
+  hub.get_node_ids(object, &ids);
+  ASSERT_NE(ids, nullptr);
+  ASSERT_EQ(hub.get_node_count(object), 12u);
+  std::vector<unsigned> listed(ids, ids + 12);
+  std::vector<unsigned> printed;
+  for (const auto& [id, v] : dat[0]) printed.push_back(id);
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, printed);
+  double* u = nullptr;
+  double* w = nullptr;
+  double* rx = nullptr;
+  double* rz = nullptr;
+  std::size_t n = 0;
+  short c = 0;
+  ASSERT_TRUE(hub.get_nodal_solution(object, 1, "U", &u, n, c));
+  ASSERT_EQ(n, 12u);
+  ASSERT_TRUE(hub.get_nodal_solution(object, 1, "W", &w, n, c));
+  ASSERT_TRUE(hub.get_nodal_solution(object, 1, "RFX", &rx, n, c));
+  ASSERT_TRUE(hub.get_nodal_solution(object, 1, "RFZ", &rz, n, c));
+  ASSERT_EQ(n, 12u);
+  for (const auto& [id, v] : dat[0]) {
+    std::size_t at = 0;
+    ASSERT_TRUE(hub.get_node_position(object, 1, id, at)) << id;
+    ASSERT_LT(at, 12u) << id;
+    EXPECT_NEAR(u[at], v[0], 1e-9 + 1e-5 * std::fabs(v[0])) << id;
+    EXPECT_NEAR(w[at], v[2], 1e-9 + 1e-5 * std::fabs(v[2])) << id;
+  }
+  double sumX = 0.0, sumZ = 0.0;
+  for (unsigned id : {101u, 102u, 105u, 104u}) {
+    std::size_t at = 0;
+    ASSERT_TRUE(hub.get_node_position(object, 1, id, at)) << id;
+    sumX += rx[at];
+    sumZ += rz[at];
+  }
+  EXPECT_NEAR(sumX, -100.0, 1e-2);  // the result file keeps six digits
+  EXPECT_NEAR(sumZ, -50.0, 1e-2);
+  std::size_t at = 0;
+  EXPECT_FALSE(hub.get_node_position(object, 1, 103, at)) << "no such node";
+  EXPECT_FALSE(hub.get_node_position(object, 1, 1, at)) << "no such node";
+  hub.removeByObjId(object);
+
+  // The data file's arrays hold node n at n - 1; the lookup by id finds the same values.
+  ResultObject d;
+  CalculiXDatReader datReader;
+  ASSERT_TRUE(datReader.read(q(dir / "calculix_korvan.dat"), 1, &d));
+  std::uint64_t count = 0;
+  const double* du = values(d, 1, "U", count);
+  ASSERT_NE(du, nullptr);
+  for (const auto& [id, v] : dat[0]) {
+    std::size_t p = 0;
+    ASSERT_TRUE(d.get_node_position(1, id, p)) << id;
+    ASSERT_LT(p, count) << id;
+    EXPECT_EQ(du[p], v[0]) << id;
+  }
+}
+
+// Node ids beyond 5000000 in a mesh of 12 nodes: the data file's displacements cannot stand
+// at id - 1 (that would take arrays of five million values); they keep the order of the lines
+// with their node ids, and each node's value is found by its id.
+TEST(CalculiX, DataFileNodeIdsFarBeyondTheirCountFindEachNodesOwnValue) {
+  const auto dir = runCcx("farids");
+  const auto dat = datDisplacements(dir / "calculix_korvan.dat");
+  ASSERT_EQ(dat.size(), 1u);
+  ASSERT_EQ(dat[0].size(), 12u);
+  ASSERT_EQ(dat[0].begin()->first, 5000001u);
+  ResultObject d;
+  CalculiXDatReader datReader;
+  testing::internal::CaptureStdout();
+  const bool read = datReader.read(q(dir / "calculix_korvan.dat"), 1, &d);
+  const std::string said = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(read) << said;
+  std::uint64_t count = 0;
+  const double* u = values(d, 1, "U", count);
+  const double* w = values(d, 1, "W", count);
+  ASSERT_TRUE(u && w);
+  EXPECT_EQ(count, 12u);
+  for (const auto& [id, v] : dat[0]) {
+    std::size_t p = 0;
+    ASSERT_TRUE(d.get_node_position(1, id, p)) << id;
+    ASSERT_LT(p, count) << id;
+    EXPECT_EQ(u[p], v[0]) << id;
+    EXPECT_EQ(w[p], v[2]) << id;
+  }
+  std::size_t p = 0;
+  EXPECT_FALSE(d.get_node_position(1, 12, p));
+  // The top (nodes 9 to 12) rises.
+  ASSERT_TRUE(d.get_node_position(1, 5000011, p));
+  EXPECT_GT(w[p], 0.0);
 }
 
 // The rows of a table of the data file between the lines holding `from` and `to`: a number,

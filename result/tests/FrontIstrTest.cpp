@@ -272,6 +272,20 @@ TEST(FrontAscii, NodeRowsBecomeComponentEntries) {
   std::vector<std::string> names;
   s->get_names_from_rst(names);
   EXPECT_EQ(names.size(), 5u);
+  // The rows are nodes 7 and 6: a node's value is found by its id, not at id - 1.
+  std::size_t at = 99;
+  ASSERT_TRUE(o.get_node_position(3, 7, at));
+  EXPECT_EQ(at, 0u);
+  ASSERT_TRUE(o.get_node_position(3, 6, at));
+  EXPECT_EQ(s->getEntry("W")->data()[at], 103.5);
+  EXPECT_FALSE(o.get_node_position(3, 1, at));
+  EXPECT_FALSE(o.get_node_position(3, 0, at));
+  unsigned* ids = nullptr;
+  o.get_node_ids(&ids);
+  ASSERT_NE(ids, nullptr);
+  ASSERT_EQ(o.get_node_count(), 2u);
+  EXPECT_EQ(ids[0], 7u);
+  EXPECT_EQ(ids[1], 6u);
 
   FrontBinReader bin;
   EXPECT_FALSE(bin.read(q(dir / "file_rst.0.3"), &o, 3));
