@@ -11,6 +11,7 @@
 #include "DeckFile.h"
 #include "DeckRules.h"
 #include "ExceptionHandler.h"
+#include "kvUnitSentinel.h"
 
 
 #include <algorithm>
@@ -279,10 +280,19 @@ bool CalculiXControl::writePhysicalConstants(std::ofstream& out, CAESet* set) {
       if (values.size() > 1) context.warn("the physical constant " + name + " holds several values; the first is written");
       double v = values[0];
       if (kind == kvUnit::PhysicalConstantType(8)) v = 0.0;  // deck temperatures are in kelvin
-      else if (kind == kvUnit::PhysicalConstantType(4)) v = context.units.value(kvUnit::kvqHeatFlux, v);
-      else if (kind == kvUnit::PhysicalConstantType(9)) {
-        const double length = context.units.value(kvUnit::kvqLength, 1.0);
-        v = v * length * length * length / context.units.value(kvUnit::kvqMass, 1.0);
+      else if (kind == kvUnit::PhysicalConstantType(4)) {
+        // A power per area and per degree to the fourth: the inch and foot systems count it per
+        // degree Fahrenheit. A system without a unit for it holds the unset marker, and the
+        // deck takes its own constant.
+        v = kvUnit::isInvalidValue(v) ? v : context.units.value(kvUnit::kvqThermalRadiationCoefficient, v);
+        if (kvUnit::isInvalidValue(v) || !std::isfinite(v)) v = context.units.stefanBoltzmann();
+      } else if (kind == kvUnit::PhysicalConstantType(9)) {
+        // A length cubed over a mass and a squared time, in the units of the constant's own
+        // class: the inch and foot systems give it per slug, the time-scaled ones per
+        // microsecond or nanosecond squared.
+        v = context.units.value(kvUnit::kvqGravitationalConstant, v);
+        if (kvUnit::isInvalidValue(v) || !std::isfinite(v))
+          return context.refuse("the gravitational constant does not convert into the deck's units");
       }
       constants[int(kind)] = v;
     }

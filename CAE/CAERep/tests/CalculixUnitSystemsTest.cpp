@@ -242,5 +242,57 @@ TEST_P(CcxUnitSystems, TransientHeatingOfTheBase) {
   }
 }
 
+// The bar held at 1000 K at its base radiates from its end face into surroundings at 300 K, with
+// the Stefan-Boltzmann constant of the case's unit system (the one a thermal study takes from the
+// units hub; the US engineering system has no unit for it, and the hub gives the unset marker):
+// k (T0 - TL) / L = eps sigma (TL^4 - Ta^4) in the steady state.
+TEST_P(CcxUnitSystems, RadiationFromTheEndFace) {
+  const double k = 50.0, T0 = 1000.0, Ta = 300.0, eps = 0.8, sigma = 5.67e-8;  // W/(m K), K, K, -, W/(m^2 K^4)
+  material->addMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity,
+                           new kvMat::IsotropicThermalConductivity(kvMat::Float, k, UnitType(161)));
+  solve("radiation", ANALYSIS_STATIC, CCX_HEAT_TRANSFER, 10, [&](CAESet& set) {
+    set.setPhysicsConstant(kvUnit::AbsoluteZero, {in(kvUnit::kvqTemperature, 0.0, kelvin)});
+    set.setPhysicsConstant(kvUnit::StefanBoltzmannConstant,
+                           {in(kvUnit::kvqThermalRadiationCoefficient, sigma, UnitType(941))});
+    auto* wall = new CAEBC(Base);
+    wall->setCombo(Base, "Wall", BC_TEMPERATURE, 3);
+    for (unsigned s = 0; s < 2; ++s) wall->addStep(s, double(s), {true}, {in(kvUnit::kvqTemperature, T0, kelvin)}, kvGph::ConditionStepValue);
+    set.bcSet->addBC(wall);
+    auto* radiate = new CAEBC(Top);
+    radiate->setCombo(Top, "Radiate", BC_RADIATION, 3);
+    for (unsigned s = 0; s < 2; ++s)
+      radiate->addStep(s, double(s), {true, true}, {eps, in(kvUnit::kvqTemperature, Ta, kelvin)}, kvGph::ConditionStepValue);
+    set.bcSet->addBC(radiate);
+  }, PHYSICS_THERMAL);
+  // The end's temperature by Newton's method on the balance.
+  double TL = T0;
+  for (int i = 0; i < 50; ++i) {
+    const double f = k * (T0 - TL) / L - eps * sigma * (std::pow(TL, 4) - std::pow(Ta, 4));
+    const double df = -k / L - 4.0 * eps * sigma * std::pow(TL, 3);
+    TL -= f / df;
+  }
+  const FrdBlock* nt = lastBlock(blocks, "NDTEMP");
+  ASSERT_TRUE(nt) << deck;
+  EXPECT_NEAR(nt->values.at(layerNodes(10)[0])[0], TL, 1e-3 * (T0 - TL)) << deck;
+}
+
+// The gravitational constant of the case's unit system (as a study with gravitational loading
+// takes it from the units hub) reaches the deck as 6.674e-11 m^3/(kg s^2) in the deck's units.
+TEST_P(CcxUnitSystems, GravitationalConstantInDeckUnits) {
+  const double G = 6.674e-11;
+  solve("newton", ANALYSIS_STATIC, CCX_STATIC, 10, [&](CAESet& set) {
+    set.setPhysicsConstant(kvUnit::NewtonianGravitationalConstant,
+                           {in(kvUnit::kvqGravitationalConstant, G, UnitType(1601))});
+    set.bcSet->addBC(fixed(Base, {true, true, true}));
+  });
+  const std::string key = "NEWTON GRAVITY=";
+  const std::size_t at = deck.find(key);
+  ASSERT_NE(at, std::string::npos) << deck;
+  const double written = std::stod(deck.substr(at + key.size()));
+  // Cubic metres over kilograms into cubic millimetres over tonnes: 1e9 times 1e3.
+  const double expected = units.unitId() == 3 ? G * 1e12 : G;
+  EXPECT_NEAR(written, expected, 1e-9 * expected) << deck.substr(at, 60);
+}
+
 INSTANTIATE_TEST_SUITE_P(Systems, CcxUnitSystems, ::testing::ValuesIn(systems),
                          [](const auto& info) { return std::string(info.param.name); });
