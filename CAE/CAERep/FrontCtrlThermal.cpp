@@ -51,17 +51,20 @@ bool FrontCtrlThermal::SolutionControlThermal(CAESet* set, eAnalysisType analysi
   std::vector<double> ends;
   set->getLoadStepSettings(count, ends);
   if (ends.empty()) return ctx->refuse("the transient heat study has no end time");
-  const double end = ends.back();
+  // Times from the case's unit (microseconds or nanoseconds in the time-scaled systems) into the
+  // deck's seconds.
+  auto seconds = [this](double t) { return ctx->units.value(kvUnit::kvqTime, t); };
+  const double end = seconds(ends.back());
   const unsigned kind = set->solvePart->getAutoTimeSteppingType();
   line(out, "!HEAT");
   if (kind == 0 || kind == 1) {
     double initial = 0.0, minimum = 0.0, maximum = 0.0;
     if (!set->getSubstepTimeSteps(initial, minimum, maximum))
       return ctx->refuse("the transient heat study has no time steps");
-    line(out, " " + number(initial) + ", " + number(end) + ", " + number(minimum) + ", " + number(maximum) + ", " +
-                  std::to_string(iterations) + ", " + number(tolerance));
+    line(out, " " + number(seconds(initial)) + ", " + number(end) + ", " + number(seconds(minimum)) + ", " +
+                  number(seconds(maximum)) + ", " + std::to_string(iterations) + ", " + number(tolerance));
   } else if (kind == 2) {
-    line(out, " " + number(set->getTimeStep()) + ", " + number(end) + ", , , " + std::to_string(iterations) + ", " +
+    line(out, " " + number(seconds(set->getTimeStep())) + ", " + number(end) + ", , , " + std::to_string(iterations) + ", " +
                   number(tolerance));
   } else {
     return ctx->refuse("the transient heat study has an unknown time-stepping kind");
