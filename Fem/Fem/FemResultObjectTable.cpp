@@ -240,7 +240,12 @@ void FemResultObject::buildModalTable() {
   kvGph::EditorCoreTable table("FemResultObject", kvGph::ComputedData, quantities, units, deps, {});
   // Row i is mode i, as the hub lists them; a mode the log does not hold (mode 0 of most runs)
   // gets undefined cells instead of passing for a mode at 0 Hz.
+  // The log's frequencies are in hertz, the column's in the project's unit (MHz and GHz in the
+  // time-scaled systems).
   const std::vector<bool> held = heldModeRows(parent->getObjectId(), modes);
+  const kvUnit::UnitType unit = units.size() > 1 ? units[1] : FemTableDataHelper::unitOf(57);
+  const FemSolution* solution = getFemSolution();
+  for (double& f : frequencies) f = deckValueInUnit(solution, kvUnit::kvqFrequency, unit, f);
   for (std::size_t i = 0; i < modes.size() && i < frequencies.size(); ++i)
     table.append({held[i], held[i]}, {double(i), frequencies[i]}, kvGph::ConditionStepValue);
   if (mTableData) mTableData->setTableData(table);

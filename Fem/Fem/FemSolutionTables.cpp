@@ -99,9 +99,14 @@ void FemSolution::loadGphEditorData_Modal(unsigned id) {
   FemTableDataHelper::genRstTableHeaderData(8, 4, q, u, d);
   kvGph::EditorCoreTable table = makeTable(q, u, d);
   // Row i is mode i; the rows the hub fills in for modes the run did not find stay undefined.
+  // The log's frequencies are in hertz, the column's in the project's unit (MHz and GHz in the
+  // time-scaled systems).
   const std::vector<bool> held = heldModeRows(id, modes);
+  const kvUnit::UnitType unit = u.size() > 1 ? u[1] : FemTableDataHelper::unitOf(57);
   for (std::size_t i = 0; i < modes.size() && i < frequencies.size(); ++i)
-    table.append({held[i], held[i]}, {static_cast<double>(i), frequencies[i]}, kvGph::ConditionStepValue);
+    table.append({held[i], held[i]},
+                 {static_cast<double>(i), deckValueInUnit(this, kvUnit::kvqFrequency, unit, frequencies[i])},
+                 kvGph::ConditionStepValue);
   storeTable(table);
 }
 
