@@ -264,7 +264,10 @@ void FemResultObject::QueryEndTimesFromStudySettings(unsigned int id, std::vecto
   auto* project = dynamic_cast<ProjectFem*>(get_project());
   auto* study = project ? dynamic_cast<FemStudy*>(project->getStudy()) : nullptr;
   if (!study) return;
-  const std::vector<double> ends = study->getEndTimes();
+  // The study's end times are in the project's time unit; the hub and the table's time column
+  // hold seconds, as the solver's own times are.
+  std::vector<double> ends = study->getEndTimes();
+  for (double& t : ends) t = unitValueInDeck(getFemSolution(), kvUnit::kvqTime, FemTableDataHelper::unitOf(kvUnit::kvqTime), t);
   if (!kvRst::GetResultHub().set_time_by_endTimes(id, ends) || times.size() != ends.size() + 1) return;
   for (std::size_t i = 0; i < ends.size(); ++i) times[i + 1] = ends[i];
 }

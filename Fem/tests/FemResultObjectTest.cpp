@@ -277,6 +277,23 @@ TEST_F(ResultObjectTest, ModalFrequenciesShowInTheProjectsFrequencyUnit) {
   units->systems = saved;
 }
 
+// A FrontISTR run's log gives its set times in seconds; the solution's table shows them in the
+// project's time unit, which the CGS-microsecond system makes microseconds.
+TEST_F(ResultObjectTest, SolutionTimesShowInTheProjectsTimeUnit) {
+  kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(units, nullptr);
+  const kvUnit::UnitSystemsDS saved = units->systems;
+  units->systems.system = kvUnit::CGS_MICROSEC;
+  fillHub();
+  solution->setDeckUnitSystem(int(kvUnit::CGS_MICROSEC));
+  solution->SetSolvedState(22);
+  solution->loadGphEditorDataIfNeed();
+  kvGph::EditorCoreData* table = solution->getCoreTableData();
+  ASSERT_EQ(table->rowCount(), 4);
+  for (int s = 1; s <= 3; ++s) EXPECT_NEAR(cell(table, s, 1), 0.5e6 * s, 1e-6) << s;
+  units->systems = saved;
+}
+
 TEST_F(ResultObjectTest, SceneCommandsStepThroughTheSets) {
   auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
   r->setTableDataAndAnimationScene({0, 1, 2, 3}, {0.0, 1.0, 2.0, 3.0}, {}, {});
