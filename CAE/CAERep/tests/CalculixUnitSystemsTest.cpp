@@ -179,6 +179,29 @@ TEST_P(CcxUnitSystems, BarUnderItsOwnWeight) {
   }
 }
 
+// The bar spins at omega about the x axis through the middle of its fixed base, that point given
+// in the case's length unit and omega in rad/s as the model hands it on: the centrifugal load
+// rho omega^2 z stretches it by w(L) = rho omega^2 L^3 / (3 E) (the sideways loads balance about
+// the axis).
+TEST_P(CcxUnitSystems, SpinningBar) {
+  const double omega = 100.0;  // rad/s
+  const double middle = in(kvUnit::kvqLength, a / 2.0, UnitType(202));
+  solve("spin", ANALYSIS_STATIC, CCX_STATIC, 20, [&](CAESet& set) {
+    set.bcSet->addBC(fixed(Base, {true, true, true}));
+    auto* spin = new CAEBodyC(30);
+    spin->setCombo(30, "Spin", BC_ROTATIONAL_VELOCITY, 7);
+    spin->allBodies = true;
+    for (unsigned s = 0; s < 2; ++s)
+      spin->addStep(s, double(s), std::vector<bool>(7, true), {s * omega, 0.0, middle, 0.0, 1.0, 0.0, 0.0},
+                    kvGph::ConditionStepValue);
+    set.dcSet->add(30, spin);
+  });
+  const double expected = rho * omega * omega * L * L * L / (3.0 * E);
+  double tip = 0.0;
+  for (unsigned node : layerNodes(20)) tip += w(node) / 4.0;
+  EXPECT_NEAR(tip, expected, 0.01 * expected) << deck;
+}
+
 // A uniform rise from 68 to 248 degrees Fahrenheit (20 to 120 degrees Celsius), each given in the
 // case's temperature unit, of a bar held statically determinate: u = alpha dT L with the
 // material's 1.2e-5 per kelvin.
