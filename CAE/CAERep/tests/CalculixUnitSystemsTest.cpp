@@ -265,6 +265,39 @@ TEST_P(CcxUnitSystems, TransientHeatingOfTheBase) {
   }
 }
 
+// 300 K held at the base, a flux q into the end face and a film h at Ta on the base's opposite
+// side left out: T(L) = T0 + q L / k. Then the flux goes into the base and leaves through a film
+// on the end face: T(L) = Ta + q / h, T(0) = T(L) + q L / k.
+TEST_P(CcxUnitSystems, HeatFluxAndFilm) {
+  const double k = 50.0, q = 1000.0, h = 100.0, T0 = 300.0, Ta = 293.15;  // W/(m K), W/m^2, W/(m^2 K), K, K
+  material->addMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity,
+                           new kvMat::IsotropicThermalConductivity(kvMat::Float, k, UnitType(161)));
+  auto valued = [](unsigned id, BCType type, const std::vector<double>& row) {
+    auto* bc = new CAEBC(id);
+    bc->setCombo(id, "C", type, 3);
+    for (unsigned s = 0; s < 2; ++s) bc->addStep(s, double(s), std::vector<bool>(row.size(), true), row, kvGph::ConditionStepValue);
+    return bc;
+  };
+  const double flux = in(kvUnit::kvqHeatFlux, q, UnitType(521));
+  solve("flux", ANALYSIS_STATIC, CCX_HEAT_TRANSFER, 10, [&](CAESet& set) {
+    set.bcSet->addBC(valued(Base, BC_TEMPERATURE, {in(kvUnit::kvqTemperature, T0, kelvin)}));
+    set.bcSet->addBC(valued(Top, BC_HEAT_FLUX, {flux}));
+  }, PHYSICS_THERMAL);
+  const FrdBlock* nt = lastBlock(blocks, "NDTEMP");
+  ASSERT_TRUE(nt) << deck;
+  EXPECT_NEAR(nt->values.at(41)[0], T0 + q * L / k, frd * T0) << deck;
+
+  solve("film", ANALYSIS_STATIC, CCX_HEAT_TRANSFER, 10, [&](CAESet& set) {
+    set.bcSet->addBC(valued(Bottom, BC_HEAT_FLUX, {flux}));
+    set.bcSet->addBC(valued(Top, BC_CONVECTION,
+                            {in(kvUnit::kvqFilmCoefficient, h, UnitType(561)), in(kvUnit::kvqTemperature, Ta, kelvin)}));
+  }, PHYSICS_THERMAL);
+  nt = lastBlock(blocks, "NDTEMP");
+  ASSERT_TRUE(nt) << deck;
+  EXPECT_NEAR(nt->values.at(41)[0], Ta + q / h, frd * Ta) << deck;
+  EXPECT_NEAR(nt->values.at(1)[0], Ta + q / h + q * L / k, frd * Ta) << deck;
+}
+
 // The bar held at 1000 K at its base radiates from its end face into surroundings at 300 K, with
 // the Stefan-Boltzmann constant of the case's unit system (the one a thermal study takes from the
 // units hub; the US engineering system has no unit for it, and the hub gives the unset marker):
