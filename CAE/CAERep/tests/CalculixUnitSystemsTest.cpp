@@ -107,6 +107,11 @@ class CcxUnitSystems : public ::testing::TestWithParam<CaseSystem> {
     caseHub.setActiveDocument(1, "Bar", "CalculiX");
     writeBarMesh(folder, a * deckLength(), L * deckLength(), n);
     CaeStatus status = caseHub.writeCalculiXScript(folder.string());
+    refusal = status.ok ? std::string() : status.message;
+    if (expectRefusal) {
+      EXPECT_FALSE(status.ok) << readFile(folder / "calculix_korvan.inp");
+      return;
+    }
     ASSERT_TRUE(status.ok) << status.message;
     deck = readFile(folder / "calculix_korvan.inp");
     runCcx(folder);
@@ -124,6 +129,8 @@ class CcxUnitSystems : public ::testing::TestWithParam<CaseSystem> {
   fs::path folder;
   std::string deck;
   std::vector<FrdBlock> blocks;
+  bool expectRefusal = false;  ///< the next solve() expects the deck to be refused
+  std::string refusal;         ///< why the last deck was refused
 };
 
 }  // namespace
@@ -296,6 +303,37 @@ TEST_P(CcxUnitSystems, HeatFluxAndFilm) {
   ASSERT_TRUE(nt) << deck;
   EXPECT_NEAR(nt->values.at(41)[0], Ta + q / h, frd * Ta) << deck;
   EXPECT_NEAR(nt->values.at(1)[0], Ta + q / h + q * L / k, frd * Ta) << deck;
+}
+
+// A heat source g in the whole bar, 300 K at the base, the rest insulated: T(L) = T0 + g L^2 / (2 k).
+// The systems without a unit of heat generation (US engineering, consistent CGS, inch and foot)
+// give the value no meaning: the deck is refused, not written with the unset marker.
+TEST_P(CcxUnitSystems, HeatGeneration) {
+  const double k = 50.0, g = 1000.0, T0 = 300.0;  // W/(m K), W/m^3, K
+  material->addMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity,
+                           new kvMat::IsotropicThermalConductivity(kvMat::Float, k, UnitType(161)));
+  const bool unitless = caseUnit(kvUnit::kvqHeatGeneration, system()) == kvUnit::UNIT_NONE;
+  if (unitless && units.unitId() == 3) GTEST_SKIP() << "the millimetre deck takes the value as it stands";
+  expectRefusal = unitless;
+  solve("source", ANALYSIS_STATIC, CCX_HEAT_TRANSFER, 10, [&](CAESet& set) {
+    auto* wall = new CAEBC(Base);
+    wall->setCombo(Base, "Wall", BC_TEMPERATURE, 3);
+    for (unsigned s = 0; s < 2; ++s) wall->addStep(s, double(s), {true}, {in(kvUnit::kvqTemperature, T0, kelvin)}, kvGph::ConditionStepValue);
+    set.bcSet->addBC(wall);
+    auto* source = new CAEBodyC(30);
+    source->setCombo(30, "Source", BC_INTERNAL_HEAT_GENERATION, 0);
+    source->allBodies = true;
+    const double v = unitless ? g : in(kvUnit::kvqHeatGeneration, g, UnitType(541));
+    for (unsigned s = 0; s < 2; ++s) source->addStep(s, double(s), {true}, {v}, kvGph::ConditionStepValue);
+    set.dcSet->add(30, source);
+  }, PHYSICS_THERMAL);
+  if (unitless) {
+    EXPECT_NE(refusal.find("heat generation"), std::string::npos) << refusal;
+    return;
+  }
+  const FrdBlock* nt = lastBlock(blocks, "NDTEMP");
+  ASSERT_TRUE(nt) << deck;
+  EXPECT_NEAR(nt->values.at(41)[0], T0 + g * L * L / (2 * k), frd * T0) << deck;
 }
 
 // The bar held at 1000 K at its base radiates from its end face into surroundings at 300 K, with
