@@ -104,6 +104,12 @@ bool FrontCtrlThermal::card(unsigned id, bool transient, const BCEntry* row, con
     for (std::size_t i = 0; i < values.size() && i < row->values.size(); ++i)
       if (kvUnit::isInvalidValue(row->values[i]))
         return ctx->refuse("condition " + std::to_string(id) + " holds a value that is left blank");
+    // A value given, whose quantity has no unit in the case's unit system (a heat generation in
+    // the consistent inch system, say), converts to the unset marker: it has no deck value.
+    for (double v : values)
+      if (kvUnit::isInvalidValue(v))
+        return ctx->refuse("condition " + std::to_string(id) +
+                           " holds a value whose quantity has no unit in the case's unit system");
     std::string data = " " + G + infix;
     for (double v : values) data += ", " + number(v);
     line(out, std::string(keyword) + grp);
