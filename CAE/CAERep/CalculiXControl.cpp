@@ -11,6 +11,7 @@
 #include "DeckFile.h"
 #include "DeckRules.h"
 #include "ExceptionHandler.h"
+#include "kvUnitSentinel.h"
 
 
 #include <algorithm>
@@ -279,10 +280,19 @@ bool CalculiXControl::writePhysicalConstants(std::ofstream& out, CAESet* set) {
       if (values.size() > 1) context.warn("the physical constant " + name + " holds several values; the first is written");
       double v = values[0];
       if (kind == kvUnit::PhysicalConstantType(8)) v = 0.0;  // deck temperatures are in kelvin
-      else if (kind == kvUnit::PhysicalConstantType(4)) v = context.units.value(kvUnit::kvqHeatFlux, v);
-      else if (kind == kvUnit::PhysicalConstantType(9)) {
-        const double length = context.units.value(kvUnit::kvqLength, 1.0);
-        v = v * length * length * length / context.units.value(kvUnit::kvqMass, 1.0);
+      else if (kind == kvUnit::PhysicalConstantType(4)) {
+        // A power per area and per degree to the fourth: the inch and foot systems count it per
+        // degree Fahrenheit. A system without a unit for it holds the unset marker, and the
+        // deck takes its own constant.
+        v = kvUnit::isInvalidValue(v) ? v : context.units.value(kvUnit::kvqThermalRadiationCoefficient, v);
+        if (kvUnit::isInvalidValue(v) || !std::isfinite(v)) v = context.units.stefanBoltzmann();
+      } else if (kind == kvUnit::PhysicalConstantType(9)) {
+        // A length cubed over a mass and a squared time, in the units of the constant's own
+        // class: the inch and foot systems give it per slug, the time-scaled ones per
+        // microsecond or nanosecond squared.
+        v = context.units.value(kvUnit::kvqGravitationalConstant, v);
+        if (kvUnit::isInvalidValue(v) || !std::isfinite(v))
+          return context.refuse("the gravitational constant does not convert into the deck's units");
       }
       constants[int(kind)] = v;
     }
@@ -408,21 +418,28 @@ bool CalculiXControl::writeStep(unsigned s, CAESet* set, bool transient, std::of
   const SubstepData& substeps = solve->getSubstepSettings();
   bool g = nonlinear;
 
-  // The step's duration and first increment.
-  double duration = solve->getStepDuration(s);
+  // The step's duration and first increment, from the case's time unit (microseconds or
+  // nanoseconds in the time-scaled systems) into the deck's seconds.
+  auto seconds = [this](double t) { return context.units.value(kvUnit::kvqTime, t); };
+  double duration = seconds(solve->getStepDuration(s));
   if (!(duration > 0.0)) duration = 1.0;
   double increment = 0.0, endTime = 0.0;
   if (!solve->getSubstepTimeSteps(s, increment, endTime) || !(increment > 0.0) || !std::isfinite(increment))
     increment = 0.1 * duration;
+  else
+    increment = seconds(increment);
   increment = std::min(increment, duration);
   context.stepDuration = duration;
   std::string timeLine = number(increment) + ", " + number(duration);
   // The smallest and largest increments where the substep rules give them.
   double first = 0.0, smallest = 0.0, largest = 0.0;
   if (solve->getSubstepTimeSteps(s, first, smallest, largest) && smallest > 0.0 && largest >= smallest &&
-      std::isfinite(largest))
+      std::isfinite(largest)) {
+    smallest = seconds(smallest);
+    largest = seconds(largest);
     timeLine += ", " + number(std::max(std::min(smallest, increment), 1e-6 * duration)) + ", " +
                 number(std::min(std::max(largest, increment), duration));
+  }
 
   std::string stepLine = "*Step";
   if (nonlinear) stepLine += ", NLGEOM";

@@ -127,9 +127,15 @@ bool CalculiXCtrlThermal::writeInternalHeatGeneration(unsigned id, unsigned step
   BCEntry* row = bc->getBCEntry(step);
   if (!row || row->values.empty()) return true;
   if (!finiteValues(row, 1)) return ctx->refuse("the heat generation of body condition " + std::to_string(id) + " is blank or not a number");
+  // A unit system without a unit of heat generation gives the value no meaning: it converts
+  // to the unset marker, which no card may carry.
+  const double g = ctx->units.value(kvUnit::kvqHeatGeneration, row->values[0]);
+  if (kvUnit::isInvalidValue(g) || !std::isfinite(g))
+    return ctx->refuse("the heat generation of body condition " + std::to_string(id) +
+                       " has no unit in the case's unit system; choose a unit system with one");
   const std::string target = bc->allBodies ? "Eall" : setName(id);
   line(out, _AbaSpaces + "*Dflux");
-  line(out, _AbaSpaces + target + ", BF, " + number(ctx->units.value(kvUnit::kvqHeatGeneration, row->values[0])));
+  line(out, _AbaSpaces + target + ", BF, " + number(g));
   return true;
 }
 

@@ -149,7 +149,9 @@ bool ElmerControl::write_simulation(CAESet* set, std::ofstream& out) {
       const double count = std::max(1.0, std::round((end - previous) / dt));
       if (count > 1e9) return context.refuse("load step " + std::to_string(s) + " has too many time steps");
       intervals.push_back(unsigned(count));
-      sizes.push_back((end - previous) / count);
+      // From the case's time unit (microseconds or nanoseconds in the time-scaled systems)
+      // into seconds.
+      sizes.push_back(context.units.value(kvUnit::kvqTime, (end - previous) / count));
       previous = end;
     }
     if (intervals.empty()) return context.refuse("the transient study has no load steps");

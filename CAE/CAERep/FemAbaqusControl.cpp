@@ -170,10 +170,16 @@ bool isBoundary(BCType type) { return type == BC_FIXED_SUPPORT || type == BC_DIS
 bool FemAbaqusControl::writeStep(unsigned s, CAESet* set, bool nlgeom, std::ofstream& out) {
   const eAnalysisType analysis = set->getAnalysisType();
   CAESolve* solve = set->solvePart;
-  double duration = solve ? solve->getStepDuration(s) : 0.0;
+  // Times from the case's unit (microseconds or nanoseconds in the time-scaled systems) into the
+  // deck's seconds.
+  auto seconds = [this](double t) { return context.units.value(kvUnit::kvqTime, t); };
+  double duration = solve ? seconds(solve->getStepDuration(s)) : 0.0;
   if (!(duration > 0.0)) duration = 1.0;
   double increment = 0.0, end = 0.0;
-  if (!solve || !solve->getSubstepTimeSteps(s, increment, end) || !(increment > 0.0)) increment = 0.1 * duration;
+  if (!solve || !solve->getSubstepTimeSteps(s, increment, end) || !(increment > 0.0))
+    increment = 0.1 * duration;
+  else
+    increment = seconds(increment);
   increment = std::min(increment, duration);
   const std::string name = ", NAME=STEP-" + std::to_string(s - 1);
   switch (analysis) {

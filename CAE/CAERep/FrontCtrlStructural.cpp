@@ -136,7 +136,11 @@ bool FrontCtrlStructural::SolnCtrlStructuralTransient(CAESet* set, std::ofstream
     count = unsigned(n);
   }
   line(out, " " + std::to_string(set->getTimeIntegration()) + ", 1");
-  line(out, " " + number(start) + ", " + number(end) + ", " + std::to_string(count) + ", " + number(increment));
+  // Times from the case's unit (microseconds or nanoseconds in the time-scaled systems) into the
+  // deck's seconds.
+  auto seconds = [this](double t) { return ctx->units.value(kvUnit::kvqTime, t); };
+  line(out, " " + number(seconds(start)) + ", " + number(seconds(end)) + ", " + std::to_string(count) + ", " +
+                number(seconds(increment)));
   line(out, " 0.5, 0.25");
   line(out, " 1, 1, 0.0, 0.0");
   line(out, " 100000, 3121, 500");

@@ -51,17 +51,20 @@ bool FrontCtrlThermal::SolutionControlThermal(CAESet* set, eAnalysisType analysi
   std::vector<double> ends;
   set->getLoadStepSettings(count, ends);
   if (ends.empty()) return ctx->refuse("the transient heat study has no end time");
-  const double end = ends.back();
+  // Times from the case's unit (microseconds or nanoseconds in the time-scaled systems) into the
+  // deck's seconds.
+  auto seconds = [this](double t) { return ctx->units.value(kvUnit::kvqTime, t); };
+  const double end = seconds(ends.back());
   const unsigned kind = set->solvePart->getAutoTimeSteppingType();
   line(out, "!HEAT");
   if (kind == 0 || kind == 1) {
     double initial = 0.0, minimum = 0.0, maximum = 0.0;
     if (!set->getSubstepTimeSteps(initial, minimum, maximum))
       return ctx->refuse("the transient heat study has no time steps");
-    line(out, " " + number(initial) + ", " + number(end) + ", " + number(minimum) + ", " + number(maximum) + ", " +
-                  std::to_string(iterations) + ", " + number(tolerance));
+    line(out, " " + number(seconds(initial)) + ", " + number(end) + ", " + number(seconds(minimum)) + ", " +
+                  number(seconds(maximum)) + ", " + std::to_string(iterations) + ", " + number(tolerance));
   } else if (kind == 2) {
-    line(out, " " + number(set->getTimeStep()) + ", " + number(end) + ", , , " + std::to_string(iterations) + ", " +
+    line(out, " " + number(seconds(set->getTimeStep())) + ", " + number(end) + ", , , " + std::to_string(iterations) + ", " +
                   number(tolerance));
   } else {
     return ctx->refuse("the transient heat study has an unknown time-stepping kind");
@@ -101,6 +104,12 @@ bool FrontCtrlThermal::card(unsigned id, bool transient, const BCEntry* row, con
     for (std::size_t i = 0; i < values.size() && i < row->values.size(); ++i)
       if (kvUnit::isInvalidValue(row->values[i]))
         return ctx->refuse("condition " + std::to_string(id) + " holds a value that is left blank");
+    // A value given, whose quantity has no unit in the case's unit system (a heat generation in
+    // the consistent inch system, say), converts to the unset marker: it has no deck value.
+    for (double v : values)
+      if (kvUnit::isInvalidValue(v))
+        return ctx->refuse("condition " + std::to_string(id) +
+                           " holds a value whose quantity has no unit in the case's unit system");
     std::string data = " " + G + infix;
     for (double v : values) data += ", " + number(v);
     line(out, std::string(keyword) + grp);

@@ -204,10 +204,12 @@ bool CAESystem::getBasicUnits_radioss(std::string& mass, std::string& length, st
   switch (unitSystem) {
     // The inch and foot systems (4, 10, 14, 15) hold values in inches or feet: declaring kg, m
     // and s for them would misstate every number, so they get no words.
+    // The consistent millimetre system (12) counts its masses in tonnes (its forces in
+    // tonne mm/s^2, its densities in t/mm^3), as system 3 does.
     case 1: case 2: return set("kg", "m", "s");
-    case 3: return set("Mg", "mm", "s");
+    case 3: case 12: return set("Mg", "mm", "s");
     case 6: case 11: return set("g", "cm", "s");
-    case 7: case 12: return set("kg", "mm", "s");
+    case 7: return set("kg", "mm", "s");
     case 8: case 13: return set("kg", "mum", "s");
     default: return false;
   }

@@ -240,7 +240,12 @@ void FemResultObject::buildModalTable() {
   kvGph::EditorCoreTable table("FemResultObject", kvGph::ComputedData, quantities, units, deps, {});
   // Row i is mode i, as the hub lists them; a mode the log does not hold (mode 0 of most runs)
   // gets undefined cells instead of passing for a mode at 0 Hz.
+  // The log's frequencies are in hertz, the column's in the project's unit (MHz and GHz in the
+  // time-scaled systems).
   const std::vector<bool> held = heldModeRows(parent->getObjectId(), modes);
+  const kvUnit::UnitType unit = units.size() > 1 ? units[1] : FemTableDataHelper::unitOf(57);
+  const FemSolution* solution = getFemSolution();
+  for (double& f : frequencies) f = deckValueInUnit(solution, kvUnit::kvqFrequency, unit, f);
   for (std::size_t i = 0; i < modes.size() && i < frequencies.size(); ++i)
     table.append({held[i], held[i]}, {double(i), frequencies[i]}, kvGph::ConditionStepValue);
   if (mTableData) mTableData->setTableData(table);
@@ -259,7 +264,10 @@ void FemResultObject::QueryEndTimesFromStudySettings(unsigned int id, std::vecto
   auto* project = dynamic_cast<ProjectFem*>(get_project());
   auto* study = project ? dynamic_cast<FemStudy*>(project->getStudy()) : nullptr;
   if (!study) return;
-  const std::vector<double> ends = study->getEndTimes();
+  // The study's end times are in the project's time unit; the hub and the table's time column
+  // hold seconds, as the solver's own times are.
+  std::vector<double> ends = study->getEndTimes();
+  for (double& t : ends) t = unitValueInDeck(getFemSolution(), kvUnit::kvqTime, FemTableDataHelper::unitOf(kvUnit::kvqTime), t);
   if (!kvRst::GetResultHub().set_time_by_endTimes(id, ends) || times.size() != ends.size() + 1) return;
   for (std::size_t i = 0; i < ends.size(); ++i) times[i + 1] = ends[i];
 }

@@ -61,9 +61,14 @@ void FemSolution::loadGphEditorData(unsigned id, bool frequency) {
       makeTable({static_cast<kvUnit::kvQuantity>(290), static_cast<kvUnit::kvQuantity>(quantity)},
                 {static_cast<kvUnit::UnitType>(1), FemTableDataHelper::unitOf(quantity)},
                 {kvGph::Independent, kvGph::Dependent});
-  // The frequencies are a Palace driven run's, in GHz.
+  // The frequencies are a Palace driven run's, in GHz. FrontISTR's times are in seconds, the
+  // column's in the project's time unit (microseconds or nanoseconds in the time-scaled systems).
   const kvUnit::UnitType unit = FemTableDataHelper::unitOf(quantity);
-  auto value = [&](double v) { return frequency ? palaceFrequency(v, unit) : v; };
+  const int state = getSolvedState();
+  const bool seconds = !frequency && (state == 11 || state == 21 || state == 22);
+  auto value = [&](double v) {
+    return frequency ? palaceFrequency(v, unit) : seconds ? deckValueInUnit(this, kvUnit::kvqTime, unit, v) : v;
+  };
   // Row i is set i, as the result objects number them: a run that starts its sets at 1
   // (FrontISTR) leaves row 0 undefined instead of showing set 1's time under set number 0.
   std::vector<unsigned> sets;
@@ -99,9 +104,14 @@ void FemSolution::loadGphEditorData_Modal(unsigned id) {
   FemTableDataHelper::genRstTableHeaderData(8, 4, q, u, d);
   kvGph::EditorCoreTable table = makeTable(q, u, d);
   // Row i is mode i; the rows the hub fills in for modes the run did not find stay undefined.
+  // The log's frequencies are in hertz, the column's in the project's unit (MHz and GHz in the
+  // time-scaled systems).
   const std::vector<bool> held = heldModeRows(id, modes);
+  const kvUnit::UnitType unit = u.size() > 1 ? u[1] : FemTableDataHelper::unitOf(57);
   for (std::size_t i = 0; i < modes.size() && i < frequencies.size(); ++i)
-    table.append({held[i], held[i]}, {static_cast<double>(i), frequencies[i]}, kvGph::ConditionStepValue);
+    table.append({held[i], held[i]},
+                 {static_cast<double>(i), deckValueInUnit(this, kvUnit::kvqFrequency, unit, frequencies[i])},
+                 kvGph::ConditionStepValue);
   storeTable(table);
 }
 

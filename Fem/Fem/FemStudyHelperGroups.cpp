@@ -36,8 +36,9 @@ namespace {
 
 // FrontISTR's transient load cards take 1.0 times their amplitude, so the amplitude tables carry
 // the loads: their values go out in the deck's units, as the cards of a static study give them
-// (temperatures in kelvin). The time column is in seconds in every unit system; rotations are
-// in radians already. (A gravity's amplitude is a factor of the card's own value.)
+// (temperatures in kelvin). The times are the study's step end times, in the project's time unit:
+// they go out in seconds, which differs in the time-scaled systems (microseconds, nanoseconds).
+// Rotations are in radians already. (A gravity's amplitude is a factor of the card's own value.)
 void amplitudesInDeckUnits(int type, std::vector<kvMsh::KMESHBoundaryCondition*>& records) {
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
   if (!hub) return;
@@ -63,6 +64,9 @@ void amplitudesInDeckUnits(int type, std::vector<kvMsh::KMESHBoundaryCondition*>
       else v = units.value(quantity, v);
     }
   }
+  for (kvMsh::KMESHBoundaryCondition* record : records)
+    if (record)
+      for (double& t : record->times) t = units.value(kvUnit::kvqTime, t);
 }
 
 // The amplitudes of body records in the deck's units, each value by `convert`: a body force's
@@ -76,6 +80,17 @@ void bodyAmplitudesInDeckUnits(std::vector<kvMsh::KMESHBodyCondition*>& records,
   for (kvMsh::KMESHBodyCondition* record : records)
     if (record)
       for (double& v : record->amplitudes) v = convert(units, v);
+}
+
+// The times of FrontISTR's body amplitudes, from the project's time unit into seconds.
+void bodyAmplitudeTimesInSeconds(std::vector<kvMsh::KMESHBodyCondition*>& records) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  kvCAE::DeckUnitSystem units;
+  std::string error;
+  if (!hub || !kvCAE::DeckUnitSystem::forSystem(int(hub->systems.system), 1.0, units, error)) return;
+  for (kvMsh::KMESHBodyCondition* record : records)
+    if (record)
+      for (double& t : record->times) t = units.value(kvUnit::kvqTime, t);
 }
 
 /// True when the project's transient study goes to an explicit solver that takes its load
@@ -389,6 +404,7 @@ bool setupBodyGroups(FemStudyHelper& helper, const Context& c, kvCAE::eSolverTyp
           bodyAmplitudesInDeckUnits(records, [](const kvCAE::DeckUnitSystem& u, double v) {
             return u.value(kvUnit::kvqHeatGeneration, v);
           });
+        if (solver == kvCAE::SOLVER_FRONTISTR) bodyAmplitudeTimesInSeconds(records);
         hub->addMeshBodyCs(id, records);
       } else {
         for (kvMsh::KMESHBodyCondition* record : records) delete record;

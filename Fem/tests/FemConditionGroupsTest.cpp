@@ -39,12 +39,13 @@ class Condition : public Fem::FemBoundaryCondition {
   void setKind(int kind) { mConditionType = kind; }
   bool getAmplitudes(std::vector<kvMsh::KMESHBoundaryCondition*>& records) override {
     if (!amplitudes) return false;
-    records.push_back(new kvMsh::KMESHBoundaryCondition(int(getObjectId()), column, "AMP", values, {0.0, 1.0}));
+    records.push_back(new kvMsh::KMESHBoundaryCondition(int(getObjectId()), column, "AMP", values, times));
     return true;
   }
   bool amplitudes = true;
   int column = 0;                     ///< the table column its record stands for
   std::vector<double> values{0.0, 1.0};  ///< the record's values, in the case's units
+  std::vector<double> times{0.0, 1.0};   ///< their times, in the project's time unit
 };
 
 /// A periodic condition: its two sides are selections under the names the study looks up.
@@ -387,6 +388,45 @@ TEST_F(ConditionGroupsTest, FrontIstrAmplitudesCarryTheLoadsInDeckUnits) {
       for (std::size_t k = 0; k < expected.size(); ++k)
         EXPECT_NEAR(record->amplitudes[k], expected[k], 1e-9 * (1.0 + std::abs(expected[k]))) << condition->Label.get_value();
       EXPECT_EQ(record->times, (std::vector<double>{0.0, 1.0}));
+    }
+  }
+  units->systems = saved;
+}
+
+// The times of FrontISTR's amplitude records are the study's times in the project's time unit:
+// a project in the CGS-microsecond system gives them in microseconds, the deck counts seconds.
+// The records of other solvers keep the case's values.
+TEST_F(ConditionGroupsTest, FrontIstrAmplitudeTimesGoOutInSeconds) {
+  kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(units, nullptr);
+  const kvUnit::UnitSystemsDS saved = units->systems;
+  units->systems.system = kvUnit::CGS_MICROSEC;  // the SI deck: dyn to N, microseconds to seconds
+  groupstest::Condition* pull = condition(3, "Pull", {a}, {"Face2"});
+  pull->column = 2;
+  pull->values = {0.0, 1.0e5, 2.0e5};
+  pull->times = {0.0, 1.0e6, 2.0e6};
+  struct Case {
+    kvCAE::eSolverType solver;
+    std::vector<double> values, times;
+  };
+  const Case cases[] = {
+      {kvCAE::SOLVER_FRONTISTR, {0.0, 1.0, 2.0}, {0.0, 1.0, 2.0}},
+      {kvCAE::SOLVER_CALCULIX, {0.0, 1.0e5, 2.0e5}, {0.0, 1.0e6, 2.0e6}},
+  };
+  kvMsh::MeshHub* hub = kvMsh::GetMeshHub();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.solver));
+    project->PhysicsType.set_value_no_event(0L);
+    project->AnalysisType.set_value_no_event(1L);
+    project->Explicit.set_value_no_event(false);
+    ASSERT_TRUE(setup(c.solver));
+    const kvMsh::KMESHBoundaryCondition* record = hub->getMeshBCs()->getBoundaryCondition(pull->getObjectId(), 0);
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->amplitudes.size(), c.values.size());
+    ASSERT_EQ(record->times.size(), c.times.size());
+    for (std::size_t k = 0; k < c.values.size(); ++k) {
+      EXPECT_NEAR(record->amplitudes[k], c.values[k], 1e-9 * (1.0 + c.values[k]));
+      EXPECT_NEAR(record->times[k], c.times[k], 1e-9 * (1.0 + c.times[k]));
     }
   }
   units->systems = saved;

@@ -236,6 +236,64 @@ TEST_F(ResultObjectTest, AModalSolutionTabulatesItsModesAgainOnEveryCall) {
   EXPECT_TRUE(defined(table, 0, 0) && defined(table, 0, 1));
 }
 
+// A modal run's log gives its frequencies in Hz; the tables show them in the project's frequency
+// unit, which the time-scaled systems make MHz (CGS microsecond) and GHz (nanosecond millimetre).
+TEST_F(ResultObjectTest, ModalFrequenciesShowInTheProjectsFrequencyUnit) {
+  kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(units, nullptr);
+  const kvUnit::UnitSystemsDS saved = units->systems;
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned int id = solution->getObjectId();
+  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+  const double hertz[] = {12.5, 31.0};
+  for (unsigned int m = 1; m <= 2; ++m) hub.getResultObject(id)->set_log_modal(m, hertz[m - 1], 0.0);
+  solution->SetSolvedState(12);
+  // The solution's own table, made once per solve.
+  units->systems.system = kvUnit::CGS_MICROSEC;
+  solution->setDeckUnitSystem(int(kvUnit::CGS_MICROSEC));
+  solution->loadGphEditorDataIfNeed();
+  kvGph::EditorCoreData* own = solution->getCoreTableData();
+  ASSERT_EQ(own->rowCount(), 3);
+  for (int m = 1; m <= 2; ++m) EXPECT_NEAR(cell(own, m, 1), hertz[m - 1] * 1e-6, 1e-12 * hertz[m - 1] * 1e-6) << m;
+  // A result object's table, made anew on every call.
+  auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  struct System {
+    kvUnit::UnitSystemType system;
+    double perHertz;  ///< the project's frequency units per hertz
+  };
+  for (const System sys : {System{kvUnit::SI_UNITS, 1.0}, System{kvUnit::BIN_STANDARD, 1.0},
+                           System{kvUnit::CGS_MICROSEC, 1e-6}, System{kvUnit::NMM_NANOSEC, 1e-9}}) {
+    SCOPED_TRACE(int(sys.system));
+    units->systems.system = sys.system;
+    solution->setDeckUnitSystem(int(sys.system));
+    r->SetIsEvaluated(true);
+    r->setResultTableDirty();
+    r->loadGphEditorDataIfNeed();
+    kvGph::EditorCoreData* table = r->getCoreTableData();
+    ASSERT_EQ(table->rowCount(), 3);
+    for (int m = 1; m <= 2; ++m)
+      EXPECT_NEAR(cell(table, m, 1), hertz[m - 1] * sys.perHertz, 1e-12 * hertz[m - 1] * sys.perHertz) << m;
+  }
+  units->systems = saved;
+}
+
+// A FrontISTR run's log gives its set times in seconds; the solution's table shows them in the
+// project's time unit, which the CGS-microsecond system makes microseconds.
+TEST_F(ResultObjectTest, SolutionTimesShowInTheProjectsTimeUnit) {
+  kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(units, nullptr);
+  const kvUnit::UnitSystemsDS saved = units->systems;
+  units->systems.system = kvUnit::CGS_MICROSEC;
+  fillHub();
+  solution->setDeckUnitSystem(int(kvUnit::CGS_MICROSEC));
+  solution->SetSolvedState(22);
+  solution->loadGphEditorDataIfNeed();
+  kvGph::EditorCoreData* table = solution->getCoreTableData();
+  ASSERT_EQ(table->rowCount(), 4);
+  for (int s = 1; s <= 3; ++s) EXPECT_NEAR(cell(table, s, 1), 0.5e6 * s, 1e-6) << s;
+  units->systems = saved;
+}
+
 TEST_F(ResultObjectTest, SceneCommandsStepThroughTheSets) {
   auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
   r->setTableDataAndAnimationScene({0, 1, 2, 3}, {0.0, 1.0, 2.0, 3.0}, {}, {});

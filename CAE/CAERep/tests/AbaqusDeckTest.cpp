@@ -359,6 +359,25 @@ TEST(AbaqusDeck, BodyLoadsLeftOutAreNamed) {
   EXPECT_EQ(others, 0u);
 }
 
+// A dynamic step's time line is in seconds, whatever time unit the case holds its step end
+// times in (microseconds and nanoseconds in the time-scaled systems).
+TEST(AbaqusDeck, DynamicTimeLineInSecondsFromTimeScaledSystems) {
+  struct System {
+    unsigned id;
+    double perSecond;  ///< the case's time units per second
+  };
+  for (const System sys : {System{1, 1.0}, System{16, 1e6}, System{17, 1e9}}) {
+    SCOPED_TRACE(sys.id);
+    Aba d("dynamic-time-" + std::to_string(sys.id), sys.id, ANALYSIS_TRANSIENT, 2);
+    ASSERT_TRUE(d.set->solvePart->setStepEndTimes(2, {1.0 * sys.perSecond, 3.0 * sys.perSecond}));
+    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    const std::string deck = d.deck();
+    EXPECT_NE(deck.find("*STEP, NAME=STEP-0\n*DYNAMIC\n0.1, 1\n"), std::string::npos) << deck;
+    EXPECT_NE(deck.find("*STEP, NAME=STEP-1\n*DYNAMIC\n0.2, 2\n"), std::string::npos) << deck;
+  }
+}
+
 TEST(AbaqusDeck, ProceduresAndPressureOnTheMeshFaceSets) {
   struct Case {
     eAnalysisType analysis;

@@ -231,6 +231,31 @@ TEST(ElmerInputFile, TransientStepsGiveTimestepIntervalsAndSizes) {
   EXPECT_EQ(sim->value("Output Intervals"), "1 1");
 }
 
+// The time-scaled systems hold the step end times and time steps in microseconds or
+// nanoseconds; the solver input counts seconds, as its material and load values do.
+TEST(ElmerInputFile, TimestepSizesInSecondsFromTimeScaledSystems) {
+  struct System {
+    unsigned id;
+    double perSecond;  ///< the case's time units per second
+  };
+  for (const System sys : {System{1, 1.0}, System{16, 1e6}, System{17, 1e9}}) {
+    SCOPED_TRACE(sys.id);
+    Elmer e(PHYSICS_THERMAL, ANALYSIS_TRANSIENT, sys.id);
+    ASSERT_TRUE(e.set->solvePart->setStepEndTimes(2, {1.0 * sys.perSecond, 3.0 * sys.perSecond}));
+    SubstepData sub;
+    sub.autoTimeStepping = 2;
+    sub.defineBy = 1;
+    sub.initialTimeStep = sub.minimumTimeStep = sub.maximumTimeStep = 0.25 * sys.perSecond;
+    ASSERT_TRUE(e.set->solvePart->setSubstepSettings(sub));
+    ASSERT_TRUE(e.write()) << e.writer.error();
+    const std::vector<SifSection> sections = parsed(e.sif());
+    const SifSection* sim = find(sections, "Simulation");
+    ASSERT_NE(sim, nullptr);
+    EXPECT_EQ(sim->value("Timestep Intervals"), "4 8");
+    EXPECT_EQ(sim->value("Timestep Sizes"), "0.25 0.25");
+  }
+}
+
 TEST(ElmerInputFile, ABodyNamesTheSectionOfItsInitialCondition) {
   Elmer e(PHYSICS_THERMAL, ANALYSIS_TRANSIENT);
   e.set->icSet->addIC(new CAEIC(3, BC_INITIAL_ACCELERATION, "still", false, {}, {0, 0, 0}));  // no section

@@ -188,6 +188,64 @@ TEST(FrontIstrDeck, DynamicStudyNamesAmplitudesAndSpreadsForces) {
   EXPECT_TRUE(stepLines(f, 0).empty());
 }
 
+// The time lines of a dynamic and of a transient heat study are in seconds, whatever time unit
+// the case holds its step end times in (microseconds and nanoseconds in the time-scaled systems).
+TEST(FrontIstrDeck, TimeLinesInSecondsFromTimeScaledSystems) {
+  struct System {
+    unsigned id;
+    double perSecond;  ///< the case's time units per second
+  };
+  for (const System sys : {System{1, 1.0}, System{16, 1e6}, System{17, 1e9}}) {
+    SCOPED_TRACE(sys.id);
+    Fstr d("dynamic-time-" + std::to_string(sys.id), sys.id, PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT, 2);
+    ASSERT_TRUE(d.set->solvePart->setStepEndTimes(2, {1.0 * sys.perSecond, 2.0 * sys.perSecond}));
+    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    d.add(20, BC_FORCE, {{0, 0, 0}, {0, 5, 0}, {3, 0, 0}});
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    const fstrTest::ControlFile f = d.parsed();
+    ASSERT_EQ(f.all("DYNAMIC").size(), 1u);
+    EXPECT_EQ(f.all("DYNAMIC")[0]->data[1], (std::vector<std::string>{"0", "2", "20", "0.1"}));
+
+    Fstr h("heat-time-" + std::to_string(sys.id), sys.id, PHYSICS_THERMAL, ANALYSIS_TRANSIENT, 2);
+    ASSERT_TRUE(h.set->solvePart->setStepEndTimes(2, {1.0 * sys.perSecond, 2.0 * sys.perSecond}));
+    h.add(Base, BC_TEMPERATURE, {{20}, {20}, {20}});
+    h.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "T0", true, {}, {20.0}));
+    ASSERT_TRUE(h.write()) << h.writer.error();
+    const fstrTest::ControlFile g = h.parsed();
+    ASSERT_EQ(g.all("HEAT").size(), 1u);
+    const std::vector<std::string>& heat = g.all("HEAT")[0]->data[0];
+    ASSERT_GE(heat.size(), 4u);
+    // The first step's increment, the end, the smallest and the largest increment.
+    EXPECT_EQ(heat[0], "0.1");
+    EXPECT_EQ(heat[1], "2");
+    EXPECT_EQ(heat[2], "0.01");
+    EXPECT_EQ(heat[3], "1");
+  }
+}
+
+// A heat source in a unit system without a unit of heat generation (US engineering, consistent
+// CGS, consistent inch and foot) has no meaning in the deck's units: the files are refused, where
+// the source went out as the unset marker's 7.9e-31.
+TEST(FrontIstrDeck, AHeatSourceWithoutAUnitIsRefused) {
+  for (unsigned system : {5u, 11u, 14u, 15u, 4u}) {
+    SCOPED_TRACE(system);
+    Fstr d("unitless-source-" + std::to_string(system), system, PHYSICS_THERMAL, ANALYSIS_STATIC);
+    d.add(Base, BC_TEMPERATURE, {{20}, {20}});
+    auto* heat = new CAEBodyC(31);
+    heat->setCombo(31, "q", BC_INTERNAL_HEAT_GENERATION, 0);
+    heat->addStep(1, 1.0, {2.0}, kvGph::ConditionStepValue);
+    d.set->dcSet->add(31, heat);
+    if (system == 4u) {
+      // BTU/(s in^3) converts: the card carries the source in W/m^3.
+      ASSERT_TRUE(d.write()) << d.writer.error();
+      EXPECT_NE(d.cnt().find("!DFLUX, GRPID=31\n ID_31, BF, 128766916.712\n"), std::string::npos) << d.cnt();
+      continue;
+    }
+    EXPECT_FALSE(d.write()) << d.cnt();
+    EXPECT_NE(d.writer.error().find("condition 31"), std::string::npos) << d.writer.error();
+  }
+}
+
 TEST(FrontIstrDeck, ModalStudy) {
   Fstr d("modal", 1, PHYSICS_STRUCTURAL, ANALYSIS_MODAL);
   d.set->solvePart->modeCount = 4;

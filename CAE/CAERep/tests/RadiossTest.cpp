@@ -6,6 +6,8 @@
 #include "MaterialHub.h"
 #include "MyMaterial.h"
 #include "RadiossControl.h"
+#include "UnitBase.h"
+#include "UnitsHub.h"
 #include "kvUnitSentinel.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +82,35 @@ TEST(Radioss, BoundaryConditionCards) {
   set.addBC(new CAEBC(9, "later", BC_FIXED_SUPPORT, 1));
   text = cards([&](std::ofstream& o) { EXPECT_FALSE(set.writeToRadioss(o)); });
   EXPECT_EQ(text.find("later"), std::string::npos);
+}
+
+// The deck keeps the case's numbers and declares their units by mass, length and time: the
+// declared units must be those in which the case's forces, pressures and densities are
+// consistent, or OpenRadioss reads every such number wrongly.
+TEST(Radioss, UnitWordsAreTheCaseSystemsOwn) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(hub, nullptr);
+  const std::map<std::string, double> kilograms{{"kg", 1.0}, {"Mg", 1000.0}, {"g", 1e-3}};
+  const std::map<std::string, double> metres{{"m", 1.0}, {"mm", 1e-3}, {"cm", 1e-2}, {"mum", 1e-6}};
+  // In SI units per unit of the system: N, Pa, kg/m^3.
+  auto perUnit = [hub](kvUnit::kvQuantity quantity, int system, int si) {
+    kvUnit::UnitSystemsDS ds = hub->systems;
+    ds.system = kvUnit::UnitSystemType(system);
+    const kvUnit::UnitType unit = hub->getUnitByQuantity(quantity)->getUnitTypeBySystemType(ds);
+    return hub->convertByUnit(quantity, 1.0, unit, kvUnit::UnitType(si));
+  };
+  for (int id : {1, 2, 3, 6, 8, 11, 12, 13}) {
+    SCOPED_TRACE(id);
+    CAESystem system;
+    system.unitSystem = id;
+    std::string m, l, t;
+    ASSERT_TRUE(system.getBasicUnits_radioss(m, l, t));
+    ASSERT_TRUE(kilograms.count(m) && metres.count(l) && t == "s") << m << " " << l << " " << t;
+    const double M = kilograms.at(m), L = metres.at(l);
+    EXPECT_NEAR(perUnit(kvUnit::kvqForce, id, 361), M * L, 1e-9 * M * L) << m << " " << l;
+    EXPECT_NEAR(perUnit(kvUnit::kvqPressure, id, 51), M / L, 1e-9 * M / L) << m << " " << l;
+    EXPECT_NEAR(perUnit(kvUnit::kvqDensity, id, 10), M / (L * L * L), 1e-9 * M / (L * L * L)) << m << " " << l;
+  }
 }
 
 TEST(Radioss, UnitWordsPropertiesAndInitialVelocity) {
