@@ -279,7 +279,10 @@ bool CalculiXControl::writePhysicalConstants(std::ofstream& out, CAESet* set) {
       if (values.size() > 1) context.warn("the physical constant " + name + " holds several values; the first is written");
       double v = values[0];
       if (kind == kvUnit::PhysicalConstantType(8)) v = 0.0;  // deck temperatures are in kelvin
-      else if (kind == kvUnit::PhysicalConstantType(4)) v = context.units.value(kvUnit::kvqHeatFlux, v);
+      // The hub gives the Stefan-Boltzmann constant in the case's unit of radiation coefficients,
+      // power per area and degree^4: a degree Fahrenheit project's is per degree Fahrenheit^4.
+      else if (kind == kvUnit::PhysicalConstantType(4))
+        v = context.units.value(kvUnit::kvqThermalRadiationCoefficient, v);
       else if (kind == kvUnit::PhysicalConstantType(9)) {
         const double length = context.units.value(kvUnit::kvqLength, 1.0);
         v = v * length * length * length / context.units.value(kvUnit::kvqMass, 1.0);

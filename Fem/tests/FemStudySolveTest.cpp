@@ -2281,6 +2281,73 @@ TEST_F(HeatStudyTest, ASlabGeneratingHeatPeaksAtQLSquaredOverEightK) {
 
 namespace {
 
+// A slab conducting k / L = 500 W/(m^2 K), held at 500 degC at its base, radiates from its top
+// with an emissivity of 0.8 to surroundings at 20 degC: the top settles where the conduction
+// k (T0 - Ts) / L meets the radiation e sigma (Ts^4 - Ta^4), in kelvin (about 32 K below the
+// base), and the temperature falls linearly between. ccx needs the absolute zero of the deck's
+// temperatures and the Stefan-Boltzmann constant in the deck's units for it: in SI, in the two
+// mm-t-s systems, and in the inch system of degrees Fahrenheit, each project showing its own temperature unit
+// (kelvin, degrees Celsius, degrees Fahrenheit) or kelvin where the system offers the choice.
+TEST_F(HeatStudyTest, ASlabRadiatingFromItsTopSettlesWhereConductionMeetsRadiation) {
+  const double side = 0.1, sigma = 5.670374419e-8, e = 0.8;  // m, W/(m^2 K^4)
+  const double T0 = 773.15, Ta = 293.15;                       // K
+  double Ts = T0;
+  for (int i = 0; i < 50; ++i) {
+    const double f = kConductivity * (T0 - Ts) / side - e * sigma * (std::pow(Ts, 4) - std::pow(Ta, 4));
+    const double df = -kConductivity / side - 4 * e * sigma * std::pow(Ts, 3);
+    Ts -= f / df;
+  }
+  ASSERT_GT(T0 - Ts, 20.0);
+  struct Case {
+    const char* what;
+    int system;
+    double metre;                      // a metre in the system's length
+    kvUnit::UnitType temperature;      // the temperature unit the user chose
+    double deckMetre;                  // a metre in the deck's (and its mesh file's) length
+  };
+  const Case cases[] = {{"SI", 1, 1.0, kvUnit::UnitType(32), 1.0},
+                        {"mm-t-s, degC", 3, 1000.0, kvUnit::UnitType(32), 1000.0},
+                        {"mm-t-s, K", 3, 1000.0, kvUnit::UnitType(31), 1000.0},
+                        {"consistent mm-t-s, degC", 12, 1000.0, kvUnit::UnitType(32), 1000.0},
+                        {"MKS, degC", 2, 1.0, kvUnit::UnitType(32), 1.0},
+                        {"inch, degF", 4, 1.0 / 0.0254, kvUnit::UnitType(32), 1.0}};
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    useSystem(c.system);
+    hub->systems.temperature = c.temperature;
+    const double a = side * c.metre;
+    Fem::FemPart* box = meshedBox(a, a, a, a / 2);
+    ASSERT_FALSE(HasFailure());
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Hot", box, faceAt(box, 2, 0.0))
+        ->Temperature.set_value(hub->convertToDefaultUnit(kvUnit::kvqTemperature, T0, kvUnit::UnitType(31)));
+    auto* glow = addCondition<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow", box, faceAt(box, 2, a));
+    glow->Emissivity.set_value(e);
+    glow->AmbientTemperature.set_value(hub->convertToDefaultUnit(kvUnit::kvqTemperature, Ta, kvUnit::UnitType(31)));
+    const std::map<unsigned, std::vector<double>> nodes = solveHeat(1);
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> t = nodal(1, "TEMP");
+    ASSERT_EQ(t.size(), nodes.size());
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      const double z = xyz[2] / c.deckMetre;
+      const double expected = T0 - (T0 - Ts) * z / side;  // K
+      EXPECT_NEAR(hub->convertByUnit(kvUnit::kvqTemperature, shownTemperature(t[i]), hub->getDefaultUnitType(kvUnit::kvqTemperature),
+                                     kvUnit::UnitType(31)),
+                  expected, 0.05)
+          << "node " << id << " at z " << z;
+      ++i;
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    box->suppress();
+  }
+}
+
+}  // namespace
+
+namespace {
+
 // A square column a wide and L tall, clamped at its base and pressed by a force F on its top, a
 // cantilever: it buckles at Euler's load pi^2 E I / (4 L^2), I = a^4 / 12, in either of its two
 // equal directions. The buckling study's factors are that load over F, the same in SI and in
