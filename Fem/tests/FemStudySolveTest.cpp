@@ -2281,6 +2281,62 @@ TEST_F(HeatStudyTest, ASlabGeneratingHeatPeaksAtQLSquaredOverEightK) {
 
 namespace {
 
+// A slab conducting k / L = 500 W/(m^2 K), held at 100 degC at its base and cooled on its top by
+// a film of h = 1000 W/(m^2 K) at 20 degC: the heat passes the two resistances L / k and 1 / h in
+// series, q = 80 K / (L / k + 1 / h), and the top settles at 100 - q L / k = 46.667 degC. The film
+// coefficient is a per-degree value: a change of unit scales it and never shifts it by an
+// offset. By ccx and by FrontISTR, in SI, mm-t-s and the inch system of degrees Fahrenheit.
+TEST_F(HeatStudyTest, ASlabCooledByAFilmPassesItsHeatThroughBothResistancesInSeries) {
+  const double side = 0.1, h = 1000.0;  // m, W/(m^2 K)
+  const double q = 80.0 / (side / kConductivity + 1.0 / h), top = 100.0 - q * side / kConductivity;
+  struct Case {
+    const char* what;
+    int system;
+    double metre;      // a metre in the system's length
+    double deckMetre;  // a metre in the mesh file's length
+    long solver;
+  };
+  const Case cases[] = {{"ccx, SI", 1, 1.0, 1.0, 1},
+                        {"ccx, mm-t-s", 3, 1000.0, 1000.0, 1},
+                        {"ccx, inch, degF", 4, 1.0 / 0.0254, 1.0, 1},
+                        {"FrontISTR, SI", 1, 1.0, 1.0, 3},
+                        {"FrontISTR, mm-t-s", 3, 1000.0, 1000.0, 3},
+                        {"FrontISTR, inch, degF", 4, 1.0 / 0.0254, 1.0, 3}};
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    useSystem(c.system);
+    const double a = side * c.metre;
+    Fem::FemPart* box = meshedBox(a, a, a, a / 2);
+    ASSERT_FALSE(HasFailure());
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", box, faceAt(box, 2, 0.0))
+        ->Temperature.set_value(celsius(100.0));
+    auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Film", box, faceAt(box, 2, a));
+    film->FilmCoefficient.set_value(hub->convertToDefaultUnit(kvUnit::kvqFilmCoefficient, h, kvUnit::UnitType(561)));
+    film->AmbientTemperature.set_value(celsius(20.0));
+    const std::map<unsigned, std::vector<double>> nodes = solveHeat(c.solver);
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> t = nodal(1, "TEMP");
+    ASSERT_EQ(t.size(), nodes.size());
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      const double z = xyz[2] / c.deckMetre;
+      EXPECT_NEAR(hub->convertByUnit(kvUnit::kvqTemperature, shownTemperature(t[i]),
+                                     hub->getDefaultUnitType(kvUnit::kvqTemperature), kvUnit::UnitType(32)),
+                  100.0 - (100.0 - top) * z / side, 1e-3)
+          << "node " << id << " at z " << z;
+      ++i;
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    box->suppress();
+  }
+}
+
+}  // namespace
+
+namespace {
+
 // A slab conducting k / L = 500 W/(m^2 K), held at 500 degC at its base, radiates from its top
 // with an emissivity of 0.8 to surroundings at 20 degC: the top settles where the conduction
 // k (T0 - Ts) / L meets the radiation e sigma (Ts^4 - Ta^4), in kelvin (about 32 K below the
