@@ -2169,6 +2169,12 @@ class HeatStudyTest : public StudySolveTest {
     return Fem::deckValueInUnit(solution, kvUnit::kvqTemperature, Fem::FemTableDataHelper::unitOf(kvUnit::kvqTemperature),
                                 deck);
   }
+  /// The same shown temperature in degrees Celsius, for rises in kelvin.
+  double shownCelsius(double deck) const {
+    kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+    return hub->convertByUnit(kvUnit::kvqTemperature, shownTemperature(deck), hub->getDefaultUnitType(kvUnit::kvqTemperature),
+                              kvUnit::UnitType(32));
+  }
 };
 
 // A slab held at 100 degC at its base and 20 degC on its top: the temperature falls linearly
@@ -2239,7 +2245,8 @@ TEST_F(HeatStudyTest, ASlabGeneratingHeatPeaksAtQLSquaredOverEightK) {
   const Case cases[] = {{"ccx, SI", 1, 1.0, 1},          {"ccx, mm-t-s", 3, 1000.0, 1},
                         {"ccx, MKS", 2, 1.0, 1},         {"FrontISTR, SI", 1, 1.0, 3},
                         {"FrontISTR, mm-t-s", 3, 1000.0, 3}, {"FrontISTR, CGS", 6, 100.0, 3},
-                        {"FrontISTR, MKS", 2, 1.0, 3}};
+                        {"FrontISTR, MKS", 2, 1.0, 3},       {"ccx, inch", 4, 1.0 / 0.0254, 1},
+                        {"FrontISTR, inch", 4, 1.0 / 0.0254, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     useSystem(c.system);
@@ -2266,11 +2273,11 @@ TEST_F(HeatStudyTest, ASlabGeneratingHeatPeaksAtQLSquaredOverEightK) {
     for (const auto& [id, xyz] : nodes) {
       const double z = xyz[2] / (c.system == 3 ? 1000.0 : 1.0);  // the mesh file's lengths are the deck's
       const double rise = q * z * (Lm - z) / (2 * kConductivity);
-      EXPECT_NEAR(shownTemperature(t[i]), celsius(20.0) + rise, 1e-3 * 25.0) << "node " << id << " at z " << z;
-      peak = std::max(peak, shownTemperature(t[i]));
+      EXPECT_NEAR(shownCelsius(t[i]), 20.0 + rise, 1e-3 * 25.0) << "node " << id << " at z " << z;
+      peak = std::max(peak, shownCelsius(t[i]));
       ++i;
     }
-    EXPECT_NEAR(peak - celsius(20.0), q * Lm * Lm / (8 * kConductivity), 1e-3 * 25.0);
+    EXPECT_NEAR(peak - 20.0, q * Lm * Lm / (8 * kConductivity), 1e-3 * 25.0);
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
     clearStudy();
     box->suppress();
@@ -2321,9 +2328,7 @@ TEST_F(HeatStudyTest, ASlabCooledByAFilmPassesItsHeatThroughBothResistancesInSer
     std::size_t i = 0;
     for (const auto& [id, xyz] : nodes) {
       const double z = xyz[2] / c.deckMetre;
-      EXPECT_NEAR(hub->convertByUnit(kvUnit::kvqTemperature, shownTemperature(t[i]),
-                                     hub->getDefaultUnitType(kvUnit::kvqTemperature), kvUnit::UnitType(32)),
-                  100.0 - (100.0 - top) * z / side, 1e-3)
+      EXPECT_NEAR(shownCelsius(t[i]), 100.0 - (100.0 - top) * z / side, 1e-3)
           << "node " << id << " at z " << z;
       ++i;
     }
@@ -2726,7 +2731,11 @@ TEST_F(HeatStudyTest, ASlabHeatedThroughItsTopRisesByQLOverK) {
   const Case cases[] = {{"ccx, SI, flux", 1, 1.0, 1, false},         {"ccx, mm-t-s, flux", 3, 1000.0, 1, false},
                         {"ccx, SI, flow", 1, 1.0, 1, true},          {"ccx, mm-t-s, flow", 3, 1000.0, 1, true},
                         {"FrontISTR, SI, flux", 1, 1.0, 3, false},   {"FrontISTR, mm-t-s, flux", 3, 1000.0, 3, false},
-                        {"FrontISTR, mm-t-s, flow", 3, 1000.0, 3, true}};
+                        {"FrontISTR, mm-t-s, flow", 3, 1000.0, 3, true},
+                        {"ccx, inch, flux", 4, 1.0 / 0.0254, 1, false},
+                        {"ccx, inch, flow", 4, 1.0 / 0.0254, 1, true},
+                        {"FrontISTR, inch, flux", 4, 1.0 / 0.0254, 3, false},
+                        {"FrontISTR, inch, flow", 4, 1.0 / 0.0254, 3, true}};
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -2750,7 +2759,7 @@ TEST_F(HeatStudyTest, ASlabHeatedThroughItsTopRisesByQLOverK) {
     std::size_t i = 0;
     for (const auto& [id, xyz] : nodes) {
       const double z = xyz[2] / (c.system == 3 ? 1000.0 : 1.0);
-      EXPECT_NEAR(shownTemperature(t[i]), celsius(20.0) + q * z / kConductivity, 1e-3) << "node " << id;
+      EXPECT_NEAR(shownCelsius(t[i]), 20.0 + q * z / kConductivity, 1e-3) << "node " << id;
       ++i;
     }
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
