@@ -2178,17 +2178,23 @@ class HeatStudyTest : public StudySolveTest {
 };
 
 // A slab held at 100 degC at its base and 20 degC on its top: the temperature falls linearly
-// between and the heat flows up with the flux k (100 - 20) / L. In SI and in mm-t-s, by ccx and
-// by FrontISTR (whose control file gives the temperatures in kelvin like ccx's deck).
+// between and the heat flows up with the flux k (100 - 20) / L. In SI, in mm-t-s and in the inch
+// system of degrees Fahrenheit, by ccx and by FrontISTR (whose control file gives the
+// temperatures in kelvin like ccx's deck).
 TEST_F(HeatStudyTest, ASlabBetweenTwoTemperaturesConductsKDeltaTOverL) {
   struct Case {
     const char* what;
     int system;
-    double metre;  // a metre in the system's length
+    double metre;      // a metre in the system's length
+    double deckMetre;  // a metre in the mesh file's length
     long solver;
   };
-  const Case cases[] = {{"ccx, SI", 1, 1.0, 1}, {"ccx, mm-t-s", 3, 1000.0, 1},
-                        {"FrontISTR, SI", 1, 1.0, 3}, {"FrontISTR, mm-t-s", 3, 1000.0, 3}};
+  const Case cases[] = {{"ccx, SI", 1, 1.0, 1.0, 1},
+                        {"ccx, mm-t-s", 3, 1000.0, 1000.0, 1},
+                        {"ccx, inch, degF", 4, 1.0 / 0.0254, 1.0, 1},
+                        {"FrontISTR, SI", 1, 1.0, 1.0, 3},
+                        {"FrontISTR, mm-t-s", 3, 1000.0, 1000.0, 3},
+                        {"FrontISTR, inch, degF", 4, 1.0 / 0.0254, 1.0, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     useSystem(c.system);
@@ -2210,7 +2216,7 @@ TEST_F(HeatStudyTest, ASlabBetweenTwoTemperaturesConductsKDeltaTOverL) {
     }
     std::size_t i = 0;
     for (const auto& [id, xyz] : nodes) {
-      EXPECT_NEAR(shownTemperature(t[i]), celsius(100.0 - 80.0 * xyz[2] / L), 1e-3) << "node " << id;
+      EXPECT_NEAR(shownTemperature(t[i]), celsius(100.0 - 80.0 * xyz[2] / (0.2 * c.deckMetre)), 1e-3) << "node " << id;
       ++i;
     }
     if (c.solver == 1) {
