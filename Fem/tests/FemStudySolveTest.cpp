@@ -2348,6 +2348,66 @@ TEST_F(HeatStudyTest, ASlabCooledByAFilmPassesItsHeatThroughBothResistancesInSer
 
 namespace {
 
+// A slab held at 100 degC at its base and 20 degC on its top whose conductivity rises linearly
+// with the temperature, k = 40 + 0.1 T W/(m K) with T in degC (a table of two rows given in
+// degrees Celsius, 0 and 200 degC): the flux is the same at every height, so the Kirchhoff
+// potential 40 T + 0.05 T^2 falls linearly between the faces, and the flux is its drop over L,
+// (40 * 80 + 0.05 * (100^2 - 20^2)) / L. The table's temperatures reach the solver in its own
+// temperatures (kelvin): taken as they are, 0 and 200 K, every temperature of the slab would lie
+// beyond the table and conduct with 60 W/(m K) throughout. By ccx and FrontISTR, in SI, mm-t-s
+// and the inch system of degrees Fahrenheit.
+TEST_F(HeatStudyTest, ASlabWhoseConductivityRisesWithTheTemperatureFollowsItsKirchhoffPotential) {
+  group->Quadratic.set_value(true);
+  auto* conductivity = dynamic_cast<kvMat::IsotropicThermalConductivity*>(
+      steel->getMyMaterial()->getMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity));
+  ASSERT_NE(conductivity, nullptr);
+  ASSERT_TRUE(conductivity->setTable({0.0, 200.0}, kvUnit::UnitType(32), {40.0, 60.0}, kvUnit::UnitType(170)));
+  const double side = 0.05, L = 0.1;  // m
+  auto potential = [](double T) { return 40.0 * T + 0.05 * T * T; };
+  struct Case {
+    const char* what;
+    int system;
+    double metre;      // a metre in the system's length
+    double deckMetre;  // a metre in the mesh file's length
+    long solver;
+  };
+  const Case cases[] = {{"ccx, SI", 1, 1.0, 1.0, 1},
+                        {"ccx, mm-t-s", 3, 1000.0, 1000.0, 1},
+                        {"ccx, inch, degF", 4, 1.0 / 0.0254, 1.0, 1},
+                        {"FrontISTR, SI", 1, 1.0, 1.0, 3},
+                        {"FrontISTR, mm-t-s", 3, 1000.0, 1000.0, 3},
+                        {"FrontISTR, inch, degF", 4, 1.0 / 0.0254, 1.0, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    useSystem(c.system);
+    Fem::FemPart* box = meshedBox(side * c.metre, side * c.metre, L * c.metre, side * c.metre / 2);
+    ASSERT_FALSE(HasFailure());
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Hot", box, faceAt(box, 2, 0.0))
+        ->Temperature.set_value(celsius(100.0));
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Cold", box, faceAt(box, 2, L * c.metre))
+        ->Temperature.set_value(celsius(20.0));
+    const std::map<unsigned, std::vector<double>> nodes = solveHeat(c.solver);
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> t = nodal(1, "TEMP");
+    ASSERT_EQ(t.size(), nodes.size());
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      const double z = xyz[2] / c.deckMetre;
+      const double expected = potential(100.0) - (potential(100.0) - potential(20.0)) * z / L;
+      EXPECT_NEAR(potential(shownCelsius(t[i])), expected, 1e-3 * (potential(100.0) - potential(20.0)))
+          << "node " << id << " at z " << z;
+      ++i;
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    box->suppress();
+  }
+}
+
+}  // namespace
+
+namespace {
+
 // A slab conducting k / L = 500 W/(m^2 K), held at 500 degC at its base, radiates from its top
 // with an emissivity of 0.8 to surroundings at 20 degC: the top settles where the conduction
 // k (T0 - Ts) / L meets the radiation e sigma (Ts^4 - Ta^4), in kelvin (about 32 K below the
