@@ -11,6 +11,7 @@
 #include "DeckFile.h"
 #include "DeckRules.h"
 #include "ExceptionHandler.h"
+#include "kvUnitSentinel.h"
 
 
 #include <algorithm>
@@ -280,9 +281,13 @@ bool CalculiXControl::writePhysicalConstants(std::ofstream& out, CAESet* set) {
       double v = values[0];
       if (kind == kvUnit::PhysicalConstantType(8)) v = 0.0;  // deck temperatures are in kelvin
       // The hub gives the Stefan-Boltzmann constant in the case's unit of radiation coefficients,
-      // power per area and degree^4: a degree Fahrenheit project's is per degree Fahrenheit^4.
-      else if (kind == kvUnit::PhysicalConstantType(4))
-        v = context.units.value(kvUnit::kvqThermalRadiationCoefficient, v);
+      // power per area and degree^4: a degree Fahrenheit project's is per degree Fahrenheit^4. A
+      // unit system without such a unit (US engineering) gets the unset marker from the hub, and
+      // the deck its own constant.
+      else if (kind == kvUnit::PhysicalConstantType(4)) {
+        if (!kvUnit::isInvalidValue(v)) v = context.units.value(kvUnit::kvqThermalRadiationCoefficient, v);
+        if (kvUnit::isInvalidValue(v) || !std::isfinite(v) || !(v > 0.0)) v = context.units.stefanBoltzmann();
+      }
       else if (kind == kvUnit::PhysicalConstantType(9)) {
         const double length = context.units.value(kvUnit::kvqLength, 1.0);
         v = v * length * length * length / context.units.value(kvUnit::kvqMass, 1.0);

@@ -2410,11 +2410,12 @@ namespace {
 
 // A slab conducting k / L = 500 W/(m^2 K), held at 500 degC at its base, radiates from its top
 // with an emissivity of 0.8 to surroundings at 20 degC: the top settles where the conduction
-// k (T0 - Ts) / L meets the radiation e sigma (Ts^4 - Ta^4), in kelvin (about 32 K below the
+// k (T0 - Ts) / L meets the radiation e sigma (Ts^4 - Ta^4), in kelvin (about 27 K below the
 // base), and the temperature falls linearly between. ccx needs the absolute zero of the deck's
 // temperatures and the Stefan-Boltzmann constant in the deck's units for it: in SI, in the two
-// mm-t-s systems, and in the inch system of degrees Fahrenheit, each project showing its own temperature unit
-// (kelvin, degrees Celsius, degrees Fahrenheit) or kelvin where the system offers the choice.
+// mm-t-s systems, in the inch system of degrees Fahrenheit and in the US engineering system of
+// degrees Rankine (which has no unit of radiation coefficients), each project showing its own
+// temperature unit, or kelvin where the system offers the choice.
 TEST_F(HeatStudyTest, ASlabRadiatingFromItsTopSettlesWhereConductionMeetsRadiation) {
   const double side = 0.1, sigma = 5.670374419e-8, e = 0.8;  // m, W/(m^2 K^4)
   const double T0 = 773.15, Ta = 293.15;                       // K
@@ -2437,7 +2438,8 @@ TEST_F(HeatStudyTest, ASlabRadiatingFromItsTopSettlesWhereConductionMeetsRadiati
                         {"mm-t-s, K", 3, 1000.0, kvUnit::UnitType(31), 1000.0},
                         {"consistent mm-t-s, degC", 12, 1000.0, kvUnit::UnitType(32), 1000.0},
                         {"MKS, degC", 2, 1.0, kvUnit::UnitType(32), 1.0},
-                        {"inch, degF", 4, 1.0 / 0.0254, kvUnit::UnitType(32), 1.0}};
+                        {"inch, degF", 4, 1.0 / 0.0254, kvUnit::UnitType(32), 1.0},
+                        {"US engineering, degR", 5, 1.0 / 0.0254, kvUnit::UnitType(32), 1.0}};
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
