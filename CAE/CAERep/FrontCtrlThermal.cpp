@@ -101,6 +101,13 @@ bool FrontCtrlThermal::card(unsigned id, bool transient, const BCEntry* row, con
     for (std::size_t i = 0; i < values.size() && i < row->values.size(); ++i)
       if (kvUnit::isInvalidValue(row->values[i]))
         return ctx->refuse("condition " + std::to_string(id) + " holds a value that is left blank");
+    // A value of a quantity that the case's unit system has no unit for (the radiation
+    // coefficient of the US engineering system) converts to the unset marker: it has no number
+    // to give either.
+    for (double v : values)
+      if (kvUnit::isInvalidValue(v))
+        return ctx->refuse("condition " + std::to_string(id) +
+                           " holds a value that the case's unit system has no unit for, which FrontISTR cannot be given");
     std::string data = " " + G + infix;
     for (double v : values) data += ", " + number(v);
     line(out, std::string(keyword) + grp);
