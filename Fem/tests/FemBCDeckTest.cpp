@@ -353,6 +353,24 @@ TEST_F(BCDeckTest, FrontIstrRadiationCoefficientIsConvertedIntoTheDecksUnits) {
   }
 }
 
+// The US engineering system has no unit of radiation coefficients: the emissivity times the
+// Stefan-Boltzmann constant has no value in it, and its conversion gives the unset marker. The
+// FrontISTR deck is refused, naming the condition, where the marker went out as the radiation
+// factor (7.9e-31) and the face radiated nothing.
+TEST_F(BCDeckTest, FrontIstrRefusesARadiationOfAUnitSystemWithoutARadiationCoefficient) {
+  setSteps(1);
+  fem->PhysicsType.set_value(1L);
+  useSystem(5);
+  auto* glow = scoped<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow");
+  glow->Emissivity.set_value(0.8);
+  glow->AmbientTemperature.set_value(celsius(20.0));
+  FstrDeck deck("radiation-us-engineering", 5, kvCAE::PHYSICS_THERMAL, kvCAE::ANALYSIS_STATIC, 1);
+  kvCAE::CAEBC* radiation = deck.add(*glow, 12);
+  for (const auto& [s, row] : radiation->getSteps()) row->values[0] = glow->getRadiationCoefficient();
+  EXPECT_FALSE(deck.write()) << deck.cnt();
+  EXPECT_NE(deck.writer.error().find("condition 12"), std::string::npos) << deck.writer.error();
+}
+
 TEST_F(BCDeckTest, FrontIstrAndAbaqusWarnOfDisplacementRotationsOnSolidParts) {
   setSteps(1);
   kvUnit::UnitsHub::_pcSingleton->systems.angle = static_cast<kvUnit::UnitType>(302);  // degrees

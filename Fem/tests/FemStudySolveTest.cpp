@@ -2170,20 +2170,32 @@ class HeatStudyTest : public StudySolveTest {
     return Fem::deckValueInUnit(solution, kvUnit::kvqTemperature, Fem::FemTableDataHelper::unitOf(kvUnit::kvqTemperature),
                                 deck);
   }
+  /// The same shown temperature in degrees Celsius, for rises in kelvin.
+  double shownCelsius(double deck) const {
+    kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+    return hub->convertByUnit(kvUnit::kvqTemperature, shownTemperature(deck), hub->getDefaultUnitType(kvUnit::kvqTemperature),
+                              kvUnit::UnitType(32));
+  }
 };
 
 // A slab held at 100 degC at its base and 20 degC on its top: the temperature falls linearly
-// between and the heat flows up with the flux k (100 - 20) / L. In SI and in mm-t-s, by ccx and
-// by FrontISTR (whose control file gives the temperatures in kelvin like ccx's deck).
+// between and the heat flows up with the flux k (100 - 20) / L. In SI, in mm-t-s and in the inch
+// system of degrees Fahrenheit, by ccx and by FrontISTR (whose control file gives the
+// temperatures in kelvin like ccx's deck).
 TEST_F(HeatStudyTest, ASlabBetweenTwoTemperaturesConductsKDeltaTOverL) {
   struct Case {
     const char* what;
     int system;
-    double metre;  // a metre in the system's length
+    double metre;      // a metre in the system's length
+    double deckMetre;  // a metre in the mesh file's length
     long solver;
   };
-  const Case cases[] = {{"ccx, SI", 1, 1.0, 1}, {"ccx, mm-t-s", 3, 1000.0, 1},
-                        {"FrontISTR, SI", 1, 1.0, 3}, {"FrontISTR, mm-t-s", 3, 1000.0, 3}};
+  const Case cases[] = {{"ccx, SI", 1, 1.0, 1.0, 1},
+                        {"ccx, mm-t-s", 3, 1000.0, 1000.0, 1},
+                        {"ccx, inch, degF", 4, 1.0 / 0.0254, 1.0, 1},
+                        {"FrontISTR, SI", 1, 1.0, 1.0, 3},
+                        {"FrontISTR, mm-t-s", 3, 1000.0, 1000.0, 3},
+                        {"FrontISTR, inch, degF", 4, 1.0 / 0.0254, 1.0, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     useSystem(c.system);
@@ -2205,7 +2217,7 @@ TEST_F(HeatStudyTest, ASlabBetweenTwoTemperaturesConductsKDeltaTOverL) {
     }
     std::size_t i = 0;
     for (const auto& [id, xyz] : nodes) {
-      EXPECT_NEAR(shownTemperature(t[i]), celsius(100.0 - 80.0 * xyz[2] / L), 1e-3) << "node " << id;
+      EXPECT_NEAR(shownTemperature(t[i]), celsius(100.0 - 80.0 * xyz[2] / (0.2 * c.deckMetre)), 1e-3) << "node " << id;
       ++i;
     }
     if (c.solver == 1) {
@@ -2240,7 +2252,8 @@ TEST_F(HeatStudyTest, ASlabGeneratingHeatPeaksAtQLSquaredOverEightK) {
   const Case cases[] = {{"ccx, SI", 1, 1.0, 1},          {"ccx, mm-t-s", 3, 1000.0, 1},
                         {"ccx, MKS", 2, 1.0, 1},         {"FrontISTR, SI", 1, 1.0, 3},
                         {"FrontISTR, mm-t-s", 3, 1000.0, 3}, {"FrontISTR, CGS", 6, 100.0, 3},
-                        {"FrontISTR, MKS", 2, 1.0, 3}};
+                        {"FrontISTR, MKS", 2, 1.0, 3},       {"ccx, inch", 4, 1.0 / 0.0254, 1},
+                        {"FrontISTR, inch", 4, 1.0 / 0.0254, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     useSystem(c.system);
@@ -2267,11 +2280,194 @@ TEST_F(HeatStudyTest, ASlabGeneratingHeatPeaksAtQLSquaredOverEightK) {
     for (const auto& [id, xyz] : nodes) {
       const double z = xyz[2] / (c.system == 3 ? 1000.0 : 1.0);  // the mesh file's lengths are the deck's
       const double rise = q * z * (Lm - z) / (2 * kConductivity);
-      EXPECT_NEAR(shownTemperature(t[i]), celsius(20.0) + rise, 1e-3 * 25.0) << "node " << id << " at z " << z;
-      peak = std::max(peak, shownTemperature(t[i]));
+      EXPECT_NEAR(shownCelsius(t[i]), 20.0 + rise, 1e-3 * 25.0) << "node " << id << " at z " << z;
+      peak = std::max(peak, shownCelsius(t[i]));
       ++i;
     }
-    EXPECT_NEAR(peak - celsius(20.0), q * Lm * Lm / (8 * kConductivity), 1e-3 * 25.0);
+    EXPECT_NEAR(peak - 20.0, q * Lm * Lm / (8 * kConductivity), 1e-3 * 25.0);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    box->suppress();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A slab conducting k / L = 500 W/(m^2 K), held at 100 degC at its base and cooled on its top by
+// a film of h = 1000 W/(m^2 K) at 20 degC: the heat passes the two resistances L / k and 1 / h in
+// series, q = 80 K / (L / k + 1 / h), and the top settles at 100 - q L / k = 46.667 degC. The film
+// coefficient is a per-degree value: a change of unit scales it and never shifts it by an
+// offset. By ccx and by FrontISTR, in SI, mm-t-s and the inch system of degrees Fahrenheit.
+TEST_F(HeatStudyTest, ASlabCooledByAFilmPassesItsHeatThroughBothResistancesInSeries) {
+  const double side = 0.1, h = 1000.0;  // m, W/(m^2 K)
+  const double q = 80.0 / (side / kConductivity + 1.0 / h), top = 100.0 - q * side / kConductivity;
+  struct Case {
+    const char* what;
+    int system;
+    double metre;      // a metre in the system's length
+    double deckMetre;  // a metre in the mesh file's length
+    long solver;
+  };
+  const Case cases[] = {{"ccx, SI", 1, 1.0, 1.0, 1},
+                        {"ccx, mm-t-s", 3, 1000.0, 1000.0, 1},
+                        {"ccx, inch, degF", 4, 1.0 / 0.0254, 1.0, 1},
+                        {"FrontISTR, SI", 1, 1.0, 1.0, 3},
+                        {"FrontISTR, mm-t-s", 3, 1000.0, 1000.0, 3},
+                        {"FrontISTR, inch, degF", 4, 1.0 / 0.0254, 1.0, 3}};
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    useSystem(c.system);
+    const double a = side * c.metre;
+    Fem::FemPart* box = meshedBox(a, a, a, a / 2);
+    ASSERT_FALSE(HasFailure());
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", box, faceAt(box, 2, 0.0))
+        ->Temperature.set_value(celsius(100.0));
+    auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Film", box, faceAt(box, 2, a));
+    film->FilmCoefficient.set_value(hub->convertToDefaultUnit(kvUnit::kvqFilmCoefficient, h, kvUnit::UnitType(561)));
+    film->AmbientTemperature.set_value(celsius(20.0));
+    const std::map<unsigned, std::vector<double>> nodes = solveHeat(c.solver);
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> t = nodal(1, "TEMP");
+    ASSERT_EQ(t.size(), nodes.size());
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      const double z = xyz[2] / c.deckMetre;
+      EXPECT_NEAR(shownCelsius(t[i]), 100.0 - (100.0 - top) * z / side, 1e-3)
+          << "node " << id << " at z " << z;
+      ++i;
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    box->suppress();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A slab held at 100 degC at its base and 20 degC on its top whose conductivity rises linearly
+// with the temperature, k = 40 + 0.1 T W/(m K) with T in degC (a table of two rows given in
+// degrees Celsius, 0 and 200 degC): the flux is the same at every height, so the Kirchhoff
+// potential 40 T + 0.05 T^2 falls linearly between the faces, and the flux is its drop over L,
+// (40 * 80 + 0.05 * (100^2 - 20^2)) / L. The table's temperatures reach the solver in its own
+// temperatures (kelvin): taken as they are, 0 and 200 K, every temperature of the slab would lie
+// beyond the table and conduct with 60 W/(m K) throughout. By ccx and FrontISTR, in SI, mm-t-s
+// and the inch system of degrees Fahrenheit.
+TEST_F(HeatStudyTest, ASlabWhoseConductivityRisesWithTheTemperatureFollowsItsKirchhoffPotential) {
+  group->Quadratic.set_value(true);
+  auto* conductivity = dynamic_cast<kvMat::IsotropicThermalConductivity*>(
+      steel->getMyMaterial()->getMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity));
+  ASSERT_NE(conductivity, nullptr);
+  ASSERT_TRUE(conductivity->setTable({0.0, 200.0}, kvUnit::UnitType(32), {40.0, 60.0}, kvUnit::UnitType(170)));
+  const double side = 0.05, L = 0.1;  // m
+  auto potential = [](double T) { return 40.0 * T + 0.05 * T * T; };
+  struct Case {
+    const char* what;
+    int system;
+    double metre;      // a metre in the system's length
+    double deckMetre;  // a metre in the mesh file's length
+    long solver;
+  };
+  const Case cases[] = {{"ccx, SI", 1, 1.0, 1.0, 1},
+                        {"ccx, mm-t-s", 3, 1000.0, 1000.0, 1},
+                        {"ccx, inch, degF", 4, 1.0 / 0.0254, 1.0, 1},
+                        {"FrontISTR, SI", 1, 1.0, 1.0, 3},
+                        {"FrontISTR, mm-t-s", 3, 1000.0, 1000.0, 3},
+                        {"FrontISTR, inch, degF", 4, 1.0 / 0.0254, 1.0, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    useSystem(c.system);
+    Fem::FemPart* box = meshedBox(side * c.metre, side * c.metre, L * c.metre, side * c.metre / 2);
+    ASSERT_FALSE(HasFailure());
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Hot", box, faceAt(box, 2, 0.0))
+        ->Temperature.set_value(celsius(100.0));
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Cold", box, faceAt(box, 2, L * c.metre))
+        ->Temperature.set_value(celsius(20.0));
+    const std::map<unsigned, std::vector<double>> nodes = solveHeat(c.solver);
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> t = nodal(1, "TEMP");
+    ASSERT_EQ(t.size(), nodes.size());
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      const double z = xyz[2] / c.deckMetre;
+      const double expected = potential(100.0) - (potential(100.0) - potential(20.0)) * z / L;
+      EXPECT_NEAR(potential(shownCelsius(t[i])), expected, 1e-3 * (potential(100.0) - potential(20.0)))
+          << "node " << id << " at z " << z;
+      ++i;
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    box->suppress();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A slab conducting k / L = 500 W/(m^2 K), held at 500 degC at its base, radiates from its top
+// with an emissivity of 0.8 to surroundings at 20 degC: the top settles where the conduction
+// k (T0 - Ts) / L meets the radiation e sigma (Ts^4 - Ta^4), in kelvin (about 27 K below the
+// base), and the temperature falls linearly between. ccx needs the absolute zero of the deck's
+// temperatures and the Stefan-Boltzmann constant in the deck's units for it: in SI, in the two
+// mm-t-s systems, in the inch system of degrees Fahrenheit and in the US engineering system of
+// degrees Rankine (which has no unit of radiation coefficients), each project showing its own
+// temperature unit, or kelvin where the system offers the choice.
+TEST_F(HeatStudyTest, ASlabRadiatingFromItsTopSettlesWhereConductionMeetsRadiation) {
+  const double side = 0.1, sigma = 5.670374419e-8, e = 0.8;  // m, W/(m^2 K^4)
+  const double T0 = 773.15, Ta = 293.15;                       // K
+  double Ts = T0;
+  for (int i = 0; i < 50; ++i) {
+    const double f = kConductivity * (T0 - Ts) / side - e * sigma * (std::pow(Ts, 4) - std::pow(Ta, 4));
+    const double df = -kConductivity / side - 4 * e * sigma * std::pow(Ts, 3);
+    Ts -= f / df;
+  }
+  ASSERT_GT(T0 - Ts, 20.0);
+  struct Case {
+    const char* what;
+    int system;
+    double metre;                      // a metre in the system's length
+    kvUnit::UnitType temperature;      // the temperature unit the user chose
+    double deckMetre;                  // a metre in the deck's (and its mesh file's) length
+  };
+  const Case cases[] = {{"SI", 1, 1.0, kvUnit::UnitType(32), 1.0},
+                        {"mm-t-s, degC", 3, 1000.0, kvUnit::UnitType(32), 1000.0},
+                        {"mm-t-s, K", 3, 1000.0, kvUnit::UnitType(31), 1000.0},
+                        {"consistent mm-t-s, degC", 12, 1000.0, kvUnit::UnitType(32), 1000.0},
+                        {"MKS, degC", 2, 1.0, kvUnit::UnitType(32), 1.0},
+                        {"inch, degF", 4, 1.0 / 0.0254, kvUnit::UnitType(32), 1.0},
+                        {"US engineering, degR", 5, 1.0 / 0.0254, kvUnit::UnitType(32), 1.0}};
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    useSystem(c.system);
+    hub->systems.temperature = c.temperature;
+    const double a = side * c.metre;
+    Fem::FemPart* box = meshedBox(a, a, a, a / 2);
+    ASSERT_FALSE(HasFailure());
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Hot", box, faceAt(box, 2, 0.0))
+        ->Temperature.set_value(hub->convertToDefaultUnit(kvUnit::kvqTemperature, T0, kvUnit::UnitType(31)));
+    auto* glow = addCondition<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow", box, faceAt(box, 2, a));
+    glow->Emissivity.set_value(e);
+    glow->AmbientTemperature.set_value(hub->convertToDefaultUnit(kvUnit::kvqTemperature, Ta, kvUnit::UnitType(31)));
+    const std::map<unsigned, std::vector<double>> nodes = solveHeat(1);
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> t = nodal(1, "TEMP");
+    ASSERT_EQ(t.size(), nodes.size());
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      const double z = xyz[2] / c.deckMetre;
+      const double expected = T0 - (T0 - Ts) * z / side;  // K
+      EXPECT_NEAR(hub->convertByUnit(kvUnit::kvqTemperature, shownTemperature(t[i]), hub->getDefaultUnitType(kvUnit::kvqTemperature),
+                                     kvUnit::UnitType(31)),
+                  expected, 0.05)
+          << "node " << id << " at z " << z;
+      ++i;
+    }
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
     clearStudy();
     box->suppress();
@@ -2604,7 +2800,11 @@ TEST_F(HeatStudyTest, ASlabHeatedThroughItsTopRisesByQLOverK) {
   const Case cases[] = {{"ccx, SI, flux", 1, 1.0, 1, false},         {"ccx, mm-t-s, flux", 3, 1000.0, 1, false},
                         {"ccx, SI, flow", 1, 1.0, 1, true},          {"ccx, mm-t-s, flow", 3, 1000.0, 1, true},
                         {"FrontISTR, SI, flux", 1, 1.0, 3, false},   {"FrontISTR, mm-t-s, flux", 3, 1000.0, 3, false},
-                        {"FrontISTR, mm-t-s, flow", 3, 1000.0, 3, true}};
+                        {"FrontISTR, mm-t-s, flow", 3, 1000.0, 3, true},
+                        {"ccx, inch, flux", 4, 1.0 / 0.0254, 1, false},
+                        {"ccx, inch, flow", 4, 1.0 / 0.0254, 1, true},
+                        {"FrontISTR, inch, flux", 4, 1.0 / 0.0254, 3, false},
+                        {"FrontISTR, inch, flow", 4, 1.0 / 0.0254, 3, true}};
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -2628,7 +2828,7 @@ TEST_F(HeatStudyTest, ASlabHeatedThroughItsTopRisesByQLOverK) {
     std::size_t i = 0;
     for (const auto& [id, xyz] : nodes) {
       const double z = xyz[2] / (c.system == 3 ? 1000.0 : 1.0);
-      EXPECT_NEAR(shownTemperature(t[i]), celsius(20.0) + q * z / kConductivity, 1e-3) << "node " << id;
+      EXPECT_NEAR(shownCelsius(t[i]), 20.0 + q * z / kConductivity, 1e-3) << "node " << id;
       ++i;
     }
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
