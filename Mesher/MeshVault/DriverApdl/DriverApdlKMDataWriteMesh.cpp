@@ -11,23 +11,31 @@
 #include <QDir>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <map>
 
 using namespace KMDataNodeOrder;
 
+std::string DriverApdlKMDataWriteMesh::component_key(std::string name) {
+  for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return name;
+}
+
 std::string DriverApdlKMDataWriteMesh::make_component_name(const std::string& name, std::set<std::string>& used) {
   std::string c;
   for (unsigned char ch : name) c += (std::isalnum(ch) && ch < 128) || ch == '_' ? char(ch) : '_';
   if (c.empty()) c = "COMP";
-  if (std::isdigit((unsigned char)c[0])) c = "K" + c;
+  // APDL names begin with a letter.
+  if (!std::isalpha((unsigned char)c[0])) c = "K" + c;
   if (c.size() > 32) c.resize(32);
+  // APDL reads a name in any case as the same component.
   std::string candidate = c;
-  for (int k = 1; used.count(candidate); ++k) {
+  for (int k = 1; used.count(component_key(candidate)); ++k) {
     const std::string suffix = "_" + std::to_string(k);
     candidate = c.substr(0, std::min(c.size(), 32 - suffix.size())) + suffix;
   }
-  used.insert(candidate);
+  used.insert(component_key(candidate));
   return candidate;
 }
 
@@ -126,7 +134,16 @@ TransferFemMesh::Status DriverApdlKMDataWriteMesh::Execute(bool) {
     text += "! " + std::to_string(nodes) + " nodes\n";
 
     std::vector<Part> parts;
+    // The names of the numbered parts and of the boundary groups are taken before any part is
+    // named after its group: a CM of a taken name would replace that component.
     std::set<std::string> usedNames;
+    for (const KMESHDataGroupBase* g : myMatGroups)
+      if (g && g->get_part_id() != 0) usedNames.insert(component_key("PART_" + std::to_string(g->get_part_id())));
+    for (const KMESHDataGroupBase* g : myBCGroups)
+      if (g) {
+        usedNames.insert(component_key("ID_" + std::to_string(g->get_id())));
+        usedNames.insert(component_key("ID_" + std::to_string(g->get_id()) + "_E"));
+      }
     std::vector<std::string> shapeless;
     for (const KMESHDataGroupBase* g : myMatGroups) {
       if (!g) continue;

@@ -23,9 +23,11 @@ public:
     myBCGroups.clear();
   }
 
-  /// A component name of letters, digits and "_" (at most 32, not starting with a digit) that
-  /// `used` does not hold yet; entered into `used`.
+  /// A component name of letters, digits and "_" (at most 32, starting with a letter) whose
+  /// `component_key` `used` does not hold yet; its key is entered into `used`.
   static std::string make_component_name(const std::string& name, std::set<std::string>& used);
+  /// The name as APDL tells components apart: in capitals.
+  static std::string component_key(std::string name);
   /// The select lines of the runs of consecutive ids, the CM line and the select-all line;
   /// nothing for an empty list.
   static void write_component(std::string& out, const std::string& select, const std::string& entity,

@@ -315,6 +315,10 @@ TransferFemMesh::Status DriverCGNS_Write::write(const std::string& path) {
         }
       }
     }
+    // A node name holds no "/" and is not "." (CGNS refuses such a node, and with it the whole
+    // file); an empty name is taken already and gets its number below.
+    std::replace(name.begin(), name.end(), '/', '_');
+    if (name == ".") name = "_";
     if (!used.insert(cgnsName(name, "")).second) {
       for (int j = 1;; ++j)
         if (used.insert(cgnsName(name, "_" + std::to_string(j))).second) {

@@ -3,6 +3,8 @@
 #include "MeshTextBuffer.h"
 #include "MeshVaultUtils.h"
 
+#include <map>
+
 namespace {
 void line(std::ofstream& out, const std::string& text) { out << text << '\n'; }
 }  // namespace
@@ -16,14 +18,39 @@ void write_stream(std::ofstream& out, std::vector<GmshRecordData>& names) {
   if (names.empty()) return;
   line(out, "$PhysicalNames");
   line(out, std::to_string(names.size()));
-  for (const GmshRecordData& r : names) {
-    // A name is one quoted word of its line: a quote would end it early and a line break would
-    // leave the rest of the name for the next record; line breaks become underscores, as blanks
-    // do in group names.
-    std::string name;
-    for (char c : r.name) name += c == '"' ? '\'' : c == '\n' || c == '\r' ? '_' : c;
-    line(out, std::to_string(r.dimension) + " " + std::to_string(r.tag) + " \"" + name + "\"");
+  // A name is one quoted word of its line: a quote would end it early and a line break would
+  // leave the rest of the name for the next record; line breaks become underscores, as blanks
+  // do in group names.
+  std::vector<std::string> written(names.size());
+  for (std::size_t k = 0; k < names.size(); ++k)
+    for (char c : names[k].name) written[k] += c == '"' ? '\'' : c == '\n' || c == '\r' ? '_' : c;
+  // gmsh keeps a name for one physical group only and meshio one group per name, and an empty
+  // name is none: the first tag of a name keeps it (records of that tag too), another tag and an
+  // unnamed group take their tag ("<name>_<tag>", "ID_<tag>"), numbered further when that name
+  // is taken as well.
+  std::map<std::string, unsigned> taken;
+  std::vector<bool> renamed(names.size(), false);
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    if (written[k].empty()) {
+      renamed[k] = true;
+      continue;
+    }
+    const auto [at, fresh] = taken.emplace(written[k], names[k].tag);
+    renamed[k] = !fresh && at->second != names[k].tag;
   }
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    if (!renamed[k]) continue;
+    const std::string base = (written[k].empty() ? "ID" : written[k]) + "_" + std::to_string(names[k].tag);
+    std::string candidate = base;
+    for (int n = 2;; ++n) {
+      const auto [at, fresh] = taken.emplace(candidate, names[k].tag);
+      if (fresh || at->second == names[k].tag) break;
+      candidate = base + "_" + std::to_string(n);
+    }
+    written[k] = candidate;
+  }
+  for (std::size_t k = 0; k < names.size(); ++k)
+    line(out, std::to_string(names[k].dimension) + " " + std::to_string(names[k].tag) + " \"" + written[k] + "\"");
   line(out, "$EndPhysicalNames");
   out.flush();
 }

@@ -16,7 +16,8 @@ struct GmshRecordData {
   unsigned tag = 0;
   std::string name;
 };
-/// "$MeshFormat" and, when there are records, "$PhysicalNames" (names quoted, as MSH wants).
+/// "$MeshFormat" and, when there are records, "$PhysicalNames" (names quoted, as MSH wants; a
+/// name met before or empty takes its tag, so that every group has a name of its own).
 void write_stream(std::ofstream& out, std::vector<GmshRecordData>& names);
 void read_stream(std::ifstream& in);
 }  // namespace gmshMesh164

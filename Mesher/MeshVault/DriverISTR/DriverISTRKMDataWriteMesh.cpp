@@ -247,9 +247,10 @@ TransferFemMesh::Status DriverISTRKMDataWriteMesh::Execute(bool) {
     }
 
     // Materials and sections of the parts; their names must suit FrontISTR and differ from the
-    // element groups named after condition groups.
+    // element groups named after condition groups and from ALL, the group of every element that
+    // FrontISTR makes itself.
     if (!myMatGroups.empty()) {
-      std::set<std::string> taken;
+      std::set<std::string> taken = {"ALL"};
       for (const KMESHDataGroupBase* g : myBodyCGroups)
         if (g) taken.insert("ID_" + std::to_string(g->get_id()));
       for (const KMESHDataGroupBase* g : myBCGroups)

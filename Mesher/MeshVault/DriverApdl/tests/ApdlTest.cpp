@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <set>
 #include <sstream>
 
 using namespace DriverTest;
@@ -200,4 +205,78 @@ TEST(ApdlDriver, QuadraticPartsAreWrittenByTheirCorners) {
             std::string::npos)
       << messages;
   EXPECT_EQ(messages.find("no supported element shape"), std::string::npos) << messages;
+}
+
+// APDL reads component names in any case as one name and takes the last CM of a name: parts
+// whose names meet only after the writer's changes, or meet the names the writer gives the
+// numbered parts and the boundary groups, each keep a component of their own elements, under a
+// name that begins with a letter.
+TEST(ApdlDriver, ComponentNamesStayDistinctAsApdlReadsThem) {
+  KMESHDataMesh mesh(1, true);
+  for (int k = 0; k < 12; ++k) mesh.add_node_and_id(k, k % 2, k % 3 == 0 ? 1 : 0, k + 1);
+  const char* const names[] = {"Steel", "steel", "a b", "a_b", "ID_4", "part_3", "", "  ", "_x", "\xc3\xa4", "\xc3\xb6"};
+  const int count = int(std::size(names));
+  std::vector<std::unique_ptr<KMESHDataGroup>> parts;
+  for (int k = 0; k < count; ++k) {
+    mesh.add_volume_and_id(1, 2, 3, 4, 100 + k);
+    parts.push_back(std::make_unique<KMESHDataGroup>(k + 20, &mesh, KMDataElem_Volume));
+    parts.back()->add_id(100 + k);
+    parts.back()->set_internal_name(names[k]);
+  }
+  // A numbered part 3 and a boundary group 4 of a volume.
+  mesh.add_volume_and_id(5, 6, 7, 8, 200);
+  mesh.add_volume_and_id(9, 10, 11, 12, 201);
+  makePrimary(mesh);
+  KMESHDataGroup numbered(40, &mesh, KMDataElem_Volume), bc(4, &mesh, KMDataElem_Volume);
+  numbered.add_id(200);
+  numbered.setPartTopoMatInfo(GUIGroupMaterial, 3, KMDataElem_Volume, kvMsh::MeshTopoSolid, 1);
+  bc.add_id(201);
+  DriverApdlKMDataWriteMesh writer;
+  writer.set_file_name(path("names.dat"));
+  writer.set_mesh(&mesh);
+  for (auto& p : parts) writer.add_mesh_mat_group(p.get());
+  writer.add_mesh_mat_group(&numbered);
+  writer.add_mesh_bc_group(&bc);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+  const std::string text = readFile(path("names.dat"));
+
+  // Each CM line's name, upper-cased as APDL reads it (one name whatever the entity), with the
+  // ids selected for it.
+  std::map<std::string, std::string> components;
+  std::vector<std::string> order;
+  std::istringstream in(text);
+  std::string line, selected;
+  while (std::getline(in, line)) {
+    if (line.rfind("ESEL,S,ELEM,,", 0) == 0 || line.rfind("NSEL,S,NODE,,", 0) == 0) selected = line.substr(13);
+    if (line.rfind("CM,", 0) != 0) continue;
+    const std::string name = line.substr(3, line.rfind(',') - 3);
+    EXPECT_LE(name.size(), 32u) << name;
+    ASSERT_FALSE(name.empty());
+    EXPECT_TRUE(std::isalpha(static_cast<unsigned char>(name[0]))) << name;
+    for (unsigned char c : name) EXPECT_TRUE((std::isalnum(c) && c < 128) || c == '_') << name;
+    std::string key = name;
+    for (char& c : key) c = char(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(components.count(key), 0u) << "two components " << key << " in\n" << text;
+    components[key] = selected;
+    order.push_back(name);
+  }
+  ASSERT_EQ(order.size(), std::size_t(count) + 3) << text;
+  // Names that are already valid and distinct stay as they are.
+  EXPECT_EQ(order[0], "Steel");
+  EXPECT_EQ(order[2], "a_b");
+  EXPECT_EQ(order[count], "PART_3");
+  EXPECT_EQ(order[count + 1], "ID_4");
+  EXPECT_EQ(order[count + 2], "ID_4_E");
+  // Each part's component selects its own element.
+  for (int k = 0; k < count; ++k) {
+    std::string key = order[std::size_t(k)];
+    for (char& c : key) c = char(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(components[key], std::to_string(100 + k) + "," + std::to_string(100 + k)) << key;
+  }
+
+  std::set<std::string> used;
+  EXPECT_EQ(DriverApdlKMDataWriteMesh::make_component_name("Steel", used), "Steel");
+  EXPECT_EQ(DriverApdlKMDataWriteMesh::make_component_name("STEEL", used), "STEEL_1");
+  EXPECT_EQ(DriverApdlKMDataWriteMesh::make_component_name("_x", used), "K_x");
+  EXPECT_EQ(DriverApdlKMDataWriteMesh::make_component_name(" ", used), "K_");
 }

@@ -15,7 +15,10 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <map>
+#include <memory>
+#include <set>
 
 using namespace DriverTest;
 
@@ -233,6 +236,63 @@ TEST(CGNSWriter, LongGroupNamesAreCutToTheStandardsLength) {
   ASSERT_EQ(read.count(std::string(30, 'W')), 1u);
   EXPECT_EQ(read[std::string(30, 'W')].first, int(CGNS_ENUMV(BCWall)));
   for (const auto& [name, bc] : read) EXPECT_EQ(bc.second.size(), 1u) << name;
+}
+
+// A group name that is no CGNS node name (".", holding a "/", empty) still becomes a boundary
+// condition, under a name CGNS takes that no other group has, instead of failing the export;
+// other names ("..", blanks written as "_", letters of several bytes) stay as they are.
+TEST(CGNSWriter, GroupNamesThatAreNoNodeNamesBecomeOthers) {
+  KMESHDataMesh mesh(1, true);
+  for (int k = 1; k <= 5; ++k) mesh.add_node_and_id(k == 2 || k == 5, k == 3 || k == 5, k == 4 || k == 5, k);
+  mesh.add_volume_and_id(1, 3, 2, 4, 1);
+  mesh.add_volume_and_id(2, 3, 5, 4, 2);
+  const char* const names[] = {"", "__", ".", "..", "in/out", "in_out", "/", "Gr\xc3\xbcn"};
+  std::vector<std::unique_ptr<KMESHDataGroup>> groups;
+  for (int k = 0; k < int(std::size(names)); ++k) {
+    groups.push_back(std::make_unique<KMESHDataGroup>(k + 1, &mesh, KMDataElem_Volume));
+    groups.back()->add_id(1 + k % 2);
+    groups.back()->set_internal_name(names[k]);
+  }
+  const std::string file = path("odd-names.cgns");
+  ::unlink(file.c_str());
+  DriverCGNS_Write writer;
+  writer.set_file_name(file);
+  writer.set_mesh(&mesh);
+  for (auto& g : groups) mesh.add_group(g.get());
+  const TransferStatus status = writer.Execute(false);
+  for (auto& g : groups) mesh.remove_group(g.get());
+  ASSERT_EQ(status, TRANSFER_OK) << writer.get_mesh_error()->comment;
+  const DriverTest::Run check = run({"/usr/bin/cgnscheck", file});
+  EXPECT_EQ(check.out.find("ERROR"), std::string::npos) << check.out;
+
+  int fn = 0;
+  ASSERT_EQ(cg_open(file.c_str(), CG_MODE_READ, &fn), 0) << cg_get_error();
+  int bcs = 0;
+  ASSERT_EQ(cg_nbocos(fn, 1, 1, &bcs), 0);
+  std::vector<std::string> read;
+  for (int k = 1; k <= bcs; ++k) {
+    char name[33] = {};
+    CGNS_ENUMT(BCType_t) type;
+    CGNS_ENUMT(PointSetType_t) set;
+    cgsize_t count = 0, normalSize = 0;
+    int normalIndex[3], datasets = 0;
+    CGNS_ENUMT(DataType_t) normalType;
+    ASSERT_EQ(cg_boco_info(fn, 1, 1, k, name, &type, &set, &count, normalIndex, &normalSize, &normalType, &datasets), 0);
+    read.push_back(name);
+  }
+  cg_close(fn);
+  ASSERT_EQ(read.size(), std::size(names));
+  const std::set<std::string> distinct(read.begin(), read.end());
+  EXPECT_EQ(distinct.size(), read.size());
+  for (const std::string& name : read) {
+    EXPECT_FALSE(name.empty());
+    EXPECT_EQ(name.find('/'), std::string::npos) << name;
+    EXPECT_NE(name, ".");
+  }
+  EXPECT_EQ(distinct.count("__"), 1u);
+  EXPECT_EQ(distinct.count(".."), 1u);
+  EXPECT_EQ(distinct.count("in_out"), 1u);
+  EXPECT_EQ(distinct.count("Gr\xc3\xbcn"), 1u);
 }
 
 // A CGNS export over a file that is there adds its base to a copy of it. Run in a child whose

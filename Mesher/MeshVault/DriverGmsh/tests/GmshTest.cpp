@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -294,4 +297,71 @@ TEST(GmshDriver, GroupNamesWithLineBreaksStayOnTheirLine) {
     EXPECT_NE(r.out.find("meshio|2|" + leftName + "\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("meshio|3|" + topName + "\n"), std::string::npos) << r.out;
   }
+}
+
+// Group names that the file would hold twice ("a b" and "a_b" are both written a_b, a quote is
+// written as an apostrophe) or empty: gmsh keeps one name for one group only and meshio one group
+// per name, so each group gets a name of its own, and names already distinct stay as they are.
+TEST(GmshDriver, GroupNamesStayDistinctForGmshAndMeshio) {
+  KMESHDataMesh mesh(1, true);
+  example(mesh);
+  const char* const names[] = {"a b", "a_b", "a_b_4", "x\"y", "x'y", "", "Top", "Top"};
+  const int count = int(std::size(names));
+  for (int k = 0; k < count; ++k) {
+    mesh.add_node_and_id(2 + k, 1, 1, 10 + k);
+    const_cast<KMDataMeshElem*>(static_cast<const KMDataMeshElem*>(mesh.add_face_and_id(1, 2, 10 + k, 10 + k)))
+        ->setPrimary(true);
+  }
+  std::vector<std::unique_ptr<KMESHDataGroup>> groups;
+  DriverGmshDataWriteMesh writer;
+  writer.set_file_name(path("distinct.msh"));
+  writer.set_mesh(&mesh);
+  for (int k = 0; k < count; ++k) {
+    groups.push_back(std::make_unique<KMESHDataGroup>(k + 3, &mesh, KMDataElem_Face));
+    groups.back()->add_id(10 + k);
+    groups.back()->set_internal_name(names[k]);
+    writer.add_mesh_bc_group(groups.back().get());
+  }
+  // A group handed twice is one group under one name.
+  writer.add_mesh_bc_group(groups.back().get());
+  writer.add_mesh_bc_group(groups[6].get());
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+  const std::string text = readFile(path("distinct.msh"));
+  EXPECT_NE(text.find("\n2 9 \"Top\"\n2 10 \"Top_10\"\n2 10 \"Top_10\"\n2 9 \"Top\"\n"), std::string::npos) << text;
+  const DriverTest::Run r = run({KORVAN_PYTHON3, "-c",
+                                 "import gmsh, meshio, sys\n"
+                                 "gmsh.initialize(readConfigFiles=False)\n"
+                                 "gmsh.option.setNumber('General.Terminal', 0)\n"
+                                 "gmsh.open(sys.argv[1])\n"
+                                 "for d, t in gmsh.model.getPhysicalGroups():\n"
+                                 "    print('gmsh|%d|%s' % (t, gmsh.model.getPhysicalName(d, t)))\n"
+                                 "gmsh.finalize()\n"
+                                 "m = meshio.read(sys.argv[1], file_format='gmsh')\n"
+                                 "for name, (tag, dim) in sorted(m.field_data.items()):\n"
+                                 "    print('meshio|%d|%s' % (tag, name))\n",
+                                 path("distinct.msh")});
+  ASSERT_TRUE(r.ok) << r.err;
+  std::map<int, std::string> gmshNames, meshioNames;
+  std::istringstream in(r.out);
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::size_t a = line.find('|'), b = line.find('|', a + 1);
+    if (a == std::string::npos || b == std::string::npos) continue;
+    const int tag = std::stoi(line.substr(a + 1, b - a - 1));
+    if (tag < 3) continue;  // the volume's physical tag, no group's
+    (line.substr(0, a) == "gmsh" ? gmshNames : meshioNames)[std::stoi(line.substr(a + 1, b - a - 1))] = line.substr(b + 1);
+  }
+  ASSERT_EQ(gmshNames.size(), std::size_t(count)) << r.out;
+  EXPECT_EQ(meshioNames, gmshNames) << r.out;
+  std::set<std::string> distinct;
+  for (const auto& [tag, name] : gmshNames) {
+    EXPECT_FALSE(name.empty()) << tag;
+    distinct.insert(name);
+  }
+  EXPECT_EQ(distinct.size(), std::size_t(count)) << r.out;
+  // The first of two names keeps it; names already distinct are kept.
+  EXPECT_EQ(gmshNames[3], "a_b");
+  EXPECT_EQ(gmshNames[5], "a_b_4");
+  EXPECT_EQ(gmshNames[6], "x'y");
+  EXPECT_EQ(gmshNames[9], "Top");
 }

@@ -611,3 +611,36 @@ TEST(IstrDriver, FailuresLeaveNoFileAndGroupsOfIdZeroAreRefused) {
   EXPECT_TRUE(threw);
   EXPECT_EQ(readFile(file), "previous\n");
 }
+
+// FrontISTR makes the element group ALL of every element itself (the body loads on all bodies
+// name it): a part named "all" in any case takes another name, so that its section does not
+// reach the elements of the other parts.
+TEST(IstrDriver, APartNamedAllKeepsItsSectionToItself) {
+  KMESHDataMesh mesh(1, true);
+  for (int k = 1; k <= 5; ++k) mesh.add_node_and_id(k == 2 || k == 5, k == 3 || k == 5, k == 4 || k == 5, k);
+  mesh.add_volume_and_id(1, 3, 2, 4, 1);
+  mesh.add_volume_and_id(2, 3, 5, 4, 2);
+  makePrimary(mesh, true);
+  KMESHDataGroup all(1, &mesh, KMDataElem_Volume), steel(2, &mesh, KMDataElem_Volume);
+  all.add_id(1);
+  steel.add_id(2);
+  for (KMESHDataGroup* g : {&all, &steel}) g->set_group_type(GUIGroupMaterial);
+  all.set_internal_name("All");
+  steel.set_internal_name("Steel");
+  DriverISTRKMDataWriteMesh writer;
+  writer.set_file_name(path("named-all.msh"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_mat_group(&all);
+  writer.add_mesh_mat_group(&steel);
+  writer.Execute(false);
+  const std::string text = readFile(path("named-all.msh"));
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    std::string upper = line;
+    for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(upper.find("EGRP=ALL,"), std::string::npos) << line;
+    EXPECT_NE(upper, "!EGROUP, EGRP=ALL") << line;
+  }
+  EXPECT_NE(text.find("!SECTION, TYPE=SOLID, EGRP=All_2, MATERIAL=All_2\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("!SECTION, TYPE=SOLID, EGRP=Steel, MATERIAL=Steel\n"), std::string::npos) << text;
+}
