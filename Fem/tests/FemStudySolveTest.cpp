@@ -14,6 +14,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -3440,3 +3441,189 @@ TEST_F(ShellPlateStudyTest, APlateHangingFromItsRootStretchesByRhoGLSquaredOverT
 
 }  // namespace
 
+
+namespace {
+
+/// Every match of the pattern in the text: the groups 1 and 2 of each.
+std::vector<std::pair<std::string, std::string>> pairs(const std::string& text, const char* pattern) {
+  std::vector<std::pair<std::string, std::string>> found;
+  const std::regex re(pattern);
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator(); ++it)
+    found.emplace_back((*it)[1].str(), (*it)[2].str());
+  return found;
+}
+
+/// The ids of the numbers in the lines after "*ELEMENT" or "*ELSET, ELSET=name" of an Abaqus file,
+/// up to the next card.
+std::vector<unsigned> abaqusIds(const std::string& text, const std::string& card) {
+  std::vector<unsigned> ids;
+  std::istringstream in(text);
+  std::string line;
+  bool inside = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("**", 0) == 0) continue;
+    if (!line.empty() && line[0] == '*') {
+      inside = line.rfind(card, 0) == 0 && (card != "*ELSET" || line == card);
+      if (card == "*ELEMENT") inside = line.rfind("*ELEMENT", 0) == 0;
+      continue;
+    }
+    if (!inside) continue;
+    std::replace(line.begin(), line.end(), ',', ' ');
+    std::istringstream fields(line);
+    unsigned id = 0;
+    if (card == "*ELEMENT") {
+      if (fields >> id) ids.push_back(id);
+    } else {
+      while (fields >> id) ids.push_back(id);
+    }
+  }
+  return ids;
+}
+
+// Three bodies, steel, aluminium and steel again, meshed each on its own: every deck that writes
+// materials gives each body's elements its own material (Young's modulus read back through the
+// deck's own references from the elements to the material data), the steel used twice is
+// defined once, and in the CalculiX mesh the bodies' element sets are disjoint and cover every
+// element.
+TEST_F(StudySolveTest, EveryDeckGivesEachOfThreeBodiesItsOwnMaterial) {
+  const double E2 = 70e9;
+  auto* library = dynamic_cast<Fem::ProjectMaterial*>(Obj::Application::_pcSingleton->get_project("Materials"));
+  ASSERT_NE(library, nullptr);
+  auto* alu = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Aluminium"));
+  ASSERT_NE(alu, nullptr);
+  alu->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                                       new kvMat::IsotropicElasticity(E2, kvUnit::UnitType(51), 0.33));
+  alu->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(2700.0, kvUnit::UnitType(10)));
+  alu->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity,
+                                       new kvMat::IsotropicThermalConductivity(kvMat::Float, 237.0, kvUnit::UnitType(170)));
+  alu->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::SpecificHeatCp,
+                                       new kvMat::SpecificHeatCp(kvMat::Float, 900.0, kvUnit::UnitType(91)));
+  Fem::FemPart* first = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 0.5, 0.5, 1.0).Shape(), "First");
+  Fem::FemPart* middle = addPart(BRepPrimAPI_MakeBox(gp_Pnt(2, 0, 0), 0.5, 0.5, 1.0).Shape(), "Middle");
+  middle->Material.set_valueId_no_event(alu->getObjectId());
+  Fem::FemPart* last = addPart(BRepPrimAPI_MakeBox(gp_Pnt(4, 0, 0), 0.5, 0.5, 1.0).Shape(), "Last");
+  meshAll(0.5);
+  std::map<unsigned, double> expected;  // part id to its Young's modulus
+  for (Fem::FemPart* p : {first, middle, last}) {
+    ASSERT_TRUE(group->isPartMeshed(p->getObjectId())) << errors();
+    roller((std::string("Base") + p->Label.get_value()).c_str(), p, 2);
+    expected[p->getObjectId()] = p == middle ? E2 : kE;
+  }
+  useSystem(1);
+  const fs::path root = studyFolder() / "three-bodies";
+  using Moduli = std::map<unsigned, double>;  // part id to the modulus its elements get
+  auto id = [](const std::string& text) { return unsigned(std::stoul(text)); };
+  // CalculiX and Abaqus: the mesh file's sections name the material block of each part's set.
+  auto abaqus = [&](const fs::path& folder, const char* deck) {
+    const std::string mesh = femtest::fileText((folder / "mesh_korvan.inp").string());
+    const std::string cards = femtest::fileText((folder / deck).string());
+    std::map<std::string, double> blocks;
+    for (const auto& [name, e] : pairs(cards, R"re(\*Material, Name=(ID_\d+)\n\s*\*Elastic\n\s*([^,\n]+),)re"))
+      EXPECT_TRUE(blocks.emplace(name, std::stod(e)).second) << "a second block " << name;
+    Moduli moduli;
+    for (const auto& [part, material] : pairs(mesh, R"re(\*SOLID SECTION, ELSET=ID_(\d+), MATERIAL=(ID_\d+))re"))
+      moduli[id(part)] = blocks.count(material) ? blocks[material] : 0.0;
+    EXPECT_EQ(blocks.size(), 2u) << cards;
+    // The sets of the parts are disjoint and hold every element.
+    std::vector<unsigned> all = abaqusIds(mesh, "*ELEMENT"), sets;
+    for (const auto& [part, e] : expected) {
+      const std::vector<unsigned> members = abaqusIds(mesh, "*ELSET, ELSET=ID_" + std::to_string(part));
+      EXPECT_FALSE(members.empty()) << part;
+      sets.insert(sets.end(), members.begin(), members.end());
+    }
+    std::sort(all.begin(), all.end());
+    std::sort(sets.begin(), sets.end());
+    EXPECT_EQ(sets, all);
+    return moduli;
+  };
+  const struct {
+    const char* solver;
+    std::function<bool(const fs::path&)> write;
+    std::function<Moduli(const fs::path&)> read;
+  } solvers[] = {
+      {"CalculiX", [&](const fs::path& f) { return solution->exportCalculiXSolverScripts(QString::fromStdString(f.string())); },
+       [&](const fs::path& f) { return abaqus(f, "calculix_korvan.inp"); }},
+      {"Abaqus", [&](const fs::path& f) { return solution->exportAbaqusScripts(f.c_str(), "abaqus_korvan.inp"); },
+       [&](const fs::path& f) { return abaqus(f, "abaqus_korvan.inp"); }},
+      // FrontISTR: each part's section names a material of the control file.
+      {"FrontISTR", [&](const fs::path& f) { return solution->exportFrontISTRScripts(QString::fromStdString(f.string())); },
+       [&](const fs::path& f) {
+         std::map<std::string, double> blocks;
+         for (const auto& [name, e] : pairs(femtest::fileText((f / "fstr_korvan.cnt").string()),
+                                            R"re(!MATERIAL, NAME=(ID_\d+)\n!ELASTIC\n\s*([^,\n]+),)re"))
+           blocks[name] = std::stod(e);
+         Moduli moduli;
+         for (const auto& [part, material] : pairs(femtest::fileText((f / "fstr_korvan.avs").string()),
+                                                   R"re(!SECTION, TYPE=SOLID, EGRP=ID_(\d+), MATERIAL=(ID_\d+))re"))
+           moduli[id(part)] = blocks.count(material) ? blocks[material] : 0.0;
+         return moduli;
+       }},
+      // Nastran: each part's PSOLID names a MAT1 card.
+      {"Nastran", [&](const fs::path& f) { return solution->exportNastranScripts(f.c_str(), "nastran.dat"); },
+       [&](const fs::path& f) {
+         std::map<std::string, double> cards;
+         for (const auto& [mid, e] : pairs(femtest::fileText((f / "nastran.dat").string()), R"re(\nMAT1 +(\d+) +(\S+))re"))
+           EXPECT_TRUE(cards.emplace(mid, std::stod(e)).second) << "a second MAT1 " << mid;
+         EXPECT_EQ(cards.size(), 2u);
+         Moduli moduli;
+         for (const auto& [pid, mid] : pairs(femtest::fileText((f / "nastran_korvan.bdf").string()), R"re(\nPSOLID +(\d+) +(\d+))re"))
+           moduli[id(pid)] = cards.count(mid) ? cards[mid] : 0.0;
+         return moduli;
+       }},
+      // Elmer: each body (the part's elements) names a Material section.
+      {"Elmer", [&](const fs::path& f) { return solution->exportElmerSolverScripts(QString::fromStdString(f.string())); },
+       [&](const fs::path& f) {
+         const std::string sif = femtest::fileText((f / "elmer_korvan.sif").string());
+         std::map<std::string, double> sections;
+         for (const auto& [n, e] : pairs(sif, R"re(\nMaterial (\d+)\n(?:  [^\n]*\n)*?  Youngs Modulus = (\S+))re"))
+           sections[n] = std::stod(e);
+         EXPECT_EQ(sections.size(), 2u) << sif;
+         Moduli moduli;
+         for (const auto& [body, material] :
+              pairs(sif, R"re(Target Bodies\(1\) = (\d+)\n(?:  [^\n]*\n)*?  Material = (\d+))re"))
+           moduli[id(body)] = sections.count(material) ? sections[material] : 0.0;
+         return moduli;
+       }},
+      // Code_Aster: AFFE_MATERIAU gives each part's group a DEFI_MATERIAU.
+      {"Code_Aster", [&](const fs::path& f) { return solution->exportCodeAsterSolverScripts(QString::fromStdString(f.string())); },
+       [&](const fs::path& f) {
+         const std::string comm = femtest::fileText((f / "korvan.comm").string());
+         std::map<std::string, double> materials;
+         for (const auto& [n, e] : pairs(comm, R"re((MAT_\d+) = DEFI_MATERIAU\(ELAS=_F\(E=([^,]+),)re")) materials[n] = std::stod(e);
+         EXPECT_EQ(materials.size(), 2u) << comm;
+         Moduli moduli;
+         for (const auto& [part, material] : pairs(comm, R"re(_F\(GROUP_MA="ID_(\d+)", MATER=(MAT_\d+)\))re"))
+           moduli[id(part)] = materials.count(material) ? materials[material] : 0.0;
+         return moduli;
+       }},
+      // OpenRadioss: each /PART names its /MAT.
+      {"OpenRadioss", [&](const fs::path& f) { return solution->exportOpenRadiossScripts(QString::fromStdString(f.string())); },
+       [&](const fs::path& f) {
+         std::map<std::string, double> materials;
+         for (const auto& [mid, e] : pairs(femtest::fileText((f / "radioss_korvan_0000.rad").string()),
+                                           R"re(/MAT/LAW1/(\d+)/\d+\n[^\n]*\n#[^\n]*\n[^\n]*\n#[^\n]*\n *(\S+))re"))
+           materials[mid] = std::stod(e);
+         EXPECT_EQ(materials.size(), 2u);
+         Moduli moduli;
+         for (const auto& [pid, mid] : pairs(femtest::fileText((f / "radioss_korvan.inc").string()),
+                                             R"re(/PART/(\d+)\n[^\n]*\n *\d+ +(\d+))re"))
+           moduli[id(pid)] = materials.count(mid) ? materials[mid] : 0.0;
+         return moduli;
+       }},
+  };
+  for (const auto& w : solvers) {
+    SCOPED_TRACE(w.solver);
+    markReady();
+    console.errors.clear();
+    const fs::path folder = root / w.solver;
+    ASSERT_TRUE(w.write(folder)) << errors();
+    const Moduli moduli = w.read(folder);
+    ASSERT_EQ(moduli.size(), expected.size());
+    for (const auto& [part, e] : expected) {
+      ASSERT_TRUE(moduli.count(part)) << part;
+      EXPECT_NEAR(moduli.at(part), e, 1e-9 * e) << part;
+    }
+  }
+}
+
+}  // namespace
