@@ -18,7 +18,6 @@
 #include "KMESHDataMesh.h"
 #include "NastranCtrlStructural.h"
 #include "NastranCtrlThermal.h"
-#include "UnitsHub.h"
 #include "kvUnitTypes.h"
 
 #include <gtest/gtest.h>
@@ -87,35 +86,6 @@ std::vector<std::vector<std::string>> cards(const deckSyntax::NastranDeck& deck,
     if (c.name == name) found.push_back(c.fields);
   return found;
 }
-
-/// The test material answering its elasticity, density, conductivity and specific heat as single
-/// values, in SI or (while a millimetre deck's units are on) in mm-t-s, as a library material does.
-class AnsweringMaterial : public DeckMaterial {
- public:
-  using DeckMaterial::DeckMaterial;
-  bool hasProperty(kvMat::MatPropertyType kind) const override {
-    const int k = static_cast<int>(kind);
-    return k == 4 || k == 202 || k == 514 || k == 570;
-  }
-  bool getPropertyValue(kvMat::MatPropertyType kind, const char* name, kvMat::SeparatorVariantType& cell, double& value,
-                        std::vector<double>&, std::vector<double>&) override {
-    const bool mm = kvUnit::UnitsHub::_pcSingleton &&
-                    kvUnit::UnitsHub::_pcSingleton->systems.system == kvUnit::UnitSystemType(3);
-    const std::string n = name ? name : "";
-    cell = kvMat::SeparatorVariantType(1);
-    switch (static_cast<int>(kind)) {
-      case 4: value = mm ? rho * 1e-12 : rho; return true;
-      case 202: value = mm ? cp * 1e6 : cp; return true;
-      case 570: value = k; return true;
-      case 514:
-        if (n == "Young's Modulus") value = mm ? E * 1e-6 : E;
-        else if (n == "Poisson's Ratio") value = nu;
-        else return false;
-        return true;
-      default: return false;
-    }
-  }
-};
 
 struct Nastran {
   std::unique_ptr<DeckMaterial> material{new AnsweringMaterial(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5)};
