@@ -3627,3 +3627,68 @@ TEST_F(StudySolveTest, EveryDeckGivesEachOfThreeBodiesItsOwnMaterial) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two blocks of two materials side by side, a gap between them, each on rollers of its own and
+// pulled by its own force, solved by ccx in one deck: each is a bar of its own material, its
+// nodes rising by F_i z / (E_i A), the steel one by a third of the aluminium one under the same
+// force. A material given to the wrong body shows as a stretch of the other modulus.
+TEST_F(StudySolveTest, TwoBlocksOfTwoMaterialsSideBySideEachStretchByItsOwnModulus) {
+  const double a = 0.5, L = 1.0, gap = 0.5, F = 1000.0, E2 = 70e9;
+  steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                                         new kvMat::IsotropicElasticity(kE, kvUnit::UnitType(51), 0.0));
+  auto* library = dynamic_cast<Fem::ProjectMaterial*>(Obj::Application::_pcSingleton->get_project("Materials"));
+  ASSERT_NE(library, nullptr);
+  auto* alu = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Aluminium"));
+  ASSERT_NE(alu, nullptr);
+  alu->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                                       new kvMat::IsotropicElasticity(E2, kvUnit::UnitType(51), 0.0));
+  alu->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(2700.0, kvUnit::UnitType(10)));
+  const double x2 = a + gap;
+  Fem::FemPart* left = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), a, a, L).Shape(), "Left");
+  Fem::FemPart* right = addPart(BRepPrimAPI_MakeBox(gp_Pnt(x2, 0, 0), a, a, L).Shape(), "Right");
+  right->Material.set_valueId_no_event(alu->getObjectId());
+  meshAll(0.25);
+  const struct {
+    Fem::FemPart* part;
+    double x0, E;
+  } blocks[] = {{left, 0.0, kE}, {right, x2, E2}};
+  for (const auto& b : blocks) {
+    ASSERT_TRUE(group->isPartMeshed(b.part->getObjectId())) << errors();
+    const std::string name = b.part->Label.get_value();
+    hold(("Base" + name).c_str(), b.part, faceAt(b.part, 2, 0.0), {2});
+    hold(("SideX" + name).c_str(), b.part, faceAt(b.part, 0, b.x0), {0});
+    hold(("SideY" + name).c_str(), b.part, faceAt(b.part, 1, 0.0), {1});
+    auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", ("Pull" + name).c_str(), b.part, faceAt(b.part, 2, L));
+    for (Obj::PropertyBCForce* f : {&pull->ForceX, &pull->ForceY, &pull->ForceZ}) {
+      f->setLoadValueType_NoEvent(kvGph::Constant);
+      f->set_value(0.0);
+    }
+    pull->ForceZ.set_value(F);
+  }
+  useSystem(1);
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const fs::path folder = studyFolder();
+  ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX,
+                                              QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
+  const std::vector<double> w = nodal(1, "W");
+  const std::map<unsigned, std::vector<double>> nodes = meshNodes(folder / "mesh_korvan.inp");
+  ASSERT_EQ(w.size(), nodes.size()) << femtest::fileText((folder / "calculix_korvan.inp").string());
+  const double area = a * a, softTop = F * L / (E2 * area);
+  std::size_t i = 0, onRight = 0;
+  for (const auto& [id, xyz] : nodes) {
+    const bool isRight = xyz[0] > a + 0.5 * gap;
+    onRight += isRight ? 1 : 0;
+    const double E = isRight ? E2 : kE;
+    EXPECT_NEAR(w[i], F * xyz[2] / (E * area), 1e-5 * softTop) << "node " << id << " at " << xyz[0] << ", " << xyz[2];
+    ++i;
+  }
+  EXPECT_GT(onRight, 0u);
+  EXPECT_LT(onRight, nodes.size());
+}
+
+}  // namespace
