@@ -3692,3 +3692,98 @@ TEST_F(StudySolveTest, TwoBlocksOfTwoMaterialsSideBySideEachStretchByItsOwnModul
 }
 
 }  // namespace
+
+namespace {
+
+// A bimetal strip: a steel layer under an aluminium one, each h/2 thick, bonded on the face they
+// share and heated uniformly by dT, simply supported on two edges of its underside. It bends at
+// Timoshenko's curvature (equal thicknesses, m = 1, n = E1 / E2)
+//   kappa = 24 (alpha2 - alpha1) dT / (h (12 + (1 + n)(1 + 1 / n))),
+// its underside rising by kappa x (l - x) / 2 between the supports. Both materials have no lateral
+// contraction, so the strip bends as the beam of the formula; quadratic tetrahedra.
+TEST_F(StudySolveTest, ABimetalStripHeatedUniformlyBendsAtTimoshenkosCurvature) {
+  const double l = 0.1, b = 0.01, h = 0.01, dT = 100.0, E1 = kE, E2 = 70e9, alpha1 = 12e-6, alpha2 = 23e-6;
+  steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                                         new kvMat::IsotropicElasticity(E1, kvUnit::UnitType(51), 0.0));
+  steel->getMyMaterial()->addMatProperty(
+      kvMat::MatPropertyType::IsotropicThermalExpansion,
+      new kvMat::IsotropicThermalExpansion(alpha1, kvUnit::UnitType(36), 20.0, kvUnit::UnitType(32)));
+  auto* library = dynamic_cast<Fem::ProjectMaterial*>(Obj::Application::_pcSingleton->get_project("Materials"));
+  ASSERT_NE(library, nullptr);
+  auto* alu = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Aluminium"));
+  ASSERT_NE(alu, nullptr);
+  kvMat::MyMaterial* m = alu->getMyMaterial();
+  m->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity, new kvMat::IsotropicElasticity(E2, kvUnit::UnitType(51), 0.0));
+  m->addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(2700.0, kvUnit::UnitType(10)));
+  m->addMatProperty(kvMat::MatPropertyType::IsotropicThermalExpansion,
+                    new kvMat::IsotropicThermalExpansion(alpha2, kvUnit::UnitType(36), 20.0, kvUnit::UnitType(32)));
+  Fem::FemPart* lower = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), l, b, h / 2).Shape(), "Steel layer");
+  Fem::FemPart* upper = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, h / 2), l, b, h / 2).Shape(), "Aluminium layer");
+  upper->Material.set_valueId_no_event(alu->getObjectId());
+  group->Quadratic.set_value(true);
+  meshAll(0.0025);
+  ASSERT_TRUE(group->isPartMeshed(lower->getObjectId()) && group->isPartMeshed(upper->getObjectId())) << errors();
+  // The underside's edges across the strip at x = 0 (held in x, y and z) and x = l (held in z).
+  auto edgeAcross = [&](double x) {
+    const KMESHMesh* mesh = group->getKMeshByPartId(lower->getObjectId());
+    const KMESHDataMesh* data = mesh ? mesh->get_data_mesh() : nullptr;
+    for (unsigned index = 1; data && index <= 12; ++index) {
+      std::vector<unsigned> ids;
+      group->getElemIdsBySubshapeIdx(lower->getObjectId(), kvMsh::kvShapeEdge, index, ids);
+      bool all = !ids.empty();
+      for (unsigned id : ids) {
+        const KMDataMeshElem* e = data->get_elem_by_id(id);
+        all = all && e;
+        for (int i = 0; e && i < e->get_number_of_nodes(); ++i)
+          all = all && std::abs(e->get_mesh_node(i)->X() - x) < 1e-9 && std::abs(e->get_mesh_node(i)->Z()) < 1e-9;
+      }
+      if (all) return "Edge" + std::to_string(index);
+    }
+    return std::string();
+  };
+  hold("Pin", lower, edgeAcross(0.0), {0, 1, 2});
+  hold("Roller", lower, edgeAcross(l), {2});
+  auto* joint = dynamic_cast<Fem::FemContact*>(project->add_object("Fem::FemContact", "Joint"));
+  auto* connections = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
+  ASSERT_NE(joint, nullptr);
+  ASSERT_NE(connections, nullptr);
+  project->setKeyObject(Obj::ConnectionsGroupType, connections);
+  joint->ContactType.set_value(0L);  // bonded
+  connections->addObject(joint);
+  joint->MasterGeometry.set_values_no_event({lower}, {faceAt(lower, 2, h / 2)});
+  joint->TargetGeometry.set_values_no_event({upper}, {faceAt(upper, 2, h / 2)});
+  ASSERT_EQ(joint->check_input(), Interface::Valid);
+  auto* start = dynamic_cast<Fem::FemInitialTemperature*>(project->add_object("Fem::FemInitialTemperature", "Start"));
+  ASSERT_NE(start, nullptr);
+  start->setParent(study);
+  study->Member.add_value(start);
+  start->ScopingMethod.set_value_no_event(1L);  // all bodies
+  start->InitialTemperature.set_value(celsius(20.0));
+  for (Fem::FemPart* p : {lower, upper})
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat", p, "Body1")->Temperature.set_value(celsius(20.0 + dT));
+  useSystem(1);
+  markReady();
+  ASSERT_EQ(connections->check_input(), Interface::Valid);
+  console.errors.clear();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const fs::path folder = studyFolder();
+  ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX,
+                                              QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
+  const std::vector<double> w = nodal(1, "W");
+  const std::map<unsigned, std::vector<double>> nodes = meshNodes(folder / "mesh_korvan.inp");
+  ASSERT_EQ(w.size(), nodes.size()) << femtest::fileText((folder / "calculix_korvan.inp").string());
+  const double n = E1 / E2, kappa = 24.0 * (alpha2 - alpha1) * dT / (h * (12.0 + (1.0 + n) * (1.0 + 1.0 / n)));
+  const double peak = kappa * l * l / 8.0;
+  std::size_t i = 0, underside = 0;
+  for (const auto& [id, xyz] : nodes) {
+    if (std::abs(xyz[2]) < 1e-9) {
+      ++underside;
+      EXPECT_NEAR(w[i], kappa * xyz[0] * (l - xyz[0]) / 2.0, 0.03 * peak) << "node " << id << " at x " << xyz[0];
+    }
+    ++i;
+  }
+  EXPECT_GT(underside, 10u);
+}
+
+}  // namespace
