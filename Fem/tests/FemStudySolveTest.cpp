@@ -3787,3 +3787,44 @@ TEST_F(StudySolveTest, ABimetalStripHeatedUniformlyBendsAtTimoshenkosCurvature) 
 }
 
 }  // namespace
+
+#include "DeckSyntax.h"
+
+namespace {
+
+// The Nastran deck writes its constraints on the nodes of the mesh file it includes: exported
+// into a new folder, a box on rollers has each roller as an SPC1 set on the nodes of its face,
+// and exported again into the same folder after a finer meshing, on the new mesh's nodes.
+TEST_F(StudySolveTest, ANastranDecksConstraintsLieOnTheNodesOfTheMeshItIncludes) {
+  const double a = 0.5, L = 1.0;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  roller("Base", box, 2);
+  useSystem(1);
+  const fs::path folder = studyFolder() / "nastran-fresh";
+  fs::remove_all(folder);
+  for (double size : {0.5, 0.25}) {
+    SCOPED_TRACE(size);
+    meshAll(size);
+    ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
+    markReady();
+    console.errors.clear();
+    ASSERT_TRUE(solution->exportNastranScripts(folder.c_str(), "nastran.dat")) << errors();
+    deckSyntax::NastranDeck deck;
+    std::string error;
+    ASSERT_TRUE(deckSyntax::parseNastran(folder.string(), "nastran.dat", deck, error)) << error;
+    std::set<unsigned> base;  // the mesh's nodes at z = 0
+    for (const deckSyntax::NastranCard& c : deck.bulk)
+      if (c.name == "GRID" && c.fields.size() >= 5 && std::abs(std::stod(c.fields[4])) < 1e-12)
+        base.insert(unsigned(std::stoul(c.fields[0])));
+    ASSERT_FALSE(base.empty());
+    std::set<unsigned> held;  // the nodes the deck's SPC1 cards hold in z
+    for (const deckSyntax::NastranCard& c : deck.bulk)
+      if (c.name == "SPC1" && c.fields.size() > 2 && c.fields[1] == "3")
+        for (std::size_t k = 2; k < c.fields.size(); ++k) held.insert(unsigned(std::stoul(c.fields[k])));
+    EXPECT_EQ(held, base);
+    ASSERT_EQ(deck.spc.size(), 1u);
+  }
+}
+
+}  // namespace
