@@ -226,9 +226,10 @@ bool FemSolutionHelper::genCodeAsterSolverScripts(const QString& folder) {
       dc->getMatPropertyValue(549, "Poisson's Ratio XZ", v[3]);
       record->setElasticity({E, v[0], v[1]}, {nu, v[2], v[3]});
       console.Message("Warning: orthotropic material %u is exported to Code_Aster with its XX-direction constants only.\n",
-                      id);
+                      dc->getMatObjId());
     } else {
-      console.Error("Error: material %u has no elasticity data for Code_Aster.\n", id);
+      // The material's id, not the part's: with several parts the part id names another object.
+      console.Error("Error: material %u has no elasticity data for Code_Aster.\n", dc->getMatObjId());
       continue;
     }
     records.push_back(std::move(record));

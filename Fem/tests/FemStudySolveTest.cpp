@@ -3828,3 +3828,33 @@ TEST_F(StudySolveTest, ANastranDecksConstraintsLieOnTheNodesOfTheMeshItIncludes)
 }
 
 }  // namespace
+
+namespace {
+
+// A Code_Aster export of a steel body beside one whose material holds no elasticity: the message
+// of the mesh records names that material by its own id, not by the part's.
+TEST_F(StudySolveTest, ACodeAsterExportNamesTheMaterialWithoutElasticityByItsId) {
+  auto* library = dynamic_cast<Fem::ProjectMaterial*>(Obj::Application::_pcSingleton->get_project("Materials"));
+  ASSERT_NE(library, nullptr);
+  auto* dense = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Dense"));
+  ASSERT_NE(dense, nullptr);
+  dense->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(2700.0, kvUnit::UnitType(10)));
+  Fem::FemPart* box = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 0.5, 0.5, 1.0).Shape(), "Steel box");
+  Fem::FemPart* other = addPart(BRepPrimAPI_MakeBox(gp_Pnt(2, 0, 0), 0.5, 0.5, 1.0).Shape(), "Dense box");
+  other->Material.set_valueId_no_event(dense->getObjectId());
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId()) && group->isPartMeshed(other->getObjectId())) << errors();
+  roller("Base", box, 2);
+  ASSERT_NE(other->getObjectId(), dense->getObjectId());
+  useSystem(1);
+  markReady();
+  console.errors.clear();
+  EXPECT_FALSE(solution->exportCodeAsterSolverScripts(QString::fromStdString((studyFolder() / "aster").string())));
+  EXPECT_TRUE(console.anyErrorContains("Error: material " + std::to_string(dense->getObjectId()) +
+                                       " has no elasticity data for Code_Aster.\n"))
+      << errors();
+  EXPECT_FALSE(console.anyErrorContains("Error: material " + std::to_string(other->getObjectId()) + " has"))
+      << errors();
+}
+
+}  // namespace
