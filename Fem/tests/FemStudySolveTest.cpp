@@ -3858,3 +3858,50 @@ TEST_F(StudySolveTest, ACodeAsterExportNamesTheMaterialWithoutElasticityByItsId)
 }
 
 }  // namespace
+namespace {
+
+// Two blocks stacked, the lower one on rollers and the upper one pulled: without a contact
+// between them the upper one is held by nothing, and the static solve would give it the
+// displacements of a free body as results; a warning names it (and only it). Bonded to the lower
+// block, it is held through the contact and no warning comes.
+TEST_F(StudySolveTest, AStaticStudyNamesABodyThatNothingHolds) {
+  auto* upper = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0.0, 0.0, 1.0), 0.5, 0.5, 1.0).Shape(), "Upper");
+  Fem::FemPart* lower = meshedBox(0.5, 0.5, 1.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(group->isPartMeshed(upper->getObjectId())) << errors();
+  roller("Base", lower, 2);
+  roller("SideX", lower, 0);
+  roller("SideY", lower, 1);
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", upper, faceAt(upper, 2, 2.0));
+  pull->ForceZ.setLoadValueType_NoEvent(kvGph::Constant);
+  pull->ForceZ.set_value(1000.0);
+  useSystem(1);
+  auto freeWarnings = [&](const char* name) {
+    std::size_t n = 0;
+    for (const std::string& w : console.warnings)
+      if (w.find("held by no support") != std::string::npos && w.find(name) != std::string::npos) ++n;
+    return n;
+  };
+  markReady();
+  console.warnings.clear();
+  ASSERT_TRUE(solution->exportCalculiXSolverScripts(QString::fromStdString((studyFolder() / "loose").string()))) << errors();
+  EXPECT_EQ(freeWarnings("\"Upper\""), 1u);
+  EXPECT_EQ(freeWarnings("\"Box\""), 0u);
+
+  auto* connections = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
+  ASSERT_NE(connections, nullptr);
+  project->setKeyObject(Obj::ConnectionsGroupType, connections);
+  auto* joint = dynamic_cast<Fem::FemContact*>(project->add_object("Fem::FemContact", "Joint"));
+  ASSERT_NE(joint, nullptr);
+  joint->ContactType.set_value(0L);  // bonded
+  connections->addObject(joint);
+  joint->MasterGeometry.set_values_no_event({lower}, {faceAt(lower, 2, 1.0)});
+  joint->TargetGeometry.set_values_no_event({upper}, {faceAt(upper, 2, 1.0)});
+  ASSERT_EQ(joint->check_input(), Interface::Valid);
+  markReady();
+  console.warnings.clear();
+  ASSERT_TRUE(solution->exportCalculiXSolverScripts(QString::fromStdString((studyFolder() / "bonded").string()))) << errors();
+  EXPECT_EQ(freeWarnings("\"Upper\""), 0u);
+}
+
+}  // namespace
