@@ -6,8 +6,10 @@
 #include "CAERep.h"
 #include "CAESet.h"
 #include "CAESolve.h"
+#include "CAEDC.h"
 #include "CAETools.h"
 #include "CCaeHub.h"
+#include "DeckUnits.h"
 #include "DeckFile.h"
 #include "DriverNastranRecords.h"
 #include "ExceptionHandler.h"
@@ -409,6 +411,43 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
   if (!card({"EIGRL", "1", "", "", std::to_string(modes), "0"}, params))
     return context.refuse("the number of modes " + std::to_string(modes) + " does not fit a Nastran field");
 
+  // The properties of the mesh file name the material of their part by its id: each material
+  // is defined once, by MAT1 (E, NU, RHO) in a structural study and MAT4 (K, CP, RHO) in a heat
+  // study, in the deck's units.
+  std::string materialCards;
+  if (set->dcSet) {
+    const kvMat::DeckUnitScope deckUnits{context.units.unitId()};
+    std::set<unsigned> defined;
+    for (const auto& [key, dc] : set->dcSet->getDCs()) {
+      if (!dc) continue;
+      const std::string part = "the part \"" + CAETools::cleanName(dc->name) + "\"";
+      if (dc->materials.empty() || !dc->materials.front()) return context.refuse(part + " has no material");
+      const unsigned mid = dc->getMatObjId();
+      if (!defined.insert(mid).second) continue;
+      const double rho = dc->getMassDensity();
+      const std::string density = rho > 0.0 && std::isfinite(rho) ? real8(rho) : std::string();
+      std::vector<std::string> fields;
+      if (physics == PHYSICS_THERMAL) {
+        double k = 0.0;
+        if (!dc->getMatPropertyValue(570, nullptr, k) || !std::isfinite(k))
+          return context.refuse("the material of " + part +
+                                " has no isotropic thermal conductivity of a single value for the Nastran MAT4 card");
+        const double cp = dc->getSpecificHeat();
+        fields = {"MAT4", std::to_string(mid), real8(k), cp > 0.0 && std::isfinite(cp) ? real8(cp) : "", density};
+      } else {
+        double e = 0.0, nu = 0.0;
+        if (!dc->hasMatPropertyValue(514) || !dc->getMatPropertyValue(514, "Young's Modulus", e) ||
+            !dc->getMatPropertyValue(514, "Poisson's Ratio", nu) || !std::isfinite(e) || !std::isfinite(nu))
+          return context.refuse("the material of " + part +
+                                " has no isotropic elasticity of single values for the Nastran MAT1 card");
+        fields = {"MAT1", std::to_string(mid), real8(e), "", real8(nu), density};
+      }
+      while (!fields.empty() && fields.back().empty()) fields.pop_back();
+      if (!card(fields, materialCards))
+        return context.refuse("the material id " + std::to_string(mid) + " of " + part + " does not fit a Nastran field");
+    }
+  }
+
   const std::string stamp = DeckRules::timeStamp();
   DeckFile file(path);
   if (!file.isOpen()) throw Viraz::ExceptionHandler(DeckRules::cannotOutput(path));
@@ -443,9 +482,7 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
     out << loadCards << std::flush;
   }
   line(out, "$ Referenced Material Records");
-  if (set->dcSet && physics == PHYSICS_STRUCTURAL)
-    for (const auto& [key, dc] : set->dcSet->getDCs())
-      if (dc) materialWriter->MaterialControlStructrual(key, dc, out);
+  out << materialCards << std::flush;
   line(out, "$");
   // The mesh file ends the bulk data with ENDDATA.
   line(out, "include '" + meshName + "'");

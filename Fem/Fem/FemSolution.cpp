@@ -1,8 +1,15 @@
 #include "FemSolution.h"
 
 #include "Fem/FemConnections.h"
+#include "Fem/FemBCFlow.h"
+#include "Fem/FemBCRemote.h"
+#include "Fem/FemBCStructural.h"
+#include "Fem/FemContact.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
+#include <string>
 
 #include <json/json.h>
 
@@ -56,6 +63,58 @@ bool knownState(unsigned state) {
       return false;
   }
 }
+/// A static structural solve of a body that no support holds and no contact joins to a held
+/// body has no unique answer: ccx then solves it anyway and shows displacements of millions of
+/// metres as a result. Each such group of parts is named in a warning.
+void warnFreeParts(const ProjectFem& project, const FemStudy& study) {
+  if (!project.isStructuralAnalysis() || project.getAnalysisType() != 1) return;
+  const std::vector<unsigned int> ids = project.getUnsuppressedPartIds();
+  if (ids.empty()) return;
+  std::map<unsigned int, unsigned int> root;
+  for (unsigned int id : ids) root[id] = id;
+  auto find = [&](unsigned int id) {
+    while (root[id] != id) id = root[id] = root[root[id]];
+    return id;
+  };
+  std::set<unsigned int> held;
+  bool everyPart = false;
+  for (Obj::ProjectObject* member : study.Member.get_values()) {
+    auto* condition = dynamic_cast<FemConditionBase*>(member);
+    if (!condition || condition->isSuppressed()) continue;
+    if (!dynamic_cast<FemBCDisplacement*>(condition) && !dynamic_cast<FemBCFixed*>(condition) &&
+        !dynamic_cast<FemBCRemoteDisplacement*>(condition) && !dynamic_cast<FemBCSpring*>(condition) &&
+        !dynamic_cast<FemBCSymmetry*>(condition) && !dynamic_cast<FemBCPeriodic*>(condition))
+      continue;
+    // A condition on a named selection: which parts it holds is not told here.
+    if (condition->ScopingMethod.get_value() != 0) everyPart = true;
+    for (unsigned int id : condition->Geometry.get_valueIds())
+      if (root.count(id)) held.insert(id);
+  }
+  if (everyPart) return;
+  if (auto* connections = dynamic_cast<FemConnections*>(project.getConnections()))
+    for (Obj::ProjectObject* member : connections->getContacts()) {
+      auto* contact = dynamic_cast<FemContact*>(member);
+      if (!contact || contact->isSuppressed()) continue;
+      for (unsigned int a : contact->MasterGeometry.get_valueIds())
+        for (unsigned int b : contact->TargetGeometry.get_valueIds())
+          if (root.count(a) && root.count(b)) root[find(a)] = find(b);
+    }
+  std::set<unsigned int> heldGroups;
+  for (unsigned int id : held) heldGroups.insert(find(id));
+  std::map<unsigned int, std::string> free;  // group to the labels of its parts
+  for (unsigned int id : ids) {
+    if (heldGroups.count(find(id))) continue;
+    Obj::ProjectObject* part = project.get_object(id);
+    std::string& names = free[find(id)];
+    names += (names.empty() ? "\"" : ", \"") + std::string(part ? part->Label.get_value() : "") + "\"";
+  }
+  for (const auto& [group, names] : free)
+    Viraz::MsgConsoleSingleton::Instance().Warning(
+        "Warning: the part(s) %s are held by no support and joined by no contact to a held part: the static solve "
+        "leaves them free to move as a rigid body, and their results have no meaning.\n",
+        names.c_str());
+}
+
 }  // namespace
 
 FemSolution::FemSolution() {
@@ -271,6 +330,7 @@ bool FemSolution::prepareToSolve(kvCAE::eSolverType type) {
     error("Error: the conditions of the study could not be put into the mesh. Solve abort!\n");
     return false;
   }
+  warnFreeParts(*project, *study);
   return true;
 }
 

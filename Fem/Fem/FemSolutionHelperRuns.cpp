@@ -226,9 +226,10 @@ bool FemSolutionHelper::genCodeAsterSolverScripts(const QString& folder) {
       dc->getMatPropertyValue(549, "Poisson's Ratio XZ", v[3]);
       record->setElasticity({E, v[0], v[1]}, {nu, v[2], v[3]});
       console.Message("Warning: orthotropic material %u is exported to Code_Aster with its XX-direction constants only.\n",
-                      id);
+                      dc->getMatObjId());
     } else {
-      console.Error("Error: material %u has no elasticity data for Code_Aster.\n", id);
+      // The material's id, not the part's: with several parts the part id names another object.
+      console.Error("Error: material %u has no elasticity data for Code_Aster.\n", dc->getMatObjId());
       continue;
     }
     records.push_back(std::move(record));
@@ -522,8 +523,6 @@ bool FemSolutionHelper::generateNastranScripts(const QString& folder, const std:
   // The mesh file the deck includes.
   const QString meshPath = QDir(folder).filePath(meshFileName(6));
   hub->setCurrentMeshFileFull(meshPath.toStdString());
-  if (!written(folder, "Nastran", [&] { return hub->writeNastranScript(folder.toStdString(), fileName); }))
-    return false;
   kvCAE::CAESet* caseSet = hub->getCAE(project->getProjectId());
   if (!caseSet) return false;
   if (caseSet->getPhysicsType() == kvCAE::PHYSICS_THERMAL && !caseSet->dcSet) return false;
@@ -546,7 +545,10 @@ bool FemSolutionHelper::generateNastranScripts(const QString& folder, const std:
   input.hasMaterialInfo = !records.empty();
   // The deck is in SI or in millimetres: the mesh goes into the same length.
   if (!deckLengthFactor(*caseSet, "Nastran", folder, input.lengthFactor)) return false;
-  return writeSolverMesh(meshPath, 6, &input);
+  // The mesh first: the deck writes its constraints and forces on the nodes of the conditions'
+  // groups as this mesh file lists them (an older file in the folder would give the old mesh's).
+  return writeSolverMesh(meshPath, 6, &input) &&
+         written(folder, "Nastran", [&] { return hub->writeNastranScript(folder.toStdString(), fileName); });
 }
 
 }  // namespace Fem

@@ -488,7 +488,9 @@ bool ProjectFemHelper::collect_frontend_dc(kvCAE::CAESet* set) {
     kvMat::MyMaterial* material = library->getMaterial(materialId);
     if (!material || material->getProperties().empty()) {
       for (kvCAE::LayerData* layer : layers) delete layer;
-      console().Error("Error: Invalid material object (ID=%i).\n", static_cast<int>(materialId));
+      // With several bodies the id alone does not say which one lacks its material.
+      console().Error("Error: Invalid material object (ID=%i) for the part \"%s\".\n", static_cast<int>(materialId),
+                      feature->Label.get_value());
       return false;
     }
     auto* record = new kvCAE::CAEDC(feature->Label.get_value(), material);

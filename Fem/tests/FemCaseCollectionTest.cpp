@@ -305,7 +305,17 @@ TEST_F(CaseCollectionTest, AFailingStepKeepsTheHubsEarlierCase) {
       {"a part whose material id names no material",
        [&] { box->Material.set_valueId_no_event(4242); },
        [&] { box->Material.set_valueId_no_event(steel->getObjectId()); },
-       {"Invalid material object (ID=4242)", "Failed to collect the domain data"}},
+       {"Invalid material object (ID=4242) for the part \"Column\"", "Failed to collect the domain data"}},
+      {"a part whose material holds no property",
+       [&] {
+         auto* library = dynamic_cast<Fem::ProjectMaterial*>(steel->get_project());
+         ASSERT_NE(library, nullptr);
+         auto* bare = library->add_object("Fem::MaterialObject", "Bare");
+         ASSERT_NE(bare, nullptr);
+         box->Material.set_valueId_no_event(bare->getObjectId());
+       },
+       [&] { box->Material.set_valueId_no_event(steel->getObjectId()); },
+       {"Invalid material object (ID=", ") for the part \"Column\"", "Failed to collect the domain data"}},
       {"a layered shell without layer materials",
        [&] { box->StructureType.set_value_no_event(2L); },
        [&] { box->StructureType.set_value_no_event(0L); },

@@ -192,7 +192,7 @@ class SolveTest : public femstand::FemTest {
   CAESet* makeCase() {
     if (thermal) return makeThermalCase();
     static std::vector<std::unique_ptr<ccxTest::DeckMaterial>> materials;  // cases keep them
-    materials.push_back(std::make_unique<ccxTest::DeckMaterial>(7, E, 0.0, 7850.0, 50.0, 460.0, 1.2e-5));
+    materials.push_back(std::make_unique<ccxTest::AnsweringMaterial>(7, E, 0.0, 7850.0, 50.0, 460.0, 1.2e-5));
     CAESet* set = ccxTest::barCase(unitSystem, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC},
                                    materials.back().get());
     CAEBC* base = condition(ccxTest::Base, "Fixed", BC_FIXED_SUPPORT);

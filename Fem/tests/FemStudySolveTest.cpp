@@ -14,6 +14,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -3735,3 +3736,467 @@ TEST_F(ShellPlateStudyTest, APlateHangingFromItsRootStretchesByRhoGLSquaredOverT
 
 }  // namespace
 
+
+namespace {
+
+/// Every match of the pattern in the text: the groups 1 and 2 of each.
+std::vector<std::pair<std::string, std::string>> pairs(const std::string& text, const char* pattern) {
+  std::vector<std::pair<std::string, std::string>> found;
+  const std::regex re(pattern);
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator(); ++it)
+    found.emplace_back((*it)[1].str(), (*it)[2].str());
+  return found;
+}
+
+/// The ids of the numbers in the lines after "*ELEMENT" or "*ELSET, ELSET=name" of an Abaqus file,
+/// up to the next card.
+std::vector<unsigned> abaqusIds(const std::string& text, const std::string& card) {
+  std::vector<unsigned> ids;
+  std::istringstream in(text);
+  std::string line;
+  bool inside = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("**", 0) == 0) continue;
+    if (!line.empty() && line[0] == '*') {
+      inside = line.rfind(card, 0) == 0 && (card != "*ELSET" || line == card);
+      if (card == "*ELEMENT") inside = line.rfind("*ELEMENT", 0) == 0;
+      continue;
+    }
+    if (!inside) continue;
+    std::replace(line.begin(), line.end(), ',', ' ');
+    std::istringstream fields(line);
+    unsigned id = 0;
+    if (card == "*ELEMENT") {
+      if (fields >> id) ids.push_back(id);
+    } else {
+      while (fields >> id) ids.push_back(id);
+    }
+  }
+  return ids;
+}
+
+// Three bodies, steel, aluminium and steel again, meshed each on its own: every deck that writes
+// materials gives each body's elements its own material (Young's modulus read back through the
+// deck's own references from the elements to the material data), the steel used twice is
+// defined once, and in the CalculiX mesh the bodies' element sets are disjoint and cover every
+// element.
+TEST_F(StudySolveTest, EveryDeckGivesEachOfThreeBodiesItsOwnMaterial) {
+  const double E2 = 70e9;
+  auto* library = dynamic_cast<Fem::ProjectMaterial*>(Obj::Application::_pcSingleton->get_project("Materials"));
+  ASSERT_NE(library, nullptr);
+  auto* alu = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Aluminium"));
+  ASSERT_NE(alu, nullptr);
+  alu->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                                       new kvMat::IsotropicElasticity(E2, kvUnit::UnitType(51), 0.33));
+  alu->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(2700.0, kvUnit::UnitType(10)));
+  alu->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity,
+                                       new kvMat::IsotropicThermalConductivity(kvMat::Float, 237.0, kvUnit::UnitType(170)));
+  alu->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::SpecificHeatCp,
+                                       new kvMat::SpecificHeatCp(kvMat::Float, 900.0, kvUnit::UnitType(91)));
+  Fem::FemPart* first = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 0.5, 0.5, 1.0).Shape(), "First");
+  Fem::FemPart* middle = addPart(BRepPrimAPI_MakeBox(gp_Pnt(2, 0, 0), 0.5, 0.5, 1.0).Shape(), "Middle");
+  middle->Material.set_valueId_no_event(alu->getObjectId());
+  Fem::FemPart* last = addPart(BRepPrimAPI_MakeBox(gp_Pnt(4, 0, 0), 0.5, 0.5, 1.0).Shape(), "Last");
+  meshAll(0.5);
+  std::map<unsigned, double> expected;  // part id to its Young's modulus
+  for (Fem::FemPart* p : {first, middle, last}) {
+    ASSERT_TRUE(group->isPartMeshed(p->getObjectId())) << errors();
+    roller((std::string("Base") + p->Label.get_value()).c_str(), p, 2);
+    expected[p->getObjectId()] = p == middle ? E2 : kE;
+  }
+  useSystem(1);
+  const fs::path root = studyFolder() / "three-bodies";
+  using Moduli = std::map<unsigned, double>;  // part id to the modulus its elements get
+  auto id = [](const std::string& text) { return unsigned(std::stoul(text)); };
+  // CalculiX and Abaqus: the mesh file's sections name the material block of each part's set.
+  auto abaqus = [&](const fs::path& folder, const char* deck) {
+    const std::string mesh = femtest::fileText((folder / "mesh_korvan.inp").string());
+    const std::string cards = femtest::fileText((folder / deck).string());
+    std::map<std::string, double> blocks;
+    for (const auto& [name, e] : pairs(cards, R"re(\*Material, Name=(ID_\d+)\n\s*\*Elastic\n\s*([^,\n]+),)re"))
+      EXPECT_TRUE(blocks.emplace(name, std::stod(e)).second) << "a second block " << name;
+    Moduli moduli;
+    for (const auto& [part, material] : pairs(mesh, R"re(\*SOLID SECTION, ELSET=ID_(\d+), MATERIAL=(ID_\d+))re"))
+      moduli[id(part)] = blocks.count(material) ? blocks[material] : 0.0;
+    EXPECT_EQ(blocks.size(), 2u) << cards;
+    // The sets of the parts are disjoint and hold every element.
+    std::vector<unsigned> all = abaqusIds(mesh, "*ELEMENT"), sets;
+    for (const auto& [part, e] : expected) {
+      const std::vector<unsigned> members = abaqusIds(mesh, "*ELSET, ELSET=ID_" + std::to_string(part));
+      EXPECT_FALSE(members.empty()) << part;
+      sets.insert(sets.end(), members.begin(), members.end());
+    }
+    std::sort(all.begin(), all.end());
+    std::sort(sets.begin(), sets.end());
+    EXPECT_EQ(sets, all);
+    return moduli;
+  };
+  const struct {
+    const char* solver;
+    std::function<bool(const fs::path&)> write;
+    std::function<Moduli(const fs::path&)> read;
+  } solvers[] = {
+      {"CalculiX", [&](const fs::path& f) { return solution->exportCalculiXSolverScripts(QString::fromStdString(f.string())); },
+       [&](const fs::path& f) { return abaqus(f, "calculix_korvan.inp"); }},
+      {"Abaqus", [&](const fs::path& f) { return solution->exportAbaqusScripts(f.c_str(), "abaqus_korvan.inp"); },
+       [&](const fs::path& f) { return abaqus(f, "abaqus_korvan.inp"); }},
+      // FrontISTR: each part's section names a material of the control file.
+      {"FrontISTR", [&](const fs::path& f) { return solution->exportFrontISTRScripts(QString::fromStdString(f.string())); },
+       [&](const fs::path& f) {
+         std::map<std::string, double> blocks;
+         for (const auto& [name, e] : pairs(femtest::fileText((f / "fstr_korvan.cnt").string()),
+                                            R"re(!MATERIAL, NAME=(ID_\d+)\n!ELASTIC\n\s*([^,\n]+),)re"))
+           blocks[name] = std::stod(e);
+         Moduli moduli;
+         for (const auto& [part, material] : pairs(femtest::fileText((f / "fstr_korvan.avs").string()),
+                                                   R"re(!SECTION, TYPE=SOLID, EGRP=ID_(\d+), MATERIAL=(ID_\d+))re"))
+           moduli[id(part)] = blocks.count(material) ? blocks[material] : 0.0;
+         return moduli;
+       }},
+      // Nastran: each part's PSOLID names a MAT1 card.
+      {"Nastran", [&](const fs::path& f) { return solution->exportNastranScripts(f.c_str(), "nastran.dat"); },
+       [&](const fs::path& f) {
+         std::map<std::string, double> cards;
+         for (const auto& [mid, e] : pairs(femtest::fileText((f / "nastran.dat").string()), R"re(\nMAT1 +(\d+) +(\S+))re"))
+           EXPECT_TRUE(cards.emplace(mid, std::stod(e)).second) << "a second MAT1 " << mid;
+         EXPECT_EQ(cards.size(), 2u);
+         Moduli moduli;
+         for (const auto& [pid, mid] : pairs(femtest::fileText((f / "nastran_korvan.bdf").string()), R"re(\nPSOLID +(\d+) +(\d+))re"))
+           moduli[id(pid)] = cards.count(mid) ? cards[mid] : 0.0;
+         return moduli;
+       }},
+      // Elmer: each body (the part's elements) names a Material section.
+      {"Elmer", [&](const fs::path& f) { return solution->exportElmerSolverScripts(QString::fromStdString(f.string())); },
+       [&](const fs::path& f) {
+         const std::string sif = femtest::fileText((f / "elmer_korvan.sif").string());
+         std::map<std::string, double> sections;
+         for (const auto& [n, e] : pairs(sif, R"re(\nMaterial (\d+)\n(?:  [^\n]*\n)*?  Youngs Modulus = (\S+))re"))
+           sections[n] = std::stod(e);
+         EXPECT_EQ(sections.size(), 2u) << sif;
+         Moduli moduli;
+         for (const auto& [body, material] :
+              pairs(sif, R"re(Target Bodies\(1\) = (\d+)\n(?:  [^\n]*\n)*?  Material = (\d+))re"))
+           moduli[id(body)] = sections.count(material) ? sections[material] : 0.0;
+         return moduli;
+       }},
+      // Code_Aster: AFFE_MATERIAU gives each part's group a DEFI_MATERIAU.
+      {"Code_Aster", [&](const fs::path& f) { return solution->exportCodeAsterSolverScripts(QString::fromStdString(f.string())); },
+       [&](const fs::path& f) {
+         const std::string comm = femtest::fileText((f / "korvan.comm").string());
+         std::map<std::string, double> materials;
+         for (const auto& [n, e] : pairs(comm, R"re((MAT_\d+) = DEFI_MATERIAU\(ELAS=_F\(E=([^,]+),)re")) materials[n] = std::stod(e);
+         EXPECT_EQ(materials.size(), 2u) << comm;
+         Moduli moduli;
+         for (const auto& [part, material] : pairs(comm, R"re(_F\(GROUP_MA="ID_(\d+)", MATER=(MAT_\d+)\))re"))
+           moduli[id(part)] = materials.count(material) ? materials[material] : 0.0;
+         return moduli;
+       }},
+      // OpenRadioss: each /PART names its /MAT.
+      {"OpenRadioss", [&](const fs::path& f) { return solution->exportOpenRadiossScripts(QString::fromStdString(f.string())); },
+       [&](const fs::path& f) {
+         std::map<std::string, double> materials;
+         for (const auto& [mid, e] : pairs(femtest::fileText((f / "radioss_korvan_0000.rad").string()),
+                                           R"re(/MAT/LAW1/(\d+)/\d+\n[^\n]*\n#[^\n]*\n[^\n]*\n#[^\n]*\n *(\S+))re"))
+           materials[mid] = std::stod(e);
+         EXPECT_EQ(materials.size(), 2u);
+         Moduli moduli;
+         for (const auto& [pid, mid] : pairs(femtest::fileText((f / "radioss_korvan.inc").string()),
+                                             R"re(/PART/(\d+)\n[^\n]*\n *\d+ +(\d+))re"))
+           moduli[id(pid)] = materials.count(mid) ? materials[mid] : 0.0;
+         return moduli;
+       }},
+  };
+  for (const auto& w : solvers) {
+    SCOPED_TRACE(w.solver);
+    markReady();
+    console.errors.clear();
+    const fs::path folder = root / w.solver;
+    ASSERT_TRUE(w.write(folder)) << errors();
+    const Moduli moduli = w.read(folder);
+    ASSERT_EQ(moduli.size(), expected.size());
+    for (const auto& [part, e] : expected) {
+      ASSERT_TRUE(moduli.count(part)) << part;
+      EXPECT_NEAR(moduli.at(part), e, 1e-9 * e) << part;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Two blocks of two materials side by side, a gap between them, each on rollers of its own and
+// pulled by its own force, solved by ccx in one deck: each is a bar of its own material, its
+// nodes rising by F_i z / (E_i A), the steel one by a third of the aluminium one under the same
+// force. A material given to the wrong body shows as a stretch of the other modulus.
+TEST_F(StudySolveTest, TwoBlocksOfTwoMaterialsSideBySideEachStretchByItsOwnModulus) {
+  const double a = 0.5, L = 1.0, gap = 0.5, F = 1000.0, E2 = 70e9;
+  steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                                         new kvMat::IsotropicElasticity(kE, kvUnit::UnitType(51), 0.0));
+  auto* library = dynamic_cast<Fem::ProjectMaterial*>(Obj::Application::_pcSingleton->get_project("Materials"));
+  ASSERT_NE(library, nullptr);
+  auto* alu = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Aluminium"));
+  ASSERT_NE(alu, nullptr);
+  alu->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                                       new kvMat::IsotropicElasticity(E2, kvUnit::UnitType(51), 0.0));
+  alu->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(2700.0, kvUnit::UnitType(10)));
+  const double x2 = a + gap;
+  Fem::FemPart* left = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), a, a, L).Shape(), "Left");
+  Fem::FemPart* right = addPart(BRepPrimAPI_MakeBox(gp_Pnt(x2, 0, 0), a, a, L).Shape(), "Right");
+  right->Material.set_valueId_no_event(alu->getObjectId());
+  meshAll(0.25);
+  const struct {
+    Fem::FemPart* part;
+    double x0, E;
+  } blocks[] = {{left, 0.0, kE}, {right, x2, E2}};
+  for (const auto& b : blocks) {
+    ASSERT_TRUE(group->isPartMeshed(b.part->getObjectId())) << errors();
+    const std::string name = b.part->Label.get_value();
+    hold(("Base" + name).c_str(), b.part, faceAt(b.part, 2, 0.0), {2});
+    hold(("SideX" + name).c_str(), b.part, faceAt(b.part, 0, b.x0), {0});
+    hold(("SideY" + name).c_str(), b.part, faceAt(b.part, 1, 0.0), {1});
+    auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", ("Pull" + name).c_str(), b.part, faceAt(b.part, 2, L));
+    for (Obj::PropertyBCForce* f : {&pull->ForceX, &pull->ForceY, &pull->ForceZ}) {
+      f->setLoadValueType_NoEvent(kvGph::Constant);
+      f->set_value(0.0);
+    }
+    pull->ForceZ.set_value(F);
+  }
+  useSystem(1);
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const fs::path folder = studyFolder();
+  ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX,
+                                              QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
+  const std::vector<double> w = nodal(1, "W");
+  const std::map<unsigned, std::vector<double>> nodes = meshNodes(folder / "mesh_korvan.inp");
+  ASSERT_EQ(w.size(), nodes.size()) << femtest::fileText((folder / "calculix_korvan.inp").string());
+  const double area = a * a, softTop = F * L / (E2 * area);
+  std::size_t i = 0, onRight = 0;
+  for (const auto& [id, xyz] : nodes) {
+    const bool isRight = xyz[0] > a + 0.5 * gap;
+    onRight += isRight ? 1 : 0;
+    const double E = isRight ? E2 : kE;
+    EXPECT_NEAR(w[i], F * xyz[2] / (E * area), 1e-5 * softTop) << "node " << id << " at " << xyz[0] << ", " << xyz[2];
+    ++i;
+  }
+  EXPECT_GT(onRight, 0u);
+  EXPECT_LT(onRight, nodes.size());
+}
+
+}  // namespace
+
+namespace {
+
+// A bimetal strip: a steel layer under an aluminium one, each h/2 thick, bonded on the face they
+// share and heated uniformly by dT, simply supported on two edges of its underside. It bends at
+// Timoshenko's curvature (equal thicknesses, m = 1, n = E1 / E2)
+//   kappa = 24 (alpha2 - alpha1) dT / (h (12 + (1 + n)(1 + 1 / n))),
+// its underside rising by kappa x (l - x) / 2 between the supports. Both materials have no lateral
+// contraction, so the strip bends as the beam of the formula; quadratic tetrahedra.
+TEST_F(StudySolveTest, ABimetalStripHeatedUniformlyBendsAtTimoshenkosCurvature) {
+  const double l = 0.1, b = 0.01, h = 0.01, dT = 100.0, E1 = kE, E2 = 70e9, alpha1 = 12e-6, alpha2 = 23e-6;
+  steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                                         new kvMat::IsotropicElasticity(E1, kvUnit::UnitType(51), 0.0));
+  steel->getMyMaterial()->addMatProperty(
+      kvMat::MatPropertyType::IsotropicThermalExpansion,
+      new kvMat::IsotropicThermalExpansion(alpha1, kvUnit::UnitType(36), 20.0, kvUnit::UnitType(32)));
+  auto* library = dynamic_cast<Fem::ProjectMaterial*>(Obj::Application::_pcSingleton->get_project("Materials"));
+  ASSERT_NE(library, nullptr);
+  auto* alu = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Aluminium"));
+  ASSERT_NE(alu, nullptr);
+  kvMat::MyMaterial* m = alu->getMyMaterial();
+  m->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity, new kvMat::IsotropicElasticity(E2, kvUnit::UnitType(51), 0.0));
+  m->addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(2700.0, kvUnit::UnitType(10)));
+  m->addMatProperty(kvMat::MatPropertyType::IsotropicThermalExpansion,
+                    new kvMat::IsotropicThermalExpansion(alpha2, kvUnit::UnitType(36), 20.0, kvUnit::UnitType(32)));
+  Fem::FemPart* lower = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), l, b, h / 2).Shape(), "Steel layer");
+  Fem::FemPart* upper = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, h / 2), l, b, h / 2).Shape(), "Aluminium layer");
+  upper->Material.set_valueId_no_event(alu->getObjectId());
+  group->Quadratic.set_value(true);
+  meshAll(0.0025);
+  ASSERT_TRUE(group->isPartMeshed(lower->getObjectId()) && group->isPartMeshed(upper->getObjectId())) << errors();
+  // The underside's edges across the strip at x = 0 (held in x, y and z) and x = l (held in z).
+  auto edgeAcross = [&](double x) {
+    const KMESHMesh* mesh = group->getKMeshByPartId(lower->getObjectId());
+    const KMESHDataMesh* data = mesh ? mesh->get_data_mesh() : nullptr;
+    for (unsigned index = 1; data && index <= 12; ++index) {
+      std::vector<unsigned> ids;
+      group->getElemIdsBySubshapeIdx(lower->getObjectId(), kvMsh::kvShapeEdge, index, ids);
+      bool all = !ids.empty();
+      for (unsigned id : ids) {
+        const KMDataMeshElem* e = data->get_elem_by_id(id);
+        all = all && e;
+        for (int i = 0; e && i < e->get_number_of_nodes(); ++i)
+          all = all && std::abs(e->get_mesh_node(i)->X() - x) < 1e-9 && std::abs(e->get_mesh_node(i)->Z()) < 1e-9;
+      }
+      if (all) return "Edge" + std::to_string(index);
+    }
+    return std::string();
+  };
+  hold("Pin", lower, edgeAcross(0.0), {0, 1, 2});
+  hold("Roller", lower, edgeAcross(l), {2});
+  auto* joint = dynamic_cast<Fem::FemContact*>(project->add_object("Fem::FemContact", "Joint"));
+  auto* connections = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
+  ASSERT_NE(joint, nullptr);
+  ASSERT_NE(connections, nullptr);
+  project->setKeyObject(Obj::ConnectionsGroupType, connections);
+  joint->ContactType.set_value(0L);  // bonded
+  connections->addObject(joint);
+  joint->MasterGeometry.set_values_no_event({lower}, {faceAt(lower, 2, h / 2)});
+  joint->TargetGeometry.set_values_no_event({upper}, {faceAt(upper, 2, h / 2)});
+  ASSERT_EQ(joint->check_input(), Interface::Valid);
+  auto* start = dynamic_cast<Fem::FemInitialTemperature*>(project->add_object("Fem::FemInitialTemperature", "Start"));
+  ASSERT_NE(start, nullptr);
+  start->setParent(study);
+  study->Member.add_value(start);
+  start->ScopingMethod.set_value_no_event(1L);  // all bodies
+  start->InitialTemperature.set_value(celsius(20.0));
+  for (Fem::FemPart* p : {lower, upper})
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat", p, "Body1")->Temperature.set_value(celsius(20.0 + dT));
+  useSystem(1);
+  markReady();
+  ASSERT_EQ(connections->check_input(), Interface::Valid);
+  console.errors.clear();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const fs::path folder = studyFolder();
+  ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX,
+                                              QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
+  const std::vector<double> w = nodal(1, "W");
+  const std::map<unsigned, std::vector<double>> nodes = meshNodes(folder / "mesh_korvan.inp");
+  ASSERT_EQ(w.size(), nodes.size()) << femtest::fileText((folder / "calculix_korvan.inp").string());
+  const double n = E1 / E2, kappa = 24.0 * (alpha2 - alpha1) * dT / (h * (12.0 + (1.0 + n) * (1.0 + 1.0 / n)));
+  const double peak = kappa * l * l / 8.0;
+  std::size_t i = 0, underside = 0;
+  for (const auto& [id, xyz] : nodes) {
+    if (std::abs(xyz[2]) < 1e-9) {
+      ++underside;
+      EXPECT_NEAR(w[i], kappa * xyz[0] * (l - xyz[0]) / 2.0, 0.03 * peak) << "node " << id << " at x " << xyz[0];
+    }
+    ++i;
+  }
+  EXPECT_GT(underside, 10u);
+}
+
+}  // namespace
+
+#include "DeckSyntax.h"
+
+namespace {
+
+// The Nastran deck writes its constraints on the nodes of the mesh file it includes: exported
+// into a new folder, a box on rollers has each roller as an SPC1 set on the nodes of its face,
+// and exported again into the same folder after a finer meshing, on the new mesh's nodes.
+TEST_F(StudySolveTest, ANastranDecksConstraintsLieOnTheNodesOfTheMeshItIncludes) {
+  const double a = 0.5, L = 1.0;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  roller("Base", box, 2);
+  useSystem(1);
+  const fs::path folder = studyFolder() / "nastran-fresh";
+  fs::remove_all(folder);
+  for (double size : {0.5, 0.25}) {
+    SCOPED_TRACE(size);
+    meshAll(size);
+    ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
+    markReady();
+    console.errors.clear();
+    ASSERT_TRUE(solution->exportNastranScripts(folder.c_str(), "nastran.dat")) << errors();
+    deckSyntax::NastranDeck deck;
+    std::string error;
+    ASSERT_TRUE(deckSyntax::parseNastran(folder.string(), "nastran.dat", deck, error)) << error;
+    std::set<unsigned> base;  // the mesh's nodes at z = 0
+    for (const deckSyntax::NastranCard& c : deck.bulk)
+      if (c.name == "GRID" && c.fields.size() >= 5 && std::abs(std::stod(c.fields[4])) < 1e-12)
+        base.insert(unsigned(std::stoul(c.fields[0])));
+    ASSERT_FALSE(base.empty());
+    std::set<unsigned> held;  // the nodes the deck's SPC1 cards hold in z
+    for (const deckSyntax::NastranCard& c : deck.bulk)
+      if (c.name == "SPC1" && c.fields.size() > 2 && c.fields[1] == "3")
+        for (std::size_t k = 2; k < c.fields.size(); ++k) held.insert(unsigned(std::stoul(c.fields[k])));
+    EXPECT_EQ(held, base);
+    ASSERT_EQ(deck.spc.size(), 1u);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A Code_Aster export of a steel body beside one whose material holds no elasticity: the message
+// of the mesh records names that material by its own id, not by the part's.
+TEST_F(StudySolveTest, ACodeAsterExportNamesTheMaterialWithoutElasticityByItsId) {
+  auto* library = dynamic_cast<Fem::ProjectMaterial*>(Obj::Application::_pcSingleton->get_project("Materials"));
+  ASSERT_NE(library, nullptr);
+  auto* dense = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Dense"));
+  ASSERT_NE(dense, nullptr);
+  dense->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(2700.0, kvUnit::UnitType(10)));
+  Fem::FemPart* box = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 0.5, 0.5, 1.0).Shape(), "Steel box");
+  Fem::FemPart* other = addPart(BRepPrimAPI_MakeBox(gp_Pnt(2, 0, 0), 0.5, 0.5, 1.0).Shape(), "Dense box");
+  other->Material.set_valueId_no_event(dense->getObjectId());
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId()) && group->isPartMeshed(other->getObjectId())) << errors();
+  roller("Base", box, 2);
+  ASSERT_NE(other->getObjectId(), dense->getObjectId());
+  useSystem(1);
+  markReady();
+  console.errors.clear();
+  EXPECT_FALSE(solution->exportCodeAsterSolverScripts(QString::fromStdString((studyFolder() / "aster").string())));
+  EXPECT_TRUE(console.anyErrorContains("Error: material " + std::to_string(dense->getObjectId()) +
+                                       " has no elasticity data for Code_Aster.\n"))
+      << errors();
+  EXPECT_FALSE(console.anyErrorContains("Error: material " + std::to_string(other->getObjectId()) + " has"))
+      << errors();
+}
+
+}  // namespace
+namespace {
+
+// Two blocks stacked, the lower one on rollers and the upper one pulled: without a contact
+// between them the upper one is held by nothing, and the static solve would give it the
+// displacements of a free body as results; a warning names it (and only it). Bonded to the lower
+// block, it is held through the contact and no warning comes.
+TEST_F(StudySolveTest, AStaticStudyNamesABodyThatNothingHolds) {
+  auto* upper = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0.0, 0.0, 1.0), 0.5, 0.5, 1.0).Shape(), "Upper");
+  Fem::FemPart* lower = meshedBox(0.5, 0.5, 1.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(group->isPartMeshed(upper->getObjectId())) << errors();
+  roller("Base", lower, 2);
+  roller("SideX", lower, 0);
+  roller("SideY", lower, 1);
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", upper, faceAt(upper, 2, 2.0));
+  pull->ForceZ.setLoadValueType_NoEvent(kvGph::Constant);
+  pull->ForceZ.set_value(1000.0);
+  useSystem(1);
+  auto freeWarnings = [&](const char* name) {
+    std::size_t n = 0;
+    for (const std::string& w : console.warnings)
+      if (w.find("held by no support") != std::string::npos && w.find(name) != std::string::npos) ++n;
+    return n;
+  };
+  markReady();
+  console.warnings.clear();
+  ASSERT_TRUE(solution->exportCalculiXSolverScripts(QString::fromStdString((studyFolder() / "loose").string()))) << errors();
+  EXPECT_EQ(freeWarnings("\"Upper\""), 1u);
+  EXPECT_EQ(freeWarnings("\"Box\""), 0u);
+
+  auto* connections = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
+  ASSERT_NE(connections, nullptr);
+  project->setKeyObject(Obj::ConnectionsGroupType, connections);
+  auto* joint = dynamic_cast<Fem::FemContact*>(project->add_object("Fem::FemContact", "Joint"));
+  ASSERT_NE(joint, nullptr);
+  joint->ContactType.set_value(0L);  // bonded
+  connections->addObject(joint);
+  joint->MasterGeometry.set_values_no_event({lower}, {faceAt(lower, 2, 1.0)});
+  joint->TargetGeometry.set_values_no_event({upper}, {faceAt(upper, 2, 1.0)});
+  ASSERT_EQ(joint->check_input(), Interface::Valid);
+  markReady();
+  console.warnings.clear();
+  ASSERT_TRUE(solution->exportCalculiXSolverScripts(QString::fromStdString((studyFolder() / "bonded").string()))) << errors();
+  EXPECT_EQ(freeWarnings("\"Upper\""), 0u);
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "KMDataVolume.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
+#include "UnitsHub.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,30 @@ DeckMaterial::DeckMaterial(unsigned id, double E_, double nu_, double rho_, doub
     : E(E_), nu(nu_), rho(rho_), k(k_), cp(cp_), alpha(alpha_) {
   setId(id);
   setName("Test material");
+}
+
+bool AnsweringMaterial::hasProperty(kvMat::MatPropertyType kind) const {
+  const int k = static_cast<int>(kind);
+  return k == 4 || k == 202 || k == 514 || k == 570;
+}
+
+bool AnsweringMaterial::getPropertyValue(kvMat::MatPropertyType kind, const char* name, kvMat::SeparatorVariantType& cell,
+                                         double& value, std::vector<double>&, std::vector<double>&) {
+  const bool mm =
+      kvUnit::UnitsHub::_pcSingleton && kvUnit::UnitsHub::_pcSingleton->systems.system == kvUnit::UnitSystemType(3);
+  const std::string n = name ? name : "";
+  cell = kvMat::SeparatorVariantType(1);
+  switch (static_cast<int>(kind)) {
+    case 4: value = mm ? rho * 1e-12 : rho; return true;
+    case 202: value = mm ? cp * 1e6 : cp; return true;
+    case 570: value = k; return true;
+    case 514:
+      if (n == "Young's Modulus") value = mm ? E * 1e-6 : E;
+      else if (n == "Poisson's Ratio") value = nu;
+      else return false;
+      return true;
+    default: return false;
+  }
 }
 
 bool DeckMaterial::writeToSolver(std::ofstream& out, eSolverType solver, ePhysicsType, unsigned materialId, unsigned unitId) {

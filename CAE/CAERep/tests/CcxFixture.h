@@ -29,6 +29,17 @@ class DeckMaterial : public kvMat::MyMaterialBase {
   bool visco = false;
 };
 
+/// The test material that also answers its elasticity, density, conductivity and specific heat
+/// as single values, in SI or (while a millimetre deck's units are on) in mm-t-s, as a library
+/// material does, for the decks that write material cards of their own.
+class AnsweringMaterial : public DeckMaterial {
+ public:
+  using DeckMaterial::DeckMaterial;
+  bool hasProperty(kvMat::MatPropertyType kind) const override;
+  bool getPropertyValue(kvMat::MatPropertyType kind, const char* name, kvMat::SeparatorVariantType& cell, double& value,
+                        std::vector<double>& xs, std::vector<double>& ys) override;
+};
+
 /// The groups of the bar's mesh file (their ids are the condition ids of the case).
 enum BarGroup : unsigned {
   Part = 1,       ///< the part: element set, node set and section of material 7

@@ -518,6 +518,25 @@ bool parseNastran(const std::string& folder, const std::string& file, NastranDec
           error = "SPCADD names the set " + c.fields[i] + ", which no SPC1 card defines";
           return false;
         }
+  // Every material a property names is defined by one MAT1 or MAT4 card (one of each kind at most).
+  std::set<unsigned> mat1, mat4;
+  for (const NastranCard& c : deck.bulk) {
+    if (c.name != "MAT1" && c.name != "MAT4") continue;
+    if (c.fields.empty() || !isNumber(c.fields[0]) || !(c.name == "MAT1" ? mat1 : mat4).insert(unsigned(std::stoul(c.fields[0]))).second) {
+      error = "a " + c.name + " card without an id or with the id of another";
+      return false;
+    }
+  }
+  for (const NastranCard& c : deck.bulk) {
+    if (c.name != "PSOLID" && c.name != "PSHELL") continue;
+    for (std::size_t i : c.name == "PSOLID" ? std::vector<std::size_t>{1} : std::vector<std::size_t>{1, 3, 5}) {
+      if (i >= c.fields.size() || (i > 1 && c.fields[i].empty())) continue;
+      if (!isNumber(c.fields[i]) || (!mat1.count(unsigned(std::stoul(c.fields[i]))) && !mat4.count(unsigned(std::stoul(c.fields[i]))))) {
+        error = c.name + " names the material " + (i < c.fields.size() ? c.fields[i] : "") + ", which no MAT1 or MAT4 card defines";
+        return false;
+      }
+    }
+  }
   for (const auto& [subcase, id] : deck.spc)
     if (!spc1.count(id) && !spcadd.count(id)) {
       error = "subcase " + std::to_string(subcase) + " asks for SPC set " + std::to_string(id) + ", which no card defines";

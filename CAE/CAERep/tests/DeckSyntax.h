@@ -68,7 +68,8 @@ struct NastranDeck {
 /// CEND with one SOL, case control with unique ascending SUBCASE ids, bulk data in 8-column
 /// small fields (or comma free fields) with continuations, ENDDATA as the last card, and every
 /// SPC and LOAD set a subcase requests defined by a card (SPCADD of SPC1 sets, SPC1, LOAD, FORCE,
-/// PLOAD4), every set a LOAD card adds defined by FORCE, MOMENT or PLOAD4 cards. False with the
+/// PLOAD4), every set a LOAD card adds defined by FORCE, MOMENT or PLOAD4 cards, every material
+/// a PSOLID or PSHELL card names defined by a MAT1 or MAT4 card. False with the
 /// reason.
 bool parseNastran(const std::string& folder, const std::string& file, NastranDeck& deck, std::string& error);
 

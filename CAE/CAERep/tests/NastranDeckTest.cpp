@@ -5,6 +5,7 @@
 // helpers' FrontISTR-family cards.
 
 #include "CAEBC.h"
+#include "CAEDC.h"
 #include "CAESolve.h"
 #include "CcxFixture.h"
 #include "DeckSyntax.h"
@@ -31,8 +32,9 @@ namespace {
 
 /// The bar of hexahedra as the mesh database's Nastran writer writes it, with the node groups
 /// Base (10), Top (11) and Corner (14) and the surface Bottom (13, the face at z = 0 of the first
-/// hexahedron) as boundary groups.
-void writeNastranBar(const fs::path& folder, int n) {
+/// hexahedron) as boundary groups. Without the part the file holds no element, no property and
+/// no surface.
+void writeNastranBar(const fs::path& folder, int n, bool withPart = true) {
   KMESHDataMesh mesh(1, true);
   const double xy[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
   for (int j = 0; j <= n; ++j)
@@ -63,8 +65,9 @@ void writeNastranBar(const fs::path& folder, int n) {
   DriverNastranKMDataWriteMesh writer;
   writer.set_file_name((folder / "nastran_korvan.bdf").string());
   writer.set_mesh(&mesh);
-  writer.add_mesh_mat_group(&part);
-  for (KMESHDataGroup* g : {&base, &top, &corner, &bottom}) writer.add_mesh_bc_group(g);
+  if (withPart) writer.add_mesh_mat_group(&part);
+  for (KMESHDataGroup* g : {&base, &top, &corner}) writer.add_mesh_bc_group(g);
+  if (withPart) writer.add_mesh_bc_group(&bottom);  // its face lies on the part's element
   ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
 }
 
@@ -85,7 +88,7 @@ std::vector<std::vector<std::string>> cards(const deckSyntax::NastranDeck& deck,
 }
 
 struct Nastran {
-  std::unique_ptr<DeckMaterial> material{new DeckMaterial(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5)};
+  std::unique_ptr<DeckMaterial> material{new AnsweringMaterial(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5)};
   CAERep repository;
   CAESet* set;
   fs::path folder;
@@ -421,7 +424,7 @@ TEST(NastranDeck, CompleteDecksAndSolutionNumbers) {
   delete d.set->dcSet;
   d.set->dcSet = nullptr;
   ASSERT_TRUE(d.write()) << d.writer.error();
-  writeNastranBar(d.folder, 1);
+  writeNastranBar(d.folder, 1, false);
   const deckSyntax::NastranDeck deck = d.parsed();
   EXPECT_TRUE(deck.spc.empty());
   // Studies Nastran is not written for are refused, the previous deck kept.
@@ -429,6 +432,57 @@ TEST(NastranDeck, CompleteDecksAndSolutionNumbers) {
   writeFile(e.folder / "bar.dat", "old\n");
   EXPECT_FALSE(e.write());
   EXPECT_EQ(e.deck(), "old\n");
+}
+
+// The mesh file's PSOLID and PSHELL cards name the material of their part by its id: the deck
+// defines each material once, MAT1 (E, NU, RHO) for a structural study and MAT4 (K, CP, RHO) for
+// a heat study, in the deck's units. Three parts of two materials give two cards; a part whose
+// material has no elasticity of single values is refused by name and the previous deck kept.
+TEST(NastranDeck, EachMaterialOfThePartsIsDefinedOnceInTheDecksUnits) {
+  AnsweringMaterial aluminium(9, 70e9, 0.33, 2700.0, 237.0, 900.0, 2.3e-5);
+  const struct {
+    unsigned system;
+    ePhysicsType physics;
+    const char* steel;
+    const char* alu;
+  } table[] = {
+      {1, PHYSICS_STRUCTURAL, "MAT1    7       2.1E+11         0.3     7850.", "MAT1    9       7.E+10          0.33    2700."},
+      {3, PHYSICS_STRUCTURAL, "MAT1    7       210000.         0.3     7.85E-9", "MAT1    9       70000.          0.33    2.7E-9"},
+      {1, PHYSICS_THERMAL, "MAT4    7       50.     460.    7850.", "MAT4    9       237.    900.    2700."},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(std::string(c.steel));
+    Nastran d(c.physics, ANALYSIS_STATIC);
+    d.set->systemPart->unitSystem = int(c.system);
+    d.set->meshPart->lengthScale = c.system == 3 ? 0.001 : 1.0;
+    for (unsigned id : {2u, 3u}) {
+      auto* dc = new CAEDC(id == 2 ? "Strip" : "Cap", id == 2 ? static_cast<kvMat::MyMaterialBase*>(&aluminium) : d.material.get());
+      dc->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+      d.set->dcSet->add(id, dc);
+    }
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    writeNastranBar(d.folder, 1);
+    const deckSyntax::NastranDeck deck = d.parsed();
+    const char* kind = c.physics == PHYSICS_THERMAL ? "MAT4" : "MAT1";
+    const auto materials = cards(deck, kind);
+    ASSERT_EQ(materials.size(), 2u) << d.deck();
+    EXPECT_EQ(materials[0][0], "7");
+    EXPECT_EQ(materials[1][0], "9");
+    const std::string text = d.deck();
+    EXPECT_NE(text.find(std::string("\n") + c.steel + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string("\n") + c.alu + "\n"), std::string::npos) << text;
+  }
+  // A material without elasticity: the part is named and the previous deck kept.
+  Nastran d(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+  DeckMaterial bare(11, 1.0, 0.3, 1.0, 1.0, 1.0, 0.0);
+  auto* dc = new CAEDC("Loose\nSOL 400", &bare);
+  dc->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+  d.set->dcSet->add(5, dc);
+  writeFile(d.folder / "bar.dat", "old\n");
+  EXPECT_FALSE(d.write());
+  EXPECT_NE(d.writer.error().find("\"LooseSOL 400\""), std::string::npos) << d.writer.error();
+  EXPECT_NE(d.writer.error().find("MAT1"), std::string::npos) << d.writer.error();
+  EXPECT_EQ(d.deck(), "old\n");
 }
 
 TEST(NastranDeck, BulkCardsInSmallFields) {
@@ -484,7 +538,7 @@ TEST(NastranDeck, FailedWriteKeepsThePreviousDeck) {
   EXPECT_EQ(text.substr(a + 16, 20), text.substr(b + 47, 20));
 
   CCaeHub hub;
-  std::unique_ptr<DeckMaterial> material(new DeckMaterial(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5));
+  std::unique_ptr<DeckMaterial> material(new AnsweringMaterial(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5));
   hub.setCAE(1, barCase(1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {1}, material.get()));
   hub.setActiveDocument(1, "Bar", "Nastran");
   const fs::path folder = scratch("nastran-hub") / "new";
