@@ -3440,3 +3440,64 @@ TEST_F(ShellPlateStudyTest, APlateHangingFromItsRootStretchesByRhoGLSquaredOverT
 
 }  // namespace
 
+
+namespace {
+
+// A contact whose side the mesh file cannot name as a surface of solid element faces (an edge,
+// a face the part does not have, a part that is suppressed) stops the CalculiX solve before the
+// run, naming the contact and the side: ccx would stop on a surface the user never named.
+TEST_F(StudySolveTest, AContactWithASideWithoutSolidFacesIsRefusedBeforeCcxRuns) {
+  useSystem(1);
+  Fem::FemPart* a = addPart(BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape(), "A");
+  Fem::FemPart* b = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0.0, 0.0, 1.0), 1.0, 1.0, 1.0).Shape(), "B");
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(a->getObjectId())) << errors();
+  ASSERT_TRUE(group->isPartMeshed(b->getObjectId())) << errors();
+  const std::string topOfA = faceAt(a, 2, 1.0), baseOfB = faceAt(b, 2, 1.0), edgeOfA = edgeAt(a, 2, 1.0);
+  ASSERT_FALSE(topOfA.empty() || baseOfB.empty() || edgeOfA.empty());
+  hold("Base", a, faceAt(a, 2, 0.0), {0, 1, 2});
+  hold("Top", b, faceAt(b, 2, 2.0), {0, 1, 2});
+  addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", a, faceAt(a, 0, 0.0))->NormalPressure.set_value(1e6);
+  auto* connections = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
+  ASSERT_NE(connections, nullptr);
+  project->setKeyObject(Obj::ConnectionsGroupType, connections);
+  auto* contact = dynamic_cast<Fem::FemContact*>(project->add_object("Fem::FemContact", "Touch"));
+  ASSERT_NE(contact, nullptr);
+  connections->addObject(contact);
+
+  const struct {
+    const char* what;
+    std::string master, target;
+    bool suppressB;
+    const char* expected;
+  } cases[] = {
+      {"an edge for the master", edgeOfA, baseOfB, false, "on its master side"},
+      {"a face the part lacks", topOfA, "Face99", false, "on its target side"},
+      {"the target on a suppressed part", topOfA, baseOfB, true,
+       "on its target side (it lies on the suppressed part \"B\")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.suppressB) {
+      b->suppress();
+      meshAll(0.5);
+      ASSERT_TRUE(group->isPartMeshed(a->getObjectId())) << errors();
+    }
+    for (long type : {0L, 2L}) {  // bonded, frictional
+      contact->ContactType.set_value(type);
+      contact->MasterGeometry.set_values_no_event({a}, {c.master});
+      contact->TargetGeometry.set_values_no_event({b}, {c.target});
+      ASSERT_EQ(connections->check_input(), Interface::Valid);
+      markReady();
+      console.errors.clear();
+      solution->solve();
+      EXPECT_NE(solution->getSolvedState(), 28);
+      EXPECT_TRUE(console.anyErrorContains(std::string("the contact \"Touch\" has no face of a solid element ") +
+                                           c.expected))
+          << console.transcript();
+      EXPECT_FALSE(console.anyErrorContains("*ERROR")) << console.transcript();
+    }
+  }
+}
+
+}  // namespace
