@@ -120,8 +120,9 @@ bool CAEContact::writeToRadioss(std::ofstream& deck) {
 
 bool CAEContact::writeToAbaqus(std::ofstream& deck, double lengthScale) {
   if (!(lengthScale > 0.0) || !std::isfinite(lengthScale)) return false;
-  // A friction coefficient that is no number would reach the solver as the text "nan".
-  if (contactType == CONTACT_FRICTIONAL && !std::isfinite(friction)) return false;
+  // A friction coefficient that is no number would reach the solver as the text "nan"; one
+  // below zero means nothing.
+  if (contactType == CONTACT_FRICTIONAL && !(std::isfinite(friction) && friction >= 0.0)) return false;
   const std::string ids = std::to_string(id);
   const std::string surfaces = "Target_Surface_" + ids + ", Master_Surface_" + ids;
   line(deck, "** " + CAETools::cleanName(name));
@@ -133,7 +134,9 @@ bool CAEContact::writeToAbaqus(std::ofstream& deck, double lengthScale) {
   } else if (contactType == CONTACT_FRICTIONLESS || contactType == CONTACT_FRICTIONAL) {
     line(deck, "*Surface interaction, Name=SurfaceInteraction_" + ids);
     line(deck, "*Surface behavior, Pressure-overclosure=Hard");
-    if (contactType == CONTACT_FRICTIONAL) {
+    // Without friction the contact is frictionless, which is what a pair without a friction
+    // card is: ccx refuses a friction card of coefficient 0.
+    if (contactType == CONTACT_FRICTIONAL && friction > 0.0) {
       line(deck, "*Friction");
       line(deck, kvMat::DeckText::number(friction));
     }

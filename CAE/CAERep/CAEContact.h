@@ -29,7 +29,9 @@ class CAEContact {
   bool writeToRadioss(std::ofstream& deck);
   /// The Abaqus cards of the contact. `lengthScale` is the length of the deck's unit in metres
   /// (1 for a deck in metres, 0.001 for one in millimetres); a tie's position tolerance is
-  /// 0.01 mm in that unit. False, with nothing written, for a scale that is not positive.
+  /// 0.01 mm in that unit. A frictional contact of coefficient 0 gets no friction card. False,
+  /// with nothing written, for a scale that is not positive or a frictional contact whose
+  /// coefficient is negative or no number.
   bool writeToAbaqus(std::ofstream& deck, double lengthScale);
 
   void write(Json::Value& object);
