@@ -328,6 +328,11 @@ bool CalculiXControl::writeMaterials(std::ofstream& out, CAESet* set) {
 bool CalculiXControl::writeControlContacts(std::ofstream& out, CAESet* set) {
   if (!set->hasContact()) return true;
   banner(out, "** Contacts ++++++++++++++++++++++++++++++++++++++++++++++++");
+  // A self contact has no card of its own here: the solve must not pass it off as taken.
+  if (set->dcSet)
+    for (const auto& [id, contact] : set->dcSet->getContacts())
+      if (contact && contact->contactType == CONTACT_SELF)
+        context.warn("the self contact \"" + comment(contact->name) + "\" has no CalculiX card and is left out");
   if (set->dcSet && !set->dcSet->writeToAbaqus(out, context.units.lengthUnit()))
     return context.refuse("the contacts of the case cannot be written for CalculiX");
   return true;

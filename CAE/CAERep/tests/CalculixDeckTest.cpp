@@ -1,6 +1,7 @@
 // The frame of the CalculiX deck: header, include, constants, materials, step procedures, the
 // refusals that keep the previous deck, and ccx reading the procedures it runs.
 
+#include "CAEContact.h"
 #include "CAEDC.h"
 #include "CAEDCS.h"
 #include "CAEIC.h"
@@ -218,6 +219,21 @@ TEST(CalculixDeck, AnInitialVelocityBeforeAModalDynamicStepIsReportedAsIgnored) 
   EXPECT_NE(w.find("initial velocity \"Push\""), std::string::npos) << w;
   EXPECT_NE(w.find("modal dynamic step 2"), std::string::npos) << w;
   runCcx(d.folder);
+}
+
+// CalculiX has no card for the self contact of one body: the deck leaves it out and says so,
+// where the study solved as if the contact held, the bonded contact beside it written as usual.
+TEST(CalculixDeck, ASelfContactIsReportedAsLeftOut) {
+  Deck d("self-contact", {CCX_STATIC});
+  d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+  d.set->dcSet->add(9, new CAEContact(9, "Skin", CONTACT_SELF, 0.2, FORMULATION_PENALTY, false));
+  d.set->dcSet->add(11, new CAEContact(11, "Glue", CONTACT_BONDED));
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  EXPECT_NE(d.text().find("*Tie, Name=ID_11"), std::string::npos) << d.text();
+  ASSERT_EQ(d.writer.warnings().size(), 1u);
+  const std::string& w = d.writer.warnings()[0];
+  EXPECT_NE(w.find("self contact \"Skin\""), std::string::npos) << w;
+  EXPECT_NE(w.find("left out"), std::string::npos) << w;
 }
 
 // ccx stops a transient heat-transfer step that has no initial temperatures ("please define
