@@ -10,6 +10,7 @@
 #include "Console.h"
 #include "DeckFile.h"
 #include "DeckRules.h"
+#include "DeckUnits.h"
 #include "ExceptionHandler.h"
 
 
@@ -325,6 +326,26 @@ bool CalculiXControl::writeMaterials(std::ofstream& out, CAESet* set) {
   return true;
 }
 
+double CalculiXControl::contactModulus(CAESet* set) const {
+  // ccx takes the Young's modulus of the deck's first material block, the first material of the
+  // first part as writeMaterials lists them, in the deck's units.
+  if (!set->dcSet) return 0.0;
+  for (const auto& [id, dc] : set->dcSet->getDCs()) {
+    if (!dc || dc->materials.empty() || !dc->materials.front()) continue;
+    kvMat::DeckUnitScope deckUnits{context.units.unitId()};
+    for (auto [kind, parameter] : {std::pair{514, "Young's Modulus"}, std::pair{549, "Young's Modulus X direction"}}) {
+      int valueKind = 0;
+      double value = 0.0;
+      std::vector<double> xs, ys;
+      if (MA::getPropertyValue(dc->materials.front(), kind, parameter, valueKind, value, xs, ys) &&
+          valueKind == MA::singleValue && std::isfinite(value) && value > 0.0)
+        return value;
+    }
+    return 0.0;
+  }
+  return 0.0;
+}
+
 bool CalculiXControl::writeControlContacts(std::ofstream& out, CAESet* set) {
   if (!set->hasContact()) return true;
   banner(out, "** Contacts ++++++++++++++++++++++++++++++++++++++++++++++++");
@@ -333,7 +354,7 @@ bool CalculiXControl::writeControlContacts(std::ofstream& out, CAESet* set) {
     for (const auto& [id, contact] : set->dcSet->getContacts())
       if (contact && contact->contactType == CONTACT_SELF)
         context.warn("the self contact \"" + comment(contact->name) + "\" has no CalculiX card and is left out");
-  if (set->dcSet && !set->dcSet->writeToAbaqus(out, context.units.lengthUnit()))
+  if (set->dcSet && !set->dcSet->writeToAbaqus(out, context.units.lengthUnit(), contactModulus(set)))
     return context.refuse("the contacts of the case cannot be written for CalculiX");
   return true;
 }

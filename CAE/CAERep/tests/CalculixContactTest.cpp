@@ -154,3 +154,32 @@ TEST(CalculixContact, AFrictionalContactOfCoefficientZeroGoesOutWithoutAFriction
   std::ofstream deck(dir / "negative.inp");
   EXPECT_FALSE(negative.writeToAbaqus(deck, 0.001));
 }
+
+// ccx takes a contact's stiffness and stick slope as 50 and 0.5 times the Young's modulus per
+// unit length of the deck when the cards state none: a deck in metres states those of a deck in
+// millimetres; one in millimetres leaves them to ccx, and without a modulus nothing is stated.
+TEST(CalculixContact, ADeckInMetresStatesTheContactStiffnessOfOneInMillimetres) {
+  fs::path dir = scratch("ccx-contact-stiffness");
+  const struct {
+    const char* what;
+    double lengthScale, modulus;
+    const char* behaviour;
+    const char* friction;
+  } cases[] = {
+      {"metres", 1.0, 210e9, "Pressure-overclosure=Hard\n1.05e+16\n", "*Friction\n0.3, 1.05e+14\n"},
+      {"millimetres", 0.001, 210000.0, "Pressure-overclosure=Hard\n*Friction\n", "*Friction\n0.3\n"},
+      {"no modulus", 1.0, 0.0, "Pressure-overclosure=Hard\n*Friction\n", "*Friction\n0.3\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CAEDCS parts;
+    parts.add(7, new CAEContact(7, "Press", CONTACT_FRICTIONAL, 0.3, FORMULATION_PENALTY, false));
+    {
+      std::ofstream deck(dir / "stiffness.inp");
+      ASSERT_TRUE(parts.writeToAbaqus(deck, c.lengthScale, c.modulus));
+    }
+    const std::string text = readFile(dir / "stiffness.inp");
+    EXPECT_NE(text.find(c.behaviour), std::string::npos) << text;
+    EXPECT_NE(text.find(c.friction), std::string::npos) << text;
+  }
+}
