@@ -350,10 +350,19 @@ bool CalculiXControl::writeControlContacts(std::ofstream& out, CAESet* set) {
   if (!set->hasContact()) return true;
   banner(out, "** Contacts ++++++++++++++++++++++++++++++++++++++++++++++++");
   // A self contact has no card of its own here: the solve must not pass it off as taken.
-  if (set->dcSet)
-    for (const auto& [id, contact] : set->dcSet->getContacts())
-      if (contact && contact->contactType == CONTACT_SELF)
+  if (set->dcSet) {
+    for (const auto& [id, contact] : set->dcSet->getContacts()) {
+      if (!contact) continue;
+      if (contact->contactType == CONTACT_SELF) {
         context.warn("the self contact \"" + comment(contact->name) + "\" has no CalculiX card and is left out");
+      } else if (set->getPhysicsType() == PHYSICS_THERMAL &&
+                 (contact->contactType == CONTACT_FRICTIONLESS || contact->contactType == CONTACT_FRICTIONAL)) {
+        // Its cards give ccx no gap conductance: the touching faces stay insulated from each other.
+        context.warn("the contact \"" + comment(contact->name) +
+                     "\" passes no heat in CalculiX (it has no gap conductance); a bonded contact ties the temperatures");
+      }
+    }
+  }
   if (set->dcSet && !set->dcSet->writeToAbaqus(out, context.units.lengthUnit(), contactModulus(set)))
     return context.refuse("the contacts of the case cannot be written for CalculiX");
   return true;
