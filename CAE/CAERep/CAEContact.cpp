@@ -118,10 +118,15 @@ bool CAEContact::writeToRadioss(std::ofstream& deck) {
   return true;
 }
 
-bool CAEContact::writeToAbaqus(std::ofstream& deck, double lengthScale) {
+bool CAEContact::writeToAbaqus(std::ofstream& deck, double lengthScale, double modulus) {
   if (!(lengthScale > 0.0) || !std::isfinite(lengthScale)) return false;
-  // A friction coefficient that is no number would reach the solver as the text "nan".
-  if (contactType == CONTACT_FRICTIONAL && !std::isfinite(friction)) return false;
+  // ccx's own stiffness (50 E) and stick slope (E / 2) are per unit length of the deck: those of
+  // a millimetre deck, stated in the deck's length.
+  const double perMillimetre = 0.001 / lengthScale;
+  const bool stateStiffness = std::isfinite(modulus) && modulus > 0.0 && std::abs(perMillimetre - 1.0) > 1e-9;
+  // A friction coefficient that is no number would reach the solver as the text "nan"; one
+  // below zero means nothing.
+  if (contactType == CONTACT_FRICTIONAL && !(std::isfinite(friction) && friction >= 0.0)) return false;
   const std::string ids = std::to_string(id);
   const std::string surfaces = "Target_Surface_" + ids + ", Master_Surface_" + ids;
   line(deck, "** " + CAETools::cleanName(name));
@@ -133,9 +138,13 @@ bool CAEContact::writeToAbaqus(std::ofstream& deck, double lengthScale) {
   } else if (contactType == CONTACT_FRICTIONLESS || contactType == CONTACT_FRICTIONAL) {
     line(deck, "*Surface interaction, Name=SurfaceInteraction_" + ids);
     line(deck, "*Surface behavior, Pressure-overclosure=Hard");
-    if (contactType == CONTACT_FRICTIONAL) {
+    if (stateStiffness) line(deck, kvMat::DeckText::number(50.0 * modulus / perMillimetre));
+    // Without friction the contact is frictionless, which is what a pair without a friction
+    // card is: ccx refuses a friction card of coefficient 0.
+    if (contactType == CONTACT_FRICTIONAL && friction > 0.0) {
       line(deck, "*Friction");
-      line(deck, kvMat::DeckText::number(friction));
+      line(deck, kvMat::DeckText::number(friction) +
+                     (stateStiffness ? ", " + kvMat::DeckText::number(0.5 * modulus / perMillimetre) : std::string()));
     }
     line(deck, "*Contact Pair, Interaction=SurfaceInteraction_" + ids + ", Type=Surface to surface");
     line(deck, surfaces);

@@ -29,8 +29,15 @@ class CAEContact {
   bool writeToRadioss(std::ofstream& deck);
   /// The Abaqus cards of the contact. `lengthScale` is the length of the deck's unit in metres
   /// (1 for a deck in metres, 0.001 for one in millimetres); a tie's position tolerance is
-  /// 0.01 mm in that unit. False, with nothing written, for a scale that is not positive.
-  bool writeToAbaqus(std::ofstream& deck, double lengthScale);
+  /// 0.01 mm in that unit. A frictional contact of coefficient 0 gets no friction card. False,
+  /// with nothing written, for a scale that is not positive or a frictional contact whose
+  /// coefficient is negative or no number.
+  ///
+  /// `modulus` (CalculiX only; 0 for none) is the Young's modulus, in the deck's units, from which
+  /// ccx takes the contact's stiffness and stick slope when the cards give none: 50 and 0.5 times
+  /// it per unit length of the deck. A deck that is not in millimetres states them as ccx takes
+  /// them in one, so that the contact does not turn 1000 times softer in a deck in metres.
+  bool writeToAbaqus(std::ofstream& deck, double lengthScale, double modulus = 0.0);
 
   void write(Json::Value& object);
   void read(Json::Value& object);

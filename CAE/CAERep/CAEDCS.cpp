@@ -203,10 +203,10 @@ bool CAEDCS::writeContactToRadioss(std::ofstream& deck) {
   return true;
 }
 
-bool CAEDCS::writeToAbaqus(std::ofstream& deck, double lengthScale) {
+bool CAEDCS::writeToAbaqus(std::ofstream& deck, double lengthScale, double modulus) {
   if (!(lengthScale > 0.0)) return false;
   for (const auto& [id, c] : contacts)
-    if (c && !c->writeToAbaqus(deck, lengthScale)) return false;
+    if (c && !c->writeToAbaqus(deck, lengthScale, modulus)) return false;
   return true;
 }
 

@@ -76,8 +76,9 @@ class CAEDCS : public CAEBase {
   bool writeBodyCToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves = nullptr);
   bool writeContactToRadioss(std::ofstream& deck);
   /// The contact cards of an Abaqus or CalculiX deck whose lengths are in units of
-  /// `lengthScale` metres; false for a scale that is not positive.
-  bool writeToAbaqus(std::ofstream& deck, double lengthScale);
+  /// `lengthScale` metres; false for a scale that is not positive. `modulus` as for
+  /// CAEContact::writeToAbaqus.
+  bool writeToAbaqus(std::ofstream& deck, double lengthScale, double modulus = 0.0);
 
  private:
   CAEDC* firstDC() const { return domainConditions.empty() ? nullptr : domainConditions.begin()->second; }

@@ -10,6 +10,7 @@
 #include "Console.h"
 #include "DeckFile.h"
 #include "DeckRules.h"
+#include "DeckUnits.h"
 #include "ExceptionHandler.h"
 #include "kvUnitSentinel.h"
 
@@ -335,10 +336,44 @@ bool CalculiXControl::writeMaterials(std::ofstream& out, CAESet* set) {
   return true;
 }
 
+double CalculiXControl::contactModulus(CAESet* set) const {
+  // ccx takes the Young's modulus of the deck's first material block, the first material of the
+  // first part as writeMaterials lists them, in the deck's units.
+  if (!set->dcSet) return 0.0;
+  for (const auto& [id, dc] : set->dcSet->getDCs()) {
+    if (!dc || dc->materials.empty() || !dc->materials.front()) continue;
+    kvMat::DeckUnitScope deckUnits{context.units.unitId()};
+    for (auto [kind, parameter] : {std::pair{514, "Young's Modulus"}, std::pair{549, "Young's Modulus X direction"}}) {
+      int valueKind = 0;
+      double value = 0.0;
+      std::vector<double> xs, ys;
+      if (MA::getPropertyValue(dc->materials.front(), kind, parameter, valueKind, value, xs, ys) &&
+          valueKind == MA::singleValue && std::isfinite(value) && value > 0.0)
+        return value;
+    }
+    return 0.0;
+  }
+  return 0.0;
+}
+
 bool CalculiXControl::writeControlContacts(std::ofstream& out, CAESet* set) {
   if (!set->hasContact()) return true;
   banner(out, "** Contacts ++++++++++++++++++++++++++++++++++++++++++++++++");
-  if (set->dcSet && !set->dcSet->writeToAbaqus(out, context.units.lengthUnit()))
+  // A self contact has no card of its own here: the solve must not pass it off as taken.
+  if (set->dcSet) {
+    for (const auto& [id, contact] : set->dcSet->getContacts()) {
+      if (!contact) continue;
+      if (contact->contactType == CONTACT_SELF) {
+        context.warn("the self contact \"" + comment(contact->name) + "\" has no CalculiX card and is left out");
+      } else if (set->getPhysicsType() == PHYSICS_THERMAL &&
+                 (contact->contactType == CONTACT_FRICTIONLESS || contact->contactType == CONTACT_FRICTIONAL)) {
+        // Its cards give ccx no gap conductance: the touching faces stay insulated from each other.
+        context.warn("the contact \"" + comment(contact->name) +
+                     "\" passes no heat in CalculiX (it has no gap conductance); a bonded contact ties the temperatures");
+      }
+    }
+  }
+  if (set->dcSet && !set->dcSet->writeToAbaqus(out, context.units.lengthUnit(), contactModulus(set)))
     return context.refuse("the contacts of the case cannot be written for CalculiX");
   return true;
 }

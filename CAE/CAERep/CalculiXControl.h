@@ -59,6 +59,9 @@ class CalculiXControl {
   bool writePhysicalConstants(std::ofstream& out, CAESet* set);
   bool writeMaterials(std::ofstream& out, CAESet* set);
   bool writeControlContacts(std::ofstream& out, CAESet* set);
+  /// The Young's modulus, in the deck's units, from which ccx takes the stiffness of a contact
+  /// that states none; 0 when the deck's first material gives no single value.
+  double contactModulus(CAESet* set) const;
   bool writeControlInitials(std::ofstream& out, CAESet* set);
   bool writeFixedBCs(std::ofstream& out, CAESet* set);
   bool writeSteps(std::ofstream& out, CAESet* set);

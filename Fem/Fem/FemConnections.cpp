@@ -297,6 +297,59 @@ void FemConnections::setupContactMesh(int solverType) {
   }
 }
 
+std::string FemConnections::contactWithoutFaces() const {
+  auto* project = dynamic_cast<ProjectFem*>(get_project());
+  auto& hooks = KeyObjectHooks::instance();
+  if (!project || !project->getMeshGroup() || !hooks.getKMeshByPartId) return {};
+  // The faces of the side's contact group in the mesh of a solid part: the mesh file names a
+  // surface by the solid elements under its faces and their sides, and leaves out the faces of
+  // shells, edges and vertices.
+  auto solidFaces = [&](Obj::ProjectObject& part, int kind, int id) {
+    auto* mesh = static_cast<KMESHMesh*>(hooks.getKMeshByPartId(*project->getMeshGroup(), part.getObjectId()));
+    std::size_t count = 0;
+    if (!mesh) return count;
+    for (const auto& [key, group] : mesh->get_group_map()) {
+      const KMESHDataGroupBase* data = group ? group->get_group_database() : nullptr;
+      if (!data || group->get_kind() != static_cast<unsigned>(kind) || data->get_id() != id ||
+          data->get_type() != KMDataElem_Face)
+        continue;
+      const kvMsh::MeshTopoType topology = data->getMeshTopoType();
+      if (topology != kvMsh::MeshTopoSolid && topology != kvMsh::MeshTopoFluid3d) continue;
+      for (KMDataElemIteratorPtr it = data->get_elements(); it && it->more();)
+        if (it->next()) ++count;
+    }
+    return count;
+  };
+  for (Obj::ProjectObject* object : getContacts()) {
+    auto* contact = static_cast<FemContact*>(object);
+    const int type = contact->getContactType();
+    if (type < 1 || type > 3 || contact->getObjectId() > static_cast<unsigned int>(INT_MAX)) continue;
+    const int id = static_cast<int>(contact->getObjectId());
+    const struct {
+      const char* name;
+      int kind, number;
+      const Obj::PropertySelection& side;
+    } sides[] = {{"master", 2, -id, contact->MasterGeometry}, {"target", 1, id, contact->TargetGeometry}};
+    for (const auto& s : sides) {
+      std::size_t faces = 0;
+      std::string suppressed;
+      for (Obj::ProjectObject* part : s.side.objects) {
+        if (!part) continue;
+        if (part->isSuppressed()) {
+          suppressed += (suppressed.empty() ? "\"" : ", \"") + std::string(part->Label.get_value()) + "\"";
+          continue;
+        }
+        faces += solidFaces(*part, s.kind, s.number);
+      }
+      if (faces > 0) continue;
+      std::string why = std::string("the contact \"") + groupName(contact->Label.get_value()) + "\" has no face of a solid element on its " + s.name + " side";
+      if (!suppressed.empty()) why += " (it lies on the suppressed part " + suppressed + ")";
+      return why + ": choose faces of meshed solid parts for both sides";
+    }
+  }
+  return {};
+}
+
 void FemConnections::addContactGroup(int kind, int id, const std::string& name,
                                      const std::vector<Obj::ProjectObject*>& objects) {
   auto* project = dynamic_cast<ProjectFem*>(get_project());

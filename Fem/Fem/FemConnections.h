@@ -42,6 +42,11 @@ class FemConnections : public Obj::ProjectObject {
   /// id does not fit a signed 32-bit group id gets no group (with a warning).
   void setupContactMesh(int solverType);
   std::vector<Obj::ProjectObject*> getContacts() const;
+  /// After setupContactMesh for a solver whose deck takes the two sides of a contact as faces of
+  /// solid elements (CalculiX): why the first bonded, frictionless or frictional contact cannot
+  /// be written, a side without such a face in the meshes of its parts (a suppressed or unmeshed
+  /// part, an edge or a vertex, a face that names nothing); empty when every contact has both.
+  std::string contactWithoutFaces() const;
   void addContactGroup(int kind, int id, const std::string& name, const std::vector<Obj::ProjectObject*>& objects);
   void addObject(Obj::ProjectObject* contact);
   /// Drops an object that the project removes from every side of every contact and grades the

@@ -319,8 +319,17 @@ bool FemSolution::prepareToSolve(kvCAE::eSolverType type) {
     return false;
   }
   // The contact groups of the connections first: the study's periodic pairs join them after.
-  if (auto* connections = dynamic_cast<FemConnections*>(project->getConnections()))
+  if (auto* connections = dynamic_cast<FemConnections*>(project->getConnections())) {
     connections->setupContactMesh(static_cast<int>(type));
+    // The deck names both surfaces of every contact: one the mesh file leaves out stops ccx with
+    // an error about a surface the user never named.
+    if (type == kvCAE::SOLVER_CALCULIX) {
+      if (const std::string why = connections->contactWithoutFaces(); !why.empty()) {
+        Viraz::MsgConsoleSingleton::Instance().Error("Error: %s. Solve abort!\n", why.c_str());
+        return false;
+      }
+    }
+  }
   auto* study = dynamic_cast<FemStudy*>(project->getStudy());
   if (!study) {
     error("Error: Invalid FEM study object. Solve abort!\n");

@@ -4200,3 +4200,131 @@ TEST_F(StudySolveTest, AStaticStudyNamesABodyThatNothingHolds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A contact whose side the mesh file cannot name as a surface of solid element faces (an edge,
+// a face the part does not have, a part that is suppressed) stops the CalculiX solve before the
+// run, naming the contact and the side: ccx would stop on a surface the user never named.
+TEST_F(StudySolveTest, AContactWithASideWithoutSolidFacesIsRefusedBeforeCcxRuns) {
+  useSystem(1);
+  Fem::FemPart* a = addPart(BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape(), "A");
+  Fem::FemPart* b = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0.0, 0.0, 1.0), 1.0, 1.0, 1.0).Shape(), "B");
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(a->getObjectId())) << errors();
+  ASSERT_TRUE(group->isPartMeshed(b->getObjectId())) << errors();
+  const std::string topOfA = faceAt(a, 2, 1.0), baseOfB = faceAt(b, 2, 1.0), edgeOfA = edgeAt(a, 2, 1.0);
+  ASSERT_FALSE(topOfA.empty() || baseOfB.empty() || edgeOfA.empty());
+  hold("Base", a, faceAt(a, 2, 0.0), {0, 1, 2});
+  hold("Top", b, faceAt(b, 2, 2.0), {0, 1, 2});
+  addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", a, faceAt(a, 0, 0.0))->NormalPressure.set_value(1e6);
+  auto* connections = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
+  ASSERT_NE(connections, nullptr);
+  project->setKeyObject(Obj::ConnectionsGroupType, connections);
+  auto* contact = dynamic_cast<Fem::FemContact*>(project->add_object("Fem::FemContact", "Touch"));
+  ASSERT_NE(contact, nullptr);
+  connections->addObject(contact);
+
+  const struct {
+    const char* what;
+    std::string master, target;
+    bool suppressB;
+    const char* expected;
+  } cases[] = {
+      {"an edge for the master", edgeOfA, baseOfB, false, "on its master side"},
+      {"a face the part lacks", topOfA, "Face99", false, "on its target side"},
+      {"the target on a suppressed part", topOfA, baseOfB, true,
+       "on its target side (it lies on the suppressed part \"B\")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.suppressB) {
+      b->suppress();
+      meshAll(0.5);
+      ASSERT_TRUE(group->isPartMeshed(a->getObjectId())) << errors();
+    }
+    for (long type : {0L, 2L}) {  // bonded, frictional
+      contact->ContactType.set_value(type);
+      contact->MasterGeometry.set_values_no_event({a}, {c.master});
+      contact->TargetGeometry.set_values_no_event({b}, {c.target});
+      ASSERT_EQ(connections->check_input(), Interface::Valid);
+      markReady();
+      console.errors.clear();
+      solution->solve();
+      EXPECT_NE(solution->getSolvedState(), 28);
+      EXPECT_TRUE(console.anyErrorContains(std::string("the contact \"Touch\" has no face of a solid element ") +
+                                           c.expected))
+          << console.transcript();
+      EXPECT_FALSE(console.anyErrorContains("*ERROR")) << console.transcript();
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Block B rests on block A (each 1 m wide, A on the ground), pressed down by N and pushed
+// sideways on its top by T, held by friction alone. Below mu N it sticks: it sways as the tied
+// stack does (the stick slope lets it give a little more, measured: 0.8 %), and alike whether the
+// deck is in metres or in millimetres: ccx's own contact stiffness and stick slope are per unit
+// length of the deck, so a deck in metres got them 1000 times softer and the block swayed 10 %
+// further there. Beyond mu N it slides off: the static step finds no equilibrium.
+TEST_F(StudySolveTest, FrictionHoldsABlockPushedSidewaysBelowMuNAlikeInMetresAndMillimetres) {
+  const double mu = 0.3, N = 1e6;
+  auto* connections = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
+  ASSERT_NE(connections, nullptr);
+  project->setKeyObject(Obj::ConnectionsGroupType, connections);
+  std::vector<Obj::ProjectObject*> built;
+  // The largest sideways motion of the stack in metres; NaN when the solve fails.
+  auto sway = [&](int system, long type, double push) {
+    for (Obj::ProjectObject* o : built) o->suppress();
+    clearStudy();
+    useSystem(system);
+    const double m = system == 3 ? 1000.0 : 1.0;  // a metre in the system's length
+    Fem::FemPart* a = addPart(BRepPrimAPI_MakeBox(m, m, m).Shape(), "A");
+    Fem::FemPart* b = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0.0, 0.0, m), m, m, m).Shape(), "B");
+    meshAll(0.5 * m);
+    EXPECT_TRUE(group->isPartMeshed(a->getObjectId()) && group->isPartMeshed(b->getObjectId())) << errors();
+    hold("Base", a, faceAt(a, 2, 0.0), {0, 1, 2});
+    auto* load = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Load", b, faceAt(b, 2, 2.0 * m));
+    for (Obj::PropertyBCForce* f : {&load->ForceX, &load->ForceY, &load->ForceZ}) {
+      f->setLoadValueType_NoEvent(kvGph::Constant);
+      f->set_value(0.0);
+    }
+    load->ForceZ.set_value(-N);  // newtons in both systems
+    load->ForceX.set_value(push);
+    auto* contact = dynamic_cast<Fem::FemContact*>(project->add_object("Fem::FemContact", "Touch"));
+    connections->addObject(contact);
+    contact->ContactType.set_value(type);
+    contact->FrictionCoefficient.set_value(mu);
+    contact->MasterGeometry.set_values_no_event({a}, {faceAt(a, 2, m)});
+    contact->TargetGeometry.set_values_no_event({b}, {faceAt(b, 2, m)});
+    built = {a, b, contact};
+    EXPECT_EQ(connections->check_input(), Interface::Valid);
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    double largest = std::numeric_limits<double>::quiet_NaN();
+    if (solution->getSolvedState() == 28 &&
+        solution->read_result_from_file(
+            kvRst::RST_CALCULIX, QString::fromStdString((studyFolder() / "calculix_korvan.frd").string()), 1)) {
+      const std::vector<double> u = nodal(1, "U");
+      if (!u.empty()) largest = *std::max_element(u.begin(), u.end()) / m;
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    return largest;
+  };
+  const double tied = sway(1, 0L, 0.5 * mu * N);
+  ASSERT_TRUE(tied > 0.0) << errors();
+  const double metres = sway(1, 2L, 0.5 * mu * N);
+  ASSERT_TRUE(metres > 0.0) << errors();
+  EXPECT_NEAR(metres, tied, 0.02 * tied);
+  const double millimetres = sway(3, 2L, 0.5 * mu * N);
+  ASSERT_TRUE(millimetres > 0.0) << errors();
+  EXPECT_NEAR(metres, millimetres, 1e-4 * millimetres);
+  EXPECT_TRUE(std::isnan(sway(1, 2L, 2.0 * mu * N)));
+  EXPECT_TRUE(console.anyErrorContains("*ERROR")) << console.transcript();
+}
+
+}  // namespace

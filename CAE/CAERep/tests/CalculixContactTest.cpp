@@ -112,3 +112,74 @@ TEST(CalculixContact, FrictionGoesOutAtFullPrecisionAndANonNumberIsRefused) {
     EXPECT_FALSE(parts.writeToAbaqus(deck, 1.0)) << bad;
   }
 }
+
+// ccx stops on a friction card of coefficient 0 ("friction coefficient must be strictly
+// positive"): a frictional contact without friction goes out as the frictionless contact it is,
+// and ccx presses the blocks together. A negative coefficient is refused.
+TEST(CalculixContact, AFrictionalContactOfCoefficientZeroGoesOutWithoutAFrictionCard) {
+  fs::path dir = scratch("ccx-friction-zero");
+  {
+    CAEDCS parts;
+    parts.add(7, new CAEContact(7, "Press", CONTACT_FRICTIONAL, 0.0, FORMULATION_PENALTY, false));
+    std::ofstream deck(dir / "press.inp");
+    deck << twoBlocks(10.0);
+    ASSERT_TRUE(parts.writeToAbaqus(deck, 0.001));
+    deck << "*BOUNDARY\nBottom, 1, 3, 0\nTop, 1, 2, 0\n*STEP\n*STATIC\n*CLOAD\nTop, 3, -100\n"
+            "*NODE PRINT, NSET=Nall\nU\n*END STEP\n";
+  }
+  const std::string text = readFile(dir / "press.inp");
+  EXPECT_EQ(text.find("*Friction"), std::string::npos) << text;
+  EXPECT_NE(text.find("*Surface behavior, Pressure-overclosure=Hard\n*Contact Pair, Interaction=SurfaceInteraction_7"),
+            std::string::npos)
+      << text;
+  ProcessResult r = run("ccx", {"-i", "press"}, dir, 120000);
+  ASSERT_TRUE(r.started) << "ccx is not installed";
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output.find("*ERROR"), std::string::npos) << r.output;
+  std::map<int, double> uz;
+  std::istringstream dat(readFile(dir / "press.dat"));
+  std::string line;
+  while (std::getline(dat, line)) {
+    std::istringstream fields(line);
+    int node = 0;
+    double ux = 0, uy = 0, w = 0;
+    if (fields >> node >> ux >> uy >> w) uz[node] = w;
+  }
+  ASSERT_EQ(uz.size(), 16u);
+  EXPECT_LT(uz[5], 0.0);
+  EXPECT_NEAR(uz[9], uz[5], 0.05 * std::abs(uz[5]));
+
+  CAEDCS negative;
+  negative.add(7, new CAEContact(7, "Press", CONTACT_FRICTIONAL, -0.2, FORMULATION_PENALTY, false));
+  std::ofstream deck(dir / "negative.inp");
+  EXPECT_FALSE(negative.writeToAbaqus(deck, 0.001));
+}
+
+// ccx takes a contact's stiffness and stick slope as 50 and 0.5 times the Young's modulus per
+// unit length of the deck when the cards state none: a deck in metres states those of a deck in
+// millimetres; one in millimetres leaves them to ccx, and without a modulus nothing is stated.
+TEST(CalculixContact, ADeckInMetresStatesTheContactStiffnessOfOneInMillimetres) {
+  fs::path dir = scratch("ccx-contact-stiffness");
+  const struct {
+    const char* what;
+    double lengthScale, modulus;
+    const char* behaviour;
+    const char* friction;
+  } cases[] = {
+      {"metres", 1.0, 210e9, "Pressure-overclosure=Hard\n1.05e+16\n", "*Friction\n0.3, 1.05e+14\n"},
+      {"millimetres", 0.001, 210000.0, "Pressure-overclosure=Hard\n*Friction\n", "*Friction\n0.3\n"},
+      {"no modulus", 1.0, 0.0, "Pressure-overclosure=Hard\n*Friction\n", "*Friction\n0.3\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CAEDCS parts;
+    parts.add(7, new CAEContact(7, "Press", CONTACT_FRICTIONAL, 0.3, FORMULATION_PENALTY, false));
+    {
+      std::ofstream deck(dir / "stiffness.inp");
+      ASSERT_TRUE(parts.writeToAbaqus(deck, c.lengthScale, c.modulus));
+    }
+    const std::string text = readFile(dir / "stiffness.inp");
+    EXPECT_NE(text.find(c.behaviour), std::string::npos) << text;
+    EXPECT_NE(text.find(c.friction), std::string::npos) << text;
+  }
+}

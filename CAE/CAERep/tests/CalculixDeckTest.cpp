@@ -1,6 +1,7 @@
 // The frame of the CalculiX deck: header, include, constants, materials, step procedures, the
 // refusals that keep the previous deck, and ccx reading the procedures it runs.
 
+#include "CAEContact.h"
 #include "CAEDC.h"
 #include "CAEDCS.h"
 #include "CAEIC.h"
@@ -218,6 +219,54 @@ TEST(CalculixDeck, AnInitialVelocityBeforeAModalDynamicStepIsReportedAsIgnored) 
   EXPECT_NE(w.find("initial velocity \"Push\""), std::string::npos) << w;
   EXPECT_NE(w.find("modal dynamic step 2"), std::string::npos) << w;
   runCcx(d.folder);
+}
+
+// CalculiX has no card for the self contact of one body: the deck leaves it out and says so,
+// where the study solved as if the contact held, the bonded contact beside it written as usual.
+TEST(CalculixDeck, ASelfContactIsReportedAsLeftOut) {
+  Deck d("self-contact", {CCX_STATIC});
+  d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+  d.set->dcSet->add(9, new CAEContact(9, "Skin", CONTACT_SELF, 0.2, FORMULATION_PENALTY, false));
+  d.set->dcSet->add(11, new CAEContact(11, "Glue", CONTACT_BONDED));
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  EXPECT_NE(d.text().find("*Tie, Name=ID_11"), std::string::npos) << d.text();
+  ASSERT_EQ(d.writer.warnings().size(), 1u);
+  const std::string& w = d.writer.warnings()[0];
+  EXPECT_NE(w.find("self contact \"Skin\""), std::string::npos) << w;
+  EXPECT_NE(w.find("left out"), std::string::npos) << w;
+}
+
+// A frictionless or frictional contact pair gives ccx no gap conductance: in a heat-transfer case
+// the faces it joins stay insulated from each other (measured: 100 and 0 degrees on its two
+// sides where a tie gives 50 and 50). The deck says so; a bonded contact, which ties the
+// temperatures, and a structural case get no warning.
+TEST(CalculixDeck, AContactPairInAHeatTransferCaseIsReportedAsPassingNoHeat) {
+  const struct {
+    const char* what;
+    ePhysicsType physics;
+    eContactType type;
+    bool warned;
+  } cases[] = {
+      {"frictionless, thermal", PHYSICS_THERMAL, CONTACT_FRICTIONLESS, true},
+      {"frictional, thermal", PHYSICS_THERMAL, CONTACT_FRICTIONAL, true},
+      {"bonded, thermal", PHYSICS_THERMAL, CONTACT_BONDED, false},
+      {"frictional, structural", PHYSICS_STRUCTURAL, CONTACT_FRICTIONAL, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool thermal = c.physics == PHYSICS_THERMAL;
+    Deck d(thermal ? "heat-contact" : "structural-contact", {thermal ? CCX_HEAT_TRANSFER : CCX_STATIC}, c.physics);
+    if (thermal)
+      d.add(Base, BC_TEMPERATURE, {300});
+    else
+      d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+    d.set->dcSet->add(9, new CAEContact(9, "Touch", c.type, 0.3, FORMULATION_PENALTY, false));
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    bool warned = false;
+    for (const std::string& w : d.writer.warnings())
+      warned = warned || (w.find("contact \"Touch\" passes no heat") != std::string::npos);
+    EXPECT_EQ(warned, c.warned);
+  }
 }
 
 // ccx stops a transient heat-transfer step that has no initial temperatures ("please define
