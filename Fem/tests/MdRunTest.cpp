@@ -450,14 +450,14 @@ TEST_F(MdRunTest, RefusedInputsStopBeforeAnyRunWithTheirMessage) {
          c->Angle.set_value(90.0);
          geometry->addObject(c);
        },
-       "Wedge"},
+       "The cylinder shape Wedge is a sector of 90 degrees"},
       {"a box turned off the axes by its placement",
        [&] {
          addLatticeBox(2.0, "Tilted")
              ->Placement.set_value(Viraz::SpaceLocation(
                  Viraz::Vector3d(0, 0, 0), Viraz::SpaceRotation(Viraz::Vector3d(0, 0, 1), M_PI / 6)));
        },
-       "Tilted"},
+       "The box shape Tilted is turned by its placement"},
       {"a body temperature, which has no LAMMPS command",
        [&] { addCondition<Md::MdBodyTemperature>("Md::MdBodyTemperature", "Warm"); }, "\"Warm\" cannot be written for LAMMPS"},
       {"gravity in reduced units", [&] { addCondition<Md::MdDCGravity>("Md::MdDCGravity", "Fall"); },
