@@ -1,5 +1,7 @@
 #include "Fem/MdGravityPour.h"
 
+#include <cmath>
+
 #include "ApplicationDPImporter.h"
 #include "BCEntry.h"
 #include "CAEBodyC.h"
@@ -189,9 +191,16 @@ std::string MdDCPourParticles::problem() const {
   Obj::ProjectObject* part = project ? project->get_object(ids.front()) : nullptr;
   if (part && !dynamic_cast<Geom::ShapeBox*>(part) && !dynamic_cast<Geom::ShapeCylinder*>(part))
     return "pours into a block or a cylinder only, not into \"" + std::string(part->getObjectName()) + "\".";
-  // The region of a cylinder follows its axis; LAMMPS pours into a z-axis cylinder only.
-  if (auto* cylinder = dynamic_cast<Geom::ShapeCylinder*>(part); cylinder && cylinder->Normal.get_value().z != 1.0)
-    return "pours into a cylinder along Z only: LAMMPS refuses a cylinder region along another axis.";
+  // The region of a cylinder follows its axis, the normal turned by the part's placement;
+  // LAMMPS pours into a z-axis cylinder only.
+  if (auto* cylinder = dynamic_cast<Geom::ShapeCylinder*>(part)) {
+    const Viraz::Vector3d n = cylinder->Normal.get_value();
+    const double length = n.Length();
+    const Viraz::Vector3d axis =
+        length > 0.0 ? cylinder->Placement.get_value().getRotation().multVec(n * (1.0 / length)) : n;
+    if (!(std::abs(axis.x) <= 1e-9 && std::abs(axis.y) <= 1e-9 && std::abs(axis.z - 1.0) <= 1e-9))
+      return "pours into a cylinder along Z only: LAMMPS refuses a cylinder region along another axis.";
+  }
   bool gravity = false;
   for (Obj::ProjectObject* member : studyMembers(*this))
     if (dynamic_cast<MdDCGravity*>(member) && !member->isSuppressed()) gravity = true;

@@ -1,5 +1,6 @@
 #include "ProjectMdHelper.h"
 
+#include <cmath>
 #include <memory>
 
 #include "Application.h"
@@ -39,6 +40,17 @@ namespace {
 Viraz::MsgConsoleSingleton& console() { return Viraz::MsgConsoleSingleton::Instance(); }
 
 MdStudySettings* settingsOf(MdStudy* study) { return study ? study->getSettings() : nullptr; }
+
+/// True when the rotation carries the direction d onto the coordinate axis `axis` (0, 1, 2).
+bool turnsOntoAxis(const Viraz::SpaceRotation& rotation, Viraz::Vector3d d, int axis) {
+  const double length = d.Length();
+  if (!(length > 0.0)) return false;
+  d = rotation.multVec(d * (1.0 / length));
+  const double c[3] = {d.x, d.y, d.z};
+  for (int i = 0; i < 3; ++i)
+    if (std::abs(c[i] - (i == axis ? 1.0 : 0.0)) > 1e-9) return false;
+  return true;
+}
 
 /// The unsuppressed objects of the project of a registered class or one derived from it, in
 /// store order.
@@ -249,10 +261,19 @@ bool ProjectMdHelper::collect_frontend_dc(kvCAE::CAESet* set) {
     const int kind = part->getPrimitiveKind();
     record->regionStyle = static_cast<unsigned>(kind);
     const Viraz::Vector3d& p = part->Placement.get_value().getPosition();
+    // LAMMPS block and cylinder regions stand along the coordinate axes: the shape's own axes,
+    // turned by its placement, must be those axes, or the region would not be the part drawn.
+    const Viraz::SpaceRotation& turn = part->Placement.get_value().getRotation();
     switch (kind) {
       case 1: {
         auto* box = dynamic_cast<Geom::ShapeBox*>(part);
         if (!box) return false;
+        if (!turnsOntoAxis(turn, Viraz::Vector3d(1, 0, 0), 0) || !turnsOntoAxis(turn, Viraz::Vector3d(0, 1, 0), 1)) {
+          console().Error("The box shape %s is turned by its placement: a LAMMPS block region stands along the axes.\n",
+                          part->Label.get_value());
+          complete = false;
+          break;
+        }
         const Viraz::Vector3d& l = box->Length.get_value();
         record->regionValues = {p.x, p.x + l.x, p.y, p.y + l.y, p.z, p.z + l.z};
         break;
@@ -263,13 +284,22 @@ bool ProjectMdHelper::collect_frontend_dc(kvCAE::CAESet* set) {
         const Viraz::Vector3d& n = cylinder->Normal.get_value();
         const double r = cylinder->Radius.get_value();
         const double h = cylinder->Height.get_value();
-        if (n.x == 1.0) {
+        kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+        const double turnDegrees =
+            hub ? hub->convertByUnit(kvUnit::kvqAngle, cylinder->Angle.get_value(), cylinder->Angle.unit,
+                                     kvUnit::UnitType(302))
+                : cylinder->Angle.get_value();
+        if (!(turnDegrees >= 360.0 - 1e-7)) {
+          console().Error("The cylinder shape %s is a sector of %g degrees: a LAMMPS cylinder region is a full turn.\n",
+                          part->Label.get_value(), turnDegrees);
+          complete = false;
+        } else if (turnsOntoAxis(turn, n, 0)) {
           record->regionValues = {p.y, p.z, r, p.x, p.x + h};
           record->cylinderAxis = "x";
-        } else if (n.y == 1.0) {
+        } else if (turnsOntoAxis(turn, n, 1)) {
           record->regionValues = {p.x, p.z, r, p.y, p.y + h};
           record->cylinderAxis = "y";
-        } else if (n.z == 1.0) {
+        } else if (turnsOntoAxis(turn, n, 2)) {
           record->regionValues = {p.x, p.y, r, p.z, p.z + h};
           record->cylinderAxis = "z";
         } else {

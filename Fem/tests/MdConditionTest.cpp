@@ -952,14 +952,19 @@ TEST_F(MdConditionTest, PouringNeedsAPartGravityAndSphericalAtoms) {
   auto* cylinder = dynamic_cast<Geom::ShapeCylinder*>(md->add_object("Geom::ShapeCylinder", "Silo"));
   ASSERT_NE(cylinder, nullptr);
   select(*pour, cylinder, {"Body1"});
+  // The axis is the normal turned by the part's placement (here by `turn` about x).
   struct Axis {
     Viraz::Vector3<double> normal;
+    double turn;
     int state;
   };
-  for (const Axis& a : {Axis{{1, 0, 0}, 2}, Axis{{0, 1, 0}, 2}, Axis{{0, 0, 1}, 3}}) {
+  for (const Axis& a : {Axis{{1, 0, 0}, 0, 2}, Axis{{0, 1, 0}, 0, 2}, Axis{{0, 0, 1}, 0, 3},
+                        Axis{{0, 0, 1}, M_PI / 2, 2}, Axis{{0, 1, 0}, M_PI / 2, 3}}) {
     cylinder->Normal.set_value(a.normal);
+    cylinder->Placement.set_value(
+        Viraz::SpaceLocation(Viraz::Vector3d(0, 0, 0), Viraz::SpaceRotation(Viraz::Vector3d(1, 0, 0), a.turn)));
     femtest::ConsoleCapture capture;
-    EXPECT_EQ(pour->check_input(), a.state) << a.normal.x << a.normal.y << a.normal.z;
+    EXPECT_EQ(pour->check_input(), a.state) << a.normal.x << a.normal.y << a.normal.z << " turned " << a.turn;
     if (a.state == 2) {
       EXPECT_TRUE(capture.anyErrorContains("cylinder along Z")) << a.normal.x << a.normal.y;
     }

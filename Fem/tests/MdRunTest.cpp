@@ -424,6 +424,40 @@ TEST_F(MdRunTest, RefusedInputsStopBeforeAnyRunWithTheirMessage) {
          geometry->addObject(c);
        },
        "No normal direct for the cylinder shape Tube."},
+      // LAMMPS regions stand along the axes: a part that is not would be written as another
+      // region than the one drawn.
+      {"a cylinder tilted from the x axis",
+       [&] {
+         auto* c = dynamic_cast<Geom::ShapeCylinder*>(md->add_object("Geom::ShapeCylinder", "Leaning"));
+         c->Material.set_valueId_no_event(materialId);
+         c->Normal.set_value(Viraz::Vector3<double>(1, 0.5, 0));
+         geometry->addObject(c);
+       },
+       "No normal direct for the cylinder shape Leaning."},
+      {"a cylinder turned off the axes by its placement",
+       [&] {
+         auto* c = dynamic_cast<Geom::ShapeCylinder*>(md->add_object("Geom::ShapeCylinder", "Turned"));
+         c->Material.set_valueId_no_event(materialId);
+         c->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3d(0, 0, 0),
+                                                     Viraz::SpaceRotation(Viraz::Vector3d(1, 0, 0), M_PI / 6)));
+         geometry->addObject(c);
+       },
+       "No normal direct for the cylinder shape Turned."},
+      {"a sector of a cylinder",
+       [&] {
+         auto* c = dynamic_cast<Geom::ShapeCylinder*>(md->add_object("Geom::ShapeCylinder", "Wedge"));
+         c->Material.set_valueId_no_event(materialId);
+         c->Angle.set_value(90.0);
+         geometry->addObject(c);
+       },
+       "The cylinder shape Wedge is a sector of 90 degrees"},
+      {"a box turned off the axes by its placement",
+       [&] {
+         addLatticeBox(2.0, "Tilted")
+             ->Placement.set_value(Viraz::SpaceLocation(
+                 Viraz::Vector3d(0, 0, 0), Viraz::SpaceRotation(Viraz::Vector3d(0, 0, 1), M_PI / 6)));
+       },
+       "The box shape Tilted is turned by its placement"},
       {"a body temperature, which has no LAMMPS command",
        [&] { addCondition<Md::MdBodyTemperature>("Md::MdBodyTemperature", "Warm"); }, "\"Warm\" cannot be written for LAMMPS"},
       {"gravity in reduced units", [&] { addCondition<Md::MdDCGravity>("Md::MdDCGravity", "Fall"); },
@@ -623,6 +657,27 @@ TEST_F(MdRunTest, CaseCollectionFillsPartRegionsFromTheirShapes) {
     EXPECT_EQ(set->solvePart->computeId, solution->getObjectId());
     EXPECT_EQ(set->resultPart->computeId, solution->getObjectId());
   }
+}
+
+// The region stands along the axis the part's placement turns it to: a rod along y turned a
+// quarter turn about x is a cylinder along z.
+TEST_F(MdRunTest, ACylinderTurnedByItsPlacementStandsAlongTheAxisItIsTurnedTo) {
+  auto* rod = dynamic_cast<Geom::ShapeCylinder*>(md->add_object("Geom::ShapeCylinder", "Rod"));
+  rod->Normal.set_value(Viraz::Vector3<double>(0, 1, 0));
+  rod->Radius.set_value(5.0);
+  rod->Height.set_value(30.0);
+  rod->Placement.set_value(
+      Viraz::SpaceLocation(Viraz::Vector3d(1, 2, 3), Viraz::SpaceRotation(Viraz::Vector3d(1, 0, 0), M_PI / 2)));
+  rod->Material.set_valueId_no_event(materialId);
+  geometry->addObject(rod);
+  ljSettings(0.05);
+  ASSERT_TRUE(md->collect_frontend_data());
+  kvCAE::CAESet* set = kvCAE::GetCaeHub()->getCAE(md->getProjectId());
+  ASSERT_NE(set, nullptr);
+  kvCAE::CAEDC* record = set->dcSet->getDcById(rod->getObjectId());
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->cylinderAxis, "z");
+  EXPECT_EQ(record->regionValues, (std::vector<double>{1, 2, 5, 3, 33}));
 }
 
 TEST_F(MdRunTest, CollectionWithoutOneMaterialLibraryFailsAtTheDomainStep) {
