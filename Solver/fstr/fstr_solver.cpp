@@ -492,18 +492,44 @@ FstrStatus constraints(FstrRun& run, int step, std::vector<double>& fixed, int& 
   return FstrStatus();
 }
 
-FstrStatus loads(FstrRun& run, int step, const std::vector<Material>& mats, Vec& f, std::vector<Triplet>& springs) {
+// What the solid elements cannot take: constraints, moments and springs on rotations.
+struct IgnoredRotations {
+  int constraints = 0, loads = 0, springs = 0;
+};
+
+// One line of the message file for each kind of rotational entry that was left out, so that a
+// moment or a rotational spring that had no effect does not pass unnoticed.
+void note_rotations(const FstrRun& run, const IgnoredRotations& r) {
+  if (!run.msg) return;
+  if (r.constraints > 0) std::fprintf(run.msg, " %d rotational constraint(s) ignored: solid elements have no rotations\n", r.constraints);
+  if (r.loads > 0)
+    std::fprintf(run.msg, " %d rotational load(s) (!CLOAD on degrees of freedom 4 to 6) ignored: solid elements have no rotations, "
+                          "the moments are not applied\n", r.loads);
+  if (r.springs > 0)
+    std::fprintf(run.msg, " %d rotational spring(s) (!SPRING on degrees of freedom 4 to 6) ignored: solid elements have no rotations\n",
+                 r.springs);
+}
+
+FstrStatus loads(FstrRun& run, int step, const std::vector<Material>& mats, Vec& f, std::vector<Triplet>& springs,
+                 IgnoredRotations& ignored) {
   const HecmwMesh& mesh = run.mesh;
   f = Vec::Zero(Eigen::Index(3 * mesh.node_count()));
   std::vector<int> nodes;
   for (const FstrCard& c : run.ctrl.cload) {
     if (!active(run, c, step)) continue;
-    if (c.dof1 > 3) continue;
+    if (c.dof1 > 3) {
+      ++ignored.loads;
+      continue;
+    }
     if (FstrStatus s = target_nodes(run, c.target, nodes); !s.ok()) return s;
     for (int n : nodes) f[3 * n + c.dof1 - 1] += c.values[0];
   }
   for (const FstrCard& c : run.ctrl.spring) {
-    if (!active(run, c, step) || c.dof1 > 3) continue;
+    if (!active(run, c, step)) continue;
+    if (c.dof1 > 3) {
+      ++ignored.springs;
+      continue;
+    }
     if (FstrStatus s = target_nodes(run, c.target, nodes); !s.ok()) return s;
     for (int n : nodes) springs.emplace_back(3 * n + c.dof1 - 1, 3 * n + c.dof1 - 1, c.values[0]);
   }
@@ -804,12 +830,11 @@ FstrStatus fstr_solve_static(FstrRun& run) {
   for (int step = 0; step < steps; ++step) {
     t.resize(elementTriplets);
     std::vector<double> fixed;
-    int rotations = 0;
-    if (FstrStatus s = constraints(run, run.ctrl.steps.empty() ? -1 : step, fixed, rotations); !s.ok()) return s;
+    IgnoredRotations rotations;
+    if (FstrStatus s = constraints(run, run.ctrl.steps.empty() ? -1 : step, fixed, rotations.constraints); !s.ok()) return s;
     Vec f;
-    if (FstrStatus s = loads(run, run.ctrl.steps.empty() ? -1 : step, mats, f, t); !s.ok()) return s;
-    if (rotations > 0 && run.msg)
-      std::fprintf(run.msg, " %d rotational constraint(s) ignored: solid elements have no rotations\n", rotations);
+    if (FstrStatus s = loads(run, run.ctrl.steps.empty() ? -1 : step, mats, f, t, rotations); !s.ok()) return s;
+    note_rotations(run, rotations);
     SpMat K{Eigen::Index(ndof), Eigen::Index(ndof)};
     K.setFromTriplets(t.begin(), t.end());
     Reduced r;
@@ -918,10 +943,13 @@ FstrStatus fstr_solve_eigen(FstrRun& run) {
   std::vector<Triplet> tk, tm;
   assemble_structure(run, mats, &tk, &tm);
   std::vector<double> fixed;
-  int rotations = 0;
-  if (FstrStatus s = constraints(run, -1, fixed, rotations); !s.ok()) return s;
+  IgnoredRotations rotations;
+  if (FstrStatus s = constraints(run, -1, fixed, rotations.constraints); !s.ok()) return s;
   Vec f;
-  if (FstrStatus s = loads(run, -1, mats, f, tk); !s.ok()) return s;
+  if (FstrStatus s = loads(run, -1, mats, f, tk, rotations); !s.ok()) return s;
+  // The loads play no part in the eigenvalue analysis; only springs and constraints count.
+  rotations.loads = 0;
+  note_rotations(run, rotations);
   SpMat Kfull{Eigen::Index(ndof), Eigen::Index(ndof)}, Mfull{Eigen::Index(ndof), Eigen::Index(ndof)};
   Kfull.setFromTriplets(tk.begin(), tk.end());
   Mfull.setFromTriplets(tm.begin(), tm.end());

@@ -651,3 +651,36 @@ TEST(SolverRun, ControlDataAndNamesFromTheControlFiles) {
   EXPECT_EQ(fstr_solution_code("NLSTATIC"), 5);
   EXPECT_EQ(fstr_solution_code("TRANSIENT"), -1);
 }
+
+// The solid elements have translations only: a constraint, a moment (!CLOAD) or a spring
+// (!SPRING) on a rotation (degrees of freedom 4 to 6) has no effect, and the message file says
+// so for each kind, in the static and in the eigenvalue analysis, where the moments and springs
+// went without a word and the run ended as if they had been applied.
+TEST(SolverRun, RotationalEntriesThatHaveNoEffectAreNoted) {
+  struct Case {
+    std::string name, solution, conditions;
+    std::vector<std::string> notes, absent;
+  };
+  const std::string constraint = " rotational constraint(s) ignored";
+  const std::string moment = " rotational load(s) (!CLOAD on degrees of freedom 4 to 6) ignored";
+  const std::string spring = " rotational spring(s) (!SPRING on degrees of freedom 4 to 6) ignored";
+  const std::vector<Case> cases = {
+      {"moment", "STATIC", "!BOUNDARY\n X0, 1, 3, 0.0\n!CLOAD\n X1, 2, 1.0\n X1, 5, 3.0\n", {" 1" + moment}, {constraint, spring}},
+      {"spring", "STATIC", "!BOUNDARY\n X0, 1, 3, 0.0\n!SPRING\n X1, 6, 10.0\n X1, 4, 10.0\n!CLOAD\n X1, 2, 1.0\n",
+       {" 2" + spring}, {moment, constraint}},
+      {"all-three", "STATIC", "!BOUNDARY\n X0, 1, 6, 0.0\n!SPRING\n X1, 6, 10.0\n!CLOAD\n X1, 4, 1.0\n",
+       {" 3" + constraint, " 1" + moment, " 1" + spring}, {}},
+      {"translations", "STATIC", "!BOUNDARY\n X0, 1, 3, 0.0\n!SPRING\n X1, 3, 10.0\n!CLOAD\n X1, 2, 1.0\n", {}, {constraint, moment, spring}},
+      {"eigen", "EIGEN\n!EIGEN\n 3, 1e-8, 60", "!BOUNDARY\n X0, 1, 6, 0.0\n!SPRING\n X1, 5, 10.0\n", {" 3" + constraint, " 1" + spring},
+       {moment}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = makeCase("rotations-" + c.name, "!SOLUTION, TYPE=" + c.solution + "\n" + c.conditions + "!END\n",
+                                     barMesh(4, 1, 1, 4.0, false));
+    const Viraz::LaunchResult r = runSolver(dir);
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    const std::string msg = readFile(dir + "/FSTR.msg");
+    for (const std::string& n : c.notes) EXPECT_NE(msg.find(n), std::string::npos) << n << "\n" << msg;
+    for (const std::string& n : c.absent) EXPECT_EQ(msg.find(n), std::string::npos) << n << "\n" << msg;
+  }
+}
