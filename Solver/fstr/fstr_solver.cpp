@@ -994,7 +994,18 @@ FstrStatus fstr_solve_eigen(FstrRun& run) {
       return stop(kExitNumerical, "### Error: the Lanczos iteration did not converge (" + std::to_string(converged) + " of " + std::to_string(p) + " vectors)");
     Eigen::MatrixXd V = eigs.eigenvectors();
     Vec previous = Vec::Constant(p, 0.0);
-    for (int it = 0; it < 50; ++it) {
+    // An eigenvalue has converged when its change falls below 1e-12 of itself, or below 1e-13 of
+    // the spectrum's scale (the mean ratio of stiffness to mass on the diagonal, about the largest
+    // eigenvalue of the mesh): rounding moves every eigenvalue by some 1e-16 of that scale on each
+    // step, more than 1e-12 of the low ones, so a test against the value alone never passes for
+    // rigid-body modes (near 0) nor for the low modes of a fine mesh, and the iteration ran out.
+    const double scale = ratio / n;
+    constexpr int kMaxSubspaceIterations = 100;
+    bool settled = false;
+    int iterations = 0;
+    double worst = 0;
+    int worstMode = 0;
+    for (int it = 0; it < kMaxSubspaceIterations; ++it) {
       Eigen::MatrixXd W(n, p);
       const Eigen::MatrixXd MV = rm.Kff * V;
       for (int k = 0; k < p; ++k) op.perform_op(MV.col(k).data(), W.col(k).data());
@@ -1003,11 +1014,28 @@ FstrStatus fstr_solve_eigen(FstrRun& run) {
       if (ritz.info() != Eigen::Success) return stop(kExitNumerical, "### Error: the subspace iteration failed");
       V = W * ritz.eigenvectors();
       const Vec values = ritz.eigenvalues();
-      double change = 0;
-      for (int k = 0; k < nev; ++k) change = std::max(change, std::fabs(values[k] - previous[k]) / std::max(std::fabs(values[k]), 1e-300));
+      // The largest change of an eigenvalue over its tolerance (at most 1 once all converged).
+      worst = 0;
+      for (int k = 0; k < nev; ++k) {
+        const double r = std::fabs(values[k] - previous[k]) / (1e-12 * std::fabs(values[k]) + 1e-13 * scale);
+        if (!(r <= worst)) worst = r, worstMode = k + 1;
+      }
       previous = values;
-      if (change < 1e-13) break;
+      iterations = it + 1;
+      if (it > 0 && worst <= 1.0) {
+        settled = true;
+        break;
+      }
     }
+    if (!settled) {
+      char b[256];
+      std::snprintf(b, sizeof(b),
+                    "### Error: the subspace iteration of the eigenvalue analysis did not converge in %d iterations "
+                    "(eigenvalue %d still changes by %.3E of its tolerance)",
+                    iterations, worstMode, worst);
+      return stop(kExitNumerical, b);
+    }
+    if (run.msg) std::fprintf(run.msg, " Subspace iteration converged in %d iterations\n", iterations);
     lambda = previous.head(nev);
     phi = V.leftCols(nev);
   }
