@@ -152,7 +152,15 @@ bool FrontCtrlThermal::writeBCHeatRadiation(unsigned id, bool transient, CAEBC* 
   if (row->values.size() < 2) return ctx->refuse("the radiation of condition " + std::to_string(id) + " needs two values");
   if (transient && blankStep(*bc, 0, 2, false) >= 0)
     return ctx->refuse("condition " + std::to_string(id) + " holds a value that is left blank");
-  // The row holds the emissivity times the Stefan-Boltzmann constant, in the case's units.
+  // The row holds the emissivity times the Stefan-Boltzmann constant, in the case's units. A
+  // transient card takes it from the amplitude, which has no value either where the case's unit
+  // system has no unit of radiation coefficients (the US engineering system).
+  if (transient)
+    for (const auto& [step, entry] : bc->getSteps())
+      if (entry && !entry->values.empty() && !kvUnit::isInvalidValue(entry->values[0]) &&
+          kvUnit::isInvalidValue(ctx->units.value(kvUnit::kvqThermalRadiationCoefficient, entry->values[0])))
+        return ctx->refuse("condition " + std::to_string(id) +
+                           " holds a value whose quantity has no unit in the case's unit system");
   return card(id, transient, row, "!SRADIATE", "",
               {ctx->units.value(kvUnit::kvqThermalRadiationCoefficient, row->values[0]), ctx->units.temperature(row->values[1])},
               out, groups, true);

@@ -29,6 +29,7 @@
 #include "MeshHub.h"
 #include "MeshTools.h"
 #include "UnitsHub.h"
+#include "kvUnitSentinel.h"
 
 namespace Fem {
 
@@ -39,12 +40,15 @@ namespace {
 // (temperatures in kelvin). The times are the study's step end times, in the project's time unit:
 // they go out in seconds, which differs in the time-scaled systems (microseconds, nanoseconds).
 // Rotations are in radians already. (A gravity's amplitude is a factor of the card's own value.)
-void amplitudesInDeckUnits(int type, std::vector<kvMsh::KMESHBoundaryCondition*>& records) {
+// False when a value's quantity has no unit in the case's unit system (a radiation coefficient in
+// the US engineering system): its conversion gives the unset marker, which is no amplitude.
+bool amplitudesInDeckUnits(int type, std::vector<kvMsh::KMESHBoundaryCondition*>& records) {
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-  if (!hub) return;
+  if (!hub) return true;
   kvCAE::DeckUnitSystem units;
   std::string error;
-  if (!kvCAE::DeckUnitSystem::forSystem(int(hub->systems.system), 1.0, units, error)) return;
+  if (!kvCAE::DeckUnitSystem::forSystem(int(hub->systems.system), 1.0, units, error)) return true;
+  bool convertible = true;
   FemTableDataHelper::Quantities quantities;
   FemTableDataHelper::Units columnUnits;
   FemTableDataHelper::Deps deps;
@@ -60,13 +64,16 @@ void amplitudesInDeckUnits(int type, std::vector<kvMsh::KMESHBoundaryCondition*>
         type == 24 ? kvUnit::kvqHeatFlux : quantities[std::size_t(record->index) + 1];
     const int q = int(quantity);
     for (double& v : record->amplitudes) {
+      const bool given = !kvUnit::isInvalidValue(v);
       if (q == 8 || q == 176 || q == 177 || q == 178) v = units.temperature(v);
       else v = units.value(quantity, v);
+      if (given && kvUnit::isInvalidValue(v)) convertible = false;
     }
   }
   for (kvMsh::KMESHBoundaryCondition* record : records)
     if (record)
       for (double& t : record->times) t = units.value(kvUnit::kvqTime, t);
+  return convertible;
 }
 
 // The amplitudes of body records in the deck's units, each value by `convert`: a body force's
@@ -255,7 +262,13 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
       // are still made, or the support would vanish from a transient deck.
       std::vector<kvMsh::KMESHBoundaryCondition*> records;
       if (bc->getAmplitudes(records) && !records.empty()) {
-        if (solver == kvCAE::SOLVER_FRONTISTR) amplitudesInDeckUnits(condition, records);
+        if (solver == kvCAE::SOLVER_FRONTISTR && !amplitudesInDeckUnits(condition, records)) {
+          for (kvMsh::KMESHBoundaryCondition* record : records) delete record;
+          console().Error("Error: the condition \"%s\" holds a value whose quantity has no unit in the case's unit "
+                          "system, which FrontISTR's amplitude cannot be given.\n",
+                          bc->Label.get_value());
+          return false;
+        }
         hub->addMeshBCs(id, records);
       } else {
         for (kvMsh::KMESHBoundaryCondition* record : records) delete record;

@@ -356,19 +356,35 @@ TEST_F(BCDeckTest, FrontIstrRadiationCoefficientIsConvertedIntoTheDecksUnits) {
 // The US engineering system has no unit of radiation coefficients: the emissivity times the
 // Stefan-Boltzmann constant has no value in it, and its conversion gives the unset marker. The
 // FrontISTR deck is refused, naming the condition, where the marker went out as the radiation
-// factor (7.9e-31) and the face radiated nothing.
+// factor (7.9e-31) and the face radiated nothing. The transient card, which takes the factor
+// from its amplitude, is refused the same way, where it went out naming an amplitude of the marker.
 TEST_F(BCDeckTest, FrontIstrRefusesARadiationOfAUnitSystemWithoutARadiationCoefficient) {
   setSteps(1);
   fem->PhysicsType.set_value(1L);
-  useSystem(5);
-  auto* glow = scoped<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow");
-  glow->Emissivity.set_value(0.8);
-  glow->AmbientTemperature.set_value(celsius(20.0));
-  FstrDeck deck("radiation-us-engineering", 5, kvCAE::PHYSICS_THERMAL, kvCAE::ANALYSIS_STATIC, 1);
-  kvCAE::CAEBC* radiation = deck.add(*glow, 12);
-  for (const auto& [s, row] : radiation->getSteps()) row->values[0] = glow->getRadiationCoefficient();
-  EXPECT_FALSE(deck.write()) << deck.cnt();
-  EXPECT_NE(deck.writer.error().find("condition 12"), std::string::npos) << deck.writer.error();
+  struct Case {
+    int system;
+    kvCAE::eAnalysisType analysis;
+    bool refused;
+  };
+  for (const Case& c : {Case{5, kvCAE::ANALYSIS_STATIC, true}, {5, kvCAE::ANALYSIS_TRANSIENT, true},
+                        {1, kvCAE::ANALYSIS_TRANSIENT, false}}) {
+    SCOPED_TRACE(std::to_string(c.system) + "/" + std::to_string(int(c.analysis)));
+    useSystem(c.system);
+    auto* glow = scoped<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow");
+    glow->Emissivity.set_value(0.8);
+    glow->AmbientTemperature.set_value(celsius(20.0));
+    FstrDeck deck("radiation-us-engineering-" + std::to_string(c.system) + "-" + std::to_string(int(c.analysis)),
+                  unsigned(c.system), kvCAE::PHYSICS_THERMAL, c.analysis, 1);
+    kvCAE::CAEBC* radiation = deck.add(*glow, 12);
+    for (const auto& [s, row] : radiation->getSteps()) row->values[0] = glow->getRadiationCoefficient();
+    if (!c.refused) {
+      EXPECT_TRUE(deck.write()) << deck.writer.error();
+      EXPECT_NE(deck.cnt().find("AMP1=AMP_12_0"), std::string::npos) << deck.cnt();
+      continue;
+    }
+    EXPECT_FALSE(deck.write()) << deck.cnt();
+    EXPECT_NE(deck.writer.error().find("condition 12"), std::string::npos) << deck.writer.error();
+  }
 }
 
 TEST_F(BCDeckTest, FrontIstrAndAbaqusWarnOfDisplacementRotationsOnSolidParts) {

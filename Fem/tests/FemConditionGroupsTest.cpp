@@ -499,6 +499,34 @@ TEST_F(ConditionGroupsTest, FrontIstrRadiationAmplitudesCarryTheFactorAndTheAmbi
   units->systems = saved;
 }
 
+// The US engineering system has no unit of radiation coefficients: the radiation factor's
+// amplitude has no value in FrontISTR's deck, and the conditions' setup stops naming the
+// condition, where the unset marker (7.9e-31) went into the amplitude table and the face radiated
+// nothing. Other solvers keep the case's values and are not stopped here.
+TEST_F(ConditionGroupsTest, FrontIstrRadiationAmplitudesWithoutAUnitAreRefused) {
+  kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(units, nullptr);
+  const kvUnit::UnitSystemsDS saved = units->systems;
+  units->systems.system = kvUnit::US_ENGINEERING;
+  auto* glow = add<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow");
+  glow->Geometry.set_values_no_event({a}, {"Face1"});
+  glow->Emissivity.set_value(0.8);
+  glow->AmbientTemperature.set_value(80.0);
+  project->PhysicsType.set_value_no_event(1L);
+  project->AnalysisType.set_value_no_event(1L);
+  project->Explicit.set_value_no_event(false);
+  {
+    femtest::ConsoleCapture console;
+    EXPECT_FALSE(setup(kvCAE::SOLVER_FRONTISTR));
+    EXPECT_TRUE(console.anyErrorContains("\"Glow\" holds a value whose quantity has no unit")) << console.transcript();
+  }
+  {
+    femtest::ConsoleCapture console;
+    EXPECT_TRUE(setup(kvCAE::SOLVER_CALCULIX)) << console.transcript();
+  }
+  units->systems = saved;
+}
+
 // A transient body force names an amplitude per component in FrontISTR's deck: its records carry
 // the force per volume of the scope, in the deck's units there.
 TEST_F(ConditionGroupsTest, BodyForceAmplitudesCarryTheForcePerVolume) {

@@ -492,18 +492,44 @@ FstrStatus constraints(FstrRun& run, int step, std::vector<double>& fixed, int& 
   return FstrStatus();
 }
 
-FstrStatus loads(FstrRun& run, int step, const std::vector<Material>& mats, Vec& f, std::vector<Triplet>& springs) {
+// What the solid elements cannot take: constraints, moments and springs on rotations.
+struct IgnoredRotations {
+  int constraints = 0, loads = 0, springs = 0;
+};
+
+// One line of the message file for each kind of rotational entry that was left out, so that a
+// moment or a rotational spring that had no effect does not pass unnoticed.
+void note_rotations(const FstrRun& run, const IgnoredRotations& r) {
+  if (!run.msg) return;
+  if (r.constraints > 0) std::fprintf(run.msg, " %d rotational constraint(s) ignored: solid elements have no rotations\n", r.constraints);
+  if (r.loads > 0)
+    std::fprintf(run.msg, " %d rotational load(s) (!CLOAD on degrees of freedom 4 to 6) ignored: solid elements have no rotations, "
+                          "the moments are not applied\n", r.loads);
+  if (r.springs > 0)
+    std::fprintf(run.msg, " %d rotational spring(s) (!SPRING on degrees of freedom 4 to 6) ignored: solid elements have no rotations\n",
+                 r.springs);
+}
+
+FstrStatus loads(FstrRun& run, int step, const std::vector<Material>& mats, Vec& f, std::vector<Triplet>& springs,
+                 IgnoredRotations& ignored) {
   const HecmwMesh& mesh = run.mesh;
   f = Vec::Zero(Eigen::Index(3 * mesh.node_count()));
   std::vector<int> nodes;
   for (const FstrCard& c : run.ctrl.cload) {
     if (!active(run, c, step)) continue;
-    if (c.dof1 > 3) continue;
+    if (c.dof1 > 3) {
+      ++ignored.loads;
+      continue;
+    }
     if (FstrStatus s = target_nodes(run, c.target, nodes); !s.ok()) return s;
     for (int n : nodes) f[3 * n + c.dof1 - 1] += c.values[0];
   }
   for (const FstrCard& c : run.ctrl.spring) {
-    if (!active(run, c, step) || c.dof1 > 3) continue;
+    if (!active(run, c, step)) continue;
+    if (c.dof1 > 3) {
+      ++ignored.springs;
+      continue;
+    }
     if (FstrStatus s = target_nodes(run, c.target, nodes); !s.ok()) return s;
     for (int n : nodes) springs.emplace_back(3 * n + c.dof1 - 1, 3 * n + c.dof1 - 1, c.values[0]);
   }
@@ -804,12 +830,11 @@ FstrStatus fstr_solve_static(FstrRun& run) {
   for (int step = 0; step < steps; ++step) {
     t.resize(elementTriplets);
     std::vector<double> fixed;
-    int rotations = 0;
-    if (FstrStatus s = constraints(run, run.ctrl.steps.empty() ? -1 : step, fixed, rotations); !s.ok()) return s;
+    IgnoredRotations rotations;
+    if (FstrStatus s = constraints(run, run.ctrl.steps.empty() ? -1 : step, fixed, rotations.constraints); !s.ok()) return s;
     Vec f;
-    if (FstrStatus s = loads(run, run.ctrl.steps.empty() ? -1 : step, mats, f, t); !s.ok()) return s;
-    if (rotations > 0 && run.msg)
-      std::fprintf(run.msg, " %d rotational constraint(s) ignored: solid elements have no rotations\n", rotations);
+    if (FstrStatus s = loads(run, run.ctrl.steps.empty() ? -1 : step, mats, f, t, rotations); !s.ok()) return s;
+    note_rotations(run, rotations);
     SpMat K{Eigen::Index(ndof), Eigen::Index(ndof)};
     K.setFromTriplets(t.begin(), t.end());
     Reduced r;
@@ -918,10 +943,13 @@ FstrStatus fstr_solve_eigen(FstrRun& run) {
   std::vector<Triplet> tk, tm;
   assemble_structure(run, mats, &tk, &tm);
   std::vector<double> fixed;
-  int rotations = 0;
-  if (FstrStatus s = constraints(run, -1, fixed, rotations); !s.ok()) return s;
+  IgnoredRotations rotations;
+  if (FstrStatus s = constraints(run, -1, fixed, rotations.constraints); !s.ok()) return s;
   Vec f;
-  if (FstrStatus s = loads(run, -1, mats, f, tk); !s.ok()) return s;
+  if (FstrStatus s = loads(run, -1, mats, f, tk, rotations); !s.ok()) return s;
+  // The loads play no part in the eigenvalue analysis; only springs and constraints count.
+  rotations.loads = 0;
+  note_rotations(run, rotations);
   SpMat Kfull{Eigen::Index(ndof), Eigen::Index(ndof)}, Mfull{Eigen::Index(ndof), Eigen::Index(ndof)};
   Kfull.setFromTriplets(tk.begin(), tk.end());
   Mfull.setFromTriplets(tm.begin(), tm.end());
@@ -966,7 +994,18 @@ FstrStatus fstr_solve_eigen(FstrRun& run) {
       return stop(kExitNumerical, "### Error: the Lanczos iteration did not converge (" + std::to_string(converged) + " of " + std::to_string(p) + " vectors)");
     Eigen::MatrixXd V = eigs.eigenvectors();
     Vec previous = Vec::Constant(p, 0.0);
-    for (int it = 0; it < 50; ++it) {
+    // An eigenvalue has converged when its change falls below 1e-12 of itself, or below 1e-13 of
+    // the spectrum's scale (the mean ratio of stiffness to mass on the diagonal, about the largest
+    // eigenvalue of the mesh): rounding moves every eigenvalue by some 1e-16 of that scale on each
+    // step, more than 1e-12 of the low ones, so a test against the value alone never passes for
+    // rigid-body modes (near 0) nor for the low modes of a fine mesh, and the iteration ran out.
+    const double scale = ratio / n;
+    constexpr int kMaxSubspaceIterations = 100;
+    bool settled = false;
+    int iterations = 0;
+    double worst = 0;
+    int worstMode = 0;
+    for (int it = 0; it < kMaxSubspaceIterations; ++it) {
       Eigen::MatrixXd W(n, p);
       const Eigen::MatrixXd MV = rm.Kff * V;
       for (int k = 0; k < p; ++k) op.perform_op(MV.col(k).data(), W.col(k).data());
@@ -975,11 +1014,28 @@ FstrStatus fstr_solve_eigen(FstrRun& run) {
       if (ritz.info() != Eigen::Success) return stop(kExitNumerical, "### Error: the subspace iteration failed");
       V = W * ritz.eigenvectors();
       const Vec values = ritz.eigenvalues();
-      double change = 0;
-      for (int k = 0; k < nev; ++k) change = std::max(change, std::fabs(values[k] - previous[k]) / std::max(std::fabs(values[k]), 1e-300));
+      // The largest change of an eigenvalue over its tolerance (at most 1 once all converged).
+      worst = 0;
+      for (int k = 0; k < nev; ++k) {
+        const double r = std::fabs(values[k] - previous[k]) / (1e-12 * std::fabs(values[k]) + 1e-13 * scale);
+        if (!(r <= worst)) worst = r, worstMode = k + 1;
+      }
       previous = values;
-      if (change < 1e-13) break;
+      iterations = it + 1;
+      if (it > 0 && worst <= 1.0) {
+        settled = true;
+        break;
+      }
     }
+    if (!settled) {
+      char b[256];
+      std::snprintf(b, sizeof(b),
+                    "### Error: the subspace iteration of the eigenvalue analysis did not converge in %d iterations "
+                    "(eigenvalue %d still changes by %.3E of its tolerance)",
+                    iterations, worstMode, worst);
+      return stop(kExitNumerical, b);
+    }
+    if (run.msg) std::fprintf(run.msg, " Subspace iteration converged in %d iterations\n", iterations);
     lambda = previous.head(nev);
     phi = V.leftCols(nev);
   }

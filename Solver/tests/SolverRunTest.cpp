@@ -11,6 +11,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -650,4 +651,76 @@ TEST(SolverRun, ControlDataAndNamesFromTheControlFiles) {
   EXPECT_EQ(fstr_solution_code("nzprof"), 7);
   EXPECT_EQ(fstr_solution_code("NLSTATIC"), 5);
   EXPECT_EQ(fstr_solution_code("TRANSIENT"), -1);
+}
+
+// The solid elements have translations only: a constraint, a moment (!CLOAD) or a spring
+// (!SPRING) on a rotation (degrees of freedom 4 to 6) has no effect, and the message file says
+// so for each kind, in the static and in the eigenvalue analysis, where the moments and springs
+// went without a word and the run ended as if they had been applied.
+TEST(SolverRun, RotationalEntriesThatHaveNoEffectAreNoted) {
+  struct Case {
+    std::string name, solution, conditions;
+    std::vector<std::string> notes, absent;
+  };
+  const std::string constraint = " rotational constraint(s) ignored";
+  const std::string moment = " rotational load(s) (!CLOAD on degrees of freedom 4 to 6) ignored";
+  const std::string spring = " rotational spring(s) (!SPRING on degrees of freedom 4 to 6) ignored";
+  const std::vector<Case> cases = {
+      {"moment", "STATIC", "!BOUNDARY\n X0, 1, 3, 0.0\n!CLOAD\n X1, 2, 1.0\n X1, 5, 3.0\n", {" 1" + moment}, {constraint, spring}},
+      {"spring", "STATIC", "!BOUNDARY\n X0, 1, 3, 0.0\n!SPRING\n X1, 6, 10.0\n X1, 4, 10.0\n!CLOAD\n X1, 2, 1.0\n",
+       {" 2" + spring}, {moment, constraint}},
+      {"all-three", "STATIC", "!BOUNDARY\n X0, 1, 6, 0.0\n!SPRING\n X1, 6, 10.0\n!CLOAD\n X1, 4, 1.0\n",
+       {" 3" + constraint, " 1" + moment, " 1" + spring}, {}},
+      {"translations", "STATIC", "!BOUNDARY\n X0, 1, 3, 0.0\n!SPRING\n X1, 3, 10.0\n!CLOAD\n X1, 2, 1.0\n", {}, {constraint, moment, spring}},
+      {"eigen", "EIGEN\n!EIGEN\n 3, 1e-8, 60", "!BOUNDARY\n X0, 1, 6, 0.0\n!SPRING\n X1, 5, 10.0\n", {" 3" + constraint, " 1" + spring},
+       {moment}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = makeCase("rotations-" + c.name, "!SOLUTION, TYPE=" + c.solution + "\n" + c.conditions + "!END\n",
+                                     barMesh(4, 1, 1, 4.0, false));
+    const Viraz::LaunchResult r = runSolver(dir);
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    const std::string msg = readFile(dir + "/FSTR.msg");
+    for (const std::string& n : c.notes) EXPECT_NE(msg.find(n), std::string::npos) << n << "\n" << msg;
+    for (const std::string& n : c.absent) EXPECT_EQ(msg.find(n), std::string::npos) << n << "\n" << msg;
+  }
+}
+
+// The eigenvalues of a model beyond the dense solver's size come from a subspace iteration, which
+// ends when no eigenvalue changes any more. Rounding moves every eigenvalue by some 1e-16 of the
+// largest one on each step: measured against the eigenvalue alone, the change of a rigid-body
+// mode (near 0) or of a low mode of a fine mesh never fell below the tolerance, every such run
+// ran out its iterations, and a run that had truly not converged could not be told from one that
+// had. The iteration now converges on such models and says so; one that does not is refused.
+TEST(SolverRun, TheEigenvalueIterationConvergesAndSaysSo) {
+  for (const std::string conditions : {"", "!BOUNDARY\n X0, 1, 3, 0.0\n"}) {
+    const bool free = conditions.empty();
+    SCOPED_TRACE(free ? "free" : "clamped");
+    // 525 nodes, more than 600 degrees of freedom; a square section: bending modes in pairs.
+    const std::string dir = makeCase(std::string("eigen-iteration-") + (free ? "free" : "clamped"),
+                                     "!SOLUTION, TYPE=EIGEN\n!EIGEN\n 30, 1e-8, 60\n" + conditions + "!END\n",
+                                     barMesh(20, 4, 4, 10.0, false));
+    const Viraz::LaunchResult r = runSolver(dir);
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    const std::string msg = readFile(dir + "/FSTR.msg");
+    EXPECT_NE(msg.find(" Subspace iteration converged in "), std::string::npos) << msg;
+    EXPECT_EQ(msg.find("did not converge"), std::string::npos) << msg;
+    std::vector<double> lambda;
+    std::istringstream in(msg);
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind(" MODE ", 0) == 0) {
+        std::istringstream t(line.substr(6));
+        int k;
+        double v;
+        t >> k >> v;
+        lambda.push_back(v);
+      }
+    ASSERT_EQ(lambda.size(), 30u) << msg;
+    const std::size_t first = free ? 6 : 0;  // six rigid-body modes of the free bar
+    for (std::size_t k = 0; k < first; ++k) EXPECT_LT(std::fabs(lambda[k]), 1e-9 * lambda[first]) << k;
+    EXPECT_GT(lambda[first], 0.0);
+    // The first bending pair.
+    EXPECT_NEAR(lambda[first], lambda[first + 1], 1e-9 * lambda[first]);
+  }
 }
