@@ -114,7 +114,7 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
     std::string ignored;
     if (DeckUnitSystem::forSystem(units, 1.0, caseSystem, ignored)) reference = caseSystem.temperature(reference);
   }
-  double density = 0.0, specificHeat = 0.0, viscosity = 0.0;
+  double density = 0.0, specificHeat = 0.0, viscosity = 0.0, laminarPrandtl = 0.0, turbulentPrandtl = 0.0;
   {
     kvMat::DeckUnitScope caseUnits{units >= 1 && units <= 17 ? unsigned(units) : 0u};
     const CAEDC* fluid = set->dcSet && !set->dcSet->getDCs().empty() ? set->dcSet->getDCs().begin()->second : nullptr;
@@ -132,6 +132,10 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
     if (!valueOf(202, "Specific Heat Cp", "specific heat", specificHeat))
       valueOf(203, "Specific Heat Cv", "specific heat", specificHeat);
     valueOf(1001, nullptr, "dynamic viscosity", viscosity);
+    if (solve.cfdControls.conductivityModel == 2) {
+      valueOf(1003, nullptr, "laminar Prandtl number", laminarPrandtl);
+      valueOf(1004, nullptr, "turbulent Prandtl number", turbulentPrandtl);
+    }
   }
 
   std::ostringstream out;
@@ -200,8 +204,8 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
       line("CONDUCTIVITY_MODEL= CONSTANT_CONDUCTIVITY");
     } else {
       line("CONDUCTIVITY_MODEL= CONSTANT_PRANDTL");
-      line("PRANDTL_LAM= " + num(set->getPrandtlNumber(ePrandtlNumberType(1))));
-      line("PRANDTL_TURB= " + num(set->getPrandtlNumber(ePrandtlNumberType(2))));
+      line("PRANDTL_LAM= " + num(laminarPrandtl));
+      line("PRANDTL_TURB= " + num(turbulentPrandtl));
     }
   }
   double fx = 0.0, fy = 0.0, fz = 0.0;

@@ -684,6 +684,10 @@ TEST(Su2Config, TableMaterialValuesAreTakenAtTheReferenceTemperature) {
     water.addMatProperty(kvMat::MatPropertyType::SpecificHeatCp, cp);
     water.addMatProperty(kvMat::MatPropertyType::DynamicViscosity,
                          new kvMat::DynamicViscosity(kvMat::Float, 0.001, pascalSecond));
+    auto* prandtl = new kvMat::LemalarPrandtlNumber(7.0);
+    ASSERT_TRUE(prandtl->setTable({20, 80}, celsius, {7.0, 3.0}, prandtl->unit()));
+    water.addMatProperty(kvMat::MatPropertyType(1003), prandtl);
+    water.addMatProperty(kvMat::MatPropertyType(1004), new kvMat::TurbulentPrandtlNumber(0.9));
     for (int display : {1, 5}) {
       SCOPED_TRACE("display system " + std::to_string(display));
       CAESet* set = flowCase(2);
@@ -692,6 +696,7 @@ TEST(Su2Config, TableMaterialValuesAreTakenAtTheReferenceTemperature) {
       set->solvePart->cfdControls.fluidModel = 5;
       set->solvePart->cfdControls.incompressibleEnergy = true;
       set->solvePart->cfdControls.viscosityModel = 2;
+      set->solvePart->cfdControls.conductivityModel = 2;
       set->bcSet->addBC(condition(1, BC_INLET, {300, 10, 0, 0, 0, 5}, 3));
       set->bcSet->addBC(condition(2, BC_OUTLET, {0.0}, 6));
       set->dcSet->add(1, new CAEDC("water", &water));
@@ -707,6 +712,9 @@ TEST(Su2Config, TableMaterialValuesAreTakenAtTheReferenceTemperature) {
       EXPECT_NEAR(std::stod(config.values("INC_DENSITY_INIT")[0]), 985.0, 1e-9);
       EXPECT_NEAR(std::stod(config.values("SPECIFIC_HEAT_CP")[0]), 4189.0, 1e-9);
       EXPECT_NEAR(std::stod(config.values("MU_CONSTANT")[0]), 0.001, 1e-12);
+      ASSERT_EQ(config.values("PRANDTL_LAM").size(), 1u) << w.text;
+      EXPECT_NEAR(std::stod(config.values("PRANDTL_LAM")[0]), 5.0, 1e-12);
+      EXPECT_NEAR(std::stod(config.values("PRANDTL_TURB")[0]), 0.9, 1e-12);
       EXPECT_NE(joined(w.warnings).find("the density of the material \"Warm water\" is a table over temperature"),
                 std::string::npos)
           << joined(w.warnings);
