@@ -202,8 +202,22 @@ bool elmerBodyForceRow(const CAEBodyC& body, std::vector<double>& force) {
 }
 }  // namespace
 
+bool CAEBodyC::getHeatSource(double& value) const {
+  if (type != BC_INTERNAL_HEAT_GENERATION) return false;
+  if (!doubleData.empty()) {
+    value = doubleData.front();
+    return true;
+  }
+  const BCEntry* row = getBCEntry(1);
+  if (!row || row->values.empty()) return false;
+  value = row->values.front();
+  return true;
+}
+
 bool CAEBodyC::hasElmerSection() const {
   std::vector<double> force;
+  double heat = 0.0;
+  if (type == BC_INTERNAL_HEAT_GENERATION) return getHeatSource(heat);
   if (doubleData.empty()) return type == BC_BODY_FORCE && elmerBodyForceRow(*this, force);
   if (type != BC_INTERNAL_HEAT_GENERATION && type != BC_ROTATIONAL_VELOCITY && type != BC_BODY_FORCE)
     return false;
@@ -214,7 +228,11 @@ bool CAEBodyC::writeToElmer(unsigned number, std::ofstream& deck, const DeckUnit
   if (!hasElmerSection()) return false;
   deck << "Body Force " << number << "\n" << std::flush;
   deck << "  Name = \"" << CAETools::elmerQuoted(name) << "\"\n" << std::flush;
-  if (type == BC_INTERNAL_HEAT_GENERATION) deck << "  Heat Source = " << doubleData[0] << "\n" << std::flush;
+  if (type == BC_INTERNAL_HEAT_GENERATION) {
+    double heat = 0.0;
+    getHeatSource(heat);
+    deck << "  Heat Source = " << (units ? units->value(kvUnit::kvqHeatGeneration, heat) : heat) << "\n" << std::flush;
+  }
   if (type == BC_ROTATIONAL_VELOCITY) deck << "  Angular Velocity = " << doubleData[0] << "\n" << std::flush;
   if (type == BC_BODY_FORCE) {
     std::vector<double> force = doubleData;

@@ -61,10 +61,15 @@ class CAEBodyC {
   void writeToLammps(std::ofstream& deck, double lengthFactor);
   bool writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves = nullptr);
   /// The Elmer section "Body Force <number>". A body force takes its values, force per volume,
-  /// from the data values or else from the row of load step 1, in the deck's units with `units`.
+  /// from the data values or else from the row of load step 1, in the deck's units with `units`;
+  /// a heat source its value (getHeatSource), in the deck's units with `units` as well.
   bool writeToElmer(unsigned number, std::ofstream& deck, const DeckUnitSystem* units = nullptr);
   /// True when writeToElmer writes a section for this condition.
   bool hasElmerSection() const;
+  /// The heat generation of an internal heat source, power per volume in the case's units: its
+  /// data value, or else the first value of its row of load step 1; false for another kind or
+  /// without a value.
+  bool getHeatSource(double& value) const;
   bool write_ngsolve_json(nlohmann::json& config);
 
   unsigned id = 0;

@@ -5,6 +5,10 @@
 
 #include <json/value.h>
 
+#include "kvUnitSentinel.h"
+
+#include <cmath>
+
 namespace kvCAE {
 
 namespace MA = MaterialAccess;
@@ -79,6 +83,35 @@ double CAEDC::getMassDensity() const {
   double value = 0.0;
   std::vector<double> xs, ys;
   return MA::getPropertyValue(firstMaterial(), 4, nullptr, valueKind, value, xs, ys) ? value : 0.0;
+}
+
+bool CAEDC::getMatPropertyAt(int kind, const char* parameter, double temperature, double& value, bool* table) const {
+  int valueKind = 0;
+  double single = 0.0;
+  std::vector<double> xs, ys;
+  if (table) *table = false;
+  if (!MA::getPropertyValue(firstMaterial(), kind, parameter, valueKind, single, xs, ys)) return false;
+  auto usable = [](double v) { return std::isfinite(v) && !kvUnit::isInvalidValue(v); };
+  if (valueKind == MA::singleValue) {
+    if (!usable(single)) return false;
+    value = single;
+    return true;
+  }
+  if (valueKind != MA::tableValue || xs.empty() || xs.size() != ys.size() || !usable(temperature)) return false;
+  for (std::size_t i = 0; i < xs.size(); ++i)
+    if (!usable(xs[i]) || !usable(ys[i]) || (i && !(xs[i] > xs[i - 1]))) return false;
+  if (table) *table = true;
+  if (temperature <= xs.front()) {
+    value = ys.front();
+  } else if (temperature >= xs.back()) {
+    value = ys.back();
+  } else {
+    std::size_t i = 1;
+    while (xs[i] < temperature) ++i;
+    const double f = (temperature - xs[i - 1]) / (xs[i] - xs[i - 1]);
+    value = ys[i - 1] + f * (ys[i] - ys[i - 1]);
+  }
+  return true;
 }
 
 double CAEDC::getThermalConductivity() const {

@@ -50,6 +50,13 @@ class CAEDC {
   bool getMatPropertyValue(int kind, const char* name, std::vector<double>& xs, std::vector<double>& ys);
   bool getMaterialCoeffs(int kind, std::vector<double>& coeffs);
   double getMassDensity() const;
+  /// The first material's value of a property at `temperature`: a single value as it is, a
+  /// table over temperature interpolated linearly between its rows and held at its first or last
+  /// row outside them. `temperature` is in the unit the table's temperatures come in (kelvin
+  /// under a kvMat::DeckUnitScope); `table` tells whether the value came from a table. False when
+  /// the material lacks the property, or its value is unset, not a number, or a table with an
+  /// empty cell or temperatures that do not rise.
+  bool getMatPropertyAt(int kind, const char* name, double temperature, double& value, bool* table = nullptr) const;
   double getThermalConductivity() const;
   double getSpecificHeat() const;
   bool hasNonlinearity() const;

@@ -21,6 +21,8 @@ namespace kvCAE::MaterialAccess {
 
 /// The value kind of a single number among a property's values.
 inline constexpr int singleValue = 1;
+/// The value kind of a table over temperature.
+inline constexpr int tableValue = 4;
 
 unsigned id(const kvMat::MyMaterialBase* material);
 void setId(kvMat::MyMaterialBase* material, unsigned id);

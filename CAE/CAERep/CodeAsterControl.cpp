@@ -5,6 +5,7 @@
 #include "CAETools.h"
 #include "CCaeHub.h"
 #include "DeckFile.h"
+#include "DeckUnitSystem.h"
 #include "DeckUnits.h"
 #include "DeckRules.h"
 #include "ExceptionHandler.h"
@@ -197,6 +198,14 @@ bool CodeAsterControl::writeMaterials(std::ostream& out, CAESet* set, bool& dens
   // The materials answer in the units hub's current (display) units; the file carries every other
   // value as the case holds it, so the materials answer in the case's own unit system here.
   const int system = set->getUnitSystem();
+  // A density given as a table over temperature is taken at the case's reference (ambient)
+  // temperature, in kelvin as the tables are within the scope below.
+  double reference = set->systemPart ? set->systemPart->ambientTemperature : 0.0;
+  {
+    DeckUnitSystem caseSystem;
+    std::string ignored;
+    if (DeckUnitSystem::forSystem(system, 1.0, caseSystem, ignored)) reference = caseSystem.temperature(reference);
+  }
   kvMat::DeckUnitScope caseUnits{system >= 1 && system <= 17 ? unsigned(system) : 0u};
   std::vector<std::string> assignments;
   for (const auto& [partId, dc] : set->dcSet->getDCs()) {
@@ -221,7 +230,15 @@ bool CodeAsterControl::writeMaterials(std::ostream& out, CAESet* set, bool& dens
       known = materials.emplace(matId, Material{static_cast<unsigned>(order.size() + 1), e, nu, 0.0}).first;
       order.push_back(matId);
     }
-    if (known->second.rho <= 0.0 && dc->getMassDensity() > 0.0) known->second.rho = dc->getMassDensity();
+    double rho = 0.0;
+    bool table = false;
+    if (known->second.rho <= 0.0 && dc->getMatPropertyAt(4, nullptr, reference, rho, &table) && rho > 0.0) {
+      known->second.rho = rho;
+      if (table)
+        notes.push_back("the density of material " + std::to_string(matId) +
+                        " is a table over temperature: its value at the reference temperature " + num(reference) +
+                        " K is written");
+    }
     assignments.push_back("_F(GROUP_MA=" + group(partId) + ", MATER=MAT_" + std::to_string(known->second.number) + ")");
   }
   for (unsigned matId : order) {

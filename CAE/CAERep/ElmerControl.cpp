@@ -18,6 +18,7 @@
 #include "DeckFile.h"
 #include "ElmerCtrlStructural.h"
 #include "ExceptionHandler.h"
+#include "kvUnitSentinel.h"
 
 #include <QString>
 
@@ -275,10 +276,26 @@ bool ElmerControl::write_solvers(CAESet* set, std::ofstream& out) {
 
 void ElmerControl::write_bodies(CAESet* set, std::ofstream& out) {
   if (!set->dcSet) return;
-  for (const auto& [id, body] : set->dcSet->getBodyConditions())
+  for (const auto& [id, body] : set->dcSet->getBodyConditions()) {
     if (body && !body->hasElmerSection())
       context.warn("the body condition \"" + CAETools::cleanName(body->name) + "\" (type " + std::to_string(int(body->type)) +
                    ") is not written for Elmer");
+    // A heat source the deck's units cannot hold would reach the solver as the unset marker (a
+    // unit system without a unit of heat generation) or as no number at all.
+    double heat = 0.0;
+    if (body && body->getHeatSource(heat)) {
+      const std::string what = "the heat generation of the body condition \"" + CAETools::cleanName(body->name) + "\"";
+      if (!std::isfinite(heat) || kvUnit::isInvalidValue(heat)) {
+        context.refuse(what + " is blank or not a number");
+        return;
+      }
+      const double deck = context.units.value(kvUnit::kvqHeatGeneration, heat);
+      if (!std::isfinite(deck) || kvUnit::isInvalidValue(deck)) {
+        context.refuse(what + " has no unit in the case's unit system; choose a unit system with one");
+        return;
+      }
+    }
+  }
   set->dcSet->writeToElmer(out, set->icSet, &context.units);
   line(out, "");
 }

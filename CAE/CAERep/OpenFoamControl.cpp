@@ -2,6 +2,8 @@
 
 #include "BCEntry.h"
 #include "CAEBC.h"
+#include "CAEDC.h"
+#include "CAEDCS.h"
 #include "CAERep.h"
 #include "CAESet.h"
 #include "CAETools.h"
@@ -346,12 +348,34 @@ void OpenFoamControl::writeScripts(const std::string& folder, CAERep* repository
   // conditions' values those of the case's system; OpenFOAM takes both in SI units.
   caseUnits = set->getUnitSystem();
   rawPressure = false;
-  density = positive(toSI(kvUnit::kvqDensity, positive(set->getCfdDensity()), 0));
-  const double nu =
-      positive(toSI(kvUnit::kvqKinematicViscosity, positive(set->getViscosityConstant(VISCOSITY_KINEMATIC)), 0));
-  const double mu =
-      positive(toSI(kvUnit::kvqDynamicViscosity, positive(set->getViscosityConstant(VISCOSITY_DYNAMIC)), 0));
+  // A value given as a table over temperature is taken at the case's reference (ambient)
+  // temperature: the material answers in SI units and kelvin within the scope below.
+  const double reference = known.temperature(set->systemPart ? set->systemPart->ambientTemperature : 0.0);
+  std::vector<std::string> tables;
+  double nu = 0.0, mu = 0.0;
+  {
+    kvMat::DeckUnitScope si{1u};
+    const CAEDC* fluid = set->dcSet && !set->dcSet->getDCs().empty() ? set->dcSet->getDCs().begin()->second : nullptr;
+    auto valueOf = [&](int kind, const char* what) {
+      double value = 0.0;
+      bool table = false;
+      if (!fluid || !fluid->getMatPropertyAt(kind, nullptr, reference, value, &table)) return 0.0;
+      if (table && positive(value) > 0.0)
+        tables.push_back("OpenFOAM case: the " + std::string(what) + " of the material \"" +
+                         CAETools::cleanName(fluid->getMatObjName().toUtf8().toStdString()) +
+                         "\" is a table over temperature; its value at the reference temperature " + number(reference) +
+                         " K is used.");
+      return positive(value);
+    };
+    density = valueOf(4, "density");
+    nu = valueOf(1002, "kinematic viscosity");
+    mu = nu > 0.0 ? 0.0 : valueOf(1001, "dynamic viscosity");
+  }
   viscosity = nu > 0.0 ? nu : density > 0.0 ? positive(mu / density) : 0.0;
+  for (const std::string& note : tables) {
+    notes.push_back(note);
+    Viraz::MsgConsoleSingleton::Instance().Warning("%s\n", note.c_str());
+  }
   const fs::path root = fs::u8path(folder);
   std::error_code ec;
   if (!fs::is_directory(root, ec)) {

@@ -2,6 +2,8 @@
 
 #include "CAERep.h"
 #include "CAESet.h"
+#include "CAETools.h"
+#include "DeckUnitSystem.h"
 #include "CCaeHub.h"
 #include "Console.h"
 #include "DeckFile.h"
@@ -103,11 +105,37 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
                     "); SU2 reads the values of su2_korvan.cfg and the mesh as SI");
   // The material's values in the case's own units, as the file's other values; the units hub
   // would give them in its current (display) units.
-  double density = 0.0, specificHeat = 0.0;
+  // A value given as a table over temperature is taken at the case's reference (ambient)
+  // temperature, in kelvin as the tables are within the scope below; so is a value of the
+  // material that is left blank: it reads as 0, as a missing one.
+  double reference = set->systemPart ? set->systemPart->ambientTemperature : 0.0;
+  {
+    DeckUnitSystem caseSystem;
+    std::string ignored;
+    if (DeckUnitSystem::forSystem(units, 1.0, caseSystem, ignored)) reference = caseSystem.temperature(reference);
+  }
+  double density = 0.0, specificHeat = 0.0, viscosity = 0.0, laminarPrandtl = 0.0, turbulentPrandtl = 0.0;
   {
     kvMat::DeckUnitScope caseUnits{units >= 1 && units <= 17 ? unsigned(units) : 0u};
-    density = set->getCfdDensity();
-    specificHeat = set->getSpecificHeat();
+    const CAEDC* fluid = set->dcSet && !set->dcSet->getDCs().empty() ? set->dcSet->getDCs().begin()->second : nullptr;
+    auto valueOf = [&](int kind, const char* name, const char* what, double& value) {
+      bool table = false;
+      if (!fluid || !fluid->getMatPropertyAt(kind, name, reference, value, &table)) return false;
+      if (table)
+        notes.push_back("the " + std::string(what) + " of the material \"" +
+                        CAETools::cleanName(fluid->getMatObjName().toUtf8().toStdString()) +
+                        "\" is a table over temperature: its value at the reference temperature " +
+                        num(reference) + " K is written");
+      return true;
+    };
+    valueOf(4, nullptr, "density", density);
+    if (!valueOf(202, "Specific Heat Cp", "specific heat", specificHeat))
+      valueOf(203, "Specific Heat Cv", "specific heat", specificHeat);
+    valueOf(1001, nullptr, "dynamic viscosity", viscosity);
+    if (solve.cfdControls.conductivityModel == 2) {
+      valueOf(1003, nullptr, "laminar Prandtl number", laminarPrandtl);
+      valueOf(1004, nullptr, "turbulent Prandtl number", turbulentPrandtl);
+    }
   }
 
   std::ostringstream out;
@@ -166,7 +194,7 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
         line("VISCOSITY_MODEL= SUTHERLAND");
       } else if (controls.viscosityModel == 2) {
         line("VISCOSITY_MODEL= CONSTANT_VISCOSITY");
-        line("MU_CONSTANT= " + num(set->getViscosityConstant(eViscosityType(1))));
+        line("MU_CONSTANT= " + num(viscosity));
       }
     }
   }
@@ -176,8 +204,8 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
       line("CONDUCTIVITY_MODEL= CONSTANT_CONDUCTIVITY");
     } else {
       line("CONDUCTIVITY_MODEL= CONSTANT_PRANDTL");
-      line("PRANDTL_LAM= " + num(set->getPrandtlNumber(ePrandtlNumberType(1))));
-      line("PRANDTL_TURB= " + num(set->getPrandtlNumber(ePrandtlNumberType(2))));
+      line("PRANDTL_LAM= " + num(laminarPrandtl));
+      line("PRANDTL_TURB= " + num(turbulentPrandtl));
     }
   }
   double fx = 0.0, fy = 0.0, fz = 0.0;

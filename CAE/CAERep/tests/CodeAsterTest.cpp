@@ -599,3 +599,69 @@ TEST(CodeAster, MaterialValuesGoInTheCaseUnitsWhateverTheDisplayUnits) {
   hub->systems = saved;
   kvMat::MaterialHub::destruct();
 }
+
+// A density given as a table over temperature is the table's value at the case's reference
+// (ambient) temperature, whatever unit the case gives that temperature in; a density left blank
+// is no density, so a modal analysis is refused rather than run with the blank marker as its mass.
+TEST(CodeAster, ATableDensityIsItsValueAtTheReferenceTemperature) {
+  kvMat::MaterialHub::initialize(0);
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  const kvUnit::UnitSystemsDS saved = hub->systems;
+  const kvUnit::UnitType kelvin = kvUnit::UnitType(31), celsius = kvUnit::UnitType(32), kgM3 = kvUnit::UnitType(10);
+  auto number = [](const std::string& text, const std::string& key) {
+    const std::size_t at = text.find(key);
+    return at == std::string::npos ? -1.0 : std::stod(text.substr(at + key.size()));
+  };
+  struct Case {
+    int caseSystem;
+    double kelvins;  // the reference temperature
+    double rho;      // in the case's units
+  } cases[] = {{1, 393.15, 7800.0}, {3, 393.15, 7.8e-9}, {1, 200.0, 7850.0}, {1, 600.0, 7750.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("case system " + std::to_string(c.caseSystem) + " at " + std::to_string(c.kelvins) + " K");
+    kvMat::MyMaterial steel(7, "Hot steel");
+    steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                         new kvMat::IsotropicElasticity(210.0, kvUnit::UnitType(65), 0.3));
+    auto* density = new kvMat::Density(7850.0, kgM3);
+    ASSERT_TRUE(density->setTable({20, 220}, celsius, {7850, 7750}, kgM3));
+    steel.addMatProperty(kvMat::MatPropertyType::Density, density);
+    const fs::path dir = ownFolder("aster-density-table");
+    Study study(ANALYSIS_MODAL);
+    study.set->systemPart->unitSystem = c.caseSystem;
+    kvUnit::UnitSystemsDS ds = hub->systems;
+    ds.system = kvUnit::UnitSystemType(c.caseSystem);
+    const kvUnit::UnitType caseTemperature = hub->getUnitByQuantity(kvUnit::kvqTemperature)->getUnitTypeBySystemType(ds);
+    study.set->systemPart->ambientTemperature =
+        caseTemperature == kelvin ? c.kelvins : hub->convertByUnit(kvUnit::kvqTemperature, c.kelvins, kelvin, caseTemperature);
+    auto* dc = new CAEDC("part", &steel);
+    dc->setTopoType(kvMsh::MeshTopoType(1), false, false, 1.0);
+    study.set->dcSet->add(1, dc);
+    study.condition(3, BC_FIXED_SUPPORT, {}, {});
+    CodeAsterControl writer;
+    ASSERT_TRUE(writer.writeScripts(dir.string(), &study.repository)) << writer.error();
+    const std::string comm = readFile(dir / "korvan.comm");
+    EXPECT_NEAR(number(comm, ", RHO="), c.rho, 1e-9 * c.rho) << comm;
+    bool told = false;
+    for (const std::string& note : writer.warnings()) told = told || note.find("table over temperature") != std::string::npos;
+    EXPECT_TRUE(told);
+  }
+  {
+    hub->systems.system = kvUnit::UnitSystemType(1);
+    kvMat::MyMaterial blank(8, "Blank");
+    blank.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                         new kvMat::IsotropicElasticity(210.0, kvUnit::UnitType(65), 0.3));
+    blank.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density);
+    const fs::path dir = ownFolder("aster-density-blank");
+    Study study(ANALYSIS_MODAL);
+    auto* dc = new CAEDC("part", &blank);
+    dc->setTopoType(kvMsh::MeshTopoType(1), false, false, 1.0);
+    study.set->dcSet->add(1, dc);
+    study.condition(3, BC_FIXED_SUPPORT, {}, {});
+    CodeAsterControl writer;
+    EXPECT_FALSE(writer.writeScripts(dir.string(), &study.repository));
+    EXPECT_NE(writer.error().find("density"), std::string::npos) << writer.error();
+    EXPECT_FALSE(fs::exists(dir / "korvan.comm")) << readFile(dir / "korvan.comm");
+  }
+  hub->systems = saved;
+  kvMat::MaterialHub::destruct();
+}

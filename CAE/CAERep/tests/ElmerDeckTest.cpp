@@ -12,6 +12,7 @@
 #include "ElmerCtrlStructural.h"
 #include "DriverElmerKMDataWriteMesh.h"
 #include "ExceptionHandler.h"
+#include "kvUnitSentinel.h"
 #include "kvUnitTypes.h"
 #include "KMDataFace.h"
 #include "KMDataVolume.h"
@@ -355,6 +356,62 @@ TEST(ElmerInputFile, ABodyForceGoesOutWithTheValuesOfLoadStep1) {
   bool named = false;
   for (const std::string& w : g.writer.warnings()) named = named || w.find("\"Earth\"") != std::string::npos;
   EXPECT_TRUE(named);
+}
+
+TEST(ElmerInputFile, AHeatSourceGoesOutInTheDecksUnits) {
+  // The model gives a heat generation as a step row, power per volume in the case's units (the
+  // data value of a heat source made in code is read the same way); the deck holds W/m^3, or
+  // mW/mm^3 in the millimetre deck. A system without a unit of heat
+  // generation gives the value no meaning, and a blank one is no number: both refuse the file.
+  kvUnit::UnitsHub& hub = *kvUnit::UnitsHub::_pcSingleton;
+  const kvUnit::UnitType wattPerM3 = kvUnit::UnitType(541);
+  const double g = 1000.0;  // W/m^3
+  struct Case {
+    unsigned units;
+    bool fromRow;
+    const char* deck;  // "" for a refusal
+  };
+  for (const Case c : {Case{1, true, "1000"}, Case{1, false, "1000"}, Case{7, true, "0.001"}, Case{7, false, "0.001"},
+                       Case{4, true, "1000"}, Case{6, true, "1000"}, Case{14, true, ""}}) {
+    kvUnit::UnitSystemsDS ds = hub.systems;
+    ds.system = kvUnit::UnitSystemType(c.units);
+    const kvUnit::UnitType unit = hub.getUnitByQuantity(kvUnit::kvqHeatGeneration)->getUnitTypeBySystemType(ds);
+    const double inCase = unit == kvUnit::UNIT_NONE || unit == wattPerM3
+                              ? g
+                              : hub.convertByUnit(kvUnit::kvqHeatGeneration, g, wattPerM3, unit);
+    Elmer e(PHYSICS_THERMAL, ANALYSIS_STATIC, c.units);
+    const std::string before = "previous input\n";
+    writeFile(e.folder / "elmer_korvan.sif", before);
+    auto* heat = new CAEBodyC(8);
+    heat->setCombo(8, "coil", BC_INTERNAL_HEAT_GENERATION, 0);
+    heat->allBodies = true;
+    if (c.fromRow) heat->addStep(1, 1.0, {true}, {inCase}, kvGph::ConditionStepValue);
+    else heat->setDoubleData({inCase});
+    e.set->dcSet->add(8u, heat);
+    const std::string what = "system " + std::to_string(c.units) + (c.fromRow ? ", row" : ", data");
+    if (!*c.deck) {
+      EXPECT_FALSE(e.write()) << what;
+      EXPECT_NE(e.writer.error().find("heat generation of the body condition \"coil\""), std::string::npos)
+          << what << ": " << e.writer.error();
+      EXPECT_EQ(e.sif(), before) << what;
+      continue;
+    }
+    ASSERT_TRUE(e.write()) << what << ": " << e.writer.error();
+    const std::vector<SifSection> s = parsed(e.sif());
+    const SifSection* body = find(s, "Body 1");
+    ASSERT_NE(body, nullptr) << what;
+    const SifSection* force = find(s, "Body Force " + body->value("Body Force"));
+    ASSERT_NE(force, nullptr) << what << "\n" << e.sif();
+    EXPECT_EQ(force->value("Heat Source"), c.deck) << what << " (case value " << inCase << ")";
+  }
+  // A heat source left blank.
+  Elmer e(PHYSICS_THERMAL, ANALYSIS_STATIC);
+  auto* heat = new CAEBodyC(8);
+  heat->setCombo(8, "coil", BC_INTERNAL_HEAT_GENERATION, 0);
+  heat->addStep(1, 1.0, {true}, {kvUnit::invalidValue()}, kvGph::ConditionStepValue);
+  e.set->dcSet->add(8u, heat);
+  EXPECT_FALSE(e.write());
+  EXPECT_NE(e.writer.error().find("\"coil\" is blank"), std::string::npos) << e.writer.error();
 }
 
 TEST(ElmerInputFile, InitialConditionsInTheUnitsOfTheBoundaryConditions) {

@@ -433,3 +433,50 @@ TEST(OpenFoamOpenings, AWallMovedByADisplacementOrAVelocityGoesInMetresPerSecond
 }
 
 }  // namespace
+
+// A fluid whose density is a table over temperature has the table's value at the case's
+// reference (ambient) temperature: the kinematic viscosity is its dynamic viscosity over that
+// density, and the pressures are divided by it, where a density read as 0 left the pressures
+// undivided and the viscosity at water's.
+TEST(OpenFoamOpenings, ATableDensityIsItsValueAtTheReferenceTemperature) {
+  kvMat::MaterialHub::initialize(0);
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(hub, nullptr);
+  const kvUnit::UnitSystemsDS saved = hub->systems;
+  const std::string boundaryText =
+      "FoamFile\n{\n    version     2.0;\n    format      ascii;\n    class       polyBoundaryMesh;\n"
+      "    location    \"constant/polyMesh\";\n    object      boundary;\n}\n\n2\n(\n"
+      "    ID_1\n    {\n        type            wall;\n        nFaces          1;\n        startFace       0;\n    }\n"
+      "    ID_2\n    {\n        type            wall;\n        nFaces          1;\n        startFace       1;\n    }\n"
+      ")\n";
+  {
+    hub->systems.system = kvUnit::UnitSystemType(1);
+    const kvUnit::UnitType celsius = kvUnit::UnitType(32), kgM3 = kvUnit::UnitType(10);
+    kvMat::MyMaterial water(7, "Warm water");
+    auto* density = new kvMat::Density(998.0, kgM3);
+    ASSERT_TRUE(density->setTable({20, 80}, celsius, {998.0, 972.0}, kgM3));
+    water.addMatProperty(kvMat::MatPropertyType::Density, density);
+    water.addMatProperty(kvMat::MatPropertyType::DynamicViscosity,
+                         new kvMat::DynamicViscosity(kvMat::Float, 0.000985, kvUnit::UnitType(1302)));
+    const fs::path dir = ownFolder("openfoam-density-table");
+    fs::remove_all(dir);
+    fs::create_directories(dir / "constant/polyMesh");
+    writeFile(dir / "constant/polyMesh/boundary", boundaryText);
+    CAESet* set = openingsCase(kVelocity, {293.0, 0.0, 0.0, 0.001, 0.0, 0.0}, kPressureOutlet, 1970.0);
+    set->systemPart->ambientTemperature = 323.15;  // K: 50 degrees Celsius, where the density is 985
+    set->dcSet->add(1, new CAEDC("Fluid", &water));
+    Study study(set);
+    OpenFoamControl writer;
+    writer.writeScripts(dir.string(), &study.repository);
+    EXPECT_NE(readFile(dir / "constant/transportProperties").find("nu [0 2 -1 0 0 0 0] 1e-06;"), std::string::npos)
+        << readFile(dir / "constant/transportProperties");
+    EXPECT_NE(patchEntry(readFile(dir / "0/p"), "ID_2").find("uniform 2;"), std::string::npos) << readFile(dir / "0/p");
+    std::string notes;
+    for (const std::string& w : writer.warnings()) notes += w + "\n";
+    EXPECT_EQ(notes.find("has no density"), std::string::npos) << notes;
+    EXPECT_NE(notes.find("the density of the material \"Warm water\" is a table over temperature"), std::string::npos)
+        << notes;
+  }
+  hub->systems = saved;
+  kvMat::MaterialHub::destruct();
+}

@@ -1,4 +1,5 @@
 #include "MatPropDensity.h"
+#include "MatPropFluid.h"
 #include "MatPropSpecificHeat.h"
 #include "MaterialHub.h"
 #include "MyMaterial.h"
@@ -658,6 +659,65 @@ TEST(Su2Config, TheMaterialGoesInTheCaseUnitsWhateverTheDisplayUnits) {
       ASSERT_EQ(config.values("SPECIFIC_HEAT_CP").size(), 1u) << w.text;
       EXPECT_NEAR(std::stod(config.values("INC_DENSITY_INIT")[0]), 998.2, 1e-9);
       EXPECT_NEAR(std::stod(config.values("SPECIFIC_HEAT_CP")[0]), 4182.0, 1e-7);
+    }
+  }
+  hub->systems = saved;
+  kvMat::MaterialHub::destruct();
+}
+
+// The fluid's density, specific heat and viscosity given as tables over temperature are the
+// tables' values at the case's reference (ambient) temperature, and the viscosity answers in the
+// case's units as the other two do, whatever the display units.
+TEST(Su2Config, TableMaterialValuesAreTakenAtTheReferenceTemperature) {
+  kvMat::MaterialHub::initialize(0);
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  const kvUnit::UnitSystemsDS saved = hub->systems;
+  const kvUnit::UnitType celsius = kvUnit::UnitType(32), kgM3 = kvUnit::UnitType(10), jPerKgK = kvUnit::UnitType(91),
+                         pascalSecond = kvUnit::UnitType(1302);
+  {
+    kvMat::MyMaterial water(3, "Warm water");
+    auto* density = new kvMat::Density(998.2, kgM3);
+    ASSERT_TRUE(density->setTable({20, 80}, celsius, {998.0, 972.0}, kgM3));
+    water.addMatProperty(kvMat::MatPropertyType::Density, density);
+    auto* cp = new kvMat::SpecificHeatCp(kvMat::Float, 4182.0, jPerKgK);
+    ASSERT_TRUE(cp->setTable({20, 80}, celsius, {4182.0, 4196.0}, jPerKgK));
+    water.addMatProperty(kvMat::MatPropertyType::SpecificHeatCp, cp);
+    water.addMatProperty(kvMat::MatPropertyType::DynamicViscosity,
+                         new kvMat::DynamicViscosity(kvMat::Float, 0.001, pascalSecond));
+    auto* prandtl = new kvMat::LemalarPrandtlNumber(7.0);
+    ASSERT_TRUE(prandtl->setTable({20, 80}, celsius, {7.0, 3.0}, prandtl->unit()));
+    water.addMatProperty(kvMat::MatPropertyType(1003), prandtl);
+    water.addMatProperty(kvMat::MatPropertyType(1004), new kvMat::TurbulentPrandtlNumber(0.9));
+    for (int display : {1, 5}) {
+      SCOPED_TRACE("display system " + std::to_string(display));
+      CAESet* set = flowCase(2);
+      set->systemPart->ambientTemperature = 323.15;  // K in the SI case: 50 degrees Celsius
+      set->solvePart->cfdControls.densityModel = 1;
+      set->solvePart->cfdControls.fluidModel = 5;
+      set->solvePart->cfdControls.incompressibleEnergy = true;
+      set->solvePart->cfdControls.viscosityModel = 2;
+      set->solvePart->cfdControls.conductivityModel = 2;
+      set->bcSet->addBC(condition(1, BC_INLET, {300, 10, 0, 0, 0, 5}, 3));
+      set->bcSet->addBC(condition(2, BC_OUTLET, {0.0}, 6));
+      set->dcSet->add(1, new CAEDC("water", &water));
+      hub->systems.system = kvUnit::UnitSystemType(display);
+      Written w = write(set, ownFolder("su2-material-tables"));
+      hub->systems = saved;
+      ASSERT_TRUE(w.ok) << w.error;
+      Su2Config config(w.text);
+      EXPECT_TRUE(config.errors.empty()) << joined(config.errors);
+      ASSERT_EQ(config.values("INC_DENSITY_INIT").size(), 1u) << w.text;
+      ASSERT_EQ(config.values("SPECIFIC_HEAT_CP").size(), 1u) << w.text;
+      ASSERT_EQ(config.values("MU_CONSTANT").size(), 1u) << w.text;
+      EXPECT_NEAR(std::stod(config.values("INC_DENSITY_INIT")[0]), 985.0, 1e-9);
+      EXPECT_NEAR(std::stod(config.values("SPECIFIC_HEAT_CP")[0]), 4189.0, 1e-9);
+      EXPECT_NEAR(std::stod(config.values("MU_CONSTANT")[0]), 0.001, 1e-12);
+      ASSERT_EQ(config.values("PRANDTL_LAM").size(), 1u) << w.text;
+      EXPECT_NEAR(std::stod(config.values("PRANDTL_LAM")[0]), 5.0, 1e-12);
+      EXPECT_NEAR(std::stod(config.values("PRANDTL_TURB")[0]), 0.9, 1e-12);
+      EXPECT_NE(joined(w.warnings).find("the density of the material \"Warm water\" is a table over temperature"),
+                std::string::npos)
+          << joined(w.warnings);
     }
   }
   hub->systems = saved;
