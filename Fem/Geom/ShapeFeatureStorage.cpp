@@ -8,6 +8,7 @@
 #include <TopLoc_Location.hxx>
 #include <gp_Trsf.hxx>
 
+#include "AppGeometry.h"
 #include "Application.h"
 #include "ApplicationDPImporter.h"
 #include "Console.h"
@@ -109,6 +110,9 @@ void ShapeFeature::saveShapeFile(Hdf5FileWriter& writer, hid_t group) {
       throw Viraz::ExceptionHandler("Error: Cannot save project files to " + folder +
                                     "! Please save to another location by first.");
     }
+    // A STEP file holds the shape in the unit system of the session (the one the project is
+    // saved with), whatever an earlier reader or writer of the process left the kernel set to.
+    if (step) AppGeometry::updateOCCTargetUnit();
     HostServices::instance().exportShapeFile(*this, step ? HostServices::StepFile : HostServices::BrepFile,
                                             stem + (step ? ".step" : ".brep"));
   }
@@ -188,6 +192,10 @@ void ShapeFeature::resumeShapeFile(Hdf5FileReader& reader) {
   // The placement read with the attributes. A STEP file holds the shape where the placement
   // put it but not the placement: the shape read brings the identity.
   const Viraz::SpaceLocation placement = Placement.get_value();
+  // A STEP file comes in the unit system the project brought with it, not in the one the
+  // kernel was left set to before the opening.
+  if (QFileInfo(QString::fromStdString(found)).suffix() == QLatin1String("step"))
+    AppGeometry::updateOCCTargetUnit();
   if (!HostServices::instance().importShapeFile(*this, found)) return;
   restorePlacement(placement);
   UpdatePseudoShapeByShape();

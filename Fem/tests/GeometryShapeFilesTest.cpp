@@ -40,6 +40,23 @@ struct Solids {
 /// The STEP translator and its parameters, as the geometry module sets them up.
 void stepReady() { STEPControl_Controller::Init(); }
 
+/// The kernel's exchange units as a test found them, put back when it ends: a later test of
+/// the process meets the units the application set.
+class KeptStepUnits {
+ public:
+  KeptStepUnits()
+      : read(Interface_Static::CVal("xstep.cascade.unit")), write(Interface_Static::CVal("write.step.unit")) {}
+  ~KeptStepUnits() {
+    Interface_Static::SetCVal("xstep.cascade.unit", read.c_str());
+    Interface_Static::SetCVal("write.step.unit", write.c_str());
+  }
+  KeptStepUnits(const KeptStepUnits&) = delete;
+  KeptStepUnits& operator=(const KeptStepUnits&) = delete;
+
+ private:
+  std::string read, write;
+};
+
 Solids threeSolids() {
   BRep_Builder builder;
   TopoDS_Compound compound;
@@ -85,6 +102,7 @@ TEST(GeometryShapeFiles, OurBrepOpensInGmshWithExactVolumeAndArea) {
 TEST(GeometryShapeFiles, OurStepOpensInGmshInItsUnitAndCarriesTheHeader) {
   const std::string folder = femtest::freshFolder("step-gmsh");
   stepReady();
+  const KeptStepUnits keep;
   const Solids solids = threeSolids();
   Geom::GeometryShape shape(solids.shape);
   for (const char* unit : {"MM", "M"}) {
@@ -106,8 +124,6 @@ TEST(GeometryShapeFiles, OurStepOpensInGmshInItsUnitAndCarriesTheHeader) {
     EXPECT_EQ(header.originatingSystem, "KORVAN");
     EXPECT_EQ(header.descriptions, std::vector<std::string>{"KORVAN Model"});
   }
-  Interface_Static::SetCVal("write.step.unit", "MM");
-  Interface_Static::SetCVal("xstep.cascade.unit", "MM");
 }
 
 // The header names the file and us, wherever the file lies: the writer breaks its lines at 72
@@ -146,7 +162,10 @@ TEST(GeometryShapeFiles, OurStepHeaderNamesTheFileAndUsForPathsOfAnyLength) {
 TEST(GeometryShapeFiles, AStepWrittenInMillimetresReadsInMetres) {
   const std::string folder = femtest::freshFolder("step-units");
   stepReady();
+  const KeptStepUnits keep;
+  // A box of a millimetre model, written in millimetres.
   Geom::GeometryShape box(BRepPrimAPI_MakeBox(10.0, 20.0, 30.0).Shape());
+  ASSERT_TRUE(Interface_Static::SetCVal("xstep.cascade.unit", "MM"));
   ASSERT_TRUE(Interface_Static::SetCVal("write.step.unit", "MM"));
   const std::string path = folder + "/box.step";
   box.write(path.c_str());

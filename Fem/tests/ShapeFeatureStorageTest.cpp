@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "EditorCoreData.h"
+#include "Geom/AppGeometry.h"
 #include "ExceptionHandler.h"
 #include "Geom/HostServices.h"
 #include "Geom/ShapeBox.h"
@@ -25,6 +26,7 @@
 #include "Hdf5Utilities.h"
 #include "PreferenceManager.h"
 #include "ShapeFeatureSupport.h"
+#include "UnitsHub.h"
 
 using shapetest::ShapeTest;
 
@@ -180,6 +182,61 @@ TEST_F(ShapeStorageTest, ShapeFilesFollowTheSavedFileAndThePreferredFormat) {
   auto* partAgain = dynamic_cast<Geom::ShapeFeature*>(reopened()->get_object(id));
   ASSERT_NE(partAgain, nullptr);
   EXPECT_NEAR(femtest::volumeOf(partAgain->Shape.get_value()), 6000.0, 1e-6);
+}
+
+// The unit system of the session and the kernel's exchange units, as the host sets both when
+// the user chooses a system; put back at the end.
+class SessionUnits {
+ public:
+  SessionUnits()
+      : system(kvUnit::UnitsHub::_pcSingleton->getSystemUnitsShortLabel()),
+        read(Interface_Static::CVal("xstep.cascade.unit")),
+        write(Interface_Static::CVal("write.step.unit")) {}
+  ~SessionUnits() {
+    kvUnit::UnitsHub::_pcSingleton->setSystemUnits(QString::fromStdString(system));
+    Interface_Static::SetCVal("xstep.cascade.unit", read.c_str());
+    Interface_Static::SetCVal("write.step.unit", write.c_str());
+  }
+  SessionUnits(const SessionUnits&) = delete;
+  SessionUnits& operator=(const SessionUnits&) = delete;
+  static void choose(const char* shortName) {
+    kvUnit::UnitsHub::_pcSingleton->setSystemUnits(QString::fromLatin1(shortName));
+    Geom::AppGeometry::updateOCCTargetUnit();
+  }
+
+ private:
+  std::string system, read, write;
+};
+
+// A project stores its unit system and its shapes in STEP files. Opened in a session of
+// another system, the project's system comes back with it and so do the shapes' sizes; saved
+// after an opening that left the kernel's units on another system, the file still holds the
+// model's sizes.
+TEST_F(ShapeStorageTest, StepShapeFilesKeepTheirSizeWhateverTheSessionUnitsWere) {
+  const SessionUnits keep;
+  const std::string before = shapeFormat();
+  setShapeFormat("step");
+  SessionUnits::choose("NMMTON");
+  Geom::ShapeFeature* part = addImportedPart();  // 10 x 20 x 30 mm
+  const unsigned int id = part->getObjectId();
+  ASSERT_TRUE(saveAs(file));
+  EXPECT_NEAR(shapetest::measureFile(shapeFile(part, ".step"), "MM")["volume"].toDouble(), 6000.0, 1e-6);
+
+  SessionUnits::choose("SI");
+  ASSERT_TRUE(reopen(file));
+  EXPECT_EQ(kvUnit::UnitsHub::_pcSingleton->getSystemUnitsShortLabel(), "NMMTON");
+  auto* again = dynamic_cast<Geom::ShapeFeature*>(reopened()->get_object(id));
+  ASSERT_NE(again, nullptr);
+  EXPECT_NEAR(femtest::volumeOf(again->Shape.get_value()), 6000.0, 1e-6);
+
+  // The same opening with the kernel's units left in metres by whatever ran before: the file
+  // written now still holds millimetres of a millimetre model.
+  again->Shape.set_value(BRepPrimAPI_MakeBox(10, 20, 30).Shape());
+  Interface_Static::SetCVal("xstep.cascade.unit", "M");
+  Interface_Static::SetCVal("write.step.unit", "M");
+  ASSERT_TRUE(saveAs(file));
+  EXPECT_NEAR(shapetest::measureFile(shapeFile(again, ".step"), "MM")["volume"].toDouble(), 6000.0, 1e-6);
+  setShapeFormat(before.c_str());
 }
 
 TEST_F(ShapeStorageTest, MissingOrDamagedShapeFilesAreReportedAndMembersStay) {
