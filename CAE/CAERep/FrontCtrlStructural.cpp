@@ -325,7 +325,10 @@ bool FrontCtrlStructural::writeBCSpring(unsigned id, bool transient, CAEBC* bc, 
     unsigned g = 0;
     if (!group(id, s, g)) return false;
     line(out, "!SPRING, GRPID=" + std::to_string(g));
-    line(out, " " + setName(id) + ", 1, " + number(ctx->units.value(kvUnit::kvqStiffness, row->values[0])));
+    // A spring's constant is a force per length (the units' "stiffness" is a pressure per
+    // length, a foundation's modulus).
+    const double k = ctx->units.value(kvUnit::kvqForce, row->values[0]) / ctx->units.value(kvUnit::kvqLength, 1.0);
+    line(out, " " + setName(id) + ", 1, " + number(k));
     groups[s].push_back(g);
   }
   return true;
