@@ -321,7 +321,8 @@ bool FrontCtrlStructural::writeBCSpring(unsigned id, bool transient, CAEBC* bc, 
   for (unsigned s = 1; s < n; ++s) {
     BCEntry* row = bc->getBCEntry(s);
     if (!row || row->values.empty()) continue;
-    if (!std::isfinite(row->values[0])) return ctx->refuse("the spring of condition " + std::to_string(id) + " is not a number");
+    if (!std::isfinite(row->values[0]) || kvUnit::isInvalidValue(row->values[0]))
+      return ctx->refuse("the spring of condition " + std::to_string(id) + " is blank or not a number");
     unsigned g = 0;
     if (!group(id, s, g)) return false;
     line(out, "!SPRING, GRPID=" + std::to_string(g));

@@ -322,6 +322,9 @@ TEST(FrontIstrDeck, RefusedCasesKeepThePreviousFiles) {
       {"material refused", [](Fstr& d) { d.material->refuse = true; }, "material"},
       {"group number overflow", [](Fstr& d) { d.add(3000000, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true}); }, "group number"},
       {"fluid study", [](Fstr& d) { d.set->setPhysicsType(PHYSICS_FLUID); }, "structural and thermal"},
+      // A spring constant never entered holds the unset marker, which went out as a spring of
+      // 7.9e-31 that holds nothing.
+      {"blank spring", [](Fstr& d) { d.add(40, BC_SPRING, {{0.0}, {kvUnit::invalidValue()}}); }, "spring"},
   };
   for (const Case& c : table) {
     Fstr d("refused", 1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
