@@ -22,10 +22,19 @@ CAEBC::CAEBC(CAEBC& other)
       type(other.type),
       name(other.name),
       comboValue(other.comboValue),
+      onShellBody(other.onShellBody),
       remoteNodeId(other.remoteNodeId),
       nodalValues(other.nodalValues),
       nodalTotal(other.nodalTotal),
-      entityKind(other.entityKind) {
+      entityKind(other.entityKind),
+      rigidBodyIndex(other.rigidBodyIndex),
+      doubleList(other.doubleList),
+      mdForceStyle(other.mdForceStyle),
+      indentStyle(other.indentStyle),
+      wallStyle(other.wallStyle),
+      wallCoefficients(other.wallCoefficients),
+      wallName(other.wallName),
+      wallValues(other.wallValues) {
   for (const auto& [step, row] : other.steps) steps[step] = row ? new BCEntry(row) : nullptr;
 }
 

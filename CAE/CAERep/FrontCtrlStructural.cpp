@@ -321,11 +321,15 @@ bool FrontCtrlStructural::writeBCSpring(unsigned id, bool transient, CAEBC* bc, 
   for (unsigned s = 1; s < n; ++s) {
     BCEntry* row = bc->getBCEntry(s);
     if (!row || row->values.empty()) continue;
-    if (!std::isfinite(row->values[0])) return ctx->refuse("the spring of condition " + std::to_string(id) + " is not a number");
+    if (!std::isfinite(row->values[0]) || kvUnit::isInvalidValue(row->values[0]))
+      return ctx->refuse("the spring of condition " + std::to_string(id) + " is blank or not a number");
     unsigned g = 0;
     if (!group(id, s, g)) return false;
     line(out, "!SPRING, GRPID=" + std::to_string(g));
-    line(out, " " + setName(id) + ", 1, " + number(ctx->units.value(kvUnit::kvqStiffness, row->values[0])));
+    // A spring's constant is a force per length (the units' "stiffness" is a pressure per
+    // length, a foundation's modulus).
+    const double k = ctx->units.value(kvUnit::kvqForce, row->values[0]) / ctx->units.value(kvUnit::kvqLength, 1.0);
+    line(out, " " + setName(id) + ", 1, " + number(k));
     groups[s].push_back(g);
   }
   return true;

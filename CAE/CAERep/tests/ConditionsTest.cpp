@@ -210,7 +210,15 @@ TEST(BoundaryConditions, StepTableColumnsAndCopies) {
   EXPECT_EQ(bc.getNumEntries(), 2u);
 
   bc.setNodalValues({{11, 0.25}, {12, 0.75}}, 100.0);
+  // A remote displacement's rigid-body node and mass, and the shell flag that picks the
+  // rotations a card holds, stay with the copy.
+  bc.onShellBody = true;
+  bc.rigidBodyIndex = 105;
+  bc.doubleList = {2.5};
   CAEBC copy(bc);
+  EXPECT_TRUE(copy.onShellBody);
+  EXPECT_EQ(copy.rigidBodyIndex, 105);
+  EXPECT_EQ(copy.doubleList, std::vector<double>{2.5});
   std::map<unsigned, double> shares;
   double total = 0;
   EXPECT_EQ(copy.getNodalValues(shares, total), 100.0);

@@ -4,10 +4,13 @@
 #include "CAERep.h"
 #include "CAESet.h"
 #include "CcxFixture.h"
+#include "DeckUnitSystem.h"
 #include "FrontCtrlEigen.h"
 #include "FrontISTRControl.h"
 #include "FrontIstrSyntax.h"
 #include "MfemControl.h"
+#include "UnitBase.h"
+#include "UnitsHub.h"
 #include "kvUnitSentinel.h"
 
 #include <cmath>
@@ -319,6 +322,9 @@ TEST(FrontIstrDeck, RefusedCasesKeepThePreviousFiles) {
       {"material refused", [](Fstr& d) { d.material->refuse = true; }, "material"},
       {"group number overflow", [](Fstr& d) { d.add(3000000, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true}); }, "group number"},
       {"fluid study", [](Fstr& d) { d.set->setPhysicsType(PHYSICS_FLUID); }, "structural and thermal"},
+      // A spring constant never entered holds the unset marker, which went out as a spring of
+      // 7.9e-31 that holds nothing.
+      {"blank spring", [](Fstr& d) { d.add(40, BC_SPRING, {{0.0}, {kvUnit::invalidValue()}}); }, "spring"},
   };
   for (const Case& c : table) {
     Fstr d("refused", 1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
@@ -635,5 +641,42 @@ TEST(FrontIstrDeck, ADynamicAccelerationThatTurnsIsReported) {
       turned = turned || (w.find("\"Shake\" turns in load step 2") != std::string::npos &&
                           w.find("direction of load step 1") != std::string::npos);
     EXPECT_EQ(turned, c.warned) << c.what;
+  }
+}
+
+// A spring's constant is a force per length: 2000 N/m as the case of each unit system holds it
+// reaches the SI deck as 2000 and the millimetre deck as 2 N/mm. Taken as a pressure per length
+// (Pa/m), the inch, foot and centimetre systems went out off by the square of their length unit
+// (1 lbf/in as 271447 in place of 175.1 N/m, 1 dyn/cm as 10 in place of 0.001 N/m).
+TEST(FrontIstrDeck, ASpringConstantGoesOutAsAForcePerLengthInTheDecksUnits) {
+  kvUnit::UnitsHub& hub = *kvUnit::UnitsHub::_pcSingleton;
+  const kvUnit::UnitType newton = kvUnit::UnitType(361), metre = kvUnit::UnitType(202);
+  auto caseUnit = [&](kvUnit::kvQuantity quantity, unsigned system) {
+    kvUnit::UnitSystemsDS ds = hub.systems;
+    ds.system = kvUnit::UnitSystemType(system);
+    return hub.getUnitByQuantity(quantity)->getUnitTypeBySystemType(ds);
+  };
+  const double k = 2000.0;  // N/m
+  for (unsigned system = 1; system <= 17; ++system) {
+    SCOPED_TRACE(system);
+    const kvUnit::UnitType force = caseUnit(kvUnit::kvqForce, system), length = caseUnit(kvUnit::kvqLength, system);
+    if (force == kvUnit::UNIT_NONE || length == kvUnit::UNIT_NONE) continue;
+    // The case's force unit per newton over its length unit per metre.
+    const double perNewton = force == newton ? 1.0 : hub.convertByUnit(kvUnit::kvqForce, 1.0, newton, force);
+    const double perMetre = length == metre ? 1.0 : hub.convertByUnit(kvUnit::kvqLength, 1.0, metre, length);
+    Fstr d("spring-units-" + std::to_string(system), system, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    d.add(40, BC_SPRING, {{0.0}, {k * perNewton / perMetre}});
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    const fstrTest::ControlFile f = d.parsed();
+    const auto springs = f.all("SPRING");
+    ASSERT_EQ(springs.size(), 1u) << d.cnt();
+    ASSERT_EQ(springs[0]->data.size(), 1u);
+    ASSERT_EQ(springs[0]->data[0].size(), 3u);
+    DeckUnitSystem units;
+    std::string error;
+    ASSERT_TRUE(DeckUnitSystem::forSystem(int(system), 1.0, units, error)) << error;
+    const double expected = units.unitId() == 3 ? k * 1e-3 : k;  // N/mm in the millimetre deck, else N/m
+    EXPECT_NEAR(std::stod(springs[0]->data[0][2]), expected, 1e-5 * expected) << d.cnt();
   }
 }
