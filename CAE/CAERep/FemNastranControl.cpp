@@ -416,7 +416,26 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
   // study, in the deck's units.
   std::string materialCards;
   if (set->dcSet) {
+    // A density or specific heat given as a table over temperature is taken at the case's
+    // reference (ambient) temperature, in kelvin as the tables are within the scope below.
+    double reference = set->systemPart ? set->systemPart->ambientTemperature : 0.0;
+    {
+      DeckUnitSystem caseSystem;
+      std::string ignored;
+      if (DeckUnitSystem::forSystem(set->getUnitSystem(), 1.0, caseSystem, ignored))
+        reference = caseSystem.temperature(reference);
+    }
     const kvMat::DeckUnitScope deckUnits{context.units.unitId()};
+    // A value left blank, not a number or not above 0 leaves its field empty.
+    auto positiveAt = [&](const CAEDC& dc, int kind, const char* parameter, double& value) {
+      bool table = false;
+      if (!dc.getMatPropertyAt(kind, parameter, reference, value, &table) || !(value > 0.0)) return false;
+      if (table)
+        context.warn("the " + std::string(kind == 4 ? "density" : "specific heat") + " of material " +
+                     std::to_string(dc.getMatObjId()) + " is a table over temperature: its value at the reference temperature " +
+                     [&] { std::ostringstream t; t << reference; return t.str(); }() + " K is written");
+      return true;
+    };
     std::set<unsigned> defined;
     for (const auto& [key, dc] : set->dcSet->getDCs()) {
       if (!dc) continue;
@@ -424,16 +443,17 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
       if (dc->materials.empty() || !dc->materials.front()) return context.refuse(part + " has no material");
       const unsigned mid = dc->getMatObjId();
       if (!defined.insert(mid).second) continue;
-      const double rho = dc->getMassDensity();
-      const std::string density = rho > 0.0 && std::isfinite(rho) ? real8(rho) : std::string();
+      double rho = 0.0;
+      const std::string density = positiveAt(*dc, 4, nullptr, rho) ? real8(rho) : std::string();
       std::vector<std::string> fields;
       if (physics == PHYSICS_THERMAL) {
         double k = 0.0;
         if (!dc->getMatPropertyValue(570, nullptr, k) || !std::isfinite(k))
           return context.refuse("the material of " + part +
                                 " has no isotropic thermal conductivity of a single value for the Nastran MAT4 card");
-        const double cp = dc->getSpecificHeat();
-        fields = {"MAT4", std::to_string(mid), real8(k), cp > 0.0 && std::isfinite(cp) ? real8(cp) : "", density};
+        double cp = 0.0;
+        const bool hasCp = positiveAt(*dc, 202, "Specific Heat Cp", cp) || positiveAt(*dc, 203, "Specific Heat Cv", cp);
+        fields = {"MAT4", std::to_string(mid), real8(k), hasCp ? real8(cp) : "", density};
       } else {
         double e = 0.0, nu = 0.0;
         if (!dc->hasMatPropertyValue(514) || !dc->getMatPropertyValue(514, "Young's Modulus", e) ||

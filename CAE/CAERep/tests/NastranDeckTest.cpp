@@ -16,6 +16,10 @@
 #include "KMDataVolume.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
+#include "MatPropDensity.h"
+#include "MatPropIsotropicElasticity.h"
+#include "MaterialHub.h"
+#include "MyMaterial.h"
 #include "NastranCtrlStructural.h"
 #include "NastranCtrlThermal.h"
 #include "kvUnitTypes.h"
@@ -483,6 +487,51 @@ TEST(NastranDeck, EachMaterialOfThePartsIsDefinedOnceInTheDecksUnits) {
   EXPECT_NE(d.writer.error().find("\"LooseSOL 400\""), std::string::npos) << d.writer.error();
   EXPECT_NE(d.writer.error().find("MAT1"), std::string::npos) << d.writer.error();
   EXPECT_EQ(d.deck(), "old\n");
+}
+
+// A density given as a table over temperature is its value at the case's reference (ambient)
+// temperature, with a note; a density left blank leaves the MAT1 card's RHO field empty, never the
+// blank marker's tiny number.
+TEST(NastranDeck, ATableDensityIsItsValueAtTheReferenceTemperature) {
+  kvMat::MaterialHub::initialize(0);
+  const kvUnit::UnitType celsius = kvUnit::UnitType(32), kgM3 = kvUnit::UnitType(10);
+  const struct {
+    double kelvins;
+    const char* card;
+  } table[] = {{393.15, "MAT1    7       2.1E+11         0.3     7800."},
+               {200.0, "MAT1    7       2.1E+11         0.3     7850."},
+               {600.0, "MAT1    7       2.1E+11         0.3     7750."}};
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.kelvins);
+    kvMat::MyMaterial steel(7, "Hot steel");
+    steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                         new kvMat::IsotropicElasticity(210.0, kvUnit::UnitType(65), 0.3));
+    auto* density = new kvMat::Density(7850.0, kgM3);
+    ASSERT_TRUE(density->setTable({20, 220}, celsius, {7850, 7750}, kgM3));
+    steel.addMatProperty(kvMat::MatPropertyType::Density, density);
+    Nastran d(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    d.set->systemPart->ambientTemperature = c.kelvins;
+    d.set->dcSet->clear();
+    auto* dc = new CAEDC("Bar", &steel);
+    dc->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+    d.set->dcSet->add(1, dc);
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    EXPECT_NE(d.deck().find(std::string("\n") + c.card + "\n"), std::string::npos) << d.deck();
+    bool told = false;
+    for (const std::string& note : d.writer.warnings()) told = told || note.find("table over temperature") != std::string::npos;
+    EXPECT_TRUE(told);
+  }
+  kvMat::MyMaterial blank(8, "Blank");
+  blank.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                       new kvMat::IsotropicElasticity(210.0, kvUnit::UnitType(65), 0.3));
+  blank.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density);
+  Nastran d(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+  d.set->dcSet->clear();
+  auto* dc = new CAEDC("Bar", &blank);
+  dc->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+  d.set->dcSet->add(1, dc);
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  EXPECT_NE(d.deck().find("\nMAT1    8       2.1E+11         0.3\n"), std::string::npos) << d.deck();
 }
 
 TEST(NastranDeck, BulkCardsInSmallFields) {
