@@ -62,7 +62,8 @@ class CAEBC {
   /// The OpenRadioss cards of the condition with their load functions; false for a kind
   /// without cards, missing rows or values, and ids whose card numbers do not fit 32 bits.
   /// `curves` renumbers the condition's curves clear of the deck's materials (none: own numbers);
-  /// `units` turns the case's values into the deck's units (none: the values as they are).
+  /// `units` turns the case's values into the deck's units, temperatures into kelvin (none: the
+  /// values as they are).
   bool writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves = nullptr,
                       const DeckUnitSystem* units = nullptr);
   bool write_ngsolve_json(nlohmann::json& config);

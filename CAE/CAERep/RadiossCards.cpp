@@ -73,7 +73,7 @@ int blankStep(const CAEBC& bc, unsigned column) {
 }
 
 /// A value of column `column` of a condition of kind `type`, given in the case's units, in the
-/// deck's units; unchanged without units.
+/// deck's units, temperatures in kelvin as the material cards' are; unchanged without units.
 double deckValue(const DeckUnitSystem* units, BCType type, unsigned column, double v) {
   if (!units || kvUnit::isInvalidValue(v)) return v;
   switch (type) {
@@ -84,8 +84,9 @@ double deckValue(const DeckUnitSystem* units, BCType type, unsigned column, doub
     case BC_REMOTE_DISPLACEMENT: return units->value(column < 3 ? kvUnit::kvqLength : kvUnit::kvqAngle, v);
     case BC_VELOCITY: return units->value(column < 3 ? kvUnit::kvqVelocity : kvUnit::kvqAngularVelocity, v);
     case BC_ACCELERATION: return units->value(kvUnit::kvqAcceleration, v);
+    case BC_TEMPERATURE: return units->temperature(v);
     // Column 0 of a convection is its film coefficient, column 1 the ambient temperature.
-    case BC_CONVECTION: return column == 0 ? units->value(kvUnit::kvqFilmCoefficient, v) : v;
+    case BC_CONVECTION: return column == 0 ? units->value(kvUnit::kvqFilmCoefficient, v) : units->temperature(v);
     default: return v;
   }
 }

@@ -96,7 +96,8 @@ bool RadiossControl::writeStarterFile(const std::string& dir, CAERep* repository
     return refuse("the unit system " + std::to_string(set->systemPart->unitSystem) +
                   " has no OpenRadioss units; set a metric unit system for the model");
   // The deck's unit system: its /UNIT/ number, the units of the material cards and those the
-  // conditions' values are converted into. It shares the case's length and time units, so that
+  // conditions' values are converted into (temperatures into kelvin, those of the material
+  // cards). It shares the case's length and time units, so that
   // the mesh, velocities, accelerations and times pass unchanged.
   const unsigned unitId = set->systemPart->radiossUnitSystem();
   const DeckUnitSystem units =

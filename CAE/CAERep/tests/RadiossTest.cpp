@@ -641,8 +641,8 @@ TEST(RadiossDecks, ABlankPropertyRigidBodyMassOrRefinementValueRefusesTheStarter
 }
 
 // Every value of the starter is read in the units its /BEGIN card declares: a material's
-// density and modulus, a force, a pressure, a rigid-body mass, a particle mass and a film
-// coefficient of a case in any unit system with OpenRadioss words.
+// density and modulus, a force, a pressure, a rigid-body mass, a particle mass, a film
+// coefficient and temperatures (kelvin) of a case in any unit system with OpenRadioss words.
 TEST(RadiossDecks, ValuesAreInTheDeclaredUnits) {
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
   ASSERT_NE(hub, nullptr);
@@ -711,6 +711,12 @@ TEST(RadiossDecks, ValuesAreInTheDeclaredUnits) {
       EXPECT_TRUE(near(value(fields(cardLines(d.starterText, sph).at(1), 20).at(0)), particle)) << particle;
       const double film = 10 * siPerUnit(kvUnit::kvqFilmCoefficient, id) / u.film();
       EXPECT_TRUE(near(value(fields(cardLines(d.starterText, "/CONVEC/9").at(2), 20).at(4)), film)) << film;
+      // Kelvin, as the material cards' temperatures: 300 and 20 degrees Celsius are 573.15 K and
+      // 293.15 K (SI holds kelvin).
+      EXPECT_TRUE(near(value(fields(cardLines(d.starterText, "/FUNCT/60").at(2), 20).at(1)), id == 1 ? 300.0 : 573.15))
+          << d.starterText;
+      EXPECT_TRUE(near(value(fields(cardLines(d.starterText, "/FUNCT/91").at(2), 20).at(1)), id == 1 ? 20.0 : 293.15))
+          << d.starterText;
     }
   }
   kvMat::MaterialHub::destruct();
