@@ -15,6 +15,7 @@
 
 namespace kvCAE {
 
+class DeckUnitSystem;
 namespace Radioss {
 class CurveNumbers;
 }
@@ -60,8 +61,11 @@ class CAEBC {
   void writeToLammps(std::ofstream& deck, double lengthFactor);
   /// The OpenRadioss cards of the condition with their load functions; false for a kind
   /// without cards, missing rows or values, and ids whose card numbers do not fit 32 bits.
-  /// `curves` renumbers the condition's curves clear of the deck's materials (none: own numbers).
-  bool writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves = nullptr);
+  /// `curves` renumbers the condition's curves clear of the deck's materials (none: own numbers);
+  /// `units` turns the case's values into the deck's units, temperatures into kelvin (none: the
+  /// values as they are).
+  bool writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves = nullptr,
+                      const DeckUnitSystem* units = nullptr);
   bool write_ngsolve_json(nlohmann::json& config);
   /// Adds the condition's own entry to the Palace "Boundaries" object.
   bool write_palace_json(nlohmann::json& boundaries);

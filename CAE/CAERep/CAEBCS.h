@@ -10,6 +10,8 @@
 
 namespace kvCAE {
 
+class DeckUnitSystem;
+
 namespace Radioss {
 class CurveNumbers;
 }
@@ -34,7 +36,8 @@ class CAEBCS : public CAEBase {
   void getBCs(std::vector<unsigned>& ids, std::vector<CAEBC*>& bcs) const;
   bool hasThermal() const;
 
-  bool writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves = nullptr);
+  bool writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves = nullptr,
+                      const DeckUnitSystem* units = nullptr);
   void writeToLammps(std::ofstream& deck, double lengthFactor);
   bool write_ngsolve_json(nlohmann::json& config);
   bool write_palace_json(nlohmann::json& config);

@@ -27,6 +27,8 @@ class MyMaterialBase;
 
 namespace kvCAE {
 
+class DeckUnitSystem;
+
 class CAEDC {
  public:
   explicit CAEDC(kvMat::MyMaterialBase* material);
@@ -91,7 +93,9 @@ class CAEDC {
                     const std::map<unsigned, unsigned>* materialNumbers = nullptr);
   bool write_palace_json(nlohmann::json& entry);
   bool write_ngsolve_json(nlohmann::json& entry);
-  bool writePropToRadioss(std::ofstream& deck, unsigned propertyId, unsigned unitId);
+  /// `units` turns the particle mass into the deck's mass unit (none: as it is).
+  bool writePropToRadioss(std::ofstream& deck, unsigned propertyId, unsigned unitId,
+                          const DeckUnitSystem* units = nullptr);
   bool writeRigidBodyToRadioss(std::ofstream& deck, unsigned partId);
 
   virtual void write(Json::Value& object);

@@ -74,6 +74,12 @@ class CAESystem : public CAEBase {
   /// The mass, length and time words of the unit system; false (all empty) for a system
   /// OpenRadioss has no words for, the inch and foot systems included.
   bool getBasicUnits_radioss(std::string& mass, std::string& length, std::string& time) const;
+  /// The unit system the OpenRadioss deck is written in and its /UNIT/ number: the case's own
+  /// where its forces, pressures and energies follow from its mass, length and time units; the
+  /// millimetre-tonne-second system (3) for the kilogram-millimetre system (7), whose newtons
+  /// and millijoules do not, and the consistent centimetre-gram system (11) for the
+  /// centimetre-gram system (6), whose heat is counted in watts.
+  unsigned radiossUnitSystem() const;
 
   // Elmer simulation words.
   std::string getDimensionType_Elmer() const;

@@ -8,6 +8,7 @@
 #include "DeckUnitSystem.h"
 #include "DeckUnits.h"
 #include "DeckRules.h"
+#include "DeckUnitSystem.h"
 #include "ExceptionHandler.h"
 #include "kvUnitSentinel.h"
 
@@ -54,6 +55,24 @@ std::string num(double v) {
   // A Python float in any case, so that the command file reads it as a real.
   if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
   return text;
+}
+
+/// The unit system the command file's values are written in. Code_Aster takes any consistent
+/// units; the case's own are, but for the foot-pound system (10), whose densities are in
+/// slinch/ft^3 (lbf s^2/in per ft^3) beside its pressures in lbf/ft^2, twelve times off: its
+/// values go out in the consistent foot system (15, slug/ft^3), which has the same lengths,
+/// times and pressures. 0 for a case of unknown units.
+unsigned asterUnitSystem(const CAESet* set) {
+  const int system = set->getUnitSystem();
+  if (system < 1 || system > 17) return 0u;
+  return system == 10 ? 15u : unsigned(system);
+}
+
+/// A pressure of the case in the command file's units.
+double asterPressure(const CAESet* set, double v) {
+  const unsigned deck = asterUnitSystem(set);
+  if (!deck || kvUnit::isInvalidValue(v)) return v;
+  return DeckUnitSystem::between(unsigned(set->getUnitSystem()), deck).value(kvUnit::kvqPressure, v);
 }
 
 std::string group(unsigned id) { return "\"ID_" + std::to_string(id) + "\""; }
@@ -195,8 +214,8 @@ bool CodeAsterControl::writeMaterials(std::ostream& out, CAESet* set, bool& dens
   };
   std::map<unsigned, Material> materials;  // by material id
   std::vector<unsigned> order;
-  // The materials answer in the units hub's current (display) units; the file carries every other
-  // value as the case holds it, so the materials answer in the case's own unit system here.
+  // The materials answer in the units hub's current (display) units; here they answer in the
+  // command file's unit system, the case's own where it is consistent.
   const int system = set->getUnitSystem();
   // A density given as a table over temperature is taken at the case's reference (ambient)
   // temperature, in kelvin as the tables are within the scope below.
@@ -206,7 +225,7 @@ bool CodeAsterControl::writeMaterials(std::ostream& out, CAESet* set, bool& dens
     std::string ignored;
     if (DeckUnitSystem::forSystem(system, 1.0, caseSystem, ignored)) reference = caseSystem.temperature(reference);
   }
-  kvMat::DeckUnitScope caseUnits{system >= 1 && system <= 17 ? unsigned(system) : 0u};
+  kvMat::DeckUnitScope caseUnits{asterUnitSystem(set)};
   std::vector<std::string> assignments;
   for (const auto& [partId, dc] : set->dcSet->getDCs()) {
     if (!dc) continue;
@@ -339,7 +358,7 @@ void CodeAsterControl::writeCharMeca(std::ostream& out, CAESet* set, std::vector
   int n = 0;
   for (const auto& [id, value] : pressures(set)) {
     const std::string name = "CHARG_" + std::to_string(++n);
-    const std::string pressure = num(given(value, "the pressure of condition " + std::to_string(id)));
+    const std::string pressure = num(asterPressure(set, given(value, "the pressure of condition " + std::to_string(id))));
     out << name << " = AFFE_CHAR_MECA(MODELE=MO, PRES_REP=_F(GROUP_MA=" << group(id) << ", PRES=" << pressure << "))\n";
     loads.push_back(name);
   }

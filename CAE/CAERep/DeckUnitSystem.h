@@ -27,6 +27,17 @@ class DeckUnitSystem {
     return units;
   }
 
+  /// Values of a case of unit system `caseSystem` written in the units hub's system `deckSystem`,
+  /// for a deck that declares its own mass, length and time units (OpenRadioss); the two systems
+  /// share their length unit, so lengthUnit and meshScale do not apply.
+  static DeckUnitSystem between(unsigned caseSystem, unsigned deckSystem) {
+    DeckUnitSystem units;
+    units.caseSystem = caseSystem;
+    units.deckSystem = deckSystem;
+    units.modelLength = 1.0;
+    return units;
+  }
+
   /// The deck's unit system number (1 SI, 3 millimetre-tonne-second).
   unsigned unitId() const { return deckSystem; }
   /// Metres per deck length unit (1 or 0.001).

@@ -13,6 +13,7 @@
 #include "CAEICS.h"
 #include "CAESystem.h"
 #include "CAETools.h"
+#include "DeckUnitSystem.h"
 #include "RadiossFormat.h"
 #include "kvUnitSentinel.h"
 
@@ -71,12 +72,32 @@ int blankStep(const CAEBC& bc, unsigned column) {
   return -1;
 }
 
-/// The curve of `column`: the time and value of every step row, a blank value as 0; false when a
-/// row lacks the column or holds a blank value that the condition cannot take.
-bool curveValues(const CAEBC& bc, unsigned column, std::vector<double>& times, std::vector<double>& values) {
+/// A value of column `column` of a condition of kind `type`, given in the case's units, in the
+/// deck's units, temperatures in kelvin as the material cards' are; unchanged without units.
+double deckValue(const DeckUnitSystem* units, BCType type, unsigned column, double v) {
+  if (!units || kvUnit::isInvalidValue(v)) return v;
+  switch (type) {
+    case BC_FORCE:
+    case BC_NODAL_FORCE: return units->value(kvUnit::kvqForce, v);
+    case BC_PRESSURE: return units->value(kvUnit::kvqPressure, v);
+    case BC_DISPLACEMENT:
+    case BC_REMOTE_DISPLACEMENT: return units->value(column < 3 ? kvUnit::kvqLength : kvUnit::kvqAngle, v);
+    case BC_VELOCITY: return units->value(column < 3 ? kvUnit::kvqVelocity : kvUnit::kvqAngularVelocity, v);
+    case BC_ACCELERATION: return units->value(kvUnit::kvqAcceleration, v);
+    case BC_TEMPERATURE: return units->temperature(v);
+    // Column 0 of a convection is its film coefficient, column 1 the ambient temperature.
+    case BC_CONVECTION: return column == 0 ? units->value(kvUnit::kvqFilmCoefficient, v) : units->temperature(v);
+    default: return v;
+  }
+}
+
+/// The curve of `column`: the time and value of every step row, a blank value as 0, in the
+/// deck's units; false when a row lacks the column or holds a blank value that the condition
+/// cannot take.
+bool curveValues(const CAEBC& bc, unsigned column, std::vector<double>& times, std::vector<double>& values,
+                 const DeckUnitSystem* units) {
   if (!bc.getValuesByCol(column, times, values) || blankStep(bc, column) >= 0) return false;
-  for (double& v : values)
-    if (kvUnit::isInvalidValue(v)) v = 0.0;
+  for (double& v : values) v = kvUnit::isInvalidValue(v) ? 0.0 : deckValue(units, bc.type, column, v);
   return true;
 }
 
@@ -91,9 +112,9 @@ bool loaded(const CAEBC& bc, unsigned column) {
 /// The function card over column `column`; false (nothing written) when the column does not
 /// cover every step row or holds a blank value the condition cannot take.
 bool functionCard(std::ofstream& deck, const CAEBC& bc, std::uint64_t function, const std::string& title,
-                  unsigned column) {
+                  unsigned column, const DeckUnitSystem* units) {
   std::vector<double> times, values;
-  if (!curveValues(bc, column, times, values)) return false;
+  if (!curveValues(bc, column, times, values, units)) return false;
   deck << "/FUNCT/" << function;
   end(deck);
   line(deck, title);
@@ -205,17 +226,32 @@ bool CAESystem::getBasicUnits_radioss(std::string& mass, std::string& length, st
     // The inch and foot systems (4, 10, 14, 15) hold values in inches or feet: declaring kg, m
     // and s for them would misstate every number, so they get no words.
     // The consistent millimetre system (12) counts its masses in tonnes (its forces in
-    // tonne mm/s^2, its densities in t/mm^3), as system 3 does.
+    // tonne mm/s^2, its densities in t/mm^3), as system 3 does. The kilogram-millimetre system
+    // (7) is written in system 3 (radiossUnitSystem), whose words these are.
     case 1: case 2: return set("kg", "m", "s");
-    case 3: case 12: return set("Mg", "mm", "s");
+    case 3: case 7: case 12: return set("Mg", "mm", "s");
     case 6: case 11: return set("g", "cm", "s");
-    case 7: return set("kg", "mm", "s");
     case 8: case 13: return set("kg", "mum", "s");
     default: return false;
   }
 }
 
-bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves) {
+unsigned CAESystem::radiossUnitSystem() const {
+  // kg, mm and s make a force unit of 1e-3 N and an energy unit of 1e-6 J: system 7's newtons
+  // and millijoules would be read a thousand times too small. Its values go out in tonnes,
+  // millimetres and seconds instead, where newtons, megapascals and millijoules are consistent.
+  // The centimetre-gram system (6) counts heat in watts (film coefficients in W/(cm^2 K),
+  // conductivities in W/(cm K)), not in erg/s as g, cm and s make it: its values go out in the
+  // consistent centimetre-gram system (11), whose mechanical units are the same. The lengths and
+  // times stay as they are.
+  switch (unitSystem) {
+    case 6: return 11u;
+    case 7: return 3u;
+    default: return static_cast<unsigned>(unitSystem);
+  }
+}
+
+bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves, const DeckUnitSystem* units) {
   const std::string label = Radioss::title(name);
   const unsigned I = id;
   // The curve number of column c: I * 10 + c, unless the deck moves it clear of a material.
@@ -241,7 +277,7 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
       } else {
         motionLines(deck, F, CAETools::getXYZByIndex(c), I);
       }
-      if (functionCard(deck, *this, F, label, c)) ruler(deck);
+      if (functionCard(deck, *this, F, label, c, units)) ruler(deck);
     }
     ruler(deck);
     return true;
@@ -282,7 +318,7 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
       deck << w(I, 10) << w(F, 10) << w(0, 10) << w(0, 10) << w(1, 10) << w(1, 30) << w(1, 20);
       end(deck);
       ruler(deck);
-      functionCard(deck, *this, F, label, 0);
+      functionCard(deck, *this, F, label, 0, units);
       ruler(deck);
       return true;
     }
@@ -301,7 +337,7 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
       deck << w(1, 20) << w(1, 20) << w(0, 20) << w(0, 20);
       end(deck);
       ruler(deck);
-      if (!functionCard(deck, *this, F, label, 0)) return false;
+      if (!functionCard(deck, *this, F, label, 0, units)) return false;
       ruler(deck);
       return true;
     }
@@ -318,7 +354,7 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
       deck << w(I, 10) << w(F, 10) << w(0, 10);
       end(deck);
       line(deck, "#           Ascale_x            Fscale_y             T_start              T_stop         H");
-      deck << w(1, 20) << w(1, 20) << w(0, 20) << w(0, 20) << w(film[1], 20);
+      deck << w(1, 20) << w(1, 20) << w(0, 20) << w(0, 20) << w(deckValue(units, type, 0, film[1]), 20);
       end(deck);
       ruler(deck);
       deck << "/FUNCT/" << F;
@@ -326,7 +362,7 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
       line(deck, "Temperature of ambient air_" + label);
       line(deck, "#                  X                   Y");
       for (std::size_t i = 0; i < times.size(); ++i) {
-        deck << w(times[i], 20) << w(ambient[i], 20);
+        deck << w(times[i], 20) << w(deckValue(units, type, 1, ambient[i]), 20);
         end(deck);
       }
       ruler(deck);
@@ -351,7 +387,8 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
       end(deck);
       line(deck, "Rigid Body for " + label);
       line(deck, "#     RBID     ISENS     NSKEW    ISPHER                MASS   Gnod_id     IKREM      ICOG   Surf_id");
-      deck << w(rigidBodyIndex + 1, 10) << w(0, 10) << w(0, 10) << w(0, 10) << w(doubleList[0], 20)
+      const double mass = units ? units->value(kvUnit::kvqMass, doubleList[0]) : doubleList[0];
+      deck << w(rigidBodyIndex + 1, 10) << w(0, 10) << w(0, 10) << w(0, 10) << w(mass, 20)
            << w(std::uint64_t(I) * 1000u, 10) << w(0, 10) << w(0, 10) << w(0, 10);
       end(deck);
       line(deck, "#                Jxx                 Jyy                 Jzz");
@@ -366,7 +403,7 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
         end(deck);
         line(deck, title);
         motionLines(deck, F, CAETools::getXYZByIndex(c), I);
-        if (functionCard(deck, *this, F, title, c)) ruler(deck);
+        if (functionCard(deck, *this, F, title, c, units)) ruler(deck);
       }
       ruler(deck);
       return true;
@@ -375,18 +412,18 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
   }
 }
 
-bool CAEBCS::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves) {
+bool CAEBCS::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves, const DeckUnitSystem* units) {
   if (conditions.empty()) return false;
   deck << "#-  BOUNDARY CONDITIONS: " << conditions.size();
   end(deck);
   ruler(deck);
   for (const auto& [id, bc] : conditions)
-    if (!bc->writeToRadioss(deck, curves)) return false;
+    if (!bc->writeToRadioss(deck, curves, units)) return false;
   ruler(deck);
   return true;
 }
 
-bool CAEDC::writePropToRadioss(std::ofstream& deck, unsigned P, unsigned U) {
+bool CAEDC::writePropToRadioss(std::ofstream& deck, unsigned P, unsigned U, const DeckUnitSystem* units) {
   const std::string label = Radioss::title(name);
   const unsigned M = getMatObjId();
   const unsigned N = integrationPoints;
@@ -402,7 +439,8 @@ bool CAEDC::writePropToRadioss(std::ofstream& deck, unsigned P, unsigned U) {
   if (createParticles) {
     head("/PROP/SPH/");
     line(deck, "#                 mp                  qa                  qb            alpha_cs   skew_ID      h_1D");
-    deck << w(particleMass, 20) << w(0, 20) << w(0, 20) << w(0, 20) << w(0, 10) << w(0, 10);
+    const double mass = units ? units->value(kvUnit::kvqMass, particleMass) : particleMass;
+    deck << w(mass, 20) << w(0, 20) << w(0, 20) << w(0, 20) << w(0, 10) << w(0, 10);
     end(deck);
     line(deck, "#    order                   h             xi_stab");
     deck << w(0, 10) << w(1, 20) << w(0, 20);
@@ -524,13 +562,13 @@ bool CAEDC::writeRigidBodyToRadioss(std::ofstream& deck, unsigned Q) {
   return true;
 }
 
-bool CAEDCS::writePropToRadioss(std::ofstream& deck, unsigned unitId) {
+bool CAEDCS::writePropToRadioss(std::ofstream& deck, unsigned unitId, const DeckUnitSystem* units) {
   if (domainConditions.empty()) return false;
   deck << "#-  GEOMETRICAL SETS: " << domainConditions.size();
   end(deck);
   ruler(deck);
   for (const auto& [id, dc] : domainConditions)
-    if (!dc || !dc->writePropToRadioss(deck, id, unitId)) return false;
+    if (!dc || !dc->writePropToRadioss(deck, id, unitId, units)) return false;
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "CaseMaterialAccess.h"
 #include "DeckFile.h"
 #include "DeckRules.h"
+#include "DeckUnitSystem.h"
 #include "ExceptionHandler.h"
 #include "RadiossFormat.h"
 
@@ -94,7 +95,13 @@ bool RadiossControl::writeStarterFile(const std::string& dir, CAERep* repository
   if (!set->systemPart->getBasicUnits_radioss(mass, length, time))
     return refuse("the unit system " + std::to_string(set->systemPart->unitSystem) +
                   " has no OpenRadioss units; set a metric unit system for the model");
-  const unsigned unitId = static_cast<unsigned>(set->systemPart->unitSystem);
+  // The deck's unit system: its /UNIT/ number, the units of the material cards and those the
+  // conditions' values are converted into (temperatures into kelvin, those of the material
+  // cards). It shares the case's length and time units, so that
+  // the mesh, velocities, accelerations and times pass unchanged.
+  const unsigned unitId = set->systemPart->radiossUnitSystem();
+  const DeckUnitSystem units =
+      DeckUnitSystem::between(static_cast<unsigned>(set->systemPart->unitSystem), unitId);
   for (const auto& [id, bc] : set->bcSet->getBCs())
     if (const std::string blank = bc ? Radioss::blankValue(*bc) : std::string(); !blank.empty())
       return refuse(blank + "; OpenRadioss needs a number there");
@@ -130,9 +137,9 @@ bool RadiossControl::writeStarterFile(const std::string& dir, CAERep* repository
   if (!set->icSet->writeToRadioss(out) && !set->icSet->getICs().empty())
     return refuse("an initial condition of the case cannot be written for OpenRadioss");
   const Radioss::CurveNumbers curves = curveNumbers(*set);
-  if (!set->bcSet->writeToRadioss(out, &curves) && !set->bcSet->getBCs().empty())
+  if (!set->bcSet->writeToRadioss(out, &curves, &units) && !set->bcSet->getBCs().empty())
     return refuse("a boundary condition of the case cannot be written for OpenRadioss");
-  if (!set->dcSet->writePropToRadioss(out, unitId) && !dcs.empty())
+  if (!set->dcSet->writePropToRadioss(out, unitId, &units) && !dcs.empty())
     return refuse("a part's properties cannot be written for OpenRadioss");
   if (!set->dcSet->writeBodyCToRadioss(out, &curves) && !set->dcSet->getBodyConditions().empty())
     return refuse("a body condition of the case cannot be written for OpenRadioss");

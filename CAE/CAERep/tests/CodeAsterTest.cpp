@@ -5,6 +5,7 @@
 #include "MaterialHub.h"
 #include "MyMaterial.h"
 #include "MyMaterialBase.h"
+#include "UnitBase.h"
 #include "UnitsHub.h"
 #include "kvUnitTypes.h"
 
@@ -663,5 +664,56 @@ TEST(CodeAster, ATableDensityIsItsValueAtTheReferenceTemperature) {
     EXPECT_FALSE(fs::exists(dir / "korvan.comm")) << readFile(dir / "korvan.comm");
   }
   hub->systems = saved;
+  kvMat::MaterialHub::destruct();
+}
+
+// Code_Aster takes its numbers in any consistent units: the modulus, the density and the
+// pressure of the command file must be in units that agree with the mesh's lengths (stress over
+// density is a length squared per time squared, the time the case's or the second), in every
+// unit system.
+TEST(CodeAster, ModulusDensityAndPressureAreInConsistentUnits) {
+  kvMat::MaterialHub::initialize(0);
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  // One unit of the quantity in unit system `system` (the hub's default unit there), in SI.
+  auto siPerUnit = [hub](kvUnit::kvQuantity quantity, int system) {
+    kvUnit::UnitSystemsDS ds = hub->systems, si = hub->systems;
+    ds.system = kvUnit::UnitSystemType(system);
+    si.system = kvUnit::UnitSystemType(1);
+    kvUnit::Utilities::UnitBase* unitClass = hub->getUnitByQuantity(quantity);
+    return hub->convertByUnit(quantity, 1.0, unitClass->getUnitTypeBySystemType(ds),
+                              unitClass->getUnitTypeBySystemType(si));
+  };
+  auto number = [](const std::string& text, const std::string& key) {
+    const std::size_t at = text.find(key);
+    return at == std::string::npos ? -1.0 : std::stod(text.substr(at + key.size()));
+  };
+  {
+    kvMat::MyMaterial steel(7, "Steel");
+    steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                         new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.3));
+    steel.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
+    for (int system = 1; system <= 17; ++system) {
+      SCOPED_TRACE("unit system " + std::to_string(system));
+      const fs::path dir = ownFolder("aster-consistent-units");
+      Study study(ANALYSIS_STATIC);
+      study.set->systemPart->unitSystem = system;
+      auto* dc = new CAEDC("part", &steel);
+      dc->setTopoType(kvMsh::MeshTopoType(1), false, false, 1.0);
+      study.set->dcSet->add(1, dc);
+      study.condition(3, BC_FIXED_SUPPORT, {}, {});
+      study.condition(5, BC_PRESSURE, {true}, {2.0});
+      CodeAsterControl writer;
+      ASSERT_TRUE(writer.writeScripts(dir.string(), &study.repository)) << writer.error();
+      const std::string comm = readFile(dir / "korvan.comm");
+      const double stress = 210e9 / number(comm, "ELAS=_F(E="), density = 7850.0 / number(comm, ", RHO=");
+      const double L = siPerUnit(kvUnit::kvqLength, system), T = siPerUnit(kvUnit::kvqTime, system);
+      const double ratio = stress / density;
+      EXPECT_TRUE(std::abs(ratio - L * L / (T * T)) <= 1e-9 * L * L / (T * T) || std::abs(ratio - L * L) <= 1e-9 * L * L)
+          << ratio << " for lengths of " << L << " m\n" << comm;
+      EXPECT_NEAR(number(comm, "PRES=") * stress, 2.0 * siPerUnit(kvUnit::kvqPressure, system),
+                  1e-9 * 2.0 * siPerUnit(kvUnit::kvqPressure, system))
+          << comm;
+    }
+  }
   kvMat::MaterialHub::destruct();
 }

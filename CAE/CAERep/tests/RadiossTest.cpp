@@ -84,32 +84,64 @@ TEST(Radioss, BoundaryConditionCards) {
   EXPECT_EQ(text.find("later"), std::string::npos);
 }
 
-// The deck keeps the case's numbers and declares their units by mass, length and time: the
-// declared units must be those in which the case's forces, pressures and densities are
-// consistent, or OpenRadioss reads every such number wrongly.
-TEST(Radioss, UnitWordsAreTheCaseSystemsOwn) {
+namespace {
+
+const std::map<std::string, double> kilograms{{"kg", 1.0}, {"Mg", 1000.0}, {"g", 1e-3}};
+const std::map<std::string, double> metres{{"m", 1.0}, {"mm", 1e-3}, {"cm", 1e-2}, {"mum", 1e-6}};
+const std::map<std::string, double> seconds{{"s", 1.0}, {"ms", 1e-3}};
+
+/// One unit of the quantity in unit system `system` (the units hub's default unit there), in SI.
+double siPerUnit(kvUnit::kvQuantity quantity, int system) {
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-  ASSERT_NE(hub, nullptr);
-  const std::map<std::string, double> kilograms{{"kg", 1.0}, {"Mg", 1000.0}, {"g", 1e-3}};
-  const std::map<std::string, double> metres{{"m", 1.0}, {"mm", 1e-3}, {"cm", 1e-2}, {"mum", 1e-6}};
-  // In SI units per unit of the system: N, Pa, kg/m^3.
-  auto perUnit = [hub](kvUnit::kvQuantity quantity, int system, int si) {
-    kvUnit::UnitSystemsDS ds = hub->systems;
-    ds.system = kvUnit::UnitSystemType(system);
-    const kvUnit::UnitType unit = hub->getUnitByQuantity(quantity)->getUnitTypeBySystemType(ds);
-    return hub->convertByUnit(quantity, 1.0, unit, kvUnit::UnitType(si));
-  };
-  for (int id : {1, 2, 3, 6, 8, 11, 12, 13}) {
+  kvUnit::UnitSystemsDS ds = hub->systems, si = hub->systems;
+  ds.system = kvUnit::UnitSystemType(system);
+  si.system = kvUnit::UnitSystemType(1);
+  kvUnit::Utilities::UnitBase* unitClass = hub->getUnitByQuantity(quantity);
+  return hub->convertByUnit(quantity, 1.0, unitClass->getUnitTypeBySystemType(ds), unitClass->getUnitTypeBySystemType(si));
+}
+
+/// The SI size of the derived units that OpenRadioss takes from declared mass, length and time.
+struct Declared {
+  double M = 0, L = 0, T = 0;
+  double force() const { return M * L / (T * T); }
+  double pressure() const { return M / (L * T * T); }
+  double density() const { return M / (L * L * L); }
+  double energy() const { return M * L * L / (T * T); }
+  double film() const { return M / (T * T * T); }  // power per area and kelvin
+};
+
+bool declared(const std::string& m, const std::string& l, const std::string& t, Declared& d) {
+  if (!kilograms.count(m) || !metres.count(l) || !seconds.count(t)) return false;
+  d = Declared{kilograms.at(m), metres.at(l), seconds.at(t)};
+  return true;
+}
+
+}  // namespace
+
+// OpenRadioss derives its force, pressure, density, energy and heat units from the declared
+// mass, length and time: the system the deck is written in must hold its values in exactly those.
+TEST(Radioss, UnitWordsAreTheDeckSystemsOwn) {
+  ASSERT_NE(kvUnit::UnitsHub::_pcSingleton, nullptr);
+  for (int id = 0; id <= 17; ++id) {
     SCOPED_TRACE(id);
     CAESystem system;
     system.unitSystem = id;
     std::string m, l, t;
-    ASSERT_TRUE(system.getBasicUnits_radioss(m, l, t));
-    ASSERT_TRUE(kilograms.count(m) && metres.count(l) && t == "s") << m << " " << l << " " << t;
-    const double M = kilograms.at(m), L = metres.at(l);
-    EXPECT_NEAR(perUnit(kvUnit::kvqForce, id, 361), M * L, 1e-9 * M * L) << m << " " << l;
-    EXPECT_NEAR(perUnit(kvUnit::kvqPressure, id, 51), M / L, 1e-9 * M / L) << m << " " << l;
-    EXPECT_NEAR(perUnit(kvUnit::kvqDensity, id, 10), M / (L * L * L), 1e-9 * M / (L * L * L)) << m << " " << l;
+    if (!system.getBasicUnits_radioss(m, l, t)) continue;
+    Declared d;
+    ASSERT_TRUE(declared(m, l, t, d)) << m << " " << l << " " << t;
+    const int deck = int(system.radiossUnitSystem());
+    EXPECT_NEAR(siPerUnit(kvUnit::kvqMass, deck), d.M, 1e-9 * d.M) << m;
+    EXPECT_NEAR(siPerUnit(kvUnit::kvqLength, deck), d.L, 1e-9 * d.L) << l;
+    EXPECT_NEAR(siPerUnit(kvUnit::kvqTime, deck), d.T, 1e-9 * d.T) << t;
+    EXPECT_NEAR(siPerUnit(kvUnit::kvqForce, deck), d.force(), 1e-9 * d.force()) << m << " " << l;
+    EXPECT_NEAR(siPerUnit(kvUnit::kvqPressure, deck), d.pressure(), 1e-9 * d.pressure()) << m << " " << l;
+    EXPECT_NEAR(siPerUnit(kvUnit::kvqDensity, deck), d.density(), 1e-9 * d.density()) << m << " " << l;
+    EXPECT_NEAR(siPerUnit(kvUnit::kvqEnergy, deck), d.energy(), 1e-9 * d.energy()) << m << " " << l;
+    EXPECT_NEAR(siPerUnit(kvUnit::kvqFilmCoefficient, deck), d.film(), 1e-9 * d.film()) << m << " " << l;
+    // The deck's lengths and times are the case's: the mesh and the run times pass unchanged.
+    EXPECT_NEAR(siPerUnit(kvUnit::kvqLength, id), d.L, 1e-9 * d.L);
+    EXPECT_NEAR(siPerUnit(kvUnit::kvqTime, id), d.T, 1e-9 * d.T);
   }
 }
 
@@ -221,7 +253,7 @@ TEST(RadiossDecks, RunNameAndFieldWidths) {
   ASSERT_GE(begin.size(), 4u);
   EXPECT_EQ(begin[0], "radioss_korvan");
   EXPECT_EQ(fields(begin[1], 10), (std::vector<std::string>{"2022", "0"}));
-  EXPECT_EQ(fields(begin[2], 20), (std::vector<std::string>{"kg", "mm", "s"}));
+  EXPECT_EQ(fields(begin[2], 20), (std::vector<std::string>{"Mg", "mm", "s"}));
   EXPECT_EQ(cardLines(d.starterText, "/TITLE").at(0), "Crashbox");
   EXPECT_NE(d.engineText.find("\n/RUN/radioss_korvan/1/\n"), std::string::npos) << d.engineText;
   EXPECT_NE(d.starterText.find("#include radioss_korvan.inc\n"), std::string::npos);
@@ -606,4 +638,87 @@ TEST(RadiossDecks, ABlankPropertyRigidBodyMassOrRefinementValueRefusesTheStarter
     EXPECT_EQ(d.starterText.find("7.8886"), std::string::npos) << d.starterText;
     EXPECT_EQ(d.starterText.find("e-31"), std::string::npos) << d.starterText;
   }
+}
+
+// Every value of the starter is read in the units its /BEGIN card declares: a material's
+// density and modulus, a force, a pressure, a rigid-body mass, a particle mass, a film
+// coefficient and temperatures (kelvin) of a case in any unit system with OpenRadioss words.
+TEST(RadiossDecks, ValuesAreInTheDeclaredUnits) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(hub, nullptr);
+  const kvUnit::UnitType savedTemperature = hub->systems.temperature;
+  hub->systems.temperature = kvUnit::UnitType(32);  // the case's temperatures in degrees Celsius
+  kvMat::MaterialHub::initialize(0);
+  {
+    kvMat::MyMaterial steel(1, "Steel");
+    steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                         new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.3));
+    steel.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
+    for (int id = 1; id <= 17; ++id) {
+      CAESystem probe;
+      probe.unitSystem = id;
+      std::string m, l, t;
+      if (!probe.getBasicUnits_radioss(m, l, t)) continue;
+      SCOPED_TRACE(id);
+      const fs::path dir = ownFolder("radioss-units") / std::to_string(id);
+      fs::create_directories(dir);
+      CAESet* set = radiossCase(id, true);
+      auto* dc = new CAEDC("Box", &steel);
+      dc->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+      set->dcSet->add(1, dc);
+      auto* grains = new CAEDC("Grains", &steel);
+      grains->setTopoType(kvMsh::MeshTopoSolid, false, true, 0.5);
+      set->dcSet->add(2, grains);
+      auto add = [&](CAEBC* bc, std::vector<bool> imposed, std::vector<double> values) {
+        bc->addStep(0, 0.0, imposed, values, kvGph::ConditionStepValue);
+        bc->addStep(1, 1.0, imposed, values, kvGph::ConditionStepValue);
+        set->bcSet->addBC(bc);
+        return bc;
+      };
+      add(new CAEBC(4, "F", BC_FORCE, 3), {false, true, false}, {0, 5, 0});
+      add(new CAEBC(5, "P", BC_PRESSURE, 1), {true}, {2});
+      add(new CAEBC(6, "T", BC_TEMPERATURE, 1), {true}, {300});
+      add(new CAEBC(8, "R", BC_REMOTE_DISPLACEMENT, 6), {true, true, true, false, false, false}, {0, 0, 0.1, 0, 0, 0})
+          ->doubleList = {3.0};
+      auto* air = new CAEBC(9, "Air", BC_CONVECTION, 2);
+      air->addStep(0, 0.0, {true, true}, {0, 20}, kvGph::ConditionStepValue);
+      air->addStep(1, 1.0, {true, true}, {10, 20}, kvGph::ConditionStepValue);
+      set->bcSet->addBC(air);
+      RadiossDecks d = writeDecks(set, dir);
+      ASSERT_TRUE(d.starter) << d.error;
+
+      const std::vector<std::string> words = fields(cardLines(d.starterText, "/BEGIN").at(2), 20);
+      ASSERT_EQ(words.size(), 3u);
+      Declared u;
+      ASSERT_TRUE(declared(words[0], words[1], words[2], u)) << words[0] << " " << words[1] << " " << words[2];
+      auto value = [](const std::string& text) { return std::stod(text); };
+      auto near = [](double written, double expected) { return std::abs(written - expected) <= 1e-5 * std::abs(expected); };
+      // The /UNIT/ card that the material and property cards name declares the same words.
+      const std::string unit = "/UNIT/" + std::to_string(probe.radiossUnitSystem());
+      EXPECT_EQ(fields(cardLines(d.starterText, unit).at(1), 20), words) << d.starterText;
+      const std::vector<std::string> law = cardLines(d.starterText, "/MAT/LAW1/1/" + std::to_string(probe.radiossUnitSystem()));
+      ASSERT_EQ(law.size(), 3u) << d.starterText;
+      EXPECT_TRUE(near(value(fields(law[1], 20).at(0)), 7850.0 / u.density())) << law[1];
+      EXPECT_TRUE(near(value(fields(law[2], 20).at(0)), 210e9 / u.pressure())) << law[2];
+      const double force = 5 * siPerUnit(kvUnit::kvqForce, id) / u.force();
+      EXPECT_TRUE(near(value(fields(cardLines(d.starterText, "/FUNCT/41").at(2), 20).at(1)), force)) << force;
+      const double pressure = 2 * siPerUnit(kvUnit::kvqPressure, id) / u.pressure();
+      EXPECT_TRUE(near(value(fields(cardLines(d.starterText, "/FUNCT/50").at(2), 20).at(1)), pressure)) << pressure;
+      const double mass = 3 * siPerUnit(kvUnit::kvqMass, id) / u.M;
+      EXPECT_TRUE(near(value(cardLines(d.starterText, "/RBODY/8").at(1).substr(40, 20)), mass)) << mass;
+      const double particle = 0.5 * siPerUnit(kvUnit::kvqMass, id) / u.M;
+      const std::string sph = "/PROP/SPH/2/" + std::to_string(probe.radiossUnitSystem());
+      EXPECT_TRUE(near(value(fields(cardLines(d.starterText, sph).at(1), 20).at(0)), particle)) << particle;
+      const double film = 10 * siPerUnit(kvUnit::kvqFilmCoefficient, id) / u.film();
+      EXPECT_TRUE(near(value(fields(cardLines(d.starterText, "/CONVEC/9").at(2), 20).at(4)), film)) << film;
+      // Kelvin, as the material cards' temperatures: 300 and 20 degrees Celsius are 573.15 K and
+      // 293.15 K (SI holds kelvin).
+      EXPECT_TRUE(near(value(fields(cardLines(d.starterText, "/FUNCT/60").at(2), 20).at(1)), id == 1 ? 300.0 : 573.15))
+          << d.starterText;
+      EXPECT_TRUE(near(value(fields(cardLines(d.starterText, "/FUNCT/91").at(2), 20).at(1)), id == 1 ? 20.0 : 293.15))
+          << d.starterText;
+    }
+  }
+  kvMat::MaterialHub::destruct();
+  hub->systems.temperature = savedTemperature;
 }
