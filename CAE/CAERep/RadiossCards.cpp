@@ -486,7 +486,10 @@ bool CAEDC::writePropToRadioss(std::ofstream& deck, unsigned P, unsigned U, cons
         } else {
           for (const LayerData* layer : layers) {
             if (!layer) continue;
-            deck << w(layer->angle, 20) << w(layer->thickness, 20) << w(layer->position, 20) << w(layer->materialId, 10);
+            // Under "Phi Alpha Ti Zi mat_IDi": the layer's angle, no Alpha, then its thickness,
+            // position and material in their own columns.
+            deck << w(layer->angle, 20) << w(0, 20) << w(layer->thickness, 20) << w(layer->position, 20)
+                 << w(layer->materialId, 10);
             end(deck);
           }
         }

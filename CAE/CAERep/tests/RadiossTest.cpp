@@ -297,6 +297,37 @@ TEST(RadiossDecks, ImplicitCardsAndUnitsWithoutOpenRadiossWords) {
   EXPECT_FALSE(writer.writeEngineScripts(dir.string(), nullptr));
 }
 
+// A layered shell with a reference direction takes /PROP/TYPE16, whose layer lines sit under
+// "Phi Alpha Ti Zi mat_IDi": each layer's angle, an Alpha of 0, its thickness, its position and its
+// material in their own columns, as the single-layer line of a plain shell has them.
+TEST(RadiossDecks, TheLayersOfATypeSixteenShellFillTheirOwnColumns) {
+  ccxTest::DeckMaterial material(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
+  for (const bool layered : {false, true}) {
+    SCOPED_TRACE(layered);
+    CAEDC shell("Skin", &material);
+    shell.setTopoType(kvMsh::MeshTopoType(layered ? 11 : 2), false, false, 1.0);
+    shell.setShellProperties(3.0, 5, true, 1.0, 0.0, 0.0);
+    if (layered) {
+      shell.layers.push_back(new LayerData{45.0, 1.0, -1.0, 21});
+      shell.layers.push_back(new LayerData{-45.0, 2.0, 0.5, 22});
+    }
+    const std::string text = cards([&](std::ofstream& o) { EXPECT_TRUE(shell.writePropToRadioss(o, 4, 2)); });
+    const std::vector<std::string> lines = cardLines(text, "/PROP/TYPE16/4/2");
+    ASSERT_GE(lines.size(), 5u) << text;
+    std::vector<std::vector<std::string>> rows;
+    for (std::size_t k = 5; k < lines.size(); ++k) {
+      if (lines[k].rfind("#", 0) == 0) continue;
+      std::vector<std::string> f = fields(lines[k].substr(0, 80), 20);
+      f.push_back(lines[k].size() > 80 ? fields(lines[k].substr(80), 10).front() : "");
+      rows.push_back(f);
+    }
+    const std::vector<std::vector<std::string>> expected =
+        layered ? std::vector<std::vector<std::string>>{{"45", "0", "1", "-1", "21"}, {"-45", "0", "2", "0.5", "22"}}
+                : std::vector<std::vector<std::string>>{{"0", "0", "3", "0", "7"}};
+    EXPECT_EQ(rows, expected) << text;
+  }
+}
+
 TEST(RadiossDecks, AMaterialThatCannotWriteItsCardsRefusesTheStarter) {
   for (const bool refuse : {false, true}) {
     const fs::path dir = ownFolder(refuse ? "radioss-refused-material" : "radioss-material");
