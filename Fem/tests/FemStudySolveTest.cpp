@@ -74,6 +74,18 @@ using meshgroup::MeshGroupTest;
 constexpr const char* kFoamBashrc = "/usr/share/openfoam/etc/bashrc";
 constexpr double kE = 210e9, kNu = 0.3, kRho = 7850.0, kConductivity = 50.0, kSpecificHeat = 460.0;
 
+/// A further material of the "Materials" project, of modulus E (Pa), Poisson's ratio nu and
+/// density rho (kg/m^3): the second or third material of the studies of several bodies.
+Fem::MaterialObject* addElasticMaterial(const char* label, double E, double nu, double rho) {
+  auto* library = dynamic_cast<Fem::ProjectMaterial*>(Obj::Application::_pcSingleton->get_project("Materials"));
+  auto* material = library ? dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", label)) : nullptr;
+  if (!material) return nullptr;
+  material->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                                            new kvMat::IsotropicElasticity(E, kvUnit::UnitType(51), nu));
+  material->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(rho, kvUnit::UnitType(10)));
+  return material;
+}
+
 /// The nodes of a mesh file in Abaqus or FrontISTR syntax ("*NODE" or "!NODE"): id to coordinates.
 std::map<unsigned, std::vector<double>> meshNodes(const fs::path& file) {
   std::map<unsigned, std::vector<double>> nodes;
@@ -1453,14 +1465,8 @@ TEST_F(StudySolveTest, TwoBondedBlocksOfTwoMaterialsStretchAsTwoSpringsInSeries)
   const double a = 0.5, L1 = 1.0, L2 = 1.5, F = 1000.0, E2 = 70e9;
   steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
                                          new kvMat::IsotropicElasticity(kE, kvUnit::UnitType(51), 0.0));
-  auto* library = dynamic_cast<Fem::ProjectMaterial*>(Obj::Application::_pcSingleton->get_project("Materials"));
-  ASSERT_NE(library, nullptr);
-  auto* soft = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Soft"));
+  auto* soft = addElasticMaterial("Soft", E2, 0.0, 2700.0);
   ASSERT_NE(soft, nullptr);
-  soft->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
-                                        new kvMat::IsotropicElasticity(E2, kvUnit::UnitType(51), 0.0));
-  soft->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::Density,
-                                        new kvMat::Density(2700.0, kvUnit::UnitType(10)));
   auto* upper = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "Upper"));
   upper->Shape.set_value(BRepPrimAPI_MakeBox(gp_Pnt(0.0, 0.0, L1), a, a, L2).Shape());
   upper->Material.set_valueId_no_event(soft->getObjectId());
@@ -3695,13 +3701,8 @@ TEST_F(ShellPlateStudyTest, AStripWhoseRootIsTurnedTurnsAsARigidBody) {
 // u = rho g (L x - x^2 / 2) / E, whatever its thickness. SI and mm-t-s, read in the system's
 // length.
 TEST_F(ShellPlateStudyTest, APlateHangingFromItsRootStretchesByRhoGLSquaredOverTwoE) {
-  auto* library = dynamic_cast<Fem::ProjectMaterial*>(steel->get_project());
-  ASSERT_NE(library, nullptr);
-  auto* stiff = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "NoContraction"));
+  auto* stiff = addElasticMaterial("NoContraction", kE, 0.0, kRho);
   ASSERT_NE(stiff, nullptr);
-  stiff->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
-                                         new kvMat::IsotropicElasticity(kE, kvUnit::UnitType(51), 0.0));
-  stiff->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(kRho, kvUnit::UnitType(10)));
   std::swap(steel, stiff);
   Fem::FemPart* plate = meshedPlate(true);
   std::swap(steel, stiff);
@@ -3782,13 +3783,8 @@ std::vector<unsigned> abaqusIds(const std::string& text, const std::string& card
 // element.
 TEST_F(StudySolveTest, EveryDeckGivesEachOfThreeBodiesItsOwnMaterial) {
   const double E2 = 70e9;
-  auto* library = dynamic_cast<Fem::ProjectMaterial*>(Obj::Application::_pcSingleton->get_project("Materials"));
-  ASSERT_NE(library, nullptr);
-  auto* alu = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Aluminium"));
+  auto* alu = addElasticMaterial("Aluminium", E2, 0.33, 2700.0);
   ASSERT_NE(alu, nullptr);
-  alu->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
-                                       new kvMat::IsotropicElasticity(E2, kvUnit::UnitType(51), 0.33));
-  alu->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(2700.0, kvUnit::UnitType(10)));
   alu->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity,
                                        new kvMat::IsotropicThermalConductivity(kvMat::Float, 237.0, kvUnit::UnitType(170)));
   alu->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::SpecificHeatCp,
@@ -3933,13 +3929,8 @@ TEST_F(StudySolveTest, TwoBlocksOfTwoMaterialsSideBySideEachStretchByItsOwnModul
   const double a = 0.5, L = 1.0, gap = 0.5, F = 1000.0, E2 = 70e9;
   steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
                                          new kvMat::IsotropicElasticity(kE, kvUnit::UnitType(51), 0.0));
-  auto* library = dynamic_cast<Fem::ProjectMaterial*>(Obj::Application::_pcSingleton->get_project("Materials"));
-  ASSERT_NE(library, nullptr);
-  auto* alu = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Aluminium"));
+  auto* alu = addElasticMaterial("Aluminium", E2, 0.0, 2700.0);
   ASSERT_NE(alu, nullptr);
-  alu->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
-                                       new kvMat::IsotropicElasticity(E2, kvUnit::UnitType(51), 0.0));
-  alu->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(2700.0, kvUnit::UnitType(10)));
   const double x2 = a + gap;
   Fem::FemPart* left = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), a, a, L).Shape(), "Left");
   Fem::FemPart* right = addPart(BRepPrimAPI_MakeBox(gp_Pnt(x2, 0, 0), a, a, L).Shape(), "Right");
@@ -4003,15 +3994,11 @@ TEST_F(StudySolveTest, ABimetalStripHeatedUniformlyBendsAtTimoshenkosCurvature) 
   steel->getMyMaterial()->addMatProperty(
       kvMat::MatPropertyType::IsotropicThermalExpansion,
       new kvMat::IsotropicThermalExpansion(alpha1, kvUnit::UnitType(36), 20.0, kvUnit::UnitType(32)));
-  auto* library = dynamic_cast<Fem::ProjectMaterial*>(Obj::Application::_pcSingleton->get_project("Materials"));
-  ASSERT_NE(library, nullptr);
-  auto* alu = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Aluminium"));
+  auto* alu = addElasticMaterial("Aluminium", E2, 0.0, 2700.0);
   ASSERT_NE(alu, nullptr);
-  kvMat::MyMaterial* m = alu->getMyMaterial();
-  m->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity, new kvMat::IsotropicElasticity(E2, kvUnit::UnitType(51), 0.0));
-  m->addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(2700.0, kvUnit::UnitType(10)));
-  m->addMatProperty(kvMat::MatPropertyType::IsotropicThermalExpansion,
-                    new kvMat::IsotropicThermalExpansion(alpha2, kvUnit::UnitType(36), 20.0, kvUnit::UnitType(32)));
+  alu->getMyMaterial()->addMatProperty(
+      kvMat::MatPropertyType::IsotropicThermalExpansion,
+      new kvMat::IsotropicThermalExpansion(alpha2, kvUnit::UnitType(36), 20.0, kvUnit::UnitType(32)));
   Fem::FemPart* lower = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), l, b, h / 2).Shape(), "Steel layer");
   Fem::FemPart* upper = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, h / 2), l, b, h / 2).Shape(), "Aluminium layer");
   upper->Material.set_valueId_no_event(alu->getObjectId());
