@@ -2185,25 +2185,28 @@ class HeatStudyTest : public StudySolveTest {
   }
 };
 
+/// The slab studies' solvers and unit systems: ccx and FrontISTR, each in SI, mm-t-s and the inch
+/// system of degrees Fahrenheit.
+struct SlabCase {
+  const char* what;
+  int system;
+  double metre;      // a metre in the system's length
+  double deckMetre;  // a metre in the mesh file's length
+  long solver;
+};
+const SlabCase kSlabCases[] = {{"ccx, SI", 1, 1.0, 1.0, 1},
+                               {"ccx, mm-t-s", 3, 1000.0, 1000.0, 1},
+                               {"ccx, inch, degF", 4, 1.0 / 0.0254, 1.0, 1},
+                               {"FrontISTR, SI", 1, 1.0, 1.0, 3},
+                               {"FrontISTR, mm-t-s", 3, 1000.0, 1000.0, 3},
+                               {"FrontISTR, inch, degF", 4, 1.0 / 0.0254, 1.0, 3}};
+
 // A slab held at 100 degC at its base and 20 degC on its top: the temperature falls linearly
 // between and the heat flows up with the flux k (100 - 20) / L. In SI, in mm-t-s and in the inch
 // system of degrees Fahrenheit, by ccx and by FrontISTR (whose control file gives the
 // temperatures in kelvin like ccx's deck).
 TEST_F(HeatStudyTest, ASlabBetweenTwoTemperaturesConductsKDeltaTOverL) {
-  struct Case {
-    const char* what;
-    int system;
-    double metre;      // a metre in the system's length
-    double deckMetre;  // a metre in the mesh file's length
-    long solver;
-  };
-  const Case cases[] = {{"ccx, SI", 1, 1.0, 1.0, 1},
-                        {"ccx, mm-t-s", 3, 1000.0, 1000.0, 1},
-                        {"ccx, inch, degF", 4, 1.0 / 0.0254, 1.0, 1},
-                        {"FrontISTR, SI", 1, 1.0, 1.0, 3},
-                        {"FrontISTR, mm-t-s", 3, 1000.0, 1000.0, 3},
-                        {"FrontISTR, inch, degF", 4, 1.0 / 0.0254, 1.0, 3}};
-  for (const Case& c : cases) {
+  for (const SlabCase& c : kSlabCases) {
     SCOPED_TRACE(c.what);
     useSystem(c.system);
     const double side = 0.1 * c.metre, L = 0.2 * c.metre;
@@ -2310,21 +2313,8 @@ namespace {
 TEST_F(HeatStudyTest, ASlabCooledByAFilmPassesItsHeatThroughBothResistancesInSeries) {
   const double side = 0.1, h = 1000.0;  // m, W/(m^2 K)
   const double q = 80.0 / (side / kConductivity + 1.0 / h), top = 100.0 - q * side / kConductivity;
-  struct Case {
-    const char* what;
-    int system;
-    double metre;      // a metre in the system's length
-    double deckMetre;  // a metre in the mesh file's length
-    long solver;
-  };
-  const Case cases[] = {{"ccx, SI", 1, 1.0, 1.0, 1},
-                        {"ccx, mm-t-s", 3, 1000.0, 1000.0, 1},
-                        {"ccx, inch, degF", 4, 1.0 / 0.0254, 1.0, 1},
-                        {"FrontISTR, SI", 1, 1.0, 1.0, 3},
-                        {"FrontISTR, mm-t-s", 3, 1000.0, 1000.0, 3},
-                        {"FrontISTR, inch, degF", 4, 1.0 / 0.0254, 1.0, 3}};
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-  for (const Case& c : cases) {
+  for (const SlabCase& c : kSlabCases) {
     SCOPED_TRACE(c.what);
     useSystem(c.system);
     const double a = side * c.metre;
@@ -2372,20 +2362,7 @@ TEST_F(HeatStudyTest, ASlabWhoseConductivityRisesWithTheTemperatureFollowsItsKir
   ASSERT_TRUE(conductivity->setTable({0.0, 200.0}, kvUnit::UnitType(32), {40.0, 60.0}, kvUnit::UnitType(170)));
   const double side = 0.05, L = 0.1;  // m
   auto potential = [](double T) { return 40.0 * T + 0.05 * T * T; };
-  struct Case {
-    const char* what;
-    int system;
-    double metre;      // a metre in the system's length
-    double deckMetre;  // a metre in the mesh file's length
-    long solver;
-  };
-  const Case cases[] = {{"ccx, SI", 1, 1.0, 1.0, 1},
-                        {"ccx, mm-t-s", 3, 1000.0, 1000.0, 1},
-                        {"ccx, inch, degF", 4, 1.0 / 0.0254, 1.0, 1},
-                        {"FrontISTR, SI", 1, 1.0, 1.0, 3},
-                        {"FrontISTR, mm-t-s", 3, 1000.0, 1000.0, 3},
-                        {"FrontISTR, inch, degF", 4, 1.0 / 0.0254, 1.0, 3}};
-  for (const Case& c : cases) {
+  for (const SlabCase& c : kSlabCases) {
     SCOPED_TRACE(c.what);
     useSystem(c.system);
     Fem::FemPart* box = meshedBox(side * c.metre, side * c.metre, L * c.metre, side * c.metre / 2);
