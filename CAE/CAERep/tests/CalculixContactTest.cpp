@@ -33,6 +33,32 @@ std::string twoBlocks(double size) {
 
 }  // namespace
 
+namespace {
+
+/// Runs ccx on the deck `job`.inp of two blocks in `dir` and reads each node's vertical
+/// displacement from its printed output; empty, with a failure, when ccx did not run.
+std::map<int, double> verticalDisplacements(const fs::path& dir, const std::string& job) {
+  ProcessResult r = run("ccx", {"-i", QString::fromStdString(job)}, dir, 120000);
+  if (!r.started) {
+    ADD_FAILURE() << "ccx is not installed";
+    return {};
+  }
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output.find("*ERROR"), std::string::npos) << r.output;
+  std::map<int, double> uz;
+  std::istringstream dat(readFile(dir / (job + ".dat")));
+  std::string line;
+  while (std::getline(dat, line)) {
+    std::istringstream fields(line);
+    int node = 0;
+    double ux = 0, uy = 0, w = 0;
+    if (fields >> node >> ux >> uy >> w) uz[node] = w;
+  }
+  return uz;
+}
+
+}  // namespace
+
 TEST(CalculixContact, TieCardsOfTheCaseHoldTheBlocksTogether) {
   fs::path dir = scratch("ccx-tie");
   CAEDCS parts;
@@ -43,20 +69,8 @@ TEST(CalculixContact, TieCardsOfTheCaseHoldTheBlocksTogether) {
     ASSERT_TRUE(parts.writeToAbaqus(deck, 0.001));  // the deck is in millimetres
     deck << "*BOUNDARY\nBottom, 1, 3, 0\n*STEP\n*STATIC\n*CLOAD\nTop, 3, 100\n*NODE PRINT, NSET=Nall\nU\n*END STEP\n";
   }
-  ProcessResult r = run("ccx", {"-i", "tie"}, dir, 120000);
-  ASSERT_TRUE(r.started) << "ccx is not installed";
-  EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_EQ(r.output.find("*ERROR"), std::string::npos) << r.output;
   // The tied nodes of the upper block move with the top face of the lower one.
-  std::map<int, double> uz;
-  std::istringstream dat(readFile(dir / "tie.dat"));
-  std::string line;
-  while (std::getline(dat, line)) {
-    std::istringstream fields(line);
-    int node = 0;
-    double ux = 0, uy = 0, w = 0;
-    if (fields >> node >> ux >> uy >> w) uz[node] = w;
-  }
+  std::map<int, double> uz = verticalDisplacements(dir, "tie");
   ASSERT_EQ(uz.size(), 16u) << readFile(dir / "tie.dat");
   for (int k = 0; k < 4; ++k) {
     EXPECT_GT(uz[5 + k], 0.0);
@@ -76,19 +90,7 @@ TEST(CalculixContact, FrictionalContactCardsCarryThePressure) {
     deck << "*BOUNDARY\nBottom, 1, 3, 0\nTop, 1, 2, 0\n*STEP\n*STATIC\n*CLOAD\nTop, 3, -100\n"
             "*NODE PRINT, NSET=Nall\nU\n*END STEP\n";
   }
-  ProcessResult r = run("ccx", {"-i", "press"}, dir, 120000);
-  ASSERT_TRUE(r.started) << "ccx is not installed";
-  EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_EQ(r.output.find("*ERROR"), std::string::npos) << r.output;
-  std::map<int, double> uz;
-  std::istringstream dat(readFile(dir / "press.dat"));
-  std::string line;
-  while (std::getline(dat, line)) {
-    std::istringstream fields(line);
-    int node = 0;
-    double ux = 0, uy = 0, w = 0;
-    if (fields >> node >> ux >> uy >> w) uz[node] = w;
-  }
+  std::map<int, double> uz = verticalDisplacements(dir, "press");
   ASSERT_EQ(uz.size(), 16u);
   // The lower block is pressed down through the contact; the upper one follows it closely.
   EXPECT_LT(uz[5], 0.0);
@@ -132,19 +134,7 @@ TEST(CalculixContact, AFrictionalContactOfCoefficientZeroGoesOutWithoutAFriction
   EXPECT_NE(text.find("*Surface behavior, Pressure-overclosure=Hard\n*Contact Pair, Interaction=SurfaceInteraction_7"),
             std::string::npos)
       << text;
-  ProcessResult r = run("ccx", {"-i", "press"}, dir, 120000);
-  ASSERT_TRUE(r.started) << "ccx is not installed";
-  EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_EQ(r.output.find("*ERROR"), std::string::npos) << r.output;
-  std::map<int, double> uz;
-  std::istringstream dat(readFile(dir / "press.dat"));
-  std::string line;
-  while (std::getline(dat, line)) {
-    std::istringstream fields(line);
-    int node = 0;
-    double ux = 0, uy = 0, w = 0;
-    if (fields >> node >> ux >> uy >> w) uz[node] = w;
-  }
+  std::map<int, double> uz = verticalDisplacements(dir, "press");
   ASSERT_EQ(uz.size(), 16u);
   EXPECT_LT(uz[5], 0.0);
   EXPECT_NEAR(uz[9], uz[5], 0.05 * std::abs(uz[5]));
