@@ -25,6 +25,14 @@ using namespace caseTest;
 
 namespace {
 
+/// The polyMesh boundary file of a mesh of two wall groups, ID_1 and ID_2, of one face each.
+const std::string kTwoWalls =
+    "FoamFile\n{\n    version     2.0;\n    format      ascii;\n    class       polyBoundaryMesh;\n"
+    "    location    \"constant/polyMesh\";\n    object      boundary;\n}\n\n2\n(\n"
+    "    ID_1\n    {\n        type            wall;\n        nFaces          1;\n        startFace       0;\n    }\n"
+    "    ID_2\n    {\n        type            wall;\n        nFaces          1;\n        startFace       1;\n    }\n"
+    ")\n";
+
 const char* const kFoamBashrc = "/usr/share/openfoam/etc/bashrc";
 constexpr double kHeight = 0.01, kLength = 0.1, kDepth = 0.001, kNu = 1e-6;
 
@@ -220,12 +228,7 @@ TEST(OpenFoamOpenings, KindsTheCaseCannotTakeRefuseItBeforeAnyFieldIsWritten) {
       {"supersonic outlet", kVelocity, {293.0, 0.0, 1000.0, 0.001, 0.0, 0.0}, kSupersonic,
        "the outlet \"Outflow\" is a supersonic outlet"},
   };
-  const std::string boundaryText =
-      "FoamFile\n{\n    version     2.0;\n    format      ascii;\n    class       polyBoundaryMesh;\n"
-      "    location    \"constant/polyMesh\";\n    object      boundary;\n}\n\n2\n(\n"
-      "    ID_1\n    {\n        type            wall;\n        nFaces          1;\n        startFace       0;\n    }\n"
-      "    ID_2\n    {\n        type            wall;\n        nFaces          1;\n        startFace       1;\n    }\n"
-      ")\n";
+  const std::string& boundaryText = kTwoWalls;
   int index = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -326,12 +329,7 @@ TEST(OpenFoamOpenings, TheFluidAndTheValuesOfTheCaseGoInSIUnits) {
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
   ASSERT_NE(hub, nullptr);
   const kvUnit::UnitSystemsDS saved = hub->systems;
-  const std::string boundaryText =
-      "FoamFile\n{\n    version     2.0;\n    format      ascii;\n    class       polyBoundaryMesh;\n"
-      "    location    \"constant/polyMesh\";\n    object      boundary;\n}\n\n2\n(\n"
-      "    ID_1\n    {\n        type            wall;\n        nFaces          1;\n        startFace       0;\n    }\n"
-      "    ID_2\n    {\n        type            wall;\n        nFaces          1;\n        startFace       1;\n    }\n"
-      ")\n";
+  const std::string& boundaryText = kTwoWalls;
   const struct {
     const char* what;
     int system;              // of the case and of the units hub
@@ -443,12 +441,7 @@ TEST(OpenFoamOpenings, ATableDensityIsItsValueAtTheReferenceTemperature) {
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
   ASSERT_NE(hub, nullptr);
   const kvUnit::UnitSystemsDS saved = hub->systems;
-  const std::string boundaryText =
-      "FoamFile\n{\n    version     2.0;\n    format      ascii;\n    class       polyBoundaryMesh;\n"
-      "    location    \"constant/polyMesh\";\n    object      boundary;\n}\n\n2\n(\n"
-      "    ID_1\n    {\n        type            wall;\n        nFaces          1;\n        startFace       0;\n    }\n"
-      "    ID_2\n    {\n        type            wall;\n        nFaces          1;\n        startFace       1;\n    }\n"
-      ")\n";
+  const std::string& boundaryText = kTwoWalls;
   {
     hub->systems.system = kvUnit::UnitSystemType(1);
     const kvUnit::UnitType celsius = kvUnit::UnitType(32), kgM3 = kvUnit::UnitType(10);
