@@ -123,6 +123,18 @@ class ConditionGroupsTest : public MeshGroupTest {
     c->Geometry.set_values_no_event(objects, names);
     return c;
   }
+  /// A transient heat study whose face 1 of box A radiates with an emissivity of 0.8 to an
+  /// ambient of 80 (in the system's temperature unit).
+  Fem::FemBCHeatRadiation* glowInATransientHeatStudy() {
+    auto* glow = add<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow");
+    glow->Geometry.set_values_no_event({a}, {"Face1"});
+    glow->Emissivity.set_value(0.8);
+    glow->AmbientTemperature.set_value(80.0);
+    project->PhysicsType.set_value_no_event(1L);
+    project->AnalysisType.set_value_no_event(1L);
+    project->Explicit.set_value_no_event(false);
+    return glow;
+  }
   /// All four stages, as a solve runs them.
   bool setup(kvCAE::eSolverType solver) {
     return study->clearGroups() && study->setupBCMesh(solver) && study->setupBodyCMesh(solver) &&
@@ -475,13 +487,7 @@ TEST_F(ConditionGroupsTest, FrontIstrRadiationAmplitudesCarryTheFactorAndTheAmbi
   const kvUnit::UnitSystemsDS saved = units->systems;
   units->systems.system = kvUnit::CGS_STANDARD;  // the SI deck
   units->systems.temperature = kvUnit::UnitType(32);  // degrees Celsius
-  auto* glow = add<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow");
-  glow->Geometry.set_values_no_event({a}, {"Face1"});
-  glow->Emissivity.set_value(0.8);
-  glow->AmbientTemperature.set_value(80.0);
-  project->PhysicsType.set_value_no_event(1L);
-  project->AnalysisType.set_value_no_event(1L);
-  project->Explicit.set_value_no_event(false);
+  Fem::FemBCHeatRadiation* glow = glowInATransientHeatStudy();
   ASSERT_TRUE(setup(kvCAE::SOLVER_FRONTISTR));
   kvMsh::MeshHub* hub = kvMsh::GetMeshHub();
   const unsigned id = glow->getObjectId();
@@ -508,13 +514,7 @@ TEST_F(ConditionGroupsTest, FrontIstrRadiationAmplitudesWithoutAUnitAreRefused) 
   ASSERT_NE(units, nullptr);
   const kvUnit::UnitSystemsDS saved = units->systems;
   units->systems.system = kvUnit::US_ENGINEERING;
-  auto* glow = add<Fem::FemBCHeatRadiation>("Fem::FemBCHeatRadiation", "Glow");
-  glow->Geometry.set_values_no_event({a}, {"Face1"});
-  glow->Emissivity.set_value(0.8);
-  glow->AmbientTemperature.set_value(80.0);
-  project->PhysicsType.set_value_no_event(1L);
-  project->AnalysisType.set_value_no_event(1L);
-  project->Explicit.set_value_no_event(false);
+  ASSERT_NE(glowInATransientHeatStudy(), nullptr);
   {
     femtest::ConsoleCapture console;
     EXPECT_FALSE(setup(kvCAE::SOLVER_FRONTISTR));
