@@ -3,6 +3,7 @@
 // analyses and the initial conditions by part, all handed to the mesh hub for the solver
 // mesh writers.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,28 +77,21 @@ bool amplitudesInDeckUnits(int type, std::vector<kvMsh::KMESHBoundaryCondition*>
   return convertible;
 }
 
-// The amplitudes of body records in the deck's units, each value by `convert`: a body force's
-// carries the force per volume, a heat generation's the heat generation (their cards give 1.0).
-template <class Convert>
-void bodyAmplitudesInDeckUnits(std::vector<kvMsh::KMESHBodyCondition*>& records, Convert convert) {
+// FrontISTR's body amplitudes in the deck's units: their times from the project's time unit into
+// seconds and, where `convert` is given, each value by it (a body force's carries the force per
+// volume, a heat generation's the heat generation: their cards give 1.0).
+void bodyAmplitudesInDeckUnits(std::vector<kvMsh::KMESHBodyCondition*>& records,
+                               const std::function<double(const kvCAE::DeckUnitSystem&, double)>& convert) {
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
   kvCAE::DeckUnitSystem units;
   std::string error;
   if (!hub || !kvCAE::DeckUnitSystem::forSystem(int(hub->systems.system), 1.0, units, error)) return;
-  for (kvMsh::KMESHBodyCondition* record : records)
-    if (record)
+  for (kvMsh::KMESHBodyCondition* record : records) {
+    if (!record) continue;
+    if (convert)
       for (double& v : record->amplitudes) v = convert(units, v);
-}
-
-// The times of FrontISTR's body amplitudes, from the project's time unit into seconds.
-void bodyAmplitudeTimesInSeconds(std::vector<kvMsh::KMESHBodyCondition*>& records) {
-  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-  kvCAE::DeckUnitSystem units;
-  std::string error;
-  if (!hub || !kvCAE::DeckUnitSystem::forSystem(int(hub->systems.system), 1.0, units, error)) return;
-  for (kvMsh::KMESHBodyCondition* record : records)
-    if (record)
-      for (double& t : record->times) t = units.value(kvUnit::kvqTime, t);
+    for (double& t : record->times) t = units.value(kvUnit::kvqTime, t);
+  }
 }
 
 /// True when the project's transient study goes to an explicit solver that takes its load
@@ -410,14 +404,14 @@ bool setupBodyGroups(FemStudyHelper& helper, const Context& c, kvCAE::eSolverTyp
       // As for boundary conditions: false means no amplitudes, the groups are still made.
       std::vector<kvMsh::KMESHBodyCondition*> records;
       if (dc->getAmplitudes(records)) {
-        if (solver == kvCAE::SOLVER_FRONTISTR && dc->getConditionType() == kvCAE::BC_BODY_FORCE)
-          bodyAmplitudesInDeckUnits(
-              records, [](const kvCAE::DeckUnitSystem& u, double v) { return u.forcePerVolume(v); });
-        if (solver == kvCAE::SOLVER_FRONTISTR && dc->getConditionType() == kvCAE::BC_INTERNAL_HEAT_GENERATION)
-          bodyAmplitudesInDeckUnits(records, [](const kvCAE::DeckUnitSystem& u, double v) {
-            return u.value(kvUnit::kvqHeatGeneration, v);
-          });
-        if (solver == kvCAE::SOLVER_FRONTISTR) bodyAmplitudeTimesInSeconds(records);
+        if (solver == kvCAE::SOLVER_FRONTISTR) {
+          std::function<double(const kvCAE::DeckUnitSystem&, double)> convert;
+          if (dc->getConditionType() == kvCAE::BC_BODY_FORCE)
+            convert = [](const kvCAE::DeckUnitSystem& u, double v) { return u.forcePerVolume(v); };
+          else if (dc->getConditionType() == kvCAE::BC_INTERNAL_HEAT_GENERATION)
+            convert = [](const kvCAE::DeckUnitSystem& u, double v) { return u.value(kvUnit::kvqHeatGeneration, v); };
+          bodyAmplitudesInDeckUnits(records, convert);
+        }
         hub->addMeshBodyCs(id, records);
       } else {
         for (kvMsh::KMESHBodyCondition* record : records) delete record;
