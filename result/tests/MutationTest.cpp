@@ -226,6 +226,19 @@ TEST(ResultMutants, CalculiXResultDataAndStatusFiles) {
                      const bool ok = quietly([&] { return reader.read(q(f), 2, o.get()); });
                      return judged(ok, *o, 2);
                    });
+  // The same file numbered from 5000001 with a gap: its values stay in line order with their ids.
+  std::string far = kvRstTest::readFile(kData + "calculix_korvan.dat");
+  for (int id = 8; id >= 1; --id) {
+    const std::string from = "\n         " + std::to_string(id) + " ", to = "\n   " + std::to_string(5000000 + 2 * id) + " ";
+    for (std::size_t at = far.find(from); at != std::string::npos; at = far.find(from, at + to.size()))
+      far.replace(at, from.size(), to);
+  }
+  expectNoFailures(far, (dir / "far.dat").string(), 36350, 300, [](const std::string& f) {
+    std::unique_ptr<ResultObject> o(withOldSet(2));
+    CalculiXDatReader reader;
+    const bool ok = quietly([&] { return reader.read(q(f), 2, o.get()); });
+    return judged(ok, *o, 2);
+  });
   expectNoFailures(kvRstTest::readFile(kData + "calculix_korvan.sta"), (dir / "r.sta").string(), 36400, 300,
                    [](const std::string& f) {
                      CalculiXStaIO reader;
