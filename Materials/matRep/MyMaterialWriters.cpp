@@ -77,7 +77,13 @@ bool MyMaterial::writeToSolver(std::ofstream& out, kvCAE::eSolverType solver,
     case kvCAE::SOLVER_OPENRADIOSS: return writeToRadioss(out, system);
     case kvCAE::SOLVER_LSDYNA: return writeToLsDyna(out, system);
     case kvCAE::SOLVER_ABAQUS:
-    case kvCAE::SOLVER_CALCULIX: return writeToAbaqus(out, system, materialId);
+    case kvCAE::SOLVER_CALCULIX:
+      // A structural study needs a constitutive card, which only these groups give: without one
+      // the block would hold no card and the solver stop on "no elastic constants".
+      if (physics == kvCAE::PHYSICS_STRUCTURAL && getPrimaryStructuralPropGrp() == 0)
+        return refuse(*this, "it has no active elastic, hyperelastic, plastic or creep property, which a "
+                             "structural study needs; no material block is written.");
+      return writeToAbaqus(out, system, materialId);
     case kvCAE::SOLVER_OPENFOAM: return writeToOpenFoam(out, physics, materialId);
     case kvCAE::SOLVER_APDL: return writeToAnsys(out, system);
     case kvCAE::SOLVER_ELMER: return writeToElmer(out, system, materialId);

@@ -5,6 +5,7 @@
 
 #include "DeckUnits.h"
 #include "MatTestSupport.h"
+#include "MaterialFactory.h"
 #include "UnitsHub.h"
 
 using namespace kvMat;
@@ -214,6 +215,39 @@ TEST_F(HubTest, CalculixReadsTheAbaqusBlockInBothUnitSystems) {
   }, &ok);
   const double uM = runCcx("ccx-si", barDeck(block, 1000.0, 0.001, 0.01));
   EXPECT_NEAR(uM * 1000.0, uMm, 1e-7);
+}
+
+// A structural study needs a constitutive card. A material without an active elastic,
+// hyperelastic, plastic or creep property (a library elastomer holds only its test curves) gave a
+// block of no card, reported as written, on which ccx stops with "no elastic constants"; it is
+// refused for CalculiX and Abaqus. A thermal study needs no such card.
+TEST_F(HubTest, CalculixStructuralBlockNeedsAStructuralModel) {
+  std::unique_ptr<MyMaterial> rubber(MaterialFactory::Get().CreateMaterial(42));
+  ASSERT_TRUE(rubber);
+  ASSERT_TRUE(rubber->hasUnsuppressedProperty(MatPropertyType::UniaxialTestData));
+  std::unique_ptr<MyMaterial> unelastic(kvMatTest::steel(8, "Unelastic steel"));
+  unelastic->getMatProperty(MatPropertyType::IsotropicElasticity)->getSuppressProperty()->setValueNoEvent(true);
+  for (MyMaterial* m : {rubber.get(), unelastic.get()})
+    for (kvCAE::eSolverType solver : {kvCAE::SOLVER_CALCULIX, kvCAE::SOLVER_ABAQUS}) {
+      SCOPED_TRACE(m->getName().toStdString() + " " + std::to_string(int(solver)));
+      kvMatTest::ConsoleCapture console;
+      bool ok = true;
+      const std::string text = written([&](std::ofstream& out) {
+        return m->writeToSolver(out, solver, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
+      }, &ok);
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(text, "");
+      EXPECT_NE(console.errors.find(m->getName().toStdString()), std::string::npos) << console.errors;
+      written([&](std::ofstream& out) { return m->writeToSolver(out, solver, kvCAE::PHYSICS_THERMAL, 7, SI); }, &ok);
+      EXPECT_TRUE(ok);
+    }
+  std::unique_ptr<MyMaterial> steel(kvMatTest::steel());
+  bool ok = false;
+  const std::string text = written([&](std::ofstream& out) {
+    return steel->writeToSolver(out, kvCAE::SOLVER_CALCULIX, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
+  }, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_NE(text.find("*Elastic"), std::string::npos) << text;
 }
 
 TEST_F(HubTest, FrontIstrOneBlockPerPart) {
