@@ -294,11 +294,12 @@ bool MyMaterial::writeHyperelasticCommand(std::ofstream& out) {
   if (!q.ok || q.cellType != Table || q.first.size() != form->count)
     return refuse(*this, std::string("its ") + form->name + " model gives no complete parameters.");
   std::vector<double> values = q.first;
-  if (form->kind == 541) {
-    // FrontISTR's NEOHOOKE takes C10 = mu / 2 and D; a zero D stops its reader.
-    if (!(values[1] > 0)) return refuse(*this, "FrontISTR needs a positive Neo-Hookean D1.");
-    values[0] = values[0] / 2.0;
-  }
+  // Each of the three laws ends in D, of the volume term (J - 1)^2 / D: a D of 0 (or below) has
+  // no meaning there and stops FrontISTR's reader.
+  if (!(values.back() > 0))
+    return refuse(*this, std::string("FrontISTR needs a positive ") + form->name + " D1.");
+  // FrontISTR's NEOHOOKE takes C10 = mu / 2 and D.
+  if (form->kind == 541) values[0] = values[0] / 2.0;
   line(out, form->header);
   line(out, " " + joined(values));
   return true;

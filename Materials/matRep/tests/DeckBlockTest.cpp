@@ -80,6 +80,74 @@ TEST_F(HubTest, FrontIstrNeoHookeanTakesHalfTheShearModulus) {
   EXPECT_FALSE(ok);
 }
 
+namespace {
+
+/// The Mooney-Rivlin (C10, C01, D1) and Arruda-Boyce (mu, lambda_m, D1) models as their
+/// families answer the FrontISTR writer: the three coefficients as one list.
+struct ThreeCoefficientModel : StandInProperty {
+  ThreeCoefficientModel(int kind, const char* combined, double a, double b, double d1) {
+    const bool mooney = kind == 534;
+    setup(toKind(kind), combined, 4, Group,
+          {{mooney ? "Material Constant C10" : "Initial Shear Modulus Mu", kvUnit::kvQuantity(13), kvUnit::UnitType(51)},
+           {mooney ? "Material Constant C01" : "Limiting Network Stretch", mooney ? kvUnit::kvQuantity(13) : kvUnit::kvQuantity(210),
+            mooney ? kvUnit::UnitType(51) : kvUnit::UnitType(1)},
+           {"Incompressibility Parameter D1", kvUnit::kvQuantity(216), kvUnit::UnitType(881)}},
+          table);
+    _combinedName = combined;
+    set(0, a);
+    set(1, b);
+    set(2, d1);
+  }
+  static matApp::PropertyData table;
+};
+matApp::PropertyData ThreeCoefficientModel::table;
+
+}  // namespace
+
+// FrontISTR's compressible laws carry the volume term (J - 1)^2 / D: a D of 0 or below has no
+// meaning there for the Mooney-Rivlin and Arruda-Boyce models either, as for the Neo-Hookean one,
+// and is refused before a line is written. D goes into the deck's units as an inverse pressure.
+TEST_F(HubTest, FrontIstrMooneyRivlinAndArrudaBoyceNeedAPositiveD) {
+  struct Case {
+    int kind;
+    const char* combined;
+    const char* header;
+    double a, b;
+  };
+  for (const Case& c : {Case{534, "Mooney-Rivlin 2", "!HYPERELASTIC, TYPE=MOONEY-RIVLIN", 0.4e6, 0.1e6},
+                        Case{30, "Arruda-Boyce", "!HYPERELASTIC, TYPE=ARRUDA-BOYCE", 0.8e6, 2.5}}) {
+    SCOPED_TRACE(c.combined);
+    const bool mooney = c.kind == 534;
+    for (double d1 : {2e-9, 0.0, -2e-9}) {
+      SCOPED_TRACE(d1);
+      MyMaterial m(5, "Rubber");
+      m.addMatProperty(toKind(c.kind), new ThreeCoefficientModel(c.kind, c.combined, c.a, c.b, d1));
+      kvMatTest::ConsoleCapture console;
+      bool ok = false;
+      const std::string si = written([&](std::ofstream& out) {
+        return m.writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 4, SI);
+      }, &ok);
+      if (d1 > 0) {
+        EXPECT_TRUE(ok) << console.errors;
+        EXPECT_EQ(si, std::string("!MATERIAL, NAME=ID_4\n") + c.header + "\n " + DeckText::number(c.a) + ", " +
+                          DeckText::number(c.b) + ", 2e-09\n");
+        const std::string mm = written([&](std::ofstream& out) {
+          return m.writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 4, NMMTON);
+        }, &ok);
+        EXPECT_TRUE(ok);
+        // MPa and 1/MPa in mm-t-s; a stretch stays a stretch.
+        EXPECT_EQ(mm, std::string("!MATERIAL, NAME=ID_4\n") + c.header + "\n " + DeckText::number(c.a * 1e-6) + ", " +
+                          DeckText::number(mooney ? c.b * 1e-6 : c.b) + ", 0.002\n");
+      } else {
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(si.find("!HYPERELASTIC"), std::string::npos) << si;
+        EXPECT_NE(console.errors.find(std::string("FrontISTR needs a positive ") + c.combined + " D1"), std::string::npos)
+            << console.errors;
+      }
+    }
+  }
+}
+
 TEST_F(HubTest, FrontIstrPronySeriesThenItsShiftFunction) {
   std::unique_ptr<MyMaterial> m(kvMatTest::steel());
   auto* prony = new PronyShearRelaxation;
