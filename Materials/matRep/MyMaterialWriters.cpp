@@ -80,9 +80,20 @@ bool MyMaterial::writeToSolver(std::ofstream& out, kvCAE::eSolverType solver,
     case kvCAE::SOLVER_CALCULIX:
       // A structural study needs a constitutive card, which only these groups give: without one
       // the block would hold no card and the solver stop on "no elastic constants".
-      if (physics == kvCAE::PHYSICS_STRUCTURAL && getPrimaryStructuralPropGrp() == 0)
-        return refuse(*this, "it has no active elastic, hyperelastic, plastic or creep property, which a "
-                             "structural study needs; no material block is written.");
+      if (physics == kvCAE::PHYSICS_STRUCTURAL) {
+        const int group = getPrimaryStructuralPropGrp();
+        if (group == 0)
+          return refuse(*this, "it has no active elastic, hyperelastic, plastic or creep property, which a "
+                               "structural study needs; no material block is written.");
+        bool elasticCard = false;
+        if (!writeAbaqusBlock(out, system, materialId, elasticCard)) return false;
+        // An elasticity without a card of its own (an anisotropic stiffness) leaves the block
+        // without one; the plasticity and creep models answer for their own cards.
+        if (!elasticCard && (group == 1 || group == 3))
+          return refuse(*this, "none of its elastic or hyperelastic properties has a card in this deck, which a "
+                               "structural study needs; the material block is not complete.");
+        return true;
+      }
       return writeToAbaqus(out, system, materialId);
     case kvCAE::SOLVER_OPENFOAM: return writeToOpenFoam(out, physics, materialId);
     case kvCAE::SOLVER_APDL: return writeToAnsys(out, system);
@@ -463,6 +474,13 @@ bool MyMaterial::writeExpansionCommand(std::ofstream& out) {
 
 bool MyMaterial::writeToAbaqus(std::ofstream& out, kvUnit::UnitSystemType unitSystem,
                                unsigned blockNumber) {
+  bool elasticCard = false;
+  return writeAbaqusBlock(out, unitSystem, blockNumber, elasticCard);
+}
+
+bool MyMaterial::writeAbaqusBlock(std::ofstream& out, kvUnit::UnitSystemType unitSystem, unsigned blockNumber,
+                                  bool& elasticCard) {
+  elasticCard = false;
   Interface::eKVObjectState state = checkInputs();
   if (state != Interface::Valid)
     return refuse(*this, "its properties are not complete or not valid (state " +
@@ -490,7 +508,11 @@ bool MyMaterial::writeToAbaqus(std::ofstream& out, kvUnit::UnitSystemType unitSy
   MaterialWriterDS record(getId(), nameOf(*this), units.unitId(), false);
   for (MatPropertyType kind : orderedKinds()) {
     MyMaterialProperty* p = _mapProperties.at(kind);
-    if (!p->isSuppressed()) p->writeToAbaqus(out, record);
+    if (p->isSuppressed()) continue;
+    const bool wrote = p->writeToAbaqus(out, record);
+    if (wrote && (Utilities::contains(Constants::_vecElasticProps, kind) ||
+                  Utilities::contains(Constants::_vecHyperProps, kind)))
+      elasticCard = true;
   }
   if (record.failed) return refuse(*this, "a property could not be written; no material block is complete.");
   if (idOverflow()) return refuse(*this, "its table numbers run out (1000 per material).");

@@ -5,6 +5,8 @@
 
 #include "DeckUnits.h"
 #include "MatTestSupport.h"
+#include "MatPropAnisotropic.h"
+#include "MatLibrary.h"
 #include "MaterialFactory.h"
 #include "UnitsHub.h"
 
@@ -313,6 +315,42 @@ TEST_F(HubTest, CalculixStructuralBlockNeedsAStructuralModel) {
   bool ok = false;
   const std::string text = written([&](std::ofstream& out) {
     return steel->writeToSolver(out, kvCAE::SOLVER_CALCULIX, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
+  }, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_NE(text.find("*Elastic"), std::string::npos) << text;
+}
+
+// An anisotropic stiffness has no Abaqus card: a material whose only elasticity it is (the library
+// silicon) gave a block of density, expansion, conductivity and specific heat but no *Elastic,
+// reported as written; a structural study refuses it (so does a user's material of that one elasticity). Beside an isotropic elasticity it is no
+// obstacle, and a thermal study takes the block as it is.
+TEST_F(HubTest, CalculixStructuralBlockNeedsAnElasticCard) {
+  std::unique_ptr<MyMaterial> silicon(new SiliconAnisotropic);
+  const std::vector<std::vector<double>> c{{166, 64, 64}, {64, 166, 64}, {64, 64, 166}};
+  std::unique_ptr<MyMaterial> crystal(new MyMaterial(9, "Crystal"));
+  crystal->addMatProperty(MatPropertyType::AnisotropicElasticity, new AnisotropicElasticity(c, kvUnit::UnitType(65)));
+  crystal->addMatProperty(MatPropertyType::Density, new Density(2330.0, kvUnit::UnitType(10)));
+  for (MyMaterial* m : {silicon.get(), crystal.get()})
+    for (kvCAE::eSolverType solver : {kvCAE::SOLVER_CALCULIX, kvCAE::SOLVER_ABAQUS}) {
+      SCOPED_TRACE(m->getName().toStdString() + " " + std::to_string(int(solver)));
+      ASSERT_EQ(m->getPrimaryStructuralPropGrp(), 1);
+      kvMatTest::ConsoleCapture console;
+      bool ok = true;
+      const std::string text = written([&](std::ofstream& out) {
+        return m->writeToSolver(out, solver, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
+      }, &ok);
+      EXPECT_FALSE(ok) << text;
+      EXPECT_NE(console.errors.find(m->getName().toStdString()), std::string::npos) << console.errors;
+      const std::string thermal = written([&](std::ofstream& out) {
+        return m->writeToSolver(out, solver, kvCAE::PHYSICS_THERMAL, 7, SI);
+      }, &ok);
+      EXPECT_TRUE(ok) << thermal;
+    }
+  crystal->addMatProperty(MatPropertyType::IsotropicElasticity,
+                          new IsotropicElasticity(130e9, kvUnit::UnitType(51), 0.28));
+  bool ok = false;
+  const std::string text = written([&](std::ofstream& out) {
+    return crystal->writeToSolver(out, kvCAE::SOLVER_CALCULIX, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
   }, &ok);
   EXPECT_TRUE(ok);
   EXPECT_NE(text.find("*Elastic"), std::string::npos) << text;
