@@ -278,8 +278,11 @@ bool FrontISTRControl::writeControlSteps(std::ofstream& out, CAESet* set, bool, 
     if (visco) {
       double increment = 0.0, duration = 0.0;
       set->getTimesByStep(s, increment, duration);
-      // The step's time increment and how long it lasts.
-      line(out, number(increment) + ", " + number(duration));
+      // The step's time increment and how long it lasts, from the case's time unit (microseconds
+      // or nanoseconds in the time-scaled systems) into the deck's seconds, the unit of the
+      // material block's relaxation times.
+      line(out, number(context.units.value(kvUnit::kvqTime, increment)) + ", " +
+                    number(context.units.value(kvUnit::kvqTime, duration)));
     }
     list(boundaries, s, "BOUNDARY");
     list(loads, s, "LOAD");

@@ -158,6 +158,9 @@ class MyMaterial : public MyMaterialBase, public matApp::PropertyContainer {
  protected:
   double _dStressFreeTemperature = std::numeric_limits<double>::quiet_NaN();
   void copyPropertiesFrom(const MyMaterial& other);
+  /// writeToAbaqus; `elasticCard` tells whether an elastic or hyperelastic property wrote its card.
+  bool writeAbaqusBlock(std::ofstream& out, kvUnit::UnitSystemType unitSystem, unsigned blockNumber,
+                        bool& elasticCard);
 
   MaterialType _eMaterialType = 0;
   PropertyMap _mapProperties;

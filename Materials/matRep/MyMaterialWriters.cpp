@@ -77,7 +77,24 @@ bool MyMaterial::writeToSolver(std::ofstream& out, kvCAE::eSolverType solver,
     case kvCAE::SOLVER_OPENRADIOSS: return writeToRadioss(out, system);
     case kvCAE::SOLVER_LSDYNA: return writeToLsDyna(out, system);
     case kvCAE::SOLVER_ABAQUS:
-    case kvCAE::SOLVER_CALCULIX: return writeToAbaqus(out, system, materialId);
+    case kvCAE::SOLVER_CALCULIX:
+      // A structural study needs a constitutive card, which only these groups give: without one
+      // the block would hold no card and the solver stop on "no elastic constants".
+      if (physics == kvCAE::PHYSICS_STRUCTURAL) {
+        const int group = getPrimaryStructuralPropGrp();
+        if (group == 0)
+          return refuse(*this, "it has no active elastic, hyperelastic, plastic or creep property, which a "
+                               "structural study needs; no material block is written.");
+        bool elasticCard = false;
+        if (!writeAbaqusBlock(out, system, materialId, elasticCard)) return false;
+        // An elasticity without a card of its own (an anisotropic stiffness) leaves the block
+        // without one; the plasticity and creep models answer for their own cards.
+        if (!elasticCard && (group == 1 || group == 3))
+          return refuse(*this, "none of its elastic or hyperelastic properties has a card in this deck, which a "
+                               "structural study needs; the material block is not complete.");
+        return true;
+      }
+      return writeToAbaqus(out, system, materialId);
     case kvCAE::SOLVER_OPENFOAM: return writeToOpenFoam(out, physics, materialId);
     case kvCAE::SOLVER_APDL: return writeToAnsys(out, system);
     case kvCAE::SOLVER_ELMER: return writeToElmer(out, system, materialId);
@@ -288,11 +305,12 @@ bool MyMaterial::writeHyperelasticCommand(std::ofstream& out) {
   if (!q.ok || q.cellType != Table || q.first.size() != form->count)
     return refuse(*this, std::string("its ") + form->name + " model gives no complete parameters.");
   std::vector<double> values = q.first;
-  if (form->kind == 541) {
-    // FrontISTR's NEOHOOKE takes C10 = mu / 2 and D; a zero D stops its reader.
-    if (!(values[1] > 0)) return refuse(*this, "FrontISTR needs a positive Neo-Hookean D1.");
-    values[0] = values[0] / 2.0;
-  }
+  // Each of the three laws ends in D, of the volume term (J - 1)^2 / D: a D of 0 (or below) has
+  // no meaning there and stops FrontISTR's reader.
+  if (!(values.back() > 0))
+    return refuse(*this, std::string("FrontISTR needs a positive ") + form->name + " D1.");
+  // FrontISTR's NEOHOOKE takes C10 = mu / 2 and D.
+  if (form->kind == 541) values[0] = values[0] / 2.0;
   line(out, form->header);
   line(out, " " + joined(values));
   return true;
@@ -456,6 +474,13 @@ bool MyMaterial::writeExpansionCommand(std::ofstream& out) {
 
 bool MyMaterial::writeToAbaqus(std::ofstream& out, kvUnit::UnitSystemType unitSystem,
                                unsigned blockNumber) {
+  bool elasticCard = false;
+  return writeAbaqusBlock(out, unitSystem, blockNumber, elasticCard);
+}
+
+bool MyMaterial::writeAbaqusBlock(std::ofstream& out, kvUnit::UnitSystemType unitSystem, unsigned blockNumber,
+                                  bool& elasticCard) {
+  elasticCard = false;
   Interface::eKVObjectState state = checkInputs();
   if (state != Interface::Valid)
     return refuse(*this, "its properties are not complete or not valid (state " +
@@ -483,7 +508,11 @@ bool MyMaterial::writeToAbaqus(std::ofstream& out, kvUnit::UnitSystemType unitSy
   MaterialWriterDS record(getId(), nameOf(*this), units.unitId(), false);
   for (MatPropertyType kind : orderedKinds()) {
     MyMaterialProperty* p = _mapProperties.at(kind);
-    if (!p->isSuppressed()) p->writeToAbaqus(out, record);
+    if (p->isSuppressed()) continue;
+    const bool wrote = p->writeToAbaqus(out, record);
+    if (wrote && (Utilities::contains(Constants::_vecElasticProps, kind) ||
+                  Utilities::contains(Constants::_vecHyperProps, kind)))
+      elasticCard = true;
   }
   if (record.failed) return refuse(*this, "a property could not be written; no material block is complete.");
   if (idOverflow()) return refuse(*this, "its table numbers run out (1000 per material).");

@@ -34,8 +34,10 @@ struct Fstr {
   CAESet* set = nullptr;
   FrontISTRControl writer;
 
-  Fstr(const std::string& name, unsigned unitSystem, ePhysicsType physics, eAnalysisType analysis, unsigned steps = 1)
+  Fstr(const std::string& name, unsigned unitSystem, ePhysicsType physics, eAnalysisType analysis, unsigned steps = 1,
+       DeckMaterial* own = nullptr)
       : folder(scratch("fstr-" + name)) {
+    if (own) material.reset(own);
     set = barCase(unitSystem, physics, analysis, std::vector<int>(steps, physics == PHYSICS_THERMAL ? CCX_HEAT_TRANSFER : CCX_STATIC),
                   material.get());
     repository.add(1, set);
@@ -58,6 +60,17 @@ struct Fstr {
     fstrTest::ControlFile f = fstrTest::parseControl(cnt());
     for (const std::string& e : f.errors) ADD_FAILURE() << e << "\n" << cnt();
     return f;
+  }
+};
+
+/// The test material with a Prony shear series besides its elasticity: a viscoelastic study.
+struct ViscousMaterial : DeckMaterial {
+  using DeckMaterial::DeckMaterial;
+  bool hasProperty(kvMat::MatPropertyType kind) const override { return int(kind) == 555; }
+  bool hasProperty(const std::vector<kvMat::MatPropertyType>& kinds) const override {
+    for (kvMat::MatPropertyType kind : kinds)
+      if (hasProperty(kind)) return true;
+    return false;
   }
 };
 
@@ -223,6 +236,39 @@ TEST(FrontIstrDeck, TimeLinesInSecondsFromTimeScaledSystems) {
     EXPECT_EQ(heat[1], "2");
     EXPECT_EQ(heat[2], "0.01");
     EXPECT_EQ(heat[3], "1");
+  }
+}
+
+// The time line of a viscoelastic step (its increment and its length) is in seconds, as are the
+// relaxation times of the material block, whatever time unit the case holds its step end times in.
+TEST(FrontIstrDeck, ViscoStepTimesInSecondsFromTimeScaledSystems) {
+  struct System {
+    unsigned id;
+    double perSecond;  ///< the case's time units per second
+  };
+  for (const System sys : {System{1, 1.0}, System{16, 1e6}, System{17, 1e9}}) {
+    SCOPED_TRACE(sys.id);
+    Fstr d("visco-time-" + std::to_string(sys.id), sys.id, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, 2,
+           new ViscousMaterial(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5));
+    ASSERT_TRUE(d.set->solvePart->setStepEndTimes(2, {1.0 * sys.perSecond, 3.0 * sys.perSecond}));
+    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    d.add(20, BC_FORCE, {{0, 0, 0}, {0, 5, 0}, {3, 0, 0}});
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    const fstrTest::ControlFile f = d.parsed();
+    const auto steps = f.all("STEP");
+    ASSERT_EQ(steps.size(), 2u) << d.cnt();
+    unsigned substeps = 0, iterations = 0;
+    double tolerance = 0.0;
+    d.set->getConvergSettings(1, substeps, tolerance, iterations);
+    ASSERT_GT(substeps, 0u);
+    for (std::size_t s = 0; s < 2; ++s) {
+      ASSERT_EQ(steps[s]->params.at("TYPE"), "VISCO");
+      ASSERT_FALSE(steps[s]->data.empty());
+      ASSERT_GE(steps[s]->data[0].size(), 2u);
+      const double length = s == 0 ? 1.0 : 2.0;  // seconds
+      EXPECT_NEAR(std::stod(steps[s]->data[0][0]), length / substeps, 1e-12 * length) << d.cnt();
+      EXPECT_NEAR(std::stod(steps[s]->data[0][1]), length, 1e-12 * length) << d.cnt();
+    }
   }
 }
 

@@ -5,6 +5,9 @@
 
 #include "DeckUnits.h"
 #include "MatTestSupport.h"
+#include "MatPropAnisotropic.h"
+#include "MatLibrary.h"
+#include "MaterialFactory.h"
 #include "UnitsHub.h"
 
 using namespace kvMat;
@@ -77,6 +80,74 @@ TEST_F(HubTest, FrontIstrNeoHookeanTakesHalfTheShearModulus) {
   std::unique_ptr<MyMaterial> zero(neoHookean(2.0, 0.0));
   written([&](std::ofstream& out) { return zero->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 4, SI); }, &ok);
   EXPECT_FALSE(ok);
+}
+
+namespace {
+
+/// The Mooney-Rivlin (C10, C01, D1) and Arruda-Boyce (mu, lambda_m, D1) models as their
+/// families answer the FrontISTR writer: the three coefficients as one list.
+struct ThreeCoefficientModel : StandInProperty {
+  ThreeCoefficientModel(int kind, const char* combined, double a, double b, double d1) {
+    const bool mooney = kind == 534;
+    setup(toKind(kind), combined, 4, Group,
+          {{mooney ? "Material Constant C10" : "Initial Shear Modulus Mu", kvUnit::kvQuantity(13), kvUnit::UnitType(51)},
+           {mooney ? "Material Constant C01" : "Limiting Network Stretch", mooney ? kvUnit::kvQuantity(13) : kvUnit::kvQuantity(210),
+            mooney ? kvUnit::UnitType(51) : kvUnit::UnitType(1)},
+           {"Incompressibility Parameter D1", kvUnit::kvQuantity(216), kvUnit::UnitType(881)}},
+          table);
+    _combinedName = combined;
+    set(0, a);
+    set(1, b);
+    set(2, d1);
+  }
+  static matApp::PropertyData table;
+};
+matApp::PropertyData ThreeCoefficientModel::table;
+
+}  // namespace
+
+// FrontISTR's compressible laws carry the volume term (J - 1)^2 / D: a D of 0 or below has no
+// meaning there for the Mooney-Rivlin and Arruda-Boyce models either, as for the Neo-Hookean one,
+// and is refused before a line is written. D goes into the deck's units as an inverse pressure.
+TEST_F(HubTest, FrontIstrMooneyRivlinAndArrudaBoyceNeedAPositiveD) {
+  struct Case {
+    int kind;
+    const char* combined;
+    const char* header;
+    double a, b;
+  };
+  for (const Case& c : {Case{534, "Mooney-Rivlin 2", "!HYPERELASTIC, TYPE=MOONEY-RIVLIN", 0.4e6, 0.1e6},
+                        Case{30, "Arruda-Boyce", "!HYPERELASTIC, TYPE=ARRUDA-BOYCE", 0.8e6, 2.5}}) {
+    SCOPED_TRACE(c.combined);
+    const bool mooney = c.kind == 534;
+    for (double d1 : {2e-9, 0.0, -2e-9}) {
+      SCOPED_TRACE(d1);
+      MyMaterial m(5, "Rubber");
+      m.addMatProperty(toKind(c.kind), new ThreeCoefficientModel(c.kind, c.combined, c.a, c.b, d1));
+      kvMatTest::ConsoleCapture console;
+      bool ok = false;
+      const std::string si = written([&](std::ofstream& out) {
+        return m.writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 4, SI);
+      }, &ok);
+      if (d1 > 0) {
+        EXPECT_TRUE(ok) << console.errors;
+        EXPECT_EQ(si, std::string("!MATERIAL, NAME=ID_4\n") + c.header + "\n " + DeckText::number(c.a) + ", " +
+                          DeckText::number(c.b) + ", 2e-09\n");
+        const std::string mm = written([&](std::ofstream& out) {
+          return m.writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 4, NMMTON);
+        }, &ok);
+        EXPECT_TRUE(ok);
+        // MPa and 1/MPa in mm-t-s; a stretch stays a stretch.
+        EXPECT_EQ(mm, std::string("!MATERIAL, NAME=ID_4\n") + c.header + "\n " + DeckText::number(c.a * 1e-6) + ", " +
+                          DeckText::number(mooney ? c.b * 1e-6 : c.b) + ", 0.002\n");
+      } else {
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(si.find("!HYPERELASTIC"), std::string::npos) << si;
+        EXPECT_NE(console.errors.find(std::string("FrontISTR needs a positive ") + c.combined + " D1"), std::string::npos)
+            << console.errors;
+      }
+    }
+  }
 }
 
 TEST_F(HubTest, FrontIstrPronySeriesThenItsShiftFunction) {
@@ -214,6 +285,75 @@ TEST_F(HubTest, CalculixReadsTheAbaqusBlockInBothUnitSystems) {
   }, &ok);
   const double uM = runCcx("ccx-si", barDeck(block, 1000.0, 0.001, 0.01));
   EXPECT_NEAR(uM * 1000.0, uMm, 1e-7);
+}
+
+// A structural study needs a constitutive card. A material without an active elastic,
+// hyperelastic, plastic or creep property (a library elastomer holds only its test curves) gave a
+// block of no card, reported as written, on which ccx stops with "no elastic constants"; it is
+// refused for CalculiX and Abaqus. A thermal study needs no such card.
+TEST_F(HubTest, CalculixStructuralBlockNeedsAStructuralModel) {
+  std::unique_ptr<MyMaterial> rubber(MaterialFactory::Get().CreateMaterial(42));
+  ASSERT_TRUE(rubber);
+  ASSERT_TRUE(rubber->hasUnsuppressedProperty(MatPropertyType::UniaxialTestData));
+  std::unique_ptr<MyMaterial> unelastic(kvMatTest::steel(8, "Unelastic steel"));
+  unelastic->getMatProperty(MatPropertyType::IsotropicElasticity)->getSuppressProperty()->setValueNoEvent(true);
+  for (MyMaterial* m : {rubber.get(), unelastic.get()})
+    for (kvCAE::eSolverType solver : {kvCAE::SOLVER_CALCULIX, kvCAE::SOLVER_ABAQUS}) {
+      SCOPED_TRACE(m->getName().toStdString() + " " + std::to_string(int(solver)));
+      kvMatTest::ConsoleCapture console;
+      bool ok = true;
+      const std::string text = written([&](std::ofstream& out) {
+        return m->writeToSolver(out, solver, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
+      }, &ok);
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(text, "");
+      EXPECT_NE(console.errors.find(m->getName().toStdString()), std::string::npos) << console.errors;
+      written([&](std::ofstream& out) { return m->writeToSolver(out, solver, kvCAE::PHYSICS_THERMAL, 7, SI); }, &ok);
+      EXPECT_TRUE(ok);
+    }
+  std::unique_ptr<MyMaterial> steel(kvMatTest::steel());
+  bool ok = false;
+  const std::string text = written([&](std::ofstream& out) {
+    return steel->writeToSolver(out, kvCAE::SOLVER_CALCULIX, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
+  }, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_NE(text.find("*Elastic"), std::string::npos) << text;
+}
+
+// An anisotropic stiffness has no Abaqus card: a material whose only elasticity it is (the library
+// silicon) gave a block of density, expansion, conductivity and specific heat but no *Elastic,
+// reported as written; a structural study refuses it (so does a user's material of that one elasticity). Beside an isotropic elasticity it is no
+// obstacle, and a thermal study takes the block as it is.
+TEST_F(HubTest, CalculixStructuralBlockNeedsAnElasticCard) {
+  std::unique_ptr<MyMaterial> silicon(new SiliconAnisotropic);
+  const std::vector<std::vector<double>> c{{166, 64, 64}, {64, 166, 64}, {64, 64, 166}};
+  std::unique_ptr<MyMaterial> crystal(new MyMaterial(9, "Crystal"));
+  crystal->addMatProperty(MatPropertyType::AnisotropicElasticity, new AnisotropicElasticity(c, kvUnit::UnitType(65)));
+  crystal->addMatProperty(MatPropertyType::Density, new Density(2330.0, kvUnit::UnitType(10)));
+  for (MyMaterial* m : {silicon.get(), crystal.get()})
+    for (kvCAE::eSolverType solver : {kvCAE::SOLVER_CALCULIX, kvCAE::SOLVER_ABAQUS}) {
+      SCOPED_TRACE(m->getName().toStdString() + " " + std::to_string(int(solver)));
+      ASSERT_EQ(m->getPrimaryStructuralPropGrp(), 1);
+      kvMatTest::ConsoleCapture console;
+      bool ok = true;
+      const std::string text = written([&](std::ofstream& out) {
+        return m->writeToSolver(out, solver, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
+      }, &ok);
+      EXPECT_FALSE(ok) << text;
+      EXPECT_NE(console.errors.find(m->getName().toStdString()), std::string::npos) << console.errors;
+      const std::string thermal = written([&](std::ofstream& out) {
+        return m->writeToSolver(out, solver, kvCAE::PHYSICS_THERMAL, 7, SI);
+      }, &ok);
+      EXPECT_TRUE(ok) << thermal;
+    }
+  crystal->addMatProperty(MatPropertyType::IsotropicElasticity,
+                          new IsotropicElasticity(130e9, kvUnit::UnitType(51), 0.28));
+  bool ok = false;
+  const std::string text = written([&](std::ofstream& out) {
+    return crystal->writeToSolver(out, kvCAE::SOLVER_CALCULIX, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
+  }, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_NE(text.find("*Elastic"), std::string::npos) << text;
 }
 
 TEST_F(HubTest, FrontIstrOneBlockPerPart) {
