@@ -180,9 +180,13 @@ bool FemSolution::exportEntireResults(kvRst::ResultFormat format, const QString&
         baseName.toUtf8().constData());
     return false;
   }
+  // The sets the hub does not hold yet are read from the run's own result files, in their
+  // format and folder, whatever format they are exported in.
+  const int solved = getResultFormatBySolvedState();
+  const auto readFormat = solved != 0 ? static_cast<kvRst::ResultFormat>(solved) : format;
   const bool done = kvRst::GetResultHub().exportEntireResults(
-      getObjectId(), format, static_cast<kvCAE::eAnalysisType>(project ? project->getAnalysisType() : 0),
-      project ? project->getProjectFolder() : QString(), folder, baseName);
+      getObjectId(), format, readFormat, static_cast<kvCAE::eAnalysisType>(project ? project->getAnalysisType() : 0),
+      getResultFilesFolder(), folder, baseName);
   if (done) Viraz::MsgConsoleSingleton::Instance().Log("Results are exported successfully at %s.\n", folder.toUtf8().constData());
   else Viraz::MsgConsoleSingleton::Instance().Error("Error: Failed to export results %s.\n", baseName.toUtf8().constData());
   return done;

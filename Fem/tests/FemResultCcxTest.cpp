@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <filesystem>
 #include <cmath>
 #include <fstream>
 
 #include "CResultHub.h"
+#include "FEDisplayMesh.h"
+#include "ResultObject.h"
 #include "EditorCoreData.h"
 #include "Fem/FemResultKinds.h"
 #include "Fem/FemRstKinds.h"
@@ -229,6 +232,118 @@ TEST_F(FemTest, CalculiXEnergyDensityAndReactionsReachTheHub) {
     const double total = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
     EXPECT_NEAR(total, 100.0 * set, 1e-6);
     EXPECT_GT(magnitudes, 2.0 * total);
+  }
+  hub.removeByObjId(id);
+}
+
+// A run of two steps whose first step was shown (read) and whose second was not: an export of
+// every step takes the second from the run's own result file, as the first, and releases it
+// again; the steps' times are those the status file gives. VTK's readers read the collection and
+// the series back, and Python reads the .frd, independently of the hub.
+TEST_F(FemTest, AnExportOfEveryStepReadsTheStepsNotYetHeldFromTheRunsResultFiles) {
+  // The saved file gives the application its folder, and with it the project folder.
+  ASSERT_TRUE(saveAs(scratch("ccx-exported") + "/model.kvdb"));
+  const fs::path folder = fem->CreateProjectDirectoryIfNeed().toStdString();
+  ASSERT_FALSE(folder.empty());
+  const fs::path frd = runCcx(folder, "calculix_korvan", kColumn);
+  ASSERT_FALSE(frd.empty());
+  const unsigned int id = solution->getObjectId();
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+  ASSERT_TRUE(hub.read_log_file(kvRst::LOG_CALCULIX, id, nullptr, QString::fromStdString((folder / "calculix_korvan.sta").string())));
+  // The cube as the result mesh: node n of the deck at position n - 1.
+  kvMsh::FEDisplayMesh cube;
+  for (unsigned int n = 0; n < 8; ++n) cube.addNode(n, double(n == 1 || n == 2 || n == 5 || n == 6), double(n % 4 >= 2), double(n >= 4));
+  cube.addElement(5, 0u, std::vector<unsigned int>{0, 1, 2, 3, 4, 5, 6, 7}, 1);
+  hub.setResultInitialMesh(id, &cube);
+  solution->SetSolvedState(28);
+  ASSERT_TRUE(hub.read_result_from_file(id, kvRst::RST_CALCULIX, QString::fromStdString(frd.string()), 1, kvCAE::ANALYSIS_STATIC));
+  ASSERT_FALSE(hub.getResultObject(id)->has_any_results(2));
+
+  const fs::path out = scratch("ccx-export");
+  EXPECT_TRUE(solution->exportEntireResults(kvRst::RST_PVD_ASCII, QString::fromStdString(out.string()), "run"));
+  EXPECT_TRUE(solution->exportEntireResults(kvRst::RST_SU2_VTU, QString::fromStdString(out.string()), "series"));
+  EXPECT_FALSE(hub.getResultObject(id)->has_any_results(2));  // read for the exports only
+  EXPECT_TRUE(hub.getResultObject(id)->has_any_results(1));
+
+  const QJsonObject python = femtest::runPythonJson(
+      "read_collection.py", {QString::fromStdString((out / "run" / "run.pvd").string()),
+                             QString::fromStdString((out / "series_00001.vtu").string()),
+                             QString::fromStdString((out / "series_00002.vtu").string()), QString::fromStdString(frd.string())});
+  const QJsonArray times = python["collection_times"].toArray();
+  ASSERT_EQ(times.size(), 2);
+  for (int step = 1; step <= 2; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    const QString s = QString::number(step);
+    EXPECT_EQ(times[step - 1].toDouble(), python["frd_" + s + "_time"].toDouble());
+    EXPECT_EQ(times[step - 1].toDouble(), double(step));
+    for (const char* name : {"U", "V", "W"}) {
+      const QJsonArray written = python["frd_" + s + "_" + name].toArray();
+      ASSERT_EQ(written.size(), 8) << name;
+      for (const QString& exported : {"collection_" + s + "_" + name, "series_series_0000" + s + ".vtu_" + name}) {
+        const QJsonArray values = python[exported].toArray();
+        ASSERT_EQ(values.size(), 8) << exported.toStdString();
+        for (int n = 0; n < 8; ++n) {
+          const double expected = written[n].toDouble();
+          EXPECT_NEAR(values[n].toDouble(), expected, 1e-5 * std::abs(expected) + 1e-12) << exported.toStdString() << " node " << n + 1;
+        }
+      }
+    }
+  }
+  hub.removeByObjId(id);
+}
+
+// A Palace run leaves its collection below the project folder, in postpro/paraview/<problem>:
+// an export of every set of a driven run reads the sets it does not hold from there.
+TEST_F(FemTest, AnExportOfEveryPalaceSetReadsTheRunsCollection) {
+  ASSERT_TRUE(saveAs(scratch("palace-exported") + "/model.kvdb"));
+  const fs::path folder = fem->CreateProjectDirectoryIfNeed().toStdString();
+  ASSERT_FALSE(folder.empty());
+  fem->PhysicsType.set_value_no_event(2);   // electromagnetic
+  fem->AnalysisType.set_value_no_event(3);  // driven
+  ASSERT_EQ(fem->getAnalysisType(), 14);
+  const auto analysis = static_cast<kvCAE::eAnalysisType>(14);
+  kvMsh::FEDisplayMesh cube;
+  for (unsigned int n = 0; n < 8; ++n) cube.addNode(n, double(n == 1 || n == 2 || n == 5 || n == 6), double(n % 4 >= 2), double(n >= 4));
+  cube.addElement(5, 0u, std::vector<unsigned int>{0, 1, 2, 3, 4, 5, 6, 7}, 1);
+  // The run's collection of sets 0 to 3, where the run leaves it.
+  {
+    kvRst::CResultHub run;
+    run.createResultObjectIfNeed(1, kvRst::RESULT_OBJECT_SOLUTION);
+    run.setResultInitialMesh(1, &cube);
+    for (unsigned int s = 0; s <= 3; ++s) {
+      std::vector<double> u(8);
+      for (int i = 0; i < 8; ++i) u[std::size_t(i)] = i + 100.0 * s;
+      run.set_nodal_solution(1, s, "U", u, 1);
+      run.getResultObject(1)->set_log_timefreq(s, 0.5 * s);
+    }
+    ASSERT_TRUE(run.exportEntireResults(1, kvRst::RST_PVD_BINARY, analysis, QString(),
+                                        QString::fromStdString((folder / "postpro" / "paraview").string()), "driven"));
+  }
+  ASSERT_TRUE(fs::exists(folder / "postpro" / "paraview" / "driven" / "driven.pvd"));
+
+  // The solution knows its sets and their times and holds no values yet.
+  solution->SetSolvedState(30);
+  const unsigned int id = solution->getObjectId();
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+  hub.setResultInitialMesh(id, &cube);
+  for (unsigned int s = 0; s <= 3; ++s) {
+    ASSERT_TRUE(hub.createSetIfNeeded(id, s));
+    hub.getResultObject(id)->set_log_timefreq(s, 0.5 * s);
+  }
+  const fs::path out = scratch("palace-export");
+  EXPECT_TRUE(solution->exportEntireResults(kvRst::RST_PVD_ASCII, QString::fromStdString(out.string()), "again"));
+  const QJsonObject python = femtest::runPythonJson("read_collection.py", {QString::fromStdString((out / "again" / "again.pvd").string())});
+  const QJsonArray times = python["collection_times"].toArray();
+  ASSERT_EQ(times.size(), 4);
+  for (int s = 0; s <= 3; ++s) {
+    SCOPED_TRACE("set " + std::to_string(s));
+    EXPECT_EQ(times[s].toDouble(), 0.5 * s);
+    const QJsonArray u = python["collection_" + QString::number(s + 1) + "_EM_U"].toArray();
+    ASSERT_EQ(u.size(), 8);
+    // Set 0 is the state at rest, read as zeros.
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(u[i].toDouble(), s == 0 ? 0.0 : i + 100.0 * s);
   }
   hub.removeByObjId(id);
 }

@@ -123,6 +123,11 @@ class CResultHub {
   bool exportEntireResults(unsigned objectId, ResultFormat format, kvCAE::eAnalysisType analysis,
                            const QString& resultFolder, const QString& outputFolder,
                            const QString& baseName);
+  /// As above, the sets not yet held being read from the result folder in `readFormat`, the
+  /// format of the run's own result files, which may differ from the format exported.
+  bool exportEntireResults(unsigned objectId, ResultFormat format, ResultFormat readFormat,
+                           kvCAE::eAnalysisType analysis, const QString& resultFolder,
+                           const QString& outputFolder, const QString& baseName);
   bool write_all_nodal_data(unsigned objectId, unsigned set, ResultFormat format, const QString& path);
   bool write_all_data(unsigned objectId, unsigned set, ResultFormat format, const QString& path);
 
@@ -168,6 +173,10 @@ class CResultHub {
 
   bool saveCollection(mfem::ParaViewDataCollection& dc, ResultObject* object, unsigned set,
                       const std::vector<std::string>& names);
+  /// Reads a set an export of every set needs and the object does not hold yet; true when it
+  /// read it (the export releases it after use).
+  bool readSetForExport(unsigned objectId, unsigned set, ResultFormat readFormat,
+                        kvCAE::eAnalysisType analysis, const QString& resultFolder);
   /// The length of the object's step series (highest set number plus one); false, with a
   /// message, when that number is far beyond what its sets account for.
   bool seriesFit(unsigned objectId, const ResultObject* object, std::size_t& length) const;

@@ -31,6 +31,15 @@ bool writeIndex(const QString& path, const QStringList& lines) {
 
 }  // namespace
 
+bool CResultHub::readSetForExport(unsigned id, unsigned set, ResultFormat readFormat,
+                                  kvCAE::eAnalysisType analysis, const QString& resultFolder) {
+  // A set the object knows (by its time) but holds no values of is read from the run's files,
+  // as the collections read theirs; true when it was read here, to be released after use.
+  ResultObject* object = mRepository->getResultObjectById(id);
+  if (!object || object->has_any_results(set)) return false;
+  return read_result_from_file(id, set, resultFolder, readFormat, analysis);
+}
+
 bool CResultHub::saveCollection(mfem::ParaViewDataCollection& dc, ResultObject* object, unsigned set,
                                 const std::vector<std::string>& names) {
   ResultDataSet* data = object->getDataSetBySetNum(set);
@@ -142,6 +151,12 @@ bool CResultHub::write_all_data(unsigned id, unsigned set, ResultFormat format, 
 bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, kvCAE::eAnalysisType analysis,
                                      const QString& resultFolder, const QString& outputFolder,
                                      const QString& baseName) {
+  return exportEntireResults(id, format, format, analysis, resultFolder, outputFolder, baseName);
+}
+
+bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, ResultFormat readFormat,
+                                     kvCAE::eAnalysisType analysis, const QString& resultFolder,
+                                     const QString& outputFolder, const QString& baseName) {
   if (outputFolder.isEmpty() || baseName.isEmpty()) {
     *mOut << "Invalid result output file name.\n" << std::endl;
     return false;
@@ -158,7 +173,7 @@ bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, kvCAE::eA
   // Set 1 names the quantities; like every set this export reads, it is released after use when
   // the object did not hold it before.
   const bool heldFirst = object->has_any_results(1);
-  if (!heldFirst && !read_result_from_file(id, 1, resultFolder, format, analysis)) return false;
+  if (!heldFirst && !read_result_from_file(id, 1, resultFolder, readFormat, analysis)) return false;
   auto release = [&](unsigned set) {
     if (ResultDataSet* data = object->getDataSetBySetNum(set)) data->removeEntries();
   };
@@ -188,7 +203,7 @@ bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, kvCAE::eA
           std::size_t n = 0;
           short c = 0;
           std::pair<double, double> r;
-          fetch_nodal_solution(id, i, name, format, analysis, resultFolder, fromFile, &v, n, c, r);
+          fetch_nodal_solution(id, i, name, readFormat, analysis, resultFolder, fromFile, &v, n, c, r);
         }
         if (!saveCollection(dc, object, i, names)) failed(outputFolder + "/" + baseName + "/Cycle" + padded(i));
         // A set read for the export only is released after use.
@@ -205,7 +220,9 @@ bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, kvCAE::eA
       for (unsigned i : sets) {
         if (!object->getDataSetBySetNum(i)) continue;
         const QString file = outputFolder + "/" + baseName + "_" + padded(i) + "." + ext;
+        const bool read = readSetForExport(id, i, readFormat, analysis, resultFolder);
         if (!write_nodal_data(id, i, format, file, names)) failed(file);
+        if (read) release(i);
       }
       if (!heldFirst) release(1);
       return ok;
@@ -215,8 +232,10 @@ bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, kvCAE::eA
       for (unsigned i : sets) {
         if (!object->getDataSetBySetNum(i)) continue;
         const QString file = baseName + "_" + padded(i) + ".vtu";
+        const bool read = readSetForExport(id, i, readFormat, analysis, resultFolder);
         if (write_nodal_data(id, i, RST_SU2_VTU, outputFolder + "/" + file, names)) written << file;
         else failed(outputFolder + "/" + file);
+        if (read) release(i);
       }
       // The index lists the files that were written.
       if (!writeIndex(outputFolder + "/" + baseName + ".visit", written)) failed(outputFolder + "/" + baseName + ".visit");

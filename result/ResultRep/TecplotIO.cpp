@@ -94,13 +94,24 @@ bool TecplotIO::write_ascii(const std::string& path, const std::vector<std::stri
     std::vector<const ResultDataEntry*> arrays;
     os << "# For a description of the Tecplot format see the Tecplot User's guide.\n#\n";
     os << "Variables=x,y,z";
+    // A field of several components (node n's component k at n * c + k) is one variable per
+    // component: "<name>_X", "_Y", "_Z" for three, "<name>_1" and on for any other count.
+    std::vector<std::size_t> widths;
     for (const std::string& n : *names) {
-      os << ",\"" << n << "\"";
       double* v = nullptr;
       std::uint64_t count = 0;
       short c = 0;
-      arrays.push_back(set->get_result_entry(n, &v, count, c) && count >= x.size() ? set->getEntry(n)
-                                                                                 : nullptr);
+      const bool found = set->get_result_entry(n, &v, count, c);
+      const std::size_t width = found && c > 1 ? static_cast<std::size_t>(c) : 1;
+      const bool covers = found && count / width >= x.size();
+      arrays.push_back(covers ? set->getEntry(n) : nullptr);
+      widths.push_back(covers ? width : 1);
+      if (widths.back() == 1) {
+        os << ",\"" << n << "\"";
+        continue;
+      }
+      for (std::size_t k = 0; k < width; ++k)
+        os << ",\"" << n << "_" << (width == 3 ? std::string(1, "XYZ"[k]) : std::to_string(k + 1)) << "\"";
     }
     os << "\n";
     std::map<std::string, std::vector<std::vector<unsigned>>> zones;
@@ -113,7 +124,8 @@ bool TecplotIO::write_ascii(const std::string& path, const std::vector<std::stri
       for (std::size_t i = 0; i < x.size(); ++i) {
         os << std::setprecision(17) << x[i] << " " << y[i] << " " << z[i] << " ";
         os << std::setprecision(9);
-        for (const ResultDataEntry* a : arrays) os << (a ? a->data()[i] : 0.0) << " ";
+        for (std::size_t j = 0; j < arrays.size(); ++j)
+          for (std::size_t k = 0; k < widths[j]; ++k) os << (arrays[j] ? arrays[j]->data()[i * widths[j] + k] : 0.0) << " ";
         os << "\n";
       }
     };

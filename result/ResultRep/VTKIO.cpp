@@ -2,6 +2,7 @@
 
 #include "ResultTools.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdio>
@@ -317,10 +318,15 @@ void VTKIO::build(const std::string& path, const char* extension, const char* wr
   if (!names.empty() && arrays.empty())
     throw std::runtime_error(std::string("Empty soln vector in VTKIO::") + writer + "().");
   const std::size_t nodes = mesh->getNodes().size();
-  for (const auto& [name, entry] : arrays)
-    if (entry->getSize() < nodes)
+  // An entry of several components holds them node by node: node n's component k at n * c + k.
+  auto componentsOf = [](const ResultDataEntry* entry) { return std::max<int>(1, entry->getComponents()); };
+  for (const auto& [name, entry] : arrays) {
+    const std::size_t c = static_cast<std::size_t>(componentsOf(entry));
+    if (entry->getSize() / c < nodes)
       throw std::runtime_error("The result " + name + " holds " + std::to_string(entry->getSize()) +
-                               " values for " + std::to_string(nodes) + " nodes.");
+                               " values for " + std::to_string(nodes) + " nodes" +
+                               (c > 1 ? " of " + std::to_string(c) + " components." : "."));
+  }
   mGrid = vtkSmartPointer<vtkUnstructuredGrid>::New();
   mNodeMap.clear();
   nodes_to_vtk(mesh);
@@ -328,9 +334,12 @@ void VTKIO::build(const std::string& path, const char* extension, const char* wr
   for (const auto& [name, entry] : arrays) {
     auto a = vtkSmartPointer<vtkDoubleArray>::New();
     a->SetName(name.c_str());
-    a->SetNumberOfComponents(1);
+    const int c = componentsOf(entry);
+    a->SetNumberOfComponents(c);
     a->SetNumberOfTuples(static_cast<vtkIdType>(mNodeMap.size()));
-    for (const auto& [node, point] : mNodeMap) a->SetValue(point, entry->data()[node]);
+    for (const auto& [node, point] : mNodeMap)
+      for (int k = 0; k < c; ++k)
+        a->SetComponent(point, k, entry->data()[static_cast<std::size_t>(node) * static_cast<std::size_t>(c) + static_cast<std::size_t>(k)]);
     mGrid->GetPointData()->AddArray(a);
   }
 }

@@ -57,8 +57,8 @@ kvMsh::FEDisplayMesh* mixedMesh() {
   return m;
 }
 
-QJsonObject readBack(const std::vector<std::filesystem::path>& files) {
-  QStringList args{QString(KORVAN_TEST_DATA) + "/read_exports.py"};
+QJsonObject readBack(const std::vector<std::filesystem::path>& files, const char* script = "/read_exports.py") {
+  QStringList args{QString(KORVAN_TEST_DATA) + script};
   for (const auto& f : files) args << q(f);
   QProcess py;
   py.start(KORVAN_PYTHON3, args);
@@ -118,6 +118,43 @@ TEST(ResultExport, VtkFilesReadBackByVtkWithPositiveCells) {
   std::sort(types.begin(), types.end());
   EXPECT_EQ(types, (std::vector<int>{5, 9, 10, 12}));
   for (const auto& s : t["sizes"].toArray()) EXPECT_GT(s.toDouble(), 0.0);
+}
+
+// A field of three components per node (an electric field read from a collection) goes out with
+// each node's own three values: as one array of three components in the VTK files, as one
+// variable per component in Tecplot's; a scalar beside it keeps its values.
+TEST(ResultExport, VectorFieldsKeepEachNodesComponents) {
+  const auto dir = kvRstTest::scratch("exportvector");
+  std::unique_ptr<kvMsh::FEDisplayMesh> mesh(mixedMesh());
+  ResultDataSet set(1);
+  std::vector<double> e(75), u(25);
+  for (int i = 0; i < 75; ++i) e[static_cast<std::size_t>(i)] = 1000.0 * (i % 3 + 1) + i / 3;  // node n: 100n + k
+  for (int i = 0; i < 25; ++i) u[static_cast<std::size_t>(i)] = -i;
+  set.add("E", e, 3);
+  set.add("U", u, 1);
+  const std::vector<std::string> names{"E", "U"};
+  VTKIO io;
+  io.write_nodal_vtk((dir / "r.vtk").string(), names, mesh.get(), &set);
+  io.write_nodal_vtu((dir / "r.vtu").string(), names, mesh.get(), &set);
+  io.write_nodal_pvtu((dir / "r.pvtu").string(), names, mesh.get(), &set);
+  TecplotIO tec(false, 0.0, 0);
+  ASSERT_TRUE(tec.write_nodal_data((dir / "r.tec").string(), names, mesh.get(), &set));
+  const QJsonObject all = readBack({dir / "r.vtk", dir / "r.vtu", dir / "r.pvtu", dir / "r.tec"}, "/read_components.py");
+  for (const char* file : {"r.vtk", "r.vtu", "r.pvtu", "r.tec"}) {
+    SCOPED_TRACE(file);
+    const bool tecplot = std::string(file) == "r.tec";
+    const QJsonObject arrays = all[q(dir / file)].toObject()["arrays"].toObject();
+    const char* components[3][2] = {{"E", "E_X"}, {"E:1", "E_Y"}, {"E:2", "E_Z"}};
+    for (int k = 0; k < 3; ++k) {
+      const QJsonArray values = arrays[components[k][tecplot ? 1 : 0]].toArray();
+      ASSERT_EQ(values.size(), 25) << components[k][tecplot ? 1 : 0];
+      for (int n = 0; n < 25; ++n) EXPECT_EQ(values[n].toDouble(), 1000.0 * (k + 1) + n) << "node " << n << " component " << k;
+    }
+    EXPECT_FALSE(arrays.contains(tecplot ? "E" : "E_X"));
+    const QJsonArray ru = arrays["U"].toArray();
+    ASSERT_EQ(ru.size(), 25);
+    for (int n = 0; n < 25; ++n) EXPECT_EQ(ru[n].toDouble(), -n);
+  }
 }
 
 TEST(ResultExport, VtkWriterRefusals) {
