@@ -633,6 +633,18 @@ bool ProjectFemHelper::collect_frontend_bc(kvCAE::CAESet* set) {
     }
     set->bcSet->addBC(record.release());
   }
+  // The rigid body of a remote displacement acts through the reference node that the solver
+  // mesh adds for its group, past all nodes and particles: one per remote displacement, in
+  // ascending order of the conditions' ids. Its index is that node's number less 1.
+  int rigidBodies = 0;
+  for (const auto& [id, record] : set->bcSet->getBCs()) {
+    if (!record || record->type != kvCAE::BC_REMOTE_DISPLACEMENT) continue;
+    FemMeshGroup* meshGroup = meshGroupOf(*mProject);
+    if (!meshGroup) return false;
+    record->rigidBodyIndex =
+        static_cast<int>(meshGroup->Nodes.get_value() + meshGroup->Particles.get_value() + rigidBodies);
+    ++rigidBodies;
+  }
   return true;
 }
 

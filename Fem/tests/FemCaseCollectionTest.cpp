@@ -447,6 +447,7 @@ TEST_F(CaseCollectionTest, RecordsFollowTheModel) {
   group->Particles.set_value_no_event(5);
   collecttest::Condition* remoteA = condition(19, "RemoteA", {{0.0}, {1.0}});
   collecttest::Condition* remoteB = condition(20, "RemoteB", {{0.0}, {1.0}});
+  collecttest::Condition* remoteC = condition(19, "RemoteC", {{0.0}, {1.0}});
   // Radiation for CalculiX stays as given, as do entries of one or three values.
   collecttest::Condition* radiation =
       condition(23, "Radiation", {{0.8}, {0.8, 293.0, 1.0}, {0.8, 293.0}});
@@ -482,6 +483,14 @@ TEST_F(CaseCollectionTest, RecordsFollowTheModel) {
     const auto& bcs = set->bcSet->getBCs();
     EXPECT_EQ(bcs.at(remoteA->getObjectId())->remoteNodeId, 105);
     EXPECT_EQ(bcs.at(remoteB->getObjectId())->remoteNodeId, 106);
+    EXPECT_EQ(bcs.at(remoteC->getObjectId())->remoteNodeId, 107);
+    // The rigid body of each remote displacement names the reference node that the solver mesh
+    // adds for it past the nodes and particles (its index plus 1), in ascending id order; a
+    // remote force has no rigid body.
+    ASSERT_LT(remoteA->getObjectId(), remoteC->getObjectId());
+    EXPECT_EQ(bcs.at(remoteA->getObjectId())->rigidBodyIndex, 105);
+    EXPECT_EQ(bcs.at(remoteB->getObjectId())->rigidBodyIndex, 0);
+    EXPECT_EQ(bcs.at(remoteC->getObjectId())->rigidBodyIndex, 106);
     const kvCAE::CAEBC* r = bcs.at(radiation->getObjectId());
     EXPECT_EQ(r->getBCEntry(0)->values, std::vector<double>{0.8});
     EXPECT_EQ(r->getBCEntry(1)->values, (std::vector<double>{0.8, 293.0, 1.0}));
@@ -502,7 +511,7 @@ TEST_F(CaseCollectionTest, RecordsFollowTheModel) {
     EXPECT_FALSE(ics.at(byBody->getObjectId())->allBodies);
     EXPECT_EQ(ics.at(byBody->getObjectId())->partIds, std::vector<unsigned>{box->getObjectId()});
   }
-  EXPECT_EQ(project->getHelper()->getRemoteNodeCounter(), 2u);
+  EXPECT_EQ(project->getHelper()->getRemoteNodeCounter(), 3u);
 
   // Everything suppressed still gives a case, with empty lists.
   for (Obj::ProjectObject* object : project->get_objects())
