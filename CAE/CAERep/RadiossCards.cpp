@@ -163,6 +163,16 @@ std::string Radioss::blankValue(const CAEBC& bc) {
   return {};
 }
 
+std::string Radioss::unwritable(const CAEBC& bc) {
+  const std::string which = std::to_string(bc.id) + " (\"" + title(bc.name) + "\")";
+  if (bc.type == BC_REMOTE_FORCE)
+    return "the remote force " + which + " has no OpenRadioss card; load the faces with a force instead";
+  if (bc.type == BC_REMOTE_DISPLACEMENT && bc.rigidBodyIndex <= 0)
+    return "the remote displacement " + which +
+           " has no reference node of its own, and its rigid body would act on node 1 of the mesh";
+  return {};
+}
+
 std::string Radioss::blankValue(const CAEDC& dc, unsigned id) {
   const std::string part = "part " + std::to_string(id) + " (\"" + title(dc.name) + "\")";
   if (dc.createParticles)
@@ -369,8 +379,11 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
       return true;
     }
     case BC_REMOTE_DISPLACEMENT: {
-      if (!fits(std::uint64_t(I) * 1000u) || !fits(curve(5)) ||
-          !fits(std::uint64_t(static_cast<unsigned>(rigidBodyIndex)) + 1u) || rigidBodyIndex < 0)
+      // The rigid body acts through the reference node that the solver mesh adds for the
+      // condition's group (its index plus 1, past all mesh nodes): without one it would name
+      // node 1 of the mesh.
+      if (!fits(std::uint64_t(I) * 1000u) || !fits(curve(5)) || rigidBodyIndex <= 0 ||
+          !fits(std::uint64_t(static_cast<unsigned>(rigidBodyIndex)) + 1u))
         return false;
       for (unsigned c = 0; c < 6; ++c)
         if (blankStep(*this, c) >= 0) return false;
