@@ -387,13 +387,22 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
         return false;
       for (unsigned c = 0; c < 6; ++c)
         if (blankStep(*this, c) >= 0) return false;
+      // Step 0, the start of the analysis, holds every component at 0; a component is set by
+      // the load steps. One they impose with some value other than 0 moves with its /IMPDISP/
+      // curve, one they impose at 0 alone is held by the /BCS/, one they leave free stays free.
+      bool held[6], moved[6];
+      for (unsigned c = 0; c < 6; ++c) {
+        bool imposed = false;
+        for (const auto& [step, row] : steps)
+          if (step > 0 && row && row->isImposed(c)) imposed = true;
+        moved[c] = imposed && loaded(*this, c);
+        held[c] = imposed && !moved[c];
+      }
       deck << "/BCS/" << I;
       end(deck);
       line(deck, label);
-      bool flags[6];
-      for (unsigned c = 0; c < 6; ++c) flags[c] = !IsFreeColumn(c);
       line(deck, "#  Tra rot   skew_ID  grnod_ID");
-      deck << w(fixityCode(flags), 10) << w(0, 10) << w(I, 10);
+      deck << w(fixityCode(held), 10) << w(0, 10) << w(I, 10);
       end(deck);
       if (doubleList.empty()) return false;
       deck << "/RBODY/" << I;
@@ -409,7 +418,7 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
       line(deck, "#                Jxy                 Jyz                 Jxz");
       line(deck, "                   0                   0                   0");
       for (unsigned c = 0; c < 6; ++c) {
-        if (IsFreeColumn(c) || !loaded(*this, c)) continue;
+        if (!moved[c]) continue;
         const std::uint64_t F = curve(c);
         const std::string title = label + "_" + CAETools::getXYZByIndex(c);
         deck << "/IMPDISP/" << F;

@@ -772,6 +772,11 @@ CAEBC* remoteDisplacement(unsigned id, const char* name, int rigidBodyIndex, std
   return bc;
 }
 
+/// `text` right-aligned in a field of `width` characters.
+std::string col(const std::string& text, std::size_t width = 10) {
+  return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+}
+
 }  // namespace
 
 // A remote displacement acts through the reference node that the solver mesh adds for it past
@@ -820,4 +825,65 @@ TEST(RadiossDecks, ARemoteConditionWithoutItsOwnReferenceNodeRefusesTheStarter) 
   // The card writer refuses an unnumbered one as well, before its rigid body.
   std::unique_ptr<CAEBC> bare(remoteDisplacement(3, "Lift", 0, z, lift, 1.0));
   EXPECT_EQ(cards([&](std::ofstream& o) { EXPECT_FALSE(bare->writeToRadioss(o)); }).find("/RBODY/"), std::string::npos);
+}
+
+// The starter of two remote displacements: each /RBODY/ names its own reference node (the
+// index plus 1) and the group of its coupled nodes (id x 1000); its /BCS/ holds, on the
+// reference node's group (the id), the components the load steps impose at 0 alone, and each
+// component they move gets an /IMPDISP/ on that group with its curve, in the deck's units.
+// Components left free stay free: step 0, which holds all six at 0, fixes none of them.
+TEST(RadiossDecks, RemoteDisplacementsHoldAndMoveTheirOwnReferenceNodes) {
+  const fs::path dir = ownFolder("radioss-remote");
+  CAESet* set = radiossCase(7, true);  // kg, mm, s: written in tonnes, millimetres and seconds
+  // Condition 3 moves Y by 2 mm and turns about Z by 0.1 rad, holds X and Z, leaves XX and YY free.
+  set->bcSet->addBC(remoteDisplacement(3, "Lift", 100, {true, true, true, false, false, true},
+                                       {0, 2, 0, 7, 7, 0.1}, 2.0));
+  // Condition 5 moves X by 1 mm and holds the other five.
+  set->bcSet->addBC(remoteDisplacement(5, "Push", 101, std::vector<bool>(6, true), {1, 0, 0, 0, 0, 0}, 0.5));
+  RadiossDecks d = writeDecks(set, dir);
+  ASSERT_TRUE(d.starter) << d.error;
+  const std::string& text = d.starterText;
+  struct Expect {
+    unsigned id;
+    const char* code;
+    const char* node;
+    const char* group;
+    double mass;
+    std::map<unsigned, std::pair<const char*, double>> moved;  // component -> direction, value
+  };
+  const std::vector<Expect> expected = {
+      {3, "101 000", "101", "3000", 0.002, {{1, {"Y", 2.0}}, {5, {"ZZ", 0.1}}}},
+      {5, "011 111", "102", "5000", 0.0005, {{0, {"X", 1.0}}}},
+  };
+  for (const Expect& e : expected) {
+    SCOPED_TRACE(e.id);
+    const std::string I = std::to_string(e.id);
+    const std::vector<std::string> bcs = cardLines(text, "/BCS/" + I);
+    ASSERT_EQ(bcs.size(), 2u) << text;
+    EXPECT_EQ(bcs[1], col(e.code) + col("0") + col(I));
+    const std::vector<std::string> rbody = cardLines(text, "/RBODY/" + I);
+    ASSERT_GE(rbody.size(), 2u) << text;
+    EXPECT_EQ(rbody[0], "Rigid Body for " + std::string(e.id == 3 ? "Lift" : "Push"));
+    ASSERT_EQ(rbody[1].size(), 100u) << rbody[1];
+    EXPECT_EQ(rbody[1].substr(0, 10), col(e.node));
+    EXPECT_NEAR(std::stod(rbody[1].substr(40, 20)), e.mass, 1e-12 * e.mass);
+    EXPECT_EQ(rbody[1].substr(60, 10), col(e.group));
+    for (unsigned c = 0; c < 6; ++c) {
+      const std::string F = std::to_string(e.id * 10 + c);
+      const auto m = e.moved.find(c);
+      if (m == e.moved.end()) {
+        EXPECT_EQ(text.find("/IMPDISP/" + F + "\n"), std::string::npos) << c;
+        continue;
+      }
+      const std::vector<std::string> motion = cardLines(text, "/IMPDISP/" + F);
+      ASSERT_GE(motion.size(), 2u) << text;
+      EXPECT_EQ(motion[1], col(F) + col(m->second.first) + col("0") + col("0") +
+                               col(I) + col("0") + col("0"));
+      const std::vector<std::string> curve = cardLines(text, "/FUNCT/" + F);
+      ASSERT_EQ(curve.size(), 3u) << text;
+      EXPECT_EQ(fields(curve[1], 20), (std::vector<std::string>{"0", "0"}));
+      EXPECT_EQ(fields(curve[2], 20).at(0), "1");
+      EXPECT_NEAR(std::stod(curve[2].substr(20, 20)), m->second.second, 1e-12);
+    }
+  }
 }
