@@ -163,6 +163,16 @@ std::string Radioss::blankValue(const CAEBC& bc) {
   return {};
 }
 
+std::string Radioss::unwritable(const CAEBC& bc) {
+  const std::string which = std::to_string(bc.id) + " (\"" + title(bc.name) + "\")";
+  if (bc.type == BC_REMOTE_FORCE)
+    return "the remote force " + which + " has no OpenRadioss card; load the faces with a force instead";
+  if (bc.type == BC_REMOTE_DISPLACEMENT && bc.rigidBodyIndex <= 0)
+    return "the remote displacement " + which +
+           " has no reference node of its own, and its rigid body would act on node 1 of the mesh";
+  return {};
+}
+
 std::string Radioss::blankValue(const CAEDC& dc, unsigned id) {
   const std::string part = "part " + std::to_string(id) + " (\"" + title(dc.name) + "\")";
   if (dc.createParticles)
@@ -369,18 +379,30 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
       return true;
     }
     case BC_REMOTE_DISPLACEMENT: {
-      if (!fits(std::uint64_t(I) * 1000u) || !fits(curve(5)) ||
-          !fits(std::uint64_t(static_cast<unsigned>(rigidBodyIndex)) + 1u) || rigidBodyIndex < 0)
+      // The rigid body acts through the reference node that the solver mesh adds for the
+      // condition's group (its index plus 1, past all mesh nodes): without one it would name
+      // node 1 of the mesh.
+      if (!fits(std::uint64_t(I) * 1000u) || !fits(curve(5)) || rigidBodyIndex <= 0 ||
+          !fits(std::uint64_t(static_cast<unsigned>(rigidBodyIndex)) + 1u))
         return false;
       for (unsigned c = 0; c < 6; ++c)
         if (blankStep(*this, c) >= 0) return false;
+      // Step 0, the start of the analysis, holds every component at 0; a component is set by
+      // the load steps. One they impose with some value other than 0 moves with its /IMPDISP/
+      // curve, one they impose at 0 alone is held by the /BCS/, one they leave free stays free.
+      bool held[6], moved[6];
+      for (unsigned c = 0; c < 6; ++c) {
+        bool imposed = false;
+        for (const auto& [step, row] : steps)
+          if (step > 0 && row && row->isImposed(c)) imposed = true;
+        moved[c] = imposed && loaded(*this, c);
+        held[c] = imposed && !moved[c];
+      }
       deck << "/BCS/" << I;
       end(deck);
       line(deck, label);
-      bool flags[6];
-      for (unsigned c = 0; c < 6; ++c) flags[c] = !IsFreeColumn(c);
       line(deck, "#  Tra rot   skew_ID  grnod_ID");
-      deck << w(fixityCode(flags), 10) << w(0, 10) << w(I, 10);
+      deck << w(fixityCode(held), 10) << w(0, 10) << w(I, 10);
       end(deck);
       if (doubleList.empty()) return false;
       deck << "/RBODY/" << I;
@@ -396,7 +418,7 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
       line(deck, "#                Jxy                 Jyz                 Jxz");
       line(deck, "                   0                   0                   0");
       for (unsigned c = 0; c < 6; ++c) {
-        if (IsFreeColumn(c) || !loaded(*this, c)) continue;
+        if (!moved[c]) continue;
         const std::uint64_t F = curve(c);
         const std::string title = label + "_" + CAETools::getXYZByIndex(c);
         deck << "/IMPDISP/" << F;

@@ -103,6 +103,8 @@ bool RadiossControl::writeStarterFile(const std::string& dir, CAERep* repository
   const DeckUnitSystem units =
       DeckUnitSystem::between(static_cast<unsigned>(set->systemPart->unitSystem), unitId);
   for (const auto& [id, bc] : set->bcSet->getBCs())
+    if (const std::string why = bc ? Radioss::unwritable(*bc) : std::string(); !why.empty()) return refuse(why);
+  for (const auto& [id, bc] : set->bcSet->getBCs())
     if (const std::string blank = bc ? Radioss::blankValue(*bc) : std::string(); !blank.empty())
       return refuse(blank + "; OpenRadioss needs a number there");
   for (const auto& [id, dc] : set->dcSet->getDCs())

@@ -31,6 +31,11 @@ inline std::string title(const std::string& name) { return kvMat::DeckText::radi
 /// marker), named with its step and component; "" when the condition has none.
 std::string blankValue(const CAEBC& bc);
 
+/// What OpenRadioss cannot take of a condition as the case gives it: a remote force (there is
+/// no card for it), or a remote displacement without the reference node that the solver mesh
+/// adds for its rigid body; "" when there is nothing.
+std::string unwritable(const CAEBC& bc);
+
 /// The same for the property card of part `id`: its shell thickness or particle mass left blank.
 std::string blankValue(const CAEDC& dc, unsigned id);
 

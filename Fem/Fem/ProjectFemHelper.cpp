@@ -4,6 +4,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -603,9 +604,27 @@ bool ProjectFemHelper::collect_frontend_dc(kvCAE::CAESet* set) {
 
 // --- boundary conditions ----------------------------------------------------------------------
 
+namespace {
+
+/// Whether the solver mesh adds a reference node for the remote displacement: it does for the
+/// faces and edges that it selects on a meshed part which is not itself a rigid body (the group
+/// of a rigid part holds that part's own rigid-body node).
+bool getsReferenceNode(const FemBoundaryCondition& condition, FemMeshGroup& mesh) {
+  if (condition.getScopingMethod() != 1) return false;
+  for (Obj::ProjectObject* object : condition.Geometry.objects) {
+    const auto* part = dynamic_cast<const Geom::ShapeFeature*>(object);
+    if (part && !part->isSuppressed() && !part->RigidBody.get_value() && mesh.getKMeshByPartId(part->getObjectId()))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool ProjectFemHelper::collect_frontend_bc(kvCAE::CAESet* set) {
   if (!set || !set->bcSet || !set->solvePart || !mProject) return false;
   const kvCAE::eSolverType solver = set->solvePart->solverType;
+  std::set<unsigned> coupled;  // the remote displacements that get a reference node
   for (Obj::ProjectObject* object : objectsOf(*mProject, FemBoundaryCondition::getClassTypeId())) {
     auto* condition = dynamic_cast<FemBoundaryCondition*>(object);
     if (!condition || condition->isSuppressed()) continue;
@@ -622,6 +641,7 @@ bool ProjectFemHelper::collect_frontend_bc(kvCAE::CAESet* set) {
       record->remoteNodeId = static_cast<int>(meshGroup->Nodes.get_value() +
                                               meshGroup->Particles.get_value() + mRemoteNodes);
       ++mRemoteNodes;
+      if (kind == kvCAE::BC_REMOTE_DISPLACEMENT && getsReferenceNode(*condition, *meshGroup)) coupled.insert(record->id);
     }
     if (kind == kvCAE::BC_RADIATION && solver == kvCAE::SOLVER_FRONTISTR) {
       kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
@@ -632,6 +652,19 @@ bool ProjectFemHelper::collect_frontend_bc(kvCAE::CAESet* set) {
         if (entry && entry->values.size() == 2) entry->values[0] *= sigma;
     }
     set->bcSet->addBC(record.release());
+  }
+  // The rigid body of a remote displacement acts through the reference node that the solver
+  // mesh adds for its group, past all nodes and particles: one per remote displacement that
+  // gets one, in ascending order of the conditions' ids. Its index is that node's number less 1;
+  // one without a reference node keeps the index 0, which no deck takes for a rigid body.
+  int rigidBodies = 0;
+  for (const auto& [id, record] : set->bcSet->getBCs()) {
+    if (!record || record->type != kvCAE::BC_REMOTE_DISPLACEMENT || !coupled.count(id)) continue;
+    FemMeshGroup* meshGroup = meshGroupOf(*mProject);
+    if (!meshGroup) return false;
+    record->rigidBodyIndex =
+        static_cast<int>(meshGroup->Nodes.get_value() + meshGroup->Particles.get_value() + rigidBodies);
+    ++rigidBodies;
   }
   return true;
 }

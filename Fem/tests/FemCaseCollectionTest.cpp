@@ -424,6 +424,37 @@ TEST_F(CaseCollectionTest, AFailingStepKeepsTheHubsEarlierCase) {
   box->StructureType.set_value_no_event(0L);
 }
 
+// The rigid body of a remote displacement names the reference node that the solver mesh adds
+// for its faces past the nodes and particles (its index plus 1), in ascending id order of the
+// remote displacements that get one: those on the faces of a meshed part that is not itself a
+// rigid body. Others, and remote forces, keep the index 0, which no deck takes for a rigid body.
+TEST_F(CaseCollectionTest, RemoteDisplacementsOnMeshedFacesGetTheReferenceNodesOfTheSolverMesh) {
+  Fem::FemPart* stiff = addPart("Stiff");
+  stiff->RigidBody.set_value(true);
+  group->MaximumSize.set_value(1.0);
+  group->run_global_mesh();
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
+  ASSERT_TRUE(group->isPartMeshed(stiff->getObjectId())) << errors();
+  const long first = group->Nodes.get_value() + group->Particles.get_value();
+  ASSERT_GT(first, 0);
+  auto on = [&](collecttest::Condition* c, Fem::FemPart* part, double level) {
+    c->Geometry.set_values_no_event({part}, {faceAt(part, level)});
+    return c;
+  };
+  collecttest::Condition* top = on(condition(19, "Top", {{0.0}, {1.0}}), box, 2.0);
+  collecttest::Condition* onRigid = on(condition(19, "OnRigid", {{0.0}, {1.0}}), stiff, 2.0);
+  collecttest::Condition* unscoped = condition(19, "Unscoped", {{0.0}, {1.0}});
+  collecttest::Condition* force = on(condition(20, "Push", {{0.0}, {1.0}}), box, 2.0);
+  collecttest::Condition* base = on(condition(19, "Base", {{0.0}, {1.0}}), box, 0.0);
+  ASSERT_LT(top->getObjectId(), base->getObjectId());
+  ASSERT_TRUE(project->collect_frontend_data()) << errors();
+  const auto& bcs = hubCase()->bcSet->getBCs();
+  EXPECT_EQ(bcs.at(top->getObjectId())->rigidBodyIndex, first);
+  EXPECT_EQ(bcs.at(base->getObjectId())->rigidBodyIndex, first + 1);
+  for (const collecttest::Condition* c : {onRigid, unscoped, force})
+    EXPECT_EQ(bcs.at(c->getObjectId())->rigidBodyIndex, 0) << c->Label.get_value();
+}
+
 // A negative count in the settings that a static analysis does not use reaches the case as
 // none, not wrapped round to four thousand million; the static case still collects.
 TEST_F(CaseCollectionTest, ANegativeCountReachesTheCaseAsNone) {
@@ -447,6 +478,7 @@ TEST_F(CaseCollectionTest, RecordsFollowTheModel) {
   group->Particles.set_value_no_event(5);
   collecttest::Condition* remoteA = condition(19, "RemoteA", {{0.0}, {1.0}});
   collecttest::Condition* remoteB = condition(20, "RemoteB", {{0.0}, {1.0}});
+  collecttest::Condition* remoteC = condition(19, "RemoteC", {{0.0}, {1.0}});
   // Radiation for CalculiX stays as given, as do entries of one or three values.
   collecttest::Condition* radiation =
       condition(23, "Radiation", {{0.8}, {0.8, 293.0, 1.0}, {0.8, 293.0}});
@@ -482,6 +514,7 @@ TEST_F(CaseCollectionTest, RecordsFollowTheModel) {
     const auto& bcs = set->bcSet->getBCs();
     EXPECT_EQ(bcs.at(remoteA->getObjectId())->remoteNodeId, 105);
     EXPECT_EQ(bcs.at(remoteB->getObjectId())->remoteNodeId, 106);
+    EXPECT_EQ(bcs.at(remoteC->getObjectId())->remoteNodeId, 107);
     const kvCAE::CAEBC* r = bcs.at(radiation->getObjectId());
     EXPECT_EQ(r->getBCEntry(0)->values, std::vector<double>{0.8});
     EXPECT_EQ(r->getBCEntry(1)->values, (std::vector<double>{0.8, 293.0, 1.0}));
@@ -502,7 +535,7 @@ TEST_F(CaseCollectionTest, RecordsFollowTheModel) {
     EXPECT_FALSE(ics.at(byBody->getObjectId())->allBodies);
     EXPECT_EQ(ics.at(byBody->getObjectId())->partIds, std::vector<unsigned>{box->getObjectId()});
   }
-  EXPECT_EQ(project->getHelper()->getRemoteNodeCounter(), 2u);
+  EXPECT_EQ(project->getHelper()->getRemoteNodeCounter(), 3u);
 
   // Everything suppressed still gives a case, with empty lists.
   for (Obj::ProjectObject* object : project->get_objects())

@@ -32,6 +32,7 @@
 #include "EditorCoreData.h"
 #include "CResultHub.h"
 #include "Fem/FemBCFlow.h"
+#include "Fem/FemBCRemote.h"
 #include "Fem/FemBCStructural.h"
 #include "Fem/FemBCThermal.h"
 #include "Fem/FemBodyLoads.h"
@@ -4292,3 +4293,95 @@ TEST_F(StudySolveTest, FrictionHoldsABlockPushedSidewaysBelowMuNAlikeInMetresAnd
 }
 
 }  // namespace
+
+namespace {
+
+/// The id rows of a keyword line of an OpenRadioss file (ten columns each), after its title, up
+/// to the next comment or keyword.
+std::vector<long> radiossIds(const std::string& text, const std::string& keyword) {
+  std::vector<long> ids;
+  const std::size_t at = text.find("\n" + keyword + "\n");
+  if (at == std::string::npos) return ids;
+  std::istringstream in(text.substr(at + keyword.size() + 2));
+  std::string line;
+  std::getline(in, line);  // the title
+  while (std::getline(in, line) && !line.empty() && line[0] != '#' && line[0] != '/')
+    for (std::size_t k = 0; k < line.size(); k += 10) ids.push_back(std::stol(line.substr(k, 10)));
+  return ids;
+}
+
+}  // namespace
+
+// Two remote displacements of a meshed box exported for OpenRadioss: the /RBODY/ of each names
+// as its reference node the one node of the mesh include's group of the condition's id, a node
+// numbered past the box's nodes at the centroid of the condition's face, and couples the
+// include's group of id x 1000, which holds that face's nodes; /BCS/ and /IMPDISP/ act on the
+// reference node's group.
+TEST_F(StudySolveTest, TheOpenRadiossRigidBodiesOfTwoRemoteDisplacementsActOnTheirOwnReferenceNodes) {
+  Fem::FemPart* box = meshedBox(1.0, 1.0, 2.0, 0.5);
+  const long meshNodes = group->Nodes.get_value();
+  ASSERT_GT(meshNodes, 0);
+  auto remote = [&](const char* label, int axis, double level, double value) {
+    auto* r = addCondition<Fem::FemBCRemoteDisplacement>("Fem::FemBCRemoteDisplacement", label, box,
+                                                          faceAt(box, axis, level));
+    Obj::PropertyBCLength* components[] = {&r->DisplacementX, &r->DisplacementY, &r->DisplacementZ};
+    components[axis]->setLoadValueType_NoEvent(kvGph::Constant);
+    components[axis]->set_value(value);
+    return r;
+  };
+  struct Face {
+    Fem::FemBCRemoteDisplacement* condition;
+    int axis;
+    double level;
+  };
+  const Face faces[] = {{remote("Top", 2, 2.0, 0.01), 2, 2.0}, {remote("Side", 0, 1.0, 0.02), 0, 1.0}};
+  useSystem(1);
+  markReady();
+  const fs::path folder = studyFolder() / "remote-radioss";
+  ASSERT_TRUE(solution->exportOpenRadiossScripts(QString::fromStdString(folder.string()))) << errors();
+  const std::string starter = femtest::fileText((folder / "radioss_korvan_0000.rad").string());
+  const std::string mesh = femtest::fileText((folder / "radioss_korvan.inc").string());
+  std::map<long, std::vector<double>> nodes;
+  {
+    std::istringstream in(mesh.substr(mesh.find("\n/NODE\n") + 7));
+    std::string line;
+    while (std::getline(in, line) && line.size() == 70)
+      nodes[std::stol(line.substr(0, 10))] = {std::stod(line.substr(10, 20)), std::stod(line.substr(30, 20)),
+                                              std::stod(line.substr(50, 20))};
+  }
+  ASSERT_EQ(long(nodes.size()), meshNodes + 2);
+  std::set<long> references;
+  for (const Face& f : faces) {
+    const std::string I = std::to_string(f.condition->getObjectId());
+    SCOPED_TRACE(f.condition->Label.get_value());
+    const std::size_t card = starter.find("\n/RBODY/" + I + "\n");
+    ASSERT_NE(card, std::string::npos) << starter;
+    std::istringstream in(starter.substr(card + 1));
+    std::string line;
+    for (int k = 0; k < 4; ++k) std::getline(in, line);  // keyword, title, comment, values
+    const long node = std::stol(line.substr(0, 10));
+    EXPECT_EQ(std::stol(line.substr(60, 10)), 1000L * std::stol(I));
+    references.insert(node);
+    EXPECT_GT(node, meshNodes);
+    EXPECT_EQ(radiossIds(mesh, "/GRNOD/NODE/" + I), std::vector<long>{node}) << mesh;
+    const std::vector<long> coupled = radiossIds(mesh, "/GRNOD/NODE/" + std::to_string(1000L * std::stol(I)));
+    ASSERT_FALSE(coupled.empty()) << mesh;
+    std::vector<double> centroid(3, 0.0);
+    for (long n : coupled) {
+      ASSERT_TRUE(nodes.count(n)) << n;
+      EXPECT_NEAR(nodes[n][f.axis], f.level, 1e-9) << n;
+      for (int k = 0; k < 3; ++k) centroid[k] += nodes[n][k] / double(coupled.size());
+    }
+    ASSERT_TRUE(nodes.count(node));
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(nodes[node][k], centroid[k], 1e-9) << k;
+    // The support and the motion act on the reference node's group.
+    EXPECT_NE(starter.find("\n/BCS/" + I + "\n"), std::string::npos);
+    const std::string motion = "/IMPDISP/" + std::to_string(10 * std::stol(I) + f.axis);
+    const std::size_t at = starter.find("\n" + motion + "\n");
+    ASSERT_NE(at, std::string::npos) << starter;
+    std::istringstream m(starter.substr(at + 1));
+    for (int k = 0; k < 4; ++k) std::getline(m, line);
+    EXPECT_EQ(std::stol(line.substr(40, 10)), std::stol(I)) << line;
+  }
+  EXPECT_EQ(references.size(), 2u);
+}

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <map>
 
 using namespace kvCAE;
@@ -622,6 +623,7 @@ TEST(RadiossDecks, ABlankPropertyRigidBodyMassOrRefinementValueRefusesTheStarter
     bc->addStep(1, 1.0, {true, true, true, false, false, false}, {0.0, 0.0, 0.1, 0.0, 0.0, 0.0},
                 kvGph::ConditionStepValue);
     bc->doubleList = {mass};
+    bc->rigidBodyIndex = 20;  // its reference node, numbered by the model past the mesh's nodes
     set->bcSet->addBC(bc);
   };
   struct Case {
@@ -709,8 +711,10 @@ TEST(RadiossDecks, ValuesAreInTheDeclaredUnits) {
       add(new CAEBC(4, "F", BC_FORCE, 3), {false, true, false}, {0, 5, 0});
       add(new CAEBC(5, "P", BC_PRESSURE, 1), {true}, {2});
       add(new CAEBC(6, "T", BC_TEMPERATURE, 1), {true}, {300});
-      add(new CAEBC(8, "R", BC_REMOTE_DISPLACEMENT, 6), {true, true, true, false, false, false}, {0, 0, 0.1, 0, 0, 0})
-          ->doubleList = {3.0};
+      CAEBC* remote =
+          add(new CAEBC(8, "R", BC_REMOTE_DISPLACEMENT, 6), {true, true, true, false, false, false}, {0, 0, 0.1, 0, 0, 0});
+      remote->doubleList = {3.0};
+      remote->rigidBodyIndex = 20;  // its reference node, numbered by the model past the mesh's nodes
       auto* air = new CAEBC(9, "Air", BC_CONVECTION, 2);
       air->addStep(0, 0.0, {true, true}, {0, 20}, kvGph::ConditionStepValue);
       air->addStep(1, 1.0, {true, true}, {10, 20}, kvGph::ConditionStepValue);
@@ -752,4 +756,134 @@ TEST(RadiossDecks, ValuesAreInTheDeclaredUnits) {
   }
   kvMat::MaterialHub::destruct();
   hub->systems.temperature = savedTemperature;
+}
+
+namespace {
+
+/// A remote displacement of the FEM model's layout: step 0 holds all six components at 0, the
+/// load step imposes `imposed` with `values`; the rigid body's mass is `mass`.
+CAEBC* remoteDisplacement(unsigned id, const char* name, int rigidBodyIndex, std::vector<bool> imposed,
+                          std::vector<double> values, double mass) {
+  auto* bc = new CAEBC(id, name, BC_REMOTE_DISPLACEMENT, 6);
+  bc->addStep(0, 0.0, std::vector<bool>(6, true), std::vector<double>(6, 0.0), kvGph::ConditionStepValue);
+  bc->addStep(1, 1.0, imposed, values, kvGph::ConditionStepValue);
+  bc->doubleList = {mass};
+  bc->rigidBodyIndex = rigidBodyIndex;
+  return bc;
+}
+
+/// `text` right-aligned in a field of `width` characters.
+std::string col(const std::string& text, std::size_t width = 10) {
+  return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+}
+
+}  // namespace
+
+// A remote displacement acts through the reference node that the solver mesh adds for it past
+// all its nodes; one the model has not numbered (index 0) would make a rigid body on node 1 of
+// the mesh, and OpenRadioss has no card for a remote force: both refuse the starter with their
+// reason, and the earlier deck stays.
+TEST(RadiossDecks, ARemoteConditionWithoutItsOwnReferenceNodeRefusesTheStarter) {
+  const std::vector<bool> z{false, false, true, false, false, false};
+  const std::vector<double> lift{0, 0, 0.5, 0, 0, 0};
+  struct Case {
+    const char* what;
+    std::function<CAEBC*()> make;
+    const char* refusal;  // nullptr: written
+  };
+  const std::vector<Case> cases = {
+      {"numbered", [&] { return remoteDisplacement(3, "Lift", 40, z, lift, 1.0); }, nullptr},
+      {"not numbered", [&] { return remoteDisplacement(3, "Lift", 0, z, lift, 1.0); },
+       "the remote displacement 3 (\"Lift\") has no reference node of its own, and its rigid body would act on node 1 "
+       "of the mesh"},
+      {"remote force",
+       [&] {
+         auto* bc = new CAEBC(4, "Push", BC_REMOTE_FORCE, 3);
+         bc->addStep(1, 1.0, {true, true, true}, {0, 0, 10}, kvGph::ConditionStepValue);
+         bc->remoteNodeId = 40;
+         return bc;
+       },
+       "the remote force 4 (\"Push\") has no OpenRadioss card"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = ownFolder("radioss-remote-refused") / c.what;
+    fs::create_directories(dir);
+    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+    CAESet* set = radiossCase(1, true);
+    set->bcSet->addBC(c.make());
+    RadiossDecks d = writeDecks(set, dir);
+    if (c.refusal) {
+      EXPECT_FALSE(d.starter);
+      EXPECT_NE(d.error.find(c.refusal), std::string::npos) << d.error;
+      EXPECT_EQ(d.starterText, "old\n");
+      continue;
+    }
+    ASSERT_TRUE(d.starter) << d.error;
+    EXPECT_EQ(fields(cardLines(d.starterText, "/RBODY/3").at(1), 10).at(0), "41") << d.starterText;
+  }
+  // The card writer refuses an unnumbered one as well, before its rigid body.
+  std::unique_ptr<CAEBC> bare(remoteDisplacement(3, "Lift", 0, z, lift, 1.0));
+  EXPECT_EQ(cards([&](std::ofstream& o) { EXPECT_FALSE(bare->writeToRadioss(o)); }).find("/RBODY/"), std::string::npos);
+}
+
+// The starter of two remote displacements: each /RBODY/ names its own reference node (the
+// index plus 1) and the group of its coupled nodes (id x 1000); its /BCS/ holds, on the
+// reference node's group (the id), the components the load steps impose at 0 alone, and each
+// component they move gets an /IMPDISP/ on that group with its curve, in the deck's units.
+// Components left free stay free: step 0, which holds all six at 0, fixes none of them.
+TEST(RadiossDecks, RemoteDisplacementsHoldAndMoveTheirOwnReferenceNodes) {
+  const fs::path dir = ownFolder("radioss-remote");
+  CAESet* set = radiossCase(7, true);  // kg, mm, s: written in tonnes, millimetres and seconds
+  // Condition 3 moves Y by 2 mm and turns about Z by 0.1 rad, holds X and Z, leaves XX and YY free.
+  set->bcSet->addBC(remoteDisplacement(3, "Lift", 100, {true, true, true, false, false, true},
+                                       {0, 2, 0, 7, 7, 0.1}, 2.0));
+  // Condition 5 moves X by 1 mm and holds the other five.
+  set->bcSet->addBC(remoteDisplacement(5, "Push", 101, std::vector<bool>(6, true), {1, 0, 0, 0, 0, 0}, 0.5));
+  RadiossDecks d = writeDecks(set, dir);
+  ASSERT_TRUE(d.starter) << d.error;
+  const std::string& text = d.starterText;
+  struct Expect {
+    unsigned id;
+    const char* code;
+    const char* node;
+    const char* group;
+    double mass;
+    std::map<unsigned, std::pair<const char*, double>> moved;  // component -> direction, value
+  };
+  const std::vector<Expect> expected = {
+      {3, "101 000", "101", "3000", 0.002, {{1, {"Y", 2.0}}, {5, {"ZZ", 0.1}}}},
+      {5, "011 111", "102", "5000", 0.0005, {{0, {"X", 1.0}}}},
+  };
+  for (const Expect& e : expected) {
+    SCOPED_TRACE(e.id);
+    const std::string I = std::to_string(e.id);
+    const std::vector<std::string> bcs = cardLines(text, "/BCS/" + I);
+    ASSERT_EQ(bcs.size(), 2u) << text;
+    EXPECT_EQ(bcs[1], col(e.code) + col("0") + col(I));
+    const std::vector<std::string> rbody = cardLines(text, "/RBODY/" + I);
+    ASSERT_GE(rbody.size(), 2u) << text;
+    EXPECT_EQ(rbody[0], "Rigid Body for " + std::string(e.id == 3 ? "Lift" : "Push"));
+    ASSERT_EQ(rbody[1].size(), 100u) << rbody[1];
+    EXPECT_EQ(rbody[1].substr(0, 10), col(e.node));
+    EXPECT_NEAR(std::stod(rbody[1].substr(40, 20)), e.mass, 1e-12 * e.mass);
+    EXPECT_EQ(rbody[1].substr(60, 10), col(e.group));
+    for (unsigned c = 0; c < 6; ++c) {
+      const std::string F = std::to_string(e.id * 10 + c);
+      const auto m = e.moved.find(c);
+      if (m == e.moved.end()) {
+        EXPECT_EQ(text.find("/IMPDISP/" + F + "\n"), std::string::npos) << c;
+        continue;
+      }
+      const std::vector<std::string> motion = cardLines(text, "/IMPDISP/" + F);
+      ASSERT_GE(motion.size(), 2u) << text;
+      EXPECT_EQ(motion[1], col(F) + col(m->second.first) + col("0") + col("0") +
+                               col(I) + col("0") + col("0"));
+      const std::vector<std::string> curve = cardLines(text, "/FUNCT/" + F);
+      ASSERT_EQ(curve.size(), 3u) << text;
+      EXPECT_EQ(fields(curve[1], 20), (std::vector<std::string>{"0", "0"}));
+      EXPECT_EQ(fields(curve[2], 20).at(0), "1");
+      EXPECT_NEAR(std::stod(curve[2].substr(20, 20)), m->second.second, 1e-12);
+    }
+  }
 }

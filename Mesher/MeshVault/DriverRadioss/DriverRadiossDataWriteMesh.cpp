@@ -170,7 +170,14 @@ TransferFemMesh::Status DriverRadiossDataWriteMesh::executeAscii() {
     if (!myBCGroups.empty()) {
       std::map<int, radiossMesh2417::RadiossRecordData> groups;
       for (const KMESHDataGroupBase* g : myBCGroups) {
-        if (!g || (g->get_group_type() != GUIGroupBoundary && g->get_group_type() != GUIGroupBoundary2)) continue;
+        if (!g) continue;
+        const eGUIGroupType role = g->get_group_type();
+        // A remote displacement's group (role 10) is written as the rigid body it makes: its
+        // reference node, which the assembly added past the mesh's nodes, and the nodes of its
+        // edges or faces. Without a reference node it couples nothing and is left out.
+        const bool remote = role == GUIGroupBoundaryRegistered && g->main_node_id != 0 &&
+                            (g->get_type() == KMDataElem_Edge || g->get_type() == KMDataElem_Face);
+        if (role != GUIGroupBoundary && role != GUIGroupBoundary2 && !remote) continue;
         SolverMesh::check_group_id(g, location(), kFormat);
         if (groups.count(g->get_id())) continue;
         const KMDataElemType kind = g->get_type();
@@ -179,7 +186,7 @@ TransferFemMesh::Status DriverRadiossDataWriteMesh::executeAscii() {
           r.ids = memberIds(g);
         } else if (kind == KMDataElem_0D) {
           for (std::uint32_t n : distinctNodes(g)) r.ids.push_back(int(n));
-        } else if ((kind == KMDataElem_Edge || kind == KMDataElem_Face) && g->is_surface) {
+        } else if ((kind == KMDataElem_Edge || kind == KMDataElem_Face) && g->is_surface && !remote) {
           r.kind = 1;
           for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();)
             if (const KMDataMeshElem* e = it->next()) {

@@ -297,3 +297,35 @@ TEST(RadiossDriver, DerivedIdsBeyondTheRangeAreRefused) {
     }
   }
 }
+
+// The group of a remote displacement (role 10) is the rigid body of the condition: its
+// reference node as the node group of its id, the nodes of its faces as the group of id x 1000,
+// where the starter's /BCS/, /IMPDISP/ and /RBODY/ cards look for them. Without a reference
+// node the group couples nothing and is left out.
+TEST(RadiossDriver, ARemoteDisplacementGroupIsItsRigidBody) {
+  KMESHDataMesh mesh(1, true);
+  addUnitTetrahedron(mesh);
+  mesh.add_face_and_id(1, 2, 3, 2);
+  mesh.add_node_and_id(1.0 / 3, 1.0 / 3, 0, 5);  // the reference node, past the mesh's nodes
+  KMESHDataGroup remote(7, &mesh, KMDataElem_Face), unnumbered(8, &mesh, KMDataElem_Face);
+  for (KMESHDataGroup* g : {&remote, &unnumbered}) {
+    g->add_id(2);
+    g->set_group_type(GUIGroupBoundaryRegistered);
+    g->set_internal_name("Lift");
+  }
+  remote.main_node_id = 5;
+  const std::string file = path("remote.inc");
+  DriverRadiossDataWriteMesh writer;
+  writer.set_file_name(file);
+  writer.set_mesh(&mesh);
+  writer.add_mesh_bc_group(&remote);
+  writer.add_mesh_bc_group(&unnumbered);
+  writer.Execute(false);
+  const std::string text = readFile(file);
+  EXPECT_NE(text.find("\n/GRNOD/NODE/7\nLift\n         5\n/GRNOD/NODE/7000\nRigidBody7NodeSet\n         1         2         3\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("/GRNOD/NODE/8"), std::string::npos) << text;
+  const RadiossFile f = readRadioss(file);
+  EXPECT_TRUE(f.nodes.count(5));
+}

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <fstream>
@@ -491,4 +492,68 @@ TEST(SolverMeshAssembly, NamesWithLineBreaksStartNoLineOfTheirOwn) {
                             msh});
   ASSERT_EQ(out.exitCode, 0) << out.output;
   EXPECT_NE(out.output.find("'Fixed__*BOUNDARY'"), std::string::npos) << out.output;
+}
+
+namespace {
+
+// The ids under a keyword line of an OpenRadioss include: the rows after its title, ten
+// columns each, up to the next comment or keyword.
+std::vector<long> radiossIds(const std::string& text, const std::string& keyword) {
+  std::vector<long> ids;
+  const std::size_t at = text.find("\n" + keyword + "\n");
+  if (at == std::string::npos) return ids;
+  std::istringstream in(text.substr(at + keyword.size() + 2));
+  std::string line;
+  std::getline(in, line);  // the title
+  while (std::getline(in, line) && !line.empty() && line[0] != '#' && line[0] != '/')
+    for (std::size_t k = 0; k < line.size(); k += 10) ids.push_back(std::stol(line.substr(k, 10)));
+  return ids;
+}
+
+}  // namespace
+
+// Each remote displacement's group becomes a rigid body in the OpenRadioss include: its
+// reference node, numbered past the mesh's nodes and placed at the centroid of its faces, as
+// the node group of the condition's id, and the faces' nodes as the group of that id x 1000.
+TEST(SolverMeshAssembly, RemoteDisplacementsGiveTheRadiossIncludeTheirReferenceNodesAndRigidBodies) {
+  MeshComponents components;
+  KorvanMesh* bar = mm_test::tetBar(1, 1, 1, 1, 1, 1, false, 3);
+  const unsigned nodes = bar->getNumNodes();
+  auto at = [](double z) { return [z](const KMDataMeshNode* n) { return std::abs(n->Z() - z) < 1e-12; }; };
+  groupOn(*bar, GUIGroupBoundaryRegistered, KMDataElem_Face, 60, facesWhere(*bar, at(0)));
+  groupOn(*bar, GUIGroupBoundaryRegistered, KMDataElem_Face, 50, facesWhere(*bar, at(1)));
+  std::map<int, std::vector<long>> faceNodes;  // by group id, ascending
+  for (auto it = bar->kmesh->get_data_mesh()->get_nodes_iterator(false); it->more();) {
+    const KMDataMeshNode* n = it->next();
+    if (std::abs(n->Z()) < 1e-12) faceNodes[60].push_back(n->get_id());
+    if (std::abs(n->Z() - 1) < 1e-12) faceNodes[50].push_back(n->get_id());
+  }
+  for (auto& [id, list] : faceNodes) std::sort(list.begin(), list.end());
+  components.add_smesh(3, bar);
+  const std::string dir = freshScratch();
+  const std::string file = dir + "/radioss_korvan.inc";
+  MeshHub hub;
+  ASSERT_TRUE(hub.writeAssemblySMesh(&components, QString::fromStdString(file), fullInput({3}), false));
+  const std::string text = readFile(file);
+
+  // The reference nodes follow the mesh's nodes, in ascending order of the conditions' ids.
+  const std::map<int, std::pair<long, double>> reference = {{50, {long(nodes) + 1, 1.0}}, {60, {long(nodes) + 2, 0.0}}};
+  std::map<long, std::vector<double>> written;
+  {
+    std::istringstream in(text.substr(text.find("\n/NODE\n") + 7));
+    std::string line;
+    while (std::getline(in, line) && line.size() == 70)
+      written[std::stol(line.substr(0, 10))] = {std::stod(line.substr(10, 20)), std::stod(line.substr(30, 20)),
+                                                std::stod(line.substr(50, 20))};
+  }
+  EXPECT_EQ(written.size(), nodes + 2);
+  for (const auto& [id, node] : reference) {
+    SCOPED_TRACE(id);
+    ASSERT_TRUE(written.count(node.first)) << text;
+    EXPECT_NEAR(written[node.first][0], 0.5, 1e-12);
+    EXPECT_NEAR(written[node.first][1], 0.5, 1e-12);
+    EXPECT_NEAR(written[node.first][2], node.second, 1e-12);
+    EXPECT_EQ(radiossIds(text, "/GRNOD/NODE/" + std::to_string(id)), std::vector<long>{node.first}) << text;
+    EXPECT_EQ(radiossIds(text, "/GRNOD/NODE/" + std::to_string(id * 1000)), faceNodes[id]) << text;
+  }
 }
