@@ -2305,6 +2305,54 @@ TEST_F(HeatStudyTest, ASlabGeneratingHeatPeaksAtQLSquaredOverEightK) {
 
 namespace {
 
+// The slab generating heat of the test above, its heat generation set in one unit system and
+// the study then switched to another: the value keeps its power per volume (1e6 W/m^3 is
+// 1 mW/mm^3 in mm-t-s, a system whose units library has no unit of heat generation, and back),
+// and the peak stays q L^2 / (8 k) = 25 K above the faces. The part is drawn in the lengths of
+// the system solved in.
+TEST_F(HeatStudyTest, AHeatGenerationKeepsItsPowerPerVolumeWhenTheUnitSystemChanges) {
+  const double q = 1e6, Lm = 0.1;  // W/m^3, m
+  group->Quadratic.set_value(true);
+  struct Case {
+    const char* what;
+    int from, to;
+    double metre;  // a metre in the lengths of `to`
+    long solver;
+  };
+  const Case cases[] = {{"ccx, SI to mm-t-s", 1, 3, 1000.0, 1},
+                        {"ccx, mm-t-s to SI", 3, 1, 1.0, 1},
+                        {"FrontISTR, SI to mm-t-s", 1, 3, 1000.0, 3},
+                        {"ccx, mm-t-s to CGS", 3, 6, 100.0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    useSystem(c.from);
+    const double side = 0.05 * c.metre, L = Lm * c.metre;
+    Fem::FemPart* box = meshedBox(side, side, L, side / 2);
+    ASSERT_FALSE(HasFailure());
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Base", box, faceAt(box, 2, 0.0))
+        ->Temperature.set_value(celsius(20.0));
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Top", box, faceAt(box, 2, L))
+        ->Temperature.set_value(celsius(20.0));
+    auto* source = addCondition<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Source", box, "Body1");
+    source->HeatGeneration.set_value(c.from == 3 ? q * 1e-6 : q);  // mW/mm^3 in mm-t-s, W/m^3 in SI
+    switchSystem(c.to);
+    const std::map<unsigned, std::vector<double>> nodes = solveHeat(c.solver);
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> t = nodal(1, "TEMP");
+    ASSERT_EQ(t.size(), nodes.size());
+    double peak = -1e300;
+    for (std::size_t i = 0; i < t.size(); ++i) peak = std::max(peak, shownCelsius(t[i]));
+    EXPECT_NEAR(peak - 20.0, q * Lm * Lm / (8 * kConductivity), 1e-3 * 25.0);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    box->suppress();
+  }
+}
+
+}  // namespace
+
+namespace {
+
 // A slab conducting k / L = 500 W/(m^2 K), held at 100 degC at its base and cooled on its top by
 // a film of h = 1000 W/(m^2 K) at 20 degC: the heat passes the two resistances L / k and 1 / h in
 // series, q = 80 K / (L / k + 1 / h), and the top settles at 100 - q L / k = 46.667 degC. The film
