@@ -343,6 +343,13 @@ bool FemInternalHeatGeneration::getAmplitudes(std::vector<kvMsh::KMESHBodyCondit
   return true;
 }
 
+bool FemInternalHeatGeneration::getDCValues(kvCAE::CAEBodyC* body) {
+  if (!FemDC::getDCValues(body)) return false;
+  std::vector<unsigned> parts;
+  if (body && getScopingMethod() == 1 && getScopedPartIds(parts)) body->setPartIds(parts);
+  return true;
+}
+
 void FemInternalHeatGeneration::updateCurrentStep(int step) {
   if (!mTableData) return;
   bool imposed = false;

@@ -31,6 +31,7 @@
 #include "Application.h"
 #include "EditorCoreData.h"
 #include "CResultHub.h"
+#include "DeckSyntax.h"
 #include "Fem/FemBCFlow.h"
 #include "Fem/FemBCStructural.h"
 #include "Fem/FemBCThermal.h"
@@ -2304,6 +2305,47 @@ TEST_F(HeatStudyTest, ASlabGeneratingHeatPeaksAtQLSquaredOverEightK) {
 }  // namespace
 
 namespace {
+
+// Elmer multiplies its heat source by the density of the body's material: the Elmer input of the
+// slab generating heat gives the source per unit mass, and times the density of the material
+// section it is the 10^6 W/m^3 of the study (1 mW/mm^3 in the millimetre deck).
+TEST_F(HeatStudyTest, TheElmerHeatSourceTimesTheMaterialsDensityIsTheHeatGeneration) {
+  const double q = 1e6;  // W/m^3
+  for (const auto& [system, metre, deck] : {std::tuple{1, 1.0, q}, std::tuple{3, 1000.0, 1.0}}) {
+    SCOPED_TRACE(system);
+    useSystem(system);
+    const double side = 0.05 * metre, L = 0.1 * metre;
+    Fem::FemPart* box = meshedBox(side, side, L, side / 2);
+    ASSERT_FALSE(HasFailure());
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Base", box, faceAt(box, 2, 0.0))
+        ->Temperature.set_value(celsius(20.0));
+    auto* source = addCondition<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Source", box, "Body1");
+    source->HeatGeneration.set_value(system == 3 ? q * 1e-6 : q);
+    const fs::path folder = studyFolder() / "elmer-heat";
+    markReady();
+    console.errors.clear();
+    ASSERT_TRUE(solution->exportElmerSolverScripts(QString::fromStdString(folder.string()))) << errors();
+    std::vector<deckSyntax::SifSection> sections;
+    std::string error;
+    ASSERT_TRUE(deckSyntax::parseSif(femtest::fileText((folder / "elmer_korvan.sif").string()), sections, error)) << error;
+    auto section = [&](const std::string& head) -> const deckSyntax::SifSection* {
+      for (const deckSyntax::SifSection& x : sections)
+        if (x.head == head) return &x;
+      return nullptr;
+    };
+    const deckSyntax::SifSection* body = section("Body 1");
+    ASSERT_NE(body, nullptr);
+    const deckSyntax::SifSection* force = section("Body Force " + body->value("Body Force"));
+    const deckSyntax::SifSection* material = section("Material " + body->value("Material"));
+    ASSERT_NE(force, nullptr);
+    ASSERT_NE(material, nullptr);
+    const double rho = std::stod(material->value("Density")), perMass = std::stod(force->value("Heat Source"));
+    EXPECT_NEAR(rho, system == 3 ? kRho * 1e-12 : kRho, 1e-9 * rho);
+    EXPECT_NEAR(perMass * rho, deck, 1e-9 * deck);
+    clearStudy();
+    box->suppress();
+  }
+}
 
 // The slab generating heat of the test above, its heat generation set in one unit system and
 // the study then switched to another: the value keeps its power per volume (1e6 W/m^3 is
