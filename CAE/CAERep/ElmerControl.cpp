@@ -340,8 +340,12 @@ bool ElmerControl::heatSourceDensity(const CAEDCS& dcs, unsigned id, const std::
     density = own;
     found = true;
   }
-  // A heat source that reaches no body heats nothing: its value is written as it is.
-  if (!found) density = ElmerMassDensity{1.0, {}, {}};
+  // A heat source that reaches no body heats nothing: its value is written as it is, and the
+  // user is told.
+  if (!found) {
+    context.warn(what + " reaches no body and heats nothing");
+    density = ElmerMassDensity{1.0, {}, {}};
+  }
   return true;
 }
 

@@ -483,6 +483,19 @@ TEST(ElmerInputFile, AHeatSourceGoesOutPerUnitMassOfTheMaterialItHeats) {
     EXPECT_FALSE(e.write());
     EXPECT_NE(e.writer.error().find("no positive density"), std::string::npos) << e.writer.error();
   }
+  {
+    // Scoped to a part the case does not hold: no body names it, and a warning says so.
+    Elmer e(PHYSICS_THERMAL, ANALYSIS_STATIC);
+    CAEBodyC* heat = heatSource(8, 8e5);
+    heat->allBodies = false;
+    heat->setPartIds({99});
+    e.set->dcSet->add(8u, heat);
+    ASSERT_TRUE(e.write()) << e.writer.error();
+    EXPECT_FALSE(find(parsed(e.sif()), "Body 1")->has("Body Force")) << e.sif();
+    bool told = false;
+    for (const std::string& w : e.writer.warnings()) told = told || w.find("\"coil\" reaches no body") != std::string::npos;
+    EXPECT_TRUE(told) << ::testing::PrintToString(e.writer.warnings());
+  }
 }
 
 TEST(ElmerInputFile, InitialConditionsInTheUnitsOfTheBoundaryConditions) {
