@@ -3,6 +3,7 @@
 #include "CAETools.h"
 #include "CaseJson.h"
 #include "DeckUnitSystem.h"
+#include "DeckUnits.h"
 #include "RadiossFormat.h"
 #include "kvUnitSentinel.h"
 
@@ -224,14 +225,24 @@ bool CAEBodyC::hasElmerSection() const {
   return type != BC_BODY_FORCE || doubleData.size() >= 3;  // three components needed
 }
 
-bool CAEBodyC::writeToElmer(unsigned number, std::ofstream& deck, const DeckUnitSystem* units) {
+bool CAEBodyC::writeToElmer(unsigned number, std::ofstream& deck, const DeckUnitSystem* units,
+                            const ElmerMassDensity* density) {
   if (!hasElmerSection()) return false;
   deck << "Body Force " << number << "\n" << std::flush;
   deck << "  Name = \"" << CAETools::elmerQuoted(name) << "\"\n" << std::flush;
   if (type == BC_INTERNAL_HEAT_GENERATION) {
     double heat = 0.0;
     getHeatSource(heat);
-    deck << "  Heat Source = " << (units ? units->value(kvUnit::kvqHeatGeneration, heat) : heat) << "\n" << std::flush;
+    if (units) heat = units->value(kvUnit::kvqHeatGeneration, heat);
+    if (density && !density->temperatures.empty()) {
+      deck << "  Heat Source = Variable Temperature\n      Real\n";
+      for (std::size_t i = 0; i < density->temperatures.size() && i < density->values.size(); ++i)
+        deck << "        " << kvMat::DeckText::number(density->temperatures[i]) << " "
+             << kvMat::DeckText::number(heat / density->values[i]) << "\n";
+      deck << "      End\n" << std::flush;
+    } else {
+      deck << "  Heat Source = " << kvMat::DeckText::number(density ? heat / density->value : heat) << "\n" << std::flush;
+    }
   }
   if (type == BC_ROTATIONAL_VELOCITY) deck << "  Angular Velocity = " << doubleData[0] << "\n" << std::flush;
   if (type == BC_BODY_FORCE) {

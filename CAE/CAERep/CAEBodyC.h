@@ -24,6 +24,14 @@ class CurveNumbers;
 
 class DeckUnitSystem;
 
+/// The mass density of the bodies a heat source heats, in deck units: a constant, or a table
+/// over temperature (kelvin) where `temperatures` is not empty. Elmer takes a heat source per
+/// unit mass and multiplies it by the density itself.
+struct ElmerMassDensity {
+  double value = 0.0;
+  std::vector<double> temperatures, values;
+};
+
 class CAEBodyC {
  public:
   explicit CAEBodyC(unsigned id);
@@ -62,8 +70,11 @@ class CAEBodyC {
   bool writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves = nullptr);
   /// The Elmer section "Body Force <number>". A body force takes its values, force per volume,
   /// from the data values or else from the row of load step 1, in the deck's units with `units`;
-  /// a heat source its value (getHeatSource), in the deck's units with `units` as well.
-  bool writeToElmer(unsigned number, std::ofstream& deck, const DeckUnitSystem* units = nullptr);
+  /// a heat source its value (getHeatSource), in the deck's units with `units` as well, divided
+  /// by `density` where given (Elmer's heat source is per unit mass: the solver multiplies it by
+  /// the material's density); a density table gives a heat source over temperature.
+  bool writeToElmer(unsigned number, std::ofstream& deck, const DeckUnitSystem* units = nullptr,
+                    const ElmerMassDensity* density = nullptr);
   /// True when writeToElmer writes a section for this condition.
   bool hasElmerSection() const;
   /// The heat generation of an internal heat source, power per volume in the case's units: its

@@ -63,7 +63,12 @@ class CAEDCS : public CAEBase {
   void writeToLammps(std::ofstream& deck, double lengthFactor);
   /// The bodies and body forces; the bodies name the sections `initialConditions` writes. A body
   /// takes the conditions its part lists and those scoped to its part or to all bodies.
-  void writeToElmer(std::ofstream& deck, const CAEICS* initialConditions = nullptr, const DeckUnitSystem* units = nullptr);
+  /// `densities` holds, by body-condition id, the mass density a heat source is divided by.
+  void writeToElmer(std::ofstream& deck, const CAEICS* initialConditions = nullptr, const DeckUnitSystem* units = nullptr,
+                    const std::map<unsigned, ElmerMassDensity>* densities = nullptr);
+  /// The domain conditions (by part id) of the bodies that the Elmer body of a body condition
+  /// reaches: those whose part lists it, and those it is scoped to or all bodies.
+  std::vector<std::pair<unsigned, const CAEDC*>> elmerBodiesOf(unsigned bodyConditionId) const;
   /// The numbers of the Elmer Material sections: 1, 2, ... over the materials of the parts, in
   /// part-id order and, within a part, in the part's order, each material once. ElmerSolver
   /// takes Material sections numbered 1 to their count, whatever the materials' ids.

@@ -75,7 +75,8 @@ void CAEDC::writeToElmer(unsigned bodyNumber, unsigned partId, std::ofstream& ou
   line(out, "End");
 }
 
-void CAEDCS::writeToElmer(std::ofstream& deck, const CAEICS* initialConditions, const DeckUnitSystem* units) {
+void CAEDCS::writeToElmer(std::ofstream& deck, const CAEICS* initialConditions, const DeckUnitSystem* units,
+                          const std::map<unsigned, ElmerMassDensity>* densities) {
   // Body Force sections are numbered 1, 2, ... over the conditions that write one, and the
   // bodies refer to them by those numbers; so are the Initial Condition sections.
   std::map<unsigned, unsigned> forces;
@@ -102,8 +103,29 @@ void CAEDCS::writeToElmer(std::ofstream& deck, const CAEICS* initialConditions, 
         if (ic && initials.count(id)) initialIds = scoped(initialIds, partId, id, ic->allBodies, ic->partIds);
     dc->writeToElmer(body++, partId, deck, &forces, &initials, &forceIds, &initialIds, &materials);
   }
-  for (const auto& [id, b] : bodyConditions)
-    if (b && b->hasElmerSection()) b->writeToElmer(forces.at(id), deck, units);
+  for (const auto& [id, b] : bodyConditions) {
+    if (!b || !b->hasElmerSection()) continue;
+    const ElmerMassDensity* density = nullptr;
+    if (densities)
+      if (auto it = densities->find(id); it != densities->end()) density = &it->second;
+    b->writeToElmer(forces.at(id), deck, units, density);
+  }
+}
+
+std::vector<std::pair<unsigned, const CAEDC*>> CAEDCS::elmerBodiesOf(unsigned bodyConditionId) const {
+  std::vector<std::pair<unsigned, const CAEDC*>> bodies;
+  auto it = bodyConditions.find(bodyConditionId);
+  if (it == bodyConditions.end() || !it->second) return bodies;
+  const CAEBodyC& b = *it->second;
+  for (const auto& [partId, dc] : domainConditions) {
+    if (!dc) continue;
+    const std::vector<unsigned>& listed = dc->bodyForceIds;
+    const std::vector<unsigned>& parts = b.getPartIds();
+    if (b.allBodies || std::find(listed.begin(), listed.end(), bodyConditionId) != listed.end() ||
+        std::find(parts.begin(), parts.end(), partId) != parts.end())
+      bodies.emplace_back(partId, dc);
+  }
+  return bodies;
 }
 
 std::map<unsigned, unsigned> CAEDCS::getElmerMaterialNumbers() const {

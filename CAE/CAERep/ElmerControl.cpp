@@ -17,6 +17,7 @@
 #include "CaseMaterialAccess.h"
 #include "DeckFile.h"
 #include "ElmerCtrlStructural.h"
+#include "DeckUnits.h"
 #include "ExceptionHandler.h"
 #include "kvUnitSentinel.h"
 
@@ -276,6 +277,7 @@ bool ElmerControl::write_solvers(CAESet* set, std::ofstream& out) {
 
 void ElmerControl::write_bodies(CAESet* set, std::ofstream& out) {
   if (!set->dcSet) return;
+  std::map<unsigned, ElmerMassDensity> densities;
   for (const auto& [id, body] : set->dcSet->getBodyConditions()) {
     if (body && !body->hasElmerSection())
       context.warn("the body condition \"" + CAETools::cleanName(body->name) + "\" (type " + std::to_string(int(body->type)) +
@@ -294,10 +296,57 @@ void ElmerControl::write_bodies(CAESet* set, std::ofstream& out) {
         context.refuse(what + " has no unit in the case's unit system; choose a unit system with one");
         return;
       }
+      // Elmer takes a heat source per unit mass and multiplies it by the density of the
+      // body's material: the power per volume goes out divided by that density.
+      ElmerMassDensity density;
+      if (!heatSourceDensity(*set->dcSet, id, what, density)) return;
+      densities.emplace(id, density);
     }
   }
-  set->dcSet->writeToElmer(out, set->icSet, &context.units);
+  set->dcSet->writeToElmer(out, set->icSet, &context.units, &densities);
   line(out, "");
+}
+
+bool ElmerControl::heatSourceDensity(const CAEDCS& dcs, unsigned id, const std::string& what, ElmerMassDensity& density) {
+  bool found = false;
+  for (const auto& [partId, dc] : dcs.elmerBodiesOf(id)) {
+    const kvMat::MyMaterialBase* material = dc->materials.empty() ? nullptr : dc->materials.front();
+    const std::string part = "the part \"" + CAETools::cleanName(dc->name) + "\"";
+    int kind = 0;
+    ElmerMassDensity own;
+    bool ok = false;
+    {
+      // The density in the deck's units and its temperatures in kelvin, as the material
+      // section writes them.
+      kvMat::DeckUnitScope deckUnits(context.units.unitId());
+      ok = material && MaterialAccess::getPropertyValue(material, 4, nullptr, kind, own.value, own.temperatures, own.values);
+    }
+    if (ok && kind == MaterialAccess::singleValue) {
+      own.temperatures.clear();
+      own.values.clear();
+      ok = std::isfinite(own.value) && !kvUnit::isInvalidValue(own.value) && own.value > 0.0;
+    } else if (ok && kind == MaterialAccess::tableValue) {
+      ok = !own.temperatures.empty() && own.temperatures.size() == own.values.size();
+      for (double v : own.values) ok = ok && std::isfinite(v) && !kvUnit::isInvalidValue(v) && v > 0.0;
+    } else {
+      ok = false;
+    }
+    if (!ok)
+      return context.refuse("Elmer takes a heat source per unit mass: " + what + " heats " + part +
+                            ", whose material has no positive density");
+    if (found && (own.value != density.value || own.temperatures != density.temperatures || own.values != density.values))
+      return context.refuse("Elmer takes a heat source per unit mass: " + what +
+                            " heats parts of different densities; give each part its own heat generation");
+    density = own;
+    found = true;
+  }
+  // A heat source that reaches no body heats nothing: its value is written as it is, and the
+  // user is told.
+  if (!found) {
+    context.warn(what + " reaches no body and heats nothing");
+    density = ElmerMassDensity{1.0, {}, {}};
+  }
+  return true;
 }
 
 bool ElmerControl::write_materials(CAESet* set, std::ofstream& out) {

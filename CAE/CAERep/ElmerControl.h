@@ -16,7 +16,9 @@ class QString;
 namespace kvCAE {
 
 class CAERep;
+class CAEDCS;
 class CAESet;
+struct ElmerMassDensity;
 class CCaeHub;
 class ElmerCtrlCFD;
 class ElmerCtrlEM;
@@ -56,6 +58,10 @@ class ElmerControl {
   static const char* fileName() { return "elmer_korvan.sif"; }
 
  private:
+  /// The density that the heat source `id` (named `what` in messages) is divided by: that of
+  /// the material of every body it reaches; false, refused, where one has none or two differ.
+  bool heatSourceDensity(const CAEDCS& dcs, unsigned id, const std::string& what, ElmerMassDensity& density);
+
   ElmerCtrlMaterial* materialWriter = nullptr;
   ElmerCtrlStructural* structuralWriter = nullptr;
   ElmerCtrlThermal* thermalWriter = nullptr;

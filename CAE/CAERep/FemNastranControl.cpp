@@ -380,6 +380,13 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
       }
     }
   }
+  // The deck carries no body loads: a heat source or a gravity the study holds is named, so that
+  // the deck is not taken for the whole study.
+  if (set->dcSet)
+    for (const auto& [key, body] : set->dcSet->getBodyConditions())
+      if (body)
+        context.warn("the body condition \"" + CAETools::cleanName(body->name) + "\" (type " +
+                     std::to_string(int(body->type)) + ") is not written for Nastran");
   if (!fits) return context.refuse("a set or node id does not fit a Nastran field");
   if (set->getNumLoadSteps() > 1) context.warn("the Nastran deck holds load step 1 only");
   std::string bulk;

@@ -7,6 +7,7 @@
 #include "CAEBodyC.h"
 #include "Console.h"
 #include "EditorCoreData.h"
+#include "EditorCoreTable.h"
 #include "Fem/FemConditionLeaf.h"
 #include "Fem/FemStudy.h"
 #include "Fem/FemTableDataHelper.h"
@@ -14,6 +15,7 @@
 #include "Hdf5FileWriter.h"
 #include "KMESHConditions.h"
 #include "UnitsHub.h"
+#include "kvUnitSentinel.h"
 
 KV_PROPERTY_SOURCE(Fem::FemBodyAcceleration, Fem::FemDC)
 KV_PROPERTY_SOURCE(Fem::FemBodyForce, Fem::FemDC)
@@ -341,6 +343,13 @@ bool FemInternalHeatGeneration::getAmplitudes(std::vector<kvMsh::KMESHBodyCondit
   return true;
 }
 
+bool FemInternalHeatGeneration::getDCValues(kvCAE::CAEBodyC* body) {
+  if (!FemDC::getDCValues(body)) return false;
+  std::vector<unsigned> parts;
+  if (body && getScopingMethod() == 1 && getScopedPartIds(parts)) body->setPartIds(parts);
+  return true;
+}
+
 void FemInternalHeatGeneration::updateCurrentStep(int step) {
   if (!mTableData) return;
   bool imposed = false;
@@ -389,9 +398,60 @@ void FemInternalHeatGeneration::deepCopy(const Obj::ProjectObject& other) {
   FemConditionBase::deepCopy(other);
 }
 
+namespace {
+
+// The units library gives heat generation no unit in some unit systems, the millimetre-tonne-
+// second one among them. A value there is held without a unit and the decks read it in their
+// consistent unit, mW/mm^3 (10^6 W/m^3): a change of system converts it from and into that, so
+// that the value keeps its power per volume.
+constexpr double wattPerCubicMetrePerMilliwattPerCubicMillimetre = 1e6;
+constexpr kvUnit::UnitType wattPerCubicMetre = kvUnit::UnitType(541);
+
+/// The values in the heat-generation unit of `system`; false (nothing changed) where they
+/// are in it already or cannot be converted.
+bool heatGenerationInSystem(std::vector<double>& values, kvUnit::UnitType& unit, const kvUnit::UnitSystemsDS& system) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  kvUnit::Utilities::UnitBase* unitClass = hub ? hub->getUnitByQuantity(kvUnit::kvqInternalHeatGeneration) : nullptr;
+  if (!unitClass) return false;
+  const kvUnit::UnitType target = unitClass->getUnitTypeBySystemType(system);
+  if (target == unit) return false;
+  std::vector<double> converted = values;
+  for (double& v : converted) {
+    if (kvUnit::isInvalidValue(v)) continue;
+    double si = unit == kvUnit::UNIT_NONE ? v * wattPerCubicMetrePerMilliwattPerCubicMillimetre
+                                          : hub->convertByUnit(kvUnit::kvqInternalHeatGeneration, v, unit, wattPerCubicMetre);
+    if (kvUnit::isInvalidValue(si) || !std::isfinite(si)) return false;
+    v = target == kvUnit::UNIT_NONE ? si / wattPerCubicMetrePerMilliwattPerCubicMillimetre
+                                    : hub->convertByUnit(kvUnit::kvqInternalHeatGeneration, si, wattPerCubicMetre, target);
+    if (kvUnit::isInvalidValue(v) || !std::isfinite(v)) return false;
+  }
+  values = converted;
+  unit = target;
+  return true;
+}
+
+}  // namespace
+
 void FemInternalHeatGeneration::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
   InternalChange converting(*this);
-  HeatGeneration.onUnitsChanged(units);
+  std::vector<double> value{HeatGeneration.get_value()};
+  kvUnit::UnitType unit = HeatGeneration.unit;
+  if (heatGenerationInSystem(value, unit, units)) {
+    HeatGeneration.unit = unit;
+    HeatGeneration.set_value(value.front());
+  } else {
+    HeatGeneration.onUnitsChanged(units);
+  }
+  // The step table, which the case takes its values from, the same way; the table's own
+  // conversion that follows finds it in the system's unit.
+  if (!mTableData || mTableData->getNumYAxisColumns() < 1 || !mTableData->getTable()) return;
+  kvGph::EditorCoreTable& table = *mTableData->getTable();
+  const int column = mTableData->getYAxisColumn(0);
+  std::vector<bool> valid;
+  std::vector<double> values;
+  if (column < 0 || !table.getValuesByColumn(-1, column, valid, values)) return;
+  kvUnit::UnitType columnUnit = table.getUnitByColumn(unsigned(column));
+  if (heatGenerationInSystem(values, columnUnit, units)) table.convertColumn(column, values, columnUnit, true);
 }
 
 // --- body velocity --------------------------------------------------------------------------

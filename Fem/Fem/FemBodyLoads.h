@@ -88,6 +88,9 @@ class FemInternalHeatGeneration : public FemDC {
   void updateCurrentStep(int step) override;
   /// The amplitude a transient deck names: the heat generation of every row of the table.
   bool getAmplitudes(std::vector<kvMsh::KMESHBodyCondition*>& records) override;
+  /// The rows of FemDC, and the parts of the bodies it is scoped to (the Elmer bodies that
+  /// name its heat source).
+  bool getDCValues(kvCAE::CAEBodyC* body) override;
 
   Obj::PropertyBCVolumeHeatFlux HeatGeneration;
 };

@@ -31,6 +31,7 @@
 #include "Application.h"
 #include "EditorCoreData.h"
 #include "CResultHub.h"
+#include "DeckSyntax.h"
 #include "Fem/FemBCFlow.h"
 #include "Fem/FemBCRemote.h"
 #include "Fem/FemBCStructural.h"
@@ -2295,6 +2296,95 @@ TEST_F(HeatStudyTest, ASlabGeneratingHeatPeaksAtQLSquaredOverEightK) {
       peak = std::max(peak, shownCelsius(t[i]));
       ++i;
     }
+    EXPECT_NEAR(peak - 20.0, q * Lm * Lm / (8 * kConductivity), 1e-3 * 25.0);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    box->suppress();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Elmer multiplies its heat source by the density of the body's material: the Elmer input of the
+// slab generating heat gives the source per unit mass, and times the density of the material
+// section it is the 10^6 W/m^3 of the study (1 mW/mm^3 in the millimetre deck).
+TEST_F(HeatStudyTest, TheElmerHeatSourceTimesTheMaterialsDensityIsTheHeatGeneration) {
+  const double q = 1e6;  // W/m^3
+  for (const auto& [system, metre, deck] : {std::tuple{1, 1.0, q}, std::tuple{3, 1000.0, 1.0}}) {
+    SCOPED_TRACE(system);
+    useSystem(system);
+    const double side = 0.05 * metre, L = 0.1 * metre;
+    Fem::FemPart* box = meshedBox(side, side, L, side / 2);
+    ASSERT_FALSE(HasFailure());
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Base", box, faceAt(box, 2, 0.0))
+        ->Temperature.set_value(celsius(20.0));
+    auto* source = addCondition<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Source", box, "Body1");
+    source->HeatGeneration.set_value(system == 3 ? q * 1e-6 : q);
+    const fs::path folder = studyFolder() / "elmer-heat";
+    markReady();
+    console.errors.clear();
+    ASSERT_TRUE(solution->exportElmerSolverScripts(QString::fromStdString(folder.string()))) << errors();
+    std::vector<deckSyntax::SifSection> sections;
+    std::string error;
+    ASSERT_TRUE(deckSyntax::parseSif(femtest::fileText((folder / "elmer_korvan.sif").string()), sections, error)) << error;
+    auto section = [&](const std::string& head) -> const deckSyntax::SifSection* {
+      for (const deckSyntax::SifSection& x : sections)
+        if (x.head == head) return &x;
+      return nullptr;
+    };
+    const deckSyntax::SifSection* body = section("Body 1");
+    ASSERT_NE(body, nullptr);
+    const deckSyntax::SifSection* force = section("Body Force " + body->value("Body Force"));
+    const deckSyntax::SifSection* material = section("Material " + body->value("Material"));
+    ASSERT_NE(force, nullptr);
+    ASSERT_NE(material, nullptr);
+    const double rho = std::stod(material->value("Density")), perMass = std::stod(force->value("Heat Source"));
+    EXPECT_NEAR(rho, system == 3 ? kRho * 1e-12 : kRho, 1e-9 * rho);
+    EXPECT_NEAR(perMass * rho, deck, 1e-9 * deck);
+    clearStudy();
+    box->suppress();
+  }
+}
+
+// The slab generating heat of the test above, its heat generation set in one unit system and
+// the study then switched to another: the value keeps its power per volume (1e6 W/m^3 is
+// 1 mW/mm^3 in mm-t-s, a system whose units library has no unit of heat generation, and back),
+// and the peak stays q L^2 / (8 k) = 25 K above the faces. The part is drawn in the lengths of
+// the system solved in.
+TEST_F(HeatStudyTest, AHeatGenerationKeepsItsPowerPerVolumeWhenTheUnitSystemChanges) {
+  const double q = 1e6, Lm = 0.1;  // W/m^3, m
+  group->Quadratic.set_value(true);
+  struct Case {
+    const char* what;
+    int from, to;
+    double metre;  // a metre in the lengths of `to`
+    long solver;
+  };
+  const Case cases[] = {{"ccx, SI to mm-t-s", 1, 3, 1000.0, 1},
+                        {"ccx, mm-t-s to SI", 3, 1, 1.0, 1},
+                        {"FrontISTR, SI to mm-t-s", 1, 3, 1000.0, 3},
+                        {"ccx, mm-t-s to CGS", 3, 6, 100.0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    useSystem(c.from);
+    const double side = 0.05 * c.metre, L = Lm * c.metre;
+    Fem::FemPart* box = meshedBox(side, side, L, side / 2);
+    ASSERT_FALSE(HasFailure());
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Base", box, faceAt(box, 2, 0.0))
+        ->Temperature.set_value(celsius(20.0));
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Top", box, faceAt(box, 2, L))
+        ->Temperature.set_value(celsius(20.0));
+    auto* source = addCondition<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Source", box, "Body1");
+    source->HeatGeneration.set_value(c.from == 3 ? q * 1e-6 : q);  // mW/mm^3 in mm-t-s, W/m^3 in SI
+    switchSystem(c.to);
+    const std::map<unsigned, std::vector<double>> nodes = solveHeat(c.solver);
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> t = nodal(1, "TEMP");
+    ASSERT_EQ(t.size(), nodes.size());
+    double peak = -1e300;
+    for (std::size_t i = 0; i < t.size(); ++i) peak = std::max(peak, shownCelsius(t[i]));
     EXPECT_NEAR(peak - 20.0, q * Lm * Lm / (8 * kConductivity), 1e-3 * 25.0);
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
     clearStudy();

@@ -99,6 +99,8 @@ bool parseSif(const std::string& text, std::vector<SifSection>& sections, std::s
   std::string raw, line;
   int n = 0;
   SifSection* open = nullptr;
+  // A value "Variable <name>" is a table: a line "Real", rows of two numbers and its own "End".
+  enum { NoTable, TableHead, TableRows } table = NoTable;
   auto fail = [&](const std::string& why) {
     error = "line " + std::to_string(n) + " \"" + raw + "\": " + why;
     return false;
@@ -125,6 +127,23 @@ bool parseSif(const std::string& text, std::vector<SifSection>& sections, std::s
         if (other.head == s.head) return fail("a second section of this head");
       sections.push_back(s);
       open = &sections.back();
+      continue;
+    }
+    if (table == TableHead) {
+      if (line != "Real") return fail("a table starts with \"Real\"");
+      table = TableRows;
+      continue;
+    }
+    if (table == TableRows) {
+      if (line == "End") {
+        table = NoTable;
+        continue;
+      }
+      std::istringstream row(line);
+      double x = 0.0, y = 0.0;
+      std::string rest;
+      if (!(row >> x >> y) || (row >> rest)) return fail("a table row holds two numbers");
+      open->entries.back().second += "; " + line;
       continue;
     }
     if (line == "End") {
@@ -155,7 +174,9 @@ bool parseSif(const std::string& text, std::vector<SifSection>& sections, std::s
       if (!known) return fail("\"" + key + "\" is no keyword of a " + open->kind + " section");
     }
     open->entries.emplace_back(key, value);
+    if (value.rfind("Variable ", 0) == 0) table = TableHead;
   }
+  if (table != NoTable) return fail("a table has no End");
   if (open) return fail("the last section has no End");
   return true;
 }

@@ -56,7 +56,7 @@ std::vector<SifSection> parsed(const std::string& text) {
 }
 
 struct Elmer {
-  std::unique_ptr<DeckMaterial> material{new DeckMaterial(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5)};
+  std::unique_ptr<DeckMaterial> material{new AnsweringMaterial(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5)};
   CAERep repository;
   CAESet* set;
   fs::path folder;
@@ -301,7 +301,8 @@ TEST(ElmerInputFile, ABodyNamesTheConditionsScopedToItsPart) {
   EXPECT_EQ(initial(first), "300") << e.sif();
   EXPECT_EQ(initial(other), "350") << e.sif();
   ASSERT_TRUE(first->has("Body Force")) << e.sif();
-  EXPECT_EQ(find(s, "Body Force " + first->value("Body Force"))->value("Heat Source"), "2");
+  // 2 W/m^3 per unit mass of the steel of 7850 kg/m^3.
+  EXPECT_NEAR(std::stod(find(s, "Body Force " + first->value("Body Force"))->value("Heat Source")), 2.0 / 7850.0, 1e-11 * 2.0 / 7850.0);
   EXPECT_FALSE(other->has("Body Force"));
 }
 
@@ -402,7 +403,14 @@ TEST(ElmerInputFile, AHeatSourceGoesOutInTheDecksUnits) {
     ASSERT_NE(body, nullptr) << what;
     const SifSection* force = find(s, "Body Force " + body->value("Body Force"));
     ASSERT_NE(force, nullptr) << what << "\n" << e.sif();
-    EXPECT_EQ(force->value("Heat Source"), c.deck) << what << " (case value " << inCase << ")";
+    // Elmer multiplies its heat source by the density of the body's material: the source goes
+    // out per unit mass, W/kg (mm^2/s^3 in the millimetre deck), and times that density it is
+    // the power per volume of the deck's units.
+    const SifSection* material = find(s, "Material " + body->value("Material"));
+    ASSERT_NE(material, nullptr) << what << "\n" << e.sif();
+    const double rho = std::stod(material->value("Density")), perMass = std::stod(force->value("Heat Source"));
+    EXPECT_NEAR(perMass * rho, std::stod(c.deck), 1e-10 * std::stod(c.deck))
+        << what << " (case value " << inCase << ", density " << rho << ")\n" << e.sif();
   }
   // A heat source left blank.
   Elmer e(PHYSICS_THERMAL, ANALYSIS_STATIC);
@@ -412,6 +420,82 @@ TEST(ElmerInputFile, AHeatSourceGoesOutInTheDecksUnits) {
   e.set->dcSet->add(8u, heat);
   EXPECT_FALSE(e.write());
   EXPECT_NE(e.writer.error().find("\"coil\" is blank"), std::string::npos) << e.writer.error();
+}
+
+namespace {
+/// A test material whose density is a table over temperature (kelvin), in kg/m^3.
+class DensityTableMaterial : public AnsweringMaterial {
+ public:
+  using AnsweringMaterial::AnsweringMaterial;
+  bool getPropertyValue(kvMat::MatPropertyType kind, const char* name, kvMat::SeparatorVariantType& cell, double& value,
+                        std::vector<double>& xs, std::vector<double>& ys) override {
+    if (static_cast<int>(kind) != 4) return AnsweringMaterial::getPropertyValue(kind, name, cell, value, xs, ys);
+    cell = kvMat::SeparatorVariantType(4);
+    xs = {300.0, 600.0};
+    ys = {8000.0, 4000.0};
+    return true;
+  }
+};
+
+CAEBodyC* heatSource(unsigned id, double q) {
+  auto* heat = new CAEBodyC(id);
+  heat->setCombo(id, "coil", BC_INTERNAL_HEAT_GENERATION, 0);
+  heat->allBodies = true;
+  heat->addStep(1, 1.0, {true}, {q}, kvGph::ConditionStepValue);
+  return heat;
+}
+}  // namespace
+
+TEST(ElmerInputFile, AHeatSourceGoesOutPerUnitMassOfTheMaterialItHeats) {
+  // Elmer multiplies "Heat Source" by the density: 8e5 W/m^3 in a body of 8000 kg/m^3 is 100
+  // W/kg. A density over temperature gives a heat source over temperature; a body without a
+  // density, or bodies of two densities under one source, have no per-mass value and refuse.
+  {
+    Elmer e(PHYSICS_THERMAL, ANALYSIS_STATIC);
+    e.material.reset(new DensityTableMaterial(7, 210e9, 0.3, 0.0, 50.0, 460.0, 1.2e-5));
+    e.set->dcSet->getDCs().begin()->second->materials = {e.material.get()};
+    e.set->dcSet->add(8u, heatSource(8, 8e5));
+    ASSERT_TRUE(e.write()) << e.writer.error();
+    const std::string text = e.sif();
+    EXPECT_NE(text.find("  Heat Source = Variable Temperature\n      Real\n        300 100\n        600 200\n      End\n"),
+              std::string::npos)
+        << text;
+    parsed(text);
+  }
+  {
+    AnsweringMaterial light(9, 70e9, 0.3, 2700.0, 200.0, 900.0, 2.3e-5);
+    Elmer e(PHYSICS_THERMAL, ANALYSIS_STATIC);
+    auto* second = new CAEDC("Second", &light);
+    second->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+    e.set->dcSet->add(4, second);
+    const std::string before = "previous input\n";
+    writeFile(e.folder / "elmer_korvan.sif", before);
+    e.set->dcSet->add(8u, heatSource(8, 8e5));
+    EXPECT_FALSE(e.write());
+    EXPECT_NE(e.writer.error().find("parts of different densities"), std::string::npos) << e.writer.error();
+    EXPECT_EQ(e.sif(), before);
+  }
+  {
+    Elmer e(PHYSICS_THERMAL, ANALYSIS_STATIC);
+    e.material.reset(new DeckMaterial(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5));  // answers no density
+    e.set->dcSet->getDCs().begin()->second->materials = {e.material.get()};
+    e.set->dcSet->add(8u, heatSource(8, 8e5));
+    EXPECT_FALSE(e.write());
+    EXPECT_NE(e.writer.error().find("no positive density"), std::string::npos) << e.writer.error();
+  }
+  {
+    // Scoped to a part the case does not hold: no body names it, and a warning says so.
+    Elmer e(PHYSICS_THERMAL, ANALYSIS_STATIC);
+    CAEBodyC* heat = heatSource(8, 8e5);
+    heat->allBodies = false;
+    heat->setPartIds({99});
+    e.set->dcSet->add(8u, heat);
+    ASSERT_TRUE(e.write()) << e.writer.error();
+    EXPECT_FALSE(find(parsed(e.sif()), "Body 1")->has("Body Force")) << e.sif();
+    bool told = false;
+    for (const std::string& w : e.writer.warnings()) told = told || w.find("\"coil\" reaches no body") != std::string::npos;
+    EXPECT_TRUE(told) << ::testing::PrintToString(e.writer.warnings());
+  }
 }
 
 TEST(ElmerInputFile, InitialConditionsInTheUnitsOfTheBoundaryConditions) {

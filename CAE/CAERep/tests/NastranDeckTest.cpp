@@ -5,6 +5,7 @@
 // helpers' FrontISTR-family cards.
 
 #include "CAEBC.h"
+#include "CAEBodyC.h"
 #include "CAEDC.h"
 #include "CAESolve.h"
 #include "CcxFixture.h"
@@ -198,6 +199,26 @@ void peersRead(const fs::path& folder, const std::string& deck, const std::strin
   EXPECT_NE(g.output.find(nodes), std::string::npos) << g.output;
 }
 }  // namespace
+
+TEST(NastranDeck, ABodyConditionItDoesNotWriteIsNamedInAWarning) {
+  // The deck carries no body loads: a heat generation of a heat study, or a gravity, is left
+  // out, and the warnings say so.
+  for (const auto& [physics, type, name] :
+       {std::tuple{PHYSICS_THERMAL, BC_INTERNAL_HEAT_GENERATION, "Coil"}, std::tuple{PHYSICS_STRUCTURAL, BC_EARTH_GRAVITY, "Earth"}}) {
+    SCOPED_TRACE(name);
+    Nastran d(physics, ANALYSIS_STATIC);
+    auto* body = new CAEBodyC(8);
+    body->setCombo(8, name, type, 3);
+    body->allBodies = true;
+    body->addStep(1, 1.0, {true, true, true}, {0, 0, 1e6}, kvGph::ConditionStepValue);
+    d.set->dcSet->add(8u, body);
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    bool named = false;
+    for (const std::string& w : d.writer.warnings())
+      named = named || (w.find(std::string("\"") + name + "\"") != std::string::npos && w.find("not written") != std::string::npos);
+    EXPECT_TRUE(named) << ::testing::PrintToString(d.writer.warnings());
+  }
+}
 
 TEST(NastranDeck, PartialAndPrescribedConstraintsAndForcesOnTheMeshNodes) {
   Nastran d(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
