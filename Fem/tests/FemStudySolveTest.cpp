@@ -3812,6 +3812,41 @@ std::vector<unsigned> abaqusIds(const std::string& text, const std::string& card
   return ids;
 }
 
+// The CalculiX deck takes shape parts only: a project holding a meshed STL part beside a box
+// is refused, for the export as for the solve, naming the part (the deck was written without the
+// bar's elements and reported written); with the STL part suppressed the box is solved.
+TEST_F(StudySolveTest, TheCalculiXDeckRefusesAnStlPartNamingIt) {
+  Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  rollersAndTopPull(box, 2.0, 100.0);
+  Fem::FemSurfaceMesh* bar = importStlBar(0.5, 2.0, true);
+  ASSERT_NE(bar, nullptr);
+  bar->Label.set_value("Bracket");
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(bar->getObjectId())) << errors();
+  useSystem(1);
+  const std::string refusal = "cannot write the CalculiX deck: the surface-mesh part \"Bracket\"";
+  const fs::path folder = studyFolder() / "stl-ccx";
+  markReady();
+  console.errors.clear();
+  EXPECT_FALSE(solution->exportCalculiXSolverScripts(QString::fromStdString(folder.string())));
+  EXPECT_NE(errors().find(refusal), std::string::npos) << errors();
+  EXPECT_FALSE(fs::exists(folder / "calculix_korvan.inp"));
+  EXPECT_FALSE(fs::exists(folder / "mesh_korvan.inp"));
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_NE(solution->getSolvedState(), 28);
+  EXPECT_NE(errors().find(refusal), std::string::npos) << errors();
+
+  bar->suppress();
+  meshAll(0.5);
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_EQ(solution->getSolvedState(), 28) << errors();
+}
+
 // An STL bar imported as a surface-mesh part goes into the Abaqus deck with its tetrahedra, a
 // solid section of its own and the material the deck defines: meshio reads every tetrahedron of
 // the mesh file positive, together the bar's volume a a L, from a binary and from a text STL.
