@@ -3847,6 +3847,45 @@ TEST_F(StudySolveTest, TheCalculiXDeckRefusesAnStlPartNamingIt) {
   EXPECT_EQ(solution->getSolvedState(), 28) << errors();
 }
 
+// The same STL bar goes into the FrontISTR mesh with its tetrahedra (a solid section of its own
+// naming a material of the control file, of the steel's modulus); it was left out with a
+// message, and the mesh came out without elements.
+TEST_F(StudySolveTest, AnStlBarGoesIntoTheFrontIstrMeshWithItsTetrahedraAndMaterial) {
+  Fem::FemSurfaceMesh* bar = importStlBar(0.5, 2.0, true);
+  ASSERT_NE(bar, nullptr);
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(bar->getObjectId())) << errors();
+  useSystem(1);
+  markReady();
+  console.errors.clear();
+  const fs::path folder = studyFolder() / "fstr-stl";
+  ASSERT_TRUE(solution->exportFrontISTRScripts(QString::fromStdString(folder.string()))) << errors();
+  const std::string mesh = femtest::fileText((folder / "fstr_korvan.avs").string());
+  const std::string control = femtest::fileText((folder / "fstr_korvan.cnt").string());
+  const std::string part = "ID_" + std::to_string(bar->getObjectId());
+  std::smatch section;
+  ASSERT_TRUE(std::regex_search(mesh, section, std::regex("!SECTION, TYPE=SOLID, EGRP=" + part + ", MATERIAL=(ID_\\d+)")))
+      << mesh.substr(0, 400);
+  std::smatch elastic;
+  ASSERT_TRUE(std::regex_search(control, elastic, std::regex("!MATERIAL, NAME=" + section[1].str() + "\n!ELASTIC\n\\s*([^,\n]+),")))
+      << control;
+  EXPECT_DOUBLE_EQ(std::stod(elastic[1].str()), kE);
+  // The tetrahedra: the lines under the "!ELEMENT, TYPE=341" cards.
+  long tetra = 0;
+  std::istringstream in(mesh);
+  std::string line;
+  bool inside = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("!", 0) == 0) {
+      inside = line.rfind("!ELEMENT, TYPE=341", 0) == 0;
+      continue;
+    }
+    if (inside && !line.empty()) ++tetra;
+  }
+  EXPECT_GT(tetra, 10);
+  EXPECT_EQ(tetra, group->Elements.get_value());
+}
+
 // An STL bar imported as a surface-mesh part goes into the Abaqus deck with its tetrahedra, a
 // solid section of its own and the material the deck defines: meshio reads every tetrahedron of
 // the mesh file positive, together the bar's volume a a L, from a binary and from a text STL.
