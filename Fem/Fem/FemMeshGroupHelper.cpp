@@ -314,7 +314,22 @@ unsigned int FemMeshGroupHelper::writeIPCMeshFiles(const QString& directory, Mes
     if (!s) continue;
     if (!isPlainFileName(s->shapeFile)) return 0;
     if (s->topoType == kvMsh::MeshTopoStl3d || s->topoType == kvMsh::MeshTopoStlShell) {
-      geometry->exportSTLFile(directory, id, QString());
+      auto* mesh = dynamic_cast<Mesh::MeshFeature*>(owning->get_object(id));
+      const char* label = mesh ? mesh->Label.get_value() : "";
+      const QString path = directory + QStringLiteral("/Geom%1.stl").arg(id);
+      if (mesh && mesh->Mesh.get_value().countFacets() == 0) {
+        console().Error("Error: The geometry file %s of part \"%s\" is not written: the part has no triangles.\n",
+                        path.toUtf8().constData(), label);
+        return 0;
+      }
+      // The STL writer throws when the file cannot be written.
+      try {
+        geometry->exportSTLFile(directory, id, QString());
+      } catch (const Viraz::ExceptionHandler& error) {
+        console().Error("Error: The geometry file %s of part \"%s\" is not written: %s\n", path.toUtf8().constData(),
+                        label, error.what());
+        return 0;
+      }
       continue;
     }
     auto* feature = dynamic_cast<Geom::ShapeFeature*>(owning->get_object(id));

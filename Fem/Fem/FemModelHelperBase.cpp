@@ -30,6 +30,7 @@
 #include "Geom/HostServices.h"
 #include "Geom/ShapeFeature.h"
 #include "KMESHDataMaterial.h"
+#include "Mesh/MeshFeature.h"
 #include "MeshTools.h"
 #include "PreferenceManager.h"
 #include "UnitsHub.h"
@@ -288,26 +289,30 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
   for (unsigned id : project->getUnsuppressedPartIds()) {
     Obj::ProjectObject* object = project->get_object(id);
     auto* part = dynamic_cast<Geom::ShapeFeature*>(object);
-    if (!part) {
+    // A surface-mesh (STL) part goes in with the elements it was meshed into, without thickness,
+    // section or box.
+    auto* surface = part ? nullptr : dynamic_cast<Mesh::MeshFeature*>(object);
+    if (!part && !surface) {
       if (object) console.Message("Invalid shape %s is not supported for solver.\n", object->Label.get_value());
       continue;
     }
-    const int structure = part->getStructureType();
+    const int structure = part ? part->getStructureType() : surface->getStructureType();
     // The FrontISTR mesh has no beam or truss section: such a part is left out, and said so.
     if (frontIstrLeavesOut(structure)) {
       console.Warning("Warning: the %s part \"%s\" has no cross-section data for this solver and is left out.\n",
-                      structure == kvMsh::MeshTopoBeam ? "beam" : "truss", part->Label.get_value());
+                      structure == kvMsh::MeshTopoBeam ? "beam" : "truss", object->Label.get_value());
       continue;
     }
-    const unsigned materialId = part->Material.get_valueId();
+    const unsigned materialId = part ? part->Material.get_valueId() : surface->Material.get_valueId();
     const unsigned position = static_cast<unsigned>(partIds.size());
     partIds.push_back(id);
     materialIds.push_back(materialId);
     partNames.push_back("ID_" + std::to_string(id));
     materialNames.push_back("ID_" + std::to_string(materialId));
     topologies.push_back(static_cast<kvMsh::MeshTopoType>(structure));
-    boxes.push_back(part->getBoundingBox());
-    if (structure == 2 || structure == 11)
+    // A box for each part keeps the lists in step.
+    boxes.push_back(part ? part->getBoundingBox() : surface->getBoundingBox());
+    if (part && (structure == 2 || structure == 11))
       shells.push_back({position, part->Thickness.get_value(),
                         static_cast<unsigned>(std::max<long>(0, part->IntegrationPoints.get_value()))});
     // The mesh writer pairs the records with the parts by position: a part without one holds
@@ -330,7 +335,7 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
         if (!problem.empty()) {
           console.Error("Error: cannot write the FrontISTR input in %s: the %s of material \"%s\" (part \"%s\"): %s.\n",
                         folder.toUtf8().constData(), what[key - 1], dc->getMatObjName().toUtf8().constData(),
-                        part->Label.get_value(), problem.c_str());
+                        object->Label.get_value(), problem.c_str());
           return false;
         }
       }

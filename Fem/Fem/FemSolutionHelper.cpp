@@ -22,6 +22,7 @@
 #include "Fem/ProjectMaterial.h"
 #include "FrontMeshInputData.h"
 #include "Geom/ShapeFeature.h"
+#include "Mesh/MeshFeature.h"
 #include "MeshTools.h"
 #include "PreferenceManager.h"
 
@@ -181,7 +182,16 @@ bool FemSolutionHelper::genCalculiXSolverScripts(const QString& folder) {
   std::vector<Shell> shells;
   if (!partsHaveCcxSections(project, project->getUnsuppressedPartIds(), "CalculiX")) return false;
   for (unsigned id : project->getUnsuppressedPartIds()) {
-    auto* part = dynamic_cast<Geom::ShapeFeature*>(project->get_object(id));
+    Obj::ProjectObject* object = project->get_object(id);
+    auto* part = dynamic_cast<Geom::ShapeFeature*>(object);
+    if (!part && dynamic_cast<Mesh::MeshFeature*>(object)) {
+      // The deck takes shape parts only: without the surface-mesh part it would hold a model
+      // that lacks a body (or no elements at all), and be solved as if whole.
+      console.Error("Error: cannot write the CalculiX deck: the surface-mesh part \"%s\" is not a shape part, which "
+                    "this deck takes only; suppress it, or write an Abaqus deck.\n",
+                    object->Label.get_value());
+      return false;
+    }
     if (!part) continue;
     const unsigned position = static_cast<unsigned>(partIds.size());
     const unsigned materialId = part->Material.get_valueId();

@@ -95,8 +95,9 @@ class FemSolutionHelper : public FemModelHelperBase {
   /// writes and the mesh in their order; false at the first that fails.
   bool generate(const QString& folder, const char* tag, int meshFormat, bool meshFirst,
                 const std::function<bool(const std::string& folder)>& writeDeck);
-  /// The part data of the unsuppressed shape-feature parts (the labels as part names).
-  void collectParts(void* input) const;
+  /// The part data of the unsuppressed shape-feature parts (the labels as part names), and of
+  /// the surface-mesh parts when `surfaceMeshes` is set.
+  void collectParts(void* input, bool surfaceMeshes = false) const;
   /// Reads a log of the format into the owner's result object.
   bool readLog(int format, const QString& path);
   /// Runs the solver the run description names and, when it succeeded, lets the solution read

@@ -23,6 +23,7 @@
 #include "FrontMeshInputData.h"
 #include "Geom/ShapeFeature.h"
 #include "KMESHDataMaterial.h"
+#include "Mesh/MeshFeature.h"
 #include "MeshTools.h"
 #include "PreferenceManager.h"
 
@@ -52,7 +53,7 @@ bool written(const QString& folder, const char* what, const std::function<kvCAE:
 
 }  // namespace
 
-void FemSolutionHelper::collectParts(void* data) const {
+void FemSolutionHelper::collectParts(void* data, bool surfaceMeshes) const {
   auto& input = *static_cast<kvMsh::FrontMeshInputData*>(data);
   ProjectFem* project = getProject();
   if (!project) return;
@@ -61,15 +62,26 @@ void FemSolutionHelper::collectParts(void* data) const {
   std::vector<kvMsh::MeshTopoType> topologies;
   std::vector<std::vector<double>> boxes;
   for (unsigned id : project->getUnsuppressedPartIds()) {
-    auto* part = dynamic_cast<Geom::ShapeFeature*>(project->get_object(id));
-    if (!part) continue;
-    const unsigned materialId = part->Material.get_valueId();
+    Obj::ProjectObject* object = project->get_object(id);
+    unsigned materialId = 0;
+    int structure = 0;
+    if (auto* part = dynamic_cast<Geom::ShapeFeature*>(object)) {
+      materialId = part->Material.get_valueId();
+      structure = part->getStructureType();
+      boxes.push_back(part->getBoundingBox());
+    } else if (auto* mesh = surfaceMeshes ? dynamic_cast<Mesh::MeshFeature*>(object) : nullptr) {
+      materialId = mesh->Material.get_valueId();
+      structure = mesh->getStructureType();
+      // A box for each part keeps the lists in step.
+      boxes.push_back(mesh->getBoundingBox());
+    } else {
+      continue;
+    }
     partIds.push_back(id);
     materialIds.push_back(materialId);
-    partNames.push_back(part->Label.get_value());
+    partNames.push_back(object->Label.get_value());
     materialNames.push_back("ID_" + std::to_string(materialId));
-    topologies.push_back(static_cast<kvMsh::MeshTopoType>(part->getStructureType()));
-    boxes.push_back(part->getBoundingBox());
+    topologies.push_back(static_cast<kvMsh::MeshTopoType>(structure));
   }
   input = kvMsh::FrontMeshInputData(static_cast<unsigned>(project->getDimension()), partIds, materialIds, partNames,
                                     materialNames, {}, topologies, boxes, {}, {});
@@ -478,7 +490,8 @@ bool FemSolutionHelper::generateAbaqusScripts(const QString& folder, const std::
   kvCAE::CAESet* caseSet = hub->getCAE(project->getProjectId());
   if (!caseSet) return false;
   kvMsh::FrontMeshInputData input;
-  collectParts(&input);
+  // The surface-mesh parts go in as well, with the tetrahedra or triangles they were meshed into.
+  collectParts(&input, true);
   if (!partsHaveCcxSections(project, input.partIds, "Abaqus")) return false;
   // Every collected part gets a material record named after it, without items.
   std::vector<std::unique_ptr<kvMsh::KMESHDataMaterial>> records;

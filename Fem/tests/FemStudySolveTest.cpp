@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -47,6 +49,7 @@
 #include "Fem/FemSolution.h"
 #include "Fem/FemStudy.h"
 #include "Fem/FemStudySettings.h"
+#include "Fem/FemSurfaceMesh.h"
 #include "Fem/FemTableDataHelper.h"
 #include "Fem/MaterialObject.h"
 #include "Fem/ProjectMaterial.h"
@@ -112,6 +115,48 @@ std::map<unsigned, std::vector<double>> meshNodes(const fs::path& file) {
   return nodes;
 }
 
+/// Writes the closed box [0, a] x [0, b] x [0, L] as an STL file of twelve triangles, outward
+/// normals and counter-clockwise corners, in binary or in text.
+void writeBoxStl(const fs::path& file, double a, double b, double L, bool binary) {
+  using P = std::array<float, 3>;
+  const float x = float(a), y = float(b), z = float(L);
+  const P c[8] = {{0, 0, 0}, {x, 0, 0}, {x, y, 0}, {0, y, 0}, {0, 0, z}, {x, 0, z}, {x, y, z}, {0, y, z}};
+  // Each side by its four corners, counter-clockwise seen from outside.
+  const int sides[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {2, 3, 7, 6}, {1, 2, 6, 5}, {0, 4, 7, 3}};
+  std::vector<std::array<P, 4>> facets;  // normal, then the three corners
+  for (const auto& s : sides) {
+    for (const auto& t : {std::array<int, 3>{s[0], s[1], s[2]}, std::array<int, 3>{s[0], s[2], s[3]}}) {
+      const P& p = c[t[0]];
+      const P& q = c[t[1]];
+      const P& r = c[t[2]];
+      const P u{q[0] - p[0], q[1] - p[1], q[2] - p[2]}, v{r[0] - p[0], r[1] - p[1], r[2] - p[2]};
+      P n{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+      const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+      for (float& k : n) k /= length;
+      facets.push_back({n, p, q, r});
+    }
+  }
+  std::ofstream out(file, std::ios::binary);
+  if (binary) {
+    char header[80] = {};
+    out.write(header, 80);
+    const std::uint32_t count = std::uint32_t(facets.size());
+    out.write(reinterpret_cast<const char*>(&count), 4);
+    for (const auto& f : facets) {
+      for (const P& v : f) out.write(reinterpret_cast<const char*>(v.data()), 12);
+      out.write("\0\0", 2);
+    }
+    return;
+  }
+  out << "solid bar\n";
+  for (const auto& f : facets) {
+    out << "  facet normal " << f[0][0] << ' ' << f[0][1] << ' ' << f[0][2] << "\n    outer loop\n";
+    for (int k = 1; k < 4; ++k) out << "      vertex " << f[k][0] << ' ' << f[k][1] << ' ' << f[k][2] << "\n";
+    out << "    endloop\n  endfacet\n";
+  }
+  out << "endsolid bar\n";
+}
+
 class StudySolveTest : public MeshGroupTest {
  protected:
   void SetUp() override {
@@ -158,6 +203,20 @@ class StudySolveTest : public MeshGroupTest {
     MeshGroupTest::TearDown();
   }
 
+  /// A bar of the box [0, a] x [0, a] x [0, L] of the material, written as an STL file (binary or
+  /// text), imported as a surface-mesh part of the "3D STL" kind and meshed.
+  Fem::FemSurfaceMesh* importStlBar(double a, double L, bool binary) {
+    const fs::path file = studyFolder().parent_path() / (binary ? "bar-binary.stl" : "bar-ascii.stl");
+    fs::create_directories(file.parent_path());
+    writeBoxStl(file, a, a, L, binary);
+    auto* bar = dynamic_cast<Fem::FemSurfaceMesh*>(project->add_object("Fem::FemSurfaceMesh", "Bar"));
+    EXPECT_NE(bar, nullptr);
+    if (!bar || !bar->importSTLFile(QString::fromStdString(file.string()))) return nullptr;
+    EXPECT_EQ(bar->getStructureType(), kvMsh::MeshTopoStl3d);
+    bar->Material.set_valueId_no_event(steel->getObjectId());
+    parts->addObject(bar);
+    return bar;
+  }
   /// A part of the shape and the material, not meshed yet.
   Fem::FemPart* addPart(const TopoDS_Shape& shape, const char* label) {
     auto* part = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", label));
@@ -179,14 +238,14 @@ class StudySolveTest : public MeshGroupTest {
     return part;
   }
   /// The name of the part's face whose mesh lies at coordinate `axis` == level; empty when none.
-  std::string faceAt(const Fem::FemPart* part, int axis, double level) const {
+  std::string faceAt(const Obj::ProjectObject* part, int axis, double level) const {
     return subshapeAt(part, kvMsh::kvShapeFace, "Face", axis, level);
   }
   /// The same for an edge of the part.
-  std::string edgeAt(const Fem::FemPart* part, int axis, double level) const {
+  std::string edgeAt(const Obj::ProjectObject* part, int axis, double level) const {
     return subshapeAt(part, kvMsh::kvShapeEdge, "Edge", axis, level);
   }
-  std::string subshapeAt(const Fem::FemPart* part, kvMsh::kvShapeType type, const char* prefix, int axis,
+  std::string subshapeAt(const Obj::ProjectObject* part, kvMsh::kvShapeType type, const char* prefix, int axis,
                          double level) const {
     const KMESHMesh* mesh = group->getKMeshByPartId(part->getObjectId());
     if (!mesh) return "";
@@ -209,7 +268,7 @@ class StudySolveTest : public MeshGroupTest {
     return "";
   }
   template <class T>
-  T* addCondition(const char* cls, const char* label, Fem::FemPart* part, const std::string& face) {
+  T* addCondition(const char* cls, const char* label, Obj::ProjectObject* part, const std::string& face) {
     auto* object = dynamic_cast<T*>(project->add_object(cls, label));
     EXPECT_NE(object, nullptr) << cls;
     object->setParent(study);
@@ -220,7 +279,7 @@ class StudySolveTest : public MeshGroupTest {
   }
   /// The box on rollers at its three faces through the origin, pulled by a force on its top face
   /// at z = top whose three components are constants (their values are the caller's).
-  Fem::FemBCForce* rollersAndTopForce(Fem::FemPart* box, double top) {
+  Fem::FemBCForce* rollersAndTopForce(Obj::ProjectObject* box, double top) {
     roller("Base", box, 2);
     roller("SideX", box, 0);
     roller("SideY", box, 1);
@@ -230,7 +289,7 @@ class StudySolveTest : public MeshGroupTest {
     return pull;
   }
   /// The same pulled along z by `force` alone.
-  Fem::FemBCForce* rollersAndTopPull(Fem::FemPart* box, double top, double force) {
+  Fem::FemBCForce* rollersAndTopPull(Obj::ProjectObject* box, double top, double force) {
     Fem::FemBCForce* pull = rollersAndTopForce(box, top);
     pull->ForceX.set_value(0.0);
     pull->ForceY.set_value(0.0);
@@ -249,11 +308,11 @@ class StudySolveTest : public MeshGroupTest {
     settings->Solver.set_value(3L);  // FrontISTR
   }
   /// A displacement holding one component at zero on the face.
-  Fem::FemBCDisplacement* roller(const char* label, Fem::FemPart* part, int axis) {
+  Fem::FemBCDisplacement* roller(const char* label, Obj::ProjectObject* part, int axis) {
     return hold(label, part, faceAt(part, axis, 0.0), {axis});
   }
   /// A displacement holding the components `axes` at zero on the part's sub-shape.
-  Fem::FemBCDisplacement* hold(const char* label, Fem::FemPart* part, const std::string& where,
+  Fem::FemBCDisplacement* hold(const char* label, Obj::ProjectObject* part, const std::string& where,
                                std::initializer_list<int> axes) {
     auto* d = addCondition<Fem::FemBCDisplacement>("Fem::FemBCDisplacement", label, part, where);
     Obj::PropertyBCLength* components[] = {&d->DisplacementX, &d->DisplacementY, &d->DisplacementZ};
@@ -3842,6 +3901,113 @@ std::vector<unsigned> abaqusIds(const std::string& text, const std::string& card
     }
   }
   return ids;
+}
+
+// The CalculiX deck takes shape parts only: a project holding a meshed STL part beside a box
+// is refused, for the export as for the solve, naming the part (the deck was written without the
+// bar's elements and reported written); with the STL part suppressed the box is solved.
+TEST_F(StudySolveTest, TheCalculiXDeckRefusesAnStlPartNamingIt) {
+  Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  rollersAndTopPull(box, 2.0, 100.0);
+  Fem::FemSurfaceMesh* bar = importStlBar(0.5, 2.0, true);
+  ASSERT_NE(bar, nullptr);
+  bar->Label.set_value("Bracket");
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(bar->getObjectId())) << errors();
+  useSystem(1);
+  const std::string refusal = "cannot write the CalculiX deck: the surface-mesh part \"Bracket\"";
+  const fs::path folder = studyFolder() / "stl-ccx";
+  markReady();
+  console.errors.clear();
+  EXPECT_FALSE(solution->exportCalculiXSolverScripts(QString::fromStdString(folder.string())));
+  EXPECT_NE(errors().find(refusal), std::string::npos) << errors();
+  EXPECT_FALSE(fs::exists(folder / "calculix_korvan.inp"));
+  EXPECT_FALSE(fs::exists(folder / "mesh_korvan.inp"));
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_NE(solution->getSolvedState(), 28);
+  EXPECT_NE(errors().find(refusal), std::string::npos) << errors();
+
+  bar->suppress();
+  meshAll(0.5);
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_EQ(solution->getSolvedState(), 28) << errors();
+}
+
+// The same STL bar goes into the FrontISTR mesh with its tetrahedra (a solid section of its own
+// naming a material of the control file, of the steel's modulus); it was left out with a
+// message, and the mesh came out without elements.
+TEST_F(StudySolveTest, AnStlBarGoesIntoTheFrontIstrMeshWithItsTetrahedraAndMaterial) {
+  Fem::FemSurfaceMesh* bar = importStlBar(0.5, 2.0, true);
+  ASSERT_NE(bar, nullptr);
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(bar->getObjectId())) << errors();
+  useSystem(1);
+  markReady();
+  console.errors.clear();
+  const fs::path folder = studyFolder() / "fstr-stl";
+  ASSERT_TRUE(solution->exportFrontISTRScripts(QString::fromStdString(folder.string()))) << errors();
+  const std::string mesh = femtest::fileText((folder / "fstr_korvan.avs").string());
+  const std::string control = femtest::fileText((folder / "fstr_korvan.cnt").string());
+  const std::string part = "ID_" + std::to_string(bar->getObjectId());
+  std::smatch section;
+  ASSERT_TRUE(std::regex_search(mesh, section, std::regex("!SECTION, TYPE=SOLID, EGRP=" + part + ", MATERIAL=(ID_\\d+)")))
+      << mesh.substr(0, 400);
+  std::smatch elastic;
+  ASSERT_TRUE(std::regex_search(control, elastic, std::regex("!MATERIAL, NAME=" + section[1].str() + "\n!ELASTIC\n\\s*([^,\n]+),")))
+      << control;
+  EXPECT_DOUBLE_EQ(std::stod(elastic[1].str()), kE);
+  // The tetrahedra: the lines under the "!ELEMENT, TYPE=341" cards.
+  long tetra = 0;
+  std::istringstream in(mesh);
+  std::string line;
+  bool inside = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("!", 0) == 0) {
+      inside = line.rfind("!ELEMENT, TYPE=341", 0) == 0;
+      continue;
+    }
+    if (inside && !line.empty()) ++tetra;
+  }
+  EXPECT_GT(tetra, 10);
+  EXPECT_EQ(tetra, group->Elements.get_value());
+}
+
+// An STL bar imported as a surface-mesh part goes into the Abaqus deck with its tetrahedra, a
+// solid section of its own and the material the deck defines: meshio reads every tetrahedron of
+// the mesh file positive, together the bar's volume a a L, from a binary and from a text STL.
+TEST_F(StudySolveTest, AnStlBarGoesIntoTheAbaqusDeckWithItsTetrahedraAndMaterial) {
+  const double a = 0.5, L = 2.0;
+  for (const bool binary : {true, false}) {
+    SCOPED_TRACE(binary ? "binary STL" : "ASCII STL");
+    Fem::FemSurfaceMesh* bar = importStlBar(a, L, binary);
+    ASSERT_NE(bar, nullptr);
+    meshAll(0.5);
+    ASSERT_TRUE(group->isPartMeshed(bar->getObjectId())) << errors();
+    useSystem(1);
+    markReady();
+    console.errors.clear();
+    const fs::path folder = studyFolder() / (binary ? "abaqus-binary" : "abaqus-ascii");
+    ASSERT_TRUE(solution->exportAbaqusScripts(folder.c_str(), "abaqus_korvan.inp")) << errors();
+    const std::string mesh = femtest::fileText((folder / "mesh_korvan.inp").string());
+    const std::string deck = femtest::fileText((folder / "abaqus_korvan.inp").string());
+    const std::string set = "ID_" + std::to_string(bar->getObjectId());
+    std::smatch section;
+    ASSERT_TRUE(std::regex_search(mesh, section, std::regex("\\*SOLID SECTION, ELSET=" + set + ", MATERIAL=(ID_\\d+)")))
+        << mesh.substr(0, 400);
+    EXPECT_NE(deck.find("*Material, Name=" + section[1].str() + "\n"), std::string::npos) << deck;
+    EXPECT_FALSE(abaqusIds(mesh, "*ELSET, ELSET=" + set).empty());
+    const QJsonObject read = femtest::runPythonJson("abaqus_tetra.py", {QString::fromStdString((folder / "mesh_korvan.inp").string())});
+    EXPECT_GT(read["tetra"].toInt(), 10);
+    EXPECT_EQ(read["tetra"].toInt(), group->Elements.get_value());
+    EXPECT_GT(read["min_volume"].toDouble(), 0.0);
+    EXPECT_NEAR(read["volume"].toDouble(), a * a * L, 1e-6 * a * a * L);
+    bar->suppress();
+  }
 }
 
 // Three bodies, steel, aluminium and steel again, meshed each on its own: every deck that writes

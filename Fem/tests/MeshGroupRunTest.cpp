@@ -484,6 +484,31 @@ TEST_F(MeshGroupTest, AnStlPartIsHandedOverAsAnStlFile) {
   EXPECT_TRUE(group->IsAllMeshed());
 }
 
+// An STL part that cannot be handed to the mesher (its triangles are gone, as when its stored
+// mesh was missing at reopening; or its file cannot be written, here a folder in its place)
+// fails the run with the reason, naming the part: the STL writer's exception no longer leaves
+// the mesh command.
+TEST_F(MeshGroupTest, AnStlPartThatCannotBeWrittenFailsTheRunNamingIt) {
+  for (const bool empty : {true, false}) {
+    SCOPED_TRACE(empty ? "no triangles" : "a folder in the file's place");
+    auto* surface = dynamic_cast<Fem::FemSurfaceMesh*>(project->add_object("Fem::FemSurfaceMesh", "Hollow"));
+    ASSERT_NE(surface, nullptr);
+    if (!empty) {
+      surface->Mesh.set_value(*femtest::unitCube());
+      QDir().mkpath(QString::fromStdString(file("Geom" + std::to_string(surface->getObjectId()) + ".stl")));
+    }
+    parts->addObject(surface);
+    group->MaximumSize.set_value(0.5);
+    femtest::ConsoleCapture console;
+    EXPECT_NO_THROW(group->run_global_mesh());
+    EXPECT_TRUE(console.anyErrorContains(std::string("of part \"") + surface->Label.get_value() + "\" is not written"))
+        << console.transcript();
+    EXPECT_FALSE(group->isPartMeshed(surface->getObjectId()));
+    EXPECT_FALSE(group->getIsMeshed());
+    surface->suppress();
+  }
+}
+
 // The gmsh program reads a STEP part in the project's length unit: a 10 cm cube of a project in
 // centimetres stays 10 long and is meshed with the size of 2 cm (the program's own unit for
 // STEP files is the millimetre, which made the cube 100 long with elements of 2).

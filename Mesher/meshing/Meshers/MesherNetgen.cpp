@@ -18,6 +18,7 @@
 #include "KMESHCreator.h"
 #include "KMESHMesh.h"
 #include "KorvanMesh.h"
+#include "MeshCore/MeshTopoAlgorithm.h"
 #include "MeshInputEntry.h"
 #include "MeshRepository.h"
 #include "MesherFactory.h"
@@ -278,10 +279,37 @@ void MesherNetgen::ngLoadOCCGeometry(eGeometryFormat format, const char* path, v
   nglib::Ng_OCC_DeleteGeometry(g);
 }
 
+namespace {
+
+// The volume a closed surface encloses, positive when its triangles face outwards.
+double signedVolume(const MeshCore::MeshKernel& kernel) {
+  const auto& points = kernel.GetPointArray();
+  double sum = 0.0;
+  for (const auto& f : kernel.GetFacetArray()) {
+    const auto& a = points[f.pointIndices[0]];
+    const auto& b = points[f.pointIndices[1]];
+    const auto& c = points[f.pointIndices[2]];
+    sum += double(a.x) * (double(b.y) * c.z - double(b.z) * c.y) + double(a.y) * (double(b.z) * c.x - double(b.x) * c.z) +
+           double(a.z) * (double(b.x) * c.y - double(b.y) * c.x);
+  }
+  return sum / 6.0;
+}
+
+}  // namespace
+
 int MesherNetgen::runSTL(MeshCore::MeshKernel* kernel, bool outputMesh, int count,
                          NgProxyCriteria* criteria, KMESHMesh* mesh, bool volume,
                          const std::string& folder) {
   if (!kernel || !mesh) return 0;
+  // netgen fills the side of a surface that its triangles face away from: a closed surface
+  // written inside out bounds the same solid and goes in turned over (the caller's stays).
+  MeshCore::MeshKernel turned;
+  if (volume && kernel->CountFacets() > 0 && !kernel->HasOpenEdges() && !kernel->HasNonManifolds() &&
+      signedVolume(*kernel) < 0.0) {
+    turned = *kernel;
+    MeshCore::MeshTopoAlgorithm(turned).FlipNormals();
+    kernel = &turned;
+  }
   NgProxySTLMesher mesher(mesh, kernel, volume);
   mesher.set_criteria(criteria);
   mesher.setOutputMesh(outputMesh);

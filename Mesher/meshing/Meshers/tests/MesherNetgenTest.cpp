@@ -391,6 +391,45 @@ TEST(NetgenStl, ClosedSurfacesGiveTetrahedraAndShellsStaySurfaces) {
   EXPECT_EQ(open.result, 0);
 }
 
+// A closed STL written inside out (every triangle turned, its normals pointing in) is the same
+// solid: netgen meshes it as the cube it bounds, with forward tetrahedra (netgen's volume mesher
+// stopped on it, and the run failed).
+TEST(NetgenStl, AnInsideOutClosedSurfaceGivesTheSolidItBounds) {
+  const std::string cube = writeTextStl("nginverted.stl", true);
+  std::string text;
+  {
+    std::ifstream in(cube);
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = all.str();
+  }
+  // The second and the third vertex line of each facet change places.
+  std::istringstream lines(text);
+  std::ostringstream turned;
+  std::string line, held;
+  int vertex = 0;
+  while (std::getline(lines, line)) {
+    if (line.rfind("vertex", 0) != 0) {
+      turned << line << '\n';
+      continue;
+    }
+    ++vertex;
+    if (vertex % 3 == 2) {
+      held = line;
+      continue;
+    }
+    turned << line << '\n';
+    if (vertex % 3 == 0) turned << held << '\n';
+  }
+  std::ofstream(cube) << turned.str();
+  NgRun run = meshFile("nginverted.stl", kvMsh::MeshTopoStl3d, 3, false, false);
+  ASSERT_EQ(run.result, 1);
+  const VolumeStats s = volumeStats(*run.mesh);
+  EXPECT_GT(s.tets, 10);
+  EXPECT_GT(s.minVolume, 0.0);
+  EXPECT_NEAR(s.volume, 1000, 1e-3);
+}
+
 TEST(NetgenStl, OptimiseRefinesAndQuadraticGivesSecondOrder) {
   writeTextStl("ngcube2.stl", true);
   NgRun plain = meshFile("ngcube2.stl", kvMsh::MeshTopoStl3d, 4, false, false);
