@@ -222,6 +222,11 @@ TEST_F(MeshGroupTest, SaveAndReopenRestoreValuesMembersAndTheMesh) {
   EXPECT_EQ(reread->Elements.get_value(), elements);
   EXPECT_NE(reread->getKMeshByPartId(partId), nullptr);
   EXPECT_TRUE(reread->IsAllMeshed());
+  // The meshes read back are up to date, also after the re-check a host makes after opening:
+  // the project can be solved without meshing again.
+  EXPECT_EQ(reread->getObjectState(), Interface::Valid);
+  fem->check_input();
+  EXPECT_EQ(reread->getObjectState(), Interface::Valid);
   ASSERT_EQ(reread->Member.get_values().size(), 1u);
   auto* settingsRead = dynamic_cast<Fem::FemMeshSettings*>(reread->Member.get_values()[0]);
   ASSERT_NE(settingsRead, nullptr);
