@@ -1,14 +1,18 @@
 // Saving and opening the project file and the units group.
 
+#include <QFileInfo>
+
 #include "Application.h"
 #include "ApplicationDPExporter.h"
 #include "ApplicationDPHelper.h"
 #include "ApplicationDPImporter.h"
+#include "Console.h"
 #include "Hdf5FileReader.h"
 #include "Hdf5FileWriter.h"
 #include "Hdf5Group.h"
 #include "PersistenceHelpers.h"
 #include "PreferenceManager.h"
+#include "Project.h"
 #include "UnitsHub.h"
 
 namespace Obj {
@@ -26,14 +30,34 @@ bool Application::save_as_file(AppDPFileType kind, const char* path) {
 
 bool Application::resume_from_file(AppDPFileType kind, const char* path) {
   const std::string file = path ? path : "";
+  const std::string previousFolder = getApplicationFolder();
+  const std::vector<Project*> open = get_projects();
   bool read = false;
   if (kind == AppDPHdf5DB) {
     read = mPersistence->resume_hdf5DB(file);
   } else if (kind == AppDPJsonDB) {
     read = mPersistence->resume_jsonDB(file);
   }
-  if (read) setApplicationFile(file.c_str());
-  return read;
+  if (!read) return false;
+  setApplicationFile(file.c_str());
+  // The projects that stay open beside the file belong to it from now on: their folders (meshes,
+  // runs, results) go beside it too, or its next save would hold them without their files.
+  const std::string folder = getApplicationFolder();
+  if (previousFolder.empty() || previousFolder == folder) return true;
+  const QString from = QString::fromStdString(previousFolder);
+  const QString to = QString::fromStdString(folder);
+  for (Project* project : open) {
+    const kvCAE::DocTag tag = project->getDocTag();
+    if (tag != kvCAE::DOC_FEM && tag != kvCAE::DOC_MD) continue;
+    const QString name = QStringLiteral("/proj") + QString::number(project->getProjectId());
+    if (!QFileInfo(from + name).isDir()) continue;
+    if (!project->copyProjectFiles(from, to, true)) {
+      Viraz::MsgConsoleSingleton::Instance().Error(
+          "Error: Cannot copy the folder %s of the open project %s beside the project file %s.\n",
+          (from + name).toUtf8().constData(), project->getInternalName().c_str(), file.c_str());
+    }
+  }
+  return true;
 }
 
 void Application::saveUnits(Hdf5FileWriter& writer, const std::string& path) {

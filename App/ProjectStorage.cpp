@@ -133,7 +133,12 @@ bool Project::copyPath(const QString& source, const QString& target, bool overwr
   if (!sourceInfo.exists() || !sourceInfo.isDir() || sourceInfo.isSymLink()) return false;
   const QString sourcePath = QDir::cleanPath(sourceInfo.absoluteFilePath());
   const QString targetPath = QDir::cleanPath(QFileInfo(target).absoluteFilePath());
-  if (targetPath == sourcePath || targetPath.startsWith(sourcePath + "/")) return false;
+  // The same folder under another spelling ("." or "..", a doubled "/", a linked folder on the
+  // way) is its own copy: there is nothing to do, and nothing of it may be replaced.
+  const QString sourceReal = sourceInfo.canonicalFilePath();
+  const QString targetReal = QFileInfo(target).canonicalFilePath();
+  if (targetPath == sourcePath || (!targetReal.isEmpty() && targetReal == sourceReal)) return true;
+  if (targetPath.startsWith(sourcePath + "/")) return false;
   if (!QDir(target).exists()) return copyTree(source, target);
   if (!overwrite) return false;
   // The folder that is replaced stays until the whole copy stands beside it, so a copy that

@@ -409,6 +409,7 @@ void FemMeshGroup::ExecuteAfterResume() {
   }
   for (Obj::ProjectObject* member : Member.get_values())
     if (member) member->setParent(this);
+  bool meshesRead = false;
   if (mIsMeshed && mProject) {
     console().Log("Loading the generated meshes...\n");
     const QString directory = Obj::Application::_pcSingleton
@@ -428,6 +429,7 @@ void FemMeshGroup::ExecuteAfterResume() {
     } else {
       mHelper->adoptMeshes(fresh);
       mPath = directory;
+      meshesRead = true;
       std::vector<unsigned int> ids;
       mHelper->getUnsuppressedPartIds(ids);
       if (ids.empty()) {
@@ -442,6 +444,9 @@ void FemMeshGroup::ExecuteAfterResume() {
   }
   for (Obj::ProjectObject* member : Member.get_values())
     if (member) member->ExecuteAfterResume();
+  // The meshes read back are the file's own, no change that outdates them: as after a mesher
+  // run, the group's own check gives its state, which the touches of the reading made obsolete.
+  if (meshesRead) check_input();
 }
 
 void FemMeshGroup::clearGeneratedMesh() {

@@ -1439,6 +1439,97 @@ TEST_F(StudySolveTest, ASolveAfterSavingUnderANewNameRunsInTheNewFolder) {
 
 namespace {
 
+// A solved study saved, its whole folder then moved elsewhere and a copy of it made beside: the
+// file opened from its new place finds its mesh and its run there and shows the solved rise
+// again, and a solve of the copy after a change runs in the copy's own folder, leaving the moved
+// original's files as they were.
+TEST_F(StudySolveTest, AProjectMovedOrCopiedFindsItsMeshAndRunAtItsNewPlaceOnly) {
+  const double a = 0.5, L = 2.0, F = 1000.0;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  useSystem(1);
+  rollersAndTopPull(box, L, F);
+  const fs::path first = fs::path(scratch("first")) / "place";
+  fs::create_directories(first);
+  ASSERT_TRUE(saveAs((first / "model.kvdb").string()));
+  markReady();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  ASSERT_TRUE(saveAs((first / "model.kvdb").string()));
+  const unsigned boxId = box->getObjectId();
+  const double expected = F * L / (kE * a * a);
+
+  Obj::Application::_pcSingleton->close_all_projects();
+  Obj::Application::_pcSingleton->setApplicationFile("");
+  solution = nullptr;
+  const fs::path moved = fs::path(scratch("moved")) / "there";
+  fs::rename(first, moved);
+  const fs::path copied = fs::path(scratch("copied")) / "again";
+  fs::copy(moved, copied, fs::copy_options::recursive);
+
+  // Opens the file of the folder and takes its objects as the fixture's.
+  auto open = [&](const fs::path& folder) {
+    EXPECT_TRUE(reopen((folder / "model.kvdb").string())) << errors();
+    Obj::Application::_pcSingleton->check_input();  // as a host does after opening
+    project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Meshing"));
+    if (!project) return false;
+    parts = dynamic_cast<Fem::FemGeometryGroup*>(project->getGeometryGroup());
+    group = dynamic_cast<Fem::FemMeshGroup*>(project->getMeshGroup());
+    study = dynamic_cast<Fem::FemStudy*>(project->getStudy());
+    settings = study ? study->getSettings() : nullptr;
+    solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+    return parts && group && study && settings && solution;
+  };
+  // The largest rise of the run, as the views fetch it from the solution's result folder.
+  auto shownRise = [&] {
+    double* values = nullptr;
+    std::size_t count = 0;
+    short components = 0;
+    std::pair<double, double> range;
+    bool readFromFile = false;
+    if (!kvRst::GetResultHub().fetch_nodal_solution(solution->getObjectId(), 1, "W", kvRst::RST_CALCULIX,
+                                                    kvCAE::eAnalysisType(1), solution->getResultFilesFolder(),
+                                                    readFromFile, &values, count, components, range) ||
+        !values || count == 0)
+      return 0.0;
+    return *std::max_element(values, values + count);
+  };
+
+  ASSERT_TRUE(open(moved));
+  const fs::path movedStudy = moved / "model" / ("proj" + std::to_string(project->getProjectId()));
+  EXPECT_EQ(fs::weakly_canonical(studyFolder()), fs::weakly_canonical(movedStudy));
+  EXPECT_TRUE(group->isPartMeshed(boxId)) << errors();
+  EXPECT_EQ(solution->getSolvedState(), 28) << errors();
+  EXPECT_NEAR(shownRise(), expected, 1e-5 * expected);
+  const std::string movedDeck = femtest::fileText((movedStudy / "calculix_korvan.inp").string());
+  const std::string movedResults = femtest::fileText((movedStudy / "calculix_korvan.frd").string());
+  ASSERT_FALSE(movedResults.empty());
+  kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+
+  ASSERT_TRUE(open(copied));
+  const fs::path copiedStudy = copied / "model" / ("proj" + std::to_string(project->getProjectId()));
+  EXPECT_EQ(fs::weakly_canonical(studyFolder()), fs::weakly_canonical(copiedStudy));
+  EXPECT_TRUE(group->isPartMeshed(boxId)) << errors();
+  EXPECT_NEAR(shownRise(), expected, 1e-5 * expected);
+  kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  Fem::FemBCForce* pull = nullptr;
+  for (Obj::ProjectObject* member : study->Member.get_values())
+    if (auto* force = dynamic_cast<Fem::FemBCForce*>(member)) pull = force;
+  ASSERT_NE(pull, nullptr);
+  pull->ForceZ.set_value(2 * F);
+  markReady();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  EXPECT_NEAR(shownRise(), 2 * expected, 1e-5 * expected);
+  EXPECT_EQ(femtest::fileText((movedStudy / "calculix_korvan.inp").string()), movedDeck);
+  EXPECT_EQ(femtest::fileText((movedStudy / "calculix_korvan.frd").string()), movedResults);
+  EXPECT_NE(femtest::fileText((copiedStudy / "calculix_korvan.inp").string()), movedDeck);
+}
+
+}  // namespace
+
+namespace {
+
 // A study folder whose path holds the words our solver's error lines are found by ("fail to",
 // "Error:"): the solver names its working folder in its output, and that is no error line. The
 // run is solved, and a real error line is still one.

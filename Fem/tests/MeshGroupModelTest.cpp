@@ -222,6 +222,11 @@ TEST_F(MeshGroupTest, SaveAndReopenRestoreValuesMembersAndTheMesh) {
   EXPECT_EQ(reread->Elements.get_value(), elements);
   EXPECT_NE(reread->getKMeshByPartId(partId), nullptr);
   EXPECT_TRUE(reread->IsAllMeshed());
+  // The meshes read back are up to date, also after the re-check a host makes after opening:
+  // the project can be solved without meshing again.
+  EXPECT_EQ(reread->getObjectState(), Interface::Valid);
+  fem->check_input();
+  EXPECT_EQ(reread->getObjectState(), Interface::Valid);
   ASSERT_EQ(reread->Member.get_values().size(), 1u);
   auto* settingsRead = dynamic_cast<Fem::FemMeshSettings*>(reread->Member.get_values()[0]);
   ASSERT_NE(settingsRead, nullptr);
@@ -246,6 +251,58 @@ TEST_F(MeshGroupTest, SaveAndReopenRestoreValuesMembersAndTheMesh) {
   EXPECT_EQ(reread->Elements.get_value(), 0);
   EXPECT_FALSE(reread->IsAnyMeshed());
   EXPECT_EQ(reread->getObjectState(), Interface::Undefined);
+}
+
+// A meshed project still open when another project file is opened beside it (as the engine
+// allows): that file is the project file from then on, so the open project's folder goes into
+// that file's folder with it; a save there and a reopening find its mesh, and the first file's
+// folder keeps its own files.
+TEST_F(MeshGroupTest, AProjectOpenWhenAnotherFileIsOpenedKeepsItsMeshBesideThatFile) {
+  Obj::Application* app = Obj::Application::_pcSingleton;
+  Fem::FemPart* part = addBox(project, 3, 3, 3, "Box");
+  group->MaximumSize.set_value(1.5);
+  group->run_global_mesh();
+  ASSERT_TRUE(group->IsAllMeshed());
+  const unsigned int partId = part->getObjectId();
+  const std::string first = scratch("first") + "/first.kvdb";
+  ASSERT_TRUE(saveAs(first));
+  const QString firstFolder = project->getProjectFolder();
+  const QStringList firstFiles = QDir(firstFolder).entryList(QDir::Files);
+  ASSERT_TRUE(firstFiles.contains("s2m.h5"));
+  // The second file holds a project of its own (the ids of the first stay taken).
+  for (Obj::Project* open : app->get_projects()) app->close_project(open->get_name());
+  ASSERT_STREQ(app->getApplicationFile(), "");
+  newFemProject("Other");
+  const std::string secondFolder = scratch("second");
+  const std::string second = secondFolder + "/second.kvdb";
+  ASSERT_TRUE(saveAs(second));
+  app->close_project("Other");
+
+  ASSERT_TRUE(app->resume_from_file(Obj::AppDPHdf5DB, first.c_str()));
+  app->ExecuteAfterResume();
+  project = reopened("Meshing");
+  ASSERT_NE(project, nullptr);
+  ASSERT_TRUE(dynamic_cast<Fem::FemMeshGroup*>(project->getMeshGroup())->IsAllMeshed());
+  const std::vector<Obj::Project*> before = app->get_projects();
+  ASSERT_TRUE(app->resume_from_file(Obj::AppDPHdf5DB, second.c_str()));
+  for (Obj::Project* opened : app->get_projects())
+    if (std::find(before.begin(), before.end(), opened) == before.end()) opened->ExecuteAfterResume();
+  EXPECT_STREQ(app->getApplicationFile(), second.c_str());
+  const QString there = project->getProjectFolder();
+  EXPECT_EQ(there, QString::fromStdString(secondFolder + "/second/proj" + std::to_string(project->getProjectId())));
+  EXPECT_TRUE(QFileInfo::exists(there + "/s2m.h5")) << there.toStdString();
+
+  ASSERT_TRUE(saveAs(second));
+  ASSERT_TRUE(reopen(second));
+  project = reopened("Meshing");
+  ASSERT_NE(project, nullptr);
+  auto* reread = dynamic_cast<Fem::FemMeshGroup*>(project->getMeshGroup());
+  ASSERT_NE(reread, nullptr);
+  EXPECT_TRUE(reread->getIsMeshed());
+  EXPECT_NE(reread->getKMeshByPartId(partId), nullptr);
+  EXPECT_NE(reopened("Other"), nullptr);
+  EXPECT_EQ(QDir(firstFolder).entryList(QDir::Files), firstFiles);
+  group = nullptr;
 }
 
 TEST_F(MeshGroupTest, TheMetricsTableCountsEveryElementOnce) {

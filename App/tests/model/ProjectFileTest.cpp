@@ -385,6 +385,35 @@ TEST_F(ProjectFile, SavingElsewhereCopiesTheProjectFolders) {
   EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(folder + "/e/result.txt")));
 }
 
+// The project file saved again under another spelling of its own path ("." or "..", a doubled
+// "/", a link to its folder): the same file beside the same folder, so the save succeeds and the
+// FEM project's folder keeps its files.
+TEST_F(ProjectFile, SavingUnderAnotherSpellingOfItsPathIsASaveInPlace) {
+  folder = modeltest::freshFolder("project-file-spelling");
+  auto* fem = new modeltest::TestFemProject();
+  fem->setInternalName("Fem");
+  app().create_project(fem);
+  const std::string file = folder + "/a/run.kvdb";
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+  const QString result = QString::fromStdString(folder + "/a/run/proj" + std::to_string(fem->getProjectId()) +
+                                                "/result.txt");
+  {
+    QFile marker(result);
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.write("solved");
+  }
+  ASSERT_TRUE(QFile::link(QString::fromStdString(folder + "/a"), QString::fromStdString(folder + "/link")));
+  for (const std::string& spelling : {folder + "/a/./run.kvdb", folder + "/a//run.kvdb",
+                                      folder + "/a/../a/run.kvdb", folder + "/link/run.kvdb"}) {
+    SCOPED_TRACE(spelling);
+    EXPECT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, spelling.c_str()));
+    EXPECT_EQ(modeltest::fileBytes(result.toStdString()), "solved");
+  }
+  EXPECT_EQ(QDir(QString::fromStdString(folder + "/a/run")).entryList(QDir::AllEntries | QDir::Hidden |
+                                                                       QDir::NoDotAndDotDot),
+            (QStringList{"proj" + QString::number(fem->getProjectId())}));
+}
+
 TEST_F(ProjectFile, ACopyThatFailsHalfWayLeavesTheFolderItWouldReplace) {
   folder = modeltest::freshFolder("project-file-copy-fails");
   const QString source = QString::fromStdString(folder + "/source");
