@@ -140,12 +140,18 @@ bool FemBoundaryCondition::getBCValues(kvCAE::CAEBC* record) {
       }
       record->setNodalValues(nodal, total);
     } else if (solver == 4) {
-      std::vector<unsigned> nodes;
-      if (!getNodeIdsByScoping(nodes) || nodes.empty()) {
+      // The deck puts the share on every node of the condition's group, which holds the scoped
+      // nodes of each part under ids of their own: the nodes are counted part by part, where
+      // the part-local ids of two parts counted once and their total came out too large.
+      std::map<unsigned int, std::set<unsigned int>> byPart;
+      std::size_t count = 0;
+      if (getScopedNodesByPart(byPart))
+        for (const auto& [part, nodes] : byPart) count += nodes.size();
+      if (count == 0) {
         console.Error("Error: boundary condition \"%s (ID=%u)\" is invalid!\n", label, id);
         return false;
       }
-      divisor = static_cast<double>(nodes.size());
+      divisor = static_cast<double>(count);
     }
     if (rows < 2) return false;
     record->setCombo(id, label, kvCAE::BCType(3), 3);
@@ -235,19 +241,19 @@ std::map<unsigned int, unsigned int> FemBoundaryCondition::getAssemblyNodeOffset
   return offsets;
 }
 
-bool FemBoundaryCondition::getNodeIdsByScoping(std::vector<unsigned int>& ids) const {
+bool FemBoundaryCondition::getScopedNodesByPart(std::map<unsigned int, std::set<unsigned int>>& nodes) const {
+  nodes.clear();
   FemMeshGroup* meshGroup = getMeshGroup();
   if (!meshGroup) return false;
   const auto objects = Geometry.objects;
   const auto names = Geometry.names;
   if (objects.empty() || objects.size() != names.size()) return false;
-  std::set<unsigned int> found;
   for (std::size_t i = 0; i < objects.size(); ++i) {
     const Obj::ProjectObject* o = objects[i];
     if (!o || o->isSuppressed()) continue;
     const unsigned p = o->getObjectId();
     if (isRigid(o)) {
-      found.insert(meshGroup->getRigidBodyNodeId(p, false));
+      nodes[p].insert(meshGroup->getRigidBodyNodeId(p, false));
       continue;
     }
     kvMsh::kvShapeType kind;
@@ -259,7 +265,7 @@ bool FemBoundaryCondition::getNodeIdsByScoping(std::vector<unsigned int>& ids) c
     meshGroup->getElemIdsBySubshapeIdx(p, kind, index, elements);
     if (elements.empty()) continue;
     if (kind == kvMsh::kvShapeVertex) {
-      if (elements.size() == 1) found.insert(elements.front());
+      if (elements.size() == 1) nodes[p].insert(elements.front());
       continue;
     }
     KMESHMesh* mesh = meshGroup->getKMeshByPartId(p);
@@ -268,8 +274,17 @@ bool FemBoundaryCondition::getNodeIdsByScoping(std::vector<unsigned int>& ids) c
     for (unsigned e : elements)
       if (const KMDataMeshElem* elem = data->get_elem_by_id(e))
         for (int n = 0; n < elem->get_number_of_nodes(); ++n)
-          if (const KMDataMeshNode* node = elem->get_mesh_node(n)) found.insert(static_cast<unsigned>(node->get_id()));
+          if (const KMDataMeshNode* node = elem->get_mesh_node(n)) nodes[p].insert(static_cast<unsigned>(node->get_id()));
   }
+  return true;
+}
+
+bool FemBoundaryCondition::getNodeIdsByScoping(std::vector<unsigned int>& ids) const {
+  std::map<unsigned int, std::set<unsigned int>> byPart;
+  if (!getScopedNodesByPart(byPart)) return false;
+  // Part-local ids: equal ids of two parts count once.
+  std::set<unsigned int> found;
+  for (const auto& [part, nodes] : byPart) found.insert(nodes.begin(), nodes.end());
   ids.insert(ids.end(), found.begin(), found.end());
   return true;
 }
