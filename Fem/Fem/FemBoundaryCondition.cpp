@@ -119,6 +119,25 @@ bool FemBoundaryCondition::getBCValues(kvCAE::CAEBC* record) {
     study->getSolverType(solver);
     double divisor = 1.0;
     if (solver == 2 || solver == 15) {
+      // The force is spread over faces by area, over edges by length and over vertices by
+      // count: measures that do not add up, so that one total over faces and edges together
+      // would be split by the model's length unit.
+      int kinds = 0;
+      for (std::size_t i = 0; i < Geometry.objects.size() && i < Geometry.names.size(); ++i) {
+        const Obj::ProjectObject* o = Geometry.objects[i];
+        kvMsh::kvShapeType shape;
+        unsigned index = 0;
+        if (!o || o->isSuppressed() || isRigid(o) || Geometry.names[i] == "Body1" ||
+            !kvMsh::MeshTools::decipherSubname(Geometry.names[i], shape, index) || index == 0)
+          continue;
+        kinds |= shape == kvMsh::kvShapeFace ? 1 : shape == kvMsh::kvShapeEdge ? 2 : shape == kvMsh::kvShapeVertex ? 4 : 0;
+      }
+      if (kinds & (kinds - 1)) {
+        console.Error("Error: the force \"%s (ID=%u)\" is scoped to faces, edges and vertices together, whose shares "
+                      "go by area, by length and by count; scope each kind by a force of its own.\n",
+                      label, id);
+        return false;
+      }
       std::map<unsigned, double> nodal;
       double total = 0.0;
       if (!GetDistributedNodalValuesFromSurface(nodal, total) || nodal.empty() || total <= 0.0) {

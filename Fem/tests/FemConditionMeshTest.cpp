@@ -322,6 +322,46 @@ TEST_F(ConditionMeshTest, AnOpenRadiossForceOnFacesOfTwoPartsIsSharedByAllTheirN
   EXPECT_EQ(2 * ids.size(), places.size());
 }
 
+// A force spread over the nodes of its scope shares itself by area over faces, by length over
+// edges and by count over vertices: one force over a face and an edge was split between them by
+// the sum of an area and a length, so by the model's length unit. Such a force is refused with its
+// reason; two faces, or two edges, share as before.
+TEST_F(ConditionMeshTest, AForceOverFacesAndEdgesTogetherIsRefused) {
+  Fem::FemPart* a = box(10, 10, 100, "A");
+  mesh(5.0);
+  const struct {
+    std::vector<std::string> names;
+    bool accepted;
+  } cases[] = {
+      {{"Face1", "Edge5"}, false},
+      {{"Edge5", "Face1"}, false},
+      {{"Face1", "Face2"}, true},
+      {{"Edge1", "Edge5"}, true},
+      {{"Vert1", "Vert2"}, true},
+  };
+  for (long solver : {1L, 3L}) {  // CalculiX, FrontISTR
+    study->getSettings()->Solver.set_value(solver);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.names[0] + " and " + c.names[1] + (solver == 1 ? " for CalculiX" : " for FrontISTR"));
+      KindCondition load(3);
+      prepare(load, a, c.names, 1000.0);
+      femtest::ConsoleCapture console;
+      kvCAE::CAEBC record(1);
+      EXPECT_EQ(load.getBCValues(&record), c.accepted);
+      EXPECT_EQ(console.anyErrorContains("is scoped to faces, edges and vertices together"), !c.accepted)
+          << console.transcript();
+      if (!c.accepted) continue;
+      std::map<unsigned, double> nodal;
+      double total = 0.0;
+      record.getNodalValues(nodal, total);
+      double sum = 0.0;
+      for (const auto& [node, share] : nodal) sum += share;
+      EXPECT_GT(total, 0.0);
+      EXPECT_NEAR(sum, total, 1e-9 * total);
+    }
+  }
+}
+
 TEST_F(ConditionMeshTest, CcxBarUnderABodyForceMovesItsEndByFLOverTwoEA) {
   // The body force of a meshed 0.1 x 0.1 x 1 bar, handed to the same bar in a hexahedron deck.
   Fem::FemPart* bar = box(0.1, 0.1, 1.0, "Bar");
