@@ -119,6 +119,25 @@ bool FemBoundaryCondition::getBCValues(kvCAE::CAEBC* record) {
     study->getSolverType(solver);
     double divisor = 1.0;
     if (solver == 2 || solver == 15) {
+      // The force is spread over faces by area, over edges by length and over vertices by
+      // count: measures that do not add up, so that one total over faces and edges together
+      // would be split by the model's length unit.
+      int kinds = 0;
+      for (std::size_t i = 0; i < Geometry.objects.size() && i < Geometry.names.size(); ++i) {
+        const Obj::ProjectObject* o = Geometry.objects[i];
+        kvMsh::kvShapeType shape;
+        unsigned index = 0;
+        if (!o || o->isSuppressed() || isRigid(o) || Geometry.names[i] == "Body1" ||
+            !kvMsh::MeshTools::decipherSubname(Geometry.names[i], shape, index) || index == 0)
+          continue;
+        kinds |= shape == kvMsh::kvShapeFace ? 1 : shape == kvMsh::kvShapeEdge ? 2 : shape == kvMsh::kvShapeVertex ? 4 : 0;
+      }
+      if (kinds & (kinds - 1)) {
+        console.Error("Error: the force \"%s (ID=%u)\" is scoped to faces, edges and vertices together, whose shares "
+                      "go by area, by length and by count; scope each kind by a force of its own.\n",
+                      label, id);
+        return false;
+      }
       std::map<unsigned, double> nodal;
       double total = 0.0;
       if (!GetDistributedNodalValuesFromSurface(nodal, total) || nodal.empty() || total <= 0.0) {
@@ -140,12 +159,18 @@ bool FemBoundaryCondition::getBCValues(kvCAE::CAEBC* record) {
       }
       record->setNodalValues(nodal, total);
     } else if (solver == 4) {
-      std::vector<unsigned> nodes;
-      if (!getNodeIdsByScoping(nodes) || nodes.empty()) {
+      // The deck puts the share on every node of the condition's group, which holds the scoped
+      // nodes of each part under ids of their own: the nodes are counted part by part, where
+      // the part-local ids of two parts counted once and their total came out too large.
+      std::map<unsigned int, std::set<unsigned int>> byPart;
+      std::size_t count = 0;
+      if (getScopedNodesByPart(byPart))
+        for (const auto& [part, nodes] : byPart) count += nodes.size();
+      if (count == 0) {
         console.Error("Error: boundary condition \"%s (ID=%u)\" is invalid!\n", label, id);
         return false;
       }
-      divisor = static_cast<double>(nodes.size());
+      divisor = static_cast<double>(count);
     }
     if (rows < 2) return false;
     record->setCombo(id, label, kvCAE::BCType(3), 3);
@@ -235,19 +260,19 @@ std::map<unsigned int, unsigned int> FemBoundaryCondition::getAssemblyNodeOffset
   return offsets;
 }
 
-bool FemBoundaryCondition::getNodeIdsByScoping(std::vector<unsigned int>& ids) const {
+bool FemBoundaryCondition::getScopedNodesByPart(std::map<unsigned int, std::set<unsigned int>>& nodes) const {
+  nodes.clear();
   FemMeshGroup* meshGroup = getMeshGroup();
   if (!meshGroup) return false;
   const auto objects = Geometry.objects;
   const auto names = Geometry.names;
   if (objects.empty() || objects.size() != names.size()) return false;
-  std::set<unsigned int> found;
   for (std::size_t i = 0; i < objects.size(); ++i) {
     const Obj::ProjectObject* o = objects[i];
     if (!o || o->isSuppressed()) continue;
     const unsigned p = o->getObjectId();
     if (isRigid(o)) {
-      found.insert(meshGroup->getRigidBodyNodeId(p, false));
+      nodes[p].insert(meshGroup->getRigidBodyNodeId(p, false));
       continue;
     }
     kvMsh::kvShapeType kind;
@@ -259,7 +284,7 @@ bool FemBoundaryCondition::getNodeIdsByScoping(std::vector<unsigned int>& ids) c
     meshGroup->getElemIdsBySubshapeIdx(p, kind, index, elements);
     if (elements.empty()) continue;
     if (kind == kvMsh::kvShapeVertex) {
-      if (elements.size() == 1) found.insert(elements.front());
+      if (elements.size() == 1) nodes[p].insert(elements.front());
       continue;
     }
     KMESHMesh* mesh = meshGroup->getKMeshByPartId(p);
@@ -268,8 +293,17 @@ bool FemBoundaryCondition::getNodeIdsByScoping(std::vector<unsigned int>& ids) c
     for (unsigned e : elements)
       if (const KMDataMeshElem* elem = data->get_elem_by_id(e))
         for (int n = 0; n < elem->get_number_of_nodes(); ++n)
-          if (const KMDataMeshNode* node = elem->get_mesh_node(n)) found.insert(static_cast<unsigned>(node->get_id()));
+          if (const KMDataMeshNode* node = elem->get_mesh_node(n)) nodes[p].insert(static_cast<unsigned>(node->get_id()));
   }
+  return true;
+}
+
+bool FemBoundaryCondition::getNodeIdsByScoping(std::vector<unsigned int>& ids) const {
+  std::map<unsigned int, std::set<unsigned int>> byPart;
+  if (!getScopedNodesByPart(byPart)) return false;
+  // Part-local ids: equal ids of two parts count once.
+  std::set<unsigned int> found;
+  for (const auto& [part, nodes] : byPart) found.insert(nodes.begin(), nodes.end());
   ids.insert(ids.end(), found.begin(), found.end());
   return true;
 }

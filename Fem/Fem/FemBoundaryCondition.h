@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include <TopAbs_ShapeEnum.hxx>
@@ -47,6 +48,8 @@ class FemBoundaryCondition : public FemConditionBase {
 
   /// The scoped node ids (part-local), ascending, appended.
   bool getNodeIdsByScoping(std::vector<unsigned int>& ids) const;
+  /// The scoped nodes of each part, by part id, under their part-local ids.
+  bool getScopedNodesByPart(std::map<unsigned int, std::set<unsigned int>>& nodes) const;
   /// Per node of the written solver mesh, its share of the scoped faces' mesh area (edges: of
   /// the length; vertices: 1 each), and the total.
   bool GetDistributedNodalValuesFromSurface(std::map<unsigned int, double>& nodal, double& area) const;

@@ -24,11 +24,15 @@ bool isMeshControl(const Obj::ProjectObject* object) {
 void applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::MeshHypSettings*>& settings) {
   // One walk in member order gives what a walk per kind gives: sizings and inflations are kept
   // by control id, and the refinement met last wins.
+  // The entities go to the mesher under the names they were picked by: the mesher numbers the
+  // sub-shapes of the shape file it is handed as the part's shape does, box primitives too, as
+  // the shape-to-mesh tables of the conditions show. Renaming a box's edges and vertices here
+  // put a sizing of "Edge2" on the box's fourth edge.
   for (Obj::ProjectObject* member : group.Member.get_values()) {
     if (!member || member->isSuppressed()) continue;
     std::map<unsigned int, std::vector<std::string>> scoped;
     if (auto* sizing = dynamic_cast<FemMeshSizing*>(member)) {
-      sizing->getScopedShapeEntities(scoped, true);
+      sizing->getScopedShapeEntities(scoped, false);
       kvMsh::MeshSettingSizing record(sizing->getObjectId());
       sizing->getSizingOptions(record);
       for (const auto& [part, names] : scoped) {
@@ -43,7 +47,7 @@ void applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::
         if (found != settings.end() && found->second) found->second->refinement = refinement->Refinement.get_value();
       }
     } else if (auto* inflation = dynamic_cast<FemMeshInflation*>(member)) {
-      inflation->getScopedShapeEntities(scoped, true);
+      inflation->getScopedShapeEntities(scoped, false);
       kvMsh::MeshSettingInflation record(inflation->getObjectId());
       inflation->getInflationOptions(record);
       for (const auto& [part, names] : scoped) {

@@ -156,6 +156,29 @@ void addAllOfType(KMESHDataGroup& data, const KMESHDataMesh& mesh, KMDataElemTyp
   }
 }
 
+/// What the members of a condition's groups are: one group id holds one kind of member, in
+/// every part mesh and in the assembled mesh, so a condition may not mix them.
+enum MemberClass { NoMembers = 0, NodeMembers = 1, ElementMembers = 2, BodyMembers = 4 };
+
+MemberClass memberClassOf(KMDataElemType type) {
+  return type == KMDataElem_Node ? NodeMembers : ElementMembers;
+}
+
+/// Notes the member class of one more group of the condition; false, with the reason on the
+/// console, when the condition's groups so far hold another class. A vertex's node cannot go
+/// into a group of faces or edges (nor faces into a node group, nor a surface into a body
+/// group): it would be dropped without a word, and the deck would hold or load less than was
+/// chosen.
+bool noteMembers(const Obj::ProjectObject& condition, int& classes, MemberClass added) {
+  classes |= added;
+  if (classes == NodeMembers || classes == ElementMembers || classes == BodyMembers) return true;
+  console().Error("Error: the condition \"%s\" is scoped to vertices, to edges or faces and to whole bodies "
+                  "together, which one group of the mesh cannot hold; scope each kind of entity by a "
+                  "condition of its own.\n",
+                  condition.Label.get_value());
+  return false;
+}
+
 bool noDataGroup(const Obj::ProjectObject& condition, unsigned partId) {
   console().Error("Error: the condition \"%s\" got no group of its own in the mesh of part %u.\n",
                   condition.Label.get_value(), partId);
@@ -272,6 +295,7 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
     const std::string label = labelOf(*bc);
     const auto& objects = bc->Geometry.objects;
     const auto& names = bc->Geometry.names;
+    int classes = NoMembers;
     for (std::size_t j = 0; j < objects.size() && j < names.size(); ++j) {
       auto* part = dynamic_cast<Geom::ShapeFeature*>(objects[j]);
       if (!part || part->isSuppressed()) continue;
@@ -327,6 +351,7 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
         data->is_surface = type == KMDataElem_Face;
         describe(*data, label, type, 9, structure);
         addMembers(*data, dataMesh, type, ids);
+        if (!noteMembers(*bc, classes, memberClassOf(type))) return false;
         continue;
       }
 
@@ -346,6 +371,7 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
         describe(*data, label, KMDataElem_Node, 0, structure);
         for (KMDataNodeIteratorPtr it = dataMesh.get_nodes_iterator(); it && it->more();)
           if (const KMDataMeshNode* node = it->next()) data->get_element_group().add_elem(node);
+        if (!noteMembers(*bc, classes, NodeMembers)) return false;
         continue;
       }
       if (shape == kvMsh::kvShapeSolid) {
@@ -357,6 +383,7 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
         describe(*data, label, KMDataElem_Volume, 8, structure);
         if (structure == kvMsh::MeshTopoSolid || structure == kvMsh::MeshTopoFluid3d)
           addAllOfType(*data, dataMesh, KMDataElem_Volume);
+        if (!noteMembers(*bc, classes, BodyMembers)) return false;
         continue;
       }
       std::vector<unsigned> ids;
@@ -383,6 +410,7 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
       data->is_surface = first;
       describe(*data, label, type, kind, structure);
       addMembers(*data, dataMesh, type, ids);
+      if (!noteMembers(*bc, classes, memberClassOf(type))) return false;
     }
   }
   return true;

@@ -321,6 +321,62 @@ TEST_F(ConditionGroupsTest, RigidAndSuppressedScopesAndTheClearing) {
   EXPECT_EQ(groupOf(b, later), nullptr);
 }
 
+// One group id holds one kind of member: a condition whose scope mixes vertices with edges or
+// faces, or either with whole bodies, in one part or over two, is refused with its reason, where
+// the group kept the members of the first entity and dropped the others without a word. Faces
+// and edges together fill one group.
+TEST_F(ConditionGroupsTest, AConditionMixingVerticesFacesAndBodiesIsRefused) {
+  struct Case {
+    const char* what;
+    int kind;
+    std::vector<Obj::ProjectObject*> objects;
+    std::vector<std::string> names;
+    kvCAE::eSolverType solver;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"a face, then a vertex", 1, {a, a}, {"Face1", "Vert7"}, kvCAE::SOLVER_CALCULIX, false},
+      {"a vertex, then a face", 1, {a, a}, {"Vert7", "Face1"}, kvCAE::SOLVER_CALCULIX, false},
+      {"a vertex of one part, a face of the other", 1, {a, b}, {"Vert7", "Face1"}, kvCAE::SOLVER_FRONTISTR,
+       false},
+      {"a whole body and a face for CalculiX", 1, {a, b}, {"Body1", "Face1"}, kvCAE::SOLVER_CALCULIX, false},
+      {"a whole body and a face", 1, {a, a}, {"Face1", "Body1"}, kvCAE::SOLVER_FRONTISTR, false},
+      {"a face and a vertex for Elmer", 1, {a, a}, {"Face1", "Vert7"}, kvCAE::SOLVER_ELMER, false},
+      {"a face and an edge", 1, {a, a}, {"Face1", "Edge5"}, kvCAE::SOLVER_CALCULIX, true},
+      {"two vertices of two parts", 1, {a, b}, {"Vert1", "Vert7"}, kvCAE::SOLVER_CALCULIX, true},
+  };
+  groupstest::Condition* c = condition(1, "Clamp", {a}, {"Face1"});
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    c->setKind(t.kind);
+    c->Geometry.set_values_no_event(t.objects, t.names);
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(setup(t.solver), t.accepted);
+    EXPECT_EQ(console.anyErrorContains("\"Clamp\" is scoped to vertices, to edges or faces and to whole bodies"),
+              !t.accepted)
+        << console.transcript();
+    if (!t.accepted) continue;
+    // Every entity's members are in the group of its part.
+    for (std::size_t k = 0; k < t.names.size(); ++k) {
+      auto* part = dynamic_cast<Fem::FemPart*>(t.objects[k]);
+      KMESHDataGroup* data = dataOf(groupOf(part, c));
+      ASSERT_NE(data, nullptr);
+      kvMsh::kvShapeType shape = t.names[k][0] == 'F' ? kvMsh::kvShapeFace
+                                 : t.names[k][0] == 'E' ? kvMsh::kvShapeEdge
+                                                        : kvMsh::kvShapeVertex;
+      const std::vector<unsigned> ids = subShape(part, shape, unsigned(t.names[k][4] - '0'));
+      ASSERT_FALSE(ids.empty());
+      const KMESHDataMesh* mesh = group->getKMeshByPartId(part->getObjectId())->get_data_mesh();
+      for (unsigned id : ids) {
+        const KMDataMeshElem* e = shape == kvMsh::kvShapeVertex
+                                      ? static_cast<const KMDataMeshElem*>(mesh->get_node_by_id(id))
+                                      : mesh->get_elem_by_id(id);
+        EXPECT_TRUE(data->contain_elem(e)) << t.names[k] << " member " << id;
+      }
+    }
+  }
+}
+
 // Transient structural (implicit) and thermal analyses hand the amplitudes to the mesh hub; a
 // kind without amplitudes keeps its groups.
 TEST_F(ConditionGroupsTest, AmplitudesGoToTheMeshHubForTransientAnalyses) {

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <array>
 #include <filesystem>
+#include <set>
 
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -278,6 +280,86 @@ TEST_F(ConditionMeshTest, AForceBesideAPartTheFrontIstrMeshLeavesOutNamesItsWrit
   study->getSettings()->Solver.set_value(1L);  // CalculiX
   EXPECT_EQ(Fem::FemBoundaryCondition::getAssemblyNodeOffsets(*project, *group).at(b->getObjectId()),
             group->getKorvanMesh(a->getObjectId())->getMaxNodeId());
+}
+
+// OpenRadioss puts a force's share on every node of its group, which holds each scoped part's
+// nodes under ids of their own: the force is divided by the nodes of all its faces, counted part
+// by part. Two equal boxes number their nodes alike; their part-local ids counted once, the
+// divisor was one part's count and the deck carried twice the force.
+TEST_F(ConditionMeshTest, AnOpenRadiossForceOnFacesOfTwoPartsIsSharedByAllTheirNodes) {
+  Fem::FemPart* a = box(10, 10, 100, "A");
+  Fem::FemPart* b = box(10, 10, 100, "B");
+  mesh(5.0);
+  study->getSettings()->Solver.set_value(4L);  // OpenRadioss
+  const double F = 1000.0;
+  KindCondition load(3);
+  prepare(load, a, {"Face1"}, F);
+  load.Geometry.set_values_no_event({a, b}, {"Face1", "Face1"});
+  // The nodes the deck's group holds: the two parts lie apart, so each node has a place of its own.
+  std::set<std::array<double, 3>> places;
+  for (Fem::FemPart* part : {a, b}) {
+    std::vector<unsigned> faces;
+    group->getElemIdsBySubshapeIdx(part->getObjectId(), kvMsh::kvShapeFace, 1, faces);
+    ASSERT_FALSE(faces.empty());
+    const KMESHDataMesh* data = group->getKMeshByPartId(part->getObjectId())->get_data_mesh();
+    for (unsigned f : faces) {
+      const KMDataMeshElem* e = data->get_elem_by_id(f);
+      ASSERT_NE(e, nullptr);
+      for (int i = 0; i < e->get_number_of_nodes(); ++i) {
+        const KMDataMeshNode* n = e->get_mesh_node(i);
+        places.insert({n->X() + (part == b ? 1000.0 : 0.0), n->Y(), n->Z()});
+      }
+    }
+  }
+  kvCAE::CAEBC record(1);
+  ASSERT_TRUE(load.getBCValues(&record));
+  ASSERT_NE(record.getBCEntry(1), nullptr);
+  ASSERT_EQ(record.getBCEntry(1)->values.size(), 3u);
+  EXPECT_NEAR(record.getBCEntry(1)->values[2] * double(places.size()), F, 1e-9 * F);
+  // The part-local ids stay as they were: equal ids of two parts count once.
+  std::vector<unsigned> ids;
+  ASSERT_TRUE(load.getNodeIdsByScoping(ids));
+  EXPECT_EQ(2 * ids.size(), places.size());
+}
+
+// A force spread over the nodes of its scope shares itself by area over faces, by length over
+// edges and by count over vertices: one force over a face and an edge was split between them by
+// the sum of an area and a length, so by the model's length unit. Such a force is refused with its
+// reason; two faces, or two edges, share as before.
+TEST_F(ConditionMeshTest, AForceOverFacesAndEdgesTogetherIsRefused) {
+  Fem::FemPart* a = box(10, 10, 100, "A");
+  mesh(5.0);
+  const struct {
+    std::vector<std::string> names;
+    bool accepted;
+  } cases[] = {
+      {{"Face1", "Edge5"}, false},
+      {{"Edge5", "Face1"}, false},
+      {{"Face1", "Face2"}, true},
+      {{"Edge1", "Edge5"}, true},
+      {{"Vert1", "Vert2"}, true},
+  };
+  for (long solver : {1L, 3L}) {  // CalculiX, FrontISTR
+    study->getSettings()->Solver.set_value(solver);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.names[0] + " and " + c.names[1] + (solver == 1 ? " for CalculiX" : " for FrontISTR"));
+      KindCondition load(3);
+      prepare(load, a, c.names, 1000.0);
+      femtest::ConsoleCapture console;
+      kvCAE::CAEBC record(1);
+      EXPECT_EQ(load.getBCValues(&record), c.accepted);
+      EXPECT_EQ(console.anyErrorContains("is scoped to faces, edges and vertices together"), !c.accepted)
+          << console.transcript();
+      if (!c.accepted) continue;
+      std::map<unsigned, double> nodal;
+      double total = 0.0;
+      record.getNodalValues(nodal, total);
+      double sum = 0.0;
+      for (const auto& [node, share] : nodal) sum += share;
+      EXPECT_GT(total, 0.0);
+      EXPECT_NEAR(sum, total, 1e-9 * total);
+    }
+  }
 }
 
 TEST_F(ConditionMeshTest, CcxBarUnderABodyForceMovesItsEndByFLOverTwoEA) {

@@ -4732,3 +4732,42 @@ TEST_F(StudySolveTest, TheOpenRadiossRigidBodiesOfTwoRemoteDisplacementsActOnThe
   }
   EXPECT_EQ(references.size(), 2u);
 }
+
+namespace {
+
+// A box clamped at its base face and at its top corner, pulled on its top face. The corner's node
+// and the face's faces cannot be one group: the study is refused with the reason, where ccx was
+// handed a clamp of the corner's node alone (the base face dropped) and reported the run solved.
+TEST_F(StudySolveTest, AClampOfAFaceAndAVertexIsRefusedRatherThanHoldingOneOfThem) {
+  const double a = 0.5, L = 2.0;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  std::string corner;
+  for (unsigned index = 1; index <= 8 && corner.empty(); ++index) {
+    std::vector<unsigned> ids;
+    group->getElemIdsBySubshapeIdx(box->getObjectId(), kvMsh::kvShapeVertex, index, ids);
+    const KMDataMeshNode* n =
+        ids.size() == 1 ? group->getKMeshByPartId(box->getObjectId())->get_data_mesh()->get_node_by_id(ids.front())
+                        : nullptr;
+    if (n && std::abs(n->X() - a) < 1e-9 && std::abs(n->Y() - a) < 1e-9 && std::abs(n->Z() - L) < 1e-9)
+      corner = "Vert" + std::to_string(index);
+  }
+  ASSERT_FALSE(corner.empty());
+  auto* clamp = dynamic_cast<Fem::FemBCFixed*>(project->add_object("Fem::FemBCFixed", "Clamp"));
+  ASSERT_NE(clamp, nullptr);
+  clamp->setParent(study);
+  study->Member.add_value(clamp);
+  clamp->Geometry.set_values_no_event({box, box}, {corner, faceAt(box, 2, 0.0)});
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, faceAt(box, 2, L));
+  pull->ForceX.set_value(0.0);
+  pull->ForceY.set_value(0.0);
+  pull->ForceZ.set_value(1000.0);
+  pull->setZeroIfBlank();
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_NE(solution->getSolvedState(), 28);
+  EXPECT_TRUE(console.anyErrorContains("\"Clamp\" is scoped to vertices, to edges or faces")) << console.transcript();
+}
+
+}  // namespace

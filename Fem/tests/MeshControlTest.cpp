@@ -19,6 +19,11 @@
 #include "Fem/FemMeshRefinement.h"
 #include "Fem/FemMeshSizing.h"
 #include "Fem/FemPart.h"
+#include "Geom/ShapeBox.h"
+#include "KMDataMeshElem.h"
+#include "KMDataMeshNode.h"
+#include "KMESHDataMesh.h"
+#include "KMESHMesh.h"
 #include "MeshGroupSupport.h"
 #include "MeshSettingInflation.h"
 #include "MeshSettingSizing.h"
@@ -94,6 +99,55 @@ TEST_F(MeshGroupTest, ControlsReachTheScriptOfThePartsTheyScope) {
   EXPECT_TRUE(rb["sizings"].toArray().isEmpty());        // the suppressed sizing gives nothing
   EXPECT_DOUBLE_EQ(rb["refinement"].toDouble(), 1.5);   // the later refinement wins
   EXPECT_GT(group->Elements.get_value(), 0);
+}
+
+// A sizing of one edge of a box primitive refines that edge: the one that the part's shape, and
+// with it the conditions' shape-to-mesh tables, name so. Its entity reaches the script under the
+// name it was picked by, as for any other part; the box's edges and vertices were renamed on the
+// way (Edge2 as Edge4), and the fourth edge was refined in its place.
+TEST_F(MeshGroupTest, ASizingOfABoxPrimitivesEdgeRefinesThatEdge) {
+  auto* box = dynamic_cast<Geom::ShapeBox*>(project->add_object("Geom::ShapeBox", "Box"));
+  ASSERT_NE(box, nullptr);
+  box->Length.set_value(Viraz::Vector3<double>(1.0, 2.0, 3.0));
+  box->execute();
+  parts->addObject(box);
+  group->MaximumSize.set_value(1.0);
+  group->Mesher.set_value(1L);  // the standard mesher takes local sizes
+  const double size = 0.1;
+  auto* sizing = addControl<Fem::FemMeshSizing>(project, group, "Fem::FemMeshSizing", "Sizing");
+  sizing->Geometry.set_value(box, "Edge2");
+  sizing->MaximumSize.set_value(size);
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  ASSERT_TRUE(console.errors.empty()) << console.transcript();
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId()));
+  const QJsonArray sizings = regionOf(check({box->getObjectId()}), box->getObjectId())["sizings"].toArray();
+  ASSERT_EQ(sizings.size(), 1);
+  EXPECT_EQ(sizings[0].toObject()["entityIds"].toArray(), QJsonArray({2}));
+
+  // The segments of each box edge and the edge's length, from the shape and from the mesh.
+  const KMESHDataMesh* data = group->getKMeshByPartId(box->getObjectId())->get_data_mesh();
+  auto segments = [&](unsigned index, double& length) {
+    std::vector<unsigned> ids;
+    group->getElemIdsBySubshapeIdx(box->getObjectId(), kvMsh::kvShapeEdge, index, ids);
+    length = 0.0;
+    for (unsigned id : ids)
+      if (const KMDataMeshElem* e = data->get_elem_by_id(id)) {
+        const KMDataMeshNode* p = e->get_mesh_node(0);
+        const KMDataMeshNode* q = e->get_mesh_node(1);
+        length += std::sqrt(std::pow(p->X() - q->X(), 2) + std::pow(p->Y() - q->Y(), 2) + std::pow(p->Z() - q->Z(), 2));
+      }
+    return ids.size();
+  };
+  double length = 0.0;
+  const std::size_t refined = segments(2, length);
+  EXPECT_GE(double(refined), 0.9 * length / size) << "Edge2 is " << length << " long";
+  for (unsigned other : {4u, 6u, 8u}) {
+    double l = 0.0;
+    const std::size_t n = segments(other, l);
+    // The size grows away from the refined edge: its neighbours take some of it, never all.
+    EXPECT_LT(double(n), 0.7 * l / size) << "Edge" << other << " is " << l << " long";
+  }
 }
 
 TEST_F(MeshGroupTest, MethodAndFaceMeshingLeaveTheScriptAlone) {
