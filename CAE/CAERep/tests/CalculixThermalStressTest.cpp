@@ -153,5 +153,52 @@ TEST_P(CcxThermalStress, StrainFreeAtTheAmbientTemperature) {
   }
 }
 
+// Secant coefficients over temperature about 0 degrees Celsius, given per degree Fahrenheit at
+// temperatures in degrees Celsius: 1.0e-5 per kelvin at 0 and 1.4e-5 at 200 degrees. Heated from
+// 20 to 120 degrees the bar grows by L (alpha(120) 120 - alpha(20) 20), each alpha read at its
+// temperature, the reference being the strain-free one; the instantaneous coefficients of the
+// same numbers grow it by the integral of alpha from 20 to 120, 100 alpha(70).
+TEST_P(CcxThermalStress, ExpansionTablesAboutTheirReference) {
+  auto* secant = new kvMat::IsotropicThermalExpansion(1.0e-5 / 1.8, perFahrenheit, 0.0, celsius);
+  ASSERT_TRUE(secant->setTable({0.0, 200.0}, celsius, {1.0e-5 / 1.8, 1.4e-5 / 1.8}, perFahrenheit));
+  material->addMatProperty(kvMat::MatPropertyType::IsotropicThermalExpansion, secant);
+  auto alpha = [](double celsius) { return 1.0e-5 + 0.4e-5 * celsius / 200.0; };
+  solve("secant-table", 293.15, 393.15, 293.15, false);
+  const double growth = (alpha(120.0) * 120.0 - alpha(20.0) * 20.0) * L;
+  for (unsigned node : layerNodes(10)) EXPECT_NEAR(u(node, 2), growth, 1e-4 * growth) << node << "\n" << deck;
+
+  material->removeMatProperty(kvMat::MatPropertyType::IsotropicThermalExpansion);
+  auto* instantaneous = new kvMat::IsotropicInstantaneousThermalExpansion(kvMat::Float, 1.0e-5, perKelvin);
+  ASSERT_TRUE(instantaneous->setTable({0.0, 200.0}, celsius, {1.0e-5 / 1.8, 1.4e-5 / 1.8}, perFahrenheit));
+  material->addMatProperty(kvMat::MatPropertyType::IsotropicInstantaneousThermalExpansion, instantaneous);
+  solve("instantaneous-table", 293.15, 393.15, 293.15, false);
+  const double integral = alpha(70.0) * 100.0 * L;
+  for (unsigned node : layerNodes(10)) EXPECT_NEAR(u(node, 2), integral, 1e-4 * integral) << node << "\n" << deck;
+}
+
+// Three coefficients along x, y and z, about 68 degrees Fahrenheit: each direction of the bar
+// grows by its own, a alpha_x dT, a alpha_y dT and L alpha_z dT, in the secant and the
+// instantaneous form alike.
+TEST_P(CcxThermalStress, OrthotropicExpansion) {
+  const double ax = 1e-5, ay = 2e-5, az = 3e-5, dT = 100.0;
+  for (bool secant : {true, false}) {
+    material->removeMatProperty(kvMat::MatPropertyType::OrthotropicThermalExpansion);
+    material->removeMatProperty(kvMat::MatPropertyType::OrthotropicInstantaneousThermalExpansion);
+    if (secant)
+      material->addMatProperty(kvMat::MatPropertyType::OrthotropicThermalExpansion,
+                               new kvMat::OrthotropicThermalExpansion(ax, perKelvin, ay, perCelsius, az, perKelvin,
+                                                                      68.0, fahrenheit));
+    else
+      material->addMatProperty(kvMat::MatPropertyType::OrthotropicInstantaneousThermalExpansion,
+                               new kvMat::OrthotropicInstantaneousThermalExpansion(ax, perKelvin, ay / 1.8, perFahrenheit, az,
+                                                                                   perCelsius));
+    solve(secant ? "orthotropic" : "orthotropic-instantaneous", 293.15, 293.15 + dT, 293.15, false);
+    // Node 3 sits at (a, a) of the base, node 2 at (0, a), node 41 at (0, 0, L).
+    EXPECT_NEAR(u(3, 0), ax * dT * a, 1e-4 * ax * dT * a) << deck;
+    EXPECT_NEAR(u(2, 1), ay * dT * a, 1e-4 * ay * dT * a) << deck;
+    EXPECT_NEAR(u(41, 2), az * dT * L, 1e-4 * az * dT * L) << deck;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Systems, CcxThermalStress, ::testing::ValuesIn(systems),
                          [](const auto& info) { return std::string(info.param.name); });
