@@ -381,12 +381,13 @@ bool CalculiXControl::writeControlContacts(std::ofstream& out, CAESet* set) {
 bool CalculiXControl::writeControlInitials(std::ofstream& out, CAESet* set) {
   const ePhysicsType physics = set->getPhysicsType();
   // A temperature load of a structural step strains from the initial temperature, without which
-  // ccx stops: a study that gives none is free of strain at its ambient temperature, the
-  // reference temperature of the FrontISTR deck.
+  // ccx stops or, for the nodes that no initial condition names, takes absolute zero: the nodes
+  // that a study gives no initial temperature start free of strain at its ambient temperature,
+  // the reference temperature of the FrontISTR deck. The initial conditions follow and override it.
   bool initialTemperature = false, temperatureLoad = false;
   if (set->icSet)
     for (const auto& [id, ic] : set->icSet->getICs())
-      if (ic && ic->type == BC_INITIAL_TEMPERATURE && !ic->values.empty()) initialTemperature = true;
+      if (ic && ic->type == BC_INITIAL_TEMPERATURE && ic->allBodies && !ic->values.empty()) initialTemperature = true;
   if (set->bcSet && physics != PHYSICS_THERMAL)
     for (const auto& [id, bc] : set->bcSet->getBCs())
       if (bc && bc->type == BC_TEMPERATURE)
@@ -398,7 +399,7 @@ bool CalculiXControl::writeControlInitials(std::ofstream& out, CAESet* set) {
   if (ambient) {
     const double T = context.units.temperature(set->systemPart ? set->systemPart->ambientTemperature : 0.0);
     if (!std::isfinite(T) || kvUnit::isInvalidValue(T)) return context.refuse("the ambient temperature of the case is not a number");
-    line(out, "** Ambient temperature: the study gives no initial temperature");
+    line(out, "** Ambient temperature where the study gives no initial temperature");
     line(out, "*INITIAL CONDITIONS, TYPE=TEMPERATURE");
     line(out, "Nall, " + number(T));
   }

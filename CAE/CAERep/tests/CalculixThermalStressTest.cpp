@@ -83,7 +83,10 @@ class CcxThermalStress : public ::testing::TestWithParam<CaseSystem> {
   /// Writes and runs the bar heated from T0 (the initial temperature, when given) to T1 in one
   /// static step, with the ambient temperature Ta; `clamped` holds both ends, otherwise the bar is
   /// held statically determinate.
-  void solve(const std::string& name, double T0, double T1, double Ta, bool clamped, bool initial = true) {
+  /// With `initial` clear no initial temperature is given; `initialSet` gives it to that node set
+  /// alone.
+  void solve(const std::string& name, double T0, double T1, double Ta, bool clamped, bool initial = true,
+             unsigned initialSet = 0) {
     folder = scratch("ccx-thermal-stress-" + name + "-" + GetParam().name);
     CAESet* set = barCase(system(), PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC}, material.get());
     set->meshPart->lengthScale = metres();
@@ -92,7 +95,10 @@ class CcxThermalStress : public ::testing::TestWithParam<CaseSystem> {
     if (clamped) set->bcSet->addBC(held(TopNodes, {false, false, true}));
     set->bcSet->addBC(held(Corner, {true, true, false}));
     set->bcSet->addBC(held(Side, {true, false, false}));
-    if (initial) set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "Start", true, {}, {T(T0)}));
+    if (initial && initialSet)
+      set->icSet->addIC(initialSet, new CAEIC(initialSet, BC_INITIAL_TEMPERATURE, "Start", false, {}, {T(T0)}));
+    else if (initial)
+      set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "Start", true, {}, {T(T0)}));
     auto* heat = new CAEBC(AllNodes);
     heat->setCombo(AllNodes, "Heat", BC_TEMPERATURE, 3);
     heat->addStep(0, 0.0, {true}, {T(T0)}, kvGph::ConditionStepValue);
@@ -144,6 +150,9 @@ TEST_P(CcxThermalStress, StrainFreeAtTheAmbientTemperature) {
   const double Ta = 293.15, T1 = 393.15;
   solve("ambient-free", Ta, T1, Ta, false, false);
   const double growth = 1.2e-5 * (T1 - Ta) * L;
+  for (unsigned node : layerNodes(10)) EXPECT_NEAR(u(node, 2), growth, 1e-4 * growth) << node << "\n" << deck;
+  // An initial temperature of the base alone leaves the other nodes at the ambient one.
+  solve("ambient-base", Ta, T1, Ta, false, true, Base);
   for (unsigned node : layerNodes(10)) EXPECT_NEAR(u(node, 2), growth, 1e-4 * growth) << node << "\n" << deck;
   solve("ambient-clamped", Ta, T1, Ta, true, false);
   const double sigma = -E * 1.2e-5 * (T1 - Ta);
