@@ -388,7 +388,7 @@ bool CalculiXControl::writeControlInitials(std::ofstream& out, CAESet* set) {
   if (set->icSet)
     for (const auto& [id, ic] : set->icSet->getICs())
       if (ic && ic->type == BC_INITIAL_TEMPERATURE && ic->allBodies && !ic->values.empty()) initialTemperature = true;
-  if (set->bcSet && physics != PHYSICS_THERMAL)
+  if (set->bcSet && physics == PHYSICS_STRUCTURAL)
     for (const auto& [id, bc] : set->bcSet->getBCs())
       if (bc && bc->type == BC_TEMPERATURE)
         for (unsigned s = 1; s <= set->getNumLoadSteps(); ++s)

@@ -211,3 +211,37 @@ TEST_P(CcxThermalStress, OrthotropicExpansion) {
 
 INSTANTIATE_TEST_SUITE_P(Systems, CcxThermalStress, ::testing::ValuesIn(systems),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The ambient start temperature is a structural study's: a flow study's temperatures stay as the
+// study gives them, and so do those of a structural study that gives every node its own.
+TEST(CcxThermalStressDeck, TheAmbientStartTemperatureIsAStructuralStudysAlone) {
+  struct Case {
+    const char* name;
+    ePhysicsType physics;
+    int step;
+    bool initial;
+    bool ambient;
+  };
+  const Case cases[] = {{"structural", PHYSICS_STRUCTURAL, CCX_STATIC, false, true},
+                        {"structural-initial", PHYSICS_STRUCTURAL, CCX_STATIC, true, false},
+                        {"flow", PHYSICS_FLUID, CCX_CFD, false, false}};
+  for (const Case& c : cases) {
+    DeckMaterial material(7, 210e9, 0.0, 7850.0, 50.0, 460.0, 1.2e-5);
+    CAESet* set = barCase(1, c.physics, ANALYSIS_STATIC, {c.step}, &material);
+    set->systemPart->ambientTemperature = 295.45;
+    if (c.initial) set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "Start", true, {}, {300.0}));
+    auto* heat = new CAEBC(AllNodes);
+    heat->setCombo(AllNodes, "Heat", BC_TEMPERATURE, 3);
+    for (unsigned s = 0; s < 2; ++s) heat->addStep(s, double(s), {true}, {350.0}, kvGph::ConditionStepValue);
+    set->bcSet->addBC(heat);
+    CCaeHub caseHub;
+    caseHub.setCAE(1, set);
+    caseHub.setActiveDocument(1, "Bar", "CalculiX");
+    const fs::path folder = scratch(std::string("ccx-thermal-stress-deck-") + c.name);
+    writeBarMesh(folder, 0.1, 1.0, 2);
+    CaeStatus status = caseHub.writeCalculiXScript(folder.string());
+    ASSERT_TRUE(status.ok) << c.name << ": " << status.message;
+    const std::string deck = readFile(folder / "calculix_korvan.inp");
+    EXPECT_EQ(deck.find("Nall, 295.45\n") != std::string::npos, c.ambient) << c.name << "\n" << deck;
+  }
+}
