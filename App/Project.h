@@ -84,7 +84,9 @@ class Project : public PropertyDS {
   /// application's temporary folder) and gives "Transient Dir" its path; the folder is removed
   /// with the project. Empty when no folder can be made.
   std::string get_transient_dir();
-  void onUnitsChanged(const kvUnit::UnitSystemsDS& units);
+  /// Converts the quantities of every object into the unit system; a project kind converts its
+  /// own quantities too.
+  virtual void onUnitsChanged(const kvUnit::UnitSystemsDS& units);
   std::vector<ProjectObject*> import_objects(Viraz::XMLFileReader& reader);
   void export_objects(const std::vector<ProjectObject*>& objects, std::ostream& out);
 

@@ -379,9 +379,31 @@ bool CalculiXControl::writeControlContacts(std::ofstream& out, CAESet* set) {
 }
 
 bool CalculiXControl::writeControlInitials(std::ofstream& out, CAESet* set) {
-  if (!set->icSet || set->icSet->getICs().empty()) return true;
-  banner(out, "** Initial conditions ++++++++++++++++++++++++++++++++++++++");
   const ePhysicsType physics = set->getPhysicsType();
+  // A temperature load of a structural step strains from the initial temperature, without which
+  // ccx stops or, for the nodes that no initial condition names, takes absolute zero: the nodes
+  // that a study gives no initial temperature start free of strain at its ambient temperature,
+  // the reference temperature of the FrontISTR deck. The initial conditions follow and override it.
+  bool initialTemperature = false, temperatureLoad = false;
+  if (set->icSet)
+    for (const auto& [id, ic] : set->icSet->getICs())
+      if (ic && ic->type == BC_INITIAL_TEMPERATURE && ic->allBodies && !ic->values.empty()) initialTemperature = true;
+  if (set->bcSet && physics == PHYSICS_STRUCTURAL)
+    for (const auto& [id, bc] : set->bcSet->getBCs())
+      if (bc && bc->type == BC_TEMPERATURE)
+        for (unsigned s = 1; s <= set->getNumLoadSteps(); ++s)
+          if (!(set->solvePart && set->solvePart->getAnalysisTypeByStep(s) == CCX_HEAT_TRANSFER)) temperatureLoad = true;
+  const bool ambient = temperatureLoad && !initialTemperature;
+  if ((!set->icSet || set->icSet->getICs().empty()) && !ambient) return true;
+  banner(out, "** Initial conditions ++++++++++++++++++++++++++++++++++++++");
+  if (ambient) {
+    const double T = context.units.temperature(set->systemPart ? set->systemPart->ambientTemperature : 0.0);
+    if (!std::isfinite(T) || kvUnit::isInvalidValue(T)) return context.refuse("the ambient temperature of the case is not a number");
+    line(out, "** Ambient temperature where the study gives no initial temperature");
+    line(out, "*INITIAL CONDITIONS, TYPE=TEMPERATURE");
+    line(out, "Nall, " + number(T));
+  }
+  if (!set->icSet) return true;
   for (const auto& [id, ic] : set->icSet->getICs()) {
     if (!ic) continue;
     bool ok = true;

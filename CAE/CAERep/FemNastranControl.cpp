@@ -307,7 +307,13 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
           break;
         }
         case BC_TEMPERATURE: {
-          if (physics != PHYSICS_THERMAL) break;
+          if (physics != PHYSICS_THERMAL) {
+            // The structural deck has no temperature cards and its materials no expansion: the
+            // study would run as if the part were not heated.
+            if (row->isImposed(0) && !row->values.empty())
+              context.warn("the temperature " + name + " is not written: the Nastran deck carries no thermal loads");
+            break;
+          }
           // A temperature left free imposes nothing.
           if (!row->isImposed(0) || row->values.empty()) break;
           if (!finiteRow(row, 1) || kvUnit::isInvalidValue(row->values[0]))

@@ -294,6 +294,8 @@ bool FrontISTRControl::writeControlSteps(std::ofstream& out, CAESet* set, bool, 
 bool FrontISTRControl::writeControlMaterial(std::ofstream& out, CAESet* set) {
   if (!set->dcSet) return true;
   const ePhysicsType physics = set->getPhysicsType();
+  // Expansion coefficients over temperature go out about the deck's reference temperature.
+  const double reference = context.units.temperature(set->systemPart ? set->systemPart->ambientTemperature : 0.0);
   for (const auto& [id, dc] : set->dcSet->getDCs()) {
     if (!dc) continue;
     // Beam and truss parts have no section in the FrontISTR mesh, which leaves them out: a
@@ -302,6 +304,7 @@ bool FrontISTRControl::writeControlMaterial(std::ofstream& out, CAESet* set) {
     kvMat::MyMaterialBase* m = dc->materials.empty() ? nullptr : dc->materials.front();
     if (!m) return context.refuse("the part \"" + comment(dc->name) + "\" has no material");
     // One block per part, named after the part as the mesh file's sections name it.
+    MA::setStressFreeTemperature(m, reference);
     if (!MA::writeToSolver(m, out, SOLVER_FRONTISTR, physics, id, context.units.unitId()))
       return context.refuse("the material \"" + comment(MA::name(m).toStdString()) + "\" cannot be written for FrontISTR");
   }

@@ -25,6 +25,7 @@
 #include "Geom/HostServices.h"
 #include "Hdf5FileWriter.h"
 #include "PersistenceHelpers.h"
+#include "PropertyUnits.h"
 #include "UnitsHub.h"
 
 KV_PROPERTY_SOURCE(Fem::ProjectFem, Obj::Project)
@@ -73,6 +74,15 @@ bool makePrivateFolder(const std::string& path) {
 
 ProjectFem::ProjectFem() { initializeClass(); }
 
+void ProjectFem::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
+  double ambient = AmbientTemperature.get_value();
+  if (mAmbientUnit != kvUnit::UNIT_NONE && std::isfinite(ambient)) {
+    Obj::units::convert(kvUnit::kvqTemperature, units, ambient, mAmbientUnit);
+    AmbientTemperature.set_value_no_event(ambient);
+  }
+  Obj::Project::onUnitsChanged(units);
+}
+
 ProjectFem::ProjectFem(const std::string& name) {
   initializeClass();
   setInternalName(name);
@@ -105,6 +115,7 @@ void ProjectFem::initializeClass() {
   AnalysisType.set_value_no_event(0);
   Explicit.set_value_no_event(true);
   AmbientTemperature.set_value_no_event(FemUtilities::getAmbientTempAtCurrentUnit());
+  mAmbientUnit = Obj::units::defaultUnitOf(kvUnit::kvqTemperature);
   Explicit.setStatus(Obj::Property::Hidden, true);
   AmbientTemperature.setStatus(Obj::Property::Hidden, true);
   mHelper = new ProjectFemHelper(this);
@@ -405,6 +416,7 @@ void ProjectFem::resume(Hdf5FileReader& reader, const std::string& path) {
   resumeChoice(group, "AnalysisType", AnalysisType, getInternalName());
   Importer::resumeAttribute(group, "Explicit", Explicit, false);
   resumeNumber(group, "AmbientTemperature", AmbientTemperature, getInternalName());
+  mAmbientUnit = Obj::units::defaultUnitOf(kvUnit::kvqTemperature);
 
   struct Slot {
     const char* attribute;

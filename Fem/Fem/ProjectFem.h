@@ -108,7 +108,13 @@ class ProjectFem : public Obj::Project {
   Obj::PropertyBoolean Explicit;
   Obj::PropertyFloatScientific AmbientTemperature;
 
+  /// The ambient temperature goes into the new unit system with the objects' quantities.
+  void onUnitsChanged(const kvUnit::UnitSystemsDS& units) override;
+
  private:
+  /// The temperature unit the ambient temperature is held in: that of the unit system when the
+  /// project was made or read, then of each unit system it is converted into.
+  kvUnit::UnitType mAmbientUnit = kvUnit::UNIT_NONE;
   void initializeClass();
   void refreshObject(Obj::ProjectObject* object);
   void announceProperties();

@@ -73,6 +73,25 @@ TEST_F(BCThermalTest, AmbientColumnsStartFromTheStudysInitialTemperature) {
   }
 }
 
+// The project's ambient temperature, the reference temperature of the structural decks, is a
+// temperature like the others: a change of unit system converts it as one, the offset with it,
+// as the conditions' temperatures are converted.
+TEST_F(BCThermalTest, TheProjectsAmbientTemperatureFollowsAChangeOfUnits) {
+  fem->AmbientTemperature.set_value(celsius(22.3));
+  auto* wall = add<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall");
+  wall->Temperature.set_value(celsius(22.3));
+  struct Unit {
+    int system;
+    double ambient;
+  };
+  // MKS in degrees Celsius, the inch system in degrees Fahrenheit, SI in kelvin.
+  for (const Unit& u : {Unit{2, 22.3}, Unit{4, 72.14}, Unit{1, 295.45}}) {
+    useSystem(u.system);
+    EXPECT_NEAR(wall->Temperature.get_value(), u.ambient, 1e-9) << u.system;
+    EXPECT_NEAR(fem->AmbientTemperature.get_value(), u.ambient, 1e-9) << u.system;
+  }
+}
+
 TEST_F(BCThermalTest, ChecksRefuseBlanksBadEmissivitiesAndOtherPhysics) {
   Fem::FemPart* box = addBox(fem, 1, 1, 1, "Box");
   struct Case {

@@ -457,6 +457,47 @@ TEST_F(StudySolveTest, ABoxOnDisplacementSupportsShortensByPLOverE) {
   }
 }
 
+// A box on rollers heated to 100 degrees above the project's ambient temperature by a temperature
+// on its body, with no initial temperature: ccx runs and the box grows freely from the ambient
+// temperature, w = alpha dT z and, across, u = alpha dT x, v = alpha dT y.
+TEST_F(StudySolveTest, ABoxHeatedWithoutAnInitialTemperatureGrowsFromTheAmbientOne) {
+  const double a = 1.0, L = 2.0, alpha = 1.2e-5, dT = 100.0;
+  steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicThermalExpansion,
+                                         new kvMat::IsotropicThermalExpansion(alpha, kvUnit::UnitType(36), 22.0,
+                                                                              kvUnit::UnitType(32)));
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  roller("Base", box, 2);
+  roller("SideX", box, 0);
+  roller("SideY", box, 1);
+  auto* heat = dynamic_cast<Fem::FemBCTemperature*>(project->add_object("Fem::FemBCTemperature", "Heat"));
+  ASSERT_NE(heat, nullptr);
+  heat->setParent(study);
+  study->Member.add_value(heat);
+  heat->Geometry.set_values_no_event({box}, {"Body1"});
+  const double ambient = project->AmbientTemperature.get_value();
+  heat->Temperature.set_value(ambient + dT);
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const fs::path folder = studyFolder();
+  ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX,
+                                              QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
+  const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V"), w = nodal(1, "W");
+  const std::map<unsigned, std::vector<double>> nodes = meshNodes(folder / "mesh_korvan.inp");
+  ASSERT_FALSE(nodes.empty());
+  ASSERT_EQ(w.size(), nodes.size());
+  const double strain = alpha * dT;
+  std::size_t i = 0;
+  for (const auto& [id, xyz] : nodes) {
+    EXPECT_NEAR(w[i], strain * xyz[2], 1e-4 * strain * L) << "node " << id;
+    EXPECT_NEAR(u[i], strain * xyz[0], 1e-4 * strain * L) << "node " << id;
+    EXPECT_NEAR(v[i], strain * xyz[1], 1e-4 * strain * L) << "node " << id;
+    ++i;
+  }
+}
+
 // A plate of shell elements, L long (x), b wide (y) and t thick, pulled along x by a force F on
 // its far edge and held on rollers (ux on the edge x = 0, uy on the edge y = 0, uz on both) is in
 // uniaxial membrane stress sigma = F / (b t): u = F x / (E b t) and, across, v = -nu F y / (E b t).

@@ -6,6 +6,7 @@
 
 #include "Console.h"
 #include "DeckUnits.h"
+#include "MatPropIsotropicExpansion.h"
 #include "MaterialHub.h"
 #include "MyMaterial.h"
 #include "MyMaterialProperty.h"
@@ -406,41 +407,44 @@ bool MyMaterial::writeExpansionCommand(std::ofstream& out) {
     }
     const std::string problem = deckRowsProblem(q.first, q.second);
     if (!problem.empty()) return refuse(*this, "its thermal expansion table cannot be written: " + problem + ".");
+    // FrontISTR strains by alpha(T) (T - Tref) - alpha(T0) (T0 - Tref), Tref being its reference
+    // temperature: the coefficients go out as secant ones about that temperature, the case's
+    // stress-free one. Without it they stay about the property's own reference (a secant table)
+    // or the first temperature of the table (an instantaneous one).
+    const std::vector<double>& t = q.first;
+    const double stressFree = _dStressFreeTemperature;
+    const bool rebase = std::isfinite(stressFree);
     std::vector<double> alpha = q.second;
     if (!secant) {
-      // Instantaneous coefficients to secant ones about the zero-strain reference temperature:
-      // alpha_s(T) = 1 / (T - Tref) * integral of alpha from Tref to T (piecewise linear).
-      Query r = query(p, "Zero-Thermal-Strain Reference Temperature");
-      if (!r.ok || r.cellType != Float)
-        return refuse(*this, "its instantaneous thermal expansion gives no reference temperature.");
-      const double tref = r.value;
-      const std::vector<double>& t = q.first;
+      double tref = stressFree;
+      if (!rebase) {
+        Query r = query(p, "Zero-Thermal-Strain Reference Temperature");
+        if (!r.ok || r.cellType != Float)
+          return refuse(*this, "its instantaneous thermal expansion gives no reference temperature.");
+        tref = r.value;
+      }
+      alpha = Expansion::secantFromInstantaneous(t, q.second, tref);
+    } else if (rebase) {
+      Query r = query(p, IsotropicThermalExpansion::sReferenceTemperature);
+      if (!r.ok || r.cellType != Float || !ScalarProperty::usable(r.value))
+        return refuse(*this, "its thermal expansion gives no reference temperature.");
+      const double own = r.value;
+      // The strain from the property's reference, with the coefficient linear between the rows
+      // and constant beyond them.
       auto alphaAt = [&](double x) {
         if (x <= t.front()) return q.second.front();
         if (x >= t.back()) return q.second.back();
         for (std::size_t i = 1; i < t.size(); ++i)
-          if (x <= t[i])
-            return q.second[i - 1] + (q.second[i] - q.second[i - 1]) * (x - t[i - 1]) / (t[i] - t[i - 1]);
+          if (x <= t[i]) return q.second[i - 1] + (q.second[i] - q.second[i - 1]) * (x - t[i - 1]) / (t[i] - t[i - 1]);
         return q.second.back();
       };
-      auto integral = [&](double a, double b) {
-        // Trapezoids over the table points between a and b (a < b).
-        std::vector<double> xs{a};
-        for (double x : t)
-          if (x > a && x < b) xs.push_back(x);
-        xs.push_back(b);
-        double sum = 0;
-        for (std::size_t i = 1; i < xs.size(); ++i)
-          sum += 0.5 * (alphaAt(xs[i - 1]) + alphaAt(xs[i])) * (xs[i] - xs[i - 1]);
-        return sum;
-      };
+      auto strain = [&](double x) { return alphaAt(x) * (x - own); };
+      const double atStressFree = strain(stressFree);
+      const double h = 1e-6 * std::max(1.0, std::abs(stressFree));
       for (std::size_t i = 0; i < t.size(); ++i) {
-        const double dt = t[i] - tref;
-        if (std::abs(dt) < 1e-12) {
-          alpha[i] = alphaAt(tref);
-        } else {
-          alpha[i] = dt > 0 ? integral(tref, t[i]) / dt : integral(t[i], tref) / -dt;
-        }
+        const double dt = t[i] - stressFree;
+        alpha[i] = std::abs(dt) <= h ? (strain(stressFree + h) - strain(stressFree - h)) / (2.0 * h)
+                                     : (strain(t[i]) - atStressFree) / dt;
       }
     }
     line(out, "!EXPANSION_COEFF, DEPENDENCIES=1");

@@ -12,6 +12,10 @@
 #include "UnitBase.h"
 #include "UnitsHub.h"
 #include "kvUnitSentinel.h"
+#include "MatPropIsotropicElasticity.h"
+#include "MatPropIsotropicExpansion.h"
+#include "MaterialHub.h"
+#include "MyMaterial.h"
 
 #include <cmath>
 
@@ -161,6 +165,36 @@ TEST(FrontIstrDeck, NonlinearStaticAndTemperatureLoads) {
   // The temperature is a thermal load, beside the reference temperature.
   EXPECT_NE(t.find("!TEMPERATURE\n ID_12, 393.15\n"), std::string::npos) << t;
   EXPECT_NE(t.find("!REFTEMP\n 293.15\n"), std::string::npos);
+}
+
+// FrontISTR strains by alpha(T) (T - Tref) - alpha(T0) (T0 - Tref) about its reference
+// temperature, the case's ambient one: a secant table given about 0 degrees Celsius goes out
+// about the ambient 20 degrees, in an SI case (kelvin) and a millimetre case (degrees Celsius).
+// With 1.0e-5 at 0, 1.3e-5 at 100 and 1.4e-5 at 200 degrees the strain from 20 to 200 degrees is
+// 1.4e-5 200 - 1.06e-5 20, so the row at 200 degrees carries that over 180 kelvin.
+TEST(FrontIstrDeck, ExpansionTablesGoOutAboutTheReferenceTemperature) {
+  kvMat::MaterialHub::initialize(0);
+  for (const auto& [units, ambient] : {std::pair{1u, 293.15}, std::pair{3u, 20.0}}) {
+    kvMat::MyMaterial steel(7, "Steel");
+    steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                         new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.3));
+    auto* expansion = new kvMat::IsotropicThermalExpansion(1.0e-5, kvUnit::UnitType(36), 0.0, kvUnit::UnitType(32));
+    ASSERT_TRUE(expansion->setTable({0, 100, 200}, kvUnit::UnitType(32), {1.0e-5, 1.3e-5, 1.4e-5}, kvUnit::UnitType(36)));
+    steel.addMatProperty(kvMat::MatPropertyType::IsotropicThermalExpansion, expansion);
+    Fstr d("expansion-reference-" + std::to_string(units), units, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    d.set->dcSet->getDCs().at(Part)->materials = {&steel};
+    d.set->systemPart->ambientTemperature = ambient;
+    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    d.add(AllNodes, BC_TEMPERATURE, {{ambient}, {ambient + 100.0}});
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    const std::string t = d.cnt();
+    EXPECT_NE(t.find("!REFTEMP\n 293.15\n"), std::string::npos) << t;
+    const std::size_t at = t.find(", 473.15\n");
+    ASSERT_NE(at, std::string::npos) << t;
+    const double alpha = std::stod(t.substr(t.rfind('\n', at) + 1));
+    EXPECT_NEAR(alpha, (1.4e-5 * 200.0 - 1.06e-5 * 20.0) / 180.0, 1e-15) << t;
+  }
+  kvMat::MaterialHub::destruct();
 }
 
 TEST(FrontIstrDeck, AStructuralTemperatureLeftFreeIsNoThermalLoad) {

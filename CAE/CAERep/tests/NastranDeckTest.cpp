@@ -220,6 +220,25 @@ TEST(NastranDeck, ABodyConditionItDoesNotWriteIsNamedInAWarning) {
   }
 }
 
+// The structural deck carries no thermal load: a temperature imposed on the part is named in a
+// warning rather than left out without a word; one left free imposes nothing and is not named.
+TEST(NastranDeck, AStructuralTemperatureLoadIsReportedAsNotWritten) {
+  Nastran d(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+  writeNastranBar(d.folder, 3);
+  d.set->bcSet->addBC(condition(Base, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), std::vector<double>(6, 0)));
+  d.set->bcSet->addBC(condition(Top, BC_TEMPERATURE, "Heat", {true}, {393.15}));
+  d.set->bcSet->addBC(condition(Corner, BC_TEMPERATURE, "Left free", {false}, {500.0}));
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  bool heat = false, free = false;
+  for (const std::string& w : d.writer.warnings()) {
+    heat = heat || w.find("Heat") != std::string::npos;
+    free = free || w.find("Left free") != std::string::npos;
+  }
+  EXPECT_TRUE(heat);
+  EXPECT_FALSE(free);
+  EXPECT_EQ(d.deck().find("393.15"), std::string::npos) << d.deck();
+}
+
 TEST(NastranDeck, PartialAndPrescribedConstraintsAndForcesOnTheMeshNodes) {
   Nastran d(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
   writeNastranBar(d.folder, 3);  // Base: nodes 1 to 4, Top: 13 to 16, Corner: 1

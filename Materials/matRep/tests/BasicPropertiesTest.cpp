@@ -1591,6 +1591,67 @@ TEST_F(HubTest, FrontIstrTakesTheRealInstantaneousTableAsSecant) {
       << text;
 }
 
+// FrontISTR strains by alpha(T) (T - Tref) - alpha(T0) (T0 - Tref) with its reference temperature
+// Tref, the case's stress-free one (20 degrees Celsius here). Tables over temperature, a secant
+// one about 0 degrees and an instantaneous one, go out about Tref: at every row's temperature the
+// strain FrontISTR takes from the block between two temperatures is the material's.
+TEST_F(HubTest, FrontIstrExpansionTablesAboutTheReferenceTemperature) {
+  const std::vector<double> celsiusRows = {0, 100, 200}, coefficients = {1.0e-5, 1.3e-5, 1.4e-5};
+  const double Tref = 293.15;
+  // The rows (coefficient, temperature) of the block's table.
+  auto rows = [](const std::string& text) {
+    std::vector<std::pair<double, double>> out;
+    std::istringstream in(text.substr(text.find("!EXPANSION_COEFF, DEPENDENCIES=1\n") + 33));
+    std::string line;
+    while (std::getline(in, line) && !line.empty() && line[0] != '!') {
+      const std::size_t comma = line.find(',');
+      out.emplace_back(std::stod(line.substr(0, comma)), std::stod(line.substr(comma + 1)));
+    }
+    return out;
+  };
+  struct Case {
+    const char* name;
+    bool secant;
+    // The material's strain at row i, from where it is free of strain.
+    double (*strain)(const std::vector<double>& t, const std::vector<double>& a, std::size_t i);
+  };
+  const Case cases[] = {
+      {"secant about 0 degrees", true,
+       [](const std::vector<double>& t, const std::vector<double>& a, std::size_t i) { return a[i] * (t[i] - 273.15); }},
+      {"instantaneous", false, [](const std::vector<double>& t, const std::vector<double>& a, std::size_t i) {
+         double sum = 0;
+         for (std::size_t k = 1; k <= i; ++k) sum += 0.5 * (a[k - 1] + a[k]) * (t[k] - t[k - 1]);
+         return sum;
+       }}};
+  for (const Case& c : cases) {
+    std::unique_ptr<MyMaterial> m(kvMatTest::steel());
+    if (c.secant) {
+      auto* e = new IsotropicThermalExpansion(1.0e-5, perC, 0.0, celsius);
+      ASSERT_TRUE(e->setTable(celsiusRows, celsius, coefficients, perC));
+      m->addMatProperty(MatPropertyType::IsotropicThermalExpansion, e);
+    } else {
+      auto* e = new IsotropicInstantaneousThermalExpansion;
+      ASSERT_TRUE(e->setTable(celsiusRows, celsius, coefficients, perC));
+      m->addMatProperty(MatPropertyType::IsotropicInstantaneousThermalExpansion, e);
+    }
+    m->setStressFreeTemperature(Tref);
+    bool ok = false;
+    const std::string text =
+        written([&](std::ofstream& out) { return m->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 1, SI); }, &ok);
+    ASSERT_TRUE(ok) << c.name;
+    const auto table = rows(text);
+    ASSERT_EQ(table.size(), 3u) << c.name << "\n" << text;
+    std::vector<double> t;
+    for (const auto& [alpha, temperature] : table) t.push_back(temperature);
+    for (std::size_t i = 0; i < 3; ++i)
+      for (std::size_t j = 0; j < 3; ++j) {
+        const double deck = table[j].first * (t[j] - Tref) - table[i].first * (t[i] - Tref);
+        const double material = c.strain(t, coefficients, j) - c.strain(t, coefficients, i);
+        EXPECT_NEAR(deck, material, 1e-12) << c.name << ": from " << t[i] << " to " << t[j] << "\n" << text;
+      }
+  }
+}
+
 TEST_F(HubTest, OpenRadiossFluidMaterialCardsInOrder) {
   static_assert(!std::is_copy_constructible_v<SpecificGasConstant>, "copies go through deepCopy only");
   MyMaterial m(9, "Water");
