@@ -2376,6 +2376,27 @@ class HeatStudyTest : public StudySolveTest {
     return hub->convertByUnit(kvUnit::kvqTemperature, shownTemperature(deck), hub->getDefaultUnitType(kvUnit::kvqTemperature),
                               kvUnit::UnitType(32));
   }
+  /// A meshed slab of side x side x L, held at 20 degC on its faces z = 0 and z = L and
+  /// generating heat throughout: the heat source, whose value the caller sets; null with a
+  /// failure.
+  Fem::FemInternalHeatGeneration* slabGeneratingHeat(double side, double L) {
+    Fem::FemPart* box = meshedBox(side, side, L, side / 2);
+    if (HasFailure()) return nullptr;
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Base", box, faceAt(box, 2, 0.0))
+        ->Temperature.set_value(celsius(20.0));
+    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Top", box, faceAt(box, 2, L))
+        ->Temperature.set_value(celsius(20.0));
+    slab = box;
+    return addCondition<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Source", box, "Body1");
+  }
+  /// Clears the study and the results of a case and sets its slab aside for the next one.
+  void endSlabCase() {
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    if (slab) slab->suppress();
+    slab = nullptr;
+  }
+  Fem::FemPart* slab = nullptr;
 };
 
 /// The slab studies' solvers and unit systems: ccx and FrontISTR, each in SI, mm-t-s and the inch
@@ -2460,14 +2481,8 @@ TEST_F(HeatStudyTest, ASlabGeneratingHeatPeaksAtQLSquaredOverEightK) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     useSystem(c.system);
-    const double side = 0.05 * c.metre, L = Lm * c.metre;
-    Fem::FemPart* box = meshedBox(side, side, L, side / 2);
-    ASSERT_FALSE(HasFailure());
-    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Base", box, faceAt(box, 2, 0.0))
-        ->Temperature.set_value(celsius(20.0));
-    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Top", box, faceAt(box, 2, L))
-        ->Temperature.set_value(celsius(20.0));
-    auto* source = addCondition<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Source", box, "Body1");
+    auto* source = slabGeneratingHeat(0.05 * c.metre, Lm * c.metre);
+    ASSERT_NE(source, nullptr);
     // The units library has no heat-generation unit of the millimetre system: its value is
     // the deck's, mW/mm^3.
     source->HeatGeneration.set_value(
@@ -2488,9 +2503,7 @@ TEST_F(HeatStudyTest, ASlabGeneratingHeatPeaksAtQLSquaredOverEightK) {
       ++i;
     }
     EXPECT_NEAR(peak - 20.0, q * Lm * Lm / (8 * kConductivity), 1e-3 * 25.0);
-    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
-    clearStudy();
-    box->suppress();
+    endSlabCase();
   }
 }
 
@@ -2560,14 +2573,8 @@ TEST_F(HeatStudyTest, AHeatGenerationKeepsItsPowerPerVolumeWhenTheUnitSystemChan
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     useSystem(c.from);
-    const double side = 0.05 * c.metre, L = Lm * c.metre;
-    Fem::FemPart* box = meshedBox(side, side, L, side / 2);
-    ASSERT_FALSE(HasFailure());
-    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Base", box, faceAt(box, 2, 0.0))
-        ->Temperature.set_value(celsius(20.0));
-    addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Top", box, faceAt(box, 2, L))
-        ->Temperature.set_value(celsius(20.0));
-    auto* source = addCondition<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Source", box, "Body1");
+    auto* source = slabGeneratingHeat(0.05 * c.metre, Lm * c.metre);
+    ASSERT_NE(source, nullptr);
     source->HeatGeneration.set_value(c.from == 3 ? q * 1e-6 : q);  // mW/mm^3 in mm-t-s, W/m^3 in SI
     switchSystem(c.to);
     const std::map<unsigned, std::vector<double>> nodes = solveHeat(c.solver);
@@ -2577,9 +2584,7 @@ TEST_F(HeatStudyTest, AHeatGenerationKeepsItsPowerPerVolumeWhenTheUnitSystemChan
     double peak = -1e300;
     for (std::size_t i = 0; i < t.size(); ++i) peak = std::max(peak, shownCelsius(t[i]));
     EXPECT_NEAR(peak - 20.0, q * Lm * Lm / (8 * kConductivity), 1e-3 * 25.0);
-    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
-    clearStudy();
-    box->suppress();
+    endSlabCase();
   }
 }
 
