@@ -31,6 +31,7 @@
 #include <gp_Pnt.hxx>
 
 #include "Application.h"
+#include "../../Mesher/meshing/MeshManager/tests/RadiossIncludeIds.h"
 #include "EditorCoreData.h"
 #include "CResultHub.h"
 #include "DeckSyntax.h"
@@ -4687,24 +4688,6 @@ TEST_F(StudySolveTest, FrictionHoldsABlockPushedSidewaysBelowMuNAlikeInMetresAnd
 
 }  // namespace
 
-namespace {
-
-/// The id rows of a keyword line of an OpenRadioss file (ten columns each), after its title, up
-/// to the next comment or keyword.
-std::vector<long> radiossIds(const std::string& text, const std::string& keyword) {
-  std::vector<long> ids;
-  const std::size_t at = text.find("\n" + keyword + "\n");
-  if (at == std::string::npos) return ids;
-  std::istringstream in(text.substr(at + keyword.size() + 2));
-  std::string line;
-  std::getline(in, line);  // the title
-  while (std::getline(in, line) && !line.empty() && line[0] != '#' && line[0] != '/')
-    for (std::size_t k = 0; k < line.size(); k += 10) ids.push_back(std::stol(line.substr(k, 10)));
-  return ids;
-}
-
-}  // namespace
-
 // Two remote displacements of a meshed box exported for OpenRadioss: the /RBODY/ of each names
 // as its reference node the one node of the mesh include's group of the condition's id, a node
 // numbered past the box's nodes at the centroid of the condition's face, and couples the
@@ -4756,8 +4739,8 @@ TEST_F(StudySolveTest, TheOpenRadiossRigidBodiesOfTwoRemoteDisplacementsActOnThe
     EXPECT_EQ(std::stol(line.substr(60, 10)), 1000L * std::stol(I));
     references.insert(node);
     EXPECT_GT(node, meshNodes);
-    EXPECT_EQ(radiossIds(mesh, "/GRNOD/NODE/" + I), std::vector<long>{node}) << mesh;
-    const std::vector<long> coupled = radiossIds(mesh, "/GRNOD/NODE/" + std::to_string(1000L * std::stol(I)));
+    EXPECT_EQ(radiossTest::radiossIds(mesh, "/GRNOD/NODE/" + I), std::vector<long>{node}) << mesh;
+    const std::vector<long> coupled = radiossTest::radiossIds(mesh, "/GRNOD/NODE/" + std::to_string(1000L * std::stol(I)));
     ASSERT_FALSE(coupled.empty()) << mesh;
     std::vector<double> centroid(3, 0.0);
     for (long n : coupled) {

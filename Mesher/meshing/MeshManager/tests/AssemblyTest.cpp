@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../../../MeshRep/tests/MeshRepTestSupport.h"
+#include "RadiossIncludeIds.h"
 #include "ExceptionHandler.h"
 #include "FrontISTRMeshHelper.h"
 #include "FrontMeshInputData.h"
@@ -494,24 +495,6 @@ TEST(SolverMeshAssembly, NamesWithLineBreaksStartNoLineOfTheirOwn) {
   EXPECT_NE(out.output.find("'Fixed__*BOUNDARY'"), std::string::npos) << out.output;
 }
 
-namespace {
-
-// The ids under a keyword line of an OpenRadioss include: the rows after its title, ten
-// columns each, up to the next comment or keyword.
-std::vector<long> radiossIds(const std::string& text, const std::string& keyword) {
-  std::vector<long> ids;
-  const std::size_t at = text.find("\n" + keyword + "\n");
-  if (at == std::string::npos) return ids;
-  std::istringstream in(text.substr(at + keyword.size() + 2));
-  std::string line;
-  std::getline(in, line);  // the title
-  while (std::getline(in, line) && !line.empty() && line[0] != '#' && line[0] != '/')
-    for (std::size_t k = 0; k < line.size(); k += 10) ids.push_back(std::stol(line.substr(k, 10)));
-  return ids;
-}
-
-}  // namespace
-
 // Each remote displacement's group becomes a rigid body in the OpenRadioss include: its
 // reference node, numbered past the mesh's nodes and placed at the centroid of its faces, as
 // the node group of the condition's id, and the faces' nodes as the group of that id x 1000.
@@ -553,7 +536,7 @@ TEST(SolverMeshAssembly, RemoteDisplacementsGiveTheRadiossIncludeTheirReferenceN
     EXPECT_NEAR(written[node.first][0], 0.5, 1e-12);
     EXPECT_NEAR(written[node.first][1], 0.5, 1e-12);
     EXPECT_NEAR(written[node.first][2], node.second, 1e-12);
-    EXPECT_EQ(radiossIds(text, "/GRNOD/NODE/" + std::to_string(id)), std::vector<long>{node.first}) << text;
-    EXPECT_EQ(radiossIds(text, "/GRNOD/NODE/" + std::to_string(id * 1000)), faceNodes[id]) << text;
+    EXPECT_EQ(radiossTest::radiossIds(text, "/GRNOD/NODE/" + std::to_string(id)), std::vector<long>{node.first}) << text;
+    EXPECT_EQ(radiossTest::radiossIds(text, "/GRNOD/NODE/" + std::to_string(id * 1000)), faceNodes[id]) << text;
   }
 }
