@@ -51,13 +51,6 @@ UnitType caseUnit(kvUnit::kvQuantity quantity, unsigned system) {
   return hub().getUnitByQuantity(quantity)->getUnitTypeBySystemType(ds);
 }
 
-CAEBC* held(unsigned id, std::vector<bool> flags) {
-  auto* bc = new CAEBC(id);
-  bc->setCombo(id, "Fixed", BC_FIXED_SUPPORT, 3);
-  for (unsigned s = 0; s < 2; ++s) bc->addStep(s, double(s), flags, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
-  return bc;
-}
-
 class CcxThermalStress : public ::testing::TestWithParam<CaseSystem> {
  protected:
   void SetUp() override {
@@ -91,10 +84,10 @@ class CcxThermalStress : public ::testing::TestWithParam<CaseSystem> {
     CAESet* set = barCase(system(), PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC}, material.get());
     set->meshPart->lengthScale = metres();
     set->systemPart->ambientTemperature = T(Ta);
-    set->bcSet->addBC(held(Base, {false, false, true}));
-    if (clamped) set->bcSet->addBC(held(TopNodes, {false, false, true}));
-    set->bcSet->addBC(held(Corner, {true, true, false}));
-    set->bcSet->addBC(held(Side, {true, false, false}));
+    set->bcSet->addBC(heldAtZero(Base, {false, false, true}));
+    if (clamped) set->bcSet->addBC(heldAtZero(TopNodes, {false, false, true}));
+    set->bcSet->addBC(heldAtZero(Corner, {true, true, false}));
+    set->bcSet->addBC(heldAtZero(Side, {true, false, false}));
     if (initial && initialSet)
       set->icSet->addIC(initialSet, new CAEIC(initialSet, BC_INITIAL_TEMPERATURE, "Start", false, {}, {T(T0)}));
     else if (initial)

@@ -60,14 +60,6 @@ double inCase(kvUnit::kvQuantity quantity, double value, UnitType from, unsigned
   return to == from ? value : hub().convertByUnit(quantity, value, from, to);
 }
 
-CAEBC* fixed(unsigned id, std::vector<bool> flags) {
-  auto* bc = new CAEBC(id);
-  bc->setCombo(id, "Fixed", BC_FIXED_SUPPORT, 3);
-  bc->addStep(0, 0.0, flags, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
-  bc->addStep(1, 1.0, flags, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
-  return bc;
-}
-
 class CcxUnitSystems : public ::testing::TestWithParam<CaseSystem> {
  protected:
   void SetUp() override {
@@ -139,7 +131,7 @@ class CcxUnitSystems : public ::testing::TestWithParam<CaseSystem> {
 TEST_P(CcxUnitSystems, BarInTension) {
   const double F = 1e5;  // N
   solve("tension", ANALYSIS_STATIC, CCX_STATIC, 10, [&](CAESet& set) {
-    set.bcSet->addBC(fixed(Base, {true, true, true}));
+    set.bcSet->addBC(heldAtZero(Base, {true, true, true}));
     auto* pull = new CAEBC(20);
     pull->setCombo(20, "Pull", BC_FORCE, 3);
     std::map<unsigned, double> weights;
@@ -173,7 +165,7 @@ TEST_P(CcxUnitSystems, BarUnderItsOwnWeight) {
                         {"bodyforce", BC_BODY_FORCE, in(kvUnit::kvqForce, -rho * g, newton) / (length * length * length)}};
   for (const Load& load : loads) {
     solve(std::string("weight-") + load.name, ANALYSIS_STATIC, CCX_STATIC, 10, [&](CAESet& set) {
-      set.bcSet->addBC(fixed(Base, {true, true, true}));
+      set.bcSet->addBC(heldAtZero(Base, {true, true, true}));
       auto* body = new CAEBodyC(30);
       body->setCombo(30, load.name, load.type, 0);
       body->allBodies = true;
@@ -194,7 +186,7 @@ TEST_P(CcxUnitSystems, SpinningBar) {
   const double omega = 100.0;  // rad/s
   const double middle = in(kvUnit::kvqLength, a / 2.0, UnitType(202));
   solve("spin", ANALYSIS_STATIC, CCX_STATIC, 20, [&](CAESet& set) {
-    set.bcSet->addBC(fixed(Base, {true, true, true}));
+    set.bcSet->addBC(heldAtZero(Base, {true, true, true}));
     auto* spin = new CAEBodyC(30);
     spin->setCombo(30, "Spin", BC_ROTATIONAL_VELOCITY, 7);
     spin->allBodies = true;
@@ -215,9 +207,9 @@ TEST_P(CcxUnitSystems, SpinningBar) {
 TEST_P(CcxUnitSystems, FreeThermalExpansion) {
   const double T0 = 293.15, T1 = 393.15;  // K
   solve("expansion", ANALYSIS_STATIC, CCX_STATIC, 10, [&](CAESet& set) {
-    set.bcSet->addBC(fixed(Base, {false, false, true}));
-    set.bcSet->addBC(fixed(Corner, {true, true, false}));
-    set.bcSet->addBC(fixed(Side, {true, false, false}));
+    set.bcSet->addBC(heldAtZero(Base, {false, false, true}));
+    set.bcSet->addBC(heldAtZero(Corner, {true, true, false}));
+    set.bcSet->addBC(heldAtZero(Side, {true, false, false}));
     set.icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "Start", true, {}, {in(kvUnit::kvqTemperature, T0, kelvin)}));
     auto* heat = new CAEBC(AllNodes);
     heat->setCombo(AllNodes, "Heat", BC_TEMPERATURE, 3);
@@ -233,8 +225,8 @@ TEST_P(CcxUnitSystems, FreeThermalExpansion) {
 TEST_P(CcxUnitSystems, AxialFrequencies) {
   solve("frequency", ANALYSIS_MODAL, CCX_FREQUENCY, 40, [&](CAESet& set) {
     set.solvePart->modeCount = 2;
-    set.bcSet->addBC(fixed(Base, {true, true, true}));
-    set.bcSet->addBC(fixed(AllNodes, {true, true, false}));
+    set.bcSet->addBC(heldAtZero(Base, {true, true, true}));
+    set.bcSet->addBC(heldAtZero(AllNodes, {true, true, false}));
   });
   std::vector<double> f = frequencies(folder / "calculix_korvan.dat");
   ASSERT_EQ(f.size(), 2u) << readFile(folder / "calculix_korvan.dat");
@@ -377,7 +369,7 @@ TEST_P(CcxUnitSystems, GravitationalConstantInDeckUnits) {
   solve("newton", ANALYSIS_STATIC, CCX_STATIC, 10, [&](CAESet& set) {
     set.setPhysicsConstant(kvUnit::NewtonianGravitationalConstant,
                            {in(kvUnit::kvqGravitationalConstant, G, UnitType(1601))});
-    set.bcSet->addBC(fixed(Base, {true, true, true}));
+    set.bcSet->addBC(heldAtZero(Base, {true, true, true}));
   });
   const std::string key = "NEWTON GRAVITY=";
   const std::size_t at = deck.find(key);

@@ -1,5 +1,6 @@
 #include "CcxFixture.h"
 
+#include "CAEBC.h"
 #include "CAESet.h"
 #include "DriverAbaqusKMDataWriteMesh.h"
 #include "KMDataFace.h"
@@ -252,6 +253,13 @@ std::vector<double> frequencies(const fs::path& datFile) {
     if (fields >> mode >> eigen >> radians >> cycles) f.push_back(cycles);
   }
   return f;
+}
+
+kvCAE::CAEBC* heldAtZero(unsigned id, const std::vector<bool>& flags) {
+  auto* bc = new kvCAE::CAEBC(id);
+  bc->setCombo(id, "Fixed", kvCAE::BC_FIXED_SUPPORT, 3);
+  for (unsigned s = 0; s < 2; ++s) bc->addStep(s, double(s), flags, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+  return bc;
 }
 
 }  // namespace ccxTest

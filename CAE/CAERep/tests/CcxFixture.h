@@ -67,6 +67,10 @@ inline std::vector<unsigned> layerNodes(int layer) {
   return {b + 1, b + 2, b + 3, b + 4};
 }
 
+/// A fixed support of a bar group holding the components flagged (x, y, z) at 0 in load steps 0
+/// and 1.
+kvCAE::CAEBC* heldAtZero(unsigned id, const std::vector<bool>& flags);
+
 /// A structural or thermal case of the bar: one part of the material, `steps` load steps ending at
 /// 1, 2, ..., unit system 1 (SI) or 3 (mm-t-s) and the model in metres or millimetres.
 kvCAE::CAESet* barCase(unsigned unitSystem, kvCAE::ePhysicsType physics, kvCAE::eAnalysisType analysis,
