@@ -2,40 +2,16 @@
 file: the point arrays, every component of each (component 0 under the array's name, the further
 components of an array of several under "<name>:<k>")."""
 import json
+import os
 import sys
 
-import vtk
-
-
-def reader_for(path):
-    if path.endswith(".vtu"):
-        return vtk.vtkXMLUnstructuredGridReader()
-    if path.endswith(".pvtu"):
-        return vtk.vtkXMLPUnstructuredGridReader()
-    if path.endswith(".tec"):
-        return vtk.vtkTecplotReader()
-    return vtk.vtkUnstructuredGridReader()
-
-
-def grids(output):
-    if output.IsA("vtkMultiBlockDataSet"):
-        it = output.NewIterator()
-        it.InitTraversal()
-        while not it.IsDoneWithTraversal():
-            yield it.GetCurrentDataObject()
-            it.GoToNextItem()
-    else:
-        yield output
-
+sys.dont_write_bytecode = True  # nothing written beside the scripts
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from read_exports import grids, read  # noqa: E402
 
 out = {}
 for path in sys.argv[1:]:
-    r = reader_for(path)
-    if r.IsA("vtkDataReader"):
-        r.ReadAllScalarsOn()
-        r.ReadAllVectorsOn()
-    r.SetFileName(path)
-    r.Update()
+    r = read(path)
     arrays = {}
     for g in grids(r.GetOutput()):
         pd = g.GetPointData()
