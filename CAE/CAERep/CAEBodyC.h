@@ -47,6 +47,7 @@ class CAEBodyC {
                kvGph::LoadStepValueType valType);
   BCEntry* getBCEntry(unsigned step) const;
   unsigned getNumEntries() const { return static_cast<unsigned>(steps.size()); }
+  const std::map<int, BCEntry*>& getSteps() const { return steps; }
 
   void setXYZ(double x, double y, double z, double u, double v, double w);
   void getXYZ(double& x, double& y, double& z) const;

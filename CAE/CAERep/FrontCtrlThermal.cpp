@@ -186,6 +186,15 @@ bool FrontCtrlThermal::writeInternalHeatGeneration(unsigned id, bool transient, 
   if (row->values.empty()) return ctx->refuse("the heat generation of condition " + std::to_string(id) + " has no value");
   if (transient && blankStep(*bc, 0, 1, false) >= 0)
     return ctx->refuse("condition " + std::to_string(id) + " holds a value that is left blank");
+  // A transient card takes the source from its amplitude, which has no value either where the
+  // case's unit system has no unit of heat generation (US engineering, the consistent CGS, inch
+  // and foot systems).
+  if (transient)
+    for (const auto& [step, entry] : bc->getSteps())
+      if (entry && !entry->values.empty() &&
+          kvUnit::isInvalidValue(ctx->units.value(kvUnit::kvqHeatGeneration, entry->values[0])))
+        return ctx->refuse("condition " + std::to_string(id) +
+                           " holds a value whose quantity has no unit in the case's unit system");
   return card(id, transient, row, "!DFLUX", ", BF", {ctx->units.value(kvUnit::kvqHeatGeneration, row->values[0])}, out,
               groups, false, ", GRPID=" + std::to_string(id));
 }

@@ -451,7 +451,11 @@ void FemInternalHeatGeneration::onUnitsChanged(const kvUnit::UnitSystemsDS& unit
   std::vector<double> values;
   if (column < 0 || !table.getValuesByColumn(-1, column, valid, values)) return;
   kvUnit::UnitType columnUnit = table.getUnitByColumn(unsigned(column));
-  if (heatGenerationInSystem(values, columnUnit, units)) table.convertColumn(column, values, columnUnit, true);
+  if (!heatGenerationInSystem(values, columnUnit, units)) return;
+  // The column's header takes the new unit first: a conversion into no unit (mW/mm^3) leaves the
+  // header as it is, which then named the old unit for numbers no longer in it.
+  table.setUnitByColumn(column, columnUnit);
+  table.convertColumn(column, values, columnUnit, true);
 }
 
 // --- body velocity --------------------------------------------------------------------------

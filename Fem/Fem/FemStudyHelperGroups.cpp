@@ -79,19 +79,27 @@ bool amplitudesInDeckUnits(int type, std::vector<kvMsh::KMESHBoundaryCondition*>
 
 // FrontISTR's body amplitudes in the deck's units: their times from the project's time unit into
 // seconds and, where `convert` is given, each value by it (a body force's carries the force per
-// volume, a heat generation's the heat generation: their cards give 1.0).
-void bodyAmplitudesInDeckUnits(std::vector<kvMsh::KMESHBodyCondition*>& records,
+// volume, a heat generation's the heat generation: their cards give 1.0). False when a value's
+// quantity has no unit in the case's unit system (a heat generation in the US engineering
+// system): its conversion gives the unset marker, which is no amplitude.
+bool bodyAmplitudesInDeckUnits(std::vector<kvMsh::KMESHBodyCondition*>& records,
                                const std::function<double(const kvCAE::DeckUnitSystem&, double)>& convert) {
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
   kvCAE::DeckUnitSystem units;
   std::string error;
-  if (!hub || !kvCAE::DeckUnitSystem::forSystem(int(hub->systems.system), 1.0, units, error)) return;
+  if (!hub || !kvCAE::DeckUnitSystem::forSystem(int(hub->systems.system), 1.0, units, error)) return true;
+  bool convertible = true;
   for (kvMsh::KMESHBodyCondition* record : records) {
     if (!record) continue;
     if (convert)
-      for (double& v : record->amplitudes) v = convert(units, v);
+      for (double& v : record->amplitudes) {
+        const bool given = !kvUnit::isInvalidValue(v);
+        v = convert(units, v);
+        if (given && kvUnit::isInvalidValue(v)) convertible = false;
+      }
     for (double& t : record->times) t = units.value(kvUnit::kvqTime, t);
   }
+  return convertible;
 }
 
 /// True when the project's transient study goes to an explicit solver that takes its load
@@ -438,7 +446,13 @@ bool setupBodyGroups(FemStudyHelper& helper, const Context& c, kvCAE::eSolverTyp
             convert = [](const kvCAE::DeckUnitSystem& u, double v) { return u.forcePerVolume(v); };
           else if (dc->getConditionType() == kvCAE::BC_INTERNAL_HEAT_GENERATION)
             convert = [](const kvCAE::DeckUnitSystem& u, double v) { return u.value(kvUnit::kvqHeatGeneration, v); };
-          bodyAmplitudesInDeckUnits(records, convert);
+          if (!bodyAmplitudesInDeckUnits(records, convert)) {
+            for (kvMsh::KMESHBodyCondition* record : records) delete record;
+            console().Error("Error: the condition \"%s\" holds a value whose quantity has no unit in the case's unit "
+                            "system, which FrontISTR's amplitude cannot be given.\n",
+                            dc->Label.get_value());
+            return false;
+          }
         }
         hub->addMeshBodyCs(id, records);
       } else {

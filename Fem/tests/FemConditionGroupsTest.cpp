@@ -640,6 +640,49 @@ TEST_F(ConditionGroupsTest, HeatGenerationAmplitudeCarriesTheHeatGeneration) {
   units->systems = saved;
 }
 
+// A heat generation in a unit system without a unit of heat generation (US engineering, the
+// consistent CGS, inch and foot systems) has no value in FrontISTR's deck units: the conditions'
+// setup stops naming the condition, where the unset marker (7.9e-31) went into the amplitude
+// table and the body generated nothing. The mm-t-s system, whose value is in the deck's own
+// mW/mm^3, and SI give their amplitudes; CalculiX keeps the case's values and is not stopped here.
+TEST_F(ConditionGroupsTest, FrontIstrHeatGenerationAmplitudesWithoutAUnitAreRefused) {
+  kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(units, nullptr);
+  const kvUnit::UnitSystemsDS saved = units->systems;
+  auto* source = add<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Source");
+  source->ScopingMethod.set_value(1L);
+  source->HeatGeneration.set_value(2.0);
+  project->PhysicsType.set_value_no_event(1L);
+  project->AnalysisType.set_value_no_event(1L);
+  project->Explicit.set_value_no_event(false);
+  struct Case {
+    int system;
+    bool refused;
+    double amplitude;  // the last one, in the deck's units
+  };
+  for (const Case& c : {Case{5, true, 0}, {11, true, 0}, {14, true, 0}, {15, true, 0}, {3, false, 2.0}, {1, false, 2.0}}) {
+    SCOPED_TRACE(c.system);
+    units->systems.system = kvUnit::UnitSystemType(c.system);
+    {
+      femtest::ConsoleCapture console;
+      EXPECT_EQ(setup(kvCAE::SOLVER_FRONTISTR), !c.refused) << console.transcript();
+      if (c.refused) {
+        EXPECT_TRUE(console.anyErrorContains("\"Source\" holds a value whose quantity has no unit")) << console.transcript();
+      }
+    }
+    if (!c.refused) {
+      const kvMsh::KMESHBodyCondition* record =
+          kvMsh::GetMeshHub()->getMeshBodyCs()->getBodyCondition(source->getObjectId(), 0);
+      ASSERT_NE(record, nullptr);
+      ASSERT_FALSE(record->amplitudes.empty());
+      EXPECT_NEAR(record->amplitudes.back(), c.amplitude, 1e-12 * c.amplitude);
+    }
+    femtest::ConsoleCapture console;
+    EXPECT_TRUE(setup(kvCAE::SOLVER_CALCULIX)) << console.transcript();
+  }
+  units->systems = saved;
+}
+
 // A transient body acceleration and a rotational velocity name the amplitude AMP_<id>_0 in
 // FrontISTR's deck, whose card carries the first accelerated step's magnitude and direction (the
 // acceleration) or 1.0 (the angular velocity): the records are made, the acceleration's as each

@@ -567,6 +567,47 @@ TEST_F(ConditionTest, UnitRoundTripsConvertEachTableOnce) {
   EXPECT_NEAR(heat->HeatGeneration.get_value(), 4.0e6, 1e-12 * 4.0e6);
 }
 
+// A heat generation keeps its power per volume through a change into every unit system and back
+// to SI, or on to mm-t-s: the value and its step table are in the system's unit of heat
+// generation where it has one, and in mW/mm^3 (the mm-t-s decks' unit) where it has none.
+TEST_F(ConditionTest, AHeatGenerationKeepsItsPowerPerVolumeThroughEveryUnitSystem) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  const double q = 3.0e6;  // W/m^3
+  const auto expectedIn = [&](int system) {
+    kvUnit::UnitSystemsDS choice = hub->systems;
+    choice.system = kvUnit::UnitSystemType(system);
+    const kvUnit::UnitType unit = hub->getUnitByQuantity(kvUnit::kvqInternalHeatGeneration)->getUnitTypeBySystemType(choice);
+    return unit == kvUnit::UNIT_NONE
+               ? q * 1e-6
+               : hub->convertByUnit(kvUnit::kvqInternalHeatGeneration, q, kvUnit::UnitType(541), unit);
+  };
+  setSteps(2);
+  for (int system = 1; system <= 17; ++system) {
+    for (int then : {1, 3}) {
+      SCOPED_TRACE(std::to_string(system) + " then " + std::to_string(then));
+      useSystem(1);
+      auto* heat = add<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Heat");
+      heat->HeatGeneration.setLoadValueType_NoEvent(kvGph::Tabular);
+      study->getSettings()->CurrentStep.set_value(1L);
+      heat->HeatGeneration.set_value(q);
+      study->getSettings()->CurrentStep.set_value(2L);
+      heat->HeatGeneration.set_value(q);
+      useSystem(system);
+      EXPECT_NEAR(heat->HeatGeneration.get_value(), expectedIn(system), 1e-12 * expectedIn(system));
+      std::vector<double> rows = column(heat->getCoreTableData(), 0);
+      ASSERT_EQ(rows.size(), 3u);
+      EXPECT_NEAR(rows[2], expectedIn(system), 1e-12 * expectedIn(system));
+      useSystem(then);
+      EXPECT_NEAR(heat->HeatGeneration.get_value(), expectedIn(then), 1e-12 * expectedIn(then));
+      rows = column(heat->getCoreTableData(), 0);
+      ASSERT_EQ(rows.size(), 3u);
+      EXPECT_NEAR(rows[1], expectedIn(then), 1e-12 * expectedIn(then));
+      EXPECT_NEAR(rows[2], expectedIn(then), 1e-12 * expectedIn(then));
+      heat->suppress();
+    }
+  }
+}
+
 TEST_F(ConditionTest, EarthGravityFollowsItsDirection) {
   setSteps(2);
   auto* gravity = add<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Gravity");

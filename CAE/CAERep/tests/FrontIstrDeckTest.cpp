@@ -308,24 +308,30 @@ TEST(FrontIstrDeck, ViscoStepTimesInSecondsFromTimeScaledSystems) {
 
 // A heat source in a unit system without a unit of heat generation (US engineering, consistent
 // CGS, consistent inch and foot) has no meaning in the deck's units: the files are refused, where
-// the source went out as the unset marker's 7.9e-31.
+// the source went out as the unset marker's 7.9e-31. The transient card, which takes the source
+// from its amplitude, is refused the same way, where it named an amplitude of the marker.
 TEST(FrontIstrDeck, AHeatSourceWithoutAUnitIsRefused) {
-  for (unsigned system : {5u, 11u, 14u, 15u, 4u}) {
-    SCOPED_TRACE(system);
-    Fstr d("unitless-source-" + std::to_string(system), system, PHYSICS_THERMAL, ANALYSIS_STATIC);
-    d.add(Base, BC_TEMPERATURE, {{20}, {20}});
-    auto* heat = new CAEBodyC(31);
-    heat->setCombo(31, "q", BC_INTERNAL_HEAT_GENERATION, 0);
-    heat->addStep(1, 1.0, {2.0}, kvGph::ConditionStepValue);
-    d.set->dcSet->add(31, heat);
-    if (system == 4u) {
-      // BTU/(s in^3) converts: the card carries the source in W/m^3.
-      ASSERT_TRUE(d.write()) << d.writer.error();
-      EXPECT_NE(d.cnt().find("!DFLUX, GRPID=31\n ID_31, BF, 128766916.712\n"), std::string::npos) << d.cnt();
-      continue;
+  for (eAnalysisType analysis : {ANALYSIS_STATIC, ANALYSIS_TRANSIENT}) {
+    for (unsigned system : {5u, 11u, 14u, 15u, 4u}) {
+      SCOPED_TRACE(std::to_string(system) + "/" + std::to_string(int(analysis)));
+      Fstr d("unitless-source-" + std::to_string(system) + "-" + std::to_string(int(analysis)), system,
+             PHYSICS_THERMAL, analysis);
+      d.add(Base, BC_TEMPERATURE, {{20}, {20}});
+      auto* heat = new CAEBodyC(31);
+      heat->setCombo(31, "q", BC_INTERNAL_HEAT_GENERATION, 0);
+      heat->addStep(1, 1.0, {2.0}, kvGph::ConditionStepValue);
+      d.set->dcSet->add(31, heat);
+      if (system == 4u) {
+        // BTU/(s in^3) converts: the card carries the source in W/m^3, or names its amplitude.
+        ASSERT_TRUE(d.write()) << d.writer.error();
+        const char* card = analysis == ANALYSIS_STATIC ? "!DFLUX, GRPID=31\n ID_31, BF, 128766916.712\n"
+                                                       : "!DFLUX, GRPID=31, AMP=AMP_31_0\n ID_31, BF, 1.0\n";
+        EXPECT_NE(d.cnt().find(card), std::string::npos) << d.cnt();
+        continue;
+      }
+      EXPECT_FALSE(d.write()) << d.cnt();
+      EXPECT_NE(d.writer.error().find("condition 31"), std::string::npos) << d.writer.error();
     }
-    EXPECT_FALSE(d.write()) << d.cnt();
-    EXPECT_NE(d.writer.error().find("condition 31"), std::string::npos) << d.writer.error();
   }
 }
 
