@@ -607,14 +607,28 @@ bool ProjectFemHelper::collect_frontend_dc(kvCAE::CAESet* set) {
 namespace {
 
 /// Whether the solver mesh adds a reference node for the remote displacement: it does for the
-/// faces and edges that it selects on a meshed part which is not itself a rigid body (the group
-/// of a rigid part holds that part's own rigid-body node).
+/// faces and edges with mesh elements that it selects on a meshed part which is not itself a
+/// rigid body (the group of a rigid part holds that part's own rigid-body node). A vertex or a
+/// whole body gives a group of nodes or volumes, which gets no reference node.
 bool getsReferenceNode(const FemBoundaryCondition& condition, FemMeshGroup& mesh) {
   if (condition.getScopingMethod() != 1) return false;
-  for (Obj::ProjectObject* object : condition.Geometry.objects) {
-    const auto* part = dynamic_cast<const Geom::ShapeFeature*>(object);
-    if (part && !part->isSuppressed() && !part->RigidBody.get_value() && mesh.getKMeshByPartId(part->getObjectId()))
-      return true;
+  const auto& objects = condition.Geometry.objects;
+  const auto& names = condition.Geometry.names;
+  for (std::size_t j = 0; j < objects.size() && j < names.size(); ++j) {
+    const auto* part = dynamic_cast<const Geom::ShapeFeature*>(objects[j]);
+    if (!part || part->isSuppressed() || part->RigidBody.get_value() || !mesh.getKMeshByPartId(part->getObjectId()))
+      continue;
+    kvMsh::kvShapeType shape;
+    unsigned index = 0;
+    try {
+      if (!kvMsh::MeshTools::decipherSubname(names[j], shape, index) || index == 0) continue;
+    } catch (const Viraz::ExceptionHandler&) {
+      continue;
+    }
+    if (shape != kvMsh::kvShapeFace && shape != kvMsh::kvShapeEdge) continue;
+    std::vector<unsigned> ids;
+    mesh.getElemIdsBySubshapeIdx(part->getObjectId(), shape, index, ids);
+    if (!ids.empty()) return true;
   }
   return false;
 }

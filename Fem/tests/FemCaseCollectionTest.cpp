@@ -455,6 +455,28 @@ TEST_F(CaseCollectionTest, RemoteDisplacementsOnMeshedFacesGetTheReferenceNodesO
     EXPECT_EQ(bcs.at(c->getObjectId())->rigidBodyIndex, 0) << c->Label.get_value();
 }
 
+// A remote displacement on a vertex or a whole body gives the solver mesh a group of nodes or of
+// volumes, which gets no reference node: it keeps the index 0, and a remote displacement on a
+// face after it names the first reference node the mesh adds, not a node past them.
+TEST_F(CaseCollectionTest, RemoteDisplacementsOnAVertexOrABodyGetNoReferenceNode) {
+  group->MaximumSize.set_value(1.0);
+  group->run_global_mesh();
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
+  const long first = group->Nodes.get_value() + group->Particles.get_value();
+  collecttest::Condition* vertex = condition(19, "Corner", {{0.0}, {1.0}});
+  vertex->Geometry.set_values_no_event({box}, {"Vertex1"});
+  collecttest::Condition* body = condition(19, "Whole", {{0.0}, {1.0}});
+  body->Geometry.set_values_no_event({box}, {"Body1"});
+  collecttest::Condition* top = condition(19, "Top", {{0.0}, {1.0}});
+  top->Geometry.set_values_no_event({box}, {faceAt(box, 2.0)});
+  ASSERT_LT(body->getObjectId(), top->getObjectId());
+  ASSERT_TRUE(project->collect_frontend_data()) << errors();
+  const auto& bcs = hubCase()->bcSet->getBCs();
+  EXPECT_EQ(bcs.at(vertex->getObjectId())->rigidBodyIndex, 0);
+  EXPECT_EQ(bcs.at(body->getObjectId())->rigidBodyIndex, 0);
+  EXPECT_EQ(bcs.at(top->getObjectId())->rigidBodyIndex, first);
+}
+
 // A negative count in the settings that a static analysis does not use reaches the case as
 // none, not wrapped round to four thousand million; the static case still collects.
 TEST_F(CaseCollectionTest, ANegativeCountReachesTheCaseAsNone) {

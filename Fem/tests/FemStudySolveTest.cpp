@@ -4800,3 +4800,28 @@ TEST_F(StudySolveTest, AClampOfAFaceAndAVertexIsRefusedRatherThanHoldingOneOfThe
 }
 
 }  // namespace
+
+// A remote displacement on a vertex of a meshed box gets no reference node in the solver mesh:
+// the OpenRadioss export refuses it by name rather than giving its rigid body the reference node
+// of the face's remote displacement that follows it, and the face's rigid body a node past all
+// nodes of the mesh include.
+TEST_F(StudySolveTest, AnOpenRadiossRemoteDisplacementOnAVertexIsRefusedAndTakesNoFacesReferenceNode) {
+  Fem::FemPart* box = meshedBox(1.0, 1.0, 2.0, 0.5);
+  auto remote = [&](const char* label, const std::string& where) {
+    auto* r = addCondition<Fem::FemBCRemoteDisplacement>("Fem::FemBCRemoteDisplacement", label, box, where);
+    r->DisplacementZ.setLoadValueType_NoEvent(kvGph::Constant);
+    r->DisplacementZ.set_value(0.01);
+    return r;
+  };
+  Fem::FemBCRemoteDisplacement* corner = remote("Corner", "Vertex1");
+  Fem::FemBCRemoteDisplacement* top = remote("Top", faceAt(box, 2, 2.0));
+  ASSERT_LT(corner->getObjectId(), top->getObjectId());
+  useSystem(1);
+  markReady();
+  console.errors.clear();
+  const fs::path folder = studyFolder() / "remote-vertex-radioss";
+  EXPECT_FALSE(solution->exportOpenRadiossScripts(QString::fromStdString(folder.string())));
+  EXPECT_NE(errors().find("\"Corner\""), std::string::npos) << errors();
+  EXPECT_NE(errors().find("no reference node of its own"), std::string::npos) << errors();
+  EXPECT_EQ(errors().find("\"Top\""), std::string::npos) << errors();
+}
