@@ -214,7 +214,9 @@ bool FemSolutionHelper::genCodeAsterSolverScripts(const QString& folder) {
   hub->setCurrentMeshFileFull(meshPath.toStdString());
 
   kvMsh::FrontMeshInputData input;
-  collectParts(&input);
+  // The surface-mesh parts go in as well, with the elements they were meshed into: the command
+  // file names their groups and gives them their material.
+  collectParts(&input, true);
   // The material records of the parts with elasticity data; this generator owns them.
   std::vector<std::unique_ptr<kvMsh::KMESHDataMaterial>> records;
   for (unsigned id : input.partIds) {

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include <QJsonDocument>
+
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
@@ -4107,6 +4109,36 @@ TEST_F(StudySolveTest, AnStlBarGoesIntoTheFrontIstrMeshWithItsTetrahedraAndMater
   }
   EXPECT_GT(tetra, 10);
   EXPECT_EQ(tetra, group->Elements.get_value());
+}
+
+// The STL bar goes into the Code_Aster mesh as the group its command file names, with its
+// tetrahedra (gmsh's file read by meshio: as many as the mesh holds, together the bar's volume),
+// and the command file assigns that group the steel's material; the bar was left out of the mesh.
+TEST_F(StudySolveTest, AnStlBarGoesIntoTheCodeAsterMeshWithItsTetrahedraAndMaterial) {
+  const double a = 0.5, L = 2.0;
+  Fem::FemSurfaceMesh* bar = importStlBar(a, L, true);
+  ASSERT_NE(bar, nullptr);
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(bar->getObjectId())) << errors();
+  useSystem(1);
+  markReady();
+  console.errors.clear();
+  const fs::path folder = studyFolder() / "aster-stl";
+  ASSERT_TRUE(solution->exportCodeAsterSolverScripts(QString::fromStdString(folder.string()))) << errors();
+  const std::string comm = femtest::fileText((folder / "korvan.comm").string());
+  const std::string part = "ID_" + std::to_string(bar->getObjectId());
+  std::smatch assigned;
+  ASSERT_TRUE(std::regex_search(comm, assigned, std::regex("_F\\(GROUP_MA=\"" + part + "\", MATER=(MAT_\\d+)\\)"))) << comm;
+  std::smatch elastic;
+  ASSERT_TRUE(std::regex_search(comm, elastic, std::regex(assigned[1].str() + " = DEFI_MATERIAU\\(ELAS=_F\\(E=([^,]+),")))
+      << comm;
+  EXPECT_DOUBLE_EQ(std::stod(elastic[1].str()), kE);
+  const QJsonObject read =
+      femtest::runPythonJson("gmsh_groups.py", {QString::fromStdString((folder / "aster_korvan.msh").string())});
+  const QString key = QString::fromStdString(part);
+  EXPECT_GT(read[key + "/tetra"].toInt(), 10) << QJsonDocument(read).toJson().constData();
+  EXPECT_EQ(read[key + "/tetra"].toInt(), group->Elements.get_value());
+  EXPECT_NEAR(read[key + "/volume"].toDouble(), a * a * L, 1e-6 * a * a * L);
 }
 
 // An STL bar imported as a surface-mesh part goes into the Abaqus deck with its tetrahedra, a
