@@ -4141,6 +4141,30 @@ TEST_F(StudySolveTest, AnStlBarGoesIntoTheCodeAsterMeshWithItsTetrahedraAndMater
   EXPECT_NEAR(read[key + "/volume"].toDouble(), a * a * L, 1e-6 * a * a * L);
 }
 
+// The same STL bar goes into the APDL mesh with its tetrahedra under its own component and the
+// material number of its part; it was left out with a message, and the mesh had no element.
+TEST_F(StudySolveTest, AnStlBarGoesIntoTheApdlMeshWithItsTetrahedraAndMaterial) {
+  Fem::FemSurfaceMesh* bar = importStlBar(0.5, 2.0, true);
+  ASSERT_NE(bar, nullptr);
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(bar->getObjectId())) << errors();
+  useSystem(1);
+  markReady();
+  console.errors.clear();
+  const fs::path folder = studyFolder() / "apdl-stl";
+  ASSERT_TRUE(solution->exportApdlScripts(QString::fromStdString(folder.string()))) << errors();
+  const std::string mesh = femtest::fileText((folder / "apdlmesh_korvan.dat").string());
+  const std::string head = "! part PART_" + std::to_string(bar->getObjectId()) + ", SOLID285, material " +
+                           std::to_string(steel->getObjectId()) + "\n";
+  const std::size_t at = mesh.find(head);
+  ASSERT_NE(at, std::string::npos) << mesh.substr(0, 600);
+  EXPECT_NE(mesh.find("MAT," + std::to_string(steel->getObjectId()) + "\n", at), std::string::npos);
+  long tetra = 0;
+  for (std::size_t e = mesh.find("\nEN,", at); e != std::string::npos; e = mesh.find("\nEN,", e + 1)) ++tetra;
+  EXPECT_GT(tetra, 10);
+  EXPECT_EQ(tetra, group->Elements.get_value());
+}
+
 // An STL bar imported as a surface-mesh part goes into the Abaqus deck with its tetrahedra, a
 // solid section of its own and the material the deck defines: meshio reads every tetrahedron of
 // the mesh file positive, together the bar's volume a a L, from a binary and from a text STL.
