@@ -4165,6 +4165,35 @@ TEST_F(StudySolveTest, AnStlBarGoesIntoTheApdlMeshWithItsTetrahedraAndMaterial) 
   EXPECT_EQ(tetra, group->Elements.get_value());
 }
 
+// The Elmer mesh takes shape parts only: beside a meshed box, an STL bar would get a body in the
+// input file that the mesh lacks, and the run would solve the box alone. The export is refused,
+// naming the bar, and writes nothing; with the bar suppressed it is written.
+TEST_F(StudySolveTest, TheElmerInputRefusesAnStlPartNamingIt) {
+  Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  roller("Base", box, 2);
+  Fem::FemSurfaceMesh* bar = importStlBar(0.5, 2.0, true);
+  ASSERT_NE(bar, nullptr);
+  bar->Label.set_value("Bracket");
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(bar->getObjectId())) << errors();
+  useSystem(1);
+  const fs::path folder = studyFolder() / "stl-elmer";
+  markReady();
+  console.errors.clear();
+  EXPECT_FALSE(solution->exportElmerSolverScripts(QString::fromStdString(folder.string())));
+  EXPECT_NE(errors().find("the surface-mesh part \"Bracket\" is not a shape part"), std::string::npos) << errors();
+  EXPECT_FALSE(fs::exists(folder / "elmer_korvan.sif"));
+  EXPECT_FALSE(fs::exists(folder / "mesh.elements"));
+
+  bar->suppress();
+  meshAll(0.5);
+  markReady();
+  console.errors.clear();
+  EXPECT_TRUE(solution->exportElmerSolverScripts(QString::fromStdString(folder.string()))) << errors();
+  EXPECT_TRUE(fs::exists(folder / "elmer_korvan.sif"));
+}
+
 // An STL bar imported as a surface-mesh part goes into the Abaqus deck with its tetrahedra, a
 // solid section of its own and the material the deck defines: meshio reads every tetrahedron of
 // the mesh file positive, together the bar's volume a a L, from a binary and from a text STL.
