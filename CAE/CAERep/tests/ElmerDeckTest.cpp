@@ -1002,3 +1002,27 @@ TEST(ElmerInputFile, AStructuralStudyRefusesAMaterialWithoutYoungsModulus) {
   kvMat::MaterialHub::destruct();
 }
 
+// A temperature or heat flux on a face of a structural study is read by no solver of the input
+// file (it solves no heat equation), so the part is not heated and no thermal strain results: a
+// warning names each such condition. A heat study solves for the temperature and gets none.
+TEST(ElmerInputFile, ATemperatureThatNoHeatSolverReadsIsNamedInAWarning) {
+  for (ePhysicsType physics : {PHYSICS_STRUCTURAL, PHYSICS_THERMAL}) {
+    SCOPED_TRACE(physics == PHYSICS_STRUCTURAL ? "structural" : "heat");
+    Elmer e(physics, ANALYSIS_STATIC);
+    e.add(condition(10, BC_FIXED_SUPPORT, "Base", {true, true, true}, {0, 0, 0}));
+    e.add(condition(11, BC_TEMPERATURE, "Hot face", {true}, {393.15}));
+    e.add(condition(12, BC_HEAT_FLUX, "Warm face", {true}, {1500.0}));
+    ASSERT_TRUE(e.write()) << e.writer.error();
+    bool hot = false, warm = false, base = false;
+    for (const std::string& w : e.writer.warnings()) {
+      hot = hot || w.find("\"Hot face\" acts on nothing") != std::string::npos;
+      warm = warm || w.find("\"Warm face\" acts on nothing") != std::string::npos;
+      base = base || w.find("Base") != std::string::npos;
+    }
+    EXPECT_EQ(hot, physics == PHYSICS_STRUCTURAL);
+    EXPECT_EQ(warm, physics == PHYSICS_STRUCTURAL);
+    EXPECT_FALSE(base);
+    // The sections stay as they were.
+    EXPECT_NE(e.sif().find("  Temperature = 393.15\n"), std::string::npos) << e.sif();
+  }
+}
