@@ -3,6 +3,7 @@
 #include "CAEBC.h"
 #include "CAEBCS.h"
 #include "CAEBodyC.h"
+#include "CAEContact.h"
 #include "CAEDC.h"
 #include "CAEDCS.h"
 #include "CAERep.h"
@@ -84,6 +85,11 @@ bool ApdlControl::writeControlFile(const std::string& path, const std::string& i
   line(out, "!");
   line(out, input);
   ok = ok && writeSteps(out, set);
+  // The deck writes no contact pairs: bodies a contact joins are solved apart.
+  if (set->dcSet)
+    for (const auto& [id, contact] : set->dcSet->getContacts())
+      if (contact)
+        context.warn("the contact \"" + text(contact->name) + "\" is not written for APDL: the bodies it joins are solved apart");
   if (!ok || context.failed()) {
     if (context.error.empty()) context.error = "the APDL deck could not be written";
     return false;
@@ -403,7 +409,13 @@ bool ApdlControl::writeStepBc(unsigned id, unsigned step, CAEBC* bc, std::ofstre
                     ") is not exported to APDL yet.");
       if (step == 1) context.warn("the condition \"" + text(bc->name) + "\" is not exported to APDL");
       return true;
-    default: return true;
+    default:
+      // A kind the deck has no command for (a temperature of the structural study, a heat flux):
+      // named once, so that the deck is not taken for the whole study.
+      if (step == 1)
+        context.warn("the condition \"" + text(bc->name) + "\" (type " + std::to_string(int(bc->type)) +
+                     ") is not written for APDL");
+      return true;
   }
 }
 

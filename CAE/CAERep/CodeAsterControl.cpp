@@ -1,5 +1,7 @@
 #include "CodeAsterControl.h"
 
+#include "CAEBodyC.h"
+#include "CAEContact.h"
 #include "CAERep.h"
 #include "CAESet.h"
 #include "CAETools.h"
@@ -350,6 +352,18 @@ void CodeAsterControl::writeCharMeca(std::ostream& out, CAESet* set, std::vector
       }
     }
   if (unmapped) notes.push_back(std::to_string(unmapped) + " boundary condition(s) are not mapped to Code_Aster keywords yet");
+  // The command file carries no body loads and no contacts: a gravity, an acceleration or a contact
+  // the study holds is named, so that the run is not taken for the whole study.
+  if (set->dcSet) {
+    for (const auto& [id, body] : set->dcSet->getBodyConditions())
+      if (body)
+        notes.push_back("the body condition \"" + CAETools::cleanName(body->name) + "\" (type " +
+                        std::to_string(int(body->type)) + ") is not written for Code_Aster");
+    for (const auto& [id, contact] : set->dcSet->getContacts())
+      if (contact)
+        notes.push_back("the contact \"" + CAETools::cleanName(contact->name) +
+                        "\" is not written for Code_Aster: the bodies it joins are solved apart");
+  }
   if (!supports.empty()) {
     supportLoad = "RIGI_1";
     out << "RIGI_1 = AFFE_CHAR_MECA(MODELE=MO, DDL_IMPO=(" << join(supports) << ",))\n";

@@ -385,11 +385,37 @@ void ElmerControl::write_ics(CAESet* set, std::ofstream& out) {
   if (set->icSet) set->icSet->writeToElmer(out, &context.units);
 }
 
+namespace {
+
+/// Whether a solver section of the input file solves the heat equation, whose Temperature
+/// variable the temperature and heat-flux boundary conditions act on.
+bool solvesHeat(CAESet* set) {
+  constexpr int heatEquation = 2;  // "Heat Equation" of the Elmer equation table
+  if (!set->solvePart) return false;
+  // The main solver solves the study's physics unless it names an equation of its own.
+  const int main = int(set->solvePart->elmerEquationType);
+  const bool byPhysics = main == ELMER_EQUATION_NONE || main == ELMER_EQUATION_BY_PHYSICS;
+  if (byPhysics ? set->getPhysicsType() == PHYSICS_THERMAL : main == heatEquation) return true;
+  for (const auto& [id, equation] : set->solvePart->getEquations())
+    if (equation && int(equation->equationType) == heatEquation) return true;
+  return false;
+}
+
+}  // namespace
+
 void ElmerControl::write_bcs(CAESet* set, std::ofstream& out) {
   if (!set->bcSet) return;
+  const bool heat = solvesHeat(set);
   unsigned n = 1;
   for (const auto& [key, bc] : set->bcSet->getBCs()) {
     if (!bc) continue;
+    // Without a heat solver nothing reads the section's temperature or flux: a structural study
+    // runs as if the part were not heated, and takes no thermal strain from it.
+    if ((bc->type == BC_TEMPERATURE || bc->type == BC_HEAT_FLUX) && !heat)
+      context.warn(std::string("the ") + (bc->type == BC_TEMPERATURE ? "temperature" : "heat flux") + " \"" +
+                   CAETools::cleanName(bc->name) +
+                   "\" acts on nothing: no solver of the Elmer input solves for temperature, so the study takes no "
+                   "thermal load (or thermal strain) from it");
     switch (bc->type) {
       case BC_FIXED_SUPPORT: structuralWriter->writeBCFixed(n, key, bc, out); break;
       case BC_DISPLACEMENT: structuralWriter->writeBCDisplacement(n, key, bc, out); break;

@@ -421,25 +421,29 @@ bool FemModelHelperBase::genApdlScripts(const QString& folder) {
   for (unsigned id : project->getUnsuppressedPartIds()) {
     Obj::ProjectObject* object = project->get_object(id);
     auto* part = dynamic_cast<Geom::ShapeFeature*>(object);
-    if (!part) {
+    // A surface-mesh (STL) part goes in with the elements it was meshed into, as in the FrontISTR
+    // input, without thickness or section.
+    auto* surface = part ? nullptr : dynamic_cast<Mesh::MeshFeature*>(object);
+    if (!part && !surface) {
       if (object) console.Message("Invalid shape %s is not supported for solver.\n", object->Label.get_value());
       continue;
     }
+    const int structure = part ? part->getStructureType() : surface->getStructureType();
     // The APDL mesh has no beam or truss section: such a part is left out, and said so.
-    if (part->getStructureType() == kvMsh::MeshTopoBeam || part->getStructureType() == kvMsh::MeshTopoTruss) {
+    if (structure == kvMsh::MeshTopoBeam || structure == kvMsh::MeshTopoTruss) {
       console.Warning("Warning: the %s part \"%s\" has no cross-section data for this solver and is left out.\n",
-                      part->getStructureType() == kvMsh::MeshTopoBeam ? "beam" : "truss", part->Label.get_value());
+                      structure == kvMsh::MeshTopoBeam ? "beam" : "truss", object->Label.get_value());
       continue;
     }
-    const unsigned materialId = part->Material.get_valueId();
-    if (part->getStructureType() == 2 || part->getStructureType() == 11)
-      shells.emplace_back(static_cast<unsigned>(partIds.size()), part);
+    const unsigned materialId = part ? part->Material.get_valueId() : surface->Material.get_valueId();
+    if (part && (structure == 2 || structure == 11)) shells.emplace_back(static_cast<unsigned>(partIds.size()), part);
     partIds.push_back(id);
     materialIds.push_back(materialId);
     partNames.push_back("ID_" + std::to_string(id));
     materialNames.push_back("ID_" + std::to_string(materialId));
-    topologies.push_back(static_cast<kvMsh::MeshTopoType>(part->getStructureType()));
-    boxes.push_back(part->getBoundingBox());
+    topologies.push_back(static_cast<kvMsh::MeshTopoType>(structure));
+    // A box for each part keeps the lists in step.
+    boxes.push_back(part ? part->getBoundingBox() : surface->getBoundingBox());
     // Records pair with the parts by position: a part without one keeps an empty place.
     records.emplace_back();
     if (physics == 2 && (!caseSet->dcSet || !caseSet->dcSet->getDcById(id))) continue;

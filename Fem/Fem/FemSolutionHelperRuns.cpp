@@ -176,6 +176,17 @@ bool FemSolutionHelper::genElmerSolverScripts(const QString& folder) {
     Viraz::MsgConsoleSingleton::Instance().Error("Error: the study has no collected case to write.\n");
     return false;
   }
+  // The Elmer mesh takes shape parts only: the input file would name a body for the surface-mesh
+  // part that its mesh lacks, and the run solve the model without it.
+  for (unsigned id : project->getUnsuppressedPartIds()) {
+    Obj::ProjectObject* object = project->get_object(id);
+    if (dynamic_cast<Geom::ShapeFeature*>(object) || !dynamic_cast<Mesh::MeshFeature*>(object)) continue;
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: cannot write the Elmer input in %s: the surface-mesh part \"%s\" is not a shape part, which the "
+        "Elmer mesh takes only; suppress it, or write an Abaqus or FrontISTR deck.\n",
+        folder.toUtf8().constData(), object->Label.get_value());
+    return false;
+  }
   hub->setActiveDocument(project->getProjectId(), project->getProjectName(), "Elmer");
   if (!written(folder, "Elmer", [&] { return hub->writeElmerScript(folder); })) return false;
   kvMsh::FrontMeshInputData input;
@@ -214,7 +225,9 @@ bool FemSolutionHelper::genCodeAsterSolverScripts(const QString& folder) {
   hub->setCurrentMeshFileFull(meshPath.toStdString());
 
   kvMsh::FrontMeshInputData input;
-  collectParts(&input);
+  // The surface-mesh parts go in as well, with the elements they were meshed into: the command
+  // file names their groups and gives them their material.
+  collectParts(&input, true);
   // The material records of the parts with elasticity data; this generator owns them.
   std::vector<std::unique_ptr<kvMsh::KMESHDataMaterial>> records;
   for (unsigned id : input.partIds) {

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include <QJsonDocument>
+
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
@@ -4113,6 +4115,89 @@ TEST_F(StudySolveTest, AnStlBarGoesIntoTheFrontIstrMeshWithItsTetrahedraAndMater
   }
   EXPECT_GT(tetra, 10);
   EXPECT_EQ(tetra, group->Elements.get_value());
+}
+
+// The STL bar goes into the Code_Aster mesh as the group its command file names, with its
+// tetrahedra (gmsh's file read by meshio: as many as the mesh holds, together the bar's volume),
+// and the command file assigns that group the steel's material; the bar was left out of the mesh.
+TEST_F(StudySolveTest, AnStlBarGoesIntoTheCodeAsterMeshWithItsTetrahedraAndMaterial) {
+  const double a = 0.5, L = 2.0;
+  Fem::FemSurfaceMesh* bar = importStlBar(a, L, true);
+  ASSERT_NE(bar, nullptr);
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(bar->getObjectId())) << errors();
+  useSystem(1);
+  markReady();
+  console.errors.clear();
+  const fs::path folder = studyFolder() / "aster-stl";
+  ASSERT_TRUE(solution->exportCodeAsterSolverScripts(QString::fromStdString(folder.string()))) << errors();
+  const std::string comm = femtest::fileText((folder / "korvan.comm").string());
+  const std::string part = "ID_" + std::to_string(bar->getObjectId());
+  std::smatch assigned;
+  ASSERT_TRUE(std::regex_search(comm, assigned, std::regex("_F\\(GROUP_MA=\"" + part + "\", MATER=(MAT_\\d+)\\)"))) << comm;
+  std::smatch elastic;
+  ASSERT_TRUE(std::regex_search(comm, elastic, std::regex(assigned[1].str() + " = DEFI_MATERIAU\\(ELAS=_F\\(E=([^,]+),")))
+      << comm;
+  EXPECT_DOUBLE_EQ(std::stod(elastic[1].str()), kE);
+  const QJsonObject read =
+      femtest::runPythonJson("gmsh_groups.py", {QString::fromStdString((folder / "aster_korvan.msh").string())});
+  const QString key = QString::fromStdString(part);
+  EXPECT_GT(read[key + "/tetra"].toInt(), 10) << QJsonDocument(read).toJson().constData();
+  EXPECT_EQ(read[key + "/tetra"].toInt(), group->Elements.get_value());
+  EXPECT_NEAR(read[key + "/volume"].toDouble(), a * a * L, 1e-6 * a * a * L);
+}
+
+// The same STL bar goes into the APDL mesh with its tetrahedra under its own component and the
+// material number of its part; it was left out with a message, and the mesh had no element.
+TEST_F(StudySolveTest, AnStlBarGoesIntoTheApdlMeshWithItsTetrahedraAndMaterial) {
+  Fem::FemSurfaceMesh* bar = importStlBar(0.5, 2.0, true);
+  ASSERT_NE(bar, nullptr);
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(bar->getObjectId())) << errors();
+  useSystem(1);
+  markReady();
+  console.errors.clear();
+  const fs::path folder = studyFolder() / "apdl-stl";
+  ASSERT_TRUE(solution->exportApdlScripts(QString::fromStdString(folder.string()))) << errors();
+  const std::string mesh = femtest::fileText((folder / "apdlmesh_korvan.dat").string());
+  const std::string head = "! part PART_" + std::to_string(bar->getObjectId()) + ", SOLID285, material " +
+                           std::to_string(steel->getObjectId()) + "\n";
+  const std::size_t at = mesh.find(head);
+  ASSERT_NE(at, std::string::npos) << mesh.substr(0, 600);
+  EXPECT_NE(mesh.find("MAT," + std::to_string(steel->getObjectId()) + "\n", at), std::string::npos);
+  long tetra = 0;
+  for (std::size_t e = mesh.find("\nEN,", at); e != std::string::npos; e = mesh.find("\nEN,", e + 1)) ++tetra;
+  EXPECT_GT(tetra, 10);
+  EXPECT_EQ(tetra, group->Elements.get_value());
+}
+
+// The Elmer mesh takes shape parts only: beside a meshed box, an STL bar would get a body in the
+// input file that the mesh lacks, and the run would solve the box alone. The export is refused,
+// naming the bar, and writes nothing; with the bar suppressed it is written.
+TEST_F(StudySolveTest, TheElmerInputRefusesAnStlPartNamingIt) {
+  Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  roller("Base", box, 2);
+  Fem::FemSurfaceMesh* bar = importStlBar(0.5, 2.0, true);
+  ASSERT_NE(bar, nullptr);
+  bar->Label.set_value("Bracket");
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(bar->getObjectId())) << errors();
+  useSystem(1);
+  const fs::path folder = studyFolder() / "stl-elmer";
+  markReady();
+  console.errors.clear();
+  EXPECT_FALSE(solution->exportElmerSolverScripts(QString::fromStdString(folder.string())));
+  EXPECT_NE(errors().find("the surface-mesh part \"Bracket\" is not a shape part"), std::string::npos) << errors();
+  EXPECT_FALSE(fs::exists(folder / "elmer_korvan.sif"));
+  EXPECT_FALSE(fs::exists(folder / "mesh.elements"));
+
+  bar->suppress();
+  meshAll(0.5);
+  markReady();
+  console.errors.clear();
+  EXPECT_TRUE(solution->exportElmerSolverScripts(QString::fromStdString(folder.string()))) << errors();
+  EXPECT_TRUE(fs::exists(folder / "elmer_korvan.sif"));
 }
 
 // An STL bar imported as a surface-mesh part goes into the Abaqus deck with its tetrahedra, a

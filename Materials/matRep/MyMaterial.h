@@ -161,6 +161,9 @@ class MyMaterial : public MyMaterialBase, public matApp::PropertyContainer {
   /// writeToAbaqus; `elasticCard` tells whether an elastic or hyperelastic property wrote its card.
   bool writeAbaqusBlock(std::ofstream& out, kvUnit::UnitSystemType unitSystem, unsigned blockNumber,
                         bool& elasticCard);
+  /// writeToElmer; `elasticity` tells whether an elastic property wrote its Youngs Modulus.
+  bool writeElmerBlock(std::ofstream& out, kvUnit::UnitSystemType unitSystem, unsigned sectionNumber,
+                       bool& elasticity);
 
   MaterialType _eMaterialType = 0;
   PropertyMap _mapProperties;

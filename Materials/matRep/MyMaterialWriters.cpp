@@ -98,7 +98,16 @@ bool MyMaterial::writeToSolver(std::ofstream& out, kvCAE::eSolverType solver,
       return writeToAbaqus(out, system, materialId);
     case kvCAE::SOLVER_OPENFOAM: return writeToOpenFoam(out, physics, materialId);
     case kvCAE::SOLVER_APDL: return writeToAnsys(out, system);
-    case kvCAE::SOLVER_ELMER: return writeToElmer(out, system, materialId);
+    case kvCAE::SOLVER_ELMER: {
+      bool elasticity = false;
+      if (!writeElmerBlock(out, system, materialId, elasticity)) return false;
+      // The stress solver takes the body's stiffness from the section's Youngs Modulus: without
+      // one it would stop, or solve the body with a stiffness of its own choosing.
+      if (physics == kvCAE::PHYSICS_STRUCTURAL && !elasticity)
+        return refuse(*this, "none of its properties gives Elmer a Youngs Modulus (only an active isotropic "
+                             "elasticity does), which a structural study needs; the material section is not complete.");
+      return true;
+    }
     default: return false;
   }
 }
@@ -526,6 +535,13 @@ bool MyMaterial::writeAbaqusBlock(std::ofstream& out, kvUnit::UnitSystemType uni
 // ---- Elmer
 
 bool MyMaterial::writeToElmer(std::ofstream& out, kvUnit::UnitSystemType unitSystem, unsigned sectionNumber) {
+  bool elasticity = false;
+  return writeElmerBlock(out, unitSystem, sectionNumber, elasticity);
+}
+
+bool MyMaterial::writeElmerBlock(std::ofstream& out, kvUnit::UnitSystemType unitSystem, unsigned sectionNumber,
+                                 bool& elasticity) {
+  elasticity = false;
   Interface::eKVObjectState state = checkInputs();
   if (state != Interface::Valid)
     return refuse(*this, "its properties are not complete or not valid (state " +
@@ -537,7 +553,8 @@ bool MyMaterial::writeToElmer(std::ofstream& out, kvUnit::UnitSystemType unitSys
   record.stressFreeTemperature = _dStressFreeTemperature;
   for (MatPropertyType kind : orderedKinds()) {
     MyMaterialProperty* p = _mapProperties.at(kind);
-    if (!p->isSuppressed()) p->writeToElmer(out, record);
+    if (p->isSuppressed()) continue;
+    if (p->writeToElmer(out, record) && Utilities::contains(Constants::_vecElasticProps, kind)) elasticity = true;
   }
   line(out, "End");
   if (record.failed) return refuse(*this, "a property could not be written; the material section is not complete.");

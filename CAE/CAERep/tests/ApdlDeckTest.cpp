@@ -5,6 +5,7 @@
 #include "ApdlControl.h"
 #include "CAEBC.h"
 #include "CAEBodyC.h"
+#include "CAEContact.h"
 #include "CAESolve.h"
 #include "CcxFixture.h"
 #include "DeckSyntax.h"
@@ -255,6 +256,31 @@ TEST(ApdlDeck, BodyLoadsTheDeckCannotCarryAreNamed) {
   EXPECT_TRUE(named("Partial"));
   EXPECT_FALSE(named("Everywhere"));
   EXPECT_EQ(deckLines(a.commands(), {"ACEL"}), (std::vector<std::string>{"ACEL,0,0,19.62"}));  // both act
+}
+
+// A condition of a kind the deck has no command for (a temperature of the structural study, a
+// heat flux) and a contact, for which no pair is written, are named in a warning where they were
+// left out without a word; the kinds the deck writes are not named.
+TEST(ApdlDeck, ConditionsAndContactsTheDeckCannotCarryAreNamed) {
+  Apdl a(ANALYSIS_STATIC, 2);
+  a.add(condition(3, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), {std::vector<double>(6, 0.0)}));
+  a.add(condition(5, BC_NODAL_FORCE, "Pull", {true, true, true}, {{0, 0, 10}, {0, 0, 20}}));
+  a.add(condition(6, BC_TEMPERATURE, "Hot", {true}, {{393.15}, {400.0}}));
+  a.add(condition(8, BC_HEAT_FLUX, "Flux", {true}, {{1500.0}, {1500.0}}));
+  a.set->dcSet->add(9, new CAEContact(9, "Glued", CONTACT_BONDED));
+  ASSERT_TRUE(a.write()) << a.writer.error();
+  auto named = [&](const std::string& name) {
+    int n = 0;
+    for (const std::string& w : a.writer.warnings())
+      if (w.find("\"" + name + "\"") != std::string::npos) ++n;
+    return n;
+  };
+  EXPECT_EQ(named("Hot"), 1);  // once, not once a step
+  EXPECT_EQ(named("Flux"), 1);
+  EXPECT_EQ(named("Glued"), 1);
+  EXPECT_EQ(named("Base"), 0);
+  EXPECT_EQ(named("Pull"), 0);
+  EXPECT_EQ(a.deck().find("393.15"), std::string::npos) << a.deck();
 }
 
 TEST(ApdlDeck, AccelerationsOfAStepAddUpInOneAcel) {

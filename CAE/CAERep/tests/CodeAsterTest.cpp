@@ -1,3 +1,5 @@
+#include "CAEBodyC.h"
+#include "CAEContact.h"
 #include "CaseFixture.h"
 #include "CodeAsterControl.h"
 #include "MatPropDensity.h"
@@ -716,4 +718,32 @@ TEST(CodeAster, ModulusDensityAndPressureAreInConsistentUnits) {
     }
   }
   kvMat::MaterialHub::destruct();
+}
+
+// What the command file does not carry is named in a warning while the pair is written: a
+// temperature of the structural study (its "NOT MAPPED YET" line and the count), a gravity, which
+// the loads left out without a word, and a contact, whose bodies were solved apart without one.
+TEST(CodeAster, ConditionsTheCommandFileLeavesOutAreNamedInWarnings) {
+  const fs::path dir = ownFolder("aster-left-out");
+  Study study(ANALYSIS_STATIC);
+  study.part(1, 7, false);
+  study.condition(3, BC_FIXED_SUPPORT, {true, true, true}, {0, 0, 0});
+  study.condition(4, BC_TEMPERATURE, {true}, {393.15});
+  auto* gravity = new CAEBodyC(20);
+  gravity->setCombo(20, "Earth g", BC_EARTH_GRAVITY, 3);
+  gravity->addStep(1, 1.0, {true, true, true}, {0, 0, -9.81}, kvGph::ConditionStepValue);
+  study.set->dcSet->add(20, gravity);
+  study.set->dcSet->add(21, new CAEContact(21, "Glued", CONTACT_BONDED));
+  CodeAsterControl writer;
+  ASSERT_TRUE(writer.writeScripts(dir.string(), &study.repository)) << writer.error();
+  const std::string comm = readFile(dir / "korvan.comm");
+  EXPECT_NE(comm.find("# NOT MAPPED YET: bc 4"), std::string::npos) << comm;
+  EXPECT_EQ(comm.find("9.81"), std::string::npos) << comm;
+  std::set<std::string> told;
+  for (const std::string& w : writer.warnings()) {
+    if (w.find("1 boundary condition(s) are not mapped") != std::string::npos) told.insert("temperature");
+    if (w.find("the body condition \"Earth g\" (type 15) is not written") != std::string::npos) told.insert("gravity");
+    if (w.find("the contact \"Glued\" is not written") != std::string::npos) told.insert("contact");
+  }
+  EXPECT_EQ(told, (std::set<std::string>{"temperature", "gravity", "contact"}));
 }

@@ -955,3 +955,77 @@ TEST(ElmerInputFile, AConstantWithoutAnElmerKeywordIsLeftOutWithAWarning) {
   ASSERT_EQ(e.writer.warnings().size(), 1u);
   EXPECT_NE(e.writer.warnings()[0].find("(8)"), std::string::npos) << e.writer.warnings()[0];
 }
+
+// The stress solver takes the body's stiffness from the material section's Youngs Modulus: a
+// structural study of a material without an active isotropic elasticity (here a density alone;
+// an orthotropic elasticity has no Elmer keywords either) is refused, where its section went out
+// without a stiffness and the write reported success; a heat study of the same material is
+// written, and the previous input file is kept by the refusal.
+TEST(ElmerInputFile, AStructuralStudyRefusesAMaterialWithoutYoungsModulus) {
+  kvMat::MaterialHub::initialize(0);
+  {
+    kvMat::MyMaterial steel(7, "Steel");
+    steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                         new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.3));
+    steel.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
+    kvMat::MyMaterial dense(8, "Dense");
+    dense.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(2700.0, kvUnit::UnitType(10)));
+    const fs::path folder = ownFolder("elmer-no-stiffness");
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const struct {
+      const char* what;
+      kvMat::MyMaterial* material;
+      ePhysicsType physics;
+      bool written;
+    } cases[] = {
+        {"steel, structural", &steel, PHYSICS_STRUCTURAL, true},
+        {"a density alone, structural", &dense, PHYSICS_STRUCTURAL, false},
+        {"a density alone, heat", &dense, PHYSICS_THERMAL, true},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      const std::string before = fs::exists(folder / "elmer_korvan.sif") ? readFile(folder / "elmer_korvan.sif") : "";
+      CAERep repository;
+      repository.add(1, barCase(1, c.physics, ANALYSIS_STATIC, {1}, c.material));
+      repository.setActiveDocument(1, "Bar", "Elmer");
+      ElmerControl writer;
+      EXPECT_EQ(writer.writeScripts(folder.string(), &repository), c.written) << writer.error();
+      const std::string text = readFile(folder / "elmer_korvan.sif");
+      if (c.written) {
+        EXPECT_NE(text.find("  Name = \"" + std::string(c.material->getName().toStdString()) + "\""), std::string::npos)
+            << text;
+        EXPECT_EQ(text.find("Youngs Modulus") != std::string::npos, c.material == &steel) << text;
+      } else {
+        EXPECT_NE(writer.error().find("cannot be written for Elmer"), std::string::npos) << writer.error();
+        EXPECT_EQ(text, before);
+      }
+    }
+  }
+  kvMat::MaterialHub::destruct();
+}
+
+// A temperature or heat flux on a face of a structural study is read by no solver of the input
+// file (it solves no heat equation), so the part is not heated and no thermal strain results: a
+// warning names each such condition. A heat study solves for the temperature and gets none.
+TEST(ElmerInputFile, ATemperatureThatNoHeatSolverReadsIsNamedInAWarning) {
+  for (ePhysicsType physics : {PHYSICS_STRUCTURAL, PHYSICS_THERMAL}) {
+    SCOPED_TRACE(physics == PHYSICS_STRUCTURAL ? "structural" : "heat");
+    Elmer e(physics, ANALYSIS_STATIC);
+    e.add(condition(10, BC_FIXED_SUPPORT, "Base", {true, true, true}, {0, 0, 0}));
+    e.add(condition(11, BC_TEMPERATURE, "Hot face", {true}, {393.15}));
+    e.add(condition(12, BC_HEAT_FLUX, "Warm face", {true}, {1500.0}));
+    ASSERT_TRUE(e.write()) << e.writer.error();
+    bool hot = false, warm = false, base = false;
+    for (const std::string& w : e.writer.warnings()) {
+      hot = hot || w.find("\"Hot face\" acts on nothing") != std::string::npos;
+      warm = warm || w.find("\"Warm face\" acts on nothing") != std::string::npos;
+      base = base || w.find("Base") != std::string::npos;
+    }
+    EXPECT_EQ(hot, physics == PHYSICS_STRUCTURAL);
+    EXPECT_EQ(warm, physics == PHYSICS_STRUCTURAL);
+    EXPECT_FALSE(base);
+    // The sections stay as they were.
+    EXPECT_NE(e.sif().find("  Temperature = 393.15\n"), std::string::npos) << e.sif();
+  }
+}

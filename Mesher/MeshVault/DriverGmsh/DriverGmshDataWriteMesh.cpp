@@ -197,6 +197,11 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
       }
     };
     if (asterNaming) {
+      // The parts' groups first: their names are declared above, and the command file gives
+      // each its material; a volume whose processor number is not its part's would leave the
+      // group without cells. Condition groups then tag their faces and edges.
+      for (const KMESHDataGroupBase* g : myMatGroups)
+        if (g && g->get_type() != KMDataElem_Node) tag(g, false);
       for (const std::list<KMESHDataGroupBase*>* list : {&myBCGroups, &myContactGroups})
         for (const KMESHDataGroupBase* g : *list)
           if (g && g->get_type() != KMDataElem_Node) tag(g, false);

@@ -107,6 +107,45 @@ TEST(GmshDriver, GroupsInBothNamingModes) {
   EXPECT_NE(r.out.find("] 1"), std::string::npos) << r.out;
 }
 
+// With group-id names (the Code_Aster mesh) the command file gives each part's group ("ID_" and
+// the group id) its material: the volumes of a part group carry that group's tag whatever their
+// processor number (none here, as the solver meshes give), where they were written with tag 0,
+// which names no group, and the part groups were empty. gmsh reads each group's volume back.
+TEST(GmshDriver, PartGroupsHoldTheirVolumesWithGroupIdNames) {
+  KMESHDataMesh mesh(1, true);
+  mesh.add_node_and_id(0, 0, 0, 1);
+  mesh.add_node_and_id(1, 0, 0, 2);
+  mesh.add_node_and_id(0, 1, 0, 3);
+  mesh.add_node_and_id(0, 0, 1, 4);
+  mesh.add_node_and_id(0, 0, -1, 5);
+  mesh.add_volume_and_id(1, 2, 3, 4, 1);
+  mesh.add_volume_and_id(1, 3, 2, 5, 2);
+  KMESHDataGroup upper(15, &mesh, KMDataElem_Volume), lower(16, &mesh, KMDataElem_Volume);
+  upper.add_id(1);
+  lower.add_id(2);
+  DriverGmshDataWriteMesh writer;
+  writer.asterNaming = true;
+  writer.set_file_name(path("parts.msh"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_mat_group(&upper);
+  writer.add_mesh_mat_group(&lower);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+  const std::string text = readFile(path("parts.msh"));
+  EXPECT_NE(text.find("$Elements\n2\n1 4 2 15 15 "), std::string::npos) << text;
+  EXPECT_NE(text.find("\n2 4 2 16 16 "), std::string::npos) << text;
+  const DriverTest::Run r = run({KORVAN_PYTHON3, "-c",
+                                 "import gmsh,sys\ngmsh.initialize(readConfigFiles=False)\n"
+                                 "gmsh.option.setNumber('General.Terminal', 0)\ngmsh.open(sys.argv[1])\n"
+                                 "for d, t in gmsh.model.getPhysicalGroups():\n"
+                                 "    n = sum(len(gmsh.model.mesh.getElements(d, e)[1][0]) for e in "
+                                 "gmsh.model.getEntitiesForPhysicalGroup(d, t))\n"
+                                 "    print(gmsh.model.getPhysicalName(d, t), n)",
+                                 path("parts.msh")});
+  ASSERT_TRUE(r.ok) << r.err;
+  EXPECT_NE(r.out.find("ID_15 1\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("ID_16 1\n"), std::string::npos) << r.out;
+}
+
 namespace {
 
 // What gmsh and meshio read of an MSH file: every element (by dimension, or by meshio's cell
