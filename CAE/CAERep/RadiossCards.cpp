@@ -620,7 +620,7 @@ bool CAEDCS::writeRigidBodyToRadioss(std::ofstream& deck) {
   return true;
 }
 
-bool CAEIC::writeToRadioss(std::ofstream& deck) {
+bool CAEIC::writeToRadioss(std::ofstream& deck, const std::vector<unsigned>& everyPart) {
   if (type != BC_INITIAL_VELOCITY) return false;
   const std::string label = Radioss::title(name);
   deck << "/INIVEL/TRA/" << id;
@@ -635,21 +635,23 @@ bool CAEIC::writeToRadioss(std::ofstream& deck) {
   deck << "/GRNOD/PART/" << id;
   end(deck);
   line(deck, label);
-  for (std::size_t i = 0; i < partIds.size(); ++i) {
-    deck << w(partIds[i], 10);
-    if (i % 10 == 9 || i + 1 == partIds.size()) end(deck);
+  // A condition on all bodies lists no parts of its own: its group holds every part of the case.
+  const std::vector<unsigned>& parts = allBodies ? everyPart : partIds;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    deck << w(parts[i], 10);
+    if (i % 10 == 9 || i + 1 == parts.size()) end(deck);
   }
   ruler(deck);
   return true;
 }
 
-bool CAEICS::writeToRadioss(std::ofstream& deck) {
+bool CAEICS::writeToRadioss(std::ofstream& deck, const std::vector<unsigned>& everyPart) {
   if (initialConditions.empty()) return false;
   deck << "#-  INITIAL CONDITIONS: #" << initialConditions.size();
   end(deck);
   ruler(deck);
   for (const auto& [id, ic] : initialConditions)
-    if (ic && !ic->writeToRadioss(deck)) return false;
+    if (ic && !ic->writeToRadioss(deck, everyPart)) return false;
   return true;
 }
 

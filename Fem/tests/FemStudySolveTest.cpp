@@ -4886,3 +4886,32 @@ TEST_F(StudySolveTest, AClampOfAFaceAndAVertexIsRefusedRatherThanHoldingOneOfThe
 }
 
 }  // namespace
+
+// An initial velocity on all bodies exported for OpenRadioss: its /INIVEL/TRA/ names its own part
+// group, which holds the box's part (the part of the mesh include and of the /PROP/ card), where
+// the group held no part and nothing started moving.
+TEST_F(StudySolveTest, TheOpenRadiossInitialVelocityOfAllBodiesStartsThePartsMoving) {
+  useSystem(1);
+  Fem::FemPart* box = meshedBox(1.0, 1.0, 2.0, 0.5);
+  addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", box, faceAt(box, 2, 0.0));
+  auto* start = dynamic_cast<Fem::FemInitialVelocity*>(project->add_object("Fem::FemInitialVelocity", "Start"));
+  ASSERT_NE(start, nullptr);
+  start->setParent(study);
+  study->Member.add_value(start);
+  start->ScopingMethod.set_value_no_event(1L);  // all bodies
+  start->VelocityZ.set_value(2.0);
+  markReady();
+  const fs::path folder = studyFolder() / "initial-velocity-radioss";
+  ASSERT_TRUE(solution->exportOpenRadiossScripts(QString::fromStdString(folder.string()))) << errors();
+  const std::string starter = femtest::fileText((folder / "radioss_korvan_0000.rad").string());
+  const std::string mesh = femtest::fileText((folder / "radioss_korvan.inc").string());
+  const std::string I = std::to_string(start->getObjectId()), P = std::to_string(box->getObjectId());
+  const std::vector<std::string> velocity = radiossCard(starter, "/INIVEL/TRA/" + I);
+  ASSERT_EQ(velocity.size(), 1u) << starter;
+  EXPECT_EQ(std::stod(velocity[0].substr(40, 20)), 2.0);
+  EXPECT_EQ(std::stol(velocity[0].substr(60, 10)), std::stol(I));
+  EXPECT_EQ(radiossCard(starter, "/GRNOD/PART/" + I), std::vector<std::string>{std::string(10 - P.size(), ' ') + P})
+      << starter;
+  EXPECT_NE(mesh.find("\n/PART/" + P + "\n"), std::string::npos) << mesh;
+  EXPECT_NE(starter.find("\n/PROP/SOLID/" + P + "/"), std::string::npos) << starter;
+}

@@ -939,3 +939,28 @@ TEST(RadiossDecks, APrescribedMotionMovesOnlyTheComponentsItImposes) {
     }
   }
 }
+
+// An initial velocity given to all bodies lists no parts of its own: its /GRNOD/PART/ group,
+// which its /INIVEL/TRA/ card names, holds every part of the case, where it held none and no node
+// started moving. One scoped to parts keeps its own.
+TEST(RadiossDecks, AnInitialVelocityOnAllBodiesStartsEveryPart) {
+  ccxTest::DeckMaterial steel(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
+  const fs::path dir = ownFolder("radioss-initial-velocity");
+  CAESet* set = radiossCase(1, true);
+  for (unsigned part : {4u, 9u}) {
+    auto* dc = new CAEDC(part == 4 ? "Block" : "Plate", &steel);
+    dc->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+    set->dcSet->add(part, dc);
+  }
+  set->icSet->addIC(new CAEIC(5, BC_INITIAL_VELOCITY, "All", true, {}, {0.0, 0.0, 2.0}));
+  set->icSet->addIC(new CAEIC(6, BC_INITIAL_VELOCITY, "Plate only", false, {9}, {1.0, 0.0, 0.0}));
+  RadiossDecks d = writeDecks(set, dir);
+  ASSERT_TRUE(d.starter) << d.error;
+  for (const auto& [id, parts] : std::map<std::string, std::string>{{"5", col("4") + col("9")}, {"6", col("9")}}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(fields(cardLines(d.starterText, "/INIVEL/TRA/" + id).at(1).substr(60), 10).at(0), id) << d.starterText;
+    const std::vector<std::string> group = cardLines(d.starterText, "/GRNOD/PART/" + id);
+    ASSERT_EQ(group.size(), 2u) << d.starterText;
+    EXPECT_EQ(group[1], parts);
+  }
+}
