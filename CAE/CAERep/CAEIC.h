@@ -35,7 +35,9 @@ class CAEIC : public CAEBase {
   bool writeToElmer(unsigned number, std::ofstream& out, const DeckUnitSystem* units = nullptr);
   /// True when writeToElmer writes a section for this condition.
   bool hasElmerSection() const;
-  bool writeToRadioss(std::ofstream& deck);
+  /// The initial-velocity card and its part group; a condition on all bodies names `everyPart`,
+  /// the ids of the case's parts.
+  bool writeToRadioss(std::ofstream& deck, const std::vector<unsigned>& everyPart = {});
 
   unsigned id = 0;
   BCType type = BC_UNDEFINED;

@@ -32,7 +32,9 @@ class CAEICS : public CAEBase {
   std::map<unsigned, unsigned> getElmerNumbers() const;
   /// The Elmer sections; with `units` their values in the deck's units, temperatures in kelvin.
   void writeToElmer(std::ofstream& deck, const DeckUnitSystem* units = nullptr);
-  bool writeToRadioss(std::ofstream& deck);
+  /// The initial conditions' cards; `everyPart` holds the case's part ids, which a condition on
+  /// all bodies names.
+  bool writeToRadioss(std::ofstream& deck, const std::vector<unsigned>& everyPart = {});
   void writeToLammps(std::ofstream& deck, double lengthFactor);
 
  private:

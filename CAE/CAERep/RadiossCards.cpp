@@ -109,6 +109,16 @@ bool loaded(const CAEBC& bc, unsigned column) {
   return false;
 }
 
+/// True when some step imposes `column` with a value other than 0; a blank value counts as 0. A
+/// component left free keeps the value it showed beside a clear flag: it moves nothing.
+bool imposedAndLoaded(const CAEBC& bc, unsigned column) {
+  for (const auto& [step, row] : bc.getSteps())
+    if (row && row->isImposed(column) && column < row->values.size() && row->values[column] != 0.0 &&
+        !kvUnit::isInvalidValue(row->values[column]))
+      return true;
+  return false;
+}
+
 /// The function card over column `column`; false (nothing written) when the column does not
 /// cover every step row or holds a blank value the condition cannot take.
 bool functionCard(std::ofstream& deck, const CAEBC& bc, std::uint64_t function, const std::string& title,
@@ -301,7 +311,7 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
     case BC_VELOCITY:
       return componentCards("/IMPVEL/", 5, [this](unsigned c) { return !IsFreeColumn(c) && loaded(*this, c); }, false);
     case BC_ACCELERATION:
-      return componentCards("/IMPACC/", 2, [this](unsigned c) { return loaded(*this, c); }, false);
+      return componentCards("/IMPACC/", 2, [this](unsigned c) { return imposedAndLoaded(*this, c); }, false);
     case BC_FIXED_SUPPORT: {
       deck << "/BCS/" << I;
       end(deck);
@@ -610,7 +620,7 @@ bool CAEDCS::writeRigidBodyToRadioss(std::ofstream& deck) {
   return true;
 }
 
-bool CAEIC::writeToRadioss(std::ofstream& deck) {
+bool CAEIC::writeToRadioss(std::ofstream& deck, const std::vector<unsigned>& everyPart) {
   if (type != BC_INITIAL_VELOCITY) return false;
   const std::string label = Radioss::title(name);
   deck << "/INIVEL/TRA/" << id;
@@ -625,21 +635,23 @@ bool CAEIC::writeToRadioss(std::ofstream& deck) {
   deck << "/GRNOD/PART/" << id;
   end(deck);
   line(deck, label);
-  for (std::size_t i = 0; i < partIds.size(); ++i) {
-    deck << w(partIds[i], 10);
-    if (i % 10 == 9 || i + 1 == partIds.size()) end(deck);
+  // A condition on all bodies lists no parts of its own: its group holds every part of the case.
+  const std::vector<unsigned>& parts = allBodies ? everyPart : partIds;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    deck << w(parts[i], 10);
+    if (i % 10 == 9 || i + 1 == parts.size()) end(deck);
   }
   ruler(deck);
   return true;
 }
 
-bool CAEICS::writeToRadioss(std::ofstream& deck) {
+bool CAEICS::writeToRadioss(std::ofstream& deck, const std::vector<unsigned>& everyPart) {
   if (initialConditions.empty()) return false;
   deck << "#-  INITIAL CONDITIONS: #" << initialConditions.size();
   end(deck);
   ruler(deck);
   for (const auto& [id, ic] : initialConditions)
-    if (ic && !ic->writeToRadioss(deck)) return false;
+    if (ic && !ic->writeToRadioss(deck, everyPart)) return false;
   return true;
 }
 

@@ -136,7 +136,10 @@ bool RadiossControl::writeStarterFile(const std::string& dir, CAERep* repository
   out << "#include " << meshInclude << "\n" << Radioss::ruler << "\n";
   // An emitter answers false both when it has nothing to write and when a card fails; only the
   // second ends the deck.
-  if (!set->icSet->writeToRadioss(out) && !set->icSet->getICs().empty())
+  std::vector<unsigned> everyPart;
+  for (const auto& [id, dc] : dcs)
+    if (dc) everyPart.push_back(id);
+  if (!set->icSet->writeToRadioss(out, everyPart) && !set->icSet->getICs().empty())
     return refuse("an initial condition of the case cannot be written for OpenRadioss");
   const Radioss::CurveNumbers curves = curveNumbers(*set);
   if (!set->bcSet->writeToRadioss(out, &curves, &units) && !set->bcSet->getBCs().empty())

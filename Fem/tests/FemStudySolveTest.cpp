@@ -4849,6 +4849,80 @@ TEST_F(StudySolveTest, TheOpenRadiossRigidBodiesOfTwoRemoteDisplacementsActOnThe
 
 namespace {
 
+/// The value lines of a card of an OpenRadioss deck (its comment lines skipped), after its title,
+/// up to the next card; empty when the deck has no such card.
+std::vector<std::string> radiossCard(const std::string& text, const std::string& keyword) {
+  std::vector<std::string> lines;
+  const std::size_t at = text.find("\n" + keyword + "\n");
+  if (at == std::string::npos) return lines;
+  std::istringstream in(text.substr(at + keyword.size() + 2));
+  std::string line;
+  std::getline(in, line);  // the title
+  while (std::getline(in, line) && (line.empty() || line[0] != '/'))
+    if (!line.empty() && line[0] != '#') lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+// A box held at its base by a fixed support, lifted at its top face by a displacement that
+// imposes uz = 1 mm alone and shaken at a side by an acceleration that imposes ay alone (ax was
+// given a value and then left free), over two load steps, exported for OpenRadioss in
+// millimetres: the support's /BCS/ holds the base's three translations; the displacement moves Z
+// alone, by one /IMPDISP/ whose curve rises from 0 to the 1 mm in the deck's units, and leaves X
+// and Y to the solver; the acceleration drives Y alone, its free X keeping no card.
+TEST_F(StudySolveTest, TheOpenRadiossDeckOfPlainMotionsMovesOnlyTheComponentsTheyImpose) {
+  useSystem(1);
+  Fem::FemPart* box = meshedBox(1.0, 1.0, 2.0, 0.5);
+  auto* base = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", box, faceAt(box, 2, 0.0));
+  auto* lift = addCondition<Fem::FemBCDisplacement>("Fem::FemBCDisplacement", "Lift", box, faceAt(box, 2, 2.0));
+  lift->DisplacementZ.setLoadValueType_NoEvent(kvGph::Constant);
+  lift->DisplacementZ.set_value(0.001);
+  auto* shake = addCondition<Fem::FemBCAcceleration>("Fem::FemBCAcceleration", "Shake", box, faceAt(box, 0, 0.0));
+  shake->AccelerationX.setLoadValueType_NoEvent(kvGph::Constant);
+  shake->AccelerationX.set_value(4.0);
+  shake->AccelerationX.setLoadValueType(kvGph::Free);
+  shake->AccelerationY.setLoadValueType_NoEvent(kvGph::Constant);
+  shake->AccelerationY.set_value(9.0);
+  settings->NumberOfSteps.set_value(2L);
+  switchSystem(3);  // N, mm, t: the deck's lengths in millimetres
+  markReady();
+  const fs::path folder = studyFolder() / "plain-radioss";
+  ASSERT_TRUE(solution->exportOpenRadiossScripts(QString::fromStdString(folder.string()))) << errors();
+  const std::string starter = femtest::fileText((folder / "radioss_korvan_0000.rad").string());
+  const unsigned B = base->getObjectId(), I = lift->getObjectId(), S = shake->getObjectId();
+  auto col = [](const std::string& text) { return std::string(text.size() < 10 ? 10 - text.size() : 0, ' ') + text; };
+  const std::vector<std::string> bcs = radiossCard(starter, "/BCS/" + std::to_string(B));
+  ASSERT_EQ(bcs.size(), 1u) << starter;
+  EXPECT_EQ(bcs[0], col("111 000") + col("0") + col(std::to_string(B)));
+  EXPECT_EQ(starter.find("/BCS/" + std::to_string(I) + "\n"), std::string::npos) << starter;
+  struct Motion {
+    const char* keyword;
+    unsigned id, component;
+    const char* direction;
+    double value;
+  };
+  for (const Motion& m : {Motion{"/IMPDISP/", I, 2, "Z", 1.0}, Motion{"/IMPACC/", S, 1, "Y", 9000.0}}) {
+    SCOPED_TRACE(m.keyword);
+    for (unsigned c = 0; c < 3; ++c) {
+      const std::string F = std::to_string(10 * m.id + c);
+      const std::vector<std::string> card = radiossCard(starter, m.keyword + F);
+      if (c != m.component) {
+        EXPECT_TRUE(card.empty()) << c << "\n" << starter;
+        continue;
+      }
+      ASSERT_EQ(card.size(), 2u) << starter;
+      EXPECT_EQ(card[0], col(F) + col(m.direction) + col("0") + col("0") + col(std::to_string(m.id)) + col("0") + col("0"));
+      const std::vector<std::string> curve = radiossCard(starter, "/FUNCT/" + F);
+      ASSERT_EQ(curve.size(), 3u) << starter;
+      EXPECT_EQ(std::stod(curve[0].substr(20, 20)), 0.0);
+      for (int step : {1, 2}) EXPECT_NEAR(std::stod(curve[step].substr(20, 20)), m.value, 1e-9 * m.value) << starter;
+    }
+  }
+}
+
+namespace {
+
 // A box clamped at its base face and at its top corner, pulled on its top face. The corner's node
 // and the face's faces cannot be one group: the study is refused with the reason, where ccx was
 // handed a clamp of the corner's node alone (the base face dropped) and reported the run solved.
@@ -4909,4 +4983,33 @@ TEST_F(StudySolveTest, AnOpenRadiossRemoteDisplacementOnAVertexIsRefusedAndTakes
   EXPECT_NE(errors().find("\"Corner\""), std::string::npos) << errors();
   EXPECT_NE(errors().find("no reference node of its own"), std::string::npos) << errors();
   EXPECT_EQ(errors().find("\"Top\""), std::string::npos) << errors();
+}
+
+// An initial velocity on all bodies exported for OpenRadioss: its /INIVEL/TRA/ names its own part
+// group, which holds the box's part (the part of the mesh include and of the /PROP/ card), where
+// the group held no part and nothing started moving.
+TEST_F(StudySolveTest, TheOpenRadiossInitialVelocityOfAllBodiesStartsThePartsMoving) {
+  useSystem(1);
+  Fem::FemPart* box = meshedBox(1.0, 1.0, 2.0, 0.5);
+  addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", box, faceAt(box, 2, 0.0));
+  auto* start = dynamic_cast<Fem::FemInitialVelocity*>(project->add_object("Fem::FemInitialVelocity", "Start"));
+  ASSERT_NE(start, nullptr);
+  start->setParent(study);
+  study->Member.add_value(start);
+  start->ScopingMethod.set_value_no_event(1L);  // all bodies
+  start->VelocityZ.set_value(2.0);
+  markReady();
+  const fs::path folder = studyFolder() / "initial-velocity-radioss";
+  ASSERT_TRUE(solution->exportOpenRadiossScripts(QString::fromStdString(folder.string()))) << errors();
+  const std::string starter = femtest::fileText((folder / "radioss_korvan_0000.rad").string());
+  const std::string mesh = femtest::fileText((folder / "radioss_korvan.inc").string());
+  const std::string I = std::to_string(start->getObjectId()), P = std::to_string(box->getObjectId());
+  const std::vector<std::string> velocity = radiossCard(starter, "/INIVEL/TRA/" + I);
+  ASSERT_EQ(velocity.size(), 1u) << starter;
+  EXPECT_EQ(std::stod(velocity[0].substr(40, 20)), 2.0);
+  EXPECT_EQ(std::stol(velocity[0].substr(60, 10)), std::stol(I));
+  EXPECT_EQ(radiossCard(starter, "/GRNOD/PART/" + I), std::vector<std::string>{std::string(10 - P.size(), ' ') + P})
+      << starter;
+  EXPECT_NE(mesh.find("\n/PART/" + P + "\n"), std::string::npos) << mesh;
+  EXPECT_NE(starter.find("\n/PROP/SOLID/" + P + "/"), std::string::npos) << starter;
 }

@@ -887,3 +887,80 @@ TEST(RadiossDecks, RemoteDisplacementsHoldAndMoveTheirOwnReferenceNodes) {
     }
   }
 }
+
+// The prescribed motions of the FEM model's rows: a component the user leaves free keeps the
+// value it showed beside a clear flag, in every row. Only the components a load step imposes get
+// their motion card (direction and curve, the curve in the deck's units); the free ones, whatever
+// value they keep, get none and stay free.
+TEST(RadiossDecks, APrescribedMotionMovesOnlyTheComponentsItImposes) {
+  struct Case {
+    const char* what;
+    BCType type;
+    const char* keyword;
+    unsigned columns;
+    std::vector<bool> imposed;
+    std::vector<double> values;
+    std::map<unsigned, std::pair<const char*, double>> moved;  // component -> direction, deck value
+  };
+  // Unit system 7 (kg, mm, s) goes out in tonnes, millimetres and seconds: lengths, velocities
+  // and accelerations keep their numbers.
+  const std::vector<Case> cases = {
+      {"acceleration", BC_ACCELERATION, "/IMPACC/", 3, {false, true, false}, {4.0, 9.0, 2.5}, {{1, {"Y", 9.0}}}},
+      {"velocity", BC_VELOCITY, "/IMPVEL/", 6, {true, false, false, false, false, true}, {3.0, 1.0, 1.0, 1.0, 1.0, 0.5},
+       {{0, {"X", 3.0}}, {5, {"ZZ", 0.5}}}},
+      {"displacement", BC_DISPLACEMENT, "/IMPDISP/", 3, {false, false, true}, {7.0, 7.0, 1.0}, {{2, {"Z", 1.0}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = ownFolder("radioss-motions") / c.what;
+    fs::create_directories(dir);
+    CAESet* set = radiossCase(7, true);
+    auto* bc = new CAEBC(4, "Move", c.type, int(c.columns));
+    std::vector<double> start(c.values.size(), 0.0);
+    for (unsigned k = 0; k < c.columns; ++k)
+      if (!c.imposed[k]) start[k] = c.values[k];
+    bc->addStep(0, 0.0, c.imposed, start, kvGph::ConditionStepValue);
+    bc->addStep(1, 1.0, c.imposed, c.values, kvGph::ConditionStepValue);
+    set->bcSet->addBC(bc);
+    RadiossDecks d = writeDecks(set, dir);
+    ASSERT_TRUE(d.starter) << d.error;
+    const std::string& text = d.starterText;
+    EXPECT_EQ(count(text, c.keyword), c.moved.size()) << text;
+    for (const auto& [k, m] : c.moved) {
+      const std::string F = std::to_string(40 + k);
+      const std::vector<std::string> motion = cardLines(text, c.keyword + F);
+      ASSERT_GE(motion.size(), 2u) << text;
+      EXPECT_EQ(motion[1], col(F) + col(m.first) + col("0") + col("0") + col("4") + col("0") + col("0"));
+      const std::vector<std::string> curve = cardLines(text, "/FUNCT/" + F);
+      ASSERT_EQ(curve.size(), 3u) << text;
+      EXPECT_EQ(fields(curve[1], 20), (std::vector<std::string>{"0", "0"}));
+      EXPECT_EQ(fields(curve[2], 20).at(0), "1");
+      EXPECT_NEAR(std::stod(curve[2].substr(20, 20)), m.second, 1e-9);
+    }
+  }
+}
+
+// An initial velocity given to all bodies lists no parts of its own: its /GRNOD/PART/ group,
+// which its /INIVEL/TRA/ card names, holds every part of the case, where it held none and no node
+// started moving. One scoped to parts keeps its own.
+TEST(RadiossDecks, AnInitialVelocityOnAllBodiesStartsEveryPart) {
+  ccxTest::DeckMaterial steel(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
+  const fs::path dir = ownFolder("radioss-initial-velocity");
+  CAESet* set = radiossCase(1, true);
+  for (unsigned part : {4u, 9u}) {
+    auto* dc = new CAEDC(part == 4 ? "Block" : "Plate", &steel);
+    dc->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+    set->dcSet->add(part, dc);
+  }
+  set->icSet->addIC(new CAEIC(5, BC_INITIAL_VELOCITY, "All", true, {}, {0.0, 0.0, 2.0}));
+  set->icSet->addIC(new CAEIC(6, BC_INITIAL_VELOCITY, "Plate only", false, {9}, {1.0, 0.0, 0.0}));
+  RadiossDecks d = writeDecks(set, dir);
+  ASSERT_TRUE(d.starter) << d.error;
+  for (const auto& [id, parts] : std::map<std::string, std::string>{{"5", col("4") + col("9")}, {"6", col("9")}}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(fields(cardLines(d.starterText, "/INIVEL/TRA/" + id).at(1).substr(60), 10).at(0), id) << d.starterText;
+    const std::vector<std::string> group = cardLines(d.starterText, "/GRNOD/PART/" + id);
+    ASSERT_EQ(group.size(), 2u) << d.starterText;
+    EXPECT_EQ(group[1], parts);
+  }
+}

@@ -10,6 +10,8 @@
 #include "SolverMeshTools.h"
 
 #include <algorithm>
+#include <map>
+#include <stdexcept>
 #include <climits>
 #include <set>
 
@@ -29,6 +31,28 @@ void checkDerived(long long derived, const std::string& what, const std::string&
                            ", which makes the id " + std::to_string(derived) + " beyond the OpenRadioss range (1 to " +
                            std::to_string(kLargestId) + ").");
 }
+
+// The ids of the node groups (/GRNOD/) or of the surfaces (/SURF/) of the file, each with what
+// it belongs to. An id derived from a group's own id (a rigid body's coupled nodes at id x 1000,
+// an initial condition's node and part groups at 1000 id + 1 and + 2, a contact's master side at
+// 1 - 1000 id) can equal the id of another group: the starter would take one group for both, or
+// refuse the deck. Such a file is refused, naming both.
+class IdClaims {
+ public:
+  explicit IdClaims(const char* family) : myFamily(family) {}
+  void claim(long long id, const std::string& owner) {
+    const auto [at, fresh] = myOwners.emplace(id, owner);
+    if (fresh || at->second == owner) return;
+    throw std::runtime_error(location() + "Error: OpenRadioss export: the " + myFamily + " id " + std::to_string(id) +
+                             " of " + owner + " is the id of " + at->second +
+                             " as well; renumber one of them (an object whose id is 1000 times another's, or 1000 "
+                             "times another's plus 1 or 2).");
+  }
+
+ private:
+  const char* myFamily;
+  std::map<long long, std::string> myOwners;
+};
 
 std::uint32_t idOf(const KMDataMeshNode* n) { return n ? std::uint32_t(n->get_id()) : 0; }
 
@@ -99,6 +123,7 @@ TransferFemMesh::Status DriverRadiossDataWriteMesh::executeAscii() {
   Kernel_Utils::CLocalizer locale;
   if (!myMesh) return add_mesh_message("OpenRadioss export: no mesh", true);
   std::vector<std::string> warnings;
+  IdClaims nodeGroups("node group"), surfaces("surface");
   SolverMesh::OutputFile file(myFile);
   try {
     std::ofstream& out = file.stream();
@@ -162,6 +187,14 @@ TransferFemMesh::Status DriverRadiossDataWriteMesh::executeAscii() {
           throw std::runtime_error(location() + "Error: OpenRadioss export: initial condition " + ic->name + " has the id " +
                                    std::to_string(ic->id) + "; ids must be at least 1.");
         if (!ic->first.empty() && !ic->second.empty()) checkDerived(1000LL * ic->id + 2, "initial condition", ic->name, ic->id);
+        const std::string owner = "initial condition " + ic->name + " (" + std::to_string(ic->id) + ")";
+        if (!ic->first.empty() && !ic->second.empty()) {
+          nodeGroups.claim(ic->id, owner);
+          nodeGroups.claim(1000LL * ic->id + 1, "the nodes of " + owner);
+          nodeGroups.claim(1000LL * ic->id + 2, "the parts of " + owner);
+        } else if (!ic->first.empty() || !ic->second.empty()) {
+          nodeGroups.claim(ic->id, owner);
+        }
         conditions[ic->id] = {ic->id, ic->name, ic->first, ic->second};
       }
       radiossICMesh::write_stream(out, conditions);
@@ -204,6 +237,13 @@ TransferFemMesh::Status DriverRadiossDataWriteMesh::executeAscii() {
           warnings.push_back("OpenRadioss export: boundary group " + r.name + " holds no nodes, edges or faces and is not written");
           continue;
         }
+        const std::string owner = "boundary group " + r.name + " (" + std::to_string(r.id) + ")";
+        if (r.kind == 1) {
+          if (!r.elem_ids.empty()) surfaces.claim(r.id, owner);
+        } else {
+          nodeGroups.claim(r.id, owner);
+          if (r.kind == 2) nodeGroups.claim(1000LL * r.id, "the coupled nodes of rigid body " + owner);
+        }
         groups.emplace(g->get_id(), std::move(r));
       }
       radiossMesh2417::write_stream(out, groups);
@@ -226,6 +266,8 @@ TransferFemMesh::Status DriverRadiossDataWriteMesh::executeAscii() {
           else
             r.node_ids = distinctNodes(g);
         }
+        if (r.node_ids.empty() != r.part_ids.empty())
+          nodeGroups.claim(r.id, "body-condition group " + r.name + " (" + std::to_string(r.id) + ")");
         groups.emplace(g->get_id(), std::move(r));
       }
       radiossMeshBodyC::write_stream(out, groups);
@@ -266,6 +308,10 @@ TransferFemMesh::Status DriverRadiossDataWriteMesh::executeAscii() {
         } else {
           continue;
         }
+        const std::string owner = "contact group " + r.name + " (" + std::to_string(r.id) + ")";
+        if (r.id > 0 && (!r.part_ids.empty() || !r.node_ids.empty())) nodeGroups.claim(r.id, owner);
+        if (r.id < 0 && (!r.part_ids.empty() || (!r.elem_ids.empty() && r.elem_ids.size() == r.segments.size())))
+          surfaces.claim(1 - 1000LL * r.id, owner);
         contacts.emplace(g->get_id(), std::move(r));
       }
       radiossMeshContact::write_stream(out, contacts);

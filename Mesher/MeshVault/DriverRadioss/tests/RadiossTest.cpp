@@ -329,3 +329,76 @@ TEST(RadiossDriver, ARemoteDisplacementGroupIsItsRigidBody) {
   const RadiossFile f = readRadioss(file);
   EXPECT_TRUE(f.nodes.count(5));
 }
+
+// The ids the writer derives from a group's id (1000 k for the coupled nodes of rigid body k,
+// 1000 k + 1 and + 2 for the node and part groups of initial condition k, 1 - 1000 k for the
+// master surface of contact -k) may equal the id of another group of the file: the starter
+// would find two node groups (or surfaces) of one id. Such a file is refused, naming both, and
+// no file is left; ids apart are written.
+TEST(RadiossDriver, ADerivedIdThatIsAnotherGroupsIdIsRefused) {
+  KMESHDataMesh mesh(1, true);
+  addUnitTetrahedron(mesh);
+  mesh.add_face_and_id(1, 2, 3, 2);
+  mesh.add_node_and_id(1.0 / 3, 1.0 / 3, 0, 5);  // the rigid body's reference node
+  auto faceGroup = [&](int id, eGUIGroupType role, const char* name) {
+    auto g = std::make_unique<KMESHDataGroup>(id, &mesh, KMDataElem_Face);
+    g->add_id(2);
+    g->set_group_type(role);
+    g->set_internal_name(name);
+    return g;
+  };
+  auto nodeGroup = [&](int id, const char* name) {
+    auto g = std::make_unique<KMESHDataGroup>(id, &mesh, KMDataElem_Node);
+    g->add_id(4);
+    g->set_group_type(GUIGroupBoundary);
+    g->set_internal_name(name);
+    return g;
+  };
+  std::unique_ptr<KMESHDataGroup> remote = faceGroup(7, GUIGroupBoundaryRegistered, "Lift");
+  remote->main_node_id = 5;
+  std::unique_ptr<KMESHDataGroup> fix7000 = nodeGroup(7000, "Fix"), fix7001 = nodeGroup(7001, "Fix"),
+                                  fix3001 = nodeGroup(3001, "Hold"), fix3003 = nodeGroup(3003, "Hold");
+  std::unique_ptr<KMESHDataGroup> press2001 = faceGroup(2001, GUIGroupBoundary, "Press"),
+                                  press2002 = faceGroup(2002, GUIGroupBoundary, "Press");
+  for (KMESHDataGroup* g : {press2001.get(), press2002.get()}) g->is_surface = true;
+  std::unique_ptr<KMESHDataGroup> master = faceGroup(-2, GUIGroupContactMaster, "Touch");
+  kvMsh::InitialConditionGroup both(3, "Velocity", false, {1}, {1, 2});
+  struct Case {
+    const char* what;
+    std::vector<KMESHDataGroup*> bc;
+    bool withIc, withContact;
+    const char* clash;  // nullptr: written
+  };
+  const std::vector<Case> cases = {
+      {"rigid body nodes", {remote.get(), fix7000.get()}, false, false, "node group id 7000"},
+      {"initial condition nodes", {fix3001.get()}, true, false, "node group id 3001"},
+      {"contact master surface", {press2001.get()}, false, true, "surface id 2001"},
+      {"apart", {remote.get(), fix7001.get(), fix3003.get(), press2002.get()}, true, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = path("clash.inc");
+    ::unlink(file.c_str());
+    DriverRadiossDataWriteMesh writer;
+    writer.set_file_name(file);
+    writer.set_mesh(&mesh);
+    for (KMESHDataGroup* g : c.bc) writer.add_mesh_bc_group(g);
+    if (c.withIc) writer.set_mesh_ic_group({&both});
+    if (c.withContact) writer.add_mesh_contact_group(master.get());
+    if (c.clash) {
+      try {
+        writer.Execute(false);
+        ADD_FAILURE() << "written";
+      } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find(c.clash), std::string::npos) << e.what();
+      }
+      EXPECT_FALSE(fileExists(file));
+      continue;
+    }
+    EXPECT_EQ(writer.Execute(false), TRANSFER_OK);
+    const std::string text = readFile(file);
+    for (const char* card : {"/GRNOD/NODE/7000\n", "/GRNOD/NODE/7001\n", "/GRNOD/NODE/3001\n", "/GRNOD/NODE/3003\n",
+                             "/SURF/SEG/2001\n", "/SURF/SEG/2002\n"})
+      EXPECT_NE(text.find(card), std::string::npos) << card << text;
+  }
+}
