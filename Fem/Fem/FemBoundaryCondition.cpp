@@ -22,6 +22,8 @@
 #include "KMESHDataMesh.h"
 #include "KMESHMesh.h"
 #include "KorvanMesh.h"
+#include "Mesh/MeshFeature.h"
+#include "MeshAssemblyPart.h"
 #include "MeshTools.h"
 #include "TopologyFeature.h"
 #include "UnitsHub.h"
@@ -248,12 +250,18 @@ std::map<unsigned int, unsigned int> FemBoundaryCondition::getAssemblyNodeOffset
   if (!fem) return offsets;
   unsigned int highest = 0;
   for (unsigned int id : fem->getUnsuppressedPartIds()) {
-    const auto* part = dynamic_cast<const Geom::ShapeFeature*>(project.get_object(id));
-    if (!part) continue;
-    // A part left out of the written mesh takes no node ids there.
-    if (leftOutOfSolverMesh(project, *part)) continue;
+    // Shape parts and surface-mesh (STL) parts both go into the written mesh, each under its
+    // structure type.
+    const Obj::ProjectObject* object = project.get_object(id);
+    const auto* part = dynamic_cast<const Geom::ShapeFeature*>(object);
+    const auto* surface = part ? nullptr : dynamic_cast<const Mesh::MeshFeature*>(object);
+    if (!part && !surface) continue;
+    // A part left out of the written mesh takes no node ids there: one the deck leaves out, and
+    // one that the assembly does not take in (a structure type without elements of its kind).
+    if (part && leftOutOfSolverMesh(project, *part)) continue;
     kvMsh::KorvanMesh* mesh = meshGroup.getKorvanMesh(id);
-    if (!mesh || !mesh->kmesh) continue;
+    const int structure = part ? part->getStructureType() : surface->getStructureType();
+    if (!mesh || !mesh->kmesh || !kvMsh::takesPartIn(*mesh, static_cast<kvMsh::MeshTopoType>(structure))) continue;
     offsets[id] = highest;
     highest += mesh->getMaxNodeId();
   }

@@ -4812,3 +4812,57 @@ TEST_F(StudySolveTest, AClampOfAFaceAndAVertexIsRefusedRatherThanHoldingOneOfThe
 }
 
 }  // namespace
+
+namespace {
+
+// An STL bar goes into the FrontISTR mesh before a box made after it: the box's nodes follow
+// the bar's there, and the node shares of a force on the box's top name the box's top nodes of
+// that mesh, adding up to the force.
+TEST_F(StudySolveTest, AForceOnABoxAfterAnStlBarNamesTheBoxsTopNodesOfTheFrontIstrMesh) {
+  const double a = 0.5, L = 2.0, F = 1000.0;
+  Fem::FemSurfaceMesh* bar = importStlBar(0.5, 1.0, true);
+  ASSERT_NE(bar, nullptr);
+  Fem::FemPart* box = addPart(BRepPrimAPI_MakeBox(gp_Pnt(3.0, 0.0, 0.0), a, a, L).Shape(), "Box");
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(bar->getObjectId())) << errors();
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, faceAt(box, 2, L));
+  pull->ForceZ.set_value(F);
+  pull->setZeroIfBlank();
+  hold("Base", box, faceAt(box, 2, 0.0), {0, 1, 2});
+  ASSERT_FALSE(HasFailure());
+  useFrontIstr();
+  useSystem(1);
+  const fs::path front = studyFolder() / "fstr-after-stl";
+  markReady();
+  console.errors.clear();
+  ASSERT_TRUE(solution->exportFrontISTRScripts(QString::fromStdString(front.string()))) << errors();
+  const std::map<unsigned, std::vector<double>> nodes = meshNodes(front / "fstr_korvan.avs");
+  ASSERT_FALSE(nodes.empty());
+  std::istringstream cnt(femtest::fileText((front / "fstr_korvan.cnt").string()));
+  std::string line;
+  bool inLoad = false;
+  double total = 0.0;
+  int loaded = 0;
+  while (std::getline(cnt, line)) {
+    if (line.empty() || line[0] == '!' || line[0] == '#') {
+      inLoad = line.rfind("!CLOAD", 0) == 0;
+      continue;
+    }
+    if (!inLoad) continue;
+    std::replace(line.begin(), line.end(), ',', ' ');
+    std::istringstream fields(line);
+    unsigned id = 0, dof = 0;
+    double f = 0.0;
+    ASSERT_TRUE(fields >> id >> dof >> f) << line;
+    ASSERT_EQ(nodes.count(id), 1u) << id;
+    EXPECT_NEAR(nodes.at(id)[0], 3.0 + a / 2, a / 2 + 1e-12) << id;
+    EXPECT_NEAR(nodes.at(id)[2], L, 1e-12) << id;
+    total += f;
+    ++loaded;
+  }
+  EXPECT_GT(loaded, 3);
+  EXPECT_NEAR(total, F, 1e-9 * F);
+}
+
+}  // namespace
