@@ -192,11 +192,38 @@ bool FemBoundaryCondition::getBCValues(kvCAE::CAEBC* record) {
     addTableSteps(record, area, false, false, true, true, 0);
     return true;
   }
+  if (mConditionType == kvCAE::BC_PRESSURE && spansShellAndSolidParts()) {
+    // The structural meshes hold a condition's faces of all its parts in one group, written in
+    // one form: the sides of volumes, or shell elements. The faces of the other kind of part
+    // would be left out of the load (or the deck would find no faces at all).
+    auto* fem = dynamic_cast<ProjectFem*>(get_project());
+    auto* study = fem ? dynamic_cast<FemStudy*>(fem->getStudy()) : nullptr;
+    kvCAE::eSolverType solver = kvCAE::SOLVER_UNDEFINED;
+    if (study && (study->getGroupsSolver(solver) || study->getSolverType(solver)) &&
+        (solver == kvCAE::SOLVER_FRONTISTR || solver == kvCAE::SOLVER_CALCULIX || solver == kvCAE::SOLVER_ABAQUS)) {
+      console.Error("Error: the pressure \"%s (ID=%u)\" is scoped to faces of shell parts and of solid parts "
+                    "together, which the solver mesh loads in two different ways; scope each kind by a pressure "
+                    "of its own.\n",
+                    label, id);
+      return false;
+    }
+  }
   if (rows < 2) return false;
   record->setCombo(id, label, kvCAE::BCType(mConditionType), 3);
   const bool displacementLike = mConditionType == 2 || mConditionType == 19;
   addTableSteps(record, 1.0, displacementLike, true, false, true, 0);
   return true;
+}
+
+bool FemBoundaryCondition::spansShellAndSolidParts() const {
+  bool shell = false, other = false;
+  for (const Obj::ProjectObject* o : Geometry.objects) {
+    const auto* part = dynamic_cast<const Geom::ShapeFeature*>(o);
+    if (!part || part->isSuppressed() || isRigid(part)) continue;
+    const int structure = part->getStructureType();
+    (structure == kvMsh::MeshTopoShell || structure == kvMsh::MeshTopoMlShell ? shell : other) = true;
+  }
+  return shell && other;
 }
 
 bool FemBoundaryCondition::getAmplitudes(std::vector<kvMsh::KMESHBoundaryCondition*>& records) {

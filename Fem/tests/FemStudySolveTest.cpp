@@ -4865,4 +4865,70 @@ TEST_F(StudySolveTest, AForceOnABoxAfterAnStlBarNamesTheBoxsTopNodesOfTheFrontIs
   EXPECT_NEAR(total, F, 1e-9 * F);
 }
 
+// One pressure on the top of a box and on a shell plate: the structural meshes hold its faces
+// of both parts in one group, written either as sides of volumes or as shell elements, so the
+// faces of one part were lost. With the plate made first ccx solved the deck with the box's load
+// alone; with the box first the deck found no faces. Either order is refused, naming the
+// condition, and nothing is solved; the CalculiX and the FrontISTR decks alike.
+TEST_F(ShellPlateStudyTest, APressureOnABoxAndAPlateTogetherIsRefusedRatherThanLosingOnePartsFaces) {
+  useSystem(1);
+  const double p = 1000.0, a = 0.5, H = 1.0, y0 = 2 * b;
+  for (bool plateFirst : {true, false}) {
+    SCOPED_TRACE(plateFirst ? "plate first" : "box first");
+    Fem::FemPart* plate = nullptr;
+    Fem::FemPart* box = nullptr;
+    auto makePlate = [&] {
+      plate = addPart(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, L, 0.0, b).Shape(), "Plate");
+      plate->StructureType.set_value(1L);  // shell
+      plate->Thickness.set_value(t);
+    };
+    auto makeBox = [&] { box = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0.0, y0, 0.0), a, a, H).Shape(), "Box"); };
+    if (plateFirst) {
+      makePlate();
+      makeBox();
+    } else {
+      makeBox();
+      makePlate();
+    }
+    group->Quadratic.set_value(false);
+    meshAll(0.25);
+    ASSERT_TRUE(group->isPartMeshed(plate->getObjectId())) << errors();
+    ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
+    std::vector<Obj::ProjectObject*> conditions;
+    auto* root = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Root", plate, edgeAt(plate, 0, 0.0));
+    root->RotationConstraint.set_value(true, true, true);
+    conditions.push_back(root);
+    conditions.push_back(hold("BoxBase", box, faceAt(box, 2, 0.0), {0, 1, 2}));
+    auto* press = dynamic_cast<Fem::FemBCPressure*>(project->add_object("Fem::FemBCPressure", "Press"));
+    ASSERT_NE(press, nullptr);
+    press->setParent(study);
+    study->Member.add_value(press);
+    const std::string top = faceAt(box, 2, H);
+    ASSERT_FALSE(top.empty());
+    press->Geometry.set_values_no_event({box, plate}, {top, "Face1"});
+    press->NormalPressure.set_value(p);
+    conditions.push_back(press);
+    const std::string why = "is scoped to faces of shell parts and of solid parts together";
+    settings->Solver.set_value(1L);  // CalculiX
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    EXPECT_NE(solution->getSolvedState(), 28);
+    EXPECT_TRUE(console.anyErrorContains(why)) << console.transcript();
+    EXPECT_FALSE(fs::exists(studyFolder() / "calculix_korvan.frd"));
+    settings->Solver.set_value(3L);  // FrontISTR
+    markReady();
+    console.errors.clear();
+    EXPECT_FALSE(solution->exportFrontISTRScripts(QString::fromStdString((studyFolder() / "fstr").string())));
+    EXPECT_TRUE(console.anyErrorContains(why)) << console.transcript();
+    settings->Solver.set_value(1L);
+    for (Obj::ProjectObject* o : conditions) {
+      study->Member.delete_value(o);
+      o->suppress();
+    }
+    plate->suppress();
+    box->suppress();
+  }
+}
+
 }  // namespace
