@@ -22,6 +22,8 @@
 #include "KMESHDataMesh.h"
 #include "KMESHMesh.h"
 #include "KorvanMesh.h"
+#include "Mesh/MeshFeature.h"
+#include "MeshAssemblyPart.h"
 #include "MeshTools.h"
 #include "TopologyFeature.h"
 #include "UnitsHub.h"
@@ -190,11 +192,38 @@ bool FemBoundaryCondition::getBCValues(kvCAE::CAEBC* record) {
     addTableSteps(record, area, false, false, true, true, 0);
     return true;
   }
+  if (mConditionType == kvCAE::BC_PRESSURE && spansShellAndSolidParts()) {
+    // The structural meshes hold a condition's faces of all its parts in one group, written in
+    // one form: the sides of volumes, or shell elements. The faces of the other kind of part
+    // would be left out of the load (or the deck would find no faces at all).
+    auto* fem = dynamic_cast<ProjectFem*>(get_project());
+    auto* study = fem ? dynamic_cast<FemStudy*>(fem->getStudy()) : nullptr;
+    kvCAE::eSolverType solver = kvCAE::SOLVER_UNDEFINED;
+    if (study && (study->getGroupsSolver(solver) || study->getSolverType(solver)) &&
+        (solver == kvCAE::SOLVER_FRONTISTR || solver == kvCAE::SOLVER_CALCULIX || solver == kvCAE::SOLVER_ABAQUS)) {
+      console.Error("Error: the pressure \"%s (ID=%u)\" is scoped to faces of shell parts and of solid parts "
+                    "together, which the solver mesh loads in two different ways; scope each kind by a pressure "
+                    "of its own.\n",
+                    label, id);
+      return false;
+    }
+  }
   if (rows < 2) return false;
   record->setCombo(id, label, kvCAE::BCType(mConditionType), 3);
   const bool displacementLike = mConditionType == 2 || mConditionType == 19;
   addTableSteps(record, 1.0, displacementLike, true, false, true, 0);
   return true;
+}
+
+bool FemBoundaryCondition::spansShellAndSolidParts() const {
+  bool shell = false, other = false;
+  for (const Obj::ProjectObject* o : Geometry.objects) {
+    const auto* part = dynamic_cast<const Geom::ShapeFeature*>(o);
+    if (!part || part->isSuppressed() || isRigid(part)) continue;
+    const int structure = part->getStructureType();
+    (structure == kvMsh::MeshTopoShell || structure == kvMsh::MeshTopoMlShell ? shell : other) = true;
+  }
+  return shell && other;
 }
 
 bool FemBoundaryCondition::getAmplitudes(std::vector<kvMsh::KMESHBoundaryCondition*>& records) {
@@ -248,12 +277,18 @@ std::map<unsigned int, unsigned int> FemBoundaryCondition::getAssemblyNodeOffset
   if (!fem) return offsets;
   unsigned int highest = 0;
   for (unsigned int id : fem->getUnsuppressedPartIds()) {
-    const auto* part = dynamic_cast<const Geom::ShapeFeature*>(project.get_object(id));
-    if (!part) continue;
-    // A part left out of the written mesh takes no node ids there.
-    if (leftOutOfSolverMesh(project, *part)) continue;
+    // Shape parts and surface-mesh (STL) parts both go into the written mesh, each under its
+    // structure type.
+    const Obj::ProjectObject* object = project.get_object(id);
+    const auto* part = dynamic_cast<const Geom::ShapeFeature*>(object);
+    const auto* surface = part ? nullptr : dynamic_cast<const Mesh::MeshFeature*>(object);
+    if (!part && !surface) continue;
+    // A part left out of the written mesh takes no node ids there: one the deck leaves out, and
+    // one that the assembly does not take in (a structure type without elements of its kind).
+    if (part && leftOutOfSolverMesh(project, *part)) continue;
     kvMsh::KorvanMesh* mesh = meshGroup.getKorvanMesh(id);
-    if (!mesh || !mesh->kmesh) continue;
+    const int structure = part ? part->getStructureType() : surface->getStructureType();
+    if (!mesh || !mesh->kmesh || !kvMsh::takesPartIn(*mesh, static_cast<kvMsh::MeshTopoType>(structure))) continue;
     offsets[id] = highest;
     highest += mesh->getMaxNodeId();
   }

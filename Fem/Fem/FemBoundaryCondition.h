@@ -57,9 +57,12 @@ class FemBoundaryCondition : public FemConditionBase {
   double calScopedSurfaceArea() const;
   /// The mesh area of the scoped faces (what the solver integrates a flux over).
   double calScopedMeshArea() const;
+  /// True when the scope holds unsuppressed shell parts and parts of another structure type.
+  bool spansShellAndSolidParts() const;
   /// Node-id offsets of the parts in the solver mesh as it is written: the project's
   /// unsuppressed parts in their order, each after the highest node id so far; a part that the
-  /// study's solver mesh leaves out (FrontISTR's beams and trusses) has none and takes no ids.
+  /// study's solver mesh leaves out (FrontISTR's beams and trusses), or that the assembly does
+  /// not take in (no elements of its structure type's kind), has none and takes no ids.
   static std::map<unsigned int, unsigned int> getAssemblyNodeOffsets(const Obj::Project& project,
                                                                       const FemMeshGroup& meshGroup);
   /// True for a part that the solver mesh of the deck being written leaves out (FrontISTR's

@@ -5013,3 +5013,123 @@ TEST_F(StudySolveTest, TheOpenRadiossInitialVelocityOfAllBodiesStartsThePartsMov
   EXPECT_NE(mesh.find("\n/PART/" + P + "\n"), std::string::npos) << mesh;
   EXPECT_NE(starter.find("\n/PROP/SOLID/" + P + "/"), std::string::npos) << starter;
 }
+
+namespace {
+
+// An STL bar goes into the FrontISTR mesh before a box made after it: the box's nodes follow
+// the bar's there, and the node shares of a force on the box's top name the box's top nodes of
+// that mesh, adding up to the force.
+TEST_F(StudySolveTest, AForceOnABoxAfterAnStlBarNamesTheBoxsTopNodesOfTheFrontIstrMesh) {
+  const double a = 0.5, L = 2.0, F = 1000.0;
+  Fem::FemSurfaceMesh* bar = importStlBar(0.5, 1.0, true);
+  ASSERT_NE(bar, nullptr);
+  Fem::FemPart* box = addPart(BRepPrimAPI_MakeBox(gp_Pnt(3.0, 0.0, 0.0), a, a, L).Shape(), "Box");
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(bar->getObjectId())) << errors();
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, faceAt(box, 2, L));
+  pull->ForceZ.set_value(F);
+  pull->setZeroIfBlank();
+  hold("Base", box, faceAt(box, 2, 0.0), {0, 1, 2});
+  ASSERT_FALSE(HasFailure());
+  useFrontIstr();
+  useSystem(1);
+  const fs::path front = studyFolder() / "fstr-after-stl";
+  markReady();
+  console.errors.clear();
+  ASSERT_TRUE(solution->exportFrontISTRScripts(QString::fromStdString(front.string()))) << errors();
+  const std::map<unsigned, std::vector<double>> nodes = meshNodes(front / "fstr_korvan.avs");
+  ASSERT_FALSE(nodes.empty());
+  std::istringstream cnt(femtest::fileText((front / "fstr_korvan.cnt").string()));
+  std::string line;
+  bool inLoad = false;
+  double total = 0.0;
+  int loaded = 0;
+  while (std::getline(cnt, line)) {
+    if (line.empty() || line[0] == '!' || line[0] == '#') {
+      inLoad = line.rfind("!CLOAD", 0) == 0;
+      continue;
+    }
+    if (!inLoad) continue;
+    std::replace(line.begin(), line.end(), ',', ' ');
+    std::istringstream fields(line);
+    unsigned id = 0, dof = 0;
+    double f = 0.0;
+    ASSERT_TRUE(fields >> id >> dof >> f) << line;
+    ASSERT_EQ(nodes.count(id), 1u) << id;
+    EXPECT_NEAR(nodes.at(id)[0], 3.0 + a / 2, a / 2 + 1e-12) << id;
+    EXPECT_NEAR(nodes.at(id)[2], L, 1e-12) << id;
+    total += f;
+    ++loaded;
+  }
+  EXPECT_GT(loaded, 3);
+  EXPECT_NEAR(total, F, 1e-9 * F);
+}
+
+// One pressure on the top of a box and on a shell plate: the structural meshes hold its faces
+// of both parts in one group, written either as sides of volumes or as shell elements, so the
+// faces of one part were lost. With the plate made first ccx solved the deck with the box's load
+// alone; with the box first the deck found no faces. Either order is refused, naming the
+// condition, and nothing is solved; the CalculiX and the FrontISTR decks alike.
+TEST_F(ShellPlateStudyTest, APressureOnABoxAndAPlateTogetherIsRefusedRatherThanLosingOnePartsFaces) {
+  useSystem(1);
+  const double p = 1000.0, a = 0.5, H = 1.0, y0 = 2 * b;
+  for (bool plateFirst : {true, false}) {
+    SCOPED_TRACE(plateFirst ? "plate first" : "box first");
+    Fem::FemPart* plate = nullptr;
+    Fem::FemPart* box = nullptr;
+    auto makePlate = [&] {
+      plate = addPart(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, L, 0.0, b).Shape(), "Plate");
+      plate->StructureType.set_value(1L);  // shell
+      plate->Thickness.set_value(t);
+    };
+    auto makeBox = [&] { box = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0.0, y0, 0.0), a, a, H).Shape(), "Box"); };
+    if (plateFirst) {
+      makePlate();
+      makeBox();
+    } else {
+      makeBox();
+      makePlate();
+    }
+    group->Quadratic.set_value(false);
+    meshAll(0.25);
+    ASSERT_TRUE(group->isPartMeshed(plate->getObjectId())) << errors();
+    ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
+    std::vector<Obj::ProjectObject*> conditions;
+    auto* root = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Root", plate, edgeAt(plate, 0, 0.0));
+    root->RotationConstraint.set_value(true, true, true);
+    conditions.push_back(root);
+    conditions.push_back(hold("BoxBase", box, faceAt(box, 2, 0.0), {0, 1, 2}));
+    auto* press = dynamic_cast<Fem::FemBCPressure*>(project->add_object("Fem::FemBCPressure", "Press"));
+    ASSERT_NE(press, nullptr);
+    press->setParent(study);
+    study->Member.add_value(press);
+    const std::string top = faceAt(box, 2, H);
+    ASSERT_FALSE(top.empty());
+    press->Geometry.set_values_no_event({box, plate}, {top, "Face1"});
+    press->NormalPressure.set_value(p);
+    conditions.push_back(press);
+    const std::string why = "is scoped to faces of shell parts and of solid parts together";
+    settings->Solver.set_value(1L);  // CalculiX
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    EXPECT_NE(solution->getSolvedState(), 28);
+    EXPECT_TRUE(console.anyErrorContains(why)) << console.transcript();
+    EXPECT_FALSE(fs::exists(studyFolder() / "calculix_korvan.frd"));
+    settings->Solver.set_value(3L);  // FrontISTR
+    markReady();
+    console.errors.clear();
+    EXPECT_FALSE(solution->exportFrontISTRScripts(QString::fromStdString((studyFolder() / "fstr").string())));
+    EXPECT_TRUE(console.anyErrorContains(why)) << console.transcript();
+    settings->Solver.set_value(1L);
+    for (Obj::ProjectObject* o : conditions) {
+      study->Member.delete_value(o);
+      o->suppress();
+    }
+    plate->suppress();
+    box->suppress();
+  }
+}
+
+}  // namespace

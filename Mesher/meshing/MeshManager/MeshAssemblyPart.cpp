@@ -62,17 +62,23 @@ KMESHDataGroup* materialGroup(const KorvanMesh& part, KorvanMesh& out, KMDataEle
 
 }  // namespace
 
+bool takesPartIn(const KorvanMesh& part, MeshTopoType topo) {
+  const KMESHDataMesh* src = part.kmesh ? part.kmesh->get_data_mesh() : nullptr;
+  if (!src || src->get_number_of_nodes() == 0) return false;
+  const PartClass cls = classOf(topo);
+  if (cls == ClassNone) return false;
+  const int required = cls == ClassSolid   ? src->get_volumes_count()
+                       : cls == ClassShell ? src->get_number_of_faces()
+                                           : src->get_number_of_edges();
+  return required > 0;
+}
+
 bool appendPartMesh(KorvanMesh* part, KorvanMesh* out, const PartAppendOptions& options) {
   if (!part || !out || !part->kmesh || !out->kmesh) return true;
   KMESHDataMesh* src = part->kmesh->get_data_mesh();
   KMESHDataMesh* dst = out->kmesh->get_data_mesh();
-  if (!src || !dst || src->get_number_of_nodes() == 0) return true;
+  if (!src || !dst || !takesPartIn(*part, part->topoType)) return true;
   const PartClass cls = classOf(part->topoType);
-  if (cls == ClassNone) return true;
-  const int required = cls == ClassSolid   ? src->get_volumes_count()
-                       : cls == ClassShell ? src->get_number_of_faces()
-                                           : src->get_number_of_edges();
-  if (required <= 0) return true;
   const int group = int(MeshTools::getCalculixElemGroupType(part->topoType));
 
   // Offsets: the highest ids so far, so that parts whose ids have gaps never land on taken ids.

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "MeshAssemblyGroups.h"
+#include "MeshEnums.h"
 
 class KMESHGroup;
 
@@ -24,6 +25,11 @@ struct PartAppendOptions {
   /// The general assembly's collection of the nodes of remote-displacement groups.
   std::map<int, std::set<long>>* remoteNodes = nullptr;
 };
+
+/// True when an assembled solver mesh takes `part` in under the topology `topo`: it has nodes,
+/// `topo` has a class (solid, shell or beam) and the part's mesh holds elements of that class
+/// (volumes, faces or edges). A part that fails this is left out and takes no ids there.
+bool takesPartIn(const KorvanMesh& part, MeshTopoType topo);
 
 /// Appends the nodes and elements of `part` to `out` under ids shifted by the highest node
 /// and element ids that `out` holds so far (written into the part's offsets), in the data
