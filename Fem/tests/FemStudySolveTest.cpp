@@ -2101,6 +2101,38 @@ TEST_F(StudySolveTest, APulledBoxSolvedByFrontIstrStretchesByFLOverEAInEverySyst
   }
 }
 
+namespace {
+
+/// A nodal load of a FrontISTR control file: its node, degree of freedom and value.
+struct NodalLoad {
+  unsigned id = 0, dof = 0;
+  double value = 0.0;
+};
+
+/// The rows of the !CLOAD blocks of a FrontISTR control file, in file order; a row that does not
+/// read as node, degree of freedom and value fails the test.
+std::vector<NodalLoad> cloadRows(const fs::path& control) {
+  std::vector<NodalLoad> rows;
+  std::istringstream cnt(femtest::fileText(control.string()));
+  std::string line;
+  bool inLoad = false;
+  while (std::getline(cnt, line)) {
+    if (line.empty() || line[0] == '!' || line[0] == '#') {
+      inLoad = line.rfind("!CLOAD", 0) == 0;
+      continue;
+    }
+    if (!inLoad) continue;
+    std::replace(line.begin(), line.end(), ',', ' ');
+    std::istringstream fields(line);
+    NodalLoad row;
+    EXPECT_TRUE(fields >> row.id >> row.dof >> row.value) << line;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+}  // namespace
+
 // A beam or truss part has no section in the FrontISTR mesh and is left out of it: the pulled
 // box made after it starts the written node numbers, and the node shares of the force on its top
 // face name its own nodes there, so the top still rises by F L / (E A).
@@ -2143,24 +2175,11 @@ TEST_F(StudySolveTest, APulledBoxSolvedByFrontIstrBesideALeftOutBeamPartStretche
   ASSERT_TRUE(solution->exportFrontISTRScripts(QString::fromStdString(front.string()))) << errors();
   const std::map<unsigned, std::vector<double>> nodes = meshNodes(front / "fstr_korvan.avs");
   ASSERT_FALSE(nodes.empty());
-  std::istringstream cnt(femtest::fileText((front / "fstr_korvan.cnt").string()));
-  std::string line;
-  bool inLoad = false;
   double total = 0.0;
-  while (std::getline(cnt, line)) {
-    if (line.empty() || line[0] == '!' || line[0] == '#') {
-      inLoad = line.rfind("!CLOAD", 0) == 0;
-      continue;
-    }
-    if (!inLoad) continue;
-    std::replace(line.begin(), line.end(), ',', ' ');
-    std::istringstream fields(line);
-    unsigned id = 0, dof = 0;
-    double f = 0.0;
-    ASSERT_TRUE(fields >> id >> dof >> f) << line;
-    ASSERT_EQ(nodes.count(id), 1u) << id;
-    EXPECT_NEAR(nodes.at(id)[2], L, 1e-12) << id;
-    total += f;
+  for (const NodalLoad& row : cloadRows(front / "fstr_korvan.cnt")) {
+    ASSERT_EQ(nodes.count(row.id), 1u) << row.id;
+    EXPECT_NEAR(nodes.at(row.id)[2], L, 1e-12) << row.id;
+    total += row.value;
   }
   EXPECT_NEAR(total, F, 1e-9 * F);
   beam->StructureType.set_value_no_event(0L);
@@ -5040,26 +5059,13 @@ TEST_F(StudySolveTest, AForceOnABoxAfterAnStlBarNamesTheBoxsTopNodesOfTheFrontIs
   ASSERT_TRUE(solution->exportFrontISTRScripts(QString::fromStdString(front.string()))) << errors();
   const std::map<unsigned, std::vector<double>> nodes = meshNodes(front / "fstr_korvan.avs");
   ASSERT_FALSE(nodes.empty());
-  std::istringstream cnt(femtest::fileText((front / "fstr_korvan.cnt").string()));
-  std::string line;
-  bool inLoad = false;
   double total = 0.0;
   int loaded = 0;
-  while (std::getline(cnt, line)) {
-    if (line.empty() || line[0] == '!' || line[0] == '#') {
-      inLoad = line.rfind("!CLOAD", 0) == 0;
-      continue;
-    }
-    if (!inLoad) continue;
-    std::replace(line.begin(), line.end(), ',', ' ');
-    std::istringstream fields(line);
-    unsigned id = 0, dof = 0;
-    double f = 0.0;
-    ASSERT_TRUE(fields >> id >> dof >> f) << line;
-    ASSERT_EQ(nodes.count(id), 1u) << id;
-    EXPECT_NEAR(nodes.at(id)[0], 3.0 + a / 2, a / 2 + 1e-12) << id;
-    EXPECT_NEAR(nodes.at(id)[2], L, 1e-12) << id;
-    total += f;
+  for (const NodalLoad& row : cloadRows(front / "fstr_korvan.cnt")) {
+    ASSERT_EQ(nodes.count(row.id), 1u) << row.id;
+    EXPECT_NEAR(nodes.at(row.id)[0], 3.0 + a / 2, a / 2 + 1e-12) << row.id;
+    EXPECT_NEAR(nodes.at(row.id)[2], L, 1e-12) << row.id;
+    total += row.value;
     ++loaded;
   }
   EXPECT_GT(loaded, 3);
