@@ -48,6 +48,20 @@ bool FemSolutionHelper::partsHaveCcxSections(ProjectFem* project, const std::vec
   return true;
 }
 
+bool FemSolutionHelper::takesNoSurfaceMeshParts(ProjectFem* project, const char* deck, const char* instead) {
+  if (!project) return true;
+  for (unsigned id : project->getUnsuppressedPartIds()) {
+    Obj::ProjectObject* object = project->get_object(id);
+    if (dynamic_cast<Geom::ShapeFeature*>(object) || !dynamic_cast<Mesh::MeshFeature*>(object)) continue;
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: cannot write %s: the surface-mesh part \"%s\" is not a shape part, which its mesh takes only; "
+        "suppress it, or write %s.\n",
+        deck, object->Label.get_value(), instead);
+    return false;
+  }
+  return true;
+}
+
 FemSolutionHelper::~FemSolutionHelper() {
   if (mOwner) kvRst::GetResultHub().removeByObjId(mOwner->getObjectId());
 }
@@ -180,18 +194,11 @@ bool FemSolutionHelper::genCalculiXSolverScripts(const QString& folder) {
     unsigned points;
   };
   std::vector<Shell> shells;
-  if (!partsHaveCcxSections(project, project->getUnsuppressedPartIds(), "CalculiX")) return false;
+  if (!partsHaveCcxSections(project, project->getUnsuppressedPartIds(), "CalculiX") ||
+      !takesNoSurfaceMeshParts(project, "the CalculiX deck", "an Abaqus deck"))
+    return false;
   for (unsigned id : project->getUnsuppressedPartIds()) {
-    Obj::ProjectObject* object = project->get_object(id);
-    auto* part = dynamic_cast<Geom::ShapeFeature*>(object);
-    if (!part && dynamic_cast<Mesh::MeshFeature*>(object)) {
-      // The deck takes shape parts only: without the surface-mesh part it would hold a model
-      // that lacks a body (or no elements at all), and be solved as if whole.
-      console.Error("Error: cannot write the CalculiX deck: the surface-mesh part \"%s\" is not a shape part, which "
-                    "this deck takes only; suppress it, or write an Abaqus deck.\n",
-                    object->Label.get_value());
-      return false;
-    }
+    auto* part = dynamic_cast<Geom::ShapeFeature*>(project->get_object(id));
     if (!part) continue;
     const unsigned position = static_cast<unsigned>(partIds.size());
     const unsigned materialId = part->Material.get_valueId();

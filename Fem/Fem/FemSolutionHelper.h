@@ -36,6 +36,10 @@ class FemSolutionHelper : public FemModelHelperBase {
   /// layered shell: the CalculiX and Abaqus mesh holds no cross-section data for beams and
   /// trusses and no section for layered shells, so a deck of them would not solve.
   static bool partsHaveCcxSections(ProjectFem* project, const std::vector<unsigned>& partIds, const char* solver);
+  /// False, with the reason on the console, when an unsuppressed part is a surface-mesh part: the
+  /// meshes of `deck` ("the CalculiX deck") take shape parts only, so it would hold a model that
+  /// lacks that body and be solved as if whole. `instead` names the decks that carry such parts.
+  static bool takesNoSurfaceMeshParts(ProjectFem* project, const char* deck, const char* instead);
 
   // --- the decks of Part data and case-hub writers (deck, then mesh; OpenFOAM the reverse) ---
   bool genSu2SolverScripts(const QString& folder);

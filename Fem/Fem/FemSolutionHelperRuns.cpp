@@ -176,17 +176,8 @@ bool FemSolutionHelper::genElmerSolverScripts(const QString& folder) {
     Viraz::MsgConsoleSingleton::Instance().Error("Error: the study has no collected case to write.\n");
     return false;
   }
-  // The Elmer mesh takes shape parts only: the input file would name a body for the surface-mesh
-  // part that its mesh lacks, and the run solve the model without it.
-  for (unsigned id : project->getUnsuppressedPartIds()) {
-    Obj::ProjectObject* object = project->get_object(id);
-    if (dynamic_cast<Geom::ShapeFeature*>(object) || !dynamic_cast<Mesh::MeshFeature*>(object)) continue;
-    Viraz::MsgConsoleSingleton::Instance().Error(
-        "Error: cannot write the Elmer input in %s: the surface-mesh part \"%s\" is not a shape part, which the "
-        "Elmer mesh takes only; suppress it, or write an Abaqus or FrontISTR deck.\n",
-        folder.toUtf8().constData(), object->Label.get_value());
-    return false;
-  }
+  // The input file would name a body for a surface-mesh part that the Elmer mesh lacks.
+  if (!takesNoSurfaceMeshParts(project, "the Elmer input", "an Abaqus or FrontISTR deck")) return false;
   hub->setActiveDocument(project->getProjectId(), project->getProjectName(), "Elmer");
   if (!written(folder, "Elmer", [&] { return hub->writeElmerScript(folder); })) return false;
   kvMsh::FrontMeshInputData input;
@@ -544,6 +535,7 @@ bool FemSolutionHelper::generateNastranScripts(const QString& folder, const std:
   }
   ProjectFem* project = getProject();
   if (!project || !project->getMeshGroup()) return false;
+  if (!takesNoSurfaceMeshParts(project, "the Nastran deck", "an Abaqus or FrontISTR deck")) return false;
   kvCAE::CCaeHub* hub = kvCAE::GetCaeHub();
   hub->setActiveDocument(project->getProjectId(), project->getProjectName(), "Nastran");
   // The mesh file the deck includes.

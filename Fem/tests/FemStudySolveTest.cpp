@@ -4190,10 +4190,11 @@ TEST_F(StudySolveTest, AnStlBarGoesIntoTheApdlMeshWithItsTetrahedraAndMaterial) 
   EXPECT_EQ(tetra, group->Elements.get_value());
 }
 
-// The Elmer mesh takes shape parts only: beside a meshed box, an STL bar would get a body in the
-// input file that the mesh lacks, and the run would solve the box alone. The export is refused,
-// naming the bar, and writes nothing; with the bar suppressed it is written.
-TEST_F(StudySolveTest, TheElmerInputRefusesAnStlPartNamingIt) {
+// The Elmer and Nastran meshes take shape parts only: beside a meshed box, an STL bar would get a
+// body in the Elmer input that the mesh lacks, and be left out of the Nastran mesh, and the run
+// would solve the box alone. Each export is refused, naming the bar, and writes nothing; with the
+// bar suppressed they are written.
+TEST_F(StudySolveTest, TheElmerAndNastranExportsRefuseAnStlPartNamingIt) {
   Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
   ASSERT_FALSE(HasFailure());
   roller("Base", box, 2);
@@ -4210,6 +4211,13 @@ TEST_F(StudySolveTest, TheElmerInputRefusesAnStlPartNamingIt) {
   EXPECT_NE(errors().find("the surface-mesh part \"Bracket\" is not a shape part"), std::string::npos) << errors();
   EXPECT_FALSE(fs::exists(folder / "elmer_korvan.sif"));
   EXPECT_FALSE(fs::exists(folder / "mesh.elements"));
+  const fs::path nastran = studyFolder() / "stl-nastran";
+  markReady();
+  console.errors.clear();
+  EXPECT_FALSE(solution->exportNastranScripts(nastran.string().c_str(), "deck.nas"));
+  EXPECT_NE(errors().find("cannot write the Nastran deck: the surface-mesh part \"Bracket\""), std::string::npos)
+      << errors();
+  EXPECT_FALSE(fs::exists(nastran / "deck.nas"));
 
   bar->suppress();
   meshAll(0.5);
@@ -4217,6 +4225,10 @@ TEST_F(StudySolveTest, TheElmerInputRefusesAnStlPartNamingIt) {
   console.errors.clear();
   EXPECT_TRUE(solution->exportElmerSolverScripts(QString::fromStdString(folder.string()))) << errors();
   EXPECT_TRUE(fs::exists(folder / "elmer_korvan.sif"));
+  markReady();
+  console.errors.clear();
+  EXPECT_TRUE(solution->exportNastranScripts(nastran.string().c_str(), "deck.nas")) << errors();
+  EXPECT_TRUE(fs::exists(nastran / "deck.nas"));
 }
 
 // An STL bar imported as a surface-mesh part goes into the Abaqus deck with its tetrahedra, a
