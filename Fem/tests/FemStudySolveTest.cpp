@@ -207,7 +207,7 @@ class StudySolveTest : public MeshGroupTest {
   }
 
   /// A bar of the box [0, a] x [0, a] x [0, L] of the material, written as an STL file (binary or
-  /// text), imported as a surface-mesh part of the "3D STL" kind and meshed.
+  /// text) and imported as a surface-mesh part of the "3D STL" kind, not meshed yet.
   Fem::FemSurfaceMesh* importStlBar(double a, double L, bool binary) {
     const fs::path file = studyFolder().parent_path() / (binary ? "bar-binary.stl" : "bar-ascii.stl");
     fs::create_directories(file.parent_path());
@@ -219,6 +219,14 @@ class StudySolveTest : public MeshGroupTest {
     bar->Material.set_valueId_no_event(steel->getObjectId());
     parts->addObject(bar);
     return bar;
+  }
+  /// The STL bar of importStlBar, meshed by the mesh group in elements of 0.5; null with a failure.
+  Fem::FemSurfaceMesh* meshedStlBar(double a, double L, bool binary) {
+    Fem::FemSurfaceMesh* bar = importStlBar(a, L, binary);
+    if (!bar) return nullptr;
+    meshAll(0.5);
+    EXPECT_TRUE(group->isPartMeshed(bar->getObjectId())) << errors();
+    return group->isPartMeshed(bar->getObjectId()) ? bar : nullptr;
   }
   /// A part of the shape and the material, not meshed yet.
   Fem::FemPart* addPart(const TopoDS_Shape& shape, const char* label) {
@@ -4101,10 +4109,8 @@ TEST_F(StudySolveTest, TheCalculiXDeckRefusesAnStlPartNamingIt) {
 // naming a material of the control file, of the steel's modulus); it was left out with a
 // message, and the mesh came out without elements.
 TEST_F(StudySolveTest, AnStlBarGoesIntoTheFrontIstrMeshWithItsTetrahedraAndMaterial) {
-  Fem::FemSurfaceMesh* bar = importStlBar(0.5, 2.0, true);
+  Fem::FemSurfaceMesh* bar = meshedStlBar(0.5, 2.0, true);
   ASSERT_NE(bar, nullptr);
-  meshAll(0.5);
-  ASSERT_TRUE(group->isPartMeshed(bar->getObjectId())) << errors();
   useSystem(1);
   markReady();
   console.errors.clear();
@@ -4141,10 +4147,8 @@ TEST_F(StudySolveTest, AnStlBarGoesIntoTheFrontIstrMeshWithItsTetrahedraAndMater
 // and the command file assigns that group the steel's material; the bar was left out of the mesh.
 TEST_F(StudySolveTest, AnStlBarGoesIntoTheCodeAsterMeshWithItsTetrahedraAndMaterial) {
   const double a = 0.5, L = 2.0;
-  Fem::FemSurfaceMesh* bar = importStlBar(a, L, true);
+  Fem::FemSurfaceMesh* bar = meshedStlBar(a, L, true);
   ASSERT_NE(bar, nullptr);
-  meshAll(0.5);
-  ASSERT_TRUE(group->isPartMeshed(bar->getObjectId())) << errors();
   useSystem(1);
   markReady();
   console.errors.clear();
@@ -4169,10 +4173,8 @@ TEST_F(StudySolveTest, AnStlBarGoesIntoTheCodeAsterMeshWithItsTetrahedraAndMater
 // The same STL bar goes into the APDL mesh with its tetrahedra under its own component and the
 // material number of its part; it was left out with a message, and the mesh had no element.
 TEST_F(StudySolveTest, AnStlBarGoesIntoTheApdlMeshWithItsTetrahedraAndMaterial) {
-  Fem::FemSurfaceMesh* bar = importStlBar(0.5, 2.0, true);
+  Fem::FemSurfaceMesh* bar = meshedStlBar(0.5, 2.0, true);
   ASSERT_NE(bar, nullptr);
-  meshAll(0.5);
-  ASSERT_TRUE(group->isPartMeshed(bar->getObjectId())) << errors();
   useSystem(1);
   markReady();
   console.errors.clear();
@@ -4238,10 +4240,8 @@ TEST_F(StudySolveTest, AnStlBarGoesIntoTheAbaqusDeckWithItsTetrahedraAndMaterial
   const double a = 0.5, L = 2.0;
   for (const bool binary : {true, false}) {
     SCOPED_TRACE(binary ? "binary STL" : "ASCII STL");
-    Fem::FemSurfaceMesh* bar = importStlBar(a, L, binary);
+    Fem::FemSurfaceMesh* bar = meshedStlBar(a, L, binary);
     ASSERT_NE(bar, nullptr);
-    meshAll(0.5);
-    ASSERT_TRUE(group->isPartMeshed(bar->getObjectId())) << errors();
     useSystem(1);
     markReady();
     console.errors.clear();
