@@ -328,6 +328,22 @@ TEST_F(CaseCollectionTest, AFailingStepKeepsTheHubsEarlierCase) {
        },
        [&] { box->StructureType.set_value_no_event(0L); },
        {"layer 2 of the layered shell \"Column\" names no material (ID=4242)", "Failed to collect the domain data"}},
+      {"a layered shell with a ply of no thickness",
+       [&] {
+         box->StructureType.set_value_no_event(2L);
+         const double steelId = static_cast<double>(steel->getObjectId());
+         box->getCoreTableData()->setPersistencyData({{1, 0, 0.5, 0, steelId}, {2, 90, 0, 0.5, steelId}});
+       },
+       [&] { box->StructureType.set_value_no_event(0L); },
+       {"layer 2 of the layered shell \"Column\" has no thickness", "Failed to collect the domain data"}},
+      {"a layered shell with a ply of negative thickness",
+       [&] {
+         box->StructureType.set_value_no_event(2L);
+         const double steelId = static_cast<double>(steel->getObjectId());
+         box->getCoreTableData()->setPersistencyData({{1, 45, -0.5, 0, steelId}, {2, -45, 0.5, 0.5, steelId}});
+       },
+       [&] { box->StructureType.set_value_no_event(0L); },
+       {"layer 1 of the layered shell \"Column\" has no thickness", "Failed to collect the domain data"}},
       {"two material projects",
        [&] { second = newProject<Fem::ProjectMaterial>("More Materials"); },
        [&] { Obj::Application::_pcSingleton->close_project(second->getProjectName()); },
