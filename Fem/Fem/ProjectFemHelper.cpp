@@ -522,6 +522,13 @@ bool ProjectFemHelper::collect_frontend_dc(kvCAE::CAESet* set) {
                           feature->Label.get_value());
           return false;
         }
+        // A table of materials whose only row is its empty last row gives no ply: the deck would
+        // hold a laminate of none.
+        if (record->layers.empty()) {
+          delete record;
+          console().Error("Error: the layered shell \"%s\" has no ply.\n", feature->Label.get_value());
+          return false;
+        }
         // Every layer goes to the deck with its own material id: one that names no material
         // of the library would reach the solver as a material it is never given.
         for (std::size_t i = 0; i < record->layers.size(); ++i) {
