@@ -124,6 +124,20 @@ bool FemModelHelperBase::frontIstrLeavesOut(int structure) {
   return structure == kvMsh::MeshTopoBeam || structure == kvMsh::MeshTopoTruss;
 }
 
+bool FemModelHelperBase::takesNoLayeredShells(ProjectFem* project, const char* deck) {
+  if (!project) return true;
+  for (unsigned id : project->getUnsuppressedPartIds()) {
+    auto* part = dynamic_cast<Geom::ShapeFeature*>(project->get_object(id));
+    if (!part || part->getStructureType() != kvMsh::MeshTopoMlShell) continue;
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: cannot write %s: the layered-shell part \"%s\" has plies, for which it has no section; "
+        "write an OpenRadioss deck, or make the part a shell.\n",
+        deck, part->Label.get_value());
+    return false;
+  }
+  return true;
+}
+
 int FemModelHelperBase::solverThreads() {
   const int machine = std::max(1u, std::thread::hardware_concurrency());
   Viraz::PreferenceManager* prefs = Obj::Application::getPrefMgr();
@@ -256,6 +270,10 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
   const auto scriptType =
       ProjectFem::isOfClass(mOwner, ProjectFem::MeshGroupClass) ? kvCAE::FRONTISTR_SCRIPT_ELEMENT_CHECK
                                                                 : kvCAE::FRONTISTR_SCRIPT_ANALYSIS;
+  // The element check of a mesh group takes a layered shell's elements as they are; an analysis
+  // would solve it as a plain shell.
+  if (scriptType == kvCAE::FRONTISTR_SCRIPT_ANALYSIS && !takesNoLayeredShells(project, "the FrontISTR input"))
+    return false;
   kvCAE::CCaeHub* hub = kvCAE::GetCaeHub();
   kvCAE::CAESet* caseSet = hub->getCAE(project->getProjectId());
   if (!caseSet) return false;
@@ -404,6 +422,7 @@ bool FemModelHelperBase::genApdlScripts(const QString& folder) {
   }
   ProjectFem* project = getProject();
   if (!project || !project->getMeshGroup()) return false;
+  if (!takesNoLayeredShells(project, "the APDL input")) return false;
   kvCAE::CCaeHub* hub = kvCAE::GetCaeHub();
   hub->setActiveDocument(project->getProjectId(), project->getProjectName(), "APDL");
   const QString meshPath = QDir(folder).filePath(QString::fromStdString(

@@ -100,6 +100,10 @@ class FemModelHelperBase {
   /// True for a part of this structure type (a beam or a truss) that the FrontISTR mesh leaves
   /// out: it has no cross-section data there.
   static bool frontIstrLeavesOut(int structure);
+  /// False, with the reason on the console, when an unsuppressed part is a layered shell: the
+  /// input of `deck` ("the APDL input") has no layered section, so the part would go in as a
+  /// plain shell of its "Thickness" and one material, whatever its plies hold.
+  static bool takesNoLayeredShells(ProjectFem* project, const char* deck);
 
  protected:
   /// Deck lengths per model length for the case's deck (SI or millimetres, whatever the model's

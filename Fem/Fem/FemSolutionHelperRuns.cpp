@@ -207,6 +207,7 @@ bool FemSolutionHelper::genCodeAsterSolverScripts(const QString& folder) {
   }
   ProjectFem* project = getProject();
   if (!project || !project->getMeshGroup()) return false;
+  if (!takesNoLayeredShells(project, "the Code_Aster input")) return false;
   kvCAE::CCaeHub* hub = kvCAE::GetCaeHub();
   hub->setActiveDocument(project->getProjectId(), project->getProjectName(), "Code_Aster");
   kvCAE::CAESet* caseSet = hub->getCAE(project->getProjectId());
@@ -536,6 +537,7 @@ bool FemSolutionHelper::generateNastranScripts(const QString& folder, const std:
   ProjectFem* project = getProject();
   if (!project || !project->getMeshGroup()) return false;
   if (!takesNoSurfaceMeshParts(project, "the Nastran deck", "an Abaqus or FrontISTR deck")) return false;
+  if (!takesNoLayeredShells(project, "the Nastran deck")) return false;
   kvCAE::CCaeHub* hub = kvCAE::GetCaeHub();
   hub->setActiveDocument(project->getProjectId(), project->getProjectName(), "Nastran");
   // The mesh file the deck includes.

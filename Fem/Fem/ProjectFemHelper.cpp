@@ -1,5 +1,6 @@
 #include "ProjectFemHelper.h"
 
+#include <cmath>
 #include <exception>
 #include <limits>
 #include <map>
@@ -521,6 +522,13 @@ bool ProjectFemHelper::collect_frontend_dc(kvCAE::CAESet* set) {
                           feature->Label.get_value());
           return false;
         }
+        // A table of materials whose only row is its empty last row gives no ply: the deck would
+        // hold a laminate of none.
+        if (record->layers.empty()) {
+          delete record;
+          console().Error("Error: the layered shell \"%s\" has no ply.\n", feature->Label.get_value());
+          return false;
+        }
         // Every layer goes to the deck with its own material id: one that names no material
         // of the library would reach the solver as a material it is never given.
         for (std::size_t i = 0; i < record->layers.size(); ++i) {
@@ -533,6 +541,16 @@ bool ProjectFemHelper::collect_frontend_dc(kvCAE::CAESet* set) {
           if (object && object->getMyMaterial()) continue;
           console().Error("Error: layer %zu of the layered shell \"%s\" names no material (ID=%llu).\n",
                           i + 1, feature->Label.get_value(), layer->materialId);
+          delete record;
+          return false;
+        }
+        // A ply of no thickness adds nothing to the laminate but a row the solver stops on (or
+        // solves as a section that is not there): a zero or negative cell is a slip of the table.
+        for (std::size_t i = 0; i < record->layers.size(); ++i) {
+          const kvCAE::LayerData* layer = record->layers[i];
+          if (!layer || (std::isfinite(layer->thickness) && layer->thickness > 0.0)) continue;
+          console().Error("Error: layer %zu of the layered shell \"%s\" has no thickness (%g).\n", i + 1,
+                          feature->Label.get_value(), layer->thickness);
           delete record;
           return false;
         }

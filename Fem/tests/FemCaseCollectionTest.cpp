@@ -7,6 +7,8 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -328,6 +330,37 @@ TEST_F(CaseCollectionTest, AFailingStepKeepsTheHubsEarlierCase) {
        },
        [&] { box->StructureType.set_value_no_event(0L); },
        {"layer 2 of the layered shell \"Column\" names no material (ID=4242)", "Failed to collect the domain data"}},
+      {"a layered shell with a ply of no thickness",
+       [&] {
+         box->StructureType.set_value_no_event(2L);
+         const double steelId = static_cast<double>(steel->getObjectId());
+         box->getCoreTableData()->setPersistencyData({{1, 0, 0.5, 0, steelId}, {2, 90, 0, 0.5, steelId}});
+       },
+       [&] { box->StructureType.set_value_no_event(0L); },
+       {"layer 2 of the layered shell \"Column\" has no thickness", "Failed to collect the domain data"}},
+      {"a layered shell with a ply of negative thickness",
+       [&] {
+         box->StructureType.set_value_no_event(2L);
+         const double steelId = static_cast<double>(steel->getObjectId());
+         box->getCoreTableData()->setPersistencyData({{1, 45, -0.5, 0, steelId}, {2, -45, 0.5, 0.5, steelId}});
+       },
+       [&] { box->StructureType.set_value_no_event(0L); },
+       {"layer 1 of the layered shell \"Column\" has no thickness", "Failed to collect the domain data"}},
+      {"a layered shell of no ply",
+       [&] {
+         box->StructureType.set_value_no_event(2L);
+         box->getCoreTableData()->setPersistencyData({});
+       },
+       [&] { box->StructureType.set_value_no_event(0L); },
+       {"\"Column\" has no", "Failed to collect the domain data"}},
+      {"a layered shell whose only row is the table's empty last row",
+       [&] {
+         box->StructureType.set_value_no_event(2L);
+         const double empty = std::bit_cast<double>(std::uint64_t{0x39B0000000000001ull});
+         box->getCoreTableData()->setPersistencyData({{empty, 0, 0.5, 0, static_cast<double>(steel->getObjectId())}});
+       },
+       [&] { box->StructureType.set_value_no_event(0L); },
+       {"the layered shell \"Column\" has no ply", "Failed to collect the domain data"}},
       {"two material projects",
        [&] { second = newProject<Fem::ProjectMaterial>("More Materials"); },
        [&] { Obj::Application::_pcSingleton->close_project(second->getProjectName()); },

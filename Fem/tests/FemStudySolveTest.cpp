@@ -2069,6 +2069,45 @@ TEST_F(StudySolveTest, BeamTrussAndLayeredShellPartsAreRefusedByTheCalculiXAndAb
   box->StructureType.set_value_no_event(0L);
 }
 
+// The FrontISTR, APDL, Code_Aster and Nastran inputs have no layered (composite) shell section:
+// a layered shell written there would be a plain shell of the part's "Thickness" and one
+// material, whatever its plies hold. Each is refused, naming the part, before a file is written.
+TEST_F(StudySolveTest, ALayeredShellPartIsRefusedByTheDecksThatHaveNoLayeredSection) {
+  Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  roller("Base", box, 2);
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, faceAt(box, 2, 2.0));
+  pull->ForceZ.setLoadValueType_NoEvent(kvGph::Constant);
+  pull->ForceZ.set_value(100.0);
+  const std::string label = box->Label.get_value();
+  box->StructureType.set_value_no_event(2L);  // Multi-Layer Shell: two steel plies, 0 and 90 degrees
+  const double id = static_cast<double>(steel->getObjectId());
+  box->getCoreTableData()->setPersistencyData({{1, 0, 0.25, -0.125, id}, {2, 90, 0.25, 0.125, id}});
+  box->Thickness.set_value(0.5);
+  const struct {
+    const char* solver;
+    std::function<bool(const fs::path&)> write;
+  } solvers[] = {
+      {"FrontISTR", [&](const fs::path& f) { return solution->exportFrontISTRScripts(QString::fromStdString(f.string())); }},
+      {"APDL", [&](const fs::path& f) { return solution->exportApdlScripts(QString::fromStdString(f.string())); }},
+      {"Code_Aster", [&](const fs::path& f) { return solution->exportCodeAsterSolverScripts(QString::fromStdString(f.string())); }},
+      {"Nastran", [&](const fs::path& f) { return solution->exportNastranScripts(f.c_str(), "nastran.dat"); }},
+  };
+  for (const auto& w : solvers) {
+    SCOPED_TRACE(w.solver);
+    const fs::path folder = studyFolder() / "layered" / w.solver;
+    markReady();
+    console.errors.clear();
+    EXPECT_FALSE(w.write(folder));
+    EXPECT_NE(errors().find(std::string("the layered-shell part \"") + label + "\" has plies"), std::string::npos)
+        << errors();
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, ec))
+      EXPECT_FALSE(entry.is_regular_file()) << entry.path().filename();
+  }
+  box->StructureType.set_value_no_event(0L);
+}
+
 // The pulled box of the CalculiX study solved by our FrontISTR solver program: built in
 // centimetres, inches and SI, the top rises by F L / (E A) in the system's length.
 TEST_F(StudySolveTest, APulledBoxSolvedByFrontIstrStretchesByFLOverEAInEverySystem) {
