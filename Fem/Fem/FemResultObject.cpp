@@ -19,6 +19,7 @@
 #include "PersistenceHelpers.h"
 #include "PreferenceManager.h"
 #include "Project.h"
+#include "UnitsHub.h"
 #include "pqAnimationScene.h"
 
 KV_PROPERTY_SOURCE(Fem::FemResultObject, Obj::ProjectObject)
@@ -267,6 +268,17 @@ std::string FemResultObject::getResultTimeFreq() const {
     v = _pAnimationScene->getCueTime();
   } else {
     v = _pAnimationScene->getSetNumberTime();
+  }
+  if (modal) {
+    // The "Frequency" property and the modal table (whose frequencies the scene holds) are in
+    // their own frequency unit (MHz and GHz in the time-scaled systems); the text says hertz.
+    const kvUnit::UnitType unit =
+        ResultBy.get_value() == 1 ? Frequency.unit : FemTableDataHelper::unitOf(kvUnit::kvqFrequency);
+    constexpr auto hertz = static_cast<kvUnit::UnitType>(841);
+    const bool multiple = int(unit) >= 842 && int(unit) <= 844;  // kHz, MHz, GHz
+    kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
+    if (multiple && units && units->getUnitByQuantity(kvUnit::kvqFrequency))
+      v = units->convertByUnit(kvUnit::kvqFrequency, v, unit, hertz);
   }
   const std::string number = QString::number(v, 'g', 9).toStdString();
   return modal ? "Frequency: " + number + " Hz" : "Time: " + number;

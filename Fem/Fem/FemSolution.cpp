@@ -515,6 +515,7 @@ void FemSolution::recordLogOf(const std::string& tag, const QString& folder, int
 void FemSolution::updateAfterSolve(kvCAE::ePhysicsType physics, kvCAE::eAnalysisType analysis, bool) {
   auto* project = dynamic_cast<ProjectFem*>(get_project());
   if (!project) return;
+  mReadFolder.clear();  // a run of the project folder's
   recordLogOf(mSolverTag, project->getProjectFolder(), physics, analysis);
 }
 
@@ -556,6 +557,8 @@ bool FemSolution::readResultFiles(const QString& folder) {
                                                  logs.join(QStringLiteral(" or ")).toUtf8().constData());
     return false;
   }
+  // The run's result files are read from its folder from now on, as its log was.
+  mReadFolder = info.absoluteFilePath();
   recordLogOf(tag, folder, project->getPhysicsType(), project->getAnalysisType());
   return getSolvedState() != kvCAE::SOLVED_FAILED;
 }

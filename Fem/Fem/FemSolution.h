@@ -160,6 +160,9 @@ class FemSolution : public Obj::ProjectObject {
 
   unsigned mSolvedState = 0;
   std::string mSolverTag;
+  /// The folder of the run readResultFiles read, whose result files are read from there on;
+  /// empty for a run in the project folder.
+  QString mReadFolder;
   bool mTablesLoaded = false;
   bool mResuming = false;
   int mDeckUnitSystem = 0;

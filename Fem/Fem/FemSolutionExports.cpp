@@ -155,7 +155,8 @@ int FemSolution::getVisualFileType() const {
 QString FemSolution::getResultFilesFolder() const {
   auto* project = dynamic_cast<ProjectFem*>(get_project());
   if (!project) return QString();
-  const QString folder = project->getProjectFolder();
+  // A run read from a folder of its own (readResultFiles) has its files there.
+  const QString folder = mReadFolder.isEmpty() ? project->getProjectFolder() : mReadFolder;
   const int format = getResultFormatBySolvedState();
   if (format != 24 && format != 25) return folder;
   const char* word = "";

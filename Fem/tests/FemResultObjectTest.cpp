@@ -277,6 +277,42 @@ TEST_F(ResultObjectTest, ModalFrequenciesShowInTheProjectsFrequencyUnit) {
   units->systems = saved;
 }
 
+// The legend's text of a modal set gives its frequency in hertz, as it says, in every unit
+// system: the table and the "Frequency" property hold the project's frequency unit (MHz and GHz
+// in the time-scaled systems).
+TEST_F(ResultObjectTest, TheLegendGivesModalFrequenciesInHertz) {
+  kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(units, nullptr);
+  const kvUnit::UnitSystemsDS saved = units->systems;
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned int id = solution->getObjectId();
+  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+  hub.getResultObject(id)->set_log_modal(1, 12.5, 0.0);
+  hub.getResultObject(id)->set_log_modal(2, 31.0, 0.0);
+  solution->SetSolvedState(12);
+  auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  for (const kvUnit::UnitSystemType system :
+       {kvUnit::SI_UNITS, kvUnit::BIN_STANDARD, kvUnit::CGS_MICROSEC, kvUnit::NMM_NANOSEC}) {
+    SCOPED_TRACE(int(system));
+    units->systems.system = system;
+    solution->setDeckUnitSystem(int(system));
+    r->ResultBy.set_value_no_event(0);
+    r->SetNumber.set_value_no_event(2);
+    r->SetIsEvaluated(true);
+    r->setResultTableDirty();
+    r->loadGphEditorDataIfNeed();
+    EXPECT_EQ(r->getResultTimeFreq(), "Frequency: 31 Hz");
+    // By frequency: the property's value in its own unit.
+    const kvUnit::UnitType unit = Fem::FemTableDataHelper::unitOf(kvUnit::kvqFrequency);
+    r->Frequency.unit = unit;
+    r->Frequency.set_value_no_event(units->convertByUnit(kvUnit::kvqFrequency, 12.5, kvUnit::UnitType(841), unit));
+    r->ResultBy.set_value_no_event(1);
+    EXPECT_EQ(r->getResultTimeFreq(), "Frequency: 12.5 Hz");
+  }
+  units->systems = saved;
+  solution->setDeckUnitSystem(0);
+}
+
 // A FrontISTR run's log gives its set times in seconds; the solution's table shows them in the
 // project's time unit, which the CGS-microsecond system makes microseconds.
 TEST_F(ResultObjectTest, SolutionTimesShowInTheProjectsTimeUnit) {

@@ -550,6 +550,51 @@ TEST_F(SolveTest, AllResultsGoIntoTheChosenFolderUnderAPlainBaseNameOnly) {
   hub.clear(id);
 }
 
+// The results of a run read from a folder of its own are that folder's: an export reads the
+// sets it does not hold yet from there, not from the project folder.
+TEST_F(SolveTest, AnExportReadsTheSetsOfARunReadFromElsewhereFromItsFolder) {
+  const fs::path elsewhere = scratch("run elsewhere");
+  std::ofstream(elsewhere / "calculix_korvan.sta")
+      << "SUMMARY OF JOB INFORMATION\n  STEP      INC     ATT  ITRS     TOT TIME     STEP TIME      INC TIME\n"
+      << "    1        1       1     2   0.100000E+01  0.100000E+01  0.100000E+01\n";
+  // Two nodes, and the displacements of step 1 on them.
+  std::ofstream(elsewhere / "calculix_korvan.frd")
+      << "    1C\n"
+         "    2C                             2                                     1\n"
+         " -1         1 0.00000E+00 0.00000E+00 0.00000E+00\n"
+         " -1         2 1.00000E+00 0.00000E+00 0.00000E+00\n"
+         " -3\n"
+         "    1PSTEP                         1           1           1\n"
+         "  100CL  101 1.00000E+00           2                     0    1           1\n"
+         " -4  DISP        4    1\n"
+         " -5  D1          1    2    1    0\n"
+         " -5  D2          1    2    2    0\n"
+         " -5  D3          1    2    3    0\n"
+         " -5  ALL         1    2    0    0    1ALL\n"
+         " -1         1 1.00000E-01 2.00000E-01 3.00000E-01\n"
+         " -1         2 4.00000E-01 5.00000E-01 6.00000E-01\n"
+         " -3\n"
+         " 9999\n";
+  GetCaeHub()->setCAE(fem->getProjectId(), makeCase());
+  ASSERT_TRUE(solution->readResultFiles(QString::fromStdString(elsewhere.string()))) << errors();
+  ASSERT_EQ(solution->getSolvedState(), SOLVED_CALCULIX);
+  EXPECT_EQ(fs::path(solution->getResultFilesFolder().toStdString()), fs::absolute(elsewhere));
+  kvMsh::FEDisplayMesh mesh;
+  mesh.addNode(0, 0, 0, 0);
+  mesh.addNode(1, 1, 0, 0);
+  mesh.addElement(1, 0, std::vector<unsigned>{0, 1}, 1);
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned id = solution->getObjectId();
+  hub.setResultInitialMesh(id, &mesh);
+  const fs::path target = scratch("export");
+  EXPECT_TRUE(solution->exportEntireResults(kvRst::RST_TECPLOT, QString::fromStdString(target.string()), "base"))
+      << errors();
+  std::ifstream in(target / "base_00001.tec");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("1 0 0 0.4"), std::string::npos) << text;
+  hub.clear(id);
+}
+
 TEST_F(SolveTest, StatesAndTheirObjectStates) {
   struct Case {
     int state, stored, object;

@@ -171,8 +171,10 @@ class CResultHub {
   bool fileNameFor(const QString& folder, unsigned set, ResultFormat format,
                    kvCAE::eAnalysisType analysis, QString& name) const;
 
+  /// Saves one set into the collection, with its time as timestep (its number when it has
+  /// none) or the given timestep.
   bool saveCollection(mfem::ParaViewDataCollection& dc, ResultObject* object, unsigned set,
-                      const std::vector<std::string>& names);
+                      const std::vector<std::string>& names, const double* timestep = nullptr);
   /// Reads a set an export of every set needs and the object does not hold yet; true when it
   /// read it (the export releases it after use).
   bool readSetForExport(unsigned objectId, unsigned set, ResultFormat readFormat,

@@ -1,4 +1,6 @@
 // The hub's exports: one set into one file, every set into a series or a collection.
+#include <algorithm>
+#include <functional>
 #include <iomanip>
 #include <iostream>
 #include <memory>
@@ -41,7 +43,7 @@ bool CResultHub::readSetForExport(unsigned id, unsigned set, ResultFormat readFo
 }
 
 bool CResultHub::saveCollection(mfem::ParaViewDataCollection& dc, ResultObject* object, unsigned set,
-                                const std::vector<std::string>& names) {
+                                const std::vector<std::string>& names, const double* timestep) {
   ResultDataSet* data = object->getDataSetBySetNum(set);
   if (!data) return false;
   std::vector<std::unique_ptr<kvGridFunction>> views;
@@ -61,7 +63,7 @@ bool CResultHub::saveCollection(mfem::ParaViewDataCollection& dc, ResultObject* 
   }
   dc.SetCycle(static_cast<int>(set));
   const double t = data->get_time();
-  dc.SetTime(t == -1.0 ? static_cast<double>(set) : t);
+  dc.SetTime(timestep ? *timestep : t == -1.0 ? static_cast<double>(set) : t);
   const bool ok = dc.Save();
   dc.DeleteAll();
   return ok;
@@ -193,9 +195,23 @@ bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, ResultFor
       mfem::ParaViewDataCollection dc(baseName.toStdString(), object->getInitialMesh());
       dc.SetPrefixPath(outputFolder.toStdString());
       if (format == RST_PVD_ASCII) dc.SetDataFormat(mfem::VTKFormat::ASCII);
+      // The collection's readers order its data sets by timestep and keep one per timestep. The
+      // sets of a study of several steps count in what each step counts in (a static step's
+      // time, a frequency step's frequencies, a buckling step's factors), which need not ascend
+      // from set to set: then every set's timestep is its number, so that each set is read back
+      // as itself and in its place.
+      std::vector<double> timesteps;
       for (unsigned i : sets) {
         double t;
         if (!object->getTimeFreq(i, t)) continue;
+        timesteps.push_back(t == -1.0 ? static_cast<double>(i) : t);
+      }
+      const bool ascending =
+          std::adjacent_find(timesteps.begin(), timesteps.end(), std::greater_equal<double>()) == timesteps.end();
+      for (unsigned i : sets) {
+        double t;
+        if (!object->getTimeFreq(i, t)) continue;
+        const double number = static_cast<double>(i);
         const bool held = i == 1 ? heldFirst : object->has_any_results(i);
         for (const std::string& name : names) {
           bool fromFile = false;
@@ -205,7 +221,8 @@ bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, ResultFor
           std::pair<double, double> r;
           fetch_nodal_solution(id, i, name, readFormat, analysis, resultFolder, fromFile, &v, n, c, r);
         }
-        if (!saveCollection(dc, object, i, names)) failed(outputFolder + "/" + baseName + "/Cycle" + padded(i));
+        if (!saveCollection(dc, object, i, names, ascending ? nullptr : &number))
+          failed(outputFolder + "/" + baseName + "/Cycle" + padded(i));
         // A set read for the export only is released after use.
         if (!held) release(i);
       }

@@ -312,3 +312,46 @@ TEST(HubExport, CollectionRefusesShortFields) {
     EXPECT_EQ(kvRstTest::readFile(piece), before);
   }
 }
+
+// The sets of a study of several steps carry what each step counts in: a static step its time,
+// a frequency step its modes' frequencies, a buckling step its factors. A collection's readers
+// order its data sets by timestep and keep one per timestep, so the timesteps stay the sets'
+// own only where they ascend with the sets; otherwise every set's timestep is its number.
+TEST(HubExport, CollectionTimestepsAscendWithTheSets) {
+  struct Case {
+    const char* what;
+    std::vector<double> times;  // of sets 1, 2, ...
+    std::vector<double> timesteps;
+  };
+  const std::vector<Case> cases = {
+      {"static step, then modes below its time", {1.0, 0.5, 0.8, 1.2}, {1, 2, 3, 4}},
+      {"two frequency steps", {10.0, 20.0, 10.0, 20.0}, {1, 2, 3, 4}},
+      {"static step, then modes above its time", {1.0, 12.5, 30.0}, {1.0, 12.5, 30.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CResultHub hub;
+    std::unique_ptr<kvMsh::FEDisplayMesh> mesh(twoHexes());
+    hub.createResultObjectIfNeed(1, RESULT_OBJECT_SOLUTION);
+    hub.setResultInitialMesh(1, mesh.get());
+    for (unsigned s = 1; s <= c.times.size(); ++s) {
+      hub.set_nodal_solution(1, s, "U", std::vector<double>(12, 100.0 * s), 1);
+      hub.getResultObject(1)->set_log_timefreq(s, c.times[s - 1]);
+    }
+    const auto dir = kvRstTest::scratch("exportpvdorder");
+    ASSERT_TRUE(hub.exportEntireResults(1, RST_PVD_ASCII, kvCAE::ANALYSIS_STATIC, q(dir), q(dir), "run"));
+    const QString pvd = q(dir / "run" / "run.pvd");
+    QProcess py;
+    py.start(KORVAN_PYTHON3, {QString(KORVAN_TEST_DATA) + "/read_collection.py", pvd, "U"});
+    ASSERT_TRUE(py.waitForFinished(120000));
+    ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+    const QJsonObject o = QJsonDocument::fromJson(py.readAllStandardOutput()).object();
+    std::vector<double> listed, firsts, expected;
+    for (const auto& v : o["listed"].toArray()) listed.push_back(v.toDouble());
+    for (const auto& v : o["firsts"].toArray()) firsts.push_back(v.toDouble());
+    for (unsigned s = 1; s <= c.times.size(); ++s) expected.push_back(100.0 * s);
+    EXPECT_EQ(listed, c.timesteps);
+    // Every set is read back, in the sets' order.
+    EXPECT_EQ(firsts, expected);
+  }
+}
