@@ -25,8 +25,11 @@
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <gp_Vec.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Pln.hxx>
@@ -1359,6 +1362,59 @@ TEST_F(StudySolveTest, EachSolveAfterAChangeShowsItsOwnRunsResultsAndARefusedOne
   EXPECT_FALSE(fs::exists(folder / "calculix_korvan.frd"));
   EXPECT_FALSE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 1));
   EXPECT_TRUE(nodal(1, "W").empty());
+}
+
+// A box whose shape is replaced by a triangular prism of five faces, then meshed again: a
+// condition left on the box's top face "Face6" names a face the part no longer has. The solve
+// stops before any run and says which condition and which face; it does not run the deck
+// without that load or support and call the study solved.
+TEST_F(StudySolveTest, AConditionOnAFaceTheChangedShapeNoLongerHasStopsTheSolveNamingBoth) {
+  const double a = 0.5, L = 2.0;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  useSystem(1);
+  ASSERT_EQ(faceAt(box, 2, L), "Face6");
+  auto* base = roller("Base", box, 2);
+  auto* sideX = roller("SideX", box, 0);
+  auto* sideY = roller("SideY", box, 1);
+
+  BRepBuilderAPI_MakePolygon triangle(gp_Pnt(0, 0, 0), gp_Pnt(a, 0, 0), gp_Pnt(0, a, 0), true);
+  const TopoDS_Shape prism =
+      BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(triangle.Wire()).Face(), gp_Vec(0, 0, L)).Shape();
+  box->Shape.set_value(prism);
+  ASSERT_EQ(box->Shape.get_shape().get_number_of_subshapes("Face"), 5u);
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
+  // The supports follow the new faces.
+  base->Geometry.set_values_no_event({box}, {faceAt(box, 2, 0.0)});
+  sideX->Geometry.set_values_no_event({box}, {faceAt(box, 0, 0.0)});
+  sideY->Geometry.set_values_no_event({box}, {faceAt(box, 1, 0.0)});
+  for (auto* support : {base, sideX, sideY}) ASSERT_FALSE(support->Geometry.names.front().empty());
+
+  // Each condition in turn stays on "Face6", solved by CalculiX and by FrontISTR.
+  Fem::FemBCForce* pull = rollersAndTopPull(box, L, 1000.0);
+  pull->Geometry.set_values_no_event({box}, {"Face6"});
+  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", box, "Face6");
+  press->NormalPressure.set_value(1000.0);
+  auto* held = hold("Held", box, "Face6", {0, 1, 2});
+  // rollersAndTopPull added three more rollers on the box's old faces: they go.
+  for (Obj::ProjectObject* member : study->Member.get_values())
+    if (member != base && member != sideX && member != sideY && member != pull && member != press && member != held)
+      member->suppress();
+  const std::vector<Obj::ProjectObject*> stale{pull, press, held};
+  for (const bool frontIstr : {false, true}) {
+    if (frontIstr) useFrontIstr();
+    for (Obj::ProjectObject* condition : stale) {
+      SCOPED_TRACE(std::string(condition->Label.get_value()) + (frontIstr ? ", FrontISTR" : ", CalculiX"));
+      for (Obj::ProjectObject* other : stale) other == condition ? other->unsuppress() : other->suppress();
+      markReady();
+      console.errors.clear();
+      solution->solve();
+      EXPECT_EQ(solution->getSolvedState(), 0) << errors();
+      EXPECT_TRUE(console.anyErrorContains("\"" + std::string(condition->Label.get_value()) + "\"")) << errors();
+      EXPECT_TRUE(console.anyErrorContains("Face6")) << errors();
+    }
+  }
 }
 
 }  // namespace
