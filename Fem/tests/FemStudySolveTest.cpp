@@ -1892,6 +1892,45 @@ TEST_F(StudySolveTest, ResultsReadAfterReopeningAreTheSolvedOnesInTheSystemsUnit
   EXPECT_NEAR(shownRise(solution, again), expected, 1e-5 * expected);
 }
 
+// A box made twice as long after it was meshed, saved and opened again: its mesh, of the short
+// box, comes back out of date as it was before saving, and the study refuses to solve on it; meshed
+// again it solves on the long box's mesh.
+TEST_F(StudySolveTest, AMeshOutdatedByAGeometryChangeStaysOutdatedWhenTheProjectIsOpenedAgain) {
+  const double a = 0.5, L = 2.0, F = 1000.0;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  useSystem(1);
+  rollersAndTopPull(box, L, F);
+  // An imported part: the project file keeps its shape.
+  box->Source.set_value_no_event("box.step");
+  box->Shape.set_value(BRepPrimAPI_MakeBox(a, a, 2 * L).Shape());
+  ASSERT_EQ(group->getObjectState(), Interface::Obsolete);
+
+  const std::string file = application + "/outdated.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Meshing"));
+  ASSERT_NE(project, nullptr);
+  group = dynamic_cast<Fem::FemMeshGroup*>(project->getMeshGroup());
+  solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  ASSERT_NE(group, nullptr);
+  ASSERT_NE(solution, nullptr);
+  EXPECT_TRUE(group->getIsMeshed());
+  EXPECT_EQ(group->getObjectState(), Interface::Obsolete);
+  console.errors.clear();
+  solution->solve();
+  EXPECT_EQ(solution->getSolvedState(), 0) << errors();
+  EXPECT_TRUE(console.anyErrorContains("Mesh object is not fully defined")) << errors();
+
+  group->run_global_mesh();
+  console.errors.clear();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  double top = 0.0;
+  for (const auto& [id, xyz] : meshNodes(studyFolder() / "mesh_korvan.inp")) top = std::max(top, xyz[2]);
+  EXPECT_NEAR(top, 2 * L, 1e-9);
+}
+
 }  // namespace
 
 namespace {
