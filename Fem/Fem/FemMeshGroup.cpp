@@ -447,6 +447,8 @@ void FemMeshGroup::ExecuteAfterResume() {
   // The meshes read back are the file's own, no change that outdates them: as after a mesher
   // run, the group's own check gives its state, which the touches of the reading made obsolete.
   if (meshesRead) check_input();
+  if (meshesRead && mStoredObsolete) setObjectState(Interface::Obsolete);
+  mStoredObsolete = false;
 }
 
 void FemMeshGroup::clearGeneratedMesh() {
@@ -797,6 +799,11 @@ void FemMeshGroup::save(Hdf5FileWriter& writer, const std::string& path) {
     for (const Obj::ProjectObject* member : Member.get_values())
       if (member) ids.push_back(member->getObjectId());
     if (!ids.empty()) put("MemberIds", ids);
+    // A mesh that a change of the geometry or of the conditions has made out of date stays so
+    // when the project is read again: without the mark the old mesh of an old shape came back
+    // as a fresh one and the study solved on it. Written only then, so that the files of a
+    // current mesh hold what they always held.
+    if (mIsMeshed && getObjectState() == Interface::Obsolete) put("MeshObsolete", flag(true));
   }
   Obj::ProjectObject::save(writer, own);
   for (Obj::ProjectObject* member : get_nested_objects()) member->save(writer, own);
@@ -844,6 +851,8 @@ void FemMeshGroup::resume(Hdf5FileReader& reader, const std::string& path) {
     Importer::resumeAttribute(group, "ParticlesCount", Particles, false);
   }
   Importer::resumeAttribute(group, "MemberIds", mStoredMembers);
+  mStoredObsolete = false;
+  Importer::resumeAttribute(group, "MeshObsolete", mStoredObsolete);
   updatePropertyVisibility();
   Obj::ProjectObject::resume(reader, path);
 

@@ -203,6 +203,8 @@ class FemMeshGroup : public Obj::ProjectObject {
   QString mPath;
   /// The member ids read from the file, in their stored order, until the project is read.
   std::vector<unsigned int> mStoredMembers;
+  /// Whether the file marked the stored meshes out of date, until the project is read.
+  bool mStoredObsolete = false;
 };
 
 }  // namespace Fem

@@ -193,6 +193,26 @@ bool noDataGroup(const Obj::ProjectObject& condition, unsigned partId) {
   return false;
 }
 
+/// Whether the condition names a face, edge or vertex beyond those of the part's shape (the
+/// shape changed after the condition was scoped: a box cut into a wedge keeps no "Face6"); true,
+/// with the condition, the entity and the part on the console. Leaving the entity out would
+/// solve the study without that load or support and call it solved.
+bool namesMissingEntity(const Obj::ProjectObject& condition, const Geom::ShapeFeature& part,
+                        kvMsh::kvShapeType shape, unsigned index, const std::string& name) {
+  const char* kind = shape == kvMsh::kvShapeFace     ? "Face"
+                     : shape == kvMsh::kvShapeEdge   ? "Edge"
+                     : shape == kvMsh::kvShapeVertex ? "Vertex"
+                                                     : nullptr;
+  if (!kind || part.Shape.get_value().IsNull()) return false;
+  const unsigned long count = part.Shape.get_shape().get_number_of_subshapes(kind);
+  if (index <= count) return false;
+  const char* plural = shape == kvMsh::kvShapeFace ? "faces" : shape == kvMsh::kvShapeEdge ? "edges" : "vertices";
+  console().Error("Error: the condition \"%s\" is applied to %s of the part \"%s\", which has %lu %s only: "
+                  "its geometry changed after the condition was scoped. Scope the condition again.\n",
+                  condition.Label.get_value(), name.c_str(), part.Label.get_value(), count, plural);
+  return true;
+}
+
 /// The shape type and index of an entity name; false for a name that is none (the name
 /// service throws on those).
 bool splitName(const std::string& name, kvMsh::kvShapeType& shape, unsigned& index) {
@@ -334,6 +354,7 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
         if (shape == kvMsh::kvShapeSolid) continue;
         std::vector<unsigned> ids;
         c.meshGroup->getElemIdsBySubshapeIdx(partId, shape, index, ids);
+        if (ids.empty() && namesMissingEntity(*bc, *part, shape, index, names[j])) return false;
         if (ids.empty()) continue;
         KMDataElemType type;
         switch (shape) {
@@ -396,6 +417,7 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
       }
       std::vector<unsigned> ids;
       c.meshGroup->getElemIdsBySubshapeIdx(partId, shape, index, ids);
+      if (ids.empty() && namesMissingEntity(*bc, *part, shape, index, names[j])) return false;
       if (ids.empty()) continue;
       KMDataElemType type;
       int kind = 0;

@@ -25,8 +25,11 @@
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <gp_Vec.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Pln.hxx>
@@ -1361,6 +1364,59 @@ TEST_F(StudySolveTest, EachSolveAfterAChangeShowsItsOwnRunsResultsAndARefusedOne
   EXPECT_TRUE(nodal(1, "W").empty());
 }
 
+// A box whose shape is replaced by a triangular prism of five faces, then meshed again: a
+// condition left on the box's top face "Face6" names a face the part no longer has. The solve
+// stops before any run and says which condition and which face; it does not run the deck
+// without that load or support and call the study solved.
+TEST_F(StudySolveTest, AConditionOnAFaceTheChangedShapeNoLongerHasStopsTheSolveNamingBoth) {
+  const double a = 0.5, L = 2.0;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  useSystem(1);
+  ASSERT_EQ(faceAt(box, 2, L), "Face6");
+  auto* base = roller("Base", box, 2);
+  auto* sideX = roller("SideX", box, 0);
+  auto* sideY = roller("SideY", box, 1);
+
+  BRepBuilderAPI_MakePolygon triangle(gp_Pnt(0, 0, 0), gp_Pnt(a, 0, 0), gp_Pnt(0, a, 0), true);
+  const TopoDS_Shape prism =
+      BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(triangle.Wire()).Face(), gp_Vec(0, 0, L)).Shape();
+  box->Shape.set_value(prism);
+  ASSERT_EQ(box->Shape.get_shape().get_number_of_subshapes("Face"), 5u);
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
+  // The supports follow the new faces.
+  base->Geometry.set_values_no_event({box}, {faceAt(box, 2, 0.0)});
+  sideX->Geometry.set_values_no_event({box}, {faceAt(box, 0, 0.0)});
+  sideY->Geometry.set_values_no_event({box}, {faceAt(box, 1, 0.0)});
+  for (auto* support : {base, sideX, sideY}) ASSERT_FALSE(support->Geometry.names.front().empty());
+
+  // Each condition in turn stays on "Face6", solved by CalculiX and by FrontISTR.
+  Fem::FemBCForce* pull = rollersAndTopPull(box, L, 1000.0);
+  pull->Geometry.set_values_no_event({box}, {"Face6"});
+  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", box, "Face6");
+  press->NormalPressure.set_value(1000.0);
+  auto* held = hold("Held", box, "Face6", {0, 1, 2});
+  // rollersAndTopPull added three more rollers on the box's old faces: they go.
+  for (Obj::ProjectObject* member : study->Member.get_values())
+    if (member != base && member != sideX && member != sideY && member != pull && member != press && member != held)
+      member->suppress();
+  const std::vector<Obj::ProjectObject*> stale{pull, press, held};
+  for (const bool frontIstr : {false, true}) {
+    if (frontIstr) useFrontIstr();
+    for (Obj::ProjectObject* condition : stale) {
+      SCOPED_TRACE(std::string(condition->Label.get_value()) + (frontIstr ? ", FrontISTR" : ", CalculiX"));
+      for (Obj::ProjectObject* other : stale) other == condition ? other->unsuppress() : other->suppress();
+      markReady();
+      console.errors.clear();
+      solution->solve();
+      EXPECT_EQ(solution->getSolvedState(), 0) << errors();
+      EXPECT_TRUE(console.anyErrorContains("\"" + std::string(condition->Label.get_value()) + "\"")) << errors();
+      EXPECT_TRUE(console.anyErrorContains("Face6")) << errors();
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -1834,6 +1890,45 @@ TEST_F(StudySolveTest, ResultsReadAfterReopeningAreTheSolvedOnesInTheSystemsUnit
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->Type.get_value(), 2L);
   EXPECT_NEAR(shownRise(solution, again), expected, 1e-5 * expected);
+}
+
+// A box made twice as long after it was meshed, saved and opened again: its mesh, of the short
+// box, comes back out of date as it was before saving, and the study refuses to solve on it; meshed
+// again it solves on the long box's mesh.
+TEST_F(StudySolveTest, AMeshOutdatedByAGeometryChangeStaysOutdatedWhenTheProjectIsOpenedAgain) {
+  const double a = 0.5, L = 2.0, F = 1000.0;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  useSystem(1);
+  rollersAndTopPull(box, L, F);
+  // An imported part: the project file keeps its shape.
+  box->Source.set_value_no_event("box.step");
+  box->Shape.set_value(BRepPrimAPI_MakeBox(a, a, 2 * L).Shape());
+  ASSERT_EQ(group->getObjectState(), Interface::Obsolete);
+
+  const std::string file = application + "/outdated.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Meshing"));
+  ASSERT_NE(project, nullptr);
+  group = dynamic_cast<Fem::FemMeshGroup*>(project->getMeshGroup());
+  solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  ASSERT_NE(group, nullptr);
+  ASSERT_NE(solution, nullptr);
+  EXPECT_TRUE(group->getIsMeshed());
+  EXPECT_EQ(group->getObjectState(), Interface::Obsolete);
+  console.errors.clear();
+  solution->solve();
+  EXPECT_EQ(solution->getSolvedState(), 0) << errors();
+  EXPECT_TRUE(console.anyErrorContains("Mesh object is not fully defined")) << errors();
+
+  group->run_global_mesh();
+  console.errors.clear();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  double top = 0.0;
+  for (const auto& [id, xyz] : meshNodes(studyFolder() / "mesh_korvan.inp")) top = std::max(top, xyz[2]);
+  EXPECT_NEAR(top, 2 * L, 1e-9);
 }
 
 }  // namespace
