@@ -99,6 +99,16 @@ bool MyMaterial::writeToSolver(std::ofstream& out, kvCAE::eSolverType solver,
     case kvCAE::SOLVER_OPENFOAM: return writeToOpenFoam(out, physics, materialId);
     case kvCAE::SOLVER_APDL: return writeToAnsys(out, system);
     case kvCAE::SOLVER_ELMER: {
+      // The orthotropic forms have no keywords in the material section: left out, a heated body
+      // would not expand (or the heat would flow by no conductivity) without a word.
+      if (physics == kvCAE::PHYSICS_STRUCTURAL &&
+          hasUnsuppressedProperty({MatPropertyType::OrthotropicThermalExpansion,
+                                   MatPropertyType::OrthotropicInstantaneousThermalExpansion}))
+        return refuse(*this, "Elmer's material section takes no orthotropic thermal expansion, which the "
+                             "structural study would leave out; no material section is written.");
+      if (physics == kvCAE::PHYSICS_THERMAL && hasUnsuppressedProperty(MatPropertyType::OrthotropicThermalConductivity))
+        return refuse(*this, "Elmer's material section takes no orthotropic thermal conductivity, which the heat "
+                             "study would leave out; no material section is written.");
       bool elasticity = false;
       if (!writeElmerBlock(out, system, materialId, elasticity)) return false;
       // The stress solver takes the body's stiffness from the section's Youngs Modulus: without
@@ -581,6 +591,11 @@ bool MyMaterial::writeToRadioss(std::ofstream& out, kvUnit::UnitSystemType unitS
   if (state != Interface::Valid)
     return refuse(*this, "its properties are not complete or not valid (state " +
                              std::to_string(int(state)) + "); no OpenRadioss cards are written.");
+  // No card of these decks takes an orthotropic expansion: left out, the body would not expand.
+  if (hasUnsuppressedProperty({MatPropertyType::OrthotropicThermalExpansion,
+                               MatPropertyType::OrthotropicInstantaneousThermalExpansion}))
+    return refuse(*this, "OpenRadioss takes no orthotropic thermal expansion, which its cards would leave out; "
+                         "no OpenRadioss cards are written.");
   DeckUnitScope units{unsigned(unitSystem)};
   resetFuncTableIDs();
   std::vector<MatPropertyType> plastic, hyper, elastic, fluid, eos, failure, thermal;

@@ -1,11 +1,14 @@
 #include <QDir>
 #include <QProcess>
 #include <cmath>
+#include <memory>
 #include <regex>
 
 #include "DeckUnits.h"
 #include "MatTestSupport.h"
 #include "MatPropAnisotropic.h"
+#include "MatPropConductivity.h"
+#include "MatPropOrthotropicExpansion.h"
 #include "MatLibrary.h"
 #include "MaterialFactory.h"
 #include "UnitsHub.h"
@@ -616,5 +619,61 @@ TEST_F(HubTest, AnErrorLineFailsTheWrite) {
     EXPECT_NE(text.find("# ERROR: No material property: Isotropic Elasticity."), std::string::npos) << text;
     EXPECT_FALSE(ok);
     EXPECT_NE(console.errors.find("Error: material \"Losing\""), std::string::npos) << console.errors;
+  }
+}
+
+// Elmer's material section and OpenRadioss's cards have no form of an orthotropic thermal
+// expansion (nor Elmer's of an orthotropic conductivity): a study that the property acts in is
+// refused naming the material, where the property was left out without a word and the body did
+// not expand. A study it does not act in (heat for the expansion, structural for the
+// conductivity) is written, and so is a suppressed property.
+TEST_F(HubTest, ElmerAndOpenRadiossRefuseTheOrthotropicFormsTheyHaveNoWordsFor) {
+  const kvUnit::UnitType perK = kvUnit::UnitType(35), wMK = kvUnit::UnitType(161), kelvin = kvUnit::UnitType(31);
+  const struct {
+    const char* what;
+    kvCAE::eSolverType solver;
+    kvCAE::ePhysicsType physics;
+    MatPropertyType kind;
+    bool suppressed, written;
+  } cases[] = {
+      {"Elmer, structural, secant", kvCAE::SOLVER_ELMER, kvCAE::PHYSICS_STRUCTURAL,
+       MatPropertyType::OrthotropicThermalExpansion, false, false},
+      {"Elmer, structural, instantaneous", kvCAE::SOLVER_ELMER, kvCAE::PHYSICS_STRUCTURAL,
+       MatPropertyType::OrthotropicInstantaneousThermalExpansion, false, false},
+      {"Elmer, structural, suppressed", kvCAE::SOLVER_ELMER, kvCAE::PHYSICS_STRUCTURAL,
+       MatPropertyType::OrthotropicThermalExpansion, true, true},
+      {"Elmer, heat, expansion", kvCAE::SOLVER_ELMER, kvCAE::PHYSICS_THERMAL,
+       MatPropertyType::OrthotropicThermalExpansion, false, true},
+      {"Elmer, heat, conductivity", kvCAE::SOLVER_ELMER, kvCAE::PHYSICS_THERMAL,
+       MatPropertyType::OrthotropicThermalConductivity, false, false},
+      {"Elmer, structural, conductivity", kvCAE::SOLVER_ELMER, kvCAE::PHYSICS_STRUCTURAL,
+       MatPropertyType::OrthotropicThermalConductivity, false, true},
+      {"OpenRadioss, secant", kvCAE::SOLVER_OPENRADIOSS, kvCAE::PHYSICS_STRUCTURAL,
+       MatPropertyType::OrthotropicThermalExpansion, false, false},
+      {"OpenRadioss, instantaneous", kvCAE::SOLVER_OPENRADIOSS, kvCAE::PHYSICS_STRUCTURAL,
+       MatPropertyType::OrthotropicInstantaneousThermalExpansion, false, false},
+      {"OpenRadioss, suppressed", kvCAE::SOLVER_OPENRADIOSS, kvCAE::PHYSICS_STRUCTURAL,
+       MatPropertyType::OrthotropicThermalExpansion, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<MyMaterial> m(kvMatTest::steel(7, "Laminate"));
+    MyMaterialProperty* p = nullptr;
+    if (c.kind == MatPropertyType::OrthotropicThermalExpansion)
+      p = new OrthotropicThermalExpansion(1e-5, perK, 2e-5, perK, 3e-5, perK, 293.15, kelvin);
+    else if (c.kind == MatPropertyType::OrthotropicInstantaneousThermalExpansion)
+      p = new OrthotropicInstantaneousThermalExpansion(1e-5, perK, 2e-5, perK, 3e-5, perK);
+    else
+      p = new OrthotropicThermalConductivity(10, wMK, 20, wMK, 30, wMK);
+    m->addMatProperty(c.kind, p);
+    if (c.suppressed) p->getSuppressProperty()->setValueNoEvent(true);
+    kvMatTest::ConsoleCapture console;
+    bool ok = false;
+    written([&](std::ofstream& out) { return m->writeToSolver(out, c.solver, c.physics, 7, SI); }, &ok);
+    EXPECT_EQ(ok, c.written) << console.errors;
+    if (!c.written) {
+      EXPECT_NE(console.errors.find("Error: material \"Laminate\""), std::string::npos) << console.errors;
+      EXPECT_NE(console.errors.find("orthotropic"), std::string::npos) << console.errors;
+    }
   }
 }
