@@ -6,6 +6,7 @@
 
 #include "Console.h"
 #include "DeckUnits.h"
+#include "MatPropAleLocal.h"
 #include "MatPropIsotropicExpansion.h"
 #include "MaterialHub.h"
 #include "MyMaterial.h"
@@ -65,6 +66,34 @@ Query query(MyMaterialProperty* p, const char* name) {
   Query q;
   if (p) q.ok = p->getPropertyValueByName(name, q.cellType, q.value, q.first, q.second);
   return q;
+}
+
+// The name of an active property whose constants are given along the material's own axes, when
+// the material's active local coordinates turn those axes away from the global ones; empty
+// otherwise. The blocks of these decks give the constants along the global axes alone.
+std::string turnedDirectionalProperty(const MyMaterial& m) {
+  auto* local = dynamic_cast<LocalCoordinates*>(m.getMatProperty(MatPropertyType::LocalCoordinates));
+  if (!local || local->isSuppressed()) return {};
+  bool global = true;
+  for (int axis = 0; axis < 3; ++axis) {
+    double v[3], length = 0.0;
+    for (int j = 0; j < 3; ++j) {
+      v[j] = local->component(3 * axis + j).getValue();
+      length += v[j] * v[j];
+    }
+    length = std::sqrt(length);
+    // A positive multiple of the global axis is that axis.
+    for (int j = 0; j < 3; ++j) {
+      const double along = length > 0.0 && std::isfinite(length) ? v[j] / length : std::nan("");
+      if (!(std::abs(along - (j == axis ? 1.0 : 0.0)) <= 1e-12)) global = false;
+    }
+  }
+  if (global) return {};
+  for (MatPropertyType kind : {MatPropertyType::OrthotropicElasticity, MatPropertyType::OrthotropicThermalExpansion,
+                               MatPropertyType::OrthotropicInstantaneousThermalExpansion,
+                               MatPropertyType::OrthotropicThermalConductivity, MatPropertyType::AnisotropicElasticity})
+    if (m.hasUnsuppressedProperty(kind)) return m.getMatProperty(kind)->getName();
+  return {};
 }
 
 }  // namespace
@@ -202,6 +231,10 @@ bool MyMaterial::writeToFrontISTR(std::ofstream& out, kvCAE::ePhysicsType physic
                              std::to_string(toNumber(filterMatProp(Constants::_vecCreepProps))) +
                              ").");
 
+  if (const std::string turned = turnedDirectionalProperty(*this); !turned.empty())
+    return refuse(*this, "its local coordinates turn the axes of its property \"" + turned +
+                             "\", which the FrontISTR block gives along the global axes only; no FrontISTR block is "
+                             "written.");
   DeckUnitScope units(unitId);
   resetFuncTableIDs();
   line(out, "!MATERIAL, NAME=ID_" + std::to_string(blockNumber));
@@ -524,6 +557,10 @@ bool MyMaterial::writeAbaqusBlock(std::ofstream& out, kvUnit::UnitSystemType uni
                                " card, of which the solver would take only the last; suppress all but one. No "
                                "material block is written.");
   }
+  if (const std::string turned = turnedDirectionalProperty(*this); !turned.empty())
+    return refuse(*this, "its local coordinates turn the axes of its property \"" + turned +
+                             "\", which the material block gives along the global axes only; no material block is "
+                             "written.");
   DeckUnitScope units{unsigned(unitSystem)};
   resetFuncTableIDs();
   line(out, "** " + nameOf(*this));
