@@ -25,7 +25,12 @@ QString name(const kvMat::MyMaterialBase* m) { return m ? m->getName() : QString
 void setName(kvMat::MyMaterialBase* m, const QString& value) {
   if (m) m->setName(value);
 }
-bool hasProperty(const kvMat::MyMaterialBase* m, int kind) { return m && m->hasProperty(kvMat::toKind(kind)); }
+bool hasProperty(const kvMat::MyMaterialBase* m, int kind) {
+  if (!m) return false;
+  // A suppressed property takes no part in the solve: a deck that asks for it finds none.
+  if (auto* material = dynamic_cast<const kvMat::MyMaterial*>(m)) return material->hasUnsuppressedProperty(kvMat::toKind(kind));
+  return m->hasProperty(kvMat::toKind(kind));
+}
 
 bool hasAnyProperty(const kvMat::MyMaterialBase* m, const std::vector<int>& kinds) {
   if (!m) return false;

@@ -461,7 +461,7 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
       std::vector<std::string> fields;
       if (physics == PHYSICS_THERMAL) {
         double k = 0.0;
-        if (!dc->getMatPropertyValue(570, nullptr, k) || !std::isfinite(k))
+        if (!dc->hasMatPropertyValue(570) || !dc->getMatPropertyValue(570, nullptr, k) || !std::isfinite(k))
           return context.refuse("the material of " + part +
                                 " has no isotropic thermal conductivity of a single value for the Nastran MAT4 card");
         double cp = 0.0;

@@ -344,6 +344,14 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
     std::map<int, std::unique_ptr<kvMsh::materialItem>> owned;
     std::map<int, kvMsh::materialItem*> items;
     if (physics == 2) {
+      // The mesh's conductivity item is one value per temperature: an orthotropic conductivity
+      // (or an isotropic one suppressed in its favour) would give the part none, or the wrong one.
+      if (!dc->hasMatPropertyValue(570) && dc->hasMatPropertyValue(571)) {
+        console.Error("Error: cannot write the FrontISTR input in %s: the thermal conductivity of material \"%s\" (part "
+                      "\"%s\") is orthotropic, which the FrontISTR mesh cannot carry.\n",
+                      folder.toUtf8().constData(), dc->getMatObjName().toUtf8().constData(), object->Label.get_value());
+        return false;
+      }
       const int kinds[] = {4, 202, 570};
       static const char* const what[] = {"density", "specific heat", "thermal conductivity"};
       for (int key = 1; key <= 3; ++key) {

@@ -973,6 +973,32 @@ TEST_F(StudySolveTest, AFrontIstrHeatMeshKeepsTheThermalItemsOfAMaterialWithAnEl
   EXPECT_EQ(block.substr(k + conductivity.size()), "50, 0\n50, 1e+06\n") << block;
 }
 
+// The FrontISTR mesh's conductivity item is one value per temperature: a material whose
+// conductivity is orthotropic (beside a suppressed isotropic one, or alone) is refused by name,
+// where its part went out with the suppressed conductivity, or with none.
+TEST_F(StudySolveTest, AFrontIstrHeatMeshRefusesAnOrthotropicConductivity) {
+  project->PhysicsType.set_value(1L);  // thermal
+  useSystem(1);
+  Fem::FemPart* box = meshedBox(0.1, 0.1, 0.1, 0.05);
+  ASSERT_FALSE(HasFailure());
+  addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", box, faceAt(box, 2, 0.0))
+      ->Temperature.set_value(celsius(100.0));
+  kvMat::MyMaterial* m = steel->getMyMaterial();
+  m->addMatProperty(kvMat::MatPropertyType::OrthotropicThermalConductivity,
+                    new kvMat::OrthotropicThermalConductivity(10.0, kvUnit::UnitType(170), 20.0, kvUnit::UnitType(170),
+                                                              30.0, kvUnit::UnitType(170)));
+  m->getMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity)->getSuppressProperty()->setValueNoEvent(true);
+  for (bool isotropicKept : {true, false}) {
+    SCOPED_TRACE(isotropicKept ? "suppressed isotropic beside it" : "alone");
+    if (!isotropicKept) m->removeMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity);
+    markReady();
+    console.errors.clear();
+    EXPECT_FALSE(solution->exportFrontISTRScripts(QString()));
+    EXPECT_NE(errors().find("orthotropic"), std::string::npos) << errors();
+    EXPECT_NE(errors().find("\"Steel\""), std::string::npos) << errors();
+  }
+}
+
 // The heat items of the FrontISTR mesh are tables over temperature, as CalculiX's cards: a table
 // with two rows at one temperature or with an empty cell cannot be interpolated and refuses the
 // export, naming the material, where it went into the mesh as it was.

@@ -6,6 +6,7 @@
 
 #include "Console.h"
 #include "DeckUnits.h"
+#include "MatPropAleLocal.h"
 #include "MatPropIsotropicExpansion.h"
 #include "MaterialHub.h"
 #include "MyMaterial.h"
@@ -67,6 +68,34 @@ Query query(MyMaterialProperty* p, const char* name) {
   return q;
 }
 
+// The name of an active property whose constants are given along the material's own axes, when
+// the material's active local coordinates turn those axes away from the global ones; empty
+// otherwise. The blocks of these decks give the constants along the global axes alone.
+std::string turnedDirectionalProperty(const MyMaterial& m) {
+  auto* local = dynamic_cast<LocalCoordinates*>(m.getMatProperty(MatPropertyType::LocalCoordinates));
+  if (!local || local->isSuppressed()) return {};
+  bool global = true;
+  for (int axis = 0; axis < 3; ++axis) {
+    double v[3], length = 0.0;
+    for (int j = 0; j < 3; ++j) {
+      v[j] = local->component(3 * axis + j).getValue();
+      length += v[j] * v[j];
+    }
+    length = std::sqrt(length);
+    // A positive multiple of the global axis is that axis.
+    for (int j = 0; j < 3; ++j) {
+      const double along = length > 0.0 && std::isfinite(length) ? v[j] / length : std::nan("");
+      if (!(std::abs(along - (j == axis ? 1.0 : 0.0)) <= 1e-12)) global = false;
+    }
+  }
+  if (global) return {};
+  for (MatPropertyType kind : {MatPropertyType::OrthotropicElasticity, MatPropertyType::OrthotropicThermalExpansion,
+                               MatPropertyType::OrthotropicInstantaneousThermalExpansion,
+                               MatPropertyType::OrthotropicThermalConductivity, MatPropertyType::AnisotropicElasticity})
+    if (m.hasUnsuppressedProperty(kind)) return m.getMatProperty(kind)->getName();
+  return {};
+}
+
 }  // namespace
 
 bool MyMaterial::writeToSolver(std::ofstream& out, kvCAE::eSolverType solver,
@@ -99,6 +128,16 @@ bool MyMaterial::writeToSolver(std::ofstream& out, kvCAE::eSolverType solver,
     case kvCAE::SOLVER_OPENFOAM: return writeToOpenFoam(out, physics, materialId);
     case kvCAE::SOLVER_APDL: return writeToAnsys(out, system);
     case kvCAE::SOLVER_ELMER: {
+      // The orthotropic forms have no keywords in the material section: left out, a heated body
+      // would not expand (or the heat would flow by no conductivity) without a word.
+      if (physics == kvCAE::PHYSICS_STRUCTURAL &&
+          hasUnsuppressedProperty({MatPropertyType::OrthotropicThermalExpansion,
+                                   MatPropertyType::OrthotropicInstantaneousThermalExpansion}))
+        return refuse(*this, "Elmer's material section takes no orthotropic thermal expansion, which the "
+                             "structural study would leave out; no material section is written.");
+      if (physics == kvCAE::PHYSICS_THERMAL && hasUnsuppressedProperty(MatPropertyType::OrthotropicThermalConductivity))
+        return refuse(*this, "Elmer's material section takes no orthotropic thermal conductivity, which the heat "
+                             "study would leave out; no material section is written.");
       bool elasticity = false;
       if (!writeElmerBlock(out, system, materialId, elasticity)) return false;
       // The stress solver takes the body's stiffness from the section's Youngs Modulus: without
@@ -192,6 +231,10 @@ bool MyMaterial::writeToFrontISTR(std::ofstream& out, kvCAE::ePhysicsType physic
                              std::to_string(toNumber(filterMatProp(Constants::_vecCreepProps))) +
                              ").");
 
+  if (const std::string turned = turnedDirectionalProperty(*this); !turned.empty())
+    return refuse(*this, "its local coordinates turn the axes of its property \"" + turned +
+                             "\", which the FrontISTR block gives along the global axes only; no FrontISTR block is "
+                             "written.");
   DeckUnitScope units(unitId);
   resetFuncTableIDs();
   line(out, "!MATERIAL, NAME=ID_" + std::to_string(blockNumber));
@@ -514,6 +557,10 @@ bool MyMaterial::writeAbaqusBlock(std::ofstream& out, kvUnit::UnitSystemType uni
                                " card, of which the solver would take only the last; suppress all but one. No "
                                "material block is written.");
   }
+  if (const std::string turned = turnedDirectionalProperty(*this); !turned.empty())
+    return refuse(*this, "its local coordinates turn the axes of its property \"" + turned +
+                             "\", which the material block gives along the global axes only; no material block is "
+                             "written.");
   DeckUnitScope units{unsigned(unitSystem)};
   resetFuncTableIDs();
   line(out, "** " + nameOf(*this));
@@ -581,6 +628,11 @@ bool MyMaterial::writeToRadioss(std::ofstream& out, kvUnit::UnitSystemType unitS
   if (state != Interface::Valid)
     return refuse(*this, "its properties are not complete or not valid (state " +
                              std::to_string(int(state)) + "); no OpenRadioss cards are written.");
+  // No card of these decks takes an orthotropic expansion: left out, the body would not expand.
+  if (hasUnsuppressedProperty({MatPropertyType::OrthotropicThermalExpansion,
+                               MatPropertyType::OrthotropicInstantaneousThermalExpansion}))
+    return refuse(*this, "OpenRadioss takes no orthotropic thermal expansion, which its cards would leave out; "
+                         "no OpenRadioss cards are written.");
   DeckUnitScope units{unsigned(unitSystem)};
   resetFuncTableIDs();
   std::vector<MatPropertyType> plastic, hyper, elastic, fluid, eos, failure, thermal;

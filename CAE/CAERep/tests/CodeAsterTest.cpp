@@ -4,6 +4,7 @@
 #include "CodeAsterControl.h"
 #include "MatPropDensity.h"
 #include "MatPropIsotropicElasticity.h"
+#include "MatPropOrthotropicElasticity.h"
 #include "MaterialHub.h"
 #include "MyMaterial.h"
 #include "MyMaterialBase.h"
@@ -600,6 +601,40 @@ TEST(CodeAster, MaterialValuesGoInTheCaseUnitsWhateverTheDisplayUnits) {
     }
   }
   hub->systems = saved;
+  kvMat::MaterialHub::destruct();
+}
+
+// A suppressed isotropic elasticity takes no part in the solve: with an active orthotropic one
+// beside it, the command file takes the orthotropic constants (its X direction, with the note
+// that says so), never the suppressed modulus and ratio.
+TEST(CodeAster, ASuppressedIsotropicElasticityIsNotTheMaterials) {
+  kvMat::MaterialHub::initialize(0);
+  {
+    const kvUnit::UnitType pa = kvUnit::UnitType(51);
+    kvMat::MyMaterial wood(7, "Wood");
+    auto* iso = new kvMat::IsotropicElasticity(210e9, pa, 0.3);
+    wood.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity, iso);
+    wood.addMatProperty(kvMat::MatPropertyType::OrthotropicElasticity,
+                        new kvMat::OrthotropicElasticity(12e9, 1e9, 0.5e9, 0.4, 0.3, 0.35, 0.7e9, 0.1e9, 0.6e9, pa, pa,
+                                                         pa, pa, pa, pa));
+    wood.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(500.0, kvUnit::UnitType(10)));
+    iso->getSuppressProperty()->setValueNoEvent(true);
+    const fs::path dir = ownFolder("aster-suppressed-isotropic");
+    Study study(ANALYSIS_MODAL);
+    auto* dc = new CAEDC("part", &wood);
+    dc->setTopoType(kvMsh::MeshTopoType(1), false, false, 1.0);
+    study.set->dcSet->add(1, dc);
+    study.condition(3, BC_FIXED_SUPPORT, {}, {});
+    CodeAsterControl writer;
+    ASSERT_TRUE(writer.writeScripts(dir.string(), &study.repository)) << writer.error();
+    const std::string comm = readFile(dir / "korvan.comm");
+    const std::size_t at = comm.find("ELAS=_F(E=");
+    ASSERT_NE(at, std::string::npos) << comm;
+    EXPECT_NEAR(std::stod(comm.substr(at + 10)), 12e9, 1e-3) << comm;
+    bool told = false;
+    for (const std::string& note : writer.warnings()) told = told || note.find("orthotropic") != std::string::npos;
+    EXPECT_TRUE(told);
+  }
   kvMat::MaterialHub::destruct();
 }
 

@@ -17,8 +17,10 @@
 #include "KMDataVolume.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
+#include "MatPropConductivity.h"
 #include "MatPropDensity.h"
 #include "MatPropIsotropicElasticity.h"
+#include "MatPropOrthotropicElasticity.h"
 #include "MaterialHub.h"
 #include "MyMaterial.h"
 #include "NastranCtrlStructural.h"
@@ -572,6 +574,44 @@ TEST(NastranDeck, ATableDensityIsItsValueAtTheReferenceTemperature) {
   d.set->dcSet->add(1, dc);
   ASSERT_TRUE(d.write()) << d.writer.error();
   EXPECT_NE(d.deck().find("\nMAT1    8       2.1E+11         0.3\n"), std::string::npos) << d.deck();
+}
+
+// A suppressed property takes no part in the solve: a material whose isotropic elasticity (or
+// conductivity) is suppressed in favour of an orthotropic one has no MAT1 (or MAT4) card, and the
+// deck is refused naming the part, where the suppressed constants went out as the material's.
+TEST(NastranDeck, ASuppressedIsotropicPropertyIsNoCardOfTheMaterial) {
+  kvMat::MaterialHub::initialize(0);
+  const kvUnit::UnitType pa = kvUnit::UnitType(51), wMK = kvUnit::UnitType(161);
+  const struct {
+    ePhysicsType physics;
+    const char* card;
+  } table[] = {{PHYSICS_STRUCTURAL, "MAT1"}, {PHYSICS_THERMAL, "MAT4"}};
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.card);
+    kvMat::MyMaterial wood(7, "Wood");
+    auto* iso = new kvMat::IsotropicElasticity(210e9, pa, 0.3);
+    wood.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity, iso);
+    wood.addMatProperty(kvMat::MatPropertyType::OrthotropicElasticity,
+                        new kvMat::OrthotropicElasticity(12e9, 1e9, 0.5e9, 0.4, 0.3, 0.35, 0.7e9, 0.1e9, 0.6e9, pa, pa,
+                                                         pa, pa, pa, pa));
+    auto* k = new kvMat::IsotropicThermalConductivity(kvMat::Float, 50.0, wMK);
+    wood.addMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity, k);
+    wood.addMatProperty(kvMat::MatPropertyType::OrthotropicThermalConductivity,
+                        new kvMat::OrthotropicThermalConductivity(0.3, wMK, 0.1, wMK, 0.1, wMK));
+    iso->getSuppressProperty()->setValueNoEvent(true);
+    k->getSuppressProperty()->setValueNoEvent(true);
+    Nastran d(c.physics, ANALYSIS_STATIC);
+    d.set->dcSet->clear();
+    auto* dc = new CAEDC("Beam", &wood);
+    dc->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+    d.set->dcSet->add(1, dc);
+    writeFile(d.folder / "bar.dat", "old\n");
+    EXPECT_FALSE(d.write()) << d.deck();
+    EXPECT_NE(d.writer.error().find("\"Beam\""), std::string::npos) << d.writer.error();
+    EXPECT_NE(d.writer.error().find(c.card), std::string::npos) << d.writer.error();
+    EXPECT_EQ(d.deck(), "old\n");
+  }
+  kvMat::MaterialHub::destruct();
 }
 
 TEST(NastranDeck, BulkCardsInSmallFields) {

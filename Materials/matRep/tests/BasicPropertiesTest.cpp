@@ -1173,6 +1173,47 @@ TEST_F(HubTest, CalculixExpandsEachAxisOfTheOrthotropicBlocks) {
   }
 }
 
+// A cube of the orthotropic elasticity alone, held on its three minimum faces by the normal and
+// pulled by sigma on the maximum face of one axis after the other: ccx strains it by sigma / E_i
+// along the pull and contracts it by the major ratios, nu_ij sigma / E_i for j past i and
+// nu_ji sigma / E_i = nu_ij sigma / E_j for j before i, in SI and in mm-t-s.
+TEST_F(HubTest, CalculixPullsTheOrthotropicCubeAlongEachAxis) {
+  const UnitType pa = UnitType(51);
+  const double E[3] = {12e9, 1e9, 0.5e9}, sigma = 1e6;
+  // nu[i][j]: the ratio of the contraction along j to the strain of a pull along i.
+  const double nuXY = 0.4, nuYZ = 0.3, nuXZ = 0.35;
+  const double nu[3][3] = {{1, nuXY, nuXZ}, {nuXY * E[1] / E[0], 1, nuYZ}, {nuXZ * E[2] / E[0], nuYZ * E[2] / E[1], 1}};
+  const char* faces[3] = {"XMAX", "YMAX", "ZMAX"};
+  for (const System& s : {systems[0], systems[1]}) {
+    std::unique_ptr<MyMaterial> m(new MyMaterial(7, "Wood"));
+    m->addMatProperty(MatPropertyType::OrthotropicElasticity,
+                      new OrthotropicElasticity(E[0], E[1], E[2], nuXY, nuYZ, nuXZ, 0.7e9, 0.1e9, 0.6e9, pa, pa, pa, pa,
+                                                pa, pa));
+    bool ok = false;
+    const std::string text = written([&](std::ofstream& out) {
+      return m->writeToSolver(out, kvCAE::SOLVER_CALCULIX, kvCAE::PHYSICS_STRUCTURAL, 7, s.id);
+    }, &ok);
+    ASSERT_TRUE(ok) << text;
+    for (int pull = 0; pull < 3; ++pull) {
+      const std::string tag = std::to_string(s.id) + " pull " + std::to_string(pull);
+      // sigma over the face of 1 m^2, a quarter at each of its nodes, in the deck's force unit.
+      const std::string quarter = DeckText::number(sigma / 4.0 * s.force);
+      const std::string step = "*STEP\n*STATIC\n*BOUNDARY\nXMIN, 1, 1\nYMIN, 2, 2\nZMIN, 3, 3\n*CLOAD\n" +
+                               std::string(faces[pull]) + ", " + std::to_string(pull + 1) + ", " + quarter +
+                               "\n*NODE PRINT, NSET=Nall\nU\n*END STEP\n";
+      const std::string dat = runCcx("ccx-ortho-pull-" + std::to_string(s.id) + "-" + std::to_string(pull),
+                                     cubeDeck(text, s.length, step));
+      const Rows u = datBlock(dat, "displacements");
+      const double along = sigma / E[pull];
+      for (int axis = 0; axis < 3; ++axis) {
+        const double expected = axis == pull ? along : -nu[pull][axis] * along;
+        EXPECT_NEAR(sum(u, std::size_t(axis), {7}) / s.length, expected, 1e-6 * along) << tag << " axis " << axis
+                                                                                      << "\n" << text;
+      }
+    }
+  }
+}
+
 TEST_F(HubTest, FluidPropertyChecksAndDefaults) {
   struct Case {
     const char* what;

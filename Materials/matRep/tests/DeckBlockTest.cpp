@@ -1,11 +1,16 @@
 #include <QDir>
 #include <QProcess>
 #include <cmath>
+#include <memory>
 #include <regex>
 
 #include "DeckUnits.h"
 #include "MatTestSupport.h"
+#include "MatPropAleLocal.h"
 #include "MatPropAnisotropic.h"
+#include "MatPropConductivity.h"
+#include "MatPropOrthotropicElasticity.h"
+#include "MatPropOrthotropicExpansion.h"
 #include "MatLibrary.h"
 #include "MaterialFactory.h"
 #include "UnitsHub.h"
@@ -616,5 +621,112 @@ TEST_F(HubTest, AnErrorLineFailsTheWrite) {
     EXPECT_NE(text.find("# ERROR: No material property: Isotropic Elasticity."), std::string::npos) << text;
     EXPECT_FALSE(ok);
     EXPECT_NE(console.errors.find("Error: material \"Losing\""), std::string::npos) << console.errors;
+  }
+}
+
+// Elmer's material section and OpenRadioss's cards have no form of an orthotropic thermal
+// expansion (nor Elmer's of an orthotropic conductivity): a study that the property acts in is
+// refused naming the material, where the property was left out without a word and the body did
+// not expand. A study it does not act in (heat for the expansion, structural for the
+// conductivity) is written, and so is a suppressed property.
+TEST_F(HubTest, ElmerAndOpenRadiossRefuseTheOrthotropicFormsTheyHaveNoWordsFor) {
+  const kvUnit::UnitType perK = kvUnit::UnitType(35), wMK = kvUnit::UnitType(161), kelvin = kvUnit::UnitType(31);
+  const struct {
+    const char* what;
+    kvCAE::eSolverType solver;
+    kvCAE::ePhysicsType physics;
+    MatPropertyType kind;
+    bool suppressed, written;
+  } cases[] = {
+      {"Elmer, structural, secant", kvCAE::SOLVER_ELMER, kvCAE::PHYSICS_STRUCTURAL,
+       MatPropertyType::OrthotropicThermalExpansion, false, false},
+      {"Elmer, structural, instantaneous", kvCAE::SOLVER_ELMER, kvCAE::PHYSICS_STRUCTURAL,
+       MatPropertyType::OrthotropicInstantaneousThermalExpansion, false, false},
+      {"Elmer, structural, suppressed", kvCAE::SOLVER_ELMER, kvCAE::PHYSICS_STRUCTURAL,
+       MatPropertyType::OrthotropicThermalExpansion, true, true},
+      {"Elmer, heat, expansion", kvCAE::SOLVER_ELMER, kvCAE::PHYSICS_THERMAL,
+       MatPropertyType::OrthotropicThermalExpansion, false, true},
+      {"Elmer, heat, conductivity", kvCAE::SOLVER_ELMER, kvCAE::PHYSICS_THERMAL,
+       MatPropertyType::OrthotropicThermalConductivity, false, false},
+      {"Elmer, structural, conductivity", kvCAE::SOLVER_ELMER, kvCAE::PHYSICS_STRUCTURAL,
+       MatPropertyType::OrthotropicThermalConductivity, false, true},
+      {"OpenRadioss, secant", kvCAE::SOLVER_OPENRADIOSS, kvCAE::PHYSICS_STRUCTURAL,
+       MatPropertyType::OrthotropicThermalExpansion, false, false},
+      {"OpenRadioss, instantaneous", kvCAE::SOLVER_OPENRADIOSS, kvCAE::PHYSICS_STRUCTURAL,
+       MatPropertyType::OrthotropicInstantaneousThermalExpansion, false, false},
+      {"OpenRadioss, suppressed", kvCAE::SOLVER_OPENRADIOSS, kvCAE::PHYSICS_STRUCTURAL,
+       MatPropertyType::OrthotropicThermalExpansion, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<MyMaterial> m(kvMatTest::steel(7, "Laminate"));
+    MyMaterialProperty* p = nullptr;
+    if (c.kind == MatPropertyType::OrthotropicThermalExpansion)
+      p = new OrthotropicThermalExpansion(1e-5, perK, 2e-5, perK, 3e-5, perK, 293.15, kelvin);
+    else if (c.kind == MatPropertyType::OrthotropicInstantaneousThermalExpansion)
+      p = new OrthotropicInstantaneousThermalExpansion(1e-5, perK, 2e-5, perK, 3e-5, perK);
+    else
+      p = new OrthotropicThermalConductivity(10, wMK, 20, wMK, 30, wMK);
+    m->addMatProperty(c.kind, p);
+    if (c.suppressed) p->getSuppressProperty()->setValueNoEvent(true);
+    kvMatTest::ConsoleCapture console;
+    bool ok = false;
+    written([&](std::ofstream& out) { return m->writeToSolver(out, c.solver, c.physics, 7, SI); }, &ok);
+    EXPECT_EQ(ok, c.written) << console.errors;
+    if (!c.written) {
+      EXPECT_NE(console.errors.find("Error: material \"Laminate\""), std::string::npos) << console.errors;
+      EXPECT_NE(console.errors.find("orthotropic"), std::string::npos) << console.errors;
+    }
+  }
+}
+
+// A material's local coordinates turn the axes its orthotropic constants are given along; the
+// CalculiX and FrontISTR blocks give them along the global axes, so a material whose active local
+// axes are not the global ones is refused by name, where its turned block was solved as an
+// unturned one. Local axes that are the global ones (in any positive length), suppressed ones and
+// those of an isotropic material change nothing.
+TEST_F(HubTest, TurnedLocalAxesOfAnOrthotropicMaterialAreRefused) {
+  const kvUnit::UnitType pa = kvUnit::UnitType(51), wMK = kvUnit::UnitType(161);
+  const double c = std::sqrt(0.5);
+  const struct {
+    const char* what;
+    kvCAE::eSolverType solver;
+    kvCAE::ePhysicsType physics;
+    bool orthotropic;  // else the isotropic steel
+    std::vector<double> axes;
+    bool suppressed, written;
+  } cases[] = {
+      {"CalculiX, turned", kvCAE::SOLVER_CALCULIX, kvCAE::PHYSICS_STRUCTURAL, true, {c, c, 0, -c, c, 0, 0, 0, 1}, false, false},
+      {"CalculiX heat, turned", kvCAE::SOLVER_CALCULIX, kvCAE::PHYSICS_THERMAL, true, {0, 1, 0, -1, 0, 0, 0, 0, 1}, false, false},
+      {"FrontISTR, turned", kvCAE::SOLVER_FRONTISTR, kvCAE::PHYSICS_STRUCTURAL, true, {c, c, 0, -c, c, 0, 0, 0, 1}, false, false},
+      {"CalculiX, global", kvCAE::SOLVER_CALCULIX, kvCAE::PHYSICS_STRUCTURAL, true, {2, 0, 0, 0, 1, 0, 0, 0, 3}, false, true},
+      {"FrontISTR, global", kvCAE::SOLVER_FRONTISTR, kvCAE::PHYSICS_STRUCTURAL, true, {1, 0, 0, 0, 1, 0, 0, 0, 1}, false, true},
+      {"CalculiX, turned but suppressed", kvCAE::SOLVER_CALCULIX, kvCAE::PHYSICS_STRUCTURAL, true, {c, c, 0, -c, c, 0, 0, 0, 1}, true, true},
+      {"CalculiX, turned isotropic", kvCAE::SOLVER_CALCULIX, kvCAE::PHYSICS_STRUCTURAL, false, {c, c, 0, -c, c, 0, 0, 0, 1}, false, true},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::unique_ptr<MyMaterial> m(k.orthotropic ? new MyMaterial(7, "Spruce") : kvMatTest::steel(7, "Spruce"));
+    if (k.orthotropic) {
+      m->addMatProperty(MatPropertyType::OrthotropicElasticity,
+                        new OrthotropicElasticity(12e9, 1e9, 0.5e9, 0.4, 0.3, 0.35, 0.7e9, 0.1e9, 0.6e9, pa, pa, pa, pa,
+                                                  pa, pa));
+      m->addMatProperty(MatPropertyType::OrthotropicThermalConductivity,
+                        new OrthotropicThermalConductivity(0.3, wMK, 0.1, wMK, 0.1, wMK));
+    }
+    const std::vector<double>& a = k.axes;
+    auto* local = new LocalCoordinates(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]);
+    m->addMatProperty(MatPropertyType::LocalCoordinates, local);
+    if (k.suppressed) local->getSuppressProperty()->setValueNoEvent(true);
+    kvMatTest::ConsoleCapture console;
+    bool ok = false;
+    const std::string text =
+        written([&](std::ofstream& out) { return m->writeToSolver(out, k.solver, k.physics, 7, SI); }, &ok);
+    EXPECT_EQ(ok, k.written) << console.errors << text;
+    if (!k.written) {
+      EXPECT_NE(console.errors.find("Error: material \"Spruce\""), std::string::npos) << console.errors;
+      EXPECT_NE(console.errors.find("local coordinates"), std::string::npos) << console.errors;
+      EXPECT_EQ(text, "");
+    }
   }
 }
