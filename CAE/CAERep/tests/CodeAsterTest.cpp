@@ -537,6 +537,45 @@ TEST(CodeAster, AFixedSupportOnAShellClampsItsRotations) {
   ASSERT_EQ(run.result.exitCode, 0) << run.result.output << comm;
 }
 
+// A fixed support holds the components its row imposes, at 0 whatever the row's values (the
+// model marks an imposed component with 1): a roller on a symmetry plane, or a pinned shell edge
+// whose rotations stay free, is no clamp, or every frequency and displacement of the study
+// changes. A support that imposes no component clamps the translations (and a shell's rotations).
+TEST(CodeAster, AFixedSupportHoldsTheComponentsItImposes) {
+  const fs::path dir = ownFolder("aster-rollers");
+  Study study(ANALYSIS_MODAL);
+  study.part(1, 7, false);
+  study.part(12, 7, true, 2.0);
+  const struct {
+    unsigned id;
+    std::vector<bool> flags;
+    bool shell;
+    const char* entry;
+  } table[] = {
+      {3, {true, false, false}, false, "_F(GROUP_MA=\"ID_3\", DX=0.0)"},
+      {4, {false, true, true, true, true, true}, false, "_F(GROUP_MA=\"ID_4\", DY=0.0, DZ=0.0)"},
+      {5, {true, true, true, false, false, false}, true, "_F(GROUP_MA=\"ID_5\", DX=0.0, DY=0.0, DZ=0.0)"},
+      {6, {false, false, true, true, false, false}, true, "_F(GROUP_MA=\"ID_6\", DZ=0.0, DRX=0.0)"},
+      {7, {false, false, false, false, false, false}, true,
+       "_F(GROUP_MA=\"ID_7\", DX=0.0, DY=0.0, DZ=0.0, DRX=0.0, DRY=0.0, DRZ=0.0)"},
+      {8, {false, false, false}, false, "_F(GROUP_MA=\"ID_8\", DX=0.0, DY=0.0, DZ=0.0)"},
+  };
+  for (const auto& c : table) {
+    std::vector<double> marks;
+    for (bool f : c.flags) marks.push_back(f ? 1.0 : 0.0);
+    study.condition(c.id, BC_FIXED_SUPPORT, c.flags, marks);
+    study.set->bcSet->getBCs().at(c.id)->onShellBody = c.shell;
+  }
+  CodeAsterControl writer;
+  ASSERT_TRUE(writer.writeScripts(dir.string(), &study.repository)) << writer.error();
+  const std::string comm = readFile(dir / "korvan.comm");
+  for (const auto& c : table) EXPECT_NE(comm.find(c.entry), std::string::npos) << c.entry << "\n" << comm;
+  EXPECT_EQ(comm.find("=1.0"), std::string::npos) << comm;
+  CommRun run = runComm(dir);
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.output << comm;
+  EXPECT_NE(run.calls.find("\"CALC_MODES\""), std::string::npos);
+}
+
 // The model assigns its cells in order, a later assignment replacing an earlier one: the faces of
 // a pressure on solids become 3D face elements, but a pressure on a shell body lies on the shell's
 // own DKT cells, which must stay shells and take the pressure themselves.
