@@ -116,6 +116,7 @@ bool CodeAsterControl::writeScripts(const std::string& dir, CAERep* repository) 
   DeckReport report;
   CAESet* set = DeckRules::activeCase(repository, "a Code_Aster command file", report);
   if (!set) return refuse(report.error);
+  if (const std::string why = DeckRules::unwrittenStep(*set, "the Code_Aster command file"); !why.empty()) return refuse(why);
   if (!dir.empty() && !DeckRules::makeFolder(dir, report)) return refuse(report.error);
   std::string mesh;
   if (set->meshPart) set->meshPart->getMeshFileFull(mesh);

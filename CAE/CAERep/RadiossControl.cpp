@@ -100,6 +100,7 @@ bool RadiossControl::writeStarterFile(const std::string& dir, CAERep* repository
   DeckReport report;
   CAESet* set = DeckRules::activeCase(repository, "an OpenRadioss starter deck", report);
   if (!set) return refuse(report.error);
+  if (const std::string why = DeckRules::unwrittenStep(*set, "the OpenRadioss decks"); !why.empty()) return refuse(why);
   if (const std::string why = noDeckFor(*set); !why.empty()) return refuse(why);
   if (!set->systemPart || !set->dcSet || !set->bcSet || !set->icSet || !set->resultPart)
     return refuse("the case lacks the system, domain, boundary, initial-condition or result part of an OpenRadioss starter deck");
@@ -177,6 +178,7 @@ bool RadiossControl::writeEngineFile(const std::string& dir, CAERep* repository)
   DeckReport report;
   CAESet* set = DeckRules::activeCase(repository, "an OpenRadioss engine deck", report);
   if (!set) return refuse(report.error);
+  if (const std::string why = DeckRules::unwrittenStep(*set, "the OpenRadioss decks"); !why.empty()) return refuse(why);
   if (const std::string why = noDeckFor(*set); !why.empty()) return refuse(why);
   if (!set->systemPart || !set->meshPart || !set->resultPart || !set->solvePart)
     return refuse("the case lacks the system, mesh, result or solve part of an OpenRadioss engine deck");
