@@ -1,5 +1,5 @@
 // A study solved by CalculiX chooses the procedure of each load step (static, frequency,
-// buckling, ...). The other decks know the study's analysis type only: a buckling step, a step
+// buckling, ...). The other decks (Abaqus's too) know the study's analysis type only: a buckling step, a step
 // built on eigenmodes, or a frequency step of a study that is not modal would be written as a
 // static (or transient) step and the deck reported as written. Each of them refuses such a study
 // and names the step; the previous deck stays.
@@ -8,6 +8,7 @@
 #include "CcxFixture.h"
 #include "CodeAsterControl.h"
 #include "ElmerControl.h"
+#include "FemAbaqusControl.h"
 #include "FemNastranControl.h"
 #include "FrontISTRControl.h"
 #include "RadiossControl.h"
@@ -34,6 +35,13 @@ const std::vector<Writer>& writers() {
        [](const fs::path& f, CAERep* r, std::string& e) {
          FemNastranControl w;
          const bool ok = w.write(f.string(), "bar.dat", r, false);
+         e = w.error();
+         return ok;
+       }},
+      {"Abaqus", "job.inp",
+       [](const fs::path& f, CAERep* r, std::string& e) {
+         FemAbaqusControl w;
+         const bool ok = w.write(f.string(), "job.inp", r);
          e = w.error();
          return ok;
        }},
