@@ -116,6 +116,10 @@ bool CodeAsterControl::writeScripts(const std::string& dir, CAERep* repository) 
   DeckReport report;
   CAESet* set = DeckRules::activeCase(repository, "a Code_Aster command file", report);
   if (!set) return refuse(report.error);
+  // The command file holds a mechanical analysis: another study's conditions would be lost and
+  // it would run as a structural one.
+  if (set->getPhysicsType() != PHYSICS_STRUCTURAL)
+    return refuse("Code_Aster command files are written for structural studies; this study's conditions would be lost");
   if (const std::string why = DeckRules::unwrittenStep(*set, "the Code_Aster command file"); !why.empty()) return refuse(why);
   if (!dir.empty() && !DeckRules::makeFolder(dir, report)) return refuse(report.error);
   std::string mesh;

@@ -511,6 +511,33 @@ TEST(CodeAster, ACaseWithoutPartsIsRefused) {
   }
 }
 
+// The command file holds a mechanical analysis: a heat study (its temperatures, films and fluxes
+// left out as unmapped) would run as a structural static one on whatever supports it holds, and
+// an electromagnetic one likewise. Such a study is refused by its physics; the previous files stay.
+TEST(CodeAster, AStudyOfAnotherPhysicsIsRefused) {
+  const fs::path dir = ownFolder("aster-physics");
+  for (ePhysicsType physics : {PHYSICS_THERMAL, PHYSICS_ELECTROMAGNETICS, PHYSICS_STRUCTURAL}) {
+    SCOPED_TRACE(int(physics));
+    writeFile(dir / "korvan.comm", "previous comm\n");
+    writeFile(dir / "korvan.export", "previous export\n");
+    Study study(ANALYSIS_STATIC);
+    study.set->systemPart->physicsType = physics;
+    study.part(1, 7, false);
+    study.condition(3, BC_FIXED_SUPPORT, {true, true, true}, {1, 1, 1});
+    study.condition(4, BC_TEMPERATURE, {true}, {350.0});
+    CodeAsterControl writer;
+    const bool structural = physics == PHYSICS_STRUCTURAL;
+    EXPECT_EQ(writer.writeScripts(dir.string(), &study.repository), structural) << writer.error();
+    if (structural) {
+      EXPECT_NE(readFile(dir / "korvan.comm").find("MECA_STATIQUE"), std::string::npos);
+      continue;
+    }
+    EXPECT_NE(writer.error().find("structural"), std::string::npos) << writer.error();
+    EXPECT_EQ(readFile(dir / "korvan.comm"), "previous comm\n");
+    EXPECT_EQ(readFile(dir / "korvan.export"), "previous export\n");
+  }
+}
+
 // A shell part is modelled as DKT, whose nodes also turn (DRX, DRY, DRZ): a fixed support on a
 // shell body clamps the rotations too, and a displacement there imposes the rotations it sets.
 // Supports on solids, whose 3D nodes have no rotations, name none.
