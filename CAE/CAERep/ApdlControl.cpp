@@ -74,6 +74,7 @@ bool ApdlControl::writeControlFile(const std::string& path, const std::string& i
   if (!set) return false;
   // The deck carries structural commands only: another study would lose all its conditions.
   if (set->getPhysicsType() != PHYSICS_STRUCTURAL) return context.refuse("APDL decks are written for structural studies");
+  if (const std::string why = DeckRules::unwrittenStep(*set, "the APDL deck"); !why.empty()) return context.refuse(why);
   if (!DeckUnitSystem::forCase(*set, context.units, context.error)) return false;
   DeckFile file(path);
   if (!file.isOpen()) throw Viraz::ExceptionHandler(DeckRules::cannotOutput(path));

@@ -116,6 +116,11 @@ bool CodeAsterControl::writeScripts(const std::string& dir, CAERep* repository) 
   DeckReport report;
   CAESet* set = DeckRules::activeCase(repository, "a Code_Aster command file", report);
   if (!set) return refuse(report.error);
+  // The command file holds a mechanical analysis: another study's conditions would be lost and
+  // it would run as a structural one.
+  if (set->getPhysicsType() != PHYSICS_STRUCTURAL)
+    return refuse("Code_Aster command files are written for structural studies; this study's conditions would be lost");
+  if (const std::string why = DeckRules::unwrittenStep(*set, "the Code_Aster command file"); !why.empty()) return refuse(why);
   if (!dir.empty() && !DeckRules::makeFolder(dir, report)) return refuse(report.error);
   std::string mesh;
   if (set->meshPart) set->meshPart->getMeshFileFull(mesh);
@@ -325,8 +330,17 @@ void CodeAsterControl::writeCharMeca(std::ostream& out, CAESet* set, std::vector
       // which the 3D nodes of solids do not have.
       const bool turns = hasShells && bc->onShellBody;
       if (bc->type == BC_FIXED_SUPPORT) {
-        supports.push_back("_F(GROUP_MA=" + group(id) + ", DX=0.0, DY=0.0, DZ=0.0" +
-                           (turns ? ", DRX=0.0, DRY=0.0, DRZ=0.0" : "") + ")");
+        // The components the support imposes, held at 0 (its row marks them with 1): a roller
+        // or a pinned shell edge is no clamp. One that imposes none clamps them all.
+        static const char* const names[6] = {"DX", "DY", "DZ", "DRX", "DRY", "DRZ"};
+        const BCEntry* row = bc->getNumEntries() ? lastRow(bc) : nullptr;
+        std::vector<std::string> held;
+        for (std::size_t i = 0; row && i < (turns ? 6u : 3u); ++i)
+          if (row->isImposed(i)) held.push_back(std::string(names[i]) + "=0.0");
+        const std::string components = !held.empty() ? join(held)
+                                       : turns        ? "DX=0.0, DY=0.0, DZ=0.0, DRX=0.0, DRY=0.0, DRZ=0.0"
+                                                      : "DX=0.0, DY=0.0, DZ=0.0";
+        supports.push_back("_F(GROUP_MA=" + group(id) + ", " + components + ")");
       } else if (bc->type == BC_DISPLACEMENT) {
         if (bc->getNumEntries() == 0) continue;
         const BCEntry* row = lastRow(bc);

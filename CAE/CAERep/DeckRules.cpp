@@ -1,6 +1,7 @@
 #include "DeckRules.h"
 
 #include "CAERep.h"
+#include "CAESet.h"
 #include "Console.h"
 
 #include <boost/date_time/posix_time/posix_time.hpp>
@@ -39,6 +40,33 @@ CAESet* activeCase(CAERep* repository, const std::string& deck, DeckReport& repo
   CAESet* set = repository ? repository->getActiveCAE() : nullptr;
   if (!set) report.refuse("there is no active case to write " + deck + " for");
   return set;
+}
+
+std::string unwrittenStep(const CAESet& set, const std::string& deck) {
+  if (!set.solvePart) return {};
+  static const char* const names[] = {"Static", "Frequency", "Buckle", "Green", "Modal Dynamic",
+                                      "Steady State Dynamics", "Complex Frequency", "Heat Transfer", "CFD"};
+  const bool modal = set.getAnalysisType() == ANALYSIS_MODAL;
+  for (unsigned s = 1; s <= set.getNumLoadSteps(); ++s) {
+    const eCalculixAnalysisType t = set.solvePart->getAnalysisTypeByStep(s);
+    switch (t) {
+      case CCX_FREQUENCY:
+        if (modal) continue;
+        break;
+      case CCX_BUCKLE:
+      case CCX_GREEN:
+      case CCX_MODAL_DYNAMIC:
+      case CCX_STEADY_STATE_DYNAMICS:
+      case CCX_COMPLEX_FREQUENCY:
+        break;
+      default:
+        continue;
+    }
+    return "load step " + std::to_string(s) + " is a \"" + names[int(t)] + "\" step, which " + deck +
+           " cannot hold (it would be solved as a " + (modal ? "modal" : "static or transient") +
+           " step): solve the study with CalculiX";
+  }
+  return {};
 }
 
 std::string timeStamp() {

@@ -42,6 +42,12 @@ bool makeFolder(const std::string& folder, DeckReport& report);
 std::string cannotOutput(const std::string& path);
 /// The active case of the repository; null, with the reason in the report, when there is none.
 CAESet* activeCase(CAERep* repository, const std::string& deck, DeckReport& report);
+/// Why a deck other than CalculiX's cannot hold the case, empty when it can. A study solved by
+/// CalculiX gives each load step a procedure of its own, but the other decks write the study's
+/// analysis type only: a buckling step, a step built on eigenmodes (modal or steady-state
+/// dynamics, complex frequency, Green functions) or a frequency step of a study that is not modal
+/// would go out as a static or transient step. `deck` names the deck in the reason.
+std::string unwrittenStep(const CAESet& set, const std::string& deck);
 /// The local time to the second in the date library's default form, "2024-Mar-05 14:07:09";
 /// throws std::runtime_error when the local time cannot be worked out.
 std::string timeStamp();

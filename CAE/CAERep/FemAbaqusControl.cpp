@@ -50,6 +50,7 @@ bool FemAbaqusControl::writeControlFile(const std::string& path, CAERep* reposit
   context = CcxDeckContext{};
   CAESet* set = repository ? repository->getActiveCAE() : nullptr;
   if (!set) return context.refuse("there is no active case to write an Abaqus deck for");
+  if (const std::string why = DeckRules::unwrittenStep(*set, "the Abaqus deck"); !why.empty()) return context.refuse(why);
   if (!DeckUnitSystem::forCase(*set, context.units, context.error)) return false;
   const ePhysicsType physics = set->getPhysicsType();
   if (physics != PHYSICS_STRUCTURAL)

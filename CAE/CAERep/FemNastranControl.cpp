@@ -193,6 +193,7 @@ bool FemNastranControl::write(const std::string& folder, const std::string& file
 bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* repository, bool) {
   CAESet* set = DeckRules::activeCase(repository, "a Nastran deck", context);
   if (!set) return false;
+  if (const std::string why = DeckRules::unwrittenStep(*set, "the Nastran deck"); !why.empty()) return context.refuse(why);
   if (!DeckUnitSystem::forCase(*set, context.units, context.error)) return false;
   const int sol = getNastranSolutionCode(set);
   if (sol == 0)

@@ -70,6 +70,17 @@ Radioss::CurveNumbers curveNumbers(const CAESet& set) {
   return Radioss::CurveNumbers(materials, highest);
 }
 
+/// Why the study has no OpenRadioss decks: OpenRadioss integrates in time and finds no
+/// eigenmodes, so a modal study (or a response spectrum over its modes) would run as a transient
+/// analysis of its end time. Empty when the decks can be written.
+std::string noDeckFor(const CAESet& set) {
+  const eAnalysisType analysis = set.getAnalysisType();
+  if (analysis != ANALYSIS_MODAL && analysis != ANALYSIS_RESPONSE_SPECTRUM) return {};
+  return std::string("OpenRadioss has no eigenvalue analysis: a ") +
+         (analysis == ANALYSIS_MODAL ? "modal study" : "response-spectrum study") +
+         " is not written for it; solve it with CalculiX, Elmer or FrontISTR";
+}
+
 }  // namespace
 
 bool RadiossControl::writeStarterScripts(const std::string& dir, CAERep* repository) {
@@ -89,6 +100,8 @@ bool RadiossControl::writeStarterFile(const std::string& dir, CAERep* repository
   DeckReport report;
   CAESet* set = DeckRules::activeCase(repository, "an OpenRadioss starter deck", report);
   if (!set) return refuse(report.error);
+  if (const std::string why = DeckRules::unwrittenStep(*set, "the OpenRadioss decks"); !why.empty()) return refuse(why);
+  if (const std::string why = noDeckFor(*set); !why.empty()) return refuse(why);
   if (!set->systemPart || !set->dcSet || !set->bcSet || !set->icSet || !set->resultPart)
     return refuse("the case lacks the system, domain, boundary, initial-condition or result part of an OpenRadioss starter deck");
   std::string mass, length, time;
@@ -165,6 +178,8 @@ bool RadiossControl::writeEngineFile(const std::string& dir, CAERep* repository)
   DeckReport report;
   CAESet* set = DeckRules::activeCase(repository, "an OpenRadioss engine deck", report);
   if (!set) return refuse(report.error);
+  if (const std::string why = DeckRules::unwrittenStep(*set, "the OpenRadioss decks"); !why.empty()) return refuse(why);
+  if (const std::string why = noDeckFor(*set); !why.empty()) return refuse(why);
   if (!set->systemPart || !set->meshPart || !set->resultPart || !set->solvePart)
     return refuse("the case lacks the system, mesh, result or solve part of an OpenRadioss engine deck");
   const CAESystem& system = *set->systemPart;

@@ -45,7 +45,7 @@ struct Apdl {
   fs::path folder;
   ApdlControl writer;
   Apdl(eAnalysisType analysis, unsigned steps = 2) {
-    set = barCase(1, PHYSICS_STRUCTURAL, analysis, std::vector<int>(steps, 1), material.get());
+    set = barCase(1, PHYSICS_STRUCTURAL, analysis, std::vector<int>(steps, CCX_STATIC), material.get());
     repository.add(1, set);
     repository.setActiveDocument(1, "Bar", "APDL");
     folder = ownFolder("apdl-deck");
@@ -317,7 +317,7 @@ TEST(ApdlDeck, FailedWritesKeepThePreviousDeck) {
 
   CCaeHub hub;
   std::unique_ptr<DeckMaterial> material(new DeckMaterial(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5));
-  hub.setCAE(1, barCase(1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {1}, material.get()));
+  hub.setCAE(1, barCase(1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC}, material.get()));
   hub.setActiveDocument(1, "Bar", "APDL");
   const fs::path folder = scratch("apdl-hub") / "new";
   CaeStatus s = hub.writeApdlScript(folder.string());

@@ -512,6 +512,33 @@ TEST(CodeAster, ACaseWithoutPartsIsRefused) {
   }
 }
 
+// The command file holds a mechanical analysis: a heat study (its temperatures, films and fluxes
+// left out as unmapped) would run as a structural static one on whatever supports it holds, and
+// an electromagnetic one likewise. Such a study is refused by its physics; the previous files stay.
+TEST(CodeAster, AStudyOfAnotherPhysicsIsRefused) {
+  const fs::path dir = ownFolder("aster-physics");
+  for (ePhysicsType physics : {PHYSICS_THERMAL, PHYSICS_ELECTROMAGNETICS, PHYSICS_STRUCTURAL}) {
+    SCOPED_TRACE(int(physics));
+    writeFile(dir / "korvan.comm", "previous comm\n");
+    writeFile(dir / "korvan.export", "previous export\n");
+    Study study(ANALYSIS_STATIC);
+    study.set->systemPart->physicsType = physics;
+    study.part(1, 7, false);
+    study.condition(3, BC_FIXED_SUPPORT, {true, true, true}, {1, 1, 1});
+    study.condition(4, BC_TEMPERATURE, {true}, {350.0});
+    CodeAsterControl writer;
+    const bool structural = physics == PHYSICS_STRUCTURAL;
+    EXPECT_EQ(writer.writeScripts(dir.string(), &study.repository), structural) << writer.error();
+    if (structural) {
+      EXPECT_NE(readFile(dir / "korvan.comm").find("MECA_STATIQUE"), std::string::npos);
+      continue;
+    }
+    EXPECT_NE(writer.error().find("structural"), std::string::npos) << writer.error();
+    EXPECT_EQ(readFile(dir / "korvan.comm"), "previous comm\n");
+    EXPECT_EQ(readFile(dir / "korvan.export"), "previous export\n");
+  }
+}
+
 // A shell part is modelled as DKT, whose nodes also turn (DRX, DRY, DRZ): a fixed support on a
 // shell body clamps the rotations too, and a displacement there imposes the rotations it sets.
 // Supports on solids, whose 3D nodes have no rotations, name none.
@@ -536,6 +563,45 @@ TEST(CodeAster, AFixedSupportOnAShellClampsItsRotations) {
   EXPECT_NE(comm.find("_F(GROUP_MA=\"ID_10\", DY=2.5)"), std::string::npos) << comm;
   CommRun run = runComm(dir);
   ASSERT_EQ(run.result.exitCode, 0) << run.result.output << comm;
+}
+
+// A fixed support holds the components its row imposes, at 0 whatever the row's values (the
+// model marks an imposed component with 1): a roller on a symmetry plane, or a pinned shell edge
+// whose rotations stay free, is no clamp, or every frequency and displacement of the study
+// changes. A support that imposes no component clamps the translations (and a shell's rotations).
+TEST(CodeAster, AFixedSupportHoldsTheComponentsItImposes) {
+  const fs::path dir = ownFolder("aster-rollers");
+  Study study(ANALYSIS_MODAL);
+  study.part(1, 7, false);
+  study.part(12, 7, true, 2.0);
+  const struct {
+    unsigned id;
+    std::vector<bool> flags;
+    bool shell;
+    const char* entry;
+  } table[] = {
+      {3, {true, false, false}, false, "_F(GROUP_MA=\"ID_3\", DX=0.0)"},
+      {4, {false, true, true, true, true, true}, false, "_F(GROUP_MA=\"ID_4\", DY=0.0, DZ=0.0)"},
+      {5, {true, true, true, false, false, false}, true, "_F(GROUP_MA=\"ID_5\", DX=0.0, DY=0.0, DZ=0.0)"},
+      {6, {false, false, true, true, false, false}, true, "_F(GROUP_MA=\"ID_6\", DZ=0.0, DRX=0.0)"},
+      {7, {false, false, false, false, false, false}, true,
+       "_F(GROUP_MA=\"ID_7\", DX=0.0, DY=0.0, DZ=0.0, DRX=0.0, DRY=0.0, DRZ=0.0)"},
+      {8, {false, false, false}, false, "_F(GROUP_MA=\"ID_8\", DX=0.0, DY=0.0, DZ=0.0)"},
+  };
+  for (const auto& c : table) {
+    std::vector<double> marks;
+    for (bool f : c.flags) marks.push_back(f ? 1.0 : 0.0);
+    study.condition(c.id, BC_FIXED_SUPPORT, c.flags, marks);
+    study.set->bcSet->getBCs().at(c.id)->onShellBody = c.shell;
+  }
+  CodeAsterControl writer;
+  ASSERT_TRUE(writer.writeScripts(dir.string(), &study.repository)) << writer.error();
+  const std::string comm = readFile(dir / "korvan.comm");
+  for (const auto& c : table) EXPECT_NE(comm.find(c.entry), std::string::npos) << c.entry << "\n" << comm;
+  EXPECT_EQ(comm.find("=1.0"), std::string::npos) << comm;
+  CommRun run = runComm(dir);
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.output << comm;
+  EXPECT_NE(run.calls.find("\"CALC_MODES\""), std::string::npos);
 }
 
 // The model assigns its cells in order, a later assignment replacing an earlier one: the faces of

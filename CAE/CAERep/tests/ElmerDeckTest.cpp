@@ -62,7 +62,7 @@ struct Elmer {
   fs::path folder;
   ElmerControl writer;
   Elmer(ePhysicsType physics, eAnalysisType analysis, unsigned units = 1) {
-    set = barCase(units, physics, analysis, {1}, material.get());
+    set = barCase(units, physics, analysis, {CCX_STATIC}, material.get());
     repository.add(1, set);
     repository.setActiveDocument(1, "Bar", "Elmer");
     folder = ownFolder("elmer-deck");
@@ -648,7 +648,7 @@ TEST(ElmerInputFile, ShellAndBeamPartsAreRefused) {
 TEST(ElmerInputFile, CaseHubWritesTheFileIntoANewFolder) {
   CCaeHub hub;
   std::unique_ptr<DeckMaterial> material(new DeckMaterial(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5));
-  hub.setCAE(1, barCase(1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {1}, material.get()));
+  hub.setCAE(1, barCase(1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC}, material.get()));
   hub.setActiveDocument(1, "Bar", "Elmer");
   const fs::path folder = scratch("elmer-hub") / "new study" / "deep";
   CaeStatus status = hub.writeElmerScript(QString::fromStdString(folder.string()));
@@ -659,7 +659,7 @@ TEST(ElmerInputFile, CaseHubWritesTheFileIntoANewFolder) {
 TEST(ElmerStructuralHelper, FrontIstrCardsAreThoseOfTheFrontIstrWriter) {
   const fs::path dir = ownFolder("elmer-front");
   CcxDeckContext ctx;
-  CAESet* set = barCase(1, PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT, {1}, nullptr);
+  CAESet* set = barCase(1, PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT, {CCX_STATIC}, nullptr);
   std::unique_ptr<CAESet> owner(set);
   std::string why;
   ASSERT_TRUE(DeckUnitSystem::forCase(*set, ctx.units, why));
@@ -815,7 +815,7 @@ TEST(ElmerInputFile, AnInstantaneousExpansionStrainsFromTheCasesAmbientTemperatu
                          new kvMat::IsotropicInstantaneousThermalExpansion(kvMat::Float, 1.2e-5, kvUnit::UnitType(36)));
     for (ePhysicsType physics : {PHYSICS_STRUCTURAL, PHYSICS_THERMAL}) {
       CAERep repository;
-      CAESet* set = barCase(units, physics, ANALYSIS_STATIC, {1}, &steel);
+      CAESet* set = barCase(units, physics, ANALYSIS_STATIC, {CCX_STATIC}, &steel);
       set->systemPart->setAmbientTemp(ambient);
       repository.add(1, set);
       repository.setActiveDocument(1, "Bar", "Elmer");
@@ -987,7 +987,7 @@ TEST(ElmerInputFile, AStructuralStudyRefusesAMaterialWithoutYoungsModulus) {
       SCOPED_TRACE(c.what);
       const std::string before = fs::exists(folder / "elmer_korvan.sif") ? readFile(folder / "elmer_korvan.sif") : "";
       CAERep repository;
-      repository.add(1, barCase(1, c.physics, ANALYSIS_STATIC, {1}, c.material));
+      repository.add(1, barCase(1, c.physics, ANALYSIS_STATIC, {CCX_STATIC}, c.material));
       repository.setActiveDocument(1, "Bar", "Elmer");
       ElmerControl writer;
       EXPECT_EQ(writer.writeScripts(folder.string(), &repository), c.written) << writer.error();

@@ -101,7 +101,7 @@ struct Nastran {
   fs::path folder;
   FemNastranControl writer;
   Nastran(ePhysicsType physics, eAnalysisType analysis) {
-    set = barCase(1, physics, analysis, {1}, material.get());
+    set = barCase(1, physics, analysis, {CCX_STATIC}, material.get());
     repository.add(1, set);
     repository.setActiveDocument(1, "Bar", "Nastran");
     folder = ownFolder("nastran-deck");
@@ -668,7 +668,7 @@ TEST(NastranDeck, FailedWriteKeepsThePreviousDeck) {
 
   CCaeHub hub;
   std::unique_ptr<DeckMaterial> material(new AnsweringMaterial(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5));
-  hub.setCAE(1, barCase(1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {1}, material.get()));
+  hub.setCAE(1, barCase(1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC}, material.get()));
   hub.setActiveDocument(1, "Bar", "Nastran");
   const fs::path folder = scratch("nastran-hub") / "new";
   ASSERT_TRUE(hub.writeNastranScript(folder.string(), "job.dat").ok);
@@ -772,7 +772,7 @@ TEST(NastranHelpers, SolutionControlsAreThoseOfTheFrontIstrWriters) {
   const fs::path dir = ownFolder("nastran-solution");
   std::unique_ptr<DeckMaterial> material(new DeckMaterial(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5));
   for (eAnalysisType analysis : {ANALYSIS_STATIC, ANALYSIS_TRANSIENT, ANALYSIS_MODAL}) {
-    std::unique_ptr<CAESet> set(barCase(1, PHYSICS_STRUCTURAL, analysis, {1}, material.get()));
+    std::unique_ptr<CAESet> set(barCase(1, PHYSICS_STRUCTURAL, analysis, {CCX_STATIC}, material.get()));
     CcxDeckContext ctx;
     ctx.units = DeckUnitSystem::si();
     NastranCtrlStructural nas;

@@ -298,6 +298,41 @@ TEST(RadiossDecks, ImplicitCardsAndUnitsWithoutOpenRadiossWords) {
   EXPECT_FALSE(writer.writeEngineScripts(dir.string(), nullptr));
 }
 
+// OpenRadioss integrates in time and has no eigenvalue analysis: a modal study, or a response
+// spectrum built on its modes, gets neither deck (they would run a transient analysis of the
+// study's end time, reported as solved), the reason names the study, and earlier decks stay. A
+// static or transient study is written as before.
+TEST(RadiossDecks, AStudyThatNeedsEigenmodesGetsNoDeck) {
+  const fs::path dir = ownFolder("radioss-modal");
+  const struct {
+    eAnalysisType analysis;
+    bool written;
+  } table[] = {
+      {ANALYSIS_MODAL, false}, {ANALYSIS_RESPONSE_SPECTRUM, false}, {ANALYSIS_TRANSIENT, true}, {ANALYSIS_STATIC, true}};
+  for (const auto& c : table) {
+    SCOPED_TRACE(int(c.analysis));
+    writeFile(dir / "radioss_korvan_0000.rad", "old starter\n");
+    writeFile(dir / "radioss_korvan_0001.rad", "old engine\n");
+    CAESet* set = radiossCase(1, true);
+    set->systemPart->setPhysicsAnalysisType(PHYSICS_STRUCTURAL, c.analysis);
+    CAERep repository;
+    repository.add(1, set);
+    repository.setActiveDocument(1, "Crash", "OpenRadioss");
+    RadiossControl starter, engine;
+    EXPECT_EQ(starter.writeStarterScripts(dir.string(), &repository), c.written) << starter.error();
+    EXPECT_EQ(engine.writeEngineScripts(dir.string(), &repository), c.written) << engine.error();
+    if (c.written) {
+      EXPECT_NE(readFile(dir / "radioss_korvan_0000.rad"), "old starter\n");
+      EXPECT_NE(readFile(dir / "radioss_korvan_0001.rad"), "old engine\n");
+      continue;
+    }
+    for (const RadiossControl* w : {&starter, &engine})
+      EXPECT_NE(w->error().find("no eigenvalue analysis"), std::string::npos) << w->error();
+    EXPECT_EQ(readFile(dir / "radioss_korvan_0000.rad"), "old starter\n");
+    EXPECT_EQ(readFile(dir / "radioss_korvan_0001.rad"), "old engine\n");
+  }
+}
+
 // A layered shell with a reference direction takes /PROP/TYPE16, whose layer lines sit under
 // "Phi Alpha Ti Zi mat_IDi": each layer's angle, an Alpha of 0, its thickness, its position and its
 // material in their own columns, as the single-layer line of a plain shell has them.

@@ -580,6 +580,12 @@ TEST(FlowDecks, HubHasAWriterForEveryFlowAndOtherSolverDeck) {
   EXPECT_TRUE(fs::exists(dir / "su2_korvan.cfg"));
   EXPECT_TRUE(fs::exists(dir / "lsdyna_control_korvan.k"));
   EXPECT_TRUE(fs::exists(dir / "radioss_korvan_0001.rad"));
+  // Code_Aster writes structural studies only: the flow case is refused, the same case as a
+  // structural one is written.
+  EXPECT_FALSE(fs::exists(dir / "korvan.export"));
+  set->setPhysicsType(PHYSICS_STRUCTURAL);
+  const CaeStatus aster = hub.writeCodeAsterScript(dir.string());
+  EXPECT_TRUE(aster.ok) << aster.message;
   EXPECT_TRUE(fs::exists(dir / "korvan.export"));
   EXPECT_FALSE(fs::exists(dir / "params.json"));
 }
