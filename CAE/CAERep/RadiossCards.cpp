@@ -77,8 +77,9 @@ int blankStep(const CAEBC& bc, unsigned column) {
 double deckValue(const DeckUnitSystem* units, BCType type, unsigned column, double v) {
   if (!units || kvUnit::isInvalidValue(v)) return v;
   switch (type) {
+    // Columns 3 to 5 of a nodal force are its moments.
     case BC_FORCE:
-    case BC_NODAL_FORCE: return units->value(kvUnit::kvqForce, v);
+    case BC_NODAL_FORCE: return units->value(column < 3 ? kvUnit::kvqForce : kvUnit::kvqMoment, v);
     case BC_PRESSURE: return units->value(kvUnit::kvqPressure, v);
     case BC_DISPLACEMENT:
     case BC_REMOTE_DISPLACEMENT: return units->value(column < 3 ? kvUnit::kvqLength : kvUnit::kvqAngle, v);
@@ -151,7 +152,7 @@ std::string Radioss::blankValue(const CAEBC& bc) {
   unsigned columns = 0;
   const char* what = "";
   switch (bc.type) {
-    case BC_DISPLACEMENT: columns = 3, what = "displacement"; break;
+    case BC_DISPLACEMENT: columns = 6, what = "displacement"; break;
     case BC_VELOCITY: columns = 6, what = "velocity"; break;
     case BC_ACCELERATION: columns = 3, what = "acceleration"; break;
     case BC_REMOTE_DISPLACEMENT: columns = 6, what = "remote displacement"; break;
@@ -303,11 +304,13 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
     return true;
   };
   switch (type) {
+    // Columns 3 to 5 are the rotations of a displacement and the moments of a nodal force: they
+    // go out on the rotational degrees of freedom (XX, YY, ZZ), never dropped.
     case BC_DISPLACEMENT:
-      return componentCards("/IMPDISP/", 2, [this](unsigned c) { return !IsFreeColumn(c); }, false);
+      return componentCards("/IMPDISP/", 5, [this](unsigned c) { return !IsFreeColumn(c); }, false);
     case BC_FORCE:
     case BC_NODAL_FORCE:
-      return componentCards("/CLOAD/", 2, [this](unsigned c) { return loaded(*this, c); }, true);
+      return componentCards("/CLOAD/", 5, [this](unsigned c) { return loaded(*this, c); }, true);
     case BC_VELOCITY:
       return componentCards("/IMPVEL/", 5, [this](unsigned c) { return !IsFreeColumn(c) && loaded(*this, c); }, false);
     case BC_ACCELERATION:

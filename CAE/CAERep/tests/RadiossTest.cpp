@@ -709,6 +709,8 @@ TEST(RadiossDecks, ValuesAreInTheDeclaredUnits) {
         return bc;
       };
       add(new CAEBC(4, "F", BC_FORCE, 3), {false, true, false}, {0, 5, 0});
+      // A nodal force's moment (column 5) goes out about ZZ, in the deck's force times length.
+      add(new CAEBC(3, "M", BC_NODAL_FORCE, 6), std::vector<bool>(6, false), {0, 0, 0, 0, 0, 4});
       add(new CAEBC(5, "P", BC_PRESSURE, 1), {true}, {2});
       add(new CAEBC(6, "T", BC_TEMPERATURE, 1), {true}, {300});
       CAEBC* remote =
@@ -737,6 +739,12 @@ TEST(RadiossDecks, ValuesAreInTheDeclaredUnits) {
       EXPECT_TRUE(near(value(fields(law[2], 20).at(0)), 210e9 / u.pressure())) << law[2];
       const double force = 5 * siPerUnit(kvUnit::kvqForce, id) / u.force();
       EXPECT_TRUE(near(value(fields(cardLines(d.starterText, "/FUNCT/41").at(2), 20).at(1)), force)) << force;
+      const std::vector<std::string> moment = cardLines(d.starterText, "/CLOAD/35");
+      ASSERT_GE(moment.size(), 2u) << d.starterText;
+      EXPECT_EQ(fields(moment[1], 10).at(1), "ZZ") << moment[1];
+      EXPECT_EQ(count(d.starterText, "/CLOAD/3"), 1u) << d.starterText;
+      const double torque = 4 * siPerUnit(kvUnit::kvqMoment, id) / u.energy();
+      EXPECT_TRUE(near(value(fields(cardLines(d.starterText, "/FUNCT/35").at(2), 20).at(1)), torque)) << torque;
       const double pressure = 2 * siPerUnit(kvUnit::kvqPressure, id) / u.pressure();
       EXPECT_TRUE(near(value(fields(cardLines(d.starterText, "/FUNCT/50").at(2), 20).at(1)), pressure)) << pressure;
       const double mass = 3 * siPerUnit(kvUnit::kvqMass, id) / u.M;
@@ -909,6 +917,9 @@ TEST(RadiossDecks, APrescribedMotionMovesOnlyTheComponentsItImposes) {
       {"velocity", BC_VELOCITY, "/IMPVEL/", 6, {true, false, false, false, false, true}, {3.0, 1.0, 1.0, 1.0, 1.0, 0.5},
        {{0, {"X", 3.0}}, {5, {"ZZ", 0.5}}}},
       {"displacement", BC_DISPLACEMENT, "/IMPDISP/", 3, {false, false, true}, {7.0, 7.0, 1.0}, {{2, {"Z", 1.0}}}},
+      // An imposed rotation turns its nodes about its axis, in radians.
+      {"rotation", BC_DISPLACEMENT, "/IMPDISP/", 6, {false, true, false, false, true, false},
+       {7.0, 0.5, 7.0, 7.0, 0.25, 7.0}, {{1, {"Y", 0.5}}, {4, {"YY", 0.25}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
