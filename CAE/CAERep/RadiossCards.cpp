@@ -311,8 +311,9 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
     case BC_FORCE:
     case BC_NODAL_FORCE:
       return componentCards("/CLOAD/", 5, [this](unsigned c) { return loaded(*this, c); }, true);
+    // A velocity component imposed at 0 is held still by its zero curve, not left free.
     case BC_VELOCITY:
-      return componentCards("/IMPVEL/", 5, [this](unsigned c) { return !IsFreeColumn(c) && loaded(*this, c); }, false);
+      return componentCards("/IMPVEL/", 5, [this](unsigned c) { return !IsFreeColumn(c); }, false);
     case BC_ACCELERATION:
       return componentCards("/IMPACC/", 2, [this](unsigned c) { return imposedAndLoaded(*this, c); }, false);
     case BC_FIXED_SUPPORT: {

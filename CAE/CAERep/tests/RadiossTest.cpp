@@ -916,6 +916,9 @@ TEST(RadiossDecks, APrescribedMotionMovesOnlyTheComponentsItImposes) {
       {"acceleration", BC_ACCELERATION, "/IMPACC/", 3, {false, true, false}, {4.0, 9.0, 2.5}, {{1, {"Y", 9.0}}}},
       {"velocity", BC_VELOCITY, "/IMPVEL/", 6, {true, false, false, false, false, true}, {3.0, 1.0, 1.0, 1.0, 1.0, 0.5},
        {{0, {"X", 3.0}}, {5, {"ZZ", 0.5}}}},
+      // A velocity imposed at 0 holds its component still: its curve is 0, not left out.
+      {"held velocity", BC_VELOCITY, "/IMPVEL/", 6, {false, true, false, false, false, false},
+       {2.0, 0.0, 2.0, 2.0, 2.0, 2.0}, {{1, {"Y", 0.0}}}},
       {"displacement", BC_DISPLACEMENT, "/IMPDISP/", 3, {false, false, true}, {7.0, 7.0, 1.0}, {{2, {"Z", 1.0}}}},
       // An imposed rotation turns its nodes about its axis, in radians.
       {"rotation", BC_DISPLACEMENT, "/IMPDISP/", 6, {false, true, false, false, true, false},
