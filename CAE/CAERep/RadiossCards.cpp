@@ -15,6 +15,7 @@
 #include "CAETools.h"
 #include "DeckUnitSystem.h"
 #include "RadiossFormat.h"
+#include "UnitsHub.h"
 #include "kvUnitSentinel.h"
 
 #include <cmath>
@@ -72,6 +73,11 @@ int blankStep(const CAEBC& bc, unsigned column) {
   return -1;
 }
 
+double radiansPerSecond(double v) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  return hub ? hub->convertFromDefaultUnit(kvUnit::kvqAngularVelocity, v, kvUnit::UnitType(441)) : v;
+}
+
 /// A value of column `column` of a condition of kind `type`, given in the case's units, in the
 /// deck's units, temperatures in kelvin as the material cards' are; unchanged without units.
 double deckValue(const DeckUnitSystem* units, BCType type, unsigned column, double v) {
@@ -83,7 +89,9 @@ double deckValue(const DeckUnitSystem* units, BCType type, unsigned column, doub
     case BC_PRESSURE: return units->value(kvUnit::kvqPressure, v);
     case BC_DISPLACEMENT:
     case BC_REMOTE_DISPLACEMENT: return units->value(column < 3 ? kvUnit::kvqLength : kvUnit::kvqAngle, v);
-    case BC_VELOCITY: return units->value(column < 3 ? kvUnit::kvqVelocity : kvUnit::kvqAngularVelocity, v);
+    // An angular velocity is held in the user's unit (which may be revolutions per minute)
+    // whatever the unit system; the deck turns nodes in radians per second.
+    case BC_VELOCITY: return column < 3 ? units->value(kvUnit::kvqVelocity, v) : radiansPerSecond(v);
     case BC_ACCELERATION: return units->value(kvUnit::kvqAcceleration, v);
     case BC_TEMPERATURE: return units->temperature(v);
     // Column 0 of a convection is its film coefficient, column 1 the ambient temperature.

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <map>
 
 using namespace kvCAE;
@@ -915,7 +916,7 @@ TEST(RadiossDecks, APrescribedMotionMovesOnlyTheComponentsItImposes) {
   const std::vector<Case> cases = {
       {"acceleration", BC_ACCELERATION, "/IMPACC/", 3, {false, true, false}, {4.0, 9.0, 2.5}, {{1, {"Y", 9.0}}}},
       {"velocity", BC_VELOCITY, "/IMPVEL/", 6, {true, false, false, false, false, true}, {3.0, 1.0, 1.0, 1.0, 1.0, 0.5},
-       {{0, {"X", 3.0}}, {5, {"ZZ", 0.5}}}},
+       {{0, {"X", 3.0}}, {5, {"ZZ", 0.5 * std::numbers::pi / 30.0}}}},  // 0.5 rpm in rad/s
       // A velocity imposed at 0 holds its component still: its curve is 0, not left out.
       {"held velocity", BC_VELOCITY, "/IMPVEL/", 6, {false, true, false, false, false, false},
        {2.0, 0.0, 2.0, 2.0, 2.0, 2.0}, {{1, {"Y", 0.0}}}},
@@ -924,6 +925,12 @@ TEST(RadiossDecks, APrescribedMotionMovesOnlyTheComponentsItImposes) {
       {"rotation", BC_DISPLACEMENT, "/IMPDISP/", 6, {false, true, false, false, true, false},
        {7.0, 0.5, 7.0, 7.0, 0.25, 7.0}, {{1, {"Y", 0.5}}, {4, {"YY", 0.25}}}},
   };
+  // The case holds angular velocities in revolutions per minute, the users' default.
+  struct Rpm {
+    kvUnit::UnitType saved = kvUnit::UnitsHub::_pcSingleton->systems.angularVelocity;
+    Rpm() { kvUnit::UnitsHub::_pcSingleton->systems.angularVelocity = kvUnit::UnitType(448); }
+    ~Rpm() { kvUnit::UnitsHub::_pcSingleton->systems.angularVelocity = saved; }
+  } rpm;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path dir = ownFolder("radioss-motions") / c.what;
@@ -949,7 +956,8 @@ TEST(RadiossDecks, APrescribedMotionMovesOnlyTheComponentsItImposes) {
       ASSERT_EQ(curve.size(), 3u) << text;
       EXPECT_EQ(fields(curve[1], 20), (std::vector<std::string>{"0", "0"}));
       EXPECT_EQ(fields(curve[2], 20).at(0), "1");
-      EXPECT_NEAR(std::stod(curve[2].substr(20, 20)), m.second, 1e-9);
+      // The curve's values carry six significant digits.
+      EXPECT_NEAR(std::stod(curve[2].substr(20, 20)), m.second, 1e-9 + 1e-6 * std::abs(m.second));
     }
   }
 }
@@ -977,4 +985,31 @@ TEST(RadiossDecks, AnInitialVelocityOnAllBodiesStartsEveryPart) {
     ASSERT_EQ(group.size(), 2u) << d.starterText;
     EXPECT_EQ(group[1], parts);
   }
+}
+
+// OpenRadioss turns nodes in radians per second: an angular velocity the case holds in
+// revolutions per minute goes out converted, where its number went out as it was.
+TEST(RadiossDecks, AnImposedAngularVelocityIsInRadiansPerSecond) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(hub, nullptr);
+  const kvUnit::UnitType saved = hub->systems.angularVelocity;
+  for (const auto& [unit, perSecond] : std::map<int, double>{{441, 60.0}, {448, 2.0 * std::numbers::pi}}) {
+    SCOPED_TRACE(unit);
+    hub->systems.angularVelocity = kvUnit::UnitType(unit);
+    const fs::path dir = ownFolder("radioss-spin") / std::to_string(unit);
+    fs::create_directories(dir);
+    CAESet* set = radiossCase(1, true);
+    auto* spin = new CAEBC(4, "Spin", BC_VELOCITY, 6);
+    const std::vector<bool> imposed{false, false, false, false, false, true};
+    spin->addStep(0, 0.0, imposed, std::vector<double>(6, 0.0), kvGph::ConditionStepValue);
+    spin->addStep(1, 1.0, imposed, {0, 0, 0, 0, 0, 60.0}, kvGph::ConditionStepValue);
+    set->bcSet->addBC(spin);
+    RadiossDecks d = writeDecks(set, dir);
+    hub->systems.angularVelocity = saved;
+    ASSERT_TRUE(d.starter) << d.error;
+    const std::vector<std::string> curve = cardLines(d.starterText, "/FUNCT/45");
+    ASSERT_EQ(curve.size(), 3u) << d.starterText;
+    EXPECT_NEAR(std::stod(curve[2].substr(20, 20)), perSecond, 1e-6 * perSecond) << curve[2];
+  }
+  hub->systems.angularVelocity = saved;
 }
