@@ -956,8 +956,7 @@ TEST(RadiossDecks, APrescribedMotionMovesOnlyTheComponentsItImposes) {
       ASSERT_EQ(curve.size(), 3u) << text;
       EXPECT_EQ(fields(curve[1], 20), (std::vector<std::string>{"0", "0"}));
       EXPECT_EQ(fields(curve[2], 20).at(0), "1");
-      // The curve's values carry six significant digits.
-      EXPECT_NEAR(std::stod(curve[2].substr(20, 20)), m.second, 1e-9 + 1e-6 * std::abs(m.second));
+      EXPECT_NEAR(std::stod(curve[2].substr(20, 20)), m.second, 1e-9);
     }
   }
 }
@@ -1012,4 +1011,24 @@ TEST(RadiossDecks, AnImposedAngularVelocityIsInRadiansPerSecond) {
     EXPECT_NEAR(std::stod(curve[2].substr(20, 20)), perSecond, 1e-6 * perSecond) << curve[2];
   }
   hub->systems.angularVelocity = saved;
+}
+
+// The reals of a card carry as many digits as their field holds: two load steps a tenth of a
+// millisecond apart keep their own times, and a force keeps its digits, where six significant
+// digits made both times 100 and the force 1.23457e+06.
+TEST(Radioss, CurveValuesKeepTheirDigits) {
+  CAEBC force(4, "F", BC_FORCE, 3);
+  force.addStep(0, 0.0, {false, false, false}, {0, 0, 0}, kvGph::ConditionStepValue);
+  force.addStep(1, 100.0001, {false, true, false}, {0, 1234567.891, 0}, kvGph::ConditionStepValue);
+  force.addStep(2, 100.0002, {false, true, false}, {0, -1.0 / 3.0, 0}, kvGph::ConditionStepValue);
+  const std::string text = cards([&](std::ofstream& o) { EXPECT_TRUE(force.writeToRadioss(o)); });
+  const std::vector<std::string> curve = cardLines(text, "/FUNCT/41");
+  ASSERT_EQ(curve.size(), 4u) << text;
+  const std::vector<std::pair<double, double>> expected{{0.0, 0.0}, {100.0001, 1234567.891}, {100.0002, -1.0 / 3.0}};
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    const std::string& row = curve[k + 1];
+    ASSERT_EQ(row.size(), 40u) << row;
+    EXPECT_NEAR(std::stod(row.substr(0, 20)), expected[k].first, 1e-12 * std::abs(expected[k].first)) << row;
+    EXPECT_NEAR(std::stod(row.substr(20, 20)), expected[k].second, 1e-12 * std::abs(expected[k].second)) << row;
+  }
 }
