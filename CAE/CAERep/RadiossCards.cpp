@@ -15,6 +15,7 @@
 #include "CAETools.h"
 #include "DeckUnitSystem.h"
 #include "RadiossFormat.h"
+#include "UnitsHub.h"
 #include "kvUnitSentinel.h"
 
 #include <cmath>
@@ -72,17 +73,25 @@ int blankStep(const CAEBC& bc, unsigned column) {
   return -1;
 }
 
+double radiansPerSecond(double v) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  return hub ? hub->convertFromDefaultUnit(kvUnit::kvqAngularVelocity, v, kvUnit::UnitType(441)) : v;
+}
+
 /// A value of column `column` of a condition of kind `type`, given in the case's units, in the
 /// deck's units, temperatures in kelvin as the material cards' are; unchanged without units.
 double deckValue(const DeckUnitSystem* units, BCType type, unsigned column, double v) {
   if (!units || kvUnit::isInvalidValue(v)) return v;
   switch (type) {
+    // Columns 3 to 5 of a nodal force are its moments.
     case BC_FORCE:
-    case BC_NODAL_FORCE: return units->value(kvUnit::kvqForce, v);
+    case BC_NODAL_FORCE: return units->value(column < 3 ? kvUnit::kvqForce : kvUnit::kvqMoment, v);
     case BC_PRESSURE: return units->value(kvUnit::kvqPressure, v);
     case BC_DISPLACEMENT:
     case BC_REMOTE_DISPLACEMENT: return units->value(column < 3 ? kvUnit::kvqLength : kvUnit::kvqAngle, v);
-    case BC_VELOCITY: return units->value(column < 3 ? kvUnit::kvqVelocity : kvUnit::kvqAngularVelocity, v);
+    // An angular velocity is held in the user's unit (which may be revolutions per minute)
+    // whatever the unit system; the deck turns nodes in radians per second.
+    case BC_VELOCITY: return column < 3 ? units->value(kvUnit::kvqVelocity, v) : radiansPerSecond(v);
     case BC_ACCELERATION: return units->value(kvUnit::kvqAcceleration, v);
     case BC_TEMPERATURE: return units->temperature(v);
     // Column 0 of a convection is its film coefficient, column 1 the ambient temperature.
@@ -151,7 +160,7 @@ std::string Radioss::blankValue(const CAEBC& bc) {
   unsigned columns = 0;
   const char* what = "";
   switch (bc.type) {
-    case BC_DISPLACEMENT: columns = 3, what = "displacement"; break;
+    case BC_DISPLACEMENT: columns = 6, what = "displacement"; break;
     case BC_VELOCITY: columns = 6, what = "velocity"; break;
     case BC_ACCELERATION: columns = 3, what = "acceleration"; break;
     case BC_REMOTE_DISPLACEMENT: columns = 6, what = "remote displacement"; break;
@@ -303,13 +312,16 @@ bool CAEBC::writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* cur
     return true;
   };
   switch (type) {
+    // Columns 3 to 5 are the rotations of a displacement and the moments of a nodal force: they
+    // go out on the rotational degrees of freedom (XX, YY, ZZ), never dropped.
     case BC_DISPLACEMENT:
-      return componentCards("/IMPDISP/", 2, [this](unsigned c) { return !IsFreeColumn(c); }, false);
+      return componentCards("/IMPDISP/", 5, [this](unsigned c) { return !IsFreeColumn(c); }, false);
     case BC_FORCE:
     case BC_NODAL_FORCE:
-      return componentCards("/CLOAD/", 2, [this](unsigned c) { return loaded(*this, c); }, true);
+      return componentCards("/CLOAD/", 5, [this](unsigned c) { return loaded(*this, c); }, true);
+    // A velocity component imposed at 0 is held still by its zero curve, not left free.
     case BC_VELOCITY:
-      return componentCards("/IMPVEL/", 5, [this](unsigned c) { return !IsFreeColumn(c) && loaded(*this, c); }, false);
+      return componentCards("/IMPVEL/", 5, [this](unsigned c) { return !IsFreeColumn(c); }, false);
     case BC_ACCELERATION:
       return componentCards("/IMPACC/", 2, [this](unsigned c) { return imposedAndLoaded(*this, c); }, false);
     case BC_FIXED_SUPPORT: {

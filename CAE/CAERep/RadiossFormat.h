@@ -8,9 +8,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <iomanip>
+#include <locale>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <string>
+#include <type_traits>
 
 namespace kvCAE {
 class CAEBC;
@@ -53,9 +56,21 @@ template <typename T>
 Field<T> w(const T& value, int width) {
   return Field<T>{value, width};
 }
+/// A real carries as many significant digits (15 at most) as its field holds.
 template <typename T>
 std::ostream& operator<<(std::ostream& out, const Field<T>& f) {
-  return out << std::setw(f.width) << f.value;
+  if constexpr (std::is_floating_point_v<T>) {
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    for (int digits = 15; digits >= 6; --digits) {
+      text.str("");
+      text << std::setprecision(digits) << f.value;
+      if (text.str().size() <= static_cast<std::size_t>(f.width)) break;
+    }
+    return out << std::setw(f.width) << text.str();
+  } else {
+    return out << std::setw(f.width) << f.value;
+  }
 }
 
 /// The curve (/FUNCT/) numbers of the conditions in one starter deck. A material numbers its

@@ -195,12 +195,16 @@ bool FemBoundaryCondition::getBCValues(kvCAE::CAEBC* record) {
   if (mConditionType == kvCAE::BC_PRESSURE && spansShellAndSolidParts()) {
     // The structural meshes hold a condition's faces of all its parts in one group, written in
     // one form: the sides of volumes, or shell elements. The faces of the other kind of part
-    // would be left out of the load (or the deck would find no faces at all).
+    // would be left out of the load (or the deck would find no faces at all). The Nastran mesh
+    // (whose groups are set up for no solver of the list: SOLVER_UNDEFINED) loads the sides of
+    // volumes alone and would drop the shell elements' pressure.
     auto* fem = dynamic_cast<ProjectFem*>(get_project());
     auto* study = fem ? dynamic_cast<FemStudy*>(fem->getStudy()) : nullptr;
     kvCAE::eSolverType solver = kvCAE::SOLVER_UNDEFINED;
-    if (study && (study->getGroupsSolver(solver) || study->getSolverType(solver)) &&
-        (solver == kvCAE::SOLVER_FRONTISTR || solver == kvCAE::SOLVER_CALCULIX || solver == kvCAE::SOLVER_ABAQUS)) {
+    const bool grouped = study && study->getGroupsSolver(solver);
+    const bool known = grouped || (study && study->getSolverType(solver));
+    if (known && (solver == kvCAE::SOLVER_FRONTISTR || solver == kvCAE::SOLVER_CALCULIX ||
+                  solver == kvCAE::SOLVER_ABAQUS || (grouped && solver == kvCAE::SOLVER_UNDEFINED))) {
       console.Error("Error: the pressure \"%s (ID=%u)\" is scoped to faces of shell parts and of solid parts "
                     "together, which the solver mesh loads in two different ways; scope each kind by a pressure "
                     "of its own.\n",

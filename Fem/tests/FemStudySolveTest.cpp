@@ -5311,3 +5311,86 @@ TEST_F(ShellPlateStudyTest, APressureOnABoxAndAPlateTogetherIsRefusedRatherThanL
 }
 
 }  // namespace
+
+namespace {
+
+// One pressure on the top of a box and on a shell plate. The OpenRadioss surface of the
+// pressure takes both: its segments are the plate's shell elements and the box's top faces,
+// each turned out of its part. The Nastran mesh loads only the sides of volumes: the plate's
+// elements got no card while the deck was reported written, so the Nastran export is refused,
+// naming the condition.
+TEST_F(ShellPlateStudyTest, APressureOnABoxAndAPlateLoadsBothInOpenRadiossAndIsRefusedByNastran) {
+  useSystem(1);
+  const double a = 0.5, H = 1.0, y0 = 2 * b;
+  Fem::FemPart* plate = addPart(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, L, 0.0, b).Shape(), "Plate");
+  plate->StructureType.set_value(1L);  // shell
+  plate->Thickness.set_value(t);
+  Fem::FemPart* box = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0.0, y0, 0.0), a, a, H).Shape(), "Box");
+  group->Quadratic.set_value(false);
+  meshAll(0.25);
+  ASSERT_TRUE(group->isPartMeshed(plate->getObjectId())) << errors();
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
+  auto* root = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Root", plate, edgeAt(plate, 0, 0.0));
+  root->RotationConstraint.set_value(true, true, true);
+  hold("BoxBase", box, faceAt(box, 2, 0.0), {0, 1, 2});
+  auto* press = dynamic_cast<Fem::FemBCPressure*>(project->add_object("Fem::FemBCPressure", "Press"));
+  ASSERT_NE(press, nullptr);
+  press->setParent(study);
+  study->Member.add_value(press);
+  const std::string top = faceAt(box, 2, H);
+  ASSERT_FALSE(top.empty());
+  press->Geometry.set_values_no_event({box, plate}, {top, "Face1"});
+  press->NormalPressure.set_value(1000.0);
+  markReady();
+
+  const fs::path radioss = studyFolder() / "mixed-pressure-radioss";
+  ASSERT_TRUE(solution->exportOpenRadiossScripts(QString::fromStdString(radioss.string()))) << errors();
+  const std::string mesh = femtest::fileText((radioss / "radioss_korvan.inc").string());
+  // The rows of a block without a title line (/NODE, the element blocks of a part).
+  auto rows = [&](const std::string& keyword) {
+    std::vector<std::string> out;
+    std::istringstream in(mesh.substr(std::min(mesh.size(), mesh.find("\n" + keyword + "\n") + keyword.size() + 2)));
+    for (std::string line; std::getline(in, line) && !line.empty() && line[0] != '/' && line[0] != '#';) out.push_back(line);
+    return out;
+  };
+  std::map<long, std::array<double, 3>> nodes;
+  for (const std::string& row : rows("/NODE"))
+    nodes[std::stol(row.substr(0, 10))] = {std::stod(row.substr(10, 20)), std::stod(row.substr(30, 20)),
+                                           std::stod(row.substr(50, 20))};
+  const std::vector<std::string> shells = rows("/SH3N/" + std::to_string(plate->getObjectId()));
+  ASSERT_FALSE(shells.empty()) << mesh;
+  const std::vector<std::string> segments = radiossCard(mesh, "/SURF/SEG/" + std::to_string(press->getObjectId()));
+  std::set<long> plateSegments;
+  std::size_t boxSegments = 0;
+  for (const std::string& row : segments) {
+    std::vector<std::array<double, 3>> p;
+    for (std::size_t k = 10; k + 10 <= row.size(); k += 10) p.push_back(nodes.at(std::stol(row.substr(k, 10))));
+    ASSERT_GE(p.size(), 3u) << row;
+    // The segment's normal by its node order.
+    const double ux = p[1][0] - p[0][0], uy = p[1][1] - p[0][1], vx = p[2][0] - p[0][0], vy = p[2][1] - p[0][1];
+    const double nz = ux * vy - uy * vx;
+    if (std::abs(p[0][2] - H) < 1e-9 && std::abs(p[1][2] - H) < 1e-9 && std::abs(p[2][2] - H) < 1e-9) {
+      EXPECT_GT(nz, 0.0) << "a box top face turned into the box: " << row;
+      ++boxSegments;
+    } else {
+      plateSegments.insert(std::stol(row.substr(0, 10)));
+    }
+  }
+  std::set<long> plateElements;
+  for (const std::string& row : shells) plateElements.insert(std::stol(row.substr(0, 10)));
+  EXPECT_EQ(plateSegments, plateElements) << mesh;
+  EXPECT_GT(boxSegments, 0u) << mesh;
+  const std::string starter = femtest::fileText((radioss / "radioss_korvan_0000.rad").string());
+  EXPECT_EQ(std::stol(radiossCard(starter, "/PLOAD/" + std::to_string(press->getObjectId())).at(0).substr(0, 10)),
+            long(press->getObjectId()))
+      << starter;
+
+  console.errors.clear();
+  const fs::path nastran = studyFolder() / "mixed-pressure-nastran";
+  EXPECT_FALSE(solution->exportNastranScripts(nastran.c_str(), "nastran.dat"));
+  EXPECT_TRUE(console.anyErrorContains("\"Press")) << console.transcript();
+  EXPECT_TRUE(console.anyErrorContains("is scoped to faces of shell parts and of solid parts together"))
+      << console.transcript();
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <map>
 
 using namespace kvCAE;
@@ -589,6 +590,9 @@ TEST(RadiossDecks, ABlankValueIsZeroInALoadAndRefusesTheStarterWhereItIsNeeded) 
       {"displacement imposed and blank",
        [&] { return condition(3, BC_DISPLACEMENT, {true, true, false}, {0.1, blank, blank}); },
        "the displacement of condition 3 (\"C\") is left blank in load step 1, component 2"},
+      {"rotation imposed and blank",
+       [&] { return condition(3, BC_DISPLACEMENT, {false, false, false, false, true, false}, {0, 0, 0, 0, blank, 0}); },
+       "the displacement of condition 3 (\"C\") is left blank in load step 1, component 5"},
       {"velocity imposed and blank",
        [&] { return condition(3, BC_VELOCITY, std::vector<bool>(6, true), {blank, 1, 0, 0, 0, 0}); },
        "the velocity of condition 3 (\"C\") is left blank in load step 1, component 1"},
@@ -744,6 +748,8 @@ TEST(RadiossDecks, ValuesAreInTheDeclaredUnits) {
         return bc;
       };
       add(new CAEBC(4, "F", BC_FORCE, 3), {false, true, false}, {0, 5, 0});
+      // A nodal force's moment (column 5) goes out about ZZ, in the deck's force times length.
+      add(new CAEBC(3, "M", BC_NODAL_FORCE, 6), std::vector<bool>(6, false), {0, 0, 0, 0, 0, 4});
       add(new CAEBC(5, "P", BC_PRESSURE, 1), {true}, {2});
       add(new CAEBC(6, "T", BC_TEMPERATURE, 1), {true}, {300});
       CAEBC* remote =
@@ -772,6 +778,12 @@ TEST(RadiossDecks, ValuesAreInTheDeclaredUnits) {
       EXPECT_TRUE(near(value(fields(law[2], 20).at(0)), 210e9 / u.pressure())) << law[2];
       const double force = 5 * siPerUnit(kvUnit::kvqForce, id) / u.force();
       EXPECT_TRUE(near(value(fields(cardLines(d.starterText, "/FUNCT/41").at(2), 20).at(1)), force)) << force;
+      const std::vector<std::string> moment = cardLines(d.starterText, "/CLOAD/35");
+      ASSERT_GE(moment.size(), 2u) << d.starterText;
+      EXPECT_EQ(fields(moment[1], 10).at(1), "ZZ") << moment[1];
+      EXPECT_EQ(count(d.starterText, "/CLOAD/3"), 1u) << d.starterText;
+      const double torque = 4 * siPerUnit(kvUnit::kvqMoment, id) / u.energy();
+      EXPECT_TRUE(near(value(fields(cardLines(d.starterText, "/FUNCT/35").at(2), 20).at(1)), torque)) << torque;
       const double pressure = 2 * siPerUnit(kvUnit::kvqPressure, id) / u.pressure();
       EXPECT_TRUE(near(value(fields(cardLines(d.starterText, "/FUNCT/50").at(2), 20).at(1)), pressure)) << pressure;
       const double mass = 3 * siPerUnit(kvUnit::kvqMass, id) / u.M;
@@ -942,9 +954,21 @@ TEST(RadiossDecks, APrescribedMotionMovesOnlyTheComponentsItImposes) {
   const std::vector<Case> cases = {
       {"acceleration", BC_ACCELERATION, "/IMPACC/", 3, {false, true, false}, {4.0, 9.0, 2.5}, {{1, {"Y", 9.0}}}},
       {"velocity", BC_VELOCITY, "/IMPVEL/", 6, {true, false, false, false, false, true}, {3.0, 1.0, 1.0, 1.0, 1.0, 0.5},
-       {{0, {"X", 3.0}}, {5, {"ZZ", 0.5}}}},
+       {{0, {"X", 3.0}}, {5, {"ZZ", 0.5 * std::numbers::pi / 30.0}}}},  // 0.5 rpm in rad/s
+      // A velocity imposed at 0 holds its component still: its curve is 0, not left out.
+      {"held velocity", BC_VELOCITY, "/IMPVEL/", 6, {false, true, false, false, false, false},
+       {2.0, 0.0, 2.0, 2.0, 2.0, 2.0}, {{1, {"Y", 0.0}}}},
       {"displacement", BC_DISPLACEMENT, "/IMPDISP/", 3, {false, false, true}, {7.0, 7.0, 1.0}, {{2, {"Z", 1.0}}}},
+      // An imposed rotation turns its nodes about its axis, in radians.
+      {"rotation", BC_DISPLACEMENT, "/IMPDISP/", 6, {false, true, false, false, true, false},
+       {7.0, 0.5, 7.0, 7.0, 0.25, 7.0}, {{1, {"Y", 0.5}}, {4, {"YY", 0.25}}}},
   };
+  // The case holds angular velocities in revolutions per minute, the users' default.
+  struct Rpm {
+    kvUnit::UnitType saved = kvUnit::UnitsHub::_pcSingleton->systems.angularVelocity;
+    Rpm() { kvUnit::UnitsHub::_pcSingleton->systems.angularVelocity = kvUnit::UnitType(448); }
+    ~Rpm() { kvUnit::UnitsHub::_pcSingleton->systems.angularVelocity = saved; }
+  } rpm;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path dir = ownFolder("radioss-motions") / c.what;
@@ -997,5 +1021,52 @@ TEST(RadiossDecks, AnInitialVelocityOnAllBodiesStartsEveryPart) {
     const std::vector<std::string> group = cardLines(d.starterText, "/GRNOD/PART/" + id);
     ASSERT_EQ(group.size(), 2u) << d.starterText;
     EXPECT_EQ(group[1], parts);
+  }
+}
+
+// OpenRadioss turns nodes in radians per second: an angular velocity the case holds in
+// revolutions per minute goes out converted, where its number went out as it was.
+TEST(RadiossDecks, AnImposedAngularVelocityIsInRadiansPerSecond) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(hub, nullptr);
+  const kvUnit::UnitType saved = hub->systems.angularVelocity;
+  for (const auto& [unit, perSecond] : std::map<int, double>{{441, 60.0}, {448, 2.0 * std::numbers::pi}}) {
+    SCOPED_TRACE(unit);
+    hub->systems.angularVelocity = kvUnit::UnitType(unit);
+    const fs::path dir = ownFolder("radioss-spin") / std::to_string(unit);
+    fs::create_directories(dir);
+    CAESet* set = radiossCase(1, true);
+    auto* spin = new CAEBC(4, "Spin", BC_VELOCITY, 6);
+    const std::vector<bool> imposed{false, false, false, false, false, true};
+    spin->addStep(0, 0.0, imposed, std::vector<double>(6, 0.0), kvGph::ConditionStepValue);
+    spin->addStep(1, 1.0, imposed, {0, 0, 0, 0, 0, 60.0}, kvGph::ConditionStepValue);
+    set->bcSet->addBC(spin);
+    RadiossDecks d = writeDecks(set, dir);
+    hub->systems.angularVelocity = saved;
+    ASSERT_TRUE(d.starter) << d.error;
+    const std::vector<std::string> curve = cardLines(d.starterText, "/FUNCT/45");
+    ASSERT_EQ(curve.size(), 3u) << d.starterText;
+    EXPECT_NEAR(std::stod(curve[2].substr(20, 20)), perSecond, 1e-6 * perSecond) << curve[2];
+  }
+  hub->systems.angularVelocity = saved;
+}
+
+// The reals of a card carry as many digits as their field holds: two load steps a tenth of a
+// millisecond apart keep their own times, and a force keeps its digits, where six significant
+// digits made both times 100 and the force 1.23457e+06.
+TEST(Radioss, CurveValuesKeepTheirDigits) {
+  CAEBC force(4, "F", BC_FORCE, 3);
+  force.addStep(0, 0.0, {false, false, false}, {0, 0, 0}, kvGph::ConditionStepValue);
+  force.addStep(1, 100.0001, {false, true, false}, {0, 1234567.891, 0}, kvGph::ConditionStepValue);
+  force.addStep(2, 100.0002, {false, true, false}, {0, -1.0 / 3.0, 0}, kvGph::ConditionStepValue);
+  const std::string text = cards([&](std::ofstream& o) { EXPECT_TRUE(force.writeToRadioss(o)); });
+  const std::vector<std::string> curve = cardLines(text, "/FUNCT/41");
+  ASSERT_EQ(curve.size(), 4u) << text;
+  const std::vector<std::pair<double, double>> expected{{0.0, 0.0}, {100.0001, 1234567.891}, {100.0002, -1.0 / 3.0}};
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    const std::string& row = curve[k + 1];
+    ASSERT_EQ(row.size(), 40u) << row;
+    EXPECT_NEAR(std::stod(row.substr(0, 20)), expected[k].first, 1e-12 * std::abs(expected[k].first)) << row;
+    EXPECT_NEAR(std::stod(row.substr(20, 20)), expected[k].second, 1e-12 * std::abs(expected[k].second)) << row;
   }
 }
