@@ -33,6 +33,7 @@
 #include "Mesh/MeshFeature.h"
 #include "MeshTools.h"
 #include "PreferenceManager.h"
+#include "TopologyFeature.h"
 #include "UnitsHub.h"
 
 namespace Fem {
@@ -122,6 +123,20 @@ std::string FemModelHelperBase::cleanSearchPath(const std::string& list) {
 
 bool FemModelHelperBase::frontIstrLeavesOut(int structure) {
   return structure == kvMsh::MeshTopoBeam || structure == kvMsh::MeshTopoTruss;
+}
+
+bool FemModelHelperBase::takesNoRigidParts(ProjectFem* project, const char* deck) {
+  if (!project) return true;
+  for (unsigned id : project->getUnsuppressedPartIds()) {
+    const auto* part = dynamic_cast<const Obj::TopologyFeature*>(project->get_object(id));
+    if (!part || !part->RigidBody.get_value()) continue;
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: cannot write %s: the part \"%s\" is rigid, and the deck has no rigid body for it; "
+        "clear its Rigid Body, or write an OpenRadioss deck.\n",
+        deck, part->Label.get_value());
+    return false;
+  }
+  return true;
 }
 
 int FemModelHelperBase::solverThreads() {
@@ -256,6 +271,10 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
   const auto scriptType =
       ProjectFem::isOfClass(mOwner, ProjectFem::MeshGroupClass) ? kvCAE::FRONTISTR_SCRIPT_ELEMENT_CHECK
                                                                 : kvCAE::FRONTISTR_SCRIPT_ANALYSIS;
+  // The element check looks at the elements alone; an analysis would take a rigid part as a
+  // deformable one.
+  if (scriptType == kvCAE::FRONTISTR_SCRIPT_ANALYSIS && !takesNoRigidParts(project, "the FrontISTR input"))
+    return false;
   kvCAE::CCaeHub* hub = kvCAE::GetCaeHub();
   kvCAE::CAESet* caseSet = hub->getCAE(project->getProjectId());
   if (!caseSet) return false;
@@ -404,6 +423,7 @@ bool FemModelHelperBase::genApdlScripts(const QString& folder) {
   }
   ProjectFem* project = getProject();
   if (!project || !project->getMeshGroup()) return false;
+  if (!takesNoRigidParts(project, "the APDL input")) return false;
   kvCAE::CCaeHub* hub = kvCAE::GetCaeHub();
   hub->setActiveDocument(project->getProjectId(), project->getProjectName(), "APDL");
   const QString meshPath = QDir(folder).filePath(QString::fromStdString(

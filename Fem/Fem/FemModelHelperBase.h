@@ -100,6 +100,10 @@ class FemModelHelperBase {
   /// True for a part of this structure type (a beam or a truss) that the FrontISTR mesh leaves
   /// out: it has no cross-section data there.
   static bool frontIstrLeavesOut(int structure);
+  /// False, naming the first unsuppressed part marked rigid on the console, for a deck (`deck`,
+  /// as "the CalculiX deck") that has no rigid body to make of such a part: it would go in as a
+  /// deformable part, and the conditions on it act on a reference node no element holds.
+  static bool takesNoRigidParts(ProjectFem* project, const char* deck);
 
  protected:
   /// Deck lengths per model length for the case's deck (SI or millimetres, whatever the model's
