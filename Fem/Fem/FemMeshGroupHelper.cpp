@@ -772,7 +772,10 @@ unsigned int FemMeshGroupHelper::getRigidBodyNodeId(unsigned int partId, bool ow
       if (!display) continue;
       nodes = static_cast<unsigned int>(display->getNodes().size());
     } else {
-      nodes = mesh->getNumNodes();
+      // The solver meshes number a part's nodes past the highest id of the parts before it, and
+      // the reference node of a rigid part is its highest node: ids, not counts, where node ids
+      // have gaps.
+      nodes = mesh->getMaxNodeId();
     }
     count = own ? nodes : count + nodes;
     if (id == partId) break;

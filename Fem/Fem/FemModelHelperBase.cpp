@@ -33,6 +33,7 @@
 #include "Mesh/MeshFeature.h"
 #include "MeshTools.h"
 #include "PreferenceManager.h"
+#include "TopologyFeature.h"
 #include "UnitsHub.h"
 
 namespace Fem {
@@ -132,6 +133,20 @@ bool FemModelHelperBase::takesNoLayeredShells(ProjectFem* project, const char* d
     Viraz::MsgConsoleSingleton::Instance().Error(
         "Error: cannot write %s: the layered-shell part \"%s\" has plies, for which it has no section; "
         "write an OpenRadioss deck, or make the part a shell.\n",
+        deck, part->Label.get_value());
+    return false;
+  }
+  return true;
+}
+
+bool FemModelHelperBase::takesNoRigidParts(ProjectFem* project, const char* deck) {
+  if (!project) return true;
+  for (unsigned id : project->getUnsuppressedPartIds()) {
+    const auto* part = dynamic_cast<const Obj::TopologyFeature*>(project->get_object(id));
+    if (!part || !part->RigidBody.get_value()) continue;
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: cannot write %s: the part \"%s\" is rigid, and the deck has no rigid body for it; "
+        "clear its Rigid Body, or write an OpenRadioss deck.\n",
         deck, part->Label.get_value());
     return false;
   }
@@ -273,6 +288,10 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
   // The element check of a mesh group takes a layered shell's elements as they are; an analysis
   // would solve it as a plain shell.
   if (scriptType == kvCAE::FRONTISTR_SCRIPT_ANALYSIS && !takesNoLayeredShells(project, "the FrontISTR input"))
+    return false;
+  // The element check looks at the elements alone; an analysis would take a rigid part as a
+  // deformable one.
+  if (scriptType == kvCAE::FRONTISTR_SCRIPT_ANALYSIS && !takesNoRigidParts(project, "the FrontISTR input"))
     return false;
   kvCAE::CCaeHub* hub = kvCAE::GetCaeHub();
   kvCAE::CAESet* caseSet = hub->getCAE(project->getProjectId());
@@ -431,6 +450,7 @@ bool FemModelHelperBase::genApdlScripts(const QString& folder) {
   ProjectFem* project = getProject();
   if (!project || !project->getMeshGroup()) return false;
   if (!takesNoLayeredShells(project, "the APDL input")) return false;
+  if (!takesNoRigidParts(project, "the APDL input")) return false;
   kvCAE::CCaeHub* hub = kvCAE::GetCaeHub();
   hub->setActiveDocument(project->getProjectId(), project->getProjectName(), "APDL");
   const QString meshPath = QDir(folder).filePath(QString::fromStdString(

@@ -104,6 +104,10 @@ class FemModelHelperBase {
   /// input of `deck` ("the APDL input") has no layered section, so the part would go in as a
   /// plain shell of its "Thickness" and one material, whatever its plies hold.
   static bool takesNoLayeredShells(ProjectFem* project, const char* deck);
+  /// False, naming the first unsuppressed part marked rigid on the console, for a deck (`deck`,
+  /// as "the CalculiX deck") that has no rigid body to make of such a part: it would go in as a
+  /// deformable part, and the conditions on it act on a reference node no element holds.
+  static bool takesNoRigidParts(ProjectFem* project, const char* deck);
 
  protected:
   /// Deck lengths per model length for the case's deck (SI or millimetres, whatever the model's

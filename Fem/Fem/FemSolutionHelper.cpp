@@ -195,7 +195,8 @@ bool FemSolutionHelper::genCalculiXSolverScripts(const QString& folder) {
   };
   std::vector<Shell> shells;
   if (!partsHaveCcxSections(project, project->getUnsuppressedPartIds(), "CalculiX") ||
-      !takesNoSurfaceMeshParts(project, "the CalculiX deck", "an Abaqus deck"))
+      !takesNoSurfaceMeshParts(project, "the CalculiX deck", "an Abaqus deck") ||
+      !takesNoRigidParts(project, "the CalculiX deck"))
     return false;
   for (unsigned id : project->getUnsuppressedPartIds()) {
     auto* part = dynamic_cast<Geom::ShapeFeature*>(project->get_object(id));

@@ -178,6 +178,7 @@ bool FemSolutionHelper::genElmerSolverScripts(const QString& folder) {
   }
   // The input file would name a body for a surface-mesh part that the Elmer mesh lacks.
   if (!takesNoSurfaceMeshParts(project, "the Elmer input", "an Abaqus or FrontISTR deck")) return false;
+  if (!takesNoRigidParts(project, "the Elmer input")) return false;
   hub->setActiveDocument(project->getProjectId(), project->getProjectName(), "Elmer");
   if (!written(folder, "Elmer", [&] { return hub->writeElmerScript(folder); })) return false;
   kvMsh::FrontMeshInputData input;
@@ -208,6 +209,7 @@ bool FemSolutionHelper::genCodeAsterSolverScripts(const QString& folder) {
   ProjectFem* project = getProject();
   if (!project || !project->getMeshGroup()) return false;
   if (!takesNoLayeredShells(project, "the Code_Aster input")) return false;
+  if (!takesNoRigidParts(project, "the Code_Aster command file")) return false;
   kvCAE::CCaeHub* hub = kvCAE::GetCaeHub();
   hub->setActiveDocument(project->getProjectId(), project->getProjectName(), "Code_Aster");
   kvCAE::CAESet* caseSet = hub->getCAE(project->getProjectId());
@@ -488,6 +490,7 @@ bool FemSolutionHelper::generateAbaqusScripts(const QString& folder, const std::
   if (!QDir().mkpath(folder)) return false;
   ProjectFem* project = getProject();
   if (!project || !project->getMeshGroup()) return false;
+  if (!takesNoRigidParts(project, "the Abaqus deck")) return false;
   kvCAE::CCaeHub* hub = kvCAE::GetCaeHub();
   hub->setActiveDocument(project->getProjectId(), project->getProjectName(), "Abaqus");
   const QString meshPath = QDir(folder).filePath(meshFileName(7));
@@ -538,6 +541,7 @@ bool FemSolutionHelper::generateNastranScripts(const QString& folder, const std:
   if (!project || !project->getMeshGroup()) return false;
   if (!takesNoSurfaceMeshParts(project, "the Nastran deck", "an Abaqus or FrontISTR deck")) return false;
   if (!takesNoLayeredShells(project, "the Nastran deck")) return false;
+  if (!takesNoRigidParts(project, "the Nastran deck")) return false;
   kvCAE::CCaeHub* hub = kvCAE::GetCaeHub();
   hub->setActiveDocument(project->getProjectId(), project->getProjectName(), "Nastran");
   // The mesh file the deck includes.

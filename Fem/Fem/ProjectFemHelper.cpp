@@ -31,6 +31,10 @@
 #include "Fem/ProjectFem.h"
 #include "Fem/ProjectMaterial.h"
 #include "Geom/ShapeFeature.h"
+#include "KMDataMeshNode.h"
+#include "KMESHDataMesh.h"
+#include "KMESHMesh.h"
+#include "KorvanMesh.h"
 #include "LayerData.h"
 #include "Mesh/MeshFeature.h"
 #include "MeshTools.h"
@@ -88,6 +92,19 @@ unsigned countOf(long value) {
   if (value <= 0) return 0;
   return value > static_cast<long>(std::numeric_limits<unsigned>::max()) ? std::numeric_limits<unsigned>::max()
                                                                          : static_cast<unsigned>(value);
+}
+
+/// Whether a rigid part's mesh holds its reference node: the free node past its highest id,
+/// which the mesh group adds when it loads the mesh of a rigid part. A part marked rigid after it
+/// was meshed has none, and its highest node is a node of its elements. A part without a mesh,
+/// or of particles, has nothing to check here.
+bool hasReferenceNode(const FemMeshGroup& group, unsigned partId) {
+  kvMsh::KorvanMesh* mesh = group.getKorvanMesh(partId);
+  if (!mesh || !mesh->kmesh || mesh->isCreateParticles()) return true;
+  const KMESHDataMesh* data = mesh->kmesh->get_data_mesh();
+  if (!data || data->get_number_of_nodes() == 0) return true;
+  const KMDataMeshNode* reference = data->get_node_by_id(static_cast<int>(mesh->getMaxNodeId()));
+  return reference && reference->is_inverse_elem_empty();
 }
 
 /// An eigenvalue analysis needs at least one mode; false with the reason on the console.
@@ -562,6 +579,13 @@ bool ProjectFemHelper::collect_frontend_dc(kvCAE::CAESet* set) {
         break;
       default:
         break;
+    }
+    if (rigid && !hasReferenceNode(*meshGroup, id)) {
+      console().Error("Error: the rigid part \"%s\" has no reference node in its mesh: it was marked rigid after it "
+                      "was meshed; mesh it again.\n",
+                      feature->Label.get_value());
+      delete record;
+      return false;
     }
     unsigned node = 0;
     double x = 0.0, y = 0.0, z = 0.0;

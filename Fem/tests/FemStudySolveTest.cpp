@@ -5394,3 +5394,93 @@ TEST_F(ShellPlateStudyTest, APressureOnABoxAndAPlateLoadsBothInOpenRadiossAndIsR
 }
 
 }  // namespace
+
+// A bar carrying a block marked rigid. The CalculiX, Abaqus, FrontISTR, Nastran, APDL, Code_Aster
+// and Elmer decks have no rigid body to make of the block: each is refused, naming it, before a
+// file is written, where the block went in as a deformable part and a support on it named a node
+// set the mesh does not hold (ccx stopped on it). With the block deformable every deck is written;
+// the OpenRadioss deck, which has a rigid body for it, is written with the block rigid, its
+// /RBODY on the block's reference node at the block's centre. A block marked rigid after it was
+// meshed has no reference node: the study is refused, naming it, where the /RBODY named a corner
+// node of the block's elements.
+TEST_F(StudySolveTest, ARigidPartIsRefusedByTheDecksWithoutARigidBody) {
+  const double a = 0.5, L = 2.0;
+  Fem::FemPart* bar = addPart(BRepPrimAPI_MakeBox(a, a, L).Shape(), "Bar");
+  Fem::FemPart* block = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, L), a, a, 0.5).Shape(), "Block");
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(bar->getObjectId()) && group->isPartMeshed(block->getObjectId())) << errors();
+  block->RigidBody.set_value(true);
+  addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Hold", block, faceAt(block, 2, L + 0.5));
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", bar, faceAt(bar, 2, 0.0));
+  pull->ForceX.set_value(0.0);
+  pull->ForceY.set_value(0.0);
+  pull->ForceZ.set_value(-1000.0);
+  pull->setZeroIfBlank();
+  useSystem(1);
+  const struct {
+    const char* deck;
+    std::function<bool(const fs::path&)> write;
+  } decks[] = {
+      {"the CalculiX deck", [&](const fs::path& f) { return solution->exportCalculiXSolverScripts(QString::fromStdString(f.string())); }},
+      {"the Abaqus deck", [&](const fs::path& f) { return solution->exportAbaqusScripts(f.c_str(), "abaqus_korvan.inp"); }},
+      {"the FrontISTR input", [&](const fs::path& f) { return solution->exportFrontISTRScripts(QString::fromStdString(f.string())); }},
+      {"the Nastran deck", [&](const fs::path& f) { return solution->exportNastranScripts(f.c_str(), "nastran.dat"); }},
+      {"the APDL input", [&](const fs::path& f) { return solution->exportApdlScripts(QString::fromStdString(f.string())); }},
+      {"the Code_Aster command file", [&](const fs::path& f) { return solution->exportCodeAsterSolverScripts(QString::fromStdString(f.string())); }},
+      {"the Elmer input", [&](const fs::path& f) { return solution->exportElmerSolverScripts(QString::fromStdString(f.string())); }},
+  };
+  auto filesIn = [](const fs::path& folder) {
+    std::size_t n = 0;
+    if (fs::exists(folder))
+      for (const auto& e : fs::directory_iterator(folder)) n += e.is_regular_file() ? 1 : 0;
+    return n;
+  };
+  {
+    markReady();
+    console.errors.clear();
+    const fs::path folder = studyFolder() / "rigid-decks" / "unmeshed";
+    EXPECT_FALSE(solution->exportOpenRadiossScripts(QString::fromStdString(folder.string())));
+    EXPECT_TRUE(console.anyErrorContains("the rigid part \"Block\" has no reference node in its mesh")) << errors();
+    EXPECT_EQ(filesIn(folder), 0u);
+  }
+  meshAll(0.5);
+  for (bool rigid : {true, false}) {
+    block->RigidBody.set_value(rigid);
+    for (const auto& d : decks) {
+      SCOPED_TRACE(std::string(d.deck) + (rigid ? ", rigid" : ", deformable"));
+      const fs::path folder = studyFolder() / "rigid-decks" / (rigid ? "rigid" : "deformable") / d.deck;
+      markReady();
+      console.errors.clear();
+      const bool written = d.write(folder);
+      if (!rigid) {
+        EXPECT_TRUE(written) << errors();
+        EXPECT_GT(filesIn(folder), 0u);
+        continue;
+      }
+      EXPECT_FALSE(written);
+      EXPECT_TRUE(console.anyErrorContains(std::string("cannot write ") + d.deck + ": the part \"Block\" is rigid"))
+          << errors();
+      EXPECT_EQ(filesIn(folder), 0u);
+    }
+  }
+  block->RigidBody.set_value(true);
+  markReady();
+  console.errors.clear();
+  const fs::path folder = studyFolder() / "rigid-decks" / "radioss";
+  ASSERT_TRUE(solution->exportOpenRadiossScripts(QString::fromStdString(folder.string()))) << errors();
+  const std::string starter = femtest::fileText((folder / "radioss_korvan_0000.rad").string());
+  const std::size_t card = starter.find("\n/RBODY/" + std::to_string(block->getObjectId()) + "\n");
+  ASSERT_NE(card, std::string::npos) << starter;
+  // Its main node is the block's reference node of the mesh include, at the block's centre.
+  std::istringstream in(starter.substr(card + 1));
+  std::string line;
+  for (int k = 0; k < 4; ++k) std::getline(in, line);  // keyword, title, comment, values
+  const std::string node = std::to_string(std::stol(line.substr(0, 10)));
+  const std::string mesh = femtest::fileText((folder / "radioss_korvan.inc").string());
+  const std::size_t at = mesh.find("\n" + std::string(10 - node.size(), ' ') + node, mesh.find("\n/NODE\n"));
+  ASSERT_NE(at, std::string::npos) << node;
+  const std::string xyz = mesh.substr(at + 11, 60);
+  EXPECT_NEAR(std::stod(xyz.substr(0, 20)), 0.5 * a, 1e-9) << xyz;
+  EXPECT_NEAR(std::stod(xyz.substr(20, 20)), 0.5 * a, 1e-9) << xyz;
+  EXPECT_NEAR(std::stod(xyz.substr(40, 20)), L + 0.25, 1e-9) << xyz;
+}

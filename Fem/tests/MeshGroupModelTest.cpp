@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
+#include <map>
 
 #include <json/json.h>
 
@@ -14,8 +15,11 @@
 #include "EditorCoreData.h"
 #include "EditorCoreTable.h"
 #include "FEDisplayMesh.h"
+#include "KMDataMeshNode.h"
 #include "KMESHDataMesh.h"
 #include "KMESHMesh.h"
+#include "Fem/FemBoundaryCondition.h"
+#include "Fem/FemGeometryGroup.h"
 #include "Fem/FemMeshEdit.h"
 #include "Fem/FemMeshSettings.h"
 #include "Fem/FemPart.h"
@@ -430,6 +434,45 @@ TEST_F(MeshGroupTest, RigidBodyNodesNeedMeshedParts) {
   EXPECT_EQ(node, first + second);
   EXPECT_DOUBLE_EQ(x, 1.0);
   EXPECT_EQ(static_cast<long>(first + second), group->Nodes.get_value());
+}
+
+// Node ids with gaps. The reference node of a rigid part is the part's own node past its highest
+// id, and its id across the parts is that id past the highest ids of the parts before it, as the
+// solver meshes number them: counting nodes named a mesh node of the part, or no node at all,
+// and a node of another part across them.
+TEST_F(MeshGroupTest, RigidBodyNodesAreTheirPartsHighestIdsWhereIdsHaveGaps) {
+  Fem::FemPart* a = addBox(project, 2, 2, 2, "A");
+  Fem::FemPart* b = addBox(project, 2, 2, 2, "B");
+  b->RigidBody.set_value(true);
+  group->MaximumSize.set_value(1.0);
+  group->run_global_mesh();
+  KMESHDataMesh* da = group->getKMeshByPartId(a->getObjectId())->get_data_mesh();
+  KMESHDataMesh* db = group->getKMeshByPartId(b->getObjectId())->get_data_mesh();
+  ASSERT_TRUE(da && db);
+  const int highestA = da->get_max_node_id();
+  ASSERT_NE(da->add_node_and_id(0.5, 0.5, 0.5, highestA + 7), nullptr);  // ids of A: 1..n, n + 7
+  // B as if read with ids 1..m-1, m+3 (m its reference node): the reference node added again.
+  const int reference = db->get_max_node_id();
+  double x = 0, y = 0, z = 0;
+  ASSERT_TRUE(dynamic_cast<Fem::FemGeometryGroup*>(project->getGeometryGroup())->getPartCenterById(b->getObjectId(), x, y, z));
+  ASSERT_TRUE(db->RemoveFreeElement(db->get_node_by_id(reference)));
+  ASSERT_NE(db->add_node_and_id(0.25, 0.25, 0.25, reference + 3), nullptr);
+  ASSERT_NE(group->getHelper()->getMeshComponents()->addRigidBodyNode(b->getObjectId(), x, y, z), nullptr);
+
+  const unsigned own = group->getRigidBodyNodeId(b->getObjectId(), true);
+  EXPECT_EQ(own, unsigned(reference + 4));
+  const KMDataMeshNode* node = db->get_node_by_id(int(own));
+  ASSERT_NE(node, nullptr);
+  EXPECT_DOUBLE_EQ(node->X(), x);
+  EXPECT_DOUBLE_EQ(node->Y(), y);
+  EXPECT_DOUBLE_EQ(node->Z(), z);
+  const std::map<unsigned, unsigned> offsets = Fem::FemBoundaryCondition::getAssemblyNodeOffsets(*project, *group);
+  ASSERT_EQ(offsets.count(b->getObjectId()), 1u);
+  EXPECT_EQ(offsets.at(b->getObjectId()), unsigned(highestA + 7));
+  unsigned across = 0;
+  EXPECT_TRUE(group->getRigidBodyNode(b->getObjectId(), across, x, y, z));
+  EXPECT_EQ(across, offsets.at(b->getObjectId()) + own);
+  EXPECT_EQ(group->getRigidBodyNodeId(b->getObjectId(), false), across);
 }
 
 TEST_F(MeshGroupTest, TheHooksAnswerForTheModelsMeshGroup) {

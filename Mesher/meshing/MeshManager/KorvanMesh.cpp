@@ -1,5 +1,6 @@
 #include "KorvanMesh.h"
 
+#include <limits>
 #include <unordered_map>
 
 #include "FEDisplayMesh.h"
@@ -291,7 +292,12 @@ unsigned int KorvanMesh::getNumParticles() const {
 
 KMDataMeshNode* KorvanMesh::addRigidBodyNode(double x, double y, double z) {
   KMESHDataMesh* data = dataOf(kmesh);
-  return data ? data->add_node(x, y, z) : nullptr;
+  if (!data) return nullptr;
+  // The reference node takes the id past the highest of the part, never a free id below it:
+  // it is then the part's highest node, which the solver meshes number it by.
+  const unsigned highest = getMaxNodeId();
+  if (highest >= unsigned(std::numeric_limits<int>::max())) return nullptr;
+  return data->add_node_and_id(x, y, z, int(highest + 1));
 }
 
 void KorvanMesh::calculate_center_xyz() {
