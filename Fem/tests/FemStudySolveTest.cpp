@@ -1365,6 +1365,40 @@ TEST_F(StudySolveTest, EachSolveAfterAChangeShowsItsOwnRunsResultsAndARefusedOne
 
 namespace {
 
+// Removing a part takes it out of the conditions scoped to it. A condition left with no geometry
+// at all makes the study incomplete at once (as a contact left without a side makes the
+// connections so): the solve, which reads the study's state, does not take it as ready.
+TEST_F(StudySolveTest, ACaseWhosePartIsRemovedIsRefusedWhileAConditionScopesNothing) {
+  useSystem(1);
+  const double a = 0.5, L = 2.0, F = 1000.0;
+  Fem::FemPart* box = addPart(BRepPrimAPI_MakeBox(a, a, L).Shape(), "Box");
+  Fem::FemPart* other = addPart(BRepPrimAPI_MakeBox(gp_Pnt(2.0, 0.0, 0.0), a, a, L).Shape(), "Other");
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId()) && group->isPartMeshed(other->getObjectId())) << errors();
+  rollersAndTopPull(box, L, F);
+  Fem::FemBCDisplacement* lost = hold("HoldOther", other, faceAt(other, 2, 0.0), {0, 1, 2});
+  project->check_input();
+  ASSERT_EQ(study->getObjectState(), Interface::Valid) << errors();
+
+  project->removeObject(other->getObjectId());
+  EXPECT_TRUE(lost->Geometry.objects.empty());
+  EXPECT_NE(lost->getObjectState(), Interface::Valid);
+  EXPECT_NE(study->getObjectState(), Interface::Valid) << "the study still counts a condition without geometry";
+
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
+  parts->setObjectState(Interface::Valid);
+  console.errors.clear();
+  solution->solve();
+  EXPECT_EQ(solution->getSolvedState(), 0) << errors();
+  EXPECT_TRUE(console.anyErrorContains("Study object is not fully defined")) << errors();
+  EXPECT_FALSE(fs::exists(studyFolder() / "calculix_korvan.frd"));
+}
+
+}  // namespace
+
+namespace {
+
 // Two FEM projects of one application, each a box pulled by its own force, solved one after the
 // other: each run lies in its own project's folder, the second solve leaves the first project's
 // files, solved state and results alone, and each reads back its own rise F L / (E A).
