@@ -1367,7 +1367,8 @@ namespace {
 
 // Removing a part takes it out of the conditions scoped to it. A condition left with no geometry
 // at all makes the study incomplete at once (as a contact left without a side makes the
-// connections so): the solve, which reads the study's state, does not take it as ready.
+// connections so), and a solve that still finds the study marked ready refuses the condition by
+// name: neither runs a deck that silently lacks the load or support.
 TEST_F(StudySolveTest, ACaseWhosePartIsRemovedIsRefusedWhileAConditionScopesNothing) {
   useSystem(1);
   const double a = 0.5, L = 2.0, F = 1000.0;
@@ -1392,6 +1393,13 @@ TEST_F(StudySolveTest, ACaseWhosePartIsRemovedIsRefusedWhileAConditionScopesNoth
   solution->solve();
   EXPECT_EQ(solution->getSolvedState(), 0) << errors();
   EXPECT_TRUE(console.anyErrorContains("Study object is not fully defined")) << errors();
+
+  // A study marked ready all the same: the collection refuses the condition by name.
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_EQ(solution->getSolvedState(), 0) << errors();
+  EXPECT_TRUE(console.anyErrorContains("\"HoldOther\"")) << errors();
   EXPECT_FALSE(fs::exists(studyFolder() / "calculix_korvan.frd"));
 }
 
