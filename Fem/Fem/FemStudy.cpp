@@ -207,6 +207,9 @@ int FemStudy::check_input() {
 }
 
 void FemStudy::releaseObject(const Obj::ProjectObject& removed) {
+  // Settings removed from the project are not the study's any more: the pointer would outlive
+  // the object. (Settings only taken out of the member list stay the study's.)
+  if (mSettings == &removed) mSettings = nullptr;
   bool released = false;
   for (Obj::ProjectObject* member : Member.get_values()) {
     if (!member || member == &removed) continue;

@@ -1403,6 +1403,25 @@ TEST_F(StudySolveTest, ACaseWhosePartIsRemovedIsRefusedWhileAConditionScopesNoth
   EXPECT_FALSE(fs::exists(studyFolder() / "calculix_korvan.frd"));
 }
 
+// Removing the study's settings leaves the study without settings, never with a pointer to the
+// removed object: the solve says what is missing, and nothing reads freed memory.
+TEST_F(StudySolveTest, RemovingTheStudySettingsLeavesTheStudyWithoutSettings) {
+  Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  rollersAndTopPull(box, 2.0, 1000.0);
+  ASSERT_EQ(study->getSettings(), settings);
+  project->removeObject(settings->getObjectId());
+  settings = nullptr;
+  EXPECT_EQ(study->getSettings(), nullptr);
+  kvCAE::eSolverType type;
+  EXPECT_FALSE(study->getSolverType(type));
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_EQ(solution->getSolvedState(), 0) << errors();
+  EXPECT_TRUE(console.anyErrorContains("the study has no study settings")) << errors();
+}
+
 }  // namespace
 
 namespace {
