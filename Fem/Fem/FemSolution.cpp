@@ -357,7 +357,10 @@ void FemSolution::solve() {
   auto* project = dynamic_cast<ProjectFem*>(get_project());
   auto* study = project ? dynamic_cast<FemStudy*>(project->getStudy()) : nullptr;
   FemStudySettings* settings = study ? study->getSettings() : nullptr;
-  if (!settings) return;
+  if (!settings) {
+    error(study ? "Error: the study has no study settings. Solve abort!\n" : "Error: Invalid FEM study object. Solve abort!\n");
+    return;
+  }
   if (!mChecker->check() || !checkSanity()) return;
   kvCAE::eSolverType type;
   if (!settings->getSolverType(type)) return;

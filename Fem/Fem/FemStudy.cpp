@@ -13,6 +13,7 @@
 #include "Hdf5FileWriter.h"
 #include "PersistenceHelpers.h"
 #include "PropertyDecimal.h"
+#include "PropertySelection.h"
 
 KV_PROPERTY_SOURCE(Fem::FemStudy, Obj::ProjectObject)
 
@@ -203,6 +204,26 @@ int FemStudy::check_input() {
       project->isStructuralModal() || checked >= 2 ? Interface::Valid : Interface::Undefined;
   setObjectState(state);
   return state;
+}
+
+void FemStudy::releaseObject(const Obj::ProjectObject& removed) {
+  // Settings removed from the project are not the study's any more: the pointer would outlive
+  // the object. (Settings only taken out of the member list stay the study's.)
+  if (mSettings == &removed) mSettings = nullptr;
+  bool released = false;
+  for (Obj::ProjectObject* member : Member.get_values()) {
+    if (!member || member == &removed) continue;
+    std::vector<Obj::Property*> properties;
+    member->get_property_array(properties);
+    for (Obj::Property* property : properties) {
+      auto* selection = dynamic_cast<Obj::PropertySelection*>(property);
+      if (selection && selection->remove_object_no_event(&removed)) {
+        selection->clear_previous_values_no_event();
+        released = true;
+      }
+    }
+  }
+  if (released) check_input();
 }
 
 Obj::ProjectObjectExecReturn* FemStudy::execute() {

@@ -36,6 +36,11 @@ class FemStudy : public Obj::ProjectObject {
   void refreshProperties(bool notify) override;
   bool always_run() const override { return false; }
   int check_input() override;
+  /// Drops an object that the project removes: from the selections of the study's conditions,
+  /// grading the study again when one lost it (the selections lose it without notification, and
+  /// a condition left scoped to nothing must not leave the study counted as complete), and as
+  /// the study's settings.
+  void releaseObject(const Obj::ProjectObject& removed);
   void ExecuteAfterResume() override;
   void deepCopy(const Obj::ProjectObject& other) override;
   void save_jsonDB(Json::Value& value) override;

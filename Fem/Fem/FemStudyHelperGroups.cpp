@@ -3,6 +3,7 @@
 // analyses and the initial conditions by part, all handed to the mesh hub for the solver
 // mesh writers.
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -187,6 +188,19 @@ bool noteMembers(const Obj::ProjectObject& condition, int& classes, MemberClass 
   return false;
 }
 
+/// False, with the reason on the console, for a condition scoped to geometry whose selection
+/// holds no object: the parts it named were removed, and a deck without its load or support, or
+/// one naming a set the mesh file does not hold, would be written and run.
+bool scopesAnything(const FemBoundaryCondition& condition) {
+  const auto& objects = condition.Geometry.objects;
+  if (std::any_of(objects.begin(), objects.end(), [](const Obj::ProjectObject* o) { return o != nullptr; }))
+    return true;
+  console().Error("Error: the condition \"%s\" is scoped to geometry but selects none: the parts it acted on "
+                  "were removed. Select its geometry again or suppress it.\n",
+                  condition.Label.get_value());
+  return false;
+}
+
 bool noDataGroup(const Obj::ProjectObject& condition, unsigned partId) {
   console().Error("Error: the condition \"%s\" got no group of its own in the mesh of part %u.\n",
                   condition.Label.get_value(), partId);
@@ -320,6 +334,7 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
       }
     }
     if (bc->getScopingMethod() != 1) continue;
+    if (!scopesAnything(*bc)) return false;
     const std::string label = labelOf(*bc);
     const auto& objects = bc->Geometry.objects;
     const auto& names = bc->Geometry.names;

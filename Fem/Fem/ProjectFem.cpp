@@ -127,6 +127,11 @@ void ProjectFem::initializeClass() {
     }
     // A contact side that loses its part is graded at once: the solve reads the state.
     if (auto* connections = dynamic_cast<FemConnections*>(mConnections)) connections->releaseObject(removed);
+    // So is a condition of a study that loses the whole of its geometry; a study whose settings
+    // go forgets them.
+    for (Obj::ProjectObject* object : get_objects_of_type(FemStudy::getClassTypeId())) {
+      if (auto* study = dynamic_cast<FemStudy*>(object); study && study != &removed) study->releaseObject(removed);
+    }
   });
 }
 

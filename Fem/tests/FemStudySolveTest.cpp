@@ -1447,6 +1447,67 @@ TEST_F(StudySolveTest, AConditionOnAFaceTheChangedShapeNoLongerHasStopsTheSolveN
 
 namespace {
 
+// Removing a part takes it out of the conditions scoped to it. A condition left with no geometry
+// at all makes the study incomplete at once (as a contact left without a side makes the
+// connections so), and a solve that still finds the study marked ready refuses the condition by
+// name: neither runs a deck that silently lacks the load or support.
+TEST_F(StudySolveTest, ACaseWhosePartIsRemovedIsRefusedWhileAConditionScopesNothing) {
+  useSystem(1);
+  const double a = 0.5, L = 2.0, F = 1000.0;
+  Fem::FemPart* box = addPart(BRepPrimAPI_MakeBox(a, a, L).Shape(), "Box");
+  Fem::FemPart* other = addPart(BRepPrimAPI_MakeBox(gp_Pnt(2.0, 0.0, 0.0), a, a, L).Shape(), "Other");
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId()) && group->isPartMeshed(other->getObjectId())) << errors();
+  rollersAndTopPull(box, L, F);
+  Fem::FemBCDisplacement* lost = hold("HoldOther", other, faceAt(other, 2, 0.0), {0, 1, 2});
+  project->check_input();
+  ASSERT_EQ(study->getObjectState(), Interface::Valid) << errors();
+
+  project->removeObject(other->getObjectId());
+  EXPECT_TRUE(lost->Geometry.objects.empty());
+  EXPECT_NE(lost->getObjectState(), Interface::Valid);
+  EXPECT_NE(study->getObjectState(), Interface::Valid) << "the study still counts a condition without geometry";
+
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
+  parts->setObjectState(Interface::Valid);
+  console.errors.clear();
+  solution->solve();
+  EXPECT_EQ(solution->getSolvedState(), 0) << errors();
+  EXPECT_TRUE(console.anyErrorContains("Study object is not fully defined")) << errors();
+
+  // A study marked ready all the same: the collection refuses the condition by name.
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_EQ(solution->getSolvedState(), 0) << errors();
+  EXPECT_TRUE(console.anyErrorContains("\"HoldOther\"")) << errors();
+  EXPECT_FALSE(fs::exists(studyFolder() / "calculix_korvan.frd"));
+}
+
+// Removing the study's settings leaves the study without settings, never with a pointer to the
+// removed object: the solve says what is missing, and nothing reads freed memory.
+TEST_F(StudySolveTest, RemovingTheStudySettingsLeavesTheStudyWithoutSettings) {
+  Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  rollersAndTopPull(box, 2.0, 1000.0);
+  ASSERT_EQ(study->getSettings(), settings);
+  project->removeObject(settings->getObjectId());
+  settings = nullptr;
+  EXPECT_EQ(study->getSettings(), nullptr);
+  kvCAE::eSolverType type;
+  EXPECT_FALSE(study->getSolverType(type));
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_EQ(solution->getSolvedState(), 0) << errors();
+  EXPECT_TRUE(console.anyErrorContains("the study has no study settings")) << errors();
+}
+
+}  // namespace
+
+namespace {
+
 // Two FEM projects of one application, each a box pulled by its own force, solved one after the
 // other: each run lies in its own project's folder, the second solve leaves the first project's
 // files, solved state and results alone, and each reads back its own rise F L / (E A).
