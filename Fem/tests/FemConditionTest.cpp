@@ -138,6 +138,23 @@ TEST_F(ConditionTest, VisibilityCheckCopyAndJson) {
   EXPECT_EQ(column(copy.getCoreTableData(), 2), column(force->getCoreTableData(), 2));
   force->deepCopy(*force);
   EXPECT_EQ(force->ForceZ.get_value(), 7.0);
+
+  // A body velocity's copy holds its vector, as the project file does; a rotation's its
+  // origin and axis.
+  auto* velocity = add<Fem::FemBodyVelocity>("Fem::FemBodyVelocity", "Velocity");
+  velocity->VelocityVector.setBCValue({1.0, -2.0, 3.0});
+  Fem::FemBodyVelocity velocityCopy;
+  velocityCopy.deepCopy(*velocity);
+  femtest::expectNear(velocityCopy.getValues(), {1.0, -2.0, 3.0});
+  auto* spin = add<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin");
+  spin->AngularVelocity.set_value(5.0);
+  spin->RotatingOrigin.set_value(1.0, 2.0, 3.0);
+  spin->RotatingAxis.set_value(0.0, 1.0, 0.0);
+  Fem::FemRotationalVelocity spinCopy;
+  spinCopy.deepCopy(*spin);
+  EXPECT_EQ(spinCopy.AngularVelocity.get_value(), 5.0);
+  femtest::expectNear(spinCopy.RotatingOrigin.get_value(), {1.0, 2.0, 3.0});
+  femtest::expectNear(spinCopy.RotatingAxis.get_value(), {0.0, 1.0, 0.0});
 }
 
 // --- the step table ----------------------------------------------------------------------------
