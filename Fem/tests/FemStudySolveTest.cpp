@@ -1223,8 +1223,9 @@ TEST_F(StudySolveTest, AColumnUnderItsOwnWeightSinksByRhoGLSquaredOverTwoE) {
 
 // The same column loaded by a body acceleration a along -z, which pulls as a gravity of a does,
 // sinks by rho a L^2 / (2 E); loaded by a body force of F in all along -z on its body, which the
-// column carries as F / V per volume, by F L / (2 E A). In SI and in mm-t-s, the acceleration
-// entered in the system's unit (mm/s^2 there). Tolerances as for the weight.
+// column carries as F / V per volume, by F L / (2 E A). In SI, in mm-t-s and in centimetres, the
+// acceleration entered in the system's unit (mm/s^2 in mm-t-s), solved by ccx and by our
+// FrontISTR program. Tolerances as for the weight.
 TEST_F(StudySolveTest, AColumnUnderABodyAccelerationOrABodyForceSinksAsUnderItsWeight) {
   const double a = 0.2, L = 2.0, g = 3.0 * 9.807, F = 5000.0;
   Fem::FemPart* column = meshedBox(a, a, L, 0.2);
@@ -1238,37 +1239,48 @@ TEST_F(StudySolveTest, AColumnUnderABodyAccelerationOrABodyForceSinksAsUnderItsW
   study->Member.add_value(shake);
   auto* push = addCondition<Fem::FemBodyForce>("Fem::FemBodyForce", "Push", column, "Body1");
   ASSERT_FALSE(HasFailure());
-  for (const bool accelerate : {true, false}) {
-    for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
-      SCOPED_TRACE(std::string(accelerate ? "acceleration" : "body force") + ", system " + std::to_string(system));
-      useSystem(system);
-      accelerate ? push->suppress() : shake->suppress();
-      accelerate ? shake->unsuppress() : push->unsuppress();
-      if (accelerate) {
-        shake->AccelerationX.set_value(0.0);
-        shake->AccelerationY.set_value(0.0);
-        shake->AccelerationZ.set_value(-g * metre);
-      } else {
-        push->ForceX.set_value(0.0);
-        push->ForceY.set_value(0.0);
-        push->ForceZ.set_value(-F);
+  for (const bool front : {false, true}) {
+    if (front) useFrontIstr();
+    for (const bool accelerate : {true, false}) {
+      for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}, std::pair{6, 100.0}}) {
+        SCOPED_TRACE(std::string(front ? "FrontISTR, " : "ccx, ") + (accelerate ? "acceleration" : "body force") +
+                     ", system " + std::to_string(system));
+        switchSystem(system);
+        accelerate ? push->suppress() : shake->suppress();
+        accelerate ? shake->unsuppress() : push->unsuppress();
+        if (accelerate) {
+          shake->AccelerationX.set_value(0.0);
+          shake->AccelerationY.set_value(0.0);
+          shake->AccelerationZ.set_value(-g * metre);
+        } else {
+          push->ForceX.set_value(0.0);
+          push->ForceY.set_value(0.0);
+          push->ForceZ.set_value(-F * (system == 6 ? 1e5 : 1.0));  // dyn in centimetres
+        }
+        const double Lm = L / metre, am = a / metre;
+        const double sink = (accelerate ? kRho * g * Lm * Lm / (2 * kE) : F * Lm / (2 * kE * am * am)) * metre;
+        markReady();
+        console.errors.clear();
+        solution->solve();
+        ASSERT_EQ(solution->getSolvedState(), front ? 11 : 28) << errors();
+        const fs::path folder = studyFolder();
+        fs::path results = folder / "calculix_korvan.frd";
+        if (front) {
+          results.clear();
+          for (const auto& e : fs::directory_iterator(folder))
+            if (e.path().filename().string().rfind("file_rst.0.", 0) == 0) results = std::max(results, e.path());
+          ASSERT_FALSE(results.empty());
+        }
+        ASSERT_TRUE(solution->read_result_from_file(front ? kvRst::RST_FRONT_ASCII : kvRst::RST_CALCULIX,
+                                                    QString::fromStdString(results.string()), 1));
+        const std::vector<double> w = nodal(1, "W");
+        ASSERT_FALSE(w.empty());
+        const kvUnit::UnitType length = Fem::FemTableDataHelper::unitOf(kvUnit::kvqLength);
+        auto shown = [&](double v) { return Fem::deckValueInUnit(solution, kvUnit::kvqLength, length, v); };
+        EXPECT_NEAR(shown(*std::min_element(w.begin(), w.end())), -sink, 0.02 * sink);
+        EXPECT_LE(shown(*std::max_element(w.begin(), w.end())), 1e-3 * sink);
+        kvRst::GetResultHub().removeByObjId(solution->getObjectId());
       }
-      const double Lm = L / metre, am = a / metre;
-      const double sink = (accelerate ? kRho * g * Lm * Lm / (2 * kE) : F * Lm / (2 * kE * am * am)) * metre;
-      markReady();
-      console.errors.clear();
-      solution->solve();
-      ASSERT_EQ(solution->getSolvedState(), 28) << errors();
-      const fs::path folder = studyFolder();
-      ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX,
-                                                  QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
-      const std::vector<double> w = nodal(1, "W");
-      ASSERT_FALSE(w.empty());
-      const kvUnit::UnitType length = Fem::FemTableDataHelper::unitOf(kvUnit::kvqLength);
-      auto shown = [&](double v) { return Fem::deckValueInUnit(solution, kvUnit::kvqLength, length, v); };
-      EXPECT_NEAR(shown(*std::min_element(w.begin(), w.end())), -sink, 0.02 * sink);
-      EXPECT_LE(shown(*std::max_element(w.begin(), w.end())), 1e-3 * sink);
-      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
     }
   }
 }
