@@ -192,6 +192,24 @@ std::string Radioss::unwritable(const CAEBC& bc) {
   return {};
 }
 
+std::string Radioss::unwritable(const CAEBodyC& body) {
+  const char* what = body.type == BC_BODY_ACCELERATION     ? "body acceleration"
+                     : body.type == BC_BODY_FORCE          ? "body force"
+                     : body.type == BC_BODY_VELOCITY       ? "body velocity"
+                     : body.type == BC_ROTATIONAL_VELOCITY ? "rotational velocity"
+                                                           : nullptr;
+  if (!what) return {};
+  // A rotation loads by its angular velocity alone: its origin and axis load nothing.
+  const std::size_t count = body.type == BC_ROTATIONAL_VELOCITY ? 1 : 3;
+  bool loads = false;
+  for (const auto& [step, row] : body.getSteps())
+    for (std::size_t k = 0; row && k < count && k < row->values.size(); ++k)
+      loads = loads || (row->values[k] != 0.0 && !kvUnit::isInvalidValue(row->values[k]));
+  if (!loads) return {};
+  return "the " + std::string(what) + " " + std::to_string(body.id) + " (\"" + title(body.name) +
+         "\") has no OpenRadioss card; the starter would leave its load out";
+}
+
 std::string Radioss::blankValue(const CAEDC& dc, unsigned id) {
   const std::string part = "part " + std::to_string(id) + " (\"" + title(dc.name) + "\")";
   if (dc.createParticles)

@@ -39,6 +39,11 @@ std::string blankValue(const CAEBC& bc);
 /// adds for its rigid body; "" when there is nothing.
 std::string unwritable(const CAEBC& bc);
 
+/// The same for a body condition: a body acceleration, body force, body velocity or rotational
+/// velocity that loads the bodies in some load step (OpenRadioss gets gravity alone); "" when
+/// there is nothing.
+std::string unwritable(const CAEBodyC& body);
+
 /// The same for the property card of part `id`: its shell thickness or particle mass left blank.
 std::string blankValue(const CAEDC& dc, unsigned id);
 

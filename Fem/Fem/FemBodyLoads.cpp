@@ -501,6 +501,8 @@ void FemBodyVelocity::resume(Hdf5FileReader& reader, const std::string& path) {
 
 void FemBodyVelocity::deepCopy(const Obj::ProjectObject& other) {
   if (&other == this) return;
+  // The vector is the condition's value: a copy without it would be a velocity of zero.
+  if (const auto* o = dynamic_cast<const FemBodyVelocity*>(&other)) VelocityVector = o->VelocityVector;
   FemConditionBase::deepCopy(other);
 }
 

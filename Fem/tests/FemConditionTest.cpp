@@ -138,6 +138,23 @@ TEST_F(ConditionTest, VisibilityCheckCopyAndJson) {
   EXPECT_EQ(column(copy.getCoreTableData(), 2), column(force->getCoreTableData(), 2));
   force->deepCopy(*force);
   EXPECT_EQ(force->ForceZ.get_value(), 7.0);
+
+  // A body velocity's copy holds its vector, as the project file does; a rotation's its
+  // origin and axis.
+  auto* velocity = add<Fem::FemBodyVelocity>("Fem::FemBodyVelocity", "Velocity");
+  velocity->VelocityVector.setBCValue({1.0, -2.0, 3.0});
+  Fem::FemBodyVelocity velocityCopy;
+  velocityCopy.deepCopy(*velocity);
+  femtest::expectNear(velocityCopy.getValues(), {1.0, -2.0, 3.0});
+  auto* spin = add<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin");
+  spin->AngularVelocity.set_value(5.0);
+  spin->RotatingOrigin.set_value(1.0, 2.0, 3.0);
+  spin->RotatingAxis.set_value(0.0, 1.0, 0.0);
+  Fem::FemRotationalVelocity spinCopy;
+  spinCopy.deepCopy(*spin);
+  EXPECT_EQ(spinCopy.AngularVelocity.get_value(), 5.0);
+  femtest::expectNear(spinCopy.RotatingOrigin.get_value(), {1.0, 2.0, 3.0});
+  femtest::expectNear(spinCopy.RotatingAxis.get_value(), {0.0, 1.0, 0.0});
 }
 
 // --- the step table ----------------------------------------------------------------------------
@@ -852,6 +869,18 @@ TEST_F(ConditionTest, RotationalVelocityRowsInRadiansPerSecond) {
   EXPECT_NEAR(row->values[0], 100.0, 1e-12);
   EXPECT_EQ(std::vector<double>(row->values.begin() + 1, row->values.end()), (std::vector<double>{1, 2, 3, 0, 0, 1}));
   EXPECT_EQ(row->imposed, std::vector<bool>(7, true));
+  // Switching the angular-velocity unit to rad/s shows the same speed in it: the rows still
+  // hand 100 rad/s on, and back in rpm as well.
+  for (const auto& [unit, shown] : {std::pair{441, 100.0}, std::pair{448, 3000.0 / M_PI}}) {
+    SCOPED_TRACE(unit);
+    kvUnit::UnitsHub::_pcSingleton->systems.angularVelocity = static_cast<kvUnit::UnitType>(unit);
+    fem->onUnitsChanged(kvUnit::UnitsHub::_pcSingleton->systems);
+    EXPECT_NEAR(spin->AngularVelocity.get_value(), shown, 1e-9 * shown);
+    kvCAE::CAEBodyC switched(spin->getObjectId());
+    ASSERT_TRUE(spin->getDCValues(&switched));
+    ASSERT_NE(switched.getBCEntry(1), nullptr);
+    EXPECT_NEAR(switched.getBCEntry(1)->values.at(0), 100.0, 1e-9);
+  }
   // The free kind fills every row, none imposed; a row beyond the table leaves the value.
   spin->AngularVelocity.setLoadValueType_NoEvent(kvGph::Free);
   spin->AngularVelocity.set_value(10.0);

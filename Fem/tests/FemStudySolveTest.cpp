@@ -1250,6 +1250,138 @@ TEST_F(StudySolveTest, AColumnUnderItsOwnWeightSinksByRhoGLSquaredOverTwoE) {
   }
 }
 
+// The same column loaded by a body acceleration a along -z, which pulls as a gravity of a does,
+// sinks by rho a L^2 / (2 E); loaded by a body force of F in all along -z on its body, which the
+// column carries as F / V per volume, by F L / (2 E A). In SI, in mm-t-s and in centimetres, the
+// acceleration entered in the system's unit (mm/s^2 in mm-t-s), solved by ccx and by our
+// FrontISTR program. Tolerances as for the weight.
+TEST_F(StudySolveTest, AColumnUnderABodyAccelerationOrABodyForceSinksAsUnderItsWeight) {
+  const double a = 0.2, L = 2.0, g = 3.0 * 9.807, F = 5000.0;
+  Fem::FemPart* column = meshedBox(a, a, L, 0.2);
+  ASSERT_FALSE(HasFailure());
+  roller("Base", column, 2);
+  roller("SideX", column, 0);
+  roller("SideY", column, 1);
+  auto* shake = dynamic_cast<Fem::FemBodyAcceleration*>(project->add_object("Fem::FemBodyAcceleration", "Shake"));
+  ASSERT_NE(shake, nullptr);
+  shake->setParent(study);
+  study->Member.add_value(shake);
+  auto* push = addCondition<Fem::FemBodyForce>("Fem::FemBodyForce", "Push", column, "Body1");
+  ASSERT_FALSE(HasFailure());
+  for (const bool front : {false, true}) {
+    if (front) useFrontIstr();
+    for (const bool accelerate : {true, false}) {
+      for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}, std::pair{6, 100.0}}) {
+        SCOPED_TRACE(std::string(front ? "FrontISTR, " : "ccx, ") + (accelerate ? "acceleration" : "body force") +
+                     ", system " + std::to_string(system));
+        switchSystem(system);
+        accelerate ? push->suppress() : shake->suppress();
+        accelerate ? shake->unsuppress() : push->unsuppress();
+        if (accelerate) {
+          shake->AccelerationX.set_value(0.0);
+          shake->AccelerationY.set_value(0.0);
+          shake->AccelerationZ.set_value(-g * metre);
+        } else {
+          push->ForceX.set_value(0.0);
+          push->ForceY.set_value(0.0);
+          push->ForceZ.set_value(-F * (system == 6 ? 1e5 : 1.0));  // dyn in centimetres
+        }
+        const double Lm = L / metre, am = a / metre;
+        const double sink = (accelerate ? kRho * g * Lm * Lm / (2 * kE) : F * Lm / (2 * kE * am * am)) * metre;
+        markReady();
+        console.errors.clear();
+        solution->solve();
+        ASSERT_EQ(solution->getSolvedState(), front ? 11 : 28) << errors();
+        const fs::path folder = studyFolder();
+        fs::path results = folder / "calculix_korvan.frd";
+        if (front) {
+          results.clear();
+          for (const auto& e : fs::directory_iterator(folder))
+            if (e.path().filename().string().rfind("file_rst.0.", 0) == 0) results = std::max(results, e.path());
+          ASSERT_FALSE(results.empty());
+        }
+        ASSERT_TRUE(solution->read_result_from_file(front ? kvRst::RST_FRONT_ASCII : kvRst::RST_CALCULIX,
+                                                    QString::fromStdString(results.string()), 1));
+        const std::vector<double> w = nodal(1, "W");
+        ASSERT_FALSE(w.empty());
+        const kvUnit::UnitType length = Fem::FemTableDataHelper::unitOf(kvUnit::kvqLength);
+        auto shown = [&](double v) { return Fem::deckValueInUnit(solution, kvUnit::kvqLength, length, v); };
+        EXPECT_NEAR(shown(*std::min_element(w.begin(), w.end())), -sink, 0.02 * sink);
+        EXPECT_LE(shown(*std::max_element(w.begin(), w.end())), 1e-3 * sink);
+        kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+      }
+    }
+  }
+}
+
+// Two such columns side by side, apart; a body acceleration, a body force or a rotational
+// velocity chosen on the first column's body loads that column alone: it sinks as above (it
+// spins about its own edge on the z axis, its direction given as (0, 0, 2)), and the second
+// column, on the same supports, stays where it is.
+TEST_F(StudySolveTest, ABodyLoadOnOneBodyLeavesTheOtherBodyUnloaded) {
+  const double a = 0.2, L = 2.0, g = 3.0 * 9.807, F = 5000.0, gap = 1.0;
+  Fem::FemPart* loaded = addPart(BRepPrimAPI_MakeBox(a, a, L).Shape(), "Loaded");
+  Fem::FemPart* idle = addPart(BRepPrimAPI_MakeBox(gp_Pnt(gap, 0.0, 0.0), a, a, L).Shape(), "Idle");
+  meshAll(0.2);
+  ASSERT_TRUE(group->isPartMeshed(loaded->getObjectId())) << errors();
+  ASSERT_TRUE(group->isPartMeshed(idle->getObjectId())) << errors();
+  for (const auto& [part, x0] : {std::pair{loaded, 0.0}, std::pair{idle, gap}}) {
+    const std::string name = part->Label.get_value();
+    hold((name + "Base").c_str(), part, faceAt(part, 2, 0.0), {2});
+    hold((name + "SideX").c_str(), part, faceAt(part, 0, x0), {0});
+    hold((name + "SideY").c_str(), part, faceAt(part, 1, 0.0), {1});
+  }
+  ASSERT_FALSE(HasFailure());
+  useSystem(1);
+  auto* shake = addCondition<Fem::FemBodyAcceleration>("Fem::FemBodyAcceleration", "Shake", loaded, "Body1");
+  shake->ScopingMethod.set_value(0L);  // the chosen body: the mesh is made again for it
+  shake->AccelerationX.set_value(0.0);
+  shake->AccelerationY.set_value(0.0);
+  shake->AccelerationZ.set_value(-g);
+  auto* push = addCondition<Fem::FemBodyForce>("Fem::FemBodyForce", "Push", loaded, "Body1");
+  push->ForceX.set_value(0.0);
+  push->ForceY.set_value(0.0);
+  push->ForceZ.set_value(-F);
+  auto* spin = addCondition<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin", loaded, "Body1");
+  spin->RotatingAxis.set_value(0.0, 0.0, 2.0);
+  spin->AngularVelocity.set_value(200.0);
+  ASSERT_FALSE(HasFailure());
+  meshAll(0.2);
+  ASSERT_EQ(group->getObjectState(), Interface::Valid) << errors();
+  const std::vector<Fem::FemDC*> loads{shake, push, spin};
+  for (Fem::FemDC* load : loads) {
+    SCOPED_TRACE(load->Label.get_value());
+    for (Fem::FemDC* other : loads) other == load ? other->unsuppress() : other->suppress();
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    const fs::path folder = studyFolder();
+    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX,
+                                                QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
+    const std::map<unsigned, std::vector<double>> nodes = meshNodes(folder / "mesh_korvan.inp");
+    const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V"), w = nodal(1, "W");
+    ASSERT_EQ(u.size(), nodes.size());
+    ASSERT_EQ(v.size(), nodes.size());
+    ASSERT_EQ(w.size(), nodes.size());
+    double moved = 0.0, still = 0.0, lowest = 0.0;
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      const double m = std::sqrt(u[i] * u[i] + v[i] * v[i] + w[i] * w[i]);
+      (xyz[0] < gap / 2 ? moved : still) = std::max(xyz[0] < gap / 2 ? moved : still, m);
+      if (xyz[0] < gap / 2) lowest = std::min(lowest, w[i]);
+      ++i;
+    }
+    EXPECT_GT(moved, 0.0);
+    EXPECT_LE(still, 1e-6 * moved) << "the second column moved";
+    if (load != spin) {
+      const double sink = load == shake ? kRho * g * L * L / (2 * kE) : F * L / (2 * kE * a * a);
+      EXPECT_NEAR(lowest, -sink, 0.02 * sink);
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -699,6 +699,45 @@ TEST(FrontIstrDeck, DynamicStudiesRefuseABlankNeededValueOfAnyStep) {
   }
 }
 
+// A rotation's CENT card names a point of the axis in the deck's lengths and the axis as a unit
+// vector, as its GRAV names a direction, whatever the length of the axis the model holds; one
+// of no length refuses the deck, naming the condition. Static and dynamic studies alike.
+TEST(FrontIstrDeck, ARotationsCardNamesItsAxisAsAUnitVector) {
+  struct Case {
+    const char* what;
+    eAnalysisType analysis;
+    std::vector<double> axis;
+    const char* card;  // nullptr: refused
+  };
+  const std::vector<Case> cases = {
+      {"static", ANALYSIS_STATIC, {0.0, 0.0, 2.0}, "!DLOAD, GRPID=31001\n ID_31, CENT, 50, 10, 20, 0, 0, 0, 1\n"},
+      {"static, slanted", ANALYSIS_STATIC, {3.0, 0.0, -4.0},
+       "!DLOAD, GRPID=31001\n ID_31, CENT, 50, 10, 20, 0, 0.6, 0, -0.8\n"},
+      {"dynamic", ANALYSIS_TRANSIENT, {0.0, 0.5, 0.0}, "!DLOAD, GRPID=31, AMP=AMP_31_0\n ID_31, CENT, 1.0, 10, 20, 0, 0, 1, 0\n"},
+      {"no axis", ANALYSIS_STATIC, {0.0, 0.0, 0.0}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fstr d("cent", 3, PHYSICS_STRUCTURAL, c.analysis);
+    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    auto* spin = new CAEBodyC(31);
+    spin->setCombo(31, "Spin", BC_ROTATIONAL_VELOCITY, 7);
+    std::vector<double> row{50.0, 10.0, 20.0, 0.0};
+    row.insert(row.end(), c.axis.begin(), c.axis.end());
+    spin->addStep(0, 0.0, std::vector<bool>(7, true), std::vector<double>(7, 0.0), kvGph::ConditionStepValue);
+    spin->addStep(1, 1.0, std::vector<bool>(7, true), row, kvGph::ConditionStepValue);
+    d.set->dcSet->add(31, spin);
+    const bool written = d.write();
+    if (!c.card) {
+      EXPECT_FALSE(written);
+      EXPECT_NE(d.writer.error().find("rotational velocity of condition 31"), std::string::npos) << d.writer.error();
+      continue;
+    }
+    ASSERT_TRUE(written) << d.writer.error();
+    EXPECT_NE(d.cnt().find(c.card), std::string::npos) << d.cnt();
+  }
+}
+
 // A dynamic body acceleration's card carries the magnitude and direction of the first step that
 // accelerates, and its amplitude scales it: one that keeps its line (or reverses along it) is
 // written without a word, one that turns is written with a warning that says what FrontISTR keeps.

@@ -874,6 +874,52 @@ TEST(RadiossDecks, ARemoteConditionWithoutItsOwnReferenceNodeRefusesTheStarter) 
   EXPECT_EQ(cards([&](std::ofstream& o) { EXPECT_FALSE(bare->writeToRadioss(o)); }).find("/RBODY/"), std::string::npos);
 }
 
+// OpenRadioss gets a gravity as /GRAV/, but the starter has no card for a body acceleration, a
+// body force, a body velocity or a rotational velocity: one that loads the bodies in some step
+// refuses the starter with its name, and the earlier deck stays, where the starter came out
+// without the load and passed for the study. One that loads nothing (all rows 0, or its omega
+// 0 about a real axis) is written as before.
+TEST(RadiossDecks, ABodyLoadWithoutAnOpenRadiossCardRefusesTheStarter) {
+  struct Case {
+    const char* what;
+    BCType type;
+    unsigned values;
+    std::vector<double> loaded;  // the row of load step 1
+    const char* refusal;         // nullptr: written
+  };
+  const std::vector<Case> cases = {
+      {"acceleration", BC_BODY_ACCELERATION, 3, {0, 0, -9.81}, "the body acceleration 6 (\"Load\") has no OpenRadioss card"},
+      {"body force", BC_BODY_FORCE, 3, {5, 0, 0}, "the body force 6 (\"Load\") has no OpenRadioss card"},
+      {"body velocity", BC_BODY_VELOCITY, 3, {0, 2, 0}, "the body velocity 6 (\"Load\") has no OpenRadioss card"},
+      {"rotation", BC_ROTATIONAL_VELOCITY, 7, {100, 0, 0, 0, 0, 0, 1},
+       "the rotational velocity 6 (\"Load\") has no OpenRadioss card"},
+      {"acceleration of 0", BC_BODY_ACCELERATION, 3, {0, 0, 0}, nullptr},
+      {"rotation at rest", BC_ROTATIONAL_VELOCITY, 7, {0, 1, 2, 3, 0, 0, 1}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = ownFolder("radioss-body-load-refused") / c.what;
+    fs::create_directories(dir);
+    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+    CAESet* set = radiossCase(1, true);
+    auto* body = new CAEBodyC(6);
+    body->setCombo(6, "Load", c.type, c.values == 7 ? 7 : 3);
+    body->allBodies = true;
+    body->addStep(0, 0.0, std::vector<bool>(c.values, true), std::vector<double>(c.values, 0.0), kvGph::ConditionStepValue);
+    body->addStep(1, 1.0, std::vector<bool>(c.values, true), c.loaded, kvGph::ConditionStepValue);
+    set->dcSet->add(6, body);
+    RadiossDecks d = writeDecks(set, dir);
+    if (c.refusal) {
+      EXPECT_FALSE(d.starter);
+      EXPECT_NE(d.error.find(c.refusal), std::string::npos) << d.error;
+      EXPECT_EQ(d.starterText, "old\n");
+      continue;
+    }
+    EXPECT_TRUE(d.starter) << d.error;
+    EXPECT_NE(d.starterText.find("#-  BODY CONDITIONS: 1\n"), std::string::npos) << d.starterText;
+  }
+}
+
 // The starter of two remote displacements: each /RBODY/ names its own reference node (the
 // index plus 1) and the group of its coupled nodes (id x 1000); its /BCS/ holds, on the
 // reference node's group (the id), the components the load steps impose at 0 alone, and each
