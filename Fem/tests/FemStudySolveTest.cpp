@@ -209,6 +209,32 @@ class StudySolveTest : public MeshGroupTest {
     MeshGroupTest::TearDown();
   }
 
+  /// Writes the deck of `solver` ("CalculiX", "Abaqus", "FrontISTR", "Nastran", "Elmer", "APDL",
+  /// "Code_Aster") into `folder` through the solution's export; false where it is refused.
+  bool exportDeck(std::string_view solver, const fs::path& folder) {
+    const QString at = QString::fromStdString(folder.string());
+    if (solver == "CalculiX") return solution->exportCalculiXSolverScripts(at);
+    if (solver == "Abaqus") return solution->exportAbaqusScripts(folder.c_str(), "abaqus_korvan.inp");
+    if (solver == "FrontISTR") return solution->exportFrontISTRScripts(at);
+    if (solver == "Nastran") return solution->exportNastranScripts(folder.c_str(), "nastran.dat");
+    if (solver == "Elmer") return solution->exportElmerSolverScripts(at);
+    if (solver == "APDL") return solution->exportApdlScripts(at);
+    if (solver == "Code_Aster") return solution->exportCodeAsterSolverScripts(at);
+    ADD_FAILURE() << "no deck export for " << solver;
+    return false;
+  }
+  /// A meshed box [0, a] x [0, a] x [0, L] held by a roller on its base and pulled by 100 along z
+  /// on its top (elements of 0.5); null with a failure.
+  Fem::FemPart* pulledBox(double a, double L) {
+    Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+    if (!box) return nullptr;
+    roller("Base", box, 2);
+    auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, faceAt(box, 2, L));
+    pull->ForceZ.setLoadValueType_NoEvent(kvGph::Constant);
+    pull->ForceZ.set_value(100.0);
+    return box;
+  }
+
   /// A bar of the box [0, a] x [0, a] x [0, L] of the material, written as an STL file (binary or
   /// text) and imported as a surface-mesh part of the "3D STL" kind, not meshed yet.
   Fem::FemSurfaceMesh* importStlBar(double a, double L, bool binary) {
@@ -2276,27 +2302,21 @@ TEST_F(StudySolveTest, EverySolverMeshOfACentimetreOrInchModelIsInTheDecksLength
     const fs::path root = studyFolder() / "decks" / s.what;
     const struct {
       const char* solver;
-      std::function<bool(const fs::path&)> write;
       const char* mesh;
       const char* kind;
     } solvers[] = {
-        {"FrontISTR", [&](const fs::path& f) { return solution->exportFrontISTRScripts(QString::fromStdString(f.string())); },
-         "fstr_korvan.avs", "nodes"},
-        {"Abaqus", [&](const fs::path& f) { return solution->exportAbaqusScripts(f.c_str(), "abaqus_korvan.inp"); },
-         "mesh_korvan.inp", "nodes"},
-        {"Nastran", [&](const fs::path& f) { return solution->exportNastranScripts(f.c_str(), "nastran.dat"); },
-         "nastran_korvan.bdf", "nastran"},
-        {"Elmer", [&](const fs::path& f) { return solution->exportElmerSolverScripts(QString::fromStdString(f.string())); },
-         "mesh.nodes", "elmer"},
-        {"APDL", [&](const fs::path& f) { return solution->exportApdlScripts(QString::fromStdString(f.string())); },
-         "apdlmesh_korvan.dat", "apdl"},
+        {"FrontISTR", "fstr_korvan.avs", "nodes"},
+        {"Abaqus", "mesh_korvan.inp", "nodes"},
+        {"Nastran", "nastran_korvan.bdf", "nastran"},
+        {"Elmer", "mesh.nodes", "elmer"},
+        {"APDL", "apdlmesh_korvan.dat", "apdl"},
     };
     for (const auto& w : solvers) {
       SCOPED_TRACE(w.solver);
       const fs::path folder = root / w.solver;
       markReady();
       console.errors.clear();
-      ASSERT_TRUE(w.write(folder)) << errors();
+      ASSERT_TRUE(exportDeck(w.solver, folder)) << errors();
       ASSERT_TRUE(fs::exists(folder / w.mesh));
       const std::vector<double> high = highestNode(folder / w.mesh, w.kind);
       const double expected[3] = {a * s.metres, a * s.metres, L * s.metres};
@@ -2310,12 +2330,8 @@ TEST_F(StudySolveTest, EverySolverMeshOfACentimetreOrInchModelIsInTheDecksLength
 // for layered shells, so ccx would stop on such a deck: both decks are refused, naming the part,
 // and nothing is written. The APDL and FrontISTR meshes leave beams and trusses out, and say so.
 TEST_F(StudySolveTest, BeamTrussAndLayeredShellPartsAreRefusedByTheCalculiXAndAbaqusDecks) {
-  Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
+  Fem::FemPart* box = pulledBox(0.5, 2.0);
   ASSERT_FALSE(HasFailure());
-  roller("Base", box, 2);
-  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, faceAt(box, 2, 2.0));
-  pull->ForceZ.setLoadValueType_NoEvent(kvGph::Constant);
-  pull->ForceZ.set_value(100.0);
   const std::string label = box->Label.get_value();
   const struct {
     long structure;
@@ -2334,43 +2350,30 @@ TEST_F(StudySolveTest, BeamTrussAndLayeredShellPartsAreRefusedByTheCalculiXAndAb
     const fs::path root = studyFolder() / "sections" / std::to_string(c.structure);
     const struct {
       const char* solver;
-      std::function<bool(const fs::path&)> write;
       const char* deck;
-    } solvers[] = {
-        {"CalculiX", [&](const fs::path& f) { return solution->exportCalculiXSolverScripts(QString::fromStdString(f.string())); },
-         "calculix_korvan.inp"},
-        {"Abaqus", [&](const fs::path& f) { return solution->exportAbaqusScripts(f.c_str(), "abaqus_korvan.inp"); },
-         "abaqus_korvan.inp"},
-    };
+    } solvers[] = {{"CalculiX", "calculix_korvan.inp"}, {"Abaqus", "abaqus_korvan.inp"}};
     for (const auto& w : solvers) {
       SCOPED_TRACE(w.solver);
       const fs::path folder = root / w.solver;
       markReady();
       console.errors.clear();
       if (c.refusal.empty()) {
-        EXPECT_TRUE(w.write(folder)) << errors();
+        EXPECT_TRUE(exportDeck(w.solver, folder)) << errors();
         EXPECT_TRUE(fs::exists(folder / w.deck));
         continue;
       }
-      EXPECT_FALSE(w.write(folder));
+      EXPECT_FALSE(exportDeck(w.solver, folder));
       EXPECT_NE(errors().find(std::string("cannot write the ") + w.solver + " deck: " + c.refusal), std::string::npos)
           << errors();
       EXPECT_FALSE(fs::exists(folder / w.deck));
       EXPECT_FALSE(fs::exists(folder / "mesh_korvan.inp"));
     }
     if (c.structure == 3 || c.structure == 4) {
-      const struct {
-        const char* solver;
-        std::function<void(const fs::path&)> write;
-      } leaving[] = {
-          {"APDL", [&](const fs::path& f) { solution->exportApdlScripts(QString::fromStdString(f.string())); }},
-          {"FrontISTR", [&](const fs::path& f) { solution->exportFrontISTRScripts(QString::fromStdString(f.string())); }},
-      };
-      for (const auto& w : leaving) {
-        SCOPED_TRACE(w.solver);
+      for (const char* solver : {"APDL", "FrontISTR"}) {
+        SCOPED_TRACE(solver);
         markReady();
         console.warnings.clear();
-        w.write(root / w.solver);
+        exportDeck(solver, root / solver);
         std::string warnings;
         for (const std::string& text : console.warnings) warnings += text;
         EXPECT_NE(warnings.find(std::string("the ") + (c.structure == 3 ? "beam" : "truss") + " part \"" + label +
@@ -2387,32 +2390,19 @@ TEST_F(StudySolveTest, BeamTrussAndLayeredShellPartsAreRefusedByTheCalculiXAndAb
 // a layered shell written there would be a plain shell of the part's "Thickness" and one
 // material, whatever its plies hold. Each is refused, naming the part, before a file is written.
 TEST_F(StudySolveTest, ALayeredShellPartIsRefusedByTheDecksThatHaveNoLayeredSection) {
-  Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
+  Fem::FemPart* box = pulledBox(0.5, 2.0);
   ASSERT_FALSE(HasFailure());
-  roller("Base", box, 2);
-  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, faceAt(box, 2, 2.0));
-  pull->ForceZ.setLoadValueType_NoEvent(kvGph::Constant);
-  pull->ForceZ.set_value(100.0);
   const std::string label = box->Label.get_value();
   box->StructureType.set_value_no_event(2L);  // Multi-Layer Shell: two steel plies, 0 and 90 degrees
   const double id = static_cast<double>(steel->getObjectId());
   box->getCoreTableData()->setPersistencyData({{1, 0, 0.25, -0.125, id}, {2, 90, 0.25, 0.125, id}});
   box->Thickness.set_value(0.5);
-  const struct {
-    const char* solver;
-    std::function<bool(const fs::path&)> write;
-  } solvers[] = {
-      {"FrontISTR", [&](const fs::path& f) { return solution->exportFrontISTRScripts(QString::fromStdString(f.string())); }},
-      {"APDL", [&](const fs::path& f) { return solution->exportApdlScripts(QString::fromStdString(f.string())); }},
-      {"Code_Aster", [&](const fs::path& f) { return solution->exportCodeAsterSolverScripts(QString::fromStdString(f.string())); }},
-      {"Nastran", [&](const fs::path& f) { return solution->exportNastranScripts(f.c_str(), "nastran.dat"); }},
-  };
-  for (const auto& w : solvers) {
-    SCOPED_TRACE(w.solver);
-    const fs::path folder = studyFolder() / "layered" / w.solver;
+  for (const char* solver : {"FrontISTR", "APDL", "Code_Aster", "Nastran"}) {
+    SCOPED_TRACE(solver);
+    const fs::path folder = studyFolder() / "layered" / solver;
     markReady();
     console.errors.clear();
-    EXPECT_FALSE(w.write(folder));
+    EXPECT_FALSE(exportDeck(solver, folder));
     EXPECT_NE(errors().find(std::string("the layered-shell part \"") + label + "\" has plies"), std::string::npos)
         << errors();
     std::error_code ec;
@@ -2682,26 +2672,21 @@ TEST_F(ShellCantileverTest, EveryShellDeckHoldsTheThicknessInTheLengthOfItsMesh)
     const fs::path root = studyFolder() / "shell-decks" / s.what;
     const struct {
       const char* solver;
-      std::function<bool(const fs::path&)> write;
       const char* mesh;
       const char* nodes;      // the kind of highestNode
       const char* thickness;  // the kind of shellThickness
     } solvers[] = {
-        {"FrontISTR", [&](const fs::path& f) { return solution->exportFrontISTRScripts(QString::fromStdString(f.string())); },
-         "fstr_korvan.avs", "nodes", "frontistr"},
-        {"Abaqus", [&](const fs::path& f) { return solution->exportAbaqusScripts(f.c_str(), "abaqus_korvan.inp"); },
-         "mesh_korvan.inp", "nodes", "abaqus"},
-        {"Nastran", [&](const fs::path& f) { return solution->exportNastranScripts(f.c_str(), "nastran.dat"); },
-         "nastran_korvan.bdf", "nastran", "nastran"},
-        {"APDL", [&](const fs::path& f) { return solution->exportApdlScripts(QString::fromStdString(f.string())); },
-         "apdlmesh_korvan.dat", "apdl", "apdl"},
+        {"FrontISTR", "fstr_korvan.avs", "nodes", "frontistr"},
+        {"Abaqus", "mesh_korvan.inp", "nodes", "abaqus"},
+        {"Nastran", "nastran_korvan.bdf", "nastran", "nastran"},
+        {"APDL", "apdlmesh_korvan.dat", "apdl", "apdl"},
     };
     for (const auto& w : solvers) {
       SCOPED_TRACE(w.solver);
       const fs::path folder = root / w.solver;
       markReady();
       console.errors.clear();
-      ASSERT_TRUE(w.write(folder)) << errors();
+      ASSERT_TRUE(exportDeck(w.solver, folder)) << errors();
       ASSERT_TRUE(fs::exists(folder / w.mesh));
       const double thickness = shellThickness(folder / w.mesh, w.thickness);
       const double length = highestNode(folder / w.mesh, w.nodes)[0];
@@ -5611,16 +5596,13 @@ TEST_F(StudySolveTest, ARigidPartIsRefusedByTheDecksWithoutARigidBody) {
   pull->setZeroIfBlank();
   useSystem(1);
   const struct {
-    const char* deck;
-    std::function<bool(const fs::path&)> write;
+    const char* solver;
+    const char* deck;  // as the refusal names it
   } decks[] = {
-      {"the CalculiX deck", [&](const fs::path& f) { return solution->exportCalculiXSolverScripts(QString::fromStdString(f.string())); }},
-      {"the Abaqus deck", [&](const fs::path& f) { return solution->exportAbaqusScripts(f.c_str(), "abaqus_korvan.inp"); }},
-      {"the FrontISTR input", [&](const fs::path& f) { return solution->exportFrontISTRScripts(QString::fromStdString(f.string())); }},
-      {"the Nastran deck", [&](const fs::path& f) { return solution->exportNastranScripts(f.c_str(), "nastran.dat"); }},
-      {"the APDL input", [&](const fs::path& f) { return solution->exportApdlScripts(QString::fromStdString(f.string())); }},
-      {"the Code_Aster command file", [&](const fs::path& f) { return solution->exportCodeAsterSolverScripts(QString::fromStdString(f.string())); }},
-      {"the Elmer input", [&](const fs::path& f) { return solution->exportElmerSolverScripts(QString::fromStdString(f.string())); }},
+      {"CalculiX", "the CalculiX deck"},        {"Abaqus", "the Abaqus deck"},
+      {"FrontISTR", "the FrontISTR input"},     {"Nastran", "the Nastran deck"},
+      {"APDL", "the APDL input"},               {"Code_Aster", "the Code_Aster command file"},
+      {"Elmer", "the Elmer input"},
   };
   auto filesIn = [](const fs::path& folder) {
     std::size_t n = 0;
@@ -5644,7 +5626,7 @@ TEST_F(StudySolveTest, ARigidPartIsRefusedByTheDecksWithoutARigidBody) {
       const fs::path folder = studyFolder() / "rigid-decks" / (rigid ? "rigid" : "deformable") / d.deck;
       markReady();
       console.errors.clear();
-      const bool written = d.write(folder);
+      const bool written = exportDeck(d.solver, folder);
       if (!rigid) {
         EXPECT_TRUE(written) << errors();
         EXPECT_GT(filesIn(folder), 0u);
