@@ -121,6 +121,14 @@ bool CodeAsterControl::writeScripts(const std::string& dir, CAERep* repository) 
   if (set->getPhysicsType() != PHYSICS_STRUCTURAL)
     return refuse("Code_Aster command files are written for structural studies; this study's conditions would be lost");
   if (const std::string why = DeckRules::unwrittenStep(*set, "the Code_Aster command file"); !why.empty()) return refuse(why);
+  // The command file holds a linear static or a modal analysis: a transient or response-spectrum
+  // study would run as a static one, without its time history, inertia or spectrum.
+  if (const eAnalysisType analysis = set->getAnalysisType(); analysis != ANALYSIS_STATIC && analysis != ANALYSIS_MODAL)
+    return refuse(std::string("Code_Aster command files hold a static or a modal analysis; this ") +
+                  (analysis == ANALYSIS_TRANSIENT            ? "transient"
+                   : analysis == ANALYSIS_RESPONSE_SPECTRUM ? "response-spectrum"
+                                                             : "analysis type " + std::to_string(int(analysis))) +
+                  " study would run as a static one");
   if (!dir.empty() && !DeckRules::makeFolder(dir, report)) return refuse(report.error);
   std::string mesh;
   if (set->meshPart) set->meshPart->getMeshFileFull(mesh);
