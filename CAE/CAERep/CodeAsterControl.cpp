@@ -226,6 +226,7 @@ bool CodeAsterControl::writeMaterials(std::ostream& out, CAESet* set, bool& dens
   struct Material {
     unsigned number;
     double e, nu, rho;
+    unsigned part;  ///< the first part of the material
   };
   std::map<unsigned, Material> materials;  // by material id
   std::vector<unsigned> order;
@@ -261,7 +262,7 @@ bool CodeAsterControl::writeMaterials(std::ostream& out, CAESet* set, bool& dens
         return refuse("material " + std::to_string(matId) + " of part " + std::to_string(partId) +
                       " has no elasticity data for Code_Aster");
       }
-      known = materials.emplace(matId, Material{static_cast<unsigned>(order.size() + 1), e, nu, 0.0}).first;
+      known = materials.emplace(matId, Material{static_cast<unsigned>(order.size() + 1), e, nu, 0.0, partId}).first;
       order.push_back(matId);
     }
     double rho = 0.0;
@@ -275,6 +276,13 @@ bool CodeAsterControl::writeMaterials(std::ostream& out, CAESet* set, bool& dens
     }
     assignments.push_back("_F(GROUP_MA=" + group(partId) + ", MATER=MAT_" + std::to_string(known->second.number) + ")");
   }
+  // The mass matrix of a modal analysis takes every element's density: a material without one
+  // stops Code_Aster when it assembles that matrix.
+  if (set->getAnalysisType() == ANALYSIS_MODAL)
+    for (unsigned matId : order)
+      if (!(materials[matId].rho > 0.0))
+        return refuse("material " + std::to_string(matId) + " of part " + std::to_string(materials[matId].part) +
+                      " has no density, which the modal analysis of Code_Aster needs for its mass");
   for (unsigned matId : order) {
     const Material& m = materials[matId];
     out << "MAT_" << m.number << " = DEFI_MATERIAU(ELAS=_F(E=" << num(m.e) << ", NU=" << num(m.nu);

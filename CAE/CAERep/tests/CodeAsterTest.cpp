@@ -884,3 +884,29 @@ TEST(CodeAster, AStudyOfAnAnalysisTheCommandFileHasNoCommandForIsRefused) {
   }
 }
 
+// The mass matrix of a modal analysis takes the density of every element: a part whose material
+// has none stops Code_Aster when it assembles that matrix. Such a study is refused, naming the
+// material and its part, even when another material has a density; a static study of the same
+// parts needs no density and is written.
+TEST(CodeAster, AModalStudyRefusesAMaterialWithoutADensityByName) {
+  const fs::path dir = ownFolder("aster-partial-density");
+  for (eAnalysisType analysis : {ANALYSIS_MODAL, ANALYSIS_STATIC}) {
+    SCOPED_TRACE(int(analysis));
+    writeFile(dir / "korvan.comm", "previous comm\n");
+    Study study(analysis);
+    study.part(1, 7, false);                 // steel, with a density
+    study.part(2, 9, false, 0.0, 0.0);       // no density
+    study.part(4, 7, false);
+    study.condition(3, BC_FIXED_SUPPORT, {true, true, true}, {0, 0, 0});
+    CodeAsterControl writer;
+    if (analysis == ANALYSIS_STATIC) {
+      ASSERT_TRUE(writer.writeScripts(dir.string(), &study.repository)) << writer.error();
+      CommRun run = runComm(dir);
+      EXPECT_EQ(run.result.exitCode, 0) << run.result.output;
+      continue;
+    }
+    EXPECT_FALSE(writer.writeScripts(dir.string(), &study.repository));
+    EXPECT_NE(writer.error().find("material 9 of part 2 has no density"), std::string::npos) << writer.error();
+    EXPECT_EQ(readFile(dir / "korvan.comm"), "previous comm\n");
+  }
+}
