@@ -121,6 +121,14 @@ bool CodeAsterControl::writeScripts(const std::string& dir, CAERep* repository) 
   if (set->getPhysicsType() != PHYSICS_STRUCTURAL)
     return refuse("Code_Aster command files are written for structural studies; this study's conditions would be lost");
   if (const std::string why = DeckRules::unwrittenStep(*set, "the Code_Aster command file"); !why.empty()) return refuse(why);
+  // The command file holds a linear static or a modal analysis: a transient or response-spectrum
+  // study would run as a static one, without its time history, inertia or spectrum.
+  if (const eAnalysisType analysis = set->getAnalysisType(); analysis != ANALYSIS_STATIC && analysis != ANALYSIS_MODAL)
+    return refuse(std::string("Code_Aster command files hold a static or a modal analysis; this ") +
+                  (analysis == ANALYSIS_TRANSIENT            ? "transient"
+                   : analysis == ANALYSIS_RESPONSE_SPECTRUM ? "response-spectrum"
+                                                             : "analysis type " + std::to_string(int(analysis))) +
+                  " study would run as a static one");
   if (!dir.empty() && !DeckRules::makeFolder(dir, report)) return refuse(report.error);
   std::string mesh;
   if (set->meshPart) set->meshPart->getMeshFileFull(mesh);
@@ -218,6 +226,7 @@ bool CodeAsterControl::writeMaterials(std::ostream& out, CAESet* set, bool& dens
   struct Material {
     unsigned number;
     double e, nu, rho;
+    unsigned part;  ///< the first part of the material
   };
   std::map<unsigned, Material> materials;  // by material id
   std::vector<unsigned> order;
@@ -253,7 +262,7 @@ bool CodeAsterControl::writeMaterials(std::ostream& out, CAESet* set, bool& dens
         return refuse("material " + std::to_string(matId) + " of part " + std::to_string(partId) +
                       " has no elasticity data for Code_Aster");
       }
-      known = materials.emplace(matId, Material{static_cast<unsigned>(order.size() + 1), e, nu, 0.0}).first;
+      known = materials.emplace(matId, Material{static_cast<unsigned>(order.size() + 1), e, nu, 0.0, partId}).first;
       order.push_back(matId);
     }
     double rho = 0.0;
@@ -267,6 +276,13 @@ bool CodeAsterControl::writeMaterials(std::ostream& out, CAESet* set, bool& dens
     }
     assignments.push_back("_F(GROUP_MA=" + group(partId) + ", MATER=MAT_" + std::to_string(known->second.number) + ")");
   }
+  // The mass matrix of a modal analysis takes every element's density: a material without one
+  // stops Code_Aster when it assembles that matrix.
+  if (set->getAnalysisType() == ANALYSIS_MODAL)
+    for (unsigned matId : order)
+      if (!(materials[matId].rho > 0.0))
+        return refuse("material " + std::to_string(matId) + " of part " + std::to_string(materials[matId].part) +
+                      " has no density, which the modal analysis of Code_Aster needs for its mass");
   for (unsigned matId : order) {
     const Material& m = materials[matId];
     out << "MAT_" << m.number << " = DEFI_MATERIAU(ELAS=_F(E=" << num(m.e) << ", NU=" << num(m.nu);

@@ -371,11 +371,13 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
             return context.refuse("the pressure " + name + " is blank or not a number");
           const double p = context.units.value(kvUnit::kvqPressure, row->values[0]);
           if (p == 0.0) break;
-          if (!mesh.pressures.count(key)) {
-            context.warn("the pressure " + name + " is not written: the mesh file \"" + meshName +
-                         "\" in the deck's folder holds no faces of its group");
-            break;
-          }
+          // The mesh file's unit pressure sets load the faces of solids; the group of a pressure
+          // on shell elements (or one the mesh file does not hold) has none, and the deck would
+          // leave the load out while reporting it written.
+          if (!mesh.pressures.count(key))
+            return context.refuse("the pressure " + name + " cannot be written: the mesh file \"" + meshName +
+                                  "\" in the deck's folder holds no faces of solid elements in its group (the Nastran "
+                                  "deck carries pressures on the faces of solids, not on shell elements)");
           pressures.emplace_back(p, key);
           break;
         }

@@ -776,6 +776,19 @@ TEST_F(SolveTest, AbaqusAndNastranDecksTakePlainNamesOnly) {
   }
   EXPECT_FALSE(fs::exists(fs::path(target).parent_path() / "escaped.inp"));
   EXPECT_FALSE(fs::exists("/tmp/absolute.inp"));
+  // The deck loads the pressed end face through the unit pressure set that the mesh file holds
+  // for it: with the placeholder mesh, which holds none, the pressure would be left out and the
+  // deck is refused, naming it; a stand-in mesh file lists the set as the mesh writer would.
+  console.errors.clear();
+  EXPECT_FALSE(solution->exportNastranScripts(target.c_str(), "deck.nas"));
+  EXPECT_TRUE(console.anyErrorContains("the pressure \"Pressure\"")) << errors();
+  auto& hooks = Fem::KeyObjectHooks::instance();
+  hooks.writeSolverMesh = [standIn = hooks.writeSolverMesh](Obj::ProjectObject& object, const std::string& path, int format,
+                                                            const void* input) {
+    if (format != 6) return standIn(object, path, format, input);
+    std::ofstream(path) << "PLOAD4," << ccxTest::Top << ",1,1.,,,,1,3\n";
+    return true;
+  };
   EXPECT_TRUE(solution->exportNastranScripts(target.c_str(), "deck.nas")) << errors();
   EXPECT_TRUE(fs::exists(fs::path(target) / "deck.nas"));
   EXPECT_NE(text(fs::path(target) / "deck.nas").find("nastran_korvan.bdf"), std::string::npos);

@@ -848,3 +848,65 @@ TEST(CodeAster, ConditionsTheCommandFileLeavesOutAreNamedInWarnings) {
   }
   EXPECT_EQ(told, (std::set<std::string>{"temperature", "gravity", "contact"}));
 }
+
+// The command file holds a linear static (MECA_STATIQUE) or a modal (CALC_MODES) analysis. A
+// transient or response-spectrum study would be solved as a static one, without its time
+// history, its inertia or its spectrum, and the pair reported written: such a study is refused,
+// naming its analysis, and the previous pair stays.
+TEST(CodeAster, AStudyOfAnAnalysisTheCommandFileHasNoCommandForIsRefused) {
+  const fs::path dir = ownFolder("aster-analysis");
+  const struct {
+    eAnalysisType analysis;
+    const char* named;  // in the reason; null: written
+    const char* command;
+  } cases[] = {{ANALYSIS_STATIC, nullptr, "MECA_STATIQUE"},
+               {ANALYSIS_MODAL, nullptr, "CALC_MODES"},
+               {ANALYSIS_TRANSIENT, "transient", nullptr},
+               {ANALYSIS_RESPONSE_SPECTRUM, "response-spectrum", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.analysis));
+    writeFile(dir / "korvan.comm", "previous comm\n");
+    writeFile(dir / "korvan.export", "previous export\n");
+    Study study(c.analysis);
+    study.part(1, 7, false);
+    study.condition(3, BC_FIXED_SUPPORT, {true, true, true}, {0, 0, 0});
+    study.condition(5, BC_PRESSURE, {true}, {0.1});
+    CodeAsterControl writer;
+    EXPECT_EQ(writer.writeScripts(dir.string(), &study.repository), c.named == nullptr) << writer.error();
+    if (!c.named) {
+      EXPECT_NE(readFile(dir / "korvan.comm").find(c.command), std::string::npos) << readFile(dir / "korvan.comm");
+      continue;
+    }
+    EXPECT_NE(writer.error().find(c.named), std::string::npos) << writer.error();
+    EXPECT_NE(writer.error().find("static"), std::string::npos) << writer.error();
+    EXPECT_EQ(readFile(dir / "korvan.comm"), "previous comm\n");
+    EXPECT_EQ(readFile(dir / "korvan.export"), "previous export\n");
+  }
+}
+
+// The mass matrix of a modal analysis takes the density of every element: a part whose material
+// has none stops Code_Aster when it assembles that matrix. Such a study is refused, naming the
+// material and its part, even when another material has a density; a static study of the same
+// parts needs no density and is written.
+TEST(CodeAster, AModalStudyRefusesAMaterialWithoutADensityByName) {
+  const fs::path dir = ownFolder("aster-partial-density");
+  for (eAnalysisType analysis : {ANALYSIS_MODAL, ANALYSIS_STATIC}) {
+    SCOPED_TRACE(int(analysis));
+    writeFile(dir / "korvan.comm", "previous comm\n");
+    Study study(analysis);
+    study.part(1, 7, false);                 // steel, with a density
+    study.part(2, 9, false, 0.0, 0.0);       // no density
+    study.part(4, 7, false);
+    study.condition(3, BC_FIXED_SUPPORT, {true, true, true}, {0, 0, 0});
+    CodeAsterControl writer;
+    if (analysis == ANALYSIS_STATIC) {
+      ASSERT_TRUE(writer.writeScripts(dir.string(), &study.repository)) << writer.error();
+      CommRun run = runComm(dir);
+      EXPECT_EQ(run.result.exitCode, 0) << run.result.output;
+      continue;
+    }
+    EXPECT_FALSE(writer.writeScripts(dir.string(), &study.repository));
+    EXPECT_NE(writer.error().find("material 9 of part 2 has no density"), std::string::npos) << writer.error();
+    EXPECT_EQ(readFile(dir / "korvan.comm"), "previous comm\n");
+  }
+}

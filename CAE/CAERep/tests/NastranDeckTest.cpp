@@ -250,7 +250,6 @@ TEST(NastranDeck, PartialAndPrescribedConstraintsAndForcesOnTheMeshNodes) {
   d.set->bcSet->addBC(condition(Top, BC_DISPLACEMENT, "Guide", {true, true, false, false, false, false}, std::vector<double>(6, 0)));
   d.set->bcSet->addBC(condition(20, BC_NODAL_FORCE, "Each", std::vector<bool>(6, true), {1, 0, 0, 0, 0, 2}));
   d.set->bcSet->addBC(condition(Bottom, BC_PRESSURE, "Squeeze", {true}, {2.5e6}));
-  d.set->bcSet->addBC(condition(15, BC_PRESSURE, "Nowhere", {true}, {1.0}));  // no faces in the mesh file
   auto* shares = condition(21, BC_FORCE, "Shared", {true, true, true}, {0, -300, 0});
   shares->setNodalValues({{13, 1.0}, {14, 2.0}}, 3.0);  // the condition's own node shares
   d.set->bcSet->addBC(shares);
@@ -267,9 +266,6 @@ TEST(NastranDeck, PartialAndPrescribedConstraintsAndForcesOnTheMeshNodes) {
   EXPECT_EQ(deck.load.at(1), 22u);
   EXPECT_EQ(cards(deck, "LOAD"), (std::vector<std::vector<std::string>>{{"22", "1.", "1.", "23", "2500000.", "13"}}));
   EXPECT_EQ(cards(deck, "PLOAD4"), (std::vector<std::vector<std::string>>{{"13", "1", "1.", "", "", "", "1", "3"}}));
-  bool nowhere = false;
-  for (const std::string& w : d.writer.warnings()) nowhere = nowhere || w.find("Nowhere") != std::string::npos;
-  EXPECT_TRUE(nowhere);
   EXPECT_EQ(cards(deck, "SPCADD"), (std::vector<std::vector<std::string>>{{"22", own}}));
   const std::vector<std::vector<std::string>> spc1 = cards(deck, "SPC1");
   // The deck's own SPC1 sets and the mesh file's (sets 10, 11, 14, 20).
@@ -319,6 +315,73 @@ TEST(NastranDeck, PartialAndPrescribedConstraintsAndForcesOnTheMeshNodes) {
   EXPECT_FALSE(t.write());
   EXPECT_NE(t.writer.error().find("Bad"), std::string::npos) << t.writer.error();
   EXPECT_EQ(t.deck(), before);
+}
+
+namespace {
+/// A shell plate of one quadrilateral (element 3 of part 1, material 7) as the mesh database's
+/// Nastran writer writes it, with the plate's face as the group of condition `key`: a group of
+/// shell elements, whose nodes make its SPC1 set and which has no unit pressure set.
+void writeNastranPlate(const fs::path& folder, unsigned key) {
+  KMESHDataMesh mesh(1, true);
+  mesh.add_node_and_id(0, 0, 0, 1);
+  mesh.add_node_and_id(1, 0, 0, 2);
+  mesh.add_node_and_id(1, 1, 0, 3);
+  mesh.add_node_and_id(0, 1, 0, 4);
+  mesh.add_face_and_id(1, 2, 3, 4, 3);
+  for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();)
+    const_cast<KMDataMeshElem*>(it->next())->setPrimary(true);
+  KMESHDataGroup part(Part, &mesh, KMDataElem_Face);
+  part.add_id(3);
+  part.setPartTopoMatInfo(GUIGroupMaterial, Part, KMDataElem_Face, kvMsh::MeshTopoShell, 7);
+  part.set_internal_name("Plate");
+  part.set_shell_properties(0, {0.01}, 5);
+  KMESHDataGroup face(int(key), &mesh, KMDataElem_Face);
+  face.add_id(3);
+  face.set_group_type(GUIGroupBoundary);
+  face.set_internal_name("G");
+  DriverNastranKMDataWriteMesh writer;
+  writer.set_file_name((folder / "nastran_korvan.bdf").string());
+  writer.set_mesh(&mesh);
+  writer.add_mesh_mat_group(&part);
+  writer.add_mesh_bc_group(&face);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+}
+}  // namespace
+
+// The deck loads a pressure through the mesh file's unit PLOAD4 set of its group, which the
+// mesh file holds for the faces of solids. A pressure on a shell plate has none (its group is the
+// plate's own elements): it was named in a warning, left out, and the deck reported written, so
+// that the plate ran unloaded. Such a pressure, or one whose group the mesh file does not hold,
+// refuses the deck, naming it; the previous deck stays. A pressure of 0 loads nothing and needs
+// no faces.
+TEST(NastranDeck, APressureWithoutFacesOfSolidsInTheMeshFileRefusesTheDeck) {
+  const struct {
+    const char* what;
+    bool plate;  // the shell plate as the mesh file, else the bar of hexahedra
+    unsigned key;
+    double pressure;
+    bool written;
+  } cases[] = {{"on the faces of the bar's solids", false, Bottom, 2.5e6, true},
+               {"on a shell plate", true, 13, 2.5e6, false},
+               {"on a group the mesh file does not hold", false, 15, 1.0, false},
+               {"of 0 on a shell plate", true, 13, 0.0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Nastran d(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    if (c.plate) writeNastranPlate(d.folder, c.key);
+    else writeNastranBar(d.folder, 1);
+    writeFile(d.folder / "bar.dat", "previous deck\n");
+    d.set->bcSet->addBC(condition(c.key, BC_PRESSURE, "Press", {true}, {c.pressure}));
+    if (c.written) {
+      ASSERT_TRUE(d.write()) << d.writer.error();
+      EXPECT_EQ(d.parsed().load.empty(), c.pressure == 0.0) << d.deck();
+      continue;
+    }
+    EXPECT_FALSE(d.write()) << d.deck();
+    EXPECT_NE(d.writer.error().find("the pressure \"Press\""), std::string::npos) << d.writer.error();
+    EXPECT_NE(d.writer.error().find("shell"), std::string::npos) << d.writer.error();
+    EXPECT_EQ(d.deck(), "previous deck\n");
+  }
 }
 
 // A value left blank holds the unset marker. A blank force component carries no load, a free
