@@ -256,9 +256,10 @@ bool CAESystem::getBasicUnits_radioss(std::string& mass, std::string& length, st
     // and s for them would misstate every number, so they get no words.
     // The consistent millimetre system (12) counts its masses in tonnes (its forces in
     // tonne mm/s^2, its densities in t/mm^3), as system 3 does. The kilogram-millimetre system
-    // (7) is written in system 3 (radiossUnitSystem), whose words these are.
+    // (7) and the decatonne-millimetre system (9) are written in system 3 (radiossUnitSystem),
+    // whose words these are.
     case 1: case 2: return set("kg", "m", "s");
-    case 3: case 7: case 12: return set("Mg", "mm", "s");
+    case 3: case 7: case 9: case 12: return set("Mg", "mm", "s");
     case 6: case 11: return set("g", "cm", "s");
     case 8: case 13: return set("kg", "mum", "s");
     default: return false;
@@ -275,7 +276,9 @@ unsigned CAESystem::radiossUnitSystem() const {
   // times stay as they are.
   switch (unitSystem) {
     case 6: return 11u;
-    case 7: return 3u;
+    // Decatonnes, millimetres and seconds with newtons are no more consistent (a force unit of
+    // 10 N): system 9 goes out in tonnes as system 7 does.
+    case 7: case 9: return 3u;
     default: return static_cast<unsigned>(unitSystem);
   }
 }

@@ -81,6 +81,22 @@ std::string noDeckFor(const CAESet& set) {
          " is not written for it; solve it with CalculiX, Elmer or FrontISTR";
 }
 
+/// Why a case of unit system `system` has no OpenRadioss units. The decks keep the case's
+/// lengths and times (the mesh, the curves' times and the run times pass unchanged), so a system
+/// whose lengths or times no system with OpenRadioss words shares is not written.
+std::string noUnitsFor(int system) {
+  const std::string head = "the unit system " + std::to_string(system);
+  switch (system) {
+    case 4: case 5: case 10: case 14: case 15:
+      return head + " has no OpenRadioss units: its lengths are inches or feet; set a metric unit system for the model";
+    case 16:
+      return head + " has no OpenRadioss units: its times are microseconds; choose a unit system that counts time in seconds";
+    case 17:
+      return head + " has no OpenRadioss units: its times are nanoseconds; choose a unit system that counts time in seconds";
+    default: return head + " is not known and has no OpenRadioss units; choose a unit system for the model";
+  }
+}
+
 }  // namespace
 
 bool RadiossControl::writeStarterScripts(const std::string& dir, CAERep* repository) {
@@ -106,8 +122,7 @@ bool RadiossControl::writeStarterFile(const std::string& dir, CAERep* repository
     return refuse("the case lacks the system, domain, boundary, initial-condition or result part of an OpenRadioss starter deck");
   std::string mass, length, time;
   if (!set->systemPart->getBasicUnits_radioss(mass, length, time))
-    return refuse("the unit system " + std::to_string(set->systemPart->unitSystem) +
-                  " has no OpenRadioss units; set a metric unit system for the model");
+    return refuse(noUnitsFor(set->systemPart->unitSystem));
   // The deck's unit system: its /UNIT/ number, the units of the material cards and those the
   // conditions' values are converted into (temperatures into kelvin, those of the material
   // cards). It shares the case's length and time units, so that

@@ -299,6 +299,41 @@ TEST(RadiossDecks, ImplicitCardsAndUnitsWithoutOpenRadiossWords) {
   EXPECT_FALSE(writer.writeEngineScripts(dir.string(), nullptr));
 }
 
+// The metric systems outside the table of words: the decatonne system (9) counts millimetres
+// and seconds and is written, as the kilogram-millimetre system is, in tonnes, millimetres and
+// seconds; the microsecond (16) and nanosecond (17) systems count time in a unit that no deck
+// system shares, so their starter is refused with that reason, not told to go metric.
+TEST(RadiossDecks, MetricSystemsAreWrittenOrRefusedWithTheirReason) {
+  const struct {
+    int system;
+    const char* refusal;  // nullptr: written in Mg, mm and s under /UNIT/3
+  } table[] = {{9, nullptr},
+               {16, "its times are microseconds; choose a unit system that counts time in seconds"},
+               {17, "its times are nanoseconds; choose a unit system that counts time in seconds"},
+               {4, "its lengths are inches or feet"},
+               {0, "is not known"}};
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.system);
+    const fs::path dir = ownFolder("radioss-metric") / std::to_string(c.system);
+    fs::create_directories(dir);
+    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+    RadiossDecks d = writeDecks(radiossCase(c.system, true), dir);
+    if (c.refusal) {
+      EXPECT_FALSE(d.starter);
+      EXPECT_NE(d.error.find(c.refusal), std::string::npos) << d.error;
+      EXPECT_NE(d.error.find("no OpenRadioss units"), std::string::npos) << d.error;
+      if (c.system == 16 || c.system == 17) {
+        EXPECT_EQ(d.error.find("metric"), std::string::npos) << d.error;
+      }
+      EXPECT_EQ(d.starterText, "old\n");
+      continue;
+    }
+    ASSERT_TRUE(d.starter) << d.error;
+    EXPECT_EQ(fields(cardLines(d.starterText, "/BEGIN").at(2), 20), (std::vector<std::string>{"Mg", "mm", "s"}));
+    EXPECT_EQ(fields(cardLines(d.starterText, "/UNIT/3").at(1), 20), (std::vector<std::string>{"Mg", "mm", "s"}));
+  }
+}
+
 // OpenRadioss integrates in time and has no eigenvalue analysis: a modal study, or a response
 // spectrum built on its modes, gets neither deck (they would run a transient analysis of the
 // study's end time, reported as solved), the reason names the study, and earlier decks stay. A
