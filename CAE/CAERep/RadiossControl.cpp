@@ -31,17 +31,12 @@ using Radioss::w;
 
 std::string deckPath(const std::string& dir, const char* name) { return dir.empty() ? name : dir + "/" + name; }
 
-std::string num(double v) {
-  std::ostringstream s;
-  s.imbue(std::locale::classic());
-  s << v;
-  return s.str();
-}
-
-/// A real value of a card: right-aligned in a field of `width` columns.
+/// A real value of a card: right-aligned in a field of `width` columns, with as many significant
+/// digits (15 at most) as the field holds, as the starter's reals have them.
 std::string real(double v, int width = 20) {
-  std::string text = num(v);
-  return text.size() >= static_cast<std::size_t>(width) ? text : std::string(width - text.size(), ' ') + text;
+  std::ostringstream s;
+  s << w(v, width);
+  return s.str();
 }
 
 std::string dateLine() {

@@ -299,6 +299,44 @@ TEST(RadiossDecks, ImplicitCardsAndUnitsWithoutOpenRadiossWords) {
   EXPECT_FALSE(writer.writeEngineScripts(dir.string(), nullptr));
 }
 
+// The engine deck's times keep their digits as the starter's curves do: an end time of
+// 100.0001 s runs to 100.0001 s (to 1.001 times it, explicit), not to 100 s, and an output
+// period of 10 steps of 1.2345678 ms animates and records every 12.345678 ms.
+TEST(RadiossDecks, TheEngineDeckTimesKeepTheirDigits) {
+  for (const bool explicitSolver : {true, false}) {
+    SCOPED_TRACE(explicitSolver);
+    const fs::path dir = ownFolder("radioss-engine-digits") / (explicitSolver ? "explicit" : "implicit");
+    fs::create_directories(dir);
+    CAESet* set = radiossCase(1, explicitSolver);
+    set->solvePart->setStepEndTimes(1, {100.0001});
+    SubstepData substeps;
+    substeps.autoTimeStepping = 1;
+    substeps.defineBy = 1;
+    substeps.initialTimeStep = 0.0012345678;
+    substeps.minimumTimeStep = 0.000123456789;
+    substeps.maximumTimeStep = 0.0123456789;
+    set->solvePart->setSubstepSettings(substeps);
+    RadiossDecks d = writeDecks(set, dir);
+    ASSERT_TRUE(d.engine) << d.error;
+    auto value = [&](const std::string& card, std::size_t field) {
+      const std::vector<std::string> lines = cardLines(d.engineText, card);
+      EXPECT_FALSE(lines.empty()) << card << "\n" << d.engineText;
+      const std::vector<std::string> f = lines.empty() ? std::vector<std::string>{} : fields(lines[0], 20);
+      EXPECT_GT(f.size(), field) << card;
+      return f.size() > field ? std::stod(f[field]) : 0.0;
+    };
+    const double end = explicitSolver ? 100.0001 * 1.001 : 100.0001;
+    EXPECT_NEAR(value("/RUN/radioss_korvan/1/", 0), end, 1e-12 * end) << d.engineText;
+    EXPECT_NEAR(value("/ANIM/DT", 1), 0.012345678, 1e-15) << d.engineText;
+    EXPECT_NEAR(value("/TFILE/4", 0), 0.012345678, 1e-15) << d.engineText;
+    if (!explicitSolver) {
+      EXPECT_NEAR(value("/IMPL/DTINI", 0), 0.0012345678, 1e-16) << d.engineText;
+      EXPECT_NEAR(value("/IMPL/DT/STOP", 0), 0.000123456789, 1e-17) << d.engineText;
+      EXPECT_NEAR(value("/IMPL/DT/STOP", 1), 0.0123456789, 1e-16) << d.engineText;
+    }
+  }
+}
+
 // The metric systems outside the table of words: the decatonne system (9) counts millimetres
 // and seconds and is written, as the kilogram-millimetre system is, in tonnes, millimetres and
 // seconds; the microsecond (16) and nanosecond (17) systems count time in a unit that no deck
