@@ -14,6 +14,7 @@
 #include "CAESystem.h"
 #include "CAETools.h"
 #include "DeckUnitSystem.h"
+#include "LayerData.h"
 #include "RadiossFormat.h"
 #include "UnitsHub.h"
 #include "kvUnitSentinel.h"
@@ -199,7 +200,30 @@ std::string Radioss::blankValue(const CAEDC& dc, unsigned id) {
   const int topo = static_cast<int>(dc.topoType);
   if ((topo == 2 || topo == 11) && kvUnit::isInvalidValue(dc.shellThickness))
     return "the shell thickness of " + part + " is left blank";
+  if (topo == 11)
+    for (std::size_t k = 0; k < dc.layers.size(); ++k)
+      if (dc.layers[k] && kvUnit::isInvalidValue(dc.layers[k]->thickness))
+        return "the thickness of layer " + std::to_string(k + 1) + " of " + part + " is left blank";
   return {};
+}
+
+std::string Radioss::unwritable(const CAEDC& dc, unsigned id) {
+  if (dc.createParticles || static_cast<int>(dc.topoType) != 11) return {};
+  double plies = 0.0;
+  for (const LayerData* layer : dc.layers)
+    if (layer) plies += layer->thickness;
+  const double thick = dc.shellThickness;
+  // Decimal ply thicknesses that make up the Thickness may miss it in the last bits.
+  if (std::abs(plies - thick) <= 1e-9 * std::max(std::abs(plies), std::abs(thick))) return {};
+  auto text = [](double v) {
+    std::ostringstream s;
+    s.imbue(std::locale::classic());
+    s << std::setprecision(12) << v;
+    return s.str();
+  };
+  return "the plies of part " + std::to_string(id) + " (\"" + title(dc.name) + "\") are " + text(plies) +
+         " thick together, but its Thickness is " + text(thick) +
+         ": the card's Thick and its plies would disagree; make the Thickness the sum of the plies' thicknesses";
 }
 
 std::string Radioss::blankValue(const CAEBodyC& body) {
@@ -483,6 +507,7 @@ bool CAEDC::writePropToRadioss(std::ofstream& deck, unsigned P, unsigned U, cons
   const int topo = static_cast<int>(topoType);
   const bool referenced = useReferenceVector && (topo == 2 || topo == 11);
   if (!createParticles && referenced && (referenceVector.size() != 3 || !M)) return false;
+  if (!Radioss::unwritable(*this, P).empty()) return false;
   if (createParticles) {
     head("/PROP/SPH/");
     line(deck, "#                 mp                  qa                  qb            alpha_cs   skew_ID      h_1D");

@@ -133,6 +133,8 @@ bool RadiossControl::writeStarterFile(const std::string& dir, CAERep* repository
   for (const auto& [id, dc] : set->dcSet->getDCs())
     if (const std::string blank = dc ? Radioss::blankValue(*dc, id) : std::string(); !blank.empty())
       return refuse(blank + "; OpenRadioss needs a number there");
+  for (const auto& [id, dc] : set->dcSet->getDCs())
+    if (const std::string why = dc ? Radioss::unwritable(*dc, id) : std::string(); !why.empty()) return refuse(why);
   for (const auto& [id, body] : set->dcSet->getBodyConditions())
     if (const std::string blank = body ? Radioss::blankValue(*body) : std::string(); !blank.empty())
       return refuse(blank + "; OpenRadioss needs a number there");

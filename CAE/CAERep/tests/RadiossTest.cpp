@@ -438,6 +438,60 @@ TEST(RadiossDecks, TheLayersOfATypeSixteenShellFillTheirOwnColumns) {
   }
 }
 
+// A layered shell's card gives the shell its Thick, the part's Thickness, and each ply its own
+// thickness from the layer table: the two must agree, or the plies OpenRadioss builds are not
+// the table's. A part whose plies do not make up its Thickness, or with a ply left blank,
+// refuses the starter, naming the part, and the earlier deck stays; plies that make it up (to
+// rounding) go out with their own thicknesses under the part's.
+TEST(RadiossDecks, ALayeredShellsPliesMustMakeUpItsThickness) {
+  ccxTest::DeckMaterial steel(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
+  const double blank = kvUnit::invalidValue();
+  const struct {
+    const char* what;
+    double thickness;
+    std::vector<double> plies;
+    bool reference;       // /PROP/TYPE16 with a reference direction, else /PROP/SH_SANDW
+    const char* refusal;  // nullptr: written
+  } cases[] = {
+      {"plies make it up", 0.5, {0.25, 0.25}, false, nullptr},
+      {"to rounding", 0.6, {0.1, 0.2, 0.3}, false, nullptr},
+      {"fabric plies make it up", 3.0, {1.0, 2.0}, true, nullptr},
+      {"thicker part", 1.0, {0.25, 0.25},  false,
+       "the plies of part 1 (\"Skin\") are 0.5 thick together, but its Thickness is 1"},
+      {"the table's empty plies", 1.0, {0.0, 0.0}, false,
+       "the plies of part 1 (\"Skin\") are 0 thick together, but its Thickness is 1"},
+      {"fabric plies thinner", 3.0, {1.0, 1.0}, true,
+       "the plies of part 1 (\"Skin\") are 2 thick together, but its Thickness is 3"},
+      {"blank ply", 0.5, {0.25, blank}, false, "the thickness of layer 2 of part 1 (\"Skin\") is left blank"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = ownFolder("radioss-plies") / c.what;
+    fs::create_directories(dir);
+    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+    CAESet* set = radiossCase(1, true);
+    auto* skin = new CAEDC("Skin", &steel);
+    skin->setTopoType(kvMsh::MeshTopoMlShell, false, false, 1.0);
+    skin->setShellProperties(c.thickness, 3, c.reference, 1.0, 0.0, 0.0);
+    for (std::size_t k = 0; k < c.plies.size(); ++k)
+      skin->layers.push_back(new LayerData{45.0 * double(k), c.plies[k], 0.0, 7});
+    set->dcSet->add(1, skin);
+    RadiossDecks d = writeDecks(set, dir);
+    if (c.refusal) {
+      EXPECT_FALSE(d.starter);
+      EXPECT_NE(d.error.find(c.refusal), std::string::npos) << d.error;
+      EXPECT_EQ(d.starterText, "old\n");
+      continue;
+    }
+    ASSERT_TRUE(d.starter) << d.error;
+    const std::vector<std::string> card = cardLines(d.starterText, c.reference ? "/PROP/TYPE16/1/1" : "/PROP/SH_SANDW/1/1");
+    ASSERT_EQ(card.size(), 5 + c.plies.size()) << d.starterText;
+    EXPECT_EQ(std::stod(card[3].substr(20, 20)), c.thickness) << card[3];
+    for (std::size_t k = 0; k < c.plies.size(); ++k)
+      EXPECT_EQ(std::stod(card[5 + k].substr(c.reference ? 40 : 20, 20)), c.plies[k]) << card[5 + k];
+  }
+}
+
 TEST(RadiossDecks, AMaterialThatCannotWriteItsCardsRefusesTheStarter) {
   for (const bool refuse : {false, true}) {
     const fs::path dir = ownFolder(refuse ? "radioss-refused-material" : "radioss-material");
