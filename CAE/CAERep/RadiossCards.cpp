@@ -536,6 +536,9 @@ bool CAEDC::writePropToRadioss(std::ofstream& deck, unsigned P, unsigned U, cons
     case 2:
     case 11: {
       const bool layered = topo == 11;
+      // The layered cards' N is the number of their layer lines, which OpenRadioss reads as plies.
+      std::size_t plies = 0;
+      for (const LayerData* layer : layers) plies += layer ? 1 : 0;
       if (referenced) {
         head("/PROP/TYPE16/");
         line(deck, "#   Ishell    Ismstr     Ish3n                                      P_thick_fail");
@@ -545,7 +548,11 @@ bool CAEDC::writePropToRadioss(std::ofstream& deck, unsigned P, unsigned U, cons
         deck << w(0, 20) << w(0, 20) << w(0, 20) << w(0, 20);
         end(deck);
         line(deck, "#        N   Istrain               Thick              Ashear              Ithick");
-        deck << w(N, 10) << w(0, 10) << w(t, 20) << w(0, 20) << w(1, 20);
+        if (layered)
+          deck << w(plies, 10);
+        else
+          deck << w(N, 10);
+        deck << w(0, 10) << w(t, 20) << w(0, 20) << w(1, 20);
         end(deck);
         line(deck, "#                 Vx                  Vy                  Vz   skew_ID      Ipos");
         deck << w(referenceVector[0], 20) << w(referenceVector[1], 20) << w(referenceVector[2], 20) << w(0, 10) << w(0, 10);
@@ -589,7 +596,7 @@ bool CAEDC::writePropToRadioss(std::ofstream& deck, unsigned P, unsigned U, cons
       deck << w(0, 20) << w(0, 20) << w(0, 20) << w(0, 20);
       end(deck);
       line(deck, "#        N   Istrain               Thick              Ashear              Ithick     Iplas");
-      deck << w(layers.size(), 10) << w(0, 10) << w(t, 20) << w(0, 20) << w(1, 20) << w(1, 10);
+      deck << w(plies, 10) << w(0, 10) << w(t, 20) << w(0, 20) << w(1, 20) << w(1, 10);
       end(deck);
       line(deck, "#                 Vx                  Vy                  Vz   Skew_ID     Iorth      Ipos");
       deck << w(0, 20) << w(0, 20) << w(0, 20) << w(0, 10) << w(0, 10) << w(0, 10);

@@ -409,7 +409,8 @@ TEST(RadiossDecks, AStudyThatNeedsEigenmodesGetsNoDeck) {
 
 // A layered shell with a reference direction takes /PROP/TYPE16, whose layer lines sit under
 // "Phi Alpha Ti Zi mat_IDi": each layer's angle, an Alpha of 0, its thickness, its position and its
-// material in their own columns, as the single-layer line of a plain shell has them.
+// material in their own columns, as the single-layer line of a plain shell has them; its N is the
+// number of those lines, which OpenRadioss reads as the card's layers.
 TEST(RadiossDecks, TheLayersOfATypeSixteenShellFillTheirOwnColumns) {
   ccxTest::DeckMaterial material(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
   for (const bool layered : {false, true}) {
@@ -430,6 +431,10 @@ TEST(RadiossDecks, TheLayersOfATypeSixteenShellFillTheirOwnColumns) {
       std::vector<std::string> f = fields(lines[k].substr(0, 80), 20);
       f.push_back(lines[k].size() > 80 ? fields(lines[k].substr(80), 10).front() : "");
       rows.push_back(f);
+    }
+    // N counts the layer lines that follow, not the part's five integration points.
+    if (layered) {
+      EXPECT_EQ(fields(lines[3], 10).at(0), "2") << text;
     }
     const std::vector<std::vector<std::string>> expected =
         layered ? std::vector<std::vector<std::string>>{{"45", "0", "1", "-1", "21"}, {"-45", "0", "2", "0.5", "22"}}
@@ -475,6 +480,7 @@ TEST(RadiossDecks, ALayeredShellsPliesMustMakeUpItsThickness) {
     skin->setShellProperties(c.thickness, 3, c.reference, 1.0, 0.0, 0.0);
     for (std::size_t k = 0; k < c.plies.size(); ++k)
       skin->layers.push_back(new LayerData{45.0 * double(k), c.plies[k], 0.0, 7});
+    skin->layers.push_back(nullptr);  // no record, as a damaged case may hold it: no ply
     set->dcSet->add(1, skin);
     RadiossDecks d = writeDecks(set, dir);
     if (c.refusal) {
@@ -486,6 +492,7 @@ TEST(RadiossDecks, ALayeredShellsPliesMustMakeUpItsThickness) {
     ASSERT_TRUE(d.starter) << d.error;
     const std::vector<std::string> card = cardLines(d.starterText, c.reference ? "/PROP/TYPE16/1/1" : "/PROP/SH_SANDW/1/1");
     ASSERT_EQ(card.size(), 5 + c.plies.size()) << d.starterText;
+    EXPECT_EQ(fields(card[3], 10).at(0), std::to_string(c.plies.size())) << card[3];
     EXPECT_EQ(std::stod(card[3].substr(20, 20)), c.thickness) << card[3];
     for (std::size_t k = 0; k < c.plies.size(); ++k)
       EXPECT_EQ(std::stod(card[5 + k].substr(c.reference ? 40 : 20, 20)), c.plies[k]) << card[5 + k];
