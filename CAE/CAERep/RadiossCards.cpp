@@ -14,6 +14,7 @@
 #include "CAESystem.h"
 #include "CAETools.h"
 #include "DeckUnitSystem.h"
+#include "LayerData.h"
 #include "RadiossFormat.h"
 #include "UnitsHub.h"
 #include "kvUnitSentinel.h"
@@ -217,7 +218,30 @@ std::string Radioss::blankValue(const CAEDC& dc, unsigned id) {
   const int topo = static_cast<int>(dc.topoType);
   if ((topo == 2 || topo == 11) && kvUnit::isInvalidValue(dc.shellThickness))
     return "the shell thickness of " + part + " is left blank";
+  if (topo == 11)
+    for (std::size_t k = 0; k < dc.layers.size(); ++k)
+      if (dc.layers[k] && kvUnit::isInvalidValue(dc.layers[k]->thickness))
+        return "the thickness of layer " + std::to_string(k + 1) + " of " + part + " is left blank";
   return {};
+}
+
+std::string Radioss::unwritable(const CAEDC& dc, unsigned id) {
+  if (dc.createParticles || static_cast<int>(dc.topoType) != 11) return {};
+  double plies = 0.0;
+  for (const LayerData* layer : dc.layers)
+    if (layer) plies += layer->thickness;
+  const double thick = dc.shellThickness;
+  // Decimal ply thicknesses that make up the Thickness may miss it in the last bits.
+  if (std::abs(plies - thick) <= 1e-9 * std::max(std::abs(plies), std::abs(thick))) return {};
+  auto text = [](double v) {
+    std::ostringstream s;
+    s.imbue(std::locale::classic());
+    s << std::setprecision(12) << v;
+    return s.str();
+  };
+  return "the plies of part " + std::to_string(id) + " (\"" + title(dc.name) + "\") are " + text(plies) +
+         " thick together, but its Thickness is " + text(thick) +
+         ": the card's Thick and its plies would disagree; make the Thickness the sum of the plies' thicknesses";
 }
 
 std::string Radioss::blankValue(const CAEBodyC& body) {
@@ -274,9 +298,10 @@ bool CAESystem::getBasicUnits_radioss(std::string& mass, std::string& length, st
     // and s for them would misstate every number, so they get no words.
     // The consistent millimetre system (12) counts its masses in tonnes (its forces in
     // tonne mm/s^2, its densities in t/mm^3), as system 3 does. The kilogram-millimetre system
-    // (7) is written in system 3 (radiossUnitSystem), whose words these are.
+    // (7) and the decatonne-millimetre system (9) are written in system 3 (radiossUnitSystem),
+    // whose words these are.
     case 1: case 2: return set("kg", "m", "s");
-    case 3: case 7: case 12: return set("Mg", "mm", "s");
+    case 3: case 7: case 9: case 12: return set("Mg", "mm", "s");
     case 6: case 11: return set("g", "cm", "s");
     case 8: case 13: return set("kg", "mum", "s");
     default: return false;
@@ -293,7 +318,9 @@ unsigned CAESystem::radiossUnitSystem() const {
   // times stay as they are.
   switch (unitSystem) {
     case 6: return 11u;
-    case 7: return 3u;
+    // Decatonnes, millimetres and seconds with newtons are no more consistent (a force unit of
+    // 10 N): system 9 goes out in tonnes as system 7 does.
+    case 7: case 9: return 3u;
     default: return static_cast<unsigned>(unitSystem);
   }
 }
@@ -498,6 +525,7 @@ bool CAEDC::writePropToRadioss(std::ofstream& deck, unsigned P, unsigned U, cons
   const int topo = static_cast<int>(topoType);
   const bool referenced = useReferenceVector && (topo == 2 || topo == 11);
   if (!createParticles && referenced && (referenceVector.size() != 3 || !M)) return false;
+  if (!Radioss::unwritable(*this, P).empty()) return false;
   if (createParticles) {
     head("/PROP/SPH/");
     line(deck, "#                 mp                  qa                  qb            alpha_cs   skew_ID      h_1D");
@@ -526,6 +554,9 @@ bool CAEDC::writePropToRadioss(std::ofstream& deck, unsigned P, unsigned U, cons
     case 2:
     case 11: {
       const bool layered = topo == 11;
+      // The layered cards' N is the number of their layer lines, which OpenRadioss reads as plies.
+      std::size_t plies = 0;
+      for (const LayerData* layer : layers) plies += layer ? 1 : 0;
       if (referenced) {
         head("/PROP/TYPE16/");
         line(deck, "#   Ishell    Ismstr     Ish3n                                      P_thick_fail");
@@ -535,7 +566,11 @@ bool CAEDC::writePropToRadioss(std::ofstream& deck, unsigned P, unsigned U, cons
         deck << w(0, 20) << w(0, 20) << w(0, 20) << w(0, 20);
         end(deck);
         line(deck, "#        N   Istrain               Thick              Ashear              Ithick");
-        deck << w(N, 10) << w(0, 10) << w(t, 20) << w(0, 20) << w(1, 20);
+        if (layered)
+          deck << w(plies, 10);
+        else
+          deck << w(N, 10);
+        deck << w(0, 10) << w(t, 20) << w(0, 20) << w(1, 20);
         end(deck);
         line(deck, "#                 Vx                  Vy                  Vz   skew_ID      Ipos");
         deck << w(referenceVector[0], 20) << w(referenceVector[1], 20) << w(referenceVector[2], 20) << w(0, 10) << w(0, 10);
@@ -579,7 +614,7 @@ bool CAEDC::writePropToRadioss(std::ofstream& deck, unsigned P, unsigned U, cons
       deck << w(0, 20) << w(0, 20) << w(0, 20) << w(0, 20);
       end(deck);
       line(deck, "#        N   Istrain               Thick              Ashear              Ithick     Iplas");
-      deck << w(layers.size(), 10) << w(0, 10) << w(t, 20) << w(0, 20) << w(1, 20) << w(1, 10);
+      deck << w(plies, 10) << w(0, 10) << w(t, 20) << w(0, 20) << w(1, 20) << w(1, 10);
       end(deck);
       line(deck, "#                 Vx                  Vy                  Vz   Skew_ID     Iorth      Ipos");
       deck << w(0, 20) << w(0, 20) << w(0, 20) << w(0, 10) << w(0, 10) << w(0, 10);

@@ -31,17 +31,12 @@ using Radioss::w;
 
 std::string deckPath(const std::string& dir, const char* name) { return dir.empty() ? name : dir + "/" + name; }
 
-std::string num(double v) {
-  std::ostringstream s;
-  s.imbue(std::locale::classic());
-  s << v;
-  return s.str();
-}
-
-/// A real value of a card: right-aligned in a field of `width` columns.
+/// A real value of a card: right-aligned in a field of `width` columns, with as many significant
+/// digits (15 at most) as the field holds, as the starter's reals have them.
 std::string real(double v, int width = 20) {
-  std::string text = num(v);
-  return text.size() >= static_cast<std::size_t>(width) ? text : std::string(width - text.size(), ' ') + text;
+  std::ostringstream s;
+  s << w(v, width);
+  return s.str();
 }
 
 std::string dateLine() {
@@ -81,6 +76,22 @@ std::string noDeckFor(const CAESet& set) {
          " is not written for it; solve it with CalculiX, Elmer or FrontISTR";
 }
 
+/// Why a case of unit system `system` has no OpenRadioss units. The decks keep the case's
+/// lengths and times (the mesh, the curves' times and the run times pass unchanged), so a system
+/// whose lengths or times no system with OpenRadioss words shares is not written.
+std::string noUnitsFor(int system) {
+  const std::string head = "the unit system " + std::to_string(system);
+  switch (system) {
+    case 4: case 5: case 10: case 14: case 15:
+      return head + " has no OpenRadioss units: its lengths are inches or feet; set a metric unit system for the model";
+    case 16:
+      return head + " has no OpenRadioss units: its times are microseconds; choose a unit system that counts time in seconds";
+    case 17:
+      return head + " has no OpenRadioss units: its times are nanoseconds; choose a unit system that counts time in seconds";
+    default: return head + " is not known and has no OpenRadioss units; choose a unit system for the model";
+  }
+}
+
 }  // namespace
 
 bool RadiossControl::writeStarterScripts(const std::string& dir, CAERep* repository) {
@@ -106,8 +117,7 @@ bool RadiossControl::writeStarterFile(const std::string& dir, CAERep* repository
     return refuse("the case lacks the system, domain, boundary, initial-condition or result part of an OpenRadioss starter deck");
   std::string mass, length, time;
   if (!set->systemPart->getBasicUnits_radioss(mass, length, time))
-    return refuse("the unit system " + std::to_string(set->systemPart->unitSystem) +
-                  " has no OpenRadioss units; set a metric unit system for the model");
+    return refuse(noUnitsFor(set->systemPart->unitSystem));
   // The deck's unit system: its /UNIT/ number, the units of the material cards and those the
   // conditions' values are converted into (temperatures into kelvin, those of the material
   // cards). It shares the case's length and time units, so that
@@ -123,6 +133,8 @@ bool RadiossControl::writeStarterFile(const std::string& dir, CAERep* repository
   for (const auto& [id, dc] : set->dcSet->getDCs())
     if (const std::string blank = dc ? Radioss::blankValue(*dc, id) : std::string(); !blank.empty())
       return refuse(blank + "; OpenRadioss needs a number there");
+  for (const auto& [id, dc] : set->dcSet->getDCs())
+    if (const std::string why = dc ? Radioss::unwritable(*dc, id) : std::string(); !why.empty()) return refuse(why);
   for (const auto& [id, body] : set->dcSet->getBodyConditions())
     if (const std::string why = body ? Radioss::unwritable(*body) : std::string(); !why.empty()) return refuse(why);
   for (const auto& [id, body] : set->dcSet->getBodyConditions())

@@ -44,8 +44,14 @@ std::string unwritable(const CAEBC& bc);
 /// there is nothing.
 std::string unwritable(const CAEBodyC& body);
 
-/// The same for the property card of part `id`: its shell thickness or particle mass left blank.
+/// The same for the property card of part `id`: its shell thickness, particle mass or the
+/// thickness of one of its plies left blank.
 std::string blankValue(const CAEDC& dc, unsigned id);
+
+/// What keeps the property card of part `id` out of a deck: a layered shell whose plies do not
+/// make up its Thickness (the card's Thick, which the plies' own thicknesses must sum to);
+/// "" when there is nothing.
+std::string unwritable(const CAEDC& dc, unsigned id);
 
 /// The same for a body condition: an adaptive-meshing criterion, angle or thickness error left
 /// blank where the region's criterion uses it.

@@ -299,6 +299,79 @@ TEST(RadiossDecks, ImplicitCardsAndUnitsWithoutOpenRadiossWords) {
   EXPECT_FALSE(writer.writeEngineScripts(dir.string(), nullptr));
 }
 
+// The engine deck's times keep their digits as the starter's curves do: an end time of
+// 100.0001 s runs to 100.0001 s (to 1.001 times it, explicit), not to 100 s, and an output
+// period of 10 steps of 1.2345678 ms animates and records every 12.345678 ms.
+TEST(RadiossDecks, TheEngineDeckTimesKeepTheirDigits) {
+  for (const bool explicitSolver : {true, false}) {
+    SCOPED_TRACE(explicitSolver);
+    const fs::path dir = ownFolder("radioss-engine-digits") / (explicitSolver ? "explicit" : "implicit");
+    fs::create_directories(dir);
+    CAESet* set = radiossCase(1, explicitSolver);
+    set->solvePart->setStepEndTimes(1, {100.0001});
+    SubstepData substeps;
+    substeps.autoTimeStepping = 1;
+    substeps.defineBy = 1;
+    substeps.initialTimeStep = 0.0012345678;
+    substeps.minimumTimeStep = 0.000123456789;
+    substeps.maximumTimeStep = 0.0123456789;
+    set->solvePart->setSubstepSettings(substeps);
+    RadiossDecks d = writeDecks(set, dir);
+    ASSERT_TRUE(d.engine) << d.error;
+    auto value = [&](const std::string& card, std::size_t field) {
+      const std::vector<std::string> lines = cardLines(d.engineText, card);
+      EXPECT_FALSE(lines.empty()) << card << "\n" << d.engineText;
+      const std::vector<std::string> f = lines.empty() ? std::vector<std::string>{} : fields(lines[0], 20);
+      EXPECT_GT(f.size(), field) << card;
+      return f.size() > field ? std::stod(f[field]) : 0.0;
+    };
+    const double end = explicitSolver ? 100.0001 * 1.001 : 100.0001;
+    EXPECT_NEAR(value("/RUN/radioss_korvan/1/", 0), end, 1e-12 * end) << d.engineText;
+    EXPECT_NEAR(value("/ANIM/DT", 1), 0.012345678, 1e-15) << d.engineText;
+    EXPECT_NEAR(value("/TFILE/4", 0), 0.012345678, 1e-15) << d.engineText;
+    if (!explicitSolver) {
+      EXPECT_NEAR(value("/IMPL/DTINI", 0), 0.0012345678, 1e-16) << d.engineText;
+      EXPECT_NEAR(value("/IMPL/DT/STOP", 0), 0.000123456789, 1e-17) << d.engineText;
+      EXPECT_NEAR(value("/IMPL/DT/STOP", 1), 0.0123456789, 1e-16) << d.engineText;
+    }
+  }
+}
+
+// The metric systems outside the table of words: the decatonne system (9) counts millimetres
+// and seconds and is written, as the kilogram-millimetre system is, in tonnes, millimetres and
+// seconds; the microsecond (16) and nanosecond (17) systems count time in a unit that no deck
+// system shares, so their starter is refused with that reason, not told to go metric.
+TEST(RadiossDecks, MetricSystemsAreWrittenOrRefusedWithTheirReason) {
+  const struct {
+    int system;
+    const char* refusal;  // nullptr: written in Mg, mm and s under /UNIT/3
+  } table[] = {{9, nullptr},
+               {16, "its times are microseconds; choose a unit system that counts time in seconds"},
+               {17, "its times are nanoseconds; choose a unit system that counts time in seconds"},
+               {4, "its lengths are inches or feet"},
+               {0, "is not known"}};
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.system);
+    const fs::path dir = ownFolder("radioss-metric") / std::to_string(c.system);
+    fs::create_directories(dir);
+    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+    RadiossDecks d = writeDecks(radiossCase(c.system, true), dir);
+    if (c.refusal) {
+      EXPECT_FALSE(d.starter);
+      EXPECT_NE(d.error.find(c.refusal), std::string::npos) << d.error;
+      EXPECT_NE(d.error.find("no OpenRadioss units"), std::string::npos) << d.error;
+      if (c.system == 16 || c.system == 17) {
+        EXPECT_EQ(d.error.find("metric"), std::string::npos) << d.error;
+      }
+      EXPECT_EQ(d.starterText, "old\n");
+      continue;
+    }
+    ASSERT_TRUE(d.starter) << d.error;
+    EXPECT_EQ(fields(cardLines(d.starterText, "/BEGIN").at(2), 20), (std::vector<std::string>{"Mg", "mm", "s"}));
+    EXPECT_EQ(fields(cardLines(d.starterText, "/UNIT/3").at(1), 20), (std::vector<std::string>{"Mg", "mm", "s"}));
+  }
+}
+
 // OpenRadioss integrates in time and has no eigenvalue analysis: a modal study, or a response
 // spectrum built on its modes, gets neither deck (they would run a transient analysis of the
 // study's end time, reported as solved), the reason names the study, and earlier decks stay. A
@@ -336,7 +409,8 @@ TEST(RadiossDecks, AStudyThatNeedsEigenmodesGetsNoDeck) {
 
 // A layered shell with a reference direction takes /PROP/TYPE16, whose layer lines sit under
 // "Phi Alpha Ti Zi mat_IDi": each layer's angle, an Alpha of 0, its thickness, its position and its
-// material in their own columns, as the single-layer line of a plain shell has them.
+// material in their own columns, as the single-layer line of a plain shell has them; its N is the
+// number of those lines, which OpenRadioss reads as the card's layers.
 TEST(RadiossDecks, TheLayersOfATypeSixteenShellFillTheirOwnColumns) {
   ccxTest::DeckMaterial material(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
   for (const bool layered : {false, true}) {
@@ -358,10 +432,70 @@ TEST(RadiossDecks, TheLayersOfATypeSixteenShellFillTheirOwnColumns) {
       f.push_back(lines[k].size() > 80 ? fields(lines[k].substr(80), 10).front() : "");
       rows.push_back(f);
     }
+    // N counts the layer lines that follow, not the part's five integration points.
+    if (layered) {
+      EXPECT_EQ(fields(lines[3], 10).at(0), "2") << text;
+    }
     const std::vector<std::vector<std::string>> expected =
         layered ? std::vector<std::vector<std::string>>{{"45", "0", "1", "-1", "21"}, {"-45", "0", "2", "0.5", "22"}}
                 : std::vector<std::vector<std::string>>{{"0", "0", "3", "0", "7"}};
     EXPECT_EQ(rows, expected) << text;
+  }
+}
+
+// A layered shell's card gives the shell its Thick, the part's Thickness, and each ply its own
+// thickness from the layer table: the two must agree, or the plies OpenRadioss builds are not
+// the table's. A part whose plies do not make up its Thickness, or with a ply left blank,
+// refuses the starter, naming the part, and the earlier deck stays; plies that make it up (to
+// rounding) go out with their own thicknesses under the part's.
+TEST(RadiossDecks, ALayeredShellsPliesMustMakeUpItsThickness) {
+  ccxTest::DeckMaterial steel(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
+  const double blank = kvUnit::invalidValue();
+  const struct {
+    const char* what;
+    double thickness;
+    std::vector<double> plies;
+    bool reference;       // /PROP/TYPE16 with a reference direction, else /PROP/SH_SANDW
+    const char* refusal;  // nullptr: written
+  } cases[] = {
+      {"plies make it up", 0.5, {0.25, 0.25}, false, nullptr},
+      {"to rounding", 0.6, {0.1, 0.2, 0.3}, false, nullptr},
+      {"fabric plies make it up", 3.0, {1.0, 2.0}, true, nullptr},
+      {"thicker part", 1.0, {0.25, 0.25},  false,
+       "the plies of part 1 (\"Skin\") are 0.5 thick together, but its Thickness is 1"},
+      {"the table's empty plies", 1.0, {0.0, 0.0}, false,
+       "the plies of part 1 (\"Skin\") are 0 thick together, but its Thickness is 1"},
+      {"fabric plies thinner", 3.0, {1.0, 1.0}, true,
+       "the plies of part 1 (\"Skin\") are 2 thick together, but its Thickness is 3"},
+      {"blank ply", 0.5, {0.25, blank}, false, "the thickness of layer 2 of part 1 (\"Skin\") is left blank"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = ownFolder("radioss-plies") / c.what;
+    fs::create_directories(dir);
+    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+    CAESet* set = radiossCase(1, true);
+    auto* skin = new CAEDC("Skin", &steel);
+    skin->setTopoType(kvMsh::MeshTopoMlShell, false, false, 1.0);
+    skin->setShellProperties(c.thickness, 3, c.reference, 1.0, 0.0, 0.0);
+    for (std::size_t k = 0; k < c.plies.size(); ++k)
+      skin->layers.push_back(new LayerData{45.0 * double(k), c.plies[k], 0.0, 7});
+    skin->layers.push_back(nullptr);  // no record, as a damaged case may hold it: no ply
+    set->dcSet->add(1, skin);
+    RadiossDecks d = writeDecks(set, dir);
+    if (c.refusal) {
+      EXPECT_FALSE(d.starter);
+      EXPECT_NE(d.error.find(c.refusal), std::string::npos) << d.error;
+      EXPECT_EQ(d.starterText, "old\n");
+      continue;
+    }
+    ASSERT_TRUE(d.starter) << d.error;
+    const std::vector<std::string> card = cardLines(d.starterText, c.reference ? "/PROP/TYPE16/1/1" : "/PROP/SH_SANDW/1/1");
+    ASSERT_EQ(card.size(), 5 + c.plies.size()) << d.starterText;
+    EXPECT_EQ(fields(card[3], 10).at(0), std::to_string(c.plies.size())) << card[3];
+    EXPECT_EQ(std::stod(card[3].substr(20, 20)), c.thickness) << card[3];
+    for (std::size_t k = 0; k < c.plies.size(); ++k)
+      EXPECT_EQ(std::stod(card[5 + k].substr(c.reference ? 40 : 20, 20)), c.plies[k]) << card[5 + k];
   }
 }
 
