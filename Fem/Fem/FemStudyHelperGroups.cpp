@@ -514,9 +514,10 @@ bool setupBodyGroups(FemStudyHelper& helper, const Context& c, kvCAE::eSolverTyp
     } else {
       continue;
     }
+    // The parts that OpenRadioss takes: a suppressed part is not in its deck.
     std::vector<unsigned> partIds;
     for (Obj::ProjectObject* part : parts)
-      if (part) partIds.push_back(part->getObjectId());
+      if (part && !part->isSuppressed()) partIds.push_back(part->getObjectId());
     const std::string label = labelOf(*dc);
     for (Obj::ProjectObject* entry : parts) {
       auto* part = dynamic_cast<Geom::ShapeFeature*>(entry);
