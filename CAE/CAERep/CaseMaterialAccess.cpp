@@ -44,6 +44,11 @@ bool hasAnyProperty(const kvMat::MyMaterialBase* m, const std::vector<int>& kind
 bool getPropertyValue(const kvMat::MyMaterialBase* m, int kind, const char* parameter, int& valueKind,
                       double& value, std::vector<double>& xs, std::vector<double>& ys) {
   if (!m) return false;
+  // A suppressed property has no values for the solve: a density, a conductivity or a modulus
+  // read from it would reach the deck as the material's, where hasProperty finds none.
+  if (auto* material = dynamic_cast<const kvMat::MyMaterial*>(m);
+      material && !material->hasUnsuppressedProperty(kvMat::toKind(kind)))
+    return false;
   kvMat::SeparatorVariantType cell{};
   bool ok = const_cast<kvMat::MyMaterialBase*>(m)->getPropertyValue(kvMat::toKind(kind), parameter, cell, value,
                                                                     xs, ys);

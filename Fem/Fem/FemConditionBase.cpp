@@ -59,6 +59,17 @@ int FemConditionBase::getScopingMethod() const {
   }
 }
 
+bool FemConditionBase::actsOnSuppressedPartsOnly() const {
+  if (getScopingMethod() != 1) return false;
+  bool any = false;
+  for (const Obj::ProjectObject* object : Geometry.objects) {
+    if (!object) continue;
+    if (!object->isSuppressed()) return false;
+    any = true;
+  }
+  return any;
+}
+
 void FemConditionBase::updatePropertyVisibility() {
   Geometry.setStatus(Obj::Property::Hidden, getScopingMethod() != 1);
   Nodes.setStatus(Obj::Property::Hidden, (mConditionType & ~16) != 11);

@@ -67,6 +67,9 @@ class FemConditionBase : public Obj::ProjectObject {
   /// 1 for the geometry selection, 3 for a named selection, 0 otherwise (2: all bodies, in the
   /// families that offer it).
   virtual int getScopingMethod() const;
+  /// True for a condition scoped to geometry whose selection holds parts, every one of them
+  /// suppressed: such a part is out of the solve, and so is the condition that acts on it alone.
+  bool actsOnSuppressedPartsOnly() const;
   /// The table's time rows follow the study's end times (0 first).
   virtual void updateTimeSteps(const std::vector<double>& endTimes);
   /// The time cell of one row.

@@ -312,7 +312,8 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
 
   for (Obj::ProjectObject* object : helper.getBCObjects()) {
     auto* bc = dynamic_cast<FemBoundaryCondition*>(object);
-    if (!bc || bc->isSuppressed()) continue;
+    // A condition on suppressed parts alone is left out of the case, so it gets no amplitude.
+    if (!bc || bc->isSuppressed() || bc->actsOnSuppressedPartsOnly()) continue;
     const int condition = bc->getConditionType();
     if (condition == kvCAE::BC_PERIODIC) continue;  // contact pairs, made after the groups
     const unsigned id = bc->getObjectId();
@@ -471,7 +472,7 @@ bool setupBodyGroups(FemStudyHelper& helper, const Context& c, kvCAE::eSolverTyp
 
   for (Obj::ProjectObject* object : helper.getBodyCObjects()) {
     auto* dc = dynamic_cast<FemConditionBase*>(object);
-    if (!dc || dc->isSuppressed() || dc->getConditionType() == 206) continue;
+    if (!dc || dc->isSuppressed() || dc->getConditionType() == 206 || dc->actsOnSuppressedPartsOnly()) continue;
     const unsigned id = dc->getObjectId();
     if (amplitudes) {
       // As for boundary conditions: false means no amplitudes, the groups are still made.
@@ -513,9 +514,10 @@ bool setupBodyGroups(FemStudyHelper& helper, const Context& c, kvCAE::eSolverTyp
     } else {
       continue;
     }
+    // The parts that OpenRadioss takes: a suppressed part is not in its deck.
     std::vector<unsigned> partIds;
     for (Obj::ProjectObject* part : parts)
-      if (part) partIds.push_back(part->getObjectId());
+      if (part && !part->isSuppressed()) partIds.push_back(part->getObjectId());
     const std::string label = labelOf(*dc);
     for (Obj::ProjectObject* entry : parts) {
       auto* part = dynamic_cast<Geom::ShapeFeature*>(entry);
@@ -563,7 +565,7 @@ bool setupInitialConditions(FemStudyHelper& helper, const Context& c) {
   list->clear();
   for (Obj::ProjectObject* object : helper.getICObjects()) {
     auto* ic = dynamic_cast<FemIC*>(object);
-    if (!ic || ic->isSuppressed()) continue;
+    if (!ic || ic->isSuppressed() || ic->actsOnSuppressedPartsOnly()) continue;
     const std::string label = labelOf(*ic);
     const int scoping = ic->getScopingMethod();
     if (scoping == 2) {

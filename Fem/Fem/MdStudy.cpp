@@ -59,6 +59,10 @@ void MdStudy::setSettings(MdStudySettings* settings) {
   Member.add_value(settings);
 }
 
+void MdStudy::releaseObject(const Obj::ProjectObject& removed) {
+  if (mSettings == &removed) mSettings = nullptr;
+}
+
 void MdStudy::addMember(Obj::ProjectObject* object) {
   if (!object) return;
   object->setParent(this);

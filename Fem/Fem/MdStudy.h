@@ -69,6 +69,9 @@ class MdStudy : public Obj::ProjectObject {
   std::vector<Obj::ProjectObject*> get_nested_objects() const override;
 
   MdStudySettings* getSettings() const { return mSettings; }
+  /// Forgets an object that the project removes when it is the study's settings: the pointer
+  /// would outlive the object. (Settings only taken out of the member list stay the study's.)
+  void releaseObject(const Obj::ProjectObject& removed);
   /// Appends the settings to "Member", makes the study their parent and links them.
   void setSettings(MdStudySettings* settings);
   /// Appends a condition to "Member" and makes the study its parent (a null object is ignored).

@@ -632,6 +632,12 @@ bool ProjectFemHelper::collect_frontend_dc(kvCAE::CAESet* set) {
   for (const Family& family : families) {
     for (Obj::ProjectObject* object : objectsOf(*mProject, family.type)) {
       if (!object || object->isSuppressed()) continue;
+      // As a boundary condition: one on suppressed parts alone is left out with them.
+      if (auto* condition = dynamic_cast<FemConditionBase*>(object); condition && condition->actsOnSuppressedPartsOnly()) {
+        console().Warning("Warning: the condition \"%s\" acts only on suppressed parts; it is left out of the solve.\n",
+                          object->Label.get_value());
+        continue;
+      }
       auto record = std::make_unique<kvCAE::CAEBodyC>(object->getObjectId());
       if (!family.fill(*object, record.get())) {
         console().Error("Error: the condition \"%s\" could not give its values.\n",
@@ -684,6 +690,14 @@ bool ProjectFemHelper::collect_frontend_bc(kvCAE::CAESet* set) {
   for (Obj::ProjectObject* object : objectsOf(*mProject, FemBoundaryCondition::getClassTypeId())) {
     auto* condition = dynamic_cast<FemBoundaryCondition*>(object);
     if (!condition || condition->isSuppressed()) continue;
+    // A condition on suppressed parts alone has no mesh group to act on: it is left out, as
+    // its parts are, where its record would name a set that the mesh file does not hold.
+    if (condition->actsOnSuppressedPartsOnly()) {
+      console().Warning("Warning: the boundary condition \"%s\" acts only on suppressed parts; it is left out of "
+                        "the solve.\n",
+                        condition->Label.get_value());
+      continue;
+    }
     auto record = std::make_unique<kvCAE::CAEBC>();
     if (!condition->getBCValues(record.get())) {
       console().Error("Error: the boundary condition \"%s\" could not give its values.\n",
@@ -732,6 +746,12 @@ bool ProjectFemHelper::collect_frontend_ic(kvCAE::CAESet* set) {
   for (Obj::ProjectObject* object : objectsOf(*mProject, FemIC::getClassTypeId())) {
     auto* condition = dynamic_cast<FemIC*>(object);
     if (!condition || condition->isSuppressed()) continue;
+    if (condition->actsOnSuppressedPartsOnly()) {
+      console().Warning("Warning: the initial condition \"%s\" acts only on suppressed parts; it is left out of the "
+                        "solve.\n",
+                        condition->Label.get_value());
+      continue;
+    }
     std::vector<unsigned> parts;
     bool allBodies = false;
     const int scoping = condition->getScopingMethod();

@@ -87,6 +87,14 @@ void ProjectMd::initializeClass() {
   mGeometryGroup = mSecond = mMeshGroup = mStudy = mSolution = nullptr;
   ClassLabel.set_value_no_event("Md::ProjectMd");
   for (Obj::Property* property : deckProperties()) property->set_container(this);
+  // A slot left pointing at a removed object would be read by every check, save and solve after
+  // it; a study whose settings go forgets them.
+  mKeyObjectRemoved = signal_remove_object.connect([this](const Obj::ProjectObject& removed) {
+    for (Obj::ProjectObject** slot : {&mGeometryGroup, &mSecond, &mMeshGroup, &mStudy, &mSolution})
+      if (*slot == &removed) *slot = nullptr;
+    for (Obj::ProjectObject* object : get_objects_of_type(MdStudy::getClassTypeId()))
+      if (auto* study = dynamic_cast<MdStudy*>(object); study && study != &removed) study->releaseObject(removed);
+  });
 
   Dimension.set_enums(DimensionEnums);
   Dimension.set_value_no_event(1);

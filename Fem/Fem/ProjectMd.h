@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <boost/signals2.hpp>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,8 @@ class ProjectMd : public Obj::Project {
   Obj::ProjectObject* mStudy = nullptr;
   Obj::ProjectObject* mSolution = nullptr;
   bool mRestoring = false;
+  // Empties the slot of a key object that the project removes, and lets the studies forget it.
+  boost::signals2::scoped_connection mKeyObjectRemoved;
 };
 
 }  // namespace Md

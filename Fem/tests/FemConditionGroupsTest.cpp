@@ -762,6 +762,24 @@ TEST_F(ConditionGroupsTest, BodyGroupsAndInitialConditionsByPart) {
   EXPECT_EQ(some->first, std::vector<unsigned>{b->getObjectId()});
 }
 
+// A suppressed part is out of the OpenRadioss deck: a body condition scoped to it and to an
+// active part names the active part alone, where its part list named one the deck does not hold.
+TEST_F(ConditionGroupsTest, AnOpenRadiossBodyGroupNamesNoSuppressedPart) {
+  auto* pair = add<Fem::FemBodyForce>("Fem::FemBodyForce", "Pair");
+  pair->Geometry.set_values_no_event({a, b}, {"Body1", "Body1"});
+  a->suppress();
+  ASSERT_TRUE(setup(kvCAE::SOLVER_OPENRADIOSS));
+  EXPECT_EQ(groupOf(a, pair), nullptr);
+  KMESHDataGroup* data = dataOf(groupOf(b, pair));
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->contact_part_ids, std::vector<int>{int(b->getObjectId())});
+  a->unsuppress();
+  ASSERT_TRUE(setup(kvCAE::SOLVER_OPENRADIOSS));
+  data = dataOf(groupOf(b, pair));
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->contact_part_ids, (std::vector<int>{int(a->getObjectId()), int(b->getObjectId())}));
+}
+
 // A setup that cannot finish says so and answers false: the solve then runs nothing.
 TEST_F(ConditionGroupsTest, ASetupThatCannotFinishFailsWithItsReason) {
   struct Case {

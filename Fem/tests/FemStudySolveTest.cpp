@@ -1643,6 +1643,63 @@ TEST_F(StudySolveTest, ACaseWhosePartIsRemovedIsRefusedWhileAConditionScopesNoth
   EXPECT_FALSE(fs::exists(studyFolder() / "calculix_korvan.frd"));
 }
 
+// A suppressed part is out of the solve, and so are the support and the loads that act on it
+// alone: the deck goes without them, with a warning naming each, where it named node and face
+// sets the mesh file does not hold and CalculiX stopped reading it. Unsuppressed again, the part
+// and its conditions give the deck of before.
+TEST_F(StudySolveTest, ConditionsOnASuppressedPartAloneAreLeftOutWithIt) {
+  useSystem(1);
+  const double a = 0.5, L = 2.0, F = 1000.0;
+  Fem::FemPart* box = addPart(BRepPrimAPI_MakeBox(a, a, L).Shape(), "Box");
+  Fem::FemPart* other = addPart(BRepPrimAPI_MakeBox(gp_Pnt(2.0, 0.0, 0.0), a, a, L).Shape(), "Other");
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId()) && group->isPartMeshed(other->getObjectId())) << errors();
+  rollersAndTopPull(box, L, F);
+  hold("HoldOther", other, faceAt(other, 2, 0.0), {0, 1, 2});
+  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "PressOther", other, faceAt(other, 2, L));
+  press->NormalPressure.set_value(1000.0);
+  auto* shake = addCondition<Fem::FemBodyAcceleration>("Fem::FemBodyAcceleration", "ShakeOther", other, "Body1");
+  shake->ScopingMethod.set_value(0L);  // the selected body alone
+  shake->AccelerationX.set_value(0.0);
+  shake->AccelerationY.set_value(0.0);
+  shake->AccelerationZ.set_value(-3000.0);
+  const fs::path folder = studyFolder();
+  auto solveDeck = [&](std::string& deck) {
+    markReady();
+    console.errors.clear();
+    console.warnings.clear();
+    solution->solve();
+    EXPECT_EQ(solution->getSolvedState(), 28) << errors();
+    deck = femtest::fileText((folder / "calculix_korvan.inp").string());
+    // The heading's time of writing aside.
+    const std::size_t stamp = deck.find("** translator on ");
+    if (stamp != std::string::npos) deck.erase(stamp, deck.find('\n', stamp) - stamp);
+  };
+  std::string before, suppressed, again;
+  meshAll(0.5);
+  solveDeck(before);
+  ASSERT_FALSE(HasFailure());
+
+  other->suppress();
+  meshAll(0.5);
+  solveDeck(suppressed);
+  std::string warnings;
+  for (const std::string& text : console.warnings) warnings += text;
+  for (const char* label : {"\"HoldOther\"", "\"PressOther\"", "\"ShakeOther\""})
+    EXPECT_NE(warnings.find(label), std::string::npos) << label << "\n" << warnings;
+  EXPECT_NE(suppressed, before);
+  EXPECT_TRUE(solution->read_result_from_file(
+      kvRst::RST_CALCULIX, QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
+  const std::vector<double> rise = nodal(1, "W");
+  ASSERT_FALSE(rise.empty());
+  EXPECT_NEAR(*std::max_element(rise.begin(), rise.end()), F * L / (kE * a * a), 1e-5 * F * L / (kE * a * a));
+
+  other->unsuppress();
+  meshAll(0.5);
+  solveDeck(again);
+  EXPECT_EQ(again, before);
+}
+
 // Removing the study's settings leaves the study without settings, never with a pointer to the
 // removed object: the solve says what is missing, and nothing reads freed memory.
 TEST_F(StudySolveTest, RemovingTheStudySettingsLeavesTheStudyWithoutSettings) {

@@ -704,6 +704,35 @@ TEST_F(MdTest, AStudyWithoutSettingsGivesNeutralAnswers) {
   EXPECT_EQ(residual, 0.0);
 }
 
+// Key objects removed from the project leave no pointer behind: the study forgets its removed
+// settings and answers as a study without them, and the project's slots of a removed study,
+// solution and geometry group are empty, so its checks and saves reach no deleted object.
+TEST_F(MdTest, RemovedKeyObjectsLeaveNoPointerBehind) {
+  ASSERT_EQ(study->getSettings(), settings);
+  md->removeObject(settings->getObjectId());
+  EXPECT_EQ(study->getSettings(), nullptr);
+  EXPECT_EQ(study->getNumberOfSteps(), 0u);
+  kvCAE::eSolverType type = kvCAE::SOLVER_GMSH;
+  EXPECT_FALSE(study->getSolverType(type));
+  study->resetSteps();
+  study->check_input();
+  mdstand::MeshGroup* meshGroup = addMeshGroup(md);
+  ASSERT_EQ(md->getMeshGroup(), meshGroup);
+  for (Obj::ProjectObject* key : std::vector<Obj::ProjectObject*>{solution, meshGroup, study, geometry})
+    md->removeObject(key->getObjectId());
+  EXPECT_EQ(md->getSolution(), nullptr);
+  EXPECT_EQ(md->getMeshGroup(), nullptr);
+  EXPECT_EQ(md->getStudy(), nullptr);
+  EXPECT_EQ(md->getMdStudy(), nullptr);
+  EXPECT_EQ(md->getGeometryGroup(), nullptr);
+  md->check_input();
+  EXPECT_TRUE(md->getUnsuppressedPartIds().empty());
+  solution = nullptr;
+  study = nullptr;
+  settings = nullptr;
+  geometry = nullptr;
+}
+
 TEST_F(MdTest, TheStudysStateComesFromItsChildren) {
   EXPECT_EQ(study->check_input(), Interface::Valid);
   auto* failing = dynamic_cast<Md::MdStudySettings*>(md->add_object("Md::MdStudySettings", "Failing"));

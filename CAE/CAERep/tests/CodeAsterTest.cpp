@@ -704,6 +704,43 @@ TEST(CodeAster, ASuppressedIsotropicElasticityIsNotTheMaterials) {
   kvMat::MaterialHub::destruct();
 }
 
+// A suppressed density is no mass: a modal command file is refused for want of a density, where
+// the suppressed value went out as RHO; unsuppressed again, the command file is the one from before.
+TEST(CodeAster, ASuppressedDensityIsNoMass) {
+  kvMat::MaterialHub::initialize(0);
+  {
+    kvMat::MyMaterial steel(7, "Steel");
+    steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                         new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.3));
+    auto* density = new kvMat::Density(7850.0, kvUnit::UnitType(10));
+    steel.addMatProperty(kvMat::MatPropertyType::Density, density);
+    const fs::path dir = ownFolder("aster-suppressed-density");
+    auto write = [&](bool& ok) {
+      fs::remove_all(dir);
+      Study study(ANALYSIS_MODAL);
+      auto* dc = new CAEDC("part", &steel);
+      dc->setTopoType(kvMsh::MeshTopoType(1), false, false, 1.0);
+      study.set->dcSet->add(1, dc);
+      study.condition(3, BC_FIXED_SUPPORT, {}, {});
+      CodeAsterControl writer;
+      ok = writer.writeScripts(dir.string(), &study.repository);
+      return ok ? readFile(dir / "korvan.comm") : writer.error();
+    };
+    bool ok = false;
+    const std::string before = write(ok);
+    ASSERT_TRUE(ok) << before;
+    EXPECT_NE(before.find(", RHO=7850"), std::string::npos) << before;
+    density->getSuppressProperty()->setValueNoEvent(true);
+    const std::string refused = write(ok);
+    EXPECT_FALSE(ok) << refused;
+    EXPECT_NE(refused.find("density"), std::string::npos) << refused;
+    density->getSuppressProperty()->setValueNoEvent(false);
+    EXPECT_EQ(write(ok), before);
+    EXPECT_TRUE(ok);
+  }
+  kvMat::MaterialHub::destruct();
+}
+
 // A density given as a table over temperature is the table's value at the case's reference
 // (ambient) temperature, whatever unit the case gives that temperature in; a density left blank
 // is no density, so a modal analysis is refused rather than run with the blank marker as its mass.

@@ -639,6 +639,41 @@ TEST(NastranDeck, ATableDensityIsItsValueAtTheReferenceTemperature) {
   EXPECT_NE(d.deck().find("\nMAT1    8       2.1E+11         0.3\n"), std::string::npos) << d.deck();
 }
 
+// A suppressed density takes no part in the solve: the MAT1 card goes out without RHO (so a modal
+// deck gets no mass from it), and the density once unsuppressed gives the deck it gave before.
+TEST(NastranDeck, ASuppressedDensityGivesNoMass) {
+  kvMat::MaterialHub::initialize(0);
+  for (eAnalysisType analysis : {ANALYSIS_STATIC, ANALYSIS_MODAL}) {
+    SCOPED_TRACE(int(analysis));
+    kvMat::MyMaterial steel(7, "Steel");
+    steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                         new kvMat::IsotropicElasticity(210.0, kvUnit::UnitType(65), 0.3));
+    auto* density = new kvMat::Density(7850.0, kvUnit::UnitType(10));
+    steel.addMatProperty(kvMat::MatPropertyType::Density, density);
+    auto deck = [&](bool& ok) {
+      Nastran d(PHYSICS_STRUCTURAL, analysis);
+      d.set->dcSet->clear();
+      auto* dc = new CAEDC("Bar", &steel);
+      dc->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+      d.set->dcSet->add(1, dc);
+      ok = d.write();
+      return ok ? d.deck() : d.writer.error();
+    };
+    bool ok = false;
+    const std::string before = deck(ok);
+    ASSERT_TRUE(ok) << before;
+    EXPECT_NE(before.find("\nMAT1    7       2.1E+11         0.3     7850.\n"), std::string::npos) << before;
+    density->getSuppressProperty()->setValueNoEvent(true);
+    const std::string suppressed = deck(ok);
+    ASSERT_TRUE(ok) << suppressed;
+    EXPECT_NE(suppressed.find("\nMAT1    7       2.1E+11         0.3\n"), std::string::npos) << suppressed;
+    EXPECT_EQ(suppressed.find("7850"), std::string::npos) << suppressed;
+    density->getSuppressProperty()->setValueNoEvent(false);
+    EXPECT_EQ(deck(ok), before);
+  }
+  kvMat::MaterialHub::destruct();
+}
+
 // A suppressed property takes no part in the solve: a material whose isotropic elasticity (or
 // conductivity) is suppressed in favour of an orthotropic one has no MAT1 (or MAT4) card, and the
 // deck is refused naming the part, where the suppressed constants went out as the material's.
