@@ -5,11 +5,17 @@
 
 #include <limits>
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <cmath>
 #include <functional>
 
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_Vec.hxx>
 #include <json/json.h>
 
 #include "Application.h"
@@ -412,4 +418,71 @@ TEST_F(MeshGroupTest, ChangesThatMatterPutTheMeshOutOfDate) {
   EXPECT_EQ(legend.objectLabel, "Mesh");
   EXPECT_EQ(legend.unitText, "-");
   EXPECT_EQ(legend.setNumber, -1);
+}
+
+// A box whose shape becomes a triangular prism (5 faces, 9 edges, 6 vertices) after its controls
+// were scoped: a control left on "Face6", "Edge12" or "Vert8" names an entity the shape no
+// longer has. The mesher takes such a tag without a word (gmsh's size and boundary-layer fields
+// skip a curve or surface they do not hold) and the part came out meshed as if the control were
+// not there. Each control in turn: the run stops before the mesher, naming the control, the
+// entity and the part; no mesher runs.
+TEST_F(MeshGroupTest, AControlOnAnEntityTheChangedShapeNoLongerHasStopsTheRunNamingIt) {
+  Fem::FemPart* a = addBox(project, 2, 2, 2, "A");
+  group->MaximumSize.set_value(1.0);
+  group->Mesher.set_value(1L);  // the standard mesher takes local sizes and boundary layers
+  auto* face = addControl<Fem::FemMeshSizing>(project, group, "Fem::FemMeshSizing", "Top Sizing");
+  face->MaximumSize.set_value(0.5);
+  auto* edge = addControl<Fem::FemMeshSizing>(project, group, "Fem::FemMeshSizing", "Edge Sizing");
+  edge->MaximumSize.set_value(0.5);
+  auto* vertex = addControl<Fem::FemMeshSizing>(project, group, "Fem::FemMeshSizing", "Corner Sizing");
+  vertex->MaximumSize.set_value(0.5);
+  auto* refinement = addControl<Fem::FemMeshRefinement>(project, group, "Fem::FemMeshRefinement", "Top Refinement");
+  refinement->Refinement.set_value(2.0);
+  auto* inflation = addControl<Fem::FemMeshInflation>(project, group, "Fem::FemMeshInflation", "Edge Layers");
+  const std::vector<std::pair<Fem::FemConditionBase*, std::string>> controls{
+      {face, "Face6"}, {edge, "Edge12"}, {vertex, "Vert8"}, {refinement, "Face6"}, {inflation, "Edge12"}};
+  for (const auto& [control, name] : controls) {
+    control->Geometry.set_value(a, name.c_str());
+  }
+  // The boundary layers of the standard mesher are two-dimensional: the box is meshed without
+  // the inflation, which stays scoped.
+  inflation->suppress();
+  {
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    ASSERT_TRUE(console.errors.empty()) << console.transcript();
+    ASSERT_EQ(group->getObjectState(), Interface::Valid);
+  }
+
+  BRepBuilderAPI_MakePolygon triangle(gp_Pnt(0, 0, 0), gp_Pnt(2, 0, 0), gp_Pnt(0, 2, 0), true);
+  a->Shape.set_value(
+      BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(triangle.Wire()).Face(), gp_Vec(0, 0, 2)).Shape());
+  ASSERT_EQ(a->Shape.get_shape().get_number_of_subshapes("Face"), 5u);
+  ASSERT_EQ(a->Shape.get_shape().get_number_of_subshapes("Edge"), 9u);
+  ASSERT_EQ(a->Shape.get_shape().get_number_of_subshapes("Vertex"), 6u);
+  for (const auto& [control, name] : controls) {
+    SCOPED_TRACE(control->Label.get_value());
+    for (const auto& [other, unused] : controls) other == control ? other->unsuppress() : other->suppress();
+    // The script of the last run goes, so that a new one shows a mesher run.
+    QFile::remove(QString::fromStdString(file("minput.json")));
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    EXPECT_TRUE(console.anyErrorContains("\"" + std::string(control->Label.get_value()) + "\"")) << console.transcript();
+    EXPECT_TRUE(console.anyErrorContains(name)) << console.transcript();
+    EXPECT_TRUE(console.anyErrorContains("\"A\"")) << console.transcript();
+    EXPECT_FALSE(exists("minput.json"));
+  }
+  // The controls on entities the prism has mesh it.
+  for (const auto& [control, name] : controls) control->unsuppress();
+  inflation->suppress();
+  face->Geometry.set_value(a, "Face5");
+  edge->Geometry.set_value(a, "Edge9");
+  vertex->Geometry.set_value(a, "Vert6");
+  refinement->Geometry.set_value(a, "Face5");
+  inflation->Geometry.set_value(a, "Edge9");
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  EXPECT_TRUE(console.errors.empty()) << console.transcript();
+  EXPECT_TRUE(exists("minput.json"));
+  EXPECT_EQ(group->getObjectState(), Interface::Valid);
 }
