@@ -4956,6 +4956,59 @@ TEST_F(StudySolveTest, AContactWithASideWithoutSolidFacesIsRefusedBeforeCcxRuns)
   }
 }
 
+// A contact side on a face its part has and on one it no longer has ("Face99" of a box) stops the
+// solve before any run, naming the contact and the lost face, as a condition does: the face
+// left would let the deck go out with a smaller contact and call the study solved.
+TEST_F(StudySolveTest, AContactWhoseSideLostOneOfItsFacesStopsTheSolveNamingIt) {
+  useSystem(1);
+  Fem::FemPart* a = addPart(BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape(), "A");
+  Fem::FemPart* b = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0.0, 0.0, 1.0), 1.0, 1.0, 1.0).Shape(), "B");
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(a->getObjectId())) << errors();
+  ASSERT_TRUE(group->isPartMeshed(b->getObjectId())) << errors();
+  const std::string topOfA = faceAt(a, 2, 1.0), baseOfB = faceAt(b, 2, 1.0);
+  ASSERT_FALSE(topOfA.empty() || baseOfB.empty());
+  hold("Base", a, faceAt(a, 2, 0.0), {0, 1, 2});
+  hold("Top", b, faceAt(b, 2, 2.0), {0, 1, 2});
+  addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", a, faceAt(a, 0, 0.0))->NormalPressure.set_value(1e6);
+  auto* connections = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
+  ASSERT_NE(connections, nullptr);
+  project->setKeyObject(Obj::ConnectionsGroupType, connections);
+  auto* contact = dynamic_cast<Fem::FemContact*>(project->add_object("Fem::FemContact", "Touch"));
+  ASSERT_NE(contact, nullptr);
+  connections->addObject(contact);
+
+  for (const bool frontIstr : {false, true}) {
+    if (frontIstr) useFrontIstr();
+    for (const bool onMaster : {false, true}) {
+      for (const bool lostFirst : {false, true}) {
+        SCOPED_TRACE(std::string(frontIstr ? "FrontISTR" : "CalculiX") + (onMaster ? ", master" : ", target") +
+                     (lostFirst ? ", Face99 first" : ", Face99 last"));
+        contact->ContactType.set_value(2L);  // frictional
+        const std::vector<std::string> kept{onMaster ? topOfA : baseOfB};
+        const std::vector<std::string> partly =
+            lostFirst ? std::vector<std::string>{"Face99", kept.front()} : std::vector<std::string>{kept.front(), "Face99"};
+        Fem::FemPart* side = onMaster ? a : b;
+        if (onMaster) {
+          contact->MasterGeometry.set_values_no_event({side, side}, partly);
+          contact->TargetGeometry.set_values_no_event({b}, {baseOfB});
+        } else {
+          contact->MasterGeometry.set_values_no_event({a}, {topOfA});
+          contact->TargetGeometry.set_values_no_event({side, side}, partly);
+        }
+        ASSERT_EQ(connections->check_input(), Interface::Valid);
+        markReady();
+        console.errors.clear();
+        solution->solve();
+        EXPECT_EQ(solution->getSolvedState(), 0) << errors();
+        EXPECT_TRUE(console.anyErrorContains(std::string("the contact \"Touch\" is applied to Face99 of the part \"") +
+                                             (onMaster ? "A" : "B") + "\", which has 6 faces only"))
+            << console.transcript();
+      }
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
