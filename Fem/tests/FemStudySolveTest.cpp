@@ -1443,6 +1443,56 @@ TEST_F(StudySolveTest, AConditionOnAFaceTheChangedShapeNoLongerHasStopsTheSolveN
   }
 }
 
+// As above, with each condition scoped to a face the prism still has and to "Face6" together:
+// the part of the scope that is left is no reason to solve without the rest. The solve stops,
+// naming the condition and the lost face, whichever comes first in the selection.
+TEST_F(StudySolveTest, AConditionThatLostOneOfItsFacesStopsTheSolveNamingIt) {
+  const double a = 0.5, L = 2.0;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  useSystem(1);
+  auto* base = roller("Base", box, 2);
+  auto* sideX = roller("SideX", box, 0);
+  auto* sideY = roller("SideY", box, 1);
+  BRepBuilderAPI_MakePolygon triangle(gp_Pnt(0, 0, 0), gp_Pnt(a, 0, 0), gp_Pnt(0, a, 0), true);
+  const TopoDS_Shape prism =
+      BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(triangle.Wire()).Face(), gp_Vec(0, 0, L)).Shape();
+  box->Shape.set_value(prism);
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
+  base->Geometry.set_values_no_event({box}, {faceAt(box, 2, 0.0)});
+  sideX->Geometry.set_values_no_event({box}, {faceAt(box, 0, 0.0)});
+  sideY->Geometry.set_values_no_event({box}, {faceAt(box, 1, 0.0)});
+  const std::string top = faceAt(box, 2, L);
+  ASSERT_FALSE(top.empty());
+
+  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", box, top);
+  press->NormalPressure.set_value(1000.0);
+  auto* held = hold("Held", box, top, {0, 1, 2});
+  const std::vector<Obj::ProjectObject*> stale{press, held};
+  for (const bool frontIstr : {false, true}) {
+    if (frontIstr) useFrontIstr();
+    for (const bool lostFirst : {false, true}) {
+      for (Obj::ProjectObject* condition : stale) {
+        SCOPED_TRACE(std::string(condition->Label.get_value()) + (frontIstr ? ", FrontISTR" : ", CalculiX") +
+                     (lostFirst ? ", Face6 first" : ", Face6 last"));
+        auto* bc = dynamic_cast<Fem::FemBoundaryCondition*>(condition);
+        ASSERT_NE(bc, nullptr);
+        if (lostFirst) bc->Geometry.set_values_no_event({box, box}, {"Face6", top});
+        else bc->Geometry.set_values_no_event({box, box}, {top, "Face6"});
+        for (Obj::ProjectObject* other : stale) other == condition ? other->unsuppress() : other->suppress();
+        markReady();
+        console.errors.clear();
+        solution->solve();
+        EXPECT_EQ(solution->getSolvedState(), 0) << errors();
+        EXPECT_TRUE(console.anyErrorContains("the condition \"" + std::string(condition->Label.get_value()) +
+                                             "\" is applied to Face6"))
+            << errors();
+      }
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
