@@ -472,6 +472,20 @@ TEST_F(MeshGroupTest, AControlOnAnEntityTheChangedShapeNoLongerHasStopsTheRunNam
     EXPECT_TRUE(console.anyErrorContains("\"A\"")) << console.transcript();
     EXPECT_FALSE(exists("minput.json"));
   }
+  // A name that is no entity at all (a damaged project file) is refused as well, where the
+  // sizing's conversion of the name threw out of the run.
+  for (const auto& [control, name] : controls) control == face ? control->unsuppress() : control->suppress();
+  for (const char* name : {"Facex", "Face", "Edge99999999999"}) {
+    SCOPED_TRACE(name);
+    face->Geometry.set_values_no_event({a}, {name});
+    QFile::remove(QString::fromStdString(file("minput.json")));
+    femtest::ConsoleCapture console;
+    EXPECT_NO_THROW(group->run_global_mesh());
+    EXPECT_TRUE(console.anyErrorContains("the mesh control \"" + std::string(face->Label.get_value()) +
+                                         "\" is applied to \"" + name + "\""))
+        << console.transcript();
+    EXPECT_FALSE(exists("minput.json"));
+  }
   // The controls on entities the prism has mesh it.
   for (const auto& [control, name] : controls) control->unsuppress();
   inflation->suppress();
