@@ -72,6 +72,28 @@ bool namesExistingEntities(const Obj::ProjectObject& control,
   return true;
 }
 
+/// Whether the names a sizing gives each part are of one kind (whole bodies, faces, edges or
+/// vertices); false, with the sizing and the part on the console, for a mix. The mesher's size
+/// control takes the kind of its first name for all its numbers: a sizing on "Face1" and "Edge3"
+/// sized the third face in place of the edge.
+bool namesOneKind(const Obj::ProjectObject& sizing, const std::map<unsigned int, std::vector<std::string>>& scoped) {
+  const Obj::Project* project = sizing.get_project();
+  for (const auto& [partId, names] : scoped) {
+    if (names.empty()) continue;
+    const std::string kind = names.front().substr(0, 4);
+    for (const std::string& name : names) {
+      if (name.substr(0, 4) == kind) continue;
+      const Obj::ProjectObject* part = project ? project->get_object(partId) : nullptr;
+      Viraz::MsgConsoleSingleton::Instance().Error(
+          "Error: the mesh control \"%s\" is applied to %s and to %s of the part \"%s\" together, which one size "
+          "control of the mesher cannot hold; scope each kind of entity by a control of its own.\n",
+          sizing.Label.get_value(), names.front().c_str(), name.c_str(), part ? part->Label.get_value() : "");
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::MeshHypSettings*>& settings) {
@@ -86,7 +108,7 @@ bool applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::
     std::map<unsigned int, std::vector<std::string>> scoped;
     if (auto* sizing = dynamic_cast<FemMeshSizing*>(member)) {
       sizing->getScopedShapeEntities(scoped, false);
-      if (!namesExistingEntities(*sizing, scoped)) return false;
+      if (!namesExistingEntities(*sizing, scoped) || !namesOneKind(*sizing, scoped)) return false;
       kvMsh::MeshSettingSizing record(sizing->getObjectId());
       sizing->getSizingOptions(record);
       for (const auto& [part, names] : scoped) {

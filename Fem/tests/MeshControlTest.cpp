@@ -500,3 +500,45 @@ TEST_F(MeshGroupTest, AControlOnAnEntityTheChangedShapeNoLongerHasStopsTheRunNam
   EXPECT_TRUE(exists("minput.json"));
   EXPECT_EQ(group->getObjectState(), Interface::Valid);
 }
+
+// A sizing scoped to a face and an edge of one part together: the mesher's size control takes
+// the kind of the first name for every number, and "Edge3" sized the box's third face. The run
+// stops, naming the sizing, both entities and the part; faces of one part and edges of another
+// are each a control of their own kind and mesh.
+TEST_F(MeshGroupTest, ASizingOnFacesAndEdgesOfOnePartTogetherIsRefused) {
+  Fem::FemPart* a = addBox(project, 2, 2, 2, "A");
+  Fem::FemPart* b = addBox(project, 1, 1, 1, "B");
+  group->MaximumSize.set_value(1.0);
+  auto* sizing = addControl<Fem::FemMeshSizing>(project, group, "Fem::FemMeshSizing", "Sizing");
+  sizing->MaximumSize.set_value(0.5);
+  const struct {
+    std::vector<std::string> names;
+    const char* first;
+    const char* other;
+  } mixes[] = {{{"Face1", "Edge3"}, "Face1", "Edge3"}, {{"Vert2", "Face4"}, "Vert2", "Face4"},
+               {{"Body1", "Face2"}, "Body1", "Face2"}};
+  for (const auto& mix : mixes) {
+    SCOPED_TRACE(mix.first);
+    sizing->Geometry.set_values_no_event({a, a}, mix.names);
+    QFile::remove(QString::fromStdString(file("minput.json")));
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    EXPECT_TRUE(console.anyErrorContains("the mesh control \"" + std::string(sizing->Label.get_value()) +
+                                         "\" is applied to " + mix.first + " and to " + mix.other +
+                                         " of the part \"A\" together"))
+        << console.transcript();
+    EXPECT_FALSE(exists("minput.json"));
+  }
+  sizing->Geometry.set_values_no_event({a, b}, {"Face1", "Edge3"});
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  ASSERT_TRUE(console.errors.empty()) << console.transcript();
+  const QJsonObject read = check({a->getObjectId(), b->getObjectId()});
+  const QJsonArray ofA = regionOf(read, a->getObjectId())["sizings"].toArray();
+  const QJsonArray ofB = regionOf(read, b->getObjectId())["sizings"].toArray();
+  ASSERT_EQ(ofA.size(), 1);
+  ASSERT_EQ(ofB.size(), 1);
+  EXPECT_EQ(ofA[0].toObject()["entityType"].toString(), "Face");
+  EXPECT_EQ(ofB[0].toObject()["entityType"].toString(), "Edge");
+  EXPECT_EQ(ofB[0].toObject()["entityIds"].toArray(), QJsonArray({3}));
+}
