@@ -38,8 +38,11 @@ bool namesExistingEntities(const Obj::ProjectObject& control,
   auto& console = Viraz::MsgConsoleSingleton::Instance();
   const Obj::Project* project = control.get_project();
   for (const auto& [partId, names] : scoped) {
-    const auto* part = project ? dynamic_cast<const Geom::ShapeFeature*>(project->get_object(partId)) : nullptr;
-    if (!part || part->Shape.get_value().IsNull()) continue;
+    const Obj::ProjectObject* part = project ? project->get_object(partId) : nullptr;
+    if (!part) continue;
+    // Only a shape tells how many entities there are; a name that is none is refused on any part.
+    const auto* shaped = dynamic_cast<const Geom::ShapeFeature*>(part);
+    if (shaped && shaped->Shape.get_value().IsNull()) shaped = nullptr;
     for (const std::string& name : names) {
       if (name == "Body1") continue;
       kvMsh::kvShapeType shape = kvMsh::kvShapeSolid;
@@ -60,7 +63,8 @@ bool namesExistingEntities(const Obj::ProjectObject& control,
                       control.Label.get_value(), name.c_str(), part->Label.get_value());
         return false;
       }
-      const unsigned long count = part->Shape.get_shape().get_number_of_subshapes(kind);
+      if (!shaped) continue;
+      const unsigned long count = shaped->Shape.get_shape().get_number_of_subshapes(kind);
       if (index >= 1 && index <= count) continue;
       const char* plural = shape == kvMsh::kvShapeFace ? "faces" : shape == kvMsh::kvShapeEdge ? "edges" : "vertices";
       console.Error("Error: the mesh control \"%s\" is applied to %s of the part \"%s\", which has %lu %s only: "

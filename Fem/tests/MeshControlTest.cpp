@@ -486,6 +486,18 @@ TEST_F(MeshGroupTest, AControlOnAnEntityTheChangedShapeNoLongerHasStopsTheRunNam
         << console.transcript();
     EXPECT_FALSE(exists("minput.json"));
   }
+  // Also on a part without a shape, whose entities cannot be counted.
+  {
+    auto* empty = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "Empty"));
+    ASSERT_NE(empty, nullptr);
+    parts->addObject(empty);
+    face->Geometry.set_values_no_event({empty}, {"Facex"});
+    femtest::ConsoleCapture console;
+    EXPECT_NO_THROW(group->run_global_mesh());
+    EXPECT_TRUE(console.anyErrorContains("is applied to \"Facex\" of the part \"Empty\"")) << console.transcript();
+    project->removeObject(empty->getObjectId());
+    face->Geometry.set_values_no_event({a}, {"Face5"});
+  }
   // The controls on entities the prism has mesh it.
   for (const auto& [control, name] : controls) control->unsuppress();
   inflation->suppress();
