@@ -350,6 +350,30 @@ std::string FemConnections::contactWithoutFaces() const {
   return {};
 }
 
+std::string FemConnections::contactOnLostEntity(int solverType) const {
+  for (Obj::ProjectObject* object : getContacts()) {
+    auto* contact = static_cast<FemContact*>(object);
+    if (contact->getObjectId() > static_cast<unsigned int>(INT_MAX)) continue;
+    const int type = contact->getContactType();
+    // The solvers and contact kinds whose sides setupContactMesh puts into the meshes.
+    bool sides = false;
+    switch (solverType) {
+      case 3: case 6: case 12: case 15: case 16: sides = true; break;
+      case 4: sides = type != 4; break;
+      case 2: sides = type >= 1 && type <= 3; break;
+      default: break;
+    }
+    if (!sides) continue;
+    for (const Obj::PropertySelection* side : {&contact->MasterGeometry, &contact->TargetGeometry}) {
+      const std::string lost = FemUtilities::lostEntity(side->objects, side->names);
+      if (!lost.empty())
+        return std::string("the contact \"") + contact->Label.get_value() + "\" is applied to " + lost +
+               ": its geometry changed after the contact was scoped. Scope the contact again";
+    }
+  }
+  return {};
+}
+
 void FemConnections::addContactGroup(int kind, int id, const std::string& name,
                                      const std::vector<Obj::ProjectObject*>& objects) {
   auto* project = dynamic_cast<ProjectFem*>(get_project());

@@ -47,6 +47,11 @@ class FemConnections : public Obj::ProjectObject {
   /// be written, a side without such a face in the meshes of its parts (a suppressed or unmeshed
   /// part, an edge or a vertex, a face that names nothing); empty when every contact has both.
   std::string contactWithoutFaces() const;
+  /// Why the first contact whose sides go into the meshes of the solver's deck (as
+  /// setupContactMesh puts them) cannot be written: a side names a face, edge or vertex that its
+  /// part's shape no longer has, which the deck would leave out of the contact without a word;
+  /// empty when every entity is there.
+  std::string contactOnLostEntity(int solverType) const;
   void addContactGroup(int kind, int id, const std::string& name, const std::vector<Obj::ProjectObject*>& objects);
   void addObject(Obj::ProjectObject* contact);
   /// Drops an object that the project removes from every side of every contact and grades the

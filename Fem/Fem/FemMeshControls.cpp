@@ -3,15 +3,20 @@
 #include <string>
 #include <vector>
 
+#include "Console.h"
+#include "ExceptionHandler.h"
 #include "Fem/FemMeshFace.h"
 #include "Fem/FemMeshGroup.h"
 #include "Fem/FemMeshInflation.h"
 #include "Fem/FemMeshMethod.h"
 #include "Fem/FemMeshRefinement.h"
 #include "Fem/FemMeshSizing.h"
+#include "Geom/ShapeFeature.h"
 #include "MeshHypSettings.h"
 #include "MeshSettingInflation.h"
 #include "MeshSettingSizing.h"
+#include "MeshTools.h"
+#include "Project.h"
 
 namespace Fem {
 
@@ -21,7 +26,81 @@ bool isMeshControl(const Obj::ProjectObject* object) {
          dynamic_cast<const FemMeshInflation*>(object);
 }
 
-void applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::MeshHypSettings*>& settings) {
+namespace {
+
+/// Whether every entity a control names is one of its part's shape; false, with the control, the
+/// entity and the part on the console, for one the shape does not have (the shape changed after
+/// the control was scoped: a box cut into a prism keeps no "Face6") or a name that is no entity.
+/// The mesher would skip the missing tag without a word and mesh the part as if the control
+/// were not there.
+bool namesExistingEntities(const Obj::ProjectObject& control,
+                           const std::map<unsigned int, std::vector<std::string>>& scoped) {
+  auto& console = Viraz::MsgConsoleSingleton::Instance();
+  const Obj::Project* project = control.get_project();
+  for (const auto& [partId, names] : scoped) {
+    const Obj::ProjectObject* part = project ? project->get_object(partId) : nullptr;
+    if (!part) continue;
+    // Only a shape tells how many entities there are; a name that is none is refused on any part.
+    const auto* shaped = dynamic_cast<const Geom::ShapeFeature*>(part);
+    if (shaped && shaped->Shape.get_value().IsNull()) shaped = nullptr;
+    for (const std::string& name : names) {
+      if (name == "Body1") continue;
+      kvMsh::kvShapeType shape = kvMsh::kvShapeSolid;
+      unsigned index = 0;
+      bool named = false;
+      try {
+        named = kvMsh::MeshTools::decipherSubname(name, shape, index);
+      } catch (const Viraz::ExceptionHandler&) {
+        named = false;
+      }
+      const char* kind = shape == kvMsh::kvShapeFace     ? "Face"
+                         : shape == kvMsh::kvShapeEdge   ? "Edge"
+                         : shape == kvMsh::kvShapeVertex ? "Vertex"
+                                                         : nullptr;
+      if (!named || !kind) {
+        console.Error("Error: the mesh control \"%s\" is applied to \"%s\" of the part \"%s\", which names no face, "
+                      "edge or vertex. Scope the control again.\n",
+                      control.Label.get_value(), name.c_str(), part->Label.get_value());
+        return false;
+      }
+      if (!shaped) continue;
+      const unsigned long count = shaped->Shape.get_shape().get_number_of_subshapes(kind);
+      if (index >= 1 && index <= count) continue;
+      const char* plural = shape == kvMsh::kvShapeFace ? "faces" : shape == kvMsh::kvShapeEdge ? "edges" : "vertices";
+      console.Error("Error: the mesh control \"%s\" is applied to %s of the part \"%s\", which has %lu %s only: "
+                    "its geometry changed after the control was scoped. Scope the control again.\n",
+                    control.Label.get_value(), name.c_str(), part->Label.get_value(), count, plural);
+      return false;
+    }
+  }
+  return true;
+}
+
+/// Whether the names a sizing gives each part are of one kind (whole bodies, faces, edges or
+/// vertices); false, with the sizing and the part on the console, for a mix. The mesher's size
+/// control takes the kind of its first name for all its numbers: a sizing on "Face1" and "Edge3"
+/// sized the third face in place of the edge.
+bool namesOneKind(const Obj::ProjectObject& sizing, const std::map<unsigned int, std::vector<std::string>>& scoped) {
+  const Obj::Project* project = sizing.get_project();
+  for (const auto& [partId, names] : scoped) {
+    if (names.empty()) continue;
+    const std::string kind = names.front().substr(0, 4);
+    for (const std::string& name : names) {
+      if (name.substr(0, 4) == kind) continue;
+      const Obj::ProjectObject* part = project ? project->get_object(partId) : nullptr;
+      Viraz::MsgConsoleSingleton::Instance().Error(
+          "Error: the mesh control \"%s\" is applied to %s and to %s of the part \"%s\" together, which one size "
+          "control of the mesher cannot hold; scope each kind of entity by a control of its own.\n",
+          sizing.Label.get_value(), names.front().c_str(), name.c_str(), part ? part->Label.get_value() : "");
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::MeshHypSettings*>& settings) {
   // One walk in member order gives what a walk per kind gives: sizings and inflations are kept
   // by control id, and the refinement met last wins.
   // The entities go to the mesher under the names they were picked by: the mesher numbers the
@@ -33,6 +112,7 @@ void applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::
     std::map<unsigned int, std::vector<std::string>> scoped;
     if (auto* sizing = dynamic_cast<FemMeshSizing*>(member)) {
       sizing->getScopedShapeEntities(scoped, false);
+      if (!namesExistingEntities(*sizing, scoped) || !namesOneKind(*sizing, scoped)) return false;
       kvMsh::MeshSettingSizing record(sizing->getObjectId());
       sizing->getSizingOptions(record);
       for (const auto& [part, names] : scoped) {
@@ -42,12 +122,14 @@ void applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::
       }
     } else if (auto* refinement = dynamic_cast<FemMeshRefinement*>(member)) {
       refinement->getScopedShapeEntities(scoped, false);
+      if (!namesExistingEntities(*refinement, scoped)) return false;
       for (const auto& entry : scoped) {
         const auto found = settings.find(entry.first);
         if (found != settings.end() && found->second) found->second->refinement = refinement->Refinement.get_value();
       }
     } else if (auto* inflation = dynamic_cast<FemMeshInflation*>(member)) {
       inflation->getScopedShapeEntities(scoped, false);
+      if (!namesExistingEntities(*inflation, scoped)) return false;
       kvMsh::MeshSettingInflation record(inflation->getObjectId());
       inflation->getInflationOptions(record);
       for (const auto& [part, names] : scoped) {
@@ -58,6 +140,7 @@ void applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::
     }
     // Method and face-meshing controls hand nothing to the mesher.
   }
+  return true;
 }
 
 }  // namespace Fem

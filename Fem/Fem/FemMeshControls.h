@@ -21,6 +21,8 @@ bool isMeshControl(const Obj::ProjectObject* object);
 /// Hands the unsuppressed controls of the group, in member order, to the settings of the parts
 /// they scope: sizings and inflations under their control ids, the refinement of the last
 /// refinement control that reaches a part. Method and face-meshing controls change nothing.
-void applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::MeshHypSettings*>& settings);
+/// False, with the control named on the console, when a control names a face, edge or vertex
+/// that its part's shape does not have.
+bool applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::MeshHypSettings*>& settings);
 
 }  // namespace Fem

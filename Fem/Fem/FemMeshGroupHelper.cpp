@@ -166,7 +166,9 @@ unsigned int FemMeshGroupHelper::getMeshSettings(MeshSettings& settings) {
     delete slot;
     slot = new kvMsh::MeshHypSettings(global);
   }
-  applyMeshControls(*mGroup, settings);
+  // A control on a face, edge or vertex the part no longer has stops the run: the mesher would
+  // leave the control out without a word.
+  if (!applyMeshControls(*mGroup, settings)) return 2;
   return 1;
 }
 

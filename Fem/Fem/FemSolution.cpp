@@ -329,6 +329,12 @@ bool FemSolution::prepareToSolve(kvCAE::eSolverType type) {
         return false;
       }
     }
+    // A side that lost a face, edge or vertex to a change of its part's shape would go out
+    // with the entities left.
+    if (const std::string why = connections->contactOnLostEntity(static_cast<int>(type)); !why.empty()) {
+      Viraz::MsgConsoleSingleton::Instance().Error("Error: %s. Solve abort!\n", why.c_str());
+      return false;
+    }
   }
   auto* study = dynamic_cast<FemStudy*>(project->getStudy());
   if (!study) {

@@ -87,6 +87,16 @@ bool FemStudyHelper::setupBCMesh(kvCAE::eSolverType solver) {
     auto* target = dynamic_cast<Obj::PropertySelection*>(bc->get_property_by_name("Target Geometry"));
     auto* masterSide = dynamic_cast<Obj::PropertySelection*>(bc->get_property_by_name("Master Geometry"));
     if (!target || !masterSide) continue;
+    // A side that lost a face to a change of its part's shape would tie the faces left, or none.
+    for (const Obj::PropertySelection* side : {target, masterSide}) {
+      const std::string lost = FemUtilities::lostEntity(side->objects, side->names);
+      if (lost.empty()) continue;
+      Viraz::MsgConsoleSingleton::Instance().Error(
+          "Error: the condition \"%s\" is applied to %s: its geometry changed after the condition was scoped. "
+          "Scope the condition again.\n",
+          bc->Label.get_value(), lost.c_str());
+      return false;
+    }
     FemUtilities::addContactGroup(*project, 1, static_cast<int>(bc->getObjectId()), bc->Label.get_value(),
                                   target->objects, target->names);
     FemUtilities::addContactGroup(*project, 2, master, bc->Label.get_value(), masterSide->objects, masterSide->names);

@@ -79,6 +79,32 @@ bool FemUtilities::deleteSolutionFiles(const QString& folder) {
   return ok;
 }
 
+std::string FemUtilities::lostEntity(const std::vector<Obj::ProjectObject*>& objects,
+                                     const std::vector<std::string>& names) {
+  for (std::size_t i = 0; i < objects.size() && i < names.size(); ++i) {
+    const auto* part = dynamic_cast<const Geom::ShapeFeature*>(objects[i]);
+    if (!part || part->isSuppressed() || part->Shape.get_value().IsNull()) continue;
+    kvMsh::kvShapeType shape = kvMsh::kvShapeSolid;
+    unsigned index = 0;
+    try {
+      if (!kvMsh::MeshTools::decipherSubname(names[i], shape, index)) continue;
+    } catch (const Viraz::ExceptionHandler&) {
+      continue;
+    }
+    const char* kind = shape == kvMsh::kvShapeFace     ? "Face"
+                       : shape == kvMsh::kvShapeEdge   ? "Edge"
+                       : shape == kvMsh::kvShapeVertex ? "Vertex"
+                                                       : nullptr;
+    if (!kind) continue;
+    const unsigned long count = part->Shape.get_shape().get_number_of_subshapes(kind);
+    if (index >= 1 && index <= count) continue;
+    const char* plural = shape == kvMsh::kvShapeFace ? "faces" : shape == kvMsh::kvShapeEdge ? "edges" : "vertices";
+    return names[i] + " of the part \"" + part->Label.get_value() + "\", which has " + std::to_string(count) + " " +
+           plural + " only";
+  }
+  return {};
+}
+
 void FemUtilities::addContactGroup(Obj::Project& project, int groupType, int contactNumber, const std::string& name,
                                    const std::vector<Obj::ProjectObject*>& objects,
                                    const std::vector<std::string>& subNames) {

@@ -31,6 +31,11 @@ class FemUtilities {
   /// Whether the cleaning keeps a file of that name (the mesher's files).
   static bool isMesherFile(const QString& name);
 
+  /// The first face, edge or vertex of a selection that its part's shape does not have (the
+  /// shape changed after the selection was made: a box cut into a prism keeps no "Face6"), as
+  /// `Face6 of the part "Box", which has 5 faces only`; empty when every entity is there. Null,
+  /// suppressed and shapeless parts, whole bodies and names that are no entity are not looked at.
+  static std::string lostEntity(const std::vector<Obj::ProjectObject*>& objects, const std::vector<std::string>& names);
   static void addContactGroup(Obj::Project& project, int groupType, int contactNumber, const std::string& name,
                               const std::vector<Obj::ProjectObject*>& objects,
                               const std::vector<std::string>& subNames);

@@ -849,4 +849,26 @@ TEST_F(ConditionGroupsTest, APeriodicConditionMakesItsContactPair) {
   }
 }
 
+// A side of a periodic condition on a face its box has and on "Face7", which no box has (its
+// part's shape changed after it was scoped), stops the set-up, naming the condition and the lost
+// face, where the pair was made of the face left and the solve went on.
+TEST_F(ConditionGroupsTest, APeriodicSideThatLostOneOfItsFacesIsRefusedNamingIt) {
+  auto* periodic = add<groupstest::Periodic>("groupstest::Periodic", "Cycle");
+  for (const bool onMaster : {false, true}) {
+    SCOPED_TRACE(onMaster ? "master" : "target");
+    periodic->TargetGeometry.set_values_no_event({a}, {"Face1"});
+    periodic->MasterGeometry.set_values_no_event({b}, {"Face2"});
+    if (onMaster) periodic->MasterGeometry.set_values_no_event({b, b}, {"Face2", "Face7"});
+    else periodic->TargetGeometry.set_values_no_event({a, a}, {"Face7", "Face1"});
+    femtest::ConsoleCapture console;
+    EXPECT_FALSE(setup(kvCAE::SOLVER_CALCULIX));
+    EXPECT_TRUE(console.anyErrorContains(std::string("the condition \"Cycle\" is applied to Face7 of the part \"") +
+                                         (onMaster ? "B" : "A") + "\", which has 6 faces only"))
+        << console.transcript();
+  }
+  periodic->MasterGeometry.set_values_no_event({b}, {"Face2"});
+  periodic->TargetGeometry.set_values_no_event({a}, {"Face1"});
+  EXPECT_TRUE(setup(kvCAE::SOLVER_CALCULIX));
+}
+
 }  // namespace

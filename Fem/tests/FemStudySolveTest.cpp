@@ -1601,6 +1601,56 @@ TEST_F(StudySolveTest, AConditionOnAFaceTheChangedShapeNoLongerHasStopsTheSolveN
   }
 }
 
+// As above, with each condition scoped to a face the prism still has and to "Face6" together:
+// the part of the scope that is left is no reason to solve without the rest. The solve stops,
+// naming the condition and the lost face, whichever comes first in the selection.
+TEST_F(StudySolveTest, AConditionThatLostOneOfItsFacesStopsTheSolveNamingIt) {
+  const double a = 0.5, L = 2.0;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  useSystem(1);
+  auto* base = roller("Base", box, 2);
+  auto* sideX = roller("SideX", box, 0);
+  auto* sideY = roller("SideY", box, 1);
+  BRepBuilderAPI_MakePolygon triangle(gp_Pnt(0, 0, 0), gp_Pnt(a, 0, 0), gp_Pnt(0, a, 0), true);
+  const TopoDS_Shape prism =
+      BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(triangle.Wire()).Face(), gp_Vec(0, 0, L)).Shape();
+  box->Shape.set_value(prism);
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
+  base->Geometry.set_values_no_event({box}, {faceAt(box, 2, 0.0)});
+  sideX->Geometry.set_values_no_event({box}, {faceAt(box, 0, 0.0)});
+  sideY->Geometry.set_values_no_event({box}, {faceAt(box, 1, 0.0)});
+  const std::string top = faceAt(box, 2, L);
+  ASSERT_FALSE(top.empty());
+
+  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", box, top);
+  press->NormalPressure.set_value(1000.0);
+  auto* held = hold("Held", box, top, {0, 1, 2});
+  const std::vector<Obj::ProjectObject*> stale{press, held};
+  for (const bool frontIstr : {false, true}) {
+    if (frontIstr) useFrontIstr();
+    for (const bool lostFirst : {false, true}) {
+      for (Obj::ProjectObject* condition : stale) {
+        SCOPED_TRACE(std::string(condition->Label.get_value()) + (frontIstr ? ", FrontISTR" : ", CalculiX") +
+                     (lostFirst ? ", Face6 first" : ", Face6 last"));
+        auto* bc = dynamic_cast<Fem::FemBoundaryCondition*>(condition);
+        ASSERT_NE(bc, nullptr);
+        if (lostFirst) bc->Geometry.set_values_no_event({box, box}, {"Face6", top});
+        else bc->Geometry.set_values_no_event({box, box}, {top, "Face6"});
+        for (Obj::ProjectObject* other : stale) other == condition ? other->unsuppress() : other->suppress();
+        markReady();
+        console.errors.clear();
+        solution->solve();
+        EXPECT_EQ(solution->getSolvedState(), 0) << errors();
+        EXPECT_TRUE(console.anyErrorContains("the condition \"" + std::string(condition->Label.get_value()) +
+                                             "\" is applied to Face6"))
+            << errors();
+      }
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -5126,6 +5176,59 @@ TEST_F(StudySolveTest, AContactWithASideWithoutSolidFacesIsRefusedBeforeCcxRuns)
                                            c.expected))
           << console.transcript();
       EXPECT_FALSE(console.anyErrorContains("*ERROR")) << console.transcript();
+    }
+  }
+}
+
+// A contact side on a face its part has and on one it no longer has ("Face99" of a box) stops the
+// solve before any run, naming the contact and the lost face, as a condition does: the face
+// left would let the deck go out with a smaller contact and call the study solved.
+TEST_F(StudySolveTest, AContactWhoseSideLostOneOfItsFacesStopsTheSolveNamingIt) {
+  useSystem(1);
+  Fem::FemPart* a = addPart(BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape(), "A");
+  Fem::FemPart* b = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0.0, 0.0, 1.0), 1.0, 1.0, 1.0).Shape(), "B");
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(a->getObjectId())) << errors();
+  ASSERT_TRUE(group->isPartMeshed(b->getObjectId())) << errors();
+  const std::string topOfA = faceAt(a, 2, 1.0), baseOfB = faceAt(b, 2, 1.0);
+  ASSERT_FALSE(topOfA.empty() || baseOfB.empty());
+  hold("Base", a, faceAt(a, 2, 0.0), {0, 1, 2});
+  hold("Top", b, faceAt(b, 2, 2.0), {0, 1, 2});
+  addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", a, faceAt(a, 0, 0.0))->NormalPressure.set_value(1e6);
+  auto* connections = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
+  ASSERT_NE(connections, nullptr);
+  project->setKeyObject(Obj::ConnectionsGroupType, connections);
+  auto* contact = dynamic_cast<Fem::FemContact*>(project->add_object("Fem::FemContact", "Touch"));
+  ASSERT_NE(contact, nullptr);
+  connections->addObject(contact);
+
+  for (const bool frontIstr : {false, true}) {
+    if (frontIstr) useFrontIstr();
+    for (const bool onMaster : {false, true}) {
+      for (const bool lostFirst : {false, true}) {
+        SCOPED_TRACE(std::string(frontIstr ? "FrontISTR" : "CalculiX") + (onMaster ? ", master" : ", target") +
+                     (lostFirst ? ", Face99 first" : ", Face99 last"));
+        contact->ContactType.set_value(2L);  // frictional
+        const std::vector<std::string> kept{onMaster ? topOfA : baseOfB};
+        const std::vector<std::string> partly =
+            lostFirst ? std::vector<std::string>{"Face99", kept.front()} : std::vector<std::string>{kept.front(), "Face99"};
+        Fem::FemPart* side = onMaster ? a : b;
+        if (onMaster) {
+          contact->MasterGeometry.set_values_no_event({side, side}, partly);
+          contact->TargetGeometry.set_values_no_event({b}, {baseOfB});
+        } else {
+          contact->MasterGeometry.set_values_no_event({a}, {topOfA});
+          contact->TargetGeometry.set_values_no_event({side, side}, partly);
+        }
+        ASSERT_EQ(connections->check_input(), Interface::Valid);
+        markReady();
+        console.errors.clear();
+        solution->solve();
+        EXPECT_EQ(solution->getSolvedState(), 0) << errors();
+        EXPECT_TRUE(console.anyErrorContains(std::string("the contact \"Touch\" is applied to Face99 of the part \"") +
+                                             (onMaster ? "A" : "B") + "\", which has 6 faces only"))
+            << console.transcript();
+      }
     }
   }
 }

@@ -5,11 +5,17 @@
 
 #include <limits>
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <cmath>
 #include <functional>
 
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_Vec.hxx>
 #include <json/json.h>
 
 #include "Application.h"
@@ -412,4 +418,139 @@ TEST_F(MeshGroupTest, ChangesThatMatterPutTheMeshOutOfDate) {
   EXPECT_EQ(legend.objectLabel, "Mesh");
   EXPECT_EQ(legend.unitText, "-");
   EXPECT_EQ(legend.setNumber, -1);
+}
+
+// A box whose shape becomes a triangular prism (5 faces, 9 edges, 6 vertices) after its controls
+// were scoped: a control left on "Face6", "Edge12" or "Vert8" names an entity the shape no
+// longer has. The mesher takes such a tag without a word (gmsh's size and boundary-layer fields
+// skip a curve or surface they do not hold) and the part came out meshed as if the control were
+// not there. Each control in turn: the run stops before the mesher, naming the control, the
+// entity and the part; no mesher runs.
+TEST_F(MeshGroupTest, AControlOnAnEntityTheChangedShapeNoLongerHasStopsTheRunNamingIt) {
+  Fem::FemPart* a = addBox(project, 2, 2, 2, "A");
+  group->MaximumSize.set_value(1.0);
+  group->Mesher.set_value(1L);  // the standard mesher takes local sizes and boundary layers
+  auto* face = addControl<Fem::FemMeshSizing>(project, group, "Fem::FemMeshSizing", "Top Sizing");
+  face->MaximumSize.set_value(0.5);
+  auto* edge = addControl<Fem::FemMeshSizing>(project, group, "Fem::FemMeshSizing", "Edge Sizing");
+  edge->MaximumSize.set_value(0.5);
+  auto* vertex = addControl<Fem::FemMeshSizing>(project, group, "Fem::FemMeshSizing", "Corner Sizing");
+  vertex->MaximumSize.set_value(0.5);
+  auto* refinement = addControl<Fem::FemMeshRefinement>(project, group, "Fem::FemMeshRefinement", "Top Refinement");
+  refinement->Refinement.set_value(2.0);
+  auto* inflation = addControl<Fem::FemMeshInflation>(project, group, "Fem::FemMeshInflation", "Edge Layers");
+  const std::vector<std::pair<Fem::FemConditionBase*, std::string>> controls{
+      {face, "Face6"}, {edge, "Edge12"}, {vertex, "Vert8"}, {refinement, "Face6"}, {inflation, "Edge12"}};
+  for (const auto& [control, name] : controls) {
+    control->Geometry.set_value(a, name.c_str());
+  }
+  // The boundary layers of the standard mesher are two-dimensional: the box is meshed without
+  // the inflation, which stays scoped.
+  inflation->suppress();
+  {
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    ASSERT_TRUE(console.errors.empty()) << console.transcript();
+    ASSERT_EQ(group->getObjectState(), Interface::Valid);
+  }
+
+  BRepBuilderAPI_MakePolygon triangle(gp_Pnt(0, 0, 0), gp_Pnt(2, 0, 0), gp_Pnt(0, 2, 0), true);
+  a->Shape.set_value(
+      BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(triangle.Wire()).Face(), gp_Vec(0, 0, 2)).Shape());
+  ASSERT_EQ(a->Shape.get_shape().get_number_of_subshapes("Face"), 5u);
+  ASSERT_EQ(a->Shape.get_shape().get_number_of_subshapes("Edge"), 9u);
+  ASSERT_EQ(a->Shape.get_shape().get_number_of_subshapes("Vertex"), 6u);
+  for (const auto& [control, name] : controls) {
+    SCOPED_TRACE(control->Label.get_value());
+    for (const auto& [other, unused] : controls) other == control ? other->unsuppress() : other->suppress();
+    // The script of the last run goes, so that a new one shows a mesher run.
+    QFile::remove(QString::fromStdString(file("minput.json")));
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    EXPECT_TRUE(console.anyErrorContains("\"" + std::string(control->Label.get_value()) + "\"")) << console.transcript();
+    EXPECT_TRUE(console.anyErrorContains(name)) << console.transcript();
+    EXPECT_TRUE(console.anyErrorContains("\"A\"")) << console.transcript();
+    EXPECT_FALSE(exists("minput.json"));
+  }
+  // A name that is no entity at all (a damaged project file) is refused as well, where the
+  // sizing's conversion of the name threw out of the run.
+  for (const auto& [control, name] : controls) control == face ? control->unsuppress() : control->suppress();
+  for (const char* name : {"Facex", "Face", "Edge99999999999"}) {
+    SCOPED_TRACE(name);
+    face->Geometry.set_values_no_event({a}, {name});
+    QFile::remove(QString::fromStdString(file("minput.json")));
+    femtest::ConsoleCapture console;
+    EXPECT_NO_THROW(group->run_global_mesh());
+    EXPECT_TRUE(console.anyErrorContains("the mesh control \"" + std::string(face->Label.get_value()) +
+                                         "\" is applied to \"" + name + "\""))
+        << console.transcript();
+    EXPECT_FALSE(exists("minput.json"));
+  }
+  // Also on a part without a shape, whose entities cannot be counted.
+  {
+    auto* empty = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "Empty"));
+    ASSERT_NE(empty, nullptr);
+    parts->addObject(empty);
+    face->Geometry.set_values_no_event({empty}, {"Facex"});
+    femtest::ConsoleCapture console;
+    EXPECT_NO_THROW(group->run_global_mesh());
+    EXPECT_TRUE(console.anyErrorContains("is applied to \"Facex\" of the part \"Empty\"")) << console.transcript();
+    project->removeObject(empty->getObjectId());
+    face->Geometry.set_values_no_event({a}, {"Face5"});
+  }
+  // The controls on entities the prism has mesh it.
+  for (const auto& [control, name] : controls) control->unsuppress();
+  inflation->suppress();
+  face->Geometry.set_value(a, "Face5");
+  edge->Geometry.set_value(a, "Edge9");
+  vertex->Geometry.set_value(a, "Vert6");
+  refinement->Geometry.set_value(a, "Face5");
+  inflation->Geometry.set_value(a, "Edge9");
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  EXPECT_TRUE(console.errors.empty()) << console.transcript();
+  EXPECT_TRUE(exists("minput.json"));
+  EXPECT_EQ(group->getObjectState(), Interface::Valid);
+}
+
+// A sizing scoped to a face and an edge of one part together: the mesher's size control takes
+// the kind of the first name for every number, and "Edge3" sized the box's third face. The run
+// stops, naming the sizing, both entities and the part; faces of one part and edges of another
+// are each a control of their own kind and mesh.
+TEST_F(MeshGroupTest, ASizingOnFacesAndEdgesOfOnePartTogetherIsRefused) {
+  Fem::FemPart* a = addBox(project, 2, 2, 2, "A");
+  Fem::FemPart* b = addBox(project, 1, 1, 1, "B");
+  group->MaximumSize.set_value(1.0);
+  auto* sizing = addControl<Fem::FemMeshSizing>(project, group, "Fem::FemMeshSizing", "Sizing");
+  sizing->MaximumSize.set_value(0.5);
+  const struct {
+    std::vector<std::string> names;
+    const char* first;
+    const char* other;
+  } mixes[] = {{{"Face1", "Edge3"}, "Face1", "Edge3"}, {{"Vert2", "Face4"}, "Vert2", "Face4"},
+               {{"Body1", "Face2"}, "Body1", "Face2"}};
+  for (const auto& mix : mixes) {
+    SCOPED_TRACE(mix.first);
+    sizing->Geometry.set_values_no_event({a, a}, mix.names);
+    QFile::remove(QString::fromStdString(file("minput.json")));
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    EXPECT_TRUE(console.anyErrorContains("the mesh control \"" + std::string(sizing->Label.get_value()) +
+                                         "\" is applied to " + mix.first + " and to " + mix.other +
+                                         " of the part \"A\" together"))
+        << console.transcript();
+    EXPECT_FALSE(exists("minput.json"));
+  }
+  sizing->Geometry.set_values_no_event({a, b}, {"Face1", "Edge3"});
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  ASSERT_TRUE(console.errors.empty()) << console.transcript();
+  const QJsonObject read = check({a->getObjectId(), b->getObjectId()});
+  const QJsonArray ofA = regionOf(read, a->getObjectId())["sizings"].toArray();
+  const QJsonArray ofB = regionOf(read, b->getObjectId())["sizings"].toArray();
+  ASSERT_EQ(ofA.size(), 1);
+  ASSERT_EQ(ofB.size(), 1);
+  EXPECT_EQ(ofA[0].toObject()["entityType"].toString(), "Face");
+  EXPECT_EQ(ofB[0].toObject()["entityType"].toString(), "Edge");
+  EXPECT_EQ(ofB[0].toObject()["entityIds"].toArray(), QJsonArray({3}));
 }
