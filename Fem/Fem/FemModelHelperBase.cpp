@@ -385,6 +385,15 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
         }
       }
     }
+    // The FrontISTR shell section takes one Young's modulus and one Poisson's ratio: an
+    // orthotropic material would go in as an isotropic shell of its X-direction constants.
+    if (physics != 2 && structure == kvMsh::MeshTopoShell && !dc->hasMatPropertyValue(514) &&
+        dc->hasMatPropertyValue(549)) {
+      console.Error("Error: cannot write the FrontISTR input in %s: the material \"%s\" of the shell part \"%s\" is "
+                    "orthotropic, and the FrontISTR shell section takes an isotropic material only.\n",
+                    folder.toUtf8().constData(), dc->getMatObjName().toUtf8().constData(), object->Label.get_value());
+      return false;
+    }
     auto record = std::make_unique<kvMsh::KMESHDataMaterial>(materialNames.back(), physics, items);
     // Elastic constants that are not single values (a table over temperature) give the record no
     // elasticity; it keeps its heat items, which a heat analysis needs and which do not depend on
