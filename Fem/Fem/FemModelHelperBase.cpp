@@ -323,6 +323,7 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
     unsigned points;
   };
   std::vector<Shell> shells;
+  std::string leftOut;  // the labels of the beam and truss parts left out
   for (unsigned id : project->getUnsuppressedPartIds()) {
     Obj::ProjectObject* object = project->get_object(id);
     auto* part = dynamic_cast<Geom::ShapeFeature*>(object);
@@ -338,6 +339,7 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
     if (frontIstrLeavesOut(structure)) {
       console.Warning("Warning: the %s part \"%s\" has no cross-section data for this solver and is left out.\n",
                       structure == kvMsh::MeshTopoBeam ? "beam" : "truss", object->Label.get_value());
+      leftOut += (leftOut.empty() ? "\"" : ", \"") + std::string(object->Label.get_value()) + "\"";
       continue;
     }
     const unsigned materialId = part ? part->Material.get_valueId() : surface->Material.get_valueId();
@@ -412,6 +414,14 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
       if (all) record->setElasticity({v[0], v[1], v[2]}, {v[3], v[4], v[5]});
     }
     records.back() = std::move(record);
+  }
+  // With every part left out the mesh has no element: the analysis would "solve" an empty model
+  // and report it solved.
+  if (scriptType == kvCAE::FRONTISTR_SCRIPT_ANALYSIS && partIds.empty() && !leftOut.empty()) {
+    console.Error("Error: cannot write the FrontISTR input in %s: every part is a beam or truss part (%s), which the "
+                  "FrontISTR mesh leaves out; there is nothing to solve.\n",
+                  folder.toUtf8().constData(), leftOut.c_str());
+    return false;
   }
   std::vector<kvMsh::KMESHDataMaterial*> materials;
   bool anyRecord = false;

@@ -2226,7 +2226,8 @@ TEST_F(StudySolveTest, EverySolverMeshOfACentimetreOrInchModelIsInTheDecksLength
 
 // The CalculiX and Abaqus mesh holds no cross-section data for beams and trusses and no section
 // for layered shells, so ccx would stop on such a deck: both decks are refused, naming the part,
-// and nothing is written. The APDL and FrontISTR meshes leave beams and trusses out, and say so.
+// and nothing is written. The APDL and FrontISTR meshes leave beams and trusses out, and say so;
+// a FrontISTR analysis with no other part is refused.
 TEST_F(StudySolveTest, BeamTrussAndLayeredShellPartsAreRefusedByTheCalculiXAndAbaqusDecks) {
   Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
   ASSERT_FALSE(HasFailure());
@@ -2296,6 +2297,14 @@ TEST_F(StudySolveTest, BeamTrussAndLayeredShellPartsAreRefusedByTheCalculiXAndAb
                   std::string::npos)
             << warnings;
       }
+      // The box is the model's only part: the FrontISTR mesh would have no element, and the
+      // analysis nothing to solve. It is refused, naming the part, before the mesh is written.
+      const fs::path front = root / "FrontISTR-alone";
+      markReady();
+      console.errors.clear();
+      EXPECT_FALSE(solution->exportFrontISTRScripts(QString::fromStdString(front.string())));
+      EXPECT_NE(errors().find("every part is a beam or truss part (\"" + label + "\")"), std::string::npos) << errors();
+      EXPECT_FALSE(fs::exists(front / "fstr_korvan.avs"));
     }
   }
   box->StructureType.set_value_no_event(0L);
