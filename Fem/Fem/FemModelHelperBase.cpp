@@ -388,9 +388,11 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
       }
     }
     // The FrontISTR shell section takes one Young's modulus and one Poisson's ratio: an
-    // orthotropic material would go in as an isotropic shell of its X-direction constants.
-    if (physics != 2 && structure == kvMsh::MeshTopoShell && !dc->hasMatPropertyValue(514) &&
-        dc->hasMatPropertyValue(549)) {
+    // orthotropic material would go in as an isotropic shell of its X-direction constants. The
+    // element check reads no material values: its shells keep the X-direction pair.
+    const bool shellSection = structure == kvMsh::MeshTopoShell || structure == kvMsh::MeshTopoMlShell;
+    if (scriptType == kvCAE::FRONTISTR_SCRIPT_ANALYSIS && physics != 2 && shellSection &&
+        !dc->hasMatPropertyValue(514) && dc->hasMatPropertyValue(549)) {
       console.Error("Error: cannot write the FrontISTR input in %s: the material \"%s\" of the shell part \"%s\" is "
                     "orthotropic, and the FrontISTR shell section takes an isotropic material only.\n",
                     folder.toUtf8().constData(), dc->getMatObjName().toUtf8().constData(), object->Label.get_value());
@@ -411,7 +413,8 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
       double v[9];
       bool all = true;
       for (int i = 0; i < 9; ++i) all = all && dc->getMatPropertyValue(549, names[i], v[i]);
-      if (all) record->setElasticity({v[0], v[1], v[2]}, {v[3], v[4], v[5]});
+      if (all && shellSection) record->setElasticity({v[0]}, {v[3]});
+      else if (all) record->setElasticity({v[0], v[1], v[2]}, {v[3], v[4], v[5]});
     }
     records.back() = std::move(record);
   }
