@@ -323,6 +323,7 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
     unsigned points;
   };
   std::vector<Shell> shells;
+  std::string leftOut;  // the labels of the beam and truss parts left out
   for (unsigned id : project->getUnsuppressedPartIds()) {
     Obj::ProjectObject* object = project->get_object(id);
     auto* part = dynamic_cast<Geom::ShapeFeature*>(object);
@@ -338,6 +339,7 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
     if (frontIstrLeavesOut(structure)) {
       console.Warning("Warning: the %s part \"%s\" has no cross-section data for this solver and is left out.\n",
                       structure == kvMsh::MeshTopoBeam ? "beam" : "truss", object->Label.get_value());
+      leftOut += (leftOut.empty() ? "\"" : ", \"") + std::string(object->Label.get_value()) + "\"";
       continue;
     }
     const unsigned materialId = part ? part->Material.get_valueId() : surface->Material.get_valueId();
@@ -385,6 +387,17 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
         }
       }
     }
+    // The FrontISTR shell section takes one Young's modulus and one Poisson's ratio: an
+    // orthotropic material would go in as an isotropic shell of its X-direction constants. The
+    // element check reads no material values: its shells keep the X-direction pair.
+    const bool shellSection = structure == kvMsh::MeshTopoShell || structure == kvMsh::MeshTopoMlShell;
+    if (scriptType == kvCAE::FRONTISTR_SCRIPT_ANALYSIS && physics != 2 && shellSection &&
+        !dc->hasMatPropertyValue(514) && dc->hasMatPropertyValue(549)) {
+      console.Error("Error: cannot write the FrontISTR input in %s: the material \"%s\" of the shell part \"%s\" is "
+                    "orthotropic, and the FrontISTR shell section takes an isotropic material only.\n",
+                    folder.toUtf8().constData(), dc->getMatObjName().toUtf8().constData(), object->Label.get_value());
+      return false;
+    }
     auto record = std::make_unique<kvMsh::KMESHDataMaterial>(materialNames.back(), physics, items);
     // Elastic constants that are not single values (a table over temperature) give the record no
     // elasticity; it keeps its heat items, which a heat analysis needs and which do not depend on
@@ -400,9 +413,18 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
       double v[9];
       bool all = true;
       for (int i = 0; i < 9; ++i) all = all && dc->getMatPropertyValue(549, names[i], v[i]);
-      if (all) record->setElasticity({v[0], v[1], v[2]}, {v[3], v[4], v[5]});
+      if (all && shellSection) record->setElasticity({v[0]}, {v[3]});
+      else if (all) record->setElasticity({v[0], v[1], v[2]}, {v[3], v[4], v[5]});
     }
     records.back() = std::move(record);
+  }
+  // With every part left out the mesh has no element: the analysis would "solve" an empty model
+  // and report it solved.
+  if (scriptType == kvCAE::FRONTISTR_SCRIPT_ANALYSIS && partIds.empty() && !leftOut.empty()) {
+    console.Error("Error: cannot write the FrontISTR input in %s: every part is a beam or truss part (%s), which the "
+                  "FrontISTR mesh leaves out; there is nothing to solve.\n",
+                  folder.toUtf8().constData(), leftOut.c_str());
+    return false;
   }
   std::vector<kvMsh::KMESHDataMaterial*> materials;
   bool anyRecord = false;

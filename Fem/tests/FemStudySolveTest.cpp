@@ -69,6 +69,7 @@
 #include "MatPropDensity.h"
 #include "MatPropIsotropicElasticity.h"
 #include "MatPropIsotropicExpansion.h"
+#include "MatPropOrthotropicElasticity.h"
 #include "MatPropSpecificHeat.h"
 #include "MaterialHub.h"
 #include "MeshGroupSupport.h"
@@ -1022,6 +1023,55 @@ TEST_F(StudySolveTest, AFrontIstrHeatMeshRefusesAnOrthotropicConductivity) {
     EXPECT_FALSE(solution->exportFrontISTRScripts(QString()));
     EXPECT_NE(errors().find("orthotropic"), std::string::npos) << errors();
     EXPECT_NE(errors().find("\"Steel\""), std::string::npos) << errors();
+  }
+}
+
+// The FrontISTR shell section takes one Young's modulus and one Poisson's ratio: a shell part of
+// an orthotropic material (beside a suppressed isotropic one) is refused, naming the material and
+// the part, where it went into the mesh as an isotropic shell of its X-direction constants. The
+// shell goes out once the material is isotropic again.
+TEST_F(StudySolveTest, AFrontIstrShellOfAnOrthotropicMaterialIsRefused) {
+  useSystem(1);
+  Fem::FemPart* plate = addPart(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, 1.0, 0.0, 0.5).Shape(), "Plate");
+  plate->StructureType.set_value(1L);  // shell
+  plate->Thickness.set_value(0.01);
+  meshAll(0.25);
+  ASSERT_TRUE(group->isPartMeshed(plate->getObjectId())) << errors();
+  hold("Root", plate, edgeAt(plate, 0, 0.0), {0, 1, 2});
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", plate, edgeAt(plate, 0, 1.0));
+  pull->ForceX.set_value(1000.0);
+  pull->setZeroIfBlank();
+  ASSERT_FALSE(HasFailure());
+  kvMat::MyMaterial* m = steel->getMyMaterial();
+  const kvUnit::UnitType pa = kvUnit::UnitType(51);
+  m->addMatProperty(kvMat::MatPropertyType::OrthotropicElasticity,
+                    new kvMat::OrthotropicElasticity(12e9, 1e9, 0.5e9, 0.4, 0.3, 0.35, 0.7e9, 0.1e9, 0.6e9, pa, pa, pa,
+                                                     pa, pa, pa));
+  kvMat::MyMaterialProperty* isotropic = m->getMatProperty(kvMat::MatPropertyType::IsotropicElasticity);
+  ASSERT_NE(isotropic, nullptr);
+  const struct {
+    const char* what;
+    bool orthotropic;
+    bool written;
+  } cases[] = {
+      {"orthotropic shell", true, false},
+      {"isotropic shell", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    isotropic->getSuppressProperty()->setValueNoEvent(c.orthotropic);
+    const fs::path folder = studyFolder() / "orthotropic" / std::to_string(&c - cases);
+    markReady();
+    console.errors.clear();
+    const bool written = solution->exportFrontISTRScripts(QString::fromStdString(folder.string()));
+    EXPECT_EQ(written, c.written) << errors();
+    if (!c.written) {
+      EXPECT_NE(errors().find("the material \"Steel\" of the shell part \"" + std::string(plate->Label.get_value()) +
+                              "\" is orthotropic"),
+                std::string::npos)
+          << errors();
+      EXPECT_FALSE(fs::exists(folder / "fstr_korvan.avs"));
+    }
   }
 }
 
@@ -2435,7 +2485,8 @@ TEST_F(StudySolveTest, EverySolverMeshOfACentimetreOrInchModelIsInTheDecksLength
 
 // The CalculiX and Abaqus mesh holds no cross-section data for beams and trusses and no section
 // for layered shells, so ccx would stop on such a deck: both decks are refused, naming the part,
-// and nothing is written. The APDL and FrontISTR meshes leave beams and trusses out, and say so.
+// and nothing is written. The APDL and FrontISTR meshes leave beams and trusses out, and say so;
+// a FrontISTR analysis with no other part is refused.
 TEST_F(StudySolveTest, BeamTrussAndLayeredShellPartsAreRefusedByTheCalculiXAndAbaqusDecks) {
   Fem::FemPart* box = pulledBox(0.5, 2.0);
   ASSERT_FALSE(HasFailure());
@@ -2488,6 +2539,14 @@ TEST_F(StudySolveTest, BeamTrussAndLayeredShellPartsAreRefusedByTheCalculiXAndAb
                   std::string::npos)
             << warnings;
       }
+      // The box is the model's only part: the FrontISTR mesh would have no element, and the
+      // analysis nothing to solve. It is refused, naming the part, before the mesh is written.
+      const fs::path front = root / "FrontISTR-alone";
+      markReady();
+      console.errors.clear();
+      EXPECT_FALSE(solution->exportFrontISTRScripts(QString::fromStdString(front.string())));
+      EXPECT_NE(errors().find("every part is a beam or truss part (\"" + label + "\")"), std::string::npos) << errors();
+      EXPECT_FALSE(fs::exists(front / "fstr_korvan.avs"));
     }
   }
   box->StructureType.set_value_no_event(0L);

@@ -73,7 +73,12 @@ void write_stream(std::ofstream& out, const std::map<int, IstrRecordData>& mater
       if (n == 0 || m.poissons.size() != n)
         MESHVAULT_THROW("Error: FrontISTR export: part " + m.name +
                         " has no shell section: its material gives no pair of Young's modulus and Poisson's ratio.");
-      if (m.shell_kind == 0) {
+      if (m.shell_kind == 0 && n != 1) {
+        // Three moduli and three ratios are an orthotropic material, which the shell item
+        // cannot hold: its first pair alone would make an isotropic shell of it.
+        MESHVAULT_THROW("Error: FrontISTR export: part " + m.name + " has no shell section: its material gives " +
+                        std::to_string(n) + " sets of elastic values (orthotropic), and the shell takes one.");
+      } else if (m.shell_kind == 0) {
         text += "!MATERIAL, NAME=" + m.name + ", ITEM=1\n!ITEM=1, SUBITEM=4\n0, " + real(m.youngs[0]) + ", " +
                 real(m.poissons[0]) + ", " + real(m.shell_value1) + "\n";
       } else if (m.shell_kind == 1 && n >= 2) {

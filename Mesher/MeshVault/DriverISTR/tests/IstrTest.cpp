@@ -229,16 +229,24 @@ TEST(IstrRecords, SectionsAsWritten) {
   EXPECT_EQ(text.find("NGRP=ID_7"), std::string::npos);
   EXPECT_NE(text.find("!NGROUP, NGRP=ID_8\n"), std::string::npos);
 
-  // A shell without elastic values, or of kind 1 with one set, makes no section: an error.
-  for (int kind : {0, 1}) {
+  // A shell without elastic values, of kind 1 with one set, or of kind 0 with the three sets of an
+  // orthotropic material makes no section: an error, where the last went out as an isotropic
+  // shell of its first pair.
+  const struct {
+    int kind;
+    std::vector<double> youngs, poissons;
+  } shells[] = {{0, {}, {}}, {1, {1}, {0.3}}, {0, {12e3, 1e3, 0.5e3}, {0.4, 0.3, 0.35}}};
+  for (const auto& c : shells) {
     std::ofstream out(path("shell.msh"));
     std::map<int, istrMeshMaterial::IstrRecordData> m;
     m[1].name = "S";
     m[1].elem_ids = {1};
     m[1].section_type = "SHELL";
-    m[1].shell_kind = kind;
-    if (kind == 1) m[1].youngs = {1}, m[1].poissons = {0.3};
-    EXPECT_THROW(istrMeshMaterial::write_stream(out, m), std::runtime_error) << kind;
+    m[1].shell_kind = c.kind;
+    m[1].shell_value1 = 2.5;
+    m[1].youngs = c.youngs;
+    m[1].poissons = c.poissons;
+    EXPECT_THROW(istrMeshMaterial::write_stream(out, m), std::runtime_error) << c.kind << " " << c.youngs.size();
   }
   // Elements: one section per type whatever the order of the records; a type FrontISTR does not
   // have is an error.
