@@ -290,6 +290,16 @@ TEST(UNVDriver, GroupsArriveAsNamedSubGroups) {
   writer.add_mesh_bc_group(&faces);
   writer.add_mesh_mat_group(&solid);
   writer.Execute(false);
+  // The group names what the file holds: the 5-node pyramid, which has no descriptor and is not
+  // written, is no member of it either (the file named an element it does not hold).
+  const std::string written = readFile(path("groups.unv"));
+  const std::size_t title = written.find("\nSteel\n");
+  ASSERT_NE(title, std::string::npos);
+  const std::size_t head = written.rfind('\n', title - 1);
+  std::istringstream record(written.substr(head + 1, title - head - 1));
+  long long field = 0, count = -1;
+  for (int k = 0; k < 8 && record >> field; ++k) count = field;
+  EXPECT_EQ(count, 8);
 
   KMESHDataMesh back(2, true);
   TransferUNVKMDataReadMesh reader;
