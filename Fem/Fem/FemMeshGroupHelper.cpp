@@ -517,6 +517,38 @@ unsigned int FemMeshGroupHelper::readMeshes(const QString& directory, kvMsh::Mes
   }
   FemGeometryGroup* geometry = geometryGroup();
   if (!project() || !geometry) return 0;
+  // A part whose mesh holds nodes but no element of the part's own kind (no volume for a solid,
+  // no face for a shell, no edge for a beam) has no mesh a solver can take: the solver meshes
+  // would leave it out without a word. It is not meshed, and the console says so.
+  std::vector<unsigned int> usable, unusable;
+  for (unsigned int id : partIds) {
+    const kvMsh::KorvanMesh* part = components->get_kmesh(id);
+    const KMESHMesh* mesh = part ? part->kmesh : nullptr;
+    if (!mesh || part->isCreateParticles() || mesh->get_number_of_nodes() == 0) {
+      usable.push_back(id);
+      continue;
+    }
+    const char* kind = nullptr;
+    int own = 1;
+    switch (int(part->topoType)) {
+      case 1: case 6: case 8: kind = "volume"; own = mesh->get_volumes_count(); break;
+      case 2: case 9: case 11: case 12: kind = "face"; own = mesh->get_number_of_faces(); break;
+      case 3: case 4: case 10: kind = "edge"; own = mesh->get_number_of_edges(); break;
+      default: break;
+    }
+    if (kind && own <= 0) {
+      Obj::ProjectObject* object = project()->get_object(id);
+      console().Warning("Warning: The mesh of part \"%s\" (ID=%i) has no %s element, which its structure type needs; the part is not meshed.\n",
+                        object ? object->Label.get_value() : "", static_cast<int>(id), kind);
+      unusable.push_back(id);
+    } else {
+      usable.push_back(id);
+    }
+  }
+  if (!unusable.empty()) {
+    components->remove_mesh(unusable);
+    partIds = usable;
+  }
   for (unsigned int id : partIds) {
     if (!geometry->isRigidBody(id)) continue;
     double x = 0, y = 0, z = 0;

@@ -5878,3 +5878,50 @@ TEST_F(StudySolveTest, ARigidPartIsRefusedByTheDecksWithoutARigidBody) {
   EXPECT_NEAR(std::stod(xyz.substr(20, 20)), 0.5 * a, 1e-9) << xyz;
   EXPECT_NEAR(std::stod(xyz.substr(40, 20)), L + 0.25, 1e-9) << xyz;
 }
+
+namespace {
+
+// A part of solid structure type whose mesh holds no volume element (gmsh meshes a flat sheet
+// into triangles only) has no mesh a solid deck can take. It was loaded as meshed, left out of
+// the solver mesh without a word, and the study "solved successfully" without it. Now the import
+// warns naming it and leaves it unmeshed, so the solve stops; the box beside it stays meshed.
+TEST_F(StudySolveTest, APartWhoseMeshLacksElementsOfItsKindIsNotMeshedAndStopsTheSolve) {
+  Fem::FemPart* box = addPart(BRepPrimAPI_MakeBox(1.0, 1.0, 2.0).Shape(), "Box");
+  Fem::FemPart* sheet =
+      addPart(BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(3, 0, 0), gp_Dir(0, 0, 1)), 0, 1, 0, 1).Shape(), "Sheet");
+  ASSERT_EQ(sheet->getStructureType(), kvMsh::MeshTopoSolid);
+  group->Mesher.set_value(3);  // gmsh
+  Obj::Application::getPrefMgr()->set(Viraz::KV_SETTING::KV_MESH_GMSH_FILE, QStringLiteral(KORVAN_GMSH_PROGRAM));
+  meshAll(0.25);
+  // gmsh did write the sheet's mesh file.
+  const std::string sheetFile = file("Mesh" + std::to_string(sheet->getObjectId()) + ".unv");
+  ASSERT_TRUE(fs::is_regular_file(sheetFile));
+  const std::string note = "Warning: The mesh of part \"Sheet\" (ID=" + std::to_string(sheet->getObjectId()) +
+                           ") has no volume element, which its structure type needs; the part is not meshed.\n";
+  EXPECT_NE(std::find(console.warnings.begin(), console.warnings.end(), note), console.warnings.end())
+      << ::testing::PrintToString(console.warnings);
+  EXPECT_TRUE(group->isPartMeshed(box->getObjectId()));
+  EXPECT_FALSE(group->isPartMeshed(sheet->getObjectId()));
+  EXPECT_FALSE(group->getIsMeshed());
+  EXPECT_EQ(group->getKMeshByPartId(sheet->getObjectId()), nullptr);
+
+  project->AnalysisType.set_value(2L);  // modal: the free parts need no condition
+  settings->StudyType.set_value(1L);
+  settings->NumberOfModes.set_value(2L);
+  useSystem(1);
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_NE(solution->getSolvedState(), 28);
+  EXPECT_FALSE(console.errors.empty());
+  // Without the sheet the box alone is meshed and solved.
+  sheet->suppress();
+  meshAll(0.25);
+  EXPECT_TRUE(group->getIsMeshed()) << errors();
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_EQ(solution->getSolvedState(), 28) << errors();
+}
+
+}  // namespace

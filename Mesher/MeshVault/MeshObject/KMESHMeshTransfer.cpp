@@ -94,9 +94,8 @@ bool failed(int status) { return status != TRANSFER_OK && status != TRANSFER_WAR
 
 /// The end of a writer run: what the writer noted goes to the message console, as warnings
 /// after a written file and as errors before a failed run raises "Export failed".
-void finish(const TransferFemMesh& d, int status) {
+void post(const TransferFemMesh& d, bool failure) {
   auto& console = Viraz::MsgConsoleSingleton::Instance();
-  const bool failure = failed(status);
   for (std::string m : d.get_messages()) {
     while (!m.empty() && (m.back() == '\n' || m.back() == '\r')) m.pop_back();
     if (m.empty()) continue;
@@ -105,7 +104,20 @@ void finish(const TransferFemMesh& d, int status) {
     else
       console.Warning("Warning: %s\n", m.c_str());
   }
+}
+
+void finish(const TransferFemMesh& d, int status) {
+  const bool failure = failed(status);
+  post(d, failure);
   if (failure) throw KORVANException("Export failed");
+}
+
+/// The end of a reader run: what the reader noted goes to the console the same way (elements
+/// it left out as warnings, why a file could not be read as errors); true when it read.
+bool readDone(const TransferFemMesh& d, int status) {
+  const bool failure = failed(status);
+  post(d, failure);
+  return !failure;
 }
 
 /// How a writer names what it writes: by the mesh object's id, or by the mesh name.
@@ -363,7 +375,7 @@ int KMESHMesh::read_unv_mesh(const char* file, bool binary) {
   r.set_mesh(myDataMesh);
   r.set_file_name(file ? file : "");
   r.set_mesh_id(-1);
-  if (failed(int(r.Execute(binary)))) return 0;  // the reader leaves the data mesh as it was
+  if (!readDone(r, int(r.Execute(binary)))) return 0;  // the reader leaves the data mesh as it was
   addReadGroups(rootGroup(r), groupNames(r));
   return 1;
 }
@@ -374,7 +386,7 @@ int KMESHMesh::read_vtu_mesh(const char* file, bool binary) {
   r.set_mesh(myDataMesh);
   r.set_file_name(file ? file : "");
   r.set_mesh_id(-1);
-  if (failed(int(r.Execute(binary)))) return 0;  // the reader leaves the data mesh as it was
+  if (!readDone(r, int(r.Execute(binary)))) return 0;  // the reader leaves the data mesh as it was
   addReadGroups(rootGroup(r), groupNames(r));
   return 1;
 }
@@ -385,7 +397,7 @@ int KMESHMesh::read_stl_mesh(const char* file) {
   r.set_mesh(myDataMesh);
   r.set_file_name(file ? file : "");
   r.set_mesh_id(-1);
-  return failed(int(r.Execute(false))) ? 0 : 1;
+  return readDone(r, int(r.Execute(false))) ? 1 : 0;
 }
 
 int KMESHMesh::read_pvtu_mesh(const char*, bool) {

@@ -185,6 +185,9 @@ TransferFemMesh::Status TransferUNVKMDataReadMesh::read(bool gzip) {
   std::vector<unvMesh2412::UNVRecordData>().swap(elements);
   bulk.finish();
 
+  // Group members that name no node or element of the file (or one left out above) are left
+  // out of their groups and counted like the element records.
+  long long strays = 0;
   if (!groups.empty()) {
     root_group = new KMDataMeshElemGroup(myMesh, KMDataElem_All);
     for (const auto& [number, g] : groups) {
@@ -194,7 +197,10 @@ TransferFemMesh::Status TransferUNVKMDataReadMesh::read(bool gzip) {
         group_names[sub] = cleanName(g.group_title + (suffix ? "_Nodes" : ""));
         group_numbers[sub] = number;
         for (std::int64_t id : g.member_nodes)
-          if (const KMDataMeshNode* n = myMesh->look_for_node(int(id))) sub->add_elem(n);
+          if (const KMDataMeshNode* n = myMesh->look_for_node(int(id)))
+            sub->add_elem(n);
+          else
+            ++strays;
       }
       if (!g.member_elements.empty()) {
         KMDataMeshElemGroup* byType[3] = {nullptr, nullptr, nullptr};
@@ -202,7 +208,10 @@ TransferFemMesh::Status TransferUNVKMDataReadMesh::read(bool gzip) {
         static const char* const suffixes[3] = {"_Edges", "_Faces", "_Volumes"};
         for (std::int64_t id : g.member_elements) {
           const KMDataMeshElem* e = myMesh->look_for_element(int(id));
-          if (!e) continue;
+          if (!e) {
+            ++strays;
+            continue;
+          }
           const int t = int(myMesh->get_element_type(int(id), true));
           if (t < KMDataElem_Edge || t > KMDataElem_Volume) continue;
           KMDataMeshElemGroup*& sub = byType[t - KMDataElem_Edge];
@@ -219,9 +228,13 @@ TransferFemMesh::Status TransferUNVKMDataReadMesh::read(bool gzip) {
     }
   }
   if (dropped > 0)
-    return add_mesh_message("UNV import of " + myFile + ": " + std::to_string(dropped) +
-                                " element record(s) of no supported descriptor and node count, or naming unknown nodes "
-                                "or a label already taken, were not read",
-                            false);
-  return TRANSFER_OK;
+    add_mesh_message("UNV import of " + myFile + ": " + std::to_string(dropped) +
+                         " element record(s) of no supported descriptor and node count, or naming unknown nodes "
+                         "or a label already taken, were not read",
+                     false);
+  if (strays > 0)
+    add_mesh_message("UNV import of " + myFile + ": " + std::to_string(strays) +
+                         " group member(s) naming no node or element of the file were left out of their groups",
+                     false);
+  return dropped > 0 || strays > 0 ? TRANSFER_WARN_SKIPPED : TRANSFER_OK;
 }

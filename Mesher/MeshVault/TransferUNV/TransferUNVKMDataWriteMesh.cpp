@@ -124,10 +124,16 @@ TransferFemMesh::Status TransferUNVKMDataWriteMesh::write(bool gzip) {
       }
       unvMesh::write_dataset_end(*out);
     }
+    // A group names only what the file holds: an element left out above is no member either.
     auto members = [](const KMESHDataGroupBase* g, std::vector<std::int64_t>& ids) {
       KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g);
-      while (it && it->more())
-        if (const KMDataMeshElem* e = it->next()) ids.push_back(e->get_id());
+      while (it && it->more()) {
+        const KMDataMeshElem* e = it->next();
+        if (!e) continue;
+        Shape s;
+        if (e->get_element_type() != KMDataElem_Node && unvMesh2412::descriptor_of(shape_of(e), s) == 0) continue;
+        ids.push_back(e->get_id());
+      }
     };
     if (!mat_groups.empty()) {
       unvMesh2417::UNVGroupMap map;

@@ -489,3 +489,57 @@ TEST_F(TransferFixture, WhatAWriterNotesReachesTheConsole) {
   EXPECT_TRUE(console.warnings.empty());
   EXPECT_TRUE(console.errors.empty());
 }
+
+namespace {
+
+// What a reader notes reaches the console too: a file read with element records left out
+// warns how many (the mesh is read), a file that cannot be read says why (nothing is read), a
+// clean read posts nothing. Before, the import of a file losing elements said nothing at all.
+TEST_F(TransferFixture, WhatAReaderNotesReachesTheConsole) {
+  build();
+  mesh->write_unv_file(file("two.unv"));
+  mesh->write_vtu_mesh(file("two.vtu"));
+  std::string lossy = readAll(path("two.unv"));
+  // One more element record, of a descriptor no element kind has.
+  const std::size_t elements = lossy.find("\n  2412\n");
+  ASSERT_NE(elements, std::string::npos);
+  lossy.insert(elements + 8, "       900       999         1         1         7         3\n"
+                             "         1         2         3\n");
+  std::ofstream(path("lossy.unv"), std::ios::binary) << lossy;
+  const std::string text = readAll(path("two.vtu"));
+  std::ofstream(path("cut.vtu"), std::ios::binary) << text.substr(0, text.size() / 2);
+  const struct {
+    const char* file;
+    int result;
+    const char* warning;
+    const char* error;
+  } cases[] = {
+      {"two.unv", 1, nullptr, nullptr},
+      {"two.vtu", 1, nullptr, nullptr},
+      {"lossy.unv", 1, ": 1 element record(s) of no supported descriptor", nullptr},
+      {"cut.vtu", 0, nullptr, "Error: VTU import of "},
+      {"missing.unv", 0, nullptr, "Error: UNV import: cannot open the file "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::unique_ptr<KMESHMesh> back{KMESHCreator::get()->generate_mesh(study, 0, true)};
+    ConsoleCatcher console;
+    const std::string name = path(c.file);
+    const int result = name.ends_with(".unv") ? back->read_unv_mesh(name.c_str()) : back->read_vtu_mesh(name.c_str());
+    EXPECT_EQ(result, c.result);
+    ASSERT_EQ(console.warnings.size(), c.warning ? 1u : 0u) << ::testing::PrintToString(console.warnings);
+    if (c.warning) {
+      EXPECT_EQ(console.warnings[0].rfind("Warning: UNV import of ", 0), 0u) << console.warnings[0];
+      EXPECT_NE(console.warnings[0].find(c.warning), std::string::npos) << console.warnings[0];
+    }
+    ASSERT_EQ(console.errors.size(), c.error ? 1u : 0u) << ::testing::PrintToString(console.errors);
+    if (c.error) {
+      EXPECT_EQ(console.errors[0].rfind(c.error, 0), 0u) << console.errors[0];
+    }
+    if (c.result == 1) {
+      EXPECT_EQ(back->get_hexas_count(), 2);
+    }
+  }
+}
+
+}  // namespace

@@ -290,6 +290,16 @@ TEST(UNVDriver, GroupsArriveAsNamedSubGroups) {
   writer.add_mesh_bc_group(&faces);
   writer.add_mesh_mat_group(&solid);
   writer.Execute(false);
+  // The group names what the file holds: the 5-node pyramid, which has no descriptor and is not
+  // written, is no member of it either (the file named an element it does not hold).
+  const std::string written = readFile(path("groups.unv"));
+  const std::size_t title = written.find("\nSteel\n");
+  ASSERT_NE(title, std::string::npos);
+  const std::size_t head = written.rfind('\n', title - 1);
+  std::istringstream record(written.substr(head + 1, title - head - 1));
+  long long field = 0, count = -1;
+  for (int k = 0; k < 8 && record >> field; ++k) count = field;
+  EXPECT_EQ(count, 8);
 
   KMESHDataMesh back(2, true);
   TransferUNVKMDataReadMesh reader;
@@ -369,6 +379,55 @@ TEST(UNVDriver, ElementRecordsLeftOutAreCountedInAWarning) {
   ASSERT_TRUE(mesh.look_for_element(1));
   EXPECT_EQ(mesh.look_for_element(1)->get_number_of_nodes(), 4);
   ASSERT_TRUE(mesh.look_for_element(5));
+}
+
+// Group members that name no node or element of the file are left out of their groups, and the
+// import says how many, as it does for element records: a group of the nodes 1 and 99 and the
+// elements 1 and 77 keeps node 1 and element 1, and the reader warns of two members.
+TEST(UNVDriver, GroupMembersNamingNothingAreCountedInAWarning) {
+  const std::string mesh =
+      "    -1\n  2411\n"
+      "         1         1         1        11\n   0.0E+00   0.0E+00   0.0E+00\n"
+      "         2         1         1        11\n   1.0E+00   0.0E+00   0.0E+00\n"
+      "         3         1         1        11\n   0.0E+00   1.0E+00   0.0E+00\n"
+      "         4         1         1        11\n   0.0E+00   0.0E+00   1.0E+00\n    -1\n"
+      "    -1\n  2412\n"
+      "         1       111         1         1         7         4\n         1         3         2         4\n    -1\n";
+  const std::string groups =
+      "    -1\n  2467\n"
+      "         1         0         0         0         0         0         0         2\n"
+      "Held\n"
+      "         7         1         0         0         7        99         0         0\n"
+      "         2         0         0         0         0         0         0         2\n"
+      "Body\n"
+      "         8         1         0         0         8        77         0         0\n    -1\n";
+  const struct {
+    const char* what;
+    std::string text;
+    TransferFemMesh::Status status;
+    bool warned;
+  } cases[] = {
+      {"members named", mesh, TRANSFER_OK, false},
+      {"strays", mesh + groups, TRANSFER_WARN_SKIPPED, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(path("strays.unv"), c.text);
+    KMESHDataMesh back(1, true);
+    TransferUNVKMDataReadMesh reader;
+    reader.set_file_name(path("strays.unv"));
+    reader.set_mesh(&back);
+    EXPECT_EQ(reader.Execute(false), c.status);
+    const std::string note = c.warned ? reader.get_mesh_error()->comment : std::string();
+    EXPECT_EQ(note.find(": 2 group member(s) naming no node or element") != std::string::npos, c.warned) << note;
+    EXPECT_EQ(back.get_num_elements(), 1);
+    if (!c.warned) continue;
+    ASSERT_TRUE(reader.root_group);
+    std::map<std::string, int> sizes;
+    for (const KMDataMeshElemGroup* g : reader.root_group->get_subgroups())
+      sizes[reader.group_names[const_cast<KMDataMeshElemGroup*>(g)]] = g->get_size();
+    EXPECT_EQ(sizes, (std::map<std::string, int>{{"Held", 1}, {"Body", 1}}));
+  }
 }
 
 // A compressed file cut off where a dataset ends reads on to the cut as a shorter whole file:
