@@ -208,6 +208,18 @@ bool CalculiXControl::WriteControlFile(const std::string& path, const std::strin
   if (!set) return context.refuse("there is no active case to write a CalculiX deck for");
   if (!DeckUnitSystem::forCase(*set, context.units, context.error)) return false;
   if (const std::string why = refusedSteps(*set); !why.empty()) return context.refuse(why);
+  if (set->dcSet)
+    for (const auto& [partId, dc] : set->dcSet->getDCs()) {
+      if (!dc) continue;
+      switch (dc->topoType) {
+        case kvMsh::MeshTopoShell:
+        case kvMsh::MeshTopoBeam:
+        case kvMsh::MeshTopoTruss:
+        case kvMsh::MeshTopoMlShell:
+        case kvMsh::MeshTopoStlShell: context.lowerDimensionalParts = true; break;
+        default: context.solidParts.push_back(partId);
+      }
+    }
 
   if (faceSetSource()) {
     context.faceSets = faceSetSource();

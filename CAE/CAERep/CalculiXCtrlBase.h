@@ -33,6 +33,11 @@ struct CcxDeckContext : DeckReport {
   std::function<std::vector<unsigned>(unsigned, int)> faceElements;
   /// How long the step being written lasts.
   double stepDuration = 1.0;
+  /// The solid parts of a case that also holds shells, beams or trusses (empty otherwise). ccx
+  /// expands those into volumes of their thickness or section, so a body force per volume on all
+  /// elements would load them too, beyond the total that was spread over the solid volume.
+  std::vector<unsigned> solidParts;
+  bool lowerDimensionalParts = false;
 };
 
 namespace CcxText {

@@ -6,6 +6,7 @@
 #include "CAESet.h"
 #include "kvUnitSentinel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -168,7 +169,22 @@ bool CalculiXCtrlStructural::writeBodyForce(unsigned id, unsigned step, CAEBodyC
   if (!row) return true;
   if (row->values.size() < 3) return true;
   if (!finite(row->values)) return ctx->refuse("the body force " + named("of body condition", id) + " is not a number");
-  const std::string target = bc->allBodies ? "Eall" : setName(id);
+  // The force per volume is the total spread over the volume of the solid elements in scope: with
+  // shells, beams or trusses in the case it goes on the solid parts' sets only, as ccx would also
+  // load the volume of the expanded shells and beams.
+  std::vector<std::string> targets;
+  if (!ctx->lowerDimensionalParts) {
+    targets.push_back(bc->allBodies ? "Eall" : setName(id));
+  } else if (bc->allBodies || !bc->getPartIds().empty()) {
+    const std::vector<unsigned>& scope = bc->allBodies ? ctx->solidParts : bc->getPartIds();
+    for (unsigned part : scope)
+      if (std::find(ctx->solidParts.begin(), ctx->solidParts.end(), part) != ctx->solidParts.end())
+        targets.push_back(setName(part));
+    if (targets.empty())
+      return ctx->refuse("the body force " + named("of body condition", id) + " acts on no solid part");
+  } else {
+    targets.push_back(setName(id));
+  }
   static const char* labels[3] = {"BX", "BY", "BZ"};
   bool keyword = false;
   for (unsigned i = 0; i < 3; ++i) {
@@ -177,7 +193,7 @@ bool CalculiXCtrlStructural::writeBodyForce(unsigned id, unsigned step, CAEBodyC
     if (!keyword) line(out, _AbaSpaces + "*Dload");
     keyword = true;
     const double v = ctx->units.forcePerVolume(row->values[i]);
-    line(out, _AbaSpaces + target + ", " + labels[i] + ", " + number(v));
+    for (const std::string& target : targets) line(out, _AbaSpaces + target + ", " + labels[i] + ", " + number(v));
   }
   return true;
 }

@@ -386,3 +386,46 @@ TEST(DeckUnits, CaseValuesInDeckUnits) {
   EXPECT_FALSE(DeckUnitSystem::forCase(unknown, u, error));
   EXPECT_NE(error.find("units"), std::string::npos);
 }
+
+// Beside shells, beams or trusses a body force goes on the sets of the solid parts in its scope,
+// whose volume it was spread over; a scope of no solid part is refused with the reason. A model
+// of solids keeps the set of the whole scope.
+TEST(CalculixCards, BodyForcesBesideShellsGoOnTheSolidPartsOfTheirScope) {
+  struct Case {
+    const char* what;
+    bool lowerDimensional;
+    bool allBodies;
+    std::vector<unsigned> parts;  ///< of the condition's scope
+    std::string expected;
+    bool ok;
+  };
+  const std::string I = "    ";
+  const std::vector<Case> table = {
+      {"solids only, all bodies", false, true, {}, I + "*Dload\n" + I + "Eall, BZ, -2\n", true},
+      {"solids only, selection", false, false, {1, 3}, I + "*Dload\n" + I + "ID_6, BZ, -2\n", true},
+      {"beside a shell, all bodies", true, true, {}, I + "*Dload\n" + I + "ID_1, BZ, -2\n" + I + "ID_3, BZ, -2\n", true},
+      {"beside a shell, selection", true, false, {2, 3}, I + "*Dload\n" + I + "ID_3, BZ, -2\n", true},
+      {"beside a shell, selection of parts not known", true, false, {}, I + "*Dload\n" + I + "ID_6, BZ, -2\n", true},
+      {"the shell alone", true, false, {2}, "", false},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.what);
+    CcxDeckContext ctx = context();
+    ctx.lowerDimensionalParts = c.lowerDimensional;
+    ctx.solidParts = {1, 3};  // part 2 is the shell
+    CAEBodyC force(6);
+    force.setCombo(6, "weight", BC_BODY_FORCE, 0);
+    force.allBodies = c.allBodies;
+    force.setPartIds(c.parts);
+    force.addStep(1, 1.0, {0.0, 0.0, -2.0}, kvGph::ConditionStepValue);
+    CalculiXCtrlStructural s;
+    s.setContext(&ctx);
+    bool ok = false;
+    EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeBodyForce(6, 1, &force, o); }, &ok), c.expected);
+    EXPECT_EQ(ok, c.ok);
+    EXPECT_EQ(ctx.failed(), !c.ok) << ctx.error;
+    if (!c.ok) {
+      EXPECT_NE(ctx.error.find("no solid part"), std::string::npos) << ctx.error;
+    }
+  }
+}

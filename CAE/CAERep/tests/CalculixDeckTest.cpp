@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
 #include <memory>
 #include <regex>
 
@@ -471,4 +473,43 @@ TEST(CalculixDeck, AFolderOutsideAsciiIsMadeUnderItsOwnName) {
     d.folder = folder;
     return d.write();
   })) << d.writer.error();
+}
+
+// A body force on all bodies is the total spread over the volume of the solid elements. ccx
+// expands a shell into a volume of its thickness and would load it with the same force per
+// volume, beyond that total: with a plate beside the column the force goes on the solid part's
+// set only, the column sinks as under its weight and the plate, held at its foot, stays put.
+TEST(CalculixDeck, BodyForceOnAllBodiesLoadsTheSolidsItWasSpreadOver) {
+  const double g = 9.81, rho = 7850.0, E = 210e9;
+  Deck d("bodyforce-shell", {CCX_STATIC});
+  auto* plate = new CAEDC("Plate", d.material.get());
+  plate->setTopoType(kvMsh::MeshTopoShell, false, false, 1.0);
+  d.set->dcSet->add(2, plate);
+  d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+  auto* body = new CAEBodyC(30);
+  body->setCombo(30, "weight", BC_BODY_FORCE, 0);
+  body->allBodies = true;
+  for (unsigned s = 0; s < 2; ++s) body->addStep(s, double(s), {true, true, true}, {0.0, 0.0, -rho * g * s}, kvGph::ConditionStepValue);
+  d.set->dcSet->add(30, body);
+  writeBarMesh(d.folder, 0.1, 1.0, 10);
+  {
+    // A plate of 1 x 1 x 0.01 in the x-z plane, held along its foot.
+    std::ofstream mesh(d.folder / "mesh_korvan.inp", std::ios::app);
+    mesh << "*NODE, NSET=Nall\n5001, 5, 0, 0\n5002, 6, 0, 0\n5003, 6, 0, 1\n5004, 5, 0, 1\n"
+            "*ELEMENT, TYPE=S4, ELSET=Eall\n5001, 5001, 5002, 5003, 5004\n"
+            "*ELSET, ELSET=ID_2\n5001\n*SHELL SECTION, ELSET=ID_2, MATERIAL=ID_7\n0.01\n"
+            "*BOUNDARY\n5001, 1, 6\n5002, 1, 6\n";
+  }
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  const std::string s = d.steps();
+  EXPECT_NE(s.find("ID_1, BZ, -77008.5\n"), std::string::npos) << s;
+  EXPECT_EQ(s.find("Eall, BZ"), std::string::npos) << s;
+  EXPECT_EQ(s.find("ID_2, BZ"), std::string::npos) << s;
+  runCcx(d.folder);
+  const std::vector<FrdBlock> blocks = readFrd(d.folder / "calculix_korvan.frd");
+  const FrdBlock* u = lastBlock(blocks, "DISP");
+  ASSERT_NE(u, nullptr);
+  const double w = -rho * g / (2.0 * E);
+  EXPECT_NEAR(u->values.at(41)[2], w, 1e-3 * std::fabs(w));
+  for (unsigned node : {5003u, 5004u}) EXPECT_NEAR(u->values.at(node)[2], 0.0, 1e-6 * std::fabs(w)) << node;
 }
