@@ -402,8 +402,6 @@ class StudySolveTest : public MeshGroupTest {
     study->setObjectState(Interface::Valid);
   }
   fs::path studyFolder() const { return project->getProjectFolder().toStdString(); }
-  /// One nodal result of the solution's set from the result hub, in the order of the result
-  /// file's nodes (CalculiX writes them by ascending id).
   /// The largest sideways (x, y) displacement of the set's nodes; 0 without displacements.
   double largestSway(unsigned set) const {
     const std::vector<double> u = nodal(set, "U"), v = nodal(set, "V");
@@ -413,6 +411,8 @@ class StudySolveTest : public MeshGroupTest {
     for (std::size_t i = 0; i < std::min(u.size(), v.size()); ++i) sway = std::max(sway, std::hypot(u[i], v[i]));
     return sway;
   }
+  /// One nodal result of the solution's set from the result hub, in the order of the result
+  /// file's nodes (CalculiX writes them by ascending id).
   std::vector<double> nodal(unsigned set, const char* name) const {
     double* values = nullptr;
     std::size_t count = 0;
@@ -421,6 +421,36 @@ class StudySolveTest : public MeshGroupTest {
         !values)
       return {};
     return std::vector<double>(values, values + count);
+  }
+  /// Reads the last solve's results in the study folder into the hub: ccx's .frd, or the newest
+  /// result file of our FrontISTR program; false, with a failure, where there is none.
+  bool readStudyResults(bool frontIstr) {
+    const fs::path folder = studyFolder();
+    fs::path results = folder / "calculix_korvan.frd";
+    if (frontIstr) {
+      results.clear();
+      for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().rfind("file_rst.0.", 0) == 0) results = std::max(results, e.path());
+    }
+    if (results.empty() || !fs::exists(results)) {
+      ADD_FAILURE() << "no result file in " << folder;
+      return false;
+    }
+    return solution->read_result_from_file(frontIstr ? kvRst::RST_FRONT_ASCII : kvRst::RST_CALCULIX,
+                                           QString::fromStdString(results.string()), 1);
+  }
+  /// The lowest and the highest nodal value of `name` in set 1, in the system's length (the hub
+  /// holds the deck's); a failure and {0, 0} without values.
+  std::pair<double, double> shownRange(const char* name) const {
+    const std::vector<double> v = nodal(1, name);
+    if (v.empty()) {
+      ADD_FAILURE() << "no nodal " << name;
+      return {0.0, 0.0};
+    }
+    const kvUnit::UnitType length = Fem::FemTableDataHelper::unitOf(kvUnit::kvqLength);
+    const auto [low, high] = std::minmax_element(v.begin(), v.end());
+    return {Fem::deckValueInUnit(solution, kvUnit::kvqLength, length, *low),
+            Fem::deckValueInUnit(solution, kvUnit::kvqLength, length, *high)};
   }
   std::string errors() const {
     std::string all;
@@ -1312,16 +1342,10 @@ TEST_F(StudySolveTest, AColumnUnderItsOwnWeightSinksByRhoGLSquaredOverTwoE) {
     console.errors.clear();
     solution->solve();
     ASSERT_EQ(solution->getSolvedState(), 28) << errors();
-    const fs::path folder = studyFolder();
-    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX,
-                                                QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
-    const std::vector<double> w = nodal(1, "W");
-    ASSERT_FALSE(w.empty());
-    // The hub's lengths are the deck's; shown in the system's.
-    const kvUnit::UnitType length = Fem::FemTableDataHelper::unitOf(kvUnit::kvqLength);
-    auto shown = [&](double v) { return Fem::deckValueInUnit(solution, kvUnit::kvqLength, length, v); };
-    EXPECT_NEAR(shown(*std::min_element(w.begin(), w.end())), -sink, 0.02 * sink);
-    EXPECT_LE(shown(*std::max_element(w.begin(), w.end())), 1e-3 * sink);
+    ASSERT_TRUE(readStudyResults(false));
+    const auto [lowest, highest] = shownRange("W");
+    EXPECT_NEAR(lowest, -sink, 0.02 * sink);
+    EXPECT_LE(highest, 1e-3 * sink);
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
   }
 }
@@ -1368,22 +1392,10 @@ TEST_F(StudySolveTest, AColumnUnderABodyAccelerationOrABodyForceSinksAsUnderItsW
         console.errors.clear();
         solution->solve();
         ASSERT_EQ(solution->getSolvedState(), front ? 11 : 28) << errors();
-        const fs::path folder = studyFolder();
-        fs::path results = folder / "calculix_korvan.frd";
-        if (front) {
-          results.clear();
-          for (const auto& e : fs::directory_iterator(folder))
-            if (e.path().filename().string().rfind("file_rst.0.", 0) == 0) results = std::max(results, e.path());
-          ASSERT_FALSE(results.empty());
-        }
-        ASSERT_TRUE(solution->read_result_from_file(front ? kvRst::RST_FRONT_ASCII : kvRst::RST_CALCULIX,
-                                                    QString::fromStdString(results.string()), 1));
-        const std::vector<double> w = nodal(1, "W");
-        ASSERT_FALSE(w.empty());
-        const kvUnit::UnitType length = Fem::FemTableDataHelper::unitOf(kvUnit::kvqLength);
-        auto shown = [&](double v) { return Fem::deckValueInUnit(solution, kvUnit::kvqLength, length, v); };
-        EXPECT_NEAR(shown(*std::min_element(w.begin(), w.end())), -sink, 0.02 * sink);
-        EXPECT_LE(shown(*std::max_element(w.begin(), w.end())), 1e-3 * sink);
+        ASSERT_TRUE(readStudyResults(front));
+        const auto [lowest, highest] = shownRange("W");
+        EXPECT_NEAR(lowest, -sink, 0.02 * sink);
+        EXPECT_LE(highest, 1e-3 * sink);
         kvRst::GetResultHub().removeByObjId(solution->getObjectId());
       }
     }
@@ -1432,10 +1444,8 @@ TEST_F(StudySolveTest, ABodyLoadOnOneBodyLeavesTheOtherBodyUnloaded) {
     console.errors.clear();
     solution->solve();
     ASSERT_EQ(solution->getSolvedState(), 28) << errors();
-    const fs::path folder = studyFolder();
-    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX,
-                                                QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
-    const std::map<unsigned, std::vector<double>> nodes = meshNodes(folder / "mesh_korvan.inp");
+    ASSERT_TRUE(readStudyResults(false));
+    const std::map<unsigned, std::vector<double>> nodes = meshNodes(studyFolder() / "mesh_korvan.inp");
     const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V"), w = nodal(1, "W");
     ASSERT_EQ(u.size(), nodes.size());
     ASSERT_EQ(v.size(), nodes.size());
