@@ -243,6 +243,13 @@ RadiossDecks writeDecks(CAESet* set, const fs::path& dir) {
   return d;
 }
 
+// The starter of `d` refused with a message holding `refusal`, the earlier file ("old") kept.
+void expectRefusedKeepingTheOld(const RadiossDecks& d, const std::string& refusal) {
+  EXPECT_FALSE(d.starter);
+  EXPECT_NE(d.error.find(refusal), std::string::npos) << d.error;
+  EXPECT_EQ(d.starterText, "old\n");
+}
+
 }  // namespace
 
 TEST(RadiossDecks, RunNameAndFieldWidths) {
@@ -484,9 +491,7 @@ TEST(RadiossDecks, ALayeredShellsPliesMustMakeUpItsThickness) {
     set->dcSet->add(1, skin);
     RadiossDecks d = writeDecks(set, dir);
     if (c.refusal) {
-      EXPECT_FALSE(d.starter);
-      EXPECT_NE(d.error.find(c.refusal), std::string::npos) << d.error;
-      EXPECT_EQ(d.starterText, "old\n");
+      expectRefusedKeepingTheOld(d, c.refusal);
       continue;
     }
     ASSERT_TRUE(d.starter) << d.error;
@@ -834,10 +839,7 @@ TEST(RadiossDecks, ABlankPropertyRigidBodyMassOrRefinementValueRefusesTheStarter
     c.add(set);
     RadiossDecks d = writeDecks(set, dir);
     if (c.refusal) {
-      EXPECT_FALSE(d.starter);
-      EXPECT_NE(d.error.find(std::string(c.refusal) + "; OpenRadioss needs a number there"), std::string::npos)
-          << d.error;
-      EXPECT_EQ(d.starterText, "old\n");
+      expectRefusedKeepingTheOld(d, std::string(c.refusal) + "; OpenRadioss needs a number there");
       continue;
     }
     ASSERT_TRUE(d.starter) << d.error;
@@ -995,9 +997,7 @@ TEST(RadiossDecks, ARemoteConditionWithoutItsOwnReferenceNodeRefusesTheStarter) 
     set->bcSet->addBC(c.make());
     RadiossDecks d = writeDecks(set, dir);
     if (c.refusal) {
-      EXPECT_FALSE(d.starter);
-      EXPECT_NE(d.error.find(c.refusal), std::string::npos) << d.error;
-      EXPECT_EQ(d.starterText, "old\n");
+      expectRefusedKeepingTheOld(d, c.refusal);
       continue;
     }
     ASSERT_TRUE(d.starter) << d.error;
@@ -1044,9 +1044,7 @@ TEST(RadiossDecks, ABodyLoadWithoutAnOpenRadiossCardRefusesTheStarter) {
     set->dcSet->add(6, body);
     RadiossDecks d = writeDecks(set, dir);
     if (c.refusal) {
-      EXPECT_FALSE(d.starter);
-      EXPECT_NE(d.error.find(c.refusal), std::string::npos) << d.error;
-      EXPECT_EQ(d.starterText, "old\n");
+      expectRefusedKeepingTheOld(d, c.refusal);
       continue;
     }
     EXPECT_TRUE(d.starter) << d.error;
