@@ -240,6 +240,13 @@ struct Study {
     if (shell) dc->setShellProperties(thickness, 5, false, 0, 0, 1);
     set->dcSet->add(id, dc);
   }
+  /// Part 1, a solid of `material` (held by the caller), clamped by a fixed support (3).
+  void clampedSolid(kvMat::MyMaterialBase* material) {
+    auto* dc = new CAEDC("part", material);
+    dc->setTopoType(kvMsh::MeshTopoType(1), false, false, 1.0);
+    set->dcSet->add(1, dc);
+    condition(3, BC_FIXED_SUPPORT, {}, {});
+  }
   void condition(unsigned id, BCType type, std::vector<bool> flags, std::vector<double> values) {
     auto* bc = new CAEBC(id, ("bc " + std::to_string(id)).c_str(), type, 3);
     bc->addStep(1, 1.0, flags, values, kvGph::ConditionStepValue);
@@ -651,10 +658,7 @@ TEST(CodeAster, MaterialValuesGoInTheCaseUnitsWhateverTheDisplayUnits) {
       const fs::path dir = ownFolder("aster-material-units");
       Study study(ANALYSIS_MODAL);
       study.set->systemPart->unitSystem = c.caseSystem;
-      auto* dc = new CAEDC("part", &steel);
-      dc->setTopoType(kvMsh::MeshTopoType(1), false, false, 1.0);
-      study.set->dcSet->add(1, dc);
-      study.condition(3, BC_FIXED_SUPPORT, {}, {});
+      study.clampedSolid(&steel);
       hub->systems.system = kvUnit::UnitSystemType(c.displaySystem);
       CodeAsterControl writer;
       const bool ok = writer.writeScripts(dir.string(), &study.repository);
@@ -687,10 +691,7 @@ TEST(CodeAster, ASuppressedIsotropicElasticityIsNotTheMaterials) {
     iso->getSuppressProperty()->setValueNoEvent(true);
     const fs::path dir = ownFolder("aster-suppressed-isotropic");
     Study study(ANALYSIS_MODAL);
-    auto* dc = new CAEDC("part", &wood);
-    dc->setTopoType(kvMsh::MeshTopoType(1), false, false, 1.0);
-    study.set->dcSet->add(1, dc);
-    study.condition(3, BC_FIXED_SUPPORT, {}, {});
+    study.clampedSolid(&wood);
     CodeAsterControl writer;
     ASSERT_TRUE(writer.writeScripts(dir.string(), &study.repository)) << writer.error();
     const std::string comm = readFile(dir / "korvan.comm");
@@ -718,10 +719,7 @@ TEST(CodeAster, ASuppressedDensityIsNoMass) {
     auto write = [&](bool& ok) {
       fs::remove_all(dir);
       Study study(ANALYSIS_MODAL);
-      auto* dc = new CAEDC("part", &steel);
-      dc->setTopoType(kvMsh::MeshTopoType(1), false, false, 1.0);
-      study.set->dcSet->add(1, dc);
-      study.condition(3, BC_FIXED_SUPPORT, {}, {});
+      study.clampedSolid(&steel);
       CodeAsterControl writer;
       ok = writer.writeScripts(dir.string(), &study.repository);
       return ok ? readFile(dir / "korvan.comm") : writer.error();
@@ -774,10 +772,7 @@ TEST(CodeAster, ATableDensityIsItsValueAtTheReferenceTemperature) {
     const kvUnit::UnitType caseTemperature = hub->getUnitByQuantity(kvUnit::kvqTemperature)->getUnitTypeBySystemType(ds);
     study.set->systemPart->ambientTemperature =
         caseTemperature == kelvin ? c.kelvins : hub->convertByUnit(kvUnit::kvqTemperature, c.kelvins, kelvin, caseTemperature);
-    auto* dc = new CAEDC("part", &steel);
-    dc->setTopoType(kvMsh::MeshTopoType(1), false, false, 1.0);
-    study.set->dcSet->add(1, dc);
-    study.condition(3, BC_FIXED_SUPPORT, {}, {});
+    study.clampedSolid(&steel);
     CodeAsterControl writer;
     ASSERT_TRUE(writer.writeScripts(dir.string(), &study.repository)) << writer.error();
     const std::string comm = readFile(dir / "korvan.comm");
@@ -794,10 +789,7 @@ TEST(CodeAster, ATableDensityIsItsValueAtTheReferenceTemperature) {
     blank.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density);
     const fs::path dir = ownFolder("aster-density-blank");
     Study study(ANALYSIS_MODAL);
-    auto* dc = new CAEDC("part", &blank);
-    dc->setTopoType(kvMsh::MeshTopoType(1), false, false, 1.0);
-    study.set->dcSet->add(1, dc);
-    study.condition(3, BC_FIXED_SUPPORT, {}, {});
+    study.clampedSolid(&blank);
     CodeAsterControl writer;
     EXPECT_FALSE(writer.writeScripts(dir.string(), &study.repository));
     EXPECT_NE(writer.error().find("density"), std::string::npos) << writer.error();
@@ -837,10 +829,7 @@ TEST(CodeAster, ModulusDensityAndPressureAreInConsistentUnits) {
       const fs::path dir = ownFolder("aster-consistent-units");
       Study study(ANALYSIS_STATIC);
       study.set->systemPart->unitSystem = system;
-      auto* dc = new CAEDC("part", &steel);
-      dc->setTopoType(kvMsh::MeshTopoType(1), false, false, 1.0);
-      study.set->dcSet->add(1, dc);
-      study.condition(3, BC_FIXED_SUPPORT, {}, {});
+      study.clampedSolid(&steel);
       study.condition(5, BC_PRESSURE, {true}, {2.0});
       CodeAsterControl writer;
       ASSERT_TRUE(writer.writeScripts(dir.string(), &study.repository)) << writer.error();
