@@ -452,6 +452,19 @@ class StudySolveTest : public MeshGroupTest {
     return {Fem::deckValueInUnit(solution, kvUnit::kvqLength, length, *low),
             Fem::deckValueInUnit(solution, kvUnit::kvqLength, length, *high)};
   }
+  /// Solves the study (solved state `state`: 28 by ccx, 11 by our FrontISTR program) and expects
+  /// its lowest node to sink by `sink` in the system's length within 2 % and none to rise.
+  void expectSolvedColumnToSink(int state, double sink) {
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), state) << errors();
+    ASSERT_TRUE(readStudyResults(state == 11));
+    const auto [lowest, highest] = shownRange("W");
+    EXPECT_NEAR(lowest, -sink, 0.02 * sink);
+    EXPECT_LE(highest, 1e-3 * sink);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
   std::string errors() const {
     std::string all;
     for (const std::string& e : console.errors) all += e;
@@ -1338,15 +1351,7 @@ TEST_F(StudySolveTest, AColumnUnderItsOwnWeightSinksByRhoGLSquaredOverTwoE) {
     switchSystem(system);
     // The column is L in the system's length; its sink in metres, then in that length.
     const double sink = kRho * 9.807 * (L / metre) * (L / metre) / (2 * kE) * metre;
-    markReady();
-    console.errors.clear();
-    solution->solve();
-    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
-    ASSERT_TRUE(readStudyResults(false));
-    const auto [lowest, highest] = shownRange("W");
-    EXPECT_NEAR(lowest, -sink, 0.02 * sink);
-    EXPECT_LE(highest, 1e-3 * sink);
-    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    expectSolvedColumnToSink(28, sink);
   }
 }
 
@@ -1388,15 +1393,7 @@ TEST_F(StudySolveTest, AColumnUnderABodyAccelerationOrABodyForceSinksAsUnderItsW
         }
         const double Lm = L / metre, am = a / metre;
         const double sink = (accelerate ? kRho * g * Lm * Lm / (2 * kE) : F * Lm / (2 * kE * am * am)) * metre;
-        markReady();
-        console.errors.clear();
-        solution->solve();
-        ASSERT_EQ(solution->getSolvedState(), front ? 11 : 28) << errors();
-        ASSERT_TRUE(readStudyResults(front));
-        const auto [lowest, highest] = shownRange("W");
-        EXPECT_NEAR(lowest, -sink, 0.02 * sink);
-        EXPECT_LE(highest, 1e-3 * sink);
-        kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+        expectSolvedColumnToSink(front ? 11 : 28, sink);
       }
     }
   }
