@@ -321,9 +321,7 @@ class StudySolveTest : public MeshGroupTest {
   /// The box on rollers at its three faces through the origin, pulled by a force on its top face
   /// at z = top whose three components are constants (their values are the caller's).
   Fem::FemBCForce* rollersAndTopForce(Obj::ProjectObject* box, double top) {
-    roller("Base", box, 2);
-    roller("SideX", box, 0);
-    roller("SideY", box, 1);
+    onRollers(box);
     auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, faceAt(box, 2, top));
     for (Obj::PropertyBCForce* f : {&pull->ForceX, &pull->ForceY, &pull->ForceZ})
       f->setLoadValueType_NoEvent(kvGph::Constant);
@@ -351,6 +349,13 @@ class StudySolveTest : public MeshGroupTest {
   /// A displacement holding one component at zero on the face.
   Fem::FemBCDisplacement* roller(const char* label, Obj::ProjectObject* part, int axis) {
     return hold(label, part, faceAt(part, axis, 0.0), {axis});
+  }
+  /// Holds a box by rollers on its three faces through the origin ("Base", "SideX", "SideY"): it
+  /// stays free to stretch and contract every way.
+  void onRollers(Obj::ProjectObject* box) {
+    roller("Base", box, 2);
+    roller("SideX", box, 0);
+    roller("SideY", box, 1);
   }
   /// A displacement holding the components `axes` at zero on the part's sub-shape.
   Fem::FemBCDisplacement* hold(const char* label, Obj::ProjectObject* part, const std::string& where,
@@ -488,9 +493,7 @@ TEST_F(StudySolveTest, ABoxOnDisplacementSupportsShortensByPLOverE) {
   const double a = 1.0, L = 2.0;
   Fem::FemPart* box = meshedBox(a, a, L, 0.5);
   ASSERT_FALSE(HasFailure());
-  roller("Base", box, 2);
-  roller("SideX", box, 0);
-  roller("SideY", box, 1);
+  onRollers(box);
   auto* pressure = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", box, faceAt(box, 2, L));
 
   struct Case {
@@ -551,14 +554,9 @@ TEST_F(StudySolveTest, ABoxHeatedWithoutAnInitialTemperatureGrowsFromTheAmbientO
                                                                               kvUnit::UnitType(32)));
   Fem::FemPart* box = meshedBox(a, a, L, 0.5);
   ASSERT_FALSE(HasFailure());
-  roller("Base", box, 2);
-  roller("SideX", box, 0);
-  roller("SideY", box, 1);
-  auto* heat = dynamic_cast<Fem::FemBCTemperature*>(project->add_object("Fem::FemBCTemperature", "Heat"));
-  ASSERT_NE(heat, nullptr);
-  heat->setParent(study);
-  study->Member.add_value(heat);
-  heat->Geometry.set_values_no_event({box}, {"Body1"});
+  onRollers(box);
+  auto* heat = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat", box, "Body1");
+  ASSERT_FALSE(HasFailure());
   const double ambient = project->AmbientTemperature.get_value();
   heat->Temperature.set_value(ambient + dT);
   markReady();
@@ -828,9 +826,7 @@ TEST_F(StudySolveTest, ARunWithCutBacksIsSolvedAndItsLogTimesRead) {
   useSystem(1);
   Fem::FemPart* box = meshedBox(1.0, 1.0, 1.0, 0.5);
   ASSERT_FALSE(HasFailure());
-  roller("Base", box, 2);
-  roller("SideX", box, 0);
-  roller("SideY", box, 1);
+  onRollers(box);
   auto* pull = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Pull", box, faceAt(box, 2, 1.0));
   pull->NormalPressure.set_value(p);
   settings->StepOption.set_value(2L);        // large deformation
@@ -881,9 +877,7 @@ TEST_F(StudySolveTest, ARunThatCcxStopsAfterASolvedOneSaysWhyAndShowsNoResult) {
   useSystem(1);
   Fem::FemPart* box = meshedBox(1.0, 1.0, 1.0, 0.5);
   ASSERT_FALSE(HasFailure());
-  roller("Base", box, 2);
-  roller("SideX", box, 0);
-  roller("SideY", box, 1);
+  onRollers(box);
   auto* pull = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Pull", box, faceAt(box, 2, 1.0));
   pull->NormalPressure.set_value(p);
   settings->StepOption.set_value(2L);  // large deformation
@@ -1286,9 +1280,7 @@ TEST_F(StudySolveTest, ABarsAxialModesAreTheQuarterWaveFrequencies) {
   const double a = 0.25, L = 2.0;
   Fem::FemPart* bar = meshedBox(a, a, L, 0.25);
   ASSERT_FALSE(HasFailure());
-  roller("Base", bar, 2);
-  roller("SideX", bar, 0);
-  roller("SideY", bar, 1);
+  onRollers(bar);
   project->AnalysisType.set_value(2L);      // modal
   settings->StudyType.set_value(1L);        // CalculiX's step: frequency
   settings->NumberOfModes.set_value(2L);
@@ -1337,9 +1329,7 @@ TEST_F(StudySolveTest, AColumnUnderItsOwnWeightSinksByRhoGLSquaredOverTwoE) {
   const double a = 0.2, L = 2.0;
   Fem::FemPart* column = meshedBox(a, a, L, 0.2);
   ASSERT_FALSE(HasFailure());
-  roller("Base", column, 2);
-  roller("SideX", column, 0);
-  roller("SideY", column, 1);
+  onRollers(column);
   auto* gravity = dynamic_cast<Fem::FemEarthGravity*>(project->add_object("Fem::FemEarthGravity", "Weight"));
   ASSERT_NE(gravity, nullptr);
   gravity->setParent(study);
@@ -1364,9 +1354,7 @@ TEST_F(StudySolveTest, AColumnUnderABodyAccelerationOrABodyForceSinksAsUnderItsW
   const double a = 0.2, L = 2.0, g = 3.0 * 9.807, F = 5000.0;
   Fem::FemPart* column = meshedBox(a, a, L, 0.2);
   ASSERT_FALSE(HasFailure());
-  roller("Base", column, 2);
-  roller("SideX", column, 0);
-  roller("SideY", column, 1);
+  onRollers(column);
   auto* shake = dynamic_cast<Fem::FemBodyAcceleration*>(project->add_object("Fem::FemBodyAcceleration", "Shake"));
   ASSERT_NE(shake, nullptr);
   shake->setParent(study);
@@ -2145,9 +2133,7 @@ TEST_F(StudySolveTest, TwoBondedBlocksOfTwoMaterialsStretchAsTwoSpringsInSeries)
   ASSERT_TRUE(group->isPartMeshed(upper->getObjectId())) << errors();
   // The lower block sits on supports; the upper one hangs on the tie alone (ccx ties no node of
   // the tied side that a support also holds).
-  roller("Base", lower, 2);
-  roller("SideX", lower, 0);
-  roller("SideY", lower, 1);
+  onRollers(lower);
   auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", upper, faceAt(upper, 2, L1 + L2));
   for (Obj::PropertyBCForce* f : {&pull->ForceX, &pull->ForceY, &pull->ForceZ}) {
     f->setLoadValueType_NoEvent(kvGph::Constant);
@@ -2355,9 +2341,7 @@ TEST_F(StudySolveTest, AHeatedBoxGrowsFreelyByAlphaDeltaTL) {
       new kvMat::IsotropicThermalExpansion(alpha, kvUnit::UnitType(36), 20.0, kvUnit::UnitType(32)));
   Fem::FemPart* box = meshedBox(a, a, L, 0.5);
   ASSERT_FALSE(HasFailure());
-  roller("Base", box, 2);
-  roller("SideX", box, 0);
-  roller("SideY", box, 1);
+  onRollers(box);
   auto* start = dynamic_cast<Fem::FemInitialTemperature*>(project->add_object("Fem::FemInitialTemperature", "Start"));
   ASSERT_NE(start, nullptr);
   start->setParent(study);
@@ -3437,9 +3421,7 @@ TEST_F(StudySolveTest, AHeatStepsTemperatureFieldExpandsTheColumnInTheStaticStep
         ->Temperature.set_value(celsius(120.0));
     addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Cold", column, faceAt(column, 2, L * metre))
         ->Temperature.set_value(celsius(20.0));
-    roller("Base", column, 2);
-    roller("SideX", column, 0);
-    roller("SideY", column, 1);
+    onRollers(column);
     markReady();
     console.errors.clear();
     solution->solve();
@@ -3735,9 +3717,7 @@ TEST_F(StudySolveTest, ASuddenlyPressedBarReachesTwiceItsStaticShorteningAfterHa
   useSystem(1);
   Fem::FemPart* bar = meshedBox(a, a, L, 0.125);
   ASSERT_FALSE(HasFailure());
-  roller("Base", bar, 2);
-  roller("SideX", bar, 0);
-  roller("SideY", bar, 1);
+  onRollers(bar);
   auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", bar, faceAt(bar, 2, L));
   press->NormalPressure.set_value(p);
   project->AnalysisType.set_value(2L);  // modal
@@ -4104,11 +4084,8 @@ TEST_F(ShellPlateStudyTest, ASpinningDiskGrowsAsThePlaneStressDisk) {
   ASSERT_TRUE(group->isPartMeshed(disk->getObjectId())) << errors();
   hold("AlongY", disk, edgeAt(disk, 0, 0.0), {0, 2});
   hold("AlongX", disk, edgeAt(disk, 1, 0.0), {1, 2});
-  auto* spin = dynamic_cast<Fem::FemRotationalVelocity*>(project->add_object("Fem::FemRotationalVelocity", "Spin"));
-  ASSERT_NE(spin, nullptr);
-  spin->setParent(study);
-  study->Member.add_value(spin);
-  spin->Geometry.set_values_no_event({disk}, {"Body1"});
+  auto* spin = addCondition<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin", disk, "Body1");
+  ASSERT_FALSE(HasFailure());
   ASSERT_FALSE(HasFailure());
   const struct {
     int system;
@@ -5150,9 +5127,7 @@ TEST_F(StudySolveTest, AStaticStudyNamesABodyThatNothingHolds) {
   Fem::FemPart* lower = meshedBox(0.5, 0.5, 1.0, 0.5);
   ASSERT_FALSE(HasFailure());
   ASSERT_TRUE(group->isPartMeshed(upper->getObjectId())) << errors();
-  roller("Base", lower, 2);
-  roller("SideX", lower, 0);
-  roller("SideY", lower, 1);
+  onRollers(lower);
   auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", upper, faceAt(upper, 2, 2.0));
   pull->ForceZ.setLoadValueType_NoEvent(kvGph::Constant);
   pull->ForceZ.set_value(1000.0);
