@@ -26,6 +26,7 @@
 #include "KMESHDataGroup.h"
 #include "KMESHGroup.h"
 #include "KORVANException.h"
+#include "MutationSupport.h"
 #include "TestSchemes.h"
 #include "tests/ProcessRunner.h"
 
@@ -540,6 +541,57 @@ TEST_F(TransferFixture, WhatAReaderNotesReachesTheConsole) {
       EXPECT_EQ(back->get_hexas_count(), 2);
     }
   }
+}
+
+// The import of a part's mesh file refuses each damaged VTU sample that once stopped VTK (a
+// crash, a loop, allocations sized from its counts), each read in a child process under a time
+// and memory limit: nothing is read, the mesh stays empty and the console says why.
+TEST_F(TransferFixture, DamagedVtuSamplesAreRefusedByTheImportWithTheReason) {
+  const char* const samples[] = {"crash_NumberOfCells_negative.vtu", "hang_NumberOfComponents_2e40.vtu",
+                                 "oom_NumberOfPoints_2147483647.vtu", "oom_compressed_block_header.vtu",
+                                 "length_error_NumberOfComponents_negative.vtu"};
+  Viraz::IsolatedLimits limits;
+  limits.seconds = 30;
+  limits.memory = 3ULL << 30;
+  for (const char* sample : samples) {
+    SCOPED_TRACE(sample);
+    const std::string name = std::string(DRIVERVTK_TEST_DATA) + "/" + sample;
+    ASSERT_TRUE(std::filesystem::exists(name));
+    const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+        [&](std::string& out) {
+          std::unique_ptr<KMESHMesh> back{KMESHCreator::get()->generate_mesh(study, 0, true)};
+          ConsoleCatcher console;
+          const int result = back->read_vtu_mesh(name.c_str());
+          out = result == 0 && back->get_data_mesh()->get_number_of_nodes() == 0 && console.errors.size() == 1 &&
+                        console.errors[0].rfind("Error: VTU import of ", 0) == 0
+                    ? "refused"
+                    : "read " + std::to_string(result) + ", " + ::testing::PrintToString(console.errors);
+          return true;
+        },
+        limits);
+    ASSERT_TRUE(o.ok()) << o.describe();
+    EXPECT_EQ(o.data, "refused");
+  }
+}
+
+// Damaged copies of a part's universal file, each imported in a child process under a time and
+// memory limit: read (and then no error posted), or refused with the mesh left empty and the
+// reason on the console; never a crash, hang, exit or escaping exception.
+TEST_F(TransferFixture, MutantsOfAPartsUniversalFileAreImportedOrRefused) {
+  build();
+  mesh->write_unv_file(file("two.unv"));
+  const MutationTest::Summary s = MutationTest::runMutants(
+      readAll(path("two.unv")), path("mutant.unv"), 5200, 300, [&](const std::string& name) -> std::string {
+        std::unique_ptr<KMESHMesh> back{KMESHCreator::get()->generate_mesh(study, 0, true)};
+        ConsoleCatcher console;
+        const int result = back->read_unv_mesh(name.c_str());
+        if (result == 1) return console.errors.empty() ? "read" : "read with an error posted";
+        if (back->get_data_mesh()->get_number_of_nodes() != 0) return "refused, but the mesh holds nodes";
+        return console.errors.size() == 1 ? "refused" : "refused without one error";
+      });
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.read, 0);
+  EXPECT_GT(s.refused, 0);
 }
 
 }  // namespace
