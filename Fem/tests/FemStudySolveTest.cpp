@@ -2303,6 +2303,17 @@ TEST_F(StudySolveTest, AMeshOutdatedByAGeometryChangeStaysOutdatedWhenTheProject
 
   const std::string file = application + "/outdated.kvdb";
   ASSERT_TRUE(saveAs(file));
+  // h5dump finds the mark on the mesh group: one attribute "MeshObsolete" of value 1.
+  const femtest::ToolResult dump =
+      femtest::runTool(QStringLiteral("/usr/bin/h5dump"), {QStringLiteral("-A"), QString::fromStdString(file)});
+  ASSERT_TRUE(dump.finished) << dump.err;
+  EXPECT_EQ(dump.exitCode, 0) << dump.err;
+  const std::size_t mark = dump.out.find("ATTRIBUTE \"MeshObsolete\"");
+  ASSERT_NE(mark, std::string::npos) << dump.out.substr(0, 4000);
+  EXPECT_EQ(dump.out.find("ATTRIBUTE \"MeshObsolete\"", mark + 1), std::string::npos);
+  const std::size_t value = dump.out.find("(0): ", mark);
+  ASSERT_NE(value, std::string::npos);
+  EXPECT_EQ(dump.out.substr(value + 5, 1), "1") << dump.out.substr(mark, 300);
   ASSERT_TRUE(reopen(file));
   project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Meshing"));
   ASSERT_NE(project, nullptr);
