@@ -125,32 +125,38 @@ bool FemModelHelperBase::frontIstrLeavesOut(int structure) {
   return structure == kvMsh::MeshTopoBeam || structure == kvMsh::MeshTopoTruss;
 }
 
+Obj::ProjectObject* FemModelHelperBase::firstUnsuppressedPart(ProjectFem* project,
+                                                              const std::function<bool(Obj::ProjectObject*)>& is) {
+  if (!project) return nullptr;
+  for (unsigned id : project->getUnsuppressedPartIds())
+    if (Obj::ProjectObject* part = project->get_object(id); part && is(part)) return part;
+  return nullptr;
+}
+
 bool FemModelHelperBase::takesNoLayeredShells(ProjectFem* project, const char* deck) {
-  if (!project) return true;
-  for (unsigned id : project->getUnsuppressedPartIds()) {
-    auto* part = dynamic_cast<Geom::ShapeFeature*>(project->get_object(id));
-    if (!part || part->getStructureType() != kvMsh::MeshTopoMlShell) continue;
-    Viraz::MsgConsoleSingleton::Instance().Error(
-        "Error: cannot write %s: the layered-shell part \"%s\" has plies, for which it has no section; "
-        "write an OpenRadioss deck, or make the part a shell.\n",
-        deck, part->Label.get_value());
-    return false;
-  }
-  return true;
+  const Obj::ProjectObject* part = firstUnsuppressedPart(project, [](Obj::ProjectObject* object) {
+    const auto* shape = dynamic_cast<Geom::ShapeFeature*>(object);
+    return shape && shape->getStructureType() == kvMsh::MeshTopoMlShell;
+  });
+  if (!part) return true;
+  Viraz::MsgConsoleSingleton::Instance().Error(
+      "Error: cannot write %s: the layered-shell part \"%s\" has plies, for which it has no section; "
+      "write an OpenRadioss deck, or make the part a shell.\n",
+      deck, part->Label.get_value());
+  return false;
 }
 
 bool FemModelHelperBase::takesNoRigidParts(ProjectFem* project, const char* deck) {
-  if (!project) return true;
-  for (unsigned id : project->getUnsuppressedPartIds()) {
-    const auto* part = dynamic_cast<const Obj::TopologyFeature*>(project->get_object(id));
-    if (!part || !part->RigidBody.get_value()) continue;
-    Viraz::MsgConsoleSingleton::Instance().Error(
-        "Error: cannot write %s: the part \"%s\" is rigid, and the deck has no rigid body for it; "
-        "clear its Rigid Body, or write an OpenRadioss deck.\n",
-        deck, part->Label.get_value());
-    return false;
-  }
-  return true;
+  const Obj::ProjectObject* part = firstUnsuppressedPart(project, [](Obj::ProjectObject* object) {
+    const auto* feature = dynamic_cast<const Obj::TopologyFeature*>(object);
+    return feature && feature->RigidBody.get_value();
+  });
+  if (!part) return true;
+  Viraz::MsgConsoleSingleton::Instance().Error(
+      "Error: cannot write %s: the part \"%s\" is rigid, and the deck has no rigid body for it; "
+      "clear its Rigid Body, or write an OpenRadioss deck.\n",
+      deck, part->Label.get_value());
+  return false;
 }
 
 int FemModelHelperBase::solverThreads() {

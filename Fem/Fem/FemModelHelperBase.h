@@ -108,6 +108,10 @@ class FemModelHelperBase {
   /// as "the CalculiX deck") that has no rigid body to make of such a part: it would go in as a
   /// deformable part, and the conditions on it act on a reference node no element holds.
   static bool takesNoRigidParts(ProjectFem* project, const char* deck);
+  /// The first unsuppressed part of the project for which `is` holds; null when there is none
+  /// (or no project).
+  static Obj::ProjectObject* firstUnsuppressedPart(ProjectFem* project,
+                                                   const std::function<bool(Obj::ProjectObject*)>& is);
 
  protected:
   /// Deck lengths per model length for the case's deck (SI or millimetres, whatever the model's

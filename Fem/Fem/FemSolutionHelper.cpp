@@ -49,17 +49,15 @@ bool FemSolutionHelper::partsHaveCcxSections(ProjectFem* project, const std::vec
 }
 
 bool FemSolutionHelper::takesNoSurfaceMeshParts(ProjectFem* project, const char* deck, const char* instead) {
-  if (!project) return true;
-  for (unsigned id : project->getUnsuppressedPartIds()) {
-    Obj::ProjectObject* object = project->get_object(id);
-    if (dynamic_cast<Geom::ShapeFeature*>(object) || !dynamic_cast<Mesh::MeshFeature*>(object)) continue;
-    Viraz::MsgConsoleSingleton::Instance().Error(
-        "Error: cannot write %s: the surface-mesh part \"%s\" is not a shape part, which its mesh takes only; "
-        "suppress it, or write %s.\n",
-        deck, object->Label.get_value(), instead);
-    return false;
-  }
-  return true;
+  const Obj::ProjectObject* part = firstUnsuppressedPart(project, [](Obj::ProjectObject* object) {
+    return !dynamic_cast<Geom::ShapeFeature*>(object) && dynamic_cast<Mesh::MeshFeature*>(object);
+  });
+  if (!part) return true;
+  Viraz::MsgConsoleSingleton::Instance().Error(
+      "Error: cannot write %s: the surface-mesh part \"%s\" is not a shape part, which its mesh takes only; "
+      "suppress it, or write %s.\n",
+      deck, part->Label.get_value(), instead);
+  return false;
 }
 
 FemSolutionHelper::~FemSolutionHelper() {
