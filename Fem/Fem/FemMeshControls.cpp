@@ -11,6 +11,7 @@
 #include "Fem/FemMeshMethod.h"
 #include "Fem/FemMeshRefinement.h"
 #include "Fem/FemMeshSizing.h"
+#include "Fem/FemUtilities.h"
 #include "Geom/ShapeFeature.h"
 #include "MeshHypSettings.h"
 #include "MeshSettingInflation.h"
@@ -53,20 +54,17 @@ bool namesExistingEntities(const Obj::ProjectObject& control,
       } catch (const Viraz::ExceptionHandler&) {
         named = false;
       }
-      const char* kind = shape == kvMsh::kvShapeFace     ? "Face"
-                         : shape == kvMsh::kvShapeEdge   ? "Edge"
-                         : shape == kvMsh::kvShapeVertex ? "Vertex"
-                                                         : nullptr;
-      if (!named || !kind) {
+      const bool entity = shape == kvMsh::kvShapeFace || shape == kvMsh::kvShapeEdge || shape == kvMsh::kvShapeVertex;
+      if (!named || !entity) {
         console.Error("Error: the mesh control \"%s\" is applied to \"%s\" of the part \"%s\", which names no face, "
                       "edge or vertex. Scope the control again.\n",
                       control.Label.get_value(), name.c_str(), part->Label.get_value());
         return false;
       }
-      if (!shaped) continue;
-      const unsigned long count = shaped->Shape.get_shape().get_number_of_subshapes(kind);
+      unsigned long count = 0;
+      const char* plural = nullptr;
+      if (!shaped || !FemUtilities::entityCount(*shaped, shape, count, plural)) continue;
       if (index >= 1 && index <= count) continue;
-      const char* plural = shape == kvMsh::kvShapeFace ? "faces" : shape == kvMsh::kvShapeEdge ? "edges" : "vertices";
       console.Error("Error: the mesh control \"%s\" is applied to %s of the part \"%s\", which has %lu %s only: "
                     "its geometry changed after the control was scoped. Scope the control again.\n",
                     control.Label.get_value(), name.c_str(), part->Label.get_value(), count, plural);

@@ -19,6 +19,7 @@
 #include "Fem/FemStudy.h"
 #include "Fem/FemStudyHelper.h"
 #include "Fem/FemTableDataHelper.h"
+#include "Fem/FemUtilities.h"
 #include "Fem/ProjectFem.h"
 #include "Geom/ShapeFeature.h"
 #include "KMDataMeshElem.h"
@@ -213,14 +214,9 @@ bool noDataGroup(const Obj::ProjectObject& condition, unsigned partId) {
 /// solve the study without that load or support and call it solved.
 bool namesMissingEntity(const Obj::ProjectObject& condition, const Geom::ShapeFeature& part,
                         kvMsh::kvShapeType shape, unsigned index, const std::string& name) {
-  const char* kind = shape == kvMsh::kvShapeFace     ? "Face"
-                     : shape == kvMsh::kvShapeEdge   ? "Edge"
-                     : shape == kvMsh::kvShapeVertex ? "Vertex"
-                                                     : nullptr;
-  if (!kind || part.Shape.get_value().IsNull()) return false;
-  const unsigned long count = part.Shape.get_shape().get_number_of_subshapes(kind);
-  if (index <= count) return false;
-  const char* plural = shape == kvMsh::kvShapeFace ? "faces" : shape == kvMsh::kvShapeEdge ? "edges" : "vertices";
+  unsigned long count = 0;
+  const char* plural = nullptr;
+  if (!FemUtilities::entityCount(part, shape, count, plural) || index <= count) return false;
   console().Error("Error: the condition \"%s\" is applied to %s of the part \"%s\", which has %lu %s only: "
                   "its geometry changed after the condition was scoped. Scope the condition again.\n",
                   condition.Label.get_value(), name.c_str(), part.Label.get_value(), count, plural);

@@ -91,18 +91,26 @@ std::string FemUtilities::lostEntity(const std::vector<Obj::ProjectObject*>& obj
     } catch (const Viraz::ExceptionHandler&) {
       continue;
     }
-    const char* kind = shape == kvMsh::kvShapeFace     ? "Face"
-                       : shape == kvMsh::kvShapeEdge   ? "Edge"
-                       : shape == kvMsh::kvShapeVertex ? "Vertex"
-                                                       : nullptr;
-    if (!kind) continue;
-    const unsigned long count = part->Shape.get_shape().get_number_of_subshapes(kind);
+    unsigned long count = 0;
+    const char* plural = nullptr;
+    if (!entityCount(*part, shape, count, plural)) continue;
     if (index >= 1 && index <= count) continue;
-    const char* plural = shape == kvMsh::kvShapeFace ? "faces" : shape == kvMsh::kvShapeEdge ? "edges" : "vertices";
     return names[i] + " of the part \"" + part->Label.get_value() + "\", which has " + std::to_string(count) + " " +
            plural + " only";
   }
   return {};
+}
+
+bool FemUtilities::entityCount(const Geom::ShapeFeature& part, kvMsh::kvShapeType shape, unsigned long& count,
+                               const char*& plural) {
+  const char* kind = shape == kvMsh::kvShapeFace     ? "Face"
+                     : shape == kvMsh::kvShapeEdge   ? "Edge"
+                     : shape == kvMsh::kvShapeVertex ? "Vertex"
+                                                     : nullptr;
+  if (!kind || part.Shape.get_value().IsNull()) return false;
+  count = part.Shape.get_shape().get_number_of_subshapes(kind);
+  plural = shape == kvMsh::kvShapeFace ? "faces" : shape == kvMsh::kvShapeEdge ? "edges" : "vertices";
+  return true;
 }
 
 void FemUtilities::addContactGroup(Obj::Project& project, int groupType, int contactNumber, const std::string& name,

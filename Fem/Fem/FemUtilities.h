@@ -6,11 +6,15 @@
 #include <QString>
 
 #include "CAEEnums.h"
+#include "MeshEnums.h"
 
 namespace Obj {
 class Project;
 class ProjectObject;
 }  // namespace Obj
+namespace Geom {
+class ShapeFeature;
+}  // namespace Geom
 
 namespace Fem {
 
@@ -36,6 +40,10 @@ class FemUtilities {
   /// `Face6 of the part "Box", which has 5 faces only`; empty when every entity is there. Null,
   /// suppressed and shapeless parts, whole bodies and names that are no entity are not looked at.
   static std::string lostEntity(const std::vector<Obj::ProjectObject*>& objects, const std::vector<std::string>& names);
+  /// How many faces, edges or vertices (`shape`) the part's shape has, with the plural that names
+  /// them ("faces", "edges", "vertices"); false for another shape type or a part without a shape.
+  static bool entityCount(const Geom::ShapeFeature& part, kvMsh::kvShapeType shape, unsigned long& count,
+                          const char*& plural);
   static void addContactGroup(Obj::Project& project, int groupType, int contactNumber, const std::string& name,
                               const std::vector<Obj::ProjectObject*>& objects,
                               const std::vector<std::string>& subNames);
