@@ -110,6 +110,20 @@ std::uint64_t memoryLeft() {
   return left;
 }
 
+/// What preparing a particle body takes at least per cell of its mesh: the eleven ghost slots
+/// reserved behind each particle alone hold five variables and a sorted index, 96 bytes each.
+constexpr std::uint64_t kBodyBytesPerCell = 1024;
+
+/// Refuses (false, with the reason on the standard error) particles of `cells` cells that the
+/// memory left cannot hold.
+bool bodiesFitMemory(std::uint64_t cells, const std::string& what) {
+  const std::uint64_t left = memoryLeft();
+  if (cells <= left / kBodyBytesPerCell) return true;
+  return refuse("the particles of " + what + " (" + std::to_string(cells) +
+                " cells) need more than the " + std::to_string(left >> 20) +
+                " MiB of memory left");
+}
+
 std::size_t hardwareThreads() {
   const unsigned n = std::thread::hardware_concurrency();
   return n == 0 ? 1 : n;
@@ -351,6 +365,9 @@ bool ParticleHub::fillMeshData(kvMsh::KorvanMesh* part, SPH::ANSYSMesh2* data) {
     return refuse("part " + part->getPartName() + " has no volume or surface mesh");
   const std::size_t cells =
       std::size_t(std::max(0, volume ? dm->get_volumes_count() : dm->get_number_of_faces()));
+  // The hand-over is made for the particles: a part whose particles cannot fit is refused
+  // before its tables take memory.
+  if (!bodiesFitMemory(cells, "part " + part->getPartName())) return false;
 
   std::vector<std::vector<std::vector<std::uint64_t>>> faces;
   std::vector<std::vector<std::uint64_t>> cellNodes;
@@ -484,14 +501,17 @@ bool ParticleHub::exportParticlesVtp(const kvMsh::MapPartSMesh& parts, const QSt
   try {
     std::vector<std::unique_ptr<SPH::ANSYSMesh2>> meshes;
     double resolution = std::numeric_limits<double>::max();
+    std::uint64_t cells = 0;
     for (const auto& [id, part] : parts) {
       if (!part) return refuse("part " + std::to_string(id) + " has no mesh");
       auto data = std::make_unique<SPH::ANSYSMesh2>();
       if (!fillMeshData(part, data.get())) return false;
       data->updateDataForParticleGen();
       resolution = std::min(resolution, data->minNodeDistance);
+      cells += data->elementCenters.size();
       meshes.push_back(std::move(data));
     }
+    if (!bodiesFitMemory(cells, "the group's parts")) return false;
     SPH::SPHSystem system(toBounds(box), resolution, root.path().toStdString(), hardwareThreads());
     if (!createPathIfNeed(filePath))
       return refuse("cannot create the folder of " + filePath.toStdString());

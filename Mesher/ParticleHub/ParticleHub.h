@@ -58,7 +58,9 @@ class ParticleHub {
   /// particle layer's I/O root; nothing is written there.
   bool convertMesh2Particles(kvMsh::KorvanMesh* part, kvMsh::FEDisplayMesh* mesh,
                              const QString& directory);
-  /// Fills nodeCoordinates, elementNodeLists and elementFaceLists of the container.
+  /// Fills nodeCoordinates, elementNodeLists and elementFaceLists of the container. A part
+  /// whose particles the memory left cannot hold (at least 1 KiB per cell, the ghost slots
+  /// reserved behind them included) is refused before its tables are made.
   bool fillMeshData(kvMsh::KorvanMesh* part, SPH::ANSYSMesh2* data);
 
   /// The display mesh's nodes as a VTP particle file (format VTP only).

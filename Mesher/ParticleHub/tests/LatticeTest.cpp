@@ -6,12 +6,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <tuple>
@@ -190,15 +186,7 @@ void latticeUnderMemoryLimit(double spacing, bool earlierParticle, unsigned long
     mesh.getNodes()[0]->setWeight(1.0);
   }
   const kvMsh::FEDisplayMesh before = mesh;
-  unsigned long long pages = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%llu", &pages) != 1) pages = 0;
-    std::fclose(f);
-  }
-  rlimit limit{};
-  getrlimit(RLIMIT_AS, &limit);
-  limit.rlim_cur = rlim_t(pages * (unsigned long long)sysconf(_SC_PAGESIZE) + headroom);
-  if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(2);
+  if (!limitAddressSpace(headroom)) std::_Exit(2);
   const bool ok = kvSPH::GetParticleHub()->generateParticles_SC({0, 0, 0, 1, 1, 1}, spacing, &mesh);
   const bool same = mesh == before && mesh.getNumElems(kvMsh::kvElemNode) == before.getNumElems(kvMsh::kvElemNode) &&
                     mesh.isParticleMesh() == before.isParticleMesh();
