@@ -313,10 +313,18 @@ bool ParticleHub::generateLattice(int style, const std::vector<double>& box, dou
     const std::uint64_t made = id - first;
     const double scale = mesh->getDisplayScale();
     mesh->clear();
-    if (earlier) *mesh = *earlier;
+    bool restored = true;
+    try {
+      if (earlier) *mesh = *earlier;
+    } catch (const std::bad_alloc&) {
+      mesh->clear();
+      restored = false;
+    }
     mesh->setDisplayScale(scale);
     return refuse(std::string("lattice particles stopped after ") + std::to_string(made) + ": " +
-                  e.what() + "; the display mesh keeps what it held before");
+                  e.what() +
+                  (restored ? "; the display mesh keeps what it held before"
+                            : "; the display mesh's earlier particles could not be restored"));
   }
   mesh->setParticleMesh(true);
   return true;
