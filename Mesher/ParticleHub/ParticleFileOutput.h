@@ -29,7 +29,8 @@ void appendInteger(std::string& out, Int value) {
 }
 
 /// & < > " ' as entities; other control characters than tab, line feed and carriage return
-/// (which XML 1.0 cannot carry at all) become "_".
+/// (which XML 1.0 cannot carry at all) become "_", and so does every byte that is no part of
+/// a valid UTF-8 character that XML may carry (the file declares no other encoding).
 std::string xmlEscapeAttribute(const std::string& text);
 /// The characters A-Z a-z 0-9 _ . - kept, every other byte "_", a leading "." as "_"; an
 /// empty text gives "_".

@@ -5,10 +5,14 @@
 #include <QStandardPaths>
 
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -56,6 +60,68 @@ std::uint64_t cappedProduct(std::uint64_t a, std::uint64_t b) {
 
 std::uint64_t cappedSum(std::uint64_t a, std::uint64_t b) {
   return std::min<std::uint64_t>(a + b, kMaxParticles + 1);
+}
+
+/// What one lattice particle takes at least in a display mesh (its node, its point element and
+/// their index entries); a lattice is refused when this much per particle exceeds the memory
+/// left, since the rest of the machine's memory would go before the lattice is complete.
+constexpr std::uint64_t kLatticeParticleBytes = 256;
+
+/// A value of /proc/meminfo in bytes, or false when it is not there.
+bool memInfo(const std::string& field, std::uint64_t& bytes) {
+  std::ifstream in("/proc/meminfo");
+  std::string name, unit;
+  std::uint64_t value = 0;
+  while (in >> name >> value) {
+    std::getline(in, unit);
+    if (name == field + ":") {
+      bytes = unit.find("kB") != std::string::npos ? value * 1024 : value;
+      return true;
+    }
+  }
+  return false;
+}
+
+/// The memory the process can still get: what the system has available (swap included),
+/// within what its address-space limit leaves; the largest value when neither is known.
+std::uint64_t memoryLeft() {
+  std::uint64_t left = std::numeric_limits<std::uint64_t>::max();
+  std::uint64_t available = 0;
+  if (memInfo("MemAvailable", available)) {
+    std::uint64_t swap = 0;
+    if (memInfo("SwapFree", swap)) available += swap;
+    left = available;
+  } else {
+    const long pages = ::sysconf(_SC_AVPHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages > 0 && pageSize > 0) left = std::uint64_t(pages) * std::uint64_t(pageSize);
+  }
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    unsigned long long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(f, "%llu", &pages) != 1) pages = 0;
+      std::fclose(f);
+    }
+    const std::uint64_t inUse = pages * std::uint64_t(::sysconf(_SC_PAGESIZE));
+    const std::uint64_t cap = std::uint64_t(limit.rlim_cur);
+    left = std::min(left, cap > inUse ? cap - inUse : 0);
+  }
+  return left;
+}
+
+/// What preparing a particle body takes at least per cell of its mesh: the eleven ghost slots
+/// reserved behind each particle alone hold five variables and a sorted index, 96 bytes each.
+constexpr std::uint64_t kBodyBytesPerCell = 1024;
+
+/// Refuses (false, with the reason on the standard error) particles of `cells` cells that the
+/// memory left cannot hold.
+bool bodiesFitMemory(std::uint64_t cells, const std::string& what) {
+  const std::uint64_t left = memoryLeft();
+  if (cells <= left / kBodyBytesPerCell) return true;
+  return refuse("the particles of " + what + " (" + std::to_string(cells) +
+                " cells) need more than the " + std::to_string(left >> 20) +
+                " MiB of memory left");
 }
 
 std::size_t hardwareThreads() {
@@ -196,6 +262,10 @@ bool ParticleHub::generateLattice(int style, const std::vector<double>& box, dou
                   (total > kMaxParticles ? std::string("more than 2147483647")
                                          : std::to_string(total)) +
                   " particles; a particle mesh holds at most 2147483647");
+  const std::uint64_t left = memoryLeft();
+  if (total > left / kLatticeParticleBytes)
+    return refuse("the lattice needs " + std::to_string(total) + " particles, more than the " +
+                  std::to_string(left >> 20) + " MiB of memory left can hold");
 
   const double lo[3] = {box[0], box[1], box[2]};
   const double hi[3] = {box[3], box[4], box[5]};
@@ -204,6 +274,14 @@ bool ParticleHub::generateLattice(int style, const std::vector<double>& box, dou
     return std::min(lo[axis] + 0.5 * double(halves) * s, hi[axis]);
   };
   unsigned int id = static_cast<unsigned int>(first);
+  // A lattice that stops on the way takes its particles back: an empty mesh is cleared again,
+  // one that held particles before gets its earlier content back.
+  std::unique_ptr<kvMsh::FEDisplayMesh> earlier;
+  try {
+    if (first > 0) earlier = std::make_unique<kvMsh::FEDisplayMesh>(*mesh);
+  } catch (const std::bad_alloc&) {
+    return refuse("not enough memory to keep the display mesh's earlier particles");
+  }
   try {
     auto add = [&](std::uint64_t hx, std::uint64_t hy, std::uint64_t hz) {
       kvMsh::FEDisplayNode* node = mesh->addNode(id, at(0, hx), at(1, hy), at(2, hz));
@@ -232,8 +310,21 @@ bool ParticleHub::generateLattice(int style, const std::vector<double>& box, dou
           for (std::uint64_t j = 0; j < n[1]; ++j) add(2 * i + 1, 2 * j, 2 * k + 1);
     }
   } catch (const std::exception& e) {
-    return refuse(std::string("lattice particles stopped after ") + std::to_string(id - first) +
-                  ": " + e.what());
+    const std::uint64_t made = id - first;
+    const double scale = mesh->getDisplayScale();
+    mesh->clear();
+    bool restored = true;
+    try {
+      if (earlier) *mesh = *earlier;
+    } catch (const std::bad_alloc&) {
+      mesh->clear();
+      restored = false;
+    }
+    mesh->setDisplayScale(scale);
+    return refuse(std::string("lattice particles stopped after ") + std::to_string(made) + ": " +
+                  e.what() +
+                  (restored ? "; the display mesh keeps what it held before"
+                            : "; the display mesh's earlier particles could not be restored"));
   }
   mesh->setParticleMesh(true);
   return true;
@@ -282,6 +373,9 @@ bool ParticleHub::fillMeshData(kvMsh::KorvanMesh* part, SPH::ANSYSMesh2* data) {
     return refuse("part " + part->getPartName() + " has no volume or surface mesh");
   const std::size_t cells =
       std::size_t(std::max(0, volume ? dm->get_volumes_count() : dm->get_number_of_faces()));
+  // The hand-over is made for the particles: a part whose particles cannot fit is refused
+  // before its tables take memory.
+  if (!bodiesFitMemory(cells, "part " + part->getPartName())) return false;
 
   std::vector<std::vector<std::vector<std::uint64_t>>> faces;
   std::vector<std::vector<std::uint64_t>> cellNodes;
@@ -415,14 +509,17 @@ bool ParticleHub::exportParticlesVtp(const kvMsh::MapPartSMesh& parts, const QSt
   try {
     std::vector<std::unique_ptr<SPH::ANSYSMesh2>> meshes;
     double resolution = std::numeric_limits<double>::max();
+    std::uint64_t cells = 0;
     for (const auto& [id, part] : parts) {
       if (!part) return refuse("part " + std::to_string(id) + " has no mesh");
       auto data = std::make_unique<SPH::ANSYSMesh2>();
       if (!fillMeshData(part, data.get())) return false;
       data->updateDataForParticleGen();
       resolution = std::min(resolution, data->minNodeDistance);
+      cells += data->elementCenters.size();
       meshes.push_back(std::move(data));
     }
+    if (!bodiesFitMemory(cells, "the group's parts")) return false;
     SPH::SPHSystem system(toBounds(box), resolution, root.path().toStdString(), hardwareThreads());
     if (!createPathIfNeed(filePath))
       return refuse("cannot create the folder of " + filePath.toStdString());

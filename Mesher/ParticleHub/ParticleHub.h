@@ -38,7 +38,9 @@ class ParticleHub {
 
   /// Lattice particles for style 1 (simple cubic), 2 (body-centred) or 3 (face-centred cubic)
   /// appended to the display mesh, with ids from its node count on; other styles (8, the
-  /// hexagonal, among them) are refused.
+  /// hexagonal, among them) are refused, as is a lattice that the memory left cannot hold (at
+  /// least 256 bytes per particle); one that runs out of memory on the way takes back the
+  /// particles it made.
   bool generateParticles(kvCAE::LatticeStyle style, const std::vector<double>& box,
                          double spacing, kvMsh::FEDisplayMesh* mesh);
   bool generateParticles_SC(const std::vector<double>& box, double spacing,
@@ -56,7 +58,9 @@ class ParticleHub {
   /// particle layer's I/O root; nothing is written there.
   bool convertMesh2Particles(kvMsh::KorvanMesh* part, kvMsh::FEDisplayMesh* mesh,
                              const QString& directory);
-  /// Fills nodeCoordinates, elementNodeLists and elementFaceLists of the container.
+  /// Fills nodeCoordinates, elementNodeLists and elementFaceLists of the container. A part
+  /// whose particles the memory left cannot hold (at least 1 KiB per cell, the ghost slots
+  /// reserved behind them included) is refused before its tables are made.
   bool fillMeshData(kvMsh::KorvanMesh* part, SPH::ANSYSMesh2* data);
 
   /// The display mesh's nodes as a VTP particle file (format VTP only).

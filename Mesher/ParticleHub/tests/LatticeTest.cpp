@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <set>
 #include <tuple>
 
@@ -171,6 +172,42 @@ TEST(ParticleLattice, RefusalsReturnFalseWithAMessageAndAppendNothing) {
   EXPECT_FALSE(kvSPH::GetParticleHub()->generateParticles(style(1), {0, 0, 0, 1, 1, 1}, 0.5, nullptr));
   EXPECT_FALSE(kvSPH::GetParticleHub()->generateParticles_Hex({0, 0, 0, 1, 1, 1}, 0.5, nullptr));
   EXPECT_NE(testing::internal::GetCapturedStderr().find("Error: "), std::string::npos);
+}
+
+namespace {
+
+/// In a child process whose address space is limited to what it uses plus `headroom` bytes:
+/// exit status 0 when the simple-cubic lattice of the unit cube at `spacing` is refused and
+/// the display mesh (empty, or holding one earlier particle) is as it was; 1 otherwise.
+void latticeUnderMemoryLimit(double spacing, bool earlierParticle, unsigned long long headroom) {
+  kvMsh::FEDisplayMesh mesh(0, "Part_0");
+  if (earlierParticle) {
+    mesh.addElement(15, 0, kvMsh::VecFEDisplayNodes{mesh.addNode(0, 9, 9, 9)}, 1);
+    mesh.getNodes()[0]->setWeight(1.0);
+  }
+  const kvMsh::FEDisplayMesh before = mesh;
+  if (!limitAddressSpace(headroom)) std::_Exit(2);
+  const bool ok = kvSPH::GetParticleHub()->generateParticles_SC({0, 0, 0, 1, 1, 1}, spacing, &mesh);
+  const bool same = mesh == before && mesh.getNumElems(kvMsh::kvElemNode) == before.getNumElems(kvMsh::kvElemNode) &&
+                    mesh.isParticleMesh() == before.isParticleMesh();
+  std::_Exit(!ok && same ? 0 : 1);
+}
+
+}  // namespace
+
+TEST(ParticleLattice, LatticesBeyondTheMemoryLeftAreRefusedAndLeaveTheMeshAsItWas) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit leaves";
+#endif
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const unsigned long long headroom = 1536ull << 20;
+  // 301^3 = 27 million particles need several GiB: refused before any is made.
+  EXPECT_EXIT(latticeUnderMemoryLimit(1.0 / 300, false, headroom), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(latticeUnderMemoryLimit(1.0 / 300, true, headroom), testing::ExitedWithCode(0), "");
+  // 173^3 = 5.2 million particles look as if they fit but run out of memory on the way:
+  // the particles made until then are taken back.
+  EXPECT_EXIT(latticeUnderMemoryLimit(1.0 / 172, false, headroom), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(latticeUnderMemoryLimit(1.0 / 172, true, headroom), testing::ExitedWithCode(0), "");
 }
 
 TEST(ParticleLattice, SamePositionsAsLammpsCreateAtoms) {

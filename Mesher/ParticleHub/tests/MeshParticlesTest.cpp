@@ -291,6 +291,74 @@ TEST(MeshParticles, RefusalsLeaveTheDisplayMeshAsItWas) {
   testing::internal::GetCapturedStderr();
 }
 
+namespace {
+
+/// A cube of n^3 unit cells, six tetrahedra each.
+kvMsh::KorvanMesh* tetrahedralCube(int n, unsigned partId) {
+  std::vector<std::pair<int, std::array<double, 3>>> nodes;
+  auto id = [n](int i, int j, int k) { return 1 + i + (n + 1) * (j + (n + 1) * k); };
+  for (int k = 0; k <= n; ++k)
+    for (int j = 0; j <= n; ++j)
+      for (int i = 0; i <= n; ++i) nodes.push_back({id(i, j, k), {double(i), double(j), double(k)}});
+  std::vector<std::vector<int>> cells;
+  const int tets[6][4] = {{0, 1, 2, 6}, {0, 2, 3, 6}, {0, 3, 7, 6}, {0, 7, 4, 6}, {0, 4, 5, 6}, {0, 5, 1, 6}};
+  for (int k = 0; k < n; ++k)
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        const int v[8] = {id(i, j, k),         id(i + 1, j, k),         id(i + 1, j + 1, k),
+                          id(i, j + 1, k),     id(i, j, k + 1),         id(i + 1, j, k + 1),
+                          id(i + 1, j + 1, k + 1), id(i, j + 1, k + 1)};
+        for (const auto& t : tets) cells.push_back({v[t[0]], v[t[1]], v[t[2]], v[t[3]]});
+      }
+  return makePart(nodes, cells, partId);
+}
+
+/// In a child process with 128 MiB of address space left: exit status 0 when the conversion
+/// (or the group export) of the part is refused before its particles take memory (the peak
+/// resident size grows by less than 32 MiB) and the display mesh (or the target folder) is
+/// as it was; 1 otherwise.
+void particlesUnderMemoryLimit(kvMsh::KorvanMesh* part, bool exportGroup, const std::string& dir) {
+  kvMsh::FEDisplayMesh mesh = marked();
+  if (!limitAddressSpace(128ull << 20)) std::_Exit(2);
+  const unsigned long long peak = peakResidentBytes();
+  bool ok = true;
+  testing::internal::CaptureStderr();
+  if (exportGroup) {
+    setenv("TMPDIR", dir.c_str(), 1);
+    ok = kvSPH::GetParticleHub()->exportParticlesVtp({{21, part}}, QString::fromStdString(dir + "/out/a.vtp"),
+                                                     part->boundingBox);
+  } else {
+    ok = kvSPH::GetParticleHub()->convertMesh2Particles(part, &mesh, QString());
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  const bool untouched = exportGroup ? !std::filesystem::exists(dir + "/out/a.vtp") &&
+                                           (!std::filesystem::exists(dir + "/out") ||
+                                            std::filesystem::is_empty(dir + "/out"))
+                                     : mesh == marked();
+  std::_Exit(!ok && untouched && err.rfind("Error: ", 0) == 0 &&
+                     peakResidentBytes() < peak + (32ull << 20)
+                 ? 0
+                 : 1);
+}
+
+}  // namespace
+
+TEST(MeshParticles, PartsBeyondTheMemoryLeftAreRefusedBeforeTheirParticlesAreMade) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit leaves";
+#endif
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // 162000 cells: their particles and ghost slots take some 500 MB.
+  std::unique_ptr<kvMsh::KorvanMesh> part(tetrahedralCube(30, 21));
+  const std::string dir = scratchDir();
+  EXPECT_EXIT(particlesUnderMemoryLimit(part.get(), false, dir), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(particlesUnderMemoryLimit(part.get(), true, dir), testing::ExitedWithCode(0), "");
+  // With the memory there, the same part converts.
+  kvMsh::FEDisplayMesh mesh(21, "Part_21");
+  ASSERT_TRUE(convert(part.get(), &mesh));
+  EXPECT_EQ(mesh.getNodes().size(), 162000u);
+}
+
 TEST(MeshParticles, HandOverFieldsForTetrahedraAndGaps) {
   std::unique_ptr<kvMsh::KorvanMesh> part(makePart(
       {{3, {0, 0, 0}}, {7, {1, 0, 0}}, {8, {0, 1, 0}}, {12, {0, 0, 1}}}, {{3, 7, 8, 12}, {3, 7, 8}}, 1));

@@ -197,6 +197,39 @@ TEST(ParticleFiles, NameIsEscapedSoThatVtkReadsTheFile) {
   EXPECT_EQ(vtk["verts"].toInt(), 2);
 }
 
+TEST(ParticleFiles, NamesThatAreNoUtf8KeepTheFileReadable) {
+  // A name in Latin-1 (as some geometry files carry them), cut in the middle of a character,
+  // an overlong form, a surrogate, a code point beyond U+10FFFF and the non-character U+FFFF:
+  // each byte that is no part of a valid character becomes "_"; valid characters stay.
+  const struct {
+    std::string name, written;
+  } cases[] = {
+      {"Br\xe4" "cket", "Br_cket"},
+      {"Gr\xc3\xa4te \xc3", "Gr\xc3\xa4te _"},
+      {"a\xc0\xaf" "b", "a__b"},
+      {"\xed\xa0\x80x", "___x"},
+      {"\xf4\x90\x80\x80", "____"},
+      {"\xef\xbf\xbf\xe2\x82\xac", "___\xe2\x82\xac"},
+      {"\xf0\x9f\x94\xa9 bolt", "\xf0\x9f\x94\xa9 bolt"},
+  };
+  const std::string dir = scratchDir();
+  int k = 0;
+  for (const auto& c : cases) {
+    const std::string path = dir + "/name" + std::to_string(k++) + ".vtp";
+    kvMsh::FEDisplayMesh mesh = twoParticles(c.name);
+    kvSPH::IOParticleVtp writer;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(writer.writeParticles(&mesh, QString::fromStdString(path)));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(lines(readFile(path))[3],
+              "  <Piece Name =\"" + c.written + "\" NumberOfPoints=\"2\" NumberOfVerts=\"2\">")
+        << c.written;
+    const QJsonObject vtk = readVtp(path);
+    EXPECT_EQ(vtk["points"].toArray().size(), 2) << c.written;
+    EXPECT_EQ(vtk["verts"].toInt(), 2) << c.written;
+  }
+}
+
 TEST(ParticleFiles, FailedWritesKeepTheOldFileAndSayNoSuccess) {
   const std::string dir = scratchDir();
   const std::string path = dir + "/kept.vtp";

@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <array>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -76,6 +80,28 @@ inline QJsonObject readVtp(const std::string& path) {
   QByteArray out;
   if (!runPython("read_vtp.py", {QString::fromStdString(path)}, out)) return {};
   return QJsonDocument::fromJson(out).object();
+}
+
+/// Limits the address space of the process to what it uses now plus `headroom` bytes; false
+/// when that cannot be done.
+inline bool limitAddressSpace(unsigned long long headroom) {
+  unsigned long long pages = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%llu", &pages) != 1) pages = 0;
+    std::fclose(f);
+  }
+  rlimit limit{};
+  if (pages == 0 || getrlimit(RLIMIT_AS, &limit) != 0) return false;
+  limit.rlim_cur = rlim_t(pages * (unsigned long long)sysconf(_SC_PAGESIZE) + headroom);
+  return setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+/// The peak resident size of the process so far, in bytes.
+inline unsigned long long peakResidentBytes() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+  return 0;
 }
 
 /// A part mesh from nodes (ids and coordinates) and cells given by node ids: 4 or 10 ids make

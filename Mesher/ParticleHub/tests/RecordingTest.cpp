@@ -258,6 +258,24 @@ TEST(ParticleGroupExport, OneFilePerPartNamedAfterIt) {
   EXPECT_EQ(entries(out), 3u);
 }
 
+TEST(ParticleGroupExport, APartNameThatIsNoUtf8KeepsTheFileReadable) {
+  const std::string dir = scratchDir();
+  const std::string tmp = dir + "/tmp";
+  std::filesystem::create_directories(tmp);
+  TempDir scope(tmp);
+  std::unique_ptr<kvMsh::KorvanMesh> part(
+      makePart(cornerTetNodes(), {{1, 2, 3, 4}}, 5, kvMsh::MeshTopoSolid, 3, "Br\xe4" "cket"));
+  kvSPH::ParticleHub hub;
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(hub.exportParticlesVtp({{5, part.get()}}, QString::fromStdString(dir + "/a.vtp"), {0, 0, 0, 1, 1, 1}));
+  testing::internal::GetCapturedStdout();
+  const std::string file = dir + "/Br_cket_5_0000000000.vtp";
+  EXPECT_EQ(lines(readFile(file))[3], "  <Piece Name =\"Br_cket_5\" NumberOfPoints=\"1\" NumberOfVerts=\"1\">");
+  const QJsonObject vtk = readVtp(file);
+  EXPECT_EQ(vtk["points"].toArray().size(), 1);
+  EXPECT_EQ(vtk["verts"].toInt(), 1);
+}
+
 TEST(ParticleGroupExport, RefusalsReturnFalseAndWriteNothing) {
   const std::string dir = scratchDir();
   const std::string tmp = dir + "/tmp";

@@ -11,8 +11,10 @@ reader.SetFileName(sys.argv[1])
 errors = vtk.vtkFileOutputWindow()
 errors.SetFileName(sys.argv[2] if len(sys.argv) > 2 else "/dev/null")
 vtk.vtkOutputWindow.SetInstance(errors)
+failed = []
+reader.AddObserver("ErrorEvent", lambda obj, event: failed.append(event))
 reader.Update()
-if reader.GetErrorCode() != 0:
+if reader.GetErrorCode() != 0 or failed:
     print(json.dumps({"error": reader.GetErrorCode()}))
     sys.exit(2)
 poly = reader.GetOutput()
