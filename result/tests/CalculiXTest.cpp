@@ -469,6 +469,61 @@ TEST(CalculiX, TheFurtherModesOfAFrequencyStepAmongOtherStepsFollowTheLastStep) 
   EXPECT_TRUE(frd.read(q(damaged), 3u + 3999999999u, &d));
 }
 
+// The data file prints the mode shapes of a frequency or buckling step at the time of the step
+// before it: a static step's set read from the data file is the static solution, never a mode
+// shape printed at the same time. In a file of one frequency step alone, set k is mode k, with
+// the mode's frequency, as the result file numbers them.
+TEST(CalculiX, DataFileSetsAreNotTheModeShapesPrintedAtTheirTime) {
+  CalculiXDatReader datReader;
+  CalculiXStaIO sta;
+  for (const char* job : {"staticbuckle", "mixed"}) {
+    SCOPED_TRACE(job);
+    const auto dir = runCcx(job);
+    const auto dat = datDisplacements(dir / "calculix_korvan.dat");
+    ASSERT_GE(dat.size(), 3u);
+    ResultObject o;
+    ASSERT_TRUE(sta.read(q(dir / "calculix_korvan.sta"), &o));
+    ASSERT_TRUE(datReader.read(q(dir / "calculix_korvan.dat"), 1, &o));
+    std::uint64_t n = 0;
+    const double* w = values(o, 1, "W", n);
+    ASSERT_TRUE(w);
+    ASSERT_EQ(n, 12u);
+    for (const auto& [id, v] : dat[0]) EXPECT_EQ(w[id - 1], v[2]) << id;
+  }
+
+  // The frequency step alone, its modes printed too.
+  const auto dir = kvRstTest::fixture("ccx-freqprint");
+  kvRstTest::writeFile(dir / "calculix_korvan.inp",
+                       std::string(kMesh) + "*BOUNDARY\nBOT, 1, 3\n*STEP\n*FREQUENCY\n3\n*NODE FILE\nU\n"
+                                            "*NODE PRINT, NSET=NALL\nU\n*END STEP\n");
+  QProcess ccx;
+  ccx.setWorkingDirectory(q(dir));
+  ccx.start(KORVAN_CCX, {"calculix_korvan"});
+  ASSERT_TRUE(ccx.waitForFinished(120000));
+  ASSERT_EQ(ccx.exitCode(), 0);
+  const auto dat = datDisplacements(dir / "calculix_korvan.dat");
+  ASSERT_EQ(dat.size(), 3u);
+  std::map<unsigned, double> cycles;
+  for (const auto& [mode, row] : datTable(dir / "calculix_korvan.dat", "E I G E N V A L U E   O U T P U T", "P A R T I C I P A T I O N", 3))
+    cycles[mode] = row[2];
+  ASSERT_EQ(cycles.size(), 3u);
+  ResultObject o;
+  ASSERT_TRUE(sta.read(q(dir / "calculix_korvan.sta"), &o));
+  for (unsigned mode = 1; mode <= 3; ++mode) {
+    SCOPED_TRACE(mode);
+    ASSERT_TRUE(datReader.read(q(dir / "calculix_korvan.dat"), mode, &o));
+    std::uint64_t n = 0;
+    const double* w = values(o, mode, "W", n);
+    ASSERT_TRUE(w);
+    ASSERT_EQ(n, 12u);
+    for (const auto& [id, v] : dat[mode - 1]) EXPECT_EQ(w[id - 1], v[2]) << id;
+    double t = 0;
+    ASSERT_TRUE(o.getTimeFreq(mode, t));
+    EXPECT_NEAR(t, cycles.at(mode), 1e-6 * cycles.at(mode));
+  }
+  EXPECT_FALSE(datReader.read(q(dir / "calculix_korvan.dat"), 4, &o));
+}
+
 TEST(CalculiX, BucklingModesNumberTheSetsWithTheirFactors) {
   const auto dir = runCcx("buckle");
   // The data file prints the load's own solution, then the shape of each mode.
