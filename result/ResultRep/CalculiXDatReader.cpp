@@ -63,9 +63,24 @@ struct DatBlock {
   unsigned step = 0;  // from an older layout's "S T E P" line; 0 when the file has none
   double time = 0.0;
   bool hasTime = false;
+  // A mode shape of a frequency or buckling step: its mode number (0: no mode), and the mode's
+  // frequency in cycles per time or its buckling factor from the step's table, when printed.
+  unsigned mode = 0;
+  double modeValue = 0.0;
+  bool hasModeValue = false;
   std::vector<unsigned> nodes;
   std::vector<double> x, y, z;
 };
+
+/// Whether every piece is a number.
+bool numeric(const std::vector<std::string>& p) {
+  for (const std::string& piece : p) {
+    std::size_t used = 0;
+    toReal(piece, used);
+    if (used != piece.size()) return false;
+  }
+  return !p.empty();
+}
 
 /// Every block of the file: a heading (first word a keyword), then data lines up to an empty
 /// line. Values are read for displacement blocks only.
@@ -74,6 +89,13 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues) {
   unsigned step = 0;
   DatBlock* open = nullptr;
   bool afterHeading = false;
+  // A frequency or buckling step prints its table of modes, then each mode's heading
+  // ("E I G E N V A L U E    N U M B E R" and the mode) before the mode's blocks.
+  enum class Table { None, Frequencies, Factors } table = Table::None;
+  std::map<unsigned, double> modeValues;
+  unsigned mode = 0;
+  double modeTime = 0.0;
+  bool modeTimed = false;
   while (std::getline(is, line)) {
     // The solver ends every line with a line end: a last line without one is where a stopped
     // run cut the file, and its last number is only the front of the one written.
@@ -94,6 +116,33 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues) {
       open = nullptr;
       continue;
     }
+    if (line.find("E I G E N V A L U E   O U T P U T") != std::string::npos ||
+        line.find("B U C K L I N G   F A C T O R   O U T P U T") != std::string::npos) {
+      table = line.find("B U C K L I N G") != std::string::npos ? Table::Factors : Table::Frequencies;
+      modeValues.clear();
+      mode = 0;
+      modeTimed = false;
+      open = nullptr;
+      continue;
+    }
+    static const std::string modeHeading = "E I G E N V A L U E    N U M B E R";
+    if (auto at = line.find(modeHeading); at != std::string::npos) {
+      table = Table::None;
+      mode = static_cast<unsigned>(std::strtoul(line.c_str() + at + modeHeading.size(), nullptr, 10));
+      modeTimed = false;
+      open = nullptr;
+      continue;
+    }
+    if (table != Table::None && numeric(p)) {
+      // Frequency rows: mode, eigenvalue, rad/time, cycles/time, imaginary part; buckling rows:
+      // mode, factor. Other tables of the step have other widths.
+      const std::size_t width = table == Table::Factors ? 2 : 5;
+      const std::size_t column = table == Table::Factors ? 1 : 3;
+      std::size_t used = 0;
+      if (p.size() == width && p[0].find_first_not_of("0123456789") == std::string::npos)
+        modeValues[static_cast<unsigned>(std::strtoul(p[0].c_str(), nullptr, 10))] = toReal(p[column], used);
+      continue;
+    }
     const std::string& k = p[0];
     if (k == "displacements" || k == "stresses" || k == "strains" || k == "equivalent" ||
         k == "velocities" || k == "temperatures" || k == "forces") {
@@ -106,6 +155,21 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues) {
         text.erase(text.find_last_not_of(" \t") + 1);
         b.time = toReal(text, used);
         b.hasTime = true;
+      }
+      table = Table::None;
+      // The mode's heading holds for its blocks, all printed at one time; a block at another
+      // time belongs to a later step.
+      if (mode != 0 && modeTimed && (!b.hasTime || !sameTime(b.time, modeTime))) mode = 0;
+      if (mode != 0) {
+        b.mode = mode;
+        if (auto it = modeValues.find(mode); it != modeValues.end()) {
+          b.modeValue = it->second;
+          b.hasModeValue = true;
+        }
+        if (!modeTimed && b.hasTime) {
+          modeTimed = true;
+          modeTime = b.time;
+        }
       }
       blocks.push_back(std::move(b));
       open = &blocks.back();
@@ -134,21 +198,46 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
     return false;
   }
   // The set's displacement block: the one printed at the set's time when the set has one,
-  // else the one of the set's step number (older layout), else the step-th printed time.
+  // else the one of the set's step number (older layout), else the step-th printed time. Mode
+  // shapes are printed at the time of the step before theirs: they are no step's solution.
   double setTime = -1.0;
   const bool timed = result->getTimeFreq(step, setTime) && setTime != -1.0;
   const DatBlock* chosen = nullptr;
   std::vector<double> times;
+  std::vector<const DatBlock*> modes;
+  bool onlyModes = true;
   for (const DatBlock& b : blocks) {
     if (b.keyword != "displacements") continue;
+    if (b.mode != 0) {
+      modes.push_back(&b);
+      continue;
+    }
+    onlyModes = false;
     if (b.hasTime && (times.empty() || !sameTime(times.back(), b.time))) times.push_back(b.time);
-    if (timed && b.hasTime && sameTime(b.time, setTime)) chosen = &b;
-    else if (!timed && b.step != 0 && b.step == step) chosen = &b;
+    // Of the blocks printed at one time, the first is the step's own: a buckling step prints its
+    // loaded state at the time of the step before it.
+    if (timed && b.hasTime && sameTime(b.time, setTime)) {
+      if (!chosen) chosen = &b;
+    } else if (!timed && b.step != 0 && b.step == step) {
+      chosen = &b;
+    }
   }
   if (!chosen && !timed && step >= 1 && step <= times.size()) {
     for (const DatBlock& b : blocks)
-      if (b.keyword == "displacements" && b.hasTime && sameTime(b.time, times[step - 1]))
+      if (b.keyword == "displacements" && b.mode == 0 && b.hasTime && sameTime(b.time, times[step - 1])) {
         chosen = &b;
+        break;
+      }
+  }
+  // A file of one frequency step alone: set k is its mode k, with the mode's frequency.
+  bool modal = false;
+  if (!chosen && onlyModes && !modes.empty()) {
+    bool oneStep = true;
+    for (std::size_t i = 0; i < modes.size(); ++i) oneStep = oneStep && modes[i]->mode == i + 1;
+    if (oneStep && step >= 1 && step <= modes.size()) {
+      chosen = modes[step - 1];
+      modal = true;
+    }
   }
   if (!chosen || chosen->x.empty()) {
     std::cout << "CalculiX dat reader: no displacements for set " << step << " in "
@@ -195,7 +284,11 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
   result->set_nodal_solution(step, "V", y, 1);
   result->set_nodal_solution(step, "W", z, 1);
   result->set_node_ids(step, std::move(ids));
-  if (!timed && chosen->hasTime) result->set_log_timefreq(step, chosen->time);
+  if (modal) {
+    if (chosen->hasModeValue) result->set_log_timefreq(step, chosen->modeValue);
+  } else if (!timed && chosen->hasTime) {
+    result->set_log_timefreq(step, chosen->time);
+  }
   return true;
 }
 

@@ -487,6 +487,28 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
   bool stored = false;
   const double nan = std::numeric_limits<double>::quiet_NaN();
   std::vector<std::vector<double>> stress;
+  // A complex mode (and a steady-state response) comes as magnitude and phase per direction,
+  // the phase in degrees. Its deformation is the real part, magnitude times the cosine of the
+  // phase: what the solver writes as the displacements when they are asked for too, which then
+  // stand as written.
+  if (auto it = selected.find("PDISP"); it != selected.end()) {
+    Block& b = it->second;
+    if (selected.count("DISP")) {
+      selected.erase(it);
+    } else if (!b.tooWide && b.channels.size() >= 6) {
+      const double toRadians = std::acos(-1.0) / 180.0;
+      for (std::size_t k = 0; k < 3; ++k) {
+        std::vector<double>& magnitude = b.channels[k];
+        const std::vector<double>& phase = b.channels[k + 3];
+        for (std::size_t i = 0; i < magnitude.size() && i < phase.size(); ++i)
+          magnitude[i] *= std::cos(phase[i] * toRadians);
+      }
+      b.channels.resize(3);
+      b.name = "DISP";
+      selected.emplace("DISP", std::move(b));
+      selected.erase(it);
+    }
+  }
   for (auto& [name, b] : selected) {
     if (b.tooWide) {
       report("data set '" + name + "' has more than " + std::to_string(kMaxChannels) + " components, skipped");

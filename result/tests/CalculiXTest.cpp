@@ -109,6 +109,17 @@ const std::map<std::string, std::string> kDecks = {
     {"heat",
      "*INITIAL CONDITIONS, TYPE=TEMPERATURE\nNALL, 20.\n*STEP\n*HEAT TRANSFER, STEADY STATE\n"
      "*BOUNDARY\nBOT, 11, 11, 100.\nTOP, 11, 11, 20.\n*NODE FILE\nNT\n*END STEP\n"},
+    // A frequency step whose modes a complex-frequency step of the column spinning about its axis
+    // takes up: the complex step writes its modes as magnitudes and phases alone ("PU", as
+    // the decks of this system ask), or also as their real parts ("PU, U").
+    {"complex",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*FREQUENCY, STORAGE=YES\n2\n*NODE FILE\nU\n*END STEP\n"
+     "*STEP\n*COMPLEX FREQUENCY, CORIOLIS\n2\n*DLOAD\nEALL, CENTRIF, 1.e6, 0.5, 0.5, 0., 0., 0., 1.\n"
+     "*NODE FILE, NSET=NALL\nPU\n*END STEP\n"},
+    {"complexu",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*FREQUENCY, STORAGE=YES\n2\n*NODE FILE\nU\n*END STEP\n"
+     "*STEP\n*COMPLEX FREQUENCY, CORIOLIS\n2\n*DLOAD\nEALL, CENTRIF, 1.e6, 0.5, 0.5, 0., 0., 0., 1.\n"
+     "*NODE FILE, NSET=NALL\nPU, U\n*END STEP\n"},
 };
 
 /// The mesh with every node id moved up by `offset`, in its nodes, elements and node sets.
@@ -456,6 +467,61 @@ TEST(CalculiX, TheFurtherModesOfAFrequencyStepAmongOtherStepsFollowTheLastStep) 
   EXPECT_NEAR(t, cycles.at(2), 1e-6 * cycles.at(2));
   EXPECT_FALSE(frd.read(q(damaged), 5, &d));
   EXPECT_TRUE(frd.read(q(damaged), 3u + 3999999999u, &d));
+}
+
+// The data file prints the mode shapes of a frequency or buckling step at the time of the step
+// before it: a static step's set read from the data file is the static solution, never a mode
+// shape printed at the same time. In a file of one frequency step alone, set k is mode k, with
+// the mode's frequency, as the result file numbers them.
+TEST(CalculiX, DataFileSetsAreNotTheModeShapesPrintedAtTheirTime) {
+  CalculiXDatReader datReader;
+  CalculiXStaIO sta;
+  for (const char* job : {"staticbuckle", "mixed"}) {
+    SCOPED_TRACE(job);
+    const auto dir = runCcx(job);
+    const auto dat = datDisplacements(dir / "calculix_korvan.dat");
+    ASSERT_GE(dat.size(), 3u);
+    ResultObject o;
+    ASSERT_TRUE(sta.read(q(dir / "calculix_korvan.sta"), &o));
+    ASSERT_TRUE(datReader.read(q(dir / "calculix_korvan.dat"), 1, &o));
+    std::uint64_t n = 0;
+    const double* w = values(o, 1, "W", n);
+    ASSERT_TRUE(w);
+    ASSERT_EQ(n, 12u);
+    for (const auto& [id, v] : dat[0]) EXPECT_EQ(w[id - 1], v[2]) << id;
+  }
+
+  // The frequency step alone, its modes printed too.
+  const auto dir = kvRstTest::fixture("ccx-freqprint");
+  kvRstTest::writeFile(dir / "calculix_korvan.inp",
+                       std::string(kMesh) + "*BOUNDARY\nBOT, 1, 3\n*STEP\n*FREQUENCY\n3\n*NODE FILE\nU\n"
+                                            "*NODE PRINT, NSET=NALL\nU\n*END STEP\n");
+  QProcess ccx;
+  ccx.setWorkingDirectory(q(dir));
+  ccx.start(KORVAN_CCX, {"calculix_korvan"});
+  ASSERT_TRUE(ccx.waitForFinished(120000));
+  ASSERT_EQ(ccx.exitCode(), 0);
+  const auto dat = datDisplacements(dir / "calculix_korvan.dat");
+  ASSERT_EQ(dat.size(), 3u);
+  std::map<unsigned, double> cycles;
+  for (const auto& [mode, row] : datTable(dir / "calculix_korvan.dat", "E I G E N V A L U E   O U T P U T", "P A R T I C I P A T I O N", 3))
+    cycles[mode] = row[2];
+  ASSERT_EQ(cycles.size(), 3u);
+  ResultObject o;
+  ASSERT_TRUE(sta.read(q(dir / "calculix_korvan.sta"), &o));
+  for (unsigned mode = 1; mode <= 3; ++mode) {
+    SCOPED_TRACE(mode);
+    ASSERT_TRUE(datReader.read(q(dir / "calculix_korvan.dat"), mode, &o));
+    std::uint64_t n = 0;
+    const double* w = values(o, mode, "W", n);
+    ASSERT_TRUE(w);
+    ASSERT_EQ(n, 12u);
+    for (const auto& [id, v] : dat[mode - 1]) EXPECT_EQ(w[id - 1], v[2]) << id;
+    double t = 0;
+    ASSERT_TRUE(o.getTimeFreq(mode, t));
+    EXPECT_NEAR(t, cycles.at(mode), 1e-6 * cycles.at(mode));
+  }
+  EXPECT_FALSE(datReader.read(q(dir / "calculix_korvan.dat"), 4, &o));
 }
 
 TEST(CalculiX, BucklingModesNumberTheSetsWithTheirFactors) {
@@ -888,6 +954,50 @@ TEST(CalculiX, ModesVelocitiesAndTemperatures) {
   EXPECT_NEAR(temp[0], 100.0, 1e-6);
   EXPECT_NEAR(temp[11], 20.0, 1e-6);
   EXPECT_NEAR(temp[5], 60.0, 1e-4);
+}
+
+// The modes of a complex-frequency step are written as magnitude and phase (in degrees) per
+// direction; their deformation is the real part, which ccx itself writes as the step's
+// displacements when they are asked for as well.
+TEST(CalculiX, ComplexModesShowTheirRealPartAsDeformation) {
+  const auto alone = runCcx("complex");
+  const auto both = runCcx("complexu");
+  // The complex step's table of the data file: mode, rad/time, cycles/time, imaginary part.
+  const std::string dat = kvRstTest::readFile(alone / "calculix_korvan.dat");
+  std::istringstream is(dat.substr(dat.rfind("E I G E N V A L U E   O U T P U T")));
+  std::string line;
+  std::map<unsigned, double> cycles;
+  while (std::getline(is, line) && line.find("P A R T I C I P A T I O N") == std::string::npos) {
+    std::istringstream ls(line);
+    unsigned mode;
+    double rad, cyc, imaginary;
+    if (ls >> mode >> rad >> cyc >> imaginary) cycles[mode] = cyc;
+  }
+  ASSERT_FALSE(cycles.empty());
+  CalculiXFrdReader frd;
+  // Set 2 is the complex step's first mode (the frequency step's second follows the last step).
+  const unsigned set = 2;
+  ResultObject a, b;
+  ASSERT_TRUE(frd.read(q(alone / "calculix_korvan.frd"), set, &a));
+  ASSERT_TRUE(frd.read(q(both / "calculix_korvan.frd"), set, &b));
+  double ta = 0.0, tb = 0.0;
+  ASSERT_TRUE(a.getTimeFreq(set, ta) && b.getTimeFreq(set, tb));
+  EXPECT_NEAR(ta, cycles.begin()->second, 1e-6 * ta);
+  EXPECT_DOUBLE_EQ(ta, tb);
+  double largest = 0.0;
+  for (const char* name : {"U", "V", "W"}) {
+    std::uint64_t na = 0, nb = 0;
+    const double* va = values(a, set, name, na);
+    const double* vb = values(b, set, name, nb);
+    ASSERT_TRUE(va && vb) << name;
+    ASSERT_EQ(na, 12u);
+    ASSERT_EQ(nb, 12u);
+    for (std::size_t i = 0; i < 12; ++i) largest = std::max(largest, std::fabs(vb[i]));
+    // ccx prints six digits of the magnitude and of the phase.
+    for (std::size_t i = 0; i < 12; ++i)
+      EXPECT_NEAR(va[i], vb[i], 1e-4 * largest + 1e-12) << name << " node " << i + 1;
+  }
+  EXPECT_GT(largest, 0.0);
 }
 
 namespace {
