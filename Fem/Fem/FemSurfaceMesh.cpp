@@ -1,5 +1,8 @@
 #include "FemSurfaceMesh.h"
 
+#include <cmath>
+#include <utility>
+
 #include <json/json.h>
 
 #include "ApplicationDPImporter.h"
@@ -32,7 +35,43 @@ int FemSurfaceMesh::check_input() {
   return Interface::Valid;
 }
 
+Obj::ProjectObjectExecReturn* FemSurfaceMesh::execute() {
+  const double factor = Scale.get_value();
+  if (factor > 0.0 && std::isfinite(factor) && factor != mApplied) {
+    const MeshCore::MeshKernel& kernel = Mesh.get_value().getKernel();
+    const unsigned long count = kernel.CountPoints();
+    if (mUnscaled.size() != count) {
+      // The held points carry the scale applied last: the imported size is them divided by it.
+      mUnscaled.clear();
+      mUnscaled.reserve(count);
+      for (unsigned long i = 0; i < count; ++i) {
+        const Viraz::Vector3<float>& p = kernel.GetPoint(i);
+        mUnscaled.emplace_back(float(p.x / mApplied), float(p.y / mApplied), float(p.z / mApplied));
+      }
+    }
+    std::vector<std::pair<unsigned long, Viraz::Vector3<float>>> points;
+    points.reserve(count);
+    for (unsigned long i = 0; i < count; ++i) {
+      const Viraz::Vector3<float>& u = mUnscaled[i];
+      points.emplace_back(i, Viraz::Vector3<float>(float(u.x * factor), float(u.y * factor), float(u.z * factor)));
+    }
+    mScaling = true;
+    try {
+      Mesh.setPointIndices(points);
+    } catch (...) {
+      mScaling = false;
+      throw;
+    }
+    mScaling = false;
+    mApplied = factor;
+  }
+  return Mesh::MeshFeature::execute();
+}
+
 void FemSurfaceMesh::on_changed(const Obj::Property* property) {
+  // A mesh put in from elsewhere (an import, an edit, a reopened file) is the one at the scale
+  // applied last: the imported size is taken from it at the next rescale.
+  if (property == &Mesh && !mScaling) mUnscaled.clear();
   if (property == &Scale) {
     if (testStatus(4)) {
       Mesh::MeshFeature::on_changed(property);
@@ -54,6 +93,10 @@ void FemSurfaceMesh::deepCopy(const Obj::ProjectObject& other) {
     Scale.set_ranges(mesh->Scale.get_ranges());
   }
   Mesh::MeshFeature::deepCopy(other);
+  if (const auto* mesh = dynamic_cast<const FemSurfaceMesh*>(&other)) {
+    mUnscaled = mesh->mUnscaled;
+    mApplied = mesh->mApplied;
+  }
 }
 
 void FemSurfaceMesh::save(Hdf5FileWriter& writer, const std::string& path) {
@@ -70,6 +113,10 @@ void FemSurfaceMesh::resume(Hdf5FileReader& reader, const std::string& path) {
   if (!mProject || !Obj::persist::groupAt(reader, path)) return;
   resumeNumber(Obj::persist::groupAt(reader, path), "Scale", Scale, Label.get_value(), StoredNumber::Positive);
   Mesh::MeshFeature::resume(reader, path);
+  // The stored mesh is the scaled one: without a usable scale it is the imported one.
+  const double factor = Scale.get_value();
+  mUnscaled.clear();
+  mApplied = factor > 0.0 && std::isfinite(factor) ? factor : 1.0;
 }
 
 void FemSurfaceMesh::save_jsonDB(Json::Value& value) {

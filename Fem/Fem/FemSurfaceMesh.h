@@ -1,12 +1,15 @@
 #pragma once
 
+#include <vector>
+
 #include "Mesh/MeshFeature.h"
 #include "PropertyDecimal.h"
 
 namespace Fem {
 
 /// A part of a FEM project whose geometry is a triangle surface mesh, with the scale of the
-/// imported geometry (stored and reported; the triangles keep their size).
+/// imported geometry: the points are scaled about the origin of the mesh's own coordinates,
+/// always from the imported size, so that scales never add up.
 class FemSurfaceMesh : public Mesh::MeshFeature {
   KV_PROPERTY_HEADER()
 
@@ -26,10 +29,19 @@ class FemSurfaceMesh : public Mesh::MeshFeature {
   void deepCopy(const Obj::ProjectObject& other) override;
   void save_jsonDB(Json::Value& value) override;
   void load_jsonDB(Json::Value&) override {}
-  Obj::ProjectObjectExecReturn* execute() override { return Mesh::MeshFeature::execute(); }
+  /// Scales the mesh to "Scale" from the imported size, then announces the mesh data.
+  Obj::ProjectObjectExecReturn* execute() override;
   void on_project_restored() override {}
 
   Obj::PropertyFloatScientific Scale;
+
+ private:
+  /// The points at the imported size, taken at the first rescale; dropped when the mesh is
+  /// changed by anything but a rescale.
+  std::vector<Viraz::Vector3<float>> mUnscaled;
+  /// The scale the held points carry against the imported size.
+  double mApplied = 1.0;
+  bool mScaling = false;
 };
 
 }  // namespace Fem

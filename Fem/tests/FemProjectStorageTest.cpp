@@ -321,6 +321,20 @@ TEST_F(FemStorageTest, ScaleAfterReopeningGoesOnFromTheImportedSize) {
   EXPECT_NEAR(femtest::volumeOf(part->Shape.get_value()), 27 * imported, 1e-6);
 }
 
+TEST_F(FemStorageTest, AScaledSurfaceMeshReopensScaledAndScalesOnFromTheImportedSize) {
+  buildModel();
+  surface->Scale.set_value(2.0);
+  const unsigned int surfaceId = surface->getObjectId();
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  auto* skin = dynamic_cast<Fem::FemSurfaceMesh*>(reopenedFem()->get_object(surfaceId));
+  ASSERT_TRUE(skin);
+  EXPECT_EQ(skin->Scale.get_value(), 2.0);
+  EXPECT_NEAR(skin->getBoundingBox()[3], 2.0, 1e-6);
+  skin->Scale.set_value(3.0);
+  EXPECT_NEAR(skin->getBoundingBox()[3], 3.0, 1e-6);
+}
+
 TEST_F(FemStorageTest, MissingOrWrongKeyIdsRestoreEveryObjectWithWarnings) {
   buildModel();
   ASSERT_TRUE(saveAs(file));

@@ -387,3 +387,51 @@ TEST_F(MeshFemTest, AnEditThatReachesTheCaseOrTheMeshMakesASolvedProjectObsolete
   EXPECT_EQ(solution->getObjectState(), Interface::Valid);
   EXPECT_EQ(solution->getSolvedState(), 28);
 }
+
+TEST_F(MeshFemTest, ASurfaceMeshScalesItsImportedTrianglesWithoutAddingUpScales) {
+  auto* surface = dynamic_cast<Fem::FemSurfaceMesh*>(fem->add_object("Fem::FemSurfaceMesh", "Skin"));
+  ASSERT_TRUE(surface && mesh && solution);
+  Mesh::MeshObject cube = *femtest::unitCube();
+  cube.addSegment(std::vector<unsigned long>{0, 1});
+  surface->Mesh.set_value(cube);
+  geometry->addObject(surface);
+  const auto boxAt = [](const Mesh::MeshFeature& part, double size) {
+    const std::vector<double> box = part.getBoundingBox();
+    ASSERT_EQ(box.size(), 6u);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(box[k], 0.0, 1e-12);
+      EXPECT_NEAR(box[k + 3], size, size * 1e-6) << k;
+    }
+  };
+  // An STL read in millimetres turned into metres, then scaled on from the imported size.
+  struct Step {
+    double scale;
+    double size;
+  };
+  for (const Step& step : {Step{0.001, 0.001}, Step{2.0, 2.0}, Step{0.5, 0.5}}) {
+    mesh->setObjectState(Interface::Valid);
+    surface->Scale.set_value(step.scale);
+    boxAt(*surface, step.size);
+    EXPECT_EQ(mesh->getObjectState(), Interface::Obsolete) << step.scale;
+  }
+  EXPECT_EQ(surface->Mesh.get_value().countFacets(), 12u);
+  EXPECT_EQ(surface->Mesh.get_value().countSegments(), 1u);
+  // A scale of zero or less leaves the triangles as they are.
+  surface->Scale.set_value(0.0);
+  boxAt(*surface, 0.5);
+  surface->Scale.set_value(0.5);
+
+  // A copy scales on from the imported size too.
+  auto* copy = dynamic_cast<Fem::FemSurfaceMesh*>(fem->add_object("Fem::FemSurfaceMesh", "Copy"));
+  ASSERT_TRUE(copy);
+  copy->deepCopy(*surface);
+  boxAt(*copy, 0.5);
+  copy->Scale.set_value(3.0);
+  boxAt(*copy, 3.0);
+  boxAt(*surface, 0.5);
+
+  // A mesh put in at scale 0.5 is taken as carrying it.
+  surface->Mesh.set_value(*femtest::unitCube());
+  surface->Scale.set_value(1.0);
+  boxAt(*surface, 2.0);
+}
