@@ -805,3 +805,39 @@ TEST(FrontIstrDeck, ASpringConstantGoesOutAsAForcePerLengthInTheDecksUnits) {
     EXPECT_NEAR(std::stod(springs[0]->data[0][2]), expected, 1e-5 * expected) << d.cnt();
   }
 }
+
+// An initial temperature left blank (the unset marker) has no value: it went out as 273.15 K
+// from a Celsius case and as 7.9e-31 K, near absolute zero, from a kelvin one, the start of a
+// transient heat study. The files are refused and the previous ones kept.
+TEST(FrontIstrDeck, AnInitialTemperatureLeftBlankIsRefused) {
+  struct Case {
+    const char* what;
+    unsigned units;
+    double T;
+    const char* line;  ///< nullptr: refused
+  };
+  const std::vector<Case> table = {
+      {"20 C", 3, 20.0, " NGALL, 293.15\n"},
+      {"300 K", 1, 300.0, " NGALL, 300\n"},
+      {"blank, Celsius case", 3, kvUnit::invalidValue(), nullptr},
+      {"blank, kelvin case", 1, kvUnit::invalidValue(), nullptr},
+  };
+  for (eAnalysisType analysis : {ANALYSIS_TRANSIENT, ANALYSIS_STATIC}) {
+    for (const Case& c : table) {
+      SCOPED_TRACE(std::string(c.what) + "/" + std::to_string(int(analysis)));
+      Fstr d("initial-temperature", c.units, PHYSICS_THERMAL, analysis);
+      d.add(Base, BC_TEMPERATURE, {{20}, {20}});
+      d.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "T0", true, {}, {c.T}));
+      writeFile(d.folder / "fstr_korvan.cnt", "old control\n");
+      if (c.line) {
+        ASSERT_TRUE(d.write()) << d.writer.error();
+        EXPECT_NE(d.cnt().find(std::string("!INITIAL_CONDITION, TYPE=TEMPERATURE\n") + c.line), std::string::npos)
+            << d.cnt();
+        continue;
+      }
+      EXPECT_FALSE(d.write()) << d.cnt();
+      EXPECT_NE(d.writer.error().find("initial temperature"), std::string::npos) << d.writer.error();
+      EXPECT_EQ(d.cnt(), "old control\n");
+    }
+  }
+}
