@@ -383,7 +383,19 @@ bool ElmerControl::write_materials(CAESet* set, std::ofstream& out) {
 }
 
 void ElmerControl::write_ics(CAESet* set, std::ofstream& out) {
-  if (set->icSet) set->icSet->writeToElmer(out, &context.units);
+  if (!set->icSet) return;
+  // The values a section writes: one left blank (the unset marker) or no number has no value,
+  // and a blank temperature would pass for 273.15 K once taken from degrees Celsius.
+  for (const auto& [id, ic] : set->icSet->getICs()) {
+    if (!ic || !ic->hasElmerSection()) continue;
+    const std::size_t used = ic->type == BC_INITIAL_VELOCITY || ic->type == BC_INITIAL_DISPLACEMENT ? 3 : 1;
+    for (std::size_t i = 0; i < used && i < ic->values.size(); ++i)
+      if (!std::isfinite(ic->values[i]) || kvUnit::isInvalidValue(ic->values[i])) {
+        context.refuse("the initial condition \"" + CAETools::cleanName(ic->name) + "\" is left blank or not a number");
+        return;
+      }
+  }
+  set->icSet->writeToElmer(out, &context.units);
 }
 
 namespace {

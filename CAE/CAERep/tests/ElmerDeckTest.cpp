@@ -1029,3 +1029,35 @@ TEST(ElmerInputFile, ATemperatureThatNoHeatSolverReadsIsNamedInAWarning) {
     EXPECT_NE(e.sif().find("  Temperature = 393.15\n"), std::string::npos) << e.sif();
   }
 }
+
+// An initial condition left blank (the unset marker) or not a number has no value for the
+// solver: a blank temperature went out as 273.15 K from a Celsius case and as 7.9e-31 K from a
+// kelvin one, the start of a transient heat run, and a NaN as "nan". The file is refused and
+// the previous one kept.
+TEST(ElmerInputFile, AnInitialConditionLeftBlankIsRefused) {
+  struct Case {
+    const char* what;
+    unsigned units;
+    ePhysicsType physics;
+    BCType type;
+    std::vector<double> values;
+  };
+  const double blank = kvUnit::invalidValue();
+  const std::vector<Case> table = {
+      {"temperature blank, Celsius case", 3, PHYSICS_THERMAL, BC_INITIAL_TEMPERATURE, {blank}},
+      {"temperature blank, kelvin case", 1, PHYSICS_THERMAL, BC_INITIAL_TEMPERATURE, {blank}},
+      {"temperature not a number", 1, PHYSICS_THERMAL, BC_INITIAL_TEMPERATURE, {std::nan("")}},
+      {"velocity with a blank component", 1, PHYSICS_STRUCTURAL, BC_INITIAL_VELOCITY, {0.0, blank, 0.0}},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.what);
+    Elmer e(c.physics, ANALYSIS_TRANSIENT, c.units);
+    e.set->icSet->addIC(new CAEIC(5, c.type, "start", false, {Part}, c.values));
+    e.set->dcSet->getDCs().at(Part)->initialConditionIds = {5};
+    if (c.physics == PHYSICS_THERMAL) e.add(condition(7, BC_TEMPERATURE, "hot", {true}, {350.0}));
+    writeFile(e.folder / "elmer_korvan.sif", "previous input\n");
+    EXPECT_FALSE(e.write()) << e.sif();
+    EXPECT_NE(e.writer.error().find("initial condition \"start\""), std::string::npos) << e.writer.error();
+    EXPECT_EQ(e.sif(), "previous input\n");
+  }
+}
