@@ -440,6 +440,20 @@ void ElmerControl::write_bcs(CAESet* set, std::ofstream& out) {
       case BC_MAGNETIC_VECTOR_POTENTIAL: emWriter->writeBCMagneticPotential(n, key, bc, out); break;
       case BC_EULER_WALL: cfdWriter->writeBCEulerWall(int(n), key, bc, out); break;
       case BC_INLET: cfdWriter->writeBCInlet(int(n), key, bc, out); break;
+      case BC_CONVECTION:
+      case BC_RADIATION:
+      case BC_HEAT_FLOW:
+        // The input file has no section for these: a heat study without the film, radiation or
+        // heat flow of one of its faces would solve another problem (or none, where that face
+        // was all that held the temperature) and pass for the study.
+        if (heat && bc->getBCEntry(1)) {
+          context.refuse(std::string("the ") +
+                         (bc->type == BC_CONVECTION ? "convection" : bc->type == BC_RADIATION ? "radiation" : "heat flow") +
+                         " \"" + CAETools::cleanName(bc->name) +
+                         "\" cannot be written for Elmer: the heat study would be solved without it");
+          return;
+        }
+        [[fallthrough]];
       default:
         context.warn("the boundary condition \"" + CAETools::cleanName(bc->name) + "\" (type " +
                      std::to_string(int(bc->type)) + ") is not written for Elmer");

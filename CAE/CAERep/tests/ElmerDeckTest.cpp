@@ -1061,3 +1061,50 @@ TEST(ElmerInputFile, AnInitialConditionLeftBlankIsRefused) {
     EXPECT_EQ(e.sif(), "previous input\n");
   }
 }
+
+// The input file has no section for a film, radiation or heat flow: a heat study holding one was
+// written without it and reported as written (a slab held at 20 degrees on one face and cooled by
+// a film on the other came out at 20 degrees throughout). Such a study is refused and the
+// previous file kept; an insulated face, the natural condition, and a heat condition of a study
+// that solves no heat equation are still only named.
+TEST(ElmerInputFile, AHeatStudyWhoseFilmRadiationOrHeatFlowHasNoSectionIsRefused) {
+  struct Case {
+    const char* what;
+    ePhysicsType physics;
+    BCType type;
+    std::vector<double> values;
+    bool stepOne;
+    const char* refusal;  ///< nullptr: written, with a warning
+  };
+  const std::vector<Case> table = {
+      {"film", PHYSICS_THERMAL, BC_CONVECTION, {25.0, 300.0}, true, "convection \"side\""},
+      {"radiation", PHYSICS_THERMAL, BC_RADIATION, {0.5, 300.0}, true, "radiation \"side\""},
+      {"heat flow", PHYSICS_THERMAL, BC_HEAT_FLOW, {200.0}, true, "heat flow \"side\""},
+      {"film without a step-1 row", PHYSICS_THERMAL, BC_CONVECTION, {25.0, 300.0}, false, nullptr},
+      {"insulated face", PHYSICS_THERMAL, BC_PERFECTLY_INSULATED, {0.0}, true, nullptr},
+      {"film of a structural study", PHYSICS_STRUCTURAL, BC_CONVECTION, {25.0, 300.0}, true, nullptr},
+  };
+  for (eAnalysisType analysis : {ANALYSIS_STATIC, ANALYSIS_TRANSIENT}) {
+    for (const Case& c : table) {
+      SCOPED_TRACE(std::string(c.what) + "/" + std::to_string(int(analysis)));
+      Elmer e(c.physics, analysis);
+      if (c.physics == PHYSICS_THERMAL) e.add(condition(7, BC_TEMPERATURE, "base", {true}, {293.15}));
+      else e.add(condition(7, BC_FIXED_SUPPORT, "base", {true, true, true}, {0, 0, 0}));
+      e.add(condition(9, c.type, "side", std::vector<bool>(c.values.size(), true), c.values, c.stepOne));
+      writeFile(e.folder / "elmer_korvan.sif", "previous input\n");
+      if (c.refusal) {
+        EXPECT_FALSE(e.write()) << e.sif();
+        EXPECT_NE(e.writer.error().find(c.refusal), std::string::npos) << e.writer.error();
+        EXPECT_EQ(e.sif(), "previous input\n");
+        continue;
+      }
+      ASSERT_TRUE(e.write()) << e.writer.error();
+      const std::vector<SifSection> s = parsed(e.sif());
+      ASSERT_NE(find(s, "Boundary Condition 1"), nullptr);
+      EXPECT_EQ(find(s, "Boundary Condition 2"), nullptr);
+      if (c.stepOne) {
+        EXPECT_FALSE(e.writer.warnings().empty());
+      }
+    }
+  }
+}
