@@ -74,6 +74,7 @@ bool ElmerControl::WriteControlFile(const std::string& directory, CAERep* reposi
   CAESet* set = DeckRules::activeCase(repository, "an Elmer input file", context);
   if (!set) return false;
   if (const std::string why = DeckRules::unwrittenStep(*set, "the Elmer input file"); !why.empty()) return context.refuse(why);
+  if (const std::string why = DeckRules::missingInitialTemperature(*set, "Elmer"); !why.empty()) return context.refuse(why);
   if (!DeckUnitSystem::forCase(*set, context.units, context.error)) return false;
   if (!CAETools::isQuotableFolder(directory))
     return context.refuse("the folder \"" + CAETools::cleanName(directory) +

@@ -216,6 +216,7 @@ TEST(ElmerInputFile, SectionsInOrderWithBodiesAndMaterials) {
 
 TEST(ElmerInputFile, TransientStepsGiveTimestepIntervalsAndSizes) {
   Elmer e(PHYSICS_THERMAL, ANALYSIS_TRANSIENT);
+  e.set->icSet->addIC(new CAEIC(90, BC_INITIAL_TEMPERATURE, "T0", true, {}, {300.0}));
   ASSERT_TRUE(e.set->solvePart->setStepEndTimes(2, {1.0, 3.0}));
   SubstepData sub;
   sub.autoTimeStepping = 2;
@@ -242,6 +243,7 @@ TEST(ElmerInputFile, TimestepSizesInSecondsFromTimeScaledSystems) {
   for (const System sys : {System{1, 1.0}, System{16, 1e6}, System{17, 1e9}}) {
     SCOPED_TRACE(sys.id);
     Elmer e(PHYSICS_THERMAL, ANALYSIS_TRANSIENT, sys.id);
+    e.set->icSet->addIC(new CAEIC(90, BC_INITIAL_TEMPERATURE, "T0", true, {}, {300.0}));
     ASSERT_TRUE(e.set->solvePart->setStepEndTimes(2, {1.0 * sys.perSecond, 3.0 * sys.perSecond}));
     SubstepData sub;
     sub.autoTimeStepping = 2;
@@ -1088,6 +1090,7 @@ TEST(ElmerInputFile, AHeatStudyWhoseFilmRadiationOrHeatFlowHasNoSectionIsRefused
     for (const Case& c : table) {
       SCOPED_TRACE(std::string(c.what) + "/" + std::to_string(int(analysis)));
       Elmer e(c.physics, analysis);
+      e.set->icSet->addIC(new CAEIC(90, BC_INITIAL_TEMPERATURE, "T0", true, {}, {293.15}));
       if (c.physics == PHYSICS_THERMAL) e.add(condition(7, BC_TEMPERATURE, "base", {true}, {293.15}));
       else e.add(condition(7, BC_FIXED_SUPPORT, "base", {true, true, true}, {0, 0, 0}));
       e.add(condition(9, c.type, "side", std::vector<bool>(c.values.size(), true), c.values, c.stepOne));
