@@ -1,12 +1,16 @@
 #include "DeckRules.h"
 
 #include "CAERep.h"
+#include "CAEDCS.h"
+#include "CAEICS.h"
 #include "CAESet.h"
+#include "CAETools.h"
 #include "Console.h"
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 #ifndef KORVAN_RELEASE_DESIGNATION
@@ -66,6 +70,29 @@ std::string unwrittenStep(const CAESet& set, const std::string& deck) {
            " cannot hold (it would be solved as a " + (modal ? "modal" : "static or transient") +
            " step): solve the study with CalculiX";
   }
+  return {};
+}
+
+std::string missingInitialTemperature(const CAESet& set, const std::string& deck) {
+  if (set.getPhysicsType() != PHYSICS_THERMAL || set.getAnalysisType() != ANALYSIS_TRANSIENT) return {};
+  bool any = false;
+  std::set<unsigned> covered;
+  if (set.icSet)
+    for (const auto& [id, ic] : set.icSet->getICs()) {
+      if (!ic || ic->type != BC_INITIAL_TEMPERATURE || ic->values.empty()) continue;
+      if (ic->allBodies || ic->partIds.empty()) return {};
+      any = true;
+      covered.insert(ic->partIds.begin(), ic->partIds.end());
+    }
+  if (!any)
+    return "a transient heat study needs an initial temperature to start from, and " + deck +
+           " would start it at 0 K: add an initial temperature condition to the study";
+  if (set.dcSet)
+    for (const auto& [partId, dc] : set.dcSet->getDCs())
+      if (dc && !covered.count(partId))
+        return "a transient heat study needs an initial temperature on every part, and the part \"" +
+               CAETools::cleanName(dc->name) + "\" has none (" + deck +
+               " would start it at 0 K): add it to an initial temperature condition or scope one to all bodies";
   return {};
 }
 

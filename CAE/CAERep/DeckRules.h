@@ -48,6 +48,11 @@ CAESet* activeCase(CAERep* repository, const std::string& deck, DeckReport& repo
 /// dynamics, complex frequency, Green functions) or a frequency step of a study that is not modal
 /// would go out as a static or transient step. `deck` names the deck in the reason.
 std::string unwrittenStep(const CAESet& set, const std::string& deck);
+/// Why a transient heat study cannot go into `deck`, empty when it can: the solver integrates the
+/// temperatures from their start values and starts every node that no initial temperature names
+/// at 0 K, so the initial temperatures must cover every part. One on faces or other sub-shapes
+/// names no part, and its nodes are not known here: such a case is left to the user.
+std::string missingInitialTemperature(const CAESet& set, const std::string& deck);
 /// The local time to the second in the date library's default form, "2024-Mar-05 14:07:09";
 /// throws std::runtime_error when the local time cannot be worked out.
 std::string timeStamp();

@@ -74,6 +74,7 @@ bool ElmerControl::WriteControlFile(const std::string& directory, CAERep* reposi
   CAESet* set = DeckRules::activeCase(repository, "an Elmer input file", context);
   if (!set) return false;
   if (const std::string why = DeckRules::unwrittenStep(*set, "the Elmer input file"); !why.empty()) return context.refuse(why);
+  if (const std::string why = DeckRules::missingInitialTemperature(*set, "Elmer"); !why.empty()) return context.refuse(why);
   if (!DeckUnitSystem::forCase(*set, context.units, context.error)) return false;
   if (!CAETools::isQuotableFolder(directory))
     return context.refuse("the folder \"" + CAETools::cleanName(directory) +
@@ -383,7 +384,19 @@ bool ElmerControl::write_materials(CAESet* set, std::ofstream& out) {
 }
 
 void ElmerControl::write_ics(CAESet* set, std::ofstream& out) {
-  if (set->icSet) set->icSet->writeToElmer(out, &context.units);
+  if (!set->icSet) return;
+  // The values a section writes: one left blank (the unset marker) or no number has no value,
+  // and a blank temperature would pass for 273.15 K once taken from degrees Celsius.
+  for (const auto& [id, ic] : set->icSet->getICs()) {
+    if (!ic || !ic->hasElmerSection()) continue;
+    const std::size_t used = ic->type == BC_INITIAL_VELOCITY || ic->type == BC_INITIAL_DISPLACEMENT ? 3 : 1;
+    for (std::size_t i = 0; i < used && i < ic->values.size(); ++i)
+      if (!std::isfinite(ic->values[i]) || kvUnit::isInvalidValue(ic->values[i])) {
+        context.refuse("the initial condition \"" + CAETools::cleanName(ic->name) + "\" is left blank or not a number");
+        return;
+      }
+  }
+  set->icSet->writeToElmer(out, &context.units);
 }
 
 namespace {
@@ -428,6 +441,20 @@ void ElmerControl::write_bcs(CAESet* set, std::ofstream& out) {
       case BC_MAGNETIC_VECTOR_POTENTIAL: emWriter->writeBCMagneticPotential(n, key, bc, out); break;
       case BC_EULER_WALL: cfdWriter->writeBCEulerWall(int(n), key, bc, out); break;
       case BC_INLET: cfdWriter->writeBCInlet(int(n), key, bc, out); break;
+      case BC_CONVECTION:
+      case BC_RADIATION:
+      case BC_HEAT_FLOW:
+        // The input file has no section for these: a heat study without the film, radiation or
+        // heat flow of one of its faces would solve another problem (or none, where that face
+        // was all that held the temperature) and pass for the study.
+        if (heat && bc->getBCEntry(1)) {
+          context.refuse(std::string("the ") +
+                         (bc->type == BC_CONVECTION ? "convection" : bc->type == BC_RADIATION ? "radiation" : "heat flow") +
+                         " \"" + CAETools::cleanName(bc->name) +
+                         "\" cannot be written for Elmer: the heat study would be solved without it");
+          return;
+        }
+        [[fallthrough]];
       default:
         context.warn("the boundary condition \"" + CAETools::cleanName(bc->name) + "\" (type " +
                      std::to_string(int(bc->type)) + ") is not written for Elmer");

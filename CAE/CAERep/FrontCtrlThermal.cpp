@@ -79,6 +79,10 @@ bool FrontCtrlThermal::writeICTemperature(const std::vector<CAEIC*>& ics, std::o
     if (!ic || ic->type != BC_INITIAL_TEMPERATURE || ic->values.empty()) break;
     if (!std::isfinite(ic->values[0]))
       return ctx->refuse("the initial temperature of condition " + std::to_string(ic->id) + " is not a number");
+    // One left blank (the unset marker) has no value: from degrees Celsius it would pass for
+    // 273.15 K, from kelvin for absolute zero.
+    if (kvUnit::isInvalidValue(ic->values[0]))
+      return ctx->refuse("the initial temperature of condition " + std::to_string(ic->id) + " is left blank");
     line(out, (ic->allBodies ? std::string(" NGALL, ") : " " + setName(ic->id) + ", ") +
                   number(ctx->units.temperature(ic->values[0])));
   }

@@ -40,6 +40,8 @@ bool FrontISTRControl::write(eFrontISTRScriptType type, const std::string& direc
   if (!set) return context.refuse("there is no active case to write FrontISTR files for");
   if (const std::string why = DeckRules::unwrittenStep(*set, "the FrontISTR control file"); !why.empty())
     return context.refuse(why);
+  if (const std::string why = DeckRules::missingInitialTemperature(*set, "FrontISTR"); !why.empty())
+    return context.refuse(why);
   if (!DeckUnitSystem::forCase(*set, context.units, context.error)) return false;
   const std::string globalPath = directory + "/hecmw_ctrl.dat", controlPath = directory + "/fstr_korvan.cnt";
   DeckFile global(globalPath);

@@ -7,6 +7,8 @@
 #include <set>
 #include <sstream>
 
+#include "CAEIC.h"
+#include "CAEICS.h"
 #include "CaseFixture.h"
 #include "DriverISTRKMDataWriteMesh.h"
 #include "FemBCSupport.h"
@@ -46,6 +48,9 @@ struct FstrDeck {
     set = ccxTest::barCase(unitSystem, physics, analysis, std::vector<int>(steps, kind), material.get());
     repository.add(1, set);
     repository.setActiveDocument(1, "Bar", "FrontISTR");
+    // A transient heat study starts from an initial temperature; the decks refuse one without.
+    if (physics == kvCAE::PHYSICS_THERMAL && analysis == kvCAE::ANALYSIS_TRANSIENT)
+      set->icSet->addIC(900, new kvCAE::CAEIC(900, kvCAE::BC_INITIAL_TEMPERATURE, "Start", true, {}, {20.0}));
   }
   kvCAE::CAEBC* add(Fem::FemBoundaryCondition& condition, unsigned id) {
     auto* record = new kvCAE::CAEBC(id);

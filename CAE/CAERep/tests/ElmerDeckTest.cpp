@@ -216,6 +216,7 @@ TEST(ElmerInputFile, SectionsInOrderWithBodiesAndMaterials) {
 
 TEST(ElmerInputFile, TransientStepsGiveTimestepIntervalsAndSizes) {
   Elmer e(PHYSICS_THERMAL, ANALYSIS_TRANSIENT);
+  e.set->icSet->addIC(new CAEIC(90, BC_INITIAL_TEMPERATURE, "T0", true, {}, {300.0}));
   ASSERT_TRUE(e.set->solvePart->setStepEndTimes(2, {1.0, 3.0}));
   SubstepData sub;
   sub.autoTimeStepping = 2;
@@ -242,6 +243,7 @@ TEST(ElmerInputFile, TimestepSizesInSecondsFromTimeScaledSystems) {
   for (const System sys : {System{1, 1.0}, System{16, 1e6}, System{17, 1e9}}) {
     SCOPED_TRACE(sys.id);
     Elmer e(PHYSICS_THERMAL, ANALYSIS_TRANSIENT, sys.id);
+    e.set->icSet->addIC(new CAEIC(90, BC_INITIAL_TEMPERATURE, "T0", true, {}, {300.0}));
     ASSERT_TRUE(e.set->solvePart->setStepEndTimes(2, {1.0 * sys.perSecond, 3.0 * sys.perSecond}));
     SubstepData sub;
     sub.autoTimeStepping = 2;
@@ -1027,5 +1029,85 @@ TEST(ElmerInputFile, ATemperatureThatNoHeatSolverReadsIsNamedInAWarning) {
     EXPECT_FALSE(base);
     // The sections stay as they were.
     EXPECT_NE(e.sif().find("  Temperature = 393.15\n"), std::string::npos) << e.sif();
+  }
+}
+
+// An initial condition left blank (the unset marker) or not a number has no value for the
+// solver: a blank temperature went out as 273.15 K from a Celsius case and as 7.9e-31 K from a
+// kelvin one, the start of a transient heat run, and a NaN as "nan". The file is refused and
+// the previous one kept.
+TEST(ElmerInputFile, AnInitialConditionLeftBlankIsRefused) {
+  struct Case {
+    const char* what;
+    unsigned units;
+    ePhysicsType physics;
+    BCType type;
+    std::vector<double> values;
+  };
+  const double blank = kvUnit::invalidValue();
+  const std::vector<Case> table = {
+      {"temperature blank, Celsius case", 3, PHYSICS_THERMAL, BC_INITIAL_TEMPERATURE, {blank}},
+      {"temperature blank, kelvin case", 1, PHYSICS_THERMAL, BC_INITIAL_TEMPERATURE, {blank}},
+      {"temperature not a number", 1, PHYSICS_THERMAL, BC_INITIAL_TEMPERATURE, {std::nan("")}},
+      {"velocity with a blank component", 1, PHYSICS_STRUCTURAL, BC_INITIAL_VELOCITY, {0.0, blank, 0.0}},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.what);
+    Elmer e(c.physics, ANALYSIS_TRANSIENT, c.units);
+    e.set->icSet->addIC(new CAEIC(5, c.type, "start", false, {Part}, c.values));
+    e.set->dcSet->getDCs().at(Part)->initialConditionIds = {5};
+    if (c.physics == PHYSICS_THERMAL) e.add(condition(7, BC_TEMPERATURE, "hot", {true}, {350.0}));
+    writeFile(e.folder / "elmer_korvan.sif", "previous input\n");
+    EXPECT_FALSE(e.write()) << e.sif();
+    EXPECT_NE(e.writer.error().find("initial condition \"start\""), std::string::npos) << e.writer.error();
+    EXPECT_EQ(e.sif(), "previous input\n");
+  }
+}
+
+// The input file has no section for a film, radiation or heat flow: a heat study holding one was
+// written without it and reported as written (a slab held at 20 degrees on one face and cooled by
+// a film on the other came out at 20 degrees throughout). Such a study is refused and the
+// previous file kept; an insulated face, the natural condition, and a heat condition of a study
+// that solves no heat equation are still only named.
+TEST(ElmerInputFile, AHeatStudyWhoseFilmRadiationOrHeatFlowHasNoSectionIsRefused) {
+  struct Case {
+    const char* what;
+    ePhysicsType physics;
+    BCType type;
+    std::vector<double> values;
+    bool stepOne;
+    const char* refusal;  ///< nullptr: written, with a warning
+  };
+  const std::vector<Case> table = {
+      {"film", PHYSICS_THERMAL, BC_CONVECTION, {25.0, 300.0}, true, "convection \"side\""},
+      {"radiation", PHYSICS_THERMAL, BC_RADIATION, {0.5, 300.0}, true, "radiation \"side\""},
+      {"heat flow", PHYSICS_THERMAL, BC_HEAT_FLOW, {200.0}, true, "heat flow \"side\""},
+      {"film without a step-1 row", PHYSICS_THERMAL, BC_CONVECTION, {25.0, 300.0}, false, nullptr},
+      {"insulated face", PHYSICS_THERMAL, BC_PERFECTLY_INSULATED, {0.0}, true, nullptr},
+      {"film of a structural study", PHYSICS_STRUCTURAL, BC_CONVECTION, {25.0, 300.0}, true, nullptr},
+  };
+  for (eAnalysisType analysis : {ANALYSIS_STATIC, ANALYSIS_TRANSIENT}) {
+    for (const Case& c : table) {
+      SCOPED_TRACE(std::string(c.what) + "/" + std::to_string(int(analysis)));
+      Elmer e(c.physics, analysis);
+      e.set->icSet->addIC(new CAEIC(90, BC_INITIAL_TEMPERATURE, "T0", true, {}, {293.15}));
+      if (c.physics == PHYSICS_THERMAL) e.add(condition(7, BC_TEMPERATURE, "base", {true}, {293.15}));
+      else e.add(condition(7, BC_FIXED_SUPPORT, "base", {true, true, true}, {0, 0, 0}));
+      e.add(condition(9, c.type, "side", std::vector<bool>(c.values.size(), true), c.values, c.stepOne));
+      writeFile(e.folder / "elmer_korvan.sif", "previous input\n");
+      if (c.refusal) {
+        EXPECT_FALSE(e.write()) << e.sif();
+        EXPECT_NE(e.writer.error().find(c.refusal), std::string::npos) << e.writer.error();
+        EXPECT_EQ(e.sif(), "previous input\n");
+        continue;
+      }
+      ASSERT_TRUE(e.write()) << e.writer.error();
+      const std::vector<SifSection> s = parsed(e.sif());
+      ASSERT_NE(find(s, "Boundary Condition 1"), nullptr);
+      EXPECT_EQ(find(s, "Boundary Condition 2"), nullptr);
+      if (c.stepOne) {
+        EXPECT_FALSE(e.writer.warnings().empty());
+      }
+    }
   }
 }

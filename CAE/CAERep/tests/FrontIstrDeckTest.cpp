@@ -5,6 +5,7 @@
 #include "CAESet.h"
 #include "CcxFixture.h"
 #include "DeckUnitSystem.h"
+#include "ElmerControl.h"
 #include "FrontCtrlEigen.h"
 #include "FrontISTRControl.h"
 #include "FrontIstrSyntax.h"
@@ -317,6 +318,7 @@ TEST(FrontIstrDeck, AHeatSourceWithoutAUnitIsRefused) {
       Fstr d("unitless-source-" + std::to_string(system) + "-" + std::to_string(int(analysis)), system,
              PHYSICS_THERMAL, analysis);
       d.add(Base, BC_TEMPERATURE, {{20}, {20}});
+      d.set->icSet->addIC(90, new CAEIC(90, BC_INITIAL_TEMPERATURE, "T0", true, {}, {20.0}));
       auto* heat = new CAEBodyC(31);
       heat->setCombo(31, "q", BC_INTERNAL_HEAT_GENERATION, 0);
       heat->addStep(1, 1.0, {2.0}, kvGph::ConditionStepValue);
@@ -681,6 +683,7 @@ TEST(FrontIstrDeck, DynamicStudiesRefuseABlankNeededValueOfAnyStep) {
     ASSERT_TRUE(d.set->solvePart->setStepEndTimes(2, {1.0, 2.0}));
     if (c.physics == PHYSICS_STRUCTURAL) d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {true, true, true});
     else d.add(Base, BC_TEMPERATURE, {{20}, {20}, {20}});
+    if (c.physics == PHYSICS_THERMAL) d.set->icSet->addIC(90, new CAEIC(90, BC_INITIAL_TEMPERATURE, "T0", true, {}, {20.0}));
     CAEBC* bc = d.add(20, c.type, c.rows, c.flags);
     bc->setNodalValues({{41, 1}, {42, 3}}, 4.0);
     fs::create_directories(d.folder);
@@ -803,5 +806,94 @@ TEST(FrontIstrDeck, ASpringConstantGoesOutAsAForcePerLengthInTheDecksUnits) {
     ASSERT_TRUE(DeckUnitSystem::forSystem(int(system), 1.0, units, error)) << error;
     const double expected = units.unitId() == 3 ? k * 1e-3 : k;  // N/mm in the millimetre deck, else N/m
     EXPECT_NEAR(std::stod(springs[0]->data[0][2]), expected, 1e-5 * expected) << d.cnt();
+  }
+}
+
+// An initial temperature left blank (the unset marker) has no value: it went out as 273.15 K
+// from a Celsius case and as 7.9e-31 K, near absolute zero, from a kelvin one, the start of a
+// transient heat study. The files are refused and the previous ones kept.
+TEST(FrontIstrDeck, AnInitialTemperatureLeftBlankIsRefused) {
+  struct Case {
+    const char* what;
+    unsigned units;
+    double T;
+    const char* line;  ///< nullptr: refused
+  };
+  const std::vector<Case> table = {
+      {"20 C", 3, 20.0, " NGALL, 293.15\n"},
+      {"300 K", 1, 300.0, " NGALL, 300\n"},
+      {"blank, Celsius case", 3, kvUnit::invalidValue(), nullptr},
+      {"blank, kelvin case", 1, kvUnit::invalidValue(), nullptr},
+  };
+  for (eAnalysisType analysis : {ANALYSIS_TRANSIENT, ANALYSIS_STATIC}) {
+    for (const Case& c : table) {
+      SCOPED_TRACE(std::string(c.what) + "/" + std::to_string(int(analysis)));
+      Fstr d("initial-temperature", c.units, PHYSICS_THERMAL, analysis);
+      d.add(Base, BC_TEMPERATURE, {{20}, {20}});
+      d.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "T0", true, {}, {c.T}));
+      writeFile(d.folder / "fstr_korvan.cnt", "old control\n");
+      if (c.line) {
+        ASSERT_TRUE(d.write()) << d.writer.error();
+        EXPECT_NE(d.cnt().find(std::string("!INITIAL_CONDITION, TYPE=TEMPERATURE\n") + c.line), std::string::npos)
+            << d.cnt();
+        continue;
+      }
+      EXPECT_FALSE(d.write()) << d.cnt();
+      EXPECT_NE(d.writer.error().find("initial temperature"), std::string::npos) << d.writer.error();
+      EXPECT_EQ(d.cnt(), "old control\n");
+    }
+  }
+}
+
+// FrontISTR and Elmer integrate a transient heat study from the initial temperatures and start
+// every node that none names at 0 K, without a word: a cube meant to cool from 100 degrees
+// warmed from absolute zero instead. Such a study is refused, as the CalculiX deck refuses it,
+// and the previous files kept; a steady study needs no initial temperature.
+TEST(FrontIstrDeck, ATransientHeatStudyStartsFromInitialTemperaturesOnEveryPart) {
+  struct Case {
+    const char* what;
+    eAnalysisType analysis;
+    std::function<void(CAESet&)> start;
+    const char* refusal;  ///< nullptr: written
+  };
+  auto initial = [](bool all, std::vector<unsigned> parts) {
+    return [=](CAESet& set) {
+      set.icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "T0", all, parts, {100.0}));
+    };
+  };
+  const std::vector<Case> table = {
+      {"none", ANALYSIS_TRANSIENT, [](CAESet&) {}, "needs an initial temperature to start from"},
+      {"on one part of two", ANALYSIS_TRANSIENT, initial(false, {Part}), "the part \"Second\" has none"},
+      {"on both parts", ANALYSIS_TRANSIENT, initial(false, {Part, 2}), nullptr},
+      {"on all bodies", ANALYSIS_TRANSIENT, initial(true, {}), nullptr},
+      {"none, steady study", ANALYSIS_STATIC, [](CAESet&) {}, nullptr},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.what);
+    Fstr d("transient-start", 1, PHYSICS_THERMAL, c.analysis);
+    auto* second = new CAEDC("Second", d.material.get());
+    second->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+    d.set->dcSet->add(2, second);
+    d.add(Base, BC_TEMPERATURE, {{20}, {20}});
+    c.start(*d.set);
+    writeFile(d.folder / "fstr_korvan.cnt", "old control\n");
+    const fs::path elmer = d.folder / "elmer";
+    fs::create_directories(elmer);
+    writeFile(elmer / "elmer_korvan.sif", "old input\n");
+    d.repository.setActiveDocument(1, "Bar", "Elmer");
+    ElmerControl sif;
+    const bool elmerWritten = sif.writeScripts(elmer.string(), &d.repository);
+    d.repository.setActiveDocument(1, "Bar", "FrontISTR");
+    if (!c.refusal) {
+      EXPECT_TRUE(d.write()) << d.writer.error();
+      EXPECT_TRUE(elmerWritten) << sif.error();
+      continue;
+    }
+    EXPECT_FALSE(d.write()) << d.cnt();
+    EXPECT_NE(d.writer.error().find(c.refusal), std::string::npos) << d.writer.error();
+    EXPECT_EQ(d.cnt(), "old control\n");
+    EXPECT_FALSE(elmerWritten);
+    EXPECT_NE(sif.error().find(c.refusal), std::string::npos) << sif.error();
+    EXPECT_EQ(readFile(elmer / "elmer_korvan.sif"), "old input\n");
   }
 }
