@@ -197,9 +197,15 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
   if (!DeckUnitSystem::forCase(*set, context.units, context.error)) return false;
   const int sol = getNastranSolutionCode(set);
   if (sol == 0)
-    return context.refuse("Nastran decks are written for structural static, transient and modal and for thermal "
-                          "static and transient studies");
+    return context.refuse("Nastran decks are written for structural static and modal and for steady heat studies");
   const ePhysicsType physics = set->getPhysicsType();
+  // A transient solution runs over the time steps of a TSTEP card and takes its loads from
+  // DLOAD and TLOAD cards; the deck writes neither, so a Nastran run of it would compute nothing.
+  if (set->getAnalysisType() == ANALYSIS_TRANSIENT)
+    return context.refuse(std::string("the Nastran deck of a transient ") +
+                          (physics == PHYSICS_THERMAL ? "heat" : "structural") + " study (solution " +
+                          std::to_string(sol) + ") would have no time steps and no loads: it writes no TSTEP, "
+                          "TLOAD or DLOAD cards");
 
   // Fixed supports and zero displacements of all six degrees of freedom are the SPC1 sets of the
   // mesh file, which fix every degree of freedom of a condition's nodes at 0. Partial or prescribed constraints and

@@ -301,15 +301,11 @@ TEST(NastranDeck, PartialAndPrescribedConstraintsAndForcesOnTheMeshNodes) {
   EXPECT_TRUE(heat.load.empty());  // no structural loads in a heat deck
   EXPECT_TRUE(cards(heat, "FORCE").empty());
 
-  // A transient deck holds no static load set: the force is named in a warning.
-  Nastran t(PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT);
+  // A value that is not a number is refused and the previous deck stays.
+  Nastran t(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
   writeNastranBar(t.folder, 1);
   t.set->bcSet->addBC(condition(Top, BC_FORCE, "Pull", {true, true, true}, {0, 0, 1}));
   ASSERT_TRUE(t.write()) << t.writer.error();
-  EXPECT_TRUE(t.parsed().load.empty());
-  ASSERT_EQ(t.writer.warnings().size(), 1u);
-  EXPECT_NE(t.writer.warnings()[0].find("Pull"), std::string::npos);
-  // A value that is not a number is refused and the previous deck stays.
   t.set->bcSet->addBC(condition(Base, BC_DISPLACEMENT, "Bad", {false, false, true}, {0, 0, std::nan("")}));
   const std::string before = t.deck();
   EXPECT_FALSE(t.write());
@@ -520,9 +516,22 @@ TEST(NastranDeck, CompleteDecksAndSolutionNumbers) {
                                    {PHYSICS_THERMAL, ANALYSIS_STATIC, true, 153},
                                    {PHYSICS_THERMAL, ANALYSIS_TRANSIENT, false, 159}};
   for (const Case& c : table) {
+    SCOPED_TRACE(c.sol);
     Nastran d(c.physics, c.analysis);
     d.set->solvePart->largeDeflection = c.nonlinear;
     d.set->bcSet->addBC(condition(Base, BC_TEMPERATURE, "T", {true}, {300}));
+    EXPECT_EQ(d.writer.getNastranSolutionCode(d.set), c.sol);
+    if (c.analysis == ANALYSIS_TRANSIENT) {
+      // The deck writes no time steps (TSTEP) and no dynamic loads (TLOAD, DLOAD): a run of it
+      // would compute nothing. It is refused, naming the study kind, and the previous deck stays.
+      writeFile(d.folder / "bar.dat", "old\n");
+      EXPECT_FALSE(d.write()) << d.deck();
+      const std::string kind = c.physics == PHYSICS_THERMAL ? "transient heat study" : "transient structural study";
+      EXPECT_NE(d.writer.error().find(kind), std::string::npos) << d.writer.error();
+      EXPECT_NE(d.writer.error().find("TSTEP"), std::string::npos) << d.writer.error();
+      EXPECT_EQ(d.deck(), "old\n");
+      continue;
+    }
     ASSERT_TRUE(d.write()) << d.writer.error();
     writeNastranBar(d.folder, 1);
     EXPECT_EQ(d.parsed().sol, c.sol);
