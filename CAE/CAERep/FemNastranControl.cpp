@@ -388,9 +388,9 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
           break;
         }
         default:
-          if (bc->type == BC_CONVECTION || bc->type == BC_RADIATION || bc->type == BC_HEAT_FLUX ||
-              bc->type == BC_NODAL_HEAT_FLUX || bc->type == BC_FIXED_ROTATION)
-            context.warn("the condition " + name + " is not written for Nastran");
+          // Every other kind (a heat flow, a remote force, a spring, ...) has no card here; only
+          // an insulated face, which is the natural boundary of a heat solution, needs none.
+          if (bc->type != BC_PERFECTLY_INSULATED) context.warn("the condition " + name + " is not written for Nastran");
           break;
       }
     }

@@ -222,6 +222,39 @@ TEST(NastranDeck, ABodyConditionItDoesNotWriteIsNamedInAWarning) {
   }
 }
 
+// A condition of a kind the deck has no card for is named in a warning, where a heat flow, a
+// remote force or a spring went out of the deck without a word; an insulated face, the natural
+// boundary of a heat solution, needs no card and is not named.
+TEST(NastranDeck, AConditionOfAKindWithoutACardIsNamedInAWarning) {
+  const struct {
+    ePhysicsType physics;
+    BCType type;
+    bool named;
+  } table[] = {{PHYSICS_THERMAL, BC_HEAT_FLOW, true},
+               {PHYSICS_THERMAL, BC_PERFECTLY_INSULATED, false},
+               {PHYSICS_STRUCTURAL, BC_REMOTE_FORCE, true},
+               {PHYSICS_STRUCTURAL, BC_SPRING, true},
+               {PHYSICS_STRUCTURAL, BC_CONVECTION, true}};
+  for (const auto& c : table) {
+    SCOPED_TRACE(int(c.type));
+    Nastran d(c.physics, ANALYSIS_STATIC);
+    writeNastranBar(d.folder, 1);
+    if (c.physics == PHYSICS_THERMAL) {  // a conduction between two held temperatures
+      d.set->bcSet->addBC(condition(Base, BC_TEMPERATURE, "Cold", {true}, {300}));
+      d.set->bcSet->addBC(condition(Top, BC_TEMPERATURE, "Hot", {true}, {400}));
+    } else {
+      d.set->bcSet->addBC(condition(Base, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), std::vector<double>(6, 0)));
+      d.set->bcSet->addBC(condition(Top, BC_FORCE, "Pull", {true, true, true}, {0, 0, 100}));
+    }
+    d.set->bcSet->addBC(condition(Corner, c.type, "Odd", {true, true, true}, {5, 5, 5}));
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    bool named = false;
+    for (const std::string& w : d.writer.warnings())
+      named = named || (w.find("\"Odd\"") != std::string::npos && w.find("not written") != std::string::npos);
+    EXPECT_EQ(named, c.named) << ::testing::PrintToString(d.writer.warnings());
+  }
+}
+
 // The structural deck carries no thermal load: a temperature imposed on the part is named in a
 // warning rather than left out without a word; one left free imposes nothing and is not named.
 TEST(NastranDeck, AStructuralTemperatureLoadIsReportedAsNotWritten) {
