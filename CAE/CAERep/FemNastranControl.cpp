@@ -2,6 +2,7 @@
 
 #include "CAEBC.h"
 #include "CAEBCS.h"
+#include "CAEBodyC.h"
 #include "CAEDCS.h"
 #include "CAERep.h"
 #include "CAESet.h"
@@ -233,6 +234,14 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
 
   std::vector<std::uint64_t> spcSets;
   std::string constraintCards, loadCards;
+  // The heat loads of a heat study that have no card here, and the temperatures the deck holds.
+  std::vector<std::string> droppedHeat;
+  std::set<double> heldTemperatures;
+  auto heatLoad = [&](const BCEntry* row, const std::string& name) {
+    if (physics != PHYSICS_THERMAL || !row || row->values.empty()) return;
+    const double v = row->values[0];
+    if (std::isfinite(v) && !kvUnit::isInvalidValue(v) && v != 0.0) droppedHeat.push_back(name);
+  };
   bool fits = true, forces = false;
   auto nodesOf = [&](unsigned key, const std::string& what) -> const std::vector<unsigned>* {
     auto it = mesh.nodes.find(key);
@@ -329,6 +338,7 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
           if (!nodes) break;
           constraintCards += "$ " + CAETools::cleanName(bc->name) + "\n";
           spcValue("1", context.units.temperature(row->values[0]), *nodes);
+          heldTemperatures.insert(context.units.temperature(row->values[0]));
           break;
         }
         case BC_FORCE:
@@ -391,6 +401,9 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
           // Every other kind (a heat flow, a remote force, a spring, ...) has no card here; only
           // an insulated face, which is the natural boundary of a heat solution, needs none.
           if (bc->type != BC_PERFECTLY_INSULATED) context.warn("the condition " + name + " is not written for Nastran");
+          if (bc->type == BC_CONVECTION || bc->type == BC_RADIATION || bc->type == BC_HEAT_FLUX ||
+              bc->type == BC_NODAL_HEAT_FLUX || bc->type == BC_HEAT_FLOW)
+            heatLoad(row, name);
           break;
       }
     }
@@ -399,9 +412,23 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
   // the deck is not taken for the whole study.
   if (set->dcSet)
     for (const auto& [key, body] : set->dcSet->getBodyConditions())
-      if (body)
-        context.warn("the body condition \"" + CAETools::cleanName(body->name) + "\" (type " +
-                     std::to_string(int(body->type)) + ") is not written for Nastran");
+      if (body) {
+        const std::string name = "\"" + CAETools::cleanName(body->name) + "\"";
+        context.warn("the body condition " + name + " (type " + std::to_string(int(body->type)) +
+                     ") is not written for Nastran");
+        if (body->type == BC_INTERNAL_HEAT_GENERATION) heatLoad(body->getBCEntry(1), name);
+      }
+  // Without its heat loads a heat deck whose temperatures are all one value (or that holds none)
+  // solves nothing: that value everywhere, or a conduction with nothing to fix its level.
+  if (!droppedHeat.empty() && heldTemperatures.size() < 2) {
+    std::string names;
+    for (const std::string& n : droppedHeat) names += (names.empty() ? "" : ", ") + n;
+    return context.refuse("the heat loads of the study (" + names +
+                          ") have no cards in the Nastran deck, which holds fixed temperatures only, and without them " +
+                          (heldTemperatures.empty() ? std::string("it holds no temperature")
+                                                    : std::string("its one fixed temperature would be the answer everywhere")) +
+                          ": the deck would solve nothing");
+  }
   if (!fits) return context.refuse("a set or node id does not fit a Nastran field");
   if (set->getNumLoadSteps() > 1) context.warn("the Nastran deck holds load step 1 only");
   std::string bulk;

@@ -209,6 +209,11 @@ TEST(NastranDeck, ABodyConditionItDoesNotWriteIsNamedInAWarning) {
        {std::tuple{PHYSICS_THERMAL, BC_INTERNAL_HEAT_GENERATION, "Coil"}, std::tuple{PHYSICS_STRUCTURAL, BC_EARTH_GRAVITY, "Earth"}}) {
     SCOPED_TRACE(name);
     Nastran d(physics, ANALYSIS_STATIC);
+    if (physics == PHYSICS_THERMAL) {  // a conduction between two held temperatures besides
+      writeNastranBar(d.folder, 1);
+      d.set->bcSet->addBC(condition(Base, BC_TEMPERATURE, "Cold", {true}, {300}));
+      d.set->bcSet->addBC(condition(Top, BC_TEMPERATURE, "Hot", {true}, {400}));
+    }
     auto* body = new CAEBodyC(8);
     body->setCombo(8, name, type, 3);
     body->allBodies = true;
@@ -219,6 +224,57 @@ TEST(NastranDeck, ABodyConditionItDoesNotWriteIsNamedInAWarning) {
     for (const std::string& w : d.writer.warnings())
       named = named || (w.find(std::string("\"") + name + "\"") != std::string::npos && w.find("not written") != std::string::npos);
     EXPECT_TRUE(named) << ::testing::PrintToString(d.writer.warnings());
+  }
+}
+
+// The heat deck holds fixed temperatures only: its convections, fluxes, heat flows and heat
+// generations are named in warnings and left out. A heat study whose loads are all left out and
+// whose deck holds no temperature, or one value of temperature, solves nothing (a conduction with
+// no level, or that value everywhere) and was reported written: it is refused, naming the loads,
+// and the previous deck stays. A deck whose temperatures differ still solves a conduction.
+TEST(NastranDeck, AHeatDeckThatLosesItsLoadsAndSolvesNothingIsRefused) {
+  struct Case {
+    const char* what;
+    BCType load;              // on the corner, BC_UNDEFINED for none
+    double value;             // of the load
+    std::vector<double> held;  // the temperatures of the base and the top groups
+    bool written;
+  };
+  const std::vector<Case> table = {
+      {"a flux and no temperature", BC_HEAT_FLUX, 1e4, {}, false},
+      {"a convection and one temperature", BC_CONVECTION, 25.0, {300}, false},
+      {"a heat flow and two faces at one temperature", BC_HEAT_FLOW, 50.0, {300, 300}, false},
+      {"a heat generation and one temperature", BC_INTERNAL_HEAT_GENERATION, 1e6, {300}, false},
+      {"a flux between two temperatures", BC_HEAT_FLUX, 1e4, {300, 400}, true},
+      {"a flux of 0 and one temperature", BC_HEAT_FLUX, 0.0, {300}, true},
+      {"one temperature alone", BC_UNDEFINED, 0.0, {300}, true},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.what);
+    Nastran d(PHYSICS_THERMAL, ANALYSIS_STATIC);
+    writeNastranBar(d.folder, 1);
+    writeFile(d.folder / "bar.dat", "old\n");
+    const unsigned groups[] = {Base, Top};
+    for (std::size_t k = 0; k < c.held.size(); ++k)
+      d.set->bcSet->addBC(condition(groups[k], BC_TEMPERATURE, k ? "Top" : "Base", {true}, {c.held[k]}));
+    if (c.load == BC_INTERNAL_HEAT_GENERATION) {
+      auto* body = new CAEBodyC(8);
+      body->setCombo(8, "Coil", c.load, 3);
+      body->allBodies = true;
+      body->addStep(1, 1.0, {true}, {c.value}, kvGph::ConditionStepValue);
+      d.set->dcSet->add(8u, body);
+    } else if (c.load != BC_UNDEFINED) {
+      d.set->bcSet->addBC(condition(Corner, c.load, "Coil", {true, true}, {c.value, 293.15}));
+    }
+    if (c.written) {
+      ASSERT_TRUE(d.write()) << d.writer.error();
+      EXPECT_EQ(d.parsed().sol, 153);
+      continue;
+    }
+    EXPECT_FALSE(d.write()) << d.deck();
+    EXPECT_NE(d.writer.error().find("\"Coil\""), std::string::npos) << d.writer.error();
+    EXPECT_NE(d.writer.error().find("solve nothing"), std::string::npos) << d.writer.error();
+    EXPECT_EQ(d.deck(), "old\n");
   }
 }
 
