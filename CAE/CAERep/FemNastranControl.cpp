@@ -3,6 +3,7 @@
 #include "CAEBC.h"
 #include "CAEBCS.h"
 #include "CAEBodyC.h"
+#include "CAEContact.h"
 #include "CAEDCS.h"
 #include "CAERep.h"
 #include "CAESet.h"
@@ -418,6 +419,12 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
                      ") is not written for Nastran");
         if (body->type == BC_INTERNAL_HEAT_GENERATION) heatLoad(body->getBCEntry(1), name);
       }
+  // The deck writes no contact pairs: bodies a contact joins are solved apart.
+  if (set->dcSet)
+    for (const auto& [id, contact] : set->dcSet->getContacts())
+      if (contact)
+        context.warn("the contact \"" + CAETools::cleanName(contact->name) +
+                     "\" is not written for Nastran: the bodies it joins are solved apart");
   // Without its heat loads a heat deck whose temperatures are all one value (or that holds none)
   // solves nothing: that value everywhere, or a conduction with nothing to fix its level.
   if (!droppedHeat.empty() && heldTemperatures.size() < 2) {

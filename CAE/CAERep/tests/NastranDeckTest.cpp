@@ -6,6 +6,7 @@
 
 #include "CAEBC.h"
 #include "CAEBodyC.h"
+#include "CAEContact.h"
 #include "CAEDC.h"
 #include "CAESolve.h"
 #include "CcxFixture.h"
@@ -309,6 +310,17 @@ TEST(NastranDeck, AConditionOfAKindWithoutACardIsNamedInAWarning) {
       named = named || (w.find("\"Odd\"") != std::string::npos && w.find("not written") != std::string::npos);
     EXPECT_EQ(named, c.named) << ::testing::PrintToString(d.writer.warnings());
   }
+  // Nor are contacts written: the bodies a bonded contact joins are solved apart, and it is named.
+  Nastran d(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+  writeNastranBar(d.folder, 1);
+  d.set->bcSet->addBC(condition(Base, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), std::vector<double>(6, 0)));
+  d.set->dcSet->add(9, new CAEContact(9, "Glued", CONTACT_BONDED));
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  EXPECT_EQ(d.parsed().sol, 101);
+  bool named = false;
+  for (const std::string& w : d.writer.warnings())
+    named = named || (w.find("\"Glued\"") != std::string::npos && w.find("not written") != std::string::npos);
+  EXPECT_TRUE(named) << ::testing::PrintToString(d.writer.warnings());
 }
 
 // The structural deck carries no thermal load: a temperature imposed on the part is named in a
