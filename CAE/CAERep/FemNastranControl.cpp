@@ -163,8 +163,10 @@ bool FemNastranControl::card(const std::vector<std::string>& fields, std::string
   return true;
 }
 
-int FemNastranControl::getNastranSolutionCode(CAESet* set) const {
-  if (!set) return 0;
+int FemNastranControl::getNastranSolutionCode(CAESet* set) const { return set ? solutionOf(*set) : 0; }
+
+int FemNastranControl::solutionOf(const CAESet& study) {
+  const CAESet* set = &study;
   const bool nonlinear = set->hasNonlinearity();
   switch (set->getPhysicsType()) {
     case PHYSICS_STRUCTURAL:
@@ -186,6 +188,18 @@ int FemNastranControl::getNastranSolutionCode(CAESet* set) const {
   }
 }
 
+std::string FemNastranControl::unwrittenStudy(const CAESet& set) {
+  const int sol = solutionOf(set);
+  if (sol == 0) return "Nastran decks are written for structural static and modal and for steady heat studies";
+  // A transient solution runs over the time steps of a TSTEP card and takes its loads from
+  // DLOAD and TLOAD cards; the deck writes neither, so a Nastran run of it would compute nothing.
+  if (set.getAnalysisType() == ANALYSIS_TRANSIENT)
+    return std::string("a transient ") + (set.getPhysicsType() == PHYSICS_THERMAL ? "heat" : "structural") +
+           " study (solution " + std::to_string(sol) +
+           ") would have no time steps and no loads in it: the deck writes no TSTEP, TLOAD or DLOAD cards";
+  return "";
+}
+
 bool FemNastranControl::write(const std::string& folder, const std::string& fileName, CAERep* repository, bool flag) {
   context = CcxDeckContext{};
   if (!DeckRules::makeFolder(folder, context)) return false;
@@ -197,17 +211,9 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
   if (!set) return false;
   if (const std::string why = DeckRules::unwrittenStep(*set, "the Nastran deck"); !why.empty()) return context.refuse(why);
   if (!DeckUnitSystem::forCase(*set, context.units, context.error)) return false;
-  const int sol = getNastranSolutionCode(set);
-  if (sol == 0)
-    return context.refuse("Nastran decks are written for structural static and modal and for steady heat studies");
+  if (const std::string why = unwrittenStudy(*set); !why.empty()) return context.refuse(why);
+  const int sol = solutionOf(*set);
   const ePhysicsType physics = set->getPhysicsType();
-  // A transient solution runs over the time steps of a TSTEP card and takes its loads from
-  // DLOAD and TLOAD cards; the deck writes neither, so a Nastran run of it would compute nothing.
-  if (set->getAnalysisType() == ANALYSIS_TRANSIENT)
-    return context.refuse(std::string("the Nastran deck of a transient ") +
-                          (physics == PHYSICS_THERMAL ? "heat" : "structural") + " study (solution " +
-                          std::to_string(sol) + ") would have no time steps and no loads: it writes no TSTEP, "
-                          "TLOAD or DLOAD cards");
 
   // Fixed supports and zero displacements of all six degrees of freedom are the SPC1 sets of the
   // mesh file, which fix every degree of freedom of a condition's nodes at 0. Partial or prescribed constraints and
