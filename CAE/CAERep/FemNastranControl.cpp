@@ -499,6 +499,9 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
       return true;
     };
     std::set<unsigned> defined;
+    // The mass matrix of a modal solution comes from the densities alone.
+    std::vector<std::string> massless;
+    bool massive = false;
     for (const auto& [key, dc] : set->dcSet->getDCs()) {
       if (!dc) continue;
       const std::string part = "the part \"" + CAETools::cleanName(dc->name) + "\"";
@@ -507,6 +510,8 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
       if (!defined.insert(mid).second) continue;
       double rho = 0.0;
       const std::string density = positiveAt(*dc, 4, nullptr, rho) ? real8(rho) : std::string();
+      if (density.empty()) massless.push_back("material " + std::to_string(mid) + " of " + part);
+      else massive = true;
       std::vector<std::string> fields;
       if (physics == PHYSICS_THERMAL) {
         double k = 0.0;
@@ -527,6 +532,14 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
       while (!fields.empty() && fields.back().empty()) fields.pop_back();
       if (!card(fields, materialCards))
         return context.refuse("the material id " + std::to_string(mid) + " of " + part + " does not fit a Nastran field");
+    }
+    if (set->getAnalysisType() == ANALYSIS_MODAL && !massless.empty()) {
+      // Without any density the modal solution has no mass to find modes of; a part without
+      // one has its stiffness and no mass, which changes every frequency.
+      if (!massive)
+        return context.refuse("the modal study has no mass: " + massless.front() +
+                              " has no density, which the Nastran eigenvalue solution needs");
+      for (const std::string& m : massless) context.warn(m + " has no density: the part has no mass in the modal solution");
     }
   }
 

@@ -760,12 +760,19 @@ TEST(NastranDeck, ASuppressedDensityGivesNoMass) {
                          new kvMat::IsotropicElasticity(210.0, kvUnit::UnitType(65), 0.3));
     auto* density = new kvMat::Density(7850.0, kvUnit::UnitType(10));
     steel.addMatProperty(kvMat::MatPropertyType::Density, density);
+    // A modal study needs some mass: an aluminium cap beside the bar carries it.
+    AnsweringMaterial aluminium(9, 70e9, 0.33, 2700.0, 237.0, 900.0, 2.3e-5);
     auto deck = [&](bool& ok) {
       Nastran d(PHYSICS_STRUCTURAL, analysis);
       d.set->dcSet->clear();
       auto* dc = new CAEDC("Bar", &steel);
       dc->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
       d.set->dcSet->add(1, dc);
+      if (analysis == ANALYSIS_MODAL) {
+        auto* cap = new CAEDC("Cap", &aluminium);
+        cap->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+        d.set->dcSet->add(2, cap);
+      }
       ok = d.write();
       return ok ? d.deck() : d.writer.error();
     };
@@ -782,6 +789,48 @@ TEST(NastranDeck, ASuppressedDensityGivesNoMass) {
     EXPECT_EQ(deck(ok), before);
   }
   kvMat::MaterialHub::destruct();
+}
+
+// The mass of a modal solution comes from the densities of the MAT1 cards. A modal study whose
+// materials have no density has no mass to find modes of and was reported written: it is
+// refused, naming the material, and the previous deck stays; a part without a density beside
+// parts with one is named in a warning (it has stiffness and no mass). A static deck needs none.
+TEST(NastranDeck, AModalDeckNeedsADensity) {
+  AnsweringMaterial bare(11, 210e9, 0.3, 0.0, 50.0, 460.0, 1.2e-5);  // no density
+  AnsweringMaterial aluminium(9, 70e9, 0.33, 2700.0, 237.0, 900.0, 2.3e-5);
+  const struct {
+    eAnalysisType analysis;
+    bool withCap;  // a part of aluminium beside the bare one
+    bool written, warned;
+  } table[] = {{ANALYSIS_MODAL, false, false, false},
+               {ANALYSIS_MODAL, true, true, true},
+               {ANALYSIS_STATIC, false, true, false}};
+  for (const auto& c : table) {
+    SCOPED_TRACE(std::to_string(int(c.analysis)) + (c.withCap ? " with the cap" : ""));
+    Nastran d(PHYSICS_STRUCTURAL, c.analysis);
+    d.set->dcSet->clear();
+    auto* dc = new CAEDC("Bare", &bare);
+    dc->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+    d.set->dcSet->add(1, dc);
+    if (c.withCap) {
+      auto* cap = new CAEDC("Cap", &aluminium);
+      cap->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+      d.set->dcSet->add(2, cap);
+    }
+    writeFile(d.folder / "bar.dat", "old\n");
+    if (!c.written) {
+      EXPECT_FALSE(d.write()) << d.deck();
+      EXPECT_NE(d.writer.error().find("material 11 of the part \"Bare\" has no density"), std::string::npos)
+          << d.writer.error();
+      EXPECT_EQ(d.deck(), "old\n");
+      continue;
+    }
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    EXPECT_NE(d.deck().find("\nMAT1    11      2.1E+11         0.3\n"), std::string::npos) << d.deck();
+    bool named = false;
+    for (const std::string& w : d.writer.warnings()) named = named || w.find("\"Bare\" has no density") != std::string::npos;
+    EXPECT_EQ(named, c.warned) << ::testing::PrintToString(d.writer.warnings());
+  }
 }
 
 // A suppressed property takes no part in the solve: a material whose isotropic elasticity (or
