@@ -425,6 +425,18 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
                      ") is not written for Nastran");
         if (body->type == BC_INTERNAL_HEAT_GENERATION) heatLoad(body->getBCEntry(1), name);
       }
+  // Solution 106 takes large displacements from PARAM LGDISP and plasticity from MATS1 cards,
+  // neither of which the deck writes: what makes the study nonlinear is named.
+  if (sol == 106) {
+    if (set->solvePart && set->solvePart->HasNonlinearity())
+      context.warn("the large deflection of the study is not written: the deck has no PARAM LGDISP, so solution 106 "
+                   "runs with small displacements");
+    if (set->dcSet)
+      for (const auto& [key, dc] : set->dcSet->getDCs())
+        if (dc && dc->hasNonlinearity())
+          context.warn("the nonlinear material of the part \"" + CAETools::cleanName(dc->name) +
+                       "\" is not written: its MAT1 card holds the elasticity alone");
+  }
   // The deck writes no contact pairs: bodies a contact joins are solved apart.
   if (set->dcSet)
     for (const auto& [id, contact] : set->dcSet->getContacts())

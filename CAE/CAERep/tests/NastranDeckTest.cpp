@@ -791,6 +791,46 @@ TEST(NastranDeck, ASuppressedDensityGivesNoMass) {
   kvMat::MaterialHub::destruct();
 }
 
+// Solution 106 takes large displacements from PARAM LGDISP and plasticity from MATS1 cards; the
+// deck writes neither, and a nonlinear static study went out as solution 106 without a word of
+// what it leaves out. The large deflection and each part of a nonlinear material are named.
+TEST(NastranDeck, TheNonlinearityANonlinearStaticDeckLeavesOutIsNamed) {
+  struct PlasticMaterial : AnsweringMaterial {
+    using AnsweringMaterial::AnsweringMaterial;
+    bool hasProperty(const std::vector<kvMat::MatPropertyType>& kinds) const override {
+      for (kvMat::MatPropertyType k : kinds)
+        if (int(k) == 518) return true;
+      return kvMat::MyMaterialBase::hasProperty(kinds);
+    }
+  };
+  PlasticMaterial plastic(9, 70e9, 0.33, 2700.0, 237.0, 900.0, 2.3e-5);
+  const struct {
+    bool largeDeflection, plasticPart;
+    int sol;
+  } table[] = {{true, false, 106}, {false, true, 106}, {false, false, 101}};
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.sol);
+    Nastran d(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    writeNastranBar(d.folder, 1);
+    d.set->solvePart->largeDeflection = c.largeDeflection;
+    if (c.plasticPart) {
+      auto* dc = new CAEDC("Yielding", &plastic);
+      dc->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+      d.set->dcSet->add(2, dc);
+    }
+    d.set->bcSet->addBC(condition(Base, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), std::vector<double>(6, 0)));
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    EXPECT_EQ(d.parsed().sol, c.sol);
+    bool large = false, material = false;
+    for (const std::string& w : d.writer.warnings()) {
+      large = large || w.find("LGDISP") != std::string::npos;
+      material = material || (w.find("\"Yielding\"") != std::string::npos && w.find("not written") != std::string::npos);
+    }
+    EXPECT_EQ(large, c.largeDeflection) << ::testing::PrintToString(d.writer.warnings());
+    EXPECT_EQ(material, c.plasticPart) << ::testing::PrintToString(d.writer.warnings());
+  }
+}
+
 // The mass of a modal solution comes from the densities of the MAT1 cards. A modal study whose
 // materials have no density has no mass to find modes of and was reported written: it is
 // refused, naming the material, and the previous deck stays; a part without a density beside
