@@ -2,6 +2,8 @@
 
 #include "CAEBC.h"
 #include "CAEBCS.h"
+#include "CAEBodyC.h"
+#include "CAEContact.h"
 #include "CAEDCS.h"
 #include "CAERep.h"
 #include "CAESet.h"
@@ -161,8 +163,10 @@ bool FemNastranControl::card(const std::vector<std::string>& fields, std::string
   return true;
 }
 
-int FemNastranControl::getNastranSolutionCode(CAESet* set) const {
-  if (!set) return 0;
+int FemNastranControl::getNastranSolutionCode(CAESet* set) const { return set ? solutionOf(*set) : 0; }
+
+int FemNastranControl::solutionOf(const CAESet& study) {
+  const CAESet* set = &study;
   const bool nonlinear = set->hasNonlinearity();
   switch (set->getPhysicsType()) {
     case PHYSICS_STRUCTURAL:
@@ -184,6 +188,18 @@ int FemNastranControl::getNastranSolutionCode(CAESet* set) const {
   }
 }
 
+std::string FemNastranControl::unwrittenStudy(const CAESet& set) {
+  const int sol = solutionOf(set);
+  if (sol == 0) return "Nastran decks are written for structural static and modal and for steady heat studies";
+  // A transient solution runs over the time steps of a TSTEP card and takes its loads from
+  // DLOAD and TLOAD cards; the deck writes neither, so a Nastran run of it would compute nothing.
+  if (set.getAnalysisType() == ANALYSIS_TRANSIENT)
+    return std::string("a transient ") + (set.getPhysicsType() == PHYSICS_THERMAL ? "heat" : "structural") +
+           " study (solution " + std::to_string(sol) +
+           ") would have no time steps and no loads in it: the deck writes no TSTEP, TLOAD or DLOAD cards";
+  return "";
+}
+
 bool FemNastranControl::write(const std::string& folder, const std::string& fileName, CAERep* repository, bool flag) {
   context = CcxDeckContext{};
   if (!DeckRules::makeFolder(folder, context)) return false;
@@ -195,10 +211,8 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
   if (!set) return false;
   if (const std::string why = DeckRules::unwrittenStep(*set, "the Nastran deck"); !why.empty()) return context.refuse(why);
   if (!DeckUnitSystem::forCase(*set, context.units, context.error)) return false;
-  const int sol = getNastranSolutionCode(set);
-  if (sol == 0)
-    return context.refuse("Nastran decks are written for structural static, transient and modal and for thermal "
-                          "static and transient studies");
+  if (const std::string why = unwrittenStudy(*set); !why.empty()) return context.refuse(why);
+  const int sol = solutionOf(*set);
   const ePhysicsType physics = set->getPhysicsType();
 
   // Fixed supports and zero displacements of all six degrees of freedom are the SPC1 sets of the
@@ -227,6 +241,14 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
 
   std::vector<std::uint64_t> spcSets;
   std::string constraintCards, loadCards;
+  // The heat loads of a heat study that have no card here, and the temperatures the deck holds.
+  std::vector<std::string> droppedHeat;
+  std::set<double> heldTemperatures;
+  auto heatLoad = [&](const BCEntry* row, const std::string& name) {
+    if (physics != PHYSICS_THERMAL || !row || row->values.empty()) return;
+    const double v = row->values[0];
+    if (std::isfinite(v) && !kvUnit::isInvalidValue(v) && v != 0.0) droppedHeat.push_back(name);
+  };
   bool fits = true, forces = false;
   auto nodesOf = [&](unsigned key, const std::string& what) -> const std::vector<unsigned>* {
     auto it = mesh.nodes.find(key);
@@ -323,6 +345,7 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
           if (!nodes) break;
           constraintCards += "$ " + CAETools::cleanName(bc->name) + "\n";
           spcValue("1", context.units.temperature(row->values[0]), *nodes);
+          heldTemperatures.insert(context.units.temperature(row->values[0]));
           break;
         }
         case BC_FORCE:
@@ -382,9 +405,12 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
           break;
         }
         default:
+          // Every other kind (a heat flow, a remote force, a spring, ...) has no card here; only
+          // an insulated face, which is the natural boundary of a heat solution, needs none.
+          if (bc->type != BC_PERFECTLY_INSULATED) context.warn("the condition " + name + " is not written for Nastran");
           if (bc->type == BC_CONVECTION || bc->type == BC_RADIATION || bc->type == BC_HEAT_FLUX ||
-              bc->type == BC_NODAL_HEAT_FLUX || bc->type == BC_FIXED_ROTATION)
-            context.warn("the condition " + name + " is not written for Nastran");
+              bc->type == BC_NODAL_HEAT_FLUX || bc->type == BC_HEAT_FLOW)
+            heatLoad(row, name);
           break;
       }
     }
@@ -393,9 +419,41 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
   // the deck is not taken for the whole study.
   if (set->dcSet)
     for (const auto& [key, body] : set->dcSet->getBodyConditions())
-      if (body)
-        context.warn("the body condition \"" + CAETools::cleanName(body->name) + "\" (type " +
-                     std::to_string(int(body->type)) + ") is not written for Nastran");
+      if (body) {
+        const std::string name = "\"" + CAETools::cleanName(body->name) + "\"";
+        context.warn("the body condition " + name + " (type " + std::to_string(int(body->type)) +
+                     ") is not written for Nastran");
+        if (body->type == BC_INTERNAL_HEAT_GENERATION) heatLoad(body->getBCEntry(1), name);
+      }
+  // Solution 106 takes large displacements from PARAM LGDISP and plasticity from MATS1 cards,
+  // neither of which the deck writes: what makes the study nonlinear is named.
+  if (sol == 106) {
+    if (set->solvePart && set->solvePart->HasNonlinearity())
+      context.warn("the large deflection of the study is not written: the deck has no PARAM LGDISP, so solution 106 "
+                   "runs with small displacements");
+    if (set->dcSet)
+      for (const auto& [key, dc] : set->dcSet->getDCs())
+        if (dc && dc->hasNonlinearity())
+          context.warn("the nonlinear material of the part \"" + CAETools::cleanName(dc->name) +
+                       "\" is not written: its MAT1 card holds the elasticity alone");
+  }
+  // The deck writes no contact pairs: bodies a contact joins are solved apart.
+  if (set->dcSet)
+    for (const auto& [id, contact] : set->dcSet->getContacts())
+      if (contact)
+        context.warn("the contact \"" + CAETools::cleanName(contact->name) +
+                     "\" is not written for Nastran: the bodies it joins are solved apart");
+  // Without its heat loads a heat deck whose temperatures are all one value (or that holds none)
+  // solves nothing: that value everywhere, or a conduction with nothing to fix its level.
+  if (!droppedHeat.empty() && heldTemperatures.size() < 2) {
+    std::string names;
+    for (const std::string& n : droppedHeat) names += (names.empty() ? "" : ", ") + n;
+    return context.refuse("the heat loads of the study (" + names +
+                          ") have no cards in the Nastran deck, which holds fixed temperatures only, and without them " +
+                          (heldTemperatures.empty() ? std::string("it holds no temperature")
+                                                    : std::string("its one fixed temperature would be the answer everywhere")) +
+                          ": the deck would solve nothing");
+  }
   if (!fits) return context.refuse("a set or node id does not fit a Nastran field");
   if (set->getNumLoadSteps() > 1) context.warn("the Nastran deck holds load step 1 only");
   std::string bulk;
@@ -453,6 +511,9 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
       return true;
     };
     std::set<unsigned> defined;
+    // The mass matrix of a modal solution comes from the densities alone.
+    std::vector<std::string> massless;
+    bool massive = false;
     for (const auto& [key, dc] : set->dcSet->getDCs()) {
       if (!dc) continue;
       const std::string part = "the part \"" + CAETools::cleanName(dc->name) + "\"";
@@ -461,6 +522,8 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
       if (!defined.insert(mid).second) continue;
       double rho = 0.0;
       const std::string density = positiveAt(*dc, 4, nullptr, rho) ? real8(rho) : std::string();
+      if (density.empty()) massless.push_back("material " + std::to_string(mid) + " of " + part);
+      else massive = true;
       std::vector<std::string> fields;
       if (physics == PHYSICS_THERMAL) {
         double k = 0.0;
@@ -481,6 +544,14 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
       while (!fields.empty() && fields.back().empty()) fields.pop_back();
       if (!card(fields, materialCards))
         return context.refuse("the material id " + std::to_string(mid) + " of " + part + " does not fit a Nastran field");
+    }
+    if (set->getAnalysisType() == ANALYSIS_MODAL && !massless.empty()) {
+      // Without any density the modal solution has no mass to find modes of; a part without
+      // one has its stiffness and no mass, which changes every frequency.
+      if (!massive)
+        return context.refuse("the modal study has no mass: " + massless.front() +
+                              " has no density, which the Nastran eigenvalue solution needs");
+      for (const std::string& m : massless) context.warn(m + " has no density: the part has no mass in the modal solution");
     }
   }
 

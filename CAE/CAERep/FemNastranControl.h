@@ -41,6 +41,10 @@ class FemNastranControl {
   bool WriteControlFile(const std::string& path, CAERep* repository, bool flag);
   /// The solution number of the case, 0 for a study Nastran is not written for.
   int getNastranSolutionCode(CAESet* set) const;
+  static int solutionOf(const CAESet& set);
+  /// Why no Nastran deck is written for the case's study (a kind without a solution here, or a
+  /// transient study, whose deck would have no time steps); empty when one is.
+  static std::string unwrittenStudy(const CAESet& set);
   void WriteNastranScript(const std::string&, CAERep*, bool) {}
 
   /// One bulk card in small fields: each field at most 8 characters, eight data fields a line,

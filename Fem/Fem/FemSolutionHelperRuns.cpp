@@ -16,6 +16,7 @@
 #include "CResultHub.h"
 #include "Console.h"
 #include "ExceptionHandler.h"
+#include "FemNastranControl.h"
 #include "Fem/FemSolution.h"
 #include "Fem/FemSolutionHelper.h"
 #include "Fem/FemUtilities.h"
@@ -549,6 +550,11 @@ bool FemSolutionHelper::generateNastranScripts(const QString& folder, const std:
   hub->setCurrentMeshFileFull(meshPath.toStdString());
   kvCAE::CAESet* caseSet = hub->getCAE(project->getProjectId());
   if (!caseSet) return false;
+  // A study the deck is not written for writes no mesh file either.
+  if (const std::string why = kvCAE::FemNastranControl::unwrittenStudy(*caseSet); !why.empty()) {
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: cannot write the Nastran deck: %s.\n", why.c_str());
+    return false;
+  }
   if (caseSet->getPhysicsType() == kvCAE::PHYSICS_THERMAL && !caseSet->dcSet) return false;
   kvMsh::FrontMeshInputData input;
   collectParts(&input);

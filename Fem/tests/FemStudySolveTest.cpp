@@ -4739,6 +4739,41 @@ TEST_F(StudySolveTest, TheElmerAndNastranExportsRefuseAnStlPartNamingIt) {
   EXPECT_TRUE(fs::exists(nastran / "deck.nas"));
 }
 
+// The Nastran deck writes no time steps (TSTEP) and no dynamic loads (TLOAD, DLOAD): a transient
+// structural or heat study is refused, naming its kind, before its deck or its mesh file is
+// written; the same box as a static study gets both.
+TEST_F(StudySolveTest, ATransientStudyGetsNoNastranDeckNorMesh) {
+  Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  roller("Base", box, 2);
+  useSystem(1);
+  const struct {
+    long physics, analysis;
+    const char* refusal;  // empty: written
+  } cases[] = {{0L, 1L, "a transient structural study (solution 109)"},
+               {1L, 1L, "a transient heat study (solution 159)"},
+               {0L, 0L, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    project->PhysicsType.set_value(c.physics);
+    project->AnalysisType.set_value(c.analysis);
+    const fs::path folder = studyFolder() / ("nastran-" + std::to_string(c.physics) + std::to_string(c.analysis));
+    markReady();
+    console.errors.clear();
+    if (!*c.refusal) {
+      EXPECT_TRUE(solution->exportNastranScripts(folder.string().c_str(), "deck.nas")) << errors();
+      EXPECT_TRUE(fs::exists(folder / "deck.nas"));
+      EXPECT_TRUE(fs::exists(folder / "nastran_korvan.bdf"));
+      continue;
+    }
+    EXPECT_FALSE(solution->exportNastranScripts(folder.string().c_str(), "deck.nas"));
+    EXPECT_NE(errors().find(std::string("cannot write the Nastran deck: ") + c.refusal), std::string::npos) << errors();
+    EXPECT_NE(errors().find("TSTEP"), std::string::npos) << errors();
+    EXPECT_FALSE(fs::exists(folder / "deck.nas"));
+    EXPECT_FALSE(fs::exists(folder / "nastran_korvan.bdf"));
+  }
+}
+
 // An STL bar imported as a surface-mesh part goes into the Abaqus deck with its tetrahedra, a
 // solid section of its own and the material the deck defines: meshio reads every tetrahedron of
 // the mesh file positive, together the bar's volume a a L, from a binary and from a text STL.

@@ -6,6 +6,7 @@
 
 #include "CAEBC.h"
 #include "CAEBodyC.h"
+#include "CAEContact.h"
 #include "CAEDC.h"
 #include "CAESolve.h"
 #include "CcxFixture.h"
@@ -209,6 +210,11 @@ TEST(NastranDeck, ABodyConditionItDoesNotWriteIsNamedInAWarning) {
        {std::tuple{PHYSICS_THERMAL, BC_INTERNAL_HEAT_GENERATION, "Coil"}, std::tuple{PHYSICS_STRUCTURAL, BC_EARTH_GRAVITY, "Earth"}}) {
     SCOPED_TRACE(name);
     Nastran d(physics, ANALYSIS_STATIC);
+    if (physics == PHYSICS_THERMAL) {  // a conduction between two held temperatures besides
+      writeNastranBar(d.folder, 1);
+      d.set->bcSet->addBC(condition(Base, BC_TEMPERATURE, "Cold", {true}, {300}));
+      d.set->bcSet->addBC(condition(Top, BC_TEMPERATURE, "Hot", {true}, {400}));
+    }
     auto* body = new CAEBodyC(8);
     body->setCombo(8, name, type, 3);
     body->allBodies = true;
@@ -220,6 +226,101 @@ TEST(NastranDeck, ABodyConditionItDoesNotWriteIsNamedInAWarning) {
       named = named || (w.find(std::string("\"") + name + "\"") != std::string::npos && w.find("not written") != std::string::npos);
     EXPECT_TRUE(named) << ::testing::PrintToString(d.writer.warnings());
   }
+}
+
+// The heat deck holds fixed temperatures only: its convections, fluxes, heat flows and heat
+// generations are named in warnings and left out. A heat study whose loads are all left out and
+// whose deck holds no temperature, or one value of temperature, solves nothing (a conduction with
+// no level, or that value everywhere) and was reported written: it is refused, naming the loads,
+// and the previous deck stays. A deck whose temperatures differ still solves a conduction.
+TEST(NastranDeck, AHeatDeckThatLosesItsLoadsAndSolvesNothingIsRefused) {
+  struct Case {
+    const char* what;
+    BCType load;              // on the corner, BC_UNDEFINED for none
+    double value;             // of the load
+    std::vector<double> held;  // the temperatures of the base and the top groups
+    bool written;
+  };
+  const std::vector<Case> table = {
+      {"a flux and no temperature", BC_HEAT_FLUX, 1e4, {}, false},
+      {"a convection and one temperature", BC_CONVECTION, 25.0, {300}, false},
+      {"a heat flow and two faces at one temperature", BC_HEAT_FLOW, 50.0, {300, 300}, false},
+      {"a heat generation and one temperature", BC_INTERNAL_HEAT_GENERATION, 1e6, {300}, false},
+      {"a flux between two temperatures", BC_HEAT_FLUX, 1e4, {300, 400}, true},
+      {"a flux of 0 and one temperature", BC_HEAT_FLUX, 0.0, {300}, true},
+      {"one temperature alone", BC_UNDEFINED, 0.0, {300}, true},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.what);
+    Nastran d(PHYSICS_THERMAL, ANALYSIS_STATIC);
+    writeNastranBar(d.folder, 1);
+    writeFile(d.folder / "bar.dat", "old\n");
+    const unsigned groups[] = {Base, Top};
+    for (std::size_t k = 0; k < c.held.size(); ++k)
+      d.set->bcSet->addBC(condition(groups[k], BC_TEMPERATURE, k ? "Top" : "Base", {true}, {c.held[k]}));
+    if (c.load == BC_INTERNAL_HEAT_GENERATION) {
+      auto* body = new CAEBodyC(8);
+      body->setCombo(8, "Coil", c.load, 3);
+      body->allBodies = true;
+      body->addStep(1, 1.0, {true}, {c.value}, kvGph::ConditionStepValue);
+      d.set->dcSet->add(8u, body);
+    } else if (c.load != BC_UNDEFINED) {
+      d.set->bcSet->addBC(condition(Corner, c.load, "Coil", {true, true}, {c.value, 293.15}));
+    }
+    if (c.written) {
+      ASSERT_TRUE(d.write()) << d.writer.error();
+      EXPECT_EQ(d.parsed().sol, 153);
+      continue;
+    }
+    EXPECT_FALSE(d.write()) << d.deck();
+    EXPECT_NE(d.writer.error().find("\"Coil\""), std::string::npos) << d.writer.error();
+    EXPECT_NE(d.writer.error().find("solve nothing"), std::string::npos) << d.writer.error();
+    EXPECT_EQ(d.deck(), "old\n");
+  }
+}
+
+// A condition of a kind the deck has no card for is named in a warning, where a heat flow, a
+// remote force or a spring went out of the deck without a word; an insulated face, the natural
+// boundary of a heat solution, needs no card and is not named.
+TEST(NastranDeck, AConditionOfAKindWithoutACardIsNamedInAWarning) {
+  const struct {
+    ePhysicsType physics;
+    BCType type;
+    bool named;
+  } table[] = {{PHYSICS_THERMAL, BC_HEAT_FLOW, true},
+               {PHYSICS_THERMAL, BC_PERFECTLY_INSULATED, false},
+               {PHYSICS_STRUCTURAL, BC_REMOTE_FORCE, true},
+               {PHYSICS_STRUCTURAL, BC_SPRING, true},
+               {PHYSICS_STRUCTURAL, BC_CONVECTION, true}};
+  for (const auto& c : table) {
+    SCOPED_TRACE(int(c.type));
+    Nastran d(c.physics, ANALYSIS_STATIC);
+    writeNastranBar(d.folder, 1);
+    if (c.physics == PHYSICS_THERMAL) {  // a conduction between two held temperatures
+      d.set->bcSet->addBC(condition(Base, BC_TEMPERATURE, "Cold", {true}, {300}));
+      d.set->bcSet->addBC(condition(Top, BC_TEMPERATURE, "Hot", {true}, {400}));
+    } else {
+      d.set->bcSet->addBC(condition(Base, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), std::vector<double>(6, 0)));
+      d.set->bcSet->addBC(condition(Top, BC_FORCE, "Pull", {true, true, true}, {0, 0, 100}));
+    }
+    d.set->bcSet->addBC(condition(Corner, c.type, "Odd", {true, true, true}, {5, 5, 5}));
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    bool named = false;
+    for (const std::string& w : d.writer.warnings())
+      named = named || (w.find("\"Odd\"") != std::string::npos && w.find("not written") != std::string::npos);
+    EXPECT_EQ(named, c.named) << ::testing::PrintToString(d.writer.warnings());
+  }
+  // Nor are contacts written: the bodies a bonded contact joins are solved apart, and it is named.
+  Nastran d(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+  writeNastranBar(d.folder, 1);
+  d.set->bcSet->addBC(condition(Base, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), std::vector<double>(6, 0)));
+  d.set->dcSet->add(9, new CAEContact(9, "Glued", CONTACT_BONDED));
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  EXPECT_EQ(d.parsed().sol, 101);
+  bool named = false;
+  for (const std::string& w : d.writer.warnings())
+    named = named || (w.find("\"Glued\"") != std::string::npos && w.find("not written") != std::string::npos);
+  EXPECT_TRUE(named) << ::testing::PrintToString(d.writer.warnings());
 }
 
 // The structural deck carries no thermal load: a temperature imposed on the part is named in a
@@ -301,15 +402,11 @@ TEST(NastranDeck, PartialAndPrescribedConstraintsAndForcesOnTheMeshNodes) {
   EXPECT_TRUE(heat.load.empty());  // no structural loads in a heat deck
   EXPECT_TRUE(cards(heat, "FORCE").empty());
 
-  // A transient deck holds no static load set: the force is named in a warning.
-  Nastran t(PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT);
+  // A value that is not a number is refused and the previous deck stays.
+  Nastran t(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
   writeNastranBar(t.folder, 1);
   t.set->bcSet->addBC(condition(Top, BC_FORCE, "Pull", {true, true, true}, {0, 0, 1}));
   ASSERT_TRUE(t.write()) << t.writer.error();
-  EXPECT_TRUE(t.parsed().load.empty());
-  ASSERT_EQ(t.writer.warnings().size(), 1u);
-  EXPECT_NE(t.writer.warnings()[0].find("Pull"), std::string::npos);
-  // A value that is not a number is refused and the previous deck stays.
   t.set->bcSet->addBC(condition(Base, BC_DISPLACEMENT, "Bad", {false, false, true}, {0, 0, std::nan("")}));
   const std::string before = t.deck();
   EXPECT_FALSE(t.write());
@@ -520,9 +617,22 @@ TEST(NastranDeck, CompleteDecksAndSolutionNumbers) {
                                    {PHYSICS_THERMAL, ANALYSIS_STATIC, true, 153},
                                    {PHYSICS_THERMAL, ANALYSIS_TRANSIENT, false, 159}};
   for (const Case& c : table) {
+    SCOPED_TRACE(c.sol);
     Nastran d(c.physics, c.analysis);
     d.set->solvePart->largeDeflection = c.nonlinear;
     d.set->bcSet->addBC(condition(Base, BC_TEMPERATURE, "T", {true}, {300}));
+    EXPECT_EQ(d.writer.getNastranSolutionCode(d.set), c.sol);
+    if (c.analysis == ANALYSIS_TRANSIENT) {
+      // The deck writes no time steps (TSTEP) and no dynamic loads (TLOAD, DLOAD): a run of it
+      // would compute nothing. It is refused, naming the study kind, and the previous deck stays.
+      writeFile(d.folder / "bar.dat", "old\n");
+      EXPECT_FALSE(d.write()) << d.deck();
+      const std::string kind = c.physics == PHYSICS_THERMAL ? "transient heat study" : "transient structural study";
+      EXPECT_NE(d.writer.error().find(kind), std::string::npos) << d.writer.error();
+      EXPECT_NE(d.writer.error().find("TSTEP"), std::string::npos) << d.writer.error();
+      EXPECT_EQ(d.deck(), "old\n");
+      continue;
+    }
     ASSERT_TRUE(d.write()) << d.writer.error();
     writeNastranBar(d.folder, 1);
     EXPECT_EQ(d.parsed().sol, c.sol);
@@ -650,12 +760,19 @@ TEST(NastranDeck, ASuppressedDensityGivesNoMass) {
                          new kvMat::IsotropicElasticity(210.0, kvUnit::UnitType(65), 0.3));
     auto* density = new kvMat::Density(7850.0, kvUnit::UnitType(10));
     steel.addMatProperty(kvMat::MatPropertyType::Density, density);
+    // A modal study needs some mass: an aluminium cap beside the bar carries it.
+    AnsweringMaterial aluminium(9, 70e9, 0.33, 2700.0, 237.0, 900.0, 2.3e-5);
     auto deck = [&](bool& ok) {
       Nastran d(PHYSICS_STRUCTURAL, analysis);
       d.set->dcSet->clear();
       auto* dc = new CAEDC("Bar", &steel);
       dc->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
       d.set->dcSet->add(1, dc);
+      if (analysis == ANALYSIS_MODAL) {
+        auto* cap = new CAEDC("Cap", &aluminium);
+        cap->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+        d.set->dcSet->add(2, cap);
+      }
       ok = d.write();
       return ok ? d.deck() : d.writer.error();
     };
@@ -672,6 +789,88 @@ TEST(NastranDeck, ASuppressedDensityGivesNoMass) {
     EXPECT_EQ(deck(ok), before);
   }
   kvMat::MaterialHub::destruct();
+}
+
+// Solution 106 takes large displacements from PARAM LGDISP and plasticity from MATS1 cards; the
+// deck writes neither, and a nonlinear static study went out as solution 106 without a word of
+// what it leaves out. The large deflection and each part of a nonlinear material are named.
+TEST(NastranDeck, TheNonlinearityANonlinearStaticDeckLeavesOutIsNamed) {
+  struct PlasticMaterial : AnsweringMaterial {
+    using AnsweringMaterial::AnsweringMaterial;
+    bool hasProperty(const std::vector<kvMat::MatPropertyType>& kinds) const override {
+      for (kvMat::MatPropertyType k : kinds)
+        if (int(k) == 518) return true;
+      return kvMat::MyMaterialBase::hasProperty(kinds);
+    }
+  };
+  PlasticMaterial plastic(9, 70e9, 0.33, 2700.0, 237.0, 900.0, 2.3e-5);
+  const struct {
+    bool largeDeflection, plasticPart;
+    int sol;
+  } table[] = {{true, false, 106}, {false, true, 106}, {false, false, 101}};
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.sol);
+    Nastran d(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    writeNastranBar(d.folder, 1);
+    d.set->solvePart->largeDeflection = c.largeDeflection;
+    if (c.plasticPart) {
+      auto* dc = new CAEDC("Yielding", &plastic);
+      dc->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+      d.set->dcSet->add(2, dc);
+    }
+    d.set->bcSet->addBC(condition(Base, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), std::vector<double>(6, 0)));
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    EXPECT_EQ(d.parsed().sol, c.sol);
+    bool large = false, material = false;
+    for (const std::string& w : d.writer.warnings()) {
+      large = large || w.find("LGDISP") != std::string::npos;
+      material = material || (w.find("\"Yielding\"") != std::string::npos && w.find("not written") != std::string::npos);
+    }
+    EXPECT_EQ(large, c.largeDeflection) << ::testing::PrintToString(d.writer.warnings());
+    EXPECT_EQ(material, c.plasticPart) << ::testing::PrintToString(d.writer.warnings());
+  }
+}
+
+// The mass of a modal solution comes from the densities of the MAT1 cards. A modal study whose
+// materials have no density has no mass to find modes of and was reported written: it is
+// refused, naming the material, and the previous deck stays; a part without a density beside
+// parts with one is named in a warning (it has stiffness and no mass). A static deck needs none.
+TEST(NastranDeck, AModalDeckNeedsADensity) {
+  AnsweringMaterial bare(11, 210e9, 0.3, 0.0, 50.0, 460.0, 1.2e-5);  // no density
+  AnsweringMaterial aluminium(9, 70e9, 0.33, 2700.0, 237.0, 900.0, 2.3e-5);
+  const struct {
+    eAnalysisType analysis;
+    bool withCap;  // a part of aluminium beside the bare one
+    bool written, warned;
+  } table[] = {{ANALYSIS_MODAL, false, false, false},
+               {ANALYSIS_MODAL, true, true, true},
+               {ANALYSIS_STATIC, false, true, false}};
+  for (const auto& c : table) {
+    SCOPED_TRACE(std::to_string(int(c.analysis)) + (c.withCap ? " with the cap" : ""));
+    Nastran d(PHYSICS_STRUCTURAL, c.analysis);
+    d.set->dcSet->clear();
+    auto* dc = new CAEDC("Bare", &bare);
+    dc->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+    d.set->dcSet->add(1, dc);
+    if (c.withCap) {
+      auto* cap = new CAEDC("Cap", &aluminium);
+      cap->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+      d.set->dcSet->add(2, cap);
+    }
+    writeFile(d.folder / "bar.dat", "old\n");
+    if (!c.written) {
+      EXPECT_FALSE(d.write()) << d.deck();
+      EXPECT_NE(d.writer.error().find("material 11 of the part \"Bare\" has no density"), std::string::npos)
+          << d.writer.error();
+      EXPECT_EQ(d.deck(), "old\n");
+      continue;
+    }
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    EXPECT_NE(d.deck().find("\nMAT1    11      2.1E+11         0.3\n"), std::string::npos) << d.deck();
+    bool named = false;
+    for (const std::string& w : d.writer.warnings()) named = named || w.find("\"Bare\" has no density") != std::string::npos;
+    EXPECT_EQ(named, c.warned) << ::testing::PrintToString(d.writer.warnings());
+  }
 }
 
 // A suppressed property takes no part in the solve: a material whose isotropic elasticity (or
