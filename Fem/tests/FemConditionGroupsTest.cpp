@@ -225,10 +225,6 @@ TEST_F(ConditionGroupsTest, BoundaryGroupsFollowKindEntityStructureAndSolver) {
        false, true},
       {"a whole body for Abaqus", 1, "Body1", 0, 0, 1, kvCAE::SOLVER_ABAQUS, true, KMDataElem_Node, 0,
        false, true},
-      {"index 0", 4, "Face0", 0, 0, 1, kvCAE::SOLVER_CALCULIX, false, KMDataElem_All, 0, false,
-       false},
-      {"a name that is no entity", 4, "Side1", 0, 0, 1, kvCAE::SOLVER_CALCULIX, false,
-       KMDataElem_All, 0, false, false},
   };
   groupstest::Condition* c = condition(0, "Load Case", {a}, {"Face1"});
   for (const Case& t : cases) {
@@ -282,6 +278,45 @@ TEST_F(ConditionGroupsTest, BoundaryGroupsFollowKindEntityStructureAndSolver) {
           << e->get_id();
     }
   }
+}
+
+// An entry that names no face, edge, vertex or body of its part (an index 0, a kind without a
+// number, a sign, a word that is no entity kind) stops the setup, naming the condition and the
+// entry, alone or after an entry that holds, for every solver: the study was solved without the
+// load or support and called solved. A rigid part's entry is not looked at, and the node and
+// element id selections of a mesh ("Node…", "Elem…") keep their way: no group here, no refusal.
+TEST_F(ConditionGroupsTest, AnEntryThatNamesNoEntityStopsTheSetupNamingIt) {
+  groupstest::Condition* c = condition(4, "Top Load", {a}, {"Face1"});
+  for (const kvCAE::eSolverType solver : {kvCAE::SOLVER_CALCULIX, kvCAE::SOLVER_FRONTISTR, kvCAE::SOLVER_ELMER}) {
+    for (const char* entry : {"Face0", "Face", "Edge-3", "Vert0", "Side1", "Body2", "Face 2", "face1"}) {
+      for (const bool afterGood : {false, true}) {
+        SCOPED_TRACE(std::string(entry) + (afterGood ? " after Face1" : " alone") + ", solver " +
+                     std::to_string(int(solver)));
+        if (afterGood) c->Geometry.set_values_no_event({a, a}, {"Face1", entry});
+        else c->Geometry.set_values_no_event({a}, {entry});
+        femtest::ConsoleCapture console;
+        EXPECT_FALSE(setup(solver));
+        EXPECT_TRUE(console.anyErrorContains("the condition \"Top Load\"")) << console.transcript();
+        EXPECT_TRUE(console.anyErrorContains("\"" + std::string(entry) + "\"")) << console.transcript();
+      }
+    }
+  }
+  // Mesh id selections and a rigid part's entries pass as before; the face beside them gets its group.
+  for (const char* entry : {"Node3", "Elem5"}) {
+    SCOPED_TRACE(entry);
+    c->Geometry.set_values_no_event({a, a}, {entry, "Face1"});
+    femtest::ConsoleCapture console;
+    EXPECT_TRUE(setup(kvCAE::SOLVER_CALCULIX)) << console.transcript();
+    EXPECT_TRUE(console.errors.empty()) << console.transcript();
+    KMESHDataGroup* data = dataOf(groupOf(a, c));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(members(data).size(), subShape(a, kvMsh::kvShapeFace, 1).size());
+  }
+  b->RigidBody.set_value(true);
+  c->Geometry.set_values_no_event({b}, {"Side1"});
+  EXPECT_TRUE(setup(kvCAE::SOLVER_CALCULIX));
+  EXPECT_NE(dataOf(groupOf(b, c)), nullptr);
+  b->RigidBody.set_value(false);
 }
 
 // Rigid parts, suppressed parts and conditions, and what the clearing removes and keeps.

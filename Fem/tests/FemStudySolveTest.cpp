@@ -1646,6 +1646,39 @@ TEST_F(StudySolveTest, AConditionOnAFaceTheChangedShapeNoLongerHasStopsTheSolveN
   }
 }
 
+// A box on rollers pressed by p on its top face shortens by p L / E, solved by ccx. Scoped to an
+// entry that names no face ("Face" without its number, "Face0", a word that is no entity kind),
+// alone or beside the top face, the pressure stops the solve naming itself and the entry, where
+// ccx solved the box without the pressure, or with part of it, and the study was shown solved.
+TEST_F(StudySolveTest, APressureOnAnEntryThatNamesNoFaceStopsTheSolveNamingIt) {
+  const double a = 0.5, L = 2.0, p = 1.0e6;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  useSystem(1);
+  onRollers(box);
+  const std::string top = faceAt(box, 2, L);
+  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", box, top);
+  press->NormalPressure.set_value(p);
+  ASSERT_FALSE(HasFailure());
+  expectSolvedColumnToSink(28, p * L / kE);
+  for (const char* entry : {"Face", "Face0", "Side6"}) {
+    for (const bool besideTop : {false, true}) {
+      SCOPED_TRACE(std::string(entry) + (besideTop ? " beside the top face" : " alone"));
+      if (besideTop) press->Geometry.set_values_no_event({box, box}, {top, entry});
+      else press->Geometry.set_values_no_event({box}, {entry});
+      fs::remove(studyFolder() / "calculix_korvan.frd");
+      solution->SetSolvedState(0);  // a solve refused before it starts leaves the state alone
+      markReady();
+      console.errors.clear();
+      solution->solve();
+      EXPECT_EQ(solution->getSolvedState(), 0) << errors();
+      EXPECT_TRUE(console.anyErrorContains("the condition \"Press\" is applied to \"" + std::string(entry) + "\""))
+          << errors();
+      EXPECT_FALSE(fs::exists(studyFolder() / "calculix_korvan.frd"));
+    }
+  }
+}
+
 // As above, with each condition scoped to a face the prism still has and to "Face6" together:
 // the part of the scope that is left is no reason to solve without the rest. The solve stops,
 // naming the condition and the lost face, whichever comes first in the selection.
