@@ -5638,7 +5638,7 @@ TEST_F(StudySolveTest, AnOpenRadiossRemoteDisplacementOnAVertexIsRefusedAndTakes
     r->DisplacementZ.set_value(0.01);
     return r;
   };
-  Fem::FemBCRemoteDisplacement* corner = remote("Corner", "Vertex1");
+  Fem::FemBCRemoteDisplacement* corner = remote("Corner", "Vert1");
   Fem::FemBCRemoteDisplacement* top = remote("Top", faceAt(box, 2, 2.0));
   ASSERT_LT(corner->getObjectId(), top->getObjectId());
   useSystem(1);
