@@ -233,13 +233,6 @@ bool splitName(const std::string& name, kvMsh::kvShapeType& shape, unsigned& ind
   }
 }
 
-/// Whether the name is a node or element id selection of a mesh ("Node" or "Elem" and digits),
-/// which takes no group of a shape entity here.
-bool isMeshIdSelection(const std::string& name) {
-  if (name.size() < 5 || (name.compare(0, 4, "Node") != 0 && name.compare(0, 4, "Elem") != 0)) return false;
-  return name.find_first_not_of("0123456789", 4) == std::string::npos;
-}
-
 /// False, with the condition, the entry and the part on the console, for an entry that names no
 /// face, edge, vertex or body ("Face0", "Face", "Edge-3", a word that is no entity kind): left
 /// out, it would solve the study without that load or support and call it solved.
@@ -379,7 +372,7 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
       kvMsh::kvShapeType shape;
       unsigned index = 0;
       if (!splitName(names[j], shape, index) || index == 0) {
-        if (isMeshIdSelection(names[j])) continue;
+        if (FemUtilities::isMeshIdSelection(names[j])) continue;  // no group of a shape entity here
         return namesNoEntity(*bc, *part, names[j]);
       }
       if (solver == kvCAE::SOLVER_ELMER) {

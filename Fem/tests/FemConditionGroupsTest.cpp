@@ -13,6 +13,8 @@
 #include "Fem/FemBCThermal.h"
 #include "Fem/FemBodyLoads.h"
 #include "Fem/FemBoundaryCondition.h"
+#include "Fem/FemConnections.h"
+#include "Fem/FemContact.h"
 #include "Fem/FemInitialConditions.h"
 #include "Fem/FemStudyHelper.h"
 #include "Fem/FemStudySettings.h"
@@ -904,6 +906,47 @@ TEST_F(ConditionGroupsTest, APeriodicSideThatLostOneOfItsFacesIsRefusedNamingIt)
   periodic->MasterGeometry.set_values_no_event({b}, {"Face2"});
   periodic->TargetGeometry.set_values_no_event({a}, {"Face1"});
   EXPECT_TRUE(setup(kvCAE::SOLVER_CALCULIX));
+}
+
+// A periodic or contact side with an entry that names no face ("Face", "Face0", a word), beside
+// one that holds, is refused naming the condition or contact and the entry, where the entry was
+// skipped and the faces left were tied alone. Node and element id selections are let through.
+TEST_F(ConditionGroupsTest, APeriodicOrContactSideWithAnEntryThatNamesNoFaceIsRefusedNamingIt) {
+  auto* periodic = add<groupstest::Periodic>("groupstest::Periodic", "Cycle");
+  auto* connections = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
+  ASSERT_NE(connections, nullptr);
+  project->setKeyObject(Obj::ConnectionsGroupType, connections);
+  auto* contact = dynamic_cast<Fem::FemContact*>(project->add_object("Fem::FemContact", "Touch"));
+  ASSERT_NE(contact, nullptr);
+  connections->addObject(contact);
+  contact->ContactType.set_value(2L);  // frictional
+  for (const char* entry : {"Face", "Face0", "Side1", "Node4"}) {
+    for (const bool onMaster : {false, true}) {
+      SCOPED_TRACE(std::string(entry) + (onMaster ? ", master" : ", target"));
+      const bool refused = std::string(entry) != "Node4";
+      for (Obj::PropertySelection* side : {&periodic->TargetGeometry, &contact->TargetGeometry})
+        side->set_values_no_event({a}, {"Face1"});
+      for (Obj::PropertySelection* side : {&periodic->MasterGeometry, &contact->MasterGeometry})
+        side->set_values_no_event({b}, {"Face2"});
+      for (Obj::PropertySelection* side : onMaster ? std::vector<Obj::PropertySelection*>{&periodic->MasterGeometry,
+                                                                                            &contact->MasterGeometry}
+                                                   : std::vector<Obj::PropertySelection*>{&periodic->TargetGeometry,
+                                                                                            &contact->TargetGeometry})
+        side->set_values_no_event({onMaster ? b : a, onMaster ? b : a}, {onMaster ? "Face2" : "Face1", entry});
+      const std::string named = std::string(" is applied to \"") + entry + "\" of the part \"" + (onMaster ? "B" : "A") +
+                                "\", which names no face, edge, vertex or body";
+      femtest::ConsoleCapture console;
+      EXPECT_EQ(setup(kvCAE::SOLVER_CALCULIX), !refused) << console.transcript();
+      const std::string why = connections->contactOnLostEntity(int(kvCAE::SOLVER_CALCULIX));
+      if (refused) {
+        EXPECT_TRUE(console.anyErrorContains("the condition \"Cycle\"" + named)) << console.transcript();
+        EXPECT_NE(why.find("the contact \"Touch\"" + named), std::string::npos) << why;
+      } else {
+        EXPECT_TRUE(console.errors.empty()) << console.transcript();
+        EXPECT_EQ(why, "");
+      }
+    }
+  }
 }
 
 }  // namespace
