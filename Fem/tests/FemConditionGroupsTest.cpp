@@ -949,4 +949,22 @@ TEST_F(ConditionGroupsTest, APeriodicOrContactSideWithAnEntryThatNamesNoFaceIsRe
   }
 }
 
+// The node count of a nodal force follows its selection; a stored entry that names no entity
+// adds no node, where the name service's refusal escaped the count (run on every change of the
+// selection and after a project is read) and ended the change or the read.
+TEST_F(ConditionGroupsTest, TheNodeCountOfANodalForceSkipsAnEntryThatNamesNoEntity) {
+  groupstest::Condition* c = condition(11, "Nodal", {a}, {"Face1"});
+  c->updatePropertyVisibility();
+  c->updateNodesCountIfNeed();
+  const long face = c->Nodes.get_value();
+  ASSERT_GT(face, 0);
+  for (const char* entry : {"Face", "Edge-3", "Side1", "Node4"}) {
+    SCOPED_TRACE(entry);
+    c->Geometry.set_values_no_event({a, a}, {entry, "Face1"});
+    c->Nodes.set_value(0L);
+    EXPECT_NO_THROW(c->updateNodesCountIfNeed());
+    EXPECT_EQ(c->Nodes.get_value(), face);
+  }
+}
+
 }  // namespace
