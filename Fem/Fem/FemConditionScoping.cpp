@@ -23,6 +23,7 @@
 #include <gp_Pln.hxx>
 
 #include "Console.h"
+#include "ExceptionHandler.h"
 #include "Fem/FemConditionBase.h"
 #include "Fem/FemGeometryGroup.h"
 #include "Fem/FemMeshGroup.h"
@@ -157,8 +158,15 @@ void FemConditionBase::updateNodesCountIfNeed() {
       }
       kvMsh::kvShapeType kind;
       unsigned int index = 0;
-      if (!kvMsh::MeshTools::decipherSubname(Geometry.names[i], kind, index) || kind == kvMsh::kvShapeSolid || index == 0)
-        continue;
+      // A stored name that names no entity adds no node (the solve refuses it by name); the name
+      // service throws on it, which would end the read or the change under way.
+      bool named = false;
+      try {
+        named = kvMsh::MeshTools::decipherSubname(Geometry.names[i], kind, index);
+      } catch (const Viraz::ExceptionHandler&) {
+        named = false;
+      }
+      if (!named || kind == kvMsh::kvShapeSolid || index == 0) continue;
       std::vector<unsigned int> elements;
       meshGroup->getElemIdsBySubshapeIdx(partId, kind, index, elements);
       std::set<long> nodes;

@@ -368,7 +368,7 @@ std::string FemConnections::contactOnLostEntity(int solverType) const {
       const std::string lost = FemUtilities::lostEntity(side->objects, side->names);
       if (!lost.empty())
         return std::string("the contact \"") + contact->Label.get_value() + "\" is applied to " + lost +
-               ": its geometry changed after the contact was scoped. Scope the contact again";
+               ". Scope the contact again";
     }
   }
   return {};

@@ -87,13 +87,13 @@ bool FemStudyHelper::setupBCMesh(kvCAE::eSolverType solver) {
     auto* target = dynamic_cast<Obj::PropertySelection*>(bc->get_property_by_name("Target Geometry"));
     auto* masterSide = dynamic_cast<Obj::PropertySelection*>(bc->get_property_by_name("Master Geometry"));
     if (!target || !masterSide) continue;
-    // A side that lost a face to a change of its part's shape would tie the faces left, or none.
+    // A side that lost a face to a change of its part's shape, or holds an entry that names none,
+    // would tie the faces left, or none.
     for (const Obj::PropertySelection* side : {target, masterSide}) {
       const std::string lost = FemUtilities::lostEntity(side->objects, side->names);
       if (lost.empty()) continue;
       Viraz::MsgConsoleSingleton::Instance().Error(
-          "Error: the condition \"%s\" is applied to %s: its geometry changed after the condition was scoped. "
-          "Scope the condition again.\n",
+          "Error: the condition \"%s\" is applied to %s. Scope the condition again.\n",
           bc->Label.get_value(), lost.c_str());
       return false;
     }

@@ -233,6 +233,16 @@ bool splitName(const std::string& name, kvMsh::kvShapeType& shape, unsigned& ind
   }
 }
 
+/// False, with the condition, the entry and the part on the console, for an entry that names no
+/// face, edge, vertex or body ("Face0", "Face", "Edge-3", a word that is no entity kind): left
+/// out, it would solve the study without that load or support and call it solved.
+bool namesNoEntity(const Obj::ProjectObject& condition, const Geom::ShapeFeature& part, const std::string& name) {
+  console().Error("Error: the condition \"%s\" is applied to \"%s\" of the part \"%s\", which names no face, edge, "
+                  "vertex or body. Scope the condition again.\n",
+                  condition.Label.get_value(), name.c_str(), part.Label.get_value());
+  return false;
+}
+
 std::string labelOf(const Obj::ProjectObject& object) {
   return FemConnections::groupName(object.Label.get_value());
 }
@@ -361,7 +371,10 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
 
       kvMsh::kvShapeType shape;
       unsigned index = 0;
-      if (!splitName(names[j], shape, index) || index == 0) continue;
+      if (!splitName(names[j], shape, index) || index == 0) {
+        if (FemUtilities::isMeshIdSelection(names[j])) continue;  // no group of a shape entity here
+        return namesNoEntity(*bc, *part, names[j]);
+      }
       if (solver == kvCAE::SOLVER_ELMER) {
         if (shape == kvMsh::kvShapeSolid) continue;
         std::vector<unsigned> ids;

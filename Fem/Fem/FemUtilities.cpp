@@ -86,19 +86,30 @@ std::string FemUtilities::lostEntity(const std::vector<Obj::ProjectObject*>& obj
     if (!part || part->isSuppressed() || part->Shape.get_value().IsNull()) continue;
     kvMsh::kvShapeType shape = kvMsh::kvShapeSolid;
     unsigned index = 0;
+    bool named = false;
     try {
-      if (!kvMsh::MeshTools::decipherSubname(names[i], shape, index)) continue;
+      named = kvMsh::MeshTools::decipherSubname(names[i], shape, index);
     } catch (const Viraz::ExceptionHandler&) {
-      continue;
+      named = false;
     }
+    // Left out, such an entry would tie or load the entities of the others alone, or none.
+    if ((!named || index == 0) && !isMeshIdSelection(names[i]))
+      return "\"" + names[i] + "\" of the part \"" + part->Label.get_value() +
+             "\", which names no face, edge, vertex or body";
+    if (!named) continue;
     unsigned long count = 0;
     const char* plural = nullptr;
     if (!entityCount(*part, shape, count, plural)) continue;
     if (index >= 1 && index <= count) continue;
     return names[i] + " of the part \"" + part->Label.get_value() + "\", which has " + std::to_string(count) + " " +
-           plural + " only";
+           plural + " only: its geometry changed after the selection was made";
   }
   return {};
+}
+
+bool FemUtilities::isMeshIdSelection(const std::string& name) {
+  if (name.size() < 5 || (name.compare(0, 4, "Node") != 0 && name.compare(0, 4, "Elem") != 0)) return false;
+  return name.find_first_not_of("0123456789", 4) == std::string::npos;
 }
 
 bool FemUtilities::entityCount(const Geom::ShapeFeature& part, kvMsh::kvShapeType shape, unsigned long& count,

@@ -37,9 +37,14 @@ class FemUtilities {
 
   /// The first face, edge or vertex of a selection that its part's shape does not have (the
   /// shape changed after the selection was made: a box cut into a prism keeps no "Face6"), as
-  /// `Face6 of the part "Box", which has 5 faces only`; empty when every entity is there. Null,
-  /// suppressed and shapeless parts, whole bodies and names that are no entity are not looked at.
+  /// `Face6 of the part "Box", which has 5 faces only: its geometry changed after the selection
+  /// was made`, or the first entry that names no entity at all ("Face0", "Face", "Edge-3"), as
+  /// `"Face" of the part "Box", which names no face, edge, vertex or body`; empty when every
+  /// entity is there. Null, suppressed and shapeless parts, whole bodies and the node and element
+  /// id selections of a mesh ("Node…", "Elem…") are not looked at.
   static std::string lostEntity(const std::vector<Obj::ProjectObject*>& objects, const std::vector<std::string>& names);
+  /// Whether the name is a node or element id selection of a mesh: "Node" or "Elem" and digits.
+  static bool isMeshIdSelection(const std::string& name);
   /// How many faces, edges or vertices (`shape`) the part's shape has, with the plural that names
   /// them ("faces", "edges", "vertices"); false for another shape type or a part without a shape.
   static bool entityCount(const Geom::ShapeFeature& part, kvMsh::kvShapeType shape, unsigned long& count,

@@ -229,6 +229,9 @@ int MdBCWall::check_input() {
   if (isSuppressed()) return 5;
   const int base = MdBoundaryCondition::check_input();
   if (base != Interface::Valid) return base;
+  // On faces of suppressed parts alone it is left out of the solve with them (the case
+  // collection says so), not refused for having no face.
+  if (actsOnSuppressedPartsOnly()) return base;
   int axis;
   double lower, upper;
   const std::string why = problem(axis, lower, upper);

@@ -287,8 +287,10 @@ bool MdDC::getMdScopedPartIds(std::vector<unsigned int>& ids) const {
   switch (getScopingMethod()) {
     case 1:
       if (Geometry.objects.empty() || Geometry.objects.size() != Geometry.names.size()) return false;
+      // A suppressed part has no region in the input: its id would name one LAMMPS does not know.
       for (std::size_t i = 0; i < Geometry.objects.size(); ++i)
-        if (Geometry.objects[i] && Geometry.names[i] == "Body1") ids.push_back(Geometry.objects[i]->getObjectId());
+        if (Geometry.objects[i] && !Geometry.objects[i]->isSuppressed() && Geometry.names[i] == "Body1")
+          ids.push_back(Geometry.objects[i]->getObjectId());
       return true;
     case 2:
       return projectPartIds(get_project(), ids);

@@ -73,8 +73,9 @@ class MdDC : public Fem::FemConditionBase {
   /// the condition cannot be written (the reason on the console's error level).
   virtual bool getDCValues(kvCAE::CAEBodyC* record);
   double getTimeByStep(unsigned step) const;
-  /// The scoped part ids: the selected whole bodies, or for all bodies the unsuppressed parts
-  /// of the project's geometry group; false for an empty selection or without a group.
+  /// The scoped part ids: the selected unsuppressed whole bodies, or for all bodies the
+  /// unsuppressed parts of the project's geometry group; false for an empty selection or
+  /// without a group.
   bool getMdScopedPartIds(std::vector<unsigned int>& ids) const;
 };
 

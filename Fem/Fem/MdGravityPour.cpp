@@ -212,6 +212,11 @@ std::string MdDCPourParticles::problem() const {
 }
 
 int MdDCPourParticles::check_input() {
+  // On suppressed parts alone it is left out of the solve with them (the case collection says so).
+  if (actsOnSuppressedPartsOnly()) {
+    setObjectState(Interface::Valid);
+    return Interface::Valid;
+  }
   const std::string why = problem();
   if (!why.empty()) return refuse(*this, why);
   setObjectState(Interface::Valid);

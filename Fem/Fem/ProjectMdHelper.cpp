@@ -61,6 +61,16 @@ std::vector<Obj::ProjectObject*> unsuppressedOf(const ProjectMd& project, const 
   return found;
 }
 
+/// True, with a warning naming it, for a condition scoped to suppressed parts alone: those parts
+/// have no region in the input, so the condition is left out with them, where its commands
+/// named a region LAMMPS does not know or it refused the run for having no face.
+bool leftOutWithSuppressedParts(const Fem::FemConditionBase& condition) {
+  if (!condition.actsOnSuppressedPartsOnly()) return false;
+  console().Warning("Warning: the condition \"%s\" acts only on suppressed parts; it is left out of the solve.\n",
+                    condition.Label.get_value());
+  return true;
+}
+
 }  // namespace
 
 bool ProjectMdHelper::collect_frontend_data() {
@@ -189,7 +199,7 @@ bool ProjectMdHelper::collect_frontend_bc(kvCAE::CAESet* set) {
   if (!set || !set->bcSet || !mProject) return false;
   for (Obj::ProjectObject* object : unsuppressedOf(*mProject, "Md::MdBoundaryCondition")) {
     auto* condition = dynamic_cast<MdBoundaryCondition*>(object);
-    if (!condition) continue;
+    if (!condition || leftOutWithSuppressedParts(*condition)) continue;
     // A condition that cannot be written fails the collection (it says why) rather than
     // leaving the run without it.
     auto record = std::make_unique<kvCAE::CAEBC>();
@@ -215,7 +225,7 @@ bool ProjectMdHelper::collect_frontend_ic(kvCAE::CAESet* set) {
   if (!set || !set->icSet || !mProject) return false;
   for (Obj::ProjectObject* object : unsuppressedOf(*mProject, "Md::MdIC")) {
     auto* condition = dynamic_cast<MdIC*>(object);
-    if (!condition) continue;
+    if (!condition || leftOutWithSuppressedParts(*condition)) continue;
     const int scoping = condition->getScopingMethod();
     std::vector<unsigned> partIds;
     bool allBodies = false;
@@ -331,7 +341,7 @@ bool ProjectMdHelper::collect_frontend_dc(kvCAE::CAESet* set) {
 
   for (Obj::ProjectObject* object : unsuppressedOf(*mProject, "Md::MdDC")) {
     auto* condition = dynamic_cast<MdDC*>(object);
-    if (!condition) continue;
+    if (!condition || leftOutWithSuppressedParts(*condition)) continue;
     auto record = std::make_unique<kvCAE::CAEBodyC>(condition->getObjectId());
     if (!condition->getDCValues(record.get())) return false;
     set->dcSet->add(condition->getObjectId(), record.release());

@@ -497,7 +497,7 @@ TEST_F(CaseCollectionTest, RemoteDisplacementsOnAVertexOrABodyGetNoReferenceNode
   ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
   const long first = group->Nodes.get_value() + group->Particles.get_value();
   collecttest::Condition* vertex = condition(19, "Corner", {{0.0}, {1.0}});
-  vertex->Geometry.set_values_no_event({box}, {"Vertex1"});
+  vertex->Geometry.set_values_no_event({box}, {"Vert1"});
   collecttest::Condition* body = condition(19, "Whole", {{0.0}, {1.0}});
   body->Geometry.set_values_no_event({box}, {"Body1"});
   collecttest::Condition* top = condition(19, "Top", {{0.0}, {1.0}});

@@ -13,6 +13,8 @@
 #include "Fem/FemBCThermal.h"
 #include "Fem/FemBodyLoads.h"
 #include "Fem/FemBoundaryCondition.h"
+#include "Fem/FemConnections.h"
+#include "Fem/FemContact.h"
 #include "Fem/FemInitialConditions.h"
 #include "Fem/FemStudyHelper.h"
 #include "Fem/FemStudySettings.h"
@@ -225,10 +227,6 @@ TEST_F(ConditionGroupsTest, BoundaryGroupsFollowKindEntityStructureAndSolver) {
        false, true},
       {"a whole body for Abaqus", 1, "Body1", 0, 0, 1, kvCAE::SOLVER_ABAQUS, true, KMDataElem_Node, 0,
        false, true},
-      {"index 0", 4, "Face0", 0, 0, 1, kvCAE::SOLVER_CALCULIX, false, KMDataElem_All, 0, false,
-       false},
-      {"a name that is no entity", 4, "Side1", 0, 0, 1, kvCAE::SOLVER_CALCULIX, false,
-       KMDataElem_All, 0, false, false},
   };
   groupstest::Condition* c = condition(0, "Load Case", {a}, {"Face1"});
   for (const Case& t : cases) {
@@ -282,6 +280,45 @@ TEST_F(ConditionGroupsTest, BoundaryGroupsFollowKindEntityStructureAndSolver) {
           << e->get_id();
     }
   }
+}
+
+// An entry that names no face, edge, vertex or body of its part (an index 0, a kind without a
+// number, a sign, a word that is no entity kind) stops the setup, naming the condition and the
+// entry, alone or after an entry that holds, for every solver: the study was solved without the
+// load or support and called solved. A rigid part's entry is not looked at, and the node and
+// element id selections of a mesh ("Node…", "Elem…") keep their way: no group here, no refusal.
+TEST_F(ConditionGroupsTest, AnEntryThatNamesNoEntityStopsTheSetupNamingIt) {
+  groupstest::Condition* c = condition(4, "Top Load", {a}, {"Face1"});
+  for (const kvCAE::eSolverType solver : {kvCAE::SOLVER_CALCULIX, kvCAE::SOLVER_FRONTISTR, kvCAE::SOLVER_ELMER}) {
+    for (const char* entry : {"Face0", "Face", "Edge-3", "Vert0", "Side1", "Body2", "Face 2", "face1"}) {
+      for (const bool afterGood : {false, true}) {
+        SCOPED_TRACE(std::string(entry) + (afterGood ? " after Face1" : " alone") + ", solver " +
+                     std::to_string(int(solver)));
+        if (afterGood) c->Geometry.set_values_no_event({a, a}, {"Face1", entry});
+        else c->Geometry.set_values_no_event({a}, {entry});
+        femtest::ConsoleCapture console;
+        EXPECT_FALSE(setup(solver));
+        EXPECT_TRUE(console.anyErrorContains("the condition \"Top Load\"")) << console.transcript();
+        EXPECT_TRUE(console.anyErrorContains("\"" + std::string(entry) + "\"")) << console.transcript();
+      }
+    }
+  }
+  // Mesh id selections and a rigid part's entries pass as before; the face beside them gets its group.
+  for (const char* entry : {"Node3", "Elem5"}) {
+    SCOPED_TRACE(entry);
+    c->Geometry.set_values_no_event({a, a}, {entry, "Face1"});
+    femtest::ConsoleCapture console;
+    EXPECT_TRUE(setup(kvCAE::SOLVER_CALCULIX)) << console.transcript();
+    EXPECT_TRUE(console.errors.empty()) << console.transcript();
+    KMESHDataGroup* data = dataOf(groupOf(a, c));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(members(data).size(), subShape(a, kvMsh::kvShapeFace, 1).size());
+  }
+  b->RigidBody.set_value(true);
+  c->Geometry.set_values_no_event({b}, {"Side1"});
+  EXPECT_TRUE(setup(kvCAE::SOLVER_CALCULIX));
+  EXPECT_NE(dataOf(groupOf(b, c)), nullptr);
+  b->RigidBody.set_value(false);
 }
 
 // Rigid parts, suppressed parts and conditions, and what the clearing removes and keeps.
@@ -869,6 +906,65 @@ TEST_F(ConditionGroupsTest, APeriodicSideThatLostOneOfItsFacesIsRefusedNamingIt)
   periodic->MasterGeometry.set_values_no_event({b}, {"Face2"});
   periodic->TargetGeometry.set_values_no_event({a}, {"Face1"});
   EXPECT_TRUE(setup(kvCAE::SOLVER_CALCULIX));
+}
+
+// A periodic or contact side with an entry that names no face ("Face", "Face0", a word), beside
+// one that holds, is refused naming the condition or contact and the entry, where the entry was
+// skipped and the faces left were tied alone. Node and element id selections are let through.
+TEST_F(ConditionGroupsTest, APeriodicOrContactSideWithAnEntryThatNamesNoFaceIsRefusedNamingIt) {
+  auto* periodic = add<groupstest::Periodic>("groupstest::Periodic", "Cycle");
+  auto* connections = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
+  ASSERT_NE(connections, nullptr);
+  project->setKeyObject(Obj::ConnectionsGroupType, connections);
+  auto* contact = dynamic_cast<Fem::FemContact*>(project->add_object("Fem::FemContact", "Touch"));
+  ASSERT_NE(contact, nullptr);
+  connections->addObject(contact);
+  contact->ContactType.set_value(2L);  // frictional
+  for (const char* entry : {"Face", "Face0", "Side1", "Node4"}) {
+    for (const bool onMaster : {false, true}) {
+      SCOPED_TRACE(std::string(entry) + (onMaster ? ", master" : ", target"));
+      const bool refused = std::string(entry) != "Node4";
+      for (Obj::PropertySelection* side : {&periodic->TargetGeometry, &contact->TargetGeometry})
+        side->set_values_no_event({a}, {"Face1"});
+      for (Obj::PropertySelection* side : {&periodic->MasterGeometry, &contact->MasterGeometry})
+        side->set_values_no_event({b}, {"Face2"});
+      for (Obj::PropertySelection* side : onMaster ? std::vector<Obj::PropertySelection*>{&periodic->MasterGeometry,
+                                                                                            &contact->MasterGeometry}
+                                                   : std::vector<Obj::PropertySelection*>{&periodic->TargetGeometry,
+                                                                                            &contact->TargetGeometry})
+        side->set_values_no_event({onMaster ? b : a, onMaster ? b : a}, {onMaster ? "Face2" : "Face1", entry});
+      const std::string named = std::string(" is applied to \"") + entry + "\" of the part \"" + (onMaster ? "B" : "A") +
+                                "\", which names no face, edge, vertex or body";
+      femtest::ConsoleCapture console;
+      EXPECT_EQ(setup(kvCAE::SOLVER_CALCULIX), !refused) << console.transcript();
+      const std::string why = connections->contactOnLostEntity(int(kvCAE::SOLVER_CALCULIX));
+      if (refused) {
+        EXPECT_TRUE(console.anyErrorContains("the condition \"Cycle\"" + named)) << console.transcript();
+        EXPECT_NE(why.find("the contact \"Touch\"" + named), std::string::npos) << why;
+      } else {
+        EXPECT_TRUE(console.errors.empty()) << console.transcript();
+        EXPECT_EQ(why, "");
+      }
+    }
+  }
+}
+
+// The node count of a nodal force follows its selection; a stored entry that names no entity
+// adds no node, where the name service's refusal escaped the count (run on every change of the
+// selection and after a project is read) and ended the change or the read.
+TEST_F(ConditionGroupsTest, TheNodeCountOfANodalForceSkipsAnEntryThatNamesNoEntity) {
+  groupstest::Condition* c = condition(11, "Nodal", {a}, {"Face1"});
+  c->updatePropertyVisibility();
+  c->updateNodesCountIfNeed();
+  const long face = c->Nodes.get_value();
+  ASSERT_GT(face, 0);
+  for (const char* entry : {"Face", "Edge-3", "Side1", "Node4"}) {
+    SCOPED_TRACE(entry);
+    c->Geometry.set_values_no_event({a, a}, {entry, "Face1"});
+    c->Nodes.set_value(0L);
+    EXPECT_NO_THROW(c->updateNodesCountIfNeed());
+    EXPECT_EQ(c->Nodes.get_value(), face);
+  }
 }
 
 }  // namespace

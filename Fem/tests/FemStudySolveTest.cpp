@@ -1460,6 +1460,58 @@ TEST_F(StudySolveTest, ABodyLoadOnOneBodyLeavesTheOtherBodyUnloaded) {
   }
 }
 
+// The same two columns with the second one suppressed: a gravity and a body acceleration that
+// act on all bodies go on the element set Eall, which holds the elements of the first column
+// alone (the suppressed column's mesh is not in the deck), and that column sinks by
+// rho g L^2 / (2 E) as if it stood by itself.
+TEST_F(StudySolveTest, AnAllBodiesLoadBesideASuppressedBodyLoadsTheDecksOwnElementsOnly) {
+  const double a = 0.2, L = 2.0, g = 3.0 * 9.807, gap = 1.0;
+  Fem::FemPart* loaded = addPart(BRepPrimAPI_MakeBox(a, a, L).Shape(), "Loaded");
+  Fem::FemPart* idle = addPart(BRepPrimAPI_MakeBox(gp_Pnt(gap, 0.0, 0.0), a, a, L).Shape(), "Idle");
+  meshAll(0.2);
+  ASSERT_TRUE(group->isPartMeshed(loaded->getObjectId())) << errors();
+  ASSERT_TRUE(group->isPartMeshed(idle->getObjectId())) << errors();
+  hold("Base", loaded, faceAt(loaded, 2, 0.0), {2});
+  hold("SideX", loaded, faceAt(loaded, 0, 0.0), {0});
+  hold("SideY", loaded, faceAt(loaded, 1, 0.0), {1});
+  ASSERT_FALSE(HasFailure());
+  useSystem(1);
+  idle->suppress();
+  meshAll(0.2);
+  auto* weight = dynamic_cast<Fem::FemEarthGravity*>(project->add_object("Fem::FemEarthGravity", "Weight"));
+  ASSERT_NE(weight, nullptr);
+  weight->setParent(study);
+  study->Member.add_value(weight);
+  weight->Direction.set_value(5L);  // -Z
+  auto* shake = dynamic_cast<Fem::FemBodyAcceleration*>(project->add_object("Fem::FemBodyAcceleration", "Shake"));
+  ASSERT_NE(shake, nullptr);
+  shake->setParent(study);
+  study->Member.add_value(shake);
+  shake->AccelerationX.set_value(0.0);
+  shake->AccelerationY.set_value(0.0);
+  shake->AccelerationZ.set_value(-g);
+  for (const bool gravity : {true, false}) {
+    SCOPED_TRACE(gravity ? "gravity" : "body acceleration");
+    gravity ? shake->suppress() : weight->suppress();
+    gravity ? weight->unsuppress() : shake->unsuppress();
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    const std::string deck = femtest::fileText((studyFolder() / "calculix_korvan.inp").string());
+    EXPECT_NE(deck.find("Eall, Grav"), std::string::npos) << deck;
+    const std::map<unsigned, std::vector<double>> nodes = meshNodes(studyFolder() / "mesh_korvan.inp");
+    ASSERT_FALSE(nodes.empty());
+    for (const auto& [id, xyz] : nodes) EXPECT_LT(xyz[0], gap / 2) << "node " << id << " of the suppressed column";
+    ASSERT_TRUE(readStudyResults(false));
+    const double sink = kRho * (gravity ? 9.807 : g) * L * L / (2 * kE);
+    const auto [lowest, highest] = shownRange("W");
+    EXPECT_NEAR(lowest, -sink, 0.02 * sink);
+    EXPECT_LE(highest, 1e-3 * sink);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -1649,6 +1701,39 @@ TEST_F(StudySolveTest, AConditionOnAFaceTheChangedShapeNoLongerHasStopsTheSolveN
       EXPECT_EQ(solution->getSolvedState(), 0) << errors();
       EXPECT_TRUE(console.anyErrorContains("\"" + std::string(condition->Label.get_value()) + "\"")) << errors();
       EXPECT_TRUE(console.anyErrorContains("Face6")) << errors();
+    }
+  }
+}
+
+// A box on rollers pressed by p on its top face shortens by p L / E, solved by ccx. Scoped to an
+// entry that names no face ("Face" without its number, "Face0", a word that is no entity kind),
+// alone or beside the top face, the pressure stops the solve naming itself and the entry, where
+// ccx solved the box without the pressure, or with part of it, and the study was shown solved.
+TEST_F(StudySolveTest, APressureOnAnEntryThatNamesNoFaceStopsTheSolveNamingIt) {
+  const double a = 0.5, L = 2.0, p = 1.0e6;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  useSystem(1);
+  onRollers(box);
+  const std::string top = faceAt(box, 2, L);
+  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", box, top);
+  press->NormalPressure.set_value(p);
+  ASSERT_FALSE(HasFailure());
+  expectSolvedColumnToSink(28, p * L / kE);
+  for (const char* entry : {"Face", "Face0", "Side6"}) {
+    for (const bool besideTop : {false, true}) {
+      SCOPED_TRACE(std::string(entry) + (besideTop ? " beside the top face" : " alone"));
+      if (besideTop) press->Geometry.set_values_no_event({box, box}, {top, entry});
+      else press->Geometry.set_values_no_event({box}, {entry});
+      fs::remove(studyFolder() / "calculix_korvan.frd");
+      solution->SetSolvedState(0);  // a solve refused before it starts leaves the state alone
+      markReady();
+      console.errors.clear();
+      solution->solve();
+      EXPECT_EQ(solution->getSolvedState(), 0) << errors();
+      EXPECT_TRUE(console.anyErrorContains("the condition \"Press\" is applied to \"" + std::string(entry) + "\""))
+          << errors();
+      EXPECT_FALSE(fs::exists(studyFolder() / "calculix_korvan.frd"));
     }
   }
 }
@@ -5595,7 +5680,7 @@ TEST_F(StudySolveTest, AnOpenRadiossRemoteDisplacementOnAVertexIsRefusedAndTakes
     r->DisplacementZ.set_value(0.01);
     return r;
   };
-  Fem::FemBCRemoteDisplacement* corner = remote("Corner", "Vertex1");
+  Fem::FemBCRemoteDisplacement* corner = remote("Corner", "Vert1");
   Fem::FemBCRemoteDisplacement* top = remote("Top", faceAt(box, 2, 2.0));
   ASSERT_LT(corner->getObjectId(), top->getObjectId());
   useSystem(1);

@@ -21,6 +21,10 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 
 #include "Fem/AppFemModel.h"
+#include "CAEBC.h"
+#include "CAEBCS.h"
+#include "CAEBodyC.h"
+#include "CAEDCS.h"
 #include "CAESet.h"
 #include "CAESystem.h"
 #include "CCaeHub.h"
@@ -30,6 +34,7 @@
 #include "Fem/FemProgramRun.h"
 #include "Fem/MaterialObject.h"
 #include "Fem/MdBodyConditions.h"
+#include "Fem/MdBoundaryConditions.h"
 #include "Fem/MdEnsemble.h"
 #include "Fem/MdGravityPour.h"
 #include "Fem/MdInitialDisplacement.h"
@@ -657,6 +662,53 @@ TEST_F(MdRunTest, CaseCollectionFillsPartRegionsFromTheirShapes) {
     EXPECT_EQ(set->solvePart->computeId, solution->getObjectId());
     EXPECT_EQ(set->resultPart->computeId, solution->getObjectId());
   }
+}
+
+// A suppressed part has no region in the input. A pouring into it and a wall on its face, on that
+// part alone, are left out of the case with a warning naming each (the pouring named a region
+// LAMMPS does not know, and the wall refused the run for having no face); a pouring into it and
+// into an unsuppressed hopper pours into the hopper, where it took the suppressed part's region.
+TEST_F(MdRunTest, ConditionsOnSuppressedPartsAloneAreLeftOutOfTheCaseWithAWarning) {
+  addLatticeBox(5.0, "World", false);
+  Geom::ShapeBox* hopper = addLatticeBox(2.0, "Hopper", false);
+  Geom::ShapeBox* old = addLatticeBox(2.0, "Old hopper", false);
+  for (Geom::ShapeBox* part : {hopper, old}) part->SimulationBox.set_value(false);
+  old->suppress();
+  ljSettings(0.05);
+  md->Units.set_value(3L);       // si: gravity has a value
+  md->AtomStyle.set_value(14L);  // sphere
+  md->GlobalBoundaryZ.set_value(1L);
+  settings->PairStyle.set_value(10L);  // granular Hooke: walls have a style
+  settings->GranularType.set_value(2L);
+  addCondition<Md::MdDCGravity>("Md::MdDCGravity", "Gravity");
+  auto* pour = addCondition<Md::MdDCPourParticles>("Md::MdDCPourParticles", "Pour");
+  pour->ScopingMethod.set_value(0L);
+  pour->Geometry.set_values_no_event({old}, {"Body1"});
+  auto* wall = addCondition<Md::MdBCWall>("Md::MdBCWall", "Wall");
+  wall->Geometry.set_values_no_event({old}, {"Face5"});
+  {
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(pour->check_input(), 3) << console.transcript();
+    EXPECT_EQ(wall->check_input(), 3) << console.transcript();
+    ASSERT_TRUE(md->collect_frontend_data()) << console.transcript();
+    kvCAE::CAESet* set = kvCAE::GetCaeHub()->getCAE(md->getProjectId());
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->dcSet->getBodyConditions().count(pour->getObjectId()), 0u);
+    EXPECT_EQ(set->bcSet->getBCs().count(wall->getObjectId()), 0u);
+    std::string warnings;
+    for (const std::string& w : console.warnings) warnings += w;
+    for (const char* label : {"\"Pour\"", "\"Wall\""})
+      EXPECT_NE(warnings.find(label), std::string::npos) << label << "\n" << warnings;
+  }
+  pour->Geometry.set_values_no_event({old, hopper}, {"Body1", "Body1"});
+  femtest::ConsoleCapture console;
+  EXPECT_EQ(pour->check_input(), 3) << console.transcript();
+  ASSERT_TRUE(md->collect_frontend_data()) << console.transcript();
+  kvCAE::CAESet* set = kvCAE::GetCaeHub()->getCAE(md->getProjectId());
+  ASSERT_NE(set, nullptr);
+  const auto& bodies = set->dcSet->getBodyConditions();
+  ASSERT_EQ(bodies.count(pour->getObjectId()), 1u);
+  EXPECT_EQ(bodies.at(pour->getObjectId())->getPartIds(), std::vector<unsigned>{hopper->getObjectId()});
 }
 
 // The region stands along the axis the part's placement turns it to: a rod along y turned a
