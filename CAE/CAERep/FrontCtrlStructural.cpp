@@ -292,7 +292,8 @@ bool FrontCtrlStructural::writeBCPressure(unsigned id, bool transient, CAEBC* bc
       BCEntry* row = bc->getBCEntry(s);
       if (!row || row->values.empty() || row->values[0] == 0.0) continue;
       line(out, "!DLOAD, GRPID=" + std::to_string(id) + ", AMP=" + amp(id, 0));
-      line(out, " " + setName(id) + ", S, 1.0");
+      // On a shell body the group holds the shell elements, as for the static card.
+      line(out, " " + setName(id) + (bc->onShellBody ? ", P0, 1.0" : ", S, 1.0"));
       break;
     }
     return true;

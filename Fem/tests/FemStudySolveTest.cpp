@@ -5995,3 +5995,54 @@ TEST_F(StudySolveTest, ABoxOnSoftSpringsSlidesByTheForceOverTheirStiffness) {
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
   }
 }
+
+namespace {
+
+/// The kind of group ("NGROUP", "EGROUP" or "SGROUP") that a FrontISTR mesh file defines under
+/// `name`; empty where it defines none.
+std::string groupKind(const fs::path& mesh, const std::string& name) {
+  std::istringstream in(femtest::fileText(mesh.string()));
+  std::string line;
+  for (const char* kind : {"NGROUP, NGRP=", "EGROUP, EGRP=", "SGROUP, SGRP="}) {
+    in.clear();
+    in.seekg(0);
+    while (std::getline(in, line))
+      if (line == std::string("!") + kind + name) return std::string(kind).substr(0, 6);
+  }
+  return "";
+}
+
+}  // namespace
+
+// A pressure on a shell plate, in a static and in a dynamic FrontISTR study: the mesh file holds
+// its shell elements as an element group, so the control file's !DLOAD names them with the load
+// type of an element group (P0), as a surface type (S) names a surface group the mesh file does
+// not have.
+TEST_F(StudySolveTest, AFrontIstrPressureOnAShellNamesTheGroupTheMeshFileDefines) {
+  useSystem(1);
+  const double L = 1.0, b = 0.5;
+  Fem::FemPart* plate = addPart(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, L, 0.0, b).Shape(), "Plate");
+  plate->StructureType.set_value(1L);  // shell
+  plate->Thickness.set_value(0.01);
+  meshAll(L / 4);
+  ASSERT_TRUE(group->isPartMeshed(plate->getObjectId())) << errors();
+  hold("Root", plate, edgeAt(plate, 0, 0.0), {0, 1, 2});
+  auto* push = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Push", plate, faceAt(plate, 2, 0.0));
+  push->NormalPressure.set_value(1000.0);
+  settings->Solver.set_value(3L);  // FrontISTR
+  const std::string name = "ID_" + std::to_string(push->getObjectId());
+  for (const long analysis : {0L, 1L}) {  // static, transient
+    SCOPED_TRACE(analysis == 0 ? "static" : "transient");
+    project->AnalysisType.set_value(analysis);
+    markReady();
+    console.errors.clear();
+    ASSERT_TRUE(solution->exportFrontISTRScripts(QString())) << errors();
+    const std::string kind = groupKind(studyFolder() / "fstr_korvan.avs", name);
+    ASSERT_FALSE(kind.empty()) << name;
+    std::istringstream cnt(femtest::fileText((studyFolder() / "fstr_korvan.cnt").string()));
+    std::string line, type;
+    while (std::getline(cnt, line))
+      if (line.rfind(" " + name + ", ", 0) == 0) type = line.substr(name.size() + 3, line.find(',', name.size() + 3) - name.size() - 3);
+    EXPECT_EQ(type, kind == "SGROUP" ? "S" : "P0") << kind << " " << name;
+  }
+}
