@@ -6046,3 +6046,41 @@ TEST_F(StudySolveTest, AFrontIstrPressureOnAShellNamesTheGroupTheMeshFileDefines
     EXPECT_EQ(type, kind == "SGROUP" ? "S" : "P0") << kind << " " << name;
   }
 }
+
+// The box of ABoxOnSoftSpringsSlidesByTheForceOverTheirStiffness without its force, in a modal
+// study: held sideways, it moves along x on its springs alone, a mass rho V on the stiffness
+// n k, so its first mode is sqrt(n k / (rho V)) / (2 pi), far below the box's own modes. Solved
+// by our FrontISTR solver, its frequency read from the solver's log.
+TEST_F(StudySolveTest, ABoxOnSoftSpringsSwaysAtTheSpringMassFrequency) {
+  const double a = 0.5, L = 1.0, k = 10.0;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  roller("Base", box, 2);
+  roller("SideY", box, 1);
+  auto* spring = addCondition<Fem::FemBCSpring>("Fem::FemBCSpring", "Spring", box, faceAt(box, 0, 0.0));
+  useFrontIstr();
+  useSystem(1);
+  spring->SpringConstant.set_value(k);
+  project->AnalysisType.set_value(2L);  // modal
+  settings->NumberOfModes.set_value(2L);
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  const fs::path folder = studyFolder();
+  const std::size_t n = ngroupSize(folder / "fstr_korvan.avs", "ID_" + std::to_string(spring->getObjectId()));
+  ASSERT_GT(n, 0u) << errors();
+  double first = 0.0;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    if (e.path().extension() != ".log") continue;
+    const std::string log = femtest::fileText(e.path().string());
+    const std::size_t table = log.find("NO.  EIGENVALUE");
+    if (table == std::string::npos) continue;
+    std::istringstream rows(log.substr(log.find("\n", log.find("\n", table) + 1) + 1));
+    int mode = 0;
+    double eigenvalue = 0.0, angular = 0.0;
+    ASSERT_TRUE(rows >> mode >> eigenvalue >> angular >> first) << log;
+    EXPECT_EQ(mode, 1);
+  }
+  const double expected = std::sqrt(double(n) * k / (kRho * a * a * L)) / (2.0 * M_PI);
+  EXPECT_NEAR(first, expected, 1e-3 * expected) << errors() << femtest::fileText((folder / "fstr_korvan.cnt").string());
+}
