@@ -6084,3 +6084,127 @@ TEST_F(StudySolveTest, ABoxOnSoftSpringsSwaysAtTheSpringMassFrequency) {
   const double expected = std::sqrt(double(n) * k / (kRho * a * a * L)) / (2.0 * M_PI);
   EXPECT_NEAR(first, expected, 1e-3 * expected) << errors() << femtest::fileText((folder / "fstr_korvan.cnt").string());
 }
+
+namespace {
+
+/// The elements of a FrontISTR mesh file (id to type and node ids), its nodes and its element
+/// groups, for totals of what its control file's cards put on them.
+struct FrontIstrMesh {
+  explicit FrontIstrMesh(const fs::path& file) : nodes(meshNodes(file)) {
+    std::istringstream in(femtest::fileText(file.string()));
+    std::string line, group;
+    int type = 0;
+    enum { None, Elements, Group } block = None;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line[0] == '!') {
+        block = None;
+        if (line.rfind("!ELEMENT, TYPE=", 0) == 0) {
+          type = std::stoi(line.substr(15));
+          block = Elements;
+        } else if (line.rfind("!EGROUP, EGRP=", 0) == 0) {
+          group = line.substr(14);
+          groups[group];
+          block = Group;
+        }
+        continue;
+      }
+      if (block == None) continue;
+      std::replace(line.begin(), line.end(), ',', ' ');
+      std::istringstream fields(line);
+      unsigned id = 0;
+      if (block == Group) {
+        while (fields >> id) groups[group].insert(id);
+        continue;
+      }
+      if (!(fields >> id)) continue;
+      auto& e = elements[id];
+      e.first = type;
+      for (unsigned n = 0; fields >> n;) e.second.push_back(n);
+    }
+  }
+  /// The ids of the group's elements; every element for ALL.
+  std::set<unsigned> members(const std::string& name) const {
+    if (name != "ALL") return groups.count(name) ? groups.at(name) : std::set<unsigned>{};
+    std::set<unsigned> all;
+    for (const auto& [id, e] : elements) all.insert(id);
+    return all;
+  }
+  /// The volume of a tetrahedron (types 341 and 342) from its corner nodes; -1 for any other.
+  double volume(unsigned element) const {
+    const auto& [type, ids] = elements.at(element);
+    if ((type != 341 && type != 342) || ids.size() < 4) return -1.0;
+    const std::vector<double>& o = nodes.at(ids[0]);
+    double d[3][3];
+    for (int r = 0; r < 3; ++r)
+      for (int k = 0; k < 3; ++k) d[r][k] = nodes.at(ids[std::size_t(r) + 1])[std::size_t(k)] - o[std::size_t(k)];
+    return std::abs(d[0][0] * (d[1][1] * d[2][2] - d[1][2] * d[2][1]) - d[0][1] * (d[1][0] * d[2][2] - d[1][2] * d[2][0]) +
+                    d[0][2] * (d[1][0] * d[2][1] - d[1][1] * d[2][0])) /
+           6.0;
+  }
+
+  std::map<unsigned, std::vector<double>> nodes;
+  std::map<unsigned, std::pair<int, std::vector<unsigned>>> elements;
+  std::map<std::string, std::set<unsigned>> groups;
+};
+
+}  // namespace
+
+// A body force on every body of a model of a solid box and a shell plate beside it: the total is
+// spread over the volume of the solid elements, so the FrontISTR cards put it on those alone. Its
+// BX lines, each value times the volume of its group's elements, add up to the total force, and
+// no line names a shell element: in a static and in a dynamic study.
+TEST_F(StudySolveTest, AFrontIstrBodyForceOnEveryBodyLoadsTheSolidsItWasSpreadOver) {
+  useSystem(1);
+  const double F = 500.0;
+  Fem::FemPart* box = addPart(BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape(), "Box");
+  Fem::FemPart* plate = addPart(BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(3, 0, 0), gp_Dir(0, 0, 1)), 0.0, 1.0, 0.0, 1.0).Shape(),
+                                "Plate");
+  plate->StructureType.set_value(1L);  // shell
+  plate->Thickness.set_value(0.1);
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId()) && group->isPartMeshed(plate->getObjectId())) << errors();
+  onRollers(box);
+  hold("Edge", plate, edgeAt(plate, 0, 3.0), {0, 1, 2});
+  auto* push = addCondition<Fem::FemBodyForce>("Fem::FemBodyForce", "Push", box, "Body1");
+  push->ScopingMethod.set_value(1L);  // all bodies
+  push->ForceX.set_value(F);
+  push->ForceY.set_value(0.0);
+  push->ForceZ.set_value(0.0);
+  settings->Solver.set_value(3L);  // FrontISTR
+  for (const long analysis : {0L, 1L}) {  // static, transient
+    SCOPED_TRACE(analysis == 0 ? "static" : "transient");
+    project->AnalysisType.set_value(analysis);
+    markReady();
+    console.errors.clear();
+    ASSERT_TRUE(solution->exportFrontISTRScripts(QString())) << errors();
+    const FrontIstrMesh mesh(studyFolder() / "fstr_korvan.avs");
+    ASSERT_FALSE(mesh.elements.empty());
+    const std::string cnt = femtest::fileText((studyFolder() / "fstr_korvan.cnt").string());
+    // A dynamic card carries 1.0 times the amplitude, which holds the force per volume.
+    double perVolume = 0.0;
+    if (analysis == 1) {
+      const FrontIstrAmplitudes amplitudes(studyFolder());
+      perVolume = amplitudes.last(push, 0);
+    }
+    std::istringstream lines(cnt);
+    std::string line;
+    double total = 0.0;
+    int cards = 0;
+    while (std::getline(lines, line)) {
+      const std::size_t at = line.find(", BX, ");
+      if (line.empty() || line[0] != ' ' || at == std::string::npos) continue;
+      ++cards;
+      const std::string target = line.substr(1, at - 1);
+      const double value = std::stod(line.substr(at + 6)) * (analysis == 1 ? perVolume : 1.0);
+      const std::set<unsigned> members = mesh.members(target);
+      EXPECT_FALSE(members.empty()) << target;
+      for (unsigned e : members) {
+        const double v = mesh.volume(e);
+        EXPECT_GT(v, 0.0) << target << " holds element " << e << " of type " << mesh.elements.at(e).first;
+        if (v > 0.0) total += value * v;
+      }
+    }
+    EXPECT_GT(cards, 0) << cnt;
+    EXPECT_NEAR(total, F, 1e-6 * F) << cnt;
+  }
+}
