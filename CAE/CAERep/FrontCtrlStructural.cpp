@@ -292,7 +292,8 @@ bool FrontCtrlStructural::writeBCPressure(unsigned id, bool transient, CAEBC* bc
       BCEntry* row = bc->getBCEntry(s);
       if (!row || row->values.empty() || row->values[0] == 0.0) continue;
       line(out, "!DLOAD, GRPID=" + std::to_string(id) + ", AMP=" + amp(id, 0));
-      line(out, " " + setName(id) + ", S, 1.0");
+      // On a shell body the group holds the shell elements, as for the static card.
+      line(out, " " + setName(id) + (bc->onShellBody ? ", P0, 1.0" : ", S, 1.0"));
       break;
     }
     return true;
@@ -337,7 +338,18 @@ bool FrontCtrlStructural::writeBCSpring(unsigned id, bool transient, CAEBC* bc, 
 
 bool FrontCtrlStructural::writeBodyForce(unsigned id, bool transient, CAEBodyC* bc, std::ofstream& out, GroupMap& groups) {
   static const char* labels[3] = {"BX", "BY", "BZ"};
-  const std::string target = bc->allBodies ? std::string("ALL") : setName(id);
+  // The force per volume is the total spread over the volume of the solid elements in scope: with
+  // shells in the mesh, a body force on every body goes on the solid parts' element groups, as
+  // ALL would load the shells' volume too.
+  std::vector<std::string> targets;
+  if (!bc->allBodies) {
+    targets.push_back(setName(id));
+  } else if (!ctx->lowerDimensionalParts) {
+    targets.push_back("ALL");
+  } else {
+    for (unsigned part : ctx->solidParts) targets.push_back(setName(part));
+    if (targets.empty()) return ctx->refuse("the body force of condition " + std::to_string(id) + " acts on no solid part");
+  }
   const unsigned n = bc->getNumEntries();
   if (transient) {
     for (unsigned k = 0; k < 3; ++k)
@@ -345,7 +357,7 @@ bool FrontCtrlStructural::writeBodyForce(unsigned id, bool transient, CAEBodyC* 
         BCEntry* row = bc->getBCEntry(s);
         if (!row || row->values.size() < 3 || !carriesLoad(*row, k)) continue;
         line(out, "!DLOAD, GRPID=" + std::to_string(id) + ", AMP=" + amp(id, k));
-        line(out, " " + target + ", " + labels[k] + ", 1.0");
+        for (const std::string& target : targets) line(out, " " + target + ", " + labels[k] + ", 1.0");
         break;
       }
     return true;
@@ -360,7 +372,8 @@ bool FrontCtrlStructural::writeBodyForce(unsigned id, bool transient, CAEBodyC* 
     line(out, "!DLOAD, GRPID=" + std::to_string(g));
     for (unsigned k = 0; k < 3; ++k)
       if (row->values[k] != 0.0)
-        line(out, " " + target + ", " + labels[k] + ", " + number(ctx->units.forcePerVolume(row->values[k])));
+        for (const std::string& target : targets)
+          line(out, " " + target + ", " + labels[k] + ", " + number(ctx->units.forcePerVolume(row->values[k])));
     groups[s].push_back(g);
   }
   return true;

@@ -43,6 +43,19 @@ bool FrontISTRControl::write(eFrontISTRScriptType type, const std::string& direc
   if (const std::string why = DeckRules::missingInitialTemperature(*set, "FrontISTR"); !why.empty())
     return context.refuse(why);
   if (!DeckUnitSystem::forCase(*set, context.units, context.error)) return false;
+  // The mesh leaves beams and trusses out; shells stay in it beside the solid parts.
+  if (set->dcSet)
+    for (const auto& [partId, dc] : set->dcSet->getDCs()) {
+      if (!dc) continue;
+      switch (dc->topoType) {
+        case kvMsh::MeshTopoBeam:
+        case kvMsh::MeshTopoTruss: break;
+        case kvMsh::MeshTopoShell:
+        case kvMsh::MeshTopoMlShell:
+        case kvMsh::MeshTopoStlShell: context.lowerDimensionalParts = true; break;
+        default: context.solidParts.push_back(partId);
+      }
+    }
   const std::string globalPath = directory + "/hecmw_ctrl.dat", controlPath = directory + "/fstr_korvan.cnt";
   DeckFile global(globalPath);
   if (!global.isOpen())

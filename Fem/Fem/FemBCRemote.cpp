@@ -12,6 +12,8 @@
 #include "Hdf5FileWriter.h"
 #include "UnitsHub.h"
 
+#include <cmath>
+
 KV_PROPERTY_SOURCE(Fem::FemBCRemoteDisplacement, Fem::FemBoundaryCondition)
 KV_PROPERTY_SOURCE(Fem::FemBCSpring, Fem::FemBoundaryCondition)
 KV_PROPERTY_SOURCE(Fem::FemBCPeriodic, Fem::FemBoundaryCondition)
@@ -211,12 +213,39 @@ FemBCSpring::FemBCSpring() {
   KV_ADD_PROPERTY(SpringConstant, sSpringConstant, "Definition", Obj::Prop_None,
                   "Spring constant imposed on the selected boundaries");
   declareSymbols(*this, propertyData, "ConstraintPressure", "Points where arrows are drawn", nullptr);
+  takeCurrentUnits();
 }
 FemBCSpring::~FemBCSpring() = default;
 
+void FemBCSpring::takeCurrentUnits() {
+  if (kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton) {
+    mForceUnit = hub->getDefaultUnitType(kvUnit::kvqForce);
+    mLengthUnit = hub->getDefaultUnitType(kvUnit::kvqLength);
+  }
+}
+
 void FemBCSpring::on_changed(const Obj::Property* property) {
-  if (property == &SpringConstant) markValueChanged();
+  if (property == &SpringConstant) {
+    // A constant entered is one of the system in use.
+    takeCurrentUnits();
+    markValueChanged();
+  }
   FemBoundaryCondition::on_changed(property);
+}
+
+void FemBCSpring::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  if (!hub) return;
+  // One force unit and one length unit of the old system in the new one's.
+  double force = 1.0, length = 1.0;
+  kvUnit::UnitType forceUnit = mForceUnit, lengthUnit = mLengthUnit;
+  if (!hub->updateValueUnitBySystem(kvUnit::kvqForce, units, force, forceUnit) ||
+      !hub->updateValueUnitBySystem(kvUnit::kvqLength, units, length, lengthUnit) || !(length > 0.0))
+    return;
+  const double k = SpringConstant.get_value();
+  if (!isBlank(k) && std::isfinite(k)) SpringConstant.set_value_no_event(k * force / length);
+  mForceUnit = forceUnit;
+  mLengthUnit = lengthUnit;
 }
 
 int FemBCSpring::check_input() {
@@ -240,6 +269,8 @@ void FemBCSpring::deepCopy(const Obj::ProjectObject& other) {
   if (&other == this) return;
   if (const auto* o = dynamic_cast<const FemBCSpring*>(&other)) {
     SpringConstant.set_value_no_event(o->SpringConstant.get_value());
+    mForceUnit = o->mForceUnit;
+    mLengthUnit = o->mLengthUnit;
     Points = o->Points;
   }
   FemConditionBase::deepCopy(other);
@@ -269,6 +300,7 @@ void FemBCSpring::resume(Hdf5FileReader& reader, const std::string& path) {
   if (!mProject || !group) return;
   InternalChange reading(*this);
   Importer::resumeAttribute(group, "SpringConstant", SpringConstant, false);
+  takeCurrentUnits();
   FemConditionBase::resume(reader, path);
 }
 

@@ -71,10 +71,18 @@ class FemBCSpring : public FemBoundaryCondition {
   int check_input() override;
   Obj::ProjectObjectExecReturn* execute() override;
   void deepCopy(const Obj::ProjectObject& other) override;
-  void onUnitsChanged(const kvUnit::UnitSystemsDS&) override {}
+  /// The constant is a force per length of the unit system it was entered in: it follows a
+  /// change of the system as the other condition values do.
+  void onUnitsChanged(const kvUnit::UnitSystemsDS& units) override;
   bool getBCValues(kvCAE::CAEBC* record) override;
 
   Obj::PropertyFloatScientific SpringConstant;
+
+ private:
+  /// Takes the constant as standing in the current system's force and length.
+  void takeCurrentUnits();
+
+  kvUnit::UnitType mForceUnit = kvUnit::UnitType(0), mLengthUnit = kvUnit::UnitType(0);
 };
 
 /// Couples a master and a target geometry. Both selections shape the mesh; the case gets

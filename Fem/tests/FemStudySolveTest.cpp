@@ -6045,3 +6045,293 @@ TEST_F(StudySolveTest, APartWhoseMeshLacksElementsOfItsKindIsNotMeshedAndStopsTh
 }
 
 }  // namespace
+
+namespace {
+
+/// The node count of the node group `name` of a FrontISTR mesh file; 0 without that group.
+std::size_t ngroupSize(const fs::path& mesh, const std::string& name) {
+  std::istringstream in(femtest::fileText(mesh.string()));
+  std::string line;
+  bool inside = false;
+  std::size_t count = 0;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line[0] == '!') {
+      inside = line == "!NGROUP, NGRP=" + name;
+      continue;
+    }
+    if (!inside) continue;
+    std::replace(line.begin(), line.end(), ',', ' ');
+    std::istringstream fields(line);
+    unsigned id = 0;
+    while (fields >> id) ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+// A box held only sideways (rollers on its base and on y = 0) rests along x on springs at the
+// nodes of its face x = 0 and is pushed along x by a force F on its face x = a. The springs are
+// soft against the steel: the box slides as a whole by F / (n k), n the nodes of the spring's
+// group, each taking the constant k. Solved by our FrontISTR solver in SI and in millimetres, the
+// constant entered in each system, and after the system is switched with the constant in place.
+TEST_F(StudySolveTest, ABoxOnSoftSpringsSlidesByTheForceOverTheirStiffness) {
+  const double a = 0.5, L = 1.0, F = 100.0, k = 10.0;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  roller("Base", box, 2);
+  roller("SideY", box, 1);
+  auto* spring = addCondition<Fem::FemBCSpring>("Fem::FemBCSpring", "Spring", box, faceAt(box, 0, 0.0));
+  auto* push = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Push", box, faceAt(box, 0, a));
+  for (Obj::PropertyBCForce* f : {&push->ForceX, &push->ForceY, &push->ForceZ}) f->setLoadValueType_NoEvent(kvGph::Constant);
+  useFrontIstr();
+  const struct {
+    const char* what;
+    int system;
+    bool switched;  // the system switched with the model's values in place, not entered anew
+  } cases[] = {{"SI", 1, false}, {"millimetres", 7, false}, {"SI to millimetres", 7, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.switched) {
+      useSystem(1);
+      push->ForceX.set_value(F);
+      spring->SpringConstant.set_value(k);
+      switchSystem(c.system);
+    } else {
+      useSystem(c.system);
+      push->ForceX.set_value(F);
+      // N per length of the system: N/m in SI, N/mm in millimetres.
+      spring->SpringConstant.set_value(c.system == 1 ? k : k / 1000.0);
+    }
+    push->ForceY.set_value(0.0);
+    push->ForceZ.set_value(0.0);
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 11) << errors();
+    const std::size_t n = ngroupSize(studyFolder() / "fstr_korvan.avs", "ID_" + std::to_string(spring->getObjectId()));
+    ASSERT_GT(n, 0u);
+    ASSERT_TRUE(readStudyResults(true));
+    const std::vector<double> u = nodal(1, "U");
+    ASSERT_FALSE(u.empty());
+    const auto [low, high] = std::minmax_element(u.begin(), u.end());
+    // In metres: the force over the springs' stiffness in N/m.
+    const double expected = F / (double(n) * k);
+    EXPECT_NEAR(Fem::deckValueInUnit(solution, kvUnit::kvqLength, kvUnit::UnitType(202), *low), expected, 1e-6 * expected);
+    EXPECT_NEAR(Fem::deckValueInUnit(solution, kvUnit::kvqLength, kvUnit::UnitType(202), *high), expected, 1e-6 * expected);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+}
+
+namespace {
+
+/// The kind of group ("NGROUP", "EGROUP" or "SGROUP") that a FrontISTR mesh file defines under
+/// `name`; empty where it defines none.
+std::string groupKind(const fs::path& mesh, const std::string& name) {
+  std::istringstream in(femtest::fileText(mesh.string()));
+  std::string line;
+  for (const char* kind : {"NGROUP, NGRP=", "EGROUP, EGRP=", "SGROUP, SGRP="}) {
+    in.clear();
+    in.seekg(0);
+    while (std::getline(in, line))
+      if (line == std::string("!") + kind + name) return std::string(kind).substr(0, 6);
+  }
+  return "";
+}
+
+}  // namespace
+
+// A pressure on a shell plate, in a static and in a dynamic FrontISTR study: the mesh file holds
+// its shell elements as an element group, so the control file's !DLOAD names them with the load
+// type of an element group (P0), as a surface type (S) names a surface group the mesh file does
+// not have.
+TEST_F(StudySolveTest, AFrontIstrPressureOnAShellNamesTheGroupTheMeshFileDefines) {
+  useSystem(1);
+  const double L = 1.0, b = 0.5;
+  Fem::FemPart* plate = addPart(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, L, 0.0, b).Shape(), "Plate");
+  plate->StructureType.set_value(1L);  // shell
+  plate->Thickness.set_value(0.01);
+  meshAll(L / 4);
+  ASSERT_TRUE(group->isPartMeshed(plate->getObjectId())) << errors();
+  hold("Root", plate, edgeAt(plate, 0, 0.0), {0, 1, 2});
+  auto* push = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Push", plate, faceAt(plate, 2, 0.0));
+  push->NormalPressure.set_value(1000.0);
+  settings->Solver.set_value(3L);  // FrontISTR
+  const std::string name = "ID_" + std::to_string(push->getObjectId());
+  for (const long analysis : {0L, 1L}) {  // static, transient
+    SCOPED_TRACE(analysis == 0 ? "static" : "transient");
+    project->AnalysisType.set_value(analysis);
+    markReady();
+    console.errors.clear();
+    ASSERT_TRUE(solution->exportFrontISTRScripts(QString())) << errors();
+    const std::string kind = groupKind(studyFolder() / "fstr_korvan.avs", name);
+    ASSERT_FALSE(kind.empty()) << name;
+    std::istringstream cnt(femtest::fileText((studyFolder() / "fstr_korvan.cnt").string()));
+    std::string line, type;
+    while (std::getline(cnt, line))
+      if (line.rfind(" " + name + ", ", 0) == 0) type = line.substr(name.size() + 3, line.find(',', name.size() + 3) - name.size() - 3);
+    EXPECT_EQ(type, kind == "SGROUP" ? "S" : "P0") << kind << " " << name;
+  }
+}
+
+// The box of ABoxOnSoftSpringsSlidesByTheForceOverTheirStiffness without its force, in a modal
+// study: held sideways, it moves along x on its springs alone, a mass rho V on the stiffness
+// n k, so its first mode is sqrt(n k / (rho V)) / (2 pi), far below the box's own modes. Solved
+// by our FrontISTR solver, its frequency read from the solver's log.
+TEST_F(StudySolveTest, ABoxOnSoftSpringsSwaysAtTheSpringMassFrequency) {
+  const double a = 0.5, L = 1.0, k = 10.0;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  roller("Base", box, 2);
+  roller("SideY", box, 1);
+  auto* spring = addCondition<Fem::FemBCSpring>("Fem::FemBCSpring", "Spring", box, faceAt(box, 0, 0.0));
+  useFrontIstr();
+  useSystem(1);
+  spring->SpringConstant.set_value(k);
+  project->AnalysisType.set_value(2L);  // modal
+  settings->NumberOfModes.set_value(2L);
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  const fs::path folder = studyFolder();
+  const std::size_t n = ngroupSize(folder / "fstr_korvan.avs", "ID_" + std::to_string(spring->getObjectId()));
+  ASSERT_GT(n, 0u) << errors();
+  double first = 0.0;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    if (e.path().extension() != ".log") continue;
+    const std::string log = femtest::fileText(e.path().string());
+    const std::size_t table = log.find("NO.  EIGENVALUE");
+    if (table == std::string::npos) continue;
+    std::istringstream rows(log.substr(log.find("\n", log.find("\n", table) + 1) + 1));
+    int mode = 0;
+    double eigenvalue = 0.0, angular = 0.0;
+    ASSERT_TRUE(rows >> mode >> eigenvalue >> angular >> first) << log;
+    EXPECT_EQ(mode, 1);
+  }
+  const double expected = std::sqrt(double(n) * k / (kRho * a * a * L)) / (2.0 * M_PI);
+  EXPECT_NEAR(first, expected, 1e-3 * expected) << errors() << femtest::fileText((folder / "fstr_korvan.cnt").string());
+}
+
+namespace {
+
+/// The elements of a FrontISTR mesh file (id to type and node ids), its nodes and its element
+/// groups, for totals of what its control file's cards put on them.
+struct FrontIstrMesh {
+  explicit FrontIstrMesh(const fs::path& file) : nodes(meshNodes(file)) {
+    std::istringstream in(femtest::fileText(file.string()));
+    std::string line, group;
+    int type = 0;
+    enum { None, Elements, Group } block = None;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line[0] == '!') {
+        block = None;
+        if (line.rfind("!ELEMENT, TYPE=", 0) == 0) {
+          type = std::stoi(line.substr(15));
+          block = Elements;
+        } else if (line.rfind("!EGROUP, EGRP=", 0) == 0) {
+          group = line.substr(14);
+          groups[group];
+          block = Group;
+        }
+        continue;
+      }
+      if (block == None) continue;
+      std::replace(line.begin(), line.end(), ',', ' ');
+      std::istringstream fields(line);
+      unsigned id = 0;
+      if (block == Group) {
+        while (fields >> id) groups[group].insert(id);
+        continue;
+      }
+      if (!(fields >> id)) continue;
+      auto& e = elements[id];
+      e.first = type;
+      for (unsigned n = 0; fields >> n;) e.second.push_back(n);
+    }
+  }
+  /// The ids of the group's elements; every element for ALL.
+  std::set<unsigned> members(const std::string& name) const {
+    if (name != "ALL") return groups.count(name) ? groups.at(name) : std::set<unsigned>{};
+    std::set<unsigned> all;
+    for (const auto& [id, e] : elements) all.insert(id);
+    return all;
+  }
+  /// The volume of a tetrahedron (types 341 and 342) from its corner nodes; -1 for any other.
+  double volume(unsigned element) const {
+    const auto& [type, ids] = elements.at(element);
+    if ((type != 341 && type != 342) || ids.size() < 4) return -1.0;
+    const std::vector<double>& o = nodes.at(ids[0]);
+    double d[3][3];
+    for (int r = 0; r < 3; ++r)
+      for (int k = 0; k < 3; ++k) d[r][k] = nodes.at(ids[std::size_t(r) + 1])[std::size_t(k)] - o[std::size_t(k)];
+    return std::abs(d[0][0] * (d[1][1] * d[2][2] - d[1][2] * d[2][1]) - d[0][1] * (d[1][0] * d[2][2] - d[1][2] * d[2][0]) +
+                    d[0][2] * (d[1][0] * d[2][1] - d[1][1] * d[2][0])) /
+           6.0;
+  }
+
+  std::map<unsigned, std::vector<double>> nodes;
+  std::map<unsigned, std::pair<int, std::vector<unsigned>>> elements;
+  std::map<std::string, std::set<unsigned>> groups;
+};
+
+}  // namespace
+
+// A body force on every body of a model of a solid box and a shell plate beside it: the total is
+// spread over the volume of the solid elements, so the FrontISTR cards put it on those alone. Its
+// BX lines, each value times the volume of its group's elements, add up to the total force, and
+// no line names a shell element: in a static and in a dynamic study.
+TEST_F(StudySolveTest, AFrontIstrBodyForceOnEveryBodyLoadsTheSolidsItWasSpreadOver) {
+  useSystem(1);
+  const double F = 500.0;
+  Fem::FemPart* box = addPart(BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape(), "Box");
+  Fem::FemPart* plate = addPart(BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(3, 0, 0), gp_Dir(0, 0, 1)), 0.0, 1.0, 0.0, 1.0).Shape(),
+                                "Plate");
+  plate->StructureType.set_value(1L);  // shell
+  plate->Thickness.set_value(0.1);
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId()) && group->isPartMeshed(plate->getObjectId())) << errors();
+  onRollers(box);
+  hold("Edge", plate, edgeAt(plate, 0, 3.0), {0, 1, 2});
+  auto* push = addCondition<Fem::FemBodyForce>("Fem::FemBodyForce", "Push", box, "Body1");
+  push->ScopingMethod.set_value(1L);  // all bodies
+  push->ForceX.set_value(F);
+  push->ForceY.set_value(0.0);
+  push->ForceZ.set_value(0.0);
+  settings->Solver.set_value(3L);  // FrontISTR
+  for (const long analysis : {0L, 1L}) {  // static, transient
+    SCOPED_TRACE(analysis == 0 ? "static" : "transient");
+    project->AnalysisType.set_value(analysis);
+    markReady();
+    console.errors.clear();
+    ASSERT_TRUE(solution->exportFrontISTRScripts(QString())) << errors();
+    const FrontIstrMesh mesh(studyFolder() / "fstr_korvan.avs");
+    ASSERT_FALSE(mesh.elements.empty());
+    const std::string cnt = femtest::fileText((studyFolder() / "fstr_korvan.cnt").string());
+    // A dynamic card carries 1.0 times the amplitude, which holds the force per volume.
+    double perVolume = 0.0;
+    if (analysis == 1) {
+      const FrontIstrAmplitudes amplitudes(studyFolder());
+      perVolume = amplitudes.last(push, 0);
+    }
+    std::istringstream lines(cnt);
+    std::string line;
+    double total = 0.0;
+    int cards = 0;
+    while (std::getline(lines, line)) {
+      const std::size_t at = line.find(", BX, ");
+      if (line.empty() || line[0] != ' ' || at == std::string::npos) continue;
+      ++cards;
+      const std::string target = line.substr(1, at - 1);
+      const double value = std::stod(line.substr(at + 6)) * (analysis == 1 ? perVolume : 1.0);
+      const std::set<unsigned> members = mesh.members(target);
+      EXPECT_FALSE(members.empty()) << target;
+      for (unsigned e : members) {
+        const double v = mesh.volume(e);
+        EXPECT_GT(v, 0.0) << target << " holds element " << e << " of type " << mesh.elements.at(e).first;
+        if (v > 0.0) total += value * v;
+      }
+    }
+    EXPECT_GT(cards, 0) << cnt;
+    EXPECT_NEAR(total, F, 1e-6 * F) << cnt;
+  }
+}

@@ -897,3 +897,29 @@ TEST(FrontIstrDeck, ATransientHeatStudyStartsFromInitialTemperaturesOnEveryPart)
     EXPECT_EQ(readFile(elmer / "elmer_korvan.sif"), "old input\n");
   }
 }
+
+// A pressure on a shell body names the group of its shell elements: its card takes the element
+// load type P0 in a dynamic study as in a static one; on a solid it is the surface type S.
+TEST(FrontIstrDeck, APressureOnAShellTakesTheElementLoadTypeInEveryStudy) {
+  const struct {
+    const char* what;
+    eAnalysisType analysis;
+    bool shell;
+    const char* card;
+  } cases[] = {
+      {"static, shell", ANALYSIS_STATIC, true, "!DLOAD, GRPID=11001\n ID_11, P0, 2\n"},
+      {"static, solid", ANALYSIS_STATIC, false, "!DLOAD, GRPID=11001\n ID_11, S, 2\n"},
+      {"dynamic, shell", ANALYSIS_TRANSIENT, true, "!DLOAD, GRPID=11, AMP=AMP_11_0\n ID_11, P0, 1.0\n"},
+      {"dynamic, solid", ANALYSIS_TRANSIENT, false, "!DLOAD, GRPID=11, AMP=AMP_11_0\n ID_11, S, 1.0\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fstr d(std::string("shell-pressure-") + (c.shell ? "shell" : "solid"), 1, PHYSICS_STRUCTURAL, c.analysis);
+    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    d.add(Top, BC_PRESSURE, {{0}, {2}})->onShellBody = c.shell;
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    const std::string t = d.cnt();
+    EXPECT_NE(t.find(c.card), std::string::npos) << t;
+    d.parsed();
+  }
+}
