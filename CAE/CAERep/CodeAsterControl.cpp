@@ -129,6 +129,16 @@ bool CodeAsterControl::writeScripts(const std::string& dir, CAERep* repository) 
                    : analysis == ANALYSIS_RESPONSE_SPECTRUM ? "response-spectrum"
                                                              : "analysis type " + std::to_string(int(analysis))) +
                   " study would run as a static one");
+  // The model gives every part that is not a shell the 3D modelling, and the command file has no
+  // beam section: the segments of a beam or truss part would take no element, and the study would
+  // be solved without them (or stop in the model).
+  if (set->dcSet)
+    for (const auto& [partId, dc] : set->dcSet->getDCs()) {
+      if (!dc || (dc->topoType != kvMsh::MeshTopoBeam && dc->topoType != kvMsh::MeshTopoTruss)) continue;
+      return refuse(std::string("the ") + (dc->topoType == kvMsh::MeshTopoBeam ? "beam" : "truss") + " part \"" +
+                    CAETools::cleanName(dc->name) +
+                    "\" cannot be written for Code_Aster: its command file carries no cross section");
+    }
   if (!dir.empty() && !DeckRules::makeFolder(dir, report)) return refuse(report.error);
   std::string mesh;
   if (set->meshPart) set->meshPart->getMeshFileFull(mesh);

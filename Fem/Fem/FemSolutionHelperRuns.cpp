@@ -211,6 +211,9 @@ bool FemSolutionHelper::genCodeAsterSolverScripts(const QString& folder) {
   if (!project || !project->getMeshGroup()) return false;
   if (!takesNoLayeredShells(project, "the Code_Aster input")) return false;
   if (!takesNoRigidParts(project, "the Code_Aster command file")) return false;
+  // Its model takes every part that is not a shell as a 3D solid, with no beam section: a beam or
+  // truss part is refused here, before the mesh is written over the previous one.
+  if (!partsHaveCcxSections(project, project->getUnsuppressedPartIds(), "Code_Aster")) return false;
   kvCAE::CCaeHub* hub = kvCAE::GetCaeHub();
   hub->setActiveDocument(project->getProjectId(), project->getProjectName(), "Code_Aster");
   kvCAE::CAESet* caseSet = hub->getCAE(project->getProjectId());

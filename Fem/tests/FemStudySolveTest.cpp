@@ -2646,6 +2646,31 @@ TEST_F(StudySolveTest, BeamTrussAndLayeredShellPartsAreRefusedByTheCalculiXAndAb
   box->StructureType.set_value_no_event(0L);
 }
 
+// The Code_Aster command file models every part that is not a shell as a 3D solid and has no
+// beam section: a beam or truss part would be solved without its members. The export is refused,
+// naming the part, before a file (the mesh included) is written.
+TEST_F(StudySolveTest, ABeamOrTrussPartIsRefusedByTheCodeAsterExportBeforeAFileIsWritten) {
+  Fem::FemPart* box = pulledBox(0.5, 2.0);
+  ASSERT_FALSE(HasFailure());
+  const std::string label = box->Label.get_value();
+  for (long structure : {3L, 4L}) {
+    SCOPED_TRACE(structure);
+    box->StructureType.set_value_no_event(structure);
+    const fs::path folder = studyFolder() / "aster-members" / std::to_string(structure);
+    markReady();
+    console.errors.clear();
+    EXPECT_FALSE(exportDeck("Code_Aster", folder));
+    EXPECT_NE(errors().find(std::string("cannot write the Code_Aster deck: the ") + (structure == 3 ? "beam" : "truss") +
+                            " part \"" + label + "\" has no cross-section data"),
+              std::string::npos)
+        << errors();
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, ec))
+      EXPECT_FALSE(entry.is_regular_file()) << entry.path().filename();
+  }
+  box->StructureType.set_value_no_event(0L);
+}
+
 // The FrontISTR, APDL, Code_Aster and Nastran inputs have no layered (composite) shell section:
 // a layered shell written there would be a plain shell of the part's "Thickness" and one
 // material, whatever its plies hold. Each is refused, naming the part, before a file is written.

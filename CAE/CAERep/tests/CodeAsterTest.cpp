@@ -519,6 +519,38 @@ TEST(CodeAster, ACaseWithoutPartsIsRefused) {
   }
 }
 
+// The command file models every part that is not a shell as a 3D solid and carries no beam
+// section: the segments of a beam or truss part would take no element (or fail the model), and a
+// frame would be solved without its members. Such a case is refused by the part's name, with the
+// previous pair kept; a solid and a shell beside it are written as before.
+TEST(CodeAster, ABeamOrTrussPartIsRefusedByName) {
+  const fs::path dir = ownFolder("aster-beam");
+  const struct {
+    int topology;
+    const char* kind;
+  } table[] = {{kvMsh::MeshTopoBeam, "beam"}, {kvMsh::MeshTopoTruss, "truss"}};
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.kind);
+    writeFile(dir / "korvan.comm", "previous comm\n");
+    writeFile(dir / "korvan.export", "previous export\n");
+    Study study(ANALYSIS_STATIC);
+    study.part(1, 7, false);
+    study.part(12, 7, true, 2.0);
+    study.materials.push_back(std::make_unique<ElasticMaterial>(7, 2.1e11, 0.3, 7850.0));
+    auto* member = new CAEDC("Strut", study.materials.back().get());
+    member->setTopoType(kvMsh::MeshTopoType(c.topology), false, false, 1.0);
+    member->setCrossSectionId(5);
+    study.set->dcSet->add(4, member);
+    study.condition(3, BC_FIXED_SUPPORT, {true, true, true}, {0, 0, 0});
+    CodeAsterControl writer;
+    EXPECT_FALSE(writer.writeScripts(dir.string(), &study.repository)) << readFile(dir / "korvan.comm");
+    EXPECT_NE(writer.error().find(std::string(c.kind) + " part \"Strut\""), std::string::npos) << writer.error();
+    EXPECT_NE(writer.error().find("cross section"), std::string::npos) << writer.error();
+    EXPECT_EQ(readFile(dir / "korvan.comm"), "previous comm\n");
+    EXPECT_EQ(readFile(dir / "korvan.export"), "previous export\n");
+  }
+}
+
 // The command file holds a mechanical analysis: a heat study (its temperatures, films and fluxes
 // left out as unmapped) would run as a structural static one on whatever supports it holds, and
 // an electromagnetic one likewise. Such a study is refused by its physics; the previous files stay.
