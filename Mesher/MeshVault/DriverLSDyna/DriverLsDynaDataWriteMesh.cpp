@@ -225,7 +225,7 @@ TransferFemMesh::Status DriverLsDynaDataWriteMesh::executeAscii() {
       for (const std::vector<long long>& s : segments) card(text, s, 10);
       text += "$\n";
     };
-    auto partSet = [&](long long sid, const std::string* name, const std::vector<int>& parts) {
+    auto partSet = [&](long long sid, const std::string* name, const auto& parts) {
       text += "*SET_PART\n";
       if (name) text += "$ " + commentName(*name) + "\n";
       text += "$      sid\n";
@@ -283,6 +283,9 @@ TransferFemMesh::Status DriverLsDynaDataWriteMesh::executeAscii() {
       if (!ic) continue;
       checkSid(ic->id, ic->name);
       nodeList(ic->id, ic->name, std::vector<long long>(ic->second.begin(), ic->second.end()));
+      // The study scopes an initial condition by its parts (on a body, or on all bodies) and
+      // gives no node ids: the parts' set is the condition's only set.
+      if (!ic->first.empty()) partSet(ic->id, &ic->name, ic->first);
     }
     if (!missing.empty())
       throw std::runtime_error(location() + "Error: LS-DYNA export: LS-DYNA has no segment for " + missing.text() + ".");

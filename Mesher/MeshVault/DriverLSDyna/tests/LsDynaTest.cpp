@@ -242,3 +242,41 @@ TEST(LsDynaDriver, NodeListsOfParticleGroupsHoldTheirNodes) {
   const std::vector<long> nodes = {10, 11};
   EXPECT_EQ(lists, (std::map<long, std::vector<long>>{{6, nodes}, {7, nodes}, {8, nodes}}));
 }
+
+// The study gives an initial condition by the parts it acts on (the first list) and leaves its
+// node list empty: the condition's scope goes out as a part set under the condition's id, so
+// that a keyword naming that set reaches the bodies. A condition with node ids keeps its node
+// list, and one with both gets both sets.
+TEST(LsDynaDriver, InitialConditionsByPartsGetPartSets) {
+  KMESHDataMesh mesh(1, true);
+  addTetrahedronAndTwoParticles(mesh);
+  kvMsh::InitialConditionGroup allBodies(7, "Velocity\n*INITIAL", true, {2, 3}, {});
+  kvMsh::InitialConditionGroup nodesOnly(8, "Nodes", false, {}, {10, 11});
+  kvMsh::InitialConditionGroup both(9, "Both", false, {3}, {10});
+  DriverLsDynaDataWriteMesh writer;
+  writer.set_file_name(path("ic-parts.k"));
+  writer.set_mesh(&mesh);
+  writer.set_mesh_ic_group({&allBodies, &nodesOnly, &both});
+  writer.Execute(false);
+  const std::string text = readFile(path("ic-parts.k"));
+  EXPECT_NE(text.find("*SET_PART\n$ Velocity *INITIAL\n$      sid\n         7\n         2         3\n$\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("*SET_PART\n$ Both\n$      sid\n         9\n         3\n$\n"), std::string::npos) << text;
+  const DynaFile f = readDyna(path("ic-parts.k"));
+  ASSERT_EQ(f.error, "");
+  std::map<std::string, std::map<long, std::vector<long>>> sets;  // keyword, sid, ids
+  std::string keyword;
+  long sid = 0;
+  for (const auto& [k, v] : f.rows) {
+    if (k.rfind("*SET", 0) != 0) continue;
+    if (k != keyword || sid == 0) {
+      keyword = k;
+      sid = v[0];
+      continue;
+    }
+    sets[k][sid] = v;
+    sid = 0;
+  }
+  EXPECT_EQ(sets["*SET_PART"], (std::map<long, std::vector<long>>{{7, {2, 3}}, {9, {3}}}));
+  EXPECT_EQ(sets["*SET_NODE_LIST"], (std::map<long, std::vector<long>>{{8, {10, 11}}, {9, {10}}}));
+}
