@@ -8,6 +8,7 @@
 #include "MeshVaultUtils.h"
 #include "SolverMeshTools.h"
 
+#include <map>
 #include <set>
 
 using namespace KMDataNodeOrder;
@@ -37,6 +38,37 @@ void cards(std::string& text, const std::vector<long long>& values, int width, s
   for (std::size_t k = 0; k < values.size(); k += perCard)
     card(text, std::vector<long long>(values.begin() + long(k), values.begin() + long(std::min(values.size(), k + perCard))), width);
 }
+
+// The set ids of one family (node lists, segment sets or part sets), each with the group it
+// names. Of two groups of one id the first is written, as in every solver mesh (node lists and
+// segment sets once, part sets each time). A contact's master side -k takes the derived id
+// 1000 k + 1, which another group may hold as its own: the master's set would be left out, or
+// the other group's, and a card naming the id would reach the wrong faces. Such a file is
+// refused, naming both.
+class SetIds {
+public:
+  SetIds(const char* family, bool once) : myFamily(family), myOnce(once) {}
+  /// True when the set is to be written.
+  bool claim(long long sid, const void* owner, const std::string& name, bool derived) {
+    const auto [at, fresh] = myOwners.emplace(sid, Claim{owner, name, derived});
+    if (fresh) return true;
+    if ((derived || at->second.derived) && at->second.owner != owner)
+      throw std::runtime_error(location() + "Error: LS-DYNA export: the " + myFamily + " id " + std::to_string(sid) + " of " +
+                               name + " is the id of " + at->second.name +
+                               " as well; renumber one of them (a contact's master side -k takes the id 1000 k + 1).");
+    return !myOnce;
+  }
+
+private:
+  struct Claim {
+    const void* owner;
+    std::string name;
+    bool derived;
+  };
+  const char* myFamily;
+  bool myOnce;
+  std::map<long long, Claim> myOwners;
+};
 
 struct Row {
   long long eid, pid;
@@ -190,9 +222,14 @@ TransferFemMesh::Status DriverLsDynaDataWriteMesh::executeAscii() {
     }
 
     // Sets.
-    std::set<long long> nodeSets, segmentSets;
-    auto nodeList = [&](long long sid, const std::string& name, const std::vector<long long>& ids) {
-      if (ids.empty() || !nodeSets.insert(sid).second) return;
+    SetIds nodeSets("node set", true), segmentSets("segment set", true), partSets("part set", false);
+    bool derived = false;  // the set id of the group being written is a master side's
+    auto owner = [](const char* what, const std::string& name, long long id) {
+      return std::string(what) + " " + commentName(name) + " (" + std::to_string(id) + ")";
+    };
+    auto nodeList = [&](long long sid, const std::string& name, const std::vector<long long>& ids, const void* by,
+                        const std::string& who) {
+      if (ids.empty() || !nodeSets.claim(sid, by, who, derived)) return;
       text += "*SET_NODE_LIST\n";
       if (!name.empty()) text += "$ " + commentName(name) + "\n";
       text += "$      sid\n";
@@ -200,7 +237,7 @@ TransferFemMesh::Status DriverLsDynaDataWriteMesh::executeAscii() {
       cards(text, ids, 10, 8);
       text += "$\n";
     };
-    auto segmentSet = [&](long long sid, const std::string& name, const KMESHDataGroupBase* g) {
+    auto segmentSet = [&](long long sid, const std::string& name, const KMESHDataGroupBase* g, const std::string& who) {
       if (g->get_type() != KMDataElem_Face) return;
       std::vector<std::vector<long long>> segments;
       for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();) {
@@ -216,7 +253,7 @@ TransferFemMesh::Status DriverLsDynaDataWriteMesh::executeAscii() {
         if (linear == Tri3) n.push_back(n[2]);
         segments.push_back(n);
       }
-      if (segments.empty() || !segmentSets.insert(sid).second) return;
+      if (segments.empty() || !segmentSets.claim(sid, g, who, derived)) return;
       text += "*SET_SEGMENT\n";
       if (!name.empty()) text += "$ " + commentName(name) + "\n";
       text += "$#     sid\n";
@@ -225,7 +262,8 @@ TransferFemMesh::Status DriverLsDynaDataWriteMesh::executeAscii() {
       for (const std::vector<long long>& s : segments) card(text, s, 10);
       text += "$\n";
     };
-    auto partSet = [&](long long sid, const std::string* name, const auto& parts) {
+    auto partSet = [&](long long sid, const std::string* name, const auto& parts, const void* by, const std::string& who) {
+      if (!partSets.claim(sid, by, who, derived)) return;
       text += "*SET_PART\n";
       if (name) text += "$ " + commentName(*name) + "\n";
       text += "$      sid\n";
@@ -255,14 +293,16 @@ TransferFemMesh::Status DriverLsDynaDataWriteMesh::executeAscii() {
       const int type = g->get_group_type();
       if (type != GUIGroupBoundary && type != GUIGroupBoundary2 && type != GUIGroupBoundaryRegistered) continue;
       checkSid(g->get_id(), g->get_internal_name());
-      nodeList(g->get_id(), g->get_internal_name(), nodesOf(g));
-      segmentSet(g->get_id(), g->get_internal_name(), g);
+      const std::string who = owner("boundary group", g->get_internal_name(), g->get_id());
+      nodeList(g->get_id(), g->get_internal_name(), nodesOf(g), g, who);
+      segmentSet(g->get_id(), g->get_internal_name(), g, who);
     }
     for (const KMESHDataGroupBase* g : myBodyCGroups) {
       if (!g || g->get_group_type() != GUIGroupBodyCondition) continue;
       checkSid(g->get_id(), g->get_internal_name());
-      nodeList(g->get_id(), g->get_internal_name(), nodesOf(g));
-      if (!g->contact_part_ids.empty()) partSet(g->get_id(), nullptr, g->contact_part_ids);
+      const std::string who = owner("body-condition group", g->get_internal_name(), g->get_id());
+      nodeList(g->get_id(), g->get_internal_name(), nodesOf(g), g, who);
+      if (!g->contact_part_ids.empty()) partSet(g->get_id(), nullptr, g->contact_part_ids, g, who);
     }
     for (const KMESHDataGroupBase* g : myContactGroups) {
       if (!g) continue;
@@ -272,20 +312,24 @@ TransferFemMesh::Status DriverLsDynaDataWriteMesh::executeAscii() {
       const long long sid = g->get_id() > 0 ? g->get_id() : 1 - 1000LL * g->get_id();
       if (g->get_id() == 0) checkSid(0, g->get_internal_name());
       checkSid(sid, g->get_internal_name());
+      const std::string who = owner("contact group", g->get_internal_name(), g->get_id());
+      derived = g->get_id() < 0;
       if (g->contact_by_parts) {
-        partSet(sid, &g->get_internal_name(), g->contact_part_ids);
-        continue;
+        partSet(sid, &g->get_internal_name(), g->contact_part_ids, g, who);
+      } else {
+        segmentSet(sid, g->get_internal_name(), g, who);
+        nodeList(sid, g->get_internal_name(), nodesOf(g), g, who);
       }
-      segmentSet(sid, g->get_internal_name(), g);
-      nodeList(sid, g->get_internal_name(), nodesOf(g));
+      derived = false;
     }
     for (const kvMsh::InitialConditionGroup* ic : myICGroups) {
       if (!ic) continue;
       checkSid(ic->id, ic->name);
-      nodeList(ic->id, ic->name, std::vector<long long>(ic->second.begin(), ic->second.end()));
+      const std::string who = owner("initial condition", ic->name, ic->id);
+      nodeList(ic->id, ic->name, std::vector<long long>(ic->second.begin(), ic->second.end()), ic, who);
       // The study scopes an initial condition by its parts (on a body, or on all bodies) and
       // gives no node ids: the parts' set is the condition's only set.
-      if (!ic->first.empty()) partSet(ic->id, &ic->name, ic->first);
+      if (!ic->first.empty()) partSet(ic->id, &ic->name, ic->first, ic, who);
     }
     if (!missing.empty())
       throw std::runtime_error(location() + "Error: LS-DYNA export: LS-DYNA has no segment for " + missing.text() + ".");

@@ -280,3 +280,71 @@ TEST(LsDynaDriver, InitialConditionsByPartsGetPartSets) {
   EXPECT_EQ(sets["*SET_PART"], (std::map<long, std::vector<long>>{{7, {2, 3}}, {9, {3}}}));
   EXPECT_EQ(sets["*SET_NODE_LIST"], (std::map<long, std::vector<long>>{{8, {10, 11}}, {9, {10}}}));
 }
+
+// A contact's master side -4 takes the set id 4001, which a boundary group or another contact may
+// hold as its own. Where one of the two sets was left out without a word, and a card naming the
+// id reached the other group's faces, the file is refused, naming both; the previous file stays.
+// Two groups of one id still give the first one's sets (an initial condition at a boundary
+// group's id gives no node list), and one group handed twice gives its sets once.
+TEST(LsDynaDriver, MasterSideIdsThatMeetAnotherGroupsIdAreRefused) {
+  KMESHDataMesh mesh(1, true);
+  buildAllKinds(mesh, false);
+  auto faces = [&](int id, eGUIGroupType type, const char* name) {
+    auto g = std::make_unique<KMESHDataGroup>(id, &mesh, KMDataElem_Face);
+    for (KMDataFaceIteratorPtr it = mesh.get_faces_iterator(false); it->more();) g->add_id(int(it->next()->get_id()));
+    g->set_group_type(type);
+    g->set_internal_name(name);
+    return g;
+  };
+  auto support = faces(4001, GUIGroupBoundary, "Support");
+  auto target = faces(4, GUIGroupContactTarget, "Target");
+  auto master = faces(-4, GUIGroupContactMaster, "Master");
+  auto partsTarget = faces(4001, GUIGroupContactTarget, "Parts");
+  auto partsMaster = faces(-4, GUIGroupContactMaster, "Other parts");
+  for (KMESHDataGroup* g : {partsTarget.get(), partsMaster.get()}) {
+    g->contact_by_parts = true;
+    g->contact_part_ids = {2};
+  }
+  kvMsh::InitialConditionGroup ic(4001, "Spin", false, {}, {1, 2});
+
+  struct Case {
+    const char* what;
+    std::vector<KMESHDataGroup*> bc, contact;
+    std::vector<kvMsh::InitialConditionGroup*> ics;
+    std::vector<std::string> named;  // empty: written
+  };
+  const std::vector<Case> cases = {
+      {"master side on a boundary id", {support.get()}, {target.get(), master.get()}, {}, {"Support", "Master", "4001"}},
+      {"master part set on a contact's id", {}, {partsTarget.get(), partsMaster.get()}, {}, {"Parts", "Other_parts", "4001"}},
+      {"initial condition on a boundary id", {support.get()}, {target.get()}, {&ic}, {}},
+      {"one group handed twice", {support.get(), support.get()}, {target.get()}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = path("clash.k");
+    writeFile(file, "earlier\n");
+    DriverLsDynaDataWriteMesh writer;
+    writer.set_file_name(file);
+    writer.set_mesh(&mesh);
+    for (KMESHDataGroup* g : c.bc) writer.add_mesh_bc_group(g);
+    for (KMESHDataGroup* g : c.contact) writer.add_mesh_contact_group(g);
+    writer.set_mesh_ic_group(c.ics);
+    if (c.named.empty()) {
+      EXPECT_NO_THROW(writer.Execute(false));
+      const std::string text = readFile(file);
+      std::size_t lists = 0;
+      for (std::size_t at = text.find("*SET_NODE_LIST\n$ "); at != std::string::npos; at = text.find("*SET_NODE_LIST\n$ ", at + 1))
+        ++lists;
+      EXPECT_EQ(lists, 2u);  // the support's and the target's
+      EXPECT_EQ(text.find("$ Spin"), std::string::npos);
+      continue;
+    }
+    try {
+      writer.Execute(false);
+      ADD_FAILURE() << "written";
+    } catch (const std::runtime_error& e) {
+      for (const std::string& n : c.named) EXPECT_NE(std::string(e.what()).find(n), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(readFile(file), "earlier\n");
+  }
+}
