@@ -348,3 +348,48 @@ TEST(LsDynaDriver, MasterSideIdsThatMeetAnotherGroupsIdAreRefused) {
     EXPECT_EQ(readFile(file), "earlier\n");
   }
 }
+
+// A segment's normal, by the right-hand rule over N1 N2 N3, gives a segment-set pressure its
+// direction. A boundary face of a solid is stored in whichever turn its mesher gave it (gmsh
+// leaves the bottom triangles of an extruded prism mesh facing into the box): each segment of a
+// face that knows its volume points out of that volume, on every side of the box.
+TEST(LsDynaDriver, SegmentsOfSolidFacesPointOutOfTheirVolumes) {
+  for (const auto& [kind, order] : std::vector<std::pair<std::string, int>>{{"tet", 1}, {"hex", 2}, {"prism", 1}}) {
+    SCOPED_TRACE(kind + std::to_string(order));
+    Box box = makeBox(kind, order, true, "lsdyna-box");
+    ASSERT_TRUE(box.error.empty()) << box.error;
+    auto part = partOf(*box.mesh, 1, KMDataElem_Volume, 2);
+    auto sides = sideGroups(box, 20);
+    const std::string file = path("normals.k");
+    DriverLsDynaDataWriteMesh writer;
+    writer.set_file_name(file);
+    writer.set_mesh(box.mesh.get());
+    writer.add_mesh_body_group(part.get());
+    for (auto& s : sides) writer.add_mesh_bc_group(s.get());
+    writer.Execute(false);
+    const DynaFile f = readDyna(file);
+    ASSERT_EQ(f.error, "");
+    std::map<int, std::pair<int, int>> counts;  // side -> (outward, inward)
+    long sid = 0;
+    for (const auto& [keyword, v] : f.rows) {
+      if (keyword != "*SET_SEGMENT") continue;
+      if (v.size() == 1) {
+        sid = v[0];
+        continue;
+      }
+      const int side = int(sid - 19);
+      const P a = f.nodes.at(v[0]), b = f.nodes.at(v[1]), c = f.nodes.at(v[2]);
+      const P u = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, w = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+      const P n = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+      const int axis = (side - 1) / 2;
+      const double out = side % 2 ? -1.0 : 1.0;  // sides 1, 3, 5 lie at 0, the others at the far end
+      if (n[std::size_t(axis)] * out > 0) ++counts[side].first;
+      else ++counts[side].second;
+    }
+    ASSERT_EQ(counts.size(), 6u);
+    for (const auto& [side, c] : counts) {
+      EXPECT_GT(c.first, 0) << side;
+      EXPECT_EQ(c.second, 0) << side;
+    }
+  }
+}
