@@ -1,7 +1,13 @@
 #include "LammpsControl.h"
 
+#include "CAEBC.h"
+#include "CAEBodyC.h"
+#include "CAEContact.h"
+#include "CAEDC.h"
+#include "CAEIC.h"
 #include "CAERep.h"
 #include "CAESet.h"
+#include "CAETools.h"
 #include "CCaeHub.h"
 #include "DeckFile.h"
 #include "DeckRules.h"
@@ -81,8 +87,9 @@ bool LsDynaControl::writeScripts(const std::string& dir, CAERep* repository) {
   return writeControlFile(dir, repository);
 }
 
-bool LsDynaControl::writeControlFile(const std::string& dir, CAERep*) {
+bool LsDynaControl::writeControlFile(const std::string& dir, CAERep* repository) {
   reason.clear();
+  left.clear();
   const std::string path = deckPath(dir, lsDynaName);
   DeckFile file(path);
   if (!file.isOpen()) throw Viraz::ExceptionHandler(DeckRules::cannotOutput(path));
@@ -91,6 +98,33 @@ bool LsDynaControl::writeControlFile(const std::string& dir, CAERep*) {
     reason = "cannot write \"" + path + "\": " + file.error();
     return false;
   }
+  // The deck carries nothing of the case, the keyword mesh only the mesh and the sets of its
+  // groups: whatever else the study holds would be lost without a word.
+  CAESet* set = repository ? repository->getActiveCAE() : nullptr;
+  if (!set) return true;
+  DeckReport report;
+  report.warn("the LS-DYNA deck holds no case data and the keyword mesh no *PART, *SECTION or *MAT card: the parts, "
+              "their sections and materials, the loads and supports on the mesh's sets, *CONTROL_TERMINATION (the end "
+              "time) and the *DATABASE output are to be added before LS-DYNA can run the model");
+  auto leftOut = [&](const char* what, const std::string& name) {
+    report.warn(std::string(what) + " \"" + CAETools::cleanName(name) + "\" is not written for LS-DYNA");
+  };
+  if (set->dcSet) {
+    for (const auto& [id, dc] : set->dcSet->getDCs())
+      if (dc) leftOut("the material and section of the part", dc->name);
+    for (const auto& [id, contact] : set->dcSet->getContacts())
+      if (contact) leftOut("the contact", contact->name);
+    for (const auto& [id, body] : set->dcSet->getBodyConditions())
+      if (body) leftOut("the body condition", body->name);
+  }
+  if (set->icSet)
+    for (const auto& [id, ic] : set->icSet->getICs())
+      if (ic) leftOut("the initial condition", ic->name);
+  if (set->bcSet)
+    for (const auto& [id, bc] : set->bcSet->getBCs())
+      if (bc) leftOut("the boundary condition", bc->name);
+  report.showWarnings();
+  left = report.warnings;
   return true;
 }
 

@@ -6,6 +6,7 @@
 // files relative to it. Both files are written completely or not at all.
 
 #include <string>
+#include <vector>
 
 namespace kvCAE {
 
@@ -27,14 +28,19 @@ class LammpsControl {
   std::string reason;
 };
 
+/// The LS-DYNA deck holds no case data: what the active case holds beyond the mesh and its sets
+/// (materials, conditions, contacts, body loads, initial conditions, the run's control) is named
+/// in warnings, shown on the console.
 class LsDynaControl {
  public:
   bool writeScripts(const std::string& dir, CAERep* repository);
   bool writeControlFile(const std::string& dir, CAERep* repository);
   const std::string& error() const { return reason; }
+  const std::vector<std::string>& warnings() const { return left; }
 
  private:
   std::string reason;
+  std::vector<std::string> left;
 };
 
 void installLammpsDeck(CCaeHub& hub);

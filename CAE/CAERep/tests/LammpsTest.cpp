@@ -477,3 +477,36 @@ TEST(LammpsDeck, AnOutputFrequencyOfZeroIsRefused) {
   }
   EXPECT_EQ(readFile(dir / "out.in").find("custom 0 "), std::string::npos);
 }
+
+// The LS-DYNA deck holds no case data, and the keyword mesh beside it holds no part, material or
+// condition card: each material, support, load, contact, body load and initial condition of the
+// study is named in a warning, so that the export does not pass for a complete input. The deck
+// itself stays one line feed.
+TEST(LsDynaDeck, TheCaseDataItLeavesOutIsNamed) {
+  const fs::path dir = ownFolder("lsdyna-deck");
+  CAERep repository;
+  repository.add(7, makeFullCase(7));
+  repository.setActiveDocument(7, "Bracket", "LS-DYNA");
+  LsDynaControl dyna;
+  ASSERT_TRUE(dyna.writeScripts(dir.string(), &repository)) << dyna.error();
+  EXPECT_EQ(readFile(dir / "lsdyna_control_korvan.k"), "\n");
+  auto named = [&](const std::string& name) {
+    int n = 0;
+    for (const std::string& w : dyna.warnings())
+      if (w.find("\"" + name + "\"") != std::string::npos) ++n;
+    return n;
+  };
+  for (const char* name : {"Plate", "Rod", "Glue", "Slide", "Touch", "Gravity", "Free stream", "Warm", "Push",
+                           "Hot face", "Shift", "Spin", "Spring"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(named(name), 1);
+  }
+  bool control = false;
+  for (const std::string& w : dyna.warnings()) control = control || w.find("*CONTROL_TERMINATION") != std::string::npos;
+  EXPECT_TRUE(control);
+
+  // Without a case there is nothing to name; the deck is written all the same.
+  LsDynaControl bare;
+  ASSERT_TRUE(bare.writeScripts(dir.string(), nullptr)) << bare.error();
+  EXPECT_TRUE(bare.warnings().empty());
+}

@@ -8,6 +8,8 @@
 #include "MeshVaultUtils.h"
 #include "SolverMeshTools.h"
 
+#include <algorithm>
+#include <map>
 #include <set>
 
 using namespace KMDataNodeOrder;
@@ -36,6 +38,73 @@ void card(std::string& text, const std::vector<long long>& values, int width) {
 void cards(std::string& text, const std::vector<long long>& values, int width, std::size_t perCard) {
   for (std::size_t k = 0; k < values.size(); k += perCard)
     card(text, std::vector<long long>(values.begin() + long(k), values.begin() + long(std::min(values.size(), k + perCard))), width);
+}
+
+// The set ids of one family (node lists, segment sets or part sets), each with the group it
+// names. Of two groups of one id the first is written, as in every solver mesh (node lists and
+// segment sets once, part sets each time). A contact's master side -k takes the derived id
+// 1000 k + 1, which another group may hold as its own: the master's set would be left out, or
+// the other group's, and a card naming the id would reach the wrong faces. Such a file is
+// refused, naming both.
+class SetIds {
+public:
+  SetIds(const char* family, bool once) : myFamily(family), myOnce(once) {}
+  /// True when the set is to be written.
+  bool claim(long long sid, const void* owner, const std::string& name, bool derived) {
+    const auto [at, fresh] = myOwners.emplace(sid, Claim{owner, name, derived});
+    if (fresh) return true;
+    if ((derived || at->second.derived) && at->second.owner != owner)
+      throw std::runtime_error(location() + "Error: LS-DYNA export: the " + myFamily + " id " + std::to_string(sid) + " of " +
+                               name + " is the id of " + at->second.name +
+                               " as well; renumber one of them (a contact's master side -k takes the id 1000 k + 1).");
+    return !myOnce;
+  }
+
+private:
+  struct Claim {
+    const void* owner;
+    std::string name;
+    bool derived;
+  };
+  const char* myFamily;
+  bool myOnce;
+  std::map<long long, Claim> myOwners;
+};
+
+// True when the corners `n` of the face `e` turn into the volume the face bounds: a segment's
+// normal (right-hand rule over N1 N2 N3) gives a segment-set pressure its direction, and a
+// mesher stores a boundary face in either turn. Faces without their volume (shells) keep theirs.
+bool outOfVolume(const KMDataMeshHub& mesh, const KMDataMeshElem* e, const std::vector<long long>& n) {
+  if (!e->hasVolSurfPair() || n.size() < 3) return false;
+  const KMDataMeshElem* v = mesh.get_elem_by_id(unsigned(e->get_paired_volume()));
+  if (!v || v->get_element_type() != KMDataElem_Volume) return false;
+  double inside[3] = {0, 0, 0}, centre[3] = {0, 0, 0};
+  int count = 0;
+  for (int i = 0; i < v->get_corner_nodes_count(); ++i)
+    if (const KMDataMeshNode* p = v->get_mesh_node(i)) {
+      inside[0] += p->X(), inside[1] += p->Y(), inside[2] += p->Z();
+      ++count;
+    }
+  std::vector<const KMDataMeshNode*> corners;
+  for (long long id : n) {
+    const KMDataMeshNode* p = mesh.get_node_by_id(unsigned(id));
+    if (!p) return false;
+    corners.push_back(p);
+    centre[0] += p->X(), centre[1] += p->Y(), centre[2] += p->Z();
+  }
+  if (count == 0) return false;
+  // The normal of the corners (Newell's sum, which a warped quadrangle keeps too).
+  double normal[3] = {0, 0, 0};
+  for (std::size_t k = 0; k < corners.size(); ++k) {
+    const KMDataMeshNode* a = corners[k];
+    const KMDataMeshNode* b = corners[(k + 1) % corners.size()];
+    normal[0] += (a->Y() - b->Y()) * (a->Z() + b->Z());
+    normal[1] += (a->Z() - b->Z()) * (a->X() + b->X());
+    normal[2] += (a->X() - b->X()) * (a->Y() + b->Y());
+  }
+  double dot = 0;
+  for (int i = 0; i < 3; ++i) dot += normal[i] * (centre[i] / double(corners.size()) - inside[i] / count);
+  return dot < 0;
 }
 
 struct Row {
@@ -190,9 +259,14 @@ TransferFemMesh::Status DriverLsDynaDataWriteMesh::executeAscii() {
     }
 
     // Sets.
-    std::set<long long> nodeSets, segmentSets;
-    auto nodeList = [&](long long sid, const std::string& name, const std::vector<long long>& ids) {
-      if (ids.empty() || !nodeSets.insert(sid).second) return;
+    SetIds nodeSets("node set", true), segmentSets("segment set", true), partSets("part set", false);
+    bool derived = false;  // the set id of the group being written is a master side's
+    auto owner = [](const char* what, const std::string& name, long long id) {
+      return std::string(what) + " " + commentName(name) + " (" + std::to_string(id) + ")";
+    };
+    auto nodeList = [&](long long sid, const std::string& name, const std::vector<long long>& ids, const void* by,
+                        const std::string& who) {
+      if (ids.empty() || !nodeSets.claim(sid, by, who, derived)) return;
       text += "*SET_NODE_LIST\n";
       if (!name.empty()) text += "$ " + commentName(name) + "\n";
       text += "$      sid\n";
@@ -200,7 +274,7 @@ TransferFemMesh::Status DriverLsDynaDataWriteMesh::executeAscii() {
       cards(text, ids, 10, 8);
       text += "$\n";
     };
-    auto segmentSet = [&](long long sid, const std::string& name, const KMESHDataGroupBase* g) {
+    auto segmentSet = [&](long long sid, const std::string& name, const KMESHDataGroupBase* g, const std::string& who) {
       if (g->get_type() != KMDataElem_Face) return;
       std::vector<std::vector<long long>> segments;
       for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();) {
@@ -213,10 +287,11 @@ TransferFemMesh::Status DriverLsDynaDataWriteMesh::executeAscii() {
         }
         std::vector<long long> n;
         for (std::uint64_t id : SolverMesh::file_ids(LsDyna, e, linear)) n.push_back((long long)id);
+        if (outOfVolume(*myMesh, e, n)) std::reverse(n.begin() + 1, n.end());
         if (linear == Tri3) n.push_back(n[2]);
         segments.push_back(n);
       }
-      if (segments.empty() || !segmentSets.insert(sid).second) return;
+      if (segments.empty() || !segmentSets.claim(sid, g, who, derived)) return;
       text += "*SET_SEGMENT\n";
       if (!name.empty()) text += "$ " + commentName(name) + "\n";
       text += "$#     sid\n";
@@ -225,7 +300,8 @@ TransferFemMesh::Status DriverLsDynaDataWriteMesh::executeAscii() {
       for (const std::vector<long long>& s : segments) card(text, s, 10);
       text += "$\n";
     };
-    auto partSet = [&](long long sid, const std::string* name, const std::vector<int>& parts) {
+    auto partSet = [&](long long sid, const std::string* name, const auto& parts, const void* by, const std::string& who) {
+      if (!partSets.claim(sid, by, who, derived)) return;
       text += "*SET_PART\n";
       if (name) text += "$ " + commentName(*name) + "\n";
       text += "$      sid\n";
@@ -255,14 +331,16 @@ TransferFemMesh::Status DriverLsDynaDataWriteMesh::executeAscii() {
       const int type = g->get_group_type();
       if (type != GUIGroupBoundary && type != GUIGroupBoundary2 && type != GUIGroupBoundaryRegistered) continue;
       checkSid(g->get_id(), g->get_internal_name());
-      nodeList(g->get_id(), g->get_internal_name(), nodesOf(g));
-      segmentSet(g->get_id(), g->get_internal_name(), g);
+      const std::string who = owner("boundary group", g->get_internal_name(), g->get_id());
+      nodeList(g->get_id(), g->get_internal_name(), nodesOf(g), g, who);
+      segmentSet(g->get_id(), g->get_internal_name(), g, who);
     }
     for (const KMESHDataGroupBase* g : myBodyCGroups) {
       if (!g || g->get_group_type() != GUIGroupBodyCondition) continue;
       checkSid(g->get_id(), g->get_internal_name());
-      nodeList(g->get_id(), g->get_internal_name(), nodesOf(g));
-      if (!g->contact_part_ids.empty()) partSet(g->get_id(), nullptr, g->contact_part_ids);
+      const std::string who = owner("body-condition group", g->get_internal_name(), g->get_id());
+      nodeList(g->get_id(), g->get_internal_name(), nodesOf(g), g, who);
+      if (!g->contact_part_ids.empty()) partSet(g->get_id(), nullptr, g->contact_part_ids, g, who);
     }
     for (const KMESHDataGroupBase* g : myContactGroups) {
       if (!g) continue;
@@ -272,17 +350,24 @@ TransferFemMesh::Status DriverLsDynaDataWriteMesh::executeAscii() {
       const long long sid = g->get_id() > 0 ? g->get_id() : 1 - 1000LL * g->get_id();
       if (g->get_id() == 0) checkSid(0, g->get_internal_name());
       checkSid(sid, g->get_internal_name());
+      const std::string who = owner("contact group", g->get_internal_name(), g->get_id());
+      derived = g->get_id() < 0;
       if (g->contact_by_parts) {
-        partSet(sid, &g->get_internal_name(), g->contact_part_ids);
-        continue;
+        partSet(sid, &g->get_internal_name(), g->contact_part_ids, g, who);
+      } else {
+        segmentSet(sid, g->get_internal_name(), g, who);
+        nodeList(sid, g->get_internal_name(), nodesOf(g), g, who);
       }
-      segmentSet(sid, g->get_internal_name(), g);
-      nodeList(sid, g->get_internal_name(), nodesOf(g));
+      derived = false;
     }
     for (const kvMsh::InitialConditionGroup* ic : myICGroups) {
       if (!ic) continue;
       checkSid(ic->id, ic->name);
-      nodeList(ic->id, ic->name, std::vector<long long>(ic->second.begin(), ic->second.end()));
+      const std::string who = owner("initial condition", ic->name, ic->id);
+      nodeList(ic->id, ic->name, std::vector<long long>(ic->second.begin(), ic->second.end()), ic, who);
+      // The study scopes an initial condition by its parts (on a body, or on all bodies) and
+      // gives no node ids: the parts' set is the condition's only set.
+      if (!ic->first.empty()) partSet(ic->id, &ic->name, ic->first, ic, who);
     }
     if (!missing.empty())
       throw std::runtime_error(location() + "Error: LS-DYNA export: LS-DYNA has no segment for " + missing.text() + ".");

@@ -15,7 +15,9 @@ class InitialConditionGroup;
 /// node (I8, 3E16), the elements of the part groups (*ELEMENT_SHELL, *ELEMENT_SOLID in two cards
 /// with the manual's degenerate forms, *ELEMENT_SOLID_TET10, *ELEMENT_BEAM; I8), node, segment
 /// and part sets (I10) of the boundary-condition, body-condition, contact and initial-condition
-/// groups, and "*END". The file is written beside its target and renamed over it when complete.
+/// groups, and "*END". Of two groups of one set id the first is written; the id 1000 k + 1 of a
+/// contact's master side -k that another group holds refuses the file, naming both. The file is
+/// written beside its target and renamed over it when complete.
 class DriverLsDynaDataWriteMesh : public TransferKMDataMesh {
 public:
   DriverLsDynaDataWriteMesh() = default;

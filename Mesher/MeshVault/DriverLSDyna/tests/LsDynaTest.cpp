@@ -242,3 +242,154 @@ TEST(LsDynaDriver, NodeListsOfParticleGroupsHoldTheirNodes) {
   const std::vector<long> nodes = {10, 11};
   EXPECT_EQ(lists, (std::map<long, std::vector<long>>{{6, nodes}, {7, nodes}, {8, nodes}}));
 }
+
+// The study gives an initial condition by the parts it acts on (the first list) and leaves its
+// node list empty: the condition's scope goes out as a part set under the condition's id, so
+// that a keyword naming that set reaches the bodies. A condition with node ids keeps its node
+// list, and one with both gets both sets.
+TEST(LsDynaDriver, InitialConditionsByPartsGetPartSets) {
+  KMESHDataMesh mesh(1, true);
+  addTetrahedronAndTwoParticles(mesh);
+  kvMsh::InitialConditionGroup allBodies(7, "Velocity\n*INITIAL", true, {2, 3}, {});
+  kvMsh::InitialConditionGroup nodesOnly(8, "Nodes", false, {}, {10, 11});
+  kvMsh::InitialConditionGroup both(9, "Both", false, {3}, {10});
+  DriverLsDynaDataWriteMesh writer;
+  writer.set_file_name(path("ic-parts.k"));
+  writer.set_mesh(&mesh);
+  writer.set_mesh_ic_group({&allBodies, &nodesOnly, &both});
+  writer.Execute(false);
+  const std::string text = readFile(path("ic-parts.k"));
+  EXPECT_NE(text.find("*SET_PART\n$ Velocity *INITIAL\n$      sid\n         7\n         2         3\n$\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("*SET_PART\n$ Both\n$      sid\n         9\n         3\n$\n"), std::string::npos) << text;
+  const DynaFile f = readDyna(path("ic-parts.k"));
+  ASSERT_EQ(f.error, "");
+  std::map<std::string, std::map<long, std::vector<long>>> sets;  // keyword, sid, ids
+  std::string keyword;
+  long sid = 0;
+  for (const auto& [k, v] : f.rows) {
+    if (k.rfind("*SET", 0) != 0) continue;
+    if (k != keyword || sid == 0) {
+      keyword = k;
+      sid = v[0];
+      continue;
+    }
+    sets[k][sid] = v;
+    sid = 0;
+  }
+  EXPECT_EQ(sets["*SET_PART"], (std::map<long, std::vector<long>>{{7, {2, 3}}, {9, {3}}}));
+  EXPECT_EQ(sets["*SET_NODE_LIST"], (std::map<long, std::vector<long>>{{8, {10, 11}}, {9, {10}}}));
+}
+
+// A contact's master side -4 takes the set id 4001, which a boundary group or another contact may
+// hold as its own. Where one of the two sets was left out without a word, and a card naming the
+// id reached the other group's faces, the file is refused, naming both; the previous file stays.
+// Two groups of one id still give the first one's sets (an initial condition at a boundary
+// group's id gives no node list), and one group handed twice gives its sets once.
+TEST(LsDynaDriver, MasterSideIdsThatMeetAnotherGroupsIdAreRefused) {
+  KMESHDataMesh mesh(1, true);
+  buildAllKinds(mesh, false);
+  auto faces = [&](int id, eGUIGroupType type, const char* name) {
+    auto g = std::make_unique<KMESHDataGroup>(id, &mesh, KMDataElem_Face);
+    for (KMDataFaceIteratorPtr it = mesh.get_faces_iterator(false); it->more();) g->add_id(int(it->next()->get_id()));
+    g->set_group_type(type);
+    g->set_internal_name(name);
+    return g;
+  };
+  auto support = faces(4001, GUIGroupBoundary, "Support");
+  auto target = faces(4, GUIGroupContactTarget, "Target");
+  auto master = faces(-4, GUIGroupContactMaster, "Master");
+  auto partsTarget = faces(4001, GUIGroupContactTarget, "Parts");
+  auto partsMaster = faces(-4, GUIGroupContactMaster, "Other parts");
+  for (KMESHDataGroup* g : {partsTarget.get(), partsMaster.get()}) {
+    g->contact_by_parts = true;
+    g->contact_part_ids = {2};
+  }
+  kvMsh::InitialConditionGroup ic(4001, "Spin", false, {}, {1, 2});
+
+  struct Case {
+    const char* what;
+    std::vector<KMESHDataGroup*> bc, contact;
+    std::vector<kvMsh::InitialConditionGroup*> ics;
+    std::vector<std::string> named;  // empty: written
+  };
+  const std::vector<Case> cases = {
+      {"master side on a boundary id", {support.get()}, {target.get(), master.get()}, {}, {"Support", "Master", "4001"}},
+      {"master part set on a contact's id", {}, {partsTarget.get(), partsMaster.get()}, {}, {"Parts", "Other_parts", "4001"}},
+      {"initial condition on a boundary id", {support.get()}, {target.get()}, {&ic}, {}},
+      {"one group handed twice", {support.get(), support.get()}, {target.get()}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = path("clash.k");
+    writeFile(file, "earlier\n");
+    DriverLsDynaDataWriteMesh writer;
+    writer.set_file_name(file);
+    writer.set_mesh(&mesh);
+    for (KMESHDataGroup* g : c.bc) writer.add_mesh_bc_group(g);
+    for (KMESHDataGroup* g : c.contact) writer.add_mesh_contact_group(g);
+    writer.set_mesh_ic_group(c.ics);
+    if (c.named.empty()) {
+      EXPECT_NO_THROW(writer.Execute(false));
+      const std::string text = readFile(file);
+      std::size_t lists = 0;
+      for (std::size_t at = text.find("*SET_NODE_LIST\n$ "); at != std::string::npos; at = text.find("*SET_NODE_LIST\n$ ", at + 1))
+        ++lists;
+      EXPECT_EQ(lists, 2u);  // the support's and the target's
+      EXPECT_EQ(text.find("$ Spin"), std::string::npos);
+      continue;
+    }
+    try {
+      writer.Execute(false);
+      ADD_FAILURE() << "written";
+    } catch (const std::runtime_error& e) {
+      for (const std::string& n : c.named) EXPECT_NE(std::string(e.what()).find(n), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(readFile(file), "earlier\n");
+  }
+}
+
+// A segment's normal, by the right-hand rule over N1 N2 N3, gives a segment-set pressure its
+// direction. A boundary face of a solid is stored in whichever turn its mesher gave it (gmsh
+// leaves the bottom triangles of an extruded prism mesh facing into the box): each segment of a
+// face that knows its volume points out of that volume, on every side of the box.
+TEST(LsDynaDriver, SegmentsOfSolidFacesPointOutOfTheirVolumes) {
+  for (const auto& [kind, order] : std::vector<std::pair<std::string, int>>{{"tet", 1}, {"hex", 2}, {"prism", 1}}) {
+    SCOPED_TRACE(kind + std::to_string(order));
+    Box box = makeBox(kind, order, true, "lsdyna-box");
+    ASSERT_TRUE(box.error.empty()) << box.error;
+    auto part = partOf(*box.mesh, 1, KMDataElem_Volume, 2);
+    auto sides = sideGroups(box, 20);
+    const std::string file = path("normals.k");
+    DriverLsDynaDataWriteMesh writer;
+    writer.set_file_name(file);
+    writer.set_mesh(box.mesh.get());
+    writer.add_mesh_body_group(part.get());
+    for (auto& s : sides) writer.add_mesh_bc_group(s.get());
+    writer.Execute(false);
+    const DynaFile f = readDyna(file);
+    ASSERT_EQ(f.error, "");
+    std::map<int, std::pair<int, int>> counts;  // side -> (outward, inward)
+    long sid = 0;
+    for (const auto& [keyword, v] : f.rows) {
+      if (keyword != "*SET_SEGMENT") continue;
+      if (v.size() == 1) {
+        sid = v[0];
+        continue;
+      }
+      const int side = int(sid - 19);
+      const P a = f.nodes.at(v[0]), b = f.nodes.at(v[1]), c = f.nodes.at(v[2]);
+      const P u = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, w = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+      const P n = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+      const int axis = (side - 1) / 2;
+      const double out = side % 2 ? -1.0 : 1.0;  // sides 1, 3, 5 lie at 0, the others at the far end
+      if (n[std::size_t(axis)] * out > 0) ++counts[side].first;
+      else ++counts[side].second;
+    }
+    ASSERT_EQ(counts.size(), 6u);
+    for (const auto& [side, c] : counts) {
+      EXPECT_GT(c.first, 0) << side;
+      EXPECT_EQ(c.second, 0) << side;
+    }
+  }
+}
