@@ -377,6 +377,10 @@ void MdMeshGroup::ExecuteAfterResume() {
   const QString folder = project->getProjectFolder();
   if (mHelper->importFEMesh(folder) != 1) {
     console().Error("Failed to load mesh data from: %s\n", folder.toUtf8().constData());
+    // The meshes live in the folder only: none was read, so no part is meshed, whatever the
+    // project file says, and the next run meshes them again.
+    setMeshedForAllParts(false);
+    mMeshed = false;
     return;
   }
   const std::vector<unsigned int> ids = getUnsuppressedParts();
@@ -384,7 +388,18 @@ void MdMeshGroup::ExecuteAfterResume() {
     console().Log("No qualified mesh generated.\n");
     return;
   }
-  setMeshedParts(ids, true);
+  // A part whose mesh file is no longer in the folder has no mesh: it is not meshed, so that the
+  // next run meshes it again.
+  std::vector<unsigned int> meshed, missing;
+  for (unsigned int id : ids) (isPartMeshed(id) ? meshed : missing).push_back(id);
+  for (unsigned int id : missing) {
+    Obj::ProjectObject* part = project->get_object(id);
+    console().Warning("Warning: The mesh of part \"%s\" (ID=%u) is not in %s; the part is not meshed.\n",
+                      part ? part->Label.get_value() : "", id, folder.toUtf8().constData());
+  }
+  setMeshedParts(missing, false);
+  setMeshedParts(meshed, true);
+  mMeshed = IsAllMeshed();
   for (Obj::ProjectObject* member : Member.get_values())
     if (member) member->ExecuteAfterResume();
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <fstream>
 #include <map>
@@ -782,6 +783,77 @@ TEST_F(MdRunTest, MesherRunWritesScriptAndGeometryOfEachUnmeshedPartAndReadsTheM
   ASSERT_NE(reopened, nullptr);
   EXPECT_EQ(reopened->Nodes.get_value(), nodes);
   EXPECT_TRUE(reopened->isPartMeshed(firstId));
+}
+
+TEST_F(MdRunTest, AReopenedPartWhoseMeshFileIsGoneOrDamagedIsNoLongerMeshed) {
+  // The meshes are not stored in the project file but read back from the project folder: a
+  // part whose mesh file is missing there, or cannot be read, has no mesh after reopening and
+  // is meshed again by the next run, instead of being taken as meshed for good.
+  Geom::ShapeBox* first = addLatticeBox(1.0, "First", false);
+  Geom::ShapeBox* second = addLatticeBox(1.0, "Second", false);
+  second->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3d(3, 0, 0), Viraz::SpaceRotation()));
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
+  {
+    femtest::ConsoleCapture console;
+    ASSERT_EQ(group->run_global_mesh(), 1u) << console.transcript();
+  }
+  const unsigned firstId = first->getObjectId(), secondId = second->getObjectId();
+  const std::string file = root + "/md run/case.kvz";
+  ASSERT_TRUE(saveAs(file));
+  const QString secondMesh = QDir(projectFolder()).filePath("Mesh" + QString::number(secondId) + ".unv");
+  ASSERT_TRUE(QFileInfo(secondMesh).isFile());
+  const QByteArray kept = [&] {
+    QFile f(secondMesh);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }();
+  struct Case {
+    const char* what;
+    std::function<void()> spoil;
+    bool firstMeshed;
+  };
+  const std::vector<Case> cases = {
+      {"missing", [&] { QFile::remove(secondMesh); }, true},
+      {"damaged",
+       [&] {
+         QFile f(secondMesh);
+         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+         f.write(kept.left(kept.size() / 3));
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.spoil();
+    femtest::ConsoleCapture reading;
+    ASSERT_TRUE(reopen(file));
+    auto* project = dynamic_cast<Md::ProjectMd*>(Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD).front());
+    auto* reopened = dynamic_cast<Md::MdMeshGroup*>(project->getMeshGroup());
+    ASSERT_NE(reopened, nullptr);
+    auto* a = dynamic_cast<Obj::TopologyFeature*>(project->get_object(firstId));
+    auto* b = dynamic_cast<Obj::TopologyFeature*>(project->get_object(secondId));
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(reopened->isPartMeshed(firstId), c.firstMeshed) << reading.transcript();
+    EXPECT_EQ(a->isMeshed, c.firstMeshed);
+    EXPECT_FALSE(reopened->isPartMeshed(secondId));
+    EXPECT_FALSE(b->isMeshed);
+    EXPECT_FALSE(reopened->IsAllMeshed());
+    EXPECT_FALSE(reopened->isMeshed());
+    EXPECT_EQ(reopened->getUnmeshedPartIds().size(), c.firstMeshed ? 1u : 2u);
+    EXPECT_TRUE(reading.anyErrorContains("Failed to load mesh data from") ||
+                lineOf(reading.warnings, "Warning: The mesh of part \"Second\"").size() > 0)
+        << reading.transcript();
+    // The next run meshes the part again.
+    femtest::ConsoleCapture meshing;
+    ASSERT_EQ(reopened->run_global_mesh(), 1u) << meshing.transcript();
+    EXPECT_TRUE(reopened->isPartMeshed(secondId));
+    EXPECT_TRUE(b->isMeshed);
+    EXPECT_TRUE(reopened->isMeshed());
+    // The file is put back for the next case, and the project saved as it was.
+    QFile f(secondMesh);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(kept);
+  }
 }
 
 TEST_F(MdRunTest, MesherChoiceAndItsOutcome) {
