@@ -258,7 +258,7 @@ kvMsh::FEDisplayMesh* MdMeshGroup::getConsolidatedDisplayMesh() const {
   return components->hasMesh() ? components->consolidatedMesh : nullptr;
 }
 
-void MdMeshGroup::clearConsolidatedMesh() { getMeshComponents()->clearConsolidatedMesh(); }
+void MdMeshGroup::clearConsolidatedMesh() { mHelper->clearConsolidatedMesh(); }
 
 unsigned int MdMeshGroup::getRigidBodyNodeId(unsigned int id, bool single) const {
   return mHelper->getRigidBodyNodeId(id, single);

@@ -856,6 +856,50 @@ TEST_F(MdRunTest, AReopenedPartWhoseMeshFileIsGoneOrDamagedIsNoLongerMeshed) {
   }
 }
 
+TEST_F(MdRunTest, TheResultsLetGoOfTheInitialMeshWhenTheMeshGroupDeletesIt) {
+  // The solution hands the mesh group's display mesh to the result hub as the initial mesh of
+  // its results; the hub only borrows it. Whenever the group deletes that mesh (its meshes
+  // cleared, a part's mesh removed, a new run read, the parts handed to it no longer its
+  // meshes), the results hold no pointer to it any more, and the next request takes the
+  // group's current mesh.
+  Geom::ShapeBox* a = addLatticeBox(1.0, "A", false);
+  Geom::ShapeBox* b = addLatticeBox(1.0, "B", false);
+  b->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3d(3, 0, 0), Viraz::SpaceRotation()));
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned id = solution->getObjectId();
+  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+  auto mesh = [&] {
+    femtest::ConsoleCapture console;
+    ASSERT_EQ(group->run_global_mesh(), 1u) << console.transcript();
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> drop;
+  };
+  const std::vector<Case> cases = {
+      {"cleared", [&] { group->clearGeneratedMesh(); }},
+      {"a part removed", [&] { group->removeGeneratedMesh({a->getObjectId()}); }},
+      {"other parts handed to it", [&] { group->updateStatusByPartIds({a->getObjectId()}); }},
+      {"a new run read", [&] { group->importFEMesh(projectFolder()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!group->getConsolidatedDisplayMesh()) {
+      group->clearGeneratedMesh();
+      mesh();
+    }
+    kvMsh::FEDisplayMesh* shown = solution->fetchResultInitialMesh();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown, group->getConsolidatedDisplayMesh());
+    ASSERT_EQ(hub.getResultInitialMesh(id), shown);
+    c.drop();
+    EXPECT_NE(hub.getResultInitialMesh(id), shown);
+    EXPECT_EQ(solution->fetchResultInitialMesh(), group->getConsolidatedDisplayMesh());
+  }
+}
+
 TEST_F(MdRunTest, MesherChoiceAndItsOutcome) {
   addLatticeBox(2.0);
   Md::MdMeshGroup* group = addMeshGroup(md);
