@@ -185,7 +185,22 @@ void MdMeshGroup::importFEMesh(const QString& folder) {
     return total;
   };
   setStatistics(sum(nodes), sum(volumes), sum(faces), sum(edges), false);
-  setMeshedParts(ids, true);
+  markPartsByTheirMeshes(ids, folder);
+}
+
+void MdMeshGroup::markPartsByTheirMeshes(const std::vector<unsigned int>& ids, const QString& folder) {
+  // A part whose mesh file is not in the folder (the mesher left it out, or it went since) has
+  // no mesh: it is not meshed, so that the next run meshes it again.
+  std::vector<unsigned int> meshed, missing;
+  for (unsigned int id : ids) (isPartMeshed(id) ? meshed : missing).push_back(id);
+  Obj::Project* project = get_project();
+  for (unsigned int id : missing) {
+    Obj::ProjectObject* part = project ? project->get_object(id) : nullptr;
+    console().Warning("Warning: The mesh of part \"%s\" (ID=%u) is not in %s; the part is not meshed.\n",
+                      part ? part->Label.get_value() : "", id, folder.toUtf8().constData());
+  }
+  setMeshedParts(missing, false);
+  setMeshedParts(meshed, true);
   mMeshed = IsAllMeshed();
 }
 
@@ -388,18 +403,7 @@ void MdMeshGroup::ExecuteAfterResume() {
     console().Log("No qualified mesh generated.\n");
     return;
   }
-  // A part whose mesh file is no longer in the folder has no mesh: it is not meshed, so that the
-  // next run meshes it again.
-  std::vector<unsigned int> meshed, missing;
-  for (unsigned int id : ids) (isPartMeshed(id) ? meshed : missing).push_back(id);
-  for (unsigned int id : missing) {
-    Obj::ProjectObject* part = project->get_object(id);
-    console().Warning("Warning: The mesh of part \"%s\" (ID=%u) is not in %s; the part is not meshed.\n",
-                      part ? part->Label.get_value() : "", id, folder.toUtf8().constData());
-  }
-  setMeshedParts(missing, false);
-  setMeshedParts(meshed, true);
-  mMeshed = IsAllMeshed();
+  markPartsByTheirMeshes(ids, folder);
   for (Obj::ProjectObject* member : Member.get_values())
     if (member) member->ExecuteAfterResume();
 }

@@ -856,6 +856,47 @@ TEST_F(MdRunTest, AReopenedPartWhoseMeshFileIsGoneOrDamagedIsNoLongerMeshed) {
   }
 }
 
+TEST_F(MdRunTest, APartWhoseMeshARunLeftOutIsNoLongerMeshed) {
+  // A run meshes every part again: one whose mesh file it did not leave has no mesh any more,
+  // whatever it had before, and the import says so; the next run meshes it again.
+  Geom::ShapeBox* a = addLatticeBox(1.0, "A", false);
+  Geom::ShapeBox* b = addLatticeBox(1.0, "B", false);
+  b->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3d(3, 0, 0), Viraz::SpaceRotation()));
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
+  {
+    femtest::ConsoleCapture console;
+    ASSERT_EQ(group->run_global_mesh(), 1u) << console.transcript();
+  }
+  ASSERT_TRUE(a->isMeshed && group->isPartMeshed(a->getObjectId()));
+  Geom::ShapeBox* c = addLatticeBox(1.0, "C", false);
+  c->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3d(0, 3, 0), Viraz::SpaceRotation()));
+  const QString aMesh = QDir(projectFolder()).filePath("Mesh" + QString::number(a->getObjectId()) + ".unv");
+  Fem::setProgramRunner([&](const Fem::ProgramRun& r) {
+    Fem::ProgramRunResult result = Fem::runProgramHeadless(r);
+    QFile::remove(aMesh);
+    return result;
+  });
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  EXPECT_FALSE(lineOf(console.warnings, "Warning: The mesh of part \"A\"").empty()) << console.transcript();
+  EXPECT_FALSE(group->isPartMeshed(a->getObjectId()));
+  EXPECT_FALSE(a->isMeshed);
+  EXPECT_FALSE(group->IsAllMeshed());
+  EXPECT_FALSE(group->isMeshed());
+  EXPECT_EQ(group->getUnmeshedPartIds(), std::vector<unsigned int>{a->getObjectId()});
+  EXPECT_TRUE(c->isMeshed);
+
+  Fem::setProgramRunner(nullptr);
+  femtest::ConsoleCapture again;
+  ASSERT_EQ(group->run_global_mesh(), 1u) << again.transcript();
+  for (Geom::ShapeBox* part : {a, b, c}) {
+    EXPECT_TRUE(part->isMeshed) << part->Label.get_value();
+    EXPECT_TRUE(group->isPartMeshed(part->getObjectId())) << part->Label.get_value();
+  }
+  EXPECT_TRUE(group->isMeshed());
+}
+
 TEST_F(MdRunTest, TheResultsLetGoOfTheInitialMeshWhenTheMeshGroupDeletesIt) {
   // The solution hands the mesh group's display mesh to the result hub as the initial mesh of
   // its results; the hub only borrows it. Whenever the group deletes that mesh (its meshes
