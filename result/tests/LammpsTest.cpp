@@ -360,6 +360,8 @@ TEST(Lammps, DumpFramesPairWithTheLogRowsOfTheirSteps) {
       {"minimise, then run", minimiseThenRun(), {0, 9, 9, 10, 20, 29}, {0, 1, 1, 2, 3, -1}},
       {"steps reset between runs", smallRun("reset", "run 20\nreset_timestep 0\nrun 20\n"), {0, 10, 20, 0, 10, 20},
        {0, 1, 2, 3, 4, 5}},
+      // Frames between the rows (a dump more frequent than the thermo output) belong to none.
+      {"frames between rows", smallRun("sparse", "thermo 20\nrun 40\n"), {0, 20, 40}, {0, 2, 4}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
