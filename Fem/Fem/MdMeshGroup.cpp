@@ -13,6 +13,7 @@
 #include "Fem/MdMeshGroupHelper.h"
 #include "Fem/MdMeshSettings.h"
 #include "Fem/ProjectMd.h"
+#include "Geom/ShapeFeature.h"
 #include "Hdf5FileWriter.h"
 #include "MeshComponents.h"
 #include "MeshHypSettings.h"
@@ -189,11 +190,15 @@ void MdMeshGroup::importFEMesh(const QString& folder) {
 }
 
 void MdMeshGroup::markPartsByTheirMeshes(const std::vector<unsigned int>& ids, const QString& folder) {
-  // A part whose mesh file is not in the folder (the mesher left it out, or it went since) has
-  // no mesh: it is not meshed, so that the next run meshes it again.
-  std::vector<unsigned int> meshed, missing;
-  for (unsigned int id : ids) (isPartMeshed(id) ? meshed : missing).push_back(id);
+  // A shape part whose mesh file is not in the folder (the mesher left it out, or it went since)
+  // has no mesh: it is not meshed, so that the next run meshes it again. Other parts (a mesh
+  // part is its own mesh) are not meshed by a run.
   Obj::Project* project = get_project();
+  std::vector<unsigned int> meshed, missing;
+  for (unsigned int id : ids) {
+    const bool shape = project && dynamic_cast<Geom::ShapeFeature*>(project->get_object(id));
+    (!shape || isPartMeshed(id) ? meshed : missing).push_back(id);
+  }
   for (unsigned int id : missing) {
     Obj::ProjectObject* part = project ? project->get_object(id) : nullptr;
     console().Warning("Warning: The mesh of part \"%s\" (ID=%u) is not in %s; the part is not meshed.\n",
@@ -392,9 +397,12 @@ void MdMeshGroup::ExecuteAfterResume() {
   const QString folder = project->getProjectFolder();
   if (mHelper->importFEMesh(folder) != 1) {
     console().Error("Failed to load mesh data from: %s\n", folder.toUtf8().constData());
-    // The meshes live in the folder only: none was read, so no part is meshed, whatever the
-    // project file says, and the next run meshes them again.
-    setMeshedForAllParts(false);
+    // The meshes live in the folder only: none was read, so no shape part is meshed, whatever
+    // the project file says, and the next run meshes them again.
+    std::vector<unsigned int> shapes;
+    for (unsigned int id : getUnsuppressedParts())
+      if (dynamic_cast<Geom::ShapeFeature*>(project->get_object(id))) shapes.push_back(id);
+    setMeshedParts(shapes, false);
     mMeshed = false;
     return;
   }

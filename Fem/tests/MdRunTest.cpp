@@ -46,6 +46,7 @@
 #include "Fem/ProjectMaterial.h"
 #include "Fem/ProjectMd.h"
 #include "Geom/ShapeBox.h"
+#include "Mesh/MeshFeature.h"
 #include "Geom/ShapeCylinder.h"
 #include "MaterialHub.h"
 #include "MyMaterial.h"
@@ -895,6 +896,17 @@ TEST_F(MdRunTest, APartWhoseMeshARunLeftOutIsNoLongerMeshed) {
     EXPECT_TRUE(group->isPartMeshed(part->getObjectId())) << part->Label.get_value();
   }
   EXPECT_TRUE(group->isMeshed());
+
+  // A mesh part is its own mesh: no run meshes it, and it stays meshed.
+  auto* scan = dynamic_cast<Mesh::MeshFeature*>(md->add_object("Mesh::MeshFeature", "Scan"));
+  ASSERT_NE(scan, nullptr);
+  geometry->addObject(scan);
+  group->clearGeneratedMesh();
+  femtest::ConsoleCapture withScan;
+  ASSERT_EQ(group->run_global_mesh(), 1u) << withScan.transcript();
+  EXPECT_TRUE(scan->isMeshed);
+  EXPECT_TRUE(group->isMeshed());
+  EXPECT_TRUE(lineOf(withScan.warnings, "Warning: The mesh of part").empty()) << withScan.transcript();
 }
 
 TEST_F(MdRunTest, TheResultsLetGoOfTheInitialMeshWhenTheMeshGroupDeletesIt) {
