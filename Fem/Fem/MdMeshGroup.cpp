@@ -13,6 +13,7 @@
 #include "Fem/MdMeshGroupHelper.h"
 #include "Fem/MdMeshSettings.h"
 #include "Fem/ProjectMd.h"
+#include "Geom/ShapeFeature.h"
 #include "Hdf5FileWriter.h"
 #include "MeshComponents.h"
 #include "MeshHypSettings.h"
@@ -185,7 +186,26 @@ void MdMeshGroup::importFEMesh(const QString& folder) {
     return total;
   };
   setStatistics(sum(nodes), sum(volumes), sum(faces), sum(edges), false);
-  setMeshedParts(ids, true);
+  markPartsByTheirMeshes(ids, folder);
+}
+
+void MdMeshGroup::markPartsByTheirMeshes(const std::vector<unsigned int>& ids, const QString& folder) {
+  // A shape part whose mesh file is not in the folder (the mesher left it out, or it went since)
+  // has no mesh: it is not meshed, so that the next run meshes it again. Other parts (a mesh
+  // part is its own mesh) are not meshed by a run.
+  Obj::Project* project = get_project();
+  std::vector<unsigned int> meshed, missing;
+  for (unsigned int id : ids) {
+    const bool shape = project && dynamic_cast<Geom::ShapeFeature*>(project->get_object(id));
+    (!shape || isPartMeshed(id) ? meshed : missing).push_back(id);
+  }
+  for (unsigned int id : missing) {
+    Obj::ProjectObject* part = project ? project->get_object(id) : nullptr;
+    console().Warning("Warning: The mesh of part \"%s\" (ID=%u) is not in %s; the part is not meshed.\n",
+                      part ? part->Label.get_value() : "", id, folder.toUtf8().constData());
+  }
+  setMeshedParts(missing, false);
+  setMeshedParts(meshed, true);
   mMeshed = IsAllMeshed();
 }
 
@@ -258,7 +278,7 @@ kvMsh::FEDisplayMesh* MdMeshGroup::getConsolidatedDisplayMesh() const {
   return components->hasMesh() ? components->consolidatedMesh : nullptr;
 }
 
-void MdMeshGroup::clearConsolidatedMesh() { getMeshComponents()->clearConsolidatedMesh(); }
+void MdMeshGroup::clearConsolidatedMesh() { mHelper->clearConsolidatedMesh(); }
 
 unsigned int MdMeshGroup::getRigidBodyNodeId(unsigned int id, bool single) const {
   return mHelper->getRigidBodyNodeId(id, single);
@@ -377,6 +397,13 @@ void MdMeshGroup::ExecuteAfterResume() {
   const QString folder = project->getProjectFolder();
   if (mHelper->importFEMesh(folder) != 1) {
     console().Error("Failed to load mesh data from: %s\n", folder.toUtf8().constData());
+    // The meshes live in the folder only: none was read, so no shape part is meshed, whatever
+    // the project file says, and the next run meshes them again.
+    std::vector<unsigned int> shapes;
+    for (unsigned int id : getUnsuppressedParts())
+      if (dynamic_cast<Geom::ShapeFeature*>(project->get_object(id))) shapes.push_back(id);
+    setMeshedParts(shapes, false);
+    mMeshed = false;
     return;
   }
   const std::vector<unsigned int> ids = getUnsuppressedParts();
@@ -384,7 +411,7 @@ void MdMeshGroup::ExecuteAfterResume() {
     console().Log("No qualified mesh generated.\n");
     return;
   }
-  setMeshedParts(ids, true);
+  markPartsByTheirMeshes(ids, folder);
   for (Obj::ProjectObject* member : Member.get_values())
     if (member) member->ExecuteAfterResume();
 }

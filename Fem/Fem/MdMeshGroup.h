@@ -99,6 +99,9 @@ class MdMeshGroup : public Obj::ProjectObject {
   Obj::PropertyCoupleArray Member;
 
  private:
+  /// After an import: the parts of `ids` with a mesh are meshed, the others (said on the console)
+  /// not; the is-meshed flag follows.
+  void markPartsByTheirMeshes(const std::vector<unsigned int>& ids, const QString& folder);
   void setStatistics(long nodes, long volumes, long faces, long edges, bool notify);
 
   bool mQuadratic = false;

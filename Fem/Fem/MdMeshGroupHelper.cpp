@@ -14,6 +14,7 @@
 
 #include "Application.h"
 #include "Console.h"
+#include "CResultHub.h"
 #include "ExceptionHandler.h"
 #include "FEDisplayMesh.h"
 #include "Fem/FemMeshGroupHelper.h"
@@ -391,6 +392,7 @@ unsigned int MdMeshGroupHelper::importFEMesh(const QString& folder) {
     slot = display.release();
   }
   if (!components->consolidateDisplayFEMeshes(ids)) return 21;
+  releaseDisplayMeshOfResults();
   delete mComponents;
   mComponents = components.release();
   return 1;
@@ -398,9 +400,32 @@ unsigned int MdMeshGroupHelper::importFEMesh(const QString& folder) {
 
 // --- queries -----------------------------------------------------------------------------------
 
-void MdMeshGroupHelper::removeAllMeshData() { mComponents->clear_mesh(); }
+void MdMeshGroupHelper::releaseDisplayMeshOfResults() const {
+  // The solution hands the consolidated display mesh to the result hub as the initial mesh of
+  // its results, which only borrows it: the hub lets go of it before it is deleted.
+  kvMsh::FEDisplayMesh* mesh = mComponents ? mComponents->consolidatedMesh : nullptr;
+  ProjectMd* project = getProject();
+  Obj::ProjectObject* solution = project ? project->getSolution() : nullptr;
+  if (!mesh || !solution) return;
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  if (hub.getResultInitialMesh(solution->getObjectId()) == mesh) hub.setResultInitialMesh(solution->getObjectId(), nullptr);
+}
 
-void MdMeshGroupHelper::removeMeshData(const std::vector<unsigned int>& ids) { mComponents->remove_mesh(ids); }
+void MdMeshGroupHelper::removeAllMeshData() {
+  releaseDisplayMeshOfResults();
+  mComponents->clear_mesh();
+}
+
+void MdMeshGroupHelper::removeMeshData(const std::vector<unsigned int>& ids) {
+  if (ids.empty()) return;
+  releaseDisplayMeshOfResults();
+  mComponents->remove_mesh(ids);
+}
+
+void MdMeshGroupHelper::clearConsolidatedMesh() {
+  releaseDisplayMeshOfResults();
+  mComponents->clearConsolidatedMesh();
+}
 
 bool MdMeshGroupHelper::hasMesh() const { return mComponents->hasMesh(); }
 

@@ -52,6 +52,7 @@ class MdMeshGroupHelper : public MdObjectHelperBase {
 
   void removeAllMeshData();
   void removeMeshData(const std::vector<unsigned int>& ids);
+  void clearConsolidatedMesh();
   bool hasMesh() const;
   void getUnsuppressedPartIds(std::vector<unsigned int>& ids) const;
   bool getUnsuppressedPartIdNames(std::vector<unsigned int>& ids, std::vector<std::string>& names) const;
@@ -77,6 +78,8 @@ class MdMeshGroupHelper : public MdObjectHelperBase {
 
  private:
   MdMeshGroup* group() const;
+  /// Takes the consolidated display mesh, about to be deleted, out of the results that borrow it.
+  void releaseDisplayMeshOfResults() const;
   unsigned int runGmsh(const QString& folder, MdMeshSettingsMap& settings, const std::string& program);
 
   kvMsh::MeshComponents* mComponents;

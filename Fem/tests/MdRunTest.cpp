@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <fstream>
 #include <map>
@@ -50,6 +51,7 @@
 #include "Fem/ProjectMaterial.h"
 #include "Fem/ProjectMd.h"
 #include "Geom/ShapeBox.h"
+#include "Mesh/MeshFeature.h"
 #include "Geom/ShapeCylinder.h"
 #include "MaterialHub.h"
 #include "MyMaterial.h"
@@ -834,6 +836,173 @@ TEST_F(MdRunTest, MesherRunWritesScriptAndGeometryOfEachUnmeshedPartAndReadsTheM
   ASSERT_NE(reopened, nullptr);
   EXPECT_EQ(reopened->Nodes.get_value(), nodes);
   EXPECT_TRUE(reopened->isPartMeshed(firstId));
+}
+
+TEST_F(MdRunTest, AReopenedPartWhoseMeshFileIsGoneOrDamagedIsNoLongerMeshed) {
+  // The meshes are not stored in the project file but read back from the project folder: a
+  // part whose mesh file is missing there, or cannot be read, has no mesh after reopening and
+  // is meshed again by the next run, instead of being taken as meshed for good.
+  Geom::ShapeBox* first = addLatticeBox(1.0, "First", false);
+  Geom::ShapeBox* second = addLatticeBox(1.0, "Second", false);
+  second->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3d(3, 0, 0), Viraz::SpaceRotation()));
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
+  {
+    femtest::ConsoleCapture console;
+    ASSERT_EQ(group->run_global_mesh(), 1u) << console.transcript();
+  }
+  const unsigned firstId = first->getObjectId(), secondId = second->getObjectId();
+  const std::string file = root + "/md run/case.kvz";
+  ASSERT_TRUE(saveAs(file));
+  const QString secondMesh = QDir(projectFolder()).filePath("Mesh" + QString::number(secondId) + ".unv");
+  ASSERT_TRUE(QFileInfo(secondMesh).isFile());
+  const QByteArray kept = [&] {
+    QFile f(secondMesh);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }();
+  struct Case {
+    const char* what;
+    std::function<void()> spoil;
+    bool firstMeshed;
+  };
+  const std::vector<Case> cases = {
+      {"missing", [&] { QFile::remove(secondMesh); }, true},
+      {"damaged",
+       [&] {
+         QFile f(secondMesh);
+         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+         f.write(kept.left(kept.size() / 3));
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.spoil();
+    femtest::ConsoleCapture reading;
+    ASSERT_TRUE(reopen(file));
+    auto* project = dynamic_cast<Md::ProjectMd*>(Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD).front());
+    auto* reopened = dynamic_cast<Md::MdMeshGroup*>(project->getMeshGroup());
+    ASSERT_NE(reopened, nullptr);
+    auto* a = dynamic_cast<Obj::TopologyFeature*>(project->get_object(firstId));
+    auto* b = dynamic_cast<Obj::TopologyFeature*>(project->get_object(secondId));
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(reopened->isPartMeshed(firstId), c.firstMeshed) << reading.transcript();
+    EXPECT_EQ(a->isMeshed, c.firstMeshed);
+    EXPECT_FALSE(reopened->isPartMeshed(secondId));
+    EXPECT_FALSE(b->isMeshed);
+    EXPECT_FALSE(reopened->IsAllMeshed());
+    EXPECT_FALSE(reopened->isMeshed());
+    EXPECT_EQ(reopened->getUnmeshedPartIds().size(), c.firstMeshed ? 1u : 2u);
+    EXPECT_TRUE(reading.anyErrorContains("Failed to load mesh data from") ||
+                lineOf(reading.warnings, "Warning: The mesh of part \"Second\"").size() > 0)
+        << reading.transcript();
+    // The next run meshes the part again.
+    femtest::ConsoleCapture meshing;
+    ASSERT_EQ(reopened->run_global_mesh(), 1u) << meshing.transcript();
+    EXPECT_TRUE(reopened->isPartMeshed(secondId));
+    EXPECT_TRUE(b->isMeshed);
+    EXPECT_TRUE(reopened->isMeshed());
+    // The file is put back for the next case, and the project saved as it was.
+    QFile f(secondMesh);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(kept);
+  }
+}
+
+TEST_F(MdRunTest, APartWhoseMeshARunLeftOutIsNoLongerMeshed) {
+  // A run meshes every part again: one whose mesh file it did not leave has no mesh any more,
+  // whatever it had before, and the import says so; the next run meshes it again.
+  Geom::ShapeBox* a = addLatticeBox(1.0, "A", false);
+  Geom::ShapeBox* b = addLatticeBox(1.0, "B", false);
+  b->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3d(3, 0, 0), Viraz::SpaceRotation()));
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
+  {
+    femtest::ConsoleCapture console;
+    ASSERT_EQ(group->run_global_mesh(), 1u) << console.transcript();
+  }
+  ASSERT_TRUE(a->isMeshed && group->isPartMeshed(a->getObjectId()));
+  Geom::ShapeBox* c = addLatticeBox(1.0, "C", false);
+  c->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3d(0, 3, 0), Viraz::SpaceRotation()));
+  const QString aMesh = QDir(projectFolder()).filePath("Mesh" + QString::number(a->getObjectId()) + ".unv");
+  Fem::setProgramRunner([&](const Fem::ProgramRun& r) {
+    Fem::ProgramRunResult result = Fem::runProgramHeadless(r);
+    QFile::remove(aMesh);
+    return result;
+  });
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  EXPECT_FALSE(lineOf(console.warnings, "Warning: The mesh of part \"A\"").empty()) << console.transcript();
+  EXPECT_FALSE(group->isPartMeshed(a->getObjectId()));
+  EXPECT_FALSE(a->isMeshed);
+  EXPECT_FALSE(group->IsAllMeshed());
+  EXPECT_FALSE(group->isMeshed());
+  EXPECT_EQ(group->getUnmeshedPartIds(), std::vector<unsigned int>{a->getObjectId()});
+  EXPECT_TRUE(c->isMeshed);
+
+  Fem::setProgramRunner(nullptr);
+  femtest::ConsoleCapture again;
+  ASSERT_EQ(group->run_global_mesh(), 1u) << again.transcript();
+  for (Geom::ShapeBox* part : {a, b, c}) {
+    EXPECT_TRUE(part->isMeshed) << part->Label.get_value();
+    EXPECT_TRUE(group->isPartMeshed(part->getObjectId())) << part->Label.get_value();
+  }
+  EXPECT_TRUE(group->isMeshed());
+
+  // A mesh part is its own mesh: no run meshes it, and it stays meshed.
+  auto* scan = dynamic_cast<Mesh::MeshFeature*>(md->add_object("Mesh::MeshFeature", "Scan"));
+  ASSERT_NE(scan, nullptr);
+  geometry->addObject(scan);
+  group->clearGeneratedMesh();
+  femtest::ConsoleCapture withScan;
+  ASSERT_EQ(group->run_global_mesh(), 1u) << withScan.transcript();
+  EXPECT_TRUE(scan->isMeshed);
+  EXPECT_TRUE(group->isMeshed());
+  EXPECT_TRUE(lineOf(withScan.warnings, "Warning: The mesh of part").empty()) << withScan.transcript();
+}
+
+TEST_F(MdRunTest, TheResultsLetGoOfTheInitialMeshWhenTheMeshGroupDeletesIt) {
+  // The solution hands the mesh group's display mesh to the result hub as the initial mesh of
+  // its results; the hub only borrows it. Whenever the group deletes that mesh (its meshes
+  // cleared, a part's mesh removed, a new run read, the parts handed to it no longer its
+  // meshes), the results hold no pointer to it any more, and the next request takes the
+  // group's current mesh.
+  Geom::ShapeBox* a = addLatticeBox(1.0, "A", false);
+  Geom::ShapeBox* b = addLatticeBox(1.0, "B", false);
+  b->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3d(3, 0, 0), Viraz::SpaceRotation()));
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned id = solution->getObjectId();
+  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+  auto mesh = [&] {
+    femtest::ConsoleCapture console;
+    ASSERT_EQ(group->run_global_mesh(), 1u) << console.transcript();
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> drop;
+  };
+  const std::vector<Case> cases = {
+      {"cleared", [&] { group->clearGeneratedMesh(); }},
+      {"a part removed", [&] { group->removeGeneratedMesh({a->getObjectId()}); }},
+      {"other parts handed to it", [&] { group->updateStatusByPartIds({a->getObjectId()}); }},
+      {"a new run read", [&] { group->importFEMesh(projectFolder()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!group->getConsolidatedDisplayMesh()) {
+      group->clearGeneratedMesh();
+      mesh();
+    }
+    kvMsh::FEDisplayMesh* shown = solution->fetchResultInitialMesh();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown, group->getConsolidatedDisplayMesh());
+    ASSERT_EQ(hub.getResultInitialMesh(id), shown);
+    c.drop();
+    EXPECT_NE(hub.getResultInitialMesh(id), shown);
+    EXPECT_EQ(solution->fetchResultInitialMesh(), group->getConsolidatedDisplayMesh());
+  }
 }
 
 TEST_F(MdRunTest, MesherChoiceAndItsOutcome) {

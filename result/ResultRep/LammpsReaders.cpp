@@ -1,6 +1,8 @@
 #include "LammpsReaders.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -38,37 +40,118 @@ std::string formatG(double v) {
 }  // namespace
 
 std::vector<long long> LammpsDumpReader::blockOffsets(const QString& path) {
-  std::vector<long long> offsets;
+  std::vector<long long> offsets, steps;
+  blocks(path, offsets, steps);
+  return offsets;
+}
+
+void LammpsDumpReader::blocks(const QString& path, std::vector<long long>& offsets, std::vector<long long>& steps) {
+  offsets.clear();
+  steps.clear();
   std::ifstream is(path.toUtf8().constData(), std::ios::binary);
   std::string line;
   long long pos = 0;
+  bool stepNext = false;
   while (std::getline(is, line)) {
-    if (line == "ITEM: TIMESTEP") offsets.push_back(pos);
+    if (stepNext) {
+      long long step = 0;
+      steps.back() = parseInt(line, step) ? step : kNoStep;
+      stepNext = false;
+    }
+    if (line == "ITEM: TIMESTEP") {
+      offsets.push_back(pos);
+      steps.push_back(kNoStep);
+      stepNext = true;
+    }
     pos += static_cast<long long>(line.size()) + 1;
   }
-  return offsets;
+}
+
+std::map<unsigned, std::size_t> LammpsDumpReader::framesOfLogRows(const std::vector<long long>& steps,
+                                                                   const ResultObject& result) {
+  std::map<unsigned, std::size_t> frames;
+  std::vector<unsigned> numbers;
+  result.getSetNumbers(numbers);
+  std::size_t next = 0;         // the first frame no row has taken yet
+  bool lastTaken = false;       // whether the row before took frame next - 1
+  long long lastStep = kNoStep;
+  for (unsigned n : numbers) {
+    const ResultDataSet* set = result.getDataSetBySetNum(n);
+    if (!set) continue;
+    const auto found = set->get_log_values().find("Step");
+    if (found == set->get_log_values().end()) continue;
+    const double value = found->second;
+    const long long step = std::isfinite(value) && std::fabs(value) < 9e18 ? static_cast<long long>(value) : kNoStep;
+    // A run that goes on where the one before stopped repeats that step in the log, while the
+    // dump holds its frame once: both rows show it.
+    if (lastTaken && step == lastStep && step != kNoStep) {
+      frames[n] = next - 1;
+      continue;
+    }
+    // Frames written between two rows (a dump more frequent than the thermo output) are passed
+    // over, within one ascending stretch of steps: a lower step after a higher one starts
+    // another run whose steps were reset.
+    std::size_t k = next;
+    while (k < steps.size() && steps[k] != kNoStep && steps[k] < step && (k == 0 || steps[k] > steps[k - 1])) ++k;
+    lastStep = step;
+    lastTaken = k < steps.size() && steps[k] == step && step != kNoStep;
+    if (lastTaken) {
+      frames[n] = k;
+      next = k + 1;
+    }
+  }
+  return frames;
 }
 
 bool LammpsDumpReader::read(const QString& path, unsigned step, ResultObject* result) {
   if (!pathExists(path) || !result) return false;
-  const auto offsets = blockOffsets(path);
-  if (step >= offsets.size()) {
+  std::vector<long long> offsets, steps;
+  blocks(path, offsets, steps);
+  // Where the object holds the thermo rows of the run, set n is the row n of the log: the frame
+  // read into it is the one of that row's step. Without them the frames are the sets in order.
+  std::size_t block = step;
+  if (hasLogSteps(*result)) {
+    const auto frames = framesOfLogRows(steps, *result);
+    const auto found = frames.find(step);
+    if (found == frames.end()) {
+      std::cout << "Error: the LAMMPS dump " << path.toStdString() << " has no frame of the step of log row "
+                << step << std::endl;
+      return false;
+    }
+    block = found->second;
+  }
+  if (block >= offsets.size()) {
     std::cout << "Error: the LAMMPS dump " << path.toStdString() << " has no time step block "
               << step << std::endl;
     return false;
   }
   std::ifstream is(path.toUtf8().constData(), std::ios::binary);
-  is.seekg(offsets[step]);
+  is.seekg(offsets[block]);
   std::string line;
   std::getline(is, line);
   const long long size = fileSize(path);
   return read_TimeStepBlock(is, result, step, size - static_cast<long long>(is.tellg()));
 }
 
+bool LammpsDumpReader::hasLogSteps(const ResultObject& result) {
+  std::vector<unsigned> numbers;
+  result.getSetNumbers(numbers);
+  for (unsigned n : numbers)
+    if (const ResultDataSet* set = result.getDataSetBySetNum(n))
+      if (set->get_log_values().count("Step")) return true;
+  return false;
+}
+
 bool LammpsDumpReader::readAll(const QString& path, ResultObject* result) {
   if (!pathExists(path) || !result) return false;
-  const auto offsets = blockOffsets(path);
   bool any = false;
+  if (hasLogSteps(*result)) {
+    std::vector<long long> offsets, steps;
+    blocks(path, offsets, steps);
+    for (const auto& [set, block] : framesOfLogRows(steps, *result)) any = read(path, set, result) || any;
+    return any;
+  }
+  const auto offsets = blockOffsets(path);
   for (unsigned k = 0; k < offsets.size(); ++k) any = read(path, k, result) || any;
   return any;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <climits>
 #include <istream>
+#include <map>
+#include <vector>
 #include <string>
 
 #include "BaseReader.h"
@@ -9,10 +12,12 @@ namespace kvRst {
 
 class ResultObject;
 
-/// Reads a LAMMPS custom dump ("id type x y z ..."): time-step block `step` (counted from 0 in
-/// file order) becomes set `step` with a point mesh of its atoms in ascending id order and one
-/// nodal result per column after the coordinates. The file is scanned once for the blocks'
-/// offsets and only the requested block is parsed.
+/// Reads a LAMMPS custom dump ("id type x y z ..."): a time-step block becomes a set with a point
+/// mesh of its atoms in ascending id order and one nodal result per column after the
+/// coordinates. Set n is the block of the step of log row n when the result object holds the
+/// thermo rows of the run (a second run repeats in the log the step the first ended on, and a
+/// run may end on a step without a frame), else block n in file order. The file is scanned once
+/// for the blocks' offsets and only the requested block is parsed.
 class LammpsDumpReader : public BaseReader {
  public:
   /// True when the block was stored.
@@ -26,6 +31,13 @@ class LammpsDumpReader : public BaseReader {
   bool read_to_file(const QString& path, ResultObject* result, const QString& outPath);
   /// The offsets of the "ITEM: TIMESTEP" lines.
   static std::vector<long long> blockOffsets(const QString& path);
+  /// The offsets of the blocks and their time steps (kNoStep where it is no number).
+  static void blocks(const QString& path, std::vector<long long>& offsets, std::vector<long long>& steps);
+  /// Set number of each log row that has a frame, to the index of that frame's block.
+  static std::map<unsigned, std::size_t> framesOfLogRows(const std::vector<long long>& steps,
+                                                         const ResultObject& result);
+  static bool hasLogSteps(const ResultObject& result);
+  static constexpr long long kNoStep = LLONG_MIN;
 };
 
 /// Reads the thermodynamic tables of a LAMMPS log: row r becomes set r with one log value per

@@ -63,6 +63,60 @@ const std::filesystem::path& divergedRun() {
   return dir;
 }
 
+/// A small jiggled lattice run by lmp once per test program with the given last commands.
+std::filesystem::path smallRun(const std::string& name, const std::string& commands) {
+  static std::map<std::string, std::filesystem::path> runs;
+  if (runs.count(name)) return runs[name];
+  const auto d = kvRstTest::fixture("lammps" + name);
+  kvRstTest::writeFile(d / "in.lmp",
+                       "units lj\natom_style atomic\nlattice fcc 0.8442\nregion box block 0 3 0 3 0 3\n"
+                       "create_box 1 box\ncreate_atoms 1 box\nmass 1 1.0\n"
+                       "displace_atoms all random 0.05 0.05 0.05 1234\n"
+                       "velocity all create 1.44 87287 loop geom\npair_style lj/cut 2.5\n"
+                       "pair_coeff 1 1 1.0 1.0 2.5\nneighbor 0.3 bin\nfix 1 all nve\n"
+                       "thermo_style custom step temp pe ke etotal press vol\nthermo 10\n"
+                       "dump 1 all custom 10 korvan_dump.lmps id type x y z vx vy vz\n"
+                       "dump_modify 1 sort id\n" + commands);
+  QProcess lmp;
+  lmp.setWorkingDirectory(q(d));
+  lmp.start("lmp", {"-in", "in.lmp", "-log", "log.lammps", "-screen", "none"});
+  EXPECT_TRUE(lmp.waitForFinished(120000));
+  EXPECT_EQ(lmp.exitCode(), 0);
+  return runs[name] = d;
+}
+
+/// A minimisation, then a run: the log holds two tables, the second beginning with the step the
+/// minimisation ended on (9), and the run ends on a step (29) that is no multiple of the dump
+/// frequency.
+std::filesystem::path minimiseThenRun() { return smallRun("minimise", "minimize 1e-6 1e-8 25 1000\nrun 20\n"); }
+
+/// The dump's blocks read independently, in file order: the time step, and atom id to
+/// (x, y, z, vx).
+std::vector<std::pair<long long, std::map<unsigned, std::array<double, 4>>>> dumpFrames(const std::filesystem::path& f) {
+  std::vector<std::pair<long long, std::map<unsigned, std::array<double, 4>>>> frames;
+  std::istringstream is(kvRstTest::readFile(f));
+  std::string line;
+  while (std::getline(is, line)) {
+    if (line != "ITEM: TIMESTEP") continue;
+    std::getline(is, line);
+    frames.emplace_back(std::stoll(line), std::map<unsigned, std::array<double, 4>>());
+    auto& frame = frames.back().second;
+    std::getline(is, line);
+    std::getline(is, line);
+    const int n = std::stoi(line);
+    for (int k = 0; k < 5; ++k) std::getline(is, line);
+    for (int a = 0; a < n; ++a) {
+      std::getline(is, line);
+      std::istringstream ls(line);
+      unsigned id, type;
+      std::array<double, 4> v;
+      ls >> id >> type >> v[0] >> v[1] >> v[2] >> v[3];
+      frame[id] = v;
+    }
+  }
+  return frames;
+}
+
 /// The dump's blocks read independently: per block, atom id to (x, y, z, vx).
 std::vector<std::map<unsigned, std::array<double, 4>>> dumpBlocks(const std::filesystem::path& f) {
   std::vector<std::map<unsigned, std::array<double, 4>>> blocks;
@@ -288,4 +342,79 @@ TEST(Lammps, DumpCutInsideItsLastNumberIsRefused) {
   EXPECT_FALSE(reader.read(q(cut / "korvan_dump.lmps"), 4, &o));
   EXPECT_NE(testing::internal::GetCapturedStdout().find("cut off"), std::string::npos);
   EXPECT_EQ(o.getDataSetBySetNum(4), nullptr);
+}
+
+TEST(Lammps, DumpFramesPairWithTheLogRowsOfTheirSteps) {
+  // A run that goes on where an earlier one stopped prints that step twice in the log (the last
+  // row of one table and the first of the next) while the dump holds its frame once; a run may
+  // also end on a step that has a thermo row and no frame. Each set of the log shows the frame of
+  // its own step, the set of a step without a frame none, whatever the rows before it.
+  struct Case {
+    const char* name;
+    std::filesystem::path dir;
+    std::vector<double> steps;  // of the log rows
+    std::vector<int> frames;    // the dump block of each row, -1: none
+  };
+  const std::vector<Case> cases = {
+      {"run after run", lammpsRun(), {0, 10, 20, 20, 30, 40}, {0, 1, 2, 2, 3, 4}},
+      {"minimise, then run", minimiseThenRun(), {0, 9, 9, 10, 20, 29}, {0, 1, 1, 2, 3, -1}},
+      {"steps reset between runs", smallRun("reset", "run 20\nreset_timestep 0\nrun 20\n"), {0, 10, 20, 0, 10, 20},
+       {0, 1, 2, 3, 4, 5}},
+      // Frames between the rows (a dump more frequent than the thermo output) belong to none.
+      {"frames between rows", smallRun("sparse", "thermo 20\nrun 40\n"), {0, 20, 40}, {0, 2, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto frames = dumpFrames(c.dir / "korvan_dump.lmps");
+    ResultObject o;
+    ASSERT_TRUE(LammpsLogIO().read(q(c.dir / "log.lammps"), &o));
+    std::vector<double> steps;
+    for (unsigned n = 0; n < unsigned(o.getNumSteps()); ++n) steps.push_back(o.getDataSetBySetNum(n)->get_log_value("Step"));
+    ASSERT_EQ(steps, c.steps);
+    LammpsDumpReader reader;
+    for (unsigned n = 0; n < steps.size(); ++n) {
+      SCOPED_TRACE(n);
+      testing::internal::CaptureStdout();
+      const bool read = reader.read(q(c.dir / "korvan_dump.lmps"), n, &o);
+      testing::internal::GetCapturedStdout();
+      ASSERT_EQ(read, c.frames[n] >= 0);
+      if (!read) continue;
+      const auto& [step, frame] = frames.at(std::size_t(c.frames[n]));
+      ASSERT_EQ(double(step), steps[n]);
+      kvMsh::FEDisplayMesh* mesh = nullptr;
+      ASSERT_TRUE(o.getResultMesh(n, &mesh));
+      ASSERT_EQ(mesh->getNodes().size(), frame.size());
+      double* vx = nullptr;
+      std::uint64_t count = 0;
+      short components;
+      ASSERT_TRUE(o.get_result_set(n, "vx", &vx, count, components));
+      std::size_t i = 0;
+      for (const auto& [id, v] : frame) {
+        ASSERT_EQ(mesh->getNodes()[i]->x(), v[0]) << id;
+        ASSERT_EQ(vx[i], v[3]) << id;
+        ++i;
+      }
+    }
+  }
+
+  // Through the hub: the frame of a set carries the time of its own step.
+  const auto dir = minimiseThenRun();
+  CResultHub hub;
+  hub.createResultObjectIfNeed(1, RESULT_OBJECT_SOLUTION);
+  ASSERT_TRUE(hub.read_log_file(LOG_LAMMPS, 1, nullptr, q(dir / "log.lammps")));
+  ASSERT_TRUE(hub.read_visual_files(q(dir / "korvan_dump.lmps"), RST_LAMMPS_DUMP, 4, kvCAE::ANALYSIS_TRANSIENT,
+                                    hub.getResultObject(1)));
+  std::vector<double> times;
+  hub.get_times(1, times);
+  ASSERT_EQ(times.size(), 6u);
+  EXPECT_DOUBLE_EQ(times[4], 20.0 / 29.0);
+  kvMsh::FEDisplayMesh* mesh = nullptr;
+  ASSERT_TRUE(hub.getResultObject(1)->getResultMesh(4, &mesh));
+  EXPECT_EQ(mesh->getNodes()[0]->x(), dumpFrames(dir / "korvan_dump.lmps").at(3).second.at(1)[0]);
+
+  // Without a log the frames are the sets in file order.
+  ResultObject bare;
+  ASSERT_TRUE(LammpsDumpReader().read(q(dir / "korvan_dump.lmps"), 3, &bare));
+  ASSERT_TRUE(bare.getResultMesh(3, &mesh));
+  EXPECT_EQ(mesh->getNodes()[0]->x(), dumpFrames(dir / "korvan_dump.lmps").at(3).second.at(1)[0]);
 }
