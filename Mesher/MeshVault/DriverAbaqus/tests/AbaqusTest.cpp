@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <regex>
 #include <sstream>
 
@@ -109,14 +110,15 @@ TEST(AbaqusDriver, CalculixComputesTheExactVolumeOfEverySolid) {
   KMESHDataMesh mesh(1, true);
   std::vector<FixtureElement> all = buildAllKinds(mesh);
   makeSolid(mesh);
+  // Pyramids, polygons and polyhedra have no CalculiX element (a deck that holds them is
+  // refused, see below): here they are not part of the solver mesh.
+  for (const FixtureElement& x : all)
+    if (x.shape == KMDataNodeOrder::NoShape || x.shape == KMDataNodeOrder::Pyr5 || x.shape == KMDataNodeOrder::Pyr13)
+      const_cast<KMDataMeshElem*>(mesh.look_for_element(x.id))->setPrimary(false);
   DriverAbaqusKMDataWriteMesh writer;
   writer.set_file_name(path("mesh.inp"));
   writer.set_mesh(&mesh);
-  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
-  const std::string messages = writer.get_mesh_error()->comment;
-  EXPECT_NE(messages.find("Undefined_114"), std::string::npos) << messages;
-  EXPECT_NE(messages.find("5-node element"), std::string::npos) << messages;
-  EXPECT_NE(messages.find("polyhedron"), std::string::npos) << messages;
+  EXPECT_EQ(writer.Execute(false), TRANSFER_OK) << writer.get_mesh_error()->comment;
 
   // Only the solids go to CalculiX (faces and beams would need sections of their own).
   std::string solids, forMeshio;
@@ -280,4 +282,101 @@ TEST(AbaqusDriver, GroupNamesWithLineBreaksStayInTheirCommentLines) {
   double fx, fy, fz;
   t >> fx >> fy >> fz;
   EXPECT_NEAR(fz, 2.5, 1e-9) << dat;
+}
+
+// A deck that left out the elements it has no element for would solve a structure with holes:
+// it is refused, naming the part and the kinds, and the file written before stays as it was.
+// Primary particles (balls) are no structure: they are left out without a refusal.
+TEST(AbaqusDriver, ElementsWithoutACalculixElementRefuseTheDeck) {
+  {
+    KMESHDataMesh mesh(1, true);
+    buildAllKinds(mesh);
+    makeSolid(mesh);
+    DriverAbaqusKMDataWriteMesh writer;
+    std::remove(path("allkinds.inp").c_str());
+    writer.set_file_name(path("allkinds.inp"));
+    writer.set_mesh(&mesh);
+    EXPECT_EQ(writer.Execute(false), TRANSFER_FAIL);
+    const std::string messages = writer.get_mesh_error()->comment;
+    for (const char* kind : {"the mesh holds", "1 5-node pyramid(s)", "1 13-node pyramid(s)", "polyhedron(s)", "polygon(s)",
+                             "which the deck has no element for"})
+      EXPECT_NE(messages.find(kind), std::string::npos) << kind << "\n" << messages;
+    EXPECT_FALSE(fileExists(path("allkinds.inp")));
+  }
+
+  // Part "Block": a hexahedron, a 13-node pyramid and a 5-node pyramid on the hexahedron's top;
+  // part "Duct": a 10-node tetrahedron of a fluid; part "Dust": a particle.
+  const double c[8][3] = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 1}, {1, 1, 1}, {1, 0, 1}};
+  struct Case {
+    const char* what;
+    bool pyramids, fluid, ball;
+    TransferStatus status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"hexahedron only", false, false, false, TRANSFER_OK, ""},
+      {"pyramids", true, false, false, TRANSFER_FAIL,
+       "Abaqus export: cannot write the deck: the part \"Block\" holds 1 13-node pyramid(s), 1 5-node pyramid(s), which the "
+       "deck has no element for"},
+      {"fluid tet10", false, true, false, TRANSFER_FAIL,
+       "Abaqus export: cannot write the deck: the part \"Duct\" holds 1 fluid 10-node tetrahedron(s), which the "
+       "deck has no element for"},
+      {"particle", false, false, true, TRANSFER_OK, ""},
+  };
+  for (const Case& k : cases) {
+    KMESHDataMesh mesh(1, true);
+    for (int i = 0; i < 8; ++i) mesh.add_node_and_id(c[i][0], c[i][1], c[i][2], i + 1);
+    mesh.add_volume_and_id(1, 2, 3, 4, 5, 6, 7, 8, 1);
+    KMESHDataGroup block(1, &mesh, KMDataElem_Volume), duct(2, &mesh, KMDataElem_Volume), dust(3, &mesh, KMDataElem_Ball);
+    block.setPartTopoMatInfo(GUIGroupMaterial, 11, KMDataElem_Volume, kvMsh::MeshTopoSolid, 1);
+    block.set_internal_name("Block");
+    block.add_id(1);
+    duct.setPartTopoMatInfo(GUIGroupMaterial, 12, KMDataElem_Volume, kvMsh::MeshTopoFluid3d, 1);
+    duct.set_internal_name("Duct");
+    dust.setPartTopoMatInfo(GUIGroupMaterial, 13, KMDataElem_Ball, kvMsh::MeshTopoSolid, 1);
+    dust.set_internal_name("Dust");
+    if (k.pyramids) {
+      mesh.add_node_and_id(0.5, 0.5, 2, 9);
+      for (int i = 0; i < 8; ++i) mesh.add_node_and_id(i, 5, 5, 20 + i);
+      mesh.add_volume_and_id(5, 6, 7, 8, 9, 20, 21, 22, 23, 24, 25, 26, 27, 2);
+      mesh.add_volume_and_id(5, 8, 7, 6, 9, 3);
+      block.add_id(2);
+      block.add_id(3);
+    }
+    if (k.fluid) {
+      for (int i = 0; i < 10; ++i) mesh.add_node_and_id(3 + (i == 1) + 0.5 * (i == 4), 3 + (i == 2), 3 + (i == 3), 30 + i);
+      mesh.add_volume_and_id(30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 4);
+      duct.add_id(4);
+    }
+    if (k.ball) {
+      mesh.add_node_and_id(7, 7, 7, 50);
+      mesh.add_ball_and_id(50, 5);
+      dust.add_id(5);
+    }
+    makeSolid(mesh);
+    for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
+      const KMDataMeshElem* e = it->next();
+      const bool inDuct = e->get_id() == 4, inDust = e->get_id() == 5;
+      e->set_component_id(inDuct ? 12 : inDust ? 13 : 11);
+      if (inDuct) e->set_elem_group(kvMsh::CcxGroupFluid);
+    }
+    const std::string file = path("refusal.inp");
+    writeFile(file, "earlier deck\n");
+    DriverAbaqusKMDataWriteMesh writer;
+    writer.set_file_name(file);
+    writer.set_mesh(&mesh);
+    writer.add_mesh_mat_group(&block);
+    writer.add_mesh_mat_group(&duct);
+    writer.add_mesh_mat_group(&dust);
+    EXPECT_EQ(writer.Execute(false), k.status) << k.what;
+    const std::string messages = writer.get_mesh_error()->comment;
+    if (k.status == TRANSFER_FAIL) {
+      EXPECT_EQ(messages, k.message) << k.what;
+      EXPECT_EQ(readFile(file), "earlier deck\n") << k.what;
+      continue;
+    }
+    EXPECT_EQ(messages.find("cannot write"), std::string::npos) << k.what << messages;
+    const std::string text = readFile(file);
+    EXPECT_NE(text.find("*ELEMENT, TYPE=C3D8, ELSET=Eall\n         1,"), std::string::npos) << k.what << text;
+  }
 }
