@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <regex>
@@ -101,7 +103,7 @@ TEST(AbaqusRecords, SectionsAsWritten) {
 
   const std::vector<std::tuple<int, int, std::string>> names = {
       {44, 0, "S4"}, {44, 6, "CPE4R"}, {111, 0, "Undefined_111"}, {22, 10, "D"}, {22, 1, "Undefined_22"},
-      {116, 3, "DC3D20"}, {114, 1, "Undefined_114"}, {45, 7, "CAX8"}, {11, 9, "T3D2"}};
+      {116, 3, "DC3D20"}, {113, 3, "DC3D15"}, {113, 2, "Undefined_113"}, {114, 1, "Undefined_114"}, {45, 7, "CAX8"}, {11, 9, "T3D2"}};
   for (const auto& [type, group, name] : names)
     EXPECT_EQ(abaMesh2412::getElemString(type, kvMsh::eCalculixElemGroup(group)), name);
 }
@@ -379,4 +381,65 @@ TEST(AbaqusDriver, ElementsWithoutACalculixElementRefuseTheDeck) {
     const std::string text = readFile(file);
     EXPECT_NE(text.find("*ELEMENT, TYPE=C3D8, ELSET=Eall\n         1,"), std::string::npos) << k.what << text;
   }
+}
+
+// A 15-node wedge of a heat-transfer part is a DC3D15 element. Temperatures held on its two
+// triangles at T = d.x (d the direction of its vertical edges) leave no heat crossing its
+// sides: CalculiX gives its vertical mid-edge nodes d.x as well.
+TEST(AbaqusDriver, HeatTransferWedgeOf15NodesSolvesInCalculix) {
+  KMESHDataMesh mesh(1, true);
+  int wedge = 0;
+  for (const FixtureElement& x : buildAllKinds(mesh, false))
+    if (x.shape == KMDataNodeOrder::Penta15) wedge = x.id;
+  ASSERT_NE(wedge, 0);
+  for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
+    const KMDataMeshElem* e = it->next();
+    const_cast<KMDataMeshElem*>(e)->setPrimary(e->get_id() == wedge);
+    e->set_elem_group(kvMsh::CcxGroupHeatTransfer);
+  }
+  DriverAbaqusKMDataWriteMesh writer;
+  writer.set_file_name(path("heatwedge-mesh.inp"));
+  writer.set_mesh(&mesh);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK) << writer.get_mesh_error()->comment;
+  const std::string text = readFile(path("heatwedge-mesh.inp"));
+  const std::size_t block = text.find("*ELEMENT, TYPE=DC3D15, ELSET=Eall\n");
+  ASSERT_NE(block, std::string::npos) << text;
+  std::string row = text.substr(text.find('\n', block) + 1);
+  row = row.substr(0, row.find('\n'));
+  std::replace(row.begin(), row.end(), ',', ' ');
+  std::istringstream in(row);
+  int id = 0;
+  std::vector<int> n(15);
+  in >> id;
+  for (int& k : n) in >> k;
+  ASSERT_TRUE(bool(in)) << row;
+  EXPECT_EQ(id, wedge);
+  auto at = [&](int node) {
+    const KMDataMeshNode* p = mesh.look_for_node(node);
+    return std::array<double, 3>{p->X(), p->Y(), p->Z()};
+  };
+  const std::array<double, 3> a = at(n[0]), b = at(n[3]);
+  const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+  auto field = [&](int node) {
+    const std::array<double, 3> p = at(node);
+    return 100.0 * (d[0] * p[0] + d[1] * p[1] + d[2] * p[2]);
+  };
+  std::ostringstream deck;
+  deck.precision(17);
+  deck << "*INCLUDE, INPUT=heatwedge-mesh.inp\n*MATERIAL, NAME=M\n*CONDUCTIVITY\n50.\n"
+          "*SOLID SECTION, ELSET=Eall, MATERIAL=M\n*NSET, NSET=MID\n" << n[12] << ", " << n[13] << ", " << n[14]
+       << "\n*STEP\n*HEAT TRANSFER, STEADY STATE\n*BOUNDARY\n";
+  for (int k = 0; k < 12; ++k) deck << n[std::size_t(k)] << ", 11, 11, " << field(n[std::size_t(k)]) << "\n";
+  deck << "*NODE PRINT, NSET=MID\nNT\n*END STEP\n";
+  const std::string dat = ccx("heatwedge", deck.str());
+  std::istringstream t(dat.substr(dat.find("temperatures")));
+  std::string line;
+  std::getline(t, line);
+  int checked = 0, node;
+  double value;
+  while (t >> node >> value) {
+    EXPECT_NEAR(value, field(node), 1e-6 * (1 + std::abs(field(node)))) << node;
+    ++checked;
+  }
+  EXPECT_EQ(checked, 3) << dat;
 }
