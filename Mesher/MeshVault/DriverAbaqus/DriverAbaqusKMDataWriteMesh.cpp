@@ -12,6 +12,7 @@
 #include "UNV2412_Structure.h"
 #include "InitialConditionGroup.h"
 #include "abaMeshRecords.h"
+#include "SolverMeshTools.h"
 
 #include <algorithm>
 #include <set>
@@ -43,7 +44,52 @@ std::vector<std::uint64_t> memberIds(const KMESHDataGroupBase* g) {
   return ids;
 }
 
+/// The family that an element group names in a refusal ("" for the structural ones).
+const char* familyOf(kvMsh::eCalculixElemGroup g) {
+  switch (g) {
+    case kvMsh::CcxGroupFluid: return "fluid ";
+    case kvMsh::CcxGroupHeatTransfer: return "heat-transfer ";
+    default: return "";
+  }
+}
+
 }  // namespace
+
+std::string DriverAbaqusKMDataWriteMesh::unwritableElements() const {
+  // Part names by part id, from the material groups.
+  std::map<int, std::string> partNames;
+  for (const KMESHDataGroupBase* g : myMatGroups)
+    if (g && g->get_group_type() == GUIGroupMaterial) partNames.emplace(int(g->get_part_id()), g->get_internal_name());
+  // (part, kind) -> count, in the order of first appearance of the part.
+  std::vector<std::pair<std::string, SolverMesh::KindCounter>> found;
+  auto check = [&](const KMDataMeshElem* e) {
+    if (!e || !e->isPrimary()) return;
+    const KMDataElemType t = e->get_element_type();
+    if (t != KMDataElem_Edge && t != KMDataElem_Face && t != KMDataElem_Volume) return;
+    Shape written;
+    const int type = unvMesh2412::descriptor_of(shape_of(e), written);
+    const auto group = kvMsh::eCalculixElemGroup(e->get_elem_group());
+    if (type != 0) {
+      const std::string name = abaMesh2412::getElemString(type, group);
+      if (name.rfind("Undefined_", 0) != 0 && name != "F3D10") return;
+    }
+    const auto part = partNames.find(e->get_component_id());
+    const std::string where = part != partNames.end() ? "the part \"" + part->second + "\"" : std::string("the mesh");
+    auto at = std::find_if(found.begin(), found.end(), [&](const auto& f) { return f.first == where; });
+    if (at == found.end()) at = found.insert(found.end(), {where, SolverMesh::KindCounter()});
+    at->second.add(familyOf(group) + SolverMesh::kind_name(e));
+  };
+  if (myMesh->get_number_of_edges() != 0)
+    for (KMDataEdgeIteratorPtr it = myMesh->get_edges_iterator(false); it->more();) check(it->next());
+  if (myMesh->get_number_of_faces() != 0)
+    for (KMDataFaceIteratorPtr it = myMesh->get_faces_iterator(false); it->more();) check(it->next());
+  if (myMesh->get_volumes_count() > 0)
+    for (KMDataVolumeIteratorPtr it = myMesh->get_volumes_iterator(false); it->more();) check(it->next());
+  std::string text;
+  for (const auto& [where, kinds] : found)
+    text += (text.empty() ? "" : "; ") + where + " holds " + kinds.text();
+  return text;
+}
 
 void DriverAbaqusKMDataWriteMesh::setRecordFaces(const KMESHDataGroupBase* group, std::vector<unsigned long>& ids,
                                                  std::vector<unsigned long>& faces) {
@@ -60,6 +106,10 @@ int DriverAbaqusKMDataWriteMesh::abaqus_face(std::uint64_t volume, unsigned face
 TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
   Kernel_Utils::CLocalizer locale;
   if (!myMesh) return add_mesh_message("Abaqus export: no mesh", true);
+  // A solver mesh with holes would solve a different structure: an element of a part that the
+  // deck has no element for refuses the deck, and the file on disk stays as it was.
+  if (const std::string holes = unwritableElements(); !holes.empty())
+    return add_mesh_message("Abaqus export: cannot write the deck: " + holes + ", which the deck has no element for", true);
   MeshVaultUtils::SafeFile file(myFile);
   std::map<std::string, long long> unwritten;
   long long unmappedFaces = 0;
@@ -106,7 +156,8 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
         lastGroup = r.group;
       }
       const std::string& name = lastName;
-      // No CalculiX element of that name: reported, not written.
+      // No CalculiX element of that name: reported, not written (only elements that are no
+      // solid, shell or beam structure get here: the others refused the deck).
       if (r.primary && (name.rfind("Undefined_", 0) == 0 || name == "F3D10")) {
         unwritten[name]++;
         return;

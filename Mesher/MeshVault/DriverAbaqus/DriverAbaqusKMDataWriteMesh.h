@@ -4,6 +4,7 @@
 #include "TransferKMDataMesh.h"
 
 #include <list>
+#include <string>
 #include <map>
 #include <vector>
 
@@ -39,6 +40,10 @@ public:
   /// getSubmeshCornerNodes, as a boundary face's paired face counts) of the volume with id
   /// `volume`; 0 when there is none.
   int abaqus_face(std::uint64_t volume, unsigned face) const;
+
+  /// The primary edges, faces and volumes that the deck has no element for, by part and kind
+  /// ('the part "Block" holds 2 13-node pyramid(s)'); empty when every one has an element.
+  std::string unwritableElements() const;
 
 private:
   std::list<KMESHDataGroupBase*> myBodyGroups;

@@ -108,7 +108,7 @@ std::string abaMesh2412::getElemString(int type, kvMsh::eCalculixElemGroup g) {
       break;
     case 111: name = g == CcxGroupContinuumSolid ? "C3D4" : g == CcxGroupFluid ? "F3D4" : g == CcxGroupHeatTransfer ? "DC3D4" : nullptr; break;
     case 112: name = g == CcxGroupContinuumSolid ? "C3D6" : g == CcxGroupFluid ? "F3D6" : g == CcxGroupHeatTransfer ? "DC3D6" : nullptr; break;
-    case 113: name = g == CcxGroupContinuumSolid ? "C3D15" : nullptr; break;
+    case 113: name = g == CcxGroupContinuumSolid ? "C3D15" : g == CcxGroupHeatTransfer ? "DC3D15" : nullptr; break;
     case 115: name = g == CcxGroupContinuumSolid ? "C3D8" : g == CcxGroupFluid ? "F3D8" : g == CcxGroupHeatTransfer ? "DC3D8" : nullptr; break;
     case 116: name = g == CcxGroupContinuumSolid ? "C3D20" : g == CcxGroupHeatTransfer ? "DC3D20" : nullptr; break;
     case 118: name = g == CcxGroupContinuumSolid ? "C3D10" : g == CcxGroupFluid ? "F3D10" : g == CcxGroupHeatTransfer ? "DC3D10" : nullptr; break;

@@ -6,6 +6,7 @@
 #include "KMESHDataMesh.h"
 #include "Kernel_Utils.h"
 #include "MeshVaultUtils.h"
+#include "SolverMeshTools.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -145,6 +146,7 @@ TransferFemMesh::Status DriverApdlKMDataWriteMesh::Execute(bool) {
         usedNames.insert(component_key("ID_" + std::to_string(g->get_id()) + "_E"));
       }
     std::vector<std::string> shapeless;
+    std::vector<const KMESHDataGroupBase*> shapelessGroups;
     for (const KMESHDataGroupBase* g : myMatGroups) {
       if (!g) continue;
       std::string element;
@@ -155,6 +157,7 @@ TransferFemMesh::Status DriverApdlKMDataWriteMesh::Execute(bool) {
       }
       if (element.empty()) {
         shapeless.push_back(g->get_internal_name());
+        shapelessGroups.push_back(g);
         continue;
       }
       Part p;
@@ -184,6 +187,8 @@ TransferFemMesh::Status DriverApdlKMDataWriteMesh::Execute(bool) {
     std::set<long long> written;
     long long total = 0;
     std::map<std::string, long long> wrongShape;
+    // The primary elements that a part did not write, with the part.
+    std::vector<std::pair<const KMESHDataGroupBase*, const KMDataMeshElem*>> skipped;
     // Elements written by their corners, their medium nodes, and the nodes the element lines use.
     long long cornersOnly = 0;
     std::set<long long> mediumNodes, usedNodes;
@@ -211,8 +216,10 @@ TransferFemMesh::Status DriverApdlKMDataWriteMesh::Execute(bool) {
           const std::vector<int> t = nodeIds(e);
           n = {t[0], t[1], t[2], t[2]};
         } else {
-          // An element of another shape than the part's element type: reported, not written.
+          // An element of another shape than the part's element type: not written in this
+          // part (another part may hold it).
           wrongShape[p.component]++;
+          skipped.push_back({p.group, e});
           continue;
         }
         if (full != s) {
@@ -260,6 +267,29 @@ TransferFemMesh::Status DriverApdlKMDataWriteMesh::Execute(bool) {
       if (g->get_type() == KMDataElem_Volume) write_component(text, "ESEL", "ELEM", gname + "_E", elems);
     }
     text += "FINISH\n";
+    // A deck with holes would solve a different structure: an edge, face or volume of a part
+    // that no part wrote (a pyramid, a polyhedron, a beam, an element of another shape than
+    // its part's element type) refuses the deck, and the file on disk stays as it was.
+    for (const KMESHDataGroupBase* g : shapelessGroups) {
+      for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more();)
+        if (const KMDataMeshElem* e = it->next(); e && e->isPrimary()) skipped.push_back({g, e});
+    }
+    std::vector<std::pair<std::string, SolverMesh::KindCounter>> holes;
+    for (const auto& [g, e] : skipped) {
+      const KMDataElemType t = e->get_element_type();
+      if ((t != KMDataElem_Edge && t != KMDataElem_Face && t != KMDataElem_Volume) || written.count(e->get_id())) continue;
+      const std::string where = "the part \"" + g->get_internal_name() + "\"";
+      auto at = std::find_if(holes.begin(), holes.end(), [&](const auto& h) { return h.first == where; });
+      if (at == holes.end()) at = holes.insert(holes.end(), {where, SolverMesh::KindCounter()});
+      at->second.add(SolverMesh::kind_name(e));
+      written.insert(e->get_id());  // counted once
+    }
+    if (!holes.empty()) {
+      std::string list;
+      for (const auto& [where, kinds] : holes) list += (list.empty() ? "" : "; ") + where + " holds " + kinds.text();
+      out.close();
+      return add_mesh_message("Apdl export: cannot write the deck: " + list + ", which the deck has no element for", true);
+    }
     out << text;
     out.flush();
     out.close();

@@ -9,6 +9,7 @@
 #include "KMESHDataMesh.h"
 #include "Kernel_Utils.h"
 #include "MeshVaultUtils.h"
+#include "SolverMeshTools.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -137,12 +138,24 @@ TransferFemMesh::Status DriverAsterDataWriteMesh::executeMail() {
     std::vector<int> ids;
   };
   std::vector<Record> records;
+  // The elements of the model that Code_Aster has no mesh element for, by part: a mesh
+  // without them would be a structure with holes, so the file is not written.
+  std::map<int, std::string> partNames;
+  for (const KMESHDataGroupBase* g : myMatGroups)
+    if (g && g->get_group_type() == GUIGroupMaterial) partNames.emplace(int(g->get_part_id()), g->get_internal_name());
+  std::vector<std::pair<std::string, SolverMesh::KindCounter>> holes;
   auto add = [&](const KMDataMeshElem* e, bool needPrimary) {
     if (needPrimary && !e->isPrimary()) return;
-    if (e->is_polyhedron()) return;
     const int dim = e->get_element_type() == KMDataElem_Edge ? 1 : e->get_element_type() == KMDataElem_Face ? 2 : 3;
-    const int code = asterFamilyByNodes(dim, e->get_number_of_nodes());
-    if (code == 0) return;
+    const int code = e->is_polyhedron() ? 0 : asterFamilyByNodes(dim, e->get_number_of_nodes());
+    if (code == 0) {
+      const auto part = partNames.find(e->get_component_id());
+      const std::string where = part != partNames.end() ? "the part \"" + part->second + "\"" : std::string("the mesh");
+      auto at = std::find_if(holes.begin(), holes.end(), [&](const auto& h) { return h.first == where; });
+      if (at == holes.end()) at = holes.insert(holes.end(), {where, SolverMesh::KindCounter()});
+      at->second.add(SolverMesh::kind_name(e));
+      return;
+    }
     Record r{int(e->get_id()), code, {}};
     for (int i = 0; i < e->get_number_of_nodes(); ++i) r.ids.push_back(int(e->get_mesh_node(i)->get_id()));
     reorderToAsterOrder(code, r.ids);
@@ -154,6 +167,12 @@ TransferFemMesh::Status DriverAsterDataWriteMesh::executeMail() {
     for (KMDataFaceIteratorPtr it = myMesh->get_faces_iterator(false); it->more();) add(it->next(), true);
   if (myMesh->get_volumes_count() > 0)
     for (KMDataVolumeIteratorPtr it = myMesh->get_volumes_iterator(false); it->more();) add(it->next(), false);
+  if (!holes.empty()) {
+    std::string list;
+    for (const auto& [where, kinds] : holes) list += (list.empty() ? "" : "; ") + where + " holds " + kinds.text();
+    return add_mesh_message("Code_Aster export: cannot write the mesh: " + list + ", which Code_Aster has no element for",
+                            true);
+  }
   std::stable_sort(records.begin(), records.end(), [](const Record& a, const Record& b) { return a.code < b.code; });
   std::unordered_map<int, int> elemNumber;
   for (std::size_t k = 0; k < records.size(); ++k) elemNumber[records[k].id] = int(k + 1);

@@ -212,6 +212,11 @@ TEST(PeerSweep, MeshioSeesEveryElementOfEveryWriterWithItsNodesInTheFormatsOrder
       s = w.Execute(false);
       why = w.get_mesh_error()->comment;
     } else if (f.ext == "inp") {
+      // CalculiX has no pyramid, and a deck holding one is refused: the pyramid is no element
+      // of this solver mesh.
+      for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(false); it->more();)
+        if (const KMDataMeshElem* e = it->next(); KMDataNodeOrder::shape_of(e) == KMDataNodeOrder::Pyr5)
+          const_cast<KMDataMeshElem*>(e)->setPrimary(false);
       DriverAbaqusKMDataWriteMesh w;
       w.set_file_name(file);
       w.set_mesh(&mesh);

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <regex>
 #include <sstream>
 
@@ -100,7 +103,7 @@ TEST(AbaqusRecords, SectionsAsWritten) {
 
   const std::vector<std::tuple<int, int, std::string>> names = {
       {44, 0, "S4"}, {44, 6, "CPE4R"}, {111, 0, "Undefined_111"}, {22, 10, "D"}, {22, 1, "Undefined_22"},
-      {116, 3, "DC3D20"}, {114, 1, "Undefined_114"}, {45, 7, "CAX8"}, {11, 9, "T3D2"}};
+      {116, 3, "DC3D20"}, {113, 3, "DC3D15"}, {113, 2, "Undefined_113"}, {114, 1, "Undefined_114"}, {45, 7, "CAX8"}, {11, 9, "T3D2"}};
   for (const auto& [type, group, name] : names)
     EXPECT_EQ(abaMesh2412::getElemString(type, kvMsh::eCalculixElemGroup(group)), name);
 }
@@ -109,14 +112,15 @@ TEST(AbaqusDriver, CalculixComputesTheExactVolumeOfEverySolid) {
   KMESHDataMesh mesh(1, true);
   std::vector<FixtureElement> all = buildAllKinds(mesh);
   makeSolid(mesh);
+  // Pyramids, polygons and polyhedra have no CalculiX element (a deck that holds them is
+  // refused, see below): here they are not part of the solver mesh.
+  for (const FixtureElement& x : all)
+    if (x.shape == KMDataNodeOrder::NoShape || x.shape == KMDataNodeOrder::Pyr5 || x.shape == KMDataNodeOrder::Pyr13)
+      const_cast<KMDataMeshElem*>(mesh.look_for_element(x.id))->setPrimary(false);
   DriverAbaqusKMDataWriteMesh writer;
   writer.set_file_name(path("mesh.inp"));
   writer.set_mesh(&mesh);
-  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
-  const std::string messages = writer.get_mesh_error()->comment;
-  EXPECT_NE(messages.find("Undefined_114"), std::string::npos) << messages;
-  EXPECT_NE(messages.find("5-node element"), std::string::npos) << messages;
-  EXPECT_NE(messages.find("polyhedron"), std::string::npos) << messages;
+  EXPECT_EQ(writer.Execute(false), TRANSFER_OK) << writer.get_mesh_error()->comment;
 
   // Only the solids go to CalculiX (faces and beams would need sections of their own).
   std::string solids, forMeshio;
@@ -280,4 +284,162 @@ TEST(AbaqusDriver, GroupNamesWithLineBreaksStayInTheirCommentLines) {
   double fx, fy, fz;
   t >> fx >> fy >> fz;
   EXPECT_NEAR(fz, 2.5, 1e-9) << dat;
+}
+
+// A deck that left out the elements it has no element for would solve a structure with holes:
+// it is refused, naming the part and the kinds, and the file written before stays as it was.
+// Primary particles (balls) are no structure: they are left out without a refusal.
+TEST(AbaqusDriver, ElementsWithoutACalculixElementRefuseTheDeck) {
+  {
+    KMESHDataMesh mesh(1, true);
+    buildAllKinds(mesh);
+    makeSolid(mesh);
+    DriverAbaqusKMDataWriteMesh writer;
+    std::remove(path("allkinds.inp").c_str());
+    writer.set_file_name(path("allkinds.inp"));
+    writer.set_mesh(&mesh);
+    EXPECT_EQ(writer.Execute(false), TRANSFER_FAIL);
+    const std::string messages = writer.get_mesh_error()->comment;
+    for (const char* kind : {"the mesh holds", "1 5-node pyramid(s)", "1 13-node pyramid(s)", "polyhedron(s)", "polygon(s)",
+                             "which the deck has no element for"})
+      EXPECT_NE(messages.find(kind), std::string::npos) << kind << "\n" << messages;
+    EXPECT_FALSE(fileExists(path("allkinds.inp")));
+  }
+
+  // Part "Block": a hexahedron, a 13-node pyramid and a 5-node pyramid on the hexahedron's top;
+  // part "Duct": a 10-node tetrahedron of a fluid; part "Dust": a particle.
+  const double c[8][3] = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 1}, {1, 1, 1}, {1, 0, 1}};
+  struct Case {
+    const char* what;
+    bool pyramids, fluid, ball;
+    TransferStatus status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"hexahedron only", false, false, false, TRANSFER_OK, ""},
+      {"pyramids", true, false, false, TRANSFER_FAIL,
+       "Abaqus export: cannot write the deck: the part \"Block\" holds 1 13-node pyramid(s), 1 5-node pyramid(s), which the "
+       "deck has no element for"},
+      {"fluid tet10", false, true, false, TRANSFER_FAIL,
+       "Abaqus export: cannot write the deck: the part \"Duct\" holds 1 fluid 10-node tetrahedron(s), which the "
+       "deck has no element for"},
+      {"particle", false, false, true, TRANSFER_OK, ""},
+  };
+  for (const Case& k : cases) {
+    KMESHDataMesh mesh(1, true);
+    for (int i = 0; i < 8; ++i) mesh.add_node_and_id(c[i][0], c[i][1], c[i][2], i + 1);
+    mesh.add_volume_and_id(1, 2, 3, 4, 5, 6, 7, 8, 1);
+    KMESHDataGroup block(1, &mesh, KMDataElem_Volume), duct(2, &mesh, KMDataElem_Volume), dust(3, &mesh, KMDataElem_Ball);
+    block.setPartTopoMatInfo(GUIGroupMaterial, 11, KMDataElem_Volume, kvMsh::MeshTopoSolid, 1);
+    block.set_internal_name("Block");
+    block.add_id(1);
+    duct.setPartTopoMatInfo(GUIGroupMaterial, 12, KMDataElem_Volume, kvMsh::MeshTopoFluid3d, 1);
+    duct.set_internal_name("Duct");
+    dust.setPartTopoMatInfo(GUIGroupMaterial, 13, KMDataElem_Ball, kvMsh::MeshTopoSolid, 1);
+    dust.set_internal_name("Dust");
+    if (k.pyramids) {
+      mesh.add_node_and_id(0.5, 0.5, 2, 9);
+      for (int i = 0; i < 8; ++i) mesh.add_node_and_id(i, 5, 5, 20 + i);
+      mesh.add_volume_and_id(5, 6, 7, 8, 9, 20, 21, 22, 23, 24, 25, 26, 27, 2);
+      mesh.add_volume_and_id(5, 8, 7, 6, 9, 3);
+      block.add_id(2);
+      block.add_id(3);
+    }
+    if (k.fluid) {
+      for (int i = 0; i < 10; ++i) mesh.add_node_and_id(3 + (i == 1) + 0.5 * (i == 4), 3 + (i == 2), 3 + (i == 3), 30 + i);
+      mesh.add_volume_and_id(30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 4);
+      duct.add_id(4);
+    }
+    if (k.ball) {
+      mesh.add_node_and_id(7, 7, 7, 50);
+      mesh.add_ball_and_id(50, 5);
+      dust.add_id(5);
+    }
+    makeSolid(mesh);
+    for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
+      const KMDataMeshElem* e = it->next();
+      const bool inDuct = e->get_id() == 4, inDust = e->get_id() == 5;
+      e->set_component_id(inDuct ? 12 : inDust ? 13 : 11);
+      if (inDuct) e->set_elem_group(kvMsh::CcxGroupFluid);
+    }
+    const std::string file = path("refusal.inp");
+    writeFile(file, "earlier deck\n");
+    DriverAbaqusKMDataWriteMesh writer;
+    writer.set_file_name(file);
+    writer.set_mesh(&mesh);
+    writer.add_mesh_mat_group(&block);
+    writer.add_mesh_mat_group(&duct);
+    writer.add_mesh_mat_group(&dust);
+    EXPECT_EQ(writer.Execute(false), k.status) << k.what;
+    const std::string messages = writer.get_mesh_error()->comment;
+    if (k.status == TRANSFER_FAIL) {
+      EXPECT_EQ(messages, k.message) << k.what;
+      EXPECT_EQ(readFile(file), "earlier deck\n") << k.what;
+      continue;
+    }
+    EXPECT_EQ(messages.find("cannot write"), std::string::npos) << k.what << messages;
+    const std::string text = readFile(file);
+    EXPECT_NE(text.find("*ELEMENT, TYPE=C3D8, ELSET=Eall\n         1,"), std::string::npos) << k.what << text;
+  }
+}
+
+// A 15-node wedge of a heat-transfer part is a DC3D15 element. Temperatures held on its two
+// triangles at T = d.x (d the direction of its vertical edges) leave no heat crossing its
+// sides: CalculiX gives its vertical mid-edge nodes d.x as well.
+TEST(AbaqusDriver, HeatTransferWedgeOf15NodesSolvesInCalculix) {
+  KMESHDataMesh mesh(1, true);
+  int wedge = 0;
+  for (const FixtureElement& x : buildAllKinds(mesh, false))
+    if (x.shape == KMDataNodeOrder::Penta15) wedge = x.id;
+  ASSERT_NE(wedge, 0);
+  for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
+    const KMDataMeshElem* e = it->next();
+    const_cast<KMDataMeshElem*>(e)->setPrimary(e->get_id() == wedge);
+    e->set_elem_group(kvMsh::CcxGroupHeatTransfer);
+  }
+  DriverAbaqusKMDataWriteMesh writer;
+  writer.set_file_name(path("heatwedge-mesh.inp"));
+  writer.set_mesh(&mesh);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK) << writer.get_mesh_error()->comment;
+  const std::string text = readFile(path("heatwedge-mesh.inp"));
+  const std::size_t block = text.find("*ELEMENT, TYPE=DC3D15, ELSET=Eall\n");
+  ASSERT_NE(block, std::string::npos) << text;
+  std::string row = text.substr(text.find('\n', block) + 1);
+  row = row.substr(0, row.find('\n'));
+  std::replace(row.begin(), row.end(), ',', ' ');
+  std::istringstream in(row);
+  int id = 0;
+  std::vector<int> n(15);
+  in >> id;
+  for (int& k : n) in >> k;
+  ASSERT_TRUE(bool(in)) << row;
+  EXPECT_EQ(id, wedge);
+  auto at = [&](int node) {
+    const KMDataMeshNode* p = mesh.look_for_node(node);
+    return std::array<double, 3>{p->X(), p->Y(), p->Z()};
+  };
+  const std::array<double, 3> a = at(n[0]), b = at(n[3]);
+  const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+  auto field = [&](int node) {
+    const std::array<double, 3> p = at(node);
+    return 100.0 * (d[0] * p[0] + d[1] * p[1] + d[2] * p[2]);
+  };
+  std::ostringstream deck;
+  deck.precision(17);
+  deck << "*INCLUDE, INPUT=heatwedge-mesh.inp\n*MATERIAL, NAME=M\n*CONDUCTIVITY\n50.\n"
+          "*SOLID SECTION, ELSET=Eall, MATERIAL=M\n*NSET, NSET=MID\n" << n[12] << ", " << n[13] << ", " << n[14]
+       << "\n*STEP\n*HEAT TRANSFER, STEADY STATE\n*BOUNDARY\n";
+  for (int k = 0; k < 12; ++k) deck << n[std::size_t(k)] << ", 11, 11, " << field(n[std::size_t(k)]) << "\n";
+  deck << "*NODE PRINT, NSET=MID\nNT\n*END STEP\n";
+  const std::string dat = ccx("heatwedge", deck.str());
+  std::istringstream t(dat.substr(dat.find("temperatures")));
+  std::string line;
+  std::getline(t, line);
+  int checked = 0, node;
+  double value;
+  while (t >> node >> value) {
+    EXPECT_NEAR(value, field(node), 1e-6 * (1 + std::abs(field(node)))) << node;
+    ++checked;
+  }
+  EXPECT_EQ(checked, 3) << dat;
 }

@@ -280,3 +280,77 @@ TEST(ApdlDriver, ComponentNamesStayDistinctAsApdlReadsThem) {
   EXPECT_EQ(DriverApdlKMDataWriteMesh::make_component_name("_x", used), "K_x");
   EXPECT_EQ(DriverApdlKMDataWriteMesh::make_component_name(" ", used), "K_");
 }
+
+// A deck with holes would solve a different structure: a part element that no part writes
+// (an element of another shape than its part's type, pyramids, beams) refuses the deck, naming
+// the part and the kinds, and the file written before stays. Particles are no structure.
+TEST(ApdlDriver, ElementsThatNoPartWritesRefuseTheDeck) {
+  struct Case {
+    const char* what;
+    bool tet, pyramid, edge, ball;
+    TransferStatus status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"hexahedron", false, false, false, false, TRANSFER_OK, ""},
+      {"tetrahedron in the brick part", true, false, false, false, TRANSFER_FAIL,
+       "Apdl export: cannot write the deck: the part \"Block\" holds 1 4-node tetrahedron(s), which the deck has no "
+       "element for"},
+      {"pyramids and a beam", false, true, true, false, TRANSFER_FAIL,
+       "Apdl export: cannot write the deck: the part \"Roof\" holds 1 5-node pyramid(s); the part \"Frame\" holds 1 "
+       "2-node edge(s), which the deck has no element for"},
+      {"particles", false, false, false, true, TRANSFER_OK, "Apdl export: no supported element shape for part(s) Dust."},
+  };
+  for (const Case& k : cases) {
+    KMESHDataMesh mesh(1, true);
+    const double c[8][3] = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 1}, {1, 1, 1}, {1, 0, 1}};
+    for (int i = 0; i < 8; ++i) mesh.add_node_and_id(c[i][0], c[i][1], c[i][2], i + 1);
+    for (int i = 0; i < 12; ++i) mesh.add_node_and_id(5 + i, 5 + (i % 3), 5 + (i % 4), 9 + i);
+    KMESHDataGroup block(1, &mesh, KMDataElem_Volume), roof(2, &mesh, KMDataElem_Volume), frame(3, &mesh, KMDataElem_Edge),
+        dust(4, &mesh, KMDataElem_Ball);
+    block.setPartTopoMatInfo(GUIGroupMaterial, 0, KMDataElem_Volume, kvMsh::MeshTopoSolid, 1);
+    roof.setPartTopoMatInfo(GUIGroupMaterial, 0, KMDataElem_Volume, kvMsh::MeshTopoSolid, 1);
+    frame.setPartTopoMatInfo(GUIGroupMaterial, 0, KMDataElem_Edge, kvMsh::MeshTopoBeam, 1);
+    dust.setPartTopoMatInfo(GUIGroupMaterial, 0, KMDataElem_Ball, kvMsh::MeshTopoSolid, 1);
+    block.set_internal_name("Block");
+    roof.set_internal_name("Roof");
+    frame.set_internal_name("Frame");
+    dust.set_internal_name("Dust");
+    mesh.add_volume_and_id(1, 2, 3, 4, 5, 6, 7, 8, 1);
+    block.add_id(1);
+    if (k.tet) {
+      mesh.add_volume_and_id(9, 10, 11, 12, 2);
+      block.add_id(2);
+    }
+    if (k.pyramid) {
+      mesh.add_volume_and_id(13, 14, 15, 16, 17, 3);
+      roof.add_id(3);
+    }
+    if (k.edge) {
+      mesh.add_edge_and_id(18, 19, 4);
+      frame.add_id(4);
+    }
+    if (k.ball) {
+      mesh.add_ball_and_id(20, 5);
+      dust.add_id(5);
+    }
+    makePrimary(mesh);
+    const std::string file = path("holes.dat");
+    writeFile(file, "earlier deck\n");
+    DriverApdlKMDataWriteMesh writer;
+    writer.set_file_name(file);
+    writer.set_mesh(&mesh);
+    for (KMESHDataGroup* g : {&block, &roof, &frame, &dust})
+      if (g->get_size() > 0) writer.add_mesh_mat_group(g);
+    EXPECT_EQ(writer.Execute(false), k.status) << k.what;
+    const std::string messages = writer.get_mesh_error()->comment;
+    if (k.status == TRANSFER_FAIL) {
+      EXPECT_EQ(messages, k.message) << k.what;
+      EXPECT_EQ(readFile(file), "earlier deck\n") << k.what;
+      continue;
+    }
+    EXPECT_EQ(messages, k.message) << k.what;
+    EXPECT_NE(readFile(file).find("ET,1,SOLID185\n"), std::string::npos) << k.what;
+    EXPECT_NE(readFile(file).find("EN,1,"), std::string::npos) << k.what;
+  }
+}

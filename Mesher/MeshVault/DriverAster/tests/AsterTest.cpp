@@ -92,7 +92,8 @@ TEST(AsterDriver, WorkedExampleAndGroupNames) {
 
 TEST(AsterDriver, LinesFitEightyColumnsAndSolidsFollowCodeAstersLayout) {
   KMESHDataMesh mesh(1, true);
-  const std::vector<FixtureElement> all = buildAllKinds(mesh);
+  // Without the polygon and the polyhedron, which Code_Aster has no element for.
+  const std::vector<FixtureElement> all = buildAllKinds(mesh, false);
   makePrimary(mesh);
   DriverAsterDataWriteMesh writer;
   writer.set_file_name(path("all.mail"));
@@ -149,4 +150,71 @@ TEST(AsterDriver, LinesFitEightyColumnsAndSolidsFollowCodeAstersLayout) {
     ++solids;
   }
   EXPECT_EQ(solids, 9);
+}
+
+// An element of a part that Code_Aster has no mesh element for (a polyhedron, a polygon) would leave a hole in the structure: the mesh is refused, naming the part and the
+// kinds, and the file written before stays. Boundary faces (not primary) are no elements.
+TEST(AsterDriver, ElementsWithoutACodeAsterKindRefuseTheMesh) {
+  struct Case {
+    const char* what;
+    bool polyhedron, polygon;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"hexahedron", false, false, ""},
+      {"polyhedron", true, false,
+       "Code_Aster export: cannot write the mesh: the part \"Block\" holds 1 polyhedron(s), which Code_Aster has no "
+       "element for"},
+      {"polygon", false, true,
+       "Code_Aster export: cannot write the mesh: the part \"Skin\" holds 1 polygon(s), which Code_Aster has no element "
+       "for"},
+  };
+  for (const Case& k : cases) {
+    KMESHDataMesh mesh(1, true);
+    const double c[8][3] = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 1}, {1, 1, 1}, {1, 0, 1}};
+    for (int i = 0; i < 8; ++i) mesh.add_node_and_id(c[i][0], c[i][1], c[i][2], i + 1);
+    for (int i = 0; i < 9; ++i) mesh.add_node_and_id(3 + i % 3, 3 + i / 3, 0, 10 + i);
+    mesh.add_volume_and_id(1, 2, 3, 4, 5, 6, 7, 8, 1);
+    mesh.add_face_and_id(1, 2, 3, 4, 2);  // a boundary face, not primary
+    KMESHDataGroup block(1, &mesh, KMDataElem_Volume), skin(2, &mesh, KMDataElem_Face);
+    block.setPartTopoMatInfo(GUIGroupMaterial, 11, KMDataElem_Volume, kvMsh::MeshTopoSolid, 1);
+    skin.setPartTopoMatInfo(GUIGroupMaterial, 12, KMDataElem_Face, kvMsh::MeshTopoShell, 1);
+    block.set_internal_name("Block");
+    skin.set_internal_name("Skin");
+    block.add_id(1);
+    if (k.polyhedron) {
+      std::vector<int> faces;
+      for (int f : {1, 2, 3, 4, 5, 8, 7, 6, 1, 5, 6, 2, 2, 6, 7, 3, 3, 7, 8, 4, 4, 8, 5, 1}) faces.push_back(f);
+      mesh.add_poly_volume_and_id(faces, {4, 4, 4, 4, 4, 4}, 3);
+      block.add_id(3);
+    }
+    if (k.polygon) {
+      mesh.add_poly_face_and_id({10, 11, 14, 16, 12}, 4);
+      skin.add_id(4);
+    }
+    for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
+      const KMDataMeshElem* e = it->next();
+      if (e->get_id() == 2) continue;
+      const_cast<KMDataMeshElem*>(e)->setPrimary(true);
+      e->set_component_id(e->get_id() == 4 ? 12 : 11);
+    }
+    const std::string file = path("holes.mail");
+    writeFile(file, "earlier mesh\n");
+    DriverAsterDataWriteMesh writer;
+    writer.set_file_name(file);
+    writer.set_mesh(&mesh);
+    writer.add_mesh_mat_group(&block);
+    writer.add_mesh_mat_group(&skin);
+    const TransferStatus status = writer.Execute(false);
+    const std::string messages = writer.get_mesh_error()->comment;
+    EXPECT_EQ(messages, k.message) << k.what;
+    if (*k.message != 0) {
+      EXPECT_EQ(status, TRANSFER_FAIL) << k.what;
+      EXPECT_EQ(readFile(file), "earlier mesh\n") << k.what;
+      continue;
+    }
+    EXPECT_EQ(status, TRANSFER_OK) << k.what;
+    EXPECT_NE(readFile(file).find(" HEXA8\n M"), std::string::npos) << readFile(file);
+    EXPECT_EQ(readFile(file).find("QUAD4"), std::string::npos) << readFile(file);
+  }
 }

@@ -7,6 +7,7 @@
 #include "KMDataVolume.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
+#include "MeshEnums.h"
 #include "MeshVaultUtils.h"
 
 #include <algorithm>
@@ -129,8 +130,10 @@ void addUnitTetrahedron(KMESHDataMesh& mesh, int firstNode, int id) {
   mesh.add_node_and_id(1, 0, 0, firstNode + 1);
   mesh.add_node_and_id(0, 1, 0, firstNode + 2);
   mesh.add_node_and_id(0, 0, 1, firstNode + 3);
-  const_cast<KMDataVolume*>(mesh.add_volume_and_id(firstNode, firstNode + 2, firstNode + 1, firstNode + 3, id))
-      ->setPrimary(true);
+  const KMDataVolume* v = mesh.add_volume_and_id(firstNode, firstNode + 2, firstNode + 1, firstNode + 3, id);
+  const_cast<KMDataVolume*>(v)->setPrimary(true);
+  // The element group the solver-mesh assembly gives the elements of a solid part.
+  v->set_elem_group(kvMsh::CcxGroupContinuumSolid);
 }
 
 void addTetrahedronAndTwoParticles(KMESHDataMesh& mesh) {

@@ -17,6 +17,7 @@
 
 #include "../../../MeshRep/tests/MeshRepTestSupport.h"
 #include "RadiossIncludeIds.h"
+#include "Console.h"
 #include "ExceptionHandler.h"
 #include "FrontISTRMeshHelper.h"
 #include "FrontMeshInputData.h"
@@ -538,5 +539,54 @@ TEST(SolverMeshAssembly, RemoteDisplacementsGiveTheRadiossIncludeTheirReferenceN
     EXPECT_NEAR(written[node.first][2], node.second, 1e-12);
     EXPECT_EQ(radiossTest::radiossIds(text, "/GRNOD/NODE/" + std::to_string(id)), std::vector<long>{node.first}) << text;
     EXPECT_EQ(radiossTest::radiossIds(text, "/GRNOD/NODE/" + std::to_string(id * 1000)), faceNodes[id]) << text;
+  }
+}
+
+namespace {
+/// The errors posted on the message console while it lives.
+class ErrorCatcher : Viraz::MsgConsoleObserver {
+public:
+  ErrorCatcher() { Viraz::MsgConsoleSingleton::Instance().connect_observer(this); }
+  ~ErrorCatcher() override { Viraz::MsgConsoleSingleton::Instance().disconnect_observer(this); }
+  ErrorCatcher(const ErrorCatcher&) = delete;
+  ErrorCatcher& operator=(const ErrorCatcher&) = delete;
+  std::string errors;
+
+private:
+  void Warning(const char*) override {}
+  void Message(const char*) override {}
+  void Error(const char* text) override { errors += text; }
+  const char* Name() override { return "ErrorCatcher"; }
+};
+}  // namespace
+
+// A solid part whose mesh holds a pyramid (an imported mesh, a hex mesh with a pyramid cap):
+// the CalculiX and APDL decks have no element for it, and a deck without it would solve a
+// structure with a hole. The solver mesh is refused, naming the part, and the earlier file stays.
+TEST(SolverMeshAssembly, APyramidOfAPartRefusesTheCalculixAndApdlDecks) {
+  const std::string dir = freshScratch();
+  MeshComponents components;
+  auto* hex = new KorvanMesh();
+  hex->topoType = MeshTopoSolid;
+  KMESHDataMesh* dm = hex->kmesh->get_data_mesh();
+  for (int k = 0; k < 8; ++k) dm->add_node_and_id(k & 1, (k >> 1) & 1, (k >> 2) & 1, k + 1);
+  dm->add_node_and_id(0.5, 0.5, 2, 9);
+  dm->add_volume_and_id(1, 2, 4, 3, 5, 6, 8, 7, 1);
+  dm->add_volume_and_id(5, 6, 8, 7, 9, 2);
+  components.add_smesh(1, hex);
+  const FrontMeshInputData input(3, {1}, {1}, {"Block"}, {"steel"}, {}, {MeshTopoSolid}, {{}}, {}, {});
+  MeshHub hub;
+  for (const std::string name : {"deck.inp", "mesh.dat"}) {
+    SCOPED_TRACE(name);
+    const std::string deck = dir + "/" + name;
+    std::ofstream(deck) << "earlier\n";
+    ErrorCatcher console;
+    const QString path = QString::fromStdString(deck);
+    EXPECT_FALSE(name == "deck.inp" ? hub.writeFrontMesh(&components, path, input) : hub.writeApdlMesh(&components, path, input));
+    EXPECT_NE(console.errors.find("cannot write the deck: the part \"Block\" holds 1 5-node pyramid(s), which the deck has "
+                                  "no element for"),
+              std::string::npos)
+        << console.errors;
+    EXPECT_EQ(readFile(deck), "earlier\n");
   }
 }
