@@ -121,6 +121,9 @@ bool CodeAsterControl::writeScripts(const std::string& dir, CAERep* repository) 
   if (set->getPhysicsType() != PHYSICS_STRUCTURAL)
     return refuse("Code_Aster command files are written for structural studies; this study's conditions would be lost");
   if (const std::string why = DeckRules::unwrittenStep(*set, "the Code_Aster command file"); !why.empty()) return refuse(why);
+  // The command file has no temperature field (no AFFE_VARC): a heated study would be solved cold.
+  if (const std::string why = DeckRules::unwrittenTemperatureLoad(*set, "the Code_Aster command file"); !why.empty())
+    return refuse(why);
   // The command file holds a linear static or a modal analysis: a transient or response-spectrum
   // study would run as a static one, without its time history, inertia or spectrum.
   if (const eAnalysisType analysis = set->getAnalysisType(); analysis != ANALYSIS_STATIC && analysis != ANALYSIS_MODAL)
