@@ -194,6 +194,11 @@ bool CodeAsterControl::writeCommFile(std::ostream& out, CAESet* set, bool gmsh) 
   if (!writeSections(out, set)) return false;
   std::vector<std::string> loads;
   writeCharMeca(out, set, loads);
+  // A static analysis without a support or a load has nothing to solve against: the run stops
+  // at its first step, so no command file is written for it.
+  if (loads.empty() && set->getAnalysisType() != ANALYSIS_MODAL)
+    return refuse("no support, displacement or pressure of the case maps to a Code_Aster load, so the static "
+                  "analysis cannot be solved: add a fixed support or a displacement to the study");
   writeAnalysis(out, set, loads);
   out << "\nFIN()\n";
   return true;

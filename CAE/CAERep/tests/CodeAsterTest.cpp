@@ -877,8 +877,9 @@ TEST(CodeAster, ConditionsTheCommandFileLeavesOutAreNamedInWarnings) {
 }
 
 // The command file has no temperature field: a bar held at both ends and heated would be solved
-// without its thermal stress and reported written. It is refused, the reason naming the load,
-// and the previous pair stays.
+// without its thermal stress, and a static analysis with no support or load mapped stops at its
+// first step. Both were written and reported as success; both are refused now, the reason naming
+// what is missing, and the previous pair stays. A modal analysis needs neither.
 TEST(CodeAster, AStudyTheCommandFileCannotSolveIsRefused) {
   const fs::path dir = ownFolder("aster-unsolvable");
   struct Case {
@@ -890,6 +891,9 @@ TEST(CodeAster, AStudyTheCommandFileCannotSolveIsRefused) {
   const Case cases[] = {
       {"heated and held", ANALYSIS_STATIC, true, true, false, "temperature load \"bc 4\""},
       {"heated modal", ANALYSIS_MODAL, true, true, false, "temperature load \"bc 4\""},
+      {"a force alone", ANALYSIS_STATIC, false, false, true, "no support"},
+      {"nothing at all", ANALYSIS_STATIC, false, false, false, "no support"},
+      {"free modes", ANALYSIS_MODAL, false, false, false, ""},
       {"held", ANALYSIS_STATIC, true, false, true, ""},
   };
   for (const Case& c : cases) {
