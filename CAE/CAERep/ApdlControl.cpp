@@ -75,6 +75,9 @@ bool ApdlControl::writeControlFile(const std::string& path, const std::string& i
   // The deck carries structural commands only: another study would lose all its conditions.
   if (set->getPhysicsType() != PHYSICS_STRUCTURAL) return context.refuse("APDL decks are written for structural studies");
   if (const std::string why = DeckRules::unwrittenStep(*set, "the APDL deck"); !why.empty()) return context.refuse(why);
+  // The deck has no body-temperature commands: a heated study would be solved cold.
+  if (const std::string why = DeckRules::unwrittenTemperatureLoad(*set, "the APDL deck"); !why.empty())
+    return context.refuse(why);
   if (!DeckUnitSystem::forCase(*set, context.units, context.error)) return false;
   DeckFile file(path);
   if (!file.isOpen()) throw Viraz::ExceptionHandler(DeckRules::cannotOutput(path));
@@ -411,7 +414,7 @@ bool ApdlControl::writeStepBc(unsigned id, unsigned step, CAEBC* bc, std::ofstre
       if (step == 1) context.warn("the condition \"" + text(bc->name) + "\" is not exported to APDL");
       return true;
     default:
-      // A kind the deck has no command for (a temperature of the structural study, a heat flux):
+      // A kind the deck has no command for (a heat flux, a temperature that imposes nothing):
       // named once, so that the deck is not taken for the whole study.
       if (step == 1)
         context.warn("the condition \"" + text(bc->name) + "\" (type " + std::to_string(int(bc->type)) +

@@ -121,6 +121,9 @@ bool CodeAsterControl::writeScripts(const std::string& dir, CAERep* repository) 
   if (set->getPhysicsType() != PHYSICS_STRUCTURAL)
     return refuse("Code_Aster command files are written for structural studies; this study's conditions would be lost");
   if (const std::string why = DeckRules::unwrittenStep(*set, "the Code_Aster command file"); !why.empty()) return refuse(why);
+  // The command file has no temperature field (no AFFE_VARC): a heated study would be solved cold.
+  if (const std::string why = DeckRules::unwrittenTemperatureLoad(*set, "the Code_Aster command file"); !why.empty())
+    return refuse(why);
   // The command file holds a linear static or a modal analysis: a transient or response-spectrum
   // study would run as a static one, without its time history, inertia or spectrum.
   if (const eAnalysisType analysis = set->getAnalysisType(); analysis != ANALYSIS_STATIC && analysis != ANALYSIS_MODAL)
@@ -201,6 +204,11 @@ bool CodeAsterControl::writeCommFile(std::ostream& out, CAESet* set, bool gmsh) 
   if (!writeSections(out, set)) return false;
   std::vector<std::string> loads;
   writeCharMeca(out, set, loads);
+  // A static analysis without a support or a load has nothing to solve against: the run stops
+  // at its first step, so no command file is written for it.
+  if (loads.empty() && set->getAnalysisType() != ANALYSIS_MODAL)
+    return refuse("no support, displacement or pressure of the case maps to a Code_Aster load, so the static "
+                  "analysis cannot be solved: add a fixed support or a displacement to the study");
   writeAnalysis(out, set, loads);
   out << "\nFIN()\n";
   return true;

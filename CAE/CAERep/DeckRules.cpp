@@ -1,6 +1,8 @@
 #include "DeckRules.h"
 
 #include "CAERep.h"
+#include "CAEBC.h"
+#include "CAEBCS.h"
 #include "CAEDCS.h"
 #include "CAEICS.h"
 #include "CAESet.h"
@@ -93,6 +95,19 @@ std::string missingInitialTemperature(const CAESet& set, const std::string& deck
         return "a transient heat study needs an initial temperature on every part, and the part \"" +
                CAETools::cleanName(dc->name) + "\" has none (" + deck +
                " would start it at 0 K): add it to an initial temperature condition or scope one to all bodies";
+  return {};
+}
+
+std::string unwrittenTemperatureLoad(const CAESet& set, const std::string& deck) {
+  if (set.getPhysicsType() != PHYSICS_STRUCTURAL || !set.bcSet) return {};
+  for (const auto& [id, bc] : set.bcSet->getBCs()) {
+    if (!bc || bc->type != BC_TEMPERATURE) continue;
+    for (const auto& [step, row] : bc->getSteps())
+      if (row && row->isImposed(0) && !row->values.empty())
+        return "the temperature load \"" + CAETools::cleanName(bc->name) + "\" has no card in " + deck +
+               ", and the study solved without it would take no thermal expansion or thermal stress: "
+               "remove the load or write the study for a solver that takes it";
+  }
   return {};
 }
 

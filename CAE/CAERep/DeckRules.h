@@ -53,6 +53,11 @@ std::string unwrittenStep(const CAESet& set, const std::string& deck);
 /// at 0 K, so the initial temperatures must cover every part. One on faces or other sub-shapes
 /// names no part, and its nodes are not known here: such a case is left to the user.
 std::string missingInitialTemperature(const CAESet& set, const std::string& deck);
+/// Why `deck`, which has no card for a temperature load, cannot hold the structural study, empty
+/// when it can: a temperature condition that imposes a value in some step heats the part, and the
+/// study solved without it would give neither its thermal expansion nor its thermal stress. The
+/// reason names the first such condition.
+std::string unwrittenTemperatureLoad(const CAESet& set, const std::string& deck);
 /// The local time to the second in the date library's default form, "2024-Mar-05 14:07:09";
 /// throws std::runtime_error when the local time cannot be worked out.
 std::string timeStamp();

@@ -40,6 +40,9 @@ std::string number(double v) {
   return s.str();
 }
 
+/// True when a solver of the input solves the heat equation (defined below).
+bool solvesHeat(CAESet* set);
+
 }  // namespace
 
 ElmerControl::ElmerControl()
@@ -75,6 +78,13 @@ bool ElmerControl::WriteControlFile(const std::string& directory, CAERep* reposi
   if (!set) return false;
   if (const std::string why = DeckRules::unwrittenStep(*set, "the Elmer input file"); !why.empty()) return context.refuse(why);
   if (const std::string why = DeckRules::missingInitialTemperature(*set, "Elmer"); !why.empty()) return context.refuse(why);
+  // Only a heat solver reads the temperature of a face: without one a heated structural study
+  // would be solved cold, without its thermal expansion or thermal stress.
+  if (!solvesHeat(set))
+    if (const std::string why = DeckRules::unwrittenTemperatureLoad(
+            *set, "the Elmer input file, which solves no heat equation to carry it to the stress solver");
+        !why.empty())
+      return context.refuse(why);
   if (!DeckUnitSystem::forCase(*set, context.units, context.error)) return false;
   if (!CAETools::isQuotableFolder(directory))
     return context.refuse("the folder \"" + CAETools::cleanName(directory) +
@@ -424,7 +434,7 @@ void ElmerControl::write_bcs(CAESet* set, std::ofstream& out) {
   for (const auto& [key, bc] : set->bcSet->getBCs()) {
     if (!bc) continue;
     // Without a heat solver nothing reads the section's temperature or flux: a structural study
-    // runs as if the part were not heated, and takes no thermal strain from it.
+    // runs as if the part were not heated (one that imposes a temperature is refused before).
     if ((bc->type == BC_TEMPERATURE || bc->type == BC_HEAT_FLUX) && !heat)
       context.warn(std::string("the ") + (bc->type == BC_TEMPERATURE ? "temperature" : "heat flux") + " \"" +
                    CAETools::cleanName(bc->name) +

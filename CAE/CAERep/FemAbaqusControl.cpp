@@ -55,6 +55,9 @@ bool FemAbaqusControl::writeControlFile(const std::string& path, CAERep* reposit
   const ePhysicsType physics = set->getPhysicsType();
   if (physics != PHYSICS_STRUCTURAL)
     return context.refuse("Abaqus decks are written for structural cases only; this case's conditions would be lost");
+  // The deck has no temperature cards: a heated study would be solved cold.
+  if (const std::string why = DeckRules::unwrittenTemperatureLoad(*set, "the Abaqus deck"); !why.empty())
+    return context.refuse(why);
   {
     const std::string folder = path.substr(0, path.find_last_of('/') + 1);
     auto sets = std::make_shared<std::map<unsigned, std::vector<int>>>(

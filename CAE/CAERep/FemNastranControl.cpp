@@ -210,6 +210,9 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
   CAESet* set = DeckRules::activeCase(repository, "a Nastran deck", context);
   if (!set) return false;
   if (const std::string why = DeckRules::unwrittenStep(*set, "the Nastran deck"); !why.empty()) return context.refuse(why);
+  // The structural deck has no temperature cards (no TEMP, no TREF): a heated study would be solved cold.
+  if (const std::string why = DeckRules::unwrittenTemperatureLoad(*set, "the Nastran deck"); !why.empty())
+    return context.refuse(why);
   if (!DeckUnitSystem::forCase(*set, context.units, context.error)) return false;
   if (const std::string why = unwrittenStudy(*set); !why.empty()) return context.refuse(why);
   const int sol = solutionOf(*set);
@@ -330,13 +333,8 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
           break;
         }
         case BC_TEMPERATURE: {
-          if (physics != PHYSICS_THERMAL) {
-            // The structural deck has no temperature cards and its materials no expansion: the
-            // study would run as if the part were not heated.
-            if (row->isImposed(0) && !row->values.empty())
-              context.warn("the temperature " + name + " is not written: the Nastran deck carries no thermal loads");
-            break;
-          }
+          // A structural study that imposes a temperature is refused before; one left free is no load.
+          if (physics != PHYSICS_THERMAL) break;
           // A temperature left free imposes nothing.
           if (!row->isImposed(0) || row->values.empty()) break;
           if (!finiteRow(row, 1) || kvUnit::isInvalidValue(row->values[0]))

@@ -180,15 +180,18 @@ void FrontCtrlStructural::writeReferenceTemperature(double temperature, std::ofs
 }
 
 bool FrontCtrlStructural::writeBCTemperature(unsigned id, bool transient, CAEBC* bc, std::ofstream& out, GroupMap&) {
-  // FrontISTR takes one temperature field for the analysis: the last step's temperatures. A
-  // step that leaves the temperature free imposes none.
+  // FrontISTR takes one temperature field for the whole analysis. A step that leaves the
+  // temperature free imposes none; one that changes it cannot be held: every step would be
+  // solved at the last step's temperature.
   const unsigned n = bc->getNumEntries();
   BCEntry* row = nullptr;
   unsigned used = 0;
   for (unsigned s = 1; s < n; ++s)
     if (BCEntry* r = bc->getBCEntry(s); r && !r->values.empty() && r->isImposed(0)) {
       if (row && r->values[0] != row->values[0])
-        ctx->warn("the temperature \"" + comment(bc->name) + "\" changes between load steps; the last one is used");
+        return ctx->refuse("the temperature \"" + comment(bc->name) + "\" changes between load steps " +
+                           std::to_string(used) + " and " + std::to_string(s) +
+                           ", and the FrontISTR deck holds one temperature for the whole analysis");
       row = r;
       used = s;
     }

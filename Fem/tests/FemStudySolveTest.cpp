@@ -4766,6 +4766,8 @@ TEST_F(StudySolveTest, AnStlBarGoesIntoTheCodeAsterMeshWithItsTetrahedraAndMater
   Fem::FemSurfaceMesh* bar = meshedStlBar(a, L, true);
   ASSERT_NE(bar, nullptr);
   useSystem(1);
+  // The bar's free modes: a static study with no support would have nothing to solve against.
+  project->AnalysisType.set_value(2L);  // modal
   markReady();
   console.errors.clear();
   const fs::path folder = studyFolder() / "aster-stl";

@@ -456,6 +456,9 @@ TEST(AbaqusDeck, RefusedCasesKeepThePreviousDeck) {
       {"material refused", [](Aba& d) { d.material->refuse = true; }, "material"},
       {"pressure without faces", [](Aba& d) { d.add(Base, BC_PRESSURE, {{0}, {1}}); }, "no faces"},
       {"no eigenvalues", [](Aba& d) { d.set->setAnalysisType(ANALYSIS_MODAL); d.set->solvePart->modeCount = 0; }, "eigenvalues"},
+      // The deck has no temperature card: the bar held and heated was solved without its
+      // thermal stress, the load named only in a warning.
+      {"temperature load", [](Aba& d) { d.add(Top, BC_TEMPERATURE, {{293.15}, {393.15}}); }, "temperature load"},
   };
   for (const Case& c : table) {
     Aba d("refused", 1, ANALYSIS_STATIC);

@@ -258,14 +258,14 @@ TEST(ApdlDeck, BodyLoadsTheDeckCannotCarryAreNamed) {
   EXPECT_EQ(deckLines(a.commands(), {"ACEL"}), (std::vector<std::string>{"ACEL,0,0,19.62"}));  // both act
 }
 
-// A condition of a kind the deck has no command for (a temperature of the structural study, a
-// heat flux) and a contact, for which no pair is written, are named in a warning where they were
-// left out without a word; the kinds the deck writes are not named.
+// A condition of a kind the deck has no command for (a heat flux, a temperature left free) and a
+// contact, for which no pair is written, are named in a warning where they were left out without
+// a word; the kinds the deck writes are not named.
 TEST(ApdlDeck, ConditionsAndContactsTheDeckCannotCarryAreNamed) {
   Apdl a(ANALYSIS_STATIC, 2);
   a.add(condition(3, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), {std::vector<double>(6, 0.0)}));
   a.add(condition(5, BC_NODAL_FORCE, "Pull", {true, true, true}, {{0, 0, 10}, {0, 0, 20}}));
-  a.add(condition(6, BC_TEMPERATURE, "Hot", {true}, {{393.15}, {400.0}}));
+  a.add(condition(6, BC_TEMPERATURE, "Hot", {false}, {{393.15}, {400.0}}));  // imposes nothing
   a.add(condition(8, BC_HEAT_FLUX, "Flux", {true}, {{1500.0}, {1500.0}}));
   a.set->dcSet->add(9, new CAEContact(9, "Glued", CONTACT_BONDED));
   ASSERT_TRUE(a.write()) << a.writer.error();
@@ -281,6 +281,23 @@ TEST(ApdlDeck, ConditionsAndContactsTheDeckCannotCarryAreNamed) {
   EXPECT_EQ(named("Base"), 0);
   EXPECT_EQ(named("Pull"), 0);
   EXPECT_EQ(a.deck().find("393.15"), std::string::npos) << a.deck();
+}
+
+// The deck has no command for a body temperature: a bar held at both ends and heated would be
+// solved without its thermal stress and reported written. A study with a temperature load is
+// refused, naming the load, and the previous deck stays; in any step it imposes a value.
+TEST(ApdlDeck, AStudyWithATemperatureLoadIsRefused) {
+  for (bool laterStepOnly : {false, true}) {
+    Apdl a(ANALYSIS_STATIC, 2);
+    a.add(condition(3, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), {std::vector<double>(6, 0.0)}));
+    CAEBC* hot = condition(6, BC_TEMPERATURE, "Hot", {!laterStepOnly}, {{393.15}, {400.0}});
+    if (laterStepOnly) hot->getBCEntry(2)->imposed = {true};
+    a.add(hot);
+    writeFile(a.folder / "apdl_korvan.dat", "! previous deck\n");
+    EXPECT_FALSE(a.write()) << laterStepOnly;
+    EXPECT_NE(a.writer.error().find("temperature load \"Hot\""), std::string::npos) << a.writer.error();
+    EXPECT_EQ(a.deck(), "! previous deck\n");
+  }
 }
 
 TEST(ApdlDeck, AccelerationsOfAStepAddUpInOneAcel) {

@@ -564,9 +564,10 @@ TEST(CodeAster, AStudyOfAnotherPhysicsIsRefused) {
     study.set->systemPart->physicsType = physics;
     study.part(1, 7, false);
     study.condition(3, BC_FIXED_SUPPORT, {true, true, true}, {1, 1, 1});
-    study.condition(4, BC_TEMPERATURE, {true}, {350.0});
-    CodeAsterControl writer;
     const bool structural = physics == PHYSICS_STRUCTURAL;
+    // In the structural study a temperature would be a thermal load, refused on its own.
+    study.condition(4, BC_TEMPERATURE, {!structural}, {350.0});
+    CodeAsterControl writer;
     EXPECT_EQ(writer.writeScripts(dir.string(), &study.repository), structural) << writer.error();
     if (structural) {
       EXPECT_NE(readFile(dir / "korvan.comm").find("MECA_STATIQUE"), std::string::npos);
@@ -880,14 +881,14 @@ TEST(CodeAster, ModulusDensityAndPressureAreInConsistentUnits) {
 }
 
 // What the command file does not carry is named in a warning while the pair is written: a
-// temperature of the structural study (its "NOT MAPPED YET" line and the count), a gravity, which
-// the loads left out without a word, and a contact, whose bodies were solved apart without one.
+// condition without a keyword (its "NOT MAPPED YET" line and the count), a gravity, which the
+// loads left out without a word, and a contact, whose bodies were solved apart without one.
 TEST(CodeAster, ConditionsTheCommandFileLeavesOutAreNamedInWarnings) {
   const fs::path dir = ownFolder("aster-left-out");
   Study study(ANALYSIS_STATIC);
   study.part(1, 7, false);
   study.condition(3, BC_FIXED_SUPPORT, {true, true, true}, {0, 0, 0});
-  study.condition(4, BC_TEMPERATURE, {true}, {393.15});
+  study.condition(4, BC_TEMPERATURE, {false}, {393.15});  // a temperature left free: no load
   auto* gravity = new CAEBodyC(20);
   gravity->setCombo(20, "Earth g", BC_EARTH_GRAVITY, 3);
   gravity->addStep(1, 1.0, {true, true, true}, {0, 0, -9.81}, kvGph::ConditionStepValue);
@@ -905,6 +906,45 @@ TEST(CodeAster, ConditionsTheCommandFileLeavesOutAreNamedInWarnings) {
     if (w.find("the contact \"Glued\" is not written") != std::string::npos) told.insert("contact");
   }
   EXPECT_EQ(told, (std::set<std::string>{"temperature", "gravity", "contact"}));
+}
+
+// The command file has no temperature field: a bar held at both ends and heated would be solved
+// without its thermal stress, and a static analysis with no support or load mapped stops at its
+// first step. Both were written and reported as success; both are refused now, the reason naming
+// what is missing, and the previous pair stays. A modal analysis needs neither.
+TEST(CodeAster, AStudyTheCommandFileCannotSolveIsRefused) {
+  const fs::path dir = ownFolder("aster-unsolvable");
+  struct Case {
+    const char* what;
+    eAnalysisType analysis;
+    bool support, temperature, force;
+    const char* reason;  // empty: written
+  };
+  const Case cases[] = {
+      {"heated and held", ANALYSIS_STATIC, true, true, false, "temperature load \"bc 4\""},
+      {"heated modal", ANALYSIS_MODAL, true, true, false, "temperature load \"bc 4\""},
+      {"a force alone", ANALYSIS_STATIC, false, false, true, "no support"},
+      {"nothing at all", ANALYSIS_STATIC, false, false, false, "no support"},
+      {"free modes", ANALYSIS_MODAL, false, false, false, ""},
+      {"held", ANALYSIS_STATIC, true, false, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(dir / "korvan.comm", "previous comm\n");
+    writeFile(dir / "korvan.export", "previous export\n");
+    Study study(c.analysis);
+    study.part(1, 7, false);
+    if (c.support) study.condition(3, BC_FIXED_SUPPORT, {true, true, true}, {0, 0, 0});
+    if (c.temperature) study.condition(4, BC_TEMPERATURE, {true}, {393.15});
+    if (c.force) study.condition(5, BC_FORCE, {true, true, true}, {0, 0, 100});
+    CodeAsterControl writer;
+    const bool written = writer.writeScripts(dir.string(), &study.repository);
+    EXPECT_EQ(written, !*c.reason) << writer.error();
+    if (written) continue;
+    EXPECT_NE(writer.error().find(c.reason), std::string::npos) << writer.error();
+    EXPECT_EQ(readFile(dir / "korvan.comm"), "previous comm\n");
+    EXPECT_EQ(readFile(dir / "korvan.export"), "previous export\n");
+  }
 }
 
 // The command file holds a linear static (MECA_STATIQUE) or a modal (CALC_MODES) analysis. A

@@ -138,6 +138,8 @@ TEST(ElmerBoundaryConditions, EachKindWritesAWholeSectionOrNone) {
   };
   for (const Case& c : table) {
     Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    // A temperature reaches the stress solver through a heat solver only.
+    if (c.type == BC_TEMPERATURE) e.set->solvePart->elmerEquationType = 2;  // the heat equation
     e.add(condition(7, c.type, "c", c.flags, c.values));
     ASSERT_TRUE(e.write()) << c.what << ": " << e.writer.error();
     const std::string text = e.sif();
@@ -1010,12 +1012,13 @@ TEST(ElmerInputFile, AStructuralStudyRefusesAMaterialWithoutYoungsModulus) {
 // A temperature or heat flux on a face of a structural study is read by no solver of the input
 // file (it solves no heat equation), so the part is not heated and no thermal strain results: a
 // warning names each such condition. A heat study solves for the temperature and gets none.
+// (A structural temperature that imposes a value refuses the file; this one is left free.)
 TEST(ElmerInputFile, ATemperatureThatNoHeatSolverReadsIsNamedInAWarning) {
   for (ePhysicsType physics : {PHYSICS_STRUCTURAL, PHYSICS_THERMAL}) {
     SCOPED_TRACE(physics == PHYSICS_STRUCTURAL ? "structural" : "heat");
     Elmer e(physics, ANALYSIS_STATIC);
     e.add(condition(10, BC_FIXED_SUPPORT, "Base", {true, true, true}, {0, 0, 0}));
-    e.add(condition(11, BC_TEMPERATURE, "Hot face", {true}, {393.15}));
+    e.add(condition(11, BC_TEMPERATURE, "Hot face", {physics == PHYSICS_THERMAL}, {393.15}));
     e.add(condition(12, BC_HEAT_FLUX, "Warm face", {true}, {1500.0}));
     ASSERT_TRUE(e.write()) << e.writer.error();
     bool hot = false, warm = false, base = false;
@@ -1028,7 +1031,32 @@ TEST(ElmerInputFile, ATemperatureThatNoHeatSolverReadsIsNamedInAWarning) {
     EXPECT_EQ(warm, physics == PHYSICS_STRUCTURAL);
     EXPECT_FALSE(base);
     // The sections stay as they were.
-    EXPECT_NE(e.sif().find("  Temperature = 393.15\n"), std::string::npos) << e.sif();
+    if (physics == PHYSICS_THERMAL) {
+      EXPECT_NE(e.sif().find("  Temperature = 393.15\n"), std::string::npos) << e.sif();
+    }
+  }
+}
+
+// A structural study that imposes a temperature on a face and solves no heat equation would be
+// solved cold: no solver reads the temperature, so a bar held at both ends and heated showed no
+// thermal stress, and the file was reported written with a warning. It is refused, naming the
+// load, and the previous file stays; a study whose solvers include the heat equation carries the
+// temperature to the stress solver and is written.
+TEST(ElmerInputFile, AStructuralTemperatureNoHeatSolverReadsRefusesTheFile) {
+  for (bool heat : {false, true}) {
+    SCOPED_TRACE(heat ? "with a heat solver" : "structural alone");
+    Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    if (heat) e.set->solvePart->elmerEquationType = 2;  // the heat equation
+    e.add(condition(10, BC_FIXED_SUPPORT, "Base", {true, true, true}, {0, 0, 0}));
+    e.add(condition(11, BC_TEMPERATURE, "Hot face", {true}, {393.15}));
+    writeFile(e.folder / "elmer_korvan.sif", "previous\n");
+    EXPECT_EQ(e.write(), heat) << e.writer.error();
+    if (heat) {
+      EXPECT_NE(e.sif().find("  Temperature = 393.15\n"), std::string::npos) << e.sif();
+      continue;
+    }
+    EXPECT_NE(e.writer.error().find("temperature load \"Hot face\""), std::string::npos) << e.writer.error();
+    EXPECT_EQ(e.sif(), "previous\n");
   }
 }
 

@@ -213,6 +213,29 @@ TEST(FrontIstrDeck, AStructuralTemperatureLeftFreeIsNoThermalLoad) {
   EXPECT_EQ(t.find("900"), std::string::npos) << t;
 }
 
+// The control file holds one temperature field for the whole analysis: a temperature that rises
+// from step to step had every step solved at the last step's value (step 1 of a bar heated to 100
+// and then 200 degrees already at 200), with only a warning. It is refused, naming the load and
+// the steps, and the previous file stays; one that holds its value in every step is written.
+TEST(FrontIstrDeck, AStructuralTemperatureThatChangesBetweenStepsIsRefused) {
+  for (bool changes : {true, false}) {
+    SCOPED_TRACE(changes ? "changes" : "holds");
+    Fstr d("changing-temperature", 1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, 2);
+    d.set->systemPart->ambientTemperature = 293.15;
+    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    d.add(AllNodes, BC_TEMPERATURE, {{293.15}, {393.15}, {changes ? 493.15 : 393.15}});
+    fs::create_directories(d.folder);
+    writeFile(d.folder / "fstr_korvan.cnt", "previous\n");
+    EXPECT_EQ(d.write(), !changes) << d.writer.error();
+    if (!changes) {
+      EXPECT_NE(d.cnt().find("!TEMPERATURE\n ID_" + std::to_string(AllNodes) + ", 393.15\n"), std::string::npos) << d.cnt();
+      continue;
+    }
+    EXPECT_NE(d.writer.error().find("changes between load steps 1 and 2"), std::string::npos) << d.writer.error();
+    EXPECT_EQ(d.cnt(), "previous\n");
+  }
+}
+
 TEST(FrontIstrDeck, DynamicStudyNamesAmplitudesAndSpreadsForces) {
   Fstr d("dynamic", 1, PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT, 2);
   ASSERT_TRUE(d.set->solvePart->setStepEndTimes(2, {1.0, 2.0}));

@@ -323,23 +323,25 @@ TEST(NastranDeck, AConditionOfAKindWithoutACardIsNamedInAWarning) {
   EXPECT_TRUE(named) << ::testing::PrintToString(d.writer.warnings());
 }
 
-// The structural deck carries no thermal load: a temperature imposed on the part is named in a
-// warning rather than left out without a word; one left free imposes nothing and is not named.
-TEST(NastranDeck, AStructuralTemperatureLoadIsReportedAsNotWritten) {
-  Nastran d(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
-  writeNastranBar(d.folder, 3);
-  d.set->bcSet->addBC(condition(Base, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), std::vector<double>(6, 0)));
-  d.set->bcSet->addBC(condition(Top, BC_TEMPERATURE, "Heat", {true}, {393.15}));
-  d.set->bcSet->addBC(condition(Corner, BC_TEMPERATURE, "Left free", {false}, {500.0}));
-  ASSERT_TRUE(d.write()) << d.writer.error();
-  bool heat = false, free = false;
-  for (const std::string& w : d.writer.warnings()) {
-    heat = heat || w.find("Heat") != std::string::npos;
-    free = free || w.find("Left free") != std::string::npos;
+// The structural deck carries no thermal load: a bar held at both ends and heated would be solved
+// without its thermal stress and reported written. A temperature imposed on the part, in any
+// step, refuses the deck, naming the load, and the previous deck stays; one left free imposes
+// nothing and the deck is written.
+TEST(NastranDeck, AStructuralTemperatureLoadRefusesTheDeck) {
+  for (eAnalysisType analysis : {ANALYSIS_STATIC, ANALYSIS_MODAL}) {
+    SCOPED_TRACE(int(analysis));
+    Nastran d(PHYSICS_STRUCTURAL, analysis);
+    writeNastranBar(d.folder, 3);
+    d.set->bcSet->addBC(condition(Base, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), std::vector<double>(6, 0)));
+    d.set->bcSet->addBC(condition(Corner, BC_TEMPERATURE, "Left free", {false}, {500.0}));
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    for (const std::string& w : d.writer.warnings()) EXPECT_EQ(w.find("Left free"), std::string::npos) << w;
+    const std::string before = d.deck();
+    d.set->bcSet->addBC(condition(Top, BC_TEMPERATURE, "Heat", {true}, {393.15}));
+    EXPECT_FALSE(d.write());
+    EXPECT_NE(d.writer.error().find("temperature load \"Heat\""), std::string::npos) << d.writer.error();
+    EXPECT_EQ(d.deck(), before);
   }
-  EXPECT_TRUE(heat);
-  EXPECT_FALSE(free);
-  EXPECT_EQ(d.deck().find("393.15"), std::string::npos) << d.deck();
 }
 
 TEST(NastranDeck, PartialAndPrescribedConstraintsAndForcesOnTheMeshNodes) {
@@ -620,7 +622,8 @@ TEST(NastranDeck, CompleteDecksAndSolutionNumbers) {
     SCOPED_TRACE(c.sol);
     Nastran d(c.physics, c.analysis);
     d.set->solvePart->largeDeflection = c.nonlinear;
-    d.set->bcSet->addBC(condition(Base, BC_TEMPERATURE, "T", {true}, {300}));
+    // A temperature is a heat study's condition; in a structural one it would refuse the deck.
+    d.set->bcSet->addBC(condition(Base, BC_TEMPERATURE, "T", {c.physics == PHYSICS_THERMAL}, {300}));
     EXPECT_EQ(d.writer.getNastranSolutionCode(d.set), c.sol);
     if (c.analysis == ANALYSIS_TRANSIENT) {
       // The deck writes no time steps (TSTEP) and no dynamic loads (TLOAD, DLOAD): a run of it

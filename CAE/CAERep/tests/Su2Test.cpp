@@ -581,9 +581,10 @@ TEST(FlowDecks, HubHasAWriterForEveryFlowAndOtherSolverDeck) {
   EXPECT_TRUE(fs::exists(dir / "lsdyna_control_korvan.k"));
   EXPECT_TRUE(fs::exists(dir / "radioss_korvan_0001.rad"));
   // Code_Aster writes structural studies only: the flow case is refused, the same case as a
-  // structural one is written.
+  // structural one, held by a support, is written.
   EXPECT_FALSE(fs::exists(dir / "korvan.export"));
   set->setPhysicsType(PHYSICS_STRUCTURAL);
+  set->bcSet->addBC(condition(2, BC_FIXED_SUPPORT, {0, 0, 0}));
   const CaeStatus aster = hub.writeCodeAsterScript(dir.string());
   EXPECT_TRUE(aster.ok) << aster.message;
   EXPECT_TRUE(fs::exists(dir / "korvan.export"));
