@@ -173,25 +173,14 @@ std::string CalculiXControl::missingInitialTemperature(const CAESet& set) {
   // ccx starts every node that no initial temperature names at 0 K, without a word: the initial
   // temperatures on parts must cover every part. One on faces or other sub-shapes names no part
   // and its nodes are not known here; such a case is left to the user.
-  bool any = false;
-  std::set<unsigned> covered;
-  if (set.icSet)
-    for (const auto& [id, ic] : set.icSet->getICs()) {
-      if (!ic || ic->type != BC_INITIAL_TEMPERATURE || ic->values.empty()) continue;
-      if (ic->allBodies || ic->partIds.empty()) return {};
-      any = true;
-      covered.insert(ic->partIds.begin(), ic->partIds.end());
-    }
-  if (!any)
+  const std::optional<DeckRules::InitialTemperatureGap> gap = DeckRules::initialTemperatureGap(set);
+  if (!gap) return {};
+  if (gap->noneAtAll)
     return "a transient heat-transfer study needs an initial temperature to start from, and load step " +
            std::to_string(heatStep) + " has none: add an initial temperature condition to the study";
-  if (set.dcSet)
-    for (const auto& [partId, dc] : set.dcSet->getDCs())
-      if (dc && !covered.count(partId))
-        return "a transient heat-transfer study needs an initial temperature on every part, and the part \"" +
-               comment(dc->name) + "\" has none (CalculiX would start it at 0 K): add it to an initial temperature "
-               "condition or scope one to all bodies";
-  return {};
+  return "a transient heat-transfer study needs an initial temperature on every part, and the part \"" +
+         comment(gap->part) + "\" has none (CalculiX would start it at 0 K): add it to an initial temperature "
+         "condition or scope one to all bodies";
 }
 
 bool CalculiXControl::writeScripts(const std::string& directory, CAERep* repository, bool flag) {

@@ -75,27 +75,33 @@ std::string unwrittenStep(const CAESet& set, const std::string& deck) {
   return {};
 }
 
-std::string missingInitialTemperature(const CAESet& set, const std::string& deck) {
-  if (set.getPhysicsType() != PHYSICS_THERMAL || set.getAnalysisType() != ANALYSIS_TRANSIENT) return {};
+std::optional<InitialTemperatureGap> initialTemperatureGap(const CAESet& set) {
   bool any = false;
   std::set<unsigned> covered;
   if (set.icSet)
     for (const auto& [id, ic] : set.icSet->getICs()) {
       if (!ic || ic->type != BC_INITIAL_TEMPERATURE || ic->values.empty()) continue;
-      if (ic->allBodies || ic->partIds.empty()) return {};
+      if (ic->allBodies || ic->partIds.empty()) return std::nullopt;
       any = true;
       covered.insert(ic->partIds.begin(), ic->partIds.end());
     }
-  if (!any)
-    return "a transient heat study needs an initial temperature to start from, and " + deck +
-           " would start it at 0 K: add an initial temperature condition to the study";
+  if (!any) return InitialTemperatureGap{true, {}};
   if (set.dcSet)
     for (const auto& [partId, dc] : set.dcSet->getDCs())
-      if (dc && !covered.count(partId))
-        return "a transient heat study needs an initial temperature on every part, and the part \"" +
-               CAETools::cleanName(dc->name) + "\" has none (" + deck +
-               " would start it at 0 K): add it to an initial temperature condition or scope one to all bodies";
-  return {};
+      if (dc && !covered.count(partId)) return InitialTemperatureGap{false, dc->name};
+  return std::nullopt;
+}
+
+std::string missingInitialTemperature(const CAESet& set, const std::string& deck) {
+  if (set.getPhysicsType() != PHYSICS_THERMAL || set.getAnalysisType() != ANALYSIS_TRANSIENT) return {};
+  const std::optional<InitialTemperatureGap> gap = initialTemperatureGap(set);
+  if (!gap) return {};
+  if (gap->noneAtAll)
+    return "a transient heat study needs an initial temperature to start from, and " + deck +
+           " would start it at 0 K: add an initial temperature condition to the study";
+  return "a transient heat study needs an initial temperature on every part, and the part \"" +
+         CAETools::cleanName(gap->part) + "\" has none (" + deck +
+         " would start it at 0 K): add it to an initial temperature condition or scope one to all bodies";
 }
 
 std::string unwrittenTemperatureLoad(const CAESet& set, const std::string& deck) {

@@ -11,6 +11,7 @@
 // A writer answers true or false and keeps the reason and its warnings for the case hub, which
 // hands them on as the status of the deck operation.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,14 @@ std::string unwrittenStep(const CAESet& set, const std::string& deck);
 /// at 0 K, so the initial temperatures must cover every part. One on faces or other sub-shapes
 /// names no part, and its nodes are not known here: such a case is left to the user.
 std::string missingInitialTemperature(const CAESet& set, const std::string& deck);
+/// What the initial temperatures of a study leave without a start value.
+struct InitialTemperatureGap {
+  bool noneAtAll = false;  ///< the study has no initial temperature
+  std::string part;        ///< else the raw name of the first part none of them covers
+};
+/// The gap, nothing when an initial temperature acts on all bodies or on sub-shapes, or when they
+/// cover every part.
+std::optional<InitialTemperatureGap> initialTemperatureGap(const CAESet& set);
 /// Why `deck`, which has no card for a temperature load, cannot hold the structural study, empty
 /// when it can: a temperature condition that imposes a value in some step heats the part, and the
 /// study solved without it would give neither its thermal expansion nor its thermal stress. The
