@@ -142,6 +142,22 @@ bool CodeAsterControl::writeScripts(const std::string& dir, CAERep* repository) 
                     CAETools::cleanName(dc->name) +
                     "\" cannot be written for Code_Aster: its command file carries no cross section");
     }
+  // The triangles of a surface-mesh shell part carry no thickness, which the shell model (DKT)
+  // needs, and under the 3D modelling they would take no stiffness at all; the faces and edges of
+  // a 2-D or 1-D fluid part likewise have no structural element.
+  if (set->dcSet)
+    for (const auto& [partId, dc] : set->dcSet->getDCs()) {
+      if (!dc) continue;
+      const char* why = dc->topoType == kvMsh::MeshTopoStlShell ? "surface-mesh shell part \""
+                        : dc->topoType == kvMsh::MeshTopoFluid2d ? "2-D fluid part \""
+                        : dc->topoType == kvMsh::MeshTopoFluid1d ? "1-D fluid part \""
+                                                                 : nullptr;
+      if (!why) continue;
+      return refuse(std::string("the ") + why + CAETools::cleanName(dc->name) + "\" cannot be written for Code_Aster: " +
+                    (dc->topoType == kvMsh::MeshTopoStlShell
+                         ? "its triangles have no thickness for a shell model"
+                         : "its cells have no structural element in the command file"));
+    }
   if (!dir.empty() && !DeckRules::makeFolder(dir, report)) return refuse(report.error);
   std::string mesh;
   if (set->meshPart) set->meshPart->getMeshFileFull(mesh);

@@ -504,6 +504,14 @@ bool FemModelHelperBase::genApdlScripts(const QString& folder) {
       continue;
     }
     const int structure = part ? part->getStructureType() : surface->getStructureType();
+    // The triangles of a surface-mesh shell carry no thickness: the mesh would give them a
+    // section thickness the model never had.
+    if (surface && structure == kvMsh::MeshTopoStlShell) {
+      console.Error("Error: cannot write the APDL input: the surface-mesh shell part \"%s\" has no thickness in its "
+                    "mesh.\n",
+                    object->Label.get_value());
+      return false;
+    }
     // The APDL mesh has no beam or truss section: such a part is left out, and said so.
     if (structure == kvMsh::MeshTopoBeam || structure == kvMsh::MeshTopoTruss) {
       console.Warning("Warning: the %s part \"%s\" has no cross-section data for this solver and is left out.\n",

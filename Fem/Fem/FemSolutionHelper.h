@@ -35,7 +35,8 @@ class FemSolutionHelper : public FemModelHelperBase {
   /// False, with the reason on the console, when one of the parts is a beam, a truss or a
   /// layered shell: the CalculiX and Abaqus mesh holds no cross-section data for beams and
   /// trusses and no section for layered shells, so a deck of them would not solve (nor would a
-  /// Code_Aster command file, which has no beam section either).
+  /// Code_Aster command file, which has no beam section either). A surface-mesh shell part is
+  /// refused too: its triangles have no thickness for a shell section.
   static bool partsHaveCcxSections(ProjectFem* project, const std::vector<unsigned>& partIds, const char* solver);
   /// False, with the reason on the console, when an unsuppressed part is a surface-mesh part: the
   /// meshes of `deck` ("the CalculiX deck") take shape parts only, so it would hold a model that

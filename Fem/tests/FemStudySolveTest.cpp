@@ -4810,6 +4810,40 @@ TEST_F(StudySolveTest, AnStlBarGoesIntoTheApdlMeshWithItsTetrahedraAndMaterial) 
   EXPECT_EQ(tetra, group->Elements.get_value());
 }
 
+// An STL part of the "Shell STL" kind is a surface of triangles without any thickness: the
+// Abaqus and APDL meshes gave it a shell section of thickness 1, whatever the model, and the
+// Code_Aster command file modelled it as a 3D solid, whose triangles carry no stiffness; each
+// export reported success. Each is refused, naming the part, before a file is written.
+TEST_F(StudySolveTest, AnStlShellPartIsRefusedByTheDecksThatWouldGiveItAThickness) {
+  Fem::FemSurfaceMesh* skin = importStlBar(0.5, 2.0, true);
+  ASSERT_NE(skin, nullptr);
+  skin->Label.set_value("Skin");
+  skin->StructureType.set_value(1L);
+  ASSERT_EQ(skin->getStructureType(), kvMsh::MeshTopoStlShell);
+  meshAll(0.5);
+  ASSERT_TRUE(group->isPartMeshed(skin->getObjectId())) << errors();
+  useSystem(1);
+  const struct {
+    const char* solver;
+    const char* deck;
+  } decks[] = {{"Abaqus", "Abaqus deck"}, {"APDL", "APDL input"}, {"Code_Aster", "Code_Aster deck"},
+               {"CalculiX", "CalculiX deck"}};
+  for (const auto& d : decks) {
+    SCOPED_TRACE(d.solver);
+    const fs::path folder = studyFolder() / "stl-shell" / d.solver;
+    markReady();
+    console.errors.clear();
+    EXPECT_FALSE(exportDeck(d.solver, folder));
+    EXPECT_NE(errors().find(std::string("cannot write the ") + d.deck +
+                            ": the surface-mesh shell part \"Skin\" has no thickness"),
+              std::string::npos)
+        << errors();
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, ec))
+      EXPECT_FALSE(entry.is_regular_file()) << entry.path().filename();
+  }
+}
+
 // The Elmer and Nastran meshes take shape parts only: beside a meshed box, an STL bar would get a
 // body in the Elmer input that the mesh lacks, and be left out of the Nastran mesh, and the run
 // would solve the box alone. Each export is refused, naming the bar, and writes nothing; with the

@@ -551,6 +551,52 @@ TEST(CodeAster, ABeamOrTrussPartIsRefusedByName) {
   }
 }
 
+// A part whose cells are faces or edges and that is no shell of the study's own (a surface-mesh
+// shell, without a thickness, or a 2-D or 1-D fluid part) would go in under the 3D modelling,
+// where its triangles take no stiffness, and the export would report success on a model without
+// it. Such a case is refused by the part's name, with the previous pair kept.
+TEST(CodeAster, APartOfFacesWithoutAShellSectionIsRefusedByName) {
+  const fs::path dir = ownFolder("aster-stlshell");
+  const struct {
+    int topology;
+    const char* kind;
+    const char* why;
+  } table[] = {{kvMsh::MeshTopoStlShell, "surface-mesh shell part \"Skin\"", "no thickness"},
+               {kvMsh::MeshTopoFluid2d, "2-D fluid part \"Skin\"", "no structural element"},
+               {kvMsh::MeshTopoFluid1d, "1-D fluid part \"Skin\"", "no structural element"}};
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.kind);
+    writeFile(dir / "korvan.comm", "previous comm\n");
+    writeFile(dir / "korvan.export", "previous export\n");
+    Study study(ANALYSIS_STATIC);
+    study.part(1, 7, false);
+    study.part(12, 7, true, 2.0);
+    study.materials.push_back(std::make_unique<ElasticMaterial>(7, 2.1e11, 0.3, 7850.0));
+    auto* skin = new CAEDC("Skin", study.materials.back().get());
+    skin->setTopoType(kvMsh::MeshTopoType(c.topology), false, false, 1.0);
+    study.set->dcSet->add(4, skin);
+    study.condition(3, BC_FIXED_SUPPORT, {true, true, true}, {0, 0, 0});
+    CodeAsterControl writer;
+    EXPECT_FALSE(writer.writeScripts(dir.string(), &study.repository)) << readFile(dir / "korvan.comm");
+    EXPECT_NE(writer.error().find(c.kind), std::string::npos) << writer.error();
+    EXPECT_NE(writer.error().find(c.why), std::string::npos) << writer.error();
+    EXPECT_EQ(readFile(dir / "korvan.comm"), "previous comm\n");
+    EXPECT_EQ(readFile(dir / "korvan.export"), "previous export\n");
+  }
+  // A surface-mesh solid, meshed into tetrahedra, is a 3D part like any other.
+  Study study(ANALYSIS_STATIC);
+  study.part(1, 7, false);
+  study.materials.push_back(std::make_unique<ElasticMaterial>(7, 2.1e11, 0.3, 7850.0));
+  auto* block = new CAEDC("Block", study.materials.back().get());
+  block->setTopoType(kvMsh::MeshTopoStl3d, false, false, 1.0);
+  study.set->dcSet->add(4, block);
+  study.condition(3, BC_FIXED_SUPPORT, {true, true, true}, {0, 0, 0});
+  CodeAsterControl writer;
+  ASSERT_TRUE(writer.writeScripts(dir.string(), &study.repository)) << writer.error();
+  EXPECT_NE(readFile(dir / "korvan.comm").find("_F(GROUP_MA=\"ID_4\", PHENOMENE=\"MECANIQUE\", MODELISATION=\"3D\")"),
+            std::string::npos);
+}
+
 // The command file holds a mechanical analysis: a heat study (its temperatures, films and fluxes
 // left out as unmapped) would run as a structural static one on whatever supports it holds, and
 // an electromagnetic one likewise. Such a study is refused by its physics; the previous files stay.
