@@ -1,6 +1,8 @@
 #include "MdSolution.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 #include <json/json.h>
 
@@ -293,6 +295,21 @@ bool MdSolution::readResultFiles(const QString& folder) {
 
 // --- the log table -------------------------------------------------------------------------
 
+int MdSolution::unitsStyleOfLog(const QString& path) {
+  static const char* const styles[] = {"lj", "real", "metal", "si", "cgs", "electron", "micro", "nano"};
+  std::ifstream in(path.toUtf8().constData());
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string command, style;
+    if (!(words >> command) || command != "units" || !(words >> style)) continue;
+    for (int i = 0; i < 8; ++i)
+      if (style == styles[i]) return i + 1;
+    return 0;
+  }
+  return 0;
+}
+
 void MdSolution::logColumns(const std::vector<std::string>& headers, int unitsStyle,
                             Fem::FemTableDataHelper::Quantities& quantities, Fem::FemTableDataHelper::Units& units,
                             Fem::FemTableDataHelper::Deps& deps, std::vector<LogColumnScale>& scales) {
@@ -367,8 +384,12 @@ void MdSolution::loadGphEditorData(unsigned id) {
   Fem::FemTableDataHelper::Units u;
   Fem::FemTableDataHelper::Deps d;
   std::vector<LogColumnScale> scales;
+  // The style the log itself names is that of the run (a folder read back may hold a run of
+  // another units choice); without one, the project's choice, which the scripts were written in.
+  int style = unitsStyleOfLog(getResultFilesFolder() + "/log.lammps");
   auto* project = dynamic_cast<ProjectMd*>(get_project());
-  logColumns(headers, project ? project->getUnits() : 0, q, u, d, scales);
+  if (style == 0 && project) style = project->getUnits();
+  logColumns(headers, style, q, u, d, scales);
   kvUnit::UnitsHub* unitsHub = kvUnit::UnitsHub::_pcSingleton;
   kvGph::EditorCoreTable table("MdSolution", kvGph::ComputedData, q, u, d, {});
   for (std::vector<double>& row : rows) {

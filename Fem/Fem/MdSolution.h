@@ -123,6 +123,10 @@ class MdSolution : public Obj::ProjectObject {
   /// scale for every header, in their order. `unitsStyle` is the units code of the run (1 lj,
   /// 2 real, 3 metal, 4 si, 5 cgs, 6 electron, 7 micro, 8 nano); for lj and unknown codes the
   /// columns of dimensional quantities carry no unit (1), as reduced values have none.
+  /// The units code (1 lj to 8 nano) of the "units" command that LAMMPS echoes into its log;
+  /// 0 when the log at `path` holds none (or cannot be read).
+  static int unitsStyleOfLog(const QString& path);
+
   static void logColumns(const std::vector<std::string>& headers, int unitsStyle,
                          Fem::FemTableDataHelper::Quantities& quantities, Fem::FemTableDataHelper::Units& units,
                          Fem::FemTableDataHelper::Deps& deps, std::vector<LogColumnScale>& scales);

@@ -486,6 +486,25 @@ TEST_F(MdRunTest, LogTableShowsLammpsValuesInTheUnitsOfItsColumns) {
   ASSERT_NE(table, nullptr);
   EXPECT_NEAR(valueOf(*table, 13), 0.709275, 1e-12);
   EXPECT_NEAR(valueOf(*table, 8), 26.85, 1e-9);
+
+  // A run read back from a folder is in the style its log names, whatever the project's
+  // choice: LAMMPS echoes the input's "units" command into the log.
+  {
+    const UnitChoice siAgain(1, 31);
+    const std::string other = root + "/metal run";
+    fs::create_directories(other);
+    femtest::writeText(other + "/log.lammps", "LAMMPS (29 Sep 2021)\nunits        metal\natom_style   atomic\n"
+                                              "Step Temp PotEng KinEng TotEng Press Volume Time \n"
+                                              "       5          300   2   3   5   7   11   13 \n"
+                                              "Loop time of 0.01 on 1 procs for 10 steps with 500 atoms\n");
+    md->Units.set_value(1L);  // real
+    ASSERT_TRUE(solution->readResultFiles(QString::fromStdString(other)));
+    solution->loadGphEditorData(id);
+    const kvGph::EditorCoreTable* back = solution->getCoreTableData()->getTable();
+    ASSERT_NE(back, nullptr);
+    EXPECT_NEAR(valueOf(*back, 13), 7e5, 1e-6);
+    EXPECT_NEAR(valueOf(*back, 3004), 2 * eV, 1e-30);
+  }
 }
 
 TEST_F(MdRunTest, LogTableOfAnIdealGasRunByLammpsObeysTheGasLaw) {
