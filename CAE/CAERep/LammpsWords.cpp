@@ -165,4 +165,41 @@ double CAEToolsMd::accelerationUnitInMetresPerSecond2(unsigned code) {
   }
 }
 
+double CAEToolsMd::timeUnitInSeconds(unsigned code) {
+  switch (code) {
+    case 2: case 6: return 1e-15;  // real, electron: femtoseconds
+    case 3: return 1e-12;          // metal: picoseconds
+    case 4: case 5: return 1.0;    // si, cgs
+    case 7: return 1e-6;           // micro: microseconds
+    case 8: return 1e-9;           // nano: nanoseconds
+    default: return 0.0;
+  }
+}
+
+double CAEToolsMd::energyUnitInJoules(unsigned code) {
+  constexpr double avogadro = 6.02214076e23;
+  switch (code) {
+    case 2: return 4184.0 / avogadro;      // kcal/mol
+    case 3: return 1.602176634e-19;        // eV
+    case 4: return 1.0;                    // J
+    case 5: return 1e-7;                   // erg
+    case 6: return 4.3597447222071e-18;    // Hartree
+    case 7: return 1e-15 * 1e-12 / 1e-12;  // picogram-micrometre^2/microsecond^2
+    case 8: return 1e-21 * 1e-18 / 1e-18;  // attogram-nanometre^2/nanosecond^2
+    default: return 0.0;
+  }
+}
+
+double CAEToolsMd::pressureUnitInPascals(unsigned code) {
+  switch (code) {
+    case 2: return 101325.0;                // atm
+    case 3: return 1e5;                     // bar
+    case 4: case 6: return 1.0;             // Pa
+    case 5: return 0.1;                     // dyne/cm^2
+    case 7: return 1e-15 / (1e-6 * 1e-12);  // picogram/(micrometre-microsecond^2)
+    case 8: return 1e-21 / (1e-9 * 1e-18);  // attogram/(nanometre-nanosecond^2)
+    default: return 0.0;
+  }
+}
+
 }  // namespace kvCAE

@@ -30,6 +30,13 @@ class CAEToolsMd {
   /// Metres per second squared per force-per-mass unit of a LAMMPS unit style (what fix
   /// gravity takes); 0 for "lj" and unknown codes.
   static double accelerationUnitInMetresPerSecond2(unsigned unitsCode);
+  /// Seconds per time unit of a LAMMPS unit style; 0 for "lj" and unknown codes.
+  static double timeUnitInSeconds(unsigned unitsCode);
+  /// Joules per energy unit of a LAMMPS unit style (for "real" one kcal/mol, that is per
+  /// mole of atoms); 0 for "lj" and unknown codes.
+  static double energyUnitInJoules(unsigned unitsCode);
+  /// Pascals per pressure unit of a LAMMPS unit style; 0 for "lj" and unknown codes.
+  static double pressureUnitInPascals(unsigned unitsCode);
 };
 
 }  // namespace kvCAE

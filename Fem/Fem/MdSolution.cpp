@@ -1,6 +1,8 @@
 #include "MdSolution.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 #include <json/json.h>
 
@@ -24,9 +26,11 @@
 #include "Fem/ProjectMd.h"
 #include "Geom/HostServices.h"
 #include "Hdf5FileWriter.h"
+#include "LammpsWords.h"
 #include "MeshHub.h"
 #include "PersistenceHelpers.h"
 #include "PreferenceManager.h"
+#include "UnitsHub.h"
 
 KV_PROPERTY_SOURCE(Md::MdSolution, Obj::ProjectObject)
 
@@ -291,11 +295,48 @@ bool MdSolution::readResultFiles(const QString& folder) {
 
 // --- the log table -------------------------------------------------------------------------
 
-void MdSolution::logColumns(const std::vector<std::string>& headers, Fem::FemTableDataHelper::Quantities& quantities,
-                            Fem::FemTableDataHelper::Units& units, Fem::FemTableDataHelper::Deps& deps) {
+int MdSolution::unitsStyleOfLog(const QString& path) {
+  static const char* const styles[] = {"lj", "real", "metal", "si", "cgs", "electron", "micro", "nano"};
+  std::ifstream in(path.toUtf8().constData());
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string command, style;
+    if (!(words >> command) || command != "units" || !(words >> style)) continue;
+    for (int i = 0; i < 8; ++i)
+      if (style == styles[i]) return i + 1;
+    return 0;
+  }
+  return 0;
+}
+
+void MdSolution::logColumns(const std::vector<std::string>& headers, int unitsStyle,
+                            Fem::FemTableDataHelper::Quantities& quantities, Fem::FemTableDataHelper::Units& units,
+                            Fem::FemTableDataHelper::Deps& deps, std::vector<LogColumnScale>& scales) {
   quantities.clear();
   units.clear();
   deps.clear();
+  scales.clear();
+  const unsigned style = unitsStyle > 0 ? static_cast<unsigned>(unitsStyle) : 0u;
+  const double length = kvCAE::CAEToolsMd::lengthUnitInMetres(style);
+  const bool reduced = style == 1 || length <= 0.0;
+  auto scaleOf = [&](int quantity) {
+    LogColumnScale s;
+    auto set = [&](double factor, int kind, int si) {
+      s.scale = factor;
+      s.kind = static_cast<kvUnit::kvQuantity>(kind);
+      s.siUnit = static_cast<kvUnit::UnitType>(si);
+    };
+    switch (quantity) {
+      case 8: set(1.0, 8, 31); break;  // every style but lj: Kelvin
+      case 13: set(kvCAE::CAEToolsMd::pressureUnitInPascals(style), 13, 51); break;
+      case 3004: case 3005: case 3006: case 3007: set(kvCAE::CAEToolsMd::energyUnitInJoules(style), 11, 331); break;
+      case 138: set(length * length * length, 138, 401); break;
+      case 9: set(kvCAE::CAEToolsMd::timeUnitInSeconds(style), 9, 241); break;
+      default: break;
+    }
+    return s;
+  };
   for (const std::string& header : headers) {
     // LAMMPS's own names for the energies of the known columns.
     std::string name = header;
@@ -318,6 +359,13 @@ void MdSolution::logColumns(const std::vector<std::string>& headers, Fem::FemTab
       units.push_back(static_cast<kvUnit::UnitType>(1));
       deps.push_back(kvGph::Dependent);
     }
+    LogColumnScale scale = scaleOf(int(quantities.back()));
+    if (scale.scale > 0.0 && reduced) scale.scale = 0.0;
+    // A dimensional value of the reduced style, or of a style without a known unit, stands
+    // without a unit rather than under one it is not in.
+    if (scale.kind != static_cast<kvUnit::kvQuantity>(0) && scale.scale <= 0.0)
+      units.back() = static_cast<kvUnit::UnitType>(1);
+    scales.push_back(scale);
   }
 }
 
@@ -335,11 +383,24 @@ void MdSolution::loadGphEditorData(unsigned id) {
   Fem::FemTableDataHelper::Quantities q;
   Fem::FemTableDataHelper::Units u;
   Fem::FemTableDataHelper::Deps d;
-  logColumns(headers, q, u, d);
+  std::vector<LogColumnScale> scales;
+  // The style the log itself names is that of the run (a folder read back may hold a run of
+  // another units choice); without one, the project's choice, which the scripts were written in.
+  int style = unitsStyleOfLog(getResultFilesFolder() + "/log.lammps");
+  auto* project = dynamic_cast<ProjectMd*>(get_project());
+  if (style == 0 && project) style = project->getUnits();
+  logColumns(headers, style, q, u, d, scales);
+  kvUnit::UnitsHub* unitsHub = kvUnit::UnitsHub::_pcSingleton;
   kvGph::EditorCoreTable table("MdSolution", kvGph::ComputedData, q, u, d, {});
   for (std::vector<double>& row : rows) {
     // A row never holds more or fewer cells than the table has columns.
     row.resize(headers.size(), 0.0);
+    // LAMMPS's values are in the units of the run's style; the table shows each column in
+    // its own unit.
+    for (std::size_t j = 0; j < row.size() && j < scales.size(); ++j) {
+      if (scales[j].scale <= 0.0 || !unitsHub) continue;
+      row[j] = unitsHub->convertByUnit(scales[j].kind, row[j] * scales[j].scale, scales[j].siUnit, u[j]);
+    }
     table.append(row);
   }
   if (!mTableData) return;

@@ -109,10 +109,27 @@ class MdSolution : public Obj::ProjectObject {
   bool isResuming() const { return mResuming; }
   MdSolutionHelper* getHelper() const { return mHelper; }
 
-  /// The columns of the LAMMPS log table for its headers: one quantity, unit and dependency
-  /// for every header, in their order.
-  static void logColumns(const std::vector<std::string>& headers, Fem::FemTableDataHelper::Quantities& quantities,
-                         Fem::FemTableDataHelper::Units& units, Fem::FemTableDataHelper::Deps& deps);
+  /// How the values of one log column reach the table. LAMMPS writes them in the units of
+  /// the input's units style; `scale` times such a value is the value in the SI unit `siUnit`
+  /// of the quantity `kind`, from which it goes into the column's unit. A scale of 0 keeps
+  /// the value as it stands (counts, and every value of the reduced "lj" style).
+  struct LogColumnScale {
+    double scale = 0.0;
+    kvUnit::kvQuantity kind = static_cast<kvUnit::kvQuantity>(0);
+    kvUnit::UnitType siUnit = static_cast<kvUnit::UnitType>(1);
+  };
+
+  /// The columns of the LAMMPS log table for its headers: one quantity, unit, dependency and
+  /// scale for every header, in their order. `unitsStyle` is the units code of the run (1 lj,
+  /// 2 real, 3 metal, 4 si, 5 cgs, 6 electron, 7 micro, 8 nano); for lj and unknown codes the
+  /// columns of dimensional quantities carry no unit (1), as reduced values have none.
+  /// The units code (1 lj to 8 nano) of the "units" command that LAMMPS echoes into its log;
+  /// 0 when the log at `path` holds none (or cannot be read).
+  static int unitsStyleOfLog(const QString& path);
+
+  static void logColumns(const std::vector<std::string>& headers, int unitsStyle,
+                         Fem::FemTableDataHelper::Quantities& quantities, Fem::FemTableDataHelper::Units& units,
+                         Fem::FemTableDataHelper::Deps& deps, std::vector<LogColumnScale>& scales);
 
   Obj::PropertyCoupleArray Member;
   Obj::PropertyBoolean OutputTimeLog;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -373,6 +374,177 @@ TEST_F(MdRunTest, LogTableHasAColumnForEveryHeaderWithStepFirst) {
       ASSERT_EQ(byQuantity.count(quantity), 1u) << "column " << column << " quantity " << quantity;
       EXPECT_DOUBLE_EQ(table->getDblValByRowColumn(0, column), byQuantity.at(quantity)) << "column " << column;
     }
+  }
+}
+
+/// The first row's value in the column of `quantity`; NaN when the table has no such column.
+double valueOf(const kvGph::EditorCoreTable& table, int quantity) {
+  for (int j = 0; j < table.columnCount(); ++j)
+    if (int(table.getQuantityByColumn(unsigned(j))) == quantity) return table.getDblValByRowColumn(0, j);
+  return std::nan("");
+}
+
+/// The hub's unit choice of a test, put back when the test ends.
+class UnitChoice {
+ public:
+  UnitChoice(int system, int temperature) : saved(kvUnit::UnitsHub::_pcSingleton->systems) {
+    kvUnit::UnitsHub::_pcSingleton->systems.system = static_cast<kvUnit::UnitSystemType>(system);
+    kvUnit::UnitsHub::_pcSingleton->systems.temperature = static_cast<kvUnit::UnitType>(temperature);
+  }
+  ~UnitChoice() { kvUnit::UnitsHub::_pcSingleton->systems = saved; }
+
+ private:
+  kvUnit::UnitSystemsDS saved;
+};
+
+TEST_F(MdRunTest, LogTableShowsLammpsValuesInTheUnitsOfItsColumns) {
+  // LAMMPS writes the thermo table in the units of the input's units style; the table shows
+  // each column in the unit under its header. With the SI choice (Kelvin) the values are the
+  // style's values times the style's unit in SI.
+  const UnitChoice si(1, 31);
+  kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned id = solution->getObjectId();
+  kvCAE::GetCaeHub()->setCAE(md->getProjectId(), new kvCAE::CAESet(md->getProjectId(), kvCAE::DOC_MD));
+  const std::string folder = root + "/log";
+  fs::create_directories(folder);
+  femtest::writeText(folder + "/log.lammps", "LAMMPS (29 Sep 2021)\n"
+                                             "Step Temp PotEng KinEng TotEng Press Volume Time \n"
+                                             "       5          300   2   3   5   7   11   13 \n"
+                                             "Loop time of 0.01 on 1 procs for 10 steps with 500 atoms\n");
+  // The row's values by the quantity of their column (the table orders its columns by name,
+  // with "Step" first), and the quantity whose unit each column is shown in.
+  struct Column {
+    int quantity;
+    double raw;
+    int unitOf;
+  };
+  const Column columns[] = {{277, 5, 0},    {8, 300, 8},   {3004, 2, 11}, {3007, 3, 11},
+                            {3006, 5, 11}, {13, 7, 13},   {138, 11, 138}, {9, 13, 9}};
+  const double kcalPerMol = 4184.0 / 6.02214076e23, eV = 1.602176634e-19, bohr = 5.29177210903e-11;
+  struct Case {
+    long style;  // index of the "Units" choice
+    const char* name;
+    double energy, pressure, length, time;  // SI per style unit; 0: reduced, no unit
+  };
+  const Case cases[] = {
+      {0, "lj", 0, 0, 0, 0},
+      {1, "real", kcalPerMol, 101325.0, 1e-10, 1e-15},
+      {2, "metal", eV, 1e5, 1e-10, 1e-12},
+      {3, "si", 1, 1, 1, 1},
+      {4, "cgs", 1e-7, 0.1, 0.01, 1},
+      {5, "electron", 4.3597447222071e-18, 1, bohr, 1e-15},
+      {6, "micro", 1e-15, 1e3, 1e-6, 1e-6},
+      {7, "nano", 1e-21, 1e6, 1e-9, 1e-9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    md->Units.set_value(c.style);
+    hub.clear(id);
+    solution->resetGphEditorData();
+    ASSERT_TRUE(solution->getHelper()->readLammpsLog(QString::fromStdString(folder)));
+    solution->loadGphEditorData(id);
+    const kvGph::EditorCoreTable* table = solution->getCoreTableData()->getTable();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->columnCount(), 8);
+    const bool reduced = c.energy == 0.0;
+    for (const Column& column : columns) {
+      SCOPED_TRACE(column.quantity);
+      int at = -1;
+      for (int j = 0; j < 8; ++j)
+        if (int(table->getQuantityByColumn(unsigned(j))) == column.quantity) at = j;
+      ASSERT_GE(at, 0);
+      double factor = 1.0;
+      switch (column.unitOf) {
+        case 11: factor = c.energy; break;
+        case 13: factor = c.pressure; break;
+        case 138: factor = c.length * c.length * c.length; break;
+        case 9: factor = c.time; break;
+        default: break;
+      }
+      const double expected = reduced ? column.raw : column.raw * factor;
+      EXPECT_NEAR(table->getDblValByRowColumn(0, at), expected, std::abs(expected) * 1e-12);
+      // Reduced values stand without a unit; the others under the unit they are shown in.
+      const int unit = int(table->getUnitByColumn(unsigned(at)));
+      if (column.unitOf == 0 || reduced)
+        EXPECT_EQ(unit, 1);
+      else
+        EXPECT_EQ(unit, int(units->getDefaultUnitType(static_cast<kvUnit::kvQuantity>(column.unitOf))));
+    }
+  }
+
+  // Under a millimetre choice (MPa, degrees Celsius) a "real" run's 7 atm and 300 K show as
+  // 0.7092750 MPa and 26.85 degrees.
+  const UnitChoice mm(3, 32);
+  ASSERT_EQ(units->getUnitSymbol(kvUnit::kvqPressure, units->getDefaultUnitType(kvUnit::kvqPressure)), "MPa");
+  md->Units.set_value(1L);
+  hub.clear(id);
+  solution->resetGphEditorData();
+  ASSERT_TRUE(solution->getHelper()->readLammpsLog(QString::fromStdString(folder)));
+  solution->loadGphEditorData(id);
+  const kvGph::EditorCoreTable* table = solution->getCoreTableData()->getTable();
+  ASSERT_NE(table, nullptr);
+  EXPECT_NEAR(valueOf(*table, 13), 0.709275, 1e-12);
+  EXPECT_NEAR(valueOf(*table, 8), 26.85, 1e-9);
+
+  // A run read back from a folder is in the style its log names, whatever the project's
+  // choice: LAMMPS echoes the input's "units" command into the log.
+  {
+    const UnitChoice siAgain(1, 31);
+    const std::string other = root + "/metal run";
+    fs::create_directories(other);
+    femtest::writeText(other + "/log.lammps", "LAMMPS (29 Sep 2021)\nunits        metal\natom_style   atomic\n"
+                                              "Step Temp PotEng KinEng TotEng Press Volume Time \n"
+                                              "       5          300   2   3   5   7   11   13 \n"
+                                              "Loop time of 0.01 on 1 procs for 10 steps with 500 atoms\n");
+    md->Units.set_value(1L);  // real
+    ASSERT_TRUE(solution->readResultFiles(QString::fromStdString(other)));
+    solution->loadGphEditorData(id);
+    const kvGph::EditorCoreTable* back = solution->getCoreTableData()->getTable();
+    ASSERT_NE(back, nullptr);
+    EXPECT_NEAR(valueOf(*back, 13), 7e5, 1e-6);
+    EXPECT_NEAR(valueOf(*back, 3004), 2 * eV, 1e-30);
+  }
+}
+
+TEST_F(MdRunTest, LogTableOfAnIdealGasRunByLammpsObeysTheGasLaw) {
+  // Without interactions LAMMPS's pressure is the kinetic one: P V = 2/3 KinEng, and KinEng =
+  // (3N - 3)/2 k T. Both hold for the table's values only when each column's unit is right
+  // (the second to the 1e-6 of LAMMPS's own Boltzmann constants and printed digits).
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  const UnitChoice si(1, 31);
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned id = solution->getObjectId();
+  kvCAE::GetCaeHub()->setCAE(md->getProjectId(), new kvCAE::CAESet(md->getProjectId(), kvCAE::DOC_MD));
+  const int atoms = 50;
+  for (const char* style : {"real", "metal"}) {
+    SCOPED_TRACE(style);
+    const std::string folder = root + "/gas-" + style;
+    fs::create_directories(folder);
+    femtest::writeText(folder + "/in.gas", std::string("units ") + style +
+                                               "\natom_style atomic\nregion box block 0 20 0 20 0 20\n"
+                                               "create_box 1 box\ncreate_atoms 1 random " + std::to_string(atoms) +
+                                               " 12345 box\nmass 1 39.948\npair_style zero 5.0\npair_coeff * *\n"
+                                               "velocity all create 300.0 4928459\n"
+                                               "thermo_style custom step temp pe ke etotal press vol\n"
+                                               "thermo 10\nrun 20\n");
+    const std::string command = "cd '" + folder + "' && /usr/bin/lmp -in in.gas -log log.lammps -screen none";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    md->Units.set_value(std::string(style) == "real" ? 1L : 2L);
+    hub.clear(id);
+    solution->resetGphEditorData();
+    ASSERT_TRUE(solution->getHelper()->readLammpsLog(QString::fromStdString(folder)));
+    solution->loadGphEditorData(id);
+    const kvGph::EditorCoreTable* table = solution->getCoreTableData()->getTable();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->columnCount(), 7);
+    ASSERT_GE(table->rowCount(), 1);
+    const double T = valueOf(*table, 8), kinetic = valueOf(*table, 3007), P = valueOf(*table, 13),
+                 V = valueOf(*table, 138);
+    EXPECT_NEAR(T, 300.0, 1e-6);
+    EXPECT_NEAR(V, 8000e-30, 1e-36);
+    EXPECT_NEAR(kinetic, (3.0 * atoms - 3.0) / 2.0 * 1.380649e-23 * T, kinetic * 1e-5);
+    EXPECT_NEAR(P * V, 2.0 / 3.0 * kinetic, kinetic * 1e-6);
   }
 }
 
