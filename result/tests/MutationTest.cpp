@@ -324,6 +324,26 @@ TEST(ResultMutants, LammpsDumpAndLog) {
                      LammpsLogIO reader;
                      return quietly([&] { return reader.read(q(f), &o); }) ? "read" : "refused";
                    });
+  // With the run's thermo rows in the object (rows at steps 0, 5 and 10, frames at 0 and 10),
+  // a set takes the frame of its row's step: a damaged dump beside a sound log, and a damaged log
+  // beside a sound dump, are read or refused like any other.
+  const std::string validLog = kvRstTest::readFile(kData + "log.lammps");
+  MutationTest::writeBytes((dir / "paired.log").string(), validLog);
+  MutationTest::writeBytes((dir / "paired.lmps").string(), kvRstTest::readFile(kData + "korvan_dump.lmps"));
+  const auto pairedRead = [](const std::string& log, const std::string& dump) {
+    auto o = std::make_unique<ResultObject>();
+    LammpsLogIO logReader;
+    if (!quietly([&] { return logReader.read(q(log), o.get()); })) return std::string("refused");
+    o->set_nodal_solution(2, "OLD", std::vector<double>{4.0, 2.0}, 1);  // as withOldSet
+    LammpsDumpReader reader;
+    const bool ok = quietly([&] { return reader.read(q(dump), 2, o.get()); });
+    return judged(ok, *o, 2);
+  };
+  const std::string pairedLog = (dir / "paired.log").string(), pairedDump = (dir / "paired.lmps").string();
+  expectNoFailures(kvRstTest::readFile(kData + "korvan_dump.lmps"), (dir / "m.lmps").string(), 36800, 150,
+                   [&](const std::string& f) { return pairedRead(pairedLog, f); });
+  expectNoFailures(validLog, (dir / "m.log").string(), 36900, 150,
+                   [&](const std::string& f) { return pairedRead(f, pairedDump); });
 }
 
 TEST(ResultMutants, RadiossTimeHistoryAndAnimation) {
