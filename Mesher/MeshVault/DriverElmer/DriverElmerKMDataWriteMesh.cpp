@@ -11,6 +11,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <memory>
 #include <unistd.h>
 
@@ -61,6 +62,18 @@ public:
 private:
   std::string myPath;
 };
+
+// Turns the nodes of a boundary element in Elmer's layout `type` (corners, then the mid-node of
+// each side, then a centre) out of the volume its face bounds: a boundary element's normal
+// follows its corners by the right-hand rule, and a mesher stores a boundary face in either turn.
+void turnOut(const KMDataMeshHub& mesh, const KMDataMeshElem* e, int type, std::vector<std::uint64_t>& ids) {
+  const std::size_t corners = type / 100 == 3 ? 3 : type / 100 == 4 ? 4 : 0;
+  if (corners == 0 || ids.size() < corners) return;
+  if (!SolverMesh::turns_into_volume(mesh, e, std::vector<std::uint64_t>(ids.begin(), ids.begin() + long(corners)))) return;
+  // Corners k turn to n - k; the side after the new corner k is the old side n - 1 - k.
+  std::reverse(ids.begin() + 1, ids.begin() + long(corners));
+  if (ids.size() >= 2 * corners) std::reverse(ids.begin() + long(corners), ids.begin() + long(2 * corners));
+}
 
 }  // namespace
 
@@ -184,6 +197,7 @@ TransferFemMesh::Status DriverElmerKMDataWriteMesh::Execute(bool) {
               continue;
             }
             if (e->hasVolSurfPair()) b->parent1 = e->get_paired_volume();
+            if (kind == KMDataElem_Face) turnOut(*myMesh, e, b->type, b->node_ids);
           }
           b->id = std::uint64_t(++boundaryCount);
           ++types[unsigned(b->type)];

@@ -280,4 +280,37 @@ KMDataNodeOrder::Shape linear_shape(KMDataNodeOrder::Shape s) {
   }
 }
 
+bool turns_into_volume(const KMDataMeshHub& mesh, const KMDataMeshElem* face, const std::vector<std::uint64_t>& corners) {
+  if (!face || !face->hasVolSurfPair() || corners.size() < 3) return false;
+  const KMDataMeshElem* v = mesh.get_elem_by_id(unsigned(face->get_paired_volume()));
+  if (!v || v->get_element_type() != KMDataElem_Volume) return false;
+  double inside[3] = {0, 0, 0}, centre[3] = {0, 0, 0};
+  int count = 0;
+  for (int i = 0; i < v->get_corner_nodes_count(); ++i)
+    if (const KMDataMeshNode* p = v->get_mesh_node(i)) {
+      inside[0] += p->X(), inside[1] += p->Y(), inside[2] += p->Z();
+      ++count;
+    }
+  if (count == 0) return false;
+  std::vector<const KMDataMeshNode*> points;
+  for (std::uint64_t id : corners) {
+    const KMDataMeshNode* p = mesh.get_node_by_id(unsigned(id));
+    if (!p) return false;
+    points.push_back(p);
+    centre[0] += p->X(), centre[1] += p->Y(), centre[2] += p->Z();
+  }
+  // The normal of the corners by Newell's sum, which a warped quadrangle keeps too.
+  double normal[3] = {0, 0, 0};
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    const KMDataMeshNode* a = points[k];
+    const KMDataMeshNode* b = points[(k + 1) % points.size()];
+    normal[0] += (a->Y() - b->Y()) * (a->Z() + b->Z());
+    normal[1] += (a->Z() - b->Z()) * (a->X() + b->X());
+    normal[2] += (a->X() - b->X()) * (a->Y() + b->Y());
+  }
+  double dot = 0;
+  for (int i = 0; i < 3; ++i) dot += normal[i] * (centre[i] / double(points.size()) - inside[i] / count);
+  return dot < 0;
+}
+
 }  // namespace SolverMesh

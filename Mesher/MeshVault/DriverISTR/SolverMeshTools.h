@@ -151,4 +151,11 @@ std::vector<std::uint64_t> file_ids(KMDataNodeOrder::Format format, const KMData
 /// The linear shape of the corners of `shape` (Tet10 gives Tet4, Line3 Line2).
 KMDataNodeOrder::Shape linear_shape(KMDataNodeOrder::Shape shape);
 
+/// True when the corners `corners` (node ids, in the order a file lists them) of the face `face`
+/// turn into the volume the face bounds: by the right-hand rule over the corners their normal
+/// points into that volume. A mesher stores a boundary face in either turn, and a face load of a
+/// segment or boundary element takes its direction from the turn. False for a face that knows no
+/// volume (a shell keeps its own turn) and for corners the mesh does not hold.
+bool turns_into_volume(const KMDataMeshHub& mesh, const KMDataMeshElem* face, const std::vector<std::uint64_t>& corners);
+
 }  // namespace SolverMesh

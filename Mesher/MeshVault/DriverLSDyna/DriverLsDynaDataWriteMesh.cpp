@@ -71,42 +71,6 @@ private:
   std::map<long long, Claim> myOwners;
 };
 
-// True when the corners `n` of the face `e` turn into the volume the face bounds: a segment's
-// normal (right-hand rule over N1 N2 N3) gives a segment-set pressure its direction, and a
-// mesher stores a boundary face in either turn. Faces without their volume (shells) keep theirs.
-bool outOfVolume(const KMDataMeshHub& mesh, const KMDataMeshElem* e, const std::vector<long long>& n) {
-  if (!e->hasVolSurfPair() || n.size() < 3) return false;
-  const KMDataMeshElem* v = mesh.get_elem_by_id(unsigned(e->get_paired_volume()));
-  if (!v || v->get_element_type() != KMDataElem_Volume) return false;
-  double inside[3] = {0, 0, 0}, centre[3] = {0, 0, 0};
-  int count = 0;
-  for (int i = 0; i < v->get_corner_nodes_count(); ++i)
-    if (const KMDataMeshNode* p = v->get_mesh_node(i)) {
-      inside[0] += p->X(), inside[1] += p->Y(), inside[2] += p->Z();
-      ++count;
-    }
-  std::vector<const KMDataMeshNode*> corners;
-  for (long long id : n) {
-    const KMDataMeshNode* p = mesh.get_node_by_id(unsigned(id));
-    if (!p) return false;
-    corners.push_back(p);
-    centre[0] += p->X(), centre[1] += p->Y(), centre[2] += p->Z();
-  }
-  if (count == 0) return false;
-  // The normal of the corners (Newell's sum, which a warped quadrangle keeps too).
-  double normal[3] = {0, 0, 0};
-  for (std::size_t k = 0; k < corners.size(); ++k) {
-    const KMDataMeshNode* a = corners[k];
-    const KMDataMeshNode* b = corners[(k + 1) % corners.size()];
-    normal[0] += (a->Y() - b->Y()) * (a->Z() + b->Z());
-    normal[1] += (a->Z() - b->Z()) * (a->X() + b->X());
-    normal[2] += (a->X() - b->X()) * (a->Y() + b->Y());
-  }
-  double dot = 0;
-  for (int i = 0; i < 3; ++i) dot += normal[i] * (centre[i] / double(corners.size()) - inside[i] / count);
-  return dot < 0;
-}
-
 struct Row {
   long long eid, pid;
   std::vector<long long> nodes;
@@ -287,7 +251,10 @@ TransferFemMesh::Status DriverLsDynaDataWriteMesh::executeAscii() {
         }
         std::vector<long long> n;
         for (std::uint64_t id : SolverMesh::file_ids(LsDyna, e, linear)) n.push_back((long long)id);
-        if (outOfVolume(*myMesh, e, n)) std::reverse(n.begin() + 1, n.end());
+        // A segment's normal (right-hand rule over N1 N2 N3) gives a segment-set pressure its
+        // direction: a face of a solid goes out turned out of it.
+        if (SolverMesh::turns_into_volume(*myMesh, e, std::vector<std::uint64_t>(n.begin(), n.end())))
+          std::reverse(n.begin() + 1, n.end());
         if (linear == Tri3) n.push_back(n[2]);
         segments.push_back(n);
       }

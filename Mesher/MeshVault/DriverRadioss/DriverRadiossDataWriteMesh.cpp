@@ -87,10 +87,14 @@ std::string rowOf(const KMDataMeshElem* e, std::vector<std::uint32_t>& nodes, bo
   return keyword;
 }
 
-std::vector<std::uint32_t> cornerIds(const KMDataMeshElem* e) {
-  std::vector<std::uint32_t> ids;
-  for (unsigned id : e->getCornerNodeIds()) ids.push_back(id);
-  return ids;
+// The corners of a segment of /SURF/SEG: a segment's normal (right-hand rule over N1 N2 N3)
+// gives a pressure on the surface its direction, so a face that bounds a solid element goes out
+// turned out of that element, whichever turn the mesher stored it in.
+std::vector<std::uint32_t> cornerIds(const KMDataMeshHub& mesh, const KMDataMeshElem* e) {
+  std::vector<std::uint64_t> wide;
+  for (unsigned id : e->getCornerNodeIds()) wide.push_back(id);
+  if (SolverMesh::turns_into_volume(mesh, e, wide)) std::reverse(wide.begin() + 1, wide.end());
+  return std::vector<std::uint32_t>(wide.begin(), wide.end());
 }
 
 std::vector<std::uint32_t> distinctNodes(const KMESHDataGroupBase* g) {
@@ -224,7 +228,7 @@ TransferFemMesh::Status DriverRadiossDataWriteMesh::executeAscii() {
           for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();)
             if (const KMDataMeshElem* e = it->next()) {
               r.elem_ids.push_back(std::uint32_t(e->get_id()));
-              r.segments.push_back(cornerIds(e));
+              r.segments.push_back(cornerIds(*myMesh, e));
             }
         } else if (kind == KMDataElem_Edge || kind == KMDataElem_Face) {
           for (std::uint32_t n : distinctNodes(g)) r.ids.push_back(int(n));
@@ -298,7 +302,7 @@ TransferFemMesh::Status DriverRadiossDataWriteMesh::executeAscii() {
             for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();)
               if (const KMDataMeshElem* e = it->next()) {
                 r.elem_ids.push_back(std::uint32_t(e->get_id()));
-                r.segments.push_back(cornerIds(e));
+                r.segments.push_back(cornerIds(*myMesh, e));
               }
           } else {
             continue;

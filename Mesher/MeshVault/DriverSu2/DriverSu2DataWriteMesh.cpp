@@ -143,7 +143,15 @@ TransferFemMesh::Status DriverSu2DataWriteMesh::executeAscii() {
     }
     if (!myBCGroups.empty()) {
       for (auto& [id, m] : markers)
-        for (const Cell& c : markerCells[id]) m.elements.push_back({id, c.type, indices(c)});
+        for (const Cell& c : markerCells[id]) {
+          // A marker element's normal follows its corners by the right-hand rule: a face that
+          // bounds a volume goes out turned out of it, whichever turn the mesher stored it in.
+          std::vector<long long> r = indices(c);
+          std::vector<std::uint64_t> corners;
+          for (int k : to_file(Su2, c.linear)) corners.push_back(std::uint64_t(c.elem->get_mesh_node(k)->get_id()));
+          if (SolverMesh::turns_into_volume(*myMesh, c.elem, corners)) std::reverse(r.begin() + 1, r.end());
+          m.elements.push_back({id, c.type, r});
+        }
       su2Mesh2417::write_stream(out, markers);
     }
     file.commit(location(), "Error: the SU2 mesh file " + myFile + " could not be written.");

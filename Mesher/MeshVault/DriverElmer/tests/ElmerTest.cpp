@@ -212,3 +212,74 @@ TEST(ElmerDriver, AFailedReplacementLeavesThePreviousFolderWhole) {
   EXPECT_NE(readFile(dir + "/mesh.elements"), before["mesh.elements"]);
   EXPECT_EQ(readFile(dir + "/mesh.boundary"), "");
 }
+
+// A boundary element's normal follows its corners by the right-hand rule. gmsh stores the bottom
+// triangles of an extruded prism box facing into the box: every boundary element of a face that
+// knows its volume points out of that volume, on every side, its mid-nodes still halving its sides.
+TEST(ElmerDriver, BoundaryElementsOfSolidFacesPointOutOfTheirVolumes) {
+  for (const auto& [kind, order] : std::vector<std::pair<std::string, int>>{{"tet", 2}, {"hex", 2}, {"prism", 1}}) {
+    SCOPED_TRACE(kind + std::to_string(order));
+    Box box = makeBox(kind, order, true, "elmer-box");
+    ASSERT_TRUE(box.error.empty()) << box.error;
+    auto groups = sideGroups(box, 3);
+    for (KMDataElemIteratorPtr it = box.mesh->get_element_iterator(); it->more();) {
+      const KMDataMeshElem* e = it->next();
+      if (e->get_element_type() == KMDataElem_Volume) e->set_component_id(2);
+    }
+    const std::string dir = folder("normals");
+    DriverElmerKMDataWriteMesh writer;
+    writer.set_folder(QString::fromStdString(dir));
+    writer.set_mesh(box.mesh.get());
+    for (auto& g : groups) writer.add_mesh_bc_group(g.get());
+    ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+    std::map<long, std::pair<int, int>> counts;  // side -> (outward, inward)
+    for (const std::vector<long>& r : rows(dir + "/mesh.boundary")) {
+      ASSERT_GE(r.size(), 8u);
+      const std::vector<P> p = meshPoints(*box.mesh, r, 5);
+      EXPECT_EQ(checkCell(p, elmerLayouts().at(int(r[4]))), "") << r[0];
+      const P u = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
+      const P w = {p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
+      const P n = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+      const int side = int(r[1] - 2);
+      const int axis = (side - 1) / 2;
+      const double out = side % 2 ? -1.0 : 1.0;  // sides 1, 3, 5 lie at 0, the others at the far end
+      if (n[std::size_t(axis)] * out > 0) ++counts[side].first;
+      else ++counts[side].second;
+    }
+    ASSERT_EQ(counts.size(), 6u);
+    for (const auto& [side, c] : counts) {
+      EXPECT_GT(c.first, 0) << side;
+      EXPECT_EQ(c.second, 0) << side;
+    }
+  }
+}
+
+// A quadratic triangle stored facing into its tetrahedron turns out with its mid-nodes: corners
+// 1 3 2, then the mid-nodes of the sides 1-3, 3-2 and 2-1.
+TEST(ElmerDriver, AnInwardQuadraticTriangleTurnsOutWithItsMidNodes) {
+  KMESHDataMesh mesh(1, true);
+  addUnitTetrahedron(mesh);
+  mesh.add_node_and_id(0.5, 0, 0, 5);
+  mesh.add_node_and_id(0.5, 0.5, 0, 6);
+  mesh.add_node_and_id(0, 0.5, 0, 7);
+  ASSERT_NE(mesh.add_face_and_id(1, 2, 3, 5, 6, 7, 2), nullptr);  // normal +z: into the tetrahedron
+  pairFaces(mesh);
+  for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
+    const KMDataMeshElem* e = it->next();
+    if (e->get_element_type() == KMDataElem_Volume) e->set_component_id(2);
+  }
+  KMESHDataGroup bottom(4, &mesh, KMDataElem_Face);
+  bottom.add_id(2);
+  bottom.is_surface = true;
+  bottom.set_group_type(GUIGroupBoundary);
+  bottom.set_internal_name("Bottom");
+  const std::string dir = folder("inward-tri6");
+  DriverElmerKMDataWriteMesh writer;
+  writer.set_folder(QString::fromStdString(dir));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_bc_group(&bottom);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+  const std::vector<std::vector<long>> r = rows(dir + "/mesh.boundary");
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0], (std::vector<long>{1, 4, 1, 0, 306, 1, 3, 2, 7, 6, 5}));
+}

@@ -402,3 +402,56 @@ TEST(RadiossDriver, ADerivedIdThatIsAnotherGroupsIdIsRefused) {
       EXPECT_NE(text.find(card), std::string::npos) << card << text;
   }
 }
+
+// A segment's normal, by the right-hand rule over N1 N2 N3, gives a pressure on a /SURF/SEG
+// surface its direction (a positive /PLOAD pushes against it). gmsh stores the bottom triangles
+// of an extruded prism box facing into the box: every segment of a face that knows its volume,
+// of a boundary group or of a contact side, points out of that volume on every side of the box.
+TEST(RadiossDriver, SegmentsOfSolidFacesPointOutOfTheirVolumes) {
+  for (const auto& [kind, order] : std::vector<std::pair<std::string, int>>{{"tet", 1}, {"hex", 2}, {"prism", 1}}) {
+    SCOPED_TRACE(kind + std::to_string(order));
+    Box box = makeBox(kind, order, true, "radioss-box");
+    ASSERT_TRUE(box.error.empty()) << box.error;
+    auto body = bodyOf(*box.mesh, 3, KMDataElem_Volume);
+    auto sides = sideGroups(box, 11);
+    KMESHDataGroup master(-10, box.mesh.get(), KMDataElem_Face);
+    for (int f : box.sideFaces[5]) master.add_id(f);
+    master.set_group_type(GUIGroupContactMaster);
+    const std::string file = path("normals.inc");
+    DriverRadiossDataWriteMesh writer;
+    writer.set_file_name(file);
+    writer.set_mesh(box.mesh.get());
+    writer.add_mesh_body_group(body.get());
+    for (auto& s : sides) writer.add_mesh_bc_group(s.get());
+    writer.add_mesh_contact_group(&master);
+    ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+    const RadiossFile f = readRadioss(file);
+    ASSERT_EQ(f.error, "");
+    std::map<long, std::pair<int, int>> counts;  // surface id -> (outward, inward)
+    const std::vector<std::string> l = lines(readFile(file));
+    long surface = 0;
+    for (std::size_t k = 0; k < l.size(); ++k) {
+      if (l[k].empty() || l[k][0] == '#' || l[k][0] == '/') {
+        surface = l[k].rfind("/SURF/SEG/", 0) == 0 ? std::stol(l[k].substr(10)) : 0;
+        if (surface) ++k;  // the title line
+        continue;
+      }
+      if (!surface) continue;
+      const std::vector<long> v = fields(l[k]);
+      ASSERT_GE(v.size(), 4u);
+      const P a = f.nodes.at(v[1]), b = f.nodes.at(v[2]), c = f.nodes.at(v[3]);
+      const P u = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, w = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+      const P n = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+      const int side = surface == 10001 ? 5 : int(surface - 10);
+      const int axis = (side - 1) / 2;
+      const double out = side % 2 ? -1.0 : 1.0;  // sides 1, 3, 5 lie at 0, the others at the far end
+      if (n[std::size_t(axis)] * out > 0) ++counts[surface].first;
+      else ++counts[surface].second;
+    }
+    ASSERT_EQ(counts.size(), 7u);
+    for (const auto& [id, c] : counts) {
+      EXPECT_GT(c.first, 0) << id;
+      EXPECT_EQ(c.second, 0) << id;
+    }
+  }
+}

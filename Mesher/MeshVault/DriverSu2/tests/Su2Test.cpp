@@ -194,3 +194,41 @@ TEST(Su2Driver, MeshioReadsEveryVolumeKindWithItsExactVolumeAndPoints) {
     ++k;
   }
 }
+
+// A marker element's normal follows its corners by the right-hand rule. gmsh stores the bottom
+// triangles of an extruded prism box facing into the box: as meshio reads the file, every
+// marker element of a face that knows its volume points out of that volume, on every side.
+TEST(Su2Driver, MarkerElementsOfSolidFacesPointOutOfTheirVolumes) {
+  for (const auto& [kind, order] : std::vector<std::pair<std::string, int>>{{"tet", 1}, {"hex", 1}, {"prism", 1}}) {
+    SCOPED_TRACE(kind + std::to_string(order));
+    Box box = makeBox(kind, order, true, "su2-box");
+    ASSERT_TRUE(box.error.empty()) << box.error;
+    auto groups = sideGroups(box);
+    const std::string file = path("normals.su2");
+    DriverSu2DataWriteMesh writer;
+    writer.set_file_name(file);
+    writer.set_mesh(box.mesh.get());
+    for (auto& g : groups) writer.add_mesh_bc_group(g.get());
+    ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+    bool ok = false;
+    std::string error;
+    const std::vector<PeerCell> cells = meshioCells(file, "su2", ok, error);
+    ASSERT_TRUE(ok) << error;
+    std::map<int, std::pair<int, int>> counts;  // side -> (outward, inward)
+    for (const PeerCell& c : cells) {
+      if (c.type != "triangle" && c.type != "quad") continue;
+      const P a = c.points[0], b = c.points[1], d = c.points[2];
+      const P u = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, w = {d[0] - a[0], d[1] - a[1], d[2] - a[2]};
+      const P n = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+      const int axis = (c.tag - 1) / 2;
+      const double out = c.tag % 2 ? -1.0 : 1.0;  // sides 1, 3, 5 lie at 0, the others at the far end
+      if (n[std::size_t(axis)] * out > 0) ++counts[c.tag].first;
+      else ++counts[c.tag].second;
+    }
+    ASSERT_EQ(counts.size(), 6u);
+    for (const auto& [side, c] : counts) {
+      EXPECT_GT(c.first, 0) << side;
+      EXPECT_EQ(c.second, 0) << side;
+    }
+  }
+}
