@@ -219,6 +219,23 @@ TEST(ResultMutants, CalculiXResultDataAndStatusFiles) {
                        return judged(ok, *o, c.set);
                      });
   }
+  // A complex-frequency step after a frequency step: its modes are magnitudes and phases alone
+  // (PDISP), shown as their real parts in set 2.
+  expectNoFailures(kvRstTest::readFile(kData + "calculix_complex.frd"), (dir / "c.frd").string(), 36280, 300,
+                   [](const std::string& f) {
+                     std::unique_ptr<ResultObject> o(withOldSet(2));
+                     CalculiXFrdReader reader;
+                     const bool ok = quietly([&] { return reader.read(q(f), 2, o.get()); });
+                     return judged(ok, *o, 2);
+                   });
+  // A frequency step alone printing its mode shapes into the data file: set 2 is mode 2.
+  expectNoFailures(kvRstTest::readFile(kData + "calculix_freq.dat"), (dir / "f.dat").string(), 36290, 300,
+                   [](const std::string& f) {
+                     std::unique_ptr<ResultObject> o(withOldSet(2));
+                     CalculiXDatReader reader;
+                     const bool ok = quietly([&] { return reader.read(q(f), 2, o.get()); });
+                     return judged(ok, *o, 2);
+                   });
   expectNoFailures(kvRstTest::readFile(kData + "calculix_korvan.dat"), (dir / "r.dat").string(), 36300, 300,
                    [](const std::string& f) {
                      std::unique_ptr<ResultObject> o(withOldSet(2));
