@@ -78,6 +78,22 @@ bool ApdlControl::writeControlFile(const std::string& path, const std::string& i
   // The deck has no body-temperature commands: a heated study would be solved cold.
   if (const std::string why = DeckRules::unwrittenTemperatureLoad(*set, "the APDL deck"); !why.empty())
     return context.refuse(why);
+  // The deck writes forces, nodal forces, pressures, accelerations and gravities; a moment needs
+  // its remote point. A body force or a rotational velocity would be left out of the solution.
+  if (const std::string why = DeckRules::unwrittenLoad(*set, "the APDL deck",
+                                                       [](int kind, const CAEBC* bc) {
+                                                         switch (kind) {
+                                                           case BC_FORCE:
+                                                           case BC_NODAL_FORCE:
+                                                           case BC_PRESSURE:
+                                                           case BC_BODY_ACCELERATION:
+                                                           case BC_EARTH_GRAVITY: return true;
+                                                           case BC_MOMENT: return bc && bc->remoteNodeId > 0;
+                                                           default: return false;
+                                                         }
+                                                       });
+      !why.empty())
+    return context.refuse(why);
   if (!DeckUnitSystem::forCase(*set, context.units, context.error)) return false;
   DeckFile file(path);
   if (!file.isOpen()) throw Viraz::ExceptionHandler(DeckRules::cannotOutput(path));

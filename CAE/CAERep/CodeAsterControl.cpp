@@ -110,6 +110,13 @@ std::vector<std::pair<unsigned, double>> pressures(CAESet* set) {
 
 }  // namespace
 
+std::string CodeAsterControl::unwrittenLoad(const CAESet& set) {
+  // The loads of the command file are its pressures (PRES_REP): a force, a moment, a gravity or
+  // another body load would be left out of the static solution.
+  return DeckRules::unwrittenLoad(set, "the Code_Aster command file",
+                                  [](int kind, const CAEBC*) { return kind == BC_PRESSURE; });
+}
+
 bool CodeAsterControl::writeScripts(const std::string& dir, CAERep* repository) {
   reason.clear();
   notes.clear();
@@ -124,6 +131,7 @@ bool CodeAsterControl::writeScripts(const std::string& dir, CAERep* repository) 
   // The command file has no temperature field (no AFFE_VARC): a heated study would be solved cold.
   if (const std::string why = DeckRules::unwrittenTemperatureLoad(*set, "the Code_Aster command file"); !why.empty())
     return refuse(why);
+  if (const std::string why = unwrittenLoad(*set); !why.empty()) return refuse(why);
   // The command file holds a linear static or a modal analysis: a transient or response-spectrum
   // study would run as a static one, without its time history, inertia or spectrum.
   if (const eAnalysisType analysis = set->getAnalysisType(); analysis != ANALYSIS_STATIC && analysis != ANALYSIS_MODAL)

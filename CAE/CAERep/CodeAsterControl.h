@@ -17,6 +17,10 @@ class CCaeHub;
 
 class CodeAsterControl {
  public:
+  /// Why the command file cannot hold a load of the study, empty when it can: it maps pressures
+  /// alone, and a static study would be solved without any other load. Asked before the mesh is
+  /// written as well.
+  static std::string unwrittenLoad(const CAESet& set);
   /// Writes both files into `dir`; false with the reason in error().
   bool writeScripts(const std::string& dir, CAERep* repository);
   /// The texts of the two files; the caller puts them in place together.

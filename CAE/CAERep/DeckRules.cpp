@@ -2,12 +2,14 @@
 
 #include "CAERep.h"
 #include "CAEBC.h"
+#include "CAEBodyC.h"
 #include "CAEBCS.h"
 #include "CAEDCS.h"
 #include "CAEICS.h"
 #include "CAESet.h"
 #include "CAETools.h"
 #include "Console.h"
+#include "kvUnitSentinel.h"
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 
@@ -114,6 +116,68 @@ std::string unwrittenTemperatureLoad(const CAESet& set, const std::string& deck)
                ", and the study solved without it would take no thermal expansion or thermal stress: "
                "remove the load or write the study for a solver that takes it";
   }
+  return {};
+}
+
+namespace {
+
+/// The name of a load kind in a reason and the number of leading values that carry its load
+/// (a rotation loads by its angular velocity alone, not by the point or axis that follow); null
+/// for a kind that is no load.
+const char* loadKind(int kind, std::size_t& count) {
+  count = 3;
+  switch (kind) {
+    case BC_FORCE: return "force";
+    case BC_NODAL_FORCE: return count = 6, "nodal force";
+    case 12: return "moment";
+    case BC_REMOTE_FORCE: return count = 6, "remote force";
+    case BC_PRESSURE: return count = 1, "pressure";
+    case BC_BODY_FORCE: return "body force";
+    case BC_BODY_ACCELERATION: return "body acceleration";
+    case BC_EARTH_GRAVITY: return "gravity";
+    case BC_ROTATIONAL_VELOCITY: return count = 1, "rotational velocity";
+    default: return nullptr;
+  }
+}
+
+bool loads(const std::vector<double>& values, std::size_t count) {
+  for (std::size_t k = 0; k < count && k < values.size(); ++k)
+    if (values[k] != 0.0 && !kvUnit::isInvalidValue(values[k])) return true;
+  return false;
+}
+
+bool loads(const std::map<int, BCEntry*>& steps, std::size_t count) {
+  for (const auto& [step, row] : steps)
+    if (row && loads(row->values, count)) return true;
+  return false;
+}
+
+std::string noCard(const char* kind, const std::string& name, const std::string& deck) {
+  return std::string("the ") + kind + " \"" + CAETools::cleanName(name) + "\" has no card in " + deck +
+         ", and the study solved without it would take none of its load: remove the load or write the study "
+         "for a solver that takes it";
+}
+
+}  // namespace
+
+std::string unwrittenLoad(const CAESet& set, const std::string& deck,
+                          const std::function<bool(int kind, const CAEBC* condition)>& written) {
+  if (set.getPhysicsType() != PHYSICS_STRUCTURAL || set.getAnalysisType() == ANALYSIS_MODAL) return {};
+  std::size_t count = 0;
+  if (set.bcSet)
+    for (const auto& [id, bc] : set.bcSet->getBCs()) {
+      if (!bc) continue;
+      const char* kind = loadKind(int(bc->type), count);
+      if (kind && !written(int(bc->type), bc) && loads(bc->getSteps(), count)) return noCard(kind, bc->name, deck);
+    }
+  if (set.dcSet)
+    for (const auto& [id, body] : set.dcSet->getBodyConditions()) {
+      if (!body) continue;
+      const char* kind = loadKind(int(body->type), count);
+      if (kind && !written(int(body->type), nullptr) &&
+          (loads(body->getSteps(), count) || loads(body->getDoubleData(), count)))
+        return noCard(kind, body->name, deck);
+    }
   return {};
 }
 

@@ -11,12 +11,14 @@
 // A writer answers true or false and keeps the reason and its warnings for the case hub, which
 // hands them on as the status of the deck operation.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace kvCAE {
 
+class CAEBC;
 class CAERep;
 class CAESet;
 
@@ -67,6 +69,15 @@ std::optional<InitialTemperatureGap> initialTemperatureGap(const CAESet& set);
 /// study solved without it would give neither its thermal expansion nor its thermal stress. The
 /// reason names the first such condition.
 std::string unwrittenTemperatureLoad(const CAESet& set, const std::string& deck);
+/// Why `deck` cannot hold the study's loads, empty when it can. A force, nodal force, moment,
+/// remote force, pressure, body force, body acceleration, gravity or rotational velocity that
+/// applies a value other than 0 in some step is a load; `written` answers whether the deck has a
+/// card for the kind (the condition is null for a body condition), and a load it has none for
+/// would leave the study solved without it, with no or part of its displacement. A modal study
+/// takes no loads; a load whose values are all 0 or left blank loads nothing. The reason names
+/// the first such load.
+std::string unwrittenLoad(const CAESet& set, const std::string& deck,
+                          const std::function<bool(int kind, const CAEBC* condition)>& written);
 /// The local time to the second in the date library's default form, "2024-Mar-05 14:07:09";
 /// throws std::runtime_error when the local time cannot be worked out.
 std::string timeStamp();

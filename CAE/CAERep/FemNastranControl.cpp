@@ -197,7 +197,13 @@ std::string FemNastranControl::unwrittenStudy(const CAESet& set) {
     return std::string("a transient ") + (set.getPhysicsType() == PHYSICS_THERMAL ? "heat" : "structural") +
            " study (solution " + std::to_string(sol) +
            ") would have no time steps and no loads in it: the deck writes no TSTEP, TLOAD or DLOAD cards";
-  return "";
+  // The structural deck has no temperature cards (no TEMP, no TREF): a heated study would be solved cold.
+  if (std::string why = DeckRules::unwrittenTemperatureLoad(set, "the Nastran deck"); !why.empty()) return why;
+  // Its loads are FORCE and MOMENT cards of forces and nodal forces and the pressures of the
+  // mesh file: a moment, a remote force, a gravity or another body load would be left out.
+  return DeckRules::unwrittenLoad(set, "the Nastran deck", [](int kind, const CAEBC*) {
+    return kind == BC_FORCE || kind == BC_NODAL_FORCE || kind == BC_PRESSURE;
+  });
 }
 
 bool FemNastranControl::write(const std::string& folder, const std::string& fileName, CAERep* repository, bool flag) {
@@ -210,9 +216,6 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
   CAESet* set = DeckRules::activeCase(repository, "a Nastran deck", context);
   if (!set) return false;
   if (const std::string why = DeckRules::unwrittenStep(*set, "the Nastran deck"); !why.empty()) return context.refuse(why);
-  // The structural deck has no temperature cards (no TEMP, no TREF): a heated study would be solved cold.
-  if (const std::string why = DeckRules::unwrittenTemperatureLoad(*set, "the Nastran deck"); !why.empty())
-    return context.refuse(why);
   if (!DeckUnitSystem::forCase(*set, context.units, context.error)) return false;
   if (const std::string why = unwrittenStudy(*set); !why.empty()) return context.refuse(why);
   const int sol = solutionOf(*set);

@@ -42,8 +42,9 @@ class FemNastranControl {
   /// The solution number of the case, 0 for a study Nastran is not written for.
   int getNastranSolutionCode(CAESet* set) const;
   static int solutionOf(const CAESet& set);
-  /// Why no Nastran deck is written for the case's study (a kind without a solution here, or a
-  /// transient study, whose deck would have no time steps); empty when one is.
+  /// Why no Nastran deck is written for the case's study (a kind without a solution here, a
+  /// transient study, whose deck would have no time steps, or a temperature load or another load
+  /// the deck has no card for); empty when one is.
   static std::string unwrittenStudy(const CAESet& set);
   void WriteNastranScript(const std::string&, CAERep*, bool) {}
 

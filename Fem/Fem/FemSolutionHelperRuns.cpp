@@ -16,6 +16,7 @@
 #include "CResultHub.h"
 #include "Console.h"
 #include "ExceptionHandler.h"
+#include "CodeAsterControl.h"
 #include "FemNastranControl.h"
 #include "Fem/FemSolution.h"
 #include "Fem/FemSolutionHelper.h"
@@ -218,6 +219,11 @@ bool FemSolutionHelper::genCodeAsterSolverScripts(const QString& folder) {
   hub->setActiveDocument(project->getProjectId(), project->getProjectName(), "Code_Aster");
   kvCAE::CAESet* caseSet = hub->getCAE(project->getProjectId());
   if (!caseSet) return false;
+  // A load the command file has no card for refuses it: no mesh is written over the previous one.
+  if (const std::string why = kvCAE::CodeAsterControl::unwrittenLoad(*caseSet); !why.empty()) {
+    console.Error("Error: cannot write the Code_Aster input: %s.\n", why.c_str());
+    return false;
+  }
   const int format = FemUtilities::GetMeshFormatFromCodeAsterSettings();
   const QString meshPath = QDir(folder).filePath(meshFileName(format));
   hub->setCurrentMeshFileFull(meshPath.toStdString());

@@ -230,9 +230,10 @@ TEST(ApdlDeck, StudiesOtherThanStructuralAreRefused) {
   }
 }
 
-TEST(ApdlDeck, BodyLoadsTheDeckCannotCarryAreNamed) {
-  // ACEL is the one body load of the deck, and it acts on the whole model: a body force, a
-  // rotational velocity, and an acceleration scoped to some bodies are named in warnings.
+TEST(ApdlDeck, AnAccelerationScopedToSomeBodiesIsNamed) {
+  // ACEL is the one body load of the deck, and it acts on the whole model: an acceleration scoped
+  // to some bodies is named in a warning. A body force and a rotational velocity that load
+  // nothing (all 0, or a spin of speed 0 about its axis) are no load the deck leaves out.
   Apdl a(ANALYSIS_STATIC, 1);
   auto body = [&](unsigned id, BCType type, const char* name, std::vector<double> values, bool all) {
     auto* b = new CAEBodyC(id);
@@ -241,8 +242,8 @@ TEST(ApdlDeck, BodyLoadsTheDeckCannotCarryAreNamed) {
     b->addStep(1, 1.0, std::vector<bool>(values.size(), true), values, kvGph::ConditionStepValue);
     a.set->dcSet->add(id, b);
   };
-  body(4, BC_BODY_FORCE, "Weight", {0, 0, -1}, true);
-  body(5, BC_ROTATIONAL_VELOCITY, "Spin", {10, 0, 0, 0, 0, 0, 1}, true);
+  body(4, BC_BODY_FORCE, "Weight", {0, 0, 0}, true);
+  body(5, BC_ROTATIONAL_VELOCITY, "Spin", {0, 1, 2, 3, 0, 0, 1}, true);
   body(6, BC_EARTH_GRAVITY, "Partial", {0, 0, -9.81}, false);
   body(7, BC_EARTH_GRAVITY, "Everywhere", {0, 0, -9.81}, true);
   ASSERT_TRUE(a.write()) << a.writer.error();
@@ -251,11 +252,54 @@ TEST(ApdlDeck, BodyLoadsTheDeckCannotCarryAreNamed) {
       if (w.find("\"" + name + "\"") != std::string::npos) return true;
     return false;
   };
-  EXPECT_TRUE(named("Weight"));
-  EXPECT_TRUE(named("Spin"));
   EXPECT_TRUE(named("Partial"));
   EXPECT_FALSE(named("Everywhere"));
   EXPECT_EQ(deckLines(a.commands(), {"ACEL"}), (std::vector<std::string>{"ACEL,0,0,19.62"}));  // both act
+}
+
+// A body force, a rotational velocity, a remote force and a moment without a remote point have
+// no command in the deck: a bar held at one end and loaded by one of them was solved without it,
+// with no displacement at all, and the deck reported written. Such a study is refused, naming the
+// load, and the previous deck stays; a load in a later step counts as well. A modal study takes
+// no loads and is written.
+TEST(ApdlDeck, AStudyWithALoadTheDeckHasNoCommandForIsRefused) {
+  struct Case {
+    const char* what;
+    eAnalysisType analysis;
+    bool laterStep;
+    const char* reason;  // null: written
+  };
+  const Case cases[] = {
+      {"body force", ANALYSIS_STATIC, false, "the body force \"Load\" has no card in the APDL deck"},
+      {"rotational velocity", ANALYSIS_STATIC, false, "the rotational velocity \"Load\" has no card in the APDL deck"},
+      {"remote force", ANALYSIS_STATIC, true, "the remote force \"Load\" has no card in the APDL deck"},
+      {"moment", ANALYSIS_TRANSIENT, true, "the moment \"Load\" has no card in the APDL deck"},
+      {"body force", ANALYSIS_MODAL, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + (c.laterStep ? " in step 2" : ""));
+    Apdl a(c.analysis, 2);
+    a.add(condition(3, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), {std::vector<double>(6, 0.0)}));
+    const std::string what = c.what;
+    std::vector<std::vector<double>> rows;
+    if (what == "rotational velocity") rows = {{100, 0, 0, 0, 0, 0, 1}, {100, 0, 0, 0, 0, 0, 1}};
+    else rows = {{0, 0, c.laterStep ? 0.0 : 5.0}, {0, 0, 5}};
+    if (what == "body force" || what == "rotational velocity") {
+      auto* b = new CAEBodyC(4);
+      b->setCombo(4, "Load", what == "body force" ? BC_BODY_FORCE : BC_ROTATIONAL_VELOCITY, 3);
+      for (unsigned s = 0; s < rows.size(); ++s)
+        b->addStep(s + 1, s + 1.0, std::vector<bool>(rows[s].size(), true), rows[s], kvGph::ConditionStepValue);
+      a.set->dcSet->add(4u, b);
+    } else {
+      a.add(condition(8, what == "moment" ? BCType(12) : BC_REMOTE_FORCE, "Load", {true, true, true}, rows));
+    }
+    writeFile(a.folder / "apdl_korvan.dat", "! previous deck\n");
+    const bool written = a.write();
+    EXPECT_EQ(written, c.reason == nullptr) << a.writer.error();
+    if (written) continue;
+    EXPECT_NE(a.writer.error().find(c.reason), std::string::npos) << a.writer.error();
+    EXPECT_EQ(a.deck(), "! previous deck\n");
+  }
 }
 
 // A condition of a kind the deck has no command for (a heat flux, a temperature left free) and a

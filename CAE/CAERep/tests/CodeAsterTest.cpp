@@ -264,7 +264,7 @@ TEST(CodeAster, StaticCommandFileRunsAgainstTheDocumentedCommands) {
   study.condition(3, BC_FIXED_SUPPORT, {false, false, false}, {0, 0, 0});
   study.condition(4, BC_DISPLACEMENT, {false, true, false}, {0, 2.5, 0});
   study.condition(5, BC_PRESSURE, {true}, {0.1});
-  study.condition(6, BC_FORCE, {true, true, true}, {1, 2, 3});
+  study.condition(6, BC_SPRING, {true, true, true}, {1, 2, 3});
   study.condition(8, BC_DISPLACEMENT, {false, false, false}, {1, 1, 1});
   ASSERT_TRUE(study.set->solvePart->setStepEndTimes(2, {1.0, 3.0}));
   CodeAsterControl writer;
@@ -927,8 +927,8 @@ TEST(CodeAster, ModulusDensityAndPressureAreInConsistentUnits) {
 }
 
 // What the command file does not carry is named in a warning while the pair is written: a
-// condition without a keyword (its "NOT MAPPED YET" line and the count), a gravity, which the
-// loads left out without a word, and a contact, whose bodies were solved apart without one.
+// condition without a keyword that loads nothing (its "NOT MAPPED YET" line and the count), a
+// gravity of 0, and a contact, whose bodies were solved apart without one.
 TEST(CodeAster, ConditionsTheCommandFileLeavesOutAreNamedInWarnings) {
   const fs::path dir = ownFolder("aster-left-out");
   Study study(ANALYSIS_STATIC);
@@ -937,14 +937,13 @@ TEST(CodeAster, ConditionsTheCommandFileLeavesOutAreNamedInWarnings) {
   study.condition(4, BC_TEMPERATURE, {false}, {393.15});  // a temperature left free: no load
   auto* gravity = new CAEBodyC(20);
   gravity->setCombo(20, "Earth g", BC_EARTH_GRAVITY, 3);
-  gravity->addStep(1, 1.0, {true, true, true}, {0, 0, -9.81}, kvGph::ConditionStepValue);
+  gravity->addStep(1, 1.0, {true, true, true}, {0, 0, 0}, kvGph::ConditionStepValue);
   study.set->dcSet->add(20, gravity);
   study.set->dcSet->add(21, new CAEContact(21, "Glued", CONTACT_BONDED));
   CodeAsterControl writer;
   ASSERT_TRUE(writer.writeScripts(dir.string(), &study.repository)) << writer.error();
   const std::string comm = readFile(dir / "korvan.comm");
   EXPECT_NE(comm.find("# NOT MAPPED YET: bc 4"), std::string::npos) << comm;
-  EXPECT_EQ(comm.find("9.81"), std::string::npos) << comm;
   std::set<std::string> told;
   for (const std::string& w : writer.warnings()) {
     if (w.find("1 boundary condition(s) are not mapped") != std::string::npos) told.insert("temperature");
@@ -952,6 +951,67 @@ TEST(CodeAster, ConditionsTheCommandFileLeavesOutAreNamedInWarnings) {
     if (w.find("the contact \"Glued\" is not written") != std::string::npos) told.insert("contact");
   }
   EXPECT_EQ(told, (std::set<std::string>{"temperature", "gravity", "contact"}));
+}
+
+// The command file maps supports, displacements and pressures (PRES_REP) alone. A bar held at its
+// base and loaded by a force, a nodal force, a moment, a remote force, a gravity, a body
+// acceleration, a body force or a rotational velocity went out with the load as a "NOT MAPPED"
+// comment or a warning: MECA_STATIQUE solved it with no displacement, and the pair was reported
+// written. Such a load refuses the pair, naming it, and the previous pair stays; the check is
+// there for the export to ask before it writes the mesh (unwrittenLoad). A load that loads
+// nothing, and any load of a modal analysis (which takes none), still write the pair.
+TEST(CodeAster, ALoadTheCommandFileHasNoKeywordForIsRefused) {
+  const fs::path dir = ownFolder("aster-unmapped-load");
+  struct Case {
+    const char* what;
+    int type;
+    bool body;
+    eAnalysisType analysis;
+    std::vector<double> values;
+    const char* reason;  // null: written
+  };
+  const std::vector<Case> table = {
+      {"force", BC_FORCE, false, ANALYSIS_STATIC, {0, 0, 100}, "the force \"Load\" has no card in the Code_Aster command file"},
+      {"nodal force", BC_NODAL_FORCE, false, ANALYSIS_STATIC, {0, 0, 0, 0, 0, 5}, "the nodal force \"Load\""},
+      {"moment", 12, false, ANALYSIS_STATIC, {7, 0, 0}, "the moment \"Load\""},
+      {"remote force", BC_REMOTE_FORCE, false, ANALYSIS_STATIC, {0, 1, 0, 0, 0, 0}, "the remote force \"Load\""},
+      {"gravity", BC_EARTH_GRAVITY, true, ANALYSIS_STATIC, {0, 0, -9.81}, "the gravity \"Load\""},
+      {"body acceleration", BC_BODY_ACCELERATION, true, ANALYSIS_STATIC, {1, 0, 0}, "the body acceleration \"Load\""},
+      {"body force", BC_BODY_FORCE, true, ANALYSIS_STATIC, {0, 0, -1e4}, "the body force \"Load\""},
+      {"rotational velocity", BC_ROTATIONAL_VELOCITY, true, ANALYSIS_STATIC, {50, 0, 0, 0, 0, 0, 1},
+       "the rotational velocity \"Load\""},
+      {"force of 0", BC_FORCE, false, ANALYSIS_STATIC, {0, 0, 0}, nullptr},
+      {"gravity of a modal analysis", BC_EARTH_GRAVITY, true, ANALYSIS_MODAL, {0, 0, -9.81}, nullptr},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.what);
+    writeFile(dir / "korvan.comm", "previous comm\n");
+    writeFile(dir / "korvan.export", "previous export\n");
+    Study study(c.analysis);
+    study.part(1, 7, false);
+    study.condition(3, BC_FIXED_SUPPORT, {true, true, true}, {0, 0, 0});
+    if (c.body) {
+      auto* body = new CAEBodyC(20);
+      body->setCombo(20, "Load", BCType(c.type), 3);
+      body->addStep(1, 1.0, std::vector<bool>(c.values.size(), true), c.values, kvGph::ConditionStepValue);
+      study.set->dcSet->add(20, body);
+    } else {
+      study.condition(5, BCType(c.type), std::vector<bool>(c.values.size(), true), c.values);
+      study.set->bcSet->getBCs().at(5)->name = "Load";
+    }
+    const std::string why = CodeAsterControl::unwrittenLoad(*study.set);
+    CodeAsterControl writer;
+    const bool written = writer.writeScripts(dir.string(), &study.repository);
+    EXPECT_EQ(written, c.reason == nullptr) << writer.error();
+    if (written) {
+      EXPECT_EQ(why, "");
+      continue;
+    }
+    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    EXPECT_NE(writer.error().find(c.reason), std::string::npos) << writer.error();
+    EXPECT_EQ(readFile(dir / "korvan.comm"), "previous comm\n");
+    EXPECT_EQ(readFile(dir / "korvan.export"), "previous export\n");
+  }
 }
 
 // The command file has no temperature field: a bar held at both ends and heated would be solved
@@ -969,10 +1029,10 @@ TEST(CodeAster, AStudyTheCommandFileCannotSolveIsRefused) {
   const Case cases[] = {
       {"heated and held", ANALYSIS_STATIC, true, true, false, "temperature load \"bc 4\""},
       {"heated modal", ANALYSIS_MODAL, true, true, false, "temperature load \"bc 4\""},
-      {"a force alone", ANALYSIS_STATIC, false, false, true, "no support"},
+      {"a force alone", ANALYSIS_STATIC, false, false, true, "the force \"bc 5\" has no card"},
       {"nothing at all", ANALYSIS_STATIC, false, false, false, "no support"},
       {"free modes", ANALYSIS_MODAL, false, false, false, ""},
-      {"held", ANALYSIS_STATIC, true, false, true, ""},
+      {"held", ANALYSIS_STATIC, true, false, false, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -26,6 +26,7 @@
 #include "MyMaterial.h"
 #include "NastranCtrlStructural.h"
 #include "NastranCtrlThermal.h"
+#include "kvUnitSentinel.h"
 #include "kvUnitTypes.h"
 
 #include <gtest/gtest.h>
@@ -204,12 +205,12 @@ void peersRead(const fs::path& folder, const std::string& deck, const std::strin
 }  // namespace
 
 TEST(NastranDeck, ABodyConditionItDoesNotWriteIsNamedInAWarning) {
-  // The deck carries no body loads: a heat generation of a heat study, or a gravity, is left
-  // out, and the warnings say so.
+  // The deck carries no body loads: a heat generation of a heat study, and a gravity of a modal
+  // study (which takes no loads), are left out, and the warnings say so.
   for (const auto& [physics, type, name] :
        {std::tuple{PHYSICS_THERMAL, BC_INTERNAL_HEAT_GENERATION, "Coil"}, std::tuple{PHYSICS_STRUCTURAL, BC_EARTH_GRAVITY, "Earth"}}) {
     SCOPED_TRACE(name);
-    Nastran d(physics, ANALYSIS_STATIC);
+    Nastran d(physics, physics == PHYSICS_THERMAL ? ANALYSIS_STATIC : ANALYSIS_MODAL);
     if (physics == PHYSICS_THERMAL) {  // a conduction between two held temperatures besides
       writeNastranBar(d.folder, 1);
       d.set->bcSet->addBC(condition(Base, BC_TEMPERATURE, "Cold", {true}, {300}));
@@ -280,8 +281,8 @@ TEST(NastranDeck, AHeatDeckThatLosesItsLoadsAndSolvesNothingIsRefused) {
 }
 
 // A condition of a kind the deck has no card for is named in a warning, where a heat flow, a
-// remote force or a spring went out of the deck without a word; an insulated face, the natural
-// boundary of a heat solution, needs no card and is not named.
+// remote displacement or a spring went out of the deck without a word; an insulated face, the
+// natural boundary of a heat solution, needs no card and is not named.
 TEST(NastranDeck, AConditionOfAKindWithoutACardIsNamedInAWarning) {
   const struct {
     ePhysicsType physics;
@@ -289,7 +290,7 @@ TEST(NastranDeck, AConditionOfAKindWithoutACardIsNamedInAWarning) {
     bool named;
   } table[] = {{PHYSICS_THERMAL, BC_HEAT_FLOW, true},
                {PHYSICS_THERMAL, BC_PERFECTLY_INSULATED, false},
-               {PHYSICS_STRUCTURAL, BC_REMOTE_FORCE, true},
+               {PHYSICS_STRUCTURAL, BC_REMOTE_DISPLACEMENT, true},
                {PHYSICS_STRUCTURAL, BC_SPRING, true},
                {PHYSICS_STRUCTURAL, BC_CONVECTION, true}};
   for (const auto& c : table) {
@@ -338,10 +339,74 @@ TEST(NastranDeck, AStructuralTemperatureLoadRefusesTheDeck) {
     for (const std::string& w : d.writer.warnings()) EXPECT_EQ(w.find("Left free"), std::string::npos) << w;
     const std::string before = d.deck();
     d.set->bcSet->addBC(condition(Top, BC_TEMPERATURE, "Heat", {true}, {393.15}));
+    // Asked before the export writes the mesh file as well.
+    EXPECT_NE(FemNastranControl::unwrittenStudy(*d.set).find("temperature load \"Heat\""), std::string::npos);
     EXPECT_FALSE(d.write());
     EXPECT_NE(d.writer.error().find("temperature load \"Heat\""), std::string::npos) << d.writer.error();
     EXPECT_EQ(d.deck(), before);
   }
+}
+
+// The deck's loads are the FORCE and MOMENT cards of forces and nodal forces and the mesh file's
+// pressures. A moment, a remote force, a gravity, a body acceleration, a body force or a rotational
+// velocity was left out with a warning: a bar held at its base and loaded by one of them was
+// solved with no displacement, and the deck reported written. Such a load refuses the deck,
+// naming it, before the mesh file is written (unwrittenStudy), and the previous deck stays; one
+// that loads nothing (all 0, a spin of speed 0) is no load.
+TEST(NastranDeck, AStructuralLoadWithoutACardRefusesTheDeck) {
+  struct Case {
+    const char* what;
+    int type;
+    bool body;
+    std::vector<double> values;
+    const char* reason;  // null: written
+  };
+  const std::vector<Case> table = {
+      {"moment", 12, false, {0, 0, 40}, "the moment \"Load\" has no card in the Nastran deck"},
+      {"remote force", BC_REMOTE_FORCE, false, {0, 0, 100, 0, 0, 0}, "the remote force \"Load\""},
+      {"gravity", BC_EARTH_GRAVITY, true, {0, 0, -9.81}, "the gravity \"Load\" has no card in the Nastran deck"},
+      {"body acceleration", BC_BODY_ACCELERATION, true, {3, 0, 0}, "the body acceleration \"Load\""},
+      {"body force", BC_BODY_FORCE, true, {0, 0, -1e4}, "the body force \"Load\""},
+      {"rotational velocity", BC_ROTATIONAL_VELOCITY, true, {100, 0, 0, 0, 0, 0, 1}, "the rotational velocity \"Load\""},
+      {"a gravity of 0", BC_EARTH_GRAVITY, true, {0, 0, 0}, nullptr},
+      {"a spin of speed 0", BC_ROTATIONAL_VELOCITY, true, {0, 0, 0, 0, 0, 0, 1}, nullptr},
+      {"a moment left blank", 12, false, {kvUnit::invalidValue(), 0, 0}, nullptr},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.what);
+    Nastran d(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    writeNastranBar(d.folder, 1);
+    writeFile(d.folder / "bar.dat", "old\n");
+    d.set->bcSet->addBC(condition(Base, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), std::vector<double>(6, 0)));
+    if (c.body) {
+      auto* body = new CAEBodyC(8);
+      body->setCombo(8, "Load", BCType(c.type), 3);
+      body->allBodies = true;
+      body->addStep(1, 1.0, std::vector<bool>(c.values.size(), true), c.values, kvGph::ConditionStepValue);
+      d.set->dcSet->add(8u, body);
+    } else {
+      d.set->bcSet->addBC(condition(Top, BCType(c.type), "Load", std::vector<bool>(c.values.size(), true), c.values));
+    }
+    const std::string why = FemNastranControl::unwrittenStudy(*d.set);
+    if (!c.reason) {
+      EXPECT_EQ(why, "");
+      EXPECT_TRUE(d.write()) << d.writer.error();
+      continue;
+    }
+    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    EXPECT_FALSE(d.write()) << d.deck();
+    EXPECT_NE(d.writer.error().find(c.reason), std::string::npos) << d.writer.error();
+    EXPECT_EQ(d.deck(), "old\n");
+  }
+  // A modal study takes no loads: the gravity leaves its deck as it was.
+  Nastran d(PHYSICS_STRUCTURAL, ANALYSIS_MODAL);
+  writeNastranBar(d.folder, 1);
+  auto* body = new CAEBodyC(8);
+  body->setCombo(8, "Load", BC_EARTH_GRAVITY, 3);
+  body->addStep(1, 1.0, {true, true, true}, {0, 0, -9.81}, kvGph::ConditionStepValue);
+  d.set->dcSet->add(8u, body);
+  EXPECT_EQ(FemNastranControl::unwrittenStudy(*d.set), "");
+  EXPECT_TRUE(d.write()) << d.writer.error();
 }
 
 TEST(NastranDeck, PartialAndPrescribedConstraintsAndForcesOnTheMeshNodes) {
