@@ -5989,11 +5989,9 @@ TEST_F(StudySolveTest, ARigidPartIsRefusedByTheDecksWithoutARigidBody) {
   ASSERT_TRUE(group->isPartMeshed(bar->getObjectId()) && group->isPartMeshed(block->getObjectId())) << errors();
   block->RigidBody.set_value(true);
   addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Hold", block, faceAt(block, 2, L + 0.5));
-  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", bar, faceAt(bar, 2, 0.0));
-  pull->ForceX.set_value(0.0);
-  pull->ForceY.set_value(0.0);
-  pull->ForceZ.set_value(-1000.0);
-  pull->setZeroIfBlank();
+  // A pressure, which every one of these decks carries (Code_Aster takes no force).
+  addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Pull", bar, faceAt(bar, 2, 0.0))
+      ->NormalPressure.set_value(-4000.0);
   useSystem(1);
   const struct {
     const char* solver;
