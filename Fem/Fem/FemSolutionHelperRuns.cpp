@@ -9,6 +9,8 @@
 #include <QTextStream>
 
 #include "Application.h"
+#include "CAEBC.h"
+#include "CAEBCS.h"
 #include "CAEDC.h"
 #include "CAEDCS.h"
 #include "CAESet.h"
@@ -18,6 +20,7 @@
 #include "ExceptionHandler.h"
 #include "CodeAsterControl.h"
 #include "FemNastranControl.h"
+#include "Fem/FemConditionBase.h"
 #include "Fem/FemSolution.h"
 #include "Fem/FemSolutionHelper.h"
 #include "Fem/FemUtilities.h"
@@ -224,6 +227,27 @@ bool FemSolutionHelper::genCodeAsterSolverScripts(const QString& folder) {
     console.Error("Error: cannot write the Code_Aster input: %s.\n", why.c_str());
     return false;
   }
+  // The Code_Aster mesh holds each part's elements of its own class only: a solid's skin faces are
+  // not in it, and a pressure on them would load an empty group, which stops the run. Refused here,
+  // before the mesh is written over the previous one.
+  if (caseSet->bcSet)
+    for (const auto& [id, bc] : caseSet->bcSet->getBCs()) {
+      if (!bc || bc->type != kvCAE::BC_PRESSURE || bc->getNumEntries() == 0) continue;
+      const auto* condition = dynamic_cast<const FemConditionBase*>(project->get_object(id));
+      if (!condition) continue;
+      const auto& objects = condition->Geometry.objects;
+      const auto& names = condition->Geometry.names;
+      for (std::size_t i = 0; i < objects.size() && i < names.size(); ++i) {
+        const auto* part = dynamic_cast<const Geom::ShapeFeature*>(objects[i]);
+        if (!part || part->isSuppressed() || names[i].rfind("Face", 0) != 0) continue;
+        const int structure = part->getStructureType();
+        if (structure == 2 || structure == 11) continue;  // a shell's face is its own cells
+        console.Error("Error: cannot write the Code_Aster input: the pressure \"%s\" acts on a face of the solid part "
+                      "\"%s\", which the Code_Aster mesh holds no face element for.\n",
+                      condition->Label.get_value(), part->Label.get_value());
+        return false;
+      }
+    }
   const int format = FemUtilities::GetMeshFormatFromCodeAsterSettings();
   const QString meshPath = QDir(folder).filePath(meshFileName(format));
   hub->setCurrentMeshFileFull(meshPath.toStdString());

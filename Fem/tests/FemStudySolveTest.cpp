@@ -2671,6 +2671,38 @@ TEST_F(StudySolveTest, ABeamOrTrussPartIsRefusedByTheCodeAsterExportBeforeAFileI
   box->StructureType.set_value_no_event(0L);
 }
 
+// A pressure on a face of a solid part: the Code_Aster mesh holds the elements of each part's own
+// class only, so the face group the command file loads by PRES_REP had no element and the run
+// stopped, while the export reported success. The export is refused, naming the pressure, before
+// a file is written.
+TEST_F(StudySolveTest, APressureOnAFaceOfASolidIsRefusedByTheCodeAsterExportBeforeAFileIsWritten) {
+  const double a = 0.5, L = 2.0;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_NE(box, nullptr);
+  roller("Base", box, 2);
+  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Top load", box, faceAt(box, 2, L));
+  press->NormalPressure.set_value(1000.0);
+  useSystem(1);
+  markReady();
+  console.errors.clear();
+  const fs::path folder = studyFolder() / "aster-solid-pressure";
+  const bool written = exportDeck("Code_Aster", folder);
+  std::string held;  // what the written mesh's face group holds
+  if (written && fs::exists(folder / "aster_korvan.msh"))
+    held = QJsonDocument(femtest::runPythonJson("gmsh_groups.py",
+                                                {QString::fromStdString((folder / "aster_korvan.msh").string())}))
+               .toJson()
+               .constData();
+  EXPECT_FALSE(written) << "ID_" << press->getObjectId() << " in " << held;
+  EXPECT_NE(errors().find("the pressure \"Top load\" acts on a face of the solid part \"" +
+                          std::string(box->Label.get_value()) + "\""),
+            std::string::npos)
+      << errors();
+  std::error_code ec;
+  for (const auto& entry : fs::recursive_directory_iterator(folder, ec))
+    EXPECT_FALSE(entry.is_regular_file()) << entry.path().filename();
+}
+
 // The FrontISTR, APDL, Code_Aster and Nastran inputs have no layered (composite) shell section:
 // a layered shell written there would be a plain shell of the part's "Thickness" and one
 // material, whatever its plies hold. Each is refused, naming the part, before a file is written.
@@ -6025,6 +6057,15 @@ TEST_F(StudySolveTest, ARigidPartIsRefusedByTheDecksWithoutARigidBody) {
       markReady();
       console.errors.clear();
       const bool written = exportDeck(d.solver, folder);
+      // The Code_Aster mesh holds no face of a solid for the pressure: the deformable study is
+      // refused for it, the rigid one still for the block first.
+      if (!rigid && std::string_view(d.solver) == "Code_Aster") {
+        EXPECT_FALSE(written);
+        EXPECT_TRUE(console.anyErrorContains("the pressure \"Pull\" acts on a face of the solid part \"Bar\""))
+            << errors();
+        EXPECT_EQ(filesIn(folder), 0u);
+        continue;
+      }
       if (!rigid) {
         EXPECT_TRUE(written) << errors();
         EXPECT_GT(filesIn(folder), 0u);

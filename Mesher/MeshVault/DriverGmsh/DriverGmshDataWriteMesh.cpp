@@ -161,6 +161,14 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
         // An element without processor number has no physical group: tag 0, not -1.
         add(e, type, e->get_processor_id());
       }
+    // A mesh for Code_Aster without them would be a structure with holes: it is refused, as the
+    // .mail mesh is, and the file written before stays.
+    if (asterNaming && skipped > 0) {
+      file.discard();
+      return add_mesh_message("Code_Aster export: cannot write the mesh: it holds " + std::to_string(skipped) +
+                                  " polygon(s) or polyhedra, which Code_Aster has no element for",
+                              true);
+    }
     std::stable_sort(table.begin(), table.end(), byFirst);
     keepLast(table);
     auto find = [&](int id) -> Record* {

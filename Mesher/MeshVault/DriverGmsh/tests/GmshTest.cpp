@@ -65,6 +65,26 @@ TEST(GmshDriver, EveryKindHasPositiveJacobiansInGmsh) {
   EXPECT_EQ(writer.Execute(true), TRANSFER_NO_FILE);
 }
 
+// The Code_Aster mesh has no element for a polygon or a polyhedron: where they were left out
+// with a warning, the structure had holes. With group-id names the mesh is refused and the file
+// written before stays; the plain MSH file still leaves them out with a warning.
+TEST(GmshDriver, PolygonsAndPolyhedraRefuseTheCodeAsterMesh) {
+  KMESHDataMesh mesh(1, true);
+  buildAllKinds(mesh);
+  makePrimary(mesh);
+  const std::string file = path("aster-holes.msh");
+  writeFile(file, "earlier mesh\n");
+  DriverGmshDataWriteMesh writer;
+  writer.asterNaming = true;
+  writer.set_file_name(file);
+  writer.set_mesh(&mesh);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_FAIL);
+  EXPECT_EQ(writer.get_mesh_error()->comment,
+            "Code_Aster export: cannot write the mesh: it holds 2 polygon(s) or polyhedra, which Code_Aster has no "
+            "element for");
+  EXPECT_EQ(readFile(file), "earlier mesh\n");
+}
+
 TEST(GmshDriver, GroupsInBothNamingModes) {
   KMESHDataMesh mesh(1, true);
   example(mesh);
