@@ -237,13 +237,8 @@ TEST(ElmerDriver, BoundaryElementsOfSolidFacesPointOutOfTheirVolumes) {
       ASSERT_GE(r.size(), 8u);
       const std::vector<P> p = meshPoints(*box.mesh, r, 5);
       EXPECT_EQ(checkCell(p, elmerLayouts().at(int(r[4]))), "") << r[0];
-      const P u = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
-      const P w = {p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
-      const P n = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
       const int side = int(r[1] - 2);
-      const int axis = (side - 1) / 2;
-      const double out = side % 2 ? -1.0 : 1.0;  // sides 1, 3, 5 lie at 0, the others at the far end
-      if (n[std::size_t(axis)] * out > 0) ++counts[side].first;
+      if (pointsOutOfBoxSide(p[0], p[1], p[2], side)) ++counts[side].first;
       else ++counts[side].second;
     }
     ASSERT_EQ(counts.size(), 6u);

@@ -337,6 +337,14 @@ std::vector<P> meshPoints(const KMESHDataMesh& mesh, const std::vector<long>& id
   return p;
 }
 
+bool pointsOutOfBoxSide(const P& a, const P& b, const P& c, int side) {
+  const P u = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, w = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+  const P n = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+  const int axis = (side - 1) / 2;
+  const double out = side % 2 ? -1.0 : 1.0;
+  return n[std::size_t(axis)] * out > 0;
+}
+
 double cornerVolume(const std::vector<P>& p, int corners, const std::string& handed) {
   typedef std::vector<std::vector<int>> Faces;
   static const Faces tet = {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {2, 0, 3}};

@@ -87,6 +87,9 @@ std::multiset<std::string> meshCornerKeys(const KMESHDataMesh& mesh, int dim, bo
 /// data mesh (NaN for an id that has no node).
 std::vector<P> pointsOf(const std::map<long, P>& nodes, const std::vector<long>& ids, std::size_t from = 0);
 std::vector<P> meshPoints(const KMESHDataMesh& mesh, const std::vector<long>& ids, std::size_t from = 0);
+/// True when the face whose first three corners are a, b, c turns its normal out of the box side
+/// `side` of `sideGroups` (sides 1, 3 and 5 lie at 0 in x, y and z, the others at the far end).
+bool pointsOutOfBoxSide(const P& a, const P& b, const P& c, int side);
 
 /// Runs a Python script (text) with Debian's Python, arguments after it; its standard output.
 std::string python(const std::string& script, const std::vector<std::string>& args, bool& ok, int timeout = 120);

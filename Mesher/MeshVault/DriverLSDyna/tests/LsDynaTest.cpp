@@ -379,11 +379,7 @@ TEST(LsDynaDriver, SegmentsOfSolidFacesPointOutOfTheirVolumes) {
       }
       const int side = int(sid - 19);
       const P a = f.nodes.at(v[0]), b = f.nodes.at(v[1]), c = f.nodes.at(v[2]);
-      const P u = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, w = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-      const P n = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
-      const int axis = (side - 1) / 2;
-      const double out = side % 2 ? -1.0 : 1.0;  // sides 1, 3, 5 lie at 0, the others at the far end
-      if (n[std::size_t(axis)] * out > 0) ++counts[side].first;
+      if (pointsOutOfBoxSide(a, b, c, side)) ++counts[side].first;
       else ++counts[side].second;
     }
     ASSERT_EQ(counts.size(), 6u);

@@ -440,12 +440,8 @@ TEST(RadiossDriver, SegmentsOfSolidFacesPointOutOfTheirVolumes) {
       const std::vector<long> v = fields(l[k]);
       ASSERT_GE(v.size(), 4u);
       const P a = f.nodes.at(v[1]), b = f.nodes.at(v[2]), c = f.nodes.at(v[3]);
-      const P u = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, w = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-      const P n = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
       const int side = surface == 10001 ? 5 : int(surface - 10);
-      const int axis = (side - 1) / 2;
-      const double out = side % 2 ? -1.0 : 1.0;  // sides 1, 3, 5 lie at 0, the others at the far end
-      if (n[std::size_t(axis)] * out > 0) ++counts[surface].first;
+      if (pointsOutOfBoxSide(a, b, c, side)) ++counts[surface].first;
       else ++counts[surface].second;
     }
     ASSERT_EQ(counts.size(), 7u);

@@ -217,12 +217,7 @@ TEST(Su2Driver, MarkerElementsOfSolidFacesPointOutOfTheirVolumes) {
     std::map<int, std::pair<int, int>> counts;  // side -> (outward, inward)
     for (const PeerCell& c : cells) {
       if (c.type != "triangle" && c.type != "quad") continue;
-      const P a = c.points[0], b = c.points[1], d = c.points[2];
-      const P u = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, w = {d[0] - a[0], d[1] - a[1], d[2] - a[2]};
-      const P n = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
-      const int axis = (c.tag - 1) / 2;
-      const double out = c.tag % 2 ? -1.0 : 1.0;  // sides 1, 3, 5 lie at 0, the others at the far end
-      if (n[std::size_t(axis)] * out > 0) ++counts[c.tag].first;
+      if (pointsOutOfBoxSide(c.points[0], c.points[1], c.points[2], c.tag)) ++counts[c.tag].first;
       else ++counts[c.tag].second;
     }
     ASSERT_EQ(counts.size(), 6u);
