@@ -146,6 +146,34 @@ LaunchResult launchProcess(const LaunchRequest& request) {
     }
     lost = w != pid;
     reaped = true;
+    // It may have ended by itself before the kill came: then that end is what is reported.
+    ended = !lost && WIFEXITED(status);
+  };
+  // Hands what was read to the caller and keeps it within the limits.
+  auto take = [&](std::size_t got) {
+    if (request.onOutput) request.onOutput(buffer, got);
+    const std::size_t room = request.outputLimit > r.output.size() ? request.outputLimit - r.output.size() : 0;
+    if (got > room) r.truncated = true;
+    r.output.append(buffer, std::min(room, got));
+    if (request.tailLimit > 0) {
+      r.tail.append(buffer, got);
+      if (r.tail.size() > request.tailLimit) r.tail.erase(0, r.tail.size() - request.tailLimit);
+    }
+  };
+  // A cancel or a time-out still keeps what the program wrote before it: what waits in the pipe
+  // is read without waiting. A process outside the group may go on writing, so the reads are
+  // bounded.
+  auto drain = [&] {
+    for (int i = 0; open && i < 64; ++i) {
+      struct pollfd p = {fds[0], POLLIN, 0};
+      const int n = ::poll(&p, 1, 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      const ssize_t got = ::read(fds[0], buffer, sizeof(buffer));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      take(std::size_t(got));
+    }
   };
   // A callback that throws ends the run: the program and its group do not outlive the call.
   try {
@@ -168,11 +196,13 @@ LaunchResult launchProcess(const LaunchRequest& request) {
       if (request.cancelRequested && request.cancelRequested()) {
         r.cancelled = true;
         if (!reaped) killGroup();
+        drain();
         break;
       }
       if (deadline >= 0 && nowMs() >= deadline) {
         r.timedOut = true;
         if (!reaped) killGroup();
+        drain();
         break;
       }
       if (!open) {
@@ -193,14 +223,7 @@ LaunchResult launchProcess(const LaunchRequest& request) {
         open = false;
         continue;
       }
-      if (request.onOutput) request.onOutput(buffer, std::size_t(got));
-      const std::size_t room = request.outputLimit > r.output.size() ? request.outputLimit - r.output.size() : 0;
-      if (std::size_t(got) > room) r.truncated = true;
-      r.output.append(buffer, std::min(room, std::size_t(got)));
-      if (request.tailLimit > 0) {
-        r.tail.append(buffer, std::size_t(got));
-        if (r.tail.size() > request.tailLimit) r.tail.erase(0, r.tail.size() - request.tailLimit);
-      }
+      take(std::size_t(got));
     }
   } catch (...) {
     if (!reaped) killGroup();

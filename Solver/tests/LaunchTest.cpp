@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -147,6 +148,15 @@ TEST(Launch, TimeOutEndsTheWholeProcessGroupAndOutputIsBounded) {
   EXPECT_EQ(k.signal, SIGTERM);
 }
 
+// The process has ended: it is gone or a zombie that nobody has reaped yet.
+static bool programEnded(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  if (!std::getline(in, stat)) return true;
+  const std::size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+}
+
 // A process that left the program's group (a session of its own) keeps the output open after
 // the program ended. The cancel and the time-out still end the wait, and the program's own
 // end is what is reported.
@@ -165,10 +175,15 @@ TEST(Launch, AProgramsOwnEndIsReportedWhenAnEscapedProcessHoldsItsOutput) {
     // that time.
     req.timeoutMs = c.cancel ? 16000 : 8000;
     if (c.cancel) {
-      // Cancelled once the program itself is gone.
+      // Cancelled at the first question, once the program itself has ended: nothing of its output
+      // has been read yet, and none of it may be lost.
       req.cancelRequested = [&] {
-        auto rec = record(dir);
-        return !rec["pid"].empty() && ::kill(std::stoi(rec["pid"][0]), 0) != 0 && errno == ESRCH;
+        for (int i = 0; i < 1500; ++i) {
+          auto rec = record(dir);
+          if (!rec["pid"].empty() && programEnded(std::stoi(rec["pid"][0]))) break;
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
       };
     }
     const Viraz::LaunchResult r = Viraz::launchProcess(req);
