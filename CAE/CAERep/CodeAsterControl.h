@@ -2,9 +2,11 @@
 
 // The Code_Aster run of a study: the command file "korvan.comm" (mesh reading, materials by
 // part group, the model of volume and shell parts, shell thicknesses, supports and pressures,
-// a linear static or modal analysis and the MED result on unit 80) and the run description
+// a linear static analysis at the end of each load step, pressures following their steps,
+// or a modal analysis and the MED result on unit 80) and the run description
 // "korvan.export". Both are written completely or not at all.
 
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,8 +20,9 @@ class CCaeHub;
 class CodeAsterControl {
  public:
   /// Why the command file cannot hold a load of the study, empty when it can: it maps pressures
-  /// alone, and a static study would be solved without any other load. Asked before the mesh is
-  /// written as well.
+  /// alone, and a static study would be solved without any other load; and its supports hold at
+  /// every instant, so a static study whose support or displacement changes after load step 1
+  /// cannot be written either. Asked before the mesh is written as well.
   static std::string unwrittenLoad(const CAESet& set);
   /// Writes both files into `dir`; false with the reason in error().
   bool writeScripts(const std::string& dir, CAERep* repository);
@@ -46,6 +49,9 @@ class CodeAsterControl {
   std::vector<std::string> notes;
   bool hasShells = false;
   std::string supportLoad;  ///< the name of the supports' load, empty without supports
+  /// The function of time that scales a load at the instants of the static analysis, by the
+  /// load's name (a pressure that changes from step to step).
+  std::map<std::string, std::string> multipliers;
 };
 
 void installCodeAsterDeck(CCaeHub& hub);

@@ -13,7 +13,9 @@
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <system_error>
 
@@ -178,6 +180,51 @@ std::string unwrittenLoad(const CAESet& set, const std::string& deck,
           (loads(body->getSteps(), count) || loads(body->getDoubleData(), count)))
         return noCard(kind, body->name, deck);
     }
+  return {};
+}
+
+namespace {
+
+bool sameRow(const BCEntry* a, const BCEntry* b) {
+  if (!a || !b) return a == b;
+  if (a->imposed != b->imposed || a->values.size() != b->values.size()) return false;
+  for (std::size_t k = 0; k < a->values.size(); ++k) {
+    const double x = a->values[k], y = b->values[k];
+    if (!(x == y) && !(std::isnan(x) && std::isnan(y))) return false;
+  }
+  return true;
+}
+
+/// The load step after step 1 whose row (or that of the latest step before it with one) differs
+/// from the row of step 1, 0 when none does.
+unsigned changingStep(const std::map<int, BCEntry*>& steps, unsigned count) {
+  auto rowOf = [&](unsigned s) -> const BCEntry* {
+    for (unsigned r = s; r >= 1; --r)
+      if (auto it = steps.find(int(r)); it != steps.end() && it->second) return it->second;
+    return nullptr;
+  };
+  const BCEntry* first = rowOf(1);
+  for (unsigned s = 2; s <= count; ++s)
+    if (!sameRow(first, rowOf(s))) return s;
+  return 0;
+}
+
+}  // namespace
+
+std::string changingCondition(const CAESet& set, bool bodies, const std::function<bool(int kind)>& counts) {
+  const unsigned count = set.getNumLoadSteps();
+  if (count < 2) return {};
+  auto named = [](const std::string& name, unsigned step) {
+    return "\"" + CAETools::cleanName(name) + "\" changes in load step " + std::to_string(step);
+  };
+  if (set.bcSet)
+    for (const auto& [id, bc] : set.bcSet->getBCs())
+      if (bc && counts(int(bc->type)))
+        if (const unsigned s = changingStep(bc->getSteps(), count)) return named(bc->name, s);
+  if (bodies && set.dcSet)
+    for (const auto& [id, body] : set.dcSet->getBodyConditions())
+      if (body && counts(int(body->type)))
+        if (const unsigned s = changingStep(body->getSteps(), count)) return named(body->name, s);
   return {};
 }
 

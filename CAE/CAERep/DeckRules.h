@@ -78,6 +78,14 @@ std::string unwrittenTemperatureLoad(const CAESet& set, const std::string& deck)
 /// the first such load.
 std::string unwrittenLoad(const CAESet& set, const std::string& deck,
                           const std::function<bool(int kind, const CAEBC* condition)>& written);
+/// The first condition of a study of several load steps whose row changes after load step 1, as
+/// the condition's quoted name and "changes in load step <s>", empty when every condition that
+/// `counts` admits holds in each later step what it holds in step 1. A step without a row keeps
+/// the row of the step before it. Boundary conditions are looked at, and body conditions as well
+/// when `bodies` is set; `counts` answers by the condition's kind. Decks that write one set of
+/// conditions for the whole study (the values of step 1) refuse a study this names, since every
+/// later step would be solved with the conditions of step 1.
+std::string changingCondition(const CAESet& set, bool bodies, const std::function<bool(int kind)>& counts);
 /// The local time to the second in the date library's default form, "2024-Mar-05 14:07:09";
 /// throws std::runtime_error when the local time cannot be worked out.
 std::string timeStamp();

@@ -77,6 +77,13 @@ bool ElmerControl::WriteControlFile(const std::string& directory, CAERep* reposi
   CAESet* set = DeckRules::activeCase(repository, "an Elmer input file", context);
   if (!set) return false;
   if (const std::string why = DeckRules::unwrittenStep(*set, "the Elmer input file"); !why.empty()) return context.refuse(why);
+  // Its boundary conditions and body forces hold the values of load step 1 for the whole run: a
+  // condition that changes in a later step would have that step solved with those of step 1.
+  if (set->getAnalysisType() != ANALYSIS_MODAL)
+    if (const std::string change = DeckRules::changingCondition(*set, true, [](int) { return true; }); !change.empty())
+      return context.refuse("the condition " + change +
+                            ", and the Elmer input file holds the conditions of load step 1 for the whole run: "
+                            "solve the study with a solver that takes its load steps, or give it one step");
   if (const std::string why = DeckRules::missingInitialTemperature(*set, "Elmer"); !why.empty()) return context.refuse(why);
   // Only a heat solver reads the temperature of a face: without one a heated structural study
   // would be solved cold, without its thermal expansion or thermal stress.

@@ -201,9 +201,24 @@ std::string FemNastranControl::unwrittenStudy(const CAESet& set) {
   if (std::string why = DeckRules::unwrittenTemperatureLoad(set, "the Nastran deck"); !why.empty()) return why;
   // Its loads are FORCE and MOMENT cards of forces and nodal forces and the pressures of the
   // mesh file: a moment, a remote force, a gravity or another body load would be left out.
-  return DeckRules::unwrittenLoad(set, "the Nastran deck", [](int kind, const CAEBC*) {
-    return kind == BC_FORCE || kind == BC_NODAL_FORCE || kind == BC_PRESSURE;
+  if (std::string why = DeckRules::unwrittenLoad(set, "the Nastran deck", [](int kind, const CAEBC*) {
+        return kind == BC_FORCE || kind == BC_NODAL_FORCE || kind == BC_PRESSURE;
+      });
+      !why.empty())
+    return why;
+  // The deck has one subcase, with the constraints and loads of load step 1: a study whose
+  // conditions change in a later step would have that step solved with those of step 1.
+  if (set.getAnalysisType() == ANALYSIS_MODAL) return {};
+  const bool heat = set.getPhysicsType() == PHYSICS_THERMAL;
+  const std::string change = DeckRules::changingCondition(set, false, [heat](int kind) {
+    if (heat) return kind == BC_TEMPERATURE;
+    return kind == BC_FIXED_SUPPORT || kind == BC_DISPLACEMENT || kind == BC_FORCE || kind == BC_NODAL_FORCE ||
+           kind == BC_PRESSURE;
   });
+  if (change.empty()) return {};
+  return "the condition " + change +
+         ", and the Nastran deck holds one load step (one subcase with the conditions of step 1): solve the study "
+         "with a solver that takes its load steps, or give it one step";
 }
 
 bool FemNastranControl::write(const std::string& folder, const std::string& fileName, CAERep* repository, bool flag) {

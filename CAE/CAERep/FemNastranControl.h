@@ -44,7 +44,8 @@ class FemNastranControl {
   static int solutionOf(const CAESet& set);
   /// Why no Nastran deck is written for the case's study (a kind without a solution here, a
   /// transient study, whose deck would have no time steps, or a temperature load or another load
-  /// the deck has no card for); empty when one is.
+  /// the deck has no card for, or a condition that changes after load step 1, which the deck's
+  /// one subcase cannot follow); empty when one is.
   static std::string unwrittenStudy(const CAESet& set);
   void WriteNastranScript(const std::string&, CAERep*, bool) {}
 

@@ -159,9 +159,25 @@ def DEFI_LIST_REEL(**kw):
         last = f["JUSQU_A"]
     return Obj("listr8")
 
+def DEFI_FONCTION(**kw):
+    _check("DEFI_FONCTION", kw, {"NOM_PARA", "NOM_RESU", "VALE", "INTERPOL", "PROL_GAUCHE", "PROL_DROITE"})
+    _words("DEFI_FONCTION/NOM_PARA", kw["NOM_PARA"], {"INST", "X", "Y", "Z", "TEMP"})
+    for key in ("PROL_GAUCHE", "PROL_DROITE"):
+        _words("DEFI_FONCTION/" + key, kw.get(key, "EXCLU"), {"CONSTANT", "LINEAIRE", "EXCLU"})
+    vale = _seq(kw["VALE"])
+    if len(vale) < 2 or len(vale) % 2 or not all(isinstance(v, float) for v in vale):
+        raise ValueError("DEFI_FONCTION: VALE holds pairs of reals")
+    xs = vale[0::2]
+    if any(not b > a for a, b in zip(xs, xs[1:])):
+        raise ValueError("DEFI_FONCTION: abscissas do not increase")
+    return Obj("fonction")
+
 def MECA_STATIQUE(**kw):
     _check("MECA_STATIQUE", kw, {"MODELE", "CHAM_MATER", "CARA_ELEM", "EXCIT", "LIST_INST", "INST", "SOLVEUR", "INFO"},
            {"EXCIT": {"CHARGE", "FONC_MULT", "TYPE_CHARGE"}})
+    for f in _seq(kw.get("EXCIT", [])):
+        if f["CHARGE"].kind != "char_meca" or ("FONC_MULT" in f and f["FONC_MULT"].kind != "fonction"):
+            raise TypeError("MECA_STATIQUE/EXCIT: CHARGE or FONC_MULT")
     return Obj("evol_elas")
 
 def CALC_CHAMP(**kw):
@@ -198,7 +214,7 @@ def FIN(**kw):
         json.dump(LOG, out, default=repr)
 
 __all__ = ["_F", "CO", "DEBUT", "PRE_GMSH", "LIRE_MAILLAGE", "DEFI_MATERIAU", "AFFE_MATERIAU", "AFFE_MODELE",
-           "AFFE_CARA_ELEM", "AFFE_CHAR_MECA", "DEFI_LIST_REEL", "MECA_STATIQUE", "CALC_CHAMP", "ASSEMBLAGE",
+           "AFFE_CARA_ELEM", "AFFE_CHAR_MECA", "DEFI_LIST_REEL", "DEFI_FONCTION", "MECA_STATIQUE", "CALC_CHAMP", "ASSEMBLAGE",
            "CALC_MODES", "IMPR_RESU", "FIN"]
 )PY";
 
@@ -1113,4 +1129,58 @@ TEST(CodeAster, AModalStudyRefusesAMaterialWithoutADensityByName) {
     EXPECT_NE(writer.error().find("material 9 of part 2 has no density"), std::string::npos) << writer.error();
     EXPECT_EQ(readFile(dir / "korvan.comm"), "previous comm\n");
   }
+}
+
+// The static analysis is solved at the end time of each load step, but its loads took the
+// values of the last step at every instant: a pressure of 0.1 in step 1 and 0.3 in step 2 loaded
+// the first instant with 0.3. A pressure that changes from step to step is a unit pressure
+// scaled by a function of time that holds its value at each step's instant; one that holds its
+// value is written as before. A support that changes after step 1 refuses the pair, naming it,
+// since the supports hold at every instant; the previous pair stays.
+TEST(CodeAster, APressureFollowsItsLoadStepsAndAChangingSupportIsRefused) {
+  const fs::path dir = ownFolder("aster-steps");
+  Study study(ANALYSIS_STATIC);
+  study.part(1, 7, false);
+  ASSERT_TRUE(study.set->solvePart->setStepEndTimes(2, {1.0, 3.0}));
+  auto stepped = [&](unsigned id, BCType type, std::vector<bool> flags, std::vector<double> first,
+                     std::vector<double> second) {
+    auto* bc = new CAEBC(id, ("bc " + std::to_string(id)).c_str(), type, 3);
+    bc->addStep(0, 0.0, std::vector<bool>(flags.size(), false), std::vector<double>(first.size(), 0.0),
+                kvGph::ConditionStepValue);
+    bc->addStep(1, 1.0, flags, first, kvGph::ConditionStepValue);
+    bc->addStep(2, 3.0, flags, second, kvGph::ConditionStepValue);
+    study.set->bcSet->addBC(bc);
+    return bc;
+  };
+  stepped(3, BC_FIXED_SUPPORT, {true, true, true}, {1, 1, 1}, {1, 1, 1});
+  stepped(5, BC_PRESSURE, {true}, {0.1}, {0.3});
+  stepped(6, BC_PRESSURE, {true}, {0.2}, {0.2});
+  CodeAsterControl writer;
+  ASSERT_TRUE(writer.writeScripts(dir.string(), &study.repository)) << writer.error();
+  const std::string comm = readFile(dir / "korvan.comm");
+  CommRun run = runComm(dir);
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.output << comm;
+  EXPECT_NE(comm.find("FONC_1 = DEFI_FONCTION(NOM_PARA=\"INST\", VALE=(1.0, 0.1, 3.0, 0.3), PROL_GAUCHE=\"CONSTANT\", "
+                      "PROL_DROITE=\"CONSTANT\")"),
+            std::string::npos)
+      << comm;
+  EXPECT_NE(comm.find("CHARG_1 = AFFE_CHAR_MECA(MODELE=MO, PRES_REP=_F(GROUP_MA=\"ID_5\", PRES=1.0))"), std::string::npos)
+      << comm;
+  EXPECT_NE(comm.find("CHARG_2 = AFFE_CHAR_MECA(MODELE=MO, PRES_REP=_F(GROUP_MA=\"ID_6\", PRES=0.2))"), std::string::npos)
+      << comm;
+  EXPECT_NE(comm.find("EXCIT=(_F(CHARGE=RIGI_1), _F(CHARGE=CHARG_1, FONC_MULT=FONC_1), _F(CHARGE=CHARG_2),)"),
+            std::string::npos)
+      << comm;
+  EXPECT_EQ(comm.find("FONC_2"), std::string::npos) << comm;
+  EXPECT_NE(run.calls.find("\"DEFI_FONCTION\""), std::string::npos) << run.calls;
+
+  // A support released in step 2 refuses the pair; the previous one stays.
+  stepped(4, BC_DISPLACEMENT, {false, true, false}, {0, 0, 0}, {0, 0, 0})
+      ->addStep(2, 3.0, {false, false, false}, {0, 0, 0}, kvGph::ConditionStepValue);
+  CodeAsterControl refusing;
+  EXPECT_FALSE(refusing.writeScripts(dir.string(), &study.repository));
+  EXPECT_NE(refusing.error().find("the support \"bc 4\" changes in load step 2"), std::string::npos) << refusing.error();
+  // Asked before the mesh is written as well.
+  EXPECT_NE(CodeAsterControl::unwrittenLoad(*study.set).find("\"bc 4\" changes in load step 2"), std::string::npos);
+  EXPECT_EQ(readFile(dir / "korvan.comm"), comm);
 }

@@ -1139,3 +1139,50 @@ TEST(ElmerInputFile, AHeatStudyWhoseFilmRadiationOrHeatFlowHasNoSectionIsRefused
     }
   }
 }
+
+// The input file holds each boundary condition and body force with its values of load step 1
+// for the whole run. A transient heat study of two steps whose face temperature rose from 300 K
+// to 400 K in step 2 went out at 300 K throughout, reported written. A condition that changes
+// after step 1 refuses the file, naming it and the step, and the previous file stays; one that
+// holds its values in both steps is written as before.
+TEST(ElmerInputFile, AConditionThatChangesAfterLoadStep1RefusesTheFile) {
+  struct Case {
+    const char* what;
+    double second;  // the step-2 value of the temperature, or of the body force's z component
+    bool body;
+    bool refused;
+  };
+  const std::vector<Case> table = {{"a temperature that rises", 400, false, true},
+                                   {"a temperature held", 300, false, false},
+                                   {"a body force that grows", -2000, true, true},
+                                   {"a body force held", -1000, true, false}};
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.what);
+    Elmer e(c.body ? PHYSICS_STRUCTURAL : PHYSICS_THERMAL, c.body ? ANALYSIS_STATIC : ANALYSIS_TRANSIENT);
+    ASSERT_TRUE(e.set->solvePart->setStepEndTimes(2, {1.0, 2.0}));
+    e.set->solvePart->setAnalysisType({CCX_STATIC, CCX_STATIC});
+    if (c.body) {
+      e.add(condition(Base, BC_FIXED_SUPPORT, "Base", {true, true, true}, {0, 0, 0}));
+      auto* weight = new CAEBodyC(8);
+      weight->setCombo(8, "weight", BC_BODY_FORCE, 3);
+      weight->allBodies = true;
+      weight->addStep(1, 1.0, {true, true, true}, {0, 0, -1000}, kvGph::ConditionStepValue);
+      weight->addStep(2, 2.0, {true, true, true}, {0, 0, c.second}, kvGph::ConditionStepValue);
+      e.set->dcSet->add(8u, weight);
+    } else {
+      e.set->icSet->addIC(new CAEIC(90, BC_INITIAL_TEMPERATURE, "T0", true, {}, {300.0}));
+      CAEBC* hot = condition(Top, BC_TEMPERATURE, "Hot", {true}, {300});
+      hot->addStep(2, 2.0, {true}, {c.second}, kvGph::ConditionStepValue);
+      e.add(hot);
+    }
+    writeFile(e.folder / "elmer_korvan.sif", "old\n");
+    if (!c.refused) {
+      EXPECT_TRUE(e.write()) << e.writer.error();
+      continue;
+    }
+    EXPECT_FALSE(e.write()) << e.sif();
+    const std::string name = c.body ? "\"weight\" changes in load step 2" : "\"Hot\" changes in load step 2";
+    EXPECT_NE(e.writer.error().find(name), std::string::npos) << e.writer.error();
+    EXPECT_EQ(e.sif(), "old\n");
+  }
+}

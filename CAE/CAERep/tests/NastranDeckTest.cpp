@@ -1159,3 +1159,71 @@ TEST(NastranHelpers, SolutionControlsAreThoseOfTheFrontIstrWriters) {
     EXPECT_EQ(h1, h2);
   }
 }
+
+// The deck has one subcase, which takes the constraints and loads of load step 1. A study of
+// two steps whose force grew in step 2 was written with a warning and reported written, and its
+// second step was solved with the force of the first. A condition the deck writes that changes
+// after step 1 refuses the deck (and the export, before the mesh file), naming it and the step;
+// the previous deck stays. Conditions that hold in every step what they hold in step 1 (a step
+// without a row keeps the row before it) are written as before, and so is a modal study, which
+// takes no steps, and a condition the deck has no card for.
+TEST(NastranDeck, AConditionThatChangesAfterLoadStep1RefusesTheDeck) {
+  struct Case {
+    const char* what;
+    ePhysicsType physics;
+    eAnalysisType analysis;
+    int type;
+    std::vector<bool> flags1, flags2;
+    std::vector<double> values1, values2;
+    bool secondRow;
+    const char* reason;  // null: written
+  };
+  const std::vector<bool> all3(3, true), all6(6, true);
+  const std::vector<Case> table = {
+      {"a force that grows", PHYSICS_STRUCTURAL, ANALYSIS_STATIC, BC_FORCE, all3, all3, {0, 0, 100}, {0, 0, 200}, true,
+       "the condition \"Load\" changes in load step 2"},
+      {"a pressure that falls to 0", PHYSICS_STRUCTURAL, ANALYSIS_STATIC, BC_PRESSURE, {true}, {true}, {2e6}, {0}, true,
+       "\"Load\" changes in load step 2"},
+      {"a support released", PHYSICS_STRUCTURAL, ANALYSIS_STATIC, BC_DISPLACEMENT, {true, false, false},
+       {false, false, false}, {0, 0, 0}, {0, 0, 0}, true, "\"Load\" changes in load step 2"},
+      {"a temperature that rises", PHYSICS_THERMAL, ANALYSIS_STATIC, BC_TEMPERATURE, {true}, {true}, {300}, {350}, true,
+       "\"Load\" changes in load step 2"},
+      {"a force held in both steps", PHYSICS_STRUCTURAL, ANALYSIS_STATIC, BC_FORCE, all3, all3, {0, 0, 100},
+       {0, 0, 100}, true, nullptr},
+      {"a force without a row in step 2", PHYSICS_STRUCTURAL, ANALYSIS_STATIC, BC_FORCE, all3, all3, {0, 0, 100},
+       {}, false, nullptr},
+      {"a spring, which has no card", PHYSICS_STRUCTURAL, ANALYSIS_STATIC, BC_SPRING, {true}, {true}, {10}, {20}, true,
+       nullptr},
+      {"a modal study", PHYSICS_STRUCTURAL, ANALYSIS_MODAL, BC_DISPLACEMENT, {true, false, false},
+       {false, false, false}, {0, 0, 0}, {0, 0, 0}, true, nullptr},
+      {"a force in a heat study, which writes none", PHYSICS_THERMAL, ANALYSIS_STATIC, BC_FORCE, all3, all3,
+       {0, 0, 100}, {0, 0, 200}, true, nullptr},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.what);
+    Nastran d(c.physics, c.analysis);
+    ASSERT_TRUE(d.set->solvePart->setStepEndTimes(2, {1.0, 2.0}));
+    d.set->solvePart->setAnalysisType({CCX_STATIC, CCX_STATIC});
+    writeNastranBar(d.folder, 1);
+    writeFile(d.folder / "bar.dat", "old\n");
+    if (c.physics == PHYSICS_STRUCTURAL)
+      d.set->bcSet->addBC(condition(Base, BC_FIXED_SUPPORT, "Base", all6, std::vector<double>(6, 0)));
+    else
+      d.set->bcSet->addBC(condition(Corner, BC_TEMPERATURE, "Cold", {true}, {280}));
+    // The bottom face carries the pressure; the other kinds act on the top.
+    CAEBC* bc = condition(c.type == BC_PRESSURE ? Bottom : Top, BCType(c.type), "Load", c.flags1, c.values1);
+    if (c.secondRow) bc->addStep(2, 2.0, c.flags2, c.values2, kvGph::ConditionStepValue);
+    d.set->bcSet->addBC(bc);
+    const std::string why = FemNastranControl::unwrittenStudy(*d.set);
+    if (!c.reason) {
+      EXPECT_EQ(why, "");
+      EXPECT_TRUE(d.write()) << d.writer.error();
+      continue;
+    }
+    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    EXPECT_FALSE(d.write()) << d.deck();
+    EXPECT_NE(d.writer.error().find(c.reason), std::string::npos) << d.writer.error();
+    EXPECT_NE(d.writer.error().find("one load step"), std::string::npos) << d.writer.error();
+    EXPECT_EQ(d.deck(), "old\n");
+  }
+}
