@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "CurveFittingBase.h"
+#include "FitSupport.h"
 #include "lmfitModels.h"
 #include "lmmin.h"
 
@@ -29,6 +30,40 @@ bool usable(const std::vector<double>& f, const std::vector<double>& b,
             const std::vector<double>& loss) {
   return f.size() >= 3 && b.size() == f.size() && loss.size() == f.size() && allFinite(f) &&
          allFinite(b) && allFinite(loss);
+}
+
+// True when the points tell the three coefficients of a law apart: the columns the law
+// multiplies them by (taken in logarithms for the Steinmetz law) have full rank. Measurements at
+// one frequency cannot separate hysteresis from eddy-current loss (both grow as B² there), nor the
+// Steinmetz coefficient from its frequency exponent; lmfit would still "converge" on one of the
+// many coefficient sets that fit, and the law would be wrong at every other frequency.
+bool determinesThreeTermLaw(const std::vector<double>& f, const std::vector<double>& b) {
+  std::vector<std::vector<double>> columns(3);
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    if (!(f[i] > 0) || !(b[i] > 0)) continue;
+    const double fb = f[i] * b[i];
+    columns[0].push_back(fb * b[i]);
+    columns[1].push_back(fb * fb);
+    columns[2].push_back(std::pow(fb, 1.5));
+  }
+  std::vector<double> coefficients;
+  double ssr = 0;
+  return linearLeastSquares(columns, std::vector<double>(columns[0].size(), 0.0), coefficients,
+                            ssr);
+}
+
+bool determinesSteinmetzLaw(const std::vector<double>& f, const std::vector<double>& b) {
+  std::vector<std::vector<double>> columns(3);
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    if (!(f[i] > 0) || !(b[i] > 0) || kvUnit::isInvalidValue(f[i])) continue;
+    columns[0].push_back(1.0);
+    columns[1].push_back(std::log(f[i]));
+    columns[2].push_back(std::log(b[i]));
+  }
+  std::vector<double> coefficients;
+  double ssr = 0;
+  return linearLeastSquares(columns, std::vector<double>(columns[0].size(), 0.0), coefficients,
+                            ssr);
 }
 
 CurveFitSolveState run(const std::vector<double>& a, const std::vector<double>& b,
@@ -59,7 +94,7 @@ CurveFitSolveState fitLogSteinmetz(const std::vector<double>& frequency,
       logLoss.push_back(std::log10(loss[i]));
     }
   }
-  if (f.size() < 3) return InvalidInput;
+  if (f.size() < 3 || !determinesSteinmetzLaw(f, b)) return InvalidInput;
   p[0] = p[1] = p[2] = 1.0;
   return run(f, b, logLoss, f_powerferrite2, evaluate_powerferrite2, p, report, norm);
 }
@@ -85,7 +120,8 @@ CurveFitSolveState lmfitCurveCoreLoss::solveCurveElectricalSteel(
     const std::vector<double>& frequency, const std::vector<double>& fluxDensity,
     const std::vector<double>& loss, std::string& report, double& norm,
     std::vector<double>& parameters) {
-  if (!usable(frequency, fluxDensity, loss)) return InvalidInput;
+  if (!usable(frequency, fluxDensity, loss) || !determinesThreeTermLaw(frequency, fluxDensity))
+    return InvalidInput;
   double p[3] = {1, 1, 1};
   const CurveFitSolveState state = run(frequency, fluxDensity, loss, f_electricalsteel,
                                        evaluate_electricalsteel, p, report, norm);
@@ -97,7 +133,8 @@ CurveFitSolveState lmfitCurveCoreLoss::solveCurvePowerFerrite(
     const std::vector<double>& frequency, const std::vector<double>& fluxDensity,
     const std::vector<double>& loss, std::string& report, double& norm,
     std::vector<double>& parameters) {
-  if (!usable(frequency, fluxDensity, loss)) return InvalidInput;
+  if (!usable(frequency, fluxDensity, loss) || !determinesSteinmetzLaw(frequency, fluxDensity))
+    return InvalidInput;
   // (1, 1, 1) knows nothing of the scale of f and B; the logarithmic fit puts the start next to
   // the answer whenever it can be made.
   double p[3] = {1, 1, 1};

@@ -3,8 +3,10 @@
 #include <kvUnitSentinel.h>
 
 #include <Eigen/Dense>
+#include <memory>
 
 #include "CurveFittingElectricalSteel.h"
+#include "CurveFittingFactory.h"
 #include "CurveFittingPowerFerrite.h"
 #include "FitTestSupport.h"
 #include "NumericsHub.h"
@@ -128,6 +130,67 @@ TEST(CoreLossFits, SolverTypesUnsetPointsAndMissingData) {
   EXPECT_TRUE(kvUnit::isInvalidValue(none.coefficients()[0]));
   EXPECT_EQ(none.solveCurveFitting(Lmfit, V{}, {}, {}, kOptions), InvalidInput);
   EXPECT_EQ(none.solveCurveFitting(Lmfit, V{1, 2}, {1, 2}, {1}, kOptions), InvalidInput);
+}
+
+// Losses measured at one frequency fit Kh·f·B² + Kc·f²·B² with any split of Kh and Kc, and
+// Cm·f^x with any x; one flux density, or flux densities that grow as a power of the frequency,
+// leave the Steinmetz exponents just as open. Such data is refused, not "fitted" with one of the
+// many coefficient sets that are wrong at every other frequency.
+TEST(CoreLossFits, DataThatCannotSeparateTheCoefficientsIsRefused) {
+  const auto steelLaw = [](double f, double b) { return steel(f, b, 0.02, 1e-4, 1e-3); };
+  const auto ferriteLaw = [](double f, double b) {
+    return 3.0 * std::pow(f, 1.4) * std::pow(b, 2.6);
+  };
+  const V fluxes = {0.2, 0.4, 0.6, 0.8, 1.0, 1.2, 1.4};
+  CoreLossData proportional;
+  for (double f : {1e4, 2e4, 5e4, 1e5, 2e5}) {
+    proportional.f.push_back(f);
+    proportional.b.push_back(f * 1e-6);
+    proportional.loss.push_back(ferriteLaw(f, f * 1e-6));
+  }
+  const struct {
+    const char* what;
+    CurveFitType type;
+    CoreLossData data;
+  } cases[] = {
+      {"steel at one frequency", ElectricalSteel, grid(steelLaw, {50}, fluxes)},
+      {"ferrite at one frequency", PowerFerrite, grid(ferriteLaw, {1e5}, {0.05, 0.1, 0.2, 0.3})},
+      {"ferrite at one flux density", PowerFerrite,
+       grid(ferriteLaw, {1e4, 5e4, 1e5, 3e5}, {0.1})},
+      {"ferrite with B growing as f", PowerFerrite, proportional},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<CurveFittingBase> fit(CurveFittingFactory::Get().CreateCurveFitting(c.type));
+    EXPECT_EQ(fit->solveCurveFitting(Lmfit, c.data.f, c.data.b, c.data.loss, kOptions),
+              InvalidInput)
+        << c.what;
+    EXPECT_TRUE(fit->_vecCalculatedValues.empty()) << c.what;
+    if (c.type == PowerFerrite) {
+      std::string report;
+      double norm = 0;
+      std::vector<double> p;
+      EXPECT_EQ(lmfitCurveCoreLoss::solveCurvePowerFerrite2(c.data.f, c.data.b, c.data.loss,
+                                                            report, norm, p),
+                InvalidInput)
+          << c.what;
+      EXPECT_TRUE(p.empty()) << c.what;
+    }
+  }
+
+  // Two frequencies are enough for the three-term law, two of each for the Steinmetz law.
+  const CoreLossData two = grid(steelLaw, {50, 400}, fluxes);
+  CurveFittingElectricalSteel steelFit;
+  EXPECT_TRUE(CurveFittingBase::isCurveFittedBySolveState(
+      steelFit.solveCurveFitting(Lmfit, two.f, two.b, two.loss, kOptions)));
+  ASSERT_EQ(steelFit._vecCalculatedValues.size(), 3u);
+  EXPECT_NEAR(steelFit._vecCalculatedValues[0], 0.02, 1e-9);
+  EXPECT_NEAR(steelFit._vecCalculatedValues[1], 1e-4, 1e-11);
+  const CoreLossData square = grid(ferriteLaw, {1e4, 1e5}, {0.05, 0.2});
+  CurveFittingPowerFerrite ferriteFit;
+  EXPECT_TRUE(CurveFittingBase::isCurveFittedBySolveState(
+      ferriteFit.solveCurveFitting(Lmfit, square.f, square.b, square.loss, kOptions)));
+  ASSERT_EQ(ferriteFit._vecCalculatedValues.size(), 3u);
+  EXPECT_NEAR(ferriteFit._vecCalculatedValues[1], 1.4, 1e-6);
 }
 
 TEST(CoreLossFits, LossCurvesAtOneFrequency) {

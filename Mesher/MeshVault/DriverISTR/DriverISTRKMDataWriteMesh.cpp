@@ -454,6 +454,11 @@ TransferFemMesh::Status DriverISTRKMDataWriteMesh::Execute(bool) {
           warnings.push_back(text.substr(9, text.size() - 10));
           continue;
         }
+        // A tied node that the search puts on no master element gets no equation: it stays free.
+        if (tie.slaveNodes.size() < sides.tiedNodes.size())
+          warnings.push_back("FrontISTR export: " + std::to_string(sides.tiedNodes.size() - tie.slaveNodes.size()) + " of the " +
+                             std::to_string(sides.tiedNodes.size()) + " tied nodes of bonded contact " + name +
+                             " lie on no master element and are not tied");
         istrMeshCE::IstrRecordData r;
         r.ce_id = tied->get_id();
         r.ce_name = name;

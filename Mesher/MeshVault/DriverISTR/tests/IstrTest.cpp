@@ -549,6 +549,58 @@ TEST(IstrDriver, BondedContactsBecomeEquationsAndSlidingContactsPairs) {
   EXPECT_EQ(text.find("name=Far"), std::string::npos);
 }
 
+TEST(IstrDriver, TiedNodesLeftFreeByTheContactSearchAreNamedInAWarning) {
+  KMESHDataMesh mesh(1, true);
+  // Master side: the unit square z = 0 in two triangles. Tied side: a triangle with one corner
+  // over the square and two beyond it, and a second bonded contact wholly over the square.
+  mesh.add_node_and_id(0, 0, 0, 1);
+  mesh.add_node_and_id(1, 0, 0, 2);
+  mesh.add_node_and_id(1, 1, 0, 3);
+  mesh.add_node_and_id(0, 1, 0, 4);
+  mesh.add_face_and_id(1, 2, 3, 1);
+  mesh.add_face_and_id(1, 3, 4, 2);
+  mesh.add_node_and_id(0.5, 0.5, 0, 10);
+  mesh.add_node_and_id(1.5, 0.5, 0, 11);
+  mesh.add_node_and_id(1.5, 1.5, 0, 12);
+  mesh.add_face_and_id(10, 11, 12, 20);
+  mesh.add_node_and_id(0.2, 0.1, 0, 13);
+  mesh.add_node_and_id(0.8, 0.1, 0, 14);
+  mesh.add_node_and_id(0.8, 0.7, 0, 15);
+  mesh.add_face_and_id(13, 14, 15, 21);
+  KMESHDataGroup partly(3, &mesh, KMDataElem_Face), master(-3, &mesh, KMDataElem_Face);
+  KMESHDataGroup whole(4, &mesh, KMDataElem_Face), master2(-4, &mesh, KMDataElem_Face);
+  partly.add_id(20);
+  whole.add_id(21);
+  for (KMESHDataGroup* m : {&master, &master2}) {
+    m->add_id(1);
+    m->add_id(2);
+    m->set_group_type(GUIGroupTiedMaster);
+  }
+  for (KMESHDataGroup* t : {&partly, &whole}) {
+    t->set_group_type(GUIGroupTied);
+    t->set_ndofs(3);
+    t->setMeshTopoType(kvMsh::MeshTopoSolid);
+  }
+  partly.set_internal_name("Partly");
+  whole.set_internal_name("Whole");
+
+  DriverISTRKMDataWriteMesh writer;
+  writer.set_file_name(path("partly.msh"));
+  writer.set_mesh(&mesh);
+  for (KMESHDataGroup* g : {&partly, &master, &whole, &master2}) writer.add_mesh_ce_group(g->get_id(), g);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
+  std::string messages;
+  for (const std::string& m : writer.get_messages()) messages += m + "\n";
+  EXPECT_NE(messages.find("2 of the 3 tied nodes of bonded contact Partly lie on no master element and are not tied"),
+            std::string::npos)
+      << messages;
+  EXPECT_EQ(messages.find("Whole"), std::string::npos) << messages;
+  // The node over the square is tied all the same, in three equations.
+  const std::string text = readFile(path("partly.msh"));
+  EXPECT_NE(text.find("\n10,1,1.0,"), std::string::npos) << text;
+  EXPECT_EQ(text.find("\n11,1,1.0,"), std::string::npos) << text;
+}
+
 TEST(IstrDriver, FailuresLeaveNoFileAndGroupsOfIdZeroAreRefused) {
   KMESHDataMesh mesh(1, true);
   addUnitTetrahedron(mesh);
