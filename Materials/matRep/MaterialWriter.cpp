@@ -8,6 +8,7 @@
 #include <set>
 
 #include "Console.h"
+#include "DeckUnits.h"
 #include "MyMaterial.h"
 #include "SafeFile.h"
 #include "UnitsHub.h"
@@ -72,6 +73,30 @@ bool writeFile(const QString& path, const std::vector<MyMaterial*>& materials, b
   return true;
 }
 
+// The unit card of an OpenRadioss file. OpenRadioss derives its force, pressure and energy units
+// from the declared mass, length and time, so the values go out in a system where those make
+// the system's own units: the kg-mm-s and decatonne-mm-s systems (whose N and MPa kg, mm and s
+// would make mN and kPa) in tonnes, millimetres and seconds, the g-cm-s system (which counts heat
+// in watts) in its consistent form, as the starter deck writes them. The inch and foot systems
+// and the microsecond and nanosecond ones have no such words: false.
+struct RadiossUnits {
+  unsigned system;
+  const char* mass;
+  const char* length;
+  const char* time;
+};
+
+bool radiossUnits(kvUnit::UnitSystemType system, RadiossUnits& units) {
+  switch (int(system)) {
+    case 1: case 2: units = {unsigned(system), "kg", "m", "s"}; return true;
+    case 3: case 12: units = {unsigned(system), "Mg", "mm", "s"}; return true;
+    case 7: case 9: units = {3u, "Mg", "mm", "s"}; return true;
+    case 6: case 11: units = {11u, "g", "cm", "s"}; return true;
+    case 8: case 13: units = {unsigned(system), "kg", "mum", "s"}; return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 QString MaterialWriter::getDateTime(DateTimeType form) {
@@ -96,7 +121,11 @@ bool MaterialWriter::exportScript(kvCAE::eSolverType solver, const QString& path
 }
 
 bool MaterialWriter::writeToRadioss(const QString& path, const std::vector<MyMaterial*>& materials) {
-  const kvUnit::UnitSystemType u = currentSystem();
+  RadiossUnits words{};
+  if (!radiossUnits(currentSystem(), words))
+    return fail(path, "OpenRadioss cannot declare the units of the unit system " + systemName(currentSystem()) +
+                          " by mass, length and time; choose a metric system with seconds.");
+  const kvUnit::UnitSystemType u = kvUnit::UnitSystemType(words.system);
   const std::string date = getDateTime(DateTime).toStdString();
   const char* ruler = "#---1----|----2----|----3----|----4----|----5----|----6----|----7----|----8----|----9----|---10----|";
   return writeFile(path, materials, false, [&](std::ofstream& out) {
@@ -111,12 +140,15 @@ bool MaterialWriter::writeToRadioss(const QString& path, const std::vector<MyMat
     line(out, "##");
     line(out, "##");
     line(out, "/UNIT/" + std::to_string(int(u)));
-    kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-    line(out, (hub ? hub->getUnitSystemLabel().toStdString() : std::string()) + " Temperature unit: " +
-                  (hub ? hub->getUnitTemperatureLabel().toStdString() : std::string()));
-    std::string mass, length, time;
-    if (hub) hub->getSysMassLengthTimeUnit(mass, length, time);
-    out << std::setw(20) << mass << std::setw(20) << length << std::setw(20) << time;
+    {
+      // The title names the system the cards are written in, with the kelvin of their
+      // temperatures.
+      DeckUnitScope deck{unsigned(u)};
+      kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+      line(out, (hub ? hub->getUnitSystemLabel().toStdString() : std::string()) + " Temperature unit: " +
+                    (hub ? hub->getUnitTemperatureLabel().toStdString() : std::string()));
+    }
+    out << std::setw(20) << words.mass << std::setw(20) << words.length << std::setw(20) << words.time;
     endLine(out);
     line(out, ruler);
     line(out, "#-  2. MATERIALS:");

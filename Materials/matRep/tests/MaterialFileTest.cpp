@@ -3,7 +3,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <sstream>
+
+#include "UnitsHub.h"
 
 using namespace kvMat;
 using kvMatTest::HubTest;
@@ -116,4 +121,64 @@ TEST_F(HubTest, MaterialFilesThroughLinksLongNamesAndNoSpecialTargets) {
   ASSERT_TRUE(exportTo(kvCAE::SOLVER_ABAQUS, longName.string(), {a.get()}));
   EXPECT_NE(readFile(longName.string()).find("*Material, Name=ID_7"), std::string::npos);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 5);
+}
+
+// OpenRadioss derives its force, pressure and energy units from the mass, length and time of the
+// unit card. The kg-mm-s system holds pressures in MPa, which kg, mm and s would make kPa, so its
+// materials go out in tonnes, millimetres and seconds (unit card 3), as the starter deck writes
+// them; the g-cm-s system, which counts heat in watts, in its consistent form (11). The card's
+// title names the units the values are in, temperatures in kelvin included. A system that
+// OpenRadioss cannot declare (the inch and foot systems, the microsecond and nanosecond ones) is
+// refused and the old file stays.
+TEST_F(HubTest, OpenRadiossMaterialFilesDeclareTheUnitsTheirValuesAreIn) {
+  kvUnit::UnitsHub& hub = *kvUnit::UnitsHub::_pcSingleton;
+  std::unique_ptr<MyMaterial> a(kvMatTest::steel(7, "A"));
+  const std::string path = scratch("units.rad");
+  struct Case {
+    int system;
+    const char* unitCard;
+    const char* title;
+    std::vector<std::string> words;
+    double rho, e;
+  };
+  const Case cases[] = {
+      {2, "/UNIT/2", "Metric (kg, m, s, A, N, V)", {"kg", "m", "s"}, 7850.0, 210e9},
+      {3, "/UNIT/3", "Metric (tonne, mm, s, mA, N, mV)", {"Mg", "mm", "s"}, 7.85e-9, 210e3},
+      {7, "/UNIT/3", "Metric (tonne, mm, s, mA, N, mV)", {"Mg", "mm", "s"}, 7.85e-9, 210e3},
+      {9, "/UNIT/3", "Metric (tonne, mm, s, mA, N, mV)", {"Mg", "mm", "s"}, 7.85e-9, 210e3},
+      {6, "/UNIT/11", "", {"g", "cm", "s"}, 7.85, 2.1e12},
+      {8, "/UNIT/8", "Metric (kg, um, s, mA, uN, V)", {"kg", "mum", "s"}, 7.85e-15, 210e3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.system);
+    hub.systems.system = kvUnit::UnitSystemType(c.system);
+    hub.systems.temperature = kvUnit::UnitType(32);
+    ASSERT_TRUE(exportTo(kvCAE::SOLVER_OPENRADIOSS, path, {a.get()}));
+    const std::vector<std::string> l = lines(readFile(path));
+    ASSERT_GE(l.size(), 12u);
+    EXPECT_EQ(l[9], c.unitCard);
+    EXPECT_EQ(l[10], std::string(c.title) + " Temperature unit: Kelvin");
+    std::istringstream words(l[11]);
+    std::vector<std::string> w{std::istream_iterator<std::string>(words), {}};
+    EXPECT_EQ(w, c.words);
+    // The elastic law's card: its head names the same unit card; density, then E and nu.
+    const std::string head = std::string("/MAT/LAW1/7/") + (c.unitCard + 6);
+    const auto at = std::find(l.begin(), l.end(), head);
+    ASSERT_NE(at, l.end()) << readFile(path);
+    ASSERT_GE(l.end() - at, 6);
+    const double rho = std::stod(at[3]);
+    std::istringstream moduli(at[5]);
+    double e = 0, nu = 0;
+    moduli >> e >> nu;
+    EXPECT_NEAR(rho / c.rho, 1.0, 1e-5) << at[3];
+    EXPECT_NEAR(e / c.e, 1.0, 1e-5) << at[5];
+    EXPECT_NEAR(nu, 0.3, 1e-12);
+  }
+  writeFile(path, "old contents\n");
+  for (int system : {4, 5, 10, 14, 15, 16, 17}) {
+    SCOPED_TRACE(system);
+    hub.systems.system = kvUnit::UnitSystemType(system);
+    EXPECT_FALSE(exportTo(kvCAE::SOLVER_OPENRADIOSS, path, {a.get()}));
+    EXPECT_EQ(readFile(path), "old contents\n");
+  }
 }

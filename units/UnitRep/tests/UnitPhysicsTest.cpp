@@ -11,6 +11,7 @@
 #include <string>
 
 #include "UnitClassRegistry.h"
+#include "Mass.h"
 #include "Pressure.h"
 #include "UnitsHub.h"
 
@@ -310,4 +311,24 @@ TEST(UnitPhysics, HalfAndFullTurnsConvertExactly) {
   const double rpm = hub.convertByUnit(kvqAngularVelocity, 60.0, UnitType(448), UnitType(441));
   EXPECT_NEAR(rpm / (2 * pi), 1.0, 4e-16);
   kvUnit::UnitsHub::destruct();
+}
+
+// The unified atomic mass unit is measured, not defined: it carries the CODATA 2018 value,
+// 1.66053906660e-27 kg, as the molecular-dynamics decks of this program and the solvers they
+// feed do, not a value cut to nine digits that lies 2e-9 away from it. A mass of a mole of
+// carbon-12 atoms (12 g) is 12 × N_A amu to the digits of the constant.
+TEST(UnitPhysics, TheAtomicMassUnitCarriesTheCodataValue) {
+  using kvUnit::Utilities::Mass;
+  constexpr double amu = 1.66053906660e-27, avogadro = 6.02214076e23;
+  constexpr double kUlps = 4e-16 * 8;
+  Mass mass;
+  const UnitType kg = UnitType(263), g = UnitType(262), u = UnitType(271);
+  EXPECT_NEAR(mass.convertMetric(1.0, u, true) / amu, 1.0, kUlps);
+  EXPECT_NEAR(mass.convertMetric(1.0, u, false) * amu, 1.0, kUlps);
+  EXPECT_NEAR(mass.convertByUnit(1.0, kg, u) * amu, 1.0, kUlps);
+  // 12 g of carbon-12 hold N_A atoms of 12 u each, to the 1e-9 that the mass unit's own
+  // definition through the molar mass constant leaves.
+  EXPECT_NEAR(mass.convertByUnit(12.0, g, u) / (12.0 * avogadro), 1.0, 1e-9);
+  const double back = mass.convertByUnit(mass.convertByUnit(3.5, u, kg), kg, u);
+  EXPECT_NEAR(back / 3.5, 1.0, kUlps);
 }
