@@ -393,6 +393,58 @@ TEST_F(ResultObjectTest, HubValuesAreShownInTheUnitsOfTheProperties) {
   solution->setDeckUnitSystem(0);
 }
 
+// CalculiX's "ENER" is the strain energy per volume: an SI run's 2e6 J/m^3 is 2 MPa (mJ/mm^3)
+// in a millimetre project, in the properties and in the per-set table of both energy kinds,
+// not 2e9 mJ (as an energy) nor 2e6 without a unit.
+TEST_F(ResultObjectTest, StrainEnergyDensitiesShowAsEnergiesPerVolume) {
+  kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(units, nullptr);
+  const kvUnit::UnitSystemsDS saved = units->systems;
+  units->systems.system = kvUnit::NMMTON_STANDARD;
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned int id = solution->getObjectId();
+  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+  for (unsigned int s = 1; s <= 2; ++s) {
+    hub.set_nodal_solution(id, s, "ENEEL", {1.0e6 * s, 2.0e6 * s, 5.0e6 * s}, 1);
+    hub.getResultObject(id)->set_log_timefreq(s, double(s));
+  }
+  solution->SetSolvedState(28);
+  solution->setDeckUnitSystem(1);  // solved in SI: the hub holds J/m^3
+  const kvUnit::kvQuantity density = kvUnit::kvqEnergyDensityByVolume;
+  for (const char* kind : {"Fem::FemResultEnergy", "Fem::FemRstStrainStressEnergy"}) {
+    SCOPED_TRACE(kind);
+    auto* r = add<Fem::FemResultObject>(kind);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->MinimumValue.kind, density);
+    EXPECT_EQ(r->MinimumValue.unit, units->getDefaultUnitType(density));
+    r->setMinMax(2.0e6, 5.0e6);
+    EXPECT_NEAR(r->MinimumValue.get_value(), 2.0, 1e-12);
+    EXPECT_NEAR(r->MaximumValue.get_value(), 5.0, 1e-12);
+    r->setResultTableDirty();
+    r->loadGphEditorDataIfNeed();
+    kvGph::EditorCoreData* table = r->getCoreTableData();
+    ASSERT_EQ(table->rowCount(), 3);
+    for (int s = 1; s <= 2; ++s) {
+      EXPECT_NEAR(cell(table, s, 2), 1.0 * s, 1e-12) << s;
+      EXPECT_NEAR(cell(table, s, 3), 5.0 * s, 1e-12) << s;
+    }
+    EXPECT_NEAR(r->MaximumValueOverTime.get_value(), 10.0, 1e-12);
+  }
+  // The header's extremes are those of an energy density, in its unit.
+  Fem::FemTableDataHelper::Quantities q;
+  Fem::FemTableDataHelper::Units u;
+  Fem::FemTableDataHelper::Deps d;
+  for (int type : {19, 20, 21}) {
+    Fem::FemTableDataHelper::genRstTableHeaderData(1, type, q, u, d);
+    ASSERT_EQ(q.size(), 4u);
+    EXPECT_EQ(int(q[2]), 456) << type;
+    EXPECT_EQ(int(q[3]), 457) << type;
+    EXPECT_EQ(u[2], units->getDefaultUnitType(density)) << type;
+  }
+  units->systems = saved;
+  solution->setDeckUnitSystem(0);
+}
+
 // Every solver counts angles in radians (the decks get the conditions' angles in radians): a
 // rotation of 0.01 in the hub shows as 0.573 degrees where the project's angles are in degrees,
 // and as 0.01 where they are in radians, whatever the deck's system.
