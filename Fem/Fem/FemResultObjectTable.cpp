@@ -180,12 +180,18 @@ void FemResultObject::setTableDataAndAnimationScene(const std::vector<unsigned i
   kvGph::EditorCoreTable table("FemResultObject", kvGph::ComputedData, quantities, units, deps, {});
   const FemSolution* solution = getFemSolution();
   const kvUnit::UnitType columnUnit = units.size() > 2 ? units[2] : MinimumValue.unit;
+  // The time column holds seconds; the sets carry the deck's time, which the OpenRadioss and
+  // SU2 decks keep in the case's own unit system (microseconds or nanoseconds in the
+  // time-scaled ones).
+  const kvUnit::UnitType timeUnit = units.size() > 1 ? units[1] : kvUnit::UnitType(241);
+  std::vector<double> shownTimes(times);
+  for (double& t : shownTimes) t = deckValueInUnit(solution, kvUnit::kvqTime, timeUnit, t);
 
   // The over-time extremes take only the cells that hold a value.
   double low = std::numeric_limits<double>::max();
   double high = std::numeric_limits<double>::lowest();
   for (std::size_t i = 0; i < n; ++i) {
-    std::vector<double> values{double(sets[i]), times[i]};
+    std::vector<double> values{double(sets[i]), shownTimes[i]};
     std::vector<bool> flags{true, true};
     if (extremes) {
       const bool hasMin = i < minima.size() && !isResultUnset(minima[i]);
@@ -222,7 +228,7 @@ void FemResultObject::setTableDataAndAnimationScene(const std::vector<unsigned i
     MinimumValueOverTime.setStatus(Obj::Property::Hidden, !shown);
     MaximumValueOverTime.setStatus(Obj::Property::Hidden, !shown);
   }
-  _pAnimationScene->setTimeRange(false, sets, times);
+  _pAnimationScene->setTimeRange(false, sets, shownTimes);
   _pAnimationScene->setCurrentSetNumber(static_cast<unsigned int>(SetNumber.get_value()));
   _bTableLoaded = true;
 }

@@ -330,6 +330,44 @@ TEST_F(ResultObjectTest, SolutionTimesShowInTheProjectsTimeUnit) {
   units->systems = saved;
 }
 
+// OpenRadioss and SU2 decks keep the case's own unit system, so their sets' times are in its
+// time unit: a CGS-microsecond run's 5 and 10 microseconds show as 5e-6 and 1e-5 in the result
+// table's time column, which holds seconds, and a run in seconds stays as it is.
+TEST_F(ResultObjectTest, RunsInTheCasesUnitSystemShowTheirSetTimesInSeconds) {
+  kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(units, nullptr);
+  const kvUnit::UnitSystemsDS saved = units->systems;
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned int id = solution->getObjectId();
+  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+  for (unsigned int s = 1; s <= 2; ++s) {
+    hub.set_nodal_solution(id, s, "U", {0.0, 1.0 * s}, 1);
+    hub.getResultObject(id)->set_log_timefreq(s, 5.0 * s);
+  }
+  auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  r->Type.set_value(0L);
+  struct Case {
+    int state;
+    kvUnit::UnitSystemType system;
+    double secondsPerUnit;
+  } cases[] = {{26, kvUnit::CGS_MICROSEC, 1e-6}, {24, kvUnit::CGS_MICROSEC, 1e-6}, {26, kvUnit::NMM_NANOSEC, 1e-9},
+               {26, kvUnit::SI_UNITS, 1.0}, {28, kvUnit::NMMTON_STANDARD, 1.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.state) + " in system " + std::to_string(int(c.system)));
+    units->systems.system = c.system;
+    solution->setDeckUnitSystem(int(c.system));
+    solution->SetSolvedState(c.state);
+    r->SetIsEvaluated(true);
+    r->setResultTableDirty();
+    r->loadGphEditorDataIfNeed();
+    kvGph::EditorCoreData* table = r->getCoreTableData();
+    ASSERT_EQ(table->rowCount(), 3);
+    for (int s = 1; s <= 2; ++s) EXPECT_NEAR(cell(table, s, 1), 5.0 * s * c.secondsPerUnit, 1e-9 * c.secondsPerUnit) << s;
+  }
+  units->systems = saved;
+  solution->setDeckUnitSystem(0);
+}
+
 TEST_F(ResultObjectTest, SceneCommandsStepThroughTheSets) {
   auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
   r->setTableDataAndAnimationScene({0, 1, 2, 3}, {0.0, 1.0, 2.0, 3.0}, {}, {});
