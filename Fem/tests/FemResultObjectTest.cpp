@@ -368,6 +368,58 @@ TEST_F(ResultObjectTest, RunsInTheCasesUnitSystemShowTheirSetTimesInSeconds) {
   solution->setDeckUnitSystem(0);
 }
 
+// Palace gives a transient run's times in nanoseconds and a driven run's frequencies in GHz:
+// the result table's time column shows 0.5 ns as 5e-10 s (not 0.5 s), the solution's time table
+// in the project's time unit, and a driven run's sets stand in a frequency column (1.5 GHz is
+// 1.5e9 Hz), not as seconds. A static run's sets are numbered and stay as they are.
+TEST_F(ResultObjectTest, PalaceSetTimesShowInSecondsAndItsFrequenciesAsFrequencies) {
+  kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(units, nullptr);
+  const kvUnit::UnitSystemsDS saved = units->systems;
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned int id = solution->getObjectId();
+  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+  for (unsigned int s = 1; s <= 2; ++s) {
+    hub.set_nodal_solution(id, s, "EM_E_t", {0.0, 1.0 * s}, 1);
+    hub.getResultObject(id)->set_log_timefreq(s, 0.5 * s);
+  }
+  fem->PhysicsType.set_value_no_event(2);  // electromagnetic
+  auto* r = add<Fem::FemResultObject>("Fem::FemRstElectricField");
+  ASSERT_NE(r, nullptr);
+  struct Case {
+    long analysis;  // the "Analysis Type" index
+    int state;
+    kvUnit::UnitSystemType system;
+    int quantity;        // of the result table's second column
+    double perFileUnit;  // column units per value of the file
+    double solutionPerFileUnit;  // the solution table's, 0: no such table
+  } cases[] = {{4, 30, kvUnit::SI_UNITS, 9, 1e-9, 1e-9},     {4, 30, kvUnit::CGS_MICROSEC, 9, 1e-9, 1e-3},
+               {3, 32, kvUnit::SI_UNITS, 57, 1e9, 1e9},      {3, 32, kvUnit::CGS_MICROSEC, 57, 1e3, 1e3},
+               {0, 30, kvUnit::CGS_MICROSEC, 9, 1.0, 1.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.state) + " in system " + std::to_string(int(c.system)));
+    fem->AnalysisType.set_value_no_event(c.analysis);
+    units->systems.system = c.system;
+    solution->setDeckUnitSystem(int(c.system));
+    solution->SetSolvedState(c.state);
+    r->SetIsEvaluated(true);
+    r->setResultTableDirty();
+    r->loadGphEditorDataIfNeed();
+    kvGph::EditorCoreData* table = r->getCoreTableData();
+    ASSERT_EQ(table->rowCount(), 3);
+    for (int s = 1; s <= 2; ++s)
+      EXPECT_NEAR(cell(table, s, 1), 0.5 * s * c.perFileUnit, 1e-9 * c.perFileUnit) << s;
+    EXPECT_EQ(int(table->getQuantityByColumn(1)), c.quantity);
+    solution->loadGphEditorData(id, c.state == 32);  // what a solve's table loading runs
+    kvGph::EditorCoreData* own = solution->getCoreTableData();
+    ASSERT_EQ(own->rowCount(), 3);
+    for (int s = 1; s <= 2; ++s)
+      EXPECT_NEAR(cell(own, s, 1), 0.5 * s * c.solutionPerFileUnit, 1e-9 * c.solutionPerFileUnit) << s;
+  }
+  units->systems = saved;
+  solution->setDeckUnitSystem(0);
+}
+
 TEST_F(ResultObjectTest, SceneCommandsStepThroughTheSets) {
   auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
   r->setTableDataAndAnimationScene({0, 1, 2, 3}, {0.0, 1.0, 2.0, 3.0}, {}, {});
