@@ -628,6 +628,31 @@ TEST_F(ResultObjectTest, HubValuesOfADeckInTheCasesOwnUnitsAreShownAsTheyAre) {
   solution->setDeckUnitSystem(0);
 }
 
+// A structural modal analysis shows "Frequency" in place of "Time" whichever solver ran it: a
+// CalculiX or Elmer run picks its set by the frequency typed and the legend gives that frequency,
+// not the hidden "Time" (1.0 by default) as a time.
+TEST_F(ResultObjectTest, AModalAnalysisOfAnySolverIsPickedByTheFrequencyShown) {
+  auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  study->getSettings()->NumberOfSteps.set_value(3L);  // end times 1, 2 and 3
+  fem->AnalysisType.set_value_no_event(2L);          // structural modal
+  ASSERT_EQ(fem->getPhysicsType(), 1);
+  ASSERT_EQ(fem->getAnalysisType(), 3);
+  for (const int state : {28, 29}) {
+    SCOPED_TRACE(state);
+    solution->SetSolvedState(state);
+    r->ResultBy.set_value(0L);
+    r->ResultBy.set_value(1L);
+    ASSERT_FALSE(r->Frequency.testStatus(Obj::Property::Hidden));
+    ASSERT_TRUE(r->Time.testStatus(Obj::Property::Hidden));
+    r->Time.set_value_no_event(1.0);
+    r->Frequency.unit = kvUnit::UnitType(841);  // Hz
+    r->Frequency.set_value_no_event(2.9);
+    EXPECT_EQ(r->getResultSetNumber(), unsigned(study->findClosedResultSet(2.9)));
+    EXPECT_NE(r->getResultSetNumber(), unsigned(study->findClosedResultSet(1.0)));
+    EXPECT_EQ(r->getResultTimeFreq(), "Frequency: 2.9 Hz");
+  }
+}
+
 TEST_F(ResultObjectTest, SetsTimesAndLegendQueries) {
   auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
   study->getSettings()->NumberOfSteps.set_value(3L);
