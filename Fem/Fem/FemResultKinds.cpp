@@ -21,8 +21,9 @@ namespace Fem {
 const char* FemResultEnergy::EnergyEnums[] = {"Elastic Energy", "Plastic Energy", "Total Energy", nullptr};
 
 FemResultEnergy::FemResultEnergy() {
+  // The values are energies per volume (the strain energy density the solvers write).
   kinds::setupKind(*this, propertyData,
-                   {kvRst::ResultGroupType(1), kvRst::ResultType(19), FemResultEnergy::EnergyEnums, kinds::TypeEditable, -1, 1, -1, true});
+                   {kvRst::ResultGroupType(1), kvRst::ResultType(19), FemResultEnergy::EnergyEnums, kinds::TypeEditable, -1, 1, 101, true});
   _sLocation = "elem";
 }
 

@@ -26,6 +26,18 @@ KV_PROPERTY_SOURCE(Fem::FemResultObject, Obj::ProjectObject)
 
 namespace Fem {
 
+namespace {
+
+/// Whether the result is picked by "Frequency" rather than "Time": a structural modal analysis
+/// shows "Frequency" in place of "Time", whichever solver ran it.
+bool picksByFrequency(const Obj::Project* project, int solvedState) {
+  if (solvedState == 12) return true;
+  const auto* fem = dynamic_cast<const ProjectFem*>(project);
+  return fem && fem->getPhysicsType() == 1 && fem->getAnalysisType() == 3;
+}
+
+}  // namespace
+
 const char* FemResultObject::DefinedByEnums[] = {"Set", "Time/Frequency", nullptr};
 
 FemResultObject::FemResultObject() : _dUserMin(resultUnsetValue()), _dUserMax(resultUnsetValue()) {
@@ -243,7 +255,9 @@ unsigned int FemResultObject::getResultSetNumber() const {
       auto* study = dynamic_cast<FemStudy*>(static_cast<ProjectFem*>(get_project())->getStudy());
       if (!study) return 0;
       const FemSolution* solution = getFemSolution();
-      const double t = solution && solution->getSolvedState() == 12 ? Frequency.get_value() : Time.get_value();
+      // The property the object shows: "Time" is hidden where "Frequency" stands.
+      const bool frequency = solution && picksByFrequency(get_project(), solution->getSolvedState());
+      const double t = frequency ? Frequency.get_value() : Time.get_value();
       return static_cast<unsigned int>(study->findClosedResultSet(t));
     }
     case ResultProjectKind::Md: {
@@ -260,7 +274,10 @@ unsigned int FemResultObject::getResultSetNumber() const {
 
 std::string FemResultObject::getResultTimeFreq() const {
   if (!getParent()) return "No Time";
-  const bool modal = getSolvedState() == 12;
+  // By time or frequency the value is that of the property shown, "Frequency" in a structural
+  // modal analysis of any solver; a set's own value is a frequency in the modal table's runs.
+  const bool modal = ResultBy.get_value() == 1 ? picksByFrequency(get_project(), getSolvedState())
+                                               : getSolvedState() == 12;
   double v = 0.0;
   if (ResultBy.get_value() == 1) {
     v = modal ? Frequency.get_value() : Time.get_value();

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "Application.h"
+#include "CAEEnums.h"
 #include "CResultHub.h"
 #include "Console.h"
 #include "EditorCoreData.h"
@@ -177,15 +178,28 @@ void FemResultObject::setTableDataAndAnimationScene(const std::vector<unsigned i
   FemTableDataHelper::Units units;
   FemTableDataHelper::Deps deps;
   FemTableDataHelper::genRstTableHeaderData(int(_eRstGrpType), int(_eRstType), quantities, units, deps);
-  kvGph::EditorCoreTable table("FemResultObject", kvGph::ComputedData, quantities, units, deps, {});
   const FemSolution* solution = getFemSolution();
+  // The time column holds seconds; the sets carry the deck's time, which the OpenRadioss and
+  // SU2 decks keep in the case's own unit system (microseconds or nanoseconds in the
+  // time-scaled ones) and a Palace transient run gives in nanoseconds. The sets of a Palace
+  // driven run are its frequencies, in GHz: their column is a frequency's.
+  std::vector<double> shownTimes(times);
+  if (solution && solution->getSolvedState() == kvCAE::SOLVED_PALACE_DRIVEN && units.size() > 1) {
+    quantities[1] = kvUnit::kvqFrequency;
+    units[1] = FemTableDataHelper::unitOf(kvUnit::kvqFrequency);
+    for (double& t : shownTimes) t = palaceFrequencyInUnit(t, units[1]);
+  } else {
+    const kvUnit::UnitType timeUnit = units.size() > 1 ? units[1] : kvUnit::UnitType(241);
+    for (double& t : shownTimes) t = setTimeInUnit(solution, timeUnit, t);
+  }
+  kvGph::EditorCoreTable table("FemResultObject", kvGph::ComputedData, quantities, units, deps, {});
   const kvUnit::UnitType columnUnit = units.size() > 2 ? units[2] : MinimumValue.unit;
 
   // The over-time extremes take only the cells that hold a value.
   double low = std::numeric_limits<double>::max();
   double high = std::numeric_limits<double>::lowest();
   for (std::size_t i = 0; i < n; ++i) {
-    std::vector<double> values{double(sets[i]), times[i]};
+    std::vector<double> values{double(sets[i]), shownTimes[i]};
     std::vector<bool> flags{true, true};
     if (extremes) {
       const bool hasMin = i < minima.size() && !isResultUnset(minima[i]);
@@ -222,7 +236,7 @@ void FemResultObject::setTableDataAndAnimationScene(const std::vector<unsigned i
     MinimumValueOverTime.setStatus(Obj::Property::Hidden, !shown);
     MaximumValueOverTime.setStatus(Obj::Property::Hidden, !shown);
   }
-  _pAnimationScene->setTimeRange(false, sets, times);
+  _pAnimationScene->setTimeRange(false, sets, shownTimes);
   _pAnimationScene->setCurrentSetNumber(static_cast<unsigned int>(SetNumber.get_value()));
   _bTableLoaded = true;
 }

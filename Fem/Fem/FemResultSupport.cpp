@@ -80,4 +80,27 @@ double unitValueInDeck(const FemSolution* solution, kvUnit::kvQuantity kind, kvU
   return kvUnit::UnitsHub::_pcSingleton->convertByUnit(kind, value, from, to);
 }
 
+double setTimeInUnit(const FemSolution* solution, kvUnit::UnitType to, double value) {
+  const auto* project = solution ? dynamic_cast<const ProjectFem*>(solution->get_project()) : nullptr;
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  const int state = solution ? solution->getSolvedState() : 0;
+  if (state >= kvCAE::SOLVED_PALACE && state <= kvCAE::SOLVED_PALACE_DRIVEN) {
+    // The other Palace runs number their sets (or give a frequency): no time to convert.
+    if (!project || state != kvCAE::SOLVED_PALACE || project->getAnalysisType() != kvCAE::ANALYSIS_FULL_WAVE_TRANSIENT)
+      return value;
+    if (isResultUnset(value) || !hub || !hub->getUnitByQuantity(kvUnit::kvqTime)) return value;
+    constexpr auto seconds = static_cast<kvUnit::UnitType>(241);
+    const double s = value * 1e-9;
+    return to == seconds ? s : hub->convertByUnit(kvUnit::kvqTime, s, seconds, to);
+  }
+  return deckValueInUnit(solution, kvUnit::kvqTime, to, value);
+}
+
+double palaceFrequencyInUnit(double gigahertz, kvUnit::UnitType to) {
+  constexpr auto GHz = static_cast<kvUnit::UnitType>(844);
+  kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
+  if (!units || to == GHz || !units->getUnitByQuantity(kvUnit::kvqFrequency)) return gigahertz;
+  return units->convertByUnit(kvUnit::kvqFrequency, gigahertz, GHz, to);
+}
+
 }  // namespace Fem

@@ -43,6 +43,13 @@ double deckValueInUnit(const FemSolution* solution, kvUnit::kvQuantity kind, kvU
 /// The reverse: a value in the unit `from` in the unit system of the solution's deck.
 double unitValueInDeck(const FemSolution* solution, kvUnit::kvQuantity kind, kvUnit::UnitType from, double value);
 
+/// A set time of the solution's run, as the result hub holds it, in the time unit `to`: the
+/// deck's time, and nanoseconds in a Palace transient run.
+double setTimeInUnit(const FemSolution* solution, kvUnit::UnitType to, double value);
+
+/// A frequency that Palace writes, in GHz, in the frequency unit `to`.
+double palaceFrequencyInUnit(double gigahertz, kvUnit::UnitType to);
+
 /// Which rows of a modal table are modes of the run, the modes listed as the result hub gives
 /// them under the id (row i is mode i). The hub fills the gaps of the mode numbers with zeros,
 /// and a FrontISTR log always holds a mode 0 of zeros that the solver never found: such rows

@@ -58,8 +58,9 @@ Obj::ProjectObjectExecReturn* FemRstDeformation::execute() {
 const char* FemRstStrainStressEnergy::EnergyEnums[] = {"Elastic Energy", "Plastic Energy", "Total Energy", nullptr};
 
 FemRstStrainStressEnergy::FemRstStrainStressEnergy() {
+  // The values are energies per volume (the strain energy density the solvers write).
   kinds::setupKind(*this, propertyData,
-                   {kvRst::ResultGroupType(1), kvRst::ResultType(19), FemRstStrainStressEnergy::EnergyEnums, kinds::TypeEditable, -1, 1, 11, true});
+                   {kvRst::ResultGroupType(1), kvRst::ResultType(19), FemRstStrainStressEnergy::EnergyEnums, kinds::TypeEditable, -1, 1, 101, true});
 }
 
 FemRstStrainStressEnergy::~FemRstStrainStressEnergy() = default;

@@ -19,14 +19,6 @@ namespace {
 /// Rows per held set beyond which a table lists the held sets only.
 constexpr std::size_t kMaxSparseRows = 64;
 
-/// Palace writes its frequencies in GHz; the tables show them in the frequency column's unit.
-double palaceFrequency(double gigahertz, kvUnit::UnitType to) {
-  constexpr auto GHz = static_cast<kvUnit::UnitType>(844);
-  kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
-  if (!units || to == GHz || !units->getUnitByQuantity(kvUnit::kvqFrequency)) return gigahertz;
-  return units->convertByUnit(kvUnit::kvqFrequency, gigahertz, GHz, to);
-}
-
 kvGph::EditorCoreTable makeTable(const FemTableDataHelper::Quantities& q, const FemTableDataHelper::Units& u,
                                  const FemTableDataHelper::Deps& d) {
   return kvGph::EditorCoreTable("FemSolution", kvGph::ComputedData, q, u, d, {});
@@ -61,13 +53,14 @@ void FemSolution::loadGphEditorData(unsigned id, bool frequency) {
       makeTable({static_cast<kvUnit::kvQuantity>(290), static_cast<kvUnit::kvQuantity>(quantity)},
                 {static_cast<kvUnit::UnitType>(1), FemTableDataHelper::unitOf(quantity)},
                 {kvGph::Independent, kvGph::Dependent});
-  // The frequencies are a Palace driven run's, in GHz. FrontISTR's times are in seconds, the
-  // column's in the project's time unit (microseconds or nanoseconds in the time-scaled systems).
+  // The frequencies are a Palace driven run's, in GHz. FrontISTR's times are in seconds and a
+  // Palace transient run's in nanoseconds, the column's in the project's time unit (microseconds
+  // or nanoseconds in the time-scaled systems).
   const kvUnit::UnitType unit = FemTableDataHelper::unitOf(quantity);
   const int state = getSolvedState();
-  const bool seconds = !frequency && (state == 11 || state == 21 || state == 22);
+  const bool converted = !frequency && (state == 11 || state == 21 || state == 22 || state == 30);
   auto value = [&](double v) {
-    return frequency ? palaceFrequency(v, unit) : seconds ? deckValueInUnit(this, kvUnit::kvqTime, unit, v) : v;
+    return frequency ? palaceFrequencyInUnit(v, unit) : converted ? setTimeInUnit(this, unit, v) : v;
   };
   // Row i is set i, as the result objects number them: a run that starts its sets at 1
   // (FrontISTR) leaves row 0 undefined instead of showing set 1's time under set number 0.
@@ -127,7 +120,7 @@ void FemSolution::loadGphEditorData_EM(unsigned id) {
   const std::vector<bool> held = heldModeRows(id, modes);
   for (std::size_t i = 0; i < modes.size() && i < first.size() && i < second.size(); ++i)
     table.append(std::vector<bool>(3, held[i]),
-                 {static_cast<double>(i), palaceFrequency(first[i], u[1]), palaceFrequency(second[i], u[2])},
+                 {static_cast<double>(i), palaceFrequencyInUnit(first[i], u[1]), palaceFrequencyInUnit(second[i], u[2])},
                  kvGph::ConditionStepValue);
   storeTable(table);
 }

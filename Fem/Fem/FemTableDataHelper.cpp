@@ -204,7 +204,8 @@ void FemTableDataHelper::genRstTableHeaderData(int group, int type, Quantities& 
       if (inRange(type, 1, 4)) pick(443, 444, 442);
       else if (inRange(type, 5, 11)) pick(293, 294, NoUnit);
       else if (inRange(type, 12, 18)) pick(295, 296, 13);
-      else if (inRange(type, 19, 21)) pick(386, 387, 11);
+      // The solvers give the strain energy per volume (CalculiX's ENER), not an energy.
+      else if (inRange(type, 19, 21)) pick(456, 457, 101);
       else if (inRange(type, 22, 25)) pick(388, 389, 12);
       else if (inRange(type, 26, 29)) pick(394, 395, 137);
       else if (inRange(type, 30, 33)) pick(390, 391, 16);

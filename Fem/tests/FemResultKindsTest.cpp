@@ -171,7 +171,9 @@ TEST_F(ResultKinds, ValuePropertiesCarryTheUnitsOfTheCurrentSystem) {
   } units[] = {{"Fem::FemResultRotation", kvUnit::kvQuantity(1)}, {"Fem::FemResultStress", kvUnit::kvQuantity(128)},
                {"Fem::FemResultTemperature", kvUnit::kvQuantity(8)}, {"Fem::FemRstDeformation", kvUnit::kvQuantity(442)},
                {"Fem::FemRstReactionForce", kvUnit::kvQuantity(12)}, {"Fem::FemRstCfdPressure", kvUnit::kvQuantity(13)},
-               {"Fem::FemRstMagneticFluxDensity", kvUnit::kvQuantity(76)}};
+               {"Fem::FemRstMagneticFluxDensity", kvUnit::kvQuantity(76)},
+               // The strain energy per volume that the solvers write.
+               {"Fem::FemResultEnergy", kvUnit::kvQuantity(101)}, {"Fem::FemRstStrainStressEnergy", kvUnit::kvQuantity(101)}};
   for (const Unit& u : units) {
     Fem::FemResultObject* r = add(u.kind);
     for (const Obj::PropertyQuantity* p :
@@ -180,7 +182,6 @@ TEST_F(ResultKinds, ValuePropertiesCarryTheUnitsOfTheCurrentSystem) {
       EXPECT_EQ(p->unit, hub->getDefaultUnitType(u.quantity)) << u.kind;
     }
   }
-  EXPECT_EQ(add("Fem::FemResultEnergy")->MinimumValue.kind, kvUnit::kvqNone);
   // The force probe's value unit.
   auto* probe = dynamic_cast<Fem::FemProbeObject*>(fem->add_object("Fem::FemProbeReactionForce", "P"));
   EXPECT_EQ(probe->Value.kind, kvUnit::kvQuantity(12));

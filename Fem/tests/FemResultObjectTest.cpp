@@ -330,6 +330,96 @@ TEST_F(ResultObjectTest, SolutionTimesShowInTheProjectsTimeUnit) {
   units->systems = saved;
 }
 
+// OpenRadioss and SU2 decks keep the case's own unit system, so their sets' times are in its
+// time unit: a CGS-microsecond run's 5 and 10 microseconds show as 5e-6 and 1e-5 in the result
+// table's time column, which holds seconds, and a run in seconds stays as it is.
+TEST_F(ResultObjectTest, RunsInTheCasesUnitSystemShowTheirSetTimesInSeconds) {
+  kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(units, nullptr);
+  const kvUnit::UnitSystemsDS saved = units->systems;
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned int id = solution->getObjectId();
+  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+  for (unsigned int s = 1; s <= 2; ++s) {
+    hub.set_nodal_solution(id, s, "U", {0.0, 1.0 * s}, 1);
+    hub.getResultObject(id)->set_log_timefreq(s, 5.0 * s);
+  }
+  auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  r->Type.set_value(0L);
+  struct Case {
+    int state;
+    kvUnit::UnitSystemType system;
+    double secondsPerUnit;
+  } cases[] = {{26, kvUnit::CGS_MICROSEC, 1e-6}, {24, kvUnit::CGS_MICROSEC, 1e-6}, {26, kvUnit::NMM_NANOSEC, 1e-9},
+               {26, kvUnit::SI_UNITS, 1.0}, {28, kvUnit::NMMTON_STANDARD, 1.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.state) + " in system " + std::to_string(int(c.system)));
+    units->systems.system = c.system;
+    solution->setDeckUnitSystem(int(c.system));
+    solution->SetSolvedState(c.state);
+    r->SetIsEvaluated(true);
+    r->setResultTableDirty();
+    r->loadGphEditorDataIfNeed();
+    kvGph::EditorCoreData* table = r->getCoreTableData();
+    ASSERT_EQ(table->rowCount(), 3);
+    for (int s = 1; s <= 2; ++s) EXPECT_NEAR(cell(table, s, 1), 5.0 * s * c.secondsPerUnit, 1e-9 * c.secondsPerUnit) << s;
+  }
+  units->systems = saved;
+  solution->setDeckUnitSystem(0);
+}
+
+// Palace gives a transient run's times in nanoseconds and a driven run's frequencies in GHz:
+// the result table's time column shows 0.5 ns as 5e-10 s (not 0.5 s), the solution's time table
+// in the project's time unit, and a driven run's sets stand in a frequency column (1.5 GHz is
+// 1.5e9 Hz), not as seconds. A static run's sets are numbered and stay as they are.
+TEST_F(ResultObjectTest, PalaceSetTimesShowInSecondsAndItsFrequenciesAsFrequencies) {
+  kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(units, nullptr);
+  const kvUnit::UnitSystemsDS saved = units->systems;
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned int id = solution->getObjectId();
+  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+  for (unsigned int s = 1; s <= 2; ++s) {
+    hub.set_nodal_solution(id, s, "EM_E_t", {0.0, 1.0 * s}, 1);
+    hub.getResultObject(id)->set_log_timefreq(s, 0.5 * s);
+  }
+  fem->PhysicsType.set_value_no_event(2);  // electromagnetic
+  auto* r = add<Fem::FemResultObject>("Fem::FemRstElectricField");
+  ASSERT_NE(r, nullptr);
+  struct Case {
+    long analysis;  // the "Analysis Type" index
+    int state;
+    kvUnit::UnitSystemType system;
+    int quantity;        // of the result table's second column
+    double perFileUnit;  // column units per value of the file
+    double solutionPerFileUnit;  // the solution table's, 0: no such table
+  } cases[] = {{4, 30, kvUnit::SI_UNITS, 9, 1e-9, 1e-9},     {4, 30, kvUnit::CGS_MICROSEC, 9, 1e-9, 1e-3},
+               {3, 32, kvUnit::SI_UNITS, 57, 1e9, 1e9},      {3, 32, kvUnit::CGS_MICROSEC, 57, 1e3, 1e3},
+               {0, 30, kvUnit::CGS_MICROSEC, 9, 1.0, 1.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.state) + " in system " + std::to_string(int(c.system)));
+    fem->AnalysisType.set_value_no_event(c.analysis);
+    units->systems.system = c.system;
+    solution->setDeckUnitSystem(int(c.system));
+    solution->SetSolvedState(c.state);
+    r->SetIsEvaluated(true);
+    r->setResultTableDirty();
+    r->loadGphEditorDataIfNeed();
+    kvGph::EditorCoreData* table = r->getCoreTableData();
+    ASSERT_EQ(table->rowCount(), 3);
+    for (int s = 1; s <= 2; ++s)
+      EXPECT_NEAR(cell(table, s, 1), 0.5 * s * c.perFileUnit, 1e-9 * c.perFileUnit) << s;
+    EXPECT_EQ(int(table->getQuantityByColumn(1)), c.quantity);
+    solution->loadGphEditorData(id, c.state == 32);  // what a solve's table loading runs
+    kvGph::EditorCoreData* own = solution->getCoreTableData();
+    ASSERT_EQ(own->rowCount(), 3);
+    for (int s = 1; s <= 2; ++s)
+      EXPECT_NEAR(cell(own, s, 1), 0.5 * s * c.solutionPerFileUnit, 1e-9 * c.solutionPerFileUnit) << s;
+  }
+  units->systems = saved;
+  solution->setDeckUnitSystem(0);
+}
+
 TEST_F(ResultObjectTest, SceneCommandsStepThroughTheSets) {
   auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
   r->setTableDataAndAnimationScene({0, 1, 2, 3}, {0.0, 1.0, 2.0, 3.0}, {}, {});
@@ -390,6 +480,58 @@ TEST_F(ResultObjectTest, HubValuesAreShownInTheUnitsOfTheProperties) {
   solution->setDeckUnitSystem(3);  // solved in millimetre-tonne-second: MPa already
   r->setMinMax(2.0, 5.0);
   EXPECT_NEAR(r->MaximumValue.get_value(), 5.0, 1e-12);
+  solution->setDeckUnitSystem(0);
+}
+
+// CalculiX's "ENER" is the strain energy per volume: an SI run's 2e6 J/m^3 is 2 MPa (mJ/mm^3)
+// in a millimetre project, in the properties and in the per-set table of both energy kinds,
+// not 2e9 mJ (as an energy) nor 2e6 without a unit.
+TEST_F(ResultObjectTest, StrainEnergyDensitiesShowAsEnergiesPerVolume) {
+  kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(units, nullptr);
+  const kvUnit::UnitSystemsDS saved = units->systems;
+  units->systems.system = kvUnit::NMMTON_STANDARD;
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned int id = solution->getObjectId();
+  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+  for (unsigned int s = 1; s <= 2; ++s) {
+    hub.set_nodal_solution(id, s, "ENEEL", {1.0e6 * s, 2.0e6 * s, 5.0e6 * s}, 1);
+    hub.getResultObject(id)->set_log_timefreq(s, double(s));
+  }
+  solution->SetSolvedState(28);
+  solution->setDeckUnitSystem(1);  // solved in SI: the hub holds J/m^3
+  const kvUnit::kvQuantity density = kvUnit::kvqEnergyDensityByVolume;
+  for (const char* kind : {"Fem::FemResultEnergy", "Fem::FemRstStrainStressEnergy"}) {
+    SCOPED_TRACE(kind);
+    auto* r = add<Fem::FemResultObject>(kind);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->MinimumValue.kind, density);
+    EXPECT_EQ(r->MinimumValue.unit, units->getDefaultUnitType(density));
+    r->setMinMax(2.0e6, 5.0e6);
+    EXPECT_NEAR(r->MinimumValue.get_value(), 2.0, 1e-12);
+    EXPECT_NEAR(r->MaximumValue.get_value(), 5.0, 1e-12);
+    r->setResultTableDirty();
+    r->loadGphEditorDataIfNeed();
+    kvGph::EditorCoreData* table = r->getCoreTableData();
+    ASSERT_EQ(table->rowCount(), 3);
+    for (int s = 1; s <= 2; ++s) {
+      EXPECT_NEAR(cell(table, s, 2), 1.0 * s, 1e-12) << s;
+      EXPECT_NEAR(cell(table, s, 3), 5.0 * s, 1e-12) << s;
+    }
+    EXPECT_NEAR(r->MaximumValueOverTime.get_value(), 10.0, 1e-12);
+  }
+  // The header's extremes are those of an energy density, in its unit.
+  Fem::FemTableDataHelper::Quantities q;
+  Fem::FemTableDataHelper::Units u;
+  Fem::FemTableDataHelper::Deps d;
+  for (int type : {19, 20, 21}) {
+    Fem::FemTableDataHelper::genRstTableHeaderData(1, type, q, u, d);
+    ASSERT_EQ(q.size(), 4u);
+    EXPECT_EQ(int(q[2]), 456) << type;
+    EXPECT_EQ(int(q[3]), 457) << type;
+    EXPECT_EQ(u[2], units->getDefaultUnitType(density)) << type;
+  }
+  units->systems = saved;
   solution->setDeckUnitSystem(0);
 }
 
@@ -484,6 +626,31 @@ TEST_F(ResultObjectTest, HubValuesOfADeckInTheCasesOwnUnitsAreShownAsTheyAre) {
   }
   solution->SetSolvedState(kvCAE::SOLVED_NONE);
   solution->setDeckUnitSystem(0);
+}
+
+// A structural modal analysis shows "Frequency" in place of "Time" whichever solver ran it: a
+// CalculiX or Elmer run picks its set by the frequency typed and the legend gives that frequency,
+// not the hidden "Time" (1.0 by default) as a time.
+TEST_F(ResultObjectTest, AModalAnalysisOfAnySolverIsPickedByTheFrequencyShown) {
+  auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  study->getSettings()->NumberOfSteps.set_value(3L);  // end times 1, 2 and 3
+  fem->AnalysisType.set_value_no_event(2L);          // structural modal
+  ASSERT_EQ(fem->getPhysicsType(), 1);
+  ASSERT_EQ(fem->getAnalysisType(), 3);
+  for (const int state : {28, 29}) {
+    SCOPED_TRACE(state);
+    solution->SetSolvedState(state);
+    r->ResultBy.set_value(0L);
+    r->ResultBy.set_value(1L);
+    ASSERT_FALSE(r->Frequency.testStatus(Obj::Property::Hidden));
+    ASSERT_TRUE(r->Time.testStatus(Obj::Property::Hidden));
+    r->Time.set_value_no_event(1.0);
+    r->Frequency.unit = kvUnit::UnitType(841);  // Hz
+    r->Frequency.set_value_no_event(2.9);
+    EXPECT_EQ(r->getResultSetNumber(), unsigned(study->findClosedResultSet(2.9)));
+    EXPECT_NE(r->getResultSetNumber(), unsigned(study->findClosedResultSet(1.0)));
+    EXPECT_EQ(r->getResultTimeFreq(), "Frequency: 2.9 Hz");
+  }
 }
 
 TEST_F(ResultObjectTest, SetsTimesAndLegendQueries) {
