@@ -5,6 +5,9 @@
 #include "MyMaterial.h"
 #include "UnitsHub.h"
 #include "kvUnitTypes.h"
+#include "CAEBodyC.h"
+#include "CAEIC.h"
+#include "CAEICS.h"
 #include "CaseFixture.h"
 #include "ExceptionHandler.h"
 #include "MyMaterialBase.h"
@@ -729,4 +732,72 @@ TEST(Su2Config, TableMaterialValuesAreTakenAtTheReferenceTemperature) {
   }
   hub->systems = saved;
   kvMat::MaterialHub::destruct();
+}
+
+// SU2 takes every temperature in kelvin. A case whose temperatures are held in degrees Celsius
+// (the metre-kilogram-second system with Celsius chosen) gives its initial, wall, ambient, inlet
+// and free-stream temperatures in kelvin; its other values stay as they are.
+TEST(Su2Config, TemperaturesGoOutInKelvin) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  const kvUnit::UnitSystemsDS saved = hub->systems;
+  struct Celsius {
+    kvUnit::UnitsHub* hub;
+    kvUnit::UnitSystemsDS saved;
+    ~Celsius() { hub->systems = saved; }
+  } restore{hub, saved};
+  hub->systems.temperature = kvUnit::UnitType(32);
+  auto near = [](const std::vector<std::string>& values, std::size_t i, double expected) {
+    ASSERT_LT(i, values.size());
+    EXPECT_NEAR(std::stod(values[i]), expected, 1e-9 * std::abs(expected)) << i;
+  };
+  {
+    SCOPED_TRACE("incompressible");
+    CAESet* set = flowCase(2);
+    set->systemPart->unitSystem = 2;
+    set->solvePart->cfdControls.incompressibleEnergy = true;
+    set->icSet->addIC(30, new CAEIC(30, BC_INITIAL_TEMPERATURE, "T0", true, {}, {20.0}));
+    set->bcSet->addBC(condition(1, BC_INLET, {15.0, 10, 0, 0, 0, 5}, 3));
+    set->bcSet->addBC(condition(2, BC_OUTLET, {0.0}, 6));
+    set->bcSet->addBC(condition(3, BC_TEMPERATURE, {100.0}));
+    set->bcSet->addBC(condition(4, BC_CONVECTION, {25.0, 30.0}));
+    set->bcSet->addBC(condition(5, BC_INLET, {40.0, 2e5, 0, 1, 0, 0}, 4));
+    Written w = write(set, ownFolder("su2-kelvin"));
+    ASSERT_TRUE(w.ok) << w.error;
+    Su2Config config(w.text);
+    EXPECT_TRUE(config.errors.empty()) << joined(config.errors) << w.text;
+    near(config.values("INC_TEMPERATURE_INIT"), 0, 293.15);
+    const std::vector<std::string> inlets = config.values("MARKER_INLET");
+    ASSERT_EQ(inlets.size(), 12u) << w.text;
+    near(inlets, 1, 288.15);
+    near(inlets, 2, 5.0);  // the speed stays
+    near(inlets, 7, 313.15);
+    near(inlets, 8, 2e5);  // the pressure stays
+    near(config.values("MARKER_ISOTHERMAL"), 1, 373.15);
+    const std::vector<std::string> film = config.values("MARKER_HEATTRANSFER");
+    near(film, 1, 25.0);
+    near(film, 2, 303.15);
+  }
+  {
+    SCOPED_TRACE("compressible");
+    CAESet* set = flowCase(5);
+    set->systemPart->unitSystem = 2;
+    auto* stream = new CAEBodyC(20);
+    stream->setCombo(20, "Far", BC_FREE_STREAM, 1);
+    stream->addStep(1, 1.0, {0.3, 0, 0, 1, 0, 101325.0, 15.0, 1e6}, kvGph::ConditionStepValue);
+    set->dcSet->add(20, stream);
+    set->bcSet->addBC(condition(1, BC_INLET, {27.0, 1e5, 0, 1, 0, 0}, 1));
+    set->bcSet->addBC(condition(2, BC_INLET, {-73.15, 2e5, 0, 400, 0, 0}, 7));
+    set->bcSet->addBC(condition(3, BC_FARFIELD, {}));
+    Written w = write(set, ownFolder("su2-kelvin"));
+    ASSERT_TRUE(w.ok) << w.error;
+    Su2Config config(w.text);
+    EXPECT_TRUE(config.errors.empty()) << joined(config.errors) << w.text;
+    near(config.values("FREESTREAM_TEMPERATURE"), 0, 288.15);
+    near(config.values("FREESTREAM_PRESSURE"), 0, 101325.0);
+    near(config.values("MARKER_INLET"), 1, 300.15);
+    const std::vector<std::string> supersonic = config.values("MARKER_SUPERSONIC_INLET");
+    near(supersonic, 1, 200.0);
+    near(supersonic, 2, 2e5);
+    near(supersonic, 3, 400.0);
+  }
 }
