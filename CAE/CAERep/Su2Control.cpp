@@ -246,7 +246,10 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
       if (static_cast<int>(fs[4]) == 1) line("FREESTREAM_OPTION= DENSITY_FS");
       line("FREESTREAM_PRESSURE= " + num(fs[5]));
       line("FREESTREAM_TEMPERATURE= " + num(kelvin(*set, fs[6])));
-      if (static_cast<int>(fs[4]) == 0 && (kind == 5 || kind == 6)) {
+      // A viscous solve started from the Reynolds number (the initialisation SU2 takes when the
+      // file names no other) reads it whatever the state the free stream is given by: without it
+      // SU2 takes a Reynolds number of 0 and a free stream of no density.
+      if ((static_cast<int>(fs[3]) == 0 || static_cast<int>(fs[4]) == 0) && (kind == 5 || kind == 6)) {
         line("REYNOLDS_NUMBER= " + num(fs[7]));
         line("REYNOLDS_LENGTH= 1.0");
       }

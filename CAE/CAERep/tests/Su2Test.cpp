@@ -801,3 +801,44 @@ TEST(Su2Config, TemperaturesGoOutInKelvin) {
     near(supersonic, 3, 400.0);
   }
 }
+
+// The free stream's initialisation (0 from the Reynolds number, 1 from the thermodynamic state)
+// and the state it is given by (0 temperature, 1 density). A viscous solve started from the
+// Reynolds number needs REYNOLDS_NUMBER whichever the state; an Euler solve has no use for it.
+TEST(Su2Config, AFreeStreamStartedFromItsReynoldsNumberNamesIt) {
+  struct Case {
+    const char* what;
+    unsigned kind;
+    double init, state;
+    bool reynolds;
+    const char* initOption;
+    const char* freeStreamOption;
+  };
+  const Case cases[] = {
+      {"Reynolds, temperature", 5, 0, 0, true, nullptr, nullptr},
+      {"Reynolds, density", 5, 0, 1, true, nullptr, "DENSITY_FS"},
+      {"RANS from Reynolds, density", 6, 0, 1, true, nullptr, "DENSITY_FS"},
+      {"thermodynamic state, density", 5, 1, 1, false, "TD_CONDITIONS", "DENSITY_FS"},
+      {"Euler", 4, 0, 1, false, nullptr, "DENSITY_FS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CAESet* set = flowCase(c.kind);
+    auto* stream = new CAEBodyC(20);
+    stream->setCombo(20, "Far", BC_FREE_STREAM, 1);
+    stream->addStep(1, 1.0, {0.5, 2.0, 0, c.init, c.state, 101325.0, 288.15, 6.5e6}, kvGph::ConditionStepValue);
+    set->dcSet->add(20, stream);
+    set->bcSet->addBC(condition(3, BC_FARFIELD, {}));
+    Written w = write(set, ownFolder("su2-free-stream"));
+    ASSERT_TRUE(w.ok) << w.error;
+    Su2Config config(w.text);
+    EXPECT_TRUE(config.errors.empty()) << joined(config.errors) << w.text;
+    EXPECT_EQ(config.values("REYNOLDS_NUMBER"),
+              c.reynolds ? std::vector<std::string>{"6.5e+06"} : std::vector<std::string>{})
+        << w.text;
+    EXPECT_EQ(config.values("INIT_OPTION"),
+              c.initOption ? std::vector<std::string>{c.initOption} : std::vector<std::string>{});
+    EXPECT_EQ(config.values("FREESTREAM_OPTION"),
+              c.freeStreamOption ? std::vector<std::string>{c.freeStreamOption} : std::vector<std::string>{});
+  }
+}
