@@ -215,9 +215,16 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
   }
   double fx = 0.0, fy = 0.0, fz = 0.0;
   if (set->getBodyForce(fx, fy, fz)) {
+    // The case holds a body force per unit volume; SU2 multiplies its body-force vector by the
+    // density (gravity is (0, 0, -9.81)), so the vector is the force per unit mass. A component
+    // left blank is 0.
+    if (!(density > 0.0) || kvUnit::isInvalidValue(density))
+      return refuse("the body force of the case is a force per volume, which SU2 takes per unit mass: the fluid "
+                    "material needs a density");
+    auto perMass = [&](double f) { return num(kvUnit::isInvalidValue(f) ? 0.0 : f / density); };
     line("% ----------------------- BODY FORCE DEFINITION -------------------------------%");
     line("BODY_FORCE= YES");
-    line("BODY_FORCE_VECTOR= ( " + num(fx) + ", " + num(fy) + ", " + num(fz) + " )");
+    line("BODY_FORCE_VECTOR= ( " + perMass(fx) + ", " + perMass(fy) + ", " + perMass(fz) + " )");
   }
   if (set->getAnalysisType() == ANALYSIS_TRANSIENT) {
     line("% ------------------------- UNSTEADY SIMULATION -------------------------------%");

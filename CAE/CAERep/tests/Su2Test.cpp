@@ -842,3 +842,39 @@ TEST(Su2Config, AFreeStreamStartedFromItsReynoldsNumberNamesIt) {
               c.freeStreamOption ? std::vector<std::string>{c.freeStreamOption} : std::vector<std::string>{});
   }
 }
+
+// The case holds a body force per unit volume; SU2 multiplies BODY_FORCE_VECTOR by the fluid's
+// density, so the vector is the force per unit mass: 9810 N/m^3 on water of 1000 kg/m^3 is
+// 9.81 m/s^2. Without a density the file is refused and the previous one stays.
+TEST(Su2Config, TheBodyForceGoesOutPerUnitMass) {
+  kvMat::MaterialHub::initialize(0);
+  {
+    kvMat::MyMaterial water(3, "Water");
+    water.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(1000.0, kvUnit::UnitType(10)));
+    kvMat::MyMaterial bare(4, "Bare");
+    auto caseWith = [](kvMat::MyMaterial* material) {
+      CAESet* set = flowCase(2);
+      set->solvePart->cfdControls.densityModel = 1;
+      set->bcSet->addBC(condition(1, BC_INLET, {300, 10, 0, 0, 0, 5}, 3));
+      set->bcSet->addBC(condition(2, BC_OUTLET, {0.0}, 6));
+      set->dcSet->add(1, new CAEDC("fluid", material));
+      auto* weight = new CAEBodyC(30);
+      weight->setCombo(30, "Weight", BC_BODY_FORCE, 3);
+      weight->addStep(1, 1.0, {0.0, 2000.0, -9810.0}, kvGph::ConditionStepValue);
+      set->dcSet->add(30, weight);
+      return set;
+    };
+    const fs::path dir = ownFolder("su2-body-force");
+    Written w = write(caseWith(&water), dir);
+    ASSERT_TRUE(w.ok) << w.error;
+    Su2Config config(w.text);
+    EXPECT_TRUE(config.errors.empty()) << joined(config.errors);
+    EXPECT_EQ(config.values("BODY_FORCE_VECTOR"), (std::vector<std::string>{"0", "2", "-9.81"})) << w.text;
+
+    Written refused = write(caseWith(&bare), dir);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_NE(refused.error.find("body force"), std::string::npos) << refused.error;
+    EXPECT_EQ(refused.text, w.text);  // the previous file stays
+  }
+  kvMat::MaterialHub::destruct();
+}
