@@ -493,6 +493,13 @@ void OpenFoamControl::writeControlDict(const std::string& folder, CAERep* reposi
   }
   const std::string solver = solverName(repository);
   const bool steady = solver == "simpleFoam";
+  // OpenFOAM counts time in seconds, as the fields' velocities are; the case counts it in its own
+  // time unit (microseconds or nanoseconds in the time-scaled systems). A steady case's end time
+  // is the number of its iterations and stays as it is.
+  if (!steady && caseUnits > 0) {
+    endTime = toSI(kvUnit::kvqTime, endTime, caseUnits);
+    timeStep = toSI(kvUnit::kvqTime, timeStep, caseUnits);
+  }
   CaseFile file(folder + "/system/controlDict");
   std::ostream& out = file.out();
   writeFoamHeader(out, "dictionary", "system", "controlDict");
