@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <limits>
 #include <optional>
 #include <set>
@@ -56,10 +57,20 @@ std::string number(double v) {
   return s.str();
 }
 
+/// A value of a field (a velocity or a kinematic pressure): twelve significant digits, so that
+/// pressures given over an absolute level keep their differences (1 Pa over 101325 Pa of water is
+/// the sixth digit of the kinematic pressure, which six digits would round away).
+std::string fieldNumber(double v) {
+  std::ostringstream s;
+  s.imbue(std::locale::classic());
+  s << std::setprecision(12) << v;
+  return s.str();
+}
+
 std::string formatFoamVector(const std::vector<double>& values) {
   std::string text = "( ";
   for (std::size_t i = 0; i < 3; ++i) {
-    text += number(i < values.size() ? values[i] : 0.0);
+    text += fieldNumber(i < values.size() ? values[i] : 0.0);
     text += i < 2 ? " " : " )";
   }
   return text;
@@ -259,15 +270,15 @@ void OpenFoamControl::applyInlet(FoamPatch& patch, const CAEBC& bc, const BCEntr
     case kTotalInlet:
       patch.pType = "totalPressure";
       patch.pressureLevel = pressure(v[1]);
-      patch.pEntries = {"p0              uniform " + number(patch.pressureLevel) + ";",
-                        "value           uniform " + number(patch.pressureLevel) + ";"};
+      patch.pEntries = {"p0              uniform " + fieldNumber(patch.pressureLevel) + ";",
+                        "value           uniform " + fieldNumber(patch.pressureLevel) + ";"};
       pressureDrivenVelocity(patch, v[3], v[4], v[5]);
       patch.fixesPressure = patch.isOpening = true;
       break;
     case kPressureInlet:
       patch.pType = "fixedValue";
       patch.pressureLevel = pressure(v[1]);
-      patch.pValue = number(patch.pressureLevel);
+      patch.pValue = fieldNumber(patch.pressureLevel);
       pressureDrivenVelocity(patch, v[3], v[4], v[5]);
       patch.fixesPressure = patch.isOpening = true;
       break;
@@ -298,7 +309,7 @@ void OpenFoamControl::applyOutlet(FoamPatch& patch, const CAEBC& bc, const BCEnt
     case kPressureOutlet:
       patch.pType = "fixedValue";
       patch.pressureLevel = pressure(row->values.front());
-      patch.pValue = number(patch.pressureLevel);
+      patch.pValue = fieldNumber(patch.pressureLevel);
       // Fluid leaves freely; fluid that would come back in enters at rest.
       patch.uType = "inletOutlet";
       patch.uEntries = {"inletValue      uniform ( 0 0 0 );", "value           uniform ( 0 0 0 );"};
@@ -482,6 +493,13 @@ void OpenFoamControl::writeControlDict(const std::string& folder, CAERep* reposi
   }
   const std::string solver = solverName(repository);
   const bool steady = solver == "simpleFoam";
+  // OpenFOAM counts time in seconds, as the fields' velocities are; the case counts it in its own
+  // time unit (microseconds or nanoseconds in the time-scaled systems). A steady case's end time
+  // is the number of its iterations and stays as it is.
+  if (!steady && caseUnits > 0) {
+    endTime = toSI(kvUnit::kvqTime, endTime, caseUnits);
+    timeStep = toSI(kvUnit::kvqTime, timeStep, caseUnits);
+  }
   CaseFile file(folder + "/system/controlDict");
   std::ostream& out = file.out();
   writeFoamHeader(out, "dictionary", "system", "controlDict");
@@ -710,7 +728,7 @@ void OpenFoamControl::applyBcToPatch(FoamPatch& patch, const CAEBC* bc, unsigned
       } else if (row && !row->values.empty()) {
         patch.pType = "fixedValue";
         patch.pressureLevel = pressure(row->values.front());
-        patch.pValue = number(patch.pressureLevel);
+        patch.pValue = fieldNumber(patch.pressureLevel);
         // Fluid leaves or enters through a pressure opening: the velocity takes the cells' value
         // (a slip wall would close the opening).
         patch.uType = "zeroGradient";
@@ -801,7 +819,7 @@ void OpenFoamControl::writeP(const std::string& folder, const std::vector<FoamPa
   CaseFile file(folder + "/0/p");
   std::ostream& out = file.out();
   writeFoamHeader(out, "volScalarField", "0", "p");
-  out << "dimensions      [0 2 -2 0 0 0 0];\n\ninternalField   uniform " << number(level) << ";\n\nboundaryField\n{\n";
+  out << "dimensions      [0 2 -2 0 0 0 0];\n\ninternalField   uniform " << fieldNumber(level) << ";\n\nboundaryField\n{\n";
   for (const FoamPatch& patch : patches) {
     out << "    " << patch.name << "\n    {\n        type            " << patch.pType << ";\n";
     if (patch.pType == "fixedValue") out << "        value           uniform " << patch.pValue << ";\n";

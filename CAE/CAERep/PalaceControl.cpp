@@ -4,6 +4,7 @@
 #include "CAEBCS.h"
 #include "CAERep.h"
 #include "CAESet.h"
+#include "CAESolve.h"
 #include "CAETools.h"
 #include "CCaeHub.h"
 #include "DeckFile.h"
@@ -147,8 +148,15 @@ bool PalaceControl::writeControlFile(const std::string& path, CAERep* repository
       },
       "Palace configuration", reason);
   if (!written || !set) return written;
+  notes = leftOut(*set);
+  if (set->solvePart) {
+    const int method = static_cast<int>(set->solvePart->iterativeMethod);
+    if (method != ITERATIVE_PROGRAM_CONTROLLED && set->solvePart->getIterativeMethod_Palace() == "Default")
+      notes.push_back("Palace has no iterative solver of the method " + std::to_string(method) +
+                      " of the study; the configuration leaves the choice of its Krylov solver to Palace");
+  }
   DeckReport left;
-  left.warnings = notes = leftOut(*set);
+  left.warnings = notes;
   left.showWarnings();
   return true;
 }

@@ -75,11 +75,14 @@ std::string CAESolve::getDirectMethod_Palace() const {
 }
 
 std::string CAESolve::getIterativeMethod_Palace() const {
+  // Palace refuses a configuration whose Krylov solver it does not know: a method it has no
+  // solver for (and a program-controlled one) leaves the choice to Palace.
   switch (static_cast<int>(iterativeMethod)) {
+    case 1: return "BiCGSTAB";
     case 2: return "CG";
     case 4: return "FGMRES";
     case 7: return "GMRES";
-    default: return "UnknownKSP";
+    default: return "Default";
   }
 }
 

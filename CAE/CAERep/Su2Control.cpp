@@ -57,6 +57,16 @@ std::string list(const std::vector<T>& values) {
 
 std::string markerName(unsigned id) { return "ID_" + std::to_string(id); }
 
+/// An absolute temperature of the case in kelvin, the unit of every SU2 temperature (a case held
+/// in degrees Celsius would otherwise give SU2 20 K for 20 degrees). A case of unknown units
+/// passes its value unchanged.
+double kelvin(const CAESet& set, double v) {
+  DeckUnitSystem units;
+  std::string ignored;
+  if (kvUnit::isInvalidValue(v) || !DeckUnitSystem::forSystem(set.getUnitSystem(), 1.0, units, ignored)) return v;
+  return units.temperature(v);
+}
+
 }  // namespace
 
 void Su2Control::addNameToList(const std::string& name, std::string& list) {
@@ -108,12 +118,7 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
   // A value given as a table over temperature is taken at the case's reference (ambient)
   // temperature, in kelvin as the tables are within the scope below; so is a value of the
   // material that is left blank: it reads as 0, as a missing one.
-  double reference = set->systemPart ? set->systemPart->ambientTemperature : 0.0;
-  {
-    DeckUnitSystem caseSystem;
-    std::string ignored;
-    if (DeckUnitSystem::forSystem(units, 1.0, caseSystem, ignored)) reference = caseSystem.temperature(reference);
-  }
+  const double reference = kelvin(*set, set->systemPart ? set->systemPart->ambientTemperature : 0.0);
   double density = 0.0, specificHeat = 0.0, viscosity = 0.0, laminarPrandtl = 0.0, turbulentPrandtl = 0.0;
   {
     kvMat::DeckUnitScope caseUnits{units >= 1 && units <= 17 ? unsigned(units) : 0u};
@@ -177,7 +182,7 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
     }
     if (controls.incompressibleEnergy) {
       line("INC_ENERGY_EQUATION= YES");
-      line("INC_TEMPERATURE_INIT= " + num(set->getInitialTemperature()));
+      line("INC_TEMPERATURE_INIT= " + num(kelvin(*set, set->getInitialTemperature())));
     }
     line("INC_VELOCITY_INIT= " + list(set->getInitialVelocity()));
   }
@@ -210,9 +215,16 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
   }
   double fx = 0.0, fy = 0.0, fz = 0.0;
   if (set->getBodyForce(fx, fy, fz)) {
+    // The case holds a body force per unit volume; SU2 multiplies its body-force vector by the
+    // density (gravity is (0, 0, -9.81)), so the vector is the force per unit mass. A component
+    // left blank is 0.
+    if (!(density > 0.0) || kvUnit::isInvalidValue(density))
+      return refuse("the body force of the case is a force per volume, which SU2 takes per unit mass: the fluid "
+                    "material needs a density");
+    auto perMass = [&](double f) { return num(kvUnit::isInvalidValue(f) ? 0.0 : f / density); };
     line("% ----------------------- BODY FORCE DEFINITION -------------------------------%");
     line("BODY_FORCE= YES");
-    line("BODY_FORCE_VECTOR= ( " + num(fx) + ", " + num(fy) + ", " + num(fz) + " )");
+    line("BODY_FORCE_VECTOR= ( " + perMass(fx) + ", " + perMass(fy) + ", " + perMass(fz) + " )");
   }
   if (set->getAnalysisType() == ANALYSIS_TRANSIENT) {
     line("% ------------------------- UNSTEADY SIMULATION -------------------------------%");
@@ -240,8 +252,11 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
       if (static_cast<int>(fs[3]) == 1) line("INIT_OPTION= TD_CONDITIONS");
       if (static_cast<int>(fs[4]) == 1) line("FREESTREAM_OPTION= DENSITY_FS");
       line("FREESTREAM_PRESSURE= " + num(fs[5]));
-      line("FREESTREAM_TEMPERATURE= " + num(fs[6]));
-      if (static_cast<int>(fs[4]) == 0 && (kind == 5 || kind == 6)) {
+      line("FREESTREAM_TEMPERATURE= " + num(kelvin(*set, fs[6])));
+      // A viscous solve started from the Reynolds number (the initialisation SU2 takes when the
+      // file names no other) reads it whatever the state the free stream is given by: without it
+      // SU2 takes a Reynolds number of 0 and a free stream of no density.
+      if ((static_cast<int>(fs[3]) == 0 || static_cast<int>(fs[4]) == 0) && (kind == 5 || kind == 6)) {
         line("REYNOLDS_NUMBER= " + num(fs[7]));
         line("REYNOLDS_LENGTH= 1.0");
       }
@@ -366,6 +381,11 @@ bool Su2Control::writeControlBCs(CAESet* set, std::ostream& out) {
       if (kvUnit::isInvalidValue(row->values[i])) throw BlankValue{};
       return num(row->values[i]);
     };
+    // A temperature of the row, in kelvin.
+    const auto t = [&](std::size_t i) {
+      if (kvUnit::isInvalidValue(row->values[i])) throw BlankValue{};
+      return num(kelvin(*set, row->values[i]));
+    };
     // The mesh tags the condition's faces with its marker; SU2 stops at a marker its
     // configuration does not name, so a condition without a marker keyword is refused.
     const auto unusable = [&](const std::string& why) {
@@ -380,7 +400,7 @@ bool Su2Control::writeControlBCs(CAESet* set, std::ostream& out) {
         case BC_TEMPERATURE:
           if (n != 1) return unusable("needs one temperature in step 1");
           if (!row->isImposed(0)) return unusable("leaves its temperature free");
-          addNameToList(name + ", " + v(0), isothermal);
+          addNameToList(name + ", " + t(0), isothermal);
           break;
         case BC_HEAT_FLUX:
           if (n < 1) return unusable("needs a heat flux in step 1");
@@ -388,7 +408,7 @@ bool Su2Control::writeControlBCs(CAESet* set, std::ostream& out) {
           break;
         case BC_CONVECTION:
           if (n != 2) return unusable("needs a film coefficient and an ambient temperature in step 1");
-          addNameToList(name + ", " + v(0) + ", " + v(1), heatTransfer);
+          addNameToList(name + ", " + v(0) + ", " + t(1), heatTransfer);
           break;
         case BC_INLET: {
           if (n != 6) return unusable("needs six values in step 1");
@@ -398,7 +418,7 @@ bool Su2Control::writeControlBCs(CAESet* set, std::ostream& out) {
           const double m = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
           const int sub = row->subType;
           if (sub == 7) {
-            addNameToList(name + ", " + v(0) + ", " + v(1) + ", " + num(u[0]) + ", " + num(u[1]) + ", " + num(u[2]),
+            addNameToList(name + ", " + t(0) + ", " + v(1) + ", " + num(u[0]) + ", " + num(u[1]) + ", " + num(u[2]),
                           supersonicIn);
             break;
           }
@@ -410,9 +430,9 @@ bool Su2Control::writeControlBCs(CAESet* set, std::ostream& out) {
           std::string direction;
           for (std::size_t i = 0; i < 3; ++i) addNameToList(num(u[i] / m), direction);
           std::string type, item;
-          if (incompressible && sub == 3) type = "VELOCITY_INLET", item = v(0) + ", " + num(m);
-          else if (incompressible && sub == 4) type = "PRESSURE_INLET", item = v(0) + ", " + v(1);
-          else if (!incompressible && sub == 1) type = "TOTAL_CONDITIONS", item = v(0) + ", " + v(1);
+          if (incompressible && sub == 3) type = "VELOCITY_INLET", item = t(0) + ", " + num(m);
+          else if (incompressible && sub == 4) type = "PRESSURE_INLET", item = t(0) + ", " + v(1);
+          else if (!incompressible && sub == 1) type = "TOTAL_CONDITIONS", item = t(0) + ", " + v(1);
           else if (!incompressible && sub == 2) type = "MASS_FLOW", item = v(2) + ", " + num(m);
           else return unusable("has an inlet kind this solver's inlets do not take");
           if (incompressible) {

@@ -473,3 +473,36 @@ TEST(OpenFoamOpenings, ATableDensityIsItsValueAtTheReferenceTemperature) {
   hub->systems = saved;
   kvMat::MaterialHub::destruct();
 }
+
+// A flow driven by a small pressure difference over an absolute level: 1 Pa between a pressure
+// inlet at 101326 Pa and an outlet at 101325 Pa of water (998.2 kg/m^3) is a difference of
+// 0.0010018 m^2/s^2 in the kinematic pressures of 0/p, in their sixth digit. The fields carry
+// it within a millionth of itself, in the patches' values and in the cells' start.
+TEST(OpenFoamOpenings, ASmallPressureDifferenceOverAnAbsoluteLevelKeepsItsSize) {
+  kvMat::MaterialHub::initialize(0);
+  {
+    kvMat::MyMaterial water(7, "Water");
+    water.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(998.2, kvUnit::UnitType(10)));
+    const fs::path dir = ownFolder("openfoam-small-difference");
+    fs::remove_all(dir);
+    fs::create_directories(dir / "constant/polyMesh");
+    writeFile(dir / "constant/polyMesh/boundary", kTwoWalls);
+    CAESet* set = openingsCase(kPressure, {293.0, 101326.0, 0.0, 1.0, 0.0, 0.0}, kPressureOutlet, 101325.0);
+    set->dcSet->add(1, new CAEDC("Fluid", &water));
+    Study study(set);
+    OpenFoamControl writer;
+    writer.writeScripts(dir.string(), &study.repository);
+    const std::string p = readFile(dir / "0/p");
+    auto valueOf = [](const std::string& text, const std::string& key) {
+      const std::size_t at = text.find(key);
+      return at == std::string::npos ? std::nan("") : std::stod(text.substr(at + key.size()));
+    };
+    const double inlet = valueOf(patchEntry(p, "ID_1"), "value           uniform ");
+    const double outlet = valueOf(patchEntry(p, "ID_2"), "value           uniform ");
+    const double cells = valueOf(p, "internalField   uniform ");
+    EXPECT_NEAR(inlet - outlet, 1.0 / 998.2, 1e-9) << p;
+    EXPECT_NEAR(outlet, 101325.0 / 998.2, 1e-9) << p;
+    EXPECT_NEAR(cells, 101325.0 / 998.2, 1e-9) << p;
+  }
+  kvMat::MaterialHub::destruct();
+}

@@ -270,6 +270,40 @@ TEST(OpenFoamCase, TransientControlsUnitsAndFallbackPatch) {
   EXPECT_FALSE(fs::exists(none));
 }
 
+// OpenFOAM counts time in seconds, as the velocities of the fields are: a transient case of the
+// microsecond or nanosecond system gives its end time and time step in seconds, a case counted
+// in seconds keeps its numbers, and a steady case keeps its end time as its number of iterations.
+TEST(OpenFoamCase, TransientTimesGoOutInSeconds) {
+  const struct {
+    const char* what;
+    int system;
+    eAnalysisType analysis;
+    const char* times;  // the endTime and deltaT lines of controlDict
+  } cases[] = {
+      {"seconds", 7, ANALYSIS_TRANSIENT, "endTime         2000;\ndeltaT          10;\n"},
+      {"microseconds", 16, ANALYSIS_TRANSIENT, "endTime         0.002;\ndeltaT          1e-05;\n"},
+      {"nanoseconds", 17, ANALYSIS_TRANSIENT, "endTime         2e-06;\ndeltaT          1e-08;\n"},
+      {"steady microseconds", 16, ANALYSIS_STATIC, "endTime         2000;\ndeltaT          1;\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = ownFolder("openfoam-times") / c.what;
+    fs::remove_all(dir);
+    auto* set = channelCase(c.analysis, false);
+    set->systemPart->unitSystem = c.system;
+    ASSERT_TRUE(set->solvePart->setStepEndTimes(2, {500.0, 2000.0}));
+    SubstepData substeps;
+    substeps.defineBy = 1;
+    substeps.initialTimeStep = 10.0;
+    ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
+    Study study(set);
+    OpenFoamControl writer;
+    writer.writeScripts(dir.string(), &study.repository);
+    const std::string control = readFile(dir / "system/controlDict");
+    EXPECT_NE(control.find(c.times), std::string::npos) << control;
+  }
+}
+
 TEST(OpenFoamCase, FailedWritesKeepOldFiles) {
   const fs::path dir = ownFolder("openfoam");
   for (const char* sub : {"system", "constant/polyMesh", "0"}) fs::create_directories(dir / sub);

@@ -36,7 +36,7 @@ TEST(Palace, DrivenCaseConfiguration) {
   rep.setActiveDocument(7, "P", "Palace");
   ASSERT_TRUE(rep.write_palace_json(document));
   EXPECT_EQ(document["Solver"], json::parse(R"({"Device":"CPU","Driven":{"FreqStep":1.0,"MaxFreq":10.0,"MinFreq":1.0,"SaveStep":1},
-    "Linear":{"KSPType":"UnknownKSP","MaxIts":10000,"Tol":1e-08,"Type":"Default"},"Order":2})"));
+    "Linear":{"KSPType":"Default","MaxIts":10000,"Tol":1e-08,"Type":"Default"},"Order":2})"));
   EXPECT_EQ(document["Problem"]["Output"], "/study/postpro");
   EXPECT_EQ(document["Domains"]["Materials"], json::parse(R"([{"Attributes":[2,5]}])"));
   EXPECT_EQ(document["Domains"]["Postprocessing"]["Energy"][0]["Attributes"], json::parse("[2,5]"));
@@ -406,4 +406,40 @@ TEST(PalaceFiles, AConditionLeftOutIsNamed) {
   EXPECT_NE(notes[0].find("\"sheet charge\" (type 44)"), std::string::npos) << notes[0];
   EXPECT_NE(notes[1].find("\"two volts\" (type 42)"), std::string::npos) << notes[1];
   EXPECT_EQ(json::parse(readFile(dir / "palace_korvan.json"))["Boundaries"]["PEC"]["Attributes"], json::array({22}));
+}
+
+// Palace takes the Krylov solvers "Default", "CG", "MINRES", "GMRES", "FGMRES" and "BiCGSTAB" and
+// refuses a configuration that names another. A program-controlled method leaves the choice to
+// Palace; a method Palace has no solver for does the same, with a warning.
+TEST(PalaceFiles, TheKrylovSolverIsOnePalaceKnows) {
+  struct Case {
+    eIterativeMethodType method;
+    const char* word;
+    bool warned;
+  };
+  const Case cases[] = {
+      {ITERATIVE_PROGRAM_CONTROLLED, "Default", false}, {ITERATIVE_BICGSTAB, "BiCGSTAB", false},
+      {ITERATIVE_CG, "CG", false},          {ITERATIVE_FGMRES, "FGMRES", false},
+      {ITERATIVE_GMRES, "GMRES", false},    {ITERATIVE_CGS, "Default", true},
+      {ITERATIVE_GAMG, "Default", true},    {ITERATIVE_TFQMR, "Default", true},
+  };
+  const std::set<std::string> palaceWords = {"Default", "CG", "MINRES", "GMRES", "FGMRES", "BiCGSTAB"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word + std::string(" for method ") + std::to_string(int(c.method)));
+    const fs::path dir = ownFolder("palace-krylov");
+    CAERep rep;
+    CAESet* set = drivenCase("/study");
+    set->solvePart->iterativeMethod = c.method;
+    rep.add(7, set);
+    rep.setActiveDocument(7, "P", "Palace");
+    PalaceControl palace;
+    ASSERT_TRUE(palace.writeScripts(dir.string(), &rep)) << palace.error();
+    const json written = json::parse(readFile(dir / "palace_korvan.json"));
+    const std::string word = written["Solver"]["Linear"]["KSPType"].get<std::string>();
+    EXPECT_EQ(word, c.word);
+    EXPECT_TRUE(palaceWords.count(word)) << word;
+    bool warned = false;
+    for (const std::string& note : palace.warnings()) warned = warned || note.find("Krylov solver") != std::string::npos;
+    EXPECT_EQ(warned, c.warned);
+  }
 }

@@ -5,6 +5,9 @@
 #include "MyMaterial.h"
 #include "UnitsHub.h"
 #include "kvUnitTypes.h"
+#include "CAEBodyC.h"
+#include "CAEIC.h"
+#include "CAEICS.h"
 #include "CaseFixture.h"
 #include "ExceptionHandler.h"
 #include "MyMaterialBase.h"
@@ -728,5 +731,150 @@ TEST(Su2Config, TableMaterialValuesAreTakenAtTheReferenceTemperature) {
     }
   }
   hub->systems = saved;
+  kvMat::MaterialHub::destruct();
+}
+
+// SU2 takes every temperature in kelvin. A case whose temperatures are held in degrees Celsius
+// (the metre-kilogram-second system with Celsius chosen) gives its initial, wall, ambient, inlet
+// and free-stream temperatures in kelvin; its other values stay as they are.
+TEST(Su2Config, TemperaturesGoOutInKelvin) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  const kvUnit::UnitSystemsDS saved = hub->systems;
+  struct Celsius {
+    kvUnit::UnitsHub* hub;
+    kvUnit::UnitSystemsDS saved;
+    ~Celsius() { hub->systems = saved; }
+  } restore{hub, saved};
+  hub->systems.temperature = kvUnit::UnitType(32);
+  auto near = [](const std::vector<std::string>& values, std::size_t i, double expected) {
+    ASSERT_LT(i, values.size());
+    EXPECT_NEAR(std::stod(values[i]), expected, 1e-9 * std::abs(expected)) << i;
+  };
+  {
+    SCOPED_TRACE("incompressible");
+    CAESet* set = flowCase(2);
+    set->systemPart->unitSystem = 2;
+    set->solvePart->cfdControls.incompressibleEnergy = true;
+    set->icSet->addIC(30, new CAEIC(30, BC_INITIAL_TEMPERATURE, "T0", true, {}, {20.0}));
+    set->bcSet->addBC(condition(1, BC_INLET, {15.0, 10, 0, 0, 0, 5}, 3));
+    set->bcSet->addBC(condition(2, BC_OUTLET, {0.0}, 6));
+    set->bcSet->addBC(condition(3, BC_TEMPERATURE, {100.0}));
+    set->bcSet->addBC(condition(4, BC_CONVECTION, {25.0, 30.0}));
+    set->bcSet->addBC(condition(5, BC_INLET, {40.0, 2e5, 0, 1, 0, 0}, 4));
+    Written w = write(set, ownFolder("su2-kelvin"));
+    ASSERT_TRUE(w.ok) << w.error;
+    Su2Config config(w.text);
+    EXPECT_TRUE(config.errors.empty()) << joined(config.errors) << w.text;
+    near(config.values("INC_TEMPERATURE_INIT"), 0, 293.15);
+    const std::vector<std::string> inlets = config.values("MARKER_INLET");
+    ASSERT_EQ(inlets.size(), 12u) << w.text;
+    near(inlets, 1, 288.15);
+    near(inlets, 2, 5.0);  // the speed stays
+    near(inlets, 7, 313.15);
+    near(inlets, 8, 2e5);  // the pressure stays
+    near(config.values("MARKER_ISOTHERMAL"), 1, 373.15);
+    const std::vector<std::string> film = config.values("MARKER_HEATTRANSFER");
+    near(film, 1, 25.0);
+    near(film, 2, 303.15);
+  }
+  {
+    SCOPED_TRACE("compressible");
+    CAESet* set = flowCase(5);
+    set->systemPart->unitSystem = 2;
+    auto* stream = new CAEBodyC(20);
+    stream->setCombo(20, "Far", BC_FREE_STREAM, 1);
+    stream->addStep(1, 1.0, {0.3, 0, 0, 1, 0, 101325.0, 15.0, 1e6}, kvGph::ConditionStepValue);
+    set->dcSet->add(20, stream);
+    set->bcSet->addBC(condition(1, BC_INLET, {27.0, 1e5, 0, 1, 0, 0}, 1));
+    set->bcSet->addBC(condition(2, BC_INLET, {-73.15, 2e5, 0, 400, 0, 0}, 7));
+    set->bcSet->addBC(condition(3, BC_FARFIELD, {}));
+    Written w = write(set, ownFolder("su2-kelvin"));
+    ASSERT_TRUE(w.ok) << w.error;
+    Su2Config config(w.text);
+    EXPECT_TRUE(config.errors.empty()) << joined(config.errors) << w.text;
+    near(config.values("FREESTREAM_TEMPERATURE"), 0, 288.15);
+    near(config.values("FREESTREAM_PRESSURE"), 0, 101325.0);
+    near(config.values("MARKER_INLET"), 1, 300.15);
+    const std::vector<std::string> supersonic = config.values("MARKER_SUPERSONIC_INLET");
+    near(supersonic, 1, 200.0);
+    near(supersonic, 2, 2e5);
+    near(supersonic, 3, 400.0);
+  }
+}
+
+// The free stream's initialisation (0 from the Reynolds number, 1 from the thermodynamic state)
+// and the state it is given by (0 temperature, 1 density). A viscous solve started from the
+// Reynolds number needs REYNOLDS_NUMBER whichever the state; an Euler solve has no use for it.
+TEST(Su2Config, AFreeStreamStartedFromItsReynoldsNumberNamesIt) {
+  struct Case {
+    const char* what;
+    unsigned kind;
+    double init, state;
+    bool reynolds;
+    const char* initOption;
+    const char* freeStreamOption;
+  };
+  const Case cases[] = {
+      {"Reynolds, temperature", 5, 0, 0, true, nullptr, nullptr},
+      {"Reynolds, density", 5, 0, 1, true, nullptr, "DENSITY_FS"},
+      {"RANS from Reynolds, density", 6, 0, 1, true, nullptr, "DENSITY_FS"},
+      {"thermodynamic state, density", 5, 1, 1, false, "TD_CONDITIONS", "DENSITY_FS"},
+      {"Euler", 4, 0, 1, false, nullptr, "DENSITY_FS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CAESet* set = flowCase(c.kind);
+    auto* stream = new CAEBodyC(20);
+    stream->setCombo(20, "Far", BC_FREE_STREAM, 1);
+    stream->addStep(1, 1.0, {0.5, 2.0, 0, c.init, c.state, 101325.0, 288.15, 6.5e6}, kvGph::ConditionStepValue);
+    set->dcSet->add(20, stream);
+    set->bcSet->addBC(condition(3, BC_FARFIELD, {}));
+    Written w = write(set, ownFolder("su2-free-stream"));
+    ASSERT_TRUE(w.ok) << w.error;
+    Su2Config config(w.text);
+    EXPECT_TRUE(config.errors.empty()) << joined(config.errors) << w.text;
+    EXPECT_EQ(config.values("REYNOLDS_NUMBER"),
+              c.reynolds ? std::vector<std::string>{"6.5e+06"} : std::vector<std::string>{})
+        << w.text;
+    EXPECT_EQ(config.values("INIT_OPTION"),
+              c.initOption ? std::vector<std::string>{c.initOption} : std::vector<std::string>{});
+    EXPECT_EQ(config.values("FREESTREAM_OPTION"),
+              c.freeStreamOption ? std::vector<std::string>{c.freeStreamOption} : std::vector<std::string>{});
+  }
+}
+
+// The case holds a body force per unit volume; SU2 multiplies BODY_FORCE_VECTOR by the fluid's
+// density, so the vector is the force per unit mass: 9810 N/m^3 on water of 1000 kg/m^3 is
+// 9.81 m/s^2. Without a density the file is refused and the previous one stays.
+TEST(Su2Config, TheBodyForceGoesOutPerUnitMass) {
+  kvMat::MaterialHub::initialize(0);
+  {
+    kvMat::MyMaterial water(3, "Water");
+    water.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(1000.0, kvUnit::UnitType(10)));
+    kvMat::MyMaterial bare(4, "Bare");
+    auto caseWith = [](kvMat::MyMaterial* material) {
+      CAESet* set = flowCase(2);
+      set->solvePart->cfdControls.densityModel = 1;
+      set->bcSet->addBC(condition(1, BC_INLET, {300, 10, 0, 0, 0, 5}, 3));
+      set->bcSet->addBC(condition(2, BC_OUTLET, {0.0}, 6));
+      set->dcSet->add(1, new CAEDC("fluid", material));
+      auto* weight = new CAEBodyC(30);
+      weight->setCombo(30, "Weight", BC_BODY_FORCE, 3);
+      weight->addStep(1, 1.0, {0.0, 2000.0, -9810.0}, kvGph::ConditionStepValue);
+      set->dcSet->add(30, weight);
+      return set;
+    };
+    const fs::path dir = ownFolder("su2-body-force");
+    Written w = write(caseWith(&water), dir);
+    ASSERT_TRUE(w.ok) << w.error;
+    Su2Config config(w.text);
+    EXPECT_TRUE(config.errors.empty()) << joined(config.errors);
+    EXPECT_EQ(config.values("BODY_FORCE_VECTOR"), (std::vector<std::string>{"0", "2", "-9.81"})) << w.text;
+
+    Written refused = write(caseWith(&bare), dir);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_NE(refused.error.find("body force"), std::string::npos) << refused.error;
+    EXPECT_EQ(refused.text, w.text);  // the previous file stays
+  }
   kvMat::MaterialHub::destruct();
 }
