@@ -87,7 +87,7 @@ TransferFemMesh::Status DriverCGNS_Write::Execute(bool) {
   MeshVaultUtils::SafeFile file(myFile);
   if (!file.valid())
     return add_mesh_message("CGNS export: " + (file.reason().empty() ? "cannot write beside " + myFile : file.reason()), true);
-  {
+  if (!myReplace) {
     // A file that is there already keeps its bases: the new base is added to a copy of it.
     std::ifstream in(myFile, std::ios::binary);
     if (in) {
