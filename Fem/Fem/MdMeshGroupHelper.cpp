@@ -289,6 +289,9 @@ unsigned int MdMeshGroupHelper::runIPCMesher(const QString& folder, MdMeshSettin
 
 unsigned int MdMeshGroupHelper::runGmsh(const QString& folder, MdMeshSettingsMap& settings, const std::string& program) {
   Viraz::PreferenceManager* prefs = Obj::Application::getPrefMgr();
+  std::string unit;
+  if (kvUnit::UnitsHub::_pcSingleton)
+    if (const char* text = kvUnit::UnitsHub::_pcSingleton->getOCCTLengthUnit()) unit = text;
   unsigned int threads = hardwareThreads();
   if (prefs && !prefs->isOn(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS)) {
     const int wanted = prefs->getInt(Viraz::KV_SETTING::KV_SOLVER_NUM_THREADS);
@@ -313,6 +316,12 @@ unsigned int MdMeshGroupHelper::runGmsh(const QString& folder, MdMeshSettingsMap
                      "-nt",
                      std::to_string(threads)};
     if (s->secondOrder) run.arguments.insert(run.arguments.end(), {"-order", "2"});
+    // The program reads STEP and IGES lengths in millimetres unless told the unit: the part
+    // is read in the project's unit, the one of its sizes.
+    const QString suffix = QFileInfo(QString::fromStdString(s->shapeFile)).suffix().toLower();
+    if (!unit.empty() && suffix != QLatin1String("brep") && suffix != QLatin1String("brp") &&
+        suffix != QLatin1String("stl"))
+      run.arguments.insert(run.arguments.end(), {"-setstring", "Geometry.OCCTargetUnit", unit});
     if (std::isfinite(s->maxElemSize) && s->maxElemSize > 0) {
       char size[64];
       std::snprintf(size, sizeof(size), "%.17g", s->maxElemSize);

@@ -23,6 +23,7 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 
 #include "Fem/AppFemModel.h"
+#include "Geom/AppGeometry.h"
 #include "CAEBC.h"
 #include "CAEBCS.h"
 #include "CAEBodyC.h"
@@ -1227,6 +1228,52 @@ TEST_F(MdRunTest, MesherChoiceAndItsOutcome) {
     }
     EXPECT_TRUE(console.anyErrorContains("Error: failed to mesh geometries. Please contact "));
     EXPECT_FALSE(group->isMeshed());
+  }
+}
+
+// The gmsh program reads a STEP part in the project's length unit, not in its own millimetres:
+// it is told the unit for STEP files and not for BREP files, which hold no unit.
+TEST_F(MdRunTest, TheGmshProgramReadsStepPartsInTheProjectsUnit) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(hub, nullptr);
+  const QString previous = QString::fromStdString(hub->getSystemUnitsShortLabel());
+  hub->setSystemUnits(QStringLiteral("CMGS"));
+  ASSERT_STREQ(hub->getOCCTLengthUnit(), "CM");
+  struct Restore {
+    kvUnit::UnitsHub* hub;
+    QString system;
+    Viraz::PreferenceManager* prefs;
+    ~Restore() {
+      hub->setSystemUnits(system);
+      Geom::AppGeometry::updateOCCTargetUnit();
+      prefs->set(Viraz::KV_SETTING::KV_GEOMETRY_FILE_FORMAT, "brep");
+    }
+  } restore{hub, previous, prefs};
+  addLatticeBox(2.0);
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("GMSH"));
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GMSH_FILE, QStringLiteral("/usr/bin/gmsh"));
+  const std::vector<std::string> told = {"-setstring", "Geometry.OCCTargetUnit", "CM"};
+  for (const char* format : {"step", "brep"}) {
+    SCOPED_TRACE(format);
+    prefs->set(Viraz::KV_SETTING::KV_GEOMETRY_FILE_FORMAT, format);
+    std::vector<Fem::ProgramRun> runs;
+    Fem::setProgramRunner([&runs](const Fem::ProgramRun& r) {
+      runs.push_back(r);
+      Fem::ProgramRunResult result;
+      result.started = true;
+      result.exited = true;
+      result.exitCode = 1;
+      return result;
+    });
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    ASSERT_EQ(runs.size(), 1u);
+    const std::vector<std::string>& a = runs.front().arguments;
+    ASSERT_FALSE(a.empty());
+    EXPECT_NE(a.front().find(std::string(".") + format), std::string::npos) << a.front();
+    const bool given = std::search(a.begin(), a.end(), told.begin(), told.end()) != a.end();
+    EXPECT_EQ(given, std::string(format) == "step");
   }
 }
 

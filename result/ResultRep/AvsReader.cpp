@@ -78,6 +78,11 @@ bool AvsReader::read_complete_reorder_avs(std::istream& is, ResultDataSet* set, 
     }
   }
   if (skipped) std::cout << "Warning: " << skipped << " AVS cells were not taken into the mesh" << std::endl;
+  // Without node values the file holds no node data block (cell data, if any, is not read).
+  if (D == 0) {
+    set->set_result_mesh(mesh.release());
+    return true;
+  }
   unsigned long long M = 0;
   if (!(is >> M) || M > D + 1) return false;
   std::vector<short> sizes(M);

@@ -113,3 +113,34 @@ TEST(Avs, FileCutInsideItsLastValueIsRefused) {
   testing::internal::GetCapturedStdout();
   EXPECT_FALSE(cut.has_result_mesh());
 }
+
+TEST(Avs, FilesWithoutNodeValuesGiveTheirMesh) {
+  // A file of no node values has no node data block: its mesh is read, whatever follows
+  // (here a block of cell values, which the reader does not take).
+  const auto dir = kvRstTest::scratch("avsmesh");
+  const std::string nodes = "1 0 0 0\n2 1 0 0\n3 0 1 0\n4 0 0 1\n";
+  const std::string cells = "1 0 tet 1 2 3 4\n2 0 tri 1 2 3\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {"mesh only", "4 2 0 0 0\n" + nodes + cells},
+      {"cell values", "4 2 0 1 0\n" + nodes + cells + "1 1\nSTRESS, unit\n1 0.5\n2 0.25\n"},
+  };
+  AvsReader reader;
+  for (const auto& [what, text] : cases) {
+    SCOPED_TRACE(what);
+    kvRstTest::writeFile(dir / "m.inp", text);
+    ResultDataSet set(1);
+    testing::internal::CaptureStdout();
+    const bool read = reader.read(q(dir / "m.inp"), &set, true);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(read);
+    kvMsh::FEDisplayMesh* mesh = nullptr;
+    ASSERT_TRUE(set.getResultMesh(&mesh));
+    EXPECT_EQ(mesh->getNodes().size(), 4u);
+    std::map<int, int> kinds;
+    for (const auto* e : mesh->getAllElems()) ++kinds[e->getTypeNumber()];
+    EXPECT_EQ(kinds, (std::map<int, int>{{2, 1}, {4, 1}}));
+    std::vector<std::string> names;
+    set.get_names_from_rst(names);
+    EXPECT_TRUE(names.empty());
+  }
+}

@@ -87,7 +87,7 @@ TransferFemMesh::Status DriverCGNS_Write::Execute(bool) {
   MeshVaultUtils::SafeFile file(myFile);
   if (!file.valid())
     return add_mesh_message("CGNS export: " + (file.reason().empty() ? "cannot write beside " + myFile : file.reason()), true);
-  {
+  if (!myReplace) {
     // A file that is there already keeps its bases: the new base is added to a copy of it.
     std::ifstream in(myFile, std::ios::binary);
     if (in) {
@@ -301,9 +301,12 @@ TransferFemMesh::Status DriverCGNS_Write::write(const std::string& path) {
       writeLocation = false;
     }
     std::string name = g->get_internal_name();
+    // A name that ends in a type name (as the reader names a boundary condition: its name, a
+    // blank and its type) gives that type; the "BC" of the type is not always the name's first
+    // one (BC_inlet_BCInflow).
     CGNS_ENUMT(BCType_t) bcType = CGNS_ENUMV(BCGeneral);
-    const std::size_t p = name.find("BC");
-    if (p != std::string::npos) {
+    bool typed = false;
+    for (std::size_t p = name.find("BC"); p != std::string::npos && !typed; p = name.find("BC", p + 1)) {
       const std::string tail = name.substr(p);
       for (int k = 0; k < NofValidBCTypes; ++k) {
         const char* tn = cg_BCTypeName(CGNS_ENUMT(BCType_t)(k));
@@ -311,6 +314,7 @@ TransferFemMesh::Status DriverCGNS_Write::write(const std::string& path) {
         if (tail == tn) {
           bcType = CGNS_ENUMT(BCType_t)(k);
           name = p == 0 ? std::string("Group") : name.substr(0, p - 1);
+          typed = true;
           break;
         }
       }

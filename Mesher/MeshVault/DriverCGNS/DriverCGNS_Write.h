@@ -17,8 +17,12 @@ public:
   ~DriverCGNS_Write() override;
 
   Status Execute(bool binary) override;
+  /// With true the file written holds this mesh alone: the bases of an earlier file of the
+  /// name go with it (by default they stay, and the mesh's base is added to them).
+  void set_replace_file(bool replace) { myReplace = replace; }
 
 private:
   Status write(const std::string& path);
   int myIndex = 0;  ///< the open CGNS file, 0 when none
+  bool myReplace = false;
 };

@@ -255,7 +255,10 @@ void KMESHMesh::write_pvtu_mesh(const QString& file, bool binary, unsigned piece
 }
 
 void KMESHMesh::write_cgns_mesh(const QString& file, const KMESHDataMesh* mesh) {
-  writeWith<DriverCGNS_Write, &tableC>(*this, myGroups, file, mesh, false);
+  // The file is the mesh's export or a deck's mesh file: it holds this mesh alone. Added to an
+  // earlier export, the mesh would be its second base, and readers take the first.
+  writeWith<DriverCGNS_Write, &tableC>(*this, myGroups, file, mesh, false,
+                                       [](DriverCGNS_Write& d) { d.set_replace_file(true); });
 }
 
 void KMESHMesh::ExportCGNS(const QString& file, const KMESHDataMesh* mesh) {

@@ -13,6 +13,7 @@
 #include "UNV2420_Structure.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -135,6 +136,11 @@ TransferFemMesh::Status TransferUNVKMDataReadMesh::read(bool gzip) {
     if (inside) MESHVAULT_THROW("Error: the file ends inside a dataset.");
     if (in->bad()) MESHVAULT_THROW("Error: bad input UNV file.");
     if (!hasNodes) MESHVAULT_THROW("Error: cannot find " + unvMesh2411::dataset_number + " dataset!");
+    // The length factor divides the file's lengths into metres: nothing divides by 0, a
+    // negative factor would mirror the mesh.
+    if (!(units.length_scale > 0.0) || !std::isfinite(units.length_scale))
+      MESHVAULT_THROW("Error: the length factor of dataset " + unvMesh164::dataset_number +
+                      " is not a positive number.");
   } catch (const std::exception& e) {
     MeshVaultUtils::trace_exception(std::current_exception());
     return add_mesh_message(std::string("UNV import of ") + myFile + ": " + e.what(), true);
@@ -143,9 +149,11 @@ TransferFemMesh::Status TransferUNVKMDataReadMesh::read(bool gzip) {
   // The file is read: the data mesh is replaced by its content.
   for (const unvMesh2420::UNVRecordData& s : systems)
     apply_coord_system(nodes.data(), nodes.data() + nodes.size(), s);
+  // Dataset 164 gives the factors that convert the file's units to SI by division: a file in
+  // millimetres has the length factor 1000, its 1000 is one metre.
   if (!(units.length_scale == 1.0))
     for (unvMesh2411::UNVRecordData& n : nodes)
-      for (double& c : n.xyz) c *= units.length_scale;
+      for (double& c : n.xyz) c /= units.length_scale;
 
   myMesh->clear_mesh();
   clearGroups();

@@ -327,3 +327,65 @@ TEST(CGNSWriter, AFullDiskKeepsTheEarlierFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
   }
 }
+
+// A group name that ends in a boundary-condition type name (as the reader names the boundary
+// conditions it reads: name, blank, type) is written as a boundary condition of that type under
+// the name before it, also when "BC" stands earlier in the name; other names stay whole and
+// general.
+TEST(CGNSWriter, TrailingTypeNamesGiveTheBoundaryConditionsType) {
+  KMESHDataMesh mesh(1, true);
+  for (int k = 1; k <= 5; ++k) mesh.add_node_and_id(k == 2 || k == 5, k == 3 || k == 5, k == 4 || k == 5, k);
+  mesh.add_volume_and_id(1, 3, 2, 4, 1);
+  mesh.add_volume_and_id(2, 3, 5, 4, 2);
+  struct Case {
+    const char* group;
+    const char* bc;
+    CGNS_ENUMT(BCType_t) type;
+  };
+  const Case cases[] = {
+      {"Wall_BCWall", "Wall", CGNS_ENUMV(BCWall)},
+      {"BC_inlet_BCInflow", "BC_inlet", CGNS_ENUMV(BCInflow)},
+      {"ABC_BCOutflow", "ABC", CGNS_ENUMV(BCOutflow)},
+      {"BCWall_BCSymmetryPlane", "BCWall", CGNS_ENUMV(BCSymmetryPlane)},
+      {"ABCD", "ABCD", CGNS_ENUMV(BCGeneral)},
+      {"BCX_BCY", "BCX_BCY", CGNS_ENUMV(BCGeneral)},
+  };
+  std::vector<std::unique_ptr<KMESHDataGroup>> groups;
+  for (const Case& c : cases) {
+    groups.push_back(std::make_unique<KMESHDataGroup>(int(groups.size()) + 1, &mesh, KMDataElem_Volume));
+    groups.back()->add_id(1);
+    groups.back()->set_internal_name(c.group);
+    mesh.add_group(groups.back().get());
+  }
+  const std::string file = path("typed-names.cgns");
+  ::unlink(file.c_str());
+  DriverCGNS_Write writer;
+  writer.set_file_name(file);
+  writer.set_mesh(&mesh);
+  const TransferStatus status = writer.Execute(false);
+  for (auto& g : groups) mesh.remove_group(g.get());
+  ASSERT_EQ(status, TRANSFER_OK) << writer.get_mesh_error()->comment;
+
+  int fn = 0;
+  ASSERT_EQ(cg_open(file.c_str(), CG_MODE_READ, &fn), 0) << cg_get_error();
+  int bcs = 0;
+  ASSERT_EQ(cg_nbocos(fn, 1, 1, &bcs), 0);
+  std::map<std::string, int> read;
+  for (int k = 1; k <= bcs; ++k) {
+    char name[33] = {};
+    CGNS_ENUMT(BCType_t) type;
+    CGNS_ENUMT(PointSetType_t) set;
+    cgsize_t count = 0, normalSize = 0;
+    int normalIndex[3], datasets = 0;
+    CGNS_ENUMT(DataType_t) normalType;
+    ASSERT_EQ(cg_boco_info(fn, 1, 1, k, name, &type, &set, &count, normalIndex, &normalSize, &normalType, &datasets), 0);
+    read[name] = int(type);
+  }
+  cg_close(fn);
+  EXPECT_EQ(read.size(), std::size(cases));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.group);
+    ASSERT_EQ(read.count(c.bc), 1u);
+    EXPECT_EQ(read[c.bc], int(c.type)) << cg_BCTypeName(CGNS_ENUMT(BCType_t)(read[c.bc]));
+  }
+}

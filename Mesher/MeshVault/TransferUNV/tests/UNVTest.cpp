@@ -631,10 +631,11 @@ TEST(UNVDriver, UnwritablePathThrowsAndLeavesNoFile) {
 }
 
 TEST(UNVDriver, UnitsAndCoordinateSystemsPlaceTheNodes) {
-  // Millimetres, and a cylindrical system 5 turned by 90 degrees and shifted by 10 in x.
+  // Millimetres (the factor 1000 divides the file's lengths into metres), and a cylindrical
+  // system 5 turned by 90 degrees and shifted by 10 in x.
   const std::string text =
       "    -1\n   164\n         5  MM: mm               2\n"
-      "  1.00000000000000000D-03  1.0D+00  1.0D+00\n  2.73150000000000000D+02\n    -1\n"
+      "  1.00000000000000000D+03  1.0D+03  1.0D+00\n  2.73150000000000000D+02\n    -1\n"
       "    -1\n  2420\n         1\nPart\n         5         1         0\nCyl\n"
       "    0.0000E+0   -1.0000E+0    0.0000E+0\n    1.0000E+0    0.0000E+0    0.0000E+0\n"
       "    0.0000E+0    0.0000E+0    1.0000E+0\n    1.0000E+1    0.0000E+0    0.0000E+0\n    -1\n"
@@ -657,4 +658,50 @@ TEST(UNVDriver, UnitsAndCoordinateSystemsPlaceTheNodes) {
   EXPECT_NEAR(a->Z(), 0.003, 1e-15);
   EXPECT_NEAR(b->X(), 0.004, 1e-15);
   EXPECT_NEAR(b->Z(), 0.006, 1e-15);
+}
+
+TEST(UNVDriver, LengthFactorsDivideTheFileIntoMetres) {
+  // Dataset 164 as files in other units carry it: lengths in the file divided by the factor
+  // are metres. A factor of 0 or below, or not a number, is refused with the mesh as it was.
+  struct Case {
+    const char* unitLine;
+    const char* factor;
+    double metres;  // where the node at 254 lands; NaN: refused
+  };
+  const double refused = std::nan("");
+  const Case cases[] = {
+      {"         1  SI: Meter            2", "1.00000000000000000D+00", 254.0},
+      {"         5  MM: mm               2", "1.00000000000000000D+03", 0.254},
+      {"         6  CM: cm               2", "1.00000000000000000D+02", 2.54},
+      {"         7  IN: Inch             2", "3.93700787401574803D+01", 6.4516},
+      {"         5  MM: mm               2", "0.00000000000000000D+00", refused},
+      {"         5  MM: mm               2", "-1.00000000000000000D+03", refused},
+      {"         5  MM: mm               2", "nan", refused},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.unitLine) + " " + c.factor);
+    writeFile(path("factor.unv"), std::string("    -1\n   164\n") + c.unitLine + "\n  " + c.factor +
+                                      "  1.0D+00  1.0D+00\n  2.73150000000000000D+02\n    -1\n"
+                                      "    -1\n  2411\n         1         1         1        11\n"
+                                      "   2.5400000000000000E+02   0.0000000000000000E+00   0.0000000000000000E+00\n"
+                                      "    -1\n");
+    KMESHDataMesh mesh(1, true);
+    mesh.add_node_and_id(7, 8, 9, 42);
+    TransferUNVKMDataReadMesh reader;
+    reader.set_file_name(path("factor.unv"));
+    reader.set_mesh(&mesh);
+    const TransferFemMesh::Status status = reader.Execute(false);
+    if (std::isnan(c.metres)) {
+      EXPECT_EQ(status, TRANSFER_FAIL);
+      ASSERT_NE(reader.get_mesh_error(), nullptr);
+      EXPECT_NE(reader.get_mesh_error()->comment.find("length factor"), std::string::npos);
+      EXPECT_EQ(mesh.get_number_of_nodes(), 1);
+      EXPECT_NE(mesh.look_for_node(42), nullptr);
+      continue;
+    }
+    ASSERT_EQ(status, TRANSFER_OK);
+    const KMDataMeshNode* n = mesh.look_for_node(1);
+    ASSERT_NE(n, nullptr);
+    EXPECT_NEAR(n->X(), c.metres, 1e-12 * c.metres);
+  }
 }
