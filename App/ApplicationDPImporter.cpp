@@ -166,6 +166,13 @@ class UnitsState {
       for (Viraz::KV_SETTING key : kKeys) mSettings.emplace_back(key, preferences->getString(key));
     }
   }
+  /// Whether the units hub now holds another unit system or unit choice than it did.
+  bool changed() const {
+    const kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+    if (!hub || !mHub) return false;
+    return hub->systems.system != mSystems.system || hub->systems.temperature != mSystems.temperature ||
+           hub->systems.angle != mSystems.angle || hub->systems.angularVelocity != mSystems.angularVelocity;
+  }
   void restore() const {
     if (kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton; hub && mHub) hub->systems = mSystems;
     if (Viraz::PreferenceManager* preferences = Application::getPrefMgr()) {
@@ -352,6 +359,7 @@ bool ApplicationDPImporter::resume_hdf5DB(const std::string& path) {
 
   // A file that is refused below leaves the units as they were.
   const UnitsState unitsBefore;
+  const std::vector<Project*> open = mApplication->get_projects();
   if (units == 0) mApplication->resumeUnits(reader, "/Units");
 
   // Material libraries first, then the other projects, each from its own group.
@@ -384,6 +392,11 @@ bool ApplicationDPImporter::resume_hdf5DB(const std::string& path) {
     for (const std::string& name : made) mApplication->close_project(name.c_str());
     unitsBefore.restore();
     return fail("The project file " + path + " cannot be read: " + reason);
+  }
+  // The projects that stay open hold their values in the units they had before: the file's
+  // units are now the session's, so they go over to them as on any change of unit system.
+  if (unitsBefore.changed()) {
+    for (Project* project : open) project->onUnitsChanged(kvUnit::UnitsHub::_pcSingleton->systems);
   }
   return true;
 }
