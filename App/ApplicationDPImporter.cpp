@@ -190,6 +190,26 @@ class UnitsState {
   std::vector<std::pair<Viraz::KV_SETTING, QString>> mSettings;
 };
 
+/// Empty when the units hub took every unit text of the file's "Units" section, else what it
+/// did not know, quoted: the file's values are in units this program cannot convert from.
+std::string unknownUnits(const Hdf5Group* root) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  const Hdf5Element* section = root ? root->getElement("Units") : nullptr;
+  if (!hub || !section) return std::string();
+  const std::string system = textOf(section, "systemUnits");
+  if (!system.empty() && hub->getSystemUnitsShortLabel() != system) return "the unit system '" + system + "'";
+  const std::string angle = textOf(section, "angleUnits");
+  if (!angle.empty() && hub->getUnitAngleLabel().toStdString() != angle) return "the angle unit '" + angle + "'";
+  const std::string spin = textOf(section, "angularVelocityUnits");
+  if (!spin.empty() && hub->getUnitAngularVelocityLabel().toStdString() != spin)
+    return "the angular velocity unit '" + spin + "'";
+  // The U.S. systems imply Fahrenheit and Rankine whatever the stored choice says.
+  const std::string temperature = textOf(section, "temperatureUnits");
+  static const std::set<std::string> temperatures = {"Celsius", "Fahrenheit", "Kelvin", "Rankine"};
+  if (!temperature.empty() && !temperatures.count(temperature)) return "the temperature unit '" + temperature + "'";
+  return std::string();
+}
+
 }  // namespace
 
 bool ApplicationDPImporter::checkTree(const Hdf5Group* tree, std::string& reason) {
@@ -360,7 +380,15 @@ bool ApplicationDPImporter::resume_hdf5DB(const std::string& path) {
   // A file that is refused below leaves the units as they were.
   const UnitsState unitsBefore;
   const std::vector<Project*> open = mApplication->get_projects();
-  if (units == 0) mApplication->resumeUnits(reader, "/Units");
+  if (units == 0) {
+    mApplication->resumeUnits(reader, "/Units");
+    const std::string unknown = unknownUnits(root);
+    if (!unknown.empty()) {
+      unitsBefore.restore();
+      return fail("The project file " + path + " cannot be opened: it stores its values in " + unknown +
+                  ", which this program does not know.");
+    }
+  }
 
   // Material libraries first, then the other projects, each from its own group.
   std::stable_partition(projects.begin(), projects.end(), [](const StoredProject& project) {
