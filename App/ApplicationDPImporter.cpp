@@ -166,6 +166,13 @@ class UnitsState {
       for (Viraz::KV_SETTING key : kKeys) mSettings.emplace_back(key, preferences->getString(key));
     }
   }
+  /// Whether the units hub now holds another unit system or unit choice than it did.
+  bool changed() const {
+    const kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+    if (!hub || !mHub) return false;
+    return hub->systems.system != mSystems.system || hub->systems.temperature != mSystems.temperature ||
+           hub->systems.angle != mSystems.angle || hub->systems.angularVelocity != mSystems.angularVelocity;
+  }
   void restore() const {
     if (kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton; hub && mHub) hub->systems = mSystems;
     if (Viraz::PreferenceManager* preferences = Application::getPrefMgr()) {
@@ -182,6 +189,26 @@ class UnitsState {
   kvUnit::UnitSystemsDS mSystems;
   std::vector<std::pair<Viraz::KV_SETTING, QString>> mSettings;
 };
+
+/// Empty when the units hub took every unit text of the file's "Units" section, else what it
+/// did not know, quoted: the file's values are in units this program cannot convert from.
+std::string unknownUnits(const Hdf5Group* root) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  const Hdf5Element* section = root ? root->getElement("Units") : nullptr;
+  if (!hub || !section) return std::string();
+  const std::string system = textOf(section, "systemUnits");
+  if (!system.empty() && hub->getSystemUnitsShortLabel() != system) return "the unit system '" + system + "'";
+  const std::string angle = textOf(section, "angleUnits");
+  if (!angle.empty() && hub->getUnitAngleLabel().toStdString() != angle) return "the angle unit '" + angle + "'";
+  const std::string spin = textOf(section, "angularVelocityUnits");
+  if (!spin.empty() && hub->getUnitAngularVelocityLabel().toStdString() != spin)
+    return "the angular velocity unit '" + spin + "'";
+  // The U.S. systems imply Fahrenheit and Rankine whatever the stored choice says.
+  const std::string temperature = textOf(section, "temperatureUnits");
+  static const std::set<std::string> temperatures = {"Celsius", "Fahrenheit", "Kelvin", "Rankine"};
+  if (!temperature.empty() && !temperatures.count(temperature)) return "the temperature unit '" + temperature + "'";
+  return std::string();
+}
 
 }  // namespace
 
@@ -352,7 +379,16 @@ bool ApplicationDPImporter::resume_hdf5DB(const std::string& path) {
 
   // A file that is refused below leaves the units as they were.
   const UnitsState unitsBefore;
-  if (units == 0) mApplication->resumeUnits(reader, "/Units");
+  const std::vector<Project*> open = mApplication->get_projects();
+  if (units == 0) {
+    mApplication->resumeUnits(reader, "/Units");
+    const std::string unknown = unknownUnits(root);
+    if (!unknown.empty()) {
+      unitsBefore.restore();
+      return fail("The project file " + path + " cannot be opened: it stores its values in " + unknown +
+                  ", which this program does not know.");
+    }
+  }
 
   // Material libraries first, then the other projects, each from its own group.
   std::stable_partition(projects.begin(), projects.end(), [](const StoredProject& project) {
@@ -384,6 +420,11 @@ bool ApplicationDPImporter::resume_hdf5DB(const std::string& path) {
     for (const std::string& name : made) mApplication->close_project(name.c_str());
     unitsBefore.restore();
     return fail("The project file " + path + " cannot be read: " + reason);
+  }
+  // The projects that stay open hold their values in the units they had before: the file's
+  // units are now the session's, so they go over to them as on any change of unit system.
+  if (unitsBefore.changed()) {
+    for (Project* project : open) project->onUnitsChanged(kvUnit::UnitsHub::_pcSingleton->systems);
   }
   return true;
 }
