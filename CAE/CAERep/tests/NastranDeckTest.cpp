@@ -854,7 +854,15 @@ TEST(NastranDeck, ASuppressedDensityGivesNoMass) {
     EXPECT_NE(suppressed.find("\nMAT1    7       2.1E+11         0.3\n"), std::string::npos) << suppressed;
     EXPECT_EQ(suppressed.find("7850"), std::string::npos) << suppressed;
     density->getSuppressProperty()->setValueNoEvent(false);
-    EXPECT_EQ(deck(ok), before);
+    // The same deck again, but for the time of writing, which the two stamp lines carry.
+    auto unstamped = [](std::string text) {
+      for (const char* stamp : {"$ translator on ", "TITLE = KORVAN Nastran input script created on "}) {
+        const std::size_t at = text.find(stamp);
+        if (at != std::string::npos) text.erase(at, text.find('\n', at) - at);
+      }
+      return text;
+    };
+    EXPECT_EQ(unstamped(deck(ok)), unstamped(before));
   }
   kvMat::MaterialHub::destruct();
 }
