@@ -195,6 +195,16 @@ Handle(Geom_Surface) surfaceOf(KMESHDataMesh* dm, int shapeIndex, TopLoc_Locatio
   return BRep_Tool::Surface(TopoDS::Face(s), loc);
 }
 
+// Whether the triangle (a, b, c) looks the way the triangle (p, q, r) it replaces looked. A
+// flip across a diagonal whose quadrangle is concave at one of the diagonal's ends gives a
+// triangle that folds back over its neighbour (or one of no area): it fails this test.
+bool keepsOrientation(const KMDataMeshNode* a, const KMDataMeshNode* b, const KMDataMeshNode* c,
+                      const KMDataMeshNode* p, const KMDataMeshNode* q, const KMDataMeshNode* r) {
+  const gp_XYZ now = (xyz(b) - xyz(a)).Crossed(xyz(c) - xyz(a));
+  const gp_XYZ before = (xyz(q) - xyz(p)).Crossed(xyz(r) - xyz(p));
+  return now * before > 0.0;
+}
+
 }  // namespace
 
 bool KMESHMeshEditor::flip_triangle_diag(const KMDataMeshElem* tria1, const KMDataMeshElem* tria2) {
@@ -230,6 +240,9 @@ bool KMESHMeshEditor::flip_triangle_diag(const KMDataMeshElem* tria1, const KMDa
       n1 = {d, a[1], a[2]};
       replaceIn(n2, a[1], a[2]);
     }
+    if (!keepsOrientation(n1[0], n1[1], n1[2], a[0], a[1], a[2]) ||
+        !keepsOrientation(n2[0], n2[1], n2[2], b[0], b[1], b[2]))
+      return false;
     return dm->modify_elem_nodes(tria1, n1.data(), 3) && dm->modify_elem_nodes(tria2, n2.data(), 3);
   }
   if (isQuadraticFace(tria1) && isQuadraticFace(tria2)) {
@@ -237,6 +250,9 @@ bool KMESHMeshEditor::flip_triangle_diag(const KMDataMeshElem* tria1, const KMDa
     if (!alignQuadraticTriangles(tria1, tria2, A, B)) return false;
     const KMDataMeshNode* n1[6] = {A[0], B[0], B[1], A[4], B[3], A[5]};
     const KMDataMeshNode* n2[6] = {A[0], A[1], B[0], A[3], B[5], A[4]};
+    if (!keepsOrientation(n1[0], n1[1], n1[2], A[0], A[1], A[2]) ||
+        !keepsOrientation(n2[0], n2[1], n2[2], B[0], B[1], B[2]))
+      return false;
     if (!dm->modify_elem_nodes(tria1, n1, 6) || !dm->modify_elem_nodes(tria2, n2, 6)) return false;
     // The old diagonal's medium node serves the new diagonal: put it at its middle.
     const gp_XYZ m = (xyz(A[0]) + xyz(B[0])) * 0.5;
@@ -261,8 +277,12 @@ bool KMESHMeshEditor::flip_triangle_diag(const KMDataMeshNode* N1, const KMDataM
     const KMDataMeshNode* o1 = opposite(a);
     const KMDataMeshNode* o2 = opposite(b);
     if (!o1 || !o2 || o1 == o2) return false;
+    const TNodes a0 = a, b0 = b;
     std::replace(a.begin(), a.end(), N1, o2);
     std::replace(b.begin(), b.end(), N2, o1);
+    if (!keepsOrientation(a[0], a[1], a[2], a0[0], a0[1], a0[2]) ||
+        !keepsOrientation(b[0], b[1], b[2], b0[0], b0[1], b0[2]))
+      return false;
     KMESHDataMesh* dm = get_data_mesh();
     return dm->modify_elem_nodes(t1, a.data(), 3) && dm->modify_elem_nodes(t2, b.data(), 3);
   }

@@ -84,6 +84,36 @@ TEST_F(Diagonals, FlipsOfLinearTriangles) {
   EXPECT_FALSE(editor.flip_triangle_diag(t1, q.first));
 }
 
+// Two triangles whose quadrangle is concave at an end of their shared edge: the other
+// diagonal lies outside, so a flip would fold one triangle back over the other. Refused in
+// each form (by nodes, by elements, quadratic), the faces left as they were.
+TEST_F(Diagonals, FlipThatWouldFoldATriangleIsRefused) {
+  // The quadrangle a b c d, concave at c.
+  const KMDataMeshNode* a = node(0, 0, 0);
+  const KMDataMeshNode* b = node(3, -1, 0);
+  const KMDataMeshNode* c = node(2, 0, 0);
+  const KMDataMeshNode* d = node(3, 1, 0);
+  const KMDataMeshElem* t1 = dm->add_face(a, b, c);
+  const KMDataMeshElem* t2 = dm->add_face(c, d, a);
+  const std::vector<int> before1 = idsOf(t1), before2 = idsOf(t2);
+  const double area = faceArea();
+  EXPECT_FALSE(editor.flip_triangle_diag(a, c));
+  EXPECT_FALSE(editor.flip_triangle_diag(t1, t2));
+  EXPECT_EQ(idsOf(t1), before1);
+  EXPECT_EQ(idsOf(t2), before2);
+  EXPECT_NEAR(faceArea(), area, 1e-12);
+
+  const auto q = quadraticPair(node(10, 0, 0), node(13, -1, 0), node(12, 0, 0), node(13, 1, 0));
+  const std::vector<int> q1 = idsOf(q.first), q2 = idsOf(q.second);
+  const P diagMiddle = {q.first->get_mesh_node(5)->X(), q.first->get_mesh_node(5)->Y(), 0};
+  EXPECT_FALSE(editor.flip_triangle_diag(q.first, q.second));
+  EXPECT_EQ(idsOf(q.first), q1);
+  EXPECT_EQ(idsOf(q.second), q2);
+  EXPECT_EQ(q.first->get_mesh_node(5)->X(), diagMiddle[0]);
+  EXPECT_GT(normalZ(q.first), 0.0);
+  EXPECT_GT(normalZ(q.second), 0.0);
+}
+
 // The flipped quadratic pair keeps every medium node on the middle of its edge: the old
 // diagonal's node moves to the new diagonal's middle.
 TEST_F(Diagonals, QuadraticFlipAndDiagonalRemoval) {
