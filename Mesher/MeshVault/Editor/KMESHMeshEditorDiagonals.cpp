@@ -195,6 +195,16 @@ Handle(Geom_Surface) surfaceOf(KMESHDataMesh* dm, int shapeIndex, TopLoc_Locatio
   return BRep_Tool::Surface(TopoDS::Face(s), loc);
 }
 
+// Whether the quadrangle of corners q0 to q3 is convex: each diagonal cuts it into two
+// triangles that look the same way. One concave at a corner (or flat there) would have a
+// Jacobian of the wrong sign (or none) at that corner.
+bool isConvexQuadrangle(const KMDataMeshNode* const q[4]) {
+  const gp_XYZ p0 = xyz(q[0]), p1 = xyz(q[1]), p2 = xyz(q[2]), p3 = xyz(q[3]);
+  const gp_XYZ a = (p1 - p0).Crossed(p2 - p0), b = (p2 - p0).Crossed(p3 - p0);
+  const gp_XYZ c = (p2 - p1).Crossed(p3 - p1), d = (p3 - p1).Crossed(p0 - p1);
+  return a * b > 0.0 && c * d > 0.0;
+}
+
 // Whether the triangle (a, b, c) looks the way the triangle (p, q, r) it replaces looked. A
 // flip across a diagonal whose quadrangle is concave at one of the diagonal's ends gives a
 // triangle that folds back over its neighbour (or one of no area): it fails this test.
@@ -296,7 +306,7 @@ bool KMESHMeshEditor::remove_diag(const KMDataMeshNode* N1, const KMDataMeshNode
   if (!dm || !findTriangles(N1, N2, t1, t2)) return false;
   if (isLinearFace(t1) && isLinearFace(t2)) {
     const KMDataMeshNode* q[4];
-    if (!getQuadrangleNodes(q, N1, N2, t1, t2)) return false;
+    if (!getQuadrangleNodes(q, N1, N2, t1, t2) || !isConvexQuadrangle(q)) return false;
     if (!dm->modify_elem_nodes(t1, q, 4)) return false;
     last_generated_elements.Append(t1);
     dm->delete_element(t2);
@@ -306,7 +316,7 @@ bool KMESHMeshEditor::remove_diag(const KMDataMeshNode* N1, const KMDataMeshNode
     const KMDataMeshNode *A[6], *B[6];
     if (!alignQuadraticTriangles(t1, t2, A, B)) return false;
     const KMDataMeshNode* q[8] = {A[0], A[1], B[0], B[1], A[3], B[5], B[3], A[5]};
-    if (!dm->modify_elem_nodes(t1, q, 8)) return false;
+    if (!isConvexQuadrangle(q) || !dm->modify_elem_nodes(t1, q, 8)) return false;
     last_generated_elements.Append(t1);
     dm->delete_element(t2);
     if (A[4]->get_inverse_elem_count(KMDataElem_All) == 0) dm->delete_node(A[4]);
@@ -589,12 +599,14 @@ bool KMESHMeshEditor::merge_tri_to_quad(TIDSortedElemSet& triangles, TQualityFun
   // the test that they pair up).
   auto quadNodes = [&](const KMDataMeshNode* Q[4], const KMESHPairedNodes& L, const KMDataMeshElem* a,
                        const KMDataMeshElem* b) {
-    if (a->get_number_of_nodes() == 3) return getQuadrangleNodes(Q, L.first, L.second, a, b);
+    // A pair whose quadrangle would be concave is no quadrangle: it stays two triangles.
+    if (a->get_number_of_nodes() == 3)
+      return getQuadrangleNodes(Q, L.first, L.second, a, b) && isConvexQuadrangle(Q);
     const KMDataMeshNode *A[6], *B[6];
     if (a->get_number_of_nodes() != b->get_number_of_nodes() || !alignQuadraticTriangles(a, b, A, B))
       return false;
     Q[0] = A[0], Q[1] = A[1], Q[2] = B[0], Q[3] = B[1];
-    return true;
+    return isConvexQuadrangle(Q);
   };
 
   std::deque<KMESHPairedNodes> pending;

@@ -114,6 +114,43 @@ TEST_F(Diagonals, FlipThatWouldFoldATriangleIsRefused) {
   EXPECT_GT(normalZ(q.second), 0.0);
 }
 
+// The same concave pair is no quadrangle either: its reflex corner would give the element a
+// Jacobian of the wrong sign there. Removing the diagonal is refused and the merge of triangle
+// pairs leaves it as two triangles, linear or quadratic; a convex pair beside it still merges.
+TEST_F(Diagonals, ConcavePairsStayTriangles) {
+  const KMDataMeshNode* a = node(0, 0, 0);
+  const KMDataMeshNode* c = node(2, 0, 0);
+  const int t1 = int(dm->add_face(a, node(3, -1, 0), c)->get_id());
+  const int t2 = int(dm->add_face(c, node(3, 1, 0), a)->get_id());
+  auto corners = [&](int id) {
+    const KMDataMeshElem* e = dm->look_for_element(id);
+    return e ? idsOf(e) : std::vector<int>();
+  };
+  const std::vector<int> before1 = corners(t1), before2 = corners(t2);
+  EXPECT_FALSE(editor.remove_diag(a, c));
+  EXPECT_EQ(dm->get_number_of_faces(), 2);
+  EXPECT_EQ(corners(t1), before1);
+  EXPECT_EQ(corners(t2), before2);
+  const auto q = quadraticPair(node(10, 0, 0), node(13, -1, 0), node(12, 0, 0), node(13, 1, 0));
+  EXPECT_FALSE(editor.remove_diag(q.first->get_mesh_node(0), q.first->get_mesh_node(2)));
+  EXPECT_EQ(dm->get_number_of_faces(), 4);
+  // A convex pair apart from them.
+  const KMDataMeshNode* e = node(20, 0, 0);
+  const KMDataMeshNode* g = node(21, 1, 0);
+  dm->add_face(e, node(21, 0, 0), g);
+  dm->add_face(g, node(20, 1, 0), e);
+  TIDSortedElemSet all;
+  for (const KMDataMeshElem* f : elements(dm, KMDataElem_Face)) all.insert(f);
+  const int faces = dm->get_number_of_faces();
+  const double area = faceArea();
+  ASSERT_TRUE(editor.merge_tri_to_quad(all, aspect, 0.5));
+  EXPECT_EQ(dm->get_number_of_faces(), faces - 1);
+  int quadrangles = 0;
+  for (const KMDataMeshElem* f : elements(dm, KMDataElem_Face)) quadrangles += f->get_corner_nodes_count() == 4;
+  EXPECT_EQ(quadrangles, 1);
+  EXPECT_NEAR(faceArea(), area, 1e-12);
+}
+
 // The flipped quadratic pair keeps every medium node on the middle of its edge: the old
 // diagonal's node moves to the new diagonal's middle.
 TEST_F(Diagonals, QuadraticFlipAndDiagonalRemoval) {
