@@ -205,6 +205,16 @@ bool isConvexQuadrangle(const KMDataMeshNode* const q[4]) {
   return a * b > 0.0 && c * d > 0.0;
 }
 
+// The diagonal of the quadrangle of corners N[0] to N[3] that alone lies inside it: 1 for
+// N0-N2, 2 for N1-N3; 0 when both do (a convex quadrangle) or neither (a bow tie). Along the
+// other diagonal of a concave quadrangle the two triangles would overlap, one turned over.
+int insideDiagonal(const std::vector<const KMDataMeshNode*>& N) {
+  const gp_XYZ p0 = xyz(N[0]), p1 = xyz(N[1]), p2 = xyz(N[2]), p3 = xyz(N[3]);
+  const bool along02 = (p1 - p0).Crossed(p2 - p0) * (p2 - p0).Crossed(p3 - p0) > 0.0;
+  const bool along13 = (p2 - p1).Crossed(p3 - p1) * (p3 - p1).Crossed(p0 - p1) > 0.0;
+  return along02 == along13 ? 0 : along02 ? 1 : 2;
+}
+
 // Whether the triangle (a, b, c) looks the way the triangle (p, q, r) it replaces looked. A
 // flip across a diagonal whose quadrangle is concave at one of the diagonal's ends gives a
 // triangle that folds back over its neighbour (or one of no area): it fails this test.
@@ -331,6 +341,7 @@ int KMESHMeshEditor::better_diag_split(const KMDataMeshElem* quad, TQualityFunct
   const int n = quad->get_number_of_nodes();
   if (!(n == 4 || (n == 8 && quad->is_quadratic_element()))) return -1;
   const TNodes N = nodesOf(quad);
+  if (const int inside = insideDiagonal(N)) return inside;
   const double s02 = rate(N[0], N[1], N[2], functor) + rate(N[2], N[3], N[0], functor);
   const double s13 = rate(N[1], N[2], N[3], functor) + rate(N[3], N[0], N[1], functor);
   return (s13 < s02 || std::isnan(s13) || std::isnan(s02)) ? 2 : 1;
@@ -350,7 +361,8 @@ bool KMESHMeshEditor::split_quad_to_tri(TIDSortedElemSet& quads, TQualityFunctor
     const double s02 = rate(N[0], N[1], N[2], functor) + rate(N[2], N[3], N[0], functor);
     const double s13 = rate(N[1], N[2], N[3], functor) + rate(N[3], N[0], N[1], functor);
     const int shapeIndex = find_shape_index(quad);
-    const bool d02 = s13 >= s02;
+    const int inside = insideDiagonal(N);
+    const bool d02 = inside ? inside == 1 : s13 >= s02;
     const KMDataMeshNode* T1[3] = {N[2], N[3], N[0]};
     const KMDataMeshNode* T2[3] = {N[2], N[0], N[1]};
     if (!d02) {

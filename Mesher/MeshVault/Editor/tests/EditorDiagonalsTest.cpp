@@ -239,6 +239,32 @@ TEST_F(Diagonals, SplitAlongAChosenDiagonal) {
 
 // The quality-driven split of linear and eight-node quadrangles: every quadrangle becomes two
 // triangles, the area stays, medium nodes are shared and none is left unused.
+// A quadrangle concave at a corner is split along the diagonal through that corner, the only
+// one inside it, even where the triangles along the other would rate better: those overlap,
+// one of them turned over. Linear and eight-node, by either corner order.
+TEST_F(Diagonals, ConcaveQuadrangleSplitsInside) {
+  const std::vector<P> concave = {{0, 0, 0}, {3, -1, 0}, {2, 0, 0}, {3, 1, 0}};  // reflex at 2
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    std::vector<P> p;
+    for (int i = 0; i < 4; ++i) p.push_back(concave[std::size_t((i + start) % 4)]);
+    for (P& x : p) x[1] += 5.0 * start;
+    const std::vector<const KMDataMeshNode*> c = nodes(p);
+    const KMDataMeshElem* q4 = dm->add_face(c[0], c[1], c[2], c[3]);
+    EXPECT_EQ(editor.better_diag_split(q4, aspect), start == 0 ? 1 : 2);
+    for (P& x : p) x[0] += 10.0;
+    std::vector<const KMDataMeshNode*> e = nodes(p);
+    for (int i = 0; i < 4; ++i) e.push_back(mid(e[std::size_t(i)], e[std::size_t((i + 1) % 4)]));
+    const KMDataMeshElem* q8 = dm->add_face(e[0], e[1], e[2], e[3], e[4], e[5], e[6], e[7]);
+    EXPECT_EQ(editor.better_diag_split(q8, aspect), start == 0 ? 1 : 2);
+    TIDSortedElemSet set{q4, q8};
+    ASSERT_TRUE(editor.split_quad_to_tri(set, aspect));
+  }
+  EXPECT_EQ(dm->get_number_of_faces(), 8);
+  for (const KMDataMeshElem* f : elements(dm, KMDataElem_Face)) EXPECT_GT(normalZ(f), 0.0) << f->get_id();
+  EXPECT_NEAR(faceArea(), 4 * 2.0, 1e-12);
+}
+
 TEST_F(Diagonals, SplitByQuality) {
   std::vector<const KMDataMeshNode*> c = nodes({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}});
   for (int i = 0; i < 4; ++i) c.push_back(mid(c[std::size_t(i)], c[std::size_t((i + 1) % 4)]));
