@@ -319,9 +319,13 @@ double qm2Tetrahedron::cond(double x1, double y1, double z1, double x2, double y
   double s[3][3];
   matmat(a, w, s);
   const double det = det3x3(s);
+  if (volume) *volume = det * 0.7071067811865476;
+  // A flat tetrahedron: S has no inverse and the condition number no finite value. The
+  // largest double, not the product with a zero inverse, which would read as better than
+  // the regular tetrahedron's 3.
+  if (det == 0.0) return std::numeric_limits<double>::max();
   double inv[3][3];
   inv3x3(s, inv);
-  if (volume) *volume = det * 0.7071067811865476;
   return norm2(s) * norm2(inv);
 }
 

@@ -182,6 +182,10 @@ TEST(QualityTetrahedron, DefiningCases) {
   EXPECT_EQ(gammaOf(flat, &v), 0.0);
   EXPECT_EQ(v, 0.0);
   EXPECT_EQ(etaOf(flat), 0.0);
+  // A flat tetrahedron has no finite condition number: it must not read as better than the
+  // regular one (3).
+  EXPECT_EQ(condOf(flat, &v), std::numeric_limits<double>::max());
+  EXPECT_EQ(v, 0.0);
 
   // Every regular tetrahedron has the condition number 3, however it lies.
   std::mt19937 random(7);

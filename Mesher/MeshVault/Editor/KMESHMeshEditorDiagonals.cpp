@@ -195,6 +195,36 @@ Handle(Geom_Surface) surfaceOf(KMESHDataMesh* dm, int shapeIndex, TopLoc_Locatio
   return BRep_Tool::Surface(TopoDS::Face(s), loc);
 }
 
+// Whether the quadrangle of corners q0 to q3 is convex: each diagonal cuts it into two
+// triangles that look the same way. One concave at a corner (or flat there) would have a
+// Jacobian of the wrong sign (or none) at that corner.
+bool isConvexQuadrangle(const KMDataMeshNode* const q[4]) {
+  const gp_XYZ p0 = xyz(q[0]), p1 = xyz(q[1]), p2 = xyz(q[2]), p3 = xyz(q[3]);
+  const gp_XYZ a = (p1 - p0).Crossed(p2 - p0), b = (p2 - p0).Crossed(p3 - p0);
+  const gp_XYZ c = (p2 - p1).Crossed(p3 - p1), d = (p3 - p1).Crossed(p0 - p1);
+  return a * b > 0.0 && c * d > 0.0;
+}
+
+// The diagonal of the quadrangle of corners N[0] to N[3] that alone lies inside it: 1 for
+// N0-N2, 2 for N1-N3; 0 when both do (a convex quadrangle) or neither (a bow tie). Along the
+// other diagonal of a concave quadrangle the two triangles would overlap, one turned over.
+int insideDiagonal(const std::vector<const KMDataMeshNode*>& N) {
+  const gp_XYZ p0 = xyz(N[0]), p1 = xyz(N[1]), p2 = xyz(N[2]), p3 = xyz(N[3]);
+  const bool along02 = (p1 - p0).Crossed(p2 - p0) * (p2 - p0).Crossed(p3 - p0) > 0.0;
+  const bool along13 = (p2 - p1).Crossed(p3 - p1) * (p3 - p1).Crossed(p0 - p1) > 0.0;
+  return along02 == along13 ? 0 : along02 ? 1 : 2;
+}
+
+// Whether the triangle (a, b, c) looks the way the triangle (p, q, r) it replaces looked. A
+// flip across a diagonal whose quadrangle is concave at one of the diagonal's ends gives a
+// triangle that folds back over its neighbour (or one of no area): it fails this test.
+bool keepsOrientation(const KMDataMeshNode* a, const KMDataMeshNode* b, const KMDataMeshNode* c,
+                      const KMDataMeshNode* p, const KMDataMeshNode* q, const KMDataMeshNode* r) {
+  const gp_XYZ now = (xyz(b) - xyz(a)).Crossed(xyz(c) - xyz(a));
+  const gp_XYZ before = (xyz(q) - xyz(p)).Crossed(xyz(r) - xyz(p));
+  return now * before > 0.0;
+}
+
 }  // namespace
 
 bool KMESHMeshEditor::flip_triangle_diag(const KMDataMeshElem* tria1, const KMDataMeshElem* tria2) {
@@ -230,6 +260,9 @@ bool KMESHMeshEditor::flip_triangle_diag(const KMDataMeshElem* tria1, const KMDa
       n1 = {d, a[1], a[2]};
       replaceIn(n2, a[1], a[2]);
     }
+    if (!keepsOrientation(n1[0], n1[1], n1[2], a[0], a[1], a[2]) ||
+        !keepsOrientation(n2[0], n2[1], n2[2], b[0], b[1], b[2]))
+      return false;
     return dm->modify_elem_nodes(tria1, n1.data(), 3) && dm->modify_elem_nodes(tria2, n2.data(), 3);
   }
   if (isQuadraticFace(tria1) && isQuadraticFace(tria2)) {
@@ -237,6 +270,9 @@ bool KMESHMeshEditor::flip_triangle_diag(const KMDataMeshElem* tria1, const KMDa
     if (!alignQuadraticTriangles(tria1, tria2, A, B)) return false;
     const KMDataMeshNode* n1[6] = {A[0], B[0], B[1], A[4], B[3], A[5]};
     const KMDataMeshNode* n2[6] = {A[0], A[1], B[0], A[3], B[5], A[4]};
+    if (!keepsOrientation(n1[0], n1[1], n1[2], A[0], A[1], A[2]) ||
+        !keepsOrientation(n2[0], n2[1], n2[2], B[0], B[1], B[2]))
+      return false;
     if (!dm->modify_elem_nodes(tria1, n1, 6) || !dm->modify_elem_nodes(tria2, n2, 6)) return false;
     // The old diagonal's medium node serves the new diagonal: put it at its middle.
     const gp_XYZ m = (xyz(A[0]) + xyz(B[0])) * 0.5;
@@ -261,8 +297,12 @@ bool KMESHMeshEditor::flip_triangle_diag(const KMDataMeshNode* N1, const KMDataM
     const KMDataMeshNode* o1 = opposite(a);
     const KMDataMeshNode* o2 = opposite(b);
     if (!o1 || !o2 || o1 == o2) return false;
+    const TNodes a0 = a, b0 = b;
     std::replace(a.begin(), a.end(), N1, o2);
     std::replace(b.begin(), b.end(), N2, o1);
+    if (!keepsOrientation(a[0], a[1], a[2], a0[0], a0[1], a0[2]) ||
+        !keepsOrientation(b[0], b[1], b[2], b0[0], b0[1], b0[2]))
+      return false;
     KMESHDataMesh* dm = get_data_mesh();
     return dm->modify_elem_nodes(t1, a.data(), 3) && dm->modify_elem_nodes(t2, b.data(), 3);
   }
@@ -276,7 +316,7 @@ bool KMESHMeshEditor::remove_diag(const KMDataMeshNode* N1, const KMDataMeshNode
   if (!dm || !findTriangles(N1, N2, t1, t2)) return false;
   if (isLinearFace(t1) && isLinearFace(t2)) {
     const KMDataMeshNode* q[4];
-    if (!getQuadrangleNodes(q, N1, N2, t1, t2)) return false;
+    if (!getQuadrangleNodes(q, N1, N2, t1, t2) || !isConvexQuadrangle(q)) return false;
     if (!dm->modify_elem_nodes(t1, q, 4)) return false;
     last_generated_elements.Append(t1);
     dm->delete_element(t2);
@@ -286,7 +326,7 @@ bool KMESHMeshEditor::remove_diag(const KMDataMeshNode* N1, const KMDataMeshNode
     const KMDataMeshNode *A[6], *B[6];
     if (!alignQuadraticTriangles(t1, t2, A, B)) return false;
     const KMDataMeshNode* q[8] = {A[0], A[1], B[0], B[1], A[3], B[5], B[3], A[5]};
-    if (!dm->modify_elem_nodes(t1, q, 8)) return false;
+    if (!isConvexQuadrangle(q) || !dm->modify_elem_nodes(t1, q, 8)) return false;
     last_generated_elements.Append(t1);
     dm->delete_element(t2);
     if (A[4]->get_inverse_elem_count(KMDataElem_All) == 0) dm->delete_node(A[4]);
@@ -301,6 +341,7 @@ int KMESHMeshEditor::better_diag_split(const KMDataMeshElem* quad, TQualityFunct
   const int n = quad->get_number_of_nodes();
   if (!(n == 4 || (n == 8 && quad->is_quadratic_element()))) return -1;
   const TNodes N = nodesOf(quad);
+  if (const int inside = insideDiagonal(N)) return inside;
   const double s02 = rate(N[0], N[1], N[2], functor) + rate(N[2], N[3], N[0], functor);
   const double s13 = rate(N[1], N[2], N[3], functor) + rate(N[3], N[0], N[1], functor);
   return (s13 < s02 || std::isnan(s13) || std::isnan(s02)) ? 2 : 1;
@@ -320,7 +361,8 @@ bool KMESHMeshEditor::split_quad_to_tri(TIDSortedElemSet& quads, TQualityFunctor
     const double s02 = rate(N[0], N[1], N[2], functor) + rate(N[2], N[3], N[0], functor);
     const double s13 = rate(N[1], N[2], N[3], functor) + rate(N[3], N[0], N[1], functor);
     const int shapeIndex = find_shape_index(quad);
-    const bool d02 = s13 >= s02;
+    const int inside = insideDiagonal(N);
+    const bool d02 = inside ? inside == 1 : s13 >= s02;
     const KMDataMeshNode* T1[3] = {N[2], N[3], N[0]};
     const KMDataMeshNode* T2[3] = {N[2], N[0], N[1]};
     if (!d02) {
@@ -569,12 +611,14 @@ bool KMESHMeshEditor::merge_tri_to_quad(TIDSortedElemSet& triangles, TQualityFun
   // the test that they pair up).
   auto quadNodes = [&](const KMDataMeshNode* Q[4], const KMESHPairedNodes& L, const KMDataMeshElem* a,
                        const KMDataMeshElem* b) {
-    if (a->get_number_of_nodes() == 3) return getQuadrangleNodes(Q, L.first, L.second, a, b);
+    // A pair whose quadrangle would be concave is no quadrangle: it stays two triangles.
+    if (a->get_number_of_nodes() == 3)
+      return getQuadrangleNodes(Q, L.first, L.second, a, b) && isConvexQuadrangle(Q);
     const KMDataMeshNode *A[6], *B[6];
     if (a->get_number_of_nodes() != b->get_number_of_nodes() || !alignQuadraticTriangles(a, b, A, B))
       return false;
     Q[0] = A[0], Q[1] = A[1], Q[2] = B[0], Q[3] = B[1];
-    return true;
+    return isConvexQuadrangle(Q);
   };
 
   std::deque<KMESHPairedNodes> pending;

@@ -29,6 +29,15 @@ TNodes nodesOf(const KMDataMeshElem* e) {
   return v;
 }
 
+// The element's kind. A hexahedron of 27 nodes reports itself as quadratic; it is the
+// triquadratic one.
+KMDataEntityType kindOf(const KMDataMeshElem* e) {
+  const KMDataEntityType t = e->GetEntityType();
+  if (t == KMDataEntity_QuadraticHexahedron && e->get_number_of_nodes() == 27)
+    return KMDataEntity_TriquadraticHexahedron;
+  return t;
+}
+
 bool isBiquadratic(KMDataEntityType t) {
   return t == KMDataEntity_BiquadraticTriangle || t == KMDataEntity_BiquadraticQuadrangle ||
          t == KMDataEntity_TriquadraticHexahedron;
@@ -124,6 +133,15 @@ void KMESHMeshEditor::ConvertToQuadratic(bool force3d, bool toBiQuad) {
   helper.set_is_biquadratic(toBiQuad);
   helper.set_elements_on_shape(true);
   helper.ToFixNodeParameters(true);
+  // Every quadratic element lends its medium nodes before anything is converted: a linear
+  // element met before its quadratic neighbour would otherwise get a medium node of its own on
+  // the link they share, and a hexahedron that changes between quadratic and triquadratic
+  // would leave its medium nodes behind for new ones.
+  for (KMDataElemIteratorPtr it = dm->get_element_iterator(KMDataElem_All); it->more();) {
+    const KMDataMeshElem* e = it->next();
+    if (e->get_element_type() != KMDataElem_Node && e->is_quadratic_element() && !e->is_polyhedron())
+      registerLinks(helper, e);
+  }
   int count = 0;
   if (myMesh->has_shape_to_mesh())
     if (KMESHSubmesh* top = myMesh->GetSubMeshContaining(myMesh->get_shape_of_mesh()))
@@ -142,7 +160,7 @@ void KMESHMeshEditor::ConvertToQuadratic(bool force3d, bool toBiQuad) {
   for (KMDataFaceIteratorPtr it = dm->get_faces_iterator(); it->more();) work.push_back(it->next());
   for (KMDataVolumeIteratorPtr it = dm->get_volumes_iterator(); it->more();) work.push_back(it->next());
   for (const KMDataMeshElem* e : work) {
-    const KMDataEntityType t = e->GetEntityType();
+    const KMDataEntityType t = kindOf(e);
     const KMDataElemType kind = e->get_element_type();
     const TNodes all = nodesOf(e);
     const int corners = e->get_corner_nodes_count();
@@ -202,7 +220,7 @@ void KMESHMeshEditor::ConvertToQuadratic(bool force3d, TIDSortedElemSet& element
   for (const KMDataMeshNode* n : all) {
     for (KMDataElemIteratorPtr it = n->get_inverse_elem_iter(KMDataElem_All); it->more();) {
       const KMDataMeshElem* e = it->next();
-      const KMDataEntityType t = e->GetEntityType();
+      const KMDataEntityType t = kindOf(e);
       if (e->is_quadratic_element()) {
         quadNeighbours[int(e->get_element_type())].push_back(e);
         const bool biq = isBiquadratic(t);
@@ -224,7 +242,7 @@ void KMESHMeshEditor::ConvertToQuadratic(bool force3d, TIDSortedElemSet& element
   KMESHDataSubmesh* sm = nullptr;
   const std::vector<const KMDataMeshElem*> work(elements.begin(), elements.end());
   for (const KMDataMeshElem* e : work) {
-    const KMDataEntityType t = e->GetEntityType();
+    const KMDataEntityType t = kindOf(e);
     bool convert = false;
     switch (t) {
       case KMDataEntity_Edge:

@@ -49,6 +49,15 @@ int cornerCount(const KMDataMeshElem* e) {
   return e->is_quadratic_element() ? n / 2 : n;
 }
 
+// A face's normal from its corners, twice as long as its area: a sum of cross products,
+// which keeps the side a concave or slightly warped face looks to.
+gp_XYZ cornerNormal(const KMDataMeshElem* f) {
+  const int k = cornerCount(f);
+  gp_XYZ n(0, 0, 0);
+  for (int i = 0; i < k; ++i) n += xyz(f->get_mesh_node(i)).Crossed(xyz(f->get_mesh_node((i + 1) % k)));
+  return n;
+}
+
 void place(const KMDataMeshNode* node, const Handle(Geom_Surface) & surface, const gp_XY& uv) {
   const gp_Pnt p = surface->Value(uv.X(), uv.Y());
   setXYZ(node, p.X(), p.Y(), p.Z());
@@ -268,6 +277,27 @@ void KMESHMeshEditor::smooth_elements(TIDSortedElemSet& elements,
       double moved = 0;
       for (const KMDataMeshNode* n : movable) {
         const gp_XYZ before = xyz(n);
+        // The side the faces around the node look to before the move, and the node's
+        // parameters: a move that turns more of its faces against that side than were turned
+        // before (the node leaving the region from which it sees all its faces alike) is taken
+        // back, while one that turns a folded face back is kept.
+        std::vector<const KMDataMeshElem*> around;
+        gp_XYZ side(0, 0, 0);
+        for (KMDataElemIteratorPtr f = n->get_inverse_elem_iter(KMDataElem_Face); f->more();) {
+          around.push_back(f->next());
+          side += cornerNormal(around.back());
+        }
+        auto turnedOver = [&] {
+          int count = 0;
+          for (const KMDataMeshElem* face : around) count += !(cornerNormal(face) * side > 0.0);
+          return count;
+        };
+        const int turnedBefore = turnedOver();
+        const auto record = uvMap.find(n);
+        const gp_XY uvBefore = record != uvMap.end() ? *record->second : gp_XY(0, 0);
+        const auto wasProjected = projected.find(n);
+        const bool hadProjection = wasProjected != projected.end();
+        const gp_XY projectionBefore = hadProjection ? wasProjected->second : gp_XY(0, 0);
         if (method == Laplacian) laplacianSmooth(n, surface, uvMap);
         else centroidalSmooth(n, surface, uvMap);
         if (!projectOn.IsNull()) {
@@ -279,6 +309,12 @@ void KMESHMeshEditor::smooth_elements(TIDSortedElemSet& elements,
             proj.LowerDistanceParameters(u, v);
             projected[n] = gp_XY(u, v);
           }
+        }
+        if (turnedOver() > turnedBefore) {
+          setXYZ(n, before.X(), before.Y(), before.Z());
+          if (record != uvMap.end()) *record->second = uvBefore;
+          if (hadProjection) projected[n] = projectionBefore;
+          else projected.erase(n);
         }
         moved = std::max(moved, (xyz(n) - before).SquareModulus());
       }

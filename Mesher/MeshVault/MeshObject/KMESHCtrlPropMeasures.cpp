@@ -43,7 +43,9 @@ double tetAspectRatio(const gp_XYZ& p1, const gp_XYZ& p2, const gp_XYZ& p3, cons
                e = dist(p3, p4), f = dist(p1, p4);
   const double s = heron(a, b, c) + heron(a, d, f) + heron(b, d, e) + heron(c, e, f);
   const double v = tetVolume(p1, p2, p3, p4);
-  if (!(v > DBL_MIN)) return 0.0;
+  // Flat (or not finite): the worst value, as a face of no area gets from MeshAspectRatio, so
+  // that a collapsed cell is not read as the best one.
+  if (!(v > DBL_MIN)) return 1e100;
   // sqrt(6) / 36: a regular tetrahedron gives 1.
   return std::max({a, b, c, d, e, f}) * 0.06804138174397717 * s / v;
 }

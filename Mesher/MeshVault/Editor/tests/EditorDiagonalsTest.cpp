@@ -84,6 +84,73 @@ TEST_F(Diagonals, FlipsOfLinearTriangles) {
   EXPECT_FALSE(editor.flip_triangle_diag(t1, q.first));
 }
 
+// Two triangles whose quadrangle is concave at an end of their shared edge: the other
+// diagonal lies outside, so a flip would fold one triangle back over the other. Refused in
+// each form (by nodes, by elements, quadratic), the faces left as they were.
+TEST_F(Diagonals, FlipThatWouldFoldATriangleIsRefused) {
+  // The quadrangle a b c d, concave at c.
+  const KMDataMeshNode* a = node(0, 0, 0);
+  const KMDataMeshNode* b = node(3, -1, 0);
+  const KMDataMeshNode* c = node(2, 0, 0);
+  const KMDataMeshNode* d = node(3, 1, 0);
+  const KMDataMeshElem* t1 = dm->add_face(a, b, c);
+  const KMDataMeshElem* t2 = dm->add_face(c, d, a);
+  const std::vector<int> before1 = idsOf(t1), before2 = idsOf(t2);
+  const double area = faceArea();
+  EXPECT_FALSE(editor.flip_triangle_diag(a, c));
+  EXPECT_FALSE(editor.flip_triangle_diag(t1, t2));
+  EXPECT_EQ(idsOf(t1), before1);
+  EXPECT_EQ(idsOf(t2), before2);
+  EXPECT_NEAR(faceArea(), area, 1e-12);
+
+  const auto q = quadraticPair(node(10, 0, 0), node(13, -1, 0), node(12, 0, 0), node(13, 1, 0));
+  const std::vector<int> q1 = idsOf(q.first), q2 = idsOf(q.second);
+  const P diagMiddle = {q.first->get_mesh_node(5)->X(), q.first->get_mesh_node(5)->Y(), 0};
+  EXPECT_FALSE(editor.flip_triangle_diag(q.first, q.second));
+  EXPECT_EQ(idsOf(q.first), q1);
+  EXPECT_EQ(idsOf(q.second), q2);
+  EXPECT_EQ(q.first->get_mesh_node(5)->X(), diagMiddle[0]);
+  EXPECT_GT(normalZ(q.first), 0.0);
+  EXPECT_GT(normalZ(q.second), 0.0);
+}
+
+// The same concave pair is no quadrangle either: its reflex corner would give the element a
+// Jacobian of the wrong sign there. Removing the diagonal is refused and the merge of triangle
+// pairs leaves it as two triangles, linear or quadratic; a convex pair beside it still merges.
+TEST_F(Diagonals, ConcavePairsStayTriangles) {
+  const KMDataMeshNode* a = node(0, 0, 0);
+  const KMDataMeshNode* c = node(2, 0, 0);
+  const int t1 = int(dm->add_face(a, node(3, -1, 0), c)->get_id());
+  const int t2 = int(dm->add_face(c, node(3, 1, 0), a)->get_id());
+  auto corners = [&](int id) {
+    const KMDataMeshElem* e = dm->look_for_element(id);
+    return e ? idsOf(e) : std::vector<int>();
+  };
+  const std::vector<int> before1 = corners(t1), before2 = corners(t2);
+  EXPECT_FALSE(editor.remove_diag(a, c));
+  EXPECT_EQ(dm->get_number_of_faces(), 2);
+  EXPECT_EQ(corners(t1), before1);
+  EXPECT_EQ(corners(t2), before2);
+  const auto q = quadraticPair(node(10, 0, 0), node(13, -1, 0), node(12, 0, 0), node(13, 1, 0));
+  EXPECT_FALSE(editor.remove_diag(q.first->get_mesh_node(0), q.first->get_mesh_node(2)));
+  EXPECT_EQ(dm->get_number_of_faces(), 4);
+  // A convex pair apart from them.
+  const KMDataMeshNode* e = node(20, 0, 0);
+  const KMDataMeshNode* g = node(21, 1, 0);
+  dm->add_face(e, node(21, 0, 0), g);
+  dm->add_face(g, node(20, 1, 0), e);
+  TIDSortedElemSet all;
+  for (const KMDataMeshElem* f : elements(dm, KMDataElem_Face)) all.insert(f);
+  const int faces = dm->get_number_of_faces();
+  const double area = faceArea();
+  ASSERT_TRUE(editor.merge_tri_to_quad(all, aspect, 0.5));
+  EXPECT_EQ(dm->get_number_of_faces(), faces - 1);
+  int quadrangles = 0;
+  for (const KMDataMeshElem* f : elements(dm, KMDataElem_Face)) quadrangles += f->get_corner_nodes_count() == 4;
+  EXPECT_EQ(quadrangles, 1);
+  EXPECT_NEAR(faceArea(), area, 1e-12);
+}
+
 // The flipped quadratic pair keeps every medium node on the middle of its edge: the old
 // diagonal's node moves to the new diagonal's middle.
 TEST_F(Diagonals, QuadraticFlipAndDiagonalRemoval) {
@@ -172,6 +239,32 @@ TEST_F(Diagonals, SplitAlongAChosenDiagonal) {
 
 // The quality-driven split of linear and eight-node quadrangles: every quadrangle becomes two
 // triangles, the area stays, medium nodes are shared and none is left unused.
+// A quadrangle concave at a corner is split along the diagonal through that corner, the only
+// one inside it, even where the triangles along the other would rate better: those overlap,
+// one of them turned over. Linear and eight-node, by either corner order.
+TEST_F(Diagonals, ConcaveQuadrangleSplitsInside) {
+  const std::vector<P> concave = {{0, 0, 0}, {3, -1, 0}, {2, 0, 0}, {3, 1, 0}};  // reflex at 2
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    std::vector<P> p;
+    for (int i = 0; i < 4; ++i) p.push_back(concave[std::size_t((i + start) % 4)]);
+    for (P& x : p) x[1] += 5.0 * start;
+    const std::vector<const KMDataMeshNode*> c = nodes(p);
+    const KMDataMeshElem* q4 = dm->add_face(c[0], c[1], c[2], c[3]);
+    EXPECT_EQ(editor.better_diag_split(q4, aspect), start == 0 ? 1 : 2);
+    for (P& x : p) x[0] += 10.0;
+    std::vector<const KMDataMeshNode*> e = nodes(p);
+    for (int i = 0; i < 4; ++i) e.push_back(mid(e[std::size_t(i)], e[std::size_t((i + 1) % 4)]));
+    const KMDataMeshElem* q8 = dm->add_face(e[0], e[1], e[2], e[3], e[4], e[5], e[6], e[7]);
+    EXPECT_EQ(editor.better_diag_split(q8, aspect), start == 0 ? 1 : 2);
+    TIDSortedElemSet set{q4, q8};
+    ASSERT_TRUE(editor.split_quad_to_tri(set, aspect));
+  }
+  EXPECT_EQ(dm->get_number_of_faces(), 8);
+  for (const KMDataMeshElem* f : elements(dm, KMDataElem_Face)) EXPECT_GT(normalZ(f), 0.0) << f->get_id();
+  EXPECT_NEAR(faceArea(), 4 * 2.0, 1e-12);
+}
+
 TEST_F(Diagonals, SplitByQuality) {
   std::vector<const KMDataMeshNode*> c = nodes({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}});
   for (int i = 0; i < 4; ++i) c.push_back(mid(c[std::size_t(i)], c[std::size_t((i + 1) % 4)]));

@@ -298,3 +298,108 @@ TEST_F(Quadratic, SubMeshesConvertPyramidsToo) {
   // 8 pyramid edges and 6 tetrahedron edges, 3 shared.
   EXPECT_EQ(dm->get_number_of_nodes(), 6 + 8 + 6 - 3);
 }
+
+// The whole mesh converted when part of it is quadratic already: the linear elements take
+// the medium nodes of their quadratic neighbours, whatever the order they come in (edges
+// before faces before volumes, lower ids first), and a change between quadratic and
+// triquadratic hexahedra keeps the medium nodes it has. No medium node is doubled and none is
+// left behind unused.
+TEST_F(Quadratic, PartlyQuadraticMeshesShareTheirMediumNodes) {
+  struct Case {
+    const char* name;
+    bool toBiQuad;
+  };
+  for (const Case& c : {Case{"edge and face beside a quadratic tetrahedron", false},
+                        Case{"quadratic hexahedron to triquadratic", true},
+                        Case{"triquadratic hexahedron to quadratic", false}}) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<KMESHMesh> m(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
+    KMESHDataMesh* d = m->get_data_mesh();
+    KMESHMeshEditor ed(m.get());
+    std::vector<const KMDataMeshNode*> n;
+    auto build = [&](const std::vector<P>& ps) {
+      for (const P& p : ps) n.push_back(d->add_node(p[0], p[1], p[2]));
+      return d->add_volume_by_nodes(n);
+    };
+    std::map<std::pair<const KMDataMeshNode*, const KMDataMeshNode*>, const KMDataMeshNode*> mediums;
+    auto mediumOf = [&](const KMDataMeshNode* a, const KMDataMeshNode* b) {
+      auto it = mediums.find({std::min(a, b), std::max(a, b)});
+      return it == mediums.end() ? nullptr : it->second;
+    };
+    int edgeId = 0, faceId = 0, volumeId = 0, nodesAfter = 0;
+    std::size_t volumeNodes = 0;
+    if (std::string(c.name).rfind("edge", 0) == 0) {
+      // Made first, so that they come before the tetrahedron, in a mesh of their own ids.
+      const std::vector<P> t = MeshVaultTest::withMediums(MeshVaultTest::tetCorners(), MeshVaultTest::tetEdges());
+      for (const P& p : t) n.push_back(d->add_node(p[0], p[1], p[2]));
+      edgeId = int(d->add_edge(n[0], n[1])->get_id());
+      faceId = int(d->add_face(n[0], n[1], n[3])->get_id());
+      volumeId = int(d->add_volume_by_nodes(n)->get_id());
+      for (std::size_t i = 0; i < MeshVaultTest::tetEdges().size(); ++i) {
+        const auto [a, b] = MeshVaultTest::tetEdges()[i];
+        mediums[{std::min(n[std::size_t(a)], n[std::size_t(b)]), std::max(n[std::size_t(a)], n[std::size_t(b)])}] =
+            n[4 + i];
+      }
+      volumeNodes = 10;
+      nodesAfter = 10;
+    } else {
+      const bool fromTri = std::string(c.name).rfind("tri", 0) == 0;
+      volumeId = int(build(fromTri ? MeshVaultTest::hex27()
+                                   : MeshVaultTest::withMediums(MeshVaultTest::hexCorners(),
+                                                                MeshVaultTest::hexEdges()))
+                         ->get_id());
+      for (std::size_t i = 0; i < MeshVaultTest::hexEdges().size(); ++i) {
+        const auto [a, b] = MeshVaultTest::hexEdges()[i];
+        mediums[{std::min(n[std::size_t(a)], n[std::size_t(b)]), std::max(n[std::size_t(a)], n[std::size_t(b)])}] =
+            n[8 + i];
+      }
+      volumeNodes = fromTri ? 20 : 27;
+      nodesAfter = int(volumeNodes);
+    }
+    ed.ConvertToQuadratic(false, c.toBiQuad);
+    const KMDataMeshElem* v = d->look_for_element(volumeId);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->get_number_of_nodes(), int(volumeNodes));
+    EXPECT_EQ(d->get_number_of_nodes(), nodesAfter);
+    EXPECT_EQ(soundness(d), "");
+    // Every medium node of every element is the medium node its link had before.
+    for (const KMDataMeshElem* e : elements(d, KMDataElem_All)) {
+      if (e->get_element_type() == KMDataElem_Node || !e->is_quadratic_element()) continue;
+      KMDataCellUtility tool;
+      if (e->get_element_type() == KMDataElem_Volume) {
+        ASSERT_TRUE(tool.set_cell(e, true));
+        for (int f = 0; f < tool.get_number_of_faces(); ++f) {
+          const KMDataMeshNode** fn = tool.get_nodes_of_face(f);
+          for (int k = 0; k + 2 <= tool.get_facenodes_count(f); k += 2)
+            EXPECT_EQ(fn[k + 1], mediumOf(fn[k], fn[k + 2])) << "volume face " << f << " side " << k / 2;
+        }
+      } else {
+        const int corners = e->get_corner_nodes_count();
+        for (int i = 0; i < (corners == 2 ? 1 : corners); ++i)
+          EXPECT_EQ(e->get_mesh_node(corners + i),
+                    mediumOf(e->get_mesh_node(i), e->get_mesh_node((i + 1) % corners)))
+              << "element " << e->get_id() << " side " << i;
+      }
+    }
+    if (edgeId) {
+      EXPECT_EQ(d->look_for_element(edgeId)->get_number_of_nodes(), 3);
+      EXPECT_EQ(d->look_for_element(faceId)->get_number_of_nodes(), 6);
+    }
+  }
+  // A given triquadratic hexahedron becomes quadratic and back, on the same medium nodes.
+  const std::vector<const KMDataMeshNode*> n = nodes(MeshVaultTest::hex27());
+  const int hex = int(dm->add_volume_by_nodes(n)->get_id());
+  TIDSortedElemSet one{dm->look_for_element(hex)};
+  editor.ConvertToQuadratic(false, one, false);
+  ASSERT_EQ(dm->look_for_element(hex)->get_number_of_nodes(), 20);
+  EXPECT_EQ(nodesOf(dm->look_for_element(hex)), std::vector<const KMDataMeshNode*>(n.begin(), n.begin() + 20));
+  EXPECT_EQ(dm->get_number_of_nodes(), 20);
+  TIDSortedElemSet again{dm->look_for_element(hex)};
+  editor.ConvertToQuadratic(false, again, true);
+  ASSERT_EQ(dm->look_for_element(hex)->get_number_of_nodes(), 27);
+  const std::vector<const KMDataMeshNode*> now = nodesOf(dm->look_for_element(hex));
+  EXPECT_EQ(std::vector<const KMDataMeshNode*>(now.begin(), now.begin() + 20),
+            std::vector<const KMDataMeshNode*>(n.begin(), n.begin() + 20));
+  EXPECT_EQ(dm->get_number_of_nodes(), 27);
+  EXPECT_EQ(soundness(dm), "");
+}

@@ -15,6 +15,7 @@
 
 #include "EditorTestSupport.h"
 #include "KMDataPlacement.h"
+#include "KMESHMeshSchemes.h"
 
 using namespace EditorTest;
 
@@ -104,6 +105,48 @@ TEST_F(Smooth, FacesWithoutAreaLeaveTheNode) {
   editor.smooth_elements(faces, none, KMESHMeshEditor::Centroidal, 5, 1.0, false);
   EXPECT_TRUE(std::isfinite(m->X()) && std::isfinite(m->Y()) && std::isfinite(m->Z()));
   EXPECT_EQ(m->X(), 1.5);
+}
+
+// A node whose neighbours form a concave star: the mean of its neighbours (and the centroid
+// of its faces) lies where two of its triangles would turn over. The move is not made; every
+// triangle keeps facing +z. A triangle folded over by a node put on its wrong side is turned
+// back: that move is kept.
+TEST_F(Smooth, NoMoveTurnsAFaceOver) {
+  for (KMESHMeshEditor::SmoothMethod method : {KMESHMeshEditor::Laplacian, KMESHMeshEditor::Centroidal}) {
+    SCOPED_TRACE(int(method));
+    std::unique_ptr<KMESHMesh> m(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
+    KMESHDataMesh* d = m->get_data_mesh();
+    KMESHMeshEditor ed(m.get());
+    const KMDataMeshNode* c = d->add_node(-0.8, 0, 0);
+    const std::vector<P> ring = {{1, -1, 0}, {-0.5, 0, 0}, {1, 1, 0}, {-1, 1, 0}, {-1, -1, 0}};
+    std::vector<const KMDataMeshNode*> r;
+    for (const P& p : ring) r.push_back(d->add_node(p[0], p[1], p[2]));
+    TIDSortedElemSet faces;
+    for (std::size_t i = 0; i < r.size(); ++i) faces.insert(d->add_face(c, r[i], r[(i + 1) % r.size()]));
+    const TIDSortedElemSet all = faces;
+    std::set<const KMDataMeshNode*> none;
+    ed.smooth_elements(faces, none, method, 10, 1.0, false);
+    for (const KMDataMeshElem* f : all) {
+      gp_XYZ n;
+      KMESHMeshSchemes::get_face_normal(f, n, false);
+      EXPECT_GT(n.Z(), 0.0) << "face " << f->get_id() << ", node at " << c->X() << " " << c->Y();
+    }
+  }
+  // A square of four triangles around a node put beyond one side: its triangle is folded.
+  const KMDataMeshNode* c = node(0.5, -0.2, 0);
+  const std::vector<const KMDataMeshNode*> r = nodes({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+  TIDSortedElemSet faces;
+  for (std::size_t i = 0; i < r.size(); ++i) faces.insert(dm->add_face(c, r[i], r[(i + 1) % r.size()]));
+  const TIDSortedElemSet all = faces;
+  std::set<const KMDataMeshNode*> none;
+  editor.smooth_elements(faces, none, KMESHMeshEditor::Laplacian, 10, 1.0, false);
+  EXPECT_NEAR(c->X(), 0.5, 1e-12);
+  EXPECT_NEAR(c->Y(), 0.5, 1e-12);
+  for (const KMDataMeshElem* f : all) {
+    gp_XYZ n;
+    KMESHMeshSchemes::get_face_normal(f, n, false);
+    EXPECT_GT(n.Z(), 0.0) << "face " << f->get_id();
+  }
 }
 
 // Nodes of faces bound to the side of a cylinder stay on it and keep a place on the face.

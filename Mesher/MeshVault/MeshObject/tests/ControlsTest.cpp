@@ -234,7 +234,15 @@ TEST(Measures, VolumesAndEdges) {
   EXPECT_NEAR(value(mesh, mesh.add_volume(c[0], c[1], c[2], c[3])), 1.36603, 1e-5);
   const KMDataMeshNode* flat[4] = {mesh.add_node(0, 0, 0), mesh.add_node(1, 0, 0),
                                    mesh.add_node(0, 1, 0), mesh.add_node(1, 1, 0)};
-  EXPECT_EQ(value(mesh, mesh.add_volume(flat[0], flat[1], flat[2], flat[3])), 0.0);
+  EXPECT_EQ(value(mesh, mesh.add_volume(flat[0], flat[1], flat[2], flat[3])), 1e100);
+  // A hexahedron squashed flat, and a pyramid whose apex lies in its base: no volume, the
+  // worst ratio.
+  std::vector<const KMDataMeshNode*> squashed;
+  for (const auto& p : MeshVaultTest::hexCorners()) squashed.push_back(mesh.add_node(p[0], p[1], 0.0));
+  EXPECT_EQ(value(mesh, mesh.add_volume_by_nodes(squashed)), 1e100);
+  std::vector<const KMDataMeshNode*> pyr;
+  for (const auto& p : MeshVaultTest::pyramidCorners()) pyr.push_back(mesh.add_node(p[0], p[1], 0.0));
+  EXPECT_EQ(value(mesh, mesh.add_volume_by_nodes(pyr)), 1e100);
 
   // Unit cube: its sub-tetrahedra decide (its square faces give 1).
   std::vector<const KMDataMeshNode*> h;
