@@ -320,6 +320,14 @@ bool CalculiXControl::writeMaterials(std::ofstream& out, CAESet* set) {
   if (!set->dcSet) return true;
   std::set<unsigned> written;
   const ePhysicsType physics = set->getPhysicsType();
+  // The eigenvalue steps and those built on their modes take the mass matrix from the densities:
+  // ccx stops when no material has one, and one material without it makes a body of stiffness and
+  // no mass (on which ccx gives no frequencies, or crashes).
+  unsigned massStep = 0;
+  for (unsigned s = 1; physics == PHYSICS_STRUCTURAL && set->solvePart && !massStep && s <= set->getNumLoadSteps(); ++s) {
+    const eCalculixAnalysisType t = set->solvePart->getAnalysisTypeByStep(s);
+    if (t == CCX_FREQUENCY || t == CCX_MODAL_DYNAMIC || t == CCX_COMPLEX_FREQUENCY) massStep = s;
+  }
   for (const auto& [id, dc] : set->dcSet->getDCs()) {
     if (!dc) continue;
     if (dc->materials.empty() || !dc->materials.front())
@@ -329,6 +337,10 @@ bool CalculiXControl::writeMaterials(std::ofstream& out, CAESet* set) {
       // The mesh file's sections name the material block by the material's id.
       const unsigned materialId = MA::id(m);
       if (!written.insert(materialId).second) continue;
+      if (massStep && MA::lacksProperty(m, 4))
+        return context.refuse("the material \"" + comment(MA::name(m).toStdString()) + "\" of the part \"" +
+                              comment(dc->name) + "\" has no active density, which load step " +
+                              std::to_string(massStep) + " needs for its mass");
       if (!MA::writeToSolver(m, out, SOLVER_ABAQUS, physics, materialId, context.units.unitId()))
         return context.refuse("the material \"" + comment(MA::name(m).toStdString()) +
                               "\" cannot be written for CalculiX");

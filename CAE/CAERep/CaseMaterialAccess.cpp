@@ -32,6 +32,11 @@ bool hasProperty(const kvMat::MyMaterialBase* m, int kind) {
   return m->hasProperty(kvMat::toKind(kind));
 }
 
+bool lacksProperty(const kvMat::MyMaterialBase* m, int kind) {
+  auto* material = dynamic_cast<const kvMat::MyMaterial*>(m);
+  return material && !material->hasUnsuppressedProperty(kvMat::toKind(kind));
+}
+
 bool hasAnyProperty(const kvMat::MyMaterialBase* m, const std::vector<int>& kinds) {
   if (!m) return false;
   std::vector<kvMat::MatPropertyType> list;

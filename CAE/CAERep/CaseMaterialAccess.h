@@ -31,6 +31,9 @@ void setName(kvMat::MyMaterialBase* material, const QString& name);
 bool hasProperty(const kvMat::MyMaterialBase* material, int kind);
 /// True when the material holds an unsuppressed property of one of the kinds.
 bool hasAnyProperty(const kvMat::MyMaterialBase* material, const std::vector<int>& kinds);
+/// True when the material is a property-table material and holds no active property of the kind
+/// (other material objects answer false: nothing is known of what they hold).
+bool lacksProperty(const kvMat::MyMaterialBase* material, int kind);
 /// The material's value of a property parameter (`parameter` null for the main value):
 /// `valueKind` 1 a single value in `value`, 4 a table in `xs` and `ys`.
 bool getPropertyValue(const kvMat::MyMaterialBase* material, int kind, const char* parameter, int& valueKind,

@@ -357,6 +357,12 @@ bool CodeAsterControl::writeMaterials(std::ostream& out, CAESet* set, bool& dens
         return refuse("material " + std::to_string(matId) + " of part " + std::to_string(partId) +
                       " has no elasticity data for Code_Aster");
       }
+      // A constant left blank holds the unset marker, a tiny number that would pass for the value.
+      if (kvUnit::isInvalidValue(e) || kvUnit::isInvalidValue(nu))
+        return refuse("material " + std::to_string(matId) + " (\"" +
+                      CAETools::cleanName(dc->getMatObjName().toUtf8().toStdString()) + "\") of part " +
+                      std::to_string(partId) + " has its Young's modulus or Poisson's ratio left blank, which "
+                      "Code_Aster's ELAS needs");
       known = materials.emplace(matId, Material{static_cast<unsigned>(order.size() + 1), e, nu, 0.0, partId}).first;
       order.push_back(matId);
     }

@@ -541,20 +541,30 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
       if (density.empty()) massless.push_back("material " + std::to_string(mid) + " of " + part);
       else massive = true;
       std::vector<std::string> fields;
+      // A constant left blank holds the unset marker, a tiny number that would pass for the value.
+      auto blank = [](double v) { return !std::isfinite(v) || kvUnit::isInvalidValue(v); };
+      const std::string material = "the material \"" + CAETools::cleanName(dc->getMatObjName().toUtf8().toStdString()) +
+                                   "\" of " + part;
       if (physics == PHYSICS_THERMAL) {
         double k = 0.0;
-        if (!dc->hasMatPropertyValue(570) || !dc->getMatPropertyValue(570, nullptr, k) || !std::isfinite(k))
+        if (!dc->hasMatPropertyValue(570) || !dc->getMatPropertyValue(570, nullptr, k))
           return context.refuse("the material of " + part +
                                 " has no isotropic thermal conductivity of a single value for the Nastran MAT4 card");
+        if (blank(k))
+          return context.refuse(material + " has its isotropic thermal conductivity left blank, which the Nastran MAT4 "
+                                "card needs");
         double cp = 0.0;
         const bool hasCp = positiveAt(*dc, 202, "Specific Heat Cp", cp) || positiveAt(*dc, 203, "Specific Heat Cv", cp);
         fields = {"MAT4", std::to_string(mid), real8(k), hasCp ? real8(cp) : "", density};
       } else {
         double e = 0.0, nu = 0.0;
         if (!dc->hasMatPropertyValue(514) || !dc->getMatPropertyValue(514, "Young's Modulus", e) ||
-            !dc->getMatPropertyValue(514, "Poisson's Ratio", nu) || !std::isfinite(e) || !std::isfinite(nu))
+            !dc->getMatPropertyValue(514, "Poisson's Ratio", nu))
           return context.refuse("the material of " + part +
                                 " has no isotropic elasticity of single values for the Nastran MAT1 card");
+        if (blank(e) || blank(nu))
+          return context.refuse(material + " has its Young's modulus or Poisson's ratio left blank, which the Nastran "
+                                "MAT1 card needs");
         fields = {"MAT1", std::to_string(mid), real8(e), "", real8(nu), density};
       }
       while (!fields.empty() && fields.back().empty()) fields.pop_back();

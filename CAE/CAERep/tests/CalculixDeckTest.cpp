@@ -10,6 +10,10 @@
 #include "CAESet.h"
 #include "CalculiXControl.h"
 #include "CcxFixture.h"
+#include "MatPropDensity.h"
+#include "MatPropIsotropicElasticity.h"
+#include "MaterialHub.h"
+#include "MyMaterial.h"
 
 #include <gtest/gtest.h>
 
@@ -445,6 +449,48 @@ TEST(CalculixDeck, CaseHubWritesTheDeckAndSaysWhyNot) {
   ASSERT_TRUE(disp);
   const double expected = 10.0 * 1000.0 / 210000.0;  // p L / E in mm
   EXPECT_NEAR(disp->values.at(41)[2], expected, 2e-5 * expected);
+}
+
+// An eigenvalue step takes its mass from the densities: ccx stops when no material has one, and a
+// part whose material has none is a body of stiffness without mass, on which ccx gives no
+// frequencies (or crashes). A frequency or modal study with such a material is refused naming it
+// and the previous deck kept; a static one, or the material given a density, is written.
+TEST(CalculixDeck, AnEigenvalueStepRefusesAMaterialWithoutDensity) {
+  kvMat::MaterialHub::initialize(0);
+  {
+    const kvUnit::UnitType pa = kvUnit::UnitType(51);
+    kvMat::MyMaterial steel(7, "Steel"), bare(9, "Massless steel");
+    for (kvMat::MyMaterial* m : {&steel, &bare})
+      m->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity, new kvMat::IsotropicElasticity(210e9, pa, 0.3));
+    steel.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
+    const struct {
+      std::vector<int> steps;
+      bool refused;
+    } table[] = {{{CCX_FREQUENCY}, true}, {{CCX_STATIC, CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, true}, {{CCX_STATIC}, false}};
+    for (const auto& c : table) {
+      SCOPED_TRACE(c.steps.size());
+      Deck d("massless", c.steps);
+      d.set->solvePart->modeCount = 2;
+      d.set->dcSet->clear();
+      d.set->dcSet->add(1, new CAEDC("Bar", &steel));
+      d.set->dcSet->add(2, new CAEDC("Cap", &bare));
+      writeFile(d.folder / "calculix_korvan.inp", "old\n");
+      EXPECT_EQ(d.write(), !c.refused) << d.writer.error();
+      if (!c.refused) continue;
+      EXPECT_NE(d.writer.error().find("\"Massless steel\""), std::string::npos) << d.writer.error();
+      EXPECT_NE(d.writer.error().find("\"Cap\""), std::string::npos) << d.writer.error();
+      EXPECT_NE(d.writer.error().find("density"), std::string::npos) << d.writer.error();
+      EXPECT_EQ(d.text(), "old\n");
+    }
+    bare.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
+    Deck d("massless", {CCX_FREQUENCY});
+    d.set->solvePart->modeCount = 2;
+    d.set->dcSet->clear();
+    d.set->dcSet->add(1, new CAEDC("Bar", &steel));
+    d.set->dcSet->add(2, new CAEDC("Cap", &bare));
+    EXPECT_TRUE(d.write()) << d.writer.error();
+  }
+  kvMat::MaterialHub::destruct();
 }
 
 TEST(CalculixDeck, SharedMaterialOnceAndViscoPlasticOutput) {

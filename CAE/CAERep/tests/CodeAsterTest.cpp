@@ -1184,3 +1184,24 @@ TEST(CodeAster, APressureFollowsItsLoadStepsAndAChangingSupportIsRefused) {
   EXPECT_NE(CodeAsterControl::unwrittenLoad(*study.set).find("\"bc 4\" changes in load step 2"), std::string::npos);
   EXPECT_EQ(readFile(dir / "korvan.comm"), comm);
 }
+
+// A Young's modulus or Poisson's ratio left blank holds the unset marker, a tiny number: ELAS took
+// it as the material's (E=7.88860905221e-31, NU=7.88860905221e-31) and the pair was reported
+// written. The pair is refused naming the material and the previous command file kept.
+TEST(CodeAster, ABlankElasticityRefusesThePair) {
+  kvMat::MaterialHub::initialize(0);
+  {
+    kvMat::MyMaterial steel(7, "Blank steel");
+    steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity, new kvMat::IsotropicElasticity);
+    const fs::path dir = ownFolder("aster-blank-elasticity");
+    writeFile(dir / "korvan.comm", "previous comm\n");
+    Study study(ANALYSIS_STATIC);
+    study.clampedSolid(&steel);
+    CodeAsterControl writer;
+    EXPECT_FALSE(writer.writeScripts(dir.string(), &study.repository)) << readFile(dir / "korvan.comm");
+    EXPECT_NE(writer.error().find("\"Blank steel\""), std::string::npos) << writer.error();
+    EXPECT_NE(writer.error().find("left blank"), std::string::npos) << writer.error();
+    EXPECT_EQ(readFile(dir / "korvan.comm"), "previous comm\n");
+  }
+  kvMat::MaterialHub::destruct();
+}

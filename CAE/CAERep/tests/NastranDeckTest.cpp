@@ -987,6 +987,41 @@ TEST(NastranDeck, ASuppressedIsotropicPropertyIsNoCardOfTheMaterial) {
   kvMat::MaterialHub::destruct();
 }
 
+// A Young's modulus, Poisson's ratio or conductivity left blank holds the unset marker, a tiny
+// number: the MAT1 or MAT4 card took it as the material's value (E = 7.9E-31 and a deck reported
+// written). The deck is refused naming the material and its part, and the previous deck kept.
+TEST(NastranDeck, ABlankElasticityOrConductivityRefusesTheDeck) {
+  kvMat::MaterialHub::initialize(0);
+  const kvUnit::UnitType pa = kvUnit::UnitType(51), wMK = kvUnit::UnitType(161);
+  const struct {
+    ePhysicsType physics;
+    bool blankElasticity;
+    const char* card;
+  } table[] = {{PHYSICS_STRUCTURAL, true, "MAT1"}, {PHYSICS_THERMAL, false, "MAT4"}};
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.card);
+    kvMat::MyMaterial steel(7, "Blank steel");
+    steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                         c.blankElasticity ? new kvMat::IsotropicElasticity : new kvMat::IsotropicElasticity(210e9, pa, 0.3));
+    steel.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
+    steel.addMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity,
+                         c.blankElasticity ? new kvMat::IsotropicThermalConductivity(kvMat::Float, 50.0, wMK)
+                                           : new kvMat::IsotropicThermalConductivity);
+    Nastran d(c.physics, ANALYSIS_STATIC);
+    d.set->dcSet->clear();
+    auto* dc = new CAEDC("Beam", &steel);
+    dc->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+    d.set->dcSet->add(1, dc);
+    writeFile(d.folder / "bar.dat", "old\n");
+    EXPECT_FALSE(d.write()) << d.deck();
+    EXPECT_NE(d.writer.error().find("\"Blank steel\""), std::string::npos) << d.writer.error();
+    EXPECT_NE(d.writer.error().find("\"Beam\""), std::string::npos) << d.writer.error();
+    EXPECT_NE(d.writer.error().find("blank"), std::string::npos) << d.writer.error();
+    EXPECT_EQ(d.deck(), "old\n");
+  }
+  kvMat::MaterialHub::destruct();
+}
+
 TEST(NastranDeck, BulkCardsInSmallFields) {
   std::string text;
   EXPECT_TRUE(FemNastranControl::card({"SPCADD", "100", "1", "2", "3", "4", "5", "6", "7", "8", "9"}, text));
