@@ -56,6 +56,17 @@ FemStudySettings* settingsOf(const ProjectFem& project) {
 FemMeshGroup* meshGroupOf(const ProjectFem& project) {
   return dynamic_cast<FemMeshGroup*>(project.getMeshGroup());
 }
+/// The ids of the parts that are not suppressed. A suppressed part is left out of the solver
+/// mesh: a condition scoped to it and to other parts acts on the others alone, where the deck
+/// would name a part that it does not hold.
+std::vector<unsigned> unsuppressedParts(const ProjectFem& project, const std::vector<unsigned>& ids) {
+  std::vector<unsigned> kept;
+  for (unsigned id : ids) {
+    const Obj::ProjectObject* part = project.get_object(id);
+    if (!part || !part->isSuppressed()) kept.push_back(id);
+  }
+  return kept;
+}
 FemGeometryGroup* geometryOf(const ProjectFem& project) {
   return dynamic_cast<FemGeometryGroup*>(project.getGeometryGroup());
 }
@@ -644,6 +655,7 @@ bool ProjectFemHelper::collect_frontend_dc(kvCAE::CAESet* set) {
                         object->Label.get_value());
         return false;
       }
+      record->setPartIds(unsuppressedParts(*mProject, record->getPartIds()));
       domains.add(object->getObjectId(), record.release());
     }
   }
@@ -755,9 +767,10 @@ bool ProjectFemHelper::collect_frontend_ic(kvCAE::CAESet* set) {
     std::vector<unsigned> parts;
     bool allBodies = false;
     const int scoping = condition->getScopingMethod();
-    if (scoping == 1)
+    if (scoping == 1) {
       condition->getScopedPartIds(parts);
-    else
+      parts = unsuppressedParts(*mProject, parts);
+    } else
       allBodies = scoping == 2;
     std::vector<double> values;
     const int kind = condition->getConditionType();

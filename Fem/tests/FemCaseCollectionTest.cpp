@@ -606,6 +606,27 @@ TEST_F(CaseCollectionTest, RecordsFollowTheModel) {
   EXPECT_TRUE(set->resultPart->timeHistories.at(0)->ids.empty());
 }
 
+// A suppressed part is not in the solver mesh: an initial condition or a body condition scoped
+// to it and to an active part names the active part alone, where the decks named a part that
+// they do not hold (an OpenRadioss part group of a part the starter does not know).
+TEST_F(CaseCollectionTest, ConditionsOnASuppressedAndAnActivePartNameTheActivePartAlone) {
+  settings->Solver.set_value(1L);  // CalculiX
+  Fem::FemPart* hidden = addPart("Hidden");
+  hidden->Suppressed.set_value(true);
+  const std::vector<Obj::ProjectObject*> both{box, hidden};
+  auto* start = addCondition<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
+  start->Geometry.set_values_no_event(both, {"Body1", "Body1"});
+  auto* heat = addCondition<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Heat");
+  heat->Geometry.set_values_no_event(both, {"Body1", "Body1"});
+  ASSERT_TRUE(project->collect_frontend_data()) << errors();
+  kvCAE::CAESet* set = hubCase();
+  const std::vector<unsigned> active{box->getObjectId()};
+  ASSERT_EQ(set->icSet->getICs().count(start->getObjectId()), 1u);
+  EXPECT_EQ(set->icSet->getICs().at(start->getObjectId())->partIds, active);
+  ASSERT_EQ(set->dcSet->getBodyConditions().count(heat->getObjectId()), 1u);
+  EXPECT_EQ(set->dcSet->getBodyConditions().at(heat->getObjectId())->getPartIds(), active);
+}
+
 // The solve part by physics, analysis and solver: constants, modes and the transient monitor.
 TEST_F(CaseCollectionTest, SolveSettingsFollowPhysicsAndSolver) {
   auto* hub = kvUnit::UnitsHub::_pcSingleton;
