@@ -327,3 +327,31 @@ TEST(CaseFile, TellingNumbersAndNamesComeBackBitForBit) {
   for (std::size_t i = 0; i < numbers.size(); ++i)
     EXPECT_EQ(std::bit_cast<std::uint64_t>(entry->values[i]), std::bit_cast<std::uint64_t>(numbers[i])) << i;
 }
+
+TEST(CaseFile, BodyConditionsKeepTheirScope) {
+  // A load on all bodies, one on listed parts and one on neither: each comes back as it was.
+  fs::path dir = scratch("bodyscope");
+  CCaeHub hub;
+  CAESet* set = makeFullCase(5);
+  set->dcSet->getBodyConditions().at(30)->allBodies = true;
+  auto* force = new CAEBodyC(32);
+  force->setCombo(32, "Lift", BC_BODY_FORCE, 0);
+  force->addStep(1, 1.0, {true, true, true}, {0.0, 0.0, 5.0}, kvGph::ConditionStepValue);
+  force->setPartIds({3, 4});
+  set->dcSet->add(32, force);
+  hub.setCAE(5, set);
+  hub.setActiveDocument(5, "Bracket", "CalculiX");
+  ASSERT_TRUE(hub.writeJson((dir / "case.json").string()));
+
+  CCaeHub second;
+  ASSERT_TRUE(second.readInputScript((dir / "case.json").string()));
+  ASSERT_NE(second.getActiveCaeSet(), nullptr);
+  const auto& bodies = second.getActiveCaeSet()->dcSet->getBodyConditions();
+  ASSERT_EQ(bodies.size(), 3u);
+  EXPECT_TRUE(bodies.at(30)->allBodies);
+  EXPECT_TRUE(bodies.at(30)->getPartIds().empty());
+  EXPECT_FALSE(bodies.at(32)->allBodies);
+  EXPECT_EQ(bodies.at(32)->getPartIds(), (std::vector<unsigned>{3, 4}));
+  EXPECT_FALSE(bodies.at(31)->allBodies);
+  EXPECT_TRUE(bodies.at(31)->getPartIds().empty());
+}
