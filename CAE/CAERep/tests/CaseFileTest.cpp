@@ -355,3 +355,30 @@ TEST(CaseFile, BodyConditionsKeepTheirScope) {
   EXPECT_FALSE(bodies.at(31)->allBodies);
   EXPECT_TRUE(bodies.at(31)->getPartIds().empty());
 }
+
+TEST(CaseFile, InletAndOutletRowsKeepTheirVariant) {
+  // The flow decks choose a velocity, pressure or mass-flow opening by the row's variant.
+  fs::path dir = scratch("subtype");
+  CCaeHub hub;
+  CAESet* set = makeFullCase(5);
+  auto* inlet = new CAEBC(80, "In", BC_INLET, 0);
+  inlet->addStep(1, new BCEntry(1.0, std::vector<bool>(6, true), {300, 1e5, 1.2, 2, 0, 0}, kvGph::ConditionStepValue,
+                                static_cast<BCSubType>(3)));
+  set->bcSet->addBC(inlet);
+  auto* outlet = new CAEBC(81, "Out", BC_OUTLET, 0);
+  outlet->addStep(1, new BCEntry(1.0, {true}, {1e5}, kvGph::ConditionStepValue, static_cast<BCSubType>(6)));
+  set->bcSet->addBC(outlet);
+  hub.setCAE(5, set);
+  hub.setActiveDocument(5, "Bracket", "OpenFoam");
+  ASSERT_TRUE(hub.writeJson((dir / "case.json").string()));
+
+  CCaeHub second;
+  ASSERT_TRUE(second.readInputScript((dir / "case.json").string()));
+  ASSERT_NE(second.getActiveCaeSet(), nullptr);
+  const auto& bcs = second.getActiveCaeSet()->bcSet->getBCs();
+  ASSERT_NE(bcs.at(80)->getBCEntry(1), nullptr);
+  ASSERT_NE(bcs.at(81)->getBCEntry(1), nullptr);
+  EXPECT_EQ(static_cast<int>(bcs.at(80)->getBCEntry(1)->subType), 3);
+  EXPECT_EQ(static_cast<int>(bcs.at(81)->getBCEntry(1)->subType), 6);
+  EXPECT_EQ(static_cast<int>(bcs.at(61)->getBCEntry(1)->subType), 0);  // a row without a variant
+}
