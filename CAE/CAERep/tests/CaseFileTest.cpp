@@ -382,3 +382,55 @@ TEST(CaseFile, InletAndOutletRowsKeepTheirVariant) {
   EXPECT_EQ(static_cast<int>(bcs.at(81)->getBCEntry(1)->subType), 6);
   EXPECT_EQ(static_cast<int>(bcs.at(61)->getBCEntry(1)->subType), 0);  // a row without a variant
 }
+
+TEST(CaseFile, ConditionsKeepWhatTheirDeckCardsAreMadeOf) {
+  // A force spread over nodal shares (without them the decks write no load), a remote force on a
+  // shell with its pilot node (the coupling's reference node and its rotations), and a plain
+  // condition: each comes back as it was.
+  fs::path dir = scratch("cards");
+  auto build = [] {
+    CAESet* set = makeFullCase(5);
+    auto* force = new CAEBC(90, "Push", BC_FORCE, 3);
+    force->addStep(1, 1.0, {true, true, true}, {0.0, 0.0, -300.0}, kvGph::ConditionStepValue);
+    force->setNodalValues({{1, 0.25}, {2, 0.5}, {4000000000u, 0.25}}, 1.0);
+    set->bcSet->addBC(force);
+    auto* remote = new CAEBC(91, "Pull", BC_REMOTE_FORCE, 3);
+    remote->addStep(1, 1.0, {true, true, true}, {10.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+    remote->remoteNodeId = 777;
+    remote->onShellBody = true;
+    set->bcSet->addBC(remote);
+    return set;
+  };
+  CCaeHub hub;
+  hub.setCAE(5, build());
+  hub.setActiveDocument(5, "Bracket", "CalculiX");
+  ASSERT_TRUE(hub.writeJson((dir / "case.json").string()));
+
+  CCaeHub second;
+  ASSERT_TRUE(second.readInputScript((dir / "case.json").string()));
+  ASSERT_NE(second.getActiveCaeSet(), nullptr);
+  const auto& bcs = second.getActiveCaeSet()->bcSet->getBCs();
+  std::map<unsigned, double> shares;
+  double total = 0.0;
+  bcs.at(90)->getNodalValues(shares, total);
+  EXPECT_EQ(total, 1.0);
+  EXPECT_EQ(shares, (std::map<unsigned, double>{{1, 0.25}, {2, 0.5}, {4000000000u, 0.25}}));
+  EXPECT_EQ(bcs.at(91)->remoteNodeId, 777);
+  EXPECT_TRUE(bcs.at(91)->onShellBody);
+  EXPECT_EQ(bcs.at(61)->remoteNodeId, 0);
+  EXPECT_FALSE(bcs.at(61)->onShellBody);
+  EXPECT_TRUE(bcs.at(61)->nodalValues.empty());
+}
+
+TEST(CaseFile, NodalSharesThatDoNotMatchTheirNodesAreRefused) {
+  fs::path dir = scratch("shares");
+  const std::string text = R"({"ver":"3.4","active_proj_id":8,"projects":[{"proj_id":8,"proj_type":1,
+    "boundarycondition":{"BCs":[{"obj_id":2,"name":"b","type":3,"nodal_total":1.0,
+      "nodal_nodes":[1,2],"nodal_shares":[0.5]}]}}]})";
+  writeFile(dir / "case.json", text);
+  CCaeHub hub;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(hub.readInputScript((dir / "case.json").string()));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(hub.getCAE(8), nullptr);
+}
