@@ -434,3 +434,31 @@ TEST(CaseFile, NodalSharesThatDoNotMatchTheirNodesAreRefused) {
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(hub.getCAE(8), nullptr);
 }
+
+TEST(CaseFile, PartsKeepTheirElementOrderRigidNodeAndListedConditions) {
+  fs::path dir = scratch("partcards");
+  CCaeHub hub;
+  CAESet* set = makeFullCase(5);
+  auto* rigid = new CAEDC("Block", nullptr);
+  rigid->rigid = true;
+  rigid->rigidBodyNodeId = 4000000001u;
+  rigid->bodyForceIds = {30, 31};
+  rigid->initialConditionIds = {50};
+  set->dcSet->add(6, rigid);
+  set->dcSet->setQuadraticMesh(true);
+  hub.setCAE(5, set);
+  hub.setActiveDocument(5, "Bracket", "Radioss");
+  ASSERT_TRUE(hub.writeJson((dir / "case.json").string()));
+
+  CCaeHub second;
+  ASSERT_TRUE(second.readInputScript((dir / "case.json").string()));
+  ASSERT_NE(second.getActiveCaeSet(), nullptr);
+  const auto& dcs = second.getActiveCaeSet()->dcSet->getDCs();
+  ASSERT_EQ(dcs.size(), 3u);
+  for (const auto& [id, dc] : dcs) EXPECT_TRUE(dc->quadraticMesh) << id;
+  EXPECT_EQ(dcs.at(6)->rigidBodyNodeId, 4000000001u);
+  EXPECT_EQ(dcs.at(6)->bodyForceIds, (std::vector<unsigned>{30, 31}));
+  EXPECT_EQ(dcs.at(6)->initialConditionIds, std::vector<unsigned>{50});
+  EXPECT_EQ(dcs.at(3)->rigidBodyNodeId, 0u);
+  EXPECT_TRUE(dcs.at(3)->bodyForceIds.empty());
+}
