@@ -462,3 +462,35 @@ TEST(CaseFile, PartsKeepTheirElementOrderRigidNodeAndListedConditions) {
   EXPECT_EQ(dcs.at(3)->rigidBodyNodeId, 0u);
   EXPECT_TRUE(dcs.at(3)->bodyForceIds.empty());
 }
+
+TEST(CaseFile, StepsKeepTheirCalculixProcedureAndOption) {
+  fs::path dir = scratch("procedures");
+  CCaeHub hub;
+  CAESet* set = makeFullCase(5);
+  set->solvePart->setAnalysisType({CCX_HEAT_TRANSFER, CCX_STATIC});
+  set->solvePart->setStepOption({CCX_OPTION_NONE, CCX_OPTION_PERTURBATION});
+  hub.setCAE(5, set);
+  hub.setActiveDocument(5, "Bracket", "CalculiX");
+  ASSERT_TRUE(hub.writeJson((dir / "case.json").string()));
+
+  CCaeHub second;
+  ASSERT_TRUE(second.readInputScript((dir / "case.json").string()));
+  ASSERT_NE(second.getActiveCaeSet(), nullptr);
+  const CAESolve& solve = *second.getActiveCaeSet()->solvePart;
+  EXPECT_EQ(solve.getAnalysisTypeByStep(1), CCX_HEAT_TRANSFER);
+  EXPECT_EQ(solve.getAnalysisTypeByStep(2), CCX_STATIC);
+  EXPECT_EQ(solve.getStepOptionByStep(2), CCX_OPTION_PERTURBATION);
+  EXPECT_TRUE(solve.hasThermalFluidCalculation());
+
+  // A procedure this build does not know is refused, not read as a static step.
+  std::string text = readFile(dir / "case.json");
+  const std::size_t at = text.find("\"step_procedures\"");
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t seven = text.find('7', at);
+  text.replace(seven, 1, "9");
+  writeFile(dir / "unknown.json", text);
+  CCaeHub third;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(third.readInputScript((dir / "unknown.json").string()));
+  testing::internal::GetCapturedStdout();
+}
