@@ -33,6 +33,8 @@ Json::Value write(int step, const BCEntry& row, bool flagPerValue) {
     object["value"] = CaseJson::numbers(row.values, "value");
   }
   object["valType"] = static_cast<int>(row.valType);
+  // The variant of an inlet or outlet row; only when given, so other rows are written as before.
+  if (row.subType != BC_SUBTYPE_NONE) object["sub_type"] = static_cast<int>(row.subType);
   object["time"] = CaseJson::number(row.time, "time");
   return object;
 }
@@ -53,7 +55,9 @@ BCEntry* read(const Json::Value& object, int& step) {
   if (type != kvGph::TableStepValue && type != kvGph::ConditionStepValue)
     throw CaseFileError("case file member \"valType\" holds an unknown kind");
   double time = CaseJson::getDouble(object, "time");
-  return new BCEntry(time, flags, values, static_cast<kvGph::LoadStepValueType>(type));
+  const std::int32_t sub = CaseJson::getInt(object, "sub_type");
+  return new BCEntry(time, flags, values, static_cast<kvGph::LoadStepValueType>(type),
+                     static_cast<BCSubType>(sub));
 }
 
 }  // namespace StepRows

@@ -134,6 +134,21 @@ void CAEBC::write(Json::Value& object) {
   for (const auto& [step, row] : steps)
     if (row) rows.append(StepRows::write(step, *row, false));
   if (!rows.empty()) object["steps"] = rows;
+  // What the deck cards of the condition are made of beside its rows: the shell scope (rotations
+  // and couplings), the pilot node of a remote load and the nodal shares a load is spread by.
+  // Each only when set, so a file without them reads as before.
+  if (onShellBody) object["on_shell"] = true;
+  if (remoteNodeId != 0) object["remote_node"] = remoteNodeId;
+  if (nodalTotal != 0.0 || !nodalValues.empty()) {
+    object["nodal_total"] = CaseJson::number(nodalTotal, "nodal_total");
+    Json::Value nodes(Json::arrayValue), shares(Json::arrayValue);
+    for (const auto& [node, share] : nodalValues) {
+      nodes.append(node);
+      shares.append(CaseJson::number(share, "nodal_shares"));
+    }
+    object["nodal_nodes"] = nodes;
+    object["nodal_shares"] = shares;
+  }
 }
 
 void CAEBC::read(Json::Value& object) {
@@ -148,6 +163,16 @@ void CAEBC::read(Json::Value& object) {
     BCEntry* row = StepRows::read(element, step);
     addStep(static_cast<unsigned>(step), row);
   }
+  onShellBody = CaseJson::getBool(object, "on_shell");
+  remoteNodeId = CaseJson::getInt(object, "remote_node");
+  if (remoteNodeId < 0) throw CaseFileError("case file member \"remote_node\" is negative");
+  nodalTotal = CaseJson::getDouble(object, "nodal_total");
+  std::vector<std::uint32_t> nodes = CaseJson::getUInts(object, "nodal_nodes");
+  std::vector<double> shares = CaseJson::getDoubles(object, "nodal_shares");
+  if (nodes.size() != shares.size())
+    throw CaseFileError("the nodal shares of a boundary condition do not match its nodes");
+  nodalValues.clear();
+  for (std::size_t i = 0; i < nodes.size(); ++i) nodalValues[nodes[i]] = shares[i];
 }
 
 }  // namespace kvCAE

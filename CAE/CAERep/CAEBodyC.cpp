@@ -110,6 +110,10 @@ void CAEBodyC::write(Json::Value& object) {
   object["type"] = static_cast<int>(type);
   if (!doubleData.empty()) object["double_data"] = CaseJson::numbers(doubleData, "double_data");
   object["xyz"] = CaseJson::numbers(std::vector<double>(xyz.begin(), xyz.end()), "xyz");
+  // The scope travels with the condition, or a load on some bodies or on all of them comes back
+  // as a load on none. Both only when set, so a file without them reads as before.
+  for (unsigned p : partIds) object["parts"].append(p);
+  if (allBodies) object["all_bodies"] = true;
   Json::Value rows(Json::arrayValue);
   for (const auto& [step, row] : steps)
     if (row) rows.append(StepRows::write(step, *row, true));
@@ -126,6 +130,9 @@ void CAEBodyC::read(Json::Value& object) {
   doubleData = CaseJson::getDoubles(object, "double_data");
   std::vector<double> coordinates = CaseJson::getDoubles(object, "xyz");
   if (coordinates.size() == 6) std::copy(coordinates.begin(), coordinates.end(), xyz.begin());
+  std::vector<std::uint32_t> parts = CaseJson::getUInts(object, "parts");
+  partIds.assign(parts.begin(), parts.end());
+  allBodies = CaseJson::getBool(object, "all_bodies");
   for (const Json::Value& element : CaseJson::arrayMember(object, "steps")) {
     int step = 0;
     BCEntry* row = StepRows::read(element, step);

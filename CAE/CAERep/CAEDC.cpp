@@ -177,6 +177,13 @@ void CAEDC::write(Json::Value& object) {
     object["section_id"] = crossSectionId;
   }
   object["rigid"] = rigid;
+  // What the part's deck cards are made of beside its kind: the element order, the main node of
+  // a rigid body and the body forces and initial conditions listed on the part. Each only when
+  // set, so a file without them reads as before.
+  if (quadraticMesh) object["quadratic"] = true;
+  if (rigidBodyNodeId != 0) object["rigid_node"] = rigidBodyNodeId;
+  for (unsigned b : bodyForceIds) object["body_forces"].append(b);
+  for (unsigned i : initialConditionIds) object["initial_conditions"].append(i);
 }
 
 void CAEDC::read(Json::Value& object) {
@@ -195,6 +202,12 @@ void CAEDC::read(Json::Value& object) {
   rigid = getBool(object, "rigid");
   recordedMaterialId = getUInt(object, "mat_id");
   recordedMaterialName = getString(object, "mat_name");
+  quadraticMesh = getBool(object, "quadratic");
+  rigidBodyNodeId = getUInt(object, "rigid_node");
+  std::vector<std::uint32_t> forces = getUInts(object, "body_forces");
+  bodyForceIds.assign(forces.begin(), forces.end());
+  std::vector<std::uint32_t> initials = getUInts(object, "initial_conditions");
+  initialConditionIds.assign(initials.begin(), initials.end());
 }
 
 }  // namespace kvCAE

@@ -309,6 +309,10 @@ void CAESolve::write(Json::Value& object) {
   sub["time_steps"].append(number(substeps.minimumTimeStep, "time_steps"));
   sub["time_steps"].append(number(substeps.maximumTimeStep, "time_steps"));
   s["substeps"] = sub;
+  // The CalculiX option and procedure of each step (a heat-transfer step, a perturbation);
+  // only when given, so a case without them is written as before.
+  for (eCalculixStepOption o : stepOptions) s["step_options"].append(static_cast<int>(o));
+  for (eCalculixAnalysisType t : stepProcedures) s["step_procedures"].append(static_cast<int>(t));
   object["solve"] = s;
 }
 
@@ -370,6 +374,15 @@ void CAESolve::read(Json::Value& object) {
     if (!validSubsteps(sub)) throw CaseFileError("the case's substep rules are not valid");
   }
 
+  auto kinds = [&s](const char* key, std::uint32_t maximum) {
+    std::vector<std::uint32_t> values = getUInts(s, key);
+    for (std::uint32_t v : values)
+      if (v > maximum) throw CaseFileError(std::string("case file member \"") + key + "\" holds an unknown kind");
+    return values;
+  };
+  const std::vector<std::uint32_t> options = kinds("step_options", CCX_OPTION_SHOCK_SMOOTHING);
+  const std::vector<std::uint32_t> procedures = kinds("step_procedures", CCX_CFD);
+
   const unsigned iterations = getUInt(s, "n_iterations");
   const double tolerance = getDouble(s, "residual_thold");
   const bool large = getBool(s, "large_deflection");
@@ -398,6 +411,10 @@ void CAESolve::read(Json::Value& object) {
   lanczosMaxIterations = lanczosMax;
   startMode = first;
   endMode = last;
+  stepOptions.clear();
+  for (std::uint32_t o : options) stepOptions.push_back(static_cast<eCalculixStepOption>(o));
+  stepProcedures.clear();
+  for (std::uint32_t t : procedures) stepProcedures.push_back(static_cast<eCalculixAnalysisType>(t));
 }
 
 }  // namespace kvCAE

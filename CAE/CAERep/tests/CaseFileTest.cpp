@@ -327,3 +327,170 @@ TEST(CaseFile, TellingNumbersAndNamesComeBackBitForBit) {
   for (std::size_t i = 0; i < numbers.size(); ++i)
     EXPECT_EQ(std::bit_cast<std::uint64_t>(entry->values[i]), std::bit_cast<std::uint64_t>(numbers[i])) << i;
 }
+
+TEST(CaseFile, BodyConditionsKeepTheirScope) {
+  // A load on all bodies, one on listed parts and one on neither: each comes back as it was.
+  fs::path dir = scratch("bodyscope");
+  CCaeHub hub;
+  CAESet* set = makeFullCase(5);
+  set->dcSet->getBodyConditions().at(30)->allBodies = true;
+  auto* force = new CAEBodyC(32);
+  force->setCombo(32, "Lift", BC_BODY_FORCE, 0);
+  force->addStep(1, 1.0, {true, true, true}, {0.0, 0.0, 5.0}, kvGph::ConditionStepValue);
+  force->setPartIds({3, 4});
+  set->dcSet->add(32, force);
+  hub.setCAE(5, set);
+  hub.setActiveDocument(5, "Bracket", "CalculiX");
+  ASSERT_TRUE(hub.writeJson((dir / "case.json").string()));
+
+  CCaeHub second;
+  ASSERT_TRUE(second.readInputScript((dir / "case.json").string()));
+  ASSERT_NE(second.getActiveCaeSet(), nullptr);
+  const auto& bodies = second.getActiveCaeSet()->dcSet->getBodyConditions();
+  ASSERT_EQ(bodies.size(), 3u);
+  EXPECT_TRUE(bodies.at(30)->allBodies);
+  EXPECT_TRUE(bodies.at(30)->getPartIds().empty());
+  EXPECT_FALSE(bodies.at(32)->allBodies);
+  EXPECT_EQ(bodies.at(32)->getPartIds(), (std::vector<unsigned>{3, 4}));
+  EXPECT_FALSE(bodies.at(31)->allBodies);
+  EXPECT_TRUE(bodies.at(31)->getPartIds().empty());
+}
+
+TEST(CaseFile, InletAndOutletRowsKeepTheirVariant) {
+  // The flow decks choose a velocity, pressure or mass-flow opening by the row's variant.
+  fs::path dir = scratch("subtype");
+  CCaeHub hub;
+  CAESet* set = makeFullCase(5);
+  auto* inlet = new CAEBC(80, "In", BC_INLET, 0);
+  inlet->addStep(1, new BCEntry(1.0, std::vector<bool>(6, true), {300, 1e5, 1.2, 2, 0, 0}, kvGph::ConditionStepValue,
+                                static_cast<BCSubType>(3)));
+  set->bcSet->addBC(inlet);
+  auto* outlet = new CAEBC(81, "Out", BC_OUTLET, 0);
+  outlet->addStep(1, new BCEntry(1.0, {true}, {1e5}, kvGph::ConditionStepValue, static_cast<BCSubType>(6)));
+  set->bcSet->addBC(outlet);
+  hub.setCAE(5, set);
+  hub.setActiveDocument(5, "Bracket", "OpenFoam");
+  ASSERT_TRUE(hub.writeJson((dir / "case.json").string()));
+
+  CCaeHub second;
+  ASSERT_TRUE(second.readInputScript((dir / "case.json").string()));
+  ASSERT_NE(second.getActiveCaeSet(), nullptr);
+  const auto& bcs = second.getActiveCaeSet()->bcSet->getBCs();
+  ASSERT_NE(bcs.at(80)->getBCEntry(1), nullptr);
+  ASSERT_NE(bcs.at(81)->getBCEntry(1), nullptr);
+  EXPECT_EQ(static_cast<int>(bcs.at(80)->getBCEntry(1)->subType), 3);
+  EXPECT_EQ(static_cast<int>(bcs.at(81)->getBCEntry(1)->subType), 6);
+  EXPECT_EQ(static_cast<int>(bcs.at(61)->getBCEntry(1)->subType), 0);  // a row without a variant
+}
+
+TEST(CaseFile, ConditionsKeepWhatTheirDeckCardsAreMadeOf) {
+  // A force spread over nodal shares (without them the decks write no load), a remote force on a
+  // shell with its pilot node (the coupling's reference node and its rotations), and a plain
+  // condition: each comes back as it was.
+  fs::path dir = scratch("cards");
+  auto build = [] {
+    CAESet* set = makeFullCase(5);
+    auto* force = new CAEBC(90, "Push", BC_FORCE, 3);
+    force->addStep(1, 1.0, {true, true, true}, {0.0, 0.0, -300.0}, kvGph::ConditionStepValue);
+    force->setNodalValues({{1, 0.25}, {2, 0.5}, {4000000000u, 0.25}}, 1.0);
+    set->bcSet->addBC(force);
+    auto* remote = new CAEBC(91, "Pull", BC_REMOTE_FORCE, 3);
+    remote->addStep(1, 1.0, {true, true, true}, {10.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+    remote->remoteNodeId = 777;
+    remote->onShellBody = true;
+    set->bcSet->addBC(remote);
+    return set;
+  };
+  CCaeHub hub;
+  hub.setCAE(5, build());
+  hub.setActiveDocument(5, "Bracket", "CalculiX");
+  ASSERT_TRUE(hub.writeJson((dir / "case.json").string()));
+
+  CCaeHub second;
+  ASSERT_TRUE(second.readInputScript((dir / "case.json").string()));
+  ASSERT_NE(second.getActiveCaeSet(), nullptr);
+  const auto& bcs = second.getActiveCaeSet()->bcSet->getBCs();
+  std::map<unsigned, double> shares;
+  double total = 0.0;
+  bcs.at(90)->getNodalValues(shares, total);
+  EXPECT_EQ(total, 1.0);
+  EXPECT_EQ(shares, (std::map<unsigned, double>{{1, 0.25}, {2, 0.5}, {4000000000u, 0.25}}));
+  EXPECT_EQ(bcs.at(91)->remoteNodeId, 777);
+  EXPECT_TRUE(bcs.at(91)->onShellBody);
+  EXPECT_EQ(bcs.at(61)->remoteNodeId, 0);
+  EXPECT_FALSE(bcs.at(61)->onShellBody);
+  EXPECT_TRUE(bcs.at(61)->nodalValues.empty());
+}
+
+TEST(CaseFile, NodalSharesThatDoNotMatchTheirNodesAreRefused) {
+  fs::path dir = scratch("shares");
+  const std::string text = R"({"ver":"3.4","active_proj_id":8,"projects":[{"proj_id":8,"proj_type":1,
+    "boundarycondition":{"BCs":[{"obj_id":2,"name":"b","type":3,"nodal_total":1.0,
+      "nodal_nodes":[1,2],"nodal_shares":[0.5]}]}}]})";
+  writeFile(dir / "case.json", text);
+  CCaeHub hub;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(hub.readInputScript((dir / "case.json").string()));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(hub.getCAE(8), nullptr);
+}
+
+TEST(CaseFile, PartsKeepTheirElementOrderRigidNodeAndListedConditions) {
+  fs::path dir = scratch("partcards");
+  CCaeHub hub;
+  CAESet* set = makeFullCase(5);
+  auto* rigid = new CAEDC("Block", nullptr);
+  rigid->rigid = true;
+  rigid->rigidBodyNodeId = 4000000001u;
+  rigid->bodyForceIds = {30, 31};
+  rigid->initialConditionIds = {50};
+  set->dcSet->add(6, rigid);
+  set->dcSet->setQuadraticMesh(true);
+  hub.setCAE(5, set);
+  hub.setActiveDocument(5, "Bracket", "Radioss");
+  ASSERT_TRUE(hub.writeJson((dir / "case.json").string()));
+
+  CCaeHub second;
+  ASSERT_TRUE(second.readInputScript((dir / "case.json").string()));
+  ASSERT_NE(second.getActiveCaeSet(), nullptr);
+  const auto& dcs = second.getActiveCaeSet()->dcSet->getDCs();
+  ASSERT_EQ(dcs.size(), 3u);
+  for (const auto& [id, dc] : dcs) EXPECT_TRUE(dc->quadraticMesh) << id;
+  EXPECT_EQ(dcs.at(6)->rigidBodyNodeId, 4000000001u);
+  EXPECT_EQ(dcs.at(6)->bodyForceIds, (std::vector<unsigned>{30, 31}));
+  EXPECT_EQ(dcs.at(6)->initialConditionIds, std::vector<unsigned>{50});
+  EXPECT_EQ(dcs.at(3)->rigidBodyNodeId, 0u);
+  EXPECT_TRUE(dcs.at(3)->bodyForceIds.empty());
+}
+
+TEST(CaseFile, StepsKeepTheirCalculixProcedureAndOption) {
+  fs::path dir = scratch("procedures");
+  CCaeHub hub;
+  CAESet* set = makeFullCase(5);
+  set->solvePart->setAnalysisType({CCX_HEAT_TRANSFER, CCX_STATIC});
+  set->solvePart->setStepOption({CCX_OPTION_NONE, CCX_OPTION_PERTURBATION});
+  hub.setCAE(5, set);
+  hub.setActiveDocument(5, "Bracket", "CalculiX");
+  ASSERT_TRUE(hub.writeJson((dir / "case.json").string()));
+
+  CCaeHub second;
+  ASSERT_TRUE(second.readInputScript((dir / "case.json").string()));
+  ASSERT_NE(second.getActiveCaeSet(), nullptr);
+  const CAESolve& solve = *second.getActiveCaeSet()->solvePart;
+  EXPECT_EQ(solve.getAnalysisTypeByStep(1), CCX_HEAT_TRANSFER);
+  EXPECT_EQ(solve.getAnalysisTypeByStep(2), CCX_STATIC);
+  EXPECT_EQ(solve.getStepOptionByStep(2), CCX_OPTION_PERTURBATION);
+  EXPECT_TRUE(solve.hasThermalFluidCalculation());
+
+  // A procedure this build does not know is refused, not read as a static step.
+  std::string text = readFile(dir / "case.json");
+  const std::size_t at = text.find("\"step_procedures\"");
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t seven = text.find('7', at);
+  text.replace(seven, 1, "9");
+  writeFile(dir / "unknown.json", text);
+  CCaeHub third;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(third.readInputScript((dir / "unknown.json").string()));
+  testing::internal::GetCapturedStdout();
+}
