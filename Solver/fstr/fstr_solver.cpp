@@ -586,6 +586,13 @@ FstrStatus loads(FstrRun& run, int step, const std::vector<Material>& mats, Vec&
         const double rho = t == "GRAV" ? mats[std::size_t(e.section)].rho : 1.0;
         if (t == "GRAV" && !mats[std::size_t(e.section)].has_density)
           return stop(kExitSetup, "### Error: gravity on material " + mats[std::size_t(e.section)].name + ", which has no density");
+        // A density of 0 or below would give a part no weight or make gravity lift it.
+        if (t == "GRAV" && !(rho > 0)) {
+          char b[64];
+          std::snprintf(b, sizeof(b), "%g", rho);
+          return stop(kExitSetup, "### Error: gravity on material " + mats[std::size_t(e.section)].name + ", whose density " + b +
+                                      " is not positive");
+        }
         for (const fstr::GaussPoint& g : fstr::mass_rule(e.type)) {
           jacobian(mesh, e, g.xi, j);
           for (std::size_t a = 0; a < e.nodes.size(); ++a)

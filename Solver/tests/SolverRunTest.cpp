@@ -630,6 +630,17 @@ TEST(SolverRun, GravityPullsWithItsMagnitudeAlongItsDirection) {
   const Viraz::LaunchResult r = runSolver(dir);
   EXPECT_EQ(r.exitCode, 5) << r.output;
   EXPECT_NE(r.output.find("!DLOAD GRAV of ALL: the direction 0, 0, 0 has no length"), std::string::npos) << r.output;
+  // A density of 0 or below gives no weight or one that lifts the part: refused, naming the material.
+  for (const std::string density : {"-1e-09", "0"}) {
+    SCOPED_TRACE(density);
+    const std::string d = makeCase("gravity-density", "!SOLUTION, TYPE=STATIC\n!BOUNDARY\n X0, 1, 3, 0.0\n!DLOAD\n ALL, GRAV, 1e9, 0, 0, -1\n"
+                                   "!MATERIAL, NAME=M\n!ELASTIC\n 1000, 0.25\n!DENSITY\n " + density + "\n!END\n",
+                                   barMesh(2, 1, 1, 2.0, false));
+    const Viraz::LaunchResult g = runSolver(d);
+    EXPECT_EQ(g.exitCode, 5) << g.output;
+    EXPECT_NE(g.output.find("gravity on material M, whose density " + std::string(density == "0" ? "0" : "-1e-09") + " is not positive"),
+              std::string::npos) << g.output;
+  }
 }
 
 TEST(SolverRun, ControlDataAndNamesFromTheControlFiles) {
