@@ -694,10 +694,11 @@ void principal(const double* s, double shear, double* out) {
   out[2] = v[0];
 }
 
+// An item of !OUTPUT_RES switches that item on or off; the items it does not name keep their
+// defaults, so that turning one item off or an extra one on loses none of the others.
 bool output_on(const FstrControl& c, const std::string& key, bool fallback) {
-  if (c.output_res.empty()) return fallback;
   const auto it = c.output_res.find(key);
-  return it == c.output_res.end() ? false : it->second;
+  return it == c.output_res.end() ? fallback : it->second;
 }
 
 // Nested-dissection ordering (METIS) alone: CHOLMOD's default of trying several orderings costs

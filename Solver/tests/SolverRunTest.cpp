@@ -643,6 +643,32 @@ TEST(SolverRun, GravityPullsWithItsMagnitudeAlongItsDirection) {
   }
 }
 
+// !OUTPUT_RES switches the items it names; the others keep their defaults (displacements,
+// reactions, nodal strains, stresses and Mises stresses on, principal values off).
+TEST(SolverRun, OutputItemsSwitchOnlyWhatTheyName) {
+  struct Case {
+    std::string items;
+    std::set<std::string> present, absent;
+  };
+  const std::vector<Case> cases = {
+      {"", {"U", "RFX", "EPS00", "SIG00", "SIGVM"}, {"PSIG0", "PEPS0"}},
+      {"NMISES, OFF\n", {"U", "RFX", "EPS00", "SIG00"}, {"SIGVM", "PSIG0"}},
+      {"PRINC_NSTRESS, ON\n", {"U", "RFX", "EPS00", "SIG00", "SIGVM", "PSIG0"}, {"PEPS0"}},
+      {"DISP, ON\nREACTION, OFF\nNSTRAIN, OFF\n", {"U", "SIG00", "SIGVM"}, {"RFX", "EPS00"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.items);
+    std::string deck = staticDeck();
+    if (!c.items.empty()) deck.replace(deck.find("!SOLUTION"), 0, "!OUTPUT_RES\n" + c.items);
+    const std::string dir = makeCase("output-items", deck);
+    const Viraz::LaunchResult r = runSolver(dir);
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    const ResultFile res = readResult(dir + "/file_rst.0.1");
+    for (const std::string& name : c.present) EXPECT_TRUE(res.values.count(name)) << name;
+    for (const std::string& name : c.absent) EXPECT_FALSE(res.values.count(name)) << name;
+  }
+}
+
 TEST(SolverRun, ControlDataAndNamesFromTheControlFiles) {
   HecmwCtrlData d;
   std::string error;
