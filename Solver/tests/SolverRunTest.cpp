@@ -669,6 +669,38 @@ TEST(SolverRun, OutputItemsSwitchOnlyWhatTheyName) {
   }
 }
 
+// A node that belongs to no element has no stiffness or conductivity: the run names it, where it
+// was reported as a model not supported enough. Held at all its degrees of freedom, it solves.
+TEST(SolverRun, ANodeOfNoElementIsNamed) {
+  struct Case {
+    std::string name, deck;
+    bool thermal;
+    int code;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"static", "!SOLUTION, TYPE=STATIC\n!BOUNDARY\n X0, 1, 3, 0.0\n!CLOAD\n X1, 1, 1.0\n", false, 7,
+       "node 99 belongs to no element and its degree of freedom 1 is free"},
+      {"static-held", "!SOLUTION, TYPE=STATIC\n!BOUNDARY\n X0, 1, 3, 0.0\n!BOUNDARY\n 99, 1, 3, 0.0\n!CLOAD\n X1, 1, 1.0\n", false, 0, ""},
+      {"eigen", "!SOLUTION, TYPE=EIGEN\n!EIGEN\n 3, 1e-8, 60\n!BOUNDARY\n X0, 1, 3, 0.0\n", false, 7,
+       "node 99 belongs to no element and its degree of freedom 1 is free"},
+      {"heat", "!SOLUTION, TYPE=HEAT\n!HEAT\n 0.0\n!FIXTEMP\n X0, 100\n!CFLUX\n X1, 1.0\n", true, 7,
+       "node 99 belongs to no element and has no fixed temperature"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string mesh = barMesh(2, 1, 1, 2.0, c.thermal);
+    mesh.replace(mesh.find("!ELEMENT"), 0, "99, 5.0, 5.0, 5.0\n");
+    const std::string dir = makeCase("lone-node", c.deck + "!END\n", mesh);
+    const Viraz::LaunchResult r = runSolver(dir);
+    ASSERT_TRUE(r.exited) << r.output;
+    EXPECT_EQ(r.exitCode, c.code) << r.output;
+    if (!c.message.empty()) {
+      EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
+  }
+}
+
 TEST(SolverRun, ControlDataAndNamesFromTheControlFiles) {
   HecmwCtrlData d;
   std::string error;
