@@ -701,6 +701,21 @@ TEST(SolverRun, ANodeOfNoElementIsNamed) {
   }
 }
 
+// An element takes the material of one section: one that two sections claim is refused, naming
+// the element and both groups, where the later section replaced the earlier one unseen.
+TEST(SolverRun, AnElementInTwoSectionsIsRefused) {
+  std::string mesh = barMesh(2, 1, 1, 2.0, false);
+  mesh.replace(mesh.find("!END"), 0,
+               "!MATERIAL, NAME=SOFT, ITEM=2\n!ITEM=1, SUBITEM=2\n1.0, 0.25\n!ITEM=2, SUBITEM=1\n1e-09\n"
+               "!EGROUP, EGRP=SOFTPART\n2\n!SECTION, TYPE=SOLID, EGRP=SOFTPART, MATERIAL=SOFT\n");
+  const std::string dir =
+      makeCase("two-sections", "!SOLUTION, TYPE=STATIC\n!BOUNDARY\n X0, 1, 3, 0.0\n!CLOAD\n X1, 1, 1.0\n!END\n", mesh);
+  const Viraz::LaunchResult r = runSolver(dir);
+  ASSERT_TRUE(r.exited) << r.output;
+  EXPECT_EQ(r.exitCode, 4) << r.output;
+  EXPECT_NE(r.output.find("element 2 is in the sections of E and SOFTPART"), std::string::npos) << r.output;
+}
+
 TEST(SolverRun, ControlDataAndNamesFromTheControlFiles) {
   HecmwCtrlData d;
   std::string error;
