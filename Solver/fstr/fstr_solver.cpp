@@ -586,6 +586,13 @@ FstrStatus loads(FstrRun& run, int step, const std::vector<Material>& mats, Vec&
         const double rho = t == "GRAV" ? mats[std::size_t(e.section)].rho : 1.0;
         if (t == "GRAV" && !mats[std::size_t(e.section)].has_density)
           return stop(kExitSetup, "### Error: gravity on material " + mats[std::size_t(e.section)].name + ", which has no density");
+        // A density of 0 or below would give a part no weight or make gravity lift it.
+        if (t == "GRAV" && !(rho > 0)) {
+          char b[64];
+          std::snprintf(b, sizeof(b), "%g", rho);
+          return stop(kExitSetup, "### Error: gravity on material " + mats[std::size_t(e.section)].name + ", whose density " + b +
+                                      " is not positive");
+        }
         for (const fstr::GaussPoint& g : fstr::mass_rule(e.type)) {
           jacobian(mesh, e, g.xi, j);
           for (std::size_t a = 0; a < e.nodes.size(); ++a)
@@ -687,10 +694,11 @@ void principal(const double* s, double shear, double* out) {
   out[2] = v[0];
 }
 
+// An item of !OUTPUT_RES switches that item on or off; the items it does not name keep their
+// defaults, so that turning one item off or an extra one on loses none of the others.
 bool output_on(const FstrControl& c, const std::string& key, bool fallback) {
-  if (c.output_res.empty()) return fallback;
   const auto it = c.output_res.find(key);
-  return it == c.output_res.end() ? false : it->second;
+  return it == c.output_res.end() ? fallback : it->second;
 }
 
 // Nested-dissection ordering (METIS) alone: CHOLMOD's default of trying several orderings costs
@@ -719,6 +727,22 @@ FstrStatus factor(Solver& solver, const SpMat& A, const std::string& what, const
     std::snprintf(b, sizeof(b), "%.3E", ratio);
     return stop(kExitNumerical, "### Error: the " + what + " matrix is singular (" + hint +
                                     "; smallest pivot ratio " + b + ")");
+  }
+  return FstrStatus();
+}
+
+// A free degree of freedom without any stiffness (a node that no element, spring or film
+// reaches) leaves the matrix singular; it is named, rather than reported as a model that is not
+// supported enough.
+FstrStatus check_connected(const FstrRun& run, const Reduced& r, int dofsPerNode) {
+  const Vec diag = r.Kff.diagonal();
+  for (std::size_t d = 0; d < r.eq.size(); ++d) {
+    if (r.eq[d] < 0 || diag[r.eq[d]] != 0) continue;
+    const long long id = run.mesh.node_id[d / std::size_t(dofsPerNode)];
+    std::string what = "node " + std::to_string(id) + " belongs to no element";
+    if (dofsPerNode > 1) what += " and its degree of freedom " + std::to_string(d % std::size_t(dofsPerNode) + 1) + " is free";
+    else what += " and has no fixed temperature";
+    return stop(kExitNumerical, "### Error: " + what + ": constrain the node or remove it from the mesh");
   }
   return FstrStatus();
 }
@@ -841,6 +865,7 @@ FstrStatus fstr_solve_static(FstrRun& run) {
     reduce(K, fixed, f, r);
     phase(run, "assembly and constraints", t0);
     std::vector<double> u(ndof, 0.0);
+    if (FstrStatus s = check_connected(run, r, 3); !s.ok()) return s;
     if (r.neq > 0) {
       Solver solver;
       if (FstrStatus s = factor(solver, r.Kff, "stiffness", "the model is not supported enough: a part can move or turn freely, or parts are joined only at a node or an edge");
@@ -959,6 +984,7 @@ FstrStatus fstr_solve_eigen(FstrRun& run) {
   Reduced rk, rm;
   reduce(Kfull, fixed, Vec::Zero(Eigen::Index(ndof)), rk);
   reduce(Mfull, fixed, Vec::Zero(Eigen::Index(ndof)), rm);
+  if (FstrStatus s = check_connected(run, rk, 3); !s.ok()) return s;
   const int n = rk.neq;
   const int nev = std::min(run.ctrl.nget, n - 1);
   if (nev < 1) return stop(kExitSetup, "### Error: the model has too few free degrees of freedom for an eigenvalue analysis");
@@ -1201,6 +1227,7 @@ FstrStatus fstr_solve_heat(FstrRun& run) {
     K.setFromTriplets(t.begin(), t.end());
     Reduced r;
     reduce(K, fixed, q, r);
+    if (FstrStatus s = check_connected(run, r, 1); !s.ok()) return s;
     std::vector<double> next(nn);
     if (r.neq > 0) {
       Solver solver;

@@ -308,7 +308,16 @@ bool hecmw_read_entire_mesh(const std::vector<std::string>& files, HecmwMesh& me
       error = "HECMW-IO-HEC-E0002: Invalid mesh data(2) (section of the unknown material " + sec.material + ")";
       return false;
     }
-    for (int e : g->second) mesh.elements[std::size_t(e)].section = int(s);
+    for (int e : g->second) {
+      HecmwElement& el = mesh.elements[std::size_t(e)];
+      // An element takes one material: a second section of it would replace the first unseen.
+      if (el.section >= 0 && el.section != int(s)) {
+        error = "HECMW-IO-HEC-E0002: Invalid mesh data(2) (element " + std::to_string(el.id) + " is in the sections of " +
+                mesh.sections[std::size_t(el.section)].egrp + " and " + sec.egrp + ")";
+        return false;
+      }
+      el.section = int(s);
+    }
   }
   return true;
 }

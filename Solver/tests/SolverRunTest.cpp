@@ -630,6 +630,90 @@ TEST(SolverRun, GravityPullsWithItsMagnitudeAlongItsDirection) {
   const Viraz::LaunchResult r = runSolver(dir);
   EXPECT_EQ(r.exitCode, 5) << r.output;
   EXPECT_NE(r.output.find("!DLOAD GRAV of ALL: the direction 0, 0, 0 has no length"), std::string::npos) << r.output;
+  // A density of 0 or below gives no weight or one that lifts the part: refused, naming the material.
+  for (const std::string density : {"-1e-09", "0"}) {
+    SCOPED_TRACE(density);
+    const std::string d = makeCase("gravity-density", "!SOLUTION, TYPE=STATIC\n!BOUNDARY\n X0, 1, 3, 0.0\n!DLOAD\n ALL, GRAV, 1e9, 0, 0, -1\n"
+                                   "!MATERIAL, NAME=M\n!ELASTIC\n 1000, 0.25\n!DENSITY\n " + density + "\n!END\n",
+                                   barMesh(2, 1, 1, 2.0, false));
+    const Viraz::LaunchResult g = runSolver(d);
+    EXPECT_EQ(g.exitCode, 5) << g.output;
+    EXPECT_NE(g.output.find("gravity on material M, whose density " + std::string(density == "0" ? "0" : "-1e-09") + " is not positive"),
+              std::string::npos) << g.output;
+  }
+}
+
+// !OUTPUT_RES switches the items it names; the others keep their defaults (displacements,
+// reactions, nodal strains, stresses and Mises stresses on, principal values off).
+TEST(SolverRun, OutputItemsSwitchOnlyWhatTheyName) {
+  struct Case {
+    std::string items;
+    std::set<std::string> present, absent;
+  };
+  const std::vector<Case> cases = {
+      {"", {"U", "RFX", "EPS00", "SIG00", "SIGVM"}, {"PSIG0", "PEPS0"}},
+      {"NMISES, OFF\n", {"U", "RFX", "EPS00", "SIG00"}, {"SIGVM", "PSIG0"}},
+      {"PRINC_NSTRESS, ON\n", {"U", "RFX", "EPS00", "SIG00", "SIGVM", "PSIG0"}, {"PEPS0"}},
+      {"DISP, ON\nREACTION, OFF\nNSTRAIN, OFF\n", {"U", "SIG00", "SIGVM"}, {"RFX", "EPS00"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.items);
+    std::string deck = staticDeck();
+    if (!c.items.empty()) deck.replace(deck.find("!SOLUTION"), 0, "!OUTPUT_RES\n" + c.items);
+    const std::string dir = makeCase("output-items", deck);
+    const Viraz::LaunchResult r = runSolver(dir);
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    const ResultFile res = readResult(dir + "/file_rst.0.1");
+    for (const std::string& name : c.present) EXPECT_TRUE(res.values.count(name)) << name;
+    for (const std::string& name : c.absent) EXPECT_FALSE(res.values.count(name)) << name;
+  }
+}
+
+// A node that belongs to no element has no stiffness or conductivity: the run names it, where it
+// was reported as a model not supported enough. Held at all its degrees of freedom, it solves.
+TEST(SolverRun, ANodeOfNoElementIsNamed) {
+  struct Case {
+    std::string name, deck;
+    bool thermal;
+    int code;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"static", "!SOLUTION, TYPE=STATIC\n!BOUNDARY\n X0, 1, 3, 0.0\n!CLOAD\n X1, 1, 1.0\n", false, 7,
+       "node 99 belongs to no element and its degree of freedom 1 is free"},
+      {"static-held", "!SOLUTION, TYPE=STATIC\n!BOUNDARY\n X0, 1, 3, 0.0\n!BOUNDARY\n 99, 1, 3, 0.0\n!CLOAD\n X1, 1, 1.0\n", false, 0, ""},
+      {"eigen", "!SOLUTION, TYPE=EIGEN\n!EIGEN\n 3, 1e-8, 60\n!BOUNDARY\n X0, 1, 3, 0.0\n", false, 7,
+       "node 99 belongs to no element and its degree of freedom 1 is free"},
+      {"heat", "!SOLUTION, TYPE=HEAT\n!HEAT\n 0.0\n!FIXTEMP\n X0, 100\n!CFLUX\n X1, 1.0\n", true, 7,
+       "node 99 belongs to no element and has no fixed temperature"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string mesh = barMesh(2, 1, 1, 2.0, c.thermal);
+    mesh.replace(mesh.find("!ELEMENT"), 0, "99, 5.0, 5.0, 5.0\n");
+    const std::string dir = makeCase("lone-node", c.deck + "!END\n", mesh);
+    const Viraz::LaunchResult r = runSolver(dir);
+    ASSERT_TRUE(r.exited) << r.output;
+    EXPECT_EQ(r.exitCode, c.code) << r.output;
+    if (!c.message.empty()) {
+      EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
+  }
+}
+
+// An element takes the material of one section: one that two sections claim is refused, naming
+// the element and both groups, where the later section replaced the earlier one unseen.
+TEST(SolverRun, AnElementInTwoSectionsIsRefused) {
+  std::string mesh = barMesh(2, 1, 1, 2.0, false);
+  mesh.replace(mesh.find("!END"), 0,
+               "!MATERIAL, NAME=SOFT, ITEM=2\n!ITEM=1, SUBITEM=2\n1.0, 0.25\n!ITEM=2, SUBITEM=1\n1e-09\n"
+               "!EGROUP, EGRP=SOFTPART\n2\n!SECTION, TYPE=SOLID, EGRP=SOFTPART, MATERIAL=SOFT\n");
+  const std::string dir =
+      makeCase("two-sections", "!SOLUTION, TYPE=STATIC\n!BOUNDARY\n X0, 1, 3, 0.0\n!CLOAD\n X1, 1, 1.0\n!END\n", mesh);
+  const Viraz::LaunchResult r = runSolver(dir);
+  ASSERT_TRUE(r.exited) << r.output;
+  EXPECT_EQ(r.exitCode, 4) << r.output;
+  EXPECT_NE(r.output.find("element 2 is in the sections of E and SOFTPART"), std::string::npos) << r.output;
 }
 
 TEST(SolverRun, ControlDataAndNamesFromTheControlFiles) {
