@@ -5,6 +5,7 @@
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepAlgoAPI_Section.hxx>
 #include <Message_ProgressRange.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <memory>
 
 #include "ApplicationDPImporter.h"
@@ -22,6 +23,14 @@ KV_PROPERTY_SOURCE(Geom::Section, Geom::Boolean)
 KV_PROPERTY_SOURCE(Geom::Fragments, Geom::Boolean)
 
 namespace Geom {
+
+bool holdsNoShape(const TopoDS_Shape& shape) {
+  if (shape.IsNull()) return true;
+  if (shape.ShapeType() != TopAbs_COMPOUND) return false;
+  for (TopoDS_Iterator it(shape); it.More(); it.Next())
+    if (!holdsNoShape(it.Value())) return false;
+  return true;
+}
 
 Boolean::Boolean() {
   Base.set_container(this);
@@ -53,7 +62,9 @@ Obj::ProjectObjectExecReturn* Boolean::execute() {
     if (!operation->IsDone() || operation->HasErrors())
       return new Obj::ProjectObjectExecReturn("Boolean operation failed");
     const TopoDS_Shape result = operation->Shape();
-    if (result.IsNull()) return new Obj::ProjectObjectExecReturn("Resulting shape is null");
+    // Operands that do not meet (a common part or a section of shapes apart, a cut by a tool
+    // that holds the base) give an empty compound: nothing to mesh, so no result either.
+    if (holdsNoShape(result)) return new Obj::ProjectObjectExecReturn("Resulting shape is null");
     Shape.set_value(result);
     return Obj::ProjectObject::StdReturn;
   } catch (...) {

@@ -6,6 +6,10 @@
 
 namespace Geom {
 
+/// True for a null shape and for a compound that holds nothing but empty compounds: the result
+/// of a boolean operation on shapes that do not meet.
+bool holdsNoShape(const TopoDS_Shape& shape);
+
 /// A two-operand boolean feature: its shape is the operation of the leaf class on the shapes of
 /// the features linked by "Base" and "Tool", computed whenever the project recomputes it.
 class Boolean : public ShapeFeature {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "Boolean.h"
 #include "Console.h"
 #include "Hdf5FileWriter.h"
 #include "HostServices.h"
@@ -140,7 +141,7 @@ bool MultiBoolean::fold(const std::vector<Obj::ProjectObject*>& objects, int kin
       if (!operation->IsDone() || operation->HasErrors()) throw Viraz::ExceptionHandler(failedText);
       running = operation->Shape();
     }
-    if (running.IsNull()) throw Viraz::ExceptionHandler(invalidText);
+    if (holdsNoShape(running)) throw Viraz::ExceptionHandler(invalidText);
     return running;
   });
 }

@@ -19,6 +19,7 @@
 
 #include "Console.h"
 #include "ShapeFeature.h"
+#include "UnitsHub.h"
 
 namespace Geom {
 
@@ -53,24 +54,34 @@ bool ShapeFeature::getCenter(double& x, double& y, double& z) const {
   const TopoDS_Shape& shape = Shape.get_value();
   if (shape.IsNull()) return false;
   GProp_GProps props;
+  int dimension = 0;
   switch (shape.ShapeType()) {
     case TopAbs_COMPOUND:
     case TopAbs_COMPSOLID:
     case TopAbs_SOLID:
       BRepGProp::VolumeProperties(shape, props);
+      dimension = 3;
       break;
     case TopAbs_SHELL:
     case TopAbs_FACE:
       BRepGProp::SurfaceProperties(shape, props);
+      dimension = 2;
       break;
     case TopAbs_WIRE:
     case TopAbs_EDGE:
       BRepGProp::LinearProperties(shape, props);
+      dimension = 1;
       break;
     default:
       return false;
   }
-  if (props.Mass() < 1e-7) return false;
+  // A shape without volume, area or length has no centre. The limit is 1e-7 in millimetres
+  // (cubed, squared or as it is), taken into the session's length unit: a part of a few
+  // millimetres in a project in metres still has its centre.
+  double toMM = 1.0;
+  if (kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton) toMM = hub->getScaleFactorToLengthMM();
+  if (!(toMM > 0.0) || !std::isfinite(toMM)) toMM = 1.0;
+  if (props.Mass() < 1e-7 / std::pow(toMM, dimension)) return false;
   const gp_Pnt centre = props.CentreOfMass();
   x = centre.X();
   y = centre.Y();

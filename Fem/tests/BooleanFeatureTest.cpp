@@ -88,6 +88,51 @@ TEST_F(BooleanTest, TwoOperandFeaturesOfTwoBoxes) {
   EXPECT_STREQ(section->get_viewfeeder_name(), "GeomGui::ViewFeederBoolean");
 }
 
+TEST_F(BooleanTest, OperandsThatDoNotMeetGiveAFailureAndKeepTheShape) {
+  Geom::ShapeBox* apart = box(20);
+  Geom::ShapeBox* inside = box(2);
+  inside->Length.set_value(Viraz::Vector3<double>(3, 3, 3));
+  // Two-operand features: the common part and the section of boxes apart, a cut of a box by
+  // one that holds it.
+  const struct {
+    const char* type;
+    Geom::ShapeBox* base;
+    Geom::ShapeBox* tool;
+  } empty[] = {{"Geom::Intersec", first, apart},
+               {"Geom::Section", first, apart},
+               {"Geom::Diff", inside, first}};
+  for (const auto& c : empty) {
+    auto* feature = add<Geom::Boolean>(c.type);
+    feature->Base.set_value(first);
+    feature->Tool.set_value(second);
+    ASSERT_EQ(feature->refresh(), Obj::ProjectObject::StdReturn) << c.type;
+    const TopoDS_Shape before = feature->Shape.get_value();
+    feature->Base.set_value(c.base);
+    feature->Tool.set_value(c.tool);
+    std::unique_ptr<Obj::ProjectObjectExecReturn> result(feature->refresh());
+    ASSERT_NE(result.get(), Obj::ProjectObject::StdReturn) << c.type;
+    ASSERT_NE(result, nullptr) << c.type;
+    EXPECT_EQ(result->reason, "Resulting shape is null") << c.type;
+    EXPECT_TRUE(feature->Shape.get_value().IsSame(before)) << c.type;
+  }
+
+  // n-operand folds: the invalid-shape text, the feature as it was.
+  auto* common = add<Geom::MultiIntersec>("Geom::MultiIntersec");
+  ASSERT_TRUE(common->multiCommon({first, second}));
+  EXPECT_EQ(shapetest::errorOf([&] { common->multiCommon({first, second, apart}); }),
+            "Invalid intersected shape!");
+  EXPECT_NEAR(femtest::volumeOf(common->Shape.get_value()), 125, 1e-6);
+  EXPECT_EQ(common->Member.get_values(), (std::vector<Obj::ProjectObject*>{first, second}));
+  auto* cut = add<Geom::MultiDiff>("Geom::MultiDiff");
+  EXPECT_EQ(shapetest::errorOf([&] { cut->multiDiff({inside, second, first}); }),
+            "Invalid difference shape!");
+  EXPECT_TRUE(cut->Shape.get_value().IsNull());
+  EXPECT_TRUE(cut->Member.get_values().empty());
+  auto* section = add<Geom::MultiSection>("Geom::MultiSection");
+  EXPECT_EQ(shapetest::errorOf([&] { section->multiSection({first, apart}); }),
+            "Invalid intersected shape!");
+}
+
 TEST_F(BooleanTest, TwoOperandFeaturesKeepTheirLinksThroughAReopening) {
   auto* feature = add<Geom::Boolean>("Geom::Diff");
   feature->Base.set_value(first);

@@ -9,11 +9,13 @@
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRep_Builder.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 #include <Standard_Failure.hxx>
@@ -21,6 +23,8 @@
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gp_Pln.hxx>
 #include <cstring>
 #include <functional>
 
@@ -322,6 +326,46 @@ TEST_F(ShapeTest, CentreBoxAndPlacementLocation) {
   ASSERT_TRUE(feature.getCenter(x, y, z));
   EXPECT_NEAR(x, 0.5, 1e-12);
   EXPECT_NEAR(z, 0.5, 1e-12);
+
+  // The smallest volume, area and length with a centre is the same size in every length unit:
+  // a 4 mm cube, a 0.2 mm square and a 1 micrometre edge have one in metres and in
+  // millimetres; a shape with no extent has none.
+  kvUnit::UnitsHub& units = *kvUnit::UnitsHub::_pcSingleton;
+  const kvUnit::UnitSystemsDS before = units.systems;
+  const struct {
+    const char* system;
+    double scale;  // the system's length unit in millimetres
+  } systems[] = {{"SI", 1000.0}, {"NMMTON", 1.0}};
+  for (const auto& u : systems) {
+    units.setSystemUnits(QString::fromLatin1(u.system));
+    const double mm = 1.0 / u.scale;
+    const struct {
+      const char* what;
+      TopoDS_Shape shape;
+      bool centred;
+      double x;
+    } cases[] = {
+        {"cube", BRepPrimAPI_MakeBox(gp_Pnt(4 * mm, 0, 0), 4 * mm, 4 * mm, 4 * mm).Shape(), true, 6 * mm},
+        {"square", BRepBuilderAPI_MakeFace(gp_Pln(gp::XOY()), 0, 0.2 * mm, 0, 0.2 * mm).Face(), true, 0.1 * mm},
+        {"edge", BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(1e-3 * mm, 0, 0)).Edge(), true, 0.5e-3 * mm},
+        {"tiny edge", BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(1e-8 * mm, 0, 0)).Edge(), false, 0.0},
+    };
+    for (const auto& c : cases) {
+      feature.Placement.set_value(Viraz::SpaceLocation());
+      feature.Shape.set_value(c.shape);
+      const std::string what = std::string(c.what) + " in " + u.system;
+      ASSERT_EQ(feature.getCenter(x, y, z), c.centred) << what;
+      EXPECT_NEAR(x, c.x, 1e-9 * mm) << what;
+    }
+    // A compound holding only a face has no volume, hence no centre.
+    BRep_Builder builder;
+    TopoDS_Compound flat;
+    builder.MakeCompound(flat);
+    builder.Add(flat, BRepBuilderAPI_MakeFace(gp_Pln(gp::XOY()), 0, 10 * mm, 0, 10 * mm).Face());
+    feature.Shape.set_value(flat);
+    EXPECT_FALSE(feature.getCenter(x, y, z)) << u.system;
+  }
+  units.systems = before;
 
   // A torus's box from its geometry, not from a loose triangulation box.
   feature.Placement.set_value(Viraz::SpaceLocation());
