@@ -454,16 +454,25 @@ float MeshKernel::GetSurface(const std::vector<unsigned long>& facets) const {
 }
 
 float MeshKernel::GetVolume() const {
-  if (HasOpenEdges()) return 0.0f;
-  float sum = 0.0f;
+  if (HasOpenEdges() || pointArray.empty()) return 0.0f;
+  // The determinants are summed in double about the first point: a closed surface encloses the
+  // same volume about any point, and about the origin the terms of a mesh far from it are so
+  // much larger than the volume that a single-precision sum keeps none of its digits.
+  const Vector3f& o = pointArray.front();
+  double sum = 0.0;
   for (const MeshFacet& f : facetArray) {
-    const Vector3f& a = pointArray[f.pointIndices[0]];
-    const Vector3f& b = pointArray[f.pointIndices[1]];
-    const Vector3f& c = pointArray[f.pointIndices[2]];
-    sum += -c.x * b.y * a.z + b.x * c.y * a.z + c.x * a.y * b.z - a.x * c.y * b.z - b.x * a.y * c.z +
-           a.x * b.y * c.z;
+    double p[3][3];
+    for (int i = 0; i < 3; ++i) {
+      const Vector3f& q = pointArray[f.pointIndices[i]];
+      p[i][0] = static_cast<double>(q.x) - o.x;
+      p[i][1] = static_cast<double>(q.y) - o.y;
+      p[i][2] = static_cast<double>(q.z) - o.z;
+    }
+    const double(&a)[3] = p[0], (&b)[3] = p[1], (&c)[3] = p[2];
+    sum += -c[0] * b[1] * a[2] + b[0] * c[1] * a[2] + c[0] * a[1] * b[2] - a[0] * c[1] * b[2] - b[0] * a[1] * c[2] +
+           a[0] * b[1] * c[2];
   }
-  return std::fabs(sum) / 6.0f;
+  return static_cast<float>(std::fabs(sum) / 6.0);
 }
 
 unsigned long MeshKernel::CountEdges() const {

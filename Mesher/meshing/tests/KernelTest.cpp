@@ -395,6 +395,19 @@ TEST(MeshKernel, MeasuresOfSimpleMeshes) {
   EXPECT_NEAR(cube.GetVolume(), 6.0f, 1e-4f);
 }
 
+TEST(MeshKernel, VolumeOfAMeshFarFromTheOrigin) {
+  // The same solids near the origin and thousands of units away from it: the enclosed volume
+  // does not depend on where the mesh lies.
+  const Vector3f places[] = {Vector3f(1000.5f, -2000.25f, 3000.0f), Vector3f(-25000.0f, 12500.0f, 4096.5f)};
+  const MeshKernel nearBox = meshtest::box(1, 2, 3), nearSphere = meshtest::sphere(3, 20.0f);
+  for (const Vector3f& o : places) {
+    EXPECT_NEAR(meshtest::box(1, 2, 3, o).GetVolume(), 6.0f, 1e-4f) << o.x;
+    EXPECT_NEAR(meshtest::sphere(3, 20.0f, o).GetVolume(), nearSphere.GetVolume(), 1e-3f * nearSphere.GetVolume())
+        << o.x;
+  }
+  EXPECT_NEAR(nearBox.GetVolume(), 6.0f, 1e-5f);
+}
+
 TEST(MeshKernel, IteratorsAndTraversals) {
   const MeshKernel k = meshtest::plane(3);
   MeshFacetIterator it(k);
