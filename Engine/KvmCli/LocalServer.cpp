@@ -190,8 +190,23 @@ std::string idText(const std::string& line, const QJsonObject& request) {
   return compactValue(id);
 }
 
+/// A message as the text of a JSON string. A zero character is kept as \u0000: the message
+/// names what the request named, and cut short at the zero it would name something else (a
+/// property or a project that does exist).
+std::string messageText(const std::string& message) {
+  std::string text;
+  std::size_t from = 0;
+  for (std::size_t zero = message.find('\0'); zero != std::string::npos;
+       zero = message.find('\0', from)) {
+    text += escape_json_text(std::string_view(message).substr(from, zero - from));
+    text += "\\u0000";
+    from = zero + 1;
+  }
+  return text + escape_json_text(std::string_view(message).substr(from));
+}
+
 std::string failureLine(const std::string& id, const std::string& message, int code) {
-  return "{\"id\":" + id + ",\"ok\":false,\"error\":\"" + escape_json_text(message) +
+  return "{\"id\":" + id + ",\"ok\":false,\"error\":\"" + messageText(message) +
          "\",\"code\":" + std::to_string(code) + "}";
 }
 
@@ -242,13 +257,7 @@ std::string answer(const std::string& line, bool& quit) {
     args = value.isString() ? value.toString().toStdString() : compactValue(value);
   }
   // The engine takes both as C texts and would run what the part before a zero character says.
-  if (method.find('\0') != std::string::npos) {
-    std::string shown = method;
-    for (std::size_t at = shown.find('\0'); at != std::string::npos; at = shown.find('\0', at)) {
-      shown.replace(at, 1, "\\u0000");
-    }
-    return failureLine(id, "unknown method: " + shown, 5);
-  }
+  if (method.find('\0') != std::string::npos) return failureLine(id, "unknown method: " + method, 5);
   if (args.find('\0') != std::string::npos) {
     return failureLine(id, "bad JSON args: the argument text holds a zero character", 3);
   }

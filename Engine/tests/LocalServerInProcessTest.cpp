@@ -128,6 +128,14 @@ TEST(LocalServerInProcess, ZeroCharactersInMethodOrArgumentsRunNothing) {
   EXPECT_EQ(reply("args").value("ok").toBool(true), false);
   EXPECT_EQ(lines.value("after").toString(), "{\"id\":3,\"ok\":true,\"result\":{\"docs\":[]}}");
   EXPECT_EQ(enginetest::call("doc.list").text, "{\"docs\":[]}");
+  // The refusal names what the request named, zero characters included, not the part before
+  // the first zero (a name that may well exist).
+  using namespace std::string_literals;
+  const auto error = [&](const char* key) { return reply(key).value("error").toString().toStdString(); };
+  EXPECT_EQ(error("method"), "unknown method: doc.new\0x"s);
+  EXPECT_EQ(error("close"), "close_project failed: ZeroMethod\0x"s);
+  EXPECT_EQ(reply("close").value("code").toInt(), 2);
+  EXPECT_EQ(error("lookup"), "project not found: A\0B\0"s);
 }
 
 // A reply carries the request's id as the request wrote it: a number beyond what a double holds

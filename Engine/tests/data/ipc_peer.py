@@ -185,6 +185,8 @@ elif SCENARIO == "zero_names":
     out["method"] = p.request('{"id":1,"method":"doc.new\\u0000x","args":{"name":"ZeroMethod"}}')
     out["args"] = p.request('{"id":2,"method":"doc.new","args":"{\\"name\\":\\"ZeroArgs\\"}\\u0000junk"}')
     out["after"] = p.request('{"id":3,"method":"doc.list"}')
+    out["close"] = p.request('{"id":4,"method":"doc.close","args":{"doc":"ZeroMethod\\u0000x"}}')
+    out["lookup"] = p.request('{"id":5,"method":"obj.list","args":{"doc":"A\\u0000B\\u0000"}}')
 elif SCENARIO == "ids":
     p = Peer()
     out["hello"] = p.hello()
