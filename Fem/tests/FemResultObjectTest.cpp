@@ -32,10 +32,21 @@ using femstand::FemTest;
 
 class ResultObjectTest : public FemTest {
  protected:
+  void SetUp() override {
+    FemTest::SetUp();
+    units = kvUnit::UnitsHub::_pcSingleton;
+    ASSERT_NE(units, nullptr);
+    saved = units->systems;
+  }
+  // The unit systems and the deck's system go back as they were, also after a failed assertion.
   void TearDown() override {
+    if (units) units->systems = saved;
+    if (solution) solution->setDeckUnitSystem(0);
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
     FemTest::TearDown();
   }
+  kvUnit::UnitsHub* units = nullptr;
+  kvUnit::UnitSystemsDS saved;
   template <typename T>
   T* add(const char* className, const char* label = "Result") {
     auto* r = dynamic_cast<T*>(fem->add_object(className, label));
@@ -239,9 +250,6 @@ TEST_F(ResultObjectTest, AModalSolutionTabulatesItsModesAgainOnEveryCall) {
 // A modal run's log gives its frequencies in Hz; the tables show them in the project's frequency
 // unit, which the time-scaled systems make MHz (CGS microsecond) and GHz (nanosecond millimetre).
 TEST_F(ResultObjectTest, ModalFrequenciesShowInTheProjectsFrequencyUnit) {
-  kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
-  ASSERT_NE(units, nullptr);
-  const kvUnit::UnitSystemsDS saved = units->systems;
   kvRst::CResultHub& hub = kvRst::GetResultHub();
   const unsigned int id = solution->getObjectId();
   hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
@@ -274,16 +282,12 @@ TEST_F(ResultObjectTest, ModalFrequenciesShowInTheProjectsFrequencyUnit) {
     for (int m = 1; m <= 2; ++m)
       EXPECT_NEAR(cell(table, m, 1), hertz[m - 1] * sys.perHertz, 1e-12 * hertz[m - 1] * sys.perHertz) << m;
   }
-  units->systems = saved;
 }
 
 // The legend's text of a modal set gives its frequency in hertz, as it says, in every unit
 // system: the table and the "Frequency" property hold the project's frequency unit (MHz and GHz
 // in the time-scaled systems).
 TEST_F(ResultObjectTest, TheLegendGivesModalFrequenciesInHertz) {
-  kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
-  ASSERT_NE(units, nullptr);
-  const kvUnit::UnitSystemsDS saved = units->systems;
   kvRst::CResultHub& hub = kvRst::GetResultHub();
   const unsigned int id = solution->getObjectId();
   hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
@@ -309,16 +313,11 @@ TEST_F(ResultObjectTest, TheLegendGivesModalFrequenciesInHertz) {
     r->ResultBy.set_value_no_event(1);
     EXPECT_EQ(r->getResultTimeFreq(), "Frequency: 12.5 Hz");
   }
-  units->systems = saved;
-  solution->setDeckUnitSystem(0);
 }
 
 // A FrontISTR run's log gives its set times in seconds; the solution's table shows them in the
 // project's time unit, which the CGS-microsecond system makes microseconds.
 TEST_F(ResultObjectTest, SolutionTimesShowInTheProjectsTimeUnit) {
-  kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
-  ASSERT_NE(units, nullptr);
-  const kvUnit::UnitSystemsDS saved = units->systems;
   units->systems.system = kvUnit::CGS_MICROSEC;
   fillHub();
   solution->setDeckUnitSystem(int(kvUnit::CGS_MICROSEC));
@@ -327,16 +326,12 @@ TEST_F(ResultObjectTest, SolutionTimesShowInTheProjectsTimeUnit) {
   kvGph::EditorCoreData* table = solution->getCoreTableData();
   ASSERT_EQ(table->rowCount(), 4);
   for (int s = 1; s <= 3; ++s) EXPECT_NEAR(cell(table, s, 1), 0.5e6 * s, 1e-6) << s;
-  units->systems = saved;
 }
 
 // OpenRadioss and SU2 decks keep the case's own unit system, so their sets' times are in its
 // time unit: a CGS-microsecond run's 5 and 10 microseconds show as 5e-6 and 1e-5 in the result
 // table's time column, which holds seconds, and a run in seconds stays as it is.
 TEST_F(ResultObjectTest, RunsInTheCasesUnitSystemShowTheirSetTimesInSeconds) {
-  kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
-  ASSERT_NE(units, nullptr);
-  const kvUnit::UnitSystemsDS saved = units->systems;
   kvRst::CResultHub& hub = kvRst::GetResultHub();
   const unsigned int id = solution->getObjectId();
   hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
@@ -364,8 +359,6 @@ TEST_F(ResultObjectTest, RunsInTheCasesUnitSystemShowTheirSetTimesInSeconds) {
     ASSERT_EQ(table->rowCount(), 3);
     for (int s = 1; s <= 2; ++s) EXPECT_NEAR(cell(table, s, 1), 5.0 * s * c.secondsPerUnit, 1e-9 * c.secondsPerUnit) << s;
   }
-  units->systems = saved;
-  solution->setDeckUnitSystem(0);
 }
 
 // Palace gives a transient run's times in nanoseconds and a driven run's frequencies in GHz:
@@ -373,9 +366,6 @@ TEST_F(ResultObjectTest, RunsInTheCasesUnitSystemShowTheirSetTimesInSeconds) {
 // in the project's time unit, and a driven run's sets stand in a frequency column (1.5 GHz is
 // 1.5e9 Hz), not as seconds. A static run's sets are numbered and stay as they are.
 TEST_F(ResultObjectTest, PalaceSetTimesShowInSecondsAndItsFrequenciesAsFrequencies) {
-  kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
-  ASSERT_NE(units, nullptr);
-  const kvUnit::UnitSystemsDS saved = units->systems;
   kvRst::CResultHub& hub = kvRst::GetResultHub();
   const unsigned int id = solution->getObjectId();
   hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
@@ -416,8 +406,6 @@ TEST_F(ResultObjectTest, PalaceSetTimesShowInSecondsAndItsFrequenciesAsFrequenci
     for (int s = 1; s <= 2; ++s)
       EXPECT_NEAR(cell(own, s, 1), 0.5 * s * c.solutionPerFileUnit, 1e-9 * c.solutionPerFileUnit) << s;
   }
-  units->systems = saved;
-  solution->setDeckUnitSystem(0);
 }
 
 TEST_F(ResultObjectTest, SceneCommandsStepThroughTheSets) {
@@ -487,9 +475,6 @@ TEST_F(ResultObjectTest, HubValuesAreShownInTheUnitsOfTheProperties) {
 // in a millimetre project, in the properties and in the per-set table of both energy kinds,
 // not 2e9 mJ (as an energy) nor 2e6 without a unit.
 TEST_F(ResultObjectTest, StrainEnergyDensitiesShowAsEnergiesPerVolume) {
-  kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
-  ASSERT_NE(units, nullptr);
-  const kvUnit::UnitSystemsDS saved = units->systems;
   units->systems.system = kvUnit::NMMTON_STANDARD;
   kvRst::CResultHub& hub = kvRst::GetResultHub();
   const unsigned int id = solution->getObjectId();
@@ -531,8 +516,6 @@ TEST_F(ResultObjectTest, StrainEnergyDensitiesShowAsEnergiesPerVolume) {
     EXPECT_EQ(int(q[3]), 457) << type;
     EXPECT_EQ(u[2], units->getDefaultUnitType(density)) << type;
   }
-  units->systems = saved;
-  solution->setDeckUnitSystem(0);
 }
 
 // Every solver counts angles in radians (the decks get the conditions' angles in radians): a
