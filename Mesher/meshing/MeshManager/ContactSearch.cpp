@@ -39,6 +39,75 @@ void resetBox(BoundingBox& box, const std::vector<FEDisplayNode*>& nodes, std::s
   box.Inflate(margin);
 }
 
+// The larger of the coordinates' magnitudes of two triangles: the scale of their rounding.
+double coordinateMagnitude(const ContactSearch::Triangle& S, const ContactSearch::Triangle& T) {
+  double magnitude = 0.0;
+  for (const ContactSearch::Triangle* t : {&S, &T})
+    for (const ContactSearch::Point& p : *t)
+      for (double c : p) magnitude = std::max(magnitude, std::abs(c));
+  return magnitude;
+}
+
+// Whether two facing triangles that touch share a piece of area, rather than only a side or a
+// corner: seen along their common normal, no side of either separates them by more than
+// rounding. Faces of parts that meet along a line only (plates butted edge to edge, blocks
+// touching at an edge) touch but lie beside each other.
+bool shareArea(const ContactSearch::Triangle& S, const ContactSearch::Triangle& T) {
+  using CS = ContactSearch;
+  CS::Point e1, e2, nS, nT, m;
+  CS::VmV(e1, S[1], S[0]);
+  CS::VmV(e2, S[2], S[0]);
+  CS::VcrossV(nS, e1, e2);
+  CS::Vnorm(nS, nS);
+  CS::VmV(e1, T[1], T[0]);
+  CS::VmV(e2, T[2], T[0]);
+  CS::VcrossV(nT, e1, e2);
+  CS::Vnorm(nT, nT);
+  CS::VmV(m, nS, nT);  // the facing normals point opposite ways
+  CS::Vnorm(m, m);
+  if (!(CS::VdotV(m, m) > 0.0)) return true;
+  // A basis of the plane at right angles to m; points relative to S's first corner.
+  const CS::Point axis = std::abs(m[0]) < 0.6 ? CS::Point{1, 0, 0} : CS::Point{0, 1, 0};
+  CS::Point u, v;
+  CS::VcrossV(u, m, axis);
+  CS::Vnorm(u, u);
+  CS::VcrossV(v, m, u);
+  double a[3][2], b[3][2], size = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    CS::Point d;
+    CS::VmV(d, S[std::size_t(k)], S[0]);
+    a[k][0] = CS::VdotV(d, u);
+    a[k][1] = CS::VdotV(d, v);
+    CS::VmV(d, T[std::size_t(k)], S[0]);
+    b[k][0] = CS::VdotV(d, u);
+    b[k][1] = CS::VdotV(d, v);
+    size = std::max({size, std::sqrt(CS::VdistV2(S[std::size_t(k)], S[std::size_t((k + 1) % 3)])),
+                     std::sqrt(CS::VdistV2(T[std::size_t(k)], T[std::size_t((k + 1) % 3)]))});
+  }
+  const double eps = 1e-9 * size + 1e-12 * coordinateMagnitude(S, T);
+  // Separating sides: the sides of both triangles, each as an axis of unit length.
+  for (const auto* tri : {&a, &b})
+    for (int k = 0; k < 3; ++k) {
+      const double* p = (*tri)[k];
+      const double* q = (*tri)[(k + 1) % 3];
+      double nx = -(q[1] - p[1]), ny = q[0] - p[0];
+      const double l = std::sqrt(nx * nx + ny * ny);
+      if (!(l > 0.0)) continue;
+      nx /= l;
+      ny /= l;
+      double loA = 1e300, hiA = -1e300, loB = 1e300, hiB = -1e300;
+      for (int j = 0; j < 3; ++j) {
+        const double pa = a[j][0] * nx + a[j][1] * ny, pb = b[j][0] * nx + b[j][1] * ny;
+        loA = std::min(loA, pa);
+        hiA = std::max(hiA, pa);
+        loB = std::min(loB, pb);
+        hiB = std::max(hiB, pb);
+      }
+      if (std::min(hiA, hiB) - std::max(loA, loB) <= eps) return false;
+    }
+  return true;
+}
+
 }  // namespace
 
 // --- Vector operations -----------------------------------------------------------------------
@@ -268,11 +337,7 @@ bool ContactSearch::CheckTriangleToTriangleDistance(const Triangle& S, const Tri
   // Touching triangles (faces of two parts that meet) measure a few rounding units apart
   // rather than exactly 0, joined in a direction that means nothing; a distance at that level
   // of the coordinates counts as touching.
-  double magnitude = 0.0;
-  for (const Triangle* t : {&S, &T})
-    for (const Point& p : *t)
-      for (double c : p) magnitude = std::max(magnitude, std::abs(c));
-  if (d <= 1e-12 * magnitude) return true;
+  if (d <= 1e-12 * coordinateMagnitude(S, T)) return true;
   Point v;
   VmV(v, Q, P);
   Vnorm(v, v);
@@ -437,6 +502,14 @@ bool ContactSearch::CheckSurfaceToSurfaceDistance(const ContactSurface* s1,
   const BoundingBox I = s1->boundingBox->GetIntersection(*s2->boundingBox);
   const bool sameKind = (s1->geometryType == GT_SHELL_EDGE && s2->geometryType == GT_SHELL_EDGE) ||
                         (s1->geometryType == GT_SOLID_FACE && s2->geometryType == GT_SOLID_FACE);
+  // Two faces touch where their cells share area. Cells that touch only along a side or at a
+  // corner belong to faces lying beside each other in one plane; where the parts meet there,
+  // their edges do (the slivers of shell edges stand on the line itself and keep the test).
+  const bool faces = s1->geometryType != GT_SHELL_EDGE && s2->geometryType != GT_SHELL_EDGE;
+  auto touchingBesideEachOther = [](const Triangle& t1, const Triangle& t2) {
+    Point P, Q;
+    return TriDist(P, Q, t1, t2) <= 1e-12 * coordinateMagnitude(t1, t2) && !shareArea(t1, t2);
+  };
   std::vector<std::vector<Triangle>> second(s2->cellIds.size());
   std::vector<bool> built(s2->cellIds.size(), false);
   for (unsigned int c1 : s1->cellIds) {
@@ -457,7 +530,9 @@ bool ContactSearch::CheckSurfaceToSurfaceDistance(const ContactSurface* s1,
       }
       for (const Triangle& t1 : first)
         for (const Triangle& t2 : second[k])
-          if (CheckTriangleToTriangleDistance(t1, t2, distance, angle, sameKind)) return true;
+          if (CheckTriangleToTriangleDistance(t1, t2, distance, angle, sameKind) &&
+              (!faces || !touchingBesideEachOther(t1, t2)))
+            return true;
     }
   }
   return false;

@@ -673,3 +673,42 @@ TEST(ContactSearch, BothHalvesOfAQuadrilateralAreTested) {
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(items[0]->getName(), "Q_to_T");
 }
+
+TEST(ContactSearch, PartsMeetingAlongALineHaveNoFaceContact) {
+  // Faces that lie beside each other in one plane and meet along a line touch there but share
+  // no area: no face contact. Where faces share area they touch; shell edges butted together
+  // keep their contact.
+  using Kinds = std::multiset<std::pair<std::uint64_t, std::uint64_t>>;
+  for (double s : {1.0, 1e-3, 1e3}) {
+    SCOPED_TRACE("scale " + std::to_string(s));
+    auto box = [&](double x, double y, double z, unsigned int id) {
+      return mm_test::meshedBox(x * s, y * s, z * s, s, s, s, 0.3 * s, id);
+    };
+    auto flat = [&](double x0, unsigned int id) { return plate(x0 * s, 0, 0, s, s, id); };
+    auto scaled = [&](Group& g) {
+      ContactSearch search(g.ids, g.names, g.components);
+      return search.FindContactPairs(0.1 * s, 10.0, true).size();
+    };
+    {
+      // Blocks side by side at one edge only: their faces y = 1 lie in one plane.
+      Group g({box(0, 0, 0, 1), box(1, 1, 0, 2)});
+      EXPECT_EQ(scaled(g), 0u);
+    }
+    {
+      // Blocks sharing half a face still touch.
+      Group g({box(0, 0, 0, 1), box(1, 0.5, 0, 2)});
+      EXPECT_EQ(scaled(g), 1u);
+    }
+    {
+      // Plates butted edge to edge: their edges meet, their faces do not.
+      Group g({flat(0, 1), flat(1, 2)});
+      ContactSearch search(g.ids, g.names, g.components);
+      search.groupMode = 0;
+      Kinds found;
+      for (MasterSlaveItem* item : search.FindContactPairs(0.1 * s, 10.0, true))
+        found.insert({ContactTools::GetItemTypePartIdsFromGeometryId(*item->masterIds.begin())[1],
+                      ContactTools::GetItemTypePartIdsFromGeometryId(*item->slaveIds.begin())[1]});
+      EXPECT_EQ(found, (Kinds{{6, 6}}));
+    }
+  }
+}
