@@ -281,6 +281,9 @@ bool ZipReader::readEntryRecord(const char* r, int left, Entry& e) {
 }
 
 QStringList ZipReader::safePathParts(const QByteArray& name) {
+  // No file name holds a NUL byte: the system would take the name only up to it, another
+  // member's name or a ".." part.
+  if (name.contains('\0')) return {};
   QString text = QString::fromUtf8(name);
   text.replace(QLatin1Char('\\'), QLatin1Char('/'));
   if (text.isEmpty() || text.startsWith(QLatin1Char('/')) || text.contains(QLatin1Char(':')))

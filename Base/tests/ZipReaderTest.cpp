@@ -321,6 +321,40 @@ TEST(ZipReaderHostile, UnsafeNamesRefuseTheWholeArchive) {
   EXPECT_EQ(treeContents(dir + QStringLiteral("/dots")).size(), 3);
 }
 
+// No file name can hold a NUL byte: the system would take the name up to it, so that a member
+// "a.txt<NUL>.x" would land on (and replace) the member a.txt and one "..<NUL>/x" would name
+// the folder above the target. Such a name refuses the archive as an unsafe name does.
+TEST(ZipReaderHostile, NamesHoldingANulByteRefuseTheWholeArchive) {
+  const QString dir = freshDir(QStringLiteral("ZipReaderNulNames"));
+  const QByteArray names[] = {QByteArray("a.txt\0.evil", 11), QByteArray("..\0/evil.txt", 12),
+                              QByteArray("sub\0junk/", 9), QByteArray("sub\0/x.txt", 10),
+                              QByteArray("\0", 1)};
+  for (const QByteArray& name : names) {
+    const QString archive = dir + QStringLiteral("/nul.zip");
+    writeFile(archive, buildZip({{"a.txt", "good"}, {name, "evil"}}));
+    ZipReader reader;
+    EXPECT_FALSE(reader.open(archive)) << name.toHex().constData();
+    EXPECT_EQ(reader.errorText,
+              archive + QStringLiteral(" is refused by KORVAN: the member ") +
+                  QString::fromUtf8(name) + QStringLiteral(" would write outside the target folder"))
+        << name.toHex().constData();
+    EXPECT_TRUE(reader.entries.empty());
+
+    ZipReader::Entry entry;
+    entry.name = name;
+    ZipReader fresh;
+    EXPECT_FALSE(fresh.extractEntry(entry, dir + QStringLiteral("/target")))
+        << name.toHex().constData();
+  }
+  EXPECT_EQ(treeContents(dir).keys(), QStringList{QStringLiteral("nul.zip")});
+
+  // The writer takes no such name either.
+  Viraz::ZipWriter writer;
+  ASSERT_TRUE(writer.open(dir + QStringLiteral("/w.zip")));
+  EXPECT_FALSE(writer.addData(QString::fromUtf8(QByteArray("a\0b", 3)), "x", QDateTime(), 6));
+  EXPECT_TRUE(writer.entries.empty());
+}
+
 // A member that is damaged or lies about itself fails with its own message, leaves no file
 // behind, keeps a file of the same name that was there before, and writes nothing elsewhere.
 TEST(ZipReaderHostile, BadMembersLeaveNothingBehind) {
