@@ -145,6 +145,33 @@ TEST(NetgenProxy, BodiesGiveForwardTetrahedraBoundToTheirShapes) {
   }
 }
 
+// A very coarse mesh of a flat cylinder (three or four sides to a circle): the centre of a side
+// triangle lies nearer to a cap than to the cylinder, yet each triangle goes to the face its
+// corners lie on, and the run succeeds.
+TEST(NetgenProxy, CoarseCurvedFacesKeepTheirTriangles) {
+  const TopoDS_Shape disc = cylinder(50, 10);
+  writeBrep(disc, "ngdisc.brep");
+  for (unsigned fineness : {0u, 1u}) {
+    SCOPED_TRACE("fineness " + std::to_string(fineness));
+    kvMsh::MeshHypSettings s;
+    s.id = 4;
+    s.topoType = kvMsh::MeshTopoSolid;
+    s.shapeFile = "ngdisc.brep";
+    s.maxElemSize = 40;
+    s.fineness = fineness;
+    NgRun r;
+    MesherNetgen m;
+    r.result = m.meshEntry(2, scratch().string(), kvMsh::MeshInputEntry(&s), r.mesh.get());
+    ASSERT_EQ(r.result, 1);
+    const VolumeStats v = volumeStats(*r.mesh);
+    EXPECT_GT(v.tets, 0);
+    EXPECT_GT(v.minVolume, 0.0);
+    const double off = faceElementsOffTheirFaces(*r.mesh);
+    EXPECT_GE(off, 0.0) << "a face element is bound to no face";
+    EXPECT_LT(off, 1e-6);
+  }
+}
+
 // The proxy mesher's run equals nglib's own run of the same file and parameters. netgen keeps
 // state inside the library that survives Ng_Exit: the first run of a process differs from
 // the later ones, so both runs compared here follow a first one.
