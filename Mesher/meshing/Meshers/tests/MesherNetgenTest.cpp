@@ -299,6 +299,32 @@ TEST(NetgenProxy, FacesOpenCascadeCannotTriangulateAreRefused) {
       << sm->get_meshing_error()->comment;
 }
 
+// A failed run says why on standard error, where the command-line mesher's user sees it; the
+// sub-mesh that also holds the reason ends with the process.
+TEST(NetgenProxy, AFailedRunSaysWhyOnStandardError) {
+  BRepBuilderAPI_MakePolygon crossing(gp_Pnt(20, 0, 0), gp_Pnt(30, 10, 0), gp_Pnt(30, 0, 0),
+                                      gp_Pnt(20, 10, 0), true);
+  BRep_Builder b;
+  TopoDS_Compound faces;
+  b.MakeCompound(faces);
+  b.Add(faces, BRepBuilderAPI_MakeFace(gp_Pln(), 0, 10, 0, 10).Face());
+  b.Add(faces, BRepBuilderAPI_MakeFace(gp_Pln(), crossing.Wire()).Face());
+  writeBrep(faces, "bowtie-said.brep");
+  testing::internal::CaptureStderr();
+  NgRun r = meshFile("bowtie-said.brep", kvMsh::MeshTopoShell, 2);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(r.result, 0);
+  EXPECT_NE(err.find("Error: netgen: Netgen cannot mesh face 2"), std::string::npos) << err;
+
+  // A run that succeeds says nothing of the kind.
+  writeBrep(box(10, 20, 30), "box-said.brep");
+  testing::internal::CaptureStderr();
+  NgRun ok = meshFile("box-said.brep", kvMsh::MeshTopoSolid, 6);
+  const std::string quiet = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ok.result, 1);
+  EXPECT_EQ(quiet.find("Error"), std::string::npos) << quiet;
+}
+
 TEST(NetgenProxy, LogFolderLivesForTheRunOnly) {
   const std::filesystem::path folder = scratch() / "ngrun";
   std::filesystem::create_directories(folder);
