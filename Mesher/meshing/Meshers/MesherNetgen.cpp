@@ -16,7 +16,9 @@
 #include "Console.h"
 #include "ExceptionHandler.h"
 #include "KMESHCreator.h"
+#include "KMESHDoMeshingError.h"
 #include "KMESHMesh.h"
+#include "KMESHSubmesh.h"
 #include "KorvanMesh.h"
 #include "MeshCore/MeshTopoAlgorithm.h"
 #include "MeshInputEntry.h"
@@ -123,6 +125,13 @@ int MesherNetgen::runProxy(const TopoDS_Shape& shape, MeshTopoType topo, int cou
     throw;
   }
   currentProxy = nullptr;
+  // The reason stays with the shape's sub-mesh, which ends with the process in a run of the
+  // command-line mesher: it is said here, once netgen's output is no longer redirected.
+  if (!ok)
+    if (KMESHSubmesh* sm = mesh->GetSubMeshContaining(shape))
+      if (const KMESHDoMeshingErrorPtr& e = sm->get_meshing_error();
+          e && !e->IsOK() && !e->comment.empty())
+        std::cerr << "Error: netgen: " << e->comment << std::endl;
   return ok ? 1 : 0;
 }
 

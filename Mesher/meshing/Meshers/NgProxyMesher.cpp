@@ -108,6 +108,54 @@ class FaceLocator {
     return best;
   }
 
+  // 1-based index of the face of a surface element with the given corners and centre: among
+  // the faces that hold every corner (within `onFace`), the one nearest to the centre. The
+  // centre of an element on a curved face is off that face by the sagitta of its sides and may
+  // be nearer to a neighbouring face (a coarse mesh of a cylinder puts the centre of a side
+  // triangle nearer to a cap); the corners lie on the element's face. Without such a face the
+  // centre alone decides, as in locate.
+  int locateElement(const std::vector<gp_Pnt>& corners, const gp_Pnt& centre, double reach,
+                    double onFace) {
+    int best = 0, second = 0;
+    double bestD = 1e300, secondD = 1e300;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      Entry& e = entries[i];
+      if (e.box.IsOut(centre) && e.box.Distance(Bnd_Box(centre, centre)) > reach) continue;
+      bool holds = true;
+      for (const gp_Pnt& c : corners) {
+        if (e.box.IsOut(c) && e.box.Distance(Bnd_Box(c, c)) > onFace) {
+          holds = false;
+          break;
+        }
+        const gp_Pnt2d uv = e.surface->ValueOfUV(c, tol);
+        if (e.surface->Gap() > onFace) {
+          holds = false;
+          break;
+        }
+        BRepClass_FaceClassifier cls(e.face, uv, onFace);
+        if (cls.State() != TopAbs_IN && cls.State() != TopAbs_ON) {
+          holds = false;
+          break;
+        }
+      }
+      if (!holds) continue;
+      e.surface->ValueOfUV(centre, tol);
+      const double d = e.surface->Gap();
+      if (d < bestD) {
+        second = best;
+        secondD = bestD;
+        best = static_cast<int>(i) + 1;
+        bestD = d;
+      } else if (d < secondD) {
+        second = static_cast<int>(i) + 1;
+        secondD = d;
+      }
+    }
+    if (best == 0) return locate(centre, reach);
+    if (second != 0 && secondD - bestD <= tol * 1e-3 && bestD > tol) return -1;
+    return best;
+  }
+
   gp_Pnt2d uvOf(int face, const gp_Pnt& p) {
     return entries[static_cast<std::size_t>(face - 1)].surface->ValueOfUV(p, tol);
   }
@@ -384,7 +432,12 @@ bool NgProxyMesher::FillSMesh(const NgShapeMaps& maps, void* ngMeshPtr, int star
     c /= corners;
     for (int k = 0; k < corners; ++k)
       reach = std::max(reach, pointOf(e.nodes[static_cast<std::size_t>(k)]).Distance(gp_Pnt(c)));
-    e.face = locator.locate(gp_Pnt(c), reach + tol);
+    std::vector<gp_Pnt> cornerPoints;
+    for (int k = 0; k < corners; ++k)
+      cornerPoints.push_back(pointOf(e.nodes[static_cast<std::size_t>(k)]));
+    // netgen puts its points on the faces; a corner counts as on a face within a thousandth of
+    // the element's size.
+    e.face = locator.locateElement(cornerPoints, gp_Pnt(c), reach + tol, tol + 1e-3 * reach);
     if (e.face < 0) {
       note("Netgen 2d element #" + std::to_string(i) + " lies on two faces");
       e.face = 0;

@@ -145,6 +145,33 @@ TEST(NetgenProxy, BodiesGiveForwardTetrahedraBoundToTheirShapes) {
   }
 }
 
+// A very coarse mesh of a flat cylinder (three or four sides to a circle): the centre of a side
+// triangle lies nearer to a cap than to the cylinder, yet each triangle goes to the face its
+// corners lie on, and the run succeeds.
+TEST(NetgenProxy, CoarseCurvedFacesKeepTheirTriangles) {
+  const TopoDS_Shape disc = cylinder(50, 10);
+  writeBrep(disc, "ngdisc.brep");
+  for (unsigned fineness : {0u, 1u}) {
+    SCOPED_TRACE("fineness " + std::to_string(fineness));
+    kvMsh::MeshHypSettings s;
+    s.id = 4;
+    s.topoType = kvMsh::MeshTopoSolid;
+    s.shapeFile = "ngdisc.brep";
+    s.maxElemSize = 40;
+    s.fineness = fineness;
+    NgRun r;
+    MesherNetgen m;
+    r.result = m.meshEntry(2, scratch().string(), kvMsh::MeshInputEntry(&s), r.mesh.get());
+    ASSERT_EQ(r.result, 1);
+    const VolumeStats v = volumeStats(*r.mesh);
+    EXPECT_GT(v.tets, 0);
+    EXPECT_GT(v.minVolume, 0.0);
+    const double off = faceElementsOffTheirFaces(*r.mesh);
+    EXPECT_GE(off, 0.0) << "a face element is bound to no face";
+    EXPECT_LT(off, 1e-6);
+  }
+}
+
 // The proxy mesher's run equals nglib's own run of the same file and parameters. netgen keeps
 // state inside the library that survives Ng_Exit: the first run of a process differs from
 // the later ones, so both runs compared here follow a first one.
@@ -270,6 +297,32 @@ TEST(NetgenProxy, FacesOpenCascadeCannotTriangulateAreRefused) {
   EXPECT_EQ(sm->get_meshing_error()->code, COMPERR_BAD_SHAPE);
   EXPECT_NE(sm->get_meshing_error()->comment.find("face 2"), std::string::npos)
       << sm->get_meshing_error()->comment;
+}
+
+// A failed run says why on standard error, where the command-line mesher's user sees it; the
+// sub-mesh that also holds the reason ends with the process.
+TEST(NetgenProxy, AFailedRunSaysWhyOnStandardError) {
+  BRepBuilderAPI_MakePolygon crossing(gp_Pnt(20, 0, 0), gp_Pnt(30, 10, 0), gp_Pnt(30, 0, 0),
+                                      gp_Pnt(20, 10, 0), true);
+  BRep_Builder b;
+  TopoDS_Compound faces;
+  b.MakeCompound(faces);
+  b.Add(faces, BRepBuilderAPI_MakeFace(gp_Pln(), 0, 10, 0, 10).Face());
+  b.Add(faces, BRepBuilderAPI_MakeFace(gp_Pln(), crossing.Wire()).Face());
+  writeBrep(faces, "bowtie-said.brep");
+  testing::internal::CaptureStderr();
+  NgRun r = meshFile("bowtie-said.brep", kvMsh::MeshTopoShell, 2);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(r.result, 0);
+  EXPECT_NE(err.find("Error: netgen: Netgen cannot mesh face 2"), std::string::npos) << err;
+
+  // A run that succeeds says nothing of the kind.
+  writeBrep(box(10, 20, 30), "box-said.brep");
+  testing::internal::CaptureStderr();
+  NgRun ok = meshFile("box-said.brep", kvMsh::MeshTopoSolid, 6);
+  const std::string quiet = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ok.result, 1);
+  EXPECT_EQ(quiet.find("Error"), std::string::npos) << quiet;
 }
 
 TEST(NetgenProxy, LogFolderLivesForTheRunOnly) {
