@@ -519,13 +519,18 @@ unsigned int FemMeshGroupHelper::readMeshes(const QString& directory, kvMsh::Mes
   if (!project() || !geometry) return 0;
   // A part whose mesh holds nodes but no element of the part's own kind (no volume for a solid,
   // no face for a shell, no edge for a beam) has no mesh a solver can take: the solver meshes
-  // would leave it out without a word. It is not meshed, and the console says so.
+  // would leave it out without a word. It is not meshed, and the console says so. Nor is a part
+  // whose mesh file holds no node at all (the mesher gave up on it): the import names it.
   std::vector<unsigned int> usable, unusable;
   for (unsigned int id : partIds) {
     const kvMsh::KorvanMesh* part = components->get_kmesh(id);
     const KMESHMesh* mesh = part ? part->kmesh : nullptr;
-    if (!mesh || part->isCreateParticles() || mesh->get_number_of_nodes() == 0) {
+    if (!mesh || part->isCreateParticles()) {
       usable.push_back(id);
+      continue;
+    }
+    if (mesh->get_number_of_nodes() == 0) {
+      unusable.push_back(id);
       continue;
     }
     const char* kind = nullptr;

@@ -545,3 +545,49 @@ TEST_F(MeshGroupTest, TheGmshProgramReadsStepPartsInTheProjectsUnit) {
   EXPECT_GT(measured["tetra"].toInt(), 100);
   EXPECT_LT(measured["tetra"].toInt(), 20000);
 }
+
+// A mesher that ends well but leaves one part's mesh file without a node (it gave up on that
+// part): the part is not meshed and the console names it; the group is not meshed, so no study
+// solves on a model that lacks the part. The other part takes its new mesh.
+TEST_F(MeshGroupTest, APartTheMesherLeftWithoutANodeIsNotMeshed) {
+  Fem::FemPart* a = addBox(project, 4, 4, 4, "A");
+  Fem::FemPart* b = addBox(project, 3, 3, 3, "B");
+  group->MaximumSize.set_value(2.0);
+  {
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    ASSERT_TRUE(console.errors.empty()) << console.transcript();
+    ASSERT_TRUE(group->getIsMeshed());
+  }
+  const std::string mesher = (group->getHelper()->programDirectory() + "/kvMesher").toStdString();
+  const std::string emptied = "Mesh" + std::to_string(b->getObjectId()) + ".vtu";
+  ASSERT_TRUE(exists(emptied));
+  // A grid without a point or a cell.
+  const std::string grid =
+      R"(<?xml version="1.0"?><VTKFile type="UnstructuredGrid" version="0.1" byte_order="LittleEndian">)"
+      R"(<UnstructuredGrid><Piece NumberOfPoints="0" NumberOfCells="0"><Points>)"
+      R"(<DataArray type="Float64" NumberOfComponents="3" format="ascii"></DataArray></Points><Cells>)"
+      R"(<DataArray type="Int64" Name="connectivity" format="ascii"></DataArray>)"
+      R"(<DataArray type="Int64" Name="offsets" format="ascii"></DataArray>)"
+      R"(<DataArray type="UInt8" Name="types" format="ascii"></DataArray></Cells></Piece></UnstructuredGrid></VTKFile>)";
+  group->getHelper()->setProgramDirectory(
+      standInMesher("gives-up", "\"" + mesher + "\" \"$@\" || exit $?; printf '%s' '" + grid + "' > \"$2/" + emptied + "\""));
+  {
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    std::string said = console.transcript();
+    for (const std::string& w : console.warnings) said += w;
+    const std::string name = "\"B\" (ID=" + std::to_string(b->getObjectId()) + ")";
+    EXPECT_NE(said.find(name), std::string::npos) << said;
+    EXPECT_FALSE(group->isPartMeshed(b->getObjectId())) << said;
+    EXPECT_EQ(group->getKMeshByPartId(b->getObjectId()), nullptr);
+    EXPECT_FALSE(group->getIsMeshed());
+    EXPECT_NE(group->getObjectState(), Interface::Valid);
+    EXPECT_NE(group->getObjectState(), Interface::UpToDate);
+    // Nothing said the run went well.
+    EXPECT_EQ(std::find(console.logs.begin(), console.logs.end(), "Load mesh successfully.\n"), console.logs.end());
+    // The part that was meshed has its new mesh.
+    EXPECT_TRUE(group->isPartMeshed(a->getObjectId()));
+    EXPECT_NE(group->getKMeshByPartId(a->getObjectId()), nullptr);
+  }
+}
