@@ -36,6 +36,18 @@ KV_PROPERTY_SOURCE(Fem::FemProbeReactionMoment, Fem::FemProbeObject)
 
 namespace Fem {
 
+namespace {
+
+/// Whether "Result By" 1 picks by "Frequency" rather than "Time": a structural modal analysis
+/// shows "Frequency" in place of "Time", whichever solver ran it.
+bool picksByFrequency(const Obj::Project* project, int solvedState) {
+  if (solvedState == 12) return true;
+  const auto* fem = dynamic_cast<const ProjectFem*>(project);
+  return fem && fem->getPhysicsType() == 1 && fem->getAnalysisType() == 3;
+}
+
+}  // namespace
+
 // --- helper ------------------------------------------------------------------------------
 
 int FemProbeHelper::getTypeIndexByProbeType(unsigned int type) {
@@ -150,7 +162,9 @@ unsigned int FemProbeObject::getResultSetNumber() const {
       auto* project = dynamic_cast<ProjectFem*>(get_project());
       auto* study = project ? dynamic_cast<FemStudy*>(project->getStudy()) : nullptr;
       if (!study) return 0;
-      const double v = getSolvedState() == 12 ? Frequency.get_value() : Time.get_value();
+      // The property the probe shows: "Time" is hidden where "Frequency" stands.
+      const bool frequency = getParent() && picksByFrequency(project, getSolvedState());
+      const double v = frequency ? Frequency.get_value() : Time.get_value();
       return static_cast<unsigned int>(study->findClosedResultSet(v));
     }
     default: return 4294967295u;
@@ -159,7 +173,8 @@ unsigned int FemProbeObject::getResultSetNumber() const {
 
 std::string FemProbeObject::getResultTimeFreq() const {
   if (!getParent()) return "No Time";
-  const bool modal = getSolvedState() == 12;
+  const bool modal = ResultBy.get_value() == 1 ? picksByFrequency(get_project(), getSolvedState())
+                                               : getSolvedState() == 12;
   double v = 0.0;
   if (ResultBy.get_value() == 0) {
     if (mTableData) {

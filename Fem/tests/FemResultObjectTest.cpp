@@ -636,6 +636,30 @@ TEST_F(ResultObjectTest, AModalAnalysisOfAnySolverIsPickedByTheFrequencyShown) {
   }
 }
 
+// A probe in a structural modal analysis shows "Frequency" in place of "Time" whichever solver
+// ran it: by time or frequency it takes the set of the frequency typed, not that of the hidden
+// "Time" (1.0 by default), and says so.
+TEST_F(ResultObjectTest, AProbeInAModalAnalysisOfAnySolverIsPickedByTheFrequencyShown) {
+  auto* probe = add<Fem::FemProbeObject>("Fem::FemProbeReactionForce", "Probe");
+  study->getSettings()->NumberOfSteps.set_value(3L);  // end times 1, 2 and 3
+  fem->AnalysisType.set_value_no_event(2L);          // structural modal
+  ASSERT_EQ(fem->getPhysicsType(), 1);
+  ASSERT_EQ(fem->getAnalysisType(), 3);
+  for (const int state : {12, 28, 29}) {
+    SCOPED_TRACE(state);
+    solution->SetSolvedState(state);
+    probe->ResultBy.set_value(0L);
+    probe->ResultBy.set_value(1L);
+    ASSERT_FALSE(probe->Frequency.testStatus(Obj::Property::Hidden));
+    ASSERT_TRUE(probe->Time.testStatus(Obj::Property::Hidden));
+    probe->Time.set_value_no_event(1.0);
+    probe->Frequency.set_value_no_event(2.9);
+    EXPECT_EQ(probe->getResultSetNumber(), unsigned(study->findClosedResultSet(2.9)));
+    EXPECT_NE(probe->getResultSetNumber(), unsigned(study->findClosedResultSet(1.0)));
+    EXPECT_EQ(probe->getResultTimeFreq(), "Frequency: 2.9");
+  }
+}
+
 TEST_F(ResultObjectTest, SetsTimesAndLegendQueries) {
   auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
   study->getSettings()->NumberOfSteps.set_value(3L);
