@@ -12,6 +12,7 @@
 #include "Fem/ProjectFem.h"
 #include "Geom/HostServices.h"
 #include "PropertyUnits.h"
+#include "UnitsHub.h"
 
 KV_PROPERTY_SOURCE(Fem::FemStudySettings, Obj::ProjectObject)
 
@@ -997,7 +998,15 @@ bool FemStudySettings::getSubstepSettings(kvCAE::SubstepData& data) const {
     data.minimumTimeStep = length / static_cast<double>(hi);
     data.maximumTimeStep = length / static_cast<double>(lo);
   } else {
-    const double i = InitialTimeStep.get_value(), lo = MinimumTimeStep.get_value(), hi = MaximumTimeStep.get_value();
+    // A unit change converts the end times but leaves these controls in the unit they show:
+    // the record takes them in the end times' unit, as the case reads it.
+    const auto inEndTimeUnit = [this](const Obj::PropertyTime& time) {
+      kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+      if (!hub || time.unit == CurrentEndTime.unit) return time.get_value();
+      return hub->convertByUnit(kvUnit::kvqTime, time.get_value(), time.unit, CurrentEndTime.unit);
+    };
+    const double i = inEndTimeUnit(InitialTimeStep), lo = inEndTimeUnit(MinimumTimeStep),
+                 hi = inEndTimeUnit(MaximumTimeStep);
     if (!(i > 0.0) || !(lo > 0.0) || !(hi > 0.0)) return false;
     data.defineBy = 1;
     data.initialTimeStep = i;

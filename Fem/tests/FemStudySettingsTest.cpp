@@ -290,6 +290,36 @@ TEST_F(SettingsTest, AUnitChangeConvertsTheEndTimesWithTheirProperty) {
   EXPECT_NEAR(settings->getEndTimes()[1], 2.0, 1e-12);
 }
 
+TEST_F(SettingsTest, TimeStepsKeptInTheirOwnUnitReachTheCaseInTheEndTimesUnit) {
+  ASSERT_NE(kvUnit::UnitsHub::_pcSingleton, nullptr);
+  // Step 1 of 1 s, stepped by time: 0.25 s initial, 0.1 s to 0.5 s.
+  settings->AutoTimeStepping.set_value(1L);
+  settings->DefinedBy.set_value(1L);
+  settings->InitialTimeStep.set_value(0.25);
+  settings->MinimumTimeStep.set_value(0.1);
+  settings->MaximumTimeStep.set_value(0.5);
+  // The end time converts to microseconds; the time-step controls keep 0.25 s and so on.
+  kvUnit::UnitSystemsDS micro;
+  micro.system = kvUnit::CGS_MICROSEC;
+  settings->onUnitsChanged(micro);
+  ASSERT_NEAR(settings->CurrentEndTime.get_value(), 1e6, 1e-3);
+  ASSERT_EQ(settings->InitialTimeStep.get_value(), 0.25);
+  kvCAE::SubstepData data;
+  ASSERT_TRUE(settings->getSubstepSettings(data));
+  // The record is in the end times' unit: four substeps of 0.25 s, not four million of 0.25 us.
+  EXPECT_NEAR(data.initialTimeStep, 0.25e6, 1e-6);
+  EXPECT_NEAR(data.minimumTimeStep, 0.1e6, 1e-6);
+  EXPECT_NEAR(data.maximumTimeStep, 0.5e6, 1e-6);
+  EXPECT_EQ(data.initialSubsteps, 4u);
+  EXPECT_EQ(data.minimumSubsteps, 2u);
+  EXPECT_EQ(data.maximumSubsteps, 10u);
+  kvUnit::UnitSystemsDS standard;
+  settings->onUnitsChanged(standard);
+  ASSERT_TRUE(settings->getSubstepSettings(data));
+  EXPECT_DOUBLE_EQ(data.initialTimeStep, 0.25);
+  EXPECT_EQ(data.initialSubsteps, 4u);
+}
+
 class SettingsFileTest : public SettingsTest {
  protected:
   /// Saves the project, lets `tamper` edit the settings' group, reopens; the reopened settings.
