@@ -96,6 +96,30 @@ bool namesOneKind(const Obj::ProjectObject& sizing, const std::map<unsigned int,
   return true;
 }
 
+/// Whether every name an inflation gives a part that is meshed now is an edge; false, with the
+/// inflation, the name and the part on the console, for a face, vertex or body. The standard
+/// mesher, the one that makes boundary layers, grows them from curves and reads every name as a
+/// curve number: a layer on "Face1" or "Vert3" of a plate grew from its first or third edge, an
+/// edge the user never picked, and the run ended as a success.
+bool namesEdgesOnly(const Obj::ProjectObject& inflation, const std::map<unsigned int, std::vector<std::string>>& scoped,
+                    const std::map<unsigned int, kvMsh::MeshHypSettings*>& settings) {
+  const Obj::Project* project = inflation.get_project();
+  for (const auto& [partId, names] : scoped) {
+    const auto found = settings.find(partId);
+    if (found == settings.end() || !found->second) continue;
+    for (const std::string& name : names) {
+      if (name.compare(0, 4, "Edge") == 0) continue;
+      const Obj::ProjectObject* part = project ? project->get_object(partId) : nullptr;
+      Viraz::MsgConsoleSingleton::Instance().Error(
+          "Error: the mesh control \"%s\" is applied to %s of the part \"%s\", but the mesher grows boundary "
+          "layers from edges only; scope the control to edges.\n",
+          inflation.Label.get_value(), name.c_str(), part ? part->Label.get_value() : "");
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::MeshHypSettings*>& settings) {
@@ -128,6 +152,8 @@ bool applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::
     } else if (auto* inflation = dynamic_cast<FemMeshInflation*>(member)) {
       inflation->getScopedShapeEntities(scoped, false);
       if (!namesExistingEntities(*inflation, scoped)) return false;
+      // Only the standard mesher reads boundary layers; the others mesh without them.
+      if (group.getMesherType() == kvMsh::MesherStandard && !namesEdgesOnly(*inflation, scoped, settings)) return false;
       kvMsh::MeshSettingInflation record(inflation->getObjectId());
       inflation->getInflationOptions(record);
       for (const auto& [part, names] : scoped) {

@@ -89,11 +89,18 @@ void FemMeshInflation::on_changed(const Obj::Property* property) {
   if (property == &InflationOption) {
     updatePropertyVisibility();
     Geom::HostServices::instance().reloadProperties(*this);
+  }
+  // Every layer value goes into the mesher's input (getInflationOptions): a change of any of
+  // them, like the option, leaves the mesh made with the old layers out of date.
+  const bool layerValue = property == &InflationOption || property == &FirstLayerHeight ||
+                          property == &TransitionRatio || property == &NumberOfLayers || property == &GrowthRate ||
+                          property == &MaximumThickness || property == &InflationAlgorithm ||
+                          property == &QuadPrismElement;
+  if (layerValue)
     if (Obj::Project* project = get_project()) {
       setDirty(true);
       project->setSpecificObjectState(Obj::MeshGroupType, Interface::Obsolete);
     }
-  }
   FemConditionBase::on_changed(property);
   // A suppression gives the mesher other values: the mesh is out of date.
   if (property == &Suppressed)

@@ -25,7 +25,9 @@ FemMeshRefinement::~FemMeshRefinement() = default;
 
 void FemMeshRefinement::on_changed(const Obj::Property* property) {
   FemConditionBase::on_changed(property);
-  if (property == &Suppressed)
+  // The ratio goes into the mesher's input of every part in scope: a mesh made with the old one
+  // is out of date, as after a suppression.
+  if (property == &Refinement || property == &Suppressed)
     if (Obj::Project* project = get_project()) {
       setDirty(true);
       project->setSpecificObjectState(Obj::MeshGroupType, Interface::Obsolete);

@@ -17,8 +17,8 @@ class FemMeshRefinement : public FemConditionBase {
 
   void save(Hdf5FileWriter& writer, const std::string& path) override;
   void resume(Hdf5FileReader& reader, const std::string& path) override;
-  /// A suppression (like a change of the selection) puts the mesh out of date: the mesher gets
-  /// other values then.
+  /// A change of the ratio or a suppression (like a change of the selection) puts the mesh out
+  /// of date: the mesher gets other values then.
   void on_changed(const Obj::Property* property) override;
   const char* get_viewfeeder_name() const override { return "FemGui::ViewFeederFemMeshRefinement"; }
   void initPropertiesAfterCreation() override {}

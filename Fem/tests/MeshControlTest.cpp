@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <cmath>
 #include <functional>
@@ -388,8 +389,18 @@ TEST_F(MeshGroupTest, ChangesThatMatterPutTheMeshOutOfDate) {
       {"sizing size", [&] { sizing->MaximumSize.set_value(0.7); }, true},
       {"sizing suppressed", [&] { sizing->suppress(); }, true},
       {"inflation option", [&] { inflation->InflationOption.set_value(0L); }, true},
-      {"inflation layers", [&] { inflation->NumberOfLayers.set_value(9); }, false},
-      {"refinement value", [&] { refinement->Refinement.set_value(2.0); }, false},
+      {"inflation layers", [&] { inflation->NumberOfLayers.set_value(9); }, true},
+      {"inflation first height", [&] { inflation->FirstLayerHeight.set_value(0.05); }, true},
+      {"inflation growth", [&] { inflation->GrowthRate.set_value(1.5); }, true},
+      {"inflation quad", [&] { inflation->QuadPrismElement.set_value(false); }, true},
+      {"inflation transition", [&] { inflation->TransitionRatio.set_value(0.4); }, true},
+      {"inflation thickness", [&] { inflation->MaximumThickness.set_value(0.3); }, true},
+      {"inflation automatic", [&] { inflation->InflationAlgorithm.set_value(0L); }, true},
+      {"inflation symbol scale", [&] { inflation->Scale.set_value(3); }, false},
+      {"sizing renamed", [&] { sizing->Label.set_value("Top Sizing"); }, false},
+      {"refinement value", [&] { refinement->Refinement.set_value(2.0); }, true},
+      {"refinement renamed", [&] { refinement->Label.set_value("Top Refinement"); }, false},
+      {"inflation renamed", [&] { inflation->Label.set_value("Layers"); }, false},
       {"refinement selection", [&] { refinement->Geometry.set_value(a, "Face4"); }, true},
       {"method suppressed", [&] { method->suppress(); }, true},
       {"refinement suppressed", [&] { refinement->suppress(); }, true},
@@ -553,4 +564,52 @@ TEST_F(MeshGroupTest, ASizingOnFacesAndEdgesOfOnePartTogetherIsRefused) {
   EXPECT_EQ(ofA[0].toObject()["entityType"].toString(), "Face");
   EXPECT_EQ(ofB[0].toObject()["entityType"].toString(), "Edge");
   EXPECT_EQ(ofB[0].toObject()["entityIds"].toArray(), QJsonArray({3}));
+}
+
+// The standard mesher grows boundary layers from curves and read each name of an inflation as a
+// curve number: a layer on the face "Face1" or on the corner "Vert1" of a square plate grew from
+// its first edge, one on "Vert3" from its third, and the run ended as a success. Such a scoping
+// now stops the run before the mesher, naming the control, the entity and the part; a layer on
+// an edge grows from that edge, as meshio reads the mesh.
+TEST_F(MeshGroupTest, AnInflationOnAFaceOrVertexStopsTheRunAndOneOnAnEdgeGrowsFromIt) {
+  auto* plate = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "Plate"));
+  ASSERT_NE(plate, nullptr);
+  BRepBuilderAPI_MakePolygon square(gp_Pnt(0, 0, 0), gp_Pnt(2, 0, 0), gp_Pnt(2, 2, 0), gp_Pnt(0, 2, 0), true);
+  plate->Shape.set_value(BRepBuilderAPI_MakeFace(square.Wire()).Face());
+  plate->StructureType.set_value(1L);  // a shell
+  parts->addObject(plate);
+  group->MaximumSize.set_value(0.5);
+  group->Mesher.set_value(1L);  // the standard mesher, which makes boundary layers
+  auto* layers = addControl<Fem::FemMeshInflation>(project, group, "Fem::FemMeshInflation", "Wall Layers");
+  layers->InflationOption.set_value(1L);
+  layers->FirstLayerHeight.set_value(0.01);
+  for (const char* name : {"Face1", "Vert1", "Vert3"}) {
+    SCOPED_TRACE(name);
+    layers->Geometry.set_value(plate, name);
+    QFile::remove(QString::fromStdString(file("minput.json")));
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    EXPECT_TRUE(console.anyErrorContains("the mesh control \"Wall Layers\" is applied to " + std::string(name) +
+                                         " of the part \"Plate\""))
+        << console.transcript();
+    EXPECT_FALSE(exists("minput.json"));
+  }
+
+  layers->Geometry.set_value(plate, "Edge3");
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  ASSERT_TRUE(console.errors.empty()) << console.transcript();
+  ASSERT_EQ(group->getObjectState(), Interface::Valid);
+  const femtest::ToolResult read = femtest::runTool(
+      QStringLiteral(KORVAN_PYTHON3), {QStringLiteral(KORVAN_TEST_DATA "/points_off_sides.py"),
+                                       QString::fromStdString(file("Mesh" + std::to_string(plate->getObjectId()) + ".vtu")),
+                                       QStringLiteral("2"), QStringLiteral("0.1")});
+  ASSERT_EQ(read.exitCode, 0) << read.err;
+  const QByteArray out = QByteArray::fromStdString(read.out).trimmed();
+  const QJsonObject near = QJsonDocument::fromJson(out.mid(out.lastIndexOf('\n') + 1)).object();
+  // Edge3 runs from (2, 2) to (0, 2): its layers lie along y = 2, no other side has any.
+  EXPECT_GT(near["y=L"].toInt(), 10) << read.out;
+  EXPECT_EQ(near["y=0"].toInt(), 0) << read.out;
+  EXPECT_EQ(near["x=0"].toInt(), 0) << read.out;
+  EXPECT_EQ(near["x=L"].toInt(), 0) << read.out;
 }
