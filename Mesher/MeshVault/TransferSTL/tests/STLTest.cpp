@@ -215,6 +215,51 @@ for k in range(o.GetNumberOfCells()):
   EXPECT_EQ(peers["vtk"], ours) << r.out;
 }
 
+// Writers that stream their facets leave the header's facet count at 0 (also behind a header
+// that starts with "solid"): such a file is read by its size, as VTK's reader and admesh read it,
+// with a warning; a count that the size contradicts otherwise (a file cut short, bytes after the
+// facets) still refuses the file.
+TEST(STLDriver, BinaryFilesWithoutAFacetCountAreReadByTheirSize) {
+  const std::vector<std::array<float, 9>> facets = {{0, 0, 0, 1, 0, 0, 0, 1, 0}, {1, 0, 0, 1, 1, 0, 0, 1, 0}};
+  auto withCount = [&](std::uint32_t count, const std::string& header) {
+    std::string s = binaryStl(facets);
+    s.replace(0, header.size(), header);
+    s.replace(80, 4, reinterpret_cast<const char*>(&count), 4);
+    return s;
+  };
+  for (const std::string& header : {std::string(), std::string("solid streamed")}) {
+    SCOPED_TRACE(header);
+    writeFile(path("countless.stl"), withCount(0, header));
+    KMESHDataMesh mesh(1, true);
+    TransferSTLKMDataReadMesh reader;
+    reader.set_file_name(path("countless.stl"));
+    reader.set_mesh(&mesh);
+    EXPECT_EQ(reader.Execute(false), TRANSFER_WARN_SKIPPED);
+    EXPECT_NE(reader.get_mesh_error()->comment.find("facet count"), std::string::npos) << reader.get_mesh_error()->comment;
+    EXPECT_FALSE(reader.is_ascii());
+    ASSERT_EQ(mesh.get_number_of_faces(), 2);
+    EXPECT_EQ(mesh.get_number_of_nodes(), 4);
+    std::set<std::array<double, 3>> corners;
+    for (KMDataNodeIteratorPtr it = mesh.get_nodes_iterator(); it->more();) {
+      const KMDataMeshNode* n = it->next();
+      corners.insert({n->X(), n->Y(), n->Z()});
+    }
+    EXPECT_EQ(corners, (std::set<std::array<double, 3>>{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}));
+  }
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"count above the facets", withCount(3, "")},
+      {"count below the facets", withCount(1, "")},
+      {"no count and a cut facet", withCount(0, "").substr(0, 84 + 50 + 20)}};
+  EXPECT_EQ(refusedAll(cases, path("miscounted.stl"),
+                       [&](KMESHDataMesh& mesh) {
+                         TransferSTLKMDataReadMesh reader;
+                         reader.set_file_name(path("miscounted.stl"));
+                         reader.set_mesh(&mesh);
+                         return reader.Execute(false);
+                       }),
+            "");
+}
+
 TEST(STLDriver, HostileFilesLeaveTheMeshAsItWas) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const std::vector<std::pair<std::string, std::string>> cases = {
