@@ -10,6 +10,7 @@
 #include "MeshVaultUtils.h"
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -126,20 +127,27 @@ TransferFemMesh::Status TransferSTLKMDataReadMesh::Execute(bool) {
       std::istringstream text(data);
       text.imbue(std::locale::classic());
       std::string w;
-      auto expect = [&](const char* word) { return bool(text >> w) && w == word; };
+      // The keywords in any case, as VTK's reader takes them: some writers give them in capitals.
+      auto is = [&](const char* word) {
+        if (w.size() != std::strlen(word)) return false;
+        for (std::size_t k = 0; k < w.size(); ++k)
+          if (std::tolower(static_cast<unsigned char>(w[k])) != word[k]) return false;
+        return true;
+      };
+      auto expect = [&](const char* word) { return bool(text >> w) && is(word); };
       if (!expect("solid")) return "neither a binary STL file of its size nor an ASCII one";
       std::getline(text, w);
       // A file may hold several solids one after the other: every one is read.
       for (;;) {
         if (!(text >> w)) return "the file ends without endsolid";
-        if (w == "endsolid") {
+        if (is("endsolid")) {
           std::getline(text, w);  // the solid's name
-          if (!(text >> w) || w != "solid") break;
+          if (!(text >> w) || !is("solid")) break;
           std::getline(text, w);
           continue;
         }
         double nrm[3];
-        if (w != "facet" || !expect("normal") || !(text >> nrm[0] >> nrm[1] >> nrm[2]) || !expect("outer") || !expect("loop"))
+        if (!is("facet") || !expect("normal") || !(text >> nrm[0] >> nrm[1] >> nrm[2]) || !expect("outer") || !expect("loop"))
           return "a malformed facet";
         for (int v = 0; v < 3; ++v) {
           float x, y, z;
