@@ -10,6 +10,7 @@
 #include "MeshVaultUtils.h"
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -105,44 +106,70 @@ TransferFemMesh::Status TransferSTLKMDataReadMesh::Execute(bool) {
   std::vector<Point> corners;
   // Binary when the size is exactly that of the facet count in the header.
   bool binary = false;
-  if (data.size() >= 84) {
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(data.data());
-    const std::uint64_t count = std::uint64_t(b[80]) | (std::uint64_t(b[81]) << 8) | (std::uint64_t(b[82]) << 16) |
-                                (std::uint64_t(b[83]) << 24);
-    binary = data.size() == 84 + 50 * count;
-    if (binary) {
-      for (std::uint64_t f = 0; f < count; ++f) {
-        const unsigned char* r = b + 84 + 50 * f + 12;
-        for (int v = 0; v < 3; ++v)
-          corners.push_back({double(readFloat(r + 12 * v)), double(readFloat(r + 12 * v + 4)), double(readFloat(r + 12 * v + 8))});
-      }
+  std::uint64_t count = 0;
+  const unsigned char* b = reinterpret_cast<const unsigned char*>(data.data());
+  auto readBinary = [&](std::uint64_t facets) {
+    for (std::uint64_t f = 0; f < facets; ++f) {
+      const unsigned char* r = b + 84 + 50 * f + 12;
+      for (int v = 0; v < 3; ++v)
+        corners.push_back({double(readFloat(r + 12 * v)), double(readFloat(r + 12 * v + 4)), double(readFloat(r + 12 * v + 8))});
     }
+  };
+  if (data.size() >= 84) {
+    count = std::uint64_t(b[80]) | (std::uint64_t(b[81]) << 8) | (std::uint64_t(b[82]) << 16) | (std::uint64_t(b[83]) << 24);
+    binary = data.size() == 84 + 50 * count;
+    if (binary) readBinary(count);
   }
+  bool countless = false;
   if (!binary) {
-    std::istringstream text(data);
-    text.imbue(std::locale::classic());
-    std::string w;
-    auto expect = [&](const char* word) { return bool(text >> w) && w == word; };
-    if (!expect("solid")) return add_mesh_message("STL import of " + myFile + ": neither a binary STL file of its size nor an ASCII one", true);
-    std::getline(text, w);
-    // A file may hold several solids one after the other: every one is read.
-    for (;;) {
-      if (!(text >> w)) return add_mesh_message("STL import of " + myFile + ": the file ends without endsolid", true);
-      if (w == "endsolid") {
-        std::getline(text, w);  // the solid's name
-        if (!(text >> w) || w != "solid") break;
-        std::getline(text, w);
-        continue;
+    // The text form; empty when it reads.
+    auto readText = [&]() -> std::string {
+      std::istringstream text(data);
+      text.imbue(std::locale::classic());
+      std::string w;
+      // The keywords in any case, as VTK's reader takes them: some writers give them in capitals.
+      auto is = [&](const char* word) {
+        if (w.size() != std::strlen(word)) return false;
+        for (std::size_t k = 0; k < w.size(); ++k)
+          if (std::tolower(static_cast<unsigned char>(w[k])) != word[k]) return false;
+        return true;
+      };
+      auto expect = [&](const char* word) { return bool(text >> w) && is(word); };
+      if (!expect("solid")) return "neither a binary STL file of its size nor an ASCII one";
+      std::getline(text, w);
+      // A file may hold several solids one after the other: every one is read.
+      for (;;) {
+        if (!(text >> w)) return "the file ends without endsolid";
+        if (is("endsolid")) {
+          std::getline(text, w);  // the solid's name
+          if (!(text >> w) || !is("solid")) break;
+          std::getline(text, w);
+          continue;
+        }
+        double nrm[3];
+        if (!is("facet") || !expect("normal") || !(text >> nrm[0] >> nrm[1] >> nrm[2]) || !expect("outer") || !expect("loop"))
+          return "a malformed facet";
+        for (int v = 0; v < 3; ++v) {
+          float x, y, z;
+          if (!expect("vertex") || !(text >> x >> y >> z)) return "a malformed vertex";
+          corners.push_back({double(x), double(y), double(z)});
+        }
+        if (!expect("endloop") || !expect("endfacet")) return "a malformed facet";
       }
-      double nrm[3];
-      if (w != "facet" || !expect("normal") || !(text >> nrm[0] >> nrm[1] >> nrm[2]) || !expect("outer") || !expect("loop"))
-        return add_mesh_message("STL import of " + myFile + ": a malformed facet", true);
-      for (int v = 0; v < 3; ++v) {
-        float x, y, z;
-        if (!expect("vertex") || !(text >> x >> y >> z)) return add_mesh_message("STL import of " + myFile + ": a malformed vertex", true);
-        corners.push_back({double(x), double(y), double(z)});
+      return std::string();
+    };
+    const std::string why = readText();
+    if (!why.empty()) {
+      corners.clear();
+      // Writers that stream their facets leave the header's count at 0: a file that is no text
+      // and holds whole facet records after the header is read by its size, as VTK reads it.
+      if (count == 0 && data.size() > 84 && (data.size() - 84) % 50 == 0) {
+        binary = countless = true;
+        count = (data.size() - 84) / 50;
+        readBinary(count);
+      } else {
+        return add_mesh_message("STL import of " + myFile + ": " + why, true);
       }
-      if (!expect("endloop") || !expect("endfacet")) return add_mesh_message("STL import of " + myFile + ": a malformed facet", true);
     }
   }
   myAscii = !binary;
@@ -159,6 +186,10 @@ TransferFemMesh::Status TransferSTLKMDataReadMesh::Execute(bool) {
     n[k % 3] = node;
     if (k % 3 == 2 && myMakeFaces) myMesh->add_face(n[0], n[1], n[2]);
   }
+  if (countless)
+    return add_mesh_message("STL import of " + myFile + ": the header gives no facet count (0); the " + std::to_string(count) +
+                                " facets of the file's size were read",
+                            false);
   return TRANSFER_OK;
 }
 

@@ -53,13 +53,16 @@ void read_records(unvMesh::UNVLineReader& reader, UNVRecordData& rec) {
     r.unit_system_text.clear();
   }
   double* values[4] = {&r.length_scale, &r.force_scale, &r.temperature_scale, &r.temperature_shift};
+  const char* const names[4] = {"length factor", "force factor", "temperature factor", "temperature offset"};
   int k = 0;
   std::vector<std::string_view> tokens;
   while (k < 4) {
     if (!reader.next(line) || unvMesh::is_delimiter(line)) MESHVAULT_THROW("Error: bad input UNV file.");
     unvMesh::line_tokens(line, tokens);
     for (std::string_view t : tokens)
-      if (k < 4) *values[k++] = unvMesh::read_real(t);
+      if (k < 4 && !unvMesh::read_real(t, *values[k++]))
+        MESHVAULT_THROW("Error: the " + std::string(names[k - 1]) + " \"" + std::string(t) + "\" of dataset " + dataset_number +
+                        " at line " + std::to_string(reader.line_number()) + " is not a number.");
   }
   unvMesh::skip_dataset(reader);
   rec = r;

@@ -37,7 +37,12 @@ void read_records(unvMesh::UNVLineReader& reader, std::vector<UNVRecordData>& no
     }
     if (tokens.size() < words)
       MESHVAULT_THROW("Error: bad node coordinates at line " + std::to_string(reader.line_number()) + ".");
-    for (std::size_t k = 0; k < words; ++k) r.xyz[k] = unvMesh::read_real(tokens[k]);
+    // A coordinate that is no number (a field of asterisks, a number cut short) would put the
+    // node somewhere else: the file is refused.
+    for (std::size_t k = 0; k < words; ++k)
+      if (!unvMesh::read_real(tokens[k], r.xyz[k]))
+        MESHVAULT_THROW("Error: bad node coordinate \"" + std::string(tokens[k]) + "\" at line " +
+                        std::to_string(reader.line_number()) + ".");
     read.push_back(r);
   }
   nodes.insert(nodes.end(), read.begin(), read.end());

@@ -61,7 +61,9 @@ void read_records(unvMesh::UNVLineReader& reader, std::string& part_title, std::
       unvMesh::line_tokens(line, tokens);
       if (tokens.empty()) bad(reader);
       for (std::string_view t : tokens)
-        if (k < 12) s.matrix[k++] = unvMesh::read_real(t);
+        if (k < 12 && !unvMesh::read_real(t, s.matrix[k++]))
+          MESHVAULT_THROW("Error: the coordinate system entry \"" + std::string(t) + "\" at line " +
+                          std::to_string(reader.line_number()) + " is not a number.");
     }
     if (!(s.system_kind == 0 && s.is_identity_tensor())) read.push_back(s);
   }

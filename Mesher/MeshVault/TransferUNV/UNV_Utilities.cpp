@@ -1,6 +1,7 @@
 #include "UNV_Utilities.h"
 
 #include <charconv>
+#include <cmath>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +36,26 @@ double read_real(std::string_view token) {
   const std::from_chars_result r = std::from_chars(b, e, v);
   if (r.ec != std::errc()) return 0.0;
   return v;
+}
+
+bool read_real(std::string_view token, double& value) {
+  std::size_t b = 0, e = token.size();
+  while (b < e && (token[b] == ' ' || token[b] == '\t')) ++b;
+  while (e > b && (token[e - 1] == ' ' || token[e - 1] == '\t')) --e;
+  std::string t(token.substr(b, e - b));
+  if (!t.empty() && t[0] == '+') t.erase(0, 1);
+  if (t.empty() || t[0] == '+') return false;
+  // Fortran writes its exponent with a D.
+  for (std::size_t i = 1; i < t.size(); ++i)
+    if (t[i] == 'D' || t[i] == 'd') {
+      t[i] = 'e';
+      break;
+    }
+  double v = 0.0;
+  const std::from_chars_result r = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (r.ec != std::errc() || r.ptr != t.data() + t.size() || !std::isfinite(v)) return false;
+  value = v;
+  return true;
 }
 
 UNVLineReader::UNVLineReader(std::istream& in) : myIn(in), myBuffer(1 << 16) {}

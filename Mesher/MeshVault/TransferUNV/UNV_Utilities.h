@@ -21,6 +21,10 @@ void write_dataset_end(std::ostream& out);
 /// A real number token: a "D" exponent at or after the seventh character becomes "e"; the
 /// longest leading number is used (C locale), 0 when there is none.
 double read_real(std::string_view token);
+/// A real number token read whole: the token, with a "D" exponent taken as "e", must be one
+/// finite number and nothing else. False (and `value` untouched) for anything else, such as a
+/// field a Fortran writer filled with asterisks or a number cut or run into other text.
+bool read_real(std::string_view token, double& value);
 
 /// Reads an input stream line by line (line feed ends a line, one trailing carriage return is
 /// dropped) through its own buffer; knows the number of the line it gave last.

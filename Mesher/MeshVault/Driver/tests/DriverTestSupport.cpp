@@ -506,7 +506,9 @@ std::string readOutcome(TransferKMDataMesh& reader, const std::string& file) {
   mesh.add_node_and_id(1, 2, 3, 77);
   reader.set_file_name(file);
   reader.set_mesh(&mesh);
-  if (reader.Execute(false) == TRANSFER_OK) return "read";
+  // A warning comes with what was read.
+  const TransferStatus status = reader.Execute(false);
+  if (status == TRANSFER_OK || status == TRANSFER_WARN_SKIPPED) return "read";
   if (reader.get_mesh_error()->comment.empty()) return "refused without a message";
   if (mesh.get_number_of_nodes() != 1 || !mesh.look_for_node(77) || mesh.get_num_elements() != 0)
     return "refused but changed the mesh";

@@ -93,8 +93,9 @@ long nodesOf(const std::vector<FixtureElement>& elements);
 std::string comparePeer(const std::vector<FixtureElement>& expected, const std::vector<PeerElement>& got,
                         bool jacobians);
 
-/// Reads a file with a mesh reader into a mesh that holds one node (id 77): "read", "refused"
-/// when the reader failed with a message and left the node alone, or what went wrong.
+/// Reads a file with a mesh reader into a mesh that holds one node (id 77): "read" (also with a
+/// warning), "refused" when the reader failed with a message and left the node alone, or what
+/// went wrong.
 std::string readOutcome(TransferKMDataMesh& reader, const std::string& file);
 
 }  // namespace DriverTest

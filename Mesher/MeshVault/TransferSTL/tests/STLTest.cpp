@@ -215,6 +215,98 @@ for k in range(o.GetNumberOfCells()):
   EXPECT_EQ(peers["vtk"], ours) << r.out;
 }
 
+// Keywords in capitals or mixed case, as some writers give them: the file reads as VTK's reader
+// reads it, facet for facet, where it was refused as neither binary nor ASCII.
+TEST(STLDriver, KeywordsInAnyCaseAreRead) {
+  const std::string text =
+      "SOLID CAPITALS\n"
+      "  FACET NORMAL 0 0 -1\n    OUTER LOOP\n      VERTEX 0 0 0\n      VERTEX 0 1 0\n      VERTEX 1 0 0\n"
+      "    ENDLOOP\n  ENDFACET\n"
+      "  Facet Normal 0 -1 0\n    Outer Loop\n      Vertex 0 0 0\n      Vertex 1 0 0\n      Vertex 0 0 1\n"
+      "    EndLoop\n  EndFacet\n"
+      "ENDSOLID CAPITALS\nSolid second\n"
+      "  facet normal 1 1 1\n    outer loop\n      vertex 1 0 0\n      vertex 0 1 0\n      vertex 0 0 1.5\n"
+      "    endloop\n  endfacet\nEndSolid second\n";
+  writeFile(path("capitals.stl"), text);
+  KMESHDataMesh mesh(1, true);
+  TransferSTLKMDataReadMesh reader;
+  reader.set_file_name(path("capitals.stl"));
+  reader.set_mesh(&mesh);
+  ASSERT_EQ(reader.Execute(false), TRANSFER_OK) << reader.get_mesh_error()->comment;
+  EXPECT_TRUE(reader.is_ascii());
+  std::vector<std::string> ours;
+  for (KMDataFaceIteratorPtr it = mesh.get_faces_iterator(false); it->more();) {
+    const KMDataFace* f = it->next();
+    std::ostringstream t;
+    for (int k = 0; k < 3; ++k) t << f->get_mesh_node(k)->X() << " " << f->get_mesh_node(k)->Y() << " " << f->get_mesh_node(k)->Z() << ";";
+    ours.push_back(t.str());
+  }
+  const char* script = R"PY(
+import sys, vtk
+r = vtk.vtkSTLReader()
+r.SetFileName(sys.argv[1])
+r.MergingOff()
+r.Update()
+o = r.GetOutput()
+for k in range(o.GetNumberOfCells()):
+    c = o.GetCell(k)
+    print(''.join('%g %g %g;' % o.GetPoint(c.GetPointId(j)) for j in range(c.GetNumberOfPoints())))
+)PY";
+  const DriverTest::Run r = run({KORVAN_PYTHON3, "-c", script, path("capitals.stl")});
+  ASSERT_TRUE(r.ok) << r.err;
+  std::vector<std::string> peer;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) peer.push_back(line);
+  EXPECT_EQ(ours, peer) << r.out;
+  EXPECT_EQ(ours.size(), 3u);
+}
+
+// Writers that stream their facets leave the header's facet count at 0 (also behind a header
+// that starts with "solid"): such a file is read by its size, as VTK's reader and admesh read it,
+// with a warning; a count that the size contradicts otherwise (a file cut short, bytes after the
+// facets) still refuses the file.
+TEST(STLDriver, BinaryFilesWithoutAFacetCountAreReadByTheirSize) {
+  const std::vector<std::array<float, 9>> facets = {{0, 0, 0, 1, 0, 0, 0, 1, 0}, {1, 0, 0, 1, 1, 0, 0, 1, 0}};
+  auto withCount = [&](std::uint32_t count, const std::string& header) {
+    std::string s = binaryStl(facets);
+    s.replace(0, header.size(), header);
+    s.replace(80, 4, reinterpret_cast<const char*>(&count), 4);
+    return s;
+  };
+  for (const std::string& header : {std::string(), std::string("solid streamed")}) {
+    SCOPED_TRACE(header);
+    writeFile(path("countless.stl"), withCount(0, header));
+    KMESHDataMesh mesh(1, true);
+    TransferSTLKMDataReadMesh reader;
+    reader.set_file_name(path("countless.stl"));
+    reader.set_mesh(&mesh);
+    EXPECT_EQ(reader.Execute(false), TRANSFER_WARN_SKIPPED);
+    EXPECT_NE(reader.get_mesh_error()->comment.find("facet count"), std::string::npos) << reader.get_mesh_error()->comment;
+    EXPECT_FALSE(reader.is_ascii());
+    ASSERT_EQ(mesh.get_number_of_faces(), 2);
+    EXPECT_EQ(mesh.get_number_of_nodes(), 4);
+    std::set<std::array<double, 3>> corners;
+    for (KMDataNodeIteratorPtr it = mesh.get_nodes_iterator(); it->more();) {
+      const KMDataMeshNode* n = it->next();
+      corners.insert({n->X(), n->Y(), n->Z()});
+    }
+    EXPECT_EQ(corners, (std::set<std::array<double, 3>>{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}));
+  }
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"count above the facets", withCount(3, "")},
+      {"count below the facets", withCount(1, "")},
+      {"no count and a cut facet", withCount(0, "").substr(0, 84 + 50 + 20)}};
+  EXPECT_EQ(refusedAll(cases, path("miscounted.stl"),
+                       [&](KMESHDataMesh& mesh) {
+                         TransferSTLKMDataReadMesh reader;
+                         reader.set_file_name(path("miscounted.stl"));
+                         reader.set_mesh(&mesh);
+                         return reader.Execute(false);
+                       }),
+            "");
+}
+
 TEST(STLDriver, HostileFilesLeaveTheMeshAsItWas) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const std::vector<std::pair<std::string, std::string>> cases = {

@@ -705,3 +705,69 @@ TEST(UNVDriver, LengthFactorsDivideTheFileIntoMetres) {
     EXPECT_NEAR(n->X(), c.metres, 1e-12 * c.metres);
   }
 }
+
+TEST(UNVDriver, NumbersThatAreNoNumbersRefuseTheFile) {
+  // A coordinate, unit factor or coordinate-system entry must be one number, in any of the
+  // forms Fortran and C writers give it; a field of asterisks (a Fortran field too narrow for
+  // its value), a number cut or run into other text, or no finite number refuses the file with
+  // the mesh as it was, where the node went to 0 or to the front of the text.
+  struct Case {
+    const char* where;  // "x": the first node's x; "factor": the length factor; "matrix": a system entry
+    const char* text;
+    double value;  // NaN: refused
+  };
+  const double refused = std::nan("");
+  const Case cases[] = {
+      {"x", "2.5000000000000000D+00", 2.5},
+      {"x", "2.5000000000000000E+00", 2.5},
+      {"x", "+2.5d0", 2.5},
+      {"x", "25.", 25.0},
+      {"x", ".25D+1", 2.5},
+      {"x", "-3", -3.0},
+      {"x", "*************************", refused},
+      {"x", "2.50000000000#0000D+00", refused},
+      {"x", "2.5000000000000000D+0O", refused},
+      {"x", "2.5,", refused},
+      {"x", "nan", refused},
+      {"x", "inf", refused},
+      {"x", "++2.5", refused},
+      {"factor", "1.0D+00", 2.5},
+      {"factor", "*******", refused},
+      {"factor", "1.0E+00x", refused},
+      {"matrix", "1.0000E+0", 2.5},
+      {"matrix", "1.0000E+0#", refused},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.where) + " " + c.text);
+    const std::string where = c.where;
+    const std::string factor = where == "factor" ? c.text : "1.0D+00";
+    const std::string entry = where == "matrix" ? c.text : "1.0000E+0";
+    const std::string x = where == "x" ? c.text : "2.5000000000000000D+00";
+    writeFile(path("numbers.unv"),
+              "    -1\n   164\n         1  SI: Meter            2\n  " + factor +
+                  "  1.0D+00  1.0D+00\n  2.73150000000000000D+02\n    -1\n"
+                  "    -1\n  2420\n         1\nPart\n         5         0         0\nMoved\n    " +
+                  entry + "    0.0000E+0    0.0000E+0\n    0.0000E+0    1.0000E+0    0.0000E+0\n"
+                          "    0.0000E+0    0.0000E+0    1.0000E+0\n    0.0000E+0    0.0000E+0    0.0000E+0\n    -1\n"
+                          "    -1\n  2411\n         1         1         1        11\n   " +
+                  x + "   1.0000000000000000D+00   0.0000000000000000D+00\n    -1\n");
+    KMESHDataMesh mesh(1, true);
+    mesh.add_node_and_id(7, 8, 9, 42);
+    TransferUNVKMDataReadMesh reader;
+    reader.set_file_name(path("numbers.unv"));
+    reader.set_mesh(&mesh);
+    const TransferFemMesh::Status status = reader.Execute(false);
+    if (std::isnan(c.value)) {
+      EXPECT_EQ(status, TRANSFER_FAIL);
+      EXPECT_NE(reader.get_mesh_error()->comment.find(c.text), std::string::npos) << reader.get_mesh_error()->comment;
+      EXPECT_EQ(mesh.get_number_of_nodes(), 1);
+      EXPECT_NE(mesh.look_for_node(42), nullptr);
+      continue;
+    }
+    ASSERT_EQ(status, TRANSFER_OK) << reader.get_mesh_error()->comment;
+    const KMDataMeshNode* n = mesh.look_for_node(1);
+    ASSERT_NE(n, nullptr);
+    EXPECT_DOUBLE_EQ(n->X(), c.value);
+    EXPECT_DOUBLE_EQ(n->Y(), 1.0);
+  }
+}
