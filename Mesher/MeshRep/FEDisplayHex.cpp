@@ -103,8 +103,7 @@ double FEDisplayHex::calJacobianRatio(bool cornerNodes) {
         for (double zeta : {-kGauss2, kGauss2}) dets.push_back(detJ_hex8(p, xi, eta, zeta));
   }
   const double r = summarize_jr(dets, L * L * L).ratio;
-  getMetrics().jacobianRatio = r;
-  return r;
+  return recordJacobianRatio(cornerNodes, r);
 }
 
 double FEDisplayHex::calMaxCornerAngle() {
@@ -279,8 +278,7 @@ double FEDisplayHex20::calJacobianRatio(bool cornerNodes) {
     dets.push_back(MeshTools::det3x3(m));
   }
   const double r = summarize_jr(dets, L * L * L).ratio;
-  getMetrics().jacobianRatio = r;
-  return r;
+  return recordJacobianRatio(cornerNodes, r);
 }
 
 const FEDisplayNode* FEDisplayHex20::getVertexDIFF(int k) const {

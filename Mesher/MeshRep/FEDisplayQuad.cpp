@@ -133,8 +133,7 @@ double FEDisplayQuad::calJacobianRatio(bool cornerNodes) {
     dets.push_back(detJ_quad4(p, xi, eta, n));
   }
   const double r = summarize_jr(dets, L * L).ratio;
-  getMetrics().jacobianRatio = r;
-  return r;
+  return recordJacobianRatio(cornerNodes, r);
 }
 
 const FEDisplayNode* FEDisplayQuad::getVertexDIFF(int k) const {
@@ -213,8 +212,7 @@ double FEDisplayQuad8::calJacobianRatio(bool cornerNodes) {
     dets.push_back(dot(crossprod(txi, teta), n));
   }
   const double r = summarize_jr(dets, L * L).ratio;
-  getMetrics().jacobianRatio = r;
-  return r;
+  return recordJacobianRatio(cornerNodes, r);
 }
 
 const FEDisplayNode* FEDisplayQuad8::getVertexDIFF(int k) const {

@@ -335,6 +335,42 @@ TEST(DisplayQuality, HexahedraDefiningCases) {
   EXPECT_EQ(messages.count("is not available for this element type."), 2);
 }
 
+// The Jacobian ratio at the corner nodes and the one at the sampling points are filed each in
+// its own slot of the metrics record: the display serves the stored values of either, so one
+// measure must not overwrite the other's.
+TEST(DisplayQuality, CornerAndSamplingJacobianRatiosKeepTheirOwnSlots) {
+  NodeStore s;
+  // A trapezoidal hexahedron and quadrangle, a ten-node tetrahedron and a six-node triangle
+  // with a mid-edge node moved along its edge, an eight-node quadrangle with one moved off it.
+  Points tapered = kUnitCube;
+  for (int i : {2, 6}) tapered[i][1] = 3;
+  Points tet10 = withMidEdges({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, FEDisplayTet::edges_tetra);
+  tet10[4] = {0.3, 0, 0};
+  Points tri6 = withMidEdges({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, FEDisplayTri::edges_tri);
+  tri6[3] = {0.35, 0, 0};
+  Points quad8 = withMidEdges(kUnitSquare, FEDisplayQuad::edges_quad);
+  quad8[4] = {0.5, 0.1, 0};
+  std::vector<std::unique_ptr<FEDisplayElement>> elements;
+  elements.push_back(make<FEDisplayHex>(s, 5, tapered));
+  elements.push_back(make<FEDisplayQuad>(s, 3, {{0, 0, 0}, {1, 0, 0}, {1, 3, 0}, {0, 1, 0}}));
+  elements.push_back(make<FEDisplayTet10>(s, 11, tet10));
+  elements.push_back(make<FEDisplayTri6>(s, 9, tri6));
+  elements.push_back(make<FEDisplayQuad8>(s, 16, quad8));
+  elements.push_back(make<FEDisplayHex20>(s, 17, withMidEdges(tapered, FEDisplayHex::edges_hexa)));
+  for (const auto& e : elements) {
+    SCOPED_TRACE(e->getTypeNumber());
+    const double sampled = e->calJacobianRatio(false);
+    const double corners = e->calJacobianRatio(true);
+    EXPECT_GT(sampled, 1.0);
+    EXPECT_GT(std::fabs(corners - sampled), 1e-3 * sampled);
+    EXPECT_EQ(e->getMetrics().jacobianRatio, sampled);
+    EXPECT_EQ(e->getMetrics().jacobianRatioCornerNodes, corners);
+    // Either order.
+    e->calJacobianRatio(false);
+    EXPECT_EQ(e->getMetrics().jacobianRatioCornerNodes, corners);
+  }
+}
+
 // Perturbed elements of every kind against VTK's measures of the same definition.
 TEST(DisplayQuality, EqualVtkMeshQuality) {
   std::mt19937 random(5);
