@@ -25,8 +25,17 @@ void FEDisplayQuad::getIntegrationPoints(int order, int* npts, IntPt** pts) {
   *pts = getGQQPts(order, false);
 }
 
-void FEDisplayQuad::cornerAngles(double angles[4]) const {
-  for (int k = 0; k < 4; ++k) angles[k] = angle3Vertices(_v[(k + 3) % 4], _v[k], _v[(k + 1) % 4]);
+void FEDisplayQuad::interiorAngles(const FEDisplayNode* const v[4], double angles[4]) {
+  std::vector<SPoint3> p;
+  for (int k = 0; k < 4; ++k) p.emplace_back(v[k]->x(), v[k]->y(), v[k]->z());
+  const SVector3 n = newellNormal(p);
+  for (int k = 0; k < 4; ++k) {
+    const int prev = (k + 3) % 4, next = (k + 1) % 4;
+    angles[k] = angle3Vertices(v[prev], v[k], v[next]);
+    // Turning against the normal, the corner's interior angle is the outer one.
+    if (dot(crossprod(SVector3(p[k], p[next]), SVector3(p[k], p[prev])), n) < 0.0)
+      angles[k] = 360.0 - angles[k];
+  }
 }
 
 double FEDisplayQuad::cornerArea() const {

@@ -74,9 +74,14 @@ class FEDisplayQuad : public FEDisplayFixedElement<4> {
   /// Vertex indices of the four edges.
   static constexpr int edges_quad[4][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}};
 
+  /// The interior angles in degrees at the corners v[0] to v[3] of a quadrangle: the angle
+  /// between a corner's two edges, or 360 degrees less that angle where the corner turns
+  /// against the quadrangle's Newell normal (the reflex corner of a concave quadrangle).
+  static void interiorAngles(const FEDisplayNode* const v[4], double angles[4]);
+
  protected:
-  /// The corner angles at c0 to c3 in degrees.
-  void cornerAngles(double angles[4]) const;
+  /// The interior corner angles at c0 to c3 in degrees.
+  void cornerAngles(double angles[4]) const { interiorAngles(_v, angles); }
   /// Half the norm of the cross product of the diagonals.
   double cornerArea() const;
 };

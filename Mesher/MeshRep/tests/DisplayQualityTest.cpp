@@ -235,6 +235,44 @@ TEST(DisplayQuality, QuadranglesDefiningCasesAndPlanes) {
     }
 }
 
+// A concave quadrangle (a dart) has a reflex corner: its interior angle there is above 180
+// degrees, whichever way round, in whatever plane and wherever the dart lies.
+TEST(DisplayQuality, ConcaveQuadranglesMeasureTheirReflexCorner) {
+  const Points dart{{0, 0, 0}, {2, 0, 0}, {0.5, 0.5, 0}, {0, 2, 0}};
+  const double reflex = 360.0 - std::acos(-0.6) * 180.0 / std::numbers::pi;  // 233.13 degrees
+  const double sharp = std::atan(1.0 / 3.0) * 180.0 / std::numbers::pi;    // at c1 and c3
+  // The dart turned about the x axis by 60 degrees and moved far from the origin.
+  Points tilted;
+  for (const auto& p : dart)
+    tilted.push_back({p[0] + 1e4, 0.5 * p[1] - std::sqrt(0.75) * p[2] + 2e4,
+                      std::sqrt(0.75) * p[1] + 0.5 * p[2] - 3e4});
+  const Points clockwise{dart[0], dart[3], dart[2], dart[1]};
+  NodeStore s;
+  for (const auto& [corners, at] : std::vector<std::pair<Points, int>>{
+           {dart, 2}, {clockwise, 2}, {tilted, 2}, {scaled(dart, 1e-3, {0, 0, 5}), 2}}) {
+    auto q = make<FEDisplayQuad>(s, 3, corners);
+    EXPECT_NEAR(q->calMaxCornerAngle(), reflex, 1e-9);
+    EXPECT_NEAR(q->getMetrics().maxCornerAngle, reflex, 1e-9);
+    EXPECT_NEAR(q->getAngleAtVertex(q->getVertex(at)), reflex, 1e-9);
+    EXPECT_NEAR(q->getAngleAtVertex(q->getVertex(0)), 90.0, 1e-9);
+    EXPECT_NEAR(q->getAngleAtVertex(q->getVertex(1)), sharp, 1e-9);
+    EXPECT_NEAR(q->calSkewness(), (reflex - 90.0) / 90.0, 1e-9);
+  }
+  // A convex quadrangle keeps the angles between its edges: a kite whose largest angle is
+  // acos(-0.6), 360 degrees less the dart's reflex one.
+  auto kite = make<FEDisplayQuad>(s, 3, {{0, 0, 0}, {2, 0, 0}, {1.5, 1.5, 0}, {0, 2, 0}});
+  EXPECT_NEAR(kite->calMaxCornerAngle(), 360.0 - reflex, 1e-9);
+
+  // A hexahedron whose bottom and top faces are that dart: its corner angles and skewness
+  // are those of the dart.
+  Points prism = dart;
+  for (const auto& p : dart) prism.push_back({p[0], p[1], 1.0});
+  auto hex = make<FEDisplayHex>(s, 5, prism);
+  EXPECT_NEAR(hex->calMaxCornerAngle(), reflex, 1e-9);
+  EXPECT_NEAR(hex->calSkewness(), (reflex - 90.0) / 90.0, 1e-9);
+  EXPECT_NEAR(make<FEDisplayHex>(s, 5, kUnitCube)->calMaxCornerAngle(), 90.0, 1e-9);
+}
+
 TEST(DisplayQuality, TetrahedraDefiningCasesAndScale) {
   NodeStore s;
   auto ref = make<FEDisplayTet>(s, 4, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
@@ -403,6 +441,12 @@ TEST(DisplayQuality, EqualVtkMeshQuality) {
     add(make<FEDisplayQuad>(s, 3, q), 9);
     add(make<FEDisplayTet>(s, 4, perturbed({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}})), 10);
     add(make<FEDisplayHex>(s, 5, perturbed(kUnitCube)), 12);
+  }
+  // Concave quadrangles, whose largest angle is the reflex one.
+  for (int n = 0; n < 5; ++n) {
+    Points q = perturbed({{0, 0, 0}, {2, 0, 0}, {0.5, 0.5, 0}, {0, 2, 0}});
+    for (auto& p : q) p[2] = 0;
+    add(make<FEDisplayQuad>(s, 3, q), 9);
   }
   // A parallelepiped, for which both volumes are exact.
   add(make<FEDisplayHex>(s, 5,
