@@ -196,10 +196,15 @@ void FEDisplayQuad8::dshape_quad8(int i, double xi, double eta, double& dxi, dou
   }
 }
 
-double FEDisplayQuad8::calJacobianRatio(bool cornerNodes) {
-  const std::vector<SPoint3> p = vertexPoints(8);
-  const SVector3 n = planeNormal(std::vector<SPoint3>(p.begin(), p.begin() + 4));
-  const double L = cornerScale(p);
+namespace {
+
+// The Jacobian ratio of a quadratic quadrangle of n nodes from its shape-function
+// derivatives, over its corners (flag set) or the 3 x 3 Gauss points; the determinants are
+// taken about the corners' plane normal, as for the 4-node quadrangle.
+double quadraticQuadRatio(const std::vector<SPoint3>& p, bool cornerNodes,
+                          void (*dshape)(int, double, double, double&, double&)) {
+  const SVector3 n = FEDisplayQuad::planeNormal(std::vector<SPoint3>(p.begin(), p.begin() + 4));
+  const double L = FEDisplayQuad::cornerScale(p);
   std::vector<std::pair<double, double>> samples;
   if (cornerNodes) {
     for (int k = 0; k < 4; ++k) samples.emplace_back(kRefXi[k], kRefEta[k]);
@@ -211,17 +216,23 @@ double FEDisplayQuad8::calJacobianRatio(bool cornerNodes) {
   std::vector<double> dets;
   for (const auto& [xi, eta] : samples) {
     SVector3 txi, teta;
-    for (int i = 0; i < 8; ++i) {
+    for (std::size_t i = 0; i < p.size(); ++i) {
       double dxi, deta;
-      dshape_quad8(i, xi, eta, dxi, deta);
+      dshape(static_cast<int>(i), xi, eta, dxi, deta);
       const SVector3 q(p[i].x(), p[i].y(), p[i].z());
       txi += q * dxi;
       teta += q * deta;
     }
     dets.push_back(dot(crossprod(txi, teta), n));
   }
-  const double r = summarize_jr(dets, L * L).ratio;
-  return recordJacobianRatio(cornerNodes, r);
+  return FEDisplayQuad::summarize_jr(dets, L * L).ratio;
+}
+
+}  // namespace
+
+double FEDisplayQuad8::calJacobianRatio(bool cornerNodes) {
+  return recordJacobianRatio(cornerNodes,
+                             quadraticQuadRatio(vertexPoints(8), cornerNodes, dshape_quad8));
 }
 
 const FEDisplayNode* FEDisplayQuad8::getVertexDIFF(int k) const {
@@ -259,6 +270,31 @@ void FEDisplayQuad8::reverse() {
 }
 
 // --- 9-node quadrangle ---------------------------------------------------------------------
+
+void FEDisplayQuad9::dshape_quad9(int i, double xi, double eta, double& dxi, double& deta) {
+  static const double xs[9] = {-1, 1, 1, -1, 0, 1, 0, -1, 0};
+  static const double es[9] = {-1, -1, 1, 1, -1, 0, 1, 0, 0};
+  // The quadratic Lagrange polynomials of the nodes -1, 0 and 1 and their derivatives.
+  auto lagrange = [](double node, double t, double& value, double& slope) {
+    if (node < 0.0) {
+      value = 0.5 * t * (t - 1.0), slope = t - 0.5;
+    } else if (node > 0.0) {
+      value = 0.5 * t * (t + 1.0), slope = t + 0.5;
+    } else {
+      value = 1.0 - t * t, slope = -2.0 * t;
+    }
+  };
+  double a, da, b, db;
+  lagrange(xs[i], xi, a, da);
+  lagrange(es[i], eta, b, db);
+  dxi = da * b;
+  deta = a * db;
+}
+
+double FEDisplayQuad9::calJacobianRatio(bool cornerNodes) {
+  return recordJacobianRatio(cornerNodes,
+                             quadraticQuadRatio(vertexPoints(9), cornerNodes, dshape_quad9));
+}
 
 const FEDisplayNode* FEDisplayQuad9::getVertexDIFF(int k) const {
   static const int map[9] = {0, 2, 8, 6, 1, 5, 7, 3, 4};

@@ -141,6 +141,11 @@ class FEDisplayQuad9 : public FEDisplayExtendedElement<FEDisplayQuad, 4, 5> {
   SPoint3 barycenterUVW() const override { return SPoint3(0.0, 0.0, 0.0); }
   /// Swaps c1 with c3, e0 with e3 and e1 with e2; the centre node stays.
   void reverse() override;
+  /// Over the corners (flag set) or the 3 x 3 Gauss points, with all nine nodes.
+  double calJacobianRatio(bool cornerNodes) override;
+
+  /// Derivatives of biquadratic shape function i (0 to 8) at (xi, eta).
+  static void dshape_quad9(int i, double xi, double eta, double& dxi, double& deta);
 };
 
 /// A quadrangle of general order: its corners and a list of further nodes. Only its node

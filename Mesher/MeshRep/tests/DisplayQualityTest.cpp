@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -554,6 +555,97 @@ TEST(DisplayQuality, CornerJacobianRatiosAgainstGmsh) {
       EXPECT_GE(elements[tag - 1]->calJacobianRatio(false), 1.0);
     }
   }
+}
+
+// Quadratic elements of every kind with their mid-edge (and centre) nodes moved, away from the
+// origin, and a nine-node quadrangle folded by a mid-edge node near a corner: the Jacobian
+// ratios are those of gmsh's Jacobians of the same elements at the same points, for the
+// nine-node quadrangle too (its biquadratic map, not the straight element of its corners).
+TEST(DisplayQuality, QuadraticRatiosEqualGmshJacobians) {
+  const std::string dir = freshScratch();
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> jitter(-0.08, 0.08);
+  const std::vector<double> shift{1e3, -5e2, 0};
+  // Planar elements stay in the plane z = 0.
+  auto moved = [&](const Points& corners, const auto& edges, int dim, bool centre) {
+    Points p = withMidEdges(corners, edges);
+    if (centre) p.push_back({0.5, 0.5, 0});
+    for (std::size_t i = corners.size(); i < p.size(); ++i)
+      for (int k = 0; k < dim; ++k) p[i][k] += jitter(random);
+    return scaled(p, 1.0, shift);
+  };
+  const Points triangle{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  const Points tetrahedron{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  Points folded = scaled(withMidEdges(kUnitSquare, FEDisplayQuad::edges_quad), 1.0, shift);
+  folded.push_back({shift[0] + 0.5, shift[1] + 0.5, 0});
+  folded[4][0] = shift[0] + 0.1;  // e0 a tenth of its edge from c0
+
+  const double g = std::sqrt(0.6), a = 0.5854101966249685, b = 0.1381966011250105;
+  std::vector<std::vector<double>> square, squareCorners{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}, cube,
+      cubeCorners;
+  for (double x : {-g, 0.0, g})
+    for (double y : {-g, 0.0, g}) {
+      square.push_back({x, y});
+      for (double z : {-g, 0.0, g}) cube.push_back({x, y, z});
+    }
+  for (const auto& c : kUnitCube) cubeCorners.push_back({2 * c[0] - 1, 2 * c[1] - 1, 2 * c[2] - 1});
+  struct Case {
+    int type;
+    Points nodes;
+    std::vector<std::vector<double>> sampled, corners;  // gmsh's reference coordinates
+  };
+  const std::vector<Case> cases{
+      {9, moved(triangle, FEDisplayTri::edges_tri, 2, false),
+       {{1.0 / 6, 1.0 / 6}, {2.0 / 3, 1.0 / 6}, {1.0 / 6, 2.0 / 3}}, {{0, 0}, {1, 0}, {0, 1}}},
+      {16, moved(kUnitSquare, FEDisplayQuad::edges_quad, 2, false), square, squareCorners},
+      {10, moved(kUnitSquare, FEDisplayQuad::edges_quad, 2, true), square, squareCorners},
+      {10, folded, square, squareCorners},
+      {11, moved(tetrahedron, FEDisplayTet::edges_tetra, 3, false),
+       {{a, b, b}, {b, a, b}, {b, b, a}, {b, b, b}}, tetrahedron},
+      {17, moved(kUnitCube, FEDisplayHex::edges_hexa, 3, false), cube, cubeCorners}};
+  // Made by the display mesh's element factory, as the mesh manager makes them.
+  FEDisplayMesh mesh;
+  unsigned int nodeId = 0;
+  FEDisplayElement* foldedQuad9 = nullptr;
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    SCOPED_TRACE(c);
+    const Case& k = cases[c];
+    VecFEDisplayNodes nodes;
+    for (const auto& p : k.nodes) nodes.push_back(mesh.addNode(nodeId++, p[0], p[1], p[2]));
+    FEDisplayElement* e = mesh.addElement(k.type, unsigned(c), nodes, 0);
+    ASSERT_NE(e, nullptr);
+    if (c == 3) foldedQuad9 = e;
+    for (const bool atCorners : {false, true}) {
+      const auto& points = atCorners ? k.corners : k.sampled;
+      const std::string input =
+          dir + "/element" + std::to_string(c) + (atCorners ? "_corners" : "_sampled") + ".txt";
+      meshrep_test::NumberFile out(input);
+      out << k.type << k.nodes.size() << points.size();
+      out.endl();
+      for (const auto& p : k.nodes) {
+        out << p[0] << p[1] << p[2];
+        out.endl();
+      }
+      for (const auto& p : points) {
+        out << p[0] << p[1] << (p.size() > 2 ? p[2] : 0.0);
+        out.endl();
+      }
+      out.close();
+      const auto peer = meshrep_test::runScript("gmsh_jacobians.py", {input});
+      ASSERT_EQ(peer.exitCode, 0);
+      const auto rows = meshrep_test::parseRows(peer.output);
+      ASSERT_EQ(rows.size(), points.size());
+      // gmsh's volume determinants are signed; the planar elements' are taken in their plane.
+      std::vector<double> dets;
+      for (const auto& r : rows) dets.push_back(e->getDim() == 3 ? r[9] : r[0] * r[4] - r[1] * r[3]);
+      const double expected = FEDisplayElement::summarize_jr(dets, 1e-6).ratio;
+      const double ours = e->calJacobianRatio(atCorners);
+      EXPECT_NEAR(ours, expected, 1e-9 * std::fabs(expected)) << atCorners;
+      EXPECT_GT(std::fabs(ours - 1.0), 1e-3) << atCorners;
+    }
+  }
+  ASSERT_NE(foldedQuad9, nullptr);
+  EXPECT_EQ(foldedQuad9->calJacobianRatio(true), -1.0);
 }
 
 // Every element of gmsh meshes, first and second order, straight and curved, is valid.
