@@ -69,7 +69,8 @@ double FEDisplayHex::calElemQuality() {
   const std::vector<SPoint3> p = vertexPoints(8);
   double S = 0.0;
   for (const auto& e : edges_hexa) S += SVector3(p[e[0]], p[e[1]]).normSq();
-  const double q = getVolume() * std::pow(12.0, 1.5) / std::pow(S, 1.5);
+  // Corners in one point: no edge to measure by, the worst quality.
+  const double q = S > 0.0 ? getVolume() * std::pow(12.0, 1.5) / std::pow(S, 1.5) : 0.0;
   getMetrics().elementQuality = q;
   return q;
 }

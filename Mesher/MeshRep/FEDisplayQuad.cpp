@@ -73,7 +73,8 @@ double FEDisplayQuad::calElemQuality() {
   const std::vector<SPoint3> p = vertexPoints(4);
   double s = 0.0;
   for (int k = 0; k < 4; ++k) s += SVector3(p[k], p[(k + 1) % 4]).normSq();
-  const double q = 4.0 * cornerArea() / s;
+  // Corners in one point: no edge to measure by, the worst quality.
+  const double q = s > 0.0 ? 4.0 * cornerArea() / s : 0.0;
   getMetrics().elementQuality = q;
   return q;
 }

@@ -67,7 +67,8 @@ double FEDisplayTet::calElemQuality() {
   double S = 0.0;
   for (int i = 0; i < 4; ++i)
     for (int j = i + 1; j < 4; ++j) S += SVector3(p[i], p[j]).normSq();
-  const double q = 12.0 * std::pow(3.0 * V, 2.0 / 3.0) / S;
+  // Corners in one point: no edge to measure by, the worst quality.
+  const double q = S > 0.0 ? 12.0 * std::pow(3.0 * V, 2.0 / 3.0) / S : 0.0;
   getMetrics().elementQuality = q;
   return q;
 }

@@ -41,7 +41,8 @@ double FEDisplayTri::calElemQuality() {
   const std::vector<SPoint3> p = vertexPoints(3);
   const double s =
       SVector3(p[0], p[1]).normSq() + SVector3(p[1], p[2]).normSq() + SVector3(p[2], p[0]).normSq();
-  const double q = kFourSqrt3 * cornerArea() / s;
+  // Corners in one point: no edge to measure by, the worst quality.
+  const double q = s > 0.0 ? kFourSqrt3 * cornerArea() / s : 0.0;
   getMetrics().elementQuality = q;
   return q;
 }

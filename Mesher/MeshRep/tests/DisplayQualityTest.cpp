@@ -410,6 +410,29 @@ TEST(DisplayQuality, CornerAndSamplingJacobianRatiosKeepTheirOwnSlots) {
   }
 }
 
+// An element collapsed to one point has no edge length to divide by: its element quality is
+// 0, the worst, as that of a flat element, not NaN, which the metrics histogram counts in
+// its top bin, that of the best elements.
+TEST(DisplayQuality, CollapsedElementsHaveTheWorstElementQuality) {
+  NodeStore s;
+  const std::vector<double> point{1e3, 2, 3};
+  std::vector<std::unique_ptr<FEDisplayElement>> elements;
+  elements.push_back(make<FEDisplayTri>(s, 2, Points(3, point)));
+  elements.push_back(make<FEDisplayTri6>(s, 9, Points(6, point)));
+  elements.push_back(make<FEDisplayQuad>(s, 3, Points(4, point)));
+  elements.push_back(make<FEDisplayQuad8>(s, 16, Points(8, point)));
+  elements.push_back(make<FEDisplayTet>(s, 4, Points(4, point)));
+  elements.push_back(make<FEDisplayTet10>(s, 11, Points(10, point)));
+  elements.push_back(make<FEDisplayHex>(s, 5, Points(8, point)));
+  elements.push_back(make<FEDisplayHex20>(s, 17, Points(20, point)));
+  for (const auto& e : elements) {
+    SCOPED_TRACE(e->getTypeNumber());
+    e->getMetrics().elementQuality = 0.5;
+    EXPECT_EQ(e->calElemQuality(), 0.0);
+    EXPECT_EQ(e->getMetrics().elementQuality, 0.0);
+  }
+}
+
 // Perturbed elements of every kind against VTK's measures of the same definition.
 TEST(DisplayQuality, EqualVtkMeshQuality) {
   std::mt19937 random(5);
