@@ -370,6 +370,42 @@ TEST_F(MeshGroupTest, TheMetricsTableCountsEveryElementOnce) {
   EXPECT_EQ(Fem::FemMeshUtilities::getMeshQuantitybyElemType(17), 1521);
 }
 
+// The Jacobian ratio at the sampling points, shown again after the one at the corner nodes,
+// keeps its own values, not the corner nodes' (quadratic tetrahedra with one mid-edge node
+// moved along its edge, whose two ratios differ).
+TEST_F(MeshGroupTest, TheTwoJacobianRatiosKeepTheirOwnValues) {
+  addBox(project, 4, 3, 2, "A");
+  group->MaximumSize.set_value(1.0);
+  group->Quadratic.set_value(true);
+  group->run_global_mesh();
+  ASSERT_GT(group->Elements.get_value(), 0);
+  kvMsh::FEDisplayMesh* mesh = group->getHelper()->getMeshComponents()->consolidatedMesh;
+  ASSERT_NE(mesh, nullptr);
+  kvMsh::VecFEDisplayElems volumes;
+  mesh->getElementsByType(kvMsh::kvElemVolume, volumes);
+  ASSERT_FALSE(volumes.empty());
+  kvMsh::FEDisplayElement* tet = volumes.front();
+  ASSERT_EQ(tet->getTypeNumber(), 11);
+  const kvMsh::FEDisplayNode* a = tet->getVertex(0);
+  const kvMsh::FEDisplayNode* b = tet->getVertex(1);
+  tet->getVertex(4)->setXYZ(a->x() + 0.35 * (b->x() - a->x()), a->y() + 0.35 * (b->y() - a->y()),
+                            a->z() + 0.35 * (b->z() - a->z()));
+
+  auto fetch = [this](kvMsh::MeshDisplayStyle style) {
+    std::map<int, std::vector<double>> values;
+    std::pair<double, double> range;
+    group->fetchMetricsData(style, values, range);
+    return std::make_pair(values, range);
+  };
+  const auto sampled = fetch(kvMsh::DisplayJacobianRatio);
+  const auto corners = fetch(kvMsh::DisplayJacobianRatioCorner);
+  ASSERT_EQ(sampled.first.count(11), 1u);
+  EXPECT_NE(sampled.first, corners.first);
+  EXPECT_GT(sampled.second.second, 1.0);
+  EXPECT_EQ(fetch(kvMsh::DisplayJacobianRatio), sampled);
+  EXPECT_EQ(fetch(kvMsh::DisplayJacobianRatioCorner), corners);
+}
+
 TEST_F(MeshGroupTest, ParticlePartsGetTheParticleHubsParticles) {
   Fem::FemPart* lattice = addBox(project, 4, 4, 4, "Lattice");
   lattice->CreateParticles.set_value(true);

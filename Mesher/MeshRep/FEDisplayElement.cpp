@@ -417,6 +417,11 @@ std::vector<SPoint3> FEDisplayElement::vertexPoints(int n) const {
   return points;
 }
 
+double FEDisplayElement::recordJacobianRatio(bool cornerNodes, double ratio) {
+  (cornerNodes ? _metrics.jacobianRatioCornerNodes : _metrics.jacobianRatio) = ratio;
+  return ratio;
+}
+
 JacobianRatioSummary FEDisplayElement::summarize_jr(const std::vector<double>& values,
                                                     double scale) {
   JacobianRatioSummary s;

@@ -169,6 +169,10 @@ class FEDisplayElement {
  protected:
   /// The family (parent type) of the MSH type number; -1 when the number is unknown.
   int family() const;
+  /// Files a Jacobian ratio in the metrics record, the one at the corner nodes (flag set)
+  /// and the one at the sampling points each in its own slot, so that either measure
+  /// leaves the other's value standing; returns the ratio.
+  double recordJacobianRatio(bool cornerNodes, double ratio);
 
  private:
   int _typeNumber = -1;

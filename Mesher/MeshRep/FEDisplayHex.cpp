@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "FEDisplayQuad.h"
 #include "GaussIntegration.h"
 #include "MeshTools.h"
 #include "Msg.h"
@@ -68,7 +69,8 @@ double FEDisplayHex::calElemQuality() {
   const std::vector<SPoint3> p = vertexPoints(8);
   double S = 0.0;
   for (const auto& e : edges_hexa) S += SVector3(p[e[0]], p[e[1]]).normSq();
-  const double q = getVolume() * std::pow(12.0, 1.5) / std::pow(S, 1.5);
+  // Corners in one point: no edge to measure by, the worst quality.
+  const double q = S > 0.0 ? getVolume() * std::pow(12.0, 1.5) / std::pow(S, 1.5) : 0.0;
   getMetrics().elementQuality = q;
   return q;
 }
@@ -103,17 +105,18 @@ double FEDisplayHex::calJacobianRatio(bool cornerNodes) {
         for (double zeta : {-kGauss2, kGauss2}) dets.push_back(detJ_hex8(p, xi, eta, zeta));
   }
   const double r = summarize_jr(dets, L * L * L).ratio;
-  getMetrics().jacobianRatio = r;
-  return r;
+  return recordJacobianRatio(cornerNodes, r);
 }
 
 double FEDisplayHex::calMaxCornerAngle() {
-  static const int triples[24][3] = {
-      {1, 0, 4}, {1, 0, 3}, {3, 0, 4}, {0, 1, 2}, {0, 1, 5}, {2, 1, 5}, {1, 2, 3}, {1, 2, 6},
-      {3, 2, 6}, {0, 3, 2}, {0, 3, 7}, {2, 3, 7}, {0, 4, 5}, {0, 4, 7}, {5, 4, 7}, {1, 5, 4},
-      {1, 5, 6}, {4, 5, 6}, {2, 6, 5}, {2, 6, 7}, {5, 6, 7}, {3, 7, 4}, {3, 7, 6}, {4, 7, 6}};
+  // The corner angles of the six faces, each an interior angle of its quadrangle.
   double m = 0.0;
-  for (const auto& t : triples) m = std::max(m, angle3Vertices(_v[t[0]], _v[t[1]], _v[t[2]]));
+  for (const auto& f : faces_hexa) {
+    const FEDisplayNode* const corners[4] = {_v[f[0]], _v[f[1]], _v[f[2]], _v[f[3]]};
+    double a[4];
+    FEDisplayQuad::interiorAngles(corners, a);
+    m = std::max(m, *std::max_element(a, a + 4));
+  }
   getMetrics().maxCornerAngle = m;
   return m;
 }
@@ -279,8 +282,7 @@ double FEDisplayHex20::calJacobianRatio(bool cornerNodes) {
     dets.push_back(MeshTools::det3x3(m));
   }
   const double r = summarize_jr(dets, L * L * L).ratio;
-  getMetrics().jacobianRatio = r;
-  return r;
+  return recordJacobianRatio(cornerNodes, r);
 }
 
 const FEDisplayNode* FEDisplayHex20::getVertexDIFF(int k) const {

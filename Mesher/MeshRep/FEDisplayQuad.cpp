@@ -25,8 +25,17 @@ void FEDisplayQuad::getIntegrationPoints(int order, int* npts, IntPt** pts) {
   *pts = getGQQPts(order, false);
 }
 
-void FEDisplayQuad::cornerAngles(double angles[4]) const {
-  for (int k = 0; k < 4; ++k) angles[k] = angle3Vertices(_v[(k + 3) % 4], _v[k], _v[(k + 1) % 4]);
+void FEDisplayQuad::interiorAngles(const FEDisplayNode* const v[4], double angles[4]) {
+  std::vector<SPoint3> p;
+  for (int k = 0; k < 4; ++k) p.emplace_back(v[k]->x(), v[k]->y(), v[k]->z());
+  const SVector3 n = newellNormal(p);
+  for (int k = 0; k < 4; ++k) {
+    const int prev = (k + 3) % 4, next = (k + 1) % 4;
+    angles[k] = angle3Vertices(v[prev], v[k], v[next]);
+    // Turning against the normal, the corner's interior angle is the outer one.
+    if (dot(crossprod(SVector3(p[k], p[next]), SVector3(p[k], p[prev])), n) < 0.0)
+      angles[k] = 360.0 - angles[k];
+  }
 }
 
 double FEDisplayQuad::cornerArea() const {
@@ -64,7 +73,8 @@ double FEDisplayQuad::calElemQuality() {
   const std::vector<SPoint3> p = vertexPoints(4);
   double s = 0.0;
   for (int k = 0; k < 4; ++k) s += SVector3(p[k], p[(k + 1) % 4]).normSq();
-  const double q = 4.0 * cornerArea() / s;
+  // Corners in one point: no edge to measure by, the worst quality.
+  const double q = s > 0.0 ? 4.0 * cornerArea() / s : 0.0;
   getMetrics().elementQuality = q;
   return q;
 }
@@ -133,8 +143,7 @@ double FEDisplayQuad::calJacobianRatio(bool cornerNodes) {
     dets.push_back(detJ_quad4(p, xi, eta, n));
   }
   const double r = summarize_jr(dets, L * L).ratio;
-  getMetrics().jacobianRatio = r;
-  return r;
+  return recordJacobianRatio(cornerNodes, r);
 }
 
 const FEDisplayNode* FEDisplayQuad::getVertexDIFF(int k) const {
@@ -188,10 +197,15 @@ void FEDisplayQuad8::dshape_quad8(int i, double xi, double eta, double& dxi, dou
   }
 }
 
-double FEDisplayQuad8::calJacobianRatio(bool cornerNodes) {
-  const std::vector<SPoint3> p = vertexPoints(8);
-  const SVector3 n = planeNormal(std::vector<SPoint3>(p.begin(), p.begin() + 4));
-  const double L = cornerScale(p);
+namespace {
+
+// The Jacobian ratio of a quadratic quadrangle of n nodes from its shape-function
+// derivatives, over its corners (flag set) or the 3 x 3 Gauss points; the determinants are
+// taken about the corners' plane normal, as for the 4-node quadrangle.
+double quadraticQuadRatio(const std::vector<SPoint3>& p, bool cornerNodes,
+                          void (*dshape)(int, double, double, double&, double&)) {
+  const SVector3 n = FEDisplayQuad::planeNormal(std::vector<SPoint3>(p.begin(), p.begin() + 4));
+  const double L = FEDisplayQuad::cornerScale(p);
   std::vector<std::pair<double, double>> samples;
   if (cornerNodes) {
     for (int k = 0; k < 4; ++k) samples.emplace_back(kRefXi[k], kRefEta[k]);
@@ -203,18 +217,23 @@ double FEDisplayQuad8::calJacobianRatio(bool cornerNodes) {
   std::vector<double> dets;
   for (const auto& [xi, eta] : samples) {
     SVector3 txi, teta;
-    for (int i = 0; i < 8; ++i) {
+    for (std::size_t i = 0; i < p.size(); ++i) {
       double dxi, deta;
-      dshape_quad8(i, xi, eta, dxi, deta);
+      dshape(static_cast<int>(i), xi, eta, dxi, deta);
       const SVector3 q(p[i].x(), p[i].y(), p[i].z());
       txi += q * dxi;
       teta += q * deta;
     }
     dets.push_back(dot(crossprod(txi, teta), n));
   }
-  const double r = summarize_jr(dets, L * L).ratio;
-  getMetrics().jacobianRatio = r;
-  return r;
+  return FEDisplayQuad::summarize_jr(dets, L * L).ratio;
+}
+
+}  // namespace
+
+double FEDisplayQuad8::calJacobianRatio(bool cornerNodes) {
+  return recordJacobianRatio(cornerNodes,
+                             quadraticQuadRatio(vertexPoints(8), cornerNodes, dshape_quad8));
 }
 
 const FEDisplayNode* FEDisplayQuad8::getVertexDIFF(int k) const {
@@ -252,6 +271,31 @@ void FEDisplayQuad8::reverse() {
 }
 
 // --- 9-node quadrangle ---------------------------------------------------------------------
+
+void FEDisplayQuad9::dshape_quad9(int i, double xi, double eta, double& dxi, double& deta) {
+  static const double xs[9] = {-1, 1, 1, -1, 0, 1, 0, -1, 0};
+  static const double es[9] = {-1, -1, 1, 1, -1, 0, 1, 0, 0};
+  // The quadratic Lagrange polynomials of the nodes -1, 0 and 1 and their derivatives.
+  auto lagrange = [](double node, double t, double& value, double& slope) {
+    if (node < 0.0) {
+      value = 0.5 * t * (t - 1.0), slope = t - 0.5;
+    } else if (node > 0.0) {
+      value = 0.5 * t * (t + 1.0), slope = t + 0.5;
+    } else {
+      value = 1.0 - t * t, slope = -2.0 * t;
+    }
+  };
+  double a, da, b, db;
+  lagrange(xs[i], xi, a, da);
+  lagrange(es[i], eta, b, db);
+  dxi = da * b;
+  deta = a * db;
+}
+
+double FEDisplayQuad9::calJacobianRatio(bool cornerNodes) {
+  return recordJacobianRatio(cornerNodes,
+                             quadraticQuadRatio(vertexPoints(9), cornerNodes, dshape_quad9));
+}
 
 const FEDisplayNode* FEDisplayQuad9::getVertexDIFF(int k) const {
   static const int map[9] = {0, 2, 8, 6, 1, 5, 7, 3, 4};

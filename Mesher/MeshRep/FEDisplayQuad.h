@@ -74,9 +74,14 @@ class FEDisplayQuad : public FEDisplayFixedElement<4> {
   /// Vertex indices of the four edges.
   static constexpr int edges_quad[4][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}};
 
+  /// The interior angles in degrees at the corners v[0] to v[3] of a quadrangle: the angle
+  /// between a corner's two edges, or 360 degrees less that angle where the corner turns
+  /// against the quadrangle's Newell normal (the reflex corner of a concave quadrangle).
+  static void interiorAngles(const FEDisplayNode* const v[4], double angles[4]);
+
  protected:
-  /// The corner angles at c0 to c3 in degrees.
-  void cornerAngles(double angles[4]) const;
+  /// The interior corner angles at c0 to c3 in degrees.
+  void cornerAngles(double angles[4]) const { interiorAngles(_v, angles); }
   /// Half the norm of the cross product of the diagonals.
   double cornerArea() const;
 };
@@ -136,6 +141,11 @@ class FEDisplayQuad9 : public FEDisplayExtendedElement<FEDisplayQuad, 4, 5> {
   SPoint3 barycenterUVW() const override { return SPoint3(0.0, 0.0, 0.0); }
   /// Swaps c1 with c3, e0 with e3 and e1 with e2; the centre node stays.
   void reverse() override;
+  /// Over the corners (flag set) or the 3 x 3 Gauss points, with all nine nodes.
+  double calJacobianRatio(bool cornerNodes) override;
+
+  /// Derivatives of biquadratic shape function i (0 to 8) at (xi, eta).
+  static void dshape_quad9(int i, double xi, double eta, double& dxi, double& deta);
 };
 
 /// A quadrangle of general order: its corners and a list of further nodes. Only its node

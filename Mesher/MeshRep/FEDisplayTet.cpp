@@ -67,7 +67,8 @@ double FEDisplayTet::calElemQuality() {
   double S = 0.0;
   for (int i = 0; i < 4; ++i)
     for (int j = i + 1; j < 4; ++j) S += SVector3(p[i], p[j]).normSq();
-  const double q = 12.0 * std::pow(3.0 * V, 2.0 / 3.0) / S;
+  // Corners in one point: no edge to measure by, the worst quality.
+  const double q = S > 0.0 ? 12.0 * std::pow(3.0 * V, 2.0 / 3.0) / S : 0.0;
   getMetrics().elementQuality = q;
   return q;
 }
@@ -133,13 +134,12 @@ double FEDisplayTet::calOrthogonalQuality() {
   return q;
 }
 
-double FEDisplayTet::calJacobianRatio(bool) {
+double FEDisplayTet::calJacobianRatio(bool cornerNodes) {
   const std::vector<SPoint3> p = vertexPoints(4);
   const double L = cornerScale(p);
   const double d = det3(SVector3(p[0], p[1]), SVector3(p[0], p[2]), SVector3(p[0], p[3]));
   const double r = d > 1e-12 * L * L * L ? 1.0 : -1.0;
-  getMetrics().jacobianRatio = r;
-  return r;
+  return recordJacobianRatio(cornerNodes, r);
 }
 
 double FEDisplayTet::calWrapingFactor() {
@@ -241,8 +241,7 @@ double FEDisplayTet10::calJacobianRatio(bool cornerNodes) {
     dets.push_back(MeshTools::det3x3(m));
   }
   const double r = summarize_jr(dets, L * L * L).ratio;
-  getMetrics().jacobianRatio = r;
-  return r;
+  return recordJacobianRatio(cornerNodes, r);
 }
 
 void FEDisplayTet10::getEdgeVertices(int edge, std::vector<FEDisplayNode*>& out) const {

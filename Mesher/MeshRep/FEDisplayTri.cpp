@@ -41,7 +41,8 @@ double FEDisplayTri::calElemQuality() {
   const std::vector<SPoint3> p = vertexPoints(3);
   const double s =
       SVector3(p[0], p[1]).normSq() + SVector3(p[1], p[2]).normSq() + SVector3(p[2], p[0]).normSq();
-  const double q = kFourSqrt3 * cornerArea() / s;
+  // Corners in one point: no edge to measure by, the worst quality.
+  const double q = s > 0.0 ? kFourSqrt3 * cornerArea() / s : 0.0;
   getMetrics().elementQuality = q;
   return q;
 }
@@ -104,13 +105,11 @@ double FEDisplayTri::calParallelDeviation() {
   return nan;
 }
 
-double FEDisplayTri::calJacobianRatio(bool) {
+double FEDisplayTri::calJacobianRatio(bool cornerNodes) {
   const std::vector<SPoint3> p = vertexPoints(3);
   const double L = cornerScale(p);
   const double d = dot(crossprod(SVector3(p[0], p[1]), SVector3(p[0], p[2])), planeNormal(p));
-  const double r = d > 1e-12 * L * L ? 1.0 : -1.0;
-  getMetrics().jacobianRatio = r;
-  return r;
+  return recordJacobianRatio(cornerNodes, d > 1e-12 * L * L ? 1.0 : -1.0);
 }
 
 void FEDisplayTri::getNode(int num, double& u, double& v, double& w) const {
@@ -128,10 +127,16 @@ double FEDisplayTri6::calJacobianRatio(bool cornerNodes) {
   static const double corners[3][2] = {{1.0, 0.0}, {0.0, 1.0}, {0.0, 0.0}};
   static const double inner[3][2] = {
       {2.0 / 3.0, 1.0 / 6.0}, {1.0 / 6.0, 2.0 / 3.0}, {1.0 / 6.0, 1.0 / 6.0}};
-  return calJacobianRatio(cornerNodes ? corners : inner);
+  return recordJacobianRatio(cornerNodes, jacobianRatioAt(cornerNodes ? corners : inner));
 }
 
 double FEDisplayTri6::calJacobianRatio(const double samples[][2]) {
+  const double r = jacobianRatioAt(samples);
+  getMetrics().jacobianRatio = r;
+  return r;
+}
+
+double FEDisplayTri6::jacobianRatioAt(const double samples[][2]) const {
   const std::vector<SPoint3> p = vertexPoints(6);
   const std::vector<SPoint3> corners(p.begin(), p.begin() + 3);
   const SVector3 n = planeNormal(corners);
@@ -148,9 +153,7 @@ double FEDisplayTri6::calJacobianRatio(const double samples[][2]) {
     }
     dets.push_back(dot(crossprod(ta, tb), n));
   }
-  const double r = summarize_jr(dets, L * L).ratio;
-  getMetrics().jacobianRatio = r;
-  return r;
+  return summarize_jr(dets, L * L).ratio;
 }
 
 void FEDisplayTri6::getNode(int num, double& u, double& v, double& w) const {

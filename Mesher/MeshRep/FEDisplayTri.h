@@ -104,6 +104,9 @@ class FEDisplayTri6 : public FEDisplayExtendedElement<FEDisplayTri, 3, 3> {
   /// The Jacobian ratio over three sample points (barycentric weights of V0 and V1),
   /// determinants taken about the plane normal as for the 3-node triangle; recorded.
   double calJacobianRatio(const double samples[][2]);
+
+ private:
+  double jacobianRatioAt(const double samples[][2]) const;
 };
 
 }  // namespace kvMsh

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -235,6 +236,44 @@ TEST(DisplayQuality, QuadranglesDefiningCasesAndPlanes) {
     }
 }
 
+// A concave quadrangle (a dart) has a reflex corner: its interior angle there is above 180
+// degrees, whichever way round, in whatever plane and wherever the dart lies.
+TEST(DisplayQuality, ConcaveQuadranglesMeasureTheirReflexCorner) {
+  const Points dart{{0, 0, 0}, {2, 0, 0}, {0.5, 0.5, 0}, {0, 2, 0}};
+  const double reflex = 360.0 - std::acos(-0.6) * 180.0 / std::numbers::pi;  // 233.13 degrees
+  const double sharp = std::atan(1.0 / 3.0) * 180.0 / std::numbers::pi;    // at c1 and c3
+  // The dart turned about the x axis by 60 degrees and moved far from the origin.
+  Points tilted;
+  for (const auto& p : dart)
+    tilted.push_back({p[0] + 1e4, 0.5 * p[1] - std::sqrt(0.75) * p[2] + 2e4,
+                      std::sqrt(0.75) * p[1] + 0.5 * p[2] - 3e4});
+  const Points clockwise{dart[0], dart[3], dart[2], dart[1]};
+  NodeStore s;
+  for (const auto& [corners, at] : std::vector<std::pair<Points, int>>{
+           {dart, 2}, {clockwise, 2}, {tilted, 2}, {scaled(dart, 1e-3, {0, 0, 5}), 2}}) {
+    auto q = make<FEDisplayQuad>(s, 3, corners);
+    EXPECT_NEAR(q->calMaxCornerAngle(), reflex, 1e-9);
+    EXPECT_NEAR(q->getMetrics().maxCornerAngle, reflex, 1e-9);
+    EXPECT_NEAR(q->getAngleAtVertex(q->getVertex(at)), reflex, 1e-9);
+    EXPECT_NEAR(q->getAngleAtVertex(q->getVertex(0)), 90.0, 1e-9);
+    EXPECT_NEAR(q->getAngleAtVertex(q->getVertex(1)), sharp, 1e-9);
+    EXPECT_NEAR(q->calSkewness(), (reflex - 90.0) / 90.0, 1e-9);
+  }
+  // A convex quadrangle keeps the angles between its edges: a kite whose largest angle is
+  // acos(-0.6), 360 degrees less the dart's reflex one.
+  auto kite = make<FEDisplayQuad>(s, 3, {{0, 0, 0}, {2, 0, 0}, {1.5, 1.5, 0}, {0, 2, 0}});
+  EXPECT_NEAR(kite->calMaxCornerAngle(), 360.0 - reflex, 1e-9);
+
+  // A hexahedron whose bottom and top faces are that dart: its corner angles and skewness
+  // are those of the dart.
+  Points prism = dart;
+  for (const auto& p : dart) prism.push_back({p[0], p[1], 1.0});
+  auto hex = make<FEDisplayHex>(s, 5, prism);
+  EXPECT_NEAR(hex->calMaxCornerAngle(), reflex, 1e-9);
+  EXPECT_NEAR(hex->calSkewness(), (reflex - 90.0) / 90.0, 1e-9);
+  EXPECT_NEAR(make<FEDisplayHex>(s, 5, kUnitCube)->calMaxCornerAngle(), 90.0, 1e-9);
+}
+
 TEST(DisplayQuality, TetrahedraDefiningCasesAndScale) {
   NodeStore s;
   auto ref = make<FEDisplayTet>(s, 4, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
@@ -335,6 +374,65 @@ TEST(DisplayQuality, HexahedraDefiningCases) {
   EXPECT_EQ(messages.count("is not available for this element type."), 2);
 }
 
+// The Jacobian ratio at the corner nodes and the one at the sampling points are filed each in
+// its own slot of the metrics record: the display serves the stored values of either, so one
+// measure must not overwrite the other's.
+TEST(DisplayQuality, CornerAndSamplingJacobianRatiosKeepTheirOwnSlots) {
+  NodeStore s;
+  // A trapezoidal hexahedron and quadrangle, a ten-node tetrahedron and a six-node triangle
+  // with a mid-edge node moved along its edge, an eight-node quadrangle with one moved off it.
+  Points tapered = kUnitCube;
+  for (int i : {2, 6}) tapered[i][1] = 3;
+  Points tet10 = withMidEdges({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, FEDisplayTet::edges_tetra);
+  tet10[4] = {0.3, 0, 0};
+  Points tri6 = withMidEdges({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, FEDisplayTri::edges_tri);
+  tri6[3] = {0.35, 0, 0};
+  Points quad8 = withMidEdges(kUnitSquare, FEDisplayQuad::edges_quad);
+  quad8[4] = {0.5, 0.1, 0};
+  std::vector<std::unique_ptr<FEDisplayElement>> elements;
+  elements.push_back(make<FEDisplayHex>(s, 5, tapered));
+  elements.push_back(make<FEDisplayQuad>(s, 3, {{0, 0, 0}, {1, 0, 0}, {1, 3, 0}, {0, 1, 0}}));
+  elements.push_back(make<FEDisplayTet10>(s, 11, tet10));
+  elements.push_back(make<FEDisplayTri6>(s, 9, tri6));
+  elements.push_back(make<FEDisplayQuad8>(s, 16, quad8));
+  elements.push_back(make<FEDisplayHex20>(s, 17, withMidEdges(tapered, FEDisplayHex::edges_hexa)));
+  for (const auto& e : elements) {
+    SCOPED_TRACE(e->getTypeNumber());
+    const double sampled = e->calJacobianRatio(false);
+    const double corners = e->calJacobianRatio(true);
+    EXPECT_GT(sampled, 1.0);
+    EXPECT_GT(std::fabs(corners - sampled), 1e-3 * sampled);
+    EXPECT_EQ(e->getMetrics().jacobianRatio, sampled);
+    EXPECT_EQ(e->getMetrics().jacobianRatioCornerNodes, corners);
+    // Either order.
+    e->calJacobianRatio(false);
+    EXPECT_EQ(e->getMetrics().jacobianRatioCornerNodes, corners);
+  }
+}
+
+// An element collapsed to one point has no edge length to divide by: its element quality is
+// 0, the worst, as that of a flat element, not NaN, which the metrics histogram counts in
+// its top bin, that of the best elements.
+TEST(DisplayQuality, CollapsedElementsHaveTheWorstElementQuality) {
+  NodeStore s;
+  const std::vector<double> point{1e3, 2, 3};
+  std::vector<std::unique_ptr<FEDisplayElement>> elements;
+  elements.push_back(make<FEDisplayTri>(s, 2, Points(3, point)));
+  elements.push_back(make<FEDisplayTri6>(s, 9, Points(6, point)));
+  elements.push_back(make<FEDisplayQuad>(s, 3, Points(4, point)));
+  elements.push_back(make<FEDisplayQuad8>(s, 16, Points(8, point)));
+  elements.push_back(make<FEDisplayTet>(s, 4, Points(4, point)));
+  elements.push_back(make<FEDisplayTet10>(s, 11, Points(10, point)));
+  elements.push_back(make<FEDisplayHex>(s, 5, Points(8, point)));
+  elements.push_back(make<FEDisplayHex20>(s, 17, Points(20, point)));
+  for (const auto& e : elements) {
+    SCOPED_TRACE(e->getTypeNumber());
+    e->getMetrics().elementQuality = 0.5;
+    EXPECT_EQ(e->calElemQuality(), 0.0);
+    EXPECT_EQ(e->getMetrics().elementQuality, 0.0);
+  }
+}
+
 // Perturbed elements of every kind against VTK's measures of the same definition.
 TEST(DisplayQuality, EqualVtkMeshQuality) {
   std::mt19937 random(5);
@@ -367,6 +465,12 @@ TEST(DisplayQuality, EqualVtkMeshQuality) {
     add(make<FEDisplayQuad>(s, 3, q), 9);
     add(make<FEDisplayTet>(s, 4, perturbed({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}})), 10);
     add(make<FEDisplayHex>(s, 5, perturbed(kUnitCube)), 12);
+  }
+  // Concave quadrangles, whose largest angle is the reflex one.
+  for (int n = 0; n < 5; ++n) {
+    Points q = perturbed({{0, 0, 0}, {2, 0, 0}, {0.5, 0.5, 0}, {0, 2, 0}});
+    for (auto& p : q) p[2] = 0;
+    add(make<FEDisplayQuad>(s, 3, q), 9);
   }
   // A parallelepiped, for which both volumes are exact.
   add(make<FEDisplayHex>(s, 5,
@@ -474,6 +578,97 @@ TEST(DisplayQuality, CornerJacobianRatiosAgainstGmsh) {
       EXPECT_GE(elements[tag - 1]->calJacobianRatio(false), 1.0);
     }
   }
+}
+
+// Quadratic elements of every kind with their mid-edge (and centre) nodes moved, away from the
+// origin, and a nine-node quadrangle folded by a mid-edge node near a corner: the Jacobian
+// ratios are those of gmsh's Jacobians of the same elements at the same points, for the
+// nine-node quadrangle too (its biquadratic map, not the straight element of its corners).
+TEST(DisplayQuality, QuadraticRatiosEqualGmshJacobians) {
+  const std::string dir = freshScratch();
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> jitter(-0.08, 0.08);
+  const std::vector<double> shift{1e3, -5e2, 0};
+  // Planar elements stay in the plane z = 0.
+  auto moved = [&](const Points& corners, const auto& edges, int dim, bool centre) {
+    Points p = withMidEdges(corners, edges);
+    if (centre) p.push_back({0.5, 0.5, 0});
+    for (std::size_t i = corners.size(); i < p.size(); ++i)
+      for (int k = 0; k < dim; ++k) p[i][k] += jitter(random);
+    return scaled(p, 1.0, shift);
+  };
+  const Points triangle{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  const Points tetrahedron{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  Points folded = scaled(withMidEdges(kUnitSquare, FEDisplayQuad::edges_quad), 1.0, shift);
+  folded.push_back({shift[0] + 0.5, shift[1] + 0.5, 0});
+  folded[4][0] = shift[0] + 0.1;  // e0 a tenth of its edge from c0
+
+  const double g = std::sqrt(0.6), a = 0.5854101966249685, b = 0.1381966011250105;
+  std::vector<std::vector<double>> square, squareCorners{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}, cube,
+      cubeCorners;
+  for (double x : {-g, 0.0, g})
+    for (double y : {-g, 0.0, g}) {
+      square.push_back({x, y});
+      for (double z : {-g, 0.0, g}) cube.push_back({x, y, z});
+    }
+  for (const auto& c : kUnitCube) cubeCorners.push_back({2 * c[0] - 1, 2 * c[1] - 1, 2 * c[2] - 1});
+  struct Case {
+    int type;
+    Points nodes;
+    std::vector<std::vector<double>> sampled, corners;  // gmsh's reference coordinates
+  };
+  const std::vector<Case> cases{
+      {9, moved(triangle, FEDisplayTri::edges_tri, 2, false),
+       {{1.0 / 6, 1.0 / 6}, {2.0 / 3, 1.0 / 6}, {1.0 / 6, 2.0 / 3}}, {{0, 0}, {1, 0}, {0, 1}}},
+      {16, moved(kUnitSquare, FEDisplayQuad::edges_quad, 2, false), square, squareCorners},
+      {10, moved(kUnitSquare, FEDisplayQuad::edges_quad, 2, true), square, squareCorners},
+      {10, folded, square, squareCorners},
+      {11, moved(tetrahedron, FEDisplayTet::edges_tetra, 3, false),
+       {{a, b, b}, {b, a, b}, {b, b, a}, {b, b, b}}, tetrahedron},
+      {17, moved(kUnitCube, FEDisplayHex::edges_hexa, 3, false), cube, cubeCorners}};
+  // Made by the display mesh's element factory, as the mesh manager makes them.
+  FEDisplayMesh mesh;
+  unsigned int nodeId = 0;
+  FEDisplayElement* foldedQuad9 = nullptr;
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    SCOPED_TRACE(c);
+    const Case& k = cases[c];
+    VecFEDisplayNodes nodes;
+    for (const auto& p : k.nodes) nodes.push_back(mesh.addNode(nodeId++, p[0], p[1], p[2]));
+    FEDisplayElement* e = mesh.addElement(k.type, unsigned(c), nodes, 0);
+    ASSERT_NE(e, nullptr);
+    if (c == 3) foldedQuad9 = e;
+    for (const bool atCorners : {false, true}) {
+      const auto& points = atCorners ? k.corners : k.sampled;
+      const std::string input =
+          dir + "/element" + std::to_string(c) + (atCorners ? "_corners" : "_sampled") + ".txt";
+      meshrep_test::NumberFile out(input);
+      out << k.type << k.nodes.size() << points.size();
+      out.endl();
+      for (const auto& p : k.nodes) {
+        out << p[0] << p[1] << p[2];
+        out.endl();
+      }
+      for (const auto& p : points) {
+        out << p[0] << p[1] << (p.size() > 2 ? p[2] : 0.0);
+        out.endl();
+      }
+      out.close();
+      const auto peer = meshrep_test::runScript("gmsh_jacobians.py", {input});
+      ASSERT_EQ(peer.exitCode, 0);
+      const auto rows = meshrep_test::parseRows(peer.output);
+      ASSERT_EQ(rows.size(), points.size());
+      // gmsh's volume determinants are signed; the planar elements' are taken in their plane.
+      std::vector<double> dets;
+      for (const auto& r : rows) dets.push_back(e->getDim() == 3 ? r[9] : r[0] * r[4] - r[1] * r[3]);
+      const double expected = FEDisplayElement::summarize_jr(dets, 1e-6).ratio;
+      const double ours = e->calJacobianRatio(atCorners);
+      EXPECT_NEAR(ours, expected, 1e-9 * std::fabs(expected)) << atCorners;
+      EXPECT_GT(std::fabs(ours - 1.0), 1e-3) << atCorners;
+    }
+  }
+  ASSERT_NE(foldedQuad9, nullptr);
+  EXPECT_EQ(foldedQuad9->calJacobianRatio(true), -1.0);
 }
 
 // Every element of gmsh meshes, first and second order, straight and curved, is valid.
