@@ -36,18 +36,6 @@ KV_PROPERTY_SOURCE(Fem::FemProbeReactionMoment, Fem::FemProbeObject)
 
 namespace Fem {
 
-namespace {
-
-/// Whether "Result By" 1 picks by "Frequency" rather than "Time": a structural modal analysis
-/// shows "Frequency" in place of "Time", whichever solver ran it.
-bool picksByFrequency(const Obj::Project* project, int solvedState) {
-  if (solvedState == 12) return true;
-  const auto* fem = dynamic_cast<const ProjectFem*>(project);
-  return fem && fem->getPhysicsType() == 1 && fem->getAnalysisType() == 3;
-}
-
-}  // namespace
-
 // --- helper ------------------------------------------------------------------------------
 
 int FemProbeHelper::getTypeIndexByProbeType(unsigned int type) {

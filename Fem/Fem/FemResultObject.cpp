@@ -26,18 +26,6 @@ KV_PROPERTY_SOURCE(Fem::FemResultObject, Obj::ProjectObject)
 
 namespace Fem {
 
-namespace {
-
-/// Whether the result is picked by "Frequency" rather than "Time": a structural modal analysis
-/// shows "Frequency" in place of "Time", whichever solver ran it.
-bool picksByFrequency(const Obj::Project* project, int solvedState) {
-  if (solvedState == 12) return true;
-  const auto* fem = dynamic_cast<const ProjectFem*>(project);
-  return fem && fem->getPhysicsType() == 1 && fem->getAnalysisType() == 3;
-}
-
-}  // namespace
-
 const char* FemResultObject::DefinedByEnums[] = {"Set", "Time/Frequency", nullptr};
 
 FemResultObject::FemResultObject() : _dUserMin(resultUnsetValue()), _dUserMax(resultUnsetValue()) {

@@ -26,6 +26,12 @@ ResultProjectKind resultProjectKind(const Obj::Project* project) {
   return ResultProjectKind::Other;
 }
 
+bool picksByFrequency(const Obj::Project* project, int solvedState) {
+  if (solvedState == 12) return true;
+  const auto* fem = dynamic_cast<const ProjectFem*>(project);
+  return fem && fem->getPhysicsType() == 1 && fem->getAnalysisType() == 3;
+}
+
 std::vector<bool> heldModeRows(unsigned int id, const std::vector<unsigned>& modes) {
   std::vector<bool> held(modes.size(), false);
   const kvRst::ResultObject* log = kvRst::GetResultHub().getResultObject(id);

@@ -35,6 +35,11 @@ struct ResultProjectHooks {
 
 ResultProjectKind resultProjectKind(const Obj::Project* project);
 
+/// Whether a result or probe of the solved state, picked by time or frequency, goes by its
+/// "Frequency" rather than its "Time": a structural modal analysis shows "Frequency" in place
+/// of "Time", whichever solver ran it.
+bool picksByFrequency(const Obj::Project* project, int solvedState);
+
 /// A value that the result hub delivers in the unit system of the solution's deck, in the unit
 /// `to` of the quantity. Values pass unchanged without a solution, with an unknown deck system,
 /// for a quantity without a unit class and for the unset marker.
