@@ -29,6 +29,9 @@ namespace {
 /// The newest major format version this reader understands.
 constexpr unsigned int kFormatMajorVersion = 3;
 
+/// What the trial read of a file that cannot be opened as an HDF5 file hands back.
+constexpr const char* kNotOpened = "not opened";
+
 bool fail(const std::string& text) {
   Viraz::MsgConsoleSingleton::Instance().Error("Error: %s\n", text.c_str());
   return false;
@@ -303,7 +306,10 @@ bool ApplicationDPImporter::parseDocumentObjects(Hdf5FileReader& reader, const s
 bool ApplicationDPImporter::resume_hdf5DB(const std::string& path) {
   // The HDF5 library itself can crash or go round for ever on a damaged file (a damaged global
   // heap under a variable-length string), which no check made before the read rules out: the
-  // file's tree is read once in a child process within limits before it is read here.
+  // file's tree is read once in a child process within limits before it is read here. A file
+  // the child cannot read whole is refused on its word, without being opened here: the library
+  // keeps part of what it read of a damaged object to the end of the process.
+  const std::string notProjectFile = "The file " + path + " is not a project file that can be opened.";
   {
     std::error_code sizeError;
     const auto size = std::filesystem::file_size(path, sizeError);
@@ -312,24 +318,28 @@ bool ApplicationDPImporter::resume_hdf5DB(const std::string& path) {
           Hdf5ErrorHandlerResource quiet;
           Hdf5File probe(path);
           if (probe.readFileData("/")) return true;
-          out = "cannot be read";
+          // No load error: the file could not be opened as an HDF5 file at all.
+          out = probe.getLoadError().empty() ? std::string(kNotOpened) : probe.getLoadError();
           return false;
         },
         Viraz::IsolatedLimits::forFile(sizeError ? 0 : size));
-    // A refusal is left to the reading below, which names what is wrong with the file.
     using O = Viraz::IsolatedOutcome;
     if (trial.kind == O::Crashed || trial.kind == O::TimedOut || trial.kind == O::Ended || trial.kind == O::TooLarge)
       return fail("The project file " + path + " cannot be read: the HDF5 library " + trial.describe() + ".");
+    if (trial.kind == O::Refused)
+      return fail(trial.data == kNotOpened ? notProjectFile
+                                           : "The project file " + path + " cannot be read: " + trial.data + ".");
   }
   Hdf5FileResource resource(-1);
   hid_t handle = -1;
-  if (!getFileHandle(path, handle, resource)) {
-    return fail("The file " + path + " is not a project file that can be opened.");
-  }
+  if (!getFileHandle(path, handle, resource)) return fail(notProjectFile);
   Hdf5File file(path, handle);
   {
     Hdf5ErrorHandlerResource quiet;
-    if (!file.readFileData("/")) return fail("The project file " + path + " cannot be read.");
+    if (!file.readFileData("/")) {
+      const std::string& why = file.getLoadError();
+      return fail("The project file " + path + " cannot be read" + (why.empty() ? "" : ": " + why) + ".");
+    }
   }
   Hdf5FileReader reader(file);
   mReader = &reader;

@@ -31,7 +31,12 @@ struct WalkTotals
 {
   std::set<ObjectNumber> met;
   size_t repeats = 0;
+  std::string failure; // what ended the walk, the first failure met
 };
+
+// The name of the last attribute that populateAttributes could not read (loading runs on one
+// thread), for the walk to name it.
+thread_local std::string unreadableAttribute;
 
 struct WalkState
 {
@@ -49,13 +54,49 @@ void readTypeAndSizes(Hdf5Data& node, hid_t typeId, hid_t spaceId)
   node.setDimensionSizes(sizes);
 }
 
+std::string memberPath(const Hdf5Node* parent, const std::string& name)
+{
+  const std::string path = parent != nullptr ? parent->getFullPathAndName() : std::string();
+  return path == "/" || path.empty() ? "/" + name : path + "/" + name;
+}
+
+// Notes what ended the walk, as a clause ("the group /Tree cannot be read"; the first failure
+// only, as the levels above fail in turn) and gives the callback's failure.
+herr_t failWalk(WalkState* state, const std::string& what)
+{
+  if (state->totals != nullptr && state->totals->failure.empty())
+  {
+    state->totals->failure = what;
+  }
+  return -1;
+}
+
+// Reads the attributes of location into element; on failure the text says which attribute
+// could not be read, or that the attributes of path could not be.
+bool readAttributes(hid_t location, Hdf5Element* element, const std::string& path,
+                    std::string& failure)
+{
+  unreadableAttribute.clear();
+  if (H5Aiterate1(location, nullptr, populateAttributes, element) >= 0)
+  {
+    return true;
+  }
+  failure = (unreadableAttribute.empty() ? "the attributes of " + path
+                                         : "the attribute " + unreadableAttribute + " of " + path) +
+            " cannot be read";
+  return false;
+}
+
 herr_t addMember(hid_t group, const char* name, WalkState* state)
 {
-  // External and user-defined links lead out of the file: never followed.
+  // A member that the group lists but whose link or object cannot be read is damage: the walk
+  // fails, naming it, rather than loading the file without it. External and user-defined links
+  // lead out of the file: never followed.
+  const std::string path = memberPath(state->target, name);
   H5L_info_t link;
   if (H5Lget_info(group, name, &link, H5P_DEFAULT) < 0)
   {
-    return 0;
+    return failWalk(state, "the link " + path + " cannot be read");
   }
   if (link.type != H5L_TYPE_HARD && link.type != H5L_TYPE_SOFT)
   {
@@ -64,18 +105,19 @@ herr_t addMember(hid_t group, const char* name, WalkState* state)
   H5G_stat_t info;
   if (H5Gget_objinfo(group, name, 1, &info) < 0)
   {
-    // A soft link whose target is missing.
-    return 0;
+    // A soft link whose target is missing is left out; a hard link always has its object.
+    return link.type == H5L_TYPE_SOFT ? 0 : failWalk(state, "the object " + path + " cannot be read");
   }
   const ObjectNumber number(info.objno[0], info.objno[1]);
   if (state->ancestors.count(number) != 0)
   {
-    return -1;
+    return failWalk(state, "the link " + path + " leads back to a group that holds it");
   }
   if (state->totals != nullptr && !state->totals->met.insert(number).second &&
       ++state->totals->repeats > MAX_REPEATED_OBJECTS)
   {
-    return -1;
+    return failWalk(state, "more than " + std::to_string(MAX_REPEATED_OBJECTS) +
+                               " links lead to objects met before, up to " + path);
   }
 
   if (info.type == H5G_GROUP)
@@ -86,12 +128,13 @@ herr_t addMember(hid_t group, const char* name, WalkState* state)
     }
     if (state->depth >= MAX_GROUP_DEPTH)
     {
-      return -1;
+      return failWalk(state, "the groups at " + path + " are nested deeper than " +
+                              std::to_string(MAX_GROUP_DEPTH) + " levels");
     }
     Hdf5GroupResource opened(H5Gopen1(group, name));
     if (*opened < 0)
     {
-      return -1;
+      return failWalk(state, "the group " + path + " cannot be read");
     }
     Hdf5Group* child = state->target->addGroup(name);
     WalkState inner;
@@ -100,9 +143,16 @@ herr_t addMember(hid_t group, const char* name, WalkState* state)
     inner.target = child;
     inner.totals = state->totals;
     inner.depth = state->depth + 1;
-    const herr_t attributes = H5Aiterate1(*opened, nullptr, populateAttributes, child);
-    const herr_t members = H5Giterate(group, name, nullptr, populateHdfFile, &inner);
-    return attributes < 0 || members < 0 ? -1 : 0;
+    std::string failure;
+    if (!readAttributes(*opened, child, path, failure))
+    {
+      return failWalk(state, failure);
+    }
+    if (H5Giterate(group, name, nullptr, populateHdfFile, &inner) < 0)
+    {
+      return failWalk(state, "the members of " + path + " cannot be read");
+    }
+    return 0;
   }
   if (info.type == H5G_DATASET)
   {
@@ -111,19 +161,20 @@ herr_t addMember(hid_t group, const char* name, WalkState* state)
       return 0;
     }
     Hdf5DataSetResource dataset(H5Dopen1(group, name));
-    if (*dataset < 0)
+    Hdf5TypeResource type(*dataset < 0 ? -1 : H5Dget_type(*dataset));
+    Hdf5DataSpaceResource space(*dataset < 0 ? -1 : H5Dget_space(*dataset));
+    if (*type < 0 || *space < 0)
     {
-      return -1;
+      return failWalk(state, "the dataset " + path + " cannot be read");
     }
-    Hdf5TypeResource type(H5Dget_type(*dataset));
-    Hdf5DataSpaceResource space(H5Dget_space(*dataset));
     Hdf5Dataset* node = state->target->addDataset(name);
     if (node == nullptr)
     {
-      return -1;
+      return failWalk(state, "the dataset " + path + " cannot be read");
     }
     readTypeAndSizes(*node, *type, *space);
-    return H5Aiterate1(*dataset, nullptr, populateAttributes, node) < 0 ? -1 : 0;
+    std::string failure;
+    return readAttributes(*dataset, node, path, failure) ? 0 : failWalk(state, failure);
   }
   return 0;
 }
@@ -154,15 +205,23 @@ extern "C" herr_t populateAttributes(hid_t location, const char* name, void* ele
   try
   {
     Hdf5Element* target = static_cast<Hdf5Element*>(element);
+    // An attribute without a reader for its type or shape still enters the tree, empty. One
+    // that the object lists but the library cannot open or read (a damaged header or heap)
+    // ends the load: read as empty it would pass for a value never stored.
     Hdf5AttributeResource attribute(H5Aopen_name(location, name));
     Hdf5Value value;
-    if (*attribute >= 0)
+    bool damaged = *attribute < 0;
+    if (!damaged)
     {
-      // An attribute without a reader for its type or shape still enters the tree, empty.
-      HdfUtilities::readHdf5Attribute(*attribute, value);
+      HdfUtilities::readHdf5Attribute(*attribute, value, damaged);
+    }
+    if (damaged)
+    {
+      unreadableAttribute = name;
+      return -1;
     }
     Hdf5Attribute* node = target->addAttribute(name, value);
-    if (node != nullptr && *attribute >= 0)
+    if (node != nullptr)
     {
       Hdf5TypeResource type(H5Aget_type(*attribute));
       Hdf5DataSpaceResource space(H5Aget_space(*attribute));
@@ -222,6 +281,7 @@ bool Hdf5File::readFileData(const std::string& path)
 
 bool Hdf5File::loadFrom(const std::string& path)
 {
+  mLoadError.clear();
   // Silenced first: asking whether a missing or foreign file is HDF5 fills the error stack too.
   Hdf5ErrorHandlerResource quiet(nullptr, nullptr);
 
@@ -248,9 +308,10 @@ bool Hdf5File::loadFrom(const std::string& path)
   Hdf5GroupResource group(H5Gopen1(handle, path.c_str()));
   if (*group < 0)
   {
+    mLoadError = "the group " + path + " cannot be read";
     return false;
   }
-  if (H5Aiterate1(handle, nullptr, populateAttributes, mRootGroup) < 0)
+  if (!readAttributes(handle, mRootGroup, "/", mLoadError))
   {
     return false;
   }
@@ -264,7 +325,12 @@ bool Hdf5File::loadFrom(const std::string& path)
   {
     state.ancestors.insert(ObjectNumber(rootInfo.objno[0], rootInfo.objno[1]));
   }
-  return H5Giterate(*group, "/", nullptr, populateHdfFile, &state) >= 0;
+  if (H5Giterate(*group, "/", nullptr, populateHdfFile, &state) < 0)
+  {
+    mLoadError = totals.failure.empty() ? "the members of / cannot be read" : totals.failure;
+    return false;
+  }
+  return true;
 }
 
 Hdf5Group* Hdf5File::getRootGroup() const

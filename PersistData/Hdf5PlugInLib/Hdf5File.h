@@ -27,9 +27,13 @@ public:
 
   // Loads the whole file from its root, after checking that the group path exists. False for
   // a file that is not HDF5 or cannot be opened, a missing group, or a walk that fails (a link
-  // back to a group that contains it); the tree then holds what was loaded before the failure.
-  // External links are not followed, and links whose target is missing are left out.
+  // back to a group that contains it, a member, link or attribute that the file lists but that
+  // cannot be read); the tree then holds what was loaded before the failure. External links are
+  // not followed, and soft links whose target is missing are left out.
   bool readFileData(const std::string& path);
+  // After a load that failed on an open file, why, as a clause ("the attribute ID of
+  // /Tree/Proj1 cannot be read"); else empty.
+  const std::string& getLoadError() const { return mLoadError; }
 
   virtual Hdf5Group* getRootGroup() const;
   virtual std::string getFilename() const;
@@ -41,6 +45,7 @@ private:
   hid_t mFileHandle;
   std::string mFilename;
   Hdf5Group* mRootGroup;
+  std::string mLoadError;
 };
 
 // The iteration callbacks of the load (H5Giterate and H5Aiterate1). They never let an exception

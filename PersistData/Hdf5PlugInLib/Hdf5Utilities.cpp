@@ -404,16 +404,20 @@ bool writeDataset(hid_t location, const std::string& name, const T& value)
 namespace
 {
 template <typename X>
-bool readAs(hid_t attribute, hid_t type, hid_t space, Hdf5Value& value)
+bool readAs(hid_t attribute, hid_t type, hid_t space, Hdf5Value& value, bool& damaged)
 {
   if (!storageCanHold(space, type, H5Aget_storage_size(attribute), false))
   {
+    damaged = true;
     return false;
   }
   std::unique_ptr<Hdf5CustomReader> reader(createHdf5CustomReader<X>(type));
-  void* read = readThroughReader(reader.get(), space, [attribute](hid_t memoryType, void* buffer) {
-    return H5Aread(attribute, memoryType, buffer);
-  });
+  void* read =
+    readThroughReader(reader.get(), space, [attribute, &damaged](hid_t memoryType, void* buffer) {
+      const herr_t result = H5Aread(attribute, memoryType, buffer);
+      damaged = result < 0;
+      return result;
+    });
   if (read == nullptr)
   {
     return false;
@@ -425,15 +429,16 @@ bool readAs(hid_t attribute, hid_t type, hid_t space, Hdf5Value& value)
 }
 
 template <typename X>
-bool readSingleOrVector(hid_t attribute, hid_t type, hid_t space, int rank, Hdf5Value& value)
+bool readSingleOrVector(hid_t attribute, hid_t type, hid_t space, int rank, Hdf5Value& value,
+                        bool& damaged)
 {
   if (rank == 0)
   {
-    return readAs<X>(attribute, type, space, value);
+    return readAs<X>(attribute, type, space, value, damaged);
   }
   if (rank == 1)
   {
-    return readAs<std::vector<X>>(attribute, type, space, value);
+    return readAs<std::vector<X>>(attribute, type, space, value, damaged);
   }
   return false;
 }
@@ -441,12 +446,20 @@ bool readSingleOrVector(hid_t attribute, hid_t type, hid_t space, int rank, Hdf5
 
 bool readHdf5Attribute(hid_t attribute, Hdf5Value& value)
 {
+  bool damaged = false;
+  return readHdf5Attribute(attribute, value, damaged);
+}
+
+bool readHdf5Attribute(hid_t attribute, Hdf5Value& value, bool& damaged)
+{
+  damaged = false;
   try
   {
     Hdf5TypeResource type(H5Aget_type(attribute));
     Hdf5DataSpaceResource space(H5Aget_space(attribute));
     if (*type < 0 || *space < 0)
     {
+      damaged = true;
       return false;
     }
     std::vector<unsigned long long> sizes;
@@ -458,43 +471,43 @@ bool readHdf5Attribute(hid_t attribute, Hdf5Value& value)
     const std::string name = hdf5TypeToTypeString(*type);
     if (name == "unsigned char")
     {
-      return readSingleOrVector<unsigned char>(attribute, *type, *space, rank, value);
+      return readSingleOrVector<unsigned char>(attribute, *type, *space, rank, value, damaged);
     }
     if (name == "char")
     {
-      return readSingleOrVector<char>(attribute, *type, *space, rank, value);
+      return readSingleOrVector<char>(attribute, *type, *space, rank, value, damaged);
     }
     if (name == "unsigned short")
     {
-      return readSingleOrVector<unsigned short>(attribute, *type, *space, rank, value);
+      return readSingleOrVector<unsigned short>(attribute, *type, *space, rank, value, damaged);
     }
     if (name == "short")
     {
-      return readSingleOrVector<short>(attribute, *type, *space, rank, value);
+      return readSingleOrVector<short>(attribute, *type, *space, rank, value, damaged);
     }
     if (name == "unsigned int")
     {
-      return readSingleOrVector<unsigned int>(attribute, *type, *space, rank, value);
+      return readSingleOrVector<unsigned int>(attribute, *type, *space, rank, value, damaged);
     }
     if (name == "int")
     {
-      return readSingleOrVector<int>(attribute, *type, *space, rank, value);
+      return readSingleOrVector<int>(attribute, *type, *space, rank, value, damaged);
     }
     if (name == "long")
     {
-      return readSingleOrVector<long>(attribute, *type, *space, rank, value);
+      return readSingleOrVector<long>(attribute, *type, *space, rank, value, damaged);
     }
     if (name == "float")
     {
-      return readSingleOrVector<float>(attribute, *type, *space, rank, value);
+      return readSingleOrVector<float>(attribute, *type, *space, rank, value, damaged);
     }
     if (name == "double")
     {
-      return readSingleOrVector<double>(attribute, *type, *space, rank, value);
+      return readSingleOrVector<double>(attribute, *type, *space, rank, value, damaged);
     }
     if (name == "string")
     {
-      return readSingleOrVector<std::string>(attribute, *type, *space, rank, value);
+      return readSingleOrVector<std::string>(attribute, *type, *space, rank, value, damaged);
     }
     return false;
   }

@@ -66,6 +66,10 @@ bool writeDataset(hid_t location, const std::string& name, const T& value);
 // Reads the open attribute into value, typed by its stored type name and rank (0: a single
 // value, 1: a vector). True when value then holds a value; value is unchanged on failure.
 bool readHdf5Attribute(hid_t attribute, Hdf5Value& value);
+// The same, telling an attribute of a damaged file from one that only has no reader for its
+// type or shape: damaged is set when the library cannot give the attribute's type or data
+// space, the file stores fewer bytes than the attribute declares, or reading its value fails.
+bool readHdf5Attribute(hid_t attribute, Hdf5Value& value, bool& damaged);
 
 // The attribute's value as XML text; throws Exception when it cannot be read.
 std::string hdf5AttributeToString(hid_t attribute);

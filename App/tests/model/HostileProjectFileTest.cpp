@@ -1,16 +1,19 @@
 // Project files that are damaged, foreign or hostile are refused without a crash and leave the
 // open projects as they were; parts of a file that cannot be used are skipped with a warning.
 
+#include <cstdio>
 #include <fstream>
 #include <filesystem>
 #include <functional>
 
 #include <hdf5.h>
+#include <unistd.h>
 
 #include <QFile>
 
 #include "Application.h"
 #include "Hdf5Utilities.h"
+#include "IsolatedRead.h"
 #include "ModelTestSupport.h"
 #include "Project.h"
 
@@ -41,6 +44,15 @@ class HostileFile : public modeltest::ModelTest {
     ASSERT_GE(location, 0) << object;
     EXPECT_GE(H5Adelete(location, name), 0) << object << " " << name;
     H5Oclose(location);
+  }
+
+  /// Where the header of the object at path begins in the file.
+  static std::size_t headerOf(const std::string& file, const char* object) {
+    const hid_t handle = H5Fopen(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+    H5O_info_t info;
+    const bool found = handle >= 0 && H5Oget_info_by_name(handle, object, &info, H5P_DEFAULT) >= 0;
+    if (handle >= 0) H5Fclose(handle);
+    return found ? std::size_t(info.addr) : std::string::npos;
   }
 };
 
@@ -240,4 +252,65 @@ TEST_F(HostileFile, AReadThatFailsHalfWayClosesWhatItMade) {
   // Nothing of the failed read is left behind: the same file opens afterwards.
   EXPECT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
   EXPECT_EQ(app().get_projects().size(), 2u);
+}
+
+TEST_F(HostileFile, DamagedFilesAreRefusedNamingWhatCannotBeRead) {
+  // Bytes overwritten in the middle of a saved file: in an object header (its checksum no longer
+  // matches) or in the heap that holds the texts of the attributes.
+  const struct {
+    const char* name;
+    std::function<std::size_t(const std::string& file, const std::string& bytes)> where;
+    std::size_t count;
+    const char* error;
+  } cases[] = {
+      {"header of an object", [](const std::string& f, const std::string&) { return headerOf(f, "/Tree/Proj1/Obj2") + 24; },
+       16, "cannot be read: the object /Tree/Proj1/Obj2 cannot be read."},
+      {"header of the project", [](const std::string& f, const std::string&) { return headerOf(f, "/Tree/Proj1") + 24; },
+       16, "cannot be read: the object /Tree/Proj1 cannot be read."},
+      {"header of the tree", [](const std::string& f, const std::string&) { return headerOf(f, "/Tree") + 24; }, 16,
+       "cannot be read: the object /Tree cannot be read."},
+      {"heap of the texts", [](const std::string&, const std::string& bytes) { return bytes.find("GCOL"); }, 4,
+       "cannot be read: the attribute "},
+  };
+  for (const auto& c : cases) {
+    const std::string file = goodFile(c.name);
+    std::string bytes = modeltest::fileBytes(file);
+    const std::size_t offset = c.where(file, bytes);
+    ASSERT_LT(offset, bytes.size()) << c.name;
+    bytes.replace(offset, c.count, c.count, '\xff');
+    modeltest::writeFile(file, bytes);
+
+    // Opened beside a project that stays, of ids the file does not use.
+    Project* open = app().create_project("Obj::Project", "Open", "Open", 50);
+    ASSERT_NE(open, nullptr);
+    open->add_object("modeltest::TestTypedObject", "Kept");
+    {
+      modeltest::ConsoleCapture console;
+      EXPECT_FALSE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str())) << c.name;
+      EXPECT_TRUE(console.anyErrorContains(c.error))
+          << c.name << ": " << (console.errors.empty() ? "" : console.errors.front());
+    }
+    EXPECT_EQ(app().get_projects(), std::vector<Project*>{open}) << c.name;
+    EXPECT_EQ(open->get_num_objects(), 1u) << c.name;
+    EXPECT_STREQ(app().getApplicationFile(), "") << c.name;
+    EXPECT_EQ(H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_ALL), 0) << c.name;
+    app().close_all_projects();
+
+    // The library closes cleanly after the refusal: what it had read of a damaged object was
+    // never freed, and closing it reported an infinite loop. Checked in a process of its own.
+    const Viraz::IsolatedOutcome closed = Viraz::runIsolated(
+        [&](std::string& out) {
+          FILE* errors = std::tmpfile();
+          if (!errors || dup2(fileno(errors), 2) < 0) return false;
+          app().resume_from_file(Obj::AppDPHdf5DB, file.c_str());
+          H5close();
+          std::rewind(errors);
+          char buffer[4096];
+          for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, errors)) > 0;) out.append(buffer, got);
+          return true;
+        },
+        Viraz::IsolatedLimits::forFile(bytes.size()));
+    ASSERT_TRUE(closed.ok()) << c.name << ": " << closed.describe();
+    EXPECT_EQ(closed.data.find("infinite loop"), std::string::npos) << c.name << ": " << closed.data;
+  }
 }
