@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "FEDisplayMesh.h"
+#include "KMDataNodeOrder.h"
 #include "ReaderTools.h"
 #include "ResultDataSet.h"
 
@@ -43,12 +44,20 @@ bool AvsReader::read_complete_reorder_avs(std::istream& is, ResultDataSet* set, 
     position.emplace(id, static_cast<std::size_t>(k));
   }
   // Each AVS cell word consumes its own number of node numbers; the supported ones become
-  // display elements (the others are passed over).
-  static const std::map<std::string, std::pair<int, int>> types = {
-      {"pt", {1, 15}},     {"line", {2, 1}},   {"tri", {3, 2}},     {"quad", {4, 3}},
-      {"tet", {4, 4}},     {"pyr", {5, 0}},    {"prism", {6, 0}},   {"hex", {8, 5}},
-      {"line2", {3, 8}},   {"tri2", {6, 9}},   {"quad2", {8, 16}},  {"tet2", {10, 11}},
-      {"pyr2", {13, 0}},   {"prism2", {15, 0}}, {"hex2", {20, 17}}};
+  // display elements (the others are passed over), their nodes put from the file's order into
+  // gmsh's, which the display mesh holds.
+  struct CellWord {
+    int nodes;
+    int msh;
+    KMDataNodeOrder::Shape shape;
+  };
+  using S = KMDataNodeOrder::Shape;
+  static const std::map<std::string, CellWord> types = {
+      {"pt", {1, 15, S::NoShape}},  {"line", {2, 1, S::Line2}},    {"tri", {3, 2, S::Tri3}},
+      {"quad", {4, 3, S::Quad4}},   {"tet", {4, 4, S::Tet4}},      {"pyr", {5, 0, S::NoShape}},
+      {"prism", {6, 0, S::NoShape}}, {"hex", {8, 5, S::Hex8}},     {"line2", {3, 8, S::Line3}},
+      {"tri2", {6, 9, S::Tri6}},    {"quad2", {8, 16, S::Quad8}},  {"tet2", {10, 11, S::Tet10}},
+      {"pyr2", {13, 0, S::NoShape}}, {"prism2", {15, 0, S::NoShape}}, {"hex2", {20, 17, S::Hex20}}};
   unsigned long long skipped = 0;
   for (unsigned long long c = 0; c < C; ++c) {
     unsigned long long id, material;
@@ -59,20 +68,27 @@ bool AvsReader::read_complete_reorder_avs(std::istream& is, ResultDataSet* set, 
       std::cout << "Error: the AVS cell type \"" << word << "\" is not known" << std::endl;
       return false;
     }
-    std::vector<unsigned> nodes;
+    std::vector<unsigned> fileNodes;
     bool inRange = true;
-    for (int k = 0; k < t->second.first; ++k) {
+    for (int k = 0; k < t->second.nodes; ++k) {
       unsigned long long n;
       if (!(is >> n)) return false;
       inRange = inRange && n >= 1 && n <= N;
-      nodes.push_back(static_cast<unsigned>(n - 1));
+      fileNodes.push_back(static_cast<unsigned>(n - 1));
     }
-    if (!inRange || t->second.second == 0) {
+    if (!inRange || t->second.msh == 0) {
       ++skipped;
       continue;
     }
+    std::vector<unsigned> nodes = fileNodes;
+    if (t->second.shape != S::NoShape) {
+      const auto& toGmsh = KMDataNodeOrder::to_file(KMDataNodeOrder::Gmsh, t->second.shape);
+      const auto& fromAvs = KMDataNodeOrder::from_file(KMDataNodeOrder::AvsUcd, t->second.shape);
+      for (std::size_t g = 0; g < nodes.size(); ++g)
+        nodes[g] = fileNodes[static_cast<std::size_t>(fromAvs[static_cast<std::size_t>(toGmsh[g])])];
+    }
     try {
-      mesh->addElement(t->second.second, static_cast<unsigned>(c), nodes, 1);
+      mesh->addElement(t->second.msh, static_cast<unsigned>(c), nodes, 1);
     } catch (...) {
       ++skipped;
     }
