@@ -4,6 +4,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "FEDisplayMesh.h"
 #include "KMDataNodeOrder.h"
@@ -36,12 +37,14 @@ bool AvsReader::read_complete_reorder_avs(std::istream& is, ResultDataSet* set, 
   }
   auto mesh = std::make_unique<kvMsh::FEDisplayMesh>();
   std::map<unsigned long long, std::size_t> position;  // node id to its place in the node block
+  std::set<unsigned long long> twice;                   // node ids that two records hold
   for (unsigned long long k = 0; k < N; ++k) {
     unsigned long long id;
     double x, y, z;
     if (!(is >> id >> x >> y >> z)) return false;
     mesh->addNode(static_cast<unsigned>(k), x, y, z);
-    position.emplace(id, static_cast<std::size_t>(k));
+    // An id that two records hold names neither: no value row can be for either node.
+    if (!position.emplace(id, static_cast<std::size_t>(k)).second) twice.insert(id);
   }
   // Each AVS cell word consumes its own number of node numbers; the supported ones become
   // display elements (the others are passed over), their nodes put from the file's order into
@@ -112,16 +115,29 @@ bool AvsReader::read_complete_reorder_avs(std::istream& is, ResultDataSet* set, 
     std::string unit;
     if (!(is >> l >> unit)) return false;
   }
-  // Values land on the nodes their rows name; nodes without a row get NaN.
+  // Values land on the nodes their rows name; the N rows must give every node its own, so a
+  // row of an id that no node holds (or that two nodes hold) or a second row of a node is
+  // refused rather than leaving a node without values.
+  for (const unsigned long long id : twice) position.erase(id);
   std::vector<std::vector<double>> columns(D, std::vector<double>(N, std::numeric_limits<double>::quiet_NaN()));
+  std::vector<bool> given(N, false);
   for (unsigned long long k = 0; k < N; ++k) {
     unsigned long long id;
     if (!(is >> id)) return false;
     const auto at = position.find(id);
+    if (at == position.end() || given[at->second]) {
+      std::cout << "Error: the AVS value row " << k + 1 << " is for node " << id << ", "
+                << (twice.count(id)          ? "which two node records hold"
+                    : at == position.end() ? "which is not in the node block"
+                                           : "whose values an earlier row gave")
+                << std::endl;
+      return false;
+    }
+    given[at->second] = true;
     for (unsigned long long j = 0; j < D; ++j) {
       double v;
       if (!(is >> v)) return false;
-      if (at != position.end()) columns[j][at->second] = v;
+      columns[j][at->second] = v;
     }
   }
   // The solver ends every line with a line end: a last value that runs into the end of the

@@ -27,6 +27,13 @@ std::string avs(const std::string& cells, unsigned cellCount, const std::string&
   }
   return t;
 }
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const auto at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
 }  // namespace
 
 TEST(Avs, NodesCellsAndComponents) {
@@ -66,6 +73,10 @@ TEST(Avs, DamagedFilesAreRefused) {
       {"unknown word", avs("1 0 blob 1 2 3\n", 1)},
       {"truncated", avs("1 0 tri 1 2 4\n", 1).substr(0, 120)},
       {"empty", ""},
+      // Value rows go to the nodes their ids name: each node must get exactly one.
+      {"row of no node", replaced(avs("1 0 tri 1 2 4\n", 1), "\n10 0.100000", "\n11 0.100000")},
+      {"row given twice", replaced(avs("1 0 tri 1 2 4\n", 1), "\n10 0.100000", "\n20 0.100000")},
+      {"node id twice", replaced(avs("1 0 tri 1 2 4\n", 1), "\n20 1 0 0\n", "\n10 1 0 0\n")},
   };
   AvsReader reader;
   for (const auto& [what, text] : cases) {
