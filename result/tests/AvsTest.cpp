@@ -67,25 +67,42 @@ TEST(Avs, NodesCellsAndComponents) {
 }
 
 TEST(Avs, DamagedFilesAreRefused) {
+  // Each refusal says where the file went wrong.
   const auto dir = kvRstTest::scratch("avsbad");
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"lying count", avs("", 0, "900000000 0 5 0 0\n")},
-      {"unknown word", avs("1 0 blob 1 2 3\n", 1)},
-      {"truncated", avs("1 0 tri 1 2 4\n", 1).substr(0, 120)},
-      {"empty", ""},
+  const std::string good = avs("1 0 tri 1 2 4\n", 1);
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"lying count", avs("", 0, "900000000 0 5 0 0\n"), "its header: 900000000 nodes, 0 cells"},
+      {"unknown word", avs("1 0 blob 1 2 3\n", 1), "the AVS cell type \"blob\" is not known"},
+      {"truncated", good.substr(0, 120), "cell record 1 of 1"},
+      {"empty", "", "at its header"},
+      {"node block cut short", good.substr(0, good.find("90 2 2 0")), "node record 9 of 9"},
+      {"word for a number", replaced(good, "1 0 tri 1 2 4", "1 0 tri 1 two 4"), "cell record 1 of 1"},
+      {"value not a number", replaced(good, "\n70 6.100000", "\n70 six"), "value row 3 of 9"},
+      {"labels missing", good.substr(0, good.find("CONTACT_STATE")), "component labels"},
       // Value rows go to the nodes their ids name: each node must get exactly one.
-      {"row of no node", replaced(avs("1 0 tri 1 2 4\n", 1), "\n10 0.100000", "\n11 0.100000")},
-      {"row given twice", replaced(avs("1 0 tri 1 2 4\n", 1), "\n10 0.100000", "\n20 0.100000")},
-      {"node id twice", replaced(avs("1 0 tri 1 2 4\n", 1), "\n20 1 0 0\n", "\n10 1 0 0\n")},
+      {"row of no node", replaced(good, "\n10 0.100000", "\n11 0.100000"),
+       "value row 9 is for node 11, which is not in the node block"},
+      {"row given twice", replaced(good, "\n10 0.100000", "\n20 0.100000"),
+       "value row 9 is for node 20, whose values an earlier row gave"},
+      {"node id twice", replaced(good, "\n20 1 0 0\n", "\n10 1 0 0\n"),
+       "value row 8 is for node 20, which is not in the node block"},
   };
   AvsReader reader;
-  for (const auto& [what, text] : cases) {
-    kvRstTest::writeFile(dir / "f.inp", text);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvRstTest::writeFile(dir / "f.inp", c.text);
     ResultDataSet set(1);
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(reader.read(q(dir / "f.inp"), &set, true)) << what;
-    testing::internal::GetCapturedStdout();
-    EXPECT_FALSE(set.has_result_mesh()) << what;
+    const bool read = reader.read(q(dir / "f.inp"), &set, true);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(read);
+    EXPECT_FALSE(set.has_result_mesh());
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
   }
 }
 
