@@ -4,8 +4,11 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "FEDisplayMesh.h"
+#include "KMDataNodeOrder.h"
 #include "ReaderTools.h"
 #include "ResultDataSet.h"
 
@@ -22,57 +25,88 @@ bool AvsReader::read(const QString& path, ResultDataSet* set, bool reorder) {
 
 bool AvsReader::read_complete_reorder_avs(std::istream& is, ResultDataSet* set, long long bytes) {
   if (!is.good() || !set) return false;
+  // Says where the file stopped being what it should be.
+  const auto damaged = [](const std::string& where) {
+    std::cout << "Error: the AVS file is cut short or damaged at " << where << std::endl;
+    return false;
+  };
+  const auto of = [](const char* what, unsigned long long k, unsigned long long count) {
+    return std::string(what) + " " + std::to_string(k + 1) + " of " + std::to_string(count);
+  };
   skip_comment_lines(is, '#');
   unsigned long long N = 0, C = 0, D = 0, cellData = 0, modelData = 0;
-  if (!(is >> N >> C >> D >> cellData >> modelData)) return false;
+  if (!(is >> N >> C >> D >> cellData >> modelData))
+    return damaged("its header (five counts: nodes, cells, node values, cell values, model values)");
   // Every node record holds four numbers, every cell record at least four tokens, every value
   // row D + 1 numbers; each token takes at least two bytes.
   if (bytes >= 0) {
     const unsigned long long limit = static_cast<unsigned long long>(bytes) / 2;
-    if (N > limit || C > limit || D > limit || N * 4 > limit || C * 4 > limit) return false;
-    // The value rows: N of them, D + 1 numbers each (divided, so that no product wraps).
-    if (N > 0 && D + 1 > limit / N) return false;
+    const bool tooMany = N > limit || C > limit || D > limit || N * 4 > limit || C * 4 > limit ||
+                         // The value rows: N of them, D + 1 numbers each (divided, so that no
+                         // product wraps).
+                         (N > 0 && D + 1 > limit / N);
+    if (tooMany)
+      return damaged("its header: " + std::to_string(N) + " nodes, " + std::to_string(C) + " cells and " +
+                     std::to_string(D) + " values per node cannot fit in its " + std::to_string(bytes) +
+                     " bytes");
   }
   auto mesh = std::make_unique<kvMsh::FEDisplayMesh>();
   std::map<unsigned long long, std::size_t> position;  // node id to its place in the node block
+  std::set<unsigned long long> twice;                   // node ids that two records hold
   for (unsigned long long k = 0; k < N; ++k) {
     unsigned long long id;
     double x, y, z;
-    if (!(is >> id >> x >> y >> z)) return false;
+    if (!(is >> id >> x >> y >> z)) return damaged(of("node record", k, N));
     mesh->addNode(static_cast<unsigned>(k), x, y, z);
-    position.emplace(id, static_cast<std::size_t>(k));
+    // An id that two records hold names neither: no value row can be for either node.
+    if (!position.emplace(id, static_cast<std::size_t>(k)).second) twice.insert(id);
   }
   // Each AVS cell word consumes its own number of node numbers; the supported ones become
-  // display elements (the others are passed over).
-  static const std::map<std::string, std::pair<int, int>> types = {
-      {"pt", {1, 15}},     {"line", {2, 1}},   {"tri", {3, 2}},     {"quad", {4, 3}},
-      {"tet", {4, 4}},     {"pyr", {5, 0}},    {"prism", {6, 0}},   {"hex", {8, 5}},
-      {"line2", {3, 8}},   {"tri2", {6, 9}},   {"quad2", {8, 16}},  {"tet2", {10, 11}},
-      {"pyr2", {13, 0}},   {"prism2", {15, 0}}, {"hex2", {20, 17}}};
+  // display elements (the others are passed over), their nodes put from the file's order into
+  // gmsh's, which the display mesh holds.
+  struct CellWord {
+    int nodes;
+    int msh;
+    KMDataNodeOrder::Shape shape;
+  };
+  using S = KMDataNodeOrder::Shape;
+  static const std::map<std::string, CellWord> types = {
+      {"pt", {1, 15, S::NoShape}},  {"line", {2, 1, S::Line2}},    {"tri", {3, 2, S::Tri3}},
+      {"quad", {4, 3, S::Quad4}},   {"tet", {4, 4, S::Tet4}},      {"pyr", {5, 0, S::NoShape}},
+      {"prism", {6, 0, S::NoShape}}, {"hex", {8, 5, S::Hex8}},     {"line2", {3, 8, S::Line3}},
+      {"tri2", {6, 9, S::Tri6}},    {"quad2", {8, 16, S::Quad8}},  {"tet2", {10, 11, S::Tet10}},
+      {"pyr2", {13, 0, S::NoShape}}, {"prism2", {15, 0, S::NoShape}}, {"hex2", {20, 17, S::Hex20}}};
   unsigned long long skipped = 0;
   for (unsigned long long c = 0; c < C; ++c) {
     unsigned long long id, material;
     std::string word;
-    if (!(is >> id >> material >> word)) return false;
+    if (!(is >> id >> material >> word)) return damaged(of("cell record", c, C));
     const auto t = types.find(word);
     if (t == types.end()) {
       std::cout << "Error: the AVS cell type \"" << word << "\" is not known" << std::endl;
       return false;
     }
-    std::vector<unsigned> nodes;
+    std::vector<unsigned> fileNodes;
     bool inRange = true;
-    for (int k = 0; k < t->second.first; ++k) {
+    for (int k = 0; k < t->second.nodes; ++k) {
       unsigned long long n;
-      if (!(is >> n)) return false;
+      if (!(is >> n)) return damaged(of("cell record", c, C));
       inRange = inRange && n >= 1 && n <= N;
-      nodes.push_back(static_cast<unsigned>(n - 1));
+      fileNodes.push_back(static_cast<unsigned>(n - 1));
     }
-    if (!inRange || t->second.second == 0) {
+    if (!inRange || t->second.msh == 0) {
       ++skipped;
       continue;
     }
+    std::vector<unsigned> nodes = fileNodes;
+    if (t->second.shape != S::NoShape) {
+      const auto& toGmsh = KMDataNodeOrder::to_file(KMDataNodeOrder::Gmsh, t->second.shape);
+      const auto& fromAvs = KMDataNodeOrder::from_file(KMDataNodeOrder::AvsUcd, t->second.shape);
+      for (std::size_t g = 0; g < nodes.size(); ++g)
+        nodes[g] = fileNodes[static_cast<std::size_t>(fromAvs[static_cast<std::size_t>(toGmsh[g])])];
+    }
     try {
-      mesh->addElement(t->second.second, static_cast<unsigned>(c), nodes, 1);
+      mesh->addElement(t->second.msh, static_cast<unsigned>(c), nodes, 1);
     } catch (...) {
       ++skipped;
     }
@@ -84,33 +118,46 @@ bool AvsReader::read_complete_reorder_avs(std::istream& is, ResultDataSet* set, 
     return true;
   }
   unsigned long long M = 0;
-  if (!(is >> M) || M > D + 1) return false;
+  if (!(is >> M) || M > D + 1) return damaged("the component count of the node data");
   std::vector<short> sizes(M);
   unsigned long long total = 0;
   for (auto& s : sizes) {
-    if (!(is >> s) || s < 0) return false;
+    if (!(is >> s) || s < 0) return damaged("the component sizes of the node data");
     total += static_cast<unsigned long long>(s);
   }
   std::vector<std::string> labels(M);
   for (auto& l : labels) {
     std::string unit;
-    if (!(is >> l >> unit)) return false;
+    if (!(is >> l >> unit)) return damaged("the component labels of the node data");
   }
-  // Values land on the nodes their rows name; nodes without a row get NaN.
+  // Values land on the nodes their rows name; the N rows must give every node its own, so a
+  // row of an id that no node holds (or that two nodes hold) or a second row of a node is
+  // refused rather than leaving a node without values.
+  for (const unsigned long long id : twice) position.erase(id);
   std::vector<std::vector<double>> columns(D, std::vector<double>(N, std::numeric_limits<double>::quiet_NaN()));
+  std::vector<bool> given(N, false);
   for (unsigned long long k = 0; k < N; ++k) {
     unsigned long long id;
-    if (!(is >> id)) return false;
+    if (!(is >> id)) return damaged(of("value row", k, N));
     const auto at = position.find(id);
+    if (at == position.end() || given[at->second]) {
+      std::cout << "Error: the AVS value row " << k + 1 << " is for node " << id << ", "
+                << (twice.count(id)          ? "which two node records hold"
+                    : at == position.end() ? "which is not in the node block"
+                                           : "whose values an earlier row gave")
+                << std::endl;
+      return false;
+    }
+    given[at->second] = true;
     for (unsigned long long j = 0; j < D; ++j) {
       double v;
-      if (!(is >> v)) return false;
-      if (at != position.end()) columns[j][at->second] = v;
+      if (!(is >> v)) return damaged(of("value row", k, N));
+      columns[j][at->second] = v;
     }
   }
   // The solver ends every line with a line end: a last value that runs into the end of the
   // file is where a stopped run cut it, and only the front of the value written.
-  if (N > 0 && D > 0 && is.eof()) return false;
+  if (N > 0 && D > 0 && is.eof()) return damaged("its last value, which runs into the end of the file");
   set->set_result_mesh(mesh.release());
   std::size_t column = 0;
   for (std::size_t m = 0; m < M; ++m) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <sstream>
+
 #include "AvsReader.h"
 #include "CResultHub.h"
 #include "FEDisplayMesh.h"
@@ -22,6 +26,13 @@ std::string avs(const std::string& cells, unsigned cellCount, const std::string&
     t += "\n";
   }
   return t;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const auto at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
 }
 }  // namespace
 
@@ -56,21 +67,42 @@ TEST(Avs, NodesCellsAndComponents) {
 }
 
 TEST(Avs, DamagedFilesAreRefused) {
+  // Each refusal says where the file went wrong.
   const auto dir = kvRstTest::scratch("avsbad");
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"lying count", avs("", 0, "900000000 0 5 0 0\n")},
-      {"unknown word", avs("1 0 blob 1 2 3\n", 1)},
-      {"truncated", avs("1 0 tri 1 2 4\n", 1).substr(0, 120)},
-      {"empty", ""},
+  const std::string good = avs("1 0 tri 1 2 4\n", 1);
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"lying count", avs("", 0, "900000000 0 5 0 0\n"), "its header: 900000000 nodes, 0 cells"},
+      {"unknown word", avs("1 0 blob 1 2 3\n", 1), "the AVS cell type \"blob\" is not known"},
+      {"truncated", good.substr(0, 120), "cell record 1 of 1"},
+      {"empty", "", "at its header"},
+      {"node block cut short", good.substr(0, good.find("90 2 2 0")), "node record 9 of 9"},
+      {"word for a number", replaced(good, "1 0 tri 1 2 4", "1 0 tri 1 two 4"), "cell record 1 of 1"},
+      {"value not a number", replaced(good, "\n70 6.100000", "\n70 six"), "value row 3 of 9"},
+      {"labels missing", good.substr(0, good.find("CONTACT_STATE")), "component labels"},
+      // Value rows go to the nodes their ids name: each node must get exactly one.
+      {"row of no node", replaced(good, "\n10 0.100000", "\n11 0.100000"),
+       "value row 9 is for node 11, which is not in the node block"},
+      {"row given twice", replaced(good, "\n10 0.100000", "\n20 0.100000"),
+       "value row 9 is for node 20, whose values an earlier row gave"},
+      {"node id twice", replaced(good, "\n20 1 0 0\n", "\n10 1 0 0\n"),
+       "value row 8 is for node 20, which is not in the node block"},
   };
   AvsReader reader;
-  for (const auto& [what, text] : cases) {
-    kvRstTest::writeFile(dir / "f.inp", text);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvRstTest::writeFile(dir / "f.inp", c.text);
     ResultDataSet set(1);
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(reader.read(q(dir / "f.inp"), &set, true)) << what;
-    testing::internal::GetCapturedStdout();
-    EXPECT_FALSE(set.has_result_mesh()) << what;
+    const bool read = reader.read(q(dir / "f.inp"), &set, true);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(read);
+    EXPECT_FALSE(set.has_result_mesh());
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
   }
 }
 
@@ -142,5 +174,115 @@ TEST(Avs, FilesWithoutNodeValuesGiveTheirMesh) {
     std::vector<std::string> names;
     set.get_names_from_rst(names);
     EXPECT_TRUE(names.empty());
+  }
+}
+
+namespace {
+// One element of an AVS cell word as the format lists it: corners (reference coordinates),
+// then medium nodes at the middles of the corner pairs given, in the file's order.
+struct AvsCell {
+  const char* word;
+  int msh;
+  int dim;
+  std::vector<std::array<double, 3>> corners;
+  std::vector<std::pair<int, int>> mids;
+  double reference;  // the measure of the reference element
+};
+
+// A map of positive determinant that shears and stretches every reference element.
+std::array<double, 3> placed(double u, double v, double w) {
+  return {1 + 2 * u + 0.5 * v + 0.2 * w, 3 + 0.2 * u + 1.5 * v + 0.3 * w, -1 + 0.1 * u + 0.1 * v + 2.5 * w};
+}
+
+double value(const std::array<double, 3>& p) { return p[0] + 2 * p[1] + 3 * p[2]; }
+}  // namespace
+
+TEST(Avs, CellsTakeTheDisplayNodeOrder) {
+  // AVS cells list their corners as VTK's cells do and their medium nodes edge by edge
+  // (a hexahedron's bottom edges, its top edges, then the vertical ones); the display mesh
+  // holds gmsh's order. Each file holds one element placed by an affine map, its node records
+  // in reverse order and a temperature of x + 2y + 3z on each node: every display node must
+  // sit where the map takes the reference node of its display position, the element must have
+  // the mapped measure, and the values must stay with their nodes.
+  const std::vector<std::array<double, 3>> tri = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  const std::vector<std::array<double, 3>> quad = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+  const std::vector<std::array<double, 3>> tet = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  const std::vector<std::array<double, 3>> hex = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
+                                                  {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
+  const std::vector<AvsCell> cells = {
+      {"line", 1, 1, {{-1, 0, 0}, {1, 0, 0}}, {}, 2},
+      {"line2", 8, 1, {{-1, 0, 0}, {1, 0, 0}}, {{0, 1}}, 2},
+      {"tri", 2, 2, tri, {}, 0.5},
+      {"tri2", 9, 2, tri, {{0, 1}, {1, 2}, {2, 0}}, 0.5},
+      {"quad", 3, 2, quad, {}, 4},
+      {"quad2", 16, 2, quad, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}, 4},
+      {"tet", 4, 3, tet, {}, 1.0 / 6},
+      {"tet2", 11, 3, tet, {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}}, 1.0 / 6},
+      {"hex", 5, 3, hex, {}, 8},
+      {"hex2", 17, 3, hex,
+       {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}},
+       8},
+  };
+  // The measure of the map: its determinant, the area of its first two columns, or the length
+  // of its first.
+  const double a[3] = {2, 0.2, 0.1}, b[3] = {0.5, 1.5, 0.1}, c[3] = {0.2, 0.3, 2.5};
+  const double cross[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  const double scale[4] = {0, std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]),
+                           std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]),
+                           cross[0] * c[0] + cross[1] * c[1] + cross[2] * c[2]};
+  const auto dir = kvRstTest::scratch("avsorder");
+  AvsReader reader;
+  for (const AvsCell& cell : cells) {
+    SCOPED_TRACE(cell.word);
+    std::vector<std::array<double, 3>> ref = cell.corners;
+    for (const auto& [i, j] : cell.mids) {
+      std::array<double, 3> m;
+      for (int k = 0; k < 3; ++k) m[k] = 0.5 * (cell.corners[i][k] + cell.corners[j][k]);
+      ref.push_back(m);
+    }
+    const std::size_t n = ref.size();
+    std::ostringstream text;
+    text.precision(17);
+    text << n << " 1 1 0 0\n";
+    // Node k of the element is record n - k (node number n - k).
+    for (std::size_t r = 0; r < n; ++r) {
+      const auto p = placed(ref[n - 1 - r][0], ref[n - 1 - r][1], ref[n - 1 - r][2]);
+      text << r + 1 << " " << p[0] << " " << p[1] << " " << p[2] << "\n";
+    }
+    text << "1 0 " << cell.word;
+    for (std::size_t k = 0; k < n; ++k) text << " " << n - k;
+    text << "\n1 1\nTEMPERATURE, unit\n";
+    for (std::size_t r = 0; r < n; ++r)
+      text << r + 1 << " " << value(placed(ref[n - 1 - r][0], ref[n - 1 - r][1], ref[n - 1 - r][2])) << "\n";
+    kvRstTest::writeFile(dir / "cell.inp", text.str());
+    ResultDataSet set(1);
+    testing::internal::CaptureStdout();
+    const bool read = reader.read(q(dir / "cell.inp"), &set, true);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(read) << out;
+    kvMsh::FEDisplayMesh* mesh = nullptr;
+    ASSERT_TRUE(set.getResultMesh(&mesh));
+    const auto elems = mesh->getAllElems();
+    ASSERT_EQ(elems.size(), 1u);
+    kvMsh::FEDisplayElement* e = elems[0];
+    EXPECT_EQ(e->getTypeNumber(), cell.msh);
+    ASSERT_EQ(e->getNumVertices(), int(n));
+    double* temp = nullptr;
+    std::uint64_t count = 0;
+    short components = 0;
+    ASSERT_TRUE(set.getEntry("TEMP")->get_result_entry(&temp, count, components));
+    ASSERT_EQ(count, n);
+    for (int i = 0; i < e->getNumVertices(); ++i) {
+      double u, v, w;
+      e->getNode(i, u, v, w);
+      const auto want = placed(u, v, w);
+      const kvMsh::FEDisplayNode* node = e->getVertex(i);
+      EXPECT_NEAR(node->x(), want[0], 1e-12) << "display node " << i;
+      EXPECT_NEAR(node->y(), want[1], 1e-12) << "display node " << i;
+      EXPECT_NEAR(node->z(), want[2], 1e-12) << "display node " << i;
+      ASSERT_LT(node->getId(), n);
+      EXPECT_NEAR(temp[node->getId()], value({node->x(), node->y(), node->z()}), 1e-12);
+    }
+    EXPECT_NEAR(e->getVolume(), cell.reference * scale[cell.dim], 1e-9);
   }
 }

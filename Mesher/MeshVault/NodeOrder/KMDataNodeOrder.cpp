@@ -240,6 +240,15 @@ const Tables& tables() {
     linearSolids(r, LsDyna, kPentaMirror);
     set(r, LsDyna, Tet10, kTetMirror, kTet10);
 
+    // AVS UCD: the corners of VTK's cells (VTK's own AVS reader takes them unchanged), the
+    // medium nodes edge by edge after the corners: a hexahedron's bottom edges, its top edges,
+    // then the vertical ones. Only the cells that the result meshes show have a table.
+    common(r, AvsUcd, "0 1 01", kTri6, kQuad8);
+    set(r, AvsUcd, Tet4, kTetMirror, "0 1 2 3");
+    set(r, AvsUcd, Tet10, kTetMirror, kTet10);
+    set(r, AvsUcd, Hex8, kHexMirror, "0 1 2 3 4 5 6 7");
+    set(r, AvsUcd, Hex20, kHexMirror, kHex20);
+
     for (int f = 0; f < FormatCount; ++f)
       for (int s = 0; s < ShapeCount; ++s) {
         const std::vector<int>& to = r.to[std::size_t(f)][std::size_t(s)];

@@ -48,6 +48,7 @@ enum Format {
   Elmer,       ///< Elmer mesh files (vertical edges before the top ones)
   Radioss,     ///< OpenRadioss starter cards (before the degenerate repeats of /BRICK)
   LsDyna,      ///< LS-DYNA keyword cards (before the degenerate repeats of *ELEMENT_SOLID)
+  AvsUcd,      ///< AVS UCD cells (the solver's visual output files)
   FormatCount
 };
 
