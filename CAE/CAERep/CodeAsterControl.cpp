@@ -17,6 +17,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <locale>
 #include <map>
 #include <sstream>
@@ -149,7 +150,33 @@ std::vector<double> stepPressures(const CAEBC* bc, unsigned count) {
   return values;
 }
 
+/// The groups of a native Code_Aster mesh file by name: bit 1 for a GROUP_MA block, bit 2 for a
+/// GROUP_NO block (the name is the first word of the line after the block's keyword).
+std::map<std::string, unsigned> mailGroups(const fs::path& path) {
+  std::map<std::string, unsigned> groups;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream head(line);
+    std::string word, name;
+    if (!(head >> word) || (word != "GROUP_MA" && word != "GROUP_NO")) continue;
+    if (!std::getline(in, line) || !(std::istringstream(line) >> name)) break;
+    groups[name] |= word == "GROUP_MA" ? 1u : 2u;
+  }
+  return groups;
+}
+
 }  // namespace
+
+std::vector<std::string> CodeAsterControl::supportGroups(unsigned id) const {
+  const std::string name = "ID_" + std::to_string(id);
+  const auto found = meshGroups.find(name);
+  const unsigned kinds = found == meshGroups.end() ? 1u : found->second;
+  std::vector<std::string> keys;
+  if (kinds & 1u) keys.push_back("GROUP_MA=" + group(id));
+  if (kinds & 2u) keys.push_back("GROUP_NO=" + group(id));
+  return keys;
+}
 
 std::string CodeAsterControl::unwrittenLoad(const CAESet& set) {
   // The loads of the command file are its pressures (PRES_REP): a force, a moment, a gravity or
@@ -238,6 +265,15 @@ bool CodeAsterControl::writeScripts(const std::string& dir, CAERep* repository) 
       return refuse("the mesh file name \"" + CAETools::cleanName(meshName) +
                     "\" holds a blank or a control character, which the Code_Aster export file cannot name; "
                     "rename the mesh file");
+  // The native mesh holds a vertex condition's nodes as a GROUP_NO, a face's or an edge's elements
+  // as a GROUP_MA: the supports name each group by the keyword of its kind.
+  meshGroups.clear();
+  if (!gmsh) {
+    fs::path at = fs::u8path(mesh);
+    std::error_code ec;
+    if (!fs::is_regular_file(at, ec)) at = fs::u8path(dir) / at;  // the study folder's own mesh
+    if (fs::is_regular_file(at, ec)) meshGroups = mailGroups(at);
+  }
   const std::string base = dir.empty() ? std::string() : dir + "/";
   std::ostringstream comm;
   comm.imbue(std::locale::classic());
@@ -457,7 +493,7 @@ void CodeAsterControl::writeCharMeca(std::ostream& out, CAESet* set, std::vector
         const std::string components = !held.empty() ? join(held)
                                        : turns        ? "DX=0.0, DY=0.0, DZ=0.0, DRX=0.0, DRY=0.0, DRZ=0.0"
                                                       : "DX=0.0, DY=0.0, DZ=0.0";
-        supports.push_back("_F(GROUP_MA=" + group(id) + ", " + components + ")");
+        for (const std::string& where : supportGroups(id)) supports.push_back("_F(" + where + ", " + components + ")");
       } else if (bc->type == BC_DISPLACEMENT) {
         if (bc->getNumEntries() == 0) continue;
         const BCEntry* row = lastRow(bc);
@@ -476,7 +512,7 @@ void CodeAsterControl::writeCharMeca(std::ostream& out, CAESet* set, std::vector
                           ") imposes no component and is left out of the Code_Aster loads");
           continue;
         }
-        supports.push_back("_F(GROUP_MA=" + group(id) + ", " + join(parts) + ")");
+        for (const std::string& where : supportGroups(id)) supports.push_back("_F(" + where + ", " + join(parts) + ")");
       } else if (bc->type != BC_PRESSURE) {
         out << "# NOT MAPPED YET: " << CAETools::cleanName(bc->name) << " (Code_Aster needs a keyword for this BC type)\n";
         ++unmapped;

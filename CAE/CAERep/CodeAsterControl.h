@@ -49,6 +49,13 @@ class CodeAsterControl {
   std::vector<std::string> notes;
   bool hasShells = false;
   std::string supportLoad;  ///< the name of the supports' load, empty without supports
+  /// The groups of the native (.mail) mesh by name: bit 1 for an element group (GROUP_MA), bit 2
+  /// for a node group (GROUP_NO). Empty when the mesh is not read, and a support is then named
+  /// as an element group.
+  std::map<std::string, unsigned> meshGroups;
+  /// The group keywords of a support on the condition's group: GROUP_NO for the nodes of a
+  /// vertex, GROUP_MA for the elements of a face or edge, both where the mesh holds both.
+  std::vector<std::string> supportGroups(unsigned id) const;
   /// The function of time that scales a load at the instants of the static analysis, by the
   /// load's name (a pressure that changes from step to step).
   std::map<std::string, std::string> multipliers;

@@ -6435,3 +6435,74 @@ TEST_F(StudySolveTest, AFrontIstrBodyForceOnEveryBodyLoadsTheSolidsItWasSpreadOv
     EXPECT_NEAR(total, F, 1e-6 * F) << cnt;
   }
 }
+
+namespace {
+
+/// The groups of a Code_Aster .mail mesh by kind ("GROUP_MA" or "GROUP_NO") and name, with the
+/// number of members of each.
+std::map<std::string, std::map<std::string, int>> mailGroups(const std::string& mail) {
+  std::map<std::string, std::map<std::string, int>> groups;
+  std::istringstream in(mail);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream head(line);
+    std::string word;
+    if (!(head >> word) || (word != "GROUP_MA" && word != "GROUP_NO")) continue;
+    std::string name;
+    if (!std::getline(in, line) || !(std::istringstream(line) >> name)) break;
+    int& members = groups[word][name];
+    while (std::getline(in, line)) {
+      std::istringstream names(line);
+      std::string member;
+      if ((names >> member) && member == "FINSF") break;
+      for (names.clear(), names.str(line); names >> member;) ++members;
+    }
+  }
+  return groups;
+}
+
+}  // namespace
+
+// A support on a vertex of a solid goes into the native Code_Aster mesh as a node group (GROUP_NO),
+// as every vertex condition does; the command file held it under GROUP_MA=, a group the mesh does
+// not hold, so Code_Aster stopped at AFFE_CHAR_MECA while the export reported success. Every group
+// that the command file names is a group of that kind in the mesh, and the node groups hold the
+// vertices' nodes.
+TEST_F(StudySolveTest, EveryGroupTheCodeAsterCommandFileNamesIsAGroupOfThatKindInItsNativeMesh) {
+  Viraz::PreferenceManager* prefs = Obj::Application::getPrefMgr();
+  const QString format = prefs->getString(Viraz::KV_SETTING::KV_SOLVER_CODEASTER_MESH);
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_CODEASTER_MESH, QStringLiteral("ASTER"));
+  struct Restore {
+    Viraz::PreferenceManager* prefs;
+    QString format;
+    ~Restore() { prefs->set(Viraz::KV_SETTING::KV_SOLVER_CODEASTER_MESH, format); }
+  } restore{prefs, format};
+  Fem::FemPart* box = meshedBox(1.0, 1.0, 2.0, 0.5);
+  ASSERT_NE(box, nullptr);
+  auto* base = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", box, faceAt(box, 2, 0.0));
+  auto* corner = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Corner", box, "Vert1");
+  Fem::FemBCDisplacement* tip = hold("Tip", box, "Vert2", {0, 2});
+  useSystem(1);
+  markReady();
+  console.errors.clear();
+  const fs::path folder = studyFolder() / "aster-vertex-support";
+  ASSERT_TRUE(exportDeck("Code_Aster", folder)) << errors();
+  const std::string comm = femtest::fileText((folder / "korvan.comm").string());
+  const auto groups = mailGroups(femtest::fileText((folder / "aster_korvan.mail").string()));
+  std::set<std::string> named;
+  const std::regex reference("(GROUP_MA|GROUP_NO)=\"([^\"]+)\"");
+  for (auto it = std::sregex_iterator(comm.begin(), comm.end(), reference); it != std::sregex_iterator(); ++it) {
+    const std::string kind = (*it)[1], name = (*it)[2];
+    named.insert(kind + " " + name);
+    const auto ofKind = groups.find(kind);
+    const bool held = ofKind != groups.end() && ofKind->second.count(name);
+    EXPECT_TRUE(held) << kind << "=\"" << name << "\" names no " << kind << " of the mesh\n" << comm;
+    if (held && kind == "GROUP_NO") {
+      EXPECT_GT(ofKind->second.at(name), 0) << kind << " " << name;
+    }
+  }
+  // The vertices' conditions are in the loads, as node groups; the base face's as its faces.
+  EXPECT_TRUE(named.count("GROUP_NO ID_" + std::to_string(corner->getObjectId()))) << comm;
+  EXPECT_TRUE(named.count("GROUP_NO ID_" + std::to_string(tip->getObjectId()))) << comm;
+  EXPECT_TRUE(named.count("GROUP_MA ID_" + std::to_string(base->getObjectId()))) << comm;
+}

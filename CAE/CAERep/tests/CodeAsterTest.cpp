@@ -16,6 +16,7 @@
 
 #include <limits>
 #include <memory>
+#include <regex>
 #include <set>
 
 using namespace kvCAE;
@@ -88,12 +89,28 @@ def _words(cmd, value, allowed):
         if v not in allowed:
             raise ValueError("%s: %r is not one of %r" % (cmd, v, allowed))
 
+# The groups of the native mesh read by LIRE_MAILLAGE, by kind; None without one.
+_MESH = None
+
+def _read_mail(path):
+    groups = {"GROUP_MA": set(), "GROUP_NO": set()}
+    lines = open(path).read().split("\n")
+    for i, line in enumerate(lines):
+        words = line.split()
+        if words and words[0] in groups and i + 1 < len(lines) and lines[i + 1].split():
+            groups[words[0]].add(lines[i + 1].split()[0])
+    return groups
+
 def _groups(cmd, f):
-    g = f.get("GROUP_MA")
-    if g is not None:
+    for kind in ("GROUP_MA", "GROUP_NO"):
+        g = f.get(kind)
+        if g is None:
+            continue
         for name in _seq(g):
             if not (isinstance(name, str) and name.startswith("ID_") and name[3:].isdigit()):
                 raise ValueError("%s: bad group %r" % (cmd, name))
+            if _MESH is not None and name not in _MESH[kind]:
+                raise ValueError("%s: the mesh has no %s %s" % (cmd, kind, name))
 
 def DEBUT(**kw):
     _check("DEBUT", kw, {"LANG", "PAR_LOT", "IMPR_MACRO", "INFO"})
@@ -107,6 +124,13 @@ def LIRE_MAILLAGE(**kw):
     _words("LIRE_MAILLAGE/FORMAT", kw.get("FORMAT", "MED"), {"ASTER", "MED", "GMSH", "IDEAS", "GIBI"})
     if kw.get("FORMAT", "MED") != "ASTER" and kw.get("UNITE") == 21:
         raise ValueError("PRE_GMSH writes the ASTER format")
+    # A native mesh on unit 20, named by the export file, is read for its groups.
+    global _MESH
+    if kw.get("FORMAT") == "ASTER" and kw.get("UNITE") == 20:
+        for line in open("korvan.export").read().split("\n"):
+            words = line.split()
+            if len(words) == 5 and words[:2] == ["F", "mail"] and words[4] == "20":
+                _MESH = _read_mail(words[2])
     return Obj("maillage")
 
 def DEFI_MATERIAU(**kw):
@@ -356,6 +380,42 @@ TEST(CodeAster, ModalCommandFileAndRefusals) {
   ASSERT_TRUE(writer.writeScripts(other.string(), &native.repository));
   EXPECT_NE(readFile(other / "korvan.comm").find("LIRE_MAILLAGE(FORMAT=\"ASTER\", UNITE=20"), std::string::npos);
   EXPECT_NE(readFile(other / "korvan.export").find("F mail aster_korvan.mail D 20\n"), std::string::npos);
+}
+
+// The native mesh holds the nodes of a condition on vertices as a GROUP_NO and the elements of
+// one on faces or edges as a GROUP_MA, under the one name of the condition where it holds both:
+// each support names its group by the keyword of the group's kind (the command file named every
+// one GROUP_MA, and Code_Aster stopped on the node groups). Without a native mesh to read they
+// stay element groups.
+TEST(CodeAster, SupportsNameTheNodeGroupsOfTheNativeMeshAsNodeGroups) {
+  const fs::path dir = ownFolder("aster-node-groups");
+  fs::create_directories(dir);
+  auto block = [](const char* kind, const char* name, const char* member) {
+    return std::string(" ") + kind + "\n " + name + "\n " + member + "\n FINSF\n %\n";
+  };
+  writeFile(dir / "aster_korvan.mail", std::string(" COOR_3D\n N1 0 0 0\n FINSF\n %\n") +
+                                           block("GROUP_MA", "ID_1", "M1") + block("GROUP_NO", "ID_3", "N1") +
+                                           block("GROUP_MA", "ID_4", "M2") + block("GROUP_NO", "ID_4", "N2") +
+                                           block("GROUP_MA", "ID_5", "M3") + " FIN\n");
+  Study study(ANALYSIS_STATIC);
+  study.part(1, 7, false);
+  study.condition(3, BC_FIXED_SUPPORT, {}, {});
+  study.condition(4, BC_DISPLACEMENT, {false, true, false}, {0, 2.5, 0});
+  study.condition(5, BC_FIXED_SUPPORT, {true, false, false}, {});
+  CodeAsterControl writer;
+  ASSERT_TRUE(writer.writeScripts(dir.string(), &study.repository)) << writer.error();
+  const std::string comm = readFile(dir / "korvan.comm");
+  EXPECT_NE(comm.find("DDL_IMPO=(_F(GROUP_NO=\"ID_3\", DX=0.0, DY=0.0, DZ=0.0), _F(GROUP_MA=\"ID_4\", DY=2.5), "
+                      "_F(GROUP_NO=\"ID_4\", DY=2.5), _F(GROUP_MA=\"ID_5\", DX=0.0),)"),
+            std::string::npos)
+      << comm;
+  CommRun run = runComm(dir);
+  EXPECT_EQ(run.result.exitCode, 0) << run.result.output << comm;
+  // The stub refuses a group that the mesh does not hold as that kind.
+  writeFile(dir / "korvan.comm", std::regex_replace(comm, std::regex("GROUP_NO=\"ID_3\""), "GROUP_MA=\"ID_3\""));
+  run = runComm(dir);
+  EXPECT_NE(run.result.exitCode, 0);
+  EXPECT_NE(run.result.output.find("the mesh has no GROUP_MA ID_3"), std::string::npos) << run.result.output;
 }
 
 // The command file and the export file are one deck: a write that fails on either leaves the
