@@ -61,6 +61,30 @@ nglib::Ng_Mesh* ng(void* p) { return static_cast<nglib::Ng_Mesh*>(p); }
 
 gp_Pnt pointOf(const KMDataMeshNode* n) { return gp_Pnt(n->X(), n->Y(), n->Z()); }
 
+// The two faces nearest to a point among those offered, by 1-based index and distance.
+struct Nearest {
+  int best = 0, second = 0;
+  double bestD = 1e300, secondD = 1e300;
+
+  void offer(int face, double d) {
+    if (d < bestD) {
+      second = best;
+      secondD = bestD;
+      best = face;
+      bestD = d;
+    } else if (d < secondD) {
+      second = face;
+      secondD = d;
+    }
+  }
+
+  // The nearest face, or -1 when a second one is as near (off both faces, beyond `tol`).
+  int pick(double tol) const {
+    if (second != 0 && secondD - bestD <= tol * 1e-3 && bestD > tol) return -1;
+    return best;
+  }
+};
+
 // The faces of a shape with what locating a point on them needs.
 class FaceLocator {
  public:
@@ -78,8 +102,7 @@ class FaceLocator {
   // 1-based index of the face nearest to p among those whose domain holds its projection;
   // 0 when there is none, -1 when two faces are equally near.
   int locate(const gp_Pnt& p, double reach) {
-    int best = 0, second = 0;
-    double bestD = 1e300, secondD = 1e300;
+    Nearest nearest;
     int fallback = 0;
     double fallbackD = 1e300;
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -93,19 +116,10 @@ class FaceLocator {
       }
       BRepClass_FaceClassifier cls(e.face, uv, tol);
       if (cls.State() != TopAbs_IN && cls.State() != TopAbs_ON) continue;
-      if (d < bestD) {
-        second = best;
-        secondD = bestD;
-        best = static_cast<int>(i) + 1;
-        bestD = d;
-      } else if (d < secondD) {
-        second = static_cast<int>(i) + 1;
-        secondD = d;
-      }
+      nearest.offer(static_cast<int>(i) + 1, d);
     }
-    if (best == 0) return fallbackD <= reach ? fallback : 0;
-    if (second != 0 && secondD - bestD <= tol * 1e-3 && bestD > tol) return -1;
-    return best;
+    if (nearest.best == 0) return fallbackD <= reach ? fallback : 0;
+    return nearest.pick(tol);
   }
 
   // 1-based index of the face of a surface element with the given corners and centre: among
@@ -116,8 +130,7 @@ class FaceLocator {
   // centre alone decides, as in locate.
   int locateElement(const std::vector<gp_Pnt>& corners, const gp_Pnt& centre, double reach,
                     double onFace) {
-    int best = 0, second = 0;
-    double bestD = 1e300, secondD = 1e300;
+    Nearest nearest;
     for (std::size_t i = 0; i < entries.size(); ++i) {
       Entry& e = entries[i];
       if (e.box.IsOut(centre) && e.box.Distance(Bnd_Box(centre, centre)) > reach) continue;
@@ -141,19 +154,10 @@ class FaceLocator {
       if (!holds) continue;
       e.surface->ValueOfUV(centre, tol);
       const double d = e.surface->Gap();
-      if (d < bestD) {
-        second = best;
-        secondD = bestD;
-        best = static_cast<int>(i) + 1;
-        bestD = d;
-      } else if (d < secondD) {
-        second = static_cast<int>(i) + 1;
-        secondD = d;
-      }
+      nearest.offer(static_cast<int>(i) + 1, d);
     }
-    if (best == 0) return locate(centre, reach);
-    if (second != 0 && secondD - bestD <= tol * 1e-3 && bestD > tol) return -1;
-    return best;
+    if (nearest.best == 0) return locate(centre, reach);
+    return nearest.pick(tol);
   }
 
   gp_Pnt2d uvOf(int face, const gp_Pnt& p) {
