@@ -14,6 +14,7 @@
 #include "Application.h"
 #include "Hdf5Utilities.h"
 #include "IsolatedRead.h"
+#include "MutationSupport.h"
 #include "ModelTestSupport.h"
 #include "Project.h"
 
@@ -313,4 +314,36 @@ TEST_F(HostileFile, DamagedFilesAreRefusedNamingWhatCannotBeRead) {
     ASSERT_TRUE(closed.ok()) << c.name << ": " << closed.describe();
     EXPECT_EQ(closed.data.find("infinite loop"), std::string::npos) << c.name << ": " << closed.data;
   }
+}
+
+// Damaged copies of a saved project, each opened in a child process beside a project that stays:
+// opened with all of its objects (or one left out with a warning), or refused with the open
+// project as it was and no HDF5 object left open; never a crash, a hang or an exit.
+TEST_F(HostileFile, MutantsAreOpenedOrRefused) {
+  const std::string valid = goodFile("mutants");
+  const std::string bytes = modeltest::fileBytes(valid);
+  const std::string dir = modeltest::freshFolder("hostile-mutant");
+  const MutationTest::Summary s = MutationTest::runMutants(
+      bytes, dir + "/m.kvdb", 9100, 150, [&](const std::string& file) -> std::string {
+        Project* open = app().create_project("Obj::Project", "Open", "Open", 50);
+        if (!open || !open->add_object("modeltest::TestTypedObject", "Kept")) return "no project to keep";
+        modeltest::ConsoleCapture console;
+        if (app().resume_from_file(Obj::AppDPHdf5DB, file.c_str())) {
+          const std::vector<Project*> projects = app().get_projects();
+          if (projects.size() != 2u) return "opened with " + std::to_string(projects.size() - 1) + " projects";
+          const Project* read = projects.front() == open ? projects.back() : projects.front();
+          const std::size_t objects = read->get_num_objects();
+          if (objects != 2u && console.warnings.empty())
+            return "opened with " + std::to_string(objects) + " objects and no warning";
+          if (open->get_num_objects() != 1u) return "opened and changed the open project";
+          return "read";
+        }
+        if (app().get_projects() != std::vector<Project*>{open} || open->get_num_objects() != 1u)
+          return "refused but changed the open projects";
+        if (console.errors.empty()) return "refused without an error";
+        if (H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_ALL) != 0) return "refused with HDF5 objects left open";
+        return "refused";
+      });
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.refused, 0);
 }
