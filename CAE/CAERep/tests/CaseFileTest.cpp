@@ -46,6 +46,16 @@ DeckAnswers answersOf(const CAESet& set) {
   return a;
 }
 
+// Writes `set` as document 5's active case of the solver into "case.json" of dir and reads the
+// file into `second`; the case read back, or null when the write or the read failed.
+CAESet* readBack(CCaeHub& hub, CAESet* set, const char* solver, const fs::path& dir, CCaeHub& second) {
+  hub.setCAE(5, set);
+  hub.setActiveDocument(5, "Bracket", solver);
+  if (!hub.writeJson((dir / "case.json").string())) return nullptr;
+  if (!second.readInputScript((dir / "case.json").string())) return nullptr;
+  return second.getActiveCaeSet();
+}
+
 }  // namespace
 
 TEST(CaseFile, EveryPartKindSurvivesWriteReadWrite) {
@@ -339,13 +349,8 @@ TEST(CaseFile, BodyConditionsKeepTheirScope) {
   force->addStep(1, 1.0, {true, true, true}, {0.0, 0.0, 5.0}, kvGph::ConditionStepValue);
   force->setPartIds({3, 4});
   set->dcSet->add(32, force);
-  hub.setCAE(5, set);
-  hub.setActiveDocument(5, "Bracket", "CalculiX");
-  ASSERT_TRUE(hub.writeJson((dir / "case.json").string()));
-
   CCaeHub second;
-  ASSERT_TRUE(second.readInputScript((dir / "case.json").string()));
-  ASSERT_NE(second.getActiveCaeSet(), nullptr);
+  ASSERT_NE(readBack(hub, set, "CalculiX", dir, second), nullptr);
   const auto& bodies = second.getActiveCaeSet()->dcSet->getBodyConditions();
   ASSERT_EQ(bodies.size(), 3u);
   EXPECT_TRUE(bodies.at(30)->allBodies);
@@ -368,13 +373,8 @@ TEST(CaseFile, InletAndOutletRowsKeepTheirVariant) {
   auto* outlet = new CAEBC(81, "Out", BC_OUTLET, 0);
   outlet->addStep(1, new BCEntry(1.0, {true}, {1e5}, kvGph::ConditionStepValue, static_cast<BCSubType>(6)));
   set->bcSet->addBC(outlet);
-  hub.setCAE(5, set);
-  hub.setActiveDocument(5, "Bracket", "OpenFoam");
-  ASSERT_TRUE(hub.writeJson((dir / "case.json").string()));
-
   CCaeHub second;
-  ASSERT_TRUE(second.readInputScript((dir / "case.json").string()));
-  ASSERT_NE(second.getActiveCaeSet(), nullptr);
+  ASSERT_NE(readBack(hub, set, "OpenFoam", dir, second), nullptr);
   const auto& bcs = second.getActiveCaeSet()->bcSet->getBCs();
   ASSERT_NE(bcs.at(80)->getBCEntry(1), nullptr);
   ASSERT_NE(bcs.at(81)->getBCEntry(1), nullptr);
@@ -402,13 +402,8 @@ TEST(CaseFile, ConditionsKeepWhatTheirDeckCardsAreMadeOf) {
     return set;
   };
   CCaeHub hub;
-  hub.setCAE(5, build());
-  hub.setActiveDocument(5, "Bracket", "CalculiX");
-  ASSERT_TRUE(hub.writeJson((dir / "case.json").string()));
-
   CCaeHub second;
-  ASSERT_TRUE(second.readInputScript((dir / "case.json").string()));
-  ASSERT_NE(second.getActiveCaeSet(), nullptr);
+  ASSERT_NE(readBack(hub, build(), "CalculiX", dir, second), nullptr);
   const auto& bcs = second.getActiveCaeSet()->bcSet->getBCs();
   std::map<unsigned, double> shares;
   double total = 0.0;
@@ -446,13 +441,8 @@ TEST(CaseFile, PartsKeepTheirElementOrderRigidNodeAndListedConditions) {
   rigid->initialConditionIds = {50};
   set->dcSet->add(6, rigid);
   set->dcSet->setQuadraticMesh(true);
-  hub.setCAE(5, set);
-  hub.setActiveDocument(5, "Bracket", "Radioss");
-  ASSERT_TRUE(hub.writeJson((dir / "case.json").string()));
-
   CCaeHub second;
-  ASSERT_TRUE(second.readInputScript((dir / "case.json").string()));
-  ASSERT_NE(second.getActiveCaeSet(), nullptr);
+  ASSERT_NE(readBack(hub, set, "Radioss", dir, second), nullptr);
   const auto& dcs = second.getActiveCaeSet()->dcSet->getDCs();
   ASSERT_EQ(dcs.size(), 3u);
   for (const auto& [id, dc] : dcs) EXPECT_TRUE(dc->quadraticMesh) << id;
@@ -469,13 +459,8 @@ TEST(CaseFile, StepsKeepTheirCalculixProcedureAndOption) {
   CAESet* set = makeFullCase(5);
   set->solvePart->setAnalysisType({CCX_HEAT_TRANSFER, CCX_STATIC});
   set->solvePart->setStepOption({CCX_OPTION_NONE, CCX_OPTION_PERTURBATION});
-  hub.setCAE(5, set);
-  hub.setActiveDocument(5, "Bracket", "CalculiX");
-  ASSERT_TRUE(hub.writeJson((dir / "case.json").string()));
-
   CCaeHub second;
-  ASSERT_TRUE(second.readInputScript((dir / "case.json").string()));
-  ASSERT_NE(second.getActiveCaeSet(), nullptr);
+  ASSERT_NE(readBack(hub, set, "CalculiX", dir, second), nullptr);
   const CAESolve& solve = *second.getActiveCaeSet()->solvePart;
   EXPECT_EQ(solve.getAnalysisTypeByStep(1), CCX_HEAT_TRANSFER);
   EXPECT_EQ(solve.getAnalysisTypeByStep(2), CCX_STATIC);
