@@ -1,5 +1,6 @@
 #include "Quantity.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "UnitsHub.h"
@@ -87,6 +88,8 @@ void Quantity::setInvalid() { value = dInvalidValue; }
 double Quantity::parse(const QString& text, bool* ok) {
   bool good = false;
   const double v = text.toDouble(&good);  // C locale, surrounding blanks allowed
+  // toDouble also reads "nan" and "inf": no value a quantity can hold.
+  good = good && std::isfinite(v);
   if (ok) *ok = good;
   return good ? v : 0.0;
 }

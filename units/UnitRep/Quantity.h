@@ -52,8 +52,8 @@ class Quantity {
   bool is_valid() const;
   void setInvalid();
 
-  /// The text read as a number (C locale); 0.0 when it is no number, and then `*ok` (when
-  /// given) is false.
+  /// The text read as a number (C locale); 0.0 when it is no finite number ("nan", "inf" and
+  /// numbers beyond the range of a double included), and then `*ok` (when given) is false.
   static double parse(const QString& text, bool* ok = nullptr);
 
   /// Value with at most 9 significant digits, compact exponent ("1e-5"), a blank and the unit.

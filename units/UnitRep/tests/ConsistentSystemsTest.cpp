@@ -60,9 +60,14 @@ struct System {
   double mass, length, time, degree;  // sizes in kg, m, s and K
 };
 
-// SI and the five consistent systems.
+// SI, the five consistent systems, and the standard systems whose units follow their mass,
+// length and time units as well: tonne-mm-s (stress MPa, density t/mm³, energy mJ), g-cm-s
+// (dyne, erg) and kg-µm-s (µN, pJ), which keep their thermal powers in watts (below).
 const System kSystems[] = {
     {1, "SI", 1.0, 1.0, 1.0, 1.0},
+    {3, "NMMTON_STANDARD", 1e3, 1e-3, 1.0, 1.0},
+    {6, "CGS_STANDARD", 1e-3, 1e-2, 1.0, 1.0},
+    {8, "UMKS_STANDARD", 1.0, 1e-6, 1.0, 1.0},
     {11, "CGS_CONSISTENT", 1e-3, 1e-2, 1.0, 1.0},
     {12, "NMM_CONSISTENT", 1e3, 1e-3, 1.0, 1.0},
     {13, "UMKS_CONSISTENT", 1.0, 1e-6, 1.0, 1.0},
@@ -147,6 +152,14 @@ const std::set<std::pair<std::string, int>>& withoutConsistentUnit() {
       // The consistent radiation units are named but not converted.
       {"RadiationCoefficient", 11},  {"RadiationCoefficient", 12},
       {"RadiationCoefficient", 14},  {"RadiationCoefficient", 15},
+      // The tonne-mm-s and g-cm-s standard systems give powers in W (heat flux W/mm², W/cm²,
+      // conductivity W/(mm·°C), W/(cm·°C)), not in mW or erg/s; the tonne-mm-s system has no
+      // heat generation unit. The solver decks convert them into their own units.
+      {"HeatFlux", 3},               {"HeatGeneration", 3},         {"Power", 3},
+      {"RadiationCoefficient", 3},   {"ThermalConductivity", 3},    {"ThermalConductivity2", 3},
+      {"HeatFlux", 6},               {"HeatGeneration", 6},         {"Power", 6},
+      {"RadiationCoefficient", 6},   {"ThermalConductivity", 6},    {"ThermalConductivity2", 6},
+      {"HeatTransferCoefficient", 6},
   };
   return cases;
 }

@@ -82,8 +82,11 @@ TEST(Quantity, Parse) {
     double value;
     bool ok;
   };
+  // "nan" and "inf" are no numbers a value can hold: they would reach solver decks as such.
   const Case cases[] = {{"12.5", 12.5, true}, {" -3e2 ", -300.0, true}, {"12.5 m", 0.0, false},
-                        {"abc", 0.0, false},  {"", 0.0, false},         {"1,5", 0.0, false}};
+                        {"abc", 0.0, false},  {"", 0.0, false},         {"1,5", 0.0, false},
+                        {"nan", 0.0, false},  {"-inf", 0.0, false},     {"inf", 0.0, false},
+                        {"1e400", 0.0, false}};
   for (const Case& c : cases) {
     bool ok = !c.ok;
     EXPECT_EQ(Quantity::parse(c.text, &ok), c.value) << c.text;
