@@ -1,5 +1,6 @@
 #include "FemMeshControls.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,14 @@ bool applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::
       if (!namesExistingEntities(*sizing, scoped) || !namesOneKind(*sizing, scoped)) return false;
       kvMsh::MeshSettingSizing record(sizing->getObjectId());
       sizing->getSizingOptions(record);
+      // The mesh input script reads a local size of 0 as one never set: a sizing left at 0 (or
+      // at no number) would be meshed without, and the run would end as a success.
+      if (!scoped.empty() && !(std::isfinite(record.sizeMax) && record.sizeMax > 0)) {
+        Viraz::MsgConsoleSingleton::Instance().Error(
+            "Error: the mesh control \"%s\" has the maximum size %g; it must be a number above zero.\n",
+            sizing->Label.get_value(), record.sizeMax);
+        return false;
+      }
       for (const auto& [part, names] : scoped) {
         record.setEntities(names);
         const auto found = settings.find(part);

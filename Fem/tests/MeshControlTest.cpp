@@ -566,6 +566,34 @@ TEST_F(MeshGroupTest, ASizingOnFacesAndEdgesOfOnePartTogetherIsRefused) {
   EXPECT_EQ(ofB[0].toObject()["entityIds"].toArray(), QJsonArray({3}));
 }
 
+// The mesh input script takes a local size of 0 as one never set: a face sizing left at 0 was
+// meshed without, the run ending as a success. It now stops the run before the mesher, naming
+// the control; with a size above zero the same sizing reaches the script.
+TEST_F(MeshGroupTest, ASizingWithoutASizeAboveZeroStopsTheRunNamingIt) {
+  Fem::FemPart* a = addBox(project, 2, 2, 2, "A");
+  group->MaximumSize.set_value(1.0);
+  auto* sizing = addControl<Fem::FemMeshSizing>(project, group, "Fem::FemMeshSizing", "Sizing");
+  sizing->Geometry.set_value(a, "Face1");
+  for (double size : {0.0, -0.5, std::nan("")}) {
+    SCOPED_TRACE(size);
+    sizing->MaximumSize.set_value(size);
+    QFile::remove(QString::fromStdString(file("minput.json")));
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    EXPECT_TRUE(console.anyErrorContains("the mesh control \"" + std::string(sizing->Label.get_value()) +
+                                         "\" has the maximum size"))
+        << console.transcript();
+    EXPECT_FALSE(exists("minput.json"));
+  }
+  sizing->MaximumSize.set_value(0.5);
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  ASSERT_TRUE(console.errors.empty()) << console.transcript();
+  const QJsonArray sizings = regionOf(check({a->getObjectId()}), a->getObjectId())["sizings"].toArray();
+  ASSERT_EQ(sizings.size(), 1);
+  EXPECT_DOUBLE_EQ(sizings[0].toObject()["sizeMax"].toDouble(), 0.5);
+}
+
 // The standard mesher grows boundary layers from curves and read each name of an inflation as a
 // curve number: a layer on the face "Face1" or on the corner "Vert1" of a square plate grew from
 // its first edge, one on "Vert3" from its third, and the run ended as a success. Such a scoping
