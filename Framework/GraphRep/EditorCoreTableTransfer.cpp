@@ -265,9 +265,20 @@ int EditorCoreTable::importCoreData(const std::vector<std::vector<double>>& rows
 int EditorCoreTable::importCoreData(const Quantities& quantities, const Units& units,
                                     const std::vector<std::vector<double>>& rows) {
   removeRows();
+  const auto unitOf = [&units](std::size_t k) {
+    const kvUnit::UnitType unit = k < units.size() ? units[k] : kvUnit::UnitType(0);
+    return unit == kvUnit::UNIT_DIMENSIONLESS ? kvUnit::UnitType(0) : unit;
+  };
+  // The header's sub columns take the units of the curve columns first, so that the curve of
+  // every row, the first one and those made later, is in the unit its values come in: every
+  // curve of a table shares its units.
   for (std::size_t k = 0; k < quantities.size(); ++k) {
-    kvUnit::UnitType unit = k < units.size() ? units[k] : kvUnit::UnitType(0);
-    if (unit == kvUnit::UNIT_DIMENSIONLESS) unit = kvUnit::UnitType(0);
+    const ColumnPlace place = placeOf(*coreHeader, quantities, k);
+    if (place.sub && unitOf(k) != kvUnit::UnitType(0))
+      coreHeader->setSubUnitByColumn(place.index, unitOf(k));
+  }
+  for (std::size_t k = 0; k < quantities.size(); ++k) {
+    const kvUnit::UnitType unit = unitOf(k);
     // One value per input row, so that every value stays in its own row: a row too short for
     // this column leaves its cell empty.
     std::vector<double> values;

@@ -343,3 +343,29 @@ TEST(TableTransferTest, ImportedColumnsOfOneQuantityKeepTheirOwnColumns) {
   ASSERT_EQ(one.importCoreData(quantities({9, 12, 12}), units({0, 0, 0}), Rows{{0, 7, 8}}), 1);
   EXPECT_EQ(column(one, 1), (std::vector<double>{7}));
 }
+
+TEST(TableTransferTest, ImportByQuantityGivesEveryCurveTheUnitOfTheImportedOne) {
+  // Curves over a strain column in mm; the imported curve comes in m, keyed by two temperatures.
+  EditorCoreTable curves = curveTable();
+  ASSERT_EQ(curves.importCoreData(quantities({8, 4, 13}), units({32, 202, 381}),
+                                  Rows{{20, 0.001, 5}, {30, 0.002, 6}}),
+            1);
+  ASSERT_EQ(curves.rowCount(), 3);  // two keys and the trailing blank row
+  EXPECT_EQ(column(curves, 0, 0), (std::vector<double>{0.001, 0.002}));
+  // The header and the curve of every row, the imported one, the second key's and the blank
+  // row's, are in m: a curve typed into the second row is read in the unit the first one has.
+  EXPECT_EQ(curves.getSubUnitByColumn(0), U(202));
+  for (int row = 0; row < curves.rowCount(); ++row) {
+    ASSERT_NE(curves.getSubTable(row), nullptr) << "row " << row;
+    EXPECT_EQ(curves.getSubTable(row)->getUnitByColumn(0), U(202)) << "row " << row;
+    EXPECT_EQ(curves.getSubTable(row)->getUnitByColumn(1), U(381)) << "row " << row;
+  }
+  curves.setDataByRow(1, 0, {0.003, 7});
+  Quantities q;
+  Units u;
+  Deps d;
+  std::vector<double> keys, xs, ys;
+  ASSERT_TRUE(curves.extractCoreData(q, u, d, keys, xs, ys));
+  EXPECT_EQ(u, units({32, 202, 381}));
+  EXPECT_EQ(xs, (std::vector<double>{0.001, 0.002, 0.003}));
+}
