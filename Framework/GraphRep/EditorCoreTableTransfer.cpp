@@ -26,6 +26,28 @@ bool curveOf(const EditorCoreTable* sub, std::vector<double>& xs, std::vector<do
          sub->getValuesByColumn(-1, 1, flags, ys);
 }
 
+/// The column an input column goes to: the input's columns of one quantity take the table's
+/// columns of that quantity in turn, main columns before sub columns, so that the second of
+/// three force columns goes to the second force column, not onto the first.
+struct ColumnPlace {
+  bool sub = false;
+  int index = -1;
+};
+
+ColumnPlace placeOf(const EditorCoreHeader& header, const EditorCoreTable::Quantities& input,
+                    std::size_t k) {
+  const kvUnit::kvQuantity q = input[k];
+  std::size_t n = 0;
+  for (std::size_t j = 0; j < k; ++j) n += input[j] == q ? 1 : 0;
+  for (std::size_t c = 0; c < header.quantities.size(); ++c) {
+    if (header.quantities[c] == q && n-- == 0) return {false, int(c)};
+  }
+  for (std::size_t c = 0; c < header.subQuantities.size(); ++c) {
+    if (header.subQuantities[c] == q && n-- == 0) return {true, int(c)};
+  }
+  return {};
+}
+
 }  // namespace
 
 bool EditorCoreTable::getValuesByRow(int row, RawTableDS& out) const {
@@ -243,24 +265,34 @@ int EditorCoreTable::importCoreData(const std::vector<std::vector<double>>& rows
 int EditorCoreTable::importCoreData(const Quantities& quantities, const Units& units,
                                     const std::vector<std::vector<double>>& rows) {
   removeRows();
+  const auto unitOf = [&units](std::size_t k) {
+    const kvUnit::UnitType unit = k < units.size() ? units[k] : kvUnit::UnitType(0);
+    return unit == kvUnit::UNIT_DIMENSIONLESS ? kvUnit::UnitType(0) : unit;
+  };
+  // The header's sub columns take the units of the curve columns first, so that the curve of
+  // every row, the first one and those made later, is in the unit its values come in: every
+  // curve of a table shares its units.
   for (std::size_t k = 0; k < quantities.size(); ++k) {
-    kvUnit::UnitType unit = k < units.size() ? units[k] : kvUnit::UnitType(0);
-    if (unit == kvUnit::UNIT_DIMENSIONLESS) unit = kvUnit::UnitType(0);
+    const ColumnPlace place = placeOf(*coreHeader, quantities, k);
+    if (place.sub && unitOf(k) != kvUnit::UnitType(0))
+      coreHeader->setSubUnitByColumn(place.index, unitOf(k));
+  }
+  for (std::size_t k = 0; k < quantities.size(); ++k) {
+    const kvUnit::UnitType unit = unitOf(k);
     // One value per input row, so that every value stays in its own row: a row too short for
     // this column leaves its cell empty.
     std::vector<double> values;
     values.reserve(rows.size());
     for (const auto& r : rows) values.push_back(k < r.size() ? r[k] : unsetValue());
-    const int column = coreHeader->getColumnByQuantity(quantities[k]);
-    if (column >= 0) {
-      setDataByColumn(-1, column, values, unit, false);
+    const ColumnPlace place = placeOf(*coreHeader, quantities, k);
+    if (place.index < 0) continue;
+    if (!place.sub) {
+      setDataByColumn(-1, place.index, values, unit, false);
       continue;
     }
-    const int subColumn = coreHeader->getSubColumnByQuantity(quantities[k]);
-    if (subColumn < 0) continue;
     if (rowCount() == 0) appendBlankEntry();
     if (EditorCoreTable* sub = getSubTable(0))
-      sub->setDataByColumn(-1, subColumn, values, unit, false);
+      sub->setDataByColumn(-1, place.index, values, unit, false);
   }
   appendBlankRowIfNeed();
   return 1;
@@ -277,7 +309,14 @@ bool EditorCoreTable::importCoreData(const Quantities& quantities, const Units& 
   const EditorCoreHeader before = *coreHeader;
   if (columnCount() > 0) {
     for (std::size_t k = 0; k < quantities.size(); ++k) {
-      if (units[k] != kvUnit::UnitType(0)) coreHeader->setUnitByQuantity(quantities[k], units[k]);
+      if (units[k] == kvUnit::UnitType(0)) continue;
+      const ColumnPlace place = placeOf(*coreHeader, quantities, k);
+      if (place.index < 0) continue;
+      if (place.sub) {
+        coreHeader->setSubUnitByColumn(place.index, units[k]);
+      } else {
+        coreHeader->setUnitByColumn(place.index, units[k]);
+      }
     }
   } else {
     coreHeader->setData(quantities, units, deps);

@@ -316,3 +316,56 @@ TEST(TableTransferTest, ImportByQuantityMatchesColumns) {
   ASSERT_NE(curves.getSubTable(0), nullptr);
   EXPECT_EQ(column(curves, 1, 0), (std::vector<double>{1, 2}));
 }
+
+TEST(TableTransferTest, ImportedColumnsOfOneQuantityKeepTheirOwnColumns) {
+  // Step forces: time (s) and three force components (N); the rows come in kN.
+  EditorCoreTable forces = makeTable(LoadStepData, deps({1, 2, 2, 2}), {9, 12, 12, 12},
+                                     {241, 361, 361, 361});
+  ASSERT_TRUE(forces.importCoreData(quantities({9, 12, 12, 12}), units({241, 362, 362, 362}),
+                                    deps({1, 2, 2, 2}), Rows{{0, 1, 2, 3}, {1, 4, 5, 6}}));
+  for (int c = 1; c < 4; ++c) EXPECT_EQ(forces.getUnitByColumn(c), U(362)) << "column " << c;
+  EXPECT_EQ(column(forces, 2), (std::vector<double>{2, 5}));
+
+  // By quantity, into a table of curve rows keyed by a temperature with two force columns:
+  // each force column of the input fills its own column, none overwrites another.
+  EditorCoreTable curves("curves", UserInputData, quantities({8, 12, 12, 4, 13}),
+                         units({32, 361, 361, 204, 381}), deps({1, 2, 2, 3, 5}), {});
+  ASSERT_TRUE(curves.importCoreData(quantities({8, 12, 12}), units({32, 362, 362}),
+                                    deps({1, 2, 2}), Rows{{20, 1, 2}, {30, 3, 4}}));
+  EXPECT_EQ(column(curves, 1), (std::vector<double>{1, 3}));
+  EXPECT_EQ(column(curves, 2), (std::vector<double>{2, 4}));
+  EXPECT_EQ(curves.getUnitByColumn(1), U(362));
+  EXPECT_EQ(curves.getUnitByColumn(2), U(362));
+
+  // More input columns of a quantity than the table holds: the extra one is dropped, the
+  // first keeps its values.
+  EditorCoreTable one = makeTable(UserInputData, deps({1, 2}), {9, 12}, {241, 361});
+  ASSERT_EQ(one.importCoreData(quantities({9, 12, 12}), units({0, 0, 0}), Rows{{0, 7, 8}}), 1);
+  EXPECT_EQ(column(one, 1), (std::vector<double>{7}));
+}
+
+TEST(TableTransferTest, ImportByQuantityGivesEveryCurveTheUnitOfTheImportedOne) {
+  // Curves over a strain column in mm; the imported curve comes in m, keyed by two temperatures.
+  EditorCoreTable curves = curveTable();
+  ASSERT_EQ(curves.importCoreData(quantities({8, 4, 13}), units({32, 202, 381}),
+                                  Rows{{20, 0.001, 5}, {30, 0.002, 6}}),
+            1);
+  ASSERT_EQ(curves.rowCount(), 3);  // two keys and the trailing blank row
+  EXPECT_EQ(column(curves, 0, 0), (std::vector<double>{0.001, 0.002}));
+  // The header and the curve of every row, the imported one, the second key's and the blank
+  // row's, are in m: a curve typed into the second row is read in the unit the first one has.
+  EXPECT_EQ(curves.getSubUnitByColumn(0), U(202));
+  for (int row = 0; row < curves.rowCount(); ++row) {
+    ASSERT_NE(curves.getSubTable(row), nullptr) << "row " << row;
+    EXPECT_EQ(curves.getSubTable(row)->getUnitByColumn(0), U(202)) << "row " << row;
+    EXPECT_EQ(curves.getSubTable(row)->getUnitByColumn(1), U(381)) << "row " << row;
+  }
+  curves.setDataByRow(1, 0, {0.003, 7});
+  Quantities q;
+  Units u;
+  Deps d;
+  std::vector<double> keys, xs, ys;
+  ASSERT_TRUE(curves.extractCoreData(q, u, d, keys, xs, ys));
+  EXPECT_EQ(u, units({32, 202, 381}));
+  EXPECT_EQ(xs, (std::vector<double>{0.001, 0.002, 0.003}));
+}
