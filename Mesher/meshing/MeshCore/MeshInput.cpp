@@ -50,6 +50,29 @@ bool finiteCorners(const unsigned char* record) {
 
 constexpr std::size_t kRecord = 50;  // a binary STL triangle
 
+// Whether a word is one of the spellings that writers give a number that is not finite: nan
+// and inf (any case, signed, "nan(ind)", "infinity") and the old "1.#QNAN", "1.#INF", "-1.#IND".
+bool notFiniteWord(std::string_view word) {
+  if (!word.empty() && (word.front() == '-' || word.front() == '+')) word.remove_prefix(1);
+  return StartsWithNoCase(word, "nan") || StartsWithNoCase(word, "inf") || word.rfind("1.#", 0) == 0;
+}
+
+// The three components of an ASCII STL facet normal. Writers put a normal they cannot compute
+// (that of a facet without area) as "nan nan nan" or the like: such a normal reads as none
+// (zero), as in a binary file; anything else that is not three numbers refuses the line.
+bool readNormal(std::string_view& rest, Vector3f& normal) {
+  float* components[3] = {&normal.x, &normal.y, &normal.z};
+  bool finite = true;
+  for (float* c : components) {
+    if (ReadFloat(rest, *c)) continue;
+    std::string_view word;
+    if (!NextWord(rest, word) || !notFiniteWord(word)) return false;
+    finite = false;
+  }
+  if (!finite) normal = Vector3f(0.0f, 0.0f, 0.0f);
+  return true;
+}
+
 // The triangle records of a binary STL read by position from the file, by several threads at
 // once, when the file is the one a stream reads: the same size and triangle count at the same
 // place. Closed otherwise.
@@ -348,8 +371,7 @@ bool MeshInput::LoadAsciiSTL(std::istream& in) {
       std::string_view keyword;
       if (!NextWord(rest, keyword) || !EqualsNoCase(keyword, "normal"))
         return refuse(lineNumber, "\"facet\" without \"normal\"");
-      if (!ReadFloat(rest, normal.x) || !ReadFloat(rest, normal.y) || !ReadFloat(rest, normal.z))
-        return refuse(lineNumber, "the facet normal is not three finite numbers");
+      if (!readNormal(rest, normal)) return refuse(lineNumber, "the facet normal is not three numbers");
       haveNormal = normal.Sqr() > 0.0f;
       if (haveNormal) normal.Normalize();
     } else if (EqualsNoCase(word, "vertex")) {

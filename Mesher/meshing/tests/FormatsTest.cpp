@@ -317,6 +317,46 @@ TEST(MeshFormats, StlIsToldApartBySizeThenByText) {
   EXPECT_LT(k.GetFacet(0).GetNormal().z, 0.0f);
 }
 
+// Writers put the normal of a facet without area, which they cannot compute, as "nan nan nan"
+// (meshio), "-nan" (C's printf), "-1.#IND" (old Windows runtimes) or an infinity: the facet is
+// read without a given normal, in its corner order, as a binary file's NaN normal is. A normal
+// that is no number at all still refuses the file.
+TEST(MeshFormats, AsciiStlNormalsThatAreNoFiniteNumberAreNone) {
+  const std::string dir = meshtest::scratch();
+  // A tetrahedron with outward corner orders; the first facet's normal line is the case's.
+  auto file = [](const std::string& normal) {
+    const char* facets[4] = {"0 0 0|0 1 0|1 0 0", "0 0 0|1 0 0|0 0 1", "1 0 0|0 1 0|0 0 1", "0 1 0|0 0 0|0 0 1"};
+    std::string text = "solid t\n";
+    for (int f = 0; f < 4; ++f) {
+      text += "  facet normal " + (f == 0 ? normal : std::string("0 0 0")) + "\n    outer loop\n";
+      std::string corners = facets[f];
+      for (size_t bar; (bar = corners.find('|')) != std::string::npos;) corners.replace(bar, 1, "\n      vertex ");
+      text += "      vertex " + corners + "\n    endloop\n  endfacet\n";
+    }
+    return text + "endsolid t\n";
+  };
+  for (const char* normal : {"nan nan nan", "-nan -nan -nan", "NaN NaN NaN", "nan(ind) nan(ind) nan(ind)",
+                             "-1.#IND -1.#IND -1.#IND", "1.#QNAN 0 0", "0 0 inf", "-Infinity 0 0"}) {
+    meshtest::writeFile(dir + "/normal.stl", file(normal));
+    bool ok = false;
+    meshtest::ConsoleCapture console;
+    const MeshKernel k = load(dir + "/normal.stl", ok);
+    ASSERT_TRUE(ok) << normal << ": " << console.errors;
+    EXPECT_EQ(k.CountFacets(), 4u) << normal;
+    EXPECT_NEAR(k.GetVolume(), 1.0 / 6.0, 1e-7) << normal;
+    EXPECT_LT(k.GetFacet(0).GetNormal().z, 0.0f) << normal;
+  }
+  for (const char* normal : {"x y z", "nan nan", "0 0 1e999", "nan 0"}) {
+    meshtest::writeFile(dir + "/normal.stl", file(normal));
+    MeshKernel k = meshtest::box();
+    meshtest::ConsoleCapture console;
+    EXPECT_FALSE(MeshInput(k).LoadAny((dir + "/normal.stl").c_str())) << normal;
+    EXPECT_NE(console.errors.find("line 2: the facet normal is not three numbers"), std::string::npos)
+        << normal << ": " << console.errors;
+    EXPECT_EQ(k.CountFacets(), 12u) << normal;
+  }
+}
+
 TEST(MeshFormats, ReadersFollowTheFileLayouts) {
   // Nastran: fixed small fields, reals without E, comma cards, large-field cards with a
   // continuation, a quadrilateral split along its shorter diagonal, comments.

@@ -249,3 +249,39 @@ TEST(MeshPeers, PeersMeasureTheBoxExactly) {
     EXPECT_NEAR(volume, exactVolume, 1e-6) << r.name;
   }
 }
+
+// meshio writes the normal of a facet without area as "nan nan nan" in an ASCII STL; the file
+// is read with that facet, as meshio, VTK and admesh read it.
+TEST(MeshPeers, MeshioStlWithAFacetWithoutAreaIsRead) {
+  const std::string dir = meshtest::scratch();
+  const MeshKernel box = meshtest::box(1.25f, 0.5f, 2.0f, Vector3f(3.5f, -7.25f, 0.125f));
+  std::ostringstream points;
+  points.precision(9);
+  for (const MeshPoint& p : box.GetPointArray()) points << "[" << p.x << "," << p.y << "," << p.z << "],";
+  std::ostringstream cells;
+  for (const MeshFacet& f : box.GetFacetArray())
+    cells << "[" << f.pointIndices[0] << "," << f.pointIndices[1] << "," << f.pointIndices[2] << "],";
+  // Beside the box, a sliver whose three corners lie on one line.
+  const std::string script =
+      "import sys, warnings, meshio, numpy as np\n"
+      "warnings.simplefilter('ignore')\n"
+      "points = np.array([" + points.str() + "[10, 0, 0], [11, 0, 0], [12, 0, 0]])\n"
+      "cells = np.array([" + cells.str() + "[8, 9, 10]])\n"
+      "meshio.write(sys.argv[1], meshio.Mesh(points, [('triangle', cells)]), binary=False)\n"
+      "print(sum('nan' in line for line in open(sys.argv[1])))\n";
+  std::string output;
+  ASSERT_EQ(meshtest::runPython(dir, script, output, {dir + "/meshio.stl"}), 0) << output;
+  ASSERT_EQ(output, "1\n");
+  MeshKernel read;
+  meshtest::ConsoleCapture console;
+  ASSERT_TRUE(MeshInput(read).LoadAny((dir + "/meshio.stl").c_str())) << console.errors;
+  ASSERT_EQ(read.CountFacets(), 13ul);
+  // The box comes back as it was, the sliver beside it.
+  std::vector<unsigned long> sliver;
+  for (unsigned long i = 0; i < read.CountFacets(); ++i)
+    if (read.GetFacet(i).points[0].x >= 10.0f) sliver.push_back(i);
+  ASSERT_EQ(sliver.size(), 1u);
+  read.DeleteFacets(sliver);
+  EXPECT_TRUE(meshtest::sameTriangles(box, read, 1e-6f));
+  EXPECT_NEAR(read.GetVolume(), 1.25, 1e-6);
+}
