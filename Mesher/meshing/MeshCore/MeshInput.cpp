@@ -50,13 +50,6 @@ bool finiteCorners(const unsigned char* record) {
 
 constexpr std::size_t kRecord = 50;  // a binary STL triangle
 
-// Whether a word is one of the spellings that writers give a number that is not finite: nan
-// and inf (any case, signed, "nan(ind)", "infinity") and the old "1.#QNAN", "1.#INF", "-1.#IND".
-bool notFiniteWord(std::string_view word) {
-  if (!word.empty() && (word.front() == '-' || word.front() == '+')) word.remove_prefix(1);
-  return StartsWithNoCase(word, "nan") || StartsWithNoCase(word, "inf") || word.rfind("1.#", 0) == 0;
-}
-
 // The three components of an ASCII STL facet normal. Writers put a normal they cannot compute
 // (that of a facet without area) as "nan nan nan" or the like: such a normal reads as none
 // (zero), as in a binary file; anything else that is not three numbers refuses the line.
@@ -66,7 +59,7 @@ bool readNormal(std::string_view& rest, Vector3f& normal) {
   for (float* c : components) {
     if (ReadFloat(rest, *c)) continue;
     std::string_view word;
-    if (!NextWord(rest, word) || !notFiniteWord(word)) return false;
+    if (!NextWord(rest, word) || !IsNotFiniteWord(word)) return false;
     finite = false;
   }
   if (!finite) normal = Vector3f(0.0f, 0.0f, 0.0f);

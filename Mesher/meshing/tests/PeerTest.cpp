@@ -285,3 +285,27 @@ TEST(MeshPeers, MeshioStlWithAFacetWithoutAreaIsRead) {
   EXPECT_TRUE(meshtest::sameTriangles(box, read, 1e-6f));
   EXPECT_NEAR(read.GetVolume(), 1.25, 1e-6);
 }
+
+// meshio writes point values that are not finite as "nan" in an ASCII PLY (here the normal of a
+// point that no face uses); the file is read as meshio and VTK read it.
+TEST(MeshPeers, MeshioAsciiPlyWithNanNormalsIsRead) {
+  const std::string dir = meshtest::scratch();
+  const std::string script =
+      "import sys, warnings, meshio, numpy as np\n"
+      "warnings.simplefilter('ignore')\n"
+      "points = np.array([[0, 0, 0], [1, 0, 0], [0, 1, 0], [0, 0, 1], [5, 5, 5]], dtype=float)\n"
+      "cells = np.array([[0, 2, 1], [0, 1, 3], [1, 2, 3], [2, 0, 3]])\n"
+      "n = np.tile([0.0, 0.0, 1.0], (5, 1)); n[4] = np.nan\n"
+      "mesh = meshio.Mesh(points, [('triangle', cells)], point_data={'nx': n[:, 0], 'ny': n[:, 1], 'nz': n[:, 2]})\n"
+      "meshio.write(sys.argv[1], mesh, binary=False)\n"
+      "print(sum('nan' in line for line in open(sys.argv[1])))\n";
+  std::string output;
+  ASSERT_EQ(meshtest::runPython(dir, script, output, {dir + "/meshio.ply"}), 0) << output;
+  ASSERT_NE(output.find("1\n"), std::string::npos) << output;
+  MeshKernel read;
+  meshtest::ConsoleCapture console;
+  ASSERT_TRUE(MeshInput(read).LoadAny((dir + "/meshio.ply").c_str())) << console.errors;
+  EXPECT_EQ(read.CountPoints(), 4ul);
+  EXPECT_EQ(read.CountFacets(), 4ul);
+  EXPECT_NEAR(read.GetVolume(), 1.0 / 6.0, 1e-7);
+}
