@@ -309,3 +309,66 @@ TEST(MeshPeers, MeshioAsciiPlyWithNanNormalsIsRead) {
   EXPECT_EQ(read.CountFacets(), 4ul);
   EXPECT_NEAR(read.GetVolume(), 1.0 / 6.0, 1e-7);
 }
+
+// Binary STL files whose size does not match their header: CAD programs start the header with
+// "solid" and the part's name, writers that stream their facets leave the count at 0, and some
+// pad the file. Each is read as binary, with the triangles VTK's reader reads; a file shorter
+// than its count, or with bytes after a count of 0 that are no whole triangles, is refused and
+// the mesh stays as it was.
+TEST(MeshPeers, BinaryStlWhoseSizeDoesNotMatchItsHeader) {
+  const std::string dir = meshtest::scratch();
+  const MeshKernel original = reference();
+  auto binary = [&](const std::string& header) {
+    const std::string before = MeshOutput::GetSTLHeaderData();
+    MeshOutput::SetSTLHeaderData(header);
+    MeshOutput(original).SaveAny((dir + "/source.stl").c_str(), MeshIO::BinarySTL);
+    MeshOutput::SetSTLHeaderData(before);
+    return meshtest::readFile(dir + "/source.stl");
+  };
+  const std::string named = binary("solid Part1 exported by a CAD program");
+  const std::string plain = binary("streamed facets");
+  auto countZero = [](std::string bytes) { return bytes.replace(80, 4, std::string(4, '\0')); };
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* warning;  // read with this warning, or refused when null
+  } cases[] = {
+      {"named.stl", named, ""},
+      {"named-padded.stl", named + std::string(2, '\0'), ""},
+      {"named-count0.stl", countZero(named), "no facet count (0)"},
+      {"count0.stl", countZero(plain), "no facet count (0)"},
+      {"named-short.stl", named.substr(0, named.size() - 30), nullptr},
+      {"count0-stray.stl", countZero(plain) + "1234567", nullptr},
+  };
+  std::string jobs = "[";
+  for (const auto& c : cases) {
+    meshtest::writeFile(dir + "/" + c.name, c.bytes);
+    MeshKernel k = meshtest::box();
+    meshtest::ConsoleCapture console;
+    const bool read = MeshInput(k).LoadAny((dir + "/" + c.name).c_str());
+    if (!c.warning) {
+      EXPECT_FALSE(read) << c.name;
+      EXPECT_NE(console.errors.find(c.name), std::string::npos) << c.name;
+      EXPECT_EQ(k.CountFacets(), 12u) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(read) << c.name << ": " << console.errors;
+    EXPECT_TRUE(meshtest::sameTriangles(original, k)) << c.name;
+    if (*c.warning)
+      EXPECT_NE(console.warnings.find(c.warning), std::string::npos) << c.name << ": " << console.warnings;
+    else
+      EXPECT_EQ(console.warnings, "") << c.name;
+    if (jobs.size() > 1) jobs += ",";
+    jobs += "[\"vtkstl\"," + quoted(dir + "/" + c.name) + "," + quoted(dir + "/" + c.name + ".txt") + "]";
+  }
+  meshtest::writeFile(dir + "/jobs.json", jobs + "]");
+  ASSERT_EQ(meshtest::run({KORVAN_PYTHON3, Peers, "read", dir + "/jobs.json"}, dir + "/peers.log", 300), 0)
+      << meshtest::readFile(dir + "/peers.log");
+  for (const auto& c : cases) {
+    if (!c.warning) continue;
+    MeshKernel vtk;
+    std::string problem;
+    ASSERT_TRUE(trianglesOf(dir + "/" + c.name + ".txt", vtk, problem)) << c.name << ": " << problem;
+    EXPECT_TRUE(meshtest::sameTriangles(original, vtk, 1e-6f)) << c.name;
+  }
+}
