@@ -50,6 +50,22 @@ bool finiteCorners(const unsigned char* record) {
 
 constexpr std::size_t kRecord = 50;  // a binary STL triangle
 
+// The three components of an ASCII STL facet normal. Writers put a normal they cannot compute
+// (that of a facet without area) as "nan nan nan" or the like: such a normal reads as none
+// (zero), as in a binary file; anything else that is not three numbers refuses the line.
+bool readNormal(std::string_view& rest, Vector3f& normal) {
+  float* components[3] = {&normal.x, &normal.y, &normal.z};
+  bool finite = true;
+  for (float* c : components) {
+    if (ReadFloat(rest, *c)) continue;
+    std::string_view word;
+    if (!NextWord(rest, word) || !IsNotFiniteWord(word)) return false;
+    finite = false;
+  }
+  if (!finite) normal = Vector3f(0.0f, 0.0f, 0.0f);
+  return true;
+}
+
 // The triangle records of a binary STL read by position from the file, by several threads at
 // once, when the file is the one a stream reads: the same size and triangle count at the same
 // place. Closed otherwise.
@@ -204,27 +220,42 @@ bool MeshInput::LoadSTL(std::istream& in) {
   buf->pubseekpos(start, std::ios_base::in);
   const std::uint32_t count = got == 84 ? le32(head + 80) : 0;
 
+  // The keyword test of the bytes behind the binary header: in a text file they fall in the
+  // first facet's text, in a binary file they are facet records.
+  auto keywordsBehindHeader = [&]() {
+    char probe[101] = {};
+    buf->pubseekpos(start + std::streamoff(84), std::ios_base::in);
+    const std::streamsize n = buf->sgetn(probe, count < 2 ? 50 : 100);
+    buf->pubseekpos(start, std::ios_base::in);
+    std::string text(probe, static_cast<size_t>(std::max<std::streamsize>(n, 0)));
+    text = text.substr(0, std::strlen(text.c_str()));
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const char* keyword : {"SOLID", "FACET", "NORMAL", "VERTEX", "ENDFACET", "ENDLOOP"})
+      if (text.find(keyword) != std::string::npos) return true;
+    return false;
+  };
+  const unsigned long long bytes = size >= 0 ? static_cast<unsigned long long>(size) : 0;
   bool ascii = false;
-  if (got == 84 && size >= 0 && static_cast<unsigned long long>(size) == 84ull + 50ull * count) {
+  if (got == 84 && size >= 0 && bytes == 84ull + 50ull * count) {
     if (count == 0) return true;  // an empty binary file: nothing to read
     ascii = false;
   } else {
-    // Not sized like a binary file: text when it starts with "solid", else the keyword test of
-    // the bytes behind the binary header.
+    // Not sized like a binary file: text when it starts with "solid", else the keyword test.
+    // Binary headers start with "solid" too (CAD programs write the part's name there). Text
+    // holds no zero byte, while a binary header and count mostly do (a count below 16 million
+    // ends in one): such a file is binary, and refused when it is shorter than its count. A
+    // file that holds the facet records its header counts (and more), or whole records behind
+    // a count of 0, is text only when the bytes behind the header pass the keyword test; text
+    // is not sized so below gigabytes, as its count bytes read as a count above 150 million.
+    const bool wholeRecords = got == 84 && size >= 0 &&
+                              (count > 0 ? bytes >= 84ull + 50ull * count : bytes > 84 && (bytes - 84) % 50 == 0);
     std::string first(reinterpret_cast<const char*>(head), static_cast<size_t>(std::max<std::streamsize>(got, 0)));
     if (StartsWithNoCase(TrimLeft(first), "solid")) {
-      ascii = true;
+      const bool zeroByte = got == 84 && std::memchr(head, 0, 84) != nullptr;
+      ascii = !zeroByte && (!wholeRecords || keywordsBehindHeader());
     } else {
       if (got < 84) return refuse("the file is neither an ASCII nor a binary STL");
-      char probe[101] = {};
-      buf->pubseekpos(start + std::streamoff(84), std::ios_base::in);
-      const std::streamsize n = buf->sgetn(probe, count < 2 ? 50 : 100);
-      buf->pubseekpos(start, std::ios_base::in);
-      std::string text(probe, static_cast<size_t>(std::max<std::streamsize>(n, 0)));
-      text = text.substr(0, std::strlen(text.c_str()));
-      for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      for (const char* keyword : {"SOLID", "FACET", "NORMAL", "VERTEX", "ENDFACET", "ENDLOOP"})
-        if (text.find(keyword) != std::string::npos) ascii = true;
+      ascii = keywordsBehindHeader();
     }
   }
   // Both readers build into a kernel of their own and put it in place only when it is whole:
@@ -241,16 +272,26 @@ bool MeshInput::LoadBinarySTL(std::istream& in) {
   error.clear();
   unsigned char head[84];
   if (!in.read(reinterpret_cast<char*>(head), 84)) return refuse("the file is too short for a binary STL");
-  const std::uint32_t count = le32(head + 80);
+  const std::uint32_t headerCount = le32(head + 80);
+  std::uint32_t count = headerCount;
   const long long left = MeshIO::BytesLeft(in);
   if (left >= 0 && static_cast<unsigned long long>(left) / 50 < count)
     return refuse("the binary STL holds fewer triangles than its header counts");
+  // Writers that stream their facets leave the header's count at 0: the file's size tells how
+  // many there are, as VTK's reader and admesh take it.
+  const bool countless = count == 0 && left > 0;
+  if (countless) {
+    if (left % 50 != 0 || left / 50 > 0xFFFFFFFFll)
+      return refuse("the binary STL counts no triangle, but " + std::to_string(left) +
+                    " bytes follow its header, which are no whole triangles");
+    count = static_cast<std::uint32_t>(left / 50);
+  }
 
   // The records come from the file itself where the stream reads one (each thread reads its
   // own blocks by position), else from memory: read at once when the size is known, or in
   // blocks and checked as they come, the storage growing only with what arrives.
   const std::streamoff at = left >= 0 && sourcePath ? std::streamoff(in.tellg()) : std::streamoff(-1);
-  const RecordFile file(at >= 4 ? sourcePath : nullptr, at, left, count);
+  const RecordFile file(at >= 4 ? sourcePath : nullptr, at, left, headerCount);
   ScratchBuffer<unsigned char> records;
   std::vector<unsigned char> grown;
   const unsigned char* data = nullptr;
@@ -325,6 +366,9 @@ bool MeshInput::LoadBinarySTL(std::istream& in) {
     return refuse("triangle " + std::to_string(firstBad.load() + 1) + " has a coordinate that is not a finite number");
   builder.Finish(false);
   kernel.Swap(built);
+  if (countless)
+    Viraz::MsgConsoleSingleton::Instance().Warning(
+        "The binary STL header gives no facet count (0); the %u facets of the file's size were read\n", count);
   return true;
 }
 
@@ -348,8 +392,7 @@ bool MeshInput::LoadAsciiSTL(std::istream& in) {
       std::string_view keyword;
       if (!NextWord(rest, keyword) || !EqualsNoCase(keyword, "normal"))
         return refuse(lineNumber, "\"facet\" without \"normal\"");
-      if (!ReadFloat(rest, normal.x) || !ReadFloat(rest, normal.y) || !ReadFloat(rest, normal.z))
-        return refuse(lineNumber, "the facet normal is not three finite numbers");
+      if (!readNormal(rest, normal)) return refuse(lineNumber, "the facet normal is not three numbers");
       haveNormal = normal.Sqr() > 0.0f;
       if (haveNormal) normal.Normalize();
     } else if (EqualsNoCase(word, "vertex")) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <string_view>
 
 #include "MeshInput.h"
@@ -432,14 +433,24 @@ bool MeshInput::LoadPLY(std::istream& in) {
           }
         } else {
           double v = 0.0;
-          const bool read = encoding == Encoding::Ascii ? ReadDouble(rest, v) : cursor.read(property.type, v);
+          bool read = encoding == Encoding::Ascii ? ReadDouble(rest, v) : cursor.read(property.type, v);
+          // A value that is not finite (a normal a writer could not compute) is written as "nan"
+          // or "inf" in text; it reads as the NaN a binary file holds for it.
+          std::string_view word;
+          if (!read && encoding == Encoding::Ascii && NextWord(rest, word) && IsNotFiniteWord(word)) {
+            v = std::numeric_limits<double>::quiet_NaN();
+            read = true;
+          }
           if (!read) return refuse(lines.number, "the " + element.name + " entry lacks the property " + property.name);
           values.push_back(v);
         }
         if (isVertex && !property.list) {
           const double v = values.front();
           const bool integral = property.type != PlyType::Float32 && property.type != PlyType::Float64;
-          const float component = static_cast<float>(integral ? std::clamp(v, 0.0, 255.0) / 255.0 : std::clamp(v, 0.0, 1.0));
+          // A colour component that is not a number counts as none of its colour.
+          const double shade = std::isnan(v) ? 0.0 : v;
+          const float component =
+              static_cast<float>(integral ? std::clamp(shade, 0.0, 255.0) / 255.0 : std::clamp(shade, 0.0, 1.0));
           if (property.name == "x") p.x = static_cast<float>(v);
           if (property.name == "y") p.y = static_cast<float>(v);
           if (property.name == "z") p.z = static_cast<float>(v);

@@ -112,6 +112,11 @@ bool ReadFloat(std::string_view& s, float& value, std::string_view separators) {
   return true;
 }
 
+bool IsNotFiniteWord(std::string_view word) {
+  if (!word.empty() && (word.front() == '-' || word.front() == '+')) word.remove_prefix(1);
+  return StartsWithNoCase(word, "nan") || StartsWithNoCase(word, "inf") || word.rfind("1.#", 0) == 0;
+}
+
 bool ReadUnsigned(std::string_view& s, std::uint64_t& value, std::string_view separators) {
   const std::string_view rest = TrimLeft(s);
   size_t n = tokenLength(rest, separators);

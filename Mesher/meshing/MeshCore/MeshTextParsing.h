@@ -29,6 +29,9 @@ bool NextWord(std::string_view& s, std::string_view& word, std::string_view sepa
 /// the separators or at the end of the view.
 bool ReadFloat(std::string_view& s, float& value, std::string_view separators = {});
 bool ReadDouble(std::string_view& s, double& value, std::string_view separators = {});
+/// Whether a word is one of the spellings that writers give a number that is not finite: nan
+/// and inf (any case, signed, "nan(ind)", "infinity") and the old "1.#QNAN", "1.#INF", "-1.#IND".
+bool IsNotFiniteWord(std::string_view word);
 /// A decimal integer without sign that fits in 64 bits.
 bool ReadUnsigned(std::string_view& s, std::uint64_t& value, std::string_view separators = {});
 /// A decimal integer with an optional sign that fits in 64 bits.

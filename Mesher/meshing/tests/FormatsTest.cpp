@@ -317,6 +317,99 @@ TEST(MeshFormats, StlIsToldApartBySizeThenByText) {
   EXPECT_LT(k.GetFacet(0).GetNormal().z, 0.0f);
 }
 
+// Writers put the normal of a facet without area, which they cannot compute, as "nan nan nan"
+// (meshio), "-nan" (C's printf), "-1.#IND" (old Windows runtimes) or an infinity: the facet is
+// read without a given normal, in its corner order, as a binary file's NaN normal is. A normal
+// that is no number at all still refuses the file.
+TEST(MeshFormats, AsciiStlNormalsThatAreNoFiniteNumberAreNone) {
+  const std::string dir = meshtest::scratch();
+  // A tetrahedron with outward corner orders; the first facet's normal line is the case's.
+  auto file = [](const std::string& normal) {
+    const char* facets[4] = {"0 0 0|0 1 0|1 0 0", "0 0 0|1 0 0|0 0 1", "1 0 0|0 1 0|0 0 1", "0 1 0|0 0 0|0 0 1"};
+    std::string text = "solid t\n";
+    for (int f = 0; f < 4; ++f) {
+      text += "  facet normal " + (f == 0 ? normal : std::string("0 0 0")) + "\n    outer loop\n";
+      std::string corners = facets[f];
+      for (size_t bar; (bar = corners.find('|')) != std::string::npos;) corners.replace(bar, 1, "\n      vertex ");
+      text += "      vertex " + corners + "\n    endloop\n  endfacet\n";
+    }
+    return text + "endsolid t\n";
+  };
+  for (const char* normal : {"nan nan nan", "-nan -nan -nan", "NaN NaN NaN", "nan(ind) nan(ind) nan(ind)",
+                             "-1.#IND -1.#IND -1.#IND", "1.#QNAN 0 0", "0 0 inf", "-Infinity 0 0"}) {
+    meshtest::writeFile(dir + "/normal.stl", file(normal));
+    bool ok = false;
+    meshtest::ConsoleCapture console;
+    const MeshKernel k = load(dir + "/normal.stl", ok);
+    ASSERT_TRUE(ok) << normal << ": " << console.errors;
+    EXPECT_EQ(k.CountFacets(), 4u) << normal;
+    EXPECT_NEAR(k.GetVolume(), 1.0 / 6.0, 1e-7) << normal;
+    EXPECT_LT(k.GetFacet(0).GetNormal().z, 0.0f) << normal;
+  }
+  for (const char* normal : {"x y z", "nan nan", "0 0 1e999", "nan 0"}) {
+    meshtest::writeFile(dir + "/normal.stl", file(normal));
+    MeshKernel k = meshtest::box();
+    meshtest::ConsoleCapture console;
+    EXPECT_FALSE(MeshInput(k).LoadAny((dir + "/normal.stl").c_str())) << normal;
+    EXPECT_NE(console.errors.find("line 2: the facet normal is not three numbers"), std::string::npos)
+        << normal << ": " << console.errors;
+    EXPECT_EQ(k.CountFacets(), 12u) << normal;
+  }
+}
+
+// A PLY vertex whose normal, curvature or other value beside its position is not finite holds
+// it as "nan" or "inf" in text (meshio, VTK and the C library write it so) and as a NaN in binary:
+// the text file reads like the binary one, and a colour that is not a number is black. A
+// position that is not finite, or a value that is no number at all, still refuses the file.
+TEST(MeshFormats, AsciiPlyValuesThatAreNoFiniteNumberAreRead) {
+  auto file = [](const std::string& fourth, const std::string& fifthPosition) {
+    return "ply\nformat ascii 1.0\nelement vertex 5\nproperty float x\nproperty float y\nproperty float z\n"
+           "property float nx\nproperty float ny\nproperty float nz\nproperty float red\nproperty uchar green\n"
+           "property float blue\nelement face 4\nproperty list uchar int vertex_indices\nproperty float quality\n"
+           "end_header\n0 0 0 0 0 1 1 0 0\n1 0 0 0 0 1 1 0 0\n0 1 0 0 0 1 1 0 0\n0 0 1 " +
+           fourth + "\n" + fifthPosition +
+           " nan nan nan nan 255 nan\n3 0 2 1 0.5\n3 0 1 3 -nan\n3 1 2 3 inf\n3 2 0 3 1.#QNAN\n";
+  };
+  const struct {
+    const char* fourth;
+    const char* fifthPosition;
+    bool read;
+  } cases[] = {{"nan nan nan 1 255 1", "5 5 5", true},      {"-nan -inf Infinity 1 255 1", "5 5 5", true},
+               {"-1.#IND 0 0 1 255 1", "5 5 5", true},     {"0 0 1 1 255 1", "5 nan 5", false},
+               {"0 0 1 1 255 1", "5 inf 5", false},        {"0 x 1 1 255 1", "5 5 5", false},
+               {"0 0 1 1 255 1", "5 5 5 5", true}};
+  for (const auto& c : cases) {
+    std::istringstream in(file(c.fourth, c.fifthPosition));
+    MeshKernel k = meshtest::box();
+    Material colours;
+    MeshInput reader(k, &colours);
+    ASSERT_EQ(reader.LoadPLY(in), c.read) << c.fourth << " / " << c.fifthPosition << ": " << reader.GetError();
+    if (!c.read) {
+      EXPECT_EQ(k.CountFacets(), 12u);
+      EXPECT_TRUE(colours.colors.empty());
+      continue;
+    }
+    EXPECT_EQ(k.CountFacets(), 4u);
+    EXPECT_NEAR(k.GetVolume(), 1.0 / 6.0, 1e-7);
+    // The fifth point is used by no face and goes; the others keep their colours.
+    ASSERT_EQ(colours.colors.size(), 4u);
+    for (const Color& colour : colours.colors) EXPECT_EQ(colour.r, 1.0f);
+    EXPECT_EQ(colours.colors[3].g, 1.0f);
+  }
+  // The fifth point used by a face: its colour of NaN components is black but for its green.
+  std::string used = file("0 0 1 1 255 1", "5 5 5");
+  used.replace(used.find("element face 4"), 14, "element face 5");
+  used += "3 0 1 4 0\n";
+  std::istringstream in(used);
+  MeshKernel k;
+  Material colours;
+  ASSERT_TRUE(MeshInput(k, &colours).LoadPLY(in));
+  ASSERT_EQ(colours.colors.size(), 5u);
+  EXPECT_EQ(colours.colors[4].r, 0.0f);
+  EXPECT_EQ(colours.colors[4].g, 1.0f);
+  EXPECT_EQ(colours.colors[4].b, 0.0f);
+}
+
 TEST(MeshFormats, ReadersFollowTheFileLayouts) {
   // Nastran: fixed small fields, reals without E, comma cards, large-field cards with a
   // continuation, a quadrilateral split along its shorter diagonal, comments.

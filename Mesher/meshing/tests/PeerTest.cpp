@@ -249,3 +249,126 @@ TEST(MeshPeers, PeersMeasureTheBoxExactly) {
     EXPECT_NEAR(volume, exactVolume, 1e-6) << r.name;
   }
 }
+
+// meshio writes the normal of a facet without area as "nan nan nan" in an ASCII STL; the file
+// is read with that facet, as meshio, VTK and admesh read it.
+TEST(MeshPeers, MeshioStlWithAFacetWithoutAreaIsRead) {
+  const std::string dir = meshtest::scratch();
+  const MeshKernel box = meshtest::box(1.25f, 0.5f, 2.0f, Vector3f(3.5f, -7.25f, 0.125f));
+  std::ostringstream points;
+  points.precision(9);
+  for (const MeshPoint& p : box.GetPointArray()) points << "[" << p.x << "," << p.y << "," << p.z << "],";
+  std::ostringstream cells;
+  for (const MeshFacet& f : box.GetFacetArray())
+    cells << "[" << f.pointIndices[0] << "," << f.pointIndices[1] << "," << f.pointIndices[2] << "],";
+  // Beside the box, a sliver whose three corners lie on one line.
+  const std::string script =
+      "import sys, warnings, meshio, numpy as np\n"
+      "warnings.simplefilter('ignore')\n"
+      "points = np.array([" + points.str() + "[10, 0, 0], [11, 0, 0], [12, 0, 0]])\n"
+      "cells = np.array([" + cells.str() + "[8, 9, 10]])\n"
+      "meshio.write(sys.argv[1], meshio.Mesh(points, [('triangle', cells)]), binary=False)\n"
+      "print(sum('nan' in line for line in open(sys.argv[1])))\n";
+  std::string output;
+  ASSERT_EQ(meshtest::runPython(dir, script, output, {dir + "/meshio.stl"}), 0) << output;
+  ASSERT_EQ(output, "1\n");
+  MeshKernel read;
+  meshtest::ConsoleCapture console;
+  ASSERT_TRUE(MeshInput(read).LoadAny((dir + "/meshio.stl").c_str())) << console.errors;
+  ASSERT_EQ(read.CountFacets(), 13ul);
+  // The box comes back as it was, the sliver beside it.
+  std::vector<unsigned long> sliver;
+  for (unsigned long i = 0; i < read.CountFacets(); ++i)
+    if (read.GetFacet(i).points[0].x >= 10.0f) sliver.push_back(i);
+  ASSERT_EQ(sliver.size(), 1u);
+  read.DeleteFacets(sliver);
+  EXPECT_TRUE(meshtest::sameTriangles(box, read, 1e-6f));
+  EXPECT_NEAR(read.GetVolume(), 1.25, 1e-6);
+}
+
+// meshio writes point values that are not finite as "nan" in an ASCII PLY (here the normal of a
+// point that no face uses); the file is read as meshio and VTK read it.
+TEST(MeshPeers, MeshioAsciiPlyWithNanNormalsIsRead) {
+  const std::string dir = meshtest::scratch();
+  const std::string script =
+      "import sys, warnings, meshio, numpy as np\n"
+      "warnings.simplefilter('ignore')\n"
+      "points = np.array([[0, 0, 0], [1, 0, 0], [0, 1, 0], [0, 0, 1], [5, 5, 5]], dtype=float)\n"
+      "cells = np.array([[0, 2, 1], [0, 1, 3], [1, 2, 3], [2, 0, 3]])\n"
+      "n = np.tile([0.0, 0.0, 1.0], (5, 1)); n[4] = np.nan\n"
+      "mesh = meshio.Mesh(points, [('triangle', cells)], point_data={'nx': n[:, 0], 'ny': n[:, 1], 'nz': n[:, 2]})\n"
+      "meshio.write(sys.argv[1], mesh, binary=False)\n"
+      "print(sum('nan' in line for line in open(sys.argv[1])))\n";
+  std::string output;
+  ASSERT_EQ(meshtest::runPython(dir, script, output, {dir + "/meshio.ply"}), 0) << output;
+  ASSERT_NE(output.find("1\n"), std::string::npos) << output;
+  MeshKernel read;
+  meshtest::ConsoleCapture console;
+  ASSERT_TRUE(MeshInput(read).LoadAny((dir + "/meshio.ply").c_str())) << console.errors;
+  EXPECT_EQ(read.CountPoints(), 4ul);
+  EXPECT_EQ(read.CountFacets(), 4ul);
+  EXPECT_NEAR(read.GetVolume(), 1.0 / 6.0, 1e-7);
+}
+
+// Binary STL files whose size does not match their header: CAD programs start the header with
+// "solid" and the part's name, writers that stream their facets leave the count at 0, and some
+// pad the file. Each is read as binary, with the triangles VTK's reader reads; a file shorter
+// than its count, or with bytes after a count of 0 that are no whole triangles, is refused and
+// the mesh stays as it was.
+TEST(MeshPeers, BinaryStlWhoseSizeDoesNotMatchItsHeader) {
+  const std::string dir = meshtest::scratch();
+  const MeshKernel original = reference();
+  auto binary = [&](const std::string& header) {
+    const std::string before = MeshOutput::GetSTLHeaderData();
+    MeshOutput::SetSTLHeaderData(header);
+    MeshOutput(original).SaveAny((dir + "/source.stl").c_str(), MeshIO::BinarySTL);
+    MeshOutput::SetSTLHeaderData(before);
+    return meshtest::readFile(dir + "/source.stl");
+  };
+  const std::string named = binary("solid Part1 exported by a CAD program");
+  const std::string plain = binary("streamed facets");
+  auto countZero = [](std::string bytes) { return bytes.replace(80, 4, std::string(4, '\0')); };
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* warning;  // read with this warning, or refused when null
+  } cases[] = {
+      {"named.stl", named, ""},
+      {"named-padded.stl", named + std::string(2, '\0'), ""},
+      {"named-count0.stl", countZero(named), "no facet count (0)"},
+      {"count0.stl", countZero(plain), "no facet count (0)"},
+      {"named-short.stl", named.substr(0, named.size() - 30), nullptr},
+      {"count0-stray.stl", countZero(plain) + "1234567", nullptr},
+  };
+  std::string jobs = "[";
+  for (const auto& c : cases) {
+    meshtest::writeFile(dir + "/" + c.name, c.bytes);
+    MeshKernel k = meshtest::box();
+    meshtest::ConsoleCapture console;
+    const bool read = MeshInput(k).LoadAny((dir + "/" + c.name).c_str());
+    if (!c.warning) {
+      EXPECT_FALSE(read) << c.name;
+      EXPECT_NE(console.errors.find(c.name), std::string::npos) << c.name;
+      EXPECT_EQ(k.CountFacets(), 12u) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(read) << c.name << ": " << console.errors;
+    EXPECT_TRUE(meshtest::sameTriangles(original, k)) << c.name;
+    if (*c.warning)
+      EXPECT_NE(console.warnings.find(c.warning), std::string::npos) << c.name << ": " << console.warnings;
+    else
+      EXPECT_EQ(console.warnings, "") << c.name;
+    if (jobs.size() > 1) jobs += ",";
+    jobs += "[\"vtkstl\"," + quoted(dir + "/" + c.name) + "," + quoted(dir + "/" + c.name + ".txt") + "]";
+  }
+  meshtest::writeFile(dir + "/jobs.json", jobs + "]");
+  ASSERT_EQ(meshtest::run({KORVAN_PYTHON3, Peers, "read", dir + "/jobs.json"}, dir + "/peers.log", 300), 0)
+      << meshtest::readFile(dir + "/peers.log");
+  for (const auto& c : cases) {
+    if (!c.warning) continue;
+    MeshKernel vtk;
+    std::string problem;
+    ASSERT_TRUE(trianglesOf(dir + "/" + c.name + ".txt", vtk, problem)) << c.name << ": " << problem;
+    EXPECT_TRUE(meshtest::sameTriangles(original, vtk, 1e-6f)) << c.name;
+  }
+}
