@@ -1,18 +1,23 @@
 // Cross-section objects: the default I beam of the current unit system, grading (suppressed,
 // hollow sections, NaN), the outline face, unit-system changes through systems whose lengths
-// are not in metres or millimetres, and the project file with the length unit and hostile types.
+// are not in metres or millimetres, the project file with the length unit and hostile types, and
+// what a beam part takes from its section.
 
 #include <gtest/gtest.h>
 #include <hdf5.h>
 
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+#include <algorithm>
 #include <json/json.h>
 #include <limits>
 
 #include "Fem/CrossSectionObject.h"
 #include "Fem/ProjectCrossSection.h"
 #include "FemProjectSupport.h"
+#include "Geom/HostServices.h"
 #include "MyCrossSection.h"
 #include "UnitsHub.h"
 
@@ -233,6 +238,39 @@ TEST_F(FemSectionTest, StoredWithItsLengthUnitAndHostileTypesReadAsNone) {
   bool warned = false;
   for (const std::string& w : console.warnings) warned = warned || w.find("beam type 99") != std::string::npos;
   EXPECT_TRUE(warned);
+}
+
+// A beam part of the FEM model takes its section values and its display profile from the
+// cross-section object it names, through the FEM model's services.
+TEST_F(FemSectionTest, ABeamPartTakesTheValuesAndOutlineOfItsCrossSection) {
+  auto* library = newProject<Fem::ProjectCrossSection>("Sections");
+  auto* section = dynamic_cast<Fem::CrossSectionObject*>(library->add_object("Fem::CrossSectionObject", "I"));
+  ASSERT_TRUE(section);
+  auto* part = dynamic_cast<Fem::FemPart*>(fem->add_object("Fem::FemPart", "Beam"));
+  ASSERT_TRUE(part);
+  ASSERT_EQ(part->CrossSection.get_valueId(), section->getObjectId());
+  part->StructureType.set_value(kvMsh::MeshTopoBeam);
+  part->Shape.set_value(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(100, 0, 0)).Edge());
+
+  // The default I beam: A, Ixx, Iyy and J after the fixed orientation (0, 0, 1).
+  std::vector<double> values;
+  ASSERT_TRUE(part->getCrossSectionData(values));
+  ASSERT_EQ(values.size(), 7u);
+  const double expected[7] = {0, 0, 1, 1500, 1012500, 212500, 50000};
+  for (int i = 0; i < 7; ++i) EXPECT_NEAR(values[i], expected[i], 1e-9 * std::max(1.0, expected[i])) << i;
+  // The display shape is the section's outline swept along the edge.
+  const TopoDS_Shape& display = part->PseudoShape.get_value();
+  ASSERT_FALSE(display.IsNull());
+  EXPECT_NEAR(femtest::volumeOf(display), 1500.0 * 100.0, 1e-6 * 150000.0);
+
+  // A round bar has values but no outline; a section without a shape has neither.
+  section->initMyCrossSection(kvNum::BEAM_ROUND_BAR, "mm");
+  ASSERT_TRUE(part->getCrossSectionData(values));
+  EXPECT_NEAR(values[3], 3.14159265 * 40 * 40 / 4, 1e-9);
+  EXPECT_TRUE(Geom::HostServices::instance().crossSectionFace(*section).IsNull());
+  section->getMyCrossSection()->setBeamType(kvNum::BEAM_NONE);
+  EXPECT_FALSE(part->getCrossSectionData(values));
+  EXPECT_TRUE(values.empty());
 }
 
 }  // namespace
