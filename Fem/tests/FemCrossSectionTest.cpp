@@ -273,4 +273,29 @@ TEST_F(FemSectionTest, ABeamPartTakesTheValuesAndOutlineOfItsCrossSection) {
   EXPECT_TRUE(values.empty());
 }
 
+// Editing a dimension of a section (what the section editor's panel does) is a change of the
+// project: it has to be saved, as a change of the beam type has.
+TEST_F(FemSectionTest, ADimensionEditMarksTheSectionAndItsProjectModified) {
+  auto* library = newProject<Fem::ProjectCrossSection>("Sections");
+  auto* section = dynamic_cast<Fem::CrossSectionObject*>(library->add_object("Fem::CrossSectionObject", "I"));
+  ASSERT_TRUE(section);
+  kvNum::MyCrossSection* s = section->getMyCrossSection();
+  using Setter = void (kvNum::MyCrossSection::*)(double);
+  for (Setter setter : {&kvNum::MyCrossSection::setValue_b, &kvNum::MyCrossSection::setValue_bigB,
+                        &kvNum::MyCrossSection::setValue_h, &kvNum::MyCrossSection::setValue_bigH,
+                        &kvNum::MyCrossSection::setValue_d, &kvNum::MyCrossSection::setValue_d1,
+                        &kvNum::MyCrossSection::setValue_t}) {
+    Obj::Application::_pcSingleton->setDirty(false);
+    ASSERT_FALSE(library->getDirty());
+    (s->*setter)(7.5);
+    EXPECT_TRUE(section->getDirty());
+    EXPECT_TRUE(library->getDirty());
+    EXPECT_TRUE(Obj::Application::_pcSingleton->getDirty());
+  }
+  // Grading alone changes nothing that is stored.
+  Obj::Application::_pcSingleton->setDirty(false);
+  EXPECT_EQ(section->check_input(), Interface::Valid);
+  EXPECT_FALSE(library->getDirty());
+}
+
 }  // namespace
