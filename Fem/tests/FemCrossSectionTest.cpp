@@ -298,4 +298,49 @@ TEST_F(FemSectionTest, ADimensionEditMarksTheSectionAndItsProjectModified) {
   EXPECT_FALSE(library->getDirty());
 }
 
+// The grade belongs to the shape as much as to its dimensions: the same seven values make a
+// valid I beam and a hollow rectangle whose opening is wider than the tube.
+TEST_F(FemSectionTest, AChangeOfShapeGradesTheSectionAgain) {
+  Fem::CrossSectionObject* section = newSection();
+  kvNum::MyCrossSection* s = section->getMyCrossSection();
+  s->setValue_b(60.0);  // a web wider than the flanges: a cross
+  ASSERT_EQ(section->getObjectState(), Interface::Valid);
+  struct Step {
+    kvNum::BeamType type;
+    Interface::eKVObjectState state;
+  };
+  for (const Step& step : {Step{kvNum::BEAM_HOLLOW_RECTANGLE, Interface::Error}, Step{kvNum::BEAM_I, Interface::Valid},
+                           Step{kvNum::BEAM_NONE, Interface::Undefined}, Step{kvNum::BEAM_T, Interface::Valid}}) {
+    s->setBeamType(step.type);
+    EXPECT_EQ(section->getObjectState(), step.state) << step.type;
+  }
+  // Read back from a file, a section is graded with the shape and the dimensions it was saved
+  // with: an opening wider than its tube is an error, whatever the section held before.
+  const unsigned int id = section->getObjectId();
+  const std::string file = scratch("shape") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  femtest::ConsoleCapture console;
+  ASSERT_TRUE(reopen(file));
+  auto* again = dynamic_cast<Fem::CrossSectionObject*>(Obj::Application::_pcSingleton->get_project("Fem")->get_object(id));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->getMyCrossSection()->getBeamType(), kvNum::BEAM_T);
+  again->getMyCrossSection()->setBeamType(kvNum::BEAM_HOLLOW_RECTANGLE);
+  ASSERT_EQ(again->getObjectState(), Interface::Error);
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  again = dynamic_cast<Fem::CrossSectionObject*>(Obj::Application::_pcSingleton->get_project("Fem")->get_object(id));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->getMyCrossSection()->getValue_b(), 60.0);
+  EXPECT_EQ(again->getObjectState(), Interface::Error);
+  section = again;
+  s = again->getMyCrossSection();
+  s->setBeamType(kvNum::BEAM_I);
+  ASSERT_EQ(section->getObjectState(), Interface::Valid);
+
+  // A suppressed section keeps the state it had.
+  section->suppress();
+  s->setBeamType(kvNum::BEAM_HOLLOW_RECTANGLE);
+  EXPECT_EQ(section->getObjectState(), Interface::Valid);
+}
+
 }  // namespace
