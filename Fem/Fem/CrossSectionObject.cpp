@@ -91,8 +91,11 @@ QString CrossSectionObject::getLengthUnitBySystem(kvUnit::UnitSystemType system)
   return convertLengthUnitByType(type);
 }
 
+// The same dimensions may fit one shape and not another (an opening wider than its tube): the
+// new shape is graded.
 void CrossSectionObject::slotBeamTypeChanged(kvNum::BeamType type) {
   BeamType.set_value(static_cast<long>(getEnumIndexByBeamType(type)));
+  check_input();
 }
 
 void CrossSectionObject::initMyCrossSection(kvNum::BeamType type, const QString& lengthUnit) {
@@ -215,6 +218,8 @@ void CrossSectionObject::resume(Hdf5FileReader& reader, const std::string& path)
   }
   mSection->setDimensionData(values);
   mSection->setLengthUnit(unit);
+  // Graded as read, not as the shape stood with the dimensions it had before.
+  check_input();
 }
 
 void CrossSectionObject::onUnitsChanged(const kvUnit::UnitSystemsDS& systems) {

@@ -61,7 +61,12 @@ class CrossSectionObject : public Obj::ProjectObject {
   /// The length unit the units hub gives the system, as a section unit text; "-" without one.
   static QString getLengthUnitBySystem(kvUnit::UnitSystemType system);
 
-  void slotUpdateObjectState() { check_input(); }
+  /// A dimension of the section was changed (by the section editor): the object holds unsaved
+  /// values and is graded again.
+  void slotUpdateObjectState() {
+    setDirty(true);
+    check_input();
+  }
   void slotBeamTypeChanged(kvNum::BeamType type);
 
   Obj::PropertyEnumType BeamType;

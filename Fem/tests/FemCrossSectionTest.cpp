@@ -1,18 +1,23 @@
 // Cross-section objects: the default I beam of the current unit system, grading (suppressed,
 // hollow sections, NaN), the outline face, unit-system changes through systems whose lengths
-// are not in metres or millimetres, and the project file with the length unit and hostile types.
+// are not in metres or millimetres, the project file with the length unit and hostile types, and
+// what a beam part takes from its section.
 
 #include <gtest/gtest.h>
 #include <hdf5.h>
 
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+#include <algorithm>
 #include <json/json.h>
 #include <limits>
 
 #include "Fem/CrossSectionObject.h"
 #include "Fem/ProjectCrossSection.h"
 #include "FemProjectSupport.h"
+#include "Geom/HostServices.h"
 #include "MyCrossSection.h"
 #include "UnitsHub.h"
 
@@ -233,6 +238,109 @@ TEST_F(FemSectionTest, StoredWithItsLengthUnitAndHostileTypesReadAsNone) {
   bool warned = false;
   for (const std::string& w : console.warnings) warned = warned || w.find("beam type 99") != std::string::npos;
   EXPECT_TRUE(warned);
+}
+
+// A beam part of the FEM model takes its section values and its display profile from the
+// cross-section object it names, through the FEM model's services.
+TEST_F(FemSectionTest, ABeamPartTakesTheValuesAndOutlineOfItsCrossSection) {
+  auto* library = newProject<Fem::ProjectCrossSection>("Sections");
+  auto* section = dynamic_cast<Fem::CrossSectionObject*>(library->add_object("Fem::CrossSectionObject", "I"));
+  ASSERT_TRUE(section);
+  auto* part = dynamic_cast<Fem::FemPart*>(fem->add_object("Fem::FemPart", "Beam"));
+  ASSERT_TRUE(part);
+  ASSERT_EQ(part->CrossSection.get_valueId(), section->getObjectId());
+  part->StructureType.set_value(kvMsh::MeshTopoBeam);
+  part->Shape.set_value(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(100, 0, 0)).Edge());
+
+  // The default I beam: A, Ixx, Iyy and J after the fixed orientation (0, 0, 1).
+  std::vector<double> values;
+  ASSERT_TRUE(part->getCrossSectionData(values));
+  ASSERT_EQ(values.size(), 7u);
+  const double expected[7] = {0, 0, 1, 1500, 1012500, 212500, 50000};
+  for (int i = 0; i < 7; ++i) EXPECT_NEAR(values[i], expected[i], 1e-9 * std::max(1.0, expected[i])) << i;
+  // The display shape is the section's outline swept along the edge.
+  const TopoDS_Shape& display = part->PseudoShape.get_value();
+  ASSERT_FALSE(display.IsNull());
+  EXPECT_NEAR(femtest::volumeOf(display), 1500.0 * 100.0, 1e-6 * 150000.0);
+
+  // A round bar has values but no outline; a section without a shape has neither.
+  section->initMyCrossSection(kvNum::BEAM_ROUND_BAR, "mm");
+  ASSERT_TRUE(part->getCrossSectionData(values));
+  EXPECT_NEAR(values[3], 3.14159265 * 40 * 40 / 4, 1e-9);
+  EXPECT_TRUE(Geom::HostServices::instance().crossSectionFace(*section).IsNull());
+  section->getMyCrossSection()->setBeamType(kvNum::BEAM_NONE);
+  EXPECT_FALSE(part->getCrossSectionData(values));
+  EXPECT_TRUE(values.empty());
+}
+
+// Editing a dimension of a section (what the section editor's panel does) is a change of the
+// project: it has to be saved, as a change of the beam type has.
+TEST_F(FemSectionTest, ADimensionEditMarksTheSectionAndItsProjectModified) {
+  auto* library = newProject<Fem::ProjectCrossSection>("Sections");
+  auto* section = dynamic_cast<Fem::CrossSectionObject*>(library->add_object("Fem::CrossSectionObject", "I"));
+  ASSERT_TRUE(section);
+  kvNum::MyCrossSection* s = section->getMyCrossSection();
+  using Setter = void (kvNum::MyCrossSection::*)(double);
+  for (Setter setter : {&kvNum::MyCrossSection::setValue_b, &kvNum::MyCrossSection::setValue_bigB,
+                        &kvNum::MyCrossSection::setValue_h, &kvNum::MyCrossSection::setValue_bigH,
+                        &kvNum::MyCrossSection::setValue_d, &kvNum::MyCrossSection::setValue_d1,
+                        &kvNum::MyCrossSection::setValue_t}) {
+    Obj::Application::_pcSingleton->setDirty(false);
+    ASSERT_FALSE(library->getDirty());
+    (s->*setter)(7.5);
+    EXPECT_TRUE(section->getDirty());
+    EXPECT_TRUE(library->getDirty());
+    EXPECT_TRUE(Obj::Application::_pcSingleton->getDirty());
+  }
+  // Grading alone changes nothing that is stored.
+  Obj::Application::_pcSingleton->setDirty(false);
+  EXPECT_EQ(section->check_input(), Interface::Valid);
+  EXPECT_FALSE(library->getDirty());
+}
+
+// The grade belongs to the shape as much as to its dimensions: the same seven values make a
+// valid I beam and a hollow rectangle whose opening is wider than the tube.
+TEST_F(FemSectionTest, AChangeOfShapeGradesTheSectionAgain) {
+  Fem::CrossSectionObject* section = newSection();
+  kvNum::MyCrossSection* s = section->getMyCrossSection();
+  s->setValue_b(60.0);  // a web wider than the flanges: a cross
+  ASSERT_EQ(section->getObjectState(), Interface::Valid);
+  struct Step {
+    kvNum::BeamType type;
+    Interface::eKVObjectState state;
+  };
+  for (const Step& step : {Step{kvNum::BEAM_HOLLOW_RECTANGLE, Interface::Error}, Step{kvNum::BEAM_I, Interface::Valid},
+                           Step{kvNum::BEAM_NONE, Interface::Undefined}, Step{kvNum::BEAM_T, Interface::Valid}}) {
+    s->setBeamType(step.type);
+    EXPECT_EQ(section->getObjectState(), step.state) << step.type;
+  }
+  // Read back from a file, a section is graded with the shape and the dimensions it was saved
+  // with: an opening wider than its tube is an error, whatever the section held before.
+  const unsigned int id = section->getObjectId();
+  const std::string file = scratch("shape") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  femtest::ConsoleCapture console;
+  ASSERT_TRUE(reopen(file));
+  auto* again = dynamic_cast<Fem::CrossSectionObject*>(Obj::Application::_pcSingleton->get_project("Fem")->get_object(id));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->getMyCrossSection()->getBeamType(), kvNum::BEAM_T);
+  again->getMyCrossSection()->setBeamType(kvNum::BEAM_HOLLOW_RECTANGLE);
+  ASSERT_EQ(again->getObjectState(), Interface::Error);
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  again = dynamic_cast<Fem::CrossSectionObject*>(Obj::Application::_pcSingleton->get_project("Fem")->get_object(id));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->getMyCrossSection()->getValue_b(), 60.0);
+  EXPECT_EQ(again->getObjectState(), Interface::Error);
+  section = again;
+  s = again->getMyCrossSection();
+  s->setBeamType(kvNum::BEAM_I);
+  ASSERT_EQ(section->getObjectState(), Interface::Valid);
+
+  // A suppressed section keeps the state it had.
+  section->suppress();
+  s->setBeamType(kvNum::BEAM_HOLLOW_RECTANGLE);
+  EXPECT_EQ(section->getObjectState(), Interface::Valid);
 }
 
 }  // namespace

@@ -36,6 +36,9 @@ void SectionEditorImp::initUI() {
 void SectionEditorImp::initConnection() {
   connect(panel, SIGNAL(signalPanelChanged()), preview, SLOT(slotPanelChanged()),
           Qt::DirectConnection);
+  // The panel laid out its inputs before the drawing followed it: draw the section being edited
+  // now, not the view's own I beam until the first edit.
+  preview->slotPanelChanged();
 }
 
 void SectionEditorImp::setTitle(const QString& title) { setWindowTitle(title); }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include <QApplication>
@@ -143,10 +144,11 @@ TEST(SectionEditor, BuildsPanelAndDrawingAndFollowsEdits) {
   EXPECT_NEAR(sizes[1], 3.0 * sizes[0], 2.0) << sizes[0] << " : " << sizes[1];
   EXPECT_EQ(editor->form()->splitter->widget(0)->layout()->itemAt(0)->widget(), editor->getPanel());
   EXPECT_TRUE(editor->testAttribute(Qt::WA_DeleteOnClose));
-  // Until the first edit the drawing is the view's own I beam.
+  // From the start the drawing is the section being edited, not the view's own I beam.
   TrabelisItem* item = editor->getPreview()->item();
-  EXPECT_EQ(item->beamType, BEAM_I);
-  EXPECT_EQ(item->H, 600);
+  EXPECT_EQ(item->beamType, BEAM_T);
+  EXPECT_EQ(item->H, 500);
+  EXPECT_EQ(item->B, 500);
 
   auto* bigH = editor->getPanel()->findChild<QLineEdit*>("leBigH");
   bigH->selectAll();
@@ -184,6 +186,34 @@ TEST(SectionEditor, BuildsPanelAndDrawingAndFollowsEdits) {
   EXPECT_EQ(section.signalDimensionChanged.num_slots(), 0u);
   EXPECT_EQ(section.signalLengthUnitChanged.num_slots(), 0u);
   section.setValue_b(3);  // nobody left to call
+}
+
+// An editor opened on a section of any shape draws that section straight away, scaled as the
+// drawing scales it, before anything is typed.
+TEST(SectionEditor, OpensOnTheDrawingOfItsOwnSection) {
+  kvNumTest::app();
+  for (int type = BEAM_I; type <= BEAM_HOLLOW_CIRCLE; ++type) {
+    MyCrossSection section(8, "S8");
+    section.initMyCrossSection(static_cast<BeamType>(type), "mm");
+    section.setDimensionData({4, 30, 5, 20, 24, 12, 3});
+    auto editor = std::make_unique<SectionEditorImp>(8, &section);
+    const TrabelisItem* item = editor->getPreview()->item();
+    EXPECT_EQ(item->beamType, type);
+    const double drawn[7] = {item->b, item->B, item->h, item->H, item->d, item->d1, item->t};
+    const double scaled[7] = {40, 300, 50, 200, 240, 120, 30};
+    std::vector<int> used;  // indexes into b, B, h, H, d, d1, t of the type's list
+    switch (type) {
+      case BEAM_RECTANGLE: used = {1, 3}; break;
+      case BEAM_ROUND_BAR: used = {4}; break;
+      case BEAM_ANGLE: used = {0, 4, 6}; break;
+      case BEAM_HOLLOW_CIRCLE: used = {4, 5}; break;
+      default: used = {0, 1, 2, 3}; break;
+    }
+    for (int i = 0; i < 7; ++i) {
+      const bool inList = std::find(used.begin(), used.end(), i) != used.end();
+      EXPECT_EQ(drawn[i], inList ? scaled[i] : 0.0) << "type " << type << ", dimension " << i;
+    }
+  }
 }
 
 // The lifetime cases; the test program is also run under AddressSanitizer.
