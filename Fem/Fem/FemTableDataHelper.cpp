@@ -232,7 +232,8 @@ void FemTableDataHelper::genRstTableHeaderData(int group, int type, Quantities& 
       else if (inRange(type, 305, 308) || type == 317 || inRange(type, 343, 347)) pick(408, 409, 76);
       else if (inRange(type, 311, 315)) pick(410, 411, 78);
       else if (inRange(type, 323, 327)) pick(489, 490, 35);
-      else if (inRange(type, 333, 337)) pick(491, 492, 131);
+      // Current densities are currents per area, as the surface current densities' kinds are.
+      else if (inRange(type, 333, 337)) pick(489, 490, 35);
       break;
     case 5:
       if (inRange(type, 26, 29) || inRange(type, 402, 405) || type == 415) pick(394, 395, 137);

@@ -576,6 +576,64 @@ TEST_F(ResultObjectTest, HeatFluxesOfAMillimetreDeckAreInMilliwatts) {
   solution->setDeckUnitSystem(0);
 }
 
+// A result shows in a unit of its own dimension, whatever system the deck and the project take:
+// a current density is a current per area (5e6 A/m^2 is 5000 mA/mm^2), which a millimetre deck,
+// whose currents are in mA, gives in mA/mm^2. The per-set table's extremes take the same unit.
+TEST_F(ResultObjectTest, ResultsShowInAUnitOfTheirOwnDimension) {
+  const struct {
+    const char* kind;
+    int state;
+    double si;           // the value of an SI deck, in SI units
+    const char* siUnit;  // shown in an SI project
+    double mm;           // the same value in the millimetre project's unit
+    const char* mmUnit;  // shown in a millimetre project
+    bool mmDeck;         // whether the solver also runs on a millimetre deck
+  } cases[] = {
+      {"Fem::FemRstVectorCurrentDensity", kvCAE::SOLVED_PALACE, 5.0e6, "A/m²", 5000.0, "mA/mm²", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    units->systems = saved;
+    units->systems.system = kvUnit::SI_UNITS;
+    auto* si = add<Fem::FemResultObject>(c.kind);
+    units->systems.system = kvUnit::NMMTON_STANDARD;
+    auto* mm = add<Fem::FemResultObject>(c.kind);
+    units->systems = saved;
+    ASSERT_NE(si, nullptr);
+    ASSERT_NE(mm, nullptr);
+    EXPECT_EQ(si->MinimumValue.getUnitSymbol().toStdString(), c.siUnit);
+    EXPECT_EQ(mm->MinimumValue.getUnitSymbol().toStdString(), c.mmUnit);
+    solution->SetSolvedState(c.state);
+    struct Deck {
+      int system;
+      double value;
+    };
+    std::vector<Deck> decks{{int(kvUnit::SI_UNITS), c.si}};
+    if (c.mmDeck) decks.push_back({int(kvUnit::NMMTON_STANDARD), c.mm});
+    for (const Deck& deck : decks) {
+      SCOPED_TRACE(deck.system);
+      solution->setDeckUnitSystem(deck.system);
+      si->setMinMax(0.5 * deck.value, deck.value);
+      mm->setMinMax(0.5 * deck.value, deck.value);
+      EXPECT_NEAR(si->MaximumValue.get_value(), c.si, 1e-9 * c.si);
+      EXPECT_NEAR(si->MinimumValue.get_value(), 0.5 * c.si, 1e-9 * c.si);
+      EXPECT_NEAR(mm->MaximumValue.get_value(), c.mm, 1e-9 * c.mm);
+    }
+    // The table's extremes are of the result's dimension, in the project's unit of it.
+    Fem::FemTableDataHelper::Quantities q;
+    Fem::FemTableDataHelper::Units u;
+    Fem::FemTableDataHelper::Deps d;
+    for (const auto& [system, symbol] : {std::pair{kvUnit::SI_UNITS, c.siUnit}, std::pair{kvUnit::NMMTON_STANDARD, c.mmUnit}}) {
+      units->systems.system = system;
+      Fem::FemTableDataHelper::genRstTableHeaderData(int(si->getResultGroupType()), int(si->getResultType()), q, u, d);
+      ASSERT_EQ(q.size(), 4u);
+      for (int column : {2, 3}) EXPECT_EQ(units->getUnitSymbol(q[column], u[column]).toStdString(), symbol) << column;
+    }
+    units->systems = saved;
+  }
+  solution->SetSolvedState(kvCAE::SOLVED_NONE);
+}
+
 // A case in centimetres: CalculiX and FrontISTR run on an SI deck, so a displacement of 0.02 in
 // the hub is 2 cm; OpenRadioss and SU2 run on a deck in the case's own units, so their 2 is 2 cm
 // already, and their 2 of stress is 2 barye.
