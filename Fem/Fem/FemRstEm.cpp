@@ -685,8 +685,10 @@ Obj::ProjectObjectExecReturn* FemRstVectorMagnetization::execute() {
 const char* FemRstVectorSurfaceCurrentDensity::EFieldEnums[] = {"Vector Surface Current Density", nullptr};
 
 FemRstVectorSurfaceCurrentDensity::FemRstVectorSurfaceCurrentDensity() {
+  // A surface current density is a current per length of the sheet it flows in: the units of
+  // kind 73 (A/m), not those of kind 35, a current per area.
   kinds::setupKind(*this, propertyData,
-                   {kvRst::ResultGroupType(4), kvRst::ResultType(327), FemRstVectorSurfaceCurrentDensity::EFieldEnums, kinds::TypeReadOnly, 0, -1, 35, true});
+                   {kvRst::ResultGroupType(4), kvRst::ResultType(327), FemRstVectorSurfaceCurrentDensity::EFieldEnums, kinds::TypeReadOnly, 0, -1, 73, true});
 }
 
 FemRstVectorSurfaceCurrentDensity::~FemRstVectorSurfaceCurrentDensity() = default;

@@ -231,7 +231,8 @@ void FemTableDataHelper::genRstTableHeaderData(int group, int type, Quantities& 
       else if (inRange(type, 301, 304) || type == 316 || inRange(type, 318, 322)) pick(406, 407, 73);
       else if (inRange(type, 305, 308) || type == 317 || inRange(type, 343, 347)) pick(408, 409, 76);
       else if (inRange(type, 311, 315)) pick(410, 411, 78);
-      else if (inRange(type, 323, 327)) pick(489, 490, 35);
+      // Surface current densities are currents per length, as magnetic fields are.
+      else if (inRange(type, 323, 327)) pick(406, 407, 73);
       // Current densities are currents per area, as the surface current densities' kinds are.
       else if (inRange(type, 333, 337)) pick(489, 490, 35);
       break;

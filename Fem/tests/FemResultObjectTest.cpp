@@ -577,8 +577,9 @@ TEST_F(ResultObjectTest, HeatFluxesOfAMillimetreDeckAreInMilliwatts) {
 }
 
 // A result shows in a unit of its own dimension, whatever system the deck and the project take:
-// a current density is a current per area (5e6 A/m^2 is 5000 mA/mm^2), which a millimetre deck,
-// whose currents are in mA, gives in mA/mm^2. The per-set table's extremes take the same unit.
+// a current density is a current per area (5e6 A/m^2 is 5000 mA/mm^2) and a surface current
+// density a current per length (300 A/m is 300 mA/mm); a millimetre deck, whose currents are in
+// mA, gives them in mA/mm^2 and mA/mm. The per-set table's extremes take the same unit.
 TEST_F(ResultObjectTest, ResultsShowInAUnitOfTheirOwnDimension) {
   const struct {
     const char* kind;
@@ -590,6 +591,7 @@ TEST_F(ResultObjectTest, ResultsShowInAUnitOfTheirOwnDimension) {
     bool mmDeck;         // whether the solver also runs on a millimetre deck
   } cases[] = {
       {"Fem::FemRstVectorCurrentDensity", kvCAE::SOLVED_PALACE, 5.0e6, "A/m²", 5000.0, "mA/mm²", true},
+      {"Fem::FemRstVectorSurfaceCurrentDensity", kvCAE::SOLVED_PALACE, 300.0, "A/m", 300.0, "mA/mm", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
