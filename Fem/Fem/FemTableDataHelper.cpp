@@ -246,8 +246,9 @@ void FemTableDataHelper::genRstTableHeaderData(int group, int type, Quantities& 
       else if (type == 417) pick(1017, 1018, 1016);
       else if (inRange(type, 418, 421)) pick(1026, 1027, 1025);
       else if (type == 422) pick(1023, 1024, 1022);
-      else if (type == 423) pick(1020, 1021, 1019);
-      else if (type == 424) pick(1014, 1015, 1013);
+      // Nu tilde is a kinematic viscosity, SU2's eddy viscosity a dynamic one.
+      else if (type == 423) pick(1005, 1006, 1004);
+      else if (type == 424) pick(1002, 1003, 1001);
       break;
     case 9:
       if (inRange(type, 1, 4)) pick(443, 444, 442);

@@ -577,9 +577,11 @@ TEST_F(ResultObjectTest, HeatFluxesOfAMillimetreDeckAreInMilliwatts) {
 }
 
 // A result shows in a unit of its own dimension, whatever system the deck and the project take:
-// a current density is a current per area (5e6 A/m^2 is 5000 mA/mm^2) and a surface current
-// density a current per length (300 A/m is 300 mA/mm); a millimetre deck, whose currents are in
-// mA, gives them in mA/mm^2 and mA/mm. The per-set table's extremes take the same unit.
+// a current density is a current per area (5e6 A/m^2 is 5000 mA/mm^2), a surface current
+// density a current per length (300 A/m is 300 mA/mm), SU2's eddy viscosity a dynamic viscosity
+// (its mu_t, 2e-4 Pa s is 2e-10 tonne/(mm s)) and its Spalart-Allmaras variable nu tilde a
+// kinematic one (3e-5 m^2/s is 30 mm^2/s). A millimetre deck gives the first two in mA/mm^2 and
+// mA/mm, its currents being in mA. The per-set table's extremes take the same unit.
 TEST_F(ResultObjectTest, ResultsShowInAUnitOfTheirOwnDimension) {
   const struct {
     const char* kind;
@@ -592,6 +594,8 @@ TEST_F(ResultObjectTest, ResultsShowInAUnitOfTheirOwnDimension) {
   } cases[] = {
       {"Fem::FemRstVectorCurrentDensity", kvCAE::SOLVED_PALACE, 5.0e6, "A/m²", 5000.0, "mA/mm²", true},
       {"Fem::FemRstVectorSurfaceCurrentDensity", kvCAE::SOLVED_PALACE, 300.0, "A/m", 300.0, "mA/mm", true},
+      {"Fem::FemRstEddyViscosity", kvCAE::SOLVED_SU2, 2.0e-4, "Pa·s", 2.0e-10, "tonne/(mm·s)", false},
+      {"Fem::FemRstCfdNuTilde", kvCAE::SOLVED_SU2, 3.0e-5, "m²/s", 30.0, "mm²/s", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
