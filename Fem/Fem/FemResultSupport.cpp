@@ -66,6 +66,9 @@ kvUnit::UnitType deckUnit(const FemSolution* solution, kvUnit::kvQuantity kind, 
   const int state = solution->getSolvedState();
   if (state == kvCAE::SOLVED_OPENRADIOSS || state == kvCAE::SOLVED_SU2)
     return kvMat::DeckUnits::unit(kind, unsigned(system));
+  // Palace reads its configuration in SI units (its mesh in L0 metres) and writes its fields in
+  // them, whatever the case's system; its set times and frequencies have rules of their own.
+  if (state >= kvCAE::SOLVED_PALACE && state <= kvCAE::SOLVED_PALACE_DRIVEN) return kvMat::DeckUnits::unit(kind, 1);
   switch (system) {
     case 3: case 7: case 9: case 12: case 17: return kvMat::DeckUnits::unit(kind, 3);
     default: return kvMat::DeckUnits::unit(kind, 1);

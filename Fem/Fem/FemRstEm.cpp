@@ -621,8 +621,10 @@ Obj::ProjectObjectExecReturn* FemRstSurfaceCurrentPotential::execute() {
 const char* FemRstVectorCurrentDensity::EFieldEnums[] = {"Vector Current Density", nullptr};
 
 FemRstVectorCurrentDensity::FemRstVectorCurrentDensity() {
+  // A current density is a current per area: the units of kind 35 (A/m^2), not those of kind
+  // 131, a current per volume.
   kinds::setupKind(*this, propertyData,
-                   {kvRst::ResultGroupType(4), kvRst::ResultType(337), FemRstVectorCurrentDensity::EFieldEnums, kinds::TypeReadOnly, 0, -1, 131, true});
+                   {kvRst::ResultGroupType(4), kvRst::ResultType(337), FemRstVectorCurrentDensity::EFieldEnums, kinds::TypeReadOnly, 0, -1, 35, true});
 }
 
 FemRstVectorCurrentDensity::~FemRstVectorCurrentDensity() = default;
@@ -683,8 +685,10 @@ Obj::ProjectObjectExecReturn* FemRstVectorMagnetization::execute() {
 const char* FemRstVectorSurfaceCurrentDensity::EFieldEnums[] = {"Vector Surface Current Density", nullptr};
 
 FemRstVectorSurfaceCurrentDensity::FemRstVectorSurfaceCurrentDensity() {
+  // A surface current density is a current per length of the sheet it flows in: the units of
+  // kind 73 (A/m), not those of kind 35, a current per area.
   kinds::setupKind(*this, propertyData,
-                   {kvRst::ResultGroupType(4), kvRst::ResultType(327), FemRstVectorSurfaceCurrentDensity::EFieldEnums, kinds::TypeReadOnly, 0, -1, 35, true});
+                   {kvRst::ResultGroupType(4), kvRst::ResultType(327), FemRstVectorSurfaceCurrentDensity::EFieldEnums, kinds::TypeReadOnly, 0, -1, 73, true});
 }
 
 FemRstVectorSurfaceCurrentDensity::~FemRstVectorSurfaceCurrentDensity() = default;

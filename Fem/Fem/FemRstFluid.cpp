@@ -354,8 +354,10 @@ Obj::ProjectObjectExecReturn* FemRstCfdYPlus::execute() {
 
 
 FemRstCfdNuTilde::FemRstCfdNuTilde() {
+  // The Spalart-Allmaras variable is a kinematic viscosity (m^2/s): kind 1004, where the kinds
+  // named after it (1019 to 1021) carry the units of a dynamic one.
   kinds::setupKind(*this, propertyData,
-                   {kvRst::ResultGroupType(5), kvRst::ResultType(423), nullptr, kinds::TypeHidden, -1, 1, 1019, true});
+                   {kvRst::ResultGroupType(5), kvRst::ResultType(423), nullptr, kinds::TypeHidden, -1, 1, 1004, true});
 }
 
 FemRstCfdNuTilde::~FemRstCfdNuTilde() = default;
@@ -383,8 +385,10 @@ Obj::ProjectObjectExecReturn* FemRstCfdNuTilde::execute() {
 
 
 FemRstEddyViscosity::FemRstEddyViscosity() {
+  // SU2 writes the eddy viscosity mu_t, a dynamic viscosity (Pa s): kind 1001, where the kinds
+  // named after it (1013 to 1015) carry the units of a kinematic one.
   kinds::setupKind(*this, propertyData,
-                   {kvRst::ResultGroupType(5), kvRst::ResultType(424), nullptr, kinds::TypeHidden, -1, 1, 1013, true});
+                   {kvRst::ResultGroupType(5), kvRst::ResultType(424), nullptr, kinds::TypeHidden, -1, 1, 1001, true});
 }
 
 FemRstEddyViscosity::~FemRstEddyViscosity() = default;

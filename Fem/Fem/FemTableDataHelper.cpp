@@ -231,8 +231,10 @@ void FemTableDataHelper::genRstTableHeaderData(int group, int type, Quantities& 
       else if (inRange(type, 301, 304) || type == 316 || inRange(type, 318, 322)) pick(406, 407, 73);
       else if (inRange(type, 305, 308) || type == 317 || inRange(type, 343, 347)) pick(408, 409, 76);
       else if (inRange(type, 311, 315)) pick(410, 411, 78);
-      else if (inRange(type, 323, 327)) pick(489, 490, 35);
-      else if (inRange(type, 333, 337)) pick(491, 492, 131);
+      // Surface current densities are currents per length, as magnetic fields are.
+      else if (inRange(type, 323, 327)) pick(406, 407, 73);
+      // Current densities are currents per area, as the surface current densities' kinds are.
+      else if (inRange(type, 333, 337)) pick(489, 490, 35);
       break;
     case 5:
       if (inRange(type, 26, 29) || inRange(type, 402, 405) || type == 415) pick(394, 395, 137);
@@ -244,8 +246,9 @@ void FemTableDataHelper::genRstTableHeaderData(int group, int type, Quantities& 
       else if (type == 417) pick(1017, 1018, 1016);
       else if (inRange(type, 418, 421)) pick(1026, 1027, 1025);
       else if (type == 422) pick(1023, 1024, 1022);
-      else if (type == 423) pick(1020, 1021, 1019);
-      else if (type == 424) pick(1014, 1015, 1013);
+      // Nu tilde is a kinematic viscosity, SU2's eddy viscosity a dynamic one.
+      else if (type == 423) pick(1005, 1006, 1004);
+      else if (type == 424) pick(1002, 1003, 1001);
       break;
     case 9:
       if (inRange(type, 1, 4)) pick(443, 444, 442);

@@ -576,6 +576,109 @@ TEST_F(ResultObjectTest, HeatFluxesOfAMillimetreDeckAreInMilliwatts) {
   solution->setDeckUnitSystem(0);
 }
 
+// A result shows in a unit of its own dimension, whatever system the deck and the project take:
+// a current density is a current per area (5e6 A/m^2 is 5000 mA/mm^2), a surface current
+// density a current per length (300 A/m is 300 mA/mm), SU2's eddy viscosity a dynamic viscosity
+// (its mu_t, 2e-4 Pa s is 2e-10 tonne/(mm s)) and its Spalart-Allmaras variable nu tilde a
+// kinematic one (3e-5 m^2/s is 30 mm^2/s). A millimetre deck whose currents are in mA (Elmer's)
+// gives the first two in mA/mm^2 and mA/mm. The per-set table's extremes take the same unit.
+TEST_F(ResultObjectTest, ResultsShowInAUnitOfTheirOwnDimension) {
+  const struct {
+    const char* kind;
+    int state;
+    double si;           // the value of an SI deck, in SI units
+    const char* siUnit;  // shown in an SI project
+    double mm;           // the same value in the millimetre project's unit
+    const char* mmUnit;  // shown in a millimetre project
+    bool mmDeck;         // whether the solver also runs on a millimetre deck
+  } cases[] = {
+      {"Fem::FemRstVectorCurrentDensity", kvCAE::SOLVED_ELMER, 5.0e6, "A/m²", 5000.0, "mA/mm²", true},
+      {"Fem::FemRstVectorSurfaceCurrentDensity", kvCAE::SOLVED_ELMER, 300.0, "A/m", 300.0, "mA/mm", true},
+      {"Fem::FemRstEddyViscosity", kvCAE::SOLVED_SU2, 2.0e-4, "Pa·s", 2.0e-10, "tonne/(mm·s)", false},
+      {"Fem::FemRstCfdNuTilde", kvCAE::SOLVED_SU2, 3.0e-5, "m²/s", 30.0, "mm²/s", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    units->systems = saved;
+    units->systems.system = kvUnit::SI_UNITS;
+    auto* si = add<Fem::FemResultObject>(c.kind);
+    units->systems.system = kvUnit::NMMTON_STANDARD;
+    auto* mm = add<Fem::FemResultObject>(c.kind);
+    units->systems = saved;
+    ASSERT_NE(si, nullptr);
+    ASSERT_NE(mm, nullptr);
+    EXPECT_EQ(si->MinimumValue.getUnitSymbol().toStdString(), c.siUnit);
+    EXPECT_EQ(mm->MinimumValue.getUnitSymbol().toStdString(), c.mmUnit);
+    solution->SetSolvedState(c.state);
+    struct Deck {
+      int system;
+      double value;
+    };
+    std::vector<Deck> decks{{int(kvUnit::SI_UNITS), c.si}};
+    if (c.mmDeck) decks.push_back({int(kvUnit::NMMTON_STANDARD), c.mm});
+    for (const Deck& deck : decks) {
+      SCOPED_TRACE(deck.system);
+      solution->setDeckUnitSystem(deck.system);
+      si->setMinMax(0.5 * deck.value, deck.value);
+      mm->setMinMax(0.5 * deck.value, deck.value);
+      EXPECT_NEAR(si->MaximumValue.get_value(), c.si, 1e-9 * c.si);
+      EXPECT_NEAR(si->MinimumValue.get_value(), 0.5 * c.si, 1e-9 * c.si);
+      EXPECT_NEAR(mm->MaximumValue.get_value(), c.mm, 1e-9 * c.mm);
+    }
+    // The table's extremes are of the result's dimension, in the project's unit of it.
+    Fem::FemTableDataHelper::Quantities q;
+    Fem::FemTableDataHelper::Units u;
+    Fem::FemTableDataHelper::Deps d;
+    for (const auto& [system, symbol] : {std::pair{kvUnit::SI_UNITS, c.siUnit}, std::pair{kvUnit::NMMTON_STANDARD, c.mmUnit}}) {
+      units->systems.system = system;
+      Fem::FemTableDataHelper::genRstTableHeaderData(int(si->getResultGroupType()), int(si->getResultType()), q, u, d);
+      ASSERT_EQ(q.size(), 4u);
+      for (int column : {2, 3}) EXPECT_EQ(units->getUnitSymbol(q[column], u[column]).toStdString(), symbol) << column;
+    }
+    units->systems = saved;
+  }
+  solution->SetSolvedState(kvCAE::SOLVED_NONE);
+}
+
+// Palace reads its configuration's quantities in SI units (lengths aside, in L0 metres) and
+// writes its fields in SI units as well, whatever the case's unit system: a millimetre case's
+// 1.5 T of flux density is 1.5 T in an SI project and 1500 mT in a millimetre one, not 1.5 mT,
+// and its 2 J/m^3 of energy density 2e-6 mJ/mm^3, not 2 mJ/mm^3.
+TEST_F(ResultObjectTest, PalaceFieldsAreInSiUnitsInEveryCase) {
+  const struct {
+    const char* kind;
+    double value;      // Palace's, in SI units
+    double mmPerSi;    // the millimetre project's unit per SI unit
+  } fields[] = {{"Fem::FemRstMagneticFluxDensity", 1.5, 1e3},
+                {"Fem::FemRstEmVectorB", 1.5, 1e3},
+                {"Fem::FemRstElectricFieldEnergy", 2.0, 1e-6},
+                {"Fem::FemRstElectricDisplacement", 3.0e-6, 1e-3},
+                {"Fem::FemRstElectricField", 100.0, 1.0}};
+  for (const auto& f : fields) {
+    SCOPED_TRACE(f.kind);
+    units->systems = saved;
+    units->systems.system = kvUnit::SI_UNITS;
+    auto* si = add<Fem::FemResultObject>(f.kind);
+    units->systems.system = kvUnit::NMMTON_STANDARD;
+    auto* mm = add<Fem::FemResultObject>(f.kind);
+    units->systems = saved;
+    ASSERT_NE(si, nullptr);
+    ASSERT_NE(mm, nullptr);
+    for (int state : {kvCAE::SOLVED_PALACE, kvCAE::SOLVED_PALACE_EIGENMODE, kvCAE::SOLVED_PALACE_DRIVEN})
+      for (int deck : {int(kvUnit::SI_UNITS), int(kvUnit::NMMTON_STANDARD)}) {
+        SCOPED_TRACE(std::to_string(state) + " on a deck of system " + std::to_string(deck));
+        solution->SetSolvedState(state);
+        solution->setDeckUnitSystem(deck);
+        si->setMinMax(0.5 * f.value, f.value);
+        mm->setMinMax(0.5 * f.value, f.value);
+        EXPECT_NEAR(si->MaximumValue.get_value(), f.value, 1e-9 * f.value);
+        EXPECT_NEAR(mm->MaximumValue.get_value(), f.value * f.mmPerSi, 1e-9 * f.value * f.mmPerSi);
+        EXPECT_NEAR(mm->MinimumValue.get_value(), 0.5 * f.value * f.mmPerSi, 1e-9 * f.value * f.mmPerSi);
+      }
+  }
+  solution->SetSolvedState(kvCAE::SOLVED_NONE);
+}
+
 // A case in centimetres: CalculiX and FrontISTR run on an SI deck, so a displacement of 0.02 in
 // the hub is 2 cm; OpenRadioss and SU2 run on a deck in the case's own units, so their 2 is 2 cm
 // already, and their 2 of stress is 2 barye.
