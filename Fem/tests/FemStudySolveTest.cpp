@@ -6566,9 +6566,12 @@ MailMesh readMail(const std::string& mail) {
 
 // A support or displacement on a face or an edge of a solid part: the Code_Aster mesh holds the
 // solid's volumes alone, so the condition's group of the native mesh was a GROUP_MA without a
-// member; Code_Aster stopped on the empty group while the export reported success, the support
-// lost. The native mesh now holds a GROUP_NO of the face's or edge's nodes, which the command file
-// names as a node group.
+// member, and that of the gmsh mesh a physical name without a cell (as was the group of a vertex
+// support there); Code_Aster stopped on the empty or missing group while the export reported
+// success, the support lost. The native mesh now holds a GROUP_NO of the face's or edge's nodes,
+// which the command file names as a node group, and the gmsh mesh a physical group of point cells
+// on them (PRE_GMSH makes it a group of POI1 cells, named as a cell group): meshio reads it with
+// exactly those nodes.
 TEST_F(StudySolveTest, ASupportOnAFaceOrEdgeOfASolidHoldsItsNodesInBothCodeAsterMeshes) {
   Viraz::PreferenceManager* prefs = Obj::Application::getPrefMgr();
   const QString format = prefs->getString(Viraz::KV_SETTING::KV_SOLVER_CODEASTER_MESH);
@@ -6629,4 +6632,34 @@ TEST_F(StudySolveTest, ASupportOnAFaceOrEdgeOfASolidHoldsItsNodesInBothCodeAster
     EXPECT_NE(comm.find("_F(GROUP_NO=\"" + name + "\", "), std::string::npos) << comm;
     EXPECT_EQ(comm.find("GROUP_MA=\"" + name + "\""), std::string::npos) << comm;
   }
+
+  // The gmsh mesh: a physical group of point cells on the nodes, named as a cell group.
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_CODEASTER_MESH, QStringLiteral("GMSH"));
+  console.errors.clear();
+  const fs::path viaGmsh = studyFolder() / "aster-solid-gmsh";
+  ASSERT_TRUE(exportDeck("Code_Aster", viaGmsh)) << errors();
+  comm = femtest::fileText((viaGmsh / "korvan.comm").string());
+  const QJsonObject read =
+      femtest::runPythonJson("gmsh_group_nodes.py", {QString::fromStdString((viaGmsh / "aster_korvan.msh").string())});
+  const std::string dump = QJsonDocument(read).toJson().constData();
+  for (const auto& [name, expected] : std::vector<std::pair<std::string, std::set<GridPoint>>>{
+           {baseName, basePoints}, {sideName, edgePoints}, {cornerName, {}}}) {
+    const QString key = QString::fromStdString(name);
+    EXPECT_EQ(read[key + "/types"].toString().toStdString(), "vertex") << name << "\n" << dump;
+    std::set<GridPoint> held;
+    for (const QJsonValue p : read[key + "/points"].toArray()) {
+      const QJsonArray c = p.toArray();
+      held.insert(gridPoint(c[0].toDouble(), c[1].toDouble(), c[2].toDouble()));
+    }
+    EXPECT_EQ(read[key + "/cells"].toInt(), int(held.size())) << name << ": a point twice\n" << dump;
+    if (name == cornerName)
+      EXPECT_EQ(held.size(), 1u) << dump;
+    else
+      EXPECT_EQ(held, expected) << name << "\n" << dump;
+    EXPECT_NE(comm.find("_F(GROUP_MA=\"" + name + "\", "), std::string::npos) << comm;
+  }
+  // The part keeps its volumes.
+  EXPECT_EQ(read[QString::fromStdString("ID_" + std::to_string(box->getObjectId())) + "/types"].toString().toStdString(),
+            "tetra")
+      << dump;
 }
