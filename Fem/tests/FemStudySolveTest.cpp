@@ -22,6 +22,8 @@
 #include <vector>
 
 #include <QJsonDocument>
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -6466,8 +6468,7 @@ std::map<std::string, std::map<std::string, int>> mailGroups(const std::string& 
 // A support on a vertex of a solid goes into the native Code_Aster mesh as a node group (GROUP_NO),
 // as every vertex condition does; the command file held it under GROUP_MA=, a group the mesh does
 // not hold, so Code_Aster stopped at AFFE_CHAR_MECA while the export reported success. Every group
-// that the command file names is a group of that kind in the mesh, and the node groups hold the
-// vertices' nodes.
+// that the command file names is a group of that kind in the mesh that holds a member.
 TEST_F(StudySolveTest, EveryGroupTheCodeAsterCommandFileNamesIsAGroupOfThatKindInItsNativeMesh) {
   Viraz::PreferenceManager* prefs = Obj::Application::getPrefMgr();
   const QString format = prefs->getString(Viraz::KV_SETTING::KV_SOLVER_CODEASTER_MESH);
@@ -6497,12 +6498,168 @@ TEST_F(StudySolveTest, EveryGroupTheCodeAsterCommandFileNamesIsAGroupOfThatKindI
     const auto ofKind = groups.find(kind);
     const bool held = ofKind != groups.end() && ofKind->second.count(name);
     EXPECT_TRUE(held) << kind << "=\"" << name << "\" names no " << kind << " of the mesh\n" << comm;
-    if (held && kind == "GROUP_NO") {
+    if (held) {
       EXPECT_GT(ofKind->second.at(name), 0) << kind << " " << name;
     }
   }
-  // The vertices' conditions are in the loads, as node groups; the base face's as its faces.
+  // The vertices' conditions are in the loads, as node groups; the base face's too, as the nodes
+  // of its faces, which the mesh of the solid holds no element for.
   EXPECT_TRUE(named.count("GROUP_NO ID_" + std::to_string(corner->getObjectId()))) << comm;
   EXPECT_TRUE(named.count("GROUP_NO ID_" + std::to_string(tip->getObjectId()))) << comm;
-  EXPECT_TRUE(named.count("GROUP_MA ID_" + std::to_string(base->getObjectId()))) << comm;
+  EXPECT_TRUE(named.count("GROUP_NO ID_" + std::to_string(base->getObjectId()))) << comm;
+  EXPECT_FALSE(named.count("GROUP_MA ID_" + std::to_string(base->getObjectId()))) << comm;
+}
+
+namespace {
+
+/// A point rounded to a micrometre grid, so that the coordinates of one node compare equal
+/// whichever file gave them.
+using GridPoint = std::array<long long, 3>;
+GridPoint gridPoint(double x, double y, double z) {
+  return {std::llround(x * 1e6), std::llround(y * 1e6), std::llround(z * 1e6)};
+}
+
+/// The node coordinates of a Code_Aster .mail mesh by node name, and its groups by kind
+/// ("GROUP_MA" or "GROUP_NO") and name with the names of their members.
+struct MailMesh {
+  std::map<std::string, GridPoint> nodes;
+  std::map<std::string, std::map<std::string, std::vector<std::string>>> groups;
+};
+
+MailMesh readMail(const std::string& mail) {
+  MailMesh mesh;
+  std::istringstream in(mail);
+  std::string line, block;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string first;
+    if (!(words >> first)) continue;
+    if (first == "FINSF" || first == "%") {
+      if (first == "FINSF") block.clear();
+      continue;
+    }
+    if (block.empty()) {
+      block = first;
+      if (block == "GROUP_MA" || block == "GROUP_NO") {
+        std::string name;
+        if (!std::getline(in, line) || !(std::istringstream(line) >> name)) break;
+        std::vector<std::string>& members = mesh.groups[block][name];
+        while (std::getline(in, line)) {
+          std::istringstream names(line);
+          std::string member;
+          if ((names >> member) && member == "FINSF") break;
+          for (names.clear(), names.str(line); names >> member;) members.push_back(member);
+        }
+        block.clear();
+      }
+      continue;
+    }
+    if (block == "COOR_3D") {
+      double x = 0, y = 0, z = 0;
+      if (words >> x >> y >> z) mesh.nodes[first] = gridPoint(x, y, z);
+    }
+  }
+  return mesh;
+}
+
+}  // namespace
+
+// A support or displacement on a face or an edge of a solid part: the Code_Aster mesh holds the
+// solid's volumes alone, so the condition's group of the native mesh was a GROUP_MA without a
+// member, and that of the gmsh mesh a physical name without a cell (as was the group of a vertex
+// support there); Code_Aster stopped on the empty or missing group while the export reported
+// success, the support lost. The native mesh now holds a GROUP_NO of the face's or edge's nodes,
+// which the command file names as a node group, and the gmsh mesh a physical group of point cells
+// on them (PRE_GMSH makes it a group of POI1 cells, named as a cell group): meshio reads it with
+// exactly those nodes.
+TEST_F(StudySolveTest, ASupportOnAFaceOrEdgeOfASolidHoldsItsNodesInBothCodeAsterMeshes) {
+  Viraz::PreferenceManager* prefs = Obj::Application::getPrefMgr();
+  const QString format = prefs->getString(Viraz::KV_SETTING::KV_SOLVER_CODEASTER_MESH);
+  struct Restore {
+    Viraz::PreferenceManager* prefs;
+    QString format;
+    ~Restore() { prefs->set(Viraz::KV_SETTING::KV_SOLVER_CODEASTER_MESH, format); }
+  } restore{prefs, format};
+  Fem::FemPart* box = meshedBox(1.0, 1.0, 2.0, 0.5);
+  ASSERT_NE(box, nullptr);
+  const std::string baseFace = faceAt(box, 2, 0.0), topEdge = edgeAt(box, 2, 2.0);
+  auto* base = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", box, baseFace);
+  Fem::FemBCDisplacement* side = hold("Side", box, topEdge, {0});
+  auto* corner = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Corner", box, "Vert1");
+  useSystem(1);
+  markReady();
+  // The points of the part mesh's nodes on a face or an edge of the box.
+  const KMESHDataMesh* data = group->getKMeshByPartId(box->getObjectId())->get_data_mesh();
+  auto pointsOf = [&](kvMsh::kvShapeType type, const std::string& name, std::size_t prefix) {
+    std::set<GridPoint> points;
+    std::vector<unsigned> ids;
+    group->getElemIdsBySubshapeIdx(box->getObjectId(), type, unsigned(std::stoul(name.substr(prefix))), ids);
+    for (unsigned id : ids)
+      if (const KMDataMeshElem* e = data->get_elem_by_id(id))
+        for (int i = 0; i < e->get_number_of_nodes(); ++i)
+          points.insert(gridPoint(e->get_mesh_node(i)->X(), e->get_mesh_node(i)->Y(), e->get_mesh_node(i)->Z()));
+    return points;
+  };
+  const std::set<GridPoint> basePoints = pointsOf(kvMsh::kvShapeFace, baseFace, 4),
+                            edgePoints = pointsOf(kvMsh::kvShapeEdge, topEdge, 4);
+  ASSERT_GT(basePoints.size(), 4u);
+  ASSERT_GE(edgePoints.size(), 2u);
+  const std::string baseName = "ID_" + std::to_string(base->getObjectId()),
+                    sideName = "ID_" + std::to_string(side->getObjectId()),
+                    cornerName = "ID_" + std::to_string(corner->getObjectId());
+
+  // The native mesh: a node group of the nodes, and no element group under the name.
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_CODEASTER_MESH, QStringLiteral("ASTER"));
+  console.errors.clear();
+  const fs::path native = studyFolder() / "aster-solid-native";
+  ASSERT_TRUE(exportDeck("Code_Aster", native)) << errors();
+  const MailMesh mail = readMail(femtest::fileText((native / "aster_korvan.mail").string()));
+  std::string comm = femtest::fileText((native / "korvan.comm").string());
+  for (const auto& [name, expected] : std::vector<std::pair<std::string, std::set<GridPoint>>>{
+           {baseName, basePoints}, {sideName, edgePoints}}) {
+    EXPECT_FALSE(mail.groups.count("GROUP_MA") && mail.groups.at("GROUP_MA").count(name)) << name;
+    if (!mail.groups.count("GROUP_NO") || !mail.groups.at("GROUP_NO").count(name)) {
+      ADD_FAILURE() << "the native mesh holds no GROUP_NO " << name;
+      continue;
+    }
+    std::set<GridPoint> held;
+    for (const std::string& member : mail.groups.at("GROUP_NO").at(name)) {
+      ASSERT_TRUE(mail.nodes.count(member)) << name << " names the node " << member << " that the mesh has not";
+      held.insert(mail.nodes.at(member));
+    }
+    EXPECT_EQ(mail.groups.at("GROUP_NO").at(name).size(), expected.size()) << name << ": a node twice";
+    EXPECT_EQ(held, expected) << name;
+    EXPECT_NE(comm.find("_F(GROUP_NO=\"" + name + "\", "), std::string::npos) << comm;
+    EXPECT_EQ(comm.find("GROUP_MA=\"" + name + "\""), std::string::npos) << comm;
+  }
+
+  // The gmsh mesh: a physical group of point cells on the nodes, named as a cell group.
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_CODEASTER_MESH, QStringLiteral("GMSH"));
+  console.errors.clear();
+  const fs::path viaGmsh = studyFolder() / "aster-solid-gmsh";
+  ASSERT_TRUE(exportDeck("Code_Aster", viaGmsh)) << errors();
+  comm = femtest::fileText((viaGmsh / "korvan.comm").string());
+  const QJsonObject read =
+      femtest::runPythonJson("gmsh_group_nodes.py", {QString::fromStdString((viaGmsh / "aster_korvan.msh").string())});
+  const std::string dump = QJsonDocument(read).toJson().constData();
+  for (const auto& [name, expected] : std::vector<std::pair<std::string, std::set<GridPoint>>>{
+           {baseName, basePoints}, {sideName, edgePoints}, {cornerName, {}}}) {
+    const QString key = QString::fromStdString(name);
+    EXPECT_EQ(read[key + "/types"].toString().toStdString(), "vertex") << name << "\n" << dump;
+    std::set<GridPoint> held;
+    for (const QJsonValue p : read[key + "/points"].toArray()) {
+      const QJsonArray c = p.toArray();
+      held.insert(gridPoint(c[0].toDouble(), c[1].toDouble(), c[2].toDouble()));
+    }
+    EXPECT_EQ(read[key + "/cells"].toInt(), int(held.size())) << name << ": a point twice\n" << dump;
+    if (name == cornerName)
+      EXPECT_EQ(held.size(), 1u) << dump;
+    else
+      EXPECT_EQ(held, expected) << name << "\n" << dump;
+    EXPECT_NE(comm.find("_F(GROUP_MA=\"" + name + "\", "), std::string::npos) << comm;
+  }
+  // The part keeps its volumes.
+  EXPECT_EQ(read[QString::fromStdString("ID_" + std::to_string(box->getObjectId())) + "/types"].toString().toStdString(),
+            "tetra")
+      << dump;
 }

@@ -215,28 +215,55 @@ TransferFemMesh::Status DriverAsterDataWriteMesh::executeMail() {
     out.line(" FINSF");
     out.line(" %");
   }
+  // A block of member names, seven to a line.
+  auto block = [&](const char* keyword, const std::string& name, const char* prefix, const std::vector<int>& numbers) {
+    out.line(keyword);
+    out.line(" " + name);
+    int inLine = 0;
+    for (int number : numbers) {
+      out.word(prefix + std::to_string(number));
+      if (++inLine == 7) {
+        out.end();
+        inLine = 0;
+      }
+    }
+    if (inLine > 0) out.end();
+    out.line(" FINSF");
+    out.line(" %");
+  };
   for (const std::list<KMESHDataGroupBase*>* list : {&myBCGroups, &myMatGroups, &myContactGroups})
     for (const KMESHDataGroupBase* g : *list) {
       if (!g) continue;
       const bool nodeGroup = g->get_type() == KMDataElem_Node;
-      out.line(nodeGroup ? " GROUP_NO" : " GROUP_MA");
-      out.line(" " + asterGroupName(g->get_id()));
-      int inLine = 0;
+      // The faces and edges of a solid part (and the edges of a shell) are no elements of the
+      // file, which holds each part's own cells: a condition on them is held by their nodes, in a
+      // node group under the condition's name, where its element group would have no member.
+      const int kind = int(g->get_group_type());
+      const bool byNodes = !nodeGroup && list == &myBCGroups &&
+                           (kind == GUIGroupBoundary || kind == GUIGroupBoundary2 || kind == GUIGroupBoundaryRegistered);
+      std::vector<int> members, unwrittenNodes;
+      std::unordered_map<int, bool> seen;
       for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more();) {
         const KMDataMeshElem* e = it->next();
         if (!e) continue;
         const std::unordered_map<int, int>& numbers = nodeGroup ? nodeNumber : elemNumber;
         const auto found = numbers.find(int(e->get_id()));
-        if (found == numbers.end()) continue;
-        out.word(std::string(nodeGroup ? " N" : " M") + std::to_string(found->second));
-        if (++inLine == 7) {
-          out.end();
-          inLine = 0;
+        if (found != numbers.end()) {
+          members.push_back(found->second);
+          continue;
+        }
+        if (!byNodes || e->get_element_type() == KMDataElem_Node) continue;
+        for (int i = 0; i < e->get_number_of_nodes(); ++i) {
+          const KMDataMeshNode* n = e->get_mesh_node(i);
+          const auto number = n ? nodeNumber.find(int(n->get_id())) : nodeNumber.end();
+          if (number != nodeNumber.end() && seen.emplace(number->second, true).second)
+            unwrittenNodes.push_back(number->second);
         }
       }
-      if (inLine > 0) out.end();
-      out.line(" FINSF");
-      out.line(" %");
+      const std::string name = asterGroupName(g->get_id());
+      if (!members.empty() || unwrittenNodes.empty())
+        block(nodeGroup ? " GROUP_NO" : " GROUP_MA", name, nodeGroup ? " N" : " M", members);
+      if (!unwrittenNodes.empty()) block(" GROUP_NO", name, " N", unwrittenNodes);
     }
   out.line(" FIN");
 

@@ -79,43 +79,6 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
     if (file.valid()) out.open(file.path(), std::ios::out | std::ios::trunc);
     if (!out.is_open()) out.setstate(std::ios::failbit);
 
-    auto dimOf = [](KMDataElemType t) { return t == KMDataElem_Edge ? 1 : t == KMDataElem_Face ? 2 : t == KMDataElem_Volume ? 3 : 0; };
-    std::vector<gmshMesh164::GmshRecordData> names;
-    for (const KMESHDataGroupBase* g : myBCGroups) {
-      if (!g) continue;
-      names.push_back({(unsigned short)dimOf(g->get_type()), unsigned(g->get_id()),
-                       asterNaming ? asterTagName(g->get_id()) : g->get_internal_name()});
-    }
-    if (asterNaming)
-      for (const KMESHDataGroupBase* g : myMatGroups)
-        if (g) names.push_back({3, unsigned(g->get_id()), asterTagName(g->get_id())});
-    gmshMesh164::write_stream(out, names);
-
-    // The nodes in ascending id (of two nodes with one id, the one met last).
-    std::vector<std::pair<int, const KMDataMeshNode*>> byId;
-    byId.reserve(std::size_t(std::max(0, myMesh->get_number_of_nodes())));
-    for (KMDataNodeIteratorPtr it = myMesh->get_nodes_iterator(false); it->more();) {
-      const KMDataMeshNode* n = it->next();
-      byId.emplace_back(int(n->get_id()), n);
-    }
-    auto byFirst = [](const auto& a, const auto& b) { return a.first < b.first; };
-    std::stable_sort(byId.begin(), byId.end(), byFirst);
-    keepLast(byId);
-    {
-      std::vector<gmshMesh2411::GmshRecordData> nodes;
-      nodes.reserve(byId.size());
-      for (const auto& [id, n] : byId) {
-        gmshMesh2411::GmshRecordData r;
-        r.id = id;
-        r.x = n->X();
-        r.y = n->Y();
-        r.z = n->Z();
-        nodes.push_back(r);
-      }
-      std::vector<std::pair<int, const KMDataMeshNode*>>().swap(byId);
-      gmshMesh2411::write_stream(out, nodes);
-    }
-
     // The element table by element id; the node numbers are taken when the lines are written,
     // in the order of the ids. The primary elements come sorted; group members that are no
     // primary element join `extra`.
@@ -124,6 +87,7 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
       int type;
       int physical;
     };
+    auto byFirst = [](const auto& a, const auto& b) { return a.first < b.first; };
     std::vector<std::pair<int, Record>> table;
     std::map<int, Record> extra;
     table.reserve(std::size_t(myMesh->get_number_of_edges()) + std::size_t(myMesh->get_number_of_faces()) +
@@ -177,6 +141,78 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
       const auto x = extra.find(id);
       return x == extra.end() ? nullptr : &x->second;
     };
+    // The faces and edges of a solid part (and the edges of a shell) are no cells of the
+    // Code_Aster mesh, which holds each part's own cells, and a node group has none: a condition
+    // on them is held by point cells on their nodes, under the condition's physical group, which
+    // PRE_GMSH makes a group of POI1 cells on those nodes.
+    std::vector<std::pair<int, int>> points;  // physical tag, node id
+    std::set<int> withCells, withPoints;     // the condition groups that got cells or points
+    if (asterNaming)
+      for (const KMESHDataGroupBase* g : myBCGroups) {
+        const int kind = g ? int(g->get_group_type()) : -1;
+        if (kind != GUIGroupBoundary && kind != GUIGroupBoundary2 && kind != GUIGroupBoundaryRegistered) continue;
+        const bool nodeGroup = g->get_type() == KMDataElem_Node;
+        std::set<int> seen;
+        auto point = [&](int node) {
+          if (myMesh->look_for_node(node) && seen.insert(node).second) {
+            points.emplace_back(g->get_id(), node);
+            withPoints.insert(g->get_id());
+          }
+        };
+        for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more();) {
+          const KMDataMeshElem* e = it->next();
+          if (!e) continue;
+          if (nodeGroup) {
+            point(int(e->get_id()));
+          } else if (find(int(e->get_id()))) {
+            withCells.insert(g->get_id());
+          } else if (e->get_element_type() != KMDataElem_Node) {
+            for (int k = 0; k < e->get_number_of_nodes(); ++k)
+              if (const KMDataMeshNode* n = e->get_mesh_node(k)) point(int(n->get_id()));
+          }
+        }
+      }
+
+    auto dimOf = [](KMDataElemType t) { return t == KMDataElem_Edge ? 1 : t == KMDataElem_Face ? 2 : t == KMDataElem_Volume ? 3 : 0; };
+    std::vector<gmshMesh164::GmshRecordData> names;
+    for (const KMESHDataGroupBase* g : myBCGroups) {
+      if (!g) continue;
+      const std::string name = asterNaming ? asterTagName(g->get_id()) : g->get_internal_name();
+      // A condition group held by points is of dimension 0, beside its cells' where it has both.
+      const bool nodeGroup = g->get_type() == KMDataElem_Node, byPoints = withPoints.count(g->get_id()) > 0;
+      if (nodeGroup || !byPoints || withCells.count(g->get_id()))
+        names.push_back({(unsigned short)dimOf(g->get_type()), unsigned(g->get_id()), name});
+      if (byPoints && !nodeGroup) names.push_back({0, unsigned(g->get_id()), name});
+    }
+    if (asterNaming)
+      for (const KMESHDataGroupBase* g : myMatGroups)
+        if (g) names.push_back({3, unsigned(g->get_id()), asterTagName(g->get_id())});
+    gmshMesh164::write_stream(out, names);
+
+    // The nodes in ascending id (of two nodes with one id, the one met last).
+    std::vector<std::pair<int, const KMDataMeshNode*>> byId;
+    byId.reserve(std::size_t(std::max(0, myMesh->get_number_of_nodes())));
+    for (KMDataNodeIteratorPtr it = myMesh->get_nodes_iterator(false); it->more();) {
+      const KMDataMeshNode* n = it->next();
+      byId.emplace_back(int(n->get_id()), n);
+    }
+    std::stable_sort(byId.begin(), byId.end(), byFirst);
+    keepLast(byId);
+    {
+      std::vector<gmshMesh2411::GmshRecordData> nodes;
+      nodes.reserve(byId.size());
+      for (const auto& [id, n] : byId) {
+        gmshMesh2411::GmshRecordData r;
+        r.id = id;
+        r.x = n->X();
+        r.y = n->Y();
+        r.z = n->Z();
+        nodes.push_back(r);
+      }
+      std::vector<std::pair<int, const KMDataMeshNode*>>().swap(byId);
+      gmshMesh2411::write_stream(out, nodes);
+    }
+
     // Group members carry their group's id as physical tag. In plain mode the members of the
     // face and edge groups are the group's elements in the one elements section, each listed
     // once (a member that is no element of the table, such as a boundary face that is not
@@ -223,7 +259,7 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
     // The elementary tag follows the physical one: gmsh gives physical groups to elementary
     // entities, so elements of different groups must not share an entity. Elements in
     // ascending id, numbered from 1.
-    const std::size_t count = table.size() + extra.size();
+    const std::size_t count = table.size() + extra.size() + points.size();
     if (count > 0) {
       MeshTextBuffer text(out);
       text.put("$Elements\n").integer(count).put('\n');
@@ -243,6 +279,10 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
         write(r);
       }
       for (; x != extra.end(); ++x) write(x->second);
+      for (const auto& [physical, node] : points) {
+        text.integer(++number).put(" 15 2 ").integer(physical).put(' ').integer(physical).put(' ').integer(node).put('\n');
+        text.end_record();
+      }
       text.put("$EndElements\n");
     }
     out.flush();

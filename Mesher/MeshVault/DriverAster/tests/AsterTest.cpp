@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <regex>
 #include <sstream>
 
 using namespace DriverTest;
@@ -217,4 +218,49 @@ TEST(AsterDriver, ElementsWithoutACodeAsterKindRefuseTheMesh) {
     EXPECT_NE(readFile(file).find(" HEXA8\n M"), std::string::npos) << readFile(file);
     EXPECT_EQ(readFile(file).find("QUAD4"), std::string::npos) << readFile(file);
   }
+}
+
+// A condition on the boundary faces of a solid (not primary, so no element of the file) had an
+// element group without a member, which Code_Aster stops on: it is a node group of the faces'
+// nodes, each once; a condition on a written face and a boundary face holds both, under its one
+// name; a contact group and a condition group without members keep their element groups.
+TEST(AsterDriver, ConditionsOnFacesThatAreNoElementsHoldTheirNodes) {
+  KMESHDataMesh mesh(1, true);
+  const double c[6][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {2, 0, 0}, {2, 1, 0}};
+  for (int i = 0; i < 6; ++i) mesh.add_node_and_id(c[i][0], c[i][1], c[i][2], 10 * (i + 1));
+  mesh.add_volume_and_id(10, 20, 30, 40, 1);
+  mesh.add_face_and_id(10, 20, 30, 2);  // boundary faces of the tetrahedron, not primary
+  mesh.add_face_and_id(10, 20, 40, 3);
+  const_cast<KMDataMeshElem*>(static_cast<const KMDataMeshElem*>(mesh.add_face_and_id(20, 50, 60, 4)))->setPrimary(true);
+  KMESHDataGroup mat(1, &mesh, KMDataElem_Volume), base(2, &mesh, KMDataElem_Face), both(3, &mesh, KMDataElem_Face),
+      contact(4, &mesh, KMDataElem_Face), none(5, &mesh, KMDataElem_Face), later(6, &mesh, KMDataElem_Face);
+  mat.add_id(1);
+  base.add_id(2);
+  base.add_id(3);
+  both.add_id(4);
+  both.add_id(2);
+  contact.add_id(2);
+  later.add_id(3);
+  base.set_group_type(GUIGroupBoundary);
+  both.set_group_type(GUIGroupBoundary2);
+  contact.set_group_type(GUIGroupContactMaster);
+  none.set_group_type(GUIGroupBoundary);
+  later.set_group_type(GUIGroupBoundaryRegistered);
+  DriverAsterDataWriteMesh writer;
+  writer.set_file_name(path("boundary faces.mail"));
+  writer.set_mesh(&mesh);
+  for (KMESHDataGroup* g : {&base, &both, &contact, &none, &later}) writer.add_mesh_bc_group(g);
+  writer.add_mesh_mat_group(&mat);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+  // Names are blank-separated, one blank or more.
+  const std::string text = std::regex_replace(readFile(path("boundary faces.mail")), std::regex("  +"), " ");
+  const std::size_t groups = text.find(" GROUP_");
+  ASSERT_NE(groups, std::string::npos) << text;
+  // Nodes 10 to 60 are N1 to N6; the face is M1 and the tetrahedron M2.
+  EXPECT_EQ(text.substr(groups), " GROUP_NO\n ID_2\n N1 N2 N3 N4\n FINSF\n %\n"
+                                 " GROUP_MA\n ID_3\n M1\n FINSF\n %\n GROUP_NO\n ID_3\n N1 N2 N3\n FINSF\n %\n"
+                                 " GROUP_MA\n ID_4\n FINSF\n %\n"
+                                 " GROUP_MA\n ID_5\n FINSF\n %\n"
+                                 " GROUP_NO\n ID_6\n N1 N2 N4\n FINSF\n %\n"
+                                 " GROUP_MA\n ID_1\n M2\n FINSF\n %\n FIN\n");
 }

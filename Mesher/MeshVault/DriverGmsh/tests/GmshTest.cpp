@@ -424,3 +424,52 @@ TEST(GmshDriver, GroupNamesStayDistinctForGmshAndMeshio) {
   EXPECT_EQ(gmshNames[6], "x'y");
   EXPECT_EQ(gmshNames[9], "Top");
 }
+
+// For Code_Aster, a condition on vertices, or on boundary faces that are no cells of the file (the
+// faces of a solid, not primary), was a physical name without a cell: it is a physical group of
+// dimension 0 of one point cell on each of its nodes, and a condition on a written face and a
+// boundary face holds both, under its one name. A contact group keeps its cells only. gmsh reads
+// each group with exactly those cells.
+TEST(GmshDriver, CodeAsterConditionsOnNodesOrBoundaryFacesArePointGroups) {
+  KMESHDataMesh mesh(1, true);
+  example(mesh);  // the tetrahedron 1 on nodes 1 to 4, the primary triangle 2 on nodes 1, 2, 3
+  mesh.add_face_and_id(1, 2, 4, 3);  // a boundary face of the tetrahedron, not primary
+  KMESHDataGroup part(1, &mesh, KMDataElem_Volume), corner(5, &mesh, KMDataElem_Node), base(6, &mesh, KMDataElem_Face),
+      both(7, &mesh, KMDataElem_Face), contact(8, &mesh, KMDataElem_Face);
+  part.add_id(1);
+  corner.add_id(4);
+  base.add_id(3);
+  both.add_id(2);
+  both.add_id(3);
+  contact.add_id(3);
+  corner.set_group_type(GUIGroupBoundary);
+  base.set_group_type(GUIGroupBoundary2);
+  both.set_group_type(GUIGroupBoundary);
+  contact.set_group_type(GUIGroupContactTarget);
+  DriverGmshDataWriteMesh writer;
+  writer.asterNaming = true;
+  writer.set_file_name(path("aster points.msh"));
+  writer.set_mesh(&mesh);
+  for (KMESHDataGroup* g : {&corner, &base, &both, &contact}) writer.add_mesh_bc_group(g);
+  writer.add_mesh_mat_group(&part);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+  const DriverTest::Run r = run({KORVAN_PYTHON3, "-c",
+                                 "import gmsh,sys\ngmsh.initialize(readConfigFiles=False)\n"
+                                 "gmsh.option.setNumber('General.Terminal', 0)\ngmsh.open(sys.argv[1])\n"
+                                 "for d, t in sorted(gmsh.model.getPhysicalGroups(), key=lambda g: (g[1], g[0])):\n"
+                                 "    for e in gmsh.model.getEntitiesForPhysicalGroup(d, t):\n"
+                                 "        types, tags, nodes = gmsh.model.mesh.getElements(d, e)\n"
+                                 "        for ty, tg, nd in zip(types, tags, nodes):\n"
+                                 "            n = len(nd) // len(tg)\n"
+                                 "            for k in range(len(tg)):\n"
+                                 "                print(gmsh.model.getPhysicalName(d, t), d, "
+                                 "','.join(str(int(x)) for x in sorted(nd[k * n:(k + 1) * n])))",
+                                 path("aster points.msh")});
+  ASSERT_TRUE(r.ok) << r.err;
+  EXPECT_EQ(r.out,
+            "ID_1 3 1,2,3,4\n"
+            "ID_5 0 4\n"
+            "ID_6 0 1\nID_6 0 2\nID_6 0 4\n"
+            "ID_7 0 1\nID_7 0 2\nID_7 0 4\nID_7 2 1,2,3\n")
+      << r.out;
+}
