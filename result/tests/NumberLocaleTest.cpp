@@ -18,6 +18,7 @@
 #include "PalaceLogIO.h"
 #include "ResultObject.h"
 #include "Su2Readers.h"
+#include "T01Reader.h"
 #include "TestFiles.h"
 
 using namespace kvRst;
@@ -216,5 +217,35 @@ TEST(NumberLocale, ReadersReadTheCFormUnderADecimalCommaLocale) {
       }
       EXPECT_EQ(inComma, inC);
     }
+  }
+}
+
+TEST(NumberLocale, TimeHistoryCsvIsTheSameUnderADecimalCommaLocale) {
+  const auto dir = kvRstTest::fixture("locale-t01");
+  QProcess py;
+  py.start(KORVAN_PYTHON3, {QString(KORVAN_TEST_DATA) + "/t01_files.py", "write", q(dir)});
+  ASSERT_TRUE(py.waitForFinished(60000));
+  ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+  const std::string run = (dir / "radioss_korvanT01").string();
+  auto csv = [&](const std::string& base) {
+    const std::string out = (dir / base).string();
+    const char* args[] = {"t01tocsv", run.c_str(), out.c_str()};
+    testing::internal::CaptureStdout();
+    const int status = t01ToCsvMain(3, args);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 0);
+    return kvRstTest::readFile(dir / (base + ".csv"));
+  };
+  const std::string inC = csv("c");
+  ASSERT_NE(inC.find("e+00"), std::string::npos);
+  for (const DecimalComma& l : kCommaLocales) {
+    SCOPED_TRACE(l.what);
+    std::string inComma;
+    {
+      ProcessLocale comma(l.category, l.name);
+      if (!comma.set()) GTEST_SKIP() << l.name << " is not installed";
+      inComma = csv("comma");
+    }
+    EXPECT_EQ(inComma, inC);
   }
 }
