@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 
 namespace kvCAE {
@@ -131,9 +130,8 @@ bool CAEContact::writeToAbaqus(std::ofstream& deck, double lengthScale, double m
   const std::string surfaces = "Target_Surface_" + ids + ", Master_Surface_" + ids;
   line(deck, "** " + CAETools::cleanName(name));
   if (contactType == CONTACT_BONDED) {
-    char tolerance[32];
-    std::snprintf(tolerance, sizeof tolerance, "%.12g", 1e-5 / lengthScale);
-    line(deck, "*Tie, Name=ID_" + ids + ", Position tolerance=" + tolerance + ", Adjust=No");
+    line(deck, "*Tie, Name=ID_" + ids + ", Position tolerance=" + kvMat::DeckText::number(1e-5 / lengthScale) +
+                   ", Adjust=No");
     line(deck, surfaces);
   } else if (contactType == CONTACT_FRICTIONLESS || contactType == CONTACT_FRICTIONAL) {
     line(deck, "*Surface interaction, Name=SurfaceInteraction_" + ids);

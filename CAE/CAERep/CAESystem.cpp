@@ -5,10 +5,19 @@
 
 #include <json/value.h>
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace kvCAE {
+
+namespace {
+/// printf's "%f" (six decimals) in the C locale, whatever the process's locale.
+std::string fixedSix(double value) {
+  char text[400];
+  const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6).ptr;
+  return std::string(text, end);
+}
+}  // namespace
 
 CAESystem::CAESystem() : atomModify(new MdAtomModify), specialBonds(new MdSpecialBonds) {}
 
@@ -117,9 +126,7 @@ std::string CAESystem::getAtomModifyString_Lammps() const {
       return "";
     case 3: return "first " + m.firstGroup;
     case 4: {
-      char bin[64];
-      std::snprintf(bin, sizeof bin, "%f", m.sortBinSize);
-      return "sort " + std::to_string(m.sortFrequency) + " " + bin;
+      return "sort " + std::to_string(m.sortFrequency) + " " + fixedSix(m.sortBinSize);
     }
     default: return "unknown";
   }
@@ -163,11 +170,7 @@ std::string CAESystem::specialBondsOptions() const {
   std::string text;
   auto weights = [&text](const char* word, const std::array<double, 3>& w) {
     text += word;
-    for (int i = 0; i < 3; ++i) {
-      char v[64];
-      std::snprintf(v, sizeof v, "%f", w[i]);
-      text += (i ? " " : "") + std::string(v);
-    }
+    for (int i = 0; i < 3; ++i) text += (i ? " " : "") + fixedSix(w[i]);
   };
   if (b.amber) text += " amber";
   if (b.charmm) text += " charmm";

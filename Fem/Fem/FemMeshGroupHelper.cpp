@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -454,10 +455,11 @@ unsigned int FemMeshGroupHelper::runGmsh(const QString& directory, MeshSettings&
       run.arguments.push_back(unit);
     }
     if (std::isfinite(s->maxElemSize) && s->maxElemSize > 0) {
+      // The mesher reads its arguments in the C form, whatever this process's locale.
       char size[64];
-      std::snprintf(size, sizeof(size), "%.17g", s->maxElemSize);
+      const auto end = std::to_chars(size, size + sizeof size, s->maxElemSize, std::chars_format::general, 17).ptr;
       run.arguments.push_back("-clmax");
-      run.arguments.push_back(size);
+      run.arguments.push_back(std::string(size, end));
     }
     const ProgramRunResult result = programRunner()(run);
     if (!result.started) {

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <memory>
 #include <thread>
@@ -323,9 +324,10 @@ unsigned int MdMeshGroupHelper::runGmsh(const QString& folder, MdMeshSettingsMap
         suffix != QLatin1String("stl"))
       run.arguments.insert(run.arguments.end(), {"-setstring", "Geometry.OCCTargetUnit", unit});
     if (std::isfinite(s->maxElemSize) && s->maxElemSize > 0) {
+      // The mesher reads its arguments in the C form, whatever this process's locale.
       char size[64];
-      std::snprintf(size, sizeof(size), "%.17g", s->maxElemSize);
-      run.arguments.insert(run.arguments.end(), {"-clmax", size});
+      const auto end = std::to_chars(size, size + sizeof size, s->maxElemSize, std::chars_format::general, 17).ptr;
+      run.arguments.insert(run.arguments.end(), {"-clmax", std::string(size, end)});
     }
     const Fem::ProgramRunResult result = Fem::programRunner()(run);
     if (!result.started) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -1275,6 +1276,45 @@ TEST_F(MdRunTest, TheGmshProgramReadsStepPartsInTheProjectsUnit) {
     const bool given = std::search(a.begin(), a.end(), told.begin(), told.end()) != a.end();
     EXPECT_EQ(given, std::string(format) == "step");
   }
+}
+
+// The mesher is another process that reads its numbers in the C form: a host that took the
+// user's locale (a decimal comma) hands it the same size.
+TEST_F(MdRunTest, TheGmshProgramGetsTheSizeInTheCFormUnderADecimalCommaLocale) {
+  addLatticeBox(2.0);
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  auto* settings = dynamic_cast<Md::MdMeshSettings*>(md->add_object("Md::MdMeshSettings", "Sizes"));
+  ASSERT_NE(settings, nullptr);
+  group->Member.add_value(settings);
+  settings->setParent(group);
+  settings->MaximumSize.set_value(0.25);
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("GMSH"));
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GMSH_FILE, QStringLiteral("/usr/bin/gmsh"));
+  std::vector<Fem::ProgramRun> runs;
+  Fem::setProgramRunner([&runs](const Fem::ProgramRun& r) {
+    runs.push_back(r);
+    Fem::ProgramRunResult result;
+    result.started = true;
+    result.exited = true;
+    result.exitCode = 1;
+    return result;
+  });
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  const char* previous = std::setlocale(LC_ALL, nullptr);
+  const std::string saved = previous ? previous : "C";
+  const bool comma = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+  if (comma) group->run_global_mesh();
+  std::setlocale(LC_ALL, saved.c_str());
+  Fem::setProgramRunner(nullptr);
+  if (!comma) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  ASSERT_EQ(runs.size(), 2u);
+  const auto& inC = runs[0].arguments;
+  const auto size = std::find(inC.begin(), inC.end(), "-clmax");
+  ASSERT_NE(size, inC.end());
+  ASSERT_NE(size + 1, inC.end());
+  EXPECT_EQ(size[1], "0.25");
+  EXPECT_EQ(runs[1].arguments, inC);
 }
 
 TEST_F(MdRunTest, MeshStatusFollowsThePartsHandedToIt) {

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 
@@ -444,6 +446,39 @@ TEST_F(MeshGroupTest, TheMesherGetsItsArgumentsFolderAndACleanEnvironment) {
   femtest::ConsoleCapture refused;
   group->run_global_mesh();
   EXPECT_TRUE(refused.anyErrorContains("Error: invalid executable (Undefined)"));
+}
+
+// The mesher is another process that reads its numbers in the C form: a host that took the
+// user's locale (a decimal comma) hands it the same arguments.
+TEST_F(MeshGroupTest, TheGmshProgramGetsTheSizeInTheCFormUnderADecimalCommaLocale) {
+  addBox(project, 2, 2, 2, "Box");
+  std::vector<Fem::ProgramRun> runs;
+  Fem::setProgramRunner([&runs](const Fem::ProgramRun& run) {
+    runs.push_back(run);
+    Fem::ProgramRunResult result;
+    result.started = true;
+    result.exited = true;
+    result.exitCode = 1;
+    return result;
+  });
+  preferences().set(Viraz::KV_SETTING::KV_MESH_GMSH_FILE, KORVAN_GMSH_PROGRAM);
+  group->Mesher.set_value(3L);
+  group->MaximumSize.set_value_no_event(0.25);
+  group->run_global_mesh();
+  const char* previous = std::setlocale(LC_ALL, nullptr);
+  const std::string saved = previous ? previous : "C";
+  const bool comma = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+  if (comma) group->run_global_mesh();
+  std::setlocale(LC_ALL, saved.c_str());
+  Fem::setProgramRunner(nullptr);
+  if (!comma) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  ASSERT_EQ(runs.size(), 2u);
+  const auto& inC = runs[0].arguments;
+  const auto size = std::find(inC.begin(), inC.end(), "-clmax");
+  ASSERT_NE(size, inC.end());
+  ASSERT_NE(size + 1, inC.end());
+  EXPECT_EQ(size[1], "0.25");
+  EXPECT_EQ(runs[1].arguments, inC);
 }
 
 TEST_F(MeshGroupTest, WithoutPreferencesTheDefaultsHold) {

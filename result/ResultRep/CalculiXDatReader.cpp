@@ -1,4 +1,5 @@
 #include "CalculiXDatReader.h"
+#include "ReaderTools.h"
 
 #include <cctype>
 #include <locale>
@@ -30,7 +31,7 @@ std::vector<std::string> pieces(const std::string& s) {
 /// text, 0 (and the value 0.0) when the text does not begin with one.
 double toReal(const std::string& s, std::size_t& used) {
   char* end = nullptr;
-  const double v = std::strtod(s.c_str(), &end);
+  const double v = ReaderTools::strtodC(s.c_str(), &end);
   used = static_cast<std::size_t>(end - s.c_str());
   if (used == 0) return 0.0;
   if (*end == '+' || *end == '-') {
@@ -39,7 +40,7 @@ double toReal(const std::string& s, std::size_t& used) {
     if (exponent.size() > 1 && exponent.find_first_not_of("0123456789", 1) == std::string::npos &&
         mantissa.find_first_not_of(" +-.0123456789") == std::string::npos) {
       used = s.size();
-      return std::strtod((mantissa + "E" + exponent).c_str(), nullptr);
+      return ReaderTools::strtodC((mantissa + "E" + exponent).c_str(), nullptr);
     }
   }
   return v;

@@ -1,4 +1,5 @@
 #include "CalculiXFrdReader.h"
+#include "ReaderTools.h"
 
 #include <algorithm>
 #include <cctype>
@@ -101,7 +102,7 @@ bool nextNumber(const std::string& s, std::size_t& pos, double& out) {
       i = j;
     }
   }
-  out = std::strtod(s.substr(start, i - start).c_str(), nullptr);
+  out = ReaderTools::strtodC(s.substr(start, i - start).c_str(), nullptr);
   pos = i;
   return true;
 }
@@ -112,7 +113,7 @@ bool columnReal(const std::string& columns, double& out) {
   if (first == std::string::npos || columns.find_first_of(".eE") == std::string::npos) return false;
   const std::string text = columns.substr(first, columns.find_last_not_of(' ') + 1 - first);
   char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
+  const double v = ReaderTools::strtodC(text.c_str(), &end);
   if (end == text.c_str() || *end) return false;
   out = v;
   return true;
@@ -325,7 +326,7 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
         if (!(line.size() >= 24 && columnReal(line.substr(12, 12), curTime))) {
           for (std::size_t k = 1; k < f.size(); ++k)
             if (f[k].find_first_of(".eE") != std::string::npos) {
-              curTime = std::strtod(f[k].c_str(), nullptr);
+              curTime = ReaderTools::strtodC(f[k].c_str(), nullptr);
               break;
             }
         }

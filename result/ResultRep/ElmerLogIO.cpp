@@ -96,7 +96,7 @@ bool ElmerLogIO::read(const QString& path, ResultObject* result) {
     for (std::size_t k = 0; k + 2 < tokens.size(); ++k) {
       if (tokens[k] != "time" || tokens[k + 1] != ":") continue;
       char* end = nullptr;
-      const double v = std::strtod(tokens[k + 2].c_str(), &end);
+      const double v = ReaderTools::strtodC(tokens[k + 2].c_str(), &end);
       const long long n = std::strtoll(tokens[2].c_str(), nullptr, 10);
       if (end != tokens[k + 2].c_str() && n > 0 && n <= 4294967295LL) {
         steps.emplace_back(static_cast<unsigned>(n), v);

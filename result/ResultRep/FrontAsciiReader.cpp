@@ -26,7 +26,7 @@ bool readReal(std::istream& is, double& out) {
   std::string tok;
   if (!(is >> tok)) return false;
   char* end = nullptr;
-  const double v = std::strtod(tok.c_str(), &end);
+  const double v = ReaderTools::strtodC(tok.c_str(), &end);
   if (end == tok.c_str() || *end) return false;
   out = v;
   return true;

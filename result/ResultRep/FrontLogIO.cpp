@@ -1,5 +1,7 @@
 #include "FrontLogIO.h"
+#include "ReaderTools.h"
 
+#include <cerrno>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -37,7 +39,14 @@ int intAfter(const std::string& line, const std::string& label) {
   return std::stoi(after(line, label));
 }
 double realAfter(const std::string& line, const std::string& label) {
-  return std::stod(after(line, label));
+  // As std::stod, in the C notation whatever the process's locale.
+  const std::string text = after(line, label);
+  char* end = nullptr;
+  errno = 0;
+  const double v = ReaderTools::strtodC(text.c_str(), &end);
+  if (end == text.c_str()) throw std::invalid_argument("realAfter");
+  if (errno == ERANGE) throw std::out_of_range("realAfter");
+  return v;
 }
 bool has(const std::string& line, const std::string& label) {
   return line.find(label) != std::string::npos;

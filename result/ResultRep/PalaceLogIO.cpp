@@ -1,4 +1,5 @@
 #include "PalaceLogIO.h"
+#include "ReaderTools.h"
 
 #include <cmath>
 #include <fstream>
@@ -54,7 +55,7 @@ bool readTable(const std::string& path, const std::vector<std::string>& columns,
     for (std::size_t k : index) {
       char* end = nullptr;
       const std::string f = k < fields.size() ? fields[k] : std::string();
-      const double v = std::strtod(f.c_str(), &end);
+      const double v = ReaderTools::strtodC(f.c_str(), &end);
       if (f.empty() || *end != '\0' || !std::isfinite(v)) {
         error = path + " line " + std::to_string(line) + ": \"" + f + "\" is not a number";
         return false;

@@ -1,6 +1,10 @@
 #include "ReaderTools.h"
 
 #include <charconv>
+#include <clocale>
+#include <cstdlib>
+
+#include <locale.h>
 
 namespace kvRst {
 namespace ReaderTools {
@@ -12,6 +16,11 @@ bool wholeNumber(std::string_view token, double& value) {
   if (first == last) return false;
   const auto [end, ec] = std::from_chars(first, last, value);
   return ec == std::errc() && end == last;
+}
+
+double strtodC(const char* text, char** end) {
+  static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", locale_t(0));
+  return ::strtod_l(text, end, cLocale);
 }
 
 std::vector<std::string> frontNamesOf(const std::string& rawLabel, short count) {

@@ -19,5 +19,9 @@ std::vector<std::string> frontNamesOf(const std::string& label, short count);
 /// too: they stay values of their row.
 bool wholeNumber(std::string_view token, double& value);
 
+/// std::strtod in the "C" notation whatever the process's locale (a host that takes the user's
+/// locale would read "1.5" as 1): the same leading blanks, end, errno and results.
+double strtodC(const char* text, char** end);
+
 }  // namespace ReaderTools
 }  // namespace kvRst

@@ -1,4 +1,5 @@
 #include "Su2Readers.h"
+#include "ReaderTools.h"
 
 #include <cerrno>
 #include <cmath>
@@ -42,7 +43,7 @@ bool toSetNumber(const std::string& s, unsigned& v) {
 bool toReal(const std::string& s, double& v) {
   errno = 0;
   char* end = nullptr;
-  const double r = std::strtod(s.c_str(), &end);
+  const double r = ReaderTools::strtodC(s.c_str(), &end);
   // A value too small for a double reads as the nearest one; one too large is refused.
   if (end == s.c_str() || *end != '\0' || (errno == ERANGE && std::isinf(r))) return false;
   v = r;

@@ -1,6 +1,7 @@
 #include "T01Reader.h"
 #include "DocumentInfo.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -337,11 +338,13 @@ int t01ToCsvMain(int argc, const char* const* argv) {
       for (std::size_t s = 0; s < n; ++s) v[s * V + col] = D[s];
     }
   }
+  // printf's %e form in the C locale: a decimal comma would split every value in two fields.
   char buf[64];
   for (std::size_t s = 0; s < n; ++s) {
     for (std::size_t k = 0; k < V; ++k) {
-      std::snprintf(buf, sizeof buf, "%e", static_cast<double>(v[s * V + k]));
-      os << buf << (k + 1 < V ? "," : "\n");
+      const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v[s * V + k]),
+                                   std::chars_format::scientific, 6);
+      os.write(buf, r.ptr - buf) << (k + 1 < V ? "," : "\n");
     }
   }
   const std::string text = os.str();

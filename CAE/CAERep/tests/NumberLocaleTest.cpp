@@ -1,0 +1,144 @@
+// Decks hold numbers in the C form ("0.01"): a host program that takes the user's locale (a
+// decimal comma) writes the same bytes as one in the C locale.
+
+#include "CAEBC.h"
+#include "CAEBCS.h"
+#include "CAEContact.h"
+#include "CAEDCS.h"
+#include "CAERep.h"
+#include "CAESet.h"
+#include "CAESystem.h"
+#include "CalculiXControl.h"
+#include "CaseFixture.h"
+#include "CcxFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <regex>
+
+using namespace kvCAE;
+namespace fs = std::filesystem;
+
+namespace {
+
+/// Sets one category of the process locale while it lives and gives the previous one back.
+class ProcessLocale {
+ public:
+  ProcessLocale(int category, const char* name) : mCategory(category) {
+    const char* previous = std::setlocale(category, nullptr);
+    mPrevious = previous ? previous : "C";
+    mSet = std::setlocale(category, name) != nullptr;
+  }
+  ~ProcessLocale() { std::setlocale(mCategory, mPrevious.c_str()); }
+  bool set() const { return mSet; }
+
+ private:
+  int mCategory;
+  std::string mPrevious;
+  bool mSet = false;
+};
+
+struct DecimalComma {
+  const char* what;
+  int category;
+  const char* name;
+};
+const DecimalComma kCommaLocales[] = {{"LC_ALL=de_DE.UTF-8", LC_ALL, "de_DE.UTF-8"},
+                                      {"LC_NUMERIC=fr_FR.UTF-8", LC_NUMERIC, "fr_FR.UTF-8"}};
+
+/// A writer of a small deck or section: the text it wrote into the folder (empty when it refused).
+struct WriterCase {
+  const char* name;
+  std::function<std::string(const fs::path& dir)> write;
+};
+
+std::string bondedContacts(const fs::path& dir) {
+  CAEDCS parts;
+  parts.add(7, new CAEContact(7, "Glue", CONTACT_BONDED));
+  std::ofstream deck(dir / "tie.inp");
+  if (!parts.writeToAbaqus(deck, 0.001)) return "";  // a deck in millimetres
+  deck.close();
+  return caseTest::readFile(dir / "tie.inp");
+}
+
+std::string lammpsSystem(const fs::path& dir, int atomModifyMode) {
+  CAESystem system;
+  system.setDimensionType(DIM_CARTESIAN_3D);
+  system.units = 1;
+  system.unitSystem = 1;
+  system.atomStyle = 5;  // bond: special_bonds weights apply
+  for (auto& b : system.globalBoundary) b = MD_BOUNDARY_P;
+  system.setNeighborParameters(0.3, MD_NEIGHBOR_BIN);
+  system.setCommunicationData(COMM_MODE_SINGLE, 2.5, false);
+  system.atomModify->mode = atomModifyMode;
+  system.atomModify->sortFrequency = 1000;
+  system.atomModify->sortBinSize = 2.5;
+  MdSpecialBonds bonds;
+  bonds.customLj = true;
+  bonds.lj = {0.0, 0.5, 1.0};
+  bonds.customCoul = true;
+  bonds.coul = {0.125, 0.25, 0.75};
+  system.setSpecialBonds(bonds);
+  std::ofstream deck(dir / "in.system");
+  if (!system.writeToLammps(deck)) return "";
+  deck.close();
+  return caseTest::readFile(dir / "in.system");
+}
+
+std::string calculixBar(const fs::path& dir) {
+  std::unique_ptr<ccxTest::DeckMaterial> material(new ccxTest::DeckMaterial(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5));
+  CAERep repository;
+  CAESet* set = ccxTest::barCase(3, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC, CCX_STATIC}, material.get());
+  repository.add(1, set);
+  repository.setActiveDocument(1, "Bar", "CalculiX");
+  if (!set->solvePart->setStepEndTimes(2, {0.25, 1.5})) return "";
+  auto* support = new CAEBC(ccxTest::Base);
+  support->setCombo(ccxTest::Base, "Held", BC_FIXED_SUPPORT, 3);
+  auto* force = new CAEBC(20);
+  force->setCombo(20, "Pull", BC_FORCE, 3);
+  for (unsigned s = 0; s <= set->getNumLoadSteps(); ++s) {
+    support->addStep(s, double(s), {true, true, true}, {0, 0, 0}, kvGph::ConditionStepValue);
+    force->addStep(s, double(s), {true, true, true}, {0.5, 0.25, 1.5e3 * s}, kvGph::ConditionStepValue);
+  }
+  force->setNodalValues({{41, 1.5}, {42, 0.5}, {43, 1.0}, {44, 1.0}}, 4.0);
+  set->bcSet->addBC(support);
+  set->bcSet->addBC(force);
+  CalculiXControl writer;
+  if (!writer.writeScripts(dir.string(), &repository, false)) return "";
+  // The header's time of writing differs from run to run.
+  return std::regex_replace(caseTest::readFile(dir / "calculix_korvan.inp"),
+                            std::regex("translator on [^\n]*"), "translator on ...");
+}
+
+const std::vector<WriterCase>& writerCases() {
+  static const std::vector<WriterCase> cases = {
+      {"CalculiX deck of a bar", calculixBar},
+      {"CalculiX tie cards", bondedContacts},
+      {"LAMMPS system section, atom sorting", [](const fs::path& dir) { return lammpsSystem(dir, 4); }},
+  };
+  return cases;
+}
+
+}  // namespace
+
+TEST(NumberLocale, DecksAreTheSameUnderADecimalCommaLocale) {
+  for (const WriterCase& c : writerCases()) {
+    SCOPED_TRACE(c.name);
+    const std::string inC = c.write(caseTest::scratch("locale-write-C"));
+    ASSERT_FALSE(inC.empty());
+    for (const DecimalComma& l : kCommaLocales) {
+      SCOPED_TRACE(l.what);
+      std::string inComma;
+      {
+        ProcessLocale comma(l.category, l.name);
+        if (!comma.set()) GTEST_SKIP() << l.name << " is not installed";
+        inComma = c.write(caseTest::scratch("locale-write-comma"));
+      }
+      EXPECT_EQ(inComma, inC);
+    }
+  }
+}
