@@ -113,6 +113,10 @@ class GeometryShape : public Data::AdvancedTopoData {
   TopoDS_Shape transform_geom_shape(const Viraz::Matrix4D& matrix) const;
   void transform_shape(const Viraz::Matrix4D& matrix, bool copy);
   void rescale_shape(double factor, bool copy, bool fromUnscaled);
+  /// Takes the lengths over to another unit, `factor` being the old unit in the new one: the
+  /// geometry is scaled about the origin of its own frame and keeps its location, and the
+  /// shape that rescale_shape scales from, when there is one, is scaled as a whole.
+  void convert_lengths(double factor);
   /// Takes `shape` as the shape that rescale_shape scales from (a part read back from a file
   /// holds its scaled shape only).
   void set_unscaled_shape(const TopoDS_Shape& shape) {

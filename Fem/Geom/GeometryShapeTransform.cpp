@@ -93,6 +93,17 @@ void GeometryShape::rescale_shape(double factor, bool copy, bool fromUnscaled) {
   _Shape = transform.Shape();
 }
 
+void GeometryShape::convert_lengths(double factor) {
+  requireShape(_Shape, "-=*Error: null shape");
+  gp_Trsf scale;
+  scale.SetScale(gp_Pnt(0.0, 0.0, 0.0), factor);
+  const TopLoc_Location location = _Shape.Location();
+  const TopoDS_Shape geometry = BRepBuilderAPI_Transform(_Shape.Located(TopLoc_Location()), scale, true).Shape();
+  if (_IsUnscaledShapeSet && !_UnscaledShape.IsNull())
+    _UnscaledShape = BRepBuilderAPI_Transform(_UnscaledShape, scale, true).Shape();
+  _Shape = geometry.Located(location);
+}
+
 TopoDS_Shape GeometryShape::mirror(const gp_Ax2& plane) const {
   gp_Trsf reflection;
   reflection.SetMirror(plane);

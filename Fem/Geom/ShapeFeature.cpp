@@ -233,7 +233,30 @@ void ShapeFeature::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
   mConvertingUnits = true;
   Thickness.onUnitsChanged(units);
   mConvertingUnits = false;
+  // The shape's lengths are in the unit of the placement: both go over to the new unit, so
+  // the part keeps its size and place. Lattice units of a region do not change with the system.
+  const double factor = placementLengthFactor(units);
   convertPlacement(units);
+  if (factor == 1.0 || Shape.get_value().IsNull() || getUnitsValue() == 2) return;
+  mConvertingUnits = true;
+  try {
+    Shape.get_shape().convert_lengths(factor);
+    Shape.poke();
+  } catch (const Standard_Failure& failure) {
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: the shape of \"%s\" keeps its numbers in the new length unit: %s\n",
+                                                 Label.get_value(), failure.GetMessageString());
+  }
+  mConvertingUnits = false;
+}
+
+double ShapeFeature::placementLengthFactor(const kvUnit::UnitSystemsDS& units) const {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  if (!hub || mPlacementUnit == kvUnit::UNIT_NONE) return 1.0;
+  std::vector<double> values{1.0};
+  kvUnit::UnitType unit = mPlacementUnit;
+  hub->updateValueUnitBySystem(kvUnit::kvqLength, units, values, unit);
+  if (values.size() != 1 || !std::isfinite(values[0]) || !(values[0] > 0.0)) return 1.0;
+  return values[0];
 }
 
 void ShapeFeature::convertPlacement(const kvUnit::UnitSystemsDS& units) {
@@ -258,7 +281,8 @@ void ShapeFeature::on_changed(const Obj::Property* property) {
   };
   auto commonTail = [this, property] {
     UpdatePseudoShapeByShape();
-    if (mProject) {
+    // A unit switch re-expresses the shape, as it does the mesh settings: the mesh stands.
+    if (mProject && !mConvertingUnits) {
       setDirty(true);
       mProject->setSpecificObjectState(Obj::MeshGroupType, Interface::Obsolete);
     }

@@ -149,13 +149,15 @@ class ShapeFeature : public Obj::TopologyFeature {
   /// The placement's position follows a change of the length unit, as the shape's own
   /// lengths do.
   void convertPlacement(const kvUnit::UnitSystemsDS& units);
+  /// The placement's length unit in the unit of the new system (1 without a unit).
+  double placementLengthFactor(const kvUnit::UnitSystemsDS& units) const;
 
   int mPrimitiveKind = 0;
   /// The length unit the placement's position is given in.
   kvUnit::UnitType mPlacementUnit = kvUnit::UNIT_NONE;
 
  private:
-  /// Set while a unit switch converts the thickness.
+  /// Set while a unit switch converts the thickness or the shape.
   bool mConvertingUnits = false;
 
   void saveShapeFile(Hdf5FileWriter& writer, hid_t group);

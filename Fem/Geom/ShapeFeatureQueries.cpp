@@ -6,6 +6,7 @@
 #include <BRepBndLib.hxx>
 #include <BRepGProp.hxx>
 #include <BRepIntCurveSurface_Inter.hxx>
+#include <BRep_Builder.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp.hxx>
@@ -13,6 +14,7 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 #include <cmath>
 #include <gp_Lin.hxx>
 #include <gp_Trsf.hxx>
@@ -39,6 +41,16 @@ Bnd_Box tightBox(const TopoDS_Shape& shape) {
   return box;
 }
 
+// The shape itself when every face of it bounds a solid, otherwise a compound of its solids.
+TopoDS_Shape solidsOnly(const TopoDS_Shape& shape) {
+  if (!TopExp_Explorer(shape, TopAbs_FACE, TopAbs_SOLID).More()) return shape;
+  BRep_Builder builder;
+  TopoDS_Compound solids;
+  builder.MakeCompound(solids);
+  for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next()) builder.Add(solids, it.Current());
+  return solids;
+}
+
 // The index (from 0) of the first sub-shape of the map sharing the shape's underlying shape,
 // or -1.
 int indexOfSame(const TopTools_IndexedMapOfShape& map, const TopoDS_Shape& shape) {
@@ -58,6 +70,23 @@ bool ShapeFeature::getCenter(double& x, double& y, double& z) const {
   switch (shape.ShapeType()) {
     case TopAbs_COMPOUND:
     case TopAbs_COMPSOLID:
+      // A compound is measured by what it holds: its solids by volume, or, without a solid,
+      // its faces by area (a surface model read from IGES or STEP), or its edges by length.
+      // The volume of faces outside solids is no property of theirs (the kernel integrates
+      // over them as if they closed a volume), so loose faces beside solids are left out.
+      if (TopExp_Explorer(shape, TopAbs_SOLID).More()) {
+        BRepGProp::VolumeProperties(solidsOnly(shape), props);
+        dimension = 3;
+      } else if (TopExp_Explorer(shape, TopAbs_FACE).More()) {
+        BRepGProp::SurfaceProperties(shape, props);
+        dimension = 2;
+      } else if (TopExp_Explorer(shape, TopAbs_EDGE).More()) {
+        BRepGProp::LinearProperties(shape, props);
+        dimension = 1;
+      } else {
+        return false;
+      }
+      break;
     case TopAbs_SOLID:
       BRepGProp::VolumeProperties(shape, props);
       dimension = 3;

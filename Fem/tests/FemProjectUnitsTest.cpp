@@ -7,6 +7,9 @@
 #include <hdf5.h>
 
 #include <QFile>
+#include <cmath>
+
+#include <gp_Pnt.hxx>
 
 #include "Fem/ProjectFem.h"
 #include "FemProjectSupport.h"
@@ -76,6 +79,74 @@ TEST_F(FemProjectUnitsTest, AnOpenProjectKeepsItsSizesWhenAFileOfOtherUnitsIsOpe
   ASSERT_EQ(hub->getSystemUnitsShortLabel(), "MMKS");
   EXPECT_NEAR(part->Thickness.get_value(), 2.0, 1e-12);
   EXPECT_NEAR(again->AmbientTemperature.get_value(), 26.85, 1e-9);
+}
+
+// An imported part holds its shape in the session's length unit, as its placement is: when the
+// units change, both go over to the new unit, so the part keeps its size and place (it grew a
+// thousandfold from millimetres to metres while its placement shrank). Its scale then starts
+// from the imported size in the new unit, and a save and a reopen keep the size.
+TEST_F(FemProjectUnitsTest, AnImportedPartKeepsItsSizeAndPlaceWhenTheUnitsChange) {
+  useSystem("MMKS");
+  Fem::ProjectFem* project = newFemProject("Parts");
+  Fem::FemPart* placed = addBox(project, 10, 20, 30, "Placed");
+  Viraz::SpaceLocation placement;
+  placement.setPosition(Viraz::Vector3<double>(100, 0, 0));
+  placement.setRotation(Viraz::SpaceRotation(Viraz::Vector3<double>(0, 0, 1), M_PI / 2));
+  placed->Placement.set_value(placement);
+  Fem::FemPart* scaled = addBox(project, 10, 20, 30, "Scaled");
+  scaled->Scale.set_value(2.0);
+  // Read from a file, as an import makes them: their shapes are saved in shape files.
+  placed->Source.set_value("STEP");
+  scaled->Source.set_value("STEP");
+  const unsigned int placedId = placed->getObjectId(), scaledId = scaled->getObjectId();
+  // Sizes in millimetres: volume, centre, box.
+  struct Size {
+    double volume;
+    gp_Pnt centre;
+    std::vector<double> box;
+  };
+  const Size placedSize{6000, gp_Pnt(90, 5, 15), {80, 0, 0, 100, 10, 30}};
+  const Size scaledSize{48000, gp_Pnt(10, 20, 30), {0, 0, 0, 20, 40, 60}};
+  const auto expectSize = [](Geom::ShapeFeature* part, const Size& size, double mm, const std::string& what) {
+    ASSERT_NE(part, nullptr) << what;
+    EXPECT_NEAR(femtest::volumeOf(part->Shape.get_value()), size.volume * mm * mm * mm, 1e-9 * size.volume * mm * mm * mm)
+        << what;
+    double x = 0, y = 0, z = 0;
+    ASSERT_TRUE(part->getCenter(x, y, z)) << what;
+    EXPECT_NEAR(x, size.centre.X() * mm, 1e-9 * mm) << what;
+    EXPECT_NEAR(y, size.centre.Y() * mm, 1e-9 * mm) << what;
+    EXPECT_NEAR(z, size.centre.Z() * mm, 1e-9 * mm) << what;
+    const std::vector<double> box = part->getBoundingBox();
+    ASSERT_EQ(box.size(), 6u) << what;
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(box[k], size.box[k] * mm, 1e-6 * mm) << what << " box " << k;
+  };
+  expectSize(placed, placedSize, 1.0, "placed part in millimetres");
+  expectSize(scaled, scaledSize, 1.0, "scaled part in millimetres");
+
+  useSystem("MKS");
+  expectSize(placed, placedSize, 1e-3, "placed part in metres");
+  expectSize(scaled, scaledSize, 1e-3, "scaled part in metres");
+  EXPECT_NEAR(placed->Placement.get_value().getPosition().x, 0.1, 1e-15);
+  // The scale is of the imported size, which is 10 x 20 x 30 mm in metres now.
+  scaled->Scale.set_value(3.0);
+  expectSize(scaled, {162000, gp_Pnt(15, 30, 45), {0, 0, 0, 30, 60, 90}}, 1e-3, "scale 3 in metres");
+  scaled->Scale.set_value(2.0);
+
+  const std::string file = scratch("parts") + "/parts.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  useSystem("MMKS");
+  ASSERT_TRUE(reopen(file));
+  ASSERT_EQ(kvUnit::UnitsHub::_pcSingleton->getSystemUnitsShortLabel(), "MKS");
+  Obj::Project* again = Obj::Application::_pcSingleton->get_project("Parts");
+  ASSERT_NE(again, nullptr);
+  expectSize(dynamic_cast<Geom::ShapeFeature*>(again->get_object(placedId)), placedSize, 1e-3, "placed part reopened");
+  expectSize(dynamic_cast<Geom::ShapeFeature*>(again->get_object(scaledId)), scaledSize, 1e-3, "scaled part reopened");
+  // And back to millimetres, from the reopened project.
+  useSystem("MMKS");
+  expectSize(dynamic_cast<Geom::ShapeFeature*>(again->get_object(placedId)), placedSize, 1.0,
+             "placed part back in millimetres");
+  expectSize(dynamic_cast<Geom::ShapeFeature*>(again->get_object(scaledId)), scaledSize, 1.0,
+             "scaled part back in millimetres");
 }
 
 /// Stores `text` as the variable-length text attribute `name` of the file's "/Units" group.

@@ -10,6 +10,7 @@
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepGProp.hxx>
@@ -357,13 +358,6 @@ TEST_F(ShapeTest, CentreBoxAndPlacementLocation) {
       ASSERT_EQ(feature.getCenter(x, y, z), c.centred) << what;
       EXPECT_NEAR(x, c.x, 1e-9 * mm) << what;
     }
-    // A compound holding only a face has no volume, hence no centre.
-    BRep_Builder builder;
-    TopoDS_Compound flat;
-    builder.MakeCompound(flat);
-    builder.Add(flat, BRepBuilderAPI_MakeFace(gp_Pln(gp::XOY()), 0, 10 * mm, 0, 10 * mm).Face());
-    feature.Shape.set_value(flat);
-    EXPECT_FALSE(feature.getCenter(x, y, z)) << u.system;
   }
   units.systems = before;
 
@@ -384,6 +378,81 @@ TEST_F(ShapeTest, CentreBoxAndPlacementLocation) {
   EXPECT_NEAR(moved.X(), 1.0, 1e-12);
   EXPECT_NEAR(moved.Y(), 3.0, 1e-12);
   EXPECT_NEAR(moved.Z(), 3.0, 1e-12);
+}
+
+// A compound's centre is that of what it holds, whatever lies about the origin: of its solids
+// by volume (loose faces beside them add none), of its faces by area when it holds no solid (a
+// surface model read from IGES or STEP), of its edges by length when it holds neither. The
+// kernel's volume of faces that close nothing depends on where they lie and how they face.
+TEST_F(ShapeTest, CompoundCentresAreThoseOfTheSolidsFacesOrEdgesTheyHold) {
+  Geom::ShapeFeature feature;
+  kvUnit::UnitsHub& units = *kvUnit::UnitsHub::_pcSingleton;
+  const kvUnit::UnitSystemsDS before = units.systems;
+  BRep_Builder builder;
+  const auto compound = [&builder](std::initializer_list<TopoDS_Shape> shapes) {
+    TopoDS_Compound made;
+    builder.MakeCompound(made);
+    for (const TopoDS_Shape& shape : shapes) builder.Add(made, shape);
+    return made;
+  };
+  const auto square = [](double x, double y, double z, double side) {
+    return BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(x, y, z), gp::DZ()), 0, side, 0, side).Face();
+  };
+  // The square of the side in the plane x = at, with a corner at y = z = 0.
+  const auto wall = [](double at, double side) {
+    BRepBuilderAPI_MakePolygon outline(gp_Pnt(at, 0, 0), gp_Pnt(at, side, 0), gp_Pnt(at, side, side),
+                                       gp_Pnt(at, 0, side), true);
+    return BRepBuilderAPI_MakeFace(outline.Wire(), true).Face();
+  };
+  for (const auto& [system, scale] : {std::pair{"SI", 1000.0}, std::pair{"NMMTON", 1.0}}) {
+    units.setSystemUnits(QString::fromLatin1(system));
+    const double mm = 1.0 / scale;
+    const TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(20 * mm, 0, 0), 2 * mm, 4 * mm, 6 * mm).Shape();
+    TopoDS_Compound boxFaces = compound({});
+    for (TopExp_Explorer it(box, TopAbs_FACE); it.More(); it.Next()) builder.Add(boxFaces, it.Current());
+    const struct {
+      const char* what;
+      TopoDS_Shape shape;
+      gp_Pnt centre;
+    } cases[] = {
+        {"face in the plane of the origin", compound({square(0, 0, 0, 10 * mm)}), gp_Pnt(5 * mm, 5 * mm, 0)},
+        {"face above the origin", compound({square(0, 0, 10 * mm, 2 * mm)}), gp_Pnt(1 * mm, 1 * mm, 10 * mm)},
+        {"two faces", compound({square(0, 0, 10 * mm, 2 * mm), square(4 * mm, 0, 10 * mm, 2 * mm)}),
+         gp_Pnt(3 * mm, 1 * mm, 10 * mm)},
+        {"a face and a wall", compound({square(0, 0, 10 * mm, 2 * mm), wall(4 * mm, 2 * mm)}),
+         gp_Pnt(2.5 * mm, 1 * mm, 5.5 * mm)},
+        {"faces of a box", boxFaces, gp_Pnt(21 * mm, 2 * mm, 3 * mm)},
+        {"box and a loose face", compound({box, square(0, 0, 50 * mm, 40 * mm)}), gp_Pnt(21 * mm, 2 * mm, 3 * mm)},
+        {"edges", compound({BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 8 * mm), gp_Pnt(2 * mm, 0, 8 * mm)).Edge(),
+                            BRepBuilderAPI_MakeEdge(gp_Pnt(0, 4 * mm, 8 * mm), gp_Pnt(2 * mm, 4 * mm, 8 * mm)).Edge()}),
+         gp_Pnt(1 * mm, 2 * mm, 8 * mm)},
+    };
+    for (const auto& c : cases) {
+      for (const gp_Vec& shift : {gp_Vec(0, 0, 0), gp_Vec(30 * mm, -5 * mm, 7 * mm)}) {
+        Viraz::SpaceLocation placement;
+        placement.setPosition(Viraz::Vector3<double>(shift.X(), shift.Y(), shift.Z()));
+        feature.Placement.set_value(Viraz::SpaceLocation());
+        feature.Shape.set_value(c.shape);
+        feature.Placement.set_value(placement);
+        const std::string what = std::string(c.what) + " in " + system + (shift.Magnitude() > 0 ? ", placed" : "");
+        double x = 0, y = 0, z = 0;
+        EXPECT_TRUE(feature.getCenter(x, y, z)) << what;
+        const gp_Pnt expected = c.centre.Translated(shift);
+        EXPECT_NEAR(x, expected.X(), 1e-9 * mm) << what;
+        EXPECT_NEAR(y, expected.Y(), 1e-9 * mm) << what;
+        EXPECT_NEAR(z, expected.Z(), 1e-9 * mm) << what;
+      }
+    }
+    // A compound of points, or of nothing, has none.
+    for (const TopoDS_Shape& none : {compound({BRepBuilderAPI_MakeVertex(gp_Pnt(1, 2, 3)).Vertex()}), compound({})}) {
+      feature.Placement.set_value(Viraz::SpaceLocation());
+      feature.Shape.set_value(none);
+      double x = 1, y = 1, z = 1;
+      EXPECT_FALSE(feature.getCenter(x, y, z)) << system;
+      EXPECT_EQ(x, 0.0) << system;
+    }
+  }
+  units.systems = before;
 }
 
 TEST_F(ShapeTest, HistoriesOfShapeBuildingSteps) {
