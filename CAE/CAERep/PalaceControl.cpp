@@ -140,6 +140,12 @@ bool PalaceControl::writeControlFile(const std::string& path, CAERep* repository
                 !kvUnit::isInvalidValue(entry["Conductivity"].get<double>()))
               entry["Conductivity"] =
                   units.siValue(kvUnit::kvqElectricalConductivity, entry["Conductivity"].get<double>());
+        // A terminal's voltage in V, where a millimetre case holds it in mV.
+        if (j.contains("Boundaries") && j["Boundaries"].contains("Terminal"))
+          for (nlohmann::json& entry : j["Boundaries"]["Terminal"])
+            if (entry.contains("Voltage") && entry["Voltage"].is_number() &&
+                !kvUnit::isInvalidValue(entry["Voltage"].get<double>()))
+              entry["Voltage"] = units.siValue(kvUnit::kvqVoltage, entry["Voltage"].get<double>());
         // Palace runs in the study folder: the mesh beside the configuration, the output below it.
         if (j.contains("Model") && j["Model"].contains("Mesh") && j["Model"]["Mesh"].is_string())
           j["Model"]["Mesh"] = std::filesystem::path(j["Model"]["Mesh"].get<std::string>()).filename().string();

@@ -592,7 +592,9 @@ FemBodyCurrentDensity::FemBodyCurrentDensity() {
   Vector.set_container(this);
   std::vector<Obj::PropertyInputBC::Component> zero(3, {true, 0.0});
   Vector.setBCValues_NoEvent(zero);
-  Vector.setDefaultQuantityUnitType(kvUnit::kvQuantity(131));
+  // A current density is a current per area: the units of kind 35 (A/m^2, mA/mm^2), not those
+  // of kind 131, a current per volume.
+  Vector.setDefaultQuantityUnitType(kvUnit::kvqSurfaceCurrentDensity);
   KV_ADD_PROPERTY(Vector, "Current Density Vector", "Definition", Obj::Prop_None,
                   "Body current density vector imposed on the selected bodies");
   mConditionType = 48;
@@ -604,7 +606,9 @@ FemBodyMagnetization::FemBodyMagnetization() {
   Vector.set_container(this);
   std::vector<Obj::PropertyInputBC::Component> zero(3, {true, 0.0});
   Vector.setBCValues_NoEvent(zero);
-  Vector.setDefaultQuantityUnitType(kvUnit::kvQuantity(78));
+  // A magnetization is a magnetic moment per volume, a current per length: the units of kind 73
+  // (A/m), which the magnetization result shows too, not the T m of a vector potential.
+  Vector.setDefaultQuantityUnitType(kvUnit::kvqMagneticField);
   KV_ADD_PROPERTY(Vector, "Magnetization Vector", "Definition", Obj::Prop_None,
                   "Body magnetization vector imposed on the selected bodies");
   mConditionType = 65;

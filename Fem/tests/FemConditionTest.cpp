@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <filesystem>
 #include <memory>
 
@@ -43,6 +44,7 @@
 #include "FemTestSupport.h"
 #include "KMESHConditions.h"
 #include "PropertyCouple.h"
+#include "PropertyUnits.h"
 #include "UnitsHub.h"
 
 namespace {
@@ -1206,6 +1208,59 @@ TEST_F(ConditionTest, CylinderSourcesAndRings) {
   }
   EXPECT_EQ(found, 3);
   EXPECT_FALSE(project->getDirty());
+}
+
+// The vector of a body current density is a current per area and that of a body magnetization a
+// current per length, in SI and millimetre projects alike: 5e6 A/m^2 is 5000 mA/mm^2 and 8e5 A/m
+// is 8e5 mA/mm. The units are set by the class; a reopened project shows its numbers in them.
+TEST_F(ConditionTest, BodyVectorsAreInUnitsOfTheirOwnDimension) {
+  const struct {
+    const char* cls;
+    const char* siUnit;
+    const char* mmUnit;
+    double si;  // a value in the SI unit
+    double mm;  // the same value in the millimetre unit
+  } cases[] = {
+      {"Fem::FemBodyCurrentDensity", "A/m²", "mA/mm²", 5.0e6, 5000.0},
+      {"Fem::FemBodyMagnetization", "A/m", "mA/mm", 8.0e5, 8.0e5},
+  };
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  std::map<unsigned, const char*> saved;  // object id -> class of the SI objects
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cls);
+    useSystem(1);
+    auto* si = add<Fem::FemBodyVectorCondition>(c.cls, "SI");
+    useSystem(3);
+    auto* mm = add<Fem::FemBodyVectorCondition>(c.cls, "Millimetre");
+    useSystem(1);
+    ASSERT_NE(si, nullptr);
+    ASSERT_NE(mm, nullptr);
+    EXPECT_EQ(Obj::units::symbolOf(si->Vector.kind, si->Vector.unit).toStdString(), c.siUnit);
+    EXPECT_EQ(Obj::units::symbolOf(mm->Vector.kind, mm->Vector.unit).toStdString(), c.mmUnit);
+    EXPECT_EQ(si->Vector.kind, mm->Vector.kind);
+    EXPECT_NEAR(hub->convertByUnit(si->Vector.kind, c.si, si->Vector.unit, mm->Vector.unit), c.mm, 1e-9 * c.mm);
+    si->Vector.setBCValue({0.0, 0.0, c.si});
+    saved[si->getObjectId()] = c.cls;
+  }
+  const std::string file = scratch("vectors") + "/vectors.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  ASSERT_NE(project, nullptr);
+  int found = 0;
+  for (Obj::ProjectObject* o : project->get_objects()) {
+    auto* v = dynamic_cast<Fem::FemBodyVectorCondition*>(o);
+    if (!v || !saved.count(v->getObjectId())) continue;
+    for (const auto& c : cases)
+      if (std::string(saved[v->getObjectId()]) == c.cls) {
+        SCOPED_TRACE(c.cls);
+        ++found;
+        EXPECT_EQ(std::string(v->getTypeId().get_name()), c.cls);
+        EXPECT_EQ(Obj::units::symbolOf(v->Vector.kind, v->Vector.unit).toStdString(), c.siUnit);
+        femtest::expectNear(v->Vector.getBCValue(), {0, 0, c.si});
+      }
+  }
+  EXPECT_EQ(found, 2);
 }
 
 TEST_F(ConditionTest, DegenerateFacesOnlyWarn) {

@@ -381,6 +381,29 @@ TEST(PalaceFiles, AConductivityGoesOutInSiemensPerMetre) {
   }
 }
 
+// Palace reads a terminal's voltage in volts; the case holds it in its own unit system's unit
+// (mV in millimetres): 5 V is "Voltage" 5 in both.
+TEST(PalaceFiles, ATerminalVoltageGoesOutInVolts) {
+  const fs::path dir = ownFolder("palace-voltage");
+  for (const auto& [system, volts] : {std::pair{1, 5.0}, std::pair{3, 5000.0}}) {
+    CAERep rep;
+    CAESet* set = drivenCase("/study");
+    set->systemPart->unitSystem = system;
+    set->meshPart->lengthScale = system == 1 ? 1.0 : 0.001;
+    set->systemPart->setPhysicsAnalysisType(PHYSICS_ELECTROMAGNETICS, ANALYSIS_ELECTROSTATIC);
+    auto* bc = new CAEBC(14, "plate", BC_VOLTAGE, 2);
+    bc->addStep(1, 1.0, {true}, {volts}, kvGph::ConditionStepValue);
+    set->bcSet->addBC(bc);
+    rep.add(7, set);
+    rep.setActiveDocument(7, "P", "Palace");
+    PalaceControl palace;
+    ASSERT_TRUE(palace.writeScripts(dir.string(), &rep)) << palace.error();
+    const json entries = json::parse(readFile(dir / "palace_korvan.json"))["Boundaries"]["Terminal"];
+    ASSERT_EQ(entries.size(), 1u) << entries.dump();
+    EXPECT_NEAR(entries[0]["Voltage"].get<double>(), 5.0, 1e-12) << "system " << system;
+  }
+}
+
 // A condition that the configuration cannot carry is named in a warning, never dropped without
 // a word: a surface charge density (Palace has no such boundary) and a voltage row of two values;
 // markers, ports and a voltage left free are no loss.
