@@ -6506,3 +6506,67 @@ TEST_F(StudySolveTest, EveryGroupTheCodeAsterCommandFileNamesIsAGroupOfThatKindI
   EXPECT_TRUE(named.count("GROUP_NO ID_" + std::to_string(tip->getObjectId()))) << comm;
   EXPECT_TRUE(named.count("GROUP_MA ID_" + std::to_string(base->getObjectId()))) << comm;
 }
+
+namespace {
+
+// A box pressed on its top, a reaction-force and a deformation result of its solution: solved by
+// ccx, whose result file holds the reaction forces, the reaction force table shows the run's
+// extremes (a quarter of the load on the busiest node of the base); solved again by our
+// FrontISTR program, whose run gives no reaction forces, the tables hold no set instead of the
+// ccx run's extremes passed off as those of the new run. The displacement result, which both
+// runs give, shows each run's own shortening.
+TEST_F(StudySolveTest, AResultTheNewRunDoesNotGiveShowsNoSetOfTheRunBefore) {
+  const double a = 1.0, L = 2.0, p = 10e6;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  onRollers(box);
+  addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", box, faceAt(box, 2, L))->NormalPressure.set_value(p);
+  useSystem(1);
+  const auto add = [&](const char* cls, long type) {
+    auto* r = dynamic_cast<Fem::FemResultObject*>(project->add_object(cls, "Result"));
+    EXPECT_NE(r, nullptr) << cls;
+    solution->Member.add_value(r);
+    r->setParent(solution);
+    r->Type.set_value(type);
+    return r;
+  };
+  Fem::FemResultObject* reaction = add("Fem::FemRstReactionForce", 2);  // Z
+  Fem::FemResultObject* shortening = add("Fem::FemRstDeformation", 2);  // Z
+  ASSERT_FALSE(HasFailure());
+  // The rows of the result's table after the solution's results are read: set 0 first.
+  const auto table = [&](Fem::FemResultObject* r) {
+    r->SetIsEvaluated(true);
+    r->setResultTableDirty();
+    r->loadGphEditorDataIfNeed();
+    return r->getCoreTableData();
+  };
+  markReady();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  ASSERT_TRUE(readStudyResults(false));
+  kvGph::EditorCoreData* rows = table(reaction);
+  ASSERT_NE(rows, nullptr);
+  ASSERT_GE(rows->rowCount(), 2);
+  EXPECT_NEAR(rows->getDblValByRowColumn(1, 3), p * a * a / 4, 1e-3 * p * a * a);
+  rows = table(shortening);
+  ASSERT_GE(rows->rowCount(), 2);
+  EXPECT_NEAR(rows->getDblValByRowColumn(1, 2), -p * L / kE, 1e-4 * p * L / kE);
+  kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+
+  useFrontIstr();
+  for (Obj::ProjectObject* member : study->Member.get_values())
+    if (auto* press = dynamic_cast<Fem::FemBCPressure*>(member)) press->NormalPressure.set_value(2 * p);
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 11) << errors();
+  ASSERT_TRUE(readStudyResults(true));
+  rows = table(reaction);
+  ASSERT_NE(rows, nullptr);
+  EXPECT_LT(rows->rowCount(), 2) << "set 1 shows " << rows->getDblValByRowColumn(1, 3);
+  rows = table(shortening);
+  ASSERT_GE(rows->rowCount(), 2);
+  EXPECT_NEAR(rows->getDblValByRowColumn(1, 2), -2 * p * L / kE, 2e-4 * p * L / kE);
+}
+
+}  // namespace
