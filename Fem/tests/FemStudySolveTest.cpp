@@ -1294,7 +1294,9 @@ TEST_F(StudySolveTest, ABarsAxialModesAreTheQuarterWaveFrequencies) {
   const double c = std::sqrt(kE / kRho);
   // The part's coordinates are lengths of the system: the bar is L metres in SI, L millimetres
   // in mm-t-s, and its frequencies are a thousand times higher there.
-  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
+  // The same in centimetres, inches and feet, whose SI decks get the mesh scaled into metres.
+  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}, std::pair{6, 100.0},
+                                      std::pair{4, 1.0 / 0.0254}, std::pair{10, 1.0 / 0.3048}}) {
     SCOPED_TRACE(system);
     switchSystem(system);
     markReady();
@@ -1328,7 +1330,8 @@ TEST_F(StudySolveTest, ABarsAxialModesAreTheQuarterWaveFrequencies) {
 
 // A column standing on its base under its own weight (standard gravity along -z), its sides on
 // symmetry planes, is in uniaxial stress rho g (z - L): its top sinks by rho g L^2 / (2 E). The
-// same in SI and in mm-t-s once the hub's displacement is read in the system's length.
+// same in SI, mm-t-s, centimetres, inches and feet once the hub's displacement is read in the
+// system's length.
 // Tolerance: the base roller holds the small Poisson dishing nu rho g a^2 / (2 E) (a^2 / L^2 of
 // the answer, 1 %) that the closed form lets the base take, and linear tetrahedra carry the
 // quadratic displacement as piecewise linear: 2 %.
@@ -1342,8 +1345,9 @@ TEST_F(StudySolveTest, AColumnUnderItsOwnWeightSinksByRhoGLSquaredOverTwoE) {
   gravity->setParent(study);
   study->Member.add_value(gravity);
   gravity->Direction.set_value(5L);  // -Z
-  // SI, mm-t-s and centimetres (an SI deck of a model in centimetres).
-  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}, std::pair{6, 100.0}}) {
+  // SI, mm-t-s, and centimetres, inches and feet (SI decks of models in those lengths).
+  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}, std::pair{6, 100.0},
+                                      std::pair{4, 1.0 / 0.0254}, std::pair{10, 1.0 / 0.3048}}) {
     SCOPED_TRACE(system);
     switchSystem(system);
     // The column is L in the system's length; its sink in metres, then in that length.
@@ -2451,9 +2455,17 @@ TEST_F(StudySolveTest, AHeatedBoxGrowsFreelyByAlphaDeltaTL) {
   study->Member.add_value(start);
   start->ScopingMethod.set_value_no_event(1L);  // all bodies
   auto* heat = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat", box, "Body1");
-  for (int system : {1, 3}) {
-    SCOPED_TRACE(system);
+  // SI with temperatures in degrees Celsius, kelvin and degrees Fahrenheit, mm-t-s, the inch and
+  // foot systems of degrees Fahrenheit and centimetres: the expansion's coefficient and reference
+  // temperature, given per degree Celsius and at 20 degC, reach every deck as the same strain.
+  const struct {
+    int system;
+    int temperature;
+  } systems[] = {{1, 32}, {1, 31}, {1, 34}, {3, 32}, {4, 32}, {10, 32}, {6, 32}};
+  for (const auto& [system, temperature] : systems) {
+    SCOPED_TRACE(std::to_string(system) + ", temperature unit " + std::to_string(temperature));
     useSystem(system);
+    kvUnit::UnitsHub::_pcSingleton->systems.temperature = kvUnit::UnitType(temperature);
     start->InitialTemperature.set_value(celsius(20.0));
     heat->Temperature.set_value(celsius(20.0 + dT));
     markReady();
