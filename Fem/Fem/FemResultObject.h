@@ -109,6 +109,8 @@ class FemResultObject : public Obj::ProjectObject {
   void setTableDataAndAnimationScene(const std::vector<unsigned int>& sets, const std::vector<double>& times,
                                      const std::vector<double>& minima, const std::vector<double>& maxima);
   void resetTableDataAndAnimationScene();
+  /// Empties the table and the over-time extremes: the results read hold none of this result.
+  void showNoSets();
   void QueryEndTimesFromStudySettings(unsigned int solutionId, std::vector<double>& times) const;
   void slotControllerCommand(const std::string& command, bool flag);
   void slotClearCuesData();

@@ -114,7 +114,10 @@ void FemResultObject::updateTableDataAndAnimationScene() {
       resetTableDataAndAnimationScene();
       return;
     }
-    if (!hub.getStepMinMax(id, name, sets, times, minima, maxima)) return;
+    if (!hub.getStepMinMax(id, name, sets, times, minima, maxima)) {
+      showNoSets();
+      return;
+    }
     _heldRows = markMissingSets(id, minima, maxima);
     if (name == "TEMP") {
       if (s == 21) QueryEndTimesFromStudySettings(id, times);
@@ -139,7 +142,10 @@ void FemResultObject::updateTableDataAndAnimationScene() {
     if (hub.getStepMinMax(id, name, sets, times, minima, maxima)) {
       _heldRows = markMissingSets(id, minima, maxima);
     } else if (radioss || palace) {
-      if (sets.empty()) return;
+      if (sets.empty()) {
+        showNoSets();
+        return;
+      }
       minima.assign(sets.size(), resultUnsetValue());
       maxima.assign(sets.size(), resultUnsetValue());
       hub.setStepMinMax(id, name, minima, maxima);
@@ -158,6 +164,7 @@ void FemResultObject::updateTableDataAndAnimationScene() {
         _heldRows[held[k]] = true;
       }
     } else if (!stepExtremesFromResult(id, name, sets, times, minima, maxima)) {
+      showNoSets();
       return;
     }
   }
@@ -265,6 +272,15 @@ void FemResultObject::buildModalTable() {
   if (mTableData) mTableData->setTableData(table);
   _pAnimationScene->setTimeRange(true, modes, frequencies);
   _pAnimationScene->setCurrentSetNumber(static_cast<unsigned int>(SetNumber.get_value()));
+}
+
+void FemResultObject::showNoSets() {
+  // The table and the over-time extremes would otherwise still show those of the run before.
+  resetTableDataAndAnimationScene();
+  MinimumValueOverTime.set_value_no_event(0.0);
+  MaximumValueOverTime.set_value_no_event(0.0);
+  MinimumValueOverTime.setStatus(Obj::Property::Hidden, true);
+  MaximumValueOverTime.setStatus(Obj::Property::Hidden, true);
 }
 
 void FemResultObject::resetTableDataAndAnimationScene() {

@@ -1296,7 +1296,9 @@ TEST_F(StudySolveTest, ABarsAxialModesAreTheQuarterWaveFrequencies) {
   const double c = std::sqrt(kE / kRho);
   // The part's coordinates are lengths of the system: the bar is L metres in SI, L millimetres
   // in mm-t-s, and its frequencies are a thousand times higher there.
-  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
+  // The same in centimetres, inches and feet, whose SI decks get the mesh scaled into metres.
+  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}, std::pair{6, 100.0},
+                                      std::pair{4, 1.0 / 0.0254}, std::pair{10, 1.0 / 0.3048}}) {
     SCOPED_TRACE(system);
     switchSystem(system);
     markReady();
@@ -1330,7 +1332,8 @@ TEST_F(StudySolveTest, ABarsAxialModesAreTheQuarterWaveFrequencies) {
 
 // A column standing on its base under its own weight (standard gravity along -z), its sides on
 // symmetry planes, is in uniaxial stress rho g (z - L): its top sinks by rho g L^2 / (2 E). The
-// same in SI and in mm-t-s once the hub's displacement is read in the system's length.
+// same in SI, mm-t-s, centimetres, inches and feet once the hub's displacement is read in the
+// system's length.
 // Tolerance: the base roller holds the small Poisson dishing nu rho g a^2 / (2 E) (a^2 / L^2 of
 // the answer, 1 %) that the closed form lets the base take, and linear tetrahedra carry the
 // quadratic displacement as piecewise linear: 2 %.
@@ -1344,8 +1347,9 @@ TEST_F(StudySolveTest, AColumnUnderItsOwnWeightSinksByRhoGLSquaredOverTwoE) {
   gravity->setParent(study);
   study->Member.add_value(gravity);
   gravity->Direction.set_value(5L);  // -Z
-  // SI, mm-t-s and centimetres (an SI deck of a model in centimetres).
-  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}, std::pair{6, 100.0}}) {
+  // SI, mm-t-s, and centimetres, inches and feet (SI decks of models in those lengths).
+  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}, std::pair{6, 100.0},
+                                      std::pair{4, 1.0 / 0.0254}, std::pair{10, 1.0 / 0.3048}}) {
     SCOPED_TRACE(system);
     switchSystem(system);
     // The column is L in the system's length; its sink in metres, then in that length.
@@ -2453,9 +2457,17 @@ TEST_F(StudySolveTest, AHeatedBoxGrowsFreelyByAlphaDeltaTL) {
   study->Member.add_value(start);
   start->ScopingMethod.set_value_no_event(1L);  // all bodies
   auto* heat = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat", box, "Body1");
-  for (int system : {1, 3}) {
-    SCOPED_TRACE(system);
+  // SI with temperatures in degrees Celsius, kelvin and degrees Fahrenheit, mm-t-s, the inch and
+  // foot systems of degrees Fahrenheit and centimetres: the expansion's coefficient and reference
+  // temperature, given per degree Celsius and at 20 degC, reach every deck as the same strain.
+  const struct {
+    int system;
+    int temperature;
+  } systems[] = {{1, 32}, {1, 31}, {1, 34}, {3, 32}, {4, 32}, {10, 32}, {6, 32}};
+  for (const auto& [system, temperature] : systems) {
+    SCOPED_TRACE(std::to_string(system) + ", temperature unit " + std::to_string(temperature));
     useSystem(system);
+    kvUnit::UnitsHub::_pcSingleton->systems.temperature = kvUnit::UnitType(temperature);
     start->InitialTemperature.set_value(celsius(20.0));
     heat->Temperature.set_value(celsius(20.0 + dT));
     markReady();
@@ -6663,3 +6675,67 @@ TEST_F(StudySolveTest, ASupportOnAFaceOrEdgeOfASolidHoldsItsNodesInBothCodeAster
             "tetra")
       << dump;
 }
+
+namespace {
+
+// A box pressed on its top, a reaction-force and a deformation result of its solution: solved by
+// ccx, whose result file holds the reaction forces, the reaction force table shows the run's
+// extremes (a quarter of the load on the busiest node of the base); solved again by our
+// FrontISTR program, whose run gives no reaction forces, the tables hold no set instead of the
+// ccx run's extremes passed off as those of the new run. The displacement result, which both
+// runs give, shows each run's own shortening.
+TEST_F(StudySolveTest, AResultTheNewRunDoesNotGiveShowsNoSetOfTheRunBefore) {
+  const double a = 1.0, L = 2.0, p = 10e6;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  onRollers(box);
+  addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", box, faceAt(box, 2, L))->NormalPressure.set_value(p);
+  useSystem(1);
+  const auto add = [&](const char* cls, long type) {
+    auto* r = dynamic_cast<Fem::FemResultObject*>(project->add_object(cls, "Result"));
+    EXPECT_NE(r, nullptr) << cls;
+    solution->Member.add_value(r);
+    r->setParent(solution);
+    r->Type.set_value(type);
+    return r;
+  };
+  Fem::FemResultObject* reaction = add("Fem::FemRstReactionForce", 2);  // Z
+  Fem::FemResultObject* shortening = add("Fem::FemRstDeformation", 2);  // Z
+  ASSERT_FALSE(HasFailure());
+  // The rows of the result's table after the solution's results are read: set 0 first.
+  const auto table = [&](Fem::FemResultObject* r) {
+    r->SetIsEvaluated(true);
+    r->setResultTableDirty();
+    r->loadGphEditorDataIfNeed();
+    return r->getCoreTableData();
+  };
+  markReady();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  ASSERT_TRUE(readStudyResults(false));
+  kvGph::EditorCoreData* rows = table(reaction);
+  ASSERT_NE(rows, nullptr);
+  ASSERT_GE(rows->rowCount(), 2);
+  EXPECT_NEAR(rows->getDblValByRowColumn(1, 3), p * a * a / 4, 1e-3 * p * a * a);
+  rows = table(shortening);
+  ASSERT_GE(rows->rowCount(), 2);
+  EXPECT_NEAR(rows->getDblValByRowColumn(1, 2), -p * L / kE, 1e-4 * p * L / kE);
+  kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+
+  useFrontIstr();
+  for (Obj::ProjectObject* member : study->Member.get_values())
+    if (auto* press = dynamic_cast<Fem::FemBCPressure*>(member)) press->NormalPressure.set_value(2 * p);
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 11) << errors();
+  ASSERT_TRUE(readStudyResults(true));
+  rows = table(reaction);
+  ASSERT_NE(rows, nullptr);
+  EXPECT_LT(rows->rowCount(), 2) << "set 1 shows " << rows->getDblValByRowColumn(1, 3);
+  rows = table(shortening);
+  ASSERT_GE(rows->rowCount(), 2);
+  EXPECT_NEAR(rows->getDblValByRowColumn(1, 2), -2 * p * L / kE, 2e-4 * p * L / kE);
+}
+
+}  // namespace
