@@ -228,11 +228,27 @@ void FemMeshGroup::refreshProperties(bool all) {
 }
 
 void FemMeshGroup::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
+  const kvUnit::UnitType lengthBefore = MaximumSize.unit;
   MaximumSize.onUnitsChanged(units);
   BoundingBoxDiagonal.onUnitsChanged(units);
   AverageSurfaceArea.onUnitsChanged(units);
   MinEdgeLength.onUnitsChanged(units);
   MaxAngle.onUnitsChanged(units);
+  // The meshes hold their coordinates as numbers of the length unit they were made in, and the
+  // solver meshes take them in the session's: after a change of length unit, the parts' shapes
+  // keep their size but a mesh kept as it is would be solved a thousand times too large or too
+  // small. The parts are meshed again before the next solve.
+  if (MaximumSize.unit != lengthBefore && IsAnyMeshed()) {
+    setMeshedForAllParts(false);
+    setObjectState(Interface::Obsolete);
+    if (Obj::Project* project = get_project()) {
+      setDirty(true);
+      project->setSpecificObjectState(Obj::MeshGroupType, Interface::Obsolete);
+    }
+    console().Warning("The mesh of \"%s\" was made in another length unit; it is out of date until the parts are "
+                      "meshed again.\n",
+                      Label.get_value());
+  }
 }
 
 // --- checks and states -----------------------------------------------------------------------------

@@ -45,6 +45,10 @@ QJsonObject regionOf(const QJsonObject& read, unsigned int id) {
   return {};
 }
 
+bool anyContains(const std::vector<std::string>& texts, const std::string& part) {
+  return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(part) != std::string::npos; });
+}
+
 }  // namespace
 
 TEST_F(MeshGroupTest, TwoBoxesAreMeshedAndTheCountsAreThoseOfTheFiles) {
@@ -100,6 +104,51 @@ TEST_F(MeshGroupTest, TwoBoxesAreMeshedAndTheCountsAreThoseOfTheFiles) {
   EXPECT_EQ(group->getObjectState(), Interface::Valid);
   EXPECT_TRUE(group->PropFemMesh.testStatus(Obj::Property::Touched));
   EXPECT_EQ(group->getPath(), folder());
+}
+
+// A mesh holds its coordinates as numbers of the length unit it was made in, while the parts'
+// shapes go over to a new length unit: a mesh kept valid across a switch from millimetres to
+// metres went into the next solver mesh a thousand times too large. A switch of length unit
+// puts it out of date until the parts are meshed again; a switch that keeps the length unit
+// keeps it.
+TEST_F(MeshGroupTest, AChangeOfLengthUnitPutsTheMeshOutOfDate) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(hub, nullptr);
+  const kvUnit::UnitSystemsDS saved = hub->systems;
+  const auto useSystem = [&](const char* system) {
+    hub->setSystemUnits(QString(system));
+    project->onUnitsChanged(hub->systems);
+  };
+  useSystem("MMKS");
+  addBox(project, 10, 10, 10, "Cube");
+  group->MaximumSize.set_value(5.0);
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  ASSERT_TRUE(console.errors.empty()) << console.transcript();
+  ASSERT_TRUE(group->IsAllMeshed());
+  ASSERT_EQ(group->getObjectState(), Interface::Valid);
+
+  useSystem("NMMTON");  // millimetres still
+  EXPECT_TRUE(group->IsAllMeshed());
+  EXPECT_EQ(group->check_input(), Interface::Valid);
+  EXPECT_FALSE(anyContains(console.warnings, "another length unit")) << console.transcript();
+
+  useSystem("MKS");
+  EXPECT_DOUBLE_EQ(group->MaximumSize.get_value(), 0.005);
+  EXPECT_FALSE(group->IsAllMeshed());
+  EXPECT_NE(group->getObjectState(), Interface::Valid);
+  EXPECT_NE(group->check_input(), Interface::Valid);
+  EXPECT_TRUE(anyContains(console.warnings, "The mesh of \"" + std::string(group->Label.get_value()) +
+                                                "\" was made in another length unit"))
+      << console.transcript();
+
+  // Meshed again in metres, it is valid again.
+  console.errors.clear();
+  group->run_global_mesh();
+  EXPECT_TRUE(console.errors.empty()) << console.transcript();
+  EXPECT_TRUE(group->IsAllMeshed());
+  EXPECT_EQ(group->getObjectState(), Interface::Valid);
+  hub->systems = saved;
 }
 
 TEST_F(MeshGroupTest, EveryGeometryFormatWritesTheFileTheScriptNames) {
