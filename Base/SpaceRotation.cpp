@@ -300,20 +300,32 @@ void SpaceRotation::setYawPitchRoll(double yaw, double pitch, double roll) {
 
 void SpaceRotation::getYawPitchRoll(double& yaw, double& pitch, double& roll) const {
   const double x = quat[0], y = quat[1], z = quat[2], w = quat[3];
-  const double eps = 2.220446049250313e-16;
+  // Elements of R = Rz(yaw) Ry(pitch) Rx(roll) (scaled by the squared length of the
+  // quaternion): R00 = cos(yaw) cos(pitch), R10 = sin(yaw) cos(pitch), -R20 = sin(pitch),
+  // R21 = cos(pitch) sin(roll), R22 = cos(pitch) cos(roll).
+  const double r00 = x * x + w * w - y * y - z * z;
+  const double r10 = 2.0 * (x * y + z * w);
   const double t = 2.0 * (y * w - x * z);
-  if (std::fabs(t - 1.0) < eps) {
+  const double r21 = 2.0 * (x * w + y * z);
+  const double r22 = z * z + w * w - x * x - y * y;
+  const double norm2 = x * x + y * y + z * z + w * w;
+  // cos(pitch) from the first column is exact to rounding, where 1 - t^2 loses it near +-90
+  // degrees. When it is that small, yaw and roll turn about one line and only their difference
+  // (pitch +90) or sum (pitch -90) is fixed; their own formulas would then read two unrelated
+  // angles from rounding noise. Below sqrt(eps) the locked form is the more exact one.
+  const double cosPitch = std::hypot(r00, r10);
+  if (cosPitch <= 1.5e-8 * norm2) {
+    // Rz(yaw) Ry(+-90) Rx(roll) = Ry(+-90) Rx(roll -+ yaw): the quaternion is that of
+    // Ry(+-90) Rx(a), whose x and w are cos(45 deg) times sin(a/2) and cos(a/2).
     yaw = 0.0;
-    pitch = kPi / 2.0;
+    pitch = t > 0.0 ? kPi / 2.0 : -kPi / 2.0;
     roll = 2.0 * std::atan2(x, w);
-  } else if (std::fabs(t + 1.0) < eps) {
-    yaw = 0.0;
-    pitch = -kPi / 2.0;
-    roll = -2.0 * std::atan2(x, w);
+    if (roll > kPi) roll -= 2.0 * kPi;
+    if (roll < -kPi) roll += 2.0 * kPi;
   } else {
-    yaw = std::atan2(2.0 * (x * y + z * w), x * x + w * w - y * y - z * z);
-    pitch = t > 1.0 ? kPi / 2.0 : (t < -1.0 ? -kPi / 2.0 : std::asin(t));
-    roll = std::atan2(2.0 * (x * w + y * z), z * z + w * w - x * x - y * y);
+    yaw = std::atan2(r10, r00);
+    pitch = std::atan2(t, cosPitch);
+    roll = std::atan2(r21, r22);
   }
   yaw = yaw / kPi * 180.0;
   pitch = pitch / kPi * 180.0;

@@ -185,6 +185,51 @@ TEST(SpaceRotation, RandomRoundTripsThroughMatricesProductsAndAngles) {
   }
 }
 
+TEST(SpaceRotation, YawPitchRollComeBackAsTheSameTurnAlsoAtAPitchOfNinetyDegrees) {
+  // Roll about x first, then pitch about y, then yaw about z, each by Rodrigues' formula.
+  auto turn = [](const Vector3d& axis, double degrees, const Vector3d& v) {
+    const double a = degrees * kPi / 180;
+    return v * std::cos(a) + (axis % v) * std::sin(a) + axis * ((axis * v) * (1 - std::cos(a)));
+  };
+  auto expected = [&](double yaw, double pitch, double roll, const Vector3d& v) {
+    return turn(Vector3d(0, 0, 1), yaw,
+                turn(Vector3d(0, 1, 0), pitch, turn(Vector3d(1, 0, 0), roll, v)));
+  };
+  const Vector3d probes[] = {Vector3d(1, 0, 0), Vector3d(0, 1, 0), Vector3d(0.3, -0.5, 0.8)};
+  const double turns[] = {0, 30, 45, 90, 135, 179, 180, -30, -90, -135, -180};
+  for (double pitch : {0.0, 30.0, -60.0, 89.9, -89.9, 90.0, -90.0}) {
+    for (double yaw : turns) {
+      for (double roll : turns) {
+        const std::string what = "yaw " + std::to_string(yaw) + ", pitch " +
+                                 std::to_string(pitch) + ", roll " + std::to_string(roll);
+        SpaceRotation r;
+        r.setYawPitchRoll(yaw, pitch, roll);
+        double y, p, q;
+        r.getYawPitchRoll(y, p, q);
+        EXPECT_NEAR(p, pitch, 1e-9) << what;
+        EXPECT_GE(y, -180.0) << what;
+        EXPECT_LE(y, 180.0) << what;
+        EXPECT_GE(q, -180.0) << what;
+        EXPECT_LE(q, 180.0) << what;
+        for (const Vector3d& v : probes) {
+          expectNear(r.multVec(v), expected(yaw, pitch, roll, v), 1e-12, what);
+          // The angles read back make the same turn, also where yaw and roll turn about one
+          // line (pitch +-90) and only their difference or sum is fixed.
+          expectNear(expected(y, p, q, v), expected(yaw, pitch, roll, v), 1e-7, what);
+        }
+      }
+    }
+  }
+  // A pitch of -90 degrees: yaw 0 and a roll of 30 degrees come back as they went in.
+  SpaceRotation down;
+  down.setYawPitchRoll(0, -90, 30);
+  double y, p, q;
+  down.getYawPitchRoll(y, p, q);
+  EXPECT_NEAR(y, 0, 1e-9);
+  EXPECT_NEAR(p, -90, 1e-9);
+  EXPECT_NEAR(q, 30, 1e-9);
+}
+
 TEST(SpaceRotation, TinyRotationsSurviveTheRoundTrips) {
   for (double a : {0.0, 1e-9, -1e-9}) {
     const SpaceRotation r(Vector3d(0, 1, 0), a);

@@ -105,7 +105,7 @@ void FemPart::resume(Hdf5FileReader& reader, const std::string& path) {
     unscaled.setShape(Shape.get_value());
     try {
       unscaled.rescale_shape(1.0 / factor, true, false);
-      Shape.get_shape().set_unscaled_shape(unscaled.getShape());
+      Shape.get_shape().set_unscaled_shape(unscaled.getShape().Located(TopLoc_Location()));
     } catch (const Standard_Failure&) {
       // A shape that cannot be scaled is scaled from itself later.
     }

@@ -82,15 +82,20 @@ void GeometryShape::transform_shape(const Viraz::Matrix4D& matrix, bool copy) {
 
 void GeometryShape::rescale_shape(double factor, bool copy, bool fromUnscaled) {
   requireShape(_Shape, "-=*Error: null shape");
+  // The shape is scaled in its own frame, about the origin of its placement, and keeps its
+  // location: scaled with the location, the geometry was scaled about the world origin and the
+  // placed part moved away by the factor, its own frame shifted for every later placement.
+  // The unscaled shape is kept without a location, as the geometry in that frame.
+  const TopLoc_Location placed = _Shape.Location();
   if (!_IsUnscaledShapeSet) {
-    _UnscaledShape = _Shape;
+    _UnscaledShape = _Shape.Located(TopLoc_Location());
     _IsUnscaledShapeSet = true;
   }
   gp_Trsf scale;
   scale.SetScale(gp_Pnt(0.0, 0.0, 0.0), factor);
   BRepBuilderAPI_Transform transform(scale);
-  transform.Perform(fromUnscaled ? _UnscaledShape : _Shape, copy);
-  _Shape = transform.Shape();
+  transform.Perform((fromUnscaled ? _UnscaledShape : _Shape).Located(TopLoc_Location()), copy);
+  _Shape = transform.Shape().Located(placed);
 }
 
 void GeometryShape::convert_lengths(double factor) {

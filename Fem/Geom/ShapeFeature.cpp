@@ -476,6 +476,9 @@ void ShapeFeature::deepCopy(const Obj::ProjectObject& other) {
   if (&other == this) return;
   if (const auto* source = dynamic_cast<const ShapeFeature*>(&other)) {
     Shape = source->Shape;
+    // The copied shape stands at the source's placement: the placement goes with it, or the
+    // copy's next rebuild (a new parameter, a reopening) puts it back at the origin, unturned.
+    Placement = source->Placement;
     PseudoShape = source->PseudoShape;
     Material = source->Material;
     StructureType = source->StructureType;

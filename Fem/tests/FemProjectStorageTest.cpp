@@ -18,18 +18,22 @@
 #include <map>
 #include <sstream>
 
+#include "Application.h"
 #include "Fem/CrossSectionObject.h"
 #include "Fem/FemComponents.h"
 #include "Fem/FemConnections.h"
 #include "Fem/FemContact.h"
 #include "Fem/FemCoordinateSystemBase.h"
 #include "Fem/FemCoordinateSystems.h"
+#include "Fem/FemPart.h"
 #include "Fem/MaterialObject.h"
 #include "Fem/ProjectMaterial.h"
 #include "FemProjectSupport.h"
 #include "MaterialHub.h"
 #include "MeshTestSupport.h"
 #include "MyCrossSection.h"
+#include "PreferenceKeys.h"
+#include "PreferenceManager.h"
 #include "UnitsHub.h"
 
 using femstand::FemTest;
@@ -319,6 +323,51 @@ TEST_F(FemStorageTest, ScaleAfterReopeningGoesOnFromTheImportedSize) {
   EXPECT_NEAR(femtest::volumeOf(part->Shape.get_value()), 8 * imported, 1e-6) << imported;
   part->Scale.set_value(3.0);
   EXPECT_NEAR(femtest::volumeOf(part->Shape.get_value()), 27 * imported, 1e-6);
+}
+
+// A placed part grows in its own frame: it stays where its placement puts it, also after
+// reopening from either shape file, and a later placement moves the scaled part from that frame.
+TEST_F(FemStorageTest, AScaledPartStaysAtItsPlacement) {
+  Viraz::PreferenceManager* preferences = Obj::Application::getPrefMgr();
+  ASSERT_TRUE(preferences);
+  const QString before = preferences->getString(Viraz::KV_SETTING::KV_GEOMETRY_FILE_FORMAT);
+  for (const char* format : {"brep", "step"}) {
+    SCOPED_TRACE(format);
+    Fem::ProjectFem* project = reopenedFem();
+    ASSERT_TRUE(project);
+    auto* part = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "Turned"));
+    ASSERT_TRUE(part);
+    part->Source.set_value("STEP");
+    part->Shape.set_value(BRepPrimAPI_MakeBox(10, 20, 30).Shape());
+    // A quarter turn about z, then a move to (100, 0, 0): the frame's x runs along y.
+    part->Placement.set_value(Viraz::SpaceLocation(
+        Viraz::Vector3d(100, 0, 0), Viraz::SpaceRotation(Viraz::Vector3d(0, 0, 1), M_PI / 2)));
+    auto expectBox = [&](const std::vector<double>& want, const char* what) {
+      const std::vector<double> box = part->getBoundingBox();
+      ASSERT_EQ(box.size(), 6u) << what;
+      for (int k = 0; k < 6; ++k) EXPECT_NEAR(box[k], want[k], 1e-6) << what << " [" << k << "]";
+    };
+    expectBox({80, 0, 0, 100, 10, 30}, "placed");
+    part->Scale.set_value(2.0);
+    expectBox({60, 0, 0, 100, 20, 60}, "scale 2");
+    part->Scale.set_value(3.0);
+    expectBox({40, 0, 0, 100, 30, 90}, "scale 3");
+    EXPECT_EQ(part->Placement.get_value().getPosition(), Viraz::Vector3d(100, 0, 0));
+
+    const unsigned int id = part->getObjectId();
+    preferences->set(Viraz::KV_SETTING::KV_GEOMETRY_FILE_FORMAT, QString::fromLatin1(format));
+    const bool saved = saveAs(file);
+    preferences->set(Viraz::KV_SETTING::KV_GEOMETRY_FILE_FORMAT, before);
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(reopen(file));
+    part = dynamic_cast<Fem::FemPart*>(reopenedFem()->get_object(id));
+    ASSERT_TRUE(part);
+    expectBox({40, 0, 0, 100, 30, 90}, "reopened at scale 3");
+    part->Scale.set_value(2.0);
+    expectBox({60, 0, 0, 100, 20, 60}, "reopened, scale 2");
+    part->Placement.set_value(Viraz::SpaceLocation());
+    expectBox({0, 0, 0, 20, 40, 60}, "unplaced at scale 2");
+  }
 }
 
 TEST_F(FemStorageTest, AScaledSurfaceMeshReopensScaledAndScalesOnFromTheImportedSize) {

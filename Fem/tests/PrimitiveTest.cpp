@@ -218,6 +218,24 @@ TEST_F(ShapeTest, RotatedBoxGivesItsPlacedBox) {
   expectBox(box->getBoundingBox(), {0, -10, 0, 10, 0, 10}, 1e-9, "negative width");
 }
 
+// A copy stands where its source stands: it takes the placement with the placed shape, so a
+// rebuild of the copy (a new parameter) leaves it there instead of at the origin, unturned.
+TEST_F(ShapeTest, ACopiedPrimitiveKeepsItsPlacementThroughARebuild) {
+  auto* fem = newProject<shapetest::TestFemProject>("Fem");
+  auto* box = dynamic_cast<Geom::ShapeBox*>(addPrimitive(fem, "Geom::ShapeBox"));
+  box->Length.set_value(Viraz::Vector3<double>(1, 2, 3));
+  const Viraz::SpaceLocation placement(Viraz::Vector3d(100, 0, 0),
+                                       Viraz::SpaceRotation(Viraz::Vector3<double>(0, 0, 1), M_PI / 2));
+  box->Placement.set_value(placement);
+  auto* copy = dynamic_cast<Geom::ShapeBox*>(addPrimitive(fem, "Geom::ShapeBox"));
+  copy->deepCopy(*box);
+  EXPECT_TRUE(copy->Placement.get_value() == placement);
+  expectBox(copy->getBoundingBox(), {98, 0, 0, 100, 1, 3}, 1e-9, "copy");
+  copy->Length.set_value(Viraz::Vector3<double>(1, 2, 4));
+  expectBox(copy->getBoundingBox(), {98, 0, 0, 100, 1, 4}, 1e-9, "copy rebuilt");
+  expectBox(box->getBoundingBox(), {98, 0, 0, 100, 1, 3}, 1e-9, "source");
+}
+
 TEST_F(ShapeTest, RefusedParametersKeepTheShapeAndFailAtTheRecompute) {
   auto* fem = newProject<shapetest::TestFemProject>("Fem");
   struct Refusal {
