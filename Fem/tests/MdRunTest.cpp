@@ -23,6 +23,7 @@
 
 #include <BRepPrimAPI_MakeBox.hxx>
 
+#include "ProcessLocale.h"
 #include "Fem/AppFemModel.h"
 #include "Geom/AppGeometry.h"
 #include "CAEBC.h"
@@ -1301,11 +1302,12 @@ TEST_F(MdRunTest, TheGmshProgramGetsTheSizeInTheCFormUnderADecimalCommaLocale) {
   });
   femtest::ConsoleCapture console;
   group->run_global_mesh();
-  const char* previous = std::setlocale(LC_ALL, nullptr);
-  const std::string saved = previous ? previous : "C";
-  const bool comma = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-  if (comma) group->run_global_mesh();
-  std::setlocale(LC_ALL, saved.c_str());
+  bool comma = false;
+  {
+    LocaleTest::ProcessLocale german(LC_ALL, "de_DE.UTF-8");
+    comma = german.set();
+    if (comma) group->run_global_mesh();
+  }
   Fem::setProgramRunner(nullptr);
   if (!comma) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
   ASSERT_EQ(runs.size(), 2u);

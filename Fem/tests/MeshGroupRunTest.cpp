@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "ProcessLocale.h"
 #include "Application.h"
 #include "FEDisplayMesh.h"
 #include "Fem/FemMeshSettings.h"
@@ -514,11 +515,12 @@ TEST_F(MeshGroupTest, TheGmshProgramGetsTheSizeInTheCFormUnderADecimalCommaLocal
   group->Mesher.set_value(3L);
   group->MaximumSize.set_value_no_event(0.25);
   group->run_global_mesh();
-  const char* previous = std::setlocale(LC_ALL, nullptr);
-  const std::string saved = previous ? previous : "C";
-  const bool comma = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-  if (comma) group->run_global_mesh();
-  std::setlocale(LC_ALL, saved.c_str());
+  bool comma = false;
+  {
+    LocaleTest::ProcessLocale german(LC_ALL, "de_DE.UTF-8");
+    comma = german.set();
+    if (comma) group->run_global_mesh();
+  }
   Fem::setProgramRunner(nullptr);
   if (!comma) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
   ASSERT_EQ(runs.size(), 2u);

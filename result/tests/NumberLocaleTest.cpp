@@ -10,6 +10,7 @@
 
 #include <QProcess>
 
+#include "ProcessLocale.h"
 #include "CalculiXDatReader.h"
 #include "CalculiXFrdReader.h"
 #include "ElmerLogIO.h"
@@ -26,30 +27,9 @@ using kvRstTest::q;
 
 namespace {
 
-/// Sets one category of the process locale while it lives and gives the previous one back.
-class ProcessLocale {
- public:
-  ProcessLocale(int category, const char* name) : mCategory(category) {
-    const char* previous = std::setlocale(category, nullptr);
-    mPrevious = previous ? previous : "C";
-    mSet = std::setlocale(category, name) != nullptr;
-  }
-  ~ProcessLocale() { std::setlocale(mCategory, mPrevious.c_str()); }
-  bool set() const { return mSet; }
-
- private:
-  int mCategory;
-  std::string mPrevious;
-  bool mSet = false;
-};
-
-struct DecimalComma {
-  const char* what;
-  int category;
-  const char* name;
-};
-const DecimalComma kCommaLocales[] = {{"LC_ALL=de_DE.UTF-8", LC_ALL, "de_DE.UTF-8"},
-                                      {"LC_NUMERIC=fr_FR.UTF-8", LC_NUMERIC, "fr_FR.UTF-8"}};
+using LocaleTest::DecimalComma;
+using LocaleTest::kCommaLocales;
+using LocaleTest::ProcessLocale;
 
 const double* entry(ResultObject& o, unsigned set, const std::string& name, std::uint64_t& n) {
   double* v = nullptr;

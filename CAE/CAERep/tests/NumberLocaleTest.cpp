@@ -1,6 +1,7 @@
 // Decks hold numbers in the C form ("0.01"): a host program that takes the user's locale (a
 // decimal comma) writes the same bytes as one in the C locale.
 
+#include "ProcessLocale.h"
 #include "CAEBC.h"
 #include "CAEBCS.h"
 #include "CAEContact.h"
@@ -25,30 +26,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// Sets one category of the process locale while it lives and gives the previous one back.
-class ProcessLocale {
- public:
-  ProcessLocale(int category, const char* name) : mCategory(category) {
-    const char* previous = std::setlocale(category, nullptr);
-    mPrevious = previous ? previous : "C";
-    mSet = std::setlocale(category, name) != nullptr;
-  }
-  ~ProcessLocale() { std::setlocale(mCategory, mPrevious.c_str()); }
-  bool set() const { return mSet; }
-
- private:
-  int mCategory;
-  std::string mPrevious;
-  bool mSet = false;
-};
-
-struct DecimalComma {
-  const char* what;
-  int category;
-  const char* name;
-};
-const DecimalComma kCommaLocales[] = {{"LC_ALL=de_DE.UTF-8", LC_ALL, "de_DE.UTF-8"},
-                                      {"LC_NUMERIC=fr_FR.UTF-8", LC_NUMERIC, "fr_FR.UTF-8"}};
+using LocaleTest::DecimalComma;
+using LocaleTest::kCommaLocales;
+using LocaleTest::ProcessLocale;
 
 /// A writer of a small deck or section: the text it wrote into the folder (empty when it refused).
 struct WriterCase {
