@@ -23,7 +23,7 @@
 
 #include <BRepPrimAPI_MakeBox.hxx>
 
-#include "ProcessLocale.h"
+#include "ProgramRunRecorder.h"
 #include "Fem/AppFemModel.h"
 #include "Geom/AppGeometry.h"
 #include "CAEBC.h"
@@ -1291,32 +1291,9 @@ TEST_F(MdRunTest, TheGmshProgramGetsTheSizeInTheCFormUnderADecimalCommaLocale) {
   settings->MaximumSize.set_value(0.25);
   prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("GMSH"));
   prefs->set(Viraz::KV_SETTING::KV_MESH_GMSH_FILE, QStringLiteral("/usr/bin/gmsh"));
-  std::vector<Fem::ProgramRun> runs;
-  Fem::setProgramRunner([&runs](const Fem::ProgramRun& r) {
-    runs.push_back(r);
-    Fem::ProgramRunResult result;
-    result.started = true;
-    result.exited = true;
-    result.exitCode = 1;
-    return result;
-  });
   femtest::ConsoleCapture console;
-  group->run_global_mesh();
-  bool comma = false;
-  {
-    LocaleTest::ProcessLocale german(LC_ALL, "de_DE.UTF-8");
-    comma = german.set();
-    if (comma) group->run_global_mesh();
-  }
-  Fem::setProgramRunner(nullptr);
-  if (!comma) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
-  ASSERT_EQ(runs.size(), 2u);
-  const auto& inC = runs[0].arguments;
-  const auto size = std::find(inC.begin(), inC.end(), "-clmax");
-  ASSERT_NE(size, inC.end());
-  ASSERT_NE(size + 1, inC.end());
-  EXPECT_EQ(size[1], "0.25");
-  EXPECT_EQ(runs[1].arguments, inC);
+  if (!femtest::gmshGetsTheSameArgumentsUnderADecimalComma([group] { group->run_global_mesh(); }))
+    GTEST_SKIP() << "de_DE.UTF-8 is not installed";
 }
 
 TEST_F(MdRunTest, MeshStatusFollowsThePartsHandedToIt) {

@@ -17,7 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "ProcessLocale.h"
+#include "ProgramRunRecorder.h"
 #include "Application.h"
 #include "FEDisplayMesh.h"
 #include "Fem/FemMeshSettings.h"
@@ -502,34 +502,11 @@ TEST_F(MeshGroupTest, TheMesherGetsItsArgumentsFolderAndACleanEnvironment) {
 // user's locale (a decimal comma) hands it the same arguments.
 TEST_F(MeshGroupTest, TheGmshProgramGetsTheSizeInTheCFormUnderADecimalCommaLocale) {
   addBox(project, 2, 2, 2, "Box");
-  std::vector<Fem::ProgramRun> runs;
-  Fem::setProgramRunner([&runs](const Fem::ProgramRun& run) {
-    runs.push_back(run);
-    Fem::ProgramRunResult result;
-    result.started = true;
-    result.exited = true;
-    result.exitCode = 1;
-    return result;
-  });
   preferences().set(Viraz::KV_SETTING::KV_MESH_GMSH_FILE, KORVAN_GMSH_PROGRAM);
   group->Mesher.set_value(3L);
   group->MaximumSize.set_value_no_event(0.25);
-  group->run_global_mesh();
-  bool comma = false;
-  {
-    LocaleTest::ProcessLocale german(LC_ALL, "de_DE.UTF-8");
-    comma = german.set();
-    if (comma) group->run_global_mesh();
-  }
-  Fem::setProgramRunner(nullptr);
-  if (!comma) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
-  ASSERT_EQ(runs.size(), 2u);
-  const auto& inC = runs[0].arguments;
-  const auto size = std::find(inC.begin(), inC.end(), "-clmax");
-  ASSERT_NE(size, inC.end());
-  ASSERT_NE(size + 1, inC.end());
-  EXPECT_EQ(size[1], "0.25");
-  EXPECT_EQ(runs[1].arguments, inC);
+  if (!femtest::gmshGetsTheSameArgumentsUnderADecimalComma([this] { group->run_global_mesh(); }))
+    GTEST_SKIP() << "de_DE.UTF-8 is not installed";
 }
 
 TEST_F(MeshGroupTest, WithoutPreferencesTheDefaultsHold) {
