@@ -224,6 +224,9 @@ int EngineHost::runObjectMethod(const std::string& method, Obj::Project* project
     const QJsonValue value = args.value("value");
     const std::string misfit = "obj.set: value type does not fit property: " + prop;
     long whole = 0;
+    // Whether the property holds the value asked for once the object's change reaction ran:
+    // an object puts back a value it refuses (a count outside its range, say).
+    bool taken = true;
     switch (kind) {
       case Kind::Enum: {
         auto* choice = static_cast<Obj::PropertyEnumType*>(property);
@@ -234,11 +237,13 @@ int EngineHost::runObjectMethod(const std::string& method, Obj::Project* project
             return reply::error(out, 3, misfit);
           }
           choice->set_value(wanted.c_str());
+          taken = choice->isValue(wanted.c_str());
         } else if (truncated(value, whole)) {
           // An index outside the list would select nothing that can be shown or saved.
           const int count = choice->get_enum_count();
           if (count > 0 && (whole < 0 || whole >= count)) return reply::error(out, 3, misfit);
           choice->set_value(whole);
+          taken = choice->get_value() == whole;
         } else {
           return reply::error(out, 3, misfit);
         }
@@ -250,16 +255,20 @@ int EngineHost::runObjectMethod(const std::string& method, Obj::Project* project
         // read back, shown and saved cut short.
         const std::string text = value.toString().toStdString();
         if (reply::holds_zero(text)) return reply::error(out, 3, misfit);
-        static_cast<Obj::PropertyString*>(property)->set_value(text);
+        auto* textProperty = static_cast<Obj::PropertyString*>(property);
+        textProperty->set_value(text);
+        taken = textProperty->get_string() == text;
         break;
       }
       case Kind::Number:
         if (!value.isDouble()) return reply::error(out, 3, misfit);
         static_cast<Obj::PropertyDecimal*>(property)->set_value(value.toDouble());
+        taken = static_cast<Obj::PropertyDecimal*>(property)->get_value() == value.toDouble();
         break;
       case Kind::Boolean:
         if (!value.isBool()) return reply::error(out, 3, misfit);
         static_cast<Obj::PropertyBoolean*>(property)->set_value(value.toBool());
+        taken = static_cast<Obj::PropertyBoolean*>(property)->get_value() == value.toBool();
         break;
       case Kind::Integer:
         if (!truncated(value, whole)) return reply::error(out, 3, misfit);
@@ -269,13 +278,16 @@ int EngineHost::runObjectMethod(const std::string& method, Obj::Project* project
             return reply::error(out, 3, misfit);
           }
           choice->set_value(whole);
+          taken = static_cast<long>(choice->get_valueId()) == whole;
         } else {
           static_cast<Obj::PropertyInteger*>(property)->set_value(whole);
+          taken = static_cast<Obj::PropertyInteger*>(property)->get_value() == whole;
         }
         break;
       case Kind::Unknown:
         return reply::error(out, 3, misfit);
     }
+    if (!taken) return reply::error(out, 3, "obj.set: the object kept another value for: " + prop);
     QJsonObject result;
     result.insert("set", QString::fromStdString(prop));
     return reply::success(out, result);

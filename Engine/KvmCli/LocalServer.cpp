@@ -374,6 +374,11 @@ int serve_ipc(const std::string& token, const char* portFilePath) {
         const int fd = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) break;
         if (pending.size() >= kMaxPending) {
+          // Told why, in the protocol's form: the new socket's buffer takes the short line.
+          const std::string refusal =
+              failureLine("null", "too many connections wait for their hello (limit " +
+                                      std::to_string(kMaxPending) + "); try again later", 5) + "\n";
+          (void)!send(fd, refusal.data(), refusal.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
           close(fd);
           continue;
         }

@@ -222,6 +222,44 @@ TEST_F(ObjectMethods, LibraryChoiceIsTheChosenObjectsId) {
   EXPECT_EQ(chooser->Material.get_valueId(), 4294967295u);
 }
 
+// An object may put a value it refuses back in its change reaction, as the study settings do with
+// a step count outside their range: obj.set then answers with code 3 and names the property,
+// instead of reporting the value as set while the object kept another one. Values the object
+// takes are set as before, also those equal to what it held.
+TEST_F(ObjectMethods, ValueTheObjectPutsBackIsNotReportedAsSet) {
+  ASSERT_EQ(call("obj.add", "{\"type\":\"enginetest::Guarded\",\"name\":\"G\"}").rc, 0);
+  const struct {
+    const char* prop;
+    const char* refused;
+    const char* taken;
+    const char* shown;  // the value obj.get shows after the refused one
+  } cases[] = {
+      {"Steps", "0", "7", "7"},
+      {"Steps", "101", "100", "100"},
+      {"Level", "-2.5", "0.25", "0.25"},
+      {"Locked", "true", "false", "false"},
+      {"Tag", "\"\"", "\"kept\"", "\"kept\""},
+      {"Speed", "\"Fast\"", "\"Slow\"", "1"},
+      {"Speed", "2", "0", "0"},
+  };
+  for (const auto& c : cases) {
+    const std::string head = std::string("{\"name\":\"G\",\"prop\":\"") + c.prop + "\",\"value\":";
+    const enginetest::Call taken = call("obj.set", (head + c.taken + "}").c_str());
+    EXPECT_EQ(taken.text, std::string("{\"set\":\"") + c.prop + "\"}") << c.prop << " " << c.taken;
+    const enginetest::Call refused = call("obj.set", (head + c.refused + "}").c_str());
+    EXPECT_EQ(refused.rc, 3) << c.prop << " " << c.refused << " -> " << refused.text;
+    EXPECT_EQ(refused.text,
+              std::string("{\"code\":3,\"error\":\"obj.set: the object kept another value for: ") + c.prop + "\"}")
+        << c.prop << " " << c.refused;
+    EXPECT_EQ(KvEngine_last_error(), refused.reply.value("error").toString().toStdString());
+    const enginetest::Call shown = call("obj.get", (std::string("{\"name\":\"G\",\"prop\":\"") + c.prop + "\"}").c_str());
+    EXPECT_NE(shown.text.find(std::string("\"value\":") + c.shown + "}"), std::string::npos)
+        << c.prop << " " << shown.text;
+    // The same value again is taken: it is what the object holds.
+    EXPECT_EQ(call("obj.set", (head + c.taken + "}").c_str()).rc, 0) << c.prop << " " << c.taken;
+  }
+}
+
 TEST_F(ObjectMethods, BusyAdmitsOnlyReadOnlyMethods) {
   ASSERT_EQ(call("obj.add", "{\"type\":\"enginetest::Widget\",\"name\":\"W\"}").rc, 0);
   KvEngine_set_busy(1);

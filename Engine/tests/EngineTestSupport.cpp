@@ -17,6 +17,7 @@
 KV_PROPERTY_SOURCE(enginetest::Widget, Obj::ProjectObject)
 KV_PROPERTY_SOURCE(enginetest::Folder, Obj::ProjectObject)
 KV_PROPERTY_SOURCE(enginetest::Chooser, Obj::ProjectObject)
+KV_PROPERTY_SOURCE(enginetest::Guarded, Obj::ProjectObject)
 
 namespace enginetest {
 
@@ -52,6 +53,42 @@ Chooser::Chooser() {
   KV_ADD_PROPERTY(Material, "Material", "Test", Obj::Prop_None, "The material");
 }
 
+Guarded::Guarded() {
+  Steps.set_value_no_event(mSteps);
+  Steps.set_container(this);
+  KV_ADD_PROPERTY(Steps, "Steps", "Test", Obj::Prop_None, "1 to 100 steps");
+  Level.set_value_no_event(mLevel);
+  Level.set_container(this);
+  KV_ADD_PROPERTY(Level, "Level", "Test", Obj::Prop_None, "A positive level");
+  Locked.set_container(this);
+  KV_ADD_PROPERTY(Locked, "Locked", "Test", Obj::Prop_None, "Cannot be switched on");
+  Tag.set_value_no_event(mTag);
+  Tag.set_container(this);
+  KV_ADD_PROPERTY(Tag, "Tag", "Test", Obj::Prop_None, "Never empty");
+  Speed.set_enums(Widget::modeNames);
+  Speed.set_container(this);
+  KV_ADD_PROPERTY(Speed, "Speed", "Test", Obj::Prop_None, "Anything but Fast");
+}
+
+void Guarded::on_changed(const Obj::Property* property) {
+  if (property == &Steps) {
+    if (Steps.get_value() < 1 || Steps.get_value() > 100) Steps.set_value_no_event(mSteps);
+    mSteps = Steps.get_value();
+  } else if (property == &Level) {
+    if (!(Level.get_value() > 0.0)) Level.set_value_no_event(mLevel);
+    mLevel = Level.get_value();
+  } else if (property == &Locked) {
+    Locked.set_value_no_event(false);
+  } else if (property == &Tag) {
+    if (Tag.get_string().empty()) Tag.set_value_no_event(mTag);
+    mTag = Tag.get_string();
+  } else if (property == &Speed) {
+    if (Speed.isValue("Fast")) Speed.set_value_no_event(mSpeed);
+    mSpeed = Speed.get_value();
+  }
+  Obj::ProjectObject::on_changed(property);
+}
+
 Folder::Folder() {
   Member.set_container(this);
   KV_ADD_PROPERTY(Member, "Member", "Test", Obj::Prop_None, "The members");
@@ -77,6 +114,7 @@ void ensureEngine() {
     Widget::init();
     Folder::init();
     Chooser::init();
+    Guarded::init();
     return true;
   }();
   (void)started;

@@ -90,6 +90,30 @@ class Chooser : public Obj::ProjectObject {
   Obj::PropertyAdvEnum Material;
 };
 
+/// A test object that refuses some values the way the model's objects do: its change reaction
+/// puts the previous value back (without a new change event) and says why on the console.
+/// Steps must lie between 1 and 100, Level must be positive, Locked cannot be switched on, Tag
+/// cannot be emptied, Speed cannot be "Fast".
+class Guarded : public Obj::ProjectObject {
+  KV_PROPERTY_HEADER()
+
+ public:
+  Guarded();
+  void on_changed(const Obj::Property* property) override;
+
+  Obj::PropertyInteger Steps;
+  Obj::PropertyDecimal Level;
+  Obj::PropertyBoolean Locked;
+  Obj::PropertyString Tag;
+  Obj::PropertyEnumType Speed;
+
+ private:
+  long mSteps = 1;
+  double mLevel = 1.0;
+  std::string mTag = "t";
+  long mSpeed = 0;
+};
+
 /// A test group: an object with a "Member" list.
 class Folder : public Obj::ProjectObject {
   KV_PROPERTY_HEADER()

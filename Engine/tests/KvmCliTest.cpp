@@ -246,6 +246,7 @@ TEST(KvmCliServer, HostilePeers) {
   EXPECT_EQ(line(silent, "slow_still_served").value("ok").toBool(), true);
 
   const QJsonObject limit = server.peer("pending_limit");
+  EXPECT_EQ(line(limit, "extra_line").value("code").toInt(), 5);
   EXPECT_TRUE(limit.value("extra_closed").toBool());
   EXPECT_EQ(line(limit, "good_hello").value("hello").toObject().value("ok").toBool(), true);
 

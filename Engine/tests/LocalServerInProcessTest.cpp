@@ -96,6 +96,10 @@ TEST(LocalServerInProcess, PeersComingAndGoingInOneRound) {
     return (member ? line.value(member).toObject() : line).value("ok").toBool();
   };
   const QJsonObject limit = run("pending_limit");
+  // A peer beyond the places for peers waiting for their hello is told why before it is closed.
+  EXPECT_EQ(limit.value("extra_line").toString(),
+            "{\"id\":null,\"ok\":false,\"error\":\"too many connections wait for their hello (limit 4); "
+            "try again later\",\"code\":5}");
   EXPECT_TRUE(limit.value("extra_closed").toBool());
   EXPECT_TRUE(ok(limit, "good_hello", "hello"));
   const QJsonObject two = run("two_clients");

@@ -113,6 +113,7 @@ elif SCENARIO == "pending_limit":
     waiting = [Peer() for _ in range(4)]
     time.sleep(0.5)
     extra = Peer()
+    out["extra_line"] = extra.line(3)
     out["extra_closed"] = extra.closed(3)
     good = Peer()
     # The four waiting peers hold every place: the good one gets in once they are gone.
