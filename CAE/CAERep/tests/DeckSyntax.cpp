@@ -379,10 +379,22 @@ namespace deckSyntax {
 
 namespace {
 
+// A fixed-column line of a large-field card: its name ends in "*" ("GRID*"), or, on a
+// continuation line, the line begins with "*".
+bool largeField(const std::string& text) {
+  const std::string head = trim(text.substr(0, 8));
+  return !head.empty() && (head[0] == '*' || head.back() == '*');
+}
+
 std::vector<std::string> bulkFields(const std::string& text) {
   std::vector<std::string> f;
   if (text.find(',') != std::string::npos) {
     f = splitFields(text);
+  } else if (largeField(text)) {
+    // The name or continuation mark in 8 columns, four fields of 16, the next mark in 8.
+    f.push_back(trim(text.substr(0, 8)));
+    for (std::size_t at = 8; at < text.size() && at < 72; at += 16) f.push_back(trim(text.substr(at, 16)));
+    if (text.size() > 72) f.push_back(trim(text.substr(72, 8)));
   } else {
     for (std::size_t at = 0; at < text.size() && at < 80; at += 8) f.push_back(trim(text.substr(at, 8)));
   }
@@ -414,17 +426,18 @@ bool readBulk(const std::string& folder, const std::string& file, NastranDeck& d
     }
     if (ended) return fail("a card after ENDDATA");
     std::vector<std::string> f = bulkFields(raw);
-    const bool fixed = raw.find(',') == std::string::npos;
-    if (fixed && f.size() > 9) f.resize(9);  // columns 73 to 80 hold the continuation mark
+    const bool fixed = raw.find(',') == std::string::npos, large = fixed && largeField(raw);
+    if (fixed && f.size() > (large ? 5u : 9u)) f.resize(large ? 5 : 9);  // columns 73 to 80 hold the continuation mark
     while (!f.empty() && f.back().empty()) f.pop_back();
     if (f.empty()) continue;
-    if (f[0].empty() || f[0][0] == '+') {
+    if (f[0].empty() || f[0][0] == '+' || f[0][0] == '*') {
       if (deck.bulk.empty()) return fail("a continuation without a card");
       NastranCard& c = deck.bulk.back();
       c.fields.insert(c.fields.end(), f.begin() + 1, f.end());
       continue;
     }
     std::string name = f[0];
+    if (large) name.pop_back();  // "GRID*" is a GRID in large fields
     if (name == "ENDDATA") {
       ended = true;
       continue;

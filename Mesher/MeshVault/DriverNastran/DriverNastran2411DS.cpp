@@ -73,11 +73,21 @@ namespace nasMesh2411 {
 
 void write_stream(std::ofstream& out, const std::vector<NasRecordData>& nodes) {
   if (!out.good()) MESHVAULT_THROW("Error: bad Nastran output file for node data.");
+  // Large fields: Nastran rounds a real of a small or a free field to eight characters.
   std::string text = "$ Nodes of the Entire Model\n";
+  auto field = [&text](const std::string& value) {
+    if (value.size() < 16) text.append(16 - value.size(), ' ');
+    text += value;
+  };
   for (const NasRecordData& n : nodes) {
-    text += "GRID,";
-    SolverMesh::append_int(text, n.label);
-    text += ",," + nasMesh::real(n.x, 16) + "," + nasMesh::real(n.y, 16) + "," + nasMesh::real(n.z, 16) + "\n";
+    text += "GRID*   ";
+    field(std::to_string(n.label));
+    field("");
+    field(nasMesh::real(n.x, 16));
+    field(nasMesh::real(n.y, 16));
+    text += "*\n*       ";
+    field(nasMesh::real(n.z, 16));
+    text += '\n';
     if (text.size() > (1u << 16)) {
       out << text;
       text.clear();

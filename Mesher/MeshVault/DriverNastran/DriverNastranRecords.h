@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
-// The sections of a Nastran bulk-data mesh file. Cards other than GRID are written in small
+// The sections of a Nastran bulk-data mesh file. Cards other than GRID* are written in small
 // fields of 8 columns with "+" continuations; comments begin with "$".
 
-/// "$ Nodes of the Entire Model" and "GRID,<id>,,x,y,z" per node (free fields; reals with as
-/// many digits as 16 characters hold, all 17 when they fit).
+/// "$ Nodes of the Entire Model" and a GRID* card per node in large fields of 16 columns: the
+/// id, a blank CP, x and y, then z on the "*" continuation (reals with as many digits as 16
+/// characters hold, all 17 when they fit).
 namespace nasMesh2411 {
 struct NasRecordData {
   int label = 0;

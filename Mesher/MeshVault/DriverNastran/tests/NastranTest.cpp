@@ -32,6 +32,55 @@ std::unique_ptr<KMESHDataGroup> partOf(KMESHDataMesh& mesh, KMDataElemType kind,
   return g;
 }
 
+// The GRID* cards of a file by Nastran's large-field columns: the name in 8, four fields of
+// 16, the continuation mark in 8; the continuation line "*" and the fields after it. Fails
+// the test on a GRID in another form, a line beyond 80 columns or a field that is no number.
+std::map<long, P> gridsOf(const std::string& text) {
+  std::map<long, P> grids;
+  const std::vector<std::string> all = lines(text);
+  auto field = [](const std::string& line, std::size_t at, std::size_t width) {
+    std::string f = line.size() > at ? line.substr(at, width) : std::string();
+    f.erase(0, f.find_first_not_of(' '));
+    f.erase(f.find_last_not_of(' ') + 1);
+    return f;
+  };
+  auto real = [](const std::string& f) {
+    // Nastran's spellings: "1.5-5" and "2.+20" hold an exponent without the "E".
+    std::string c = f;
+    const std::size_t sign = c.find_first_of("+-", 1);
+    if (c.find_first_of("eE") == std::string::npos && sign != std::string::npos) c.insert(sign, "E");
+    std::size_t used = 0;
+    const double v = std::stod(c, &used);
+    EXPECT_EQ(used, c.size()) << f;
+    return v;
+  };
+  for (std::size_t k = 0; k < all.size(); ++k) {
+    const std::string& l = all[k];
+    if (l.rfind("GRID", 0) != 0) continue;
+    EXPECT_EQ(l.substr(0, 8), "GRID*   ") << l;
+    EXPECT_LE(l.size(), 80u) << l;
+    EXPECT_EQ(field(l, 72, 8), "*") << l;
+    EXPECT_TRUE(field(l, 24, 16).empty()) << l;  // CP: the basic system
+    if (k + 1 >= all.size()) {
+      ADD_FAILURE() << "no continuation after " << l;
+      break;
+    }
+    const std::string& next = all[k + 1];
+    EXPECT_EQ(next.substr(0, 8), "*       ") << next;
+    EXPECT_LE(next.size(), 80u) << next;
+    grids[std::stol(field(l, 8, 16))] = {real(field(l, 40, 16)), real(field(l, 56, 16)), real(field(next, 8, 16))};
+  }
+  return grids;
+}
+
+// The GRID* cards of a file with their continuation lines, as bulk data of their own.
+std::string gridCards(const std::string& text) {
+  std::string grids = "BEGIN BULK\n";
+  for (const std::string& line : lines(text))
+    if (line.rfind("GRID*", 0) == 0 || line.rfind("*", 0) == 0) grids += line + "\n";
+  return grids + "ENDDATA\n";
+}
+
 }  // namespace
 
 TEST(NastranDriver, GmshAndMeshioReadEveryBoxWithPositiveCellsAndItsProperty) {
@@ -115,8 +164,16 @@ TEST(NastranDriver, CardsInSmallFieldsWithContinuations) {
   writer.add_mesh_bodyc_group(&body);
   EXPECT_EQ(writer.Execute(false), TRANSFER_OK);
   EXPECT_EQ(readFile(path("cards.bdf")),
-            "$ Nodes of the Entire Model\nGRID,7,,0.5,-1.,2.\nGRID,8,,.333333333333333,1.E-300,-123456.789\nGRID,9,,0.,1.,0.\n"
-            "GRID,10,,1.,1.,0.\n$ Elements and Element Properties\n$ Elements and Element Properties for region : Part_one\n"
+            "$ Nodes of the Entire Model\n"
+            "GRID*                  7                             0.5             -1.*\n"
+            "*                     2.\n"
+            "GRID*                  8                .333333333333333         1.E-300*\n"
+            "*            -123456.789\n"
+            "GRID*                  9                              0.              1.*\n"
+            "*                     0.\n"
+            "GRID*                 10                              1.              1.*\n"
+            "*                     0.\n"
+            "$ Elements and Element Properties\n$ Elements and Element Properties for region : Part_one\n"
             "PSHELL         2       3     2.5       3               3\n$ Pset : Part_one will be imported as : pshell.2\n"
             "CQUAD4         3       2       7       8       9      10\n$ Loads for Load Case : ObjectID=6\n"
             "SPC1           6  123456       7       8       9      10\n$ Referenced Coordinate Frames\nENDDATA\n");
@@ -178,10 +235,7 @@ TEST(NastranDriver, GmshReadsEveryVolumeKindPositiveWithItsMidNodesInPlace) {
 
   // meshio sees every GRID at its place to the precision of its 16-character field (the GRID
   // cards alone: meshio cannot hold 13-node pyramids).
-  std::string grids = "BEGIN BULK\n";
-  for (const std::string& line : lines(readFile(path("kinds.bdf"))))
-    if (line.rfind("GRID,", 0) == 0) grids += line + "\n";
-  writeFile(path("kinds-bulk.bdf"), grids + "ENDDATA\n");
+  writeFile(path("kinds-bulk.bdf"), gridCards(readFile(path("kinds.bdf"))));
   const DriverTest::Run m = peer({"meshio", path("kinds-bulk.bdf"), "nastran"});
   ASSERT_TRUE(m.ok) << m.err;
   int k = 0;
@@ -200,17 +254,13 @@ TEST(NastranDriver, GmshReadsEveryVolumeKindPositiveWithItsMidNodesInPlace) {
   EXPECT_EQ(k, mesh.get_number_of_nodes());
 
   // The mid-nodes of the 13-node pyramid, which neither peer holds, read here by the card
-  // layout: GRID in free fields, CPYRAM in 8-column fields with "+" continuations; the base
+  // layout: GRID* in large fields, CPYRAM in 8-column fields with "+" continuations; the base
   // edges come first, then the edges to the apex.
-  std::map<long, P> grid;
+  const std::map<long, P> grid = gridsOf(readFile(path("kinds.bdf")));
+  EXPECT_EQ(long(grid.size()), mesh.get_number_of_nodes());
   std::vector<long> pyramid;
   const std::vector<std::string> text = lines(readFile(path("kinds.bdf")));
   for (std::size_t k = 0; k < text.size(); ++k) {
-    if (text[k].rfind("GRID,", 0) == 0) {
-      const std::vector<std::string> f = tokens(text[k]);  // GRID, id, x, y, z: the empty CP field drops
-      ASSERT_EQ(f.size(), 5u) << text[k];
-      grid[std::stol(f[1])] = {std::stod(f[2]), std::stod(f[3]), std::stod(f[4])};
-    }
     if (text[k].rfind("CPYRAM", 0) != 0 || text[k].empty() || text[k].back() != '+') continue;
     for (std::size_t line = k; line < text.size(); ++line) {
       const std::string& t = text[line];
@@ -241,7 +291,7 @@ TEST(NastranDriver, SurfacesMakeConstraintSetsOfTheirNodesAndUnitPressureSetsOfT
       // Cards of the file: fields of 8 columns, "+" continuations joined.
       std::vector<std::vector<std::string>> cards;
       for (const std::string& l : lines(readFile(path(name)))) {
-        if (l.empty() || l[0] == '$' || l.find(',') != std::string::npos) continue;
+        if (l.empty() || l[0] == '$' || l[0] == '*' || l.rfind("GRID*", 0) == 0) continue;
         std::vector<std::string> f;
         for (std::size_t at = 0; at < l.size() && at < 72; at += 8) {
           std::string t = l.substr(at, 8);
@@ -367,7 +417,17 @@ TEST(NastranDriver, RealsKeepAsManyDigitsAsTheirFieldHolds) {
     }
     EXPECT_EQ(seen, 4);
   }
-  EXPECT_NE(text.find("6-6,"), std::string::npos) << text;  // a coordinate in the spelling without "E"
+  EXPECT_NE(text.find("6-6"), std::string::npos) << text;  // a coordinate in the spelling without "E"
+  // Nastran itself reads GRID* by its columns: 16 for each coordinate, whose digits all count
+  // (a free or small field would be rounded to eight characters).
+  const std::map<long, P> grids = gridsOf(text);
+  ASSERT_EQ(grids.size(), 4u);
+  for (const auto& [id, xyz] : grids) {
+    const KMDataMeshNode* n = tiny.look_for_node(int(id));
+    ASSERT_NE(n, nullptr) << id;
+    const double q[3] = {n->X(), n->Y(), n->Z()};
+    for (int d = 0; d < 3; ++d) EXPECT_NEAR(xyz[std::size_t(d)], q[d], 1e-12 * std::fabs(q[d])) << "node " << id;
+  }
 }
 
 TEST(NastranDriver, GmshReadsEveryShellKindWithItsMidNodesInPlace) {
