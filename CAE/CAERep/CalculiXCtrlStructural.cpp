@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace kvCAE {
 
@@ -206,24 +208,29 @@ bool CalculiXCtrlStructural::writeBodyAcceleration(unsigned id, unsigned step, C
   if (!finite(row->values)) return ctx->refuse("the acceleration " + named("of body condition", id) + " is not a number");
   const double ax = row->values[0], ay = row->values[1], az = row->values[2];
   const double g = std::sqrt(ax * ax + ay * ay + az * az);
-  if (g == 0.0) {
-    // An acceleration taken off goes out as zero along the direction it last had, or the
-    // acceleration of an earlier step stays on.
-    for (unsigned s = step; s-- > 1;) {
-      const BCEntry* before = bc->getBCEntry(s);
-      if (!before || before->values.size() < 3 || !finite(before->values)) continue;
-      const double bx = before->values[0], by = before->values[1], bz = before->values[2];
-      const double b = std::sqrt(bx * bx + by * by + bz * bz);
-      if (b == 0.0) continue;
-      line(out, _AbaSpaces + "*Dload");
-      line(out, _AbaSpaces + target + ", Grav, 0, " + number(bx / b) + ", " + number(by / b) + ", " + number(bz / b));
-      break;
-    }
-    return true;
+  const auto direction = [](double x, double y, double z, double magnitude) {
+    return number(x / magnitude) + ", " + number(y / magnitude) + ", " + number(z / magnitude);
+  };
+  const std::string now = g == 0.0 ? std::string() : direction(ax, ay, az, g);
+  // ccx keeps the acceleration of an earlier step until a step gives it anew along the same
+  // direction: one along another direction comes on beside it. Every direction that an earlier
+  // step loaded along, other than this step's, goes out as zero, so that a load taken off or
+  // turned leaves nothing of the steps before.
+  std::vector<std::string> before;
+  for (unsigned s = 1; s < step; ++s) {
+    const BCEntry* earlier = bc->getBCEntry(s);
+    if (!earlier || earlier->values.size() < 3 || !finite(earlier->values)) continue;
+    const double bx = earlier->values[0], by = earlier->values[1], bz = earlier->values[2];
+    const double b = std::sqrt(bx * bx + by * by + bz * bz);
+    if (b == 0.0) continue;
+    const std::string text = direction(bx, by, bz, b);
+    if (text != now && std::find(before.begin(), before.end(), text) == before.end()) before.push_back(text);
   }
+  if (now.empty() && before.empty()) return true;
   line(out, _AbaSpaces + "*Dload");
-  line(out, _AbaSpaces + target + ", Grav, " + number(ctx->units.value(kvUnit::kvqAcceleration, g)) + ", " +
-                number(ax / g) + ", " + number(ay / g) + ", " + number(az / g));
+  for (const std::string& text : before) line(out, _AbaSpaces + target + ", Grav, 0, " + text);
+  if (!now.empty())
+    line(out, _AbaSpaces + target + ", Grav, " + number(ctx->units.value(kvUnit::kvqAcceleration, g)) + ", " + now);
   return true;
 }
 

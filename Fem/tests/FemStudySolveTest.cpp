@@ -6739,3 +6739,284 @@ TEST_F(StudySolveTest, AResultTheNewRunDoesNotGiveShowsNoSetOfTheRunBefore) {
 }
 
 }  // namespace
+
+namespace {
+
+// Round parts about the z axis: a quarter of a ring or a disk, a prism of height h, its faces
+// found by their radius as well as by their plane.
+class RoundPartStudyTest : public StudySolveTest {
+ protected:
+  /// The quarter ring a <= r <= b, 0 <= z <= h in the first quadrant about the axis through
+  /// (c, c); a of 0 gives the quarter disk.
+  static TopoDS_Shape quarterRing(double a, double b, double h, double c = 0.0) {
+    const gp_Ax2 axis(gp_Pnt(c, c, 0), gp_Dir(0, 0, 1));
+    BRepBuilderAPI_MakeWire wire;
+    wire.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(c + a, c, 0), gp_Pnt(c + b, c, 0)).Edge());
+    wire.Add(BRepBuilderAPI_MakeEdge(gp_Circ(axis, b), 0.0, M_PI / 2).Edge());
+    wire.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(c, c + b, 0), gp_Pnt(c, c + a, 0)).Edge());
+    if (a > 0.0) wire.Add(BRepBuilderAPI_MakeEdge(gp_Circ(axis, a), 0.0, M_PI / 2).Edge());
+    return BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(wire.Wire()).Face(), gp_Vec(0, 0, h)).Shape();
+  }
+  /// The name of the part's face whose mesh nodes all lie at the distance r from the z axis.
+  std::string faceAtRadius(const Obj::ProjectObject* part, double r) const {
+    const KMESHMesh* mesh = group->getKMeshByPartId(part->getObjectId());
+    if (!mesh) return "";
+    const KMESHDataMesh* data = mesh->get_data_mesh();
+    for (unsigned index = 1; index <= 12; ++index) {
+      std::vector<unsigned> ids;
+      group->getElemIdsBySubshapeIdx(part->getObjectId(), kvMsh::kvShapeFace, index, ids);
+      bool all = !ids.empty();
+      for (unsigned id : ids) {
+        const KMDataMeshElem* e = data->get_elem_by_id(id);
+        all = all && e;
+        for (int i = 0; e && i < e->get_number_of_nodes(); ++i)
+          all = all && std::abs(std::hypot(e->get_mesh_node(i)->X(), e->get_mesh_node(i)->Y()) - r) < 1e-6 * r;
+      }
+      if (all) return "Face" + std::to_string(index);
+    }
+    return "";
+  }
+};
+
+// A quarter of a thick cylinder (radii a and 2 a, its ends free), on symmetry rollers at x = 0,
+// y = 0 and z = 0, pressed by p on its inner face, is Lame's cylinder: it grows by
+// u(r) = ((1 - nu) A r + (1 + nu) B / r) / E with A = p a^2 / (b^2 - a^2), B = A b^2, its hoop
+// stress is A + B / r^2 (5/3 p at the bore), and the cut y = 0 carries the hoop force p a h, which
+// its roller's reactions give back. In SI and in mm-t-s, where the stress shows in MPa.
+TEST_F(RoundPartStudyTest, AThickCylinderUnderInnerPressureGrowsAsLameSays) {
+  const double a = 0.1, b = 0.2, h = 0.05;
+  Fem::FemPart* ring = addPart(quarterRing(a, b, h), "Cylinder");
+  group->Quadratic.set_value(true);
+  meshAll(0.02);
+  ASSERT_TRUE(group->isPartMeshed(ring->getObjectId())) << errors();
+  hold("SideX", ring, faceAt(ring, 0, 0.0), {0});
+  hold("SideY", ring, faceAt(ring, 1, 0.0), {1});
+  hold("Base", ring, faceAt(ring, 2, 0.0), {2});
+  auto* bore = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Bore", ring, faceAtRadius(ring, a));
+  ASSERT_FALSE(HasFailure());
+  const struct {
+    const char* what;
+    int system;
+    double pressure;  // 10 MPa in the system's unit
+    double modulus;   // E in the system's unit
+  } cases[] = {{"SI", 1, 10e6, kE}, {"millimetres", 3, 10.0, kE * 1e-6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    useSystem(c.system);
+    bore->NormalPressure.set_value(c.pressure);
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    ASSERT_TRUE(readStudyResults(false));
+    const std::map<unsigned, std::vector<double>> nodes = meshNodes(studyFolder() / "mesh_korvan.inp");
+    const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V"), sy = nodal(1, "SIG11"), ry = nodal(1, "RFY");
+    ASSERT_EQ(u.size(), nodes.size());
+    ASSERT_EQ(v.size(), nodes.size());
+    ASSERT_EQ(sy.size(), nodes.size());
+    ASSERT_EQ(ry.size(), nodes.size());
+    const double A = c.pressure * a * a / (b * b - a * a), B = A * b * b;
+    const auto grown = [&](double r) { return ((1 - kNu) * A * r + (1 + kNu) * B / r) / c.modulus; };
+    const kvUnit::UnitType stress = Fem::FemTableDataHelper::unitOf(kvUnit::kvqStress);
+    double reaction = 0.0;
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      const double r = std::hypot(xyz[0], xyz[1]);
+      EXPECT_NEAR((u[i] * xyz[0] + v[i] * xyz[1]) / r, grown(r), 0.01 * grown(a)) << "node " << id << " at r " << r;
+      if (std::abs(xyz[1]) < 1e-9) {
+        reaction += ry[i];
+        // On the cut y = 0 the hoop stress is the stress along y.
+        EXPECT_NEAR(Fem::deckValueInUnit(solution, kvUnit::kvqStress, stress, sy[i]), A + B / (r * r), 0.03 * 5 * A)
+            << "node " << id << " at r " << r;
+      }
+      ++i;
+    }
+    EXPECT_NEAR(reaction, -c.pressure * a * h, 1e-3 * c.pressure * a * h);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+}
+
+// A quarter of a thin solid disk of radius R, centred on (c, c) away from the origin, spinning at
+// omega about its own axis (the rotation's origin (c, c, 0) given in the system's length, its
+// axis as (0, 0, 3)) on rollers at its two cuts and its base, grows as the disk of plane stress:
+// u(r) = rho omega^2 r (1 - nu) ((3 + nu) R^2 - (1 + nu) r^2) / (8 E). In SI, in mm-t-s and in
+// centimetres (an SI deck), the disk the same size in each.
+TEST_F(RoundPartStudyTest, ASpinningSolidDiskAboutAnAxisAwayFromTheOriginGrowsAsThePlaneStressDisk) {
+  const double Rm = 0.5, tm = 0.02, cm = 0.3, omega = 100.0;  // m, rad/s
+  const struct {
+    const char* what;
+    int system;
+    double metre;      // a metre in the system's length
+    double deckMetre;  // a metre in the mesh file's length
+  } cases[] = {{"SI", 1, 1.0, 1.0}, {"mm-t-s", 3, 1000.0, 1000.0}, {"centimetres", 6, 100.0, 1.0}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    useSystem(k.system);
+    kvUnit::UnitsHub::_pcSingleton->systems.angularVelocity = kvUnit::UnitType(441);  // rad/s
+    const double R = Rm * k.metre, c = cm * k.metre;
+    Fem::FemPart* disk = addPart(quarterRing(0.0, R, tm * k.metre, c), "Disk");
+    group->Quadratic.set_value(true);
+    meshAll(R / 10);
+    ASSERT_TRUE(group->isPartMeshed(disk->getObjectId())) << errors();
+    hold("CutX", disk, faceAt(disk, 0, c), {0});
+    hold("CutY", disk, faceAt(disk, 1, c), {1});
+    hold("Base", disk, faceAt(disk, 2, 0.0), {2});
+    auto* spin = addCondition<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin", disk, "Body1");
+    ASSERT_FALSE(HasFailure());
+    spin->RotatingOrigin.set_value(c, c, 0.0);
+    spin->RotatingAxis.set_value(0.0, 0.0, 3.0);
+    spin->AngularVelocity.set_value(omega);
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    ASSERT_TRUE(readStudyResults(false));
+    const std::map<unsigned, std::vector<double>> nodes = meshNodes(studyFolder() / "mesh_korvan.inp");
+    const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V");
+    ASSERT_EQ(u.size(), nodes.size());
+    ASSERT_EQ(v.size(), nodes.size());
+    const auto grown = [&](double r) {  // metres
+      return kRho * omega * omega * r * (1 - kNu) * ((3 + kNu) * Rm * Rm - (1 + kNu) * r * r) / (8 * kE);
+    };
+    const double rim = grown(Rm), centre = cm * k.deckMetre;
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      const double x = xyz[0] - centre, y = xyz[1] - centre, r = std::hypot(x, y);
+      const double radial = r > 0.0 ? (u[i] * x + v[i] * y) / r : 0.0;
+      EXPECT_NEAR(radial / k.deckMetre, grown(r / k.deckMetre), 0.02 * rim) << "node " << id << " at r " << r;
+      ++i;
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    disk->suppress();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The column under its own weight of the test above, its steel's density entered in g/cm^3 or in
+// lbm/in^3 in place of kg/m^3: the same mass, the same sink rho g L^2 / (2 E), in SI, mm-t-s and
+// inches.
+TEST_F(StudySolveTest, AColumnWhoseDensityIsInOtherUnitsSinksUnderItsWeightAsInKilogramsPerCubicMetre) {
+  const double a = 0.2, L = 2.0;
+  Fem::FemPart* column = meshedBox(a, a, L, 0.2);
+  ASSERT_FALSE(HasFailure());
+  onRollers(column);
+  auto* gravity = dynamic_cast<Fem::FemEarthGravity*>(project->add_object("Fem::FemEarthGravity", "Weight"));
+  ASSERT_NE(gravity, nullptr);
+  gravity->setParent(study);
+  study->Member.add_value(gravity);
+  gravity->Direction.set_value(5L);  // -Z
+  const struct {
+    const char* what;
+    double density;  // kRho in the unit
+    int unit;
+  } densities[] = {{"g/cm^3", kRho * 1e-3, 11}, {"lbm/in^3", kRho / 27679.904710203121, 14}};
+  for (const auto& d : densities) {
+    auto* library = dynamic_cast<Fem::ProjectMaterial*>(Obj::Application::_pcSingleton->get_project("Materials"));
+    ASSERT_NE(library, nullptr);
+    auto* material = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", d.what));
+    ASSERT_NE(material, nullptr);
+    material->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                                              new kvMat::IsotropicElasticity(kE, kvUnit::UnitType(51), kNu));
+    material->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::Density,
+                                              new kvMat::Density(d.density, kvUnit::UnitType(d.unit)));
+    column->Material.set_valueId_no_event(material->getObjectId());
+    for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}, std::pair{4, 1.0 / 0.0254}}) {
+      SCOPED_TRACE(std::string(d.what) + ", system " + std::to_string(system));
+      switchSystem(system);
+      const double sink = kRho * 9.807 * (L / metre) * (L / metre) / (2 * kE) * metre;
+      expectSolvedColumnToSink(28, sink);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A column on rollers under three loads that take turns over three load steps, each given by
+// its table: a pressure p on its top in step 1, a pull F on the same face in step 2, a body
+// acceleration g downwards in step 3. Each step's set shows its own load alone: the top sinks by
+// p L / E, rises by F L / (E A), sinks by rho g L^2 / (2 E), and the base's reactions give back
+// p A and -F in the first two steps. In SI and in mm-t-s (the loads in N, MPa and mm/s^2), the column
+// then a thousand times smaller.
+TEST_F(StudySolveTest, LoadsThatTakeTurnsOverThreeStepsEachShowAloneInTheirStep) {
+  const double a = 0.2, L = 2.0, p = 1e6, F = 5e4, g = 10.0;  // SI
+  settings->NumberOfSteps.set_value(3L);
+  Fem::FemPart* column = meshedBox(a, a, L, 0.2);
+  ASSERT_FALSE(HasFailure());
+  onRollers(column);
+  const std::string top = faceAt(column, 2, L);
+  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", column, top);
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", column, top);
+  for (Obj::PropertyBCForce* f : {&pull->ForceX, &pull->ForceY}) {
+    f->setLoadValueType_NoEvent(kvGph::Constant);
+    f->set_value(0.0);
+  }
+  auto* shake = addCondition<Fem::FemBodyAcceleration>("Fem::FemBodyAcceleration", "Shake", column, "Body1");
+  for (Obj::PropertyBCAcceleration* c : {&shake->AccelerationX, &shake->AccelerationY}) {
+    c->setLoadValueType_NoEvent(kvGph::Constant);
+    c->set_value(0.0);
+  }
+  ASSERT_FALSE(HasFailure());
+  press->NormalPressure.setLoadValueType(kvGph::Tabular);
+  pull->ForceZ.setLoadValueType(kvGph::Tabular);
+  shake->AccelerationZ.setLoadValueType(kvGph::Tabular);
+  // The rows of a table, 0 (the start) to 3, in its first value column.
+  const auto rows = [](Fem::FemConditionBase* condition, int column, std::array<double, 4> values) {
+    kvGph::EditorCoreData* table = condition->getCoreTableData();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount(), 4);
+    for (int row = 0; row < 4; ++row) table->setDataByRowColumn(row, table->getYAxisColumn(column), values[row]);
+  };
+  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
+    SCOPED_TRACE(system);
+    switchSystem(system);
+    // The column is a and L of the system's length: in metres am and Lm. The pull is scaled with
+    // its section so that it strains the column alike in both systems.
+    const double am = a / metre, Lm = L / metre, Am = am * am, Fm = F / (metre * metre);
+    const double pascal = system == 3 ? 1e-6 : 1.0;  // a pascal in the system's unit
+    rows(press, 0, {0.0, p * pascal, 0.0, 0.0});
+    rows(pull, 2, {0.0, 0.0, Fm, 0.0});
+    rows(shake, 2, {0.0, 0.0, 0.0, -g * metre});
+    ASSERT_FALSE(HasFailure());
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    const fs::path folder = studyFolder();
+    const QString frd = QString::fromStdString((folder / "calculix_korvan.frd").string());
+    const std::map<unsigned, std::vector<double>> nodes = meshNodes(folder / "mesh_korvan.inp");
+    ASSERT_FALSE(nodes.empty());
+    const double sinks[3] = {-p * Lm / kE, Fm * Lm / (kE * Am), -kRho * g * Lm * Lm / (2 * kE)};  // metres
+    const double reactions[3] = {p * Am, -Fm, kRho * g * Am * Lm};                                // newtons
+    const double tolerances[3] = {1e-4, 1e-4, 0.02};
+    for (unsigned set = 1; set <= 3; ++set) {
+      SCOPED_TRACE("set " + std::to_string(set));
+      ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, set));
+      const std::vector<double> w = nodal(set, "W"), rz = nodal(set, "RFZ");
+      ASSERT_EQ(w.size(), nodes.size());
+      ASSERT_EQ(rz.size(), nodes.size());
+      double base = 0.0, topW = 0.0;
+      std::size_t i = 0;
+      for (const auto& [id, xyz] : nodes) {
+        if (std::abs(xyz[2]) < 1e-9) base += rz[i];
+        if (std::abs(xyz[2] - L) < 1e-9 && std::abs(w[i]) > std::abs(topW)) topW = w[i];
+        ++i;
+      }
+      const double sink = sinks[set - 1] * metre;
+      EXPECT_NEAR(topW, sink, tolerances[set - 1] * std::abs(sink));
+      // ccx's reactions leave out the loads on the held nodes themselves: under the weight they
+      // lack the share of the base's own nodes (a twentieth here), and only the step of the
+      // surface loads is checked for them.
+      if (set < 3) EXPECT_NEAR(base, reactions[set - 1], 1e-4 * std::abs(reactions[set - 1]));
+      else EXPECT_LT(base, reactions[set - 1]);
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+}
+
+}  // namespace

@@ -185,6 +185,43 @@ TEST_P(CcxRun, BodyLoadsTakenOffInALaterStep) {
   }
 }
 
+// The bar held at its base under a body acceleration that turns between steps: down, up, off,
+// sideways and then down twice as much. ccx keeps an acceleration of an earlier step until a step
+// gives it anew along the same direction, so each step must show its own acceleration alone:
+// w(L) = -rho a L^2 / (2 E) down, as much up, nothing off or sideways (the end tilts as the bar bends,
+// its mean stays put), twice as much in the last step.
+TEST_P(CcxRun, ABodyAccelerationThatTurnsBetweenStepsLeavesNothingOfTheEarlierDirection) {
+  const System& sys = GetParam();
+  const double a = 9.81, rho = 7850.0, E = 210e9;
+  BarRun run("turning-acceleration", sys, PHYSICS_STRUCTURAL, ANALYSIS_STATIC,
+             {CCX_STATIC, CCX_STATIC, CCX_STATIC, CCX_STATIC, CCX_STATIC});
+  run.add(fixed(Base, {true, true, true}));
+  auto* body = new CAEBodyC(30);
+  body->setCombo(30, "Shake", BC_BODY_ACCELERATION, 0);
+  body->allBodies = true;
+  // The acceleration of each step (row 0 is the start), in the case's length per second squared.
+  const double rows[6][3] = {{0, 0, 0}, {0, 0, -a}, {0, 0, a}, {0, 0, 0}, {0.5 * a, -0.5 * a, 0}, {0, 0, -2 * a}};
+  const double sinks[5] = {1.0, -1.0, 0.0, 0.0, 2.0};  // w(L) in units of rho a L^2 / (2 E), downwards
+  for (unsigned s = 0; s < 6; ++s)
+    body->addStep(s, double(s), {true, true, true},
+                  {rows[s][0] * sys.length, rows[s][1] * sys.length, rows[s][2] * sys.length},
+                  kvGph::ConditionStepValue);
+  run.set->dcSet->add(30, body);
+  run.solve();
+  // The end's mean sink: the sideways step bends the bar, which tilts the end about its middle.
+  std::vector<double> tip;
+  for (const FrdBlock& b : run.results()) {
+    if (b.name != "DISP") continue;
+    double sum = 0.0;
+    for (unsigned node : layerNodes(10)) sum += b.values.at(node)[2];
+    tip.push_back(sum / 4.0);
+  }
+  const std::string deck = readFile(run.folder / "calculix_korvan.inp");
+  ASSERT_EQ(tip.size(), 5u) << deck;
+  const double w = -rho * a / (2.0 * E) * sys.length;
+  for (unsigned s = 0; s < 5; ++s) EXPECT_NEAR(tip[s], sinks[s] * w, 1e-3 * std::fabs(w)) << "step " << s + 1 << "\n" << deck;
+}
+
 // The bar's end, pulled by a force in every step, is clamped by a fixed support in step 1 and
 // let go in step 2, held at a prescribed displacement in step 3 and let go in step 4, and clamped
 // again in step 5. ccx keeps a boundary that a later step does not take off, so the end must move
