@@ -284,6 +284,9 @@ bool crossSectionCaseData(Obj::ProjectObject* object, std::string& name, int& be
                           std::vector<double>& dimensions) {
   auto* section = dynamic_cast<CrossSectionObject*>(object);
   if (!section || !section->getMyCrossSection()) return false;
+  // The section is known by its object's label, as the project tree shows it; the label may
+  // have changed since the section was made.
+  section->getMyCrossSection()->setName(section->Label.get_value());
   kvNum::BeamType type = kvNum::BEAM_NONE;
   const bool read = section->getMyCrossSection()->getData(0, name, type, dimensions);
   beamType = static_cast<int>(type);
