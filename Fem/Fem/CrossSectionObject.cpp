@@ -1,6 +1,7 @@
 #include "CrossSectionObject.h"
 
 #include <cmath>
+#include <functional>
 
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
@@ -10,12 +11,15 @@
 #include <gp_Pnt.hxx>
 #include <json/json.h>
 
+#include "Application.h"
 #include "ApplicationDPImporter.h"
 #include "Console.h"
 #include "Fem/StoredNumbers.h"
+#include "Geom/ShapeFeature.h"
 #include "Hdf5FileWriter.h"
 #include "MyCrossSection.h"
 #include "PersistenceHelpers.h"
+#include "Project.h"
 #include "UnitsHub.h"
 #include "kvUnitSentinel.h"
 
@@ -91,22 +95,48 @@ QString CrossSectionObject::getLengthUnitBySystem(kvUnit::UnitSystemType system)
   return convertLengthUnitByType(type);
 }
 
+void CrossSectionObject::slotUpdateObjectState() {
+  setDirty(true);
+  check_input();
+  refreshBeamParts();
+}
+
 // The same dimensions may fit one shape and not another (an opening wider than its tube): the
 // new shape is graded.
 void CrossSectionObject::slotBeamTypeChanged(kvNum::BeamType type) {
   BeamType.set_value(static_cast<long>(getEnumIndexByBeamType(type)));
   check_input();
+  refreshBeamParts();
 }
 
 void CrossSectionObject::initMyCrossSection(kvNum::BeamType type, const QString& lengthUnit) {
   mSection->initMyCrossSection(type, lengthUnit);
   check_input();
+  refreshBeamParts();
 }
 
 void CrossSectionObject::setMyCrossSection(kvNum::MyCrossSection* source) {
   if (!source || source == mSection) return;
   *mSection = *source;
   check_input();
+  refreshBeamParts();
+}
+
+// A beam part builds its display shape from the section when its own shape or section choice
+// changes; a change of the section itself (an edit in the section editor, a new shape, the
+// dimensions converted to a new length unit) reaches it only from here.
+void CrossSectionObject::refreshBeamParts() {
+  Obj::Application* application = Obj::Application::_pcSingleton;
+  if (!application || !mProject) return;
+  std::function<void(const std::vector<Obj::ProjectObject*>&)> visit = [&](const std::vector<Obj::ProjectObject*>& objects) {
+    for (Obj::ProjectObject* object : objects) {
+      auto* part = dynamic_cast<Geom::ShapeFeature*>(object);
+      if (!part) continue;
+      if (part->getCrossSectionObject() == this) part->UpdatePseudoShapeByShape();
+      visit(part->get_nested_objects());
+    }
+  };
+  for (Obj::Project* project : application->get_projects()) visit(project->get_objects());
 }
 
 int CrossSectionObject::check_input() {
@@ -220,6 +250,8 @@ void CrossSectionObject::resume(Hdf5FileReader& reader, const std::string& path)
   mSection->setLengthUnit(unit);
   // Graded as read, not as the shape stood with the dimensions it had before.
   check_input();
+  // Beam parts read before their section's library could not draw it.
+  refreshBeamParts();
 }
 
 void CrossSectionObject::onUnitsChanged(const kvUnit::UnitSystemsDS& systems) {
@@ -235,6 +267,7 @@ void CrossSectionObject::onUnitsChanged(const kvUnit::UnitSystemsDS& systems) {
   }
   mSection->setDimensionData(values);
   mSection->setLengthUnit(convertLengthUnitByType(unit));
+  refreshBeamParts();
 }
 
 void CrossSectionObject::save_jsonDB(Json::Value& value) {
@@ -251,6 +284,9 @@ bool crossSectionCaseData(Obj::ProjectObject* object, std::string& name, int& be
                           std::vector<double>& dimensions) {
   auto* section = dynamic_cast<CrossSectionObject*>(object);
   if (!section || !section->getMyCrossSection()) return false;
+  // The section is known by its object's label, as the project tree shows it; the label may
+  // have changed since the section was made.
+  section->getMyCrossSection()->setName(section->Label.get_value());
   kvNum::BeamType type = kvNum::BEAM_NONE;
   const bool read = section->getMyCrossSection()->getData(0, name, type, dimensions);
   beamType = static_cast<int>(type);

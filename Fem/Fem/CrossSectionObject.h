@@ -62,16 +62,17 @@ class CrossSectionObject : public Obj::ProjectObject {
   static QString getLengthUnitBySystem(kvUnit::UnitSystemType system);
 
   /// A dimension of the section was changed (by the section editor): the object holds unsaved
-  /// values and is graded again.
-  void slotUpdateObjectState() {
-    setDirty(true);
-    check_input();
-  }
+  /// values, is graded again, and the beam parts that draw it are drawn again.
+  void slotUpdateObjectState();
   void slotBeamTypeChanged(kvNum::BeamType type);
 
   Obj::PropertyEnumType BeamType;
 
  private:
+  /// Builds the display shape of every beam part that takes this section again, so that it
+  /// shows the section's present shape, dimensions and length unit.
+  void refreshBeamParts();
+
   boost::signals2::scoped_connection mSectionChanged;
   boost::signals2::scoped_connection mTypeChanged;
   kvNum::MyCrossSection* mSection = nullptr;

@@ -273,6 +273,82 @@ TEST_F(FemSectionTest, ABeamPartTakesTheValuesAndOutlineOfItsCrossSection) {
   EXPECT_TRUE(values.empty());
 }
 
+// A beam part draws its section swept along its edge. The drawing follows the section: a
+// dimension typed in the section editor, another shape, and a change of unit system (whichever
+// of the two projects goes over to the new unit first) give the part the section as it now is.
+TEST_F(FemSectionTest, ABeamPartsDisplayFollowsItsSectionsEditsAndUnits) {
+  auto* library = newProject<Fem::ProjectCrossSection>("Sections");
+  auto* section = dynamic_cast<Fem::CrossSectionObject*>(library->add_object("Fem::CrossSectionObject", "I"));
+  ASSERT_TRUE(section);
+  auto* part = dynamic_cast<Fem::FemPart*>(fem->add_object("Fem::FemPart", "Beam"));
+  ASSERT_TRUE(part);
+  ASSERT_EQ(part->CrossSection.get_valueId(), section->getObjectId());
+  part->StructureType.set_value(kvMsh::MeshTopoBeam);
+  part->Shape.set_value(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(100, 0, 0)).Edge());
+  auto volume = [&] {
+    const TopoDS_Shape& display = part->PseudoShape.get_value();
+    return display.IsNull() ? 0.0 : femtest::volumeOf(display);
+  };
+  ASSERT_NEAR(volume(), 1500.0 * 100.0, 1e-6 * 150000.0);
+
+  // The flange width typed in the editor: 2·60·10 + 10·50 = 1700 mm².
+  section->getMyCrossSection()->setValue_bigB(60.0);
+  EXPECT_NEAR(volume(), 1700.0 * 100.0, 1e-6 * 170000.0);
+  // A web of 20 mm.
+  section->getMyCrossSection()->setValue_b(20.0);
+  EXPECT_NEAR(volume(), 1700.0 * 100.0 + 500.0 * 100.0, 1e-6 * 220000.0);
+  section->getMyCrossSection()->setValue_b(10.0);
+  // Another section put in place.
+  kvNum::MyCrossSection wide;
+  wide.initMyCrossSection(kvNum::BEAM_I, "mm");
+  wide.setValue_bigB(80.0);
+  section->setMyCrossSection(&wide);
+  EXPECT_NEAR(volume(), 2100.0 * 100.0, 1e-6 * 210000.0);
+  section->getMyCrossSection()->setValue_bigB(60.0);
+
+  // Over to SI: the edge is 0.1 m long and the section 1700 mm² = 1.7e-3 m², in either order.
+  for (const bool sectionsFirst : {false, true}) {
+    SCOPED_TRACE(sectionsFirst ? "sections first" : "model first");
+    for (int system : {1, 7}) {
+      setSystem(system);
+      const kvUnit::UnitSystemsDS& systems = kvUnit::UnitsHub::_pcSingleton->systems;
+      if (sectionsFirst) library->onUnitsChanged(systems);
+      fem->onUnitsChanged(systems);
+      if (!sectionsFirst) library->onUnitsChanged(systems);
+      const double expected = system == 1 ? 1.7e-3 * 0.1 : 1700.0 * 100.0;
+      EXPECT_NEAR(volume(), expected, 1e-6 * expected) << system;
+    }
+  }
+}
+
+// A project file whose FEM model comes before its section library: the beam part, read first,
+// finds no section to draw; reading the section draws it, with the dimensions it was saved with.
+TEST_F(FemSectionTest, AReopenedBeamPartDrawsItsSectionReadAfterIt) {
+  auto* library = newProject<Fem::ProjectCrossSection>("Sections");
+  auto* section = dynamic_cast<Fem::CrossSectionObject*>(library->add_object("Fem::CrossSectionObject", "I"));
+  ASSERT_TRUE(section);
+  auto* part = dynamic_cast<Fem::FemPart*>(fem->add_object("Fem::FemPart", "Beam"));
+  ASSERT_TRUE(part);
+  part->StructureType.set_value(kvMsh::MeshTopoBeam);
+  part->Shape.set_value(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(100, 0, 0)).Edge());
+  // An imported part: its shape goes to a file beside the project.
+  part->Source.set_value("STEP");
+  section->getMyCrossSection()->setValue_bigB(60.0);
+  const unsigned int id = part->getObjectId();
+  const std::string file = scratch("reopen") + "/beam.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  auto* again = Obj::Application::_pcSingleton->get_project("Fem");
+  ASSERT_TRUE(again);
+  auto* read = dynamic_cast<Fem::FemPart*>(again->get_object(id));
+  ASSERT_TRUE(read);
+  const TopoDS_Shape& display = read->PseudoShape.get_value();
+  ASSERT_FALSE(display.IsNull());
+  EXPECT_NEAR(femtest::volumeOf(display), 1700.0 * 100.0, 1e-6 * 170000.0);
+  // Drawing what was stored is no change of the model.
+  EXPECT_FALSE(again->getDirty());
+}
+
 // Editing a dimension of a section (what the section editor's panel does) is a change of the
 // project: it has to be saved, as a change of the beam type has.
 TEST_F(FemSectionTest, ADimensionEditMarksTheSectionAndItsProjectModified) {

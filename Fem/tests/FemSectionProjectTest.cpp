@@ -51,10 +51,24 @@ TEST_F(FemSectionProjectTest, SectionsReachTheCaseHubUnderTheirIds) {
     for (Obj::ProjectObject* object : {a, b}) {
       kvCAE::CAECrossSection* section = sections->getCaeSection(object->getObjectId());
       ASSERT_TRUE(section) << object->getObjectId();
+      // Each section goes under its object's label, which the case document names it by.
+      EXPECT_EQ(section->getName(), object->Label.get_value());
       EXPECT_EQ(section->getId(), 0u);
       EXPECT_EQ(section->beamType, 1);
       EXPECT_DOUBLE_EQ(section->dimensions[1], 50.0);
     }
+    Json::Value document;
+    sections->write(document);
+    ASSERT_EQ(document["cross_section"].size(), 2u);
+    EXPECT_EQ(document["cross_section"][0]["section_name"].asString(), "A");
+    EXPECT_EQ(document["cross_section"][1]["section_name"].asString(), "B");
+    // A section renamed in the tree takes its new name into the next case.
+    b->Label.set_value("HEB 200 – flange");
+    EXPECT_TRUE(project->collect_frontend_data());
+    set = kvCAE::GetCaeHub()->getCAE(project->getProjectId());
+    sections = dynamic_cast<kvCAE::CAECrossSections*>(set->getCAE(kvCAE::eCAEType(10)));
+    ASSERT_TRUE(sections && sections->getCaeSection(b->getObjectId()));
+    EXPECT_EQ(sections->getCaeSection(b->getObjectId())->getName(), "HEB 200 – flange");
     EXPECT_TRUE(project->check_all_objects());
     Json::Value summary;
     project->save_jsonDB(summary);
@@ -75,7 +89,7 @@ TEST_F(FemSectionProjectTest, SectionsAreCheckedAndReadBack) {
   int type = 0;
   std::vector<double> dimensions;
   ASSERT_TRUE(Fem::crossSectionCaseData(section, name, type, dimensions));
-  EXPECT_EQ(name, "");
+  EXPECT_EQ(name, "A");
   EXPECT_EQ(Fem::crossSectionCheck(section), 3);
   Obj::ProjectObject* other = project->add_object("Fem::MaterialObject", "Other");
   EXPECT_EQ(Fem::crossSectionCheck(other), -1);

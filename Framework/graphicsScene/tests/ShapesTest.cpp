@@ -1,12 +1,14 @@
 // Section properties of the eight shapes: against an independent polygon integration of each
-// outline, the torsion constant of the rectangle against Saint-Venant's series, and the
-// edge cases of the formulas.
+// outline, the torsion constant of the rectangle against Saint-Venant's series and those of the
+// thin-walled shapes against a numeric stress function, and the edge cases of the formulas.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <optional>
+#include <utility>
 
 #include "BeamAngle.h"
 #include "BeamC.h"
@@ -135,6 +137,141 @@ TEST(BeamRectangle, TorsionConstantFollowsSaintVenantInBothOrientations) {
   // Turning the section does not change its torsion constant.
   EXPECT_DOUBLE_EQ(BeamRectangle().calculateJ({4, 2}), BeamRectangle().calculateJ({2, 4}));
   EXPECT_NEAR(BeamRectangle().calculateJ({2, 4}), 7.324, 5e-4);
+}
+
+// Prandtl's stress function on a grid: laplacian(phi) = -2 inside the section, phi = 0 on its
+// outer boundary and one unknown constant on the boundary of a hole (whose circulation the
+// hole's area fixes); J = 2 * integral of phi, the hole included. Five-point differences solved
+// by conjugate gradients; the section is a union of grid-aligned rectangles, with at most one
+// rectangular hole.
+struct Box {
+  double x0, y0, x1, y1;
+};
+
+double prandtlTorsion(const std::vector<Box>& solid, const Box* hole, double g) {
+  double w = 0.0, ht = 0.0;
+  for (const Box& r : solid) {
+    w = std::max(w, r.x1);
+    ht = std::max(ht, r.y1);
+  }
+  const int nx = static_cast<int>(std::lround(w / g)) + 1, ny = static_cast<int>(std::lround(ht / g)) + 1;
+  const double e = 1e-9 * g;
+  auto inSolid = [&](double x, double y) {
+    for (const Box& r : solid)
+      if (x > r.x0 + e && x < r.x1 - e && y > r.y0 + e && y < r.y1 - e) return true;
+    return false;
+  };
+  // -1: phi = 0; otherwise the index of the node's unknown, the hole's nodes sharing one.
+  std::vector<int> unknown(static_cast<std::size_t>(nx) * ny, -1);
+  std::vector<double> rhs;
+  int holeUnknown = -1;
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      const double x = i * g, y = j * g;
+      int& u = unknown[static_cast<std::size_t>(j) * nx + i];
+      if (hole && x > hole->x0 - e && x < hole->x1 + e && y > hole->y0 - e && y < hole->y1 + e) {
+        if (holeUnknown < 0) {
+          holeUnknown = static_cast<int>(rhs.size());
+          rhs.push_back(0.0);
+        }
+        u = holeUnknown;
+        rhs[holeUnknown] += 2.0 * g * g;
+        continue;
+      }
+      const double q = g / 4;
+      if (inSolid(x - q, y - q) && inSolid(x + q, y - q) && inSolid(x - q, y + q) && inSolid(x + q, y + q)) {
+        u = static_cast<int>(rhs.size());
+        rhs.push_back(2.0 * g * g);
+      }
+    }
+  const std::size_t n = rhs.size();
+  auto apply = [&](const std::vector<double>& v, std::vector<double>& out) {
+    std::fill(out.begin(), out.end(), 0.0);
+    for (int j = 0; j < ny; ++j)
+      for (int i = 0; i < nx; ++i) {
+        const int a = unknown[static_cast<std::size_t>(j) * nx + i];
+        for (const auto& [di, dj] : {std::pair{1, 0}, std::pair{0, 1}}) {
+          if (i + di >= nx || j + dj >= ny) continue;
+          const int c = unknown[static_cast<std::size_t>(j + dj) * nx + i + di];
+          if (a == c) continue;
+          const double va = a >= 0 ? v[a] : 0.0, vc = c >= 0 ? v[c] : 0.0;
+          if (a >= 0) out[a] += va - vc;
+          if (c >= 0) out[c] += vc - va;
+        }
+      }
+  };
+  std::vector<double> phi(n, 0.0), r = rhs, p = rhs, ap(n);
+  double rr = 0.0;
+  for (double v : r) rr += v * v;
+  const double stop = 1e-24 * rr;
+  for (std::size_t it = 0; it < 20 * n && rr > stop; ++it) {
+    apply(p, ap);
+    double pap = 0.0;
+    for (std::size_t k = 0; k < n; ++k) pap += p[k] * ap[k];
+    const double alpha = rr / pap;
+    double next = 0.0;
+    for (std::size_t k = 0; k < n; ++k) {
+      phi[k] += alpha * p[k];
+      r[k] -= alpha * ap[k];
+      next += r[k] * r[k];
+    }
+    for (std::size_t k = 0; k < n; ++k) p[k] = r[k] + next / rr * p[k];
+    rr = next;
+  }
+  double j = 0.0;
+  for (std::size_t k = 0; k < n; ++k) j += phi[k] * rhs[k];
+  return j;
+}
+
+// The grid solution on two grids, extrapolated (second order).
+double numericTorsion(const std::vector<Box>& solid, const Box* hole, double g) {
+  const double coarse = prandtlTorsion(solid, hole, g), fine = prandtlTorsion(solid, hole, g / 2);
+  return (4.0 * fine - coarse) / 3.0;
+}
+
+TEST(BeamShapes, TheNumericSolverMatchesSaintVenantsRectangle) {
+  EXPECT_NEAR(numericTorsion({{0, 0, 2, 4}}, nullptr, 0.05), saintVenant(4, 2), 1e-3 * saintVenant(4, 2));
+}
+
+// The torsion constants of the open shapes are those of thin walls (a third of length times
+// thickness cubed, along the walls' mid-lines), the tube's Bredt's: against the stress function
+// of the whole section they hold to a few per cent while the walls are thin beside the section
+// (here a fifth of its size and less). Stubby sections are beyond them.
+TEST(BeamShapes, TorsionConstantsOfThinWalledShapesAgainstTheStressFunction) {
+  struct Case {
+    const char* what;
+    BeamType type;
+    std::vector<double> dims;
+    std::vector<Box> solid;
+    std::optional<Box> hole;
+    double grid;
+  };
+  auto iBeam = [](double b, double B, double h, double H) {
+    return std::vector<Box>{{0, 0, B, h}, {0, h + H, B, H + 2 * h}, {(B - b) / 2, 0, (B + b) / 2, H + 2 * h}};
+  };
+  auto tBeam = [](double b, double B, double h, double H) {
+    return std::vector<Box>{{(B - b) / 2, 0, (B + b) / 2, H + h}, {0, H, B, H + h}};
+  };
+  auto cBeam = [](double b, double B, double h, double H) {
+    return std::vector<Box>{{0, 0, B, h}, {0, h + H, B, H + 2 * h}, {0, 0, b, H + 2 * h}};
+  };
+  auto angle = [](double b, double d, double t) { return std::vector<Box>{{0, 0, b, t}, {0, 0, t, d}}; };
+  const Case cases[] = {
+      {"I", BEAM_I, {10, 50, 10, 50}, iBeam(10, 50, 10, 50), {}, 0.5},
+      {"I, slender", BEAM_I, {6, 120, 10, 200}, iBeam(6, 120, 10, 200), {}, 1.0},
+      {"T", BEAM_T, {10, 50, 10, 50}, tBeam(10, 50, 10, 50), {}, 0.5},
+      {"T, wide", BEAM_T, {8, 100, 12, 80}, tBeam(8, 100, 12, 80), {}, 0.5},
+      {"channel", BEAM_C, {10, 50, 10, 50}, cBeam(10, 50, 10, 50), {}, 0.5},
+      {"channel, deep", BEAM_C, {7, 60, 9, 140}, cBeam(7, 60, 9, 140), {}, 1.0},
+      {"angle", BEAM_ANGLE, {100, 60, 8}, angle(100, 60, 8), {}, 0.5},
+      {"angle, thin", BEAM_ANGLE, {10, 10, 1}, angle(10, 10, 1), {}, 0.0625},
+      {"tube", BEAM_HOLLOW_RECTANGLE, {80, 100, 180, 200}, {{0, 0, 100, 200}}, Box{10, 10, 90, 190}, 1.0},
+  };
+  for (const Case& c : cases) {
+    const double numeric = numericTorsion(c.solid, c.hole ? &*c.hole : nullptr, c.grid);
+    const double j = shapeOf(c.type)->calculateJ(c.dims);
+    EXPECT_NEAR(j, numeric, 0.07 * numeric) << c.what << ": " << j << " against " << numeric;
+  }
 }
 
 struct EdgeCase {
