@@ -416,6 +416,15 @@ TEST_F(InstallTest, ZipArchivesAreUnpackedWithoutTheirTopFolder) {
   EXPECT_TRUE(QFileInfo(outcome.executable).isExecutable());
   EXPECT_FALSE(QFileInfo(root + "/tool/doc/readme").isExecutable());
 
+  // A top folder named in another code page than UTF-8 comes off whole.
+  QDir(root).removeRecursively();
+  QByteArray foreign = makeZip(true);
+  ASSERT_EQ(foreign.count("Tool-1.0/"), 6);  // the folder and two files, local and central
+  foreign.replace("Tool-1.0/", "Tool-\x81.0/");
+  outcome = install(serve("tool.zip", foreign), "Tool", {"bin/tool"});
+  EXPECT_EQ(outcome.executable, root + "/tool/bin/tool") << outcome.message.toStdString();
+  EXPECT_EQ(listTree(root + "/tool"), (QStringList{"bin", "bin/tool", "doc", "doc/readme"}));
+
   // Not a ZIP archive at all: the file stays for the user to look at.
   outcome = install(serve("fake.zip", "no zip here"), "Tool", {"bin/tool"});
   EXPECT_EQ(outcome.message, "Tool: " + root + "/tool/fake.zip is not a readable zip file.");
