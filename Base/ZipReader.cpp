@@ -243,7 +243,9 @@ bool ZipReader::readEntryRecord(const char* r, int left, Entry& e) {
     return false;
   }
   e.name = QByteArray(r + 46, nameLength);
-  e.isDirectory = e.name.endsWith('/');
+  // Backslashes separate the parts of a name as slashes do (some Windows archivers write
+  // them), so a name ending in one is a folder too.
+  e.isDirectory = e.name.endsWith('/') || e.name.endsWith('\\');
   e.externalAttributes = get32(r + 38);
   e.localHeaderOffset = get32(r + 42);
 

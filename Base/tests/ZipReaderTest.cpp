@@ -637,12 +637,14 @@ TEST(ZipReader, MembersAndTheirData) {
   RawMember zip64Member{"sub/p.kvdb", "sub project"};
   zip64Member.zip64 = true;
   writeFile(archive, buildZip({{"./a", "plain"}, zip64Member, noDate, {"dir.kvdb/", ""},
-                               {"x\\y", "backslash"}, {"A.KVDB", "caps"}, {"b.kvdb", "second"}}));
+                               {"x\\y", "backslash"}, {"w\\", ""}, {"w\\v\\z", "below a backslash folder"},
+                               {"A.KVDB", "caps"}, {"b.kvdb", "second"}}));
   ZipReader reader;
   ASSERT_TRUE(reader.open(archive)) << reader.errorText.toStdString();
   EXPECT_EQ(reader.projectMember(), QStringLiteral("A.KVDB"));
   EXPECT_TRUE(reader.entries[1].zip64);
   EXPECT_TRUE(reader.entries[3].isDirectory);
+  EXPECT_TRUE(reader.entries[5].isDirectory);  // a Windows archiver's folder, "w\\"
   EXPECT_EQ(reader.entries[0].stamp(), QDateTime(QDate(2024, 3, 5), QTime(14, 7, 8)));
   EXPECT_FALSE(reader.entries[2].stamp().isValid());
 
@@ -663,6 +665,8 @@ TEST(ZipReader, MembersAndTheirData) {
       {QStringLiteral("sub/p.kvdb"), "sub project"}, {QStringLiteral("c/"), {}},
       {QStringLiteral("c/b"), "no date"},      {QStringLiteral("dir.kvdb/"), {}},
       {QStringLiteral("x/"), {}},              {QStringLiteral("x/y"), "backslash"},
+      {QStringLiteral("w/"), {}},              {QStringLiteral("w/v/"), {}},
+      {QStringLiteral("w/v/z"), "below a backslash folder"},
       {QStringLiteral("A.KVDB"), "caps"},      {QStringLiteral("b.kvdb"), "second"}};
   EXPECT_EQ(treeContents(target), expected);
   EXPECT_EQ(QFileInfo(target + QStringLiteral("/a")).lastModified(),
