@@ -53,6 +53,14 @@ PathKind pathKind(const QString& path) {
 
 QString ZipReader::Entry::fileName() const { return QString::fromUtf8(name); }
 
+bool ZipReader::Entry::isExecutable() const {
+  // Unix archivers keep the file's mode in the high half of the attributes.
+  constexpr int kUnixHost = 3;
+  const std::uint32_t mode = externalAttributes >> 16;
+  return !isDirectory && (madeBy >> 8) == kUnixHost && (mode & 0170000u) == 0100000u &&
+         (mode & 0111u) != 0;
+}
+
 QDateTime ZipReader::Entry::stamp() const {
   const QDate date(1980 + int((dosDate >> 9) & 0x7F), int((dosDate >> 5) & 0xF),
                    int(dosDate & 0x1F));
@@ -219,6 +227,7 @@ bool ZipReader::readEntryRecord(const char* r, int left, Entry& e) {
     setError(QStringLiteral("%1 is damaged: a member header is missing").arg(archivePath));
     return false;
   }
+  e.madeBy = get16(r + 4);
   e.method = get16(r + 10);
   e.dosTime = get16(r + 12);
   e.dosDate = get16(r + 14);
@@ -234,7 +243,10 @@ bool ZipReader::readEntryRecord(const char* r, int left, Entry& e) {
     return false;
   }
   e.name = QByteArray(r + 46, nameLength);
-  e.isDirectory = e.name.endsWith('/');
+  // Backslashes separate the parts of a name as slashes do (some Windows archivers write
+  // them), so a name ending in one is a folder too.
+  e.isDirectory = e.name.endsWith('/') || e.name.endsWith('\\');
+  e.externalAttributes = get32(r + 38);
   e.localHeaderOffset = get32(r + 42);
 
   const char* extra = r + 46 + nameLength;
@@ -548,6 +560,19 @@ bool ZipReader::extractEntry(const Entry& entry, const QString& targetFolder) {
   if (ok && !out.flush()) {
     setError(QStringLiteral("Writing the unpacked file failed (%1)").arg(out.errorString()));
     ok = false;
+  }
+  if (ok && entry.isExecutable()) {
+    // A program stays a program: it gets the execute right of each class that may read it
+    // (never set-user-ID or the like, whatever the archive says).
+    const std::uint32_t mode = entry.externalAttributes >> 16;
+    QFileDevice::Permissions rights = out.permissions();
+    if ((mode & 0100u) && (rights & QFileDevice::ReadOwner)) rights |= QFileDevice::ExeOwner;
+    if ((mode & 0010u) && (rights & QFileDevice::ReadGroup)) rights |= QFileDevice::ExeGroup;
+    if ((mode & 0001u) && (rights & QFileDevice::ReadOther)) rights |= QFileDevice::ExeOther;
+    if (!out.setPermissions(rights)) {
+      setError(QStringLiteral("Cannot write %1 (%2)").arg(finalPath, out.errorString()));
+      ok = false;
+    }
   }
   if (ok) {
     const QDateTime when = entry.stamp();

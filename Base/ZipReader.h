@@ -36,9 +36,13 @@ public:
     std::uint32_t dosTime = 0;
     std::uint32_t dosDate = 0;
     bool zip64 = false;
-    bool isDirectory = false;
+    bool isDirectory = false;      // the name ends in a slash or a backslash
+    std::uint16_t madeBy = 0;              // "version made by": the high byte names the host
+    std::uint32_t externalAttributes = 0;  // the host's file attributes
 
     QString fileName() const;
+    /// True for a file member that an archiver on a Unix host recorded as executable.
+    bool isExecutable() const;
     /// Local date and time of the member, or a null QDateTime when the DOS values are no date.
     QDateTime stamp() const;
   };

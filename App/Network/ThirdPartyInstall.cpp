@@ -381,14 +381,17 @@ bool unpackZip(Run& run, const QString& archive, const QString& packageFolder, Q
     return !canceled;
   };
 
+  // The top folder is found on the stored bytes, one character per byte: a name that is no
+  // valid UTF-8 (an archiver writing its own code page) decodes to another length, and the
+  // prefix taken off every name must be exactly the stored one.
   QStringList names;
-  for (const auto& entry : reader.entries) names << QString::fromUtf8(entry.name);
+  for (const auto& entry : reader.entries) names << QString::fromLatin1(entry.name);
   const QString top = commonTopFolder(names);
   bool ok = true;
   if (top.isEmpty()) {
     ok = reader.extractAll(packageFolder);
   } else {
-    const QByteArray prefix = top.toUtf8();
+    const QByteArray prefix = top.toLatin1();
     for (const auto& stored : reader.entries) {
       Viraz::ZipReader::Entry entry = stored;
       entry.name = entry.name.mid(prefix.size());

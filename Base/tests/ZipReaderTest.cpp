@@ -63,6 +63,8 @@ struct RawMember {
   std::uint16_t dosDate = 0x5865;     // 2024-03-05
   std::uint16_t dosTime = 0x70E4;     // 14:07:08
   bool zip64 = false;
+  std::uint16_t madeBy = 0x032D;                // Unix host
+  std::uint32_t attributes = 0100644u << 16;    // a plain file, rw-r--r--
 };
 
 QByteArray buildZip(const std::vector<RawMember>& members, const QByteArray& comment = {},
@@ -97,7 +99,7 @@ QByteArray buildZip(const std::vector<RawMember>& members, const QByteArray& com
       put64(extra, offset);
     }
     put32(cd, 0x02014B50);
-    put16(cd, 0x032D);
+    put16(cd, m.madeBy);
     put16(cd, m.zip64 ? 45 : 20);
     put16(cd, 0x0800);
     put16(cd, m.method);
@@ -111,7 +113,7 @@ QByteArray buildZip(const std::vector<RawMember>& members, const QByteArray& com
     put16(cd, 0);
     put16(cd, 0);
     put16(cd, 0);
-    put32(cd, 0100644u << 16);
+    put32(cd, m.attributes);
     put32(cd, m.zip64 ? 0xFFFFFFFFu : std::uint32_t(offset));
     cd.append(m.name);
     cd.append(extra);
@@ -635,12 +637,14 @@ TEST(ZipReader, MembersAndTheirData) {
   RawMember zip64Member{"sub/p.kvdb", "sub project"};
   zip64Member.zip64 = true;
   writeFile(archive, buildZip({{"./a", "plain"}, zip64Member, noDate, {"dir.kvdb/", ""},
-                               {"x\\y", "backslash"}, {"A.KVDB", "caps"}, {"b.kvdb", "second"}}));
+                               {"x\\y", "backslash"}, {"w\\", ""}, {"w\\v\\z", "below a backslash folder"},
+                               {"A.KVDB", "caps"}, {"b.kvdb", "second"}}));
   ZipReader reader;
   ASSERT_TRUE(reader.open(archive)) << reader.errorText.toStdString();
   EXPECT_EQ(reader.projectMember(), QStringLiteral("A.KVDB"));
   EXPECT_TRUE(reader.entries[1].zip64);
   EXPECT_TRUE(reader.entries[3].isDirectory);
+  EXPECT_TRUE(reader.entries[5].isDirectory);  // a Windows archiver's folder, "w\\"
   EXPECT_EQ(reader.entries[0].stamp(), QDateTime(QDate(2024, 3, 5), QTime(14, 7, 8)));
   EXPECT_FALSE(reader.entries[2].stamp().isValid());
 
@@ -661,6 +665,8 @@ TEST(ZipReader, MembersAndTheirData) {
       {QStringLiteral("sub/p.kvdb"), "sub project"}, {QStringLiteral("c/"), {}},
       {QStringLiteral("c/b"), "no date"},      {QStringLiteral("dir.kvdb/"), {}},
       {QStringLiteral("x/"), {}},              {QStringLiteral("x/y"), "backslash"},
+      {QStringLiteral("w/"), {}},              {QStringLiteral("w/v/"), {}},
+      {QStringLiteral("w/v/z"), "below a backslash folder"},
       {QStringLiteral("A.KVDB"), "caps"},      {QStringLiteral("b.kvdb"), "second"}};
   EXPECT_EQ(treeContents(target), expected);
   EXPECT_EQ(QFileInfo(target + QStringLiteral("/a")).lastModified(),
@@ -694,4 +700,55 @@ TEST(ZipReader, CancelDuringTheSecondMember) {
   ASSERT_GE(seen.size(), 6u);
   EXPECT_EQ(seen.front(), std::make_pair(QStringLiteral("one"), std::uint64_t(0)));
   EXPECT_EQ(seen.back(), std::make_pair(QStringLiteral("two"), std::uint64_t(65536)));
+}
+
+// Programs packed on a Unix host come out executable (by the classes the archive names, never
+// with set-user-ID and the like); everything else keeps the plain rights of a new file.
+TEST(ZipReader, ExecutableMembersStayExecutable) {
+  const QString dir = freshDir(QStringLiteral("ZipReaderExecutables"));
+  const mode_t savedMask = ::umask(022);
+  struct Case {
+    const char* name;
+    std::uint16_t madeBy;
+    std::uint32_t mode;
+    mode_t expected;
+  } cases[] = {
+      {"bin/tool", 0x031E, 0100755, 0755},
+      {"bin/owner-only", 0x0314, 0100700, 0744},
+      {"bin/setuid", 0x031E, 0104755, 0755},
+      {"doc/plain", 0x031E, 0100644, 0644},
+      {"dos/tool", 0x0014, 0100755, 0644},   // another host: the bits mean nothing
+      {"lib/link", 0x031E, 0120777, 0644},   // a link's mode is not a program's
+  };
+  std::vector<RawMember> members;
+  for (const Case& c : cases) {
+    RawMember m{c.name, QByteArray("#!/bin/sh\n")};
+    m.madeBy = c.madeBy;
+    m.attributes = c.mode << 16;
+    members.push_back(m);
+  }
+  const QString archive = dir + QStringLiteral("/modes.zip");
+  writeFile(archive, buildZip(members));
+  const QString target = dir + QStringLiteral("/out");
+  EXPECT_EQ(openAndExtract(archive, target), QString());
+  for (const Case& c : cases) {
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(target + QLatin1Char('/') + QLatin1String(c.name)).constData(), &st), 0)
+        << c.name;
+    EXPECT_EQ(st.st_mode & 07777, c.expected) << c.name;
+  }
+
+  // The zip program records the modes the same way.
+  const QString src = dir + QStringLiteral("/src");
+  writeFile(src + QStringLiteral("/bin/run"), "#!/bin/sh\n");
+  writeFile(src + QStringLiteral("/share/data"), "data");
+  ASSERT_EQ(::chmod(QFile::encodeName(src + QStringLiteral("/bin/run")).constData(), 0755), 0);
+  ASSERT_EQ(runProgram({QStringLiteral("/usr/bin/zip"), QStringLiteral("-qr"), dir + QStringLiteral("/made.zip"),
+                        QStringLiteral(".")},
+                       src),
+            0);
+  EXPECT_EQ(openAndExtract(dir + QStringLiteral("/made.zip"), dir + QStringLiteral("/made")), QString());
+  EXPECT_TRUE(QFileInfo(dir + QStringLiteral("/made/bin/run")).isExecutable());
+  EXPECT_FALSE(QFileInfo(dir + QStringLiteral("/made/share/data")).isExecutable());
+  ::umask(savedMask);
 }

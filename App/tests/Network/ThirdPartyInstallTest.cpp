@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -400,6 +401,29 @@ TEST_F(InstallTest, ZipArchivesAreUnpackedWithoutTheirTopFolder) {
   EXPECT_EQ(outcome.message, "Tool: unpacking was canceled.");
   EXPECT_FALSE(QFileInfo::exists(root + "/tool/tool.zip"));
   options = quiet;
+
+  // A program packed by the zip program on this system can be started once unpacked.
+  QDir(root).removeRecursively();
+  writeFile(work + "/zipped/Tool-2.0/bin/tool", "#!/bin/sh\n", true);
+  writeFile(work + "/zipped/Tool-2.0/doc/readme", "read me");
+  QProcess zipper;
+  zipper.setWorkingDirectory(work + "/zipped");
+  zipper.start("/usr/bin/zip", {"-qr", work + "/zipped.zip", "Tool-2.0"});
+  ASSERT_TRUE(zipper.waitForFinished(30000));
+  ASSERT_EQ(zipper.exitCode(), 0);
+  outcome = install(serve("tool.zip", readFile(work + "/zipped.zip")), "Tool", {"bin/tool"});
+  EXPECT_EQ(outcome.executable, root + "/tool/bin/tool") << outcome.message.toStdString();
+  EXPECT_TRUE(QFileInfo(outcome.executable).isExecutable());
+  EXPECT_FALSE(QFileInfo(root + "/tool/doc/readme").isExecutable());
+
+  // A top folder named in another code page than UTF-8 comes off whole.
+  QDir(root).removeRecursively();
+  QByteArray foreign = makeZip(true);
+  ASSERT_EQ(foreign.count("Tool-1.0/"), 6);  // the folder and two files, local and central
+  foreign.replace("Tool-1.0/", "Tool-\x81.0/");
+  outcome = install(serve("tool.zip", foreign), "Tool", {"bin/tool"});
+  EXPECT_EQ(outcome.executable, root + "/tool/bin/tool") << outcome.message.toStdString();
+  EXPECT_EQ(listTree(root + "/tool"), (QStringList{"bin", "bin/tool", "doc", "doc/readme"}));
 
   // Not a ZIP archive at all: the file stays for the user to look at.
   outcome = install(serve("fake.zip", "no zip here"), "Tool", {"bin/tool"});
