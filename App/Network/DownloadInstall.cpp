@@ -111,11 +111,11 @@ bool isAllowedUrl(const QUrl& url, QString* why) {
     if (why) *why = text;
     return false;
   };
-  if (!url.isValid() || url.isRelative()) return refuse(tr("the address %1 is not valid").arg(url.toString()));
+  if (!url.isValid() || url.isRelative()) return refuse(tr("the address %1 is not valid").arg(url.toString(QUrl::RemoveUserInfo)));
   const QString scheme = url.scheme().toLower();
   const QString host = url.host();
   if (scheme == QLatin1String("https")) {
-    if (host.isEmpty()) return refuse(tr("the address %1 names no host").arg(url.toString()));
+    if (host.isEmpty()) return refuse(tr("the address %1 names no host").arg(url.toString(QUrl::RemoveUserInfo)));
     return true;
   }
   if (scheme == QLatin1String("http")) {

@@ -80,6 +80,17 @@ TEST(DownloadRules, OnlyHttpsOrLoopbackHttpIsFetched) {
   }
 }
 
+// The reason a refused address gives may be shown or logged: a password in it stays out.
+TEST(DownloadRules, ARefusedAddressIsQuotedWithoutItsPassword) {
+  for (const char* url : {"https://user:s3cret@/nohost", "http://user:s3cret@example.org/x",
+                          "ftp://user:s3cret@example.org/x", "https://user:s3cret@exa mple.org/x"}) {
+    QString why;
+    EXPECT_FALSE(DI::isAllowedUrl(QUrl(QString::fromLatin1(url)), &why)) << url;
+    EXPECT_FALSE(why.isEmpty()) << url;
+    EXPECT_FALSE(why.contains(QLatin1String("s3cret"))) << url << ": " << why.toStdString();
+  }
+}
+
 TEST_F(DownloadTest, FetchSendsHeadersAndReturnsTheBody) {
   server.serve("/doc", "{\"hello\":1}");
   QString error;
