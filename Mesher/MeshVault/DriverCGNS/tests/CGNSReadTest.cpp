@@ -258,6 +258,44 @@ TEST(CGNSReader, BasesDimensionsAndHostileFiles) {
   }
 }
 
+// A connectivity entry numbers a vertex of its own zone. Entries of 0 or below once took a node
+// of the zone read before (or of the mesh that was there), entries beyond the zone's vertices
+// made no element: both were read without a word.
+TEST(CGNSReader, ElementsNamingNoVertexOfTheirZoneAreReported) {
+  const std::string file = path("foreign-nodes.cgns");
+  ::unlink(file.c_str());
+  int fn = 0, B = 0, Z = 0, C = 0, S = 0;
+  ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+  ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
+  for (int z = 0; z < 2; ++z) {
+    cgsize_t size[3] = {4, 2, 0};
+    ASSERT_EQ(cg_zone_write(fn, B, z == 0 ? "first" : "second", size, CGNS_ENUMV(Unstructured), &Z), 0);
+    const double x[4] = {10.0 * z, 10.0 * z + 1, 10.0 * z, 10.0 * z}, y[4] = {0, 0, 1, 0}, zz[4] = {0, 0, 0, 1};
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateX", x, &C);
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateY", y, &C);
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateZ", zz, &C);
+    // The second zone's tetrahedra 2 to 4 name the vertices 0, -1 and 5, which it does not have.
+    const cgsize_t tets[16] = {1, 2, 3, 4, 0, 2, 3, 4, 1, -1, 3, 4, 1, 2, 3, 5};
+    ASSERT_EQ(cg_section_write(fn, B, Z, "tets", CGNS_ENUMV(TETRA_4), 1, z == 0 ? 1 : 4, 0, tets, &S), 0);
+  }
+  cg_close(fn);
+
+  KMESHDataMesh mesh(3, true);
+  OwnedGroups groups(mesh);
+  std::string comment;
+  EXPECT_EQ(readInto(mesh, file, 0, &comment), TRANSFER_WARN_SKIPPED);
+  EXPECT_NE(comment.find("3 element(s) of zone 2"), std::string::npos) << comment;
+  EXPECT_EQ(mesh.get_number_of_nodes(), 8);
+  ASSERT_EQ(mesh.get_volumes_count(), 2);
+  // Each tetrahedron lies in its own zone, forward.
+  for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(false); it->more();) {
+    const KMDataVolume* v = it->next();
+    const bool second = v->get_mesh_node(0)->X() > 5;
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(v->get_mesh_node(k)->X() > 5, second) << v->get_id();
+    EXPECT_NEAR(measureOf(v), 1.0 / 6.0, 1e-12);
+  }
+}
+
 namespace {
 
 // Reads a file into a mesh that holds one node (id 77): "read" (read, perhaps with messages),
