@@ -296,6 +296,52 @@ TEST(CGNSReader, ElementsNamingNoVertexOfTheirZoneAreReported) {
   }
 }
 
+// A boundary condition's point list numbers vertices or elements of its own zone: a number of 0
+// or below once took a node or an element of the zone read before into the group, a number
+// beyond the zone was dropped without a word.
+TEST(CGNSReader, BoundaryMembersNamingNothingOfTheirZoneAreReported) {
+  const std::string file = path("foreign-members.cgns");
+  ::unlink(file.c_str());
+  int fn = 0, B = 0, Z = 0, C = 0, S = 0, BC = 0;
+  ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+  ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
+  for (int z = 0; z < 2; ++z) {
+    cgsize_t size[3] = {4, 1, 0};
+    ASSERT_EQ(cg_zone_write(fn, B, z == 0 ? "first" : "second", size, CGNS_ENUMV(Unstructured), &Z), 0);
+    const double x[4] = {10.0 * z, 10.0 * z + 1, 10.0 * z, 10.0 * z}, y[4] = {0, 0, 1, 0}, zz[4] = {0, 0, 0, 1};
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateX", x, &C);
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateY", y, &C);
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateZ", zz, &C);
+    const cgsize_t tet[4] = {1, 2, 3, 4};
+    ASSERT_EQ(cg_section_write(fn, B, Z, "tet", CGNS_ENUMV(TETRA_4), 1, 1, 0, tet, &S), 0);
+  }
+  const cgsize_t vertices[3] = {0, 2, 5}, cells[2] = {0, 1};
+  ASSERT_EQ(cg_boco_write(fn, B, Z, "corners", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointList), 3, vertices, &BC), 0);
+  ASSERT_EQ(cg_boco_write(fn, B, Z, "cells", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointList), 2, cells, &BC), 0);
+  ASSERT_EQ(cg_boco_gridlocation_write(fn, B, Z, BC, CGNS_ENUMV(CellCenter)), 0);
+  cg_close(fn);
+
+  KMESHDataMesh mesh(3, true);
+  OwnedGroups groups(mesh);
+  std::string comment;
+  EXPECT_EQ(readInto(mesh, file, 0, &comment), TRANSFER_WARN_SKIPPED);
+  EXPECT_NE(comment.find("2 member(s) of the boundary condition corners of zone 2"), std::string::npos) << comment;
+  EXPECT_NE(comment.find("1 member(s) of the boundary condition cells of zone 2"), std::string::npos) << comment;
+  const auto named = groups.byName();
+  ASSERT_TRUE(named.count("corners_BCWall"));
+  ASSERT_TRUE(named.count("cells_BCWall"));
+  // Only what the second zone holds: its vertex 2 and its tetrahedron.
+  for (const char* name : {"corners_BCWall", "cells_BCWall"}) {
+    const KMESHDataGroupBase* g = named.at(name);
+    EXPECT_EQ(g->get_size(), 1) << name;
+    for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();) {
+      const KMDataMeshElem* e = it->next();
+      const KMDataMeshNode* n = e->get_element_type() == KMDataElem_Node ? static_cast<const KMDataMeshNode*>(e) : e->get_mesh_node(0);
+      EXPECT_GT(n->X(), 5) << name;
+    }
+  }
+}
+
 namespace {
 
 // Reads a file into a mesh that holds one node (id 77): "read" (read, perhaps with messages),
