@@ -82,8 +82,9 @@ struct Section {
     if (m < 1) return;
     std::vector<int> nodes, counts;
     for (int k = 0; k < m; ++k) {
+      // A face is an element of this zone, numbered from 1 (0 would be one of the zone before).
       const long long ref = (long long)(f[k] < 0 ? -f[k] : f[k]) + zone.elemShift;
-      const KMDataMeshElem* face = ref > INT_MAX ? nullptr : run.mesh->look_for_element(int(ref));
+      const KMDataMeshElem* face = f[k] == 0 || ref > INT_MAX ? nullptr : run.mesh->look_for_element(int(ref));
       if (!face || face->get_element_type() != KMDataElem_Face) {
         polyhedraSkipped = true;
         return;

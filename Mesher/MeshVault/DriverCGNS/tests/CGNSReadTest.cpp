@@ -296,6 +296,45 @@ TEST(CGNSReader, ElementsNamingNoVertexOfTheirZoneAreReported) {
   }
 }
 
+// A polyhedron's face entries are signed numbers of faces of its own zone: the entry 0 once took
+// the last element of the zone read before (here a face of the first zone) as one of its faces.
+TEST(CGNSReader, PolyhedraOfFacesOfAnotherZoneAreSkipped) {
+  const std::string file = path("foreign-faces.cgns");
+  ::unlink(file.c_str());
+  int fn = 0, B = 0, Z = 0, C = 0, S = 0;
+  ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+  ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
+  for (int z = 0; z < 2; ++z) {
+    cgsize_t size[3] = {4, 1, 0};
+    ASSERT_EQ(cg_zone_write(fn, B, z == 0 ? "first" : "second", size, CGNS_ENUMV(Unstructured), &Z), 0);
+    const double x[4] = {10.0 * z, 10.0 * z + 1, 10.0 * z, 10.0 * z}, y[4] = {0, 0, 1, 0}, zz[4] = {0, 0, 0, 1};
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateX", x, &C);
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateY", y, &C);
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateZ", zz, &C);
+    // The tetrahedron's four faces, outward, as polygons, and the polyhedron on them: in the
+    // first zone the polyhedron is element 1 and its faces 2 to 5, in the second the faces are
+    // 1 to 4 and the polyhedron, 5, names the face 0 in place of its face 1.
+    const cgsize_t faces[12] = {1, 3, 2, 1, 2, 4, 2, 3, 4, 1, 4, 3}, offsets[5] = {0, 3, 6, 9, 12};
+    const int first = z == 0 ? 2 : 1, cellId = z == 0 ? 1 : 5;
+    ASSERT_EQ(cg_poly_section_write(fn, B, Z, "faces", CGNS_ENUMV(NGON_n), first, first + 3, 0, faces, offsets, &S), 0);
+    const cgsize_t cell[4] = {z == 0 ? 2 : 0, first + 1, first + 2, first + 3}, cellOffsets[2] = {0, 4};
+    ASSERT_EQ(cg_poly_section_write(fn, B, Z, "cell", CGNS_ENUMV(NFACE_n), cellId, cellId, 0, cell, cellOffsets, &S), 0);
+  }
+  cg_close(fn);
+
+  KMESHDataMesh mesh(3, true);
+  OwnedGroups groups(mesh);
+  std::string comment;
+  EXPECT_EQ(readInto(mesh, file, 0, &comment), TRANSFER_WARN_SKIPPED);
+  EXPECT_NE(comment.find("polyhedral elements have been skipped"), std::string::npos) << comment;
+  ASSERT_EQ(mesh.get_volumes_count(), 1);
+  for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(false); it->more();) {
+    const KMDataVolume* v = it->next();
+    for (int k = 0; k < v->get_number_of_nodes(); ++k) EXPECT_LT(v->get_mesh_node(k)->X(), 5) << v->get_id();
+    EXPECT_NEAR(measureOf(v), 1.0 / 6.0, 1e-12);
+  }
+}
+
 // A boundary condition's point list numbers vertices or elements of its own zone: a number of 0
 // or below once took a node or an element of the zone read before into the group, a number
 // beyond the zone was dropped without a word.
