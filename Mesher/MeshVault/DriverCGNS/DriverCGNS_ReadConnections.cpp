@@ -142,7 +142,10 @@ std::string readInterfaces(const Run& run, int z, Zone& zone, ZoneTable& table) 
       continue;
     }
     auto setOk = [](CGNS_ENUMT(PointSetType_t) t) { return t == CGNS_ENUMV(PointList) || t == CGNS_ENUMV(PointRange); };
-    if (location != CGNS_ENUMV(Vertex) || !setOk(ptype) || !setOk(dptype)) continue;
+    // The library writes a donor's vertices as PointListDonor (it takes no other list there): a
+    // list of vertices like a PointList.
+    const bool donorOk = setOk(dptype) || dptype == CGNS_ENUMV(PointListDonor);
+    if (location != CGNS_ENUMV(Vertex) || !setOk(ptype) || !donorOk) continue;
     const auto found = table.find(donorName);
     if (found == table.end()) continue;
     const Zone& donor = found->second;

@@ -195,6 +195,49 @@ TEST(CGNSReader, StructuredZonesShareTheirInterfaceNodes) {
 
 }
 
+// Unstructured zones name their common vertices in a general connectivity, whose donor side the
+// library writes as a PointListDonor: the zones share those nodes. They were passed over, and
+// the mesh came apart into zones with a crack of doubled nodes between them.
+TEST(CGNSReader, UnstructuredZonesShareTheVerticesOfTheirConnectivities) {
+  const std::string file = path("unstructured-zones.cgns");
+  ::unlink(file.c_str());
+  int fn = 0, B = 0, Z = 0, C = 0, S = 0, I = 0;
+  ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+  ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
+  for (int z = 0; z < 2; ++z) {
+    // Two tetrahedra on the triangle (0,0,0) (1,0,0) (0,1,0), one above it and one below.
+    cgsize_t size[3] = {4, 1, 0};
+    ASSERT_EQ(cg_zone_write(fn, B, z == 0 ? "top" : "bottom", size, CGNS_ENUMV(Unstructured), &Z), 0);
+    const double x[4] = {0, 1, 0, 0}, y[4] = {0, 0, 1, 0}, zz[4] = {0, 0, 0, z == 0 ? 1.0 : -1.0};
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateX", x, &C);
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateY", y, &C);
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateZ", zz, &C);
+    const cgsize_t top[4] = {1, 2, 3, 4}, bottom[4] = {1, 3, 2, 4};
+    ASSERT_EQ(cg_section_write(fn, B, Z, "tet", CGNS_ENUMV(TETRA_4), 1, 1, 0, z == 0 ? top : bottom, &S), 0);
+    const cgsize_t own[3] = {1, 2, 3}, donor[3] = {1, 2, 3};
+    ASSERT_EQ(cg_conn_write(fn, B, Z, "shared", CGNS_ENUMV(Vertex), CGNS_ENUMV(Abutting1to1), CGNS_ENUMV(PointList), 3, own,
+                            z == 0 ? "bottom" : "top", CGNS_ENUMV(Unstructured), CGNS_ENUMV(PointListDonor),
+                            CGNS_ENUMV(Integer), 3, donor, &I),
+              0)
+        << cg_get_error();
+  }
+  cg_close(fn);
+
+  KMESHDataMesh mesh(3, true);
+  OwnedGroups groups(mesh);
+  std::string comment;
+  EXPECT_EQ(readInto(mesh, file, 0, &comment), TRANSFER_OK) << comment;
+  EXPECT_EQ(mesh.get_number_of_nodes(), 5);
+  ASSERT_EQ(mesh.get_volumes_count(), 2);
+  std::set<const KMDataMeshNode*> used;
+  for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(false); it->more();) {
+    const KMDataVolume* v = it->next();
+    for (int k = 0; k < 4; ++k) used.insert(v->get_mesh_node(k));
+    EXPECT_NEAR(measureOf(v), 1.0 / 6.0, 1e-12);
+  }
+  EXPECT_EQ(used.size(), 5u);  // the triangle's three nodes belong to both
+}
+
 TEST(CGNSReader, BasesDimensionsAndHostileFiles) {
   KMESHDataMesh source(1, true);
   buildAllKinds(source, false);
