@@ -199,6 +199,8 @@ TEST(CGNSReader, StructuredZonesShareTheirInterfaceNodes) {
 // library writes as a PointListDonor: the zones share those nodes. They were passed over, and
 // the mesh came apart into zones with a crack of doubled nodes between them.
 TEST(CGNSReader, UnstructuredZonesShareTheVerticesOfTheirConnectivities) {
+  for (const bool damaged : {false, true}) {
+  SCOPED_TRACE(damaged ? "a donor vertex beyond its zone" : "as written");
   const std::string file = path("unstructured-zones.cgns");
   ::unlink(file.c_str());
   int fn = 0, B = 0, Z = 0, C = 0, S = 0, I = 0;
@@ -214,7 +216,9 @@ TEST(CGNSReader, UnstructuredZonesShareTheVerticesOfTheirConnectivities) {
     cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateZ", zz, &C);
     const cgsize_t top[4] = {1, 2, 3, 4}, bottom[4] = {1, 3, 2, 4};
     ASSERT_EQ(cg_section_write(fn, B, Z, "tet", CGNS_ENUMV(TETRA_4), 1, 1, 0, z == 0 ? top : bottom, &S), 0);
-    const cgsize_t own[3] = {1, 2, 3}, donor[3] = {1, 2, 3};
+    // Damaged: the top zone's third pair names the vertex 9 of the bottom zone, which has 4 (the
+    // library hands the zones in the order of their names: the top zone is read second).
+    const cgsize_t own[3] = {1, 2, 3}, donor[3] = {1, 2, damaged && z == 0 ? 9 : 3};
     ASSERT_EQ(cg_conn_write(fn, B, Z, "shared", CGNS_ENUMV(Vertex), CGNS_ENUMV(Abutting1to1), CGNS_ENUMV(PointList), 3, own,
                             z == 0 ? "bottom" : "top", CGNS_ENUMV(Unstructured), CGNS_ENUMV(PointListDonor),
                             CGNS_ENUMV(Integer), 3, donor, &I),
@@ -227,7 +231,8 @@ TEST(CGNSReader, UnstructuredZonesShareTheVerticesOfTheirConnectivities) {
   OwnedGroups groups(mesh);
   std::string comment;
   EXPECT_EQ(readInto(mesh, file, 0, &comment), TRANSFER_OK) << comment;
-  EXPECT_EQ(mesh.get_number_of_nodes(), 5);
+  // The pair that names no vertex is not taken: the top zone keeps its own third node.
+  EXPECT_EQ(mesh.get_number_of_nodes(), damaged ? 6 : 5);
   ASSERT_EQ(mesh.get_volumes_count(), 2);
   std::set<const KMDataMeshNode*> used;
   for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(false); it->more();) {
@@ -235,7 +240,8 @@ TEST(CGNSReader, UnstructuredZonesShareTheVerticesOfTheirConnectivities) {
     for (int k = 0; k < 4; ++k) used.insert(v->get_mesh_node(k));
     EXPECT_NEAR(measureOf(v), 1.0 / 6.0, 1e-12);
   }
-  EXPECT_EQ(used.size(), 5u);  // the triangle's three nodes belong to both
+  EXPECT_EQ(used.size(), damaged ? 6u : 5u);  // the triangle's nodes belong to both
+  }
 }
 
 TEST(CGNSReader, BasesDimensionsAndHostileFiles) {
