@@ -81,27 +81,36 @@ void readBoundaryConditions(Run& run, int z, Zone& zone) {
     KMDataMeshElemGroup& members = group->get_element_group();
     const bool range = ptype == CGNS_ENUMV(PointRange) || ptype == CGNS_ENUMV(ElementRange);
 
+    // Members that name no vertex or element of this zone: left out and counted (a number of
+    // 0 or below would take a node or an element of the zone read before).
+    long long strays = 0;
     if (kind == KMDataElem_Node) {
       std::vector<int> ids;
+      auto vertex = [&](long long v) { return v >= 1 && v <= zone.sizeX ? int(zone.nodeShift + v) : 0; };
       if (zone.structured()) {
         for (const auto& p : points(data, dim, ptype == CGNS_ENUMV(PointRange))) ids.push_back(zone.node(p[0], p[1], p[2]));
       } else if (ptype == CGNS_ENUMV(PointRange) && data.size() >= 2) {
-        for (long long v = data[0]; v <= data[1] && v - data[0] < (1 << 30); ++v) ids.push_back(int(zone.nodeShift + v));
+        for (long long v = data[0]; v <= data[1] && v - data[0] < (1 << 30); ++v) ids.push_back(vertex(v));
       } else {
-        for (cgsize_t v : data) ids.push_back(int(zone.nodeShift + v));
+        for (cgsize_t v : data) ids.push_back(vertex(v));
       }
       for (int id : ids)
-        if (const KMDataMeshNode* n = mesh->look_for_node(zone.fix(id))) members.add_elem(n);
+        if (const KMDataMeshNode* n = id > 0 ? mesh->look_for_node(zone.fix(id)) : nullptr)
+          members.add_elem(n);
+        else
+          ++strays;
     } else if (!zone.structured()) {
       std::vector<long long> ids;
       if (range && data.size() >= 2) {
-        for (long long v = data[0]; v <= data[1] && v - data[0] < (1 << 30); ++v) ids.push_back(v + zone.elemShift);
+        for (long long v = data[0]; v <= data[1] && v - data[0] < (1 << 30); ++v) ids.push_back(v >= 1 ? v + zone.elemShift : 0);
       } else {
-        for (cgsize_t v : data) ids.push_back((long long)v + zone.elemShift);
+        for (cgsize_t v : data) ids.push_back(v >= 1 ? (long long)v + zone.elemShift : 0);
       }
       for (long long id : ids)
-        if (id > 0 && id <= INT_MAX)
-          if (const KMDataMeshElem* e = mesh->look_for_element(int(id))) members.add_elem(e);
+        if (const KMDataMeshElem* e = id > 0 && id <= INT_MAX ? mesh->look_for_element(int(id)) : nullptr)
+          members.add_elem(e);
+        else
+          ++strays;
     } else {
       // Structured zone: the boundary faces (3-D) or edges (2-D) at the listed points.
       const std::vector<std::array<long long, 3>> pts = points(data, dim, range);
@@ -170,6 +179,9 @@ void readBoundaryConditions(Run& run, int z, Zone& zone) {
       }
     }
     group->set_type(members.get_type());
+    if (strays > 0)
+      run.message(KMESH_Comment(strays) << " member(s) of the boundary condition " << name << " of zone " << z
+                                        << " name no vertex or element of the zone and were left out");
   }
 }
 

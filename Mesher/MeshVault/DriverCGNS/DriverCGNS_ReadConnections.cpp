@@ -58,15 +58,18 @@ std::vector<std::array<long long, 3>> rangePoints(const cgsize_t* range, int dim
 std::vector<int> pointIds(const Zone& zone, CGNS_ENUMT(PointSetType_t) type, const std::vector<cgsize_t>& data, cgsize_t count) {
   std::vector<int> ids;
   const int dim = zone.structured() ? zone.cellDim : 1;
+  // A vertex of an unstructured zone, 1 to its vertex count; 0 (no node) for any other number,
+  // which would name a node of another zone.
+  auto vertex = [&](long long v) { return v >= 1 && v <= zone.sizeX ? int(zone.nodeShift + v) : 0; };
   if (type == CGNS_ENUMV(PointRange)) {
     if (data.size() < std::size_t(2 * dim)) return ids;
     for (const auto& p : rangePoints(data.data(), dim))
-      ids.push_back(zone.structured() ? zone.node(p[0], p[1], p[2]) : int(zone.nodeShift + p[0]));
+      ids.push_back(zone.structured() ? zone.node(p[0], p[1], p[2]) : vertex(p[0]));
   } else if (zone.structured()) {
     for (cgsize_t k = 0; k + dim <= cgsize_t(data.size()) && k / dim < count; k += dim)
       ids.push_back(zone.node(data[std::size_t(k)], dim > 1 ? data[std::size_t(k + 1)] : 1, dim > 2 ? data[std::size_t(k + 2)] : 1));
   } else {
-    for (cgsize_t k = 0; k < count && k < cgsize_t(data.size()); ++k) ids.push_back(int(zone.nodeShift + data[std::size_t(k)]));
+    for (cgsize_t k = 0; k < count && k < cgsize_t(data.size()); ++k) ids.push_back(vertex(data[std::size_t(k)]));
   }
   return ids;
 }
@@ -142,7 +145,10 @@ std::string readInterfaces(const Run& run, int z, Zone& zone, ZoneTable& table) 
       continue;
     }
     auto setOk = [](CGNS_ENUMT(PointSetType_t) t) { return t == CGNS_ENUMV(PointList) || t == CGNS_ENUMV(PointRange); };
-    if (location != CGNS_ENUMV(Vertex) || !setOk(ptype) || !setOk(dptype)) continue;
+    // The library writes a donor's vertices as PointListDonor (it takes no other list there): a
+    // list of vertices like a PointList.
+    const bool donorOk = setOk(dptype) || dptype == CGNS_ENUMV(PointListDonor);
+    if (location != CGNS_ENUMV(Vertex) || !setOk(ptype) || !donorOk) continue;
     const auto found = table.find(donorName);
     if (found == table.end()) continue;
     const Zone& donor = found->second;

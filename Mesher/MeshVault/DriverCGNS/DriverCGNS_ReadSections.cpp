@@ -42,8 +42,14 @@ struct Section {
   Zone& zone;
   int converted = 0;
   bool polyhedraSkipped = false;
+  // Elements of the sections that could not be made: a node number outside the zone, an id
+  // already taken, a damaged record.
+  long long refused = 0;
 
+  // A connectivity entry numbers a vertex of this zone, 1 to its vertex count: anything else
+  // would take a node of another zone (or of the mesh read before) in its place.
   int nodeId(cgsize_t v) const {
+    if (v < 1 || v > zone.sizeX) return 0;
     const long long id = (long long)v + zone.nodeShift;
     return id < 1 || id > INT_MAX ? 0 : zone.fix(int(id));
   }
@@ -54,24 +60,31 @@ struct Section {
     std::vector<int> fileIds;
     const int n = node_count(s);
     for (int k = 0; k < n && k < npe; ++k) fileIds.push_back(nodeId(c[k]));
-    if (int(fileIds.size()) < n) return;
+    if (int(fileIds.size()) < n) {
+      ++refused;
+      return;
+    }
     const std::vector<int> ids = mesh_node_ids(Cgns, s, fileIds);
     const KMDataMeshElem* e = MeshVaultUtils::add_element(run.mesh, s, ids.data(), id);
-    if (e && e->get_number_of_nodes() != npe) ++converted;
+    if (!e)
+      ++refused;
+    else if (e->get_number_of_nodes() != npe)
+      ++converted;
   }
 
   void polygon(const cgsize_t* c, int m, int id) {
     std::vector<int> ids;
     for (int k = 0; k < m; ++k) ids.push_back(nodeId(c[k]));
-    run.mesh->add_poly_face_and_id(ids, id);
+    if (!run.mesh->add_poly_face_and_id(ids, id)) ++refused;
   }
 
   void polyhedron(const cgsize_t* f, int m, int id) {
     if (m < 1) return;
     std::vector<int> nodes, counts;
     for (int k = 0; k < m; ++k) {
+      // A face is an element of this zone, numbered from 1 (0 would be one of the zone before).
       const long long ref = (long long)(f[k] < 0 ? -f[k] : f[k]) + zone.elemShift;
-      const KMDataMeshElem* face = ref > INT_MAX ? nullptr : run.mesh->look_for_element(int(ref));
+      const KMDataMeshElem* face = f[k] == 0 || ref > INT_MAX ? nullptr : run.mesh->look_for_element(int(ref));
       if (!face || face->get_element_type() != KMDataElem_Face) {
         polyhedraSkipped = true;
         return;
@@ -132,7 +145,10 @@ bool readSections(const Run& run, int z, Zone& zone) {
       const int id = int(id64);
       if (poly) {
         const cgsize_t b = offsets[std::size_t(k)], e = offsets[std::size_t(k + 1)];
-        if (b < 0 || e < b || e > size) break;
+        if (b < 0 || e < b || e > size) {
+          sec.refused += count - k;
+          break;
+        }
         const cgsize_t* c = conn.data() + b;
         const int m = int(e - b);
         if (type == CGNS_ENUMV(NGON_n)) {
@@ -140,17 +156,25 @@ bool readSections(const Run& run, int z, Zone& zone) {
         } else if (type == CGNS_ENUMV(NFACE_n)) {
           sec.polyhedron(c, m, id);
         } else {
-          if (m < 1) break;
-          const int t = int(c[0]);
-          if (t < 0 || t > 56) break;
+          const int t = m < 1 ? -1 : int(c[0]);
+          if (t < 0 || t > 56) {
+            sec.refused += count - k;
+            break;
+          }
           int npe = 0;
-          if (cg_npe(CGNS_ENUMT(ElementType_t)(t), &npe) != 0 || npe <= 0 || npe > m - 1) continue;
+          if (cg_npe(CGNS_ENUMT(ElementType_t)(t), &npe) != 0 || npe <= 0 || npe > m - 1) {
+            ++sec.refused;
+            continue;
+          }
           sec.fixed(t, c + 1, npe, id);
         }
       } else {
         int npe = 0;
         if (cg_npe(type, &npe) != 0 || npe <= 0) break;
-        if ((long long)(k + 1) * npe > size) break;
+        if ((long long)(k + 1) * npe > size) {
+          sec.refused += count - k;
+          break;
+        }
         sec.fixed(int(type), conn.data() + k * npe, npe, id);
       }
     }
@@ -158,6 +182,9 @@ bool readSections(const Run& run, int z, Zone& zone) {
   if (sec.converted > 0)
     run.message(KMESH_Comment(sec.converted) << " elements of not supported types" << " have beem converted to close types");
   if (sec.polyhedraSkipped) run.message("Some polyhedral elements have been skipped due to internal(?) errors");
+  if (sec.refused > 0)
+    run.message(KMESH_Comment(sec.refused) << " element(s) of zone " << z
+                                           << " name nodes that the zone does not have, or ids already taken, and were not read");
   return true;
 }
 

@@ -212,7 +212,9 @@ struct Recorder {
           }).rc != 0)
         continue;
       auto setOk = [](CGNS_ENUMT(PointSetType_t) t) { return t == CGNS_ENUMV(PointList) || t == CGNS_ENUMV(PointRange); };
-      if (location != CGNS_ENUMV(Vertex) || !setOk(ptype) || !setOk(dptype)) continue;
+      // A donor's vertices are a PointListDonor as the library writes them.
+      const bool donorOk = setOk(dptype) || dptype == CGNS_ENUMV(PointListDonor);
+      if (location != CGNS_ENUMV(Vertex) || !setOk(ptype) || !donorOk) continue;
       if (npts < 0 || ndonor < 0 || npts > (1 << 28) || ndonor > (1 << 28)) continue;
       const std::string k = key("conn_read", {B, Z, I});
       if (!affordable((long long)npts * D + 1, sizeof(cgsize_t)) || !affordable((long long)ndonor * D + 1, sizeof(cgsize_t))) {

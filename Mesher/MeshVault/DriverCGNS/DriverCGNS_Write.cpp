@@ -22,6 +22,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 using namespace KMDataNodeOrder;
 
@@ -165,6 +166,9 @@ TransferFemMesh::Status DriverCGNS_Write::write(const std::string& path) {
   std::vector<cgsize_t> conn, offsets;
   std::vector<const KMDataMeshElem*> polyhedra;
   long long skipped = 0;
+  // Elements the file does not hold: a group must not name them (their ids may be the numbers
+  // of other elements in the file).
+  std::unordered_set<const KMDataMeshElem*> unwritten;
   // The cells (the elements of the base's dimension) come first, numbered from 1 as the zone
   // size counts them; faces, edges and 0D elements follow.
   std::vector<const KMDataMeshElem*> order;
@@ -188,6 +192,7 @@ TransferFemMesh::Status DriverCGNS_Write::write(const std::string& path) {
     }
     if (type == CGNS_ENUMV(ElementTypeNull)) {
       ++skipped;
+      unwritten.insert(e);
       e = advance();
       continue;
     }
@@ -227,7 +232,10 @@ TransferFemMesh::Status DriverCGNS_Write::write(const std::string& path) {
     int faceCount = 0;
     std::vector<std::pair<const KMDataMeshElem*, std::vector<cgsize_t>>> lists;
     for (const KMDataMeshElem* p : polyhedra) {
-      if (!tool.set_cell(p, true)) continue;
+      if (!tool.set_cell(p, true)) {
+        unwritten.insert(p);
+        continue;
+      }
       tool.set_external_face_normal();
       std::vector<cgsize_t> list;
       for (int f = 0; f < tool.get_number_of_faces(); ++f) {
@@ -334,7 +342,7 @@ TransferFemMesh::Status DriverCGNS_Write::write(const std::string& path) {
     }
     std::vector<cgsize_t> points;
     for (KMDataElemIteratorPtr m = MeshVaultUtils::elements_by_id(g); m && m->more();)
-      if (const KMDataMeshElem* x = m->next()) points.push_back(cgnsNumber(x));
+      if (const KMDataMeshElem* x = m->next(); x && !unwritten.count(x)) points.push_back(cgnsNumber(x));
     if (points.empty()) continue;
     int BC = 0;
     if (cg_boco_write(fn, B, Z, name.c_str(), bcType, CGNS_ENUMV(PointList), cgsize_t(points.size()), points.data(), &BC) != 0)

@@ -155,7 +155,11 @@ TransferFemMesh::Status TransferDATKMDataReadMesh::Execute(bool) {
     elementRecords.push_back(std::move(e));
   }
 
-  for (const Node& n : nodeRecords) myMesh->add_node_and_id(n.x, n.y, n.z, n.id);
+  // Records the data mesh refuses (a node id given twice or already taken, an element naming an
+  // unknown node or a taken id) are counted: the import says how much of the file it lost.
+  long long refusedNodes = 0, refusedElements = 0;
+  for (const Node& n : nodeRecords)
+    if (!myMesh->add_node_and_id(n.x, n.y, n.z, n.id)) ++refusedNodes;
   std::printf("%d nodes\n", myMesh->get_number_of_nodes());
   std::printf("\n(**************************)\n");
   std::printf("(* MESH ELEMENTS : *)\n");
@@ -163,16 +167,24 @@ TransferFemMesh::Status TransferDATKMDataReadMesh::Execute(bool) {
   std::printf("%lld elements\n", elements);
   for (const Element& e : elementRecords) {
     const std::vector<int>& n = e.nodes;
-    // The writer puts every element's corners first: the corners are the leading nodes.
+    // The writer puts every element's corners first: the corners are the leading nodes. Codes
+    // of no kind the reader builds are passed over.
+    const KMDataMeshElem* made = nullptr;
     switch (e.code) {
-      case 102: case 103: myMesh->add_edge_and_id(n[0], n[1], e.id); break;
-      case 203: case 206: myMesh->add_face_and_id(n[0], n[1], n[2], e.id); break;
-      case 204: case 208: myMesh->add_face_and_id(n[0], n[1], n[2], n[3], e.id); break;
-      case 304: case 310: myMesh->add_volume_and_id(n[0], n[1], n[2], n[3], e.id); break;
-      case 306: case 315: myMesh->add_volume_and_id(n[0], n[1], n[2], n[3], n[4], n[5], e.id); break;
-      case 308: case 320: myMesh->add_volume_and_id(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], e.id); break;
-      default: break;
+      case 102: case 103: made = myMesh->add_edge_and_id(n[0], n[1], e.id); break;
+      case 203: case 206: made = myMesh->add_face_and_id(n[0], n[1], n[2], e.id); break;
+      case 204: case 208: made = myMesh->add_face_and_id(n[0], n[1], n[2], n[3], e.id); break;
+      case 304: case 310: made = myMesh->add_volume_and_id(n[0], n[1], n[2], n[3], e.id); break;
+      case 306: case 315: made = myMesh->add_volume_and_id(n[0], n[1], n[2], n[3], n[4], n[5], e.id); break;
+      case 308: case 320: made = myMesh->add_volume_and_id(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], e.id); break;
+      default: continue;
     }
+    if (!made) ++refusedElements;
   }
+  if (refusedNodes > 0 || refusedElements > 0)
+    return add_mesh_message("DAT import of " + myFile + ": " + std::to_string(refusedNodes) +
+                                " node record(s) of an id already taken and " + std::to_string(refusedElements) +
+                                " element record(s) naming unknown nodes or an id already taken were not read",
+                            false);
   return TRANSFER_OK;
 }

@@ -195,6 +195,55 @@ TEST(CGNSReader, StructuredZonesShareTheirInterfaceNodes) {
 
 }
 
+// Unstructured zones name their common vertices in a general connectivity, whose donor side the
+// library writes as a PointListDonor: the zones share those nodes. They were passed over, and
+// the mesh came apart into zones with a crack of doubled nodes between them.
+TEST(CGNSReader, UnstructuredZonesShareTheVerticesOfTheirConnectivities) {
+  for (const bool damaged : {false, true}) {
+  SCOPED_TRACE(damaged ? "a donor vertex beyond its zone" : "as written");
+  const std::string file = path("unstructured-zones.cgns");
+  ::unlink(file.c_str());
+  int fn = 0, B = 0, Z = 0, C = 0, S = 0, I = 0;
+  ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+  ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
+  for (int z = 0; z < 2; ++z) {
+    // Two tetrahedra on the triangle (0,0,0) (1,0,0) (0,1,0), one above it and one below.
+    cgsize_t size[3] = {4, 1, 0};
+    ASSERT_EQ(cg_zone_write(fn, B, z == 0 ? "top" : "bottom", size, CGNS_ENUMV(Unstructured), &Z), 0);
+    const double x[4] = {0, 1, 0, 0}, y[4] = {0, 0, 1, 0}, zz[4] = {0, 0, 0, z == 0 ? 1.0 : -1.0};
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateX", x, &C);
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateY", y, &C);
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateZ", zz, &C);
+    const cgsize_t top[4] = {1, 2, 3, 4}, bottom[4] = {1, 3, 2, 4};
+    ASSERT_EQ(cg_section_write(fn, B, Z, "tet", CGNS_ENUMV(TETRA_4), 1, 1, 0, z == 0 ? top : bottom, &S), 0);
+    // Damaged: the top zone's third pair names the vertex 9 of the bottom zone, which has 4 (the
+    // library hands the zones in the order of their names: the top zone is read second).
+    const cgsize_t own[3] = {1, 2, 3}, donor[3] = {1, 2, damaged && z == 0 ? 9 : 3};
+    ASSERT_EQ(cg_conn_write(fn, B, Z, "shared", CGNS_ENUMV(Vertex), CGNS_ENUMV(Abutting1to1), CGNS_ENUMV(PointList), 3, own,
+                            z == 0 ? "bottom" : "top", CGNS_ENUMV(Unstructured), CGNS_ENUMV(PointListDonor),
+                            CGNS_ENUMV(Integer), 3, donor, &I),
+              0)
+        << cg_get_error();
+  }
+  cg_close(fn);
+
+  KMESHDataMesh mesh(3, true);
+  OwnedGroups groups(mesh);
+  std::string comment;
+  EXPECT_EQ(readInto(mesh, file, 0, &comment), TRANSFER_OK) << comment;
+  // The pair that names no vertex is not taken: the top zone keeps its own third node.
+  EXPECT_EQ(mesh.get_number_of_nodes(), damaged ? 6 : 5);
+  ASSERT_EQ(mesh.get_volumes_count(), 2);
+  std::set<const KMDataMeshNode*> used;
+  for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(false); it->more();) {
+    const KMDataVolume* v = it->next();
+    for (int k = 0; k < 4; ++k) used.insert(v->get_mesh_node(k));
+    EXPECT_NEAR(measureOf(v), 1.0 / 6.0, 1e-12);
+  }
+  EXPECT_EQ(used.size(), damaged ? 6u : 5u);  // the triangle's nodes belong to both
+  }
+}
+
 TEST(CGNSReader, BasesDimensionsAndHostileFiles) {
   KMESHDataMesh source(1, true);
   buildAllKinds(source, false);
@@ -255,6 +304,129 @@ TEST(CGNSReader, BasesDimensionsAndHostileFiles) {
     EXPECT_EQ(readInto(m, file, 0, &why), TRANSFER_FAIL);
     EXPECT_NE(why.find("32-bit"), std::string::npos) << why;
     EXPECT_EQ(m.get_number_of_nodes(), 1);
+  }
+}
+
+// A connectivity entry numbers a vertex of its own zone. Entries of 0 or below once took a node
+// of the zone read before (or of the mesh that was there), entries beyond the zone's vertices
+// made no element: both were read without a word.
+TEST(CGNSReader, ElementsNamingNoVertexOfTheirZoneAreReported) {
+  const std::string file = path("foreign-nodes.cgns");
+  ::unlink(file.c_str());
+  int fn = 0, B = 0, Z = 0, C = 0, S = 0;
+  ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+  ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
+  for (int z = 0; z < 2; ++z) {
+    cgsize_t size[3] = {4, 2, 0};
+    ASSERT_EQ(cg_zone_write(fn, B, z == 0 ? "first" : "second", size, CGNS_ENUMV(Unstructured), &Z), 0);
+    const double x[4] = {10.0 * z, 10.0 * z + 1, 10.0 * z, 10.0 * z}, y[4] = {0, 0, 1, 0}, zz[4] = {0, 0, 0, 1};
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateX", x, &C);
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateY", y, &C);
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateZ", zz, &C);
+    // The second zone's tetrahedra 2 to 4 name the vertices 0, -1 and 5, which it does not have.
+    const cgsize_t tets[16] = {1, 2, 3, 4, 0, 2, 3, 4, 1, -1, 3, 4, 1, 2, 3, 5};
+    ASSERT_EQ(cg_section_write(fn, B, Z, "tets", CGNS_ENUMV(TETRA_4), 1, z == 0 ? 1 : 4, 0, tets, &S), 0);
+  }
+  cg_close(fn);
+
+  KMESHDataMesh mesh(3, true);
+  OwnedGroups groups(mesh);
+  std::string comment;
+  EXPECT_EQ(readInto(mesh, file, 0, &comment), TRANSFER_WARN_SKIPPED);
+  EXPECT_NE(comment.find("3 element(s) of zone 2"), std::string::npos) << comment;
+  EXPECT_EQ(mesh.get_number_of_nodes(), 8);
+  ASSERT_EQ(mesh.get_volumes_count(), 2);
+  // Each tetrahedron lies in its own zone, forward.
+  for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(false); it->more();) {
+    const KMDataVolume* v = it->next();
+    const bool second = v->get_mesh_node(0)->X() > 5;
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(v->get_mesh_node(k)->X() > 5, second) << v->get_id();
+    EXPECT_NEAR(measureOf(v), 1.0 / 6.0, 1e-12);
+  }
+}
+
+// A polyhedron's face entries are signed numbers of faces of its own zone: the entry 0 once took
+// the last element of the zone read before (here a face of the first zone) as one of its faces.
+TEST(CGNSReader, PolyhedraOfFacesOfAnotherZoneAreSkipped) {
+  const std::string file = path("foreign-faces.cgns");
+  ::unlink(file.c_str());
+  int fn = 0, B = 0, Z = 0, C = 0, S = 0;
+  ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+  ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
+  for (int z = 0; z < 2; ++z) {
+    cgsize_t size[3] = {4, 1, 0};
+    ASSERT_EQ(cg_zone_write(fn, B, z == 0 ? "first" : "second", size, CGNS_ENUMV(Unstructured), &Z), 0);
+    const double x[4] = {10.0 * z, 10.0 * z + 1, 10.0 * z, 10.0 * z}, y[4] = {0, 0, 1, 0}, zz[4] = {0, 0, 0, 1};
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateX", x, &C);
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateY", y, &C);
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateZ", zz, &C);
+    // The tetrahedron's four faces, outward, as polygons, and the polyhedron on them: in the
+    // first zone the polyhedron is element 1 and its faces 2 to 5, in the second the faces are
+    // 1 to 4 and the polyhedron, 5, names the face 0 in place of its face 1.
+    const cgsize_t faces[12] = {1, 3, 2, 1, 2, 4, 2, 3, 4, 1, 4, 3}, offsets[5] = {0, 3, 6, 9, 12};
+    const int first = z == 0 ? 2 : 1, cellId = z == 0 ? 1 : 5;
+    ASSERT_EQ(cg_poly_section_write(fn, B, Z, "faces", CGNS_ENUMV(NGON_n), first, first + 3, 0, faces, offsets, &S), 0);
+    const cgsize_t cell[4] = {z == 0 ? 2 : 0, first + 1, first + 2, first + 3}, cellOffsets[2] = {0, 4};
+    ASSERT_EQ(cg_poly_section_write(fn, B, Z, "cell", CGNS_ENUMV(NFACE_n), cellId, cellId, 0, cell, cellOffsets, &S), 0);
+  }
+  cg_close(fn);
+
+  KMESHDataMesh mesh(3, true);
+  OwnedGroups groups(mesh);
+  std::string comment;
+  EXPECT_EQ(readInto(mesh, file, 0, &comment), TRANSFER_WARN_SKIPPED);
+  EXPECT_NE(comment.find("polyhedral elements have been skipped"), std::string::npos) << comment;
+  ASSERT_EQ(mesh.get_volumes_count(), 1);
+  for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(false); it->more();) {
+    const KMDataVolume* v = it->next();
+    for (int k = 0; k < v->get_number_of_nodes(); ++k) EXPECT_LT(v->get_mesh_node(k)->X(), 5) << v->get_id();
+    EXPECT_NEAR(measureOf(v), 1.0 / 6.0, 1e-12);
+  }
+}
+
+// A boundary condition's point list numbers vertices or elements of its own zone: a number of 0
+// or below once took a node or an element of the zone read before into the group, a number
+// beyond the zone was dropped without a word.
+TEST(CGNSReader, BoundaryMembersNamingNothingOfTheirZoneAreReported) {
+  const std::string file = path("foreign-members.cgns");
+  ::unlink(file.c_str());
+  int fn = 0, B = 0, Z = 0, C = 0, S = 0, BC = 0;
+  ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+  ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
+  for (int z = 0; z < 2; ++z) {
+    cgsize_t size[3] = {4, 1, 0};
+    ASSERT_EQ(cg_zone_write(fn, B, z == 0 ? "first" : "second", size, CGNS_ENUMV(Unstructured), &Z), 0);
+    const double x[4] = {10.0 * z, 10.0 * z + 1, 10.0 * z, 10.0 * z}, y[4] = {0, 0, 1, 0}, zz[4] = {0, 0, 0, 1};
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateX", x, &C);
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateY", y, &C);
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateZ", zz, &C);
+    const cgsize_t tet[4] = {1, 2, 3, 4};
+    ASSERT_EQ(cg_section_write(fn, B, Z, "tet", CGNS_ENUMV(TETRA_4), 1, 1, 0, tet, &S), 0);
+  }
+  const cgsize_t vertices[3] = {0, 2, 5}, cells[2] = {0, 1};
+  ASSERT_EQ(cg_boco_write(fn, B, Z, "corners", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointList), 3, vertices, &BC), 0);
+  ASSERT_EQ(cg_boco_write(fn, B, Z, "cells", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointList), 2, cells, &BC), 0);
+  ASSERT_EQ(cg_boco_gridlocation_write(fn, B, Z, BC, CGNS_ENUMV(CellCenter)), 0);
+  cg_close(fn);
+
+  KMESHDataMesh mesh(3, true);
+  OwnedGroups groups(mesh);
+  std::string comment;
+  EXPECT_EQ(readInto(mesh, file, 0, &comment), TRANSFER_WARN_SKIPPED);
+  EXPECT_NE(comment.find("2 member(s) of the boundary condition corners of zone 2"), std::string::npos) << comment;
+  EXPECT_NE(comment.find("1 member(s) of the boundary condition cells of zone 2"), std::string::npos) << comment;
+  const auto named = groups.byName();
+  ASSERT_TRUE(named.count("corners_BCWall"));
+  ASSERT_TRUE(named.count("cells_BCWall"));
+  // Only what the second zone holds: its vertex 2 and its tetrahedron.
+  for (const char* name : {"corners_BCWall", "cells_BCWall"}) {
+    const KMESHDataGroupBase* g = named.at(name);
+    EXPECT_EQ(g->get_size(), 1) << name;
+    for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();) {
+      const KMDataMeshElem* e = it->next();
+      const KMDataMeshNode* n = e->get_element_type() == KMDataElem_Node ? static_cast<const KMDataMeshNode*>(e) : e->get_mesh_node(0);
+      EXPECT_GT(n->X(), 5) << name;
+    }
   }
 }
 

@@ -389,3 +389,52 @@ TEST(CGNSWriter, TrailingTypeNamesGiveTheBoundaryConditionsType) {
     EXPECT_EQ(read[c.bc], int(c.type)) << cg_BCTypeName(CGNS_ENUMT(BCType_t)(read[c.bc]));
   }
 }
+
+// A ball has no CGNS type and is not written: a group holding it must not name, under the ball's
+// id, the element that took that number in the file (here the tetrahedron, the file's cell 1).
+TEST(CGNSWriter, GroupsNameOnlyTheElementsTheFileHolds) {
+  KMESHDataMesh mesh(1, true);
+  for (int k = 1; k <= 4; ++k) mesh.add_node_and_id(k == 2, k == 3, k == 4, k);
+  mesh.add_ball_and_id(1, 1);
+  mesh.add_volume_and_id(1, 3, 2, 4, 2);
+  KMESHDataGroup balls(1, &mesh, KMDataElem_Ball), solid(2, &mesh, KMDataElem_Volume);
+  balls.add_id(1);
+  balls.set_internal_name("Balls");
+  solid.add_id(2);
+  solid.set_internal_name("Solid");
+  ASSERT_EQ(balls.get_size(), 1);
+  mesh.add_group(&balls);
+  mesh.add_group(&solid);
+  const std::string file = path("ball-groups.cgns");
+  ::unlink(file.c_str());
+  DriverCGNS_Write writer;
+  writer.set_file_name(file);
+  writer.set_mesh(&mesh);
+  const TransferStatus status = writer.Execute(false);
+  mesh.remove_group(&balls);
+  mesh.remove_group(&solid);
+  EXPECT_EQ(status, TRANSFER_WARN_SKIPPED) << writer.get_mesh_error()->comment;
+
+  int fn = 0;
+  ASSERT_EQ(cg_open(file.c_str(), CG_MODE_READ, &fn), 0) << cg_get_error();
+  int bcs = 0;
+  ASSERT_EQ(cg_nbocos(fn, 1, 1, &bcs), 0);
+  std::map<std::string, std::vector<cgsize_t>> read;
+  for (int k = 1; k <= bcs; ++k) {
+    char name[33] = {};
+    CGNS_ENUMT(BCType_t) type;
+    CGNS_ENUMT(PointSetType_t) set;
+    cgsize_t count = 0, normalSize = 0;
+    int normalIndex[3], datasets = 0;
+    CGNS_ENUMT(DataType_t) normalType;
+    ASSERT_EQ(cg_boco_info(fn, 1, 1, k, name, &type, &set, &count, normalIndex, &normalSize, &normalType, &datasets), 0);
+    std::vector<cgsize_t> points(std::size_t(count) + 1);
+    ASSERT_EQ(cg_boco_read(fn, 1, 1, k, points.data(), nullptr), 0);
+    points.resize(std::size_t(count));
+    read[name] = points;
+  }
+  cg_close(fn);
+  EXPECT_EQ(read.count("Balls"), 0u) << "the ball group names cell " << (read["Balls"].empty() ? 0 : read["Balls"][0]);
+  ASSERT_EQ(read.count("Solid"), 1u);
+  EXPECT_EQ(read["Solid"], (std::vector<cgsize_t>{1}));
+}

@@ -155,3 +155,23 @@ TEST(DATDriver, MutantsAreReadOrRefused) {
   EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
   EXPECT_GT(s.refused, 0);
 }
+
+// Records the data mesh refuses were lost without a word: a node id given twice (the elements
+// then take the first node's place) and elements naming a node the file does not hold.
+TEST(DATDriver, RecordsTheMeshRefusesAreCountedInAWarning) {
+  writeFile(path("refused.dat"),
+            "4 3\n1 0 0 0\n2 1 0 0\n3 0 1 0\n2 7 7 7\n1 203 1 2 3 \n2 203 1 2 9 \n3 102 3 8 \n");
+  KMESHDataMesh mesh(2, true);
+  TransferDATKMDataReadMesh reader;
+  reader.set_file_name(path("refused.dat"));
+  reader.set_mesh(&mesh);
+  EXPECT_EQ(reader.Execute(false), TRANSFER_WARN_SKIPPED);
+  const std::string why = reader.get_mesh_error()->comment;
+  EXPECT_NE(why.find("1 node record(s)"), std::string::npos) << why;
+  EXPECT_NE(why.find("2 element record(s)"), std::string::npos) << why;
+  EXPECT_EQ(mesh.get_number_of_nodes(), 3);
+  ASSERT_TRUE(mesh.look_for_node(2));
+  EXPECT_EQ(mesh.look_for_node(2)->X(), 1.0);
+  EXPECT_EQ(mesh.get_num_elements(), 1);
+  EXPECT_TRUE(mesh.look_for_element(1));
+}
