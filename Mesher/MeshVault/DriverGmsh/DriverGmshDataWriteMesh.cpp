@@ -184,9 +184,14 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
         names.push_back({(unsigned short)dimOf(g->get_type()), unsigned(g->get_id()), name});
       if (byPoints && !nodeGroup) names.push_back({0, unsigned(g->get_id()), name});
     }
+    // A part's group is named in the dimension of its cells (a shell's faces, a beam's edges):
+    // gmsh and meshio look a name up by dimension and tag.
     if (asterNaming)
       for (const KMESHDataGroupBase* g : myMatGroups)
-        if (g) names.push_back({3, unsigned(g->get_id()), asterTagName(g->get_id())});
+        if (g) {
+          const int dim = dimOf(g->get_type());
+          names.push_back({(unsigned short)(dim > 0 ? dim : 3), unsigned(g->get_id()), asterTagName(g->get_id())});
+        }
     gmshMesh164::write_stream(out, names);
 
     // The nodes in ascending id (of two nodes with one id, the one met last).
