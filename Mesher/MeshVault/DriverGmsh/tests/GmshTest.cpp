@@ -570,3 +570,52 @@ TEST(GmshDriver, CodeAsterPartGroupsAreNamedInTheDimensionOfTheirCells) {
   EXPECT_EQ(linesOf(r.out, "name"), (std::multiset<std::string>{"ID_21|21|3", "ID_22|22|2", "ID_23|23|1"})) << r.out;
   EXPECT_EQ(linesOf(r.out, "meshio").size(), 4u) << r.out;
 }
+
+// A cell of a part that a condition or a contact also names (a pressure on a shell's faces) was
+// retagged with the condition's id: it left its part's physical group and entity, so the part's
+// group, which the command file gives its model, material and section, lost it. MSH 2.2 gives a
+// cell one physical group: as gmsh itself does, the cell is written again for each further group
+// that holds it, in that group's entity, with its own nodes in its own order. gmsh reads every
+// part with all its cells and every group with exactly its members; meshio reads the copies.
+TEST(GmshDriver, CodeAsterPartsKeepTheirCellsThatConditionsAlsoName) {
+  MixedParts parts;
+  const KMESHDataMesh& m = parts.mesh;
+  KMESHDataGroup pressure(5, &parts.mesh, KMDataElem_Face), support(6, &parts.mesh, KMDataElem_Face),
+      contact(7, &parts.mesh, KMDataElem_Face), load(8, &parts.mesh, KMDataElem_Edge), free(9, &parts.mesh, KMDataElem_Face);
+  pressure.add_id(3);
+  support.add_id(2);
+  support.add_id(3);
+  support.add_id(3);  // a member named twice is one cell of the group
+  contact.add_id(2);
+  load.add_id(4);
+  free.add_id(5);  // the tetrahedron's boundary face: a condition on its nodes
+  pressure.set_group_type(GUIGroupBoundary);
+  support.set_group_type(GUIGroupBoundary2);
+  contact.set_group_type(GUIGroupContactMaster);
+  load.set_group_type(GUIGroupBoundaryRegistered);
+  free.set_group_type(GUIGroupBoundary);
+  DriverGmshDataWriteMesh writer;
+  writer.asterNaming = true;
+  writer.set_file_name(path("mixed conditions.msh"));
+  writer.set_mesh(&parts.mesh);
+  for (KMESHDataGroup* g : {&pressure, &support, &contact, &load, &free}) writer.add_mesh_bc_group(g);
+  for (KMESHDataGroup* g : {&parts.solid, &parts.shell, &parts.beam}) writer.add_mesh_mat_group(g);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+  const DriverTest::Run r = run({KORVAN_PYTHON3, "-c", kCellsOfGroups, path("mixed conditions.msh")});
+  ASSERT_TRUE(r.ok) << r.err;
+  const std::string tet = gmshNodes(m.look_for_element(1)), quad = gmshNodes(m.look_for_element(2)),
+                    tri = gmshNodes(m.look_for_element(3)), seg = gmshNodes(m.look_for_element(4));
+  EXPECT_EQ(linesOf(r.out, "gmsh"),
+            (std::multiset<std::string>{"ID_21|3|21|" + tet, "ID_22|2|22|" + quad, "ID_22|2|22|" + tri,
+                                        "ID_23|1|23|" + seg, "ID_5|2|5|" + tri, "ID_6|2|6|" + quad, "ID_6|2|6|" + tri,
+                                        "ID_7|2|7|" + quad, "ID_8|1|8|" + seg, "ID_9|0|9|1", "ID_9|0|9|2",
+                                        "ID_9|0|9|4"}))
+      << r.out;
+  EXPECT_EQ(linesOf(r.out, "meshio"),
+            (std::multiset<std::string>{"tetra|21|" + tet, "quad8|22|" + quad, "triangle6|22|" + tri, "line3|23|" + seg,
+                                        "triangle6|5|" + tri, "quad8|6|" + quad, "triangle6|6|" + tri, "quad8|7|" + quad,
+                                        "line3|8|" + seg, "vertex|9|1", "vertex|9|2", "vertex|9|4"}))
+      << r.out;
+  // Nothing is lost, so the run gives no warning.
+  EXPECT_TRUE(writer.get_messages().empty());
+}
