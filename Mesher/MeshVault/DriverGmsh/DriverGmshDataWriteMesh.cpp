@@ -184,9 +184,14 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
         names.push_back({(unsigned short)dimOf(g->get_type()), unsigned(g->get_id()), name});
       if (byPoints && !nodeGroup) names.push_back({0, unsigned(g->get_id()), name});
     }
+    // A part's group is named in the dimension of its cells (a shell's faces, a beam's edges):
+    // gmsh and meshio look a name up by dimension and tag.
     if (asterNaming)
       for (const KMESHDataGroupBase* g : myMatGroups)
-        if (g) names.push_back({3, unsigned(g->get_id()), asterTagName(g->get_id())});
+        if (g) {
+          const int dim = dimOf(g->get_type());
+          names.push_back({(unsigned short)(dim > 0 ? dim : 3), unsigned(g->get_id()), asterTagName(g->get_id())});
+        }
     gmshMesh164::write_stream(out, names);
 
     // The nodes in ascending id (of two nodes with one id, the one met last).
@@ -217,9 +222,14 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
     // face and edge groups are the group's elements in the one elements section, each listed
     // once (a member that is no element of the table, such as a boundary face that is not
     // primary, joins it); MSH 2.2 gives an element one physical tag, so a member of several
-    // groups is written under the last of them.
+    // groups is written under the last of them. In group-id mode a cell keeps the tag of the
+    // first group that holds it (its part's) and is written again, as gmsh writes such a cell,
+    // under each further group that holds it: the part keeps all its cells, and a condition on
+    // a part's own cells (a pressure on a shell) holds them too.
     long long shared = 0;
     std::map<int, int> taggedBy;  // element id -> the group that tagged it
+    std::vector<Record> copies;
+    std::set<std::pair<int, int>> copied;  // element id, group id
     auto tag = [&](const KMESHDataGroupBase* g, bool plain) {
       for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more();) {
         const KMDataMeshElem* e = it->next();
@@ -233,6 +243,13 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
           found = &(extra[int(e->get_id())] = record(e, type, 0));
         }
         const auto [before, fresh] = taggedBy.emplace(int(e->get_id()), g->get_id());
+        if (!plain && !fresh) {
+          if (before->second != g->get_id() && copied.emplace(int(e->get_id()), g->get_id()).second) {
+            copies.push_back(*found);
+            copies.back().physical = g->get_id();
+          }
+          continue;
+        }
         if (plain && !fresh && before->second != g->get_id()) {
           ++shared;
           before->second = g->get_id();
@@ -259,7 +276,7 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
     // The elementary tag follows the physical one: gmsh gives physical groups to elementary
     // entities, so elements of different groups must not share an entity. Elements in
     // ascending id, numbered from 1.
-    const std::size_t count = table.size() + extra.size() + points.size();
+    const std::size_t count = table.size() + extra.size() + points.size() + copies.size();
     if (count > 0) {
       MeshTextBuffer text(out);
       text.put("$Elements\n").integer(count).put('\n');
@@ -283,6 +300,7 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
         text.integer(++number).put(" 15 2 ").integer(physical).put(' ').integer(physical).put(' ').integer(node).put('\n');
         text.end_record();
       }
+      for (const Record& r : copies) write(r);
       text.put("$EndElements\n");
     }
     out.flush();

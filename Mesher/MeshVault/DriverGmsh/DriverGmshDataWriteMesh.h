@@ -9,12 +9,14 @@
 class KMESHDataGroupBase;
 
 /// Writes the data mesh and its groups as a Gmsh MSH 2.2 text file: nodes numbered by their
-/// ids, the elements in Gmsh's node order, and the groups as physical names and tags. Every
-/// element is written once, in one elements section, with its group's id as physical and
-/// elementary tag: in plain mode the face and edge members of boundary-condition groups (those
-/// that are not primary elements too), in group-id mode (for Code_Aster) the members of
-/// boundary-condition and contact groups, whose names are then "ID_" names. The file is
-/// written beside the target and renamed over it when complete.
+/// ids, the elements in Gmsh's node order, and the groups as physical names and tags, in one
+/// elements section, with its group's id as physical and elementary tag. In plain mode every
+/// element is written once: the face and edge members of boundary-condition groups (those that
+/// are not primary elements too) under the last group holding them. In group-id mode (for
+/// Code_Aster, "ID_" names) the cells of the parts' groups and the members of boundary-condition
+/// and contact groups are written once under each group that holds them, as gmsh writes a cell
+/// of several physical groups. The file is written beside the target and renamed over it when
+/// complete.
 class DriverGmshDataWriteMesh : public TransferKMDataMesh, public TransferGroupLists {
 public:
   Status Execute(bool binary) override;

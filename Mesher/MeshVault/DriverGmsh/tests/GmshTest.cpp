@@ -473,3 +473,149 @@ TEST(GmshDriver, CodeAsterConditionsOnNodesOrBoundaryFacesArePointGroups) {
             "ID_7 0 1\nID_7 0 2\nID_7 0 4\nID_7 2 1,2,3\n")
       << r.out;
 }
+
+namespace {
+
+// Parts of three kinds side by side, as the solver mesh holds them: a solid (a tetrahedron, part
+// group 21), a quadratic shell of an 8-node quadrangle and a 6-node triangle (22) that shares
+// an edge with it, and a quadratic beam (23) from the triangle's far corner. Their own cells are
+// primary; the tetrahedron also has a boundary face, which is not.
+struct MixedParts {
+  KMESHDataMesh mesh{1, true};
+  KMESHDataGroup solid{21, &mesh, KMDataElem_Volume}, shell{22, &mesh, KMDataElem_Face}, beam{23, &mesh, KMDataElem_Edge};
+  MixedParts() {
+    const double xyz[16][3] = {{0, 0, 0},   {1, 0, 0},     {0, 1, 0},   {0, 0, 1}, {2, 0, 0},   {2, 1, 0},
+                               {1, 1, 0},   {1.5, 0, 0},   {2, 0.5, 0}, {1.5, 1, 0}, {1, 0.5, 0}, {3, 0, 0},
+                               {2.5, 0, 0}, {2.5, 0.5, 0}, {4, 0, 0},   {3.5, 0, 0}};
+    for (int k = 0; k < 16; ++k) mesh.add_node_and_id(xyz[k][0], xyz[k][1], xyz[k][2], k + 1);
+    mesh.add_volume_and_id(1, 2, 3, 4, 1);
+    auto primary = [](const KMDataMeshElem* e) { const_cast<KMDataMeshElem*>(e)->setPrimary(true); };
+    primary(mesh.add_face_and_id(2, 5, 6, 7, 8, 9, 10, 11, 2));
+    primary(mesh.add_face_and_id(5, 12, 6, 13, 14, 9, 3));
+    primary(mesh.add_edge_and_id(12, 15, 16, 4));
+    mesh.add_face_and_id(1, 2, 4, 5);  // a boundary face of the tetrahedron
+    solid.add_id(1);
+    shell.add_id(2);
+    shell.add_id(3);
+    beam.add_id(4);
+    for (KMESHDataGroup* g : {&solid, &shell, &beam}) g->set_group_type(GUIGroupMaterial);
+  }
+};
+
+// What gmsh and meshio read of an MSH file, one line a cell: "gmsh|<group>|<dim>|<entity>|<nodes>"
+// for the cells of each physical group's entities, "name|<group>|<tag>|<dim>" for meshio's
+// physical names and "meshio|<type>|<physical tag>|<nodes>" for meshio's cells; nodes in file
+// order.
+const char* kCellsOfGroups = R"PY(
+import sys, gmsh, meshio
+gmsh.initialize(readConfigFiles=False)
+gmsh.option.setNumber('General.Terminal', 0)
+gmsh.open(sys.argv[1])
+for dim, tag in gmsh.model.getPhysicalGroups():
+    name = gmsh.model.getPhysicalName(dim, tag)
+    for e in gmsh.model.getEntitiesForPhysicalGroup(dim, tag):
+        types, tags, nodes = gmsh.model.mesh.getElements(dim, e)
+        for t, tg, nd in zip(types, tags, nodes):
+            n = len(nd) // len(tg)
+            for k in range(len(tg)):
+                print('gmsh|%s|%d|%d|%s' % (name, dim, e, ','.join(str(int(x)) for x in nd[k * n:(k + 1) * n])))
+gmsh.finalize()
+m = meshio.read(sys.argv[1], file_format='gmsh')
+for name, (tag, dim) in sorted(m.field_data.items()):
+    print('name|%s|%d|%d' % (name, tag, dim))
+for b, phys in zip(m.cells, m.cell_data['gmsh:physical']):
+    for c, p in zip(b.data, phys):
+        print('meshio|%s|%d|%s' % (b.type, p, ','.join(str(int(x) + 1) for x in c)))
+)PY";
+
+// The lines of kCellsOfGroups of one kind ("gmsh", "name", "meshio"), without that word.
+std::multiset<std::string> linesOf(const std::string& out, const std::string& kind) {
+  std::multiset<std::string> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(kind + "|", 0) == 0) lines.insert(line.substr(kind.size() + 1));
+  return lines;
+}
+
+// The nodes of a cell of the fixture as gmsh orders them, for the lines of kCellsOfGroups.
+std::string gmshNodes(const KMDataMeshElem* e) {
+  std::string text;
+  for (int k : KMDataNodeOrder::to_file(KMDataNodeOrder::Gmsh, KMDataNodeOrder::shape_of(e)))
+    text += (text.empty() ? "" : ",") + std::to_string(e->get_mesh_node(k)->get_id());
+  return text;
+}
+
+}  // namespace
+
+// For Code_Aster each part's group is named by its id, and gmsh and meshio look a physical name
+// up by its dimension and tag: the group of a shell or a beam part was named as a group of
+// dimension 3, so that its cells (faces, edges) formed a group without a name and the name
+// "ID_<part>" a group without cells. Each part's name has the dimension of its cells.
+TEST(GmshDriver, CodeAsterPartGroupsAreNamedInTheDimensionOfTheirCells) {
+  MixedParts parts;
+  DriverGmshDataWriteMesh writer;
+  writer.asterNaming = true;
+  writer.set_file_name(path("mixed parts.msh"));
+  writer.set_mesh(&parts.mesh);
+  for (KMESHDataGroup* g : {&parts.solid, &parts.shell, &parts.beam}) writer.add_mesh_mat_group(g);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+  const DriverTest::Run r = run({KORVAN_PYTHON3, "-c", kCellsOfGroups, path("mixed parts.msh")});
+  ASSERT_TRUE(r.ok) << r.err;
+  const KMESHDataMesh& m = parts.mesh;
+  EXPECT_EQ(linesOf(r.out, "gmsh"), (std::multiset<std::string>{"ID_21|3|21|" + gmshNodes(m.look_for_element(1)),
+                                                                 "ID_22|2|22|" + gmshNodes(m.look_for_element(2)),
+                                                                 "ID_22|2|22|" + gmshNodes(m.look_for_element(3)),
+                                                                 "ID_23|1|23|" + gmshNodes(m.look_for_element(4))}))
+      << r.out;
+  EXPECT_EQ(linesOf(r.out, "name"), (std::multiset<std::string>{"ID_21|21|3", "ID_22|22|2", "ID_23|23|1"})) << r.out;
+  EXPECT_EQ(linesOf(r.out, "meshio").size(), 4u) << r.out;
+}
+
+// A cell of a part that a condition or a contact also names (a pressure on a shell's faces) was
+// retagged with the condition's id: it left its part's physical group and entity, so the part's
+// group, which the command file gives its model, material and section, lost it. MSH 2.2 gives a
+// cell one physical group: as gmsh itself does, the cell is written again for each further group
+// that holds it, in that group's entity, with its own nodes in its own order. gmsh reads every
+// part with all its cells and every group with exactly its members; meshio reads the copies.
+TEST(GmshDriver, CodeAsterPartsKeepTheirCellsThatConditionsAlsoName) {
+  MixedParts parts;
+  const KMESHDataMesh& m = parts.mesh;
+  KMESHDataGroup pressure(5, &parts.mesh, KMDataElem_Face), support(6, &parts.mesh, KMDataElem_Face),
+      contact(7, &parts.mesh, KMDataElem_Face), load(8, &parts.mesh, KMDataElem_Edge), free(9, &parts.mesh, KMDataElem_Face);
+  pressure.add_id(3);
+  support.add_id(2);
+  support.add_id(3);
+  support.add_id(3);  // a member named twice is one cell of the group
+  contact.add_id(2);
+  load.add_id(4);
+  free.add_id(5);  // the tetrahedron's boundary face: a condition on its nodes
+  pressure.set_group_type(GUIGroupBoundary);
+  support.set_group_type(GUIGroupBoundary2);
+  contact.set_group_type(GUIGroupContactMaster);
+  load.set_group_type(GUIGroupBoundaryRegistered);
+  free.set_group_type(GUIGroupBoundary);
+  DriverGmshDataWriteMesh writer;
+  writer.asterNaming = true;
+  writer.set_file_name(path("mixed conditions.msh"));
+  writer.set_mesh(&parts.mesh);
+  for (KMESHDataGroup* g : {&pressure, &support, &contact, &load, &free}) writer.add_mesh_bc_group(g);
+  for (KMESHDataGroup* g : {&parts.solid, &parts.shell, &parts.beam}) writer.add_mesh_mat_group(g);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+  const DriverTest::Run r = run({KORVAN_PYTHON3, "-c", kCellsOfGroups, path("mixed conditions.msh")});
+  ASSERT_TRUE(r.ok) << r.err;
+  const std::string tet = gmshNodes(m.look_for_element(1)), quad = gmshNodes(m.look_for_element(2)),
+                    tri = gmshNodes(m.look_for_element(3)), seg = gmshNodes(m.look_for_element(4));
+  EXPECT_EQ(linesOf(r.out, "gmsh"),
+            (std::multiset<std::string>{"ID_21|3|21|" + tet, "ID_22|2|22|" + quad, "ID_22|2|22|" + tri,
+                                        "ID_23|1|23|" + seg, "ID_5|2|5|" + tri, "ID_6|2|6|" + quad, "ID_6|2|6|" + tri,
+                                        "ID_7|2|7|" + quad, "ID_8|1|8|" + seg, "ID_9|0|9|1", "ID_9|0|9|2",
+                                        "ID_9|0|9|4"}))
+      << r.out;
+  EXPECT_EQ(linesOf(r.out, "meshio"),
+            (std::multiset<std::string>{"tetra|21|" + tet, "quad8|22|" + quad, "triangle6|22|" + tri, "line3|23|" + seg,
+                                        "triangle6|5|" + tri, "quad8|6|" + quad, "triangle6|6|" + tri, "quad8|7|" + quad,
+                                        "line3|8|" + seg, "vertex|9|1", "vertex|9|2", "vertex|9|4"}))
+      << r.out;
+  // Nothing is lost, so the run gives no warning.
+  EXPECT_TRUE(writer.get_messages().empty());
+}

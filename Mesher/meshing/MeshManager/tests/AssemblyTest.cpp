@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <QString>
+#include <gp_Pnt.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -589,4 +591,84 @@ TEST(SolverMeshAssembly, APyramidOfAPartRefusesTheCalculixAndApdlDecks) {
         << console.errors;
     EXPECT_EQ(readFile(deck), "earlier\n");
   }
+}
+
+// The Code_Aster meshes of a solid bar beside a shell box, with a pressure on the shell's top and a
+// support on the bar's base, as a Code_Aster study exports them: the command file gives each
+// part's group ("ID_" and the part id) its model, material and section, loads the pressure's group
+// and holds the support's. In both meshes each part's group holds all the part's cells and the
+// pressure's group its faces, which are the shell's own cells (the gmsh mesh had moved them out
+// of the shell's group into the pressure's); the support on the bar's boundary faces holds their
+// nodes. gmsh reads the gmsh mesh.
+TEST(SolverMeshAssembly, CodeAsterMeshesOfASolidBesideAShellHoldEveryPartAndConditionGroup) {
+  const std::string dir = freshScratch();
+  MeshComponents components;
+  KorvanMesh* bar = mm_test::tetBar(1, 1, 1, 1, 1, 1, false, 3);
+  KorvanMesh* skin =
+      mm_test::meshedShape(BRepPrimAPI_MakeBox(gp_Pnt(3, 0, 0), 1, 1, 1).Shape(), 0.5, 8, MeshTopoShell);
+  const auto top = facesWhere(*skin, [](const KMDataMeshNode* n) { return std::abs(n->Z() - 1) < 1e-12; });
+  const auto base = facesWhere(*bar, [](const KMDataMeshNode* n) { return std::abs(n->Z()) < 1e-12; });
+  ASSERT_GE(top.size(), 2u);
+  ASSERT_GE(base.size(), 2u);
+  groupOn(*skin, GUIGroupBoundary, KMDataElem_Face, 50, top);
+  groupOn(*bar, GUIGroupBoundary, KMDataElem_Face, 51, base);
+  std::set<long> baseNodes;
+  for (const KMDataMeshElem* f : base)
+    for (int i = 0; i < f->get_number_of_nodes(); ++i) baseNodes.insert(f->get_mesh_node(i)->get_id());
+  const std::size_t tets = std::size_t(bar->kmesh->get_data_mesh()->get_volumes_count()),
+                    faces = std::size_t(skin->kmesh->get_data_mesh()->get_number_of_faces());
+  components.add_smesh(3, bar);
+  components.add_smesh(8, skin);
+  const FrontMeshInputData input(3, {3, 8}, {1, 1}, {"Bar", "Skin"}, {"ID_1", "ID_1"}, {},
+                                 {MeshTopoSolid, MeshTopoShell}, std::vector<std::vector<double>>(2), {}, {});
+  MeshHub hub;
+
+  // The gmsh mesh: the cells of each physical group, by name and dimension.
+  const std::string msh = dir + "/aster_korvan.msh";
+  ASSERT_TRUE(hub.exportMesh(&components, input, MeshFileFormat(26), false, QString::fromStdString(msh)));
+  const auto out = runPeer({KORVAN_PYTHON3, "-c",
+                            "import sys, gmsh\n"
+                            "gmsh.initialize(readConfigFiles=False)\n"
+                            "gmsh.option.setNumber('General.Terminal', 0)\n"
+                            "gmsh.open(sys.argv[1])\n"
+                            "for d, t in sorted(gmsh.model.getPhysicalGroups()):\n"
+                            "    n = sum(len(tg) for e in gmsh.model.getEntitiesForPhysicalGroup(d, t)\n"
+                            "            for tg in gmsh.model.mesh.getElements(d, e)[1])\n"
+                            "    print('%s %d %d' % (gmsh.model.getPhysicalName(d, t), d, n))\n",
+                            msh});
+  ASSERT_EQ(out.exitCode, 0) << out.output;
+  std::ostringstream expected;
+  expected << "ID_51 0 " << baseNodes.size() << "\nID_8 2 " << faces << "\nID_50 2 " << top.size() << "\nID_3 3 "
+           << tets << "\n";
+  EXPECT_EQ(out.output, expected.str());
+
+  // The native mesh: the members of each group block.
+  const std::string mail = dir + "/aster_korvan.mail";
+  ASSERT_TRUE(hub.exportMesh(&components, input, MeshFileFormat(27), false, QString::fromStdString(mail)));
+  std::map<std::string, std::set<std::string>> groups;  // "GROUP_MA ID_8" -> member names
+  {
+    std::istringstream in(readFile(mail));
+    std::string line, current;
+    while (std::getline(in, line)) {
+      std::istringstream words(line);
+      std::string w;
+      if (!(words >> w)) continue;
+      if (w == "GROUP_MA" || w == "GROUP_NO") {
+        std::getline(in, line);
+        current = w + " " + line.substr(line.find_first_not_of(' '), line.find_last_not_of(' ') - line.find_first_not_of(' ') + 1);
+        groups[current];
+        continue;
+      }
+      if (w == "FINSF") current.clear();
+      if (current.empty()) continue;
+      do groups[current].insert(w);
+      while (words >> w);
+    }
+  }
+  EXPECT_EQ(groups["GROUP_MA ID_3"].size(), tets);
+  EXPECT_EQ(groups["GROUP_MA ID_8"].size(), faces);
+  EXPECT_EQ(groups["GROUP_MA ID_50"].size(), top.size());
+  for (const std::string& m : groups["GROUP_MA ID_50"]) EXPECT_TRUE(groups["GROUP_MA ID_8"].count(m)) << m;
+  EXPECT_EQ(groups["GROUP_NO ID_51"].size(), baseNodes.size());
+  EXPECT_EQ(groups.size(), 4u);
 }
