@@ -286,9 +286,12 @@ bool CAEDCS::writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor)
   if (domainConditions.empty()) return true;
   line(deck, "");
   line(deck, "# ------------- Create Box/Atoms ------------%");
+  // LAMMPS creates atoms and takes their mass only in a box that stands: the parts that make
+  // the simulation box come first, the others after them, each group in id order.
   bool complete = true;
-  for (const auto& [id, dc] : domainConditions)
-    if (dc && !dc->writeToLammps(id, deck, lengthFactor)) complete = false;
+  for (bool box : {true, false})
+    for (const auto& [id, dc] : domainConditions)
+      if (dc && dc->simulationBox == box && !dc->writeToLammps(id, deck, lengthFactor)) complete = false;
   return complete;
 }
 
