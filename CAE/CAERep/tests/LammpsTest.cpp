@@ -335,6 +335,46 @@ TEST(LammpsDeck, InputScriptRunsInAFolderWithABlankAndADollar) {
   EXPECT_FALSE(fs::exists(dir / "HACKED_PROJECT"));
 }
 
+// The atoms of the spherical, ellipsoidal and other finite-size styles carry their own mass:
+// LAMMPS refuses the mass command there, and a part that made its atoms with a mass stopped
+// every such run (the granular ones among them). Their mass is set on the atoms instead; both
+// ways the atoms weigh what the part gives.
+TEST(LammpsDeck, AtomsWeighThePartsMassInEveryAtomStyle) {
+  struct Case {
+    unsigned atomStyle;
+    const char* massLine;
+  };
+  for (const Case& c : {Case{3, "\nmass\t1 2.5\n"}, Case{21, "\nset\t\ttype 1 mass 2.5\n"},
+                        Case{12, "\nset\t\ttype 1 mass 2.5\n"}}) {
+    SCOPED_TRACE(c.atomStyle);
+    const fs::path dir = ownFolder("lammps-mass") / std::to_string(c.atomStyle);
+    fs::remove_all(dir);
+    CAERep repository;
+    CAESet* set = latticeCase(false);
+    set->systemPart->atomStyle = c.atomStyle;
+    set->dcSet->getDCs().at(12)->setMdRegionBox(true, true, 2.5);
+    SubstepData substeps;
+    substeps.autoTimeStepping = 2;
+    substeps.initialSubsteps = 1;
+    ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
+    ASSERT_TRUE(set->solvePart->setStepEndTimes(1, {0.001}));
+    repository.add(2, set);
+    repository.setActiveDocument(2, "Lattice", "LAMMPS");
+    LammpsControl writer;
+    ASSERT_TRUE(writer.writeScripts(dir.string(), &repository)) << writer.error();
+    const std::string input = readFile(dir / "lammps_korvan.in");
+    EXPECT_NE(input.find(c.massLine), std::string::npos) << input;
+    writeFile(dir / "lammps_korvan.in", input + "variable total equal mass(all)\nprint \"TOTALMASS ${total}\"\n");
+    ProcessResult r = run("lmp", {"-in", "lammps_korvan.in", "-log", "log.lammps", "-echo", "none", "-screen", "none"},
+                          dir, 120000);
+    ASSERT_TRUE(r.started) << "lmp is not installed";
+    const std::string log = readFile(dir / "log.lammps");
+    EXPECT_EQ(r.exitCode, 0) << log;
+    EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+    EXPECT_NE(log.find("TOTALMASS 640\n"), std::string::npos) << log;  // 256 atoms of 2.5
+  }
+}
+
 TEST(LammpsDeck, RefusedCasesAndTheLsDynaDeck) {
   const fs::path dir = ownFolder("lammps-deck");
   writeFile(dir / "lammps_korvan.in", "old\n");
