@@ -77,7 +77,9 @@ class CAEDC {
   /// "ID_" + `partId`. `lengthFactor` turns the model's lengths into those of the LAMMPS unit
   /// style (0 when they cannot be); region bounds in box units need it. False when the part's
   /// settings make no command LAMMPS can read; the lines before the failing one stay written.
-  bool writeToLammps(unsigned partId, std::ofstream& deck, double lengthFactor);
+  /// With `perAtomMass` (an atom style whose atoms carry their own mass) the mass is set on
+  /// the atoms of type 1, which LAMMPS takes there instead of a mass of the type.
+  bool writeToLammps(unsigned partId, std::ofstream& deck, double lengthFactor, bool perAtomMass = false);
 
   /// The Elmer body section of the part; its name is escaped for the quoted string.
   /// `forceNumbers` maps body-condition ids to the numbers of their Body Force sections; the

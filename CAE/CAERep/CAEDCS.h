@@ -58,7 +58,7 @@ class CAEDCS : public CAEBase {
   /// `unitId` is the number of the deck's unit card, the case's unit system.
   /// False when a part's region, lattice or units cannot be written: its atoms would be
   /// missing from the run.
-  bool writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor);
+  bool writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor, bool perAtomMass = false);
   void writeToLammps_BodyCondition(std::ofstream& deck, double lengthFactor);
   void writeToLammps(std::ofstream& deck, double lengthFactor);
   /// The bodies and body forces; the bodies name the sections `initialConditions` writes. A body

@@ -12,6 +12,7 @@
 #include "DeckFile.h"
 #include "DeckRules.h"
 #include "ExceptionHandler.h"
+#include "LammpsWords.h"
 
 namespace kvCAE {
 
@@ -62,7 +63,8 @@ bool LammpsControl::writeControlFile(const std::string& dir, CAERep* repository)
   set->ncSet->writeToLammps(out);
   out << "\n";
   const double lengthFactor = set->getLammpsLengthFactor();
-  if (!set->dcSet->writeToLammps_CreateAtoms(out, lengthFactor))
+  const bool perAtomMass = CAEToolsMd::hasPerAtomMass(set->systemPart->atomStyle);
+  if (!set->dcSet->writeToLammps_CreateAtoms(out, lengthFactor, perAtomMass))
     return refuse("a part's region, lattice or units cannot be written for LAMMPS (a lattice scale above zero, "
                   "finite bounds and lattice or box units are needed)");
   out << "\n";

@@ -67,7 +67,7 @@ double CAESet::getLammpsLengthFactor() const {
   return unit > 0.0 ? meshPart->lengthScale / unit : 0.0;
 }
 
-bool CAEDC::writeToLammps(unsigned partId, std::ofstream& deck, double lengthFactor) {
+bool CAEDC::writeToLammps(unsigned partId, std::ofstream& deck, double lengthFactor, bool perAtomMass) {
   static const char* const lattices[] = {"",    "sc",  "bcc", "fcc", "hcp",
                                          "diamond", "sq", "sq2", "hex", "custom"};
   const std::string region = "ID_" + std::to_string(partId);
@@ -101,7 +101,8 @@ bool CAEDC::writeToLammps(unsigned partId, std::ofstream& deck, double lengthFac
   if (simulationBox) line(deck, "create_box   1 " + region);
   if (createParticles) {
     line(deck, "create_atoms\t1 region " + region);
-    if (!kvUnit::isInvalidValue(particleMass)) line(deck, "mass\t1 " + number(particleMass));
+    if (!kvUnit::isInvalidValue(particleMass))
+      line(deck, (perAtomMass ? "set\t\ttype 1 mass " : "mass\t1 ") + number(particleMass));
   }
   return true;
 }
@@ -282,13 +283,16 @@ void CAENC::writeToLammps(std::ofstream& deck) {
   }
 }
 
-bool CAEDCS::writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor) {
+bool CAEDCS::writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor, bool perAtomMass) {
   if (domainConditions.empty()) return true;
   line(deck, "");
   line(deck, "# ------------- Create Box/Atoms ------------%");
+  // LAMMPS creates atoms and takes their mass only in a box that stands: the parts that make
+  // the simulation box come first, the others after them, each group in id order.
   bool complete = true;
-  for (const auto& [id, dc] : domainConditions)
-    if (dc && !dc->writeToLammps(id, deck, lengthFactor)) complete = false;
+  for (bool box : {true, false})
+    for (const auto& [id, dc] : domainConditions)
+      if (dc && dc->simulationBox == box && !dc->writeToLammps(id, deck, lengthFactor, perAtomMass)) complete = false;
   return complete;
 }
 

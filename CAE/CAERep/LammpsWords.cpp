@@ -133,6 +133,20 @@ std::string CAEToolsMd::convertDbl2Axis(double value) {
   return "unknown";
 }
 
+bool CAEToolsMd::hasPerAtomMass(unsigned atomStyle) {
+  switch (atomStyle) {
+    case 4:   // body
+    case 12:  // ellipsoid
+    case 14:  // line
+    case 18:  // peri
+    case 21:  // sphere
+    case 22:  // bpm/sphere
+    case 25:  // tri
+      return true;
+    default: return false;
+  }
+}
+
 std::uint32_t CAEToolsMd::seedFromId(unsigned id, unsigned factor) {
   constexpr std::uint64_t largest = 2147483647u;  // 2^31 - 1
   std::uint64_t seed = std::uint64_t(id) * factor + 1u;

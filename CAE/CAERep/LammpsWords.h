@@ -20,6 +20,9 @@ class CAEToolsMd {
   static std::string getVelocityLoopString_Lammps(MDLookType look);
   static std::string getUnitsValue(RegionUnitsValue units);
   static std::string convertDbl2Axis(double value);
+  /// Whether the atoms of the atom style (code of `kvCAE::CAESystem::atomStyle`) carry their
+  /// own mass, which LAMMPS sets with "set", refusing the "mass" command of the style.
+  static bool hasPerAtomMass(unsigned atomStyle);
 
   /// A random seed for LAMMPS from an object id: id × factor + 1, kept within 1 to 2^31 - 1
   /// (LAMMPS refuses 0 and larger seeds); the same on every write of the same case.

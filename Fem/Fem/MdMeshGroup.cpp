@@ -18,6 +18,7 @@
 #include "MeshComponents.h"
 #include "MeshHypSettings.h"
 #include "PersistenceHelpers.h"
+#include "UnitsHub.h"
 
 KV_PROPERTY_SOURCE(Md::MdMeshGroup, Obj::ProjectObject)
 
@@ -49,6 +50,7 @@ MdMeshGroup::MdMeshGroup() {
   mHelper = new MdMeshGroupHelper(this);
   mVersion = 2;
   mObjectState = Interface::Undefined;
+  if (kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton) mLengthUnit = hub->getDefaultUnitType(kvUnit::kvqLength);
 }
 
 MdMeshGroup::~MdMeshGroup() { delete mHelper; }
@@ -207,6 +209,27 @@ void MdMeshGroup::markPartsByTheirMeshes(const std::vector<unsigned int>& ids, c
   setMeshedParts(missing, false);
   setMeshedParts(meshed, true);
   mMeshed = IsAllMeshed();
+}
+
+void MdMeshGroup::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  if (!hub || mLengthUnit == kvUnit::UNIT_NONE) return;
+  double length = 1.0;
+  kvUnit::UnitType unit = mLengthUnit;
+  if (!hub->updateValueUnitBySystem(kvUnit::kvqLength, units, length, unit) || unit == mLengthUnit) return;
+  mLengthUnit = unit;
+  // The meshes hold their coordinates as numbers of the length unit they were made in, while
+  // the parts' shapes go over to the new unit and keep their size: a mesh kept as it is would
+  // stand a thousand times too large or too small beside its parts. The parts are meshed again,
+  // and a reopened project does not read the old mesh files back as meshed.
+  if (!IsAnyMeshed() && !mMeshed) return;
+  mMeshed = false;
+  setMeshedForAllParts(false);
+  setObjectState(Interface::Obsolete);
+  setDirty(true);
+  console().Warning("The mesh of \"%s\" was made in another length unit; it is out of date until the parts are "
+                    "meshed again.\n",
+                    Label.get_value());
 }
 
 void MdMeshGroup::clearGeneratedMesh() {

@@ -8,6 +8,7 @@
 #include "ProjectObject.h"
 #include "PropertyCouple.h"
 #include "PropertyInteger.h"
+#include "kvUnitTypes.h"
 
 namespace kvMsh {
 class FEDisplayMesh;
@@ -44,6 +45,9 @@ class MdMeshGroup : public Obj::ProjectObject {
   void deepCopy(const Obj::ProjectObject& other) override;
   void save_jsonDB(Json::Value& value) override;
   void load_jsonDB(Json::Value&) override {}
+  /// A change of length unit puts a made mesh out of date: its coordinates are numbers of the
+  /// unit it was made in.
+  void onUnitsChanged(const kvUnit::UnitSystemsDS& units) override;
   Obj::ProjectObjectExecReturn* execute() override;
   std::vector<Obj::ProjectObject*> get_nested_objects() const override;
 
@@ -108,6 +112,8 @@ class MdMeshGroup : public Obj::ProjectObject {
   bool mMeshed = false;
   MdMeshGroupHelper* mHelper = nullptr;
   QString mPath;
+  /// The session's length unit, followed across unit changes.
+  kvUnit::UnitType mLengthUnit = kvUnit::UNIT_NONE;
 };
 
 }  // namespace Md

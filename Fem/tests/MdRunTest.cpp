@@ -47,6 +47,7 @@
 #include "Fem/MdMeshGroup.h"
 #include "Fem/MdMeshGroupHelper.h"
 #include "Fem/MdMeshSettings.h"
+#include "FEDisplayMesh.h"
 #include "MeshHypSettings.h"
 #include "Fem/MdSolution.h"
 #include "Fem/MdSolutionHelper.h"
@@ -1350,6 +1351,75 @@ TEST_F(MdRunTest, MeshStatusFollowsThePartsHandedToIt) {
   ASSERT_NE(reopened, nullptr);
   EXPECT_FALSE(reopened->isMeshed());
   EXPECT_EQ(reopened->Nodes.get_value(), 0);
+}
+
+// A mesh holds its coordinates as numbers of the length unit it was made in, while the parts'
+// shapes go over to a new length unit and keep their size: a mesh kept valid across a switch
+// from millimetres to metres stood a thousand times too large beside its parts, and a reopened
+// project read it back as the parts' mesh. A switch of length unit puts it out of date until
+// the parts are meshed again; a switch that keeps the length unit keeps it.
+TEST_F(MdRunTest, AChangeOfLengthUnitPutsTheMeshOutOfDate) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(hub, nullptr);
+  struct Restore {
+    kvUnit::UnitsHub* hub;
+    kvUnit::UnitSystemsDS saved;
+    ~Restore() { hub->systems = saved; }
+  } restore{hub, hub->systems};
+  const auto useSystem = [&](const char* system) {
+    hub->setSystemUnits(QString(system));
+    md->onUnitsChanged(hub->systems);
+  };
+  Md::MdMeshGroup* group = nullptr;
+  const auto largestX = [&] {
+    kvMsh::FEDisplayMesh* mesh = group->getConsolidatedDisplayMesh();
+    std::vector<double> xs, ys, zs;
+    if (mesh) mesh->getCoords(xs, ys, zs);
+    return xs.empty() ? 0.0 : *std::max_element(xs.begin(), xs.end());
+  };
+  useSystem("MMKS");
+  Geom::ShapeBox* box = addLatticeBox(2.0, "Block", false);
+  group = addMeshGroup(md);
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
+  femtest::ConsoleCapture console;
+  ASSERT_EQ(group->run_global_mesh(), 1u) << console.transcript();
+  ASSERT_TRUE(group->IsAllMeshed());
+  ASSERT_EQ(group->check_input(), Interface::Valid);
+  EXPECT_NEAR(largestX(), 2.0, 1e-9);
+
+  useSystem("NMMTON");  // millimetres still
+  EXPECT_TRUE(group->IsAllMeshed());
+  EXPECT_EQ(group->check_input(), Interface::Valid);
+  EXPECT_EQ(lineOf(console.warnings, "another length unit"), "") << console.transcript();
+
+  useSystem("MKS");
+  EXPECT_NEAR(box->Length.get_value().x, 0.002, 1e-15);
+  EXPECT_FALSE(group->IsAllMeshed());
+  EXPECT_FALSE(box->isMeshed);
+  EXPECT_FALSE(group->isMeshed());
+  EXPECT_NE(group->getObjectState(), Interface::Valid);
+  EXPECT_NE(group->check_input(), Interface::Valid);
+  EXPECT_NE(lineOf(console.warnings, "The mesh of \"Mesh\" was made in another length unit"), "")
+      << console.transcript();
+
+  // Saved and reopened before a new run, the old mesh files are not taken as the parts' mesh.
+  const std::string file = root + "/md run/case.kvz";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  md = dynamic_cast<Md::ProjectMd*>(Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD).front());
+  ASSERT_NE(md, nullptr);
+  group = dynamic_cast<Md::MdMeshGroup*>(md->getMeshGroup());
+  ASSERT_NE(group, nullptr);
+  EXPECT_FALSE(group->isMeshed());
+  EXPECT_FALSE(group->IsAllMeshed());
+
+  // Meshed again in metres, the mesh is that of the part and valid again.
+  group->getHelper()->setProgramDirectory(QStringLiteral(KORVAN_PROGRAM_DIR));
+  console.errors.clear();
+  ASSERT_EQ(group->run_global_mesh(), 1u) << console.transcript();
+  EXPECT_TRUE(group->IsAllMeshed());
+  EXPECT_EQ(group->check_input(), Interface::Valid);
+  EXPECT_NEAR(largestX(), 0.002, 1e-12);
 }
 
 TEST_F(MdRunTest, AFreeAtomFallsHalfGTSquaredInEveryUnitStyleWithATime) {

@@ -109,6 +109,43 @@ TEST(Lammps, LatticeCaseSectionsRunInLammps) {
   }
 }
 
+// LAMMPS creates atoms, and takes their mass, only once the simulation box stands. The parts
+// are written by id: a block of atoms made before the part that is the simulation box stopped
+// LAMMPS at its create_atoms. The box parts come first, the others in id order after them.
+TEST(Lammps, TheSimulationBoxStandsBeforeThePartsThatFillIt) {
+  fs::path dir = scratch("lammps-box-first");
+  std::unique_ptr<CAESet> set(latticeCase(false));
+  CAEDC* crystal = set->dcSet->getDCs().at(12);
+  crystal->regionValues = {0, 2, 0, 2, 0, 2};
+  crystal->setMdRegionBox(false, true, 1.0);
+  auto* world = new CAEDC("World", nullptr);
+  world->latticeStyle = 3;
+  world->latticeScale = 0.8442;
+  world->regionStyle = 1;
+  world->regionValues = {0, 4, 0, 4, 0, 4};
+  world->unitsValue = REGION_UNITS_LATTICE;
+  world->setMdRegionBox(true, false, 1.0);
+  set->dcSet->add(30, world);
+  auto* hopper = new CAEDC("Hopper", nullptr);  // a region only, to pour into
+  hopper->regionStyle = 1;
+  hopper->regionValues = {2, 4, 2, 4, 2, 4};
+  hopper->unitsValue = REGION_UNITS_LATTICE;
+  set->dcSet->add(7, hopper);
+  const std::string input = frame(*set, dir);
+  const auto at = [&](const char* what) { return input.find(what); };
+  ASSERT_NE(at("create_box   1 ID_30"), std::string::npos) << input;
+  EXPECT_LT(at("create_box   1 ID_30"), at("create_atoms\t1 region ID_12")) << input;
+  EXPECT_LT(at("create_atoms\t1 region ID_12"), at("mass\t1 1")) << input;
+  EXPECT_LT(at("# Part: Hopper"), at("# Part: Cu")) << input;
+  ProcessResult r = run("lmp", {"-in", "in.lattice", "-log", "log.lammps", "-echo", "none", "-screen", "none"}, dir);
+  ASSERT_TRUE(r.started) << "lmp is not installed";
+  const std::string log = readFile(dir / "log.lammps");
+  EXPECT_EQ(r.exitCode, 0) << log;
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  // The fcc block of 2 x 2 x 2 cells with the points on its upper faces, in the 4 x 4 x 4 box.
+  EXPECT_NE(log.find("Created 63 atoms"), std::string::npos) << log;
+}
+
 TEST(Lammps, SeedsStayWithinTheRangeLammpsTakes) {
   EXPECT_EQ(CAEToolsMd::seedFromId(3, 9973), 29920u);
   EXPECT_EQ(CAEToolsMd::seedFromId(3, 7919), 23758u);
@@ -296,6 +333,46 @@ TEST(LammpsDeck, InputScriptRunsInAFolderWithABlankAndADollar) {
   const std::string dump = readFile(dir / "korvan_dump.lmps");
   EXPECT_NE(dump.find("ITEM: NUMBER OF ATOMS\n256\n"), std::string::npos) << dump.substr(0, 400);
   EXPECT_FALSE(fs::exists(dir / "HACKED_PROJECT"));
+}
+
+// The atoms of the spherical, ellipsoidal and other finite-size styles carry their own mass:
+// LAMMPS refuses the mass command there, and a part that made its atoms with a mass stopped
+// every such run (the granular ones among them). Their mass is set on the atoms instead; both
+// ways the atoms weigh what the part gives.
+TEST(LammpsDeck, AtomsWeighThePartsMassInEveryAtomStyle) {
+  struct Case {
+    unsigned atomStyle;
+    const char* massLine;
+  };
+  for (const Case& c : {Case{3, "\nmass\t1 2.5\n"}, Case{21, "\nset\t\ttype 1 mass 2.5\n"},
+                        Case{12, "\nset\t\ttype 1 mass 2.5\n"}}) {
+    SCOPED_TRACE(c.atomStyle);
+    const fs::path dir = ownFolder("lammps-mass") / std::to_string(c.atomStyle);
+    fs::remove_all(dir);
+    CAERep repository;
+    CAESet* set = latticeCase(false);
+    set->systemPart->atomStyle = c.atomStyle;
+    set->dcSet->getDCs().at(12)->setMdRegionBox(true, true, 2.5);
+    SubstepData substeps;
+    substeps.autoTimeStepping = 2;
+    substeps.initialSubsteps = 1;
+    ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
+    ASSERT_TRUE(set->solvePart->setStepEndTimes(1, {0.001}));
+    repository.add(2, set);
+    repository.setActiveDocument(2, "Lattice", "LAMMPS");
+    LammpsControl writer;
+    ASSERT_TRUE(writer.writeScripts(dir.string(), &repository)) << writer.error();
+    const std::string input = readFile(dir / "lammps_korvan.in");
+    EXPECT_NE(input.find(c.massLine), std::string::npos) << input;
+    writeFile(dir / "lammps_korvan.in", input + "variable total equal mass(all)\nprint \"TOTALMASS ${total}\"\n");
+    ProcessResult r = run("lmp", {"-in", "lammps_korvan.in", "-log", "log.lammps", "-echo", "none", "-screen", "none"},
+                          dir, 120000);
+    ASSERT_TRUE(r.started) << "lmp is not installed";
+    const std::string log = readFile(dir / "log.lammps");
+    EXPECT_EQ(r.exitCode, 0) << log;
+    EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+    EXPECT_NE(log.find("TOTALMASS 640\n"), std::string::npos) << log;  // 256 atoms of 2.5
+  }
 }
 
 TEST(LammpsDeck, RefusedCasesAndTheLsDynaDeck) {
