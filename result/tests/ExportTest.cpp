@@ -285,6 +285,33 @@ TEST(ResultExport, TecplotAndPlainText) {
   EXPECT_FALSE(txt.write(q(dir / "no" / "p.txt"), &names, &set));
 }
 
+// meshio reads the Tecplot file (its first zone, the one it reads): the points, the variables
+// by name with each node's value, and the elements of the zone with their nodes.
+TEST(ResultExport, TecplotFileReadByMeshio) {
+  const auto dir = kvRstTest::scratch("exporttecmeshio");
+  std::unique_ptr<kvMsh::FEDisplayMesh> mesh(mixedMesh());
+  ResultDataSet set(1, 0.5);
+  std::vector<double> u(25);
+  for (int i = 0; i < 25; ++i) u[static_cast<std::size_t>(i)] = 0.25 * i - 1.0;
+  set.add("U", u, 1);
+  TecplotIO tec(false, 0.5, 0);
+  ASSERT_TRUE(tec.write_nodal_data((dir / "r.tec").string(), {"U"}, mesh.get(), &set));
+  const char* script =
+      "import sys, meshio\n"
+      "m = meshio.read(sys.argv[1])\n"
+      "print(len(m.points), m.points[12].tolist())\n"
+      "print([(c.type, c.data.tolist()) for c in m.cells])\n"
+      "print(sorted(m.point_data), m.point_data['U'][[0, 24]].tolist())\n";
+  QProcess py;
+  py.start(KORVAN_PYTHON3, {"-c", script, q(dir / "r.tec")});
+  ASSERT_TRUE(py.waitForFinished(120000));
+  EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+  EXPECT_EQ(py.readAllStandardOutput().toStdString(),
+            "25 [4.0, 1.0, 0.0]\n"
+            "[('hexahedron', [[10, 11, 12, 13, 14, 15, 16, 17]])]\n"
+            "['U'] [-1.0, 5.0]\n");
+}
+
 // Names holding XML's own characters, or blanks, read back as they were from every VTK file.
 TEST(ResultExport, VtkFilesKeepNamesWithAnyCharacters) {
   const auto dir = kvRstTest::scratch("exportnames");
