@@ -467,14 +467,25 @@ bool readRadiossAnim(const char* path, std::ostream& os) {
   for (std::size_t i = 0; i < N; ++i)
     out << d.coords[3 * i] << " " << d.coords[3 * i + 1] << " " << d.coords[3 * i + 2] << "\n";
   out << "\n";
+  // A triangle stored with a repeated corner is a cell of its three corners, in stored order:
+  // readers take a cell's points by its type, and meshio refuses a triangle of four.
+  auto triangle = [](const RadiossAnimData::Element& e) {
+    std::vector<unsigned> corners;
+    for (unsigned p : e.stored)
+      if (std::find(corners.begin(), corners.end(), p) == corners.end()) corners.push_back(p);
+    return corners;
+  };
   if (cells) {
     std::size_t size = 0;
-    for (const auto& e : d.elements) size += 1 + (e.mshType == 4 ? 4 : e.stored.size());
+    for (const auto& e : d.elements) size += 1 + (e.mshType == 4 ? 4 : e.mshType == 2 ? 3 : e.stored.size());
     out << "CELLS " << cells << " " << size << "\n";
     for (const auto& e : d.elements) {
       if (e.mshType == 4) {
         out << "4";
         for (unsigned p : e.nodes) out << " " << p;
+      } else if (e.mshType == 2) {
+        out << "3";
+        for (unsigned p : triangle(e)) out << " " << p;
       } else if (e.family == 2) {
         out << "8";
         for (std::size_t k = 0; k < e.stored.size(); ++k) out << (k ? "  " : " ") << e.stored[k];

@@ -115,6 +115,20 @@ TEST(RadiossAnimation, LegacyVtkTextReadByVtk) {
   ASSERT_EQ(arrays["Nodal_Temperature"].toArray().size(), 5);
   EXPECT_EQ(arrays["NODE_ID"].toArray().at(4).toDouble(), 50.0);
   EXPECT_EQ(arrays["Nodal_Temperature"].toArray().at(2).toDouble(), 102.0);
+  // meshio takes the cells by their kinds' node counts: the triangle (stored 0 1 2 2) has three.
+  QProcess meshio;
+  meshio.start(KORVAN_PYTHON3, {"-c",
+                                "import sys, meshio\n"
+                                "m = meshio.read(sys.argv[1])\n"
+                                "print([(c.type, c.data.tolist()) for c in m.cells])\n"
+                                "print(m.cell_data['PART_ID'][1].tolist(), m.point_data['NODE_ID'].tolist())\n",
+                                q(out)});
+  ASSERT_TRUE(meshio.waitForFinished(60000));
+  EXPECT_EQ(meshio.exitCode(), 0) << meshio.readAllStandardError().toStdString();
+  const std::string cellsText = meshio.readAllStandardOutput().toStdString();
+  EXPECT_NE(cellsText.find("('triangle', [[0, 1, 2]]), ('quad', [[1, 2, 3, 4]]), ('tetra', [[0, 1, 2, 3]])"),
+            std::string::npos) << cellsText;
+  EXPECT_NE(t.find("CELLS 5 19\n"), std::string::npos);
   std::ostringstream none;
   testing::internal::CaptureStdout();
   EXPECT_FALSE(readRadiossAnim((dir / "truncated_end").string().c_str(), none));
