@@ -355,7 +355,13 @@ bool parseRadiossAnim(const char* path, RadiossAnimData& data, std::string& erro
         e.nodes = pos;
       } else if (nodesPer == 4) {
         e.mshType = distinct.size() == 3 ? 2 : 3;
-        e.nodes = distinct.size() == 3 ? std::vector<unsigned>(pos.begin(), pos.begin() + 3) : pos;
+        e.nodes = pos;
+        if (distinct.size() == 3) {
+          // The three corners in stored order, wherever the repeated one stands.
+          e.nodes.clear();
+          for (unsigned p : pos)
+            if (std::find(e.nodes.begin(), e.nodes.end(), p) == e.nodes.end()) e.nodes.push_back(p);
+        }
       } else if (nodesPer == 8) {
         e.mshType = distinct.size() == 4 ? 4 : 5;
         e.nodes = distinct.size() == 4 ? std::vector<unsigned>(distinct.begin(), distinct.end()) : pos;
@@ -467,14 +473,6 @@ bool readRadiossAnim(const char* path, std::ostream& os) {
   for (std::size_t i = 0; i < N; ++i)
     out << d.coords[3 * i] << " " << d.coords[3 * i + 1] << " " << d.coords[3 * i + 2] << "\n";
   out << "\n";
-  // A triangle stored with a repeated corner is a cell of its three corners, in stored order:
-  // readers take a cell's points by its type, and meshio refuses a triangle of four.
-  auto triangle = [](const RadiossAnimData::Element& e) {
-    std::vector<unsigned> corners;
-    for (unsigned p : e.stored)
-      if (std::find(corners.begin(), corners.end(), p) == corners.end()) corners.push_back(p);
-    return corners;
-  };
   if (cells) {
     std::size_t size = 0;
     for (const auto& e : d.elements) size += 1 + (e.mshType == 4 ? 4 : e.mshType == 2 ? 3 : e.stored.size());
@@ -484,8 +482,10 @@ bool readRadiossAnim(const char* path, std::ostream& os) {
         out << "4";
         for (unsigned p : e.nodes) out << " " << p;
       } else if (e.mshType == 2) {
+        // A triangle stored with a repeated corner is a cell of its three corners: readers take
+        // a cell's points by its type, and meshio refuses a triangle of four.
         out << "3";
-        for (unsigned p : triangle(e)) out << " " << p;
+        for (unsigned p : e.nodes) out << " " << p;
       } else if (e.family == 2) {
         out << "8";
         for (std::size_t k = 0; k < e.stored.size(); ++k) out << (k ? "  " : " ") << e.stored[k];

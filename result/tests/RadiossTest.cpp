@@ -69,6 +69,24 @@ TEST(RadiossAnimation, BigEndianFileFillsTheSet) {
   }
 }
 
+// A triangle is made of its three distinct corners in stored order, wherever the repeated one
+// stands: the display mesh's element and the cell of the VTK text.
+TEST(RadiossAnimation, TrianglesKeepTheirThreeCorners) {
+  const auto path = (animFiles() / "triangle_repeats_first").string();
+  ResultDataSet set(1);
+  ASSERT_TRUE(readRadiossAnim2(path.c_str(), &set));
+  kvMsh::FEDisplayMesh* mesh = nullptr;
+  ASSERT_TRUE(set.getResultMesh(&mesh));
+  std::vector<unsigned> corners;
+  for (const auto* e : mesh->getAllElems())
+    if (e->getTypeNumber() == 2)
+      for (const auto* n : e->getNodes()) corners.push_back(n->getId());
+  EXPECT_EQ(corners, (std::vector<unsigned>{3, 1, 2}));
+  std::ostringstream text;
+  ASSERT_TRUE(readRadiossAnim(path.c_str(), text));
+  EXPECT_NE(text.str().find("\n3 3 1 2\n"), std::string::npos) << text.str();
+}
+
 TEST(RadiossAnimation, HostileFilesAreRefusedWithBoundedMemory) {
   const auto& dir = animFiles();
   for (const char* file :
