@@ -355,7 +355,13 @@ bool parseRadiossAnim(const char* path, RadiossAnimData& data, std::string& erro
         e.nodes = pos;
       } else if (nodesPer == 4) {
         e.mshType = distinct.size() == 3 ? 2 : 3;
-        e.nodes = distinct.size() == 3 ? std::vector<unsigned>(pos.begin(), pos.begin() + 3) : pos;
+        e.nodes = pos;
+        if (distinct.size() == 3) {
+          // The three corners in stored order, wherever the repeated one stands.
+          e.nodes.clear();
+          for (unsigned p : pos)
+            if (std::find(e.nodes.begin(), e.nodes.end(), p) == e.nodes.end()) e.nodes.push_back(p);
+        }
       } else if (nodesPer == 8) {
         e.mshType = distinct.size() == 4 ? 4 : 5;
         e.nodes = distinct.size() == 4 ? std::vector<unsigned>(distinct.begin(), distinct.end()) : pos;
@@ -469,11 +475,16 @@ bool readRadiossAnim(const char* path, std::ostream& os) {
   out << "\n";
   if (cells) {
     std::size_t size = 0;
-    for (const auto& e : d.elements) size += 1 + (e.mshType == 4 ? 4 : e.stored.size());
+    for (const auto& e : d.elements) size += 1 + (e.mshType == 4 ? 4 : e.mshType == 2 ? 3 : e.stored.size());
     out << "CELLS " << cells << " " << size << "\n";
     for (const auto& e : d.elements) {
       if (e.mshType == 4) {
         out << "4";
+        for (unsigned p : e.nodes) out << " " << p;
+      } else if (e.mshType == 2) {
+        // A triangle stored with a repeated corner is a cell of its three corners: readers take
+        // a cell's points by its type, and meshio refuses a triangle of four.
+        out << "3";
         for (unsigned p : e.nodes) out << " " << p;
       } else if (e.family == 2) {
         out << "8";

@@ -129,16 +129,18 @@ bool TecplotIO::write_ascii(const std::string& path, const std::vector<std::stri
         os << "\n";
       }
     };
+    // Zone keywords in capitals and no zone colour: Tecplot takes either form, meshio's reader
+    // only these.
     std::ostringstream title;
     title.imbue(std::locale::classic());
     title << "T " << mTime;
     if (zones.empty()) {
-      os << "Zone t=\"" << title.str() << "\", i=" << x.size() << ", f=point, c=black\n";
+      os << "ZONE T=\"" << title.str() << "\", I=" << x.size() << ", F=POINT\n";
       nodeLines();
     }
     for (const auto& [family, elements] : zones) {
-      os << "Zone t=\"" << title.str() << " " << family << "\", n=" << x.size()
-         << ", e=" << elements.size() << ", f=fepoint, et=" << family << ", c=black\n";
+      os << "ZONE T=\"" << title.str() << " " << family << "\", N=" << x.size()
+         << ", E=" << elements.size() << ", F=FEPOINT, ET=" << family << "\n";
       nodeLines();
       for (const auto& ids : elements) {
         for (unsigned id : ids) os << id << " ";

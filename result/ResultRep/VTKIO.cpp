@@ -226,7 +226,7 @@ const VTKIO::ElementMaps& VTKIO::element_maps() {
     ElementMaps m;
     const int pairs[][2] = {{1, 3},   {8, 21},  {2, 5},   {9, 22},  {3, 9},   {16, 23},
                             {4, 10},  {11, 24}, {5, 12},  {17, 25}, {12, 29}, {6, 13},
-                            {18, 26}, {13, 32}, {7, 14},  {10, 28}};
+                            {18, 26}, {13, 32}, {7, 14},  {10, 28}, {15, 1}};
     for (const auto& p : pairs) m.associate(p[0], p[1]);
     return m;
   }();
@@ -276,6 +276,9 @@ void VTKIO::cells_to_vtk(const kvMsh::FEDisplayMesh* mesh) {
       // Gmsh's 9-node quadrangle (corners, edge middles from edge 0-1 on, centre) is VTK's
       // biquadratic quad node for node.
       for (std::size_t k = 0; k < 9; ++k) order.push_back(k);
+    } else if (kind == 15 && !nodes.empty()) {
+      // A point element (a particle) is a vertex cell: without a cell its point is not drawn.
+      order.push_back(0);
     }
     if (it != writing.end() && !order.empty()) {
       auto ids = vtkSmartPointer<vtkIdList>::New();

@@ -15,6 +15,9 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include <vtkCell.h>
+#include <vtkCellData.h>
+#include <vtkDataArray.h>
 #include <vtkPointData.h>
 #include <vtkUnstructuredGrid.h>
 
@@ -283,6 +286,65 @@ TEST(ResultExport, TecplotAndPlainText) {
   ASSERT_TRUE(txt.write(q(dir / "p.txt"), &names, &set));
   EXPECT_EQ(kvRstTest::readFile(dir / "p.txt"), "V\n1 3\n1 2 3 \nX\n0 0\n\n");
   EXPECT_FALSE(txt.write(q(dir / "no" / "p.txt"), &names, &set));
+}
+
+// meshio reads the Tecplot file (its first zone, the one it reads): the points, the variables
+// by name with each node's value, and the elements of the zone with their nodes.
+TEST(ResultExport, TecplotFileReadByMeshio) {
+  const auto dir = kvRstTest::scratch("exporttecmeshio");
+  std::unique_ptr<kvMsh::FEDisplayMesh> mesh(mixedMesh());
+  ResultDataSet set(1, 0.5);
+  std::vector<double> u(25);
+  for (int i = 0; i < 25; ++i) u[static_cast<std::size_t>(i)] = 0.25 * i - 1.0;
+  set.add("U", u, 1);
+  TecplotIO tec(false, 0.5, 0);
+  ASSERT_TRUE(tec.write_nodal_data((dir / "r.tec").string(), {"U"}, mesh.get(), &set));
+  const char* script =
+      "import sys, meshio\n"
+      "m = meshio.read(sys.argv[1])\n"
+      "print(len(m.points), m.points[12].tolist())\n"
+      "print([(c.type, c.data.tolist()) for c in m.cells])\n"
+      "print(sorted(m.point_data), m.point_data['U'][[0, 24]].tolist())\n";
+  QProcess py;
+  py.start(KORVAN_PYTHON3, {"-c", script, q(dir / "r.tec")});
+  ASSERT_TRUE(py.waitForFinished(120000));
+  EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+  EXPECT_EQ(py.readAllStandardOutput().toStdString(),
+            "25 [4.0, 1.0, 0.0]\n"
+            "[('hexahedron', [[10, 11, 12, 13, 14, 15, 16, 17]])]\n"
+            "['U'] [-1.0, 5.0]\n");
+}
+
+// Point elements (the particles of an SPH run) are vertex cells in every VTK file, beside the
+// other cells: without a cell a point is not drawn.
+TEST(ResultExport, PointElementsAreVertexCells) {
+  const auto dir = kvRstTest::scratch("exportvertices");
+  kvMsh::FEDisplayMesh mesh;
+  for (unsigned k = 0; k < 4; ++k) mesh.addNode(k, k, 0.5 * k, 0);
+  mesh.addElement(1, 0, std::vector<unsigned>{0, 1}, 1);
+  mesh.addElement(15, 1, std::vector<unsigned>{2}, 1);
+  mesh.addElement(15, 2, std::vector<unsigned>{3}, 1);
+  ResultDataSet set(1);
+  set.add("U", std::vector<double>{1, 2, 3, 4}, 1);
+  VTKIO io;
+  io.write_nodal_vtk((dir / "r.vtk").string(), {"U"}, &mesh, &set);
+  io.write_nodal_vtu((dir / "r.vtu").string(), {"U"}, &mesh, &set);
+  io.write_nodal_pvtu((dir / "r.pvtu").string(), {"U"}, &mesh, &set);
+  const QJsonObject all = readBack({dir / "r.vtk", dir / "r.vtu", dir / "r.pvtu"});
+  for (const char* file : {"r.vtk", "r.vtu", "r.pvtu"}) {
+    SCOPED_TRACE(file);
+    const QJsonObject o = all[q(dir / file)].toObject();
+    std::vector<int> types;
+    for (const auto& c : o["cells"].toArray()) types.push_back(c.toInt());
+    EXPECT_EQ(types, (std::vector<int>{3, 1, 1}));
+    EXPECT_EQ(o["arrays"].toObject()["U"].toArray().size(), 4);
+  }
+  // The element positions of the cells.
+  vtkDataArray* ids = io.get_vtk_grid()->GetCellData()->GetArray("korvan_elem_id");
+  ASSERT_NE(ids, nullptr);
+  ASSERT_EQ(ids->GetNumberOfTuples(), 3);
+  EXPECT_EQ(ids->GetTuple1(2), 2.0);
+  EXPECT_EQ(io.get_vtk_grid()->GetCell(2)->GetPointId(0), 3);
 }
 
 // Names holding XML's own characters, or blanks, read back as they were from every VTK file.

@@ -313,6 +313,43 @@ TEST(HubExport, CollectionRefusesShortFields) {
   }
 }
 
+// A field with more values than the mesh has nodes (a solver's result over nodes that the
+// display mesh lacks) goes out with the values of the mesh's nodes: a piece holding more tuples
+// than points is refused by meshio. Both forms, a scalar and a vector field.
+TEST(HubExport, CollectionWritesOneTuplePerNodeOfLongFields) {
+  std::unique_ptr<kvMsh::FEDisplayMesh> mesh(twoHexes());
+  std::vector<double> u(15), e(40);
+  for (std::size_t i = 0; i < u.size(); ++i) u[i] = static_cast<double>(i) + 0.5;
+  for (std::size_t i = 0; i < e.size(); ++i) e[i] = -static_cast<double>(i);
+  kvGridFunction scalars(u.data(), 15, 1, {0.5, 14.5});
+  kvGridFunction vectors(e.data(), 40, 3, {-39, 0});
+  for (const mfem::VTKFormat format : {mfem::VTKFormat::ASCII, mfem::VTKFormat::BINARY}) {
+    const auto dir = kvRstTest::scratch(format == mfem::VTKFormat::ASCII ? "dclongascii" : "dclongbinary");
+    SCOPED_TRACE(dir.string());
+    mfem::ParaViewDataCollection dc("run", mesh.get());
+    dc.SetPrefixPath(dir.string());
+    dc.SetDataFormat(format);
+    dc.RegisterField("U", &scalars);
+    dc.RegisterField("E", &vectors);
+    dc.SetCycle(1);
+    ASSERT_TRUE(dc.Save());
+    const char* script =
+        "import sys, meshio\n"
+        "m = meshio.read(sys.argv[1])\n"
+        "print(len(m.points), m.point_data['U'].ravel().tolist()[-2:], m.point_data['E'].shape,\n"
+        "      m.point_data['E'][11].tolist())\n";
+    QProcess py;
+    py.start(KORVAN_PYTHON3, {"-c", script, q(dir / "run" / "Cycle000001" / "proc000000.vtu")});
+    ASSERT_TRUE(py.waitForFinished(120000));
+    EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+    EXPECT_EQ(py.readAllStandardOutput().toStdString(), "12 [10.5, 11.5] (12, 3) [-33.0, -34.0, -35.0]\n");
+    const QString pvtu = q(dir / "run" / "Cycle000001" / "data.pvtu");
+    const QJsonObject o = readBack({pvtu})[pvtu].toObject();
+    ASSERT_EQ(o["arrays"].toObject()["U"].toArray().size(), 12);
+    EXPECT_EQ(o["arrays"].toObject()["U"].toArray()[11].toDouble(), 11.5);
+  }
+}
+
 // The sets of a study of several steps carry what each step counts in: a static step its time,
 // a frequency step its modes' frequencies, a buckling step its factors. A collection's readers
 // order its data sets by timestep and keep one per timestep, so the timesteps stay the sets'

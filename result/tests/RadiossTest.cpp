@@ -69,6 +69,24 @@ TEST(RadiossAnimation, BigEndianFileFillsTheSet) {
   }
 }
 
+// A triangle is made of its three distinct corners in stored order, wherever the repeated one
+// stands: the display mesh's element and the cell of the VTK text.
+TEST(RadiossAnimation, TrianglesKeepTheirThreeCorners) {
+  const auto path = (animFiles() / "triangle_repeats_first").string();
+  ResultDataSet set(1);
+  ASSERT_TRUE(readRadiossAnim2(path.c_str(), &set));
+  kvMsh::FEDisplayMesh* mesh = nullptr;
+  ASSERT_TRUE(set.getResultMesh(&mesh));
+  std::vector<unsigned> corners;
+  for (const auto* e : mesh->getAllElems())
+    if (e->getTypeNumber() == 2)
+      for (const auto* n : e->getNodes()) corners.push_back(n->getId());
+  EXPECT_EQ(corners, (std::vector<unsigned>{3, 1, 2}));
+  std::ostringstream text;
+  ASSERT_TRUE(readRadiossAnim(path.c_str(), text));
+  EXPECT_NE(text.str().find("\n3 3 1 2\n"), std::string::npos) << text.str();
+}
+
 TEST(RadiossAnimation, HostileFilesAreRefusedWithBoundedMemory) {
   const auto& dir = animFiles();
   for (const char* file :
@@ -115,6 +133,20 @@ TEST(RadiossAnimation, LegacyVtkTextReadByVtk) {
   ASSERT_EQ(arrays["Nodal_Temperature"].toArray().size(), 5);
   EXPECT_EQ(arrays["NODE_ID"].toArray().at(4).toDouble(), 50.0);
   EXPECT_EQ(arrays["Nodal_Temperature"].toArray().at(2).toDouble(), 102.0);
+  // meshio takes the cells by their kinds' node counts: the triangle (stored 0 1 2 2) has three.
+  QProcess meshio;
+  meshio.start(KORVAN_PYTHON3, {"-c",
+                                "import sys, meshio\n"
+                                "m = meshio.read(sys.argv[1])\n"
+                                "print([(c.type, c.data.tolist()) for c in m.cells])\n"
+                                "print(m.cell_data['PART_ID'][1].tolist(), m.point_data['NODE_ID'].tolist())\n",
+                                q(out)});
+  ASSERT_TRUE(meshio.waitForFinished(60000));
+  EXPECT_EQ(meshio.exitCode(), 0) << meshio.readAllStandardError().toStdString();
+  const std::string cellsText = meshio.readAllStandardOutput().toStdString();
+  EXPECT_NE(cellsText.find("('triangle', [[0, 1, 2]]), ('quad', [[1, 2, 3, 4]]), ('tetra', [[0, 1, 2, 3]])"),
+            std::string::npos) << cellsText;
+  EXPECT_NE(t.find("CELLS 5 19\n"), std::string::npos);
   std::ostringstream none;
   testing::internal::CaptureStdout();
   EXPECT_FALSE(readRadiossAnim((dir / "truncated_end").string().c_str(), none));

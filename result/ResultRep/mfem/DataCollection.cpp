@@ -1,5 +1,6 @@
 #include "DataCollection.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -97,9 +98,12 @@ bool ParaViewDataCollection::Save() {
     vtu << "<DataArray type=\"" << real << "\" Name=\"" << kvRst::ResultTools::xmlAttribute(name) << "\" NumberOfComponents=\"" << nc
         << "\" format=\"" << fmt << "\" RangeMin=\"" << field->range().first << "\" RangeMax=\""
         << field->range().second << "\">\n";
+    // One tuple per point: values past the mesh's nodes (a field longer than the mesh) would
+    // make more tuples than points, which readers refuse.
+    const std::size_t written = std::min<std::size_t>(count, nodes * static_cast<std::size_t>(nc));
     std::vector<char> buf;
-    for (unsigned i = 0; i < count; ++i) {
-      const bool lineEnd = (i + 1) % 10 == 0 || i + 1 == count;
+    for (std::size_t i = 0; i < written; ++i) {
+      const bool lineEnd = (i + 1) % 10 == 0 || i + 1 == written;
       WriteBinaryOrASCII(vtu, buf, values[i], lineEnd ? " \n" : " ", mFormat);
     }
     if (!ascii && !WriteBase64WithSizeAndClear(vtu, buf, mCompression)) {

@@ -89,6 +89,8 @@ def main(d):
         "empty": b"",
         # Names that would end a header line of legacy VTK text, or leave it without a name.
         "hostile_names": anim(scalar_names=("Nodal\nTemperature 7 float\t1", "")),
+        # A triangle whose repeated corner comes first.
+        "triangle_repeats_first": anim(conn2d=((3, 3, 1, 2), (1, 2, 3, 4))),
     }
     for name, data in files.items():
         with open(os.path.join(d, name), "wb") as f:
