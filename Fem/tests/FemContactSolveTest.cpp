@@ -1,7 +1,7 @@
 // Contacts between meshed parts, solved by ccx: two blocks pressed together pass the pressure
 // F/A and the stack shortens by the sum of F L/(E A), in SI and in millimetres and with the
 // sides either way round; a gap closes before the blocks press; a frictional joint holds a
-// sideways push below mu N.
+// sideways push below mu N; a frequency step that leaves a contact pair out says so.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,13 @@
 #include <vector>
 
 #include "Application.h"
+#include "CAEContact.h"
+#include "CAEDC.h"
+#include "CAEDCS.h"
+#include "CAERep.h"
 #include "CAESet.h"
+#include "CAESolve.h"
+#include "CalculiXControl.h"
 #include "CCaeHub.h"
 #include "CcxFixture.h"
 #include "Fem/FemBCStructural.h"
@@ -358,6 +364,56 @@ TEST_F(ContactSolveTest, AFrictionalJointHoldsASidewaysPushBelowMuN) {
   auto* solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
   solution->solve();
   EXPECT_NE(solution->getSolvedState(), 28) << "a block pushed off its support solved";
+}
+
+// ccx builds the elements of a contact pair only in a nonlinear or a perturbation step. Measured
+// on two stacked blocks, the lower one held at its base and the upper one guided sideways: a
+// frequency step alone, or after a static step that pressed the blocks, gives the upper block
+// modes of zero frequency (it comes out loose), while the same step with PERTURBATION gives
+// 295, 295 and 651 Hz, alone or after the static step. The deck tells of the contact that
+// holds nothing; a bonded contact (a tie, which holds in every step), a perturbation step and a
+// static step need no word.
+TEST(ContactDeck, AFrequencyStepThatLeavesAContactPairOutSaysSo) {
+  using namespace kvCAE;
+  const struct {
+    const char* what;
+    std::vector<int> steps;
+    std::vector<int> options;
+    eContactType type;
+    unsigned warnedStep;  // 0: no warning
+  } cases[] = {
+      {"frequency alone", {CCX_FREQUENCY}, {CCX_OPTION_NONE}, CONTACT_FRICTIONLESS, 1},
+      {"frequency after a static step", {CCX_STATIC, CCX_FREQUENCY}, {CCX_OPTION_NONE, CCX_OPTION_NONE},
+       CONTACT_FRICTIONAL, 2},
+      {"perturbation frequency", {CCX_STATIC, CCX_FREQUENCY}, {CCX_OPTION_NONE, CCX_OPTION_PERTURBATION},
+       CONTACT_FRICTIONAL, 0},
+      {"bonded", {CCX_FREQUENCY}, {CCX_OPTION_NONE}, CONTACT_BONDED, 0},
+      {"static", {CCX_STATIC}, {CCX_OPTION_NONE}, CONTACT_FRICTIONLESS, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path folder = femtest::freshFolder("contact-frequency");
+    ccxTest::DeckMaterial material(7, 210e9, 0.0, 7850.0, 50.0, 460.0, 1.2e-5);
+    CAERep repository;
+    CAESet* set = ccxTest::barCase(1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, c.steps, &material);
+    repository.add(1, set);
+    repository.setActiveDocument(1, "Bar", "CalculiX");
+    set->solvePart->setStepOption(c.options);
+    set->dcSet->add(9, new CAEContact(9, "Touch", c.type, 0.3, FORMULATION_PENALTY, false));
+    CalculiXControl writer;
+    ASSERT_TRUE(writer.writeScripts(folder.string(), &repository, false)) << writer.error();
+    std::vector<std::string> said;
+    for (const std::string& w : writer.warnings())
+      if (w.find("contact \"Touch\" holds nothing") != std::string::npos) said.push_back(w);
+    if (!c.warnedStep) {
+      EXPECT_TRUE(said.empty()) << said.front();
+      continue;
+    }
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said.front().find("frequency step " + std::to_string(c.warnedStep) + ":"), std::string::npos)
+        << said.front();
+    EXPECT_NE(said.front().find("Perturbation"), std::string::npos) << said.front();
+  }
 }
 
 }  // namespace
