@@ -383,6 +383,20 @@ bool CalculiXControl::writeControlContacts(std::ofstream& out, CAESet* set) {
         // Its cards give ccx no gap conductance: the touching faces stay insulated from each other.
         context.warn("the contact \"" + comment(contact->name) +
                      "\" passes no heat in CalculiX (it has no gap conductance); a bonded contact ties the temperatures");
+      } else if ((contact->contactType == CONTACT_FRICTIONLESS || contact->contactType == CONTACT_FRICTIONAL) &&
+                 set->solvePart) {
+        // ccx builds the contact elements of a pair only in a nonlinear or a perturbation step:
+        // a plain frequency step leaves the pair out, and the parts it joins come out as loose
+        // bodies with modes of zero frequency.
+        for (unsigned s = 1; s <= set->getNumLoadSteps(); ++s)
+          if (set->solvePart->getAnalysisTypeByStep(s) == CCX_FREQUENCY &&
+              set->solvePart->getStepOptionByStep(s) != CCX_OPTION_PERTURBATION) {
+            context.warn("the contact \"" + comment(contact->name) + "\" holds nothing in the frequency step " +
+                         std::to_string(s) +
+                         ": CalculiX leaves contact pairs out of a frequency step that is no perturbation step; "
+                         "give the step the option Perturbation or make the contact bonded");
+            break;
+          }
       }
     }
   }

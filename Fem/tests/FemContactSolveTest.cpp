@@ -1,0 +1,419 @@
+// Contacts between meshed parts, solved by ccx: two blocks pressed together pass the pressure
+// F/A and the stack shortens by the sum of F L/(E A), in SI and in millimetres and with the
+// sides either way round; a gap closes before the blocks press; a frictional joint holds a
+// sideways push below mu N; a frequency step that leaves a contact pair out says so.
+
+#include <gtest/gtest.h>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <gp_Pnt.hxx>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Application.h"
+#include "CAEContact.h"
+#include "CAEDC.h"
+#include "CAEDCS.h"
+#include "CAERep.h"
+#include "CAESet.h"
+#include "CAESolve.h"
+#include "CalculiXControl.h"
+#include "CCaeHub.h"
+#include "CcxFixture.h"
+#include "Fem/FemBCStructural.h"
+#include "Fem/FemConnections.h"
+#include "Fem/FemContact.h"
+#include "Fem/FemModelHelperBase.h"
+#include "Fem/FemSolution.h"
+#include "Fem/FemStudySettings.h"
+#include "Fem/KeyObjectHooks.h"
+#include "Fem/MaterialObject.h"
+#include "Fem/ProjectFemHelper.h"
+#include "Fem/ProjectMaterial.h"
+#include "FemTestSupport.h"
+#include "KMDataMeshElem.h"
+#include "KMDataMeshNode.h"
+#include "KMESHDataMesh.h"
+#include "KMESHMesh.h"
+#include "MatPropIsotropicElasticity.h"
+#include "MaterialHub.h"
+#include "MeshGroupSupport.h"
+#include "MyMaterial.h"
+#include "MyMaterialProperty.h"
+#include "PreferenceManager.h"
+#include "UnitsHub.h"
+
+namespace {
+
+using meshgroup::MeshGroupTest;
+
+/// The nodes of the "*NODE" cards of a mesh file.
+std::map<unsigned, std::vector<double>> meshNodes(const std::filesystem::path& file) {
+  std::map<unsigned, std::vector<double>> nodes;
+  std::ifstream in(file);
+  std::string line;
+  bool inNodes = false;
+  while (std::getline(in, line)) {
+    if (line.empty() || line.rfind("**", 0) == 0) continue;
+    if (line[0] == '*') {
+      std::string card = line.substr(0, 5);
+      for (char& ch : card) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+      inNodes = card == "*NODE" && (line.size() == 5 || line[5] == ',' || line[5] == ' ');
+      continue;
+    }
+    if (!inNodes) continue;
+    std::replace(line.begin(), line.end(), ',', ' ');
+    std::istringstream fields(line);
+    unsigned id = 0;
+    double x = 0, y = 0, z = 0;
+    if (fields >> id >> x >> y >> z) nodes[id] = {x, y, z};
+  }
+  return nodes;
+}
+
+class ContactSolveTest : public MeshGroupTest {
+ protected:
+  void SetUp() override {
+    MeshGroupTest::SetUp();
+    auto& hooks = Fem::KeyObjectHooks::instance();
+    savedCollect = hooks.collectCase;
+    hooks.collectCase = {};
+    savedUnits = kvUnit::UnitsHub::_pcSingleton->systems;
+    study = dynamic_cast<Fem::FemStudy*>(project->getStudy());
+    study->setSettings(dynamic_cast<Fem::FemStudySettings*>(project->add_object("Fem::FemStudySettings", "Settings")));
+    settings = study->getSettings();
+    kvMat::MaterialHub::initialize(0);
+    library = newProject<Fem::ProjectMaterial>("Materials");
+    steel = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Steel"));
+    ASSERT_NE(steel, nullptr);
+    steel->getMyMaterial()->addMatProperty(
+        kvMat::MatPropertyType::Density, new kvMat::MyMaterialProperty(kvMat::MatPropertyType::Density, "rho", kvMat::Float));
+    // ccx runs the solves; the fixture's project of stand-ins goes, since a solve collects
+    // every open project.
+    ASSERT_TRUE(Obj::Application::_pcSingleton->close_project(fem->getProjectName()));
+    fem = nullptr;
+    steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                                           new kvMat::IsotropicElasticity(E, kvUnit::UnitType(51), 0.0));
+    settings->Solver.set_value(1L);  // CalculiX
+    Obj::Application::getPrefMgr()->set(Viraz::KV_SETTING::KV_SOLVER_CALCULIX_FILE, QStringLiteral(KORVAN_CCX));
+    Fem::FemModelHelperBase::setRunTimeoutMs(300000);
+    connections = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
+    project->setKeyObject(Obj::ConnectionsGroupType, connections);
+  }
+  void TearDown() override {
+    Fem::KeyObjectHooks::instance().collectCase = savedCollect;
+    kvUnit::UnitsHub::_pcSingleton->systems = savedUnits;
+    MeshGroupTest::TearDown();
+  }
+  Fem::FemPart* addBlock(const char* label, double z0, double height) {
+    auto* part = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", label));
+    part->Shape.set_value(BRepPrimAPI_MakeBox(gp_Pnt(0.0, 0.0, z0), a, a, height).Shape());
+    part->Material.set_valueId_no_event(steel->getObjectId());
+    parts->addObject(part);
+    return part;
+  }
+  template <class T>
+  T* addCondition(const char* cls, const char* label) {
+    auto* object = dynamic_cast<T*>(project->add_object(cls, label));
+    EXPECT_NE(object, nullptr) << cls;
+    object->setParent(study);
+    study->Member.add_value(object);
+    return object;
+  }
+  Fem::FemContact* addContact(const char* label, long type) {
+    auto* contact = dynamic_cast<Fem::FemContact*>(project->add_object("Fem::FemContact", label));
+    contact->ContactType.set_value(type);
+    connections->addObject(contact);
+    return contact;
+  }
+  /// The name of the part's face whose mesh lies at z == level; empty when there is none.
+  std::string faceAt(const Fem::FemPart* part, double level) const {
+    const KMESHDataMesh* mesh = group->getKMeshByPartId(part->getObjectId())->get_data_mesh();
+    for (unsigned index = 1; index <= 6; ++index) {
+      std::vector<unsigned> ids;
+      group->getElemIdsBySubshapeIdx(part->getObjectId(), kvMsh::kvShapeFace, index, ids);
+      bool all = !ids.empty();
+      for (unsigned id : ids) {
+        const KMDataMeshElem* e = mesh->get_elem_by_id(id);
+        all = all && e;
+        for (int i = 0; e && i < e->get_number_of_nodes(); ++i) all = all && std::abs(e->get_mesh_node(i)->Z() - level) < 1e-9;
+      }
+      if (all) return "Face" + std::to_string(index);
+    }
+    return "";
+  }
+  std::string errors() const {
+    std::string all;
+    for (const std::string& e : console.errors) all += e;
+    return all;
+  }
+  std::filesystem::path folderPathFs() const { return project->getProjectFolder().toStdString(); }
+  /// Solves; false (and a test failure) when the solve does not end well.
+  bool solve() {
+    parts->setObjectState(Interface::Valid);
+    study->setObjectState(Interface::Valid);
+    console.errors.clear();
+    console.warnings.clear();
+    auto* solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+    solution->solve();
+    EXPECT_EQ(solution->getSolvedState(), 28) << errors();
+    return solution->getSolvedState() == 28;
+  }
+  /// The mean of one displacement component over the deck nodes at z == level whose x and y
+  /// pass `where`.
+  double meanDisplacement(double level, int component, int* count = nullptr) const {
+    const auto blocks = ccxTest::readFrd(folderPathFs() / "calculix_korvan.frd");
+    const ccxTest::FrdBlock* disp = ccxTest::lastBlock(blocks, "DISP");
+    if (!disp) return std::nan("");
+    double sum = 0.0;
+    int n = 0;
+    for (const auto& [id, xyz] : meshNodes(folderPathFs() / "mesh_korvan.inp")) {
+      if (std::abs(xyz[2] - level) > 1e-9 * std::max(1.0, std::abs(level)) || !disp->values.count(id)) continue;
+      sum += disp->values.at(id)[std::size_t(component)];
+      ++n;
+    }
+    if (count) *count = n;
+    return n ? sum / n : std::nan("");
+  }
+
+  static constexpr double a = 1.0;
+  static constexpr double E = 210e9;
+  Fem::FemStudy* study = nullptr;
+  Fem::FemStudySettings* settings = nullptr;
+  Fem::ProjectMaterial* library = nullptr;
+  Fem::MaterialObject* steel = nullptr;
+  Fem::FemConnections* connections = nullptr;
+  femtest::ConsoleCapture console;
+  std::function<bool(Obj::Project&)> savedCollect;
+  kvUnit::UnitSystemsDS savedUnits{};
+};
+
+// Two blocks, 1 high and 1.5 high, stacked and meshed apart with different densities, joined by
+// a frictionless contact, the lower one held at its base and the upper one pressed at its top
+// and kept from moving sideways: the whole stack carries the pressure p and shortens by
+// p (h1 + h2) / E, in SI (metres, pascals) and in millimetres (megapascals), with the contact's
+// sides as chosen and switched.
+TEST_F(ContactSolveTest, TwoBlocksPressedTogetherShortenBySumOfFLOverEA) {
+  const double h1 = 1.0, h2 = 1.5;
+  Fem::FemPart* lower = addBlock("Lower", 0.0, h1);
+  Fem::FemPart* upper = addBlock("Upper", h1, h2);
+  group->MaximumSize.set_value(0.35);
+  group->run_global_mesh();
+  ASSERT_TRUE(group->isPartMeshed(lower->getObjectId()) && group->isPartMeshed(upper->getObjectId())) << errors();
+  const std::string base = faceAt(lower, 0.0), below = faceAt(lower, h1), above = faceAt(upper, h1),
+                    top = faceAt(upper, h1 + h2);
+  ASSERT_TRUE(!base.empty() && !below.empty() && !above.empty() && !top.empty());
+
+  Fem::FemContact* joint = addContact("Joint", 1);  // frictionless
+  joint->MasterGeometry.set_values_no_event({lower}, {below});
+  joint->TargetGeometry.set_values_no_event({upper}, {above});
+  auto* fixed = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base");
+  fixed->Geometry.set_values_no_event({lower}, {base});
+  auto* guide = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Guide");
+  guide->Geometry.set_values_no_event({upper}, {top});
+  guide->DisplacementConstraint.set_value(true, true, false);
+  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press");
+  press->Geometry.set_values_no_event({upper}, {top});
+
+  struct Case {
+    const char* what;
+    int system;       // 1 SI, 3 millimetres
+    double pressure;  // in the system's unit
+    double modulus;   // E in the system's unit
+    bool switched;    // the sides the other way round
+    bool quadratic;   // quadratic tetrahedra
+  };
+  const Case cases[] = {
+      {"SI", 1, 2.1e6, E, false, false},
+      {"millimetres", 3, 2.1, E * 1e-6, false, false},
+      {"SI, sides switched", 1, 2.1e6, E, true, false},
+      {"SI, quadratic tetrahedra", 1, 2.1e6, E, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvUnit::UnitsHub::_pcSingleton->systems.system = kvUnit::UnitSystemType(c.system);
+    if (c.switched) joint->SwitchContact();
+    if (c.quadratic) {
+      group->Quadratic.set_value(true);
+      group->run_global_mesh();
+      ASSERT_TRUE(group->getIsQuadratic());
+    }
+    press->NormalPressure.set_value(c.pressure);
+    if (!solve()) continue;
+    const std::string deck = femtest::fileText((folderPathFs() / "calculix_korvan.inp").string());
+    const std::string id = std::to_string(joint->getObjectId());
+    EXPECT_NE(deck.find("*Contact Pair, Interaction=SurfaceInteraction_" + id), std::string::npos) << deck;
+    EXPECT_NE(deck.find("Target_Surface_" + id + ", Master_Surface_" + id), std::string::npos) << deck;
+    const std::string mesh = femtest::fileText((folderPathFs() / "mesh_korvan.inp").string());
+    EXPECT_NE(mesh.find(c.quadratic ? "TYPE=C3D10," : "TYPE=C3D4,"), std::string::npos);
+
+    // The hard contact is a penalty of ccx's stiffness 50 E per millimetre: the target side
+    // sinks into the master side by p / K, whatever length unit the deck is in.
+    const double millimetre = c.system == 3 ? 1.0 : 1e-3;
+    const double sink = c.pressure / (50.0 * c.modulus / millimetre);
+    int n = 0;
+    const double shortening = c.pressure * (h1 + h2) / c.modulus;
+    EXPECT_NEAR(meanDisplacement(h1 + h2, 2, &n), -shortening - sink, 2e-3 * shortening);
+    EXPECT_GE(n, 4);
+    // The joint: both faces move by p h1 / E, the target face by the sink more.
+    const double moved = -meanDisplacement(h1, 2);
+    EXPECT_GT(moved, c.pressure * h1 / c.modulus * (1.0 - 2e-3));
+    EXPECT_LT(moved, c.pressure * h1 / c.modulus * (1.0 + 2e-3) + sink);
+    // Every element of both blocks carries the pressure through the joint.
+    const auto blocks = ccxTest::readFrd(folderPathFs() / "calculix_korvan.frd");
+    const ccxTest::FrdBlock* stress = ccxTest::lastBlock(blocks, "STRESS");
+    ASSERT_NE(stress, nullptr);
+    ASSERT_FALSE(stress->values.empty());
+    for (const auto& [node, s] : stress->values) {
+      ASSERT_GE(s.size(), 3u);
+      EXPECT_NEAR(s[2], -c.pressure, 2e-2 * c.pressure) << "node " << node;
+    }
+    if (c.switched) joint->SwitchContact();
+  }
+}
+
+// The upper block lifted by a gap and pushed down at its top by more than the gap: the gap
+// closes, and then the stack shortens by the rest, so each block carries the stress
+// E (d - g) / (h1 + h2).
+TEST_F(ContactSolveTest, AGapClosesBeforeTheBlocksPress) {
+  const double h1 = 1.0, h2 = 1.0, gap = 2e-4, d = 5e-4;
+  Fem::FemPart* lower = addBlock("Lower", 0.0, h1);
+  Fem::FemPart* upper = addBlock("Upper", h1 + gap, h2);
+  group->MaximumSize.set_value(0.35);
+  group->run_global_mesh();
+  ASSERT_TRUE(group->isPartMeshed(lower->getObjectId()) && group->isPartMeshed(upper->getObjectId())) << errors();
+  const std::string base = faceAt(lower, 0.0), below = faceAt(lower, h1), above = faceAt(upper, h1 + gap),
+                    top = faceAt(upper, h1 + gap + h2);
+  ASSERT_TRUE(!base.empty() && !below.empty() && !above.empty() && !top.empty());
+  Fem::FemContact* joint = addContact("Joint", 1);
+  joint->MasterGeometry.set_values_no_event({lower}, {below});
+  joint->TargetGeometry.set_values_no_event({upper}, {above});
+  auto* fixed = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base");
+  fixed->Geometry.set_values_no_event({lower}, {base});
+  auto* push = addCondition<Fem::FemBCDisplacement>("Fem::FemBCDisplacement", "Push");
+  push->Geometry.set_values_no_event({upper}, {top});
+  for (const auto& [component, value] : std::initializer_list<std::pair<Obj::PropertyBCLength*, double>>{
+           {&push->DisplacementX, 0.0}, {&push->DisplacementY, 0.0}, {&push->DisplacementZ, -d}}) {
+    component->setLoadValueType_NoEvent(kvGph::Constant);
+    component->set_value(value);
+  }
+  ASSERT_TRUE(solve());
+  // The joint closes: the upper face moves down by the gap more than the lower one.
+  const double strain = (d - gap) / (h1 + h2);
+  EXPECT_NEAR(meanDisplacement(h1, 2), -strain * h1, 2e-2 * strain * h1);
+  EXPECT_NEAR(meanDisplacement(h1 + gap, 2), -strain * h1 - gap, 2e-2 * strain * h1);
+  const auto blocks = ccxTest::readFrd(folderPathFs() / "calculix_korvan.frd");
+  const ccxTest::FrdBlock* stress = ccxTest::lastBlock(blocks, "STRESS");
+  ASSERT_NE(stress, nullptr);
+  for (const auto& [node, s] : stress->values) EXPECT_NEAR(s[2], -E * strain, 3e-2 * E * strain) << "node " << node;
+}
+
+// A frictional joint between two blocks, the upper one pressed by p and pushed sideways at its
+// top by a shear of half mu p: the joint sticks, its two faces move sideways alike, and the
+// push comes out as the shear stress of every element. Pushed by twice mu p, the upper block
+// slides off, and the solve must not pass that off as a result.
+TEST_F(ContactSolveTest, AFrictionalJointHoldsASidewaysPushBelowMuN) {
+  const double h1 = 1.0, h2 = 1.0, p = 2.1e6, mu = 0.3;
+  Fem::FemPart* lower = addBlock("Lower", 0.0, h1);
+  Fem::FemPart* upper = addBlock("Upper", h1, h2);
+  group->MaximumSize.set_value(0.35);
+  group->run_global_mesh();
+  ASSERT_TRUE(group->isPartMeshed(lower->getObjectId()) && group->isPartMeshed(upper->getObjectId())) << errors();
+  const std::string base = faceAt(lower, 0.0), below = faceAt(lower, h1), above = faceAt(upper, h1),
+                    top = faceAt(upper, h1 + h2);
+  ASSERT_TRUE(!base.empty() && !below.empty() && !above.empty() && !top.empty());
+  Fem::FemContact* joint = addContact("Joint", 2);
+  joint->FrictionCoefficient.set_value(mu);
+  joint->MasterGeometry.set_values_no_event({lower}, {below});
+  joint->TargetGeometry.set_values_no_event({upper}, {above});
+  auto* fixed = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base");
+  fixed->Geometry.set_values_no_event({lower}, {base});
+  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press");
+  press->Geometry.set_values_no_event({upper}, {top});
+  press->NormalPressure.set_value(p);
+  auto* push = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Push");
+  push->Geometry.set_values_no_event({upper}, {top});
+
+  push->ForceX.set_value(0.5 * mu * p * a * a);
+  ASSERT_TRUE(solve());
+  const std::string deck = femtest::fileText((folderPathFs() / "calculix_korvan.inp").string());
+  EXPECT_NE(deck.find("*Friction\n0.3, "), std::string::npos) << deck;
+  // The joint's nodes, of both faces, move sideways alike: the joint does not slip.
+  const auto blocks = ccxTest::readFrd(folderPathFs() / "calculix_korvan.frd");
+  const ccxTest::FrdBlock* disp = ccxTest::lastBlock(blocks, "DISP");
+  ASSERT_NE(disp, nullptr);
+  double low = 1e300, high = -1e300;
+  for (const auto& [id, xyz] : meshNodes(folderPathFs() / "mesh_korvan.inp")) {
+    if (std::abs(xyz[2] - h1) > 1e-9 || !disp->values.count(id)) continue;
+    low = std::min(low, disp->values.at(id)[0]);
+    high = std::max(high, disp->values.at(id)[0]);
+  }
+  const double topX = meanDisplacement(h1 + h2, 0);
+  EXPECT_GT(topX, 0.0);
+  EXPECT_LT(high - low, 0.05 * topX) << low << " to " << high;
+
+  push->ForceX.set_value(2.0 * mu * p * a * a);
+  parts->setObjectState(Interface::Valid);
+  study->setObjectState(Interface::Valid);
+  auto* solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  solution->solve();
+  EXPECT_NE(solution->getSolvedState(), 28) << "a block pushed off its support solved";
+}
+
+// ccx builds the elements of a contact pair only in a nonlinear or a perturbation step. Measured
+// on two stacked blocks, the lower one held at its base and the upper one guided sideways: a
+// frequency step alone, or after a static step that pressed the blocks, gives the upper block
+// modes of zero frequency (it comes out loose), while the same step with PERTURBATION gives
+// 295, 295 and 651 Hz, alone or after the static step. The deck tells of the contact that
+// holds nothing; a bonded contact (a tie, which holds in every step), a perturbation step and a
+// static step need no word.
+TEST(ContactDeck, AFrequencyStepThatLeavesAContactPairOutSaysSo) {
+  using namespace kvCAE;
+  const struct {
+    const char* what;
+    std::vector<int> steps;
+    std::vector<int> options;
+    eContactType type;
+    unsigned warnedStep;  // 0: no warning
+  } cases[] = {
+      {"frequency alone", {CCX_FREQUENCY}, {CCX_OPTION_NONE}, CONTACT_FRICTIONLESS, 1},
+      {"frequency after a static step", {CCX_STATIC, CCX_FREQUENCY}, {CCX_OPTION_NONE, CCX_OPTION_NONE},
+       CONTACT_FRICTIONAL, 2},
+      {"perturbation frequency", {CCX_STATIC, CCX_FREQUENCY}, {CCX_OPTION_NONE, CCX_OPTION_PERTURBATION},
+       CONTACT_FRICTIONAL, 0},
+      {"bonded", {CCX_FREQUENCY}, {CCX_OPTION_NONE}, CONTACT_BONDED, 0},
+      {"static", {CCX_STATIC}, {CCX_OPTION_NONE}, CONTACT_FRICTIONLESS, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path folder = femtest::freshFolder("contact-frequency");
+    ccxTest::DeckMaterial material(7, 210e9, 0.0, 7850.0, 50.0, 460.0, 1.2e-5);
+    CAERep repository;
+    CAESet* set = ccxTest::barCase(1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, c.steps, &material);
+    repository.add(1, set);
+    repository.setActiveDocument(1, "Bar", "CalculiX");
+    set->solvePart->setStepOption(c.options);
+    set->dcSet->add(9, new CAEContact(9, "Touch", c.type, 0.3, FORMULATION_PENALTY, false));
+    CalculiXControl writer;
+    ASSERT_TRUE(writer.writeScripts(folder.string(), &repository, false)) << writer.error();
+    std::vector<std::string> said;
+    for (const std::string& w : writer.warnings())
+      if (w.find("contact \"Touch\" holds nothing") != std::string::npos) said.push_back(w);
+    if (!c.warnedStep) {
+      EXPECT_TRUE(said.empty()) << said.front();
+      continue;
+    }
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said.front().find("frequency step " + std::to_string(c.warnedStep) + ":"), std::string::npos)
+        << said.front();
+    EXPECT_NE(said.front().find("Perturbation"), std::string::npos) << said.front();
+  }
+}
+
+}  // namespace
