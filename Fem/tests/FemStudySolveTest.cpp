@@ -6754,6 +6754,56 @@ TEST_F(StudySolveTest, ASupportOnAWholeBodyHoldsAllItsNodesInBothCodeAsterMeshes
       << dump;
 }
 
+// A pressure on an edge, a vertex or the whole body of a shell: the command file loads it by
+// PRES_REP on a cell group, but the Code_Aster mesh held the edge's nodes (a node group of the
+// native mesh, point cells of the gmsh mesh) or no group at all, and Code_Aster stopped on it while
+// the export reported success. The export is refused, naming the pressure, before a file is written;
+// the same pressure on the shell's face is written, on a cell group of the mesh with members.
+TEST_F(ShellPlateStudyTest, APressureOnAnEdgeVertexOrBodyOfAShellIsRefusedByTheCodeAsterExport) {
+  Viraz::PreferenceManager* prefs = Obj::Application::getPrefMgr();
+  const QString format = prefs->getString(Viraz::KV_SETTING::KV_SOLVER_CODEASTER_MESH);
+  struct Restore {
+    Viraz::PreferenceManager* prefs;
+    QString format;
+    ~Restore() { prefs->set(Viraz::KV_SETTING::KV_SOLVER_CODEASTER_MESH, format); }
+  } restore{prefs, format};
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_CODEASTER_MESH, QStringLiteral("ASTER"));
+  Fem::FemPart* plate = meshedPlate(false);
+  ASSERT_NE(plate, nullptr);
+  addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Root", plate, edgeAt(plate, 0, 0.0));
+  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Edge load", plate, edgeAt(plate, 0, L));
+  press->NormalPressure.set_value(1000.0);
+  useSystem(1);
+  const std::string part = plate->Label.get_value();
+  int n = 0;
+  for (const auto& [where, what] : std::vector<std::pair<std::string, std::string>>{
+           {edgeAt(plate, 0, L), "an edge"}, {"Vert1", "a vertex"}, {"Body1", "the whole body"}}) {
+    SCOPED_TRACE(where);
+    press->Geometry.set_values_no_event({plate}, {where});
+    markReady();
+    console.errors.clear();
+    const fs::path folder = studyFolder() / ("aster-shell-pressure-" + std::to_string(++n));
+    EXPECT_FALSE(exportDeck("Code_Aster", folder));
+    EXPECT_NE(errors().find("the pressure \"Edge load\" acts on " + what + " of the part \"" + part + "\""),
+              std::string::npos)
+        << errors();
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, ec))
+      EXPECT_FALSE(entry.is_regular_file()) << entry.path().filename();
+  }
+  press->Geometry.set_values_no_event({plate}, {"Face1"});
+  markReady();
+  console.errors.clear();
+  const fs::path folder = studyFolder() / "aster-shell-pressure-face";
+  ASSERT_TRUE(exportDeck("Code_Aster", folder)) << errors();
+  const std::string comm = femtest::fileText((folder / "korvan.comm").string());
+  const MailMesh mail = readMail(femtest::fileText((folder / "aster_korvan.mail").string()));
+  const std::string name = "ID_" + std::to_string(press->getObjectId());
+  EXPECT_NE(comm.find("PRES_REP=_F(GROUP_MA=\"" + name + "\""), std::string::npos) << comm;
+  ASSERT_TRUE(mail.groups.count("GROUP_MA") && mail.groups.at("GROUP_MA").count(name)) << comm;
+  EXPECT_FALSE(mail.groups.at("GROUP_MA").at(name).empty());
+}
+
 namespace {
 
 // A box pressed on its top, a reaction-force and a deformation result of its solution: solved by
