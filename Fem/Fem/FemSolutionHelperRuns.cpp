@@ -239,7 +239,20 @@ bool FemSolutionHelper::genCodeAsterSolverScripts(const QString& folder) {
       const auto& names = condition->Geometry.names;
       for (std::size_t i = 0; i < objects.size() && i < names.size(); ++i) {
         const auto* part = dynamic_cast<const Geom::ShapeFeature*>(objects[i]);
-        if (!part || part->isSuppressed() || names[i].rfind("Face", 0) != 0) continue;
+        if (!part || part->isSuppressed()) continue;
+        // PRES_REP loads the faces of a cell group: the Code_Aster mesh holds the group of an
+        // edge, a vertex or a whole body by its nodes (point cells in the gmsh mesh).
+        const char* other = names[i].rfind("Edge", 0) == 0   ? "an edge"
+                            : names[i].rfind("Vert", 0) == 0 ? "a vertex"
+                            : names[i].rfind("Body", 0) == 0 ? "the whole body"
+                                                             : nullptr;
+        if (other) {
+          console.Error("Error: cannot write the Code_Aster input: the pressure \"%s\" acts on %s of the part \"%s\", "
+                        "and the Code_Aster command file loads a pressure on faces only.\n",
+                        condition->Label.get_value(), other, part->Label.get_value());
+          return false;
+        }
+        if (names[i].rfind("Face", 0) != 0) continue;
         const int structure = part->getStructureType();
         if (structure == 2 || structure == 11) continue;  // a shell's face is its own cells
         console.Error("Error: cannot write the Code_Aster input: the pressure \"%s\" acts on a face of the solid part "

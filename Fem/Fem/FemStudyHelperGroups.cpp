@@ -409,10 +409,12 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
         continue;
       }
 
-      if (shape == kvMsh::kvShapeSolid &&
-          (solver == kvCAE::SOLVER_CALCULIX || solver == kvCAE::SOLVER_ABAQUS)) {
+      if (shape == kvMsh::kvShapeSolid && (solver == kvCAE::SOLVER_CALCULIX || solver == kvCAE::SOLVER_ABAQUS ||
+                                           solver == kvCAE::SOLVER_CODE_ASTER)) {
         // CalculiX and Abaqus impose a condition (a temperature on a whole body) on a node
         // set; an element set under the condition's name stops the solver reading the deck.
+        // The Code_Aster meshes hold no body-condition group: a support on a whole body is held
+        // by the body's nodes, or its command file would name a group the mesh has not.
         KMESHGroup* group = mesh->AddBoundaryGroup(KMDataElem_Node, label.c_str(), static_cast<int>(id));
         if (!group) continue;
         KMESHDataGroup* data = dataOf(group);

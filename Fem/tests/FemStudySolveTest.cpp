@@ -6676,6 +6676,134 @@ TEST_F(StudySolveTest, ASupportOnAFaceOrEdgeOfASolidHoldsItsNodesInBothCodeAster
       << dump;
 }
 
+// A support on a whole body: the part's condition group was a group of its volumes that the
+// Code_Aster meshes are not given, so neither the native mesh nor the gmsh mesh held the group
+// that the command file's DDL_IMPO names, and Code_Aster stopped on it while the export reported
+// success. The body's support is held by every node of the part, as a node group of the native
+// mesh (named GROUP_NO) and a physical group of point cells of the gmsh mesh (named GROUP_MA).
+TEST_F(StudySolveTest, ASupportOnAWholeBodyHoldsAllItsNodesInBothCodeAsterMeshes) {
+  Viraz::PreferenceManager* prefs = Obj::Application::getPrefMgr();
+  const QString format = prefs->getString(Viraz::KV_SETTING::KV_SOLVER_CODEASTER_MESH);
+  struct Restore {
+    Viraz::PreferenceManager* prefs;
+    QString format;
+    ~Restore() { prefs->set(Viraz::KV_SETTING::KV_SOLVER_CODEASTER_MESH, format); }
+  } restore{prefs, format};
+  Fem::FemPart* box = meshedBox(1.0, 1.0, 2.0, 0.5);
+  ASSERT_NE(box, nullptr);
+  auto* whole = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Whole", box, "Body1");
+  useSystem(1);
+  markReady();
+  std::set<GridPoint> all;
+  for (KMDataNodeIteratorPtr it = group->getKMeshByPartId(box->getObjectId())->get_data_mesh()->get_nodes_iterator();
+       it && it->more();) {
+    const KMDataMeshNode* n = it->next();
+    all.insert(gridPoint(n->X(), n->Y(), n->Z()));
+  }
+  ASSERT_GT(all.size(), 8u);
+  const std::string name = "ID_" + std::to_string(whole->getObjectId());
+
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_CODEASTER_MESH, QStringLiteral("ASTER"));
+  console.errors.clear();
+  const fs::path native = studyFolder() / "aster-body-native";
+  ASSERT_TRUE(exportDeck("Code_Aster", native)) << errors();
+  std::string comm = femtest::fileText((native / "korvan.comm").string());
+  const MailMesh mail = readMail(femtest::fileText((native / "aster_korvan.mail").string()));
+  // Every group the command file names is a group of that kind with members.
+  const std::regex reference("(GROUP_MA|GROUP_NO)=\"([^\"]+)\"");
+  for (auto it = std::sregex_iterator(comm.begin(), comm.end(), reference); it != std::sregex_iterator(); ++it) {
+    const std::string kind = (*it)[1], named = (*it)[2];
+    const bool held = mail.groups.count(kind) && mail.groups.at(kind).count(named);
+    EXPECT_TRUE(held) << kind << "=\"" << named << "\" names no " << kind << " of the mesh\n" << comm;
+    if (held) {
+      EXPECT_FALSE(mail.groups.at(kind).at(named).empty()) << kind << " " << named;
+    }
+  }
+  EXPECT_NE(comm.find("_F(GROUP_NO=\"" + name + "\", DX=0.0, DY=0.0, DZ=0.0)"), std::string::npos) << comm;
+  if (mail.groups.count("GROUP_NO") && mail.groups.at("GROUP_NO").count(name)) {
+    std::set<GridPoint> held;
+    for (const std::string& member : mail.groups.at("GROUP_NO").at(name)) {
+      ASSERT_TRUE(mail.nodes.count(member)) << name << " names the node " << member << " that the mesh has not";
+      held.insert(mail.nodes.at(member));
+    }
+    EXPECT_EQ(mail.groups.at("GROUP_NO").at(name).size(), all.size()) << name << ": a node twice";
+    EXPECT_EQ(held, all);
+  }
+
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_CODEASTER_MESH, QStringLiteral("GMSH"));
+  console.errors.clear();
+  const fs::path viaGmsh = studyFolder() / "aster-body-gmsh";
+  ASSERT_TRUE(exportDeck("Code_Aster", viaGmsh)) << errors();
+  comm = femtest::fileText((viaGmsh / "korvan.comm").string());
+  EXPECT_NE(comm.find("_F(GROUP_MA=\"" + name + "\", DX=0.0, DY=0.0, DZ=0.0)"), std::string::npos) << comm;
+  const QJsonObject read =
+      femtest::runPythonJson("gmsh_group_nodes.py", {QString::fromStdString((viaGmsh / "aster_korvan.msh").string())});
+  const std::string dump = QJsonDocument(read).toJson().constData();
+  const QString key = QString::fromStdString(name);
+  EXPECT_EQ(read[key + "/types"].toString().toStdString(), "vertex") << dump;
+  std::set<GridPoint> held;
+  for (const QJsonValue p : read[key + "/points"].toArray()) {
+    const QJsonArray c = p.toArray();
+    held.insert(gridPoint(c[0].toDouble(), c[1].toDouble(), c[2].toDouble()));
+  }
+  EXPECT_EQ(read[key + "/cells"].toInt(), int(all.size())) << dump;
+  EXPECT_EQ(held, all) << dump;
+  // The part keeps its volumes.
+  EXPECT_EQ(read[QString::fromStdString("ID_" + std::to_string(box->getObjectId())) + "/types"].toString().toStdString(),
+            "tetra")
+      << dump;
+}
+
+// A pressure on an edge, a vertex or the whole body of a shell: the command file loads it by
+// PRES_REP on a cell group, but the Code_Aster mesh held the edge's nodes (a node group of the
+// native mesh, point cells of the gmsh mesh) or no group at all, and Code_Aster stopped on it while
+// the export reported success. The export is refused, naming the pressure, before a file is written;
+// the same pressure on the shell's face is written, on a cell group of the mesh with members.
+TEST_F(ShellPlateStudyTest, APressureOnAnEdgeVertexOrBodyOfAShellIsRefusedByTheCodeAsterExport) {
+  Viraz::PreferenceManager* prefs = Obj::Application::getPrefMgr();
+  const QString format = prefs->getString(Viraz::KV_SETTING::KV_SOLVER_CODEASTER_MESH);
+  struct Restore {
+    Viraz::PreferenceManager* prefs;
+    QString format;
+    ~Restore() { prefs->set(Viraz::KV_SETTING::KV_SOLVER_CODEASTER_MESH, format); }
+  } restore{prefs, format};
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_CODEASTER_MESH, QStringLiteral("ASTER"));
+  Fem::FemPart* plate = meshedPlate(false);
+  ASSERT_NE(plate, nullptr);
+  addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Root", plate, edgeAt(plate, 0, 0.0));
+  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Edge load", plate, edgeAt(plate, 0, L));
+  press->NormalPressure.set_value(1000.0);
+  useSystem(1);
+  const std::string part = plate->Label.get_value();
+  int n = 0;
+  for (const auto& [where, what] : std::vector<std::pair<std::string, std::string>>{
+           {edgeAt(plate, 0, L), "an edge"}, {"Vert1", "a vertex"}, {"Body1", "the whole body"}}) {
+    SCOPED_TRACE(where);
+    press->Geometry.set_values_no_event({plate}, {where});
+    markReady();
+    console.errors.clear();
+    const fs::path folder = studyFolder() / ("aster-shell-pressure-" + std::to_string(++n));
+    EXPECT_FALSE(exportDeck("Code_Aster", folder));
+    EXPECT_NE(errors().find("the pressure \"Edge load\" acts on " + what + " of the part \"" + part + "\""),
+              std::string::npos)
+        << errors();
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, ec))
+      EXPECT_FALSE(entry.is_regular_file()) << entry.path().filename();
+  }
+  press->Geometry.set_values_no_event({plate}, {"Face1"});
+  markReady();
+  console.errors.clear();
+  const fs::path folder = studyFolder() / "aster-shell-pressure-face";
+  ASSERT_TRUE(exportDeck("Code_Aster", folder)) << errors();
+  const std::string comm = femtest::fileText((folder / "korvan.comm").string());
+  const MailMesh mail = readMail(femtest::fileText((folder / "aster_korvan.mail").string()));
+  const std::string name = "ID_" + std::to_string(press->getObjectId());
+  EXPECT_NE(comm.find("PRES_REP=_F(GROUP_MA=\"" + name + "\""), std::string::npos) << comm;
+  ASSERT_TRUE(mail.groups.count("GROUP_MA") && mail.groups.at("GROUP_MA").count(name)) << comm;
+  EXPECT_FALSE(mail.groups.at("GROUP_MA").at(name).empty());
+}
+
 namespace {
 
 // A box pressed on its top, a reaction-force and a deformation result of its solution: solved by
