@@ -81,6 +81,11 @@ std::string executableDirectory() {
 // Whether the regions can be given to a mesher at all (the input's own check, which the hub
 // repeats): returns false with the reason for the first region that cannot.
 bool regionsCanBeMeshed(const kvMsh::MeshInputData& data, std::string& why) {
+  // A script without regions has nothing to mesh, and no part files to write.
+  if (data.regions.empty()) {
+    why = "the script has no regions";
+    return false;
+  }
   return data.check(&why);
 }
 

@@ -195,6 +195,21 @@ TEST(kvMesherScripts, RefusedScriptsAndUnitsStopBeforeMeshing) {
        2,
        "Error: Meshing failed: Invalid mesh input data. (code 9): an element size of part 1 "
        "(1e-09) is below a millionth of its bounding box diagonal (24).\n"},
+      // Nothing to mesh: refused as input, not reported as part files that were not written.
+      {"no regions",
+       [](Json::Value& v) {
+         v["nRegions"] = 0;
+         v["regions"] = Json::Value(Json::arrayValue);
+       },
+       2,
+       "Error: Meshing failed: Invalid mesh input data. (code 9): the script has no regions.\n"},
+      {"no region keys",
+       [](Json::Value& v) {
+         v.removeMember("nRegions");
+         v.removeMember("regions");
+       },
+       2,
+       "Error: Meshing failed: Invalid mesh input data. (code 9): the script has no regions.\n"},
       {"topology 7", [](Json::Value& v) { v["regions"][0]["topoType"] = 7; }, 2,
        "Error: Meshing failed: Invalid mesh input data. (code 9): part 1 has the unknown "
        "topology type 7.\n"},
