@@ -89,6 +89,27 @@ bool regionsCanBeMeshed(const kvMsh::MeshInputData& data, std::string& why) {
   return data.check(&why);
 }
 
+// Whether the geometry file of every region is a file in the run's folder: a region whose file
+// is missing is found before the regions ahead of it are meshed.
+bool geometryFilesArePresent(const kvMsh::MeshInputData& data, std::string& why) {
+  for (const auto& [id, entry] : data.regions) {
+    const std::string& name = entry->getGeomFileName();
+    const std::string part = "part " + std::to_string(id);
+    if (name.empty()) {
+      why = part + " names no geometry file";
+      return false;
+    }
+    std::error_code error;
+    const fs::path path = fs::path(data.directory) / name;
+    if (fs::is_regular_file(path, error)) continue;
+    why = "the geometry file \"" + name + "\" of " + part +
+          (fs::exists(path, error) ? " is not a regular file"
+                                   : " is not in the working directory");
+    return false;
+  }
+  return true;
+}
+
 // Whether every part got a mesh with elements of its topology's kind (volumes for solids, faces
 // for shells, lines for beams): a mesher that reports success with nothing of that kind (a
 // solid region whose geometry holds only a face) made no usable mesh.
@@ -161,6 +182,9 @@ int runScript(const std::string& workingDirectory, const std::string& inputFileN
   if (std::string why; !regionsCanBeMeshed(data, why))
     return stop(ExitMeshingFailed,
                 "Meshing failed: " + codeText(kvMsh::FEM_MESH_INVALID_INPUT) + ": " + why + ".");
+  if (std::string why; !geometryFilesArePresent(data, why))
+    return stop(ExitMeshingFailed,
+                "Meshing failed: " + codeText(kvMsh::FEM_MESH_READ_SHAPE_FAILED) + ": " + why + ".");
   const int meshed = hub.run_mesh(data);
   if (meshed != kvMsh::FEM_MESH_OK)
     return stop(ExitMeshingFailed, "Meshing failed: " + codeText(meshed));

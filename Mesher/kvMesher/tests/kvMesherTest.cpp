@@ -210,6 +210,14 @@ TEST(kvMesherScripts, RefusedScriptsAndUnitsStopBeforeMeshing) {
        },
        2,
        "Error: Meshing failed: Invalid mesh input data. (code 9): the script has no regions.\n"},
+      // A geometry file that is not there stops the run before any region is meshed (no log).
+      {"geometry missing",
+       [](Json::Value& v) { v["regions"][0]["shapeFile"] = "Geom 1, \u00e9.step"; }, 2,
+       "Error: Meshing failed: Failed to read shape files. (code 7): the geometry file "
+       "\"Geom 1, \u00e9.step\" of part 1 is not in the working directory.\n"},
+      {"no geometry file", [](Json::Value& v) { v["regions"][0]["shapeFile"] = ""; }, 2,
+       "Error: Meshing failed: Failed to read shape files. (code 7): part 1 names no geometry "
+       "file.\n"},
       {"topology 7", [](Json::Value& v) { v["regions"][0]["topoType"] = 7; }, 2,
        "Error: Meshing failed: Invalid mesh input data. (code 9): part 1 has the unknown "
        "topology type 7.\n"},
