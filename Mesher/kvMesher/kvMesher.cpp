@@ -110,6 +110,16 @@ bool geometryFilesArePresent(const kvMsh::MeshInputData& data, std::string& why)
   return true;
 }
 
+// Why the shape-to-mesh file of the script cannot be written, known before anything is meshed:
+// it needs a name, which ends in .h5 or .json (the two forms of the file). Empty when it can.
+std::string shape2MeshNameProblem(const std::string& name) {
+  if (name.empty()) return "the script names no shape-to-mesh file (s2mfile)";
+  const std::size_t dot = name.rfind('.');
+  const std::string suffix = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+  if (suffix != "h5" && suffix != "json") return "its name ends neither in .h5 nor in .json";
+  return std::string();
+}
+
 // Whether every part got a mesh with elements of its topology's kind (volumes for solids, faces
 // for shells, lines for beams): a mesher that reports success with nothing of that kind (a
 // solid region whose geometry holds only a face) made no usable mesh.
@@ -182,6 +192,9 @@ int runScript(const std::string& workingDirectory, const std::string& inputFileN
   if (std::string why; !regionsCanBeMeshed(data, why))
     return stop(ExitMeshingFailed,
                 "Meshing failed: " + codeText(kvMsh::FEM_MESH_INVALID_INPUT) + ": " + why + ".");
+  if (const std::string why = shape2MeshNameProblem(data.s2mfile); !why.empty())
+    return stop(ExitShape2MeshNotWritten,
+                "The shape-to-mesh file " + data.s2mfile + " is not written: " + why + ".");
   if (std::string why; !geometryFilesArePresent(data, why))
     return stop(ExitMeshingFailed,
                 "Meshing failed: " + codeText(kvMsh::FEM_MESH_READ_SHAPE_FAILED) + ": " + why + ".");

@@ -218,6 +218,16 @@ TEST(kvMesherScripts, RefusedScriptsAndUnitsStopBeforeMeshing) {
       {"no geometry file", [](Json::Value& v) { v["regions"][0]["shapeFile"] = ""; }, 2,
        "Error: Meshing failed: Failed to read shape files. (code 7): part 1 names no geometry "
        "file.\n"},
+      // A shape-to-mesh file that could not be written is known before anything is meshed.
+      {"shape-to-mesh file as text", [](Json::Value& v) { v["s2mfile"] = "s2m.txt"; }, 4,
+       "Error: The shape-to-mesh file s2m.txt is not written: its name ends neither in .h5 nor "
+       "in .json.\n"},
+      {"shape-to-mesh file as XML", [](Json::Value& v) { v["s2mfile"] = "s2m.xml"; }, 4,
+       "Error: The shape-to-mesh file s2m.xml is not written: its name ends neither in .h5 nor "
+       "in .json.\n"},
+      {"no shape-to-mesh file", [](Json::Value& v) { v.removeMember("s2mfile"); }, 4,
+       "Error: The shape-to-mesh file  is not written: the script names no shape-to-mesh file "
+       "(s2mfile).\n"},
       {"topology 7", [](Json::Value& v) { v["regions"][0]["topoType"] = 7; }, 2,
        "Error: Meshing failed: Invalid mesh input data. (code 9): part 1 has the unknown "
        "topology type 7.\n"},
