@@ -166,11 +166,12 @@ int runScript(const std::string& workingDirectory, const std::string& inputFileN
   kvMsh::MeshInputData data;
 
   std::cout << "Reading mesh input scripts..." << std::endl;
-  const int read = hub.readMeshInputScript(workingDirectory, inputFileName, data);
+  std::string unreadable;
+  const int read = hub.readMeshInputScript(workingDirectory, inputFileName, data, &unreadable);
   if (read != kvMsh::FEM_MESH_OK) {
     std::cout << kvMsh::MesherTools::GetMessageByErrorType(kvMsh::FemMeshErrorType(read))
               << std::endl;
-    return stop(ExitBadInput, codeText(read));
+    return stop(ExitBadInput, codeText(read) + (unreadable.empty() ? "" : ": " + unreadable + "."));
   }
 
   std::string unit = data.lengthUnit;
