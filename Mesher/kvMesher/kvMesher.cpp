@@ -111,12 +111,18 @@ bool geometryFilesArePresent(const kvMsh::MeshInputData& data, std::string& why)
 }
 
 // Why the shape-to-mesh file of the script cannot be written, known before anything is meshed:
-// it needs a name, which ends in .h5 or .json (the two forms of the file). Empty when it can.
-std::string shape2MeshNameProblem(const std::string& name) {
+// it needs a name, which ends in .h5 or .json (the two forms of the file), and it must not take
+// the place of the script itself. Empty when it can.
+std::string shape2MeshNameProblem(const std::string& name, const std::string& directory,
+                                  const std::string& scriptName) {
   if (name.empty()) return "the script names no shape-to-mesh file (s2mfile)";
   const std::size_t dot = name.rfind('.');
   const std::string suffix = dot == std::string::npos ? std::string() : name.substr(dot + 1);
   if (suffix != "h5" && suffix != "json") return "its name ends neither in .h5 nor in .json";
+  std::error_code error;
+  const fs::path file = fs::weakly_canonical(fs::path(directory) / name, error);
+  const fs::path script = fs::weakly_canonical(fs::path(directory) / scriptName, error);
+  if (!error && file == script) return "it would replace the mesh input script";
   return std::string();
 }
 
@@ -193,7 +199,8 @@ int runScript(const std::string& workingDirectory, const std::string& inputFileN
   if (std::string why; !regionsCanBeMeshed(data, why))
     return stop(ExitMeshingFailed,
                 "Meshing failed: " + codeText(kvMsh::FEM_MESH_INVALID_INPUT) + ": " + why + ".");
-  if (const std::string why = shape2MeshNameProblem(data.s2mfile); !why.empty())
+  if (const std::string why = shape2MeshNameProblem(data.s2mfile, workingDirectory, inputFileName);
+      !why.empty())
     return stop(ExitShape2MeshNotWritten,
                 "The shape-to-mesh file " + data.s2mfile + " is not written: " + why + ".");
   if (std::string why; !geometryFilesArePresent(data, why))

@@ -245,6 +245,10 @@ TEST(kvMesherScripts, RefusedScriptsAndUnitsStopBeforeMeshing) {
       {"shape-to-mesh file as XML", [](Json::Value& v) { v["s2mfile"] = "s2m.xml"; }, 4,
        "Error: The shape-to-mesh file s2m.xml is not written: its name ends neither in .h5 nor "
        "in .json.\n"},
+      {"shape-to-mesh file over the script", [](Json::Value& v) { v["s2mfile"] = "minput.json"; },
+       4,
+       "Error: The shape-to-mesh file minput.json is not written: it would replace the mesh "
+       "input script.\n"},
       {"no shape-to-mesh file", [](Json::Value& v) { v.removeMember("s2mfile"); }, 4,
        "Error: The shape-to-mesh file  is not written: the script names no shape-to-mesh file "
        "(s2mfile).\n"},
@@ -280,11 +284,13 @@ TEST(kvMesherScripts, RefusedScriptsAndUnitsStopBeforeMeshing) {
     c.change(root);
     writeJson(folder + "/minput.json", root);
     const std::set<std::string> before = entriesOf(folder);
+    const std::string scriptText = readText(folder + "/minput.json");
     const RunResult run = runMesher({"-d", folder, "-i", "minput.json"});
     EXPECT_EQ(run.exitCode, c.exitCode) << run.out;
     EXPECT_EQ(run.err, c.err);
     EXPECT_FALSE(contains(run.out, "Meshing completed."));
     EXPECT_EQ(entriesOf(folder), before);
+    EXPECT_EQ(readText(folder + "/minput.json"), scriptText);
   }
 }
 
