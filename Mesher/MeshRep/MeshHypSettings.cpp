@@ -203,9 +203,13 @@ bool MeshHypSettings::WriteJson(Json::Value& o) const {
   return true;
 }
 
-bool MeshHypSettings::ReadJson(const Json::Value& o) {
+bool MeshHypSettings::ReadJson(const Json::Value& o, std::string* why) {
+  auto refuse = [why](const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+  };
   try {
-    if (!o.isObject()) return false;
+    if (!o.isObject()) return refuse("it is not an object");
     readUInt(o, "id", id);
     readString(o, "name", name);
     unsigned int topo = topoType;
@@ -219,7 +223,8 @@ bool MeshHypSettings::ReadJson(const Json::Value& o) {
     if (const Json::Value* box = array(o, "boundingBox")) {
       std::vector<double> values;
       for (const Json::Value& v : *box) {
-        if (!v.isNumeric() || !std::isfinite(v.asDouble())) return false;
+        if (!v.isNumeric() || !std::isfinite(v.asDouble()))
+          return refuse("\"boundingBox\" holds a value that is not a finite number");
         values.push_back(v.asDouble());
       }
       boundingBox.swap(values);
@@ -244,7 +249,8 @@ bool MeshHypSettings::ReadJson(const Json::Value& o) {
         unsigned int key = 0;
         readUInt(item, "objId", key);
         MeshSettingInflation control(key);
-        if (!control.ReadJson(item)) return false;
+        if (!control.ReadJson(item))
+          return refuse("its inflation " + std::to_string(key) + " cannot be read");
         setInflation(key, control);
       }
     if (const Json::Value* list = array(o, "sizings"))
@@ -252,19 +258,22 @@ bool MeshHypSettings::ReadJson(const Json::Value& o) {
         unsigned int key = 0;
         readUInt(item, "objId", key);
         MeshSettingSizing control(key);
-        if (!control.ReadJson(item)) return false;
+        if (!control.ReadJson(item))
+          return refuse("its sizing " + std::to_string(key) + " cannot be read");
         setSizing(key, control);
       }
     if (const Json::Value* list = array(o, "subdomainIds"))
       for (const Json::Value& v : *list) {
-        if (!v.isIntegral() || !v.isUInt()) return false;
+        if (!v.isIntegral() || !v.isUInt())
+          return refuse("\"subdomainIds\" holds a value that is not a count");
         subdomainIds.push_back(v.asUInt());
       }
     return true;
-  } catch (const BadValue&) {
-  } catch (const std::exception&) {
+  } catch (const BadValue& bad) {
+    return refuse(badValueText(bad));
+  } catch (const std::exception& e) {
+    return refuse(e.what());
   }
-  return false;
 }
 
 }  // namespace kvMsh

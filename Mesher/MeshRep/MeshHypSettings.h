@@ -46,7 +46,8 @@ class MeshHypSettings {
   /// read fails on a value of the wrong type, a file name that is not a plain name, a size
   /// or factor that is not finite and positive, a count beyond the limits, or a control
   /// that does not read.
-  bool ReadJson(const Json::Value& object);
+  /// With why, the reason when the object cannot be read.
+  bool ReadJson(const Json::Value& object, std::string* why = nullptr);
 
   bool secondOrder = false;
   bool optimize = true;

@@ -188,15 +188,20 @@ bool MeshInputData::WriteJson(Json::Value& root) const {
   return true;
 }
 
-bool MeshInputData::ReadJson(const Json::Value& root) {
+bool MeshInputData::ReadJson(const Json::Value& root, std::string* why) {
+  auto refuse = [why](const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+  };
   MeshInputData read(*this);
   read.clear();
   try {
-    if (!root.isObject()) return false;
+    if (!root.isObject()) return refuse("the script is not a JSON object");
     int mesherNumber = read.mesher;
     readInt(root, "mesher", mesherNumber);
     // A number that names no mesher back end makes the script unreadable.
-    if (mesherNumber < MesherStandard || mesherNumber > MesherGmsh) return false;
+    if (mesherNumber < MesherStandard || mesherNumber > MesherGmsh)
+      return refuse("\"mesher\" is " + std::to_string(mesherNumber) + ", which names no mesher");
     read.mesher = static_cast<MesherType>(mesherNumber);
     readUInt(root, "dim", read.dim, 3);
     readUInt(root, "meshId", read.meshId);
@@ -206,35 +211,53 @@ bool MeshInputData::ReadJson(const Json::Value& root) {
     std::string shape, mesh;
     readString(root, "inputShape", shape);
     readString(root, "outputMesh", mesh);
-    read.inputShape = MeshTools::getShapeFileFormatBySuffix(QString::fromStdString(shape));
-    read.outputMesh = MeshTools::getMeshFileFormatBySuffix(QString::fromStdString(mesh));
+    if (!has(root, "inputShape")) return refuse("\"inputShape\" is missing");
+    if (!has(root, "outputMesh")) return refuse("\"outputMesh\" is missing");
+    try {
+      read.inputShape = MeshTools::getShapeFileFormatBySuffix(QString::fromStdString(shape));
+    } catch (const Viraz::ExceptionHandler&) {
+      return refuse("\"inputShape\" is \"" + shape + "\", which names no geometry file kind");
+    }
+    try {
+      read.outputMesh = MeshTools::getMeshFileFormatBySuffix(QString::fromStdString(mesh));
+    } catch (const Viraz::ExceptionHandler&) {
+      return refuse("\"outputMesh\" is \"" + mesh + "\", which names no mesh file format");
+    }
     readBool(root, "binary", read.binary);
     readString(root, "directory", read.directory);
     readFileName(root, "s2mfile", read.s2mfile);
     readString(root, "lengthUnit", read.lengthUnit);
     readUInt(root, "nThreads", read.nThreads, kMaxThreads);
-    if (read.nThreads < 1) return false;
+    if (read.nThreads < 1) return refuse("\"nThreads\" is 0");
     readFileName(root, "logFile", read.logFile);
     const Json::Value* list = array(root, "regions");
     const Json::Value::ArrayIndex size = list ? list->size() : 0;
-    if (size != count) return false;
+    if (size != count)
+      return refuse("\"regions\" holds " + std::to_string(size) + " regions, \"nRegions\" says " +
+                    std::to_string(count));
     for (Json::Value::ArrayIndex i = 0; i < size; ++i) {
       const Json::Value& item = (*list)[i];
       unsigned int id = 0;
-      readUInt(item, "id", id);
+      try {
+        readUInt(item, "id", id);
+      } catch (const BadValue& bad) {
+        return refuse("region " + std::to_string(i + 1) + " of \"regions\": " + badValueText(bad));
+      }
       auto e = std::make_unique<MeshInputEntry>();
       e->getSettings().id = id;
-      if (!e->ReadJson(item)) return false;
+      if (std::string reason; !e->ReadJson(item, &reason))
+        return refuse("region " + std::to_string(i + 1) + " of \"regions\" (id " +
+                      std::to_string(id) + "): " + reason);
       auto& slot = read.regions[id];
       delete slot;
       slot = e.release();
     }
-  } catch (const BadValue&) {
-    return false;
-  } catch (const Viraz::ExceptionHandler&) {
-    return false;
-  } catch (const std::exception&) {
-    return false;
+  } catch (const BadValue& bad) {
+    return refuse(badValueText(bad));
+  } catch (const Viraz::ExceptionHandler& e) {
+    return refuse(e.what());
+  } catch (const std::exception& e) {
+    return refuse(e.what());
   }
   swap(read);
   return true;

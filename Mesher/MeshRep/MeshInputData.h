@@ -55,7 +55,8 @@ class MeshInputData {
   /// the read fails on a value of the wrong type, an unknown format suffix, a file name that
   /// is not a plain name, out-of-range counts, a "regions" list whose length is not
   /// "nRegions", or a region that does not read. The data is unchanged on failure.
-  bool ReadJson(const Json::Value& root);
+  /// With why, the reason when root cannot be read.
+  bool ReadJson(const Json::Value& root, std::string* why = nullptr);
 
   unsigned int dim = 0;
   unsigned int meshId = 0;

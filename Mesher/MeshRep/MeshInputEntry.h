@@ -55,7 +55,9 @@ class MeshInputEntry {
   std::vector<int> getCurvesList() const { return _settings->getCurvesList(); }
 
   bool WriteJson(Json::Value& object) const { return _settings->WriteJson(object); }
-  bool ReadJson(const Json::Value& object) { return _settings->ReadJson(object); }
+  bool ReadJson(const Json::Value& object, std::string* why = nullptr) {
+    return _settings->ReadJson(object, why);
+  }
 
  private:
   MeshHypSettings* _settings;

@@ -1,5 +1,6 @@
 #include "MeshInputScript.h"
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -62,10 +63,21 @@ bool MeshInputScript::WriteJson(const char* path) const {
 }
 
 bool MeshInputScript::ReadJson(const char* path) {
-  if (!path) return false;
-  if (!isBoundedRegularFile(path)) return false;
+  _readError.clear();
+  auto refuse = [this](const std::string& reason) {
+    _readError = reason;
+    return false;
+  };
+  if (!path) return refuse("no file name");
+  if (!isBoundedRegularFile(path)) {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) return refuse(std::string(path) + " is not there");
+    if (!std::filesystem::is_regular_file(path, error))
+      return refuse(std::string(path) + " is not a regular file");
+    return refuse(std::string(path) + " is larger than a script can be");
+  }
   std::ifstream in(path, std::ios::in | std::ios::binary);
-  if (!in) return false;
+  if (!in) return refuse(std::string(path) + " cannot be opened");
   Json::CharReaderBuilder builder;
   builder["allowComments"] = true;
   // One script a file: what follows it makes the file damaged, not a script to read in part.
@@ -73,11 +85,16 @@ bool MeshInputScript::ReadJson(const char* path) {
   Json::Value root;
   std::string errors;
   try {
-    if (!Json::parseFromStream(builder, in, &root, &errors)) return false;
-  } catch (const std::exception&) {
-    return false;
+    if (!Json::parseFromStream(builder, in, &root, &errors)) {
+      while (!errors.empty() && (errors.back() == '\n' || errors.back() == ' ')) errors.pop_back();
+      for (char& c : errors)
+        if (c == '\n') c = ' ';
+      return refuse("it is no JSON document: " + errors);
+    }
+  } catch (const std::exception& e) {
+    return refuse(std::string("it is no JSON document: ") + e.what());
   }
-  return _data.ReadJson(root);
+  return _data.ReadJson(root, &_readError);
 }
 
 FemMeshErrorType MeshInputScript::readMeshInputScript(MeshInputData& out) {

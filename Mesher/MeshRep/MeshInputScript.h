@@ -37,6 +37,8 @@ class MeshInputScript {
   /// Reads fileName in the script's directory into out: 1 on success, with the directory
   /// the script lies in (not the one it records); 6 and out unchanged otherwise.
   FemMeshErrorType readMeshInputScript(MeshInputData& out);
+  /// Why the last read failed (empty after a read that succeeded).
+  const std::string& getReadError() const { return _readError; }
 
   const std::string& getFileName() const { return _fileName; }
   MeshInputData& getData() { return _data; }
@@ -46,6 +48,7 @@ class MeshInputScript {
   std::string _directory;
   std::string _fileName;
   MeshInputData _data;
+  std::string _readError;
 };
 
 }  // namespace kvMsh

@@ -8,6 +8,11 @@ bool has(const Json::Value& object, const char* key) {
   return object.isObject() && object.isMember(key) && !object[key].isNull();
 }
 
+std::string badValueText(const BadValue& bad) {
+  if (!bad.what.empty()) return "\"" + bad.key + "\" " + bad.what;
+  return "\"" + bad.key + "\" holds a value of the wrong type or out of its range";
+}
+
 void readUInt(const Json::Value& object, const char* key, unsigned int& out, unsigned int max) {
   if (!has(object, key)) return;
   const Json::Value& v = object[key];
@@ -34,7 +39,8 @@ void readReal(const Json::Value& object, const char* key, double& out, bool posi
   const Json::Value& v = object[key];
   if (!v.isNumeric()) throw BadValue{key};
   const double d = v.asDouble();
-  if (!std::isfinite(d) || (positive && !(d > 0.0))) throw BadValue{key};
+  if (!std::isfinite(d) || (positive && !(d > 0.0)))
+    throw BadValue{key, positive ? "is not a finite number above 0" : "is not a finite number"};
   out = d;
 }
 
@@ -55,7 +61,7 @@ bool isPlainFileName(const std::string& name) {
 void readFileName(const Json::Value& object, const char* key, std::string& out) {
   std::string name = out;
   readString(object, key, name);
-  if (!isPlainFileName(name)) throw BadValue{key};
+  if (!isPlainFileName(name)) throw BadValue{key, "is not a plain file name in the folder"};
   out = name;
 }
 

@@ -7,18 +7,25 @@
 #include <json/json.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kvMsh::MeshSettingsJson {
 
 struct BadValue {
+  BadValue(std::string key, std::string what = std::string())
+      : key(std::move(key)), what(std::move(what)) {}
   std::string key;
+  /// What is wrong with the value, when more is known than that it does not fit the key.
+  std::string what;
 };
 
 /// Counts (segments, layers, iterations, samples) are at most this.
 constexpr unsigned int kMaxCount = 1000000;
 
 bool has(const Json::Value& object, const char* key);
+/// What a BadValue tells a user: the key and that its value is not one the key takes.
+std::string badValueText(const BadValue& bad);
 void readUInt(const Json::Value& object, const char* key, unsigned int& out,
               unsigned int max = 0xffffffffu);
 void readInt(const Json::Value& object, const char* key, int& out);

@@ -81,7 +81,49 @@ std::string executableDirectory() {
 // Whether the regions can be given to a mesher at all (the input's own check, which the hub
 // repeats): returns false with the reason for the first region that cannot.
 bool regionsCanBeMeshed(const kvMsh::MeshInputData& data, std::string& why) {
+  // A script without regions has nothing to mesh, and no part files to write.
+  if (data.regions.empty()) {
+    why = "the script has no regions";
+    return false;
+  }
   return data.check(&why);
+}
+
+// Whether the geometry file of every region is a file in the run's folder: a region whose file
+// is missing is found before the regions ahead of it are meshed.
+bool geometryFilesArePresent(const kvMsh::MeshInputData& data, std::string& why) {
+  for (const auto& [id, entry] : data.regions) {
+    const std::string& name = entry->getGeomFileName();
+    const std::string part = "part " + std::to_string(id);
+    if (name.empty()) {
+      why = part + " names no geometry file";
+      return false;
+    }
+    std::error_code error;
+    const fs::path path = fs::path(data.directory) / name;
+    if (fs::is_regular_file(path, error)) continue;
+    why = "the geometry file \"" + name + "\" of " + part +
+          (fs::exists(path, error) ? " is not a regular file"
+                                   : " is not in the working directory");
+    return false;
+  }
+  return true;
+}
+
+// Why the shape-to-mesh file of the script cannot be written, known before anything is meshed:
+// it needs a name, which ends in .h5 or .json (the two forms of the file), and it must not take
+// the place of the script itself. Empty when it can.
+std::string shape2MeshNameProblem(const std::string& name, const std::string& directory,
+                                  const std::string& scriptName) {
+  if (name.empty()) return "the script names no shape-to-mesh file (s2mfile)";
+  const std::size_t dot = name.rfind('.');
+  const std::string suffix = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+  if (suffix != "h5" && suffix != "json") return "its name ends neither in .h5 nor in .json";
+  std::error_code error;
+  const fs::path file = fs::weakly_canonical(fs::path(directory) / name, error);
+  const fs::path script = fs::weakly_canonical(fs::path(directory) / scriptName, error);
+  if (!error && file == script) return "it would replace the mesh input script";
+  return std::string();
 }
 
 // Whether every part got a mesh with elements of its topology's kind (volumes for solids, faces
@@ -130,11 +172,12 @@ int runScript(const std::string& workingDirectory, const std::string& inputFileN
   kvMsh::MeshInputData data;
 
   std::cout << "Reading mesh input scripts..." << std::endl;
-  const int read = hub.readMeshInputScript(workingDirectory, inputFileName, data);
+  std::string unreadable;
+  const int read = hub.readMeshInputScript(workingDirectory, inputFileName, data, &unreadable);
   if (read != kvMsh::FEM_MESH_OK) {
     std::cout << kvMsh::MesherTools::GetMessageByErrorType(kvMsh::FemMeshErrorType(read))
               << std::endl;
-    return stop(ExitBadInput, codeText(read));
+    return stop(ExitBadInput, codeText(read) + (unreadable.empty() ? "" : ": " + unreadable + "."));
   }
 
   std::string unit = data.lengthUnit;
@@ -156,6 +199,13 @@ int runScript(const std::string& workingDirectory, const std::string& inputFileN
   if (std::string why; !regionsCanBeMeshed(data, why))
     return stop(ExitMeshingFailed,
                 "Meshing failed: " + codeText(kvMsh::FEM_MESH_INVALID_INPUT) + ": " + why + ".");
+  if (const std::string why = shape2MeshNameProblem(data.s2mfile, workingDirectory, inputFileName);
+      !why.empty())
+    return stop(ExitShape2MeshNotWritten,
+                "The shape-to-mesh file " + data.s2mfile + " is not written: " + why + ".");
+  if (std::string why; !geometryFilesArePresent(data, why))
+    return stop(ExitMeshingFailed,
+                "Meshing failed: " + codeText(kvMsh::FEM_MESH_READ_SHAPE_FAILED) + ": " + why + ".");
   const int meshed = hub.run_mesh(data);
   if (meshed != kvMsh::FEM_MESH_OK)
     return stop(ExitMeshingFailed, "Meshing failed: " + codeText(meshed));

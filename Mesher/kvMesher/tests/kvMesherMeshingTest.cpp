@@ -201,7 +201,7 @@ TEST(kvMesherMeshing, FailedRunsLeaveNoFilesOfTheirOwn) {
          writeStep(body, f + "/Geom2.step");
          s.s2mFile = "s2m.xml";
        },
-       4, "Error: The shape-to-mesh file s2m.xml is not written."},
+       4, "Error: The shape-to-mesh file s2m.xml is not written"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

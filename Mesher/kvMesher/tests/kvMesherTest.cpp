@@ -81,7 +81,8 @@ TEST(kvMesherCommandLine, OptionsAndTheirErrors) {
        {"\nInput script file was not set. Using minput.json instead.\n",
         "Working directory was set to " + noScript + "\n", "Reading mesh input scripts...\n",
         "Failed to read mesh input script.\n"},
-       "Error: Failed to read mesh input script. (code 6)\n"},
+       "Error: Failed to read mesh input script. (code 6): " + noScript +
+           "/minput.json is not there.\n"},
   };
   for (const Case& c : cases) {
     std::string line;
@@ -126,6 +127,8 @@ TEST(kvMesherCommandLine, WithoutOptionsTheProgramFolderIsTheWorkingDirectory) {
 
 // Scripts that the reader or the hub refuse, and units the geometry kernel cannot read STEP
 // lengths in: each stops with its code and message before anything is meshed or written.
+#define E6 "Error: Failed to read mesh input script. (code 6)"
+
 TEST(kvMesherScripts, RefusedScriptsAndUnitsStopBeforeMeshing) {
   struct Case {
     const char* name;
@@ -135,17 +138,34 @@ TEST(kvMesherScripts, RefusedScriptsAndUnitsStopBeforeMeshing) {
   };
   const std::vector<Case> cases{
       {"s2m outside", [](Json::Value& v) { v["s2mfile"] = "../../s2m.h5"; }, 1,
-       "Error: Failed to read mesh input script. (code 6)\n"},
+       "Error: Failed to read mesh input script. (code 6): \"s2mfile\" is not a plain file name in the folder.\n"},
       {"absolute geometry", [](Json::Value& v) { v["regions"][0]["shapeFile"] = "/etc/passwd"; }, 1,
-       "Error: Failed to read mesh input script. (code 6)\n"},
+       "Error: Failed to read mesh input script. (code 6): region 1 of \"regions\" (id 1): \"shapeFile\" is not a "
+       "plain file name in the folder.\n"},
       {"log outside", [](Json::Value& v) { v["logFile"] = "../log"; }, 1,
-       "Error: Failed to read mesh input script. (code 6)\n"},
+       "Error: Failed to read mesh input script. (code 6): \"logFile\" is not a plain file name in the folder.\n"},
       {"negative size", [](Json::Value& v) { v["regions"][0]["maxElemSize"] = -1.0; }, 1,
-       "Error: Failed to read mesh input script. (code 6)\n"},
+       "Error: Failed to read mesh input script. (code 6): region 1 of \"regions\" (id 1): \"maxElemSize\" is not a "
+       "finite number above 0.\n"},
       {"no threads", [](Json::Value& v) { v["nThreads"] = 0; }, 1,
-       "Error: Failed to read mesh input script. (code 6)\n"},
+       "Error: Failed to read mesh input script. (code 6): \"nThreads\" is 0.\n"},
       {"dimension 7", [](Json::Value& v) { v["dim"] = 7; }, 1,
-       "Error: Failed to read mesh input script. (code 6)\n"},
+       "Error: Failed to read mesh input script. (code 6): \"dim\" holds a value of the wrong type or out of its "
+       "range.\n"},
+      // Keys of the wrong type and keys that are missing: the reason names the key.
+      {"size as text", [](Json::Value& v) { v["regions"][0]["maxElemSize"] = "4"; }, 1,
+       E6 ": region 1 of \"regions\" (id 1): \"maxElemSize\" holds a value of the wrong type "
+          "or out of its range.\n"},
+      {"binary as text", [](Json::Value& v) { v["binary"] = "yes"; }, 1,
+       E6 ": \"binary\" holds a value of the wrong type or out of its range.\n"},
+      {"regions as an object", [](Json::Value& v) { v["regions"] = Json::Value(Json::objectValue); },
+       1, E6 ": \"regions\" holds a value of the wrong type or out of its range.\n"},
+      {"no geometry kind", [](Json::Value& v) { v.removeMember("inputShape"); }, 1,
+       E6 ": \"inputShape\" is missing.\n"},
+      {"unknown mesh format", [](Json::Value& v) { v["outputMesh"] = "gmsh"; }, 1,
+       E6 ": \"outputMesh\" is \"gmsh\", which names no mesh file format.\n"},
+      {"region count", [](Json::Value& v) { v["nRegions"] = 2; }, 1,
+       E6 ": \"regions\" holds 1 regions, \"nRegions\" says 2.\n"},
       {"unit furlong", [](Json::Value& v) { v["lengthUnit"] = "furlong"; }, 5,
        "Error: The length unit \"furlong\" is not supported.\n"},
       {"unit yard", [](Json::Value& v) { v["lengthUnit"] = "yard"; }, 5,
@@ -159,11 +179,11 @@ TEST(kvMesherScripts, RefusedScriptsAndUnitsStopBeforeMeshing) {
        },
        5, "Error: The length unit \"furlong\" is not supported.\n"},
       {"mesher 3", [](Json::Value& v) { v["mesher"] = 3; }, 1,
-       "Error: Failed to read mesh input script. (code 6)\n"},
+       "Error: Failed to read mesh input script. (code 6): \"mesher\" is 3, which names no mesher.\n"},
       {"mesher -1", [](Json::Value& v) { v["mesher"] = -1; }, 1,
-       "Error: Failed to read mesh input script. (code 6)\n"},
+       "Error: Failed to read mesh input script. (code 6): \"mesher\" is -1, which names no mesher.\n"},
       {"mesher 7", [](Json::Value& v) { v["mesher"] = 7; }, 1,
-       "Error: Failed to read mesh input script. (code 6)\n"},
+       "Error: Failed to read mesh input script. (code 6): \"mesher\" is 7, which names no mesher.\n"},
       {"external gmsh", [](Json::Value& v) { v["mesher"] = 2; }, 2,
        "Error: Meshing failed: RunMesh() is not implemeted. (code 8)\n"},
       // Sizes that would ask for an unbounded number of elements: below a millionth of the
@@ -195,6 +215,43 @@ TEST(kvMesherScripts, RefusedScriptsAndUnitsStopBeforeMeshing) {
        2,
        "Error: Meshing failed: Invalid mesh input data. (code 9): an element size of part 1 "
        "(1e-09) is below a millionth of its bounding box diagonal (24).\n"},
+      // Nothing to mesh: refused as input, not reported as part files that were not written.
+      {"no regions",
+       [](Json::Value& v) {
+         v["nRegions"] = 0;
+         v["regions"] = Json::Value(Json::arrayValue);
+       },
+       2,
+       "Error: Meshing failed: Invalid mesh input data. (code 9): the script has no regions.\n"},
+      {"no region keys",
+       [](Json::Value& v) {
+         v.removeMember("nRegions");
+         v.removeMember("regions");
+       },
+       2,
+       "Error: Meshing failed: Invalid mesh input data. (code 9): the script has no regions.\n"},
+      // A geometry file that is not there stops the run before any region is meshed (no log).
+      {"geometry missing",
+       [](Json::Value& v) { v["regions"][0]["shapeFile"] = "Geom 1, \u00e9.step"; }, 2,
+       "Error: Meshing failed: Failed to read shape files. (code 7): the geometry file "
+       "\"Geom 1, \u00e9.step\" of part 1 is not in the working directory.\n"},
+      {"no geometry file", [](Json::Value& v) { v["regions"][0]["shapeFile"] = ""; }, 2,
+       "Error: Meshing failed: Failed to read shape files. (code 7): part 1 names no geometry "
+       "file.\n"},
+      // A shape-to-mesh file that could not be written is known before anything is meshed.
+      {"shape-to-mesh file as text", [](Json::Value& v) { v["s2mfile"] = "s2m.txt"; }, 4,
+       "Error: The shape-to-mesh file s2m.txt is not written: its name ends neither in .h5 nor "
+       "in .json.\n"},
+      {"shape-to-mesh file as XML", [](Json::Value& v) { v["s2mfile"] = "s2m.xml"; }, 4,
+       "Error: The shape-to-mesh file s2m.xml is not written: its name ends neither in .h5 nor "
+       "in .json.\n"},
+      {"shape-to-mesh file over the script", [](Json::Value& v) { v["s2mfile"] = "minput.json"; },
+       4,
+       "Error: The shape-to-mesh file minput.json is not written: it would replace the mesh "
+       "input script.\n"},
+      {"no shape-to-mesh file", [](Json::Value& v) { v.removeMember("s2mfile"); }, 4,
+       "Error: The shape-to-mesh file  is not written: the script names no shape-to-mesh file "
+       "(s2mfile).\n"},
       {"topology 7", [](Json::Value& v) { v["regions"][0]["topoType"] = 7; }, 2,
        "Error: Meshing failed: Invalid mesh input data. (code 9): part 1 has the unknown "
        "topology type 7.\n"},
@@ -227,11 +284,13 @@ TEST(kvMesherScripts, RefusedScriptsAndUnitsStopBeforeMeshing) {
     c.change(root);
     writeJson(folder + "/minput.json", root);
     const std::set<std::string> before = entriesOf(folder);
+    const std::string scriptText = readText(folder + "/minput.json");
     const RunResult run = runMesher({"-d", folder, "-i", "minput.json"});
     EXPECT_EQ(run.exitCode, c.exitCode) << run.out;
     EXPECT_EQ(run.err, c.err);
     EXPECT_FALSE(contains(run.out, "Meshing completed."));
     EXPECT_EQ(entriesOf(folder), before);
+    EXPECT_EQ(readText(folder + "/minput.json"), scriptText);
   }
 }
 

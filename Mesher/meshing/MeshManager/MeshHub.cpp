@@ -214,10 +214,12 @@ bool MeshHub::writeMeshInputScript(unsigned int dim, unsigned int meshGrpId,
 }
 
 int MeshHub::readMeshInputScript(const std::string& directory, const std::string& fileName,
-                                 MeshInputData& data) {
+                                 MeshInputData& data, std::string* why) {
   if (directory.empty() || fileName.empty()) return FEM_MESH_NO_SCRIPT;
   MeshInputScript script(directory, fileName);
-  return script.readMeshInputScript(data);
+  const int result = script.readMeshInputScript(data);
+  if (why) *why = result == FEM_MESH_OK ? std::string() : script.getReadError();
+  return result;
 }
 
 // --- Per-part mesh files ---------------------------------------------------------------------

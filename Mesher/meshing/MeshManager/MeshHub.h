@@ -101,8 +101,9 @@ class MeshHub {
                             const std::map<unsigned int, MeshHypSettings*>& settings);
   /// 10 for an empty directory or file name, 6 for a file that does not read (data unchanged),
   /// 1 when read.
+  /// With why, the reason when the file does not read.
   int readMeshInputScript(const std::string& directory, const std::string& fileName,
-                          MeshInputData& data);
+                          MeshInputData& data, std::string* why = nullptr);
 
   // --- Per-part mesh files -----------------------------------------------------------------
   /// The part meshes of the listed parts, one file "<directory>/Mesh<id>.<suffix>" each; 1
