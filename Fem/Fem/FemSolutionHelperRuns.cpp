@@ -524,7 +524,7 @@ bool FemSolutionHelper::generateAbaqusScripts(const QString& folder, const std::
   if (!QDir().mkpath(folder)) return false;
   ProjectFem* project = getProject();
   if (!project || !project->getMeshGroup()) return false;
-  if (!takesNoRigidParts(project, "the Abaqus deck")) return false;
+  if (!takesNoRigidParts(project, "the Abaqus deck") || !takesNoAxisymmetricProject(project, "Abaqus")) return false;
   kvCAE::CCaeHub* hub = kvCAE::GetCaeHub();
   hub->setActiveDocument(project->getProjectId(), project->getProjectName(), "Abaqus");
   const QString meshPath = QDir(folder).filePath(meshFileName(7));
