@@ -57,15 +57,6 @@ bool FemSolutionHelper::partsHaveCcxSections(ProjectFem* project, const std::vec
   return true;
 }
 
-bool FemSolutionHelper::takesNoAxisymmetricProject(ProjectFem* project, const char* solver) {
-  if (!project || project->getDimensionType() != kvCAE::DIM_AXI_SYMMETRIC) return true;
-  Viraz::MsgConsoleSingleton::Instance().Error(
-      "Error: cannot write the %s deck: the project's Dimension \"%s\" has no axisymmetric element in the deck's "
-      "mesh, whose faces would be solved as a flat plate.\n",
-      solver, project->Dimension.get_value_asString());
-  return false;
-}
-
 bool FemSolutionHelper::takesNoSurfaceMeshParts(ProjectFem* project, const char* deck, const char* instead) {
   const Obj::ProjectObject* part = firstUnsuppressedPart(project, [](Obj::ProjectObject* object) {
     return !dynamic_cast<Geom::ShapeFeature*>(object) && dynamic_cast<Mesh::MeshFeature*>(object);
@@ -210,7 +201,7 @@ bool FemSolutionHelper::genCalculiXSolverScripts(const QString& folder) {
     unsigned points;
   };
   std::vector<Shell> shells;
-  if (!takesNoAxisymmetricProject(project, "CalculiX") ||
+  if (!takesNoAxisymmetricProject(project, "the CalculiX deck") ||
       !partsHaveCcxSections(project, project->getUnsuppressedPartIds(), "CalculiX") ||
       !takesNoSurfaceMeshParts(project, "the CalculiX deck", "an Abaqus deck") ||
       !takesNoRigidParts(project, "the CalculiX deck"))

@@ -38,10 +38,6 @@ class FemSolutionHelper : public FemModelHelperBase {
   /// Code_Aster command file, which has no beam section either). A surface-mesh shell part is
   /// refused too: its triangles have no thickness for a shell section.
   static bool partsHaveCcxSections(ProjectFem* project, const std::vector<unsigned>& partIds, const char* solver);
-  /// False, with the reason on the console, when the project's "Dimension" is "Axisymmetric": the
-  /// CalculiX and Abaqus mesh writes the faces of a section as shells of the plane, so a deck of
-  /// them would solve a flat plate in place of the body of revolution.
-  static bool takesNoAxisymmetricProject(ProjectFem* project, const char* solver);
   /// False, with the reason on the console, when an unsuppressed part is a surface-mesh part: the
   /// meshes of `deck` ("the CalculiX deck") take shape parts only, so it would hold a model that
   /// lacks that body and be solved as if whole. `instead` names the decks that carry such parts.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -150,9 +151,10 @@ class PlaneStudySolveTest : public MeshGroupTest {
 // A section of a thick-walled cylinder (radii a to b, height h) in an axisymmetric project, held
 // at its ends and pushed outward on its bore. The CalculiX and Abaqus mesh has no axisymmetric
 // element: it wrote the section's triangles as shells of the plane with a shell section, ccx
-// solved a flat plate and the study was shown solved, far from the cylinder's Lame answer. Both
-// decks are refused now, naming the project's Dimension, and no file of theirs is written.
-TEST_F(PlaneStudySolveTest, AnAxisymmetricProjectIsRefusedByTheCalculiXAndAbaqusDecks) {
+// solved a flat plate and the study was shown solved, far from the cylinder's Lame answer; the
+// FrontISTR, Nastran and APDL meshes wrote shells of the plane too. These decks are refused now,
+// naming the project's Dimension, and no file of theirs is written.
+TEST_F(PlaneStudySolveTest, AnAxisymmetricProjectIsRefusedByTheDecksOfShellsOfThePlane) {
   project->Dimension.set_value(7L);  // Axisymmetric
   ASSERT_STREQ(project->Dimension.get_value_asString(), "Axisymmetric");
   const double a = 0.1, b = 0.2, h = 0.05;
@@ -166,22 +168,27 @@ TEST_F(PlaneStudySolveTest, AnAxisymmetricProjectIsRefusedByTheCalculiXAndAbaqus
   ASSERT_FALSE(HasFailure());
   markReady();
 
+  // Each deck's export into a folder of its own: refused, and nothing of it is written there.
   struct Case {
-    const char* solver;
-    const char* deck;  // the deck's own file beside the mesh file
+    const char* deck;  // as the refusal names it
+    std::function<bool(const fs::path&)> write;
   };
-  for (const Case& c : {Case{"CalculiX", "calculix_korvan.inp"}, Case{"Abaqus", "abaqus_korvan.inp"}}) {
-    SCOPED_TRACE(c.solver);
-    const fs::path folder = studyFolder().parent_path() / (std::string("export ") + c.solver + ", 2-D");
+  const Case cases[] = {
+      {"the CalculiX deck", [&](const fs::path& f) { return solution->exportCalculiXSolverScripts(QString::fromStdString(f.string())); }},
+      {"the Abaqus deck", [&](const fs::path& f) { return solution->exportAbaqusScripts(f.c_str(), "abaqus_korvan.inp"); }},
+      {"the FrontISTR input", [&](const fs::path& f) { return solution->exportFrontISTRScripts(QString::fromStdString(f.string())); }},
+      {"the Nastran deck", [&](const fs::path& f) { return solution->exportNastranScripts(f.c_str(), "nastran.dat"); }},
+      {"the APDL input", [&](const fs::path& f) { return solution->exportApdlScripts(QString::fromStdString(f.string())); }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.deck);
+    const fs::path folder = studyFolder().parent_path() / ("export " + std::to_string(++n) + ", 2-D");
     console.errors.clear();
-    const bool written = std::string(c.solver) == "CalculiX"
-                             ? solution->exportCalculiXSolverScripts(QString::fromStdString(folder.string()))
-                             : solution->exportAbaqusScripts(folder.c_str(), c.deck);
-    EXPECT_FALSE(written);
-    EXPECT_TRUE(console.anyErrorContains(std::string("cannot write the ") + c.solver + " deck")) << errors();
+    EXPECT_FALSE(c.write(folder));
+    EXPECT_TRUE(console.anyErrorContains(std::string("cannot write ") + c.deck)) << errors();
     EXPECT_TRUE(console.anyErrorContains("Dimension \"Axisymmetric\"")) << errors();
-    EXPECT_FALSE(fs::exists(folder / "mesh_korvan.inp"));
-    EXPECT_FALSE(fs::exists(folder / c.deck));
+    EXPECT_TRUE(!fs::exists(folder) || fs::is_empty(folder));
   }
 
   // The solve stops before ccx runs and the study is not shown solved.
