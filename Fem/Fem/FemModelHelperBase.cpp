@@ -159,6 +159,15 @@ bool FemModelHelperBase::takesNoRigidParts(ProjectFem* project, const char* deck
   return false;
 }
 
+bool FemModelHelperBase::takesNoAxisymmetricProject(ProjectFem* project, const char* deck) {
+  if (!project || project->getDimensionType() != kvCAE::DIM_AXI_SYMMETRIC) return true;
+  Viraz::MsgConsoleSingleton::Instance().Error(
+      "Error: cannot write %s: the project's Dimension \"%s\" has no axisymmetric element in the deck's mesh, "
+      "whose faces would be solved as a flat plate.\n",
+      deck, project->Dimension.get_value_asString());
+  return false;
+}
+
 int FemModelHelperBase::solverThreads() {
   const int machine = std::max(1u, std::thread::hardware_concurrency());
   Viraz::PreferenceManager* prefs = Obj::Application::getPrefMgr();
@@ -298,6 +307,8 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
   // The element check looks at the elements alone; an analysis would take a rigid part as a
   // deformable one.
   if (scriptType == kvCAE::FRONTISTR_SCRIPT_ANALYSIS && !takesNoRigidParts(project, "the FrontISTR input"))
+    return false;
+  if (scriptType == kvCAE::FRONTISTR_SCRIPT_ANALYSIS && !takesNoAxisymmetricProject(project, "the FrontISTR input"))
     return false;
   kvCAE::CCaeHub* hub = kvCAE::GetCaeHub();
   kvCAE::CAESet* caseSet = hub->getCAE(project->getProjectId());
@@ -479,6 +490,7 @@ bool FemModelHelperBase::genApdlScripts(const QString& folder) {
   if (!project || !project->getMeshGroup()) return false;
   if (!takesNoLayeredShells(project, "the APDL input")) return false;
   if (!takesNoRigidParts(project, "the APDL input")) return false;
+  if (!takesNoAxisymmetricProject(project, "the APDL input")) return false;
   kvCAE::CCaeHub* hub = kvCAE::GetCaeHub();
   hub->setActiveDocument(project->getProjectId(), project->getProjectName(), "APDL");
   const QString meshPath = QDir(folder).filePath(QString::fromStdString(

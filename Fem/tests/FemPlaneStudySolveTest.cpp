@@ -1,0 +1,266 @@
+// Studies of a two-dimensional project ("Dimension" of the FEM project): a flat face part meshed
+// by the mesh group, the study's conditions on its edges, the CalculiX deck written through the
+// solution and, where a deck is written, ccx run on it and its answer compared with the closed
+// form.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <gp_Pln.hxx>
+
+#include "Application.h"
+#include "CResultHub.h"
+#include "Fem/FemBCStructural.h"
+#include "Fem/FemModelHelperBase.h"
+#include "Fem/FemSolution.h"
+#include "Fem/FemStudy.h"
+#include "Fem/FemStudySettings.h"
+#include "Fem/MaterialObject.h"
+#include "Fem/ProjectMaterial.h"
+#include "FemTestSupport.h"
+#include "KMDataMeshElem.h"
+#include "KMDataMeshNode.h"
+#include "KMESHDataMesh.h"
+#include "KMESHMesh.h"
+#include "MatPropDensity.h"
+#include "MatPropIsotropicElasticity.h"
+#include "MaterialHub.h"
+#include "MeshGroupSupport.h"
+#include "MyMaterial.h"
+#include "PreferenceManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using meshgroup::MeshGroupTest;
+
+constexpr double kE = 210e9, kNu = 0.3;
+
+class PlaneStudySolveTest : public MeshGroupTest {
+ protected:
+  void SetUp() override {
+    MeshGroupTest::SetUp();
+    // A solve collects every open project: the fixture's project of stand-ins goes.
+    ASSERT_TRUE(Obj::Application::_pcSingleton->close_project(fem->getProjectName()));
+    fem = nullptr;
+    study = dynamic_cast<Fem::FemStudy*>(project->getStudy());
+    study->setSettings(dynamic_cast<Fem::FemStudySettings*>(project->add_object("Fem::FemStudySettings", "Settings")));
+    settings = study->getSettings();
+    solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+    ASSERT_NE(solution, nullptr);
+    kvMat::MaterialHub::initialize(0);
+    auto* library = newProject<Fem::ProjectMaterial>("Materials");
+    steel = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Steel"));
+    ASSERT_NE(steel, nullptr);
+    steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                                           new kvMat::IsotropicElasticity(kE, kvUnit::UnitType(51), kNu));
+    steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::Density,
+                                           new kvMat::Density(7850.0, kvUnit::UnitType(10)));
+    settings->Solver.set_value(1L);  // CalculiX
+    Obj::Application::getPrefMgr()->set(Viraz::KV_SETTING::KV_SOLVER_CALCULIX_FILE, QStringLiteral(KORVAN_CCX));
+    Fem::FemModelHelperBase::setRunTimeoutMs(300000);
+  }
+  void TearDown() override {
+    if (solution) kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    MeshGroupTest::TearDown();
+  }
+
+  /// The rectangle [x0, x1] x [0, h] of the plane z = 0 as a shell part of thickness t, meshed.
+  Fem::FemPart* meshedRectangle(double x0, double x1, double h, double t, double size) {
+    auto* part = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "Section"));
+    part->Shape.set_value(BRepBuilderAPI_MakeFace(gp_Pln(), x0, x1, 0.0, h).Shape());
+    part->Material.set_valueId_no_event(steel->getObjectId());
+    part->StructureType.set_value(1L);  // shell
+    part->Thickness.set_value(t);
+    parts->addObject(part);
+    group->MaximumSize.set_value(size);
+    group->run_global_mesh();
+    EXPECT_TRUE(group->isPartMeshed(part->getObjectId())) << errors();
+    return part;
+  }
+  /// The name of the part's edge whose mesh lies at coordinate `axis` == level; empty when none.
+  std::string edgeAt(const Obj::ProjectObject* part, int axis, double level) const {
+    const KMESHMesh* mesh = group->getKMeshByPartId(part->getObjectId());
+    if (!mesh) return "";
+    const KMESHDataMesh* data = mesh->get_data_mesh();
+    for (unsigned index = 1; index <= 12; ++index) {
+      std::vector<unsigned> ids;
+      group->getElemIdsBySubshapeIdx(part->getObjectId(), kvMsh::kvShapeEdge, index, ids);
+      bool all = !ids.empty();
+      for (unsigned id : ids) {
+        const KMDataMeshElem* e = data->get_elem_by_id(id);
+        all = all && e;
+        for (int i = 0; e && i < e->get_number_of_nodes(); ++i) {
+          const KMDataMeshNode* n = e->get_mesh_node(i);
+          const double c = axis == 0 ? n->X() : axis == 1 ? n->Y() : n->Z();
+          all = all && std::abs(c - level) < 1e-9;
+        }
+      }
+      if (all) return "Edge" + std::to_string(index);
+    }
+    return "";
+  }
+  template <class T>
+  T* addCondition(const char* cls, const char* label, Obj::ProjectObject* part, const std::string& where) {
+    auto* object = dynamic_cast<T*>(project->add_object(cls, label));
+    EXPECT_NE(object, nullptr) << cls;
+    object->setParent(study);
+    study->Member.add_value(object);
+    EXPECT_FALSE(where.empty()) << label;
+    object->Geometry.set_values_no_event({part}, {where});
+    return object;
+  }
+  /// A displacement holding the components `axes` at zero on the part's sub-shape.
+  Fem::FemBCDisplacement* hold(const char* label, Obj::ProjectObject* part, const std::string& where,
+                               std::initializer_list<int> axes) {
+    auto* d = addCondition<Fem::FemBCDisplacement>("Fem::FemBCDisplacement", label, part, where);
+    Obj::PropertyBCLength* components[] = {&d->DisplacementX, &d->DisplacementY, &d->DisplacementZ};
+    for (int axis : axes) {
+      components[axis]->setLoadValueType_NoEvent(kvGph::Constant);
+      components[axis]->set_value(0.0);
+    }
+    return d;
+  }
+  void markReady() {
+    parts->setObjectState(Interface::Valid);
+    study->setObjectState(Interface::Valid);
+  }
+  fs::path studyFolder() const { return project->getProjectFolder().toStdString(); }
+  std::string errors() const {
+    std::string all;
+    for (const std::string& e : console.errors) all += e;
+    return all;
+  }
+
+  Fem::FemStudy* study = nullptr;
+  Fem::FemStudySettings* settings = nullptr;
+  Fem::FemSolution* solution = nullptr;
+  Fem::MaterialObject* steel = nullptr;
+  femtest::ConsoleCapture console;
+};
+
+// A section of a thick-walled cylinder (radii a to b, height h) in an axisymmetric project, held
+// at its ends and pushed outward on its bore. The CalculiX and Abaqus mesh has no axisymmetric
+// element: it wrote the section's triangles as shells of the plane with a shell section, ccx
+// solved a flat plate and the study was shown solved, far from the cylinder's Lame answer; the
+// FrontISTR, Nastran and APDL meshes wrote shells of the plane too. These decks are refused now,
+// naming the project's Dimension, and no file of theirs is written.
+TEST_F(PlaneStudySolveTest, AnAxisymmetricProjectIsRefusedByTheDecksOfShellsOfThePlane) {
+  project->Dimension.set_value(7L);  // Axisymmetric
+  ASSERT_STREQ(project->Dimension.get_value_asString(), "Axisymmetric");
+  const double a = 0.1, b = 0.2, h = 0.05;
+  Fem::FemPart* ring = meshedRectangle(a, b, h, 0.01, 0.01);
+  ASSERT_FALSE(HasFailure());
+  hold("Bottom", ring, edgeAt(ring, 1, 0.0), {1, 2});
+  hold("Top", ring, edgeAt(ring, 1, h), {1, 2});
+  auto* push = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Bore", ring, edgeAt(ring, 0, a));
+  push->ForceX.set_value(5e4);
+  push->setZeroIfBlank();
+  ASSERT_FALSE(HasFailure());
+  markReady();
+
+  // Each deck's export into a folder of its own: refused, and nothing of it is written there.
+  struct Case {
+    const char* deck;  // as the refusal names it
+    std::function<bool(const fs::path&)> write;
+  };
+  const Case cases[] = {
+      {"the CalculiX deck", [&](const fs::path& f) { return solution->exportCalculiXSolverScripts(QString::fromStdString(f.string())); }},
+      {"the Abaqus deck", [&](const fs::path& f) { return solution->exportAbaqusScripts(f.c_str(), "abaqus_korvan.inp"); }},
+      {"the FrontISTR input", [&](const fs::path& f) { return solution->exportFrontISTRScripts(QString::fromStdString(f.string())); }},
+      {"the Nastran deck", [&](const fs::path& f) { return solution->exportNastranScripts(f.c_str(), "nastran.dat"); }},
+      {"the APDL input", [&](const fs::path& f) { return solution->exportApdlScripts(QString::fromStdString(f.string())); }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.deck);
+    const fs::path folder = studyFolder().parent_path() / ("export " + std::to_string(++n) + ", 2-D");
+    console.errors.clear();
+    EXPECT_FALSE(c.write(folder));
+    EXPECT_TRUE(console.anyErrorContains(std::string("cannot write ") + c.deck)) << errors();
+    EXPECT_TRUE(console.anyErrorContains("Dimension \"Axisymmetric\"")) << errors();
+    EXPECT_TRUE(!fs::exists(folder) || fs::is_empty(folder));
+  }
+
+  // The solve stops before ccx runs and the study is not shown solved.
+  console.errors.clear();
+  solution->solve();
+  EXPECT_NE(solution->getSolvedState(), 28);
+  EXPECT_TRUE(console.anyErrorContains("Dimension \"Axisymmetric\"")) << errors();
+  EXPECT_FALSE(fs::exists(studyFolder() / "calculix_korvan.frd"));
+}
+
+// The same refusal leaves the Cartesian 2-D project alone: its plate (length L, width w,
+// thickness t) pulled in its plane by F on its far edge and held on rollers is in plane stress,
+// sigma = F / (w t): ccx gives u = F x / (E w t) along and v = -nu F y / (E w t) across.
+TEST_F(PlaneStudySolveTest, ACartesian2DPlatePulledInItsPlaneIsInPlaneStressFOverA) {
+  project->Dimension.set_value(1L);  // Cartesian 2D
+  ASSERT_EQ(project->getDimension(), 2);
+  const double L = 1.0, w = 0.5, t = 0.01, F = 1000.0;
+  Fem::FemPart* plate = meshedRectangle(0.0, L, w, t, L / 8);
+  ASSERT_FALSE(HasFailure());
+  hold("Root", plate, edgeAt(plate, 0, 0.0), {0, 2});
+  hold("Side", plate, edgeAt(plate, 1, 0.0), {1, 2});
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", plate, edgeAt(plate, 0, L));
+  pull->ForceX.set_value(F);
+  pull->setZeroIfBlank();
+  ASSERT_FALSE(HasFailure());
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const fs::path folder = studyFolder();
+  ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX,
+                                              QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
+  auto nodal = [&](const char* name) {
+    double* values = nullptr;
+    std::size_t count = 0;
+    short components = 0;
+    if (!kvRst::GetResultHub().get_nodal_solution(solution->getObjectId(), 1, name, &values, count, components) ||
+        !values)
+      return std::vector<double>();
+    return std::vector<double>(values, values + count);
+  };
+  const std::vector<double> u = nodal("U"), v = nodal("V");
+  // The mesh file's nodes in ascending id, the order of ccx's results.
+  std::map<unsigned, std::vector<double>> nodes;
+  {
+    std::istringstream in(femtest::fileText((folder / "mesh_korvan.inp").string()));
+    std::string line;
+    bool inNodes = false;
+    while (std::getline(in, line)) {
+      if (line.rfind("**", 0) == 0) continue;
+      if (!line.empty() && line[0] == '*') {
+        inNodes = line == "*NODE";
+        continue;
+      }
+      if (!inNodes) continue;
+      std::replace(line.begin(), line.end(), ',', ' ');
+      std::istringstream fields(line);
+      unsigned id = 0;
+      double x = 0, y = 0, z = 0;
+      if (fields >> id >> x >> y >> z) nodes[id] = {x, y, z};
+    }
+  }
+  ASSERT_FALSE(nodes.empty());
+  ASSERT_EQ(u.size(), nodes.size());
+  ASSERT_EQ(v.size(), nodes.size());
+  const double strain = F / (kE * w * t);
+  std::size_t i = 0;
+  for (const auto& [id, xyz] : nodes) {
+    EXPECT_NEAR(u[i], strain * xyz[0], 1e-3 * strain * L) << "node " << id;
+    EXPECT_NEAR(v[i], -kNu * strain * xyz[1], 1e-3 * strain * L) << "node " << id;
+    ++i;
+  }
+}
+
+}  // namespace
