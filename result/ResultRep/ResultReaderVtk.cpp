@@ -686,7 +686,11 @@ bool ResultReader::read_VTKCollection_mesh(vtkDataSet* ds, ResultDataSet* set) c
   vtkIdType skipped = 0;
   for (vtkIdType c = 0; c < ds->GetNumberOfCells(); ++c) {
     const int msh = convertVTKCell2KMeshElem(ds->GetCellType(c));
-    if (msh < 0) continue;
+    if (msh < 0) {
+      // A kind the display mesh has no element for (polygons, 27-node hexahedra, ...).
+      if (ds->GetCellType(c) != VTK_EMPTY_CELL) ++skipped;
+      continue;
+    }
     ds->GetCellPoints(c, ids);
     std::vector<unsigned> vtkNodes;
     bool inRange = true;
@@ -716,8 +720,9 @@ bool ResultReader::read_VTKCollection_mesh(vtkDataSet* ds, ResultDataSet* set) c
           nodes[g] = vtkNodes[static_cast<std::size_t>(fromVtk[static_cast<std::size_t>(toGmsh[g])])];
       }
     }
+    // Wedges and pyramids map to MSH types that the display mesh does not build: it gives null.
     try {
-      mesh->addElement(msh, static_cast<unsigned>(c), nodes, 1);
+      if (!mesh->addElement(msh, static_cast<unsigned>(c), nodes, 1)) ++skipped;
     } catch (...) {
       ++skipped;
     }

@@ -3,6 +3,10 @@
 #include <cmath>
 
 #include <QProcess>
+#include <vtkCellType.h>
+#include <vtkPoints.h>
+#include <vtkSmartPointer.h>
+#include <vtkUnstructuredGrid.h>
 
 #include "CResultHub.h"
 #include "FEDisplayMesh.h"
@@ -112,6 +116,48 @@ TEST(VtkResults, VisualMeshHoldsGmshNodeOrder) {
     }
     expectGridValues(&set, "", 0);
   }
+}
+
+// Cells of kinds the display mesh has no element for (wedges, pyramids, 27-node hexahedra,
+// polygons) are counted in the warning with the cells it refuses, not left out without a word.
+TEST(VtkResults, VisualMeshCountsTheCellsItLeavesOut) {
+  auto grid = vtkSmartPointer<vtkUnstructuredGrid>::New();
+  auto points = vtkSmartPointer<vtkPoints>::New();
+  for (int k = 0; k < 27; ++k) points->InsertNextPoint(k % 3, (k / 3) % 3, k / 9);
+  grid->SetPoints(points);
+  std::vector<vtkIdType> ids(27);
+  for (int k = 0; k < 27; ++k) ids[static_cast<std::size_t>(k)] = k;
+  struct Cell {
+    int type;
+    vtkIdType nodes;
+  };
+  const std::vector<Cell> cells = {{VTK_TETRA, 4},          {VTK_WEDGE, 6},
+                                   {VTK_PYRAMID, 5},        {VTK_TRIQUADRATIC_HEXAHEDRON, 27},
+                                   {VTK_QUADRATIC_WEDGE, 15}, {VTK_POLYGON, 5},
+                                   {VTK_HEXAHEDRON, 8}};
+  for (const Cell& c : cells) grid->InsertNextCell(c.type, c.nodes, ids.data());
+  ResultReader reader;
+  ResultDataSet set(1);
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(reader.read_VTKCollection_mesh(grid, &set));
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Warning: 5 cells of the data set were not taken into the mesh"),
+            std::string::npos)
+      << out;
+  kvMsh::FEDisplayMesh* mesh = nullptr;
+  ASSERT_TRUE(set.getResultMesh(&mesh));
+  kvMsh::VecFEDisplayElems volumes;
+  mesh->getElementsByType(kvMsh::kvElementType(1), volumes);
+  EXPECT_EQ(volumes.size(), 2u);
+
+  // A data set whose every cell the mesh takes warns of nothing.
+  auto plain = vtkSmartPointer<vtkUnstructuredGrid>::New();
+  plain->SetPoints(points);
+  plain->InsertNextCell(VTK_TETRA, 4, ids.data());
+  ResultDataSet other(2);
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(reader.read_VTKCollection_mesh(plain, &other));
+  EXPECT_EQ(testing::internal::GetCapturedStdout().find("Warning"), std::string::npos);
 }
 
 TEST(VtkResults, CollectionsByTimeStep) {

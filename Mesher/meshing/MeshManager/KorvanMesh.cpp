@@ -3,6 +3,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "Console.h"
 #include "FEDisplayMesh.h"
 #include "KMDataBall.h"
 #include "KMDataEdge.h"
@@ -361,9 +362,15 @@ bool KorvanMesh::extractDisplayFEMesh(FEDisplayMesh* display) const {
     byId[n->get_id()] = display->addNode(position++, n->X(), n->Y(), n->Z());
   }
 
+  // Elements of kinds the display mesh has no element for (pyramids, wedges, 27-node
+  // hexahedra, bi-quadratic faces, polyhedra) are left out of it; the count says so.
+  unsigned long long leftOut = 0;
   auto add = [&](const KMDataMeshElem* e, bool interior) {
     const int msh = mshTypeOf(e);
-    if (msh == 0) return;
+    if (msh == 0) {
+      if (interior) ++leftOut;
+      return;
+    }
     // The display mesh holds gmsh's node order.
     const KMDataNodeOrder::Shape shape = KMDataNodeOrder::shape_of(e);
     const std::vector<int>& order = KMDataNodeOrder::to_file(KMDataNodeOrder::Gmsh, shape);
@@ -381,6 +388,7 @@ bool KorvanMesh::extractDisplayFEMesh(FEDisplayMesh* display) const {
     FEDisplayElement* made = interior ? display->addElement(msh, id, nodes, 0)
                                       : display->addExteriorElement(msh, id, nodes, 0);
     if (made) made->setGeomEntity(e->get_shape_tag());
+    else if (interior) ++leftOut;
   };
   for (KMDataEdgeIteratorPtr it = data->get_edges_iterator(false); it->more();)
     add(it->next(), edgesInterior);
@@ -388,6 +396,11 @@ bool KorvanMesh::extractDisplayFEMesh(FEDisplayMesh* display) const {
     add(it->next(), facesInterior);
   for (KMDataVolumeIteratorPtr it = data->get_volumes_iterator(false); it->more();)
     add(it->next(), true);
+  if (leftOut)
+    Viraz::MsgConsoleSingleton::Instance().Warning(
+        "Warning: %llu elements of part %u are of kinds the display mesh cannot show and were "
+        "left out of it\n",
+        leftOut, partObjId);
   display->updateExteriorNodes();
   return true;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Console.h"
 #include "FEDisplayElement.h"
 #include "FEDisplayMesh.h"
 #include "FEDisplayNode.h"
@@ -193,6 +194,57 @@ TEST(PartMesh, DisplayMeshesByTopologyWithNodeIdGaps) {
   FEDisplayMesh display;
   EXPECT_FALSE(empty.extractDisplayFEMesh(&display));
   EXPECT_FALSE(empty.extractDisplayFEMesh(nullptr));
+}
+
+namespace {
+/// The warnings posted on the message console while it lives.
+class WarningCatcher : Viraz::MsgConsoleObserver {
+ public:
+  WarningCatcher() { Viraz::MsgConsoleSingleton::Instance().connect_observer(this); }
+  ~WarningCatcher() override { Viraz::MsgConsoleSingleton::Instance().disconnect_observer(this); }
+  WarningCatcher(const WarningCatcher&) = delete;
+  WarningCatcher& operator=(const WarningCatcher&) = delete;
+  std::string warnings;
+
+ private:
+  void Warning(const char* text) override { warnings += text; }
+  void Message(const char*) override {}
+  void Error(const char*) override {}
+  const char* Name() override { return "WarningCatcher"; }
+};
+}  // namespace
+
+// A solid whose mesh holds kinds the display mesh cannot show (an imported hybrid mesh: a
+// pyramid and a wedge beside a hexahedron): they are left out of the display, and a warning
+// counts them where they went without a word.
+TEST(PartMesh, DisplayMeshCountsTheElementsItLeavesOut) {
+  KorvanMesh part;
+  part.topoType = MeshTopoSolid;
+  part.setPartInfo(21, 2, "Hybrid", "steel");
+  KMESHDataMesh* dm = part.kmesh->get_data_mesh();
+  int id = 1;
+  for (int z = 0; z < 3; ++z)
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 2; ++x) dm->add_node_and_id(x, y, z, id++);
+  dm->add_volume_and_id(1, 2, 4, 3, 5, 6, 8, 7, 1);  // hexahedron, z 0 to 1
+  dm->add_volume_and_id(5, 6, 8, 7, 10, 2);          // pyramid on its top
+  dm->add_volume_and_id(5, 6, 7, 9, 10, 11, 3);      // wedge
+  {
+    WarningCatcher catcher;
+    FEDisplayMesh display;
+    ASSERT_TRUE(part.extractDisplayFEMesh(&display));
+    VecFEDisplayElems volumes;
+    display.getElementsByType(kvElemVolume, volumes);
+    std::erase(volumes, nullptr);
+    EXPECT_EQ(volumes.size(), 1u);
+    EXPECT_NE(catcher.warnings.find("2 elements of part 21"), std::string::npos) << catcher.warnings;
+  }
+  // A mesh the display mesh takes whole warns of nothing.
+  std::unique_ptr<KorvanMesh> plate(plateWithGaps(MeshTopoShell));
+  WarningCatcher catcher;
+  FEDisplayMesh display;
+  ASSERT_TRUE(plate->extractDisplayFEMesh(&display));
+  EXPECT_EQ(catcher.warnings, "");
 }
 
 TEST(MeshComponentsOfAGroup, PartsDisplayMeshesAndCopies) {
