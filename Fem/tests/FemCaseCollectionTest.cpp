@@ -39,6 +39,7 @@
 #include "Fem/MaterialObject.h"
 #include "Fem/ProjectFemHelper.h"
 #include "Fem/ProjectMaterial.h"
+#include "FemTestSupport.h"
 #include "KMDataMeshElem.h"
 #include "KMDataMeshNode.h"
 #include "KMESHDataMesh.h"
@@ -77,6 +78,7 @@ KV_PROPERTY_SOURCE(collecttest::Condition, Fem::FemBoundaryCondition)
 
 namespace {
 
+using femtest::meshNodes;
 using meshgroup::MeshGroupTest;
 
 constexpr double kSigmaSI = 5.670373e-8;  // W/(m^2 K^4)
@@ -693,30 +695,6 @@ TEST_F(CaseCollectionTest, SolveSettingsFollowPhysicsAndSolver) {
 
 // --- the whole road: mesh group, conditions, collection, deck and CalculiX ----------------------
 
-/// The nodes of the "*NODE" cards of a deck or mesh file.
-std::map<unsigned, std::vector<double>> deckNodes(const std::filesystem::path& file) {
-  std::map<unsigned, std::vector<double>> nodes;
-  std::ifstream in(file);
-  std::string line;
-  bool inNodes = false;
-  while (std::getline(in, line)) {
-    if (line.empty() || line.rfind("**", 0) == 0) continue;
-    if (line[0] == '*') {
-      std::string card = line.substr(0, 5);
-      for (char& ch : card) ch = char(std::toupper(static_cast<unsigned char>(ch)));
-      inNodes = card == "*NODE" && (line.size() == 5 || line[5] == ',' || line[5] == ' ');
-      continue;
-    }
-    if (!inNodes) continue;
-    std::replace(line.begin(), line.end(), ',', ' ');
-    std::istringstream fields(line);
-    unsigned id = 0;
-    double x = 0, y = 0, z = 0;
-    if (fields >> id >> x >> y >> z) nodes[id] = {x, y, z};
-  }
-  return nodes;
-}
-
 // A bar meshed by the mesh group, fixed at its base and pulled at its end by a force or a
 // negative pressure, collected by the project itself and solved by ccx: the end moves
 // F L / (E A), in SI and in millimetres.
@@ -791,7 +769,7 @@ TEST_F(CaseCollectionTest, AMeshedBarInTensionStretchesByFLOverEA) {
     // The deck's lengths are the model's: metres in SI, millimetres in the millimetre system.
     int loaded = 0;
     double sum = 0.0;
-    for (const auto& [id, xyz] : deckNodes(folder / "mesh_korvan.inp")) {
+    for (const auto& [id, xyz] : meshNodes(folder / "mesh_korvan.inp")) {
       if (std::abs(xyz[2] - L) > 1e-9 * L) continue;
       ++loaded;
       ASSERT_TRUE(disp->values.count(id)) << id;
@@ -807,7 +785,7 @@ TEST_F(CaseCollectionTest, AMeshedBarInTensionStretchesByFLOverEA) {
 /// each face as its sorted corner coordinates, for linear tetrahedra.
 std::vector<std::vector<std::array<double, 3>>> deckSurfaceFaces(const std::filesystem::path& file,
                                                                  const std::string& surface) {
-  const std::map<unsigned, std::vector<double>> nodes = deckNodes(file);
+  const std::map<unsigned, std::vector<double>> nodes = meshNodes(file);
   std::map<unsigned, std::vector<unsigned>> elements;
   std::vector<std::pair<unsigned, int>> sides;
   std::ifstream in(file);
@@ -996,7 +974,7 @@ TEST_F(CaseCollectionTest, AStackOfTwoTiedBoxesStretchesByFLOverEA) {
     const double stretch = F * 2 * h / (E * a * a);
     double sum = 0.0;
     int loaded = 0;
-    for (const auto& [node, xyz] : deckNodes(meshFile)) {
+    for (const auto& [node, xyz] : meshNodes(meshFile)) {
       if (std::abs(xyz[2] - 2 * h) > 1e-9) continue;
       ++loaded;
       ASSERT_TRUE(disp->values.count(node)) << node;

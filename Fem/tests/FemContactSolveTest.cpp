@@ -51,31 +51,8 @@
 
 namespace {
 
+using femtest::meshNodes;
 using meshgroup::MeshGroupTest;
-
-/// The nodes of the "*NODE" cards of a mesh file.
-std::map<unsigned, std::vector<double>> meshNodes(const std::filesystem::path& file) {
-  std::map<unsigned, std::vector<double>> nodes;
-  std::ifstream in(file);
-  std::string line;
-  bool inNodes = false;
-  while (std::getline(in, line)) {
-    if (line.empty() || line.rfind("**", 0) == 0) continue;
-    if (line[0] == '*') {
-      std::string card = line.substr(0, 5);
-      for (char& ch : card) ch = char(std::toupper(static_cast<unsigned char>(ch)));
-      inNodes = card == "*NODE" && (line.size() == 5 || line[5] == ',' || line[5] == ' ');
-      continue;
-    }
-    if (!inNodes) continue;
-    std::replace(line.begin(), line.end(), ',', ' ');
-    std::istringstream fields(line);
-    unsigned id = 0;
-    double x = 0, y = 0, z = 0;
-    if (fields >> id >> x >> y >> z) nodes[id] = {x, y, z};
-  }
-  return nodes;
-}
 
 class ContactSolveTest : public MeshGroupTest {
  protected:

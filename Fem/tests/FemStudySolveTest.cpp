@@ -82,6 +82,8 @@
 
 namespace {
 
+using femtest::meshNodes;
+
 namespace fs = std::filesystem;
 using meshgroup::MeshGroupTest;
 
@@ -98,30 +100,6 @@ Fem::MaterialObject* addElasticMaterial(const char* label, double E, double nu, 
                                             new kvMat::IsotropicElasticity(E, kvUnit::UnitType(51), nu));
   material->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(rho, kvUnit::UnitType(10)));
   return material;
-}
-
-/// The nodes of a mesh file in Abaqus or FrontISTR syntax ("*NODE" or "!NODE"): id to coordinates.
-std::map<unsigned, std::vector<double>> meshNodes(const fs::path& file) {
-  std::map<unsigned, std::vector<double>> nodes;
-  std::istringstream in(femtest::fileText(file.string()));
-  std::string line;
-  bool inNodes = false;
-  while (std::getline(in, line)) {
-    if (line.empty() || line.rfind("**", 0) == 0 || line.rfind("!!", 0) == 0) continue;
-    if (line[0] == '*' || line[0] == '!') {
-      std::string card = line.substr(1, 4);
-      for (char& c : card) c = char(std::toupper(static_cast<unsigned char>(c)));
-      inNodes = card == "NODE" && (line.size() == 5 || line[5] == ',' || line[5] == ' ');
-      continue;
-    }
-    if (!inNodes) continue;
-    std::replace(line.begin(), line.end(), ',', ' ');
-    std::istringstream fields(line);
-    unsigned id = 0;
-    double x = 0, y = 0, z = 0;
-    if (fields >> id >> x >> y >> z) nodes[id] = {x, y, z};
-  }
-  return nodes;
 }
 
 /// Writes the closed box [0, a] x [0, b] x [0, L] as an STL file of twelve triangles, outward

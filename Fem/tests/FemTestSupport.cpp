@@ -1,5 +1,7 @@
 #include "FemTestSupport.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -164,6 +166,29 @@ std::string fileText(const std::string& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+std::map<unsigned, std::vector<double>> meshNodes(const std::string& path) {
+  std::map<unsigned, std::vector<double>> nodes;
+  std::istringstream in(fileText(path));
+  std::string line;
+  bool inNodes = false;
+  while (std::getline(in, line)) {
+    if (line.empty() || line.rfind("**", 0) == 0 || line.rfind("!!", 0) == 0) continue;
+    if (line[0] == '*' || line[0] == '!') {
+      std::string card = line.substr(1, 4);
+      for (char& c : card) c = char(std::toupper(static_cast<unsigned char>(c)));
+      inNodes = card == "NODE" && (line.size() == 5 || line[5] == ',' || line[5] == ' ');
+      continue;
+    }
+    if (!inNodes) continue;
+    std::replace(line.begin(), line.end(), ',', ' ');
+    std::istringstream fields(line);
+    unsigned id = 0;
+    double x = 0, y = 0, z = 0;
+    if (fields >> id >> x >> y >> z) nodes[id] = {x, y, z};
+  }
+  return nodes;
 }
 
 void writeText(const std::string& path, const std::string& text) {

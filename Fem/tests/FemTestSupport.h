@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,10 @@ double areaOf(const TopoDS_Shape& shape);
 
 /// The whole text of a file.
 std::string fileText(const std::string& path);
+
+/// The nodes of a mesh or deck file in Abaqus or FrontISTR syntax ("*NODE" or "!NODE"): id to
+/// coordinates.
+std::map<unsigned, std::vector<double>> meshNodes(const std::string& path);
 
 /// What the header section of a STEP file says, read by the rules of the exchange structure:
 /// line breaks carry no meaning anywhere, blanks between values none, blanks inside texts are

@@ -62,6 +62,8 @@ void meshsolvetest::Condition::init() {
 
 namespace {
 
+using femtest::meshNodes;
+
 namespace fs = std::filesystem;
 using namespace kvCAE;
 
@@ -70,30 +72,6 @@ std::string text(const fs::path& file) {
   std::ostringstream out;
   out << in.rdbuf();
   return out.str();
-}
-
-/// The nodes of an Abaqus-syntax mesh file: id to coordinates.
-std::map<unsigned, std::vector<double>> deckNodes(const fs::path& file) {
-  std::map<unsigned, std::vector<double>> nodes;
-  std::istringstream in(text(file));
-  std::string line;
-  bool inNodes = false;
-  while (std::getline(in, line)) {
-    if (line.empty() || line.rfind("**", 0) == 0) continue;
-    if (line[0] == '*') {
-      std::string card = line.substr(0, 5);
-      for (char& c : card) c = char(std::toupper(static_cast<unsigned char>(c)));
-      inNodes = card == "*NODE" && (line.size() == 5 || line[5] == ',' || line[5] == ' ');
-      continue;
-    }
-    if (!inNodes) continue;
-    std::replace(line.begin(), line.end(), ',', ' ');
-    std::istringstream fields(line);
-    unsigned id = 0;
-    double x = 0, y = 0, z = 0;
-    if (fields >> id >> x >> y >> z) nodes[id] = {x, y, z};
-  }
-  return nodes;
 }
 
 CAEBC* condition(unsigned id, const char* name, BCType type) {
@@ -250,7 +228,7 @@ TEST_F(MeshSolveTest, MeshedBoxUnderPressureShortensByPLOverE) {
   ASSERT_NE(disp, nullptr);
   const double expected = -p * L / E;
   int loaded = 0;
-  for (const auto& [id, xyz] : deckNodes(deck / "mesh_korvan.inp")) {
+  for (const auto& [id, xyz] : meshNodes(deck / "mesh_korvan.inp")) {
     if (std::abs(xyz[2] - L) > 1e-9) continue;
     ++loaded;
     ASSERT_TRUE(disp->values.count(id)) << id;
