@@ -20,6 +20,7 @@
 #include "MeshFileSave.h"
 #include "MeshInputScript.h"
 #include "MeshRepTestSupport.h"
+#include "MutationSupport.h"
 
 using namespace kvMsh;
 using meshrep_test::MessageCatcher;
@@ -492,4 +493,24 @@ TEST(MeshInputScript, CheckedInputComesBackUnchanged) {
   EXPECT_EQ(back.regions.at(6)->getSettings().name, a.name);
   EXPECT_EQ(back.getMaxSize(6), 0.1 + 0.2);
   EXPECT_EQ(back.regions.at(6)->getSizing(12)->sizeMax, 0.0);
+}
+
+// Damaged copies of a script, each read in a child process: read, or refused with a reason,
+// never a crash, hang, exit or exception.
+TEST(MeshInputScript, MutantsAreReadOrRefusedWithAReason) {
+  const std::string dir = freshScratch();
+  writeScript(dir);
+  const std::string valid = readFile(dir + "/minput.json");
+  auto outcome = [&](const std::string& file) -> std::string {
+    const std::filesystem::path path(file);
+    MeshInputScript script(path.parent_path().string(), path.filename().string());
+    MeshInputData data;
+    if (script.readMeshInputScript(data) == FEM_MESH_OK) return "read";
+    return script.getReadError().empty() ? "refused without a reason" : "refused";
+  };
+  ASSERT_EQ(outcome(dir + "/minput.json"), "read");
+  const MutationTest::Summary s = MutationTest::runMutants(valid, dir + "/mutant.json", 9100, 300, outcome);
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.refused, 0);
+  EXPECT_GT(s.read, 0);
 }
