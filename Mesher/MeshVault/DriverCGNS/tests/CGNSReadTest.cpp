@@ -92,6 +92,19 @@ void writeStructured(const std::string& file, double gap, bool bc = false) {
   cg_close(fn);
 }
 
+/// Writes zone `z` (0 or 1, named "first" or "second") of `cells` cells, holding the corners of
+/// the unit tetrahedron moved by 10 z along x; its index in `Z`. Sections and conditions are
+/// the caller's.
+void writeTetCornerZone(int fn, int B, int z, cgsize_t cells, int& Z) {
+  int C = 0;
+  cgsize_t size[3] = {4, cells, 0};
+  ASSERT_EQ(cg_zone_write(fn, B, z == 0 ? "first" : "second", size, CGNS_ENUMV(Unstructured), &Z), 0);
+  const double x[4] = {10.0 * z, 10.0 * z + 1, 10.0 * z, 10.0 * z}, y[4] = {0, 0, 1, 0}, zz[4] = {0, 0, 0, 1};
+  cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateX", x, &C);
+  cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateY", y, &C);
+  cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateZ", zz, &C);
+}
+
 }  // namespace
 
 TEST(CGNSReader, OurFilesComeBackWithTheirKindsOrdersAndGroups) {
@@ -313,16 +326,11 @@ TEST(CGNSReader, BasesDimensionsAndHostileFiles) {
 TEST(CGNSReader, ElementsNamingNoVertexOfTheirZoneAreReported) {
   const std::string file = path("foreign-nodes.cgns");
   ::unlink(file.c_str());
-  int fn = 0, B = 0, Z = 0, C = 0, S = 0;
+  int fn = 0, B = 0, Z = 0, S = 0;
   ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
   ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
   for (int z = 0; z < 2; ++z) {
-    cgsize_t size[3] = {4, 2, 0};
-    ASSERT_EQ(cg_zone_write(fn, B, z == 0 ? "first" : "second", size, CGNS_ENUMV(Unstructured), &Z), 0);
-    const double x[4] = {10.0 * z, 10.0 * z + 1, 10.0 * z, 10.0 * z}, y[4] = {0, 0, 1, 0}, zz[4] = {0, 0, 0, 1};
-    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateX", x, &C);
-    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateY", y, &C);
-    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateZ", zz, &C);
+    writeTetCornerZone(fn, B, z, 2, Z);
     // The second zone's tetrahedra 2 to 4 name the vertices 0, -1 and 5, which it does not have.
     const cgsize_t tets[16] = {1, 2, 3, 4, 0, 2, 3, 4, 1, -1, 3, 4, 1, 2, 3, 5};
     ASSERT_EQ(cg_section_write(fn, B, Z, "tets", CGNS_ENUMV(TETRA_4), 1, z == 0 ? 1 : 4, 0, tets, &S), 0);
@@ -350,16 +358,11 @@ TEST(CGNSReader, ElementsNamingNoVertexOfTheirZoneAreReported) {
 TEST(CGNSReader, PolyhedraOfFacesOfAnotherZoneAreSkipped) {
   const std::string file = path("foreign-faces.cgns");
   ::unlink(file.c_str());
-  int fn = 0, B = 0, Z = 0, C = 0, S = 0;
+  int fn = 0, B = 0, Z = 0, S = 0;
   ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
   ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
   for (int z = 0; z < 2; ++z) {
-    cgsize_t size[3] = {4, 1, 0};
-    ASSERT_EQ(cg_zone_write(fn, B, z == 0 ? "first" : "second", size, CGNS_ENUMV(Unstructured), &Z), 0);
-    const double x[4] = {10.0 * z, 10.0 * z + 1, 10.0 * z, 10.0 * z}, y[4] = {0, 0, 1, 0}, zz[4] = {0, 0, 0, 1};
-    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateX", x, &C);
-    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateY", y, &C);
-    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateZ", zz, &C);
+    writeTetCornerZone(fn, B, z, 1, Z);
     // The tetrahedron's four faces, outward, as polygons, and the polyhedron on them: in the
     // first zone the polyhedron is element 1 and its faces 2 to 5, in the second the faces are
     // 1 to 4 and the polyhedron, 5, names the face 0 in place of its face 1.
@@ -390,16 +393,11 @@ TEST(CGNSReader, PolyhedraOfFacesOfAnotherZoneAreSkipped) {
 TEST(CGNSReader, BoundaryMembersNamingNothingOfTheirZoneAreReported) {
   const std::string file = path("foreign-members.cgns");
   ::unlink(file.c_str());
-  int fn = 0, B = 0, Z = 0, C = 0, S = 0, BC = 0;
+  int fn = 0, B = 0, Z = 0, S = 0, BC = 0;
   ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
   ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
   for (int z = 0; z < 2; ++z) {
-    cgsize_t size[3] = {4, 1, 0};
-    ASSERT_EQ(cg_zone_write(fn, B, z == 0 ? "first" : "second", size, CGNS_ENUMV(Unstructured), &Z), 0);
-    const double x[4] = {10.0 * z, 10.0 * z + 1, 10.0 * z, 10.0 * z}, y[4] = {0, 0, 1, 0}, zz[4] = {0, 0, 0, 1};
-    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateX", x, &C);
-    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateY", y, &C);
-    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateZ", zz, &C);
+    writeTetCornerZone(fn, B, z, 1, Z);
     const cgsize_t tet[4] = {1, 2, 3, 4};
     ASSERT_EQ(cg_section_write(fn, B, Z, "tet", CGNS_ENUMV(TETRA_4), 1, 1, 0, tet, &S), 0);
   }
