@@ -95,6 +95,32 @@ class ContactSolveTest : public MeshGroupTest {
     parts->addObject(part);
     return part;
   }
+  /// Two blocks of the fixture's material, h1 and h2 high, the upper one `gap` above the lower
+  /// one, meshed in elements of 0.35, and the names of their faces at the base, on either side
+  /// of the joint and at the top; `complete` is false with a failure where one is missing.
+  struct Stack {
+    Fem::FemPart* lower = nullptr;
+    Fem::FemPart* upper = nullptr;
+    std::string base, below, above, top;
+    bool complete() const { return !base.empty() && !below.empty() && !above.empty() && !top.empty(); }
+  };
+  Stack meshedStack(double h1, double h2, double gap) {
+    Stack stack;
+    stack.lower = addBlock("Lower", 0.0, h1);
+    stack.upper = addBlock("Upper", h1 + gap, h2);
+    group->MaximumSize.set_value(0.35);
+    group->run_global_mesh();
+    if (!group->isPartMeshed(stack.lower->getObjectId()) || !group->isPartMeshed(stack.upper->getObjectId())) {
+      ADD_FAILURE() << errors();
+      return stack;
+    }
+    stack.base = faceAt(stack.lower, 0.0);
+    stack.below = faceAt(stack.lower, h1);
+    stack.above = faceAt(stack.upper, h1 + gap);
+    stack.top = faceAt(stack.upper, h1 + gap + h2);
+    EXPECT_TRUE(stack.complete());
+    return stack;
+  }
   template <class T>
   T* addCondition(const char* cls, const char* label) {
     auto* object = dynamic_cast<T*>(project->add_object(cls, label));
@@ -178,14 +204,10 @@ class ContactSolveTest : public MeshGroupTest {
 // sides as chosen and switched.
 TEST_F(ContactSolveTest, TwoBlocksPressedTogetherShortenBySumOfFLOverEA) {
   const double h1 = 1.0, h2 = 1.5;
-  Fem::FemPart* lower = addBlock("Lower", 0.0, h1);
-  Fem::FemPart* upper = addBlock("Upper", h1, h2);
-  group->MaximumSize.set_value(0.35);
-  group->run_global_mesh();
-  ASSERT_TRUE(group->isPartMeshed(lower->getObjectId()) && group->isPartMeshed(upper->getObjectId())) << errors();
-  const std::string base = faceAt(lower, 0.0), below = faceAt(lower, h1), above = faceAt(upper, h1),
-                    top = faceAt(upper, h1 + h2);
-  ASSERT_TRUE(!base.empty() && !below.empty() && !above.empty() && !top.empty());
+  const Stack stack = meshedStack(h1, h2, 0.0);
+  ASSERT_TRUE(stack.complete());
+  Fem::FemPart *lower = stack.lower, *upper = stack.upper;
+  const std::string &base = stack.base, &below = stack.below, &above = stack.above, &top = stack.top;
 
   Fem::FemContact* joint = addContact("Joint", 1);  // frictionless
   joint->MasterGeometry.set_values_no_event({lower}, {below});
@@ -260,14 +282,10 @@ TEST_F(ContactSolveTest, TwoBlocksPressedTogetherShortenBySumOfFLOverEA) {
 // E (d - g) / (h1 + h2).
 TEST_F(ContactSolveTest, AGapClosesBeforeTheBlocksPress) {
   const double h1 = 1.0, h2 = 1.0, gap = 2e-4, d = 5e-4;
-  Fem::FemPart* lower = addBlock("Lower", 0.0, h1);
-  Fem::FemPart* upper = addBlock("Upper", h1 + gap, h2);
-  group->MaximumSize.set_value(0.35);
-  group->run_global_mesh();
-  ASSERT_TRUE(group->isPartMeshed(lower->getObjectId()) && group->isPartMeshed(upper->getObjectId())) << errors();
-  const std::string base = faceAt(lower, 0.0), below = faceAt(lower, h1), above = faceAt(upper, h1 + gap),
-                    top = faceAt(upper, h1 + gap + h2);
-  ASSERT_TRUE(!base.empty() && !below.empty() && !above.empty() && !top.empty());
+  const Stack stack = meshedStack(h1, h2, gap);
+  ASSERT_TRUE(stack.complete());
+  Fem::FemPart *lower = stack.lower, *upper = stack.upper;
+  const std::string &base = stack.base, &below = stack.below, &above = stack.above, &top = stack.top;
   Fem::FemContact* joint = addContact("Joint", 1);
   joint->MasterGeometry.set_values_no_event({lower}, {below});
   joint->TargetGeometry.set_values_no_event({upper}, {above});
@@ -297,14 +315,10 @@ TEST_F(ContactSolveTest, AGapClosesBeforeTheBlocksPress) {
 // slides off, and the solve must not pass that off as a result.
 TEST_F(ContactSolveTest, AFrictionalJointHoldsASidewaysPushBelowMuN) {
   const double h1 = 1.0, h2 = 1.0, p = 2.1e6, mu = 0.3;
-  Fem::FemPart* lower = addBlock("Lower", 0.0, h1);
-  Fem::FemPart* upper = addBlock("Upper", h1, h2);
-  group->MaximumSize.set_value(0.35);
-  group->run_global_mesh();
-  ASSERT_TRUE(group->isPartMeshed(lower->getObjectId()) && group->isPartMeshed(upper->getObjectId())) << errors();
-  const std::string base = faceAt(lower, 0.0), below = faceAt(lower, h1), above = faceAt(upper, h1),
-                    top = faceAt(upper, h1 + h2);
-  ASSERT_TRUE(!base.empty() && !below.empty() && !above.empty() && !top.empty());
+  const Stack stack = meshedStack(h1, h2, 0.0);
+  ASSERT_TRUE(stack.complete());
+  Fem::FemPart *lower = stack.lower, *upper = stack.upper;
+  const std::string &base = stack.base, &below = stack.below, &above = stack.above, &top = stack.top;
   Fem::FemContact* joint = addContact("Joint", 2);
   joint->FrictionCoefficient.set_value(mu);
   joint->MasterGeometry.set_values_no_event({lower}, {below});
