@@ -144,6 +144,21 @@ void writeBoxStl(const fs::path& file, double a, double b, double L, bool binary
   out << "endsolid bar\n";
 }
 
+/// Gives the Code_Aster mesh format setting back, when the test ends, as it was when it began.
+class CodeAsterMeshFormatKept {
+ public:
+  CodeAsterMeshFormatKept()
+      : mFormat(Obj::Application::getPrefMgr()->getString(Viraz::KV_SETTING::KV_SOLVER_CODEASTER_MESH)) {}
+  ~CodeAsterMeshFormatKept() {
+    Obj::Application::getPrefMgr()->set(Viraz::KV_SETTING::KV_SOLVER_CODEASTER_MESH, mFormat);
+  }
+  CodeAsterMeshFormatKept(const CodeAsterMeshFormatKept&) = delete;
+  CodeAsterMeshFormatKept& operator=(const CodeAsterMeshFormatKept&) = delete;
+
+ private:
+  QString mFormat;
+};
+
 class StudySolveTest : public MeshGroupTest {
  protected:
   void SetUp() override {
@@ -6461,13 +6476,8 @@ std::map<std::string, std::map<std::string, int>> mailGroups(const std::string& 
 // that the command file names is a group of that kind in the mesh that holds a member.
 TEST_F(StudySolveTest, EveryGroupTheCodeAsterCommandFileNamesIsAGroupOfThatKindInItsNativeMesh) {
   Viraz::PreferenceManager* prefs = Obj::Application::getPrefMgr();
-  const QString format = prefs->getString(Viraz::KV_SETTING::KV_SOLVER_CODEASTER_MESH);
+  const CodeAsterMeshFormatKept keptFormat;
   prefs->set(Viraz::KV_SETTING::KV_SOLVER_CODEASTER_MESH, QStringLiteral("ASTER"));
-  struct Restore {
-    Viraz::PreferenceManager* prefs;
-    QString format;
-    ~Restore() { prefs->set(Viraz::KV_SETTING::KV_SOLVER_CODEASTER_MESH, format); }
-  } restore{prefs, format};
   Fem::FemPart* box = meshedBox(1.0, 1.0, 2.0, 0.5);
   ASSERT_NE(box, nullptr);
   auto* base = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", box, faceAt(box, 2, 0.0));
@@ -6564,12 +6574,7 @@ MailMesh readMail(const std::string& mail) {
 // exactly those nodes.
 TEST_F(StudySolveTest, ASupportOnAFaceOrEdgeOfASolidHoldsItsNodesInBothCodeAsterMeshes) {
   Viraz::PreferenceManager* prefs = Obj::Application::getPrefMgr();
-  const QString format = prefs->getString(Viraz::KV_SETTING::KV_SOLVER_CODEASTER_MESH);
-  struct Restore {
-    Viraz::PreferenceManager* prefs;
-    QString format;
-    ~Restore() { prefs->set(Viraz::KV_SETTING::KV_SOLVER_CODEASTER_MESH, format); }
-  } restore{prefs, format};
+  const CodeAsterMeshFormatKept keptFormat;
   Fem::FemPart* box = meshedBox(1.0, 1.0, 2.0, 0.5);
   ASSERT_NE(box, nullptr);
   const std::string baseFace = faceAt(box, 2, 0.0), topEdge = edgeAt(box, 2, 2.0);
@@ -6661,12 +6666,7 @@ TEST_F(StudySolveTest, ASupportOnAFaceOrEdgeOfASolidHoldsItsNodesInBothCodeAster
 // mesh (named GROUP_NO) and a physical group of point cells of the gmsh mesh (named GROUP_MA).
 TEST_F(StudySolveTest, ASupportOnAWholeBodyHoldsAllItsNodesInBothCodeAsterMeshes) {
   Viraz::PreferenceManager* prefs = Obj::Application::getPrefMgr();
-  const QString format = prefs->getString(Viraz::KV_SETTING::KV_SOLVER_CODEASTER_MESH);
-  struct Restore {
-    Viraz::PreferenceManager* prefs;
-    QString format;
-    ~Restore() { prefs->set(Viraz::KV_SETTING::KV_SOLVER_CODEASTER_MESH, format); }
-  } restore{prefs, format};
+  const CodeAsterMeshFormatKept keptFormat;
   Fem::FemPart* box = meshedBox(1.0, 1.0, 2.0, 0.5);
   ASSERT_NE(box, nullptr);
   auto* whole = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Whole", box, "Body1");
@@ -6739,12 +6739,7 @@ TEST_F(StudySolveTest, ASupportOnAWholeBodyHoldsAllItsNodesInBothCodeAsterMeshes
 // the same pressure on the shell's face is written, on a cell group of the mesh with members.
 TEST_F(ShellPlateStudyTest, APressureOnAnEdgeVertexOrBodyOfAShellIsRefusedByTheCodeAsterExport) {
   Viraz::PreferenceManager* prefs = Obj::Application::getPrefMgr();
-  const QString format = prefs->getString(Viraz::KV_SETTING::KV_SOLVER_CODEASTER_MESH);
-  struct Restore {
-    Viraz::PreferenceManager* prefs;
-    QString format;
-    ~Restore() { prefs->set(Viraz::KV_SETTING::KV_SOLVER_CODEASTER_MESH, format); }
-  } restore{prefs, format};
+  const CodeAsterMeshFormatKept keptFormat;
   prefs->set(Viraz::KV_SETTING::KV_SOLVER_CODEASTER_MESH, QStringLiteral("ASTER"));
   Fem::FemPart* plate = meshedPlate(false);
   ASSERT_NE(plate, nullptr);
