@@ -334,6 +334,9 @@ void FEDisplayMesh::clear() {
   clearExteriors();
   for (FEDisplayNode* n : _nodes) delete n;
   _nodes.clear();
+  // The ranges covered the elements just released: kept, they would make the new elements'
+  // measures, not yet computed, look served.
+  _metricRanges.clear();
 }
 
 void FEDisplayMesh::clearExteriors() {

@@ -38,8 +38,9 @@ class FEDisplayMesh {
   /// Equal ids, names, node ids, element ids of each list and exterior ids, in order.
   bool operator==(const FEDisplayMesh& other) const;
 
-  /// Releases all nodes and elements (exterior ones included) and resets the display scale;
-  /// identity, flags, region and metric ranges stay.
+  /// Releases all nodes and elements (exterior ones included), resets the display scale and
+  /// forgets the metric ranges, which described the elements released; identity, flags and
+  /// region stay.
   void clear();
   /// Empties the exterior node list and releases the exterior elements.
   void clearExteriors();

@@ -385,5 +385,41 @@ TEST(DisplayMesh, ServedMetricsAndRanges) {
     EXPECT_THROW(m.fetch_mesh_metrics(static_cast<MeshDisplayStyle>(style), types, values, range),
                  Viraz::ExceptionHandler);
   m.clear();
-  EXPECT_TRUE(m.hasMeshSolution(DisplaySkewness));
+  EXPECT_FALSE(m.hasMeshSolution(DisplaySkewness));
+}
+
+// The consolidation mesh is cleared and filled anew whenever the parts are meshed again. The
+// measures its mesh group stores on the new elements are 0 until computed, and the element
+// ids are others: a range kept from the earlier contents would have the group serve those
+// zeros, and colour the ids, by a range of elements that are gone.
+TEST(DisplayMesh, RebuiltConsolidationServesNoRangeOfItsEarlierContents) {
+  FEDisplayMesh part;
+  addNodes(part, 4);
+  part.addElement(4, 0, std::vector<unsigned>{0, 1, 2, 3}, 0);
+  FEDisplayMesh consolidated;
+  consolidated.setConsolidation(true);
+  ASSERT_TRUE(part.extractMeshDataToConsolidation(&consolidated));
+  std::vector<int> types;
+  std::vector<double> values;
+  kvRst::PairMinMax range;
+  // The mesh group's round: every element's measure stored, the range recorded.
+  for (FEDisplayElement* e : consolidated.getAllElems())
+    e->getMetrics().elementQuality = e->calElemQuality();
+  consolidated.setElemDataMinMax(DisplayElementQuality, 0.5, 0.5);
+  ASSERT_TRUE(consolidated.fetch_mesh_metrics(DisplayElementId, types, values, range));
+  EXPECT_EQ(range, kvRst::PairMinMax(0, 0));
+
+  FEDisplayMesh remeshed;
+  addNodes(remeshed, 6);
+  remeshed.addElement(4, 3, std::vector<unsigned>{0, 1, 2, 3}, 0);
+  remeshed.addElement(4, 8, std::vector<unsigned>{2, 3, 4, 5}, 0);
+  consolidated.clear();
+  ASSERT_TRUE(remeshed.extractMeshDataToConsolidation(&consolidated));
+  for (MeshDisplayStyle style : {DisplayElementQuality, DisplayAspectRatio, DisplayJacobianRatio,
+                                 DisplayJacobianRatioCorner, DisplayParallelDeviation,
+                                 DisplayMaxCornerAngle, DisplaySkewness})
+    EXPECT_FALSE(consolidated.hasMeshSolution(style)) << style;
+  ASSERT_TRUE(consolidated.fetch_mesh_metrics(DisplayElementId, types, values, range));
+  EXPECT_EQ(values, (std::vector<double>{3, 8}));
+  EXPECT_EQ(range, kvRst::PairMinMax(3, 8));
 }

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "FEDisplayHex.h"
+#include "GaussIntegration.h"
 #include "FEDisplayMesh.h"
 #include "FEDisplayQuad.h"
 #include "FEDisplayTet.h"
@@ -669,6 +670,70 @@ TEST(DisplayQuality, QuadraticRatiosEqualGmshJacobians) {
   }
   ASSERT_NE(foldedQuad9, nullptr);
   EXPECT_EQ(foldedQuad9->calJacobianRatio(true), -1.0);
+}
+
+// The volume (area) of quadratic elements with curved edges, the one their element quality
+// divides, is that of gmsh's Jacobians integrated over the same points; an inverted solid's
+// is negative, as gmsh's determinants are.
+TEST(DisplayQuality, QuadraticVolumesEqualGmshJacobians) {
+  const std::string dir = freshScratch();
+  std::mt19937 random(17);
+  std::uniform_real_distribution<double> jitter(-0.08, 0.08);
+  auto curved = [&](const Points& corners, const auto& edges, int dim, bool centre,
+                    bool mirrored) {
+    Points p = withMidEdges(corners, edges);
+    if (centre) p.push_back({0.5, 0.5, 0});
+    for (std::size_t i = corners.size(); i < p.size(); ++i)
+      for (int k = 0; k < dim; ++k) p[i][k] += jitter(random);
+    if (mirrored)
+      for (auto& x : p) x[0] = -x[0];
+    return scaled(p, 2.0, {3, -1, dim == 3 ? 0.5 : 0.0});
+  };
+  const Points triangle{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  const Points tetrahedron{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  const std::vector<std::pair<int, Points>> cases{
+      {9, curved(triangle, FEDisplayTri::edges_tri, 2, false, false)},
+      {16, curved(kUnitSquare, FEDisplayQuad::edges_quad, 2, false, false)},
+      {10, curved(kUnitSquare, FEDisplayQuad::edges_quad, 2, true, false)},
+      {11, curved(tetrahedron, FEDisplayTet::edges_tetra, 3, false, false)},
+      {11, curved(tetrahedron, FEDisplayTet::edges_tetra, 3, false, true)},
+      {17, curved(kUnitCube, FEDisplayHex::edges_hexa, 3, false, false)},
+      {17, curved(kUnitCube, FEDisplayHex::edges_hexa, 3, false, true)}};
+  FEDisplayMesh mesh;
+  unsigned int nodeId = 0;
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    SCOPED_TRACE(c);
+    const auto& [type, points] = cases[c];
+    VecFEDisplayNodes nodes;
+    for (const auto& p : points) nodes.push_back(mesh.addNode(nodeId++, p[0], p[1], p[2]));
+    FEDisplayElement* e = mesh.addElement(type, unsigned(c), nodes, 0);
+    ASSERT_NE(e, nullptr);
+    int count = 0;
+    IntPt* rule = nullptr;
+    e->getIntegrationPoints(e->getPolynomialOrder() + 3, &count, &rule);
+    ASSERT_GT(count, 0);
+    const std::string input = dir + "/volume" + std::to_string(c) + ".txt";
+    meshrep_test::NumberFile out(input);
+    out << type << points.size() << count;
+    out.endl();
+    for (const auto& p : points) {
+      out << p[0] << p[1] << p[2];
+      out.endl();
+    }
+    for (int i = 0; i < count; ++i) {
+      out << rule[i].pt[0] << rule[i].pt[1] << rule[i].pt[2];
+      out.endl();
+    }
+    out.close();
+    const auto peer = meshrep_test::runScript("gmsh_jacobians.py", {input});
+    ASSERT_EQ(peer.exitCode, 0);
+    const auto rows = meshrep_test::parseRows(peer.output);
+    ASSERT_EQ(rows.size(), std::size_t(count));
+    double expected = 0.0;
+    for (int i = 0; i < count; ++i) expected += rows[i][9] * rule[i].weight;
+    EXPECT_NEAR(e->getVolume(), expected, 1e-12 * std::fabs(expected));
+    EXPECT_GT(std::fabs(expected), 0.5);
+  }
 }
 
 // Every element of gmsh meshes, first and second order, straight and curved, is valid.

@@ -430,3 +430,66 @@ TEST(QualityMeasures, EqualGmshAnalyseMeshQuality) {
     }
   }
 }
+
+// Triangles in the xy-plane (either way round) and tilted in space, and quadrangles flat and
+// warped: the triangle gamma is VTK's inverse radius ratio, the smallest corner Jacobian
+// VTK's scaled Jacobian, and a warped quadrangle's largest corner angle and edge ratio are
+// VTK's too.
+TEST(QualityMeasures, TrianglesAndQuadranglesEqualVtkMeshQuality) {
+  std::mt19937 random(23);
+  std::uniform_real_distribution<double> jitter(-0.3, 0.3);
+  NodeStore store;
+  std::vector<std::unique_ptr<FEDisplayTri>> tris;
+  std::vector<std::unique_ptr<FEDisplayQuad>> quads;
+  const std::string file = freshScratch() + "/elements.txt";
+  NumberFile out(file);
+  auto write = [&out](int vtkType, const FEDisplayElement* e) {
+    out << vtkType;
+    for (int i = 0; i < e->getNumVertices(); ++i)
+      out << e->getVertex(i)->x() << e->getVertex(i)->y() << e->getVertex(i)->z();
+    out.endl();
+  };
+  for (int k = 0; k < 30; ++k) {
+    std::vector<std::vector<double>> t{{0, 0, 0}, {1, 0, 0}, {0.5, 0.9, 0}};
+    for (auto& p : t)
+      for (int c = 0; c < 3; ++c) p[c] += (c < 2 || k % 3 == 2) ? jitter(random) : 0.0;
+    if (k % 3 == 1) std::swap(t[1], t[2]);  // clockwise
+    tris.push_back(make<FEDisplayTri>(2, store.add(t)));
+    write(5, tris.back().get());
+    std::vector<std::vector<double>> q{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    for (auto& p : q)
+      for (int c = 0; c < 3; ++c) p[c] += (c < 2 || k % 2 == 1) ? jitter(random) : 0.0;
+    quads.push_back(make<FEDisplayQuad>(3, store.add(q)));
+    write(9, quads.back().get());
+  }
+  out.close();
+  const auto peer = runScript("vtk_quality.py", {file});
+  ASSERT_EQ(peer.exitCode, 0);
+  std::istringstream lines(peer.output);
+  auto next = [&lines]() {
+    std::map<std::string, double> named;
+    std::string line, item;
+    std::getline(lines, line);
+    std::istringstream in(line);
+    while (in >> item) {
+      const auto eq = item.find('=');
+      named[item.substr(0, eq)] = std::stod(item.substr(eq + 1));
+    }
+    return named;
+  };
+  for (std::size_t k = 0; k < tris.size(); ++k) {
+    SCOPED_TRACE(k);
+    const auto tri = next();
+    ASSERT_EQ(tri.count("RadiusRatio"), 1u);
+    EXPECT_NEAR(qm2Triangle::gamma(tris[k].get()), 1.0 / tri.at("RadiusRatio"), 1e-12);
+    double lo, hi;
+    qm2Triangle::NCJRange(tris[k].get(), lo, hi);
+    EXPECT_NEAR(lo, tri.at("ScaledJacobian"), 1e-12);
+    const auto quad = next();
+    ASSERT_EQ(quad.count("ScaledJacobian"), 1u);
+    qm2Quadrangle::NCJRange(quads[k].get(), lo, hi);
+    EXPECT_NEAR(lo, quad.at("ScaledJacobian"), 1e-12);
+    EXPECT_NEAR(quads[k]->calMaxCornerAngle(), quad.at("MaxAngle"), 1e-10);
+    EXPECT_NEAR(quads[k]->calAspectRatio(), quad.at("EdgeRatio"), 1e-12);
+  }
+}

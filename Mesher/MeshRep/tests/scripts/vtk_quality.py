@@ -4,8 +4,8 @@ vtk_quality.py INPUT
 INPUT: one element per line: the VTK cell type (5 triangle, 9 quadrangle, 10 tetrahedron,
 12 hexahedron), then its corners' x y z.
 Output: one line per element with NAME=VALUE pairs: triangles Shape, AspectRatio,
-MaxAngle, Area; quadrangles EdgeRatio, MaxAngle, Area; tetrahedra RadiusRatio, Volume;
-hexahedra Volume.
+MaxAngle, Area, RadiusRatio, ScaledJacobian; quadrangles EdgeRatio, MaxAngle, Area,
+ScaledJacobian; tetrahedra RadiusRatio, Volume; hexahedra Volume.
 """
 import sys
 
@@ -13,9 +13,11 @@ import vtk
 
 MEASURES = {
     5: [("Shape", vtk.vtkMeshQuality.TriangleShape), ("AspectRatio", vtk.vtkMeshQuality.TriangleAspectRatio),
-        ("MaxAngle", vtk.vtkMeshQuality.TriangleMaxAngle), ("Area", vtk.vtkMeshQuality.TriangleArea)],
+        ("MaxAngle", vtk.vtkMeshQuality.TriangleMaxAngle), ("Area", vtk.vtkMeshQuality.TriangleArea),
+        ("RadiusRatio", vtk.vtkMeshQuality.TriangleRadiusRatio),
+        ("ScaledJacobian", vtk.vtkMeshQuality.TriangleScaledJacobian)],
     9: [("EdgeRatio", vtk.vtkMeshQuality.QuadEdgeRatio), ("MaxAngle", vtk.vtkMeshQuality.QuadMaxAngle),
-        ("Area", vtk.vtkMeshQuality.QuadArea)],
+        ("Area", vtk.vtkMeshQuality.QuadArea), ("ScaledJacobian", vtk.vtkMeshQuality.QuadScaledJacobian)],
     10: [("RadiusRatio", vtk.vtkMeshQuality.TetRadiusRatio), ("Volume", vtk.vtkMeshQuality.TetVolume)],
     12: [("Volume", vtk.vtkMeshQuality.HexVolume)],
 }

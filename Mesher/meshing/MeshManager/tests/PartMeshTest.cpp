@@ -296,6 +296,39 @@ TEST(MeshComponentsOfAGroup, PartsDisplayMeshesAndCopies) {
   EXPECT_EQ(copy.get_kmesh(2)->getNumNodes(), 8u) << "the copy keeps its own";
 }
 
+// The group's quality view computes each measure once over the consolidation and then serves
+// what its elements keep. Consolidated again from other parts, the consolidation has new
+// elements whose measures are not computed yet: it must not pass for measured, nor colour the
+// new element ids by the range of the old ones.
+TEST(MeshComponentsOfAGroup, ConsolidatingAgainServesNoMeasureOfTheEarlierParts) {
+  MeshComponents c;
+  c.add_smesh(2, mm_test::tetBar(1, 1, 1, 1, 1, 1, false, 2, 1, 1, 3));
+  c.add_smesh(9, plateWithGaps(MeshTopoShell));
+  std::vector<unsigned int> all{2, 9}, bar{2}, plate{9};
+  ASSERT_TRUE(c.createDisplayFEMeshes(all));
+  ASSERT_TRUE(c.consolidateDisplayFEMeshes(bar));
+  double lo = 1e300, hi = -1e300;
+  for (FEDisplayElement* e : c.consolidatedMesh->getAllElems()) {
+    if (e->getDim() != 3) continue;
+    const double q = e->calElemQuality();
+    lo = std::min(lo, q);
+    hi = std::max(hi, q);
+  }
+  c.consolidatedMesh->setElemDataMinMax(DisplayElementQuality, lo, hi);
+  ASSERT_TRUE(c.hasMeshSolution(DisplayElementQuality));
+  std::vector<int> types;
+  std::vector<double> values;
+  kvRst::PairMinMax range;
+  ASSERT_TRUE(c.fetch_mesh_metrics(DisplayElementId, types, values, range));
+
+  ASSERT_TRUE(c.consolidateDisplayFEMeshes(plate));
+  EXPECT_FALSE(c.hasMeshSolution(DisplayElementQuality));
+  ASSERT_TRUE(c.fetch_mesh_metrics(DisplayElementId, types, values, range));
+  ASSERT_FALSE(values.empty());
+  EXPECT_EQ(range, kvRst::PairMinMax(*std::min_element(values.begin(), values.end()),
+                                     *std::max_element(values.begin(), values.end())));
+}
+
 TEST(MeshRepositoryStores, PartWholeGroupAndPostMeshes) {
   MeshRepository rep(5);
   EXPECT_EQ(rep.getCurrentMeshId(), 5u);
