@@ -537,7 +537,7 @@ bool FemSolutionHelper::generateAbaqusScripts(const QString& folder, const std::
   if (!QDir().mkpath(folder)) return false;
   ProjectFem* project = getProject();
   if (!project || !project->getMeshGroup()) return false;
-  if (!takesNoRigidParts(project, "the Abaqus deck") || !takesNoAxisymmetricProject(project, "the Abaqus deck")) return false;
+  if (!takesNoRigidParts(project, "the Abaqus deck") || !takesOnlyCartesianProject(project, "the Abaqus deck")) return false;
   kvCAE::CCaeHub* hub = kvCAE::GetCaeHub();
   hub->setActiveDocument(project->getProjectId(), project->getProjectName(), "Abaqus");
   const QString meshPath = QDir(folder).filePath(meshFileName(7));
@@ -589,7 +589,7 @@ bool FemSolutionHelper::generateNastranScripts(const QString& folder, const std:
   if (!takesNoSurfaceMeshParts(project, "the Nastran deck", "an Abaqus or FrontISTR deck")) return false;
   if (!takesNoLayeredShells(project, "the Nastran deck")) return false;
   if (!takesNoRigidParts(project, "the Nastran deck")) return false;
-  if (!takesNoAxisymmetricProject(project, "the Nastran deck")) return false;
+  if (!takesOnlyCartesianProject(project, "the Nastran deck")) return false;
   kvCAE::CCaeHub* hub = kvCAE::GetCaeHub();
   hub->setActiveDocument(project->getProjectId(), project->getProjectName(), "Nastran");
   // The mesh file the deck includes.

@@ -141,6 +141,22 @@ class PlaneStudySolveTest : public MeshGroupTest {
     return all;
   }
 
+  /// A deck export into a folder of its own, as the refusal names the deck.
+  struct DeckExport {
+    const char* deck;
+    std::function<bool(const fs::path&)> write;
+  };
+  /// The decks that take the mesh's coordinates as Cartesian ones.
+  std::vector<DeckExport> cartesianDecks() {
+    return {
+        {"the CalculiX deck", [this](const fs::path& f) { return solution->exportCalculiXSolverScripts(QString::fromStdString(f.string())); }},
+        {"the Abaqus deck", [this](const fs::path& f) { return solution->exportAbaqusScripts(f.c_str(), "abaqus_korvan.inp"); }},
+        {"the FrontISTR input", [this](const fs::path& f) { return solution->exportFrontISTRScripts(QString::fromStdString(f.string())); }},
+        {"the Nastran deck", [this](const fs::path& f) { return solution->exportNastranScripts(f.c_str(), "nastran.dat"); }},
+        {"the APDL input", [this](const fs::path& f) { return solution->exportApdlScripts(QString::fromStdString(f.string())); }},
+    };
+  }
+
   Fem::FemStudy* study = nullptr;
   Fem::FemStudySettings* settings = nullptr;
   Fem::FemSolution* solution = nullptr;
@@ -169,19 +185,8 @@ TEST_F(PlaneStudySolveTest, AnAxisymmetricProjectIsRefusedByTheDecksOfShellsOfTh
   markReady();
 
   // Each deck's export into a folder of its own: refused, and nothing of it is written there.
-  struct Case {
-    const char* deck;  // as the refusal names it
-    std::function<bool(const fs::path&)> write;
-  };
-  const Case cases[] = {
-      {"the CalculiX deck", [&](const fs::path& f) { return solution->exportCalculiXSolverScripts(QString::fromStdString(f.string())); }},
-      {"the Abaqus deck", [&](const fs::path& f) { return solution->exportAbaqusScripts(f.c_str(), "abaqus_korvan.inp"); }},
-      {"the FrontISTR input", [&](const fs::path& f) { return solution->exportFrontISTRScripts(QString::fromStdString(f.string())); }},
-      {"the Nastran deck", [&](const fs::path& f) { return solution->exportNastranScripts(f.c_str(), "nastran.dat"); }},
-      {"the APDL input", [&](const fs::path& f) { return solution->exportApdlScripts(QString::fromStdString(f.string())); }},
-  };
   int n = 0;
-  for (const Case& c : cases) {
+  for (const DeckExport& c : cartesianDecks()) {
     SCOPED_TRACE(c.deck);
     const fs::path folder = studyFolder().parent_path() / ("export " + std::to_string(++n) + ", 2-D");
     console.errors.clear();
@@ -197,6 +202,45 @@ TEST_F(PlaneStudySolveTest, AnAxisymmetricProjectIsRefusedByTheDecksOfShellsOfTh
   EXPECT_NE(solution->getSolvedState(), 28);
   EXPECT_TRUE(console.anyErrorContains("Dimension \"Axisymmetric\"")) << errors();
   EXPECT_FALSE(fs::exists(studyFolder() / "calculix_korvan.frd"));
+}
+
+// A project whose Dimension reads the model's coordinates as polar or cylindrical ones (radius,
+// angle, height): the decks that take them as x, y and z wrote the drawn rectangle as it stands
+// and ccx solved a flat plate, shown solved, whatever the Dimension asked. Each Dimension of the
+// kind refuses each of these decks by name now, before a file is written, and the solve stops
+// before ccx runs.
+TEST_F(PlaneStudySolveTest, APolarOrCylindricProjectIsRefusedByTheDecksOfCartesianCoordinates) {
+  project->Dimension.set_value(3L);  // Polar 2D
+  Fem::FemPart* plate = meshedRectangle(1.0, 2.0, 0.5, 0.01, 0.1);
+  ASSERT_FALSE(HasFailure());
+  hold("Root", plate, edgeAt(plate, 0, 1.0), {0, 1, 2});
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", plate, edgeAt(plate, 0, 2.0));
+  pull->ForceX.set_value(1000.0);
+  pull->setZeroIfBlank();
+  ASSERT_FALSE(HasFailure());
+  markReady();
+
+  int n = 0;
+  for (long index : {3L, 4L, 5L, 6L}) {
+    project->Dimension.set_value(index);
+    const std::string dimension = project->Dimension.get_value_asString();
+    SCOPED_TRACE(dimension);
+    for (const DeckExport& c : cartesianDecks()) {
+      SCOPED_TRACE(c.deck);
+      const fs::path folder = studyFolder().parent_path() / ("export " + std::to_string(++n) + ", polar");
+      console.errors.clear();
+      EXPECT_FALSE(c.write(folder));
+      EXPECT_TRUE(console.anyErrorContains(std::string("cannot write ") + c.deck)) << errors();
+      EXPECT_TRUE(console.anyErrorContains("Dimension \"" + dimension + "\"")) << errors();
+      EXPECT_TRUE(!fs::exists(folder) || fs::is_empty(folder));
+    }
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    EXPECT_NE(solution->getSolvedState(), 28);
+    EXPECT_TRUE(console.anyErrorContains("Dimension \"" + dimension + "\"")) << errors();
+    EXPECT_FALSE(fs::exists(studyFolder() / "calculix_korvan.frd"));
+  }
 }
 
 // The same refusal leaves the Cartesian 2-D project alone: its plate (length L, width w,
