@@ -213,6 +213,8 @@ bool FemSolutionHelper::genCodeAsterSolverScripts(const QString& folder) {
   }
   ProjectFem* project = getProject();
   if (!project || !project->getMeshGroup()) return false;
+  // Its model is 3D and DKT in Cartesian coordinates alone (no axisymmetric modelling).
+  if (!takesOnlyCartesianProject(project, "the Code_Aster command file")) return false;
   if (!takesNoLayeredShells(project, "the Code_Aster input")) return false;
   if (!takesNoRigidParts(project, "the Code_Aster command file")) return false;
   // Its model takes every part that is not a shell as a 3D solid, with no beam section: a beam or

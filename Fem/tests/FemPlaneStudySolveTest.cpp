@@ -243,6 +243,43 @@ TEST_F(PlaneStudySolveTest, APolarOrCylindricProjectIsRefusedByTheDecksOfCartesi
   }
 }
 
+// The Code_Aster command file models every part as a 3D solid or a DKT plate in Cartesian
+// coordinates: it took the axisymmetric section as a flat plate and the polar and cylindric
+// Dimensions' domains as drawn, and wrote its files. Each such Dimension refuses it by name now,
+// before a file is written; a Cartesian 2-D project's plate still goes out as a DKT plate.
+TEST_F(PlaneStudySolveTest, TheCodeAsterCommandFileTakesOnlyACartesianProject) {
+  project->Dimension.set_value(1L);  // Cartesian 2D
+  Fem::FemPart* plate = meshedRectangle(1.0, 2.0, 0.5, 0.01, 0.1);
+  ASSERT_FALSE(HasFailure());
+  hold("Root", plate, edgeAt(plate, 0, 1.0), {0, 1, 2});
+  ASSERT_FALSE(HasFailure());
+  markReady();
+  auto exportTo = [&](const fs::path& folder) {
+    return solution->exportCodeAsterSolverScripts(QString::fromStdString(folder.string()));
+  };
+
+  int n = 0;
+  for (long index : {3L, 4L, 5L, 6L, 7L}) {
+    project->Dimension.set_value(index);
+    const std::string dimension = project->Dimension.get_value_asString();
+    SCOPED_TRACE(dimension);
+    const fs::path folder = studyFolder().parent_path() / ("aster " + std::to_string(++n) + ", refused");
+    console.errors.clear();
+    EXPECT_FALSE(exportTo(folder));
+    EXPECT_TRUE(console.anyErrorContains("cannot write the Code_Aster command file")) << errors();
+    EXPECT_TRUE(console.anyErrorContains("Dimension \"" + dimension + "\"")) << errors();
+    EXPECT_TRUE(!fs::exists(folder) || fs::is_empty(folder));
+  }
+
+  project->Dimension.set_value(1L);
+  markReady();
+  console.errors.clear();
+  const fs::path folder = studyFolder().parent_path() / "aster, Cartesian 2-D";
+  ASSERT_TRUE(exportTo(folder)) << errors();
+  const std::string comm = femtest::fileText((folder / "korvan.comm").string());
+  EXPECT_NE(comm.find("MODELISATION=\"DKT\""), std::string::npos) << comm;
+}
+
 // The same refusal leaves the Cartesian 2-D project alone: its plate (length L, width w,
 // thickness t) pulled in its plane by F on its far edge and held on rollers is in plane stress,
 // sigma = F / (w t): ccx gives u = F x / (E w t) along and v = -nu F y / (E w t) across.
