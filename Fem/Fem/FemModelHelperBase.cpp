@@ -165,7 +165,7 @@ bool FemModelHelperBase::takesOnlyCartesianProject(ProjectFem* project, const ch
   if (type == kvCAE::DIM_AXI_SYMMETRIC)
     Viraz::MsgConsoleSingleton::Instance().Error(
         "Error: cannot write %s: the project's Dimension \"%s\" has no axisymmetric element in the deck's mesh, "
-        "whose faces would be solved as a flat plate.\n",
+        "whose faces would be solved as a flat plane domain in place of the body of revolution.\n",
         deck, project->Dimension.get_value_asString());
   else
     // Polar and cylindrical Dimensions read the mesh's coordinates as radius, angle and height:

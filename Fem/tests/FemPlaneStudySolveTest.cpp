@@ -280,6 +280,57 @@ TEST_F(PlaneStudySolveTest, TheCodeAsterCommandFileTakesOnlyACartesianProject) {
   EXPECT_NE(comm.find("MODELISATION=\"DKT\""), std::string::npos) << comm;
 }
 
+// The flow, electromagnetic and explicit decks have no axisymmetric, polar or cylindrical
+// formulation either: an SU2 configuration or OpenFOAM case of such a project solved the drawn
+// section or domain in Cartesian coordinates, and each deck was reported written. Each is refused
+// by name now, before a file is written; a Cartesian 2-D project still writes them (the LS-DYNA
+// and MFEM inputs here).
+TEST_F(PlaneStudySolveTest, TheFlowFieldAndExplicitDecksTakeOnlyACartesianProject) {
+  project->Dimension.set_value(1L);  // Cartesian 2D
+  Fem::FemPart* plate = meshedRectangle(1.0, 2.0, 0.5, 0.01, 0.1);
+  ASSERT_FALSE(HasFailure());
+  hold("Root", plate, edgeAt(plate, 0, 1.0), {0, 1, 2});
+  ASSERT_FALSE(HasFailure());
+  markReady();
+  auto text = [](const fs::path& f) { return QString::fromStdString(f.string()); };
+  const DeckExport decks[] = {
+      {"the SU2 configuration", [&](const fs::path& f) { return solution->exportSu2SolverScripts(text(f)); }},
+      {"the OpenFOAM case", [&](const fs::path& f) { return solution->exportOpenFoamSolverScripts(text(f)); }},
+      {"the Palace configuration", [&](const fs::path& f) { return solution->exportPalaceScripts(text(f)); }},
+      {"the MFEM input", [&](const fs::path& f) { return solution->exportMFEMScripts(text(f)); }},
+      {"the NGSolve input", [&](const fs::path& f) { return solution->exportNgSolveScripts(text(f)); }},
+      {"the OpenRadioss starter deck", [&](const fs::path& f) { return solution->exportOpenRadiossScripts(text(f)); }},
+      {"the LS-DYNA deck", [&](const fs::path& f) { return solution->exportLsDynaScripts(text(f)); }},
+  };
+
+  int n = 0;
+  for (long index : {3L, 4L, 5L, 6L, 7L}) {
+    project->Dimension.set_value(index);
+    const std::string dimension = project->Dimension.get_value_asString();
+    SCOPED_TRACE(dimension);
+    for (const DeckExport& c : decks) {
+      SCOPED_TRACE(c.deck);
+      markReady();
+      const fs::path folder = studyFolder().parent_path() / ("deck " + std::to_string(++n) + ", refused");
+      console.errors.clear();
+      EXPECT_FALSE(c.write(folder));
+      EXPECT_TRUE(console.anyErrorContains(std::string("cannot write ") + c.deck)) << errors();
+      EXPECT_TRUE(console.anyErrorContains("Dimension \"" + dimension + "\"")) << errors();
+      EXPECT_TRUE(!fs::exists(folder) || fs::is_empty(folder));
+    }
+  }
+
+  project->Dimension.set_value(1L);
+  for (const DeckExport& c : {decks[3], decks[6]}) {
+    SCOPED_TRACE(c.deck);
+    markReady();
+    const fs::path folder = studyFolder().parent_path() / ("deck " + std::to_string(++n) + ", Cartesian 2-D");
+    console.errors.clear();
+    EXPECT_TRUE(c.write(folder)) << errors();
+    EXPECT_TRUE(fs::exists(folder) && !fs::is_empty(folder));
+  }
+}
+
 // The same refusal leaves the Cartesian 2-D project alone: its plate (length L, width w,
 // thickness t) pulled in its plane by F on its far edge and held on rollers is in plane stress,
 // sigma = F / (w t): ccx gives u = F x / (E w t) along and v = -nu F y / (E w t) across.
