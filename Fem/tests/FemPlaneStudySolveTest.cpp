@@ -331,6 +331,43 @@ TEST_F(PlaneStudySolveTest, TheFlowFieldAndExplicitDecksTakeOnlyACartesianProjec
   }
 }
 
+// A solve that the project's Dimension refuses changes nothing: the CalculiX results of the
+// Cartesian 2-D plate still stand after the Dimension is made polar or axisymmetric and the study
+// solved again. The refusal came after the solve had deleted the study folder's solver files, so
+// the last results were gone while nothing ran in their place.
+TEST_F(PlaneStudySolveTest, ASolveRefusedForItsDimensionKeepsTheLastResults) {
+  project->Dimension.set_value(1L);  // Cartesian 2D
+  const double L = 1.0, w = 0.5, t = 0.01, F = 1000.0;
+  Fem::FemPart* plate = meshedRectangle(0.0, L, w, t, L / 4);
+  ASSERT_FALSE(HasFailure());
+  hold("Root", plate, edgeAt(plate, 0, 0.0), {0, 2});
+  hold("Side", plate, edgeAt(plate, 1, 0.0), {1, 2});
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", plate, edgeAt(plate, 0, L));
+  pull->ForceX.set_value(F);
+  pull->setZeroIfBlank();
+  ASSERT_FALSE(HasFailure());
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const fs::path results = studyFolder() / "calculix_korvan.frd";
+  ASSERT_TRUE(fs::exists(results));
+  const std::string solved = femtest::fileText(results.string());
+
+  for (long index : {3L, 7L}) {  // Polar 2D, Axisymmetric
+    project->Dimension.set_value(index);
+    const std::string dimension = project->Dimension.get_value_asString();
+    SCOPED_TRACE(dimension);
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    EXPECT_TRUE(console.anyErrorContains("Dimension \"" + dimension + "\"")) << errors();
+    ASSERT_TRUE(fs::exists(results));
+    EXPECT_EQ(femtest::fileText(results.string()), solved);
+    EXPECT_TRUE(fs::exists(studyFolder() / "calculix_korvan.inp"));
+  }
+}
+
 // The same refusal leaves the Cartesian 2-D project alone: its plate (length L, width w,
 // thickness t) pulled in its plane by F on its far edge and held on rollers is in plane stress,
 // sigma = F / (w t): ccx gives u = F x / (E w t) along and v = -nu F y / (E w t) across.
