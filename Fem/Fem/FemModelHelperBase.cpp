@@ -159,12 +159,22 @@ bool FemModelHelperBase::takesNoRigidParts(ProjectFem* project, const char* deck
   return false;
 }
 
-bool FemModelHelperBase::takesNoAxisymmetricProject(ProjectFem* project, const char* deck) {
-  if (!project || project->getDimensionType() != kvCAE::DIM_AXI_SYMMETRIC) return true;
-  Viraz::MsgConsoleSingleton::Instance().Error(
-      "Error: cannot write %s: the project's Dimension \"%s\" has no axisymmetric element in the deck's mesh, "
-      "whose faces would be solved as a flat plate.\n",
-      deck, project->Dimension.get_value_asString());
+bool FemModelHelperBase::takesOnlyCartesianProject(ProjectFem* project, const char* deck) {
+  const int type = project ? project->getDimensionType() : 0;
+  if (type < kvCAE::DIM_POLAR_2D || type > kvCAE::DIM_AXI_SYMMETRIC) return true;
+  if (type == kvCAE::DIM_AXI_SYMMETRIC)
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: cannot write %s: the project's Dimension \"%s\" has no axisymmetric element in the deck's mesh, "
+        "whose faces would be solved as a flat plane domain in place of the body of revolution.\n",
+        deck, project->Dimension.get_value_asString());
+  else
+    // Polar and cylindrical Dimensions read the mesh's coordinates as radius, angle and height:
+    // the deck would take them as x, y and z and solve the drawn domain.
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: cannot write %s: the project's Dimension \"%s\" reads the model's coordinates in a system the "
+        "deck does not have, which would solve the drawn domain in Cartesian coordinates; only the Elmer input "
+        "takes it.\n",
+        deck, project->Dimension.get_value_asString());
   return false;
 }
 
@@ -308,7 +318,7 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
   // deformable one.
   if (scriptType == kvCAE::FRONTISTR_SCRIPT_ANALYSIS && !takesNoRigidParts(project, "the FrontISTR input"))
     return false;
-  if (scriptType == kvCAE::FRONTISTR_SCRIPT_ANALYSIS && !takesNoAxisymmetricProject(project, "the FrontISTR input"))
+  if (scriptType == kvCAE::FRONTISTR_SCRIPT_ANALYSIS && !takesOnlyCartesianProject(project, "the FrontISTR input"))
     return false;
   kvCAE::CCaeHub* hub = kvCAE::GetCaeHub();
   kvCAE::CAESet* caseSet = hub->getCAE(project->getProjectId());
@@ -490,7 +500,7 @@ bool FemModelHelperBase::genApdlScripts(const QString& folder) {
   if (!project || !project->getMeshGroup()) return false;
   if (!takesNoLayeredShells(project, "the APDL input")) return false;
   if (!takesNoRigidParts(project, "the APDL input")) return false;
-  if (!takesNoAxisymmetricProject(project, "the APDL input")) return false;
+  if (!takesOnlyCartesianProject(project, "the APDL input")) return false;
   kvCAE::CCaeHub* hub = kvCAE::GetCaeHub();
   hub->setActiveDocument(project->getProjectId(), project->getProjectName(), "APDL");
   const QString meshPath = QDir(folder).filePath(QString::fromStdString(

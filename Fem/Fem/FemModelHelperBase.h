@@ -108,10 +108,13 @@ class FemModelHelperBase {
   /// as "the CalculiX deck") that has no rigid body to make of such a part: it would go in as a
   /// deformable part, and the conditions on it act on a reference node no element holds.
   static bool takesNoRigidParts(ProjectFem* project, const char* deck);
-  /// False, with the reason on the console, when the project's "Dimension" is "Axisymmetric", for
-  /// a deck (`deck`, as "the CalculiX deck") whose mesh writes the faces of a section as shells of
-  /// the plane: it would solve a flat plate in place of the body of revolution.
-  static bool takesNoAxisymmetricProject(ProjectFem* project, const char* deck);
+  /// False, with the reason on the console, when the project's "Dimension" is not a Cartesian one,
+  /// for a deck (`deck`, as "the CalculiX deck") that takes the mesh's coordinates as x, y and z:
+  /// for "Axisymmetric" its mesh writes the faces of a section as shells of the plane and it would
+  /// solve a flat plate in place of the body of revolution; for "Polar 2D", "Polar 3D",
+  /// "Cylindric" and "Cylindric Symmetric" it would solve the drawn domain, not the one those
+  /// coordinates describe.
+  static bool takesOnlyCartesianProject(ProjectFem* project, const char* deck);
   /// The first unsuppressed part of the project for which `is` holds; null when there is none
   /// (or no project).
   static Obj::ProjectObject* firstUnsuppressedPart(ProjectFem* project,

@@ -394,6 +394,18 @@ void FemSolution::solve() {
                                                    static_cast<int>(type));
       return;
   }
+  // A deck that takes the mesh's coordinates as Cartesian ones refuses a polar, cylindric or
+  // axisymmetric project; it is refused here, while the last results still stand.
+  const char* deck = type == kvCAE::SOLVER_FRONTISTR    ? "the FrontISTR input"
+                     : type == kvCAE::SOLVER_CALCULIX   ? "the CalculiX deck"
+                     : type == kvCAE::SOLVER_SU2        ? "the SU2 configuration"
+                     : type == kvCAE::SOLVER_OPENRADIOSS ? "the OpenRadioss starter deck"
+                     : type == kvCAE::SOLVER_PALACE     ? "the Palace configuration"
+                     : type == kvCAE::SOLVER_CODE_ASTER ? "the Code_Aster command file"
+                     : type == kvCAE::SOLVER_NGSOLVE    ? "the NGSolve input"
+                     : type == kvCAE::SOLVER_OPENFOAM   ? "the OpenFOAM case"
+                                                        : nullptr;
+  if (deck && !FemModelHelperBase::takesOnlyCartesianProject(project, deck)) return;
   QString location;
   if (!FemSolutionHelper::solverLocation(type, location)) return;
   if (type == kvCAE::SOLVER_CALCULIX && project->getProjectFolder().contains(QLatin1Char(' '))) {

@@ -201,7 +201,7 @@ bool FemSolutionHelper::genCalculiXSolverScripts(const QString& folder) {
     unsigned points;
   };
   std::vector<Shell> shells;
-  if (!takesNoAxisymmetricProject(project, "the CalculiX deck") ||
+  if (!takesOnlyCartesianProject(project, "the CalculiX deck") ||
       !partsHaveCcxSections(project, project->getUnsuppressedPartIds(), "CalculiX") ||
       !takesNoSurfaceMeshParts(project, "the CalculiX deck", "an Abaqus deck") ||
       !takesNoRigidParts(project, "the CalculiX deck"))

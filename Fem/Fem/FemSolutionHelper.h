@@ -98,8 +98,9 @@ class FemSolutionHelper : public FemModelHelperBase {
   /// Warns that a CalculiX run left `nodes` nodes of the case's bonded contacts untied.
   void warnUntiedNodes(std::size_t nodes);
   /// The common frame of the generic decks: folder, active document, mesh path, the case-hub
-  /// writes and the mesh in their order; false at the first that fails.
-  bool generate(const QString& folder, const char* tag, int meshFormat, bool meshFirst,
+  /// writes and the mesh in their order; false at the first that fails. `deck` names the deck in
+  /// a refusal ("the SU2 configuration").
+  bool generate(const QString& folder, const char* tag, const char* deck, int meshFormat, bool meshFirst,
                 const std::function<bool(const std::string& folder)>& writeDeck);
   /// The part data of the unsuppressed shape-feature parts (the labels as part names), and of
   /// the surface-mesh parts when `surfaceMeshes` is set.

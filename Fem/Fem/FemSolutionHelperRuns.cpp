@@ -92,7 +92,7 @@ void FemSolutionHelper::collectParts(void* data, bool surfaceMeshes) const {
                                     materialNames, {}, topologies, boxes, {}, {});
 }
 
-bool FemSolutionHelper::generate(const QString& folder, const char* tag, int meshFormat, bool meshFirst,
+bool FemSolutionHelper::generate(const QString& folder, const char* tag, const char* deck, int meshFormat, bool meshFirst,
                                  const std::function<bool(const std::string&)>& writeDeck) {
   if (!QDir().mkpath(folder)) {
     Viraz::MsgConsoleSingleton::Instance().Error(
@@ -102,6 +102,8 @@ bool FemSolutionHelper::generate(const QString& folder, const char* tag, int mes
   }
   ProjectFem* project = getProject();
   if (!project || !project->getMeshGroup()) return false;
+  // None of these decks has an axisymmetric, polar or cylindrical formulation.
+  if (!takesOnlyCartesianProject(project, deck)) return false;
   kvCAE::CCaeHub* hub = kvCAE::GetCaeHub();
   if (!hub->getCAE(project->getProjectId())) {
     Viraz::MsgConsoleSingleton::Instance().Error("Error: the study has no collected case to write.\n");
@@ -118,25 +120,25 @@ bool FemSolutionHelper::generate(const QString& folder, const char* tag, int mes
 }
 
 bool FemSolutionHelper::genSu2SolverScripts(const QString& folder) {
-  return generate(folder, "Su2", 20, false, [&](const std::string& f) {
+  return generate(folder, "Su2", "the SU2 configuration", 20, false, [&](const std::string& f) {
     return written(folder, "SU2", [&] { return kvCAE::GetCaeHub()->writeSu2SolverScript(f); });
   });
 }
 
 bool FemSolutionHelper::genPalaceScripts(const QString& folder) {
-  return generate(folder, "Palace", FemUtilities::GetMeshFormatFromMFEMSettings(), false, [&](const std::string& f) {
+  return generate(folder, "Palace", "the Palace configuration", FemUtilities::GetMeshFormatFromMFEMSettings(), false, [&](const std::string& f) {
     return written(folder, "Palace", [&] { return kvCAE::GetCaeHub()->writePalaceScript(f); });
   });
 }
 
 bool FemSolutionHelper::genMFEMSolverScripts(const QString& folder) {
-  return generate(folder, "MFEM", FemUtilities::GetMeshFormatFromMFEMSettings(), false, [&](const std::string& f) {
+  return generate(folder, "MFEM", "the MFEM input", FemUtilities::GetMeshFormatFromMFEMSettings(), false, [&](const std::string& f) {
     return written(folder, "MFEM", [&] { return kvCAE::GetCaeHub()->writeMFEMSolverScript(f); });
   });
 }
 
 bool FemSolutionHelper::genNgSolveScripts(const QString& folder) {
-  return generate(folder, "NgSolve", 1, false, [&](const std::string& f) {
+  return generate(folder, "NgSolve", "the NGSolve input", 1, false, [&](const std::string& f) {
     return written(folder, "NGSolve", [&] { return kvCAE::GetCaeHub()->writeNgSolveScript(f); });
   });
 }
@@ -146,21 +148,21 @@ bool FemSolutionHelper::genOpenFoamSolverScripts(const QString& folder) {
   // "constant/polyMesh"; the dictionaries go into the same case, so that OpenFOAM runs it as it
   // stands, and after the mesh: the case writer takes its patches from the mesh.
   const QString caseFolder = QDir(folder).filePath(meshFileName(22));
-  return generate(folder, "OpenFoam", 22, true, [&](const std::string&) {
+  return generate(folder, "OpenFoam", "the OpenFOAM case", 22, true, [&](const std::string&) {
     return written(caseFolder, "OpenFOAM",
                    [&] { return kvCAE::GetCaeHub()->writeOpenFoamSolverScript(caseFolder.toStdString()); });
   });
 }
 
 bool FemSolutionHelper::genLsDynaSolverScripts(const QString& folder) {
-  return generate(folder, "LS-DYNA", 25, false, [&](const std::string& f) {
+  return generate(folder, "LS-DYNA", "the LS-DYNA deck", 25, false, [&](const std::string& f) {
     return written(folder, "LS-DYNA", [&] { return kvCAE::GetCaeHub()->writeLsDynaScript(f); });
   });
 }
 
 bool FemSolutionHelper::genRadiossSolverScripts(const QString& folder) {
   // The starter deck, the mesh it includes, then the engine deck.
-  const bool started = generate(folder, "Radioss", 21, false, [&](const std::string& f) {
+  const bool started = generate(folder, "Radioss", "the OpenRadioss starter deck", 21, false, [&](const std::string& f) {
     return written(folder, "OpenRadioss starter", [&] { return kvCAE::GetCaeHub()->writeRadiossStarterScript(f); });
   });
   return started && written(folder, "OpenRadioss engine",
@@ -213,6 +215,8 @@ bool FemSolutionHelper::genCodeAsterSolverScripts(const QString& folder) {
   }
   ProjectFem* project = getProject();
   if (!project || !project->getMeshGroup()) return false;
+  // Its model is 3D and DKT in Cartesian coordinates alone (no axisymmetric modelling).
+  if (!takesOnlyCartesianProject(project, "the Code_Aster command file")) return false;
   if (!takesNoLayeredShells(project, "the Code_Aster input")) return false;
   if (!takesNoRigidParts(project, "the Code_Aster command file")) return false;
   // Its model takes every part that is not a shell as a 3D solid, with no beam section: a beam or
@@ -537,7 +541,7 @@ bool FemSolutionHelper::generateAbaqusScripts(const QString& folder, const std::
   if (!QDir().mkpath(folder)) return false;
   ProjectFem* project = getProject();
   if (!project || !project->getMeshGroup()) return false;
-  if (!takesNoRigidParts(project, "the Abaqus deck") || !takesNoAxisymmetricProject(project, "the Abaqus deck")) return false;
+  if (!takesNoRigidParts(project, "the Abaqus deck") || !takesOnlyCartesianProject(project, "the Abaqus deck")) return false;
   kvCAE::CCaeHub* hub = kvCAE::GetCaeHub();
   hub->setActiveDocument(project->getProjectId(), project->getProjectName(), "Abaqus");
   const QString meshPath = QDir(folder).filePath(meshFileName(7));
@@ -589,7 +593,7 @@ bool FemSolutionHelper::generateNastranScripts(const QString& folder, const std:
   if (!takesNoSurfaceMeshParts(project, "the Nastran deck", "an Abaqus or FrontISTR deck")) return false;
   if (!takesNoLayeredShells(project, "the Nastran deck")) return false;
   if (!takesNoRigidParts(project, "the Nastran deck")) return false;
-  if (!takesNoAxisymmetricProject(project, "the Nastran deck")) return false;
+  if (!takesOnlyCartesianProject(project, "the Nastran deck")) return false;
   kvCAE::CCaeHub* hub = kvCAE::GetCaeHub();
   hub->setActiveDocument(project->getProjectId(), project->getProjectName(), "Nastran");
   // The mesh file the deck includes.

@@ -141,6 +141,22 @@ class PlaneStudySolveTest : public MeshGroupTest {
     return all;
   }
 
+  /// A deck export into a folder of its own, as the refusal names the deck.
+  struct DeckExport {
+    const char* deck;
+    std::function<bool(const fs::path&)> write;
+  };
+  /// The decks that take the mesh's coordinates as Cartesian ones.
+  std::vector<DeckExport> cartesianDecks() {
+    return {
+        {"the CalculiX deck", [this](const fs::path& f) { return solution->exportCalculiXSolverScripts(QString::fromStdString(f.string())); }},
+        {"the Abaqus deck", [this](const fs::path& f) { return solution->exportAbaqusScripts(f.c_str(), "abaqus_korvan.inp"); }},
+        {"the FrontISTR input", [this](const fs::path& f) { return solution->exportFrontISTRScripts(QString::fromStdString(f.string())); }},
+        {"the Nastran deck", [this](const fs::path& f) { return solution->exportNastranScripts(f.c_str(), "nastran.dat"); }},
+        {"the APDL input", [this](const fs::path& f) { return solution->exportApdlScripts(QString::fromStdString(f.string())); }},
+    };
+  }
+
   Fem::FemStudy* study = nullptr;
   Fem::FemStudySettings* settings = nullptr;
   Fem::FemSolution* solution = nullptr;
@@ -169,19 +185,8 @@ TEST_F(PlaneStudySolveTest, AnAxisymmetricProjectIsRefusedByTheDecksOfShellsOfTh
   markReady();
 
   // Each deck's export into a folder of its own: refused, and nothing of it is written there.
-  struct Case {
-    const char* deck;  // as the refusal names it
-    std::function<bool(const fs::path&)> write;
-  };
-  const Case cases[] = {
-      {"the CalculiX deck", [&](const fs::path& f) { return solution->exportCalculiXSolverScripts(QString::fromStdString(f.string())); }},
-      {"the Abaqus deck", [&](const fs::path& f) { return solution->exportAbaqusScripts(f.c_str(), "abaqus_korvan.inp"); }},
-      {"the FrontISTR input", [&](const fs::path& f) { return solution->exportFrontISTRScripts(QString::fromStdString(f.string())); }},
-      {"the Nastran deck", [&](const fs::path& f) { return solution->exportNastranScripts(f.c_str(), "nastran.dat"); }},
-      {"the APDL input", [&](const fs::path& f) { return solution->exportApdlScripts(QString::fromStdString(f.string())); }},
-  };
   int n = 0;
-  for (const Case& c : cases) {
+  for (const DeckExport& c : cartesianDecks()) {
     SCOPED_TRACE(c.deck);
     const fs::path folder = studyFolder().parent_path() / ("export " + std::to_string(++n) + ", 2-D");
     console.errors.clear();
@@ -197,6 +202,170 @@ TEST_F(PlaneStudySolveTest, AnAxisymmetricProjectIsRefusedByTheDecksOfShellsOfTh
   EXPECT_NE(solution->getSolvedState(), 28);
   EXPECT_TRUE(console.anyErrorContains("Dimension \"Axisymmetric\"")) << errors();
   EXPECT_FALSE(fs::exists(studyFolder() / "calculix_korvan.frd"));
+}
+
+// A project whose Dimension reads the model's coordinates as polar or cylindrical ones (radius,
+// angle, height): the decks that take them as x, y and z wrote the drawn rectangle as it stands
+// and ccx solved a flat plate, shown solved, whatever the Dimension asked. Each Dimension of the
+// kind refuses each of these decks by name now, before a file is written, and the solve stops
+// before ccx runs.
+TEST_F(PlaneStudySolveTest, APolarOrCylindricProjectIsRefusedByTheDecksOfCartesianCoordinates) {
+  project->Dimension.set_value(3L);  // Polar 2D
+  Fem::FemPart* plate = meshedRectangle(1.0, 2.0, 0.5, 0.01, 0.1);
+  ASSERT_FALSE(HasFailure());
+  hold("Root", plate, edgeAt(plate, 0, 1.0), {0, 1, 2});
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", plate, edgeAt(plate, 0, 2.0));
+  pull->ForceX.set_value(1000.0);
+  pull->setZeroIfBlank();
+  ASSERT_FALSE(HasFailure());
+  markReady();
+
+  int n = 0;
+  for (long index : {3L, 4L, 5L, 6L}) {
+    project->Dimension.set_value(index);
+    const std::string dimension = project->Dimension.get_value_asString();
+    SCOPED_TRACE(dimension);
+    for (const DeckExport& c : cartesianDecks()) {
+      SCOPED_TRACE(c.deck);
+      const fs::path folder = studyFolder().parent_path() / ("export " + std::to_string(++n) + ", polar");
+      console.errors.clear();
+      EXPECT_FALSE(c.write(folder));
+      EXPECT_TRUE(console.anyErrorContains(std::string("cannot write ") + c.deck)) << errors();
+      EXPECT_TRUE(console.anyErrorContains("Dimension \"" + dimension + "\"")) << errors();
+      EXPECT_TRUE(!fs::exists(folder) || fs::is_empty(folder));
+    }
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    EXPECT_NE(solution->getSolvedState(), 28);
+    EXPECT_TRUE(console.anyErrorContains("Dimension \"" + dimension + "\"")) << errors();
+    EXPECT_FALSE(fs::exists(studyFolder() / "calculix_korvan.frd"));
+  }
+}
+
+// The Code_Aster command file models every part as a 3D solid or a DKT plate in Cartesian
+// coordinates: it took the axisymmetric section as a flat plate and the polar and cylindric
+// Dimensions' domains as drawn, and wrote its files. Each such Dimension refuses it by name now,
+// before a file is written; a Cartesian 2-D project's plate still goes out as a DKT plate.
+TEST_F(PlaneStudySolveTest, TheCodeAsterCommandFileTakesOnlyACartesianProject) {
+  project->Dimension.set_value(1L);  // Cartesian 2D
+  Fem::FemPart* plate = meshedRectangle(1.0, 2.0, 0.5, 0.01, 0.1);
+  ASSERT_FALSE(HasFailure());
+  hold("Root", plate, edgeAt(plate, 0, 1.0), {0, 1, 2});
+  ASSERT_FALSE(HasFailure());
+  markReady();
+  auto exportTo = [&](const fs::path& folder) {
+    return solution->exportCodeAsterSolverScripts(QString::fromStdString(folder.string()));
+  };
+
+  int n = 0;
+  for (long index : {3L, 4L, 5L, 6L, 7L}) {
+    project->Dimension.set_value(index);
+    const std::string dimension = project->Dimension.get_value_asString();
+    SCOPED_TRACE(dimension);
+    const fs::path folder = studyFolder().parent_path() / ("aster " + std::to_string(++n) + ", refused");
+    console.errors.clear();
+    EXPECT_FALSE(exportTo(folder));
+    EXPECT_TRUE(console.anyErrorContains("cannot write the Code_Aster command file")) << errors();
+    EXPECT_TRUE(console.anyErrorContains("Dimension \"" + dimension + "\"")) << errors();
+    EXPECT_TRUE(!fs::exists(folder) || fs::is_empty(folder));
+  }
+
+  project->Dimension.set_value(1L);
+  markReady();
+  console.errors.clear();
+  const fs::path folder = studyFolder().parent_path() / "aster, Cartesian 2-D";
+  ASSERT_TRUE(exportTo(folder)) << errors();
+  const std::string comm = femtest::fileText((folder / "korvan.comm").string());
+  EXPECT_NE(comm.find("MODELISATION=\"DKT\""), std::string::npos) << comm;
+}
+
+// The flow, electromagnetic and explicit decks have no axisymmetric, polar or cylindrical
+// formulation either: an SU2 configuration or OpenFOAM case of such a project solved the drawn
+// section or domain in Cartesian coordinates, and each deck was reported written. Each is refused
+// by name now, before a file is written; a Cartesian 2-D project still writes them (the LS-DYNA
+// and MFEM inputs here).
+TEST_F(PlaneStudySolveTest, TheFlowFieldAndExplicitDecksTakeOnlyACartesianProject) {
+  project->Dimension.set_value(1L);  // Cartesian 2D
+  Fem::FemPart* plate = meshedRectangle(1.0, 2.0, 0.5, 0.01, 0.1);
+  ASSERT_FALSE(HasFailure());
+  hold("Root", plate, edgeAt(plate, 0, 1.0), {0, 1, 2});
+  ASSERT_FALSE(HasFailure());
+  markReady();
+  auto text = [](const fs::path& f) { return QString::fromStdString(f.string()); };
+  const DeckExport decks[] = {
+      {"the SU2 configuration", [&](const fs::path& f) { return solution->exportSu2SolverScripts(text(f)); }},
+      {"the OpenFOAM case", [&](const fs::path& f) { return solution->exportOpenFoamSolverScripts(text(f)); }},
+      {"the Palace configuration", [&](const fs::path& f) { return solution->exportPalaceScripts(text(f)); }},
+      {"the MFEM input", [&](const fs::path& f) { return solution->exportMFEMScripts(text(f)); }},
+      {"the NGSolve input", [&](const fs::path& f) { return solution->exportNgSolveScripts(text(f)); }},
+      {"the OpenRadioss starter deck", [&](const fs::path& f) { return solution->exportOpenRadiossScripts(text(f)); }},
+      {"the LS-DYNA deck", [&](const fs::path& f) { return solution->exportLsDynaScripts(text(f)); }},
+  };
+
+  int n = 0;
+  for (long index : {3L, 4L, 5L, 6L, 7L}) {
+    project->Dimension.set_value(index);
+    const std::string dimension = project->Dimension.get_value_asString();
+    SCOPED_TRACE(dimension);
+    for (const DeckExport& c : decks) {
+      SCOPED_TRACE(c.deck);
+      markReady();
+      const fs::path folder = studyFolder().parent_path() / ("deck " + std::to_string(++n) + ", refused");
+      console.errors.clear();
+      EXPECT_FALSE(c.write(folder));
+      EXPECT_TRUE(console.anyErrorContains(std::string("cannot write ") + c.deck)) << errors();
+      EXPECT_TRUE(console.anyErrorContains("Dimension \"" + dimension + "\"")) << errors();
+      EXPECT_TRUE(!fs::exists(folder) || fs::is_empty(folder));
+    }
+  }
+
+  project->Dimension.set_value(1L);
+  for (const DeckExport& c : {decks[3], decks[6]}) {
+    SCOPED_TRACE(c.deck);
+    markReady();
+    const fs::path folder = studyFolder().parent_path() / ("deck " + std::to_string(++n) + ", Cartesian 2-D");
+    console.errors.clear();
+    EXPECT_TRUE(c.write(folder)) << errors();
+    EXPECT_TRUE(fs::exists(folder) && !fs::is_empty(folder));
+  }
+}
+
+// A solve that the project's Dimension refuses changes nothing: the CalculiX results of the
+// Cartesian 2-D plate still stand after the Dimension is made polar or axisymmetric and the study
+// solved again. The refusal came after the solve had deleted the study folder's solver files, so
+// the last results were gone while nothing ran in their place.
+TEST_F(PlaneStudySolveTest, ASolveRefusedForItsDimensionKeepsTheLastResults) {
+  project->Dimension.set_value(1L);  // Cartesian 2D
+  const double L = 1.0, w = 0.5, t = 0.01, F = 1000.0;
+  Fem::FemPart* plate = meshedRectangle(0.0, L, w, t, L / 4);
+  ASSERT_FALSE(HasFailure());
+  hold("Root", plate, edgeAt(plate, 0, 0.0), {0, 2});
+  hold("Side", plate, edgeAt(plate, 1, 0.0), {1, 2});
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", plate, edgeAt(plate, 0, L));
+  pull->ForceX.set_value(F);
+  pull->setZeroIfBlank();
+  ASSERT_FALSE(HasFailure());
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const fs::path results = studyFolder() / "calculix_korvan.frd";
+  ASSERT_TRUE(fs::exists(results));
+  const std::string solved = femtest::fileText(results.string());
+
+  for (long index : {3L, 7L}) {  // Polar 2D, Axisymmetric
+    project->Dimension.set_value(index);
+    const std::string dimension = project->Dimension.get_value_asString();
+    SCOPED_TRACE(dimension);
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    EXPECT_TRUE(console.anyErrorContains("Dimension \"" + dimension + "\"")) << errors();
+    ASSERT_TRUE(fs::exists(results));
+    EXPECT_EQ(femtest::fileText(results.string()), solved);
+    EXPECT_TRUE(fs::exists(studyFolder() / "calculix_korvan.inp"));
+  }
 }
 
 // The same refusal leaves the Cartesian 2-D project alone: its plate (length L, width w,
