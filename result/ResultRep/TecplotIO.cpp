@@ -76,6 +76,15 @@ bool corners(const kvMsh::FEDisplayElement* e, std::string& zone, std::vector<un
   }
 }
 
+/// A variable name in double quotes. Tecplot's readers end the name at the next double quote
+/// and the header at the line end, whatever comes before: a double quote in the name becomes a
+/// single one, a line break a blank, so that every name stays one variable.
+std::string quoted(const std::string& name) {
+  std::string r = "\"";
+  for (char c : name) r += c == '"' ? '\'' : c == '\n' || c == '\r' ? ' ' : c;
+  return r + "\"";
+}
+
 }  // namespace
 
 bool TecplotIO::write_nodal_data(const std::string& path, const std::vector<std::string>& names,
@@ -107,11 +116,11 @@ bool TecplotIO::write_ascii(const std::string& path, const std::vector<std::stri
       arrays.push_back(covers ? set->getEntry(n) : nullptr);
       widths.push_back(covers ? width : 1);
       if (widths.back() == 1) {
-        os << ",\"" << n << "\"";
+        os << "," << quoted(n);
         continue;
       }
       for (std::size_t k = 0; k < width; ++k)
-        os << ",\"" << n << "_" << (width == 3 ? std::string(1, "XYZ"[k]) : std::to_string(k + 1)) << "\"";
+        os << "," << quoted(n + "_" + (width == 3 ? std::string(1, "XYZ"[k]) : std::to_string(k + 1)));
     }
     os << "\n";
     std::map<std::string, std::vector<std::vector<unsigned>>> zones;

@@ -315,6 +315,32 @@ TEST(ResultExport, TecplotFileReadByMeshio) {
             "['U'] [-1.0, 5.0]\n");
 }
 
+// A name holding a double quote, a blank or a line break still gives one variable per name, in
+// its place, to VTK's Tecplot reader and to meshio's: a quote that ended the quoted name early
+// shifted every variable after it onto the wrong values.
+TEST(ResultExport, TecplotNamesWithQuotesKeepTheirValues) {
+  const auto dir = kvRstTest::scratch("exporttecquotes");
+  std::unique_ptr<kvMsh::FEDisplayMesh> mesh(mixedMesh());
+  ResultDataSet set(1);
+  const std::vector<std::string> names{"p \"a\"", "line\nbreak", "U"};
+  for (std::size_t k = 0; k < names.size(); ++k) set.add(names[k], std::vector<double>(25, 1.0 + static_cast<double>(k)), 1);
+  TecplotIO tec(false, 0.0, 0);
+  ASSERT_TRUE(tec.write_nodal_data((dir / "r.tec").string(), names, mesh.get(), &set));
+  const QJsonObject arrays = readBack({dir / "r.tec"})[q(dir / "r.tec")].toObject()["arrays"].toObject();
+  EXPECT_EQ(arrays.keys(), (QStringList{"U", "line break", "p 'a'"}));
+  for (const auto& [name, value] : std::vector<std::pair<QString, double>>{{"p 'a'", 1.0}, {"line break", 2.0}, {"U", 3.0}}) {
+    const QJsonArray a = arrays[name].toArray();
+    ASSERT_EQ(a.size(), 25) << name.toStdString();
+    for (const auto& v : a) EXPECT_EQ(v.toDouble(), value) << name.toStdString();
+  }
+  QProcess py;
+  py.start(KORVAN_PYTHON3, {"-c", "import sys, meshio\nm = meshio.read(sys.argv[1])\nprint([(k, v[0]) for k, v in m.point_data.items()])",
+                            q(dir / "r.tec")});
+  ASSERT_TRUE(py.waitForFinished(120000));
+  EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+  EXPECT_EQ(py.readAllStandardOutput().toStdString(), "[(\"p_'a'\", 1.0), ('line_break', 2.0), ('U', 3.0)]\n");
+}
+
 // Point elements (the particles of an SPH run) are vertex cells in every VTK file, beside the
 // other cells: without a cell a point is not drawn.
 TEST(ResultExport, PointElementsAreVertexCells) {
