@@ -105,6 +105,8 @@ bool TecplotIO::write_ascii(const std::string& path, const std::vector<std::stri
     os << "Variables=x,y,z";
     // A field of several components (node n's component k at n * c + k) is one variable per
     // component: "<name>_X", "_Y", "_Z" for three, "<name>_1" and on for any other count.
+    // A name without a value for every node is left out: the format has no "no value", and a
+    // zero would read as one.
     std::vector<std::size_t> widths;
     for (const std::string& n : *names) {
       double* v = nullptr;
@@ -112,10 +114,11 @@ bool TecplotIO::write_ascii(const std::string& path, const std::vector<std::stri
       short c = 0;
       const bool found = set->get_result_entry(n, &v, count, c);
       const std::size_t width = found && c > 1 ? static_cast<std::size_t>(c) : 1;
-      const bool covers = found && count / width >= x.size();
-      arrays.push_back(covers ? set->getEntry(n) : nullptr);
-      widths.push_back(covers ? width : 1);
-      if (widths.back() == 1) {
+      const ResultDataEntry* entry = found && count / width >= x.size() ? set->getEntry(n) : nullptr;
+      if (!entry) continue;
+      arrays.push_back(entry);
+      widths.push_back(width);
+      if (width == 1) {
         os << "," << quoted(n);
         continue;
       }
@@ -134,7 +137,7 @@ bool TecplotIO::write_ascii(const std::string& path, const std::vector<std::stri
         os << std::setprecision(17) << x[i] << " " << y[i] << " " << z[i] << " ";
         os << std::setprecision(9);
         for (std::size_t j = 0; j < arrays.size(); ++j)
-          for (std::size_t k = 0; k < widths[j]; ++k) os << (arrays[j] ? arrays[j]->data()[i * widths[j] + k] : 0.0) << " ";
+          for (std::size_t k = 0; k < widths[j]; ++k) os << arrays[j]->data()[i * widths[j] + k] << " ";
         os << "\n";
       }
     };

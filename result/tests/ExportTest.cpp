@@ -341,6 +341,36 @@ TEST(ResultExport, TecplotNamesWithQuotesKeepTheirValues) {
   EXPECT_EQ(py.readAllStandardOutput().toStdString(), "[(\"p_'a'\", 1.0), ('line_break', 2.0), ('U', 3.0)]\n");
 }
 
+// A name the set holds no values for, or too few for the nodes, is left out of the file: the
+// variables that are there keep their values, and no column of zeros stands for a quantity that
+// was never computed.
+TEST(ResultExport, TecplotLeavesOutNamesWithoutValues) {
+  const auto dir = kvRstTest::scratch("exportecmissing");
+  std::unique_ptr<kvMsh::FEDisplayMesh> mesh(mixedMesh());
+  ResultDataSet set(1);
+  std::vector<double> u(25), v(25);
+  for (int i = 0; i < 25; ++i) {
+    u[static_cast<std::size_t>(i)] = i + 1.0;
+    v[static_cast<std::size_t>(i)] = -i - 1.0;
+  }
+  set.add("U", u, 1);
+  set.add("SHORT", std::vector<double>(24, 5.0), 1);
+  set.add("V", v, 1);
+  TecplotIO tec(false, 0.0, 0);
+  ASSERT_TRUE(tec.write_nodal_data((dir / "r.tec").string(), {"U", "MISSING", "SHORT", "V"}, mesh.get(), &set));
+  const std::string text = kvRstTest::readFile(dir / "r.tec");
+  EXPECT_NE(text.find("Variables=x,y,z,\"U\",\"V\"\n"), std::string::npos) << text;
+  const QJsonObject arrays = readBack({dir / "r.tec"})[q(dir / "r.tec")].toObject()["arrays"].toObject();
+  EXPECT_EQ(arrays.keys(), (QStringList{"U", "V"}));
+  const QJsonArray ru = arrays["U"].toArray(), rv = arrays["V"].toArray();
+  ASSERT_EQ(ru.size(), 25);
+  ASSERT_EQ(rv.size(), 25);
+  for (int i = 0; i < 25; ++i) {
+    EXPECT_EQ(ru[i].toDouble(), i + 1.0);
+    EXPECT_EQ(rv[i].toDouble(), -i - 1.0);
+  }
+}
+
 // Point elements (the particles of an SPH run) are vertex cells in every VTK file, beside the
 // other cells: without a cell a point is not drawn.
 TEST(ResultExport, PointElementsAreVertexCells) {
