@@ -71,6 +71,11 @@ bool corners(const kvMsh::FEDisplayElement* e, std::string& zone, std::vector<un
       zone = "QUADRILATERAL";
       ids = {id(0), id(1), id(2), id(3)};
       return true;
+    case 1:
+    case 8:
+      zone = "LINESEG";
+      ids = {id(0), id(1)};
+      return true;
     default:
       return false;
   }
@@ -150,7 +155,14 @@ bool TecplotIO::write_ascii(const std::string& path, const std::vector<std::stri
       os << "ZONE T=\"" << title.str() << "\", I=" << x.size() << ", F=POINT\n";
       nodeLines();
     }
-    for (const auto& [family, elements] : zones) {
+    // The line segments last: VTK's Tecplot reader knows no line segment zone and reads no zone
+    // after one.
+    std::vector<const decltype(zones)::value_type*> order;
+    for (const auto& z : zones)
+      if (z.first != "LINESEG") order.push_back(&z);
+    if (zones.count("LINESEG")) order.push_back(&*zones.find("LINESEG"));
+    for (const auto* z : order) {
+      const auto& [family, elements] = *z;
       os << "ZONE T=\"" << title.str() << " " << family << "\", N=" << x.size()
          << ", E=" << elements.size() << ", F=FEPOINT, ET=" << family << "\n";
       nodeLines();

@@ -371,6 +371,45 @@ TEST(ResultExport, TecplotLeavesOutNamesWithoutValues) {
   }
 }
 
+// Line elements (a beam's, a truss's) go out in a line-segment zone of their own, after the other
+// zones: VTK's Tecplot reader, which knows no line segments, still reads the zones before it.
+// meshio reads the first zone only: a mesh of lines alone gives its segments.
+TEST(ResultExport, TecplotLineElements) {
+  const auto dir = kvRstTest::scratch("exporteclines");
+  kvMsh::FEDisplayMesh mesh;
+  const double xyz[5][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 0, 0}, {3, 0, 0}};
+  for (unsigned k = 0; k < 5; ++k) mesh.addNode(k, xyz[k][0], xyz[k][1], xyz[k][2]);
+  mesh.addElement(1, 0, std::vector<unsigned>{1, 3}, 1);
+  mesh.addElement(2, 1, std::vector<unsigned>{0, 1, 2}, 1);
+  mesh.addElement(8, 2, std::vector<unsigned>{3, 4, 1}, 1);  // a 3-node line: its ends
+  ResultDataSet set(1);
+  set.add("U", std::vector<double>{1, 2, 3, 4, 5}, 1);
+  TecplotIO tec(false, 0.0, 0);
+  ASSERT_TRUE(tec.write_nodal_data((dir / "r.tec").string(), {"U"}, &mesh, &set));
+  const std::string text = kvRstTest::readFile(dir / "r.tec");
+  const std::size_t triangles = text.find("ET=TRIANGLE\n"), lines = text.find("E=2, F=FEPOINT, ET=LINESEG\n");
+  ASSERT_NE(lines, std::string::npos) << text;
+  EXPECT_LT(triangles, lines) << text;
+  EXPECT_NE(text.find("\n2 4 \n4 5 \n", lines), std::string::npos) << text;
+  const QJsonObject o = readBack({dir / "r.tec"})[q(dir / "r.tec")].toObject();
+  EXPECT_EQ(o["cells"].toArray(), (QJsonArray{5}));
+  EXPECT_EQ(o["arrays"].toObject()["U"].toArray(), (QJsonArray{1, 2, 3, 4, 5}));
+
+  kvMsh::FEDisplayMesh beam;
+  for (unsigned k = 0; k < 3; ++k) beam.addNode(k, k, 0, 0);
+  beam.addElement(1, 0, std::vector<unsigned>{0, 1}, 1);
+  beam.addElement(1, 1, std::vector<unsigned>{1, 2}, 1);
+  set.add("V", std::vector<double>{7, 8, 9}, 1);
+  ASSERT_TRUE(tec.write_nodal_data((dir / "b.tec").string(), {"V"}, &beam, &set));
+  QProcess py;
+  py.start(KORVAN_PYTHON3, {"-c", "import sys, meshio\nm = meshio.read(sys.argv[1])\n"
+                                  "print([(c.type, c.data.tolist()) for c in m.cells], m.point_data['V'].tolist())",
+                            q(dir / "b.tec")});
+  ASSERT_TRUE(py.waitForFinished(120000));
+  EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+  EXPECT_EQ(py.readAllStandardOutput().toStdString(), "[('line', [[0, 1], [1, 2]])] [7.0, 8.0, 9.0]\n");
+}
+
 // Point elements (the particles of an SPH run) are vertex cells in every VTK file, beside the
 // other cells: without a cell a point is not drawn.
 TEST(ResultExport, PointElementsAreVertexCells) {
