@@ -71,9 +71,23 @@ bool corners(const kvMsh::FEDisplayElement* e, std::string& zone, std::vector<un
       zone = "QUADRILATERAL";
       ids = {id(0), id(1), id(2), id(3)};
       return true;
+    case 1:
+    case 8:
+      zone = "LINESEG";
+      ids = {id(0), id(1)};
+      return true;
     default:
       return false;
   }
+}
+
+/// A variable name in double quotes. Tecplot's readers end the name at the next double quote
+/// and the header at the line end, whatever comes before: a double quote in the name becomes a
+/// single one, a line break a blank, so that every name stays one variable.
+std::string quoted(const std::string& name) {
+  std::string r = "\"";
+  for (char c : name) r += c == '"' ? '\'' : c == '\n' || c == '\r' ? ' ' : c;
+  return r + "\"";
 }
 
 }  // namespace
@@ -96,6 +110,8 @@ bool TecplotIO::write_ascii(const std::string& path, const std::vector<std::stri
     os << "Variables=x,y,z";
     // A field of several components (node n's component k at n * c + k) is one variable per
     // component: "<name>_X", "_Y", "_Z" for three, "<name>_1" and on for any other count.
+    // A name without a value for every node is left out: the format has no "no value", and a
+    // zero would read as one.
     std::vector<std::size_t> widths;
     for (const std::string& n : *names) {
       double* v = nullptr;
@@ -103,15 +119,16 @@ bool TecplotIO::write_ascii(const std::string& path, const std::vector<std::stri
       short c = 0;
       const bool found = set->get_result_entry(n, &v, count, c);
       const std::size_t width = found && c > 1 ? static_cast<std::size_t>(c) : 1;
-      const bool covers = found && count / width >= x.size();
-      arrays.push_back(covers ? set->getEntry(n) : nullptr);
-      widths.push_back(covers ? width : 1);
-      if (widths.back() == 1) {
-        os << ",\"" << n << "\"";
+      const ResultDataEntry* entry = found && count / width >= x.size() ? set->getEntry(n) : nullptr;
+      if (!entry) continue;
+      arrays.push_back(entry);
+      widths.push_back(width);
+      if (width == 1) {
+        os << "," << quoted(n);
         continue;
       }
       for (std::size_t k = 0; k < width; ++k)
-        os << ",\"" << n << "_" << (width == 3 ? std::string(1, "XYZ"[k]) : std::to_string(k + 1)) << "\"";
+        os << "," << quoted(n + "_" + (width == 3 ? std::string(1, "XYZ"[k]) : std::to_string(k + 1)));
     }
     os << "\n";
     std::map<std::string, std::vector<std::vector<unsigned>>> zones;
@@ -125,7 +142,7 @@ bool TecplotIO::write_ascii(const std::string& path, const std::vector<std::stri
         os << std::setprecision(17) << x[i] << " " << y[i] << " " << z[i] << " ";
         os << std::setprecision(9);
         for (std::size_t j = 0; j < arrays.size(); ++j)
-          for (std::size_t k = 0; k < widths[j]; ++k) os << (arrays[j] ? arrays[j]->data()[i * widths[j] + k] : 0.0) << " ";
+          for (std::size_t k = 0; k < widths[j]; ++k) os << arrays[j]->data()[i * widths[j] + k] << " ";
         os << "\n";
       }
     };
@@ -138,7 +155,14 @@ bool TecplotIO::write_ascii(const std::string& path, const std::vector<std::stri
       os << "ZONE T=\"" << title.str() << "\", I=" << x.size() << ", F=POINT\n";
       nodeLines();
     }
-    for (const auto& [family, elements] : zones) {
+    // The line segments last: VTK's Tecplot reader knows no line segment zone and reads no zone
+    // after one.
+    std::vector<const decltype(zones)::value_type*> order;
+    for (const auto& z : zones)
+      if (z.first != "LINESEG") order.push_back(&z);
+    if (zones.count("LINESEG")) order.push_back(&*zones.find("LINESEG"));
+    for (const auto* z : order) {
+      const auto& [family, elements] = *z;
       os << "ZONE T=\"" << title.str() << " " << family << "\", N=" << x.size()
          << ", E=" << elements.size() << ", F=FEPOINT, ET=" << family << "\n";
       nodeLines();

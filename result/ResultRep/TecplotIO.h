@@ -15,8 +15,8 @@ class ResultDataSet;
 
 /// Writes the nodal results of a set on a display mesh as a Tecplot ASCII file: one
 /// finite-element point zone per element family (tetrahedra, bricks, triangles,
-/// quadrilaterals; corner nodes), or one ordered zone of the nodes when the mesh has no
-/// element of these families. Written beside the target and renamed over it.
+/// quadrilaterals, line segments last; corner nodes), or one ordered zone of the nodes when the
+/// mesh has no element of these families. Written beside the target and renamed over it.
 class TecplotIO {
  public:
   TecplotIO(bool binary, double time, int strandOffset)

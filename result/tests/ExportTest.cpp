@@ -315,6 +315,101 @@ TEST(ResultExport, TecplotFileReadByMeshio) {
             "['U'] [-1.0, 5.0]\n");
 }
 
+// A name holding a double quote, a blank or a line break still gives one variable per name, in
+// its place, to VTK's Tecplot reader and to meshio's: a quote that ended the quoted name early
+// shifted every variable after it onto the wrong values.
+TEST(ResultExport, TecplotNamesWithQuotesKeepTheirValues) {
+  const auto dir = kvRstTest::scratch("exporttecquotes");
+  std::unique_ptr<kvMsh::FEDisplayMesh> mesh(mixedMesh());
+  ResultDataSet set(1);
+  const std::vector<std::string> names{"p \"a\"", "line\nbreak", "U"};
+  for (std::size_t k = 0; k < names.size(); ++k) set.add(names[k], std::vector<double>(25, 1.0 + static_cast<double>(k)), 1);
+  TecplotIO tec(false, 0.0, 0);
+  ASSERT_TRUE(tec.write_nodal_data((dir / "r.tec").string(), names, mesh.get(), &set));
+  const QJsonObject arrays = readBack({dir / "r.tec"})[q(dir / "r.tec")].toObject()["arrays"].toObject();
+  EXPECT_EQ(arrays.keys(), (QStringList{"U", "line break", "p 'a'"}));
+  for (const auto& [name, value] : std::vector<std::pair<QString, double>>{{"p 'a'", 1.0}, {"line break", 2.0}, {"U", 3.0}}) {
+    const QJsonArray a = arrays[name].toArray();
+    ASSERT_EQ(a.size(), 25) << name.toStdString();
+    for (const auto& v : a) EXPECT_EQ(v.toDouble(), value) << name.toStdString();
+  }
+  QProcess py;
+  py.start(KORVAN_PYTHON3, {"-c", "import sys, meshio\nm = meshio.read(sys.argv[1])\nprint([(k, v[0]) for k, v in m.point_data.items()])",
+                            q(dir / "r.tec")});
+  ASSERT_TRUE(py.waitForFinished(120000));
+  EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+  EXPECT_EQ(py.readAllStandardOutput().toStdString(), "[(\"p_'a'\", 1.0), ('line_break', 2.0), ('U', 3.0)]\n");
+}
+
+// A name the set holds no values for, or too few for the nodes, is left out of the file: the
+// variables that are there keep their values, and no column of zeros stands for a quantity that
+// was never computed.
+TEST(ResultExport, TecplotLeavesOutNamesWithoutValues) {
+  const auto dir = kvRstTest::scratch("exportecmissing");
+  std::unique_ptr<kvMsh::FEDisplayMesh> mesh(mixedMesh());
+  ResultDataSet set(1);
+  std::vector<double> u(25), v(25);
+  for (int i = 0; i < 25; ++i) {
+    u[static_cast<std::size_t>(i)] = i + 1.0;
+    v[static_cast<std::size_t>(i)] = -i - 1.0;
+  }
+  set.add("U", u, 1);
+  set.add("SHORT", std::vector<double>(24, 5.0), 1);
+  set.add("V", v, 1);
+  TecplotIO tec(false, 0.0, 0);
+  ASSERT_TRUE(tec.write_nodal_data((dir / "r.tec").string(), {"U", "MISSING", "SHORT", "V"}, mesh.get(), &set));
+  const std::string text = kvRstTest::readFile(dir / "r.tec");
+  EXPECT_NE(text.find("Variables=x,y,z,\"U\",\"V\"\n"), std::string::npos) << text;
+  const QJsonObject arrays = readBack({dir / "r.tec"})[q(dir / "r.tec")].toObject()["arrays"].toObject();
+  EXPECT_EQ(arrays.keys(), (QStringList{"U", "V"}));
+  const QJsonArray ru = arrays["U"].toArray(), rv = arrays["V"].toArray();
+  ASSERT_EQ(ru.size(), 25);
+  ASSERT_EQ(rv.size(), 25);
+  for (int i = 0; i < 25; ++i) {
+    EXPECT_EQ(ru[i].toDouble(), i + 1.0);
+    EXPECT_EQ(rv[i].toDouble(), -i - 1.0);
+  }
+}
+
+// Line elements (a beam's, a truss's) go out in a line-segment zone of their own, after the other
+// zones: VTK's Tecplot reader, which knows no line segments, still reads the zones before it.
+// meshio reads the first zone only: a mesh of lines alone gives its segments.
+TEST(ResultExport, TecplotLineElements) {
+  const auto dir = kvRstTest::scratch("exporteclines");
+  kvMsh::FEDisplayMesh mesh;
+  const double xyz[5][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 0, 0}, {3, 0, 0}};
+  for (unsigned k = 0; k < 5; ++k) mesh.addNode(k, xyz[k][0], xyz[k][1], xyz[k][2]);
+  mesh.addElement(1, 0, std::vector<unsigned>{1, 3}, 1);
+  mesh.addElement(2, 1, std::vector<unsigned>{0, 1, 2}, 1);
+  mesh.addElement(8, 2, std::vector<unsigned>{3, 4, 1}, 1);  // a 3-node line: its ends
+  ResultDataSet set(1);
+  set.add("U", std::vector<double>{1, 2, 3, 4, 5}, 1);
+  TecplotIO tec(false, 0.0, 0);
+  ASSERT_TRUE(tec.write_nodal_data((dir / "r.tec").string(), {"U"}, &mesh, &set));
+  const std::string text = kvRstTest::readFile(dir / "r.tec");
+  const std::size_t triangles = text.find("ET=TRIANGLE\n"), lines = text.find("E=2, F=FEPOINT, ET=LINESEG\n");
+  ASSERT_NE(lines, std::string::npos) << text;
+  EXPECT_LT(triangles, lines) << text;
+  EXPECT_NE(text.find("\n2 4 \n4 5 \n", lines), std::string::npos) << text;
+  const QJsonObject o = readBack({dir / "r.tec"})[q(dir / "r.tec")].toObject();
+  EXPECT_EQ(o["cells"].toArray(), (QJsonArray{5}));
+  EXPECT_EQ(o["arrays"].toObject()["U"].toArray(), (QJsonArray{1, 2, 3, 4, 5}));
+
+  kvMsh::FEDisplayMesh beam;
+  for (unsigned k = 0; k < 3; ++k) beam.addNode(k, k, 0, 0);
+  beam.addElement(1, 0, std::vector<unsigned>{0, 1}, 1);
+  beam.addElement(1, 1, std::vector<unsigned>{1, 2}, 1);
+  set.add("V", std::vector<double>{7, 8, 9}, 1);
+  ASSERT_TRUE(tec.write_nodal_data((dir / "b.tec").string(), {"V"}, &beam, &set));
+  QProcess py;
+  py.start(KORVAN_PYTHON3, {"-c", "import sys, meshio\nm = meshio.read(sys.argv[1])\n"
+                                  "print([(c.type, c.data.tolist()) for c in m.cells], m.point_data['V'].tolist())",
+                            q(dir / "b.tec")});
+  ASSERT_TRUE(py.waitForFinished(120000));
+  EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+  EXPECT_EQ(py.readAllStandardOutput().toStdString(), "[('line', [[0, 1], [1, 2]])] [7.0, 8.0, 9.0]\n");
+}
+
 // Point elements (the particles of an SPH run) are vertex cells in every VTK file, beside the
 // other cells: without a cell a point is not drawn.
 TEST(ResultExport, PointElementsAreVertexCells) {

@@ -8,6 +8,7 @@
 #include "TransferFemMesh.h"
 
 #include <climits>
+#include <map>
 
 using namespace KMDataNodeOrder;
 
@@ -45,6 +46,9 @@ struct Section {
   // Elements of the sections that could not be made: a node number outside the zone, an id
   // already taken, a damaged record.
   long long refused = 0;
+  // Elements of a type that makes no element of the mesh (points, cubic and higher kinds), by
+  // type: not read, and counted in a warning.
+  std::map<int, long long> unread = {};
 
   // A connectivity entry numbers a vertex of this zone, 1 to its vertex count: anything else
   // would take a node of another zone (or of the mesh read before) in its place.
@@ -56,7 +60,10 @@ struct Section {
 
   void fixed(int type, const cgsize_t* c, int npe, int id) {
     const Shape s = shapeOfType(type);
-    if (s == NoShape) return;
+    if (s == NoShape) {
+      ++unread[type];
+      return;
+    }
     std::vector<int> fileIds;
     const int n = node_count(s);
     for (int k = 0; k < n && k < npe; ++k) fileIds.push_back(nodeId(c[k]));
@@ -170,7 +177,10 @@ bool readSections(const Run& run, int z, Zone& zone) {
         }
       } else {
         int npe = 0;
-        if (cg_npe(type, &npe) != 0 || npe <= 0) break;
+        if (cg_npe(type, &npe) != 0 || npe <= 0) {
+          sec.unread[int(type)] += count - k;
+          break;
+        }
         if ((long long)(k + 1) * npe > size) {
           sec.refused += count - k;
           break;
@@ -182,6 +192,9 @@ bool readSections(const Run& run, int z, Zone& zone) {
   if (sec.converted > 0)
     run.message(KMESH_Comment(sec.converted) << " elements of not supported types" << " have beem converted to close types");
   if (sec.polyhedraSkipped) run.message("Some polyhedral elements have been skipped due to internal(?) errors");
+  for (const auto& [type, n] : sec.unread)
+    run.message(KMESH_Comment(n) << " element(s) of type " << cg_ElementTypeName(CGNS_ENUMT(ElementType_t)(type)) << " in zone "
+                                 << z << " make no element of the mesh and were not read");
   if (sec.refused > 0)
     run.message(KMESH_Comment(sec.refused) << " element(s) of zone " << z
                                            << " name nodes that the zone does not have, or ids already taken, and were not read");

@@ -85,7 +85,7 @@ TransferFemMesh::Status TransferUNVKMDataReadMesh::read(bool gzip) {
   std::vector<unvMesh2420::UNVRecordData> systems;
   std::vector<unvMesh2411::UNVRecordData> nodes;
   std::vector<unvMesh2412::UNVRecordData> elements;
-  unvMesh2417::UNVGroupMap groups;
+  unvMesh2417::UNVGroupList groups;
   bool hasNodes = false, hasElements = false, hasUnits = false;
   try {
     std::unique_ptr<std::istream> in;

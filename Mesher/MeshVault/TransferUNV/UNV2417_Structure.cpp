@@ -19,12 +19,12 @@ namespace {
 }
 }  // namespace
 
-void read_stream_group(const std::string& number, unvMesh::UNVLineReader& reader, UNVGroupMap& groups) {
+void read_stream_group(const std::string& number, unvMesh::UNVLineReader& reader, UNVGroupList& groups) {
   const bool fourFields = number == "2435" || number == "2452" || number == "2467" || number == "2477";
   const long long fields = fourFields ? 4 : 2;
   std::string_view line;
   std::vector<long long> ints;
-  UNVGroupMap read;
+  UNVGroupList read;
   for (;;) {
     if (!reader.next(line)) bad(reader, "the group dataset ends early");
     if (unvMesh::is_delimiter(line)) break;
@@ -62,7 +62,7 @@ void read_stream_group(const std::string& number, unvMesh::UNVLineReader& reader
   for (auto& [id, g] : read) groups.emplace(id, std::move(g));
 }
 
-void read_stream(std::istream& in, UNVGroupMap& groups) {
+void read_stream(std::istream& in, UNVGroupList& groups) {
   if (!in.good()) MESHVAULT_THROW("-=*Error: bad input file");
   unvMesh::UNVLineReader reader(in);
   std::string_view line;

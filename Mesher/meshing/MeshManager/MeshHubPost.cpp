@@ -10,6 +10,7 @@
 #include "KMDataFace.h"
 #include "KMDataMeshElem.h"
 #include "KMDataMeshNode.h"
+#include "KMDataNodeOrder.h"
 #include "VtkDrivers.h"
 #include "KMDataVolume.h"
 #include "KMESHDataMesh.h"
@@ -21,7 +22,7 @@
 namespace kvMsh {
 
 void MeshHub::create_post_mesh(unsigned int meshGrpId, unsigned int postMeshId,
-                               kvRst::ResultReorderType reorder) {
+                               kvRst::ResultReorderType /*every kind gets the same mesh*/) {
   MeshRepository* rep = repository();
   KorvanMesh* whole = nullptr;
   if (!rep || !rep->get_mesh(meshGrpId, &whole) || !whole || !whole->kmesh ||
@@ -37,11 +38,17 @@ void MeshHub::create_post_mesh(unsigned int meshGrpId, unsigned int postMeshId,
     const KMDataMeshNode* n = it->next();
     nodes[n->get_id()] = post->addNode(position++, n->X(), n->Y(), n->Z());
   }
+  // A display mesh holds gmsh's node order (the VTK and Tecplot writers read it so): the
+  // element's nodes are put into it; a kind without a table (the 9-node quadrangle, whose
+  // layout is gmsh's) keeps the mesh database's order.
   auto add = [&](const KMDataMeshElem* e, int msh) {
     if (msh == 0) return;
+    const int count = e->get_number_of_nodes();
+    const std::vector<int>& order = KMDataNodeOrder::to_file(KMDataNodeOrder::Gmsh, KMDataNodeOrder::shape_of(e));
+    const bool mapped = int(order.size()) == count;
     std::vector<FEDisplayNode*> list;
-    for (int i = 0; i < e->get_number_of_nodes(); ++i) {
-      const KMDataMeshNode* n = e->get_mesh_node(i);
+    for (int i = 0; i < count; ++i) {
+      const KMDataMeshNode* n = e->get_mesh_node(mapped ? order[std::size_t(i)] : i);
       auto found = n ? nodes.find(n->get_id()) : nodes.end();
       if (found == nodes.end()) return;
       list.push_back(found->second);
@@ -66,14 +73,13 @@ void MeshHub::create_post_mesh(unsigned int meshGrpId, unsigned int postMeshId,
         default: break;
       }
     }
-  const bool ordered = reorder == kvRst::ResultReorderByElement || reorder == kvRst::ResultReorderByNode;
   if (dm->get_volumes_count() != 0)
     for (KMDataVolumeIteratorPtr it = dm->get_volumes_iterator(false); it->more();) {
       const KMDataMeshElem* v = it->next();
       if (v->is_polyhedron() || !v->isPrimary()) continue;
       switch (v->get_number_of_nodes()) {
-        case 4: if (ordered) add(v, 4); break;
-        case 10: if (ordered) add(v, 11); break;
+        case 4: add(v, 4); break;
+        case 10: add(v, 11); break;
         case 8: add(v, 5); break;
         case 20: add(v, 17); break;
         default: break;

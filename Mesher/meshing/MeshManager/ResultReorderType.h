@@ -2,9 +2,8 @@
 
 namespace kvRst {
 
-/// How result data are reordered onto a post mesh. The post-mesh builder serves the
-/// element-wise and the node-wise kinds (1 and 2) alike: every element keeps the mesh
-/// database's node order.
+/// How result data are reordered onto a post mesh. The post-mesh builder serves every kind
+/// alike: every element takes gmsh's node order, as any display mesh holds it.
 enum ResultReorderType : int {
   ResultReorderNone = 0,
   ResultReorderByElement = 1,

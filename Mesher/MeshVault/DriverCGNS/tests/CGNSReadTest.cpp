@@ -353,6 +353,36 @@ TEST(CGNSReader, ElementsNamingNoVertexOfTheirZoneAreReported) {
   }
 }
 
+// Elements of a type the mesh has no kind for (CGNS's point elements, cubic lines, in their own
+// section or in a mixed one) are not read, and a warning counts them by type: they went without
+// a word, and the user lost them unknowingly. The elements beside them are read.
+TEST(CGNSReader, ElementsOfNoKindAreCountedByTypeInAWarning) {
+  const std::string file = path("no-kind.cgns");
+  ::unlink(file.c_str());
+  int fn = 0, B = 0, Z = 0, S = 0;
+  ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+  ASSERT_EQ(cg_base_write(fn, "b", 3, 3, &B), 0);
+  writeTetCornerZone(fn, B, 0, 1, Z);
+  const cgsize_t tet[4] = {1, 2, 3, 4}, points[2] = {1, 2}, bar4[4] = {1, 2, 3, 4};
+  ASSERT_EQ(cg_section_write(fn, B, Z, "tet", CGNS_ENUMV(TETRA_4), 1, 1, 0, tet, &S), 0);
+  ASSERT_EQ(cg_section_write(fn, B, Z, "points", CGNS_ENUMV(NODE), 2, 3, 0, points, &S), 0);
+  ASSERT_EQ(cg_section_write(fn, B, Z, "cubic", CGNS_ENUMV(BAR_4), 4, 4, 0, bar4, &S), 0);
+  const cgsize_t mixed[7] = {CGNS_ENUMV(NODE), 3, CGNS_ENUMV(TRI_3), 1, 2, 3, 0};
+  const cgsize_t offsets[3] = {0, 2, 6};
+  ASSERT_EQ(cg_poly_section_write(fn, B, Z, "mixed", CGNS_ENUMV(MIXED), 5, 6, 0, mixed, offsets, &S), 0);
+  cg_close(fn);
+
+  KMESHDataMesh mesh(3, true);
+  OwnedGroups groups(mesh);
+  std::string comment;
+  EXPECT_EQ(readInto(mesh, file, 0, &comment), TRANSFER_WARN_SKIPPED);
+  EXPECT_NE(comment.find("3 element(s) of type NODE in zone 1"), std::string::npos) << comment;
+  EXPECT_NE(comment.find("1 element(s) of type BAR_4 in zone 1"), std::string::npos) << comment;
+  EXPECT_EQ(mesh.get_volumes_count(), 1);
+  EXPECT_EQ(mesh.get_number_of_faces(), 1);
+  EXPECT_EQ(mesh.get_number_of_edges(), 0);
+}
+
 // A polyhedron's face entries are signed numbers of faces of its own zone: the entry 0 once took
 // the last element of the zone read before (here a face of the first zone) as one of its faces.
 TEST(CGNSReader, PolyhedraOfFacesOfAnotherZoneAreSkipped) {

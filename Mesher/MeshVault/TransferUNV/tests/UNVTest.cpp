@@ -119,13 +119,15 @@ TEST(UNVRecords, GroupsAndCoordinateSystems) {
     crlf += c;
   }
   std::stringstream in(crlf);
-  unvMesh2417::UNVGroupMap back;
+  unvMesh2417::UNVGroupList back;
   unvMesh2417::read_stream(in, back);
   ASSERT_EQ(back.size(), 2u);
-  EXPECT_EQ(back[1].group_title, "A");
-  EXPECT_EQ(back[1].member_nodes, (std::vector<std::int64_t>{1, 2, 3}));
-  EXPECT_EQ(back[1].member_elements, (std::vector<std::int64_t>{10, 2000000000}));
-  EXPECT_TRUE(back[3].member_nodes.empty() && back[3].member_elements.empty());
+  ASSERT_EQ(back.count(1), 1u);
+  ASSERT_EQ(back.count(3), 1u);
+  EXPECT_EQ(back.find(1)->second.group_title, "A");
+  EXPECT_EQ(back.find(1)->second.member_nodes, (std::vector<std::int64_t>{1, 2, 3}));
+  EXPECT_EQ(back.find(1)->second.member_elements, (std::vector<std::int64_t>{10, 2000000000}));
+  EXPECT_TRUE(back.find(3)->second.member_nodes.empty() && back.find(3)->second.member_elements.empty());
 
   // A cylindrical system turned by 90 degrees about z and shifted: local (r, theta, z) is made
   // Cartesian first, then rotated and shifted.
@@ -313,6 +315,73 @@ TEST(UNVDriver, GroupsArriveAsNamedSubGroups) {
   EXPECT_EQ(sizes["Fixed_nodes"], 2);
   EXPECT_EQ(sizes["Load"], 4);
   EXPECT_EQ(sizes["Steel"], 8);  // the 5-node pyramid has no descriptor
+}
+
+// Groups of one number but of different kinds are all read: gmsh numbers its physical groups
+// per dimension and writes a physical curve 1 and a physical surface 1 under the same number,
+// and the driver itself writes a material group and a boundary-condition group of the same id
+// into two datasets. The second of them was lost.
+TEST(UNVDriver, GroupsSharingANumberAreAllRead) {
+  const std::string script = path("same-number.py");
+  writeFile(script, R"PY(
+import gmsh, sys
+gmsh.initialize(readConfigFiles=False)
+gmsh.option.setNumber('General.Terminal', 0)
+gmsh.model.occ.addRectangle(0, 0, 0, 1, 1)
+gmsh.model.occ.synchronize()
+gmsh.model.addPhysicalGroup(2, [1], 1)
+gmsh.model.addPhysicalGroup(1, [1], 1)
+gmsh.option.setNumber('Mesh.MeshSizeMax', 0.5)
+gmsh.model.mesh.generate(2)
+gmsh.option.setNumber('Mesh.SaveGroupsOfNodes', 1)
+gmsh.option.setNumber('Mesh.SaveGroupsOfElements', 1)
+gmsh.write(sys.argv[1])
+)PY");
+  const DriverTest::Run made = run({KORVAN_PYTHON3, script, path("same-number.unv")});
+  ASSERT_TRUE(made.ok) << made.err;
+  KMESHDataMesh mesh(1, true);
+  TransferUNVKMDataReadMesh reader;
+  reader.set_file_name(path("same-number.unv"));
+  reader.set_mesh(&mesh);
+  ASSERT_EQ(reader.Execute(false), TRANSFER_OK) << reader.get_mesh_error()->comment;
+  ASSERT_TRUE(reader.root_group);
+  std::map<std::string, std::pair<int, int>> groups;  // name: number, size
+  for (const KMDataMeshElemGroup* g : reader.root_group->get_subgroups()) {
+    auto* key = const_cast<KMDataMeshElemGroup*>(g);
+    groups[reader.group_names[key]] = {reader.group_numbers[key], g->get_size()};
+  }
+  ASSERT_EQ(groups.size(), 4u);
+  EXPECT_EQ(groups["PhysicalSurface1_Faces"], std::make_pair(1, int(mesh.get_number_of_faces())));
+  EXPECT_EQ(groups["PhysicalSurface1_Nodes"], std::make_pair(1, int(mesh.get_number_of_nodes())));
+  EXPECT_EQ(groups["PhysicalLine1_Edges"].first, 1);
+  EXPECT_EQ(groups["PhysicalLine1_Nodes"], std::make_pair(1, groups["PhysicalLine1_Edges"].second + 1));
+
+  KMESHDataMesh own(2, true);
+  const std::vector<FixtureElement> all = buildAllKinds(own, false);
+  KMESHDataGroup fixed(6, &own, KMDataElem_Node), solid(6, &own, KMDataElem_Volume);
+  fixed.add_id(1);
+  fixed.add_id(2);
+  fixed.set_internal_name("Fixed");
+  for (const FixtureElement& x : all)
+    if (x.dim == 3) solid.add_id(x.id);
+  solid.set_group_type(GUIGroupMaterial);
+  solid.set_internal_name("Steel");
+  TransferUNVKMDataWriteMesh writer;
+  writer.set_file_name(path("same-id.unv"));
+  writer.set_mesh(&own);
+  writer.add_mesh_bc_group(&fixed);
+  writer.add_mesh_mat_group(&solid);
+  writer.Execute(false);
+  KMESHDataMesh back(3, true);
+  TransferUNVKMDataReadMesh again;
+  again.set_file_name(path("same-id.unv"));
+  again.set_mesh(&back);
+  ASSERT_EQ(again.Execute(false), TRANSFER_OK) << again.get_mesh_error()->comment;
+  ASSERT_TRUE(again.root_group);
+  std::map<std::string, int> sizes;
+  for (const KMDataMeshElemGroup* g : again.root_group->get_subgroups())
+    sizes[again.group_names[const_cast<KMDataMeshElemGroup*>(g)]] = g->get_size();
+  EXPECT_EQ(sizes, (std::map<std::string, int>{{"Fixed", 2}, {"Steel", 8}}));
 }
 
 // A group's name is the one line of its title record: a line break in it must not leave the

@@ -5,6 +5,7 @@
 #include <vtkNew.h>
 #include <vtkPolyData.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <string>
@@ -17,6 +18,7 @@
 #include "FemMesh.h"
 #include "KMDataMeshElem.h"
 #include "KMDataMeshNode.h"
+#include "KMDataNodeOrder.h"
 #include "KMDataVolume.h"
 #include "KMESHDataMesh.h"
 #include "KMESHMesh.h"
@@ -25,6 +27,7 @@
 #include "MeshHub.h"
 #include "MeshManagerTestSupport.h"
 #include "MeshRepository.h"
+#include "MeshVaultUtils.h"
 #include "SAssemblyMeshHelper.h"
 #include "FrontMeshInputData.h"
 
@@ -102,7 +105,7 @@ TEST(PostMesh, WholeGroupMeshWithIdGapsKeepsEveryElementOnItsNodes) {
   EXPECT_EQ(post, again) << "built once";
   EXPECT_EQ(post->getName(), "post_assembly_mesh");
   EXPECT_EQ(int(post->getNumElems(kvElemVolume)), dm->get_volumes_count());
-  // Every post element lies on the nodes of its source element.
+  // Every post element lies on the nodes of its source element, in gmsh's order.
   VecFEDisplayElems volumes;
   post->getElementsByType(kvElemVolume, volumes);
   for (const FEDisplayElement* e : volumes) {
@@ -110,8 +113,16 @@ TEST(PostMesh, WholeGroupMeshWithIdGapsKeepsEveryElementOnItsNodes) {
     ASSERT_NE(src, nullptr);
     const auto nodes = e->getNodes();
     ASSERT_EQ(int(nodes.size()), src->get_number_of_nodes());
+    const std::vector<int>& gmsh = KMDataNodeOrder::to_file(KMDataNodeOrder::Gmsh, KMDataNodeOrder::shape_of(src));
+    ASSERT_EQ(gmsh.size(), nodes.size());
+    // Right-handed as gmsh reads a tetrahedron: its first three corners turn about the fourth.
+    auto d = [&](int k, int c) { return c == 0 ? nodes[std::size_t(k)]->x() - nodes[0]->x() : c == 1 ? nodes[std::size_t(k)]->y() - nodes[0]->y() : nodes[std::size_t(k)]->z() - nodes[0]->z(); };
+    EXPECT_GT(d(3, 0) * (d(1, 1) * d(2, 2) - d(1, 2) * d(2, 1)) - d(3, 1) * (d(1, 0) * d(2, 2) - d(1, 2) * d(2, 0)) +
+                  d(3, 2) * (d(1, 0) * d(2, 1) - d(1, 1) * d(2, 0)),
+              0.0)
+        << e->getId();
     for (std::size_t k = 0; k < nodes.size(); ++k) {
-      const KMDataMeshNode* n = src->get_mesh_node(int(k));
+      const KMDataMeshNode* n = src->get_mesh_node(gmsh[k]);
       EXPECT_EQ(nodes[k]->x(), n->X());
       EXPECT_EQ(nodes[k]->y(), n->Y());
       EXPECT_EQ(nodes[k]->z(), n->Z());
@@ -120,6 +131,74 @@ TEST(PostMesh, WholeGroupMeshWithIdGapsKeepsEveryElementOnItsNodes) {
   EXPECT_FALSE(hub.get_post_mesh(78, &post, kvRst::ResultReorderByElement, 10)) << "no such group";
   hub.remove_post_mesh(77);
   EXPECT_FALSE(repositoryOf(hub).has_mesh_data(MESH_DATA_POSTMESH, 77, 0));
+}
+
+// The post mesh is a display mesh and holds gmsh's node order, as the display mesh of a part
+// does and as the VTK and Tecplot writers read it: elements given in gmsh's order come back in
+// it, whatever the reorder kind, so that the cells written from the post mesh are neither
+// inside out nor with their mid-edge nodes on the wrong edges.
+TEST(PostMesh, ElementsTakeGmshsNodeOrder) {
+  auto* whole = new KorvanMesh();
+  KMESHDataMesh* dm = whole->kmesh->get_data_mesh();
+  // In gmsh's order: a unit cube, a 20-node cube beside it, a 10-node tetrahedron beyond.
+  const double cube[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  const int hexEdges[12][2] = {{0, 1}, {0, 3}, {0, 4}, {1, 2}, {1, 5}, {2, 3}, {2, 6}, {3, 7}, {4, 5}, {4, 7}, {5, 6}, {6, 7}};
+  const double tet[4][3] = {{4, 0, 0}, {5, 0, 0}, {4, 1, 0}, {4, 0, 1}};
+  const int tetEdges[6][2] = {{0, 1}, {1, 2}, {2, 0}, {3, 0}, {3, 2}, {3, 1}};
+  std::vector<std::array<double, 3>> points;
+  auto corners = [&](const double (*c)[3], int n, double shift) {
+    for (int k = 0; k < n; ++k) points.push_back({c[k][0] + shift, c[k][1], c[k][2]});
+  };
+  auto mids = [&](const int (*e)[2], int n, std::size_t first) {
+    for (int k = 0; k < n; ++k) {
+      const auto& a = points[first + std::size_t(e[k][0])];
+      const auto& b = points[first + std::size_t(e[k][1])];
+      points.push_back({0.5 * (a[0] + b[0]), 0.5 * (a[1] + b[1]), 0.5 * (a[2] + b[2])});
+    }
+  };
+  corners(cube, 8, 0);
+  corners(cube, 8, 2);
+  mids(hexEdges, 12, 8);
+  corners(tet, 4, 0);
+  mids(tetEdges, 6, 28);
+  for (std::size_t k = 0; k < points.size(); ++k) dm->add_node_and_id(points[k][0], points[k][1], points[k][2], int(k + 1));
+  struct Element {
+    KMDataNodeOrder::Shape shape;
+    int first, count, id;
+  };
+  const Element elements[] = {{KMDataNodeOrder::Hex8, 0, 8, 1}, {KMDataNodeOrder::Hex20, 8, 20, 2}, {KMDataNodeOrder::Tet10, 28, 10, 3}};
+  for (const Element& e : elements) {
+    std::vector<int> gmsh;
+    for (int k = 0; k < e.count; ++k) gmsh.push_back(e.first + k + 1);
+    const std::vector<int> ids = KMDataNodeOrder::mesh_node_ids(KMDataNodeOrder::Gmsh, e.shape, gmsh);
+    const KMDataMeshElem* made = MeshVaultUtils::add_element(dm, e.shape, ids.data(), e.id);
+    ASSERT_NE(made, nullptr);
+    const_cast<KMDataMeshElem*>(made)->setPrimary(true);
+  }
+  MeshHub hub;
+  repositoryOf(hub).add_mesh(MESH_DATA_LMESH, 5, 0, whole);
+  for (const auto reorder : {kvRst::ResultReorderByElement, kvRst::ResultReorderByNode, kvRst::ResultReorderNone}) {
+    SCOPED_TRACE(int(reorder));
+    FEDisplayMesh* post = nullptr;
+    ASSERT_TRUE(hub.get_post_mesh(40 + unsigned(reorder), &post, reorder, 5));
+    VecFEDisplayElems volumes;
+    post->getElementsByType(kvElemVolume, volumes);
+    ASSERT_EQ(volumes.size(), 3u);
+    for (const Element& e : elements) {
+      const FEDisplayElement* v = nullptr;
+      for (const FEDisplayElement* x : volumes)
+        if (x->getId() + 1 == unsigned(e.id)) v = x;
+      ASSERT_NE(v, nullptr) << e.id;
+      const auto nodes = v->getNodes();
+      ASSERT_EQ(int(nodes.size()), e.count);
+      for (int k = 0; k < e.count; ++k) {
+        const auto& p = points[std::size_t(e.first + k)];
+        EXPECT_EQ(nodes[std::size_t(k)]->x(), p[0]) << "element " << e.id << " node " << k;
+        EXPECT_EQ(nodes[std::size_t(k)]->y(), p[1]) << "element " << e.id << " node " << k;
+        EXPECT_EQ(nodes[std::size_t(k)]->z(), p[2]) << "element " << e.id << " node " << k;
+      }
+    }
+  }
 }
 
 TEST(PostMesh, StatisticsOfParts) {
