@@ -68,28 +68,36 @@ void MeshAlgorithm::SetFacetsProperty(const std::vector<unsigned long>& facets,
   for (size_t i = 0; i < facets.size(); ++i) kernel.GetFacetArray()[facets[i]].property = properties[i];
 }
 
+// The sums over the facets and points are kept in double: in single precision the many small
+// terms of a fine mesh lose their last digits against the growing sum, and the sum of the
+// positions of a mesh far from the origin all of its digits below the unit.
 float MeshAlgorithm::GetAverageEdgeLength() const {
   const MeshPointArray& points = kernel.GetPointArray();
-  float sum = 0.0f;
+  double sum = 0.0;
   for (const MeshFacet& f : kernel.GetFacetArray())
     for (int i = 0; i < 3; ++i) sum += (points[f.pointIndices[i]] - points[f.pointIndices[(i + 1) % 3]]).Length();
-  return sum / (3.0f * static_cast<float>(kernel.CountFacets()));
+  return static_cast<float>(sum / (3.0 * static_cast<double>(kernel.CountFacets())));
 }
 
 Vector3f MeshAlgorithm::GetGravityPoint() const {
-  Vector3f sum;
-  for (const MeshPoint& p : kernel.GetPointArray()) sum += p;
-  return sum / static_cast<float>(kernel.CountPoints());
+  double x = 0.0, y = 0.0, z = 0.0;
+  for (const MeshPoint& p : kernel.GetPointArray()) {
+    x += p.x;
+    y += p.y;
+    z += p.z;
+  }
+  const double n = static_cast<double>(kernel.CountPoints());
+  return Vector3f(static_cast<float>(x / n), static_cast<float>(y / n), static_cast<float>(z / n));
 }
 
 float MeshAlgorithm::Surface() const {
   const MeshPointArray& points = kernel.GetPointArray();
-  float area = 0.0f;
+  double area = 0.0;
   for (const MeshFacet& f : kernel.GetFacetArray()) {
     const Vector3f& p0 = points[f.pointIndices[0]];
     area += 0.5f * ((points[f.pointIndices[2]] - p0) % (points[f.pointIndices[1]] - p0)).Length();
   }
-  return area;
+  return static_cast<float>(area);
 }
 
 float MeshAlgorithm::CalculateMinimumGridLength(float length, const Viraz::BoundBox3<float>& box,

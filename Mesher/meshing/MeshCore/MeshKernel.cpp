@@ -434,23 +434,26 @@ void MeshKernel::RemoveInvalids() {
 // ---------------------------------------------------------------------------------------------
 // Measures, checks and transformation
 
+// The areas of the facets are summed in double: in single precision each of the many small
+// terms of a fine mesh loses its last digits against the growing sum (a sphere of two million
+// facets came out a third of a percent small).
 float MeshKernel::GetSurface() const {
-  float area = 0.0f;
+  double area = 0.0;
   for (const MeshFacet& f : facetArray) {
     const Vector3f& p0 = pointArray[f.pointIndices[0]];
     area += 0.5f * ((pointArray[f.pointIndices[1]] - p0) % (pointArray[f.pointIndices[2]] - p0)).Length();
   }
-  return area;
+  return static_cast<float>(area);
 }
 
 float MeshKernel::GetSurface(const std::vector<unsigned long>& facets) const {
-  float area = 0.0f;
+  double area = 0.0;
   for (unsigned long index : facets) {
     const MeshFacet& f = facetArray[index];
     const Vector3f& p0 = pointArray[f.pointIndices[0]];
     area += 0.5f * ((pointArray[f.pointIndices[1]] - p0) % (pointArray[f.pointIndices[2]] - p0)).Length();
   }
-  return area;
+  return static_cast<float>(area);
 }
 
 float MeshKernel::GetVolume() const {

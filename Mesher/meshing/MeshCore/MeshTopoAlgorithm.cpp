@@ -361,6 +361,13 @@ bool MeshTopoAlgorithm::RemoveDegeneratedFacet(unsigned long f) {
                          kernel.pointArray[F.pointIndices[2]]};
   for (int h = 0; h < 3; ++h) {
     if ((V[h] - V[(h + 1) % 3]).Sqr() < eps) {
+      // Two points of one place are one point: the facets around the second corner take the
+      // first, so that the two facets joined below share their edge by its points too (left
+      // apart, they were linked across edges of different points, and the surface opened there).
+      const unsigned long kept = F.pointIndices[h], merged = F.pointIndices[(h + 1) % 3];
+      if (kept != merged)
+        for (unsigned long x : GetFacetsToPoint(f, merged))
+          if (x != f) kernel.facetArray[x].Transpose(merged, kept);
       const unsigned long m = F.neighbourIndices[(h + 1) % 3];
       const unsigned long o = F.neighbourIndices[(h + 2) % 3];
       replaceNeighbour(o, f, m);

@@ -103,6 +103,10 @@ class MeshTopoAlgorithm {
   };
   bool commonEdge(unsigned long f, unsigned long n, unsigned short& s, unsigned short& t) const;
   bool quad(unsigned long f, unsigned long n, EdgeCorners& c) const;
+  // Whether point b is a corner of a facet around point a, the facets around a being walked
+  // from facet f (one of them) through the neighbours across the edges at a: a and b are then
+  // joined by an edge already, and a swap that would join them makes that edge non-manifold.
+  bool joined(unsigned long f, unsigned long a, unsigned long b) const;
   void replaceNeighbour(unsigned long facet, unsigned long from, unsigned long to);
 
   MeshKernel& kernel;

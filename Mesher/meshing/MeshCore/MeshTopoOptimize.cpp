@@ -35,6 +35,26 @@ MeshGeomFacet triangle(const MeshPointArray& points, unsigned long a, unsigned l
 
 }  // namespace
 
+bool MeshTopoAlgorithm::joined(unsigned long f, unsigned long a, unsigned long b) const {
+  const MeshFacetArray& facets = kernel.facetArray;
+  // Both ways round a: across the edge leaving a, then across the edge coming into it, so that
+  // an open fan is walked to both of its ends.
+  for (int way = 0; way < 2; ++way) {
+    unsigned long x = f, previous = InvalidIndex;
+    for (unsigned long steps = 0; steps < facets.size(); ++steps) {
+      const MeshFacet& X = facets[x];
+      if (X.HasPoint(b)) return true;
+      const unsigned short k = X.CornerOf(a);
+      if (k > 2) break;
+      const unsigned long next = X.neighbourIndices[way == 0 ? k : (k + 2) % 3];
+      if (next == InvalidIndex || next >= facets.size() || next == f || next == previous) break;
+      previous = x;
+      x = next;
+    }
+  }
+  return false;
+}
+
 float MeshTopoAlgorithm::SwapEdgeBenefit(unsigned long f, int e) const {
   const MeshFacetArray& facets = kernel.facetArray;
   const MeshPointArray& points = kernel.pointArray;
@@ -60,6 +80,7 @@ float MeshTopoAlgorithm::SwapEdgeBenefit(unsigned long f, int e) const {
     std::cerr << "MeshTopoAlgorithm::SwapEdgeBenefit: duplicate faces " << f << " and " << n << std::endl;
     return 0.0f;
   }
+  if (joined(f, q3, q4)) return 0.0f;
   const Vector3f &P1 = points[q1], &P2 = points[q2], &P3 = points[q3], &P4 = points[q4];
   const Vector3f c1 = (P4 - P3) % (P2 - P3);
   const Vector3f c2 = (P1 - P3) % (P4 - P3);
@@ -70,7 +91,7 @@ float MeshTopoAlgorithm::SwapEdgeBenefit(unsigned long f, int e) const {
 
 bool MeshTopoAlgorithm::IsSwapEdgeLegal(unsigned long f, unsigned long n) const {
   EdgeCorners q;
-  if (!quad(f, n, q)) return false;
+  if (!quad(f, n, q) || joined(f, q.C, q.D)) return false;
   const MeshPointArray& points = kernel.pointArray;
   if (triangle(points, q.D, q.C, q.A).IsDegenerated() || triangle(points, q.C, q.D, q.B).IsDegenerated())
     return false;
@@ -105,7 +126,7 @@ int MeshTopoAlgorithm::DelaunayFlip() {
       if (n == InvalidIndex || n >= kernel.facetArray.size() || kernel.facetArray[n].IsFlag(MeshFacet::Temporary))
         continue;
       EdgeCorners q;
-      if (!quad(i, n, q)) continue;
+      if (!quad(i, n, q) || joined(i, q.C, q.D)) continue;
       const Vector3f Pi = kernel.pointArray[kernel.facetArray[i].pointIndices[(j + 2) % 3]];
       const Vector3f Pn = kernel.pointArray[q.D];
       Vector3f c1, c2;

@@ -122,6 +122,34 @@ TEST(MeshAlgorithm, FlagsMeasuresAndSampling) {
   EXPECT_EQ(samples.size(), 4u);
 }
 
+TEST(MeshAlgorithm, MeasuresOfAFineMeshFarFromTheOrigin) {
+  // A fine grid a thousand units from the origin: the area, the average edge length and the
+  // centre are those of its facets and points summed in full.
+  const Vector3f offset(1000.0f, 500.0f, 0.0f);
+  MeshKernel k = meshtest::plane(300, 0.01f);
+  Viraz::Matrix4D move;
+  move.move(offset);
+  k.Transform(move);
+  ASSERT_GT(k.CountFacets(), 100000u);
+  double area = 0, edges = 0, gx = 0, gy = 0;
+  for (unsigned long i = 0; i < k.CountFacets(); ++i) {
+    const MeshGeomFacet f = k.GetFacet(i);
+    area += 0.5 * ((f.points[2] - f.points[0]) % (f.points[1] - f.points[0])).Length();
+    for (int c = 0; c < 3; ++c) edges += (f.points[c] - f.points[(c + 1) % 3]).Length();
+  }
+  for (const MeshPoint& p : k.GetPointArray()) {
+    gx += p.x;
+    gy += p.y;
+  }
+  const MeshAlgorithm algorithm(k);
+  EXPECT_NEAR(algorithm.Surface(), area, 1e-6 * area);
+  const double edge = edges / (3.0 * k.CountFacets());
+  EXPECT_NEAR(algorithm.GetAverageEdgeLength(), edge, 1e-6 * edge);
+  const Vector3f g = algorithm.GetGravityPoint();
+  EXPECT_NEAR(g.x, gx / k.CountPoints(), 1e-3);
+  EXPECT_NEAR(g.y, gy / k.CountPoints(), 1e-3);
+}
+
 TEST(Approximation, PlaneFitFrameAndDeviation) {
   PlaneFit three;
   three.AddPoint(Vector3f(0, 0, 0));

@@ -4,6 +4,8 @@
 #include <limits>
 #include <sstream>
 
+#include "AlgoTestSupport.h"
+#include "MeshCore/MeshAlgorithm.h"
 #include "MeshCore/MeshEigensystem.h"
 #include "MeshCore/MeshEvalDegeneration.h"
 #include "MeshCore/MeshEvalDuplicates.h"
@@ -15,6 +17,7 @@
 #include "MeshCore/MeshEvaluation.h"
 #include "MeshCore/MeshInfo.h"
 #include "MeshCore/MeshKernel.h"
+#include "MeshCore/MeshRefTables.h"
 #include "MeshTestSupport.h"
 
 using namespace MeshCore;
@@ -139,6 +142,53 @@ TEST(MeshDegeneration, RepairsAndEdgeCollapse) {
   const unsigned long removed = MeshFixDegeneratedFacets(thin).RemoveEdgeTooSmall(0.01f, 0.0f);
   EXPECT_GT(removed, 0u);
   EXPECT_TRUE(MeshEvalNeighbourhood(thin).Evaluate());
+}
+
+TEST(MeshDegeneration, CornersOfTwoPointsAtOnePlaceBecomeOnePoint) {
+  // A closed sphere and an open grid in which a point is moved onto a neighbour of its edge, or
+  // within the point tolerance of it: the two facets of that edge go, the two points become one,
+  // and the surface stays as closed (or as open) as it was, its neighbours matching its edges.
+  struct Case {
+    const char* name;
+    MeshKernel mesh;
+    Vector3f offset;
+  };
+  Case cases[] = {{"sphere, same place", meshtest::sphere(2), Vector3f()},
+                  {"sphere, within the tolerance", meshtest::sphere(2), Vector3f(0, 0, 3e-7f)},
+                  {"grid", meshtest::plane(4), Vector3f(2e-7f, 0, 0)}};
+  const std::string dir = meshtest::scratch();
+  for (Case& c : cases) {
+    MeshKernel& k = c.mesh;
+    // An edge between two inner points (as many neighbour points as facets).
+    const MeshRefPointToPoints pointToPoints(k);
+    const MeshRefPointToFacets pointToFacets(k);
+    auto inner = [&](unsigned long p) { return pointToPoints[p].size() == pointToFacets[p].size(); };
+    unsigned long a = InvalidIndex, b = InvalidIndex;
+    for (const MeshFacet& f : k.GetFacetArray())
+      if (a == InvalidIndex && inner(f.pointIndices[0]) && inner(f.pointIndices[1])) {
+        a = f.pointIndices[0];
+        b = f.pointIndices[1];
+      }
+    ASSERT_NE(a, InvalidIndex) << c.name;
+    MeshPoint moved = k.GetPoint(b);
+    const Vector3f target = Vector3f(k.GetPoint(a)) + c.offset;
+    moved.Set(target.x, target.y, target.z);
+    k.SetPoint(b, moved);
+    const unsigned long facets = k.CountFacets(), points = k.CountPoints(), border = MeshAlgorithm(k).CountBorderEdges();
+    const float volume = k.GetVolume();
+    ASSERT_EQ(MeshEvalDegeneratedFacets(k).GetIndices().size(), 2u) << c.name;
+
+    EXPECT_TRUE(MeshFixDegeneratedFacets(k).Fixup());
+    EXPECT_TRUE(MeshEvalDegeneratedFacets(k).Evaluate()) << c.name;
+    EXPECT_EQ(k.CountFacets(), facets - 2) << c.name;
+    EXPECT_EQ(k.CountPoints(), points - 1) << c.name;
+    EXPECT_TRUE(MeshEvalNeighbourhood(k).Evaluate()) << c.name;
+    EXPECT_TRUE(MeshEvalOrientation(k).Evaluate()) << c.name;
+    EXPECT_TRUE(MeshEvalTopology(k).Evaluate()) << c.name;
+    EXPECT_EQ(MeshAlgorithm(k).CountBorderEdges(), border) << c.name;
+    EXPECT_NEAR(k.GetVolume(), volume, 1e-6f) << c.name;
+    if (border == 0) algotest::expectClosedEverywhere(k, dir, "sphere");
+  }
 }
 
 TEST(MeshFolds, BoundaryFoldsFoldOversAndBorderFacets) {

@@ -408,6 +408,23 @@ TEST(MeshKernel, VolumeOfAMeshFarFromTheOrigin) {
   EXPECT_NEAR(nearBox.GetVolume(), 6.0f, 1e-5f);
 }
 
+TEST(MeshKernel, AreaOfAMeshOfManyFacets) {
+  // A fine grid and a fine sphere: the area of the whole mesh and of a list of its facets is
+  // the sum of the facets' areas, whatever their number.
+  const MeshKernel meshes[] = {meshtest::plane(300, 0.01f), meshtest::sphere(7)};
+  for (const MeshKernel& k : meshes) {
+    std::vector<unsigned long> all(k.CountFacets());
+    double sum = 0.0;
+    for (unsigned long i = 0; i < k.CountFacets(); ++i) {
+      all[i] = i;
+      sum += k.GetFacet(i).Area();
+    }
+    ASSERT_GT(k.CountFacets(), 100000u);
+    EXPECT_NEAR(k.GetSurface(), sum, 1e-6 * sum);
+    EXPECT_NEAR(k.GetSurface(all), sum, 1e-6 * sum);
+  }
+}
+
 TEST(MeshKernel, IteratorsAndTraversals) {
   const MeshKernel k = meshtest::plane(3);
   MeshFacetIterator it(k);

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
+#include <random>
 
 #include "MeshCore/MeshComponents.h"
+#include "MeshCore/MeshEvalDegeneration.h"
+#include "MeshCore/MeshEvalDuplicates.h"
 #include "MeshCore/MeshEvalNeighbourhood.h"
 #include "MeshCore/MeshEvalOrientation.h"
 #include "MeshCore/MeshEvalTopology.h"
@@ -217,6 +221,53 @@ TEST(MeshTopoAlgorithm, SwapJudgementAndOptimisation) {
   EXPECT_TRUE(refine.InsertVertexAndSwapEdge(0, Vector3f(0.7f, 0.3f, 0), 0.1f));
   EXPECT_FALSE(refine.InsertVertexAndSwapEdge(0, Vector3f(0, 0, 0), 0.1f));
   expectConsistent(refined);
+}
+
+TEST(MeshTopoAlgorithm, SwapsNeverJoinPointsAlreadyJoined) {
+  // A flat tetrahedron: the thin rhombus split along its long diagonal, closed by the two facets
+  // of its short diagonal. Swapping the long diagonal would give those two facets again.
+  const Vector3f A(0, 0, 0), B(4, 0, 0), C(2, 0.5f, 0), D(2, -0.5f, 0.1f);
+  const MeshKernel tetrahedron = meshtest::fromTriangles({{A, B, C}, {B, A, D}, {A, C, D}, {B, D, C}});
+  ASSERT_TRUE(MeshEvalTopology(tetrahedron).Evaluate());
+  {
+    MeshKernel k = tetrahedron;
+    const MeshTopoAlgorithm topology(k);
+    EXPECT_FALSE(topology.IsSwapEdgeLegal(0, 1));
+    EXPECT_FALSE(topology.ShouldSwapEdge(0, 1, 3.0f));
+    EXPECT_EQ(topology.SwapEdgeBenefit(0, k.GetFacetArray()[0].SideOfNeighbour(1)), 0.0f);
+  }
+
+  // The drivers on closed meshes whose points are shaken, the tetrahedron among them: whatever
+  // they swap, every edge keeps two facets.
+  const std::function<void(MeshKernel&)> drivers[] = {
+      [](MeshKernel& k) { MeshTopoAlgorithm(k).OptimizeTopology(3.0f); },
+      [](MeshKernel& k) { MeshTopoAlgorithm(k).OptimizeTopology(); },
+      [](MeshKernel& k) { MeshTopoAlgorithm(k).DelaunayFlip(3.0f); },
+      [](MeshKernel& k) { MeshTopoAlgorithm(k).DelaunayFlip(); },
+      [](MeshKernel& k) { MeshFixDeformedFacets(k, 3.0f).Fixup(); }};
+  const MeshKernel shapes[] = {tetrahedron, meshtest::sphere(0), meshtest::sphere(2), meshtest::box(1, 2, 3)};
+  std::mt19937 engine(7u);
+  std::uniform_real_distribution<float> shake(-0.25f, 0.25f);
+  unsigned long changed = 0;
+  for (int round = 0; round < 25; ++round)
+    for (const MeshKernel& shape : shapes) {
+      MeshKernel shaken = shape;
+      for (unsigned long i = 0; i < shaken.CountPoints(); ++i) {
+        MeshPoint p = shaken.GetPoint(i);
+        p.Set(p.x + shake(engine), p.y + shake(engine), p.z + shake(engine));
+        shaken.SetPoint(i, p);
+      }
+      for (size_t d = 0; d < std::size(drivers); ++d) {
+        MeshKernel k = shaken;
+        drivers[d](k);
+        if (!meshtest::sameTriangles(k, shaken)) ++changed;
+        ASSERT_TRUE(MeshEvalTopology(k).Evaluate()) << "round " << round << ", driver " << d;
+        ASSERT_TRUE(MeshEvalNeighbourhood(k).Evaluate()) << "round " << round << ", driver " << d;
+        ASSERT_TRUE(MeshEvalDuplicateFacets(k).Evaluate()) << "round " << round << ", driver " << d;
+        ASSERT_FALSE(k.HasOpenEdges()) << "round " << round << ", driver " << d;
+      }
+    }
+  EXPECT_GT(changed, 100u);
 }
 
 TEST(MeshTopoAlgorithm, ComponentsAndNormals) {
