@@ -14,6 +14,7 @@
 #include "MatPropIsotropicElasticity.h"
 #include "MaterialHub.h"
 #include "MyMaterial.h"
+#include "kvUnitSentinel.h"
 
 #include <gtest/gtest.h>
 
@@ -316,6 +317,47 @@ TEST(CalculixDeck, TransientHeatTransferNeedsAnInitialTemperature) {
       ASSERT_FALSE(values.empty());
       EXPECT_GE(values[0], (c.start.empty() ? 373.15 : c.start[0]) - 0.1) << node;
       EXPECT_LE(values[0], 373.15 + 1e-6) << node;
+    }
+  }
+}
+
+// An initial temperature left blank (the unset marker) has no value: it went out as 273.15 K from
+// a case in degrees Celsius and as 7.9e-31 K, near absolute zero, from one in kelvin, the start
+// of a transient heat study or the strain-free temperature of a heated structure. The deck is
+// refused, naming the condition, and the deck written before is kept.
+TEST(CalculixDeck, AnInitialTemperatureLeftBlankIsRefused) {
+  const struct {
+    const char* what;
+    unsigned units;
+    double start;
+    const char* line;  ///< the initial-condition data line; nullptr: refused
+  } cases[] = {
+      {"20 C", 3, 20.0, "Nall, 293.15\n"},
+      {"300 K", 1, 300.0, "Nall, 300\n"},
+      {"blank, Celsius case", 3, kvUnit::invalidValue(), nullptr},
+      {"blank, kelvin case", 1, kvUnit::invalidValue(), nullptr},
+  };
+  for (ePhysicsType physics : {PHYSICS_THERMAL, PHYSICS_STRUCTURAL}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (physics == PHYSICS_THERMAL ? ", transient heat" : ", heated structure"));
+      Deck d("initial-temperature-blank", {physics == PHYSICS_THERMAL ? CCX_HEAT_TRANSFER : CCX_STATIC}, physics,
+             physics == PHYSICS_THERMAL ? ANALYSIS_TRANSIENT : ANALYSIS_STATIC);
+      d.set->systemPart->unitSystem = int(c.units);
+      d.set->meshPart->lengthScale = c.units == 3 ? 0.001 : 1.0;
+      if (physics == PHYSICS_STRUCTURAL) d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+      d.add(physics == PHYSICS_THERMAL ? Base : AllNodes, BC_TEMPERATURE, {c.units == 3 ? 100.0 : 373.15});
+      d.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "T0", true, {}, {c.start}));
+      writeFile(d.folder / "calculix_korvan.inp", "old deck\n");
+      if (c.line) {
+        ASSERT_TRUE(d.write()) << d.writer.error();
+        EXPECT_NE(d.text().find(std::string("*INITIAL CONDITIONS, TYPE=TEMPERATURE\n") + c.line), std::string::npos)
+            << d.text();
+        continue;
+      }
+      EXPECT_FALSE(d.write()) << d.text();
+      EXPECT_NE(d.writer.error().find("initial temperature of initial condition 40"), std::string::npos)
+          << d.writer.error();
+      EXPECT_EQ(d.text(), "old deck\n");
     }
   }
 }
