@@ -328,6 +328,11 @@ bool CalculiXControl::writeMaterials(std::ofstream& out, CAESet* set) {
     const eCalculixAnalysisType t = set->solvePart->getAnalysisTypeByStep(s);
     if (t == CCX_FREQUENCY || t == CCX_MODAL_DYNAMIC || t == CCX_COMPLEX_FREQUENCY) massStep = s;
   }
+  // A heat-transfer step conducts heat by the materials' conductivities: ccx takes a material
+  // without one with a warning only, and no heat flows through its part.
+  unsigned heatStep = 0;
+  for (unsigned s = 1; physics != PHYSICS_FLUID && set->solvePart && !heatStep && s <= set->getNumLoadSteps(); ++s)
+    if (set->solvePart->getAnalysisTypeByStep(s) == CCX_HEAT_TRANSFER) heatStep = s;
   for (const auto& [id, dc] : set->dcSet->getDCs()) {
     if (!dc) continue;
     if (dc->materials.empty() || !dc->materials.front())
@@ -341,6 +346,10 @@ bool CalculiXControl::writeMaterials(std::ofstream& out, CAESet* set) {
         return context.refuse("the material \"" + comment(MA::name(m).toStdString()) + "\" of the part \"" +
                               comment(dc->name) + "\" has no active density, which load step " +
                               std::to_string(massStep) + " needs for its mass");
+      if (heatStep && MA::lacksProperty(m, 570) && MA::lacksProperty(m, 571))
+        return context.refuse("the material \"" + comment(MA::name(m).toStdString()) + "\" of the part \"" +
+                              comment(dc->name) + "\" has no active thermal conductivity, which the heat transfer of load step " +
+                              std::to_string(heatStep) + " needs: no heat would flow through the part");
       if (!MA::writeToSolver(m, out, SOLVER_ABAQUS, physics, materialId, context.units.unitId()))
         return context.refuse("the material \"" + comment(MA::name(m).toStdString()) +
                               "\" cannot be written for CalculiX");

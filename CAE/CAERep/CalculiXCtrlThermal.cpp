@@ -141,7 +141,8 @@ bool CalculiXCtrlThermal::writeInternalHeatGeneration(unsigned id, unsigned step
 
 bool CalculiXCtrlThermal::writeICTemperature(ePhysicsType, CAEIC* ic, std::ofstream& out) {
   if (!ic || ic->type != BC_INITIAL_TEMPERATURE || ic->values.empty()) return true;
-  if (!std::isfinite(ic->values[0]))
+  // One left blank holds the unset marker, which would start the nodes near absolute zero.
+  if (!std::isfinite(ic->values[0]) || kvUnit::isInvalidValue(ic->values[0]))
     return ctx->refuse("the initial temperature of initial condition " + std::to_string(ic->id) + " is blank or not a number");
   line(out, "*INITIAL CONDITIONS, TYPE=TEMPERATURE");
   line(out, (ic->allBodies ? std::string("Nall") : setName(ic->id)) + ", " + number(ctx->units.temperature(ic->values[0])));

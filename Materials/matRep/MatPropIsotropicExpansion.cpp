@@ -1,5 +1,6 @@
 #include "MatPropIsotropicExpansion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -87,6 +88,28 @@ std::vector<double> instantaneousFromSecant(const std::vector<double>& t, const 
       slope = (s[hi] - s[lo]) / (t[hi] - t[lo]);
     }
     out[i] = s[i] + (t[i] - reference) * slope;
+  }
+  return out;
+}
+
+std::vector<double> secantAbout(const std::vector<double>& t, const std::vector<double>& s, double own,
+                                double reference) {
+  auto alphaAt = [&](double x) {
+    if (x <= t.front()) return s.front();
+    if (x >= t.back()) return s.back();
+    for (std::size_t i = 1; i < t.size(); ++i)
+      if (x <= t[i]) return s[i - 1] + (s[i] - s[i - 1]) * (x - t[i - 1]) / (t[i] - t[i - 1]);
+    return s.back();
+  };
+  auto strain = [&](double x) { return alphaAt(x) * (x - own); };
+  const double atReference = strain(reference);
+  // At the reference itself the secant is the slope of the strain there.
+  const double h = 1e-6 * std::max(1.0, std::abs(reference));
+  std::vector<double> out(t.size());
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const double dt = t[i] - reference;
+    out[i] = std::abs(dt) <= h ? (strain(reference + h) - strain(reference - h)) / (2.0 * h)
+                               : (strain(t[i]) - atReference) / dt;
   }
   return out;
 }
@@ -311,9 +334,11 @@ bool IsotropicThermalExpansion::writeToAbaqus(std::ofstream& out, const Material
 }
 
 bool IsotropicThermalExpansion::writeToElmer(std::ofstream& out, const MaterialWriterDS& data) {
-  // Elmer strains by alpha(T) (T - Tref): a secant coefficient about its own reference.
-  const double ref = referenceInCurrentUnit();
-  if (!usable(ref)) return writerError(data, *this, "the reference temperature is not set");
+  // Elmer strains by alpha(T) (T - Tref), so Tref is where the body is free of strain: the case's
+  // stress-free temperature, about which the coefficients go out as secant ones. Without a case
+  // (a material file) they stay about the property's own reference.
+  const double own = referenceInCurrentUnit();
+  if (!usable(own)) return writerError(data, *this, "the reference temperature is not set");
   Values q = query(*this, "Isotropic Thermal Expansion");
   if (!q.ok) return writerError(data, *this, "the coefficient is neither a constant nor a table");
   if (q.cell == Float && !usable(q.value)) return writerError(data, *this, "the coefficient is not set");
@@ -321,6 +346,8 @@ bool IsotropicThermalExpansion::writeToElmer(std::ofstream& out, const MaterialW
     const std::string problem = Expansion::rowsProblem(q.t, q.v);
     if (!problem.empty()) return writerError(data, *this, problem);
   }
+  const double ref = usable(data.stressFreeTemperature) ? data.stressFreeTemperature : own;
+  if (q.cell == Table && ref != own) q.v = Expansion::secantAbout(q.t, q.v, own, ref);
   out << "  Reference Temperature = " << deckNumber(ref) << "\n";
   if (q.cell == Float) {
     out << "  Heat Expansion Coefficient = " << deckNumber(q.value) << "\n";

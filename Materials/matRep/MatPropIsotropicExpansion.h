@@ -80,6 +80,11 @@ std::vector<double> secantFromInstantaneous(const std::vector<double>& temperatu
 std::vector<double> instantaneousFromSecant(const std::vector<double>& temperatures,
                                             const std::vector<double>& alphaSecant,
                                             double reference);
+/// Secant coefficients about `reference` of a secant table about `own` (the coefficient linear
+/// between the rows, constant beyond them): the strain from `reference` to T,
+/// alpha(T) (T - own) - alpha(reference) (reference - own), over T - reference.
+std::vector<double> secantAbout(const std::vector<double>& temperatures, const std::vector<double>& alphaSecant,
+                                double own, double reference);
 /// Checks the rows a writer got: set, finite and with rising temperatures; else the reason.
 std::string rowsProblem(const std::vector<double>& temperatures, const std::vector<double>& values);
 /// The OpenRadioss thermal-stress card with its curve of instantaneous coefficients over

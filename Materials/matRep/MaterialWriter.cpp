@@ -38,6 +38,15 @@ std::string systemName(kvUnit::UnitSystemType system) {
              : std::string();
 }
 
+// The unit system of a material file's header, with the unit its blocks give temperatures in:
+// kelvin, whatever temperature unit the system shows.
+std::string unitsOfFile(kvUnit::UnitSystemType system) {
+  const std::string name = systemName(system);
+  DeckUnitScope deck{unsigned(system)};
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  return name + "; temperature unit: " + (hub ? hub->getUnitTemperatureLabel().toStdString() : std::string());
+}
+
 bool fail(const QString& path, const std::string& reason) {
   Viraz::MsgConsoleSingleton::Instance().Error("Error: the material file \"%s\" was not written: %s\n",
                                                path.toUtf8().constData(), reason.c_str());
@@ -170,7 +179,7 @@ bool MaterialWriter::writeToFrontISTR(const QString& path, const std::vector<MyM
     line(out, "### *************");
     line(out, "### Material data exported from KORVAN");
     line(out, "### " + date);
-    line(out, "### Unit system: " + systemName(u));
+    line(out, "### Unit system: " + unitsOfFile(u));
     line(out, "### *************");
     bool ok = true;
     for (MyMaterial* m : materials)
@@ -187,7 +196,7 @@ bool MaterialWriter::writeToAbaqus(const QString& path, const std::vector<MyMate
     line(out, "****************");
     line(out, "** Material data exported from KORVAN");
     line(out, "*** " + date);
-    line(out, "** Unit system: " + systemName(u));
+    line(out, "** Unit system: " + unitsOfFile(u));
     line(out, "****************");
     bool ok = true;
     for (MyMaterial* m : materials)
@@ -203,7 +212,7 @@ bool MaterialWriter::writeToElmer(const QString& path, const std::vector<MyMater
     line(out, "!****************");
     line(out, "!** Material data exported from KORVAN");
     line(out, "!** " + date);
-    line(out, "!** Unit system: " + systemName(u));
+    line(out, "!** Unit system: " + unitsOfFile(u));
     line(out, "!****************");
     bool ok = true;
     for (MyMaterial* m : materials)

@@ -10,10 +10,13 @@
 #include "CAESet.h"
 #include "CalculiXControl.h"
 #include "CcxFixture.h"
+#include "MatPropConductivity.h"
 #include "MatPropDensity.h"
 #include "MatPropIsotropicElasticity.h"
+#include "MatPropSpecificHeat.h"
 #include "MaterialHub.h"
 #include "MyMaterial.h"
+#include "kvUnitSentinel.h"
 
 #include <gtest/gtest.h>
 
@@ -320,6 +323,47 @@ TEST(CalculixDeck, TransientHeatTransferNeedsAnInitialTemperature) {
   }
 }
 
+// An initial temperature left blank (the unset marker) has no value: it went out as 273.15 K from
+// a case in degrees Celsius and as 7.9e-31 K, near absolute zero, from one in kelvin, the start
+// of a transient heat study or the strain-free temperature of a heated structure. The deck is
+// refused, naming the condition, and the deck written before is kept.
+TEST(CalculixDeck, AnInitialTemperatureLeftBlankIsRefused) {
+  const struct {
+    const char* what;
+    unsigned units;
+    double start;
+    const char* line;  ///< the initial-condition data line; nullptr: refused
+  } cases[] = {
+      {"20 C", 3, 20.0, "Nall, 293.15\n"},
+      {"300 K", 1, 300.0, "Nall, 300\n"},
+      {"blank, Celsius case", 3, kvUnit::invalidValue(), nullptr},
+      {"blank, kelvin case", 1, kvUnit::invalidValue(), nullptr},
+  };
+  for (ePhysicsType physics : {PHYSICS_THERMAL, PHYSICS_STRUCTURAL}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (physics == PHYSICS_THERMAL ? ", transient heat" : ", heated structure"));
+      Deck d("initial-temperature-blank", {physics == PHYSICS_THERMAL ? CCX_HEAT_TRANSFER : CCX_STATIC}, physics,
+             physics == PHYSICS_THERMAL ? ANALYSIS_TRANSIENT : ANALYSIS_STATIC);
+      d.set->systemPart->unitSystem = int(c.units);
+      d.set->meshPart->lengthScale = c.units == 3 ? 0.001 : 1.0;
+      if (physics == PHYSICS_STRUCTURAL) d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+      d.add(physics == PHYSICS_THERMAL ? Base : AllNodes, BC_TEMPERATURE, {c.units == 3 ? 100.0 : 373.15});
+      d.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "T0", true, {}, {c.start}));
+      writeFile(d.folder / "calculix_korvan.inp", "old deck\n");
+      if (c.line) {
+        ASSERT_TRUE(d.write()) << d.writer.error();
+        EXPECT_NE(d.text().find(std::string("*INITIAL CONDITIONS, TYPE=TEMPERATURE\n") + c.line), std::string::npos)
+            << d.text();
+        continue;
+      }
+      EXPECT_FALSE(d.write()) << d.text();
+      EXPECT_NE(d.writer.error().find("initial temperature of initial condition 40"), std::string::npos)
+          << d.writer.error();
+      EXPECT_EQ(d.text(), "old deck\n");
+    }
+  }
+}
+
 // ccx starts every node that no initial temperature names at 0 K and says nothing: in a case of
 // two parts whose initial temperatures on parts leave one out, that part would start at 0 K. The
 // deck is refused, naming the part. An initial temperature on all bodies covers every part; one
@@ -489,6 +533,71 @@ TEST(CalculixDeck, AnEigenvalueStepRefusesAMaterialWithoutDensity) {
     d.set->dcSet->add(1, new CAEDC("Bar", &steel));
     d.set->dcSet->add(2, new CAEDC("Cap", &bare));
     EXPECT_TRUE(d.write()) << d.writer.error();
+  }
+  kvMat::MaterialHub::destruct();
+}
+
+// ccx solves a heat-transfer step on a material without a conductivity with a warning only: no
+// heat flows through its part, whose nodes keep their start temperature however hot its faces
+// are, and the run ends as solved. A heat-transfer step, steady or transient, with such a
+// material (none at all, or one suppressed) is refused naming it and its part, and the previous
+// deck kept; a structural study is written, and with a conductivity the heat runs up the bar.
+TEST(CalculixDeck, AHeatTransferStepRefusesAMaterialWithoutConductivity) {
+  kvMat::MaterialHub::initialize(0);
+  {
+    const kvUnit::UnitType pa = kvUnit::UnitType(51), wMK = kvUnit::UnitType(161), jKgK = kvUnit::UnitType(81);
+    kvMat::MyMaterial bare(9, "Bare steel"), suppressed(7, "Suppressed steel");
+    for (kvMat::MyMaterial* m : {&bare, &suppressed}) {
+      m->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity, new kvMat::IsotropicElasticity(210e9, pa, 0.3));
+      m->addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
+      m->addMatProperty(kvMat::MatPropertyType::SpecificHeatCp, new kvMat::SpecificHeatCp(kvMat::Float, 460.0, jKgK));
+    }
+    auto* off = new kvMat::IsotropicThermalConductivity(kvMat::Float, 50.0, wMK);
+    suppressed.addMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity, off);
+    off->getSuppressProperty()->setValueNoEvent(true);
+    const struct {
+      const char* what;
+      kvMat::MyMaterial* material;
+      ePhysicsType physics;
+      eAnalysisType analysis;
+      bool refused;
+    } table[] = {
+        {"steady heat, no conductivity", &bare, PHYSICS_THERMAL, ANALYSIS_STATIC, true},
+        {"transient heat, no conductivity", &bare, PHYSICS_THERMAL, ANALYSIS_TRANSIENT, true},
+        {"steady heat, conductivity suppressed", &suppressed, PHYSICS_THERMAL, ANALYSIS_STATIC, true},
+        {"static structure, no conductivity", &bare, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, false},
+    };
+    for (const auto& c : table) {
+      SCOPED_TRACE(c.what);
+      const bool heat = c.physics == PHYSICS_THERMAL;
+      Deck d("no-conductivity", {heat ? CCX_HEAT_TRANSFER : CCX_STATIC}, c.physics, c.analysis);
+      d.set->dcSet->clear();
+      d.set->dcSet->add(1, new CAEDC("Cap", c.material));
+      d.add(Base, heat ? BC_TEMPERATURE : BC_FIXED_SUPPORT, heat ? std::vector<double>{373.15} : std::vector<double>{0, 0, 0});
+      d.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "T0", true, {}, {293.15}));
+      writeFile(d.folder / "calculix_korvan.inp", "old\n");
+      EXPECT_EQ(d.write(), !c.refused) << d.writer.error();
+      if (!c.refused) continue;
+      EXPECT_NE(d.writer.error().find("\"" + c.material->getName().toStdString() + "\""), std::string::npos)
+          << d.writer.error();
+      EXPECT_NE(d.writer.error().find("\"Cap\""), std::string::npos) << d.writer.error();
+      EXPECT_NE(d.writer.error().find("conductivity"), std::string::npos) << d.writer.error();
+      EXPECT_EQ(d.text(), "old\n");
+    }
+    // Given back its conductivity (material 7, whose block the mesh file names), the steady bar is
+    // at the base's 373.15 K throughout.
+    off->getSuppressProperty()->setValueNoEvent(false);
+    Deck d("no-conductivity", {CCX_HEAT_TRANSFER}, PHYSICS_THERMAL, ANALYSIS_STATIC);
+    d.set->dcSet->clear();
+    d.set->dcSet->add(1, new CAEDC("Cap", &suppressed));
+    d.add(Base, BC_TEMPERATURE, {373.15});
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    writeBarMesh(d.folder, 0.1, 1.0, 10);
+    runCcx(d.folder);
+    const std::vector<FrdBlock> blocks = readFrd(d.folder / "calculix_korvan.frd");
+    const FrdBlock* t = lastBlock(blocks, "NDTEMP");
+    ASSERT_NE(t, nullptr) << d.text();
+    EXPECT_NEAR(t->values.at(41)[0], 373.15, 1e-3) << d.text();
   }
   kvMat::MaterialHub::destruct();
 }

@@ -31,6 +31,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
 using namespace kvCAE;
 using namespace caseTest;
 using namespace ccxTest;
@@ -834,6 +838,70 @@ TEST(ElmerInputFile, AnInstantaneousExpansionStrainsFromTheCasesAmbientTemperatu
       ASSERT_TRUE(material) << text;
       EXPECT_EQ(material->value("Reference Temperature"), "295.45") << units << "\n" << text;
       EXPECT_EQ(material->value("Heat Expansion Coefficient"), "1.2e-05") << units << "\n" << text;
+    }
+  }
+  kvMat::MaterialHub::destruct();
+}
+
+// Elmer strains a body by alpha(T) (T - Tref), Tref being its Reference Temperature: a secant
+// coefficient given about a reference of its own (0 degrees Celsius here) goes out about the
+// case's stress-free (ambient) temperature, 20 degrees, so that the body is free of strain there
+// and heated to T strains by alpha(T) (T - 0) - alpha(20) (20 - 0), as the CalculiX deck has it.
+// A constant keeps its value; a table over 0 to 200 degrees (1.0e-5 to 1.4e-5 per kelvin),
+// read back as Elmer interpolates it, gives that strain at each temperature.
+TEST(ElmerInputFile, ASecantExpansionStrainsFromTheCasesAmbientTemperature) {
+  kvMat::MaterialHub::initialize(0);
+  const kvUnit::UnitType celsius = kvUnit::UnitType(32), perKelvin = kvUnit::UnitType(35);
+  auto alpha = [](double c) { return 1.0e-5 + 0.4e-5 * std::clamp(c, 0.0, 200.0) / 200.0; };
+  for (bool table : {false, true}) {
+    for (const auto& [units, ambient] : {std::pair{1u, 293.15}, std::pair{3u, 20.0}}) {
+      kvMat::MyMaterial steel(7, "Steel");
+      steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                           new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.3));
+      steel.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
+      auto* expansion = new kvMat::IsotropicThermalExpansion(1.2e-5, perKelvin, 0.0, celsius);
+      if (table) {
+        ASSERT_TRUE(expansion->setTable({0.0, 200.0}, celsius, {1.0e-5, 1.4e-5}, perKelvin));
+      }
+      steel.addMatProperty(kvMat::MatPropertyType::IsotropicThermalExpansion, expansion);
+      CAERep repository;
+      CAESet* set = barCase(units, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC}, &steel);
+      set->systemPart->setAmbientTemp(ambient);
+      repository.add(1, set);
+      repository.setActiveDocument(1, "Bar", "Elmer");
+      const fs::path folder = ownFolder("elmer-secant-stress-free");
+      fs::remove_all(folder);
+      fs::create_directories(folder);
+      ElmerControl writer;
+      ASSERT_TRUE(writer.writeScripts(folder.string(), &repository)) << units << " " << writer.error();
+      const std::string text = readFile(folder / "elmer_korvan.sif");
+      const std::vector<SifSection> sections = parsed(text);
+      const SifSection* material = find(sections, "Material 1");
+      ASSERT_TRUE(material) << text;
+      EXPECT_EQ(material->value("Reference Temperature"), "293.15") << units << "\n" << text;
+      if (!table) {
+        EXPECT_EQ(material->value("Heat Expansion Coefficient"), "1.2e-05") << units << "\n" << text;
+        continue;
+      }
+      // The rows of the table, in kelvin, as Elmer reads them.
+      std::vector<double> t, a;
+      const std::size_t head = text.find("Heat Expansion Coefficient = Variable Temperature");
+      ASSERT_NE(head, std::string::npos) << text;
+      std::istringstream rows(text.substr(text.find("Real", head) + 4));
+      for (std::string word; rows >> word && word != "End";) {
+        t.push_back(std::stod(word));
+        rows >> word;
+        a.push_back(std::stod(word));
+      }
+      ASSERT_EQ(t.size(), 2u) << text;
+      auto elmer = [&](double kelvin) {
+        const double f = (kelvin - t[0]) / (t[1] - t[0]);
+        return (a[0] + f * (a[1] - a[0])) * (kelvin - 293.15);
+      };
+      for (double c : {20.0, 60.0, 120.0, 200.0}) {
+        const double expected = alpha(c) * c - alpha(20.0) * 20.0;
+        EXPECT_NEAR(elmer(c + 273.15), expected, 1e-9 + 1e-6 * std::fabs(expected)) << c << " degrees\n" << text;
+      }
     }
   }
   kvMat::MaterialHub::destruct();

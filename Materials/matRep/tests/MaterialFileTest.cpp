@@ -8,6 +8,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "MatPropConductivity.h"
 #include "UnitsHub.h"
 
 using namespace kvMat;
@@ -130,6 +131,44 @@ TEST_F(HubTest, MaterialFilesThroughLinksLongNamesAndNoSpecialTargets) {
 // title names the units the values are in, temperatures in kelvin included. A system that
 // OpenRadioss cannot declare (the inch and foot systems, the microsecond and nanosecond ones) is
 // refused and the old file stays.
+// The blocks of a material file give their temperatures in kelvin, whatever temperature unit the
+// unit system shows: the header says so, so that a table read in a project of degrees Celsius is
+// not taken 273.15 degrees off. A conductivity over 20 and 100 degrees Celsius.
+TEST_F(HubTest, MaterialFilesNameTheKelvinOfTheirTemperatures) {
+  kvUnit::UnitsHub& hub = *kvUnit::UnitsHub::_pcSingleton;
+  const kvUnit::UnitSystemsDS before = hub.systems;
+  std::unique_ptr<MyMaterial> a(kvMatTest::steel(7, "A"));
+  auto* k = new IsotropicThermalConductivity;
+  ASSERT_TRUE(k->setTable({20, 100}, kvUnit::UnitType(32), {50, 45}, kvUnit::UnitType(161)));
+  a->addMatProperty(MatPropertyType::IsotropicThermalConductivity, k);
+  const struct {
+    kvCAE::eSolverType solver;
+    const char* prefix;  ///< the header line up to the unit system
+    const char* row;     ///< a row of the table, with its temperature in kelvin
+  } cases[] = {
+      {kvCAE::SOLVER_ABAQUS, "** Unit system: ", "        50, 293.15\n"},
+      {kvCAE::SOLVER_ELMER, "!** Unit system: ", "        293.15 50\n"},
+      {kvCAE::SOLVER_FRONTISTR, "### Unit system: ", nullptr},
+  };
+  for (int system : {1, 3}) {
+    hub.systems.system = kvUnit::UnitSystemType(system);
+    hub.systems.temperature = kvUnit::UnitType(32);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(system) + " " + c.prefix);
+      const std::string path = scratch("kelvin.txt");
+      ASSERT_TRUE(exportTo(c.solver, path, {a.get()}));
+      const std::vector<std::string> l = lines(readFile(path));
+      ASSERT_GE(l.size(), 4u);
+      EXPECT_EQ(l[3], c.prefix + hub.getUnitSystemDisplayName(kvUnit::UnitSystemType(system)).toStdString() +
+                          "; temperature unit: Kelvin");
+      if (c.row) {
+        EXPECT_NE(readFile(path).find(c.row), std::string::npos) << readFile(path);
+      }
+    }
+  }
+  hub.systems = before;
+}
+
 TEST_F(HubTest, OpenRadiossMaterialFilesDeclareTheUnitsTheirValuesAreIn) {
   kvUnit::UnitsHub& hub = *kvUnit::UnitsHub::_pcSingleton;
   std::unique_ptr<MyMaterial> a(kvMatTest::steel(7, "A"));
