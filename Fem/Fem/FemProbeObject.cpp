@@ -152,6 +152,12 @@ unsigned int FemProbeObject::getResultSetNumber() const {
       if (!study) return 0;
       // The property the probe shows: "Time" is hidden where "Frequency" stands.
       const bool frequency = getParent() && picksByFrequency(project, getSolvedState());
+      // The sets of a modal run are its modes: the one of the frequency closest to that typed,
+      // where the hub knows the modes' frequencies, not the load steps' end times.
+      unsigned int mode = 0;
+      if (frequency &&
+          closestModeSet(dynamic_cast<const FemSolution*>(getParent()), Frequency.get_value(), Frequency.unit, mode))
+        return mode;
       const double v = frequency ? Frequency.get_value() : Time.get_value();
       return static_cast<unsigned int>(study->findClosedResultSet(v));
     }

@@ -245,6 +245,10 @@ unsigned int FemResultObject::getResultSetNumber() const {
       const FemSolution* solution = getFemSolution();
       // The property the object shows: "Time" is hidden where "Frequency" stands.
       const bool frequency = solution && picksByFrequency(get_project(), solution->getSolvedState());
+      // The sets of a modal run are its modes: the one of the frequency closest to that typed,
+      // where the hub knows the modes' frequencies, not the load steps' end times.
+      unsigned int mode = 0;
+      if (frequency && closestModeSet(solution, Frequency.get_value(), Frequency.unit, mode)) return mode;
       const double t = frequency ? Frequency.get_value() : Time.get_value();
       return static_cast<unsigned int>(study->findClosedResultSet(t));
     }

@@ -763,6 +763,62 @@ TEST_F(ResultObjectTest, AProbeInAModalAnalysisOfAnySolverIsPickedByTheFrequency
   }
 }
 
+// The sets of a modal run are its modes. By frequency, a result and a probe take the mode whose
+// frequency is closest to that typed, of the modes the hub knows: a FrontISTR run's modal log, or
+// the sets of a CalculiX run with their modes' frequencies. The study's load steps (one step
+// ending at 1.0) say nothing about them. The typed frequency is in its property's unit.
+TEST_F(ResultObjectTest, AModalRunByFrequencyShowsTheModeOfTheClosestFrequency) {
+  fem->AnalysisType.set_value_no_event(2L);  // structural modal
+  ASSERT_EQ(fem->getAnalysisType(), 3);
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned int id = solution->getObjectId();
+  const double hertz[] = {10.0, 62.0, 150.0};
+  auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  auto* probe = add<Fem::FemProbeObject>("Fem::FemProbeReactionForce", "Probe");
+  const struct {
+    double typed;  ///< in hertz
+    unsigned int mode;
+  } picks[] = {{9.0, 1}, {10.0, 1}, {35.0, 1}, {40.0, 2}, {62.0, 2}, {100.0, 2}, {110.0, 3}, {1e6, 3}};
+  const struct {
+    const char* name;
+    int state;
+    bool log;  ///< the modes are in the modal log, else in the sets' times
+  } runs[] = {{"FrontISTR", 12, true}, {"CalculiX", 28, false}};
+  const struct {
+    kvUnit::UnitSystemType system;
+    kvUnit::UnitType unit;
+    double perHertz;
+  } systems[] = {{kvUnit::SI_UNITS, kvUnit::UnitType(841), 1.0}, {kvUnit::CGS_MICROSEC, kvUnit::UnitType(843), 1e-6}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.name);
+    hub.removeByObjId(id);
+    hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+    for (unsigned int m = 1; m <= 3; ++m) {
+      if (run.log) hub.getResultObject(id)->set_log_modal(m, hertz[m - 1], 0.0);
+      else hub.getResultObject(id)->set_log_timefreq(m, hertz[m - 1]);
+    }
+    solution->SetSolvedState(run.state);
+    for (const auto& sys : systems) {
+      SCOPED_TRACE(int(sys.system));
+      solution->setDeckUnitSystem(int(sys.system));
+      for (Obj::PropertyFrequency* f : {&r->Frequency, &probe->Frequency}) f->unit = sys.unit;
+      r->ResultBy.set_value(1L);
+      probe->ResultBy.set_value(1L);
+      for (const auto& pick : picks) {
+        SCOPED_TRACE(pick.typed);
+        r->Frequency.set_value_no_event(pick.typed * sys.perHertz);
+        probe->Frequency.set_value_no_event(pick.typed * sys.perHertz);
+        EXPECT_EQ(r->getResultSetNumber(), pick.mode);
+        EXPECT_EQ(probe->getResultSetNumber(), pick.mode);
+      }
+    }
+  }
+  // A run the hub knows no mode of: the study's steps, as before.
+  hub.removeByObjId(id);
+  r->Frequency.set_value_no_event(2.9);
+  EXPECT_EQ(r->getResultSetNumber(), unsigned(study->findClosedResultSet(2.9)));
+}
+
 TEST_F(ResultObjectTest, SetsTimesAndLegendQueries) {
   auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
   study->getSettings()->NumberOfSteps.set_value(3L);
