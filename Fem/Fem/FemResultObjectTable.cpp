@@ -209,8 +209,11 @@ void FemResultObject::setTableDataAndAnimationScene(const std::vector<unsigned i
     std::vector<double> values{double(sets[i]), shownTimes[i]};
     std::vector<bool> flags{true, true};
     if (extremes) {
-      const bool hasMin = i < minima.size() && !isResultUnset(minima[i]);
-      const bool hasMax = i < maxima.size() && !isResultUnset(maxima[i]);
+      bool hasMin = i < minima.size() && !isResultUnset(minima[i]);
+      bool hasMax = i < maxima.size() && !isResultUnset(maxima[i]);
+      // A set without a single number (NaN only) has the hub's empty range, its minimum above
+      // its maximum: it holds no extreme.
+      if (hasMin && hasMax && minima[i] > maxima[i]) hasMin = hasMax = false;
       const double mn = hasMin ? deckValueInUnit(solution, MinimumValue.kind, columnUnit, minima[i]) : resultUnsetValue();
       const double mx = hasMax ? deckValueInUnit(solution, MaximumValue.kind, columnUnit, maxima[i]) : resultUnsetValue();
       values.push_back(mn);

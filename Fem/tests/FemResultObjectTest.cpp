@@ -110,6 +110,33 @@ TEST_F(ResultObjectTest, TheTableHoldsOneRowPerSetAndTheOverTimeExtremesOfTheHel
   EXPECT_FALSE(r->IsEvaluated());
 }
 
+// A set whose values are all NaN (a step that diverged) holds no extreme: the hub gives it the
+// empty range (largest double, its negative), which its cells must not show as values. The
+// over-time extremes are those of the other sets.
+TEST_F(ResultObjectTest, ASetOfNonNumbersOnlyShowsNoExtremes) {
+  fillHub();
+  const unsigned int id = solution->getObjectId();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  kvRst::GetResultHub().set_nodal_solution(id, 2, "U", {nan, nan, nan}, 1);
+  kvRst::GetResultHub().getResultObject(id)->updateLogFromRst(2);
+  solution->SetSolvedState(28);
+  auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  r->Type.set_value(0L);  // "Deformation X": the entry "U"
+  r->SetIsEvaluated(true);
+  r->setResultTableDirty();
+  r->loadGphEditorDataIfNeed();
+  kvGph::EditorCoreData* table = r->getCoreTableData();
+  ASSERT_EQ(table->rowCount(), 4);
+  // The set and its time stand; its extremes are undefined.
+  EXPECT_TRUE(defined(table, 2, 0) && defined(table, 2, 1));
+  EXPECT_DOUBLE_EQ(cell(table, 2, 1), 1.0);
+  EXPECT_FALSE(defined(table, 2, 2));
+  EXPECT_FALSE(defined(table, 2, 3));
+  for (int s : {1, 3}) EXPECT_TRUE(defined(table, s, 2) && defined(table, s, 3)) << s;
+  EXPECT_DOUBLE_EQ(r->MinimumValueOverTime.get_value(), -3.0);
+  EXPECT_DOUBLE_EQ(r->MaximumValueOverTime.get_value(), 9.0);
+}
+
 TEST_F(ResultObjectTest, LogNamesOfTheFrontIstrRunsAndFilledInMarkersOfTheOthers) {
   fillHub();
   const unsigned int id = solution->getObjectId();
