@@ -342,6 +342,37 @@ TEST_F(ResultObjectTest, TheLegendGivesModalFrequenciesInHertz) {
   }
 }
 
+// A CalculiX modal run keeps no modal log: each mode's set carries the mode's frequency, in
+// hertz, as its time. The legend of a mode's set names it as a frequency in hertz, in every unit
+// system; a static run's set keeps its time.
+TEST_F(ResultObjectTest, TheLegendOfACalculiXModeGivesItsFrequency) {
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned int id = solution->getObjectId();
+  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+  const double hertz[] = {12.5, 31.0};
+  for (unsigned int m = 1; m <= 2; ++m) {
+    hub.set_nodal_solution(id, m, "U", {0.0, double(m)}, 1);
+    hub.getResultObject(id)->set_log_timefreq(m, hertz[m - 1]);
+  }
+  solution->SetSolvedState(28);
+  auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  r->Type.set_value(0L);  // "Deformation X": the entry "U"
+  r->ResultBy.set_value_no_event(0);
+  r->SetNumber.set_value_no_event(2);
+  for (const kvUnit::UnitSystemType system : {kvUnit::SI_UNITS, kvUnit::CGS_MICROSEC, kvUnit::NMM_NANOSEC}) {
+    SCOPED_TRACE(int(system));
+    units->systems.system = system;
+    solution->setDeckUnitSystem(int(system));
+    for (const long analysis : {0L, 2L}) {  // static, modal
+      fem->AnalysisType.set_value_no_event(analysis);
+      r->SetIsEvaluated(true);
+      r->setResultTableDirty();
+      r->loadGphEditorDataIfNeed();
+      EXPECT_EQ(r->getResultTimeFreq(), analysis == 2 ? "Frequency: 31 Hz" : "Time: 31");
+    }
+  }
+}
+
 // A FrontISTR run's log gives its set times in seconds; the solution's table shows them in the
 // project's time unit, which the CGS-microsecond system makes microseconds.
 TEST_F(ResultObjectTest, SolutionTimesShowInTheProjectsTimeUnit) {
