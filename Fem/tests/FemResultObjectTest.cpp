@@ -1061,6 +1061,30 @@ TEST_F(ResultObjectTest, AResultTakesItsOwnHubEntriesAlongAndExportsOnlyWithASol
   EXPECT_EQ(inSolution->getObjectState(), Interface::Undefined);
 }
 
+// By set number, a probe's legend gives the time of its set as the run gave it (the hub's, in
+// seconds), or the frequency of a mode's set; a set the hub does not know shows 0.
+TEST_F(ResultObjectTest, AProbeBySetNumberGivesItsSetsTimeOrFrequency) {
+  fillHub();  // sets 1 to 3 at 0.5, 1 and 1.5
+  solution->SetSolvedState(28);
+  auto* probe = add<Fem::FemProbeObject>("Fem::FemProbeReactionForce", "Probe");
+  const struct {
+    long set;
+    const char* text;
+  } cases[] = {{1, "Time: 0.5"}, {2, "Time: 1"}, {3, "Time: 1.5"}, {7, "Time: 0"}};
+  for (const auto& c : cases) {
+    probe->SetNumber.set_value(c.set);
+    EXPECT_EQ(probe->getResultTimeFreq(), c.text) << c.set;
+  }
+  // The sets of a CalculiX modal run carry their modes' frequencies.
+  fem->AnalysisType.set_value_no_event(2L);
+  probe->SetNumber.set_value(3L);
+  EXPECT_EQ(probe->getResultTimeFreq(), "Frequency: 1.5");
+  // A FrontISTR modal run's modes are in its modal log.
+  kvRst::GetResultHub().getResultObject(solution->getObjectId())->set_log_modal(3, 77.25, 0.0);
+  solution->SetSolvedState(12);
+  EXPECT_EQ(probe->getResultTimeFreq(), "Frequency: 77.25");
+}
+
 // A molecular-dynamics project, as its model will answer through the hooks: the atom vector's
 // table comes from the dump's nodal "c_<id>" (the thermo log prints no such column), and the
 // kinds of other groups are refused there.

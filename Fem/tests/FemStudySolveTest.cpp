@@ -4606,6 +4606,8 @@ TEST_F(ShellPlateStudyTest, ProbesOnAPlateAndABoxGiveEachStepsReactionInTheSyste
         probe->SetIsEvaluated(true);
         EXPECT_NEAR(probe->Value.get_value(), -c.force[set], 1e-4 * c.force[set]);
         EXPECT_EQ(probe->Nodes.get_value(), long(ids.size()));
+        // The step's end time, in seconds, as the run gave it.
+        EXPECT_EQ(probe->getResultTimeFreq(), "Time: " + std::to_string(set));
         // The step by its end time names the same set.
         probe->ResultBy.set_value(1L);
         probe->Time.set_value(double(set));
