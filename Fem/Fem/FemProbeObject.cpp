@@ -6,6 +6,7 @@
 #include <set>
 
 #include "ApplicationDPImporter.h"
+#include "CAEEnums.h"
 #include "CResultHub.h"
 #include "Console.h"
 #include "EditorCoreData.h"
@@ -29,6 +30,7 @@
 #include "PersistenceHelpers.h"
 #include "Project.h"
 #include "PropertyCellValue.h"
+#include "ResultObject.h"
 
 KV_PROPERTY_SOURCE(Fem::FemProbeObject, Obj::ProjectObject)
 KV_PROPERTY_SOURCE(Fem::FemProbeReactionForce, Fem::FemProbeObject)
@@ -152,6 +154,12 @@ unsigned int FemProbeObject::getResultSetNumber() const {
       if (!study) return 0;
       // The property the probe shows: "Time" is hidden where "Frequency" stands.
       const bool frequency = getParent() && picksByFrequency(project, getSolvedState());
+      // The sets of a modal run are its modes: the one of the frequency closest to that typed,
+      // where the hub knows the modes' frequencies, not the load steps' end times.
+      unsigned int mode = 0;
+      if (frequency &&
+          closestModeSet(dynamic_cast<const FemSolution*>(getParent()), Frequency.get_value(), Frequency.unit, mode))
+        return mode;
       const double v = frequency ? Frequency.get_value() : Time.get_value();
       return static_cast<unsigned int>(study->findClosedResultSet(v));
     }
@@ -161,12 +169,25 @@ unsigned int FemProbeObject::getResultSetNumber() const {
 
 std::string FemProbeObject::getResultTimeFreq() const {
   if (!getParent()) return "No Time";
-  const bool modal = ResultBy.get_value() == 1 ? picksByFrequency(get_project(), getSolvedState())
-                                               : getSolvedState() == 12;
+  const int state = getSolvedState();
+  // A CalculiX run keeps no modal log: the set of each of its modes carries the mode's frequency
+  // as its time.
+  const bool calculixMode = state == kvCAE::SOLVED_CALCULIX && picksByFrequency(get_project(), state);
+  const bool modal = ResultBy.get_value() == 1 ? picksByFrequency(get_project(), state) : state == 12 || calculixMode;
   double v = 0.0;
   if (ResultBy.get_value() == 0) {
-    if (mTableData) {
-      const QVariant cell = mTableData->getValueByRowColumn(int(SetNumber.get_value()), mTableData->getXAxisColumn());
+    // The set's time (a mode's frequency) as the run gave it; the probe table, which holds no
+    // row of the run, only for a set the hub does not know.
+    const auto* solution = dynamic_cast<const FemSolution*>(getParent());
+    const kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(getParent()->getObjectId());
+    const long set = SetNumber.get_value();
+    double t = 0.0;
+    if (result && set >= 0 && state == 12 && result->get_log_modal_freq_by_mode(unsigned(set), t)) {
+      v = t;
+    } else if (result && set >= 0 && state != 12 && result->getTimeFreq(unsigned(set), t) && t != -1.0) {
+      v = calculixMode ? t : setTimeInUnit(solution, kvUnit::UnitType(241), t);
+    } else if (mTableData) {
+      const QVariant cell = mTableData->getValueByRowColumn(int(set), mTableData->getXAxisColumn());
       v = kvGph::PropertyCellValue::isCell(cell) ? kvGph::PropertyCellValue::fromVariant(cell).toDouble() : cell.toDouble();
     }
   } else {

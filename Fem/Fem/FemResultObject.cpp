@@ -5,6 +5,7 @@
 #include <json/json.h>
 
 #include "ApplicationDPImporter.h"
+#include "CAEEnums.h"
 #include "Application.h"
 #include "Console.h"
 #include "Fem/FemResultHelper.h"
@@ -245,6 +246,10 @@ unsigned int FemResultObject::getResultSetNumber() const {
       const FemSolution* solution = getFemSolution();
       // The property the object shows: "Time" is hidden where "Frequency" stands.
       const bool frequency = solution && picksByFrequency(get_project(), solution->getSolvedState());
+      // The sets of a modal run are its modes: the one of the frequency closest to that typed,
+      // where the hub knows the modes' frequencies, not the load steps' end times.
+      unsigned int mode = 0;
+      if (frequency && closestModeSet(solution, Frequency.get_value(), Frequency.unit, mode)) return mode;
       const double t = frequency ? Frequency.get_value() : Time.get_value();
       return static_cast<unsigned int>(study->findClosedResultSet(t));
     }
@@ -264,8 +269,11 @@ std::string FemResultObject::getResultTimeFreq() const {
   if (!getParent()) return "No Time";
   // By time or frequency the value is that of the property shown, "Frequency" in a structural
   // modal analysis of any solver; a set's own value is a frequency in the modal table's runs.
-  const bool modal = ResultBy.get_value() == 1 ? picksByFrequency(get_project(), getSolvedState())
-                                               : getSolvedState() == 12;
+  const int state = getSolvedState();
+  // A CalculiX run keeps no modal log: the set of each of its modes carries the mode's frequency,
+  // in hertz, as its time.
+  const bool calculixMode = state == kvCAE::SOLVED_CALCULIX && picksByFrequency(get_project(), state);
+  const bool modal = ResultBy.get_value() == 1 ? picksByFrequency(get_project(), state) : state == 12 || calculixMode;
   double v = 0.0;
   if (ResultBy.get_value() == 1) {
     v = modal ? Frequency.get_value() : Time.get_value();
@@ -277,9 +285,10 @@ std::string FemResultObject::getResultTimeFreq() const {
   if (modal) {
     // The "Frequency" property and the modal table (whose frequencies the scene holds) are in
     // their own frequency unit (MHz and GHz in the time-scaled systems); the text says hertz.
-    const kvUnit::UnitType unit =
-        ResultBy.get_value() == 1 ? Frequency.unit : FemTableDataHelper::unitOf(kvUnit::kvqFrequency);
     constexpr auto hertz = static_cast<kvUnit::UnitType>(841);
+    const kvUnit::UnitType unit = ResultBy.get_value() == 1 ? Frequency.unit
+                                  : calculixMode             ? hertz
+                                                             : FemTableDataHelper::unitOf(kvUnit::kvqFrequency);
     const bool multiple = int(unit) >= 842 && int(unit) <= 844;  // kHz, MHz, GHz
     kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
     if (multiple && units && units->getUnitByQuantity(kvUnit::kvqFrequency))

@@ -162,6 +162,8 @@ class FemResultObject : public Obj::ProjectObject {
   bool _bTableLoaded = false;
   /// While the hub's extremes are put into the table: which rows are sets the hub holds.
   std::vector<bool> _heldRows;
+  /// The table being made lacks the extremes of sets whose values the hub has not read yet.
+  bool mPartialTable = false;
   kvGph::vtkSMProxy* _pProxy = nullptr;
   pqAnimationScene* _pAnimationScene = nullptr;
   boost::signals2::scoped_connection _commandConnection;

@@ -86,10 +86,33 @@ bool FemResultObject::stepExtremesFromResult(unsigned int id, const std::string&
                                              std::vector<double>& maxima) {
   kvRst::CResultHub& hub = kvRst::GetResultHub();
   std::vector<double> setValues;
-  if (!hub.getStepMinMaxFromResult(id, name, sets, setValues, minima, maxima)) return false;
   std::vector<unsigned> held;
   std::vector<double> heldTimes;
   hub.getSetNumbers(id, held, heldTimes);
+  mPartialTable = false;
+  if (!hub.getStepMinMaxFromResult(id, name, sets, setValues, minima, maxima)) {
+    // The result files are read one set at a time, as the sets are shown: the sets whose values
+    // are not read yet keep their rows, without extremes, and the table is made anew on the
+    // next request. Only a result that no set holds has no table.
+    const std::size_t n = held.empty() ? 0 : std::size_t(*std::max_element(held.begin(), held.end())) + 1;
+    if (n == 0 || n > held.size() * 64 + 1024) return false;
+    sets.assign(n, 0);
+    minima.assign(n, resultUnsetValue());
+    maxima.assign(n, resultUnsetValue());
+    bool any = false;
+    for (unsigned s : held) {
+      double* values = nullptr;
+      std::size_t count = 0;
+      short c = 0;
+      std::pair<double, double> range;
+      if (!hub.get_nodal_solution(id, s, name, &values, count, c, range)) continue;
+      minima[s] = range.first;
+      maxima[s] = range.second;
+      any = true;
+    }
+    if (!any) return false;
+    mPartialTable = true;
+  }
   times.assign(sets.size(), 0.0);
   for (std::size_t k = 0; k < held.size(); ++k)
     if (held[k] < times.size()) times[held[k]] = heldTimes[k];
@@ -179,6 +202,8 @@ void FemResultObject::setTableDataAndAnimationScene(const std::vector<unsigned i
   // Rows of sets the hub does not hold are undefined; the hub's paths say which those are.
   std::vector<bool> held;
   held.swap(_heldRows);
+  const bool partial = mPartialTable;
+  mPartialTable = false;
   if (times.size() != n) return;
   const bool extremes = !minima.empty() && !maxima.empty();
   FemTableDataHelper::Quantities quantities;
@@ -209,8 +234,11 @@ void FemResultObject::setTableDataAndAnimationScene(const std::vector<unsigned i
     std::vector<double> values{double(sets[i]), shownTimes[i]};
     std::vector<bool> flags{true, true};
     if (extremes) {
-      const bool hasMin = i < minima.size() && !isResultUnset(minima[i]);
-      const bool hasMax = i < maxima.size() && !isResultUnset(maxima[i]);
+      bool hasMin = i < minima.size() && !isResultUnset(minima[i]);
+      bool hasMax = i < maxima.size() && !isResultUnset(maxima[i]);
+      // A set without a single number (NaN only) has the hub's empty range, its minimum above
+      // its maximum: it holds no extreme.
+      if (hasMin && hasMax && minima[i] > maxima[i]) hasMin = hasMax = false;
       const double mn = hasMin ? deckValueInUnit(solution, MinimumValue.kind, columnUnit, minima[i]) : resultUnsetValue();
       const double mx = hasMax ? deckValueInUnit(solution, MaximumValue.kind, columnUnit, maxima[i]) : resultUnsetValue();
       values.push_back(mn);
@@ -245,7 +273,8 @@ void FemResultObject::setTableDataAndAnimationScene(const std::vector<unsigned i
   }
   _pAnimationScene->setTimeRange(false, sets, shownTimes);
   _pAnimationScene->setCurrentSetNumber(static_cast<unsigned int>(SetNumber.get_value()));
-  _bTableLoaded = true;
+  // A table that waits for sets still to be read is made anew on the next request.
+  _bTableLoaded = !partial;
 }
 
 void FemResultObject::buildModalTable() {

@@ -1,6 +1,7 @@
 #include "FemResultSupport.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include "CAEEnums.h"
@@ -43,6 +44,38 @@ std::vector<bool> heldModeRows(unsigned int id, const std::vector<unsigned>& mod
     held[i] = i != 0 || frequency != 0.0 || second != 0.0;
   }
   return held;
+}
+
+bool closestModeSet(const FemSolution* solution, double frequency, kvUnit::UnitType unit, unsigned int& set) {
+  if (!solution || !std::isfinite(frequency)) return false;
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned int id = solution->getObjectId();
+  if (!hub.getResultObject(id)) return false;
+  // The modes and their frequencies, in the deck's unit as the hub holds them.
+  std::vector<std::pair<unsigned int, double>> modes;
+  std::vector<unsigned> numbers;
+  std::vector<double> frequencies;
+  if (hub.getModelModeValues(id, "LogModal", numbers, frequencies)) {
+    const std::vector<bool> held = heldModeRows(id, numbers);
+    for (std::size_t i = 0; i < numbers.size() && i < frequencies.size(); ++i)
+      if (held[i]) modes.emplace_back(numbers[i], frequencies[i]);
+  }
+  // A CalculiX run keeps no modal log: each mode's set read from its result file carries the
+  // mode's frequency as its time.
+  if (modes.empty() && solution->getSolvedState() == kvCAE::SOLVED_CALCULIX) {
+    std::vector<unsigned> sets;
+    std::vector<double> times;
+    hub.getSetNumbers(id, sets, times);
+    for (std::size_t k = 0; k < sets.size() && k < times.size(); ++k)
+      if (sets[k] != 0 && times[k] != -1.0 && std::isfinite(times[k])) modes.emplace_back(sets[k], times[k]);
+  }
+  if (modes.empty()) return false;
+  const double wanted = unitValueInDeck(solution, kvUnit::kvqFrequency, unit, frequency);
+  std::size_t best = 0;
+  for (std::size_t k = 1; k < modes.size(); ++k)
+    if (std::abs(modes[k].second - wanted) < std::abs(modes[best].second - wanted)) best = k;
+  set = modes[best].first;
+  return true;
 }
 
 double resultUnsetValue() { return std::bit_cast<double>(std::uint64_t(0x39B0000000000001ULL)); }

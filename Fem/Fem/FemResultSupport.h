@@ -61,6 +61,11 @@ double palaceFrequencyInUnit(double gigahertz, kvUnit::UnitType to);
 /// are no modes.
 std::vector<bool> heldModeRows(unsigned int id, const std::vector<unsigned>& modes);
 
+/// The set of a modal run whose mode frequency is closest to `frequency`, given in the unit
+/// `unit`: of the modes of the run's modal log, or, for a CalculiX run, of the sets the hub holds,
+/// each with its mode's frequency. False when the hub knows no mode of the solution.
+bool closestModeSet(const FemSolution* solution, double frequency, kvUnit::UnitType unit, unsigned int& set);
+
 /// The marker of an unset user limit and of a missing per-set extreme.
 double resultUnsetValue();
 bool isResultUnset(double value);

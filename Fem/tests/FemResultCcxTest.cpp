@@ -17,6 +17,7 @@
 #include "FEDisplayMesh.h"
 #include "ResultObject.h"
 #include "EditorCoreData.h"
+#include "PropertyCellValue.h"
 #include "Fem/FemResultKinds.h"
 #include "Fem/FemRstKinds.h"
 #include "FemProjectSupport.h"
@@ -185,6 +186,54 @@ TEST_F(FemTest, ATwoStepCalculiXRunFillsThePerSetTablesAsTheFrdHoldsThem) {
     EXPECT_NEAR(r->MaximumValueOverTime.get_value(), high, 1e-6 * (1 + std::abs(high)));
     EXPECT_FALSE(r->MaximumValueOverTime.testStatus(Obj::Property::Hidden));
   }
+  hub.removeByObjId(id);
+}
+
+// After the run its status file gives the hub both steps, each with its end time; the result
+// file is read one set at a time, as the sets are shown. While only step 1 is read, the table of
+// a temperature result lists both steps, step 1 with its extremes and step 2 with its time and no
+// extremes; once step 2 is read, its extremes show too.
+TEST_F(FemTest, AResultTableListsEveryStepOfTheRunAsItsSetsAreRead) {
+  const fs::path frd = runCcx(scratch("ccx-heat-one"), "cube", kDeck);
+  ASSERT_FALSE(frd.empty());
+  fem->PhysicsType.set_value_no_event(1);  // thermal
+  const unsigned int id = solution->getObjectId();
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+  fs::path sta = frd;
+  sta.replace_extension(".sta");
+  ASSERT_TRUE(hub.read_log_file(kvRst::LOG_CALCULIX, id, nullptr, QString::fromStdString(sta.string())));
+  ASSERT_TRUE(hub.read_result_from_file(id, kvRst::RST_CALCULIX, QString::fromStdString(frd.string()), 1,
+                                        kvCAE::ANALYSIS_STATIC));
+  solution->SetSolvedState(28);
+  auto* r = dynamic_cast<Fem::FemResultObject*>(fem->add_object("Fem::FemResultTemperature", "Temperature"));
+  ASSERT_NE(r, nullptr);
+  solution->Member.add_value(r);
+  r->setParent(solution);
+  const auto defined = [](kvGph::EditorCoreData* table, int row, int column) {
+    const QVariant cell = table->getValueByRowColumn(row, column);
+    return kvGph::PropertyCellValue::isCell(cell) && kvGph::PropertyCellValue::fromVariant(cell).imposed;
+  };
+  r->loadGphEditorDataIfNeed();
+  kvGph::EditorCoreData* table = r->getCoreTableData();
+  ASSERT_EQ(table->rowCount(), 3);
+  for (int set = 1; set <= 2; ++set) {
+    EXPECT_TRUE(defined(table, set, 0) && defined(table, set, 1)) << set;
+    EXPECT_DOUBLE_EQ(table->getDblValByRowColumn(set, 1), double(set));
+  }
+  EXPECT_TRUE(defined(table, 1, 2) && defined(table, 1, 3));
+  EXPECT_NEAR(table->getDblValByRowColumn(1, 2), 0.0, 1e-9);
+  EXPECT_NEAR(table->getDblValByRowColumn(1, 3), 100.0, 1e-6);
+  EXPECT_FALSE(defined(table, 2, 2));
+  EXPECT_FALSE(defined(table, 2, 3));
+  // Step 2 read: the next request shows its extremes.
+  ASSERT_TRUE(hub.read_result_from_file(id, kvRst::RST_CALCULIX, QString::fromStdString(frd.string()), 2,
+                                        kvCAE::ANALYSIS_STATIC));
+  r->loadGphEditorDataIfNeed();
+  ASSERT_EQ(table->rowCount(), 3);
+  EXPECT_TRUE(defined(table, 2, 2) && defined(table, 2, 3));
+  EXPECT_NEAR(table->getDblValByRowColumn(2, 3), 250.0, 1e-6);
+  EXPECT_NEAR(r->MaximumValueOverTime.get_value(), 250.0, 1e-6);
   hub.removeByObjId(id);
 }
 

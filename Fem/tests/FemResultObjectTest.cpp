@@ -110,6 +110,33 @@ TEST_F(ResultObjectTest, TheTableHoldsOneRowPerSetAndTheOverTimeExtremesOfTheHel
   EXPECT_FALSE(r->IsEvaluated());
 }
 
+// A set whose values are all NaN (a step that diverged) holds no extreme: the hub gives it the
+// empty range (largest double, its negative), which its cells must not show as values. The
+// over-time extremes are those of the other sets.
+TEST_F(ResultObjectTest, ASetOfNonNumbersOnlyShowsNoExtremes) {
+  fillHub();
+  const unsigned int id = solution->getObjectId();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  kvRst::GetResultHub().set_nodal_solution(id, 2, "U", {nan, nan, nan}, 1);
+  kvRst::GetResultHub().getResultObject(id)->updateLogFromRst(2);
+  solution->SetSolvedState(28);
+  auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  r->Type.set_value(0L);  // "Deformation X": the entry "U"
+  r->SetIsEvaluated(true);
+  r->setResultTableDirty();
+  r->loadGphEditorDataIfNeed();
+  kvGph::EditorCoreData* table = r->getCoreTableData();
+  ASSERT_EQ(table->rowCount(), 4);
+  // The set and its time stand; its extremes are undefined.
+  EXPECT_TRUE(defined(table, 2, 0) && defined(table, 2, 1));
+  EXPECT_DOUBLE_EQ(cell(table, 2, 1), 1.0);
+  EXPECT_FALSE(defined(table, 2, 2));
+  EXPECT_FALSE(defined(table, 2, 3));
+  for (int s : {1, 3}) EXPECT_TRUE(defined(table, s, 2) && defined(table, s, 3)) << s;
+  EXPECT_DOUBLE_EQ(r->MinimumValueOverTime.get_value(), -3.0);
+  EXPECT_DOUBLE_EQ(r->MaximumValueOverTime.get_value(), 9.0);
+}
+
 TEST_F(ResultObjectTest, LogNamesOfTheFrontIstrRunsAndFilledInMarkersOfTheOthers) {
   fillHub();
   const unsigned int id = solution->getObjectId();
@@ -312,6 +339,37 @@ TEST_F(ResultObjectTest, TheLegendGivesModalFrequenciesInHertz) {
     r->Frequency.set_value_no_event(units->convertByUnit(kvUnit::kvqFrequency, 12.5, kvUnit::UnitType(841), unit));
     r->ResultBy.set_value_no_event(1);
     EXPECT_EQ(r->getResultTimeFreq(), "Frequency: 12.5 Hz");
+  }
+}
+
+// A CalculiX modal run keeps no modal log: each mode's set carries the mode's frequency, in
+// hertz, as its time. The legend of a mode's set names it as a frequency in hertz, in every unit
+// system; a static run's set keeps its time.
+TEST_F(ResultObjectTest, TheLegendOfACalculiXModeGivesItsFrequency) {
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned int id = solution->getObjectId();
+  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+  const double hertz[] = {12.5, 31.0};
+  for (unsigned int m = 1; m <= 2; ++m) {
+    hub.set_nodal_solution(id, m, "U", {0.0, double(m)}, 1);
+    hub.getResultObject(id)->set_log_timefreq(m, hertz[m - 1]);
+  }
+  solution->SetSolvedState(28);
+  auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  r->Type.set_value(0L);  // "Deformation X": the entry "U"
+  r->ResultBy.set_value_no_event(0);
+  r->SetNumber.set_value_no_event(2);
+  for (const kvUnit::UnitSystemType system : {kvUnit::SI_UNITS, kvUnit::CGS_MICROSEC, kvUnit::NMM_NANOSEC}) {
+    SCOPED_TRACE(int(system));
+    units->systems.system = system;
+    solution->setDeckUnitSystem(int(system));
+    for (const long analysis : {0L, 2L}) {  // static, modal
+      fem->AnalysisType.set_value_no_event(analysis);
+      r->SetIsEvaluated(true);
+      r->setResultTableDirty();
+      r->loadGphEditorDataIfNeed();
+      EXPECT_EQ(r->getResultTimeFreq(), analysis == 2 ? "Frequency: 31 Hz" : "Time: 31");
+    }
   }
 }
 
@@ -763,6 +821,62 @@ TEST_F(ResultObjectTest, AProbeInAModalAnalysisOfAnySolverIsPickedByTheFrequency
   }
 }
 
+// The sets of a modal run are its modes. By frequency, a result and a probe take the mode whose
+// frequency is closest to that typed, of the modes the hub knows: a FrontISTR run's modal log, or
+// the sets of a CalculiX run with their modes' frequencies. The study's load steps (one step
+// ending at 1.0) say nothing about them. The typed frequency is in its property's unit.
+TEST_F(ResultObjectTest, AModalRunByFrequencyShowsTheModeOfTheClosestFrequency) {
+  fem->AnalysisType.set_value_no_event(2L);  // structural modal
+  ASSERT_EQ(fem->getAnalysisType(), 3);
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned int id = solution->getObjectId();
+  const double hertz[] = {10.0, 62.0, 150.0};
+  auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  auto* probe = add<Fem::FemProbeObject>("Fem::FemProbeReactionForce", "Probe");
+  const struct {
+    double typed;  ///< in hertz
+    unsigned int mode;
+  } picks[] = {{9.0, 1}, {10.0, 1}, {35.0, 1}, {40.0, 2}, {62.0, 2}, {100.0, 2}, {110.0, 3}, {1e6, 3}};
+  const struct {
+    const char* name;
+    int state;
+    bool log;  ///< the modes are in the modal log, else in the sets' times
+  } runs[] = {{"FrontISTR", 12, true}, {"CalculiX", 28, false}};
+  const struct {
+    kvUnit::UnitSystemType system;
+    kvUnit::UnitType unit;
+    double perHertz;
+  } systems[] = {{kvUnit::SI_UNITS, kvUnit::UnitType(841), 1.0}, {kvUnit::CGS_MICROSEC, kvUnit::UnitType(843), 1e-6}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.name);
+    hub.removeByObjId(id);
+    hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+    for (unsigned int m = 1; m <= 3; ++m) {
+      if (run.log) hub.getResultObject(id)->set_log_modal(m, hertz[m - 1], 0.0);
+      else hub.getResultObject(id)->set_log_timefreq(m, hertz[m - 1]);
+    }
+    solution->SetSolvedState(run.state);
+    for (const auto& sys : systems) {
+      SCOPED_TRACE(int(sys.system));
+      solution->setDeckUnitSystem(int(sys.system));
+      for (Obj::PropertyFrequency* f : {&r->Frequency, &probe->Frequency}) f->unit = sys.unit;
+      r->ResultBy.set_value(1L);
+      probe->ResultBy.set_value(1L);
+      for (const auto& pick : picks) {
+        SCOPED_TRACE(pick.typed);
+        r->Frequency.set_value_no_event(pick.typed * sys.perHertz);
+        probe->Frequency.set_value_no_event(pick.typed * sys.perHertz);
+        EXPECT_EQ(r->getResultSetNumber(), pick.mode);
+        EXPECT_EQ(probe->getResultSetNumber(), pick.mode);
+      }
+    }
+  }
+  // A run the hub knows no mode of: the study's steps, as before.
+  hub.removeByObjId(id);
+  r->Frequency.set_value_no_event(2.9);
+  EXPECT_EQ(r->getResultSetNumber(), unsigned(study->findClosedResultSet(2.9)));
+}
+
 TEST_F(ResultObjectTest, SetsTimesAndLegendQueries) {
   auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
   study->getSettings()->NumberOfSteps.set_value(3L);
@@ -945,6 +1059,30 @@ TEST_F(ResultObjectTest, AResultTakesItsOwnHubEntriesAlongAndExportsOnlyWithASol
   inSolution->SetNumber.set_value(2L);  // a new set: not evaluated
   EXPECT_FALSE(inSolution->IsEvaluated());
   EXPECT_EQ(inSolution->getObjectState(), Interface::Undefined);
+}
+
+// By set number, a probe's legend gives the time of its set as the run gave it (the hub's, in
+// seconds), or the frequency of a mode's set; a set the hub does not know shows 0.
+TEST_F(ResultObjectTest, AProbeBySetNumberGivesItsSetsTimeOrFrequency) {
+  fillHub();  // sets 1 to 3 at 0.5, 1 and 1.5
+  solution->SetSolvedState(28);
+  auto* probe = add<Fem::FemProbeObject>("Fem::FemProbeReactionForce", "Probe");
+  const struct {
+    long set;
+    const char* text;
+  } cases[] = {{1, "Time: 0.5"}, {2, "Time: 1"}, {3, "Time: 1.5"}, {7, "Time: 0"}};
+  for (const auto& c : cases) {
+    probe->SetNumber.set_value(c.set);
+    EXPECT_EQ(probe->getResultTimeFreq(), c.text) << c.set;
+  }
+  // The sets of a CalculiX modal run carry their modes' frequencies.
+  fem->AnalysisType.set_value_no_event(2L);
+  probe->SetNumber.set_value(3L);
+  EXPECT_EQ(probe->getResultTimeFreq(), "Frequency: 1.5");
+  // A FrontISTR modal run's modes are in its modal log.
+  kvRst::GetResultHub().getResultObject(solution->getObjectId())->set_log_modal(3, 77.25, 0.0);
+  solution->SetSolvedState(12);
+  EXPECT_EQ(probe->getResultTimeFreq(), "Frequency: 77.25");
 }
 
 // A molecular-dynamics project, as its model will answer through the hooks: the atom vector's

@@ -1287,6 +1287,13 @@ TEST_F(StudySolveTest, ABarsAxialModesAreTheQuarterWaveFrequencies) {
   settings->StudyType.set_value(1L);        // CalculiX's step: frequency
   settings->NumberOfModes.set_value(2L);
   const double c = std::sqrt(kE / kRho);
+  // Shown by frequency, a result and a probe take the mode of the frequency closest to that typed.
+  auto* shown = dynamic_cast<Fem::FemRstDeformation*>(project->add_object("Fem::FemRstDeformation", "Shape"));
+  auto* probe = dynamic_cast<Fem::FemProbeObject*>(project->add_object("Fem::FemProbeReactionForce", "Probe"));
+  ASSERT_NE(shown, nullptr);
+  ASSERT_NE(probe, nullptr);
+  shown->setParent(solution);
+  probe->setParent(solution);
   // The part's coordinates are lengths of the system: the bar is L metres in SI, L millimetres
   // in mm-t-s, and its frequencies are a thousand times higher there.
   // The same in centimetres, inches and feet, whose SI decks get the mesh scaled into metres.
@@ -1319,6 +1326,17 @@ TEST_F(StudySolveTest, ABarsAxialModesAreTheQuarterWaveFrequencies) {
     std::vector<double> frequencies;
     ASSERT_TRUE(result->getTimeFreqs(sets, frequencies));
     EXPECT_EQ(sets, (std::vector<unsigned>{1, 2})) << ::testing::PrintToString(frequencies);
+    shown->ResultBy.set_value(1L);
+    probe->ResultBy.set_value(1L);
+    ASSERT_FALSE(shown->Frequency.testStatus(Obj::Property::Hidden));
+    for (const auto& [typed, mode] : {std::pair{0.5 * f1, 1u}, std::pair{1.9 * f1, 1u}, std::pair{2.1 * f1, 2u},
+                                      std::pair{3.0 * f1, 2u}, std::pair{10.0 * f1, 2u}}) {
+      SCOPED_TRACE(typed);
+      for (Obj::PropertyFrequency* f : {&shown->Frequency, &probe->Frequency})
+        f->set_value_no_event(Fem::deckValueInUnit(solution, kvUnit::kvqFrequency, f->unit, typed));
+      EXPECT_EQ(shown->getResultSetNumber(), mode);
+      EXPECT_EQ(probe->getResultSetNumber(), mode);
+    }
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
   }
 }
@@ -4588,6 +4606,8 @@ TEST_F(ShellPlateStudyTest, ProbesOnAPlateAndABoxGiveEachStepsReactionInTheSyste
         probe->SetIsEvaluated(true);
         EXPECT_NEAR(probe->Value.get_value(), -c.force[set], 1e-4 * c.force[set]);
         EXPECT_EQ(probe->Nodes.get_value(), long(ids.size()));
+        // The step's end time, in seconds, as the run gave it.
+        EXPECT_EQ(probe->getResultTimeFreq(), "Time: " + std::to_string(set));
         // The step by its end time names the same set.
         probe->ResultBy.set_value(1L);
         probe->Time.set_value(double(set));
