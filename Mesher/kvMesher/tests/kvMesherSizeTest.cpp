@@ -203,12 +203,47 @@ TEST(kvMesherSizes, ABodyWithASmallHoleMeshesAlikeInEveryUnit) {
   }
 }
 
+namespace {
+
+// The layer check of a 100 x 50 mm plate (the face of edges 1 to 4) meshed in two dimensions
+// with the global size of 10 mm and the boundary layer `layer` on its four sides, the lengths
+// in `unit`; null when the run failed.
+Json::Value meshPlateWithLayer(const std::string& name, const Unit& u,
+                               kvMsh::MeshSettingInflation layer) {
+  static const TopoDS_Shape plate = BRepBuilderAPI_MakeFace(gp_Pln(), 0, 100, 0, 50).Face();
+  const std::string folder = freshFolder(name);
+  kvMsh::MeshHypSettings s;
+  s.id = 1;
+  s.name = "Part1";
+  s.topoType = kvMsh::MeshTopoShell;
+  s.maxElemSize = 10.0 * u.perMm;
+  s.boundingBox = {0, 0, 0, 100 * u.perMm, 50 * u.perMm, 0};
+  layer.entities = {"Edge1", "Edge2", "Edge3", "Edge4"};
+  s.setInflation(layer.objId, layer);
+  std::map<unsigned int, kvMsh::MeshHypSettings*> map{{1u, &s}};
+  kvMsh::MeshInputScript writer(2, 4, folder, "s2m.h5", u.name, kvMsh::ShapeFileStep,
+                                kvMsh::MeshFileVtu, false, map);
+  writer.getData().mesher = kvMsh::MesherStandard;
+  EXPECT_TRUE(writer.WriteJson((folder + "/minput.json").c_str()));
+  writeStep(plate, folder + "/Geom1.step");
+  const RunResult run = runMesher({"-d", folder}, 300);
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  if (run.exitCode != 0) return Json::Value();
+  const RunResult check = runScript("layer_check.py", {folder + "/Mesh1.vtu"});
+  EXPECT_EQ(check.exitCode, 0) << check.err;
+  Json::Value m;
+  EXPECT_TRUE(Json::Reader().parse(check.out, m)) << check.out;
+  EXPECT_NEAR(m["box"][2].asDouble(), 100 * u.perMm, 1e-6 * u.perMm);
+  return m;
+}
+
+}  // namespace
+
 // A boundary layer on the four sides of a 100 x 50 mm plate meshed in two dimensions: its first
 // layer has the height asked for, given in the project's unit, as a first height, a total
 // thickness or a transition to the global size.
 TEST(kvMesherSizes, TheFirstBoundaryLayerHasTheAskedHeightInEveryUnit) {
   if (!hasBackEnd(kvMsh::MesherStandard)) GTEST_SKIP() << "no standard mesher";
-  const TopoDS_Shape plate = BRepBuilderAPI_MakeFace(gp_Pln(), 0, 100, 0, 50).Face();
   struct Case {
     int option;
     double firstMm;  // the first height, the total thickness for option 0 (unused by option 2)
@@ -222,36 +257,75 @@ TEST(kvMesherSizes, TheFirstBoundaryLayerHasTheAskedHeightInEveryUnit) {
   for (const Case& c : cases) {
     for (const Unit& u : kUnits) {
       SCOPED_TRACE(std::string(u.name) + " option " + std::to_string(c.option));
-      const std::string folder = freshFolder(std::string("layer-") + u.name);
-      kvMsh::MeshHypSettings s;
-      s.id = 1;
-      s.name = "Part1";
-      s.topoType = kvMsh::MeshTopoShell;
-      s.maxElemSize = 10.0 * u.perMm;
-      s.boundingBox = {0, 0, 0, 100 * u.perMm, 50 * u.perMm, 0};
       kvMsh::MeshSettingInflation layer(30);
-      layer.entities = {"Edge1", "Edge2", "Edge3", "Edge4"};
       layer.option = c.option;
       layer.firstLayerHeight = c.firstMm * u.perMm;
       layer.maxHeightOverBase = c.firstMm * u.perMm;
       layer.maxLayers = 5;
       layer.growthRate = 1.2;
-      s.setInflation(30, layer);
-      std::map<unsigned int, kvMsh::MeshHypSettings*> map{{1u, &s}};
-      kvMsh::MeshInputScript writer(2, 4, folder, "s2m.h5", u.name, kvMsh::ShapeFileStep,
-                                    kvMsh::MeshFileVtu, false, map);
-      writer.getData().mesher = kvMsh::MesherStandard;
-      ASSERT_TRUE(writer.WriteJson((folder + "/minput.json").c_str()));
-      writeStep(plate, folder + "/Geom1.step");
-      const RunResult run = runMesher({"-d", folder}, 300);
-      ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-      const RunResult check = runScript("layer_check.py", {folder + "/Mesh1.vtu"});
-      ASSERT_EQ(check.exitCode, 0) << check.err;
-      Json::Value m;
-      ASSERT_TRUE(Json::Reader().parse(check.out, m)) << check.out;
-      EXPECT_NEAR(m["box"][2].asDouble(), 100 * u.perMm, 1e-6 * u.perMm);
+      const Json::Value m = meshPlateWithLayer(std::string("layer-") + u.name, u, layer);
+      ASSERT_FALSE(m.isNull());
       const double expected = c.expectedMm * u.perMm;
-      EXPECT_NEAR(m["firstLayer"].asDouble(), expected, 0.1 * expected) << check.out;
+      EXPECT_NEAR(m["firstLayer"].asDouble(), expected, 0.1 * expected) << m.toStyledString();
+    }
+  }
+}
+
+// Every layer asked for is made, each the growth rate times the one below, and the layers end
+// where the asked thickness ends. (The layers stop at the thickness the library is given: given
+// the exact total of the n layers, a first height of 0.2 or 0.5 mm growing by 1.2 over five
+// layers, the total as it adds up came out above it and the fifth layer was left out.)
+TEST(kvMesherSizes, EveryAskedBoundaryLayerIsMade) {
+  if (!hasBackEnd(kvMsh::MesherStandard)) GTEST_SKIP() << "no standard mesher";
+  struct Case {
+    int option;
+    double value;  // the first height (option 1) or total thickness (option 0), in mm; unused by 2
+    unsigned layers;
+    double growth;
+    double firstMm;  // the first height that follows
+    const Unit* unit;
+  };
+  const Unit& mm = kUnits[0];
+  const Unit& m = kUnits[3];
+  const Case cases[] = {
+      {1, 0.2, 5, 1.2, 0.2, &mm},
+      {1, 0.5, 5, 1.2, 0.5, &mm},
+      {1, 0.5, 5, 1.2, 0.5, &m},
+      {1, 0.3, 4, 1.1, 0.3, &mm},
+      {1, 0.1, 10, 1.2, 0.1, &mm},
+      {1, 0.5, 3, 1.0, 0.5, &mm},
+      {0, 3.0, 5, 1.2, 0.6 / (std::pow(1.2, 5) - 1), &mm},
+      {0, 1.0, 3, 1.5, 0.5 / (std::pow(1.5, 3) - 1), &m},
+      // The default control: a transition to 0.272 of the size of 10 mm.
+      {2, 0.1, 5, 1.2, 2.72 / std::pow(1.2, 4), &mm},
+  };
+  for (const Case& c : cases) {
+    const Unit& u = *c.unit;
+    SCOPED_TRACE(std::string(u.name) + " option " + std::to_string(c.option) + ", " +
+                 std::to_string(c.layers) + " layers of " + std::to_string(c.firstMm) +
+                 " mm growing by " + std::to_string(c.growth));
+    kvMsh::MeshSettingInflation layer(30);
+    layer.option = c.option;
+    layer.firstLayerHeight = c.value * u.perMm;
+    layer.maxHeightOverBase = c.value * u.perMm;
+    layer.transitionRatio = 0.272;
+    layer.maxLayers = c.layers;
+    layer.growthRate = c.growth;
+    layer.quad = true;
+    const Json::Value r = meshPlateWithLayer(std::string("layers-") + u.name, u, layer);
+    ASSERT_FALSE(r.isNull());
+    const Json::Value& levels = r["levels"];
+    ASSERT_GE(levels.size(), c.layers) << r.toStyledString();
+    double top = 0, height = c.firstMm;
+    for (unsigned k = 0; k < c.layers; ++k, height *= c.growth) {
+      top += height;
+      EXPECT_NEAR(levels[k].asDouble() / u.perMm, top, 0.01 * top) << "layer " << k + 1 << "\n"
+                                                                    << r.toStyledString();
+    }
+    // No layer beyond: the next node above is no further layer of the series.
+    if (levels.size() > c.layers) {
+      EXPECT_GT(std::abs(levels[c.layers].asDouble() / u.perMm - (top + height)), 0.01 * top)
+          << r.toStyledString();
     }
   }
 }

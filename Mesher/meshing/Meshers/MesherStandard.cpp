@@ -825,6 +825,11 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
     // millimetres and layers cut short at 10 mm in one in metres. It is the total of the n
     // layers.
     if (thickness < 0) thickness = r == 1.0 ? h * n : h * (std::pow(r, n) - 1.0) / (r - 1.0);
+    // The library reads no layer count: it adds layers while their running sum stays below the
+    // thickness, so a thickness of exactly the n layers lost the last one whenever that sum
+    // came out a rounding above it (five layers of 0.2 growing by 1.2 gave four). Half of the
+    // next layer on top keeps all n and admits no further one.
+    thickness += 0.5 * h * std::pow(r, n);
     const std::vector<int> edges = inf->getEdgeTags();
     if (!gmshCall(
             [&] {
