@@ -45,6 +45,7 @@ struct Region {
   double maxSize = 10.0;
   std::vector<double> box;  // the region's bounding box, in the unit
   double faceSize = 0.0;    // a local size on face 1 (x = 0) when above 0
+  const char* sizedEntity = "Face1";  // what that local size is on
 };
 
 void writeRegionScript(const std::string& folder, const Region& r) {
@@ -57,7 +58,7 @@ void writeRegionScript(const std::string& folder, const Region& r) {
   s.boundingBox = r.box;
   if (r.faceSize > 0) {
     kvMsh::MeshSettingSizing sizing(20);
-    sizing.setEntities({"Face1"});
+    sizing.setEntities({r.sizedEntity});
     sizing.sizeMax = r.faceSize;
     s.setSizing(20, sizing);
   }
@@ -145,23 +146,62 @@ TEST(kvMesherSizes, TheElementCountFollowsTheSize) {
 }
 
 // A local size on one face of the cube (x = 0) makes the elements there finer than those at the
-// opposite face, which keep the global size, in every unit.
+// opposite face, which keep the global size, in every unit, with either mesher. (netgen left
+// every size control out and meshed the cube at the global size.)
 TEST(kvMesherSizes, AFaceSizeRefinesThatFaceOnly) {
-  if (!hasBackEnd(kvMsh::MesherStandard)) GTEST_SKIP() << "no standard mesher";
-  for (const Unit& u : kUnits) {
-    SCOPED_TRACE(u.name);
-    Region r;
-    r.unit = u.name;
-    r.maxSize = 20.0 * u.perMm;
-    r.faceSize = 4.0 * u.perMm;
-    r.box = {0, 0, 0, 100 * u.perMm, 100 * u.perMm, 100 * u.perMm};
-    const Json::Value m = meshCube(std::string("face-") + u.name, r);
-    if (m.isNull()) continue;
-    const double low = m["meanLow"].asDouble(), high = m["meanHigh"].asDouble();
-    EXPECT_GT(low, 0.5 * r.faceSize) << low;
-    EXPECT_LT(low, 2.0 * r.faceSize) << low;
-    EXPECT_GT(high, 0.5 * r.maxSize) << high;
-    EXPECT_LT(high, 2.0 * r.maxSize) << high;
+  for (kvMsh::MesherType mesher : {kvMsh::MesherStandard, kvMsh::MesherNetgen}) {
+    if (!hasBackEnd(mesher)) continue;
+    for (const Unit& u : kUnits) {
+      SCOPED_TRACE(std::string(mesherName(mesher)) + " " + u.name);
+      Region r;
+      r.mesher = mesher;
+      r.unit = u.name;
+      r.maxSize = 20.0 * u.perMm;
+      r.faceSize = 4.0 * u.perMm;
+      r.box = {0, 0, 0, 100 * u.perMm, 100 * u.perMm, 100 * u.perMm};
+      const Json::Value m = meshCube(std::string("face-") + mesherName(mesher) + "-" + u.name, r);
+      if (m.isNull()) continue;
+      const double low = m["meanLow"].asDouble(), high = m["meanHigh"].asDouble();
+      EXPECT_GT(low, 0.5 * r.faceSize) << low;
+      EXPECT_LT(low, 2.0 * r.faceSize) << low;
+      EXPECT_GT(high, 0.5 * r.maxSize) << high;
+      EXPECT_LT(high, 2.0 * r.maxSize) << high;
+    }
+  }
+}
+
+// A size on the body is the size of the whole part, finer or coarser than the global size, with
+// either mesher; one on an edge or a vertex refines the cube's face x = 0, on which they lie
+// (a single point of it for the vertex), and leaves the opposite face at the global size.
+TEST(kvMesherSizes, BodyEdgeAndVertexSizesReachEitherMesher) {
+  struct Case {
+    const char* entity;
+    double globalMm, localMm;
+    double finer;  // the largest ratio of the mean edges at x = 0 and at x = 100
+  };
+  const Case cases[] = {
+      {"Body1", 20, 5, 0}, {"Body1", 5, 12, 0}, {"Edge1", 20, 2, 0.6}, {"Vert1", 20, 2, 0.9}};
+  for (kvMsh::MesherType mesher : {kvMsh::MesherStandard, kvMsh::MesherNetgen}) {
+    if (!hasBackEnd(mesher)) continue;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(mesherName(mesher)) + " " + c.entity + " " + std::to_string(c.localMm));
+      Region r;
+      r.mesher = mesher;
+      r.maxSize = c.globalMm;
+      r.faceSize = c.localMm;
+      r.sizedEntity = c.entity;
+      r.box = {0, 0, 0, 100, 100, 100};
+      const Json::Value m = meshCube(std::string("entity-") + mesherName(mesher), r);
+      if (m.isNull()) continue;
+      const double low = m["meanLow"].asDouble(), high = m["meanHigh"].asDouble();
+      if (std::string(c.entity) == "Body1") {
+        EXPECT_GT(m["meanEdge"].asDouble(), 0.5 * c.localMm) << m.toStyledString();
+        EXPECT_LT(m["meanEdge"].asDouble(), 1.5 * c.localMm) << m.toStyledString();
+      } else {
+        EXPECT_LT(low, c.finer * high) << m.toStyledString();
+        EXPECT_GT(high, 0.5 * c.globalMm) << m.toStyledString();
+      }
+    }
   }
 }
 
