@@ -735,6 +735,12 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
   std::vector<int> thresholds;
   std::set<int> usedFields;
   const double maxSize = entry.getMaxSize();
+  // A body size is the region's size (the last one given, as the library keeps the last
+  // "MeshSizeMax"): the other sizes grow back to it, not to the global size, which held a whole
+  // body at the global size beside a face of its own size.
+  double regionSize = maxSize;
+  for (const auto& [key, sizing] : entry.getSizings())
+    if (sizing && sizing->sizeMax > 0.0 && sizing->entityType == "Body") regionSize = sizing->sizeMax;
   for (const auto& [key, sizing] : entry.getSizings()) {
     // A control still at size 0 was never given a size (the input check lets it through as
     // such): it leaves the sizes as they are.
@@ -759,7 +765,7 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
     // Beyond DistMax the size is the region's maximum, reached at a growth of about one
     // half per unit length; the library's own defaults (10 and 1) are in model units and would
     // turn everything farther than 10 into elements of size 1.
-    const double sizeMax = std::max(maxSize, size);
+    const double sizeMax = std::max(regionSize, size);
     const double distMax = distMin + 2.0 * (sizeMax - size);
     if (!gmshCall(
             [&] {
