@@ -46,6 +46,7 @@ struct Region {
   std::vector<double> box;  // the region's bounding box, in the unit
   double faceSize = 0.0;    // a local size on face 1 (x = 0) when above 0
   const char* sizedEntity = "Face1";  // what that local size is on
+  double refinement = 1.0;
 };
 
 void writeRegionScript(const std::string& folder, const Region& r) {
@@ -56,6 +57,7 @@ void writeRegionScript(const std::string& folder, const Region& r) {
   s.maxElemSize = r.maxSize;
   s.minSize = r.maxSize / 10;
   s.boundingBox = r.box;
+  s.refinement = r.refinement;
   if (r.faceSize > 0) {
     kvMsh::MeshSettingSizing sizing(20);
     sizing.setEntities({r.sizedEntity});
@@ -142,6 +144,34 @@ TEST(kvMesherSizes, TheElementCountFollowsTheSize) {
     // gmsh keeps its own bound of a fifth of the cube's edge from the corner points, as the
     // gmsh program does: a size beyond it changes nothing.
     EXPECT_LE(counts[1000.0], counts[20.0]);
+  }
+}
+
+// A refinement of 2 halves every size of the part, the global size and a face's size alike,
+// with either mesher. (netgen read no refinement and meshed at the sizes as given.)
+TEST(kvMesherSizes, TheRefinementDividesEverySize) {
+  for (kvMsh::MesherType mesher : {kvMsh::MesherStandard, kvMsh::MesherNetgen}) {
+    if (!hasBackEnd(mesher)) continue;
+    for (double faceSize : {0.0, 8.0}) {
+      SCOPED_TRACE(std::string(mesherName(mesher)) + (faceSize > 0 ? " face size 8" : " global size only"));
+      std::map<double, Json::Value> measured;
+      for (double refinement : {1.0, 2.0}) {
+        Region r;
+        r.mesher = mesher;
+        r.maxSize = 20.0;
+        r.faceSize = faceSize;
+        r.refinement = refinement;
+        r.box = {0, 0, 0, 100, 100, 100};
+        measured[refinement] = meshCube(std::string("refinement-") + mesherName(mesher), r);
+      }
+      ASSERT_FALSE(measured[1.0].isNull());
+      ASSERT_FALSE(measured[2.0].isNull());
+      for (const char* key : {"meanLow", "meanHigh"}) {
+        const double ratio = measured[2.0][key].asDouble() / measured[1.0][key].asDouble();
+        EXPECT_GT(ratio, 0.35) << key;
+        EXPECT_LT(ratio, 0.7) << key;
+      }
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <TopoDS.hxx>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -94,7 +95,11 @@ int MesherNetgen::meshEntry(unsigned meshId, const std::string& directory,
   if (!mesh || !mesh->get_data_mesh()) return 8;
   const MeshHypSettings& s = entry.getSettings();
   NgProxyCriteria criteria(static_cast<int>(s.id), static_cast<int>(meshId), KMESHCreator::get());
-  criteria.set_max_element_size(entry.getMaxSize());
+  // The refinement divides every size of the region, as the other mesher's size factor does;
+  // the script holds none that is not a positive number.
+  const double refinement =
+      entry.getRefinement() > 0.0 && std::isfinite(entry.getRefinement()) ? entry.getRefinement() : 1.0;
+  criteria.set_max_element_size(entry.getMaxSize() / refinement);
   criteria.setQuadratic(entry.IsSecondOrder());
   criteria.setOptimized(entry.IsOptimized());
   criteria.set_fineness(static_cast<NgProxyCriteria::Fineness>(s.fineness));
@@ -114,7 +119,7 @@ int MesherNetgen::meshEntry(unsigned meshId, const std::string& directory,
     if (!sizing || !(sizing->sizeMax > 0.0)) continue;
     const std::string& type = sizing->entityType;
     if (type == "Body") {
-      localSizes.push_back({TopAbs_SOLID, 0, sizing->sizeMax});
+      localSizes.push_back({TopAbs_SOLID, 0, sizing->sizeMax / refinement});
       continue;
     }
     const TopAbs_ShapeEnum kind = type == "Face"   ? TopAbs_FACE
@@ -122,7 +127,7 @@ int MesherNetgen::meshEntry(unsigned meshId, const std::string& directory,
                                   : type == "Vert" ? TopAbs_VERTEX
                                                    : TopAbs_SHAPE;
     if (kind == TopAbs_SHAPE) continue;
-    for (int tag : sizing->getEntityTags()) localSizes.push_back({kind, tag, sizing->sizeMax});
+    for (int tag : sizing->getEntityTags()) localSizes.push_back({kind, tag, sizing->sizeMax / refinement});
   }
   const int result = runMeshStepFileWS(path, s.topoType, true, 0, &criteria, mesh);
   localSizes.clear();
