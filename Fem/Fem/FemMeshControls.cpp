@@ -161,8 +161,21 @@ bool applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::
     } else if (auto* inflation = dynamic_cast<FemMeshInflation*>(member)) {
       inflation->getScopedShapeEntities(scoped, false);
       if (!namesExistingEntities(*inflation, scoped)) return false;
-      // Only the standard mesher reads boundary layers; the others mesh without them.
-      if (group.getMesherType() == kvMsh::MesherStandard && !namesEdgesOnly(*inflation, scoped, settings)) return false;
+      // Only the standard mesher reads boundary layers; the others mesh without them, which is
+      // said, or the mesh would be taken for one with its layers.
+      if (group.getMesherType() == kvMsh::MesherStandard) {
+        if (!namesEdgesOnly(*inflation, scoped, settings)) return false;
+      } else {
+        for (const auto& entry : scoped) {
+          const auto found = settings.find(entry.first);
+          if (found == settings.end() || !found->second) continue;
+          Viraz::MsgConsoleSingleton::Instance().Warning(
+              "Warning: the mesh control \"%s\" is left out: only the standard mesher makes boundary layers; "
+              "choose it as the mesher of the mesh group to have them.\n",
+              inflation->Label.get_value());
+          break;
+        }
+      }
       kvMsh::MeshSettingInflation record(inflation->getObjectId());
       inflation->getInflationOptions(record);
       for (const auto& [part, names] : scoped) {

@@ -641,3 +641,39 @@ TEST_F(MeshGroupTest, AnInflationOnAFaceOrVertexStopsTheRunAndOneOnAnEdgeGrowsFr
   EXPECT_EQ(near["x=0"].toInt(), 0) << read.out;
   EXPECT_EQ(near["x=L"].toInt(), 0) << read.out;
 }
+
+// The netgen mesher, the mesh group's choice unless told otherwise, makes no boundary layers:
+// an inflation under it is said to be left out, and the run goes on without it. (The run ended
+// as a success without a word, the mesh taken for one with its layers.)
+TEST_F(MeshGroupTest, AnInflationTheMesherCannotMakeIsSaidToBeLeftOut) {
+  auto* plate = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "Plate"));
+  ASSERT_NE(plate, nullptr);
+  BRepBuilderAPI_MakePolygon square(gp_Pnt(0, 0, 0), gp_Pnt(2, 0, 0), gp_Pnt(2, 2, 0), gp_Pnt(0, 2, 0), true);
+  plate->Shape.set_value(BRepBuilderAPI_MakeFace(square.Wire()).Face());
+  plate->StructureType.set_value(1L);  // a shell
+  parts->addObject(plate);
+  group->MaximumSize.set_value(0.5);
+  auto* layers = addControl<Fem::FemMeshInflation>(project, group, "Fem::FemMeshInflation", "Wall Layers");
+  layers->Geometry.set_value(plate, "Edge3");
+  const auto warnedOf = [](const femtest::ConsoleCapture& console) {
+    for (const std::string& w : console.warnings)
+      if (w.find("\"Wall Layers\" is left out") != std::string::npos) return true;
+    return false;
+  };
+  for (long mesher : {0L, 2L}) {  // program controlled and netgen
+    SCOPED_TRACE(mesher);
+    group->Mesher.set_value(mesher);
+    ASSERT_EQ(group->getMesherType(), kvMsh::MesherNetgen);
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    EXPECT_TRUE(warnedOf(console)) << console.transcript();
+    EXPECT_TRUE(console.errors.empty()) << console.transcript();
+    EXPECT_EQ(group->getObjectState(), Interface::Valid);
+  }
+  // The standard mesher makes them: nothing to say.
+  group->Mesher.set_value(1L);
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  EXPECT_FALSE(warnedOf(console)) << console.transcript();
+  EXPECT_EQ(group->getObjectState(), Interface::Valid);
+}
