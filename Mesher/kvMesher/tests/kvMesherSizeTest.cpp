@@ -276,10 +276,10 @@ TEST(kvMesherSizes, ABodyWithASmallHoleMeshesAlikeInEveryUnit) {
 namespace {
 
 // The layer check of a 100 x 50 mm plate (the face of edges 1 to 4) meshed in two dimensions
-// with the global size of 10 mm and the boundary layer `layer` on its four sides, the lengths
-// in `unit`; null when the run failed.
+// with the global size of 10 mm (or the body size `bodySizeMm`) and the boundary layer `layer`
+// on its four sides, the lengths in `unit`; null when the run failed.
 Json::Value meshPlateWithLayer(const std::string& name, const Unit& u,
-                               kvMsh::MeshSettingInflation layer) {
+                               kvMsh::MeshSettingInflation layer, double bodySizeMm = 0) {
   static const TopoDS_Shape plate = BRepBuilderAPI_MakeFace(gp_Pln(), 0, 100, 0, 50).Face();
   const std::string folder = freshFolder(name);
   kvMsh::MeshHypSettings s;
@@ -290,6 +290,12 @@ Json::Value meshPlateWithLayer(const std::string& name, const Unit& u,
   s.boundingBox = {0, 0, 0, 100 * u.perMm, 50 * u.perMm, 0};
   layer.entities = {"Edge1", "Edge2", "Edge3", "Edge4"};
   s.setInflation(layer.objId, layer);
+  if (bodySizeMm > 0) {
+    kvMsh::MeshSettingSizing body(layer.objId + 1);
+    body.setEntities({"Body1"});
+    body.sizeMax = bodySizeMm * u.perMm;
+    s.setSizing(body.objId, body);
+  }
   std::map<unsigned int, kvMsh::MeshHypSettings*> map{{1u, &s}};
   kvMsh::MeshInputScript writer(2, 4, folder, "s2m.h5", u.name, kvMsh::ShapeFileStep,
                                 kvMsh::MeshFileVtu, false, map);
@@ -354,6 +360,7 @@ TEST(kvMesherSizes, EveryAskedBoundaryLayerIsMade) {
     double growth;
     double firstMm;  // the first height that follows
     const Unit* unit;
+    double bodySizeMm = 0;  // the part's size in place of the global 10 mm
   };
   const Unit& mm = kUnits[0];
   const Unit& m = kUnits[3];
@@ -366,8 +373,10 @@ TEST(kvMesherSizes, EveryAskedBoundaryLayerIsMade) {
       {1, 0.5, 3, 1.0, 0.5, &mm},
       {0, 3.0, 5, 1.2, 0.6 / (std::pow(1.2, 5) - 1), &mm},
       {0, 1.0, 3, 1.5, 0.5 / (std::pow(1.5, 3) - 1), &m},
-      // The default control: a transition to 0.272 of the size of 10 mm.
+      // The default control: a transition to 0.272 of the size of 10 mm, or of the body's
+      // size of 5 mm (the transition was to the global size whatever the body's).
       {2, 0.1, 5, 1.2, 2.72 / std::pow(1.2, 4), &mm},
+      {2, 0.1, 5, 1.2, 1.36 / std::pow(1.2, 4), &mm, 5},
   };
   for (const Case& c : cases) {
     const Unit& u = *c.unit;
@@ -382,7 +391,7 @@ TEST(kvMesherSizes, EveryAskedBoundaryLayerIsMade) {
     layer.maxLayers = c.layers;
     layer.growthRate = c.growth;
     layer.quad = true;
-    const Json::Value r = meshPlateWithLayer(std::string("layers-") + u.name, u, layer);
+    const Json::Value r = meshPlateWithLayer(std::string("layers-") + u.name, u, layer, c.bodySizeMm);
     ASSERT_FALSE(r.isNull());
     const Json::Value& levels = r["levels"];
     ASSERT_GE(levels.size(), c.layers) << r.toStyledString();

@@ -813,7 +813,9 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
       thickness = inf->maxHeightOverBase;
       h = r == 1.0 ? thickness / n : (r - 1.0) * thickness / (std::pow(r, n) - 1.0);
     } else if (inf->option == 2) {
-      far = maxSize * inf->transitionRatio;
+      // The transition is to the size of the elements beyond the layers: the body's, where it
+      // has one.
+      far = regionSize * inf->transitionRatio;
       h = far / std::pow(r, n - 1.0);
     }
     // The library never returns from a layer whose first height is not a positive number:
