@@ -25,6 +25,7 @@
 #include "Fem/FemMeshMethod.h"
 #include "Fem/FemMeshRefinement.h"
 #include "Fem/FemMeshSizing.h"
+#include "Fem/FemMeshSettings.h"
 #include "Fem/FemPart.h"
 #include "Geom/ShapeBox.h"
 #include "KMDataMeshElem.h"
@@ -676,4 +677,66 @@ TEST_F(MeshGroupTest, AnInflationTheMesherCannotMakeIsSaidToBeLeftOut) {
   group->run_global_mesh();
   EXPECT_FALSE(warnedOf(console)) << console.transcript();
   EXPECT_EQ(group->getObjectState(), Interface::Valid);
+}
+
+// The mesh settings' density, optimisation and, for a density of their own, growth and segment
+// counts reach the script of every part and the mesh follows them; left at their defaults, or
+// suppressed, the script holds the defaults it held without them. (They reached no mesher: a "Very Fine" density put the mesh out of
+// date and the next run made the same mesh.)
+TEST_F(MeshGroupTest, TheMeshSettingsDensityReachesTheMesher) {
+  Fem::FemPart* a = addBox(project, 6, 6, 6, "A");
+  Fem::FemPart* b = addBox(project, 3, 3, 3, "B");
+  group->MaximumSize.set_value(2.0);  // netgen, the default mesher, reads the density
+  auto* mesh = dynamic_cast<Fem::FemMeshSettings*>(project->add_object("Fem::FemMeshSettings", "Mesh Settings"));
+  ASSERT_NE(mesh, nullptr);
+  group->addObject(mesh);
+  struct Case {
+    const char* name;
+    std::function<void()> set;
+    int fineness;
+    bool optimize;
+    double growth;
+    int perEdge, perRadius;
+  };
+  const Case cases[] = {
+      {"defaults", [] {}, 2, true, 0.3, 1, 2},
+      {"very fine", [&] { mesh->MeshDensity.set_value(4L); }, 4, true, 0.3, 1, 2},
+      {"very coarse, not optimised", [&] { mesh->MeshDensity.set_value(0L), mesh->Optimize.set_value(false); },
+       0, false, 0.3, 1, 2},
+      {"own density",
+       [&] {
+         mesh->MeshDensity.set_value(5L);
+         mesh->GrowthRate.set_value(0.2);
+         mesh->SegmentsPerEdge.set_value(3.0);
+         mesh->SegmentsPerRadius.set_value(4.0);
+       },
+       5, false, 0.2, 3, 4},
+      {"suppressed", [&] { mesh->suppress(); }, 2, true, 0.3, 1, 2},
+  };
+  std::map<std::string, long> elements;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.set();
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    ASSERT_TRUE(console.errors.empty()) << console.transcript();
+    elements[c.name] = group->Elements.get_value();
+    const QJsonObject read = check({a->getObjectId(), b->getObjectId()});
+    for (const Fem::FemPart* part : {a, b}) {
+      const QJsonObject r = regionOf(read, part->getObjectId());
+      EXPECT_EQ(r["fineness"].toInt(), c.fineness);
+      EXPECT_EQ(r["optimize"].toBool(), c.optimize);
+      // The script holds growth and segments for a density of its own only.
+      if (c.fineness != 5) {
+        EXPECT_FALSE(r.contains("growthRate"));
+        continue;
+      }
+      EXPECT_DOUBLE_EQ(r["growthRate"].toDouble(), c.growth);
+      EXPECT_EQ(r["segPerEdge"].toInt(), c.perEdge);
+      EXPECT_EQ(r["segPerRadius"].toInt(), c.perRadius);
+    }
+  }
+  EXPECT_GT(elements["very fine"], elements["defaults"]);
+  EXPECT_LT(elements["very coarse, not optimised"], elements["defaults"]);
+  EXPECT_EQ(elements["suppressed"], elements["defaults"]);
 }
