@@ -1,5 +1,6 @@
 #include "FemMeshControls.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "Fem/FemMeshInflation.h"
 #include "Fem/FemMeshMethod.h"
 #include "Fem/FemMeshRefinement.h"
+#include "Fem/FemMeshSettings.h"
 #include "Fem/FemMeshSizing.h"
 #include "Fem/FemUtilities.h"
 #include "Geom/ShapeFeature.h"
@@ -133,7 +135,24 @@ bool applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::
   for (Obj::ProjectObject* member : group.Member.get_values()) {
     if (!member || member->isSuppressed()) continue;
     std::map<unsigned int, std::vector<std::string>> scoped;
-    if (auto* sizing = dynamic_cast<FemMeshSizing*>(member)) {
+    if (auto* mesh = dynamic_cast<FemMeshSettings*>(member)) {
+      // The mesh settings' density, optimisation and, for the density of their own, growth and
+      // segment counts are those of every part (their size and order are the group's): they put
+      // the mesh out of date when changed and reached no mesher.
+      const long density = mesh->MeshDensity.get_value();
+      const auto count = [](double value) {
+        return static_cast<unsigned int>(std::clamp(std::lround(value), 1L, 1000000L));
+      };
+      for (auto& [part, s] : settings) {
+        if (!s) continue;
+        s->fineness = density >= 0 && density <= 5 ? static_cast<unsigned int>(density) : 2u;
+        s->optimize = mesh->Optimize.get_value();
+        if (s->fineness != 5) continue;
+        s->growthRate = mesh->GrowthRate.get_value();
+        s->segPerEdge = count(mesh->SegmentsPerEdge.get_value());
+        s->segPerRadius = count(mesh->SegmentsPerRadius.get_value());
+      }
+    } else if (auto* sizing = dynamic_cast<FemMeshSizing*>(member)) {
       sizing->getScopedShapeEntities(scoped, false);
       if (!namesExistingEntities(*sizing, scoped) || !namesOneKind(*sizing, scoped)) return false;
       kvMsh::MeshSettingSizing record(sizing->getObjectId());
@@ -161,8 +180,21 @@ bool applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::
     } else if (auto* inflation = dynamic_cast<FemMeshInflation*>(member)) {
       inflation->getScopedShapeEntities(scoped, false);
       if (!namesExistingEntities(*inflation, scoped)) return false;
-      // Only the standard mesher reads boundary layers; the others mesh without them.
-      if (group.getMesherType() == kvMsh::MesherStandard && !namesEdgesOnly(*inflation, scoped, settings)) return false;
+      // Only the standard mesher reads boundary layers; the others mesh without them, which is
+      // said, or the mesh would be taken for one with its layers.
+      if (group.getMesherType() == kvMsh::MesherStandard) {
+        if (!namesEdgesOnly(*inflation, scoped, settings)) return false;
+      } else {
+        for (const auto& entry : scoped) {
+          const auto found = settings.find(entry.first);
+          if (found == settings.end() || !found->second) continue;
+          Viraz::MsgConsoleSingleton::Instance().Warning(
+              "Warning: the mesh control \"%s\" is left out: only the standard mesher makes boundary layers; "
+              "choose it as the mesher of the mesh group to have them.\n",
+              inflation->Label.get_value());
+          break;
+        }
+      }
       kvMsh::MeshSettingInflation record(inflation->getObjectId());
       inflation->getInflationOptions(record);
       for (const auto& [part, names] : scoped) {

@@ -25,6 +25,7 @@
 #include "Fem/FemMeshMethod.h"
 #include "Fem/FemMeshRefinement.h"
 #include "Fem/FemMeshSizing.h"
+#include "Fem/FemMeshSettings.h"
 #include "Fem/FemPart.h"
 #include "Geom/ShapeBox.h"
 #include "KMDataMeshElem.h"
@@ -640,4 +641,102 @@ TEST_F(MeshGroupTest, AnInflationOnAFaceOrVertexStopsTheRunAndOneOnAnEdgeGrowsFr
   EXPECT_EQ(near["y=0"].toInt(), 0) << read.out;
   EXPECT_EQ(near["x=0"].toInt(), 0) << read.out;
   EXPECT_EQ(near["x=L"].toInt(), 0) << read.out;
+}
+
+// The netgen mesher, the mesh group's choice unless told otherwise, makes no boundary layers:
+// an inflation under it is said to be left out, and the run goes on without it. (The run ended
+// as a success without a word, the mesh taken for one with its layers.)
+TEST_F(MeshGroupTest, AnInflationTheMesherCannotMakeIsSaidToBeLeftOut) {
+  auto* plate = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "Plate"));
+  ASSERT_NE(plate, nullptr);
+  BRepBuilderAPI_MakePolygon square(gp_Pnt(0, 0, 0), gp_Pnt(2, 0, 0), gp_Pnt(2, 2, 0), gp_Pnt(0, 2, 0), true);
+  plate->Shape.set_value(BRepBuilderAPI_MakeFace(square.Wire()).Face());
+  plate->StructureType.set_value(1L);  // a shell
+  parts->addObject(plate);
+  group->MaximumSize.set_value(0.5);
+  auto* layers = addControl<Fem::FemMeshInflation>(project, group, "Fem::FemMeshInflation", "Wall Layers");
+  layers->Geometry.set_value(plate, "Edge3");
+  const auto warnedOf = [](const femtest::ConsoleCapture& console) {
+    for (const std::string& w : console.warnings)
+      if (w.find("\"Wall Layers\" is left out") != std::string::npos) return true;
+    return false;
+  };
+  for (long mesher : {0L, 2L}) {  // program controlled and netgen
+    SCOPED_TRACE(mesher);
+    group->Mesher.set_value(mesher);
+    ASSERT_EQ(group->getMesherType(), kvMsh::MesherNetgen);
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    EXPECT_TRUE(warnedOf(console)) << console.transcript();
+    EXPECT_TRUE(console.errors.empty()) << console.transcript();
+    EXPECT_EQ(group->getObjectState(), Interface::Valid);
+  }
+  // The standard mesher makes them: nothing to say.
+  group->Mesher.set_value(1L);
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  EXPECT_FALSE(warnedOf(console)) << console.transcript();
+  EXPECT_EQ(group->getObjectState(), Interface::Valid);
+}
+
+// The mesh settings' density, optimisation and, for a density of their own, growth and segment
+// counts reach the script of every part and the mesh follows them; left at their defaults, or
+// suppressed, the script holds the defaults it held without them. (They reached no mesher: a "Very Fine" density put the mesh out of
+// date and the next run made the same mesh.)
+TEST_F(MeshGroupTest, TheMeshSettingsDensityReachesTheMesher) {
+  Fem::FemPart* a = addBox(project, 6, 6, 6, "A");
+  Fem::FemPart* b = addBox(project, 3, 3, 3, "B");
+  group->MaximumSize.set_value(2.0);  // netgen, the default mesher, reads the density
+  auto* mesh = dynamic_cast<Fem::FemMeshSettings*>(project->add_object("Fem::FemMeshSettings", "Mesh Settings"));
+  ASSERT_NE(mesh, nullptr);
+  group->addObject(mesh);
+  struct Case {
+    const char* name;
+    std::function<void()> set;
+    int fineness;
+    bool optimize;
+    double growth;
+    int perEdge, perRadius;
+  };
+  const Case cases[] = {
+      {"defaults", [] {}, 2, true, 0.3, 1, 2},
+      {"very fine", [&] { mesh->MeshDensity.set_value(4L); }, 4, true, 0.3, 1, 2},
+      {"very coarse, not optimised", [&] { mesh->MeshDensity.set_value(0L), mesh->Optimize.set_value(false); },
+       0, false, 0.3, 1, 2},
+      {"own density",
+       [&] {
+         mesh->MeshDensity.set_value(5L);
+         mesh->GrowthRate.set_value(0.2);
+         mesh->SegmentsPerEdge.set_value(3.0);
+         mesh->SegmentsPerRadius.set_value(4.0);
+       },
+       5, false, 0.2, 3, 4},
+      {"suppressed", [&] { mesh->suppress(); }, 2, true, 0.3, 1, 2},
+  };
+  std::map<std::string, long> elements;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.set();
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    ASSERT_TRUE(console.errors.empty()) << console.transcript();
+    elements[c.name] = group->Elements.get_value();
+    const QJsonObject read = check({a->getObjectId(), b->getObjectId()});
+    for (const Fem::FemPart* part : {a, b}) {
+      const QJsonObject r = regionOf(read, part->getObjectId());
+      EXPECT_EQ(r["fineness"].toInt(), c.fineness);
+      EXPECT_EQ(r["optimize"].toBool(), c.optimize);
+      // The script holds growth and segments for a density of its own only.
+      if (c.fineness != 5) {
+        EXPECT_FALSE(r.contains("growthRate"));
+        continue;
+      }
+      EXPECT_DOUBLE_EQ(r["growthRate"].toDouble(), c.growth);
+      EXPECT_EQ(r["segPerEdge"].toInt(), c.perEdge);
+      EXPECT_EQ(r["segPerRadius"].toInt(), c.perRadius);
+    }
+  }
+  EXPECT_GT(elements["very fine"], elements["defaults"]);
+  EXPECT_LT(elements["very coarse, not optimised"], elements["defaults"]);
+  EXPECT_EQ(elements["suppressed"], elements["defaults"]);
 }

@@ -45,6 +45,8 @@ struct Region {
   double maxSize = 10.0;
   std::vector<double> box;  // the region's bounding box, in the unit
   double faceSize = 0.0;    // a local size on face 1 (x = 0) when above 0
+  const char* sizedEntity = "Face1";  // what that local size is on
+  double refinement = 1.0;
 };
 
 void writeRegionScript(const std::string& folder, const Region& r) {
@@ -55,9 +57,10 @@ void writeRegionScript(const std::string& folder, const Region& r) {
   s.maxElemSize = r.maxSize;
   s.minSize = r.maxSize / 10;
   s.boundingBox = r.box;
+  s.refinement = r.refinement;
   if (r.faceSize > 0) {
     kvMsh::MeshSettingSizing sizing(20);
-    sizing.setEntities({"Face1"});
+    sizing.setEntities({r.sizedEntity});
     sizing.sizeMax = r.faceSize;
     s.setSizing(20, sizing);
   }
@@ -144,24 +147,91 @@ TEST(kvMesherSizes, TheElementCountFollowsTheSize) {
   }
 }
 
+// A refinement of 2 halves every size of the part, the global size and a face's size alike,
+// with either mesher. (netgen read no refinement and meshed at the sizes as given.)
+TEST(kvMesherSizes, TheRefinementDividesEverySize) {
+  for (kvMsh::MesherType mesher : {kvMsh::MesherStandard, kvMsh::MesherNetgen}) {
+    if (!hasBackEnd(mesher)) continue;
+    for (double faceSize : {0.0, 8.0}) {
+      SCOPED_TRACE(std::string(mesherName(mesher)) + (faceSize > 0 ? " face size 8" : " global size only"));
+      std::map<double, Json::Value> measured;
+      for (double refinement : {1.0, 2.0}) {
+        Region r;
+        r.mesher = mesher;
+        r.maxSize = 20.0;
+        r.faceSize = faceSize;
+        r.refinement = refinement;
+        r.box = {0, 0, 0, 100, 100, 100};
+        measured[refinement] = meshCube(std::string("refinement-") + mesherName(mesher), r);
+      }
+      ASSERT_FALSE(measured[1.0].isNull());
+      ASSERT_FALSE(measured[2.0].isNull());
+      for (const char* key : {"meanLow", "meanHigh"}) {
+        const double ratio = measured[2.0][key].asDouble() / measured[1.0][key].asDouble();
+        EXPECT_GT(ratio, 0.35) << key;
+        EXPECT_LT(ratio, 0.7) << key;
+      }
+    }
+  }
+}
+
 // A local size on one face of the cube (x = 0) makes the elements there finer than those at the
-// opposite face, which keep the global size, in every unit.
+// opposite face, which keep the global size, in every unit, with either mesher. (netgen left
+// every size control out and meshed the cube at the global size.)
 TEST(kvMesherSizes, AFaceSizeRefinesThatFaceOnly) {
-  if (!hasBackEnd(kvMsh::MesherStandard)) GTEST_SKIP() << "no standard mesher";
-  for (const Unit& u : kUnits) {
-    SCOPED_TRACE(u.name);
-    Region r;
-    r.unit = u.name;
-    r.maxSize = 20.0 * u.perMm;
-    r.faceSize = 4.0 * u.perMm;
-    r.box = {0, 0, 0, 100 * u.perMm, 100 * u.perMm, 100 * u.perMm};
-    const Json::Value m = meshCube(std::string("face-") + u.name, r);
-    if (m.isNull()) continue;
-    const double low = m["meanLow"].asDouble(), high = m["meanHigh"].asDouble();
-    EXPECT_GT(low, 0.5 * r.faceSize) << low;
-    EXPECT_LT(low, 2.0 * r.faceSize) << low;
-    EXPECT_GT(high, 0.5 * r.maxSize) << high;
-    EXPECT_LT(high, 2.0 * r.maxSize) << high;
+  for (kvMsh::MesherType mesher : {kvMsh::MesherStandard, kvMsh::MesherNetgen}) {
+    if (!hasBackEnd(mesher)) continue;
+    for (const Unit& u : kUnits) {
+      SCOPED_TRACE(std::string(mesherName(mesher)) + " " + u.name);
+      Region r;
+      r.mesher = mesher;
+      r.unit = u.name;
+      r.maxSize = 20.0 * u.perMm;
+      r.faceSize = 4.0 * u.perMm;
+      r.box = {0, 0, 0, 100 * u.perMm, 100 * u.perMm, 100 * u.perMm};
+      const Json::Value m = meshCube(std::string("face-") + mesherName(mesher) + "-" + u.name, r);
+      if (m.isNull()) continue;
+      const double low = m["meanLow"].asDouble(), high = m["meanHigh"].asDouble();
+      EXPECT_GT(low, 0.5 * r.faceSize) << low;
+      EXPECT_LT(low, 2.0 * r.faceSize) << low;
+      EXPECT_GT(high, 0.5 * r.maxSize) << high;
+      EXPECT_LT(high, 2.0 * r.maxSize) << high;
+    }
+  }
+}
+
+// A size on the body is the size of the whole part, finer or coarser than the global size, with
+// either mesher; one on an edge or a vertex refines the cube's face x = 0, on which they lie
+// (a single point of it for the vertex), and leaves the opposite face at the global size.
+TEST(kvMesherSizes, BodyEdgeAndVertexSizesReachEitherMesher) {
+  struct Case {
+    const char* entity;
+    double globalMm, localMm;
+    double finer;  // the largest ratio of the mean edges at x = 0 and at x = 100
+  };
+  const Case cases[] = {
+      {"Body1", 20, 5, 0}, {"Body1", 5, 12, 0}, {"Edge1", 20, 2, 0.6}, {"Vert1", 20, 2, 0.9}};
+  for (kvMsh::MesherType mesher : {kvMsh::MesherStandard, kvMsh::MesherNetgen}) {
+    if (!hasBackEnd(mesher)) continue;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(mesherName(mesher)) + " " + c.entity + " " + std::to_string(c.localMm));
+      Region r;
+      r.mesher = mesher;
+      r.maxSize = c.globalMm;
+      r.faceSize = c.localMm;
+      r.sizedEntity = c.entity;
+      r.box = {0, 0, 0, 100, 100, 100};
+      const Json::Value m = meshCube(std::string("entity-") + mesherName(mesher), r);
+      if (m.isNull()) continue;
+      const double low = m["meanLow"].asDouble(), high = m["meanHigh"].asDouble();
+      if (std::string(c.entity) == "Body1") {
+        EXPECT_GT(m["meanEdge"].asDouble(), 0.5 * c.localMm) << m.toStyledString();
+        EXPECT_LT(m["meanEdge"].asDouble(), 1.5 * c.localMm) << m.toStyledString();
+      } else {
+        EXPECT_LT(low, c.finer * high) << m.toStyledString();
+        EXPECT_GT(high, 0.5 * c.globalMm) << m.toStyledString();
+      }
+    }
   }
 }
 
@@ -203,12 +273,53 @@ TEST(kvMesherSizes, ABodyWithASmallHoleMeshesAlikeInEveryUnit) {
   }
 }
 
+namespace {
+
+// The layer check of a 100 x 50 mm plate (the face of edges 1 to 4) meshed in two dimensions
+// with the global size of 10 mm (or the body size `bodySizeMm`) and the boundary layer `layer`
+// on its four sides, the lengths in `unit`; null when the run failed.
+Json::Value meshPlateWithLayer(const std::string& name, const Unit& u,
+                               kvMsh::MeshSettingInflation layer, double bodySizeMm = 0) {
+  static const TopoDS_Shape plate = BRepBuilderAPI_MakeFace(gp_Pln(), 0, 100, 0, 50).Face();
+  const std::string folder = freshFolder(name);
+  kvMsh::MeshHypSettings s;
+  s.id = 1;
+  s.name = "Part1";
+  s.topoType = kvMsh::MeshTopoShell;
+  s.maxElemSize = 10.0 * u.perMm;
+  s.boundingBox = {0, 0, 0, 100 * u.perMm, 50 * u.perMm, 0};
+  layer.entities = {"Edge1", "Edge2", "Edge3", "Edge4"};
+  s.setInflation(layer.objId, layer);
+  if (bodySizeMm > 0) {
+    kvMsh::MeshSettingSizing body(layer.objId + 1);
+    body.setEntities({"Body1"});
+    body.sizeMax = bodySizeMm * u.perMm;
+    s.setSizing(body.objId, body);
+  }
+  std::map<unsigned int, kvMsh::MeshHypSettings*> map{{1u, &s}};
+  kvMsh::MeshInputScript writer(2, 4, folder, "s2m.h5", u.name, kvMsh::ShapeFileStep,
+                                kvMsh::MeshFileVtu, false, map);
+  writer.getData().mesher = kvMsh::MesherStandard;
+  EXPECT_TRUE(writer.WriteJson((folder + "/minput.json").c_str()));
+  writeStep(plate, folder + "/Geom1.step");
+  const RunResult run = runMesher({"-d", folder}, 300);
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  if (run.exitCode != 0) return Json::Value();
+  const RunResult check = runScript("layer_check.py", {folder + "/Mesh1.vtu"});
+  EXPECT_EQ(check.exitCode, 0) << check.err;
+  Json::Value m;
+  EXPECT_TRUE(Json::Reader().parse(check.out, m)) << check.out;
+  EXPECT_NEAR(m["box"][2].asDouble(), 100 * u.perMm, 1e-6 * u.perMm);
+  return m;
+}
+
+}  // namespace
+
 // A boundary layer on the four sides of a 100 x 50 mm plate meshed in two dimensions: its first
 // layer has the height asked for, given in the project's unit, as a first height, a total
 // thickness or a transition to the global size.
 TEST(kvMesherSizes, TheFirstBoundaryLayerHasTheAskedHeightInEveryUnit) {
   if (!hasBackEnd(kvMsh::MesherStandard)) GTEST_SKIP() << "no standard mesher";
-  const TopoDS_Shape plate = BRepBuilderAPI_MakeFace(gp_Pln(), 0, 100, 0, 50).Face();
   struct Case {
     int option;
     double firstMm;  // the first height, the total thickness for option 0 (unused by option 2)
@@ -222,36 +333,78 @@ TEST(kvMesherSizes, TheFirstBoundaryLayerHasTheAskedHeightInEveryUnit) {
   for (const Case& c : cases) {
     for (const Unit& u : kUnits) {
       SCOPED_TRACE(std::string(u.name) + " option " + std::to_string(c.option));
-      const std::string folder = freshFolder(std::string("layer-") + u.name);
-      kvMsh::MeshHypSettings s;
-      s.id = 1;
-      s.name = "Part1";
-      s.topoType = kvMsh::MeshTopoShell;
-      s.maxElemSize = 10.0 * u.perMm;
-      s.boundingBox = {0, 0, 0, 100 * u.perMm, 50 * u.perMm, 0};
       kvMsh::MeshSettingInflation layer(30);
-      layer.entities = {"Edge1", "Edge2", "Edge3", "Edge4"};
       layer.option = c.option;
       layer.firstLayerHeight = c.firstMm * u.perMm;
       layer.maxHeightOverBase = c.firstMm * u.perMm;
       layer.maxLayers = 5;
       layer.growthRate = 1.2;
-      s.setInflation(30, layer);
-      std::map<unsigned int, kvMsh::MeshHypSettings*> map{{1u, &s}};
-      kvMsh::MeshInputScript writer(2, 4, folder, "s2m.h5", u.name, kvMsh::ShapeFileStep,
-                                    kvMsh::MeshFileVtu, false, map);
-      writer.getData().mesher = kvMsh::MesherStandard;
-      ASSERT_TRUE(writer.WriteJson((folder + "/minput.json").c_str()));
-      writeStep(plate, folder + "/Geom1.step");
-      const RunResult run = runMesher({"-d", folder}, 300);
-      ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-      const RunResult check = runScript("layer_check.py", {folder + "/Mesh1.vtu"});
-      ASSERT_EQ(check.exitCode, 0) << check.err;
-      Json::Value m;
-      ASSERT_TRUE(Json::Reader().parse(check.out, m)) << check.out;
-      EXPECT_NEAR(m["box"][2].asDouble(), 100 * u.perMm, 1e-6 * u.perMm);
+      const Json::Value m = meshPlateWithLayer(std::string("layer-") + u.name, u, layer);
+      ASSERT_FALSE(m.isNull());
       const double expected = c.expectedMm * u.perMm;
-      EXPECT_NEAR(m["firstLayer"].asDouble(), expected, 0.1 * expected) << check.out;
+      EXPECT_NEAR(m["firstLayer"].asDouble(), expected, 0.1 * expected) << m.toStyledString();
+    }
+  }
+}
+
+// Every layer asked for is made, each the growth rate times the one below, and the layers end
+// where the asked thickness ends. (The layers stop at the thickness the library is given: given
+// the exact total of the n layers, a first height of 0.2 or 0.5 mm growing by 1.2 over five
+// layers, the total as it adds up came out above it and the fifth layer was left out.)
+TEST(kvMesherSizes, EveryAskedBoundaryLayerIsMade) {
+  if (!hasBackEnd(kvMsh::MesherStandard)) GTEST_SKIP() << "no standard mesher";
+  struct Case {
+    int option;
+    double value;  // the first height (option 1) or total thickness (option 0), in mm; unused by 2
+    unsigned layers;
+    double growth;
+    double firstMm;  // the first height that follows
+    const Unit* unit;
+    double bodySizeMm = 0;  // the part's size in place of the global 10 mm
+  };
+  const Unit& mm = kUnits[0];
+  const Unit& m = kUnits[3];
+  const Case cases[] = {
+      {1, 0.2, 5, 1.2, 0.2, &mm},
+      {1, 0.5, 5, 1.2, 0.5, &mm},
+      {1, 0.5, 5, 1.2, 0.5, &m},
+      {1, 0.3, 4, 1.1, 0.3, &mm},
+      {1, 0.1, 10, 1.2, 0.1, &mm},
+      {1, 0.5, 3, 1.0, 0.5, &mm},
+      {0, 3.0, 5, 1.2, 0.6 / (std::pow(1.2, 5) - 1), &mm},
+      {0, 1.0, 3, 1.5, 0.5 / (std::pow(1.5, 3) - 1), &m},
+      // The default control: a transition to 0.272 of the size of 10 mm, or of the body's
+      // size of 5 mm (the transition was to the global size whatever the body's).
+      {2, 0.1, 5, 1.2, 2.72 / std::pow(1.2, 4), &mm},
+      {2, 0.1, 5, 1.2, 1.36 / std::pow(1.2, 4), &mm, 5},
+  };
+  for (const Case& c : cases) {
+    const Unit& u = *c.unit;
+    SCOPED_TRACE(std::string(u.name) + " option " + std::to_string(c.option) + ", " +
+                 std::to_string(c.layers) + " layers of " + std::to_string(c.firstMm) +
+                 " mm growing by " + std::to_string(c.growth));
+    kvMsh::MeshSettingInflation layer(30);
+    layer.option = c.option;
+    layer.firstLayerHeight = c.value * u.perMm;
+    layer.maxHeightOverBase = c.value * u.perMm;
+    layer.transitionRatio = 0.272;
+    layer.maxLayers = c.layers;
+    layer.growthRate = c.growth;
+    layer.quad = true;
+    const Json::Value r = meshPlateWithLayer(std::string("layers-") + u.name, u, layer, c.bodySizeMm);
+    ASSERT_FALSE(r.isNull());
+    const Json::Value& levels = r["levels"];
+    ASSERT_GE(levels.size(), c.layers) << r.toStyledString();
+    double top = 0, height = c.firstMm;
+    for (unsigned k = 0; k < c.layers; ++k, height *= c.growth) {
+      top += height;
+      EXPECT_NEAR(levels[k].asDouble() / u.perMm, top, 0.01 * top) << "layer " << k + 1 << "\n"
+                                                                    << r.toStyledString();
+    }
+    // No layer beyond: the next node above is no further layer of the series.
+    if (levels.size() > c.layers) {
+      EXPECT_GT(std::abs(levels[c.layers].asDouble() / u.perMm - (top + height)), 0.01 * top)
+          << r.toStyledString();
     }
   }
 }

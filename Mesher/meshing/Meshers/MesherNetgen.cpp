@@ -8,6 +8,7 @@
 #include <TopoDS.hxx>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "KorvanMesh.h"
 #include "MeshCore/MeshTopoAlgorithm.h"
 #include "MeshInputEntry.h"
+#include "MeshSettingSizing.h"
 #include "MeshRepository.h"
 #include "MesherFactory.h"
 #include "NgProxyCriteria.h"
@@ -93,7 +95,11 @@ int MesherNetgen::meshEntry(unsigned meshId, const std::string& directory,
   if (!mesh || !mesh->get_data_mesh()) return 8;
   const MeshHypSettings& s = entry.getSettings();
   NgProxyCriteria criteria(static_cast<int>(s.id), static_cast<int>(meshId), KMESHCreator::get());
-  criteria.set_max_element_size(entry.getMaxSize());
+  // The refinement divides every size of the region, as the other mesher's size factor does;
+  // the script holds none that is not a positive number.
+  const double refinement =
+      entry.getRefinement() > 0.0 && std::isfinite(entry.getRefinement()) ? entry.getRefinement() : 1.0;
+  criteria.set_max_element_size(entry.getMaxSize() / refinement);
   criteria.setQuadratic(entry.IsSecondOrder());
   criteria.setOptimized(entry.IsOptimized());
   criteria.set_fineness(static_cast<NgProxyCriteria::Fineness>(s.fineness));
@@ -106,7 +112,26 @@ int MesherNetgen::meshEntry(unsigned meshId, const std::string& directory,
   const std::string path = directory + "/" + entry.getGeomFileName();
   if (s.topoType == MeshTopoStl3d || s.topoType == MeshTopoStlShell)
     return runMeshSTLFileWS(path, true, 0, &criteria, mesh, s.topoType == MeshTopoStl3d);
-  return runMeshStepFileWS(path, s.topoType, true, 0, &criteria, mesh);
+  // The region's size controls, which the mesh followed only from the other mesher: a control
+  // still at size 0 was never given a size.
+  localSizes.clear();
+  for (const auto& [key, sizing] : entry.getSizings()) {
+    if (!sizing || !(sizing->sizeMax > 0.0)) continue;
+    const std::string& type = sizing->entityType;
+    if (type == "Body") {
+      localSizes.push_back({TopAbs_SOLID, 0, sizing->sizeMax / refinement});
+      continue;
+    }
+    const TopAbs_ShapeEnum kind = type == "Face"   ? TopAbs_FACE
+                                  : type == "Edge" ? TopAbs_EDGE
+                                  : type == "Vert" ? TopAbs_VERTEX
+                                                   : TopAbs_SHAPE;
+    if (kind == TopAbs_SHAPE) continue;
+    for (int tag : sizing->getEntityTags()) localSizes.push_back({kind, tag, sizing->sizeMax / refinement});
+  }
+  const int result = runMeshStepFileWS(path, s.topoType, true, 0, &criteria, mesh);
+  localSizes.clear();
+  return result;
 }
 
 int MesherNetgen::runProxy(const TopoDS_Shape& shape, MeshTopoType topo, int count,
@@ -116,6 +141,7 @@ int MesherNetgen::runProxy(const TopoDS_Shape& shape, MeshTopoType topo, int cou
   mesh->set_mesh_shape(shape);
   NgProxyMesher proxy(mesh, shape, isVolumeTopology(topo));
   proxy.set_criteria(criteria);
+  proxy.set_local_sizes(localSizes);
   if (track) currentProxy = &proxy;
   bool ok = false;
   try {

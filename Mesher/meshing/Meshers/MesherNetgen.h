@@ -6,6 +6,7 @@
 #include <TopoDS_Shape.hxx>
 
 #include <string>
+#include <vector>
 
 #include "IMesher.h"
 #include "MeshEnums.h"
@@ -22,6 +23,7 @@ namespace kvMsh {
 class MeshInputEntry;
 class MeshRepBase;
 class NgProxyMesher;
+struct NgLocalSize;
 
 enum eGeometryFormat { GeometryStep = 0, GeometryBrep = 1 };
 
@@ -81,6 +83,8 @@ class MesherNetgen : public IMesher {
              KMESHMesh* mesh, bool volume, const std::string& folder);
 
   NgProxyMesher* currentProxy = nullptr;
+  /// The local sizes of the region being meshed from its script, for the proxy mesher.
+  std::vector<NgLocalSize> localSizes;
 };
 
 }  // namespace kvMsh

@@ -735,6 +735,12 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
   std::vector<int> thresholds;
   std::set<int> usedFields;
   const double maxSize = entry.getMaxSize();
+  // A body size is the region's size (the last one given, as the library keeps the last
+  // "MeshSizeMax"): the other sizes grow back to it, not to the global size, which held a whole
+  // body at the global size beside a face of its own size.
+  double regionSize = maxSize;
+  for (const auto& [key, sizing] : entry.getSizings())
+    if (sizing && sizing->sizeMax > 0.0 && sizing->entityType == "Body") regionSize = sizing->sizeMax;
   for (const auto& [key, sizing] : entry.getSizings()) {
     // A control still at size 0 was never given a size (the input check lets it through as
     // such): it leaves the sizes as they are.
@@ -759,7 +765,7 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
     // Beyond DistMax the size is the region's maximum, reached at a growth of about one
     // half per unit length; the library's own defaults (10 and 1) are in model units and would
     // turn everything farther than 10 into elements of size 1.
-    const double sizeMax = std::max(maxSize, size);
+    const double sizeMax = std::max(regionSize, size);
     const double distMax = distMin + 2.0 * (sizeMax - size);
     if (!gmshCall(
             [&] {
@@ -807,7 +813,9 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
       thickness = inf->maxHeightOverBase;
       h = r == 1.0 ? thickness / n : (r - 1.0) * thickness / (std::pow(r, n) - 1.0);
     } else if (inf->option == 2) {
-      far = maxSize * inf->transitionRatio;
+      // The transition is to the size of the elements beyond the layers: the body's, where it
+      // has one.
+      far = regionSize * inf->transitionRatio;
       h = far / std::pow(r, n - 1.0);
     }
     // The library never returns from a layer whose first height is not a positive number:
@@ -825,6 +833,11 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
     // millimetres and layers cut short at 10 mm in one in metres. It is the total of the n
     // layers.
     if (thickness < 0) thickness = r == 1.0 ? h * n : h * (std::pow(r, n) - 1.0) / (r - 1.0);
+    // The library reads no layer count: it adds layers while their running sum stays below the
+    // thickness, so a thickness of exactly the n layers lost the last one whenever that sum
+    // came out a rounding above it (five layers of 0.2 growing by 1.2 gave four). Half of the
+    // next layer on top keeps all n and admits no further one.
+    thickness += 0.5 * h * std::pow(r, n);
     const std::vector<int> edges = inf->getEdgeTags();
     if (!gmshCall(
             [&] {

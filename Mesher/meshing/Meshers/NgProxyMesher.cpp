@@ -1,6 +1,8 @@
 #include "NgProxyMesher.h"
 
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepTopAdaptor_FClass2d.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepClass_FaceClassifier.hxx>
@@ -355,6 +357,43 @@ void NgProxyMesher::RestrictLocalSizeAlongEdge(const TopoDS_Edge& edge, double s
   const int n = static_cast<int>(1.5 * KMESHNumerics::get_edge_length(edge) / size);
   for (int i = 0; i < n; ++i)
     RestrictLocalSize(ngMesh, p, curve->Value(u1 + i * (u2 - u1) / n).XYZ(), size, true);
+}
+
+void NgProxyMesher::RestrictLocalSizeOnFace(const TopoDS_Face& face, double size, void* ngMesh,
+                                             NgParameters& p) {
+  if (size <= kTiny) return;
+  for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next())
+    RestrictLocalSizeAlongEdge(TopoDS::Edge(e.Current()), size, ngMesh, p);
+  // netgen grows its sizes away from the restricted points: the face is sampled throughout,
+  // in its parameter range, at about the size apart (its extent in space over the size).
+  double u1 = 0, u2 = 0, v1 = 0, v2 = 0;
+  BRepTools::UVBounds(face, u1, u2, v1, v2);
+  const BRepAdaptor_Surface surface(face);
+  const auto steps = [&](bool alongU) {
+    double length = 0;
+    const int n = 8;
+    for (int k = 0; k <= n; ++k) {
+      const double t = (alongU ? v1 + (v2 - v1) * k / n : u1 + (u2 - u1) * k / n);
+      gp_Pnt previous = alongU ? surface.Value(u1, t) : surface.Value(t, v1);
+      double along = 0;
+      for (int i = 1; i <= n; ++i) {
+        const double s = (alongU ? u1 + (u2 - u1) * i / n : v1 + (v2 - v1) * i / n);
+        const gp_Pnt next = alongU ? surface.Value(s, t) : surface.Value(t, s);
+        along += previous.Distance(next);
+        previous = next;
+      }
+      length = std::max(length, along);
+    }
+    return std::clamp(static_cast<int>(std::ceil(length / size)), 1, 400);
+  };
+  const int nu = steps(true), nv = steps(false);
+  const BRepTopAdaptor_FClass2d inside(face, Precision::PConfusion());
+  for (int i = 0; i <= nu; ++i)
+    for (int j = 0; j <= nv; ++j) {
+      const gp_Pnt2d uv(u1 + (u2 - u1) * i / nu, v1 + (v2 - v1) * j / nv);
+      if (inside.Perform(uv) == TopAbs_OUT) continue;
+      RestrictLocalSize(ngMesh, p, surface.Value(uv.X(), uv.Y()).XYZ(), size, true);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -774,9 +813,18 @@ bool NgProxyMesher::run_meshing(const std::string& outputDirectory, int) {
                                                          : diameter;
     p.minh = GetDefaultMinSize(shape, p.maxh);
   } else {
+    // A size on the solid is the size of the whole shape, as a body size is to the other
+    // mesher.
+    for (const NgLocalSize& l : localSizes)
+      if (l.kind == TopAbs_SOLID && l.size > kTiny) p.maxh = l.size;
     // netgen does not return from sizes that are not positive.
     if (!(p.maxh > 0)) p.maxh = diameter;
     if (!(p.minh > 0)) p.minh = GetDefaultMinSize(shape, p.maxh);
+    // netgen raises every local size to the smallest size its mesh had when its local sizes
+    // were set up, whatever is lowered later: that smallest size must not be above the local
+    // sizes (a hole's edge sized 0.5 in a plate whose default smallest size was 1.7 got 1.7).
+    for (const NgLocalSize& l : localSizes)
+      if (l.kind != TopAbs_SOLID && l.size > kTiny) p.minh = std::min(p.minh, l.size);
   }
   auto toNetgen = [&](const NgParameters& q, nglib::Ng_Meshing_Parameters& mp) {
     mp.maxh = q.maxh;
@@ -827,6 +875,17 @@ bool NgProxyMesher::run_meshing(const std::string& outputDirectory, int) {
                                    : simpleCriterion->get_local_length();
         RestrictLocalSizeAlongEdge(edge, size, run.mesh, p);
       }
+    } else {
+      for (const NgLocalSize& l : localSizes) {
+        if (l.kind == TopAbs_VERTEX && l.index >= 1 && l.index <= maps.vertices.Extent())
+          RestrictLocalSize(run.mesh, p, BRep_Tool::Pnt(TopoDS::Vertex(maps.vertices(l.index))).XYZ(), l.size,
+                            true);
+        else if (l.kind == TopAbs_EDGE && l.index >= 1 && l.index <= maps.edges.Extent())
+          RestrictLocalSizeAlongEdge(TopoDS::Edge(maps.edges(l.index)), l.size, run.mesh, p);
+        else if (l.kind == TopAbs_FACE && l.index >= 1 && l.index <= maps.faces.Extent())
+          RestrictLocalSizeOnFace(TopoDS::Face(maps.faces(l.index)), l.size, run.mesh, p);
+      }
+      toNetgen(p, mp);
     }
     if (cancelled()) return false;
     stage("edge meshing", [&] { return static_cast<int>(nglib::Ng_OCC_GenerateEdgeMesh(run.geometry, run.mesh, &mp)); });

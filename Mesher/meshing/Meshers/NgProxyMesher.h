@@ -6,8 +6,10 @@
 // they lie on. Parameters are written for every run; nothing carries over from one run to
 // the next.
 
+#include <TopAbs_ShapeEnum.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 #include <gp_XYZ.hxx>
 
@@ -40,6 +42,14 @@ struct NgShapeMaps {
   double diagonal = 0.0;
 };
 
+/// A size the mesh keeps to on one sub-shape: a vertex, edge, face or solid (any solid: the
+/// whole shape) numbered from 1 in the shape's map of its kind.
+struct NgLocalSize {
+  TopAbs_ShapeEnum kind = TopAbs_SHAPE;
+  int index = 0;
+  double size = 0.0;
+};
+
 /// The meshing parameters of one run (netgen's names in brackets).
 struct NgParameters {
   double maxh = 1000.0;           // (maxh)
@@ -65,6 +75,10 @@ class NgProxyMesher {
   void set_criteria(const NgProxyCriteria* criterion);
   /// The simple surface criterion whose rules the run applies; null only clears it.
   void set_criteria(const NgProxySimpleCriterion2D* criterion);
+  /// The local sizes the run keeps to besides the criterion's (not under a simple criterion);
+  /// a size on a solid caps the size of the whole shape, one on a sub-shape the shape does not
+  /// have is left out.
+  void set_local_sizes(std::vector<NgLocalSize> sizes) { localSizes = std::move(sizes); }
 
   /// Meshes the shape; true on success. Errors are recorded on the sub-meshes of the shape,
   /// its faces and solids. `outputDirectory` holds the run's log folder (empty: the
@@ -93,6 +107,10 @@ class NgProxyMesher {
   /// Restricts the local size at 1.5 * length / size points along the edge.
   static void RestrictLocalSizeAlongEdge(const TopoDS_Edge& edge, double size, void* ngMesh,
                                          NgParameters& params);
+  /// Restricts the local size along the face's edges and at points of the face about `size`
+  /// apart (at most 400 to a side of its parameter range).
+  static void RestrictLocalSizeOnFace(const TopoDS_Face& face, double size, void* ngMesh,
+                                      NgParameters& params);
   static void UpdateTriangulation(const TopoDS_Shape& shape);
 
   /// Copies netgen's points beyond `startNodes`, its surface elements beyond `startFaces`
@@ -111,6 +129,7 @@ class NgProxyMesher {
   bool optimize = true;
   NgParameters params;
   const NgProxySimpleCriterion2D* simpleCriterion = nullptr;
+  std::vector<NgLocalSize> localSizes;
 };
 
 }  // namespace kvMsh

@@ -7,6 +7,11 @@
 #include <STEPCAFControl_Writer.hxx>
 #include <TDocStd_Document.hxx>
 #include <BRep_Tool.hxx>
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
+#include <gp_Ax2.hxx>
 #include <TopExp.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -27,6 +32,7 @@
 #include "KMESHDoMeshingError.h"
 #include "KMESHSubmesh.h"
 #include "MeshInputEntry.h"
+#include "MeshSettingSizing.h"
 #include "MesherNetgen.h"
 #include "MesherTestSupport.h"
 #include "NgLibWrapper.h"
@@ -219,6 +225,40 @@ TEST(NetgenProxy, ShellTopologyGivesASurfaceMesh) {
   EXPECT_EQ(r.mesh->get_volumes_count(), 0);
   EXPECT_GT(r.mesh->get_number_of_faces(), 12);
   EXPECT_NEAR(enclosedVolume(*r.mesh), 1000, 1e-6);
+}
+
+// A size on an edge of a 100 x 50 plate with a hole of radius 10, meshed as a shell at the size
+// 5, gives that edge segments of about the size, the hole's edge as each straight side. (netgen
+// raised each local size to the smallest size of its run, here 1.7 from the plate's shape: the
+// hole got 38 segments for the 126 asked, a side none.)
+TEST(NetgenProxy, AnEdgeSizeBelowTheDefaultSmallestSizeHolds) {
+  const TopoDS_Shape plate =
+      BRepAlgoAPI_Cut(BRepBuilderAPI_MakeFace(gp_Pln(), 0, 100, 0, 50).Face(),
+                      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(50, 25, -1), gp_Dir(0, 0, 1)), 10, 2).Shape())
+          .Shape();
+  writeBrep(plate, "ngholeplate.brep");
+  TopTools_IndexedMapOfShape edges;
+  TopExp::MapShapes(plate, TopAbs_EDGE, edges);
+  ASSERT_EQ(edges.Extent(), 5);
+  for (int tag = 1; tag <= edges.Extent(); ++tag) {
+    const TopoDS_Edge& edge = TopoDS::Edge(edges(tag));
+    const double length = GCPnts_AbscissaPoint::Length(BRepAdaptor_Curve(edge));
+    SCOPED_TRACE("edge " + std::to_string(tag) + " of length " + std::to_string(length));
+    kvMsh::MeshInputEntry e = ngEntry("ngholeplate.brep", kvMsh::MeshTopoShell, 5);
+    kvMsh::MeshSettingSizing sizing(7);
+    sizing.setEntities({"Edge" + std::to_string(tag)});
+    sizing.sizeMax = 0.5;
+    e.getSettings().setSizing(7, sizing);
+    NgRun r;
+    MesherNetgen m;
+    r.result = m.meshEntry(2, scratch().string(), e, r.mesh.get());
+    ASSERT_EQ(r.result, 1);
+    TopTools_IndexedMapOfShape meshed;
+    TopExp::MapShapes(r.mesh->get_shape_of_mesh(), TopAbs_EDGE, meshed);
+    const KMESHDataSubmesh* sm = r.mesh->get_data_mesh()->MeshElements(meshed(tag));
+    ASSERT_NE(sm, nullptr);
+    EXPECT_NEAR(sm->get_elements_count(), length / 0.5, 0.15 * length / 0.5);
+  }
 }
 
 TEST(NetgenProxy, StepFilesAreMeshedAndSeveralShapesAreRefused) {

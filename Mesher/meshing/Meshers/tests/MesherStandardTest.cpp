@@ -282,6 +282,40 @@ TEST(MesherStandardBatch, FaceSizingRefinesItsFaceWithoutFloodingTheBody) {
   EXPECT_GT(fine, 10 * coarse);
 }
 
+TEST(MesherStandardBatch, BodySizingStaysThePartsSizeBesideAFaceSizing) {
+  // A 100 block at the global size 10 whose body size is 20: a face at 2 refines its face and
+  // leaves the opposite face at the body's size, whichever control comes first. (The face's
+  // size field grew back to the global size and held the whole body at 10.)
+  const TopoDS_Shape b = box(100, 100, 100);
+  const auto farFaceElements = [&](const std::vector<std::pair<unsigned, const char*>>& controls,
+                                   const std::string& name) {
+    kvMsh::MeshInputEntry e = entryFor("", 10);
+    for (const auto& [key, kind] : controls) {
+      kvMsh::MeshSettingSizing sizing(key);
+      sizing.entityType = kind;
+      sizing.entityTags = {1};
+      sizing.sizeMax = std::string(kind) == "Body" ? 20 : 2;
+      e.getSettings().setSizing(key, sizing);
+    }
+    MeshRun r = meshShape(b, name, 10, false, "", &e);
+    EXPECT_EQ(r.result, 1) << name;
+    if (r.result != 1) return 0;
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(r.mesh->get_shape_of_mesh(), TopAbs_FACE, faces);
+    return r.mesh->get_data_mesh()->MeshElements(faces(2))->get_elements_count();
+  };
+  const int bodyOnly = farFaceElements({{4, "Body"}}, "body.brep");
+  const int atTen = farFaceElements({}, "plain.brep");
+  ASSERT_GT(bodyOnly, 0);
+  EXPECT_LT(2 * bodyOnly, atTen);
+  for (const auto& controls : {std::vector<std::pair<unsigned, const char*>>{{4, "Body"}, {5, "Face"}},
+                               std::vector<std::pair<unsigned, const char*>>{{5, "Face"}, {6, "Body"}}}) {
+    SCOPED_TRACE(std::string("body sizing ") + (controls.front().second == std::string("Body") ? "first" : "last"));
+    const int both = farFaceElements(controls, "body-face.brep");
+    EXPECT_LT(both, 1.3 * bodyOnly) << "body only " << bodyOnly << ", global size only " << atTen;
+  }
+}
+
 TEST(MesherStandardBatch, SizeControlsNeverSetLeaveTheMeshAsItWas) {
   // A size control at its default size 0 was never given a size: it changes nothing, on a
   // body as on a face (a size 0 taken as it stands would ask for elements of no size).
