@@ -67,7 +67,7 @@ double CAESet::getLammpsLengthFactor() const {
   return unit > 0.0 ? meshPart->lengthScale / unit : 0.0;
 }
 
-bool CAEDC::writeToLammps(unsigned partId, std::ofstream& deck, double lengthFactor, bool perAtomMass) {
+bool CAEDC::writeToLammps(unsigned partId, std::ofstream& deck, double lengthFactor) {
   static const char* const lattices[] = {"",    "sc",  "bcc", "fcc", "hcp",
                                          "diamond", "sq", "sq2", "hex", "custom"};
   const std::string region = "ID_" + std::to_string(partId);
@@ -99,11 +99,7 @@ bool CAEDC::writeToLammps(unsigned partId, std::ofstream& deck, double lengthFac
     if (!std::isfinite(v)) return false;
   line(deck, command + " units " + unitsWord);
   if (simulationBox) line(deck, "create_box   1 " + region);
-  if (createParticles) {
-    line(deck, "create_atoms\t1 region " + region);
-    if (!kvUnit::isInvalidValue(particleMass))
-      line(deck, (perAtomMass ? "set\t\ttype 1 mass " : "mass\t1 ") + number(particleMass));
-  }
+  if (createParticles) line(deck, "create_atoms\t1 region " + region);
   return true;
 }
 
@@ -289,10 +285,26 @@ bool CAEDCS::writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor,
   line(deck, "# ------------- Create Box/Atoms ------------%");
   // LAMMPS creates atoms and takes their mass only in a box that stands: the parts that make
   // the simulation box come first, the others after them, each group in id order.
-  bool complete = true;
+  bool complete = true, atoms = false;
   for (bool box : {true, false})
     for (const auto& [id, dc] : domainConditions)
-      if (dc && dc->simulationBox == box && !dc->writeToLammps(id, deck, lengthFactor, perAtomMass)) complete = false;
+      if (dc && dc->simulationBox == box) {
+        if (!dc->writeToLammps(id, deck, lengthFactor)) complete = false;
+        atoms = atoms || dc->createParticles;
+      }
+  // Every atom is of type 1: its mass is the one the simulation box part carries, the only part
+  // that shows one; without a box part, the first part that makes atoms gives it. It goes out
+  // once, after every part: a mass of its own per part left the type with the last of them.
+  const CAEDC* weigher = nullptr;
+  for (bool box : {true, false})
+    for (const auto& [id, dc] : domainConditions)
+      if (!weigher && dc && (box ? dc->simulationBox : dc->createParticles) && !kvUnit::isInvalidValue(dc->particleMass))
+        weigher = dc;
+  if (weigher && std::isfinite(weigher->particleMass)) {
+    // Atoms that carry their own mass take it once they exist; a type's mass is set in the box.
+    if (!perAtomMass) line(deck, "mass\t1 " + number(weigher->particleMass));
+    else if (atoms) line(deck, "set\t\ttype 1 mass " + number(weigher->particleMass));
+  }
   return complete;
 }
 

@@ -375,6 +375,70 @@ TEST(LammpsDeck, AtomsWeighThePartsMassInEveryAtomStyle) {
   }
 }
 
+// All atoms are of type 1, whose mass the simulation box part carries (the only part that
+// shows one). A crystal part that filled the box wrote its own, hidden mass of 1 after the box
+// part's and LAMMPS took the last; a box without atoms of its own wrote no mass at all, which
+// LAMMPS refuses for the atomic styles (and where the atoms carry their own mass, a box still
+// empty, to be poured into, takes none).
+TEST(LammpsDeck, TheAtomsWeighTheMassOfTheSimulationBoxPart) {
+  struct Case {
+    unsigned atomStyle;
+    bool crystalAtoms;
+    const char* massLine;  // null: none
+    int atoms;
+  };
+  for (const Case& c : {Case{3, true, "\nmass\t1 39.948\n", 63}, Case{21, true, "\nset\t\ttype 1 mass 39.948\n", 63},
+                        Case{3, false, "\nmass\t1 39.948\n", 0}, Case{21, false, nullptr, 0}}) {
+    SCOPED_TRACE(std::to_string(c.atomStyle) + (c.crystalAtoms ? " with atoms" : " without atoms"));
+    const fs::path dir = ownFolder("lammps-box-mass") / (std::to_string(c.atomStyle) + (c.crystalAtoms ? "a" : "b"));
+    fs::remove_all(dir);
+    CAERep repository;
+    CAESet* set = latticeCase(false);
+    set->systemPart->atomStyle = c.atomStyle;
+    CAEDC* crystal = set->dcSet->getDCs().at(12);
+    crystal->regionValues = {0, 2, 0, 2, 0, 2};
+    crystal->setMdRegionBox(false, c.crystalAtoms, 1.0);
+    if (!c.crystalAtoms) {
+      // Nothing to start moving: LAMMPS refuses a velocity without atoms.
+      set->dcSet->getBodyConditions().at(300001)->type = BC_UNDEFINED;
+      set->icSet->getICs().at(400000)->values.clear();
+    }
+    auto* world = new CAEDC("World", nullptr);
+    world->latticeStyle = 3;
+    world->latticeScale = 0.8442;
+    world->regionStyle = 1;
+    world->regionValues = {0, 4, 0, 4, 0, 4};
+    world->unitsValue = REGION_UNITS_LATTICE;
+    world->setMdRegionBox(true, false, 39.948);
+    set->dcSet->add(30, world);
+    SubstepData substeps;
+    substeps.autoTimeStepping = 2;
+    substeps.initialSubsteps = 1;
+    ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
+    ASSERT_TRUE(set->solvePart->setStepEndTimes(1, {0.001}));
+    repository.add(2, set);
+    repository.setActiveDocument(2, "Lattice", "LAMMPS");
+    LammpsControl writer;
+    ASSERT_TRUE(writer.writeScripts(dir.string(), &repository)) << writer.error();
+    const std::string input = readFile(dir / "lammps_korvan.in");
+    if (c.massLine) {
+      EXPECT_NE(input.find(c.massLine), std::string::npos) << input;
+    }
+    EXPECT_EQ(input.find(" mass 1\n"), std::string::npos) << input;
+    EXPECT_EQ(input.find("\nmass\t1 1\n"), std::string::npos) << input;
+    writeFile(dir / "lammps_korvan.in", input + "variable total equal mass(all)\nprint \"TOTALMASS ${total}\"\n");
+    ProcessResult r = run("lmp", {"-in", "lammps_korvan.in", "-log", "log.lammps", "-echo", "none", "-screen", "none"},
+                          dir, 120000);
+    ASSERT_TRUE(r.started) << "lmp is not installed";
+    const std::string log = readFile(dir / "log.lammps");
+    EXPECT_EQ(r.exitCode, 0) << log;
+    EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+    std::smatch total;
+    ASSERT_TRUE(std::regex_search(log, total, std::regex("TOTALMASS (\\S+)\n"))) << log;
+    EXPECT_NEAR(std::stod(total[1]), c.atoms * 39.948, 1e-9) << log;
+  }
+}
+
 TEST(LammpsDeck, RefusedCasesAndTheLsDynaDeck) {
   const fs::path dir = ownFolder("lammps-deck");
   writeFile(dir / "lammps_korvan.in", "old\n");
