@@ -50,6 +50,34 @@ std::string integerText(double value) {
   return std::to_string(static_cast<long long>(value));
 }
 
+/// The run of one load step: its time step and its number of time steps.
+struct StepRun {
+  double timeStep;
+  unsigned long long steps;
+};
+
+/// One run per load step, each to the step's end time: a step given by its substeps takes its
+/// duration in that many time steps, one given by its time step the whole number of them
+/// nearest its duration (at least one).
+std::vector<StepRun> stepRuns(const CAESolve& solve) {
+  const SubstepData& s = solve.getSubstepSettings();
+  std::vector<StepRun> runs;
+  const bool byTime = s.autoTimeStepping != 0 && s.defineBy == 1;
+  for (unsigned step = 1; step <= solve.endTimes.size(); ++step) {
+    const double duration = solve.getStepDuration(step);
+    if (byTime && s.initialTimeStep > 0.0 && std::isfinite(s.initialTimeStep)) {
+      const double count = std::round(duration / s.initialTimeStep);
+      const unsigned long long steps =
+          std::isfinite(count) && count < 9e18 ? std::max(1ull, static_cast<unsigned long long>(count)) : 0ull;
+      runs.push_back({s.initialTimeStep, steps});
+    } else {
+      runs.push_back({solve.getTimeStepAt(static_cast<int>(step) - 1), solve.getNumOfSubsteps(false)});
+    }
+  }
+  if (runs.empty()) runs.push_back({solve.getTimeStep(), solve.getNumOfSubsteps(false)});
+  return runs;
+}
+
 bool isLammpsWord(const std::string& word) { return !word.empty() && CAETools::lammpsId(word) == word; }
 
 const BCEntry* stepOne(const std::map<int, BCEntry*>& steps) {
@@ -390,7 +418,7 @@ void CAESolve::writeToLammps(std::ofstream& deck) {
                    "\" has no writer here, add its pair_style/pair_coeff arguments");
     return;
   }
-  line(deck, "timestep     " + number(getTimeStep()));
+  line(deck, "timestep     " + number(stepRuns(*this).front().timeStep));
   if (computeModify && computeModify->enabled) {
     const std::string compute = std::to_string(computeId);
     if (computeModify->extraDof != 3)
@@ -423,7 +451,13 @@ void CAESolve::writeToLammps_Solve(std::ofstream& deck) {
     }
   }
   line(deck, "");
-  line(deck, "run      " + std::to_string(getNumOfSubsteps(false)));
+  // The load steps one after the other, each run in its own time step.
+  const std::vector<StepRun> runs = stepRuns(*this);
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    if (k > 0 && number(runs[k].timeStep) != number(runs[k - 1].timeStep))
+      line(deck, "timestep     " + number(runs[k].timeStep));
+    line(deck, "run      " + std::to_string(runs[k].steps));
+  }
 }
 
 }  // namespace kvCAE

@@ -84,6 +84,38 @@ std::string frame(CAESet& set, const fs::path& dir) {
   return readFile(path);
 }
 
+/// The LAMMPS input of the lattice case with `substeps` over the load steps ending at `endTimes`,
+/// run by lmp; the log ends with the simulated time and step count ("END <time> <step>").
+std::string runOverSteps(const std::string& name, const SubstepData& substeps, const std::vector<double>& endTimes,
+                         std::string& input) {
+  const fs::path dir = ownFolder("lammps-steps") / name;
+  fs::remove_all(dir);
+  CAERep repository;
+  CAESet* set = latticeCase(false);
+  EXPECT_TRUE(set->solvePart->setSubstepSettings(substeps));
+  EXPECT_TRUE(set->solvePart->setStepEndTimes(unsigned(endTimes.size()), endTimes));
+  repository.add(2, set);
+  repository.setActiveDocument(2, "Lattice", "LAMMPS");
+  LammpsControl writer;
+  EXPECT_TRUE(writer.writeScripts(dir.string(), &repository)) << writer.error();
+  input = readFile(dir / "lammps_korvan.in");
+  writeFile(dir / "lammps_korvan.in", input + "variable t equal time\nvariable n equal step\nprint \"END ${t} ${n}\"\n");
+  ProcessResult r = run("lmp", {"-in", "lammps_korvan.in", "-log", "log.lammps", "-echo", "none", "-screen", "none"},
+                        dir, 120000);
+  EXPECT_TRUE(r.started) << "lmp is not installed";
+  const std::string log = readFile(dir / "log.lammps");
+  EXPECT_EQ(r.exitCode, 0) << log;
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  return log;
+}
+
+/// The simulated time and step count that runOverSteps's log ends with.
+std::pair<double, long> endOf(const std::string& log) {
+  std::smatch end;
+  if (!std::regex_search(log, end, std::regex("\nEND (\\S+) (\\S+)\n"))) return {-1.0, -1};
+  return {std::stod(end[1]), std::stol(end[2])};
+}
+
 }  // namespace
 
 TEST(Lammps, LatticeCaseSectionsRunInLammps) {
@@ -436,6 +468,37 @@ TEST(LammpsDeck, TheAtomsWeighTheMassOfTheSimulationBoxPart) {
     std::smatch total;
     ASSERT_TRUE(std::regex_search(log, total, std::regex("TOTALMASS (\\S+)\n"))) << log;
     EXPECT_NEAR(std::stod(total[1]), c.atoms * 39.948, 1e-9) << log;
+  }
+}
+
+// Every load step of the study is run, each in its own time steps: the input ran the first step
+// only, and a step given by its time step ran the whole time steps that its length held by the
+// last bit (0.145 in steps of 0.005 made 28 of them).
+TEST(LammpsDeck, EveryLoadStepRunsToItsEndTime) {
+  struct Case {
+    const char* name;
+    int definedBy;  // 0 substeps, 1 time step
+    std::vector<double> endTimes;
+    const char* runs;  // the lines after the first time step
+    long steps;
+  };
+  for (const Case& c : {Case{"substeps", 0, {0.01, 0.03, 0.04}, "run      2\ntimestep     0.01\nrun      2\n"
+                                                                   "timestep     0.005\nrun      2\n", 6},
+                        Case{"time", 1, {0.03, 0.045}, "run      6\nrun      3\n", 9},
+                        Case{"one step", 1, {0.145}, "run      29\n", 29}}) {
+    SCOPED_TRACE(c.name);
+    SubstepData substeps;
+    substeps.autoTimeStepping = 2;
+    substeps.defineBy = c.definedBy;
+    substeps.initialSubsteps = 2;
+    substeps.initialTimeStep = substeps.minimumTimeStep = substeps.maximumTimeStep = 0.005;
+    std::string input;
+    const std::string log = runOverSteps(c.name, substeps, c.endTimes, input);
+    EXPECT_NE(input.find("timestep     0.005\n"), std::string::npos) << input;
+    EXPECT_NE(input.find(std::string("\n\n") + c.runs), std::string::npos) << input;
+    const auto [time, steps] = endOf(log);
+    EXPECT_NEAR(time, c.endTimes.back(), 1e-12) << log;
+    EXPECT_EQ(steps, c.steps) << log;
   }
 }
 
