@@ -502,6 +502,27 @@ TEST(LammpsDeck, EveryLoadStepRunsToItsEndTime) {
   }
 }
 
+// A program-controlled study runs its thousand time steps per load step over the step's
+// length: the time step of 0.1 that the settings hold for it took every study a hundred time
+// units, whatever its end time, and lost the atoms of a Lennard-Jones liquid on the way.
+TEST(LammpsDeck, AProgramControlledStepRunsAThousandTimeStepsToItsEndTime) {
+  // What the study settings give for "Program Controlled".
+  SubstepData substeps;
+  substeps.autoTimeStepping = 0;
+  substeps.defineBy = 1;
+  substeps.initialSubsteps = substeps.minimumSubsteps = 1;
+  substeps.maximumSubsteps = 10;
+  substeps.initialTimeStep = substeps.minimumTimeStep = 0.1;
+  substeps.maximumTimeStep = 1.0;
+  std::string input;
+  const std::string log = runOverSteps("program", substeps, {0.5, 1.5}, input);
+  EXPECT_NE(input.find("timestep     0.0005\n"), std::string::npos) << input;
+  EXPECT_NE(input.find("\n\nrun      1000\ntimestep     0.001\nrun      1000\n"), std::string::npos) << input;
+  const auto [time, steps] = endOf(log);
+  EXPECT_NEAR(time, 1.5, 1e-12) << log;
+  EXPECT_EQ(steps, 2000) << log;
+}
+
 TEST(LammpsDeck, RefusedCasesAndTheLsDynaDeck) {
   const fs::path dir = ownFolder("lammps-deck");
   writeFile(dir / "lammps_korvan.in", "old\n");
