@@ -250,11 +250,12 @@ void CAEBC::writeToLammps(std::ofstream& deck, double lengthFactor) {
     for (double v : row->values)
       if (!std::isfinite(v) || kvUnit::isInvalidValue(v)) return;
     // The sphere starts at the origin and moves with its velocity (values 1 to 3, model lengths
-    // per time unit of the style): its centre is an equal-style variable of the elapsed time.
+    // per time unit of the style): its centre is an equal-style variable of the simulated time,
+    // which goes on across load steps of other time steps.
     std::string centre;
     for (int k = 0; k < 3; ++k) {
       const std::string variable = "kv_indent_" + std::to_string(id) + "_" + "xyz"[k];
-      line(deck, "variable     " + variable + " equal " + number(row->values[1 + k] * lengthFactor) + "*step*dt");
+      line(deck, "variable     " + variable + " equal " + number(row->values[1 + k] * lengthFactor) + "*time");
       centre += " v_" + variable;
     }
     line(deck, fix + " all indent " + number(row->values[0]) + " " +
