@@ -1506,6 +1506,35 @@ TEST_F(MdRunTest, ABoxMoveOfATenthMovesEveryAtomByATenth) {
   }
 }
 
+// A study of two load steps is run through both by LAMMPS, each in its own time step: the log
+// table goes on to the last step and the dump's last frame stands at the study's end.
+TEST_F(MdRunTest, AStudyOfTwoLoadStepsRunsThroughBoth) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  addLatticeBox(3.0);
+  ljSettings(0.05);
+  settings->NumberOfSteps.set_value(2L);
+  ASSERT_TRUE(settings->setEndTime(2, 0.15));
+  fixedSteps(0.05, 10);  // step 1: 10 of 0.005; step 2 (0.1 long): 10 of 0.01
+  addNve();
+  md->check_input();
+  femtest::ConsoleCapture console;
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 41) << (console.errors.empty() ? "" : console.errors.front());
+  EXPECT_DOUBLE_EQ(solution->getEndTime(), 0.15);
+  const std::string input = femtest::fileText((projectFolder() + "/lammps_korvan.in").toStdString());
+  EXPECT_NE(input.find("timestep     0.005\n"), std::string::npos) << input;
+  EXPECT_NE(input.find("\nrun      10\ntimestep     0.01\nrun      10\n"), std::string::npos) << input;
+  solution->loadGphEditorDataIfNeed();
+  ASSERT_TRUE(solution->tableLoaded());
+  const kvGph::EditorCoreTable* table = solution->getCoreTableData()->getTable();
+  ASSERT_NE(table, nullptr);
+  ASSERT_GE(table->rowCount(), 2);
+  // "Step" comes first; the last row is the end of the second step.
+  EXPECT_DOUBLE_EQ(table->getDblValByRowColumn(table->rowCount() - 1, 0), 20.0);
+  const std::string dump = femtest::fileText((projectFolder() + "/korvan_dump.lmps").toStdString());
+  EXPECT_NE(dump.rfind("ITEM: TIMESTEP\n20\n"), std::string::npos) << dump.substr(0, 200);
+}
+
 TEST_F(MdRunTest, EveryInputOfTheDeckMakesASolvedRunObsolete) {
   addLatticeBox(2.0);
   ljSettings(1.0);
