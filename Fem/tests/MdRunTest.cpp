@@ -648,6 +648,12 @@ TEST_F(MdRunTest, RefusedInputsStopBeforeAnyRunWithTheirMessage) {
       {"an NVT ensemble without temperature",
        [&] { addCondition<Md::MdEnsemble>("Md::MdEnsemble", "Bath")->EnableTemperature.set_value(false); },
        "Error: Study object is not fully defined. Solve abort!"},
+      // LAMMPS's lattice command takes the hexagonal lattice in 2D and the cubic ones in 3D only.
+      {"a hexagonal lattice in three dimensions",
+       [&] { addLatticeBox(2.0, "Honeycomb")->LatticeStyle.set_value(3L); },
+       "The part Honeycomb has a hexagonal lattice, which LAMMPS builds in two dimensions only; the project is 3D."},
+      {"a cubic lattice in two dimensions", [&] { md->Dimension.set_value(0L); },
+       "The part Argon block has a cubic lattice, which LAMMPS builds in three dimensions only; the project is 2D."},
       // The writer's own refusal: the part's atoms would be missing from the run.
       {"a lattice without a scale", [&] { addLatticeBox(2.0, "Flat")->LatticeScale.set_value(0.0); },
        "a part's region, lattice or units cannot be written for LAMMPS"},
