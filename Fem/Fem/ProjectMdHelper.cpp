@@ -123,6 +123,11 @@ bool ProjectMdHelper::collect_frontend_system(kvCAE::CAESet* set) {
   mProject->getAtomModifyData(system.atomModify);
   for (int axis = 0; axis < 3; ++axis)
     system.globalBoundary[axis] = static_cast<kvCAE::MdGlobalBoundary>(mProject->getGlobalBoundaryType(axis));
+  // LAMMPS stops a two-dimensional simulation at its box unless z is periodic.
+  if (mProject->getDimensionType() == 2 && mProject->getGlobalBoundaryType(2) != 1) {
+    console().Error("The project is 2D: LAMMPS runs two dimensions with a periodic z boundary only.\n");
+    return false;
+  }
   system.bondedReaction = mProject->BondedReaction.get_value();
   system.pairwiseReaction = mProject->PairwiseReaction.get_value();
   system.setCommunicationData(settings->getCommunicationMode(), settings->CommunicationCutOff.get_value(),

@@ -654,6 +654,14 @@ TEST_F(MdRunTest, RefusedInputsStopBeforeAnyRunWithTheirMessage) {
        "The part Honeycomb has a hexagonal lattice, which LAMMPS builds in two dimensions only; the project is 3D."},
       {"a cubic lattice in two dimensions", [&] { md->Dimension.set_value(0L); },
        "The part Argon block has a cubic lattice, which LAMMPS builds in three dimensions only; the project is 2D."},
+      {"a 2D project whose z boundary is not periodic",
+       [&] {
+         md->Dimension.set_value(0L);
+         md->GlobalBoundaryZ.set_value(1L);  // "Fixed"
+         for (Obj::ProjectObject* part : geometry->Member.get_values())  // a lattice of the plane
+           if (auto* shape = dynamic_cast<Geom::ShapeFeature*>(part)) shape->LatticeStyle.set_value(3L);
+       },
+       "The project is 2D: LAMMPS runs two dimensions with a periodic z boundary only"},
       // The writer's own refusal: the part's atoms would be missing from the run.
       {"a lattice without a scale", [&] { addLatticeBox(2.0, "Flat")->LatticeScale.set_value(0.0); },
        "a part's region, lattice or units cannot be written for LAMMPS"},
