@@ -1549,6 +1549,27 @@ TEST_F(MdRunTest, AStudyOfTwoLoadStepsRunsThroughBoth) {
   EXPECT_NE(dump.rfind("ITEM: TIMESTEP\n20\n"), std::string::npos) << dump.substr(0, 200);
 }
 
+// The counterpart of the lattice and boundary refusals: a 2D project of a hexagonal lattice with
+// its periodic z is solved by LAMMPS (5 x 5 cells of two atoms in one plane).
+TEST_F(MdRunTest, ATwoDimensionalHexagonalLatticeIsSolved) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  md->Dimension.set_value(0L);
+  Geom::ShapeBox* box = addLatticeBox(5.0);
+  box->LatticeStyle.set_value(3L);
+  box->Length.set_value(Viraz::Vector3<double>(5.0, 5.0, 0.5));  // one plane of atoms
+  ljSettings(0.05);
+  fixedSteps(0.05, 10);
+  addNve();
+  md->check_input();
+  femtest::ConsoleCapture console;
+  solution->solve();
+  EXPECT_EQ(solution->getSolvedState(), 41) << (console.errors.empty() ? "" : console.errors.front())
+      << femtest::fileText((projectFolder() + "/log.lammps").toStdString())
+      << femtest::fileText((projectFolder() + "/lammps_korvan.in").toStdString());
+  const std::string log = femtest::fileText((projectFolder() + "/log.lammps").toStdString());
+  EXPECT_NE(log.find("Created 50 atoms"), std::string::npos) << log;
+}
+
 TEST_F(MdRunTest, EveryInputOfTheDeckMakesASolvedRunObsolete) {
   addLatticeBox(2.0);
   ljSettings(1.0);
