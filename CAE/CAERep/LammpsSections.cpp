@@ -456,12 +456,16 @@ void CAESolve::writeToLammps_Solve(std::ofstream& deck) {
     }
   }
   line(deck, "");
-  // The load steps one after the other, each run in its own time step.
+  // The load steps one after the other, each run in its own time step. Over several runs each
+  // names the whole study's span, so that a thermostat ramps its temperature once over them all.
   const std::vector<StepRun> runs = stepRuns(*this);
+  unsigned long long total = 0;
+  for (const StepRun& r : runs) total += r.steps;
+  const std::string span = runs.size() > 1 ? " start 0 stop " + std::to_string(total) : std::string();
   for (std::size_t k = 0; k < runs.size(); ++k) {
     if (k > 0 && number(runs[k].timeStep) != number(runs[k - 1].timeStep))
       line(deck, "timestep     " + number(runs[k].timeStep));
-    line(deck, "run      " + std::to_string(runs[k].steps));
+    line(deck, "run      " + std::to_string(runs[k].steps) + span);
   }
 }
 

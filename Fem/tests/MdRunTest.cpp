@@ -1537,7 +1537,7 @@ TEST_F(MdRunTest, AStudyOfTwoLoadStepsRunsThroughBoth) {
   EXPECT_DOUBLE_EQ(solution->getEndTime(), 0.15);
   const std::string input = femtest::fileText((projectFolder() + "/lammps_korvan.in").toStdString());
   EXPECT_NE(input.find("timestep     0.005\n"), std::string::npos) << input;
-  EXPECT_NE(input.find("\nrun      10\ntimestep     0.01\nrun      10\n"), std::string::npos) << input;
+  EXPECT_NE(input.find("\nrun      10 start 0 stop 20\ntimestep     0.01\nrun      10 start 0 stop 20\n"), std::string::npos) << input;
   solution->loadGphEditorDataIfNeed();
   ASSERT_TRUE(solution->tableLoaded());
   const kvGph::EditorCoreTable* table = solution->getCoreTableData()->getTable();

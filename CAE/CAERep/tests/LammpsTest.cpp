@@ -482,9 +482,10 @@ TEST(LammpsDeck, EveryLoadStepRunsToItsEndTime) {
     const char* runs;  // the lines after the first time step
     long steps;
   };
-  for (const Case& c : {Case{"substeps", 0, {0.01, 0.03, 0.04}, "run      2\ntimestep     0.01\nrun      2\n"
-                                                                   "timestep     0.005\nrun      2\n", 6},
-                        Case{"time", 1, {0.03, 0.045}, "run      6\nrun      3\n", 9},
+  for (const Case& c : {Case{"substeps", 0, {0.01, 0.03, 0.04},
+                             "run      2 start 0 stop 6\ntimestep     0.01\nrun      2 start 0 stop 6\n"
+                             "timestep     0.005\nrun      2 start 0 stop 6\n", 6},
+                        Case{"time", 1, {0.03, 0.045}, "run      6 start 0 stop 9\nrun      3 start 0 stop 9\n", 9},
                         Case{"one step", 1, {0.145}, "run      29\n", 29}}) {
     SCOPED_TRACE(c.name);
     SubstepData substeps;
@@ -517,10 +518,47 @@ TEST(LammpsDeck, AProgramControlledStepRunsAThousandTimeStepsToItsEndTime) {
   std::string input;
   const std::string log = runOverSteps("program", substeps, {0.5, 1.5}, input);
   EXPECT_NE(input.find("timestep     0.0005\n"), std::string::npos) << input;
-  EXPECT_NE(input.find("\n\nrun      1000\ntimestep     0.001\nrun      1000\n"), std::string::npos) << input;
+  EXPECT_NE(input.find("\n\nrun      1000 start 0 stop 2000\ntimestep     0.001\nrun      1000 start 0 stop 2000\n"),
+            std::string::npos)
+      << input;
   const auto [time, steps] = endOf(log);
   EXPECT_NEAR(time, 1.5, 1e-12) << log;
   EXPECT_EQ(steps, 2000) << log;
+}
+
+// A thermostat's temperature ramps from its start to its stop over the whole study: each load
+// step's run began the ramp again, so that it was done by the end of the first step.
+TEST(LammpsDeck, AThermostatRampsOnceOverAllLoadSteps) {
+  const fs::path dir = ownFolder("lammps-ramp");
+  fs::remove_all(dir);
+  CAERep repository;
+  CAESet* set = latticeCase(false);
+  CAEBodyC* bath = set->dcSet->getBodyConditions().at(300000);
+  bath->ensembleKind = 31;  // nvt from 1 to 2, damped in 0.05
+  bath->addStep(1, 1.0, {1.0, 1.0, 2.0, 0.05, 0.0, 0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+  SubstepData substeps;
+  substeps.autoTimeStepping = 2;
+  substeps.initialSubsteps = 500;
+  ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
+  ASSERT_TRUE(set->solvePart->setStepEndTimes(2, {0.5, 1.0}));
+  set->resultPart->outputFrequency = 50;
+  repository.add(2, set);
+  repository.setActiveDocument(2, "Lattice", "LAMMPS");
+  LammpsControl writer;
+  ASSERT_TRUE(writer.writeScripts(dir.string(), &repository)) << writer.error();
+  const std::string input = readFile(dir / "lammps_korvan.in");
+  EXPECT_NE(input.find(" all nvt temp 1 2 0.05\n"), std::string::npos) << input;
+  EXPECT_NE(input.find("\nrun      500 start 0 stop 1000\nrun      500 start 0 stop 1000\n"), std::string::npos)
+      << input;
+  ProcessResult r = run("lmp", {"-in", "lammps_korvan.in", "-log", "log.lammps", "-echo", "none", "-screen", "none"},
+                        dir, 120000);
+  ASSERT_TRUE(r.started) << "lmp is not installed";
+  const std::string log = readFile(dir / "log.lammps");
+  ASSERT_EQ(r.exitCode, 0) << log;
+  // Half way through the study the bath stands half way up its ramp.
+  std::smatch row;
+  ASSERT_TRUE(std::regex_search(log, row, std::regex("\n +500 +(\\S+) "))) << log;
+  EXPECT_NEAR(std::stod(row[1]), 1.5, 0.15) << log;
 }
 
 TEST(LammpsDeck, RefusedCasesAndTheLsDynaDeck) {
