@@ -73,13 +73,12 @@ class CAEDC {
   bool writeToSolver(std::ofstream& deck, eSolverType solver, ePhysicsType physics, unsigned partId,
                      std::set<unsigned>& writtenMaterialIds, unsigned unitId = 0);
 
-  /// The lattice, region, box, atoms and mass of a molecular-dynamics part whose region is
-  /// "ID_" + `partId`. `lengthFactor` turns the model's lengths into those of the LAMMPS unit
-  /// style (0 when they cannot be); region bounds in box units need it. False when the part's
-  /// settings make no command LAMMPS can read; the lines before the failing one stay written.
-  /// With `perAtomMass` (an atom style whose atoms carry their own mass) the mass is set on
-  /// the atoms of type 1, which LAMMPS takes there instead of a mass of the type.
-  bool writeToLammps(unsigned partId, std::ofstream& deck, double lengthFactor, bool perAtomMass = false);
+  /// The lattice, region, box and atoms of a molecular-dynamics part whose region is
+  /// "ID_" + `partId`; the mass of the atoms is the part set's (CAEDCS). `lengthFactor` turns
+  /// the model's lengths into those of the LAMMPS unit style (0 when they cannot be); region
+  /// bounds in box units need it. False when the part's settings make no command LAMMPS can
+  /// read; the lines before the failing one stay written.
+  bool writeToLammps(unsigned partId, std::ofstream& deck, double lengthFactor);
 
   /// The Elmer body section of the part; its name is escaped for the quoted string.
   /// `forceNumbers` maps body-condition ids to the numbers of their Body Force sections; the

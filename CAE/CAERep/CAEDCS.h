@@ -57,7 +57,9 @@ class CAEDCS : public CAEBase {
 
   /// `unitId` is the number of the deck's unit card, the case's unit system.
   /// False when a part's region, lattice or units cannot be written: its atoms would be
-  /// missing from the run.
+  /// missing from the run. The mass of the atoms (all of type 1) follows the parts: that of
+  /// the simulation box part, set on the atoms with `perAtomMass` (an atom style whose atoms
+  /// carry their own mass), else on the type.
   bool writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor, bool perAtomMass = false);
   void writeToLammps_BodyCondition(std::ofstream& deck, double lengthFactor);
   void writeToLammps(std::ofstream& deck, double lengthFactor);

@@ -50,6 +50,38 @@ std::string integerText(double value) {
   return std::to_string(static_cast<long long>(value));
 }
 
+/// The run of one load step: its time step and its number of time steps.
+struct StepRun {
+  double timeStep;
+  unsigned long long steps;
+};
+
+/// One run per load step, each to the step's end time: a step given by its substeps takes its
+/// duration in that many time steps, one given by its time step the whole number of them
+/// nearest its duration (at least one); a program-controlled step takes its duration in the
+/// program's number of steps (a thousand with a pair style).
+std::vector<StepRun> stepRuns(const CAESolve& solve) {
+  const SubstepData& s = solve.getSubstepSettings();
+  std::vector<StepRun> runs;
+  const bool byTime = s.autoTimeStepping != 0 && s.defineBy == 1;
+  for (unsigned step = 1; step <= solve.endTimes.size(); ++step) {
+    const double duration = solve.getStepDuration(step);
+    if (s.autoTimeStepping == 0) {
+      const unsigned steps = solve.getNumOfSubsteps(false);
+      runs.push_back({steps ? duration / steps : duration, steps});
+    } else if (byTime && s.initialTimeStep > 0.0 && std::isfinite(s.initialTimeStep)) {
+      const double count = std::round(duration / s.initialTimeStep);
+      const unsigned long long steps =
+          std::isfinite(count) && count < 9e18 ? std::max(1ull, static_cast<unsigned long long>(count)) : 0ull;
+      runs.push_back({s.initialTimeStep, steps});
+    } else {
+      runs.push_back({solve.getTimeStepAt(static_cast<int>(step) - 1), solve.getNumOfSubsteps(false)});
+    }
+  }
+  if (runs.empty()) runs.push_back({solve.getTimeStep(), solve.getNumOfSubsteps(false)});
+  return runs;
+}
+
 bool isLammpsWord(const std::string& word) { return !word.empty() && CAETools::lammpsId(word) == word; }
 
 const BCEntry* stepOne(const std::map<int, BCEntry*>& steps) {
@@ -67,7 +99,7 @@ double CAESet::getLammpsLengthFactor() const {
   return unit > 0.0 ? meshPart->lengthScale / unit : 0.0;
 }
 
-bool CAEDC::writeToLammps(unsigned partId, std::ofstream& deck, double lengthFactor, bool perAtomMass) {
+bool CAEDC::writeToLammps(unsigned partId, std::ofstream& deck, double lengthFactor) {
   static const char* const lattices[] = {"",    "sc",  "bcc", "fcc", "hcp",
                                          "diamond", "sq", "sq2", "hex", "custom"};
   const std::string region = "ID_" + std::to_string(partId);
@@ -99,11 +131,7 @@ bool CAEDC::writeToLammps(unsigned partId, std::ofstream& deck, double lengthFac
     if (!std::isfinite(v)) return false;
   line(deck, command + " units " + unitsWord);
   if (simulationBox) line(deck, "create_box   1 " + region);
-  if (createParticles) {
-    line(deck, "create_atoms\t1 region " + region);
-    if (!kvUnit::isInvalidValue(particleMass))
-      line(deck, (perAtomMass ? "set\t\ttype 1 mass " : "mass\t1 ") + number(particleMass));
-  }
+  if (createParticles) line(deck, "create_atoms\t1 region " + region);
   return true;
 }
 
@@ -222,11 +250,12 @@ void CAEBC::writeToLammps(std::ofstream& deck, double lengthFactor) {
     for (double v : row->values)
       if (!std::isfinite(v) || kvUnit::isInvalidValue(v)) return;
     // The sphere starts at the origin and moves with its velocity (values 1 to 3, model lengths
-    // per time unit of the style): its centre is an equal-style variable of the elapsed time.
+    // per time unit of the style): its centre is an equal-style variable of the simulated time,
+    // which goes on across load steps of other time steps.
     std::string centre;
     for (int k = 0; k < 3; ++k) {
       const std::string variable = "kv_indent_" + std::to_string(id) + "_" + "xyz"[k];
-      line(deck, "variable     " + variable + " equal " + number(row->values[1 + k] * lengthFactor) + "*step*dt");
+      line(deck, "variable     " + variable + " equal " + number(row->values[1 + k] * lengthFactor) + "*time");
       centre += " v_" + variable;
     }
     line(deck, fix + " all indent " + number(row->values[0]) + " " +
@@ -289,10 +318,26 @@ bool CAEDCS::writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor,
   line(deck, "# ------------- Create Box/Atoms ------------%");
   // LAMMPS creates atoms and takes their mass only in a box that stands: the parts that make
   // the simulation box come first, the others after them, each group in id order.
-  bool complete = true;
+  bool complete = true, atoms = false;
   for (bool box : {true, false})
     for (const auto& [id, dc] : domainConditions)
-      if (dc && dc->simulationBox == box && !dc->writeToLammps(id, deck, lengthFactor, perAtomMass)) complete = false;
+      if (dc && dc->simulationBox == box) {
+        if (!dc->writeToLammps(id, deck, lengthFactor)) complete = false;
+        atoms = atoms || dc->createParticles;
+      }
+  // Every atom is of type 1: its mass is the one the simulation box part carries, the only part
+  // that shows one; without a box part, the first part that makes atoms gives it. It goes out
+  // once, after every part: a mass of its own per part left the type with the last of them.
+  const CAEDC* weigher = nullptr;
+  for (bool box : {true, false})
+    for (const auto& [id, dc] : domainConditions)
+      if (!weigher && dc && (box ? dc->simulationBox : dc->createParticles) && !kvUnit::isInvalidValue(dc->particleMass))
+        weigher = dc;
+  if (weigher && std::isfinite(weigher->particleMass)) {
+    // Atoms that carry their own mass take it once they exist; a type's mass is set in the box.
+    if (!perAtomMass) line(deck, "mass\t1 " + number(weigher->particleMass));
+    else if (atoms) line(deck, "set\t\ttype 1 mass " + number(weigher->particleMass));
+  }
   return complete;
 }
 
@@ -378,7 +423,7 @@ void CAESolve::writeToLammps(std::ofstream& deck) {
                    "\" has no writer here, add its pair_style/pair_coeff arguments");
     return;
   }
-  line(deck, "timestep     " + number(getTimeStep()));
+  line(deck, "timestep     " + number(stepRuns(*this).front().timeStep));
   if (computeModify && computeModify->enabled) {
     const std::string compute = std::to_string(computeId);
     if (computeModify->extraDof != 3)
@@ -411,7 +456,17 @@ void CAESolve::writeToLammps_Solve(std::ofstream& deck) {
     }
   }
   line(deck, "");
-  line(deck, "run      " + std::to_string(getNumOfSubsteps(false)));
+  // The load steps one after the other, each run in its own time step. Over several runs each
+  // names the whole study's span, so that a thermostat ramps its temperature once over them all.
+  const std::vector<StepRun> runs = stepRuns(*this);
+  unsigned long long total = 0;
+  for (const StepRun& r : runs) total += r.steps;
+  const std::string span = runs.size() > 1 ? " start 0 stop " + std::to_string(total) : std::string();
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    if (k > 0 && number(runs[k].timeStep) != number(runs[k - 1].timeStep))
+      line(deck, "timestep     " + number(runs[k].timeStep));
+    line(deck, "run      " + std::to_string(runs[k].steps) + span);
+  }
 }
 
 }  // namespace kvCAE

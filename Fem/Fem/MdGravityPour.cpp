@@ -1,6 +1,9 @@
 #include "Fem/MdGravityPour.h"
 
+#include <algorithm>
 #include <cmath>
+#include <locale>
+#include <sstream>
 
 #include "ApplicationDPImporter.h"
 #include "BCEntry.h"
@@ -11,7 +14,9 @@
 #include "Fem/MdBodyConditions.h"
 #include "Geom/ShapeBox.h"
 #include "Geom/ShapeCylinder.h"
+#include "Fem/ProjectMd.h"
 #include "Hdf5FileWriter.h"
+#include "LammpsWords.h"
 #include "Project.h"
 #include "UnitsHub.h"
 
@@ -161,6 +166,47 @@ void MdDCGravity::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
 
 // --- pouring -----------------------------------------------------------------------------------
 
+namespace {
+
+/// How many of LAMMPS's poured particles (one length unit of the units style across) the part's
+/// region holds at the volume fraction, reckoned as LAMMPS does for each insertion in three
+/// dimensions (a block's depth taken as at least one unit); negative when it cannot be told
+/// here (a region in lattice spacings, two dimensions, no unit of length).
+double particlesPerInsertion(const Obj::ProjectObject& part, const ProjectMd& project, double fraction) {
+  const auto* feature = dynamic_cast<const Geom::ShapeFeature*>(&part);
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  if (!feature || feature->getUnitsValue() != 1 || project.getDimensionType() != 3 || !hub) return -1.0;
+  const unsigned units = static_cast<unsigned>(project.getUnits());
+  const double unit = kvCAE::CAEToolsMd::lengthUnitInMetres(units);
+  // Reduced units take the model's lengths as typed.
+  const double factor = units == 1 ? 1.0 : unit > 0.0 ? hub->getScaleFactorToLengthM() / unit : 0.0;
+  if (!(factor > 0.0) || !std::isfinite(factor)) return -1.0;
+  double volume = -1.0;
+  if (const auto* box = dynamic_cast<const Geom::ShapeBox*>(&part)) {
+    const Viraz::Vector3d& l = box->Length.get_value();
+    volume = l.x * factor * std::max(1.0, l.y * factor) * l.z * factor;
+  } else if (const auto* cylinder = dynamic_cast<const Geom::ShapeCylinder*>(&part)) {
+    const double r = cylinder->Radius.get_value() * factor;
+    volume = M_PI * r * r * cylinder->Height.get_value() * factor;
+  }
+  if (!(volume >= 0.0) || !std::isfinite(volume)) return -1.0;
+  return fraction * volume / (M_PI / 6.0);
+}
+
+const char* lengthUnitName(int units) {
+  switch (units) {
+    case 2: case 3: return "Angstrom";
+    case 4: return "m";
+    case 5: return "cm";
+    case 6: return "Bohr";
+    case 7: return "micrometre";
+    case 8: return "nm";
+    default: return "sigma";
+  }
+}
+
+}  // namespace
+
 MdDCPourParticles::MdDCPourParticles() {
   for (Obj::Property* p : std::initializer_list<Obj::Property*>{&NumberOfParticles, &VolumeFraction, &MaxNumberOfAttempts})
     p->set_container(this);
@@ -208,6 +254,19 @@ std::string MdDCPourParticles::problem() const {
   const int atoms = projectAtomStyle(*this);
   if (atoms != 0 && atoms != 21 && atoms != 28)
     return "needs the atom style \"Sphere\": LAMMPS pours particles with a radius.";
+  // LAMMPS stops at a pouring whose region takes none of its particles per insertion, as an SI
+  // region smaller than a metre does.
+  const auto* md = dynamic_cast<const ProjectMd*>(project);
+  const double fraction = VolumeFraction.get_value();
+  const double held = part && md ? particlesPerInsertion(*part, *md, fraction) : -1.0;
+  if (held >= 0.0 && held < 1.0) {
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << fraction;
+    return std::string("pours no particle: LAMMPS pours particles 1 ") + lengthUnitName(md->getUnits()) +
+           " across, and the region of \"" + part->getObjectName() + "\" at the volume fraction " + text.str() +
+           " holds none of them; give a larger region or volume fraction, or a units style of smaller lengths.";
+  }
   return {};
 }
 

@@ -123,6 +123,11 @@ bool ProjectMdHelper::collect_frontend_system(kvCAE::CAESet* set) {
   mProject->getAtomModifyData(system.atomModify);
   for (int axis = 0; axis < 3; ++axis)
     system.globalBoundary[axis] = static_cast<kvCAE::MdGlobalBoundary>(mProject->getGlobalBoundaryType(axis));
+  // LAMMPS stops a two-dimensional simulation at its box unless z is periodic.
+  if (mProject->getDimensionType() == 2 && mProject->getGlobalBoundaryType(2) != 1) {
+    console().Error("The project is 2D: LAMMPS runs two dimensions with a periodic z boundary only.\n");
+    return false;
+  }
   system.bondedReaction = mProject->BondedReaction.get_value();
   system.pairwiseReaction = mProject->PairwiseReaction.get_value();
   system.setCommunicationData(settings->getCommunicationMode(), settings->CommunicationCutOff.get_value(),
@@ -329,7 +334,16 @@ bool ProjectMdHelper::collect_frontend_dc(kvCAE::CAESet* set) {
         complete = false;
         break;
     }
-    record->latticeStyle = static_cast<unsigned>(part->getLatticeStyle());
+    // LAMMPS builds the hexagonal lattice in two dimensions only and the cubic ones in three:
+    // its lattice command stops the run on any other.
+    const int lattice = part->getLatticeStyle(), dimension = mProject->getDimensionType();
+    if (lattice != 0 && (dimension == 2 || dimension == 3) && (lattice == 8) != (dimension == 2)) {
+      console().Error("The part %s has a %s lattice, which LAMMPS builds in %s only; the project is %s.\n",
+                      part->Label.get_value(), lattice == 8 ? "hexagonal" : "cubic",
+                      lattice == 8 ? "two dimensions" : "three dimensions", dimension == 2 ? "2D" : "3D");
+      complete = false;
+    }
+    record->latticeStyle = static_cast<unsigned>(lattice);
     record->latticeScale = part->LatticeScale.get_value();
     record->unitsValue = static_cast<unsigned>(part->getUnitsValue());
     const double mass = atomStyle == 18 ? kvUnit::invalidValue() : part->Mass.get_value();

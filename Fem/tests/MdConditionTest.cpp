@@ -971,6 +971,75 @@ TEST_F(MdConditionTest, PouringNeedsAPartGravityAndSphericalAtoms) {
   }
 }
 
+// LAMMPS pours particles one length unit of the units style across and stops on a region that
+// takes none of them per insertion, as an SI hopper smaller than a metre does. The check
+// refuses what lmp refuses and passes what it runs.
+TEST_F(MdConditionTest, APouringWhoseRegionTakesNoParticleIsRefusedAsLammpsDoes) {
+  add<Md::MdDCGravity>("Md::MdDCGravity", "Gravity");
+  auto* pour = add<Md::MdDCPourParticles>("Md::MdDCPourParticles", "Pour");
+  pour->ScopingMethod.set_value(0L);  // "Geometry Selection"
+  md->AtomStyle.set_value(14L);       // sphere
+  Geom::ShapeBox* box = addBox("Hopper");
+  auto* cylinder = dynamic_cast<Geom::ShapeCylinder*>(md->add_object("Geom::ShapeCylinder", "Silo"));
+  ASSERT_NE(cylinder, nullptr);
+  geometry->addObject(cylinder);
+  cylinder->Normal.set_value(Viraz::Vector3<double>(0, 0, 1));
+  const double model = kvUnit::UnitsHub::_pcSingleton->getScaleFactorToLengthM();
+  struct Case {
+    long units;  // of the project: 0 lj, 3 si
+    bool round;  // a cylinder of radius a and height b, else a block a x b x c
+    double a, b, c;  // in the length unit of the style
+    double fraction;
+    bool accepted;
+  };
+  for (const Case& c : {Case{3, false, 0.1, 0.1, 0.1, 0.1, false}, Case{3, false, 2, 2, 2, 0.1, true},
+                        Case{3, false, 2, 0.5, 2, 0.15, true},  // LAMMPS takes the depth as 1
+                        Case{3, false, 2, 0.5, 2, 0.1, false}, Case{0, false, 10, 10, 10, 0.1, true},
+                        Case{0, false, 1, 1, 1, 0.1, false}, Case{3, true, 1, 1, 0, 0.1, false},
+                        Case{3, true, 1, 1, 0, 0.2, true}}) {
+    const std::string what = std::string(c.units == 3 ? "si " : "lj ") + (c.round ? "cylinder " : "block ") +
+                             std::to_string(c.a) + " " + std::to_string(c.b) + " " + std::to_string(c.c) +
+                             " fraction " + std::to_string(c.fraction);
+    SCOPED_TRACE(what);
+    md->Units.set_value(c.units);
+    const double toModel = c.units == 3 ? 1.0 / model : 1.0;
+    Obj::ProjectObject* part = box;
+    if (c.round) {
+      cylinder->Radius.set_value(c.a * toModel);
+      cylinder->Height.set_value(c.b * toModel);
+      part = cylinder;
+    } else {
+      box->Length.set_value(Viraz::Vector3<double>(c.a * toModel, c.b * toModel, c.c * toModel));
+    }
+    select(*pour, part, {"Body1"});
+    pour->VolumeFraction.set_value(c.fraction);
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(pour->check_input(), c.accepted ? 3 : 2);
+    EXPECT_EQ(console.anyErrorContains("pours no particle"), !c.accepted);
+    if (!c.accepted) {
+      EXPECT_TRUE(console.anyErrorContains(c.units == 3 ? "particles 1 m across" : "particles 1 sigma across"));
+    }
+
+    kvCAE::CAEBodyC record(pour->getObjectId());
+    ASSERT_TRUE(pour->getDCValues(&record));
+    const std::string fix = written([&](std::ofstream& deck) { record.writeToLammps(deck, 1.0); });
+    ASSERT_NE(fix.find(" all pour "), std::string::npos) << fix;
+    const std::string region = "ID_" + std::to_string(part->getObjectId());
+    const std::string shape = c.round ? " cylinder z 0 0 " + std::to_string(c.a) + " 0 " + std::to_string(c.b)
+                                      : " block 0 " + std::to_string(c.a) + " 0 " + std::to_string(c.b) + " 0 " +
+                                            std::to_string(c.c);
+    const LammpsRun run = runLammps(std::string("units ") + (c.units == 3 ? "si" : "lj") +
+                                    "\natom_style sphere\nboundary p p f\ncomm_modify vel yes\n"
+                                    "region box block -20 20 -20 20 -20 20\ncreate_box 1 box\nregion " + region + shape +
+                                    " units box\npair_style gran/hooke 2000 NULL 50 NULL 0.5 0\npair_coeff * *\n"
+                                    "fix 1 all nve/sphere\nfix 2 all gravity 1 vector 0 0 -1\n" + fix + "run 1\n");
+    EXPECT_EQ(run.ok, c.accepted) << run.output;
+    if (!c.accepted) {
+      EXPECT_NE(run.output.find("insertion count per timestep is 0"), std::string::npos) << run.output;
+    }
+  }
+}
+
 // --- ensemble --------------------------------------------------------------------------------------
 
 TEST_F(MdConditionTest, EnsembleChecksAgreeWithLammps) {

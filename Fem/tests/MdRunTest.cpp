@@ -648,6 +648,20 @@ TEST_F(MdRunTest, RefusedInputsStopBeforeAnyRunWithTheirMessage) {
       {"an NVT ensemble without temperature",
        [&] { addCondition<Md::MdEnsemble>("Md::MdEnsemble", "Bath")->EnableTemperature.set_value(false); },
        "Error: Study object is not fully defined. Solve abort!"},
+      // LAMMPS's lattice command takes the hexagonal lattice in 2D and the cubic ones in 3D only.
+      {"a hexagonal lattice in three dimensions",
+       [&] { addLatticeBox(2.0, "Honeycomb")->LatticeStyle.set_value(3L); },
+       "The part Honeycomb has a hexagonal lattice, which LAMMPS builds in two dimensions only; the project is 3D."},
+      {"a cubic lattice in two dimensions", [&] { md->Dimension.set_value(0L); },
+       "The part Argon block has a cubic lattice, which LAMMPS builds in three dimensions only; the project is 2D."},
+      {"a 2D project whose z boundary is not periodic",
+       [&] {
+         md->Dimension.set_value(0L);
+         md->GlobalBoundaryZ.set_value(1L);  // "Fixed"
+         for (Obj::ProjectObject* part : geometry->Member.get_values())  // a lattice of the plane
+           if (auto* shape = dynamic_cast<Geom::ShapeFeature*>(part)) shape->LatticeStyle.set_value(3L);
+       },
+       "The project is 2D: LAMMPS runs two dimensions with a periodic z boundary only"},
       // The writer's own refusal: the part's atoms would be missing from the run.
       {"a lattice without a scale", [&] { addLatticeBox(2.0, "Flat")->LatticeScale.set_value(0.0); },
        "a part's region, lattice or units cannot be written for LAMMPS"},
@@ -1504,6 +1518,56 @@ TEST_F(MdRunTest, ABoxMoveOfATenthMovesEveryAtomByATenth) {
     EXPECT_NEAR(offset, 0.0, 1e-4) << "atom " << id << " x " << p[0];
     EXPECT_NEAR(std::remainder(p[1], half), 0.0, 1e-4) << "atom " << id;
   }
+}
+
+// A study of two load steps is run through both by LAMMPS, each in its own time step: the log
+// table goes on to the last step and the dump's last frame stands at the study's end.
+TEST_F(MdRunTest, AStudyOfTwoLoadStepsRunsThroughBoth) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  addLatticeBox(3.0);
+  ljSettings(0.05);
+  settings->NumberOfSteps.set_value(2L);
+  ASSERT_TRUE(settings->setEndTime(2, 0.15));
+  fixedSteps(0.05, 10);  // step 1: 10 of 0.005; step 2 (0.1 long): 10 of 0.01
+  addNve();
+  md->check_input();
+  femtest::ConsoleCapture console;
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 41) << (console.errors.empty() ? "" : console.errors.front());
+  EXPECT_DOUBLE_EQ(solution->getEndTime(), 0.15);
+  const std::string input = femtest::fileText((projectFolder() + "/lammps_korvan.in").toStdString());
+  EXPECT_NE(input.find("timestep     0.005\n"), std::string::npos) << input;
+  EXPECT_NE(input.find("\nrun      10 start 0 stop 20\ntimestep     0.01\nrun      10 start 0 stop 20\n"), std::string::npos) << input;
+  solution->loadGphEditorDataIfNeed();
+  ASSERT_TRUE(solution->tableLoaded());
+  const kvGph::EditorCoreTable* table = solution->getCoreTableData()->getTable();
+  ASSERT_NE(table, nullptr);
+  ASSERT_GE(table->rowCount(), 2);
+  // "Step" comes first; the last row is the end of the second step.
+  EXPECT_DOUBLE_EQ(table->getDblValByRowColumn(table->rowCount() - 1, 0), 20.0);
+  const std::string dump = femtest::fileText((projectFolder() + "/korvan_dump.lmps").toStdString());
+  EXPECT_NE(dump.rfind("ITEM: TIMESTEP\n20\n"), std::string::npos) << dump.substr(0, 200);
+}
+
+// The counterpart of the lattice and boundary refusals: a 2D project of a hexagonal lattice with
+// its periodic z is solved by LAMMPS (5 x 5 cells of two atoms in one plane).
+TEST_F(MdRunTest, ATwoDimensionalHexagonalLatticeIsSolved) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  md->Dimension.set_value(0L);
+  Geom::ShapeBox* box = addLatticeBox(5.0);
+  box->LatticeStyle.set_value(3L);
+  box->Length.set_value(Viraz::Vector3<double>(5.0, 5.0, 0.5));  // one plane of atoms
+  ljSettings(0.05);
+  fixedSteps(0.05, 10);
+  addNve();
+  md->check_input();
+  femtest::ConsoleCapture console;
+  solution->solve();
+  EXPECT_EQ(solution->getSolvedState(), 41) << (console.errors.empty() ? "" : console.errors.front())
+      << femtest::fileText((projectFolder() + "/log.lammps").toStdString())
+      << femtest::fileText((projectFolder() + "/lammps_korvan.in").toStdString());
+  const std::string log = femtest::fileText((projectFolder() + "/log.lammps").toStdString());
+  EXPECT_NE(log.find("Created 50 atoms"), std::string::npos) << log;
 }
 
 TEST_F(MdRunTest, EveryInputOfTheDeckMakesASolvedRunObsolete) {

@@ -77,23 +77,27 @@ TEST(LammpsConditions, IndenterStartsAtTheOriginAndMovesWithItsVelocity) {
   // atom at x = 3 and pushes it on; a sphere fixed at (1, 0, 0) would stop short of it.
   indenter.addStep(1, 1.0, std::vector<bool>(5, true), {10.0, 1.0, 0.0, 0.0, 1.0}, kvGph::LoadStepValueType(1));
   const std::string text = written(dir, [&](std::ofstream& deck) { indenter.writeToLammps(deck, 1.0); });
-  EXPECT_NE(text.find("variable     kv_indent_7_x equal 1*step*dt"), std::string::npos) << text;
+  EXPECT_NE(text.find("variable     kv_indent_7_x equal 1*time"), std::string::npos) << text;
   EXPECT_NE(text.find("fix          7 all indent 10 sphere v_kv_indent_7_x v_kv_indent_7_y v_kv_indent_7_z 1 units box"),
             std::string::npos)
       << text;
   const std::string out = runLammps(dir, singleAtom + text +
                                              "variable ax equal x[1]\nvariable cx equal v_kv_indent_7_x\n"
-                                             "run 4000\nprint \"ATOMX ${ax}\"\nprint \"CENTREX ${cx}\"\n");
+                                             "run 4000\nprint \"ATOMX ${ax}\"\nprint \"CENTREX ${cx}\"\n"
+                                             "timestep 0.002\nrun 500\nprint \"LATERX ${cx}\"\n");
   EXPECT_NEAR(printed(out, "CENTREX"), 4.0, 1e-9) << out;
   EXPECT_GT(printed(out, "ATOMX"), 4.5) << out;  // pushed ahead of the sphere
+  // A later load step in another time step goes on from where the sphere stood: the centre is
+  // the velocity times the simulated time, not times the step count in the latest time step.
+  EXPECT_NEAR(printed(out, "LATERX"), 5.0, 1e-9) << out;
 
   // Model lengths: the radius and the distance the centre has moved follow the length factor
   // alike (the sphere is the same sphere in other units); an indenter without all five
   // numbers writes nothing.
   const std::string scaled = written(dir, [&](std::ofstream& deck) { indenter.writeToLammps(deck, 10.0); });
   EXPECT_NE(scaled.find(" 10 units box"), std::string::npos) << scaled;
-  EXPECT_NE(scaled.find("variable     kv_indent_7_x equal 10*step*dt"), std::string::npos) << scaled;
-  EXPECT_NE(scaled.find("variable     kv_indent_7_y equal 0*step*dt"), std::string::npos) << scaled;
+  EXPECT_NE(scaled.find("variable     kv_indent_7_x equal 10*time"), std::string::npos) << scaled;
+  EXPECT_NE(scaled.find("variable     kv_indent_7_y equal 0*time"), std::string::npos) << scaled;
   CAEBC blank;
   blank.setCombo(8, "Blank", BC_FORCE, 3);
   blank.indentStyle = INDENT_SPHERE;

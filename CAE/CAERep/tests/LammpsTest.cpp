@@ -84,6 +84,38 @@ std::string frame(CAESet& set, const fs::path& dir) {
   return readFile(path);
 }
 
+/// The LAMMPS input of the lattice case with `substeps` over the load steps ending at `endTimes`,
+/// run by lmp; the log ends with the simulated time and step count ("END <time> <step>").
+std::string runOverSteps(const std::string& name, const SubstepData& substeps, const std::vector<double>& endTimes,
+                         std::string& input) {
+  const fs::path dir = ownFolder("lammps-steps") / name;
+  fs::remove_all(dir);
+  CAERep repository;
+  CAESet* set = latticeCase(false);
+  EXPECT_TRUE(set->solvePart->setSubstepSettings(substeps));
+  EXPECT_TRUE(set->solvePart->setStepEndTimes(unsigned(endTimes.size()), endTimes));
+  repository.add(2, set);
+  repository.setActiveDocument(2, "Lattice", "LAMMPS");
+  LammpsControl writer;
+  EXPECT_TRUE(writer.writeScripts(dir.string(), &repository)) << writer.error();
+  input = readFile(dir / "lammps_korvan.in");
+  writeFile(dir / "lammps_korvan.in", input + "variable t equal time\nvariable n equal step\nprint \"END ${t} ${n}\"\n");
+  ProcessResult r = run("lmp", {"-in", "lammps_korvan.in", "-log", "log.lammps", "-echo", "none", "-screen", "none"},
+                        dir, 120000);
+  EXPECT_TRUE(r.started) << "lmp is not installed";
+  const std::string log = readFile(dir / "log.lammps");
+  EXPECT_EQ(r.exitCode, 0) << log;
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  return log;
+}
+
+/// The simulated time and step count that runOverSteps's log ends with.
+std::pair<double, long> endOf(const std::string& log) {
+  std::smatch end;
+  if (!std::regex_search(log, end, std::regex("\nEND (\\S+) (\\S+)\n"))) return {-1.0, -1};
+  return {std::stod(end[1]), std::stol(end[2])};
+}
+
 }  // namespace
 
 TEST(Lammps, LatticeCaseSectionsRunInLammps) {
@@ -373,6 +405,160 @@ TEST(LammpsDeck, AtomsWeighThePartsMassInEveryAtomStyle) {
     EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
     EXPECT_NE(log.find("TOTALMASS 640\n"), std::string::npos) << log;  // 256 atoms of 2.5
   }
+}
+
+// All atoms are of type 1, whose mass the simulation box part carries (the only part that
+// shows one). A crystal part that filled the box wrote its own, hidden mass of 1 after the box
+// part's and LAMMPS took the last; a box without atoms of its own wrote no mass at all, which
+// LAMMPS refuses for the atomic styles (and where the atoms carry their own mass, a box still
+// empty, to be poured into, takes none).
+TEST(LammpsDeck, TheAtomsWeighTheMassOfTheSimulationBoxPart) {
+  struct Case {
+    unsigned atomStyle;
+    bool crystalAtoms;
+    const char* massLine;  // null: none
+    int atoms;
+  };
+  for (const Case& c : {Case{3, true, "\nmass\t1 39.948\n", 63}, Case{21, true, "\nset\t\ttype 1 mass 39.948\n", 63},
+                        Case{3, false, "\nmass\t1 39.948\n", 0}, Case{21, false, nullptr, 0}}) {
+    SCOPED_TRACE(std::to_string(c.atomStyle) + (c.crystalAtoms ? " with atoms" : " without atoms"));
+    const fs::path dir = ownFolder("lammps-box-mass") / (std::to_string(c.atomStyle) + (c.crystalAtoms ? "a" : "b"));
+    fs::remove_all(dir);
+    CAERep repository;
+    CAESet* set = latticeCase(false);
+    set->systemPart->atomStyle = c.atomStyle;
+    CAEDC* crystal = set->dcSet->getDCs().at(12);
+    crystal->regionValues = {0, 2, 0, 2, 0, 2};
+    crystal->setMdRegionBox(false, c.crystalAtoms, 1.0);
+    if (!c.crystalAtoms) {
+      // Nothing to start moving: LAMMPS refuses a velocity without atoms.
+      set->dcSet->getBodyConditions().at(300001)->type = BC_UNDEFINED;
+      set->icSet->getICs().at(400000)->values.clear();
+    }
+    auto* world = new CAEDC("World", nullptr);
+    world->latticeStyle = 3;
+    world->latticeScale = 0.8442;
+    world->regionStyle = 1;
+    world->regionValues = {0, 4, 0, 4, 0, 4};
+    world->unitsValue = REGION_UNITS_LATTICE;
+    world->setMdRegionBox(true, false, 39.948);
+    set->dcSet->add(30, world);
+    SubstepData substeps;
+    substeps.autoTimeStepping = 2;
+    substeps.initialSubsteps = 1;
+    ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
+    ASSERT_TRUE(set->solvePart->setStepEndTimes(1, {0.001}));
+    repository.add(2, set);
+    repository.setActiveDocument(2, "Lattice", "LAMMPS");
+    LammpsControl writer;
+    ASSERT_TRUE(writer.writeScripts(dir.string(), &repository)) << writer.error();
+    const std::string input = readFile(dir / "lammps_korvan.in");
+    if (c.massLine) {
+      EXPECT_NE(input.find(c.massLine), std::string::npos) << input;
+    }
+    EXPECT_EQ(input.find(" mass 1\n"), std::string::npos) << input;
+    EXPECT_EQ(input.find("\nmass\t1 1\n"), std::string::npos) << input;
+    writeFile(dir / "lammps_korvan.in", input + "variable total equal mass(all)\nprint \"TOTALMASS ${total}\"\n");
+    ProcessResult r = run("lmp", {"-in", "lammps_korvan.in", "-log", "log.lammps", "-echo", "none", "-screen", "none"},
+                          dir, 120000);
+    ASSERT_TRUE(r.started) << "lmp is not installed";
+    const std::string log = readFile(dir / "log.lammps");
+    EXPECT_EQ(r.exitCode, 0) << log;
+    EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+    std::smatch total;
+    ASSERT_TRUE(std::regex_search(log, total, std::regex("TOTALMASS (\\S+)\n"))) << log;
+    EXPECT_NEAR(std::stod(total[1]), c.atoms * 39.948, 1e-9) << log;
+  }
+}
+
+// Every load step of the study is run, each in its own time steps: the input ran the first step
+// only, and a step given by its time step ran the whole time steps that its length held by the
+// last bit (0.145 in steps of 0.005 made 28 of them).
+TEST(LammpsDeck, EveryLoadStepRunsToItsEndTime) {
+  struct Case {
+    const char* name;
+    int definedBy;  // 0 substeps, 1 time step
+    std::vector<double> endTimes;
+    const char* runs;  // the lines after the first time step
+    long steps;
+  };
+  for (const Case& c : {Case{"substeps", 0, {0.01, 0.03, 0.04},
+                             "run      2 start 0 stop 6\ntimestep     0.01\nrun      2 start 0 stop 6\n"
+                             "timestep     0.005\nrun      2 start 0 stop 6\n", 6},
+                        Case{"time", 1, {0.03, 0.045}, "run      6 start 0 stop 9\nrun      3 start 0 stop 9\n", 9},
+                        Case{"one step", 1, {0.145}, "run      29\n", 29}}) {
+    SCOPED_TRACE(c.name);
+    SubstepData substeps;
+    substeps.autoTimeStepping = 2;
+    substeps.defineBy = c.definedBy;
+    substeps.initialSubsteps = 2;
+    substeps.initialTimeStep = substeps.minimumTimeStep = substeps.maximumTimeStep = 0.005;
+    std::string input;
+    const std::string log = runOverSteps(c.name, substeps, c.endTimes, input);
+    EXPECT_NE(input.find("timestep     0.005\n"), std::string::npos) << input;
+    EXPECT_NE(input.find(std::string("\n\n") + c.runs), std::string::npos) << input;
+    const auto [time, steps] = endOf(log);
+    EXPECT_NEAR(time, c.endTimes.back(), 1e-12) << log;
+    EXPECT_EQ(steps, c.steps) << log;
+  }
+}
+
+// A program-controlled study runs its thousand time steps per load step over the step's
+// length: the time step of 0.1 that the settings hold for it took every study a hundred time
+// units, whatever its end time, and lost the atoms of a Lennard-Jones liquid on the way.
+TEST(LammpsDeck, AProgramControlledStepRunsAThousandTimeStepsToItsEndTime) {
+  // What the study settings give for "Program Controlled".
+  SubstepData substeps;
+  substeps.autoTimeStepping = 0;
+  substeps.defineBy = 1;
+  substeps.initialSubsteps = substeps.minimumSubsteps = 1;
+  substeps.maximumSubsteps = 10;
+  substeps.initialTimeStep = substeps.minimumTimeStep = 0.1;
+  substeps.maximumTimeStep = 1.0;
+  std::string input;
+  const std::string log = runOverSteps("program", substeps, {0.5, 1.5}, input);
+  EXPECT_NE(input.find("timestep     0.0005\n"), std::string::npos) << input;
+  EXPECT_NE(input.find("\n\nrun      1000 start 0 stop 2000\ntimestep     0.001\nrun      1000 start 0 stop 2000\n"),
+            std::string::npos)
+      << input;
+  const auto [time, steps] = endOf(log);
+  EXPECT_NEAR(time, 1.5, 1e-12) << log;
+  EXPECT_EQ(steps, 2000) << log;
+}
+
+// A thermostat's temperature ramps from its start to its stop over the whole study: each load
+// step's run began the ramp again, so that it was done by the end of the first step.
+TEST(LammpsDeck, AThermostatRampsOnceOverAllLoadSteps) {
+  const fs::path dir = ownFolder("lammps-ramp");
+  fs::remove_all(dir);
+  CAERep repository;
+  CAESet* set = latticeCase(false);
+  CAEBodyC* bath = set->dcSet->getBodyConditions().at(300000);
+  bath->ensembleKind = 31;  // nvt from 1 to 2, damped in 0.05
+  bath->addStep(1, 1.0, {1.0, 1.0, 2.0, 0.05, 0.0, 0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+  SubstepData substeps;
+  substeps.autoTimeStepping = 2;
+  substeps.initialSubsteps = 500;
+  ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
+  ASSERT_TRUE(set->solvePart->setStepEndTimes(2, {0.5, 1.0}));
+  set->resultPart->outputFrequency = 50;
+  repository.add(2, set);
+  repository.setActiveDocument(2, "Lattice", "LAMMPS");
+  LammpsControl writer;
+  ASSERT_TRUE(writer.writeScripts(dir.string(), &repository)) << writer.error();
+  const std::string input = readFile(dir / "lammps_korvan.in");
+  EXPECT_NE(input.find(" all nvt temp 1 2 0.05\n"), std::string::npos) << input;
+  EXPECT_NE(input.find("\nrun      500 start 0 stop 1000\nrun      500 start 0 stop 1000\n"), std::string::npos)
+      << input;
+  ProcessResult r = run("lmp", {"-in", "lammps_korvan.in", "-log", "log.lammps", "-echo", "none", "-screen", "none"},
+                        dir, 120000);
+  ASSERT_TRUE(r.started) << "lmp is not installed";
+  const std::string log = readFile(dir / "log.lammps");
+  ASSERT_EQ(r.exitCode, 0) << log;
+  // Half way through the study the bath stands half way up its ramp.
+  std::smatch row;
+  ASSERT_TRUE(std::regex_search(log, row, std::regex("\n +500 +(\\S+) "))) << log;
+  EXPECT_NEAR(std::stod(row[1]), 1.5, 0.15) << log;
 }
 
 TEST(LammpsDeck, RefusedCasesAndTheLsDynaDeck) {
