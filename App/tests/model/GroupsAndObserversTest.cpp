@@ -150,6 +150,46 @@ TEST_F(Groups, AnObjectInTwoRemovedGroupsIsRemovedOnce) {
   check(false);
 }
 
+// The member list is a property that can be set as a whole, past the checks of add_object: a
+// membership made into a cycle that way neither hangs nor overflows the stack of the walks over
+// it, and removing such groups removes each once.
+TEST_F(Groups, AMembershipSetUpAsACycleIsWalkedOnce) {
+  ProjectObjectGroup* first = group("First");
+  ProjectObjectGroup* second = group("Second");
+  ProjectObject* member = plain("Member");
+  ASSERT_TRUE(first->add_object(second));
+  second->Group.set_values({first, member});
+  ProjectObjectGroup* other = group("Other");
+  modeltest::ConsoleCapture console;
+  EXPECT_TRUE(first->isChildOf(second));
+  EXPECT_TRUE(second->isChildOf(first));
+  EXPECT_FALSE(other->isChildOf(first));
+  EXPECT_TRUE(other->add_object(first));
+  EXPECT_FALSE(first->add_object(other));
+
+  std::vector<std::string> removed;
+  boost::signals2::scoped_connection connection = project->signal_remove_object.connect(
+      [&](const ProjectObject& object) { removed.push_back(object.Label.get_value()); });
+  // The group that removes stays, although the removed group holds it.
+  first->removeObjectsFromDocument();
+  EXPECT_EQ(removed, (std::vector<std::string>{"Member", "Second"}));
+  EXPECT_EQ(project->get_object(first->getObjectId()), first);
+  EXPECT_TRUE(first->get_objects().empty());
+
+  // Two groups that hold each other, removed from a third: both go, each once.
+  ProjectObjectGroup* third = group("Third");
+  ProjectObjectGroup* fourth = group("Fourth");
+  ASSERT_TRUE(third->add_object(fourth));
+  fourth->Group.set_values({third});
+  removed.clear();
+  other->removeObjectFromDocument(first);
+  first = nullptr;
+  other->add_object(third);
+  other->removeObjectFromDocument(third);
+  EXPECT_EQ(removed, (std::vector<std::string>{"First", "Fourth", "Third"}));
+  EXPECT_EQ(project->get_objects(), std::vector<ProjectObject*>{other});
+}
+
 TEST_F(Groups, ObserversFollowTheirProject) {
   RecordingObserver observer(project);
   ProjectObject* a = plain("A");
