@@ -152,6 +152,10 @@ std::vector<ProjectObject*> ProjectObjectGroup::get_nested_objects() const {
   for (ProjectObject* member : Group.objects) {
     if (!member || member == annotations) continue;
     if (std::find(annotated.begin(), annotated.end(), member) != annotated.end()) continue;
+    // A group that holds this one (a membership set up as a cycle) is saved on its own:
+    // saved inside each other, neither would be saved at all.
+    const auto* memberGroup = dynamic_cast<const ProjectObjectGroup*>(member);
+    if (memberGroup && isChildOf(memberGroup)) continue;
     if (getGroupOfObject(member) == this) nested.push_back(member);
   }
   return nested;

@@ -1,5 +1,7 @@
 // Object groups and the observers of projects and objects.
 
+#include <algorithm>
+
 #include "Application.h"
 #include "ModelTestSupport.h"
 #include "Project.h"
@@ -188,6 +190,44 @@ TEST_F(Groups, AMembershipSetUpAsACycleIsWalkedOnce) {
   other->removeObjectFromDocument(third);
   EXPECT_EQ(removed, (std::vector<std::string>{"First", "Fourth", "Third"}));
   EXPECT_EQ(project->get_objects(), std::vector<ProjectObject*>{other});
+}
+
+// Groups that hold each other (set up past add_object) are both saved, each with the members
+// it holds alone, and come back holding each other no more.
+TEST_F(Groups, GroupsThatHoldEachOtherAreSavedAndComeBackWithoutTheCycle) {
+  ProjectObjectGroup* first = group("First");
+  ProjectObjectGroup* second = group("Second");
+  ProjectObject* own = plain("Own");
+  ASSERT_TRUE(first->add_object(second));
+  second->Group.set_values({first, own});
+  EXPECT_TRUE(first->get_nested_objects().empty());
+  EXPECT_EQ(second->get_nested_objects(), std::vector<ProjectObject*>{own});
+
+  Application& app = *Application::_pcSingleton;
+  const std::string file = modeltest::freshFolder("groups-cycle") + "/cycle.kvdb";
+  ASSERT_TRUE(app.save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+  app.close_all_projects();
+  app.setApplicationFile("");
+  ASSERT_TRUE(app.resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
+  Project* read = app.get_project("Groups");
+  ASSERT_NE(read, nullptr);
+  read->ExecuteAfterResume();
+  ASSERT_EQ(read->get_num_objects(), 3u);
+  std::vector<std::string> labels;
+  for (const ProjectObject* object : read->get_objects()) labels.emplace_back(object->Label.get_value());
+  std::sort(labels.begin(), labels.end());
+  EXPECT_EQ(labels, (std::vector<std::string>{"First", "Own", "Second"}));
+  int held = 0;
+  for (ProjectObject* object : read->get_objects_of_type(ProjectObjectGroup::getClassTypeId())) {
+    auto* readGroup = static_cast<ProjectObjectGroup*>(object);
+    for (ProjectObject* member : readGroup->get_objects()) {
+      if (auto* memberGroup = dynamic_cast<ProjectObjectGroup*>(member)) {
+        EXPECT_FALSE(memberGroup->has_object(readGroup));
+        ++held;
+      }
+    }
+  }
+  EXPECT_EQ(held, 1);
 }
 
 TEST_F(Groups, ObserversFollowTheirProject) {
