@@ -1,6 +1,7 @@
 #include "ProjectObjectGroup.h"
 
 #include <algorithm>
+#include <set>
 
 #include "ApplicationDPImporter.h"
 #include "Console.h"
@@ -45,12 +46,21 @@ unsigned int ProjectObjectGroup::get_num_objects_of_type(const Viraz::TypeInfo& 
 }
 
 bool ProjectObjectGroup::isChildOf(const ProjectObjectGroup* group) const {
-  if (!group) return false;
-  // The membership is kept free of cycles, so the walk ends.
-  for (const ProjectObject* member : group->Group.objects) {
-    if (member == this) return true;
-    const auto* memberGroup = dynamic_cast<const ProjectObjectGroup*>(member);
-    if (memberGroup && isChildOf(memberGroup)) return true;
+  // add_object keeps the membership free of cycles, but the member list is a property that
+  // can be set as a whole: each group is looked into once, so the walk ends on a cycle too.
+  std::set<const ProjectObjectGroup*> visited;
+  std::vector<const ProjectObjectGroup*> pending;
+  if (group) pending.push_back(group);
+  while (!pending.empty()) {
+    const ProjectObjectGroup* current = pending.back();
+    pending.pop_back();
+    if (!visited.insert(current).second) continue;
+    for (const ProjectObject* member : current->Group.objects) {
+      if (member == this) return true;
+      if (const auto* memberGroup = dynamic_cast<const ProjectObjectGroup*>(member)) {
+        pending.push_back(memberGroup);
+      }
+    }
   }
   return false;
 }
@@ -95,23 +105,42 @@ void ProjectObjectGroup::removeObject(ProjectObject* object) {
   Group.set_values(members);
 }
 
-void ProjectObjectGroup::removeObjectFromDocument(ProjectObject* object) {
-  if (!object) return;
+namespace {
+
+/// Removes the object from the project, a group with its members first. A member that a
+/// nested group held too is gone from the list once that group removed it, and is not visited
+/// again. The groups still in `open` (the one that removes, and those whose members are being
+/// removed) are passed over: a membership set up as a cycle leads back to them.
+void removeWithMembers(Project* project, ProjectObject* object,
+                       std::set<const ProjectObject*>& open) {
+  if (!object || open.count(object)) return;
   if (auto* memberGroup = dynamic_cast<ProjectObjectGroup*>(object)) {
-    // A member that a nested group held too is gone from the list once that group removed
-    // it, and is not visited again.
+    open.insert(memberGroup);
     const std::vector<ProjectObject*> members = memberGroup->Group.objects;
     for (ProjectObject* member : members) {
-      if (memberGroup->has_object(member)) memberGroup->removeObjectFromDocument(member);
+      if (memberGroup->has_object(member)) removeWithMembers(project, member, open);
     }
+    open.erase(memberGroup);
   }
-  if (mProject) mProject->removeObject(object->getObjectId());
+  project->removeObject(object->getObjectId());
+}
+
+}  // namespace
+
+void ProjectObjectGroup::removeObjectFromDocument(ProjectObject* object) {
+  if (!object || !mProject) return;
+  // The group that removes stays, also when the object holds it (unless it removes itself).
+  std::set<const ProjectObject*> open;
+  if (object != this) open.insert(this);
+  removeWithMembers(mProject, object, open);
 }
 
 void ProjectObjectGroup::removeObjectsFromDocument() {
+  if (!mProject) return;
+  std::set<const ProjectObject*> open{this};
   const std::vector<ProjectObject*> members = Group.objects;
   for (ProjectObject* member : members) {
-    if (has_object(member)) removeObjectFromDocument(member);
+    if (has_object(member)) removeWithMembers(mProject, member, open);
   }
 }
 
@@ -123,6 +152,10 @@ std::vector<ProjectObject*> ProjectObjectGroup::get_nested_objects() const {
   for (ProjectObject* member : Group.objects) {
     if (!member || member == annotations) continue;
     if (std::find(annotated.begin(), annotated.end(), member) != annotated.end()) continue;
+    // A group that holds this one (a membership set up as a cycle) is saved on its own:
+    // saved inside each other, neither would be saved at all.
+    const auto* memberGroup = dynamic_cast<const ProjectObjectGroup*>(member);
+    if (memberGroup && isChildOf(memberGroup)) continue;
     if (getGroupOfObject(member) == this) nested.push_back(member);
   }
   return nested;

@@ -1,5 +1,7 @@
 // Object groups and the observers of projects and objects.
 
+#include <algorithm>
+
 #include "Application.h"
 #include "ModelTestSupport.h"
 #include "Project.h"
@@ -148,6 +150,84 @@ TEST_F(Groups, AnObjectInTwoRemovedGroupsIsRemovedOnce) {
   };
   check(true);
   check(false);
+}
+
+// The member list is a property that can be set as a whole, past the checks of add_object: a
+// membership made into a cycle that way neither hangs nor overflows the stack of the walks over
+// it, and removing such groups removes each once.
+TEST_F(Groups, AMembershipSetUpAsACycleIsWalkedOnce) {
+  ProjectObjectGroup* first = group("First");
+  ProjectObjectGroup* second = group("Second");
+  ProjectObject* member = plain("Member");
+  ASSERT_TRUE(first->add_object(second));
+  second->Group.set_values({first, member});
+  ProjectObjectGroup* other = group("Other");
+  modeltest::ConsoleCapture console;
+  EXPECT_TRUE(first->isChildOf(second));
+  EXPECT_TRUE(second->isChildOf(first));
+  EXPECT_FALSE(other->isChildOf(first));
+  EXPECT_TRUE(other->add_object(first));
+  EXPECT_FALSE(first->add_object(other));
+
+  std::vector<std::string> removed;
+  boost::signals2::scoped_connection connection = project->signal_remove_object.connect(
+      [&](const ProjectObject& object) { removed.push_back(object.Label.get_value()); });
+  // The group that removes stays, although the removed group holds it.
+  first->removeObjectsFromDocument();
+  EXPECT_EQ(removed, (std::vector<std::string>{"Member", "Second"}));
+  EXPECT_EQ(project->get_object(first->getObjectId()), first);
+  EXPECT_TRUE(first->get_objects().empty());
+
+  // Two groups that hold each other, removed from a third: both go, each once.
+  ProjectObjectGroup* third = group("Third");
+  ProjectObjectGroup* fourth = group("Fourth");
+  ASSERT_TRUE(third->add_object(fourth));
+  fourth->Group.set_values({third});
+  removed.clear();
+  other->removeObjectFromDocument(first);
+  first = nullptr;
+  other->add_object(third);
+  other->removeObjectFromDocument(third);
+  EXPECT_EQ(removed, (std::vector<std::string>{"First", "Fourth", "Third"}));
+  EXPECT_EQ(project->get_objects(), std::vector<ProjectObject*>{other});
+}
+
+// Groups that hold each other (set up past add_object) are both saved, each with the members
+// it holds alone, and come back holding each other no more.
+TEST_F(Groups, GroupsThatHoldEachOtherAreSavedAndComeBackWithoutTheCycle) {
+  ProjectObjectGroup* first = group("First");
+  ProjectObjectGroup* second = group("Second");
+  ProjectObject* own = plain("Own");
+  ASSERT_TRUE(first->add_object(second));
+  second->Group.set_values({first, own});
+  EXPECT_TRUE(first->get_nested_objects().empty());
+  EXPECT_EQ(second->get_nested_objects(), std::vector<ProjectObject*>{own});
+
+  Application& app = *Application::_pcSingleton;
+  const std::string file = modeltest::freshFolder("groups-cycle") + "/cycle.kvdb";
+  ASSERT_TRUE(app.save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+  app.close_all_projects();
+  app.setApplicationFile("");
+  ASSERT_TRUE(app.resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
+  Project* read = app.get_project("Groups");
+  ASSERT_NE(read, nullptr);
+  read->ExecuteAfterResume();
+  ASSERT_EQ(read->get_num_objects(), 3u);
+  std::vector<std::string> labels;
+  for (const ProjectObject* object : read->get_objects()) labels.emplace_back(object->Label.get_value());
+  std::sort(labels.begin(), labels.end());
+  EXPECT_EQ(labels, (std::vector<std::string>{"First", "Own", "Second"}));
+  int held = 0;
+  for (ProjectObject* object : read->get_objects_of_type(ProjectObjectGroup::getClassTypeId())) {
+    auto* readGroup = static_cast<ProjectObjectGroup*>(object);
+    for (ProjectObject* member : readGroup->get_objects()) {
+      if (auto* memberGroup = dynamic_cast<ProjectObjectGroup*>(member)) {
+        EXPECT_FALSE(memberGroup->has_object(readGroup));
+        ++held;
+      }
+    }
+  }
+  EXPECT_EQ(held, 1);
 }
 
 TEST_F(Groups, ObserversFollowTheirProject) {
