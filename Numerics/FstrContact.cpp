@@ -16,6 +16,11 @@ namespace {
 constexpr int kWorkRows = 100;
 constexpr double kBoxFactor = 4.0;
 constexpr double kTouchTolerance = 1e-6;
+// How far behind a master face, in shortest edges of its element, a tied node may lie. The two
+// faces of a bonded joint are meshed apart: where they are curved, the nodes of one lie behind
+// the flat or quadratic cells of the other by the sag of a cell (an eighth of an edge where
+// six cells go round a circle), on the concave side of the joint, a hole around a shaft.
+constexpr double kBehindTolerance = 0.25;
 
 void warn(const tContact& contact, const char* format, int value) {
   char text[256];
@@ -161,7 +166,7 @@ void FstrContact::scan_contact_state(tContact& contact, const Eigen::VectorXi&,
         bool found = false;
         try {
           m_contact_lib::project_Point2Element(p, el.etype, nn, coords[e], st, found,
-                                               kTouchTolerance);
+                                               kBehindTolerance);
         } catch (const std::runtime_error&) {
           if (!singularReported[e])
             warn(contact, "master element at position %d is singular; skipped where it fails", e);
