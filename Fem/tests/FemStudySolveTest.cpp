@@ -2854,8 +2854,7 @@ TEST_F(StudySolveTest, AShaftBondedInAHoleIsTiedAlongItsFaceInTheFrontIstrMesh) 
   }
   ASSERT_FALSE(equations.empty()) << errors();
   for (const auto& [id, count] : equations) EXPECT_EQ(count, 3) << "node " << id;
-  // A node whose foot falls just beside the cells at a fold of the hole may stay free.
-  EXPECT_GE(equations.size(), face - face / 50) << equations.size() << " of " << face;
+  EXPECT_EQ(equations.size(), face);
 }
 
 namespace {

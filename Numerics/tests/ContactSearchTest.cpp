@@ -490,6 +490,11 @@ TEST(ContactScan, ATieAcrossACurvedFaceTakesTheNodesOnEitherSideOfTheFacets) {
       const double angle = 2 * M_PI * (k + 0.5) / n;
       points.emplace_back(std::cos(angle), std::sin(angle), 0.25 + 0.5 * k / n);
     }
+    // Just outside a corner of the hole, behind both facets that meet there: its foot falls
+    // beside each of them, by 0.5 % of a facet; it is tied on the fold, within a percent of a
+    // facet of its corner. (Inside a corner of the shaft it lies behind the facets and over both.)
+    slaves.push_back(int(points.size()));
+    points.emplace_back(holeMaster ? 1.01 : 0.99, 0.0, 0.5);
     // Half an edge (0.39) behind a facet, and 0.6 of one in front of it.
     const double edge = 2 * std::sin(M_PI / n), mid = std::cos(M_PI / n);
     const double behind = holeMaster ? mid + 0.5 * edge : mid - 0.5 * edge;
@@ -508,7 +513,11 @@ TEST(ContactScan, ATieAcrossACurvedFaceTakesTheNodesOnEitherSideOfTheFacets) {
       EXPECT_EQ(pair.state(k).state, 1) << "node " << k;
       EXPECT_NEAR(std::abs(pair.state(k).gap), 1 - mid, 1e-9) << "node " << k;
     }
-    EXPECT_EQ(pair.state(n).state, 0) << "behind";
-    EXPECT_EQ(pair.state(n + 1).state, 0) << "in front";
+    const tContactState& corner = pair.state(n);
+    EXPECT_EQ(corner.state, 1) << "beside the corner";
+    EXPECT_NEAR((corner.foot_point - Eigen::Vector3d(1, 0, 0.5)).norm(), 0, 0.01) << "beside the corner";
+    EXPECT_NEAR(std::abs(corner.gap), 0.01, 0.001) << "beside the corner";
+    EXPECT_EQ(pair.state(n + 1).state, 0) << "behind";
+    EXPECT_EQ(pair.state(n + 2).state, 0) << "in front";
   }
 }
