@@ -16,6 +16,15 @@ namespace {
 constexpr int kWorkRows = 100;
 constexpr double kBoxFactor = 4.0;
 constexpr double kTouchTolerance = 1e-6;
+// How far behind a master face, in shortest edges of its element, a tied node may lie. The two
+// faces of a bonded joint are meshed apart: where they are curved, the nodes of one lie behind
+// the flat or quadratic cells of the other by the sag of a cell (an eighth of an edge where
+// six cells go round a circle), on the concave side of the joint, a hole around a shaft.
+constexpr double kBehindTolerance = 0.25;
+// On the concave side of a fold between two master cells, a node behind both projects just
+// beside each of them; when no cell takes a node, a second pass lets its foot fall this much of
+// a cell beside one and ties it at the cell's boundary.
+constexpr double kBesideTolerance = 0.05;
 
 void warn(const tContact& contact, const char* format, int value) {
   char text[256];
@@ -146,9 +155,11 @@ void FstrContact::scan_contact_state(tContact& contact, const Eigen::VectorXi&,
     }
     const Eigen::Vector3d p = pos.row(row).head(3).transpose();
 
+    for (int pass = 0; pass < 2 && st->state == 0; ++pass)
     for (int e = 0; e < nSurf; ++e) {
       if (!usable[e]) continue;
       const tSurfElement& el = *contact.surfaces[e];
+      if (pass == 1 && elementInfo::isLine(el.etype)) continue;
       const int nn = static_cast<int>(el.nodes.size());
       Eigen::Vector3i minId, maxId;
       getMinMaxBoxIDPassedByMultiPoint(nn, coords[e], p, kBoxFactor * scale[e], minId, maxId);
@@ -161,7 +172,7 @@ void FstrContact::scan_contact_state(tContact& contact, const Eigen::VectorXi&,
         bool found = false;
         try {
           m_contact_lib::project_Point2Element(p, el.etype, nn, coords[e], st, found,
-                                               kTouchTolerance);
+                                               kBehindTolerance, pass == 0 ? 0.0 : kBesideTolerance);
         } catch (const std::runtime_error&) {
           if (!singularReported[e])
             warn(contact, "master element at position %d is singular; skipped where it fails", e);

@@ -1,5 +1,6 @@
 #include "m_contact_lib.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -25,11 +26,31 @@ double snapUnit(double c) {
   return c;
 }
 
+// Moves local coordinates outside the element by at most `beside` of its extent onto its
+// boundary; false when they lie farther out.
+bool clampOnto(FstrContactElemType kind, Eigen::Vector2d& lc, double beside) {
+  if (kind == fstr_tri3n || kind == fstr_tri6n || kind == fstr_tri6n2322) {
+    double w[3] = {lc[0], lc[1], 1 - lc[0] - lc[1]};
+    if (std::min({w[0], w[1], w[2]}) < -beside) return false;
+    double sum = 0;
+    for (double& v : w) sum += v = std::max(v, 0.0);
+    if (!(sum > 0)) return false;
+    lc << w[0] / sum, w[1] / sum;
+    return true;
+  }
+  if (kind == fstr_quad4n || kind == fstr_quad8n) {
+    if (std::abs(lc[0]) > 1 + 2 * beside || std::abs(lc[1]) > 1 + 2 * beside) return false;
+    lc << std::clamp(lc[0], -1.0, 1.0), std::clamp(lc[1], -1.0, 1.0);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void m_contact_lib::project_Point2Element(const Eigen::Vector3d& p, FstrContactElemType kind, int n,
                                           const Eigen::MatrixXd& X, tContactState* state,
-                                          bool& found, double tol) {
+                                          bool& found, double tol, double beside) {
   found = false;
   if (!state) return;
   const int remembered = state->state;
@@ -78,7 +99,10 @@ void m_contact_lib::project_Point2Element(const Eigen::Vector3d& p, FstrContactE
   }
 
   state->state = 0;
-  if (elementInfo::isInsideElement(kind, lc, 1e-4) < 0) return;
+  if (elementInfo::isInsideElement(kind, lc, 1e-4) < 0) {
+    if (!(beside > 0) || !clampOnto(kind, lc, beside)) return;
+    x = pointAt(kind, n, lc, X);
+  }
 
   Eigen::Vector3d normal = elementInfo::SurfaceNormal(kind, n, lc, X);
   normal /= normal.norm();

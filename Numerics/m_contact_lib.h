@@ -15,10 +15,12 @@ class m_contact_lib {
   /// than tol·h; then `found` is set and the state receives state 1 (or the value it had),
   /// foot point, local coordinates, unit normal and gap. The gap is written whenever the foot
   /// point lies inside. Throws std::runtime_error ("Math error in contact searching") when the
-  /// Newton matrix is singular.
+  /// Newton matrix is singular. With `beside` above 0, a foot point outside the element by at
+  /// most that much of its local extent is moved onto the element's boundary and counts as
+  /// inside.
   static void project_Point2Element(const Eigen::Vector3d& p, FstrContactElemType kind, int n,
                                     const Eigen::MatrixXd& X, tContactState* state, bool& found,
-                                    double tol);
+                                    double tol, double beside = 0.0);
 };
 
 }  // namespace kvNum

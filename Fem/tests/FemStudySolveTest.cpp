@@ -29,7 +29,9 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <gp_Vec.hxx>
 #include <gp_Ax2.hxx>
@@ -2792,6 +2794,85 @@ TEST_F(StudySolveTest, APulledBoxSolvedByFrontIstrStretchesByFLOverEAInEverySyst
     EXPECT_NEAR(top, expected, 1e-5 * expected);
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
   }
+}
+
+// A shaft in a hole of a block, the two meshed apart and bonded by the contact that the search
+// finds (the block, made first, is its master): the nodes of the shaft's face lie behind the
+// flat cells of the hole by their sag. The FrontISTR mesh ties them to the hole, each by one
+// equation per displacement, whose terms put it on the hole's face.
+TEST_F(StudySolveTest, AShaftBondedInAHoleIsTiedAlongItsFaceInTheFrontIstrMesh) {
+  useSystem(1);
+  const double R = 0.5, h = 2.0;
+  const TopoDS_Shape block = BRepPrimAPI_MakeBox(gp_Pnt(-1.5, -1.5, 0.0), 3.0, 3.0, h).Shape();
+  const TopoDS_Shape bore = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -1), gp_Dir(0, 0, 1)), R, h + 2).Shape();
+  Fem::FemPart* holed = addPart(BRepAlgoAPI_Cut(block, bore).Shape(), "Block");
+  Fem::FemPart* shaft = addPart(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), R, h).Shape(), "Shaft");
+  meshAll(0.4);
+  ASSERT_TRUE(group->isPartMeshed(holed->getObjectId()) && group->isPartMeshed(shaft->getObjectId())) << errors();
+  auto* connections = dynamic_cast<Fem::FemConnections*>(project->getConnections());
+  if (!connections) {
+    connections = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
+    project->setKeyObject(Obj::ConnectionsGroupType, connections);
+  }
+  ASSERT_TRUE(connections->SearchContacts()) << errors();
+  const std::vector<Obj::ProjectObject*> found = connections->getContacts();
+  ASSERT_EQ(found.size(), 1u);
+  auto* bond = dynamic_cast<Fem::FemContact*>(found.front());
+  ASSERT_NE(bond, nullptr);
+  ASSERT_EQ(bond->getContactType(), 1);  // bonded
+  ASSERT_EQ(bond->MasterGeometry.objects, std::vector<Obj::ProjectObject*>{holed});
+  hold("Base", holed, faceAt(holed, 2, 0.0), {0, 1, 2});
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", shaft, faceAt(shaft, 2, h));
+  for (Obj::PropertyBCForce* f : {&pull->ForceX, &pull->ForceY, &pull->ForceZ}) f->setLoadValueType_NoEvent(kvGph::Constant);
+  pull->ForceZ.set_value(1e5);
+  useFrontIstr();
+  markReady();
+  console.errors.clear();
+  // Our FrontISTR program solves no constraint equations; the mesh is written before it runs.
+  solution->solve();
+  const std::string mesh = femtest::fileText((studyFolder() / "fstr_korvan.avs").string());
+  ASSERT_FALSE(mesh.empty()) << errors();
+  std::map<unsigned, std::array<double, 3>> nodes;
+  std::map<unsigned, int> equations;  // per tied node
+  std::istringstream in(mesh);
+  std::string card;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty()) continue;
+    if (line[0] == '!') {
+      card = line.substr(0, line.find(','));
+      continue;
+    }
+    std::replace(line.begin(), line.end(), ',', ' ');
+    std::istringstream fields(line);
+    std::vector<double> v;
+    for (double x; fields >> x;) v.push_back(x);
+    if (card == "!NODE" && v.size() == 4) nodes[unsigned(v[0])] = {v[1], v[2], v[3]};
+    if (card != "!EQUATION" || v.size() < 6) continue;
+    // Node, dof, 1 and then the master terms: node, dof, minus its weight.
+    double x = 0, y = 0, z = 0, sum = 0;
+    for (std::size_t k = 3; k + 2 < v.size(); k += 3) {
+      const std::array<double, 3>& m = nodes.at(unsigned(v[k]));
+      x -= v[k + 2] * m[0];
+      y -= v[k + 2] * m[1];
+      z -= v[k + 2] * m[2];
+      sum -= v[k + 2];
+    }
+    EXPECT_NEAR(sum, 1.0, 1e-9);
+    // On a flat cell of the hole: within the circle by no more than the sag of a cell.
+    EXPECT_LE(std::hypot(x, y), R * (1 + 1e-9)) << line;
+    EXPECT_GT(std::hypot(x, y), 0.9 * R) << line;
+    ++equations[unsigned(v[0])];
+  }
+  // The nodes of the shaft's face: those of its mesh on the radius R.
+  std::size_t face = 0;
+  const KMESHDataMesh* data = group->getKMeshByPartId(shaft->getObjectId())->get_data_mesh();
+  for (KMDataNodeIteratorPtr it = data->get_nodes_iterator(false); it->more();) {
+    const KMDataMeshNode* n = it->next();
+    if (std::abs(std::hypot(n->X(), n->Y()) - R) < 1e-6) ++face;
+  }
+  ASSERT_FALSE(equations.empty()) << errors();
+  for (const auto& [id, count] : equations) EXPECT_EQ(count, 3) << "node " << id;
+  EXPECT_EQ(equations.size(), face);
 }
 
 namespace {

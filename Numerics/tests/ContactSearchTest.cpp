@@ -464,3 +464,60 @@ TEST(ContactData, CopiesAreDeep) {
   EXPECT_EQ(def.etype, fstr_tri3n);
   EXPECT_EQ(def.neighbour_count, -1);
 }
+
+TEST(ContactScan, ATieAcrossACurvedFaceTakesTheNodesOnEitherSideOfTheFacets) {
+  // A shaft bonded in a hole, the two meshed apart: the faces are rings of 16 flat facets of
+  // radius 1 whose corners are turned half a facet against each other. The nodes of one face
+  // lie in front of the facets of the shaft, but behind those of the hole, by the sag of a
+  // facet (0.019); every node is tied, whichever face is the master. A node behind a facet by
+  // half an edge, or in front of it by more than half, is not.
+  const int n = 16;
+  for (bool holeMaster : {true, false}) {
+    SCOPED_TRACE(holeMaster ? "the hole is the master" : "the shaft is the master");
+    std::vector<Eigen::Vector3d> points;
+    for (double z : {0.0, 1.0})
+      for (int k = 0; k < n; ++k) points.emplace_back(std::cos(2 * M_PI * k / n), std::sin(2 * M_PI * k / n), z);
+    std::vector<tSurfElement> facets;
+    for (int k = 0; k < n; ++k) {
+      const int a = k, b = (k + 1) % n, a2 = a + n, b2 = b + n;
+      // Normals out of the part: towards the axis for the hole, away from it for the shaft.
+      facets.emplace_back(2 * k + 1, fstr_tri3n, holeMaster ? ids({a, b2, b}) : ids({a, b, b2}));
+      facets.emplace_back(2 * k + 2, fstr_tri3n, holeMaster ? ids({a, a2, b2}) : ids({a, b2, a2}));
+    }
+    std::vector<int> slaves;
+    for (int k = 0; k < n; ++k) {
+      slaves.push_back(int(points.size()));
+      const double angle = 2 * M_PI * (k + 0.5) / n;
+      points.emplace_back(std::cos(angle), std::sin(angle), 0.25 + 0.5 * k / n);
+    }
+    // Just outside a corner of the hole, behind both facets that meet there: its foot falls
+    // beside each of them, by 0.5 % of a facet; it is tied on the fold, within a percent of a
+    // facet of its corner. (Inside a corner of the shaft it lies behind the facets and over both.)
+    slaves.push_back(int(points.size()));
+    points.emplace_back(holeMaster ? 1.01 : 0.99, 0.0, 0.5);
+    // Half an edge (0.39) behind a facet, and 0.6 of one in front of it.
+    const double edge = 2 * std::sin(M_PI / n), mid = std::cos(M_PI / n);
+    const double behind = holeMaster ? mid + 0.5 * edge : mid - 0.5 * edge;
+    const double front = holeMaster ? mid - 0.6 * edge : mid + 0.6 * edge;
+    for (double r : {behind, front}) {
+      slaves.push_back(int(points.size()));
+      points.emplace_back(r * std::cos(M_PI / n), r * std::sin(M_PI / n), 0.5);
+    }
+    Eigen::MatrixXd pos(Eigen::Index(points.size()), 3);
+    for (std::size_t i = 0; i < points.size(); ++i) pos.row(Eigen::Index(i)) = points[i].transpose();
+    Pair pair;
+    pair.build(slaves, facets, pos);
+    CNumericsHub hub;
+    hub.scan_contact_state(&pair.data);
+    for (int k = 0; k < n; ++k) {
+      EXPECT_EQ(pair.state(k).state, 1) << "node " << k;
+      EXPECT_NEAR(std::abs(pair.state(k).gap), 1 - mid, 1e-9) << "node " << k;
+    }
+    const tContactState& corner = pair.state(n);
+    EXPECT_EQ(corner.state, 1) << "beside the corner";
+    EXPECT_NEAR((corner.foot_point - Eigen::Vector3d(1, 0, 0.5)).norm(), 0, 0.01) << "beside the corner";
+    EXPECT_NEAR(std::abs(corner.gap), 0.01, 0.001) << "beside the corner";
+    EXPECT_EQ(pair.state(n + 1).state, 0) << "behind";
+    EXPECT_EQ(pair.state(n + 2).state, 0) << "in front";
+  }
+}

@@ -108,6 +108,54 @@ bool shareArea(const ContactSearch::Triangle& S, const ContactSearch::Triangle& 
   return true;
 }
 
+// Whether the segment from p to q passes through a face cell of the mesh strictly between its
+// ends, that is whether q lies beyond another boundary of the part whose face holds p.
+bool segmentCrossesFaces(const DisplayCells& cells, const ContactSearch::Point& p,
+                         const ContactSearch::Point& q) {
+  using CS = ContactSearch;
+  CS::Point d;
+  CS::VmV(d, q, p);
+  const double length2 = CS::VdotV(d, d);
+  if (!(length2 > 0.0)) return false;
+  const double lo[3] = {std::min(p[0], q[0]), std::min(p[1], q[1]), std::min(p[2], q[2])};
+  const double hi[3] = {std::max(p[0], q[0]), std::max(p[1], q[1]), std::max(p[2], q[2])};
+  auto crosses = [&](const CS::Point& a, const CS::Point& b, const CS::Point& c) {
+    for (int k = 0; k < 3; ++k)
+      if (std::max({a[k], b[k], c[k]}) < lo[k] || std::min({a[k], b[k], c[k]}) > hi[k]) return false;
+    CS::Point e1, e2, n, w;
+    CS::VmV(e1, b, a);
+    CS::VmV(e2, c, a);
+    CS::VcrossV(n, e1, e2);
+    const double dn = CS::VdotV(d, n);
+    if (!(std::abs(dn) > 1e-12 * std::sqrt(CS::VdotV(n, n) * length2))) return false;  // parallel
+    CS::VmV(w, a, p);
+    const double t = CS::VdotV(w, n) / dn;
+    if (!(t > 1e-6 && t < 1.0 - 1e-6)) return false;
+    CS::Point x;
+    CS::VpVxS(x, p, d, t);
+    // Inside the triangle, its sides included.
+    const CS::Point* corners[3] = {&a, &b, &c};
+    for (int k = 0; k < 3; ++k) {
+      CS::Point side, to, cr;
+      CS::VmV(side, *corners[(k + 1) % 3], *corners[k]);
+      CS::VmV(to, x, *corners[k]);
+      CS::VcrossV(cr, side, to);
+      if (CS::VdotV(cr, n) < -1e-12 * CS::VdotV(n, n)) return false;
+    }
+    return true;
+  };
+  for (const FEDisplayElement* e : cells.faceList()) {
+    if (!e) continue;
+    const std::vector<FEDisplayNode*> nodes = e->getNodes();
+    if (nodes.size() < 3) continue;
+    const std::size_t corners = nodes.size() == 4 || nodes.size() == 8 ? 4 : 3;
+    std::vector<CS::Point> c;
+    for (std::size_t k = 0; k < corners; ++k) c.push_back(coords(nodes[k]));
+    if (crosses(c[0], c[1], c[2]) || (corners == 4 && crosses(c[0], c[2], c[3]))) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // --- Vector operations -----------------------------------------------------------------------
@@ -510,6 +558,33 @@ bool ContactSearch::CheckSurfaceToSurfaceDistance(const ContactSurface* s1,
     Point P, Q;
     return TriDist(P, Q, t1, t2) <= 1e-12 * coordinateMagnitude(t1, t2) && !shareArea(t1, t2);
   };
+  // Solid faces are paired without a side test, so that parts that overlap slightly find their
+  // contact. Two faces turned away from each other, each behind the other, are an overlap only
+  // where the way from one to the other stays inside both parts: across a part thinner than
+  // the distance (a sheet on a sheet) it passes that part's other side, and the faces meet
+  // nothing. The verdict of the first such cell pair stands for the surface pair.
+  const bool solids = s1->geometryType == GT_SOLID_FACE && s2->geometryType == GT_SOLID_FACE;
+  int turnedAway = -1;  // unknown; 1 an overlap, 0 faces apart
+  auto overlapping = [&](const Triangle& t1, const Triangle& t2) {
+    Point P, Q, e1, e2, n1, n2, v;
+    const double d = TriDist(P, Q, t1, t2);
+    if (d <= 1e-12 * coordinateMagnitude(t1, t2)) return true;
+    VmV(e1, t1[1], t1[0]);
+    VmV(e2, t1[2], t1[0]);
+    VcrossV(n1, e1, e2);
+    VmV(e1, t2[1], t2[0]);
+    VmV(e2, t2[2], t2[0]);
+    VcrossV(n2, e1, e2);
+    VmV(v, Q, P);
+    if (!(VdotV(v, n1) < 0.0 || VdotV(v, n2) > 0.0)) return true;  // facing each other
+    if (turnedAway < 0) {
+      bool inside = s1->mesh && s2->mesh;
+      if (inside) inside = !segmentCrossesFaces(DisplayCells(*s1->mesh), P, Q);
+      if (inside) inside = !segmentCrossesFaces(DisplayCells(*s2->mesh), Q, P);
+      turnedAway = inside ? 1 : 0;
+    }
+    return turnedAway == 1;
+  };
   std::vector<std::vector<Triangle>> second(s2->cellIds.size());
   std::vector<bool> built(s2->cellIds.size(), false);
   for (unsigned int c1 : s1->cellIds) {
@@ -531,7 +606,7 @@ bool ContactSearch::CheckSurfaceToSurfaceDistance(const ContactSurface* s1,
       for (const Triangle& t1 : first)
         for (const Triangle& t2 : second[k])
           if (CheckTriangleToTriangleDistance(t1, t2, distance, angle, sameKind) &&
-              (!faces || !touchingBesideEachOther(t1, t2)))
+              (!faces || !touchingBesideEachOther(t1, t2)) && (!solids || overlapping(t1, t2)))
             return true;
     }
   }

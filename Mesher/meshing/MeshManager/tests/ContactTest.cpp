@@ -712,3 +712,32 @@ TEST(ContactSearch, PartsMeetingAlongALineHaveNoFaceContact) {
     }
   }
 }
+
+TEST(ContactSearch, SolidsPairOnlyTheFacesThatMeet) {
+  // Solid faces are paired without a side test, so that parts overlapping slightly still find
+  // their contact; faces turned away from each other with the parts' own material between them
+  // are no contact, however thin the parts are against the detection distance.
+  struct Case {
+    const char* what;
+    double gap;        // of the upper block above the lower one; negative: they overlap
+    double thickness;  // of both blocks
+    double distance;
+  };
+  for (const Case& c : {Case{"thin sheets touching", 0.0, 0.4, 1.0}, Case{"thin sheets apart", 0.1, 0.3, 1.0},
+                        Case{"blocks overlapping slightly", -0.01, 1.0, 0.1},
+                        Case{"thin sheets overlapping slightly", -0.01, 0.4, 1.0}}) {
+    SCOPED_TRACE(c.what);
+    Group g({mm_test::meshedBox(0, 0, 0, 4, 4, c.thickness, 1.0, 1),
+             mm_test::meshedBox(0.5, 0.5, c.thickness + c.gap, 3, 3, c.thickness, 1.0, 2)});
+    ContactSearch search(g.ids, g.names, g.components);
+    const std::vector<MasterSlaveItem*> items = search.FindContactPairs(c.distance, 35.0, true);
+    ASSERT_EQ(items.size(), 1u);
+    std::vector<unsigned int> parts;
+    std::vector<std::string> names;
+    items[0]->getMasterSlaveGeometries(0, parts, names);
+    // The top face of the lower block and the bottom face of the upper one: faces 6 and 5.
+    EXPECT_EQ(names, std::vector<std::string>{"Face6"});
+    items[0]->getMasterSlaveGeometries(1, parts, names);
+    EXPECT_EQ(names, std::vector<std::string>{"Face5"});
+  }
+}
