@@ -479,3 +479,35 @@ TEST(CaseFile, StepsKeepTheirCalculixProcedureAndOption) {
   EXPECT_FALSE(third.readInputScript((dir / "unknown.json").string()));
   testing::internal::GetCapturedStdout();
 }
+
+// The system fields held as signed 32-bit numbers take what fits them: 2^31 - 1 comes back and
+// writes a file that reads again; 2^31 would come back negative, in a file that no longer reads.
+TEST(CaseFile, SignedSystemFieldsTakeWhatFitsThem) {
+  const char* keys[] = {"solver_form", "global_boundary_x", "global_boundary_y", "global_boundary_z",
+                        "comm_mode", "neighbor_style"};
+  for (const char* key : keys) {
+    for (const char* number : {"2147483647", "2147483648", "4294967295"}) {
+      Json::Value object;
+      ASSERT_TRUE(Json::Reader().parse(std::string(R"({"system":{")") + key + "\":" + number + "}}", object));
+      CAESystem system;
+      if (std::string(number) != "2147483647") {
+        try {
+          system.read(object);
+          ADD_FAILURE() << key << " " << number << " was read";
+        } catch (const CaseFileError& e) {
+          EXPECT_NE(std::string(e.what()).find(key), std::string::npos) << e.what();
+        }
+        continue;
+      }
+      ASSERT_NO_THROW(system.read(object)) << key;
+      Json::Value written;
+      system.write(written);
+      EXPECT_EQ(written["system"][key].asLargestInt(), 2147483647) << key;
+      CAESystem again;
+      EXPECT_NO_THROW(again.read(written)) << key;
+      Json::Value rewritten;
+      again.write(rewritten);
+      EXPECT_EQ(rewritten, written) << key;
+    }
+  }
+}
