@@ -92,6 +92,7 @@ void CAERep::write_cae_rep(Json::Value& root) {
     set->write_cae_set(element);
     out["projects"].append(element);
   }
+  CaseJson::checkTexts(out);
   root = out;
 }
 
@@ -101,6 +102,7 @@ bool CAERep::read_cae_rep(Json::Value& root, std::string* error) {
   CAERepHeader read;
   try {
     if (!root.isObject()) throw CaseFileError("the case file does not hold an object");
+    checkTexts(root);
     read.version = getString(root, "ver");
     read.message = getString(root, "msg");
     read.solverTag = getString(root, "solver");

@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace kvCAE {
 
@@ -73,6 +74,17 @@ void CAESystem::read(Json::Value& object) {
   std::uint32_t physics = getUInt(s, "physics_type"), analysis = getUInt(s, "analysis_type");
   std::uint32_t dim = getUInt(s, "dim");
   std::int32_t system = getInt(s, "unit_system");
+  // Fields held and written as signed 32-bit numbers: a larger unsigned one would come back
+  // negative, which the file written from it could not be read with.
+  auto asInt = [&s](const char* key) {
+    const std::uint32_t v = getUInt(s, key);
+    if (v > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
+      throw CaseFileError(std::string("case file member \"") + key + "\" is beyond 2^31 - 1");
+    return static_cast<std::int32_t>(v);
+  };
+  const std::int32_t form = asInt("solver_form");
+  const std::int32_t boundary[3] = {asInt("global_boundary_x"), asInt("global_boundary_y"), asInt("global_boundary_z")};
+  const std::int32_t comm = asInt("comm_mode"), neighbor = asInt("neighbor_style");
   if (physics > PHYSICS_FLUID) throw CaseFileError("the case has an unknown physics type");
   if (analysis > ANALYSIS_MOLECULAR_DYNAMICS || analysis == 7 || analysis == 9)
     throw CaseFileError("the case has an unknown analysis type");
@@ -81,7 +93,7 @@ void CAESystem::read(Json::Value& object) {
   projectName = getString(s, "project_name");
   physicsType = static_cast<ePhysicsType>(physics);
   analysisType = static_cast<eAnalysisType>(analysis);
-  formulation = static_cast<int>(getUInt(s, "solver_form"));
+  formulation = form;
   dimensionType = static_cast<DimensionType>(dim);
   calculateStress = getBool(s, "cal_stress");
   ambientTemperature = getDouble(s, "ambient_temp");
@@ -90,14 +102,12 @@ void CAESystem::read(Json::Value& object) {
   explicitSolver = getBool(s, "explicit_solver");
   units = getUInt(s, "units");
   atomStyle = getUInt(s, "atom_style");
-  globalBoundary[0] = static_cast<MdGlobalBoundary>(getUInt(s, "global_boundary_x"));
-  globalBoundary[1] = static_cast<MdGlobalBoundary>(getUInt(s, "global_boundary_y"));
-  globalBoundary[2] = static_cast<MdGlobalBoundary>(getUInt(s, "global_boundary_z"));
+  for (int i = 0; i < 3; ++i) globalBoundary[i] = static_cast<MdGlobalBoundary>(boundary[i]);
   pairwiseReaction = getBool(s, "pairwise_reaction");
   bondedReaction = getBool(s, "bonded_reaction");
-  communicationMode = static_cast<CommunicationModeType>(getUInt(s, "comm_mode"));
+  communicationMode = static_cast<CommunicationModeType>(comm);
   neighborDistance = getDouble(s, "neighbor_distance");
-  neighborStyle = static_cast<MdNeighborStyle>(getUInt(s, "neighbor_style"));
+  neighborStyle = static_cast<MdNeighborStyle>(neighbor);
   unitSystem = system;
 }
 

@@ -84,6 +84,61 @@ Json::Value numbers(const std::vector<double>& values, const char* what) {
   return array;
 }
 
+namespace {
+
+// Well-formed UTF-8: no stray continuation bytes, no overlong forms, no surrogates, nothing
+// beyond U+10FFFF.
+bool isUtf8(const char* text, std::size_t size) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text);
+  std::size_t i = 0;
+  auto continuation = [&](std::size_t at, unsigned char low = 0x80, unsigned char high = 0xBF) {
+    return at < size && s[at] >= low && s[at] <= high;
+  };
+  while (i < size) {
+    const unsigned char c = s[i];
+    if (c < 0x80) {
+      i += 1;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      if (!continuation(i + 1)) return false;
+      i += 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      const unsigned char low = c == 0xE0 ? 0xA0 : 0x80, high = c == 0xED ? 0x9F : 0xBF;
+      if (!continuation(i + 1, low, high) || !continuation(i + 2)) return false;
+      i += 3;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      const unsigned char low = c == 0xF0 ? 0x90 : 0x80, high = c == 0xF4 ? 0x8F : 0xBF;
+      if (!continuation(i + 1, low, high) || !continuation(i + 2) || !continuation(i + 3)) return false;
+      i += 4;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+void checkTexts(const Json::Value& value, const std::string& where) {
+  if (value.isString()) {
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    value.getString(&begin, &end);
+    if (begin && !isUtf8(begin, std::size_t(end - begin)))
+      throw CaseFileError("the text of case file member \"" + where + "\" is not UTF-8");
+  } else if (value.isObject()) {
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      const std::string name = it.name();
+      if (!isUtf8(name.data(), name.size()))
+        throw CaseFileError("a member name inside \"" + where + "\" of the case file is not UTF-8");
+      checkTexts(*it, name);
+    }
+  } else if (value.isArray()) {
+    for (const Json::Value& element : value) checkTexts(element, where);
+  }
+}
+
+}  // namespace
+
+void checkTexts(const Json::Value& value) { checkTexts(value, std::string()); }
+
 std::vector<double> getDoubles(const Json::Value& object, const char* key) {
   const Json::Value& array = arrayMember(object, key);
   std::vector<double> out;

@@ -4,7 +4,7 @@
 // 0, 0.0, false or the empty text; a member of another JSON type, a negative number where an
 // unsigned one is expected and a number that does not fit its field throw CaseFileError, which
 // the case repository turns into a refused file. Writing refuses non-finite numbers, which JSON
-// cannot hold.
+// cannot hold; reading and writing refuse texts that are not UTF-8.
 
 #include <json/value.h>
 
@@ -47,6 +47,10 @@ inline std::string getString(const Json::Value& o, const char* key) { return toS
 Json::Value number(double value, const char* what);
 /// An array of numbers; throws CaseFileError for a non-finite element.
 Json::Value numbers(const std::vector<double>& values, const char* what);
+
+/// Throws CaseFileError for a text (or member name) anywhere in `value` that is not UTF-8: JSON
+/// holds Unicode text only, and the JSON library would write such bytes as other characters.
+void checkTexts(const Json::Value& value);
 
 std::vector<double> getDoubles(const Json::Value& object, const char* key);
 std::vector<std::uint32_t> getUInts(const Json::Value& object, const char* key);

@@ -479,3 +479,110 @@ TEST(CaseFile, StepsKeepTheirCalculixProcedureAndOption) {
   EXPECT_FALSE(third.readInputScript((dir / "unknown.json").string()));
   testing::internal::GetCapturedStdout();
 }
+
+// The system fields held as signed 32-bit numbers take what fits them: 2^31 - 1 comes back and
+// writes a file that reads again; 2^31 would come back negative, in a file that no longer reads.
+TEST(CaseFile, SignedSystemFieldsTakeWhatFitsThem) {
+  const char* keys[] = {"solver_form", "global_boundary_x", "global_boundary_y", "global_boundary_z",
+                        "comm_mode", "neighbor_style"};
+  for (const char* key : keys) {
+    for (const char* number : {"2147483647", "2147483648", "4294967295"}) {
+      Json::Value object;
+      ASSERT_TRUE(Json::Reader().parse(std::string(R"({"system":{")") + key + "\":" + number + "}}", object));
+      CAESystem system;
+      if (std::string(number) != "2147483647") {
+        try {
+          system.read(object);
+          ADD_FAILURE() << key << " " << number << " was read";
+        } catch (const CaseFileError& e) {
+          EXPECT_NE(std::string(e.what()).find(key), std::string::npos) << e.what();
+        }
+        continue;
+      }
+      ASSERT_NO_THROW(system.read(object)) << key;
+      Json::Value written;
+      system.write(written);
+      EXPECT_EQ(written["system"][key].asLargestInt(), 2147483647) << key;
+      CAESystem again;
+      EXPECT_NO_THROW(again.read(written)) << key;
+      Json::Value rewritten;
+      again.write(rewritten);
+      EXPECT_EQ(rewritten, written) << key;
+    }
+  }
+}
+
+// JSON holds Unicode text: bytes that are not UTF-8 would be written as other characters (a
+// Latin-1 path names another file, and the characters after a broken sequence are lost), or as
+// a lone surrogate that no reader takes. Such a text is refused with its member, and no file is
+// written; a file that holds such bytes itself is no JSON (Python refuses it too) and is refused.
+TEST(CaseFile, TextsThatAreNotUtf8AreRefused) {
+  fs::path dir = scratch("utf8");
+  const std::string broken[] = {
+      "/home/u/Geh\xE4use.msh",  // Latin-1
+      "x\xC3(y",                 // a lead byte without its continuation
+      "\xED\xA0\x80",            // a surrogate
+      "\xC0\xAF",                // an overlong slash
+      "\xF4\x90\x80\x80",        // beyond U+10FFFF
+      "end\xE2\x82",             // cut in the middle of a character
+  };
+  for (const std::string& text : broken) {
+    CCaeHub hub;
+    CAESet* set = makeFullCase(5);
+    set->setMeshFileFull(text);
+    hub.setCAE(5, set);
+    writeFile(dir / "case.json", "old");
+    EXPECT_FALSE(hub.writeJson((dir / "case.json").string())) << text;
+    EXPECT_EQ(readFile(dir / "case.json"), "old") << text;
+    // The reason names the member.
+    CAERep repository;
+    CAESet* again = makeFullCase(5);
+    again->setMeshFileFull(text);
+    repository.add(5, again);
+    Json::Value root;
+    try {
+      repository.write_cae_rep(root);
+      ADD_FAILURE() << text << " was written";
+    } catch (const CaseFileError& e) {
+      EXPECT_NE(std::string(e.what()).find("\"mesh_fname\" is not UTF-8"), std::string::npos) << e.what();
+    }
+  }
+
+  // Sound UTF-8 of one to four bytes, control characters and U+FFFF pass both ways.
+  const std::string sound = "Tr\xC3\xA4ger \xE2\x82\xAC \xF0\x9F\x98\x80 \xEF\xBF\xBF \x01\x7F";
+  {
+    CCaeHub hub;
+    CAESet* set = makeFullCase(5);
+    set->setMeshFileFull(sound);
+    hub.setCAE(5, set);
+    hub.setActiveDocument(5, "Bracket", "CalculiX");
+    ASSERT_TRUE(hub.writeJson((dir / "sound.json").string()));
+    CCaeHub second;
+    ASSERT_TRUE(second.readInputScript((dir / "sound.json").string()));
+    EXPECT_EQ(second.getActiveCaeSet()->meshPart->meshFileFull, sound);
+  }
+
+  // A file that holds the bytes themselves, in a text or in a member name.
+  const std::string good = readFile(dir / "sound.json");
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"\"Bracket\"", "\"Br\xE4" "cket\""},
+                                 {"\"Bracket\"", "\"x\xC3(y\""},
+                                 {"\"ver\"", "\"v\xFF" "er\""}}) {
+    std::string text = good;
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, from.size(), to);
+    writeFile(dir / "bytes.json", text);
+    CCaeHub hub;
+    hub.setCAE(5, makeFullCase(5));
+    hub.setActiveDocument(5, "Before", "CalculiX");
+    EXPECT_FALSE(hub.readInputScript((dir / "bytes.json").string())) << to;
+    EXPECT_EQ(hub.get_active_doc_id(), 5u);
+    EXPECT_EQ(hub.getActiveCaeSet()->meshPart->meshFileFull, "/tmp/mesh_korvan.inp");
+    Json::Value root;
+    ASSERT_TRUE(Json::Reader().parse(text, root));
+    CAERep repository;
+    std::string error;
+    EXPECT_FALSE(repository.read_cae_rep(root, &error)) << to;
+    EXPECT_NE(error.find("not UTF-8"), std::string::npos) << error;
+  }
+}
