@@ -474,10 +474,20 @@ void KMESHMeshEditor::create_side_elem_around_sweep(
     last_generated_elements.Append(made);
     source_elems.Append(source);
   };
+  // The maps and sets of elements are ordered by identifier, and nodes and elements number
+  // apart: a node and a face may share an identifier. Membership is the object itself.
+  auto sweptAsElement = [&](const KMDataMeshNode* node) {
+    const auto at = results.find(node);
+    return at != results.end() && at->first == node;
+  };
+  auto inSet = [&](const KMDataMeshElem* e) {
+    const auto at = elems.find(e);
+    return at != elems.end() && *at == e;
+  };
   // 1. Free nodes: a node in no more than one element of the highest kind around it.
   for (auto it = node_columns.begin(); it != node_columns.end(); ++it) {
     const KMDataMeshNode* node = it->first;
-    if (results.count(node)) continue;
+    if (sweptAsElement(node)) continue;
     int highest = 2, count = 0;
     const KMDataMeshElem* last = nullptr;
     KMDataElemIteratorPtr inv = node->get_inverse_elem_iter(KMDataElem_All);
@@ -491,7 +501,7 @@ void KMESHMeshEditor::create_side_elem_around_sweep(
         highest = kind;
         count = 0;
       }
-      if (elems.count(e)) ++count;
+      if (inSet(e)) ++count;
     }
     if (count == 2 || (last && last->is_middle_node(node))) continue;
     std::list<const KMDataMeshElem*> tmp;

@@ -253,3 +253,75 @@ TEST_F(Sweep, QuadraticExtrusionWithSideElements) {
   // 13 corner and medium nodes per level on 3 levels, and 6 vertical medium nodes per layer.
   EXPECT_EQ(dm->get_number_of_nodes(), 13 * 3 + 6 * 2);
 }
+
+// Side elements sweep every node that lies in one face of the set (a corner of the patch) into
+// one edge per step, whatever identifiers the nodes share with the faces: nodes and faces are
+// numbered apart, so the first nodes of a mesh have the identifiers of its first faces. The
+// edges go into the sweep's group of the corners' node group.
+TEST_F(Sweep, EveryCornerNodeSweepsIntoEdges) {
+  struct Case {
+    const char* name;
+    int nx, ny;
+    bool rotate;
+  };
+  const Case cases[] = {{"one quadrangle extruded", 1, 1, false},
+                        {"a 2 x 2 patch extruded", 2, 2, false},
+                        {"one quadrangle rotated", 1, 1, true},
+                        {"a 2 x 1 patch rotated", 2, 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<KMESHMesh> own(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
+    mesh.swap(own);
+    dm = mesh->get_data_mesh();
+    KMESHMeshEditor ed(mesh.get());
+    // The patch lies off the rotation axis (the y axis through x = -1).
+    const TIDSortedElemSet faces = grid(c.nx, c.ny);
+    std::vector<const KMDataMeshNode*> corners;
+    for (KMDataNodeIteratorPtr it = dm->get_nodes_iterator(); it->more();) {
+      const KMDataMeshNode* n = it->next();
+      if (n->get_inverse_elem_count(KMDataElem_Face) == 1) corners.push_back(n);
+    }
+    ASSERT_EQ(corners.size(), 4u);
+    ASSERT_EQ(corners.front()->get_id(), (*faces.begin())->get_id());  // the ids do meet
+    group("Corners", KMDataElem_Node, {corners.begin(), corners.end()});
+    const int steps = 2;
+    gp_Trsf step;
+    TIDSortedElemSet set = faces;
+    if (c.rotate) {
+      const gp_Ax1 axis(gp_Pnt(-1, 0, 0), gp_Dir(0, 1, 0));
+      step.SetRotation(axis, M_PI / 6);
+      ed.sweep_elements_by_rotation(set, axis, M_PI / 6, steps, 1e-9, true, true);
+    } else {
+      step.SetTranslation(gp_Vec(0, 0, 0.5));
+      KMESHMeshEditor::TElemOfElemListMap result;
+      ed.create_elements_by_extrusion(set, gp_Vec(0, 0, 0.5), steps, result, true,
+                                      KMESHMeshEditor::EXTRUSION_FLAG_BOUNDARY, 1e-6);
+    }
+    EXPECT_EQ(soundness(dm), "");
+    const std::string sweptName = std::string("Corners_") + (c.rotate ? "rotated" : "extruded");
+    KMESHGroup* swept = groupNamed(sweptName);
+    ASSERT_NE(swept, nullptr) << sweptName;
+    auto nodeAt = [&](const gp_XYZ& p) -> const KMDataMeshNode* {
+      for (KMDataNodeIteratorPtr it = dm->get_nodes_iterator(); it->more();) {
+        const KMDataMeshNode* n = it->next();
+        if ((gp_XYZ(n->X(), n->Y(), n->Z()) - p).Modulus() < 1e-9) return n;
+      }
+      return nullptr;
+    };
+    for (const KMDataMeshNode* corner : corners) {
+      gp_XYZ p(corner->X(), corner->Y(), corner->Z());
+      const KMDataMeshNode* from = corner;
+      for (int k = 0; k < steps; ++k) {
+        step.Transforms(p);
+        const KMDataMeshNode* to = nodeAt(p);
+        ASSERT_NE(to, nullptr);
+        const KMDataMeshElem* edge = KMDataMeshHub::look_for_edge(from, to);
+        EXPECT_NE(edge, nullptr) << "no edge of step " << k << " above node " << corner->get_id();
+        if (edge) EXPECT_TRUE(swept->get_group_database()->contain_elem(edge)) << "node " << corner->get_id();
+        from = to;
+      }
+    }
+    mesh.swap(own);
+    dm = mesh->get_data_mesh();
+  }
+}
