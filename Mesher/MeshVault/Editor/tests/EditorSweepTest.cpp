@@ -317,7 +317,9 @@ TEST_F(Sweep, EveryCornerNodeSweepsIntoEdges) {
         ASSERT_NE(to, nullptr);
         const KMDataMeshElem* edge = KMDataMeshHub::look_for_edge(from, to);
         EXPECT_NE(edge, nullptr) << "no edge of step " << k << " above node " << corner->get_id();
-        if (edge) EXPECT_TRUE(swept->get_group_database()->contain_elem(edge)) << "node " << corner->get_id();
+        if (edge) {
+          EXPECT_TRUE(swept->get_group_database()->contain_elem(edge)) << "node " << corner->get_id();
+        }
         from = to;
       }
     }
