@@ -157,6 +157,25 @@ class PlaneStudySolveTest : public MeshGroupTest {
     };
   }
 
+  /// The deck's export into `folder` is refused, naming the deck and the project's Dimension,
+  /// and writes nothing there.
+  void expectRefused(const DeckExport& c, const fs::path& folder, const std::string& dimension) {
+    SCOPED_TRACE(c.deck);
+    console.errors.clear();
+    EXPECT_FALSE(c.write(folder));
+    EXPECT_TRUE(console.anyErrorContains(std::string("cannot write ") + c.deck)) << errors();
+    EXPECT_TRUE(console.anyErrorContains("Dimension \"" + dimension + "\"")) << errors();
+    EXPECT_TRUE(!fs::exists(folder) || fs::is_empty(folder));
+  }
+  /// The study's solve stops on the Dimension before ccx runs and is not shown solved.
+  void expectSolveRefused(const std::string& dimension) {
+    console.errors.clear();
+    solution->solve();
+    EXPECT_NE(solution->getSolvedState(), 28);
+    EXPECT_TRUE(console.anyErrorContains("Dimension \"" + dimension + "\"")) << errors();
+    EXPECT_FALSE(fs::exists(studyFolder() / "calculix_korvan.frd"));
+  }
+
   Fem::FemStudy* study = nullptr;
   Fem::FemStudySettings* settings = nullptr;
   Fem::FemSolution* solution = nullptr;
@@ -187,21 +206,11 @@ TEST_F(PlaneStudySolveTest, AnAxisymmetricProjectIsRefusedByTheDecksOfShellsOfTh
   // Each deck's export into a folder of its own: refused, and nothing of it is written there.
   int n = 0;
   for (const DeckExport& c : cartesianDecks()) {
-    SCOPED_TRACE(c.deck);
-    const fs::path folder = studyFolder().parent_path() / ("export " + std::to_string(++n) + ", 2-D");
-    console.errors.clear();
-    EXPECT_FALSE(c.write(folder));
-    EXPECT_TRUE(console.anyErrorContains(std::string("cannot write ") + c.deck)) << errors();
-    EXPECT_TRUE(console.anyErrorContains("Dimension \"Axisymmetric\"")) << errors();
-    EXPECT_TRUE(!fs::exists(folder) || fs::is_empty(folder));
+    expectRefused(c, studyFolder().parent_path() / ("export " + std::to_string(++n) + ", 2-D"), "Axisymmetric");
   }
 
   // The solve stops before ccx runs and the study is not shown solved.
-  console.errors.clear();
-  solution->solve();
-  EXPECT_NE(solution->getSolvedState(), 28);
-  EXPECT_TRUE(console.anyErrorContains("Dimension \"Axisymmetric\"")) << errors();
-  EXPECT_FALSE(fs::exists(studyFolder() / "calculix_korvan.frd"));
+  expectSolveRefused("Axisymmetric");
 }
 
 // A project whose Dimension reads the model's coordinates as polar or cylindrical ones (radius,
@@ -226,20 +235,10 @@ TEST_F(PlaneStudySolveTest, APolarOrCylindricProjectIsRefusedByTheDecksOfCartesi
     const std::string dimension = project->Dimension.get_value_asString();
     SCOPED_TRACE(dimension);
     for (const DeckExport& c : cartesianDecks()) {
-      SCOPED_TRACE(c.deck);
-      const fs::path folder = studyFolder().parent_path() / ("export " + std::to_string(++n) + ", polar");
-      console.errors.clear();
-      EXPECT_FALSE(c.write(folder));
-      EXPECT_TRUE(console.anyErrorContains(std::string("cannot write ") + c.deck)) << errors();
-      EXPECT_TRUE(console.anyErrorContains("Dimension \"" + dimension + "\"")) << errors();
-      EXPECT_TRUE(!fs::exists(folder) || fs::is_empty(folder));
+      expectRefused(c, studyFolder().parent_path() / ("export " + std::to_string(++n) + ", polar"), dimension);
     }
     markReady();
-    console.errors.clear();
-    solution->solve();
-    EXPECT_NE(solution->getSolvedState(), 28);
-    EXPECT_TRUE(console.anyErrorContains("Dimension \"" + dimension + "\"")) << errors();
-    EXPECT_FALSE(fs::exists(studyFolder() / "calculix_korvan.frd"));
+    expectSolveRefused(dimension);
   }
 }
 
@@ -254,28 +253,23 @@ TEST_F(PlaneStudySolveTest, TheCodeAsterCommandFileTakesOnlyACartesianProject) {
   hold("Root", plate, edgeAt(plate, 0, 1.0), {0, 1, 2});
   ASSERT_FALSE(HasFailure());
   markReady();
-  auto exportTo = [&](const fs::path& folder) {
-    return solution->exportCodeAsterSolverScripts(QString::fromStdString(folder.string()));
-  };
+  const DeckExport aster{"the Code_Aster command file", [this](const fs::path& f) {
+                           return solution->exportCodeAsterSolverScripts(QString::fromStdString(f.string()));
+                         }};
 
   int n = 0;
   for (long index : {3L, 4L, 5L, 6L, 7L}) {
     project->Dimension.set_value(index);
     const std::string dimension = project->Dimension.get_value_asString();
     SCOPED_TRACE(dimension);
-    const fs::path folder = studyFolder().parent_path() / ("aster " + std::to_string(++n) + ", refused");
-    console.errors.clear();
-    EXPECT_FALSE(exportTo(folder));
-    EXPECT_TRUE(console.anyErrorContains("cannot write the Code_Aster command file")) << errors();
-    EXPECT_TRUE(console.anyErrorContains("Dimension \"" + dimension + "\"")) << errors();
-    EXPECT_TRUE(!fs::exists(folder) || fs::is_empty(folder));
+    expectRefused(aster, studyFolder().parent_path() / ("aster " + std::to_string(++n) + ", refused"), dimension);
   }
 
   project->Dimension.set_value(1L);
   markReady();
   console.errors.clear();
   const fs::path folder = studyFolder().parent_path() / "aster, Cartesian 2-D";
-  ASSERT_TRUE(exportTo(folder)) << errors();
+  ASSERT_TRUE(aster.write(folder)) << errors();
   const std::string comm = femtest::fileText((folder / "korvan.comm").string());
   EXPECT_NE(comm.find("MODELISATION=\"DKT\""), std::string::npos) << comm;
 }
@@ -309,14 +303,8 @@ TEST_F(PlaneStudySolveTest, TheFlowFieldAndExplicitDecksTakeOnlyACartesianProjec
     const std::string dimension = project->Dimension.get_value_asString();
     SCOPED_TRACE(dimension);
     for (const DeckExport& c : decks) {
-      SCOPED_TRACE(c.deck);
       markReady();
-      const fs::path folder = studyFolder().parent_path() / ("deck " + std::to_string(++n) + ", refused");
-      console.errors.clear();
-      EXPECT_FALSE(c.write(folder));
-      EXPECT_TRUE(console.anyErrorContains(std::string("cannot write ") + c.deck)) << errors();
-      EXPECT_TRUE(console.anyErrorContains("Dimension \"" + dimension + "\"")) << errors();
-      EXPECT_TRUE(!fs::exists(folder) || fs::is_empty(folder));
+      expectRefused(c, studyFolder().parent_path() / ("deck " + std::to_string(++n) + ", refused"), dimension);
     }
   }
 
