@@ -157,6 +157,19 @@ class PlaneStudySolveTest : public MeshGroupTest {
     };
   }
 
+  /// A plate of length L, width w and thickness t meshed at `size`, held on rollers at its root
+  /// (x = 0) and its side (y = 0) and pulled along x by F on its far edge.
+  Fem::FemPart* pulledPlate(double L, double w, double t, double size, double F) {
+    Fem::FemPart* plate = meshedRectangle(0.0, L, w, t, size);
+    if (!plate) return nullptr;
+    hold("Root", plate, edgeAt(plate, 0, 0.0), {0, 2});
+    hold("Side", plate, edgeAt(plate, 1, 0.0), {1, 2});
+    auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", plate, edgeAt(plate, 0, L));
+    if (!pull) return nullptr;
+    pull->ForceX.set_value(F);
+    pull->setZeroIfBlank();
+    return plate;
+  }
   /// The deck's export into `folder` is refused, naming the deck and the project's Dimension,
   /// and writes nothing there.
   void expectRefused(const DeckExport& c, const fs::path& folder, const std::string& dimension) {
@@ -326,13 +339,7 @@ TEST_F(PlaneStudySolveTest, TheFlowFieldAndExplicitDecksTakeOnlyACartesianProjec
 TEST_F(PlaneStudySolveTest, ASolveRefusedForItsDimensionKeepsTheLastResults) {
   project->Dimension.set_value(1L);  // Cartesian 2D
   const double L = 1.0, w = 0.5, t = 0.01, F = 1000.0;
-  Fem::FemPart* plate = meshedRectangle(0.0, L, w, t, L / 4);
-  ASSERT_FALSE(HasFailure());
-  hold("Root", plate, edgeAt(plate, 0, 0.0), {0, 2});
-  hold("Side", plate, edgeAt(plate, 1, 0.0), {1, 2});
-  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", plate, edgeAt(plate, 0, L));
-  pull->ForceX.set_value(F);
-  pull->setZeroIfBlank();
+  ASSERT_NE(pulledPlate(L, w, t, L / 4, F), nullptr);
   ASSERT_FALSE(HasFailure());
   markReady();
   console.errors.clear();
@@ -363,13 +370,8 @@ TEST_F(PlaneStudySolveTest, ACartesian2DPlatePulledInItsPlaneIsInPlaneStressFOve
   project->Dimension.set_value(1L);  // Cartesian 2D
   ASSERT_EQ(project->getDimension(), 2);
   const double L = 1.0, w = 0.5, t = 0.01, F = 1000.0;
-  Fem::FemPart* plate = meshedRectangle(0.0, L, w, t, L / 8);
-  ASSERT_FALSE(HasFailure());
-  hold("Root", plate, edgeAt(plate, 0, 0.0), {0, 2});
-  hold("Side", plate, edgeAt(plate, 1, 0.0), {1, 2});
-  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", plate, edgeAt(plate, 0, L));
-  pull->ForceX.set_value(F);
-  pull->setZeroIfBlank();
+  Fem::FemPart* plate = pulledPlate(L, w, t, L / 8, F);
+  ASSERT_NE(plate, nullptr);
   ASSERT_FALSE(HasFailure());
   markReady();
   console.errors.clear();
