@@ -46,6 +46,35 @@ std::vector<FixtureElement> writtenToUnv(std::vector<FixtureElement> all, bool g
   return r;
 }
 
+// Writes the fixture mesh to `file` with a condition group of nodes 1 and 2 (group id `nodeGroup`)
+// and a material group of its solids (id 6), named as given; gives the writer's status.
+int writeNodeAndSolidGroups(KMESHDataMesh& mesh, const std::string& file, int nodeGroup,
+                            const std::string& nodeName, const std::string& solidName) {
+  const std::vector<FixtureElement> all = buildAllKinds(mesh, false);
+  KMESHDataGroup nodes(nodeGroup, &mesh, KMDataElem_Node), solid(6, &mesh, KMDataElem_Volume);
+  nodes.add_id(1);
+  nodes.add_id(2);
+  nodes.set_internal_name(nodeName.c_str());
+  for (const FixtureElement& x : all)
+    if (x.dim == 3) solid.add_id(x.id);
+  solid.set_group_type(GUIGroupMaterial);
+  solid.set_internal_name(solidName.c_str());
+  TransferUNVKMDataWriteMesh writer;
+  writer.set_file_name(file);
+  writer.set_mesh(&mesh);
+  writer.add_mesh_bc_group(&nodes);
+  writer.add_mesh_mat_group(&solid);
+  return writer.Execute(false);
+}
+
+// The sizes of the groups a reader made, by name.
+std::map<std::string, int> groupSizes(TransferUNVKMDataReadMesh& reader) {
+  std::map<std::string, int> sizes;
+  for (const KMDataMeshElemGroup* g : reader.root_group->get_subgroups())
+    sizes[reader.group_names[const_cast<KMDataMeshElemGroup*>(g)]] = g->get_size();
+  return sizes;
+}
+
 }  // namespace
 
 TEST(UNVRecords, UnitsNumbersAndFixedColumns) {
@@ -309,9 +338,7 @@ TEST(UNVDriver, GroupsArriveAsNamedSubGroups) {
   reader.set_mesh(&back);
   ASSERT_EQ(reader.Execute(false), TRANSFER_OK);
   ASSERT_TRUE(reader.root_group);
-  std::map<std::string, int> sizes;
-  for (const KMDataMeshElemGroup* g : reader.root_group->get_subgroups())
-    sizes[reader.group_names[const_cast<KMDataMeshElemGroup*>(g)]] = g->get_size();
+  std::map<std::string, int> sizes = groupSizes(reader);
   EXPECT_EQ(sizes["Fixed_nodes"], 2);
   EXPECT_EQ(sizes["Load"], 4);
   EXPECT_EQ(sizes["Steel"], 8);  // the 5-node pyramid has no descriptor
@@ -357,52 +384,22 @@ gmsh.write(sys.argv[1])
   EXPECT_EQ(groups["PhysicalLine1_Nodes"], std::make_pair(1, groups["PhysicalLine1_Edges"].second + 1));
 
   KMESHDataMesh own(2, true);
-  const std::vector<FixtureElement> all = buildAllKinds(own, false);
-  KMESHDataGroup fixed(6, &own, KMDataElem_Node), solid(6, &own, KMDataElem_Volume);
-  fixed.add_id(1);
-  fixed.add_id(2);
-  fixed.set_internal_name("Fixed");
-  for (const FixtureElement& x : all)
-    if (x.dim == 3) solid.add_id(x.id);
-  solid.set_group_type(GUIGroupMaterial);
-  solid.set_internal_name("Steel");
-  TransferUNVKMDataWriteMesh writer;
-  writer.set_file_name(path("same-id.unv"));
-  writer.set_mesh(&own);
-  writer.add_mesh_bc_group(&fixed);
-  writer.add_mesh_mat_group(&solid);
-  writer.Execute(false);
+  writeNodeAndSolidGroups(own, path("same-id.unv"), 6, "Fixed", "Steel");
   KMESHDataMesh back(3, true);
   TransferUNVKMDataReadMesh again;
   again.set_file_name(path("same-id.unv"));
   again.set_mesh(&back);
   ASSERT_EQ(again.Execute(false), TRANSFER_OK) << again.get_mesh_error()->comment;
   ASSERT_TRUE(again.root_group);
-  std::map<std::string, int> sizes;
-  for (const KMDataMeshElemGroup* g : again.root_group->get_subgroups())
-    sizes[again.group_names[const_cast<KMDataMeshElemGroup*>(g)]] = g->get_size();
-  EXPECT_EQ(sizes, (std::map<std::string, int>{{"Fixed", 2}, {"Steel", 8}}));
+  EXPECT_EQ(groupSizes(again), (std::map<std::string, int>{{"Fixed", 2}, {"Steel", 8}}));
 }
 
 // A group's name is the one line of its title record: a line break in it must not leave the
 // rest of the name where the member lines are read, which made the whole file unreadable.
 TEST(UNVDriver, GroupNamesWithLineBreaksReadBackOnOneLine) {
   KMESHDataMesh mesh(1, true);
-  const std::vector<FixtureElement> all = buildAllKinds(mesh, false);
-  KMESHDataGroup nodes(4, &mesh, KMDataElem_Node), solid(6, &mesh, KMDataElem_Volume);
-  nodes.add_id(1);
-  nodes.add_id(2);
-  nodes.set_internal_name("Fixed\n7 8 9");
-  for (const FixtureElement& x : all)
-    if (x.dim == 3) solid.add_id(x.id);
-  solid.set_group_type(GUIGroupMaterial);
-  solid.set_internal_name("Steel\r\n    -1\r\nrest");
-  TransferUNVKMDataWriteMesh writer;
-  writer.set_file_name(path("group-names.unv"));
-  writer.set_mesh(&mesh);
-  writer.add_mesh_bc_group(&nodes);
-  writer.add_mesh_mat_group(&solid);
-  ASSERT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);  // the 5-node pyramid, the polyhedron
+  ASSERT_EQ(writeNodeAndSolidGroups(mesh, path("group-names.unv"), 4, "Fixed\n7 8 9", "Steel\r\n    -1\r\nrest"),
+            TRANSFER_WARN_SKIPPED);  // the 5-node pyramid, the polyhedron
   EXPECT_EQ(readFile(path("group-names.unv")).find('\r'), std::string::npos);
 
   KMESHDataMesh back(2, true);
@@ -412,10 +409,7 @@ TEST(UNVDriver, GroupNamesWithLineBreaksReadBackOnOneLine) {
   ASSERT_EQ(reader.Execute(false), TRANSFER_OK) << reader.get_mesh_error()->comment;
   EXPECT_EQ(back.get_number_of_nodes(), mesh.get_number_of_nodes());
   ASSERT_TRUE(reader.root_group);
-  std::map<std::string, int> sizes;
-  for (const KMDataMeshElemGroup* g : reader.root_group->get_subgroups())
-    sizes[reader.group_names[const_cast<KMDataMeshElemGroup*>(g)]] = g->get_size();
-  EXPECT_EQ(sizes, (std::map<std::string, int>{{"Fixed_7_8_9", 2}, {"Steel______-1__rest", 8}}));
+  EXPECT_EQ(groupSizes(reader), (std::map<std::string, int>{{"Fixed_7_8_9", 2}, {"Steel______-1__rest", 8}}));
 }
 
 // Element records that give no element are left out, and the import says how many: a record of
@@ -492,10 +486,7 @@ TEST(UNVDriver, GroupMembersNamingNothingAreCountedInAWarning) {
     EXPECT_EQ(back.get_num_elements(), 1);
     if (!c.warned) continue;
     ASSERT_TRUE(reader.root_group);
-    std::map<std::string, int> sizes;
-    for (const KMDataMeshElemGroup* g : reader.root_group->get_subgroups())
-      sizes[reader.group_names[const_cast<KMDataMeshElemGroup*>(g)]] = g->get_size();
-    EXPECT_EQ(sizes, (std::map<std::string, int>{{"Held", 1}, {"Body", 1}}));
+    EXPECT_EQ(groupSizes(reader), (std::map<std::string, int>{{"Held", 1}, {"Body", 1}}));
   }
 }
 
