@@ -84,6 +84,24 @@ const SifSection* find(const std::vector<SifSection>& s, const std::string& head
   return nullptr;
 }
 
+// The Elmer input of the bar case in `units` with `material`, in a case whose stress-free
+// (ambient) temperature is `ambient`, written into a folder of its own; empty when refused.
+std::string barSifAtAmbient(unsigned units, ePhysicsType physics, kvMat::MyMaterialBase* material, double ambient,
+                            const std::string& folderName) {
+  CAERep repository;
+  CAESet* set = barCase(units, physics, ANALYSIS_STATIC, {CCX_STATIC}, material);
+  set->systemPart->setAmbientTemp(ambient);
+  repository.add(1, set);
+  repository.setActiveDocument(1, "Bar", "Elmer");
+  const fs::path folder = ownFolder(folderName);
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  ElmerControl writer;
+  const bool written = writer.writeScripts(folder.string(), &repository);
+  EXPECT_TRUE(written) << units << " " << writer.error();
+  return written ? readFile(folder / "elmer_korvan.sif") : std::string();
+}
+
 }  // namespace
 
 TEST(ElmerBoundaryConditions, EachKindWritesAWholeSectionOrNone) {
@@ -822,17 +840,8 @@ TEST(ElmerInputFile, AnInstantaneousExpansionStrainsFromTheCasesAmbientTemperatu
     steel.addMatProperty(kvMat::MatPropertyType::IsotropicInstantaneousThermalExpansion,
                          new kvMat::IsotropicInstantaneousThermalExpansion(kvMat::Float, 1.2e-5, kvUnit::UnitType(36)));
     for (ePhysicsType physics : {PHYSICS_STRUCTURAL, PHYSICS_THERMAL}) {
-      CAERep repository;
-      CAESet* set = barCase(units, physics, ANALYSIS_STATIC, {CCX_STATIC}, &steel);
-      set->systemPart->setAmbientTemp(ambient);
-      repository.add(1, set);
-      repository.setActiveDocument(1, "Bar", "Elmer");
-      const fs::path folder = ownFolder("elmer-stress-free");
-      fs::remove_all(folder);
-      fs::create_directories(folder);
-      ElmerControl writer;
-      ASSERT_TRUE(writer.writeScripts(folder.string(), &repository)) << units << " " << writer.error();
-      const std::string text = readFile(folder / "elmer_korvan.sif");
+      const std::string text = barSifAtAmbient(units, physics, &steel, ambient, "elmer-stress-free");
+      ASSERT_FALSE(text.empty());
       const std::vector<SifSection> sections = parsed(text);
       const SifSection* material = find(sections, "Material 1");
       ASSERT_TRUE(material) << text;
@@ -864,17 +873,9 @@ TEST(ElmerInputFile, ASecantExpansionStrainsFromTheCasesAmbientTemperature) {
         ASSERT_TRUE(expansion->setTable({0.0, 200.0}, celsius, {1.0e-5, 1.4e-5}, perKelvin));
       }
       steel.addMatProperty(kvMat::MatPropertyType::IsotropicThermalExpansion, expansion);
-      CAERep repository;
-      CAESet* set = barCase(units, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC}, &steel);
-      set->systemPart->setAmbientTemp(ambient);
-      repository.add(1, set);
-      repository.setActiveDocument(1, "Bar", "Elmer");
-      const fs::path folder = ownFolder("elmer-secant-stress-free");
-      fs::remove_all(folder);
-      fs::create_directories(folder);
-      ElmerControl writer;
-      ASSERT_TRUE(writer.writeScripts(folder.string(), &repository)) << units << " " << writer.error();
-      const std::string text = readFile(folder / "elmer_korvan.sif");
+      const std::string text =
+          barSifAtAmbient(units, PHYSICS_STRUCTURAL, &steel, ambient, "elmer-secant-stress-free");
+      ASSERT_FALSE(text.empty());
       const std::vector<SifSection> sections = parsed(text);
       const SifSection* material = find(sections, "Material 1");
       ASSERT_TRUE(material) << text;
