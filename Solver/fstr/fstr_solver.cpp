@@ -510,12 +510,15 @@ void note_rotations(const FstrRun& run, const IgnoredRotations& r) {
                  r.springs);
 }
 
+// The loads of a step into `f` and its springs into `springs`; with `springsOnly` (the
+// eigenvalue analysis, where loads play no part) the springs alone, the load cards left unread.
 FstrStatus loads(FstrRun& run, int step, const std::vector<Material>& mats, Vec& f, std::vector<Triplet>& springs,
-                 IgnoredRotations& ignored) {
+                 IgnoredRotations& ignored, bool springsOnly = false) {
   const HecmwMesh& mesh = run.mesh;
   f = Vec::Zero(Eigen::Index(3 * mesh.node_count()));
   std::vector<int> nodes;
   for (const FstrCard& c : run.ctrl.cload) {
+    if (springsOnly) break;
     if (!active(run, c, step)) continue;
     if (c.dof1 > 3) {
       ++ignored.loads;
@@ -535,6 +538,7 @@ FstrStatus loads(FstrRun& run, int step, const std::vector<Material>& mats, Vec&
   }
   Jac j;
   for (const FstrCard& c : run.ctrl.dload) {
+    if (springsOnly) break;
     if (!active(run, c, step)) continue;
     const std::string& t = c.type;
     if (t == "S" || (t.size() == 2 && t[0] == 'P' && t[1] >= '1' && t[1] <= '6')) {
@@ -971,10 +975,13 @@ FstrStatus fstr_solve_eigen(FstrRun& run) {
   IgnoredRotations rotations;
   if (FstrStatus s = constraints(run, -1, fixed, rotations.constraints); !s.ok()) return s;
   Vec f;
-  if (FstrStatus s = loads(run, -1, mats, f, tk, rotations); !s.ok()) return s;
-  // The loads play no part in the eigenvalue analysis; only springs and constraints count.
-  rotations.loads = 0;
+  // The loads play no part in the eigenvalue analysis; only springs and constraints count. A load
+  // card of a kind the static analysis cannot take (a centrifugal load of a spinning part) does
+  // not stop the run either.
+  if (FstrStatus s = loads(run, -1, mats, f, tk, rotations, true); !s.ok()) return s;
   note_rotations(run, rotations);
+  if (const std::size_t unused = run.ctrl.cload.size() + run.ctrl.dload.size(); unused > 0 && run.msg)
+    std::fprintf(run.msg, " %zu load card(s) (!CLOAD, !DLOAD) not applied: loads play no part in the eigenvalue analysis\n", unused);
   SpMat Kfull{Eigen::Index(ndof), Eigen::Index(ndof)}, Mfull{Eigen::Index(ndof), Eigen::Index(ndof)};
   Kfull.setFromTriplets(tk.begin(), tk.end());
   Mfull.setFromTriplets(tm.begin(), tm.end());

@@ -770,6 +770,53 @@ TEST(SolverRun, RotationalEntriesThatHaveNoEffectAreNoted) {
   }
 }
 
+// Loads play no part in the eigenvalue analysis: a modal study that also holds loads (a spinning
+// part's centrifugal load, a body force, a nodal force, a pressure) has the eigenvalues of the
+// same model without them, and the message file says the cards were not applied, where a load of
+// a kind the static analysis cannot take stopped the run as "not supported by the linear static
+// analysis".
+TEST(SolverRun, LoadsOfAnEigenvalueAnalysisAreNotAppliedAndStopNothing) {
+  const std::string note = " load card(s) (!CLOAD, !DLOAD) not applied: loads play no part in the eigenvalue analysis";
+  auto modes = [](const std::string& msg) {
+    std::vector<double> lambda;
+    std::istringstream in(msg);
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind(" MODE ", 0) == 0) {
+        std::istringstream t(line.substr(6));
+        int k;
+        double v;
+        t >> k >> v;
+        lambda.push_back(v);
+      }
+    return lambda;
+  };
+  const std::string head = "!SOLUTION, TYPE=EIGEN\n!EIGEN\n 4, 1e-8, 60\n!BOUNDARY\n X0, 1, 3, 0.0\n";
+  const std::string plain = makeCase("eigen-loads-none", head + "!END\n", barMesh(4, 1, 1, 4.0, false));
+  const Viraz::LaunchResult base = runSolver(plain);
+  ASSERT_TRUE(base.succeeded()) << base.output;
+  const std::vector<double> expected = modes(readFile(plain + "/FSTR.msg"));
+  ASSERT_EQ(expected.size(), 4u);
+  EXPECT_EQ(readFile(plain + "/FSTR.msg").find(note), std::string::npos);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"spin", "!DLOAD\n ALL, CENT, 200.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0\n"},
+      {"body-and-nodal", "!DLOAD\n E, BX, 3.0\n!CLOAD\n X1, 2, 1.0\n X1, 3, -1.0\n"},
+      {"pressure-and-spin", "!DLOAD\n E, P2, 5.0\n!DLOAD\n E, CENT, 10.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0\n"}};
+  const std::vector<std::string> counts = {" 1", " 3", " 2"};
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].first);
+    const std::string dir = makeCase("eigen-loads-" + cases[i].first, head + cases[i].second + "!END\n", barMesh(4, 1, 1, 4.0, false));
+    const Viraz::LaunchResult r = runSolver(dir);
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    const std::string msg = readFile(dir + "/FSTR.msg");
+    EXPECT_NE(msg.find(counts[i] + note), std::string::npos) << msg;
+    const std::vector<double> lambda = modes(msg);
+    ASSERT_EQ(lambda.size(), expected.size()) << msg;
+    for (std::size_t k = 0; k < lambda.size(); ++k) EXPECT_EQ(lambda[k], expected[k]) << "mode " << k + 1;
+    EXPECT_EQ(::access((dir + "/file_rst.0.4").c_str(), F_OK), 0);
+  }
+}
+
 // The eigenvalues of a model beyond the dense solver's size come from a subspace iteration, which
 // ends when no eigenvalue changes any more. Rounding moves every eigenvalue by some 1e-16 of the
 // largest one on each step: measured against the eigenvalue alone, the change of a rigid-body
