@@ -47,6 +47,19 @@ Control* addControl(Fem::ProjectFem* project, Fem::FemMeshGroup* group, const ch
   return control;
 }
 
+// A 2 x 2 square shell part "Plate" of the plane z = 0 in the group's parts, the group meshing
+// at a size of 0.5.
+Fem::FemPart* squarePlate(Fem::ProjectFem* project, Fem::FemMeshGroup* group, Fem::FemGeometryGroup* parts) {
+  auto* plate = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "Plate"));
+  if (!plate) return nullptr;
+  BRepBuilderAPI_MakePolygon square(gp_Pnt(0, 0, 0), gp_Pnt(2, 0, 0), gp_Pnt(2, 2, 0), gp_Pnt(0, 2, 0), true);
+  plate->Shape.set_value(BRepBuilderAPI_MakeFace(square.Wire()).Face());
+  plate->StructureType.set_value(1L);  // a shell
+  parts->addObject(plate);
+  group->MaximumSize.set_value(0.5);
+  return plate;
+}
+
 QJsonObject regionOf(const QJsonObject& read, unsigned int id) {
   for (const QJsonValue& r : read["script"].toObject()["regions"].toArray())
     if (r.toObject()["id"].toInt() == static_cast<int>(id)) return r.toObject();
@@ -601,13 +614,8 @@ TEST_F(MeshGroupTest, ASizingWithoutASizeAboveZeroStopsTheRunNamingIt) {
 // now stops the run before the mesher, naming the control, the entity and the part; a layer on
 // an edge grows from that edge, as meshio reads the mesh.
 TEST_F(MeshGroupTest, AnInflationOnAFaceOrVertexStopsTheRunAndOneOnAnEdgeGrowsFromIt) {
-  auto* plate = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "Plate"));
+  Fem::FemPart* plate = squarePlate(project, group, parts);
   ASSERT_NE(plate, nullptr);
-  BRepBuilderAPI_MakePolygon square(gp_Pnt(0, 0, 0), gp_Pnt(2, 0, 0), gp_Pnt(2, 2, 0), gp_Pnt(0, 2, 0), true);
-  plate->Shape.set_value(BRepBuilderAPI_MakeFace(square.Wire()).Face());
-  plate->StructureType.set_value(1L);  // a shell
-  parts->addObject(plate);
-  group->MaximumSize.set_value(0.5);
   group->Mesher.set_value(1L);  // the standard mesher, which makes boundary layers
   auto* layers = addControl<Fem::FemMeshInflation>(project, group, "Fem::FemMeshInflation", "Wall Layers");
   layers->InflationOption.set_value(1L);
@@ -647,13 +655,8 @@ TEST_F(MeshGroupTest, AnInflationOnAFaceOrVertexStopsTheRunAndOneOnAnEdgeGrowsFr
 // an inflation under it is said to be left out, and the run goes on without it. (The run ended
 // as a success without a word, the mesh taken for one with its layers.)
 TEST_F(MeshGroupTest, AnInflationTheMesherCannotMakeIsSaidToBeLeftOut) {
-  auto* plate = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "Plate"));
+  Fem::FemPart* plate = squarePlate(project, group, parts);
   ASSERT_NE(plate, nullptr);
-  BRepBuilderAPI_MakePolygon square(gp_Pnt(0, 0, 0), gp_Pnt(2, 0, 0), gp_Pnt(2, 2, 0), gp_Pnt(0, 2, 0), true);
-  plate->Shape.set_value(BRepBuilderAPI_MakeFace(square.Wire()).Face());
-  plate->StructureType.set_value(1L);  // a shell
-  parts->addObject(plate);
-  group->MaximumSize.set_value(0.5);
   auto* layers = addControl<Fem::FemMeshInflation>(project, group, "Fem::FemMeshInflation", "Wall Layers");
   layers->Geometry.set_value(plate, "Edge3");
   const auto warnedOf = [](const femtest::ConsoleCapture& console) {
