@@ -1342,6 +1342,17 @@ TEST_F(StudySolveTest, ABarsAxialModesAreTheQuarterWaveFrequencies) {
     std::vector<double> frequencies;
     ASSERT_TRUE(result->getTimeFreqs(sets, frequencies));
     EXPECT_EQ(sets, (std::vector<unsigned>{1, 2})) << ::testing::PrintToString(frequencies);
+    // The result table lists the modes by their frequencies.
+    shown->SetIsEvaluated(true);
+    shown->setResultTableDirty();
+    shown->loadGphEditorDataIfNeed();
+    kvGph::EditorCoreData* table = shown->getCoreTableData();
+    ASSERT_EQ(table->rowCount(), 3);
+    EXPECT_EQ(table->getQuantityByColumn(1), kvUnit::kvqFrequency);
+    for (int mode = 1; mode <= 2; ++mode) {
+      const double f = Fem::deckValueInUnit(solution, kvUnit::kvqFrequency, table->getUnitByColumn(1), expected[mode - 1]);
+      EXPECT_NEAR(table->getDblValByRowColumn(mode, 1), f, tolerance[mode - 1] * f) << mode;
+    }
     shown->ResultBy.set_value(1L);
     probe->ResultBy.set_value(1L);
     ASSERT_FALSE(shown->Frequency.testStatus(Obj::Property::Hidden));
