@@ -283,12 +283,12 @@ std::string FemResultObject::getResultTimeFreq() const {
     v = _pAnimationScene->getSetNumberTime();
   }
   if (modal) {
-    // The "Frequency" property and the modal table (whose frequencies the scene holds) are in
-    // their own frequency unit (MHz and GHz in the time-scaled systems); the text says hertz.
+    // The "Frequency" property and the modal table, or a CalculiX modal run's table (whose
+    // frequencies the scene holds), are in their own frequency unit (MHz and GHz in the
+    // time-scaled systems); the text says hertz.
     constexpr auto hertz = static_cast<kvUnit::UnitType>(841);
-    const kvUnit::UnitType unit = ResultBy.get_value() == 1 ? Frequency.unit
-                                  : calculixMode             ? hertz
-                                                             : FemTableDataHelper::unitOf(kvUnit::kvqFrequency);
+    const kvUnit::UnitType unit =
+        ResultBy.get_value() == 1 ? Frequency.unit : FemTableDataHelper::unitOf(kvUnit::kvqFrequency);
     const bool multiple = int(unit) >= 842 && int(unit) <= 844;  // kHz, MHz, GHz
     kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
     if (multiple && units && units->getUnitByQuantity(kvUnit::kvqFrequency))

@@ -214,12 +214,18 @@ void FemResultObject::setTableDataAndAnimationScene(const std::vector<unsigned i
   // The time column holds seconds; the sets carry the deck's time, which the OpenRadioss and
   // SU2 decks keep in the case's own unit system (microseconds or nanoseconds in the
   // time-scaled ones) and a Palace transient run gives in nanoseconds. The sets of a Palace
-  // driven run are its frequencies, in GHz: their column is a frequency's.
+  // driven run are its frequencies, in GHz: their column is a frequency's. So is that of a
+  // CalculiX modal run, whose sets are its modes with their frequencies in the deck's unit.
   std::vector<double> shownTimes(times);
-  if (solution && solution->getSolvedState() == kvCAE::SOLVED_PALACE_DRIVEN && units.size() > 1) {
+  const int state = solution ? solution->getSolvedState() : 0;
+  if (state == kvCAE::SOLVED_PALACE_DRIVEN && units.size() > 1) {
     quantities[1] = kvUnit::kvqFrequency;
     units[1] = FemTableDataHelper::unitOf(kvUnit::kvqFrequency);
     for (double& t : shownTimes) t = palaceFrequencyInUnit(t, units[1]);
+  } else if (state == kvCAE::SOLVED_CALCULIX && picksByFrequency(get_project(), state) && units.size() > 1) {
+    quantities[1] = kvUnit::kvqFrequency;
+    units[1] = FemTableDataHelper::unitOf(kvUnit::kvqFrequency);
+    for (double& t : shownTimes) t = deckValueInUnit(solution, kvUnit::kvqFrequency, units[1], t);
   } else {
     const kvUnit::UnitType timeUnit = units.size() > 1 ? units[1] : kvUnit::UnitType(241);
     for (double& t : shownTimes) t = setTimeInUnit(solution, timeUnit, t);

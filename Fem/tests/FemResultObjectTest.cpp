@@ -373,6 +373,50 @@ TEST_F(ResultObjectTest, TheLegendOfACalculiXModeGivesItsFrequency) {
   }
 }
 
+// The table of a CalculiX modal run lists its modes by frequency: the column beside the set is a
+// frequency in the project's unit (MHz and GHz in the time-scaled systems), not a time in
+// seconds, and the legend still gives the mode's frequency in hertz; a static run's column stays
+// its sets' times.
+TEST_F(ResultObjectTest, TheTableOfACalculiXModalRunGivesItsModesFrequencies) {
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned int id = solution->getObjectId();
+  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+  const double hertz[] = {12.5, 31.0};
+  for (unsigned int m = 1; m <= 2; ++m) {
+    hub.set_nodal_solution(id, m, "U", {0.0, double(m)}, 1);
+    hub.getResultObject(id)->set_log_timefreq(m, hertz[m - 1]);
+  }
+  solution->SetSolvedState(28);
+  auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  r->Type.set_value(0L);  // "Deformation X": the entry "U"
+  r->ResultBy.set_value_no_event(0);
+  r->SetNumber.set_value_no_event(2);
+  struct System {
+    kvUnit::UnitSystemType system;
+    double perHertz;  ///< the project's frequency units per hertz
+  };
+  for (const System sys : {System{kvUnit::SI_UNITS, 1.0}, System{kvUnit::NMMTON_STANDARD, 1.0},
+                           System{kvUnit::CGS_MICROSEC, 1e-6}, System{kvUnit::NMM_NANOSEC, 1e-9}}) {
+    SCOPED_TRACE(int(sys.system));
+    units->systems.system = sys.system;
+    solution->setDeckUnitSystem(int(sys.system));
+    for (const long analysis : {0L, 2L}) {  // static, modal
+      SCOPED_TRACE(analysis);
+      fem->AnalysisType.set_value_no_event(analysis);
+      r->SetIsEvaluated(true);
+      r->setResultTableDirty();
+      r->loadGphEditorDataIfNeed();
+      kvGph::EditorCoreData* table = r->getCoreTableData();
+      ASSERT_EQ(table->rowCount(), 3);
+      EXPECT_EQ(table->getQuantityByColumn(1), analysis == 2 ? kvUnit::kvqFrequency : kvUnit::kvqTime);
+      const double factor = analysis == 2 ? sys.perHertz : 1.0;  // the time column holds seconds
+      for (int m = 1; m <= 2; ++m)
+        EXPECT_NEAR(cell(table, m, 1), hertz[m - 1] * factor, 1e-12 * hertz[m - 1] * factor) << m;
+      EXPECT_EQ(r->getResultTimeFreq(), analysis == 2 ? "Frequency: 31 Hz" : "Time: 31");
+    }
+  }
+}
+
 // A FrontISTR run's log gives its set times in seconds; the solution's table shows them in the
 // project's time unit, which the CGS-microsecond system makes microseconds.
 TEST_F(ResultObjectTest, SolutionTimesShowInTheProjectsTimeUnit) {

@@ -1309,6 +1309,20 @@ TEST_F(StudySolveTest, ABarsAxialModesAreTheQuarterWaveFrequencies) {
     ASSERT_EQ(solution->getSolvedState(), 28) << errors();
     const double f1 = c / (4 * L / metre);
     const double expected[] = {f1, 3 * f1}, tolerance[] = {0.01, 0.03};
+    // The run's log gives the hub both modes with their frequencies before any shape is read:
+    // by frequency, a result picks the second mode from the start.
+    {
+      std::vector<unsigned> sets;
+      std::vector<double> frequencies;
+      ASSERT_TRUE(kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), sets, frequencies));
+      ASSERT_EQ(sets, (std::vector<unsigned>{1, 2}));
+      for (std::size_t k = 0; k < 2; ++k) EXPECT_NEAR(frequencies[k], expected[k], tolerance[k] * expected[k]) << k;
+      shown->ResultBy.set_value(1L);
+      shown->Frequency.set_value_no_event(
+          Fem::deckValueInUnit(solution, kvUnit::kvqFrequency, shown->Frequency.unit, 2.1 * f1));
+      EXPECT_EQ(shown->getResultSetNumber(), 2u);
+      shown->ResultBy.set_value(0L);
+    }
     // Each mode's set of the result file carries the mode's frequency and its shape.
     const QString frd = QString::fromStdString((studyFolder() / "calculix_korvan.frd").string());
     kvRst::ResultObject* result = nullptr;
@@ -1328,6 +1342,17 @@ TEST_F(StudySolveTest, ABarsAxialModesAreTheQuarterWaveFrequencies) {
     std::vector<double> frequencies;
     ASSERT_TRUE(result->getTimeFreqs(sets, frequencies));
     EXPECT_EQ(sets, (std::vector<unsigned>{1, 2})) << ::testing::PrintToString(frequencies);
+    // The result table lists the modes by their frequencies.
+    shown->SetIsEvaluated(true);
+    shown->setResultTableDirty();
+    shown->loadGphEditorDataIfNeed();
+    kvGph::EditorCoreData* table = shown->getCoreTableData();
+    ASSERT_EQ(table->rowCount(), 3);
+    EXPECT_EQ(table->getQuantityByColumn(1), kvUnit::kvqFrequency);
+    for (int mode = 1; mode <= 2; ++mode) {
+      const double f = Fem::deckValueInUnit(solution, kvUnit::kvqFrequency, table->getUnitByColumn(1), expected[mode - 1]);
+      EXPECT_NEAR(table->getDblValByRowColumn(mode, 1), f, tolerance[mode - 1] * f) << mode;
+    }
     shown->ResultBy.set_value(1L);
     probe->ResultBy.set_value(1L);
     ASSERT_FALSE(shown->Frequency.testStatus(Obj::Property::Hidden));

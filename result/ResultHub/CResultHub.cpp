@@ -379,7 +379,19 @@ bool CResultHub::read_log_file(LogFormatType format, unsigned id, kvCAE::CAESet*
     }
     case LOG_CALCULIX: {
       CalculiXStaIO reader;
-      return reader.read(path, object);
+      if (!reader.read(path, object)) return false;
+      // A frequency step lists no increments: its modes, and their frequencies, are in the data
+      // file's table of modes, which is read here so that every mode is known before its shape.
+      std::vector<unsigned> sets;
+      std::vector<double> times;
+      if (!object->getTimeFreqs(sets, times) || sets.empty()) {
+        const QFileInfo status(path);
+        if (status.suffix() == QLatin1String("sta")) {
+          CalculiXDatReader data;
+          data.readModeFrequencies(status.dir().filePath(status.completeBaseName() + QStringLiteral(".dat")), object);
+        }
+      }
+      return true;
     }
     case LOG_NGSOLVE:
       return false;

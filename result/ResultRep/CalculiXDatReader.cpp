@@ -83,9 +83,16 @@ bool numeric(const std::vector<std::string>& p) {
   return !p.empty();
 }
 
+/// The table of modes of one frequency step: mode number to frequency in cycles per time.
+struct ModeTable {
+  bool frequencies = true;  // false: the buckling factors of a buckling step
+  std::map<unsigned, double> values;
+};
+
 /// Every block of the file: a heading (first word a keyword), then data lines up to an empty
-/// line. Values are read for displacement blocks only.
-bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues) {
+/// line. Values are read for displacement blocks only. `tables`, when given, gets every table of
+/// modes in the order printed.
+bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std::vector<ModeTable>* tables = nullptr) {
   std::string line;
   unsigned step = 0;
   DatBlock* open = nullptr;
@@ -121,6 +128,7 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues) {
         line.find("B U C K L I N G   F A C T O R   O U T P U T") != std::string::npos) {
       table = line.find("B U C K L I N G") != std::string::npos ? Table::Factors : Table::Frequencies;
       modeValues.clear();
+      if (tables) tables->push_back({table == Table::Frequencies, {}});
       mode = 0;
       modeTimed = false;
       open = nullptr;
@@ -140,8 +148,11 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues) {
       const std::size_t width = table == Table::Factors ? 2 : 5;
       const std::size_t column = table == Table::Factors ? 1 : 3;
       std::size_t used = 0;
-      if (p.size() == width && p[0].find_first_not_of("0123456789") == std::string::npos)
-        modeValues[static_cast<unsigned>(std::strtoul(p[0].c_str(), nullptr, 10))] = toReal(p[column], used);
+      if (p.size() == width && p[0].find_first_not_of("0123456789") == std::string::npos) {
+        const auto number = static_cast<unsigned>(std::strtoul(p[0].c_str(), nullptr, 10));
+        modeValues[number] = toReal(p[column], used);
+        if (tables && !tables->empty()) tables->back().values[number] = modeValues[number];
+      }
       continue;
     }
     const std::string& k = p[0];
@@ -290,6 +301,24 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
   } else if (!timed && chosen->hasTime) {
     result->set_log_timefreq(step, chosen->time);
   }
+  return true;
+}
+
+bool CalculiXDatReader::readModeFrequencies(const QString& path, ResultObject* result) {
+  if (!result || !pathExists(path)) return false;
+  std::ifstream is(path.toUtf8().constData(), std::ios::binary);
+  if (!is.good()) return false;
+  std::vector<DatBlock> blocks;
+  std::vector<ModeTable> tables;
+  if (!scan(is, blocks, false, &tables)) return false;
+  // Only a file of one frequency step alone numbers its sets by its modes.
+  if (tables.size() != 1 || !tables.front().frequencies || tables.front().values.empty()) return false;
+  for (const DatBlock& b : blocks)
+    if (b.mode == 0 && b.keyword == "displacements") return false;
+  unsigned expected = 1;
+  for (const auto& [mode, frequency] : tables.front().values)
+    if (mode != expected++ || !std::isfinite(frequency)) return false;
+  for (const auto& [mode, frequency] : tables.front().values) result->set_log_timefreq(mode, frequency);
   return true;
 }
 

@@ -18,6 +18,9 @@ class CalculiXDatReader : public BaseReader {
   bool read(const QString&, ResultDataSet*) { return false; }
   void read_complete(std::istream&, ResultObject*, unsigned) {}
   void read_to_print(const QString& path) const;
+  /// Gives the sets of a file of one frequency step alone the frequencies of its table of
+  /// modes: set k is mode k. False, with nothing set, for any other file.
+  bool readModeFrequencies(const QString& path, ResultObject* result);
 };
 
 /// Reads the step times of a CalculiX status file (.sta).

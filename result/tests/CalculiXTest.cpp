@@ -906,13 +906,10 @@ TEST(CalculiX, DivergedRunShowsItsNonNumbers) {
   EXPECT_TRUE(std::isnan(vm[11]));
 }
 
-TEST(CalculiX, ModesVelocitiesAndTemperatures) {
-  const auto freq = runCcx("freq");
-  ResultObject o;
-  CalculiXFrdReader frd;
-  // The eigenvalue table of the data file: mode, eigenvalue, rad/time, cycles/time.
+/// The eigenvalue table of a data file, read independently: mode to cycles per time.
+std::map<unsigned, double> datCycles(const std::filesystem::path& dat) {
   std::map<unsigned, double> cycles;
-  std::istringstream is(kvRstTest::readFile(freq / "calculix_korvan.dat"));
+  std::istringstream is(kvRstTest::readFile(dat));
   std::string line;
   bool table = false;
   while (std::getline(is, line)) {
@@ -923,6 +920,15 @@ TEST(CalculiX, ModesVelocitiesAndTemperatures) {
     double ev, rad, cyc;
     if (table && (ls >> mode >> ev >> rad >> cyc)) cycles[mode] = cyc;
   }
+  return cycles;
+}
+
+TEST(CalculiX, ModesVelocitiesAndTemperatures) {
+  const auto freq = runCcx("freq");
+  ResultObject o;
+  CalculiXFrdReader frd;
+  // The eigenvalue table of the data file: mode, eigenvalue, rad/time, cycles/time.
+  const std::map<unsigned, double> cycles = datCycles(freq / "calculix_korvan.dat");
   ASSERT_EQ(cycles.size(), 4u);
   for (const auto& [mode, f] : cycles) {
     ASSERT_TRUE(frd.read(q(freq / "calculix_korvan.frd"), mode, &o)) << mode;
@@ -954,6 +960,53 @@ TEST(CalculiX, ModesVelocitiesAndTemperatures) {
   EXPECT_NEAR(temp[0], 100.0, 1e-6);
   EXPECT_NEAR(temp[11], 20.0, 1e-6);
   EXPECT_NEAR(temp[5], 60.0, 1e-4);
+}
+
+// A frequency run's status file lists no increment: reading the run's log gives the hub every
+// mode, with its frequency from the data file's table, before any mode's shape is read, and a
+// shape read later keeps its mode's frequency. Runs whose status file lists their steps, and
+// buckling runs, keep the sets of the status file alone.
+TEST(CalculiX, TheLogOfAFrequencyRunGivesEveryModeItsFrequency) {
+  const auto freq = runCcx("freq");
+  ASSERT_EQ(kvRstTest::readFile(freq / "calculix_korvan.sta").find("\n     1"), std::string::npos)
+      << "the status file lists increments now";
+  const std::map<unsigned, double> cycles = datCycles(freq / "calculix_korvan.dat");
+  ASSERT_EQ(cycles.size(), 4u);
+  CResultHub hub;
+  hub.createResultObjectIfNeed(3, RESULT_OBJECT_SOLUTION);
+  ASSERT_TRUE(hub.read_log_file(LOG_CALCULIX, 3, nullptr, q(freq / "calculix_korvan.sta")));
+  const auto expectModes = [&] {
+    std::vector<unsigned> sets;
+    std::vector<double> times;
+    hub.getSetNumbers(3, sets, times);
+    ASSERT_EQ(sets, (std::vector<unsigned>{1, 2, 3, 4}));
+    for (std::size_t k = 0; k < sets.size(); ++k) {
+      EXPECT_GT(times[k], 0.0) << sets[k];
+      EXPECT_NEAR(times[k], cycles.at(sets[k]), 1e-5 * cycles.at(sets[k])) << sets[k];
+    }
+  };
+  expectModes();
+  CalculiXFrdReader frd;
+  ASSERT_TRUE(frd.read(q(freq / "calculix_korvan.frd"), 3, hub.getResultObject(3)));
+  EXPECT_TRUE(hub.getResultObject(3)->has_result_set(3, "U"));
+  expectModes();
+
+  for (const char* job : {"static", "mixed", "buckle", "staticbuckle"}) {
+    SCOPED_TRACE(job);
+    const auto dir = runCcx(job);
+    ResultObject alone;
+    CalculiXStaIO sta;
+    ASSERT_TRUE(sta.read(q(dir / "calculix_korvan.sta"), &alone));
+    std::vector<unsigned> expected, sets;
+    std::vector<double> expectedTimes, times;
+    alone.getTimeFreqs(expected, expectedTimes);
+    CResultHub other;
+    other.createResultObjectIfNeed(4, RESULT_OBJECT_SOLUTION);
+    ASSERT_TRUE(other.read_log_file(LOG_CALCULIX, 4, nullptr, q(dir / "calculix_korvan.sta")));
+    other.getSetNumbers(4, sets, times);
+    EXPECT_EQ(sets, expected);
+    EXPECT_EQ(times, expectedTimes);
+  }
 }
 
 // The modes of a complex-frequency step are written as magnitude and phase (in degrees) per
