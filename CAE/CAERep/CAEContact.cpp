@@ -130,7 +130,8 @@ bool CAEContact::writeToAbaqus(std::ofstream& deck, double lengthScale, double m
   const std::string surfaces = "Target_Surface_" + ids + ", Master_Surface_" + ids;
   line(deck, "** " + CAETools::cleanName(name));
   if (contactType == CONTACT_BONDED) {
-    line(deck, "*Tie, Name=ID_" + ids + ", Position tolerance=" + kvMat::DeckText::number(1e-5 / lengthScale) +
+    const double reach = std::isfinite(tieReach) && tieReach > 1e-5 ? tieReach : 1e-5;
+    line(deck, "*Tie, Name=ID_" + ids + ", Position tolerance=" + kvMat::DeckText::number(reach / lengthScale) +
                    ", Adjust=No");
     line(deck, surfaces);
   } else if (contactType == CONTACT_FRICTIONLESS || contactType == CONTACT_FRICTIONAL) {

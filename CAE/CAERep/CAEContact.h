@@ -28,10 +28,10 @@ class CAEContact {
 
   bool writeToRadioss(std::ofstream& deck);
   /// The Abaqus cards of the contact. `lengthScale` is the length of the deck's unit in metres
-  /// (1 for a deck in metres, 0.001 for one in millimetres); a tie's position tolerance is
-  /// 0.01 mm in that unit. A frictional contact of coefficient 0 gets no friction card. False,
-  /// with nothing written, for a scale that is not positive or a frictional contact whose
-  /// coefficient is negative or no number.
+  /// (1 for a deck in metres, 0.001 for one in millimetres); a tie's position tolerance is its
+  /// reach (at least 0.01 mm) in that unit. A frictional contact of coefficient 0 gets no
+  /// friction card. False, with nothing written, for a scale that is not positive or a
+  /// frictional contact whose coefficient is negative or no number.
   ///
   /// `modulus` (CalculiX only; 0 for none) is the Young's modulus, in the deck's units, from which
   /// ccx takes the contact's stiffness and stick slope when the cards give none: 50 and 0.5 times
@@ -53,6 +53,11 @@ class CAEContact {
   double normalPenalty = 1000;
   double tangentialPenalty = 1000;
   bool selfGeometry = false;
+  /// How far, in metres, a node of a bonded contact's target side may lie from the master side
+  /// and still be tied: the distance within which the faces were taken as touching. The faces
+  /// of a joint meshed apart lie off each other by the sag of the cells where they are curved.
+  /// 0.01 mm when it is smaller, not a number or unset.
+  double tieReach = 0.0;
 };
 
 }  // namespace kvCAE

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <memory>
 
 #include <QDir>
@@ -278,12 +279,14 @@ bool FemSolutionHelper::runSolverCalculiX(const QString& folder) {
 void FemSolutionHelper::warnUntiedNodes(std::size_t nodes) {
   std::string names;
   std::size_t bonded = 0;
+  double reach = 1e-5;  // the least the tie reaches, in metres
   ProjectFem* project = getProject();
   kvCAE::CAESet* caseSet = project ? kvCAE::GetCaeHub()->getCAE(project->getProjectId()) : nullptr;
   if (caseSet && caseSet->dcSet) {
     for (const auto& [id, contact] : caseSet->dcSet->getContacts()) {
       if (!contact || contact->contactType != kvCAE::CONTACT_BONDED) continue;
       names += (bonded++ ? ", \"" : "\"") + contact->name + "\"";
+      if (std::isfinite(contact->tieReach) && contact->tieReach > reach) reach = contact->tieReach;
     }
   }
   const std::string which = bonded == 0   ? std::string("a tie")
@@ -291,8 +294,9 @@ void FemSolutionHelper::warnUntiedNodes(std::size_t nodes) {
                                           : "the bonded contacts " + names;
   Viraz::MsgConsoleSingleton::Instance().Warning(
       "Warning: CalculiX left %zu %s of %s untied: no master face lies within the tie's position tolerance "
-      "of 0.01 mm, so the contact does not hold them.\n",
-      nodes, nodes == 1 ? "node" : "nodes", which.c_str());
+      "of %g mm (the detection distance of the contact search, 0.01 mm at least), so the contact does not "
+      "hold them.\n",
+      nodes, nodes == 1 ? "node" : "nodes", which.c_str(), reach * 1000.0);
 }
 
 bool FemSolutionHelper::readCalculiXLog(const QString& folder) {

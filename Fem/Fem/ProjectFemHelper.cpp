@@ -606,6 +606,12 @@ bool ProjectFemHelper::collect_frontend_dc(kvCAE::CAESet* set) {
   domains.setQuadraticMesh(meshGroup->getIsQuadratic());
 
   if (auto* connections = dynamic_cast<FemConnections*>(mProject->getConnections())) {
+    // A bonded contact ties the nodes of its faces as far apart as the search takes faces for
+    // touching, in metres.
+    double reach = 0.0;
+    if (kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton)
+      reach = hub->convertByUnit(kvUnit::kvqLength, connections->ContactDetectionDistance.get_value(),
+                                 connections->ContactDetectionDistance.unit, kvUnit::UnitType(202));
     for (Obj::ProjectObject* member : connections->Member.get_values()) {
       auto* contact = dynamic_cast<FemContact*>(member);
       if (!contact || contact->isSuppressed()) continue;
@@ -613,7 +619,9 @@ bool ProjectFemHelper::collect_frontend_dc(kvCAE::CAESet* set) {
       const std::string name = contact->Label.get_value();
       const int type = contact->getContactType();
       if (type == 1) {
-        domains.add(id, new kvCAE::CAEContact(id, name, kvCAE::CONTACT_BONDED));
+        auto* bonded = new kvCAE::CAEContact(id, name, kvCAE::CONTACT_BONDED);
+        bonded->tieReach = reach;
+        domains.add(id, bonded);
       } else if (type >= 2 && type <= 4) {
         domains.add(id, new kvCAE::CAEContact(
                             id, name, static_cast<kvCAE::eContactType>(type),

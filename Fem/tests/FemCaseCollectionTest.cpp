@@ -549,6 +549,9 @@ TEST_F(CaseCollectionTest, RecordsFollowTheModel) {
     return c;
   };
   Fem::FemContact* bonded = contact("Glue", 0);
+  // The search's reach, here in millimetres whatever the model's unit.
+  connections->ContactDetectionDistance.unit = kvUnit::UnitType(204);
+  connections->ContactDetectionDistance.set_value_no_event(2.5);
   Fem::FemContact* frictional = contact("Rub", 2);
   frictional->FrictionCoefficient.set_value(0.3);
   frictional->Formulation.set_value(2L);
@@ -576,10 +579,12 @@ TEST_F(CaseCollectionTest, RecordsFollowTheModel) {
     EXPECT_EQ(r->getBCEntry(0)->values, std::vector<double>{0.8});
     EXPECT_EQ(r->getBCEntry(1)->values, (std::vector<double>{0.8, 293.0, 1.0}));
     EXPECT_EQ(r->getBCEntry(2)->values, (std::vector<double>{0.8, 293.0}));
-    // Contacts: the bonded one by kind alone, the frictional one with its settings.
+    // Contacts: the bonded one by kind and the search's reach in metres, the frictional one
+    // with its settings.
     const auto& contacts = set->dcSet->getContacts();
     ASSERT_EQ(contacts.size(), 2u);
     EXPECT_EQ(contacts.at(bonded->getObjectId())->contactType, kvCAE::CONTACT_BONDED);
+    EXPECT_NEAR(contacts.at(bonded->getObjectId())->tieReach, 0.0025, 1e-15);
     const kvCAE::CAEContact* rub = contacts.at(frictional->getObjectId());
     EXPECT_EQ(rub->contactType, kvCAE::eContactType(3));
     EXPECT_EQ(rub->name, "Rub");
@@ -991,8 +996,10 @@ TEST_F(CaseCollectionTest, AStackOfTwoTiedBoxesStretchesByFLOverEA) {
 namespace {
 
 // The same stack with the upper box lifted 0.5 mm: the contact search still finds the two
-// faces and makes them one bonded contact, but the tie reaches 0.01 mm only. ccx ties no node,
-// warns for each and ends with status 0: the solve ends, and says that the contact held nothing.
+// faces and makes them one bonded contact, whose tie reaches as far as the search did (1 mm),
+// so ccx ties the boxes across the gap. Once the detection distance is cut to 0.1 mm, the tie
+// reaches no further: ccx ties no node, warns for each and ends with status 0; the solve ends,
+// and says that the contact held nothing and how far the tie reached.
 TEST_F(CaseCollectionTest, ATieAcrossAGapWiderThanItsReachIsReported) {
   const double a = 1.0, h = 2.0, gap = 0.0005;
   prepareSolve(210e9);
@@ -1027,9 +1034,20 @@ TEST_F(CaseCollectionTest, ATieAcrossAGapWiderThanItsReachIsReported) {
   std::vector<std::string> untied;
   for (const std::string& w : console.warnings)
     if (w.find("CalculiX left") != std::string::npos) untied.push_back(w);
+  EXPECT_TRUE(untied.empty()) << untied.front();
+
+  connections->ContactDetectionDistance.set_value(0.0001);
+  parts->setObjectState(Interface::Valid);
+  study->setObjectState(Interface::Valid);
+  console.warnings.clear();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  untied.clear();
+  for (const std::string& w : console.warnings)
+    if (w.find("CalculiX left") != std::string::npos) untied.push_back(w);
   ASSERT_EQ(untied.size(), 1u);
   EXPECT_NE(untied.front().find("the bonded contact \"Joint\""), std::string::npos) << untied.front();
-  EXPECT_NE(untied.front().find("0.01 mm"), std::string::npos) << untied.front();
+  EXPECT_NE(untied.front().find("tolerance of 0.1 mm"), std::string::npos) << untied.front();
   // One node count for the whole run: ccx warns for every node of the target face.
   EXPECT_EQ(untied.front().find("left 0 "), std::string::npos) << untied.front();
 }

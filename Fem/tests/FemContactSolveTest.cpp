@@ -1,15 +1,19 @@
 // Contacts between meshed parts, solved by ccx: two blocks pressed together pass the pressure
 // F/A and the stack shortens by the sum of F L/(E A), in SI and in millimetres and with the
 // sides either way round; a gap closes before the blocks press; a frictional joint holds a
-// sideways push below mu N; a frequency step that leaves a contact pair out says so.
+// sideways push below mu N; a shaft bonded in a hole is tied along its whole face; a frequency
+// step that leaves a contact pair out says so.
 
 #include <gtest/gtest.h>
 
+#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <gp_Ax2.hxx>
 #include <gp_Pnt.hxx>
 #include <map>
 #include <sstream>
@@ -53,6 +57,32 @@ namespace {
 
 using femtest::meshNodes;
 using meshgroup::MeshGroupTest;
+
+/// The node ids of the named node set of a ccx mesh file; empty when it has none.
+std::vector<unsigned> nodeSet(const std::filesystem::path& file, const std::string& name) {
+  std::istringstream in(femtest::fileText(file.string()));
+  std::vector<unsigned> ids;
+  bool inside = false, generate = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("**", 0) == 0) continue;
+    if (!line.empty() && line[0] == '*') {
+      const std::size_t at = line.rfind("*NSET", 0) == 0 ? line.find("NSET=", 5) : std::string::npos;
+      inside = at != std::string::npos && line.substr(at + 5, line.find(',', at) - at - 5) == name;
+      generate = line.find("GENERATE") != std::string::npos;
+      continue;
+    }
+    if (!inside) continue;
+    std::replace(line.begin(), line.end(), ',', ' ');
+    std::istringstream fields(line);
+    std::vector<unsigned> v;
+    for (unsigned x; fields >> x;) v.push_back(x);
+    if (generate && v.size() >= 2)
+      for (unsigned n = v[0]; n <= v[1]; n += (v.size() > 2 && v[2] ? v[2] : 1)) ids.push_back(n);
+    else
+      ids.insert(ids.end(), v.begin(), v.end());
+  }
+  return ids;
+}
 
 class ContactSolveTest : public MeshGroupTest {
  protected:
@@ -138,7 +168,7 @@ class ContactSolveTest : public MeshGroupTest {
   /// The name of the part's face whose mesh lies at z == level; empty when there is none.
   std::string faceAt(const Fem::FemPart* part, double level) const {
     const KMESHDataMesh* mesh = group->getKMeshByPartId(part->getObjectId())->get_data_mesh();
-    for (unsigned index = 1; index <= 6; ++index) {
+    for (unsigned index = 1; index <= 16; ++index) {
       std::vector<unsigned> ids;
       group->getElemIdsBySubshapeIdx(part->getObjectId(), kvMsh::kvShapeFace, index, ids);
       bool all = !ids.empty();
@@ -355,6 +385,86 @@ TEST_F(ContactSolveTest, AFrictionalJointHoldsASidewaysPushBelowMuN) {
   auto* solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
   solution->solve();
   EXPECT_NE(solution->getSolvedState(), 28) << "a block pushed off its support solved";
+}
+
+// A shaft bonded in a hole of a block by the contact that the search finds, the two meshed
+// apart, the block held at its base and the shaft pulled along its axis at its top. The nodes of
+// the shaft's face lie off the flat cells of the hole by their sag, about 0.2 mm here and far
+// more than 0.01 mm, but within the detection distance: ccx ties every one of them, and the
+// shaft's face moves with the hole's.
+TEST_F(ContactSolveTest, AShaftBondedInAHoleIsTiedAlongItsWholeFace) {
+  const double R = 0.01, h = 0.02, F = 1e4;
+  const TopoDS_Shape block = BRepPrimAPI_MakeBox(gp_Pnt(-0.02, -0.02, 0.0), 0.04, 0.04, h).Shape();
+  const TopoDS_Shape bore = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -0.01), gp_Dir(0, 0, 1)), R, h + 0.02).Shape();
+  auto* holed = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "Block"));
+  holed->Shape.set_value(BRepAlgoAPI_Cut(block, bore).Shape());
+  holed->Material.set_valueId_no_event(steel->getObjectId());
+  parts->addObject(holed);
+  auto* shaft = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "Shaft"));
+  shaft->Shape.set_value(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), R, h).Shape());
+  shaft->Material.set_valueId_no_event(steel->getObjectId());
+  parts->addObject(shaft);
+  group->MaximumSize.set_value(0.004);
+  group->run_global_mesh();
+  ASSERT_TRUE(group->isPartMeshed(holed->getObjectId()) && group->isPartMeshed(shaft->getObjectId())) << errors();
+  ASSERT_TRUE(connections->SearchContacts()) << errors();
+  ASSERT_EQ(connections->getContacts().size(), 1u);
+  auto* bond = dynamic_cast<Fem::FemContact*>(connections->getContacts().front());
+  ASSERT_NE(bond, nullptr);
+  ASSERT_EQ(bond->getContactType(), 1);  // bonded
+  const std::string base = faceAt(holed, 0.0), top = faceAt(shaft, h);
+  ASSERT_FALSE(base.empty() || top.empty());
+  auto* fixed = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base");
+  fixed->Geometry.set_values_no_event({holed}, {base});
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull");
+  pull->Geometry.set_values_no_event({shaft}, {top});
+  pull->ForceZ.set_value(F);
+  ASSERT_TRUE(solve());
+  for (const std::string& w : console.warnings) EXPECT_EQ(w.find("untied"), std::string::npos) << w;
+  const std::string deck = femtest::fileText((folderPathFs() / "calculix_korvan.inp").string());
+  const std::string id = std::to_string(bond->getObjectId());
+  // The tie reaches as far as the search did: 1 mm, in the deck's metres.
+  EXPECT_NE(deck.find("*Tie, Name=ID_" + id + ", Position tolerance=0.001, Adjust=No\n"), std::string::npos) << deck;
+
+  // The joint holds: every node of the shaft's face moves along the axis as the nearest node of
+  // the hole does, to within a small part of the shaft's own stretch.
+  const std::filesystem::path meshFile = folderPathFs() / "mesh_korvan.inp";
+  const auto nodes = meshNodes(meshFile);
+  const auto blocks = ccxTest::readFrd(folderPathFs() / "calculix_korvan.frd");
+  const ccxTest::FrdBlock* disp = ccxTest::lastBlock(blocks, "DISP");
+  ASSERT_NE(disp, nullptr);
+  auto onFace = [&](const std::vector<unsigned>& set) {
+    std::vector<unsigned> face;
+    for (unsigned n : set)
+      if (nodes.count(n) && std::abs(std::hypot(nodes.at(n)[0], nodes.at(n)[1]) - R) < 1e-9 && disp->values.count(n))
+        face.push_back(n);
+    return face;
+  };
+  const std::vector<unsigned> hole = onFace(nodeSet(meshFile, "ID_" + std::to_string(holed->getObjectId())));
+  const std::vector<unsigned> rim = onFace(nodeSet(meshFile, "ID_" + std::to_string(shaft->getObjectId())));
+  ASSERT_GT(hole.size(), 50u);
+  ASSERT_GT(rim.size(), 50u);
+  double worst = 0.0, sum = 0.0;
+  for (unsigned n : rim) {
+    const std::vector<double>& p = nodes.at(n);
+    unsigned nearest = hole.front();
+    double best = 1e300;
+    for (unsigned m : hole) {
+      const std::vector<double>& q = nodes.at(m);
+      const double d = std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]);
+      if (d < best) best = d, nearest = m;
+    }
+    const double slip = std::abs(disp->values.at(n)[2] - disp->values.at(nearest)[2]);
+    worst = std::max(worst, slip);
+    sum += slip;
+  }
+  // Measured: 7e-8 at worst with every node tied, 3e-5 with 119 of the 136 left free.
+  const double stretch = F * h / (E * M_PI * R * R);
+  EXPECT_LT(worst, 0.1 * stretch) << "mean " << sum / double(rim.size());
+  // Held along its whole face, the shaft's top rises by less than a bar of its length held at
+  // its far end stretches (measured 6.5e-7 of 3.0e-6; 3.9e-6 with the face mostly free).
+  EXPECT_LT(meanDisplacement(h, 2), 0.5 * stretch);
+  EXPECT_GT(meanDisplacement(h, 2), 0.0);
 }
 
 // ccx builds the elements of a contact pair only in a nonlinear or a perturbation step. Measured

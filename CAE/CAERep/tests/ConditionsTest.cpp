@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <json/value.h>
 #include <nlohmann/json.hpp>
 
@@ -323,13 +324,30 @@ TEST(Contacts, OpenRadiossAndAbaqusCards) {
   text = written([&](std::ofstream& out) { EXPECT_TRUE(self.writeToRadioss(out)); });
   EXPECT_EQ(text.rfind("/INTER/TYPE24/9\nA_SelfContact\n", 0), 0u);
 
-  // The tie tolerance is 0.01 mm in the deck's length unit.
+  // Unless it is told how far to reach, the tie reaches 0.01 mm in the deck's length unit.
   CAEContact bonded(7, "Glue\n*STEP", CONTACT_BONDED);
   text = written([&](std::ofstream& out) { EXPECT_TRUE(bonded.writeToAbaqus(out, 0.001)); });
   EXPECT_EQ(text, "** Glue*STEP\n*Tie, Name=ID_7, Position tolerance=0.01, Adjust=No\nTarget_Surface_7, Master_Surface_7\n");
   text = written([&](std::ofstream& out) { EXPECT_TRUE(bonded.writeToAbaqus(out, 1.0)); });
   EXPECT_NE(text.find("Position tolerance=1e-05,"), std::string::npos) << text;
   EXPECT_EQ(written([&](std::ofstream& out) { EXPECT_FALSE(bonded.writeToAbaqus(out, 0.0)); }), "");
+  // A tie reaches as far as its faces were taken for touching, and never less than 0.01 mm.
+  const struct {
+    double reach;  // metres
+    double lengthScale;
+    const char* tolerance;
+  } reaches[] = {
+      {0.001, 0.001, "1"},           {0.001, 1.0, "0.001"},      {2.5e-4, 0.001, "0.25"},
+      {1e-6, 0.001, "0.01"},         {-1.0, 1.0, "1e-05"},       {std::nan(""), 0.001, "0.01"},
+      {HUGE_VAL, 1.0, "1e-05"},
+  };
+  for (const auto& c : reaches) {
+    bonded.tieReach = c.reach;
+    text = written([&](std::ofstream& out) { EXPECT_TRUE(bonded.writeToAbaqus(out, c.lengthScale)); });
+    EXPECT_NE(text.find(std::string("*Tie, Name=ID_7, Position tolerance=") + c.tolerance + ", Adjust=No\n"),
+              std::string::npos)
+        << c.reach << " in " << c.lengthScale << ": " << text;
+  }
   CAEContact friction(4, "Contact 4", CONTACT_FRICTIONAL, 0.3, FORMULATION_PENALTY, false);
   text = written([&](std::ofstream& out) { friction.writeToAbaqus(out, 1.0); });
   EXPECT_EQ(text,
