@@ -73,6 +73,10 @@ bool LammpsControl::writeControlFile(const std::string& dir, CAERep* repository)
   set->dcSet->writeToLammps_BodyCondition(out, lengthFactor);
   set->icSet->writeToLammps(out, lengthFactor);
   set->bcSet->writeToLammps(out, lengthFactor);
+  // LAMMPS keeps the z forces and velocities its fixes give the atoms of a 2D model (an indenter
+  // off the plane pushes them out of it); this fix, after every fix of the case that makes a
+  // force, zeroes them.
+  if (planar) out << "fix          kv_enforce2d all enforce2d\n";
   // LAMMPS runs in the study folder; the dump files are named relative to it.
   if (!set->resultPart->writeToLammps(out, "."))
     return refuse("the output commands of the case cannot be written for LAMMPS");

@@ -942,3 +942,37 @@ TEST(LammpsDeck, ATwoDimensionalPartAwayFromThePlaneIsRefused) {
     EXPECT_NE(writer.error().find("region"), std::string::npos) << writer.error();
   }
 }
+
+// The atoms of a 2D model stay in its plane: LAMMPS keeps the z forces and velocities its fixes
+// give them, so an indenter that moves off the plane pushed atoms out of it. The input zeroes
+// them after every fix of the case that makes a force.
+TEST(LammpsDeck, ATwoDimensionalModelStaysInItsPlane) {
+  CAESet* set = planeCase(false, 1, {0.25, 10.25, 0.25, 6.25, 0, 1});  // no atom at the origin
+  SubstepData substeps;
+  substeps.autoTimeStepping = 2;
+  substeps.initialSubsteps = 100;
+  ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
+  ASSERT_TRUE(set->solvePart->setStepEndTimes(1, {0.5}));
+  // A sphere of radius 1.5 from the corner at the origin, rising at 1 length unit per time.
+  auto* indenter = new CAEBC();
+  indenter->setCombo(7, "Indenter", BC_FORCE, 3);
+  indenter->indentStyle = INDENT_SPHERE;
+  indenter->addStep(1, 1.0, std::vector<bool>(5, true), {1.0, 0.0, 0.0, 1.0, 1.5}, kvGph::LoadStepValueType(1));
+  set->bcSet->addBC(indenter);
+  std::string input;
+  const std::string log = runPlane("indenter", set, input);
+  EXPECT_NE(log.find("\nZRANGE 0 0\n"), std::string::npos) << input << log;
+  ASSERT_NE(input.find(" all enforce2d\n"), std::string::npos) << input;
+  EXPECT_LT(input.find("fix          7 all indent"), input.find(" all enforce2d\n")) << input;
+
+  // A 3D model has no plane to keep to.
+  const fs::path dir = ownFolder("lammps-plane") / "indenter-3d";
+  fs::remove_all(dir);
+  CAERep repository;
+  CAESet* solid = latticeCase(false);
+  repository.add(2, solid);
+  repository.setActiveDocument(2, "Solid", "LAMMPS");
+  LammpsControl writer;
+  ASSERT_TRUE(writer.writeScripts(dir.string(), &repository)) << writer.error();
+  EXPECT_EQ(readFile(dir / "lammps_korvan.in").find("enforce2d"), std::string::npos);
+}
