@@ -71,7 +71,7 @@ bool LammpsControl::writeControlFile(const std::string& dir, CAERep* repository)
   out << "\n";
   set->solvePart->writeToLammps(out);
   set->dcSet->writeToLammps_BodyCondition(out, lengthFactor);
-  set->icSet->writeToLammps(out, lengthFactor);
+  set->icSet->writeToLammps(out, lengthFactor, planar);
   set->bcSet->writeToLammps(out, lengthFactor);
   // LAMMPS keeps the z forces and velocities its fixes give the atoms of a 2D model (an indenter
   // off the plane pushes them out of it); this fix, after every fix of the case that makes a

@@ -272,7 +272,7 @@ void CAEBodyC::writeToLammps(std::ofstream& deck, double lengthFactor) {
   }
 }
 
-void CAEIC::writeToLammps(std::ofstream& deck, double lengthFactor) {
+void CAEIC::writeToLammps(std::ofstream& deck, double lengthFactor, bool planar) {
   if (type != BC_INITIAL_DISPLACEMENT || values.empty() || !std::isfinite(values[0])) return;
   if (!(lengthFactor > 0.0) || !std::isfinite(lengthFactor)) return;
   const double style = std::trunc(values[0]);
@@ -282,6 +282,10 @@ void CAEIC::writeToLammps(std::ofstream& deck, double lengthFactor) {
   // LAMMPS's unit style, as the region bounds are written.
   const std::string command = "displace_atoms   all ", box = " units box";
   const double f = lengthFactor;
+  // A 2D model moves in its plane: LAMMPS would take the atoms off it by a z displacement.
+  std::vector<double> values = this->values;
+  if (planar && (style == 1 || style == 3) && values.size() == 4) values[3] = 0.0;
+  if (planar && style == 2 && values.size() == 7 && CAEToolsMd::convertDbl2Axis(values[1]) == "z") return;
   if (style == 1 && values.size() == 4) {
     line(deck, command + "move " + joined(values, 1, 4, f) + box);
   } else if (style == 2 && values.size() == 7) {
@@ -421,12 +425,12 @@ void CAEBCS::writeToLammps(std::ofstream& deck, double lengthFactor) {
   for (const auto& [id, bc] : conditions) bc->writeToLammps(deck, lengthFactor);
 }
 
-void CAEICS::writeToLammps(std::ofstream& deck, double lengthFactor) {
+void CAEICS::writeToLammps(std::ofstream& deck, double lengthFactor, bool planar) {
   if (initialConditions.empty()) return;
   line(deck, "");
   line(deck, "# ------------- Define Initial Conditions ------------%");
   for (const auto& [id, ic] : initialConditions)
-    if (ic) ic->writeToLammps(deck, lengthFactor);
+    if (ic) ic->writeToLammps(deck, lengthFactor, planar);
 }
 
 void CAENCS::writeToLammps(std::ofstream& deck) {

@@ -976,3 +976,29 @@ TEST(LammpsDeck, ATwoDimensionalModelStaysInItsPlane) {
   ASSERT_TRUE(writer.writeScripts(dir.string(), &repository)) << writer.error();
   EXPECT_EQ(readFile(dir / "lammps_korvan.in").find("enforce2d"), std::string::npos);
 }
+
+// An initial displacement of a 2D model moves its atoms in the plane: LAMMPS moved them by the
+// z part too, and no later command brings them back to z = 0.
+TEST(LammpsDeck, ATwoDimensionalDisplacementStaysInThePlane) {
+  struct Case {
+    const char* name;
+    std::vector<double> values;
+  };
+  const Case cases[] = {
+      {"move", {1, 0.1, 0.1, 0.3}},
+      {"random", {3, 0.05, 0.05, 0.05}},
+      {"ramp-of-z", {2, 2, 0, 1, 0, 0, 5}},  // z from 0 to 1 along x: nothing in the plane
+      {"ramp-along-z", {2, 0, 0, 1, 2, -1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CAESet* set = planeCase(false, 1, {0, 6, 0, 4, 0, 1});
+    set->icSet->addIC(new CAEIC(400000, BC_INITIAL_DISPLACEMENT, "Shift", true, {}, c.values));
+    std::string input;
+    const std::string log = runPlane(std::string("displace-") + c.name, set, input);
+    EXPECT_NE(log.find("\nZRANGE 0 0\n"), std::string::npos) << input << log;
+    if (c.values[0] != 2 || c.values[1] != 2) {
+      EXPECT_NE(input.find("\ndisplace_atoms   all "), std::string::npos) << input;
+    }
+  }
+}
