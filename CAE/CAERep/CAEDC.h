@@ -77,8 +77,11 @@ class CAEDC {
   /// "ID_" + `partId`; the mass of the atoms is the part set's (CAEDCS). `lengthFactor` turns
   /// the model's lengths into those of the LAMMPS unit style (0 when they cannot be); region
   /// bounds in box units need it. False when the part's settings make no command LAMMPS can
-  /// read; the lines before the failing one stay written.
-  bool writeToLammps(unsigned partId, std::ofstream& deck, double lengthFactor);
+  /// read; the lines before the failing one stay written. With `planar` (a two-dimensional
+  /// case) the region is the part's cut with the plane z = 0, one lattice plane deep;
+  /// `reducedUnits` tells that the lattice scale is a density (LAMMPS's lj units).
+  bool writeToLammps(unsigned partId, std::ofstream& deck, double lengthFactor, bool planar = false,
+                     bool reducedUnits = false);
 
   /// The Elmer body section of the part; its name is escaped for the quoted string.
   /// `forceNumbers` maps body-condition ids to the numbers of their Body Force sections; the

@@ -59,8 +59,10 @@ class CAEDCS : public CAEBase {
   /// False when a part's region, lattice or units cannot be written: its atoms would be
   /// missing from the run. The mass of the atoms (all of type 1) follows the parts: that of
   /// the simulation box part, set on the atoms with `perAtomMass` (an atom style whose atoms
-  /// carry their own mass), else on the type.
-  bool writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor, bool perAtomMass = false);
+  /// carry their own mass), else on the type. `planar` and `reducedUnits` as for the parts
+  /// (CAEDC::writeToLammps).
+  bool writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor, bool perAtomMass = false,
+                                 bool planar = false, bool reducedUnits = false);
   void writeToLammps_BodyCondition(std::ofstream& deck, double lengthFactor);
   void writeToLammps(std::ofstream& deck, double lengthFactor);
   /// The bodies and body forces; the bodies name the sections `initialConditions` writes. A body

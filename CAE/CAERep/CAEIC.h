@@ -27,7 +27,8 @@ class CAEIC : public CAEBase {
 
   /// The initial displacement of the atoms of a molecular-dynamics case; its distances are the
   /// case's lengths, times `lengthFactor` in LAMMPS's box units (nothing without a factor).
-  void writeToLammps(std::ofstream& deck, double lengthFactor);
+  /// With `planar` (a two-dimensional case) the atoms move in the plane z = 0 only.
+  void writeToLammps(std::ofstream& deck, double lengthFactor, bool planar = false);
 
   /// The Elmer section "Initial Condition <number>"; false when the condition has no values,
   /// too few for its kind, or a kind without a section (304 writes nothing and answers true).

@@ -35,7 +35,8 @@ class CAEICS : public CAEBase {
   /// The initial conditions' cards; `everyPart` holds the case's part ids, which a condition on
   /// all bodies names.
   bool writeToRadioss(std::ofstream& deck, const std::vector<unsigned>& everyPart = {});
-  void writeToLammps(std::ofstream& deck, double lengthFactor);
+  /// `planar`: a two-dimensional case, whose atoms move in the plane z = 0 only.
+  void writeToLammps(std::ofstream& deck, double lengthFactor, bool planar = false);
 
  private:
   std::map<unsigned, CAEIC*> initialConditions;

@@ -64,14 +64,19 @@ bool LammpsControl::writeControlFile(const std::string& dir, CAERep* repository)
   out << "\n";
   const double lengthFactor = set->getLammpsLengthFactor();
   const bool perAtomMass = CAEToolsMd::hasPerAtomMass(set->systemPart->atomStyle);
-  if (!set->dcSet->writeToLammps_CreateAtoms(out, lengthFactor, perAtomMass))
+  const bool planar = set->systemPart->dimensionType == DIM_CARTESIAN_2D, reducedUnits = set->systemPart->units == 1;
+  if (!set->dcSet->writeToLammps_CreateAtoms(out, lengthFactor, perAtomMass, planar, reducedUnits))
     return refuse("a part's region, lattice or units cannot be written for LAMMPS (a lattice scale above zero, "
-                  "finite bounds and lattice or box units are needed)");
+                  "finite bounds and lattice or box units are needed; in 2D a part reaches the plane z = 0)");
   out << "\n";
   set->solvePart->writeToLammps(out);
   set->dcSet->writeToLammps_BodyCondition(out, lengthFactor);
-  set->icSet->writeToLammps(out, lengthFactor);
+  set->icSet->writeToLammps(out, lengthFactor, planar);
   set->bcSet->writeToLammps(out, lengthFactor);
+  // LAMMPS keeps the z forces and velocities its fixes give the atoms of a 2D model (an indenter
+  // off the plane pushes them out of it); this fix, after every fix of the case that makes a
+  // force, zeroes them.
+  if (planar) out << "fix          kv_enforce2d all enforce2d\n";
   // LAMMPS runs in the study folder; the dump files are named relative to it.
   if (!set->resultPart->writeToLammps(out, "."))
     return refuse("the output commands of the case cannot be written for LAMMPS");

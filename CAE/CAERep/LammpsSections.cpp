@@ -99,7 +99,25 @@ double CAESet::getLammpsLengthFactor() const {
   return unit > 0.0 ? meshPart->lengthScale / unit : 0.0;
 }
 
-bool CAEDC::writeToLammps(unsigned partId, std::ofstream& deck, double lengthFactor) {
+namespace {
+
+/// The z spacing of a plane lattice (sq, sq2, hex; lattice vector a3 = (0, 0, 1)) in LAMMPS's
+/// distance unit: its constant, or in reduced units the one that gives its density as the
+/// number of basis atoms per cell area; 0 for any other lattice.
+double planeLatticeSpacing(unsigned latticeStyle, double scale, bool reducedUnits) {
+  double basis = 0.0, area = 0.0;
+  switch (latticeStyle) {
+    case 6: basis = 1.0, area = 1.0; break;
+    case 7: basis = 2.0, area = 1.0; break;
+    case 8: basis = 2.0, area = std::sqrt(3.0); break;
+    default: return 0.0;
+  }
+  return reducedUnits ? std::sqrt(basis / (area * scale)) : scale;
+}
+
+}  // namespace
+
+bool CAEDC::writeToLammps(unsigned partId, std::ofstream& deck, double lengthFactor, bool planar, bool reducedUnits) {
   static const char* const lattices[] = {"",    "sc",  "bcc", "fcc", "hcp",
                                          "diamond", "sq", "sq2", "hex", "custom"};
   const std::string region = "ID_" + std::to_string(partId);
@@ -116,20 +134,56 @@ bool CAEDC::writeToLammps(unsigned partId, std::ofstream& deck, double lengthFac
     if (!(lengthFactor > 0.0)) return false;
     factor = lengthFactor;
   }
-  std::string command;
-  if (regionStyle == 1 && regionValues.size() == 6) {
-    command = "region\t\t" + region + " block " + joined(regionValues, 0, 6, factor);
-  } else if (regionStyle == 4 && regionValues.size() == 5 &&
-             (cylinderAxis == "x" || cylinderAxis == "y" || cylinderAxis == "z")) {
-    command = "region\t\t" + region + " cylinder " + cylinderAxis + " " + joined(regionValues, 0, 5, factor);
-  } else if (regionStyle == 7 && regionValues.size() == 4) {
-    command = "region\t\t" + region + " sphere " + joined(regionValues, 0, 4, factor);
-  } else {
-    return false;
-  }
   for (double v : regionValues)
     if (!std::isfinite(v)) return false;
-  line(deck, command + " units " + unitsWord);
+  std::vector<double> v = regionValues;
+  for (double& value : v) value *= factor;
+  std::string shape = regionStyle == 1 ? "block" : regionStyle == 4 ? "cylinder " + cylinderAxis : "sphere";
+  const bool valid = (regionStyle == 1 && v.size() == 6) ||
+                     (regionStyle == 4 && v.size() == 5 &&
+                      (cylinderAxis == "x" || cylinderAxis == "y" || cylinderAxis == "z")) ||
+                     (regionStyle == 7 && v.size() == 4);
+  if (!valid) return false;
+  if (planar) {
+    // A two-dimensional model is the plane z = 0, which LAMMPS fills with atoms only there when
+    // the region holds one lattice plane: it fills every plane a region spans, 2D or not. The
+    // part is its cut with the plane, as deep as one z spacing of its lattice (without a plane
+    // lattice, the part's own depth, about z = 0).
+    double half = unitsValue == REGION_UNITS_LATTICE
+                      ? 0.5
+                      : 0.5 * planeLatticeSpacing(latticeStyle, latticeScale, reducedUnits);
+    if (!(half > 0.0)) {
+      half = regionStyle == 1 ? 0.5 * (v[5] - v[4])
+             : regionStyle == 4 && cylinderAxis == "z" ? 0.5 * (v[4] - v[3])
+                                                       : v[regionStyle == 4 ? 2 : 3];
+    }
+    if (!(half > 0.0) || !std::isfinite(half)) return false;
+    // In lattice units a radius counts x spacings (y spacings across an x axis); a hexagonal
+    // lattice has a y spacing sqrt(3) times its x and z spacings.
+    const double zPerY = unitsValue == REGION_UNITS_LATTICE && latticeStyle == 8 ? 1.0 / std::sqrt(3.0) : 1.0;
+    if (regionStyle == 1) {
+      v[4] = -half, v[5] = half;
+    } else if (regionStyle == 4 && cylinderAxis == "z") {
+      v[3] = -half, v[4] = half;
+    } else {
+      // A sphere cuts a disc, a cylinder along x or y a strip, as wide as the part is at z = 0.
+      const double radius = regionStyle == 7 ? v[3] : v[2], depth = regionStyle == 7 ? v[2] : v[1];
+      const double across = depth * (regionStyle == 4 && cylinderAxis == "x" ? zPerY : 1.0);
+      const double w = std::sqrt(radius * radius - across * across);
+      if (!(w > 0.0) || !std::isfinite(w)) return false;  // the part does not reach the plane
+      if (regionStyle == 7) {
+        v = {v[0], v[1], w, -half, half};
+        shape = "cylinder z";
+      } else if (cylinderAxis == "x") {
+        v = {v[3], v[4], v[0] - w, v[0] + w, -half, half};
+        shape = "block";
+      } else {
+        v = {v[0] - w, v[0] + w, v[3], v[4], -half, half};
+        shape = "block";
+      }
+    }
+  }
+  line(deck, "region\t\t" + region + " " + shape + " " + joined(v, 0, v.size()) + " units " + unitsWord);
   if (simulationBox) line(deck, "create_box   1 " + region);
   if (createParticles) line(deck, "create_atoms\t1 region " + region);
   return true;
@@ -218,7 +272,7 @@ void CAEBodyC::writeToLammps(std::ofstream& deck, double lengthFactor) {
   }
 }
 
-void CAEIC::writeToLammps(std::ofstream& deck, double lengthFactor) {
+void CAEIC::writeToLammps(std::ofstream& deck, double lengthFactor, bool planar) {
   if (type != BC_INITIAL_DISPLACEMENT || values.empty() || !std::isfinite(values[0])) return;
   if (!(lengthFactor > 0.0) || !std::isfinite(lengthFactor)) return;
   const double style = std::trunc(values[0]);
@@ -228,6 +282,10 @@ void CAEIC::writeToLammps(std::ofstream& deck, double lengthFactor) {
   // LAMMPS's unit style, as the region bounds are written.
   const std::string command = "displace_atoms   all ", box = " units box";
   const double f = lengthFactor;
+  // A 2D model moves in its plane: LAMMPS would take the atoms off it by a z displacement.
+  std::vector<double> values = this->values;
+  if (planar && (style == 1 || style == 3) && values.size() == 4) values[3] = 0.0;
+  if (planar && style == 2 && values.size() == 7 && CAEToolsMd::convertDbl2Axis(values[1]) == "z") return;
   if (style == 1 && values.size() == 4) {
     line(deck, command + "move " + joined(values, 1, 4, f) + box);
   } else if (style == 2 && values.size() == 7) {
@@ -312,7 +370,8 @@ void CAENC::writeToLammps(std::ofstream& deck) {
   }
 }
 
-bool CAEDCS::writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor, bool perAtomMass) {
+bool CAEDCS::writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor, bool perAtomMass, bool planar,
+                                       bool reducedUnits) {
   if (domainConditions.empty()) return true;
   line(deck, "");
   line(deck, "# ------------- Create Box/Atoms ------------%");
@@ -322,7 +381,7 @@ bool CAEDCS::writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor,
   for (bool box : {true, false})
     for (const auto& [id, dc] : domainConditions)
       if (dc && dc->simulationBox == box) {
-        if (!dc->writeToLammps(id, deck, lengthFactor)) complete = false;
+        if (!dc->writeToLammps(id, deck, lengthFactor, planar, reducedUnits)) complete = false;
         atoms = atoms || dc->createParticles;
       }
   // Every atom is of type 1: its mass is the one the simulation box part carries, the only part
@@ -366,12 +425,12 @@ void CAEBCS::writeToLammps(std::ofstream& deck, double lengthFactor) {
   for (const auto& [id, bc] : conditions) bc->writeToLammps(deck, lengthFactor);
 }
 
-void CAEICS::writeToLammps(std::ofstream& deck, double lengthFactor) {
+void CAEICS::writeToLammps(std::ofstream& deck, double lengthFactor, bool planar) {
   if (initialConditions.empty()) return;
   line(deck, "");
   line(deck, "# ------------- Define Initial Conditions ------------%");
   for (const auto& [id, ic] : initialConditions)
-    if (ic) ic->writeToLammps(deck, lengthFactor);
+    if (ic) ic->writeToLammps(deck, lengthFactor, planar);
 }
 
 void CAENCS::writeToLammps(std::ofstream& deck) {

@@ -1570,6 +1570,28 @@ TEST_F(MdRunTest, ATwoDimensionalHexagonalLatticeIsSolved) {
   EXPECT_NE(log.find("Created 50 atoms"), std::string::npos) << log;
 }
 
+// A 2D part drawn with any depth, and off the plane z = 0, is one plane of atoms there: LAMMPS
+// filled every lattice plane its region spanned (250 atoms for the 50 of the plane) and ran.
+TEST_F(MdRunTest, ATwoDimensionalPartOfAnyDepthIsOnePlaneOfAtoms) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  md->Dimension.set_value(0L);
+  Geom::ShapeBox* box = addLatticeBox(5.0);
+  box->LatticeStyle.set_value(3L);
+  box->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3d(0, 0, 2), Viraz::SpaceRotation()));
+  ljSettings(0.05);
+  fixedSteps(0.05, 10);
+  addNve();
+  md->check_input();
+  femtest::ConsoleCapture console;
+  solution->solve();
+  EXPECT_EQ(solution->getSolvedState(), 41) << (console.errors.empty() ? "" : console.errors.front())
+      << femtest::fileText((projectFolder() + "/log.lammps").toStdString());
+  const std::string log = femtest::fileText((projectFolder() + "/log.lammps").toStdString());
+  EXPECT_NE(log.find("Created 50 atoms"), std::string::npos) << log;
+  const std::string input = femtest::fileText((projectFolder() + "/lammps_korvan.in").toStdString());
+  EXPECT_NE(input.find(" block 0 5 0 5 -0.5 0.5 units lattice"), std::string::npos) << input;
+}
+
 TEST_F(MdRunTest, EveryInputOfTheDeckMakesASolvedRunObsolete) {
   addLatticeBox(2.0);
   ljSettings(1.0);

@@ -773,3 +773,232 @@ TEST(LsDynaDeck, TheCaseDataItLeavesOutIsNamed) {
   ASSERT_TRUE(bare.writeScripts(dir.string(), nullptr)) << bare.error();
   EXPECT_TRUE(bare.warnings().empty());
 }
+
+namespace {
+
+/// A two-dimensional case of one hexagonal lattice (two atoms to a cell of a by a sqrt(3), which
+/// is one lattice unit in x and y; a along z) whose part 12, the simulation box, has the given
+/// region. With
+/// `boxUnits` the lattice has the constant 3 Angstrom (LAMMPS metal units, model lengths in
+/// nanometres), or the reduced density 0.8 in lj units; otherwise the region counts spacings.
+CAESet* planeCase(bool boxUnits, unsigned units, std::vector<double> region) {
+  CAESet* set = latticeCase(false);
+  set->systemPart->setDimensionType(DIM_CARTESIAN_2D);
+  set->systemPart->units = units;
+  set->icSet->clear();  // a random displacement would move the atoms about
+  CAEDC* part = set->dcSet->getDCs().at(12);
+  part->latticeStyle = 8;
+  part->latticeScale = units == 1 ? 0.8 : 3.0;
+  part->regionValues = std::move(region);
+  part->unitsValue = boxUnits ? REGION_UNITS_BOX : REGION_UNITS_LATTICE;
+  SubstepData substeps;
+  substeps.autoTimeStepping = 2;
+  substeps.initialSubsteps = 1;
+  EXPECT_TRUE(set->solvePart->setSubstepSettings(substeps));
+  EXPECT_TRUE(set->solvePart->setStepEndTimes(1, {0.001}));
+  return set;
+}
+
+/// The input of the case run by lmp: its log, which ends with the lowest and highest z of the
+/// atoms ("ZRANGE <low> <high>").
+std::string runPlane(const std::string& name, CAESet* set, std::string& input) {
+  const fs::path dir = ownFolder("lammps-plane") / name;
+  fs::remove_all(dir);
+  CAERep repository;
+  repository.add(2, set);
+  repository.setActiveDocument(2, "Plane", "LAMMPS");
+  LammpsControl writer;
+  EXPECT_TRUE(writer.writeScripts(dir.string(), &repository)) << writer.error();
+  input = readFile(dir / "lammps_korvan.in");
+  writeFile(dir / "lammps_korvan.in", input + "variable lo equal bound(all,zmin)\nvariable hi equal bound(all,zmax)\n"
+                                              "print \"ZRANGE ${lo} ${hi}\"\n");
+  ProcessResult r = run("lmp", {"-in", "lammps_korvan.in", "-log", "log.lammps", "-echo", "none", "-screen", "none"},
+                        dir, 120000);
+  EXPECT_TRUE(r.started) << "lmp is not installed";
+  const std::string log = readFile(dir / "log.lammps");
+  EXPECT_EQ(r.exitCode, 0) << log;
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  return log;
+}
+
+/// The atom counts of the create_atoms commands in the log, in their order.
+std::vector<long> createdCounts(const std::string& log) {
+  std::vector<long> counts;
+  const std::regex created("\nCreated (\\d+) atoms");
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), created); it != std::sregex_iterator(); ++it)
+    counts.push_back(std::stol((*it)[1]));
+  return counts;
+}
+
+}  // namespace
+
+// A two-dimensional model is one plane of atoms at z = 0, whatever depth its parts are drawn
+// with: LAMMPS fills every lattice plane a region spans, also in 2D and without a word, so a
+// block five spacings deep made five planes (250 atoms where the plane holds 50), and one that
+// stood off z = 0 made no atom in the plane at all.
+TEST(LammpsDeck, ATwoDimensionalPartIsOnePlaneOfAtoms) {
+  const double root3 = std::sqrt(3.0);
+  // The lattice constant of the reduced density 0.8: two atoms on a cell of a by a sqrt(3).
+  const double lj = std::sqrt(2.0 / (root3 * 0.8));
+  struct Case {
+    const char* name;
+    bool boxUnits;
+    unsigned units;
+    std::vector<double> region;
+  };
+  // Every block is 6 by 4 cells: 48 atoms in the plane.
+  const Case cases[] = {
+      {"lattice", false, 1, {0, 6, 0, 4, 0, 5}},
+      {"lattice-off-the-plane", false, 1, {0, 6, 0, 4, 2, 7}},
+      {"lattice-below-the-plane", false, 3, {0, 6, 0, 4, -5, 0}},
+      {"box-lj", true, 1, {0, 6 * lj, 0, 4 * root3 * lj, 0, 5 * lj}},
+      {"box-metal", true, 3, {0, 1.8, 0, 1.2 * root3, -0.3, 1.2}},  // nanometres of 3 Angstrom cells
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string input;
+    const std::string log = runPlane(c.name, planeCase(c.boxUnits, c.units, c.region), input);
+    EXPECT_NE(input.find("\ndimension 2\n"), std::string::npos) << input;
+    EXPECT_EQ(createdCounts(log), std::vector<long>{48}) << input << log;
+    EXPECT_NE(log.find("\nZRANGE 0 0\n"), std::string::npos) << log;
+  }
+}
+
+// The other shapes are their cut with the plane z = 0: a sphere the disc it cuts, a cylinder
+// across the plane the strip, each one plane of atoms, where LAMMPS filled every plane the
+// whole solid spans.
+TEST(LammpsDeck, ATwoDimensionalSphereOrCylinderIsItsCutWithThePlane) {
+  struct Case {
+    const char* name;
+    unsigned shape;
+    std::vector<double> region;
+    const char* axis;
+    unsigned sameAs;
+    std::vector<double> sameRegion;
+    const char* sameAxis;
+  };
+  // A world of 10 by 10 cells, lattice units, and a part of atoms in it against the same cut
+  // drawn as a flat shape; no lattice point lies on the rim of a cut. In lattice units a radius
+  // counts x spacings, which the hexagonal lattice has along z too (its y spacing is sqrt(3)
+  // times more).
+  const double root3 = std::sqrt(3.0);
+  const Case cases[] = {
+      {"sphere", 7, {5.25, 3.25, 1, std::sqrt(10.0)}, "", 4, {5.25, 3.25, 3, -0.5, 0.5}, "z"},
+      {"sphere-below", 7, {5.25, 3.25, -2, std::sqrt(13.0)}, "", 4, {5.25, 3.25, 3, -0.5, 0.5}, "z"},
+      {"cylinder-along-x", 4, {3.25, 0, 2, 1.25, 7.25}, "x", 1, {1.25, 7.25, 1.25, 5.25, -0.5, 0.5}, ""},
+      {"cylinder-along-x-above", 4, {3.25, root3, 2, 1.25, 7.25}, "x", 1,
+       {1.25, 7.25, 3.25 - root3, 3.25 + root3, -0.5, 0.5}, ""},
+      {"cylinder-along-y", 4, {4.25, 1, std::sqrt(5.0), 2.25, 8.25}, "y", 1, {2.25, 6.25, 2.25, 8.25, -0.5, 0.5}, ""},
+      {"cylinder-along-z", 4, {5.25, 3.25, 3, -4, 4}, "z", 4, {5.25, 3.25, 3, -0.5, 0.5}, "z"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<long> counts;
+    for (bool flat : {false, true}) {
+      CAESet* set = planeCase(false, 1, {0, 10, 0, 10, 0, 4});
+      set->dcSet->getDCs().at(12)->setMdRegionBox(true, false, 1.0);
+      auto* part = new CAEDC("Atoms", nullptr);
+      part->latticeStyle = 8;
+      part->latticeScale = 0.8;
+      part->regionStyle = flat ? c.sameAs : c.shape;
+      part->regionValues = flat ? c.sameRegion : c.region;
+      part->cylinderAxis = flat ? c.sameAxis : c.axis;
+      part->unitsValue = REGION_UNITS_LATTICE;
+      part->setMdRegionBox(false, true, 1.0);
+      set->dcSet->add(20, part);
+      std::string input;
+      const std::string log = runPlane(std::string(c.name) + (flat ? "-flat" : ""), set, input);
+      EXPECT_NE(log.find("\nZRANGE 0 0\n"), std::string::npos) << input << log;
+      const std::vector<long> created = createdCounts(log);
+      EXPECT_EQ(created.size(), 1u) << log;
+      counts.push_back(created.empty() ? -1 : created.front());
+    }
+    EXPECT_GT(counts[1], 0);
+    EXPECT_EQ(counts[0], counts[1]);
+  }
+}
+
+// A 2D part that does not reach the plane z = 0 has no atom in the model: it is refused, where
+// LAMMPS was given a region of atoms outside the plane.
+TEST(LammpsDeck, ATwoDimensionalPartAwayFromThePlaneIsRefused) {
+  for (std::vector<double> sphere : {std::vector<double>{5, 5, 3, 2}, std::vector<double>{5, 5, -2, 2}}) {
+    CAESet* set = planeCase(false, 1, {0, 10, 0, 10, 0, 4});
+    set->dcSet->getDCs().at(12)->setMdRegionBox(true, false, 1.0);
+    auto* part = new CAEDC("Ball", nullptr);
+    part->latticeStyle = 8;
+    part->latticeScale = 0.8;
+    part->regionStyle = 7;
+    part->regionValues = sphere;
+    part->unitsValue = REGION_UNITS_LATTICE;
+    part->setMdRegionBox(false, true, 1.0);
+    set->dcSet->add(20, part);
+    const fs::path dir = ownFolder("lammps-plane") / ("away" + std::to_string(int(sphere[2])));
+    fs::remove_all(dir);
+    CAERep repository;
+    repository.add(2, set);
+    repository.setActiveDocument(2, "Plane", "LAMMPS");
+    LammpsControl writer;
+    EXPECT_FALSE(writer.writeScripts(dir.string(), &repository));
+    EXPECT_NE(writer.error().find("region"), std::string::npos) << writer.error();
+  }
+}
+
+// The atoms of a 2D model stay in its plane: LAMMPS keeps the z forces and velocities its fixes
+// give them, so an indenter that moves off the plane pushed atoms out of it. The input zeroes
+// them after every fix of the case that makes a force.
+TEST(LammpsDeck, ATwoDimensionalModelStaysInItsPlane) {
+  CAESet* set = planeCase(false, 1, {0.25, 10.25, 0.25, 6.25, 0, 1});  // no atom at the origin
+  SubstepData substeps;
+  substeps.autoTimeStepping = 2;
+  substeps.initialSubsteps = 100;
+  ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
+  ASSERT_TRUE(set->solvePart->setStepEndTimes(1, {0.5}));
+  // A sphere of radius 1.5 from the corner at the origin, rising at 1 length unit per time.
+  auto* indenter = new CAEBC();
+  indenter->setCombo(7, "Indenter", BC_FORCE, 3);
+  indenter->indentStyle = INDENT_SPHERE;
+  indenter->addStep(1, 1.0, std::vector<bool>(5, true), {1.0, 0.0, 0.0, 1.0, 1.5}, kvGph::LoadStepValueType(1));
+  set->bcSet->addBC(indenter);
+  std::string input;
+  const std::string log = runPlane("indenter", set, input);
+  EXPECT_NE(log.find("\nZRANGE 0 0\n"), std::string::npos) << input << log;
+  ASSERT_NE(input.find(" all enforce2d\n"), std::string::npos) << input;
+  EXPECT_LT(input.find("fix          7 all indent"), input.find(" all enforce2d\n")) << input;
+
+  // A 3D model has no plane to keep to.
+  const fs::path dir = ownFolder("lammps-plane") / "indenter-3d";
+  fs::remove_all(dir);
+  CAERep repository;
+  CAESet* solid = latticeCase(false);
+  repository.add(2, solid);
+  repository.setActiveDocument(2, "Solid", "LAMMPS");
+  LammpsControl writer;
+  ASSERT_TRUE(writer.writeScripts(dir.string(), &repository)) << writer.error();
+  EXPECT_EQ(readFile(dir / "lammps_korvan.in").find("enforce2d"), std::string::npos);
+}
+
+// An initial displacement of a 2D model moves its atoms in the plane: LAMMPS moved them by the
+// z part too, and no later command brings them back to z = 0.
+TEST(LammpsDeck, ATwoDimensionalDisplacementStaysInThePlane) {
+  struct Case {
+    const char* name;
+    std::vector<double> values;
+  };
+  const Case cases[] = {
+      {"move", {1, 0.1, 0.1, 0.3}},
+      {"random", {3, 0.05, 0.05, 0.05}},
+      {"ramp-of-z", {2, 2, 0, 1, 0, 0, 5}},  // z from 0 to 1 along x: nothing in the plane
+      {"ramp-along-z", {2, 0, 0, 1, 2, -1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CAESet* set = planeCase(false, 1, {0, 6, 0, 4, 0, 1});
+    set->icSet->addIC(new CAEIC(400000, BC_INITIAL_DISPLACEMENT, "Shift", true, {}, c.values));
+    std::string input;
+    const std::string log = runPlane(std::string("displace-") + c.name, set, input);
+    EXPECT_NE(log.find("\nZRANGE 0 0\n"), std::string::npos) << input << log;
+    if (c.values[0] != 2 || c.values[1] != 2) {
+      EXPECT_NE(input.find("\ndisplace_atoms   all "), std::string::npos) << input;
+    }
+  }
+}
