@@ -84,6 +84,34 @@ std::string frame(CAESet& set, const fs::path& dir) {
   return readFile(path);
 }
 
+/// The input the writer makes in `dir` of `set`, added to `repository` as document "Lattice",
+/// whose load steps end at `endTimes`, each in `steps` time steps; empty when refused.
+std::string writtenInput(CAERep& repository, CAESet* set, const fs::path& dir, int steps,
+                         const std::vector<double>& endTimes) {
+  SubstepData substeps;
+  substeps.autoTimeStepping = 2;
+  substeps.initialSubsteps = steps;
+  EXPECT_TRUE(set->solvePart->setSubstepSettings(substeps));
+  EXPECT_TRUE(set->solvePart->setStepEndTimes(unsigned(endTimes.size()), endTimes));
+  repository.add(2, set);
+  repository.setActiveDocument(2, "Lattice", "LAMMPS");
+  LammpsControl writer;
+  const bool written = writer.writeScripts(dir.string(), &repository);
+  EXPECT_TRUE(written) << writer.error();
+  return written ? readFile(dir / "lammps_korvan.in") : std::string();
+}
+
+/// The log of lmp run on the input in `dir`, which must end without an error.
+std::string lmpLog(const fs::path& dir) {
+  ProcessResult r = run("lmp", {"-in", "lammps_korvan.in", "-log", "log.lammps", "-echo", "none", "-screen", "none"},
+                        dir, 120000);
+  EXPECT_TRUE(r.started) << "lmp is not installed";
+  const std::string log = readFile(dir / "log.lammps");
+  EXPECT_EQ(r.exitCode, 0) << log;
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  return log;
+}
+
 /// The LAMMPS input of the lattice case with `substeps` over the load steps ending at `endTimes`,
 /// run by lmp; the log ends with the simulated time and step count ("END <time> <step>").
 std::string runOverSteps(const std::string& name, const SubstepData& substeps, const std::vector<double>& endTimes,
@@ -100,13 +128,7 @@ std::string runOverSteps(const std::string& name, const SubstepData& substeps, c
   EXPECT_TRUE(writer.writeScripts(dir.string(), &repository)) << writer.error();
   input = readFile(dir / "lammps_korvan.in");
   writeFile(dir / "lammps_korvan.in", input + "variable t equal time\nvariable n equal step\nprint \"END ${t} ${n}\"\n");
-  ProcessResult r = run("lmp", {"-in", "lammps_korvan.in", "-log", "log.lammps", "-echo", "none", "-screen", "none"},
-                        dir, 120000);
-  EXPECT_TRUE(r.started) << "lmp is not installed";
-  const std::string log = readFile(dir / "log.lammps");
-  EXPECT_EQ(r.exitCode, 0) << log;
-  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
-  return log;
+  return lmpLog(dir);
 }
 
 /// The simulated time and step count that runOverSteps's log ends with.
@@ -333,16 +355,8 @@ TEST(LammpsDeck, InputScriptRunsInAFolderWithABlankAndADollar) {
   CAERep repository;
   CAESet* set = latticeCase(false);
   // Ten steps of 0.005 reduced time units.
-  SubstepData substeps;
-  substeps.autoTimeStepping = 2;
-  substeps.initialSubsteps = 10;
-  ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
-  ASSERT_TRUE(set->solvePart->setStepEndTimes(1, {0.05}));
-  repository.add(2, set);
-  repository.setActiveDocument(2, "Lattice", "LAMMPS");
-  LammpsControl writer;
-  ASSERT_TRUE(writer.writeScripts(dir.string(), &repository)) << writer.error();
-  const std::string input = readFile(dir / "lammps_korvan.in");
+  const std::string input = writtenInput(repository, set, dir, 10, {0.05});
+  ASSERT_FALSE(input.empty());
   EXPECT_EQ(input.rfind("#%%%%", 0), 0u);
   const auto at = [&](const char* what) { return input.find(what); };
   // The sections in the order of the script, the run last.
@@ -354,11 +368,7 @@ TEST(LammpsDeck, InputScriptRunsInAFolderWithABlankAndADollar) {
   EXPECT_LT(at("dump        korvanDump"), input.rfind("\nrun "));
   EXPECT_NE(at("\"./korvan_dump.lmps\""), std::string::npos) << input;
 
-  ProcessResult r = run("lmp", {"-in", "lammps_korvan.in", "-log", "log.lammps", "-echo", "none", "-screen", "none"},
-                        dir, 120000);
-  ASSERT_TRUE(r.started) << "lmp is not installed";
-  const std::string log = readFile(dir / "log.lammps");
-  EXPECT_EQ(r.exitCode, 0) << log;
+  const std::string log = lmpLog(dir);
   EXPECT_NE(log.find("Step"), std::string::npos) << log;
   EXPECT_NE(log.find("Loop time of"), std::string::npos) << log;
   EXPECT_NE(input.find("\nrun      10\n"), std::string::npos);
@@ -385,24 +395,11 @@ TEST(LammpsDeck, AtomsWeighThePartsMassInEveryAtomStyle) {
     CAESet* set = latticeCase(false);
     set->systemPart->atomStyle = c.atomStyle;
     set->dcSet->getDCs().at(12)->setMdRegionBox(true, true, 2.5);
-    SubstepData substeps;
-    substeps.autoTimeStepping = 2;
-    substeps.initialSubsteps = 1;
-    ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
-    ASSERT_TRUE(set->solvePart->setStepEndTimes(1, {0.001}));
-    repository.add(2, set);
-    repository.setActiveDocument(2, "Lattice", "LAMMPS");
-    LammpsControl writer;
-    ASSERT_TRUE(writer.writeScripts(dir.string(), &repository)) << writer.error();
-    const std::string input = readFile(dir / "lammps_korvan.in");
+    const std::string input = writtenInput(repository, set, dir, 1, {0.001});
+    ASSERT_FALSE(input.empty());
     EXPECT_NE(input.find(c.massLine), std::string::npos) << input;
     writeFile(dir / "lammps_korvan.in", input + "variable total equal mass(all)\nprint \"TOTALMASS ${total}\"\n");
-    ProcessResult r = run("lmp", {"-in", "lammps_korvan.in", "-log", "log.lammps", "-echo", "none", "-screen", "none"},
-                          dir, 120000);
-    ASSERT_TRUE(r.started) << "lmp is not installed";
-    const std::string log = readFile(dir / "log.lammps");
-    EXPECT_EQ(r.exitCode, 0) << log;
-    EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+    const std::string log = lmpLog(dir);
     EXPECT_NE(log.find("TOTALMASS 640\n"), std::string::npos) << log;  // 256 atoms of 2.5
   }
 }
@@ -443,28 +440,15 @@ TEST(LammpsDeck, TheAtomsWeighTheMassOfTheSimulationBoxPart) {
     world->unitsValue = REGION_UNITS_LATTICE;
     world->setMdRegionBox(true, false, 39.948);
     set->dcSet->add(30, world);
-    SubstepData substeps;
-    substeps.autoTimeStepping = 2;
-    substeps.initialSubsteps = 1;
-    ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
-    ASSERT_TRUE(set->solvePart->setStepEndTimes(1, {0.001}));
-    repository.add(2, set);
-    repository.setActiveDocument(2, "Lattice", "LAMMPS");
-    LammpsControl writer;
-    ASSERT_TRUE(writer.writeScripts(dir.string(), &repository)) << writer.error();
-    const std::string input = readFile(dir / "lammps_korvan.in");
+    const std::string input = writtenInput(repository, set, dir, 1, {0.001});
+    ASSERT_FALSE(input.empty());
     if (c.massLine) {
       EXPECT_NE(input.find(c.massLine), std::string::npos) << input;
     }
     EXPECT_EQ(input.find(" mass 1\n"), std::string::npos) << input;
     EXPECT_EQ(input.find("\nmass\t1 1\n"), std::string::npos) << input;
     writeFile(dir / "lammps_korvan.in", input + "variable total equal mass(all)\nprint \"TOTALMASS ${total}\"\n");
-    ProcessResult r = run("lmp", {"-in", "lammps_korvan.in", "-log", "log.lammps", "-echo", "none", "-screen", "none"},
-                          dir, 120000);
-    ASSERT_TRUE(r.started) << "lmp is not installed";
-    const std::string log = readFile(dir / "log.lammps");
-    EXPECT_EQ(r.exitCode, 0) << log;
-    EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+    const std::string log = lmpLog(dir);
     std::smatch total;
     ASSERT_TRUE(std::regex_search(log, total, std::regex("TOTALMASS (\\S+)\n"))) << log;
     EXPECT_NEAR(std::stod(total[1]), c.atoms * 39.948, 1e-9) << log;
@@ -536,25 +520,14 @@ TEST(LammpsDeck, AThermostatRampsOnceOverAllLoadSteps) {
   CAEBodyC* bath = set->dcSet->getBodyConditions().at(300000);
   bath->ensembleKind = 31;  // nvt from 1 to 2, damped in 0.05
   bath->addStep(1, 1.0, {1.0, 1.0, 2.0, 0.05, 0.0, 0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
-  SubstepData substeps;
-  substeps.autoTimeStepping = 2;
-  substeps.initialSubsteps = 500;
-  ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
-  ASSERT_TRUE(set->solvePart->setStepEndTimes(2, {0.5, 1.0}));
   set->resultPart->outputFrequency = 50;
-  repository.add(2, set);
-  repository.setActiveDocument(2, "Lattice", "LAMMPS");
-  LammpsControl writer;
-  ASSERT_TRUE(writer.writeScripts(dir.string(), &repository)) << writer.error();
-  const std::string input = readFile(dir / "lammps_korvan.in");
+  const std::string input = writtenInput(repository, set, dir, 500, {0.5, 1.0});
+  ASSERT_FALSE(input.empty());
   EXPECT_NE(input.find(" all nvt temp 1 2 0.05\n"), std::string::npos) << input;
   EXPECT_NE(input.find("\nrun      500 start 0 stop 1000\nrun      500 start 0 stop 1000\n"), std::string::npos)
       << input;
-  ProcessResult r = run("lmp", {"-in", "lammps_korvan.in", "-log", "log.lammps", "-echo", "none", "-screen", "none"},
-                        dir, 120000);
-  ASSERT_TRUE(r.started) << "lmp is not installed";
-  const std::string log = readFile(dir / "log.lammps");
-  ASSERT_EQ(r.exitCode, 0) << log;
+  const std::string log = lmpLog(dir);
+  ASSERT_FALSE(HasFailure());
   // Half way through the study the bath stands half way up its ramp.
   std::smatch row;
   ASSERT_TRUE(std::regex_search(log, row, std::regex("\n +500 +(\\S+) "))) << log;
@@ -812,13 +785,7 @@ std::string runPlane(const std::string& name, CAESet* set, std::string& input) {
   input = readFile(dir / "lammps_korvan.in");
   writeFile(dir / "lammps_korvan.in", input + "variable lo equal bound(all,zmin)\nvariable hi equal bound(all,zmax)\n"
                                               "print \"ZRANGE ${lo} ${hi}\"\n");
-  ProcessResult r = run("lmp", {"-in", "lammps_korvan.in", "-log", "log.lammps", "-echo", "none", "-screen", "none"},
-                        dir, 120000);
-  EXPECT_TRUE(r.started) << "lmp is not installed";
-  const std::string log = readFile(dir / "log.lammps");
-  EXPECT_EQ(r.exitCode, 0) << log;
-  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
-  return log;
+  return lmpLog(dir);
 }
 
 /// The atom counts of the create_atoms commands in the log, in their order.
