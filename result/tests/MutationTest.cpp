@@ -236,6 +236,13 @@ TEST(ResultMutants, CalculiXResultDataAndStatusFiles) {
                      const bool ok = quietly([&] { return reader.read(q(f), 2, o.get()); });
                      return judged(ok, *o, 2);
                    });
+  // The same file's table of modes, read for the frequencies of the run's sets.
+  expectNoFailures(kvRstTest::readFile(kData + "calculix_freq.dat"), (dir / "m.dat").string(), 36295, 300,
+                   [](const std::string& f) {
+                     ResultObject o;
+                     CalculiXDatReader reader;
+                     return quietly([&] { return reader.readModeFrequencies(q(f), &o); }) ? "read" : "refused";
+                   });
   expectNoFailures(kvRstTest::readFile(kData + "calculix_korvan.dat"), (dir / "r.dat").string(), 36300, 300,
                    [](const std::string& f) {
                      std::unique_ptr<ResultObject> o(withOldSet(2));
