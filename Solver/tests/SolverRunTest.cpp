@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <vector>
 #include <unistd.h>
 
 using namespace SolverTest;
@@ -98,6 +99,23 @@ struct Guard {
     EXPECT_EQ(snapshot(tmp), tmpBefore);
   }
 };
+
+
+/// The eigenvalues of the " MODE k value" lines of a message file, in their order.
+std::vector<double> eigenvaluesIn(const std::string& msg) {
+  std::vector<double> lambda;
+  std::istringstream in(msg);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(" MODE ", 0) == 0) {
+      std::istringstream t(line.substr(6));
+      int k;
+      double v;
+      t >> k >> v;
+      lambda.push_back(v);
+    }
+  return lambda;
+}
 
 }  // namespace
 
@@ -777,25 +795,11 @@ TEST(SolverRun, RotationalEntriesThatHaveNoEffectAreNoted) {
 // analysis".
 TEST(SolverRun, LoadsOfAnEigenvalueAnalysisAreNotAppliedAndStopNothing) {
   const std::string note = " load card(s) (!CLOAD, !DLOAD) not applied: loads play no part in the eigenvalue analysis";
-  auto modes = [](const std::string& msg) {
-    std::vector<double> lambda;
-    std::istringstream in(msg);
-    std::string line;
-    while (std::getline(in, line))
-      if (line.rfind(" MODE ", 0) == 0) {
-        std::istringstream t(line.substr(6));
-        int k;
-        double v;
-        t >> k >> v;
-        lambda.push_back(v);
-      }
-    return lambda;
-  };
   const std::string head = "!SOLUTION, TYPE=EIGEN\n!EIGEN\n 4, 1e-8, 60\n!BOUNDARY\n X0, 1, 3, 0.0\n";
   const std::string plain = makeCase("eigen-loads-none", head + "!END\n", barMesh(4, 1, 1, 4.0, false));
   const Viraz::LaunchResult base = runSolver(plain);
   ASSERT_TRUE(base.succeeded()) << base.output;
-  const std::vector<double> expected = modes(readFile(plain + "/FSTR.msg"));
+  const std::vector<double> expected = eigenvaluesIn(readFile(plain + "/FSTR.msg"));
   ASSERT_EQ(expected.size(), 4u);
   EXPECT_EQ(readFile(plain + "/FSTR.msg").find(note), std::string::npos);
   const std::vector<std::pair<std::string, std::string>> cases = {
@@ -810,7 +814,7 @@ TEST(SolverRun, LoadsOfAnEigenvalueAnalysisAreNotAppliedAndStopNothing) {
     ASSERT_TRUE(r.succeeded()) << r.output;
     const std::string msg = readFile(dir + "/FSTR.msg");
     EXPECT_NE(msg.find(counts[i] + note), std::string::npos) << msg;
-    const std::vector<double> lambda = modes(msg);
+    const std::vector<double> lambda = eigenvaluesIn(msg);
     ASSERT_EQ(lambda.size(), expected.size()) << msg;
     for (std::size_t k = 0; k < lambda.size(); ++k) EXPECT_EQ(lambda[k], expected[k]) << "mode " << k + 1;
     EXPECT_EQ(::access((dir + "/file_rst.0.4").c_str(), F_OK), 0);
@@ -836,17 +840,7 @@ TEST(SolverRun, TheEigenvalueIterationConvergesAndSaysSo) {
     const std::string msg = readFile(dir + "/FSTR.msg");
     EXPECT_NE(msg.find(" Subspace iteration converged in "), std::string::npos) << msg;
     EXPECT_EQ(msg.find("did not converge"), std::string::npos) << msg;
-    std::vector<double> lambda;
-    std::istringstream in(msg);
-    std::string line;
-    while (std::getline(in, line))
-      if (line.rfind(" MODE ", 0) == 0) {
-        std::istringstream t(line.substr(6));
-        int k;
-        double v;
-        t >> k >> v;
-        lambda.push_back(v);
-      }
+    const std::vector<double> lambda = eigenvaluesIn(msg);
     ASSERT_EQ(lambda.size(), 30u) << msg;
     const std::size_t first = free ? 6 : 0;  // six rigid-body modes of the free bar
     for (std::size_t k = 0; k < first; ++k) EXPECT_LT(std::fabs(lambda[k]), 1e-9 * lambda[first]) << k;
