@@ -62,6 +62,19 @@ CAESet* latticeCase(bool boxUnits) {
   return set;
 }
 
+/// Adds to the set the simulation box part "World" (id 30): a box of 4 lattice cells each way,
+/// which makes no atoms of its own and carries the atoms' `mass`.
+void addWorldBox(CAESet* set, double mass) {
+  auto* world = new CAEDC("World", nullptr);
+  world->latticeStyle = 3;
+  world->latticeScale = 0.8442;
+  world->regionStyle = 1;
+  world->regionValues = {0, 4, 0, 4, 0, 4};
+  world->unitsValue = REGION_UNITS_LATTICE;
+  world->setMdRegionBox(true, false, mass);
+  set->dcSet->add(30, world);
+}
+
 /// The LAMMPS sections of the case in the order of the input script, framed by the test's own
 /// header and a run of zero steps.
 std::string frame(CAESet& set, const fs::path& dir) {
@@ -172,14 +185,7 @@ TEST(Lammps, TheSimulationBoxStandsBeforeThePartsThatFillIt) {
   CAEDC* crystal = set->dcSet->getDCs().at(12);
   crystal->regionValues = {0, 2, 0, 2, 0, 2};
   crystal->setMdRegionBox(false, true, 1.0);
-  auto* world = new CAEDC("World", nullptr);
-  world->latticeStyle = 3;
-  world->latticeScale = 0.8442;
-  world->regionStyle = 1;
-  world->regionValues = {0, 4, 0, 4, 0, 4};
-  world->unitsValue = REGION_UNITS_LATTICE;
-  world->setMdRegionBox(true, false, 1.0);
-  set->dcSet->add(30, world);
+  addWorldBox(set.get(), 1.0);
   auto* hopper = new CAEDC("Hopper", nullptr);  // a region only, to pour into
   hopper->regionStyle = 1;
   hopper->regionValues = {2, 4, 2, 4, 2, 4};
@@ -432,14 +438,7 @@ TEST(LammpsDeck, TheAtomsWeighTheMassOfTheSimulationBoxPart) {
       set->dcSet->getBodyConditions().at(300001)->type = BC_UNDEFINED;
       set->icSet->getICs().at(400000)->values.clear();
     }
-    auto* world = new CAEDC("World", nullptr);
-    world->latticeStyle = 3;
-    world->latticeScale = 0.8442;
-    world->regionStyle = 1;
-    world->regionValues = {0, 4, 0, 4, 0, 4};
-    world->unitsValue = REGION_UNITS_LATTICE;
-    world->setMdRegionBox(true, false, 39.948);
-    set->dcSet->add(30, world);
+    addWorldBox(set, 39.948);
     const std::string input = writtenInput(repository, set, dir, 1, {0.001});
     ASSERT_FALSE(input.empty());
     if (c.massLine) {
