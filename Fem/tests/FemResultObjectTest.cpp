@@ -56,6 +56,26 @@ class ResultObjectTest : public FemTest {
     }
     return r;
   }
+  /// The frequencies of the modes of calculixModesOfTwoSets, in hertz.
+  static constexpr double kModeHertz[2] = {12.5, 31.0};
+  /// A solved CalculiX modal run of two modes, at 12.5 and 31 Hz, each mode's set carrying its
+  /// frequency as its time, and a deformation result showing "U" of set 2.
+  Fem::FemRstDeformation* calculixModesOfTwoSets() {
+    kvRst::CResultHub& hub = kvRst::GetResultHub();
+    const unsigned int id = solution->getObjectId();
+    hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+    for (unsigned int m = 1; m <= 2; ++m) {
+      hub.set_nodal_solution(id, m, "U", {0.0, double(m)}, 1);
+      hub.getResultObject(id)->set_log_timefreq(m, kModeHertz[m - 1]);
+    }
+    solution->SetSolvedState(28);
+    auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+    if (!r) return nullptr;
+    r->Type.set_value(0L);  // "Deformation X": the entry "U"
+    r->ResultBy.set_value_no_event(0);
+    r->SetNumber.set_value_no_event(2);
+    return r;
+  }
   /// Sets 1 to 3 of "U" under the solution, at times 0.5, 1 and 1.5; set 0 is not held.
   void fillHub() {
     kvRst::CResultHub& hub = kvRst::GetResultHub();
@@ -346,19 +366,8 @@ TEST_F(ResultObjectTest, TheLegendGivesModalFrequenciesInHertz) {
 // hertz, as its time. The legend of a mode's set names it as a frequency in hertz, in every unit
 // system; a static run's set keeps its time.
 TEST_F(ResultObjectTest, TheLegendOfACalculiXModeGivesItsFrequency) {
-  kvRst::CResultHub& hub = kvRst::GetResultHub();
-  const unsigned int id = solution->getObjectId();
-  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
-  const double hertz[] = {12.5, 31.0};
-  for (unsigned int m = 1; m <= 2; ++m) {
-    hub.set_nodal_solution(id, m, "U", {0.0, double(m)}, 1);
-    hub.getResultObject(id)->set_log_timefreq(m, hertz[m - 1]);
-  }
-  solution->SetSolvedState(28);
-  auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
-  r->Type.set_value(0L);  // "Deformation X": the entry "U"
-  r->ResultBy.set_value_no_event(0);
-  r->SetNumber.set_value_no_event(2);
+  Fem::FemRstDeformation* r = calculixModesOfTwoSets();
+  ASSERT_NE(r, nullptr);
   for (const kvUnit::UnitSystemType system : {kvUnit::SI_UNITS, kvUnit::CGS_MICROSEC, kvUnit::NMM_NANOSEC}) {
     SCOPED_TRACE(int(system));
     units->systems.system = system;
@@ -378,19 +387,8 @@ TEST_F(ResultObjectTest, TheLegendOfACalculiXModeGivesItsFrequency) {
 // seconds, and the legend still gives the mode's frequency in hertz; a static run's column stays
 // its sets' times.
 TEST_F(ResultObjectTest, TheTableOfACalculiXModalRunGivesItsModesFrequencies) {
-  kvRst::CResultHub& hub = kvRst::GetResultHub();
-  const unsigned int id = solution->getObjectId();
-  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
-  const double hertz[] = {12.5, 31.0};
-  for (unsigned int m = 1; m <= 2; ++m) {
-    hub.set_nodal_solution(id, m, "U", {0.0, double(m)}, 1);
-    hub.getResultObject(id)->set_log_timefreq(m, hertz[m - 1]);
-  }
-  solution->SetSolvedState(28);
-  auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
-  r->Type.set_value(0L);  // "Deformation X": the entry "U"
-  r->ResultBy.set_value_no_event(0);
-  r->SetNumber.set_value_no_event(2);
+  Fem::FemRstDeformation* r = calculixModesOfTwoSets();
+  ASSERT_NE(r, nullptr);
   struct System {
     kvUnit::UnitSystemType system;
     double perHertz;  ///< the project's frequency units per hertz
@@ -411,7 +409,7 @@ TEST_F(ResultObjectTest, TheTableOfACalculiXModalRunGivesItsModesFrequencies) {
       EXPECT_EQ(table->getQuantityByColumn(1), analysis == 2 ? kvUnit::kvqFrequency : kvUnit::kvqTime);
       const double factor = analysis == 2 ? sys.perHertz : 1.0;  // the time column holds seconds
       for (int m = 1; m <= 2; ++m)
-        EXPECT_NEAR(cell(table, m, 1), hertz[m - 1] * factor, 1e-12 * hertz[m - 1] * factor) << m;
+        EXPECT_NEAR(cell(table, m, 1), kModeHertz[m - 1] * factor, 1e-12 * kModeHertz[m - 1] * factor) << m;
       EXPECT_EQ(r->getResultTimeFreq(), analysis == 2 ? "Frequency: 31 Hz" : "Time: 31");
     }
   }
