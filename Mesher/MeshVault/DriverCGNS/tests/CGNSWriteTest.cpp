@@ -107,6 +107,50 @@ const std::map<int, StandardSolid>& standardSolids() {
   return table;
 }
 
+/// A boundary condition of a CGNS file's first zone as cgnslib reads it.
+struct ReadBoco {
+  std::string name;
+  int type = 0;
+  std::vector<cgsize_t> points;
+};
+
+/// The boundary conditions of the file's first zone, in the file's order; empty (with a failure)
+/// when the file does not open or a condition does not read.
+std::vector<ReadBoco> bocosOf(const std::string& file) {
+  std::vector<ReadBoco> read;
+  int fn = 0;
+  if (cg_open(file.c_str(), CG_MODE_READ, &fn) != 0) {
+    ADD_FAILURE() << cg_get_error();
+    return read;
+  }
+  int bcs = 0;
+  EXPECT_EQ(cg_nbocos(fn, 1, 1, &bcs), 0);
+  for (int k = 1; k <= bcs; ++k) {
+    char name[33] = {};
+    CGNS_ENUMT(BCType_t) type;
+    CGNS_ENUMT(PointSetType_t) set;
+    cgsize_t count = 0, normalSize = 0;
+    int normalIndex[3], datasets = 0;
+    CGNS_ENUMT(DataType_t) normalType;
+    if (cg_boco_info(fn, 1, 1, k, name, &type, &set, &count, normalIndex, &normalSize, &normalType, &datasets) != 0) {
+      ADD_FAILURE() << "condition " << k << ": " << cg_get_error();
+      read.clear();
+      break;
+    }
+    // A slot more than the count, so that a condition of no point still has a buffer to read into.
+    std::vector<cgsize_t> points(std::size_t(count) + 1);
+    if (cg_boco_read(fn, 1, 1, k, points.data(), nullptr) != 0) {
+      ADD_FAILURE() << "condition " << k << ": " << cg_get_error();
+      read.clear();
+      break;
+    }
+    points.resize(std::size_t(count));
+    read.push_back({name, int(type), points});
+  }
+  cg_close(fn);
+  return read;
+}
+
 }  // namespace
 
 // Read through the CGNS library and measured by the standard's own numbering (not by our node
@@ -211,24 +255,9 @@ TEST(CGNSWriter, LongGroupNamesAreCutToTheStandardsLength) {
   for (KMESHDataGroup* g : {&a, &b, &c, &d}) mesh.remove_group(g);
   ASSERT_EQ(status, TRANSFER_OK) << writer.get_mesh_error()->comment;
 
-  int fn = 0;
-  ASSERT_EQ(cg_open(file.c_str(), CG_MODE_READ, &fn), 0) << cg_get_error();
-  int bcs = 0;
-  ASSERT_EQ(cg_nbocos(fn, 1, 1, &bcs), 0);
   std::map<std::string, std::pair<int, std::vector<cgsize_t>>> read;
-  for (int k = 1; k <= bcs; ++k) {
-    char name[33] = {};
-    CGNS_ENUMT(BCType_t) type;
-    CGNS_ENUMT(PointSetType_t) set;
-    cgsize_t count = 0, normalSize = 0;
-    int normalIndex[3], datasets = 0;
-    CGNS_ENUMT(DataType_t) normalType;
-    ASSERT_EQ(cg_boco_info(fn, 1, 1, k, name, &type, &set, &count, normalIndex, &normalSize, &normalType, &datasets), 0);
-    std::vector<cgsize_t> points(static_cast<std::size_t>(count));
-    ASSERT_EQ(cg_boco_read(fn, 1, 1, k, points.data(), nullptr), 0);
-    read[name] = {int(type), points};
-  }
-  cg_close(fn);
+  for (const ReadBoco& b : bocosOf(file)) read[b.name] = {b.type, b.points};
+  ASSERT_FALSE(HasFailure());
   ASSERT_EQ(read.size(), 4u);
   EXPECT_EQ(read.count(std::string(31, 'W')), 1u);
   EXPECT_EQ(read.count(std::string(32, 'W')), 1u);
@@ -265,22 +294,9 @@ TEST(CGNSWriter, GroupNamesThatAreNoNodeNamesBecomeOthers) {
   const DriverTest::Run check = run({"/usr/bin/cgnscheck", file});
   EXPECT_EQ(check.out.find("ERROR"), std::string::npos) << check.out;
 
-  int fn = 0;
-  ASSERT_EQ(cg_open(file.c_str(), CG_MODE_READ, &fn), 0) << cg_get_error();
-  int bcs = 0;
-  ASSERT_EQ(cg_nbocos(fn, 1, 1, &bcs), 0);
   std::vector<std::string> read;
-  for (int k = 1; k <= bcs; ++k) {
-    char name[33] = {};
-    CGNS_ENUMT(BCType_t) type;
-    CGNS_ENUMT(PointSetType_t) set;
-    cgsize_t count = 0, normalSize = 0;
-    int normalIndex[3], datasets = 0;
-    CGNS_ENUMT(DataType_t) normalType;
-    ASSERT_EQ(cg_boco_info(fn, 1, 1, k, name, &type, &set, &count, normalIndex, &normalSize, &normalType, &datasets), 0);
-    read.push_back(name);
-  }
-  cg_close(fn);
+  for (const ReadBoco& b : bocosOf(file)) read.push_back(b.name);
+  ASSERT_FALSE(HasFailure());
   ASSERT_EQ(read.size(), std::size(names));
   const std::set<std::string> distinct(read.begin(), read.end());
   EXPECT_EQ(distinct.size(), read.size());
@@ -366,22 +382,9 @@ TEST(CGNSWriter, TrailingTypeNamesGiveTheBoundaryConditionsType) {
   for (auto& g : groups) mesh.remove_group(g.get());
   ASSERT_EQ(status, TRANSFER_OK) << writer.get_mesh_error()->comment;
 
-  int fn = 0;
-  ASSERT_EQ(cg_open(file.c_str(), CG_MODE_READ, &fn), 0) << cg_get_error();
-  int bcs = 0;
-  ASSERT_EQ(cg_nbocos(fn, 1, 1, &bcs), 0);
   std::map<std::string, int> read;
-  for (int k = 1; k <= bcs; ++k) {
-    char name[33] = {};
-    CGNS_ENUMT(BCType_t) type;
-    CGNS_ENUMT(PointSetType_t) set;
-    cgsize_t count = 0, normalSize = 0;
-    int normalIndex[3], datasets = 0;
-    CGNS_ENUMT(DataType_t) normalType;
-    ASSERT_EQ(cg_boco_info(fn, 1, 1, k, name, &type, &set, &count, normalIndex, &normalSize, &normalType, &datasets), 0);
-    read[name] = int(type);
-  }
-  cg_close(fn);
+  for (const ReadBoco& b : bocosOf(file)) read[b.name] = b.type;
+  ASSERT_FALSE(HasFailure());
   EXPECT_EQ(read.size(), std::size(cases));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.group);
@@ -415,25 +418,9 @@ TEST(CGNSWriter, GroupsNameOnlyTheElementsTheFileHolds) {
   mesh.remove_group(&solid);
   EXPECT_EQ(status, TRANSFER_WARN_SKIPPED) << writer.get_mesh_error()->comment;
 
-  int fn = 0;
-  ASSERT_EQ(cg_open(file.c_str(), CG_MODE_READ, &fn), 0) << cg_get_error();
-  int bcs = 0;
-  ASSERT_EQ(cg_nbocos(fn, 1, 1, &bcs), 0);
   std::map<std::string, std::vector<cgsize_t>> read;
-  for (int k = 1; k <= bcs; ++k) {
-    char name[33] = {};
-    CGNS_ENUMT(BCType_t) type;
-    CGNS_ENUMT(PointSetType_t) set;
-    cgsize_t count = 0, normalSize = 0;
-    int normalIndex[3], datasets = 0;
-    CGNS_ENUMT(DataType_t) normalType;
-    ASSERT_EQ(cg_boco_info(fn, 1, 1, k, name, &type, &set, &count, normalIndex, &normalSize, &normalType, &datasets), 0);
-    std::vector<cgsize_t> points(std::size_t(count) + 1);
-    ASSERT_EQ(cg_boco_read(fn, 1, 1, k, points.data(), nullptr), 0);
-    points.resize(std::size_t(count));
-    read[name] = points;
-  }
-  cg_close(fn);
+  for (const ReadBoco& b : bocosOf(file)) read[b.name] = b.points;
+  ASSERT_FALSE(HasFailure());
   EXPECT_EQ(read.count("Balls"), 0u) << "the ball group names cell " << (read["Balls"].empty() ? 0 : read["Balls"][0]);
   ASSERT_EQ(read.count("Solid"), 1u);
   EXPECT_EQ(read["Solid"], (std::vector<cgsize_t>{1}));
