@@ -291,8 +291,10 @@ bool ElmerRstReader::read_complete(std::istream& is, ResultObject* result, unsig
       name = trim_line(line);
       continue;
     }
-    // A variable block. "Perm: N M": an array of N nodes, then M lines "j p" that put the
-    // k-th value row on node j; "Perm: use previous" repeats the last block's.
+    // A variable block. "Perm: N M": an array of N nodes, then M lines "j p": node j's value
+    // is the p-th value row (Elmer writes the values in its own order, which bandwidth
+    // optimisation makes a different one from the nodes'); "Perm: use previous" repeats the
+    // last block's.
     const std::string spec = trim_line(line.substr(5));
     std::vector<std::pair<long long, long long>> perm;
     long long nodes = -1;
@@ -321,7 +323,12 @@ bool ElmerRstReader::read_complete(std::istream& is, ResultObject* result, unsig
             std::cout << "Elmer result: the permutation names node " << j << " of " << N << std::endl;
             return false;
           }
-          perm.emplace_back(j - 1, k);
+          if (p < 1 || p > M) {
+            std::cout << "Elmer result: the permutation puts node " << j << " on value row " << p
+                      << " of " << M << std::endl;
+            return false;
+          }
+          perm.emplace_back(j - 1, p - 1);
         }
       }
     }
