@@ -180,12 +180,18 @@ bool ElmerRstReader::read_post(std::istream& is, ResultObject* result, unsigned 
   if (tokens.size() < 4) return false;
   const long long nodes = std::atoll(tokens[0].c_str()), dofs = std::atoll(tokens[2].c_str());
   if (nodes < 1 || dofs < 1) return false;
+  // A scalar is one value per node, a vector three (its components 1 to 3, also in 2-D).
   std::vector<std::string> names;
   for (std::size_t k = 4; k + 1 < tokens.size(); ++k)
     if (tokens[k] == "scalar:" || tokens[k] == "vector:") {
+      const bool vector = tokens[k] == "vector:";
       std::string name = lower(trim_line(tokens[++k]));
       std::replace(name.begin(), name.end(), '.', ' ');
-      names.push_back(name);
+      if (!vector) {
+        names.push_back(name);
+        continue;
+      }
+      for (const char* c : {" 1", " 2", " 3"}) names.push_back(name + c);
     }
   if (static_cast<long long>(names.size()) != dofs) {
     std::cout << "Elmer .ep: header names (" << names.size() << ") do not match DOFs (" << dofs << ")"

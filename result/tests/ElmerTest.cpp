@@ -108,7 +108,7 @@ TEST(Elmer, RefusedFiles) {
   const std::vector<Case> cases = {
       {"BINARY ASCII\n", 1, "Elmer binary result file is not supported"},
       {"10 5 3 1\n", 1, "header names (0) do not match DOFs (3)"},
-      {"4 1 4 1 vector: Displacement scalar: Temperature\n", 1, "header names (2) do not match DOFs (4)"},
+      {"4 1 3 1 vector: Displacement scalar: Temperature\n", 1, "header names (4) do not match DOFs (3)"},
       {"4 1 1 1 scalar: T\n0 0 0\n1 0 0\n2 0 0\n3 0 0\n#group all\n#endgroup all\n#TIME 2 2 0.5\n1\n2\n3\n4\n", 3,
        "step 3 not found in time blocks"},
       {"4 1 1 1 scalar: T\n0 0 0\n1 0 0\n2 0 0\n3 0 0\n#time 1 1 0.0\n1\n2\n3\n4\n", 1,
@@ -160,6 +160,34 @@ TEST(Elmer, PostFiles) {
   EXPECT_EQ(s->getEntry("U")->data()[3], 0.25);
   EXPECT_EQ(s->getEntry("SIG02")->data()[0], 10.0);
   EXPECT_NEAR(s->getEntry("SIGVM")->data()[2], std::sqrt(300.0), 1e-12);
+}
+
+TEST(Elmer, PostVectorsHoldThreeColumns) {
+  // A vector of an ElmerPost file takes three of the header's values per node, a scalar one:
+  // a displacement and a temperature are four values, laid out as ElmerSolver writes them.
+  const auto dir = kvRstTest::scratch("elmerpostvector");
+  kvRstTest::writeFile(dir / "case.ep",
+                       "4 1 4 2 vector: Displacement scalar: Temperature\n"
+                       "0 0 0\n1 0 0\n0 1 0\n0 0 1\n#group all\nbody1 504 0 1 2 3\n#endgroup all\n"
+                       "#time 1 1 0.5\n"
+                       "1.0E-003 2.0E-003 3.0E-003 300.0\n4.0E-003 5.0E-003 6.0E-003 301.0\n"
+                       "7.0E-003 8.0E-003 9.0E-003 302.0\n1.0E-002 1.1E-002 1.2E-002 303.0\n"
+                       "#time 2 2 1.0\n"
+                       "0 0 0 400.0\n0 0 0 401.0\n0 0 0 402.0\n0 0 0 403.0\n");
+  ElmerRstReader reader;
+  ResultObject o;
+  ASSERT_TRUE(reader.read(q(dir / "case.ep"), 1, &o));
+  const ResultDataSet* s = o.getDataSetBySetNum(1);
+  for (const char* name : {"U", "V", "W", "TEMP"}) {
+    ASSERT_NE(s->getEntry(name), nullptr) << name;
+    EXPECT_EQ(s->getEntry(name)->getSize(), 4u) << name;
+  }
+  EXPECT_EQ(s->getEntry("U")->data()[1], 4.0e-3);
+  EXPECT_EQ(s->getEntry("V")->data()[2], 8.0e-3);
+  EXPECT_EQ(s->getEntry("W")->data()[3], 1.2e-2);
+  EXPECT_EQ(s->getEntry("TEMP")->data()[3], 303.0);
+  ASSERT_TRUE(reader.read(q(dir / "case.ep"), 2, &o));
+  EXPECT_EQ(o.getDataSetBySetNum(2)->getEntry("TEMP")->data()[0], 400.0);
 }
 
 TEST(Elmer, LogStepsAndScalarTable) {
