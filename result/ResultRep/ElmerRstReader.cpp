@@ -180,12 +180,18 @@ bool ElmerRstReader::read_post(std::istream& is, ResultObject* result, unsigned 
   if (tokens.size() < 4) return false;
   const long long nodes = std::atoll(tokens[0].c_str()), dofs = std::atoll(tokens[2].c_str());
   if (nodes < 1 || dofs < 1) return false;
+  // A scalar is one value per node, a vector three (its components 1 to 3, also in 2-D).
   std::vector<std::string> names;
   for (std::size_t k = 4; k + 1 < tokens.size(); ++k)
     if (tokens[k] == "scalar:" || tokens[k] == "vector:") {
+      const bool vector = tokens[k] == "vector:";
       std::string name = lower(trim_line(tokens[++k]));
       std::replace(name.begin(), name.end(), '.', ' ');
-      names.push_back(name);
+      if (!vector) {
+        names.push_back(name);
+        continue;
+      }
+      for (const char* c : {" 1", " 2", " 3"}) names.push_back(name + c);
     }
   if (static_cast<long long>(names.size()) != dofs) {
     std::cout << "Elmer .ep: header names (" << names.size() << ") do not match DOFs (" << dofs << ")"
@@ -291,8 +297,10 @@ bool ElmerRstReader::read_complete(std::istream& is, ResultObject* result, unsig
       name = trim_line(line);
       continue;
     }
-    // A variable block. "Perm: N M": an array of N nodes, then M lines "j p" that put the
-    // k-th value row on node j; "Perm: use previous" repeats the last block's.
+    // A variable block. "Perm: N M": an array of N nodes, then M lines "j p": node j's value
+    // is the p-th value row (Elmer writes the values in its own order, which bandwidth
+    // optimisation makes a different one from the nodes'); "Perm: use previous" repeats the
+    // last block's.
     const std::string spec = trim_line(line.substr(5));
     std::vector<std::pair<long long, long long>> perm;
     long long nodes = -1;
@@ -321,7 +329,12 @@ bool ElmerRstReader::read_complete(std::istream& is, ResultObject* result, unsig
             std::cout << "Elmer result: the permutation names node " << j << " of " << N << std::endl;
             return false;
           }
-          perm.emplace_back(j - 1, k);
+          if (p < 1 || p > M) {
+            std::cout << "Elmer result: the permutation puts node " << j << " on value row " << p
+                      << " of " << M << std::endl;
+            return false;
+          }
+          perm.emplace_back(j - 1, p - 1);
         }
       }
     }

@@ -364,7 +364,14 @@ bool parseRadiossAnim(const char* path, RadiossAnimData& data, std::string& erro
         }
       } else if (nodesPer == 8) {
         e.mshType = distinct.size() == 4 ? 4 : 5;
-        e.nodes = distinct.size() == 4 ? std::vector<unsigned>(distinct.begin(), distinct.end()) : pos;
+        e.nodes = pos;
+        if (distinct.size() == 4) {
+          // The four corners in stored order, which keeps the collapsed brick's orientation;
+          // in the order of their numbers half the tetrahedra would be turned inside out.
+          e.nodes.clear();
+          for (unsigned p : pos)
+            if (std::find(e.nodes.begin(), e.nodes.end(), p) == e.nodes.end()) e.nodes.push_back(p);
+        }
       } else {
         e.mshType = 15;
         e.nodes = pos;

@@ -40,13 +40,13 @@ TEST(Elmer, AsciiStepsWithTheirPermutations) {
   const ResultDataEntry* t = s->getEntry("TEMP");
   ASSERT_NE(t, nullptr);
   ASSERT_EQ(t->getSize(), 5u);
-  // Line k "j p" puts the k-th value on node j; nodes without a value are NaN.
-  EXPECT_EQ(t->data()[0], 10.0);
-  EXPECT_EQ(t->data()[1], 20.0);
-  EXPECT_EQ(t->data()[2], 30.0);
+  // A line "j p" gives node j the p-th value; nodes without a value are NaN.
+  EXPECT_EQ(t->data()[0], 30.0);
+  EXPECT_EQ(t->data()[1], 10.0);
+  EXPECT_EQ(t->data()[2], 20.0);
   EXPECT_TRUE(std::isnan(t->data()[3]));
-  EXPECT_EQ(s->getEntry("V3")->data()[0], 1500.0);
-  EXPECT_EQ(s->getEntry("V1")->data()[2], 0.3);
+  EXPECT_EQ(s->getEntry("V3")->data()[1], 1500.0);
+  EXPECT_EQ(s->getEntry("V1")->data()[2], 0.2);
   EXPECT_NEAR(s->getEntry("SIGVM")->data()[1], std::sqrt(300.0), 1e-12);
   EXPECT_EQ(s->getEntry("SIG02")->getSize(), 2u);
   ASSERT_TRUE(reader.read(q(dir / "elmer_korvan.result"), 2, &o));
@@ -59,6 +59,45 @@ TEST(Elmer, AsciiStepsWithTheirPermutations) {
   EXPECT_TRUE(hub.read_result_from_file(3, 0, q(dir), RST_ELMER, kvCAE::ANALYSIS_TRANSIENT));
 }
 
+TEST(Elmer, PermutedValuesReachTheirNodes) {
+  // ElmerSolver numbers the unknowns of a variable in its own order (bandwidth optimisation is
+  // on by default) and writes the values in that order: the permutation line "j p" says that
+  // node j's value is the p-th one. A bar of five nodes whose temperature is 100 + j at node j,
+  // numbered backwards, and a pressure on nodes 2 and 4 only, as ElmerSolver lays out its file.
+  const auto dir = kvRstTest::scratch("elmerperm");
+  std::string text =
+      " ASCII 3\n!File started at: 2026/12/29 17:00:00\nDegrees of freedom: \n"
+      "temperature                                1 :  heat equation\n"
+      "pressure                                   1 :  flow\n"
+      "Total DOFs:                                2\nNumber Of Nodes:                           5\n"
+      "Time:     1     1   1.0000000000000000E+000\ntemperature\nPerm:            5           5\n";
+  for (int j = 1; j <= 5; ++j) text += "           " + std::to_string(j) + "           " + std::to_string(6 - j) + "\n";
+  for (int p = 1; p <= 5; ++p) text += "   1.0" + std::to_string(6 - p) + "00000000000000E+002\n";
+  text += "displacement 1\nPerm: use previous\n";
+  for (int p = 1; p <= 5; ++p) text += "   " + std::to_string(6 - p) + ".0000000000000000E-003\n";
+  text += "pressure\nPerm:            5           2\n           2           2\n           4           1\n"
+          "   7.0000000000000000E+000\n   8.0000000000000000E+000\n";
+  kvRstTest::writeFile(dir / "case.result", text);
+  ElmerRstReader reader;
+  ResultObject o;
+  ASSERT_TRUE(reader.read(q(dir / "case.result"), 1, &o));
+  const ResultDataSet* s = o.getDataSetBySetNum(1);
+  const ResultDataEntry* t = s->getEntry("TEMP");
+  const ResultDataEntry* u = s->getEntry("U");
+  const ResultDataEntry* p = s->getEntry("P");
+  ASSERT_TRUE(t && u && p);
+  ASSERT_EQ(t->getSize(), 5u);
+  ASSERT_EQ(u->getSize(), 5u);
+  ASSERT_EQ(p->getSize(), 5u);
+  for (int j = 1; j <= 5; ++j) {
+    EXPECT_EQ(t->data()[j - 1], 100.0 + j) << "node " << j;
+    EXPECT_DOUBLE_EQ(u->data()[j - 1], j * 1e-3) << "node " << j;
+  }
+  EXPECT_EQ(p->data()[1], 8.0);
+  EXPECT_EQ(p->data()[3], 7.0);
+  for (int k : {0, 2, 4}) EXPECT_TRUE(std::isnan(p->data()[k])) << "node " << k + 1;
+}
+
 TEST(Elmer, RefusedFiles) {
   const auto dir = kvRstTest::scratch("elmerbad");
   struct Case {
@@ -69,7 +108,7 @@ TEST(Elmer, RefusedFiles) {
   const std::vector<Case> cases = {
       {"BINARY ASCII\n", 1, "Elmer binary result file is not supported"},
       {"10 5 3 1\n", 1, "header names (0) do not match DOFs (3)"},
-      {"4 1 4 1 vector: Displacement scalar: Temperature\n", 1, "header names (2) do not match DOFs (4)"},
+      {"4 1 3 1 vector: Displacement scalar: Temperature\n", 1, "header names (4) do not match DOFs (3)"},
       {"4 1 1 1 scalar: T\n0 0 0\n1 0 0\n2 0 0\n3 0 0\n#group all\n#endgroup all\n#TIME 2 2 0.5\n1\n2\n3\n4\n", 3,
        "step 3 not found in time blocks"},
       {"4 1 1 1 scalar: T\n0 0 0\n1 0 0\n2 0 0\n3 0 0\n#time 1 1 0.0\n1\n2\n3\n4\n", 1,
@@ -83,6 +122,8 @@ TEST(Elmer, RefusedFiles) {
       {kResult, 7, "no data section for step 7"},
       {"ASCII 3\nTime: 1\nx\nPerm: 2000000000 1\n1 1\n1.0\n", 1, "larger than the file"},
       {"ASCII 3\nTime: 1\nx\nPerm: 2 1\n9 1\n1.0\n", 1, "names node 9 of 2"},
+      {"ASCII 3\nTime: 1\nx\nPerm: 2 1\n1 5\n1.0\n", 1, "puts node 1 on value row 5 of 1"},
+      {"ASCII 3\nTime: 1\nx\nPerm: 2 1\n2 0\n1.0\n", 1, "puts node 2 on value row 0 of 1"},
   };
   ElmerRstReader reader;
   for (const Case& c : cases) {
@@ -119,6 +160,34 @@ TEST(Elmer, PostFiles) {
   EXPECT_EQ(s->getEntry("U")->data()[3], 0.25);
   EXPECT_EQ(s->getEntry("SIG02")->data()[0], 10.0);
   EXPECT_NEAR(s->getEntry("SIGVM")->data()[2], std::sqrt(300.0), 1e-12);
+}
+
+TEST(Elmer, PostVectorsHoldThreeColumns) {
+  // A vector of an ElmerPost file takes three of the header's values per node, a scalar one:
+  // a displacement and a temperature are four values, laid out as ElmerSolver writes them.
+  const auto dir = kvRstTest::scratch("elmerpostvector");
+  kvRstTest::writeFile(dir / "case.ep",
+                       "4 1 4 2 vector: Displacement scalar: Temperature\n"
+                       "0 0 0\n1 0 0\n0 1 0\n0 0 1\n#group all\nbody1 504 0 1 2 3\n#endgroup all\n"
+                       "#time 1 1 0.5\n"
+                       "1.0E-003 2.0E-003 3.0E-003 300.0\n4.0E-003 5.0E-003 6.0E-003 301.0\n"
+                       "7.0E-003 8.0E-003 9.0E-003 302.0\n1.0E-002 1.1E-002 1.2E-002 303.0\n"
+                       "#time 2 2 1.0\n"
+                       "0 0 0 400.0\n0 0 0 401.0\n0 0 0 402.0\n0 0 0 403.0\n");
+  ElmerRstReader reader;
+  ResultObject o;
+  ASSERT_TRUE(reader.read(q(dir / "case.ep"), 1, &o));
+  const ResultDataSet* s = o.getDataSetBySetNum(1);
+  for (const char* name : {"U", "V", "W", "TEMP"}) {
+    ASSERT_NE(s->getEntry(name), nullptr) << name;
+    EXPECT_EQ(s->getEntry(name)->getSize(), 4u) << name;
+  }
+  EXPECT_EQ(s->getEntry("U")->data()[1], 4.0e-3);
+  EXPECT_EQ(s->getEntry("V")->data()[2], 8.0e-3);
+  EXPECT_EQ(s->getEntry("W")->data()[3], 1.2e-2);
+  EXPECT_EQ(s->getEntry("TEMP")->data()[3], 303.0);
+  ASSERT_TRUE(reader.read(q(dir / "case.ep"), 2, &o));
+  EXPECT_EQ(o.getDataSetBySetNum(2)->getEntry("TEMP")->data()[0], 400.0);
 }
 
 TEST(Elmer, LogStepsAndScalarTable) {
@@ -239,7 +308,7 @@ TEST(Elmer, ResultFileCutInsideItsLastRow) {
   ElmerRstReader reader;
   ResultObject o;
   ASSERT_TRUE(reader.read(q(dir / "r.result"), 1, &o));
-  EXPECT_EQ(o.getDataSetBySetNum(1)->getEntry("TEMP")->data()[2], 30.0);
+  EXPECT_EQ(o.getDataSetBySetNum(1)->getEntry("TEMP")->data()[0], 30.0);
   ASSERT_TRUE(reader.read(q(dir / "r.ep"), 1, &o));
   for (const char* file : {"r.result", "r.ep"}) {
     ResultObject p;

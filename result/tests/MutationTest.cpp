@@ -280,8 +280,12 @@ TEST(ResultMutants, ElmerResultsAndScalarTable) {
   const std::string post =
       "2 1 1 1 scalar: Temperature\n0 0 0\n1 0 0\n#group all\n1 line 1 2\n#endgroup all\n"
       "#time 1 1 0.0\n1.0\n2.0\n#time 2 2 1.0\n10.0\n20.0\n";
-  for (const auto& [name, text, seed] :
-       {std::tuple{"a.result", ascii, 36500}, std::tuple{"b.ep", post, 36600}}) {
+  // A vector takes three values of a node's row.
+  const std::string postVector =
+      "2 1 4 2 vector: Displacement scalar: Temperature\n0 0 0\n1 0 0\n#group all\n1 line 1 2\n#endgroup all\n"
+      "#time 1 1 0.0\n1.0 2.0 3.0 4.0\n5.0 6.0 7.0 8.0\n#time 2 2 1.0\n0.1 0.2 0.3 10.0\n0.4 0.5 0.6 20.0\n";
+  for (const auto& [name, text, seed] : {std::tuple{"a.result", ascii, 36500}, std::tuple{"b.ep", post, 36600},
+                                         std::tuple{"c.ep", postVector, 36650}}) {
     expectNoFailures(text, (dir / name).string(), seed, 300, [](const std::string& f) {
       std::unique_ptr<ResultObject> o(withOldSet(2));
       ElmerRstReader reader;

@@ -62,7 +62,7 @@ TEST(RadiossAnimation, BigEndianFileFillsTheSet) {
     set.get_names_from_rst(names);
     EXPECT_EQ(names.size(), 10u);
     // Elements: a line, a triangle (3 distinct corners), a quadrangle, a tetrahedron (4 distinct
-    // corners, ascending), a point; subdomains from the part names.
+    // corners, in stored order), a point; subdomains from the part names.
     std::map<int, int> kinds;
     for (const auto* e : mesh->getAllElems()) ++kinds[e->getTypeNumber()];
     EXPECT_EQ(kinds, (std::map<int, int>{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {15, 1}}));
@@ -85,6 +85,42 @@ TEST(RadiossAnimation, TrianglesKeepTheirThreeCorners) {
   std::ostringstream text;
   ASSERT_TRUE(readRadiossAnim(path.c_str(), text));
   EXPECT_NE(text.str().find("\n3 3 1 2\n"), std::string::npos) << text.str();
+}
+
+// A brick collapsed onto four corners is a tetrahedron of its corners in stored order, which
+// keeps the brick's orientation: in the display mesh and in the VTK text, where VTK reads it
+// with a positive volume (1/6 for the unit corner tetrahedron).
+TEST(RadiossAnimation, TetrahedraKeepTheirOrientation) {
+  const auto path = (animFiles() / "tetra_corners_not_ascending").string();
+  ResultDataSet set(1);
+  ASSERT_TRUE(readRadiossAnim2(path.c_str(), &set));
+  kvMsh::FEDisplayMesh* mesh = nullptr;
+  ASSERT_TRUE(set.getResultMesh(&mesh));
+  std::vector<unsigned> corners;
+  for (const auto* e : mesh->getAllElems())
+    if (e->getTypeNumber() == 4)
+      for (const auto* n : e->getNodes()) corners.push_back(n->getId());
+  EXPECT_EQ(corners, (std::vector<unsigned>{0, 2, 1, 3}));
+  std::ostringstream text;
+  ASSERT_TRUE(readRadiossAnim(path.c_str(), text));
+  const auto out = kvRstTest::scratch("radiosstetra") / "anim.vtk";
+  kvRstTest::writeFile(out, text.str());
+  QProcess py;
+  py.start(KORVAN_PYTHON3, {"-c",
+                            "import sys, vtk\n"
+                            "r = vtk.vtkUnstructuredGridReader()\n"
+                            "r.SetFileName(sys.argv[1])\n"
+                            "r.Update()\n"
+                            "g = r.GetOutput()\n"
+                            "for i in range(g.GetNumberOfCells()):\n"
+                            "    c = g.GetCell(i)\n"
+                            "    if c.GetCellType() == vtk.VTK_TETRA:\n"
+                            "        p = [c.GetPoints().GetPoint(k) for k in range(4)]\n"
+                            "        print('%.6f' % vtk.vtkTetra.ComputeVolume(*p))\n",
+                            q(out)});
+  ASSERT_TRUE(py.waitForFinished(60000));
+  ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+  EXPECT_EQ(py.readAllStandardOutput().toStdString(), "0.166667\n");
 }
 
 TEST(RadiossAnimation, HostileFilesAreRefusedWithBoundedMemory) {

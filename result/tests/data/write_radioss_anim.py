@@ -12,7 +12,8 @@ def text(s, width):
 
 def anim(N=5, node_numbers=(10, 20, 30, 40, 50), conn2d=((0, 1, 2, 2), (1, 2, 3, 4)),
          conn3d=((0, 1, 2, 2, 3, 3, 3, 3),), conn1d=((0, 4),), sph=(3,), magic=0x542C,
-         endian=">", numbering=1, lie=None, scalar_names=("Nodal Temperature", "Pressure Field")):
+         endian=">", numbering=1, lie=None, scalar_names=("Nodal Temperature", "Pressure Field"),
+         coords=None):
     e = endian
     out = bytearray()
     i32 = lambda *v: struct.pack(e + "%di" % len(v), *v)
@@ -29,7 +30,7 @@ def anim(N=5, node_numbers=(10, 20, 30, 40, 50), conn2d=((0, 1, 2, 2), (1, 2, 3,
     out += i32(*counts)
     out += u16(*([3000] * 6 * K))
     for n in range(N):
-        out += f32(float(n), 2.0 * n, 0.5)
+        out += f32(*(coords[n] if coords else (float(n), 2.0 * n, 0.5)))
     for c in conn2d:
         out += i32(*c)
     out += bytes(F)
@@ -91,6 +92,10 @@ def main(d):
         "hostile_names": anim(scalar_names=("Nodal\nTemperature 7 float\t1", "")),
         # A triangle whose repeated corner comes first.
         "triangle_repeats_first": anim(conn2d=((3, 3, 1, 2), (1, 2, 3, 4))),
+        # A tetrahedron (a brick collapsed onto its corners 0 2 1 3, positive in that order)
+        # whose corners in ascending order would turn it inside out.
+        "tetra_corners_not_ascending": anim(conn3d=((0, 2, 1, 1, 3, 3, 3, 3),),
+                                            coords=((0, 0, 0), (0, 1, 0), (1, 0, 0), (0, 0, 1), (1, 1, 1))),
     }
     for name, data in files.items():
         with open(os.path.join(d, name), "wb") as f:
