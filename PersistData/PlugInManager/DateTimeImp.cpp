@@ -17,13 +17,26 @@ unsigned int fromSeconds1970(long long time)
     static_cast<uint64_t>(time + DateTimeImp::sSecondsFrom1940To1970) & 0xffffffffULL);
 }
 
-std::string formatCount(unsigned int seconds, const std::string& format)
+// The zone that a formatted time is told in: what "%Z" and "%z" print.
+struct Zone
+{
+  int isDst;
+  long offset; // seconds east of UTC
+  const char* name;
+};
+
+const Zone sUtc = {0, 0, "UTC"};
+
+std::string formatCount(unsigned int seconds, const std::string& format, const Zone& zone)
 {
   if (format.empty())
   {
     return std::string();
   }
-  const tm broken = TimeUtilities::secondsFrom1940ToTimeStruct(seconds);
+  tm broken = TimeUtilities::secondsFrom1940ToTimeStruct(seconds);
+  broken.tm_isdst = zone.isDst;
+  broken.tm_gmtoff = zone.offset;
+  broken.tm_zone = zone.name;
   char buffer[255];
   const size_t length = strftime(buffer, sizeof(buffer), format.c_str(), &broken);
   // strftime gives 0 both for a text that does not fit and for an empty result: either way
@@ -150,7 +163,7 @@ bool DateTimeImp::operator!=(const DateTimeImp& other) const
 
 std::string DateTimeImp::getFormattedUtc(const std::string& format) const
 {
-  return formatCount(mSeconds, format);
+  return formatCount(mSeconds, format, sUtc);
 }
 
 std::string DateTimeImp::getFormattedLocal(const std::string& format) const
@@ -173,6 +186,10 @@ std::string DateTimeImp::getFormattedLocal(const std::string& format) const
   }
 
   long long offset = 0;
+  // The zone's name, offset and daylight-saving mark at the reference instant go with the
+  // shifted time, so that "%Z" and "%z" tell the zone whose time is shown; without an offset
+  // the time shown is UTC.
+  Zone zone = sUtc;
   const time_t referenceTime = static_cast<time_t>(reference);
   tm local = {};
   if (localtime_r(&referenceTime, &local) != nullptr)
@@ -181,12 +198,13 @@ std::string DateTimeImp::getFormattedLocal(const std::string& format) const
     if (localCount)
     {
       offset = static_cast<long long>(*localCount) - reference - sSecondsFrom1940To1970;
+      zone = Zone{local.tm_isdst, static_cast<long>(offset), local.tm_zone};
     }
   }
   const unsigned int shifted =
     static_cast<unsigned int>(static_cast<uint64_t>(static_cast<long long>(mSeconds) + offset) &
                               0xffffffffULL);
-  return formatCount(shifted, format);
+  return formatCount(shifted, format, zone);
 }
 
 long DateTimeImp::getStructured() const
