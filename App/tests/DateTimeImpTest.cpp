@@ -212,15 +212,19 @@ TEST(DateTimeImp, LocalTimeFollowsTheZone)
   EXPECT_EQ(early.getFormattedLocal("%H:%M"), "02:00");
 }
 
-// The zone name and offset of a formatted text are those of the time it shows: UTC for the
-// UTC form, the zone's own (daylight saving included) for the local form, as Python's datetime
-// with zoneinfo gives them.
+// The local form is the zone's time at the value's own instant, daylight saving included, also
+// before 1970 and at both ends of the count; its zone name and offset are those of the time it
+// shows, and UTC for the UTC form; all as Python's datetime with zoneinfo gives them.
 TEST(DateTimeImp, FormattedTimesNameTheirZone)
 {
   const char* const format = "%Y-%m-%d %H:%M:%S %Z %z";
-  // Winter, summer, and the last second before and the first after the spring change of 2024.
-  const std::vector<long> instants = {1705320000L, 1721044800L, 1711846799L, 1711846800L};
-  for (const char* zoneName : {"Europe/Berlin", "America/St_Johns", "Australia/Lord_Howe"})
+  // Winter, summer, the last second before and the first after the spring change of 2024, a
+  // summer and a winter before 1970, and the first and the last storable second.
+  const std::vector<long> instants = {1705320000L, 1721044800L, 1711846799L, 1711846800L,
+                                      -14182940L,  -631152000L, -946771199L, 3348196095L};
+  for (const char* zoneName :
+       {"Europe/Berlin", "America/St_Johns", "Australia/Lord_Howe", "America/New_York",
+        "Pacific/Kiritimati"})
   {
     SCOPED_TRACE(zoneName);
     const ScopedTimeZone zone(zoneName);
@@ -248,11 +252,6 @@ TEST(DateTimeImp, FormattedTimesNameTheirZone)
       EXPECT_EQ(value.getFormattedUtc("%Z %z"), "UTC +0000") << instants[i];
     }
   }
-
-  // Before 1970 the local form takes the zone's offset of 2000-01-01, and names it.
-  const ScopedTimeZone zone("Europe/Berlin");
-  const DateTimeImp early(std::string("1950-06-01T00:00:00Z"));
-  EXPECT_EQ(early.getFormattedLocal("%H:%M %Z %z"), "01:00 CET +0100");
 }
 
 TEST(DateTimeImp, FormatsThatDoNotFitGiveNothing)
