@@ -185,6 +185,64 @@ TEST(ColorMapTest, GradientSavesAndLoadsBackEqual)
   EXPECT_NE(assigned.getGradientDefinition(), nullptr);
 }
 
+// A gradient map keeps its gradient definition when its table is replaced, but the table it
+// holds is what it saves: the file reads back as the map, not as the old gradient.
+TEST(ColorMapTest, GradientMapWithAnotherTableSavesItsTable)
+{
+  const ColorMap gradientMap("Reds",
+                             makeGradient(0, 255, 256, {{0, sBlack}, {255, ColorType(255, 0, 0, 255)}}));
+  ColorMap plain("Plain", ramp(4));
+  std::string plainText;
+  ASSERT_TRUE(plain.saveToBuffer(plainText));
+
+  struct Case
+  {
+    const char* what;
+    void (*change)(ColorMap& map, const std::string& plainText);
+  };
+  const Case cases[] = {
+    {"setTable",
+     [](ColorMap& map, const std::string&) { ASSERT_TRUE(map.setTable("Ramp", ramp(10))); }},
+    {"table file read",
+     [](ColorMap& map, const std::string& text) { ASSERT_TRUE(map.loadFromBuffer(text)); }},
+    {"resetToDefault", [](ColorMap& map, const std::string&) { map.resetToDefault(); }},
+    {"entry changed",
+     [](ColorMap& map, const std::string&) { map[7] = ColorType(1, 2, 3, 255); }},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    ColorMap map;
+    map = gradientMap;
+    c.change(map, plainText);
+    ASSERT_NE(map.getGradientDefinition(), nullptr);
+
+    std::string text;
+    ASSERT_TRUE(map.saveToBuffer(text));
+    EXPECT_EQ(lines(text)[0], "Roverov Color Table");
+    ColorMap loaded;
+    ASSERT_TRUE(loaded.loadFromBuffer(text)) << loaded.lastError();
+    EXPECT_EQ(loaded.getName(), map.getName());
+    EXPECT_EQ(loaded.getTable(), map.getTable());
+  }
+
+  // A map whose table is its gradient's still saves the gradient; asked for the gradient form
+  // outright, any map with a gradient definition writes it.
+  ColorMap unchanged;
+  unchanged = gradientMap;
+  std::string text;
+  ASSERT_TRUE(unchanged.saveToBuffer(text));
+  EXPECT_EQ(lines(text)[0], "Roverov Color Gradient");
+  ColorMap changed;
+  changed = gradientMap;
+  ASSERT_TRUE(changed.setTable("Ramp", ramp(10)));
+  QByteArray bytes;
+  QBuffer device(&bytes);
+  ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+  EXPECT_TRUE(changed.serializeGradient(device));
+  EXPECT_EQ(lines(bytes.toStdString())[0], "Roverov Color Gradient");
+}
+
 TEST(ColorMapTest, ReadsFilesOfEarlierReleases)
 {
   ColorMap legacy;

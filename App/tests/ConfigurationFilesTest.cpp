@@ -190,10 +190,16 @@ TEST(ConfigurationFiles, UserDocumentsFolder)
 {
   ConfigurationSettingsImp* settings = store();
   SavedVariable home("HOME");
+  // HOME holds the folder's name in the file system's UTF-8, as every other path does.
+  for (const char* name : {"DocsHome", "Docs Home, J\u00fcrgen \u00df"})
+  {
+    const std::string other = freshFolder(name);
+    setenv("HOME", other.c_str(), 1);
+    EXPECT_EQ(settings->locateUserDocs(), other + "/KORVAN") << name;
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(other + "/KORVAN")).isDir()) << name;
+  }
   const std::string folder = freshFolder("DocsHome");
   setenv("HOME", folder.c_str(), 1);
-  EXPECT_EQ(settings->locateUserDocs(), folder + "/KORVAN");
-  EXPECT_TRUE(QFileInfo(QString::fromStdString(folder + "/KORVAN")).isDir());
 
   unsetenv("HOME");
   EXPECT_EQ(settings->locateUserDocs(), "");

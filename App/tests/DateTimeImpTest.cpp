@@ -9,6 +9,8 @@
 #include "DynamicObjectAdapter.h"
 #include "PlugInArgImp.h"
 
+#include "../../Base/tests/ArchiveTestSupport.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QDataStream>
 #include <QtCore/QIODevice>
@@ -18,6 +20,36 @@
 namespace
 {
 const char* const sIso = "%Y-%m-%dT%H:%M:%SZ";
+
+// Sets the process's time zone for the life of the object and puts the old one back after.
+class ScopedTimeZone
+{
+public:
+  explicit ScopedTimeZone(const char* zone)
+  {
+    const char* old = getenv("TZ");
+    mHadZone = old != nullptr;
+    mSaved = mHadZone ? old : "";
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+  ~ScopedTimeZone()
+  {
+    if (mHadZone)
+    {
+      setenv("TZ", mSaved.c_str(), 1);
+    }
+    else
+    {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+
+private:
+  bool mHadZone = false;
+  std::string mSaved;
+};
 
 struct CalendarCase
 {
@@ -173,23 +205,53 @@ TEST(DateTimeImp, SecondsSince1970)
 
 TEST(DateTimeImp, LocalTimeFollowsTheZone)
 {
-  const char* old = getenv("TZ");
-  const std::string saved = old != nullptr ? old : "";
-  setenv("TZ", "UTC-2", 1); // two hours east of UTC, no daylight saving
-  tzset();
+  const ScopedTimeZone zone("UTC-2"); // two hours east of UTC, no daylight saving
   DateTimeImp value(std::string("2024-02-29T23:05:09Z"));
   EXPECT_EQ(value.getFormattedLocal("%Y-%m-%d %H:%M:%S"), "2024-03-01 01:05:09");
   DateTimeImp early(std::string("1950-06-01T00:00:00Z"));
   EXPECT_EQ(early.getFormattedLocal("%H:%M"), "02:00");
-  if (old != nullptr)
+}
+
+// The local form is the zone's time at the value's own instant, daylight saving included, also
+// before 1970 and at both ends of the count; its zone name and offset are those of the time it
+// shows, and UTC for the UTC form; all as Python's datetime with zoneinfo gives them.
+TEST(DateTimeImp, FormattedTimesNameTheirZone)
+{
+  const char* const format = "%Y-%m-%d %H:%M:%S %Z %z";
+  // Winter, summer, the last second before and the first after the spring change of 2024, a
+  // summer and a winter before 1970, and the first and the last storable second.
+  const std::vector<long> instants = {1705320000L, 1721044800L, 1711846799L, 1711846800L,
+                                      -14182940L,  -631152000L, -946771199L, 3348196095L};
+  for (const char* zoneName :
+       {"Europe/Berlin", "America/St_Johns", "Australia/Lord_Howe", "America/New_York",
+        "Pacific/Kiritimati"})
   {
-    setenv("TZ", saved.c_str(), 1);
+    SCOPED_TRACE(zoneName);
+    const ScopedTimeZone zone(zoneName);
+    QStringList command = {ArchiveTest::kPython, QStringLiteral("-c"),
+                           QStringLiteral("import sys\n"
+                                          "from datetime import datetime\n"
+                                          "from zoneinfo import ZoneInfo\n"
+                                          "for s in sys.argv[3:]:\n"
+                                          "    print(datetime.fromtimestamp(int(s), "
+                                          "ZoneInfo(sys.argv[2])).strftime(sys.argv[1]))"),
+                           QString::fromLatin1(format), QString::fromLatin1(zoneName)};
+    for (long instant : instants)
+    {
+      command.append(QString::number(instant));
+    }
+    QByteArray output;
+    ASSERT_EQ(ArchiveTest::runProgram(command, QString(), &output), 0);
+    const QList<QByteArray> expected = output.trimmed().split('\n');
+    ASSERT_EQ(expected.size(), static_cast<qsizetype>(instants.size()));
+    for (size_t i = 0; i < instants.size(); ++i)
+    {
+      const DateTimeImp value(instants[i]);
+      EXPECT_EQ(value.getFormattedLocal(format), expected[static_cast<qsizetype>(i)].toStdString())
+        << instants[i];
+      EXPECT_EQ(value.getFormattedUtc("%Z %z"), "UTC +0000") << instants[i];
+    }
   }
-  else
-  {
-    unsetenv("TZ");
-  }
-  tzset();
 }
 
 TEST(DateTimeImp, FormatsThatDoNotFitGiveNothing)

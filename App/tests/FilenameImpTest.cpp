@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "DataVariant.h"
 #include "DateTimeImp.h"
 #include "FileFinderImp.h"
 #include "FilenameImp.h"
@@ -83,10 +85,23 @@ TEST(FilenameImp, NameIsKeptAndResolvedAtEachQuery)
   // The same answer object, but the file system is asked again.
   EXPECT_TRUE(name.isDirectory());
 
+  // Variants keep the name as it was set, as does every copy of them.
+  const DataVariant single(static_cast<const Filename&>(name));
+  const DataVariant copied(single);
+  std::vector<Filename*> names = {&name};
+  const DataVariant list("vector<Filename>", &names, true);
+  ASSERT_NE(dv_cast<Filename>(single), nullptr);
+  ASSERT_NE(dv_cast<std::vector<Filename*>>(list), nullptr);
+  ASSERT_EQ(dv_cast<std::vector<Filename*>>(list)->size(), 1u);
+
   // A change of the variable shows at the next query.
   const std::string other = freshFolder("FilenameResolve2");
   setenv("KORVAN_FILENAME_TEST_DIR", other.c_str(), 1);
   EXPECT_EQ(name.getFullPathAndName(), other + "/sub");
+  EXPECT_EQ(dv_cast<Filename>(single)->getFullPathAndName(), other + "/sub");
+  EXPECT_EQ(dv_cast<Filename>(copied)->getFullPathAndName(), other + "/sub");
+  EXPECT_EQ(dv_cast<std::vector<Filename*>>(list)->front()->getFullPathAndName(), other + "/sub");
+  EXPECT_TRUE(single == DataVariant(static_cast<const Filename&>(name)));
   unsetenv("KORVAN_FILENAME_TEST_DIR");
 
   // Text that a shell would run or expand is a plain part of the name here.

@@ -42,7 +42,8 @@ std::string toStd(const QString& text)
 }
 
 // HOME with "/" for every "\", or empty when it is unset, empty or not a folder. Its bytes are
-// taken as Latin-1.
+// a file name and are read as Qt reads file names (UTF-8), so that a home folder with letters
+// beyond ASCII is found.
 QString homeFolder()
 {
   const char* home = std::getenv("HOME");
@@ -50,7 +51,7 @@ QString homeFolder()
   {
     return QString();
   }
-  QString path = QString::fromLatin1(home);
+  QString path = QFile::decodeName(home);
   path.replace(QLatin1Char('\\'), QLatin1Char('/'));
   if (!QDir(path).exists())
   {

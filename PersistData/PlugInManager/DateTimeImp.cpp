@@ -17,18 +17,27 @@ unsigned int fromSeconds1970(long long time)
     static_cast<uint64_t>(time + DateTimeImp::sSecondsFrom1940To1970) & 0xffffffffULL);
 }
 
-std::string formatCount(unsigned int seconds, const std::string& format)
+std::string formatBroken(const tm& broken, const std::string& format)
 {
   if (format.empty())
   {
     return std::string();
   }
-  const tm broken = TimeUtilities::secondsFrom1940ToTimeStruct(seconds);
   char buffer[255];
   const size_t length = strftime(buffer, sizeof(buffer), format.c_str(), &broken);
   // strftime gives 0 both for a text that does not fit and for an empty result: either way
   // there is nothing to hand back.
   return std::string(buffer, length);
+}
+
+// A count in UTC, told as UTC: what "%Z" and "%z" print.
+std::string formatUtc(unsigned int seconds, const std::string& format)
+{
+  tm broken = TimeUtilities::secondsFrom1940ToTimeStruct(seconds);
+  broken.tm_isdst = 0;
+  broken.tm_gmtoff = 0;
+  broken.tm_zone = "UTC";
+  return formatBroken(broken, format);
 }
 
 // Reads the fields of a date text one by one: blanks are skipped before each field, a number is
@@ -150,43 +159,21 @@ bool DateTimeImp::operator!=(const DateTimeImp& other) const
 
 std::string DateTimeImp::getFormattedUtc(const std::string& format) const
 {
-  return formatCount(mSeconds, format);
+  return formatUtc(mSeconds, format);
 }
 
 std::string DateTimeImp::getFormattedLocal(const std::string& format) const
 {
-  // Values before 1970 (and the invalid value) take the zone's offset on 2000-01-01, since the
-  // system's local-time conversion is not trusted before its epoch.
-  long long reference = 0;
-  if (mSeconds < sSecondsFrom1940To1970)
-  {
-    tm y2k = {};
-    y2k.tm_year = 100;
-    y2k.tm_mon = 0;
-    y2k.tm_mday = 1;
-    reference = static_cast<long long>(*TimeUtilities::timeStructToSecondsFrom1940(y2k)) -
-                sSecondsFrom1940To1970;
-  }
-  else
-  {
-    reference = getStructured();
-  }
-
-  long long offset = 0;
-  const time_t referenceTime = static_cast<time_t>(reference);
+  // The zone's rules at the value's own instant, daylight saving included, before 1970 as after
+  // (the system's time-zone data reach back before its epoch); the zone's name and offset go
+  // with the time for "%Z" and "%z". Where the system cannot tell the local time, UTC is shown.
+  const time_t instant = static_cast<time_t>(getStructured());
   tm local = {};
-  if (localtime_r(&referenceTime, &local) != nullptr)
+  if (localtime_r(&instant, &local) == nullptr)
   {
-    const std::optional<unsigned int> localCount = TimeUtilities::timeStructToSecondsFrom1940(local);
-    if (localCount)
-    {
-      offset = static_cast<long long>(*localCount) - reference - sSecondsFrom1940To1970;
-    }
+    return formatUtc(mSeconds, format);
   }
-  const unsigned int shifted =
-    static_cast<unsigned int>(static_cast<uint64_t>(static_cast<long long>(mSeconds) + offset) &
-                              0xffffffffULL);
-  return formatCount(shifted, format);
+  return formatBroken(local, format);
 }
 
 long DateTimeImp::getStructured() const

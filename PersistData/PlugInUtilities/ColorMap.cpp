@@ -408,7 +408,10 @@ bool ColorMap::saveToBuffer(std::string& buffer) const
 
 bool ColorMap::serialize(QIODevice& device) const
 {
-  if (mpGradient)
+  // A gradient file's readers recompute the table from the controls, so the gradient form is
+  // written only while the table is still the gradient's: a table set, read or edited since
+  // would otherwise come back as the old gradient.
+  if (mpGradient && tableFromGradient(*mpGradient) == mTable)
   {
     return serializeGradient(device);
   }

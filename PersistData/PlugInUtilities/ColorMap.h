@@ -103,7 +103,8 @@ public:
   bool saveToFile(const std::string& filename) const;      // replaces the file only when complete
   bool saveToBuffer(std::string& buffer) const;            // buffer changes only on success
 
-  // The gradient format when there is a gradient definition, else the table format. False when
+  // The gradient format when there is a gradient definition and the table is the one it yields,
+  // else the table format (a gradient map whose table was set, read or changed since). False when
   // the device refuses to write, or when the name holds a line feed or a zero byte (the format
   // keeps the name on one line).
   bool serialize(QIODevice& device) const;

@@ -2,6 +2,7 @@
 
 #include "ConversionServices.h"
 #include "FactoryResource.h"
+#include "FilenameImp.h"
 
 #include <cstdio>
 #include <ctime>
@@ -18,10 +19,20 @@ Filename* PointerKind<Filename>::make()
 
 void PointerKind<Filename>::assign(Filename& target, const Filename& source)
 {
-  if (&target != &source)
+  if (&target == &source)
   {
-    target.setFullPathAndName(source.getFullPathAndName());
+    return;
   }
+  // The application's file names keep the name as it was set (relative, or with variables that
+  // each query expands): a copy keeps that name, not the path it stood for at copying time.
+  FilenameImp* targetImp = dynamic_cast<FilenameImp*>(&target);
+  const FilenameImp* sourceImp = dynamic_cast<const FilenameImp*>(&source);
+  if (targetImp != nullptr && sourceImp != nullptr)
+  {
+    *targetImp = *sourceImp;
+    return;
+  }
+  target.setFullPathAndName(source.getFullPathAndName());
 }
 
 bool PointerKind<Filename>::equal(const Filename& left, const Filename& right)
