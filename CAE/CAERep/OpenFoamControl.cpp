@@ -205,8 +205,11 @@ std::string conditionName(const CAEBC& bc) {
 }
 
 /// The velocity of a pressure-driven inlet: along the condition's direction when it gives one,
-/// otherwise normal to the patch as the cells' flux has it.
-void pressureDrivenVelocity(OpenFoamControl::FoamPatch& patch, double x, double y, double z) {
+/// otherwise normal to the patch as the cells' flux has it. Under a fixed static pressure the
+/// normal inflow is the patch's mean one: a velocity taken from each face's own flux feeds back
+/// into that flux, and SIMPLE diverged on it in a duct at a Reynolds number of 150 (a total
+/// pressure takes the dynamic pressure out of the inflow and is stable with the face velocities).
+void pressureDrivenVelocity(OpenFoamControl::FoamPatch& patch, double x, double y, double z, bool staticPressure) {
   const double length = std::sqrt(x * x + y * y + z * z);
   patch.uValue = "( 0 0 0 )";
   if (length > 0.0 && std::isfinite(length)) {
@@ -214,7 +217,7 @@ void pressureDrivenVelocity(OpenFoamControl::FoamPatch& patch, double x, double 
     patch.uEntries.push_back("inletDirection  uniform " + formatFoamVector({x / length, y / length, z / length}) +
                              ";");
   } else {
-    patch.uType = "pressureInletOutletVelocity";
+    patch.uType = staticPressure ? "pressureInletUniformVelocity" : "pressureInletOutletVelocity";
   }
   patch.uEntries.push_back("value           uniform ( 0 0 0 );");
 }
@@ -272,14 +275,14 @@ void OpenFoamControl::applyInlet(FoamPatch& patch, const CAEBC& bc, const BCEntr
       patch.pressureLevel = pressure(v[1]);
       patch.pEntries = {"p0              uniform " + fieldNumber(patch.pressureLevel) + ";",
                         "value           uniform " + fieldNumber(patch.pressureLevel) + ";"};
-      pressureDrivenVelocity(patch, v[3], v[4], v[5]);
+      pressureDrivenVelocity(patch, v[3], v[4], v[5], false);
       patch.fixesPressure = patch.isOpening = true;
       break;
     case kPressureInlet:
       patch.pType = "fixedValue";
       patch.pressureLevel = pressure(v[1]);
       patch.pValue = fieldNumber(patch.pressureLevel);
-      pressureDrivenVelocity(patch, v[3], v[4], v[5]);
+      pressureDrivenVelocity(patch, v[3], v[4], v[5], true);
       patch.fixesPressure = patch.isOpening = true;
       break;
     case kMassFlow:

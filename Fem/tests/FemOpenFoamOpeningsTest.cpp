@@ -8,6 +8,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -231,6 +232,30 @@ class LaminarDuctTest : public OpenFoamOpeningsTest {
     for (double v = 0.0; n > 0 && in >> v; --n) sum += v;
     return n == 0 ? sum : std::nan("");
   }
+  /// Runs simpleFoam on the exported case for enough iterations to converge, only the last one
+  /// (300) written with its cell centres, then `post` when given.
+  femtest::ToolResult solveSteady(const std::string& post = "") const {
+    return foamIn("foamDictionary system/controlDict -entry endTime -set 300 >/dev/null && "
+                  "foamDictionary system/controlDict -entry writeInterval -set 300 >/dev/null && simpleFoam && "
+                  "postProcess -latestTime -func writeCellCentres" + (post.empty() ? "" : " && " + post),
+                  300000);
+  }
+  /// The pressure gradient (Pa/m) of fully developed flow `flow` (m3/s) of viscosity `mu` through
+  /// the square duct of side a: Q = a^4 G / (12 mu) (1 - 192 / pi^5 sum over odd n of
+  /// tanh(n pi / 2) / n^5).
+  double ductGradient(double mu, double flow) const {
+    double series = 0.0;
+    for (int n = 1; n < 40; n += 2) series += std::tanh(n * M_PI / 2) / std::pow(n, 5);
+    return 12 * mu * flow / (std::pow(width, 4) * (1 - 192 / std::pow(M_PI, 5) * series));
+  }
+  /// Gives the water the viscosity `mu` (Pa s) and the duct the inlet "In" at its base and the
+  /// outlet "Out" at its top.
+  std::pair<Fem::FemBCInlet*, Fem::FemBCOutlet*> openDuct(double mu) {
+    water->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::DynamicViscosity,
+                                           new kvMat::DynamicViscosity(kvMat::Float, mu, kvUnit::UnitType(1302)));
+    return {condition<Fem::FemBCInlet>("Fem::FemBCInlet", "In", faceAt(0.0)),
+            condition<Fem::FemBCOutlet>("Fem::FemBCOutlet", "Out", faceAt(length))};
+  }
   /// Exports the duct's case with a fluid of viscosity `mu` (Pa s) and water's density, an inflow
   /// of 1 mm/s and the outlet at `outletPressure` (Pa), solves it and checks the flow.
   void solveDuct(double mu, double outletPressure);
@@ -263,10 +288,7 @@ class LaminarDuctTest : public OpenFoamOpeningsTest {
 
 void LaminarDuctTest::solveDuct(double mu, double outletPressure) {
   const double rho = 1000.0, speed = 0.001;  // kg/m3, m/s
-  water->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::DynamicViscosity,
-                                         new kvMat::DynamicViscosity(kvMat::Float, mu, kvUnit::UnitType(1302)));
-  auto* inlet = condition<Fem::FemBCInlet>("Fem::FemBCInlet", "In", faceAt(0.0));
-  auto* outlet = condition<Fem::FemBCOutlet>("Fem::FemBCOutlet", "Out", faceAt(length));
+  auto [inlet, outlet] = openDuct(mu);
   ASSERT_FALSE(HasFailure());
   inlet->Type.set_value(2L);  // "Velocity"
   inlet->Temperature.set_value(293.15);
@@ -277,12 +299,7 @@ void LaminarDuctTest::solveDuct(double mu, double outletPressure) {
   ASSERT_TRUE(solution->exportOpenFoamSolverScripts(QString())) << errors();
   const std::string in = "ID_" + std::to_string(inlet->getObjectId()), out = "ID_" + std::to_string(outlet->getObjectId());
 
-  // Enough iterations to converge, and only the last one written.
-  const femtest::ToolResult solve = foamIn(
-      "foamDictionary system/controlDict -entry endTime -set 300 >/dev/null && "
-      "foamDictionary system/controlDict -entry writeInterval -set 300 >/dev/null && simpleFoam && "
-      "postProcess -latestTime -func writeCellCentres && "
-      "postProcess -latestTime -func \"patchAverage(name=" + out + ",p)\"", 300000);
+  const femtest::ToolResult solve = solveSteady("postProcess -latestTime -func \"patchAverage(name=" + out + ",p)\"");
   ASSERT_TRUE(solve.finished) << solve.err;
   ASSERT_EQ(solve.exitCode, 0) << solve.out.substr(solve.out.size() > 4000 ? solve.out.size() - 4000 : 0) << solve.err;
   // p of OpenFOAM is the pressure divided by the density.
@@ -291,13 +308,9 @@ void LaminarDuctTest::solveDuct(double mu, double outletPressure) {
       << solve.out;
   EXPECT_NEAR(rho * std::stod(m[1]), outletPressure, 1e-9 * outletPressure);
 
-  // Q = a^4 G / (12 mu) (1 - 192 / pi^5 sum over odd n of tanh(n pi / 2) / n^5), G the pressure
-  // gradient, for the square duct of side a; measured on the middle half of the duct, where the
-  // flow is developed.
-  double series = 0.0;
-  for (int n = 1; n < 40; n += 2) series += std::tanh(n * M_PI / 2) / std::pow(n, 5);
+  // Measured on the middle half of the duct, where the flow is developed.
   const double a = width, flow = speed * a * a;
-  const double gradient = 12 * mu * flow / (std::pow(a, 4) * (1 - 192 / std::pow(M_PI, 5) * series));
+  const double gradient = ductGradient(mu, flow);
   const std::vector<double> p = cellValues(femtest::fileText((foamCase() / "300" / "p").string()));
   const std::vector<double> z = cellValues(femtest::fileText((foamCase() / "300" / "Cz").string()));
   ASSERT_EQ(p.size(), z.size());
@@ -326,6 +339,49 @@ TEST_F(LaminarDuctTest, AnOutletFarFromTheReferencePressureStillConverges) {
   EXPECT_NE(femtest::fileText((foamCase() / "0/p").string()).find("internalField   uniform 2;"), std::string::npos);
 }
 
+// A static pressure at the inlet, 0.3 Pa over the outlet's, drives water through the duct at
+// Re = U a / nu of about 150. The flow takes the inflow's length to develop, so it stays below
+// the fully developed flow of that drop over the whole duct; a velocity inlet of the flow it
+// found needs the same pressure at the inlet. (An inflow velocity from each inlet face's own
+// flux diverged here: the outflow reached 0.18 m/s after 300 iterations and kept growing,
+// while simpleFoam ended as if solved.)
+TEST_F(LaminarDuctTest, AStaticPressureInletDrivesTheFlowOfItsPressureDrop) {
+  if (!fs::exists(kFoamBashrc)) GTEST_SKIP() << "OpenFOAM is not installed";
+  const double mu = 0.001, rho = 1000.0, drop = 0.3;  // Pa s, kg/m3, Pa
+  auto [inlet, outlet] = openDuct(mu);
+  ASSERT_FALSE(HasFailure());
+  inlet->Type.set_value(3L);  // "Pressure"
+  inlet->Temperature.set_value(293.15);
+  inlet->Pressure.set_value(drop);
+  for (Obj::PropertyBCQuantity* v : {&inlet->VelocityX, &inlet->VelocityY, &inlet->VelocityZ}) v->set_value(0.0);
+  outlet->Pressure.set_value(0.0);
+  parts->setObjectState(Interface::Valid);
+  study->setObjectState(Interface::Valid);
+  ASSERT_TRUE(solution->exportOpenFoamSolverScripts(QString())) << errors();
+  const std::string in = "ID_" + std::to_string(inlet->getObjectId()), out = "ID_" + std::to_string(outlet->getObjectId());
+
+  femtest::ToolResult solve = solveSteady();
+  ASSERT_TRUE(solve.finished) << solve.err;
+  ASSERT_EQ(solve.exitCode, 0) << solve.err;
+  const std::string phi = femtest::fileText((foamCase() / "300" / "phi").string());
+  const double inflow = -patchFlux(phi, in), outflow = patchFlux(phi, out);
+  EXPECT_NEAR(outflow, inflow, 1e-3 * std::abs(inflow));
+  const double developed = drop / length / ductGradient(mu, 1.0);
+  EXPECT_GT(inflow, 0.3 * developed) << inflow / developed;
+  ASSERT_LT(inflow, developed) << inflow / developed;
+
+  inlet->Type.set_value(2L);  // "Velocity"
+  inlet->VelocityZ.set_value(inflow / (width * width));
+  study->setObjectState(Interface::Valid);
+  ASSERT_TRUE(solution->exportOpenFoamSolverScripts(QString())) << errors();
+  solve = solveSteady("postProcess -latestTime -func \"patchAverage(name=" + in + ",p)\"");
+  ASSERT_EQ(solve.exitCode, 0) << solve.err;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(solve.out, m, std::regex("areaAverage\\(" + in + "\\) of p = ([-+0-9.eE]+)")))
+      << solve.out;
+  EXPECT_NEAR(rho * std::stod(m[1]), drop, 0.05 * drop);
+}
+
 // Plane Poiseuille flow: the duct's sides at x = 0 and x = w are planes of symmetry, so the
 // flow between the walls at y = 0 and y = h is that of a wide channel, G = 12 mu U / h^2. A
 // symmetry plane is a slip patch of the velocity; as a wall it would make a duct of the channel.
@@ -341,10 +397,7 @@ class PlaneChannelTest : public LaminarDuctTest {
 TEST_F(PlaneChannelTest, SymmetrySidesGivePlanePoiseuilleFlow) {
   if (!fs::exists(kFoamBashrc)) GTEST_SKIP() << "OpenFOAM is not installed";
   const double mu = 0.01, rho = 1000.0, speed = 0.001;  // Pa s, kg/m3, m/s: Re = U h / nu = 1
-  water->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::DynamicViscosity,
-                                         new kvMat::DynamicViscosity(kvMat::Float, mu, kvUnit::UnitType(1302)));
-  auto* inlet = condition<Fem::FemBCInlet>("Fem::FemBCInlet", "In", faceAt(0.0));
-  auto* outlet = condition<Fem::FemBCOutlet>("Fem::FemBCOutlet", "Out", faceAt(length));
+  auto [inlet, outlet] = openDuct(mu);
   auto* left = condition<Fem::FemBCSymmetry>("Fem::FemBCSymmetry", "Left", faceAt(0, 0.0));
   auto* right = condition<Fem::FemBCSymmetry>("Fem::FemBCSymmetry", "Right", faceAt(0, width));
   ASSERT_FALSE(HasFailure());
@@ -359,10 +412,7 @@ TEST_F(PlaneChannelTest, SymmetrySidesGivePlanePoiseuilleFlow) {
                                                  static_cast<const Fem::FemBoundaryCondition*>(right)})
     EXPECT_NE(entry("0/U", side).find("type            slip;"), std::string::npos) << entry("0/U", side);
 
-  const femtest::ToolResult solve = foamIn(
-      "foamDictionary system/controlDict -entry endTime -set 300 >/dev/null && "
-      "foamDictionary system/controlDict -entry writeInterval -set 300 >/dev/null && simpleFoam && "
-      "postProcess -latestTime -func writeCellCentres", 300000);
+  const femtest::ToolResult solve = solveSteady();
   ASSERT_TRUE(solve.finished) << solve.err;
   ASSERT_EQ(solve.exitCode, 0) << solve.out.substr(solve.out.size() > 4000 ? solve.out.size() - 4000 : 0) << solve.err;
   const std::vector<double> p = cellValues(femtest::fileText((foamCase() / "300" / "p").string()));

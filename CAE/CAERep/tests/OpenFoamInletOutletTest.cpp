@@ -160,6 +160,9 @@ TEST(OpenFoamOpenings, InletsAndOutletsBecomeOpeningsThatSimpleFoamSolves) {
       {"pressure inlet along x", kPressure, {293.0, dp, 1000.0, 2.0, 0.0, 0.0},
        "type            pressureDirectedInletVelocity;\n        inletDirection  uniform ( 1 0 0 );",
        "type            fixedValue;\n        value           uniform 0.0001;", 0.0, 0.97, 1.03},
+      {"static-pressure inlet", kPressure, {293.0, dp, 1000.0, 0.0, 0.0, 0.0},
+       "type            pressureInletUniformVelocity;", "type            fixedValue;\n        value           uniform 0.0001;",
+       0.0, 0.8, 0.9},
       {"total-pressure inlet", kTotal, {293.0, dp, 1000.0, 0.0, 0.0, 0.0},
        "type            pressureInletOutletVelocity;", "type            totalPressure;\n        p0              uniform 0.0001;",
        0.0, 0.6, 0.9},
@@ -201,8 +204,11 @@ TEST(OpenFoamOpenings, InletsAndOutletsBecomeOpeningsThatSimpleFoamSolves) {
     if (c.flux > 0.0) {
       EXPECT_NEAR(in, c.flux, 1e-6 * c.flux);
     } else {
-      // A static pressure drives the channel's Poiseuille flow; a total pressure loses the
-      // inflow's dynamic pressure first (with u = 8.4e-3 m/s, half of u^2 is a third of dp).
+      // A static pressure along x drives the channel's Poiseuille flow. One without a direction
+      // lets the fluid in at one speed across the inlet, and the flow develops over the inflow
+      // length: dp = 12 nu u L / h^2 + K u^2 / 2 with the incremental pressure drop K = 0.674 of
+      // parallel plates gives u = 0.84 of Poiseuille's. A total pressure loses the inflow's
+      // dynamic pressure first (with u = 8.4e-3 m/s, half of u^2 is a third of dp).
       EXPECT_GT(in, c.low * poiseuille) << in / poiseuille;
       EXPECT_LT(in, c.high * poiseuille) << in / poiseuille;
     }
