@@ -241,10 +241,14 @@ bool ParticleHub::generateLattice(int style, const std::vector<double>& box, dou
   const double s = (spacing > 0.0 && spacing < smallest) ? spacing : smallest;
 
   // Plane counts in 64 bits, with a relative tolerance so that an edge that is a whole
-  // multiple of the spacing counts its last plane whatever the unit system.
+  // multiple of the spacing counts its last plane whatever the unit system, widened by a few
+  // roundings of the corners, which far from the origin shorten an edge by more than that.
   std::uint64_t n[3];
   for (int a = 0; a < 3; ++a) {
-    const double planes = length[a] / s + 1e-9;
+    const double corner = std::max(std::abs(box[a]), std::abs(box[a + 3]));
+    const double tolerance =
+        std::min(1e-9 + 8.0 * std::numeric_limits<double>::epsilon() * corner / s, 0.5);
+    const double planes = length[a] / s + tolerance;
     if (!(planes < double(kMaxParticles))) return refuse("the lattice needs more than 2147483647 particles");
     n[a] = static_cast<std::uint64_t>(std::floor(planes)) + 1;
   }

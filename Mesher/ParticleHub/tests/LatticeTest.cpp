@@ -66,6 +66,10 @@ TEST(ParticleLattice, CountsTable) {
       {{0, 0, 0, 1, 2, 3}, 2.0, 24, 30, 53},
       {{0, 0, 0, 1, 2, 3}, std::nan(""), 24, 30, 53},
       {{-1, -1, -1, 1, 1, 1}, 2.0, 8, 9, 14},    // spacing equal to the smallest edge
+      // Far from the origin the corners' rounding shortens the edges: 0.002 / 0.001 gives
+      // 1.9999999985884642 at x = 9616.583, yet three planes as at the origin.
+      {{9616.583, -9616.585, 8663.049, 9616.585, -9616.583, 8663.051}, 0.001, 27, 35, 63},
+      {{99999.99, 0, 0, 100000.01, 0.03, 0.03}, 0.01, 48, 66, 123},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(generate(1, c.box, c.spacing), c.sc) << c.box[3] << " at " << c.spacing;

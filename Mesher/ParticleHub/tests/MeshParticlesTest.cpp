@@ -383,13 +383,15 @@ TEST(MeshParticles, HandOverFieldsForTetrahedraAndGaps) {
   EXPECT_EQ(data.elementCenters.size(), 1u);
 }
 
-TEST(MeshParticles, GmshTetrahedraGiveOneParticlePerCellAtItsCentroid) {
+TEST(MeshParticles, GmshCellsGiveOneParticlePerCellAtItsCentroid) {
+  // Tetrahedra of a box and a cylinder, triangles of a plate with a hole far from the origin;
+  // linear and quadratic.
   const std::string dir = scratchDir();
-  for (const char* shape : {"box", "cylinder"})
+  for (const char* shape : {"box", "cylinder", "plate"})
     for (int order : {1, 2}) {
       const std::string file = dir + "/" + shape + std::to_string(order) + ".txt";
       QByteArray out;
-      ASSERT_TRUE(runPython("gmsh_tets.py", {shape, QString::number(order), QString::fromStdString(file)}, out));
+      ASSERT_TRUE(runPython("gmsh_cells.py", {shape, QString::number(order), QString::fromStdString(file)}, out));
       std::istringstream in(readFile(file));
       std::string word;
       std::size_t nn = 0, ne = 0, k = 0;
@@ -405,25 +407,29 @@ TEST(MeshParticles, GmshTetrahedraGiveOneParticlePerCellAtItsCentroid) {
         std::vector<int> g(k);
         for (auto& n : g) in >> n;
         // gmsh's ten-node order: corners, then edges 01, 12, 20, 30, 32, 31; ours: corners, then
-        // 12, 23, 31, 14, 24, 34 (1-based corners).
-        cells[e] = k == 4 ? g : std::vector<int>{g[0], g[1], g[2], g[3], g[4], g[5], g[6], g[7], g[9], g[8]};
+        // 12, 23, 31, 14, 24, 34 (1-based corners). Six-node triangles are in the same order.
+        cells[e] = k == 10 ? std::vector<int>{g[0], g[1], g[2], g[3], g[4], g[5], g[6], g[7], g[9], g[8]} : g;
         for (auto& v : expected[e]) in >> v;
       }
       ASSERT_GT(ne, 50u);
-      std::unique_ptr<kvMsh::KorvanMesh> part(makePart(nodes, cells, 21));
+      const bool plate = std::string(shape) == "plate";
+      std::unique_ptr<kvMsh::KorvanMesh> part(
+          plate ? makePart(nodes, cells, 21, kvMsh::MeshTopoShell, 2) : makePart(nodes, cells, 21));
       kvMsh::FEDisplayMesh mesh(21, "Part_21");
       ASSERT_TRUE(convert(part.get(), &mesh)) << shape << order;
       ASSERT_EQ(mesh.getNodes().size(), ne);
+      // Centres far from the origin are as close as their magnitude lets them be.
+      const double near = plate ? 1e-9 : 1e-12;
       double sum = 0, gmshSum = 0;
       for (std::size_t e = 0; e < ne; ++e) {
         const auto* n = mesh.getNodes()[e];
-        EXPECT_NEAR(n->x(), expected[e][0], 1e-12);
-        EXPECT_NEAR(n->y(), expected[e][1], 1e-12);
-        EXPECT_NEAR(n->z(), expected[e][2], 1e-12);
-        EXPECT_NEAR(n->getWeight(), expected[e][3], 1e-12);
+        EXPECT_NEAR(n->x(), expected[e][0], near);
+        EXPECT_NEAR(n->y(), expected[e][1], near);
+        EXPECT_NEAR(n->z(), expected[e][2], near);
+        EXPECT_NEAR(n->getWeight(), expected[e][3], near);
         sum += n->getWeight();
         gmshSum += expected[e][3];
       }
-      EXPECT_NEAR(sum, gmshSum, 1e-12) << shape << order;
+      EXPECT_NEAR(sum, gmshSum, near) << shape << order;
     }
 }
