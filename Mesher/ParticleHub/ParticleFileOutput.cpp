@@ -13,9 +13,9 @@
 
 namespace kvSPH {
 
-void appendGeneral6(std::string& out, double value) {
+void appendGeneral9(std::string& out, double value) {
   char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 6);
+  auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 9);
   out.append(buf, r.ptr);
 }
 

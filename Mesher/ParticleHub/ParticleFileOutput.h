@@ -17,8 +17,10 @@ namespace kvSPH {
 /// The largest count or value the files' Int32 arrays hold.
 inline constexpr std::uint64_t kMaxInt32Value = 2147483647u;
 
-/// Like printf's %g with precision 6, whatever the locale.
-void appendGeneral6(std::string& out, double value);
+/// Like printf's %g with precision 9, whatever the locale: the digits a Float32 needs to be
+/// read back as itself. Six digits put the particles of a model in millimetres at x = 1000 up to
+/// 0.005 off and wrote planes 0.5 apart at 100000 as one.
+void appendGeneral9(std::string& out, double value);
 /// Fixed-point with nine decimals, whatever the locale.
 void appendFixed9(std::string& out, double value);
 template <typename Int>
@@ -100,11 +102,11 @@ void writeVtpSkeleton(SafeFileWriter& w, const std::string& pieceName, std::size
   for (std::size_t i = 0; i < n; ++i) {
     double x, y, z;
     position(i, x, y, z);
-    appendGeneral6(b, x);
+    appendGeneral9(b, x);
     b += ' ';
-    appendGeneral6(b, y);
+    appendGeneral9(b, y);
     b += ' ';
-    appendGeneral6(b, z);
+    appendGeneral9(b, z);
     b += ' ';
     w.flushIfLarge();
   }

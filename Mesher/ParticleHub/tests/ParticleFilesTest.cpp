@@ -89,19 +89,22 @@ TEST(ParticleFiles, TwoParticlesByteForByteAndConfirmed) {
   EXPECT_EQ(ids.str(), all[10] + "\n" + all[11] + "\n" + all[12] + "\n");
 }
 
-TEST(ParticleFiles, NumbersInGeneralNotationWithSixDigitsWhateverTheLocale) {
+TEST(ParticleFiles, NumbersInGeneralNotationWithNineDigitsWhateverTheLocale) {
   const struct {
     double value;
     const char* text;
   } cases[] = {{0.3, "0.3"},           {1e-7, "1e-07"},         {12345.7, "12345.7"},
-               {0.123456789, "0.123457"}, {1234567.0, "1.23457e+06"}, {-2.5, "-2.5"},
-               {0.0, "0"},             {100000.0, "100000"},    {1e21, "1e+21"}};
+               {0.123456789, "0.123456789"}, {1234567.0, "1234567"}, {-2.5, "-2.5"},
+               {0.0, "0"},             {100000.0, "100000"},    {1e21, "1e+21"},
+               // far from the origin: neighbouring planes stay apart
+               {100000.5, "100000.5"}, {1000.0025, "1000.0025"}, {123456789.25, "123456789"},
+               {1.0 / 3.0, "0.333333333"}};
   const char* old = std::setlocale(LC_ALL, nullptr);
   const std::string saved = old ? old : "C";
   std::setlocale(LC_ALL, "de_DE.UTF-8");  // a decimal comma where the locale exists
   for (const auto& c : cases) {
     std::string s;
-    kvSPH::appendGeneral6(s, c.value);
+    kvSPH::appendGeneral9(s, c.value);
     EXPECT_EQ(s, c.text) << c.value;
   }
   std::string fixed;
