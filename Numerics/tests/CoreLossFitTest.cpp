@@ -132,6 +132,41 @@ TEST(CoreLossFits, SolverTypesUnsetPointsAndMissingData) {
   EXPECT_EQ(none.solveCurveFitting(Lmfit, V{1, 2}, {1, 2}, {1}, kOptions), InvalidInput);
 }
 
+// A negative flux density (or, through the hub, frequency) is no point of either law: (f·B)^1.5
+// and B^y are not numbers there. Such data is refused before any fit, not run into a failed fit
+// that publishes its start values with a residual norm of 0.
+TEST(CoreLossFits, NegativeFluxDensitiesAreRefused) {
+  const auto ferriteLaw = [](double f, double b) {
+    return 2e-3 * std::pow(f, 1.4) * std::pow(b, 2.6);
+  };
+  const auto steelLaw = [](double f, double b) { return steel(f, b, 0.02, 1e-4, 1e-3); };
+  const struct {
+    CurveFitType type;
+    CoreLossData data;
+  } cases[] = {{ElectricalSteel, grid(steelLaw, {50, 100, 400}, {0.5, 1.0, 1.5})},
+               {PowerFerrite, grid(ferriteLaw, {1e4, 1e5, 3e5}, {0.05, 0.1, 0.2})}};
+  for (const auto& c : cases) {
+    CoreLossData d = c.data;
+    d.f.push_back(d.f[0]);
+    d.b.push_back(-d.b[0]);
+    d.loss.push_back(d.loss[0]);
+    std::unique_ptr<CurveFittingBase> fit(CurveFittingFactory::Get().CreateCurveFitting(c.type));
+    fit->_dGoodnessOfFit = -1;
+    EXPECT_EQ(fit->solveCurveFitting(Lmfit, d.f, d.b, d.loss, kOptions), InvalidInput) << c.type;
+    EXPECT_TRUE(fit->_vecCalculatedValues.empty()) << c.type;
+    EXPECT_EQ(fit->_dGoodnessOfFit, -1) << c.type;
+  }
+  std::string report = "kept";
+  double norm = -1;
+  std::vector<double> p;
+  CoreLossData d = cases[0].data;
+  d.f[1] = -d.f[1];
+  EXPECT_EQ(CNumericsHub().solveCurveElectricalSteel(d.f, d.b, d.loss, report, norm, p),
+            InvalidInput);
+  EXPECT_TRUE(p.empty());
+  EXPECT_EQ(norm, -1);
+}
+
 // Losses measured at one frequency fit Kh·f·B² + Kc·f²·B² with any split of Kh and Kc, and
 // Cm·f^x with any x; one flux density, or flux densities that grow as a power of the frequency,
 // leave the Steinmetz exponents just as open. Such data is refused, not "fitted" with one of the
