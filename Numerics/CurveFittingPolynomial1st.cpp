@@ -12,9 +12,10 @@ T CurveFittingPolynomial1st::model(const T* p, double x) {
   return curve_models::polynomial(p, 1, x);
 }
 
-void CurveFittingPolynomial1st::startValues(const std::vector<double>&,
-                                            const std::vector<double>&) {
-  _param = {0, 1};
+void CurveFittingPolynomial1st::startValues(const std::vector<double>& x,
+                                            const std::vector<double>& y) {
+  // The linear least-squares answer, which the solver then only confirms.
+  if (!polynomialLeastSquares(x, y, 1, _param.data())) _param = {0, 1};
 }
 
 template class GeneralCurveFit<CurveFittingPolynomial1st, 2>;

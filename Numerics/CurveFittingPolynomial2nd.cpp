@@ -12,9 +12,10 @@ T CurveFittingPolynomial2nd::model(const T* p, double x) {
   return curve_models::polynomial(p, 2, x);
 }
 
-void CurveFittingPolynomial2nd::startValues(const std::vector<double>&,
-                                            const std::vector<double>&) {
-  _param.fill(1);
+void CurveFittingPolynomial2nd::startValues(const std::vector<double>& x,
+                                            const std::vector<double>& y) {
+  // The linear least-squares answer, which the solver then only confirms.
+  if (!polynomialLeastSquares(x, y, 2, _param.data())) _param.fill(1);
 }
 
 template class GeneralCurveFit<CurveFittingPolynomial2nd, 3>;

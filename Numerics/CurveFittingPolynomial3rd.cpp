@@ -12,9 +12,10 @@ T CurveFittingPolynomial3rd::model(const T* p, double x) {
   return curve_models::polynomial(p, 3, x);
 }
 
-void CurveFittingPolynomial3rd::startValues(const std::vector<double>&,
-                                            const std::vector<double>&) {
-  _param.fill(1);
+void CurveFittingPolynomial3rd::startValues(const std::vector<double>& x,
+                                            const std::vector<double>& y) {
+  // The linear least-squares answer, which the solver then only confirms.
+  if (!polynomialLeastSquares(x, y, 3, _param.data())) _param.fill(1);
 }
 
 template class GeneralCurveFit<CurveFittingPolynomial3rd, 4>;

@@ -15,6 +15,8 @@ class CurveFittingPower : public GeneralCurveFit<CurveFittingPower, 2> {
   /// The exponent first, then the coefficient.
   void setParameters(double b, double a) { _param = {a, b}; }
   static bool inDomain(double x, double y) { return x > 0 && y > 0; }
+  /// The residuals are logarithms, of order one in any units.
+  static double residualScale(const std::vector<double>&) { return 1.0; }
   template <typename T>
   static bool residual(const T* p, double x, double y, T* r);
 

@@ -63,6 +63,35 @@ bool linearLeastSquares(const std::vector<std::vector<double>>& columns,
   return std::isfinite(ssr);
 }
 
+bool polynomialLeastSquares(const std::vector<double>& x, const std::vector<double>& y, int degree,
+                            double* coefficients) {
+  double lo = 0, hi = 0;
+  valueRange(x, lo, hi);
+  if (degree < 0 || !(hi > lo) || x.size() != y.size()) return false;
+  const double mid = (lo + hi) / 2, half = (hi - lo) / 2;
+  std::vector<std::vector<double>> columns(degree + 1, std::vector<double>(x.size(), 1.0));
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    const double t = (x[i] - mid) / half;
+    for (int k = 1; k <= degree; ++k) columns[k][i] = columns[k - 1][i] * t;
+  }
+  std::vector<double> d;
+  double ssr = 0;
+  if (!linearLeastSquares(columns, y, d, ssr)) return false;
+  // Σ d_k·((x − mid)/half)^k = Σ_j c_j·x^j with c_j = Σ_{k≥j} d_k·C(k, j)·(−mid)^(k−j) / half^k.
+  std::vector<double> c(degree + 1, 0.0);
+  for (int k = 0; k <= degree; ++k) {
+    double binomial = 1;  // C(k, j), from j = k down
+    for (int j = k; j >= 0; --j) {
+      c[j] += d[k] * binomial * std::pow(-mid, k - j) / std::pow(half, k);
+      binomial = binomial * j / (k - j + 1);
+    }
+  }
+  for (double v : c)
+    if (!std::isfinite(v)) return false;
+  std::copy(c.begin(), c.end(), coefficients);
+  return true;
+}
+
 bool fitLine(const std::vector<double>& u, const std::vector<double>& v, double& intercept,
              double& slope) {
   std::vector<double> coefficients;

@@ -21,6 +21,13 @@ bool linearLeastSquares(const std::vector<std::vector<double>>& columns,
                         const std::vector<double>& y, std::vector<double>& coefficients,
                         double& ssr);
 
+/// The least-squares coefficients c0 … c_degree (constant term first) of the polynomial through
+/// the points, solved over the abscissa centred and scaled to [−1, 1] so that the powers stay
+/// alike in size, then expanded back into powers of x. False when the points do not determine
+/// them.
+bool polynomialLeastSquares(const std::vector<double>& x, const std::vector<double>& y, int degree,
+                            double* coefficients);
+
 /// The straight line v = intercept + slope·u by least squares; false for fewer than two
 /// distinct u.
 bool fitLine(const std::vector<double>& u, const std::vector<double>& v, double& intercept,

@@ -2,7 +2,9 @@
 
 #include <kvUnitSentinel.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <tuple>
 #include <type_traits>
@@ -17,11 +19,16 @@ namespace kvNum {
 enum class SeriesParameterCount { AtLeast, Exactly };
 
 /// The residual of one measured point (x, y) for Ceres: one `const T*` per parameter, then the
-/// residual. It gathers the parameters and hands them to Fit::residual.
+/// residual. It gathers the parameters and hands them to Fit::residual. In a solve the unknowns
+/// are the parameters divided by `scales` and the residual is divided by `residualScale`, so that
+/// the solver, whose tolerances and damping are absolute, sees numbers of order one whatever the
+/// units of the data; without scales the parameters are taken as they are.
 template <class Fit, int K>
 struct CurvePointResidual {
   double x;
   double y;
+  const double* scales = nullptr;
+  double residualScale = 1;
 
   template <typename... Args>
   bool operator()(Args... args) const {
@@ -31,7 +38,12 @@ struct CurvePointResidual {
     std::array<T, K> p;
     [&]<std::size_t... I>(std::index_sequence<I...>) { ((p[I] = *std::get<I>(all)), ...); }
     (std::make_index_sequence<K>{});
-    return Fit::residual(p.data(), x, y, std::get<K>(all));
+    if (scales)
+      for (int i = 0; i < K; ++i) p[i] *= scales[i];
+    T* r = std::get<K>(all);
+    if (!Fit::residual(p.data(), x, y, r)) return false;
+    r[0] /= residualScale;
+    return true;
   }
 };
 
@@ -98,6 +110,12 @@ class GeneralCurveFit : public CurveFittingBase {
     return true;
   }
   static bool inDomain(double, double) { return true; }
+  /// The size of the data that a residual is measured against: the largest |y|.
+  static double residualScale(const std::vector<double>& y) {
+    double s = 0;
+    for (double v : y) s = std::max(s, std::fabs(v));
+    return std::isfinite(s) && s > 0 ? s : 1.0;
+  }
   bool canEvaluate() const { return true; }
   static constexpr double cauchyScale = 0.0;
 

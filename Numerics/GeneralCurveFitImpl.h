@@ -19,6 +19,25 @@ ceres::CostFunction* costFunction(Functor* f, std::index_sequence<I...>) {
   return new ceres::AutoDiffCostFunction<Functor, 1, ((void)I, 1)...>(f);
 }
 
+/// With the residuals already relative to the data: each parameter's scale becomes the change
+/// that moves the residual vector by one at the start (the inverse norm of its Jacobian column),
+/// or its own size where the residuals do not depend on it there, and the unknowns are the
+/// parameters divided by their scales.
+inline void scaleUnknowns(ceres::Problem& problem, double* scales, double* unknowns, int k) {
+  std::vector<double> norms(k, 0.0);
+  ceres::CRSMatrix jacobian;
+  if (problem.Evaluate(ceres::Problem::EvaluateOptions(), nullptr, nullptr, nullptr, &jacobian))
+    for (std::size_t v = 0; v < jacobian.values.size(); ++v)
+      norms[jacobian.cols[v]] += jacobian.values[v] * jacobian.values[v];
+  for (int i = 0; i < k; ++i) {
+    const double columnScale = 1 / std::sqrt(norms[i]), own = std::fabs(unknowns[i]);
+    scales[i] = std::isfinite(columnScale) && columnScale > 0 ? columnScale
+                : std::isfinite(own) && own > 0               ? own
+                                                              : 1.0;
+    unknowns[i] /= scales[i];
+  }
+}
+
 }  // namespace general_fit_detail
 
 template <class Fit, int K>
@@ -32,20 +51,28 @@ CurveFitSolveState GeneralCurveFit<Fit, K>::solveCurveFitting(CurveSolverType so
   if (!fitDataUsable(x, y, K, Fit::inDomain)) return InvalidInput;
   static_cast<Fit*>(this)->startValues(x, y);
 
+  // The solver works on residuals relative to the size of the data and on parameters scaled so
+  // that each moves the residuals alike at the start (see CurvePointResidual).
+  std::array<double, K> scales, unknowns = _param;
+  scales.fill(1.0);
+  const double residualScale = Fit::residualScale(y);
+
   ceres::Problem problem;
   std::vector<double*> blocks;
-  for (double& p : _param) blocks.push_back(&p);
+  for (double& q : unknowns) blocks.push_back(&q);
   std::vector<ceres::ResidualBlockId> ids;
   ids.reserve(x.size());
   for (std::size_t i = 0; i < x.size(); ++i) {
-    auto* functor = new CurvePointResidual<Fit, K>{x[i], y[i]};
+    auto* functor = new CurvePointResidual<Fit, K>{x[i], y[i], scales.data(), residualScale};
     ceres::LossFunction* loss =
-        Fit::cauchyScale > 0 ? new ceres::CauchyLoss(Fit::cauchyScale) : nullptr;
+        Fit::cauchyScale > 0 ? new ceres::CauchyLoss(Fit::cauchyScale / residualScale) : nullptr;
     ids.push_back(problem.AddResidualBlock(
         general_fit_detail::costFunction(functor, std::make_index_sequence<K>{}), loss, blocks));
   }
+  general_fit_detail::scaleUnknowns(problem, scales.data(), unknowns.data(), K);
   std::vector<double> residuals;
   const CurveFitSolveState state = SolveAndEvaluate(options, problem, ids, residuals);
+  for (int i = 0; i < K; ++i) _param[i] = unknowns[i] * scales[i];
   if (state == Solved) _vecCalculatedValues.assign(_param.begin(), _param.end());
   return state;
 }

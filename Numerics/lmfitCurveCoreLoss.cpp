@@ -25,11 +25,18 @@ bool allFinite(const std::vector<double>& v) {
   return true;
 }
 
-// Sizes agree, at least three points, every value finite.
+bool noneNegative(const std::vector<double>& v) {
+  for (double x : v)
+    if (x < 0) return false;
+  return true;
+}
+
+// Sizes agree, at least three points, every value finite, and frequencies and flux densities
+// (amplitudes, where both laws take powers) not negative.
 bool usable(const std::vector<double>& f, const std::vector<double>& b,
             const std::vector<double>& loss) {
   return f.size() >= 3 && b.size() == f.size() && loss.size() == f.size() && allFinite(f) &&
-         allFinite(b) && allFinite(loss);
+         allFinite(b) && allFinite(loss) && noneNegative(f) && noneNegative(b);
 }
 
 // True when the points tell the three coefficients of a law apart: the columns the law

@@ -132,6 +132,41 @@ TEST(CoreLossFits, SolverTypesUnsetPointsAndMissingData) {
   EXPECT_EQ(none.solveCurveFitting(Lmfit, V{1, 2}, {1, 2}, {1}, kOptions), InvalidInput);
 }
 
+// A negative flux density (or, through the hub, frequency) is no point of either law: (f·B)^1.5
+// and B^y are not numbers there. Such data is refused before any fit, not run into a failed fit
+// that publishes its start values with a residual norm of 0.
+TEST(CoreLossFits, NegativeFluxDensitiesAreRefused) {
+  const auto ferriteLaw = [](double f, double b) {
+    return 2e-3 * std::pow(f, 1.4) * std::pow(b, 2.6);
+  };
+  const auto steelLaw = [](double f, double b) { return steel(f, b, 0.02, 1e-4, 1e-3); };
+  const struct {
+    CurveFitType type;
+    CoreLossData data;
+  } cases[] = {{ElectricalSteel, grid(steelLaw, {50, 100, 400}, {0.5, 1.0, 1.5})},
+               {PowerFerrite, grid(ferriteLaw, {1e4, 1e5, 3e5}, {0.05, 0.1, 0.2})}};
+  for (const auto& c : cases) {
+    CoreLossData d = c.data;
+    d.f.push_back(d.f[0]);
+    d.b.push_back(-d.b[0]);
+    d.loss.push_back(d.loss[0]);
+    std::unique_ptr<CurveFittingBase> fit(CurveFittingFactory::Get().CreateCurveFitting(c.type));
+    fit->_dGoodnessOfFit = -1;
+    EXPECT_EQ(fit->solveCurveFitting(Lmfit, d.f, d.b, d.loss, kOptions), InvalidInput) << c.type;
+    EXPECT_TRUE(fit->_vecCalculatedValues.empty()) << c.type;
+    EXPECT_EQ(fit->_dGoodnessOfFit, -1) << c.type;
+  }
+  std::string report = "kept";
+  double norm = -1;
+  std::vector<double> p;
+  CoreLossData d = cases[0].data;
+  d.f[1] = -d.f[1];
+  EXPECT_EQ(CNumericsHub().solveCurveElectricalSteel(d.f, d.b, d.loss, report, norm, p),
+            InvalidInput);
+  EXPECT_TRUE(p.empty());
+  EXPECT_EQ(norm, -1);
+}
+
 // Losses measured at one frequency fit Kh·f·B² + Kc·f²·B² with any split of Kh and Kc, and
 // Cm·f^x with any x; one flux density, or flux densities that grow as a power of the frequency,
 // leave the Steinmetz exponents just as open. Such data is refused, not "fitted" with one of the
@@ -155,8 +190,7 @@ TEST(CoreLossFits, DataThatCannotSeparateTheCoefficientsIsRefused) {
   } cases[] = {
       {"steel at one frequency", ElectricalSteel, grid(steelLaw, {50}, fluxes)},
       {"ferrite at one frequency", PowerFerrite, grid(ferriteLaw, {1e5}, {0.05, 0.1, 0.2, 0.3})},
-      {"ferrite at one flux density", PowerFerrite,
-       grid(ferriteLaw, {1e4, 5e4, 1e5, 3e5}, {0.1})},
+      {"ferrite at one flux density", PowerFerrite, grid(ferriteLaw, {1e4, 5e4, 1e5, 3e5}, {0.1})},
       {"ferrite with B growing as f", PowerFerrite, proportional},
   };
   for (const auto& c : cases) {
@@ -169,8 +203,8 @@ TEST(CoreLossFits, DataThatCannotSeparateTheCoefficientsIsRefused) {
       std::string report;
       double norm = 0;
       std::vector<double> p;
-      EXPECT_EQ(lmfitCurveCoreLoss::solveCurvePowerFerrite2(c.data.f, c.data.b, c.data.loss,
-                                                            report, norm, p),
+      EXPECT_EQ(lmfitCurveCoreLoss::solveCurvePowerFerrite2(c.data.f, c.data.b, c.data.loss, report,
+                                                            norm, p),
                 InvalidInput)
           << c.what;
       EXPECT_TRUE(p.empty()) << c.what;
@@ -281,4 +315,95 @@ TEST(NonlinearRoutine, TypesCountsAndFilters) {
       {1, 1 + 2 * std::log(2.0), 1 + 2 * std::log(3.0), 1 + 2 * std::log(4.0)}, report, norm, p)));
   EXPECT_NEAR(p[0], 1, 1e-9);
   EXPECT_NEAR(p[1], 2, 1e-9);
+}
+
+// The Levenberg-Marquardt layer against MINPACK's (scipy's least_squares with method "lm") on
+// the same noisy points from the same start: the routine's general curves, and the Steinmetz law
+// with losses in units from mW/cm³ to W/m³, started from its logarithmic fit.
+TEST(NonlinearRoutine, MatchesMinpackFromTheSameStart) {
+  const char* script = R"(
+import json, sys, numpy as np
+from scipy.optimize import least_squares
+curves = {
+    213: ((1, 1), lambda x, p: p[0] * x / (p[1] + x), None),
+    215: ((1, 1, 1), lambda x, p: p[1] / 2 ** (x / p[2]) + p[0], None),
+    216: ((1, 1, 1), lambda x, p: p[0] - p[1] / p[2] * (1 - np.exp(-p[2] * x)), None),
+    217: ((1, 1), lambda x, p: p[0] + p[1] * x, "loglog"),
+    219: ((1, 1), lambda x, p: p[0] + p[1] * np.log(x), None),
+    220: ((1, 1), lambda x, p: p[0] + p[1] * x, "logy"),
+    221: ((1, 1, 1), lambda x, p: p[0] - (x - p[1]) ** 2 / (2 * p[2] ** 2), "logy")}
+out = []
+for c in json.load(open(sys.argv[1])):
+    if c["type"] == 102:
+        f, b, loss = (np.array(c[k]) for k in ("f", "b", "loss"))
+        A = np.column_stack([np.ones(len(f)), np.log10(f), np.log10(b)])
+        start = np.linalg.lstsq(A, np.log10(loss), rcond=None)[0]
+        start[0] = 10 ** start[0]
+        r = least_squares(lambda p: loss - p[0] * f ** p[1] * b ** p[2], start, method="lm")
+        out.append({"p": list(r.x), "norm": float(np.linalg.norm(r.fun))})
+        continue
+    start, model, transform = curves[c["type"]]
+    x, y = np.array(c["x"]), np.array(c["y"])
+    if transform == "loglog": x, y = np.log(x), np.log(y)
+    if transform == "logy": y = np.log(y)
+    r = least_squares(lambda p: y - model(x, p), np.array(start, float), method="lm")
+    p = list(r.x)
+    if transform: p[0] = float(np.exp(p[0]))
+    out.append({"p": p, "norm": float(np.linalg.norm(r.fun))})
+print(json.dumps(out))
+)";
+  const V x = linspace(0.5, 10, 30);
+  const struct {
+    CurveFitType type;
+    std::function<double(double)> law;
+  } curves[] = {
+      {MichaelisMenten, [](double t) { return 10 * t / (t + 2); }},
+      {ExponentialHalfLife, [](double t) { return 1 + 8 / std::pow(2, t / 2); }},
+      {ExponentialProportionalRate, [](double t) { return 10 - 16 * (1 - std::exp(-0.5 * t)); }},
+      {Power, [](double t) { return 3 * std::sqrt(t); }},
+      {LogE, [](double t) { return 2 * std::log(t) - 5; }},
+      {Exponential, [](double t) { return 2.5 * std::exp(-0.3 * t); }},
+      {GaussianBell, [](double t) { return 2 * std::exp(-(t - 4) * (t - 4) / 8); }},
+  };
+  nlohmann::json input = nlohmann::json::array();
+  for (const auto& c : curves) {
+    V y;
+    for (double t : x) y.push_back(c.law(t));
+    input.push_back({{"type", c.type}, {"x", x}, {"y", noisy(y, 0.01, 7)}});
+  }
+  for (double unit : {1e-6, 1.0, 1e3}) {
+    const auto law = [unit](double f, double b) {
+      return unit * 2e-3 * std::pow(f, 1.4) * std::pow(b, 2.6);
+    };
+    CoreLossData d = grid(law, {1e4, 5e4, 1e5, 3e5, 5e5}, {0.05, 0.1, 0.2, 0.3});
+    d.loss = noisy(d.loss, 0.03, 8);
+    input.push_back({{"type", PowerFerrite}, {"f", d.f}, {"b", d.b}, {"loss", d.loss}});
+  }
+  const nlohmann::json minpack = runPythonCheck(script, input);
+  ASSERT_TRUE(minpack.is_array() && minpack.size() == input.size()) << "scipy did not run";
+  for (std::size_t k = 0; k < input.size(); ++k) {
+    const CurveFitType type = input[k]["type"];
+    std::string report;
+    double norm = 0;
+    std::vector<double> p;
+    CurveFitSolveState state;
+    if (type == PowerFerrite) {
+      CurveFittingPowerFerrite fit;
+      const V f = input[k]["f"], b = input[k]["b"], loss = input[k]["loss"];
+      state = fit.solveCurveFitting(Lmfit, f, b, loss, kOptions);
+      p = fit._vecCalculatedValues;
+      norm = fit._dGoodnessOfFit;
+    } else {
+      const V xs = input[k]["x"], ys = input[k]["y"];
+      state =
+          lmfitCurveNonlinear::solveCurveNonlinear(type, {int(xs.size())}, xs, ys, report, norm, p);
+    }
+    EXPECT_TRUE(CurveFittingBase::isCurveFittedBySolveState(state)) << type << " " << state;
+    const std::vector<double> expected = minpack[k]["p"];
+    ASSERT_EQ(p.size(), expected.size()) << type;
+    for (std::size_t i = 0; i < p.size(); ++i)
+      EXPECT_NEAR(p[i], expected[i], 1e-6 * std::fabs(expected[i])) << type << " p" << i;
+    const double expectedNorm = minpack[k]["norm"];
+    EXPECT_NEAR(norm, expectedNorm, 1e-9 * expectedNorm) << type;
+  }
 }

@@ -3,9 +3,13 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "../../Base/tests/ArchiveTestSupport.h"
+#include "../../Base/tests/TestScratch.h"
 #include "CurveFittingFactory.h"
 
 namespace fit_test {
@@ -52,6 +56,23 @@ inline Outcome solve(kvNum::CurveFitType type, const std::vector<double>& x,
   o.state = fit->solveCurveFitting(solver, std::vector<int>{}, x, y, kvNum::cfSolverOptions{});
   o.parameters = fit->_vecCalculatedValues;
   return o;
+}
+
+/// Runs a check script with Debian's python3 (numpy, scipy) in a scratch folder of the current
+/// test: `input` goes to the script as a JSON file named by its one argument, and the JSON that
+/// the script prints comes back; null when the script fails or prints no JSON.
+inline nlohmann::json runPythonCheck(const char* script, const nlohmann::json& input) {
+  const std::string dir = freshScratch();
+  writeFile(dir + "/input.json", input.dump());
+  writeFile(dir + "/check.py", script);
+  QByteArray out;
+  const int rc =
+      ArchiveTest::runProgram({ArchiveTest::kPython, QString::fromStdString(dir + "/check.py"),
+                               QString::fromStdString(dir + "/input.json")},
+                              QString(), &out);
+  if (rc != 0) return nullptr;
+  nlohmann::json result = nlohmann::json::parse(out.toStdString(), nullptr, false);
+  return result.is_discarded() ? nlohmann::json() : result;
 }
 
 }  // namespace fit_test

@@ -1,6 +1,7 @@
 #include <ceres/ceres.h>
 #include <gtest/gtest.h>
 
+#include "FitTestSupport.h"
 #include "HyperelasticLaws.h"
 #include "HyperelasticResiduals.h"
 #include "lmfitCurveHyperelastic.h"
@@ -127,4 +128,75 @@ TEST(HyperelasticResiduals, ValuesDerivativesAndAdmissibleRange) {
   const P1Residual_Sh p1{0.5, 1.0};
   ASSERT_TRUE(p1(&ten, &edge, &out));
   EXPECT_NEAR(out, 1.0 - f_polynomial1(2, 1.5, p3), 1e-14);
+}
+
+// Every incompressible law against its strain energy W, differentiated by numpy along the test:
+// the nominal stress is dW/dλ in uniaxial tension (λ, λ^−½, λ^−½) and planar shear (λ, 1, 1/λ)
+// and half of it in equibiaxial tension (λ, λ, λ^−2), in tension and in compression.
+TEST(HyperelasticLaws, StressesAreTheDerivativesOfTheirEnergies) {
+  const char* script = R"(
+import json, sys, numpy as np
+def invariants(l1, l2, l3):
+    return l1*l1 + l2*l2 + l3*l3 - 3, (l1*l2)**2 + (l2*l3)**2 + (l1*l3)**2 - 3
+def poly(p, n):  # C10, C01, C20, C11, C02, C30, C21, C12, C03 up to order n
+    terms = [(1, 0), (0, 1), (2, 0), (1, 1), (0, 2), (3, 0), (2, 1), (1, 2), (0, 3)]
+    return lambda i1, i2: sum(c * i1**a * i2**b for c, (a, b) in zip(p, terms[:n]))
+def energy(name, p, l1, l2, l3):
+    i1, i2 = invariants(l1, l2, l3)
+    if name == "neohookean": return p[0] / 2 * i1
+    if name in ("mooneyrivlin2", "polynomial1"): return poly(p, 2)(i1, i2)
+    if name == "mooneyrivlin3": return p[0] * i1 + p[1] * i2 + p[2] * i1 * i2
+    if name in ("mooneyrivlin5", "polynomial2"): return poly(p, 5)(i1, i2)
+    if name in ("mooneyrivlin9", "polynomial3"): return poly(p, 9)(i1, i2)
+    if name.startswith("yeoh"): return sum(c * i1**(k + 1) for k, c in enumerate(p[:int(name[4])]))
+    if name == "gent": return -p[0] * p[1] / 2 * np.log(1 - i1 / p[1])
+    if name == "arrudaboyce":
+        c = [1/2, 1/20, 11/1050, 19/7000, 519/673750]
+        return p[0] * sum(ci / p[1]**(2*k) * ((i1 + 3)**(k + 1) - 3**(k + 1)) for k, ci in enumerate(c))
+    if name.startswith("ogden"):
+        n = int(name[5])
+        return sum(m / a * (l1**a + l2**a + l3**a - 3) for m, a in zip(p[0:2*n:2], p[1:2*n:2]))
+stretches = [lambda l: (l, l**-0.5, l**-0.5), lambda l: (l, l, l**-2), lambda l: (l, 1.0, 1 / l)]
+out = []
+for c in json.load(open(sys.argv[1])):
+    w = lambda l: energy(c["law"], c["p"], *stretches[c["kind"]](l))
+    l, h = c["stretch"], 1e-5
+    d = (w(l - 2*h) - 8*w(l - h) + 8*w(l + h) - w(l + 2*h)) / (12 * h)
+    out.append(d / 2 if c["kind"] == 1 else d)
+print(json.dumps(out))
+)";
+  const std::vector<double> coefficients = {0.8,   0.3,    0.05,  -0.02, 0.01,
+                                            0.004, -0.002, 0.001, 0.0005};
+  const struct {
+    const char* name;
+    HyperelasticLaw law;
+    std::vector<double> p;
+  } laws[] = {{"neohookean", f_neohookean, {1.3}},
+              {"mooneyrivlin2", f_mooneyrivlin2, coefficients},
+              {"polynomial1", f_polynomial1, coefficients},
+              {"mooneyrivlin3", f_mooneyrivlin3, {0.8, 0.3, 0.05}},
+              {"mooneyrivlin5", f_mooneyrivlin5, coefficients},
+              {"polynomial2", f_polynomial2, coefficients},
+              {"mooneyrivlin9", f_mooneyrivlin9, coefficients},
+              {"polynomial3", f_polynomial3, coefficients},
+              {"yeoh1", f_yeoh1, {0.5}},
+              {"yeoh2", f_yeoh2, {0.5, -0.03}},
+              {"yeoh3", f_yeoh3, {0.5, -0.03, 0.002}},
+              {"gent", f_gent, {1.1, 40}},
+              {"arrudaboyce", f_arrudaboyce, {1.1, 2.8}},
+              {"ogden1", f_ogden1, {0.6, 2.5}},
+              {"ogden2", f_ogden2, {0.6, 2.5, -0.05, -2}},
+              {"ogden3", f_ogden3, {0.6, 2.5, -0.05, -2, 0.001, 5}}};
+  nlohmann::json input = nlohmann::json::array();
+  std::vector<double> ours;
+  for (const auto& law : laws)
+    for (int kind = 0; kind < 3; ++kind)
+      for (double stretch : {0.7, 0.9, 1.3, 2.0, 3.0}) {
+        input.push_back({{"law", law.name}, {"p", law.p}, {"kind", kind}, {"stretch", stretch}});
+        ours.push_back(law.law(kind, stretch, law.p.data()));
+      }
+  const nlohmann::json numpy = fit_test::runPythonCheck(script, input);
+  ASSERT_TRUE(numpy.is_array() && numpy.size() == input.size()) << "numpy did not run";
+  for (std::size_t k = 0; k < ours.size(); ++k)
+    EXPECT_NEAR(ours[k], numpy[k].get<double>(), 1e-7 * (1 + std::fabs(ours[k]))) << input[k];
 }

@@ -187,3 +187,70 @@ TEST_P(NoisyRecovery, OnePercentNoiseStaysWithinTwoPercent) {
 
 INSTANTIATE_TEST_SUITE_P(GeneralFits, Recovery, testing::ValuesIn(cases()), caseName);
 INSTANTIATE_TEST_SUITE_P(GeneralFits, NoisyRecovery, testing::ValuesIn(noisyCases()), caseName);
+
+// The same noisy points in units a billion times smaller (amounts in mol, lengths in km, ...) or
+// larger: the fitted curve is the one scipy's curve_fit finds for the points in their own units,
+// scaled. Ceres' gradient tolerance and damping are absolute, and small values would stop the
+// solve at its start values.
+TEST(GeneralFits, DataInAnyUnitsGiveTheCurveOfScipy) {
+  const char* script = R"(
+import json, sys, numpy as np
+from scipy.optimize import curve_fit
+def sf(x, *p):
+    u = [10.0 ** x / b for b in p[1::2]]
+    return sum(np.log(10) * a * v * v * np.exp(-v) for a, v in zip(p[::2], u))
+models = {
+    220: lambda x, a, b: a * np.exp(b * x),
+    214: lambda x, a, b, c: a + b * np.exp(-c * x),
+    215: lambda x, a, b, c: a + b / 2 ** (x / c),
+    216: lambda x, a, b, c: a - b / c * (1 - np.exp(-c * x)),
+    219: lambda x, a, b: a + b * np.log(x),
+    221: lambda x, a, b, c: a * np.exp(-(x - b) ** 2 / (2 * c * c)),
+    213: lambda x, a, b: a * x / (x + b),
+    211: lambda x, a, b, c, d: d + (a - d) / (1 + (x / c) ** b),
+    223: lambda x, a, b, n: a + b * x ** n,
+    224: lambda x, k, e, n: k * (x + e) ** n,
+    225: lambda x, s, q, b: s + q * (1 - np.exp(-b * x)),
+    311: sf, 312: sf, 313: sf,
+}
+out = []
+for c in json.load(open(sys.argv[1])):
+    f = models[c["type"]]
+    x, y = np.array(c["x"]), np.array(c["y"]) / c["scale"]
+    p, _ = curve_fit(f, x, y, p0=c["truth"], maxfev=20000)
+    out.append({"curve": list(f(x, *p)), "ssr": float(np.sum((y - f(x, *p)) ** 2))})
+print(json.dumps(out))
+)";
+  std::vector<RecoveryCase> picked;
+  nlohmann::json input = nlohmann::json::array();
+  for (const double scale : {1e-9, 1e9})
+    for (const RecoveryCase& c : noisyCases()) {
+      if (c.type == Power || c.type == LogNormalDistribution) continue;  // not plain least squares
+      // Schulz-Flory weights are fractions of a normalised distribution, at most 1.
+      if (scale > 1 && c.type >= SchulzFlory1st && c.type <= SchulzFlory6th) continue;
+      std::vector<double> y = noisy(evaluate(c.model, c.x, c.truth), 0.01, 1);
+      for (double& v : y) v *= scale;
+      picked.push_back(c);
+      input.push_back(
+          {{"type", c.type}, {"x", c.x}, {"y", y}, {"truth", c.truth}, {"scale", scale}});
+    }
+  const nlohmann::json scipy = runPythonCheck(script, input);
+  ASSERT_TRUE(scipy.is_array() && scipy.size() == input.size()) << "scipy did not run";
+  for (std::size_t k = 0; k < picked.size(); ++k) {
+    const RecoveryCase& c = picked[k];
+    const double scale = input[k]["scale"];
+    const std::string label = c.label + std::string(" in units of ") + std::to_string(scale);
+    const std::vector<double> y = input[k]["y"], reference = scipy[k]["curve"];
+    const Outcome o = solve(c.type, c.x, y);
+    ASSERT_EQ(o.state, Solved) << label;
+    double ssr = 0, worst = 0, size = 0;
+    for (std::size_t i = 0; i < c.x.size(); ++i) {
+      const double v = c.model(c.x[i], o.parameters) / scale;
+      ssr += std::pow(y[i] / scale - v, 2);
+      worst = std::max(worst, std::fabs(v - reference[i]));
+      size = std::max(size, std::fabs(reference[i]));
+    }
+    EXPECT_LE(worst, 1e-5 * size) << label;
+    EXPECT_LE(ssr, scipy[k]["ssr"].get<double>() * (1 + 1e-6)) << label;
+  }
+}

@@ -106,3 +106,56 @@ TEST(PolynomialFits, DegenerateDataAreRefusedBeforeSolving) {
     EXPECT_TRUE(kvUnit::isInvalidValue(fit.parameters()[0])) << c.what;
   }
 }
+
+// Strains up to 2 % and temperatures of a few hundred degrees: the powers of x differ by many
+// orders of magnitude, and the fit must still reach the least-squares coefficients that numpy's
+// polyfit finds, on exact points of a quintic and on noisy ones.
+TEST(PolynomialFits, SmallAndLargeAbscissaeMatchNumpyPolyfit) {
+  const char* script = R"(
+import json, sys, numpy as np
+out = []
+for c in json.load(open(sys.argv[1])):
+    x, y = np.array(c["x"]), np.array(c["y"])
+    p = np.polyfit(x, y, c["degree"])
+    out.append({"c": list(p[::-1]), "ssr": float(np.sum((y - np.polyval(p, x)) ** 2))})
+print(json.dumps(out))
+)";
+  nlohmann::json input = nlohmann::json::array();
+  const std::vector<double> shape = {1, -0.2, 0.05, -0.03, 0.01, -0.005};
+  for (const auto& [lo, hi] : {std::pair{0.0, 0.02}, std::pair{20.0, 500.0}}) {
+    const std::vector<double> x = linspace(lo, hi, 25);
+    std::vector<double> exact;
+    for (double xi : x) {
+      const double s = (xi - lo) / (hi - lo);
+      double v = 0, p = 1;
+      for (double c : shape) v += 210e3 * c * p, p *= s;
+      exact.push_back(v);
+    }
+    for (const std::vector<double>& y : {exact, noisy(exact, 1e-3, 4)})
+      for (int degree = 1; degree <= 5; ++degree)
+        input.push_back({{"x", x}, {"y", y}, {"degree", degree}});
+  }
+  const nlohmann::json numpy = runPythonCheck(script, input);
+  ASSERT_TRUE(numpy.is_array() && numpy.size() == input.size()) << "numpy.polyfit did not run";
+  for (std::size_t k = 0; k < input.size(); ++k) {
+    const std::vector<double> x = input[k]["x"], y = input[k]["y"];
+    const int degree = input[k]["degree"];
+    const std::string label = "x up to " + std::to_string(x.back()) + ", degree " +
+                              std::to_string(degree) + (k % 10 < 5 ? ", exact" : ", noisy");
+    const Outcome o = solve(CurveFitType(Polynomial1st + degree - 1), x, y);
+    ASSERT_EQ(o.state, Solved) << label;
+    const std::vector<double> expected = numpy[k]["c"];
+    ASSERT_EQ(o.parameters.size(), expected.size()) << label;
+    for (std::size_t j = 0; j < expected.size(); ++j)
+      EXPECT_NEAR(o.parameters[j], expected[j], 1e-6 * std::fabs(expected[j]))
+          << label << " c" << j;
+    double ssr = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      double v = 0, p = 1;
+      for (double c : o.parameters) v += c * p, p *= x[i];
+      ssr += (y[i] - v) * (y[i] - v);
+    }
+    // Within rounding of the residuals of 2e5-sized values, or of numpy's own sum.
+    EXPECT_LE(ssr, numpy[k]["ssr"].get<double>() * (1 + 1e-9) + x.size() * 1e-16) << label;
+  }
+}
