@@ -5,6 +5,7 @@
 
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <TopAbs_ShapeEnum.hxx>
 
 #include "ExceptionHandler.h"
@@ -190,6 +191,37 @@ TEST_F(BooleanTest, MultiOperandOperations) {
   EXPECT_EQ(shapetest::errorOf([&] { cut->multiDiff({nothing, nothing}); }), "Invalid difference shape!");
   EXPECT_EQ(shapetest::errorOf([&] { common->multiCommon({nothing}); }), "Invalid intersected shape!");
   EXPECT_NEAR(femtest::volumeOf(cut->Shape.get_value()), 1000, 1e-6);  // unchanged
+}
+
+// The fragments of overlapping boxes, of boxes that touch at a corner and of a box and a
+// cylinder share their common faces, edges and points: gmsh reads from their BREP file the
+// points, curves, surfaces and volumes that its own fragment of the same solids has.
+TEST_F(BooleanTest, FragmentsShareTheirFacesAsGmshsFragmentsDo) {
+  const std::string folder = femtest::freshFolder("fragments");
+  auto* cylinder = dynamic_cast<Geom::ShapeFeature*>(fem->add_object("Geom::ShapeCylinder", "Cylinder"));
+  ASSERT_NE(cylinder, nullptr);
+  const QString firstBox = QStringLiteral("box:0,0,0,10,10,10");
+  const struct {
+    std::vector<Obj::ProjectObject*> operands;
+    QStringList solids;
+  } cases[] = {
+      {{first, second}, {firstBox, QStringLiteral("box:5,5,5,10,10,10")}},
+      {{first, box(10)}, {firstBox, QStringLiteral("box:10,10,10,10,10,10")}},
+      {{first, cylinder}, {firstBox, QStringLiteral("cylinder:0,0,0,0,0,30,5")}},
+      {{first, second, box(7)}, {firstBox, QStringLiteral("box:5,5,5,10,10,10"), QStringLiteral("box:7,7,7,10,10,10")}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    auto* fragments = add<Geom::MultiFragments>("Geom::MultiFragments");
+    ASSERT_TRUE(fragments->multiFragments(c.operands));
+    const std::string path = folder + "/fragments-" + std::to_string(n++) + ".brep";
+    fragments->Shape.get_shape().write(path.c_str());
+    QStringList arguments{QString::fromStdString(path)};
+    arguments << c.solids;
+    const QJsonObject counts = femtest::runPythonJson("gmsh_fragments.py", arguments);
+    ASSERT_EQ(counts["fragment"].toArray().size(), 4) << path;
+    EXPECT_EQ(counts["read"].toArray(), counts["fragment"].toArray()) << path;
+  }
 }
 
 TEST_F(BooleanTest, MultiOperandInputCheckStorageAndRevert) {

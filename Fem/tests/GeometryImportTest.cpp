@@ -7,10 +7,17 @@
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRep_Builder.hxx>
 #include <IGESControl_Controller.hxx>
 #include <IGESControl_Writer.hxx>
+#include <Interface_Static.hxx>
+#include <GProp_GProps.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <QJsonArray>
+#include <cmath>
 #include <Message_ProgressRange.hxx>
 #include <STEPCAFControl_Writer.hxx>
 #include <STEPControl_Reader.hxx>
@@ -277,6 +284,113 @@ TEST_F(GeometryImport, DamagedFilesAreReadOrRefused) {
     EXPECT_TRUE(s.failures.empty()) << f.mutant << "\n" << MutationTest::joined(s.failures);
     EXPECT_GT(s.refused, 0) << f.mutant;
   }
+}
+
+namespace {
+
+/// The total volume of the shapes of a project's parts.
+double partsVolume(Obj::Project* project) {
+  double volume = 0.0;
+  for (Obj::ProjectObject* object : project->get_objects()) {
+    const auto* shape = dynamic_cast<Geom::PropertyTopoShape*>(object->get_property_by_name("Shape"));
+    if (shape && !shape->get_value().IsNull()) volume += femtest::volumeOf(shape->get_value());
+  }
+  return volume;
+}
+
+/// The area of the distinct faces of a shape (a face that two solids share counts once).
+double distinctArea(const TopoDS_Shape& shape) {
+  TopTools_IndexedMapOfShape faces;
+  TopExp::MapShapes(shape, TopAbs_FACE, faces);
+  double area = 0.0;
+  for (int i = 1; i <= faces.Extent(); ++i) area += femtest::areaOf(faces(i));
+  return area;
+}
+
+}  // namespace
+
+// BREP and STEP files that gmsh writes (shared faces, loose surfaces and curves, a turned box,
+// two solids apart) read as gmsh itself reads them back: the same numbers of points, curves,
+// surfaces and volumes, the same volume, area and length and the same centre of mass. Their
+// import makes parts that hold the whole volume.
+TEST_F(GeometryImport, FilesThatGmshWritesReadAsGmshReadsThem) {
+  REQUIRE_STAND_INS();
+  const std::string folder = femtest::freshFolder("gmsh-written, shapes");
+  const femtest::ToolResult made = femtest::runTool(
+      QStringLiteral(KORVAN_PYTHON3), {QStringLiteral(KORVAN_TEST_DATA "/gmsh_shapes.py"), QString::fromStdString(folder)});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  const QString unit = QString::fromLatin1(Interface_Static::CVal("xstep.cascade.unit"));
+  QStringList arguments{unit};
+  std::vector<std::string> files;
+  for (const char* name : {"fragments", "surfaces", "curves", "turned", "solids"})
+    for (const char* extension : {".brep", ".step"}) {
+      files.push_back(folder + "/" + name + extension);
+      arguments << QString::fromStdString(files.back());
+    }
+  const QJsonObject gmsh = femtest::runPythonJson("measure_shapes.py", arguments);
+  ASSERT_EQ(gmsh["counts"].toArray().size(), static_cast<int>(files.size()));
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const int n = static_cast<int>(i);
+    const std::string& file = files[i];
+    Geom::GeometryShape shape;
+    shape.read(file.c_str());
+    const TopoDS_Shape& read = shape.getShape();
+    const QJsonArray counts = gmsh["counts"].toArray()[n].toArray();
+    const TopAbs_ShapeEnum kinds[] = {TopAbs_VERTEX, TopAbs_EDGE, TopAbs_FACE, TopAbs_SOLID};
+    for (int d = 0; d < 4; ++d) EXPECT_EQ(femtest::countOf(read, kinds[d]), counts[d].toInt()) << file << " " << d;
+    const double volume = gmsh["volume"].toArray()[n].toDouble(), area = gmsh["area"].toArray()[n].toDouble();
+    EXPECT_NEAR(femtest::volumeOf(read), volume, 1e-9 * volume + 1e-12) << file;
+    EXPECT_NEAR(distinctArea(read), area, 1e-9 * area + 1e-12) << file;
+    GProp_GProps props;
+    if (volume > 0) BRepGProp::VolumeProperties(read, props);
+    else if (area > 0) BRepGProp::SurfaceProperties(read, props);
+    else BRepGProp::LinearProperties(read, props);
+    if (volume == 0 && area == 0) EXPECT_NEAR(props.Mass(), gmsh["length"].toArray()[n].toDouble(), 1e-9) << file;
+    const QJsonArray centre = gmsh["centre"].toArray()[n].toArray();
+    ASSERT_EQ(centre.size(), 3) << file;
+    EXPECT_LT(props.CentreOfMass().Distance(gp_Pnt(centre[0].toDouble(), centre[1].toDouble(), centre[2].toDouble())),
+              1e-7)
+        << file;
+    if (file.size() < 5 || file.compare(file.size() - 5, 5, ".step") != 0) continue;
+    Obj::Project* project = app().create_project("Model", nullptr);
+    ASSERT_EQ(Geom::import_step_geom(project, file.c_str()), 0) << file;
+    EXPECT_NEAR(partsVolume(project), volume, 1e-9 * volume + 1e-12) << file;
+  }
+}
+
+// An IGES file carries its length unit: a 10 x 20 x 30 box written in millimetres, metres or
+// inches imports as 6000 mm3 in a millimetre session and 6e-6 m3 in a metre session, the volume
+// gmsh reads from the same file.
+TEST_F(GeometryImport, IgesFilesImportInTheSessionsLengthUnit) {
+  REQUIRE_STAND_INS();
+  const std::string folder = femtest::freshFolder("iges-units");
+  const std::string session = Interface_Static::CVal("xstep.cascade.unit");
+  IGESControl_Controller::Init();
+  QStringList arguments{QString()};
+  std::vector<std::string> files;
+  for (const char* unit : {"MM", "M", "IN"}) {
+    IGESControl_Writer writer(unit, 1);
+    writer.AddShape(BRepPrimAPI_MakeBox(10, 20, 30).Shape());
+    writer.ComputeModel();
+    files.push_back(folder + "/box in " + unit + ".igs");
+    ASSERT_TRUE(writer.Write(files.back().c_str()));
+    arguments << QString::fromStdString(files.back());
+  }
+  // gmsh reads IGES in millimetres.
+  const QJsonArray gmsh = femtest::runPythonJson("measure_shapes.py", arguments)["volume"].toArray();
+  ASSERT_EQ(gmsh.size(), 3);
+  for (const auto& [unit, toMillimetres] : {std::pair{"MM", 1.0}, std::pair{"M", 1e-3}}) {
+    ASSERT_TRUE(Interface_Static::SetCVal("xstep.cascade.unit", unit));
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      Obj::Project* project = app().create_project("Model", nullptr);
+      ASSERT_EQ(Geom::import_iges_geom(project, files[i].c_str()), 0) << files[i];
+      const double expected = 6000.0 * std::pow(toMillimetres, 3);
+      const double read = gmsh[static_cast<int>(i)].toDouble() * std::pow(toMillimetres, 3);
+      EXPECT_NEAR(read, expected, 1e-8 * expected) << files[i];
+      EXPECT_NEAR(partsVolume(project), read, 1e-9 * expected) << files[i] << " in " << unit;
+    }
+  }
+  Interface_Static::SetCVal("xstep.cascade.unit", session.c_str());
 }
 
 TEST_F(GeometryImport, ColoursAndNamesOfAStepFile) {

@@ -159,6 +159,47 @@ TEST(GeometryShapeFiles, OurStepHeaderNamesTheFileAndUsForPathsOfAnyLength) {
   EXPECT_EQ(checked, 250);
 }
 
+// Files in folders and under names with blanks, commas, quotes, a semicolon and letters
+// beyond ASCII are written and read back, gmsh reads the BREP and STEP files and admesh the STL
+// file, and the STEP header names the file as it is.
+TEST(GeometryShapeFiles, PathsWithBlanksQuotesAndAnyLettersWork) {
+  const std::string root = femtest::freshFolder("odd paths");
+  stepReady();
+  const KeptStepUnits keep;
+  ASSERT_TRUE(Interface_Static::SetCVal("write.step.unit", "MM"));
+  ASSERT_TRUE(Interface_Static::SetCVal("xstep.cascade.unit", "MM"));
+  const Geom::GeometryShape box(BRepPrimAPI_MakeBox(10.0, 20.0, 30.0).Shape());
+  QStringList arguments{QStringLiteral("MM")};
+  std::vector<std::string> written;
+  for (const std::string name : {"blank and, comma", "it's \"quoted\"; here", "\xc3\xbcml\xc3\xa4ut \xe6\x97\xa5\xe6\x9c\xac"}) {
+    const std::string folder = root + "/" + name;
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    for (const char* extension : {".brep", ".step"}) {
+      const std::string path = folder + "/" + name + extension;
+      box.write(path.c_str());
+      Geom::GeometryShape back;
+      back.read(path.c_str());
+      EXPECT_NEAR(femtest::volumeOf(back.getShape()), 6000.0, 1e-9 * 6000.0) << path;
+      written.push_back(path);
+      arguments << QString::fromStdString(path);
+    }
+    const femtest::StepHeader header = femtest::readStepHeader(folder + "/" + name + ".step");
+    ASSERT_TRUE(header.parsed) << name;
+    EXPECT_EQ(header.fileName, folder + "/" + name + ".step");
+    const std::string stl = folder + "/" + name + ".stl";
+    box.write(stl.c_str());
+    const femtest::ToolResult admesh = femtest::runTool(QStringLiteral("/usr/bin/admesh"), {QString::fromStdString(stl)});
+    ASSERT_EQ(admesh.exitCode, 0) << admesh.err;
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(admesh.out, match, std::regex(R"(Volume\s*:\s*([0-9.]+))"))) << admesh.out;
+    EXPECT_NEAR(std::stod(match[1]), 6000.0, 1e-3) << stl;
+  }
+  const QJsonObject measured = femtest::runPythonJson("measure_shapes.py", arguments);
+  const QJsonArray volumes = measured["volume"].toArray();
+  ASSERT_EQ(volumes.size(), static_cast<int>(written.size()));
+  for (int i = 0; i < volumes.size(); ++i) EXPECT_NEAR(volumes[i].toDouble(), 6000.0, 1e-9 * 6000.0) << written[i];
+}
+
 TEST(GeometryShapeFiles, AStepWrittenInMillimetresReadsInMetres) {
   const std::string folder = femtest::freshFolder("step-units");
   stepReady();

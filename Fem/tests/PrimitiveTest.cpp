@@ -8,6 +8,10 @@
 #include <BRepBndLib.hxx>
 #include <BRepGProp.hxx>
 #include <Bnd_Box.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <array>
+#include <map>
 #include <GProp_GProps.hxx>
 #include <Interface_Static.hxx>
 #include <QJsonArray>
@@ -202,6 +206,144 @@ TEST_F(ShapeTest, PrimitivesMatchClosedFormsAlsoThroughTheirFiles) {
       }
     }
   }
+}
+
+namespace {
+
+/// What gmsh reports of a file, measured here on the shape in memory: the numbers of distinct
+/// vertices, edges, faces and solids, and the centre of mass and matrix of inertia of the
+/// shape's highest dimension (empty when it has no length, area or volume).
+struct Measures {
+  std::array<int, 4> counts{};
+  gp_Pnt centre;
+  gp_Mat inertia;
+  bool massive = false;
+};
+
+Measures measuresOf(const TopoDS_Shape& shape) {
+  Measures m;
+  const TopAbs_ShapeEnum kinds[] = {TopAbs_VERTEX, TopAbs_EDGE, TopAbs_FACE, TopAbs_SOLID};
+  for (int d = 0; d < 4; ++d) {
+    TopTools_IndexedMapOfShape map;
+    TopExp::MapShapes(shape, kinds[d], map);
+    m.counts[d] = map.Extent();
+  }
+  GProp_GProps props;
+  if (m.counts[3] > 0) BRepGProp::VolumeProperties(shape, props);
+  else if (m.counts[2] > 0) BRepGProp::SurfaceProperties(shape, props);
+  else if (m.counts[1] > 0) BRepGProp::LinearProperties(shape, props);
+  m.massive = props.Mass() > 0.0;
+  if (m.massive) {
+    m.centre = props.CentreOfMass();
+    m.inertia = props.MatrixOfInertia();
+  }
+  return m;
+}
+
+/// R I R^T: a matrix of inertia in the frame a rotation turns it into.
+gp_Mat turned(const gp_Mat& inertia, const gp_Trsf& placement) {
+  const gp_Mat r = placement.VectorialPart();
+  return r * inertia * r.Transposed();
+}
+
+void expectMatrix(const gp_Mat& actual, const gp_Mat& expected, double tolerance, const std::string& what) {
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) EXPECT_NEAR(actual(i, j), expected(i, j), tolerance) << what << " (" << i << j << ")";
+}
+
+}  // namespace
+
+// Primitives turned and moved by their placement, and booleans of two of them, written to
+// BREP and to STEP in each system's length unit: gmsh reads from every file the numbers of
+// points, curves, surfaces and volumes, the volume, area and length, the centre of mass and
+// the matrix of inertia that the shape has in memory, and these are the closed forms of the
+// box, the cylinder and the sphere.
+TEST_F(ShapeTest, TurnedPrimitivesAndBooleansKeepTheirMeasuresThroughTheirFiles) {
+  auto* fem = newProject<shapetest::TestFemProject>("Fem");
+  const std::string folder = femtest::freshFolder("turned-primitive-files");
+  Viraz::SpaceLocation placement;
+  placement.setPosition(Viraz::Vector3<double>(1, 2, 3));
+  placement.setRotation(Viraz::SpaceRotation(Viraz::Vector3<double>(1, 1, 0), 0.7));
+  std::vector<std::pair<std::string, TopoDS_Shape>> shapes;
+  std::map<std::string, Geom::ShapeFeature*> features;
+  for (const char* type : {"Geom::ShapeBox", "Geom::ShapeCylinder", "Geom::ShapeSphere", "Geom::ShapeTorus",
+                           "Geom::ShapeCircle", "Geom::ShapePlane", "Geom::ShapeLine"}) {
+    Geom::PrimitiveShape* primitive = addPrimitive(fem, type);
+    ASSERT_NE(primitive, nullptr) << type;
+    primitive->Placement.set_value(placement);
+    shapes.emplace_back(type + 6, primitive->Shape.get_value());
+    features[type + 6] = primitive;
+  }
+  const Geom::GeometryShape box(features["ShapeBox"]->Shape.get_value());
+  const TopoDS_Shape cylinder = features["ShapeCylinder"]->Shape.get_value();
+  shapes.emplace_back("Cut", box.cut(cylinder));
+  shapes.emplace_back("Union", box.shapeUnion(cylinder));
+  shapes.emplace_back("Common", box.common(cylinder));
+
+  // The closed forms, in the primitives' own frames turned and moved by the placement.
+  const gp_Trsf place = features["ShapeBox"]->get_placement().Transformation();
+  const double pi = M_PI;
+  const double cube = 1000.0, cylinderMass = 750 * pi, sphereMass = 500 * pi / 3;
+  const struct {
+    const char* name;
+    gp_Pnt centre;
+    gp_Mat inertia;
+  } closed[] = {
+      {"ShapeBox", gp_Pnt(5, 5, 5).Transformed(place), gp_Mat(gp_XYZ(1, 0, 0), gp_XYZ(0, 1, 0), gp_XYZ(0, 0, 1)) * (cube * 200 / 12)},
+      {"ShapeCylinder", gp_Pnt(0, 0, 15).Transformed(place),
+       turned(gp_Mat(gp_XYZ(cylinderMass * (75 + 900) / 12, 0, 0), gp_XYZ(0, cylinderMass * (75 + 900) / 12, 0),
+                     gp_XYZ(0, 0, cylinderMass * 25 / 2)),
+              place)},
+      {"ShapeSphere", gp_Pnt(0, 0, 0).Transformed(place),
+       gp_Mat(gp_XYZ(1, 0, 0), gp_XYZ(0, 1, 0), gp_XYZ(0, 0, 1)) * (0.4 * sphereMass * 25)},
+  };
+  for (const auto& c : closed) {
+    const Measures m = measuresOf(features[c.name]->Shape.get_value());
+    EXPECT_LT(m.centre.Distance(c.centre), 1e-9) << c.name;
+    expectMatrix(m.inertia, c.inertia, 1e-9 * c.inertia(3, 3), c.name);
+  }
+
+  kvUnit::UnitsHub& units = *kvUnit::UnitsHub::_pcSingleton;
+  const kvUnit::UnitSystemsDS before = units.systems;
+  for (const char* system : {"", "NMMTON", "SI", "CMGS", "BIN"}) {
+    // "" writes BREP, the rest STEP in the system's length unit.
+    if (*system) {
+      units.setSystemUnits(QString::fromLatin1(system));
+      Geom::AppGeometry::updateOCCTargetUnit();
+    }
+    QStringList arguments{QString::fromLatin1(*system ? units.getOCCTLengthUnit() : "")};
+    for (const auto& [name, shape] : shapes) {
+      const std::string file = folder + "/" + name + "-" + (*system ? system : "brep") + (*system ? ".step" : ".brep");
+      Geom::GeometryShape(shape).write(file.c_str());
+      arguments << QString::fromStdString(file);
+    }
+    const QJsonObject results = femtest::runPythonJson("measure_shapes.py", arguments);
+    ASSERT_EQ(results["counts"].toArray().size(), static_cast<int>(shapes.size())) << system;
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+      const std::string what = shapes[i].first + " " + (*system ? system : "BREP");
+      const int n = static_cast<int>(i);
+      const Measures m = measuresOf(shapes[i].second);
+      const QJsonArray counts = results["counts"].toArray()[n].toArray();
+      for (int d = 0; d < 4; ++d) EXPECT_EQ(counts[d].toInt(), m.counts[d]) << what << " dimension " << d;
+      const TopoDS_Shape& shape = shapes[i].second;
+      const double volume = femtest::volumeOf(shape), area = femtest::areaOf(shape), length = lengthOf(shape);
+      if (m.counts[3] > 0) EXPECT_NEAR(results["volume"].toArray()[n].toDouble(), volume, 1e-9 * volume) << what;
+      if (m.counts[2] > 0) EXPECT_NEAR(results["area"].toArray()[n].toDouble(), area, 1e-9 * area) << what;
+      if (m.counts[2] == 0) EXPECT_NEAR(results["length"].toArray()[n].toDouble(), length, 1e-9 * length) << what;
+      ASSERT_TRUE(m.massive) << what;
+      const QJsonArray centre = results["centre"].toArray()[n].toArray();
+      ASSERT_EQ(centre.size(), 3) << what;
+      EXPECT_LT(m.centre.Distance(gp_Pnt(centre[0].toDouble(), centre[1].toDouble(), centre[2].toDouble())), 1e-7)
+          << what;
+      const QJsonArray inertia = results["inertia"].toArray()[n].toArray();
+      ASSERT_EQ(inertia.size(), 9) << what;
+      gp_Mat read;
+      for (int k = 0; k < 9; ++k) read(k / 3 + 1, k % 3 + 1) = inertia[k].toDouble();
+      expectMatrix(read, m.inertia, 1e-7 * std::max(std::abs(m.inertia(1, 1)), std::abs(m.inertia(3, 3))), what);
+    }
+  }
+  units.systems = before;
+  Geom::AppGeometry::updateOCCTargetUnit();
 }
 
 TEST_F(ShapeTest, RotatedBoxGivesItsPlacedBox) {

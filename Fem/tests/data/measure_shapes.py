@@ -1,7 +1,10 @@
-# Opens BREP and STEP files one after the other with gmsh's OpenCASCADE kernel and prints, as
-# one flat JSON object of lists (one entry per file), their total volume, area and curve length
-# and their bounding boxes. Arguments: the length unit STEP lengths are to be read in ("" leaves
-# gmsh's default), then the files.
+# Opens BREP, STEP and IGES files one after the other with gmsh's OpenCASCADE kernel and prints,
+# as one flat JSON object of lists (one entry per file), their total volume, area and curve
+# length, their bounding boxes, the numbers of their points, curves, surfaces and volumes, the
+# centre of mass of their entities of the highest dimension and, when there is one such entity,
+# its matrix of inertia about that centre (nine numbers, row by row; else an empty list).
+# Arguments: the length unit lengths are to be read in ("" leaves gmsh's default), then the
+# files.
 import json
 import sys
 
@@ -12,7 +15,7 @@ gmsh.initialize()
 gmsh.option.setNumber("General.Terminal", 0)
 if unit:
     gmsh.option.setString("Geometry.OCCTargetUnit", unit)
-results = {"volume": [], "area": [], "length": [], "box": []}
+results = {"volume": [], "area": [], "length": [], "box": [], "counts": [], "centre": [], "inertia": []}
 for path in paths:
     gmsh.clear()
     gmsh.model.add("measure")
@@ -24,5 +27,15 @@ for path in paths:
     results["area"].append(mass[2])
     results["length"].append(mass[1])
     results["box"].append(list(gmsh.model.getBoundingBox(-1, -1)))
+    results["counts"].append([len(gmsh.model.getEntities(d)) for d in (0, 1, 2, 3)])
+    top = max((d for d in (1, 2, 3) if gmsh.model.getEntities(d)), default=0)
+    entities = gmsh.model.getEntities(top) if top else []
+    centre = [0.0, 0.0, 0.0]
+    for _, tag in entities:
+        weight = gmsh.model.occ.getMass(top, tag) / mass[top]
+        centre = [c + weight * x for c, x in zip(centre, gmsh.model.occ.getCenterOfMass(top, tag))]
+    results["centre"].append(centre)
+    results["inertia"].append(list(gmsh.model.occ.getMatrixOfInertia(top, entities[0][1]))
+                              if len(entities) == 1 else [])
 print(json.dumps(results))
 gmsh.finalize()
