@@ -275,6 +275,27 @@ TEST(ElementSearcher, PointsLinesAndTolerance) {
   EXPECT_EQ(text.str(), "-=*intersection (face = " + std::to_string(f1->get_id()) + ", coincides = 1)");
 }
 
+// Far from the mesh the nearest element is still found, whatever the mesh's size: a point at
+// a distance whose spacing of doubles exceeds the 1e-10 of the tie rule is no tie with itself.
+TEST(ElementSearcher, ClosestElementFarFromTheMesh) {
+  for (const double size : {1e-3, 1.0, 1e3, 1e8}) {
+    KMDataMeshHub m;
+    const KMDataMeshNode* a = m.add_node(0, 0, 0);
+    const KMDataMeshNode* b = m.add_node(size, 0, 0);
+    const KMDataMeshNode* c = m.add_node(0, size, 0);
+    const KMDataFace* face = m.add_face(a, b, c);
+    const KMDataVolume* tet = m.add_volume(a, c, b, m.add_node(0, 0, -size));
+    ASSERT_NE(tet, nullptr);
+    KMESH_ElementSearcherImpl s(m, KMDataElemIteratorPtr());
+    for (const double height : {1.0, 1e3, 1e6, 1e9}) {
+      const gp_Pnt p(0.25 * size, 0.25 * size, height * size);
+      EXPECT_EQ(s.seek_closest_to(p, KMDataElem_Face), face) << size << " " << height;
+      EXPECT_EQ(s.seek_closest_to(p, KMDataElem_Volume), tet) << size << " " << height;
+      EXPECT_NEAR(MS::get_distance(face, p), height * size, 1e-12 * height * size);
+    }
+  }
+}
+
 TEST(ElementSearcher, PointStatusOnClosedAndOpenSurfaces) {
   KMDataMeshHub cube;
   cubeSurface(cube);
