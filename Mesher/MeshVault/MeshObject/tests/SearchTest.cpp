@@ -29,6 +29,7 @@
 #include "KMESHOctreeNode.h"
 #include "KMESHSubmesh.h"
 #include "KORVANException.h"
+#include "SearchBruteForce.h"
 #include "TestSchemes.h"
 #include "kvUniMesherMapQuadToTri.h"
 
@@ -223,6 +224,40 @@ TEST(ElementGeometry, DistancesAndOutsideTests) {
   EXPECT_EQ(MS::get_distance(ball, gp_Pnt(0, 0, 0)), -1.0);
   EXPECT_TRUE(MS::is_point_outside(ball, gp_Pnt(0.2, 0, 0), 0.1));
   EXPECT_FALSE(MS::is_point_outside(ball, gp_Pnt(0.05, 0, 0), 0.1));
+}
+
+// Small elements far from the origin (map coordinates): the distance of a face, and of the
+// volume beyond it, is that of the element moved to the origin.
+TEST(ElementGeometry, DistancesFarFromTheOrigin) {
+  const gp_XYZ far(512345.678, 5123456.789, 321.5);
+  const double h = 0.01;
+  const gp_XYZ corners[4] = {{0, 0, 0}, {h, 0, 0}, {h, 0.8 * h, 0.1 * h}, {0.1 * h, h, 0}};
+  const gp_XYZ points[] = {{0.3 * h, 0.2 * h, 0.5 * h}, {0.5 * h, -0.4 * h, 0.2 * h},
+                           {-0.3 * h, -0.2 * h, 0.1 * h}, {2 * h, 2 * h, -h}, {0.2 * h, 0.3 * h, -0.7 * h}};
+  KMDataMeshHub near, moved;
+  const KMDataMeshNode* n[4];
+  const KMDataMeshNode* f[4];
+  for (int i = 0; i < 4; ++i) {
+    n[i] = near.add_node(corners[i].X(), corners[i].Y(), corners[i].Z());
+    const gp_XYZ q = far + corners[i];
+    f[i] = moved.add_node(q.X(), q.Y(), q.Z());
+  }
+  const KMDataFace* elements[] = {near.add_face(n[0], n[1], n[3]), near.add_face(n[0], n[1], n[2], n[3])};
+  const KMDataFace* farElements[] = {moved.add_face(f[0], f[1], f[3]), moved.add_face(f[0], f[1], f[2], f[3])};
+  const KMDataVolume* tet = near.add_volume(n[0], n[3], n[1], near.add_node(0.2 * h, 0.2 * h, -h));
+  const KMDataVolume* farTet = moved.add_volume(f[0], f[3], f[1], moved.add_node(far.X() + 0.2 * h, far.Y() + 0.2 * h, far.Z() - h));
+  ASSERT_NE(tet, nullptr);
+  ASSERT_NE(farTet, nullptr);
+  for (const gp_XYZ& p : points) {
+    const gp_XYZ q = far + p;
+    for (int k = 0; k < 2; ++k) {
+      const double d = MS::get_distance(elements[k], gp_Pnt(p));
+      EXPECT_NEAR(MS::get_distance(farElements[k], gp_Pnt(q)), d, 1e-6 * h) << k << " " << p.X() << " " << p.Y();
+    }
+    EXPECT_NEAR(MS::get_distance(elements[0], gp_Pnt(p)),
+                SearchBruteForce::triangleDistance(p, corners[0], corners[1], corners[3]), 1e-12 * h);
+    EXPECT_NEAR(MS::get_distance(farTet, gp_Pnt(q)), MS::get_distance(tet, gp_Pnt(p)), 1e-6 * h);
+  }
 }
 
 TEST(ElementSearcher, PointsLinesAndTolerance) {
