@@ -632,16 +632,21 @@ KMDataCellUtility::VolumeType KMDataCellUtility::get_volume_type() const {
 double KMDataCellUtility::get_volume_size() const {
   if (!myElem) return 0.0;
   if (myPoly) {
+    // Positions taken from the first node: the sum over a closed surface does not depend on
+    // the origin, and far from the origin the products of the positions themselves would be
+    // far larger than the volume they cancel to.
+    const P3 origin = myNodes.empty() ? P3{0.0, 0.0, 0.0} : pos(myNodes[0]);
     double v = 0.0;
     const int saved = myCurFace;
     for (int f = 0; f < myNbFaces; ++f) {
       if (!set_face_index(f)) continue;
       P3 s{0.0, 0.0, 0.0};
       for (int k = 0; k < myCurCount; ++k) {
-        const P3 c = crossP(pos(myCurNodes[std::size_t(k)]), pos(myCurNodes[std::size_t(k + 1)]));
+        const P3 c = crossP(pos(myCurNodes[std::size_t(k)]) - origin,
+                            pos(myCurNodes[std::size_t(k + 1)]) - origin);
         s = {s.x + c.x, s.y + c.y, s.z + c.z};
       }
-      v += dotP(s, pos(myCurNodes[0])) / 6.0;
+      v += dotP(s, pos(myCurNodes[0]) - origin) / 6.0;
     }
     if (saved >= 0) set_face_index(saved);
     return v;

@@ -179,8 +179,9 @@ class ElementBndBoxTree : public KMESHOctree {
       }
     }
     result.clear();
+    // By the difference: far away best + slack is best itself, which would keep nothing.
     for (const auto& x : all)
-      if (x.first < best + slack || (!std::isfinite(best) && !std::isfinite(x.first))) result.push_back(x);
+      if (x.first - best < slack || (!std::isfinite(best) && !std::isfinite(x.first))) result.push_back(x);
   }
 
  protected:

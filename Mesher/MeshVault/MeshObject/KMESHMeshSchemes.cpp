@@ -144,13 +144,13 @@ double KMESHMeshSchemes::polygon_distance(const std::vector<gp_XYZ>& P, const gp
     lmax2 = std::max(lmax2, (b - a).SquareModulus());
   }
   if (n == 2) return edges;
-  // Newell's normal; a polygon of (almost) no area is measured by its sides.
+  // Newell's normal, about the centre: of the positions themselves, far from the origin the
+  // products would be far larger than the area they cancel to. A polygon of (almost) no area is
+  // measured by its sides.
   gp_XYZ N(0, 0, 0), C(0, 0, 0);
-  for (std::size_t i = 0; i < n; ++i) {
-    N += P[i] ^ P[(i + 1) % n];
-    C += P[i];
-  }
+  for (std::size_t i = 0; i < n; ++i) C += P[i];
   C /= double(n);
+  for (std::size_t i = 0; i < n; ++i) N += (P[i] - C) ^ (P[(i + 1) % n] - C);
   const double nn = N.Modulus();
   if (!(nn > 1e-14 * lmax2)) return edges;
   const gp_XYZ z = N / nn;

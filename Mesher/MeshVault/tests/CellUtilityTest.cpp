@@ -330,3 +330,24 @@ TEST(MeshVaultCellUtility, PolyhedronFacesAndSize) {
   EXPECT_NEAR(inner.get_volume_size(), 1.0, 1e-12);
   expectOutwardFaces(inner, "inward polyhedron");
 }
+
+// A polyhedron far from the origin (map coordinates) has the volume of the hexahedron on the
+// same corners, as near the origin.
+TEST(MeshVaultCellUtility, PolyhedronSizeFarFromTheOrigin) {
+  for (const P& offset : {P{0, 0, 0}, P{512345.678, 5123456.789, 321.5}}) {
+    KMDataMeshHub mesh;
+    std::vector<P> corners = hexCorners();
+    for (P& c : corners)
+      for (std::size_t k = 0; k < 3; ++k) c[k] = offset[k] + 0.37 * c[k];
+    const auto n = addNodes(mesh, corners);
+    std::vector<const KMDataMeshNode*> faceNodes;
+    for (int i : hexFaceRows()) faceNodes.push_back(n[std::size_t(i)]);
+    const KMDataVolume* poly = mesh.add_poly_volume(faceNodes, {4, 4, 4, 4, 4, 4});
+    const KMDataVolume* hex = mesh.add_volume_by_nodes(n);
+    ASSERT_NE(poly, nullptr);
+    ASSERT_NE(hex, nullptr);
+    const double expected = 0.37 * 0.37 * 0.37;
+    EXPECT_NEAR(KMDataCellUtility(hex).get_volume_size(), expected, 1e-9 * expected) << offset[1];
+    EXPECT_NEAR(KMDataCellUtility(poly).get_volume_size(), expected, 1e-9 * expected) << offset[1];
+  }
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <random>
 
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRep_Builder.hxx>
@@ -793,4 +795,183 @@ TEST(MeshVaultProject, MeshesAndCriteria) {
   p.delete_criterion(9);
   p.delete_criterion(4);
   EXPECT_EQ(p.get_criterion(4), nullptr);
+}
+
+namespace {
+
+// Replays a data mesh's command log into a bare storage, as a reader of the mesh log would;
+// false, with the kind, for a command the storage refuses.
+bool replayLog(const KMESHDataCommandWrapper& log, KMDataMeshHub& r, std::string& refused) {
+  for (const KMESHDataCommands* c : log.get_commands()) {
+    const std::vector<int>& I = c->get_indices();
+    const std::vector<double>& X = c->get_coordinatess();
+    std::size_t i = 0, x = 0;
+    auto take = [&](std::size_t n) {
+      std::vector<int> v(I.begin() + long(i), I.begin() + long(i + n));
+      i += n;
+      return v;
+    };
+    for (int k = 0; k < c->GetNumber(); ++k) {
+      const int kind = c->get_element_type();
+      bool ok = true;
+      switch (kind) {
+        case KMESH_ADD_NODE:
+          ok = r.add_node_and_id(X[x], X[x + 1], X[x + 2], I[i++]) != nullptr;
+          x += 3;
+          break;
+        case KMESH_MOVE_NODE:
+          r.move_node(r.look_for_node(I[i++]), X[x], X[x + 1], X[x + 2]);
+          x += 3;
+          break;
+        case KMESH_ADD_EDGE: {
+          const std::vector<int> v = take(3);
+          ok = r.add_edge_and_id(v[1], v[2], v[0]) != nullptr;
+          break;
+        }
+        case KMESH_ADD_TRIANGLE: {
+          const std::vector<int> v = take(4);
+          ok = r.add_face_and_id(v[1], v[2], v[3], v[0]) != nullptr;
+          break;
+        }
+        case KMESH_ADD_QUADRANGLE: {
+          const std::vector<int> v = take(5);
+          ok = r.add_face_and_id(v[1], v[2], v[3], v[4], v[0]) != nullptr;
+          break;
+        }
+        case KMESH_ADD_POLYGON: {
+          const int id = I[i++];
+          ok = r.add_poly_face_and_id(take(std::size_t(I[i++])), id) != nullptr;
+          break;
+        }
+        case KMESH_ADD_TETRAHEDRON:
+        case KMESH_ADD_HEXAHEDRON: {
+          const std::vector<int> v = take(kind == KMESH_ADD_TETRAHEDRON ? 5 : 9);
+          ok = r.add_volume_by_ids(std::vector<int>(v.begin() + 1, v.end()), v[0]) != nullptr;
+          break;
+        }
+        case KMESH_REMOVE_NODE: {
+          const KMDataMeshNode* n = r.look_for_node(I[i++]);
+          ok = n && r.delete_node(n);
+          break;
+        }
+        case KMESH_REMOVE_ELEMENT: {
+          const KMDataMeshElem* e = r.look_for_element(I[i++]);
+          ok = e && r.delete_element(e, false);
+          break;
+        }
+        case KMESH_CHANGE_ELEMENT_NODES: {
+          const int id = I[i++];
+          std::vector<const KMDataMeshNode*> nodes;
+          for (int n : take(std::size_t(I[i++]))) nodes.push_back(r.look_for_node(n));
+          ok = r.modify_elem_nodes(r.look_for_element(id), nodes.data(), int(nodes.size()));
+          break;
+        }
+        case KMESH_CLEAR_MESH:
+          r.Clear();
+          break;
+        default:
+          ok = false;
+      }
+      if (!ok) {
+        refused = "a command of kind " + std::to_string(kind);
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// Every node and element by identifier, with coordinates to the last bit and node identifiers,
+// and the counts.
+std::string meshText(const KMDataMeshHub& m) {
+  std::map<long, std::string> lines;
+  for (KMDataNodeIteratorPtr it = m.get_nodes_iterator(false); it->more();) {
+    const KMDataMeshNode* n = it->next();
+    std::ostringstream s;
+    s.precision(17);
+    s << "node " << n->X() << " " << n->Y() << " " << n->Z();
+    lines[-n->get_id()] = s.str();
+  }
+  for (KMDataElemIteratorPtr it = m.get_element_iterator(KMDataElem_All); it->more();) {
+    const KMDataMeshElem* e = it->next();
+    std::string s = "element " + std::to_string(int(e->get_element_type()));
+    for (int k = 0; k < e->get_number_of_nodes(); ++k) s += " " + std::to_string(e->get_mesh_node(k)->get_id());
+    lines[e->get_id()] = s;
+  }
+  std::string text;
+  for (const auto& [id, line] : lines) text += std::to_string(id) + ": " + line + "\n";
+  return text + "counts " + std::to_string(m.get_number_of_nodes()) + " " + std::to_string(m.get_number_of_edges()) +
+         " " + std::to_string(m.get_number_of_faces()) + " " + std::to_string(m.get_volumes_count());
+}
+
+}  // namespace
+
+// Seeded random edits of every logged kind (nodes with and without identifiers, edges, faces,
+// polygons, volumes, moves, node changes, removals of nodes with what uses them and of elements,
+// clearing): the log, replayed into an empty storage, gives the same mesh.
+TEST(MeshVaultCommandLog, ReplaysToTheSameMesh) {
+  std::mt19937 rng(21);
+  std::uniform_real_distribution<double> u(0, 1);
+  for (int round = 0; round < 12; ++round) {
+    KMESHDataMesh m(1, false);
+    auto anyNode = [&]() -> const KMDataMeshNode* {
+      std::vector<const KMDataMeshNode*> v;
+      for (KMDataNodeIteratorPtr it = m.get_nodes_iterator(false); it->more();) v.push_back(it->next());
+      return v.empty() ? nullptr : v[rng() % v.size()];
+    };
+    auto anyElement = [&]() -> const KMDataMeshElem* {
+      std::vector<const KMDataMeshElem*> v = members(m.get_element_iterator(KMDataElem_All));
+      return v.empty() ? nullptr : v[rng() % v.size()];
+    };
+    for (int step = 0; step < 300; ++step) {
+      const int op = int(rng() % 11);
+      if (op < 3 || m.get_number_of_nodes() < 10) {
+        if (rng() % 3 == 0)
+          m.add_node_and_id(u(rng), u(rng), u(rng), int(1 + rng() % 400));
+        else
+          m.add_node(u(rng), u(rng), u(rng));
+        continue;
+      }
+      std::vector<const KMDataMeshNode*> n(8);
+      for (auto& x : n) x = anyNode();
+      switch (op) {
+        case 3:
+          m.add_edge(n[0], n[1]);
+          break;
+        case 4:
+          if (n[0] != n[1] && n[1] != n[2] && n[0] != n[2]) m.add_face(n[0], n[1], n[2]);
+          break;
+        case 5:
+          if (rng() % 2)
+            m.add_face_and_id(n[0], n[1], n[2], n[3], int(1 + rng() % 500));
+          else
+            m.add_volume(n[0], n[1], n[2], n[3]);
+          break;
+        case 6:
+          if (rng() % 2)
+            m.add_volume(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]);
+          else
+            m.add_poly_face({n[0], n[1], n[2], n[3], n[4]});
+          break;
+        case 7:
+          if (n[0]) m.delete_node(n[0]);
+          break;
+        case 8:
+          if (const KMDataMeshElem* e = anyElement()) m.delete_element(e);
+          break;
+        case 9:
+          if (n[0]) m.move_node(n[0], u(rng), u(rng), u(rng));
+          break;
+        default:
+          if (const KMDataMeshElem* e = anyElement())
+            m.modify_elem_nodes(e, n.data(), std::min(8, e->get_number_of_nodes()));
+      }
+      if (step == 150 && round % 4 == 0) m.clear_mesh();
+    }
+    ASSERT_GT(m.get_num_elements(), 0) << round;
+    KMDataMeshHub replayed;
+    std::string refused;
+    ASSERT_TRUE(replayLog(*m.get_command_wrapper(), replayed, refused)) << round << ": " << refused;
+    EXPECT_EQ(meshText(replayed), meshText(m)) << round;
+  }
 }

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -22,7 +24,9 @@
 #include "KMESHMeshSchemes.h"
 #include "KMESHOctreeNode.h"
 #include "SearchBruteForce.h"
+#include "tests/MeshVaultFixtures.h"
 #include "tests/ProcessRunner.h"
+#include <gp_Trsf.hxx>
 
 using namespace SearchBruteForce;
 
@@ -354,5 +358,92 @@ TEST(SearchPeers, PointStatusOnClosedSurfaces) {
     int disagree = 0;
     for (std::size_t k = 0; k < pts.size(); ++k) disagree += (vtkIn[k][0] == 1) != (ours[k] == 0);
     EXPECT_EQ(disagree, 0);
+  }
+}
+
+// Every volume kind, linear and quadratic, in the forward and in the mirrored node order,
+// turned and stretched at random, from a millionth to a million in size: the elements that
+// hold a point and the closest element are those brute force finds on the convex cells' tetra-
+// hedra (points at centres, corners, side middles, inside and around the cells).
+TEST(SearchPeers, EveryVolumeKindAgainstBruteForce) {
+  const std::map<int, std::vector<std::array<int, 4>>> tetsOf = {
+      {4, {{0, 1, 2, 3}}},
+      {5, {{0, 1, 2, 4}, {0, 2, 3, 4}}},
+      {6, {{0, 1, 2, 3}, {1, 2, 3, 4}, {2, 3, 4, 5}}},
+      {8, {{0, 1, 3, 4}, {1, 2, 3, 6}, {1, 4, 5, 6}, {3, 4, 6, 7}, {1, 3, 4, 6}}}};
+  std::mt19937 rng(41);
+  std::uniform_real_distribution<double> u(-1, 1);
+  for (const double scale : {1e-6, 1.0, 1e6}) {
+    KMDataMeshHub m;
+    struct Cell {
+      const KMDataMeshElem* elem;
+      std::vector<gp_XYZ> corners;
+    };
+    std::vector<Cell> cells;
+    for (int rep = 0; rep < 20; ++rep)
+      for (const MeshVaultTest::RefVolume& ref : MeshVaultTest::referenceVolumes()) {
+        if (!tetsOf.count(ref.corners)) continue;  // the hexagonal prism is not convex-split here
+        gp_Trsf turn;
+        turn.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(u(rng), u(rng), 1.5 + u(rng))), 3 * u(rng));
+        const gp_XYZ shift(10 * u(rng), 10 * u(rng), 10 * u(rng));
+        const double stretch = 1 + 0.4 * u(rng);
+        const std::vector<int> order = rep % 2 ? MeshVaultTest::mirrorOrder(ref.points.size()) : std::vector<int>{};
+        std::vector<const KMDataMeshNode*> nodes;
+        std::vector<gp_XYZ> at;
+        for (std::size_t i = 0; i < ref.points.size(); ++i) {
+          const MeshVaultTest::P& r = ref.points[order.empty() ? i : std::size_t(order[i])];
+          gp_Pnt q(r[0] * stretch, r[1], r[2] / stretch);
+          q.Transform(turn);
+          const gp_XYZ x = scale * (q.XYZ() + shift);
+          nodes.push_back(m.add_node(x.X(), x.Y(), x.Z()));
+          at.push_back(x);
+        }
+        const KMDataMeshElem* e = m.add_volume_by_nodes(nodes);
+        ASSERT_NE(e, nullptr) << ref.name;
+        cells.push_back({e, std::vector<gp_XYZ>(at.begin(), at.begin() + ref.corners)});
+      }
+    auto distance = [&tetsOf](const Cell& c, const gp_XYZ& p) {
+      double d = std::numeric_limits<double>::infinity();
+      for (const auto& t : tetsOf.at(int(c.corners.size()))) {
+        const gp_XYZ q[4] = {c.corners[std::size_t(t[0])], c.corners[std::size_t(t[1])],
+                             c.corners[std::size_t(t[2])], c.corners[std::size_t(t[3])]};
+        d = std::min(d, tetDistance(p, q));
+      }
+      return d;
+    };
+    std::vector<gp_XYZ> points;
+    for (const Cell& c : cells) {
+      gp_XYZ centre(0, 0, 0);
+      for (const gp_XYZ& x : c.corners) centre += x / double(c.corners.size());
+      points.insert(points.end(), {centre, c.corners[0], 0.5 * (c.corners[0] + c.corners[1]),
+                                   centre + 0.6 * (c.corners[1] - centre) + 0.3 * (c.corners[2] - centre)});
+    }
+    for (int i = 0; i < 200; ++i) points.push_back(scale * gp_XYZ(12 * u(rng), 12 * u(rng), 12 * u(rng)));
+
+    KMESH_ElementSearcherImpl s(m, KMDataElemIteratorPtr());
+    const double tol = s.getTolerance();
+    int wrongHolders = 0, wrongClosest = 0;
+    for (const gp_XYZ& p : points) {
+      std::vector<const KMDataMeshElem*> found;
+      s.seek_elem_by_point(gp_Pnt(p), KMDataElem_Volume, found);
+      std::vector<std::pair<double, const KMDataMeshElem*>> all;
+      for (const Cell& c : cells) {
+        const double d = distance(c, p);
+        all.emplace_back(d, c.elem);
+        const bool listed = std::find(found.begin(), found.end(), c.elem) != found.end();
+        // Within half the tolerance a cell must be listed, beyond ten times it must not (the
+        // searcher tests the faces' planes, a little wider than the distance near edges).
+        if ((d <= 0.5 * tol && !listed) || (d > 10 * tol && listed)) ++wrongHolders;
+      }
+      const KMDataMeshElem* closest = s.seek_closest_to(gp_Pnt(p), KMDataElem_Volume);
+      double best = std::numeric_limits<double>::infinity(), got = -1;
+      for (const auto& [d, e] : all) {
+        best = std::min(best, d);
+        if (e == closest) got = d;
+      }
+      if (!closest || !(std::fabs(got - best) <= 1e-9 * scale)) ++wrongClosest;
+    }
+    EXPECT_EQ(wrongHolders, 0) << scale;
+    EXPECT_EQ(wrongClosest, 0) << scale;
   }
 }

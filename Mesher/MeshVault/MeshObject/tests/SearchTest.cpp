@@ -29,6 +29,7 @@
 #include "KMESHOctreeNode.h"
 #include "KMESHSubmesh.h"
 #include "KORVANException.h"
+#include "SearchBruteForce.h"
 #include "TestSchemes.h"
 #include "kvUniMesherMapQuadToTri.h"
 
@@ -225,6 +226,40 @@ TEST(ElementGeometry, DistancesAndOutsideTests) {
   EXPECT_FALSE(MS::is_point_outside(ball, gp_Pnt(0.05, 0, 0), 0.1));
 }
 
+// Small elements far from the origin (map coordinates): the distance of a face, and of the
+// volume beyond it, is that of the element moved to the origin.
+TEST(ElementGeometry, DistancesFarFromTheOrigin) {
+  const gp_XYZ far(512345.678, 5123456.789, 321.5);
+  const double h = 0.01;
+  const gp_XYZ corners[4] = {{0, 0, 0}, {h, 0, 0}, {h, 0.8 * h, 0.1 * h}, {0.1 * h, h, 0}};
+  const gp_XYZ points[] = {{0.3 * h, 0.2 * h, 0.5 * h}, {0.5 * h, -0.4 * h, 0.2 * h},
+                           {-0.3 * h, -0.2 * h, 0.1 * h}, {2 * h, 2 * h, -h}, {0.2 * h, 0.3 * h, -0.7 * h}};
+  KMDataMeshHub near, moved;
+  const KMDataMeshNode* n[4];
+  const KMDataMeshNode* f[4];
+  for (int i = 0; i < 4; ++i) {
+    n[i] = near.add_node(corners[i].X(), corners[i].Y(), corners[i].Z());
+    const gp_XYZ q = far + corners[i];
+    f[i] = moved.add_node(q.X(), q.Y(), q.Z());
+  }
+  const KMDataFace* elements[] = {near.add_face(n[0], n[1], n[3]), near.add_face(n[0], n[1], n[2], n[3])};
+  const KMDataFace* farElements[] = {moved.add_face(f[0], f[1], f[3]), moved.add_face(f[0], f[1], f[2], f[3])};
+  const KMDataVolume* tet = near.add_volume(n[0], n[3], n[1], near.add_node(0.2 * h, 0.2 * h, -h));
+  const KMDataVolume* farTet = moved.add_volume(f[0], f[3], f[1], moved.add_node(far.X() + 0.2 * h, far.Y() + 0.2 * h, far.Z() - h));
+  ASSERT_NE(tet, nullptr);
+  ASSERT_NE(farTet, nullptr);
+  for (const gp_XYZ& p : points) {
+    const gp_XYZ q = far + p;
+    for (int k = 0; k < 2; ++k) {
+      const double d = MS::get_distance(elements[k], gp_Pnt(p));
+      EXPECT_NEAR(MS::get_distance(farElements[k], gp_Pnt(q)), d, 1e-6 * h) << k << " " << p.X() << " " << p.Y();
+    }
+    EXPECT_NEAR(MS::get_distance(elements[0], gp_Pnt(p)),
+                SearchBruteForce::triangleDistance(p, corners[0], corners[1], corners[3]), 1e-12 * h);
+    EXPECT_NEAR(MS::get_distance(farTet, gp_Pnt(q)), MS::get_distance(tet, gp_Pnt(p)), 1e-6 * h);
+  }
+}
+
 TEST(ElementSearcher, PointsLinesAndTolerance) {
   KMDataMeshHub m;
   std::unique_ptr<KMESHElementSeeker> s(MS::GetElementSeeker(m));
@@ -273,6 +308,27 @@ TEST(ElementSearcher, PointsLinesAndTolerance) {
   std::ostringstream text;
   text << KMESH_ElementSearcherImpl::TInters(f1, gp_Vec(0, 0, 1), true);
   EXPECT_EQ(text.str(), "-=*intersection (face = " + std::to_string(f1->get_id()) + ", coincides = 1)");
+}
+
+// Far from the mesh the nearest element is still found, whatever the mesh's size: a point at
+// a distance whose spacing of doubles exceeds the 1e-10 of the tie rule is no tie with itself.
+TEST(ElementSearcher, ClosestElementFarFromTheMesh) {
+  for (const double size : {1e-3, 1.0, 1e3, 1e8}) {
+    KMDataMeshHub m;
+    const KMDataMeshNode* a = m.add_node(0, 0, 0);
+    const KMDataMeshNode* b = m.add_node(size, 0, 0);
+    const KMDataMeshNode* c = m.add_node(0, size, 0);
+    const KMDataFace* face = m.add_face(a, b, c);
+    const KMDataVolume* tet = m.add_volume(a, c, b, m.add_node(0, 0, -size));
+    ASSERT_NE(tet, nullptr);
+    KMESH_ElementSearcherImpl s(m, KMDataElemIteratorPtr());
+    for (const double height : {1.0, 1e3, 1e6, 1e9}) {
+      const gp_Pnt p(0.25 * size, 0.25 * size, height * size);
+      EXPECT_EQ(s.seek_closest_to(p, KMDataElem_Face), face) << size << " " << height;
+      EXPECT_EQ(s.seek_closest_to(p, KMDataElem_Volume), tet) << size << " " << height;
+      EXPECT_NEAR(MS::get_distance(face, p), height * size, 1e-12 * height * size);
+    }
+  }
 }
 
 TEST(ElementSearcher, PointStatusOnClosedAndOpenSurfaces) {
