@@ -65,6 +65,7 @@ void expectStringAttribute(const std::string& file, const std::string& attribute
   const std::string dump = dumpAttribute(file, attribute);
   EXPECT_NE(dump.find("STRSIZE H5T_VARIABLE;"), std::string::npos) << attribute << "\n" << dump;
   EXPECT_NE(dump.find("STRPAD H5T_STR_NULLTERM;"), std::string::npos) << attribute;
+  EXPECT_NE(dump.find("CSET H5T_CSET_UTF8;"), std::string::npos) << attribute;
   EXPECT_NE(dump.find("DATASPACE  SCALAR"), std::string::npos) << attribute;
   EXPECT_NE(dump.find("(0): \"" + value + "\"\n"), std::string::npos) << attribute << "\n" << dump;
 }
