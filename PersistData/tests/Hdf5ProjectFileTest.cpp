@@ -15,11 +15,15 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <type_traits>
@@ -698,6 +702,66 @@ TEST(Hdf5ProjectFile, SaveNeverDestroysTheOldFile)
   EXPECT_EQ(filesIn(folder).size(), 2u);
   EXPECT_NE(contents(target).find("/Tree/Saved"), std::string::npos);
   expectStringAttribute(target, "/KVDBFormatDescriptor/FileType", "ProjectFile");
+}
+
+// A save that runs out of disk space fails with the reason and keeps the old file, and the
+// program goes on (and ends) normally: the HDF5 library, left with a file whose close failed,
+// would crash at its next look at its open files, at the latest when the program exits. The
+// disk is full for the save alone: its process may not write past 128 KiB of a file.
+namespace
+{
+// Saves a project of forty objects (320 KB) over target in a process that may not write past
+// 128 KiB of a file, closing the file through the writer first when asked, and leaves through exit()
+// (so that the library's own clean-up runs): status 0 when the save failed, naming the reason.
+void saveOnAFullDisk(const std::string& target, bool writerCloses)
+{
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit;
+  limit.rlim_cur = limit.rlim_max = 131072;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  Hdf5ErrorHandlerResource quiet;
+  Hdf5FileSave save(target);
+  if (!save.create())
+  {
+    std::_Exit(2);
+  }
+  Hdf5FileWriter writer(save.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
+  writer.writeKVDBHeader();
+  writer.writeUnitsHeader("");
+  writer.writeTreeHeader("");
+  const std::vector<double> table(1000, 0.25);
+  for (int i = 0; i < 40; ++i)
+  {
+    const std::string path = "/Tree/Obj" + std::to_string(i);
+    writer.createGroups(path, true);
+    Hdf5GroupResource group(H5Gopen2(save.getFileHandle(), path.c_str(), H5P_DEFAULT));
+    HdfUtilities::writeAttribute(*group, "table", table);
+  }
+  if (writerCloses)
+  {
+    writer.closeFile(); // its failure goes unheeded
+  }
+  const bool committed = save.commit();
+  std::fprintf(stderr, "[%s]\n", save.getError().c_str());
+  std::exit(committed ? 1 : 0);
+}
+} // namespace
+
+TEST(Hdf5ProjectFile, SaveOnAFullDiskKeepsTheOldFileAndTheProgramRunning)
+{
+  const std::string folder = freshFolder("full-disk");
+  const std::string target = folder + "/project.kvdb";
+  writeSkeleton(target, kvHdf5Utils::FILE_TYPE_PROJECT, true);
+  const std::string oldBytes = Hdf5Test::fileBytes(target);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const bool writerCloses : {false, true})
+  {
+    EXPECT_EXIT(saveOnAFullDisk(target, writerCloses), ::testing::ExitedWithCode(0),
+                "\\[Unable to write file: .*project.kvdb\\]")
+      << "writer closes: " << writerCloses;
+    EXPECT_TRUE(Hdf5Test::fileBytes(target) == oldBytes) << "the old file was changed";
+    EXPECT_EQ(filesIn(folder), std::vector<std::string>{"project.kvdb"});
+  }
 }
 
 // A committed save is complete on disk even when an object of the file was left open (a group
