@@ -20,6 +20,7 @@
 #include <vector>
 
 using Hdf5Test::RawFile;
+using Hdf5Test::readDataset;
 using Hdf5Test::scratchFile;
 
 namespace
@@ -89,24 +90,6 @@ Hdf5Value readAttribute(hid_t location, const char* name)
   return value;
 }
 
-// Reads a dataset of a loaded file through its reader and a value reader of T; null when the
-// reader refuses.
-template <typename T>
-std::unique_ptr<T> readDataset(const Hdf5File& file, const std::string& path)
-{
-  const Hdf5Dataset* node = dynamic_cast<const Hdf5Dataset*>(file.getRootGroup()->getElementByPath(path));
-  if (node == nullptr)
-  {
-    return nullptr;
-  }
-  std::unique_ptr<Hdf5Data::DataReader> reader(node->createReader());
-  if (!reader)
-  {
-    return nullptr;
-  }
-  std::unique_ptr<Hdf5CustomReader> valueReader(createHdf5CustomReader<T>(reader->getType()));
-  return std::unique_ptr<T>(static_cast<T*>(reader->readData(valueReader.get())));
-}
 } // namespace
 
 template <typename T>
