@@ -322,12 +322,6 @@ bool Hdf5FileSave::create()
     mError = "Unable to create file: " + mTarget;
     return false;
   }
-  // The saved file keeps the permissions of the one it replaces.
-  struct stat old;
-  if (::stat(mReplaced.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-  {
-    ::chmod(mTemporary.c_str(), old.st_mode & 07777);
-  }
   return true;
 }
 
@@ -376,6 +370,13 @@ bool Hdf5FileSave::commit()
     mError = "Unable to write file: " + mTarget;
     discard();
     return false;
+  }
+  // The saved file keeps the permissions of the one it replaces (given once it is written:
+  // they may deny its new owner, the saving user, the writing).
+  struct stat old;
+  if (::stat(mReplaced.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+  {
+    ::chmod(mTemporary.c_str(), old.st_mode & 07777);
   }
   // Something other than a file may have taken the target's name while the file was written.
   std::string reason;

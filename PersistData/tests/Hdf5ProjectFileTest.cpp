@@ -857,25 +857,14 @@ TEST(Hdf5ProjectFile, SaveThroughALinkReplacesWhatItLeadsTo)
   EXPECT_EQ(filesIn(folder + "/real"), std::vector<std::string>{"stored.kvdb"});
 }
 
-// A file that its owner made read-only is not replaced by a save of a user who may not write
-// it (as H5Fcreate over it would have failed): the save is refused and the file stays as it was.
-TEST(Hdf5ProjectFile, SaveLeavesAReadOnlyFileAlone)
+namespace
 {
-  // A folder that an unprivileged user may write, outside the build tree (whose folders that
-  // user may not reach).
-  char pattern[] = "/tmp/kvHdf5-readonly-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string folder = pattern;
-  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
-  const std::string target = folder + "/protected.kvdb";
-  writeSkeleton(target, kvHdf5Utils::FILE_TYPE_PROJECT, true);
-  ASSERT_EQ(chmod(target.c_str(), 0444), 0);
-  const std::string oldBytes = Hdf5Test::fileBytes(target);
-
-  // The save runs as an unprivileged user; exit status 0: refused with the reason, 1: the file
-  // was replaced, 2: another outcome, 3: the user cannot be taken on.
+// Saves a project skeleton over target as an unprivileged user, in a process of its own. Exit
+// status 0: refused as not writable, 1: the file was replaced, 2: another outcome, 3: the user
+// cannot be taken on.
+int saveAsUnprivilegedUser(const std::string& target)
+{
   const pid_t child = fork();
-  ASSERT_GE(child, 0);
   if (child == 0)
   {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
@@ -892,16 +881,54 @@ TEST(Hdf5ProjectFile, SaveLeavesAReadOnlyFileAlone)
     _exit(save.commit() ? 1 : 2);
   }
   int status = -1;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 3)
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+  {
+    return -1;
+  }
+  return WEXITSTATUS(status);
+}
+} // namespace
+
+// A file that its owner made read-only is not replaced by a save of a user who may not write
+// it (as H5Fcreate over it would have failed): the save is refused and the file stays as it was.
+// A file that others may write is replaced by another user's save and keeps its permissions,
+// also when they deny its new owner the writing.
+TEST(Hdf5ProjectFile, SaveLeavesAReadOnlyFileAlone)
+{
+  // A folder that an unprivileged user may write, outside the build tree (whose folders that
+  // user may not reach).
+  char pattern[] = "/tmp/kvHdf5-readonly-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string folder = pattern;
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  const std::string target = folder + "/protected.kvdb";
+  writeSkeleton(target, kvHdf5Utils::FILE_TYPE_PROJECT, true);
+  ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+  const std::string oldBytes = Hdf5Test::fileBytes(target);
+
+  const int refused = saveAsUnprivilegedUser(target);
+  if (refused == 3)
   {
     runCommand("rm -rf '" + folder + "'");
     GTEST_SKIP() << "no unprivileged user to save as";
   }
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(refused, 0);
   EXPECT_TRUE(Hdf5Test::fileBytes(target) == oldBytes) << "the read-only file was replaced";
   EXPECT_EQ(filesIn(folder), std::vector<std::string>{"protected.kvdb"});
+
+  // Writable by others (the saving user), not by its owner.
+  if (geteuid() == 0)
+  {
+    const std::string shared = folder + "/shared.kvdb";
+    writeSkeleton(shared, kvHdf5Utils::FILE_TYPE_PROJECT, true);
+    ASSERT_EQ(chmod(shared.c_str(), 0466), 0);
+    EXPECT_EQ(saveAsUnprivilegedUser(shared), 1);
+    struct stat info;
+    ASSERT_EQ(stat(shared.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0466u);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(filesIn(folder).size(), 2u);
+  }
   runCommand("rm -rf '" + folder + "'");
 }
 
