@@ -37,6 +37,25 @@ void Hdf5Dataset::getDataEncoding(EnumWrapper<EncodingTypeEnum>& encoding) const
   }
 }
 
+namespace
+{
+// Whether the values of the dataset lie in its own file. Those of external storage (raw data
+// in files that the dataset names) and of a virtual dataset (mapped onto datasets of other
+// files) do not: a received file would read through them whatever file it names.
+bool valuesInTheFile(hid_t dataset)
+{
+  const hid_t properties = H5Dget_create_plist(dataset);
+  if (properties < 0)
+  {
+    return false;
+  }
+  const H5D_layout_t layout = H5Pget_layout(properties);
+  const int external = H5Pget_external_count(properties);
+  H5Pclose(properties);
+  return layout >= 0 && layout != H5D_VIRTUAL && external == 0;
+}
+} // namespace
+
 Hdf5DatasetReader::Hdf5DatasetReader(const Hdf5Dataset& dataset)
 {
   const hid_t file = openFile(dataset);
@@ -45,6 +64,10 @@ Hdf5DatasetReader::Hdf5DatasetReader(const Hdf5Dataset& dataset)
     return;
   }
   mDataset = H5Dopen1(file, dataset.getFullPathAndName().c_str());
+  if (mDataset >= 0 && !valuesInTheFile(mDataset))
+  {
+    return; // not valid: never handed out
+  }
   openValue(mDataset, H5Dget_space, H5Dget_type);
 }
 

@@ -99,8 +99,11 @@ template <>
 Hdf5TypeResource getHdf5Type<std::string>()
 {
   H5open();
+  // Texts are UTF-8 (labels, names, unit symbols): the character set says so, so that other
+  // readers decode them as written. Readers here take a stored string of either set.
   Hdf5TypeResource type(H5Tcopy(H5T_C_S1));
-  if (*type >= 0 && H5Tset_size(*type, H5T_VARIABLE) < 0)
+  if (*type >= 0 &&
+      (H5Tset_size(*type, H5T_VARIABLE) < 0 || H5Tset_cset(*type, H5T_CSET_UTF8) < 0))
   {
     type.destroyIfOwned();
     return Hdf5TypeResource(-1);

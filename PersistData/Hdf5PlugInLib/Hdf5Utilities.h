@@ -40,7 +40,7 @@ private:
 
 // A fresh, owned copy of the HDF5 type of T: the native type of each numeric element type
 // (char, unsigned char, short, unsigned short, int, unsigned int, long, float, double), and for
-// std::string the variable-length NUL-terminated string type.
+// std::string the variable-length NUL-terminated string type in the UTF-8 character set.
 template <typename T>
 Hdf5TypeResource getHdf5Type();
 

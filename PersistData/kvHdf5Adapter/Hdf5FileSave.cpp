@@ -7,8 +7,10 @@
 #include <atomic>
 #include <cerrno>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -30,6 +32,76 @@ std::map<std::string, std::string>& runningSaves()
 // suffix still fits in a file name (255 bytes); a cut never splits a UTF-8 character.
 constexpr size_t kMaxNameInTemporary = 200;
 
+// The in-memory image of a file being saved grows by this many bytes at a time.
+constexpr size_t kImageIncrement = size_t(1) << 20;
+
+} // namespace
+
+// The memory of the file a save builds, taken over from the library when the file is closed.
+struct Hdf5FileSave::Image
+{
+  void* mData = nullptr;
+  size_t mSize = 0;
+  bool mClosed = false; // mData holds the image of the closed file
+
+  ~Image() { std::free(mData); }
+  void forget()
+  {
+    std::free(mData);
+    mData = nullptr;
+    mSize = 0;
+    mClosed = false;
+  }
+
+  static void* allocate(size_t size, H5FD_file_image_op_t, void* image)
+  {
+    Image* self = static_cast<Image*>(image);
+    void* data = std::malloc(size);
+    if (data != nullptr)
+    {
+      self->mData = data;
+      self->mSize = size;
+    }
+    return data;
+  }
+  static void* copy(void* destination, const void* source, size_t size, H5FD_file_image_op_t,
+                    void*)
+  {
+    return std::memcpy(destination, source, size);
+  }
+  static void* resize(void* data, size_t size, H5FD_file_image_op_t, void* image)
+  {
+    Image* self = static_cast<Image*>(image);
+    void* resized = std::realloc(data, size);
+    if (resized != nullptr)
+    {
+      self->mData = resized;
+      self->mSize = size;
+    }
+    return resized;
+  }
+  static herr_t release(void* data, H5FD_file_image_op_t operation, void* image)
+  {
+    Image* self = static_cast<Image*>(image);
+    if (operation == H5FD_FILE_IMAGE_OP_FILE_CLOSE && data == self->mData)
+    {
+      self->mClosed = true; // kept for commit()
+      return 0;
+    }
+    if (data == self->mData)
+    {
+      self->mData = nullptr;
+      self->mSize = 0;
+    }
+    std::free(data);
+    return 0;
+  }
+  static void* share(void* image) { return image; }
+  static herr_t unshare(void*) { return 0; }
+};
+
+namespace
+{
 std::string temporaryStem(const std::string& replaced)
 {
   const size_t slash = replaced.rfind('/');
@@ -54,6 +126,77 @@ std::string folderOf(const std::string& path)
     return ".";
   }
   return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// The end of the file at path as its superblock records it, or 0 when the library does not
+// open it (a file whose writing out stopped short, its end before that end, does not open).
+haddr_t recordedEnd(const std::string& path)
+{
+  if (H5Fis_hdf5(path.c_str()) <= 0)
+  {
+    return 0;
+  }
+  const hid_t file = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+  if (file < 0)
+  {
+    return 0;
+  }
+  haddr_t end = 0;
+  if (H5Fget_eoa(file, &end) < 0)
+  {
+    end = 0;
+  }
+  return H5Fclose(file) >= 0 ? end : 0;
+}
+
+// How far the image of a closed file (size bytes of memory, which grows in whole increments)
+// reaches: the end of file that its superblock records. The files of a save have a superblock
+// of version 2 or 3 (the 1.8 format or later): signature, version, the sizes of offsets and
+// lengths, flags, then the base, extension and end-of-file addresses. Size when it cannot tell.
+size_t imageReach(const void* image, size_t size)
+{
+  const unsigned char* bytes = static_cast<const unsigned char*>(image);
+  constexpr size_t offsetSize = 8;
+  constexpr size_t endAt = 12 + 2 * offsetSize;
+  if (bytes == nullptr || size < endAt + offsetSize ||
+      std::memcmp(bytes, "\x89HDF\r\n\x1a\n", 8) != 0 || (bytes[8] != 2 && bytes[8] != 3) ||
+      bytes[9] != offsetSize)
+  {
+    return size;
+  }
+  unsigned long long end = 0;
+  for (size_t i = 0; i < offsetSize; ++i)
+  {
+    end |= static_cast<unsigned long long>(bytes[endAt + i]) << (8 * i);
+  }
+  return end > 0 && end < size ? static_cast<size_t>(end) : size;
+}
+
+// Writes size bytes of the image of a closed file to the (existing, empty) file at path, cut to
+// the end that the image records, and flushes them to disk. False on any failure: a full disk,
+// or an image that does not open whole.
+bool writeImage(const std::string& path, const char* data, size_t size)
+{
+  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0)
+  {
+    return false;
+  }
+  bool written = true;
+  for (size_t done = 0; done < size && written;)
+  {
+    const ssize_t count = ::write(fd, data + done, size - done);
+    if (count < 0 && errno == EINTR)
+    {
+      continue;
+    }
+    written = count > 0;
+    done += written ? static_cast<size_t>(count) : 0;
+  }
+  const haddr_t end = written ? recordedEnd(path) : 0;
+  written = end > 0 && end <= size && ::ftruncate(fd, static_cast<off_t>(end)) == 0 &&
+            ::fsync(fd) == 0;
+  return ::close(fd) == 0 && written;
 }
 
 bool syncPath(const std::string& path, int flags)
@@ -89,6 +232,15 @@ Hdf5FileSave::~Hdf5FileSave()
   }
 }
 
+bool Hdf5FileSave::setImageCallbacks(hid_t access)
+{
+  mImage = std::make_unique<Image>();
+  H5FD_file_image_callbacks_t callbacks = {&Image::allocate, &Image::copy,    &Image::resize,
+                                           &Image::release,  &Image::share,   &Image::unshare,
+                                           mImage.get()};
+  return H5Pset_file_image_callbacks(access, &callbacks) >= 0;
+}
+
 bool Hdf5FileSave::create()
 {
   discard();
@@ -114,11 +266,16 @@ bool Hdf5FileSave::create()
 
   Hdf5ErrorHandlerResource quiet(nullptr, nullptr);
   const hid_t access = H5Pcreate(H5P_FILE_ACCESS);
-  // Closing the file closes whatever of it is still open, so that the file is written out
-  // whole before it is put in place; by default the library would keep it open (and partly
-  // unwritten) until the last object of it is closed.
+  // Closing the file closes whatever of it is still open; by default the library would keep it
+  // open until the last object of it is closed.
+  //
+  // The file is built in memory and written to disk by commit(), by this class itself: written
+  // by the library, a file that the disk cannot take fails to close, and the library keeps it
+  // half-closed among its open files, to crash at its next look at them (at the latest when
+  // the program ends). In memory nothing of the library fails for want of disk space.
   if (access < 0 || H5Pset_libver_bounds(access, H5F_LIBVER_V18, H5F_LIBVER_LATEST) < 0 ||
-      H5Pset_fclose_degree(access, H5F_CLOSE_STRONG) < 0)
+      H5Pset_fclose_degree(access, H5F_CLOSE_STRONG) < 0 ||
+      H5Pset_fapl_core(access, kImageIncrement, false) < 0 || !setImageCallbacks(access))
   {
     if (access >= 0)
     {
@@ -136,29 +293,34 @@ bool Hdf5FileSave::create()
   {
     const std::string name = stem + ".tmp" + std::to_string(::getpid()) + "-" +
                              std::to_string(sCounter.fetch_add(1));
-    mHandle = H5Fcreate(name.c_str(), H5F_ACC_EXCL, H5P_DEFAULT, access);
-    if (mHandle >= 0)
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
     {
-      mTemporary = name;
-      std::lock_guard<std::mutex> lock(sRunningMutex);
-      runningSaves()[name] = mTarget;
+      if (errno == EEXIST)
+      {
+        continue; // a name clash
+      }
+      break; // the folder cannot take the file
     }
-    else if (::access(name.c_str(), F_OK) != 0)
+    ::close(fd);
+    mHandle = H5Fcreate(name.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, access);
+    if (mHandle < 0)
     {
-      break; // not a name clash: the folder cannot take the file
+      std::remove(name.c_str());
+      break;
     }
+    // A reference of this save's own: the writer may close the file (Hdf5FileWriter::closeFile)
+    // before commit() takes what was written.
+    H5Iinc_ref(mHandle);
+    mTemporary = name;
+    std::lock_guard<std::mutex> lock(sRunningMutex);
+    runningSaves()[name] = mTarget;
   }
   H5Pclose(access);
   if (mHandle < 0)
   {
     mError = "Unable to create file: " + mTarget;
     return false;
-  }
-  // The saved file keeps the permissions of the one it replaces.
-  struct stat old;
-  if (::stat(mReplaced.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-  {
-    ::chmod(mTemporary.c_str(), old.st_mode & 07777);
   }
   return true;
 }
@@ -177,7 +339,8 @@ bool Hdf5FileSave::closeHandle()
   }
   bool closed = true;
   Hdf5ErrorHandlerResource quiet(nullptr, nullptr);
-  if (H5Iis_valid(mHandle) > 0)
+  // The writer's reference and this save's own, or what is left of them.
+  while (closed && H5Iis_valid(mHandle) > 0)
   {
     closed = H5Fclose(mHandle) >= 0;
   }
@@ -192,17 +355,28 @@ bool Hdf5FileSave::commit()
     mError = "No file was created for " + mTarget;
     return false;
   }
-  if (!closeHandle())
+  // Closing leaves the image of the file in memory, which goes to disk here.
+  const bool closed = closeHandle();
+  Hdf5ErrorHandlerResource quiet(nullptr, nullptr);
+  const bool written = closed && mImage && mImage->mClosed &&
+                       writeImage(mTemporary, static_cast<const char*>(mImage->mData),
+                                  imageReach(mImage->mData, mImage->mSize));
+  if (mImage)
+  {
+    mImage->forget();
+  }
+  if (!written)
   {
     mError = "Unable to write file: " + mTarget;
     discard();
     return false;
   }
-  if (!syncPath(mTemporary, O_RDONLY))
+  // The saved file keeps the permissions of the one it replaces (given once it is written:
+  // they may deny its new owner, the saving user, the writing).
+  struct stat old;
+  if (::stat(mReplaced.c_str(), &old) == 0 && S_ISREG(old.st_mode))
   {
-    mError = "Unable to write file: " + mTarget;
-    discard();
-    return false;
+    ::chmod(mTemporary.c_str(), old.st_mode & 07777);
   }
   // Something other than a file may have taken the target's name while the file was written.
   std::string reason;
@@ -228,6 +402,10 @@ bool Hdf5FileSave::commit()
 void Hdf5FileSave::discard()
 {
   closeHandle();
+  if (mImage)
+  {
+    mImage->forget();
+  }
   if (!mTemporary.empty())
   {
     std::remove(mTemporary.c_str());

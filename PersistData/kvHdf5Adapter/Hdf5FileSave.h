@@ -13,7 +13,9 @@
 //
 // The file is created with the library-version bounds of the 1.8 format or later, so that
 // attributes larger than 64 KiB can be written, and closing it closes every object of it that
-// is still open, so that the file is complete on disk when it is renamed into place.
+// is still open. The file is built in memory and written to disk by commit(), which puts in
+// place only a file that was written whole and opens: a disk that cannot take it fails the
+// save, and nothing of the library is left waiting for the disk.
 //
 // A target that is a symbolic link stays a link: the file it leads to is the one replaced, and
 // the temporary file is made beside that file. Objects that store files beside the project
@@ -21,6 +23,7 @@
 
 #include <hdf5.h>
 
+#include <memory>
 #include <string>
 
 class Hdf5FileSave
@@ -41,7 +44,7 @@ public:
   const std::string& getReplacedFile() const { return mReplaced; }
   const std::string& getTemporaryName() const { return mTemporary; }
 
-  // Closes the file if it is still open, flushes it to disk and renames it over the target.
+  // Closes the file if it is still open, writes it to disk and renames it over the target.
   // On failure the temporary file is removed and the target is left untouched.
   bool commit();
   // Closes and removes the temporary file; the target is left untouched.
@@ -54,13 +57,17 @@ public:
   static std::string targetOfTemporary(const std::string& name);
 
 private:
+  struct Image;
+
   bool closeHandle();
+  bool setImageCallbacks(hid_t access);
   void forgetTemporary();
 
   std::string mTarget;
   std::string mReplaced;
   std::string mTemporary;
   hid_t mHandle;
+  std::unique_ptr<Image> mImage; // the memory of the file while it is built
   bool mCommitted;
   std::string mError;
 };

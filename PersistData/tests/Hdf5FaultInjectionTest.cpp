@@ -228,3 +228,62 @@ TEST(Hdf5FaultInjection, FixedLengthStringsWithoutMemoryAreRefused)
   ASSERT_NE(read, nullptr);
   EXPECT_EQ(*read, std::vector<std::string>(2000, std::string(64, 'x')));
 }
+
+// Values that a received file keeps outside itself, in a file that it names (raw data stored
+// externally, a virtual dataset mapped onto another HDF5 file), are not read: they would hand
+// the contents of any file the user can read (or of /dev/zero, for as much as the dataset
+// declares) to the model. A dataset of the file itself still reads.
+TEST(Hdf5FaultInjection, ValuesKeptOutsideTheFileAreNotRead)
+{
+  const std::string path = Hdf5Test::scratchFile("outside.h5");
+  const std::string secret = Hdf5Test::scratchFile("secret.txt");
+  const std::string source = Hdf5Test::scratchFile("source.h5");
+  const std::string text = "text of another file";
+  std::ofstream(secret) << text;
+  const std::vector<double> three = {1, 2, 3};
+  {
+    Hdf5Test::RawFile other(source);
+    ASSERT_TRUE(HdfUtilities::writeDataset(other.id(), "values", three));
+  }
+  {
+    Hdf5Test::RawFile file(path);
+    auto external = [&file](const char* name, const std::string& outside, hid_t type,
+                            hsize_t extent) {
+      const hid_t properties = H5Pcreate(H5P_DATASET_CREATE);
+      ASSERT_GE(H5Pset_external(properties, outside.c_str(), 0, H5F_UNLIMITED), 0);
+      const hid_t space = H5Screate_simple(1, &extent, nullptr);
+      const hid_t dataset =
+        H5Dcreate2(file.id(), name, type, space, H5P_DEFAULT, properties, H5P_DEFAULT);
+      ASSERT_GE(dataset, 0) << name;
+      H5Dclose(dataset);
+      H5Sclose(space);
+      H5Pclose(properties);
+    };
+    external("externalText", secret, H5T_NATIVE_SCHAR, text.size());
+    external("externalZeros", "/dev/zero", H5T_NATIVE_DOUBLE, hsize_t(1) << 31);
+
+    const hsize_t count = three.size();
+    const hid_t space = H5Screate_simple(1, &count, nullptr);
+    const hid_t properties = H5Pcreate(H5P_DATASET_CREATE);
+    ASSERT_GE(H5Pset_virtual(properties, space, source.c_str(), "values", space), 0);
+    const hid_t dataset = H5Dcreate2(file.id(), "virtual", H5T_NATIVE_DOUBLE, space, H5P_DEFAULT,
+                                     properties, H5P_DEFAULT);
+    ASSERT_GE(dataset, 0);
+    H5Dclose(dataset);
+    H5Pclose(properties);
+    H5Sclose(space);
+    ASSERT_TRUE(HdfUtilities::writeDataset(file.id(), "inside", three));
+  }
+  Hdf5File file(path, -1);
+  ASSERT_TRUE(file.readFileData("/"));
+  {
+    AllocationCap limit(std::size_t(64) << 20);
+    EXPECT_EQ(readDataset<std::vector<char>>(file, "externalText"), nullptr);
+    EXPECT_EQ(readDataset<std::vector<double>>(file, "externalZeros"), nullptr);
+    EXPECT_EQ(readDataset<std::vector<double>>(file, "virtual"), nullptr);
+    EXPECT_EQ(limit.largestRefused(), 0u) << "an allocation sized from a declared extent";
+  }
+  const auto inside = readDataset<std::vector<double>>(file, "inside");
+  ASSERT_NE(inside, nullptr);
+  EXPECT_EQ(*inside, three);
+}

@@ -15,11 +15,15 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <type_traits>
@@ -65,6 +69,7 @@ void expectStringAttribute(const std::string& file, const std::string& attribute
   const std::string dump = dumpAttribute(file, attribute);
   EXPECT_NE(dump.find("STRSIZE H5T_VARIABLE;"), std::string::npos) << attribute << "\n" << dump;
   EXPECT_NE(dump.find("STRPAD H5T_STR_NULLTERM;"), std::string::npos) << attribute;
+  EXPECT_NE(dump.find("CSET H5T_CSET_UTF8;"), std::string::npos) << attribute;
   EXPECT_NE(dump.find("DATASPACE  SCALAR"), std::string::npos) << attribute;
   EXPECT_NE(dump.find("(0): \"" + value + "\"\n"), std::string::npos) << attribute << "\n" << dump;
 }
@@ -699,6 +704,66 @@ TEST(Hdf5ProjectFile, SaveNeverDestroysTheOldFile)
   expectStringAttribute(target, "/KVDBFormatDescriptor/FileType", "ProjectFile");
 }
 
+// A save that runs out of disk space fails with the reason and keeps the old file, and the
+// program goes on (and ends) normally: the HDF5 library, left with a file whose close failed,
+// would crash at its next look at its open files, at the latest when the program exits. The
+// disk is full for the save alone: its process may not write past 128 KiB of a file.
+namespace
+{
+// Saves a project of forty objects (320 KB) over target in a process that may not write past
+// 128 KiB of a file, closing the file through the writer first when asked, and leaves through exit()
+// (so that the library's own clean-up runs): status 0 when the save failed, naming the reason.
+void saveOnAFullDisk(const std::string& target, bool writerCloses)
+{
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit;
+  limit.rlim_cur = limit.rlim_max = 131072;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  Hdf5ErrorHandlerResource quiet;
+  Hdf5FileSave save(target);
+  if (!save.create())
+  {
+    std::_Exit(2);
+  }
+  Hdf5FileWriter writer(save.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
+  writer.writeKVDBHeader();
+  writer.writeUnitsHeader("");
+  writer.writeTreeHeader("");
+  const std::vector<double> table(1000, 0.25);
+  for (int i = 0; i < 40; ++i)
+  {
+    const std::string path = "/Tree/Obj" + std::to_string(i);
+    writer.createGroups(path, true);
+    Hdf5GroupResource group(H5Gopen2(save.getFileHandle(), path.c_str(), H5P_DEFAULT));
+    HdfUtilities::writeAttribute(*group, "table", table);
+  }
+  if (writerCloses)
+  {
+    writer.closeFile(); // its failure goes unheeded
+  }
+  const bool committed = save.commit();
+  std::fprintf(stderr, "[%s]\n", save.getError().c_str());
+  std::exit(committed ? 1 : 0);
+}
+} // namespace
+
+TEST(Hdf5ProjectFile, SaveOnAFullDiskKeepsTheOldFileAndTheProgramRunning)
+{
+  const std::string folder = freshFolder("full-disk");
+  const std::string target = folder + "/project.kvdb";
+  writeSkeleton(target, kvHdf5Utils::FILE_TYPE_PROJECT, true);
+  const std::string oldBytes = Hdf5Test::fileBytes(target);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const bool writerCloses : {false, true})
+  {
+    EXPECT_EXIT(saveOnAFullDisk(target, writerCloses), ::testing::ExitedWithCode(0),
+                "\\[Unable to write file: .*project.kvdb\\]")
+      << "writer closes: " << writerCloses;
+    EXPECT_TRUE(Hdf5Test::fileBytes(target) == oldBytes) << "the old file was changed";
+    EXPECT_EQ(filesIn(folder), std::vector<std::string>{"project.kvdb"});
+  }
+}
+
 // A committed save is complete on disk even when an object of the file was left open (a group
 // whose holder outlives the save, say): another program reads it at once.
 TEST(Hdf5ProjectFile, CommittedSaveIsCompleteWithObjectsLeftOpen)
@@ -792,25 +857,14 @@ TEST(Hdf5ProjectFile, SaveThroughALinkReplacesWhatItLeadsTo)
   EXPECT_EQ(filesIn(folder + "/real"), std::vector<std::string>{"stored.kvdb"});
 }
 
-// A file that its owner made read-only is not replaced by a save of a user who may not write
-// it (as H5Fcreate over it would have failed): the save is refused and the file stays as it was.
-TEST(Hdf5ProjectFile, SaveLeavesAReadOnlyFileAlone)
+namespace
 {
-  // A folder that an unprivileged user may write, outside the build tree (whose folders that
-  // user may not reach).
-  char pattern[] = "/tmp/kvHdf5-readonly-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string folder = pattern;
-  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
-  const std::string target = folder + "/protected.kvdb";
-  writeSkeleton(target, kvHdf5Utils::FILE_TYPE_PROJECT, true);
-  ASSERT_EQ(chmod(target.c_str(), 0444), 0);
-  const std::string oldBytes = Hdf5Test::fileBytes(target);
-
-  // The save runs as an unprivileged user; exit status 0: refused with the reason, 1: the file
-  // was replaced, 2: another outcome, 3: the user cannot be taken on.
+// Saves a project skeleton over target as an unprivileged user, in a process of its own. Exit
+// status 0: refused as not writable, 1: the file was replaced, 2: another outcome, 3: the user
+// cannot be taken on.
+int saveAsUnprivilegedUser(const std::string& target)
+{
   const pid_t child = fork();
-  ASSERT_GE(child, 0);
   if (child == 0)
   {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
@@ -827,16 +881,54 @@ TEST(Hdf5ProjectFile, SaveLeavesAReadOnlyFileAlone)
     _exit(save.commit() ? 1 : 2);
   }
   int status = -1;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 3)
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+  {
+    return -1;
+  }
+  return WEXITSTATUS(status);
+}
+} // namespace
+
+// A file that its owner made read-only is not replaced by a save of a user who may not write
+// it (as H5Fcreate over it would have failed): the save is refused and the file stays as it was.
+// A file that others may write is replaced by another user's save and keeps its permissions,
+// also when they deny its new owner the writing.
+TEST(Hdf5ProjectFile, SaveLeavesAReadOnlyFileAlone)
+{
+  // A folder that an unprivileged user may write, outside the build tree (whose folders that
+  // user may not reach).
+  char pattern[] = "/tmp/kvHdf5-readonly-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string folder = pattern;
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  const std::string target = folder + "/protected.kvdb";
+  writeSkeleton(target, kvHdf5Utils::FILE_TYPE_PROJECT, true);
+  ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+  const std::string oldBytes = Hdf5Test::fileBytes(target);
+
+  const int refused = saveAsUnprivilegedUser(target);
+  if (refused == 3)
   {
     runCommand("rm -rf '" + folder + "'");
     GTEST_SKIP() << "no unprivileged user to save as";
   }
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(refused, 0);
   EXPECT_TRUE(Hdf5Test::fileBytes(target) == oldBytes) << "the read-only file was replaced";
   EXPECT_EQ(filesIn(folder), std::vector<std::string>{"protected.kvdb"});
+
+  // Writable by others (the saving user), not by its owner.
+  if (geteuid() == 0)
+  {
+    const std::string shared = folder + "/shared.kvdb";
+    writeSkeleton(shared, kvHdf5Utils::FILE_TYPE_PROJECT, true);
+    ASSERT_EQ(chmod(shared.c_str(), 0466), 0);
+    EXPECT_EQ(saveAsUnprivilegedUser(shared), 1);
+    struct stat info;
+    ASSERT_EQ(stat(shared.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0466u);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(filesIn(folder).size(), 2u);
+  }
   runCommand("rm -rf '" + folder + "'");
 }
 

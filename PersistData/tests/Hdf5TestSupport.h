@@ -17,6 +17,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Hdf5Test
 {
@@ -105,6 +106,30 @@ inline std::string runCommand(const std::string& command, int* status = nullptr)
     *status = result;
   }
   return output;
+}
+
+// Runs a Python script (Debian's own interpreter, which has h5py) on the arguments, each
+// passed as one word; its standard output and exit status. The script is kept in the scratch
+// folder under scriptName.
+inline std::string runPython(const std::string& scriptName, const std::string& script,
+                             const std::vector<std::string>& arguments, int* status = nullptr)
+{
+  const std::string path = scratchFile(scriptName);
+  std::ofstream(path) << script;
+  auto quoted = [](const std::string& word) {
+    std::string text = "'";
+    for (char c : word)
+    {
+      text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return text + "'";
+  };
+  std::string command = "/usr/bin/python3 " + quoted(path);
+  for (const std::string& argument : arguments)
+  {
+    command += " " + quoted(argument);
+  }
+  return runCommand(command + " 2>&1", status);
 }
 
 inline std::string fileBytes(const std::string& path)

@@ -248,6 +248,74 @@ TEST(Hdf5Tree, LoadsAForeignFile)
   EXPECT_EQ(static_cast<int>(encoding.mValue), 4);
 }
 
+// A file as h5py writes it (its own defaults: UTF-8 texts, 8-byte integers, chunked datasets
+// packed by shuffle and deflate, a resizable dataset of no values, enums for booleans, the
+// "r" and "i" compound of complex numbers) loads with every value that has a reader.
+TEST(Hdf5Tree, LoadsWhatH5pyWrites)
+{
+  const std::string path = scratchFile("h5py.h5");
+  const char* const script = R"(import sys, h5py, numpy as np
+with h5py.File(sys.argv[1], 'w') as f:
+    g = f.create_group('Tree')
+    g.attrs['label'] = 'Gr\u00fc\u00dfe'
+    g.attrs['names'] = ['plain', '\u00e9t\u00e9']
+    g.attrs['fixed'] = np.bytes_(b'abc')
+    g.attrs['count'] = -5
+    g.attrs['bytes'] = np.array([0, 255], dtype=np.uint8)
+    g.attrs['flag'] = True
+    g.attrs['complex'] = 1 + 2j
+    g.create_dataset('packed', data=np.arange(10000) * 0.5, chunks=(100,), compression='gzip',
+                     shuffle=True)
+    g.create_dataset('bigEndian', data=np.array([-2, 7], dtype='>i4'))
+    g.create_dataset('texts', data=['x', 'y\u00e9'], dtype=h5py.string_dtype())
+    g.create_dataset('none', shape=(0,), maxshape=(None,), dtype='u4')
+    g.create_dataset('scalar', data=3.5)
+)";
+  int status = -1;
+  const std::string output = Hdf5Test::runPython("h5py-writes.py", script, {path}, &status);
+  ASSERT_EQ(status, 0) << output;
+
+  Hdf5File file(path, -1);
+  ASSERT_TRUE(file.readFileData("/")) << file.getLoadError();
+  const Hdf5Group* tree = dynamic_cast<const Hdf5Group*>(file.getRootGroup()->getElement("Tree"));
+  ASSERT_NE(tree, nullptr);
+  auto value = [tree](const char* name) -> const Hdf5Value& {
+    return tree->getAttribute(name)->getVariant();
+  };
+  EXPECT_EQ(*value("label").getPointerToValue<std::string>(), "Gr\xc3\xbc\xc3\x9f" "e");
+  EXPECT_EQ(*value("names").getPointerToValue<std::vector<std::string>>(),
+            std::vector<std::string>({"plain", "\xc3\xa9t\xc3\xa9"}));
+  EXPECT_EQ(*value("fixed").getPointerToValue<std::string>(), "abc");
+  EXPECT_EQ(*value("count").getPointerToValue<long>(), -5);
+  EXPECT_EQ(*value("bytes").getPointerToValue<std::vector<unsigned char>>(),
+            std::vector<unsigned char>({0, 255}));
+  EXPECT_EQ(tree->getAttribute("flag")->getTypeName(), "HDF5 ENUM Type");
+  EXPECT_FALSE(value("flag").isValid());
+  EXPECT_EQ(tree->getAttribute("complex")->getTypeName(), "HDF5 Compound Type");
+  EXPECT_FALSE(value("complex").isValid());
+
+  std::vector<double> halves(10000);
+  for (size_t i = 0; i < halves.size(); ++i)
+  {
+    halves[i] = 0.5 * static_cast<double>(i);
+  }
+  const auto packed = readDataset<std::vector<double>>(file, "Tree/packed");
+  ASSERT_NE(packed, nullptr);
+  EXPECT_EQ(*packed, halves);
+  const auto bigEndian = readDataset<std::vector<int>>(file, "Tree/bigEndian");
+  ASSERT_NE(bigEndian, nullptr);
+  EXPECT_EQ(*bigEndian, std::vector<int>({-2, 7}));
+  const auto texts = readDataset<std::vector<std::string>>(file, "Tree/texts");
+  ASSERT_NE(texts, nullptr);
+  EXPECT_EQ(*texts, std::vector<std::string>({"x", "y\xc3\xa9"}));
+  const auto none = readDataset<std::vector<unsigned int>>(file, "Tree/none");
+  ASSERT_NE(none, nullptr);
+  EXPECT_TRUE(none->empty());
+  const auto scalar = readDataset<double>(file, "Tree/scalar");
+  ASSERT_NE(scalar, nullptr);
+  EXPECT_EQ(*scalar, 3.5);
+}
+
 TEST(Hdf5Tree, LoadsThroughAnOpenHandle)
 {
   const std::string path =

@@ -20,6 +20,7 @@
 #include <vector>
 
 using Hdf5Test::RawFile;
+using Hdf5Test::readDataset;
 using Hdf5Test::scratchFile;
 
 namespace
@@ -89,24 +90,6 @@ Hdf5Value readAttribute(hid_t location, const char* name)
   return value;
 }
 
-// Reads a dataset of a loaded file through its reader and a value reader of T; null when the
-// reader refuses.
-template <typename T>
-std::unique_ptr<T> readDataset(const Hdf5File& file, const std::string& path)
-{
-  const Hdf5Dataset* node = dynamic_cast<const Hdf5Dataset*>(file.getRootGroup()->getElementByPath(path));
-  if (node == nullptr)
-  {
-    return nullptr;
-  }
-  std::unique_ptr<Hdf5Data::DataReader> reader(node->createReader());
-  if (!reader)
-  {
-    return nullptr;
-  }
-  std::unique_ptr<Hdf5CustomReader> valueReader(createHdf5CustomReader<T>(reader->getType()));
-  return std::unique_ptr<T>(static_cast<T*>(reader->readData(valueReader.get())));
-}
 } // namespace
 
 template <typename T>
@@ -381,6 +364,57 @@ TEST(Hdf5Values, StringWritersFollowTheirValue)
   const hid_t kept = H5Aopen_name(file.id(), "kept");
   EXPECT_EQ(HdfUtilities::hdf5AttributeToString(kept), "old");
   H5Aclose(kept);
+}
+
+// Texts are stored as UTF-8, the character set they are in, so that other readers decode them:
+// h5py reads each as the text written (with the ASCII set they would fail to decode).
+TEST(Hdf5Values, TextsAreStoredAsUtf8ForOtherReaders)
+{
+  const std::string path = scratchFile("utf8.h5");
+  const std::string label = "Gr\xc3\xbc\xc3\x9f" "e \xe2\x88\x86T \xc2\xb5m";
+  const std::vector<std::string> labels = {"plain", "\xc3\xa9t\xc3\xa9", ""};
+  {
+    RawFile file(path);
+    ASSERT_TRUE(HdfUtilities::writeAttribute(file.id(), "label", label));
+    ASSERT_TRUE(HdfUtilities::writeAttribute(file.id(), "labels", labels));
+    ASSERT_TRUE(HdfUtilities::writeDataset(file.id(), "label", label));
+    ASSERT_TRUE(HdfUtilities::writeDataset(file.id(), "labels", labels));
+    for (const bool dataset : {false, true})
+    {
+      for (const char* name : {"label", "labels"})
+      {
+        const hid_t object = dataset ? H5Dopen2(file.id(), name, H5P_DEFAULT)
+                                     : H5Aopen_name(file.id(), name);
+        const hid_t type = dataset ? H5Dget_type(object) : H5Aget_type(object);
+        EXPECT_EQ(H5Tget_cset(type), H5T_CSET_UTF8) << name << " dataset " << dataset;
+        H5Tclose(type);
+        dataset ? H5Dclose(object) : H5Aclose(object);
+      }
+    }
+    EXPECT_EQ(*readAttribute(file.id(), "label").getPointerToValue<std::string>(), label);
+  }
+
+  const char* const script = R"(import sys, h5py
+f = h5py.File(sys.argv[1], 'r')
+out = []
+for name in ('label', 'labels'):
+    a = f.attrs.get_id(name)
+    out.append('attribute %s %s %r' % (name, h5py.check_string_dtype(a.dtype).encoding,
+                                       f.attrs[name].tolist() if name == 'labels' else f.attrs[name]))
+    d = f[name]
+    v = d.asstr()[()]
+    out.append('dataset %s %s %r' % (name, h5py.check_string_dtype(d.dtype).encoding,
+                                     v.tolist() if name == 'labels' else v))
+sys.stdout.buffer.write(('\n'.join(out) + '\n').encode('utf-8'))
+)";
+  int status = -1;
+  const std::string output = Hdf5Test::runPython("utf8.py", script, {path}, &status);
+  EXPECT_EQ(status, 0) << output;
+  const std::string one = "'" + label + "'";
+  const std::string list = "['plain', '\xc3\xa9t\xc3\xa9', '']";
+  EXPECT_EQ(output, "attribute label utf-8 " + one + "\ndataset label utf-8 " + one +
+                      "\nattribute labels utf-8 " + list + "\ndataset labels utf-8 " + list +
+                      "\n");
 }
 
 TEST(Hdf5Values, AttributeToStringThrowsForUnreadableAttribute)
