@@ -2,6 +2,10 @@
 // produce, converts between integer types and answers a missing attribute, or one of another
 // type, in a fixed way per target.
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "ApplicationDPImporter.h"
 #include "Hdf5Attribute.h"
 #include "Hdf5Group.h"
@@ -264,8 +268,24 @@ bool ApplicationDPImporter::resumeAttribute(const Hdf5Group* group, const std::s
   const Hdf5Value* value = storedValue(group, name);
   const std::vector<double>* v = value ? doublesOf(*value, 7) : nullptr;
   if (!v) return false;
+  // A position that is not finite puts the geometry nowhere, and a quaternion without length
+  // or with a value that is not finite is no rotation (it would squeeze every point into the
+  // position, or make it NaN): such a placement is not taken.
+  double largest = 0.0;
+  for (std::size_t k = 0; k < 7; ++k) {
+    if (!std::isfinite((*v)[k])) return false;
+    if (k >= 3) largest = std::max(largest, std::fabs((*v)[k]));
+  }
+  if (largest == 0.0) return false;
+  // A quaternion whose squares vanish or overflow is scaled first; any other is taken as stored,
+  // so that a saved rotation reads back bit for bit.
+  double squares = 0.0;
+  for (std::size_t k = 3; k < 7; ++k) squares += (*v)[k] * (*v)[k];
+  const double scale =
+      squares >= std::numeric_limits<double>::min() && std::isfinite(squares) ? 1.0 : largest;
   out = Viraz::SpaceLocation(Viraz::Vector3<double>((*v)[0], (*v)[1], (*v)[2]),
-                             Viraz::SpaceRotation((*v)[3], (*v)[4], (*v)[5], (*v)[6]));
+                             Viraz::SpaceRotation((*v)[3] / scale, (*v)[4] / scale, (*v)[5] / scale,
+                                                  (*v)[6] / scale));
   return true;
 }
 

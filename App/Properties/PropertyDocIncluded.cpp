@@ -131,8 +131,8 @@ PropertyDocIncluded::PropertyDocIncluded() = default;
 PropertyDocIncluded::~PropertyDocIncluded() { deleteFile(_path); }
 
 bool PropertyDocIncluded::is_plain_document_name(const std::string& name) {
-  return !name.empty() && name != "." && name.find('/') == std::string::npos &&
-         name.find('\\') == std::string::npos && name.find("..") == std::string::npos;
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\\') == std::string::npos;
 }
 
 std::string PropertyDocIncluded::get_file_transient_dir() const {

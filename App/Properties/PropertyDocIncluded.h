@@ -18,9 +18,9 @@ namespace Obj {
 /// place before the previous one is deleted, and destroying the property deletes its copy.
 ///
 /// A document is included only into a project with a transient directory, and under a plain
-/// file name: a name holding "/", "\" or ".." is refused. In the project file the document is
-/// stored in its object's group, its name as the attribute "FileName" and its bytes as the
-/// 8-bit dataset "FileData" (save and resume), and recreated in the transient directory.
+/// file name: ".", ".." and a name holding "/" or "\" are refused. In the project file the
+/// document is stored in its object's group, its name as the attribute "FileName" and its bytes
+/// as the 8-bit dataset "FileData" (save and resume), and recreated in the transient directory.
 class PropertyDocIncluded : public Property {
   KV_TYPESYSTEM_HEADER()
 
@@ -53,8 +53,8 @@ class PropertyDocIncluded : public Property {
   static std::string get_unique_document_name(const std::string& dir, const std::string& name);
   /// A new empty file in the transient directory named after the included copy.
   Viraz::DocumentInfo get_switch_temp_file() const;
-  /// Whether `name` may name a document in a transient directory: not empty, not ".", and
-  /// holding no "/", "\" or "..".
+  /// Whether `name` may name a document in a transient directory: not empty, neither "." nor
+  /// "..", and holding no "/" or "\" (dots inside a name, as in "notes..v2.txt", lead nowhere).
   static bool is_plain_document_name(const std::string& name);
 
   /// Announces the change with the change-in-progress bit set during the announcement.

@@ -245,7 +245,7 @@ class IncludedDocuments : public modeltest::ModelTest {
 
 TEST_F(IncludedDocuments, HostileNamesAndPropertiesOutsideProjectsAreRefused) {
   const std::string file = source("a.txt", "A");
-  for (const char* name : {"../x.txt", "a/b.txt", "a\\b.txt", "..", ".", "x..y"}) {
+  for (const char* name : {"../x.txt", "a/b.txt", "a\\b.txt", "..", ".", "x/.."}) {
     EXPECT_THROW(holder->File.set_value(file.c_str(), name), Viraz::ExceptionHandler) << name;
   }
   EXPECT_TRUE(holder->calls.empty()) << "nothing announced";

@@ -141,6 +141,37 @@ TEST_F(FileIncludedObject, SavedWithItsDocumentAndReopenedWithTheSameBytes) {
   EXPECT_EQ(nestedAgain->File.get_container(), nestedAgain);
 }
 
+TEST_F(FileIncludedObject, NamesWithDotsInsideAreKeptThroughSaveAndOpen) {
+  // Two dots inside a name lead nowhere: such a name is one file's name like any other.
+  Project* project = app().create_project("Docs", nullptr);
+  ProjectObjectFileIncluded* unnamed = included(project, "Unnamed");
+  ProjectObjectFileIncluded* named = included(project, "Named");
+  ASSERT_TRUE(unnamed && named);
+  writeFile(folder + "/notes..v2.txt", "two dots");
+  writeFile(folder + "/plain.txt", "three dots");
+  unnamed->File.set_value((folder + "/notes..v2.txt").c_str(), nullptr);
+  named->File.set_value((folder + "/plain.txt").c_str(), "a...b");
+  EXPECT_EQ(named->File.get_document_name(), "a...b");
+
+  const std::string file = folder + "/dots.kvdb";
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+  app().close_all_projects();
+  app().setApplicationFile("");
+  modeltest::ConsoleCapture console;
+  ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
+  EXPECT_TRUE(console.warnings.empty()) << console.warnings.front();
+  Project* reopened = app().get_project("Docs");
+  ASSERT_NE(reopened, nullptr);
+  const std::string transient = reopened->TransientDir.get_string();
+  auto* unnamedAgain = dynamic_cast<ProjectObjectFileIncluded*>(reopened->get_object(2));
+  auto* namedAgain = dynamic_cast<ProjectObjectFileIncluded*>(reopened->get_object(3));
+  ASSERT_TRUE(unnamedAgain && namedAgain);
+  EXPECT_EQ(std::string(unnamedAgain->File.get_value()), transient + "/notes..v2.txt");
+  EXPECT_EQ(fileBytes(unnamedAgain->File.get_value()), "two dots");
+  EXPECT_EQ(std::string(namedAgain->File.get_value()), transient + "/a...b");
+  EXPECT_EQ(fileBytes(namedAgain->File.get_value()), "three dots");
+}
+
 namespace {
 
 /// A host that sets no transient directory (the engine, a script).

@@ -5,8 +5,11 @@
 
 #include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <QDir>
@@ -503,4 +506,76 @@ TEST_F(ProjectFile, TheAnnotationsGroupIsSavedOnceAndComesBack) {
   auto* reopenedFolder = dynamic_cast<Obj::ProjectObjectGroup*>(project->get_object(folderId));
   ASSERT_NE(reopenedFolder, nullptr);
   EXPECT_EQ(reopenedFolder->get_objects(), std::vector<ProjectObject*>{restored});
+}
+
+TEST_F(ProjectFile, ExtremeNumbersTextsAndLongListsComeBackBitForBit) {
+  Project* project = app().create_project("Extremes", nullptr);
+  TestTypedObject* object = typed(project, "Extremes", Obj::TableTimeValue);
+  object->Label.set_value(std::string("Grenzwerte, ä"));
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  constexpr double infinity = std::numeric_limits<double>::infinity();
+  constexpr double tiniest = std::numeric_limits<double>::denorm_min();
+  const std::string note = std::string("a\xff\xfe b, \"c\" <&>\n\t") + std::string(70000, 'x');
+  object->Count.set_value(std::numeric_limits<long>::min());
+  object->Factor.set_value(-0.0);
+  object->Length.set_value(tiniest);
+  object->Note.set_value(note);
+  object->Mode.set_value(77L);  // beyond its three names
+  object->Offset.set_value(nan, -0.0, std::numeric_limits<double>::max());
+  object->Direction.set_value(-infinity, tiniest, 0.1);
+  object->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3<double>(1e-300, -0.0, 123456789.123456789),
+                                                   Viraz::SpaceRotation(Viraz::Vector3<double>(1, 2, 3), 0.7)));
+  std::vector<std::vector<double>> rows;
+  for (int i = 0; i < 20000; ++i) {
+    rows.push_back({i * 0.001, i % 2 ? -0.0 : 1.0 / (i + 1)});
+    addRow(object, {true, true}, rows.back());
+  }
+  const auto bitsOf = [](const std::vector<double>& values) {
+    std::vector<std::uint64_t> bits(values.size());
+    std::memcpy(bits.data(), values.data(), values.size() * sizeof(double));
+    return bits;
+  };
+  const auto numbers = [&](const TestTypedObject& typedObject) {
+    const Viraz::SpaceLocation& placement = typedObject.Placement.get_value();
+    double x, y, z, w;
+    placement.getRotation().getValue(x, y, z, w);
+    return bitsOf({typedObject.Factor.get_value(), typedObject.Length.get_value(),
+                   typedObject.Offset.get_value().x, typedObject.Offset.get_value().y,
+                   typedObject.Offset.get_value().z, typedObject.Direction.get_value().x,
+                   typedObject.Direction.get_value().y, typedObject.Direction.get_value().z,
+                   placement.getPosition().x, placement.getPosition().y, placement.getPosition().z, x, y,
+                   z, w});
+  };
+  const std::vector<std::uint64_t> before = numbers(*object);
+
+  folder = modeltest::freshFolder("project-file-extremes");
+  const std::string file = folder + "/model.kvdb";
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+  // What h5dump reads for the special values.
+  const std::string offset = modeltest::h5dumpOf(file, {"-a", "/Tree/Proj1/Obj2/PropertyVector"});
+  EXPECT_NE(offset.find("nan, -0, 1.79769e+308"), std::string::npos) << offset;
+  const std::string count = modeltest::h5dumpOf(file, {"-a", "/Tree/Proj1/Obj2/Count"});
+  EXPECT_NE(count.find("-9223372036854775808"), std::string::npos) << count;
+  app().close_all_projects();
+  app().setApplicationFile("");
+
+  ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
+  app().ExecuteAfterResume();
+  auto* again = dynamic_cast<TestTypedObject*>(app().get_project("Extremes")->get_object(2));
+  ASSERT_NE(again, nullptr);
+  EXPECT_STREQ(again->Label.get_value(), "Grenzwerte, ä");
+  EXPECT_EQ(again->Count.get_value(), std::numeric_limits<long>::min());
+  EXPECT_EQ(std::string(again->Note.get_value()), note);
+  EXPECT_EQ(again->Mode.get_value(), 77);
+  EXPECT_EQ(again->Mode.get_value_asString(), nullptr);
+  EXPECT_EQ(numbers(*again), before);
+  const kvGph::EditorCoreTable* table = again->getCoreTableData()->getTable();
+  ASSERT_EQ(table->rowCount(), 20000);
+  for (int i = 0; i < table->rowCount(); i += 997) {
+    kvGph::LoadStepValueType type;
+    std::vector<double> cells;
+    std::vector<bool> flags;
+    table->getEntry(i)->getEntryData(type, cells, flags);
+    EXPECT_EQ(bitsOf(cells), bitsOf(rows[std::size_t(i)])) << "row " << i;
+  }
 }

@@ -2,6 +2,7 @@
 
 #include <hdf5.h>
 
+#include <cmath>
 #include <limits>
 
 #include "ApplicationDPImporter.h"
@@ -33,6 +34,15 @@ class Readers : public testing::Test {
       writeAttribute(group, "xyz", std::vector<double>{1, 2, 3});
       writeAttribute(group, "xyzw", std::vector<double>{1, 2, 3, 4});
       writeAttribute(group, "placement", std::vector<double>{1, 2, 3, 0, 0, 0, 2});
+      const double nan = std::numeric_limits<double>::quiet_NaN();
+      const double inf = std::numeric_limits<double>::infinity();
+      writeAttribute(group, "placementTiny", std::vector<double>{1, 2, 3, 0, 0, 1e-300, 1e-300});
+      writeAttribute(group, "placementHuge", std::vector<double>{1, 2, 3, 0, 0, 1e300, 1e300});
+      writeAttribute(group, "placementNoRotation", std::vector<double>{1, 2, 3, 0, 0, 0, 0});
+      writeAttribute(group, "placementNaNRotation", std::vector<double>{1, 2, 3, 0, 0, nan, 1});
+      writeAttribute(group, "placementInfiniteRotation", std::vector<double>{1, 2, 3, inf, 0, 0, 1});
+      writeAttribute(group, "placementNaNPosition", std::vector<double>{1, nan, 3, 0, 0, 0, 1});
+      writeAttribute(group, "placementInfinitePosition", std::vector<double>{-inf, 2, 3, 0, 0, 0, 1});
       writeAttribute(group, "bytes", std::vector<char>{1, 0, 2});
       writeAttribute(group, "ints", std::vector<int>{1, 0, 1});
       writeAttribute(group, "uints", std::vector<unsigned int>{4, 5});
@@ -170,6 +180,25 @@ TEST_F(Readers, VectorsPlacementsAndLists) {
   EXPECT_EQ(w, 1.0);
   EXPECT_EQ(placement.getPosition().y, 2.0);
   EXPECT_FALSE(ApplicationDPImporter::resumeAttribute(group_, "xyz", placement));
+  // A quaternion far from length 1 is a rotation too: (0, 0, s, s) is a quarter turn.
+  for (const char* name : {"placementTiny", "placementHuge"}) {
+    EXPECT_TRUE(ApplicationDPImporter::resumeAttribute(group_, name, placement)) << name;
+    placement.getRotation().getValue(x, y, z, w);
+    EXPECT_DOUBLE_EQ(z, std::sqrt(0.5)) << name;
+    EXPECT_DOUBLE_EQ(w, std::sqrt(0.5)) << name;
+  }
+  // No rotation fits a quaternion without length or with a value that is not finite, and no
+  // place a position that is not finite: such a placement (a damaged file) is not taken, where
+  // it used to squeeze the geometry into its position or make every coordinate NaN.
+  for (const char* name : {"placementNoRotation", "placementNaNRotation", "placementInfiniteRotation",
+                           "placementNaNPosition", "placementInfinitePosition"}) {
+    Viraz::SpaceLocation kept(Viraz::Vector3<double>(7, 8, 9), Viraz::SpaceRotation(0, 1, 0, 0));
+    EXPECT_FALSE(ApplicationDPImporter::resumeAttribute(group_, name, kept)) << name;
+    EXPECT_EQ(kept.getPosition(), Viraz::Vector3<double>(7, 8, 9)) << name;
+    kept.getRotation().getValue(x, y, z, w);
+    EXPECT_EQ(y, 1.0) << name;
+    EXPECT_EQ(w, 0.0) << name;
+  }
 
   // Flags: the property writes 32-bit integers and older files hold bytes; both read back,
   // always without a notification.
