@@ -14,6 +14,8 @@
 #include "gmshMeshRecords.h"
 
 #include <algorithm>
+#include <climits>
+#include <list>
 #include <map>
 #include <set>
 
@@ -73,6 +75,31 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::Execute(bool binary) {
 TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
   Kernel_Utils::CLocalizer locale;
   if (!myMesh) return add_mesh_message("Gmsh export: no mesh", true);
+  // A group's id is its physical tag, but MSH 2.2 takes physical tags from 1 on: gmsh finds no
+  // physical group of a negative tag, and tag 0 marks the cells of no group. A group whose id
+  // is below 1 (a contact's master side) takes a tag above every group id and processor number
+  // of the file, and keeps its name.
+  std::map<int, int> freshTags;  // group id below 1 -> its tag
+  {
+    long long top = 0;
+    std::set<int> below;
+    for (const std::list<KMESHDataGroupBase*>* list : {&myBCGroups, &myMatGroups, &myContactGroups})
+      for (const KMESHDataGroupBase* g : *list)
+        if (g) {
+          top = std::max(top, (long long)g->get_id());
+          if (g->get_id() < 1) below.insert(g->get_id());
+        }
+    if (!below.empty() && myMesh->get_volumes_count() > 0)
+      for (KMDataVolumeIteratorPtr it = myMesh->get_volumes_iterator(false); it->more();)
+        top = std::max(top, (long long)it->next()->get_processor_id());
+    if (top + (long long)below.size() > INT_MAX)
+      return add_mesh_message("Gmsh export: no physical tags are left for the groups of ids below 1", true);
+    for (int id : below) freshTags[id] = int(++top);
+  }
+  auto tagOf = [&](const KMESHDataGroupBase* g) {
+    const auto f = freshTags.find(g->get_id());
+    return f == freshTags.end() ? g->get_id() : f->second;
+  };
   MeshVaultUtils::SafeFile file(myFile);
   try {
     std::ofstream out;
@@ -155,8 +182,8 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
         std::set<int> seen;
         auto point = [&](int node) {
           if (myMesh->look_for_node(node) && seen.insert(node).second) {
-            points.emplace_back(g->get_id(), node);
-            withPoints.insert(g->get_id());
+            points.emplace_back(tagOf(g), node);
+            withPoints.insert(tagOf(g));
           }
         };
         for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more();) {
@@ -165,7 +192,7 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
           if (nodeGroup) {
             point(int(e->get_id()));
           } else if (find(int(e->get_id()))) {
-            withCells.insert(g->get_id());
+            withCells.insert(tagOf(g));
           } else if (e->get_element_type() != KMDataElem_Node) {
             for (int k = 0; k < e->get_number_of_nodes(); ++k)
               if (const KMDataMeshNode* n = e->get_mesh_node(k)) point(int(n->get_id()));
@@ -179,10 +206,10 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
       if (!g) continue;
       const std::string name = asterNaming ? asterTagName(g->get_id()) : g->get_internal_name();
       // A condition group held by points is of dimension 0, beside its cells' where it has both.
-      const bool nodeGroup = g->get_type() == KMDataElem_Node, byPoints = withPoints.count(g->get_id()) > 0;
-      if (nodeGroup || !byPoints || withCells.count(g->get_id()))
-        names.push_back({(unsigned short)dimOf(g->get_type()), unsigned(g->get_id()), name});
-      if (byPoints && !nodeGroup) names.push_back({0, unsigned(g->get_id()), name});
+      const bool nodeGroup = g->get_type() == KMDataElem_Node, byPoints = withPoints.count(tagOf(g)) > 0;
+      if (nodeGroup || !byPoints || withCells.count(tagOf(g)))
+        names.push_back({(unsigned short)dimOf(g->get_type()), unsigned(tagOf(g)), name});
+      if (byPoints && !nodeGroup) names.push_back({0, unsigned(tagOf(g)), name});
     }
     // A part's group is named in the dimension of its cells (a shell's faces, a beam's edges):
     // gmsh and meshio look a name up by dimension and tag.
@@ -190,7 +217,7 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
       for (const KMESHDataGroupBase* g : myMatGroups)
         if (g) {
           const int dim = dimOf(g->get_type());
-          names.push_back({(unsigned short)(dim > 0 ? dim : 3), unsigned(g->get_id()), asterTagName(g->get_id())});
+          names.push_back({(unsigned short)(dim > 0 ? dim : 3), unsigned(tagOf(g)), asterTagName(g->get_id())});
         }
     gmshMesh164::write_stream(out, names);
 
@@ -242,19 +269,19 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
           if (type < 0) continue;
           found = &(extra[int(e->get_id())] = record(e, type, 0));
         }
-        const auto [before, fresh] = taggedBy.emplace(int(e->get_id()), g->get_id());
+        const auto [before, fresh] = taggedBy.emplace(int(e->get_id()), tagOf(g));
         if (!plain && !fresh) {
-          if (before->second != g->get_id() && copied.emplace(int(e->get_id()), g->get_id()).second) {
+          if (before->second != tagOf(g) && copied.emplace(int(e->get_id()), tagOf(g)).second) {
             copies.push_back(*found);
-            copies.back().physical = g->get_id();
+            copies.back().physical = tagOf(g);
           }
           continue;
         }
-        if (plain && !fresh && before->second != g->get_id()) {
+        if (plain && !fresh && before->second != tagOf(g)) {
           ++shared;
-          before->second = g->get_id();
+          before->second = tagOf(g);
         }
-        found->physical = g->get_id();
+        found->physical = tagOf(g);
       }
     };
     if (asterNaming) {

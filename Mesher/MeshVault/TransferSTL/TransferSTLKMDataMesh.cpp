@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <locale>
@@ -146,8 +147,15 @@ TransferFemMesh::Status TransferSTLKMDataReadMesh::Execute(bool) {
           std::getline(text, w);
           continue;
         }
-        double nrm[3];
-        if (!is("facet") || !expect("normal") || !(text >> nrm[0] >> nrm[1] >> nrm[2]) || !expect("outer") || !expect("loop"))
+        // The normal is not used, and a facet whose corners lie on one line has none: writers
+        // give it as "nan" or "inf" (meshio writes "nan nan nan"), which a stream does not read.
+        auto number = [&]() {
+          if (!(text >> w)) return false;
+          char* end = nullptr;
+          std::strtod(w.c_str(), &end);
+          return end != w.c_str() && *end == '\0';
+        };
+        if (!is("facet") || !expect("normal") || !number() || !number() || !number() || !expect("outer") || !expect("loop"))
           return "a malformed facet";
         for (int v = 0; v < 3; ++v) {
           float x, y, z;

@@ -127,6 +127,59 @@ TEST(GmshDriver, GroupsInBothNamingModes) {
   EXPECT_NE(r.out.find("] 1"), std::string::npos) << r.out;
 }
 
+// MSH 2.2 takes physical tags from 1 on: a group of id -3 (a contact's master side) was named
+// under the tag 4294967293 while its cells carried -3, and gmsh found no physical group in the
+// file (meshio a name that no cell has); a group of id 0 named the cells of no group. Such a
+// group takes a tag of its own, above the ids and processor numbers, under its own name: gmsh
+// and meshio find it with its cell.
+TEST(GmshDriver, GroupsOfIdsBelowOneKeepTheirCellsForGmshAndMeshio) {
+  const char* script = R"PY(
+import sys, gmsh, meshio
+gmsh.initialize(readConfigFiles=False)
+gmsh.option.setNumber('General.Terminal', 0)
+gmsh.open(sys.argv[1])
+for dim, tag in gmsh.model.getPhysicalGroups():
+    n = sum(len(t) for e in gmsh.model.getEntitiesForPhysicalGroup(dim, tag) for t in gmsh.model.mesh.getElements(dim, e)[1])
+    print('gmsh|%s|%d|%d' % (gmsh.model.getPhysicalName(dim, tag), dim, n))
+gmsh.finalize()
+m = meshio.read(sys.argv[1])
+dims = {'vertex': 0, 'line': 1, 'triangle': 2, 'tetra': 3}
+for name, (tag, dim) in m.field_data.items():
+    n = sum(int((t == tag).sum()) for b, t in zip(m.cells, m.cell_data['gmsh:physical']) if dims[b.type] == dim)
+    print('meshio|%s|%d|%d' % (name, dim, n))
+)PY";
+  KMESHDataMesh mesh(1, true);
+  example(mesh);  // the volume's processor number is 1
+  for (int id : {-3, 0}) {
+    for (bool asterNaming : {false, true}) {
+      for (bool part : {false, true}) {
+        if (part && !asterNaming) continue;  // parts are named in group-id mode only
+        SCOPED_TRACE(std::to_string(id) + (asterNaming ? " group-id names" : " plain") + (part ? " part" : " condition"));
+        KMESHDataGroup group(id, &mesh, part ? KMDataElem_Volume : KMDataElem_Face);
+        group.add_id(part ? 1 : 2);
+        group.set_internal_name("Below");
+        DriverGmshDataWriteMesh writer;
+        writer.asterNaming = asterNaming;
+        writer.set_file_name(path("below.msh"));
+        writer.set_mesh(&mesh);
+        if (part)
+          writer.add_mesh_mat_group(&group);
+        else
+          writer.add_mesh_bc_group(&group);
+        ASSERT_EQ(writer.Execute(false), TRANSFER_OK) << writer.get_mesh_error()->comment;
+        const std::string text = readFile(path("below.msh"));
+        const std::string name = asterNaming ? "ID_" + std::to_string(id) : "Below";
+        const std::string dim = part ? "3" : "2";
+        EXPECT_NE(text.find("$PhysicalNames\n1\n" + dim + " 2 \"" + name + "\"\n"), std::string::npos) << text;
+        const DriverTest::Run r = run({KORVAN_PYTHON3, "-c", script, path("below.msh")});
+        ASSERT_TRUE(r.ok) << r.err;
+        for (const char* peer : {"gmsh", "meshio"})
+          EXPECT_NE(r.out.find(std::string(peer) + "|" + name + "|" + dim + "|1\n"), std::string::npos) << peer << "\n" << r.out;
+      }
+    }
+  }
+}
+
 // With group-id names (the Code_Aster mesh) the command file gives each part's group ("ID_" and
 // the group id) its material: the volumes of a part group carry that group's tag whatever their
 // processor number (none here, as the solver meshes give), where they were written with tag 0,

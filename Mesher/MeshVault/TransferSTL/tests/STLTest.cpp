@@ -22,6 +22,7 @@ using namespace DriverTest;
 
 namespace {
 std::string path(const std::string& name) { return scratch("stl", name); }
+std::string readStlOutcome(const std::string& file);
 
 double admeshValue(const std::string& out, const std::string& label) {
   const std::size_t p = out.find(label);
@@ -260,6 +261,43 @@ for k in range(o.GetNumberOfCells()):
     if (!line.empty()) peer.push_back(line);
   EXPECT_EQ(ours, peer) << r.out;
   EXPECT_EQ(ours.size(), 3u);
+}
+
+// A facet whose corners lie on one line has no normal: meshio writes it as "nan nan nan" (and
+// other writers "inf" or "-nan"). The reader takes the corners and not the normal, as VTK's
+// reader does: every facet of such a file is read.
+TEST(STLDriver, FacetsWithoutANormalAreRead) {
+  const char* script = R"PY(
+import sys, warnings, numpy, meshio, vtk
+warnings.simplefilter('ignore')
+points = numpy.array([[0, 0, 0], [1, 0, 0], [0, 1, 0], [2, 0, 0], [0.5, 0.5, 1]], float)
+cells = numpy.array([[0, 1, 2], [0, 1, 3], [1, 2, 4]])
+meshio.write(sys.argv[1], meshio.Mesh(points, [('triangle', cells)]), file_format='stl', binary=False)
+r = vtk.vtkSTLReader()
+r.SetFileName(sys.argv[1])
+r.Update()
+print(r.GetOutput().GetNumberOfCells(), r.GetOutput().GetNumberOfPoints())
+)PY";
+  const DriverTest::Run r = run({KORVAN_PYTHON3, "-c", script, path("no-normal.stl")});
+  ASSERT_TRUE(r.ok) << r.err;
+  EXPECT_EQ(r.out, "3 5\n");
+  std::string text = readFile(path("no-normal.stl"));
+  ASSERT_NE(text.find("facet normal nan nan nan"), std::string::npos) << text;
+  // The other spellings of a missing normal, in a second solid.
+  text += "solid other\nfacet normal -nan inf -INF\nouter loop\nvertex 3 0 0\nvertex 4 0 0\nvertex 5 0 0\n"
+          "endloop\nendfacet\nendsolid other\n";
+  writeFile(path("no-normal.stl"), text);
+  KMESHDataMesh mesh(1, true);
+  TransferSTLKMDataReadMesh reader;
+  reader.set_file_name(path("no-normal.stl"));
+  reader.set_mesh(&mesh);
+  ASSERT_EQ(reader.Execute(false), TRANSFER_OK) << reader.get_mesh_error()->comment;
+  EXPECT_EQ(mesh.get_number_of_faces(), 4);
+  EXPECT_EQ(mesh.get_number_of_nodes(), 8);
+  // A normal that is no number at all still refuses the file.
+  writeFile(path("no-normal.stl"), "solid a\nfacet normal 0 zero 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
+                                   "endloop\nendfacet\nendsolid a\n");
+  EXPECT_EQ(readStlOutcome(path("no-normal.stl")), "refused");
 }
 
 // Writers that stream their facets leave the header's facet count at 0 (also behind a header
