@@ -73,6 +73,20 @@ void PropertyInputBC::getBCStateValues(std::vector<char>& states, std::vector<do
   }
 }
 
+void PropertyInputBC::onUnitsChanged(const kvUnit::UnitSystemsDS& system) {
+  std::vector<double> values;
+  values.reserve(_components.size());
+  for (const Component& c : _components) values.push_back(c.second);
+  kvUnit::UnitType to = unit;
+  units::convert(kind, system, values, to);
+  if (to == unit || values.size() != _components.size()) return;
+  setNotified([&] {
+    unit = to;
+    for (std::size_t i = 0; i < values.size(); ++i) _components[i].second = values[i];
+    updateStringValues();
+  });
+}
+
 Viraz::Vector3<double> PropertyInputBC::getBCValue() const {
   if (_components.size() != 3) return Viraz::Vector3<double>(0.0, 0.0, 0.0);
   return Viraz::Vector3<double>(_components[0].second, _components[1].second, _components[2].second);

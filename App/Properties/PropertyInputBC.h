@@ -17,7 +17,8 @@ namespace Obj {
 /// A vector-valued boundary-condition input whose components (normally x, y and z) are each
 /// prescribed with a value or left free. Beside the (state, value) pairs it keeps one display
 /// text per component, rebuilt by every setter, the kind and unit of its values and a
-/// load-value kind that only its owner reads. A unit-system change does not convert it.
+/// load-value kind that only its owner reads. Its owner takes it into a new unit system with
+/// onUnitsChanged, as the quantity properties are.
 class PropertyInputBC : public Property {
   KV_TYPESYSTEM_HEADER()
 
@@ -54,6 +55,10 @@ class PropertyInputBC : public Property {
   void updateStringValues();
 
   void setDefaultQuantityUnitType(kvUnit::kvQuantity kind);
+  /// Notified; every value, free ones too, goes over to the system's unit of the kind (the
+  /// unset marker stays) and the texts follow. The values are saved without their unit and read
+  /// back in the unit of the session, so they must always be in it.
+  void onUnitsChanged(const kvUnit::UnitSystemsDS& system);
   void setLoadValueType(kvGph::LoadValueType kind) { _loadValueType = kind; }
   kvGph::LoadValueType getLoadValueType() const { return _loadValueType; }
 

@@ -506,6 +506,14 @@ void FemBodyVelocity::deepCopy(const Obj::ProjectObject& other) {
   FemConditionBase::deepCopy(other);
 }
 
+// The vector is saved without its unit and read back in the session's: it goes over to each new
+// unit system, as the quantities do.
+void FemBodyVelocity::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
+  InternalChange converting(*this);
+  VelocityVector.onUnitsChanged(units);
+  FemDC::onUnitsChanged(units);
+}
+
 // --- earth gravity -------------------------------------------------------------------------
 
 const char* FemEarthGravity::sComponentX = "Component X";

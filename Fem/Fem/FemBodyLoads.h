@@ -108,6 +108,7 @@ class FemBodyVelocity : public FemDC {
   void resume(Hdf5FileReader& reader, const std::string& path) override;
   int check_input() override { return Interface::Undefined; }
   void deepCopy(const Obj::ProjectObject& other) override;
+  void onUnitsChanged(const kvUnit::UnitSystemsDS& units) override;
   Viraz::Vector3<double> getValues() const { return VelocityVector.getBCValue(); }
 
   Obj::PropertyInputBC VelocityVector;

@@ -522,6 +522,14 @@ void FemBodyVectorCondition::on_changed(const Obj::Property* property) {
   FemDC::on_changed(property);
 }
 
+// The vector is saved without its unit and read back in the session's: it goes over to each new
+// unit system, as the quantities do.
+void FemBodyVectorCondition::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
+  InternalChange converting(*this);
+  Vector.onUnitsChanged(units);
+  FemDC::onUnitsChanged(units);
+}
+
 int FemBodyVectorCondition::check_input() {
   if (isSuppressed()) return 5;
   if (auto* fem = dynamic_cast<ProjectFem*>(get_project()); fem && fem->getPhysicsType() != 3)

@@ -167,6 +167,7 @@ class FemBodyVectorCondition : public FemDC {
   void on_changed(const Obj::Property* property) override;
   int check_input() override;
   void deepCopy(const Obj::ProjectObject& other) override;
+  void onUnitsChanged(const kvUnit::UnitSystemsDS& units) override;
   /// Rows 0 to n of the study's steps, each holding (x, y, z) and the three flags.
   bool getDCValues(kvCAE::CAEBodyC* body) override;
 

@@ -1228,17 +1228,17 @@ TEST_F(ConditionTest, BodyVectorsAreInUnitsOfTheirOwnDimension) {
   std::map<unsigned, const char*> saved;  // object id -> class of the SI objects
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cls);
-    useSystem(1);
-    auto* si = add<Fem::FemBodyVectorCondition>(c.cls, "SI");
     useSystem(3);
     auto* mm = add<Fem::FemBodyVectorCondition>(c.cls, "Millimetre");
-    useSystem(1);
-    ASSERT_NE(si, nullptr);
     ASSERT_NE(mm, nullptr);
+    const kvUnit::UnitType mmUnit = mm->Vector.unit;
+    EXPECT_EQ(Obj::units::symbolOf(mm->Vector.kind, mmUnit).toStdString(), c.mmUnit);
+    useSystem(1);
+    auto* si = add<Fem::FemBodyVectorCondition>(c.cls, "SI");
+    ASSERT_NE(si, nullptr);
     EXPECT_EQ(Obj::units::symbolOf(si->Vector.kind, si->Vector.unit).toStdString(), c.siUnit);
-    EXPECT_EQ(Obj::units::symbolOf(mm->Vector.kind, mm->Vector.unit).toStdString(), c.mmUnit);
     EXPECT_EQ(si->Vector.kind, mm->Vector.kind);
-    EXPECT_NEAR(hub->convertByUnit(si->Vector.kind, c.si, si->Vector.unit, mm->Vector.unit), c.mm, 1e-9 * c.mm);
+    EXPECT_NEAR(hub->convertByUnit(si->Vector.kind, c.si, si->Vector.unit, mmUnit), c.mm, 1e-9 * c.mm);
     si->Vector.setBCValue({0.0, 0.0, c.si});
     saved[si->getObjectId()] = c.cls;
   }
@@ -1261,6 +1261,60 @@ TEST_F(ConditionTest, BodyVectorsAreInUnitsOfTheirOwnDimension) {
       }
   }
   EXPECT_EQ(found, 2);
+}
+
+// The body vectors are saved without their unit and read back in the session's, so a change of
+// unit system takes their values over, free components too: 5e6 A/m² is 5000 mA/mm² and 2 m/s
+// 2000 mm/s in a millimetre project, saved and reopened there, and 5e6 A/m² again back in SI.
+TEST_F(ConditionTest, BodyVectorsGoOverToANewUnitSystemAndKeepTheirSizeThroughTheFile) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  useSystem(1);
+  auto* current = add<Fem::FemBodyVectorCondition>("Fem::FemBodyCurrentDensity", "Current");
+  auto* velocity = add<Fem::FemBodyVelocity>("Fem::FemBodyVelocity", "Velocity");
+  ASSERT_NE(current, nullptr);
+  ASSERT_NE(velocity, nullptr);
+  std::vector<Obj::PropertyInputBC::Component> density{{true, 5.0e6}, {false, 1.0e6}, {true, 0.0}};
+  current->Vector.setBCValues(density);
+  std::vector<Obj::PropertyInputBC::Component> speed{{true, 2.0}, {true, -0.5}, {false, 0.0}};
+  velocity->VelocityVector.setBCValues(speed);
+  const kvUnit::kvQuantity velocityKind = velocity->VelocityVector.kind;
+  const auto expectIn = [&](const Obj::PropertyInputBC& v, const char* symbol, Viraz::Vector3<double> values,
+                            std::vector<bool> states) {
+    EXPECT_EQ(Obj::units::symbolOf(v.kind, v.unit).toStdString(), symbol);
+    femtest::expectNear(v.getBCValue(), values);
+    ASSERT_EQ(v.getBCValues().size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(v.getBCValues()[i].first, states[i]) << i;
+    EXPECT_TRUE(v.getDisplayString().endsWith(QString::fromUtf8(symbol))) << v.getDisplayString().toStdString();
+  };
+
+  useSystem(3);
+  const std::string mmVelocity =
+      Obj::units::symbolOf(velocityKind, hub->getDefaultUnitType(velocityKind)).toStdString();
+  ASSERT_EQ(mmVelocity, "mm/s");
+  expectIn(current->Vector, "mA/mm²", {5000.0, 1000.0, 0.0}, {true, false, true});
+  EXPECT_EQ(current->Vector.getStringValues()[0], "5000");
+  expectIn(velocity->VelocityVector, "mm/s", {2000.0, -500.0, 0.0}, {true, true, false});
+
+  const std::string file = scratch("vector-units") + "/vectors.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  ASSERT_NE(project, nullptr);
+  Fem::FemBodyVectorCondition* c = nullptr;
+  Fem::FemBodyVelocity* v = nullptr;
+  for (Obj::ProjectObject* o : project->get_objects()) {
+    if (!c) c = dynamic_cast<Fem::FemBodyVectorCondition*>(o);
+    if (!v) v = dynamic_cast<Fem::FemBodyVelocity*>(o);
+  }
+  ASSERT_NE(c, nullptr);
+  ASSERT_NE(v, nullptr);
+  expectIn(c->Vector, "mA/mm²", {5000.0, 1000.0, 0.0}, {true, false, true});
+  expectIn(v->VelocityVector, "mm/s", {2000.0, -500.0, 0.0}, {true, true, false});
+
+  hub->systems.system = static_cast<kvUnit::UnitSystemType>(1);
+  project->onUnitsChanged(hub->systems);
+  expectIn(c->Vector, "A/m²", {5.0e6, 1.0e6, 0.0}, {true, false, true});
+  expectIn(v->VelocityVector, "m/s", {2.0, -0.5, 0.0}, {true, true, false});
 }
 
 TEST_F(ConditionTest, DegenerateFacesOnlyWarn) {
