@@ -271,13 +271,10 @@ bool DocumentInfo::copy_to(const char* destination) const {
   DocumentInfo dest(destination);
   if (dest.document_path().empty()) return false;
   // A destination reached through a symbolic link is the link's target, as when writing
-  // through the link; the link itself stays.
-  if (char* real = realpath(dest.document_path().c_str(), nullptr)) {
-    struct stat ls{};
-    if (lstat(dest.document_path().c_str(), &ls) == 0 && S_ISLNK(ls.st_mode))
-      dest.setFile(real);
-    std::free(real);
-  }
+  // through the link; the link itself stays. That holds for a target not made yet, too: it is
+  // created where the link points (and refused when its folder is missing), where taking only
+  // targets that exist replaced such a link by a file.
+  dest.setFile(save_target(dest.document_path()).c_str());
 
   int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;

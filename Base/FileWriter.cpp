@@ -33,10 +33,24 @@ std::string uniqueDocumentName(const char* name, const std::vector<std::string>&
   return unique;
 }
 
+// A folder opens like a file but cannot be read as one: it is refused as a file that does not
+// open, before anything is read.
+bool opensAsFile(const char* path, const std::ifstream& in) {
+  return in.is_open() && !DocumentInfo(path).isDir();
+}
+
 void embedAscii(std::ostream& out, const char* path) {
+  static const char* const failure = "-=*Error: can not open file.";
   kvifstream in(DocumentInfo(path), std::ios::in);
-  if (!in.is_open()) throw ExceptionHandler("-=*Error: can not open file.");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!opensAsFile(path, in)) throw ExceptionHandler(failure);
+  std::string text;
+  try {
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    // The file buffer throws on a read error: the document cannot be read, and nothing of it
+    // goes to the stream.
+    throw ExceptionHandler(failure);
+  }
   // Character data cannot hold "]]>": such a run is split over two sections, so that the
   // text reads back unchanged instead of ending the section early.
   std::string::size_type pos = 0;
@@ -49,7 +63,7 @@ void embedAscii(std::ostream& out, const char* path) {
 
 void embedBinary(std::ostream& out, const char* path, const char* failure) {
   kvifstream in(DocumentInfo(path), std::ios::in | std::ios::binary | std::ios::ate);
-  if (!in.is_open()) throw ExceptionHandler(failure);
+  if (!opensAsFile(path, in)) throw ExceptionHandler(failure);
   std::streamoff size = in.tellg();
   if (size < 0) throw ExceptionHandler(failure);
   // The encoder takes a 32-bit length: a larger file would be stored cut short.

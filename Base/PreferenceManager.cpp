@@ -1,6 +1,10 @@
 #include "PreferenceManager.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <optional>
 
 #include <QDir>
@@ -77,6 +81,90 @@ bool usable(const QString& file) {
   return DocumentInfo::may_replace_by_save(file.toUtf8().toStdString());
 }
 
+// Qt's settings class (Qt 6.4) puts a file cut short in the place of the old one when the disk
+// fills up during its write: the short write goes unnoticed, the cut file is renamed over the
+// old one, and the status stays NoError. So each write of the store keeps the file as it was
+// under a second name (a hard link: nothing is copied) until the new file has been read back
+// with every entry the settings object holds; a file that does not read back so is replaced by
+// the kept one again, or removed when there was none. Where no hard link can be made, the
+// write goes unchecked, as the settings class makes it.
+class WriteGuard {
+ public:
+  WriteGuard(const QString& file, QSettings::Format format)
+      : file_(file.toUtf8().toStdString()), format_(format) {
+    const std::string kept = besideName(".kvkeep-");
+    if (::link(file_.c_str(), kept.c_str()) == 0) kept_ = kept;
+    existed_ = QFileInfo::exists(file);
+  }
+  ~WriteGuard() {
+    if (!kept_.empty()) ::unlink(kept_.c_str());
+  }
+  WriteGuard(const WriteGuard&) = delete;
+  WriteGuard& operator=(const WriteGuard&) = delete;
+
+  // Call once the settings object on the file has been synced. False when its file did not
+  // read back whole; the file is then the one from before the write (or gone, when there was
+  // none).
+  bool confirm(const QSettings& written) {
+    if (readsBackWhole(written)) return true;
+    if (!kept_.empty()) {
+      // When the write failed outright, the file and the kept name are one file already: the
+      // rename then leaves both names, and the destructor removes the kept one.
+      std::rename(kept_.c_str(), file_.c_str());
+    } else if (!existed_) {
+      ::unlink(file_.c_str());
+    }
+    return false;
+  }
+
+ private:
+  std::string besideName(const char* what) const {
+    static std::atomic<unsigned> counter{0};
+    return DocumentInfo::temporary_beside(
+        file_, ".", what + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)));
+  }
+
+  // Reads the file through a name of its own: the settings class caches what it has parsed per
+  // file name, and under the file's own name it would answer from that cache.
+  bool readsBackWhole(const QSettings& written) const {
+    struct stat now{};
+    if (::stat(file_.c_str(), &now) != 0) return false;
+    const std::string probe = besideName(".kvcheck-");
+    if (::link(file_.c_str(), probe.c_str()) != 0) return true;  // cannot check
+    struct stat linked{};
+    bool whole = true;
+    // Another program that has replaced the file since is none of this write's business.
+    if (::lstat(probe.c_str(), &linked) == 0 && linked.st_ino == now.st_ino &&
+        linked.st_dev == now.st_dev) {
+      QSettings check(QString::fromUtf8(probe.data(), qsizetype(probe.size())), format_);
+      const QStringList keys = written.allKeys();
+      for (const QString& key : keys) {
+        if (!check.contains(key) || !sameEntry(written.value(key), check.value(key))) {
+          whole = false;
+          break;
+        }
+      }
+    }
+    ::unlink(probe.c_str());
+    return whole;
+  }
+
+  // A value as the settings object holds it and as it reads back from the text of the file
+  // (a list of one item reads back as a text, an empty list as no value).
+  static bool sameEntry(const QVariant& mine, const QVariant& read) {
+    const bool list = mine.typeId() == QMetaType::QStringList ||
+                      read.typeId() == QMetaType::QStringList || !mine.isValid() ||
+                      !read.isValid();
+    if (list) return mine.toStringList() == read.toStringList();
+    return mine.toString() == read.toString();
+  }
+
+  std::string file_;
+  std::string kept_;
+  QSettings::Format format_;
+  bool existed_ = false;
+};
+
 // Removes a staging copy; an entry of that name that is no file is not ours to remove.
 void removeStagingFile(const QString& file) {
   if (usable(file)) QFile::remove(file);
@@ -92,20 +180,29 @@ void removeStagingFile(const QString& file) {
 bool copySettingsFile(const QString& from, const QString& to, QSettings::Format format) {
   if (!QFileInfo(from).isFile() || !usable(from) || !usable(to)) return false;
   QSettings source(from, format);
+  WriteGuard guard(to, format);
   QSettings target(to, format);
   target.clear();
   const QStringList keys = source.allKeys();
   for (const QString& key : keys) target.setValue(key, source.value(key));
   target.sync();
-  return target.status() == QSettings::NoError;
+  return guard.confirm(target) && target.status() == QSettings::NoError;
 }
 
 // While staging, the staging copy stands for the whole preference file. When it has gone
 // (another program of the user ended its own staging), it is made again from the main file
 // before the next write goes to it, so that the commit does not replace the main file by the
 // few entries written since.
-void restoreStagingCopy(const QString& main, const QString& staging, QSettings::Format format) {
-  if (!QFileInfo::exists(staging)) copySettingsFile(main, staging, format);
+// False when the copy cannot be made (a full disk): a write to a staging file that holds only
+// that entry would then take every other entry out of the main file at commit.
+bool restoreStagingCopy(const QString& main, const QString& staging, QSettings::Format format) {
+  if (QFileInfo::exists(staging) || !QFileInfo::exists(main)) return true;
+  return copySettingsFile(main, staging, format);
+}
+
+void warnUnwritten(const std::string& file) {
+  MsgConsoleSingleton::Instance().Warning("Warning: Cannot write the preference file '%s'.\n",
+                                          file.c_str());
 }
 
 }  // namespace
@@ -129,6 +226,7 @@ void PreferenceManager::moveToolsFolder(QSettings& settings) {
   QDir().mkpath(QFileInfo(newDir).absolutePath());
   if (!QDir().rename(oldDir, newDir)) return;
 
+  WriteGuard guard(fromUtf8(_path), _format);
   const QStringList keys = settings.allKeys();
   for (const QString& key : keys) {
     std::optional<QString> text = storedText(settings.value(key));
@@ -139,6 +237,7 @@ void PreferenceManager::moveToolsFolder(QSettings& settings) {
     settings.setValue(key, newDir + rest);
   }
   settings.sync();
+  if (!guard.confirm(settings)) warnUnwritten(_path);
 }
 
 void PreferenceManager::loadPrefs() {
@@ -235,13 +334,18 @@ void PreferenceManager::setValue(KV_SETTING e, const T& value, bool notify, Pref
                                  QHash<int, T>& table) {
   const PreferenceInfo* info = preferenceInfo(e);
   if (info && info->defaultValue.type == type && usable(fromUtf8(activeFile()))) {
-    if (_staging) restoreStagingCopy(fromUtf8(_path), stagingFilePath(), _format);
-    // Written every time, equal or not; on disk once this block ends.
-    QSettings settings(fromUtf8(activeFile()), _format);
-    settings.beginGroup(QString::fromLatin1(info->group));
-    settings.setValue(QString::fromLatin1(info->key), QVariant::fromValue(value));
-    settings.endGroup();
-    settings.sync();
+    if (_staging && !restoreStagingCopy(fromUtf8(_path), stagingFilePath(), _format)) {
+      warnUnwritten(activeFile());
+    } else {
+      // Written every time, equal or not; on disk once this block ends.
+      WriteGuard guard(fromUtf8(activeFile()), _format);
+      QSettings settings(fromUtf8(activeFile()), _format);
+      settings.beginGroup(QString::fromLatin1(info->group));
+      settings.setValue(QString::fromLatin1(info->key), QVariant::fromValue(value));
+      settings.endGroup();
+      settings.sync();
+      if (!guard.confirm(settings)) warnUnwritten(activeFile());
+    }
   }
 
   const int n = static_cast<int>(e);
@@ -339,9 +443,7 @@ void PreferenceManager::commitStaging() {
   }
   // The main file is replaced only by a complete copy; when that cannot be written it keeps
   // its old contents.
-  if (!copySettingsFile(staging, fromUtf8(_path), _format))
-    MsgConsoleSingleton::Instance().Warning("Warning: Cannot write the preference file '%s'.\n",
-                                            _path.c_str());
+  if (!copySettingsFile(staging, fromUtf8(_path), _format)) warnUnwritten(_path);
   removeStagingFile(staging);
 
   std::set<int> changed;
@@ -372,17 +474,21 @@ void PreferenceManager::setBool(const char* group, const char* key, bool value) 
   const QString k = QString::fromUtf8(key);
   auto write = [&](const QString& file) {
     if (!usable(file)) return;
+    WriteGuard guard(file, _format);
     QSettings settings(file, _format);
     settings.beginGroup(g);
     settings.setValue(k, value);
     settings.endGroup();
     settings.sync();
+    if (!guard.confirm(settings)) warnUnwritten(file.toUtf8().toStdString());
   };
   write(fromUtf8(_path));
   // The staging copy replaces the main file at commit; without the value it would be lost.
   if (_staging) {
-    restoreStagingCopy(fromUtf8(_path), stagingFilePath(), _format);
-    write(stagingFilePath());
+    if (restoreStagingCopy(fromUtf8(_path), stagingFilePath(), _format))
+      write(stagingFilePath());
+    else
+      warnUnwritten(activeFile());
   }
 }
 

@@ -32,6 +32,20 @@ bool TopoLine2D::Intersect(const TopoLine2D& other, Vector2D& out) const {
   }
   if (m1 == m2) return false;  // parallel
 
+  // The point itself comes from the two directions: p1 + r (p2 - p1), with r from their cross
+  // product. The slope and intercept of a steep line lose the digits of its crossing: a segment
+  // at x = 1000 with an x extent of 2e-10 has a slope of 5e9 and an intercept of 5e12, whose
+  // rounding alone puts the point 1e-3 off the other line.
+  const double dx1 = x2 - x1, dy1 = y2 - y1, dx2 = x4 - x3, dy2 = y4 - y3;
+  const double cross = dx1 * dy2 - dy1 * dx2;
+  if (cross != 0.0 && std::isfinite(cross)) {
+    const double r = ((x3 - x1) * dy2 - (y3 - y1) * dx2) / cross;
+    out.Set(x1 + r * dx1, y1 + r * dy1);
+    return true;
+  }
+
+  // A first line of no length (or rounding that cancels the cross product): the point of the
+  // other line at the first end's x, from slopes as before.
   const double b2 = y3 - m2 * x3;
   double x, y;
   if (m1 != kVerticalSlope) {

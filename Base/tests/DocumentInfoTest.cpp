@@ -326,6 +326,30 @@ TEST(DocumentInfo, CopiesFiles) {
   EXPECT_EQ(DocumentInfo(dir).get_directory_stuff().size(), 7u);
 }
 
+// A link whose target is not there yet is written through too, as a file stream opened on it
+// would: the target is created beside whatever folder the link names (relative to the link's
+// own folder, through blanks, commas and letters beyond ASCII), and the link stays a link. A
+// target in a folder that does not exist is refused, and the link is left as it was.
+TEST(DocumentInfo, CopyThroughALinkToNothingYet) {
+  const std::string dir = freshScratch() + "/links, and ü";
+  std::filesystem::create_directories(dir + "/results, run 5");
+  writeFile(dir + "/src.txt", "copied bytes");
+  const DocumentInfo s(dir + "/src.txt");
+  ASSERT_EQ(symlink("results, run 5/out.txt", (dir + "/current.txt").c_str()), 0);
+  ASSERT_EQ(symlink("current.txt", (dir + "/chain.txt").c_str()), 0);
+  ASSERT_EQ(symlink("no such folder/out.txt", (dir + "/nowhere.txt").c_str()), 0);
+
+  EXPECT_TRUE(s.copy_to((dir + "/chain.txt").c_str()));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir + "/chain.txt"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir + "/current.txt"));
+  EXPECT_EQ(readFile(dir + "/results, run 5/out.txt"), "copied bytes");
+
+  EXPECT_FALSE(s.copy_to((dir + "/nowhere.txt").c_str()));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir + "/nowhere.txt"));
+  EXPECT_EQ(DocumentInfo(dir).get_directory_stuff().size(), 5u);
+  EXPECT_EQ(DocumentInfo(dir + "/results, run 5").get_directory_stuff().size(), 1u);
+}
+
 TEST(DocumentInfo, CopyCutShortFailsAndLeavesNothing) {
   std::string dir = freshScratch();
   std::string src = dir + "/big.bin";

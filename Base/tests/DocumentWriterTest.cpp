@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -118,30 +119,37 @@ TEST(DocumentWriter, EmbedsFiles) {
   EXPECT_EQ(j.text.str(), expected.substr(13));
 }
 
-TEST(DocumentWriter, MissingFilesThrowAndWriteNothing) {
-  std::string missing = freshScratch() + "/missing";
-  struct Case {
-    std::function<void()> call;
-    const char* message;
-  };
-  Viraz::ZipFileWriter w("unused");
-  StringJsonWriter j;
-  Case cases[] = {
-      {[&] { w.add_ascii_document(missing.c_str()); }, "-=*Error: can not open file."},
-      {[&] { w.add_binary_document(missing.c_str()); }, "-=*Error: can not open file."},
-      {[&] { j.add_binary_document(missing.c_str()); },
-       "JsonWriter::add_binary_document() Could not open file!"},
-  };
-  for (const Case& c : cases) {
-    try {
-      c.call();
-      ADD_FAILURE() << "no exception";
-    } catch (const Viraz::ExceptionHandler& e) {
-      EXPECT_STREQ(e.what(), c.message);
+// A file that is not there, or a path that opens but cannot be read as a file (a folder), ends
+// the embedding with the writer's own error, and nothing of it reaches the text.
+TEST(DocumentWriter, MissingOrUnreadableFilesThrowAndWriteNothing) {
+  const std::string dir = freshScratch();
+  const std::string folder = dir + "/a folder";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  for (const std::string& path : {dir + "/missing", folder}) {
+    SCOPED_TRACE(path);
+    struct Case {
+      std::function<void()> call;
+      const char* message;
+    };
+    Viraz::ZipFileWriter w("unused");
+    StringJsonWriter j;
+    Case cases[] = {
+        {[&] { w.add_ascii_document(path.c_str()); }, "-=*Error: can not open file."},
+        {[&] { w.add_binary_document(path.c_str()); }, "-=*Error: can not open file."},
+        {[&] { j.add_binary_document(path.c_str()); },
+         "JsonWriter::add_binary_document() Could not open file!"},
+    };
+    for (const Case& c : cases) {
+      try {
+        c.call();
+        ADD_FAILURE() << "no exception";
+      } catch (const Viraz::ExceptionHandler& e) {
+        EXPECT_STREQ(e.what(), c.message);
+      }
     }
+    EXPECT_EQ(textOf(w), "");
+    EXPECT_EQ(j.text.str(), "");
   }
-  EXPECT_EQ(textOf(w), "");
-  EXPECT_EQ(j.text.str(), "");
 }
 
 TEST(DocumentWriter, RefusesFilesTooLargeToEncode) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QTextStream>
+
 #include <cmath>
 #include <numbers>
 #include <random>
 
+#include "ArchiveTestSupport.h"
 #include "Matrix4D.h"
 
 using Viraz::Matrix4D;
@@ -366,4 +369,95 @@ TEST(Matrix4D, RotationConstructorAboutALine) {
   const Matrix4D m(Vector3f(1, 0, 0), Vector3f(0, 0, 2), float(kPi / 2));
   expectNear(m * Vector3d(2, 0, 0), Vector3d(1, 1, 0), 1e-6);
   expectNear(m * Vector3d(1, 0, 5), Vector3d(1, 0, 5), 1e-6);
+}
+
+// The determinant and both general inverses (the member and the free function) of general,
+// nearly singular (a fourth row within 1e-6 to 1e-14 of a combination of the others), badly
+// scaled and rigid matrices, checked by numpy against its own inverse and the exact
+// determinant in rational arithmetic: the errors stay within what the condition allows.
+TEST(Matrix4D, InverseAndDeterminantAgreeWithNumpy) {
+  std::mt19937 rng(91);
+  std::normal_distribution<double> normal;
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  QString lines;
+  QTextStream out(&lines);
+  out.setRealNumberPrecision(17);
+  for (int i = 0; i < 300; ++i) {
+    double a[16];
+    for (double& e : a) e = normal(rng);
+    switch (i % 4) {
+      case 1: {  // nearly singular
+        const double eps = std::pow(10.0, -14 + 8 * unit(rng));
+        for (int c = 0; c < 4; ++c) a[12 + c] = a[c] + 0.5 * a[4 + c] - a[8 + c] + eps * normal(rng);
+        break;
+      }
+      case 2: {  // rows of very different size
+        for (int c = 0; c < 4; ++c) {
+          a[c] *= 1e-6;
+          a[8 + c] *= 1e6;
+        }
+        break;
+      }
+      case 3: {  // a rigid motion with a translation in millimetres
+        Matrix4D m;
+        m.rotate_axis(randomUnit(rng), 2 * kPi * unit(rng));
+        m.move(Vector3d(1e3 * normal(rng), 1e3 * normal(rng), 1e3 * normal(rng)));
+        m.getMatrix(a);
+        break;
+      }
+      default: break;
+    }
+    Matrix4D m;
+    m.setMatrix(a);
+    Matrix4D g = m;
+    g.inverse_gaussian();
+    double inverse[16];
+    Viraz::Matrix_invert(a, inverse);
+    double member[16];
+    g.getMatrix(member);
+    for (double e : a) out << e << " ";
+    out << m.determinant();
+    for (double e : member) out << " " << e;
+    for (double e : inverse) out << " " << e;
+    out << "\n";
+  }
+  out.flush();
+
+  const QString dir = ArchiveTest::freshDir(QStringLiteral("MatrixNumpy"));
+  ArchiveTest::writeFile(dir + QStringLiteral("/cases.txt"), lines.toUtf8());
+  ArchiveTest::writeFile(dir + QStringLiteral("/check.py"), R"(
+import itertools, sys
+from fractions import Fraction
+import numpy as np
+def exact_det(m):
+    total = Fraction(0)
+    for p in itertools.permutations(range(4)):
+        sign = (-1) ** sum(1 for i in range(4) for j in range(i + 1, 4) if p[i] > p[j])
+        term = Fraction(sign)
+        for r in range(4):
+            term *= Fraction(m[r][p[r]])
+        total += term
+    return total
+bad = []
+for n, line in enumerate(open(sys.argv[1])):
+    v = [float(x) for x in line.split()]
+    a = np.array(v[0:16]).reshape(4, 4)
+    cond = np.linalg.cond(a)
+    det = float(exact_det(a))
+    if abs(v[16] - det) > 1e-14 * cond * abs(det):
+        bad.append('case %d: determinant %r, exactly %r' % (n, v[16], det))
+    reference = np.linalg.inv(a)
+    for name, got in (('member', v[17:33]), ('free', v[33:49])):
+        error = np.abs(np.array(got).reshape(4, 4) - reference).max() / np.abs(reference).max()
+        if error > 1e-14 * cond:
+            bad.append('case %d: %s inverse off by %g (condition %g)' % (n, name, error, cond))
+print('\n'.join(bad[:10]))
+sys.exit(1 if bad else 0)
+)");
+  QByteArray report;
+  EXPECT_EQ(ArchiveTest::runProgram({ArchiveTest::kPython, dir + QStringLiteral("/check.py"),
+                                     dir + QStringLiteral("/cases.txt")},
+                                    QString(), &report),
+            0)
+      << report.constData();
 }

@@ -48,6 +48,14 @@ void expectPieces(const std::vector<std::vector<Vector2D>>& got,
   }
 }
 
+// Distance of p from the line through a and b, in long double so that the check itself adds
+// no rounding of the size it looks for.
+long double distanceFromLine(const Vector2D& p, const Vector2D& a, const Vector2D& b) {
+  const long double dx = (long double)b.fX - a.fX, dy = (long double)b.fY - a.fY;
+  const long double cross = ((long double)p.fX - a.fX) * dy - ((long double)p.fY - a.fY) * dx;
+  return std::fabs(cross) / std::sqrt(dx * dx + dy * dy);
+}
+
 }  // namespace
 
 TEST(Vector2D, Basics) {
@@ -140,6 +148,38 @@ TEST(TopoLine2D, LinesAndSegments) {
   } cases[] = {{{1.5, 2}, true}, {{0, 0}, true}, {{3, 4}, true},
                {{-0.3, -0.4}, false}, {{3.3, 4.4}, false}, {{1.5, 2.1}, false}};
   for (const auto& c : cases) EXPECT_EQ(s.Intersect(c.p, 1e-9), c.on) << c.p.fX << " " << c.p.fY;
+}
+
+// A steep segment (x extent from just below the vertical limit of 1e-10 up to 1e-6, y extent
+// 1) crosses a line of slope 0.2 far from any parallel: the crossing is well defined, and the
+// point found must lie on both lines to rounding, also far from the origin.
+TEST(TopoLine2D, SteepLinesCrossWhereTheyMeet) {
+  for (double offset : {0.0, 1e3, 1e5}) {
+    for (double extent : {5e-11, 2e-10, 1e-9, 1e-8, 1e-6}) {
+      const Vector2D a(offset + 0.013682672592, 0.0), b(offset + 0.013682672592 + extent, 1.0);
+      const Vector2D c(offset - 1.0, 0.3), d(offset + 1.0, 0.7);
+      const long double tolerance = 1e-13L * (1.0L + offset);
+      Vector2D out;
+      ASSERT_TRUE(TopoLine2D(a, b).Intersect(TopoLine2D(c, d), out)) << offset << " " << extent;
+      EXPECT_LT(distanceFromLine(out, a, b), tolerance) << offset << " " << extent;
+      EXPECT_LT(distanceFromLine(out, c, d), tolerance) << offset << " " << extent;
+      ASSERT_TRUE(TopoLine2D(c, d).Intersect(TopoLine2D(a, b), out)) << offset << " " << extent;
+      EXPECT_LT(distanceFromLine(out, a, b), tolerance) << offset << " " << extent;
+      EXPECT_LT(distanceFromLine(out, c, d), tolerance) << offset << " " << extent;
+    }
+  }
+
+  // Clipped by a polygon whose lower edge is slanted, a steep polyline segment enters on that
+  // edge: the piece starts on the outline, not a little way along the segment.
+  const Polygon2D quad = make({{999.0, 0.34292386175873535}, {1001.0, 0.6846397739997194},
+                               {1001.0, 10.0}, {999.0, 10.0}});
+  const Vector2D from(999.0136826725923, 0.0), to(999.0136826723767, 1.0);
+  const auto pieces = clip(quad, make({from, to}));
+  ASSERT_EQ(pieces.size(), 1u);
+  ASSERT_EQ(pieces[0].size(), 2u);
+  EXPECT_LT(distanceFromLine(pieces[0][0], quad[0], quad[1]), 1e-10L);
+  EXPECT_LT(distanceFromLine(pieces[0][0], from, to), 1e-10L);
+  EXPECT_TRUE(pieces[0][1] == to);
 }
 
 TEST(Polygon2D, InsideAndOnTheOutline) {

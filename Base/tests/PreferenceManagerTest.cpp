@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -22,6 +24,7 @@
 #include <unistd.h>
 
 #include "Console.h"
+#include "FullDisk.h"
 #include "PreferenceManager.h"
 #include "TestScratch.h"
 
@@ -154,6 +157,44 @@ TEST(PreferenceKeys, TableCoversEverySettingButTheMemoryOnlyOne) {
   for (const auto& [key, count] : seenKeys) EXPECT_EQ(count, 1) << key;
 }
 
+// Gives every keyed setting a value other than its default, of a form that needs care in the
+// file (a comma, a letter beyond ASCII, an empty list item, all 17 digits of a real).
+constexpr double kTricky = 0.1 + 0.2;
+
+void setUserValues(PreferenceManager& store) {
+  for (const PreferenceInfo& info : Viraz::preferenceTable()) {
+    const int n = static_cast<int>(info.setting);
+    switch (info.defaultValue.type) {
+      case PreferenceType::Text: store.set(info.setting, QString("v%1, ä").arg(n), false); break;
+      case PreferenceType::TextList:
+        store.set(info.setting, QList<QString>{"a, b", "", QString("c%1").arg(n)}, false);
+        break;
+      case PreferenceType::Int: store.set(info.setting, -1000 - n, false); break;
+      case PreferenceType::Bool: store.set(info.setting, info.defaultValue.number == 0, false); break;
+      case PreferenceType::UInt: store.set(info.setting, 0x80000000u + n, false); break;
+      case PreferenceType::Real: store.set(info.setting, kTricky * n, false); break;
+    }
+  }
+}
+
+// Checks that every keyed setting holds the value setUserValues gave it.
+void expectUserValues(const PreferenceManager& store) {
+  for (const PreferenceInfo& info : Viraz::preferenceTable()) {
+    const int n = static_cast<int>(info.setting);
+    SCOPED_TRACE(info.key);
+    switch (info.defaultValue.type) {
+      case PreferenceType::Text: EXPECT_EQ(store.getString(info.setting), QString("v%1, ä").arg(n)); break;
+      case PreferenceType::TextList:
+        EXPECT_EQ(store.getStringList(info.setting), (QList<QString>{"a, b", "", QString("c%1").arg(n)}));
+        break;
+      case PreferenceType::Int: EXPECT_EQ(store.getInt(info.setting), -1000 - n); break;
+      case PreferenceType::Bool: EXPECT_EQ(store.isOn(info.setting), info.defaultValue.number == 0); break;
+      case PreferenceType::UInt: EXPECT_EQ(store.getUInt(info.setting), 0x80000000u + n); break;
+      case PreferenceType::Real: EXPECT_EQ(store.getDouble(info.setting), kTricky * n); break;
+    }
+  }
+}
+
 TEST_F(PreferenceTest, FreshStoreStartsFromDefaultsAndWritesThemAll) {
   auto store = open();
   expectValues(*store, false);
@@ -190,38 +231,12 @@ TEST_F(PreferenceTest, GettersOfTheWrongTypeGiveTheirFixedResults) {
 }
 
 TEST_F(PreferenceTest, EveryKeyedSettingIsReadBackInTheNextRun) {
-  const double tricky = 0.1 + 0.2;  // needs all 17 digits to come back bit for bit
   {
     auto store = open();
-    for (const PreferenceInfo& info : Viraz::preferenceTable()) {
-      const int n = static_cast<int>(info.setting);
-      switch (info.defaultValue.type) {
-        case PreferenceType::Text: store->set(info.setting, QString("v%1, ä").arg(n), false); break;
-        case PreferenceType::TextList:
-          store->set(info.setting, QList<QString>{"a, b", "", QString("c%1").arg(n)}, false);
-          break;
-        case PreferenceType::Int: store->set(info.setting, -1000 - n, false); break;
-        case PreferenceType::Bool: store->set(info.setting, info.defaultValue.number == 0, false); break;
-        case PreferenceType::UInt: store->set(info.setting, 0x80000000u + n, false); break;
-        case PreferenceType::Real: store->set(info.setting, tricky * n, false); break;
-      }
-    }
+    setUserValues(*store);
   }
   auto store = open();
-  for (const PreferenceInfo& info : Viraz::preferenceTable()) {
-    const int n = static_cast<int>(info.setting);
-    SCOPED_TRACE(info.key);
-    switch (info.defaultValue.type) {
-      case PreferenceType::Text: EXPECT_EQ(store->getString(info.setting), QString("v%1, ä").arg(n)); break;
-      case PreferenceType::TextList:
-        EXPECT_EQ(store->getStringList(info.setting), (QList<QString>{"a, b", "", QString("c%1").arg(n)}));
-        break;
-      case PreferenceType::Int: EXPECT_EQ(store->getInt(info.setting), -1000 - n); break;
-      case PreferenceType::Bool: EXPECT_EQ(store->isOn(info.setting), info.defaultValue.number == 0); break;
-      case PreferenceType::UInt: EXPECT_EQ(store->getUInt(info.setting), 0x80000000u + n); break;
-      case PreferenceType::Real: EXPECT_EQ(store->getDouble(info.setting), tricky * n); break;
-    }
-  }
+  expectUserValues(*store);
 }
 
 TEST_F(PreferenceTest, StoredValuesThatDoNotConvertYieldTheDefault) {
@@ -627,4 +642,88 @@ TEST_F(PreferenceTest, CommitWithoutAStagingCopyKeepsTheFile) {
   EXPECT_EQ(onDisk("mainWinToolbar", "Mesh").toString(), "false");
   EXPECT_EQ(parseIni(path_).size(), 9u);  // the eight groups and the tool bars
   EXPECT_FALSE(fs::exists(stagingPath()));
+}
+
+// What a file of the given bytes holds as Qt's settings class reads it: "group/key" -> text (the
+// items of a list joined by a unit separator). Read under a name never used before, since the
+// settings class caches what it has parsed per file name.
+std::map<QString, QString> entriesOf(const std::string& dir, const std::string& bytes) {
+  static int serial = 0;
+  const std::string file = dir + "/entries-" + std::to_string(++serial) + ".ini";
+  writeFile(file, bytes);
+  std::map<QString, QString> entries;
+  {
+    QSettings settings(QString::fromStdString(file), kIni);
+    for (const QString& key : settings.allKeys()) {
+      const QVariant v = settings.value(key);
+      entries[key] = v.typeId() == QMetaType::QStringList ? v.toStringList().join(QChar(0x1F)) : v.toString();
+    }
+  }
+  fs::remove(file);
+  return entries;
+}
+
+// A disk that fills up while the store writes (a child process whose files may grow only so
+// far) loses no entry of the preference file: each reads back as it was, or as the write made
+// it where the new file fitted, and nothing is left beside the file. Loading, a change, a tool
+// bar's state and a staging round are each written under limits that cut the file in its first
+// line, its middle or its last value; Qt's settings class alone would put the file so cut in
+// the old one's place, and a staging copy cut short would replace it at commit.
+TEST_F(PreferenceTest, AFullDiskLosesNoEntry) {
+  {
+    auto store = open();
+    setUserValues(*store);
+    store->setBool("mainWinToolbar", "Mesh", false);
+  }
+  const std::string before = readFile(path_);
+  const std::map<QString, QString> old = entriesOf(dir_ + "/home", before);
+  auto sortedFiles = [this] {
+    std::vector<std::string> names = filesInDir();
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> names = sortedFiles();
+  const QString longer = QStringLiteral("a text longer than the one before");
+  struct Case {
+    std::string what;
+    std::function<void(PreferenceManager&)> write;
+    std::map<QString, QString> changes;  // entries the write may change, with their new texts
+  };
+  const std::vector<Case> cases = {
+      {"loading", [](PreferenceManager&) {}, {}},
+      {"a change", [&](PreferenceManager& s) { s.set(KV_SETTING::KV_GENERAL_LANGUAGE, longer, false); },
+       {{"kvgeneral/language", longer}}},
+      {"a tool bar", [](PreferenceManager& s) { s.setBool("mainWinToolbar", "Zzz", true); },
+       {{"mainWinToolbar/Zzz", "true"}}},
+      {"staging",
+       [](PreferenceManager& s) {
+         s.beginStaging();
+         s.set(KV_SETTING::KV_SOLVER_NUM_THREADS, 3, false);
+         s.setBool("mainWinToolbar", "Mesh", true);
+         s.commitStaging();
+       },
+       {{"solver/numThreads", "3"}, {"mainWinToolbar/Mesh", "true"}}},
+  };
+  for (const Case& c : cases) {
+    for (const rlim_t limit : {rlim_t(5), rlim_t(before.size() / 2), rlim_t(before.size() - 3)}) {
+      SCOPED_TRACE(c.what + ", limit " + std::to_string(limit));
+      writeFile(path_, before);
+      const Viraz::IsolatedOutcome o = fulldisk::saveUnderLimit(limit, [&] {
+        auto store = open();
+        c.write(*store);
+        return true;
+      });
+      ASSERT_TRUE(o.ok()) << o.describe();
+      std::map<QString, QString> now = entriesOf(dir_ + "/home", readFile(path_));
+      std::map<QString, QString> expected = old;
+      for (const auto& [key, text] : c.changes) {
+        if (now.count(key) && now[key] == text) {
+          now.erase(key);
+          expected.erase(key);
+        }
+      }
+      EXPECT_EQ(now, expected);
+      EXPECT_EQ(sortedFiles(), names);
+    }
+  }
 }

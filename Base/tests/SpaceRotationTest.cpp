@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QTextStream>
+
 #include <cmath>
 #include <numbers>
 #include <random>
 #include <string>
 
+#include "ArchiveTestSupport.h"
 #include "Axis3D.h"
 #include "CoordinateSystem.h"
 #include "ExceptionHandler.h"
@@ -496,4 +499,109 @@ TEST(CoordinateSystem, DisplacementCarriesOneSystemOntoAnother) {
     over.transform(SpaceRotation(a.get_x_coordinate(), kPi));
     expectCarries(a, over, "turned over " + std::to_string(i));
   }
+}
+
+// Quaternions from matrices (also at and just below a half turn and for tiny turns), the
+// angles of yaw, pitch and roll (also at and next to a pitch of 90 degrees), products and
+// spherical interpolation, checked by scipy's rotations on the same input. The matrices are
+// built from axis and angle by our own matrix code, which scipy checks too. Interpolation is
+// checked between rotations at least 0.03 apart: closer ones are blended linearly.
+TEST(SpaceRotation, AgreesWithScipy) {
+  std::mt19937 rng(77);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  QString lines;
+  QTextStream out(&lines);
+  out.setRealNumberPrecision(17);
+  auto quat = [&](const SpaceRotation& r) {
+    const double* q = r.getValue();
+    out << " " << q[0] << " " << q[1] << " " << q[2] << " " << q[3];
+  };
+  for (int i = 0; i < 400; ++i) {
+    const Vector3d axis = randomUnit(rng);
+    const double angles[] = {kPi, kPi - std::pow(10.0, -16 + 15 * unit(rng)),
+                             std::pow(10.0, -16 + 15 * unit(rng)), kPi * unit(rng)};
+    const double angle = angles[i % 4];
+    Matrix4D m;
+    m.rotate_axis(axis, angle);
+    out << "matrix " << axis.x * angle << " " << axis.y * angle << " " << axis.z * angle;
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) out << " " << m[r][c];
+    quat(SpaceRotation(m));
+    out << "\n";
+  }
+  for (int i = 0; i < 400; ++i) {
+    const double yaw = 360 * unit(rng) - 180, roll = 360 * unit(rng) - 180;
+    const double near90[] = {90.0, 90.0 - std::pow(10.0, -12 + 12 * unit(rng)), 180 * unit(rng) - 90};
+    const double pitch = (i % 2 ? 1 : -1) * near90[i % 3];
+    SpaceRotation r;
+    r.setYawPitchRoll(yaw, pitch, roll);
+    double y = 0, p = 0, q = 0;
+    r.getYawPitchRoll(y, p, q);
+    out << "euler " << yaw << " " << pitch << " " << roll;
+    quat(r);
+    out << " " << y << " " << p << " " << q << "\n";
+  }
+  auto randomRotation = [&] { return SpaceRotation(randomUnit(rng), 2 * kPi * unit(rng)); };
+  for (int i = 0; i < 200; ++i) {
+    const SpaceRotation a = randomRotation(), b = randomRotation();
+    out << "product";
+    quat(a);
+    quat(b);
+    quat(a * b);
+    out << "\n";
+  }
+  for (int i = 0; i < 200; ++i) {
+    const SpaceRotation a = randomRotation(), b = randomRotation();
+    const double t = unit(rng);
+    out << "slerp";
+    quat(a);
+    quat(b);
+    out << " " << t;
+    quat(SpaceRotation::slerp(a, b, t));
+    out << "\n";
+  }
+  out.flush();
+
+  const QString dir = ArchiveTest::freshDir(QStringLiteral("RotationsScipy"));
+  ArchiveTest::writeFile(dir + QStringLiteral("/cases.txt"), lines.toUtf8());
+  ArchiveTest::writeFile(dir + QStringLiteral("/check.py"), R"(
+import sys
+import numpy as np
+from scipy.spatial.transform import Rotation as R, Slerp
+bad = []
+def close(a, b, tol, line):
+    if np.abs(np.asarray(a) - np.asarray(b)).max() > tol:
+        bad.append(line.strip())
+for line in open(sys.argv[1]):
+    f = line.split()
+    v = np.array([float(x) for x in f[1:]])
+    if f[0] == 'matrix':
+        exact = R.from_rotvec(v[0:3]).as_matrix()
+        close(v[3:12].reshape(3, 3), exact, 1e-14, line)
+        close(R.from_quat(v[12:16]).as_matrix(), exact, 1e-14, line)
+        close(np.linalg.norm(v[12:16]), 1.0, 1e-15, line)
+    elif f[0] == 'euler':
+        exact = R.from_euler('ZYX', v[0:3], degrees=True).as_matrix()
+        close(R.from_quat(v[3:7]).as_matrix(), exact, 1e-14, line)
+        # Next to a pitch of 90 degrees yaw and roll are fixed only together; the rotation they
+        # give back is what counts.
+        close(R.from_euler('ZYX', v[7:10], degrees=True).as_matrix(), exact, 3e-8, line)
+    elif f[0] == 'product':
+        exact = (R.from_quat(v[0:4]) * R.from_quat(v[4:8])).as_matrix()
+        close(R.from_quat(v[8:12]).as_matrix(), exact, 1e-14, line)
+    elif f[0] == 'slerp':
+        a, b = v[0:4], v[4:8]
+        if abs(np.dot(a, b)) > 1 - 1e-4:
+            continue
+        exact = Slerp([0, 1], R.from_quat([a, b]))([v[8]])[0].as_matrix()
+        close(R.from_quat(v[9:13]).as_matrix(), exact, 1e-13, line)
+print('\n'.join(bad[:10]))
+sys.exit(1 if bad else 0)
+)");
+  QByteArray report;
+  EXPECT_EQ(ArchiveTest::runProgram({ArchiveTest::kPython, dir + QStringLiteral("/check.py"),
+                                     dir + QStringLiteral("/cases.txt")},
+                                    QString(), &report),
+            0)
+      << report.constData();
 }

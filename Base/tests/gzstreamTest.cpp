@@ -182,3 +182,70 @@ TEST(GzStream, FailedWritesStayInsideTheBuffer) {
   EXPECT_GT(refused, 0);
   EXPECT_EQ(buf.close(), nullptr);  // the pending data never reached the file
 }
+
+// Files the gzip program writes, read back whole or refused as damaged: several members one
+// after the other are one stream, an empty file and an empty member read as nothing, and a file
+// cut anywhere after the two bytes that mark it as gzip (in the header, the compressed data or
+// the trailer) or with a wrong checksum says it was damaged, which is what the readers built on
+// this buffer test; what it delivers is a beginning of the data.
+TEST(GzStream, CutAndConcatenatedFilesOfTheGzipProgram) {
+  const QString dir = freshDir(QStringLiteral("GzStreamCut"));
+  const QByteArray payload = randomBytes(60000, 21) + QByteArray(40000, 'z');
+  writeFile(dir + QStringLiteral("/plain"), payload);
+  QByteArray member;
+  ASSERT_EQ(runProgram({QStringLiteral("/bin/gzip"), QStringLiteral("-c"), dir + QStringLiteral("/plain")},
+                       QString(), &member),
+            0);
+  QByteArray emptyMember;
+  ASSERT_EQ(runProgram({QStringLiteral("/bin/gzip"), QStringLiteral("-c"), QStringLiteral("/dev/null")},
+                       QString(), &emptyMember),
+            0);
+  QByteArray badChecksum = member;
+  badChecksum[badChecksum.size() - 8] = char(badChecksum[badChecksum.size() - 8] ^ 0x5A);
+
+  const QString file = dir + QStringLiteral("/case.gz");
+  auto read = [&](const QByteArray& bytes, bool& damaged) {
+    writeFile(file, bytes);
+    igzstream in(QFile::encodeName(file).constData());
+    EXPECT_TRUE(in.rdbuf()->is_open());
+    const std::string text = slurp(in);
+    damaged = in.rdbuf()->read_damaged();
+    return text;
+  };
+  const std::string whole(payload.constData(), std::size_t(payload.size()));
+  const struct {
+    const char* what;
+    QByteArray bytes;
+    std::string text;
+  } sound[] = {
+      {"one member", member, whole},
+      {"three members", member + emptyMember + member, whole + whole},
+      {"an empty member", emptyMember, ""},
+      {"an empty file", QByteArray(), ""},
+  };
+  for (const auto& c : sound) {
+    bool damaged = true;
+    EXPECT_EQ(read(c.bytes, damaged), c.text) << c.what;
+    EXPECT_FALSE(damaged) << c.what;
+  }
+
+  const qsizetype size = member.size();
+  for (const qsizetype cut : {qsizetype(2), qsizetype(9), qsizetype(10), qsizetype(500), size / 2,
+                              size - 8, size - 4, size - 1}) {
+    bool damaged = false;
+    const std::string text = read(member.left(cut), damaged);
+    EXPECT_TRUE(damaged) << "cut at " << cut << " of " << size;
+    EXPECT_LE(text.size(), whole.size()) << "cut at " << cut;  // all of it when only the trailer is cut
+    EXPECT_EQ(text, whole.substr(0, text.size())) << "cut at " << cut;
+  }
+  bool damaged = false;
+  read(member + member.left(size / 2), damaged);
+  EXPECT_TRUE(damaged) << "second member cut";
+  read(badChecksum, damaged);
+  EXPECT_TRUE(damaged) << "checksum";
+  // The gzip program agrees on which of these are damaged.
+  writeFile(file, badChecksum);
+  EXPECT_NE(runProgram({QStringLiteral("/bin/gzip"), QStringLiteral("-t"), file}), 0);
+  writeFile(file, member + emptyMember + member);
+  EXPECT_EQ(runProgram({QStringLiteral("/bin/gzip"), QStringLiteral("-t"), file}), 0);
+}
