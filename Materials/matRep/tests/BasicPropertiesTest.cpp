@@ -613,6 +613,12 @@ TEST_F(HubTest, TablesOutOfTemperatureOrderFailTheMaterialWrite) {
          mu->setTable(t, celsius, {1.8e-5, 2.2e-5}, UnitType(1301));
          m.addMatProperty(MatPropertyType::DynamicViscosity, mu);
        }},
+      {"enthalpy",
+       [](MyMaterial& m, const std::vector<double>& t) {
+         auto* h = new Enthalpy;
+         h->setTable(t, celsius, {2.5e9, 3.4e9}, UnitType(901));
+         m.addMatProperty(MatPropertyType::Enthalpy, h);
+       }},
   };
   for (const Case& c : cases) {
     for (const bool rising : {true, false}) {
@@ -620,6 +626,7 @@ TEST_F(HubTest, TablesOutOfTemperatureOrderFailTheMaterialWrite) {
       c.add(*m, rising ? std::vector<double>{20, 120} : std::vector<double>{120, 20});
       for (const auto solver : {kvCAE::SOLVER_CALCULIX, kvCAE::SOLVER_ELMER}) {
         if (solver == kvCAE::SOLVER_ELMER && std::string(c.name) == "viscosity") continue;
+        if (solver == kvCAE::SOLVER_CALCULIX && std::string(c.name) == "enthalpy") continue;  // Elmer's only
         Messages messages;
         bool ok = false;
         written([&](std::ofstream& out) {
