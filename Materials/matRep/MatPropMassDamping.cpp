@@ -111,9 +111,9 @@ bool Enthalpy::writeToElmer(std::ofstream& out, const MaterialWriterDS& data) {
     if (!usable(h)) return writerError(data, *this, "the enthalpy is not set");
     out << "  Enthalpy = " << deckNumber(h) << "\n";
   } else {
-    if (t.empty() || t.size() != v.size()) return writerError(data, *this, "the table has no rows or columns of unequal length");
-    for (std::size_t i = 0; i < t.size(); ++i)
-      if (!usable(t[i]) || !usable(v[i])) return writerError(data, *this, "the table has an empty cell");
+    // Elmer interpolates in row order, as the other tables of a material.
+    const std::string problem = deckRowsProblem(t, v);
+    if (!problem.empty()) return writerError(data, *this, problem);
     out << "  Enthalpy = Variable Temperature\n      Real\n";
     for (std::size_t i = 0; i < t.size(); ++i) out << "        " << deckNumber(t[i]) << " " << deckNumber(v[i]) << "\n";
     out << "      End\n";

@@ -255,9 +255,22 @@ void ScalarProperty::onChanged(const matApp::Property* changed) {
   MyMaterialProperty::onChanged(changed);
 }
 
+void ScalarProperty::selectUnitNoEvent(int index) {
+  const int from = int(_propSeparatorUnit.getValue());
+  _propSeparatorUnit.setValueNoEvent(index);
+  // The value column of the table is in the selected unit: its rows are converted along, as a
+  // change of the selector converts them, and the column takes the unit.
+  if (!_pcUnit || !_pcCoreTableData || !_pcCoreTableData->getTable() || _pcCoreTableData->columnCount() < 2)
+    return;
+  std::vector<double> values = _pcCoreTableData->getValuesByColumn(1);
+  std::vector<double> converted = values;
+  if (from != index && from >= 0) _pcUnit->convertByUnit(from, index, values, converted);
+  _pcCoreTableData->setDataByColumn(-1, 1, converted, _pcUnit->GetTypeByIndex(index), true);
+}
+
 void ScalarProperty::setConstant(double value, kvUnit::UnitType unit) {
   if (getSeparatorCellType() != Float) setSeperatorCellType(Float);
-  if (listed(_pcUnit, unit)) _propSeparatorUnit.setValueNoEvent(long(_pcUnit->GetEnumIndex(unit)));
+  if (listed(_pcUnit, unit)) selectUnitNoEvent(_pcUnit->GetEnumIndex(unit));
   _propSeparator.setValue(value);
 }
 
@@ -354,7 +367,7 @@ bool ScalarProperty::resumeValue(const QDomDocument& doc, const QDomElement& ele
     int index = 0;
     if (!readConstant(data.text(), unit, value, index)) return false;
     setSeperatorCellType(Float);
-    _propSeparatorUnit.setValueNoEvent(index);
+    selectUnitNoEvent(index);
     _propSeparator.setValueNoEvent(value);
     onChanged(&_propSeparator);
     return true;

@@ -108,6 +108,8 @@ class ScalarProperty : public MyMaterialProperty {
   /// Reads the constant of a "float" record; false (with a warning) when the text is no number
   /// or the unit is none the class can take.
   bool readConstant(const QString& text, kvUnit::UnitType unit, double& value, int& unitIndex) const;
+  /// Selects the unit at `index` without a change event; the table's value column follows it.
+  void selectUnitNoEvent(int index);
   /// Warns about a record left alone.
   void warnRecord(const char* reason) const;
   bool failRecord(const char* reason) const;

@@ -469,6 +469,43 @@ TEST_F(HubTest, BasicPropertiesRoundTripBitForBit) {
   release(back);
 }
 
+// The parameter table holds the constant in its first row: its value column carries the unit
+// the selector shows, also when the constant came from a file or a caller in a unit of its own,
+// and rows it held before are converted along, as a change of the selector converts them.
+TEST_F(HubTest, AConstantGivenInItsOwnUnitTakesTheTableAlong) {
+  const UnitType gCm3 = UnitType(11);
+  auto* m = new MyMaterial(1, "Steel");
+  m->addMatProperty(MatPropertyType::Density, new Density(7.85, gCm3));
+  const std::string path = kvMatTest::scratch("density-g-cm3.kvmat");
+  ASSERT_TRUE(writeDb(path, {m}));
+  std::vector<MyMaterial*> back;
+  ASSERT_TRUE(readDb(path, back));
+  ASSERT_EQ(back.size(), 1u);
+  auto* loaded = scalar(back[0], MatPropertyType::Density);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->unit(), gCm3);
+  EXPECT_EQ(loaded->getCoreTableData(nullptr)->getUnitByColumn(1), gCm3);
+  EXPECT_EQ(loaded->getCoreTableData(nullptr)->getDblValByRowColumn(0, 1), 7.85);
+  release(back);
+  delete m;
+
+  // A table in kg/m³ set to a constant in g/cm³ and back: its rows keep their densities.
+  Density d;
+  ASSERT_TRUE(d.setTable({20, 100}, celsius, {7850, 7800}, kgM3));
+  d.setConstant(7.85, gCm3);
+  EXPECT_DOUBLE_EQ(value(d), 7850.0);
+  EXPECT_EQ(d.getCoreTableData(nullptr)->getUnitByColumn(1), gCm3);
+  ASSERT_TRUE(d.changePropertyAspect(kvUnit::kvQuantity(26), "Density", kvGph::TableChangePropAspect(1), Table, 0,
+                                     kvUnit::UNIT_NONE));
+  SeparatorVariantType cell{};
+  double constant = 0;
+  std::vector<double> t, v;
+  ASSERT_TRUE(d.getPropertyValueByName(nullptr, cell, constant, t, v));
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_DOUBLE_EQ(v[0], 7850.0);
+  EXPECT_DOUBLE_EQ(v[1], 7800.0);  // not 7800 g/cm³
+}
+
 TEST_F(HubTest, HostileBasicRecordsChangeNothingAndWarn) {
   std::vector<MyMaterial*> materials = basicMaterials();
   const std::string good = kvMatTest::scratch("basic-good.kvmat");
@@ -613,6 +650,12 @@ TEST_F(HubTest, TablesOutOfTemperatureOrderFailTheMaterialWrite) {
          mu->setTable(t, celsius, {1.8e-5, 2.2e-5}, UnitType(1301));
          m.addMatProperty(MatPropertyType::DynamicViscosity, mu);
        }},
+      {"enthalpy",
+       [](MyMaterial& m, const std::vector<double>& t) {
+         auto* h = new Enthalpy;
+         h->setTable(t, celsius, {2.5e9, 3.4e9}, UnitType(901));
+         m.addMatProperty(MatPropertyType::Enthalpy, h);
+       }},
   };
   for (const Case& c : cases) {
     for (const bool rising : {true, false}) {
@@ -620,6 +663,7 @@ TEST_F(HubTest, TablesOutOfTemperatureOrderFailTheMaterialWrite) {
       c.add(*m, rising ? std::vector<double>{20, 120} : std::vector<double>{120, 20});
       for (const auto solver : {kvCAE::SOLVER_CALCULIX, kvCAE::SOLVER_ELMER}) {
         if (solver == kvCAE::SOLVER_ELMER && std::string(c.name) == "viscosity") continue;
+        if (solver == kvCAE::SOLVER_CALCULIX && std::string(c.name) == "enthalpy") continue;  // Elmer's only
         Messages messages;
         bool ok = false;
         written([&](std::ofstream& out) {
