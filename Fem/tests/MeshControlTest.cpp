@@ -654,6 +654,28 @@ TEST_F(MeshGroupTest, AnInflationOnAFaceOrVertexStopsTheRunAndOneOnAnEdgeGrowsFr
   EXPECT_EQ(near["x=L"].toInt(), 0) << read.out;
 }
 
+// The standard mesher grows boundary layers from an edge into the one face it bounds; every edge
+// of a solid lies between two faces. An inflation on a solid's edge ran the mesher, which gave
+// up on it in its own log, and the console said only that the mesher ended with an exit code.
+// The run now stops before the mesher, naming the control and the part; on a shell it still
+// grows (the test above).
+TEST_F(MeshGroupTest, AnInflationOnASolidStopsTheRunNamingTheControlAndThePart) {
+  Fem::FemPart* box = addBox(project, 2, 2, 2, "A");
+  group->MaximumSize.set_value(1.0);
+  group->Mesher.set_value(1L);  // the standard mesher, which makes boundary layers
+  auto* layers = addControl<Fem::FemMeshInflation>(project, group, "Fem::FemMeshInflation", "Wall Layers");
+  layers->InflationOption.set_value(1L);
+  layers->FirstLayerHeight.set_value(0.01);
+  layers->Geometry.set_value(box, "Edge1");
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  EXPECT_TRUE(console.anyErrorContains("the mesh control \"Wall Layers\" is applied to the solid part \"A\""))
+      << console.transcript();
+  EXPECT_TRUE(console.anyErrorContains("never into the volume of a solid")) << console.transcript();
+  EXPECT_FALSE(exists("minput.json"));
+  EXPECT_FALSE(group->isPartMeshed(box->getObjectId()));
+}
+
 // The netgen mesher, the mesh group's choice unless told otherwise, makes no boundary layers:
 // an inflation under it is said to be left out, and the run goes on without it. (The run ended
 // as a success without a word, the mesh taken for one with its layers.)
