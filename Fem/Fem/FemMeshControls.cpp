@@ -110,9 +110,20 @@ bool namesEdgesOnly(const Obj::ProjectObject& inflation, const std::map<unsigned
   for (const auto& [partId, names] : scoped) {
     const auto found = settings.find(partId);
     if (found == settings.end() || !found->second) continue;
+    const Obj::ProjectObject* part = project ? project->get_object(partId) : nullptr;
+    // Every edge of a solid lies between two of its faces, where the mesher grows no layers:
+    // it gave up on them in its log, and the run failed with no word of the control.
+    const kvMsh::MeshTopoType topo = found->second->topoType;
+    if (topo == kvMsh::MeshTopoSolid || topo == kvMsh::MeshTopoFluid3d) {
+      Viraz::MsgConsoleSingleton::Instance().Error(
+          "Error: the mesh control \"%s\" is applied to the solid part \"%s\", but the mesher grows boundary "
+          "layers in faces only, never into the volume of a solid; remove the control or mesh the part as a "
+          "shell.\n",
+          inflation.Label.get_value(), part ? part->Label.get_value() : "");
+      return false;
+    }
     for (const std::string& name : names) {
       if (name.compare(0, 4, "Edge") == 0) continue;
-      const Obj::ProjectObject* part = project ? project->get_object(partId) : nullptr;
       Viraz::MsgConsoleSingleton::Instance().Error(
           "Error: the mesh control \"%s\" is applied to %s of the part \"%s\", but the mesher grows boundary "
           "layers from edges only; scope the control to edges.\n",

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <set>
 #include <thread>
 
 #include <json/json.h>
@@ -428,6 +429,7 @@ unsigned int FemMeshGroupHelper::runGmsh(const QString& directory, MeshSettings&
   std::string unit;
   if (kvUnit::UnitsHub::_pcSingleton)
     if (const char* text = kvUnit::UnitsHub::_pcSingleton->getOCCTLengthUnit()) unit = text;
+  std::set<unsigned int> leftOut;  // the size controls said to be left out
   for (const auto& [id, s] : settings) {
     if (!s) continue;
     if (!isPlainFileName(s->meshFile) || !isPlainFileName(s->shapeFile)) return 23;
@@ -454,12 +456,33 @@ unsigned int FemMeshGroupHelper::runGmsh(const QString& directory, MeshSettings&
       run.arguments.push_back("Geometry.OCCTargetUnit");
       run.arguments.push_back(unit);
     }
-    if (std::isfinite(s->maxElemSize) && s->maxElemSize > 0) {
-      // The mesher reads its arguments in the C form, whatever this process's locale.
-      char size[64];
-      const auto end = std::to_chars(size, size + sizeof size, s->maxElemSize, std::chars_format::general, 17).ptr;
+    // The program reads its arguments in the C form, whatever this process's locale.
+    const auto number = [](double value) {
+      char text[64];
+      const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17).ptr;
+      return std::string(text, end);
+    };
+    // A body sizing is the part's size, as for the standard mesher (the last one given); its
+    // command line carries no size of a face, an edge or a vertex, which is said.
+    double partSize = s->maxElemSize;
+    for (const auto& [key, sizing] : s->sizings) {
+      if (!sizing || !(sizing->sizeMax > 0.0) || !std::isfinite(sizing->sizeMax)) continue;
+      if (sizing->isBody()) {
+        partSize = sizing->sizeMax;
+      } else if (leftOut.insert(key).second) {
+        const Obj::ProjectObject* control = project() ? project()->get_object(key) : nullptr;
+        console().Warning("Warning: the mesh control \"%s\" is left out: the gmsh program takes no size of a face, "
+                          "an edge or a vertex; choose the standard mesher of the mesh group to have it.\n",
+                          control ? control->Label.get_value() : std::to_string(key).c_str());
+      }
+    }
+    if (std::isfinite(partSize) && partSize > 0) {
       run.arguments.push_back("-clmax");
-      run.arguments.push_back(std::string(size, end));
+      run.arguments.push_back(number(partSize));
+    }
+    if (std::isfinite(s->refinement) && s->refinement > 0 && s->refinement != 1.0) {
+      run.arguments.push_back("-clscale");
+      run.arguments.push_back(number(1.0 / s->refinement));
     }
     const ProgramRunResult result = programRunner()(run);
     if (!result.started) {

@@ -7066,8 +7066,11 @@ TEST_F(RoundPartStudyTest, AThickCylinderUnderInnerPressureGrowsAsLameSays) {
 // A quarter of a thin solid disk of radius R, centred on (c, c) away from the origin, spinning at
 // omega about its own axis (the rotation's origin (c, c, 0) given in the system's length, its
 // axis as (0, 0, 3)) on rollers at its two cuts and its base, grows as the disk of plane stress:
-// u(r) = rho omega^2 r (1 - nu) ((3 + nu) R^2 - (1 + nu) r^2) / (8 E). In SI, in mm-t-s and in
-// centimetres (an SI deck), the disk the same size in each.
+// u(r) = rho omega^2 r (1 - nu) ((3 + nu) R^2 - (1 + nu) r^2) / (8 E), with the radial stress
+// (3 + nu) rho omega^2 (R^2 - r^2) / 8 and the hoop stress ((3 + nu) R^2 - (1 + 3 nu) r^2) rho
+// omega^2 / 8. In SI, in mm-t-s and in centimetres (an SI deck), the disk the same size in each,
+// the angular velocity in rad/s or in revolutions per minute (the two units a system offers):
+// ccx's CENTRIF takes the square of rad/s.
 TEST_F(RoundPartStudyTest, ASpinningSolidDiskAboutAnAxisAwayFromTheOriginGrowsAsThePlaneStressDisk) {
   const double Rm = 0.5, tm = 0.02, cm = 0.3, omega = 100.0;  // m, rad/s
   const struct {
@@ -7075,11 +7078,17 @@ TEST_F(RoundPartStudyTest, ASpinningSolidDiskAboutAnAxisAwayFromTheOriginGrowsAs
     int system;
     double metre;      // a metre in the system's length
     double deckMetre;  // a metre in the mesh file's length
-  } cases[] = {{"SI", 1, 1.0, 1.0}, {"mm-t-s", 3, 1000.0, 1000.0}, {"centimetres", 6, 100.0, 1.0}};
+    double deckPascal; // a pascal in the deck's stress
+    int angular;       // the unit of angular velocity: 441 rad/s, 448 rpm
+    double spin;       // omega in that unit
+  } cases[] = {{"SI", 1, 1.0, 1.0, 1.0, 441, omega},
+               {"mm-t-s", 3, 1000.0, 1000.0, 1e-6, 441, omega},
+               {"centimetres", 6, 100.0, 1.0, 1.0, 441, omega},
+               {"mm-t-s, revolutions per minute", 3, 1000.0, 1000.0, 1e-6, 448, omega * 30 / M_PI}};
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
     useSystem(k.system);
-    kvUnit::UnitsHub::_pcSingleton->systems.angularVelocity = kvUnit::UnitType(441);  // rad/s
+    kvUnit::UnitsHub::_pcSingleton->systems.angularVelocity = kvUnit::UnitType(k.angular);
     const double R = Rm * k.metre, c = cm * k.metre;
     Fem::FemPart* disk = addPart(quarterRing(0.0, R, tm * k.metre, c), "Disk");
     group->Quadratic.set_value(true);
@@ -7092,7 +7101,7 @@ TEST_F(RoundPartStudyTest, ASpinningSolidDiskAboutAnAxisAwayFromTheOriginGrowsAs
     ASSERT_FALSE(HasFailure());
     spin->RotatingOrigin.set_value(c, c, 0.0);
     spin->RotatingAxis.set_value(0.0, 0.0, 3.0);
-    spin->AngularVelocity.set_value(omega);
+    spin->AngularVelocity.set_value(k.spin);
     markReady();
     console.errors.clear();
     solution->solve();
@@ -7100,17 +7109,33 @@ TEST_F(RoundPartStudyTest, ASpinningSolidDiskAboutAnAxisAwayFromTheOriginGrowsAs
     ASSERT_TRUE(readStudyResults(false));
     const std::map<unsigned, std::vector<double>> nodes = meshNodes(studyFolder() / "mesh_korvan.inp");
     const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V");
+    const std::vector<double> sxx = nodal(1, "SIG00"), syy = nodal(1, "SIG11"), sxy = nodal(1, "SIG01");
     ASSERT_EQ(u.size(), nodes.size());
     ASSERT_EQ(v.size(), nodes.size());
+    ASSERT_EQ(sxx.size(), nodes.size());
+    ASSERT_EQ(syy.size(), nodes.size());
+    ASSERT_EQ(sxy.size(), nodes.size());
     const auto grown = [&](double r) {  // metres
       return kRho * omega * omega * r * (1 - kNu) * ((3 + kNu) * Rm * Rm - (1 + kNu) * r * r) / (8 * kE);
     };
+    const double load = kRho * omega * omega / 8;  // Pa per square metre
+    const double peak = (3 + kNu) * load * Rm * Rm;  // both stresses at the centre
     const double rim = grown(Rm), centre = cm * k.deckMetre;
     std::size_t i = 0;
     for (const auto& [id, xyz] : nodes) {
       const double x = xyz[0] - centre, y = xyz[1] - centre, r = std::hypot(x, y);
       const double radial = r > 0.0 ? (u[i] * x + v[i] * y) / r : 0.0;
       EXPECT_NEAR(radial / k.deckMetre, grown(r / k.deckMetre), 0.02 * rim) << "node " << id << " at r " << r;
+      // The stresses in the cylinder's axes, in pascals; away from the axis, where they turn.
+      const double rm = r / k.deckMetre;
+      if (rm > 0.1 * Rm) {
+        const double c = x / r, s = y / r;
+        const double sr = (sxx[i] * c * c + 2 * sxy[i] * c * s + syy[i] * s * s) / k.deckPascal;
+        const double st = (sxx[i] * s * s - 2 * sxy[i] * c * s + syy[i] * c * c) / k.deckPascal;
+        EXPECT_NEAR(sr, (3 + kNu) * load * (Rm * Rm - rm * rm), 0.05 * peak) << "node " << id << " at r " << r;
+        EXPECT_NEAR(st, ((3 + kNu) * Rm * Rm - (1 + 3 * kNu) * rm * rm) * load, 0.05 * peak)
+            << "node " << id << " at r " << r;
+      }
       ++i;
     }
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());

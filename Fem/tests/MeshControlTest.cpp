@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include <QFile>
@@ -35,6 +36,8 @@
 #include "MeshGroupSupport.h"
 #include "MeshSettingInflation.h"
 #include "MeshSettingSizing.h"
+#include "PreferenceManager.h"
+#include "ProgramRunRecorder.h"
 
 using meshgroup::MeshGroupTest;
 
@@ -651,6 +654,28 @@ TEST_F(MeshGroupTest, AnInflationOnAFaceOrVertexStopsTheRunAndOneOnAnEdgeGrowsFr
   EXPECT_EQ(near["x=L"].toInt(), 0) << read.out;
 }
 
+// The standard mesher grows boundary layers from an edge into the one face it bounds; every edge
+// of a solid lies between two faces. An inflation on a solid's edge ran the mesher, which gave
+// up on it in its own log, and the console said only that the mesher ended with an exit code.
+// The run now stops before the mesher, naming the control and the part; on a shell it still
+// grows (the test above).
+TEST_F(MeshGroupTest, AnInflationOnASolidStopsTheRunNamingTheControlAndThePart) {
+  Fem::FemPart* box = addBox(project, 2, 2, 2, "A");
+  group->MaximumSize.set_value(1.0);
+  group->Mesher.set_value(1L);  // the standard mesher, which makes boundary layers
+  auto* layers = addControl<Fem::FemMeshInflation>(project, group, "Fem::FemMeshInflation", "Wall Layers");
+  layers->InflationOption.set_value(1L);
+  layers->FirstLayerHeight.set_value(0.01);
+  layers->Geometry.set_value(box, "Edge1");
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  EXPECT_TRUE(console.anyErrorContains("the mesh control \"Wall Layers\" is applied to the solid part \"A\""))
+      << console.transcript();
+  EXPECT_TRUE(console.anyErrorContains("never into the volume of a solid")) << console.transcript();
+  EXPECT_FALSE(exists("minput.json"));
+  EXPECT_FALSE(group->isPartMeshed(box->getObjectId()));
+}
+
 // The netgen mesher, the mesh group's choice unless told otherwise, makes no boundary layers:
 // an inflation under it is said to be left out, and the run goes on without it. (The run ended
 // as a success without a word, the mesh taken for one with its layers.)
@@ -742,4 +767,61 @@ TEST_F(MeshGroupTest, TheMeshSettingsDensityReachesTheMesher) {
   EXPECT_GT(elements["very fine"], elements["defaults"]);
   EXPECT_LT(elements["very coarse, not optimised"], elements["defaults"]);
   EXPECT_EQ(elements["suppressed"], elements["defaults"]);
+}
+
+// The gmsh program meshes a part at its body size and refinement, as the standard mesher does:
+// it was handed the group's maximum size alone, so a body sizing of 0.5 and a refinement of 2
+// on a 2 x 2 x 2 box meshed at size 1 and the run reported success. Sizes on faces, edges and
+// vertices, which its command line cannot carry, are named as left out.
+TEST_F(MeshGroupTest, TheGmshProgramTakesTheBodySizeAndRefinementAndNamesTheSizesItLeavesOut) {
+  Fem::FemPart* part = addBox(project, 2, 2, 2, "Box");
+  group->Mesher.set_value(3L);
+  group->MaximumSize.set_value(1.0);
+  Obj::Application::getPrefMgr()->set(Viraz::KV_SETTING::KV_MESH_GMSH_FILE, KORVAN_GMSH_PROGRAM);
+  const auto warnings = [](const femtest::ConsoleCapture& console) {
+    std::string all;
+    for (const std::string& w : console.warnings) all += w;
+    return all;
+  };
+  const auto argument = [](const std::vector<std::string>& arguments, const char* option) {
+    const auto at = std::find(arguments.begin(), arguments.end(), option);
+    return at != arguments.end() && at + 1 != arguments.end() ? at[1] : std::string("none");
+  };
+  femtest::ConsoleCapture plainRun;
+  group->run_global_mesh();
+  ASSERT_TRUE(plainRun.errors.empty()) << plainRun.transcript();
+  const long plain = group->Elements.get_value();
+  ASSERT_GT(plain, 0);
+
+  auto* body = addControl<Fem::FemMeshSizing>(project, group, "Fem::FemMeshSizing", "Body Sizing");
+  body->Geometry.set_value(part, "Body1");
+  body->MaximumSize.set_value(0.5);
+  auto* refinement = addControl<Fem::FemMeshRefinement>(project, group, "Fem::FemMeshRefinement", "Refinement");
+  refinement->Geometry.set_value(part, "Body1");
+  refinement->Refinement.set_value(2.0);
+  auto* face = addControl<Fem::FemMeshSizing>(project, group, "Fem::FemMeshSizing", "Top Sizing");
+  face->Geometry.set_value(part, "Face6");
+  face->MaximumSize.set_value(0.1);
+  {
+    femtest::ProgramRunRecorder recorder;
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    ASSERT_EQ(recorder.runs.size(), 1u);
+    EXPECT_EQ(argument(recorder.runs[0].arguments, "-clmax"), "0.5");
+    EXPECT_EQ(argument(recorder.runs[0].arguments, "-clscale"), "0.5");
+    const std::string faceLabel = std::string("\"") + face->Label.get_value() + "\"";
+    EXPECT_EQ(std::count_if(console.warnings.begin(), console.warnings.end(),
+                            [&](const std::string& w) {
+                              return w.find(faceLabel + " is left out") != std::string::npos;
+                            }),
+              1)
+        << warnings(console);
+    EXPECT_EQ(warnings(console).find(body->Label.get_value()), std::string::npos) << warnings(console);
+  }
+  // The program meshes the box at its body size, halved: some seven times the elements it makes
+  // at size 1.
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  ASSERT_TRUE(console.errors.empty()) << console.transcript();
+  EXPECT_GT(group->Elements.get_value(), 4 * plain) << plain;
 }

@@ -476,10 +476,9 @@ double FEDisplayElement::cornerScale(const std::vector<SPoint3>& corners) {
 }
 
 SVector3 FEDisplayElement::planeNormal(const std::vector<SPoint3>& corners) {
-  const double t = 1e-6 * cornerScale(corners);
-  bool flat = true;
-  for (const SPoint3& p : corners) flat = flat && std::fabs(p.z()) <= t;
-  return flat ? SVector3(0.0, 0.0, 1.0) : newellNormal(corners);
+  // The element's own side, wherever it lies: a shell face at z = 0 may face -z as well as
+  // one anywhere else.
+  return newellNormal(corners);
 }
 
 double FEDisplayElement::polygonOrthogonalQuality(const std::vector<SPoint3>& polygon) {

@@ -146,8 +146,8 @@ class FEDisplayElement {
   /// Newell normal of a polygon, unit length (zero stays zero).
   static SVector3 newellNormal(const std::vector<SPoint3>& polygon);
   /// The normal by which the in-plane measures orient a surface element with these
-  /// corners: +z when they lie in the plane z = 0 (within 1e-6 of their extent), else their
-  /// Newell normal.
+  /// corners: their Newell normal, so that an element measures the same wherever it lies and
+  /// whichever way it faces; a folded or degenerate element still gives a negative ratio.
   static SVector3 planeNormal(const std::vector<SPoint3>& corners);
   /// The diagonal of the corners' bounding box: the size by which degeneracy tests scale.
   static double cornerScale(const std::vector<SPoint3>& corners);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -137,9 +138,10 @@ TEST(DisplayQuality, TrianglesDefiningCasesAndPlanes) {
   EXPECT_NEAR(m.elementQuality, std::sqrt(3.0) / 2, 1e-15);
   EXPECT_EQ(m.jacobianRatio, 1.0);
 
+  // Clockwise in the xy-plane, the triangle faces -z and is as valid.
   auto clockwise = make<FEDisplayTri>(s, 2, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}});
-  EXPECT_EQ(clockwise->calJacobianRatio(true), -1.0);
-  EXPECT_EQ(clockwise->calOrthogonalQuality(), -1.0);
+  EXPECT_EQ(clockwise->calJacobianRatio(true), 1.0);
+  EXPECT_NEAR(clockwise->calOrthogonalQuality(), 2 / std::sqrt(5.0), 1e-15);
   // An equilateral triangle: quality, aspect ratio and orthogonal quality 1, skewness 0.
   auto equilateral = make<FEDisplayTri>(s, 2, {{0, 0, 0}, {1, 0, 0}, {0.5, std::sqrt(0.75), 0}});
   EXPECT_NEAR(equilateral->calElemQuality(), 1.0, 1e-15);
@@ -169,11 +171,10 @@ TEST(DisplayQuality, TrianglesDefiningCasesAndPlanes) {
   EXPECT_NEAR(tiny->calAspectRatio(), 1.0, 1e-12);
   EXPECT_EQ(tiny->calJacobianRatio(true), 1.0);
 
-  // Six-node triangles with straight edges: ratio 1 counter-clockwise, in a wall too; -1
-  // clockwise in the xy-plane.
+  // Six-node triangles with straight edges: ratio 1 either way round, in a wall too.
   for (const auto& [corners, expected] :
        std::vector<std::pair<Points, double>>{{{{0, 0, 0}, {2, 0, 0}, {0, 1, 0}}, 1.0},
-                                              {{{0, 0, 0}, {0, 1, 0}, {2, 0, 0}}, -1.0},
+                                              {{{0, 0, 0}, {0, 1, 0}, {2, 0, 0}}, 1.0},
                                               {{{0, 0, 0}, {0, 0, 2}, {0, 1, 0}}, 1.0}}) {
     auto t6 = make<FEDisplayTri6>(s, 9, withMidEdges(corners, FEDisplayTri::edges_tri));
     EXPECT_NEAR(t6->calJacobianRatio(false), expected, 1e-12);
@@ -197,7 +198,7 @@ TEST(DisplayQuality, QuadranglesDefiningCasesAndPlanes) {
   EXPECT_EQ(square->calCharacteristicLength(), 1.0);
   EXPECT_NEAR(square->calOrthogonalQuality(), 1.0, 1e-15);
   auto clockwise = make<FEDisplayQuad>(s, 3, {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}});
-  EXPECT_EQ(clockwise->calJacobianRatio(false), -1.0);
+  EXPECT_EQ(clockwise->calJacobianRatio(false), 1.0);
   clockwise->reverse();
   EXPECT_EQ(clockwise->calJacobianRatio(false), 1.0);
   // Walls are valid elements.
@@ -235,6 +236,77 @@ TEST(DisplayQuality, QuadranglesDefiningCasesAndPlanes) {
       EXPECT_NEAR(sx, 0.0, 1e-15);
       EXPECT_NEAR(se, 0.0, 1e-15);
     }
+}
+
+// A shell element measures the same wherever it lies and whichever way it faces: the bottom
+// face of a shell box at z = 0 faces -z, its top face +z, and the ones at z = 3 or in a turned
+// plane no differently. Judged against +z at z = 0 only, a clockwise element there had
+// Jacobian ratio -1 and orthogonal quality -1, where the same element 3 higher had 1 and 2 /
+// sqrt(5). A folded element keeps its negative ratio in every placement.
+TEST(DisplayQuality, ShellElementsMeasureAlikeWhereverTheyLieAndWhicheverWayTheyFace) {
+  // Turned by 60 degrees about x, then moved far away.
+  const auto turned = [](Points p) {
+    for (auto& x : p)
+      x = {x[0] + 1e3, 0.5 * x[1] - std::sqrt(0.75) * x[2] - 2e3, std::sqrt(0.75) * x[1] + 0.5 * x[2] + 4e3};
+    return p;
+  };
+  const auto reversed = [](Points p) {  // the same corners the other way round
+    std::reverse(p.begin() + 1, p.end());
+    return p;
+  };
+  const auto placements = [&](const Points& corners) {
+    return std::vector<std::pair<const char*, Points>>{
+        {"clockwise at z = 0", reversed(corners)},
+        {"counter-clockwise at z = 3", scaled(corners, 1.0, {0, 0, 3})},
+        {"clockwise at z = 3", scaled(reversed(corners), 1.0, {0, 0, 3})},
+        {"turned", turned(corners)},
+        {"turned, reversed", turned(reversed(corners))}};
+  };
+  NodeStore s;
+  const Points triangle{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  const Points quadrangle{{0, 0, 0}, {2, 0, 0}, {1.5, 1, 0}, {0, 1.2, 0}};
+  struct Measures {
+    double jacobian, corners, orthogonal;
+  };
+  const auto measure = [&](int kind, const Points& c) -> Measures {
+    std::unique_ptr<FEDisplayElement> e;
+    switch (kind) {
+      case 2: e = make<FEDisplayTri>(s, 2, c); break;
+      case 9: e = make<FEDisplayTri6>(s, 9, withMidEdges(c, FEDisplayTri::edges_tri)); break;
+      case 3: e = make<FEDisplayQuad>(s, 3, c); break;
+      default: e = make<FEDisplayQuad8>(s, 16, withMidEdges(c, FEDisplayQuad::edges_quad)); break;
+    }
+    return {e->calJacobianRatio(false), e->calJacobianRatio(true), e->calOrthogonalQuality()};
+  };
+  for (const auto& [kind, corners] : std::vector<std::pair<int, Points>>{
+           {2, triangle}, {9, triangle}, {3, quadrangle}, {16, quadrangle}}) {
+    SCOPED_TRACE("type " + std::to_string(kind));
+    const Measures plain = measure(kind, corners);
+    EXPECT_GE(plain.jacobian, 1.0);
+    EXPECT_GE(plain.corners, 1.0);
+    EXPECT_GT(plain.orthogonal, 0.5);
+    for (const auto& [where, placed] : placements(corners)) {
+      SCOPED_TRACE(where);
+      const Measures m = measure(kind, placed);
+      EXPECT_NEAR(m.jacobian, plain.jacobian, 1e-9);
+      EXPECT_NEAR(m.corners, plain.corners, 1e-9);
+      EXPECT_NEAR(m.orthogonal, plain.orthogonal, 1e-9);
+    }
+  }
+  EXPECT_NEAR(measure(2, triangle).orthogonal, 2 / std::sqrt(5.0), 1e-15);
+  // Folded: a six-node triangle whose mid-edge node crossed the opposite corner, and a
+  // quadrangle whose fourth corner lies inside the triangle of the first three.
+  Points folded = withMidEdges(triangle, FEDisplayTri::edges_tri);
+  folded[4] = {-0.6, -0.6, 0};
+  const Points dent{{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0.5, 0.5, 0}};
+  for (const auto& [where, placed] : std::vector<std::pair<const char*, Points>>{
+           {"at z = 0", folded}, {"reversed", {folded[0], folded[2], folded[1], folded[5], folded[4], folded[3]}},
+           {"turned", turned(folded)}}) {
+    SCOPED_TRACE(where);
+    EXPECT_EQ(make<FEDisplayTri6>(s, 9, placed)->calJacobianRatio(true), -1.0);
+  }
+  for (const Points& placed : {dent, reversed(dent), turned(dent), scaled(reversed(dent), 1.0, {0, 0, 3})})
+    EXPECT_EQ(make<FEDisplayQuad>(s, 3, placed)->calJacobianRatio(true), -1.0);
 }
 
 // A concave quadrangle (a dart) has a reflex corner: its interior angle there is above 180

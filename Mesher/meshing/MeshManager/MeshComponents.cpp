@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "FEDisplayMesh.h"
 #include "KMDataMeshNode.h"
@@ -335,7 +336,14 @@ bool MeshComponents::getElemIdsBySubshapeIdx(unsigned int partId, kvShapeType ty
                                              unsigned int index,
                                              std::vector<unsigned int>& ids) const {
   if (!s2mAssembly->getRegion(partId)) return false;
-  return s2mAssembly->getElemIdsBySubshapeIdx(partId, type, index, ids);
+  if (!s2mAssembly->getElemIdsBySubshapeIdx(partId, type, index, ids)) return false;
+  // An element the entry names twice (an inner face element met from both its solids, or a
+  // file written so) is one element of the sub-shape: kept twice, a force spread over the face
+  // gave it a double share and the face's area counted it twice.
+  std::unordered_set<unsigned int> seen;
+  ids.erase(std::remove_if(ids.begin(), ids.end(), [&](unsigned int id) { return !seen.insert(id).second; }),
+            ids.end());
+  return true;
 }
 
 }  // namespace kvMsh

@@ -101,7 +101,8 @@ class MeshComponents {
   /// MeshTopoNone for a part without region.
   MeshTopoType getMeshTopoByRegionId(unsigned int regionId) const;
   std::vector<unsigned int> getRegionIdsFromS2M() const;
-  /// False for a part without region.
+  /// The distinct element ids of a sub-shape, in the order the entry first names them; false
+  /// for a part without region.
   bool getElemIdsBySubshapeIdx(unsigned int partId, kvShapeType type, unsigned int index,
                                std::vector<unsigned int>& ids) const;
 

@@ -839,6 +839,24 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
     // next layer on top keeps all n and admits no further one.
     thickness += 0.5 * h * std::pow(r, n);
     const std::vector<int> edges = inf->getEdgeTags();
+    // The library grows layers from an edge into the one face it borders. An edge between two
+    // faces, as every edge of a solid is, stops it with "Only 2D Boundary Layers are
+    // supported": the faces or the solid's volume then hold no elements, the reason only in
+    // the library's log.
+    for (int edge : edges) {
+      std::vector<int> faces, ends;
+      if (!gmshCall([&] { gmsh::model::getAdjacencies(1, edge, faces, ends); })) continue;
+      if (faces.size() < 2) continue;
+      gmsh::vectorpair volumes;
+      gmsh::model::getEntities(volumes, 3);
+      std::cerr << "Error: boundary-layer control " << id << " of part " << entry.getSettings().id
+                << " cannot be made: its edge " << edge << " borders " << faces.size()
+                << " faces, and the mesher grows boundary layers only from an edge into the one face it "
+                   "bounds"
+                << (volumes.empty() ? "" : ", never into the volume of a solid")
+                << "; scope the control to free edges of a face or remove it" << std::endl;
+      return FEM_MESH_INVALID_INPUT;
+    }
     if (!gmshCall(
             [&] {
               const int f = gmsh::model::mesh::field::add("BoundaryLayer", id);

@@ -177,6 +177,37 @@ TEST(ShapeToMesh, FailedSaveKeepsTheOldFile) {
   EXPECT_EQ(readFile(path), before);
 }
 
+// A sub-shape whose entry names an element twice (a face element of an inner face, met from the
+// solids on its two sides, or a file written so) has it once among its elements: kept twice,
+// the element's share of a force spread over the face doubled, the face's area that a heat flow
+// is divided by grew by it, and a vertex entry naming its node twice lost its load.
+TEST(ShapeToMesh, ASubShapeNamesEachOfItsElementsOnce) {
+  const std::string dir = freshScratch();
+  for (const char* name : {"s2m.h5", "s2m.json"}) {
+    SCOPED_TRACE(name);
+    Shape2MeshAssembly written(3, 9, "unv", false);
+    auto* region = new Shape2MeshRegion(4, "Box", {0, 0, 0, 1, 1, 1}, kvCAE::ParticleByNone);
+    region->topoType = MeshTopoSolid;
+    ASSERT_TRUE(region->addShape2MeshData(kvShapeFace, 1, 11, {3, 5, 5, 3, 8}));
+    // The HDF5 form holds one node per vertex; the JSON form a list.
+    const bool json = std::string(name) == "s2m.json";
+    ASSERT_TRUE(region->addShape2MeshData(kvShapeVertex, 2, 12, json ? std::vector<unsigned>{7, 7} : std::vector<unsigned>{7}));
+    ASSERT_TRUE(region->addShape2MeshData(kvShapeEdge, 3, 13, {6, 2}));
+    written.AddRegion(4, region);
+    const std::string path = dir + "/" + name;
+    ASSERT_TRUE(written.Write(path.c_str()));
+    MeshComponents components;
+    ASSERT_TRUE(components.ReadS2MFile(path.c_str()));
+    const std::map<std::pair<kvShapeType, unsigned>, std::vector<unsigned>> expected{
+        {{kvShapeFace, 1}, {3, 5, 8}}, {{kvShapeVertex, 2}, {7}}, {{kvShapeEdge, 3}, {6, 2}}};
+    for (const auto& [at, ids] : expected) {
+      std::vector<unsigned> got;
+      EXPECT_TRUE(components.getElemIdsBySubshapeIdx(4, at.first, at.second, got));
+      EXPECT_EQ(got, ids) << "sub-shape " << at.second;
+    }
+  }
+}
+
 TEST(PartMeshFiles, WrittenFilesReadBack) {
   struct Case {
     MeshFileFormat format;

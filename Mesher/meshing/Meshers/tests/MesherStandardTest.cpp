@@ -389,6 +389,56 @@ TEST(MesherStandardBatch, BoundaryLayersWithoutAPositiveFirstHeightAreRefused) {
   }
 }
 
+TEST(MesherStandardBatch, BoundaryLayersFromEdgesBetweenFacesAreRefusedWithTheirReason) {
+  // The library grows boundary layers from an edge into the one face it bounds. On an edge of
+  // a solid, or one between two faces of a shell, it gave up with "Only 2D Boundary Layers are
+  // supported" in its log, and the run failed as "volume 1 of part 1 holds no elements": the
+  // control that caused it was named nowhere. It is refused before meshing, named with its
+  // edge; the rim of a single face still has its layers (the test above).
+  const TopoDS_Shape solid = box(10, 10, 10);
+  TopExp_Explorer shells(solid, TopAbs_SHELL);
+  ASSERT_TRUE(shells.More());
+  writeBrep(solid, "layered-solid.brep");
+  writeBrep(shells.Current(), "layered-shell.brep");
+  struct Case {
+    const char* what;
+    const char* file;
+    kvMsh::MeshTopoType topo;
+    int dim;
+    const char* solidText;
+  } cases[] = {{"solid", "layered-solid.brep", kvMsh::MeshTopoSolid, 3, "never into the volume of a solid"},
+               {"shell", "layered-shell.brep", kvMsh::MeshTopoShell, 2, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvMsh::MeshInputEntry e = entryFor(c.file, 4);
+    e.getSettings().topoType = c.topo;
+    kvMsh::MeshSettingInflation layer(7);
+    layer.entities = {"Edge1"};
+    layer.option = 1;
+    layer.firstLayerHeight = 0.1;
+    layer.maxLayers = 3;
+    layer.growthRate = 1.2;
+    e.getSettings().setInflation(7, layer);
+    std::unique_ptr<KMESHMesh> mesh(newMesh());
+    MesherStandard m;
+    testing::internal::CaptureStderr();
+    const int result = m.meshEntry(1, scratch().string(), false, c.dim, kvMsh::MeshFileVtu, 1, "", e, mesh.get());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, 9) << err;
+    EXPECT_NE(err.find("Error: boundary-layer control 7 of part 1 cannot be made: its edge 1 borders 2 faces"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("Only 2D Boundary Layers"), std::string::npos) << err;
+    if (c.solidText) {
+      EXPECT_NE(err.find(c.solidText), std::string::npos) << err;
+    } else {
+      EXPECT_EQ(err.find("solid"), std::string::npos) << err;
+    }
+    EXPECT_EQ(mesh->get_number_of_nodes(), 0);
+    EXPECT_FALSE(m.isInitialised());
+  }
+}
+
 TEST(MesherStandardBatch, LogFileIsNamedAfterThePart) {
   const std::string logPath = (scratch() / "korvan_mesh_1.log").string();
   std::filesystem::remove(logPath);
