@@ -1616,6 +1616,35 @@ TEST_F(StudySolveTest, ABoxPulledByAForceOnAFaceStretchesByFLOverEAInEitherOrder
       ++i;
     }
     EXPECT_NEAR(*std::max_element(w.begin(), w.end()), stretch, 1e-4 * stretch);
+    // A total reaction probe on the base (its corner and, in the quadratic mesh, its mid-side
+    // nodes): the sums of its components, by the evaluator's road, balance the pull, whose
+    // newtons both systems share.
+    auto* probe = dynamic_cast<Fem::FemProbeObject*>(project->add_object("Fem::FemProbeReactionForce", "Probe"));
+    ASSERT_NE(probe, nullptr);
+    probe->setParent(solution);
+    probe->Geometry.set_values_no_event({box}, {faceAt(box, 2, 0.0)});
+    std::vector<unsigned> ids;
+    ASSERT_TRUE(probe->getNodeIdsByScoping(ids));
+    std::size_t onBase = 0;
+    for (const auto& [id, xyz] : nodes) onBase += std::abs(xyz[2]) < 1e-9 ? 1 : 0;
+    EXPECT_EQ(ids.size(), onBase);
+    const std::vector<std::string> components = probe->getSolverProbeComponents();
+    ASSERT_EQ(components.size(), 3u);
+    double sums[3] = {0.0, 0.0, 0.0};
+    for (std::size_t k = 0; k < 3; ++k) {
+      const std::vector<double> reaction = nodal(1, components[k].c_str());
+      ASSERT_EQ(reaction.size(), nodes.size()) << components[k];
+      for (unsigned id : ids) {
+        std::size_t position = 0;
+        ASSERT_TRUE(kvRst::GetResultHub().get_node_position(solution->getObjectId(), 1, id, position)) << id;
+        sums[k] += reaction.at(position);
+      }
+    }
+    EXPECT_NEAR(sums[0], 0.0, 1e-6 * F);
+    EXPECT_NEAR(sums[1], 0.0, 1e-6 * F);
+    EXPECT_NEAR(sums[2], -F, 1e-5 * F);
+    probe->setOutputValue(std::sqrt(sums[0] * sums[0] + sums[1] * sums[1] + sums[2] * sums[2]), unsigned(ids.size()));
+    EXPECT_NEAR(probe->Value.get_value(), F, 1e-5 * F);
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
   }
 }

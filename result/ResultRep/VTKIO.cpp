@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <string_view>
 #include <filesystem>
@@ -16,6 +17,7 @@
 
 #include <vtkAbstractArray.h>
 #include <vtkCellData.h>
+#include <vtkDataArray.h>
 #include <vtkDataSetWriter.h>
 #include <vtkDoubleArray.h>
 #include <vtkErrorCode.h>
@@ -155,6 +157,23 @@ std::string readableNonFinite(const std::string& text) {
     i = end;
   }
   return out;
+}
+
+// Whether a point array of the grid holds a NaN or an infinity. VTK's legacy reader takes no
+// spelling of them in ASCII data ("nan", "inf" and the like end the array there, the values after
+// it read as 0 and the arrays after it are lost), so such a grid goes into a legacy file in
+// binary, which holds every double as it is.
+bool holdsNonFinite(vtkUnstructuredGrid* grid) {
+  vtkPointData* data = grid->GetPointData();
+  for (int i = 0; i < data->GetNumberOfArrays(); ++i) {
+    vtkDataArray* a = data->GetArray(i);
+    if (!a) continue;
+    const int c = a->GetNumberOfComponents();
+    for (vtkIdType t = 0; t < a->GetNumberOfTuples(); ++t)
+      for (int k = 0; k < c; ++k)
+        if (!std::isfinite(a->GetComponent(t, k))) return true;
+  }
+  return false;
 }
 
 // Writes all of the bytes; false on any error (a full disk, a file size limit).
@@ -352,7 +371,7 @@ void VTKIO::write_nodal_vtk(const std::string& path, const std::vector<std::stri
   build(path, ".vtk", "write_nodal_vtk", names, mesh, set);
   requireReplaceable(path, "VTK");
   auto w = vtkSmartPointer<vtkDataSetWriter>::New();
-  if (mCompression) w->SetFileTypeToBinary();
+  if (mCompression || holdsNonFinite(mGrid)) w->SetFileTypeToBinary();
   w->SetInputData(mGrid);
   w->WriteToOutputStringOn();
   if (w->Write() != 1 || w->GetErrorCode() != vtkErrorCode::NoError || !w->GetBinaryOutputString())

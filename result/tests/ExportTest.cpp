@@ -496,9 +496,11 @@ TEST(ResultExport, NineNodeQuadrangles) {
   }
 }
 
-// Not-a-number and infinite values read back from the text of the XML files: VTK's readers take
-// NaN and infinity (VTK 9.1's reads "-inf" without its sign), meshio's all three.
-TEST(ResultExport, VtkXmlFilesKeepNonFiniteValues) {
+// Not-a-number and infinite values read back: from the text of the XML files VTK's readers take
+// NaN and infinity (VTK 9.1's reads "-inf" without its sign), meshio's all three; the legacy file,
+// whose text VTK's reader cannot read them from, holds them in binary, where VTK's reader takes
+// all three (meshio 5.0 reads no binary legacy file with point data).
+TEST(ResultExport, VtkFilesKeepNonFiniteValues) {
   const auto dir = kvRstTest::scratch("exportnonfinite");
   std::unique_ptr<kvMsh::FEDisplayMesh> mesh(mixedMesh());
   ResultDataSet set(1);
@@ -510,23 +512,26 @@ TEST(ResultExport, VtkXmlFilesKeepNonFiniteValues) {
   VTKIO io;
   io.write_nodal_vtu((dir / "r.vtu").string(), {"NaN Infinity"}, mesh.get(), &set);
   io.write_nodal_pvtu((dir / "r.pvtu").string(), {"NaN Infinity"}, mesh.get(), &set);
+  io.write_nodal_vtk((dir / "r.vtk").string(), {"NaN Infinity"}, mesh.get(), &set);
   const char* script =
       "import sys, vtk, meshio\n"
       "for path in sys.argv[1:]:\n"
       "    r = vtk.vtkXMLPUnstructuredGridReader() if path.endswith('.pvtu') else vtk.vtkXMLUnstructuredGridReader()\n"
+      "    if path.endswith('.vtk'): r = vtk.vtkUnstructuredGridReader()\n"
       "    r.SetFileName(path)\n"
       "    r.Update()\n"
       "    a = r.GetOutput().GetPointData().GetArray('NaN Infinity')\n"
       "    v = [a.GetValue(i) for i in range(a.GetNumberOfTuples())] if a else [0] * 7\n"
-      "    print(len(v), v[3], v[4], v[6])\n"
+      "    print(len(v), v[3], v[4], v[5] if path.endswith('.vtk') else '', v[6])\n"
       "    if path.endswith('.vtu'):\n"
       "        print(meshio.read(path).point_data['NaN Infinity'][3:7].ravel().tolist())\n";
   QProcess py;
-  py.start(KORVAN_PYTHON3, {"-c", script, q(dir / "r.vtu"), q(dir / "r.pvtu")});
+  py.start(KORVAN_PYTHON3, {"-c", script, q(dir / "r.vtu"), q(dir / "r.pvtu"), q(dir / "r.vtk")});
   ASSERT_TRUE(py.waitForFinished(120000));
   EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
   EXPECT_EQ(py.readAllStandardOutput().toStdString(),
-            "25 nan inf 1.5\n[nan, inf, -inf, 1.5]\n25 nan inf 1.5\n");
+            "25 nan inf  1.5\n[nan, inf, -inf, 1.5]\n25 nan inf  1.5\n"
+            "25 nan inf -inf 1.5\n");
   // The piece of the parallel file too.
   QProcess piece;
   piece.start(KORVAN_PYTHON3, {"-c", "import sys, meshio; print(meshio.read(sys.argv[1]).point_data['NaN Infinity'][3:7].ravel().tolist())",

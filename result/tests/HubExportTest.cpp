@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <limits>
 
 #include "CResultHub.h"
 #include "DataCollection.h"
@@ -390,5 +391,47 @@ TEST(HubExport, CollectionTimestepsAscendWithTheSets) {
     EXPECT_EQ(listed, c.timesteps);
     // Every set is read back, in the sets' order.
     EXPECT_EQ(firsts, expected);
+  }
+}
+
+// Not-a-number and infinite values of a field come back from every data format of a collection
+// as VTK's XML reader and meshio read its piece.
+TEST(HubExport, CollectionsKeepNonFiniteValues) {
+  std::unique_ptr<kvMsh::FEDisplayMesh> mesh(twoHexes());
+  std::vector<double> u(12, 2.5);
+  u[3] = std::numeric_limits<double>::quiet_NaN();
+  u[4] = std::numeric_limits<double>::infinity();
+  u[5] = -std::numeric_limits<double>::infinity();
+  kvGridFunction view(u.data(), 12, 1, {2.5, 2.5});
+  const char* script =
+      "import sys, vtk, meshio\n"
+      "r = vtk.vtkXMLUnstructuredGridReader()\n"
+      "r.SetFileName(sys.argv[1])\n"
+      "r.Update()\n"
+      "a = r.GetOutput().GetPointData().GetArray('T')\n"
+      "v = [a.GetValue(i) for i in range(a.GetNumberOfTuples())] if a else [0] * 7\n"
+      "print(len(v), v[3], v[4], v[6])\n"
+      "print(meshio.read(sys.argv[1]).point_data['T'][3:7].ravel().tolist())\n";
+  const struct {
+    mfem::VTKFormat format;
+    const char* folder;
+    const char* expected;
+  } cases[] = {{mfem::VTKFormat::ASCII, "dcnanascii", "12 nan inf 2.5\n[nan, inf, -inf, 2.5]\n"},
+               {mfem::VTKFormat::BINARY, "dcnanbinary", "12 nan inf 2.5\n[nan, inf, -inf, 2.5]\n"},
+               {mfem::VTKFormat::BINARY32, "dcnanbinary32", "12 nan inf 2.5\n[nan, inf, -inf, 2.5]\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const auto dir = kvRstTest::scratch(c.folder);
+    mfem::ParaViewDataCollection dc("run", mesh.get());
+    dc.SetPrefixPath(dir.string());
+    dc.SetDataFormat(c.format);
+    dc.RegisterField("T", &view);
+    dc.SetCycle(1);
+    ASSERT_TRUE(dc.Save());
+    QProcess py;
+    py.start(KORVAN_PYTHON3, {"-c", script, q(dir / "run" / "Cycle000001" / "proc000000.vtu")});
+    ASSERT_TRUE(py.waitForFinished(120000));
+    EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+    EXPECT_EQ(py.readAllStandardOutput().toStdString(), c.expected);
   }
 }
