@@ -115,11 +115,31 @@ void Project::refresh() {
   mObjectOfVertex.clear();
   for (const auto& [object, vertex] : mVertexOfObject) mObjectOfVertex[vertex] = object;
 
+  // The vertices whose object failed in this run, or was held back because something it links
+  // to failed: they keep their touched marks, so the next recompute tries them again.
+  std::set<std::size_t> unsettled;
   for (std::size_t vertex : order) {
     // An object of another project that this project depends on runs here too, before the
     // objects that link to it, when it or what it links to was touched.
     ProjectObject* object = mObjectOfVertex[vertex];
     if (!object) continue;
+    // Nothing is computed from a failed result.
+    const ProjectObject* failedInput = nullptr;
+    bool heldBack = false;
+    auto [input, inputsEnd] = boost::out_edges(vertex, mDependencyGraph);
+    for (; input != inputsEnd && !heldBack; ++input) {
+      const std::size_t target = boost::target(*input, mDependencyGraph);
+      heldBack = unsettled.count(target) > 0;
+      if (heldBack) failedInput = mObjectOfVertex[target];
+    }
+    if (heldBack) {
+      const std::string reason = std::string("Not recomputed: '") +
+                                 (failedInput ? failedInput->Label.get_value() : "") +
+                                 "', which it links to, failed.";
+      appendError(new ProjectObjectExecReturn(reason.c_str(), object), object);
+      unsettled.insert(vertex);
+      continue;
+    }
     bool run = object->always_run();
     if (!run) {
       auto [edge, end] = boost::out_edges(vertex, mDependencyGraph);
@@ -128,15 +148,17 @@ void Project::refresh() {
         run = linked && linked->isTouched();
       }
     }
-    if (run && _refresh_feature(object)) {
+    if (!run) continue;
+    if (_refresh_feature(object)) {
       mObjectOfVertex.clear();
       return;
     }
+    if (object->testStatus(ProjectObject::Error)) unsettled.insert(vertex);
   }
   // The touched bits of other projects' objects stay for their own project's recompute, which
   // runs their dependants there.
   for (const auto& [vertex, object] : mObjectOfVertex) {
-    if (!object || object->get_project() != this) continue;
+    if (!object || object->get_project() != this || unsettled.count(vertex)) continue;
     object->setStatus(ProjectObject::Touched, false);
     object->get_property_state(Property::Touched, false);
   }

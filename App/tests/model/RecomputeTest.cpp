@@ -171,6 +171,48 @@ TEST_F(Recompute, FailuresAreRecordedAndOnlySomeStopTheRun) {
   EXPECT_EQ(project->get_error_detail(failing), nullptr);
 }
 
+TEST_F(Recompute, AFailedObjectHoldsBackWhatDependsOnItUntilItRunsAgain) {
+  // B links to A and D to B; C stands apart.
+  TestRunObject* a = add("A");
+  TestRunObject* b = add("B");
+  TestRunObject* c = add("C");
+  TestRunObject* d = add("D");
+  b->Input.set_value(a);
+  d->Inputs.set_values({b});
+  settle();
+  a->behaviour = TestRunObject::FailRecord;
+  a->poke();
+  c->poke();
+  project->refresh();
+  // Nothing is computed from the failed result; the rest of the project runs.
+  EXPECT_EQ(TestRunObject::runOrder, (Order{"A", "C"}));
+  EXPECT_STREQ(project->get_error_detail(a), "the inputs do not fit");
+  for (TestRunObject* held : {b, d}) {
+    ASSERT_NE(project->get_error_detail(held), nullptr) << held->Label.get_value();
+    EXPECT_TRUE(held->testStatus(ProjectObject::Error)) << held->Label.get_value();
+  }
+  EXPECT_STREQ(project->get_error_detail(b), "Not recomputed: 'A', which it links to, failed.");
+  EXPECT_STREQ(project->get_error_detail(d), "Not recomputed: 'B', which it links to, failed.");
+  EXPECT_EQ(project->get_error_detail(c), nullptr);
+  EXPECT_FALSE(c->isTouched());
+
+  // The next recompute tries the failed object again and reports it again, where nothing ran
+  // and no failure was reported.
+  TestRunObject::runOrder.clear();
+  project->refresh();
+  EXPECT_EQ(TestRunObject::runOrder, Order{"A"});
+  EXPECT_EQ(project->get_errors().size(), 3u);
+
+  // Once it succeeds, what depends on it runs and the failures are gone.
+  a->behaviour = TestRunObject::Succeed;
+  TestRunObject::runOrder.clear();
+  project->refresh();
+  EXPECT_EQ(TestRunObject::runOrder, (Order{"A", "B", "D"}));
+  EXPECT_TRUE(project->get_errors().empty());
+  EXPECT_FALSE(b->testStatus(ProjectObject::Error));
+  EXPECT_FALSE(project->is_poked());
+}
+
 TEST_F(Recompute, LinksIntoOtherProjectsRunTheLinkedObjectFirst) {
   // X here links M of another project, which links N there.
   Project* other = Application::_pcSingleton->create_project("Other", nullptr);
