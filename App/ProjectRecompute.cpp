@@ -1,6 +1,7 @@
 // The link graph of a project, the recompute in dependency order and the graph export.
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 #include <boost/graph/graphviz.hpp>
@@ -86,6 +87,27 @@ std::set<std::size_t> verticesOnCycles(
     }
   }
   return onCycles;
+}
+
+/// A vertex name as DOT reads it back unchanged: a DOT identifier or number as it is, but for
+/// the keywords of the language (in any case), which are no identifiers; any other text in
+/// double quotes, with a backslash before each double quote and each backslash (a backslash
+/// left alone would escape the closing quote, or be read as an escape of the label).
+std::string dotName(const std::string& name) {
+  std::string lower = name;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  static const std::set<std::string> keywords = {"node", "edge", "graph", "digraph", "subgraph", "strict"};
+  if (!keywords.count(lower)) {
+    const std::string plain = boost::escape_dot_string(name);
+    if (plain == name) return name;
+  }
+  std::string quoted = "\"";
+  for (char c : name) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
 }
 
 }  // namespace
@@ -331,7 +353,7 @@ void Project::export_graphviz(std::ostream& out) const {
       const char* project = object->get_project() ? object->get_project()->get_name() : nullptr;
       name = std::string(project ? project : "") + "#" + name;
     }
-    out << vertex << "[label=" << boost::escape_dot_string(name) << "];" << std::endl;
+    out << vertex << "[label=" << dotName(name) << "];" << std::endl;
   }
   for (std::size_t vertex = 0; vertex < objectOf.size(); ++vertex) {
     auto [edge, end] = boost::out_edges(vertex, graph);

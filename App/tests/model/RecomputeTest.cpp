@@ -1,6 +1,7 @@
 // The dependency graph and the recompute of a project: order, propagation, failures and cycles.
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 
 #include "Application.h"
@@ -300,4 +301,42 @@ TEST_F(Recompute, GraphvizExport) {
   std::ostringstream out;
   project->export_graphviz(out);
   EXPECT_EQ(out.str(), "digraph G {\n0[label=Study];\n1[label=\"Mesh Group\"];\n0->1 ;\n}\n");
+}
+
+TEST_F(Recompute, GraphvizExportIsReadByDotWithEveryLabelAsItIs) {
+  // Keywords of the DOT language (in any case) and backslashes are labels like any other.
+  const std::vector<std::string> labels = {"Edge", "node", "Graph",     "C:\\temp\\", "say \"hi\" \\N",
+                                           "Kraft \xC3\xBC", "Study", "3.5", "strict"};
+  std::vector<TestRunObject*> objects;
+  for (const std::string& label : labels) {
+    objects.push_back(add("Object"));
+    objects.back()->setObjectName(label);
+  }
+  objects[0]->Inputs.set_values({objects[1], objects[2]});
+  const std::string folder = modeltest::freshFolder("graphviz, export ü");
+  {
+    std::ofstream out(folder + "/graph.dot", std::ios::binary);
+    project->export_graphviz(out);
+  }
+  const modeltest::ToolResult dot = modeltest::runTool(
+      QStringLiteral("/usr/bin/dot"), {QStringLiteral("-Tsvg"), QString::fromStdString(folder + "/graph.dot"),
+                                        QStringLiteral("-o"), QString::fromStdString(folder + "/graph.svg")});
+  ASSERT_EQ(dot.exitCode, 0) << dot.err;
+  // The labels as dot draws them, vertex by vertex.
+  const modeltest::ToolResult drawn = modeltest::runTool(
+      QStringLiteral("/usr/bin/python3"),
+      {QStringLiteral("-c"),
+       QStringLiteral("import sys, xml.etree.ElementTree as ET\n"
+                      "s = '{http://www.w3.org/2000/svg}'\n"
+                      "for g in ET.parse(sys.argv[1]).getroot().iter(s + 'g'):\n"
+                      "    if g.get('class') == 'node':\n"
+                      "        sys.stdout.buffer.write((g.find(s + 'title').text + '=' + "
+                      "'|'.join(t.text or '' for t in g.findall(s + 'text')) + '\\n').encode())\n"),
+       QString::fromStdString(folder + "/graph.svg")});
+  ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+  std::string expected;
+  for (std::size_t vertex = 0; vertex < labels.size(); ++vertex) {
+    expected += std::to_string(vertex) + "=" + labels[vertex] + "\n";
+  }
+  EXPECT_EQ(drawn.out, expected);
 }
