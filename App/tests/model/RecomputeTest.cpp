@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "Application.h"
@@ -339,4 +340,55 @@ TEST_F(Recompute, GraphvizExportIsReadByDotWithEveryLabelAsItIs) {
     expected += std::to_string(vertex) + "=" + labels[vertex] + "\n";
   }
   EXPECT_EQ(drawn.out, expected);
+}
+
+TEST_F(Recompute, RunOrderOfARandomProjectIsATopologicalOrderOfItsExportedGraph) {
+  // 60 objects with links to earlier-made ones through couples and lists, made in a shuffled
+  // order so that ids and links do not agree; every object touched.
+  std::mt19937 random(20261229);
+  const int count = 60;
+  std::vector<int> made(count);
+  for (int i = 0; i < count; ++i) made[i] = i;
+  std::shuffle(made.begin(), made.end(), random);
+  std::vector<TestRunObject*> objects(count);
+  for (int i : made) objects[i] = add((std::string(i < 10 ? "N0" : "N") + std::to_string(i)).c_str());
+  for (int i = 1; i < count; ++i) {
+    std::uniform_int_distribution<int> below(0, i - 1);
+    if (random() % 3) objects[i]->Input.set_value(objects[below(random)]);
+    std::vector<ProjectObject*> list;
+    for (int k = random() % 4; k > 0; --k) list.push_back(objects[below(random)]);
+    objects[i]->Inputs.set_values(list);
+  }
+  for (TestRunObject* object : objects) object->poke();
+  project->refresh();
+  ASSERT_EQ(TestRunObject::runOrder.size(), static_cast<std::size_t>(count));
+
+  const std::string folder = modeltest::freshFolder("recompute-order");
+  {
+    std::ofstream out(folder + "/graph.dot", std::ios::binary);
+    project->export_graphviz(out);
+  }
+  {
+    std::ofstream out(folder + "/order.txt", std::ios::binary);
+    for (const std::string& label : TestRunObject::runOrder) out << label << "\n";
+  }
+  // Python's own topological sorter reads the edges of the DOT text and checks the order.
+  const modeltest::ToolResult check = modeltest::runTool(
+      QStringLiteral("/usr/bin/python3"),
+      {QStringLiteral("-c"),
+       QStringLiteral("import re, sys, graphlib\n"
+                      "text = open(sys.argv[1]).read()\n"
+                      "label = dict(re.findall(r'^(\\d+)\\[label=(\\w+)\\];$', text, re.M))\n"
+                      "deps = {v: set() for v in label.values()}\n"
+                      "for a, b in re.findall(r'^(\\d+)->(\\d+) ;$', text, re.M): deps[label[a]].add(label[b])\n"
+                      "list(graphlib.TopologicalSorter(deps).static_order())\n"
+                      "order = open(sys.argv[2]).read().split()\n"
+                      "assert sorted(order) == sorted(deps), 'each object runs once'\n"
+                      "at = {name: i for i, name in enumerate(order)}\n"
+                      "late = [(n, d) for n in deps for d in deps[n] if at[d] > at[n]]\n"
+                      "assert not late, late\n"
+                      "print(len(order), sum(len(d) for d in deps.values()))\n"),
+       QString::fromStdString(folder + "/graph.dot"), QString::fromStdString(folder + "/order.txt")});
+  EXPECT_EQ(check.exitCode, 0) << check.err;
+  EXPECT_EQ(check.out.rfind("60 ", 0), 0u) << check.out;
 }
