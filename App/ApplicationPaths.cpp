@@ -59,6 +59,27 @@ QString getUserHome() {
   return QString::fromUtf8(result->pw_dir);
 }
 
+/// A standard location of Qt under the home folder, as the XDG rules give it: the folder that
+/// `variable` names when it is an absolute path (a relative one is ignored), else `underHome`
+/// in HOME, or in the home folder of the user database when HOME is unset or not absolute.
+QString standardLocation(QStandardPaths::StandardLocation location, const char* variable,
+                         const char* underHome) {
+  const QString standard = QStandardPaths::writableLocation(location);
+  const QString given = qEnvironmentVariable(variable);
+  const bool homeUsable = QDir::isAbsolutePath(qEnvironmentVariable("HOME"));
+  if (!given.isEmpty() && QDir::isAbsolutePath(given)) return standard;
+  if (given.isEmpty() && homeUsable) return standard;
+  QString home = homeUsable ? QDir::homePath() : QString();
+  if (home.isEmpty()) {
+    try {
+      home = getUserHome();
+    } catch (const Viraz::RuntimeError&) {
+      return standard;
+    }
+  }
+  return QDir::cleanPath(home + QLatin1Char('/') + QLatin1String(underHome));
+}
+
 void getSubDirectories(const std::map<std::string, std::string>& configuration,
                        std::vector<std::string>& list) {
   auto valueOf = [&](const char* key) {
@@ -106,8 +127,9 @@ void Application::extract_user_directory() {
 
   const CustomPaths custom = getCustomPaths();
   const QString standardConfig =
-      QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-  const QString standardData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+      standardLocation(QStandardPaths::GenericConfigLocation, "XDG_CONFIG_HOME", ".config");
+  const QString standardData =
+      standardLocation(QStandardPaths::GenericDataLocation, "XDG_DATA_HOME", ".local/share");
   const QString standardTemp = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
 
   mConfig["UserHomePath"] =

@@ -24,8 +24,12 @@ bool Application::save_as_file(AppDPFileType kind, const char* path) {
   ApplicationDPExporter* exporter = mPersistence->get_exporter();
   const bool saved = kind == AppDPHdf5DB ? exporter->save_hdf5DB(file, previousFolder)
                                          : exporter->save_jsonDB(file, previousFolder);
-  if (saved) setApplicationFile(file.c_str());
-  return saved;
+  if (!saved) return false;
+  setApplicationFile(file.c_str());
+  // The project file now holds every project as it is; a JSON database is only an export,
+  // from which nothing can be opened again.
+  if (kind == AppDPHdf5DB) setDirty(false);
+  return true;
 }
 
 bool Application::resume_from_file(AppDPFileType kind, const char* path) {

@@ -222,6 +222,8 @@ class Project : public PropertyDS {
   std::string mInternalName = "Unnamed Project";
   unsigned int mVersion = 0;
   bool mModified = true;
+  /// Set while the project is as a file read it, until its objects have finished reading.
+  bool mReadFromFile = false;
   bool mFemFlag = false;
   ProjectObject* mAnnotationsGroup = nullptr;
   /// The transient directory the project made for itself, or empty.

@@ -1,6 +1,7 @@
 // The link graph of a project, the recompute in dependency order and the graph export.
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 #include <boost/graph/graphviz.hpp>
@@ -88,6 +89,27 @@ std::set<std::size_t> verticesOnCycles(
   return onCycles;
 }
 
+/// A vertex name as DOT reads it back unchanged: a DOT identifier or number as it is, but for
+/// the keywords of the language (in any case), which are no identifiers; any other text in
+/// double quotes, with a backslash before each double quote and each backslash (a backslash
+/// left alone would escape the closing quote, or be read as an escape of the label).
+std::string dotName(const std::string& name) {
+  std::string lower = name;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  static const std::set<std::string> keywords = {"node", "edge", "graph", "digraph", "subgraph", "strict"};
+  if (!keywords.count(lower)) {
+    const std::string plain = boost::escape_dot_string(name);
+    if (plain == name) return name;
+  }
+  std::string quoted = "\"";
+  for (char c : name) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
 }  // namespace
 
 void Project::refresh() {
@@ -115,11 +137,31 @@ void Project::refresh() {
   mObjectOfVertex.clear();
   for (const auto& [object, vertex] : mVertexOfObject) mObjectOfVertex[vertex] = object;
 
+  // The vertices whose object failed in this run, or was held back because something it links
+  // to failed: they keep their touched marks, so the next recompute tries them again.
+  std::set<std::size_t> unsettled;
   for (std::size_t vertex : order) {
     // An object of another project that this project depends on runs here too, before the
     // objects that link to it, when it or what it links to was touched.
     ProjectObject* object = mObjectOfVertex[vertex];
     if (!object) continue;
+    // Nothing is computed from a failed result.
+    const ProjectObject* failedInput = nullptr;
+    bool heldBack = false;
+    auto [input, inputsEnd] = boost::out_edges(vertex, mDependencyGraph);
+    for (; input != inputsEnd && !heldBack; ++input) {
+      const std::size_t target = boost::target(*input, mDependencyGraph);
+      heldBack = unsettled.count(target) > 0;
+      if (heldBack) failedInput = mObjectOfVertex[target];
+    }
+    if (heldBack) {
+      const std::string reason = std::string("Not recomputed: '") +
+                                 (failedInput ? failedInput->Label.get_value() : "") +
+                                 "', which it links to, failed.";
+      appendError(new ProjectObjectExecReturn(reason.c_str(), object), object);
+      unsettled.insert(vertex);
+      continue;
+    }
     bool run = object->always_run();
     if (!run) {
       auto [edge, end] = boost::out_edges(vertex, mDependencyGraph);
@@ -128,15 +170,17 @@ void Project::refresh() {
         run = linked && linked->isTouched();
       }
     }
-    if (run && _refresh_feature(object)) {
+    if (!run) continue;
+    if (_refresh_feature(object)) {
       mObjectOfVertex.clear();
       return;
     }
+    if (object->testStatus(ProjectObject::Error)) unsettled.insert(vertex);
   }
   // The touched bits of other projects' objects stay for their own project's recompute, which
   // runs their dependants there.
   for (const auto& [vertex, object] : mObjectOfVertex) {
-    if (!object || object->get_project() != this) continue;
+    if (!object || object->get_project() != this || unsettled.count(vertex)) continue;
     object->setStatus(ProjectObject::Touched, false);
     object->get_property_state(Property::Touched, false);
   }
@@ -309,7 +353,7 @@ void Project::export_graphviz(std::ostream& out) const {
       const char* project = object->get_project() ? object->get_project()->get_name() : nullptr;
       name = std::string(project ? project : "") + "#" + name;
     }
-    out << vertex << "[label=" << boost::escape_dot_string(name) << "];" << std::endl;
+    out << vertex << "[label=" << dotName(name) << "];" << std::endl;
   }
   for (std::size_t vertex = 0; vertex < objectOf.size(); ++vertex) {
     auto [edge, end] = boost::out_edges(vertex, graph);

@@ -66,6 +66,7 @@ void Project::save(Hdf5FileWriter& writer, const std::string& path) {
 void Project::resume(Hdf5FileReader& reader, const std::string& path) {
   const Hdf5Group* group = persist::groupAt(reader, path);
   if (!group) return;
+  mReadFromFile = true;
   ApplicationDPImporter::parseDocumentObjects(reader, path, this);
   const unsigned int annotations = ApplicationDPImporter::resumeUInt(group, "IDAnnoGrp");
   if (annotations != 0) mAnnotationsGroup = get_object(annotations);

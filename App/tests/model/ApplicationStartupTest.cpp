@@ -1,6 +1,9 @@
 // Start-up and shut-down of the application core, its configuration map, user folders and
 // preference stores.
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include <QDir>
@@ -137,6 +140,61 @@ TEST(ApplicationStartup, StrictVerbosityAndTheDataOverride) {
     EXPECT_EQ(Application::mConfig["UserConfigPath"], standard + "/config/KORVAN/Korvan34");
     EXPECT_TRUE(QFileInfo(QString::fromStdString(standard + "/config/KORVAN/Korvan34")).isDir());
   });
+}
+
+TEST(ApplicationStartup, StandardFoldersLieInTheHomeFolderWhateverTheEnvironmentSays) {
+  // XDG folders given as relative paths are ignored: the folders follow HOME, not the folder
+  // the program happens to start in.
+  IN_FRESH_PROCESS({
+    const std::string scratch = modeltest::freshFolder("startup-relative, xdg ü");
+    const std::string home = scratch + "/home";
+    QDir().mkpath(QString::fromStdString(home));
+    QDir().mkpath(QString::fromStdString(scratch + "/start"));
+    ASSERT_EQ(chdir((scratch + "/start").c_str()), 0);
+    unsetenv("KORVAN_USER_HOME");
+    unsetenv("KORVAN_USER_DATA");
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_DATA_HOME", "share", 1);
+    setenv("XDG_CONFIG_HOME", "config", 1);
+    setenv("TMPDIR", scratch.c_str(), 1);
+    Application::mConfig["ExeName"] = "Korvan34";
+    Application::mConfig["AppDataSkipVendor"] = "true";
+    Application::init(0, nullptr);
+    EXPECT_EQ(Application::mConfig["UserAppData"], home + "/.local/share/Korvan34");
+    EXPECT_EQ(Application::mConfig["UserConfigPath"], home + "/.config/Korvan34");
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(scratch + "/start/share")));
+  });
+
+  // Without HOME the folders lie in the home folder of the user database, where they went to
+  // "/.local/share" and "/.config" (and start-up failed for anyone who may not write in "/").
+  const QString userHome = QString::fromLocal8Bit(getpwuid(getuid()) ? getpwuid(getuid())->pw_dir : "");
+  if (userHome.isEmpty() || userHome == "/" || !QFileInfo(userHome).isWritable()) {
+    GTEST_SKIP() << "the user database gives no writable home folder";
+  }
+  // One name in this process and in the copy that starts the application.
+  const QString exe = QStringLiteral("KorvanNoHomeProbe");
+  const QStringList made = {userHome + "/.local/share/" + exe, userHome + "/.config/" + exe};
+  const QStringList parents = {userHome + "/.local/share", userHome + "/.local", userHome + "/.config"};
+  QStringList missingParents;
+  for (const QString& parent : parents) {
+    if (!QFileInfo::exists(parent)) missingParents.append(parent);
+  }
+  IN_FRESH_PROCESS({
+    const std::string scratch = modeltest::freshFolder("startup-no-home");
+    unsetenv("KORVAN_USER_HOME");
+    unsetenv("KORVAN_USER_DATA");
+    unsetenv("HOME");
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_CONFIG_HOME");
+    setenv("TMPDIR", scratch.c_str(), 1);
+    Application::mConfig["ExeName"] = exe.toStdString();
+    Application::mConfig["AppDataSkipVendor"] = "true";
+    Application::init(0, nullptr);
+    EXPECT_EQ(Application::mConfig["UserAppData"], made[0].toStdString());
+    EXPECT_EQ(Application::mConfig["UserConfigPath"], made[1].toStdString());
+  });
+  for (const QString& folder : made) QDir(folder).removeRecursively();
+  for (const QString& parent : missingParents) QDir().rmdir(parent);
 }
 
 TEST(ApplicationStartup, CommandLineFilesAreAnnouncedByTheirModule) {

@@ -579,3 +579,38 @@ TEST_F(ProjectFile, ExtremeNumbersTextsAndLongListsComeBackBitForBit) {
     EXPECT_EQ(bitsOf(cells), bitsOf(rows[std::size_t(i)])) << "row " << i;
   }
 }
+
+TEST_F(ProjectFile, TheModifiedFlagSaysWhetherTheFileHoldsTheWork) {
+  folder = modeltest::freshFolder("project-file-modified");
+  Project* project = app().create_project("Work", nullptr);
+  TestTypedObject* a = typed(project, "A", Obj::TableNone);
+  TestTypedObject* b = typed(project, "B", Obj::TableNone);
+  b->Link.set_value(a);
+  EXPECT_TRUE(app().getDirty());
+  // A JSON database cannot be opened again, and a save that fails holds nothing: the work is
+  // still unsaved.
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPJsonDB, (folder + "/work.json").c_str()));
+  EXPECT_TRUE(app().getDirty());
+  EXPECT_FALSE(app().save_as_file(Obj::AppDPHdf5DB, (folder + "/no-extension").c_str()));
+  EXPECT_TRUE(app().getDirty());
+  const std::string file = folder + "/work.kvdb";
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+  EXPECT_FALSE(app().getDirty());
+  a->Count.set_value(7L);
+  EXPECT_TRUE(app().getDirty());
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+  EXPECT_FALSE(app().getDirty());
+
+  // A project just read is as its file holds it, also after it has relinked its objects; a
+  // project that was open beside the file keeps its unsaved work marked.
+  ASSERT_TRUE(app().close_project("Work"));
+  Project* beside = app().create_project("Beside", nullptr);
+  ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
+  app().ExecuteAfterResume();
+  project = app().get_project("Work");
+  ASSERT_NE(project, nullptr);
+  ASSERT_EQ(project->get_num_objects(), 2u);
+  EXPECT_EQ(static_cast<TestTypedObject*>(project->get_objects()[1])->Link.get_value(), project->get_objects()[0]);
+  EXPECT_FALSE(project->getDirty());
+  EXPECT_TRUE(beside->getDirty());
+}

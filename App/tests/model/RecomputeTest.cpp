@@ -1,6 +1,8 @@
 // The dependency graph and the recompute of a project: order, propagation, failures and cycles.
 
 #include <algorithm>
+#include <fstream>
+#include <random>
 #include <sstream>
 
 #include "Application.h"
@@ -171,6 +173,48 @@ TEST_F(Recompute, FailuresAreRecordedAndOnlySomeStopTheRun) {
   EXPECT_EQ(project->get_error_detail(failing), nullptr);
 }
 
+TEST_F(Recompute, AFailedObjectHoldsBackWhatDependsOnItUntilItRunsAgain) {
+  // B links to A and D to B; C stands apart.
+  TestRunObject* a = add("A");
+  TestRunObject* b = add("B");
+  TestRunObject* c = add("C");
+  TestRunObject* d = add("D");
+  b->Input.set_value(a);
+  d->Inputs.set_values({b});
+  settle();
+  a->behaviour = TestRunObject::FailRecord;
+  a->poke();
+  c->poke();
+  project->refresh();
+  // Nothing is computed from the failed result; the rest of the project runs.
+  EXPECT_EQ(TestRunObject::runOrder, (Order{"A", "C"}));
+  EXPECT_STREQ(project->get_error_detail(a), "the inputs do not fit");
+  for (TestRunObject* held : {b, d}) {
+    ASSERT_NE(project->get_error_detail(held), nullptr) << held->Label.get_value();
+    EXPECT_TRUE(held->testStatus(ProjectObject::Error)) << held->Label.get_value();
+  }
+  EXPECT_STREQ(project->get_error_detail(b), "Not recomputed: 'A', which it links to, failed.");
+  EXPECT_STREQ(project->get_error_detail(d), "Not recomputed: 'B', which it links to, failed.");
+  EXPECT_EQ(project->get_error_detail(c), nullptr);
+  EXPECT_FALSE(c->isTouched());
+
+  // The next recompute tries the failed object again and reports it again, where nothing ran
+  // and no failure was reported.
+  TestRunObject::runOrder.clear();
+  project->refresh();
+  EXPECT_EQ(TestRunObject::runOrder, Order{"A"});
+  EXPECT_EQ(project->get_errors().size(), 3u);
+
+  // Once it succeeds, what depends on it runs and the failures are gone.
+  a->behaviour = TestRunObject::Succeed;
+  TestRunObject::runOrder.clear();
+  project->refresh();
+  EXPECT_EQ(TestRunObject::runOrder, (Order{"A", "B", "D"}));
+  EXPECT_TRUE(project->get_errors().empty());
+  EXPECT_FALSE(b->testStatus(ProjectObject::Error));
+  EXPECT_FALSE(project->is_poked());
+}
+
 TEST_F(Recompute, LinksIntoOtherProjectsRunTheLinkedObjectFirst) {
   // X here links M of another project, which links N there.
   Project* other = Application::_pcSingleton->create_project("Other", nullptr);
@@ -258,4 +302,93 @@ TEST_F(Recompute, GraphvizExport) {
   std::ostringstream out;
   project->export_graphviz(out);
   EXPECT_EQ(out.str(), "digraph G {\n0[label=Study];\n1[label=\"Mesh Group\"];\n0->1 ;\n}\n");
+}
+
+TEST_F(Recompute, GraphvizExportIsReadByDotWithEveryLabelAsItIs) {
+  // Keywords of the DOT language (in any case) and backslashes are labels like any other.
+  const std::vector<std::string> labels = {"Edge", "node", "Graph",     "C:\\temp\\", "say \"hi\" \\N",
+                                           "Kraft \xC3\xBC", "Study", "3.5", "strict"};
+  std::vector<TestRunObject*> objects;
+  for (const std::string& label : labels) {
+    objects.push_back(add("Object"));
+    objects.back()->setObjectName(label);
+  }
+  objects[0]->Inputs.set_values({objects[1], objects[2]});
+  const std::string folder = modeltest::freshFolder("graphviz, export ü");
+  {
+    std::ofstream out(folder + "/graph.dot", std::ios::binary);
+    project->export_graphviz(out);
+  }
+  const modeltest::ToolResult dot = modeltest::runTool(
+      QStringLiteral("/usr/bin/dot"), {QStringLiteral("-Tsvg"), QString::fromStdString(folder + "/graph.dot"),
+                                        QStringLiteral("-o"), QString::fromStdString(folder + "/graph.svg")});
+  ASSERT_EQ(dot.exitCode, 0) << dot.err;
+  // The labels as dot draws them, vertex by vertex.
+  const modeltest::ToolResult drawn = modeltest::runTool(
+      QStringLiteral("/usr/bin/python3"),
+      {QStringLiteral("-c"),
+       QStringLiteral("import sys, xml.etree.ElementTree as ET\n"
+                      "s = '{http://www.w3.org/2000/svg}'\n"
+                      "for g in ET.parse(sys.argv[1]).getroot().iter(s + 'g'):\n"
+                      "    if g.get('class') == 'node':\n"
+                      "        sys.stdout.buffer.write((g.find(s + 'title').text + '=' + "
+                      "'|'.join(t.text or '' for t in g.findall(s + 'text')) + '\\n').encode())\n"),
+       QString::fromStdString(folder + "/graph.svg")});
+  ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+  std::string expected;
+  for (std::size_t vertex = 0; vertex < labels.size(); ++vertex) {
+    expected += std::to_string(vertex) + "=" + labels[vertex] + "\n";
+  }
+  EXPECT_EQ(drawn.out, expected);
+}
+
+TEST_F(Recompute, RunOrderOfARandomProjectIsATopologicalOrderOfItsExportedGraph) {
+  // 60 objects with links to earlier-made ones through couples and lists, made in a shuffled
+  // order so that ids and links do not agree; every object touched.
+  std::mt19937 random(20261229);
+  const int count = 60;
+  std::vector<int> made(count);
+  for (int i = 0; i < count; ++i) made[i] = i;
+  std::shuffle(made.begin(), made.end(), random);
+  std::vector<TestRunObject*> objects(count);
+  for (int i : made) objects[i] = add((std::string(i < 10 ? "N0" : "N") + std::to_string(i)).c_str());
+  for (int i = 1; i < count; ++i) {
+    std::uniform_int_distribution<int> below(0, i - 1);
+    if (random() % 3) objects[i]->Input.set_value(objects[below(random)]);
+    std::vector<ProjectObject*> list;
+    for (int k = random() % 4; k > 0; --k) list.push_back(objects[below(random)]);
+    objects[i]->Inputs.set_values(list);
+  }
+  for (TestRunObject* object : objects) object->poke();
+  project->refresh();
+  ASSERT_EQ(TestRunObject::runOrder.size(), static_cast<std::size_t>(count));
+
+  const std::string folder = modeltest::freshFolder("recompute-order");
+  {
+    std::ofstream out(folder + "/graph.dot", std::ios::binary);
+    project->export_graphviz(out);
+  }
+  {
+    std::ofstream out(folder + "/order.txt", std::ios::binary);
+    for (const std::string& label : TestRunObject::runOrder) out << label << "\n";
+  }
+  // Python's own topological sorter reads the edges of the DOT text and checks the order.
+  const modeltest::ToolResult check = modeltest::runTool(
+      QStringLiteral("/usr/bin/python3"),
+      {QStringLiteral("-c"),
+       QStringLiteral("import re, sys, graphlib\n"
+                      "text = open(sys.argv[1]).read()\n"
+                      "label = dict(re.findall(r'^(\\d+)\\[label=(\\w+)\\];$', text, re.M))\n"
+                      "deps = {v: set() for v in label.values()}\n"
+                      "for a, b in re.findall(r'^(\\d+)->(\\d+) ;$', text, re.M): deps[label[a]].add(label[b])\n"
+                      "list(graphlib.TopologicalSorter(deps).static_order())\n"
+                      "order = open(sys.argv[2]).read().split()\n"
+                      "assert sorted(order) == sorted(deps), 'each object runs once'\n"
+                      "at = {name: i for i, name in enumerate(order)}\n"
+                      "late = [(n, d) for n in deps for d in deps[n] if at[d] > at[n]]\n"
+                      "assert not late, late\n"
+                      "print(len(order), sum(len(d) for d in deps.values()))\n"),
+       QString::fromStdString(folder + "/graph.dot"), QString::fromStdString(folder + "/order.txt")});
+  EXPECT_EQ(check.exitCode, 0) << check.err;
+  EXPECT_EQ(check.out.rfind("60 ", 0), 0u) << check.out;
 }
