@@ -50,11 +50,15 @@ int cornerCount(const KMDataMeshElem* e) {
 }
 
 // A face's normal from its corners, twice as long as its area: a sum of cross products,
-// which keeps the side a concave or slightly warped face looks to.
+// which keeps the side a concave or slightly warped face looks to. The corners are taken
+// from the first one, so that the products stay of the face's size wherever the face lies.
 gp_XYZ cornerNormal(const KMDataMeshElem* f) {
   const int k = cornerCount(f);
   gp_XYZ n(0, 0, 0);
-  for (int i = 0; i < k; ++i) n += xyz(f->get_mesh_node(i)).Crossed(xyz(f->get_mesh_node((i + 1) % k)));
+  if (k < 3) return n;
+  const gp_XYZ o = xyz(f->get_mesh_node(0));
+  for (int i = 1; i + 1 < k; ++i)
+    n += (xyz(f->get_mesh_node(i)) - o).Crossed(xyz(f->get_mesh_node(i + 1)) - o);
   return n;
 }
 
@@ -94,9 +98,8 @@ void centroidalSmooth(const KMDataMeshNode* node, const Handle(Geom_Surface) & s
   for (KMDataElemIteratorPtr it = node->get_inverse_elem_iter(KMDataElem_Face); it->more();) {
     const KMDataMeshElem* f = it->next();
     const int k = cornerCount(f);
-    gp_XYZ normal(0, 0, 0), centre(0, 0, 0);
-    for (int i = 0; i < k; ++i) normal += xyz(f->get_mesh_node(i)).Crossed(xyz(f->get_mesh_node((i + 1) % k)));
-    const double a = 0.5 * normal.Modulus();
+    gp_XYZ centre(0, 0, 0);
+    const double a = 0.5 * cornerNormal(f).Modulus();
     bool ok = true;
     for (int i = 0; i < k; ++i) {
       const KMDataMeshNode* c = f->get_mesh_node(i);

@@ -12,6 +12,7 @@
 #include <TopoDS_Face.hxx>
 
 #include <cmath>
+#include <random>
 
 #include "EditorTestSupport.h"
 #include "KMDataPlacement.h"
@@ -41,6 +42,24 @@ struct Smooth : EditorMeshFixture {
       if (BRep_Tool::Surface(TopoDS::Face(ex.Current()))->IsKind(STANDARD_TYPE(Geom_CylindricalSurface)))
         side = TopoDS::Face(ex.Current());
     return side;
+  }
+  // An n x n grid of unit quadrangles in the plane z = 0, scaled by `scale` and shifted by
+  // (offset, offset), its inner nodes displaced at random by up to 0.3 of a cell; its corner
+  // nodes row by row.
+  std::vector<const KMDataMeshNode*> jitteredGrid(int n, double scale, double offset, TIDSortedElemSet& faces) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> jitter(-0.3, 0.3);
+    std::vector<const KMDataMeshNode*> c;
+    for (int j = 0; j <= n; ++j)
+      for (int i = 0; i <= n; ++i) {
+        const bool inner = i > 0 && j > 0 && i < n && j < n;
+        const double x = i + (inner ? jitter(rng) : 0.0), y = j + (inner ? jitter(rng) : 0.0);
+        c.push_back(node(offset + scale * x, offset + scale * y, 0));
+      }
+    auto C = [&](int i, int j) { return c[std::size_t(j * (n + 1) + i)]; };
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) faces.insert(dm->add_face(C(i, j), C(i + 1, j), C(i + 1, j + 1), C(i, j + 1)));
+    return c;
   }
   // The 4 x 4 quadrangles of a 5 x 5 node grid, bound to the geometric face `fid`.
   TIDSortedElemSet facesOn(std::map<std::pair<int, int>, const KMDataMeshNode*>& g, int fid) {
@@ -146,6 +165,45 @@ TEST_F(Smooth, NoMoveTurnsAFaceOver) {
     gp_XYZ n;
     KMESHMeshSchemes::get_face_normal(f, n, false);
     EXPECT_GT(n.Z(), 0.0) << "face " << f->get_id();
+  }
+}
+
+// Smoothing does not depend on where the mesh lies: a jittered grid smoothed far from the
+// origin ends where it ends at the origin, shifted, with every face still facing +z.
+TEST_F(Smooth, SameResultWhereverTheMeshLies) {
+  struct Case {
+    const char* name;
+    double scale, offset;
+  };
+  const Case cases[] = {{"at the origin", 1.0, 0.0}, {"at 1e8", 1.0, 1e8}, {"at 1e9", 1.0, 1e9}};
+  for (KMESHMeshEditor::SmoothMethod method : {KMESHMeshEditor::Laplacian, KMESHMeshEditor::Centroidal}) {
+    std::vector<double> reference;  // the first case's node positions, in cells
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (method == KMESHMeshEditor::Laplacian ? ", Laplacian" : ", centroidal"));
+      std::unique_ptr<KMESHMesh> m(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
+      mesh.swap(m);
+      dm = mesh->get_data_mesh();
+      KMESHMeshEditor ed(mesh.get());
+      TIDSortedElemSet faces;
+      const std::vector<const KMDataMeshNode*> g = jitteredGrid(6, c.scale, c.offset, faces);
+      const TIDSortedElemSet all = faces;
+      std::set<const KMDataMeshNode*> none;
+      ed.smooth_elements(faces, none, method, 200, 1.0, false);
+      std::vector<double> cells;
+      for (const KMDataMeshNode* n : g) {
+        cells.push_back((n->X() - c.offset) / c.scale);
+        cells.push_back((n->Y() - c.offset) / c.scale);
+      }
+      if (reference.empty()) reference = cells;
+      for (std::size_t i = 0; i < cells.size(); ++i) EXPECT_NEAR(cells[i], reference[i], 1e-6) << "node " << i / 2;
+      for (const KMDataMeshElem* f : all) {
+        gp_XYZ n;
+        KMESHMeshSchemes::get_face_normal(f, n, false);
+        EXPECT_GT(n.Z(), 0.0) << "face " << f->get_id();
+      }
+      mesh.swap(m);
+      dm = mesh->get_data_mesh();
+    }
   }
 }
 
