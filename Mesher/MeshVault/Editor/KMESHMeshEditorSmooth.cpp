@@ -275,6 +275,18 @@ void KMESHMeshEditor::smooth_elements(TIDSortedElemSet& elements,
         }
     }
     if (movable.empty()) continue;
+    // The smoothing has settled when no node moves by more than 1e-8 of the mean edge length
+    // of the pass: a bound in the mesh's own size, so that tiny faces are smoothed as far as
+    // unit ones.
+    double edgeSum = 0;
+    int edgeCount = 0;
+    for (const KMDataMeshElem* e : taken) {
+      const int k = cornerCount(e);
+      for (int i = 0; i < k; ++i, ++edgeCount)
+        edgeSum += (xyz(e->get_mesh_node((i + 1) % k)) - xyz(e->get_mesh_node(i))).Modulus();
+    }
+    const double meanEdge = edgeCount ? edgeSum / edgeCount : 0.0;
+    const double settled = std::isfinite(meanEdge) && meanEdge > 0 ? 1e-16 * meanEdge * meanEdge : 1e-16;
     std::map<const KMDataMeshNode*, gp_XY> projected;  // parameters of nodes put back on the surface
     for (int iter = 0; iter < iterations; ++iter) {
       double moved = 0;
@@ -321,7 +333,7 @@ void KMESHMeshEditor::smooth_elements(TIDSortedElemSet& elements,
         }
         moved = std::max(moved, (xyz(n) - before).SquareModulus());
       }
-      if (moved < 1e-16) break;
+      if (moved < settled) break;
       double worst = 0;
       for (const KMDataMeshElem* e : taken) {
         KMESH::CtrlProp::TMeshVector3D points;

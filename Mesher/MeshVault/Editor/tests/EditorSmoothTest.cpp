@@ -168,14 +168,16 @@ TEST_F(Smooth, NoMoveTurnsAFaceOver) {
   }
 }
 
-// Smoothing does not depend on where the mesh lies: a jittered grid smoothed far from the
-// origin ends where it ends at the origin, shifted, with every face still facing +z.
-TEST_F(Smooth, SameResultWhereverTheMeshLies) {
+// Smoothing does not depend on where the mesh lies or on its size: a jittered grid smoothed
+// far from the origin, or made of tiny or huge cells, ends where it ends at the origin in unit
+// cells, shifted and scaled, with every face still facing +z.
+TEST_F(Smooth, SameResultWhereverTheMeshLiesAndWhateverItsSize) {
   struct Case {
     const char* name;
     double scale, offset;
   };
-  const Case cases[] = {{"at the origin", 1.0, 0.0}, {"at 1e8", 1.0, 1e8}, {"at 1e9", 1.0, 1e9}};
+  const Case cases[] = {{"at the origin", 1.0, 0.0}, {"at 1e8", 1.0, 1e8}, {"at 1e9", 1.0, 1e9},
+                       {"cells of 1e-7", 1e-7, 0.0}, {"cells of 1e-10", 1e-10, 0.0}, {"cells of 1e5", 1e5, 0.0}};
   for (KMESHMeshEditor::SmoothMethod method : {KMESHMeshEditor::Laplacian, KMESHMeshEditor::Centroidal}) {
     std::vector<double> reference;  // the first case's node positions, in cells
     for (const Case& c : cases) {
