@@ -374,7 +374,9 @@ void KMESHMeshEditor::smooth_elements(TIDSortedElemSet& elements,
             p = faceSurface->Value(uv.X(), uv.Y()).Transformed(faceLoc.Transformation()).XYZ();
           }
         }
-        if ((p - xyz(m)).SquareModulus() > 1e-16) dm->move_node(m, p.X(), p.Y(), p.Z());
+        // Moved when more than 1e-16 away (a squared distance of 1e-32): also the medium nodes
+        // of tiny faces follow their corners.
+        if ((p - xyz(m)).SquareModulus() > 1e-32) dm->move_node(m, p.X(), p.Y(), p.Z());
       }
     }
   }
