@@ -419,8 +419,10 @@ void KMESHMeshEditor::combine_nodes(TListOfListOfNodes& groups) {
           TNodes fn(pn.begin() + long(at), pn.begin() + long(at) + counts[std::size_t(f)]);
           at += std::size_t(counts[std::size_t(f)]);
           if (f + 1 < k) {
+            // A polygon split off the element takes the element's place in its groups too.
             const KMDataMeshElem* made = dm->add_poly_face(fn);
             if (made && shapeIndex) dm->set_elem_to_shape(made, shapeIndex);
+            if (made) add_elem_to_identical_groups(made, elem, dm);
           } else {
             result = fn;
           }

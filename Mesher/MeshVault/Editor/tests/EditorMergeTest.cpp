@@ -162,11 +162,16 @@ TEST_F(Merge, FacesPolygonsAndBalls) {
   const std::vector<const KMDataMeshNode*> p =
       nodes({{0, 0, 3}, {1, 0, 3}, {1, 1, 3}, {2, 0, 3}, {3, 0, 3}, {2, 1, 3}, {2, 1, 3}});
   const KMDataMeshElem* poly = dm->add_poly_face({p[0], p[1], p[2], p[3], p[4], p[5]});
+  KMESHDataGroup* polygons = group("polygons", KMDataElem_Face, {poly});
   const int faces = dm->get_number_of_faces();
   groups = {{p[0], p[3]}};
   editor.combine_nodes(groups);
   EXPECT_EQ(dm->get_number_of_faces(), faces + 1);
   EXPECT_EQ(poly->get_number_of_nodes(), 3);
+  // Both polygons are in the group: it still covers the whole pinched polygon.
+  EXPECT_EQ(polygons->get_element_group().get_size(), 2);
+  for (KMDataElemIteratorPtr it = p[4]->get_inverse_elem_iter(KMDataElem_Face); it->more();)
+    EXPECT_TRUE(polygons->contain_elem(it->next()));
 }
 
 TEST_F(Merge, SplitFaceIntoFaces) {
