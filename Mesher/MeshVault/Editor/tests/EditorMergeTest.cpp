@@ -50,8 +50,8 @@ struct Merge : EditorMeshFixture {
 
 }  // namespace
 
-// Each collapse of a prism or hexahedron whose merged nodes coincide: the volumes it becomes
-// are forward and fill the collapsed cell.
+// Each collapse of a pyramid, prism or hexahedron whose merged nodes coincide: the volumes it
+// becomes are forward and fill the collapsed cell.
 TEST_F(Merge, CollapsedVolumesBecomeForwardCells) {
   struct Case {
     const char* name;
@@ -60,13 +60,16 @@ TEST_F(Merge, CollapsedVolumesBecomeForwardCells) {
     int volumes;                          // after the merge
     int corners;                          // of each volume left
   };
-  const std::vector<P> pr = MeshVaultTest::pentaCorners(), hx = MeshVaultTest::hexCorners();
+  const std::vector<P> pr = MeshVaultTest::pentaCorners(), hx = MeshVaultTest::hexCorners(),
+                       py = MeshVaultTest::pyramidCorners();
   auto with = [](std::vector<P> p, std::initializer_list<std::pair<int, int>> same) {
     for (auto [to, from] : same) p[std::size_t(from)] = p[std::size_t(to)];
     return p;
   };
   const P apex{0.5, 0.5, 1};
   const std::vector<Case> cases = {
+      {"pyramid base edge", with(py, {{0, 1}}), {{0, 1}}, 1, 4},
+      {"pyramid base edge through the first corner", with(py, {{3, 0}}), {{3, 0}}, 1, 4},
       {"prism vertical edge", with(pr, {{0, 3}}), {{0, 3}}, 2, 4},
       {"prism other vertical edge", with(pr, {{2, 5}}), {{5, 2}}, 2, 4},
       {"prism top face", with(pr, {{3, 4}, {3, 5}}), {{3, 4, 5}}, 1, 4},
