@@ -55,13 +55,15 @@ Part weighted(std::initializer_list<Part> parts) {
   return r;
 }
 
-// Straight when every middle node is within eps of its edge's midpoint in each coordinate.
+// Straight when every middle node is within eps of its edge's midpoint in each coordinate,
+// eps taken in lengths of that edge: tiny elements are told straight or curved as unit ones
+// are.
 bool straight(const Vec* p, std::initializer_list<std::array<int, 3>> mids) {
   for (const auto& [a, b, m] : mids) {
     const Vec d = 0.5 * (p[a] + p[b]) - p[m];
-    if (!(std::fabs(d.x) < GeometryTools::eps && std::fabs(d.y) < GeometryTools::eps &&
-          std::fabs(d.z) < GeometryTools::eps))
-      return false;
+    const double tol = GeometryTools::eps * norm(p[b] - p[a]);
+    auto near = [tol](double x) { return std::fabs(x) < tol || x == 0.0; };
+    if (!(near(d.x) && near(d.y) && near(d.z))) return false;
   }
   return true;
 }

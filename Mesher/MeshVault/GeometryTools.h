@@ -21,7 +21,7 @@ namespace kvMsh {
 /// here.
 class GeometryTools {
  public:
-  /// Straightness tolerance of quadratic elements (absolute, per coordinate).
+  /// Straightness tolerance of quadratic elements, per coordinate, in lengths of the edge.
   static const double eps;
   /// Two-point Gauss rule on [-1, 1].
   static const std::vector<double> e_xi;

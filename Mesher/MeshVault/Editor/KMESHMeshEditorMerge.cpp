@@ -419,8 +419,10 @@ void KMESHMeshEditor::combine_nodes(TListOfListOfNodes& groups) {
           TNodes fn(pn.begin() + long(at), pn.begin() + long(at) + counts[std::size_t(f)]);
           at += std::size_t(counts[std::size_t(f)]);
           if (f + 1 < k) {
+            // A polygon split off the element takes the element's place in its groups too.
             const KMDataMeshElem* made = dm->add_poly_face(fn);
             if (made && shapeIndex) dm->set_elem_to_shape(made, shapeIndex);
+            if (made) add_elem_to_identical_groups(made, elem, dm);
           } else {
             result = fn;
           }
@@ -440,6 +442,12 @@ void KMESHMeshEditor::combine_nodes(TListOfListOfNodes& groups) {
     } else if (nb == 4) {
       if (kind != KMDataElem_Volume && nu > 2 && !(nr == 2 && r[1] - r[0] == 2))
         result = {u[0], u[1], u[2]};
+    } else if (nb == 5 && kind == KMDataElem_Volume) {
+      // A pyramid whose base loses one side (two neighbouring base corners merge) is the
+      // tetrahedron of the base's three other corners and the apex; any other collapse leaves
+      // it flat.
+      const bool baseSide = nu == 4 && nr == 2 && r[1] <= 3 && (r[1] - r[0] == 1 || (r[0] == 0 && r[1] == 3));
+      if (baseSide) result = {u[0], u[1], u[2], c[4]};
     } else if (nb == 6 && kind == KMDataElem_Volume) {
       if (nu == 4 && nr == 3 && r[2] <= 2) {
         result = {c[3], c[4], c[5], u[0]};

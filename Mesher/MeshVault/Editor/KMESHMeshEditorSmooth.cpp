@@ -50,11 +50,15 @@ int cornerCount(const KMDataMeshElem* e) {
 }
 
 // A face's normal from its corners, twice as long as its area: a sum of cross products,
-// which keeps the side a concave or slightly warped face looks to.
+// which keeps the side a concave or slightly warped face looks to. The corners are taken
+// from the first one, so that the products stay of the face's size wherever the face lies.
 gp_XYZ cornerNormal(const KMDataMeshElem* f) {
   const int k = cornerCount(f);
   gp_XYZ n(0, 0, 0);
-  for (int i = 0; i < k; ++i) n += xyz(f->get_mesh_node(i)).Crossed(xyz(f->get_mesh_node((i + 1) % k)));
+  if (k < 3) return n;
+  const gp_XYZ o = xyz(f->get_mesh_node(0));
+  for (int i = 1; i + 1 < k; ++i)
+    n += (xyz(f->get_mesh_node(i)) - o).Crossed(xyz(f->get_mesh_node(i + 1)) - o);
   return n;
 }
 
@@ -94,9 +98,8 @@ void centroidalSmooth(const KMDataMeshNode* node, const Handle(Geom_Surface) & s
   for (KMDataElemIteratorPtr it = node->get_inverse_elem_iter(KMDataElem_Face); it->more();) {
     const KMDataMeshElem* f = it->next();
     const int k = cornerCount(f);
-    gp_XYZ normal(0, 0, 0), centre(0, 0, 0);
-    for (int i = 0; i < k; ++i) normal += xyz(f->get_mesh_node(i)).Crossed(xyz(f->get_mesh_node((i + 1) % k)));
-    const double a = 0.5 * normal.Modulus();
+    gp_XYZ centre(0, 0, 0);
+    const double a = 0.5 * cornerNormal(f).Modulus();
     bool ok = true;
     for (int i = 0; i < k; ++i) {
       const KMDataMeshNode* c = f->get_mesh_node(i);
@@ -272,6 +275,18 @@ void KMESHMeshEditor::smooth_elements(TIDSortedElemSet& elements,
         }
     }
     if (movable.empty()) continue;
+    // The smoothing has settled when no node moves by more than 1e-8 of the mean edge length
+    // of the pass: a bound in the mesh's own size, so that tiny faces are smoothed as far as
+    // unit ones.
+    double edgeSum = 0;
+    int edgeCount = 0;
+    for (const KMDataMeshElem* e : taken) {
+      const int k = cornerCount(e);
+      for (int i = 0; i < k; ++i, ++edgeCount)
+        edgeSum += (xyz(e->get_mesh_node((i + 1) % k)) - xyz(e->get_mesh_node(i))).Modulus();
+    }
+    const double meanEdge = edgeCount ? edgeSum / edgeCount : 0.0;
+    const double settled = std::isfinite(meanEdge) && meanEdge > 0 ? 1e-16 * meanEdge * meanEdge : 1e-16;
     std::map<const KMDataMeshNode*, gp_XY> projected;  // parameters of nodes put back on the surface
     for (int iter = 0; iter < iterations; ++iter) {
       double moved = 0;
@@ -318,7 +333,7 @@ void KMESHMeshEditor::smooth_elements(TIDSortedElemSet& elements,
         }
         moved = std::max(moved, (xyz(n) - before).SquareModulus());
       }
-      if (moved < 1e-16) break;
+      if (moved < settled) break;
       double worst = 0;
       for (const KMDataMeshElem* e : taken) {
         KMESH::CtrlProp::TMeshVector3D points;
@@ -359,7 +374,9 @@ void KMESHMeshEditor::smooth_elements(TIDSortedElemSet& elements,
             p = faceSurface->Value(uv.X(), uv.Y()).Transformed(faceLoc.Transformation()).XYZ();
           }
         }
-        if ((p - xyz(m)).SquareModulus() > 1e-16) dm->move_node(m, p.X(), p.Y(), p.Z());
+        // Moved when more than 1e-16 away (a squared distance of 1e-32): also the medium nodes
+        // of tiny faces follow their corners.
+        if ((p - xyz(m)).SquareModulus() > 1e-32) dm->move_node(m, p.X(), p.Y(), p.Z());
       }
     }
   }

@@ -149,14 +149,17 @@ void KMESHMeshEditor::generate_elements_by_sweep(
     }
   }
   // Orientation: the first face of every volume made looks away from the sweep. Judged on
-  // the face's normal (the sum over its corners), not at one corner, which may be reflex.
+  // the face's normal (the sum over its corners, taken from the first one so that the
+  // products stay of the face's size wherever it lies), not at one corner, which may be
+  // reflex.
   int k0 = 0, k2 = 2;
   bool reversed = false;
   if (elem->get_element_type() == KMDataElem_Face && nb > 2) {
     const int k = elem->get_corner_nodes_count();
     gp_XYZ normal(0, 0, 0);
-    for (int i = 0; i < k; ++i)
-      normal += xyz(p[std::size_t(i)]).Crossed(xyz(p[std::size_t((i + 1) % k)]));
+    const gp_XYZ first = xyz(p[0]);
+    for (int i = 1; i + 1 < k; ++i)
+      normal += (xyz(p[std::size_t(i)]) - first).Crossed(xyz(p[std::size_t(i + 1)]) - first);
     const gp_XYZ d = xyz(e[std::size_t(q)]) - xyz(p[std::size_t(q)]);
     if (!(normal * d < 0.0)) {
       reversed = true;

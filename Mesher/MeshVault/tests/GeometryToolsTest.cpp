@@ -211,6 +211,36 @@ TEST(GeometryTools, StraightTestAndCurvedEdgesAndFaces) {
   EXPECT_NEAR(GeometryTools::RectangleArea(q[3], q[2], q[1], q[0]), 2.0, 1e-15);
 }
 
+// Curved quadratic elements measure the same at any size: scaled down to cells of 1e-10 or
+// 1e-12, whose bent middle nodes lie less than the straightness tolerance off their edges, a
+// tetrahedron, triangle and edge keep their curved volume, area, length and centroid, scaled.
+TEST(GeometryTools, TinyCurvedElementsMeasureAsLargeOnes) {
+  std::vector<P> tet = quadratic({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, kTetEdges);
+  tet[4][2] -= 0.1;  // the middle of edge 0-1 bent out of the base
+  tet[9][0] += 0.05;
+  std::vector<double> reference;
+  for (const double s : {1.0, 1e-6, 1e-10, 1e-12}) {
+    SCOPED_TRACE(s);
+    std::vector<P> t = tet;
+    for (P& p : t)
+      for (double& x : p) x *= s;
+    const Nodes n(t);
+    double v = 0, a = 0, l = 0;
+    const std::vector<double> gv =
+        GeometryTools::TetrahedronCG(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9], v);
+    const std::vector<double> ga = GeometryTools::TriangleCG(n[0], n[1], n[2], n[4], n[5], n[6], a);
+    const std::vector<double> gl = GeometryTools::BeamCG(n[0], n[1], n[4], l);
+    const std::vector<double> measured = {
+        GeometryTools::TetrahedronVolume(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9]) / (s * s * s),
+        v / (s * s * s), gv[0] / s, gv[1] / s, gv[2] / s, a / (s * s), ga[0] / s, ga[2] / s, l / s, gl[0] / s, gl[2] / s};
+    if (reference.empty()) {
+      reference = measured;
+      EXPECT_GT(std::fabs(reference[0] - 1.0 / 6), 1e-3);  // curved: not the straight volume
+    }
+    for (std::size_t k = 0; k < measured.size(); ++k) EXPECT_NEAR(measured[k], reference[k], 1e-9) << k;
+  }
+}
+
 // Nearly collinear triangles: the area stays finite and non-negative (a half cross product,
 // where the side-length formula loses its radicand to rounding).
 TEST(GeometryTools, SliverTrianglesHaveFiniteArea) {

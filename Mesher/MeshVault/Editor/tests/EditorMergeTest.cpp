@@ -50,8 +50,8 @@ struct Merge : EditorMeshFixture {
 
 }  // namespace
 
-// Each collapse of a prism or hexahedron whose merged nodes coincide: the volumes it becomes
-// are forward and fill the collapsed cell.
+// Each collapse of a pyramid, prism or hexahedron whose merged nodes coincide: the volumes it
+// becomes are forward and fill the collapsed cell.
 TEST_F(Merge, CollapsedVolumesBecomeForwardCells) {
   struct Case {
     const char* name;
@@ -60,13 +60,16 @@ TEST_F(Merge, CollapsedVolumesBecomeForwardCells) {
     int volumes;                          // after the merge
     int corners;                          // of each volume left
   };
-  const std::vector<P> pr = MeshVaultTest::pentaCorners(), hx = MeshVaultTest::hexCorners();
+  const std::vector<P> pr = MeshVaultTest::pentaCorners(), hx = MeshVaultTest::hexCorners(),
+                       py = MeshVaultTest::pyramidCorners();
   auto with = [](std::vector<P> p, std::initializer_list<std::pair<int, int>> same) {
     for (auto [to, from] : same) p[std::size_t(from)] = p[std::size_t(to)];
     return p;
   };
   const P apex{0.5, 0.5, 1};
   const std::vector<Case> cases = {
+      {"pyramid base edge", with(py, {{0, 1}}), {{0, 1}}, 1, 4},
+      {"pyramid base edge through the first corner", with(py, {{3, 0}}), {{3, 0}}, 1, 4},
       {"prism vertical edge", with(pr, {{0, 3}}), {{0, 3}}, 2, 4},
       {"prism other vertical edge", with(pr, {{2, 5}}), {{5, 2}}, 2, 4},
       {"prism top face", with(pr, {{3, 4}, {3, 5}}), {{3, 4, 5}}, 1, 4},
@@ -162,11 +165,16 @@ TEST_F(Merge, FacesPolygonsAndBalls) {
   const std::vector<const KMDataMeshNode*> p =
       nodes({{0, 0, 3}, {1, 0, 3}, {1, 1, 3}, {2, 0, 3}, {3, 0, 3}, {2, 1, 3}, {2, 1, 3}});
   const KMDataMeshElem* poly = dm->add_poly_face({p[0], p[1], p[2], p[3], p[4], p[5]});
+  KMESHDataGroup* polygons = group("polygons", KMDataElem_Face, {poly});
   const int faces = dm->get_number_of_faces();
   groups = {{p[0], p[3]}};
   editor.combine_nodes(groups);
   EXPECT_EQ(dm->get_number_of_faces(), faces + 1);
   EXPECT_EQ(poly->get_number_of_nodes(), 3);
+  // Both polygons are in the group: it still covers the whole pinched polygon.
+  EXPECT_EQ(polygons->get_element_group().get_size(), 2);
+  for (KMDataElemIteratorPtr it = p[4]->get_inverse_elem_iter(KMDataElem_Face); it->more();)
+    EXPECT_TRUE(polygons->contain_elem(it->next()));
 }
 
 TEST_F(Merge, SplitFaceIntoFaces) {

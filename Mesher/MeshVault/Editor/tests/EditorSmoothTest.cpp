@@ -12,6 +12,7 @@
 #include <TopoDS_Face.hxx>
 
 #include <cmath>
+#include <random>
 
 #include "EditorTestSupport.h"
 #include "KMDataPlacement.h"
@@ -41,6 +42,35 @@ struct Smooth : EditorMeshFixture {
       if (BRep_Tool::Surface(TopoDS::Face(ex.Current()))->IsKind(STANDARD_TYPE(Geom_CylindricalSurface)))
         side = TopoDS::Face(ex.Current());
     return side;
+  }
+  // An n x n grid of unit quadrangles in the plane z = 0, scaled by `scale` and shifted by
+  // (offset, offset), its inner nodes displaced at random by up to 0.3 of a cell; its corner
+  // nodes row by row. `quadratic`: eight-node quadrangles, their medium nodes at the middles
+  // of their sides.
+  std::vector<const KMDataMeshNode*> jitteredGrid(int n, double scale, double offset, TIDSortedElemSet& faces,
+                                                  bool quadratic = false) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> jitter(-0.3, 0.3);
+    std::vector<const KMDataMeshNode*> c;
+    for (int j = 0; j <= n; ++j)
+      for (int i = 0; i <= n; ++i) {
+        const bool inner = i > 0 && j > 0 && i < n && j < n;
+        const double x = i + (inner ? jitter(rng) : 0.0), y = j + (inner ? jitter(rng) : 0.0);
+        c.push_back(node(offset + scale * x, offset + scale * y, 0));
+      }
+    auto C = [&](int i, int j) { return c[std::size_t(j * (n + 1) + i)]; };
+    std::map<std::pair<const KMDataMeshNode*, const KMDataMeshNode*>, const KMDataMeshNode*> mediums;
+    auto M = [&](const KMDataMeshNode* a, const KMDataMeshNode* b) {
+      const KMDataMeshNode*& m = mediums[{std::min(a, b), std::max(a, b)}];
+      if (!m) m = node(0.5 * (a->X() + b->X()), 0.5 * (a->Y() + b->Y()), 0.5 * (a->Z() + b->Z()));
+      return m;
+    };
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        const KMDataMeshNode *a = C(i, j), *b = C(i + 1, j), *d = C(i + 1, j + 1), *e = C(i, j + 1);
+        faces.insert(quadratic ? dm->add_face(a, b, d, e, M(a, b), M(b, d), M(d, e), M(e, a)) : dm->add_face(a, b, d, e));
+      }
+    return c;
   }
   // The 4 x 4 quadrangles of a 5 x 5 node grid, bound to the geometric face `fid`.
   TIDSortedElemSet facesOn(std::map<std::pair<int, int>, const KMDataMeshNode*>& g, int fid) {
@@ -149,6 +179,47 @@ TEST_F(Smooth, NoMoveTurnsAFaceOver) {
   }
 }
 
+// Smoothing does not depend on where the mesh lies or on its size: a jittered grid smoothed
+// far from the origin, or made of tiny or huge cells, ends where it ends at the origin in unit
+// cells, shifted and scaled, with every face still facing +z.
+TEST_F(Smooth, SameResultWhereverTheMeshLiesAndWhateverItsSize) {
+  struct Case {
+    const char* name;
+    double scale, offset;
+  };
+  const Case cases[] = {{"at the origin", 1.0, 0.0}, {"at 1e8", 1.0, 1e8}, {"at 1e9", 1.0, 1e9},
+                       {"cells of 1e-7", 1e-7, 0.0}, {"cells of 1e-10", 1e-10, 0.0}, {"cells of 1e5", 1e5, 0.0}};
+  for (KMESHMeshEditor::SmoothMethod method : {KMESHMeshEditor::Laplacian, KMESHMeshEditor::Centroidal}) {
+    std::vector<double> reference;  // the first case's node positions, in cells
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (method == KMESHMeshEditor::Laplacian ? ", Laplacian" : ", centroidal"));
+      std::unique_ptr<KMESHMesh> m(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
+      mesh.swap(m);
+      dm = mesh->get_data_mesh();
+      KMESHMeshEditor ed(mesh.get());
+      TIDSortedElemSet faces;
+      const std::vector<const KMDataMeshNode*> g = jitteredGrid(6, c.scale, c.offset, faces);
+      const TIDSortedElemSet all = faces;
+      std::set<const KMDataMeshNode*> none;
+      ed.smooth_elements(faces, none, method, 200, 1.0, false);
+      std::vector<double> cells;
+      for (const KMDataMeshNode* n : g) {
+        cells.push_back((n->X() - c.offset) / c.scale);
+        cells.push_back((n->Y() - c.offset) / c.scale);
+      }
+      if (reference.empty()) reference = cells;
+      for (std::size_t i = 0; i < cells.size(); ++i) EXPECT_NEAR(cells[i], reference[i], 1e-6) << "node " << i / 2;
+      for (const KMDataMeshElem* f : all) {
+        gp_XYZ n;
+        KMESHMeshSchemes::get_face_normal(f, n, false);
+        EXPECT_GT(n.Z(), 0.0) << "face " << f->get_id();
+      }
+      mesh.swap(m);
+      dm = mesh->get_data_mesh();
+    }
+  }
+}
+
 // Nodes of faces bound to the side of a cylinder stay on it and keep a place on the face.
 TEST_F(Smooth, NodesStayOnTheirCurvedFace) {
   const TopoDS_Face side = cylinderSide();
@@ -241,6 +312,31 @@ TEST_F(Smooth, AcrossTheSeamOfACylinder) {
   ASSERT_NE(place, nullptr);
   EXPECT_NEAR(place->get_user_coefficient(), 2 * M_PI - 0.3, 1e-3);
   EXPECT_NEAR(place->get_visitor_coefficient(), inner->Z(), 1e-9);
+}
+
+// Medium nodes of tiny quadratic faces, smoothed in space, end at the middles of their sides
+// as those of unit faces do.
+TEST_F(Smooth, MediumNodesOfTinyFacesAtTheMiddleOfTheirSides) {
+  for (const double scale : {1.0, 1e-9, 1e-12}) {
+    SCOPED_TRACE(scale);
+    std::unique_ptr<KMESHMesh> m(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
+    mesh.swap(m);
+    dm = mesh->get_data_mesh();
+    KMESHMeshEditor ed(mesh.get());
+    TIDSortedElemSet faces;
+    jitteredGrid(4, scale, 0.0, faces, true);
+    const TIDSortedElemSet all = faces;
+    std::set<const KMDataMeshNode*> none;
+    ed.smooth_elements(faces, none, KMESHMeshEditor::Laplacian, 20, 1.0, false);
+    for (const KMDataMeshElem* f : all)
+      for (int i = 0; i < 4; ++i) {
+        const KMDataMeshNode *a = f->get_mesh_node(i), *b = f->get_mesh_node((i + 1) % 4), *mid = f->get_mesh_node(4 + i);
+        EXPECT_NEAR(mid->X() / scale, 0.5 * (a->X() + b->X()) / scale, 1e-9) << f->get_id() << " side " << i;
+        EXPECT_NEAR(mid->Y() / scale, 0.5 * (a->Y() + b->Y()) / scale, 1e-9) << f->get_id() << " side " << i;
+      }
+    mesh.swap(m);
+    dm = mesh->get_data_mesh();
+  }
 }
 
 // Medium nodes of quadratic faces come back to the middle of their corners after smoothing:

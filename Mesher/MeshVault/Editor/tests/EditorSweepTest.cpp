@@ -124,6 +124,28 @@ TEST_F(Sweep, OrientationOfSweptFaces) {
   EXPECT_EQ(soundness(dm, false), "");
 }
 
+// Far from the origin, faces extruded up or down still make forward volumes filling the
+// swept space.
+TEST_F(Sweep, FarFromTheOriginExtrudedVolumesAreForward) {
+  for (const double offset : {0.0, 1e8, 1e9}) {
+    for (const double dz : {1.0, -1.0}) {
+      SCOPED_TRACE(std::to_string(offset) + (dz > 0 ? " up" : " down"));
+      std::unique_ptr<KMESHMesh> m(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
+      mesh.swap(m);
+      dm = mesh->get_data_mesh();
+      KMESHMeshEditor ed(mesh.get());
+      TIDSortedElemSet faces = grid(3, 3, offset, offset);
+      KMESHMeshEditor::TElemOfElemListMap result;
+      ed.create_elements_by_extrusion(faces, gp_Vec(0, 0, dz), 1, result, false, 0, 1e-6);
+      EXPECT_EQ(dm->get_volumes_count(), 9);
+      EXPECT_EQ(soundness(dm, false), "");
+      EXPECT_NEAR(totalSize(), 9.0, 1e-6);
+      mesh.swap(m);
+      dm = mesh->get_data_mesh();
+    }
+  }
+}
+
 // Rotation about an axis through some nodes: an edge touching the axis makes triangles, a
 // quadrangle touching it a pyramid and a prism per step, both listed; all forward. A full
 // revolution of a profile, merged at the seam, is one closed ring.
