@@ -160,8 +160,10 @@ const char* Project::get_viewfeeder_name() const { return "Gui::ViewFeederProjec
 
 void Project::ExecuteAfterResume() {
   for (ProjectObject* object : get_objects()) object->ExecuteAfterResume();
-  // A project just read is as its file holds it, whatever its objects set while they finished
-  // reading; one that was open beside the file keeps its mark.
+  finishReading();
+}
+
+void Project::finishReading() {
   if (mReadFromFile) setDirty(false);
   mReadFromFile = false;
 }

@@ -193,6 +193,10 @@ class Project : public PropertyDS {
       signal_import_objects;
 
  protected:
+  /// Ends the reading of a file: a project just read is as its file holds it, whatever its
+  /// objects set while they finished reading; one that was open beside the file keeps its mark.
+  /// Every ExecuteAfterResume ends with it.
+  void finishReading();
   using DependencyGraph = boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS>;
 
   /// Builds a link graph: the given objects first, in the given order, then the outside

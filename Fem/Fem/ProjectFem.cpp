@@ -482,8 +482,7 @@ void ProjectFem::ExecuteAfterResume() {
     object->ExecuteAfterResume();
   }
   for (Obj::ProjectObject* object : get_objects()) object->refreshProperties(false);
-  // The project is as its file holds it.
-  setDirty(false);
+  finishReading();
 }
 
 void ProjectFem::save_jsonDB(Json::Value& value) {

@@ -549,6 +549,7 @@ void ProjectMd::ExecuteAfterResume() {
     if (object) object->ExecuteAfterResume();
   }
   for (Obj::ProjectObject* object : get_objects()) object->refreshProperties(false);
+  finishReading();
 }
 
 void ProjectMd::save_jsonDB(Json::Value& value) {

@@ -369,6 +369,7 @@ TEST_F(MdStorageTest, SettingsAndKeyObjectsComeBack) {
 
     Md::ProjectMd* back = reopened(file);
     ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->getDirty());  // as its file holds it
     EXPECT_EQ(back->Dimension.get_value(), 0);
     EXPECT_EQ(back->Units.get_value(), 2);
     EXPECT_EQ(back->getGlobalBoundaryType(0), 2);
