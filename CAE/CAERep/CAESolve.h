@@ -91,6 +91,12 @@ class CAESolve : public CAEBase {
   /// step is not a positive finite number, or a kind is unknown.
   bool setSubstepSettings(const SubstepData& data);
   const SubstepData& getSubstepSettings() const { return substeps; }
+  /// The substep rules of each load step (from step 1), where the steps have rules of their own;
+  /// refused (false, nothing changed) when one of them is not valid. Steps beyond the list follow
+  /// the rules of `setSubstepSettings`.
+  bool setStepSubsteps(const std::vector<SubstepData>& perStep);
+  /// The substep rules of load step `step` (from 1).
+  const SubstepData& getSubstepSettings(unsigned step) const;
   unsigned getAutoTimeSteppingType() const { return substeps.autoTimeStepping; }
   void setNonlinearSettings(const std::vector<double>& absTol, const std::vector<double>& relTol,
                             const std::vector<int>& maxIts);
@@ -229,6 +235,7 @@ class CAESolve : public CAEBase {
  private:
   static bool validSubsteps(const SubstepData& data);
   SubstepData substeps;
+  std::vector<SubstepData> stepSubsteps;
   std::map<unsigned, CAEEquation*> equations;
 };
 

@@ -508,7 +508,7 @@ bool CalculiXControl::writeStep(unsigned s, CAESet* set, bool transient, std::of
   const bool nonlinear = set->hasNonlinearity();
   const eCalculixStepOption option = solve->getStepOptionByStep(s);
   const eCalculixAnalysisType t = solve->getAnalysisTypeByStep(s);
-  const SubstepData& substeps = solve->getSubstepSettings();
+  const SubstepData& substeps = solve->getSubstepSettings(s);
   bool g = nonlinear;
 
   const StepTimeLine times = stepTimeLine(*solve, s, context.units);

@@ -48,7 +48,7 @@ StepTimeLine stepTimeLine(const CAESolve& solve, unsigned s, const DeckUnitSyste
                 number(std::min(std::max(largest, increment), duration));
   }
   // Enough increments for the whole step at the first increment.
-  const SubstepData& substeps = solve.getSubstepSettings();
+  const SubstepData& substeps = solve.getSubstepSettings(s);
   const double needed = std::ceil(duration / increment - 1e-9);
   out.increments = std::max<unsigned long long>({substeps.initialSubsteps, substeps.maximumSubsteps,
                                                  needed < 1e9 ? (unsigned long long)needed : 1000000000ull, 1ull});

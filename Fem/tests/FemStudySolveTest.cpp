@@ -7247,3 +7247,42 @@ TEST_F(StudySolveTest, LoadsThatTakeTurnsOverThreeStepsEachShowAloneInTheirStep)
 }
 
 }  // namespace
+
+
+// Each load step is divided as its own row of the step table says, whichever step the settings
+// show when the study is solved: ccx takes 10 increments of 0.1 in the first step (10 fixed
+// substeps) and 2 of 0.5 in the second (a fixed time step of 0.5).
+TEST_F(StudySolveTest, EachLoadStepTakesTheSubstepsOfItsOwnRow) {
+  useSystem(1);
+  Fem::FemPart* box = meshedBox(1.0, 1.0, 1.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  onRollers(box);
+  auto* pull = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Pull", box, faceAt(box, 2, 1.0));
+  pull->NormalPressure.set_value(-1e6);
+  settings->LargeDeflection.set_value(true);
+  settings->AutoTimeStepping.set_value(2L);  // off: fixed increments
+  settings->NumberOfSteps.set_value(2L);
+  settings->CurrentStep.set_value(1L);
+  settings->DefinedBy.set_value(0L);
+  settings->NumberOfSubsteps.set_value(10L);
+  settings->CurrentStep.set_value(2L);
+  settings->DefinedBy.set_value(1L);
+  settings->TimeStep.set_value(0.5);
+  for (long current : {2L, 1L}) {
+    SCOPED_TRACE(current);
+    settings->CurrentStep.set_value(current);
+    markReady();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    std::map<int, std::vector<double>> sizes;
+    std::istringstream status(femtest::fileText((studyFolder() / "calculix_korvan.sta").string()));
+    for (std::string row; std::getline(status, row);) {
+      std::istringstream fields(row);
+      int step = 0, increment = 0, attempt = 0, iterations = 0;
+      double total = 0.0, stepTime = 0.0, size = 0.0;
+      if (fields >> step >> increment >> attempt >> iterations >> total >> stepTime >> size) sizes[step].push_back(size);
+    }
+    EXPECT_EQ(sizes[1], std::vector<double>(10, 0.1));
+    EXPECT_EQ(sizes[2], std::vector<double>(2, 0.5));
+  }
+}
