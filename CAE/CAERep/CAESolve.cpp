@@ -305,6 +305,7 @@ void CAESolve::write(Json::Value& object) {
   s["smooth_solver"] = static_cast<int>(smoother);
   s["large_deflection"] = largeDeflection;
   s["n_eigens"] = modeCount;
+  for (unsigned n : stepModeCounts) s["step_eigens"].append(n);
   s["lcz_tol"] = number(lanczosTolerance, "lcz_tol");
   s["lcz_max"] = lanczosMaxIterations;
   s["start_mode"] = startMode;
@@ -412,6 +413,11 @@ void CAESolve::read(Json::Value& object) {
   const double tolerance = getDouble(s, "residual_thold");
   const bool large = getBool(s, "large_deflection");
   const unsigned modes = getUInt(s, "n_eigens");
+  std::vector<unsigned> stepModes;
+  for (const Json::Value& v : arrayMember(s, "step_eigens")) {
+    if (stepModes.size() == count) break;
+    stepModes.push_back(toUInt(v, "step_eigens"));
+  }
   const double lanczos = getDouble(s, "lcz_tol");
   const unsigned lanczosMax = getUInt(s, "lcz_max");
   const unsigned first = getUInt(s, "start_mode"), last = getUInt(s, "end_mode");
@@ -433,6 +439,7 @@ void CAESolve::read(Json::Value& object) {
   substeps = sub;
   stepSubsteps = std::move(perStep);
   modeCount = modes;
+  stepModeCounts = std::move(stepModes);
   lanczosTolerance = lanczos;
   lanczosMaxIterations = lanczosMax;
   startMode = first;

@@ -214,6 +214,12 @@ class CAESolve : public CAEBase {
   MultiGridData multiGrid;
   CfdConvergenceData cfdConvergence;
   unsigned modeCount = 5;
+  /// The number of eigenvalues of each load step (from step 1) where the steps ask for their
+  /// own; steps beyond the list ask for `modeCount`.
+  std::vector<unsigned> stepModeCounts;
+  unsigned getModeCount(unsigned step) const {
+    return step >= 1 && step <= stepModeCounts.size() ? stepModeCounts[step - 1] : modeCount;
+  }
   double lanczosTolerance = 1e-8;
   unsigned lanczosMaxIterations = 60;
   unsigned eigenSolver = 0;

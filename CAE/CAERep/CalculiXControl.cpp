@@ -532,6 +532,8 @@ bool CalculiXControl::writeStep(unsigned s, CAESet* set, bool transient, std::of
   double tolerance = 0.0;
   unsigned iterations = 0;
   set->getEigenSettings(modes, tolerance, iterations);
+  // Each eigenvalue step asks for its own number of eigenvalues.
+  modes = solve->getModeCount(s);
   const unsigned long long increments = times.increments;
 
   if (physics == PHYSICS_FLUID) {

@@ -456,6 +456,10 @@ bool ProjectFemHelper::collect_frontend_solve(kvCAE::CAESet* set) {
             modes = perStep[r];
             break;
           }
+        // And each such step the number of its own row.
+        solve.stepModeCounts.clear();
+        for (std::size_t r = 0; r < perStep.size() && r < std::size_t(steps); ++r)
+          solve.stepModeCounts.push_back(countOf(perStep[r]));
       }
       solve.modeCount = countOf(modes);
       if (analysis == 3) {

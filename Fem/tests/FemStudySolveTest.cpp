@@ -7286,3 +7286,32 @@ TEST_F(StudySolveTest, EachLoadStepTakesTheSubstepsOfItsOwnRow) {
     EXPECT_EQ(sizes[2], std::vector<double>(2, 0.5));
   }
 }
+
+// Each frequency step of a study solved by ccx finds the number of eigenvalues of its own row:
+// 2 in the first step and 4 in the second, 6 in the data file.
+TEST_F(StudySolveTest, EachFrequencyStepFindsTheModesOfItsOwnRow) {
+  Fem::FemPart* bar = meshedBox(0.25, 0.25, 2.0, 0.25);
+  ASSERT_FALSE(HasFailure());
+  onRollers(bar);
+  project->AnalysisType.set_value(2L);  // modal
+  settings->NumberOfSteps.set_value(2L);
+  for (long step : {1L, 2L}) {
+    settings->CurrentStep.set_value(step);
+    settings->StudyType.set_value(1L);  // CalculiX's step: frequency
+    settings->NumberOfModes.set_value(2 * step);
+  }
+  markReady();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  std::ifstream data(studyFolder() / "calculix_korvan.dat");
+  std::size_t modes = 0;
+  bool table = false;
+  for (std::string row; std::getline(data, row);) {
+    if (row.find("E I G E N V A L U E   O U T P U T") != std::string::npos) table = true;
+    else if (row.find("P A R T I C I P A T I O N") != std::string::npos) table = false;
+    int mode = 0;
+    double eigen = 0.0;
+    if (table && (std::istringstream(row) >> mode >> eigen)) ++modes;
+  }
+  EXPECT_EQ(modes, 6u);
+}

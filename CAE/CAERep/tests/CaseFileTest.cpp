@@ -480,8 +480,8 @@ TEST(CaseFile, StepsKeepTheirCalculixProcedureAndOption) {
   testing::internal::GetCapturedStdout();
 }
 
-// Each load step keeps the substep rules of its own: the increments the decks read of it come
-// back, and rules that are not valid refuse the file.
+// Each load step keeps the substep rules and the number of eigenvalues of its own: the
+// increments the decks read of it come back, and rules that are not valid refuse the file.
 TEST(CaseFile, StepsKeepTheirOwnSubstepRules) {
   fs::path dir = scratch("step-substeps");
   CCaeHub hub;
@@ -491,6 +491,7 @@ TEST(CaseFile, StepsKeepTheirOwnSubstepRules) {
   std::vector<SubstepData> perStep(solve.loadStepCount, SubstepData{2, 0, 10, 10, 10, 0.1, 0.1, 0.1});
   perStep[1] = SubstepData{2, 1, 2, 2, 2, 0.5, 0.5, 0.5};
   ASSERT_TRUE(solve.setStepSubsteps(perStep));
+  solve.stepModeCounts = {3, 7};
   CCaeHub second;
   CAESet* back = readBack(hub, set, "CalculiX", dir, second);
   ASSERT_NE(back, nullptr);
@@ -503,6 +504,7 @@ TEST(CaseFile, StepsKeepTheirOwnSubstepRules) {
     EXPECT_EQ(low, smallest);
     EXPECT_EQ(high, largest);
     EXPECT_EQ(back->solvePart->getSubstepSettings(step).defineBy, perStep[step - 1].defineBy);
+    EXPECT_EQ(back->solvePart->getModeCount(step), solve.getModeCount(step));
   }
 
   std::string text = readFile(dir / "case.json");
