@@ -58,6 +58,16 @@ bool CAESolve::setSubstepSettings(const SubstepData& data) {
   return true;
 }
 
+bool CAESolve::setStepSubsteps(const std::vector<SubstepData>& perStep) {
+  if (!std::all_of(perStep.begin(), perStep.end(), validSubsteps)) return false;
+  stepSubsteps = perStep;
+  return true;
+}
+
+const SubstepData& CAESolve::getSubstepSettings(unsigned step) const {
+  return step >= 1 && step <= stepSubsteps.size() ? stepSubsteps[step - 1] : substeps;
+}
+
 void CAESolve::setNonlinearSettings(const std::vector<double>& absTol, const std::vector<double>& relTol,
                                     const std::vector<int>& maxIts) {
   nlAbsoluteTolerances = absTol;
@@ -121,17 +131,18 @@ bool CAESolve::getSubstepTimeSteps(unsigned step, double& timeStep, double& endT
   if (step == 0 || step > endTimes.size()) return false;
   endTime = endTimes[step - 1];
   const double duration = getStepDuration(step);
-  if (substeps.autoTimeStepping == 0) {
+  const SubstepData& own = getSubstepSettings(step);
+  if (own.autoTimeStepping == 0) {
     timeStep = duration * 0.1;
     return true;
   }
-  if (substeps.defineBy == 0) {
-    if (substeps.initialSubsteps == 0) return false;
-    timeStep = duration / substeps.initialSubsteps;
+  if (own.defineBy == 0) {
+    if (own.initialSubsteps == 0) return false;
+    timeStep = duration / own.initialSubsteps;
     return true;
   }
-  if (substeps.defineBy == 1) {
-    timeStep = substeps.initialTimeStep;
+  if (own.defineBy == 1) {
+    timeStep = own.initialTimeStep;
     return true;
   }
   return false;
@@ -140,7 +151,7 @@ bool CAESolve::getSubstepTimeSteps(unsigned step, double& timeStep, double& endT
 bool CAESolve::getSubstepTimeSteps(unsigned step, double& initial, double& minimum, double& maximum) const {
   if (step == 0 || step > endTimes.size()) return false;
   const double duration = getStepDuration(step);
-  const SubstepData& s = substeps;
+  const SubstepData& s = getSubstepSettings(step);
   if (s.autoTimeStepping == 0) {
     initial = duration * 0.1;
     minimum = initial * 0.1;
@@ -294,21 +305,27 @@ void CAESolve::write(Json::Value& object) {
   s["smooth_solver"] = static_cast<int>(smoother);
   s["large_deflection"] = largeDeflection;
   s["n_eigens"] = modeCount;
+  for (unsigned n : stepModeCounts) s["step_eigens"].append(n);
   s["lcz_tol"] = number(lanczosTolerance, "lcz_tol");
   s["lcz_max"] = lanczosMaxIterations;
   s["start_mode"] = startMode;
   s["end_mode"] = endMode;
-  // The substep rules travel with the steps they divide.
-  Json::Value sub(Json::objectValue);
-  sub["auto_time_stepping"] = substeps.autoTimeStepping;
-  sub["define_by"] = substeps.defineBy;
-  sub["n_substeps"].append(substeps.initialSubsteps);
-  sub["n_substeps"].append(substeps.minimumSubsteps);
-  sub["n_substeps"].append(substeps.maximumSubsteps);
-  sub["time_steps"].append(number(substeps.initialTimeStep, "time_steps"));
-  sub["time_steps"].append(number(substeps.minimumTimeStep, "time_steps"));
-  sub["time_steps"].append(number(substeps.maximumTimeStep, "time_steps"));
-  s["substeps"] = sub;
+  // The substep rules travel with the steps they divide; the rules of each step only where the
+  // steps have their own, so a case without them is written as before.
+  auto rules = [](const SubstepData& data) {
+    Json::Value sub(Json::objectValue);
+    sub["auto_time_stepping"] = data.autoTimeStepping;
+    sub["define_by"] = data.defineBy;
+    sub["n_substeps"].append(data.initialSubsteps);
+    sub["n_substeps"].append(data.minimumSubsteps);
+    sub["n_substeps"].append(data.maximumSubsteps);
+    sub["time_steps"].append(number(data.initialTimeStep, "time_steps"));
+    sub["time_steps"].append(number(data.minimumTimeStep, "time_steps"));
+    sub["time_steps"].append(number(data.maximumTimeStep, "time_steps"));
+    return sub;
+  };
+  s["substeps"] = rules(substeps);
+  for (const SubstepData& data : stepSubsteps) s["step_substeps"].append(rules(data));
   // The CalculiX option and procedure of each step (a heat-transfer step, a perturbation);
   // only when given, so a case without them is written as before.
   for (eCalculixStepOption o : stepOptions) s["step_options"].append(static_cast<int>(o));
@@ -357,9 +374,7 @@ void CAESolve::read(Json::Value& object) {
     its.push_back(limit);
   }
 
-  SubstepData sub = substeps;
-  const Json::Value& subJson = objectMember(s, "substeps");
-  if (!subJson.isNull()) {
+  auto readRules = [](const Json::Value& subJson, SubstepData& sub) {
     sub.autoTimeStepping = getUInt(subJson, "auto_time_stepping");
     sub.defineBy = getUInt(subJson, "define_by");
     std::vector<std::uint32_t> n = getUInts(subJson, "n_substeps");
@@ -372,6 +387,17 @@ void CAESolve::read(Json::Value& object) {
     sub.minimumTimeStep = dt[1];
     sub.maximumTimeStep = dt[2];
     if (!validSubsteps(sub)) throw CaseFileError("the case's substep rules are not valid");
+  };
+  SubstepData sub = substeps;
+  const Json::Value& subJson = objectMember(s, "substeps");
+  if (!subJson.isNull()) readRules(subJson, sub);
+  std::vector<SubstepData> perStep;
+  for (const Json::Value& v : arrayMember(s, "step_substeps")) {
+    if (perStep.size() == count) break;
+    if (!v.isObject()) throw CaseFileError("case file member \"step_substeps\" holds no substep rules");
+    SubstepData own = sub;
+    readRules(v, own);
+    perStep.push_back(own);
   }
 
   auto kinds = [&s](const char* key, std::uint32_t maximum) {
@@ -387,6 +413,11 @@ void CAESolve::read(Json::Value& object) {
   const double tolerance = getDouble(s, "residual_thold");
   const bool large = getBool(s, "large_deflection");
   const unsigned modes = getUInt(s, "n_eigens");
+  std::vector<unsigned> stepModes;
+  for (const Json::Value& v : arrayMember(s, "step_eigens")) {
+    if (stepModes.size() == count) break;
+    stepModes.push_back(toUInt(v, "step_eigens"));
+  }
   const double lanczos = getDouble(s, "lcz_tol");
   const unsigned lanczosMax = getUInt(s, "lcz_max");
   const unsigned first = getUInt(s, "start_mode"), last = getUInt(s, "end_mode");
@@ -406,7 +437,9 @@ void CAESolve::read(Json::Value& object) {
   nlRelativeTolerances = std::move(rel);
   nlMaxIterations = std::move(its);
   substeps = sub;
+  stepSubsteps = std::move(perStep);
   modeCount = modes;
+  stepModeCounts = std::move(stepModes);
   lanczosTolerance = lanczos;
   lanczosMaxIterations = lanczosMax;
   startMode = first;

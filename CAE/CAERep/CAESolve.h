@@ -91,6 +91,12 @@ class CAESolve : public CAEBase {
   /// step is not a positive finite number, or a kind is unknown.
   bool setSubstepSettings(const SubstepData& data);
   const SubstepData& getSubstepSettings() const { return substeps; }
+  /// The substep rules of each load step (from step 1), where the steps have rules of their own;
+  /// refused (false, nothing changed) when one of them is not valid. Steps beyond the list follow
+  /// the rules of `setSubstepSettings`.
+  bool setStepSubsteps(const std::vector<SubstepData>& perStep);
+  /// The substep rules of load step `step` (from 1).
+  const SubstepData& getSubstepSettings(unsigned step) const;
   unsigned getAutoTimeSteppingType() const { return substeps.autoTimeStepping; }
   void setNonlinearSettings(const std::vector<double>& absTol, const std::vector<double>& relTol,
                             const std::vector<int>& maxIts);
@@ -208,6 +214,12 @@ class CAESolve : public CAEBase {
   MultiGridData multiGrid;
   CfdConvergenceData cfdConvergence;
   unsigned modeCount = 5;
+  /// The number of eigenvalues of each load step (from step 1) where the steps ask for their
+  /// own; steps beyond the list ask for `modeCount`.
+  std::vector<unsigned> stepModeCounts;
+  unsigned getModeCount(unsigned step) const {
+    return step >= 1 && step <= stepModeCounts.size() ? stepModeCounts[step - 1] : modeCount;
+  }
   double lanczosTolerance = 1e-8;
   unsigned lanczosMaxIterations = 60;
   unsigned eigenSolver = 0;
@@ -229,6 +241,7 @@ class CAESolve : public CAEBase {
  private:
   static bool validSubsteps(const SubstepData& data);
   SubstepData substeps;
+  std::vector<SubstepData> stepSubsteps;
   std::map<unsigned, CAEEquation*> equations;
 };
 

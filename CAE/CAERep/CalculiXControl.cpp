@@ -508,31 +508,12 @@ bool CalculiXControl::writeStep(unsigned s, CAESet* set, bool transient, std::of
   const bool nonlinear = set->hasNonlinearity();
   const eCalculixStepOption option = solve->getStepOptionByStep(s);
   const eCalculixAnalysisType t = solve->getAnalysisTypeByStep(s);
-  const SubstepData& substeps = solve->getSubstepSettings();
+  const SubstepData& substeps = solve->getSubstepSettings(s);
   bool g = nonlinear;
 
-  // The step's duration and first increment, from the case's time unit (microseconds or
-  // nanoseconds in the time-scaled systems) into the deck's seconds.
-  auto seconds = [this](double t) { return context.units.value(kvUnit::kvqTime, t); };
-  double duration = seconds(solve->getStepDuration(s));
-  if (!(duration > 0.0)) duration = 1.0;
-  double increment = 0.0, endTime = 0.0;
-  if (!solve->getSubstepTimeSteps(s, increment, endTime) || !(increment > 0.0) || !std::isfinite(increment))
-    increment = 0.1 * duration;
-  else
-    increment = seconds(increment);
-  increment = std::min(increment, duration);
-  context.stepDuration = duration;
-  std::string timeLine = number(increment) + ", " + number(duration);
-  // The smallest and largest increments where the substep rules give them.
-  double first = 0.0, smallest = 0.0, largest = 0.0;
-  if (solve->getSubstepTimeSteps(s, first, smallest, largest) && smallest > 0.0 && largest >= smallest &&
-      std::isfinite(largest)) {
-    smallest = seconds(smallest);
-    largest = seconds(largest);
-    timeLine += ", " + number(std::max(std::min(smallest, increment), 1e-6 * duration)) + ", " +
-                number(std::min(std::max(largest, increment), duration));
-  }
+  const StepTimeLine times = stepTimeLine(*solve, s, context.units);
+  context.stepDuration = times.duration;
+  const std::string& timeLine = times.text;
 
   std::string stepLine = "*Step";
   if (nonlinear) stepLine += ", NLGEOM";
@@ -551,11 +532,9 @@ bool CalculiXControl::writeStep(unsigned s, CAESet* set, bool transient, std::of
   double tolerance = 0.0;
   unsigned iterations = 0;
   set->getEigenSettings(modes, tolerance, iterations);
-  // Enough increments for the whole step at the first increment.
-  const double needed = std::ceil(duration / increment - 1e-9);
-  const unsigned long long increments =
-      std::max<unsigned long long>({substeps.initialSubsteps, substeps.maximumSubsteps,
-                                    needed < 1e9 ? (unsigned long long)needed : 1000000000ull, 1ull});
+  // Each eigenvalue step asks for its own number of eigenvalues.
+  modes = solve->getModeCount(s);
+  const unsigned long long increments = times.increments;
 
   if (physics == PHYSICS_FLUID) {
     line(out, stepLine + ", INCF=" + std::to_string(increments));

@@ -1,7 +1,11 @@
 #include "CalculiXCtrlBase.h"
 
 #include "CAEBC.h"
+#include "CAESolve.h"
 #include "DeckUnits.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace kvCAE {
 
@@ -19,6 +23,37 @@ std::string setName(unsigned id) { return "ID_" + std::to_string(id); }
 std::string comment(const std::string& name) { return kvMat::DeckText::cleanName(name); }
 
 }  // namespace CcxText
+
+StepTimeLine stepTimeLine(const CAESolve& solve, unsigned s, const DeckUnitSystem& units) {
+  using CcxText::number;
+  auto seconds = [&units](double t) { return units.value(kvUnit::kvqTime, t); };
+  StepTimeLine out;
+  double duration = seconds(solve.getStepDuration(s));
+  if (!(duration > 0.0)) duration = 1.0;
+  double increment = 0.0, endTime = 0.0;
+  if (!solve.getSubstepTimeSteps(s, increment, endTime) || !(increment > 0.0) || !std::isfinite(increment))
+    increment = 0.1 * duration;
+  else
+    increment = seconds(increment);
+  increment = std::min(increment, duration);
+  out.increment = increment;
+  out.duration = duration;
+  out.text = number(increment) + ", " + number(duration);
+  double first = 0.0, smallest = 0.0, largest = 0.0;
+  if (solve.getSubstepTimeSteps(s, first, smallest, largest) && smallest > 0.0 && largest >= smallest &&
+      std::isfinite(largest)) {
+    smallest = seconds(smallest);
+    largest = seconds(largest);
+    out.text += ", " + number(std::max(std::min(smallest, increment), 1e-6 * duration)) + ", " +
+                number(std::min(std::max(largest, increment), duration));
+  }
+  // Enough increments for the whole step at the first increment.
+  const SubstepData& substeps = solve.getSubstepSettings(s);
+  const double needed = std::ceil(duration / increment - 1e-9);
+  out.increments = std::max<unsigned long long>({substeps.initialSubsteps, substeps.maximumSubsteps,
+                                                 needed < 1e9 ? (unsigned long long)needed : 1000000000ull, 1ull});
+  return out;
+}
 
 namespace StepRowTests {
 

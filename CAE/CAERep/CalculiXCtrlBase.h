@@ -52,6 +52,22 @@ std::string comment(const std::string& name);
 }  // namespace CcxText
 
 class CAEBC;
+class CAESolve;
+
+/// The time line of a step with a time period, in the deck's seconds: "first increment, duration"
+/// and, where the substep rules give them, ", smallest, largest" increment. The largest increment
+/// caps what ccx and Abaqus grow the increment to, so a step of fixed substeps keeps them.
+struct StepTimeLine {
+  double increment = 0.1;
+  double duration = 1.0;
+  std::string text;
+  /// How many increments the step may take: CalculiX and Abaqus stop a step after 100 unless its
+  /// step card allows more (INC=).
+  unsigned long long increments = 1;
+};
+/// The time line of load step `s` (from 1) of the solve part, with times from the case's unit
+/// (microseconds or nanoseconds in the time-scaled systems) in seconds.
+StepTimeLine stepTimeLine(const CAESolve& solve, unsigned s, const DeckUnitSystem& units);
 
 /// What the load-step rows of a condition prescribe, for the decks that cannot carry all of it.
 namespace StepRowTests {

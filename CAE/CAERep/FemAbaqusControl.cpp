@@ -174,29 +174,25 @@ bool isBoundary(BCType type) { return type == BC_FIXED_SUPPORT || type == BC_DIS
 bool FemAbaqusControl::writeStep(unsigned s, CAESet* set, bool nlgeom, std::ofstream& out) {
   const eAnalysisType analysis = set->getAnalysisType();
   CAESolve* solve = set->solvePart;
-  // Times from the case's unit (microseconds or nanoseconds in the time-scaled systems) into the
-  // deck's seconds.
-  auto seconds = [this](double t) { return context.units.value(kvUnit::kvqTime, t); };
-  double duration = solve ? seconds(solve->getStepDuration(s)) : 0.0;
-  if (!(duration > 0.0)) duration = 1.0;
-  double increment = 0.0, end = 0.0;
-  if (!solve || !solve->getSubstepTimeSteps(s, increment, end) || !(increment > 0.0))
-    increment = 0.1 * duration;
-  else
-    increment = seconds(increment);
-  increment = std::min(increment, duration);
+  // The time line in seconds, with the smallest and largest increments of the substep rules, and
+  // room for every increment the step needs: Abaqus (and ccx) stop a step after 100 unless the
+  // step card allows more.
+  StepTimeLine times;
+  if (solve) times = stepTimeLine(*solve, s, context.units);
+  else times.text = "0.1, 1";
+  const std::string inc = times.increments > 100 ? ", INC=" + std::to_string(times.increments) : std::string();
   const std::string name = ", NAME=STEP-" + std::to_string(s - 1);
   switch (analysis) {
     case ANALYSIS_STATIC:
-      line(out, std::string("*STEP") + (nlgeom ? ", NLGEOM" : "") + name);
+      line(out, std::string("*STEP") + (nlgeom ? ", NLGEOM" + inc : "") + name);
       line(out, "*STATIC");
-      if (nlgeom) line(out, number(increment) + ", " + number(duration));
+      if (nlgeom) line(out, times.text);
       break;
     case ANALYSIS_TRANSIENT:
       // Direct dynamics is a general step, never a perturbation.
-      line(out, std::string("*STEP") + (nlgeom ? ", NLGEOM" : "") + name);
+      line(out, std::string("*STEP") + (nlgeom ? ", NLGEOM" : "") + inc + name);
       line(out, "*DYNAMIC");
-      line(out, number(increment) + ", " + number(duration));
+      line(out, times.text);
       break;
     case ANALYSIS_MODAL: {
       unsigned modes = 0, iterations = 0;

@@ -958,31 +958,49 @@ int FemStudySettings::getTimeSolver() const {
 }
 
 bool FemStudySettings::getSubstepSettings(kvCAE::SubstepData& data) const {
+  const long step = CurrentStep.get_value();
+  double length = CurrentEndTime.get_value();
+  if (step > 1 && mEndTimes.size() >= static_cast<std::size_t>(step - 1))
+    length -= mEndTimes[static_cast<std::size_t>(step - 2)];
+  return substepsOf(length, DefinedBy.get_value(), NumberOfSubsteps.get_value(), TimeStep.get_value(), data);
+}
+
+bool FemStudySettings::getSubstepSettings(unsigned step, kvCAE::SubstepData& data) const {
+  if (step < 1 || step > mEndTimes.size()) return false;
+  const int row = static_cast<int>(step) - 1;
+  // The row's own values; a column without the row gives what the properties show.
+  int definedBy = static_cast<int>(DefinedBy.get_value());
+  int substeps = static_cast<int>(NumberOfSubsteps.get_value());
+  double timeStep = TimeStep.get_value();
+  mSheet->getEntryValue(Obj::SSDefinedBy, row, definedBy);
+  mSheet->getEntryValue(Obj::SSSubsteps, row, substeps);
+  mSheet->getEntryValue(Obj::SSTimeStep, row, timeStep);
+  const double length = mEndTimes[step - 1] - (step > 1 ? mEndTimes[step - 2] : 0.0);
+  return substepsOf(length, definedBy, substeps, timeStep, data);
+}
+
+bool FemStudySettings::substepsOf(double length, long d, long substeps, double timeStep,
+                                  kvCAE::SubstepData& data) const {
   const long a = AutoTimeStepping.get_value();
   if (a == 0) {
     data = kvCAE::SubstepData{0, 1, 10, 1, 100, 0.1, 0.01, 1.0};
     return true;
   }
   const unsigned kind = a == 2 ? 2u : 1u;
-  const long step = CurrentStep.get_value();
-  double length = CurrentEndTime.get_value();
-  if (step > 1 && mEndTimes.size() >= static_cast<std::size_t>(step - 1))
-    length -= mEndTimes[static_cast<std::size_t>(step - 2)];
   data.autoTimeStepping = kind;
   if (!(length > 0.0)) return false;
-  const long d = DefinedBy.get_value();
   auto truncated = [](double v) {
     return v >= 4294967295.0 ? 4294967295u : static_cast<unsigned>(std::max(0.0, std::trunc(v)));
   };
   if (d != 0 && d != 1) return false;
   if (kind == 2 && d == 0) {
-    const long n = NumberOfSubsteps.get_value();
+    const long n = substeps;
     if (n <= 0) return false;
     data.defineBy = 0;
     data.initialSubsteps = data.minimumSubsteps = data.maximumSubsteps = static_cast<unsigned>(n);
     data.initialTimeStep = data.minimumTimeStep = data.maximumTimeStep = length / static_cast<double>(n);
   } else if (kind == 2) {
-    const double t = TimeStep.get_value();
+    const double t = timeStep;
     if (!(t > 0.0)) return false;
     data.defineBy = 1;
     data.initialTimeStep = data.minimumTimeStep = data.maximumTimeStep = t;

@@ -146,6 +146,10 @@ class FemStudySettings : public Obj::ProjectObject {
   /// substep counts and time steps that are not positive, leave the record as it was and
   /// answer false.
   bool getSubstepSettings(kvCAE::SubstepData& data) const;
+  /// The same for load step `step` (from 1), from its row of the step table ("Defined By",
+  /// "Number of Substeps", "Time Step") and its own length; false, the record as it was, for a
+  /// step outside the study.
+  bool getSubstepSettings(unsigned step, kvCAE::SubstepData& data) const;
   int getCurrentTimeStepping() const;
   long getCurrentNumberOfSubsteps() const { return NumberOfSubsteps.get_value(); }
   double getCurrentTimeStep() const { return TimeStep.get_value(); }
@@ -256,6 +260,9 @@ class FemStudySettings : public Obj::ProjectObject {
   /// Whether `time` may stand at position `row` of the end-time list.
   bool fitsBetweenNeighbours(std::size_t row, double time) const;
   void markSolutionObsolete();
+  /// The substep control of a step of the given length, defined by `definedBy` with `substeps`
+  /// fixed substeps or fixed time steps of `timeStep`.
+  bool substepsOf(double length, long definedBy, long substeps, double timeStep, kvCAE::SubstepData& data) const;
   std::vector<Obj::Property*> allProperties();
 
   FemStudySettingsHelper* mHelper = nullptr;

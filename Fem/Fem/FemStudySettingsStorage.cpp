@@ -335,6 +335,26 @@ void FemStudySettings::deepCopy(const Obj::ProjectObject& other) {
     FluidModel = o->FluidModel;
     ViscosityModel = o->ViscosityModel;
     ThermalConductivityModel = o->ThermalConductivityModel;
+    // The controls that reach the decks besides those above.
+    LargeDeflection.set_value_no_event(o->LargeDeflection.get_value());
+    NLSolver = o->NLSolver;
+    ArcLengthMethod = o->ArcLengthMethod;
+    // Every step's row of the step table, which the decks read step by step: a copy of the
+    // steps without them would solve its later steps with the defaults of a new row.
+    for (Obj::eSpreadsheetDataType kind :
+         {Obj::SSCurrentStep, Obj::SSEndTime, Obj::SSAutoTimeStepping, Obj::SSDefinedBy, Obj::SSSubsteps,
+          Obj::SSTimeStep, Obj::SSStepOption, Obj::SSStudyType, Obj::SSNumberOfModes, Obj::SSLancosTolerance,
+          Obj::SSLancosIterations, Obj::SSStartMode, Obj::SSEndMode, Obj::SSRelativeTolerance,
+          Obj::SSAbsoluteTolerance, Obj::SSMaximumIterations}) {
+      Obj::SpreadsheetDataEntry* mine = mSheet->getEntry(kind);
+      const Obj::SpreadsheetDataEntry* theirs = o->mSheet->getEntry(kind);
+      if (!mine || !theirs) continue;
+      mine->integers = theirs->integers;
+      mine->doubles = theirs->doubles;
+    }
+    // The end-time column mirrors the end times, and every column holds one row per step.
+    mSheet->setEntryValues(Obj::SSEndTime, mEndTimes);
+    mSheet->synchronize(Obj::SSEndTime);
   }
   Obj::ProjectObject::deepCopy(other);
 }

@@ -298,6 +298,17 @@ bool ProjectFemHelper::collect_frontend_solve(kvCAE::CAESet* set) {
         "Error: the substep or time-step settings of the current load step are not valid.\n");
     return false;
   }
+  // Each load step is divided by the substeps or time steps of its own row.
+  std::vector<kvCAE::SubstepData> perStep(static_cast<std::size_t>(steps));
+  for (int s = 1; s <= steps; ++s)
+    if (!settings->getSubstepSettings(static_cast<unsigned>(s), perStep[std::size_t(s - 1)])) {
+      console().Error("Error: the substep or time-step settings of load step %d are not valid.\n", s);
+      return false;
+    }
+  if (!solve.setStepSubsteps(perStep)) {
+    console().Error("Error: the substep or time-step settings of the load steps are not valid.\n");
+    return false;
+  }
 
   kvCAE::eSolverType solver = kvCAE::SOLVER_UNDEFINED;
   kvCAE::LinearSolverType linear = kvCAE::LinearSolverType(0);
@@ -445,6 +456,10 @@ bool ProjectFemHelper::collect_frontend_solve(kvCAE::CAESet* set) {
             modes = perStep[r];
             break;
           }
+        // And each such step the number of its own row.
+        solve.stepModeCounts.clear();
+        for (std::size_t r = 0; r < perStep.size() && r < std::size_t(steps); ++r)
+          solve.stepModeCounts.push_back(countOf(perStep[r]));
       }
       solve.modeCount = countOf(modes);
       if (analysis == 3) {

@@ -438,3 +438,44 @@ TEST_F(SettingsTest, DeepCopyLeavesTheCfdNumbersAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// A copy keeps every load step as the original has it, and the controls that reach the decks:
+// the step table's rows (each step's procedure, modes and tolerances), the large deflection and
+// the nonlinear solver.
+TEST_F(SettingsTest, DeepCopyKeepsEveryStepAndTheNonlinearControls) {
+  FemStudySettings other;
+  other.NumberOfSteps.set_value(3L);
+  other.CurrentStep.set_value(2L);
+  other.StudyType.set_value(1L);  // a frequency step
+  other.NumberOfModes.set_value(12L);
+  other.RelativeTolerance.set_value(0.25);
+  other.CurrentStep.set_value(3L);
+  other.NumberOfSubsteps.set_value(40L);
+  other.LargeDeflection.set_value(true);
+  other.NLSolver.set_value(1L);
+  other.ArcLengthMethod.set_value(2L);
+  settings->deepCopy(other);
+  std::vector<int> options, types, theirOptions, theirTypes;
+  settings->getCalculiXStepOptions(options, types);
+  other.getCalculiXStepOptions(theirOptions, theirTypes);
+  EXPECT_EQ(types, (std::vector<int>{0, 1, 0}));
+  EXPECT_EQ(options, theirOptions);
+  EXPECT_EQ(settings->getNumberModes(), (std::vector<int>{6, 12, 6}));
+  EXPECT_EQ(settings->getRelativeTolerances(), (std::vector<double>{1e-4, 0.25, 1e-4}));
+  EXPECT_EQ(ints(Obj::SSSubsteps), (std::vector<int>{10, 10, 40}));
+  EXPECT_EQ(doubles(Obj::SSEndTime), (std::vector<double>{1.0, 2.0, 3.0}));
+  EXPECT_EQ(ints(Obj::SSCurrentStep), (std::vector<int>{1, 2, 3}));
+  EXPECT_TRUE(settings->LargeDeflection.get_value());
+  EXPECT_EQ(settings->getNLSolver(), 2);
+  EXPECT_EQ(settings->getArcLengthMethod(), 2);
+  kvCAE::SubstepData first, last;
+  settings->AutoTimeStepping.set_value_no_event(2);
+  ASSERT_TRUE(settings->getSubstepSettings(1u, first));
+  ASSERT_TRUE(settings->getSubstepSettings(3u, last));
+  EXPECT_EQ(first.initialSubsteps, 10u);
+  EXPECT_EQ(last.initialSubsteps, 40u);
+}
+
+}  // namespace

@@ -7301,3 +7301,71 @@ TEST_F(StudySolveTest, LoadsThatTakeTurnsOverThreeStepsEachShowAloneInTheirStep)
 }
 
 }  // namespace
+
+
+// Each load step is divided as its own row of the step table says, whichever step the settings
+// show when the study is solved: ccx takes 10 increments of 0.1 in the first step (10 fixed
+// substeps) and 2 of 0.5 in the second (a fixed time step of 0.5).
+TEST_F(StudySolveTest, EachLoadStepTakesTheSubstepsOfItsOwnRow) {
+  useSystem(1);
+  Fem::FemPart* box = meshedBox(1.0, 1.0, 1.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  onRollers(box);
+  auto* pull = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Pull", box, faceAt(box, 2, 1.0));
+  pull->NormalPressure.set_value(-1e6);
+  settings->LargeDeflection.set_value(true);
+  settings->AutoTimeStepping.set_value(2L);  // off: fixed increments
+  settings->NumberOfSteps.set_value(2L);
+  settings->CurrentStep.set_value(1L);
+  settings->DefinedBy.set_value(0L);
+  settings->NumberOfSubsteps.set_value(10L);
+  settings->CurrentStep.set_value(2L);
+  settings->DefinedBy.set_value(1L);
+  settings->TimeStep.set_value(0.5);
+  for (long current : {2L, 1L}) {
+    SCOPED_TRACE(current);
+    settings->CurrentStep.set_value(current);
+    markReady();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    std::map<int, std::vector<double>> sizes;
+    std::istringstream status(femtest::fileText((studyFolder() / "calculix_korvan.sta").string()));
+    for (std::string row; std::getline(status, row);) {
+      std::istringstream fields(row);
+      int step = 0, increment = 0, attempt = 0, iterations = 0;
+      double total = 0.0, stepTime = 0.0, size = 0.0;
+      if (fields >> step >> increment >> attempt >> iterations >> total >> stepTime >> size) sizes[step].push_back(size);
+    }
+    EXPECT_EQ(sizes[1], std::vector<double>(10, 0.1));
+    EXPECT_EQ(sizes[2], std::vector<double>(2, 0.5));
+  }
+}
+
+// Each frequency step of a study solved by ccx finds the number of eigenvalues of its own row:
+// 2 in the first step and 4 in the second, 6 in the data file.
+TEST_F(StudySolveTest, EachFrequencyStepFindsTheModesOfItsOwnRow) {
+  Fem::FemPart* bar = meshedBox(0.25, 0.25, 2.0, 0.25);
+  ASSERT_FALSE(HasFailure());
+  onRollers(bar);
+  project->AnalysisType.set_value(2L);  // modal
+  settings->NumberOfSteps.set_value(2L);
+  for (long step : {1L, 2L}) {
+    settings->CurrentStep.set_value(step);
+    settings->StudyType.set_value(1L);  // CalculiX's step: frequency
+    settings->NumberOfModes.set_value(2 * step);
+  }
+  markReady();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  std::ifstream data(studyFolder() / "calculix_korvan.dat");
+  std::size_t modes = 0;
+  bool table = false;
+  for (std::string row; std::getline(data, row);) {
+    if (row.find("E I G E N V A L U E   O U T P U T") != std::string::npos) table = true;
+    else if (row.find("P A R T I C I P A T I O N") != std::string::npos) table = false;
+    int mode = 0;
+    double eigen = 0.0;
+    if (table && (std::istringstream(row) >> mode >> eigen)) ++modes;
+  }
+  EXPECT_EQ(modes, 6u);
+}

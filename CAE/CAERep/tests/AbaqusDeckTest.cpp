@@ -373,8 +373,8 @@ TEST(AbaqusDeck, DynamicTimeLineInSecondsFromTimeScaledSystems) {
     d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {true, true, true});
     ASSERT_TRUE(d.write()) << d.writer.error();
     const std::string deck = d.deck();
-    EXPECT_NE(deck.find("*STEP, NAME=STEP-0\n*DYNAMIC\n0.1, 1\n"), std::string::npos) << deck;
-    EXPECT_NE(deck.find("*STEP, NAME=STEP-1\n*DYNAMIC\n0.2, 2\n"), std::string::npos) << deck;
+    EXPECT_NE(deck.find("*STEP, NAME=STEP-0\n*DYNAMIC\n0.1, 1, 0.01, 1\n"), std::string::npos) << deck;
+    EXPECT_NE(deck.find("*STEP, NAME=STEP-1\n*DYNAMIC\n0.2, 2, 0.02, 2\n"), std::string::npos) << deck;
   }
 }
 
@@ -384,7 +384,7 @@ TEST(AbaqusDeck, ProceduresAndPressureOnTheMeshFaceSets) {
     std::string expected;
   };
   for (const Case& c : std::vector<Case>{{ANALYSIS_STATIC, "*STEP, NAME=STEP-0\n*STATIC\n"},
-                                         {ANALYSIS_TRANSIENT, "*STEP, NAME=STEP-0\n*DYNAMIC\n0.1, 1\n"},
+                                         {ANALYSIS_TRANSIENT, "*STEP, NAME=STEP-0\n*DYNAMIC\n0.1, 1, 0.01, 1\n"},
                                          {ANALYSIS_MODAL, "*STEP, PERTURBATION, NAME=STEP-0\n*FREQUENCY\n3\n"}}) {
     Aba d("procedures", 1, c.analysis, 2);
     d.set->solvePart->modeCount = 3;
@@ -499,4 +499,41 @@ TEST(AbaqusDeck, AFolderOutsideAsciiIsMadeUnderItsOwnName) {
     d.folder = folder;
     return d.write();
   })) << d.writer.error();
+}
+
+
+// The increments of the substep rules reach the static and dynamic steps: ccx, given the deck,
+// takes the fixed substeps of a step whose automatic time stepping is off, more than the 100 it
+// allows a step by default, and never an increment above the largest that automatic stepping
+// may take.
+TEST(AbaqusDeck, StepsTakeTheIncrementsOfTheirSubstepRules) {
+  struct Case {
+    const char* what;
+    eAnalysisType analysis;
+    bool nlgeom;
+    SubstepData substeps;
+    std::size_t increments;  ///< 0: as many as ccx wants
+    double largest;
+  };
+  const Case cases[] = {
+      {"dynamic, 200 fixed substeps", ANALYSIS_TRANSIENT, false, {2, 0, 200, 200, 200, 0.005, 0.005, 0.005}, 200, 0.005},
+      {"nonlinear static, 200 fixed substeps", ANALYSIS_STATIC, true, {2, 0, 200, 200, 200, 0.005, 0.005, 0.005}, 200, 0.005},
+      {"dynamic, automatic steps of 0.001 to 0.02", ANALYSIS_TRANSIENT, false, {1, 1, 100, 50, 1000, 0.01, 0.001, 0.02}, 0, 0.02},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Aba d(std::string("increments-") + std::to_string(&c - cases), 1, c.analysis);
+    d.set->solvePart->largeDeflection = c.nlgeom;
+    ASSERT_TRUE(d.set->solvePart->setSubstepSettings(c.substeps));
+    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}}, {true, true, true});
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    d.check();
+    writeCcxCopy(d.folder, d.deck());
+    runCcx(d.folder);
+    const std::vector<StaIncrement> taken = staIncrements(d.folder / "calculix_korvan.sta");
+    ASSERT_FALSE(taken.empty());
+    if (c.increments) EXPECT_EQ(taken.size(), c.increments);
+    for (const StaIncrement& i : taken) EXPECT_LE(i.size, c.largest * (1 + 1e-6)) << "at " << i.totalTime;
+    EXPECT_NEAR(taken.back().totalTime, 1.0, 1e-9);
+  }
 }

@@ -480,6 +480,47 @@ TEST(CaseFile, StepsKeepTheirCalculixProcedureAndOption) {
   testing::internal::GetCapturedStdout();
 }
 
+// Each load step keeps the substep rules and the number of eigenvalues of its own: the
+// increments the decks read of it come back, and rules that are not valid refuse the file.
+TEST(CaseFile, StepsKeepTheirOwnSubstepRules) {
+  fs::path dir = scratch("step-substeps");
+  CCaeHub hub;
+  CAESet* set = makeFullCase(5);
+  CAESolve& solve = *set->solvePart;
+  ASSERT_GE(solve.loadStepCount, 2u);
+  std::vector<SubstepData> perStep(solve.loadStepCount, SubstepData{2, 0, 10, 10, 10, 0.1, 0.1, 0.1});
+  perStep[1] = SubstepData{2, 1, 2, 2, 2, 0.5, 0.5, 0.5};
+  ASSERT_TRUE(solve.setStepSubsteps(perStep));
+  solve.stepModeCounts = {3, 7};
+  CCaeHub second;
+  CAESet* back = readBack(hub, set, "CalculiX", dir, second);
+  ASSERT_NE(back, nullptr);
+  for (unsigned step = 1; step <= solve.loadStepCount; ++step) {
+    SCOPED_TRACE(step);
+    double first = 0, smallest = 0, largest = 0, again = 0, low = 0, high = 0;
+    ASSERT_TRUE(solve.getSubstepTimeSteps(step, first, smallest, largest));
+    ASSERT_TRUE(back->solvePart->getSubstepTimeSteps(step, again, low, high));
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(low, smallest);
+    EXPECT_EQ(high, largest);
+    EXPECT_EQ(back->solvePart->getSubstepSettings(step).defineBy, perStep[step - 1].defineBy);
+    EXPECT_EQ(back->solvePart->getModeCount(step), solve.getModeCount(step));
+  }
+
+  std::string text = readFile(dir / "case.json");
+  const std::size_t at = text.find("\"step_substeps\"");
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t counts = text.find("\"n_substeps\"", at);
+  ASSERT_NE(counts, std::string::npos);
+  const std::size_t ten = text.find("10", counts);
+  text.replace(ten, 2, "0");
+  writeFile(dir / "invalid.json", text);
+  CCaeHub third;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(third.readInputScript((dir / "invalid.json").string()));
+  testing::internal::GetCapturedStdout();
+}
+
 // The system fields held as signed 32-bit numbers take what fits them: 2^31 - 1 comes back and
 // writes a file that reads again; 2^31 would come back negative, in a file that no longer reads.
 TEST(CaseFile, SignedSystemFieldsTakeWhatFitsThem) {

@@ -255,6 +255,21 @@ std::vector<double> frequencies(const fs::path& datFile) {
   return f;
 }
 
+std::vector<StaIncrement> staIncrements(const fs::path& staFile) {
+  std::vector<StaIncrement> increments;
+  std::ifstream in(staFile);
+  std::string text;
+  while (std::getline(in, text)) {
+    std::istringstream fields(text);
+    StaIncrement row;
+    int increment = 0, attempt = 0, iterations = 0;
+    double stepTime = 0.0;
+    if (fields >> row.step >> increment >> attempt >> iterations >> row.totalTime >> stepTime >> row.size)
+      increments.push_back(row);
+  }
+  return increments;
+}
+
 kvCAE::CAEBC* heldAtZero(unsigned id, const std::vector<bool>& flags) {
   auto* bc = new kvCAE::CAEBC(id);
   bc->setCombo(id, "Fixed", kvCAE::BC_FIXED_SUPPORT, 3);

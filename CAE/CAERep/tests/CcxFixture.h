@@ -92,4 +92,13 @@ std::string runCcx(const fs::path& folder);
 /// The eigenfrequencies (cycles per time) that ccx prints into the .dat file.
 std::vector<double> frequencies(const fs::path& datFile);
 
+/// One increment that ccx converged in, as its status file (.sta) lists it.
+struct StaIncrement {
+  int step = 0;
+  double totalTime = 0.0;
+  double size = 0.0;
+};
+/// The converged increments of a run, in the order of the status file.
+std::vector<StaIncrement> staIncrements(const fs::path& staFile);
+
 }  // namespace ccxTest
