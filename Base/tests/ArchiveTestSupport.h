@@ -121,4 +121,16 @@ inline int runPython(const QString& dir, const QString& scriptName, const char* 
   return runProgram(QStringList{kPython, path} + args);
 }
 
+/// Writes `cases` to "cases.txt" and `script` to "check.py" in a fresh folder of the given name,
+/// runs the script on the cases with Debian's python3 and returns its exit status; what the
+/// script prints goes into `report`.
+inline int checkCasesWithPython(const QString& name, const QByteArray& cases, const char* script,
+                                QByteArray* report) {
+  const QString dir = freshDir(name);
+  writeFile(dir + QStringLiteral("/cases.txt"), cases);
+  writeFile(dir + QStringLiteral("/check.py"), script);
+  return runProgram({kPython, dir + QStringLiteral("/check.py"), dir + QStringLiteral("/cases.txt")},
+                    QString(), report);
+}
+
 }  // namespace ArchiveTest

@@ -423,9 +423,8 @@ TEST(Matrix4D, InverseAndDeterminantAgreeWithNumpy) {
   }
   out.flush();
 
-  const QString dir = ArchiveTest::freshDir(QStringLiteral("MatrixNumpy"));
-  ArchiveTest::writeFile(dir + QStringLiteral("/cases.txt"), lines.toUtf8());
-  ArchiveTest::writeFile(dir + QStringLiteral("/check.py"), R"(
+  QByteArray report;
+  EXPECT_EQ(ArchiveTest::checkCasesWithPython(QStringLiteral("MatrixNumpy"), lines.toUtf8(), R"(
 import itertools, sys
 from fractions import Fraction
 import numpy as np
@@ -453,11 +452,8 @@ for n, line in enumerate(open(sys.argv[1])):
             bad.append('case %d: %s inverse off by %g (condition %g)' % (n, name, error, cond))
 print('\n'.join(bad[:10]))
 sys.exit(1 if bad else 0)
-)");
-  QByteArray report;
-  EXPECT_EQ(ArchiveTest::runProgram({ArchiveTest::kPython, dir + QStringLiteral("/check.py"),
-                                     dir + QStringLiteral("/cases.txt")},
-                                    QString(), &report),
+)",
+                                              &report),
             0)
       << report.constData();
 }

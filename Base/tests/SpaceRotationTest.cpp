@@ -562,9 +562,8 @@ TEST(SpaceRotation, AgreesWithScipy) {
   }
   out.flush();
 
-  const QString dir = ArchiveTest::freshDir(QStringLiteral("RotationsScipy"));
-  ArchiveTest::writeFile(dir + QStringLiteral("/cases.txt"), lines.toUtf8());
-  ArchiveTest::writeFile(dir + QStringLiteral("/check.py"), R"(
+  QByteArray report;
+  EXPECT_EQ(ArchiveTest::checkCasesWithPython(QStringLiteral("RotationsScipy"), lines.toUtf8(), R"(
 import sys
 import numpy as np
 from scipy.spatial.transform import Rotation as R, Slerp
@@ -597,11 +596,8 @@ for line in open(sys.argv[1]):
         close(R.from_quat(v[9:13]).as_matrix(), exact, 1e-13, line)
 print('\n'.join(bad[:10]))
 sys.exit(1 if bad else 0)
-)");
-  QByteArray report;
-  EXPECT_EQ(ArchiveTest::runProgram({ArchiveTest::kPython, dir + QStringLiteral("/check.py"),
-                                     dir + QStringLiteral("/cases.txt")},
-                                    QString(), &report),
+)",
+                                              &report),
             0)
       << report.constData();
 }

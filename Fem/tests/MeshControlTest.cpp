@@ -63,6 +63,15 @@ Fem::FemPart* squarePlate(Fem::ProjectFem* project, Fem::FemMeshGroup* group, Fe
   return plate;
 }
 
+// Meshes the group, which must go without an error and make some elements, and gives their number.
+void meshCountingElements(Fem::FemMeshGroup* group, long* elements) {
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  ASSERT_TRUE(console.errors.empty()) << console.transcript();
+  *elements = group->Elements.get_value();
+  ASSERT_GT(*elements, 0);
+}
+
 QJsonObject regionOf(const QJsonObject& read, unsigned int id) {
   for (const QJsonValue& r : read["script"].toObject()["regions"].toArray())
     if (r.toObject()["id"].toInt() == static_cast<int>(id)) return r.toObject();
@@ -192,11 +201,8 @@ TEST_F(MeshGroupTest, AFaceSizingOrARefinementMakesMoreElements) {
   Fem::FemPart* a = addBox(project, 6, 6, 6, "A");
   group->MaximumSize.set_value(2.0);
   group->Mesher.set_value(1L);  // the standard mesher takes local sizes and refinements
-  femtest::ConsoleCapture console;
-  group->run_global_mesh();
-  ASSERT_TRUE(console.errors.empty()) << console.transcript();
-  const long plain = group->Elements.get_value();
-  ASSERT_GT(plain, 0);
+  long plain = 0;
+  ASSERT_NO_FATAL_FAILURE(meshCountingElements(group, &plain));
 
   auto* sizing = addControl<Fem::FemMeshSizing>(project, group, "Fem::FemMeshSizing", "Sizing");
   sizing->Geometry.set_value(a, "Face1");
@@ -787,11 +793,8 @@ TEST_F(MeshGroupTest, TheGmshProgramTakesTheBodySizeAndRefinementAndNamesTheSize
     const auto at = std::find(arguments.begin(), arguments.end(), option);
     return at != arguments.end() && at + 1 != arguments.end() ? at[1] : std::string("none");
   };
-  femtest::ConsoleCapture plainRun;
-  group->run_global_mesh();
-  ASSERT_TRUE(plainRun.errors.empty()) << plainRun.transcript();
-  const long plain = group->Elements.get_value();
-  ASSERT_GT(plain, 0);
+  long plain = 0;
+  ASSERT_NO_FATAL_FAILURE(meshCountingElements(group, &plain));
 
   auto* body = addControl<Fem::FemMeshSizing>(project, group, "Fem::FemMeshSizing", "Body Sizing");
   body->Geometry.set_value(part, "Body1");

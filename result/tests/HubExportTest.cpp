@@ -35,6 +35,16 @@ kvMsh::FEDisplayMesh* twoHexes() {
   return m;
 }
 
+/// A collection named "run" of the mesh, saved below `dir` in the given data format.
+std::unique_ptr<mfem::ParaViewDataCollection> collectionIn(const std::filesystem::path& dir,
+                                                           const kvMsh::FEDisplayMesh* mesh,
+                                                           mfem::VTKFormat format) {
+  auto dc = std::make_unique<mfem::ParaViewDataCollection>("run", mesh);
+  dc->SetPrefixPath(dir.string());
+  dc->SetDataFormat(format);
+  return dc;
+}
+
 QJsonObject readBack(const QStringList& files) {
   QStringList args{QString(KORVAN_TEST_DATA) + "/read_exports.py"};
   args << files;
@@ -263,14 +273,12 @@ TEST(HubExport, CollectionsOfEveryFormatAndAnyFieldNameReadBack) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folder);
     const auto dir = kvRstTest::scratch(c.folder);
-    mfem::ParaViewDataCollection dc("run", mesh.get());
-    dc.SetPrefixPath(dir.string());
-    dc.SetDataFormat(c.format);
-    dc.RegisterField(name, &view);
+    const auto dc = collectionIn(dir, mesh.get(), c.format);
+    dc->RegisterField(name, &view);
     // A control character has no place in XML, not even as a reference: it becomes "_".
-    dc.RegisterField("ctl\x01name", &view);
-    dc.SetCycle(1);
-    ASSERT_TRUE(dc.Save());
+    dc->RegisterField("ctl\x01name", &view);
+    dc->SetCycle(1);
+    ASSERT_TRUE(dc->Save());
     const QString pvtu = q(dir / "run" / "Cycle000001" / "data.pvtu");
     const QString vtu = q(dir / "run" / "Cycle000001" / "proc000000.vtu");
     const QJsonObject all = readBack({pvtu, vtu});
@@ -327,13 +335,11 @@ TEST(HubExport, CollectionWritesOneTuplePerNodeOfLongFields) {
   for (const mfem::VTKFormat format : {mfem::VTKFormat::ASCII, mfem::VTKFormat::BINARY}) {
     const auto dir = kvRstTest::scratch(format == mfem::VTKFormat::ASCII ? "dclongascii" : "dclongbinary");
     SCOPED_TRACE(dir.string());
-    mfem::ParaViewDataCollection dc("run", mesh.get());
-    dc.SetPrefixPath(dir.string());
-    dc.SetDataFormat(format);
-    dc.RegisterField("U", &scalars);
-    dc.RegisterField("E", &vectors);
-    dc.SetCycle(1);
-    ASSERT_TRUE(dc.Save());
+    const auto dc = collectionIn(dir, mesh.get(), format);
+    dc->RegisterField("U", &scalars);
+    dc->RegisterField("E", &vectors);
+    dc->SetCycle(1);
+    ASSERT_TRUE(dc->Save());
     const char* script =
         "import sys, meshio\n"
         "m = meshio.read(sys.argv[1])\n"
@@ -422,12 +428,10 @@ TEST(HubExport, CollectionsKeepNonFiniteValues) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folder);
     const auto dir = kvRstTest::scratch(c.folder);
-    mfem::ParaViewDataCollection dc("run", mesh.get());
-    dc.SetPrefixPath(dir.string());
-    dc.SetDataFormat(c.format);
-    dc.RegisterField("T", &view);
-    dc.SetCycle(1);
-    ASSERT_TRUE(dc.Save());
+    const auto dc = collectionIn(dir, mesh.get(), c.format);
+    dc->RegisterField("T", &view);
+    dc->SetCycle(1);
+    ASSERT_TRUE(dc->Save());
     QProcess py;
     py.start(KORVAN_PYTHON3, {"-c", script, q(dir / "run" / "Cycle000001" / "proc000000.vtu")});
     ASSERT_TRUE(py.waitForFinished(120000));

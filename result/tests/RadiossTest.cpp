@@ -34,6 +34,18 @@ const std::filesystem::path& animFiles() {
   return dir;
 }
 
+// The node ids, in stored order, of the display-mesh elements of the given type that the set
+// read from the animation file holds.
+void readCorners(const std::string& path, int type, std::vector<unsigned>* corners) {
+  ResultDataSet set(1);
+  ASSERT_TRUE(readRadiossAnim2(path.c_str(), &set));
+  kvMsh::FEDisplayMesh* mesh = nullptr;
+  ASSERT_TRUE(set.getResultMesh(&mesh));
+  for (const auto* e : mesh->getAllElems())
+    if (e->getTypeNumber() == type)
+      for (const auto* n : e->getNodes()) corners->push_back(n->getId());
+}
+
 }  // namespace
 
 TEST(RadiossAnimation, BigEndianFileFillsTheSet) {
@@ -73,14 +85,8 @@ TEST(RadiossAnimation, BigEndianFileFillsTheSet) {
 // stands: the display mesh's element and the cell of the VTK text.
 TEST(RadiossAnimation, TrianglesKeepTheirThreeCorners) {
   const auto path = (animFiles() / "triangle_repeats_first").string();
-  ResultDataSet set(1);
-  ASSERT_TRUE(readRadiossAnim2(path.c_str(), &set));
-  kvMsh::FEDisplayMesh* mesh = nullptr;
-  ASSERT_TRUE(set.getResultMesh(&mesh));
   std::vector<unsigned> corners;
-  for (const auto* e : mesh->getAllElems())
-    if (e->getTypeNumber() == 2)
-      for (const auto* n : e->getNodes()) corners.push_back(n->getId());
+  ASSERT_NO_FATAL_FAILURE(readCorners(path, 2, &corners));
   EXPECT_EQ(corners, (std::vector<unsigned>{3, 1, 2}));
   std::ostringstream text;
   ASSERT_TRUE(readRadiossAnim(path.c_str(), text));
@@ -92,14 +98,8 @@ TEST(RadiossAnimation, TrianglesKeepTheirThreeCorners) {
 // with a positive volume (1/6 for the unit corner tetrahedron).
 TEST(RadiossAnimation, TetrahedraKeepTheirOrientation) {
   const auto path = (animFiles() / "tetra_corners_not_ascending").string();
-  ResultDataSet set(1);
-  ASSERT_TRUE(readRadiossAnim2(path.c_str(), &set));
-  kvMsh::FEDisplayMesh* mesh = nullptr;
-  ASSERT_TRUE(set.getResultMesh(&mesh));
   std::vector<unsigned> corners;
-  for (const auto* e : mesh->getAllElems())
-    if (e->getTypeNumber() == 4)
-      for (const auto* n : e->getNodes()) corners.push_back(n->getId());
+  ASSERT_NO_FATAL_FAILURE(readCorners(path, 4, &corners));
   EXPECT_EQ(corners, (std::vector<unsigned>{0, 2, 1, 3}));
   std::ostringstream text;
   ASSERT_TRUE(readRadiossAnim(path.c_str(), text));

@@ -11,6 +11,8 @@
 #include "KMESHDataMesh.h"
 #include "TransferKMDataMesh.h"
 
+#include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -513,6 +515,12 @@ std::string readOutcome(TransferKMDataMesh& reader, const std::string& file) {
   if (mesh.get_number_of_nodes() != 1 || !mesh.look_for_node(77) || mesh.get_num_elements() != 0)
     return "refused but changed the mesh";
   return "refused";
+}
+
+void readInto(TransferKMDataMesh& reader, const std::string& file, KMESHDataMesh* mesh) {
+  reader.set_file_name(file);
+  reader.set_mesh(mesh);
+  ASSERT_EQ(reader.Execute(false), TRANSFER_OK) << reader.get_mesh_error()->comment;
 }
 
 }  // namespace DriverTest

@@ -231,9 +231,7 @@ TEST(STLDriver, KeywordsInAnyCaseAreRead) {
   writeFile(path("capitals.stl"), text);
   KMESHDataMesh mesh(1, true);
   TransferSTLKMDataReadMesh reader;
-  reader.set_file_name(path("capitals.stl"));
-  reader.set_mesh(&mesh);
-  ASSERT_EQ(reader.Execute(false), TRANSFER_OK) << reader.get_mesh_error()->comment;
+  ASSERT_NO_FATAL_FAILURE(readInto(reader, path("capitals.stl"), &mesh));
   EXPECT_TRUE(reader.is_ascii());
   std::vector<std::string> ours;
   for (KMDataFaceIteratorPtr it = mesh.get_faces_iterator(false); it->more();) {
@@ -289,9 +287,7 @@ print(r.GetOutput().GetNumberOfCells(), r.GetOutput().GetNumberOfPoints())
   writeFile(path("no-normal.stl"), text);
   KMESHDataMesh mesh(1, true);
   TransferSTLKMDataReadMesh reader;
-  reader.set_file_name(path("no-normal.stl"));
-  reader.set_mesh(&mesh);
-  ASSERT_EQ(reader.Execute(false), TRANSFER_OK) << reader.get_mesh_error()->comment;
+  ASSERT_NO_FATAL_FAILURE(readInto(reader, path("no-normal.stl"), &mesh));
   EXPECT_EQ(mesh.get_number_of_faces(), 4);
   EXPECT_EQ(mesh.get_number_of_nodes(), 8);
   // A normal that is no number at all still refuses the file.

@@ -706,9 +706,7 @@ TEST(UNVDriver, UnitsAndCoordinateSystemsPlaceTheNodes) {
   writeFile(path("systems.unv"), text);
   KMESHDataMesh mesh(1, true);
   TransferUNVKMDataReadMesh reader;
-  reader.set_file_name(path("systems.unv"));
-  reader.set_mesh(&mesh);
-  ASSERT_EQ(reader.Execute(false), TRANSFER_OK) << reader.get_mesh_error()->comment;
+  ASSERT_NO_FATAL_FAILURE(readInto(reader, path("systems.unv"), &mesh));
   EXPECT_EQ(reader.get_mesh_name(), "Part");
   const KMDataMeshNode* a = mesh.look_for_node(1);
   const KMDataMeshNode* b = mesh.look_for_node(2);
