@@ -11,8 +11,6 @@
 #include "KMESHDataMesh.h"
 #include "TransferKMDataMesh.h"
 
-#include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -517,10 +515,12 @@ std::string readOutcome(TransferKMDataMesh& reader, const std::string& file) {
   return "refused";
 }
 
-void readInto(TransferKMDataMesh& reader, const std::string& file, KMESHDataMesh* mesh) {
+std::string readInto(TransferKMDataMesh& reader, const std::string& file, KMESHDataMesh* mesh) {
   reader.set_file_name(file);
   reader.set_mesh(mesh);
-  ASSERT_EQ(reader.Execute(false), TRANSFER_OK) << reader.get_mesh_error()->comment;
+  if (reader.Execute(false) == TRANSFER_OK) return "";
+  const std::string why = reader.get_mesh_error()->comment;
+  return why.empty() ? "not read" : why;
 }
 
 }  // namespace DriverTest

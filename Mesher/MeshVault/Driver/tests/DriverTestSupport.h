@@ -98,8 +98,8 @@ std::string comparePeer(const std::vector<FixtureElement>& expected, const std::
 /// went wrong.
 std::string readOutcome(TransferKMDataMesh& reader, const std::string& file);
 
-/// Reads a file with a mesh reader into the mesh, which must succeed (the reader's message
-/// is shown when it does not).
-void readInto(TransferKMDataMesh& reader, const std::string& file, KMESHDataMesh* mesh);
+/// Reads a file with a mesh reader into the mesh: empty when it was read, else the reader's
+/// message.
+std::string readInto(TransferKMDataMesh& reader, const std::string& file, KMESHDataMesh* mesh);
 
 }  // namespace DriverTest

@@ -231,7 +231,7 @@ TEST(STLDriver, KeywordsInAnyCaseAreRead) {
   writeFile(path("capitals.stl"), text);
   KMESHDataMesh mesh(1, true);
   TransferSTLKMDataReadMesh reader;
-  ASSERT_NO_FATAL_FAILURE(readInto(reader, path("capitals.stl"), &mesh));
+  ASSERT_EQ(readInto(reader, path("capitals.stl"), &mesh), "");
   EXPECT_TRUE(reader.is_ascii());
   std::vector<std::string> ours;
   for (KMDataFaceIteratorPtr it = mesh.get_faces_iterator(false); it->more();) {
@@ -287,7 +287,7 @@ print(r.GetOutput().GetNumberOfCells(), r.GetOutput().GetNumberOfPoints())
   writeFile(path("no-normal.stl"), text);
   KMESHDataMesh mesh(1, true);
   TransferSTLKMDataReadMesh reader;
-  ASSERT_NO_FATAL_FAILURE(readInto(reader, path("no-normal.stl"), &mesh));
+  ASSERT_EQ(readInto(reader, path("no-normal.stl"), &mesh), "");
   EXPECT_EQ(mesh.get_number_of_faces(), 4);
   EXPECT_EQ(mesh.get_number_of_nodes(), 8);
   // A normal that is no number at all still refuses the file.

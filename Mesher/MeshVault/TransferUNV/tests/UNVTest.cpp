@@ -706,7 +706,7 @@ TEST(UNVDriver, UnitsAndCoordinateSystemsPlaceTheNodes) {
   writeFile(path("systems.unv"), text);
   KMESHDataMesh mesh(1, true);
   TransferUNVKMDataReadMesh reader;
-  ASSERT_NO_FATAL_FAILURE(readInto(reader, path("systems.unv"), &mesh));
+  ASSERT_EQ(readInto(reader, path("systems.unv"), &mesh), "");
   EXPECT_EQ(reader.get_mesh_name(), "Part");
   const KMDataMeshNode* a = mesh.look_for_node(1);
   const KMDataMeshNode* b = mesh.look_for_node(2);
