@@ -165,7 +165,7 @@ void CAESet::getTimesByStep(unsigned step, double& timeStep, double& duration) c
   timeStep = 0.0;
   duration = 0.0;
   if (step == 0 || !solvePart) return;
-  unsigned substeps = solvePart->getNumOfSubsteps(nonlinearForSubsteps());
+  unsigned substeps = solvePart->getNumOfSubsteps(step, nonlinearForSubsteps());
   if (substeps == 0 || step > solvePart->endTimes.size()) return;
   duration = solvePart->getStepDuration(step);
   timeStep = duration / substeps;
@@ -179,7 +179,7 @@ void CAESet::getConvergSettings(unsigned step, unsigned& substeps, double& toler
   substeps = 0;
   tolerance = 0.0;
   if (step == 0 || !solvePart) return;
-  substeps = solvePart->getNumOfSubsteps(nonlinearForSubsteps());
+  substeps = solvePart->getNumOfSubsteps(step, nonlinearForSubsteps());
   tolerance = solvePart->getNLAbsoluteTolAtStep(step);
   maxIterations = solvePart->getNLMaxIterationsAtStep(step);
 }

@@ -92,11 +92,13 @@ class CAESet {
 
   unsigned getNumLoadSteps() const;
   void getLoadStepSettings(unsigned& count, std::vector<double>& endTimes) const;
-  /// The increment of load step `step` (from 1) and the step's duration; both 0.0 for a step
-  /// that is not held or a case without substeps.
+  /// The increment of load step `step` (from 1), by the step's own number of substeps, and the
+  /// step's duration; both 0.0 for a step that is not held or a case without substeps.
   void getTimesByStep(unsigned step, double& timeStep, double& duration) const;
   /// The end time of load step `step` (from 1); 0.0 for a step that is not held.
   double getEndTimeByStep(unsigned step) const;
+  /// The number of substeps of load step `step` (from 1) by its own rules, its tolerance and
+  /// its iteration limit.
   void getConvergSettings(unsigned step, unsigned& substeps, double& tolerance, unsigned& maxIterations) const;
   void getSubstepSettings(SubstepData& data) const;
   double getTimeStep() const;

@@ -204,14 +204,23 @@ bool CAESolve::getSubstepTimeSteps(double& start, double& endTime, unsigned& sub
 }
 
 unsigned CAESolve::getNumOfSubsteps(bool nonlinear) const {
-  const SubstepData& s = substeps;
+  // One count for every step: a time step divides the longest of them.
+  double longest = 0.0;
+  for (unsigned step = 1; step <= endTimes.size(); ++step) longest = std::max(longest, getStepDuration(step));
+  return substepCount(substeps, longest, nonlinear);
+}
+
+unsigned CAESolve::getNumOfSubsteps(unsigned step, bool nonlinear) const {
+  if (step < 1 || step > stepSubsteps.size()) return getNumOfSubsteps(nonlinear);
+  return substepCount(stepSubsteps[step - 1], getStepDuration(step), nonlinear);
+}
+
+unsigned CAESolve::substepCount(const SubstepData& s, double length, bool nonlinear) const {
   if (s.autoTimeStepping == 1 || s.autoTimeStepping == 2) {
     if (s.defineBy == 0) return s.initialSubsteps;
     if (s.defineBy == 1) {
       if (endTimes.empty() || !positiveFinite(s.initialTimeStep)) return 0;
-      double longest = 0.0;
-      for (unsigned step = 1; step <= endTimes.size(); ++step) longest = std::max(longest, getStepDuration(step));
-      return countOf(longest / s.initialTimeStep);
+      return countOf(length / s.initialTimeStep);
     }
     return 1;
   }

@@ -123,6 +123,9 @@ class CAESolve : public CAEBase {
   bool getSubstepTimeSteps(double& startTime, double& endTime, unsigned& substepCount, double& timeStep) const;
   /// The number of substeps of a step; 0 when the rules give no representable count.
   unsigned getNumOfSubsteps(bool nonlinear) const;
+  /// The number of substeps of load step `step` (from 1): by its own substep rules, a time step
+  /// dividing the step's own length, where the step has rules of its own; else as above.
+  unsigned getNumOfSubsteps(unsigned step, bool nonlinear) const;
   bool HasNonlinearity() const { return largeDeflection; }
 
   unsigned getDensityModel() const { return cfdControls.densityModel; }
@@ -240,6 +243,8 @@ class CAESolve : public CAEBase {
 
  private:
   static bool validSubsteps(const SubstepData& data);
+  /// The number of substeps of rules `s` over a step of length `length`.
+  unsigned substepCount(const SubstepData& s, double length, bool nonlinear) const;
   SubstepData substeps;
   std::vector<SubstepData> stepSubsteps;
   std::map<unsigned, CAEEquation*> equations;

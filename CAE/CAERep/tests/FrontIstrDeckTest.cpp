@@ -330,6 +330,42 @@ TEST(FrontIstrDeck, ViscoStepTimesInSecondsFromTimeScaledSystems) {
   }
 }
 
+// Each load step is divided by its own substep rules: 10 fixed substeps in step 1, a fixed time
+// step of 0.5 over step 2 (of length 1). The viscoelastic steps' time lines follow the same counts.
+TEST(FrontIstrDeck, EachStepTakesItsOwnSubsteps) {
+  struct Case {
+    const char* label;
+    bool visco;
+  };
+  for (const Case c : {Case{"elastic", false}, Case{"visco", true}}) {
+    SCOPED_TRACE(c.label);
+    Fstr d(std::string("own-substeps-") + c.label, 1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, 2,
+           c.visco ? new ViscousMaterial(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5) : nullptr);
+    CAESolve& solve = *d.set->solvePart;
+    ASSERT_TRUE(solve.setStepEndTimes(2, {1.0, 2.0}));
+    ASSERT_TRUE(solve.setSubstepSettings(SubstepData{2, 0, 10, 10, 10, 0.1, 0.1, 0.1}));
+    ASSERT_TRUE(solve.setStepSubsteps({SubstepData{2, 0, 10, 10, 10, 0.1, 0.1, 0.1},
+                                       SubstepData{2, 1, 2, 2, 2, 0.5, 0.5, 0.5}}));
+    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    d.add(20, BC_FORCE, {{0, 0, 0}, {0, 5, 0}, {3, 0, 0}});
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    const fstrTest::ControlFile f = d.parsed();
+    const auto steps = f.all("STEP");
+    ASSERT_EQ(steps.size(), 2u) << d.cnt();
+    const std::string counts[] = {"10", "2"};
+    const double increments[] = {0.1, 0.5};
+    for (std::size_t s = 0; s < 2; ++s) {
+      SCOPED_TRACE(s + 1);
+      EXPECT_EQ(steps[s]->params.at("SUBSTEPS"), counts[s]) << d.cnt();
+      if (!c.visco) continue;
+      ASSERT_FALSE(steps[s]->data.empty());
+      ASSERT_GE(steps[s]->data[0].size(), 2u);
+      EXPECT_NEAR(std::stod(steps[s]->data[0][0]), increments[s], 1e-12) << d.cnt();
+      EXPECT_NEAR(std::stod(steps[s]->data[0][1]), 1.0, 1e-12) << d.cnt();
+    }
+  }
+}
+
 // A heat source in a unit system without a unit of heat generation (US engineering, consistent
 // CGS, consistent inch and foot) has no meaning in the deck's units: the files are refused, where
 // the source went out as the unset marker's 7.9e-31. The transient card, which takes the source
