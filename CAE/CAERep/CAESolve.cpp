@@ -18,9 +18,13 @@ constexpr double maxCount = static_cast<double>(std::numeric_limits<unsigned>::m
 
 bool positiveFinite(double v) { return v > 0.0 && std::isfinite(v); }
 
-/// The integer part of `value` as a count; 0 when it is not finite or too large for 32 bits.
+/// The integer part of `value` as a count; 0 when it is not finite or too large for 32 bits. A
+/// quotient within a rounding below a whole number counts as that number: a step of 0.3 in time
+/// steps of 0.1 is 2.9999999999999996 of them, and three.
 unsigned countOf(double value) {
   if (!std::isfinite(value) || value < 0.0 || value >= maxCount + 1.0) return 0;
+  const double whole = std::ceil(value);
+  if (whole > value && whole <= maxCount && whole - value <= 1e-9 * whole) return static_cast<unsigned>(whole);
   return static_cast<unsigned>(value);
 }
 

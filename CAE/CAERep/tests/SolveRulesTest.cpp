@@ -42,6 +42,10 @@ TEST(SolveRules, IncrementsAndSubstepCountsByHand) {
       {"on, by substeps, unequal steps", {1.0, 10.0}, rules(1, 0, 1, 1, 10), false, {1.0, 9.0}, 1},
       {"by time step, longest step", {0.5, 3.5, 4.0}, rules(2, 1, 1, 1, 1, 0.25, 0.25, 0.25), false,
        {0.25, 0.25, 0.25}, 12},
+      // 0.3 / 0.1 and 0.7 / 0.1 come out a rounding below 3 and 7
+      {"by time step, a whole number of them", {0.3}, rules(2, 1, 1, 1, 1, 0.1, 0.1, 0.1), false, {0.1}, 3},
+      {"by time step, seven of them", {0.7}, rules(2, 1, 1, 1, 1, 0.1, 0.1, 0.1), false, {0.1}, 7},
+      {"by time step, not a whole number", {1.0}, rules(2, 1, 1, 1, 1, 0.3, 0.3, 0.3), false, {0.3}, 3},
   };
   for (const Case& c : cases) {
     CAESolve solve;
