@@ -60,6 +60,12 @@ struct Fstr {
   bool write(eFrontISTRScriptType type = FRONTISTR_SCRIPT_ANALYSIS) {
     return writer.write(type, folder.string(), &repository, false);
   }
+  /// The bar held at its base and pulled at node group 20 in steps 1 and 2, written.
+  bool writeHeldAndPulled() {
+    add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    add(20, BC_FORCE, {{0, 0, 0}, {0, 5, 0}, {3, 0, 0}});
+    return write();
+  }
   std::string cnt() const { return readFile(folder / "fstr_korvan.cnt"); }
   fstrTest::ControlFile parsed() const {
     fstrTest::ControlFile f = fstrTest::parseControl(cnt());
@@ -273,9 +279,7 @@ TEST(FrontIstrDeck, TimeLinesInSecondsFromTimeScaledSystems) {
     SCOPED_TRACE(sys.id);
     Fstr d("dynamic-time-" + std::to_string(sys.id), sys.id, PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT, 2);
     ASSERT_TRUE(d.set->solvePart->setStepEndTimes(2, {1.0 * sys.perSecond, 2.0 * sys.perSecond}));
-    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {true, true, true});
-    d.add(20, BC_FORCE, {{0, 0, 0}, {0, 5, 0}, {3, 0, 0}});
-    ASSERT_TRUE(d.write()) << d.writer.error();
+    ASSERT_TRUE(d.writeHeldAndPulled()) << d.writer.error();
     const fstrTest::ControlFile f = d.parsed();
     ASSERT_EQ(f.all("DYNAMIC").size(), 1u);
     EXPECT_EQ(f.all("DYNAMIC")[0]->data[1], (std::vector<std::string>{"0", "2", "20", "0.1"}));
@@ -309,9 +313,7 @@ TEST(FrontIstrDeck, ViscoStepTimesInSecondsFromTimeScaledSystems) {
     Fstr d("visco-time-" + std::to_string(sys.id), sys.id, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, 2,
            new ViscousMaterial(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5));
     ASSERT_TRUE(d.set->solvePart->setStepEndTimes(2, {1.0 * sys.perSecond, 3.0 * sys.perSecond}));
-    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {true, true, true});
-    d.add(20, BC_FORCE, {{0, 0, 0}, {0, 5, 0}, {3, 0, 0}});
-    ASSERT_TRUE(d.write()) << d.writer.error();
+    ASSERT_TRUE(d.writeHeldAndPulled()) << d.writer.error();
     const fstrTest::ControlFile f = d.parsed();
     const auto steps = f.all("STEP");
     ASSERT_EQ(steps.size(), 2u) << d.cnt();
@@ -346,9 +348,7 @@ TEST(FrontIstrDeck, EachStepTakesItsOwnSubsteps) {
     ASSERT_TRUE(solve.setSubstepSettings(SubstepData{2, 0, 10, 10, 10, 0.1, 0.1, 0.1}));
     ASSERT_TRUE(solve.setStepSubsteps({SubstepData{2, 0, 10, 10, 10, 0.1, 0.1, 0.1},
                                        SubstepData{2, 1, 2, 2, 2, 0.5, 0.5, 0.5}}));
-    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {true, true, true});
-    d.add(20, BC_FORCE, {{0, 0, 0}, {0, 5, 0}, {3, 0, 0}});
-    ASSERT_TRUE(d.write()) << d.writer.error();
+    ASSERT_TRUE(d.writeHeldAndPulled()) << d.writer.error();
     const fstrTest::ControlFile f = d.parsed();
     const auto steps = f.all("STEP");
     ASSERT_EQ(steps.size(), 2u) << d.cnt();
