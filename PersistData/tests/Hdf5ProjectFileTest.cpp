@@ -753,7 +753,10 @@ TEST(Hdf5ProjectFile, SaveOnAFullDiskKeepsTheOldFileAndTheProgramRunning)
   const std::string target = folder + "/project.kvdb";
   writeSkeleton(target, kvHdf5Utils::FILE_TYPE_PROJECT, true);
   const std::string oldBytes = Hdf5Test::fileBytes(target);
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The save runs in a fork of this process: a child that ran the test again from its start
+  // would write the old file anew, and the library stamps its objects with the second they were
+  // made in, so that the old bytes differed whenever a second ended between the two.
+  GTEST_FLAG_SET(death_test_style, "fast");
   for (const bool writerCloses : {false, true})
   {
     EXPECT_EXIT(saveOnAFullDisk(target, writerCloses), ::testing::ExitedWithCode(0),
