@@ -205,10 +205,16 @@ bool MeshMeshOverlapElements::is_element_satisfied(long id) {
   for (KMDataElemIteratorPtr it = (*nodes.begin())->get_inverse_elem_iter(type); it->more();) {
     const KMDataMeshElem* other = it->next();
     if (other == e || other->get_number_of_nodes() != n) continue;
+    // Every node of the other element, and as many distinct ones: an element with a
+    // repeated node has fewer, and shares only some of its nodes with a sound one.
+    std::set<const KMDataMeshNode*> theirs;
     bool same = true;
-    for (std::size_t j = 0; j < nodes.size() && same; ++j)
-      same = nodes.count(other->get_mesh_node(int(j))) != 0;
-    if (same) return true;
+    for (int j = 0; j < n && same; ++j) {
+      const KMDataMeshNode* x = other->get_mesh_node(j);
+      same = nodes.count(x) != 0;
+      theirs.insert(x);
+    }
+    if (same && theirs.size() == nodes.size()) return true;
   }
   return false;
 }

@@ -316,6 +316,37 @@ TEST(TopologyPredicates, VolumesKindsAndOrientation) {
   EXPECT_FALSE(low.is_element_satisfied(hex->get_id()));
 }
 
+TEST(TopologyPredicates, CoincidentElementsHaveTheSameNodes) {
+  // An element with a repeated node (as merging nodes leaves one) shares some nodes with a
+  // sound element of the same node count; neither is the other's twin.
+  KMDataMeshHub mesh;
+  const KMDataMeshNode* a = node(mesh, 0, 0);
+  const KMDataMeshNode* b = node(mesh, 1, 0);
+  const KMDataMeshNode* c = node(mesh, 1, 1);
+  const KMDataMeshNode* d = node(mesh, 0, 1);
+  const KMDataMeshNode* e = node(mesh, 0, 0, 1);
+  const KMDataFace* quad = mesh.add_face(a, b, c, d);
+  const KMDataFace* collapsed = mesh.add_face(a, b, c, c);
+  const KMDataFace* collapsedToo = mesh.add_face(a, a, b, c);
+  const KMDataVolume* tet = mesh.add_volume(a, b, c, e);
+  const KMDataVolume* flat = mesh.add_volume(a, b, c, c);
+  ASSERT_TRUE(quad && collapsed && collapsedToo && tet && flat);
+  MeshOverlapElements2D faces;
+  faces.set_mesh(&mesh);
+  MeshOverlapElements3D volumes;
+  volumes.set_mesh(&mesh);
+  const struct {
+    MeshMeshOverlapElements* predicate;
+    const KMDataMeshElem* element;
+    bool twin;
+  } cases[] = {{&faces, quad, false},          {&faces, collapsed, true},
+               {&faces, collapsedToo, true},   {&volumes, tet, false},
+               {&volumes, flat, false}};
+  for (const auto& k : cases)
+    EXPECT_EQ(k.predicate->is_element_satisfied(k.element->get_id()), k.twin)
+        << k.element->get_id();
+}
+
 TEST(IdPredicates, BoundStrings) {
   KMDataMeshHub mesh;
   std::vector<long> ids;
