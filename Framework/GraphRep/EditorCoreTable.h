@@ -194,7 +194,8 @@ class EditorCoreTable {
   /// Rows by position: 1 done, 3 no input (table unchanged), 4 rows that do not match the
   /// columns (table unchanged).
   int importCoreData(const std::vector<std::vector<double>>& rows);
-  /// Input columns matched to table columns by quantity.
+  /// Input columns matched to table columns by quantity: 1 done, 4 no input column has a
+  /// quantity of the table (table unchanged).
   int importCoreData(const Quantities& quantities, const Units& units,
                      const std::vector<std::vector<double>>& rows);
   bool importCoreData(const Quantities& quantities, const Units& units, const Deps& deps,

@@ -264,6 +264,12 @@ int EditorCoreTable::importCoreData(const std::vector<std::vector<double>>& rows
 
 int EditorCoreTable::importCoreData(const Quantities& quantities, const Units& units,
                                     const std::vector<std::vector<double>>& rows) {
+  // Input of which no column has a place in the table would import nothing: it is refused
+  // before the rows it was to replace are deleted.
+  bool placed = false;
+  for (std::size_t k = 0; k < quantities.size() && !placed; ++k)
+    placed = placeOf(*coreHeader, quantities, k).index >= 0;
+  if (!placed) return 4;
   removeRows();
   const auto unitOf = [&units](std::size_t k) {
     const kvUnit::UnitType unit = k < units.size() ? units[k] : kvUnit::UnitType(0);
@@ -324,10 +330,10 @@ bool EditorCoreTable::importCoreData(const Quantities& quantities, const Units& 
   bool subIndependent = false;
   for (VariableDependency d : deps) subIndependent = subIndependent || d == SubIndependent;
   if (hasSubTable() && !subIndependent) {
-    importCoreData(quantities, units, rows);
+    if (importCoreData(quantities, units, rows) == 1) return true;
+  } else if (importCoreData(rows) == 1) {
     return true;
   }
-  if (importCoreData(rows) == 1) return true;
   *coreHeader = before;
   return false;
 }

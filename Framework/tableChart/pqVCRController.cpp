@@ -10,6 +10,9 @@ void pqVCRController::setAnimationScene(pqAnimationScene* next) {
   } else if (!next) {
     return;
   }
+  // The scene shown before no longer speaks to the toolbar: its marker, play state and ticks
+  // belong to another result.
+  if (scene) disconnect(scene, nullptr, this, nullptr);
   scene = next;
   if (!scene) {
     emit enabled(false);

@@ -33,6 +33,7 @@ class pqVCRController : public QObject {
 
  public slots:
   /// Changes the scene; setting the same scene again does nothing, null clears the reference.
+  /// Only the scene set now is connected to the controller.
   void setAnimationScene(pqAnimationScene* scene);
   pqAnimationScene* getAnimationScene() const;
   void onTimeRangesChanged();

@@ -2,7 +2,11 @@
 
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <limits>
 #include <memory>
 
 #include <hdf5.h>
@@ -130,6 +134,51 @@ TEST_F(TableData, RowKindsSplitRowsOfTheirWidth) {
   table(target)->append({9, 9});
   target.resumeTableData(Obj::TableTimeValue, loadedGroup());
   EXPECT_EQ(rowsOf(target), (Rows{{9, 9}}));
+}
+
+TEST_F(TableData, ValuesKeepEveryBitAndH5pyReadsThem) {
+  // Numbers at the ends of the double range, the values that do not compare, 17 digits and the
+  // unset value: our reader and h5py both get every bit back.
+  const std::vector<double> values = {std::nan(""),
+                                      std::numeric_limits<double>::infinity(),
+                                      -std::numeric_limits<double>::infinity(),
+                                      -0.0,
+                                      std::numeric_limits<double>::denorm_min(),
+                                      std::numeric_limits<double>::min(),
+                                      std::numeric_limits<double>::max(),
+                                      -1.2345678901234567e-300,
+                                      0.1,
+                                      1.0 / 3.0,
+                                      kvGph::unsetValue()};
+  ProjectObject source;
+  for (std::size_t i = 0; i < values.size(); ++i) table(source)->append({double(i), values[i]});
+  save(source, Obj::TableTimeValue);
+  ProjectObject target;
+  target.resumeTableData(Obj::TableTimeValue, loadedGroup());
+  const Rows rows = rowsOf(target);
+  ASSERT_EQ(rows.size(), values.size());
+  std::string expected;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    ASSERT_EQ(rows[i].size(), 2u);
+    EXPECT_EQ(std::memcmp(&rows[i][1], &values[i], sizeof(double)), 0) << "row " << i;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &values[i], sizeof bits);
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(bits));
+    expected += std::string(hex) + "\n";
+  }
+  const modeltest::ToolResult read = modeltest::runTool(
+      QStringLiteral("/usr/bin/python3"),
+      {QStringLiteral("-c"),
+       QStringLiteral("import sys, h5py\n"
+                      "with h5py.File(sys.argv[1], 'r') as f:\n"
+                      "    column = f['g'].attrs['tableX']\n"
+                      "    assert column.dtype == '<f8', column.dtype\n"
+                      "    for bits in column.view('<u8'):\n"
+                      "        print('%016x' % bits)\n"),
+       QString::fromStdString(file)});
+  ASSERT_EQ(read.exitCode, 0) << read.err;
+  EXPECT_EQ(read.out, expected);
 }
 
 TEST_F(TableData, ColumnKindsKeepTheirImposedMarks) {

@@ -309,6 +309,17 @@ TEST(TableTransferTest, ImportByQuantityMatchesColumns) {
   EXPECT_EQ(loads[2], 30);
   EXPECT_EQ(t.getCellStatus(1, 1), 1);  // shown as a missing value
 
+  // Input of which no column has a quantity of the table imports nothing: it is refused as a
+  // column mismatch and the table keeps its rows, whichever form was called.
+  EXPECT_EQ(t.importCoreData(quantities({77, 78}), units({0, 0}), Rows{{5, 50}, {6, 60}}), 4);
+  EXPECT_EQ(column(t, 0), (std::vector<double>{1, 2, 3}));
+  EditorCoreTable kept = curveTable();
+  ASSERT_EQ(kept.importCoreData(Rows{{20, 0, 1}, {20, 1, 2}}), 1);
+  EXPECT_FALSE(kept.importCoreData(quantities({77, 78}), units({5, 6}), deps({2, 2}),
+                                   Rows{{0, 1}, {1, 2}}));
+  EXPECT_EQ(kept.getDblValByRowColumn(0, 0), 20);
+  EXPECT_EQ(column(kept, 1, 0), (std::vector<double>{1, 2}));
+
   // Sub-column quantities go into the first row's curve.
   EditorCoreTable curves = curveTable(LoadStepData);
   ASSERT_TRUE(curves.importCoreData(quantities({4, 13}), units({0, 0}), deps({2, 2}),

@@ -5,7 +5,10 @@
 #include <boost/version.hpp>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
+#include "../../../Base/tests/ArchiveTestSupport.h"
 #include "../../GraphRep/tests/QtTestSupport.h"
 #include "GraphTools.h"
 #include "KorvanConfig.h"
@@ -66,6 +69,41 @@ TEST(GraphToolsTest, EqualWidthBins) {
   EXPECT_TRUE(GraphTools::equalWidthBin({1, 2}, 0, min, max).empty());
   EXPECT_EQ(min, 1);
   EXPECT_EQ(max, 2);
+}
+
+TEST(GraphToolsTest, EqualWidthBinsMatchNumpy) {
+  // Measured-like values, none on a bin edge: the counts and the range are numpy.histogram's.
+  std::mt19937 random(20261229);
+  std::normal_distribution<double> normal(5.0, 1e-3);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::uniform_int_distribution<int> integer(0, 19);
+  std::vector<std::vector<double>> cases(5);
+  for (int i = 0; i < 2000; ++i) cases[0].push_back(normal(random));
+  for (int i = 0; i < 500; ++i) cases[1].push_back(std::pow(10.0, 6.0 * unit(random) - 3.0));
+  for (int i = 0; i < 300; ++i) cases[2].push_back(integer(random));
+  for (int i = 0; i < 50; ++i) cases[3].push_back(2e6 * unit(random) - 1e6);
+  for (int i = 0; i < 1000; ++i) cases[4].push_back(unit(random));
+  const unsigned bins[] = {7, 10, 4, 13, 1};
+  QByteArray text, expected;
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    double min = 0, max = 0;
+    const std::vector<int> counts = GraphTools::equalWidthBin(cases[c], bins[c], min, max);
+    text += QByteArray::number(bins[c]);
+    for (double v : cases[c]) text += ' ' + QByteArray::number(v, 'g', 17);
+    text += '\n';
+    for (int n : counts) expected += QByteArray::number(n) + ' ';
+    expected += QByteArray::number(min, 'g', 17) + ' ' + QByteArray::number(max, 'g', 17) + '\n';
+  }
+  static const char script[] =
+      "import sys, numpy\n"
+      "for line in open(sys.argv[1]):\n"
+      "    fields = line.split()\n"
+      "    values = numpy.array([float(v) for v in fields[1:]])\n"
+      "    counts, edges = numpy.histogram(values, bins=int(fields[0]))\n"
+      "    print(''.join('%d ' % n for n in counts) + '%.17g %.17g' % (edges[0], edges[-1]))\n";
+  QByteArray report;
+  ASSERT_EQ(ArchiveTest::checkCasesWithPython(QStringLiteral("histogram"), text, script, &report), 0);
+  EXPECT_EQ(report.toStdString(), expected.toStdString());
 }
 
 namespace {

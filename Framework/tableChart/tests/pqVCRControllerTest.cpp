@@ -82,6 +82,36 @@ TEST_F(VCRControllerTest, SettingAScene) {
   EXPECT_EQ(steps.size(), 1);
 }
 
+TEST_F(VCRControllerTest, AnEarlierSceneNoLongerReachesTheToolbar) {
+  // The toolbar shows the scene last set: the marker, play state and ticks of a scene shown
+  // before (another result, still playing or moving its marker) must not reach it.
+  pqAnimationScene first, second;
+  Spy<double> marks(&controller, &pqVCRController::signalCueTime);
+  Spy<> steps(&controller, &pqVCRController::timestepChanged);
+  controller.setAnimationScene(&first);
+  controller.setAnimationScene(&second);
+  for (bool cleared : {false, true}) {
+    if (cleared) controller.setAnimationScene(nullptr);
+    order.clear();
+    marks.clear();
+    steps.clear();
+    emit first.signalCueTime(7.0);
+    emit first.beginPlay();
+    emit first.endPlay();
+    emit first.clockTimeRangesChanged();
+    emit first.tick(50);
+    EXPECT_TRUE(order.empty()) << cleared << ": " << order.front();
+    EXPECT_TRUE(marks.isEmpty()) << cleared;
+    EXPECT_TRUE(steps.isEmpty()) << cleared;
+  }
+  // The scene set now still speaks to the toolbar, once per notice.
+  controller.setAnimationScene(&second);
+  order.clear();
+  emit second.signalCueTime(2.0);
+  emit second.endPlay();
+  EXPECT_EQ(order, (std::vector<std::string>{"cueTime", "stopped"}));
+}
+
 TEST_F(VCRControllerTest, CommandsReachTheScene) {
   pqAnimationScene scene;
   std::vector<std::pair<std::string, bool>> commands;
