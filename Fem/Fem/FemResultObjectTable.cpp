@@ -348,8 +348,10 @@ void FemResultObject::slotControllerCommand(const std::string& command, bool fla
 
   if (command == "Play") {
     if (cueMode) {
+      // A playing scene offers its current cue again at the last one without loop (and with a
+      // single cue): there the play has come to its end.
       unsigned int next = 0;
-      if (scene.getNextCueIndex(flag, next))
+      if (scene.getNextCueIndex(flag, next) && !(scene.isPlaying() && next == scene.getCurrentCueIndex()))
         AnimationCue.set_value(long(next));
       else
         scene.stopAnimation();

@@ -547,6 +547,35 @@ TEST_F(ResultObjectTest, SceneCommandsStepThroughTheSets) {
   EXPECT_EQ(r->ScreenCapture.get_value(), 0);
 }
 
+TEST_F(ResultObjectTest, PlayingTheCuesStopsAtTheLastUnlessItLoops) {
+  auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  r->setTableDataAndAnimationScene({0, 1, 2, 3}, {0.0, 1.0, 2.0, 3.0}, {}, {});
+  pqAnimationScene* scene = r->getAnimationScene();
+  ASSERT_NE(scene, nullptr);
+  scene->setDistributedMode(true);
+  scene->resetCues(5, 0.0, 3.0);
+  const struct {
+    long before;
+    bool loop;
+    long after;
+    bool playing;
+  } ticks[] = {{2, false, 3, true}, {4, true, 0, true}, {4, false, 4, false}};
+  for (const auto& t : ticks) {
+    r->AnimationCue.set_value(t.before);
+    scene->playAnimation();  // the scene plays from here; its last command is none
+    r->slotControllerCommand("Play", t.loop);
+    EXPECT_EQ(r->AnimationCue.get_value(), t.after) << t.before << " loop " << t.loop;
+    EXPECT_EQ(scene->isPlaying(), t.playing) << t.before << " loop " << t.loop;
+  }
+  // A single cue with loop has nowhere else to go.
+  scene->resetCues(1, 0.0, 0.0);  // no frames
+  scene->createCue(0, 0.0, 0.0);
+  r->AnimationCue.set_value(0L);
+  scene->playAnimation();
+  r->slotControllerCommand("Play", true);
+  EXPECT_FALSE(scene->isPlaying());
+}
+
 TEST_F(ResultObjectTest, HubValuesAreShownInTheUnitsOfTheProperties) {
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
   ASSERT_NE(hub, nullptr);
