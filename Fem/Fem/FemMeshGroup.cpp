@@ -7,6 +7,8 @@
 
 #include <json/json.h>
 
+#include <QDir>
+
 #include "Application.h"
 #include "CAERep.h"
 #include "CCaeHub.h"
@@ -491,9 +493,13 @@ void FemMeshGroup::removeGeneratedMesh(const std::vector<unsigned int>& partIds)
 void FemMeshGroup::CheckElement() {
   auto* project = dynamic_cast<ProjectFem*>(get_project());
   if (!project) return;
-  const QString folder = project->CreateProjectDirectoryIfNeed();
-  if (folder.isEmpty()) return;
+  const QString projectFolder = project->CreateProjectDirectoryIfNeed();
+  if (projectFolder.isEmpty()) return;
   if (!project->collect_frontend_data()) return;
+  // The check runs the FrontISTR solver program, whose deck, log, status and message files have
+  // fixed names: in the project folder they would replace those of the solution's FrontISTR run,
+  // whose log then no longer reads. The check has a folder of its own inside the project folder.
+  const QString folder = QDir(projectFolder).filePath(QStringLiteral("ElementCheck"));
   if (KeyObjectHooks::instance().checkElements) KeyObjectHooks::instance().checkElements(*this, folder.toStdString());
 }
 

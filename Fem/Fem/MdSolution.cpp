@@ -18,6 +18,7 @@
 #include "Console.h"
 #include "EditorCoreData.h"
 #include "EditorCoreTable.h"
+#include "Fem/FemModelHelperBase.h"
 #include "Fem/FemResultObject.h"
 #include "Fem/FemUtilities.h"
 #include "Fem/MdMeshGroup.h"
@@ -207,6 +208,12 @@ void MdSolution::prepareToSolve(kvCAE::eSolverType solver) {
 }
 
 void MdSolution::solve() {
+  // A solve asked for while a solver runs would clear the results and delete the running run's
+  // log and dump before its own run was refused.
+  if (Fem::FemModelHelperBase::isRunActive()) {
+    error("Error: a solve is running already; wait for it to end.\n");
+    return;
+  }
   mTableLoaded = false;
   auto* project = dynamic_cast<ProjectMd*>(get_project());
   MdStudy* study = project ? project->getMdStudy() : nullptr;
@@ -273,6 +280,11 @@ void MdSolution::updateAfterSolve() {
 }
 
 bool MdSolution::readResultFiles(const QString& folder) {
+  // While a solver runs, the run's outcome is read from the folder this would name.
+  if (Fem::FemModelHelperBase::isRunActive()) {
+    error("Error: a solver is running; wait for it to end.\n");
+    return false;
+  }
   const QFileInfo info(folder);
   if (folder.isEmpty() || !info.isDir()) {
     Viraz::MsgConsoleSingleton::Instance().Error("Error: Cannot read result files from %s! \n",

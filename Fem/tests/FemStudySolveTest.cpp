@@ -7369,3 +7369,53 @@ TEST_F(StudySolveTest, EachFrequencyStepFindsTheModesOfItsOwnRow) {
   }
   EXPECT_EQ(modes, 6u);
 }
+
+namespace {
+
+// A box solved by our FrontISTR program, then its mesh checked by the mesh group's element check,
+// which runs the same program: the check's deck and its log, status and message files land in a
+// folder of their own, and the solution's run stays as it was solved. (In the project folder the
+// check's log replaced the solution's 0.log, and the solution reopened as a failed run, state 1,
+// without a result.)
+TEST_F(StudySolveTest, AnElementCheckAfterAFrontIstrSolveLeavesTheSolvedRunAsItWas) {
+  const double a = 0.5, L = 2.0, F = 1000.0;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  useSystem(1);
+  rollersAndTopPull(box, L, F);
+  useFrontIstr();
+  markReady();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 11) << errors();
+  // The text of every file of the project folder.
+  auto files = [&] {
+    std::map<std::string, std::string> texts;
+    for (const auto& e : fs::directory_iterator(studyFolder()))
+      if (e.is_regular_file()) texts[e.path().filename().string()] = femtest::fileText(e.path().string());
+    return texts;
+  };
+  const auto solved = files();
+
+  console.errors.clear();
+  group->CheckElement();
+  EXPECT_EQ(files(), solved) << "the check changed the solved run's files";
+  const fs::path check = studyFolder() / "ElementCheck";
+  EXPECT_NE(femtest::fileText((check / "fstr_korvan.cnt").string()).find("!SOLUTION, TYPE=ELEMCHECK"), std::string::npos);
+  EXPECT_NE(femtest::fileText((check / "0.log").string()).find("ELEMCHECK"), std::string::npos) << errors();
+  EXPECT_EQ(solution->getSolvedState(), 11);
+
+  const std::string file = application + "/reopened.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  ASSERT_TRUE(reopen(file));
+  project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Meshing"));
+  ASSERT_NE(project, nullptr);
+  solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  ASSERT_NE(solution, nullptr);
+  EXPECT_EQ(solution->getSolvedState(), 11) << errors();
+  const fs::path result = studyFolder() / "file_rst.0.1";
+  ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_FRONT_ASCII, QString::fromStdString(result.string()), 1));
+  EXPECT_FALSE(nodal(1, "W").empty());
+}
+
+}  // namespace

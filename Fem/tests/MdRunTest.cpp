@@ -77,6 +77,7 @@ class RecordingRun : public Geom::HostServices {
   Geom::SolverRunResult runSolver(const Geom::SolverRunRequest& request) override {
     requests.push_back(request);
     if (!log.empty()) femtest::writeText(request.workDir + "/log.lammps", log);
+    if (during) during();
     Geom::SolverRunResult result;
     result.started = true;
     result.exited = true;
@@ -86,6 +87,8 @@ class RecordingRun : public Geom::HostServices {
   std::vector<Geom::SolverRunRequest> requests;
   std::string log;
   int exitCode = 0;
+  /// Called while the run runs, after its log is written (what a host's event loop may do then).
+  std::function<void()> during;
 };
 
 /// The thermo table LAMMPS writes for `thermo_style custom step temp pe ke etotal press vol`.
@@ -1684,5 +1687,42 @@ TEST_F(MdRunTest, ExportWritesTheInputWithoutRunningAndReportsWhereItWent) {
     EXPECT_TRUE(run.requests.empty());
     const std::vector<std::string>& lines = c.written ? console.logs : console.errors;
     EXPECT_FALSE(lineOf(lines, c.line).empty()) << (console.errors.empty() ? "" : console.errors.front());
+  }
+}
+
+// A second solve, or a read of another folder's run, asked for while LAMMPS runs (a host's run
+// dialog keeps its event loop going) is refused and the run stands: the second solve deleted the
+// running run's log, and the read made the run's outcome that of the other folder's log, so that
+// a run LAMMPS completed ended as a failed one (state 1).
+TEST_F(MdRunTest, ASecondSolveOrAReadWhileLammpsRunsIsRefusedAndTheRunStands) {
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_LAMMPS_FILE, QString::fromStdString(fakeLammps(root, false)));
+  Geom::HostServices::install(&run);
+  addLatticeBox(2.0);
+  ljSettings(1.0);
+  md->check_input();
+  const std::string other = root + "/stopped run";
+  fs::create_directories(other);
+  femtest::writeText(other + "/log.lammps", "ERROR: Lost atoms: original 500 current 499 (src/thermo.cpp:481)\n");
+  struct Case {
+    const char* what;
+    std::function<void()> nested;
+  };
+  const Case cases[] = {
+      {"a second solve", [&] { solution->solve(); }},
+      {"a read of another folder", [&] { EXPECT_FALSE(solution->readResultFiles(QString::fromStdString(other))); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    run.requests.clear();
+    run.log = kLog;
+    run.during = c.nested;
+    femtest::ConsoleCapture console;
+    solution->solve();
+    run.during = nullptr;
+    EXPECT_EQ(run.requests.size(), 1u);
+    EXPECT_TRUE(console.anyErrorContains("is running")) << (console.errors.empty() ? "" : console.errors.front());
+    EXPECT_EQ(solution->getSolvedState(), kvCAE::SOLVED_LAMMPS) << (console.errors.empty() ? "" : console.errors.front());
+    EXPECT_EQ(femtest::fileText((projectFolder() + "/log.lammps").toStdString()), kLog);
+    EXPECT_EQ(solution->getResultFilesFolder(), projectFolder());
   }
 }

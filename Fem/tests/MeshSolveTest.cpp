@@ -374,8 +374,8 @@ TEST_F(MeshSolveTest, TheSolverMeshIsScaledIntoTheDecksLength) {
 }
 
 // The element check: the collected case's FrontISTR deck with the element-check solution and
-// the mesh group's own FrontISTR mesh, run by the solver program on the project folder without
-// touching the solution.
+// the mesh group's own FrontISTR mesh, run by the solver program on a folder of its own inside
+// the project folder, without touching the solution or its files.
 TEST_F(MeshSolveTest, TheElementCheckWritesTheCheckDeckAndRunsTheSolver) {
   Fem::FemPart* box = addBox(project, 1.0, 1.0, 2.0, "Column");
   group->MaximumSize.set_value(0.5);
@@ -384,22 +384,24 @@ TEST_F(MeshSolveTest, TheElementCheckWritesTheCheckDeckAndRunsTheSolver) {
   auto material = std::make_unique<ccxTest::DeckMaterial>(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
   installCase(box->getObjectId(), material.get(), 1001, 1002, 1e6);
   Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_STANDIN));
-  std::ofstream(fs::path(folderPath()) / "standin.cmd") << "write 0.log\n";
+  const fs::path at = fs::path(folderPath()) / "ElementCheck";
+  fs::create_directories(at);
+  std::ofstream(at / "standin.cmd") << "write 0.log\n";
   auto* solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
   ASSERT_NE(solution, nullptr);
   const int stateBefore = solution->getSolvedState();
 
   femtest::ConsoleCapture console;
   group->CheckElement();
-  const fs::path at(folderPath());
   EXPECT_TRUE(fs::exists(at / "hecmw_ctrl.dat"));
+  EXPECT_FALSE(fs::exists(fs::path(folderPath()) / "hecmw_ctrl.dat"));
   EXPECT_NE(text(at / "fstr_korvan.cnt").find("!SOLUTION, TYPE=ELEMCHECK"), std::string::npos);
   const std::string mesh = text(at / "fstr_korvan.avs");
   EXPECT_NE(mesh.find("!NODE"), std::string::npos);
   EXPECT_NE(mesh.find("!ELEMENT"), std::string::npos);
   // The program got the folder; the solution is as it was.
   const std::string record = text(at / "standin.txt");
-  EXPECT_NE(record.find("arg " + folderPath() + "\n"), std::string::npos) << record;
+  EXPECT_NE(record.find("arg " + at.string() + "\n"), std::string::npos) << record;
   EXPECT_EQ(solution->getSolvedState(), stateBefore);
   bool solved = false;
   for (const std::string& line : console.logs) solved = solved || line.find("Solved successfully.") != std::string::npos;
