@@ -202,4 +202,30 @@ kvMsh::KorvanMesh* tetBar(double lx, double ly, double lz, int nx, int ny, int n
   return part;
 }
 
+kvMsh::KorvanMesh* hexBar(int nx, double x0, unsigned int partId, int firstId) {
+  auto* part = new kvMsh::KorvanMesh();
+  part->setPartInfo(partId, 1, "Block" + std::to_string(partId), "steel");
+  part->topoType = kvMsh::MeshTopoSolid;
+  part->boundingBox = {x0, 0, 0, x0 + nx, 1, 1};
+  KMESHDataMesh* dm = part->kmesh->get_data_mesh();
+  auto node = [&](int i, int j, int k) { return firstId + (k * 2 + j) * (nx + 1) + i; };
+  for (int k = 0; k < 2; ++k)
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i <= nx; ++i) dm->add_node_and_id(x0 + i, j, k, node(i, j, k));
+  int id = firstId;
+  // The data mesh's forward hexahedron is left-handed, as its tetrahedron is.
+  for (int i = 0; i < nx; ++i)
+    dm->add_volume_and_id(node(i, 0, 0), node(i, 1, 0), node(i + 1, 1, 0), node(i + 1, 0, 0), node(i, 0, 1),
+                          node(i, 1, 1), node(i + 1, 1, 1), node(i + 1, 0, 1), id++);
+  for (int i = 0; i < nx; ++i) {
+    dm->add_face_and_id(node(i, 0, 0), node(i, 1, 0), node(i + 1, 1, 0), node(i + 1, 0, 0), id++);
+    dm->add_face_and_id(node(i, 0, 1), node(i + 1, 0, 1), node(i + 1, 1, 1), node(i, 1, 1), id++);
+    dm->add_face_and_id(node(i, 0, 0), node(i + 1, 0, 0), node(i + 1, 0, 1), node(i, 0, 1), id++);
+    dm->add_face_and_id(node(i, 1, 0), node(i, 1, 1), node(i + 1, 1, 1), node(i + 1, 1, 0), id++);
+  }
+  dm->add_face_and_id(node(0, 0, 0), node(0, 0, 1), node(0, 1, 1), node(0, 1, 0), id++);
+  dm->add_face_and_id(node(nx, 0, 0), node(nx, 1, 0), node(nx, 1, 1), node(nx, 0, 1), id++);
+  return part;
+}
+
 }  // namespace mm_test

@@ -33,4 +33,8 @@ kvMsh::KorvanMesh* tetBar(double lx, double ly, double lz, int nx, int ny, int n
                           bool quadratic, unsigned int partId, int firstNode = 1,
                           int firstElem = 1, int gap = 0, double x0 = 0.0);
 
+/// A part mesh of the bar [x0, x0 + nx] x [0, 1] x [0, 1] of nx unit hexahedra with its
+/// boundary quadrangles; node and element ids start at `firstId`.
+kvMsh::KorvanMesh* hexBar(int nx, double x0, unsigned int partId, int firstId = 1);
+
 }  // namespace mm_test
