@@ -37,4 +37,11 @@ kvMsh::KorvanMesh* tetBar(double lx, double ly, double lz, int nx, int ny, int n
 /// boundary quadrangles; node and element ids start at `firstId`.
 kvMsh::KorvanMesh* hexBar(int nx, double x0, unsigned int partId, int firstId = 1);
 
+/// A shell part of the plate [0, nx] x [0, ny] at height z in unit cells, each an 8-node
+/// quadrangle or two 6-node triangles.
+kvMsh::KorvanMesh* quadraticPlate(double z, int nx, int ny, bool triangles, unsigned int partId);
+
+/// A beam part of n 3-node edges along x from 0 to n, at y = 3.
+kvMsh::KorvanMesh* quadraticBeam(int n, unsigned int partId);
+
 }  // namespace mm_test
