@@ -135,6 +135,37 @@ TEST(SolverMeshAssembly, RefusedListsAndEmptyInputs) {
   EXPECT_TRUE(std::filesystem::exists(dir + "/sub/m.VTU"));
 }
 
+namespace {
+
+// Completes the CalculiX deck `deck` with the node sets `sets` (names in capitals, as ccx prints
+// them), the material "ID_1" of Young's modulus E and Poisson's ratio nu and the step `step`, and
+// runs ccx on it in `dir`; `dat` receives the .dat file.
+void solveWithCcx(const std::string& dir, const std::string& deck, const std::map<std::string, std::vector<long>>& sets,
+                  double E, double nu, const std::string& step, std::string& dat) {
+  std::ostringstream more;
+  for (const auto& [name, ids] : sets) {
+    more << "*NSET, NSET=" << name << "\n";
+    for (long id : ids) more << id << ",\n";
+  }
+  more << "*MATERIAL, NAME=ID_1\n*ELASTIC\n" << E << ", " << nu << "\n*STEP\n*STATIC\n" << step << "*END STEP\n";
+  writeFile(dir + "/job.inp", readFile(deck) + more.str());
+  // The solver takes job names of limited length: it runs in the deck's folder.
+  const auto run = runPeer({"/usr/bin/env", "-C", dir, "/usr/bin/ccx", "-i", "job"}, 300);
+  ASSERT_EQ(run.exitCode, 0) << run.output.substr(run.output.size() > 3000 ? run.output.size() - 3000 : 0);
+  dat = readFile(dir + "/job.dat");
+}
+
+// The x, y and z of the total force that ccx prints for the node set `set` in `dat`.
+std::vector<double> totalForce(const std::string& dat, const std::string& set) {
+  const std::regex totals("total force \\(fx,fy,fz\\) for set " + set +
+                          " [^\\n]*\\n\\s*\\n?\\s*([-+0-9.Ee]+)\\s+([-+0-9.Ee]+)\\s+([-+0-9.Ee]+)");
+  std::smatch m;
+  if (!std::regex_search(dat, m, totals)) return {};
+  return {std::stod(m[1].str()), std::stod(m[2].str()), std::stod(m[3].str())};
+}
+
+}  // namespace
+
 TEST(SolverMeshAssembly, CalculixDeckGivesTheExactUniaxialReaction) {
   const double lx = 2.0, ly = 1.0, lz = 0.5, E = 210000.0, nu = 0.3, d = 0.01;
   const std::string scratch = freshScratch();
@@ -157,28 +188,17 @@ TEST(SolverMeshAssembly, CalculixDeckGivesTheExactUniaxialReaction) {
     MeshHub hub;
     const std::string deck = dir + "/bar.INP";
     ASSERT_TRUE(hub.writeFrontMesh(&components, QString::fromStdString(deck), fullInput({5})));
-    std::string text = readFile(deck);
+    const std::string text = readFile(deck);
     ASSERT_NE(text.find(quadratic ? "TYPE=C3D10" : "TYPE=C3D4"), std::string::npos) << text.substr(0, 2000);
-    std::ostringstream more;
-    for (const auto& [name, ids] : sets) {
-      more << "*NSET, NSET=" << name << "\n";
-      for (long id : ids) more << id << ",\n";
-    }
-    more << "*MATERIAL, NAME=ID_1\n*ELASTIC\n" << E << ", " << nu << "\n"
-         << "*STEP\n*STATIC\n*BOUNDARY\nX0,1,1,0\nY0,2,2,0\nZ0,3,3,0\nXL,1,1," << d << "\n"
-         << "*NODE PRINT, NSET=XL, TOTALS=ONLY\nRF\n*END STEP\n";
-    writeFile(dir + "/job.inp", text + more.str());
-    // The solver takes job names of limited length: it runs in the deck's folder.
-    const auto run = runPeer({"/usr/bin/env", "-C", dir, "/usr/bin/ccx", "-i", "job"}, 300);
-    ASSERT_EQ(run.exitCode, 0) << run.output.substr(run.output.size() > 3000 ? run.output.size() - 3000 : 0);
-    const std::string dat = readFile(dir + "/job.dat");
-    const std::regex totals("total force[^\\n]*\\n\\s*\\n?\\s*([-+0-9.Ee]+)\\s+([-+0-9.Ee]+)\\s+([-+0-9.Ee]+)");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(dat, m, totals)) << dat;
-    const double reaction = std::stod(m[1].str());
+    std::ostringstream step;
+    step << "*BOUNDARY\nX0,1,1,0\nY0,2,2,0\nZ0,3,3,0\nXL,1,1," << d << "\n*NODE PRINT, NSET=XL, TOTALS=ONLY\nRF\n";
+    std::string dat;
+    ASSERT_NO_FATAL_FAILURE(solveWithCcx(dir, deck, sets, E, nu, step.str(), dat));
+    const std::vector<double> reaction = totalForce(dat, "XL");
+    ASSERT_EQ(reaction.size(), 3u) << dat;
     const double exact = E * ly * lz * d / lx;
-    EXPECT_NEAR(reaction, exact, 1e-6 * exact);
-    EXPECT_NEAR(std::stod(m[2].str()), 0.0, 1e-6 * exact);
+    EXPECT_NEAR(reaction[0], exact, 1e-6 * exact);
+    EXPECT_NEAR(reaction[1], 0.0, 1e-6 * exact);
   }
 }
 
@@ -284,6 +304,69 @@ TEST(SolverMeshAssembly, ContactSurfacesNameEveryMemberFaceOverTwoParts) {
       named.insert(c);
     }
     EXPECT_EQ(named, expected);
+  }
+}
+
+// A pressure on the far face of the second of two bars, whose node and element ids start at 1
+// as the first bar's do or further on: the CalculiX deck's surface names the second bar's
+// elements and their sides only, so ccx finds the load p A in the second bar's support and none
+// in the first bar's (tetrahedra, quadratic tetrahedra, hexahedra).
+TEST(SolverMeshAssembly, APressureOnTheSecondPartLoadsThatPartOnly) {
+  struct Case {
+    const char* what;
+    std::function<KorvanMesh*(unsigned int, double, int)> make;
+    double length;
+  };
+  const Case cases[] = {
+      {"tet4", [](unsigned int id, double x0, int first) { return mm_test::tetBar(1, 1, 1, 2, 2, 2, false, id, first, first, 0, x0); }, 1},
+      {"tet10", [](unsigned int id, double x0, int first) { return mm_test::tetBar(1, 1, 1, 2, 2, 2, true, id, first, first, 0, x0); }, 1},
+      {"hex8", [](unsigned int id, double x0, int first) { return mm_test::hexBar(2, x0, id, first); }, 2}};
+  const std::string scratch = freshScratch();
+  const double p = 2.0;
+  for (const Case& c : cases) {
+    for (int first : {1, 300}) {
+      SCOPED_TRACE(std::string(c.what) + " from " + std::to_string(first));
+      const std::string dir = scratch + "/" + c.what + "-" + std::to_string(first);
+      std::filesystem::create_directories(dir);
+      MeshComponents components;
+      KorvanMesh* a = c.make(3, 0.0, 1);
+      KorvanMesh* b = c.make(8, 10.0, first);
+      const double far = 10.0 + c.length;
+      KMESHDataGroup* pressure =
+          groupOn(*b, GUIGroupBoundary, KMDataElem_Face, 50,
+                  facesWhere(*b, [far](const KMDataMeshNode* n) { return std::abs(n->X() - far) < 1e-12; }));
+      pressure->is_surface = true;
+      pressure->is_single_surface = true;
+      components.add_smesh(3, a);
+      components.add_smesh(8, b);
+      faceRegions(components);
+      MeshHub hub;
+      const std::string deck = dir + "/bars.inp";
+      ASSERT_TRUE(hub.writeFrontMesh(&components, QString::fromStdString(deck), fullInput({3, 8})));
+      std::map<std::string, std::vector<long>> sets;
+      for (KorvanMesh* part : {a, b}) {
+        unsigned int node = 0, elem = 0;
+        part->getIncremental(node, elem);
+        const double x0 = part == a ? 0.0 : 10.0;
+        for (auto it = part->kmesh->get_data_mesh()->get_nodes_iterator(false); it->more();) {
+          const KMDataMeshNode* n = it->next();
+          const long id = n->get_id() + long(node);
+          if (std::abs(n->X() - x0) < 1e-12) sets[part == a ? "AX0" : "BX0"].push_back(id);
+          if (std::abs(n->Y()) < 1e-12) sets["Y0"].push_back(id);
+          if (std::abs(n->Z()) < 1e-12) sets["Z0"].push_back(id);
+        }
+      }
+      std::ostringstream step;
+      step << "*BOUNDARY\nAX0,1,1,0\nBX0,1,1,0\nY0,2,2,0\nZ0,3,3,0\n*DLOAD\nID_50,P," << p << "\n"
+           << "*NODE PRINT, NSET=AX0, TOTALS=ONLY\nRF\n*NODE PRINT, NSET=BX0, TOTALS=ONLY\nRF\n";
+      std::string dat;
+      ASSERT_NO_FATAL_FAILURE(solveWithCcx(dir, deck, sets, 1000.0, 0.3, step.str(), dat));
+      const std::vector<double> firstBar = totalForce(dat, "AX0"), secondBar = totalForce(dat, "BX0");
+      ASSERT_EQ(firstBar.size(), 3u) << dat;
+      ASSERT_EQ(secondBar.size(), 3u) << dat;
+      EXPECT_NEAR(secondBar[0], p * 1.0, 1e-9);
+      for (double f : firstBar) EXPECT_NEAR(f, 0.0, 1e-12);
+    }
   }
 }
 

@@ -12,9 +12,11 @@
 
 #include <QString>
 
+#include <array>
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -342,6 +344,121 @@ TEST(PartMeshFiles, WrittenFilesReadBack) {
         for (int a = 0; a < 3; ++a) {
           EXPECT_NEAR(box[a], solid.low[a], 1e-12);
           EXPECT_NEAR(box[3 + a], solid.high[a], 1e-12);
+        }
+      }
+    }
+  }
+}
+
+// The part files of shells and beams of quadratic elements (8-node quadrangles, 6-node triangles,
+// 3-node edges): the reader gives every element back under its id on the same nodes in the same
+// order, and the formats' own readers (gmsh for UNV, meshio and VTK for VTU) find each element's
+// corners spanning its unit cell and every mid-node at its edge's midpoint.
+TEST(PartMeshFiles, QuadraticShellsAndBeamsReadBack) {
+  using Corners = std::vector<std::array<double, 3>>;
+  auto elementsOf = [](const KorvanMesh& part) {
+    std::map<long, Corners> elements;
+    for (auto it = part.kmesh->get_data_mesh()->get_element_iterator(); it->more();) {
+      const KMDataMeshElem* e = it->next();
+      Corners& nodes = elements[e->get_id()];
+      for (int i = 0; i < e->get_number_of_nodes(); ++i)
+        nodes.push_back({e->get_mesh_node(i)->X(), e->get_mesh_node(i)->Y(), e->get_mesh_node(i)->Z()});
+    }
+    return elements;
+  };
+  // Per element kind: count, largest distance of a mid-node from its edge's midpoint, smallest and
+  // largest measure (length of a line, area of a face from its corners).
+  const std::string code =
+      "import sys\n"
+      "import numpy\n"
+      "edges = {'line3': [(0, 1)], 'triangle6': [(0, 1), (1, 2), (2, 0)],\n"
+      "         'quad8': [(0, 1), (1, 2), (2, 3), (3, 0)]}\n"
+      "def report(points, blocks):\n"
+      "    p = numpy.array(points, dtype=float).reshape(-1, 3)\n"
+      "    for kind in sorted(blocks):\n"
+      "        cells, pairs = blocks[kind], edges[kind]\n"
+      "        corners = len(pairs) if kind != 'line3' else 2\n"
+      "        mid = max(numpy.linalg.norm(p[c[corners + k]] - (p[c[a]] + p[c[b]]) / 2)\n"
+      "                  for c in cells for k, (a, b) in enumerate(pairs))\n"
+      "        def measure(c):\n"
+      "            if kind == 'line3':\n"
+      "                return numpy.linalg.norm(p[c[1]] - p[c[0]])\n"
+      "            x, y = p[c[:corners], 0], p[c[:corners], 1]\n"
+      "            return abs(numpy.dot(x, numpy.roll(y, -1)) - numpy.dot(numpy.roll(x, -1), y)) / 2\n"
+      "        m = [measure(c) for c in cells]\n"
+      "        print(kind, len(cells), mid, min(m), max(m))\n"
+      "if sys.argv[2] == 'vtu':\n"
+      "    import vtk, meshio\n"
+      "    r = vtk.vtkXMLUnstructuredGridReader(); r.SetFileName(sys.argv[1]); r.Update()\n"
+      "    g = r.GetOutput()\n"
+      "    names = {vtk.VTK_QUADRATIC_EDGE: 'line3', vtk.VTK_QUADRATIC_TRIANGLE: 'triangle6', vtk.VTK_QUADRATIC_QUAD: 'quad8'}\n"
+      "    blocks = {}\n"
+      "    for i in range(g.GetNumberOfCells()):\n"
+      "        c = g.GetCell(i)\n"
+      "        blocks.setdefault(names.get(g.GetCellType(i), 'other'), []).append([c.GetPointId(k) for k in range(c.GetNumberOfPoints())])\n"
+      "    report([g.GetPoint(i) for i in range(g.GetNumberOfPoints())], blocks)\n"
+      "    m = meshio.read(sys.argv[1])\n"
+      "    report(m.points, {b.type: b.data for b in m.cells})\n"
+      "else:\n"
+      "    import gmsh\n"
+      "    gmsh.initialize(['peer', '-v', '0'])\n"
+      "    gmsh.open(sys.argv[1])\n"
+      "    tags, coords, _ = gmsh.model.mesh.getNodes()\n"
+      "    index = {int(t): i for i, t in enumerate(tags)}\n"
+      "    names = {8: 'line3', 9: 'triangle6', 16: 'quad8'}\n"
+      "    blocks = {}\n"
+      "    for kind, _, nodes in zip(*gmsh.model.mesh.getElements()):\n"
+      "        n = gmsh.model.mesh.getElementProperties(kind)[3]\n"
+      "        blocks.setdefault(names.get(kind, 'other'), []).extend(\n"
+      "            [[index[int(v)] for v in nodes[i:i + n]] for i in range(0, len(nodes), n)])\n"
+      "    report(coords, blocks)\n"
+      "    gmsh.finalize()\n";
+  for (MeshFileFormat format : {MeshFileUnv, MeshFileVtu}) {
+    for (bool binary : {false, true}) {
+      const std::string suffix = format == MeshFileUnv ? "unv" : "vtu";
+      SCOPED_TRACE(suffix + (binary ? " binary" : " text"));
+      const std::string dir = freshScratch() + "/" + suffix + (binary ? "b" : "t");
+      std::filesystem::create_directories(dir);
+      MeshHub hub;
+      std::map<unsigned int, std::map<long, Corners>> written;
+      std::vector<unsigned int> ids;
+      std::vector<std::string> names;
+      for (KorvanMesh* part : {mm_test::quadraticPlate(0, 2, 2, false, 2), mm_test::quadraticPlate(1, 2, 2, true, 3),
+                               mm_test::quadraticBeam(4, 4)}) {
+        written[part->partObjId] = elementsOf(*part);
+        ids.push_back(part->partObjId);
+        names.push_back(part->partName);
+        repositoryOf(hub).add_mesh(MESH_DATA_SMESH, 7, part->partObjId, part);
+      }
+      ASSERT_EQ(hub.writeSeperatedSMesh(7, dir, ids, format, binary), FEM_MESH_OK);
+      ASSERT_TRUE(hub.writeShape2MeshConnection(3, 7, dir + "/s2m.json", ids, names, format, binary));
+      KvMeshFileReader reader;
+      ASSERT_EQ(reader.ReadMeshFiles(QString::fromStdString(dir), "s2m.json"), 1);
+      ASSERT_EQ(reader.getPartMeshes().size(), 3u);
+      for (const auto& [id, part] : reader.getPartMeshes()) EXPECT_EQ(elementsOf(*part), written[id]) << "part " << id;
+
+      struct Expected {
+        unsigned int part;
+        const char* kind;
+        int count;
+        double measure;
+      };
+      for (const Expected& e : {Expected{2, "quad8", 4, 1.0}, Expected{3, "triangle6", 8, 0.5}, Expected{4, "line3", 4, 1.0}}) {
+        SCOPED_TRACE(e.kind);
+        const auto out = runPeer({KORVAN_PYTHON3, "-c", code, dir + "/Mesh" + std::to_string(e.part) + "." + suffix, suffix});
+        ASSERT_EQ(out.exitCode, 0) << out.output;
+        std::istringstream in(out.output);
+        for (int peer = 0; peer < (format == MeshFileVtu ? 2 : 1); ++peer) {
+          std::string kind;
+          int count = 0;
+          double mid = 1, smallest = 0, largest = 0;
+          in >> kind >> count >> mid >> smallest >> largest;
+          ASSERT_FALSE(in.fail()) << out.output;
+          EXPECT_EQ(kind, e.kind) << out.output;
+          EXPECT_EQ(count, e.count);
+          EXPECT_LT(mid, 1e-12);
+          EXPECT_NEAR(smallest, e.measure, 1e-12);
+          EXPECT_NEAR(largest, e.measure, 1e-12);
         }
       }
     }

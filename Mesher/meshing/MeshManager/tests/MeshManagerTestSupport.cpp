@@ -202,4 +202,71 @@ kvMsh::KorvanMesh* tetBar(double lx, double ly, double lz, int nx, int ny, int n
   return part;
 }
 
+kvMsh::KorvanMesh* hexBar(int nx, double x0, unsigned int partId, int firstId) {
+  auto* part = new kvMsh::KorvanMesh();
+  part->setPartInfo(partId, 1, "Block" + std::to_string(partId), "steel");
+  part->topoType = kvMsh::MeshTopoSolid;
+  part->boundingBox = {x0, 0, 0, x0 + nx, 1, 1};
+  KMESHDataMesh* dm = part->kmesh->get_data_mesh();
+  auto node = [&](int i, int j, int k) { return firstId + (k * 2 + j) * (nx + 1) + i; };
+  for (int k = 0; k < 2; ++k)
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i <= nx; ++i) dm->add_node_and_id(x0 + i, j, k, node(i, j, k));
+  int id = firstId;
+  // The data mesh's forward hexahedron is left-handed, as its tetrahedron is.
+  for (int i = 0; i < nx; ++i)
+    dm->add_volume_and_id(node(i, 0, 0), node(i, 1, 0), node(i + 1, 1, 0), node(i + 1, 0, 0), node(i, 0, 1),
+                          node(i, 1, 1), node(i + 1, 1, 1), node(i + 1, 0, 1), id++);
+  for (int i = 0; i < nx; ++i) {
+    dm->add_face_and_id(node(i, 0, 0), node(i, 1, 0), node(i + 1, 1, 0), node(i + 1, 0, 0), id++);
+    dm->add_face_and_id(node(i, 0, 1), node(i + 1, 0, 1), node(i + 1, 1, 1), node(i, 1, 1), id++);
+    dm->add_face_and_id(node(i, 0, 0), node(i + 1, 0, 0), node(i + 1, 0, 1), node(i, 0, 1), id++);
+    dm->add_face_and_id(node(i, 1, 0), node(i, 1, 1), node(i + 1, 1, 1), node(i + 1, 1, 0), id++);
+  }
+  dm->add_face_and_id(node(0, 0, 0), node(0, 0, 1), node(0, 1, 1), node(0, 1, 0), id++);
+  dm->add_face_and_id(node(nx, 0, 0), node(nx, 1, 0), node(nx, 1, 1), node(nx, 0, 1), id++);
+  return part;
+}
+
+kvMsh::KorvanMesh* quadraticPlate(double z, int nx, int ny, bool triangles, unsigned int partId) {
+  auto* part = new kvMsh::KorvanMesh();
+  part->setPartInfo(partId, 1, "Plate" + std::to_string(partId), "steel");
+  part->topoType = kvMsh::MeshTopoShell;
+  part->boundingBox = {0, 0, z, double(nx), double(ny), z};
+  KMESHDataMesh* dm = part->kmesh->get_data_mesh();
+  // Nodes on the half-cell grid; a quadrangle has no centre node.
+  const int mx = 2 * nx + 1, my = 2 * ny + 1;
+  std::vector<const KMDataMeshNode*> grid(std::size_t(mx * my), nullptr);
+  auto at = [&](int i, int j) { return grid[std::size_t(j * mx + i)]; };
+  int id = 1;
+  for (int j = 0; j < my; ++j)
+    for (int i = 0; i < mx; ++i)
+      if (triangles || i % 2 == 0 || j % 2 == 0) grid[std::size_t(j * mx + i)] = dm->add_node_and_id(0.5 * i, 0.5 * j, z, id++);
+  id = 1;
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      const int a = 2 * i, b = 2 * j;
+      if (triangles) {
+        dm->add_face_and_id(at(a, b), at(a + 2, b), at(a + 2, b + 2), at(a + 1, b), at(a + 2, b + 1), at(a + 1, b + 1), id++);
+        dm->add_face_and_id(at(a, b), at(a + 2, b + 2), at(a, b + 2), at(a + 1, b + 1), at(a + 1, b + 2), at(a, b + 1), id++);
+      } else {
+        dm->add_face_and_id(at(a, b), at(a + 2, b), at(a + 2, b + 2), at(a, b + 2), at(a + 1, b), at(a + 2, b + 1),
+                            at(a + 1, b + 2), at(a, b + 1), id++);
+      }
+    }
+  return part;
+}
+
+kvMsh::KorvanMesh* quadraticBeam(int n, unsigned int partId) {
+  auto* part = new kvMsh::KorvanMesh();
+  part->setPartInfo(partId, 1, "Beam" + std::to_string(partId), "steel");
+  part->topoType = kvMsh::MeshTopoBeam;
+  part->boundingBox = {0, 3, 0, double(n), 3, 0};
+  KMESHDataMesh* dm = part->kmesh->get_data_mesh();
+  for (int i = 0; i <= 2 * n; ++i) dm->add_node_and_id(0.5 * i, 3, 0, i + 1);
+  // End nodes first, the middle one last.
+  for (int i = 0; i < n; ++i) dm->add_edge_and_id(2 * i + 1, 2 * i + 3, 2 * i + 2, i + 1);
+  return part;
+}
+
 }  // namespace mm_test

@@ -33,4 +33,15 @@ kvMsh::KorvanMesh* tetBar(double lx, double ly, double lz, int nx, int ny, int n
                           bool quadratic, unsigned int partId, int firstNode = 1,
                           int firstElem = 1, int gap = 0, double x0 = 0.0);
 
+/// A part mesh of the bar [x0, x0 + nx] x [0, 1] x [0, 1] of nx unit hexahedra with its
+/// boundary quadrangles; node and element ids start at `firstId`.
+kvMsh::KorvanMesh* hexBar(int nx, double x0, unsigned int partId, int firstId = 1);
+
+/// A shell part of the plate [0, nx] x [0, ny] at height z in unit cells, each an 8-node
+/// quadrangle or two 6-node triangles.
+kvMsh::KorvanMesh* quadraticPlate(double z, int nx, int ny, bool triangles, unsigned int partId);
+
+/// A beam part of n 3-node edges along x from 0 to n, at y = 3.
+kvMsh::KorvanMesh* quadraticBeam(int n, unsigned int partId);
+
 }  // namespace mm_test
