@@ -286,6 +286,9 @@ TEST_F(FemSectionTest, ABeamPartTakesTheValuesAndOutlineOfItsCrossSection) {
   const TopoDS_Shape& display = part->PseudoShape.get_value();
   ASSERT_FALSE(display.IsNull());
   EXPECT_NEAR(femtest::volumeOf(display), 1500.0 * 100.0, 1e-6 * 150000.0);
+  // A web wider than the flanges: the cross is swept as well.
+  section->getMyCrossSection()->setValue_b(60);
+  EXPECT_NEAR(femtest::volumeOf(part->PseudoShape.get_value()), 4000.0 * 100.0, 1e-6 * 400000.0);
 
   // A round bar has values but no outline; a section without a shape has neither.
   section->initMyCrossSection(kvNum::BEAM_ROUND_BAR, "mm");
