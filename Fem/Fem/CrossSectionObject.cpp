@@ -167,8 +167,9 @@ TopoDS_Shape CrossSectionObject::createTopoDSFace() {
   if (mSection->getBeamType() != kvNum::BEAM_I) return TopoDS_Shape();
   const double b = mSection->getValue_b(), B = mSection->getValue_bigB(), h = mSection->getValue_h(),
                H = mSection->getValue_bigH();
+  // A web as wide as the flanges, or wider, still outlines one face: a bar or a cross.
   for (double v : {b, B, h, H}) {
-    if (!std::isfinite(v) || v <= 0.0 || b >= B) {
+    if (!std::isfinite(v) || v <= 0.0) {
       Viraz::MsgConsoleSingleton::Instance().Error(
           "Error: The cross section %s has no outline: its flange and web sizes do not make a face.\n",
           Label.get_value());

@@ -56,15 +56,22 @@ void CrossSection::slice_3d_object(double d, const TopoDS_Shape& solid, std::lis
   // The reference point lies one unit beyond the plane on the side the normal points to; the
   // normal is taken as a unit vector so that this holds for any length of (a, b, c).
   const double length = std::sqrt(a * a + b * b + c * c);
-  const double beyond = d / length + 1.0;
-  const gp_Pnt reference(a / length * beyond, b / length * beyond, c / length * beyond);
-  const TopoDS_Solid halfSpace = BRepPrimAPI_MakeHalfSpace(planeFace, reference).Solid();
-
-  BRepAlgoAPI_Cut cut(solid, halfSpace);
-  if (!cut.IsDone()) return;
-
+  // The faces of what remains of the solid when the half-space on one side (+1: the side the
+  // normal points to, -1: the other) is cut away; false when the cut fails.
+  auto remainingFaces = [&](double side, TopTools_IndexedMapOfShape& faces) {
+    const double beyond = d / length + side;
+    const gp_Pnt reference(a / length * beyond, b / length * beyond, c / length * beyond);
+    const TopoDS_Solid halfSpace = BRepPrimAPI_MakeHalfSpace(planeFace, reference).Solid();
+    BRepAlgoAPI_Cut cut(solid, halfSpace);
+    if (!cut.IsDone()) return false;
+    TopExp::MapShapes(cut.Shape(), TopAbs_FACE, faces);
+    return true;
+  };
   TopTools_IndexedMapOfShape faces;
-  TopExp::MapShapes(cut.Shape(), TopAbs_FACE, faces);
+  if (!remainingFaces(1.0, faces)) return;
+  // A solid that lies wholly on the side the normal points to is cut away whole, also when one
+  // of its faces lies in the plane: that face is then kept by cutting away the other side.
+  if (faces.IsEmpty() && !remainingFaces(-1.0, faces)) return;
   for (int i = 1; i <= faces.Extent(); ++i) {
     const TopoDS_Face& face = TopoDS::Face(faces(i));
     const BRepAdaptor_Surface surface(face);

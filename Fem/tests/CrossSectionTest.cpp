@@ -57,6 +57,23 @@ TEST(CrossSection, PlaneOnTheTopFaceGivesThatFacesWireAndMissingPlanesNothing) {
   EXPECT_TRUE(cross.slice(-1.0).empty());
 }
 
+// A plane through a face of the solid cuts that face whichever way its normal points: the
+// bottom face of the box as well as the top one, and the top one with the normal turned down.
+TEST(CrossSection, APlaneOnAFaceGivesThatFaceWhicheverSideTheSolidLies) {
+  struct Case {
+    double c, d;
+  };
+  for (const Case k : {Case{1, 0}, Case{1, 1}, Case{-1, 0}, Case{-1, -1}, Case{2, 0}, Case{-3, 0}}) {
+    const std::list<TopoDS_Wire> wires = Geom::CrossSection(0.0, 0.0, k.c, unitBox()).slice(k.d);
+    ASSERT_EQ(wires.size(), 1u) << k.c << " " << k.d;
+    EXPECT_EQ(edgeCount(wires.front()), 4);
+    EXPECT_NEAR(wireLength(wires.front()), 4.0, 1e-9);
+  }
+  // A plane clear of the box on either side still cuts nothing.
+  for (const double d : {-0.5, 1.5})
+    for (const double c : {1.0, -1.0}) EXPECT_TRUE(Geom::CrossSection(0.0, 0.0, c, unitBox()).slice(d * c).empty());
+}
+
 TEST(CrossSection, ANormalOfAnyLengthCutsTheSamePlane) {
   // (0, 0, 2)·x = 1 is the plane z = 0.5.
   const Geom::CrossSection cross(0.0, 0.0, 2.0, unitBox());

@@ -88,6 +88,30 @@ TEST_F(FemSectionTest, DefaultIBeamGradesAndItsFace) {
   EXPECT_EQ(record.size(), 3u);
 }
 
+// An I beam whose web is as wide as its flanges (a solid bar) or wider (a cross) is a valid
+// section with computed values: its outline is the face of that area, as for a narrow web.
+TEST_F(FemSectionTest, AnIBeamWithAWebAsWideAsItsFlangesOrWiderHasItsOutline) {
+  struct Case {
+    double web;
+    int vertices;
+  };
+  for (const Case c : {Case{50, 8}, Case{60, 12}, Case{200, 12}}) {
+    Fem::CrossSectionObject* section = newSection();
+    ASSERT_TRUE(section);
+    section->getMyCrossSection()->setValue_b(c.web);
+    EXPECT_EQ(section->getObjectState(), Interface::Valid) << c.web;
+    std::vector<double> values;
+    ASSERT_TRUE(section->getCrossSectionData(values));
+    EXPECT_NEAR(values[0], 2 * 50 * 10 + c.web * 50, 1e-9);
+    femtest::ConsoleCapture console;
+    const TopoDS_Shape face = section->createTopoDSFace();
+    ASSERT_FALSE(face.IsNull()) << c.web;
+    EXPECT_TRUE(console.errors.empty()) << c.web;
+    EXPECT_NEAR(femtest::areaOf(face), values[0], 1e-9 * values[0]) << c.web;
+    EXPECT_EQ(femtest::countOf(face, TopAbs_VERTEX), c.vertices) << c.web;
+  }
+}
+
 TEST_F(FemSectionTest, GradesOfSuppressedHollowAndNaNSections) {
   Fem::CrossSectionObject* section = newSection();
   section->initMyCrossSection(kvNum::BEAM_HOLLOW_CIRCLE, "mm");
@@ -262,6 +286,9 @@ TEST_F(FemSectionTest, ABeamPartTakesTheValuesAndOutlineOfItsCrossSection) {
   const TopoDS_Shape& display = part->PseudoShape.get_value();
   ASSERT_FALSE(display.IsNull());
   EXPECT_NEAR(femtest::volumeOf(display), 1500.0 * 100.0, 1e-6 * 150000.0);
+  // A web wider than the flanges: the cross is swept as well.
+  section->getMyCrossSection()->setValue_b(60);
+  EXPECT_NEAR(femtest::volumeOf(part->PseudoShape.get_value()), 4000.0 * 100.0, 1e-6 * 400000.0);
 
   // A round bar has values but no outline; a section without a shape has neither.
   section->initMyCrossSection(kvNum::BEAM_ROUND_BAR, "mm");
