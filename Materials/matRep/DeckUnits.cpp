@@ -3,8 +3,55 @@
 #include <charconv>
 #include <cstring>
 
+#include <cmath>
+#include <typeindex>
+#include <unordered_map>
+
+#include "Acceleration.h"
+#include "Area.h"
+#include "Density.h"
+#include "DensityByArea.h"
+#include "DynamicViscosity.h"
+#include "Energy.h"
+#include "EnergyDensityByArea.h"
+#include "EnergyDensityByVolume.h"
+#include "Enthalpy.h"
+#include "Entropy.h"
+#include "Force.h"
+#include "FractureToughness.h"
+#include "Frequency.h"
+#include "GasConstant.h"
+#include "GravitationalConstant.h"
+#include "HeatCapacity.h"
+#include "HeatFlux.h"
+#include "HeatGeneration.h"
+#include "HeatTransferCoefficient.h"
+#include "KinematicViscosity.h"
+#include "Length.h"
+#include "Mass.h"
+#include "MassFlow.h"
+#include "Moment.h"
+#include "MomentOfInertiaOfMass.h"
+#include "Momentum.h"
+#include "PerPressure.h"
+#include "PerTemperature.h"
+#include "PerTime.h"
+#include "Power.h"
+#include "Pressure.h"
+#include "RadiationCoefficient.h"
+#include "SpecificHeatDenByVol.h"
+#include "SpecificVolume.h"
+#include "Stiffness.h"
+#include "TableUnit.h"
+#include "Temperature.h"
+#include "ThermalConductivity.h"
+#include "ThermalConductivity2.h"
+#include "Time.h"
+#include "Torque.h"
 #include "UnitBase.h"
 #include "UnitsHub.h"
+#include "Velocity.h"
+#include "Volume.h"
 #include "kvUnitSentinel.h"
 
 namespace kvMat {
@@ -48,6 +95,128 @@ ConsistentUnit consistentUnit(kvUnit::kvQuantity quantity, unsigned system) {
       return {kvUnit::UnitType(945), 1000.0};  // radiation coefficient: W/(mm^2 K^4) times 1000
     default: return {};
   }
+}
+
+// Every other unit system: a solver that reads no units (CalculiX, Abaqus, Elmer, FrontISTR)
+// needs each value in the product of one mass, length, time and temperature-step unit, while the
+// hub's tables of several systems mix them: the g-cm-s system gives conductivities in W/(cm K)
+// beside specific heats in erg/(g K), the kg-mm-s and decatonne-mm-s systems give specific heats
+// in mJ per kg or decatonne and conductivities in W/(mm K), the inch and foot systems give
+// specific heats in BTU/(lbm °F) and conductivities in BTU/(s in °F), the foot system densities
+// in slinch/ft^3 beside its lbf/ft^2, and the microsecond system pressures in dyne/cm^2. Such a
+// value goes out in the unit of its dimensions built from the system's own units, those of its
+// densities and moduli: the mass that declared mass, length and time make of its force, the
+// slinch (lbf s^2/in) and the slug (lbf s^2/ft) for the inch and foot systems.
+struct OwnUnits {
+  double mass, length, time, degree;  // in kg, m, s and K
+  const char* names;                  // mass, length and time
+};
+
+constexpr double lbf = 0.45359237 * 9.80665, inch = 0.0254, foot = 0.3048;
+constexpr double slinch = lbf / inch, slug = lbf / foot, fahrenheit = 5.0 / 9.0;
+
+const OwnUnits* ownUnits(unsigned system) {
+  static const OwnUnits units[17] = {
+      {1.0, 1.0, 1.0, 1.0, "kg, m, s"},                   // 1 SI
+      {1.0, 1.0, 1.0, 1.0, "kg, m, s"},                   // 2 MKS
+      {1e3, 1e-3, 1.0, 1.0, "tonne, mm, s"},              // 3 tonne-mm-s
+      {slinch, inch, 1.0, fahrenheit, "slinch, in, s"},   // 4 inch (°F)
+      {slinch, inch, 1.0, fahrenheit, "slinch, in, s"},   // 5 US engineering (°R)
+      {1e-3, 1e-2, 1.0, 1.0, "g, cm, s"},                 // 6 g-cm-s
+      {1.0, 1e-3, 1.0, 1.0, "kg, mm, s"},                 // 7 kg-mm-s
+      {1.0, 1e-6, 1.0, 1.0, "kg, µm, s"},                 // 8 kg-µm-s
+      {1e4, 1e-3, 1.0, 1.0, "decatonne, mm, s"},          // 9 decatonne-mm-s
+      {slug, foot, 1.0, fahrenheit, "slug, ft, s"},       // 10 foot (°F)
+      {1e-3, 1e-2, 1.0, 1.0, "g, cm, s"},                 // 11
+      {1e3, 1e-3, 1.0, 1.0, "tonne, mm, s"},              // 12
+      {1.0, 1e-6, 1.0, 1.0, "kg, µm, s"},                 // 13
+      {slinch, inch, 1.0, fahrenheit, "slinch, in, s"},   // 14
+      {slug, foot, 1.0, fahrenheit, "slug, ft, s"},       // 15
+      {1e-3, 1e-2, 1e-6, 1.0, "g, cm, µs"},               // 16 g-cm-µs
+      {1.0, 1e-3, 1e-9, 1.0, "kg, mm, ns"},               // 17 kg-mm-ns
+  };
+  return system >= 1 && system <= 17 ? &units[system - 1] : nullptr;
+}
+
+// The exponents of mass, length, time and temperature of the mechanical and thermal unit
+// classes (whose base units are the SI ones); other classes are left as the hub gives them.
+struct Dimensions {
+  double mass, length, time, degree;
+};
+
+const Dimensions* dimensionsOf(const kvUnit::Utilities::UnitBase& unitClass) {
+  using namespace kvUnit::Utilities;
+  static const std::unordered_map<std::type_index, Dimensions> table{
+      {typeid(Acceleration), {0, 1, -2, 0}},
+      {typeid(Area), {0, 2, 0, 0}},
+      {typeid(Density), {1, -3, 0, 0}},
+      {typeid(DensityByArea), {1, -2, 0, 0}},
+      {typeid(DynamicViscosity), {1, -1, -1, 0}},
+      {typeid(Energy), {1, 2, -2, 0}},
+      {typeid(EnergyDensityByArea), {1, 0, -2, 0}},
+      {typeid(EnergyDensityByVolume), {1, -1, -2, 0}},
+      {typeid(Enthalpy), {1, -1, -2, 0}},
+      {typeid(Entropy), {0, 2, -2, -1}},  // specific heats: energy per mass and kelvin
+      {typeid(Force), {1, 1, -2, 0}},
+      {typeid(FractureToughness), {1, -0.5, -2, 0}},
+      {typeid(Frequency), {0, 0, -1, 0}},
+      {typeid(GasConstant), {1, 2, -2, -1}},  // per mole
+      {typeid(GravitationalConstant), {-1, 3, -2, 0}},
+      {typeid(HeatCapacity), {0, 2, -2, 0}},  // energy per mass
+      {typeid(HeatFlux), {1, 0, -3, 0}},
+      {typeid(HeatGeneration), {1, -1, -3, 0}},
+      {typeid(HeatTransferCoefficient), {1, 0, -3, -1}},
+      {typeid(KinematicViscosity), {0, 2, -1, 0}},
+      {typeid(Length), {0, 1, 0, 0}},
+      {typeid(Mass), {1, 0, 0, 0}},
+      {typeid(MassFlow), {1, 0, -1, 0}},
+      {typeid(Moment), {1, 2, -2, 0}},
+      {typeid(MomentOfInertiaOfMass), {1, 2, 0, 0}},
+      {typeid(Momentum), {1, 1, -1, 0}},
+      {typeid(PerPressure), {-1, 1, 2, 0}},
+      {typeid(PerTemperature), {0, 0, 0, -1}},
+      {typeid(PerTime), {0, 0, -1, 0}},
+      {typeid(Power), {1, 2, -3, 0}},
+      {typeid(Pressure), {1, -1, -2, 0}},
+      {typeid(RadiationCoefficient), {1, 0, -3, -4}},
+      {typeid(SpecificHeatDenByVol), {1, -1, -2, -1}},
+      {typeid(SpecificVolume), {-1, 3, 0, 0}},
+      {typeid(Stiffness), {1, -2, -2, 0}},
+      {typeid(TemperatureInterval), {0, 0, 0, 1}},
+      {typeid(ThermalConductivity), {1, 1, -3, -1}},
+      {typeid(ThermalConductivity2), {1, 1, -3, -2}},
+      {typeid(Time), {0, 0, 1, 0}},
+      {typeid(Torque), {1, 2, -2, 0}},
+      {typeid(Velocity), {0, 1, -1, 0}},
+      {typeid(Volume), {0, 3, 0, 0}},
+  };
+  const auto it = table.find(std::type_index(typeid(unitClass)));
+  return it == table.end() ? nullptr : &it->second;
+}
+
+// A unit class of known dimensions and the size of the system's own unit of them, in the class's
+// base unit.
+struct OwnUnit {
+  kvUnit::Utilities::TableUnit* unitClass = nullptr;
+  double size = 0.0;
+};
+
+OwnUnit ownUnit(kvUnit::Utilities::UnitBase* unitClass, unsigned system) {
+  auto* table = dynamic_cast<kvUnit::Utilities::TableUnit*>(unitClass);
+  const OwnUnits* own = ownUnits(system);
+  const Dimensions* d = table ? dimensionsOf(*table) : nullptr;
+  if (!own || !d) return {};
+  return {table, std::pow(own->mass, d->mass) * std::pow(own->length, d->length) * std::pow(own->time, d->time) *
+                     std::pow(own->degree, d->degree)};
+}
+
+// The factor from a value in `unit` to the system's own unit; false where `unit` converts
+// nothing. Exactly 1 where `unit` is the system's own, so that such values pass bit for bit.
+bool factorToOwn(const OwnUnit& own, kvUnit::UnitType unit, double& factor) {
+  if (!own.unitClass || !own.unitClass->converts(unit)) return false;
+  factor = own.unitClass->convertByUnit(1.0, unit, own.unitClass->baseUnit()) / own.size;
+  if (std::abs(factor - 1.0) < 1e-9) factor = 1.0;
+  return true;
 }
 
 // The value in `from` in the consistent deck unit; unchanged where `from` is no unit (nothing
@@ -96,25 +265,50 @@ kvUnit::UnitType unit(kvUnit::kvQuantity quantity, unsigned unitId) {
   const ConsistentUnit consistent = consistentUnit(quantity, unsigned(deck.system));
   // A deck unit that no unit type stands for converts nothing here.
   if (consistent.unit != kvUnit::UNIT_NONE) return consistent.scale == 1.0 ? consistent.unit : kvUnit::UNIT_NONE;
-  return unitClass->getUnitTypeBySystemType(deck);
+  const kvUnit::UnitType shown = unitClass->getUnitTypeBySystemType(deck);
+  const OwnUnit own = ownUnit(unitClass, unsigned(deck.system));
+  double factor = 1.0;
+  if (!factorToOwn(own, shown, factor) || factor == 1.0) return shown;
+  // The system shows another unit than its own: a unit of the class of the own size, if any.
+  for (int listed : own.unitClass->table().list)
+    if (factorToOwn(own, kvUnit::UnitType(listed), factor) && factor == 1.0) return kvUnit::UnitType(listed);
+  for (const kvUnit::Utilities::UnitRow& row : own.unitClass->table().rows)
+    if (factorToOwn(own, kvUnit::UnitType(row.unit), factor) && factor == 1.0) return kvUnit::UnitType(row.unit);
+  return kvUnit::UNIT_NONE;
 }
 
 double convert(kvUnit::kvQuantity quantity, double value, kvUnit::UnitType from, unsigned unitId) {
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
   if (!hub || !hub->getUnitByQuantity(quantity)) return value;
-  const ConsistentUnit consistent = consistentUnit(quantity, unsigned(system(unitId).system));
+  const kvUnit::UnitSystemsDS deck = system(unitId);
+  const ConsistentUnit consistent = consistentUnit(quantity, unsigned(deck.system));
   if (consistent.unit != kvUnit::UNIT_NONE) return toConsistent(hub, quantity, value, from, consistent);
-  kvUnit::UnitType to = unit(quantity, unitId);
-  if (to == kvUnit::UNIT_NONE || to == from) return value;
-  return hub->convertByUnit(quantity, value, from, to);
+  kvUnit::Utilities::UnitBase* unitClass = hub->getUnitByQuantity(quantity);
+  const kvUnit::UnitType shown = unitClass->getUnitTypeBySystemType(deck);
+  const OwnUnit own = ownUnit(unitClass, unsigned(deck.system));
+  double factor = 1.0, fromFactor = 1.0;
+  if (factorToOwn(own, shown, factor) && factor != 1.0) {
+    if (from == kvUnit::UNIT_NONE || kvUnit::isInvalidValue(value) || !factorToOwn(own, from, fromFactor)) return value;
+    return fromFactor == 1.0 ? value : own.unitClass->convertByUnit(value, from, own.unitClass->baseUnit()) / own.size;
+  }
+  if (shown == kvUnit::UNIT_NONE || shown == from) return value;
+  return hub->convertByUnit(quantity, value, from, shown);
 }
 
 double inDeckUnit(kvUnit::kvQuantity quantity, double value) {
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
   if (!hub || activeDeck == 0 || kvUnit::isInvalidValue(value)) return value;
   const ConsistentUnit to = consistentUnit(quantity, activeDeck);
-  if (to.unit == kvUnit::UNIT_NONE) return value;
-  return toConsistent(hub, quantity, value, hub->getDefaultUnitType(quantity), to);
+  if (to.unit != kvUnit::UNIT_NONE) return toConsistent(hub, quantity, value, hub->getDefaultUnitType(quantity), to);
+  double factor = 1.0;
+  if (!factorToOwn(ownUnit(hub->getUnitByQuantity(quantity), activeDeck), hub->getDefaultUnitType(quantity), factor))
+    return value;
+  return factor == 1.0 ? value : value * factor;
+}
+
+std::string massLengthTime(unsigned unitId) {
+  const OwnUnits* own = ownUnits(unsigned(system(unitId).system));
+  return own ? own->names : "";
 }
 
 std::vector<double> inDeckUnit(kvUnit::kvQuantity quantity, std::vector<double> values) {

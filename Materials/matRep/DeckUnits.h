@@ -35,18 +35,26 @@ kvUnit::UnitSystemsDS system(unsigned unitId);
 /// where no unit type of the hub stands for the deck's unit (the millimetre-tonne-second deck's
 /// heat generation in mW/mm^3 and radiation coefficient in mW/(mm^2 K^4)).
 kvUnit::UnitType unit(kvUnit::kvQuantity quantity, unsigned unitId);
-/// The value converted from `from` into the deck's unit of the quantity. The
+/// The value converted from `from` into the deck's unit of the quantity. A deck's mechanical and
+/// thermal quantities are consistent: each is in the unit that the system's own mass, length,
+/// time and temperature units make of its dimensions (see massLengthTime). The
 /// millimetre-tonne-second deck counts energy in mJ, so its thermal quantities are mW-based
 /// (conductivity mW/(mm K), heat flux mW/mm^2, power mW, film coefficient mW/(mm^2 K), heat
-/// generation mW/mm^3), not the W-based units of the hub's millimetre system.
+/// generation mW/mm^3), not the W-based units of the hub's millimetre system; the g-cm-s deck
+/// counts power in erg/s, not in the watts of the hub's g-cm-s system, and so on.
 double convert(kvUnit::kvQuantity quantity, double value, kvUnit::UnitType from, unsigned unitId);
 /// A value in the hub's default unit of the quantity, in the deck's unit while a DeckUnitScope
 /// lives (unchanged outside one, and for the unset marker). The two differ where the hub's unit
 /// system is not consistent in itself: its millimetre-tonne-second system gives conductivities
 /// in W/(mm K), while a deck whose energy is the mJ needs mW/(mm K); the same holds for the
-/// other thermal quantities that convert() names.
+/// other thermal quantities that convert() names, and for every quantity of the other systems
+/// whose unit the hub does not build from the system's own units.
 double inDeckUnit(kvUnit::kvQuantity quantity, double value);
 std::vector<double> inDeckUnit(kvUnit::kvQuantity quantity, std::vector<double> values);
+/// The mass, length and time units that a deck's values are consistent in, e.g. "kg, mm, s"
+/// (forces in mN, pressures in kPa, energies in µJ) for the kg-mm-s system and "slinch, in, s"
+/// for the inch systems; empty for an unknown system.
+std::string massLengthTime(unsigned unitId);
 }  // namespace DeckUnits
 
 /// Text helpers for solver cards.

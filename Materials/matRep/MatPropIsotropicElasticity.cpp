@@ -380,7 +380,8 @@ bool IsotropicElasticity::getPropertyValueByName(const char* subName, SeparatorV
   cellType = member->getCellType();
   if (cellType == Float) {
     value = member->getValue();
-    if (unit && hub() && _pcPressureUnit) value = hub()->convertToDefaultUnit(_pcPressureUnit, value, int(unit->getValue()));
+    if (unit && hub() && _pcPressureUnit)
+      value = DeckUnits::inDeckUnit(qPressure, hub()->convertToDefaultUnit(_pcPressureUnit, value, int(unit->getValue())));
     return true;
   }
   if (cellType == Table) {
@@ -397,7 +398,7 @@ bool IsotropicElasticity::getPropertyValueByName(const char* subName, SeparatorV
     // Every series gives its temperatures in the current unit system, Poisson's ratio's too, so
     // that the rows of E and nu can be matched.
     xs = hub()->convertToDefaultUnit(qTemperature, t, ux);
-    ys = unit ? hub()->convertToDefaultUnit(_pcPressureUnit, v, int(unit->getValue())) : v;
+    ys = unit ? DeckUnits::inDeckUnit(qPressure, hub()->convertToDefaultUnit(_pcPressureUnit, v, int(unit->getValue()))) : v;
     return true;
   }
   return false;

@@ -38,13 +38,17 @@ std::string systemName(kvUnit::UnitSystemType system) {
              : std::string();
 }
 
-// The unit system of a material file's header, with the unit its blocks give temperatures in:
-// kelvin, whatever temperature unit the system shows.
+// The unit system of a material file's header, with the unit its blocks give temperatures in
+// (kelvin, whatever temperature unit the system shows) and the mass, length and time units its
+// values are consistent in, which give the forces, energies and powers of the deck around them.
 std::string unitsOfFile(kvUnit::UnitSystemType system) {
   const std::string name = systemName(system);
   DeckUnitScope deck{unsigned(system)};
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-  return name + "; temperature unit: " + (hub ? hub->getUnitTemperatureLabel().toStdString() : std::string());
+  std::string text = name + "; temperature unit: " + (hub ? hub->getUnitTemperatureLabel().toStdString() : std::string());
+  const std::string consistent = DeckUnits::massLengthTime(deck.unitId());
+  if (!consistent.empty()) text += "; values consistent in " + consistent;
+  return text;
 }
 
 bool fail(const QString& path, const std::string& reason) {

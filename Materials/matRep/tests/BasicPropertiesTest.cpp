@@ -949,6 +949,34 @@ TEST_F(HubTest, ThermalQuantitiesReachTheMillimetreDeckInMilliwatts) {
   EXPECT_DOUBLE_EQ(DeckUnits::convert(kvUnit::kvQuantity(122), 460.0, jKgK, NMMTON), 4.6e8);
 }
 
+TEST_F(HubTest, DecksOfTheOtherSystemsTakeTheUnitsOfTheirOwnMassLengthAndTime) {
+  // Where the hub shows a unit that the system's own mass, length and time do not make, a deck
+  // value goes out in the one they make, and the deck's unit is a unit of that size.
+  const struct {
+    int quantity;
+    double value;
+    int from;
+    unsigned system;
+    double deck;  // in the system's own unit
+    int unit;     // the unit that DeckUnits::unit answers (0: no unit type stands for it)
+  } cases[] = {
+      {163, 50.0, 161, 6, 5e6, 171},           // conductivity in g-cm-s: erg/(s cm K), not W/(cm K)
+      {163, 50.0, 161, 7, 5e4, 0},             // in kg-mm-s: µW/(mm K)
+      {122, 460.0, 81, 7, 4.6e8, 99},          // specific heat in kg-mm-s: mm²/(s² K) = µm²/(ms² K)
+      {122, 460.0, 81, 9, 4.6e8, 99},          // in decatonne-mm-s too
+      {13, 210e9, 51, 16, 2.1, 62},            // pressure in g-cm-µs: Mbar, not dyne/cm²
+      {26, 7850.0, 10, 10, 15.231514606, 13},  // density in the foot system: slug/ft³, not slinch/ft³
+      {13, 210e9, 51, 7, 2.1e8, 64},           // the kg-mm-s system's kPa is its own: unchanged
+      {26, 7850.0, 10, 16, 7.85, 11},          // as is the g-cm-µs system's g/cm³
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.quantity) + " in system " + std::to_string(c.system));
+    const auto q = kvUnit::kvQuantity(c.quantity);
+    EXPECT_NEAR(DeckUnits::convert(q, c.value, UnitType(c.from), c.system) / c.deck, 1.0, 1e-9);
+    EXPECT_EQ(DeckUnits::unit(q, c.system), UnitType(c.unit));
+  }
+}
+
 TEST_F(HubTest, DeckNumbersStayInTheCLocale) {
   const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE"};
   std::locale german;
@@ -1084,6 +1112,74 @@ TEST_F(HubTest, CalculixHeatsAtOneKelvinPerSecondForRhoCp) {
     const double dT = (-434.0 + std::sqrt(434.0 * 434.0 + 4.0 * rt)) / 2.0;
     EXPECT_NEAR(heatedTemperature(*linear, s, rhoCp, 10, "ccx-cpt-" + tag), 293.15 + dT, 5e-3);
   }
+}
+
+namespace {
+
+// The first eigenfrequency in the .dat text, in cycles per time unit; NaN when there is none.
+double firstFrequency(const std::string& dat) {
+  const std::size_t at = dat.find("E I G E N V A L U E   O U T P U T");
+  if (at == std::string::npos) return std::nan("");
+  std::istringstream in(dat.substr(at));
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    int mode;
+    double eigenvalue, radians, cycles;
+    if (fields >> mode >> eigenvalue >> radians >> cycles && mode == 1) return cycles;
+  }
+  return std::nan("");
+}
+
+}  // namespace
+
+// A material file exported in any unit system, with a mesh, times and temperatures in that
+// system's units, gives CalculiX the answers of SI in those units: the temperature of a cube
+// heated through one face (conductivity over density and specific heat), the frequency of a held
+// cube (modulus over density) and the stress of a held cube heated by 100 K (modulus, expansion
+// and its reference temperature).
+TEST_F(HubTest, CalculixAnswersAMaterialFileOfEverySystemAsInSI) {
+  kvUnit::UnitsHub& hub = *kvUnit::UnitsHub::_pcSingleton;
+  const kvUnit::UnitSystemsDS before = hub.systems;
+  hub.systems.system = kvUnit::UnitSystemType(1);  // the steel's modulus is entered in Pa
+  std::unique_ptr<MyMaterial> steel(kvMatTest::thermalSteel());
+  double heatedSI = 0, frequencySI = 0;
+  for (const kvMatTest::OwnUnits& s : kvMatTest::everySystem()) {
+    const std::string tag = std::to_string(s.system);
+    SCOPED_TRACE("system " + tag);
+    hub.systems.system = kvUnit::UnitSystemType(s.system);
+    hub.systems.temperature = celsius;
+    const std::string file = kvMatTest::scratch("every-system.inp");
+    ASSERT_TRUE(MaterialHub::_pcSingleton->exportScript(kvCAE::SOLVER_ABAQUS, QString::fromStdString(file), {steel.get()}));
+    const std::string material = kvMatTest::readFile(file);
+    const double a = 0.1 / s.length, duration = 300.0 / s.time;
+    const std::string cold = DeckText::number(s.fromKelvin(293.15)), hot = DeckText::number(s.fromKelvin(393.15));
+    const std::string initial = "*INITIAL CONDITIONS, TYPE=TEMPERATURE\nNall, " + cold + "\n";
+    const std::string heating = "*STEP, INC=1000\n*HEAT TRANSFER, DIRECT\n" + DeckText::number(duration / 50) + ", " +
+                                DeckText::number(duration) + "\n*BOUNDARY\nZMAX, 11, 11, " + hot +
+                                "\n*NODE PRINT, NSET=Nall\nNT\n*END STEP\n";
+    const double heated = sum(datBlock(runCcx("ccx-heat-" + tag, cubeDeck(material, a, heating, initial)), "temperatures"), 0, {1});
+    const double heatedK = s.temperature == 0 ? heated : s.temperature == 1 ? (heated + 459.67) / 1.8 : heated / 1.8;
+    if (s.system == 1) heatedSI = heated;
+    EXPECT_GT(heatedSI, 330.0);
+    EXPECT_NEAR(heatedK, heatedSI, 1e-3) << material;
+    // CalculiX's eigenvalue solver misses eigenvalues below about 1 (an SI cube of E = 0.21 Pa
+    // gives 0.0412 Hz for 0.00653): the microsecond and nanosecond systems' are below it.
+    if (s.time == 1.0) {
+      const double frequency =
+          firstFrequency(runCcx("ccx-mode-" + tag, cubeDeck(material, a, "*BOUNDARY\nZMIN, 1, 3\n*STEP\n*FREQUENCY\n1\n*END STEP\n")));
+      if (s.system == 1) frequencySI = frequency;
+      EXPECT_GT(frequencySI, 1000.0);
+      EXPECT_NEAR(frequency / s.time / frequencySI, 1.0, 1e-6) << material;
+    }
+    const std::string held = "*STEP\n*STATIC\n*BOUNDARY\nNall, 1, 3\n*TEMPERATURE\nNall, " + hot +
+                             "\n*EL PRINT, ELSET=Eall\nS\n*END STEP\n";
+    const Rows stresses = datBlock(runCcx("ccx-held-" + tag, cubeDeck(material, a, held, initial)), "stresses");
+    ASSERT_EQ(stresses.count(1), 1u);
+    ASSERT_GE(stresses.at(1).size(), 2u);
+    EXPECT_NEAR(stresses.at(1)[1] / s.fromSI(-210e9 * 1.2e-5 * 100 / (1 - 2 * 0.3), 1, -1, -2, 0), 1.0, 1e-6) << material;
+  }
+  hub.systems = before;
 }
 
 namespace {

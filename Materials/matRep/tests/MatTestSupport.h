@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <cmath>
+#include <vector>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,9 +12,11 @@
 #include "Console.h"
 #include "MaterialHub.h"
 #include "MyMaterial.h"
+#include "MatPropConductivity.h"
 #include "MatPropDensity.h"
 #include "MatPropIsotropicElasticity.h"
 #include "MatPropIsotropicExpansion.h"
+#include "MatPropSpecificHeat.h"
 #include "StandIns.h"
 
 namespace kvMatTest {
@@ -62,6 +66,51 @@ inline kvMat::MyMaterial* steel(unsigned id = 7, const char* name = "Steel") {
   auto* d = new kvMat::Density(7850.0, kvUnit::UnitType(10));
   m->addMatProperty(kvMat::MatPropertyType::Density, d);
   return m;
+}
+
+/// The steel with a conductivity of 50 W/(m K), a specific heat of 460 J/(kg K) and an expansion
+/// of 1.2e-5 per K about 293.15 K, each entered in its SI unit.
+inline kvMat::MyMaterial* thermalSteel(unsigned id = 7, const char* name = "Steel") {
+  kvMat::MyMaterial* m = steel(id, name);
+  m->addMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity,
+                    new kvMat::IsotropicThermalConductivity(kvMat::Float, 50.0, kvUnit::UnitType(161)));
+  m->addMatProperty(kvMat::MatPropertyType::SpecificHeatCp,
+                    new kvMat::SpecificHeatCp(kvMat::Float, 460.0, kvUnit::UnitType(81)));
+  m->addMatProperty(kvMat::MatPropertyType::IsotropicThermalExpansion,
+                    new kvMat::IsotropicThermalExpansion(1.2e-5, kvUnit::UnitType(35), 293.15, kvUnit::UnitType(31)));
+  return m;
+}
+
+/// A unit system and the sizes of the units that a solver without units of its own needs its
+/// values in: the system's mass, length and time (those of its densities and moduli; the mass
+/// that the inch and foot systems' lbf makes, the slinch and the slug) and its temperature step.
+struct OwnUnits {
+  int system;
+  double mass, length, time, degree;  // in kg, m, s and K
+  const char* names;                  // mass, length and time as the file header names them
+  int temperature;                    // 0 kelvin, 1 Fahrenheit, 2 Rankine
+  /// A temperature in kelvin in the system's temperature unit.
+  double fromKelvin(double k) const { return temperature == 0 ? k : temperature == 1 ? k * 1.8 - 459.67 : k * 1.8; }
+  /// A value of the SI unit kg^m m^l s^t K^d in the system's own unit of those dimensions.
+  double fromSI(double v, double m, double l, double t, double d) const {
+    return v / (std::pow(mass, m) * std::pow(length, l) * std::pow(time, t) * std::pow(degree, d));
+  }
+};
+
+inline const std::vector<OwnUnits>& everySystem() {
+  const double lbf = 0.45359237 * 9.80665, in = 0.0254, ft = 0.3048, F = 5.0 / 9.0;
+  static const std::vector<OwnUnits> systems{
+      {1, 1, 1, 1, 1, "kg, m, s", 0},          {2, 1, 1, 1, 1, "kg, m, s", 0},
+      {3, 1e3, 1e-3, 1, 1, "tonne, mm, s", 0}, {4, lbf / in, in, 1, F, "slinch, in, s", 1},
+      {5, lbf / in, in, 1, F, "slinch, in, s", 2}, {6, 1e-3, 1e-2, 1, 1, "g, cm, s", 0},
+      {7, 1, 1e-3, 1, 1, "kg, mm, s", 0},      {8, 1, 1e-6, 1, 1, "kg, µm, s", 0},
+      {9, 1e4, 1e-3, 1, 1, "decatonne, mm, s", 0}, {10, lbf / ft, ft, 1, F, "slug, ft, s", 1},
+      {11, 1e-3, 1e-2, 1, 1, "g, cm, s", 0},   {12, 1e3, 1e-3, 1, 1, "tonne, mm, s", 0},
+      {13, 1, 1e-6, 1, 1, "kg, µm, s", 0},     {14, lbf / in, in, 1, F, "slinch, in, s", 1},
+      {15, lbf / ft, ft, 1, F, "slug, ft, s", 1}, {16, 1e-3, 1e-2, 1e-6, 1, "g, cm, µs", 0},
+      {17, 1, 1e-3, 1e-9, 1, "kg, mm, ns", 0},
+  };
+  return systems;
 }
 
 /// The text a block writer puts into a stream.

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <sstream>
@@ -160,7 +163,8 @@ TEST_F(HubTest, MaterialFilesNameTheKelvinOfTheirTemperatures) {
       const std::vector<std::string> l = lines(readFile(path));
       ASSERT_GE(l.size(), 4u);
       EXPECT_EQ(l[3], c.prefix + hub.getUnitSystemDisplayName(kvUnit::UnitSystemType(system)).toStdString() +
-                          "; temperature unit: Kelvin");
+                          "; temperature unit: Kelvin; values consistent in " +
+                          (system == 1 ? "kg, m, s" : "tonne, mm, s"));
       if (c.row) {
         EXPECT_NE(readFile(path).find(c.row), std::string::npos) << readFile(path);
       }
@@ -220,4 +224,74 @@ TEST_F(HubTest, OpenRadiossMaterialFilesDeclareTheUnitsTheirValuesAreIn) {
     EXPECT_FALSE(exportTo(kvCAE::SOLVER_OPENRADIOSS, path, {a.get()}));
     EXPECT_EQ(readFile(path), "old contents\n");
   }
+}
+
+namespace {
+// The number that follows `key` in the text (after blanks and line ends); NaN when the key is
+// missing.
+double numberAfter(const std::string& text, const std::string& key) {
+  const std::size_t at = text.find(key);
+  if (at == std::string::npos) return std::nan("");
+  return std::strtod(text.c_str() + at + key.size(), nullptr);
+}
+}  // namespace
+
+// A solver that reads no units (CalculiX, Abaqus, Elmer, FrontISTR) needs every value of a
+// material file in the one set of units that the system's own mass, length, time and temperature
+// units make. The hub's tables of several systems mix them: the g-cm-s system shows
+// conductivities in W/(cm K) beside specific heats in erg/(g K), the kg-mm-s system specific
+// heats in mJ/(kg K) and conductivities in W/(mm K), the inch systems BTU-based ones, the foot
+// system densities in slinch/ft^3 beside lbf/ft^2, the microsecond system pressures in
+// dyne/cm^2. Each value is checked against the SI value converted by hand.
+TEST_F(HubTest, MaterialFilesGiveEveryValueInTheSystemsOwnUnits) {
+  kvUnit::UnitsHub& hub = *kvUnit::UnitsHub::_pcSingleton;
+  const kvUnit::UnitSystemsDS before = hub.systems;
+  hub.systems.system = kvUnit::UnitSystemType(1);  // the steel's modulus is entered in Pa
+  std::unique_ptr<MyMaterial> a(kvMatTest::thermalSteel(7, "A"));
+  const std::string path = scratch("own-units.txt");
+  for (const kvMatTest::OwnUnits& s : kvMatTest::everySystem()) {
+    SCOPED_TRACE("system " + std::to_string(s.system));
+    hub.systems.system = kvUnit::UnitSystemType(s.system);
+    hub.systems.temperature = kvUnit::UnitType(32);
+    const double e = s.fromSI(210e9, 1, -1, -2, 0), rho = s.fromSI(7850, 1, -3, 0, 0),
+                 cp = s.fromSI(460, 0, 2, -2, -1), k = s.fromSI(50, 1, 1, -3, -1), alpha = s.fromSI(1.2e-5, 0, 0, 0, -1),
+                 zero = s.fromKelvin(293.15);
+    const struct {
+      kvCAE::eSolverType solver;
+      const char *header, *e, *rho, *cp, *k, *alpha, *zero;
+    } files[] = {
+        {kvCAE::SOLVER_ABAQUS, "** Unit system: ", "*Elastic", "*Density", "*Specific heat", "*Conductivity, Type=ISO",
+         "*Expansion, Type=ISO, Zero=", "Zero="},
+        {kvCAE::SOLVER_ELMER, "!** Unit system: ", "Youngs Modulus = ", "  Density = ", "Heat Capacity = ",
+         "Heat Conductivity = ", "Heat Expansion Coefficient = ", "Reference Temperature = "},
+        {kvCAE::SOLVER_FRONTISTR, "### Unit system: ", "!ELASTIC", "!DENSITY", nullptr, nullptr, "!EXPANSION_COEFF", nullptr},
+    };
+    for (const auto& f : files) {
+      SCOPED_TRACE(f.header);
+      ASSERT_TRUE(exportTo(f.solver, path, {a.get()}));
+      const std::string text = readFile(path);
+      const std::vector<std::string> l = lines(text);
+      ASSERT_GE(l.size(), 4u);
+      EXPECT_EQ(l[3].substr(0, std::strlen(f.header)), f.header);
+      EXPECT_EQ(l[3].substr(l[3].rfind(';')), std::string("; values consistent in ") + s.names);
+      auto expectValue = [&](const char* key, double expected) {
+        if (!key) return;
+        EXPECT_NEAR(numberAfter(text, key) / expected, 1.0, 1e-10) << key << " in\n" << text;
+      };
+      expectValue(f.e, e);
+      expectValue(f.rho, rho);
+      expectValue(f.cp, cp);
+      expectValue(f.k, k);
+      // The coefficient follows the Zero= of its keyword line on the next line.
+      if (f.solver == kvCAE::SOLVER_ABAQUS) {
+        const std::size_t at = text.find(f.alpha);
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_NEAR(numberAfter(text.substr(text.find('\n', at)), "") / alpha, 1.0, 1e-10) << text;
+      } else {
+        expectValue(f.alpha, alpha);
+      }
+      if (f.zero) EXPECT_NEAR(numberAfter(text, f.zero), zero, 1e-9) << text;
+    }
+  }
+  hub.systems = before;
 }
