@@ -197,6 +197,24 @@ bool CalculiXControl::WriteControlFile(const std::string& path, const std::strin
   if (!set) return context.refuse("there is no active case to write a CalculiX deck for");
   if (!DeckUnitSystem::forCase(*set, context.units, context.error)) return false;
   if (const std::string why = refusedSteps(*set); !why.empty()) return context.refuse(why);
+  // The deck writes forces, nodal forces, pressures and the body loads; a moment or a remote
+  // force would need a reference node and a coupling that the mesh file does not give. Left out,
+  // the study would be solved without its load.
+  if (const std::string why = DeckRules::unwrittenLoad(*set, "the CalculiX deck",
+                                                       [](int kind, const CAEBC*) {
+                                                         switch (kind) {
+                                                           case BC_FORCE:
+                                                           case BC_NODAL_FORCE:
+                                                           case BC_PRESSURE:
+                                                           case BC_BODY_FORCE:
+                                                           case BC_BODY_ACCELERATION:
+                                                           case BC_EARTH_GRAVITY:
+                                                           case BC_ROTATIONAL_VELOCITY: return true;
+                                                           default: return false;
+                                                         }
+                                                       });
+      !why.empty())
+    return context.refuse(why);
   if (set->dcSet)
     for (const auto& [partId, dc] : set->dcSet->getDCs()) {
       if (!dc) continue;

@@ -437,6 +437,9 @@ TEST(CalculixDeck, RefusedCasesKeepThePreviousDeck) {
       {"part without material", [](Deck& d) { d.set->dcSet->add(2, new CAEDC("Empty", nullptr)); }, "no material"},
       {"no eigenvalues", [](Deck& d) { d.set->solvePart->setAnalysisType({CCX_FREQUENCY}); d.set->solvePart->modeCount = 0; }, "eigenvalues"},
       {"initial acceleration", [](Deck& d) { d.set->icSet->addIC(3, new CAEIC(3, BC_INITIAL_ACCELERATION, "a", true, {}, {0, 0, 1})); }, "acceleration"},
+      // The deck has no card for them: the study would be solved without their loads.
+      {"remote force", [](Deck& d) { d.add(20, BC_REMOTE_FORCE, {0, 0, 5, 0, 0, 0}); }, "remote force \"C\" has no card in the CalculiX deck"},
+      {"moment", [](Deck& d) { d.add(21, BCType(12), {0, 0, 2}); }, "moment \"C\" has no card in the CalculiX deck"},
   };
   for (const Case& c : table) {
     Deck d("refused", {CCX_STATIC});
