@@ -746,6 +746,7 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
       case BC_HEAT_FLOW:
       case BC_HEAT_FLUX: ok = thermalWriter->writeBCHeatFlux(id, s, transient, bc, out); break;
       case BC_PERFECTLY_INSULATED: ok = thermalWriter->writeBCPerfectlyInsulated(id, s, bc, out); break;
+      case BC_NODAL_HEAT_FLUX: ok = thermalWriter->writeBCNodalHeatFlux(id, s, transient, bc, out); break;
       case BC_EULER_WALL: ok = cfdWriter->writeBCEulerWall(id, s, transient, bc, out); break;
       case BC_INLET: ok = cfdWriter->writeBCInlet(id, s, transient, bc, out); break;
       default:

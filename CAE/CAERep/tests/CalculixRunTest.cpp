@@ -382,6 +382,33 @@ TEST_P(CcxRun, HeatFluxAndFilmsOnEveryFaceSet) {
   EXPECT_NEAR(nt->values.at(1)[0], bottom, frd * bottom);
 }
 
+// A slab held at 20 degrees at its base and heated by a nodal heat flux of Q into each of the
+// four nodes of its end: 4 Q flows down the bar, so the end stands 4 Q L / (k A) above the base.
+// A second step takes the heat off, and the slab settles at 20 throughout.
+TEST_P(CcxRun, NodalHeatFluxIntoEachNodeOfItsSet) {
+  const System& sys = GetParam();
+  BarRun run("nodal-heat", sys, PHYSICS_THERMAL, ANALYSIS_STATIC, {CCX_HEAT_TRANSFER, CCX_HEAT_TRANSFER});
+  {
+    std::ofstream mesh(run.folder / "mesh_korvan.inp", std::ios::app);
+    mesh << "*NSET, NSET=ID_17\n41, 42, 43, 44\n";
+  }
+  run.add(valued(Base, "Wall", BC_TEMPERATURE, {{sys.T(20.0)}, {sys.T(20.0)}, {sys.T(20.0)}}));
+  const double Q = 10.0;  // W into each node
+  run.add(valued(17, "Heater", BC_NODAL_HEAT_FLUX, {{0.0}, {Q}, {0.0}}));
+  run.solve();
+  const std::string deck = readFile(run.folder / "calculix_korvan.inp");
+  std::vector<double> tip;
+  for (const FrdBlock& b : run.results())
+    if (b.name == "NDTEMP") tip.push_back(b.values.at(41)[0]);
+  // The results of every increment: ccx ramps the heat up over step 1, whose end is the warmest,
+  // and the last one ends step 2.
+  ASSERT_GE(tip.size(), 2u) << deck;
+  const double k = 50.0, a = 0.1, L = 1.0;
+  const double expected = 293.15 + 4 * Q * L / (k * a * a);
+  EXPECT_NEAR(*std::max_element(tip.begin(), tip.end()), expected, frd * expected) << deck;
+  EXPECT_NEAR(tip.back(), 293.15, frd * 293.15) << deck;
+}
+
 // A transient step whose base temperature runs from 20 to 100 degrees reaches 100 at its end.
 TEST_P(CcxRun, TransientTemperatureRamp) {
   const System& sys = GetParam();
