@@ -174,14 +174,27 @@ TEST_P(CcxRun, BodyLoadsTakenOffInALaterStep) {
       body->addStep(s, double(s), {true, true, true}, {0.0, 0.0, factor[s] * load.value}, kvGph::ConditionStepValue);
     run.set->dcSet->add(30, body);
     run.solve();
-    std::vector<double> tip;
-    for (const FrdBlock& b : run.results())
+    std::vector<double> tip, reaction;
+    for (const FrdBlock& b : run.results()) {
       if (b.name == "DISP") tip.push_back(b.values.at(41)[2]);
+      if (b.name != "FORC") continue;
+      double sum = 0.0;
+      for (unsigned node : layerNodes(0)) sum += b.values.at(node)[2];
+      reaction.push_back(sum);
+    }
     const std::string deck = readFile(run.folder / "calculix_korvan.inp");
     ASSERT_EQ(tip.size(), 3u) << deck;
+    ASSERT_EQ(reaction.size(), 3u) << deck;
     const double w = -rho * g / (2.0 * E) * sys.length;
-    for (unsigned s = 0; s < 3; ++s)
+    // The base carries the weight of the bar, rho g A L newtons in both systems; ccx's reaction
+    // forces are the elements' forces on the held nodes, so the load on the base nodes themselves
+    // (half the first of the ten elements, 1/20 of the weight) goes straight into the support and
+    // is not among them.
+    const double weight = rho * g * 0.1 * 0.1 * 1.0 * (1.0 - 1.0 / 20.0);
+    for (unsigned s = 0; s < 3; ++s) {
       EXPECT_NEAR(tip[s], factor[s + 1] * w, 1e-3 * std::fabs(w)) << load.name << " step " << s + 1 << "\n" << deck;
+      EXPECT_NEAR(reaction[s], factor[s + 1] * weight, 1e-4 * weight) << load.name << " step " << s + 1;
+    }
   }
 }
 
