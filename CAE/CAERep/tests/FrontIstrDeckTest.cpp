@@ -372,7 +372,7 @@ TEST(FrontIstrDeck, EachStepTakesItsOwnSubsteps) {
 
 // A dynamic and a transient heat study with fixed time steps step the whole analysis at one
 // increment: the smallest that the steps' own rules give, in a whole number of increments up to
-// the last end time. The one shared rule is that of the step the settings show, so that the
+// the last end time (a dynamic study with automatic time stepping too). The one shared rule is that of the step the settings show, so that the
 // files must not change with the step shown: each case is written showing either step.
 TEST(FrontIstrDeck, OneIncrementForTheWholeAnalysisFromEveryStepsOwnRules) {
   struct Case {
@@ -392,6 +392,10 @@ TEST(FrontIstrDeck, OneIncrementForTheWholeAnalysisFromEveryStepsOwnRules) {
       {"unequal-steps", {1.0, 3.0}, {tenSubsteps, tenSubsteps}, "30", "0.1"},
       // 2 / 0.3 is 6.67: 7 increments of 2/7 reach the end, where 6 of 0.3 stopped at 1.8.
       {"time-step-not-dividing", {1.0, 2.0}, {steps03, steps03}, "7", "0.285714285714"},
+      // With automatic time stepping the dynamic study still steps at one increment, the
+      // smallest first increment of the steps (here step 2's), where it took step 1's 0.5.
+      {"automatic", {1.0, 2.0}, {SubstepData{1, 1, 2, 2, 2, 0.5, 0.5, 0.5}, SubstepData{1, 1, 10, 10, 10, 0.1, 0.1, 0.1}},
+       "20", "0.1"},
   };
   for (const Case& c : cases) {
     for (std::size_t shown = 0; shown < c.rows.size(); ++shown) {
@@ -411,6 +415,7 @@ TEST(FrontIstrDeck, OneIncrementForTheWholeAnalysisFromEveryStepsOwnRules) {
       ASSERT_EQ(f.all("DYNAMIC").size(), 1u) << d.cnt();
       EXPECT_EQ(f.all("DYNAMIC")[0]->data[1], (std::vector<std::string>{"0", end, c.count, c.increment})) << d.cnt();
 
+      if (c.rows[0].autoTimeStepping != 2) continue;  // the heat card then takes its automatic bounds
       Fstr h("one-increment-heat-" + tag, 1, PHYSICS_THERMAL, ANALYSIS_TRANSIENT, unsigned(c.ends.size()));
       rules(h.set);
       h.add(Base, BC_TEMPERATURE, std::vector<std::vector<double>>(c.ends.size() + 1, {20.0}));
