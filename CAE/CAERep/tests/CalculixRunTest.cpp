@@ -457,6 +457,42 @@ TEST_P(CcxRun, TransientTemperatureRamp) {
   EXPECT_TRUE(std::is_sorted(peak, base.end(), std::greater<double>())) << deck;
 }
 
+// A transient heat study of an insulated bar over steps of 2 and 3 seconds: a heat flux into
+// its base during step 1 alone, a heat source in its volume during step 2 alone. No heat leaves,
+// so at the end the bar holds q A 2 + Q V 3, whatever the increments ccx takes: the loads act over
+// each step's own length from its start, and step 1's flux is off in step 2.
+TEST_P(CcxRun, TransientHeatTakesEachStepsFluxAndSourceOverItsLength) {
+  const System& sys = GetParam();
+  BarRun run("transient-energy", sys, PHYSICS_THERMAL, ANALYSIS_TRANSIENT, {CCX_HEAT_TRANSFER, CCX_HEAT_TRANSFER});
+  ASSERT_TRUE(run.set->solvePart->setStepEndTimes(2, {2.0, 5.0}));
+  run.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "Start", true, {}, {sys.T(20.0)}));
+  // W/m^2 and W/m^3, held in the case's length unit. The millimetre system 3 has no unit of heat
+  // generation (the thermal unit tests take a source from the other one): no source there.
+  const double q = 1e7, Q = sys.unitSystem == 1 ? 1e6 : 0.0;
+  const double flux = q / (sys.length * sys.length), source = Q / (sys.length * sys.length * sys.length);
+  run.add(valued(Bottom, "Flux", BC_HEAT_FLUX, {{0.0}, {flux}, {0.0}}));
+  auto* body = new CAEBodyC(30);
+  body->setCombo(30, "Source", BC_INTERNAL_HEAT_GENERATION, 0);
+  body->allBodies = true;
+  const double rows[] = {0.0, 0.0, source};
+  for (unsigned s = 0; s < 3; ++s) body->addStep(s, double(s), {true}, {rows[s]}, kvGph::ConditionStepValue);
+  run.set->dcSet->add(30, body);
+  run.solve();
+  const std::string deck = readFile(run.folder / "calculix_korvan.inp");
+  const auto results = run.results();
+  const FrdBlock* nt = lastBlock(results, "NDTEMP");
+  ASSERT_TRUE(nt) << deck;
+  // The heat the bar holds: rho c times each node's temperature rise times its share of the
+  // volume (an eighth of each hexahedron it belongs to).
+  const double rho = 7850.0, c = 460.0, a = 0.1, L = 1.0, cell = a * a * L / 10.0;
+  double heat = 0.0;
+  for (int layer = 0; layer <= 10; ++layer)
+    for (unsigned node : layerNodes(layer))
+      heat += rho * c * (nt->values.at(node)[0] - 293.15) * cell / 8.0 * (layer == 0 || layer == 10 ? 1.0 : 2.0);
+  const double expected = q * a * a * 2.0 + Q * a * a * L * 3.0;
+  EXPECT_NEAR(heat, expected, 1e-3 * expected) << deck;
+}
+
 // The axial modes of a rod fixed at one end (lateral motion held): f = (2 i - 1) c / (4 L).
 TEST_P(CcxRun, AxialFrequencies) {
   const System& sys = GetParam();
