@@ -124,10 +124,11 @@ double CAESolve::getTimeStep() const {
 
 double CAESolve::getTimeStepAt(int index) const {
   if (index < 0 || static_cast<std::size_t>(index) >= endTimes.size()) return 0.0;
-  if (substeps.defineBy == 0)
-    return substeps.initialSubsteps ? getStepDuration(static_cast<unsigned>(index) + 1) / substeps.initialSubsteps
-                                    : 0.0;
-  if (substeps.defineBy == 1) return substeps.initialTimeStep;
+  // The step's own rules, where it has them.
+  const unsigned step = static_cast<unsigned>(index) + 1;
+  const SubstepData& own = getSubstepSettings(step);
+  if (own.defineBy == 0) return own.initialSubsteps ? getStepDuration(step) / own.initialSubsteps : 0.0;
+  if (own.defineBy == 1) return own.initialTimeStep;
   return 0.0;
 }
 

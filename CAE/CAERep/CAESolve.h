@@ -112,7 +112,9 @@ class CAESolve : public CAEBase {
   double getEndTime(unsigned index) const;
   /// How long load step `step` (from 1) lasts; 0.0 outside the steps.
   double getStepDuration(unsigned step) const;
+  /// The first time step of load step 1, by that step's own substep rules.
   double getTimeStep() const;
+  /// The first time step of load step `index` + 1 by its own rules; 0.0 outside the steps.
   double getTimeStepAt(int index) const;
   /// The increment of load step `step` (from 1) and the step's end time.
   bool getSubstepTimeSteps(unsigned step, double& timeStep, double& endTime) const;
