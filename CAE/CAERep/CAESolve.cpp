@@ -124,10 +124,11 @@ double CAESolve::getTimeStep() const {
 
 double CAESolve::getTimeStepAt(int index) const {
   if (index < 0 || static_cast<std::size_t>(index) >= endTimes.size()) return 0.0;
-  if (substeps.defineBy == 0)
-    return substeps.initialSubsteps ? getStepDuration(static_cast<unsigned>(index) + 1) / substeps.initialSubsteps
-                                    : 0.0;
-  if (substeps.defineBy == 1) return substeps.initialTimeStep;
+  // The step's own rules, where it has them.
+  const unsigned step = static_cast<unsigned>(index) + 1;
+  const SubstepData& own = getSubstepSettings(step);
+  if (own.defineBy == 0) return own.initialSubsteps ? getStepDuration(step) / own.initialSubsteps : 0.0;
+  if (own.defineBy == 1) return own.initialTimeStep;
   return 0.0;
 }
 
@@ -187,24 +188,39 @@ bool CAESolve::getSubstepTimeSteps(double& start, double& endTime, unsigned& sub
   start = startTime;
   if (endTimes.empty()) return false;
   endTime = endTimes.back();
-  if (substeps.autoTimeStepping != 2) return false;
+  // One increment steps the whole analysis: the smallest that the steps' own rules give, so that
+  // no step is stepped more coarsely than it asks.
+  double smallest = std::numeric_limits<double>::infinity();
+  for (unsigned step = 1; step <= endTimes.size(); ++step) {
+    const SubstepData& own = getSubstepSettings(step);
+    if (own.autoTimeStepping != 2) return false;
+    double increment = 0.0;
+    if (own.defineBy == 0) {
+      if (own.initialSubsteps == 0) return false;
+      increment = getStepDuration(step) / own.initialSubsteps;
+    } else if (own.defineBy == 1) {
+      increment = own.initialTimeStep;
+    } else {
+      return false;
+    }
+    if (!positiveFinite(increment)) return false;
+    smallest = std::min(smallest, increment);
+  }
   const double span = endTime - startTime;
-  if (substeps.defineBy == 0) {
-    std::uint64_t count = std::uint64_t(endTimes.size()) * substeps.initialSubsteps;
-    if (count == 0 || count > std::numeric_limits<unsigned>::max()) return false;
-    substepCount = static_cast<unsigned>(count);
-    timeStep = span / static_cast<double>(count);
-    return true;
+  if (!positiveFinite(span)) return false;
+  // A whole number of increments up to the end time: where the increment does not divide the
+  // span, one more of them, each a little shorter.
+  const double quotient = span / smallest;
+  unsigned count = countOf(quotient);
+  if (count == 0 && quotient >= 1.0) return false;  // beyond 32 bits
+  const bool whole = count > 0 && std::fabs(double(count) - quotient) <= 1e-9 * quotient;
+  if (!whole) {
+    if (count == std::numeric_limits<unsigned>::max()) return false;
+    ++count;
   }
-  if (substeps.defineBy == 1) {
-    if (!positiveFinite(substeps.initialTimeStep)) return false;
-    unsigned count = countOf(span / substeps.initialTimeStep);
-    if (count == 0) return false;
-    substepCount = count;
-    timeStep = substeps.initialTimeStep;
-    return true;
-  }
-  return false;
+  substepCount = count;
+  timeStep = whole ? smallest : span / double(count);
+  return true;
 }
 
 unsigned CAESolve::getNumOfSubsteps(bool nonlinear) const {

@@ -112,7 +112,9 @@ class CAESolve : public CAEBase {
   double getEndTime(unsigned index) const;
   /// How long load step `step` (from 1) lasts; 0.0 outside the steps.
   double getStepDuration(unsigned step) const;
+  /// The first time step of load step 1, by that step's own substep rules.
   double getTimeStep() const;
+  /// The first time step of load step `index` + 1 by its own rules; 0.0 outside the steps.
   double getTimeStepAt(int index) const;
   /// The increment of load step `step` (from 1) and the step's end time.
   bool getSubstepTimeSteps(unsigned step, double& timeStep, double& endTime) const;
@@ -120,6 +122,10 @@ class CAESolve : public CAEBase {
   bool getSubstepTimeSteps(unsigned step, double& initial, double& minimum, double& maximum) const;
   /// The same for the first load step.
   bool getSubstepTimeSteps(double& initial, double& minimum, double& maximum) const;
+  /// Fixed stepping of the whole analysis at one increment, for the solvers that take one time
+  /// line for all load steps: with automatic time stepping off in every step, the smallest
+  /// increment of the steps' own rules and the whole number of them (each a little shorter where
+  /// it does not divide the span) from the start to the last end time.
   bool getSubstepTimeSteps(double& startTime, double& endTime, unsigned& substepCount, double& timeStep) const;
   /// The number of substeps of a step; 0 when the rules give no representable count.
   unsigned getNumOfSubsteps(bool nonlinear) const;

@@ -197,6 +197,24 @@ bool CalculiXControl::WriteControlFile(const std::string& path, const std::strin
   if (!set) return context.refuse("there is no active case to write a CalculiX deck for");
   if (!DeckUnitSystem::forCase(*set, context.units, context.error)) return false;
   if (const std::string why = refusedSteps(*set); !why.empty()) return context.refuse(why);
+  // The deck writes forces, nodal forces, pressures and the body loads; a moment or a remote
+  // force would need a reference node and a coupling that the mesh file does not give. Left out,
+  // the study would be solved without its load.
+  if (const std::string why = DeckRules::unwrittenLoad(*set, "the CalculiX deck",
+                                                       [](int kind, const CAEBC*) {
+                                                         switch (kind) {
+                                                           case BC_FORCE:
+                                                           case BC_NODAL_FORCE:
+                                                           case BC_PRESSURE:
+                                                           case BC_BODY_FORCE:
+                                                           case BC_BODY_ACCELERATION:
+                                                           case BC_EARTH_GRAVITY:
+                                                           case BC_ROTATIONAL_VELOCITY: return true;
+                                                           default: return false;
+                                                         }
+                                                       });
+      !why.empty())
+    return context.refuse(why);
   if (set->dcSet)
     for (const auto& [partId, dc] : set->dcSet->getDCs()) {
       if (!dc) continue;
@@ -728,6 +746,7 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
       case BC_HEAT_FLOW:
       case BC_HEAT_FLUX: ok = thermalWriter->writeBCHeatFlux(id, s, transient, bc, out); break;
       case BC_PERFECTLY_INSULATED: ok = thermalWriter->writeBCPerfectlyInsulated(id, s, bc, out); break;
+      case BC_NODAL_HEAT_FLUX: ok = thermalWriter->writeBCNodalHeatFlux(id, s, transient, bc, out); break;
       case BC_EULER_WALL: ok = cfdWriter->writeBCEulerWall(id, s, transient, bc, out); break;
       case BC_INLET: ok = cfdWriter->writeBCInlet(id, s, transient, bc, out); break;
       default:

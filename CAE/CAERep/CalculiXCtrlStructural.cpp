@@ -258,7 +258,19 @@ bool CalculiXCtrlStructural::writeICVelocity(ePhysicsType physics, CAEIC* ic, st
   line(out, _AbaSpaces + (physics == PHYSICS_FLUID ? "*INITIAL CONDITIONS, TYPE=FLUID VELOCITY"
                                                     : "*INITIAL CONDITIONS, TYPE=VELOCITY"));
   const std::string target = ic->allBodies ? "Nall" : setName(ic->id);
-  for (std::size_t i = 0; i < ic->values.size(); ++i) {
+  // The nodes of solid elements have no rotations, and ccx aborts on an initial velocity of
+  // degrees of freedom 4 to 6 in a model of solids alone: there the translations are written.
+  std::size_t count = ic->values.size();
+  if (!ctx->lowerDimensionalParts && count > 3) {
+    count = 3;
+    for (std::size_t i = 3; i < ic->values.size(); ++i)
+      if (ic->values[i] != 0.0) {
+        ctx->warn("the rotations of the initial velocity \"" + comment(ic->name) +
+                  "\" are left out: the nodes of solid elements have no rotations");
+        break;
+      }
+  }
+  for (std::size_t i = 0; i < count; ++i) {
     const double v = i < 3 ? ctx->units.value(kvUnit::kvqVelocity, ic->values[i]) : ic->values[i];
     line(out, _AbaSpaces2 + target + ", " + std::to_string(i + 1) + ", " + number(v));
   }

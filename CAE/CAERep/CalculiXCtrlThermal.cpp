@@ -151,7 +151,11 @@ bool CalculiXCtrlThermal::writeICTemperature(ePhysicsType, CAEIC* ic, std::ofstr
 
 bool CalculiXCtrlThermal::writeBCNodalHeatFlux(unsigned id, unsigned step, bool, CAEBC* bc, std::ofstream& out) {
   BCEntry* row = bc->getBCEntry(step);
-  if (!row || !finiteValues(row, 1)) return true;
+  if (!row || row->values.empty()) return true;
+  if (!finiteValues(row, 1))
+    return ctx->refuse("the nodal heat flux of condition " + std::to_string(id) + " is blank or not a number");
+  // The heat into each node of the set, for the whole step, in steady and transient steps alike;
+  // a later step's card on the same nodes replaces it.
   line(out, _AbaSpaces + "*Cflux");
   line(out, _AbaSpaces + setName(id) + ", 11, " + number(ctx->units.value(kvUnit::kvqPower, row->values[0])));
   return true;

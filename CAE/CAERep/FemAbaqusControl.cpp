@@ -1,6 +1,8 @@
 #include "FemAbaqusControl.h"
 
 #include "AbaqusCtrlStructural.h"
+#include "CAEIC.h"
+#include "CAEICS.h"
 #include "CAERep.h"
 #include "CAESet.h"
 #include "CCaeHub.h"
@@ -98,6 +100,16 @@ bool FemAbaqusControl::writeControlFile(const std::string& path, CAERep* reposit
       if (loads) context.warn("the body condition \"" + comment(body->name) + "\" has no Abaqus card and is left out");
     }
   }
+  // Nor does it carry initial conditions: a body that starts moving is named.
+  if (ok && set->icSet)
+    for (const auto& [id, ic] : set->icSet->getICs()) {
+      if (!ic || (ic->type != BC_INITIAL_VELOCITY && ic->type != BC_INITIAL_ACCELERATION)) continue;
+      bool moves = false;
+      for (double v : ic->values) moves = moves || v != 0.0;
+      if (moves)
+        context.warn(std::string("the initial ") + (ic->type == BC_INITIAL_VELOCITY ? "velocity" : "acceleration") + " \"" +
+                     comment(ic->name) + "\" has no Abaqus card and is left out");
+    }
   if (!ok || context.failed()) {
     if (context.error.empty()) context.error = "the Abaqus deck could not be written";
     return false;

@@ -6,6 +6,7 @@
 #include "CAESet.h"
 #include "kvUnitSentinel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -122,18 +123,23 @@ bool FrontCtrlStructural::SolnCtrlStructuralTransient(CAESet* set, std::ofstream
   double start = 0.0, end = 0.0, increment = 0.0;
   unsigned count = 1;
   if (!set->getSubstepTimeSteps(start, end, count, increment)) {
-    // Without fixed time steps the analysis still needs its time line: the first step's
-    // increment over the whole analysis.
+    // Without fixed time steps the analysis still needs its time line, at one increment: the
+    // smallest first increment of the steps, in a whole number of increments up to the end.
     CAESolve* solve = set->solvePart;
-    double first = 0.0, stepEnd = 0.0;
-    if (!solve || solve->endTimes.empty() || !solve->getSubstepTimeSteps(1, first, stepEnd) || !(first > 0.0))
-      return ctx->refuse("the transient study has no time steps");
+    if (!solve || solve->endTimes.empty()) return ctx->refuse("the transient study has no time steps");
+    double first = std::numeric_limits<double>::infinity();
+    for (unsigned s = 1; s <= solve->endTimes.size(); ++s) {
+      double own = 0.0, stepEnd = 0.0;
+      if (!solve->getSubstepTimeSteps(s, own, stepEnd) || !(own > 0.0) || !std::isfinite(own))
+        return ctx->refuse("load step " + std::to_string(s) + " of the transient study has no time steps");
+      first = std::min(first, own);
+    }
     start = solve->startTime;
     end = solve->endTimes.back();
-    increment = first;
-    const double n = std::ceil((end - start) / increment - 1e-9);
+    const double n = std::ceil((end - start) / first - 1e-9);
     if (!(n >= 1.0) || n > 1e9) return ctx->refuse("the transient study has no valid number of time steps");
     count = unsigned(n);
+    increment = std::fabs(n * first - (end - start)) <= 1e-9 * (end - start) ? first : (end - start) / n;
   }
   line(out, " " + std::to_string(set->getTimeIntegration()) + ", 1");
   // Times from the case's unit (microseconds or nanoseconds in the time-scaled systems) into the

@@ -64,7 +64,12 @@ bool FrontCtrlThermal::SolutionControlThermal(CAESet* set, eAnalysisType analysi
     line(out, " " + number(seconds(initial)) + ", " + number(end) + ", " + number(seconds(minimum)) + ", " +
                   number(seconds(maximum)) + ", " + std::to_string(iterations) + ", " + number(tolerance));
   } else if (kind == 2) {
-    line(out, " " + number(seconds(set->getTimeStep())) + ", " + number(end) + ", , , " + std::to_string(iterations) + ", " +
+    // Fixed increments: one for the whole analysis, from every step's own rules.
+    double start = 0.0, last = 0.0, increment = 0.0;
+    unsigned count = 0;
+    if (!set->getSubstepTimeSteps(start, last, count, increment))
+      return ctx->refuse("the transient heat study has no fixed time steps");
+    line(out, " " + number(seconds(increment)) + ", " + number(end) + ", , , " + std::to_string(iterations) + ", " +
                   number(tolerance));
   } else {
     return ctx->refuse("the transient heat study has an unknown time-stepping kind");

@@ -1,6 +1,8 @@
 // The Abaqus deck: read back by a reader of the documented keyword syntax against the mesh file
 // it includes, and run in ccx where the two syntaxes overlap.
 
+#include "CAEIC.h"
+#include "CAEICS.h"
 #include "CAERep.h"
 #include "CAESet.h"
 #include "CcxFixture.h"
@@ -357,6 +359,24 @@ TEST(AbaqusDeck, BodyLoadsLeftOutAreNamed) {
   }
   EXPECT_EQ(weight, 1u);
   EXPECT_EQ(others, 0u);
+}
+
+// The deck has no initial conditions: a dynamic study's initial velocity (or acceleration) is not
+// lost without a word, while one of zero is passed over in silence.
+TEST(AbaqusDeck, InitialMotionsLeftOutAreNamed) {
+  Aba d("initial-motion", 1, ANALYSIS_TRANSIENT, 1);
+  d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+  d.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_VELOCITY, "Push", true, {}, {0.0, 0.0, -1.0}));
+  d.set->icSet->addIC(41, new CAEIC(41, BC_INITIAL_ACCELERATION, "Jolt", true, {}, {2.0, 0.0, 0.0}));
+  d.set->icSet->addIC(42, new CAEIC(42, BC_INITIAL_VELOCITY, "Rest", true, {}, {0.0, 0.0, 0.0}));
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  std::map<std::string, std::size_t> named;
+  for (const std::string& w : d.writer.warnings())
+    for (const char* name : {"Push", "Jolt", "Rest"})
+      if (w.find(std::string("\"") + name + "\"") != std::string::npos && w.find("left out") != std::string::npos) ++named[name];
+  EXPECT_EQ(named["Push"], 1u);
+  EXPECT_EQ(named["Jolt"], 1u);
+  EXPECT_EQ(named["Rest"], 0u);
 }
 
 // A dynamic step's time line is in seconds, whatever time unit the case holds its step end

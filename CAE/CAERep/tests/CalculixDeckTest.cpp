@@ -230,6 +230,31 @@ TEST(CalculixDeck, AnInitialVelocityBeforeAModalDynamicStepIsReportedAsIgnored) 
   runCcx(d.folder);
 }
 
+// An initial velocity of six components on a model of solids alone: ccx aborts on the rotation
+// lines (the nodes of solid elements have none), so the deck writes the three translations and
+// names the rotations that it leaves out; a zero rotation is passed over in silence.
+TEST(CalculixDeck, AnInitialVelocitysRotationsOnSolidsAreLeftOut) {
+  struct Case {
+    const char* what;
+    std::vector<double> values;
+    std::size_t warnings;
+  };
+  for (const Case& c : {Case{"turning", {0, 0, -1, 0, 0, 2}, 1}, Case{"still", {0, 0, -1, 0, 0, 0}, 0}}) {
+    SCOPED_TRACE(c.what);
+    Deck d(std::string("solid-velocity-") + c.what, {CCX_STATIC});
+    d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+    d.set->icSet->addIC(3, new CAEIC(3, BC_INITIAL_VELOCITY, "Push", true, {}, c.values));
+    writeBarMesh(d.folder, 0.1, 1.0, 10);
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    const std::string t = d.text();
+    EXPECT_NE(t.find("        Nall, 3, -1\n"), std::string::npos) << t;
+    EXPECT_EQ(t.find("Nall, 4,"), std::string::npos) << t;
+    ASSERT_EQ(d.writer.warnings().size(), c.warnings);
+    if (c.warnings) EXPECT_NE(d.writer.warnings()[0].find("\"Push\""), std::string::npos) << d.writer.warnings()[0];
+    runCcx(d.folder);
+  }
+}
+
 // CalculiX has no card for the self contact of one body: the deck leaves it out and says so,
 // where the study solved as if the contact held, the bonded contact beside it written as usual.
 TEST(CalculixDeck, ASelfContactIsReportedAsLeftOut) {
@@ -437,6 +462,9 @@ TEST(CalculixDeck, RefusedCasesKeepThePreviousDeck) {
       {"part without material", [](Deck& d) { d.set->dcSet->add(2, new CAEDC("Empty", nullptr)); }, "no material"},
       {"no eigenvalues", [](Deck& d) { d.set->solvePart->setAnalysisType({CCX_FREQUENCY}); d.set->solvePart->modeCount = 0; }, "eigenvalues"},
       {"initial acceleration", [](Deck& d) { d.set->icSet->addIC(3, new CAEIC(3, BC_INITIAL_ACCELERATION, "a", true, {}, {0, 0, 1})); }, "acceleration"},
+      // The deck has no card for them: the study would be solved without their loads.
+      {"remote force", [](Deck& d) { d.add(20, BC_REMOTE_FORCE, {0, 0, 5, 0, 0, 0}); }, "remote force \"C\" has no card in the CalculiX deck"},
+      {"moment", [](Deck& d) { d.add(21, BCType(12), {0, 0, 2}); }, "moment \"C\" has no card in the CalculiX deck"},
   };
   for (const Case& c : table) {
     Deck d("refused", {CCX_STATIC});

@@ -174,14 +174,27 @@ TEST_P(CcxRun, BodyLoadsTakenOffInALaterStep) {
       body->addStep(s, double(s), {true, true, true}, {0.0, 0.0, factor[s] * load.value}, kvGph::ConditionStepValue);
     run.set->dcSet->add(30, body);
     run.solve();
-    std::vector<double> tip;
-    for (const FrdBlock& b : run.results())
+    std::vector<double> tip, reaction;
+    for (const FrdBlock& b : run.results()) {
       if (b.name == "DISP") tip.push_back(b.values.at(41)[2]);
+      if (b.name != "FORC") continue;
+      double sum = 0.0;
+      for (unsigned node : layerNodes(0)) sum += b.values.at(node)[2];
+      reaction.push_back(sum);
+    }
     const std::string deck = readFile(run.folder / "calculix_korvan.inp");
     ASSERT_EQ(tip.size(), 3u) << deck;
+    ASSERT_EQ(reaction.size(), 3u) << deck;
     const double w = -rho * g / (2.0 * E) * sys.length;
-    for (unsigned s = 0; s < 3; ++s)
+    // The base carries the weight of the bar, rho g A L newtons in both systems; ccx's reaction
+    // forces are the elements' forces on the held nodes, so the load on the base nodes themselves
+    // (half the first of the ten elements, 1/20 of the weight) goes straight into the support and
+    // is not among them.
+    const double weight = rho * g * 0.1 * 0.1 * 1.0 * (1.0 - 1.0 / 20.0);
+    for (unsigned s = 0; s < 3; ++s) {
       EXPECT_NEAR(tip[s], factor[s + 1] * w, 1e-3 * std::fabs(w)) << load.name << " step " << s + 1 << "\n" << deck;
+      EXPECT_NEAR(reaction[s], factor[s + 1] * weight, 1e-4 * weight) << load.name << " step " << s + 1;
+    }
   }
 }
 
@@ -382,19 +395,102 @@ TEST_P(CcxRun, HeatFluxAndFilmsOnEveryFaceSet) {
   EXPECT_NEAR(nt->values.at(1)[0], bottom, frd * bottom);
 }
 
+// A slab held at 20 degrees at its base and heated by a nodal heat flux of Q into each of the
+// four nodes of its end: 4 Q flows down the bar, so the end stands 4 Q L / (k A) above the base.
+// A second step takes the heat off, and the slab settles at 20 throughout.
+TEST_P(CcxRun, NodalHeatFluxIntoEachNodeOfItsSet) {
+  const System& sys = GetParam();
+  BarRun run("nodal-heat", sys, PHYSICS_THERMAL, ANALYSIS_STATIC, {CCX_HEAT_TRANSFER, CCX_HEAT_TRANSFER});
+  {
+    std::ofstream mesh(run.folder / "mesh_korvan.inp", std::ios::app);
+    mesh << "*NSET, NSET=ID_17\n41, 42, 43, 44\n";
+  }
+  run.add(valued(Base, "Wall", BC_TEMPERATURE, {{sys.T(20.0)}, {sys.T(20.0)}, {sys.T(20.0)}}));
+  const double Q = 10.0;  // W into each node
+  run.add(valued(17, "Heater", BC_NODAL_HEAT_FLUX, {{0.0}, {Q}, {0.0}}));
+  run.solve();
+  const std::string deck = readFile(run.folder / "calculix_korvan.inp");
+  std::vector<double> tip;
+  for (const FrdBlock& b : run.results())
+    if (b.name == "NDTEMP") tip.push_back(b.values.at(41)[0]);
+  // The results of every increment: ccx ramps the heat up over step 1, whose end is the warmest,
+  // and the last one ends step 2.
+  ASSERT_GE(tip.size(), 2u) << deck;
+  const double k = 50.0, a = 0.1, L = 1.0;
+  const double expected = 293.15 + 4 * Q * L / (k * a * a);
+  EXPECT_NEAR(*std::max_element(tip.begin(), tip.end()), expected, frd * expected) << deck;
+  EXPECT_NEAR(tip.back(), 293.15, frd * 293.15) << deck;
+}
+
 // A transient step whose base temperature runs from 20 to 100 degrees reaches 100 at its end.
+// Over steps of 2 and 3 seconds the base then runs down to 50 in step 2: each step's amplitude
+// spans that step's own length, so the base passes its step-1 value at the end of step 1 only.
 TEST_P(CcxRun, TransientTemperatureRamp) {
   const System& sys = GetParam();
-  BarRun run("ramp", sys, PHYSICS_THERMAL, ANALYSIS_TRANSIENT, {CCX_HEAT_TRANSFER});
+  {
+    BarRun run("ramp", sys, PHYSICS_THERMAL, ANALYSIS_TRANSIENT, {CCX_HEAT_TRANSFER});
+    run.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "Start", true, {}, {sys.T(20.0)}));
+    run.add(valued(Base, "Wall", BC_TEMPERATURE, {{sys.T(20.0)}, {sys.T(100.0)}}));
+    run.solve();
+    const auto results = run.results();
+    const FrdBlock* nt = lastBlock(results, "NDTEMP");
+    ASSERT_TRUE(nt);
+    EXPECT_NEAR(nt->values.at(1)[0], 373.15, frd * 373.15);
+    EXPECT_GT(nt->values.at(41)[0], 293.15 - 1e-6);
+    EXPECT_LT(nt->values.at(41)[0], 373.15);
+  }
+  BarRun run("ramp-two-steps", sys, PHYSICS_THERMAL, ANALYSIS_TRANSIENT, {CCX_HEAT_TRANSFER, CCX_HEAT_TRANSFER});
+  ASSERT_TRUE(run.set->solvePart->setStepEndTimes(2, {2.0, 5.0}));
   run.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "Start", true, {}, {sys.T(20.0)}));
-  run.add(valued(Base, "Wall", BC_TEMPERATURE, {{sys.T(20.0)}, {sys.T(100.0)}}));
+  run.add(valued(Base, "Wall", BC_TEMPERATURE, {{sys.T(20.0)}, {sys.T(100.0)}, {sys.T(50.0)}}));
   run.solve();
+  const std::string deck = readFile(run.folder / "calculix_korvan.inp");
+  std::vector<double> base;
+  for (const FrdBlock& b : run.results())
+    if (b.name == "NDTEMP") base.push_back(b.values.at(1)[0]);
+  ASSERT_GE(base.size(), 3u) << deck;
+  const auto peak = std::max_element(base.begin(), base.end());
+  EXPECT_NEAR(*peak, 373.15, frd * 373.15) << deck;
+  EXPECT_NEAR(base.back(), 323.15, frd * 323.15) << deck;
+  // Up to the peak the base only warms, after it only cools.
+  EXPECT_TRUE(std::is_sorted(base.begin(), peak + 1)) << deck;
+  EXPECT_TRUE(std::is_sorted(peak, base.end(), std::greater<double>())) << deck;
+}
+
+// A transient heat study of an insulated bar over steps of 2 and 3 seconds: a heat flux into
+// its base during step 1 alone, a heat source in its volume during step 2 alone. No heat leaves,
+// so at the end the bar holds q A 2 + Q V 3, whatever the increments ccx takes: the loads act over
+// each step's own length from its start, and step 1's flux is off in step 2.
+TEST_P(CcxRun, TransientHeatTakesEachStepsFluxAndSourceOverItsLength) {
+  const System& sys = GetParam();
+  BarRun run("transient-energy", sys, PHYSICS_THERMAL, ANALYSIS_TRANSIENT, {CCX_HEAT_TRANSFER, CCX_HEAT_TRANSFER});
+  ASSERT_TRUE(run.set->solvePart->setStepEndTimes(2, {2.0, 5.0}));
+  run.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "Start", true, {}, {sys.T(20.0)}));
+  // W/m^2 and W/m^3, held in the case's length unit. The millimetre system 3 has no unit of heat
+  // generation (the thermal unit tests take a source from the other one): no source there.
+  const double q = 1e7, Q = sys.unitSystem == 1 ? 1e6 : 0.0;
+  const double flux = q / (sys.length * sys.length), source = Q / (sys.length * sys.length * sys.length);
+  run.add(valued(Bottom, "Flux", BC_HEAT_FLUX, {{0.0}, {flux}, {0.0}}));
+  auto* body = new CAEBodyC(30);
+  body->setCombo(30, "Source", BC_INTERNAL_HEAT_GENERATION, 0);
+  body->allBodies = true;
+  const double rows[] = {0.0, 0.0, source};
+  for (unsigned s = 0; s < 3; ++s) body->addStep(s, double(s), {true}, {rows[s]}, kvGph::ConditionStepValue);
+  run.set->dcSet->add(30, body);
+  run.solve();
+  const std::string deck = readFile(run.folder / "calculix_korvan.inp");
   const auto results = run.results();
   const FrdBlock* nt = lastBlock(results, "NDTEMP");
-  ASSERT_TRUE(nt);
-  EXPECT_NEAR(nt->values.at(1)[0], 373.15, frd * 373.15);
-  EXPECT_GT(nt->values.at(41)[0], 293.15 - 1e-6);
-  EXPECT_LT(nt->values.at(41)[0], 373.15);
+  ASSERT_TRUE(nt) << deck;
+  // The heat the bar holds: rho c times each node's temperature rise times its share of the
+  // volume (an eighth of each hexahedron it belongs to).
+  const double rho = 7850.0, c = 460.0, a = 0.1, L = 1.0, cell = a * a * L / 10.0;
+  double heat = 0.0;
+  for (int layer = 0; layer <= 10; ++layer)
+    for (unsigned node : layerNodes(layer))
+      heat += rho * c * (nt->values.at(node)[0] - 293.15) * cell / 8.0 * (layer == 0 || layer == 10 ? 1.0 : 2.0);
+  const double expected = q * a * a * 2.0 + Q * a * a * L * 3.0;
+  EXPECT_NEAR(heat, expected, 1e-3 * expected) << deck;
 }
 
 // The axial modes of a rod fixed at one end (lateral motion held): f = (2 i - 1) c / (4 L).

@@ -369,6 +369,68 @@ TEST(FrontIstrDeck, EachStepTakesItsOwnSubsteps) {
 // A heat source in a unit system without a unit of heat generation (US engineering, consistent
 // CGS, consistent inch and foot) has no meaning in the deck's units: the files are refused, where
 // the source went out as the unset marker's 7.9e-31. The transient card, which takes the source
+
+// A dynamic and a transient heat study with fixed time steps step the whole analysis at one
+// increment: the smallest that the steps' own rules give, in a whole number of increments up to
+// the last end time (a dynamic study with automatic time stepping too). The one shared rule is that of the step the settings show, so that the
+// files must not change with the step shown: each case is written showing either step.
+TEST(FrontIstrDeck, OneIncrementForTheWholeAnalysisFromEveryStepsOwnRules) {
+  struct Case {
+    const char* label;
+    std::vector<double> ends;
+    std::vector<SubstepData> rows;
+    std::string count, increment;  ///< of the "!DYNAMIC" line; "!HEAT" takes the same increment
+  };
+  const SubstepData tenSubsteps{2, 0, 10, 10, 10, 0.1, 0.1, 0.1};
+  const SubstepData halfSecond{2, 1, 2, 2, 2, 0.5, 0.5, 0.5};
+  const SubstepData steps03{2, 1, 1, 1, 1, 0.3, 0.3, 0.3};
+  const Case cases[] = {
+      // 10 substeps of step 1 (0.1) and a time step of 0.5 in step 2: 0.1 over both.
+      {"substeps-and-time-step", {1.0, 2.0}, {tenSubsteps, halfSecond}, "20", "0.1"},
+      // 10 substeps in each of steps of 1 and 2: 0.1 over all 3, where 20 increments of 0.15
+      // stepped the first step more coarsely than asked.
+      {"unequal-steps", {1.0, 3.0}, {tenSubsteps, tenSubsteps}, "30", "0.1"},
+      // 2 / 0.3 is 6.67: 7 increments of 2/7 reach the end, where 6 of 0.3 stopped at 1.8.
+      {"time-step-not-dividing", {1.0, 2.0}, {steps03, steps03}, "7", "0.285714285714"},
+      // With automatic time stepping the dynamic study still steps at one increment, the
+      // smallest first increment of the steps (here step 2's), where it took step 1's 0.5.
+      {"automatic", {1.0, 2.0}, {SubstepData{1, 1, 2, 2, 2, 0.5, 0.5, 0.5}, SubstepData{1, 1, 10, 10, 10, 0.1, 0.1, 0.1}},
+       "20", "0.1"},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t shown = 0; shown < c.rows.size(); ++shown) {
+      SCOPED_TRACE(std::string(c.label) + ", showing step " + std::to_string(shown + 1));
+      const std::string tag = std::string(c.label) + "-" + std::to_string(shown + 1);
+      const std::string end = CcxText::number(c.ends.back());
+      auto rules = [&](CAESet* set) {
+        CAESolve& solve = *set->solvePart;
+        ASSERT_TRUE(solve.setStepEndTimes(unsigned(c.ends.size()), c.ends));
+        ASSERT_TRUE(solve.setSubstepSettings(c.rows[shown]));
+        ASSERT_TRUE(solve.setStepSubsteps(c.rows));
+      };
+      Fstr d("one-increment-dynamic-" + tag, 1, PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT, unsigned(c.ends.size()));
+      rules(d.set);
+      ASSERT_TRUE(d.writeHeldAndPulled()) << d.writer.error();
+      const fstrTest::ControlFile f = d.parsed();
+      ASSERT_EQ(f.all("DYNAMIC").size(), 1u) << d.cnt();
+      EXPECT_EQ(f.all("DYNAMIC")[0]->data[1], (std::vector<std::string>{"0", end, c.count, c.increment})) << d.cnt();
+
+      if (c.rows[0].autoTimeStepping != 2) continue;  // the heat card then takes its automatic bounds
+      Fstr h("one-increment-heat-" + tag, 1, PHYSICS_THERMAL, ANALYSIS_TRANSIENT, unsigned(c.ends.size()));
+      rules(h.set);
+      h.add(Base, BC_TEMPERATURE, std::vector<std::vector<double>>(c.ends.size() + 1, {20.0}));
+      h.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "T0", true, {}, {20.0}));
+      ASSERT_TRUE(h.write()) << h.writer.error();
+      const fstrTest::ControlFile g = h.parsed();
+      ASSERT_EQ(g.all("HEAT").size(), 1u) << h.cnt();
+      const std::vector<std::string>& heat = g.all("HEAT")[0]->data[0];
+      ASSERT_GE(heat.size(), 4u) << h.cnt();
+      EXPECT_EQ(heat[0], c.increment) << h.cnt();
+      EXPECT_EQ(heat[1], end) << h.cnt();
+      EXPECT_EQ(heat[2], "") << h.cnt();  // no smallest increment: fixed steps
+    }
+  }
+}
 // from its amplitude, is refused the same way, where it named an amplitude of the marker.
 TEST(FrontIstrDeck, AHeatSourceWithoutAUnitIsRefused) {
   for (eAnalysisType analysis : {ANALYSIS_STATIC, ANALYSIS_TRANSIENT}) {

@@ -108,6 +108,23 @@ TEST(SolveRules, InitialMinimumAndMaximumIncrementsPerStep) {
   EXPECT_FALSE(fresh.getSubstepTimeSteps(start, end, count, step));
 }
 
+// The time step of a load step (the first one's for the decks that take one) comes from that
+// step's own rules, not from the one shared rule of the step the settings show: steps of 1 and 2,
+// the first of 10 substeps, the second stepped by 0.5, and the shared rule that of the second.
+TEST(SolveRules, TheTimeStepOfAStepTakesItsOwnRules) {
+  CAESolve solve;
+  ASSERT_TRUE(solve.setStepEndTimes(2, {1.0, 3.0}));
+  ASSERT_TRUE(solve.setSubstepSettings(rules(2, 1, 4, 4, 4, 0.5, 0.5, 0.5)));
+  ASSERT_TRUE(solve.setStepSubsteps({rules(2, 0, 10, 10, 10, 0.1, 0.1, 0.1), rules(2, 1, 4, 4, 4, 0.5, 0.5, 0.5)}));
+  EXPECT_DOUBLE_EQ(solve.getTimeStep(), 0.1);
+  EXPECT_DOUBLE_EQ(solve.getTimeStepAt(0), 0.1);
+  EXPECT_DOUBLE_EQ(solve.getTimeStepAt(1), 0.5);
+  // Shown the first step, the same.
+  ASSERT_TRUE(solve.setSubstepSettings(rules(2, 0, 10, 10, 10, 0.1, 0.1, 0.1)));
+  EXPECT_DOUBLE_EQ(solve.getTimeStep(), 0.1);
+  EXPECT_DOUBLE_EQ(solve.getTimeStepAt(1), 0.5);
+}
+
 TEST(SolveRules, FixedSteppingCountsIn64Bits) {
   CAESolve solve;
   ASSERT_TRUE(solve.setStepEndTimes(2, {2.0, 4.0}));
