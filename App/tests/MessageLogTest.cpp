@@ -21,7 +21,10 @@
 
 #include <boost/any.hpp>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -453,7 +456,10 @@ TEST(MessageLog, UnwritableFolderIsReportedInBatchRunsOnly)
     }
     testing::internal::CaptureStderr();
     {
-      MessageLogAdapter log("Lost", missing.c_str(), nullptr);
+      // Its journal could not be opened either: the entries go nowhere, silently.
+      QFile journal(QString::fromStdString(missing + "/journ"));
+      EXPECT_FALSE(journal.open(QIODevice::WriteOnly));
+      MessageLogAdapter log("Lost", missing.c_str(), &journal);
       kvMessage* message = log.createMessage("Still recorded", "app", "k", true);
       ASSERT_NE(message, nullptr);
       EXPECT_EQ(log.size(), 1u);
@@ -470,6 +476,48 @@ TEST(MessageLog, UnwritableFolderIsReportedInBatchRunsOnly)
       EXPECT_EQ(errors, "");
     }
   }
+}
+
+// A disk that fills up for a while loses no entry: the entries that could not be written
+// reach the journal and the log file, whole and in order, once there is room again.
+TEST(MessageLog, EntriesWrittenWhileTheDiskWasFullArriveOnceThereIsRoom)
+{
+  PmServicesTest::connect();
+  const std::string folder = scratchFolder("full-disk");
+  QFile journal(QString::fromStdString(folder + "/journal"));
+  ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+  MessageLogAdapter log("Solve", folder.c_str(), &journal);
+  std::vector<std::string> expected;
+  const auto record = [&](const std::string& action) {
+    ASSERT_NE(log.createMessage(action, "app", "k", true), nullptr);
+    const std::string id = std::to_string(log.size());
+    expected.push_back("Solve - ADDED Message[" + id + "] " + action);
+    expected.push_back("Solve - FINALIZED Message[" + id + "] ");
+  };
+
+  // No file of this process may grow past 2000 bytes (that holds for root too); a write beyond
+  // fails as on a full disk.
+  struct rlimit before {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  struct rlimit small = before;
+  small.rlim_cur = 2000;
+  void (*previousHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  for (int i = 0; i < 60; ++i)
+  {
+    record("Increment " + std::to_string(i));
+  }
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, previousHandler);
+  for (int i = 0; i < 3; ++i)
+  {
+    record("Result " + std::to_string(i));
+  }
+
+  const std::vector<std::string> journalLines = linesOf(journal.fileName().toStdString());
+  EXPECT_EQ(journalLines.size(), expected.size());
+  EXPECT_EQ(journalLines, expected);
+  EXPECT_EQ(linesOf(log.getLogFileName()), expected);
 }
 
 // Each event is one line of the journal and of the log file, whatever its texts hold: a line

@@ -240,6 +240,54 @@ TEST(Progress, ThreadSafeKindUnderTwoWritersWithAReadingObserver)
 
 namespace
 {
+// The report that the running thread made last, and how often a notification on that thread
+// found another one in the object.
+thread_local int tLastReported = -1;
+std::atomic<int> sOtherReports{0};
+
+void checkOwnReport(Progress* progress)
+{
+  std::string text;
+  int percent = 0;
+  ReportingLevel level;
+  progress->getProgress(text, percent, level);
+  if (percent != tLastReported)
+  {
+    ++sOtherReports;
+  }
+}
+} // namespace
+
+// Each notification announces its own report: the observers see every report of both threads
+// (an error of one thread is not covered by the other's next step before anybody saw it).
+TEST(Progress, ThreadSafeKindAnnouncesEachReportWithItself)
+{
+  ThreadSafeProgressAdapter progress;
+  struct Observer
+  {
+    Progress* mpProgress;
+    void modified(Subject&, const std::string&, const boost::any&) { checkOwnReport(mpProgress); }
+  } observer{&progress};
+  progress.attach(Subject::signalModified(), Slot(&observer, &Observer::modified));
+  sOtherReports = 0;
+  const int reportsPerThread = 5000;
+  auto writer = [&](int first, ReportingLevel level) {
+    for (int i = 0; i < reportsPerThread; ++i)
+    {
+      tLastReported = first + 2 * i;
+      progress.updateProgress("p" + std::to_string(tLastReported), tLastReported, level);
+    }
+  };
+  std::thread a(writer, 0, LEVEL_PROGRESS);
+  std::thread b(writer, 1, LEVEL_ERROR);
+  a.join();
+  b.join();
+  progress.detach(Subject::signalModified(), Slot(&observer, &Observer::modified));
+  EXPECT_EQ(sOtherReports, 0);
+}
+
+namespace
+{
 // Reports again from within its notification, once.
 class Reporter
 {

@@ -322,8 +322,16 @@ bool MessageLogImp::openLogFile()
 void MessageLogImp::writeLine(const std::string& text)
 {
   const std::string line = oneLine(text);
-  if (mpJournalStream != nullptr)
+  // A journal that could not be opened takes no entries (and is not reported once per entry).
+  if (mpJournalStream != nullptr && mpJournal->isWritable())
   {
+    // A stream whose write once failed (a full disk) takes no entry any more, not even when
+    // there is room again. What it could not write is still buffered in the stream and the
+    // file, so starting it again brings those entries in first, whole and in order.
+    if (mpJournalStream->status() != QTextStream::Ok)
+    {
+      mpJournalStream->resetStatus();
+    }
     *mpJournalStream << QString::fromStdString(line) << '\n';
     mpJournalStream->flush();
   }

@@ -59,15 +59,16 @@ bool ThreadSafeProgressImp::isKindOf(const std::string& className) const
 
 void ThreadSafeProgressImp::updateProgress(const std::string& text, int percent, ReportingLevel level)
 {
+  // The delivery lock is held from the store until every observer has been told, so that the
+  // observers of each report read that report and no other thread's report in its place. It
+  // is re-entrant for an observer that reports again. The record's own lock is held for the
+  // store only: an observer that reads the report from within its notification, and readers
+  // on other threads, take that lock without waiting for the delivery.
+  std::lock_guard<std::recursive_mutex> delivery(mDeliveryMutex);
   {
     LockHolder lock(mpMutex);
     storeReport(text, percent, level);
   }
-  // Announced outside the record's lock: an observer that reads the report from within its
-  // notification would otherwise lock a mutex that its own thread already holds. The delivery
-  // lock keeps two reporting threads out of the signal machinery at the same time; it is
-  // re-entrant for an observer that reports again.
-  std::lock_guard<std::recursive_mutex> delivery(mDeliveryMutex);
   announceReport();
 }
 

@@ -10,12 +10,12 @@ class BMutex;
 // serialised by a lock of its own, so a reader always sees a text, percentage and level that were
 // reported together.
 //
-// The lock is released before the change is announced: observers run on the reporting thread
-// but outside the record's lock, so an observer may read (or even update) the same object from
-// within its notification. Announcements are serialised by a second, re-entrant lock, so that
-// concurrent reports are each followed by their own "Subject::Modified" and observers are never
-// called from two threads at once. The observer list itself must only be changed while no other
-// thread reports.
+// The record's lock is held for the store only: observers run on the reporting thread but
+// outside that lock, so an observer may read (or even update) the same object from within its
+// notification. A report and its announcement are serialised by a second, re-entrant lock, so
+// that concurrent reports are each followed by their own "Subject::Modified", read by the
+// observers as that report, and observers are never called from two threads at once. The
+// observer list itself must only be changed while no other thread reports.
 class ThreadSafeProgressImp : public ProgressImp
 {
 public:
