@@ -239,9 +239,8 @@ MeshRunPreferences FemMeshGroupHelper::readPreferences(bool warn) const {
   bool readable = false;
   try {
     preferences.meshFormat = kvMsh::MeshTools::getMeshFileFormatBySuffix(mesh);
-    // The mesh-file reader reads back these formats only.
-    readable = preferences.meshFormat == kvMsh::MeshFileUnv || preferences.meshFormat == kvMsh::MeshFileVtu ||
-               preferences.meshFormat == kvMsh::MeshFilePvtu;
+    // The part-file reader reads back these formats only ("pvtu" is written, never read back).
+    readable = preferences.meshFormat == kvMsh::MeshFileUnv || preferences.meshFormat == kvMsh::MeshFileVtu;
   } catch (const Viraz::ExceptionHandler&) {
   }
   if (!readable) {

@@ -36,6 +36,7 @@
 #include "KMESHMesh.h"
 #include "KorvanMesh.h"
 #include "LayerData.h"
+#include "MeshAssemblyPart.h"
 #include "Mesh/MeshFeature.h"
 #include "MeshTools.h"
 #include "MyMaterial.h"
@@ -716,6 +717,21 @@ bool getsReferenceNode(const FemBoundaryCondition& condition, FemMeshGroup& mesh
   return false;
 }
 
+/// The highest node id of the solver mesh that the deck's mesh file holds: the assembly takes
+/// the meshed, unsuppressed parts in project order, each part's node ids past the highest id so
+/// far, and adds the reference nodes after it. A part suppressed after meshing, and the gaps in
+/// a part's node ids, make this differ from the mesh group's node count.
+long solverMeshHighestNode(const ProjectFem& project, const FemMeshGroup& group) {
+  long highest = 0;
+  for (unsigned id : project.getUnsuppressedPartIds()) {
+    const auto* part = dynamic_cast<const Geom::ShapeFeature*>(project.get_object(id));
+    const kvMsh::KorvanMesh* mesh = part ? group.getKorvanMesh(id) : nullptr;
+    if (mesh && kvMsh::takesPartIn(*mesh, static_cast<kvMsh::MeshTopoType>(part->getStructureType())))
+      highest += static_cast<long>(mesh->getMaxNodeId());
+  }
+  return highest;
+}
+
 }  // namespace
 
 bool ProjectFemHelper::collect_frontend_bc(kvCAE::CAESet* set) {
@@ -759,16 +775,18 @@ bool ProjectFemHelper::collect_frontend_bc(kvCAE::CAESet* set) {
     set->bcSet->addBC(record.release());
   }
   // The rigid body of a remote displacement acts through the reference node that the solver
-  // mesh adds for its group, past all nodes and particles: one per remote displacement that
-  // gets one, in ascending order of the conditions' ids. Its index is that node's number less 1;
-  // one without a reference node keeps the index 0, which no deck takes for a rigid body.
+  // mesh adds for its group, past the highest node id of the parts it holds: one per remote
+  // displacement that gets one, in ascending order of the conditions' ids. Its index is that
+  // node's number less 1; one without a reference node keeps the index 0, which no deck takes
+  // for a rigid body.
   int rigidBodies = 0;
+  long highest = -1;
   for (const auto& [id, record] : set->bcSet->getBCs()) {
     if (!record || record->type != kvCAE::BC_REMOTE_DISPLACEMENT || !coupled.count(id)) continue;
     FemMeshGroup* meshGroup = meshGroupOf(*mProject);
     if (!meshGroup) return false;
-    record->rigidBodyIndex =
-        static_cast<int>(meshGroup->Nodes.get_value() + meshGroup->Particles.get_value() + rigidBodies);
+    if (highest < 0) highest = solverMeshHighestNode(*mProject, *meshGroup);
+    record->rigidBodyIndex = static_cast<int>(highest + rigidBodies);
     ++rigidBodies;
   }
   return true;

@@ -5740,11 +5740,20 @@ TEST_F(StudySolveTest, FrictionHoldsABlockPushedSidewaysBelowMuNAlikeInMetresAnd
 // as its reference node the one node of the mesh include's group of the condition's id, a node
 // numbered past the box's nodes at the centroid of the condition's face, and couples the
 // include's group of id x 1000, which holds that face's nodes; /BCS/ and /IMPDISP/ act on the
-// reference node's group.
+// reference node's group. A second part, meshed and then suppressed, stays out of the include
+// and of the numbering: its nodes were counted, and the /RBODY/ named nodes past the include's.
+// The box's node ids leave a gap below 1000 (as a mesh read from a file may): the reference
+// nodes come after 1000, not after the count of nodes.
 TEST_F(StudySolveTest, TheOpenRadiossRigidBodiesOfTwoRemoteDisplacementsActOnTheirOwnReferenceNodes) {
+  Fem::FemPart* spare = addPart(BRepPrimAPI_MakeBox(gp_Pnt(5, 0, 0), 1.0, 1.0, 1.0).Shape(), "Spare");
   Fem::FemPart* box = meshedBox(1.0, 1.0, 2.0, 0.5);
-  const long meshNodes = group->Nodes.get_value();
+  ASSERT_TRUE(group->isPartMeshed(spare->getObjectId())) << errors();
+  const long meshNodes = group->getKMeshByPartId(box->getObjectId())->get_data_mesh()->get_number_of_nodes();
   ASSERT_GT(meshNodes, 0);
+  ASSERT_GT(group->Nodes.get_value(), meshNodes);
+  spare->suppress();
+  auto* boxNodes = const_cast<KMESHDataMesh*>(group->getKMeshByPartId(box->getObjectId())->get_data_mesh());
+  ASSERT_NE(boxNodes->add_node_and_id(0.5, 0.5, 1.0, 1000), nullptr);
   auto remote = [&](const char* label, int axis, double level, double value) {
     auto* r = addCondition<Fem::FemBCRemoteDisplacement>("Fem::FemBCRemoteDisplacement", label, box,
                                                           faceAt(box, axis, level));
@@ -5773,7 +5782,7 @@ TEST_F(StudySolveTest, TheOpenRadiossRigidBodiesOfTwoRemoteDisplacementsActOnThe
       nodes[std::stol(line.substr(0, 10))] = {std::stod(line.substr(10, 20)), std::stod(line.substr(30, 20)),
                                               std::stod(line.substr(50, 20))};
   }
-  ASSERT_EQ(long(nodes.size()), meshNodes + 2);
+  ASSERT_EQ(long(nodes.size()), meshNodes + 3);  // with the box's node 1000
   std::set<long> references;
   for (const Face& f : faces) {
     const std::string I = std::to_string(f.condition->getObjectId());

@@ -177,21 +177,26 @@ TEST_F(MeshGroupTest, EveryGeometryFormatWritesTheFileTheScriptNames) {
   }
 }
 
+// A mesh file format the part-file reader cannot read back is written as UNV with a warning:
+// "pvtu", which the settings offer, made every run end with unread part files.
 TEST_F(MeshGroupTest, UnknownPreferencesFallBackToBrepAndUnvWithAWarning) {
   Fem::FemPart* part = addBox(project, 3, 3, 3, "Box");
   group->MaximumSize.set_value(1.5);
-  setFormats("iges", "cgns");
-  {
+  for (const char* mesh : {"cgns", "pvtu"}) {
+    SCOPED_TRACE(mesh);
+    setFormats("iges", mesh);
     femtest::ConsoleCapture console;
     group->run_global_mesh();
     EXPECT_TRUE(console.errors.empty()) << console.transcript();
-    ASSERT_EQ(console.warnings.size(), 2u);
+    ASSERT_EQ(console.warnings.size(), 2u) << console.transcript();
     EXPECT_NE(console.warnings[0].find("\"iges\""), std::string::npos);
-    EXPECT_NE(console.warnings[1].find("\"cgns\""), std::string::npos);
+    EXPECT_NE(console.warnings[1].find("\"" + std::string(mesh) + "\""), std::string::npos);
+    EXPECT_EQ(check({})["script"].toObject()["outputMesh"].toString(), "unv");
+    EXPECT_TRUE(exists("Geom" + std::to_string(part->getObjectId()) + ".brep"));
+    EXPECT_TRUE(exists("Mesh" + std::to_string(part->getObjectId()) + ".unv"));
+    EXPECT_GT(group->Elements.get_value(), 0);
+    EXPECT_TRUE(group->IsAllMeshed());
   }
-  EXPECT_TRUE(exists("Geom" + std::to_string(part->getObjectId()) + ".brep"));
-  EXPECT_TRUE(exists("Mesh" + std::to_string(part->getObjectId()) + ".unv"));
-  EXPECT_GT(group->Elements.get_value(), 0);
 
   // Binary UNV is written as text, with the warning.
   setFormats("brep", "unv");
