@@ -111,6 +111,61 @@ TEST(ContactProjection, CurvedSixNodeTriangleMeetsTheClosestPointConditions) {
   }
 }
 
+// Curved faces on which the first Newton step from the centre lands beyond an edge, where the
+// surface's polynomial continuation folds back and the next step is longer than the element:
+// the nodes lie in front of or behind the face well inside the gap window, and their closest
+// points lie inside the face (the distances found by sampling the face on a 400 x 400 grid).
+TEST(ContactProjection, FeetThatNewtonFromTheCentreOvershootsAreFound) {
+  const struct {
+    FstrContactElemType kind;
+    Eigen::MatrixXd X;
+    Eigen::Vector3d p;
+    Eigen::Vector2d sampledLocal;
+    double sampledDistance;
+  } cases[] = {
+      {fstr_tri6n,
+       rows({{-0.11728605690048337, -0.038167666155990793, -0.0067902392380072224},
+             {1.9644499173233638, 0.058028473797731336, -0.0031792568575934707},
+             {0.073780751080318036, 1.9918749457251215, -0.0448503204371722},
+             {1.0723273834922327, 0.073003399110200096, -0.081411387958280262},
+             {0.87068525613941505, 0.88494241759094194, 0.10039765831620409},
+             {0.10674411563028011, 0.92998606721235433, 0.098770737722078866}}),
+       {0.30414719883213803, 1.5454354182209293, 0.1701321350368066},
+       {0.1525, 0.8},
+       0.1307},
+      {fstr_quad8n,
+       rows({{-0.9272394119000763, -1.0789573545592859, -0.15965159268008844},
+             {0.98636084352575959, -1.1704881557898066, 0.0074346844608789379},
+             {1.1358789136042815, 0.85675333079153448, 0.1397421481175305},
+             {-0.92890121620614796, 0.9403489424637036, 0.14625991820606954},
+             {-0.095753451363936343, -0.84071015447716635, -0.069191284354838942},
+             {1.039968951046871, 0.13329077190811614, 0.18984771043018756},
+             {0.10246284679174336, 0.93556612156960839, 0.038914070819008953},
+             {-1.0569202248122327, 0.17568838940320544, -0.071046220319098893}}),
+       {-0.39529404823248226, -0.6856608691631535, -0.30629043983404919},
+       {-0.34, -0.88},
+       0.2171},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    tContactState st;
+    bool found = false;
+    m_contact_lib::project_Point2Element(c.p, c.kind, static_cast<int>(c.X.rows()), c.X, &st,
+                                         found, 0.25);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(st.state, 1);
+    EXPECT_NEAR(st.local_coords[0], c.sampledLocal[0], 0.01);
+    EXPECT_NEAR(st.local_coords[1], c.sampledLocal[1], 0.01);
+    const Eigen::Vector3d d = st.foot_point - c.p;
+    EXPECT_LE(d.norm(), c.sampledDistance + 1e-4);
+    Eigen::Matrix<double, 3, 2> t;
+    elementInfo::TangentBase(c.kind, static_cast<int>(c.X.rows()), st.local_coords, c.X, t);
+    EXPECT_LT(std::abs(d.dot(t.col(0))), 1e-10);
+    EXPECT_LT(std::abs(d.dot(t.col(1))), 1e-10);
+    EXPECT_NEAR(std::abs(st.gap), d.norm(), 1e-10);
+  }
+}
+
 TEST(ContactProjection, TheGapWindowScalesWithTheElement) {
   // The same triangle in millimetres and in metres: the node half an edge in front is tied in
   // both, a node 0.4 length units in front of the metre-sized face is not.
