@@ -308,6 +308,47 @@ TEST(ContactScan, LineElements) {
   EXPECT_EQ(weights[1], (std::vector<double>{1, 0}));
 }
 
+// The plane form of the shaft bonded in a hole: rings of 16 two-node edges of radius 1, the
+// nodes of one turned half an edge against those of the other, so that each node lies off the
+// middle of an edge by its sag (0.019, 5 % of the edge). Every node is tied at the middle of
+// its edge, whichever ring is the master.
+TEST(ContactScan, ATieAcrossACurvedEdgeTakesTheNodesBesideTheChords) {
+  const int n = 16;
+  std::vector<Eigen::Vector3d> points;
+  for (double turn : {0.0, 0.5})
+    for (int k = 0; k < n; ++k)
+      points.emplace_back(std::cos(2 * M_PI * (k + turn) / n), std::sin(2 * M_PI * (k + turn) / n), 0);
+  Eigen::MatrixXd pos(2 * n, 3);
+  for (int i = 0; i < 2 * n; ++i) pos.row(i) = points[i].transpose();
+  for (int master : {0, 1}) {
+    SCOPED_TRACE(master);
+    std::vector<tSurfElement> edges;
+    std::vector<int> slaves;
+    for (int k = 0; k < n; ++k) {
+      edges.emplace_back(k + 1, fstr_line2n, ids({master * n + k, master * n + (k + 1) % n}));
+      slaves.push_back((1 - master) * n + k);
+    }
+    Pair pair;
+    pair.build(slaves, edges, pos);
+    CNumericsHub hub;
+    hub.scan_contact_state(&pair.data);
+    std::vector<unsigned int> slaveIds;
+    std::vector<std::vector<unsigned int>> masters;
+    std::vector<std::vector<double>> weights;
+    hub.calculate_ce_parameters(&pair.data, fstr_line2n, slaveIds, masters, weights);
+    ASSERT_EQ(slaveIds.size(), std::size_t(n));
+    for (int k = 0; k < n; ++k) {
+      // Node k lies over the edge that starts at corner k of the master ring, or, when the
+      // master ring is the one turned half an edge, at corner k - 1.
+      const int edge = master == 0 ? k : (k + n - 1) % n;
+      EXPECT_EQ(pair.state(k).ce_surface_index, edge) << "node " << k;
+      EXPECT_NEAR(pair.state(k).gap, 1 - std::cos(M_PI / n), 1e-12) << "node " << k;
+      EXPECT_NEAR(weights[k][0], 0.5, 1e-12) << "node " << k;
+      EXPECT_NEAR(weights[k][1], 0.5, 1e-12) << "node " << k;
+    }
+  }
+}
+
 TEST(ContactScan, FirstAcceptingElementWinsAndBusyNodesStay) {
   // Two triangles sharing the edge (1,0)-(0,1); the node on that edge touches both.
   const Eigen::MatrixXd pos =
