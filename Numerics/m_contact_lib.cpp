@@ -50,8 +50,8 @@ bool clampOnto(FstrContactElemType kind, Eigen::Vector2d& lc, double beside) {
 
 // Damped Newton iteration for the closest point from the local start lc; leaves lc at the last
 // trial point and x at the point there, lc (−100, −100) when a step leaves the element by far.
-// True when the last Newton matrix was positive definite: the iteration ended at a minimum of
-// the distance rather than at a saddle.
+// True when the iteration converged with a positive definite Newton matrix: at a minimum of the
+// distance rather than at a saddle.
 bool newtonFoot(const Eigen::Vector3d& p, FstrContactElemType kind, int n, const Eigen::MatrixXd& X,
                 Eigen::Vector2d& lc, Eigen::Vector3d& x) {
   bool minimum = false;
@@ -94,9 +94,9 @@ bool newtonFoot(const Eigen::Vector3d& p, FstrContactElemType kind, int n, const
     lc = trial;
     // Newton converges quadratically: go on until the step is at rounding level, so that the
     // foot point is the closest point to the precision of the coordinates.
-    if (delta.squaredNorm() < 1e-24) break;
+    if (delta.squaredNorm() < 1e-24) return minimum;
   }
-  return minimum;
+  return false;
 }
 
 // Further starts, one in each corner region of the element, for an iteration from the centre
@@ -121,14 +121,22 @@ void m_contact_lib::project_Point2Element(const Eigen::Vector3d& p, FstrContactE
   Eigen::Vector2d lc;
   elementInfo::getElementCenter(kind, lc);
   Eigen::Vector3d x;
-  newtonFoot(p, kind, n, X, lc, x);
+  const bool minimum = newtonFoot(p, kind, n, X, lc, x);
+  // The window of a contact (below) and the bulge of a curved face beyond its nodes' box, so
+  // that a node farther from the box cannot touch the face.
+  const Eigen::MatrixXd nodes = X.topRows(std::min<Eigen::Index>(n, X.rows()));
+  const double h = elementInfo::shortestEdge(kind, nodes);
+  const double reach = (std::max(0.5, tol) + 0.5) * h;
+  const bool near = ((p.transpose().array() >= nodes.colwise().minCoeff().array() - reach) &&
+                     (p.transpose().array() <= nodes.colwise().maxCoeff().array() + reach))
+                        .all();
   Eigen::Vector2d snapped = lc;
-  if (elementInfo::isInsideElement(kind, snapped, 1e-4) < 0) {
+  if (near && elementInfo::isInsideElement(kind, snapped, 1e-4) < 0) {
     // Of the further starts, the closest foot inside the element that is a minimum of the
     // distance, and closer than a minimum beyond the element's edge that the first iteration
     // found (the node then belongs to the neighbour there); a start whose Newton matrix turns
     // singular is given up.
-    double best = lc[0] == -100 ? std::numeric_limits<double>::infinity() : (x - p).squaredNorm();
+    double best = minimum ? (x - p).squaredNorm() : std::numeric_limits<double>::infinity();
     for (const Eigen::Vector2d& start : cornerStarts(kind)) {
       Eigen::Vector2d l = start, ls;
       Eigen::Vector3d xs;
@@ -160,7 +168,6 @@ void m_contact_lib::project_Point2Element(const Eigen::Vector3d& p, FstrContactE
   const double gap = (x - p).dot(normal);
   state->gap = gap;
   // The window scales with the element, so that it means the same in metres as in millimetres.
-  const double h = elementInfo::shortestEdge(kind, X.topRows(std::min<Eigen::Index>(n, X.rows())));
   if (gap > -0.5 * h && gap < tol * h) {
     found = true;
     state->state = remembered != 0 ? remembered : 1;
