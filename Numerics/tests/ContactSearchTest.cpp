@@ -150,8 +150,8 @@ TEST(ContactProjection, FeetThatNewtonFromTheCentreOvershootsAreFound) {
     SCOPED_TRACE(c.kind);
     tContactState st;
     bool found = false;
-    m_contact_lib::project_Point2Element(c.p, c.kind, static_cast<int>(c.X.rows()), c.X, &st,
-                                         found, 0.25);
+    m_contact_lib::project_Point2Element(c.p, c.kind, static_cast<int>(c.X.rows()), c.X, &st, found,
+                                         0.25);
     ASSERT_TRUE(found);
     EXPECT_EQ(st.state, 1);
     EXPECT_NEAR(st.local_coords[0], c.sampledLocal[0], 0.01);
@@ -317,7 +317,8 @@ TEST(ContactScan, ATieAcrossACurvedEdgeTakesTheNodesBesideTheChords) {
   std::vector<Eigen::Vector3d> points;
   for (double turn : {0.0, 0.5})
     for (int k = 0; k < n; ++k)
-      points.emplace_back(std::cos(2 * M_PI * (k + turn) / n), std::sin(2 * M_PI * (k + turn) / n), 0);
+      points.emplace_back(std::cos(2 * M_PI * (k + turn) / n), std::sin(2 * M_PI * (k + turn) / n),
+                          0);
   Eigen::MatrixXd pos(2 * n, 3);
   for (int i = 0; i < 2 * n; ++i) pos.row(i) = points[i].transpose();
   for (int master : {0, 1}) {

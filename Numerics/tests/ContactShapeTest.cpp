@@ -151,7 +151,8 @@ print(json.dumps(out))
     for (int i = 0; i < n; ++i)
       for (int j = 0; j < n; ++j)
         if (std::abs(basis["local"][dim * j].get<double>() - k.local[i][0]) < 1e-12 &&
-            (dim == 1 || std::abs(basis["local"][dim * j + 1].get<double>() - k.local[i][1]) < 1e-12))
+            (dim == 1 ||
+             std::abs(basis["local"][dim * j + 1].get<double>() - k.local[i][1]) < 1e-12))
           match[i] = j;
     for (int i = 0; i < n; ++i) ASSERT_GE(match[i], 0) << "node " << i;
     for (std::size_t q = 0; q < points.size(); ++q) {
@@ -160,7 +161,8 @@ print(json.dumps(out))
       const Eigen::MatrixXd d = firstDerivatives(k.kind, n, lc);
       for (int i = 0; i < n; ++i) {
         const int j = match[i];
-        EXPECT_NEAR(N[i], basis["f"][q * n + j].get<double>(), 1e-14) << "point " << q << " node " << i;
+        EXPECT_NEAR(N[i], basis["f"][q * n + j].get<double>(), 1e-14)
+            << "point " << q << " node " << i;
         for (int c = 0; c < dim; ++c)
           EXPECT_NEAR(d(i, c), basis["g"][(q * n + j) * 3 + c].get<double>(), 1e-14)
               << "point " << q << " node " << i;

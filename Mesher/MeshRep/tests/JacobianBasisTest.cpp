@@ -413,7 +413,8 @@ TEST(JacobianBasis, BezierCoefficientsBoundTheJacobian) {
   for (int type : {3, 9, 10, 16, 21, 36, 5, 6, 11, 12, 13, 17, 18, 29}) {
     SCOPED_TRACE(type);
     const int dim = ElementType::getDimension(type), parent = ElementType::getParentType(type);
-    const fullMatrix<double> nodes = dim == 3 ? mappedNodes(type, volume) : mappedNodes(type, plane);
+    const fullMatrix<double> nodes =
+        dim == 3 ? mappedNodes(type, volume) : mappedNodes(type, plane);
     const nodalBasis* basis = BasisFactory2::getNodalBasis(type);
     const int nNodes = basis->getNumShapeFunctions();
     auto jacobianAt = [&](const double* u) {
