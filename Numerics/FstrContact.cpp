@@ -33,7 +33,11 @@ void warn(const tContact& contact, const char* format, int value) {
                                                  contact.pair_name.c_str(), text);
 }
 
-// Line contact: the segment between the first two nodes, within tol of it.
+// Line contact: the segment between the first two nodes. A node on an end node (within 1e-6 of
+// the length) takes it; any other node is tied when its foot lies on the segment and it lies
+// within a quarter of the length of it: an edge has no side, and the nodes of a curved boundary
+// meshed apart lie off the chords of the other by the sag of an edge (5 % where 16 edges go
+// round a circle), on one side or the other.
 bool touchLine(const Eigen::Vector3d& p, const Eigen::MatrixXd& work, tContactState& st) {
   const Eigen::Vector3d a = work.row(0).transpose(), b = work.row(1).transpose();
   const double length = (b - a).norm();
@@ -52,7 +56,7 @@ bool touchLine(const Eigen::Vector3d& p, const Eigen::MatrixXd& work, tContactSt
     return true;
   }
   const double d = (b - a).cross(a - p).norm() / length;
-  if (!(d < tol)) return false;
+  if (!(d < kBehindTolerance * length)) return false;
   const double t = (p - a).dot(b - a) / (length * length);
   // The foot must lie on the segment, not on its extension.
   if (t < -kTouchTolerance || t > 1 + kTouchTolerance) return false;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include "elementInfo.h"
 
@@ -46,18 +48,14 @@ bool clampOnto(FstrContactElemType kind, Eigen::Vector2d& lc, double beside) {
   return false;
 }
 
-}  // namespace
-
-void m_contact_lib::project_Point2Element(const Eigen::Vector3d& p, FstrContactElemType kind, int n,
-                                          const Eigen::MatrixXd& X, tContactState* state,
-                                          bool& found, double tol, double beside) {
-  found = false;
-  if (!state) return;
-  const int remembered = state->state;
-  Eigen::Vector2d lc;
-  elementInfo::getElementCenter(kind, lc);
-
-  Eigen::Vector3d x = pointAt(kind, n, lc, X);
+// Damped Newton iteration for the closest point from the local start lc; leaves lc at the last
+// trial point and x at the point there, lc (−100, −100) when a step leaves the element by far.
+// True when the iteration converged with a positive definite Newton matrix: at a minimum of the
+// distance rather than at a saddle.
+bool newtonFoot(const Eigen::Vector3d& p, FstrContactElemType kind, int n, const Eigen::MatrixXd& X,
+                Eigen::Vector2d& lc, Eigen::Vector3d& x) {
+  bool minimum = false;
+  x = pointAt(kind, n, lc, X);
   Eigen::Matrix<double, 3, 2> t;
   Eigen::Vector3d xx, xy, yx, yy;
   for (int iter = 0; iter < 100; ++iter) {
@@ -78,11 +76,12 @@ void m_contact_lib::project_Point2Element(const Eigen::Vector3d& p, FstrContactE
     const double h22 = t2.dot(t2) + d.dot(yy);
     const double det = h11 * h22 - h12 * h21;
     if (det == 0) throw std::runtime_error("Math error in contact searching");
+    minimum = h11 > 0 && det > 0;
     const double r1 = -t1.dot(d), r2 = -t2.dot(d);
     const Eigen::Vector2d delta((h22 * r1 - h12 * r2) / det, (h11 * r2 - h21 * r1) / det);
     if (delta.norm() > 3) {
       lc << -100, -100;
-      break;
+      return false;
     }
     double alpha = 1;
     Eigen::Vector2d trial = lc;
@@ -95,7 +94,66 @@ void m_contact_lib::project_Point2Element(const Eigen::Vector3d& p, FstrContactE
     lc = trial;
     // Newton converges quadratically: go on until the step is at rounding level, so that the
     // foot point is the closest point to the precision of the coordinates.
-    if (delta.squaredNorm() < 1e-24) break;
+    if (delta.squaredNorm() < 1e-24) return minimum;
+  }
+  return false;
+}
+
+// Further starts, one in each corner region of the element, for an iteration from the centre
+// that left the element: on a curved face its first step can overshoot an edge to where the
+// surface's polynomial continuation folds back.
+std::vector<Eigen::Vector2d> cornerStarts(FstrContactElemType kind) {
+  if (kind == fstr_tri3n || kind == fstr_tri6n || kind == fstr_tri6n2322)
+    return {{2.0 / 3, 1.0 / 6}, {1.0 / 6, 2.0 / 3}, {1.0 / 6, 1.0 / 6}};
+  if (kind == fstr_quad4n || kind == fstr_quad8n)
+    return {{-0.5, -0.5}, {0.5, -0.5}, {0.5, 0.5}, {-0.5, 0.5}};
+  return {};
+}
+
+}  // namespace
+
+void m_contact_lib::project_Point2Element(const Eigen::Vector3d& p, FstrContactElemType kind, int n,
+                                          const Eigen::MatrixXd& X, tContactState* state,
+                                          bool& found, double tol, double beside) {
+  found = false;
+  if (!state) return;
+  const int remembered = state->state;
+  Eigen::Vector2d lc;
+  elementInfo::getElementCenter(kind, lc);
+  Eigen::Vector3d x;
+  const bool minimum = newtonFoot(p, kind, n, X, lc, x);
+  // The window of a contact (below) and the bulge of a curved face beyond its nodes' box, so
+  // that a node farther from the box cannot touch the face.
+  const Eigen::MatrixXd nodes = X.topRows(std::min<Eigen::Index>(n, X.rows()));
+  const double h = elementInfo::shortestEdge(kind, nodes);
+  const double reach = (std::max(0.5, tol) + 0.5) * h;
+  const bool near = ((p.transpose().array() >= nodes.colwise().minCoeff().array() - reach) &&
+                     (p.transpose().array() <= nodes.colwise().maxCoeff().array() + reach))
+                        .all();
+  Eigen::Vector2d snapped = lc;
+  if (near && elementInfo::isInsideElement(kind, snapped, 1e-4) < 0) {
+    // Of the further starts, the closest foot inside the element that is a minimum of the
+    // distance, and closer than a minimum beyond the element's edge that the first iteration
+    // found (the node then belongs to the neighbour there); a start whose Newton matrix turns
+    // singular is given up.
+    double best = minimum ? (x - p).squaredNorm() : std::numeric_limits<double>::infinity();
+    for (const Eigen::Vector2d& start : cornerStarts(kind)) {
+      Eigen::Vector2d l = start, ls;
+      Eigen::Vector3d xs;
+      try {
+        if (!newtonFoot(p, kind, n, X, l, xs)) continue;
+      } catch (const std::runtime_error&) {
+        continue;
+      }
+      ls = l;
+      if (elementInfo::isInsideElement(kind, ls, 1e-4) < 0) continue;
+      const double distance = (xs - p).squaredNorm();
+      if (distance < best) {
+        best = distance;
+        lc = l;
+        x = xs;
+      }
+    }
   }
 
   state->state = 0;
@@ -110,7 +168,6 @@ void m_contact_lib::project_Point2Element(const Eigen::Vector3d& p, FstrContactE
   const double gap = (x - p).dot(normal);
   state->gap = gap;
   // The window scales with the element, so that it means the same in metres as in millimetres.
-  const double h = elementInfo::shortestEdge(kind, X.topRows(std::min<Eigen::Index>(n, X.rows())));
   if (gap > -0.5 * h && gap < tol * h) {
     found = true;
     state->state = remembered != 0 ? remembered : 1;

@@ -111,6 +111,61 @@ TEST(ContactProjection, CurvedSixNodeTriangleMeetsTheClosestPointConditions) {
   }
 }
 
+// Curved faces on which the first Newton step from the centre lands beyond an edge, where the
+// surface's polynomial continuation folds back and the next step is longer than the element:
+// the nodes lie in front of or behind the face well inside the gap window, and their closest
+// points lie inside the face (the distances found by sampling the face on a 400 x 400 grid).
+TEST(ContactProjection, FeetThatNewtonFromTheCentreOvershootsAreFound) {
+  const struct {
+    FstrContactElemType kind;
+    Eigen::MatrixXd X;
+    Eigen::Vector3d p;
+    Eigen::Vector2d sampledLocal;
+    double sampledDistance;
+  } cases[] = {
+      {fstr_tri6n,
+       rows({{-0.11728605690048337, -0.038167666155990793, -0.0067902392380072224},
+             {1.9644499173233638, 0.058028473797731336, -0.0031792568575934707},
+             {0.073780751080318036, 1.9918749457251215, -0.0448503204371722},
+             {1.0723273834922327, 0.073003399110200096, -0.081411387958280262},
+             {0.87068525613941505, 0.88494241759094194, 0.10039765831620409},
+             {0.10674411563028011, 0.92998606721235433, 0.098770737722078866}}),
+       {0.30414719883213803, 1.5454354182209293, 0.1701321350368066},
+       {0.1525, 0.8},
+       0.1307},
+      {fstr_quad8n,
+       rows({{-0.9272394119000763, -1.0789573545592859, -0.15965159268008844},
+             {0.98636084352575959, -1.1704881557898066, 0.0074346844608789379},
+             {1.1358789136042815, 0.85675333079153448, 0.1397421481175305},
+             {-0.92890121620614796, 0.9403489424637036, 0.14625991820606954},
+             {-0.095753451363936343, -0.84071015447716635, -0.069191284354838942},
+             {1.039968951046871, 0.13329077190811614, 0.18984771043018756},
+             {0.10246284679174336, 0.93556612156960839, 0.038914070819008953},
+             {-1.0569202248122327, 0.17568838940320544, -0.071046220319098893}}),
+       {-0.39529404823248226, -0.6856608691631535, -0.30629043983404919},
+       {-0.34, -0.88},
+       0.2171},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    tContactState st;
+    bool found = false;
+    m_contact_lib::project_Point2Element(c.p, c.kind, static_cast<int>(c.X.rows()), c.X, &st, found,
+                                         0.25);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(st.state, 1);
+    EXPECT_NEAR(st.local_coords[0], c.sampledLocal[0], 0.01);
+    EXPECT_NEAR(st.local_coords[1], c.sampledLocal[1], 0.01);
+    const Eigen::Vector3d d = st.foot_point - c.p;
+    EXPECT_LE(d.norm(), c.sampledDistance + 1e-4);
+    Eigen::Matrix<double, 3, 2> t;
+    elementInfo::TangentBase(c.kind, static_cast<int>(c.X.rows()), st.local_coords, c.X, t);
+    EXPECT_LT(std::abs(d.dot(t.col(0))), 1e-10);
+    EXPECT_LT(std::abs(d.dot(t.col(1))), 1e-10);
+    EXPECT_NEAR(std::abs(st.gap), d.norm(), 1e-10);
+  }
+}
+
 TEST(ContactProjection, TheGapWindowScalesWithTheElement) {
   // The same triangle in millimetres and in metres: the node half an edge in front is tied in
   // both, a node 0.4 length units in front of the metre-sized face is not.
@@ -251,6 +306,48 @@ TEST(ContactScan, LineElements) {
   EXPECT_NEAR(weights[0][0], 0.5, 1e-14);
   EXPECT_NEAR(weights[0][1], 0.5, 1e-14);
   EXPECT_EQ(weights[1], (std::vector<double>{1, 0}));
+}
+
+// The plane form of the shaft bonded in a hole: rings of 16 two-node edges of radius 1, the
+// nodes of one turned half an edge against those of the other, so that each node lies off the
+// middle of an edge by its sag (0.019, 5 % of the edge). Every node is tied at the middle of
+// its edge, whichever ring is the master.
+TEST(ContactScan, ATieAcrossACurvedEdgeTakesTheNodesBesideTheChords) {
+  const int n = 16;
+  std::vector<Eigen::Vector3d> points;
+  for (double turn : {0.0, 0.5})
+    for (int k = 0; k < n; ++k)
+      points.emplace_back(std::cos(2 * M_PI * (k + turn) / n), std::sin(2 * M_PI * (k + turn) / n),
+                          0);
+  Eigen::MatrixXd pos(2 * n, 3);
+  for (int i = 0; i < 2 * n; ++i) pos.row(i) = points[i].transpose();
+  for (int master : {0, 1}) {
+    SCOPED_TRACE(master);
+    std::vector<tSurfElement> edges;
+    std::vector<int> slaves;
+    for (int k = 0; k < n; ++k) {
+      edges.emplace_back(k + 1, fstr_line2n, ids({master * n + k, master * n + (k + 1) % n}));
+      slaves.push_back((1 - master) * n + k);
+    }
+    Pair pair;
+    pair.build(slaves, edges, pos);
+    CNumericsHub hub;
+    hub.scan_contact_state(&pair.data);
+    std::vector<unsigned int> slaveIds;
+    std::vector<std::vector<unsigned int>> masters;
+    std::vector<std::vector<double>> weights;
+    hub.calculate_ce_parameters(&pair.data, fstr_line2n, slaveIds, masters, weights);
+    ASSERT_EQ(slaveIds.size(), std::size_t(n));
+    for (int k = 0; k < n; ++k) {
+      // Node k lies over the edge that starts at corner k of the master ring, or, when the
+      // master ring is the one turned half an edge, at corner k - 1.
+      const int edge = master == 0 ? k : (k + n - 1) % n;
+      EXPECT_EQ(pair.state(k).ce_surface_index, edge) << "node " << k;
+      EXPECT_NEAR(pair.state(k).gap, 1 - std::cos(M_PI / n), 1e-12) << "node " << k;
+      EXPECT_NEAR(weights[k][0], 0.5, 1e-12) << "node " << k;
+      EXPECT_NEAR(weights[k][1], 0.5, 1e-12) << "node " << k;
+    }
+  }
 }
 
 TEST(ContactScan, FirstAcceptingElementWinsAndBusyNodesStay) {

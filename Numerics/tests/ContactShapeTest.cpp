@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <vector>
 
 #include "ContactShapeFunctions.h"
+#include "FitTestSupport.h"
 #include "elementInfo.h"
 
 using namespace kvNum;
@@ -108,6 +110,62 @@ TEST(ContactShapeFunctions, DerivativesMatchCentralDifferences) {
           for (int r = 0; r < dims; ++r)
             EXPECT_NEAR(second(r, c), dd(i, r), 1e-6) << k.kind << " node " << i;
         }
+      }
+    }
+  }
+}
+
+// Values and first derivatives of every kind against gmsh's Lagrange bases of the same
+// element (nodes matched by their local coordinates), at points inside and on the boundary.
+TEST(ContactShapeFunctions, EqualGmshBases) {
+  const char* script = R"(
+import json, sys, gmsh
+gmsh.initialize(["gmsh", "-v", "0"])
+request = json.load(open(sys.argv[1]))
+out = {}
+for t in request["types"]:
+    _, dim, _, n, local, _ = gmsh.model.mesh.getElementProperties(t)
+    points = [c for p in request["points"] for c in (p[0], p[1] if dim > 1 else 0.0, 0.0)]
+    _, f, _ = gmsh.model.mesh.getBasisFunctions(t, points, "Lagrange")
+    _, g, _ = gmsh.model.mesh.getBasisFunctions(t, points, "GradLagrange")
+    out[str(t)] = {"dim": dim, "local": list(local), "f": list(f), "g": list(g)}
+gmsh.finalize()
+print(json.dumps(out))
+)";
+  const std::map<FstrContactElemType, int> gmshType = {{fstr_line2n, 1}, {fstr_line3n, 8},
+                                                       {fstr_tri3n, 2},  {fstr_tri6n, 9},
+                                                       {fstr_quad4n, 3}, {fstr_quad8n, 16}};
+  const std::vector<Eigen::Vector2d> points = {{0.2, 0.3}, {0.05, 0.6}, {0.5, 0.5}, {1, 0}, {0, 0}};
+  nlohmann::json input = {{"types", nlohmann::json::array()}, {"points", nlohmann::json::array()}};
+  for (const auto& [kind, type] : gmshType) input["types"].push_back(type);
+  for (const Eigen::Vector2d& p : points) input["points"].push_back({p[0], p[1]});
+  const nlohmann::json peer = fit_test::runPythonCheck(script, input);
+  ASSERT_TRUE(peer.is_object()) << "gmsh did not run";
+  for (const KindCase& k : kinds()) {
+    if (!gmshType.count(k.kind)) continue;
+    SCOPED_TRACE(k.kind);
+    const nlohmann::json& basis = peer[std::to_string(gmshType.at(k.kind))];
+    const int dim = basis["dim"].get<int>(), n = k.nodes;
+    // gmsh's node of each of ours (gmsh lists dim local coordinates per node).
+    std::vector<int> match(n, -1);
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j)
+        if (std::abs(basis["local"][dim * j].get<double>() - k.local[i][0]) < 1e-12 &&
+            (dim == 1 ||
+             std::abs(basis["local"][dim * j + 1].get<double>() - k.local[i][1]) < 1e-12))
+          match[i] = j;
+    for (int i = 0; i < n; ++i) ASSERT_GE(match[i], 0) << "node " << i;
+    for (std::size_t q = 0; q < points.size(); ++q) {
+      const Eigen::Vector2d lc(points[q][0], dim == 1 ? 0.0 : points[q][1]);
+      const Eigen::VectorXd N = values(k.kind, lc);
+      const Eigen::MatrixXd d = firstDerivatives(k.kind, n, lc);
+      for (int i = 0; i < n; ++i) {
+        const int j = match[i];
+        EXPECT_NEAR(N[i], basis["f"][q * n + j].get<double>(), 1e-14)
+            << "point " << q << " node " << i;
+        for (int c = 0; c < dim; ++c)
+          EXPECT_NEAR(d(i, c), basis["g"][(q * n + j) * 3 + c].get<double>(), 1e-14)
+              << "point " << q << " node " << i;
       }
     }
   }

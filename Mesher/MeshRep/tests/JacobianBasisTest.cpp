@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <random>
 
 #include "BasisFactory2.h"
 #include "ElementType.h"
 #include "GradientBasis2.h"
 #include "JacobianBasis2.h"
 #include "MeshRepTestSupport.h"
+#include "bezierCoeff2.h"
 #include "nodalBasis.h"
 #include "pointsGenerators2.h"
 
@@ -326,7 +329,18 @@ TEST(JacobianBasis, CurvedElementsEqualGmshJacobians) {
     return std::array<double, 3>{u + 0.1 * v * w, v + 0.12 * u * u,
                                  w + 0.08 * u * v + 0.05 * w * w};
   };
-  for (int type : {9, 16, 11, 17}) {
+  // Every surface and volume type with a nodal basis, complete and incomplete, up to order 4
+  // (surfaces) and 3 (volumes); gmsh 4.8 has no prisms beyond order 2.
+  std::vector<int> types;
+  for (int type : meshrep_test::knownTypes()) {
+    const int dim = ElementType::getDimension(type), order = ElementType::getOrder(type);
+    const bool peerHasIt = !(ElementType::getParentType(type) == TYPE_PRI && order > 2);
+    if (dim >= 2 && order >= 1 && order <= (dim == 2 ? 4 : 3) && peerHasIt &&
+        BasisFactory2::getNodalBasis(type))
+      types.push_back(type);
+  }
+  EXPECT_GE(types.size(), 24u);
+  for (int type : types) {
     SCOPED_TRACE(type);
     const bool is3d = ElementType::getDimension(type) == 3;
     const fullMatrix<double> nodes = is3d ? mappedNodes(type, volume) : mappedNodes(type, surface);
@@ -379,6 +393,97 @@ TEST(JacobianBasis, CurvedElementsEqualGmshJacobians) {
         EXPECT_NEAR(std::sqrt(cx * cx + cy * cy + cz * cz), rows[i][9], 1e-12);
         EXPECT_NEAR(signedJac(i), cx * normal(0, 0) + cy * normal(0, 1) + cz * normal(0, 2), 1e-13);
       }
+    }
+  }
+}
+
+// The Bezier form of a curved element's Jacobian: the corner coefficients are the determinants
+// at the element's corners (evaluated from the nodal basis), every coefficient set, the
+// element's and those of two levels of subdivision, bounds the determinants sampled inside,
+// and the subdivided bounds lie within the element's.
+TEST(JacobianBasis, BezierCoefficientsBoundTheJacobian) {
+  auto plane = [](double u, double v, double) {
+    return std::array<double, 3>{u + 0.15 * v * v - 0.1 * u * u * v,
+                                 0.9 * v + 0.25 * u * v + 0.05 * u * u * u, 0};
+  };
+  auto volume = [](double u, double v, double w) {
+    return std::array<double, 3>{u + 0.1 * v * w + 0.05 * u * u * w, v + 0.12 * u * u,
+                                 w + 0.08 * u * v + 0.05 * w * w};
+  };
+  for (int type : {3, 9, 10, 16, 21, 36, 5, 6, 11, 12, 13, 17, 18, 29}) {
+    SCOPED_TRACE(type);
+    const int dim = ElementType::getDimension(type), parent = ElementType::getParentType(type);
+    const fullMatrix<double> nodes =
+        dim == 3 ? mappedNodes(type, volume) : mappedNodes(type, plane);
+    const nodalBasis* basis = BasisFactory2::getNodalBasis(type);
+    const int nNodes = basis->getNumShapeFunctions();
+    auto jacobianAt = [&](const double* u) {
+      std::vector<double> g(3 * static_cast<std::size_t>(nNodes));
+      auto* grads = reinterpret_cast<double(*)[3]>(g.data());
+      basis->df(u[0], u[1], u[2], grads);
+      double d[3][3] = {};
+      for (int i = 0; i < nNodes; ++i)
+        for (int a = 0; a < 3; ++a)
+          for (int c = 0; c < 3; ++c) d[a][c] += grads[i][a] * nodes(i, c);
+      if (dim == 2) return d[0][0] * d[1][1] - d[0][1] * d[1][0];
+      return d[0][0] * (d[1][1] * d[2][2] - d[1][2] * d[2][1]) -
+             d[0][1] * (d[1][0] * d[2][2] - d[1][2] * d[2][0]) +
+             d[0][2] * (d[1][0] * d[2][1] - d[1][1] * d[2][0]);
+    };
+    const JacobianBasis2* jac = BasisFactory2::getJacobianBasis(type);
+    const GradientBasis2* g = jac->getGradientBasis();
+    const int n = jac->getNumJacNodes();
+    fullVector<double> values(n);
+    jac->getJacobianGeneral(n, g->gradShapeMatX, g->gradShapeMatY, g->gradShapeMatZ, nodes, false,
+                            false, values);
+    const bezierCoeff2 bezier(jac->getFuncSpace(), values);
+    ASSERT_EQ(bezier.getNumCoeff(), n);
+
+    const fullMatrix<double>& corners =
+        BasisFactory2::getNodalBasis(ElementType::getType(parent, 1, false))->points;
+    fullVector<double> cornerCoeffs;
+    bezier.getCornerCoeffs(cornerCoeffs);
+    ASSERT_EQ(cornerCoeffs.size(), corners.size1());
+    for (int c = 0; c < corners.size1(); ++c) {
+      double u[3] = {0, 0, 0};
+      for (int k = 0; k < corners.size2(); ++k) u[k] = corners(c, k);
+      EXPECT_NEAR(cornerCoeffs(c), jacobianAt(u), 1e-13) << "corner " << c;
+    }
+
+    auto range = [](const bezierCoeff2& b, double& lo, double& hi) {
+      for (int i = 0; i < b.getNumCoeff(); ++i) lo = std::min(lo, b(i)), hi = std::max(hi, b(i));
+    };
+    double lo = 1e300, hi = -1e300;
+    range(bezier, lo, hi);
+    double subLo = 1e300, subHi = -1e300;
+    std::vector<bezierCoeff2*> level1;
+    bezier.subdivide(level1);
+    for (const bezierCoeff2* b : level1) {
+      std::vector<bezierCoeff2*> level2;
+      b->subdivide(level2);
+      for (const bezierCoeff2* c : level2) {
+        range(*c, subLo, subHi);
+        delete c;
+      }
+      delete b;
+    }
+    // The tetrahedra are subdivided partly by reflections, whose coefficients of 2 and -1 let
+    // rounding grow with the order (to 3e-13 at order 6).
+    EXPECT_GE(subLo, lo - 1e-12);
+    EXPECT_LE(subHi, hi + 1e-12);
+
+    std::mt19937 random(type);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int k = 0; k < 500; ++k) {
+      double u[3] = {unit(random), unit(random), dim == 3 ? unit(random) : 0.0};
+      const bool simplexBase = parent == TYPE_TRI || parent == TYPE_TET || parent == TYPE_PRI;
+      if (simplexBase && u[0] + u[1] > 1) u[0] = 1 - u[0], u[1] = 1 - u[1];
+      if (parent == TYPE_TET && u[0] + u[1] + u[2] > 1) continue;
+      if (parent == TYPE_QUA || parent == TYPE_HEX) u[0] = 2 * u[0] - 1, u[1] = 2 * u[1] - 1;
+      if (parent == TYPE_HEX || parent == TYPE_PRI) u[2] = 2 * u[2] - 1;
+      const double j = jacobianAt(u);
+      EXPECT_GE(j, subLo - 1e-12);
+      EXPECT_LE(j, subHi + 1e-12);
     }
   }
 }

@@ -16,9 +16,9 @@ def main():
     etype, nnodes, npoints = (int(v) for v in rows[0])
     coords = [c for r in rows[1:1 + nnodes] for c in r]
     local = [c for r in rows[1 + nnodes:1 + nnodes + npoints] for c in r]
-    dim = {2: 2, 9: 2, 3: 2, 16: 2, 10: 2}.get(etype, 3)
     gmsh.initialize(["gmsh", "-v", "0"])
     try:
+        dim = gmsh.model.mesh.getElementProperties(etype)[1]
         gmsh.model.add("jac")
         entity = gmsh.model.addDiscreteEntity(dim)
         gmsh.model.mesh.addNodes(dim, entity, list(range(1, nnodes + 1)), coords)
