@@ -1,7 +1,9 @@
 // Every unit of every unit class against GNU units. The unit's display symbol, read the way GNU
 // units reads a unit expression, and the class's base unit go to one run of /usr/bin/units; the
 // ratio of the two sizes it gives must be the unit's to-base factor, its reciprocal the from-base
-// factor, and the two must have the same dimension. The symbol is what a user reads next to a
+// factor, and the two must have the same dimension. GNU units prints 15 significant digits; every
+// factor is exact or a measured constant that both take from CODATA 2018, so the factors agree
+// to a few units of the 15th digit. The symbol is what a user reads next to a
 // value, so a factor that does not fit its symbol shows a wrong number.
 
 #include <QProcess>
@@ -9,15 +11,19 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
+#include "BodyCurrentDensity.h"
 #include "CoreLoss.h"
 #include "ElectricPermittivity.h"
+#include "Energy.h"
 #include "HubFixture.h"
+#include "Pressure.h"
 #include "TableUnit.h"
 #include "Temperature.h"
 
@@ -25,6 +31,8 @@ using namespace kvUnit;
 using kvUnit::Utilities::TableUnit;
 
 namespace {
+
+constexpr double kTol = 1e-14;  // relative
 
 // GNU units names for the words our symbols use where the two differ (or where GNU units reads
 // the same letters as something else: "h" is Planck's constant there, "rad" the absorbed dose,
@@ -239,14 +247,15 @@ TEST_F(HubTest, EveryUnitMatchesGnuUnitsReadingOfItsSymbol) {
       line << "GNU units does not read \"" << c.unitExpr.toStdString() << "\" or \""
            << c.baseExpr.toStdString() << "\": " << unit.text << " | " << base.text;
     } else if (c.temperature) {
-      // Both expressions name the same temperature.
-      if (std::abs(unit.size - base.size) > 1e-12 * std::max(1.0, std::abs(unit.size)))
+      // Both expressions name the same temperature (to the digits left after the 273.15 K
+      // between the scales).
+      if (std::abs(unit.size - base.size) > kTol * (std::abs(unit.size) + 273.15))
         line << unit.size << " K against " << base.size << " K";
     } else if (unit.dimension != base.dimension) {
       line << "dimension " << unit.dimension << " against the base unit's " << base.dimension;
     } else {
       const double size = unit.size / base.size;
-      if (std::abs(c.toBase / size - 1) > 1e-12 || std::abs(c.fromBase * size - 1) > 1e-12)
+      if (std::abs(c.toBase / size - 1) > kTol || std::abs(c.fromBase * size - 1) > kTol)
         line << "factors " << c.toBase << " and " << c.fromBase << ", GNU units " << size;
     }
     if (!line.str().empty()) {
@@ -255,4 +264,48 @@ TEST_F(HubTest, EveryUnitMatchesGnuUnitsReadingOfItsSymbol) {
     }
   }
   EXPECT_EQ(failed, 0) << faults.str();
+}
+
+// The conversions that the pressure, energy and current-density classes offer outside their
+// tables, against GNU units: each pair of factors (to base, from base) with the unit as GNU units
+// names it.
+TEST(UnitsPeer, ConversionsOutsideTheTablesMatchGnuUnits) {
+  using namespace kvUnit::Utilities;
+  Pressure pressure;
+  struct Case {
+    const char* what;
+    std::function<double(double, bool)> convert;
+    QString unitExpr, baseExpr;
+    double tolerance = kTol;
+  };
+  auto p = [&](double (Pressure::*f)(double, bool)) {
+    return [&pressure, f](double v, bool toBase) { return (pressure.*f)(v, toBase); };
+  };
+  const Case cases[] = {
+      {"at", p(&Pressure::pa_To_at), "at", "Pa"},
+      {"atm", p(&Pressure::pa_To_atm), "atm", "Pa"},
+      // The inch of mercury as 25.4 torr; GNU units' is 25.4 conventional millimetres of mercury,
+      // 1.4e-7 larger. (The inch of water, 248.84 Pa at 60 °F, has no GNU units name.)
+      {"inHg", p(&Pressure::pa_To_inHg), "inHg", "Pa", 2e-7},
+      {"mbar", p(&Pressure::pa_To_mbar), "mbar", "Pa"},
+      {"N/mm²", p(&Pressure::pa_To_nmm2), "N/mm^2", "Pa"},
+      {"torr", p(&Pressure::pa_To_torr), "torr", "Pa"},
+      {"kgf·cm", &Energy::j_To_kgfcm, "kgf cm", "J"},
+      {"mA/cm³", &BodyCurrentDensity::Am3_To_mAcm3, "mA/cm^3", "A/m^3"},
+      {"A/mm³", &BodyCurrentDensity::Am3_To_Amm3, "A/mm^3", "A/m^3"},
+  };
+  QStringList expressions;
+  for (const Case& c : cases) expressions << c.unitExpr << c.baseExpr;
+  const std::vector<PeerSize> sizes = runGnuUnits(expressions);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    const PeerSize& unit = sizes[2 * i];
+    const PeerSize& base = sizes[2 * i + 1];
+    ASSERT_TRUE(unit.ok && base.ok) << unit.text << " | " << base.text;
+    ASSERT_EQ(unit.dimension, base.dimension);
+    const double size = unit.size / base.size;
+    EXPECT_NEAR(c.convert(1.0, true) / size, 1.0, c.tolerance);
+    EXPECT_NEAR(c.convert(1.0, false) * size, 1.0, c.tolerance);
+  }
 }
