@@ -309,3 +309,20 @@ TEST(UnitsPeer, ConversionsOutsideTheTablesMatchGnuUnits) {
     EXPECT_NEAR(c.convert(1.0, false) * size, 1.0, c.tolerance);
   }
 }
+
+// The inch of water at 60 °F, which GNU units does not name, against pint's inch_H2O_60F (NIST's
+// 248.84 Pa is that value to five digits).
+TEST(UnitsPeer, TheInchOfWaterMatchesPint) {
+  QProcess python;
+  python.start("/usr/bin/python3", {"-c",
+                                    "import pint; print(repr(pint.UnitRegistry()('inch_H2O_60F')"
+                                    ".to('Pa').magnitude))"});
+  ASSERT_TRUE(python.waitForFinished(60000));
+  ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+  bool ok = false;
+  const double pa = QString::fromUtf8(python.readAllStandardOutput()).trimmed().toDouble(&ok);
+  ASSERT_TRUE(ok);
+  kvUnit::Utilities::Pressure pressure;
+  EXPECT_NEAR(pressure.pa_To_inH2O(1.0, true) / pa, 1.0, 1e-6);
+  EXPECT_NEAR(pressure.pa_To_inH2O(1.0, false) * pa, 1.0, 1e-6);
+}
