@@ -21,8 +21,10 @@
 #include "BodyCurrentDensity.h"
 #include "CoreLoss.h"
 #include "ElectricPermittivity.h"
+#include "ElectricalResistance.h"
 #include "Energy.h"
 #include "HubFixture.h"
+#include "Moment.h"
 #include "Pressure.h"
 #include "TableUnit.h"
 #include "Temperature.h"
@@ -178,9 +180,18 @@ std::vector<PeerSize> runGnuUnits(const QStringList& expressions) {
 
 TEST_F(HubTest, EveryUnitMatchesGnuUnitsReadingOfItsSymbol) {
   std::vector<PeerCase> cases;
+  // The hub's class of every kind, and the classes that other code constructs itself.
+  std::vector<std::pair<std::string, TableUnit*>> classes;
   for (const auto& [cls, kind] : oneKindPerClass()) {
     auto* table = dynamic_cast<TableUnit*>(hub->getUnitByQuantity(Q(kind)));
     ASSERT_NE(table, nullptr) << cls;
+    classes.emplace_back("kind " + std::to_string(kind), table);
+  }
+  kvUnit::Utilities::ElectricalResistance resistance;
+  kvUnit::Utilities::Moment moment;
+  classes.emplace_back("ElectricalResistance", &resistance);
+  classes.emplace_back("Moment", &moment);
+  for (const auto& [name, table] : classes) {
     table->setMassDensity(1.0);  // core losses per volume: per kg/m³
     const bool farads = dynamic_cast<kvUnit::Utilities::ElectricPermittivity*>(table) != nullptr;
     // The absolute temperatures (the interval class derived from them converts without offsets).
@@ -193,8 +204,7 @@ TEST_F(HubTest, EveryUnitMatchesGnuUnitsReadingOfItsSymbol) {
       const QString symbol = table->getUnitSymbol(u);
       if (!table->converts(u) || symbol.isEmpty() || symbol == "Unknown Unit") continue;
       PeerCase c;
-      c.what = "kind " + std::to_string(kind) + " unit " + std::to_string(row.unit) + " \"" +
-               symbol.toStdString() + "\"";
+      c.what = name + " unit " + std::to_string(row.unit) + " \"" + symbol.toStdString() + "\"";
       c.toBase = table->convertMetric(1.0, u, true);
       c.fromBase = table->convertMetric(1.0, u, false);
       if (temperature) {
