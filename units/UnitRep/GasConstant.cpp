@@ -3,7 +3,8 @@
 namespace kvUnit::Utilities {
 
 namespace {
-// BTU/(lb-mol·°R) is exactly 4.1868 J/(mol·K) with the International Table BTU.
+// BTU/(lb-mol·°R) is exactly 4.1868 J/(mol·K) with the International Table BTU. Its symbol names
+// the pound-mole; its XML name and components are the texts that files already carry.
 const UnitClassTable& gasConstantTable() {
   static const UnitClassTable table{
       1581,
@@ -21,7 +22,7 @@ const UnitClassTable& gasConstantTable() {
            "g cm^2 us^-2 mol^-1 K^-1"},
           {1588, "kg·um²/(s²K·mol)", "kg_um^2_s^-2_mol^-1_K^-1", 1e-12, 1000000000000.0,
            "kg um^2 s^-2 mol^-1 K^-1"},
-          {1589, "BTU·lb/(R·mol)", "BTU_lb_mol^-1_R^-1", 4.1868, 0.23884589662749595,
+          {1589, "BTU/(lbmol·R)", "BTU_lb_mol^-1_R^-1", 4.1868, 0.23884589662749595,
            "BTU lb mol^-1 R^-1"},
       },
       {1581, 1582, 1583, 1584, 1585, 1586, 1587, 1588, 1589},

@@ -303,12 +303,12 @@ const SystemFacts kSystemFacts[17] = {
     {"MMKS",   "Metric (kg, mm, s, mA, N, mV)",               1.0,    0.001,  "MM",   "kg", "mm", "s"},
     {"UMKS",   "Metric (kg, um, s, mA, uN, V)",               0.001,  1e-06,  "UM",   "kg", "mum", "s"},
     {"MMDATS", "Metric (decatonne, mm, s, mA, N, mV)",        1.0,    0.001,  "MM",   "decatonne", "mm", "s"},
-    {"BFT",    "U.S. Customary (lbm, ft, s, F, A, lbf, V)",   304.79999999999995, 0.30479999999999996, "FT", "lbm", "ft", "s"},
+    {"BFT",    "U.S. Customary (lbm, ft, s, F, A, lbf, V)",   304.8,  0.3048, "FT",   "lbm", "ft", "s"},
     {nullptr,  nullptr,                                       10.0,   0.01,   "CM",   nullptr, nullptr, nullptr},
     {nullptr,  nullptr,                                       1.0,    0.001,  "MM",   "Mg", "mm", "s"},
     {nullptr,  nullptr,                                       0.001,  1e-06,  "UM",   "kg", "mum", "s"},
     {nullptr,  nullptr,                                       25.4,   0.0254, "INCH", "slinch", "in", "s"},
-    {nullptr,  nullptr,                                       304.79999999999995, 0.30479999999999996, "FT", "slug", "ft", "s"},
+    {nullptr,  nullptr,                                       304.8,  0.3048, "FT",   "slug", "ft", "s"},
     {"CMGuS",  "Metric (g, cm, us, A, dyne, V)",              10.0,   0.01,   "CM",   "g", "cm", "us"},
     {"MMKnS",  "Metric (kg, mm, ns, A, N, V)",                1.0,    0.001,  "MM",   "kg", "mm", "ns"},
 };
@@ -578,7 +578,7 @@ double UnitsHub::getConstantValue(PhysicalConstantType constant) {
   static const ConstantRow rows[9] = {
       {8.854187817e-12,   1111, 42},    // vacuum permittivity, F/m
       {1.25663706212e-06, 1131, 79},    // vacuum permeability, H/m
-      {9.8,               421,  16},    // standard gravity, m/s²
+      {9.80665,           421,  16},    // standard gravity, m/s² (exact, as kgf and lbf take it)
       {5.67e-08,          941,  170},   // Stefan-Boltzmann constant, W/(m²·K⁴)
       {1.602e-19,         581,  10},    // elementary charge, A·s
       {8.314,             1581, 1040},  // molar gas constant, J/(K·mol)

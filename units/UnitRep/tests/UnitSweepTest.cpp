@@ -20,16 +20,6 @@ using kvUnit::Utilities::UnitFactory;
 
 namespace {
 
-// One quantity kind for every unit class the factory makes, keyed by the class's name.
-std::map<std::string, int> oneKindPerClass() {
-  std::map<std::string, int> kinds;
-  for (int kind = 0; kind <= 4000; ++kind) {
-    std::unique_ptr<UnitBase> unit(UnitFactory::Create(Q(kind)));
-    if (unit) kinds.emplace(typeid(*unit).name(), kind);
-  }
-  return kinds;
-}
-
 const kvUnit::Utilities::UnitRow* rowOf(const TableUnit& table, int unit) {
   for (const auto& row : table.table().rows)
     if (row.unit == unit) return &row;

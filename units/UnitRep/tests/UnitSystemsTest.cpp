@@ -135,12 +135,12 @@ TEST_F(HubTest, LengthFactsPerSystem) {
       {7, 1.0, 0.001, "MM", true, "kg", "mm", "s"},
       {8, 0.001, 1e-06, "UM", true, "kg", "mum", "s"},
       {9, 1.0, 0.001, "MM", true, "decatonne", "mm", "s"},
-      {10, 304.79999999999995, 0.30479999999999996, "FT", false, "lbm", "ft", "s"},
+      {10, 304.8, 0.3048, "FT", false, "lbm", "ft", "s"},
       {11, 10.0, 0.01, "CM", true, "?", "?", "?"},
       {12, 1.0, 0.001, "MM", true, "Mg", "mm", "s"},
       {13, 0.001, 1e-06, "UM", true, "kg", "mum", "s"},
       {14, 25.4, 0.0254, "INCH", false, "slinch", "in", "s"},
-      {15, 304.79999999999995, 0.30479999999999996, "FT", false, "slug", "ft", "s"},
+      {15, 304.8, 0.3048, "FT", false, "slug", "ft", "s"},
       {16, 10.0, 0.01, "CM", true, "g", "cm", "us"},
       {17, 1.0, 0.001, "MM", true, "kg", "mm", "ns"},
       {0, 1.0, 1.0, "M", true, "?", "?", "?"},
@@ -163,4 +163,16 @@ TEST_F(HubTest, LengthFactsPerSystem) {
     EXPECT_TRUE(hub->isMetricLength(name)) << name;
   for (const char* name : {"BIN", "BFT", "", "mks"})
     EXPECT_FALSE(hub->isMetricLength(name)) << name;
+}
+
+// The length factors of a system are those of the length unit class for the system's length
+// unit, bit for bit, so that a mesh scaled by them and a length converted by the class land on the
+// same number (a foot is 0.3048 m in both).
+TEST_F(HubTest, LengthFactorsAreThoseOfTheSystemsLengthUnit) {
+  for (int s = 1; s <= 17; ++s) {
+    hub->setSystemUnits(UnitSystemType(s), U(448), U(302), U(32));
+    const UnitType unit = hub->getDefaultUnitType(Q(4));
+    EXPECT_EQ(hub->getScaleFactorToLengthM(), hub->convertByUnit(Q(4), 1.0, unit, U(202))) << s;
+    EXPECT_EQ(hub->getScaleFactorToLengthMM(), hub->convertByUnit(Q(4), 1.0, unit, U(204))) << s;
+  }
 }

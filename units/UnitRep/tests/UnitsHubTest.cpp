@@ -345,8 +345,24 @@ TEST_F(HubTest, TableTexts) {
   EXPECT_TRUE(hub->schemaTranslate(Q(5), 25.4).isEmpty());
 }
 
+// Standard gravity is 9.80665 m/s² by definition, the value on which the kilogram-force and the
+// pound-force of the force, pressure and mass classes rest: a pound of mass under standard gravity
+// weighs one pound-force, and a kilogram one kilogram-force, in every unit system.
+TEST_F(HubTest, StandardGravityIsTheDefinedValue) {
+  for (const char* system : {"MKS", "MMKS", "BIN", "BFT", "CMGS"}) {
+    SCOPED_TRACE(system);
+    hub->setSystemUnits(system);
+    const double g =
+        hub->convertFromDefaultUnit(Q(16), hub->getConstantValue(StandardGravity), U(421));
+    EXPECT_NEAR(g / 9.80665, 1.0, 1e-15);
+    const double pound = hub->convertByUnit(Q(6), 1.0, U(266), U(263));             // kg
+    EXPECT_NEAR(hub->convertByUnit(Q(12), pound * g, U(361), U(366)), 1.0, 1e-15);  // lbf
+    EXPECT_NEAR(hub->convertByUnit(Q(12), 1.0 * g, U(361), U(370)), 1.0, 1e-15);    // kgf
+  }
+}
+
 TEST_F(HubTest, PhysicalConstants) {
-  EXPECT_EQ(hub->getConstantValue(StandardGravity), 9.8);
+  EXPECT_EQ(hub->getConstantValue(StandardGravity), 9.80665);
   EXPECT_EQ(hub->getConstantValue(FaradayConstant), 96485.3);
   EXPECT_EQ(hub->getConstantValue(AbsoluteZero), -273.15);
   EXPECT_NEAR(hub->getConstantValue(VacuumPermittivity) / 8.854187817e-12, 1.0, 1e-12);
@@ -354,7 +370,7 @@ TEST_F(HubTest, PhysicalConstants) {
   EXPECT_EQ(hub->getConstantValue(PhysicalConstantType(0)), 0.0);
   EXPECT_EQ(hub->getConstantValue(PhysicalConstantType(10)), 0.0);
   hub->setSystemUnits("MMKS");
-  EXPECT_EQ(hub->getConstantValue(StandardGravity), 9800.0);
+  EXPECT_DOUBLE_EQ(hub->getConstantValue(StandardGravity), 9806.65);
   EXPECT_EQ(hub->getConstantValue(FaradayConstant), 96485.3);
   hub->setSystemUnits("BIN");
   EXPECT_EQ(hub->getConstantValue(AbsoluteZero), -459.67);

@@ -1,0 +1,338 @@
+// Every unit of every unit class against GNU units. The unit's display symbol, read the way GNU
+// units reads a unit expression, and the class's base unit go to one run of /usr/bin/units; the
+// ratio of the two sizes it gives must be the unit's to-base factor, its reciprocal the from-base
+// factor, and the two must have the same dimension. GNU units prints 15 significant digits; every
+// factor is exact or a measured constant that both take from CODATA 2018, so the factors agree
+// to a few units of the 15th digit. The symbol is what a user reads next to a
+// value, so a factor that does not fit its symbol shows a wrong number.
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QStringList>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "BodyCurrentDensity.h"
+#include "CoreLoss.h"
+#include "ElectricPermittivity.h"
+#include "ElectricalResistance.h"
+#include "Energy.h"
+#include "HubFixture.h"
+#include "Moment.h"
+#include "Pressure.h"
+#include "TableUnit.h"
+#include "Temperature.h"
+
+using namespace kvUnit;
+using kvUnit::Utilities::TableUnit;
+
+namespace {
+
+constexpr double kTol = 1e-14;  // relative
+
+// GNU units names for the words our symbols use where the two differ (or where GNU units reads
+// the same letters as something else: "h" is Planck's constant there, "rad" the absorbed dose,
+// "hbar" the reduced Planck constant, "line" a length).
+const std::map<QString, QString>& gnuWords() {
+  static const std::map<QString, QString> words{
+      {"h", "hour"},
+      {"hr", "hour"},
+      {"r", "revolution"},
+      {"rad", "radian"},
+      {QString::fromUtf8("°"), "degree"},
+      {QString::fromUtf8("°C"), "K"},  // per-degree units: an interval
+      {QString::fromUtf8("°F"), "degF"},
+      {QString::fromUtf8("°R"), "degR"},
+      {"R", "degR"},
+      {"BTU", "btu"},  // International Table
+      {"cal", "calorie_IT"},
+      {"kcal", "kilocalorie_IT"},
+      {"therm", "(1e5 btu)"},
+      {"hbar", "(100 bar)"},
+      {"psf", "(lbf/ft^2)"},
+      {"lbm", "lb"},
+      {"lbfft", "(lbf ft)"},
+      {"slinch", "(lbf s^2/in)"},
+      {"line", "maxwell"},
+      {"Mx", "maxwell"},
+      {"At", "A"},
+      {"Vs", "(V s)"},
+      {"mcoulomb", "millicoulomb"},
+      {"pcoulomb", "picocoulomb"},
+      {"mircofarad", "microfarad"},
+      {"picoF", "picofarad"},
+      {"cfarad", "centifarad"},
+      {"nmile", "nauticalmile"},
+      {"amu", "u"},
+      {"lbmol", "(453.59237 mol)"},  // the pound-mole; GNU units has no name for it
+  };
+  return words;
+}
+
+// Units whose symbol names a convention other than the one the words above stand for: the
+// peer's expression for them, by unit type and symbol.
+const std::map<std::pair<int, QString>, QString>& documentedConventions() {
+  static const std::map<std::pair<int, QString>, QString> units{
+      // Specific heats in calories take the thermochemical calorie (4.184 J), energies the
+      // International Table one.
+      {{82, "cal/g/K"}, "calorie_th/g/K"},
+      {{1442, "cal/g"}, "calorie_th/g"},
+      // The oersted of the CGS-EMU system, 1000/(4 pi) A/m exactly; GNU units derives it from
+      // the measured magnetic constant, 5e-10 away.
+      {{764, "oersted"}, "(1000/(4 pi)) A/m"},
+  };
+  return units;
+}
+
+// The symbol as a GNU units expression. "·" and blanks multiply, which binds tighter than "/"
+// in GNU units as in the symbols ("mm³/kg·s²" is mm³/(kg·s²)). With `squared`, the expression is
+// that of the square of the unit, for the units with a square root in them.
+QString gnuExpression(const QString& symbol, bool farads, bool squared) {
+  QString s = symbol;
+  s.replace(QString::fromUtf8("²"), "^2").replace(QString::fromUtf8("³"), "^3");
+  s.replace(QString::fromUtf8("⁴"), "^4").replace(QString::fromUtf8("·"), " ");
+  // A power directly followed by the next unit ("s²K", "ms²µm") multiplies.
+  s.replace(QRegularExpression(QStringLiteral("(\\^\\d)(?=[A-Za-z(\\x{00B5}\\x{00B0}\\x{221A}])")),
+            "\\1 ");
+  static const QRegularExpression word(
+      QStringLiteral("(\\x{221A}?)(\\x{00B0}[CFR]?|[A-Za-z\\x{00B5}_]+|(?<!\\^)\\d+)(\\^\\d)?"));
+  QString out;
+  qsizetype last = 0;
+  for (auto it = word.globalMatch(s); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    out += s.mid(last, m.capturedStart() - last);
+    last = m.capturedEnd();
+    QString name = m.captured(2);
+    if (name == "F" && !farads)
+      name = "degF";
+    else if (gnuWords().count(name))
+      name = gnuWords().at(name);
+    else if (name.startsWith(QString::fromUtf8("µ")))
+      name = "u" + name.mid(1);
+    const bool root = !m.captured(1).isEmpty();
+    QString term = "(" + name + ")" + m.captured(3);
+    if (squared && !root) term = "(" + term + ")^2";
+    out += term;
+  }
+  out += s.mid(last);
+  return out;
+}
+
+struct PeerCase {
+  std::string what;   // class kind, unit and symbol, for the messages
+  QString unitExpr;   // GNU units expression of the unit
+  QString baseExpr;   // and of the class's base unit
+  double toBase = 0;  // our factor, squared for the square-root units
+  double fromBase = 0;
+  bool temperature = false;  // unitExpr and baseExpr are absolute temperatures in kelvin
+};
+
+struct PeerSize {
+  bool ok = false;
+  double size = 0;
+  std::string dimension;
+  std::string text;
+};
+
+// One run of GNU units over all expressions: each one's size in SI base units.
+std::vector<PeerSize> runGnuUnits(const QStringList& expressions) {
+  const QString sentinel = "1234567 mm", sentinelOut = "1234.567 m";
+  QString input;
+  for (const QString& e : expressions) input += e + "\n\n" + sentinel + "\n\n";
+  QProcess units;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("LC_ALL", "C");
+  env.insert("UNITS_ENGLISH", "US");
+  env.insert("MYUNITSFILE", "/dev/null");
+  units.setProcessEnvironment(env);
+  units.start("/usr/bin/units", {"-t", "-d", "15"});
+  EXPECT_TRUE(units.waitForStarted(10000)) << "GNU units (Debian package units) does not start";
+  units.write(input.toUtf8());
+  units.closeWriteChannel();
+  EXPECT_TRUE(units.waitForFinished(120000));
+  const QStringList chunks =
+      QString::fromUtf8(units.readAllStandardOutput()).split(sentinelOut + "\n");
+  std::vector<PeerSize> sizes(static_cast<std::size_t>(expressions.size()));
+  static const QRegularExpression number(QStringLiteral("^([-+0-9.eE]+)\\s*(.*)$"));
+  for (qsizetype i = 0; i < expressions.size() && i < chunks.size(); ++i) {
+    PeerSize& p = sizes[static_cast<std::size_t>(i)];
+    const QString c = chunks[i].trimmed();
+    p.text = c.toStdString();
+    if (c.isEmpty() || c.contains('\n') || c.contains("Unknown") || c.contains(" not ") ||
+        c.contains("error"))
+      continue;
+    const QString last = c.split(" = ").last().trimmed();
+    const QRegularExpressionMatch m = number.match(last);
+    p.ok = true;
+    p.size = m.hasMatch() ? m.captured(1).toDouble() : 1.0;
+    p.dimension = (m.hasMatch() ? m.captured(2) : last).toStdString();
+  }
+  return sizes;
+}
+
+}  // namespace
+
+TEST_F(HubTest, EveryUnitMatchesGnuUnitsReadingOfItsSymbol) {
+  std::vector<PeerCase> cases;
+  // The hub's class of every kind, and the classes that other code constructs itself.
+  std::vector<std::pair<std::string, TableUnit*>> classes;
+  for (const auto& [cls, kind] : oneKindPerClass()) {
+    auto* table = dynamic_cast<TableUnit*>(hub->getUnitByQuantity(Q(kind)));
+    ASSERT_NE(table, nullptr) << cls;
+    classes.emplace_back("kind " + std::to_string(kind), table);
+  }
+  kvUnit::Utilities::ElectricalResistance resistance;
+  kvUnit::Utilities::Moment moment;
+  classes.emplace_back("ElectricalResistance", &resistance);
+  classes.emplace_back("Moment", &moment);
+  for (const auto& [name, table] : classes) {
+    table->setMassDensity(1.0);  // core losses per volume: per kg/m³
+    const bool farads = dynamic_cast<kvUnit::Utilities::ElectricPermittivity*>(table) != nullptr;
+    // The absolute temperatures (the interval class derived from them converts without offsets).
+    const bool temperature = typeid(*table) == typeid(kvUnit::Utilities::Temperature);
+    const bool perVolume = dynamic_cast<kvUnit::Utilities::CoreLoss*>(table) != nullptr;
+    const UnitType base = table->baseUnit();
+    const QString baseSymbol = table->getUnitSymbol(base);
+    for (const auto& row : table->table().rows) {
+      const UnitType u = UnitType(row.unit);
+      const QString symbol = table->getUnitSymbol(u);
+      if (!table->converts(u) || symbol.isEmpty() || symbol == "Unknown Unit") continue;
+      PeerCase c;
+      c.what = name + " unit " + std::to_string(row.unit) + " \"" + symbol.toStdString() + "\"";
+      c.toBase = table->convertMetric(1.0, u, true);
+      c.fromBase = table->convertMetric(1.0, u, false);
+      if (temperature) {
+        // Absolute temperatures: 1 unit, and the from-base value of 1 base unit, in kelvin.
+        static const std::map<QString, QString> fn{{"K", "tempK"},
+                                                   {QString::fromUtf8("°C"), "tempC"},
+                                                   {QString::fromUtf8("°F"), "tempF"},
+                                                   {QString::fromUtf8("°R"), "tempR"}};
+        ASSERT_TRUE(fn.count(symbol) && fn.count(baseSymbol)) << c.what;
+        c.temperature = true;
+        c.unitExpr = fn.at(symbol) + "(1)";
+        c.baseExpr = fn.at(baseSymbol) + "(" + QString::number(c.toBase, 'g', 17) + ")";
+        cases.push_back(c);
+        c.unitExpr = fn.at(symbol) + "(" + QString::number(c.fromBase, 'g', 17) + ")";
+        c.baseExpr = fn.at(baseSymbol) + "(1)";
+        c.what += " (from base)";
+        cases.push_back(c);
+        continue;
+      }
+      const bool squared = symbol.contains(QChar(0x221A)) || baseSymbol.contains(QChar(0x221A));
+      const auto convention = documentedConventions().find({row.unit, symbol});
+      c.unitExpr = convention != documentedConventions().end()
+                       ? convention->second
+                       : gnuExpression(symbol, farads, squared);
+      c.baseExpr = gnuExpression(baseSymbol, farads, squared);
+      if (perVolume && symbol.contains(QString::fromUtf8("m³")))
+        c.unitExpr = "(" + c.unitExpr + ")/(kg/m^3)";
+      if (squared) {
+        c.toBase *= c.toBase;
+        c.fromBase *= c.fromBase;
+      }
+      cases.push_back(c);
+    }
+  }
+  ASSERT_GT(cases.size(), 650u);
+
+  QStringList expressions;
+  for (const PeerCase& c : cases) expressions << c.unitExpr << c.baseExpr;
+  const std::vector<PeerSize> sizes = runGnuUnits(expressions);
+
+  std::ostringstream faults;
+  int failed = 0;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const PeerCase& c = cases[i];
+    const PeerSize& unit = sizes[2 * i];
+    const PeerSize& base = sizes[2 * i + 1];
+    std::ostringstream line;
+    line.precision(15);
+    if (!unit.ok || !base.ok) {
+      line << "GNU units does not read \"" << c.unitExpr.toStdString() << "\" or \""
+           << c.baseExpr.toStdString() << "\": " << unit.text << " | " << base.text;
+    } else if (c.temperature) {
+      // Both expressions name the same temperature (to the digits left after the 273.15 K
+      // between the scales).
+      if (std::abs(unit.size - base.size) > kTol * (std::abs(unit.size) + 273.15))
+        line << unit.size << " K against " << base.size << " K";
+    } else if (unit.dimension != base.dimension) {
+      line << "dimension " << unit.dimension << " against the base unit's " << base.dimension;
+    } else {
+      const double size = unit.size / base.size;
+      if (std::abs(c.toBase / size - 1) > kTol || std::abs(c.fromBase * size - 1) > kTol)
+        line << "factors " << c.toBase << " and " << c.fromBase << ", GNU units " << size;
+    }
+    if (!line.str().empty()) {
+      ++failed;
+      faults << "\n  " << c.what << " (" << c.unitExpr.toStdString() << "): " << line.str();
+    }
+  }
+  EXPECT_EQ(failed, 0) << faults.str();
+}
+
+// The conversions that the pressure, energy and current-density classes offer outside their
+// tables, against GNU units: each pair of factors (to base, from base) with the unit as GNU units
+// names it.
+TEST(UnitsPeer, ConversionsOutsideTheTablesMatchGnuUnits) {
+  using namespace kvUnit::Utilities;
+  Pressure pressure;
+  struct Case {
+    const char* what;
+    std::function<double(double, bool)> convert;
+    QString unitExpr, baseExpr;
+    double tolerance = kTol;
+  };
+  auto p = [&](double (Pressure::*f)(double, bool)) {
+    return [&pressure, f](double v, bool toBase) { return (pressure.*f)(v, toBase); };
+  };
+  const Case cases[] = {
+      {"at", p(&Pressure::pa_To_at), "at", "Pa"},
+      {"atm", p(&Pressure::pa_To_atm), "atm", "Pa"},
+      // The inch of mercury as 25.4 torr; GNU units' is 25.4 conventional millimetres of mercury,
+      // 1.4e-7 larger. (The inch of water, 248.84 Pa at 60 °F, has no GNU units name.)
+      {"inHg", p(&Pressure::pa_To_inHg), "inHg", "Pa", 2e-7},
+      {"mbar", p(&Pressure::pa_To_mbar), "mbar", "Pa"},
+      {"N/mm²", p(&Pressure::pa_To_nmm2), "N/mm^2", "Pa"},
+      {"torr", p(&Pressure::pa_To_torr), "torr", "Pa"},
+      {"kgf·cm", &Energy::j_To_kgfcm, "kgf cm", "J"},
+      {"mA/cm³", &BodyCurrentDensity::Am3_To_mAcm3, "mA/cm^3", "A/m^3"},
+      {"A/mm³", &BodyCurrentDensity::Am3_To_Amm3, "A/mm^3", "A/m^3"},
+  };
+  QStringList expressions;
+  for (const Case& c : cases) expressions << c.unitExpr << c.baseExpr;
+  const std::vector<PeerSize> sizes = runGnuUnits(expressions);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    const PeerSize& unit = sizes[2 * i];
+    const PeerSize& base = sizes[2 * i + 1];
+    ASSERT_TRUE(unit.ok && base.ok) << unit.text << " | " << base.text;
+    ASSERT_EQ(unit.dimension, base.dimension);
+    const double size = unit.size / base.size;
+    EXPECT_NEAR(c.convert(1.0, true) / size, 1.0, c.tolerance);
+    EXPECT_NEAR(c.convert(1.0, false) * size, 1.0, c.tolerance);
+  }
+}
+
+// The inch of water at 60 °F, which GNU units does not name, against pint's inch_H2O_60F (NIST's
+// 248.84 Pa is that value to five digits).
+TEST(UnitsPeer, TheInchOfWaterMatchesPint) {
+  QProcess python;
+  python.start("/usr/bin/python3", {"-c",
+                                    "import pint; print(repr(pint.UnitRegistry()('inch_H2O_60F')"
+                                    ".to('Pa').magnitude))"});
+  ASSERT_TRUE(python.waitForFinished(60000));
+  ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+  bool ok = false;
+  const double pa = QString::fromUtf8(python.readAllStandardOutput()).trimmed().toDouble(&ok);
+  ASSERT_TRUE(ok);
+  kvUnit::Utilities::Pressure pressure;
+  EXPECT_NEAR(pressure.pa_To_inH2O(1.0, true) / pa, 1.0, 1e-6);
+  EXPECT_NEAR(pressure.pa_To_inH2O(1.0, false) * pa, 1.0, 1e-6);
+}
