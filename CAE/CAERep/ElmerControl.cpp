@@ -92,6 +92,15 @@ bool ElmerControl::WriteControlFile(const std::string& directory, CAERep* reposi
             *set, "the Elmer input file, which solves no heat equation to carry it to the stress solver");
         !why.empty())
       return context.refuse(why);
+  // The structural loads of the input file are its Body Force sections (body forces, and the
+  // angular velocity of a rotation): a force, a moment, a pressure, a gravity or a body
+  // acceleration has no section, and the stress solver would find the part unloaded.
+  if (const std::string why = DeckRules::unwrittenLoad(*set, "the Elmer input file",
+                                                       [](int kind, const CAEBC*) {
+                                                         return kind == BC_BODY_FORCE || kind == BC_ROTATIONAL_VELOCITY;
+                                                       });
+      !why.empty())
+    return context.refuse(why);
   if (!DeckUnitSystem::forCase(*set, context.units, context.error)) return false;
   if (!CAETools::isQuotableFolder(directory))
     return context.refuse("the folder \"" + CAETools::cleanName(directory) +

@@ -371,8 +371,9 @@ TEST(ElmerInputFile, ABodyForceGoesOutWithTheValuesOfLoadStep1) {
   ASSERT_NE(converted, nullptr) << c.sif();
   EXPECT_EQ(converted->value("Stress Bodyforce 3"), "-76930") << c.sif();
 
-  // A body condition Elmer gets no section for (earth gravity here) is named in a warning.
-  Elmer g(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+  // A body condition Elmer gets no section for (earth gravity here) is named in a warning where
+  // it loads nothing (a modal study); a static one refuses the file (below).
+  Elmer g(PHYSICS_STRUCTURAL, ANALYSIS_MODAL);
   auto* gravity = new CAEBodyC(4);
   gravity->setCombo(4, "Earth", BC_EARTH_GRAVITY, 3);
   gravity->addStep(1, 1.0, {true, true, true}, {0, 0, -9.81}, kvGph::ConditionStepValue);
@@ -1253,5 +1254,54 @@ TEST(ElmerInputFile, AConditionThatChangesAfterLoadStep1RefusesTheFile) {
     const std::string name = c.body ? "\"weight\" changes in load step 2" : "\"Hot\" changes in load step 2";
     EXPECT_NE(e.writer.error().find(name), std::string::npos) << e.writer.error();
     EXPECT_EQ(e.sif(), "old\n");
+  }
+}
+
+// The input file has no section for a force, a nodal force, a moment, a pressure, a gravity or a
+// body acceleration: a structural study that held one was written without it, with a warning,
+// and the stress solver found the bar unloaded (a pulled bar showed no displacement). Such a
+// study is refused, naming the load, and the previous file stays; a body force, which has its
+// Body Force section, a load of 0 and a modal study, which takes no loads, are written.
+TEST(ElmerInputFile, AStructuralLoadWithoutASectionRefusesTheFile) {
+  struct Case {
+    const char* what;
+    int type;
+    bool body;
+    std::vector<double> values;
+    eAnalysisType analysis;
+    const char* reason;  // null: written
+  };
+  const std::vector<Case> table = {
+      {"force", BC_FORCE, false, {0, 0, 100}, ANALYSIS_STATIC, "the force \"Load\" has no card in the Elmer input file"},
+      {"nodal force", BC_NODAL_FORCE, false, {0, 5, 0, 0, 0, 0}, ANALYSIS_STATIC, "the nodal force \"Load\""},
+      {"pressure", BC_PRESSURE, false, {2.5e6}, ANALYSIS_TRANSIENT, "the pressure \"Load\""},
+      {"moment", 12, false, {0, 0, 40}, ANALYSIS_STATIC, "the moment \"Load\""},
+      {"gravity", BC_EARTH_GRAVITY, true, {0, 0, -9.81}, ANALYSIS_STATIC, "the gravity \"Load\""},
+      {"body acceleration", BC_BODY_ACCELERATION, true, {3, 0, 0}, ANALYSIS_STATIC, "the body acceleration \"Load\""},
+      {"body force", BC_BODY_FORCE, true, {0, 0, -1e4}, ANALYSIS_STATIC, nullptr},
+      {"a force of 0", BC_FORCE, false, {0, 0, 0}, ANALYSIS_STATIC, nullptr},
+      {"a gravity in a modal study", BC_EARTH_GRAVITY, true, {0, 0, -9.81}, ANALYSIS_MODAL, nullptr},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.what);
+    Elmer e(PHYSICS_STRUCTURAL, c.analysis);
+    e.add(condition(Base, BC_FIXED_SUPPORT, "Base", {true, true, true}, {0, 0, 0}));
+    if (c.body) {
+      auto* body = new CAEBodyC(8);
+      body->setCombo(8, "Load", BCType(c.type), 3);
+      body->allBodies = true;
+      body->addStep(1, 1.0, std::vector<bool>(c.values.size(), true), c.values, kvGph::ConditionStepValue);
+      e.set->dcSet->add(8u, body);
+    } else {
+      e.add(condition(Top, BCType(c.type), "Load", std::vector<bool>(c.values.size(), true), c.values));
+    }
+    writeFile(e.folder / "elmer_korvan.sif", "previous\n");
+    if (!c.reason) {
+      EXPECT_TRUE(e.write()) << e.writer.error();
+      continue;
+    }
+    EXPECT_FALSE(e.write()) << e.sif();
+    EXPECT_NE(e.writer.error().find(c.reason), std::string::npos) << e.writer.error();
+    EXPECT_EQ(e.sif(), "previous\n");
   }
 }
