@@ -101,6 +101,13 @@ bool ElmerControl::WriteControlFile(const std::string& directory, CAERep* reposi
                                                        });
       !why.empty())
     return context.refuse(why);
+  // An eigen analysis of no modes is one the eigensolver refuses.
+  if (set->getAnalysisType() == ANALYSIS_MODAL && set->solvePart) {
+    unsigned modes = 0, iterations = 0;
+    double tolerance = 0.0;
+    set->getEigenSettings(modes, tolerance, iterations);
+    if (modes == 0) return context.refuse("the modal study asks for no modes");
+  }
   if (!DeckUnitSystem::forCase(*set, context.units, context.error)) return false;
   if (!CAETools::isQuotableFolder(directory))
     return context.refuse("the folder \"" + CAETools::cleanName(directory) +

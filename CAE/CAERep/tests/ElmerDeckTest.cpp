@@ -1305,3 +1305,25 @@ TEST(ElmerInputFile, AStructuralLoadWithoutASectionRefusesTheFile) {
     EXPECT_EQ(e.sif(), "previous\n");
   }
 }
+
+// A modal study that asks for no modes went out as "Eigen System Values = Integer 0", an eigen
+// analysis of nothing that the eigensolver refuses; it is refused, as by the Nastran and APDL
+// decks, and the previous file stays.
+TEST(ElmerInputFile, AModalStudyOfNoModesIsRefused) {
+  for (unsigned modes : {0u, 6u}) {
+    SCOPED_TRACE(modes);
+    Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_MODAL);
+    e.set->solvePart->elmerEquationType = 1;
+    e.set->solvePart->modeCount = modes;
+    e.add(condition(Base, BC_FIXED_SUPPORT, "Base", {true, true, true}, {0, 0, 0}));
+    writeFile(e.folder / "elmer_korvan.sif", "previous\n");
+    if (modes) {
+      ASSERT_TRUE(e.write()) << e.writer.error();
+      EXPECT_EQ(find(parsed(e.sif()), "Solver 1")->value("Eigen System Values"), "Integer 6") << e.sif();
+      continue;
+    }
+    EXPECT_FALSE(e.write()) << e.sif();
+    EXPECT_NE(e.writer.error().find("the modal study asks for no modes"), std::string::npos) << e.writer.error();
+    EXPECT_EQ(e.sif(), "previous\n");
+  }
+}
