@@ -94,6 +94,10 @@ bool ApdlControl::writeControlFile(const std::string& path, const std::string& i
                                                        });
       !why.empty())
     return context.refuse(why);
+  // Its supports are the D commands of fixed supports, displacements and fixed rotations.
+  if (const std::string why = DeckRules::unwrittenSupport(*set, "the APDL deck", [](int kind) { return kind == BC_FIXED_ROTATION; });
+      !why.empty())
+    return context.refuse(why);
   if (!DeckUnitSystem::forCase(*set, context.units, context.error)) return false;
   DeckFile file(path);
   if (!file.isOpen()) throw Viraz::ExceptionHandler(DeckRules::cannotOutput(path));

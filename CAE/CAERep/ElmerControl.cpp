@@ -101,6 +101,12 @@ bool ElmerControl::WriteControlFile(const std::string& directory, CAERep* reposi
                                                        });
       !why.empty())
     return context.refuse(why);
+  // Its supports are the Displacement lines of fixed supports and displacements; the parts are
+  // solids (shells and beams are refused below), whose rotations follow their translations.
+  if (const std::string why = DeckRules::unwrittenSupport(*set, "the Elmer input file",
+                                                          [](int kind) { return kind == BC_FIXED_ROTATION; });
+      !why.empty())
+    return context.refuse(why);
   // An eigen analysis of no modes is one the eigensolver refuses.
   if (set->getAnalysisType() == ANALYSIS_MODAL && set->solvePart) {
     unsigned modes = 0, iterations = 0;

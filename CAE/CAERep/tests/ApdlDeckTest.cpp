@@ -404,3 +404,37 @@ TEST(ApdlDeck, AForceSharedByNoNodesStopsTheRunInsteadOfDividingByZero) {
             std::string::npos)
       << deck;
 }
+
+// The deck has no command for a spring, a remote displacement or a periodic condition: a
+// structural study held by one was written without it, with a warning. It is refused, naming the
+// support, and the previous deck stays; a fixed rotation has its D commands and is written.
+TEST(ApdlDeck, ASupportWithoutACommandRefusesTheDeck) {
+  struct Case {
+    const char* what;
+    BCType type;
+    std::vector<bool> flags;
+    std::vector<double> values;
+    eAnalysisType analysis;
+    const char* reason;  // null: written
+  };
+  const std::vector<Case> table = {
+      {"spring", BC_SPRING, {true}, {2e5}, ANALYSIS_STATIC, "the spring \"Held\" has no card in the APDL deck"},
+      {"remote displacement", BC_REMOTE_DISPLACEMENT, std::vector<bool>(6, true), std::vector<double>(6, 0),
+       ANALYSIS_MODAL, "the remote displacement \"Held\""},
+      {"periodic condition", BC_PERIODIC, {true}, {0}, ANALYSIS_STATIC, "the periodic condition \"Held\""},
+      {"fixed rotation", BC_FIXED_ROTATION, std::vector<bool>(6, true), std::vector<double>(6, 0), ANALYSIS_STATIC,
+       nullptr},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.what);
+    Apdl a(c.analysis, 1);
+    a.add(condition(3, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), {std::vector<double>(6, 0.0)}));
+    a.add(condition(5, c.type, "Held", c.flags, {c.values}));
+    writeFile(a.folder / "apdl_korvan.dat", "! previous deck\n");
+    const bool written = a.write();
+    EXPECT_EQ(written, c.reason == nullptr) << a.writer.error();
+    if (written) continue;
+    EXPECT_NE(a.writer.error().find(c.reason), std::string::npos) << a.writer.error();
+    EXPECT_EQ(a.deck(), "! previous deck\n");
+  }
+}

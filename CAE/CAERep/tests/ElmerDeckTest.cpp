@@ -1327,3 +1327,38 @@ TEST(ElmerInputFile, AModalStudyOfNoModesIsRefused) {
     EXPECT_EQ(e.sif(), "previous\n");
   }
 }
+
+// The input file has no section for a spring, a remote displacement or a periodic condition: a
+// structural study held by one was written without it, with a warning, and solved free where it
+// was held. It is refused, naming the support, and the previous file stays; a spring of
+// stiffness 0 holds nothing and is written.
+TEST(ElmerInputFile, ASupportWithoutASectionRefusesTheFile) {
+  struct Case {
+    const char* what;
+    BCType type;
+    std::vector<bool> flags;
+    std::vector<double> values;
+    const char* reason;  // null: written
+  };
+  const std::vector<Case> table = {
+      {"spring", BC_SPRING, {true}, {2e5}, "the spring \"Held\" has no card in the Elmer input file"},
+      {"remote displacement", BC_REMOTE_DISPLACEMENT, std::vector<bool>(6, true), std::vector<double>(6, 0),
+       "the remote displacement \"Held\""},
+      {"periodic condition", BC_PERIODIC, {true}, {0}, "the periodic condition \"Held\""},
+      {"spring of stiffness 0", BC_SPRING, {true}, {0}, nullptr},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.what);
+    Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    e.add(condition(Base, BC_FIXED_SUPPORT, "Base", {true, true, true}, {0, 0, 0}));
+    e.add(condition(Top, c.type, "Held", c.flags, c.values));
+    writeFile(e.folder / "elmer_korvan.sif", "previous\n");
+    if (!c.reason) {
+      EXPECT_TRUE(e.write()) << e.writer.error();
+      continue;
+    }
+    EXPECT_FALSE(e.write()) << e.sif();
+    EXPECT_NE(e.writer.error().find(c.reason), std::string::npos) << e.writer.error();
+    EXPECT_EQ(e.sif(), "previous\n");
+  }
+}
