@@ -1296,10 +1296,17 @@ TEST(NastranDeck, ASupportWithoutACardRefusesTheDeck) {
       {"spring of stiffness 0", BC_SPRING, {true}, {0}, ANALYSIS_STATIC, nullptr},
       {"remote displacement holding nothing", BC_REMOTE_DISPLACEMENT, std::vector<bool>(6, false),
        std::vector<double>(6, 0), ANALYSIS_STATIC, nullptr},
+      // The rotations of solids follow their translations; those of shells are their own.
+      {"fixed rotation of a solid", BC_FIXED_ROTATION, std::vector<bool>(6, true), std::vector<double>(6, 0),
+       ANALYSIS_STATIC, nullptr},
+      {"fixed rotation of a shell", BC_FIXED_ROTATION, std::vector<bool>(6, true), std::vector<double>(6, 0),
+       ANALYSIS_STATIC, "the fixed rotation \"Held\""},
   };
   for (const Case& c : table) {
     SCOPED_TRACE(c.what);
     Nastran d(PHYSICS_STRUCTURAL, c.analysis);
+    if (std::string(c.what).find("shell") != std::string::npos)
+      for (const auto& [id, dc] : d.set->dcSet->getDCs()) dc->topoType = kvMsh::MeshTopoShell;
     writeNastranBar(d.folder, 1);
     writeFile(d.folder / "bar.dat", "old\n");
     d.set->bcSet->addBC(condition(Base, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), std::vector<double>(6, 0)));
