@@ -336,7 +336,8 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
           for (std::size_t k = 0; full && !fixed && k < row->values.size(); ++k) full = row->values[k] == 0.0;
           if (full) {
             if (key == 0) return context.refuse("the constraint " + name + " has the id 0, which is no Nastran set id");
-            spcSets.push_back(key);
+            // The SPCADD names the mesh file's set: only one the file defines.
+            if (nodesOf(key, "the constraint " + name)) spcSets.push_back(key);
             break;
           }
           // The imposed components by their value in deck units (rotations in radians).

@@ -1030,7 +1030,9 @@ TEST(NastranDeck, BulkCardsInSmallFields) {
   // Set ids follow the largest key: past eight digits (or past 32 bits) the deck is refused.
   for (unsigned key : {99999999u, 4294967295u}) {
     Nastran d(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
-    d.set->bcSet->addBC(condition(key, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), std::vector<double>(6, 0)));
+    writeNastranBar(d.folder, 1);
+    d.set->bcSet->addBC(condition(Base, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), std::vector<double>(6, 0)));
+    d.set->bcSet->addBC(condition(key, BC_FIXED_SUPPORT, "Far", std::vector<bool>(6, true), std::vector<double>(6, 0)));
     writeFile(d.folder / "bar.dat", "old\n");
     EXPECT_FALSE(d.write()) << key;
     EXPECT_NE(d.writer.error().find("does not fit"), std::string::npos) << d.writer.error();
@@ -1322,4 +1324,27 @@ TEST(NastranDeck, ASupportWithoutACardRefusesTheDeck) {
     EXPECT_NE(d.writer.error().find(c.reason), std::string::npos) << d.writer.error();
     EXPECT_EQ(d.deck(), "old\n");
   }
+}
+
+// A fixed support whose group the mesh file holds no SPC1 set of (a group of no nodes there)
+// went into the SPCADD all the same: the constraint request named a set no card defines, and the
+// support was lost without a word. Like a partial constraint without nodes it is left out and
+// named in a warning; every set the SPCADD names is defined by the deck or the mesh file.
+TEST(NastranDeck, TheSpcaddNamesOnlySetsTheMeshFileDefines) {
+  Nastran d(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+  writeNastranBar(d.folder, 1);  // SPC1 sets 10, 11, 13 and 14
+  d.set->bcSet->addBC(condition(Base, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), std::vector<double>(6, 0)));
+  d.set->bcSet->addBC(condition(12, BC_FIXED_SUPPORT, "Ghost", std::vector<bool>(6, true), std::vector<double>(6, 0)));
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  const deckSyntax::NastranDeck deck = d.parsed();
+  std::set<std::string> defined;
+  for (const char* name : {"SPC", "SPC1"})
+    for (const auto& c : cards(deck, name)) defined.insert(c[0]);
+  const auto spcadd = cards(deck, "SPCADD");
+  ASSERT_EQ(spcadd.size(), 1u);
+  EXPECT_EQ(spcadd[0], (std::vector<std::string>{spcadd[0][0], "10"}));
+  for (std::size_t k = 1; k < spcadd[0].size(); ++k) EXPECT_TRUE(defined.count(spcadd[0][k])) << spcadd[0][k];
+  bool named = false;
+  for (const std::string& w : d.writer.warnings()) named = named || w.find("\"Ghost\"") != std::string::npos;
+  EXPECT_TRUE(named) << ::testing::PrintToString(d.writer.warnings());
 }
