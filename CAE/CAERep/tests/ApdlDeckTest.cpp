@@ -438,3 +438,28 @@ TEST(ApdlDeck, ASupportWithoutACommandRefusesTheDeck) {
     EXPECT_EQ(a.deck(), "! previous deck\n");
   }
 }
+
+// The deck selects a condition's nodes by the mesh file's component "ID_<id>"; the mesh file
+// defines no component for a group without nodes, and a CMSEL of an undefined component keeps
+// the nodes selected before it (all of them after ALLSEL): a support on group 12 held the whole
+// model. Where the mesh file in the deck's folder defines no component of a condition the deck
+// selects, it is refused, naming the condition and the component; without a mesh file in the
+// folder (written after the deck) nothing can be checked and the deck is written.
+TEST(ApdlDeck, AConditionWhoseComponentTheMeshFileLacksRefusesTheDeck) {
+  for (BCType type : {BC_FIXED_SUPPORT, BC_PRESSURE, BC_NODAL_FORCE, BC_FORCE}) {
+    SCOPED_TRACE(int(type));
+    Apdl a(ANALYSIS_STATIC, 1);
+    a.add(condition(3, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), {std::vector<double>(6, 0.0)}));
+    if (type == BC_FIXED_SUPPORT)
+      a.add(condition(12, type, "Ghost", std::vector<bool>(6, true), {std::vector<double>(6, 0.0)}));
+    else
+      a.add(condition(12, type, "Ghost", {true, true, true}, {{0, 0, 5}}));
+    writeFile(a.folder / "apdl_korvan.dat", "! previous deck\n");
+    EXPECT_FALSE(a.write());
+    EXPECT_NE(a.writer.error().find("\"Ghost\""), std::string::npos) << a.writer.error();
+    EXPECT_NE(a.writer.error().find("ID_12"), std::string::npos) << a.writer.error();
+    EXPECT_EQ(a.deck(), "! previous deck\n");
+    fs::remove(a.folder / "apdlmesh_korvan.dat");
+    EXPECT_TRUE(a.write()) << a.writer.error();
+  }
+}
