@@ -1362,3 +1362,36 @@ TEST(ElmerInputFile, ASupportWithoutASectionRefusesTheFile) {
     EXPECT_EQ(e.sif(), "previous\n");
   }
 }
+
+// The stress solver's variable is Displacement: an imposed velocity of a transient structural
+// study went out as a "Velocity 1 = ..." section that no solver of the file reads (and an
+// imposed acceleration as none), so the face it drives moved freely and the file was reported
+// written. Such a study is refused, naming the condition; a velocity that imposes no component
+// is written.
+TEST(ElmerInputFile, AnImposedVelocityOfATransientStructuralStudyIsRefused) {
+  struct Case {
+    const char* what;
+    BCType type;
+    std::vector<bool> flags;
+    const char* reason;  // null: written
+  };
+  const std::vector<Case> table = {
+      {"velocity", BC_VELOCITY, {false, false, true}, "the velocity \"Driven\""},
+      {"acceleration", BC_ACCELERATION, {true, false, false}, "the acceleration \"Driven\""},
+      {"velocity imposing nothing", BC_VELOCITY, {false, false, false}, nullptr},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.what);
+    Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT);
+    e.add(condition(Base, BC_FIXED_SUPPORT, "Base", {true, true, true}, {0, 0, 0}));
+    e.add(condition(Top, c.type, "Driven", c.flags, {0, 0, 2.5}));
+    writeFile(e.folder / "elmer_korvan.sif", "previous\n");
+    if (!c.reason) {
+      EXPECT_TRUE(e.write()) << e.writer.error();
+      continue;
+    }
+    EXPECT_FALSE(e.write()) << e.sif();
+    EXPECT_NE(e.writer.error().find(c.reason), std::string::npos) << e.writer.error();
+    EXPECT_EQ(e.sif(), "previous\n");
+  }
+}
