@@ -136,6 +136,8 @@ bool ApdlControl::writeControlFile(const std::string& path, const std::string& i
   if (const std::string why = DeckRules::unwrittenSupport(*set, "the APDL deck", [](int kind) { return kind == BC_FIXED_ROTATION; });
       !why.empty())
     return context.refuse(why);
+  // Nor has it commands for an imposed velocity or acceleration of a transient study.
+  if (const std::string why = DeckRules::unwrittenMotion(*set, "the APDL deck"); !why.empty()) return context.refuse(why);
   if (!DeckUnitSystem::forCase(*set, context.units, context.error)) return false;
   if (const std::string why = undefinedComponent(path, *set); !why.empty()) return context.refuse(why);
   DeckFile file(path);

@@ -209,6 +209,21 @@ std::string unwrittenSupport(const CAESet& set, const std::string& deck, const s
   return {};
 }
 
+std::string unwrittenMotion(const CAESet& set, const std::string& deck) {
+  if (set.getPhysicsType() != PHYSICS_STRUCTURAL || set.getAnalysisType() != ANALYSIS_TRANSIENT || !set.bcSet) return {};
+  for (const auto& [key, bc] : set.bcSet->getBCs()) {
+    if (!bc || (bc->type != BC_VELOCITY && bc->type != BC_ACCELERATION)) continue;
+    bool imposes = false;
+    for (const auto& [step, row] : bc->getSteps())
+      for (std::size_t k = 0; row && step >= 1 && k < row->imposed.size(); ++k) imposes = imposes || row->isImposed(k);
+    if (imposes)
+      return std::string("the ") + (bc->type == BC_VELOCITY ? "velocity" : "acceleration") + " \"" +
+             CAETools::cleanName(bc->name) + "\" has no card in " + deck +
+             ", and the face it drives would move freely: remove it or write the study for a solver that takes it";
+  }
+  return {};
+}
+
 namespace {
 
 bool sameRow(const BCEntry* a, const BCEntry* b) {

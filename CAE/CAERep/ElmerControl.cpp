@@ -128,20 +128,8 @@ bool ElmerControl::WriteControlFile(const std::string& directory, CAERep* reposi
       !why.empty())
     return context.refuse(why);
   // The stress solver's variable is Displacement: an imposed velocity (a section of flow
-  // keywords) or acceleration (no section) of a transient structural study reaches no solver,
-  // and the face it drives would move freely.
-  if (set->getPhysicsType() == PHYSICS_STRUCTURAL && set->getAnalysisType() == ANALYSIS_TRANSIENT && set->bcSet)
-    for (const auto& [key, bc] : set->bcSet->getBCs()) {
-      if (!bc || (bc->type != BC_VELOCITY && bc->type != BC_ACCELERATION)) continue;
-      bool imposes = false;
-      for (const auto& [step, row] : bc->getSteps())
-        for (std::size_t k = 0; row && step >= 1 && k < row->imposed.size(); ++k) imposes = imposes || row->isImposed(k);
-      if (imposes)
-        return context.refuse(std::string("the ") + (bc->type == BC_VELOCITY ? "velocity" : "acceleration") + " \"" +
-                              CAETools::cleanName(bc->name) +
-                              "\" has no section the Elmer stress solver reads, which holds displacements only: the "
-                              "face it drives would move freely");
-    }
+  // keywords) or acceleration (no section) reaches no solver.
+  if (const std::string why = DeckRules::unwrittenMotion(*set, "the Elmer input file"); !why.empty()) return context.refuse(why);
   // An eigen analysis of no modes is one the eigensolver refuses.
   if (set->getAnalysisType() == ANALYSIS_MODAL && set->solvePart) {
     unsigned modes = 0, iterations = 0;

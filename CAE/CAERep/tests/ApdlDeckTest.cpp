@@ -463,3 +463,22 @@ TEST(ApdlDeck, AConditionWhoseComponentTheMeshFileLacksRefusesTheDeck) {
     EXPECT_TRUE(a.write()) << a.writer.error();
   }
 }
+
+// The deck has no command for an imposed velocity or acceleration: a transient study driven by
+// one went out with a comment line in its place and a warning, the face left free. It is refused,
+// naming the condition; a static study, where a velocity drives nothing, is written.
+TEST(ApdlDeck, AnImposedVelocityOfATransientStudyIsRefused) {
+  for (eAnalysisType analysis : {ANALYSIS_TRANSIENT, ANALYSIS_STATIC}) {
+    SCOPED_TRACE(int(analysis));
+    Apdl a(analysis, 1);
+    a.add(condition(3, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), {std::vector<double>(6, 0.0)}));
+    a.add(condition(5, BC_VELOCITY, "Driven", {false, false, true}, {{0, 0, 2.5}}));
+    writeFile(a.folder / "apdl_korvan.dat", "! previous deck\n");
+    const bool written = a.write();
+    EXPECT_EQ(written, analysis == ANALYSIS_STATIC) << a.writer.error();
+    if (written) continue;
+    EXPECT_NE(a.writer.error().find("the velocity \"Driven\" has no card in the APDL deck"), std::string::npos)
+        << a.writer.error();
+    EXPECT_EQ(a.deck(), "! previous deck\n");
+  }
+}
