@@ -17,7 +17,9 @@
 #include "kvUnitSentinel.h"
 
 #include <array>
+#include <cctype>
 #include <cmath>
+#include <fstream>
 #include <set>
 
 namespace kvCAE {
@@ -45,6 +47,42 @@ bool finite(const std::vector<double>& values, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i)
     if (!std::isfinite(values[i])) return false;
   return true;
+}
+
+/// APDL reads names in any case as the same.
+std::string upper(std::string text) {
+  for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+/// Why the deck at `path` cannot select the nodes of a condition, empty when it can. A condition's
+/// nodes are the mesh file's component "ID_<id>"; a CMSEL of a component the mesh file does not
+/// define (it defines none for a group without nodes) keeps the nodes selected before it, all of
+/// them, and the condition would act on the whole model. Only a mesh file already in the deck's
+/// folder can be looked at.
+std::string undefinedComponent(const std::string& path, const CAESet& set) {
+  const std::string name = kvMsh::MeshTools::getMeshFileNameByType(kvMsh::MeshFileApdl);
+  std::ifstream mesh(path.substr(0, path.find_last_of('/') + 1) + name);
+  if (!mesh || !set.bcSet) return {};
+  std::set<std::string> defined;
+  for (std::string l; std::getline(mesh, l);) {
+    if (l.size() < 3 || upper(l.substr(0, 3)) != "CM,") continue;
+    std::string component = l.substr(3, l.find(',', 3) - 3);
+    component.erase(0, component.find_first_not_of(' '));
+    component.erase(component.find_last_not_of(' ') + 1);
+    defined.insert(upper(component));
+  }
+  for (const auto& [id, bc] : set.bcSet->getBCs()) {
+    if (!bc) continue;
+    const int kind = int(bc->type);
+    const bool selects = isConstraint(bc->type) || kind == BC_PRESSURE || kind == BC_NODAL_FORCE ||
+                         (kind == BC_FORCE && bc->remoteNodeId <= 0);
+    if (selects && !defined.count(upper(setName(id))))
+      return "the condition \"" + text(bc->name) + "\" acts on the component " + setName(id) + ", which the mesh file \"" +
+             name + "\" in the deck's folder does not define: its CMSEL would keep the nodes selected before, and the "
+             "condition would act on those";
+  }
+  return {};
 }
 
 }  // namespace
@@ -94,7 +132,14 @@ bool ApdlControl::writeControlFile(const std::string& path, const std::string& i
                                                        });
       !why.empty())
     return context.refuse(why);
+  // Its supports are the D commands of fixed supports, displacements and fixed rotations.
+  if (const std::string why = DeckRules::unwrittenSupport(*set, "the APDL deck", [](int kind) { return kind == BC_FIXED_ROTATION; });
+      !why.empty())
+    return context.refuse(why);
+  // Nor has it commands for an imposed velocity or acceleration of a transient study.
+  if (const std::string why = DeckRules::unwrittenMotion(*set, "the APDL deck"); !why.empty()) return context.refuse(why);
   if (!DeckUnitSystem::forCase(*set, context.units, context.error)) return false;
+  if (const std::string why = undefinedComponent(path, *set); !why.empty()) return context.refuse(why);
   DeckFile file(path);
   if (!file.isOpen()) throw Viraz::ExceptionHandler(DeckRules::cannotOutput(path));
   std::ofstream& out = file.out();

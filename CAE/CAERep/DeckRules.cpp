@@ -183,6 +183,47 @@ std::string unwrittenLoad(const CAESet& set, const std::string& deck,
   return {};
 }
 
+std::string unwrittenSupport(const CAESet& set, const std::string& deck, const std::function<bool(int kind)>& written) {
+  if (set.getPhysicsType() != PHYSICS_STRUCTURAL || !set.bcSet) return {};
+  for (const auto& [id, bc] : set.bcSet->getBCs()) {
+    if (!bc) continue;
+    const int kind = int(bc->type);
+    const char* what = kind == BC_SPRING                ? "spring"
+                       : kind == BC_REMOTE_DISPLACEMENT ? "remote displacement"
+                       : kind == BC_FIXED_ROTATION      ? "fixed rotation"
+                       : kind == BC_PERIODIC            ? "periodic condition"
+                                                        : nullptr;
+    if (!what || written(kind)) continue;
+    bool holds = false;
+    for (const auto& [step, row] : bc->getSteps()) {
+      if (!row || step < 1) continue;  // row 0 is the state at time 0
+      if (kind == BC_SPRING) holds = holds || loads(row->values, 1);
+      else if (kind == BC_PERIODIC) holds = true;
+      else for (std::size_t k = 0; k < row->imposed.size(); ++k) holds = holds || row->isImposed(k);
+    }
+    if (holds)
+      return std::string("the ") + what + " \"" + CAETools::cleanName(bc->name) + "\" has no card in " + deck +
+             ", and the study solved without it would not be held there: remove it or write the study for a solver "
+             "that takes it";
+  }
+  return {};
+}
+
+std::string unwrittenMotion(const CAESet& set, const std::string& deck) {
+  if (set.getPhysicsType() != PHYSICS_STRUCTURAL || set.getAnalysisType() != ANALYSIS_TRANSIENT || !set.bcSet) return {};
+  for (const auto& [key, bc] : set.bcSet->getBCs()) {
+    if (!bc || (bc->type != BC_VELOCITY && bc->type != BC_ACCELERATION)) continue;
+    bool imposes = false;
+    for (const auto& [step, row] : bc->getSteps())
+      for (std::size_t k = 0; row && step >= 1 && k < row->imposed.size(); ++k) imposes = imposes || row->isImposed(k);
+    if (imposes)
+      return std::string("the ") + (bc->type == BC_VELOCITY ? "velocity" : "acceleration") + " \"" +
+             CAETools::cleanName(bc->name) + "\" has no card in " + deck +
+             ", and the face it drives would move freely: remove it or write the study for a solver that takes it";
+  }
+  return {};
+}
+
 namespace {
 
 bool sameRow(const BCEntry* a, const BCEntry* b) {

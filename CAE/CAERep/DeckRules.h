@@ -78,6 +78,17 @@ std::string unwrittenTemperatureLoad(const CAESet& set, const std::string& deck)
 /// the first such load.
 std::string unwrittenLoad(const CAESet& set, const std::string& deck,
                           const std::function<bool(int kind, const CAEBC* condition)>& written);
+/// Why `deck` cannot hold the study's supports, empty when it can. A spring of a stiffness other
+/// than 0 in some step, a periodic condition, and a remote displacement or fixed rotation that
+/// holds a component in some step support the structure; `written` answers whether the deck
+/// carries the kind, and a support it does not would leave the structure solved free where it is
+/// held (or with no solution at all), modal studies included. The reason names the first one.
+std::string unwrittenSupport(const CAESet& set, const std::string& deck, const std::function<bool(int kind)>& written);
+/// Why `deck`, which carries no imposed velocity or acceleration, cannot hold the transient
+/// structural study, empty when it can: a velocity or acceleration condition that holds a
+/// component in some step drives its face, which the study solved without it would leave free.
+/// The reason names the first such condition.
+std::string unwrittenMotion(const CAESet& set, const std::string& deck);
 /// The first condition of a study of several load steps whose row changes after load step 1, as
 /// the condition's quoted name and "changes in load step <s>", empty when every condition that
 /// `counts` admits holds in each later step what it holds in step 1. A step without a row keeps

@@ -112,6 +112,31 @@ bool ElmerControl::WriteControlFile(const std::string& directory, CAERep* reposi
                             (std::string(kind) == "shell" ? "shell thickness" : "cross section"));
     }
   }
+  // The structural loads of the input file are its Body Force sections (body forces, and the
+  // angular velocity of a rotation): a force, a moment, a pressure, a gravity or a body
+  // acceleration has no section, and the stress solver would find the part unloaded.
+  if (const std::string why = DeckRules::unwrittenLoad(*set, "the Elmer input file",
+                                                       [](int kind, const CAEBC*) {
+                                                         return kind == BC_BODY_FORCE || kind == BC_ROTATIONAL_VELOCITY;
+                                                       });
+      !why.empty())
+    return context.refuse(why);
+  // Its supports are the Displacement lines of fixed supports and displacements; the parts are
+  // solids (shells and beams are refused above), whose rotations follow their translations.
+  if (const std::string why = DeckRules::unwrittenSupport(*set, "the Elmer input file",
+                                                          [](int kind) { return kind == BC_FIXED_ROTATION; });
+      !why.empty())
+    return context.refuse(why);
+  // The stress solver's variable is Displacement: an imposed velocity (a section of flow
+  // keywords) or acceleration (no section) reaches no solver.
+  if (const std::string why = DeckRules::unwrittenMotion(*set, "the Elmer input file"); !why.empty()) return context.refuse(why);
+  // An eigen analysis of no modes is one the eigensolver refuses.
+  if (set->getAnalysisType() == ANALYSIS_MODAL && set->solvePart) {
+    unsigned modes = 0, iterations = 0;
+    double tolerance = 0.0;
+    set->getEigenSettings(modes, tolerance, iterations);
+    if (modes == 0) return context.refuse("the modal study asks for no modes");
+  }
   const std::string stamp = DeckRules::timeStamp();
   DeckFile file(path);
   if (!file.isOpen()) throw Viraz::ExceptionHandler(DeckRules::cannotOutput(path));

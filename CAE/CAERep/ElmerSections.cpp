@@ -312,7 +312,8 @@ bool CAESolve::writeToElmer(DimensionType dimension, ePhysicsType physics, eAnal
   const auto chosen = type == ELMER_MAGNETO_DYNAMICS ? static_cast<ElmerEquationType>(magnetoDynamicsSubType) : type;
   if ((chosen == 91 || chosen == 104) && !CAETools::isQuotableFolder(directory)) return false;
   line(out, "Solver 1");
-  if (type == ELMER_EQUATION_BY_PHYSICS) {
+  // A main solver that names no equation of its own solves the study's physics.
+  if (type == ELMER_EQUATION_BY_PHYSICS || type == ELMER_EQUATION_NONE) {
     line(out, "  Equation = " + getElmerEquationType(physics, analysis));
     if (analysis == ANALYSIS_MODAL) {
       line(out, "  Eigen Analysis = Logical True");

@@ -206,6 +206,14 @@ std::string FemNastranControl::unwrittenStudy(const CAESet& set) {
       });
       !why.empty())
     return why;
+  // Its supports are SPC and SPC1 cards of fixed supports and displacements: a spring, a remote
+  // displacement or a periodic condition would leave the structure free where it holds it, and
+  // a fixed rotation the rotations of a shell.
+  const bool shells = set.hasShell();
+  if (std::string why = DeckRules::unwrittenSupport(set, "the Nastran deck",
+                                                    [shells](int kind) { return kind == BC_FIXED_ROTATION && !shells; });
+      !why.empty())
+    return why;
   // The deck has one subcase, with the constraints and loads of load step 1: a study whose
   // conditions change in a later step would have that step solved with those of step 1.
   if (set.getAnalysisType() == ANALYSIS_MODAL) return {};
@@ -328,7 +336,8 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
           for (std::size_t k = 0; full && !fixed && k < row->values.size(); ++k) full = row->values[k] == 0.0;
           if (full) {
             if (key == 0) return context.refuse("the constraint " + name + " has the id 0, which is no Nastran set id");
-            spcSets.push_back(key);
+            // The SPCADD names the mesh file's set: only one the file defines.
+            if (nodesOf(key, "the constraint " + name)) spcSets.push_back(key);
             break;
           }
           // The imposed components by their value in deck units (rotations in radians).

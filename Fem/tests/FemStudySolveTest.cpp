@@ -2648,7 +2648,10 @@ TEST_F(StudySolveTest, EverySolverMeshOfACentimetreOrInchModelIsInTheDecksLength
       const fs::path folder = root / w.solver;
       markReady();
       console.errors.clear();
+      // The Elmer input has no section for a force: its study goes without the pull.
+      pull->Suppressed.set_value(std::string_view(w.solver) == "Elmer");
       ASSERT_TRUE(exportDeck(w.solver, folder)) << errors();
+      pull->Suppressed.set_value(false);
       ASSERT_TRUE(fs::exists(folder / w.mesh));
       const std::vector<double> high = highestNode(folder / w.mesh, w.kind);
       const double expected[3] = {a * s.metres, a * s.metres, L * s.metres};
@@ -6234,6 +6237,13 @@ TEST_F(StudySolveTest, ARigidPartIsRefusedByTheDecksWithoutARigidBody) {
         EXPECT_FALSE(written);
         EXPECT_TRUE(console.anyErrorContains("the pressure \"Pull\" acts on a face of the solid part \"Bar\""))
             << errors();
+        EXPECT_EQ(filesIn(folder), 0u);
+        continue;
+      }
+      // The Elmer input has no section for a pressure: the deformable study is refused for it.
+      if (!rigid && std::string_view(d.solver) == "Elmer") {
+        EXPECT_FALSE(written);
+        EXPECT_TRUE(console.anyErrorContains("the pressure \"Pull\" has no card in the Elmer input file")) << errors();
         EXPECT_EQ(filesIn(folder), 0u);
         continue;
       }

@@ -404,3 +404,81 @@ TEST(ApdlDeck, AForceSharedByNoNodesStopsTheRunInsteadOfDividingByZero) {
             std::string::npos)
       << deck;
 }
+
+// The deck has no command for a spring, a remote displacement or a periodic condition: a
+// structural study held by one was written without it, with a warning. It is refused, naming the
+// support, and the previous deck stays; a fixed rotation has its D commands and is written.
+TEST(ApdlDeck, ASupportWithoutACommandRefusesTheDeck) {
+  struct Case {
+    const char* what;
+    BCType type;
+    std::vector<bool> flags;
+    std::vector<double> values;
+    eAnalysisType analysis;
+    const char* reason;  // null: written
+  };
+  const std::vector<Case> table = {
+      {"spring", BC_SPRING, {true}, {2e5}, ANALYSIS_STATIC, "the spring \"Held\" has no card in the APDL deck"},
+      {"remote displacement", BC_REMOTE_DISPLACEMENT, std::vector<bool>(6, true), std::vector<double>(6, 0),
+       ANALYSIS_MODAL, "the remote displacement \"Held\""},
+      {"periodic condition", BC_PERIODIC, {true}, {0}, ANALYSIS_STATIC, "the periodic condition \"Held\""},
+      {"fixed rotation", BC_FIXED_ROTATION, std::vector<bool>(6, true), std::vector<double>(6, 0), ANALYSIS_STATIC,
+       nullptr},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.what);
+    Apdl a(c.analysis, 1);
+    a.add(condition(3, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), {std::vector<double>(6, 0.0)}));
+    a.add(condition(5, c.type, "Held", c.flags, {c.values}));
+    writeFile(a.folder / "apdl_korvan.dat", "! previous deck\n");
+    const bool written = a.write();
+    EXPECT_EQ(written, c.reason == nullptr) << a.writer.error();
+    if (written) continue;
+    EXPECT_NE(a.writer.error().find(c.reason), std::string::npos) << a.writer.error();
+    EXPECT_EQ(a.deck(), "! previous deck\n");
+  }
+}
+
+// The deck selects a condition's nodes by the mesh file's component "ID_<id>"; the mesh file
+// defines no component for a group without nodes, and a CMSEL of an undefined component keeps
+// the nodes selected before it (all of them after ALLSEL): a support on group 12 held the whole
+// model. Where the mesh file in the deck's folder defines no component of a condition the deck
+// selects, it is refused, naming the condition and the component; without a mesh file in the
+// folder (written after the deck) nothing can be checked and the deck is written.
+TEST(ApdlDeck, AConditionWhoseComponentTheMeshFileLacksRefusesTheDeck) {
+  for (BCType type : {BC_FIXED_SUPPORT, BC_PRESSURE, BC_NODAL_FORCE, BC_FORCE}) {
+    SCOPED_TRACE(int(type));
+    Apdl a(ANALYSIS_STATIC, 1);
+    a.add(condition(3, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), {std::vector<double>(6, 0.0)}));
+    if (type == BC_FIXED_SUPPORT)
+      a.add(condition(12, type, "Ghost", std::vector<bool>(6, true), {std::vector<double>(6, 0.0)}));
+    else
+      a.add(condition(12, type, "Ghost", {true, true, true}, {{0, 0, 5}}));
+    writeFile(a.folder / "apdl_korvan.dat", "! previous deck\n");
+    EXPECT_FALSE(a.write());
+    EXPECT_NE(a.writer.error().find("\"Ghost\""), std::string::npos) << a.writer.error();
+    EXPECT_NE(a.writer.error().find("ID_12"), std::string::npos) << a.writer.error();
+    EXPECT_EQ(a.deck(), "! previous deck\n");
+    fs::remove(a.folder / "apdlmesh_korvan.dat");
+    EXPECT_TRUE(a.write()) << a.writer.error();
+  }
+}
+
+// The deck has no command for an imposed velocity or acceleration: a transient study driven by
+// one went out with a comment line in its place and a warning, the face left free. It is refused,
+// naming the condition; a static study, where a velocity drives nothing, is written.
+TEST(ApdlDeck, AnImposedVelocityOfATransientStudyIsRefused) {
+  for (eAnalysisType analysis : {ANALYSIS_TRANSIENT, ANALYSIS_STATIC}) {
+    SCOPED_TRACE(int(analysis));
+    Apdl a(analysis, 1);
+    a.add(condition(3, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), {std::vector<double>(6, 0.0)}));
+    a.add(condition(5, BC_VELOCITY, "Driven", {false, false, true}, {{0, 0, 2.5}}));
+    writeFile(a.folder / "apdl_korvan.dat", "! previous deck\n");
+    const bool written = a.write();
+    EXPECT_EQ(written, analysis == ANALYSIS_STATIC) << a.writer.error();
+    if (written) continue;
+    EXPECT_NE(a.writer.error().find("the velocity \"Driven\" has no card in the APDL deck"), std::string::npos)
+        << a.writer.error();
+    EXPECT_EQ(a.deck(), "! previous deck\n");
+  }
+}

@@ -41,7 +41,8 @@ const std::map<std::string, std::set<std::string>>& keywords() {
        {"Gravity", "Stefan Boltzmann", "Permittivity of Vacuum", "Permeability of Vacuum", "Unit Charge",
         "Boltzmann Constant", "Gas Constant"}},
       {"Equation", {"Name", "Active Solvers", "Calculate Electric Energy"}},
-      {"Solver", {"Equation", "Variable", "Variable Dofs", "Procedure", "Stabilize", "Exec Solver"}},
+      // "Potential Difference": the potential the electrostatic solver's capacitance is taken at.
+      {"Solver", {"Equation", "Variable", "Variable Dofs", "Procedure", "Stabilize", "Exec Solver", "Potential Difference"}},
       {"Body", {"Target Bodies", "Name", "Equation", "Material", "Body Force", "Initial Condition"}},
       {"Material",
        {"Name", "Density", "Youngs Modulus", "Poisson Ratio", "Heat Conductivity", "Heat Capacity",

@@ -371,8 +371,9 @@ TEST(ElmerInputFile, ABodyForceGoesOutWithTheValuesOfLoadStep1) {
   ASSERT_NE(converted, nullptr) << c.sif();
   EXPECT_EQ(converted->value("Stress Bodyforce 3"), "-76930") << c.sif();
 
-  // A body condition Elmer gets no section for (earth gravity here) is named in a warning.
-  Elmer g(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+  // A body condition Elmer gets no section for (earth gravity here) is named in a warning where
+  // it loads nothing (a modal study); a static one refuses the file (below).
+  Elmer g(PHYSICS_STRUCTURAL, ANALYSIS_MODAL);
   auto* gravity = new CAEBodyC(4);
   gravity->setCombo(4, "Earth", BC_EARTH_GRAVITY, 3);
   gravity->addStep(1, 1.0, {true, true, true}, {0, 0, -9.81}, kvGph::ConditionStepValue);
@@ -1253,5 +1254,144 @@ TEST(ElmerInputFile, AConditionThatChangesAfterLoadStep1RefusesTheFile) {
     const std::string name = c.body ? "\"weight\" changes in load step 2" : "\"Hot\" changes in load step 2";
     EXPECT_NE(e.writer.error().find(name), std::string::npos) << e.writer.error();
     EXPECT_EQ(e.sif(), "old\n");
+  }
+}
+
+// The input file has no section for a force, a nodal force, a moment, a pressure, a gravity or a
+// body acceleration: a structural study that held one was written without it, with a warning,
+// and the stress solver found the bar unloaded (a pulled bar showed no displacement). Such a
+// study is refused, naming the load, and the previous file stays; a body force, which has its
+// Body Force section, a load of 0 and a modal study, which takes no loads, are written.
+TEST(ElmerInputFile, AStructuralLoadWithoutASectionRefusesTheFile) {
+  struct Case {
+    const char* what;
+    int type;
+    bool body;
+    std::vector<double> values;
+    eAnalysisType analysis;
+    const char* reason;  // null: written
+  };
+  const std::vector<Case> table = {
+      {"force", BC_FORCE, false, {0, 0, 100}, ANALYSIS_STATIC, "the force \"Load\" has no card in the Elmer input file"},
+      {"nodal force", BC_NODAL_FORCE, false, {0, 5, 0, 0, 0, 0}, ANALYSIS_STATIC, "the nodal force \"Load\""},
+      {"pressure", BC_PRESSURE, false, {2.5e6}, ANALYSIS_TRANSIENT, "the pressure \"Load\""},
+      {"moment", 12, false, {0, 0, 40}, ANALYSIS_STATIC, "the moment \"Load\""},
+      {"gravity", BC_EARTH_GRAVITY, true, {0, 0, -9.81}, ANALYSIS_STATIC, "the gravity \"Load\""},
+      {"body acceleration", BC_BODY_ACCELERATION, true, {3, 0, 0}, ANALYSIS_STATIC, "the body acceleration \"Load\""},
+      {"body force", BC_BODY_FORCE, true, {0, 0, -1e4}, ANALYSIS_STATIC, nullptr},
+      {"a force of 0", BC_FORCE, false, {0, 0, 0}, ANALYSIS_STATIC, nullptr},
+      {"a gravity in a modal study", BC_EARTH_GRAVITY, true, {0, 0, -9.81}, ANALYSIS_MODAL, nullptr},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.what);
+    Elmer e(PHYSICS_STRUCTURAL, c.analysis);
+    e.add(condition(Base, BC_FIXED_SUPPORT, "Base", {true, true, true}, {0, 0, 0}));
+    if (c.body) {
+      auto* body = new CAEBodyC(8);
+      body->setCombo(8, "Load", BCType(c.type), 3);
+      body->allBodies = true;
+      body->addStep(1, 1.0, std::vector<bool>(c.values.size(), true), c.values, kvGph::ConditionStepValue);
+      e.set->dcSet->add(8u, body);
+    } else {
+      e.add(condition(Top, BCType(c.type), "Load", std::vector<bool>(c.values.size(), true), c.values));
+    }
+    writeFile(e.folder / "elmer_korvan.sif", "previous\n");
+    if (!c.reason) {
+      EXPECT_TRUE(e.write()) << e.writer.error();
+      continue;
+    }
+    EXPECT_FALSE(e.write()) << e.sif();
+    EXPECT_NE(e.writer.error().find(c.reason), std::string::npos) << e.writer.error();
+    EXPECT_EQ(e.sif(), "previous\n");
+  }
+}
+
+// A modal study that asks for no modes went out as "Eigen System Values = Integer 0", an eigen
+// analysis of nothing that the eigensolver refuses; it is refused, as by the Nastran and APDL
+// decks, and the previous file stays.
+TEST(ElmerInputFile, AModalStudyOfNoModesIsRefused) {
+  for (unsigned modes : {0u, 6u}) {
+    SCOPED_TRACE(modes);
+    Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_MODAL);
+    e.set->solvePart->elmerEquationType = 1;
+    e.set->solvePart->modeCount = modes;
+    e.add(condition(Base, BC_FIXED_SUPPORT, "Base", {true, true, true}, {0, 0, 0}));
+    writeFile(e.folder / "elmer_korvan.sif", "previous\n");
+    if (modes) {
+      ASSERT_TRUE(e.write()) << e.writer.error();
+      EXPECT_EQ(find(parsed(e.sif()), "Solver 1")->value("Eigen System Values"), "Integer 6") << e.sif();
+      continue;
+    }
+    EXPECT_FALSE(e.write()) << e.sif();
+    EXPECT_NE(e.writer.error().find("the modal study asks for no modes"), std::string::npos) << e.writer.error();
+    EXPECT_EQ(e.sif(), "previous\n");
+  }
+}
+
+// The input file has no section for a spring, a remote displacement or a periodic condition: a
+// structural study held by one was written without it, with a warning, and solved free where it
+// was held. It is refused, naming the support, and the previous file stays; a spring of
+// stiffness 0 holds nothing and is written.
+TEST(ElmerInputFile, ASupportWithoutASectionRefusesTheFile) {
+  struct Case {
+    const char* what;
+    BCType type;
+    std::vector<bool> flags;
+    std::vector<double> values;
+    const char* reason;  // null: written
+  };
+  const std::vector<Case> table = {
+      {"spring", BC_SPRING, {true}, {2e5}, "the spring \"Held\" has no card in the Elmer input file"},
+      {"remote displacement", BC_REMOTE_DISPLACEMENT, std::vector<bool>(6, true), std::vector<double>(6, 0),
+       "the remote displacement \"Held\""},
+      {"periodic condition", BC_PERIODIC, {true}, {0}, "the periodic condition \"Held\""},
+      {"spring of stiffness 0", BC_SPRING, {true}, {0}, nullptr},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.what);
+    Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    e.add(condition(Base, BC_FIXED_SUPPORT, "Base", {true, true, true}, {0, 0, 0}));
+    e.add(condition(Top, c.type, "Held", c.flags, c.values));
+    writeFile(e.folder / "elmer_korvan.sif", "previous\n");
+    if (!c.reason) {
+      EXPECT_TRUE(e.write()) << e.writer.error();
+      continue;
+    }
+    EXPECT_FALSE(e.write()) << e.sif();
+    EXPECT_NE(e.writer.error().find(c.reason), std::string::npos) << e.writer.error();
+    EXPECT_EQ(e.sif(), "previous\n");
+  }
+}
+
+// The stress solver's variable is Displacement: an imposed velocity of a transient structural
+// study went out as a "Velocity 1 = ..." section that no solver of the file reads (and an
+// imposed acceleration as none), so the face it drives moved freely and the file was reported
+// written. Such a study is refused, naming the condition; a velocity that imposes no component
+// is written.
+TEST(ElmerInputFile, AnImposedVelocityOfATransientStructuralStudyIsRefused) {
+  struct Case {
+    const char* what;
+    BCType type;
+    std::vector<bool> flags;
+    const char* reason;  // null: written
+  };
+  const std::vector<Case> table = {
+      {"velocity", BC_VELOCITY, {false, false, true}, "the velocity \"Driven\""},
+      {"acceleration", BC_ACCELERATION, {true, false, false}, "the acceleration \"Driven\""},
+      {"velocity imposing nothing", BC_VELOCITY, {false, false, false}, nullptr},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.what);
+    Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT);
+    e.add(condition(Base, BC_FIXED_SUPPORT, "Base", {true, true, true}, {0, 0, 0}));
+    e.add(condition(Top, c.type, "Driven", c.flags, {0, 0, 2.5}));
+    writeFile(e.folder / "elmer_korvan.sif", "previous\n");
+    if (!c.reason) {
+      EXPECT_TRUE(e.write()) << e.writer.error();
+      continue;
+    }
+    EXPECT_FALSE(e.write()) << e.sif();
+    EXPECT_NE(e.writer.error().find(c.reason), std::string::npos) << e.writer.error();
+    EXPECT_EQ(e.sif(), "previous\n");
   }
 }

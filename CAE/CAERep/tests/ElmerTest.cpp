@@ -73,6 +73,33 @@ TEST(Elmer, MainSolverAndEquations) {
   EXPECT_EQ(read.directMethod, DIRECT_PROGRAM_CONTROLLED);
 }
 
+// A solve part whose main solver names no equation of its own (the case's default) solves the
+// study's physics, as the input file's heat and temperature checks take it: its "Solver 1" had
+// no Equation, Procedure or Variable, a section ElmerSolver has nothing to run for.
+TEST(Elmer, AMainSolverWithoutAnEquationOfItsOwnSolvesTheStudysPhysics) {
+  CAESolve solve;
+  ASSERT_EQ(solve.elmerEquationType, 0u);
+  solve.modeCount = 4;
+  struct Case {
+    ePhysicsType physics;
+    eAnalysisType analysis;
+    const char* head;
+  };
+  const Case cases[] = {
+      {PHYSICS_STRUCTURAL, ANALYSIS_STATIC,
+       "Solver 1\n  Equation = Stress Analysis\n  Variable = Displacement\n  Variable Dofs = 3\n  Stabilize = True\n"},
+      {PHYSICS_STRUCTURAL, ANALYSIS_MODAL,
+       "Solver 1\n  Equation = Stress Analysis\n  Eigen Analysis = Logical True\n  Eigen System Values = Integer 4\n"},
+      {PHYSICS_THERMAL, ANALYSIS_STATIC,
+       "Solver 1\n  Equation = Heat Equation\n  Variable = Temperature\n  Variable Dofs = 1\n"
+       "  Procedure = \"HeatSolve\" \"HeatSolver\" \n"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = sif([&](std::ofstream& o) { EXPECT_TRUE(solve.writeToElmer(DIM_CARTESIAN_3D, c.physics, c.analysis, "/tmp/p", o)); });
+    EXPECT_EQ(text.rfind(c.head, 0), 0u) << text;
+  }
+}
+
 TEST(Elmer, WordsBodiesAndInitialConditions) {
   CAESystem system;
   system.dimensionType = DimensionType(7);

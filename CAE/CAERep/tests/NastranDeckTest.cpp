@@ -280,9 +280,10 @@ TEST(NastranDeck, AHeatDeckThatLosesItsLoadsAndSolvesNothingIsRefused) {
   }
 }
 
-// A condition of a kind the deck has no card for is named in a warning, where a heat flow, a
-// remote displacement or a spring went out of the deck without a word; an insulated face, the
-// natural boundary of a heat solution, needs no card and is not named.
+// A condition of a kind the deck has no card for is named in a warning, where a heat flow or a
+// velocity went out of the deck without a word (a spring or a remote displacement, which hold the
+// structure, refuse it: below); an insulated face, the natural boundary of a heat solution, needs
+// no card and is not named.
 TEST(NastranDeck, AConditionOfAKindWithoutACardIsNamedInAWarning) {
   const struct {
     ePhysicsType physics;
@@ -290,8 +291,7 @@ TEST(NastranDeck, AConditionOfAKindWithoutACardIsNamedInAWarning) {
     bool named;
   } table[] = {{PHYSICS_THERMAL, BC_HEAT_FLOW, true},
                {PHYSICS_THERMAL, BC_PERFECTLY_INSULATED, false},
-               {PHYSICS_STRUCTURAL, BC_REMOTE_DISPLACEMENT, true},
-               {PHYSICS_STRUCTURAL, BC_SPRING, true},
+               {PHYSICS_STRUCTURAL, BC_VELOCITY, true},
                {PHYSICS_STRUCTURAL, BC_CONVECTION, true}};
   for (const auto& c : table) {
     SCOPED_TRACE(int(c.type));
@@ -1030,7 +1030,9 @@ TEST(NastranDeck, BulkCardsInSmallFields) {
   // Set ids follow the largest key: past eight digits (or past 32 bits) the deck is refused.
   for (unsigned key : {99999999u, 4294967295u}) {
     Nastran d(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
-    d.set->bcSet->addBC(condition(key, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), std::vector<double>(6, 0)));
+    writeNastranBar(d.folder, 1);
+    d.set->bcSet->addBC(condition(Base, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), std::vector<double>(6, 0)));
+    d.set->bcSet->addBC(condition(key, BC_FIXED_SUPPORT, "Far", std::vector<bool>(6, true), std::vector<double>(6, 0)));
     writeFile(d.folder / "bar.dat", "old\n");
     EXPECT_FALSE(d.write()) << key;
     EXPECT_NE(d.writer.error().find("does not fit"), std::string::npos) << d.writer.error();
@@ -1236,7 +1238,7 @@ TEST(NastranDeck, AConditionThatChangesAfterLoadStep1RefusesTheDeck) {
       {"a force without a row in step 2", PHYSICS_STRUCTURAL, ANALYSIS_STATIC, BC_FORCE, all3, all3, {0, 0, 100},
        {}, false, nullptr},
       {"a spring, which has no card", PHYSICS_STRUCTURAL, ANALYSIS_STATIC, BC_SPRING, {true}, {true}, {10}, {20}, true,
-       nullptr},
+       "the spring \"Load\" has no card"},
       {"a modal study", PHYSICS_STRUCTURAL, ANALYSIS_MODAL, BC_DISPLACEMENT, {true, false, false},
        {false, false, false}, {0, 0, 0}, {0, 0, 0}, true, nullptr},
       {"a force in a heat study, which writes none", PHYSICS_THERMAL, ANALYSIS_STATIC, BC_FORCE, all3, all3,
@@ -1266,7 +1268,83 @@ TEST(NastranDeck, AConditionThatChangesAfterLoadStep1RefusesTheDeck) {
     EXPECT_NE(why.find(c.reason), std::string::npos) << why;
     EXPECT_FALSE(d.write()) << d.deck();
     EXPECT_NE(d.writer.error().find(c.reason), std::string::npos) << d.writer.error();
-    EXPECT_NE(d.writer.error().find("one load step"), std::string::npos) << d.writer.error();
+    if (std::string(c.reason).find("changes") != std::string::npos) {
+      EXPECT_NE(d.writer.error().find("one load step"), std::string::npos) << d.writer.error();
+    }
     EXPECT_EQ(d.deck(), "old\n");
   }
+}
+
+// A spring, a remote displacement or a periodic condition has no card in the deck: a bar held by
+// a spring alone went out free (a mechanism) and one held at its base and by a spring at its top
+// without that spring, reported written with a warning. A structural study, modal ones included,
+// that holds such a support is refused, naming it, and the previous deck stays; a spring of
+// stiffness 0 and a remote displacement that holds no component hold nothing and are written.
+TEST(NastranDeck, ASupportWithoutACardRefusesTheDeck) {
+  struct Case {
+    const char* what;
+    BCType type;
+    std::vector<bool> flags;
+    std::vector<double> values;
+    eAnalysisType analysis;
+    const char* reason;  // null: written
+  };
+  const std::vector<Case> table = {
+      {"spring", BC_SPRING, {true}, {2e5}, ANALYSIS_STATIC, "the spring \"Held\" has no card in the Nastran deck"},
+      {"spring of a modal study", BC_SPRING, {true}, {2e5}, ANALYSIS_MODAL, "the spring \"Held\""},
+      {"remote displacement", BC_REMOTE_DISPLACEMENT, {false, false, true, false, false, false}, std::vector<double>(6, 0),
+       ANALYSIS_STATIC, "the remote displacement \"Held\""},
+      {"periodic condition", BC_PERIODIC, {true}, {0}, ANALYSIS_STATIC, "the periodic condition \"Held\""},
+      {"spring of stiffness 0", BC_SPRING, {true}, {0}, ANALYSIS_STATIC, nullptr},
+      {"remote displacement holding nothing", BC_REMOTE_DISPLACEMENT, std::vector<bool>(6, false),
+       std::vector<double>(6, 0), ANALYSIS_STATIC, nullptr},
+      // The rotations of solids follow their translations; those of shells are their own.
+      {"fixed rotation of a solid", BC_FIXED_ROTATION, std::vector<bool>(6, true), std::vector<double>(6, 0),
+       ANALYSIS_STATIC, nullptr},
+      {"fixed rotation of a shell", BC_FIXED_ROTATION, std::vector<bool>(6, true), std::vector<double>(6, 0),
+       ANALYSIS_STATIC, "the fixed rotation \"Held\""},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.what);
+    Nastran d(PHYSICS_STRUCTURAL, c.analysis);
+    if (std::string(c.what).find("shell") != std::string::npos)
+      for (const auto& [id, dc] : d.set->dcSet->getDCs()) dc->topoType = kvMsh::MeshTopoShell;
+    writeNastranBar(d.folder, 1);
+    writeFile(d.folder / "bar.dat", "old\n");
+    d.set->bcSet->addBC(condition(Base, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), std::vector<double>(6, 0)));
+    d.set->bcSet->addBC(condition(Top, c.type, "Held", c.flags, c.values));
+    const std::string why = FemNastranControl::unwrittenStudy(*d.set);
+    if (!c.reason) {
+      EXPECT_EQ(why, "");
+      EXPECT_TRUE(d.write()) << d.writer.error();
+      continue;
+    }
+    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    EXPECT_FALSE(d.write()) << d.deck();
+    EXPECT_NE(d.writer.error().find(c.reason), std::string::npos) << d.writer.error();
+    EXPECT_EQ(d.deck(), "old\n");
+  }
+}
+
+// A fixed support whose group the mesh file holds no SPC1 set of (a group of no nodes there)
+// went into the SPCADD all the same: the constraint request named a set no card defines, and the
+// support was lost without a word. Like a partial constraint without nodes it is left out and
+// named in a warning; every set the SPCADD names is defined by the deck or the mesh file.
+TEST(NastranDeck, TheSpcaddNamesOnlySetsTheMeshFileDefines) {
+  Nastran d(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+  writeNastranBar(d.folder, 1);  // SPC1 sets 10, 11, 13 and 14
+  d.set->bcSet->addBC(condition(Base, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), std::vector<double>(6, 0)));
+  d.set->bcSet->addBC(condition(12, BC_FIXED_SUPPORT, "Ghost", std::vector<bool>(6, true), std::vector<double>(6, 0)));
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  const deckSyntax::NastranDeck deck = d.parsed();
+  std::set<std::string> defined;
+  for (const char* name : {"SPC", "SPC1"})
+    for (const auto& c : cards(deck, name)) defined.insert(c[0]);
+  const auto spcadd = cards(deck, "SPCADD");
+  ASSERT_EQ(spcadd.size(), 1u);
+  EXPECT_EQ(spcadd[0], (std::vector<std::string>{spcadd[0][0], "10"}));
+  for (std::size_t k = 1; k < spcadd[0].size(); ++k) EXPECT_TRUE(defined.count(spcadd[0][k])) << spcadd[0][k];
+  bool named = false;
+  for (const std::string& w : d.writer.warnings()) named = named || w.find("\"Ghost\"") != std::string::npos;
+  EXPECT_TRUE(named) << ::testing::PrintToString(d.writer.warnings());
 }

@@ -168,7 +168,10 @@ TransferFemMesh::Status DriverElmerKMDataWriteMesh::Execute(bool) {
       for (const KMESHDataGroupBase* g : myBCGroups) {
         if (!g || (g->get_group_type() != GUIGroupBoundary && g->get_group_type() != GUIGroupBoundary2)) continue;
         SolverMesh::check_group_id(g, location(), "Elmer");
-        const int kind = int(g->get_type());
+        // A group of nodes (a condition on a vertex) is a group of points: one point element
+        // (101) per node.
+        const bool points = g->get_type() == KMDataElem_Node || int(g->get_type()) == 7;
+        const int kind = points ? 7 : int(g->get_type());
         if (kind != KMDataElem_Edge && kind != KMDataElem_Face && kind != 7) {
           warnings.push_back("Elmer export: boundary group " + g->get_internal_name() + " holds no edges, faces or points and is not written");
           continue;

@@ -278,3 +278,41 @@ TEST(ElmerDriver, AnInwardQuadraticTriangleTurnsOutWithItsMidNodes) {
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0], (std::vector<long>{1, 4, 1, 0, 306, 1, 3, 2, 7, 6, 5}));
 }
+
+// The model hands a condition on a vertex to the Elmer mesh as a group of nodes; it was left out
+// of "mesh.boundary" with a warning, so that the input file's "Target Boundaries" named a
+// boundary the mesh did not have and the support or load on the vertex acted on nothing. Each
+// node of such a group is a point boundary element (101) of the group's tag.
+TEST(ElmerDriver, ANodeGroupGivesAPointBoundaryElementPerNode) {
+  Box box = makeBox("hex", 1, false, "elmer-points");
+  ASSERT_TRUE(box.error.empty()) << box.error;
+  for (KMDataElemIteratorPtr it = box.mesh->get_element_iterator(); it->more();) it->next()->set_component_id(1);
+  KMESHDataGroup corner(9, box.mesh.get(), KMDataElem_Node);
+  const std::set<long> nodes(box.sideNodes[1].begin(), box.sideNodes[1].end());
+  for (long n : nodes) corner.add_id(int(n));
+  corner.set_group_type(GUIGroupBoundary);
+  corner.set_internal_name("Corner");
+  const std::string dir = folder("points");
+  DriverElmerKMDataWriteMesh writer;
+  writer.set_folder(QString::fromStdString(dir));
+  writer.set_mesh(box.mesh.get());
+  writer.add_mesh_bc_group(&corner);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_OK);
+  std::set<long> written;
+  long count = 0;
+  for (const std::vector<long>& r : rows(dir + "/mesh.boundary")) {
+    ASSERT_EQ(r.size(), 6u);
+    EXPECT_EQ(r[0], ++count);
+    EXPECT_EQ(r[1], 9);
+    EXPECT_EQ(r[4], 101);
+    written.insert(r[5]);
+  }
+  EXPECT_EQ(written, nodes);
+  const std::vector<std::vector<long>> header = rows(dir + "/mesh.header");
+  ASSERT_GE(header.size(), 2u);
+  EXPECT_EQ(header[0][2], long(nodes.size()));
+  bool points = false;
+  for (std::size_t k = 2; k < header.size(); ++k)
+    if (header[k][0] == 101) points = header[k][1] == long(nodes.size());
+  EXPECT_TRUE(points);
+}
