@@ -186,6 +186,10 @@ void MdStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
   const std::vector<double> absTol = doubleList("AbsoluteTolerance", H::_initAbsTol);
   const std::vector<double> relTol = doubleList("RelativeTolerance", H::_initRelTol);
   const std::vector<int> maxIter = intList("MaximumIterations", H::_initIterMax);
+  // The step table shows these two columns; a column left at the new object's single row would
+  // lose the values of every later step and save shorter than the other columns.
+  const std::vector<int> stepOptions = intList("StepOption", 0);
+  const std::vector<int> studyTypes = intList("AnalysisType", 0);
 
   mSheet->setEntryValues(SSEndTime, mEndTimes);
   mSheet->setEntryValues(SSDefinedBy, definedBy);
@@ -199,6 +203,8 @@ void MdStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
   mSheet->setEntryValues(SSAbsoluteTolerance, absTol);
   mSheet->setEntryValues(SSRelativeTolerance, relTol);
   mSheet->setEntryValues(SSMaximumIterations, maxIter);
+  mSheet->setEntryValues(SSStepOption, stepOptions);
+  mSheet->setEntryValues(SSStudyType, studyTypes);
 
   const long r = CurrentStep.get_value() - 1;
   if (r >= 0 && r < n) {

@@ -167,6 +167,13 @@ class CaseCollectionTest : public MeshGroupTest {
                                         QStringLiteral(KORVAN_CCX));
     Fem::FemModelHelperBase::setRunTimeoutMs(300000);
   }
+  /// The column as an a x a x L box, meshed in elements of 1.
+  void meshBar(double a, double L) {
+    box->Shape.set_value(BRepPrimAPI_MakeBox(a, a, L).Shape());
+    group->MaximumSize.set_value(1.0);
+    group->run_global_mesh();
+    ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
+  }
   std::string errors() const {
     std::string all;
     for (const std::string& e : console.errors) all += e;
@@ -706,10 +713,7 @@ TEST_F(CaseCollectionTest, SolveSettingsFollowPhysicsAndSolver) {
 TEST_F(CaseCollectionTest, AMeshedBarInTensionStretchesByFLOverEA) {
   const double a = 1.0, L = 4.0, E = 210e9;
   prepareSolve(E);
-  box->Shape.set_value(BRepPrimAPI_MakeBox(a, a, L).Shape());
-  group->MaximumSize.set_value(1.0);
-  group->run_global_mesh();
-  ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
+  meshBar(a, L);
 
   const std::string base = faceAt(box, 0.0), end = faceAt(box, L);
   ASSERT_FALSE(base.empty());
@@ -784,6 +788,51 @@ TEST_F(CaseCollectionTest, AMeshedBarInTensionStretchesByFLOverEA) {
     ASSERT_GE(loaded, 4);
     EXPECT_NEAR(sum / loaded, c.stretch, c.mean * c.stretch);
   }
+}
+
+// The same project saved and reopened writes the same CalculiX deck and mesh file, to the byte:
+// conditions, their values and steps, the labels and the mesh all come back from the file.
+TEST_F(CaseCollectionTest, AReopenedProjectWritesTheSameDeckAndMesh) {
+  prepareSolve(210e9);
+  // A density without a value is no material the reopened library would pass.
+  steel->getMyMaterial()->removeMatProperty(kvMat::MatPropertyType::Density);
+  const double L = 4.0;
+  meshBar(1.0, L);
+  auto* fixed = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base, \"fixed\"");
+  fixed->Geometry.set_values_no_event({box}, {faceAt(box, 0.0)});
+  auto* force = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull");
+  force->Geometry.set_values_no_event({box}, {faceAt(box, L)});
+  force->ForceZ.set_value(2.1e6 / 3.0);
+  force->ForceX.setBCData(kvGph::Constant, -1.0 / 7.0);
+  auto* pressure = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Suction");
+  pressure->Geometry.set_values_no_event({box}, {faceAt(box, L)});
+  pressure->NormalPressure.set_value(-0.1 - 0.2);
+  settings->NumberOfSteps.set_value(3L);
+  parts->setObjectState(Interface::Valid);
+  study->setObjectState(Interface::Valid);
+  auto* solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  std::map<std::string, std::string> decks;
+  for (const auto& entry : std::filesystem::directory_iterator(project->getProjectFolder().toStdString()))
+    if (entry.path().extension() == ".inp") decks[entry.path().filename().string()] = femtest::fileText(entry.path().string());
+  ASSERT_EQ(decks.size(), 2u);  // the deck and its mesh
+
+  const unsigned int id = project->getProjectId();
+  const std::string file = scratch("file") + "/bar, reopened.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  Fem::ProjectFem* again = nullptr;
+  for (Obj::Project* p : Obj::Application::_pcSingleton->get_projects())
+    if (auto* f = dynamic_cast<Fem::ProjectFem*>(p); f && f->getProjectId() == id) again = f;
+  ASSERT_NE(again, nullptr);
+  auto* reopened = dynamic_cast<Fem::FemSolution*>(again->getSolution());
+  ASSERT_NE(reopened, nullptr);
+  console.errors.clear();
+  reopened->solve();
+  ASSERT_EQ(reopened->getSolvedState(), 28) << errors();
+  const std::filesystem::path folder = again->getProjectFolder().toStdString();
+  for (const auto& [name, text] : decks) EXPECT_EQ(femtest::fileText((folder / name).string()), text) << name;
 }
 
 /// The corners of the element faces that a "*SURFACE, TYPE=ELEMENT" card of a mesh file lists,

@@ -3,7 +3,7 @@
 // and non-ASCII letters, booleans turned over, choices at the first or at the last entry of
 // their lists, links to the last object offered), saved, read back and saved again: each value
 // comes back as it was set, and the second file is the first. Every cell of every step table
-// likewise.
+// likewise. The object kinds of the molecular-dynamics model the same way in an MD project.
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,11 @@
 #include <vector>
 
 #include "EditorCoreData.h"
+#include "Fem/FemConditionBase.h"
 #include "Fem/FemPropertyTypes.h"
+#include "Fem/MdNeighborCondition.h"
 #include "FemProjectSupport.h"
+#include "MdProjectSupport.h"
 #include "PropertyBCQuantity.h"
 #include "PropertyBoolean.h"
 #include "PropertyCouple.h"
@@ -324,6 +327,77 @@ TEST_F(FemPropertyRoundTripTest, EveryTableCellOfEveryObjectKindReadsBackAsSet) 
 }
 
 INSTANTIATE_TEST_SUITE_P(ChoicesAtBothEnds, FemPropertyRoundTripTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "First" : "Last"; });
+
+class MdPropertyRoundTripTest : public mdstand::MdTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MdPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSetAndSavesTheSameFile) {
+  const bool first = GetParam();
+  std::vector<Viraz::TypeInfo> types;
+  Viraz::TypeInfo::get_all_inherited_from(Viraz::TypeInfo::get_type_from_name("Obj::ProjectObject"), types);
+  // The key objects of the new project, and one object of every kind; conditions are the
+  // study's members, as the commands that make them add them.
+  std::map<unsigned int, std::string> kinds = {{study->getObjectId(), "study"},
+                                               {settings->getObjectId(), "study settings"},
+                                               {geometry->getObjectId(), "geometry group"}};
+  for (const Viraz::TypeInfo& type : types) {
+    const std::string name = type.get_name();
+    if (name.rfind("Md::", 0) != 0) continue;
+    Obj::ProjectObject* object = nullptr;
+    try {
+      object = md->add_object(name.c_str(), "Object");
+    } catch (...) {
+      continue;
+    }
+    if (!object) continue;
+    if (dynamic_cast<Fem::FemConditionBase*>(object)) study->addMember(object);
+    kinds[object->getObjectId()] = name;
+  }
+  ASSERT_GT(kinds.size(), 20u);
+  std::map<unsigned int, std::map<std::string, std::string>> before;
+  for (const auto& [id, kind] : kinds) {
+    Obj::ProjectObject* object = md->get_object(id);
+    ASSERT_NE(object, nullptr) << kind;
+    setEverything(*object, nullptr, first);
+    // A neighbour condition is not scoped: its scoping is neither shown nor read back.
+    if (auto* neighbor = dynamic_cast<Md::MdNeighborCondition*>(object)) neighbor->ScopingMethod.set_value(0L);
+  }
+  // No part is selected here: the empty selections show or hide with the objects' choices.
+  for (const auto& [id, kind] : kinds) {
+    before[id] = stateOf(*md->get_object(id));
+    std::erase_if(before[id], [](const auto& entry) { return entry.second == "[]"; });
+  }
+  const unsigned int projectId = md->getProjectId();
+  const std::string file = scratch("file") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  Md::ProjectMd* again = nullptr;
+  for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD))
+    if (auto* p = dynamic_cast<Md::ProjectMd*>(project); p && p->getProjectId() == projectId) again = p;
+  ASSERT_NE(again, nullptr);
+  std::ostringstream lost;
+  for (const auto& [id, kind] : kinds) {
+    Obj::ProjectObject* object = again->get_object(id);
+    if (!object) {
+      lost << kind << ": not read back\n";
+      continue;
+    }
+    const auto after = stateOf(*object);
+    for (const auto& [property, value] : before[id]) {
+      const auto found = after.find(property);
+      const std::string back = found == after.end() ? "(none)" : found->second;
+      if (back != value) lost << kind << "." << property << ": set " << value << ", read " << back << "\n";
+    }
+  }
+  EXPECT_EQ(lost.str(), "");
+  const std::string second = scratch("second") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(second));
+  EXPECT_EQ(firstDifference(femstand::h5dump({QString::fromStdString(file)}),
+                            femstand::h5dump({QString::fromStdString(second)})),
+            "");
+}
+
+INSTANTIATE_TEST_SUITE_P(ChoicesAtBothEnds, MdPropertyRoundTripTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "First" : "Last"; });
 
 }  // namespace

@@ -583,6 +583,8 @@ TEST_F(MdSettingsStorageTest, EveryPropertyAndStepColumnComesBack) {
   settings->MaximumTimeStep.set_value(0.75);
   settings->CutOff.set_value(2.5);
   settings->getSpreadsheet()->setEntryValue(Obj::SSNumberOfModes, 2, 9);
+  settings->getSpreadsheet()->setEntryValue(Obj::SSStepOption, 1, 1);
+  settings->getSpreadsheet()->setEntryValue(Obj::SSStudyType, 2, 2);
   Md::MdStudySettings* back = roundTrip();
   for (const char* name : {"\"ClassType\"", "\"EndTimes\"", "\"StepOption\"", "\"AnalysisType\"", "\"EndMode\"",
                            "\"PeriParticleVolume\"", "\"ExtraCommands\""})
@@ -602,6 +604,9 @@ TEST_F(MdSettingsStorageTest, EveryPropertyAndStepColumnComesBack) {
   EXPECT_EQ(*back->getStepDoubleByType(Obj::SSTimeStep), (std::vector<double>{0.1, 0.25, 0.1}));
   EXPECT_EQ(*back->getStepIntByType(Obj::SSDefinedBy), (std::vector<int>{0, 1, 0}));
   EXPECT_EQ(back->getNumberModes(), (std::vector<int>{6, 6, 9}));
+  // The two columns that the step table shows and no setting mirrors keep a value for each step.
+  EXPECT_EQ(*back->getStepIntByType(Obj::SSStepOption), (std::vector<int>{0, 1, 0}));
+  EXPECT_EQ(*back->getStepIntByType(Obj::SSStudyType), (std::vector<int>{0, 0, 2}));
   EXPECT_EQ(back->getPairStyle(), 227);
   EXPECT_EQ(back->Taubi.get_value(), 0.125);
   EXPECT_TRUE(back->CommunicateVelocity.get_value());
@@ -626,6 +631,7 @@ TEST_F(MdSettingsStorageTest, MissingStepListsTakeTheirDefaultsAndOddValuesKeepT
   });
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->getNumberModes(), (std::vector<int>{6, 6, 6}));
+  EXPECT_EQ(*back->getStepIntByType(Obj::SSStepOption), (std::vector<int>{0, 0, 0}));
   EXPECT_EQ(*back->getStepDoubleByType(Obj::SSTimeStep), (std::vector<double>{0.1, 0.1, 0.1}));
   EXPECT_EQ(std::bit_cast<std::uint64_t>(back->CutOff.get_value()), kvUnit::invalidValueBits);
   // Without end times there is nothing to run: the check says so.
