@@ -288,6 +288,16 @@ bool CalculiXControl::WriteControlFile(const std::string& path, const std::strin
                                                        });
       !why.empty())
     return context.refuse(why);
+  // A remote displacement ties its faces to a reference node as a rigid body, which the mesh
+  // file does not hold: left out, the study would be solved without the support or the motion
+  // it imposes.
+  if (set->bcSet && set->getPhysicsType() == PHYSICS_STRUCTURAL)
+    for (const auto& [id, bc] : set->bcSet->getBCs())
+      if (bc && bc->type == BC_REMOTE_DISPLACEMENT)
+        return context.refuse("the remote displacement \"" + comment(bc->name) +
+                              "\" has no card in the CalculiX deck, whose mesh file holds no reference node for its "
+                              "rigid body, and the study solved without it would take none of its support or motion: "
+                              "remove it or write the study for a solver that takes it");
   if (set->dcSet)
     for (const auto& [partId, dc] : set->dcSet->getDCs()) {
       if (!dc) continue;
