@@ -142,6 +142,79 @@ std::map<std::pair<unsigned, int>, std::vector<unsigned>> CalculiXControl::readM
   return elements;
 }
 
+namespace {
+
+/// The numbers of a data line of ids ("1, 2, 3,"); false where a field is no whole number.
+bool idFields(const std::string& text, std::vector<unsigned long long>& ids) {
+  ids.clear();
+  std::size_t at = 0;
+  while (at <= text.size()) {
+    std::size_t end = text.find(',', at);
+    if (end == std::string::npos) end = text.size();
+    const std::size_t first = text.find_first_not_of(" \t\r", at);
+    if (first != std::string::npos && first < end) {
+      std::size_t last = first;
+      while (last < end && std::isdigit(static_cast<unsigned char>(text[last]))) ++last;
+      if (last == first || last - first > 19 || text.find_first_not_of(" \t\r", last) < end) return false;
+      ids.push_back(std::stoull(text.substr(first, last - first)));
+    }
+    at = end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::map<unsigned, std::vector<unsigned>> CalculiXControl::readMeshNodeSets(const std::string& meshPath,
+                                                                            unsigned long long& lastElement) {
+  std::map<unsigned, std::vector<unsigned>> sets;
+  lastElement = 0;
+  std::ifstream in(meshPath);
+  std::string text;
+  std::vector<unsigned>* current = nullptr;
+  bool generate = false, elements = false;
+  std::vector<unsigned long long> ids;
+  while (std::getline(in, text)) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) continue;
+    if (text[first] == '*') {
+      current = nullptr;
+      elements = false;
+      if (text.compare(first, 2, "**") == 0) continue;
+      const std::string u = upper(text.substr(first));
+      elements = u.rfind("*ELEMENT,", 0) == 0 || u == "*ELEMENT";
+      if (u.rfind("*NSET,", 0) != 0) continue;
+      std::size_t at = u.find("NSET=ID_", 5);
+      if (at == std::string::npos) continue;
+      at += 8;
+      std::size_t end = at;
+      while (end < u.size() && std::isdigit(static_cast<unsigned char>(u[end]))) ++end;
+      if (end == at || end - at > 10 || (end < u.size() && u[end] != ',' && u[end] != ' ' && u[end] != '\r')) continue;
+      const unsigned long long number = std::stoull(u.substr(at, end - at));
+      if (number > 0xffffffffull) continue;
+      current = &sets[unsigned(number)];
+      generate = u.find("GENERATE") != std::string::npos;
+      continue;
+    }
+    if (!idFields(text, ids) || ids.empty()) continue;
+    if (elements) lastElement = std::max(lastElement, ids.front());
+    if (!current) continue;
+    if (generate) {
+      if (ids.size() < 2) continue;
+      const unsigned long long step = ids.size() > 2 && ids[2] > 0 ? ids[2] : 1;
+      for (unsigned long long n = ids[0]; n <= ids[1] && n <= 0xffffffffull; n += step) current->push_back(unsigned(n));
+    } else {
+      for (unsigned long long n : ids)
+        if (n > 0 && n <= 0xffffffffull) current->push_back(unsigned(n));
+    }
+  }
+  for (auto& [id, nodes] : sets) {
+    std::sort(nodes.begin(), nodes.end());
+    nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+  }
+  return sets;
+}
+
 std::string CalculiXControl::refusedSteps(const CAESet& set) {
   // A thermal case's steps must be heat-transfer steps: a static step (the study's default)
   // runs the structural procedure on temperature supports and films, and ccx ends it without
@@ -215,6 +288,16 @@ bool CalculiXControl::WriteControlFile(const std::string& path, const std::strin
                                                        });
       !why.empty())
     return context.refuse(why);
+  // A remote displacement ties its faces to a reference node as a rigid body, which the mesh
+  // file does not hold: left out, the study would be solved without the support or the motion
+  // it imposes.
+  if (set->bcSet && set->getPhysicsType() == PHYSICS_STRUCTURAL)
+    for (const auto& [id, bc] : set->bcSet->getBCs())
+      if (bc && bc->type == BC_REMOTE_DISPLACEMENT)
+        return context.refuse("the remote displacement \"" + comment(bc->name) +
+                              "\" has no card in the CalculiX deck, whose mesh file holds no reference node for its "
+                              "rigid body, and the study solved without it would take none of its support or motion: "
+                              "remove it or write the study for a solver that takes it");
   if (set->dcSet)
     for (const auto& [partId, dc] : set->dcSet->getDCs()) {
       if (!dc) continue;
@@ -243,6 +326,12 @@ bool CalculiXControl::WriteControlFile(const std::string& path, const std::strin
       auto it = elements->find({id, label});
       return it == elements->end() ? std::vector<unsigned>{} : it->second;
     };
+    auto nodes = std::make_shared<std::map<unsigned, std::vector<unsigned>>>(
+        readMeshNodeSets(folder + meshInclude, context.lastElement));
+    context.nodeSet = [nodes](unsigned id) {
+      auto it = nodes->find(id);
+      return it == nodes->end() ? std::vector<unsigned>{} : it->second;
+    };
   }
 
   DeckFile file(path);
@@ -255,7 +344,8 @@ bool CalculiXControl::WriteControlFile(const std::string& path, const std::strin
   line(out, "**");
   line(out, "*INCLUDE, INPUT=" + meshInclude);
   bool ok = writePhysicalConstants(out, set) && writeMaterials(out, set) && writeControlContacts(out, set) &&
-            writeControlInitials(out, set) && writeFixedBCs(out, set) && writeSteps(out, set);
+            writeControlInitials(out, set) && writeFixedBCs(out, set) && writeSprings(out, set) &&
+            writeSteps(out, set);
   if (!ok || context.failed()) {
     if (context.error.empty()) context.error = "the CalculiX deck could not be written";
     return false;
@@ -500,6 +590,60 @@ bool CalculiXControl::writeFixedBCs(std::ofstream& out, CAESet* set) {
     } else if (bc->type == BC_FIXED_ROTATION)
       ok = structuralWriter->writeBCFixedRotation(id, bc, bc->onShellBody || set->hasBeam(), out);
     if (!ok) return false;
+  }
+  return true;
+}
+
+bool CalculiXControl::writeSprings(std::ofstream& out, CAESet* set) {
+  if (!set->bcSet) return true;
+  bool banner = false;
+  for (const auto& [id, bc] : set->bcSet->getBCs()) {
+    if (!bc || bc->type != BC_SPRING) continue;
+    if (set->getPhysicsType() != PHYSICS_STRUCTURAL) {
+      context.warn("the spring \"" + comment(bc->name) + "\" is not written: a spring holds only in a structural study");
+      continue;
+    }
+    // A spring is part of the model: ccx keeps a spring element's constant through every step.
+    // The model gives its constant in step 1; a later step that holds another is named.
+    const BCEntry* row = nullptr;
+    for (unsigned s = 1; s < bc->getNumEntries() && !row; ++s)
+      if (const BCEntry* r = bc->getBCEntry(s); r && !r->values.empty()) row = r;
+    if (!row) continue;
+    const double value = row->values[0];
+    if (!std::isfinite(value) || kvUnit::isInvalidValue(value))
+      return context.refuse("the spring \"" + comment(bc->name) + "\" has no spring constant");
+    for (unsigned s = 1; s < bc->getNumEntries(); ++s)
+      if (const BCEntry* r = bc->getBCEntry(s); r && !r->values.empty() && r->values[0] != value) {
+        context.warn("the spring \"" + comment(bc->name) + "\" keeps its first constant in every step: a CalculiX "
+                     "spring is part of the model");
+        break;
+      }
+    if (value == 0.0) continue;
+    const std::vector<unsigned> nodes = context.nodeSet ? context.nodeSet(id) : std::vector<unsigned>{};
+    if (nodes.empty()) return context.refuse("the spring \"" + comment(bc->name) + "\" has no nodes in the mesh file");
+    if (!banner) {
+      line(out, "**");
+      line(out, "** Springs +++++++++++++++++++++++++++++++++++++++++++++++++");
+      line(out, "**");
+    }
+    banner = true;
+    // One grounded spring along x on each node of the set, each of the constant: a force per
+    // length (the units' "stiffness" is a pressure per length, a foundation's modulus).
+    const double k = context.units.value(kvUnit::kvqForce, value) / context.units.value(kvUnit::kvqLength, 1.0);
+    const std::string elset = setName(id) + "_Springs";
+    line(out, "** BC Name: " + comment(bc->name));
+    line(out, "*ELEMENT, TYPE=SPRING1, ELSET=" + elset);
+    for (unsigned node : nodes) line(out, std::to_string(++context.lastElement) + ", " + std::to_string(node));
+    line(out, "*SPRING, ELSET=" + elset);
+    line(out, "1");
+    // ccx tells the constant from the degree-of-freedom line by its decimal point: without one
+    // ("1000000000", "1e+09") it reads the card as having no data and stops.
+    std::string constant = number(k);
+    if (constant.find('.') == std::string::npos) {
+      const std::size_t e = constant.find_first_of("eE");
+      constant.insert(e == std::string::npos ? constant.size() : e, ".");
+    }
+    line(out, constant);
   }
   return true;
 }

@@ -64,6 +64,8 @@ class CalculiXControl {
   double contactModulus(CAESet* set) const;
   bool writeControlInitials(std::ofstream& out, CAESet* set);
   bool writeFixedBCs(std::ofstream& out, CAESet* set);
+  /// The springs of a structural case as grounded spring elements on their nodes.
+  bool writeSprings(std::ofstream& out, CAESet* set);
   bool writeSteps(std::ofstream& out, CAESet* set);
   bool writeStep(unsigned step, CAESet* set, bool transient, std::ofstream& out);
   bool writeStepBC(unsigned step, CAESet* set, bool transient, std::ofstream& out);
@@ -81,6 +83,9 @@ class CalculiXControl {
   static std::map<unsigned, std::vector<int>> readMeshFaceSets(const std::string& meshPath);
   /// The element ids of each per-face surface "ID_<n>_S<k>" of a mesh file, keyed by (n, k).
   static std::map<std::pair<unsigned, int>, std::vector<unsigned>> readMeshFaceElements(const std::string& meshPath);
+  /// The node sets "ID_<n>" of a mesh file, keyed by n, and the largest element id it holds.
+  static std::map<unsigned, std::vector<unsigned>> readMeshNodeSets(const std::string& meshPath,
+                                                                    unsigned long long& lastElement);
 
  private:
   CalculiXCtrlMaterial* materialWriter = nullptr;

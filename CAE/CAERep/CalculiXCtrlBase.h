@@ -31,6 +31,11 @@ struct CcxDeckContext : DeckReport {
   /// take elements but no surfaces (ccx's *RADIATE counts no surface and stops). Empty when not
   /// known: the card then names the surface.
   std::function<std::vector<unsigned>(unsigned, int)> faceElements;
+  /// The nodes of the node set "ID_<id>" of the mesh file, for the cards that make elements of
+  /// their own on a condition's nodes; empty when the mesh file defines no such set.
+  std::function<std::vector<unsigned>(unsigned)> nodeSet;
+  /// The largest element id of the mesh file: elements that the deck makes come after it.
+  unsigned long long lastElement = 0;
   /// How long the step being written lasts.
   double stepDuration = 1.0;
   /// The solid parts of a case that also holds shells, beams or trusses (empty otherwise). ccx

@@ -158,11 +158,9 @@ bool CalculiXCtrlStructural::writeBCAcceleration(unsigned, unsigned step, CAEBC*
   return true;
 }
 
-bool CalculiXCtrlStructural::writeBCSpring(unsigned, unsigned step, CAEBC* bc, std::ofstream&) {
-  // A spring needs spring elements of its own in the mesh file, which the mesh writer does not
-  // make: the condition is reported once, in the first step.
-  if (step == 1 && bc)
-    ctx->warn("the spring \"" + comment(bc->name) + "\" is not written: the CalculiX mesh holds no spring elements");
+bool CalculiXCtrlStructural::writeBCSpring(unsigned, unsigned, CAEBC*, std::ofstream&) {
+  // A spring is part of the model: the deck writer writes it before the steps, as spring
+  // elements on its nodes, and a step holds nothing of it.
   return true;
 }
 

@@ -635,13 +635,6 @@ TEST_F(BCDeckTest, CalculixWarnsOnceOfEachRowItCannotCarry) {
          return d;
        },
        false, nullptr},
-      {"spring",
-       [&] {
-         auto* s = scoped<Fem::FemBCSpring>("Fem::FemBCSpring", "Spring");
-         s->SpringConstant.set_value(1e3);
-         return s;
-       },
-       false, "the spring \"Spring\" is not written"},
       {"fixed rotation on a solid",
        [&] {
          auto* f = scoped<Fem::FemBCFixed>("Fem::FemBCFixed", "Clamp");

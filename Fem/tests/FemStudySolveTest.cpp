@@ -40,6 +40,7 @@
 #include <gp_Pnt.hxx>
 
 #include "Application.h"
+#include "CalculiXControl.h"
 #include "../../Mesher/meshing/MeshManager/tests/RadiossIncludeIds.h"
 #include "EditorCoreData.h"
 #include "CResultHub.h"
@@ -6354,8 +6355,9 @@ std::size_t ngroupSize(const fs::path& mesh, const std::string& name) {
 // A box held only sideways (rollers on its base and on y = 0) rests along x on springs at the
 // nodes of its face x = 0 and is pushed along x by a force F on its face x = a. The springs are
 // soft against the steel: the box slides as a whole by F / (n k), n the nodes of the spring's
-// group, each taking the constant k. Solved by our FrontISTR solver in SI and in millimetres, the
-// constant entered in each system, and after the system is switched with the constant in place.
+// group, each taking the constant k. Solved by our FrontISTR solver and by ccx, in SI and in
+// millimetres, the constant entered in each system, and after the system is switched with the
+// constant in place. ccx was given no spring and found the box free to slide.
 TEST_F(StudySolveTest, ABoxOnSoftSpringsSlidesByTheForceOverTheirStiffness) {
   const double a = 0.5, L = 1.0, F = 100.0, k = 10.0;
   Fem::FemPart* box = meshedBox(a, a, L, 0.5);
@@ -6365,42 +6367,52 @@ TEST_F(StudySolveTest, ABoxOnSoftSpringsSlidesByTheForceOverTheirStiffness) {
   auto* spring = addCondition<Fem::FemBCSpring>("Fem::FemBCSpring", "Spring", box, faceAt(box, 0, 0.0));
   auto* push = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Push", box, faceAt(box, 0, a));
   for (Obj::PropertyBCForce* f : {&push->ForceX, &push->ForceY, &push->ForceZ}) f->setLoadValueType_NoEvent(kvGph::Constant);
-  useFrontIstr();
+  const std::string group = "ID_" + std::to_string(spring->getObjectId());
   const struct {
     const char* what;
     int system;
     bool switched;  // the system switched with the model's values in place, not entered anew
   } cases[] = {{"SI", 1, false}, {"millimetres", 7, false}, {"SI to millimetres", 7, true}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    if (c.switched) {
-      useSystem(1);
-      push->ForceX.set_value(F);
-      spring->SpringConstant.set_value(k);
-      switchSystem(c.system);
-    } else {
-      useSystem(c.system);
-      push->ForceX.set_value(F);
-      // N per length of the system: N/m in SI, N/mm in millimetres.
-      spring->SpringConstant.set_value(c.system == 1 ? k : k / 1000.0);
+  for (const bool frontIstr : {true, false}) {
+    if (frontIstr) useFrontIstr();
+    else settings->Solver.set_value(1L);  // CalculiX
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(frontIstr ? "FrontISTR, " : "CalculiX, ") + c.what);
+      if (c.switched) {
+        useSystem(1);
+        push->ForceX.set_value(F);
+        spring->SpringConstant.set_value(k);
+        switchSystem(c.system);
+      } else {
+        useSystem(c.system);
+        push->ForceX.set_value(F);
+        // N per length of the system: N/m in SI, N/mm in millimetres.
+        spring->SpringConstant.set_value(c.system == 1 ? k : k / 1000.0);
+      }
+      push->ForceY.set_value(0.0);
+      push->ForceZ.set_value(0.0);
+      markReady();
+      console.errors.clear();
+      solution->solve();
+      ASSERT_EQ(solution->getSolvedState(), frontIstr ? 11 : 28) << errors();
+      unsigned long long lastElement = 0;
+      const std::size_t n =
+          frontIstr ? ngroupSize(studyFolder() / "fstr_korvan.avs", group)
+                    : kvCAE::CalculiXControl::readMeshNodeSets((studyFolder() / "mesh_korvan.inp").string(),
+                                                               lastElement)[spring->getObjectId()]
+                          .size();
+      ASSERT_GT(n, 0u);
+      ASSERT_TRUE(readStudyResults(frontIstr));
+      const std::vector<double> u = nodal(1, "U");
+      ASSERT_FALSE(u.empty());
+      const auto [low, high] = std::minmax_element(u.begin(), u.end());
+      // In metres: the force over the springs' stiffness in N/m (ccx's result file holds six
+      // significant digits).
+      const double expected = F / (double(n) * k), tolerance = (frontIstr ? 1e-6 : 2e-5) * expected;
+      EXPECT_NEAR(Fem::deckValueInUnit(solution, kvUnit::kvqLength, kvUnit::UnitType(202), *low), expected, tolerance);
+      EXPECT_NEAR(Fem::deckValueInUnit(solution, kvUnit::kvqLength, kvUnit::UnitType(202), *high), expected, tolerance);
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
     }
-    push->ForceY.set_value(0.0);
-    push->ForceZ.set_value(0.0);
-    markReady();
-    console.errors.clear();
-    solution->solve();
-    ASSERT_EQ(solution->getSolvedState(), 11) << errors();
-    const std::size_t n = ngroupSize(studyFolder() / "fstr_korvan.avs", "ID_" + std::to_string(spring->getObjectId()));
-    ASSERT_GT(n, 0u);
-    ASSERT_TRUE(readStudyResults(true));
-    const std::vector<double> u = nodal(1, "U");
-    ASSERT_FALSE(u.empty());
-    const auto [low, high] = std::minmax_element(u.begin(), u.end());
-    // In metres: the force over the springs' stiffness in N/m.
-    const double expected = F / (double(n) * k);
-    EXPECT_NEAR(Fem::deckValueInUnit(solution, kvUnit::kvqLength, kvUnit::UnitType(202), *low), expected, 1e-6 * expected);
-    EXPECT_NEAR(Fem::deckValueInUnit(solution, kvUnit::kvqLength, kvUnit::UnitType(202), *high), expected, 1e-6 * expected);
-    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
   }
 }
 

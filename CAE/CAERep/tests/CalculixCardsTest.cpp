@@ -125,10 +125,10 @@ TEST(CalculixCards, Structural) {
   EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeBCForce(9, 1, lost.get(), o); }), "");
   ASSERT_EQ(ctx.warnings.size(), 2u);
   EXPECT_NE(ctx.warnings[1].find("no node weights"), std::string::npos);
-  // A spring is reported once, in the first step, and writes nothing.
+  // A spring is model data, written before the steps: a step holds nothing of it.
   auto spring = bc(8, BC_SPRING, {{0, {1}}, {1, {5}}, {2, {6}}});
   EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeBCSpring(8, 1, spring.get(), o) && s.writeBCSpring(8, 2, spring.get(), o); }), "");
-  EXPECT_EQ(ctx.warnings.size(), 3u);
+  EXPECT_EQ(ctx.warnings.size(), 2u);
   // A pressure on a condition without faces in the mesh stops the deck.
   auto nowhere = bc(2, BC_PRESSURE, {{1, {1.0}}});
   bool ok = true;

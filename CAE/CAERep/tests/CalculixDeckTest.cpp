@@ -465,6 +465,14 @@ TEST(CalculixDeck, RefusedCasesKeepThePreviousDeck) {
       // The deck has no card for them: the study would be solved without their loads.
       {"remote force", [](Deck& d) { d.add(20, BC_REMOTE_FORCE, {0, 0, 5, 0, 0, 0}); }, "remote force \"C\" has no card in the CalculiX deck"},
       {"moment", [](Deck& d) { d.add(21, BCType(12), {0, 0, 2}); }, "moment \"C\" has no card in the CalculiX deck"},
+      // Nor is there a reference node for the rigid body of a remote displacement, even one that
+      // holds its faces still.
+      {"remote displacement", [](Deck& d) { d.add(22, BC_REMOTE_DISPLACEMENT, {0, 0, 0, 0, 0, 0}, std::vector<bool>(6, true)); },
+       "remote displacement \"C\" has no card in the CalculiX deck"},
+      // A spring's elements go on the nodes of its set, and a spring whose constant was left
+      // blank would hold with the unset marker.
+      {"spring without nodes", [](Deck& d) { d.add(23, BC_SPRING, {1e3}); }, "spring \"C\" has no nodes in the mesh file"},
+      {"blank spring", [](Deck& d) { d.add(23, BC_SPRING, {kvUnit::invalidValue()}); }, "spring \"C\" has no spring constant"},
   };
   for (const Case& c : table) {
     Deck d("refused", {CCX_STATIC});

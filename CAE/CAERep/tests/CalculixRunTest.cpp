@@ -147,6 +147,33 @@ TEST_P(CcxRun, ForceTakenOffInALaterStep) {
   EXPECT_NEAR(tip[2], 2 * unit, 2 * frd * unit);
 }
 
+// The bar, every node held in y and z, rests along x on springs of the constant k at each of
+// the four nodes of its base and is pushed along x at its end by F: the springs give way by
+// F / (4 k), and the bar shears on them by F L / (G A) more at its end (G = E / 2 without
+// Poisson's ratio). A spring went out of the deck as a comment, and ccx found the bar free
+// to slide along x.
+TEST_P(CcxRun, ABarOnSpringsAtItsBaseGivesWayByTheForceOverTheSpringsAndShearsOnThem) {
+  const System& sys = GetParam();
+  BarRun run("springs", sys, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC});
+  run.add(fixed(AllNodes, {false, true, true}));
+  const double F = 1e5, k = 2.5e8, E = 210e9, A = 0.01, L = 1.0;
+  run.add(valued(Base, "Spring", BC_SPRING, {{0.0}, {k / sys.length}}));  // N/m, or N/mm
+  CAEBC* push = condition(20, "Push", BC_FORCE);
+  std::map<unsigned, double> weights;
+  for (unsigned node : layerNodes(10)) weights[node] = 1.0;
+  push->setNodalValues(weights, 4.0);
+  push->addStep(0, 0.0, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+  push->addStep(1, 1.0, {F, 0.0, 0.0}, kvGph::ConditionStepValue);
+  run.add(push);
+  run.solve();
+  const auto blocks = run.results();
+  const FrdBlock* disp = lastBlock(blocks, "DISP");
+  ASSERT_TRUE(disp) << readFile(run.folder / "calculix_korvan.inp");
+  const double base = F / (4 * k) * sys.length, tip = base + F * L / (E / 2 * A) * sys.length;
+  for (unsigned node : layerNodes(0)) EXPECT_NEAR(disp->values.at(node)[0], base, frd * tip) << node;
+  for (unsigned node : layerNodes(10)) EXPECT_NEAR(disp->values.at(node)[0], tip, frd * tip) << node;
+}
+
 // The bar hangs from its base under its own weight, or under a body force of the same size,
 // over three steps: loaded, unloaded, loaded twice as much. ccx keeps a body load that a later
 // step does not name, so the bar must spring back in the second step: w(L) = rho g L^2 / (2 E).
