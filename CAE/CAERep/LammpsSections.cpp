@@ -56,26 +56,28 @@ struct StepRun {
   unsigned long long steps;
 };
 
-/// One run per load step, each to the step's end time: a step given by its substeps takes its
-/// duration in that many time steps, one given by its time step the whole number of them
-/// nearest its duration (at least one); a program-controlled step takes its duration in the
-/// program's number of steps (a thousand with a pair style).
+/// One run per load step, each to the step's end time in the substep record of that step: a
+/// step given by its substeps takes its duration in that many time steps, one given by its time
+/// step the whole number of them nearest its duration (at least one); a program-controlled step
+/// takes its duration in the program's number of steps (a thousand with a pair style).
 std::vector<StepRun> stepRuns(const CAESolve& solve) {
-  const SubstepData& s = solve.getSubstepSettings();
   std::vector<StepRun> runs;
-  const bool byTime = s.autoTimeStepping != 0 && s.defineBy == 1;
   for (unsigned step = 1; step <= solve.endTimes.size(); ++step) {
+    const SubstepData& s = solve.getSubstepSettings(step);
+    const bool byTime = s.autoTimeStepping != 0 && s.defineBy == 1;
     const double duration = solve.getStepDuration(step);
     if (s.autoTimeStepping == 0) {
-      const unsigned steps = solve.getNumOfSubsteps(false);
+      const unsigned steps = solve.getNumOfSubsteps(step, false);
       runs.push_back({steps ? duration / steps : duration, steps});
     } else if (byTime && s.initialTimeStep > 0.0 && std::isfinite(s.initialTimeStep)) {
       const double count = std::round(duration / s.initialTimeStep);
       const unsigned long long steps =
           std::isfinite(count) && count < 9e18 ? std::max(1ull, static_cast<unsigned long long>(count)) : 0ull;
       runs.push_back({s.initialTimeStep, steps});
+    } else if (s.defineBy == 0 && s.initialSubsteps > 0) {
+      runs.push_back({duration / s.initialSubsteps, s.initialSubsteps});
     } else {
-      runs.push_back({solve.getTimeStepAt(static_cast<int>(step) - 1), solve.getNumOfSubsteps(false)});
+      runs.push_back({0.0, 0});
     }
   }
   if (runs.empty()) runs.push_back({solve.getTimeStep(), solve.getNumOfSubsteps(false)});

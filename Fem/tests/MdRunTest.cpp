@@ -1552,6 +1552,58 @@ TEST_F(MdRunTest, AStudyOfTwoLoadStepsRunsThroughBoth) {
   EXPECT_NE(dump.rfind("ITEM: TIMESTEP\n20\n"), std::string::npos) << dump.substr(0, 200);
 }
 
+// Each load step runs in the substeps or the time step of its own row of the step table, whichever
+// step the editor shows when the study is solved: LAMMPS's log holds one run per step with the
+// step's own count and time step.
+TEST_F(MdRunTest, EveryLoadStepRunsInTheSubstepsOrTimeStepOfItsOwnRow) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  addLatticeBox(3.0);
+  ljSettings(0.05);
+  settings->NumberOfSteps.set_value(3L);
+  ASSERT_TRUE(settings->setEndTime(2, 0.15));
+  ASSERT_TRUE(settings->setEndTime(3, 0.2));
+  fixedSteps(0.05, 10);  // step 1 (0.05 long): 10 of 0.005
+  settings->CurrentStep.set_value(2L);
+  settings->DefinedBy.set_value(1L);  // step 2 (0.1 long) by its time step: 50 of 0.002
+  settings->TimeStep.set_value(0.002);
+  settings->CurrentStep.set_value(3L);
+  settings->DefinedBy.set_value(0L);  // step 3 (0.05 long): 20 of 0.0025
+  settings->NumberOfSubsteps.set_value(20L);
+  settings->CurrentStep.set_value(1L);
+  addNve();
+  md->check_input();
+  femtest::ConsoleCapture console;
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 41) << (console.errors.empty() ? "" : console.errors.front());
+  const std::string input = femtest::fileText((projectFolder() + "/lammps_korvan.in").toStdString());
+  EXPECT_NE(input.find("timestep     0.005\n"), std::string::npos) << input;
+  EXPECT_NE(input.find("\nrun      10 start 0 stop 80\ntimestep     0.002\nrun      50 start 0 stop 80\n"
+                       "timestep     0.0025\nrun      20 start 0 stop 80\n"),
+            std::string::npos)
+      << input;
+  // LAMMPS's own account of the runs: their lengths in steps, and the study's end at step 80.
+  const std::string log = femtest::fileText((projectFolder() + "/log.lammps").toStdString());
+  std::vector<std::string> loops;
+  for (std::size_t at = log.find("Loop time of"); at != std::string::npos; at = log.find("Loop time of", at + 1)) {
+    const std::size_t steps = log.find(" for ", at), end = log.find(" steps", steps);
+    loops.push_back(log.substr(steps + 5, end - steps - 5));
+  }
+  EXPECT_EQ(loops, (std::vector<std::string>{"10", "50", "20"})) << log;
+  const std::string dump = femtest::fileText((projectFolder() + "/korvan_dump.lmps").toStdString());
+  EXPECT_NE(dump.rfind("ITEM: TIMESTEP\n80\n"), std::string::npos);
+  // The editor's current step stays the one the user left.
+  EXPECT_EQ(settings->getCurrentStep(), 1);
+  // The check takes each step by its own row too: step 2's time step of 0 is refused while the
+  // editor shows step 1, given by its substeps.
+  settings->CurrentStep.set_value(2L);
+  settings->TimeStep.set_value(0.0);
+  settings->CurrentStep.set_value(1L);
+  console.errors.clear();
+  EXPECT_EQ(settings->check_input(), 2);
+  ASSERT_EQ(console.errors.size(), 1u);
+  EXPECT_NE(console.errors.front().find("\"Time Step\""), std::string::npos) << console.errors.front();
+}
+
 // The counterpart of the lattice and boundary refusals: a 2D project of a hexagonal lattice with
 // its periodic z is solved by LAMMPS (5 x 5 cells of two atoms in one plane).
 TEST_F(MdRunTest, ATwoDimensionalHexagonalLatticeIsSolved) {
