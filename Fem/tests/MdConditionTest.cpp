@@ -1149,4 +1149,32 @@ TEST_F(MdConditionTest, EnsembleChecksAgreeWithLammps) {
   EXPECT_FALSE(copy->NveCondition.testStatus(Obj::Property::Hidden));
 }
 
+// Every ensemble integrates all atoms: LAMMPS moves the atoms of two of them twice per time step
+// (it only warns), so the second ensemble of a study is refused by the check, naming it.
+TEST_F(MdConditionTest, ASecondEnsembleOfTheStudyIsRefused) {
+  auto* first = add<Md::MdEnsemble>("Md::MdEnsemble", "NVE");
+  auto* second = add<Md::MdEnsemble>("Md::MdEnsemble", "NVE again");
+  for (Md::MdEnsemble* e : {first, second}) e->EnsembleType.set_value(3L);
+  std::string fixes;
+  for (Md::MdEnsemble* e : {first, second}) {
+    kvCAE::CAEBodyC record(e->getObjectId());
+    ASSERT_TRUE(e->getDCValues(&record));
+    fixes += written([&](std::ofstream& deck) { record.writeToLammps(deck, 1.0); });
+  }
+  const LammpsRun r = runLammps(ljScript(fixes));
+  EXPECT_NE(r.output.find("time integrated more than once"), std::string::npos) << fixes << r.output;
+
+  femtest::ConsoleCapture console;
+  EXPECT_EQ(first->check_input(), 3);
+  EXPECT_TRUE(console.errors.empty());
+  EXPECT_EQ(second->check_input(), 2);
+  ASSERT_EQ(console.errors.size(), 1u);
+  EXPECT_NE(console.errors.front().find("\"NVE again\""), std::string::npos) << console.errors.front();
+  EXPECT_EQ(study->check_input(), 2);
+  // A suppressed ensemble integrates nothing: the other one stands alone.
+  first->suppress();
+  EXPECT_EQ(second->check_input(), 3);
+  EXPECT_EQ(study->check_input(), 3);
+}
+
 }  // namespace
