@@ -123,7 +123,7 @@ bool CAEDC::writeToLammps(unsigned partId, std::ofstream& deck, double lengthFac
   static const char* const lattices[] = {"",    "sc",  "bcc", "fcc", "hcp",
                                          "diamond", "sq", "sq2", "hex", "custom"};
   const std::string region = "ID_" + std::to_string(partId);
-  line(deck, "# Part: " + CAETools::cleanName(name));
+  line(deck, "# Part: " + CAEToolsMd::commentText(name));
   if (latticeStyle >= 1 && latticeStyle <= 9) {
     if (!(latticeScale > 0.0) || !std::isfinite(latticeScale)) return false;
     line(deck, std::string("lattice     ") + lattices[latticeStyle] + " " + number(latticeScale));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
 
 #include "kvUnitSentinel.h"
 
@@ -381,6 +382,29 @@ TEST(LammpsDeck, InputScriptRunsInAFolderWithABlankAndADollar) {
   const std::string dump = readFile(dir / "korvan_dump.lmps");
   EXPECT_NE(dump.find("ITEM: NUMBER OF ATOMS\n256\n"), std::string::npos) << dump.substr(0, 400);
   EXPECT_FALSE(fs::exists(dir / "HACKED_PROJECT"));
+}
+
+// LAMMPS joins a line whose last printable character is "&" to the next one before it takes out
+// comments: a project or part named "... &" made the comment that names it swallow the command
+// after it (the part's lattice, which stopped LAMMPS at its region; the project's dimension).
+TEST(LammpsDeck, ANameEndingInAnAmpersandKeepsTheCommandAfterItsComment) {
+  const fs::path dir = ownFolder("lammps-deck") / "ampersand";
+  fs::remove_all(dir);
+  CAERep repository;
+  CAESet* set = latticeCase(false);
+  set->systemPart->projectName = "Lattice &";
+  set->dcSet->getDCs().at(12)->name = "Cu && \t ";
+  const std::string input = writtenInput(repository, set, dir, 10, {0.05});
+  ASSERT_FALSE(input.empty());
+  std::istringstream lines(input);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t last = line.find_last_not_of(" \t\r");
+    EXPECT_FALSE(last != std::string::npos && line[last] == '&') << line;
+  }
+  EXPECT_NE(input.find("# Project name: Lattice\ndimension 3\n"), std::string::npos) << input;
+  EXPECT_NE(input.find("# Part: Cu\nlattice     fcc 0.8442\n"), std::string::npos) << input;
+  const std::string log = lmpLog(dir);
+  EXPECT_NE(log.find("Created 256 atoms"), std::string::npos) << log;
 }
 
 // The atoms of the spherical, ellipsoidal and other finite-size styles carry their own mass:
