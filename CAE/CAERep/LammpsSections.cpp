@@ -448,43 +448,50 @@ void CAESolve::writeToLammps(std::ofstream& deck) {
   const std::string word = CAEToolsMd::getPairStyleString_Lammps(pairStyle);
   const std::vector<double>& c = pairCoefficients;
   const std::string style = "pair_style      " + word;
-  if (pairStyle >= 1 && pairStyle <= 4) {
-    if (hybridSubStyles.empty()) {
-      line(deck, "# pair_style hybrid needs its sub-styles: fill in \"Hybrid Sub Styles\" in the study settings, "
-                 "for example lj/cut 2.5 eam");
-      return;
+  // The potential's commands; false when they are not complete (the user gives them).
+  const bool potential = [&]() -> bool {
+    if (pairStyle >= 1 && pairStyle <= 4) {
+      if (hybridSubStyles.empty()) {
+        line(deck, "# pair_style hybrid needs its sub-styles: fill in \"Hybrid Sub Styles\" in the study settings, "
+                   "for example lj/cut 2.5 eam");
+        return false;
+      }
+      line(deck, style + " " + CAETools::cleanName(hybridSubStyles));
+      line(deck, "# each sub-style takes its own pair_coeff line, with the sub-style name before the values; those "
+                 "lines go in Extra Commands");
+    } else if (pairStyle == 29) {
+      if (c.size() != 3) return false;  // spring constant, cutoff and damping are needed
+      line(deck, style);
+      line(deck, "pair_coeff\t     * * " + joined(c, 0, 3));
+    } else if (pairStyle >= 92 && pairStyle <= 95) {
+      if (c.size() != 4) return false;
+      line(deck, style + " " + number(c[0]) + " NULL " + number(c[1]) + " NULL " + number(c[2]) + " " + number(c[3]));
+      line(deck, "pair_coeff\t     * *");
+      line(deck, "");
+      line(deck, "compute      " + std::to_string(computeId) + " all erotate/sphere");
+    } else if (pairStyle == 134) {
+      if (c.size() != 3) return false;  // cutoff, epsilon and sigma are needed
+      line(deck, style + " " + number(c[0]));
+      line(deck, "pair_coeff\t     * * " + number(c[1]) + " " + number(c[2]) + " " + number(c[0]));
+    } else if (pairStyle >= 224 && pairStyle <= 227) {
+      line(deck, style);
+      line(deck, "pair_coeff\t     * *" + (c.empty() ? std::string() : " " + joined(c, 0, c.size())));
+      if (peridynamicsValues.size() != 2) return false;
+      line(deck, "set       \tgroup all density " + number(peridynamicsValues[0]));
+      line(deck, "set       \tgroup all volume " + number(peridynamicsValues[1]));
+      line(deck, "");
+      line(deck, "compute      " + std::to_string(computeId) + " all damage/atom");
+    } else {
+      line(deck, "# not supported yet: pair style \"" + word +
+                     "\" has no writer here, add its pair_style/pair_coeff arguments");
+      return false;
     }
-    line(deck, style + " " + CAETools::cleanName(hybridSubStyles));
-    line(deck, "# each sub-style takes its own pair_coeff line, with the sub-style name before the values; those "
-               "lines go in Extra Commands");
-  } else if (pairStyle == 29) {
-    if (c.size() != 3) return;  // spring constant, cutoff and damping are needed
-    line(deck, style);
-    line(deck, "pair_coeff\t     * * " + joined(c, 0, 3));
-  } else if (pairStyle >= 92 && pairStyle <= 95) {
-    if (c.size() != 4) return;
-    line(deck, style + " " + number(c[0]) + " NULL " + number(c[1]) + " NULL " + number(c[2]) + " " + number(c[3]));
-    line(deck, "pair_coeff\t     * *");
-    line(deck, "");
-    line(deck, "compute      " + std::to_string(computeId) + " all erotate/sphere");
-  } else if (pairStyle == 134) {
-    if (c.size() != 3) return;  // cutoff, epsilon and sigma are needed
-    line(deck, style + " " + number(c[0]));
-    line(deck, "pair_coeff\t     * * " + number(c[1]) + " " + number(c[2]) + " " + number(c[0]));
-  } else if (pairStyle >= 224 && pairStyle <= 227) {
-    line(deck, style);
-    line(deck, "pair_coeff\t     * *" + (c.empty() ? std::string() : " " + joined(c, 0, c.size())));
-    if (peridynamicsValues.size() != 2) return;
-    line(deck, "set       \tgroup all density " + number(peridynamicsValues[0]));
-    line(deck, "set       \tgroup all volume " + number(peridynamicsValues[1]));
-    line(deck, "");
-    line(deck, "compute      " + std::to_string(computeId) + " all damage/atom");
-  } else {
-    line(deck, "# not supported yet: pair style \"" + word +
-                   "\" has no writer here, add its pair_style/pair_coeff arguments");
-    return;
-  }
+    return true;
+  }();
+  // The study's time step, whatever the pair style: without it LAMMPS runs the first load step
+  // in its own time step.
   line(deck, "timestep     " + number(stepRuns(*this).front().timeStep));
+  if (!potential) return;
   if (computeModify && computeModify->enabled) {
     const std::string compute = std::to_string(computeId);
     if (computeModify->extraDof != 3)

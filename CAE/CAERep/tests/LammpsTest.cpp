@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 #include <sstream>
 
@@ -126,14 +127,16 @@ std::string lmpLog(const fs::path& dir) {
   return log;
 }
 
-/// The LAMMPS input of the lattice case with `substeps` over the load steps ending at `endTimes`,
-/// run by lmp; the log ends with the simulated time and step count ("END <time> <step>").
+/// The LAMMPS input of the lattice case with `substeps` over the load steps ending at `endTimes`
+/// (the case first changed by `edit`), run by lmp; the log ends with the simulated time and step
+/// count ("END <time> <step>").
 std::string runOverSteps(const std::string& name, const SubstepData& substeps, const std::vector<double>& endTimes,
-                         std::string& input) {
+                         std::string& input, const std::function<void(CAESet&)>& edit = {}) {
   const fs::path dir = ownFolder("lammps-steps") / name;
   fs::remove_all(dir);
   CAERep repository;
   CAESet* set = latticeCase(false);
+  if (edit) edit(*set);
   EXPECT_TRUE(set->solvePart->setSubstepSettings(substeps));
   EXPECT_TRUE(set->solvePart->setStepEndTimes(unsigned(endTimes.size()), endTimes));
   repository.add(2, set);
@@ -531,6 +534,29 @@ TEST(LammpsDeck, AProgramControlledStepRunsAThousandTimeStepsToItsEndTime) {
   const auto [time, steps] = endOf(log);
   EXPECT_NEAR(time, 1.5, 1e-12) << log;
   EXPECT_EQ(steps, 2000) << log;
+}
+
+// The study's time step goes out whatever the pair style: without a pair style, or with one
+// whose commands the user gives (hybrid without its sub-styles, a style without a writer here),
+// the input held no timestep and LAMMPS ran the first step in its own (0.005 in lj units), so
+// that ten steps of 0.05 ended at 0.05 instead of 0.5.
+TEST(LammpsDeck, TheTimeStepGoesOutWithoutAPairStyleOfOurs) {
+  for (int pairStyle : {0, 1, 32}) {
+    SCOPED_TRACE(pairStyle);
+    SubstepData substeps;
+    substeps.autoTimeStepping = 2;
+    substeps.initialSubsteps = 10;
+    std::string input;
+    const std::string log = runOverSteps("pair style " + std::to_string(pairStyle), substeps, {0.5}, input,
+                                         [&](CAESet& set) {
+                                           set.solvePart->pairStyle = MdPairStyle(pairStyle);
+                                           set.solvePart->pairCoefficients.clear();
+                                         });
+    EXPECT_NE(input.find("timestep     0.05\n"), std::string::npos) << input;
+    const auto [time, steps] = endOf(log);
+    EXPECT_NEAR(time, 0.5, 1e-12) << log;
+    EXPECT_EQ(steps, 10) << log;
+  }
 }
 
 // A thermostat's temperature ramps from its start to its stop over the whole study: each load
