@@ -241,6 +241,18 @@ std::map<long, std::array<double, 3>> dumpFrame(const std::string& path, bool la
   return atoms;
 }
 
+/// The number of nodes that gmsh (python3-gmsh) reads from a mesh file; -1 when it cannot.
+long gmshNodeCount(const QString& file) {
+  const femtest::ToolResult read = femtest::runTool(
+      QStringLiteral(KORVAN_PYTHON3),
+      {"-c",
+       "import gmsh,sys\ngmsh.initialize(['', '-v', '0'])\ngmsh.open(sys.argv[1])\n"
+       "print(len(gmsh.model.mesh.getNodes()[0]))\ngmsh.finalize()",
+       file});
+  EXPECT_EQ(read.exitCode, 0) << read.err;
+  return read.exitCode == 0 ? std::stol(read.out) : -1;
+}
+
 /// A program that answers "-h" as a LAMMPS build with or without the OPENMP package.
 std::string fakeLammps(const std::string& folder, bool openMp) {
   const std::string path = folder + (openMp ? "/lmp-omp" : "/lmp-plain");
@@ -1007,14 +1019,7 @@ TEST_F(MdRunTest, MesherRunWritesScriptAndGeometryOfEachUnmeshedPartAndReadsTheM
   femtest::ConsoleCapture exporting;
   group->exportMesh(unv, "ALL");
   ASSERT_TRUE(QFileInfo(unv).isFile()) << (exporting.errors.empty() ? "" : exporting.errors.front());
-  const femtest::ToolResult read = femtest::runTool(
-      QStringLiteral(KORVAN_PYTHON3),
-      {"-c",
-       "import gmsh,sys\ngmsh.initialize(['', '-v', '0'])\ngmsh.open(sys.argv[1])\n"
-       "print(len(gmsh.model.mesh.getNodes()[0]))\ngmsh.finalize()",
-       unv});
-  ASSERT_EQ(read.exitCode, 0) << read.err;
-  EXPECT_EQ(std::stol(read.out), group->Nodes.get_value());
+  EXPECT_EQ(gmshNodeCount(unv), group->Nodes.get_value());
 
   // Saved and reopened, the meshes are read back from the project folder.
   const long nodes = group->Nodes.get_value();
@@ -1029,6 +1034,32 @@ TEST_F(MdRunTest, MesherRunWritesScriptAndGeometryOfEachUnmeshedPartAndReadsTheM
   ASSERT_NE(reopened, nullptr);
   EXPECT_EQ(reopened->Nodes.get_value(), nodes);
   EXPECT_TRUE(reopened->isPartMeshed(firstId));
+}
+
+// The gmsh program of the preferences meshes each part from its geometry file into the mesh
+// file that the shape-to-mesh file names, and the group reads the meshes back: as many nodes as
+// gmsh itself reads from the files.
+TEST_F(MdRunTest, TheGmshProgramMeshesEveryPartAndTheMeshesReadBack) {
+  if (!QFileInfo::exists("/usr/bin/gmsh")) GTEST_SKIP() << "gmsh is not installed";
+  Geom::ShapeBox* first = addLatticeBox(2.0, "First", false);
+  Geom::ShapeBox* second = addLatticeBox(1.0, "Second", false);
+  second->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3d(5, 0, 0), Viraz::SpaceRotation()));
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("gmsh"));
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GMSH_FILE, QStringLiteral("/usr/bin/gmsh"));
+  femtest::ConsoleCapture console;
+  ASSERT_EQ(group->run_global_mesh(), 1u) << console.transcript();
+  EXPECT_TRUE(group->isMeshed());
+  const QDir folder(projectFolder());
+  for (Geom::ShapeBox* part : {first, second}) EXPECT_TRUE(group->isPartMeshed(part->getObjectId()));
+  const QStringList meshes = folder.entryList({"*.unv"});
+  ASSERT_EQ(meshes.size(), 2) << meshes.join(' ').toStdString();
+  long nodes = 0;
+  for (const QString& mesh : meshes) nodes += gmshNodeCount(folder.filePath(mesh));
+  EXPECT_GT(group->Nodes.get_value(), 16);
+  EXPECT_EQ(group->Nodes.get_value(), nodes);
+  EXPECT_GT(group->Volumes.get_value(), 0);
+  EXPECT_EQ(group->check_input(), Interface::Valid);
 }
 
 TEST_F(MdRunTest, AReopenedPartWhoseMeshFileIsGoneOrDamagedIsNoLongerMeshed) {
