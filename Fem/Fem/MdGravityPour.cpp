@@ -102,6 +102,13 @@ int MdDCGravity::check_input() {
   if (projectUnits(*this) == 1)
     return refuse(*this, "has no value in reduced (LJ) units: choose LAMMPS units with a length and a time, or "
                          "give a body acceleration in reduced units.");
+  // LAMMPS keeps the atoms of a 2D model in the xy plane: a gravity along Z makes their
+  // velocities NaN there.
+  const auto* md = dynamic_cast<const ProjectMd*>(get_project());
+  const long direction = Direction.get_value();
+  if (md && md->getDimensionType() == 2 && (direction == 4 || direction == 5))
+    return refuse(*this, "points along Z, out of the xy plane of a 2D project, where LAMMPS cannot apply it: choose "
+                         "a direction along X or Y.");
   setObjectState(Interface::Valid);
   return Interface::Valid;
 }

@@ -889,6 +889,47 @@ TEST_F(MdConditionTest, GravityFollowsItsDirectionAndTheStudysSteps) {
   }
 }
 
+// Gravities that LAMMPS would not apply as the study says are refused by the check: in a 2D
+// project LAMMPS keeps the atoms in the xy plane, and a gravity along Z makes their velocities
+// NaN.
+TEST_F(MdConditionTest, AGravityLammpsWouldNotApplyAsGivenIsRefused) {
+  md->Units.set_value(3L);  // si
+  auto* gravity = add<Md::MdDCGravity>("Md::MdDCGravity", "Gravity");
+  gravity->initPropertiesAfterCreation();
+  // What LAMMPS makes of the fix of each direction in a plane: an atom's speed after 0.1 s.
+  const auto speedAfter = [&](long direction) {
+    gravity->Direction.set_value(direction);
+    kvCAE::CAEBodyC record(gravity->getObjectId());
+    EXPECT_TRUE(gravity->getDCValues(&record));
+    const std::string fix = written([&](std::ofstream& deck) { record.writeToLammps(deck, 1.0); });
+    const LammpsRun r = runLammps(
+        "dimension 2\nunits si\natom_style atomic\natom_modify map array\nboundary p s p\n"
+        "region box block 0 10 0 10 -0.5 0.5\ncreate_box 1 box\ncreate_atoms 1 single 5 5 0\nmass 1 1.0\n"
+        "fix nve all nve\n" +
+        fix + "fix plane all enforce2d\ntimestep 0.01\nrun 10\n"
+              "variable v equal sqrt(vx[1]*vx[1]+vy[1]*vy[1]+vz[1]*vz[1])\nprint \"SPEED ${v}\"\n");
+    EXPECT_TRUE(r.ok) << fix << r.output;
+    std::smatch speed;
+    return std::regex_search(r.output, speed, std::regex("\nSPEED (\\S+)")) ? std::stod(speed[1]) : -1.0;
+  };
+  EXPECT_NEAR(speedAfter(3L), 0.9807, 1e-6);    // -Y: g t
+  EXPECT_FALSE(std::isfinite(speedAfter(5L)));  // -Z: NaN
+  md->Dimension.set_value(0L);  // 2D
+  struct Case {
+    long direction;
+    int state;
+  };
+  for (const Case& c : {Case{5, 2}, Case{4, 2}, Case{3, 3}, Case{0, 3}}) {
+    gravity->Direction.set_value(c.direction);
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(gravity->check_input(), c.state) << c.direction;
+    EXPECT_EQ(console.errors.empty(), c.state == 3) << c.direction;
+  }
+  md->Dimension.set_value(1L);  // 3D
+  gravity->Direction.set_value(5L);
+  EXPECT_EQ(gravity->check_input(), 3);
+}
+
 TEST_F(MdConditionTest, AnotherUnitSystemConvertsOnceAndLeavesTheScriptAlone) {
   md->Units.set_value(3L);  // si
   auto* acceleration = add<Md::MdBodyAcceleration>("Md::MdBodyAcceleration", "Acceleration");
