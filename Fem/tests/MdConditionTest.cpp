@@ -891,7 +891,7 @@ TEST_F(MdConditionTest, GravityFollowsItsDirectionAndTheStudysSteps) {
 
 // Gravities that LAMMPS would not apply as the study says are refused by the check: in a 2D
 // project LAMMPS keeps the atoms in the xy plane, and a gravity along Z makes their velocities
-// NaN.
+// NaN; two gravities pull the atoms with twice g.
 TEST_F(MdConditionTest, AGravityLammpsWouldNotApplyAsGivenIsRefused) {
   md->Units.set_value(3L);  // si
   auto* gravity = add<Md::MdDCGravity>("Md::MdDCGravity", "Gravity");
@@ -928,6 +928,15 @@ TEST_F(MdConditionTest, AGravityLammpsWouldNotApplyAsGivenIsRefused) {
   md->Dimension.set_value(1L);  // 3D
   gravity->Direction.set_value(5L);
   EXPECT_EQ(gravity->check_input(), 3);
+  auto* again = add<Md::MdDCGravity>("Md::MdDCGravity", "Gravity again");
+  again->initPropertiesAfterCreation();
+  femtest::ConsoleCapture console;
+  EXPECT_EQ(again->check_input(), 2);
+  ASSERT_EQ(console.errors.size(), 1u);
+  EXPECT_NE(console.errors.front().find("\"Gravity again\""), std::string::npos) << console.errors.front();
+  EXPECT_EQ(gravity->check_input(), 3);
+  gravity->suppress();
+  EXPECT_EQ(again->check_input(), 3);
 }
 
 TEST_F(MdConditionTest, AnotherUnitSystemConvertsOnceAndLeavesTheScriptAlone) {
