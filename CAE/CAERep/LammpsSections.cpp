@@ -191,7 +191,7 @@ bool CAEDC::writeToLammps(unsigned partId, std::ofstream& deck, double lengthFac
   return true;
 }
 
-void CAEBodyC::writeToLammps(std::ofstream& deck, double lengthFactor) {
+void CAEBodyC::writeToLammps(std::ofstream& deck, double lengthFactor, bool planar) {
   const std::string fix = "fix          " + std::to_string(id);
   const BCEntry* row = stepOne(steps);
   switch (type) {
@@ -212,14 +212,16 @@ void CAEBodyC::writeToLammps(std::ofstream& deck, double lengthFactor) {
     case BC_BODY_ACCELERATION:
     case BC_EARTH_GRAVITY: {
       if (!row || row->imposed.size() != 3 || row->values.size() != 3 || !allBodies) return;
-      double x = row->values[0], y = row->values[1], z = row->values[2];
+      // LAMMPS pulls the atoms of a 2D model in the plane only, with the whole magnitude along
+      // the in-plane part of the direction: the z part is left out, as of every 2D motion.
+      double x = row->values[0], y = row->values[1], z = planar ? 0.0 : row->values[2];
       double g = std::sqrt(x * x + y * y + z * z);
       if (!std::isfinite(g)) return;
       if (g != 0.0)
         line(deck, fix + " all gravity " + number(g) + " vector " + number(x / g) + " " + number(y / g) + " " +
                        number(z / g));
-      else
-        line(deck, fix + " all gravity 0 vector 0 0 0");
+      else  // LAMMPS divides by the direction's length: a zero one made every velocity NaN
+        line(deck, fix + " all gravity 0 vector " + (planar ? "0 -1 0" : "0 0 -1"));
       break;
     }
     case BC_BODY_VELOCITY: {
@@ -402,7 +404,7 @@ bool CAEDCS::writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor,
   return complete;
 }
 
-void CAEDCS::writeToLammps_BodyCondition(std::ofstream& deck, double lengthFactor) {
+void CAEDCS::writeToLammps_BodyCondition(std::ofstream& deck, double lengthFactor, bool planar) {
   if (bodyConditions.empty()) return;
   line(deck, "# ------------- Define Body Conditions ------------%");
   // Integrators and gravity come first: fix pour needs the gravity fix defined before it.
@@ -410,9 +412,9 @@ void CAEDCS::writeToLammps_BodyCondition(std::ofstream& deck, double lengthFacto
     return b->type == BC_MD_ENSEMBLE || b->type == BC_BODY_ACCELERATION || b->type == BC_EARTH_GRAVITY;
   };
   for (const auto& [id, b] : bodyConditions)
-    if (b && first(b)) b->writeToLammps(deck, lengthFactor);
+    if (b && first(b)) b->writeToLammps(deck, lengthFactor, planar);
   for (const auto& [id, b] : bodyConditions)
-    if (b && !first(b)) b->writeToLammps(deck, lengthFactor);
+    if (b && !first(b)) b->writeToLammps(deck, lengthFactor, planar);
 }
 
 void CAEDCS::writeToLammps(std::ofstream& deck, double lengthFactor) {

@@ -822,8 +822,8 @@ CAESet* planeCase(bool boxUnits, unsigned units, std::vector<double> region) {
 }
 
 /// The input of the case run by lmp: its log, which ends with the lowest and highest z of the
-/// atoms ("ZRANGE <low> <high>").
-std::string runPlane(const std::string& name, CAESet* set, std::string& input) {
+/// atoms ("ZRANGE <low> <high>"), after the lines `more` prints.
+std::string runPlane(const std::string& name, CAESet* set, std::string& input, const std::string& more = "") {
   const fs::path dir = ownFolder("lammps-plane") / name;
   fs::remove_all(dir);
   CAERep repository;
@@ -832,7 +832,7 @@ std::string runPlane(const std::string& name, CAESet* set, std::string& input) {
   LammpsControl writer;
   EXPECT_TRUE(writer.writeScripts(dir.string(), &repository)) << writer.error();
   input = readFile(dir / "lammps_korvan.in");
-  writeFile(dir / "lammps_korvan.in", input + "variable lo equal bound(all,zmin)\nvariable hi equal bound(all,zmax)\n"
+  writeFile(dir / "lammps_korvan.in", input + more + "variable lo equal bound(all,zmin)\nvariable hi equal bound(all,zmax)\n"
                                               "print \"ZRANGE ${lo} ${hi}\"\n");
   return lmpLog(dir);
 }
@@ -991,6 +991,46 @@ TEST(LammpsDeck, ATwoDimensionalModelStaysInItsPlane) {
   LammpsControl writer;
   ASSERT_TRUE(writer.writeScripts(dir.string(), &repository)) << writer.error();
   EXPECT_EQ(readFile(dir / "lammps_korvan.in").find("enforce2d"), std::string::npos);
+}
+
+// A body acceleration reaches the atoms as given: LAMMPS takes a gravity fix's direction in the
+// plane of a 2D model and pulls with the whole magnitude along it, so (1, 0, 1) pulled with
+// sqrt(2) along x; and the fix of a zero vector (direction 0 0 0) made every velocity NaN, in 2D
+// and in 3D. The centre of mass, which the atoms' own forces leave alone, moves with a t.
+TEST(LammpsDeck, ABodyAccelerationPullsTheAtomsWithItsOwnValue) {
+  struct Case {
+    const char* name;
+    bool planar;
+    std::vector<double> acceleration;
+    double vx;  // of the centre of mass after 0.1 time units
+  };
+  for (const Case& c : {Case{"2d-tilted", true, {1, 0, 1}, 0.1}, Case{"2d-zero", true, {0, 0, 0}, 0.0},
+                        Case{"2d-along-z", true, {0, 0, 2}, 0.0}, Case{"3d-zero", false, {0, 0, 0}, 0.0},
+                        Case{"3d-tilted", false, {1, 0, 1}, 0.1}}) {
+    SCOPED_TRACE(c.name);
+    CAESet* set = c.planar ? planeCase(false, 1, {0, 6, 0, 4, 0, 1}) : latticeCase(false);
+    set->icSet->clear();
+    set->dcSet->getBodyConditions().at(300001)->velocityStyle = MD_VELOCITY_ZERO;
+    SubstepData substeps;
+    substeps.autoTimeStepping = 2;
+    substeps.initialSubsteps = 100;
+    ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
+    ASSERT_TRUE(set->solvePart->setStepEndTimes(1, {0.1}));
+    auto* pull = new CAEBodyC(40);
+    pull->setCombo(40, "Pull", BC_BODY_ACCELERATION, 3);
+    pull->allBodies = true;
+    pull->addStep(1, 0.1, c.acceleration, kvGph::ConditionStepValue);
+    set->dcSet->add(40, pull);
+    std::string input;
+    const std::string log =
+        runPlane(std::string("pull-") + c.name, set, input, "variable vx equal vcm(all,x)\nprint \"VCM ${vx}\"\n");
+    std::smatch vcm;
+    ASSERT_TRUE(std::regex_search(log, vcm, std::regex("\nVCM (\\S+)\n"))) << input << log;
+    EXPECT_NEAR(std::stod(vcm[1]), c.vx, 1e-9) << input << log;
+    if (c.planar) {
+      EXPECT_NE(log.find("\nZRANGE 0 0\n"), std::string::npos) << log;
+    }
+  }
 }
 
 // An initial displacement of a 2D model moves its atoms in the plane: LAMMPS moved them by the
