@@ -777,6 +777,31 @@ TEST_F(MdConditionTest, BodyVelocityStylesAndTheirRecords) {
   EXPECT_TRUE(back->Temperature.testStatus(Obj::Property::Hidden));
 }
 
+// A body velocity that creates or scales the velocities to a temperature below 0 is refused by
+// the check: LAMMPS takes its square root and made every velocity NaN without a word.
+TEST_F(MdConditionTest, BodyVelocityTemperaturesAreThoseLammpsCanGive) {
+  auto* v = add<Md::MdBodyVelocity>("Md::MdBodyVelocity", "Velocity");
+  struct Case {
+    long definedBy;  // 0 create, 2 scale
+    double temperature;
+    bool accepted;
+  };
+  for (const Case& c : {Case{0, 1.5, true}, Case{0, 0.0, true}, Case{0, -1.0, false}, Case{2, 1.5, true},
+                        Case{2, 0.0, true}, Case{2, -1.0, false}}) {
+    SCOPED_TRACE(std::to_string(c.definedBy) + " " + std::to_string(c.temperature));
+    v->DefinedBy.set_value(c.definedBy);
+    v->Temperature.set_value(c.temperature);
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(v->check_input(), c.accepted ? 3 : 2);
+    EXPECT_EQ(console.errors.empty(), c.accepted);
+    kvCAE::CAEBodyC record(v->getObjectId());
+    ASSERT_TRUE(v->getDCValues(&record));
+    const std::string command = written([&](std::ofstream& deck) { record.writeToLammps(deck, 1.0); });
+    const LammpsRun r = runLammps(ljScript(command + "fix nve all nve\n"));
+    EXPECT_EQ(r.ok && r.output.find("nan") == std::string::npos, c.accepted) << command << r.output;
+  }
+}
+
 TEST_F(MdConditionTest, ConditionsWithoutALammpsCommandStopTheCase) {
   // Body temperatures and body forces have no command: they are refused, never dropped.
   for (const char* cls : {"Md::MdBodyTemperature", "Md::MdForce"}) {
