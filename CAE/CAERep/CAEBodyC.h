@@ -67,7 +67,8 @@ class CAEBodyC {
 
   /// The ensemble, gravity, velocity or pour command of a molecular-dynamics case;
   /// `lengthFactor` turns the case's lengths into LAMMPS's (CAESet::getLammpsLengthFactor).
-  void writeToLammps(std::ofstream& deck, double lengthFactor);
+  /// `planar`: a 2D model, whose atoms LAMMPS moves in the xy plane only.
+  void writeToLammps(std::ofstream& deck, double lengthFactor, bool planar = false);
   bool writeToRadioss(std::ofstream& deck, const Radioss::CurveNumbers* curves = nullptr);
   /// The Elmer section "Body Force <number>". A body force takes its values, force per volume,
   /// from the data values or else from the row of load step 1, in the deck's units with `units`;

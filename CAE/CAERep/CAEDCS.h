@@ -63,7 +63,7 @@ class CAEDCS : public CAEBase {
   /// (CAEDC::writeToLammps).
   bool writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor, bool perAtomMass = false,
                                  bool planar = false, bool reducedUnits = false);
-  void writeToLammps_BodyCondition(std::ofstream& deck, double lengthFactor);
+  void writeToLammps_BodyCondition(std::ofstream& deck, double lengthFactor, bool planar = false);
   void writeToLammps(std::ofstream& deck, double lengthFactor);
   /// The bodies and body forces; the bodies name the sections `initialConditions` writes. A body
   /// takes the conditions its part lists and those scoped to its part or to all bodies.

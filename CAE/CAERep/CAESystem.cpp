@@ -2,6 +2,7 @@
 
 #include "CAETools.h"
 #include "CaseJson.h"
+#include "LammpsWords.h"
 
 #include <json/value.h>
 
@@ -213,7 +214,7 @@ bool CAESystem::writeToLammps(std::ofstream& deck) {
   auto line = [&deck](const std::string& text) { deck << text << "\n" << std::flush; };
   line("");
   line("# ------------- Initialize Simulation ------------%");
-  line("# Project name: " + CAETools::cleanName(projectName));
+  line("# Project name: " + CAEToolsMd::commentText(projectName));
   if (dimensionType == 2 || dimensionType == 3) line("dimension " + std::to_string(dimensionType));
   line("units\t" + unitsWord);
   line("atom_style\t" + atomWord);

@@ -70,7 +70,7 @@ bool LammpsControl::writeControlFile(const std::string& dir, CAERep* repository)
                   "finite bounds and lattice or box units are needed; in 2D a part reaches the plane z = 0)");
   out << "\n";
   set->solvePart->writeToLammps(out);
-  set->dcSet->writeToLammps_BodyCondition(out, lengthFactor);
+  set->dcSet->writeToLammps_BodyCondition(out, lengthFactor, planar);
   set->icSet->writeToLammps(out, lengthFactor, planar);
   set->bcSet->writeToLammps(out, lengthFactor);
   // LAMMPS keeps the z forces and velocities its fixes give the atoms of a 2D model (an indenter

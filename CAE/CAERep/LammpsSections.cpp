@@ -56,26 +56,28 @@ struct StepRun {
   unsigned long long steps;
 };
 
-/// One run per load step, each to the step's end time: a step given by its substeps takes its
-/// duration in that many time steps, one given by its time step the whole number of them
-/// nearest its duration (at least one); a program-controlled step takes its duration in the
-/// program's number of steps (a thousand with a pair style).
+/// One run per load step, each to the step's end time in the substep record of that step: a
+/// step given by its substeps takes its duration in that many time steps, one given by its time
+/// step the whole number of them nearest its duration (at least one); a program-controlled step
+/// takes its duration in the program's number of steps (a thousand with a pair style).
 std::vector<StepRun> stepRuns(const CAESolve& solve) {
-  const SubstepData& s = solve.getSubstepSettings();
   std::vector<StepRun> runs;
-  const bool byTime = s.autoTimeStepping != 0 && s.defineBy == 1;
   for (unsigned step = 1; step <= solve.endTimes.size(); ++step) {
+    const SubstepData& s = solve.getSubstepSettings(step);
+    const bool byTime = s.autoTimeStepping != 0 && s.defineBy == 1;
     const double duration = solve.getStepDuration(step);
     if (s.autoTimeStepping == 0) {
-      const unsigned steps = solve.getNumOfSubsteps(false);
+      const unsigned steps = solve.getNumOfSubsteps(step, false);
       runs.push_back({steps ? duration / steps : duration, steps});
     } else if (byTime && s.initialTimeStep > 0.0 && std::isfinite(s.initialTimeStep)) {
       const double count = std::round(duration / s.initialTimeStep);
       const unsigned long long steps =
           std::isfinite(count) && count < 9e18 ? std::max(1ull, static_cast<unsigned long long>(count)) : 0ull;
       runs.push_back({s.initialTimeStep, steps});
+    } else if (s.defineBy == 0 && s.initialSubsteps > 0) {
+      runs.push_back({duration / s.initialSubsteps, s.initialSubsteps});
     } else {
-      runs.push_back({solve.getTimeStepAt(static_cast<int>(step) - 1), solve.getNumOfSubsteps(false)});
+      runs.push_back({0.0, 0});
     }
   }
   if (runs.empty()) runs.push_back({solve.getTimeStep(), solve.getNumOfSubsteps(false)});
@@ -121,7 +123,7 @@ bool CAEDC::writeToLammps(unsigned partId, std::ofstream& deck, double lengthFac
   static const char* const lattices[] = {"",    "sc",  "bcc", "fcc", "hcp",
                                          "diamond", "sq", "sq2", "hex", "custom"};
   const std::string region = "ID_" + std::to_string(partId);
-  line(deck, "# Part: " + CAETools::cleanName(name));
+  line(deck, "# Part: " + CAEToolsMd::commentText(name));
   if (latticeStyle >= 1 && latticeStyle <= 9) {
     if (!(latticeScale > 0.0) || !std::isfinite(latticeScale)) return false;
     line(deck, std::string("lattice     ") + lattices[latticeStyle] + " " + number(latticeScale));
@@ -189,7 +191,7 @@ bool CAEDC::writeToLammps(unsigned partId, std::ofstream& deck, double lengthFac
   return true;
 }
 
-void CAEBodyC::writeToLammps(std::ofstream& deck, double lengthFactor) {
+void CAEBodyC::writeToLammps(std::ofstream& deck, double lengthFactor, bool planar) {
   const std::string fix = "fix          " + std::to_string(id);
   const BCEntry* row = stepOne(steps);
   switch (type) {
@@ -210,14 +212,16 @@ void CAEBodyC::writeToLammps(std::ofstream& deck, double lengthFactor) {
     case BC_BODY_ACCELERATION:
     case BC_EARTH_GRAVITY: {
       if (!row || row->imposed.size() != 3 || row->values.size() != 3 || !allBodies) return;
-      double x = row->values[0], y = row->values[1], z = row->values[2];
+      // LAMMPS pulls the atoms of a 2D model in the plane only, with the whole magnitude along
+      // the in-plane part of the direction: the z part is left out, as of every 2D motion.
+      double x = row->values[0], y = row->values[1], z = planar ? 0.0 : row->values[2];
       double g = std::sqrt(x * x + y * y + z * z);
       if (!std::isfinite(g)) return;
       if (g != 0.0)
         line(deck, fix + " all gravity " + number(g) + " vector " + number(x / g) + " " + number(y / g) + " " +
                        number(z / g));
-      else
-        line(deck, fix + " all gravity 0 vector 0 0 0");
+      else  // LAMMPS divides by the direction's length: a zero one made every velocity NaN
+        line(deck, fix + " all gravity 0 vector " + (planar ? "0 -1 0" : "0 0 -1"));
       break;
     }
     case BC_BODY_VELOCITY: {
@@ -400,7 +404,7 @@ bool CAEDCS::writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor,
   return complete;
 }
 
-void CAEDCS::writeToLammps_BodyCondition(std::ofstream& deck, double lengthFactor) {
+void CAEDCS::writeToLammps_BodyCondition(std::ofstream& deck, double lengthFactor, bool planar) {
   if (bodyConditions.empty()) return;
   line(deck, "# ------------- Define Body Conditions ------------%");
   // Integrators and gravity come first: fix pour needs the gravity fix defined before it.
@@ -408,9 +412,9 @@ void CAEDCS::writeToLammps_BodyCondition(std::ofstream& deck, double lengthFacto
     return b->type == BC_MD_ENSEMBLE || b->type == BC_BODY_ACCELERATION || b->type == BC_EARTH_GRAVITY;
   };
   for (const auto& [id, b] : bodyConditions)
-    if (b && first(b)) b->writeToLammps(deck, lengthFactor);
+    if (b && first(b)) b->writeToLammps(deck, lengthFactor, planar);
   for (const auto& [id, b] : bodyConditions)
-    if (b && !first(b)) b->writeToLammps(deck, lengthFactor);
+    if (b && !first(b)) b->writeToLammps(deck, lengthFactor, planar);
 }
 
 void CAEDCS::writeToLammps(std::ofstream& deck, double lengthFactor) {
@@ -446,43 +450,50 @@ void CAESolve::writeToLammps(std::ofstream& deck) {
   const std::string word = CAEToolsMd::getPairStyleString_Lammps(pairStyle);
   const std::vector<double>& c = pairCoefficients;
   const std::string style = "pair_style      " + word;
-  if (pairStyle >= 1 && pairStyle <= 4) {
-    if (hybridSubStyles.empty()) {
-      line(deck, "# pair_style hybrid needs its sub-styles: fill in \"Hybrid Sub Styles\" in the study settings, "
-                 "for example lj/cut 2.5 eam");
-      return;
+  // The potential's commands; false when they are not complete (the user gives them).
+  const bool potential = [&]() -> bool {
+    if (pairStyle >= 1 && pairStyle <= 4) {
+      if (hybridSubStyles.empty()) {
+        line(deck, "# pair_style hybrid needs its sub-styles: fill in \"Hybrid Sub Styles\" in the study settings, "
+                   "for example lj/cut 2.5 eam");
+        return false;
+      }
+      line(deck, style + " " + CAETools::cleanName(hybridSubStyles));
+      line(deck, "# each sub-style takes its own pair_coeff line, with the sub-style name before the values; those "
+                 "lines go in Extra Commands");
+    } else if (pairStyle == 29) {
+      if (c.size() != 3) return false;  // spring constant, cutoff and damping are needed
+      line(deck, style);
+      line(deck, "pair_coeff\t     * * " + joined(c, 0, 3));
+    } else if (pairStyle >= 92 && pairStyle <= 95) {
+      if (c.size() != 4) return false;
+      line(deck, style + " " + number(c[0]) + " NULL " + number(c[1]) + " NULL " + number(c[2]) + " " + number(c[3]));
+      line(deck, "pair_coeff\t     * *");
+      line(deck, "");
+      line(deck, "compute      " + std::to_string(computeId) + " all erotate/sphere");
+    } else if (pairStyle == 134) {
+      if (c.size() != 3) return false;  // cutoff, epsilon and sigma are needed
+      line(deck, style + " " + number(c[0]));
+      line(deck, "pair_coeff\t     * * " + number(c[1]) + " " + number(c[2]) + " " + number(c[0]));
+    } else if (pairStyle >= 224 && pairStyle <= 227) {
+      line(deck, style);
+      line(deck, "pair_coeff\t     * *" + (c.empty() ? std::string() : " " + joined(c, 0, c.size())));
+      if (peridynamicsValues.size() != 2) return false;
+      line(deck, "set       \tgroup all density " + number(peridynamicsValues[0]));
+      line(deck, "set       \tgroup all volume " + number(peridynamicsValues[1]));
+      line(deck, "");
+      line(deck, "compute      " + std::to_string(computeId) + " all damage/atom");
+    } else {
+      line(deck, "# not supported yet: pair style \"" + word +
+                     "\" has no writer here, add its pair_style/pair_coeff arguments");
+      return false;
     }
-    line(deck, style + " " + CAETools::cleanName(hybridSubStyles));
-    line(deck, "# each sub-style takes its own pair_coeff line, with the sub-style name before the values; those "
-               "lines go in Extra Commands");
-  } else if (pairStyle == 29) {
-    if (c.size() != 3) return;  // spring constant, cutoff and damping are needed
-    line(deck, style);
-    line(deck, "pair_coeff\t     * * " + joined(c, 0, 3));
-  } else if (pairStyle >= 92 && pairStyle <= 95) {
-    if (c.size() != 4) return;
-    line(deck, style + " " + number(c[0]) + " NULL " + number(c[1]) + " NULL " + number(c[2]) + " " + number(c[3]));
-    line(deck, "pair_coeff\t     * *");
-    line(deck, "");
-    line(deck, "compute      " + std::to_string(computeId) + " all erotate/sphere");
-  } else if (pairStyle == 134) {
-    if (c.size() != 3) return;  // cutoff, epsilon and sigma are needed
-    line(deck, style + " " + number(c[0]));
-    line(deck, "pair_coeff\t     * * " + number(c[1]) + " " + number(c[2]) + " " + number(c[0]));
-  } else if (pairStyle >= 224 && pairStyle <= 227) {
-    line(deck, style);
-    line(deck, "pair_coeff\t     * *" + (c.empty() ? std::string() : " " + joined(c, 0, c.size())));
-    if (peridynamicsValues.size() != 2) return;
-    line(deck, "set       \tgroup all density " + number(peridynamicsValues[0]));
-    line(deck, "set       \tgroup all volume " + number(peridynamicsValues[1]));
-    line(deck, "");
-    line(deck, "compute      " + std::to_string(computeId) + " all damage/atom");
-  } else {
-    line(deck, "# not supported yet: pair style \"" + word +
-                   "\" has no writer here, add its pair_style/pair_coeff arguments");
-    return;
-  }
+    return true;
+  }();
+  // The study's time step, whatever the pair style: without it LAMMPS runs the first load step
+  // in its own time step.
   line(deck, "timestep     " + number(stepRuns(*this).front().timeStep));
+  if (!potential) return;
   if (computeModify && computeModify->enabled) {
     const std::string compute = std::to_string(computeId);
     if (computeModify->extraDof != 3)

@@ -1,5 +1,7 @@
 #include "LammpsWords.h"
 
+#include "CAETools.h"
+
 namespace kvCAE {
 
 namespace {
@@ -214,6 +216,13 @@ double CAEToolsMd::pressureUnitInPascals(unsigned code) {
     case 8: return 1e-21 / (1e-9 * 1e-18);  // attogram/(nanometre-nanosecond^2)
     default: return 0.0;
   }
+}
+
+std::string CAEToolsMd::commentText(const std::string& name) {
+  std::string text = CAETools::cleanName(name);
+  const std::size_t last = text.find_last_not_of(" \t&");
+  text.erase(last == std::string::npos ? 0 : last + 1);
+  return text;
 }
 
 }  // namespace kvCAE

@@ -23,6 +23,10 @@ class CAEToolsMd {
   /// Whether the atoms of the atom style (code of `kvCAE::CAESystem::atomStyle`) carry their
   /// own mass, which LAMMPS sets with "set", refusing the "mass" command of the style.
   static bool hasPerAtomMass(unsigned atomStyle);
+  /// A user's name for a comment of the input: without control characters, and without the
+  /// blanks and "&" at its end, since LAMMPS joins a line ending in "&" to the next one (the
+  /// comment would swallow the command after it).
+  static std::string commentText(const std::string& name);
 
   /// A random seed for LAMMPS from an object id: id × factor + 1, kept within 1 to 2^31 - 1
   /// (LAMMPS refuses 0 and larger seeds); the same on every write of the same case.

@@ -315,6 +315,11 @@ void MdBodyVelocity::on_changed(const Obj::Property* property) {
 int MdBodyVelocity::check_input() {
   if (getScopingMethod() != 2)
     return refuse(*this, "can act on all bodies only: LAMMPS is given the velocities of all atoms.");
+  // LAMMPS scales the velocities by the square root of the temperature: one below 0 makes them NaN.
+  const long style = DefinedBy.get_value();
+  const double temperature = Temperature.get_value();
+  if ((style == 0 || style == 2) && !(temperature >= 0.0 && std::isfinite(temperature)))
+    return refuse(*this, "needs a \"Temperature\" of 0 or more: LAMMPS cannot give the atoms a temperature below 0.");
   setObjectState(Interface::Valid);
   return Interface::Valid;
 }

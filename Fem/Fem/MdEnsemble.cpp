@@ -127,6 +127,13 @@ void MdEnsemble::on_changed(const Obj::Property* property) {
 
 int MdEnsemble::check_input() {
   if (getScopingMethod() != 2) return refuse(*this, "can act on all bodies only: LAMMPS integrates all atoms.");
+  // Each ensemble integrates every atom: LAMMPS would move the atoms once for each of two.
+  for (Obj::ProjectObject* member : studyMembers(*this)) {
+    if (member == this) break;
+    if (dynamic_cast<MdEnsemble*>(member) && !member->isSuppressed())
+      return refuse(*this, "is a second ensemble of the study: LAMMPS would integrate every atom twice in each time "
+                           "step. Keep one ensemble, or suppress the others.");
+  }
   const bool temperature = EnableTemperature.get_value();
   const bool pressure = getExternalPressureType() != 0;
   switch (EnsembleType.get_value()) {

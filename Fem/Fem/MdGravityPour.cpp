@@ -102,6 +102,20 @@ int MdDCGravity::check_input() {
   if (projectUnits(*this) == 1)
     return refuse(*this, "has no value in reduced (LJ) units: choose LAMMPS units with a length and a time, or "
                          "give a body acceleration in reduced units.");
+  // LAMMPS keeps the atoms of a 2D model in the xy plane: a gravity along Z makes their
+  // velocities NaN there.
+  const auto* md = dynamic_cast<const ProjectMd*>(get_project());
+  const long direction = Direction.get_value();
+  if (md && md->getDimensionType() == 2 && (direction == 4 || direction == 5))
+    return refuse(*this, "points along Z, out of the xy plane of a 2D project, where LAMMPS cannot apply it: choose "
+                         "a direction along X or Y.");
+  // Two gravities would pull the atoms with twice the standard gravity.
+  for (Obj::ProjectObject* member : studyMembers(*this)) {
+    if (member == this) break;
+    if (dynamic_cast<MdDCGravity*>(member) && !member->isSuppressed())
+      return refuse(*this, "is a second gravity of the study: LAMMPS would pull the atoms with twice g. Keep one "
+                           "gravity, or suppress the others.");
+  }
   setObjectState(Interface::Valid);
   return Interface::Valid;
 }

@@ -434,26 +434,18 @@ void MdStudySettings::getSubstepSettings(kvCAE::SubstepData& s) const {
     s.maximumTimeStep = s.initialTimeStep;
     return;
   }
-  const unsigned definedBy = static_cast<unsigned>(std::max(0L, DefinedBy.get_value()));
   if (kind == 2) {
-    s.autoTimeStepping = 2;
-    s.defineBy = definedBy;
-    if (definedBy == 0) {
-      const long count = NumberOfSubsteps.get_value();
-      s.initialSubsteps = static_cast<unsigned>(std::max(0L, count));
-      // The current step's duration: its end time less the previous step's.
-      const long step = CurrentStep.get_value();
-      double end = CurrentEndTime.get_value();
-      double start = 0.0;
-      if (step >= 2 && static_cast<std::size_t>(step - 1) <= mEndTimes.size())
-        start = mEndTimes[static_cast<std::size_t>(step - 2)];
-      if (step >= 1 && static_cast<std::size_t>(step) <= mEndTimes.size()) end = mEndTimes[static_cast<std::size_t>(step - 1)];
-      if (count > 0) s.initialTimeStep = (end - start) / static_cast<double>(count);
-    } else {
-      s.initialTimeStep = TimeStep.get_value();
-    }
+    // The current step's duration: its end time less the previous step's.
+    const long step = CurrentStep.get_value();
+    double end = CurrentEndTime.get_value();
+    double start = 0.0;
+    if (step >= 2 && static_cast<std::size_t>(step - 1) <= mEndTimes.size())
+      start = mEndTimes[static_cast<std::size_t>(step - 2)];
+    if (step >= 1 && static_cast<std::size_t>(step) <= mEndTimes.size()) end = mEndTimes[static_cast<std::size_t>(step - 1)];
+    fixedSubsteps(DefinedBy.get_value(), NumberOfSubsteps.get_value(), TimeStep.get_value(), end - start, s);
     return;
   }
+  const unsigned definedBy = static_cast<unsigned>(std::max(0L, DefinedBy.get_value()));
   s.autoTimeStepping = 1;
   s.defineBy = definedBy;
   if (definedBy == 0) {
@@ -465,6 +457,38 @@ void MdStudySettings::getSubstepSettings(kvCAE::SubstepData& s) const {
     s.minimumTimeStep = MinimumTimeStep.get_value();
     s.maximumTimeStep = MaximumTimeStep.get_value();
   }
+}
+
+void MdStudySettings::fixedSubsteps(long definedBy, long count, double timeStep, double duration,
+                                     kvCAE::SubstepData& s) {
+  s.autoTimeStepping = 2;
+  s.defineBy = static_cast<unsigned>(std::max(0L, definedBy));
+  if (s.defineBy == 0) {
+    s.initialSubsteps = static_cast<unsigned>(std::max(0L, count));
+    if (count > 0) s.initialTimeStep = duration / static_cast<double>(count);
+  } else {
+    s.initialTimeStep = timeStep;
+  }
+}
+
+bool MdStudySettings::getSubstepSettings(unsigned int step, kvCAE::SubstepData& s) const {
+  if (step < 1 || step > mEndTimes.size()) return false;
+  if (AutoTimeStepping.get_value() != 2) {
+    getSubstepSettings(s);
+    return true;
+  }
+  // The step's own row; a column without that row gives what the properties show.
+  const int row = static_cast<int>(step) - 1;
+  int definedBy = static_cast<int>(DefinedBy.get_value()), count = static_cast<int>(NumberOfSubsteps.get_value());
+  double timeStep = TimeStep.get_value();
+  if (mSheet) {
+    mSheet->getEntryValue(Obj::SSDefinedBy, row, definedBy);
+    mSheet->getEntryValue(Obj::SSSubsteps, row, count);
+    mSheet->getEntryValue(Obj::SSTimeStep, row, timeStep);
+  }
+  const double duration = mEndTimes[step - 1] - (step > 1 ? mEndTimes[step - 2] : 0.0);
+  fixedSubsteps(definedBy, count, timeStep, duration, s);
+  return true;
 }
 
 void MdStudySettings::endTimesChanged() {
@@ -664,12 +688,16 @@ int MdStudySettings::check_input() {
   const long automatic = AutoTimeStepping.get_value();
   const bool bySubsteps = DefinedBy.get_value() == 0;
   auto positive = [](double t) { return std::isfinite(t) && t > 0.0; };
-  if (automatic == 2 && bySubsteps) {
-    for (int count : ints(mSheet, Obj::SSSubsteps))
-      if (count < 1) return refuse("every step needs at least one substep (\"Number of Substeps\").");
-  } else if (automatic == 2) {
-    for (double step : doubles(mSheet, Obj::SSTimeStep))
-      if (!positive(step)) return refuse("every step needs a positive \"Time Step\".");
+  if (automatic == 2) {
+    // Each step by its own row: its substeps or its time step.
+    for (unsigned int step = 1; step <= mEndTimes.size(); ++step) {
+      kvCAE::SubstepData s{};
+      getSubstepSettings(step, s);
+      if (s.defineBy == 0 && s.initialSubsteps < 1)
+        return refuse("every step needs at least one substep (\"Number of Substeps\").");
+      if (s.defineBy != 0 && !positive(s.initialTimeStep))
+        return refuse("every step needs a positive \"Time Step\".");
+    }
   } else if (automatic == 1 && bySubsteps) {
     if (InitialSubsteps.get_value() < 1 || MinimumSubsteps.get_value() < 1 || MaximumSubsteps.get_value() < 1)
       return refuse("the substep counts must be at least 1.");

@@ -145,6 +145,10 @@ class MdStudySettings : public Obj::ProjectObject {
   /// step that LAMMPS itself uses in the project's units style; "Off" by substeps divides the
   /// current step's duration (not its absolute end time) by the substep count.
   void getSubstepSettings(kvCAE::SubstepData& data) const;
+  /// The substep record of load step `step` (from 1): with "Off", the step's own row of the
+  /// step table ("Defined By", "Number of Substeps", "Time Step"); the other modes hold one set
+  /// of values for every step. False, nothing written, for a step outside the end-time list.
+  bool getSubstepSettings(unsigned int step, kvCAE::SubstepData& data) const;
   /// The end-time list takes `count` values: the old ones kept, each further one the previous
   /// plus `increment` (an empty list grows from `increment`).
   void updateTimeSteps(unsigned int count, double increment);
@@ -225,6 +229,9 @@ class MdStudySettings : public Obj::ProjectObject {
  private:
   /// Column 3, the resize of every column and the owning study follow the end-time list.
   void endTimesChanged();
+  /// The record of a step with "Auto Time Stepping" off: its substeps over its duration, or its
+  /// time step.
+  static void fixedSubsteps(long definedBy, long count, double timeStep, double duration, kvCAE::SubstepData& data);
   bool fitsBetweenNeighbours(std::size_t row, double time) const;
   void markSolutionObsolete();
   ProjectMd* project() const;

@@ -153,8 +153,16 @@ bool ProjectMdHelper::collect_frontend_solve(kvCAE::CAESet* set) {
   substeps.initialTimeStep = 1.0;
   substeps.minimumTimeStep = 0.1;
   substeps.maximumTimeStep = 1.0;
+  std::vector<kvCAE::SubstepData> perStep(study->getEndTimes().size(), substeps);
   settings->getSubstepSettings(substeps);
   if (!solve.setSubstepSettings(substeps)) return false;
+  // Each load step runs in the substeps or the time step of its own row.
+  for (std::size_t step = 1; step <= perStep.size(); ++step)
+    settings->getSubstepSettings(static_cast<unsigned>(step), perStep[step - 1]);
+  if (!solve.setStepSubsteps(perStep)) {
+    console().Error("Error: the substeps or the time step of a load step are not valid (a count or a time step of 0).\n");
+    return false;
+  }
   kvCAE::eSolverType solver = kvCAE::eSolverType(0);
   kvCAE::LinearSolverType linear = kvCAE::LinearSolverType(0);
   kvCAE::eDirectMethodType direct = kvCAE::eDirectMethodType(0);

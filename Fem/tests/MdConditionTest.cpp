@@ -777,6 +777,31 @@ TEST_F(MdConditionTest, BodyVelocityStylesAndTheirRecords) {
   EXPECT_TRUE(back->Temperature.testStatus(Obj::Property::Hidden));
 }
 
+// A body velocity that creates or scales the velocities to a temperature below 0 is refused by
+// the check: LAMMPS takes its square root and made every velocity NaN without a word.
+TEST_F(MdConditionTest, BodyVelocityTemperaturesAreThoseLammpsCanGive) {
+  auto* v = add<Md::MdBodyVelocity>("Md::MdBodyVelocity", "Velocity");
+  struct Case {
+    long definedBy;  // 0 create, 2 scale
+    double temperature;
+    bool accepted;
+  };
+  for (const Case& c : {Case{0, 1.5, true}, Case{0, 0.0, true}, Case{0, -1.0, false}, Case{2, 1.5, true},
+                        Case{2, 0.0, true}, Case{2, -1.0, false}}) {
+    SCOPED_TRACE(std::to_string(c.definedBy) + " " + std::to_string(c.temperature));
+    v->DefinedBy.set_value(c.definedBy);
+    v->Temperature.set_value(c.temperature);
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(v->check_input(), c.accepted ? 3 : 2);
+    EXPECT_EQ(console.errors.empty(), c.accepted);
+    kvCAE::CAEBodyC record(v->getObjectId());
+    ASSERT_TRUE(v->getDCValues(&record));
+    const std::string command = written([&](std::ofstream& deck) { record.writeToLammps(deck, 1.0); });
+    const LammpsRun r = runLammps(ljScript(command + "fix nve all nve\n"));
+    EXPECT_EQ(r.ok && r.output.find("nan") == std::string::npos, c.accepted) << command << r.output;
+  }
+}
+
 TEST_F(MdConditionTest, ConditionsWithoutALammpsCommandStopTheCase) {
   // Body temperatures and body forces have no command: they are refused, never dropped.
   for (const char* cls : {"Md::MdBodyTemperature", "Md::MdForce"}) {
@@ -887,6 +912,56 @@ TEST_F(MdConditionTest, GravityFollowsItsDirectionAndTheStudysSteps) {
     EXPECT_EQ(record.getBCEntry(step)->values, (std::vector<double>{0.0, g, 0.0})) << step;
     EXPECT_EQ(record.getBCEntry(step)->time, study->getEndTimes()[step - 1]);
   }
+}
+
+// Gravities that LAMMPS would not apply as the study says are refused by the check: in a 2D
+// project LAMMPS keeps the atoms in the xy plane, and a gravity along Z makes their velocities
+// NaN; two gravities pull the atoms with twice g.
+TEST_F(MdConditionTest, AGravityLammpsWouldNotApplyAsGivenIsRefused) {
+  md->Units.set_value(3L);  // si
+  auto* gravity = add<Md::MdDCGravity>("Md::MdDCGravity", "Gravity");
+  gravity->initPropertiesAfterCreation();
+  // What LAMMPS makes of the fix of each direction in a plane: an atom's speed after 0.1 s.
+  const auto speedAfter = [&](long direction) {
+    gravity->Direction.set_value(direction);
+    kvCAE::CAEBodyC record(gravity->getObjectId());
+    EXPECT_TRUE(gravity->getDCValues(&record));
+    const std::string fix = written([&](std::ofstream& deck) { record.writeToLammps(deck, 1.0); });
+    const LammpsRun r = runLammps(
+        "dimension 2\nunits si\natom_style atomic\natom_modify map array\nboundary p s p\n"
+        "region box block 0 10 0 10 -0.5 0.5\ncreate_box 1 box\ncreate_atoms 1 single 5 5 0\nmass 1 1.0\n"
+        "fix nve all nve\n" +
+        fix + "fix plane all enforce2d\ntimestep 0.01\nrun 10\n"
+              "variable v equal sqrt(vx[1]*vx[1]+vy[1]*vy[1]+vz[1]*vz[1])\nprint \"SPEED ${v}\"\n");
+    EXPECT_TRUE(r.ok) << fix << r.output;
+    std::smatch speed;
+    return std::regex_search(r.output, speed, std::regex("\nSPEED (\\S+)")) ? std::stod(speed[1]) : -1.0;
+  };
+  EXPECT_NEAR(speedAfter(3L), 0.9807, 1e-6);    // -Y: g t
+  EXPECT_FALSE(std::isfinite(speedAfter(5L)));  // -Z: NaN
+  md->Dimension.set_value(0L);  // 2D
+  struct Case {
+    long direction;
+    int state;
+  };
+  for (const Case& c : {Case{5, 2}, Case{4, 2}, Case{3, 3}, Case{0, 3}}) {
+    gravity->Direction.set_value(c.direction);
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(gravity->check_input(), c.state) << c.direction;
+    EXPECT_EQ(console.errors.empty(), c.state == 3) << c.direction;
+  }
+  md->Dimension.set_value(1L);  // 3D
+  gravity->Direction.set_value(5L);
+  EXPECT_EQ(gravity->check_input(), 3);
+  auto* again = add<Md::MdDCGravity>("Md::MdDCGravity", "Gravity again");
+  again->initPropertiesAfterCreation();
+  femtest::ConsoleCapture console;
+  EXPECT_EQ(again->check_input(), 2);
+  ASSERT_EQ(console.errors.size(), 1u);
+  EXPECT_NE(console.errors.front().find("\"Gravity again\""), std::string::npos) << console.errors.front();
+  EXPECT_EQ(gravity->check_input(), 3);
+  gravity->suppress();
+  EXPECT_EQ(again->check_input(), 3);
 }
 
 TEST_F(MdConditionTest, AnotherUnitSystemConvertsOnceAndLeavesTheScriptAlone) {
@@ -1147,6 +1222,34 @@ TEST_F(MdConditionTest, EnsembleChecksAgreeWithLammps) {
   copy->deepCopy(*back);
   EXPECT_EQ(copy->getEnsembleType(), 29);
   EXPECT_FALSE(copy->NveCondition.testStatus(Obj::Property::Hidden));
+}
+
+// Every ensemble integrates all atoms: LAMMPS moves the atoms of two of them twice per time step
+// (it only warns), so the second ensemble of a study is refused by the check, naming it.
+TEST_F(MdConditionTest, ASecondEnsembleOfTheStudyIsRefused) {
+  auto* first = add<Md::MdEnsemble>("Md::MdEnsemble", "NVE");
+  auto* second = add<Md::MdEnsemble>("Md::MdEnsemble", "NVE again");
+  for (Md::MdEnsemble* e : {first, second}) e->EnsembleType.set_value(3L);
+  std::string fixes;
+  for (Md::MdEnsemble* e : {first, second}) {
+    kvCAE::CAEBodyC record(e->getObjectId());
+    ASSERT_TRUE(e->getDCValues(&record));
+    fixes += written([&](std::ofstream& deck) { record.writeToLammps(deck, 1.0); });
+  }
+  const LammpsRun r = runLammps(ljScript(fixes));
+  EXPECT_NE(r.output.find("time integrated more than once"), std::string::npos) << fixes << r.output;
+
+  femtest::ConsoleCapture console;
+  EXPECT_EQ(first->check_input(), 3);
+  EXPECT_TRUE(console.errors.empty());
+  EXPECT_EQ(second->check_input(), 2);
+  ASSERT_EQ(console.errors.size(), 1u);
+  EXPECT_NE(console.errors.front().find("\"NVE again\""), std::string::npos) << console.errors.front();
+  EXPECT_EQ(study->check_input(), 2);
+  // A suppressed ensemble integrates nothing: the other one stands alone.
+  first->suppress();
+  EXPECT_EQ(second->check_input(), 3);
+  EXPECT_EQ(study->check_input(), 3);
 }
 
 }  // namespace

@@ -241,6 +241,18 @@ std::map<long, std::array<double, 3>> dumpFrame(const std::string& path, bool la
   return atoms;
 }
 
+/// The number of nodes that gmsh (python3-gmsh) reads from a mesh file; -1 when it cannot.
+long gmshNodeCount(const QString& file) {
+  const femtest::ToolResult read = femtest::runTool(
+      QStringLiteral(KORVAN_PYTHON3),
+      {"-c",
+       "import gmsh,sys\ngmsh.initialize(['', '-v', '0'])\ngmsh.open(sys.argv[1])\n"
+       "print(len(gmsh.model.mesh.getNodes()[0]))\ngmsh.finalize()",
+       file});
+  EXPECT_EQ(read.exitCode, 0) << read.err;
+  return read.exitCode == 0 ? std::stol(read.out) : -1;
+}
+
 /// A program that answers "-h" as a LAMMPS build with or without the OPENMP package.
 std::string fakeLammps(const std::string& folder, bool openMp) {
   const std::string path = folder + (openMp ? "/lmp-omp" : "/lmp-plain");
@@ -1007,14 +1019,7 @@ TEST_F(MdRunTest, MesherRunWritesScriptAndGeometryOfEachUnmeshedPartAndReadsTheM
   femtest::ConsoleCapture exporting;
   group->exportMesh(unv, "ALL");
   ASSERT_TRUE(QFileInfo(unv).isFile()) << (exporting.errors.empty() ? "" : exporting.errors.front());
-  const femtest::ToolResult read = femtest::runTool(
-      QStringLiteral(KORVAN_PYTHON3),
-      {"-c",
-       "import gmsh,sys\ngmsh.initialize(['', '-v', '0'])\ngmsh.open(sys.argv[1])\n"
-       "print(len(gmsh.model.mesh.getNodes()[0]))\ngmsh.finalize()",
-       unv});
-  ASSERT_EQ(read.exitCode, 0) << read.err;
-  EXPECT_EQ(std::stol(read.out), group->Nodes.get_value());
+  EXPECT_EQ(gmshNodeCount(unv), group->Nodes.get_value());
 
   // Saved and reopened, the meshes are read back from the project folder.
   const long nodes = group->Nodes.get_value();
@@ -1029,6 +1034,32 @@ TEST_F(MdRunTest, MesherRunWritesScriptAndGeometryOfEachUnmeshedPartAndReadsTheM
   ASSERT_NE(reopened, nullptr);
   EXPECT_EQ(reopened->Nodes.get_value(), nodes);
   EXPECT_TRUE(reopened->isPartMeshed(firstId));
+}
+
+// The gmsh program of the preferences meshes each part from its geometry file into the mesh
+// file that the shape-to-mesh file names, and the group reads the meshes back: as many nodes as
+// gmsh itself reads from the files.
+TEST_F(MdRunTest, TheGmshProgramMeshesEveryPartAndTheMeshesReadBack) {
+  if (!QFileInfo::exists("/usr/bin/gmsh")) GTEST_SKIP() << "gmsh is not installed";
+  Geom::ShapeBox* first = addLatticeBox(2.0, "First", false);
+  Geom::ShapeBox* second = addLatticeBox(1.0, "Second", false);
+  second->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3d(5, 0, 0), Viraz::SpaceRotation()));
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("gmsh"));
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GMSH_FILE, QStringLiteral("/usr/bin/gmsh"));
+  femtest::ConsoleCapture console;
+  ASSERT_EQ(group->run_global_mesh(), 1u) << console.transcript();
+  EXPECT_TRUE(group->isMeshed());
+  const QDir folder(projectFolder());
+  for (Geom::ShapeBox* part : {first, second}) EXPECT_TRUE(group->isPartMeshed(part->getObjectId()));
+  const QStringList meshes = folder.entryList({"*.unv"});
+  ASSERT_EQ(meshes.size(), 2) << meshes.join(' ').toStdString();
+  long nodes = 0;
+  for (const QString& mesh : meshes) nodes += gmshNodeCount(folder.filePath(mesh));
+  EXPECT_GT(group->Nodes.get_value(), 16);
+  EXPECT_EQ(group->Nodes.get_value(), nodes);
+  EXPECT_GT(group->Volumes.get_value(), 0);
+  EXPECT_EQ(group->check_input(), Interface::Valid);
 }
 
 TEST_F(MdRunTest, AReopenedPartWhoseMeshFileIsGoneOrDamagedIsNoLongerMeshed) {
@@ -1550,6 +1581,58 @@ TEST_F(MdRunTest, AStudyOfTwoLoadStepsRunsThroughBoth) {
   EXPECT_DOUBLE_EQ(table->getDblValByRowColumn(table->rowCount() - 1, 0), 20.0);
   const std::string dump = femtest::fileText((projectFolder() + "/korvan_dump.lmps").toStdString());
   EXPECT_NE(dump.rfind("ITEM: TIMESTEP\n20\n"), std::string::npos) << dump.substr(0, 200);
+}
+
+// Each load step runs in the substeps or the time step of its own row of the step table, whichever
+// step the editor shows when the study is solved: LAMMPS's log holds one run per step with the
+// step's own count and time step.
+TEST_F(MdRunTest, EveryLoadStepRunsInTheSubstepsOrTimeStepOfItsOwnRow) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  addLatticeBox(3.0);
+  ljSettings(0.05);
+  settings->NumberOfSteps.set_value(3L);
+  ASSERT_TRUE(settings->setEndTime(2, 0.15));
+  ASSERT_TRUE(settings->setEndTime(3, 0.2));
+  fixedSteps(0.05, 10);  // step 1 (0.05 long): 10 of 0.005
+  settings->CurrentStep.set_value(2L);
+  settings->DefinedBy.set_value(1L);  // step 2 (0.1 long) by its time step: 50 of 0.002
+  settings->TimeStep.set_value(0.002);
+  settings->CurrentStep.set_value(3L);
+  settings->DefinedBy.set_value(0L);  // step 3 (0.05 long): 20 of 0.0025
+  settings->NumberOfSubsteps.set_value(20L);
+  settings->CurrentStep.set_value(1L);
+  addNve();
+  md->check_input();
+  femtest::ConsoleCapture console;
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 41) << (console.errors.empty() ? "" : console.errors.front());
+  const std::string input = femtest::fileText((projectFolder() + "/lammps_korvan.in").toStdString());
+  EXPECT_NE(input.find("timestep     0.005\n"), std::string::npos) << input;
+  EXPECT_NE(input.find("\nrun      10 start 0 stop 80\ntimestep     0.002\nrun      50 start 0 stop 80\n"
+                       "timestep     0.0025\nrun      20 start 0 stop 80\n"),
+            std::string::npos)
+      << input;
+  // LAMMPS's own account of the runs: their lengths in steps, and the study's end at step 80.
+  const std::string log = femtest::fileText((projectFolder() + "/log.lammps").toStdString());
+  std::vector<std::string> loops;
+  for (std::size_t at = log.find("Loop time of"); at != std::string::npos; at = log.find("Loop time of", at + 1)) {
+    const std::size_t steps = log.find(" for ", at), end = log.find(" steps", steps);
+    loops.push_back(log.substr(steps + 5, end - steps - 5));
+  }
+  EXPECT_EQ(loops, (std::vector<std::string>{"10", "50", "20"})) << log;
+  const std::string dump = femtest::fileText((projectFolder() + "/korvan_dump.lmps").toStdString());
+  EXPECT_NE(dump.rfind("ITEM: TIMESTEP\n80\n"), std::string::npos);
+  // The editor's current step stays the one the user left.
+  EXPECT_EQ(settings->getCurrentStep(), 1);
+  // The check takes each step by its own row too: step 2's time step of 0 is refused while the
+  // editor shows step 1, given by its substeps.
+  settings->CurrentStep.set_value(2L);
+  settings->TimeStep.set_value(0.0);
+  settings->CurrentStep.set_value(1L);
+  console.errors.clear();
+  EXPECT_EQ(settings->check_input(), 2);
+  ASSERT_EQ(console.errors.size(), 1u);
+  EXPECT_NE(console.errors.front().find("\"Time Step\""), std::string::npos) << console.errors.front();
 }
 
 // The counterpart of the lattice and boundary refusals: a 2D project of a hexagonal lattice with

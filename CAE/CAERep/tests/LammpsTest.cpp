@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
+#include <sstream>
 
 #include "kvUnitSentinel.h"
 
@@ -125,14 +127,16 @@ std::string lmpLog(const fs::path& dir) {
   return log;
 }
 
-/// The LAMMPS input of the lattice case with `substeps` over the load steps ending at `endTimes`,
-/// run by lmp; the log ends with the simulated time and step count ("END <time> <step>").
+/// The LAMMPS input of the lattice case with `substeps` over the load steps ending at `endTimes`
+/// (the case first changed by `edit`), run by lmp; the log ends with the simulated time and step
+/// count ("END <time> <step>").
 std::string runOverSteps(const std::string& name, const SubstepData& substeps, const std::vector<double>& endTimes,
-                         std::string& input) {
+                         std::string& input, const std::function<void(CAESet&)>& edit = {}) {
   const fs::path dir = ownFolder("lammps-steps") / name;
   fs::remove_all(dir);
   CAERep repository;
   CAESet* set = latticeCase(false);
+  if (edit) edit(*set);
   EXPECT_TRUE(set->solvePart->setSubstepSettings(substeps));
   EXPECT_TRUE(set->solvePart->setStepEndTimes(unsigned(endTimes.size()), endTimes));
   repository.add(2, set);
@@ -383,6 +387,29 @@ TEST(LammpsDeck, InputScriptRunsInAFolderWithABlankAndADollar) {
   EXPECT_FALSE(fs::exists(dir / "HACKED_PROJECT"));
 }
 
+// LAMMPS joins a line whose last printable character is "&" to the next one before it takes out
+// comments: a project or part named "... &" made the comment that names it swallow the command
+// after it (the part's lattice, which stopped LAMMPS at its region; the project's dimension).
+TEST(LammpsDeck, ANameEndingInAnAmpersandKeepsTheCommandAfterItsComment) {
+  const fs::path dir = ownFolder("lammps-deck") / "ampersand";
+  fs::remove_all(dir);
+  CAERep repository;
+  CAESet* set = latticeCase(false);
+  set->systemPart->projectName = "Lattice &";
+  set->dcSet->getDCs().at(12)->name = "Cu && \t ";
+  const std::string input = writtenInput(repository, set, dir, 10, {0.05});
+  ASSERT_FALSE(input.empty());
+  std::istringstream lines(input);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t last = line.find_last_not_of(" \t\r");
+    EXPECT_FALSE(last != std::string::npos && line[last] == '&') << line;
+  }
+  EXPECT_NE(input.find("# Project name: Lattice\ndimension 3\n"), std::string::npos) << input;
+  EXPECT_NE(input.find("# Part: Cu\nlattice     fcc 0.8442\n"), std::string::npos) << input;
+  const std::string log = lmpLog(dir);
+  EXPECT_NE(log.find("Created 256 atoms"), std::string::npos) << log;
+}
+
 // The atoms of the spherical, ellipsoidal and other finite-size styles carry their own mass:
 // LAMMPS refuses the mass command there, and a part that made its atoms with a mass stopped
 // every such run (the granular ones among them). Their mass is set on the atoms instead; both
@@ -507,6 +534,29 @@ TEST(LammpsDeck, AProgramControlledStepRunsAThousandTimeStepsToItsEndTime) {
   const auto [time, steps] = endOf(log);
   EXPECT_NEAR(time, 1.5, 1e-12) << log;
   EXPECT_EQ(steps, 2000) << log;
+}
+
+// The study's time step goes out whatever the pair style: without a pair style, or with one
+// whose commands the user gives (hybrid without its sub-styles, a style without a writer here),
+// the input held no timestep and LAMMPS ran the first step in its own (0.005 in lj units), so
+// that ten steps of 0.05 ended at 0.05 instead of 0.5.
+TEST(LammpsDeck, TheTimeStepGoesOutWithoutAPairStyleOfOurs) {
+  for (int pairStyle : {0, 1, 32}) {
+    SCOPED_TRACE(pairStyle);
+    SubstepData substeps;
+    substeps.autoTimeStepping = 2;
+    substeps.initialSubsteps = 10;
+    std::string input;
+    const std::string log = runOverSteps("pair style " + std::to_string(pairStyle), substeps, {0.5}, input,
+                                         [&](CAESet& set) {
+                                           set.solvePart->pairStyle = MdPairStyle(pairStyle);
+                                           set.solvePart->pairCoefficients.clear();
+                                         });
+    EXPECT_NE(input.find("timestep     0.05\n"), std::string::npos) << input;
+    const auto [time, steps] = endOf(log);
+    EXPECT_NEAR(time, 0.5, 1e-12) << log;
+    EXPECT_EQ(steps, 10) << log;
+  }
 }
 
 // A thermostat's temperature ramps from its start to its stop over the whole study: each load
@@ -772,8 +822,8 @@ CAESet* planeCase(bool boxUnits, unsigned units, std::vector<double> region) {
 }
 
 /// The input of the case run by lmp: its log, which ends with the lowest and highest z of the
-/// atoms ("ZRANGE <low> <high>").
-std::string runPlane(const std::string& name, CAESet* set, std::string& input) {
+/// atoms ("ZRANGE <low> <high>"), after the lines `more` prints.
+std::string runPlane(const std::string& name, CAESet* set, std::string& input, const std::string& more = "") {
   const fs::path dir = ownFolder("lammps-plane") / name;
   fs::remove_all(dir);
   CAERep repository;
@@ -782,7 +832,7 @@ std::string runPlane(const std::string& name, CAESet* set, std::string& input) {
   LammpsControl writer;
   EXPECT_TRUE(writer.writeScripts(dir.string(), &repository)) << writer.error();
   input = readFile(dir / "lammps_korvan.in");
-  writeFile(dir / "lammps_korvan.in", input + "variable lo equal bound(all,zmin)\nvariable hi equal bound(all,zmax)\n"
+  writeFile(dir / "lammps_korvan.in", input + more + "variable lo equal bound(all,zmin)\nvariable hi equal bound(all,zmax)\n"
                                               "print \"ZRANGE ${lo} ${hi}\"\n");
   return lmpLog(dir);
 }
@@ -941,6 +991,46 @@ TEST(LammpsDeck, ATwoDimensionalModelStaysInItsPlane) {
   LammpsControl writer;
   ASSERT_TRUE(writer.writeScripts(dir.string(), &repository)) << writer.error();
   EXPECT_EQ(readFile(dir / "lammps_korvan.in").find("enforce2d"), std::string::npos);
+}
+
+// A body acceleration reaches the atoms as given: LAMMPS takes a gravity fix's direction in the
+// plane of a 2D model and pulls with the whole magnitude along it, so (1, 0, 1) pulled with
+// sqrt(2) along x; and the fix of a zero vector (direction 0 0 0) made every velocity NaN, in 2D
+// and in 3D. The centre of mass, which the atoms' own forces leave alone, moves with a t.
+TEST(LammpsDeck, ABodyAccelerationPullsTheAtomsWithItsOwnValue) {
+  struct Case {
+    const char* name;
+    bool planar;
+    std::vector<double> acceleration;
+    double vx;  // of the centre of mass after 0.1 time units
+  };
+  for (const Case& c : {Case{"2d-tilted", true, {1, 0, 1}, 0.1}, Case{"2d-zero", true, {0, 0, 0}, 0.0},
+                        Case{"2d-along-z", true, {0, 0, 2}, 0.0}, Case{"3d-zero", false, {0, 0, 0}, 0.0},
+                        Case{"3d-tilted", false, {1, 0, 1}, 0.1}}) {
+    SCOPED_TRACE(c.name);
+    CAESet* set = c.planar ? planeCase(false, 1, {0, 6, 0, 4, 0, 1}) : latticeCase(false);
+    set->icSet->clear();
+    set->dcSet->getBodyConditions().at(300001)->velocityStyle = MD_VELOCITY_ZERO;
+    SubstepData substeps;
+    substeps.autoTimeStepping = 2;
+    substeps.initialSubsteps = 100;
+    ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
+    ASSERT_TRUE(set->solvePart->setStepEndTimes(1, {0.1}));
+    auto* pull = new CAEBodyC(40);
+    pull->setCombo(40, "Pull", BC_BODY_ACCELERATION, 3);
+    pull->allBodies = true;
+    pull->addStep(1, 0.1, c.acceleration, kvGph::ConditionStepValue);
+    set->dcSet->add(40, pull);
+    std::string input;
+    const std::string log =
+        runPlane(std::string("pull-") + c.name, set, input, "variable vx equal vcm(all,x)\nprint \"VCM ${vx}\"\n");
+    std::smatch vcm;
+    ASSERT_TRUE(std::regex_search(log, vcm, std::regex("\nVCM (\\S+)\n"))) << input << log;
+    EXPECT_NEAR(std::stod(vcm[1]), c.vx, 1e-9) << input << log;
+    if (c.planar) {
+      EXPECT_NE(log.find("\nZRANGE 0 0\n"), std::string::npos) << log;
+    }
+  }
 }
 
 // An initial displacement of a 2D model moves its atoms in the plane: LAMMPS moved them by the
