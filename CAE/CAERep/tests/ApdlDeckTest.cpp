@@ -76,6 +76,17 @@ std::vector<std::string> deckLines(const std::vector<ApdlCommand>& commands, con
   return out;
 }
 
+// Writes the deck over a previous one: without a reason it is written; with one it is refused
+// with the reason in its error, and the previous deck stays as it was.
+void expectWrittenOrRefused(Apdl& a, const char* reason) {
+  writeFile(a.folder / "apdl_korvan.dat", "! previous deck\n");
+  const bool written = a.write();
+  EXPECT_EQ(written, reason == nullptr) << a.writer.error();
+  if (written) return;
+  EXPECT_NE(a.writer.error().find(reason), std::string::npos) << a.writer.error();
+  EXPECT_EQ(a.deck(), "! previous deck\n");
+}
+
 }  // namespace
 
 TEST(ApdlDeck, StaticStepsInOneSolutionWithTheirLoads) {
@@ -293,12 +304,7 @@ TEST(ApdlDeck, AStudyWithALoadTheDeckHasNoCommandForIsRefused) {
     } else {
       a.add(condition(8, what == "moment" ? BCType(12) : BC_REMOTE_FORCE, "Load", {true, true, true}, rows));
     }
-    writeFile(a.folder / "apdl_korvan.dat", "! previous deck\n");
-    const bool written = a.write();
-    EXPECT_EQ(written, c.reason == nullptr) << a.writer.error();
-    if (written) continue;
-    EXPECT_NE(a.writer.error().find(c.reason), std::string::npos) << a.writer.error();
-    EXPECT_EQ(a.deck(), "! previous deck\n");
+    expectWrittenOrRefused(a, c.reason);
   }
 }
 
@@ -430,12 +436,7 @@ TEST(ApdlDeck, ASupportWithoutACommandRefusesTheDeck) {
     Apdl a(c.analysis, 1);
     a.add(condition(3, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), {std::vector<double>(6, 0.0)}));
     a.add(condition(5, c.type, "Held", c.flags, {c.values}));
-    writeFile(a.folder / "apdl_korvan.dat", "! previous deck\n");
-    const bool written = a.write();
-    EXPECT_EQ(written, c.reason == nullptr) << a.writer.error();
-    if (written) continue;
-    EXPECT_NE(a.writer.error().find(c.reason), std::string::npos) << a.writer.error();
-    EXPECT_EQ(a.deck(), "! previous deck\n");
+    expectWrittenOrRefused(a, c.reason);
   }
 }
 

@@ -1257,6 +1257,23 @@ TEST(ElmerInputFile, AConditionThatChangesAfterLoadStep1RefusesTheFile) {
   }
 }
 
+namespace {
+
+// Writes the input file over a previous one: without a reason it is written; with one it is
+// refused with the reason in its error, and the previous file stays as it was.
+void expectWrittenOrRefused(Elmer& e, const char* reason) {
+  writeFile(e.folder / "elmer_korvan.sif", "previous\n");
+  if (!reason) {
+    EXPECT_TRUE(e.write()) << e.writer.error();
+    return;
+  }
+  EXPECT_FALSE(e.write()) << e.sif();
+  EXPECT_NE(e.writer.error().find(reason), std::string::npos) << e.writer.error();
+  EXPECT_EQ(e.sif(), "previous\n");
+}
+
+}  // namespace
+
 // The input file has no section for a force, a nodal force, a moment, a pressure, a gravity or a
 // body acceleration: a structural study that held one was written without it, with a warning,
 // and the stress solver found the bar unloaded (a pulled bar showed no displacement). Such a
@@ -1295,14 +1312,7 @@ TEST(ElmerInputFile, AStructuralLoadWithoutASectionRefusesTheFile) {
     } else {
       e.add(condition(Top, BCType(c.type), "Load", std::vector<bool>(c.values.size(), true), c.values));
     }
-    writeFile(e.folder / "elmer_korvan.sif", "previous\n");
-    if (!c.reason) {
-      EXPECT_TRUE(e.write()) << e.writer.error();
-      continue;
-    }
-    EXPECT_FALSE(e.write()) << e.sif();
-    EXPECT_NE(e.writer.error().find(c.reason), std::string::npos) << e.writer.error();
-    EXPECT_EQ(e.sif(), "previous\n");
+    expectWrittenOrRefused(e, c.reason);
   }
 }
 
@@ -1352,14 +1362,7 @@ TEST(ElmerInputFile, ASupportWithoutASectionRefusesTheFile) {
     Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
     e.add(condition(Base, BC_FIXED_SUPPORT, "Base", {true, true, true}, {0, 0, 0}));
     e.add(condition(Top, c.type, "Held", c.flags, c.values));
-    writeFile(e.folder / "elmer_korvan.sif", "previous\n");
-    if (!c.reason) {
-      EXPECT_TRUE(e.write()) << e.writer.error();
-      continue;
-    }
-    EXPECT_FALSE(e.write()) << e.sif();
-    EXPECT_NE(e.writer.error().find(c.reason), std::string::npos) << e.writer.error();
-    EXPECT_EQ(e.sif(), "previous\n");
+    expectWrittenOrRefused(e, c.reason);
   }
 }
 
@@ -1385,13 +1388,6 @@ TEST(ElmerInputFile, AnImposedVelocityOfATransientStructuralStudyIsRefused) {
     Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT);
     e.add(condition(Base, BC_FIXED_SUPPORT, "Base", {true, true, true}, {0, 0, 0}));
     e.add(condition(Top, c.type, "Driven", c.flags, {0, 0, 2.5}));
-    writeFile(e.folder / "elmer_korvan.sif", "previous\n");
-    if (!c.reason) {
-      EXPECT_TRUE(e.write()) << e.writer.error();
-      continue;
-    }
-    EXPECT_FALSE(e.write()) << e.sif();
-    EXPECT_NE(e.writer.error().find(c.reason), std::string::npos) << e.writer.error();
-    EXPECT_EQ(e.sif(), "previous\n");
+    expectWrittenOrRefused(e, c.reason);
   }
 }

@@ -120,6 +120,21 @@ struct Nastran {
   }
 };
 
+// Asks whether the study can be written and writes it over the deck "old": without a reason it
+// is written; with one both refuse it with the reason, and the old deck stays as it was.
+void expectWrittenOrRefused(Nastran& d, const char* reason) {
+  const std::string why = FemNastranControl::unwrittenStudy(*d.set);
+  if (!reason) {
+    EXPECT_EQ(why, "");
+    EXPECT_TRUE(d.write()) << d.writer.error();
+    return;
+  }
+  EXPECT_NE(why.find(reason), std::string::npos) << why;
+  EXPECT_FALSE(d.write()) << d.deck();
+  EXPECT_NE(d.writer.error().find(reason), std::string::npos) << d.writer.error();
+  EXPECT_EQ(d.deck(), "old\n");
+}
+
 }  // namespace
 
 TEST(NastranDeck, OneSubcaseWhoseConstraintSetsTheMeshDefines) {
@@ -387,16 +402,7 @@ TEST(NastranDeck, AStructuralLoadWithoutACardRefusesTheDeck) {
     } else {
       d.set->bcSet->addBC(condition(Top, BCType(c.type), "Load", std::vector<bool>(c.values.size(), true), c.values));
     }
-    const std::string why = FemNastranControl::unwrittenStudy(*d.set);
-    if (!c.reason) {
-      EXPECT_EQ(why, "");
-      EXPECT_TRUE(d.write()) << d.writer.error();
-      continue;
-    }
-    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
-    EXPECT_FALSE(d.write()) << d.deck();
-    EXPECT_NE(d.writer.error().find(c.reason), std::string::npos) << d.writer.error();
-    EXPECT_EQ(d.deck(), "old\n");
+    expectWrittenOrRefused(d, c.reason);
   }
   // A modal study takes no loads: the gravity leaves its deck as it was.
   Nastran d(PHYSICS_STRUCTURAL, ANALYSIS_MODAL);
@@ -1259,19 +1265,10 @@ TEST(NastranDeck, AConditionThatChangesAfterLoadStep1RefusesTheDeck) {
     CAEBC* bc = condition(c.type == BC_PRESSURE ? Bottom : Top, BCType(c.type), "Load", c.flags1, c.values1);
     if (c.secondRow) bc->addStep(2, 2.0, c.flags2, c.values2, kvGph::ConditionStepValue);
     d.set->bcSet->addBC(bc);
-    const std::string why = FemNastranControl::unwrittenStudy(*d.set);
-    if (!c.reason) {
-      EXPECT_EQ(why, "");
-      EXPECT_TRUE(d.write()) << d.writer.error();
-      continue;
-    }
-    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
-    EXPECT_FALSE(d.write()) << d.deck();
-    EXPECT_NE(d.writer.error().find(c.reason), std::string::npos) << d.writer.error();
-    if (std::string(c.reason).find("changes") != std::string::npos) {
+    expectWrittenOrRefused(d, c.reason);
+    if (c.reason && std::string(c.reason).find("changes") != std::string::npos) {
       EXPECT_NE(d.writer.error().find("one load step"), std::string::npos) << d.writer.error();
     }
-    EXPECT_EQ(d.deck(), "old\n");
   }
 }
 
@@ -1313,16 +1310,7 @@ TEST(NastranDeck, ASupportWithoutACardRefusesTheDeck) {
     writeFile(d.folder / "bar.dat", "old\n");
     d.set->bcSet->addBC(condition(Base, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), std::vector<double>(6, 0)));
     d.set->bcSet->addBC(condition(Top, c.type, "Held", c.flags, c.values));
-    const std::string why = FemNastranControl::unwrittenStudy(*d.set);
-    if (!c.reason) {
-      EXPECT_EQ(why, "");
-      EXPECT_TRUE(d.write()) << d.writer.error();
-      continue;
-    }
-    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
-    EXPECT_FALSE(d.write()) << d.deck();
-    EXPECT_NE(d.writer.error().find(c.reason), std::string::npos) << d.writer.error();
-    EXPECT_EQ(d.deck(), "old\n");
+    expectWrittenOrRefused(d, c.reason);
   }
 }
 
