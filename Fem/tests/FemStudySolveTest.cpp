@@ -344,6 +344,16 @@ class StudySolveTest : public MeshGroupTest {
     Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_FRONT_SOLVER));
     settings->Solver.set_value(3L);  // FrontISTR
   }
+  /// A box of a x a x L meshed at 0.5, on rollers and pulled at its top by F, in SI, for our
+  /// FrontISTR program; null where the meshing failed.
+  Fem::FemPart* pulledFrontIstrBox(double a, double L, double F) {
+    Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+    if (HasFailure()) return nullptr;
+    useSystem(1);
+    rollersAndTopPull(box, L, F);
+    useFrontIstr();
+    return box;
+  }
   /// A displacement holding one component at zero on the face.
   Fem::FemBCDisplacement* roller(const char* label, Obj::ProjectObject* part, int axis) {
     return hold(label, part, faceAt(part, axis, 0.0), {axis});
@@ -2206,11 +2216,8 @@ namespace {
 // run is solved, and a real error line is still one.
 TEST_F(StudySolveTest, AFrontIstrStudyInAFolderNamedWithErrorWordsIsSolved) {
   const double a = 0.5, L = 2.0, F = 1000.0;
-  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
-  ASSERT_FALSE(HasFailure());
-  useSystem(1);
-  rollersAndTopPull(box, L, F);
-  useFrontIstr();
+  Fem::FemPart* box = pulledFrontIstrBox(a, L, F);
+  ASSERT_NE(box, nullptr);
   for (const char* name : {"why bolts fail to hold", "Error: notes"}) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(saveAs(scratch(name) + "/model.kvdb"));
@@ -2238,11 +2245,8 @@ namespace {
 // stand for the second.
 TEST_F(StudySolveTest, AFrontIstrRunThatFailsAfterASolvedOneLeavesNoResultOfTheFirst) {
   const double a = 0.5, L = 2.0, F = 1000.0;
-  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
-  ASSERT_FALSE(HasFailure());
-  useSystem(1);
-  rollersAndTopPull(box, L, F);
-  useFrontIstr();
+  Fem::FemPart* box = pulledFrontIstrBox(a, L, F);
+  ASSERT_NE(box, nullptr);
   const fs::path folder = studyFolder();
   auto resultFiles = [&] {
     std::vector<fs::path> files;
@@ -7410,11 +7414,8 @@ namespace {
 // without a result.)
 TEST_F(StudySolveTest, AnElementCheckAfterAFrontIstrSolveLeavesTheSolvedRunAsItWas) {
   const double a = 0.5, L = 2.0, F = 1000.0;
-  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
-  ASSERT_FALSE(HasFailure());
-  useSystem(1);
-  rollersAndTopPull(box, L, F);
-  useFrontIstr();
+  Fem::FemPart* box = pulledFrontIstrBox(a, L, F);
+  ASSERT_NE(box, nullptr);
   markReady();
   solution->solve();
   ASSERT_EQ(solution->getSolvedState(), 11) << errors();
