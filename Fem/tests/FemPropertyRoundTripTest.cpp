@@ -96,6 +96,29 @@ std::map<std::string, std::string> stateOf(const Obj::ProjectObject& object) {
   return state;
 }
 
+/// The properties of the objects `kinds` of a reopened project that do not read back as they
+/// were before saving, one line each ("kind.property: set …, read …"); empty where all do.
+std::string lostProperties(const Obj::Project& again, const std::map<unsigned int, std::string>& kinds,
+                           const std::map<unsigned int, std::map<std::string, std::string>>& before) {
+  std::ostringstream lost;
+  for (const auto& [id, kind] : kinds) {
+    const auto was = before.find(id);
+    if (was == before.end()) continue;
+    Obj::ProjectObject* object = again.get_object(id);
+    if (!object) {
+      lost << kind << ": not read back\n";
+      continue;
+    }
+    const auto after = stateOf(*object);
+    for (const auto& [property, value] : was->second) {
+      const auto found = after.find(property);
+      const std::string back = found == after.end() ? "(none)" : found->second;
+      if (back != value) lost << kind << "." << property << ": set " << value << ", read " << back << "\n";
+    }
+  }
+  return lost.str();
+}
+
 const double kDoubles[] = {0.1 + 0.2, 1e-310, -0.0, 1e300, 2.0 / 3.0, -1234.5678901234567};
 const char* const kTexts[] = {"Träger ×2", "say \"hi\", then; stop", "two\nlines", "'single' & <tag>"};
 
@@ -226,22 +249,7 @@ TEST_P(FemPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSet) {
   ASSERT_TRUE(reopen(file));
   auto* again = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
   ASSERT_TRUE(again);
-  std::ostringstream lost;
-  for (const auto& [id, kind] : kinds) {
-    if (!before.count(id)) continue;
-    Obj::ProjectObject* object = again->get_object(id);
-    if (!object) {
-      lost << kind << ": not read back\n";
-      continue;
-    }
-    const auto after = stateOf(*object);
-    for (const auto& [property, value] : before[id]) {
-      const auto found = after.find(property);
-      const std::string back = found == after.end() ? "(none)" : found->second;
-      if (back != value) lost << kind << "." << property << ": set " << value << ", read " << back << "\n";
-    }
-  }
-  EXPECT_EQ(lost.str(), "");
+  EXPECT_EQ(lostProperties(*again, kinds, before), "");
   const std::string second = scratch("second") + "/model.kvdb";
   ASSERT_TRUE(saveAs(second));
   std::string dumps[2] = {femstand::h5dump({"-g", "/Tree", QString::fromStdString(file)}),
@@ -375,21 +383,7 @@ TEST_P(MdPropertyRoundTripTest, EveryPropertyOfEveryObjectKindReadsBackAsSetAndS
   for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD))
     if (auto* p = dynamic_cast<Md::ProjectMd*>(project); p && p->getProjectId() == projectId) again = p;
   ASSERT_NE(again, nullptr);
-  std::ostringstream lost;
-  for (const auto& [id, kind] : kinds) {
-    Obj::ProjectObject* object = again->get_object(id);
-    if (!object) {
-      lost << kind << ": not read back\n";
-      continue;
-    }
-    const auto after = stateOf(*object);
-    for (const auto& [property, value] : before[id]) {
-      const auto found = after.find(property);
-      const std::string back = found == after.end() ? "(none)" : found->second;
-      if (back != value) lost << kind << "." << property << ": set " << value << ", read " << back << "\n";
-    }
-  }
-  EXPECT_EQ(lost.str(), "");
+  EXPECT_EQ(lostProperties(*again, kinds, before), "");
   const std::string second = scratch("second") + "/model.kvdb";
   ASSERT_TRUE(saveAs(second));
   EXPECT_EQ(firstDifference(femstand::h5dump({QString::fromStdString(file)}),
