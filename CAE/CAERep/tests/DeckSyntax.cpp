@@ -163,8 +163,9 @@ bool parseSif(const std::string& text, std::vector<SifSection>& sections, std::s
       value = trim(line.substr(eq + 1));
       std::smatch m;
       if (std::regex_match(key, m, sized)) {
-        key = m[1];
-        const std::size_t count = std::stoul(m[2]);
+        // The count first: the match refers into `key`, which the next line replaces.
+        const std::size_t count = std::stoul(m[2].str());
+        key = m[1].str();
         std::istringstream items(value);
         std::size_t have = 0;
         for (std::string item; items >> item;) ++have;
