@@ -30,10 +30,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <system_error>
 #include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 #include <unordered_map>
 
 #include "VtkDrivers.h"
@@ -318,9 +322,26 @@ vtkSmartPointer<vtkUnstructuredGrid> buildGrid(const kvMsh::VtkGridToWrite& g) {
   return grid;
 }
 
+bool writeFiles(const kvMsh::VtkWriteRequest& request, vtkUnstructuredGrid* grid);
+
+// VTK's XML writers do not survive every failed write: one stopped by a full disk or a file size
+// limit deletes position arrays it never set, which crashes or corrupts the heap of the process
+// that asked for the file. The files are therefore written by a child process, which leaves by
+// _exit; its exit status tells whether every file was written whole.
 bool writeGrid(const kvMsh::VtkWriteRequest& request, std::shared_ptr<vtkUnstructuredGrid>& built) {
   vtkSmartPointer<vtkUnstructuredGrid> grid = buildGrid(*request.grid);
   built = shared(grid.Get());
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) ::_exit(writeFiles(request, grid) ? 0 : 1);
+  int status = 0;
+  pid_t waited;
+  do waited = ::waitpid(child, &status, 0);
+  while (waited < 0 && errno == EINTR);
+  return waited == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool writeFiles(const kvMsh::VtkWriteRequest& request, vtkUnstructuredGrid* grid) {
   const bool compress = request.compress;
   if (!request.parallel) {
     vtkNew<vtkXMLUnstructuredGridWriter> w;

@@ -252,8 +252,8 @@ TEST(VTKDriver, DISABLED_WriteUnderAFileSizeCap) {
   std::_Exit(status == TRANSFER_OK ? 11 : 10);
 }
 
-// A write cut short by a full disk or a file size limit fails: the old file stays byte for
-// byte, and nothing the failed save made is left beside it. Without a cap that bites, the same
+// A write cut short by a full disk or a file size limit fails, and the program that asked for it
+// goes on: the old file stays byte for byte, and nothing the failed save made is left beside it. Without a cap that bites, the same
 // child writes a file VTK reads.
 TEST(VTKDriver, AWriteCutShortFailsAndLeavesTheOldFile) {
   std::string folder = scratch("vtkcap", "");
@@ -273,7 +273,10 @@ TEST(VTKDriver, AWriteCutShortFailsAndLeavesTheOldFile) {
       const std::set<std::string> before = folderEntries(folder);
       const MeshVaultTest::RunResult run = MeshVaultTest::runProcess(
           {"/proc/self/exe", "--gtest_also_run_disabled_tests", "--gtest_filter=VTKDriver.DISABLED_WriteUnderAFileSizeCap"},
-          {std::string(kCapTarget) + "=" + target, std::string(kCapBytes) + "=" + cap, std::string(kCapCompress) + "=" + c.compress},
+          // glibc fills freed and new memory with a pattern: VTK's XML writer, stopped by the
+          // cap, deletes position arrays it never set, which this makes crash every time.
+          {std::string(kCapTarget) + "=" + target, std::string(kCapBytes) + "=" + cap, std::string(kCapCompress) + "=" + c.compress,
+           "MALLOC_PERTURB_=165"},
           scratch("vtkcap-out", "child.out"), scratch("vtkcap-out", "child.err"), 120);
       ASSERT_TRUE(run.finished);
       if (cap != "67108864") {
