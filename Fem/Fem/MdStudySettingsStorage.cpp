@@ -128,15 +128,18 @@ void MdStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
   }
   mLastSteps = n;
   const std::size_t rows = static_cast<std::size_t>(n);
+  // Each per-step list has a row for each step: a list of a damaged file that is shorter is
+  // filled with the new object's value, one that is longer cut to the steps.
   auto intList = [&](const char* name, int fallback) {
     std::vector<int> values;
-    if (!Importer::resumeAttribute(group, name, values)) values.assign(rows, fallback);
+    if (!Importer::resumeAttribute(group, name, values)) values.clear();
+    values.resize(rows, fallback);
     return values;
   };
   auto doubleList = [&](const char* name, double fallback) {
     std::vector<double> values;
-    if (!group->getAttribute(name)) values.assign(rows, fallback);
-    else Importer::resumeAttribute(group, name, values);
+    if (group->getAttribute(name)) Importer::resumeAttribute(group, name, values);
+    values.resize(rows, fallback);
     return values;
   };
   const std::vector<int> definedBy = intList("DefinedBy", H::_iDefinedBy);

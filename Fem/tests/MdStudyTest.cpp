@@ -4,15 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <random>
 
 #include "CAEEquation.h"
 #include "FemProjectSupport.h"
 #include "FemTestSupport.h"
 #include "Hdf5FileWriter.h"
 #include "MdProjectSupport.h"
+#include "MutationSupport.h"
 #include "UnitsHub.h"
 #include "kvUnitSentinel.h"
 
@@ -538,26 +541,37 @@ TEST_F(MdTest, ADisplayUnitSystemChangesNoTimeThatLammpsGets) {
 
 class MdSettingsStorageTest : public MdTest {
  protected:
-  Md::MdStudySettings* roundTrip(const std::function<void(hid_t)>& edit = nullptr) {
-    const std::string file = scratch("file") + "/settings.kvdb";
-    EXPECT_TRUE(saveAs(file));
-    const std::string group = "/Tree/Proj" + std::to_string(md->getProjectId()) + "/Obj" +
-                              std::to_string(study->getObjectId()) + "/Obj" + std::to_string(settings->getObjectId());
-    if (edit) {
-      const hid_t handle = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
-      const hid_t g = H5Gopen2(handle, group.c_str(), H5P_DEFAULT);
-      EXPECT_GE(g, 0) << group;
-      edit(g);
-      H5Gclose(g);
-      H5Fclose(handle);
-    }
-    dump = femstand::h5dump({"-A", "-g", QString::fromStdString(group), QString::fromStdString(file)});
+  /// The settings' group in the project file.
+  std::string settingsGroup() const {
+    return "/Tree/Proj" + std::to_string(md->getProjectId()) + "/Obj" + std::to_string(study->getObjectId()) + "/Obj" +
+           std::to_string(settings->getObjectId());
+  }
+  /// Opens the settings' group of a saved file for `edit`.
+  void editSettings(const std::string& file, const std::function<void(hid_t)>& edit) {
+    const hid_t handle = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+    const hid_t g = H5Gopen2(handle, settingsGroup().c_str(), H5P_DEFAULT);
+    EXPECT_GE(g, 0) << settingsGroup();
+    edit(g);
+    H5Gclose(g);
+    H5Fclose(handle);
+  }
+  /// Reopens a saved file; the settings of the project it holds, null where there are none.
+  Md::MdStudySettings* reopened(const std::string& file) {
     const unsigned int id = md->getProjectId();
-    EXPECT_TRUE(reopen(file));
+    if (!reopen(file)) return nullptr;
     for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD))
       if (auto* p = dynamic_cast<Md::ProjectMd*>(project); p && p->getProjectId() == id && p->getMdStudy())
         return p->getMdStudy()->getSettings();
     return nullptr;
+  }
+  Md::MdStudySettings* roundTrip(const std::function<void(hid_t)>& edit = nullptr) {
+    const std::string file = scratch("file") + "/settings.kvdb";
+    EXPECT_TRUE(saveAs(file));
+    if (edit) editSettings(file, edit);
+    dump = femstand::h5dump({"-A", "-g", QString::fromStdString(settingsGroup()), QString::fromStdString(file)});
+    Md::MdStudySettings* back = reopened(file);
+    EXPECT_NE(back, nullptr);
+    return back;
   }
   std::string dump;
 };
@@ -639,6 +653,64 @@ TEST_F(MdSettingsStorageTest, MissingStepListsTakeTheirDefaultsAndOddValuesKeepT
   femtest::ConsoleCapture console;
   EXPECT_EQ(back->check_input(), Interface::Error);
   EXPECT_TRUE(console.anyErrorContains("end times"));
+}
+
+// Files whose per-step lists of the settings (step options, study types, end times, modes, time
+// steps) were replaced by lists of other lengths, types and values, each opened in a child
+// process: the project is opened with a step table whose columns all have a row for each load
+// step, or refused; never a crash, a hang or an exit.
+TEST_F(MdSettingsStorageTest, DamagedStepListsGiveAWholeStepTableOrARefusal) {
+  settings->NumberOfSteps.set_value(3L);
+  const std::string valid = scratch("mutants") + "/valid.kvdb";
+  ASSERT_TRUE(saveAs(valid));
+  const std::string bytes = femtest::fileText(valid);
+  const char* lists[] = {"StepOption", "AnalysisType", "EndTimes", "NumberOfModes", "TimeStep", "NumberOfSteps"};
+  const MutationTest::Summary s = MutationTest::runMade(
+      scratch("mutants") + "/m.kvdb", 7500, 200,
+      [&](const std::string& file, std::mt19937_64& rng) {
+        MutationTest::writeBytes(file, bytes);
+        editSettings(file, [&](hid_t g) {
+          for (const char* name : lists) {
+            if (rng() % 3 == 0) continue;
+            H5Adelete(g, name);
+            const std::size_t lengths[] = {0, 1, 2, 3, 4, 7, 100000};
+            const std::size_t n = lengths[rng() % 7];
+            const int ints[] = {0, 1, 2, -1, 99, INT_MAX, INT_MIN};
+            const double doubles[] = {0.0, 0.5, -1.0, 1e300, std::nan(""), INFINITY};
+            switch (rng() % 4) {
+              case 0: break;  // left out
+              case 1: {
+                std::vector<int> v(n);
+                for (int& x : v) x = ints[rng() % 7];
+                HdfUtilities::writeAttribute(g, std::string(name), v);
+                break;
+              }
+              case 2: {
+                std::vector<double> v(n);
+                for (double& x : v) x = doubles[rng() % 6];
+                HdfUtilities::writeAttribute(g, std::string(name), v);
+                break;
+              }
+              default: HdfUtilities::writeAttribute(g, std::string(name), std::string("three"));
+            }
+          }
+        });
+      },
+      [&](const std::string& file) -> std::string {
+        Md::MdStudySettings* back = reopened(file);
+        if (!back) return "refused";
+        const std::size_t steps = std::size_t(back->getLoadSteps());
+        for (Obj::eSpreadsheetDataType column : {Obj::SSStepOption, Obj::SSStudyType, Obj::SSDefinedBy}) {
+          const std::vector<int>* rows = back->getStepIntByType(column);
+          if (!rows || rows->size() != steps)
+            return "a column of " + std::to_string(rows ? rows->size() : 0) + " rows for " + std::to_string(steps) + " steps";
+        }
+        const std::vector<double>* times = back->getStepDoubleByType(Obj::SSTimeStep);
+        if (!times || times->size() != steps) return "time steps not one per step";
+        return "read";
+      });
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.read, 0);
 }
 
 TEST_F(MdSettingsStorageTest, StoredEndTimesThatDoNotIncreaseAreRefusedByTheCheck) {
