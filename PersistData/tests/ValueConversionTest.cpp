@@ -162,6 +162,46 @@ TEST(ScalarText, FloatingPointTextsAndRanges)
   EXPECT_FALSE(error);
 }
 
+// Beyond the range of the type, a number's order of magnitude decides: too small reads as a
+// zero of its sign without error, too large fails with the largest value of its sign. Texts
+// with thousands of digits are beyond even long double, in both directions.
+TEST(ScalarText, FloatingPointBeyondRangeTellsTinyFromHuge)
+{
+  const std::string zeros(5000, '0');
+  const struct
+  {
+    std::string text;
+    double value;
+    bool error;
+  } cases[] = {
+    {"0." + zeros + "1", 0.0, false},
+    {"-0." + zeros + "1", -0.0, false},
+    {"." + zeros + "7e+20", 0.0, false},
+    {"0." + zeros + "5E4000", 0.0, false},
+    {"1" + zeros + "e-6000", 0.0, false},
+    {"0.0001e-5000", 0.0, false},
+    {"1" + zeros, std::numeric_limits<double>::max(), true},
+    {"-3" + zeros + "." + zeros, std::numeric_limits<double>::lowest(), true},
+    {"0." + zeros + "1e+5400", std::numeric_limits<double>::max(), true},
+    {"1e99999999999999999999", std::numeric_limits<double>::max(), true},
+    {"1e-99999999999999999999", 0.0, false},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.text.size() > 40 ? c.text.substr(0, 20) + "..." + c.text.substr(c.text.size() - 12)
+                                    : c.text);
+    bool error = !c.error;
+    EXPECT_EQ(bitsOf(fromXmlString<double>(c.text, &error)), bitsOf(c.value));
+    EXPECT_EQ(error, c.error);
+    error = !c.error;
+    const float single = fromDisplayString<float>(c.text, &error);
+    EXPECT_EQ(bitsOf(single), bitsOf(c.error ? (c.value > 0 ? std::numeric_limits<float>::max()
+                                                             : std::numeric_limits<float>::lowest())
+                                              : static_cast<float>(c.value)));
+    EXPECT_EQ(error, c.error);
+  }
+}
+
 // Whatever double or float is written as text reads back with exactly the same bits.
 TEST(ScalarText, FloatingPointRoundTripBitForBit)
 {
