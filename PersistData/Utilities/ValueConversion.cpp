@@ -5,9 +5,9 @@
 #include "Filename.h"
 #include "StringUtilities.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <system_error>
@@ -97,6 +97,60 @@ bool readInteger(const char*& p, const char* end, T& value)
   }
 }
 
+// The decimal order of magnitude of the number text [begin, end), the power of ten of its first
+// non-zero digit: 2 for "123.4", -3 for "0.0012", 1 for "0.5e2". Exponents saturate far beyond
+// the range of any floating type.
+long long decimalOrder(const char* begin, const char* end)
+{
+  const char* c = begin;
+  if (c < end && (*c == '-' || *c == '+'))
+  {
+    ++c;
+  }
+  long long order = 0;
+  bool found = false;
+  for (; c < end && *c >= '0' && *c <= '9'; ++c)
+  {
+    if (found)
+    {
+      ++order;
+    }
+    else if (*c != '0')
+    {
+      found = true;
+    }
+  }
+  if (c < end && *c == '.')
+  {
+    ++c;
+    for (long long k = 1; c < end && *c >= '0' && *c <= '9'; ++c, ++k)
+    {
+      if (!found && *c != '0')
+      {
+        found = true;
+        order = -k;
+      }
+    }
+  }
+  if (c < end && (*c == 'e' || *c == 'E'))
+  {
+    ++c;
+    bool negative = false;
+    if (c < end && (*c == '-' || *c == '+'))
+    {
+      negative = *c == '-';
+      ++c;
+    }
+    long long exponent = 0;
+    for (; c < end && *c >= '0' && *c <= '9'; ++c)
+    {
+      exponent = std::min(exponent * 10 + (*c - '0'), 1LL << 40);
+    }
+    order += negative ? -exponent : exponent;
+  }
+  return order;
+}
+
 // Reads a floating-point number at p (white space before it allowed). A value too large for T
 // fails and gives the largest value of that sign; a value too small to represent reads as zero.
 template <typename T>
@@ -117,25 +171,10 @@ bool readFloating(const char*& p, const char* end, T& value)
   p = next;
   if (ec == std::errc::result_out_of_range)
   {
+    // Out of range is either far below the smallest subnormal or far above the largest finite
+    // value, so the order of magnitude of the text tells which, however many digits it has.
     const bool negative = *q == '-';
-    long double wide = 0;
-    auto wideResult = std::from_chars(q, end, wide, std::chars_format::general);
-    bool tiny = false;
-    if (wideResult.ec == std::errc())
-    {
-      tiny = std::fabs(wide) < 1.0L;
-    }
-    else
-    {
-      // Beyond even long double: the sign of the exponent tells which way.
-      const char* e = static_cast<const char*>(std::memchr(q, 'e', next - q));
-      if (e == nullptr)
-      {
-        e = static_cast<const char*>(std::memchr(q, 'E', next - q));
-      }
-      tiny = e != nullptr && e + 1 < next && e[1] == '-';
-    }
-    if (tiny)
+    if (decimalOrder(q, next) < 0)
     {
       value = negative ? -static_cast<T>(0) : static_cast<T>(0);
       return true;

@@ -1,14 +1,18 @@
+#include "Hdf5TestSupport.h"
 #include "StringUtilities.h"
 #include "TestServices.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <locale>
 #include <memory>
 #include <random>
+#include <sstream>
 
 using namespace StringUtilities;
 
@@ -162,6 +166,46 @@ TEST(ScalarText, FloatingPointTextsAndRanges)
   EXPECT_FALSE(error);
 }
 
+// Beyond the range of the type, a number's order of magnitude decides: too small reads as a
+// zero of its sign without error, too large fails with the largest value of its sign. Texts
+// with thousands of digits are beyond even long double, in both directions.
+TEST(ScalarText, FloatingPointBeyondRangeTellsTinyFromHuge)
+{
+  const std::string zeros(5000, '0');
+  const struct
+  {
+    std::string text;
+    double value;
+    bool error;
+  } cases[] = {
+    {"0." + zeros + "1", 0.0, false},
+    {"-0." + zeros + "1", -0.0, false},
+    {"." + zeros + "7e+20", 0.0, false},
+    {"0." + zeros + "5E4000", 0.0, false},
+    {"1" + zeros + "e-6000", 0.0, false},
+    {"0.0001e-5000", 0.0, false},
+    {"1" + zeros, std::numeric_limits<double>::max(), true},
+    {"-3" + zeros + "." + zeros, std::numeric_limits<double>::lowest(), true},
+    {"0." + zeros + "1e+5400", std::numeric_limits<double>::max(), true},
+    {"1e99999999999999999999", std::numeric_limits<double>::max(), true},
+    {"1e-99999999999999999999", 0.0, false},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.text.size() > 40 ? c.text.substr(0, 20) + "..." + c.text.substr(c.text.size() - 12)
+                                    : c.text);
+    bool error = !c.error;
+    EXPECT_EQ(bitsOf(fromXmlString<double>(c.text, &error)), bitsOf(c.value));
+    EXPECT_EQ(error, c.error);
+    error = !c.error;
+    const float single = fromDisplayString<float>(c.text, &error);
+    EXPECT_EQ(bitsOf(single), bitsOf(c.error ? (c.value > 0 ? std::numeric_limits<float>::max()
+                                                             : std::numeric_limits<float>::lowest())
+                                              : static_cast<float>(c.value)));
+    EXPECT_EQ(error, c.error);
+  }
+}
+
 // Whatever double or float is written as text reads back with exactly the same bits.
 TEST(ScalarText, FloatingPointRoundTripBitForBit)
 {
@@ -217,6 +261,83 @@ TEST(ScalarText, FloatingPointRoundTripBitForBit)
     ASSERT_EQ(bitsOf(fromXmlString<float>(text, &error)), bitsOf(value)) << text;
     ASSERT_FALSE(error) << text;
   }
+}
+
+// Python is the independent reader and writer: it reads our list of doubles, cut at ", ", to
+// the same bits, and whatever Python writes (repr, the shortest round-trip text, and %.17g) we
+// read to the bits Python meant; the 64-bit integer bounds agree both ways.
+TEST(ScalarText, PythonReadsOurNumbersAndWeReadPythons)
+{
+  std::vector<double> doubles = {0.1 + 0.2, 1.0 / 3.0, -0.0, 0.0, 5e-324, 2.2250738585072009e-308,
+                                 std::numeric_limits<double>::min(),
+                                 std::numeric_limits<double>::max(),
+                                 std::numeric_limits<double>::lowest(),
+                                 std::numeric_limits<double>::epsilon(), 1e15, 1e16, 1e-5,
+                                 123456789012345678.0, HUGE_VAL, -HUGE_VAL};
+  std::mt19937_64 random(20261229);
+  while (doubles.size() < 3000)
+  {
+    const uint64_t bits = random();
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof(value));
+    if (!std::isnan(value))
+    {
+      doubles.push_back(value);
+    }
+  }
+  bool error = true;
+  const std::string ours = toXmlString(doubles, &error);
+  ASSERT_FALSE(error);
+  const std::string listFile = Hdf5Test::scratchFile("doubles.txt");
+  std::ofstream(listFile, std::ios::binary) << ours;
+
+  const std::string script = R"(
+import struct, sys
+texts = open(sys.argv[1]).read().split(', ')
+for t in texts:
+    x = float(t)
+    print(struct.pack('>d', x).hex(), repr(x), '%.17g' % x)
+print('int', int(sys.argv[2]) == -2**63, int(sys.argv[3]) == 2**64 - 1,
+      -2**63, 2**63 - 1, 2**64 - 1)
+)";
+  int status = -1;
+  const std::string output = Hdf5Test::runPython(
+    "doubles.py", script,
+    {listFile, toXmlString(Int64(std::numeric_limits<int64_t>::min())),
+     toXmlString(std::numeric_limits<unsigned long>::max())},
+    &status);
+  ASSERT_EQ(status, 0) << output;
+  std::istringstream lines(output);
+  for (double value : doubles)
+  {
+    std::string bits;
+    std::string shortest;
+    std::string full;
+    ASSERT_TRUE(static_cast<bool>(lines >> bits >> shortest >> full));
+    char expected[17];
+    std::snprintf(expected, sizeof(expected), "%016llx",
+                  static_cast<unsigned long long>(bitsOf(value)));
+    ASSERT_EQ(bits, expected) << toXmlString(value);
+    for (const std::string& text : {shortest, full})
+    {
+      ASSERT_EQ(bitsOf(fromXmlString<double>(text, &error)), bitsOf(value)) << text;
+      ASSERT_FALSE(error) << text;
+    }
+  }
+  std::string word;
+  std::string signedAgreed;
+  std::string unsignedAgreed;
+  std::string minimum;
+  std::string maximum;
+  std::string unsignedMaximum;
+  ASSERT_TRUE(static_cast<bool>(lines >> word >> signedAgreed >> unsignedAgreed >> minimum >>
+                                maximum >> unsignedMaximum));
+  EXPECT_EQ(signedAgreed + unsignedAgreed, "TrueTrue");
+  EXPECT_EQ(minimum, toXmlString(std::numeric_limits<long>::min()));
+  EXPECT_EQ(maximum, toXmlString(Int64(std::numeric_limits<int64_t>::max())));
+  EXPECT_EQ(fromXmlString<UInt64>(unsignedMaximum, &error).mValue,
+            std::numeric_limits<uint64_t>::max());
+  EXPECT_FALSE(error);
 }
 
 // A process-wide C++ locale with a decimal comma and digit grouping changes nothing.
