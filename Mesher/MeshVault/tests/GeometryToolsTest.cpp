@@ -241,6 +241,84 @@ TEST(GeometryTools, TinyCurvedElementsMeasureAsLargeOnes) {
   }
 }
 
+// Flat and collapsed elements of every kind that has a composite or integrated centroid, their
+// measures exactly 0 or rounding noise of either sign (a cell in a tilted plane): the centroid
+// is the mean of the corners, never NaN or a point that the noise makes up; a thin element
+// that is not flat keeps its weighted centroid.
+TEST(GeometryTools, FlatElementsLieAtTheMeanOfTheirCorners) {
+  // The unit square and its corners' mean, in the plane z = 0 or tilted out of every axis.
+  const auto inPlane = [](double a, double b, bool tilted) -> P {
+    if (!tilted) return {a, b, 0};
+    return {0.1 + 0.7 * a + 0.3 * b, 0.2 - 0.2 * a + 0.9 * b, 0.3 + 0.45 * a - 0.35 * b};
+  };
+  struct Case {
+    const char* name;
+    std::vector<P> nodes;
+    std::size_t corners;
+    int dim;
+  };
+  std::vector<Case> cases;
+  for (const bool tilted : {false, true}) {
+    std::vector<P> square, base;
+    for (const auto& [a, b] : std::vector<std::pair<double, double>>{{0, 0}, {1, 0}, {1, 1}, {0, 1}})
+      square.push_back(inPlane(a, b, tilted));
+    const std::vector<P> line = {inPlane(0, 0, tilted), inPlane(0.3, 0, tilted), inPlane(0.7, 0, tilted),
+                                 inPlane(1, 0, tilted)};
+    std::vector<P> hex = square;
+    hex.insert(hex.end(), square.begin(), square.end());
+    std::vector<P> pyramid = square;
+    pyramid.push_back(inPlane(0.4, 0.6, tilted));
+    std::vector<P> wedge = {square[0], square[1], square[3], square[0], square[1], square[3]};
+    std::vector<P> tet = {square[0], square[1], square[3], square[2]};
+    // Quadratic forms with one middle node moved along the plane: curved, yet flat.
+    std::vector<P> tet10 = quadratic(tet, kTetEdges), hex20 = quadratic(hex, kHexEdges),
+                   pyr13 = quadratic(pyramid, kPyrEdges), wedge15 = quadratic(wedge, kWedgeEdges);
+    for (std::vector<P>* q : {&tet10, &hex20, &pyr13, &wedge15}) (*q)[q->size() - 1] = inPlane(0.45, 0.55, tilted);
+    std::vector<P> tri6 = quadratic({line[0], line[2], line[3]}, {{0, 1}, {1, 2}, {2, 0}});
+    tri6[3] = inPlane(0.2, 0, tilted);
+    std::vector<P> quad8 = quadratic(line, {{0, 1}, {1, 2}, {2, 3}, {3, 0}});
+    quad8[4] = inPlane(0.1, 0, tilted);
+    const std::vector<Case> kinds = {
+        {"collinear quadrangle", line, 4, 2},  {"collinear 8-node quadrangle", quad8, 4, 2},
+        {"collinear 6-node triangle", tri6, 3, 2}, {"flat 10-node tetrahedron", tet10, 4, 3},
+        {"flat pyramid", pyramid, 5, 3},        {"flat 13-node pyramid", pyr13, 5, 3},
+        {"flat wedge", wedge, 6, 3},            {"flat 15-node wedge", wedge15, 6, 3},
+        {"flat hexahedron", hex, 8, 3},         {"flat 20-node hexahedron", hex20, 8, 3},
+        {"hexahedron in one point", std::vector<P>(8, square[2]), 8, 3}};
+    cases.insert(cases.end(), kinds.begin(), kinds.end());
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Nodes n(c.nodes);
+    double measure = 1;
+    std::vector<double> g;
+    if (c.dim == 3) {
+      volumeOf(n, c.nodes.size(), measure, g);
+    } else if (c.nodes.size() == 4) {
+      g = GeometryTools::QuadrilateralCG(n[0], n[1], n[2], n[3], measure);
+    } else if (c.nodes.size() == 8) {
+      g = GeometryTools::QuadrilateralCG(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], measure);
+    } else {
+      g = GeometryTools::TriangleCG(n[0], n[1], n[2], n[3], n[4], n[5], measure);
+    }
+    EXPECT_LT(std::fabs(measure), 1e-15);
+    P mean = {0, 0, 0};
+    for (std::size_t i = 0; i < c.corners; ++i)
+      for (int k = 0; k < 3; ++k) mean[std::size_t(k)] += c.nodes[i][std::size_t(k)] / double(c.corners);
+    ASSERT_EQ(g.size(), 3u);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(g[std::size_t(k)], mean[std::size_t(k)], 1e-14) << k;
+  }
+  // A thin trapezoid, a millionth of its length high, is weighted: (0,0), (4,0), (1,h), (0,h)
+  // has its centroid at x = 1.4, not at the corners' 1.25.
+  const double h = 4e-6;
+  const Nodes t({{0, 0, 0}, {4, 0, 0}, {1, h, 0}, {0, h, 0}});
+  double area = 0;
+  const std::vector<double> g = GeometryTools::QuadrilateralCG(t[0], t[1], t[2], t[3], area);
+  EXPECT_NEAR(area, 2.5 * h, 1e-18);
+  EXPECT_NEAR(g[0], 1.4, 1e-9);
+  EXPECT_NEAR(g[1], 0.4 * h, 1e-15);
+}
+
 // Nearly collinear triangles: the area stays finite and non-negative (a half cross product,
 // where the side-length formula loses its radicand to rounding).
 TEST(GeometryTools, SliverTrianglesHaveFiniteArea) {
