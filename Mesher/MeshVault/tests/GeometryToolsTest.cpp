@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
@@ -453,7 +454,9 @@ TEST(GeometryTools, JacobiansAndCurvedVolumeMatchGmsh) {
 
 // A concave quadrangle (reflex corner at (1, 0.5)) measures its own area and centroid, 1.5 and
 // the polygon centroid, from whichever corner its nodes start and in either direction, also
-// when the diagonal between the reflex corner's neighbours, which lies outside, comes first.
+// when the diagonal between the reflex corner's neighbours, which lies outside, comes first;
+// so does its 8-node form with straight sides, whose two 6-node halves fold over the reflex
+// corner (their Jacobian norms added up to 1.5596 or 1.5689).
 TEST(GeometryTools, ConcaveQuadrangleFromEveryStartCorner) {
   const std::vector<P> corners = {{0, 0, 0}, {1, 0.5, 0}, {2, 0, 0}, {1, 2, 0}};
   // The polygon's area and centroid by the shoelace formula.
@@ -480,5 +483,19 @@ TEST(GeometryTools, ConcaveQuadrangleFromEveryStartCorner) {
     EXPECT_NEAR(area, exact, 1e-14);
     EXPECT_NEAR(g[0], gx, 1e-14);
     EXPECT_NEAR(g[1], gy, 1e-14);
+    for (const bool reversed : {false, true}) {
+      std::vector<P> r = c;
+      if (reversed) std::reverse(r.begin(), r.end());
+      const Nodes q(quadratic(r, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}));
+      EXPECT_NEAR(GeometryTools::RectangleArea(q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7]), exact,
+                  1e-14)
+          << reversed;
+      double area8 = 0;
+      const std::vector<double> g8 =
+          GeometryTools::QuadrilateralCG(q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7], area8);
+      EXPECT_NEAR(area8, exact, 1e-14) << reversed;
+      EXPECT_NEAR(g8[0], gx, 1e-14) << reversed;
+      EXPECT_NEAR(g8[1], gy, 1e-14) << reversed;
+    }
   }
 }
