@@ -120,6 +120,39 @@ std::string scratch(const std::string& name) {
   return dir + "/" + name;
 }
 
+// Runs a Python peer on the given input lines (argv[1]) and reads back the rows of numbers it
+// writes to argv[2]; no rows when it failed.
+std::vector<std::vector<double>> peerRows(const std::string& name, const std::string& script,
+                                          const std::string& input) {
+  const std::string in = scratch(name + ".txt"), py = scratch(name + ".py"), out = scratch(name + ".out");
+  std::ofstream(in) << input;
+  std::ofstream(py) << script;
+  const MeshVaultTest::RunResult r =
+      MeshVaultTest::runProcess({KORVAN_PYTHON3, py, in, out}, {"OMP_NUM_THREADS=1"},
+                                scratch(name + ".stdout"), scratch(name + ".stderr"), 120);
+  std::vector<std::vector<double>> rows;
+  if (!r.finished || r.exitCode != 0) {
+    ADD_FAILURE() << name << ": the peer failed (" << r.exitCode << ")";
+    return rows;
+  }
+  std::ifstream res(out);
+  for (std::string l; std::getline(res, l);) {
+    std::istringstream is(l);
+    rows.emplace_back();
+    for (double v; is >> v;) rows.back().push_back(v);
+  }
+  return rows;
+}
+
+// One line "count x1 y1 z1 x2 ..." of an element's nodes, round-trip digits.
+std::string nodeLine(const std::vector<P>& ps) {
+  std::ostringstream f;
+  f.precision(17);
+  f << ps.size();
+  for (const P& p : ps) f << " " << p[0] << " " << p[1] << " " << p[2];
+  return f.str() + "\n";
+}
+
 }  // namespace
 
 // Every cell kind, linear and with straight middle nodes, as the right-handed reference cell
@@ -392,50 +425,32 @@ TEST(GeometryTools, JacobiansAndCurvedVolumeMatchGmsh) {
                               {0.02, 0.58, 0.55}};
   const std::vector<std::array<double, 3>> at = {{0.2, 0.3, 0.1}, {0.05, 0.6, 0.25}, {0.7, 0.1, 0.15}};
 
-  const std::string in = scratch("jac.txt"), script = scratch("jac.py"), out = scratch("jac.out");
-  {
-    std::ofstream f(in);
-    f.precision(17);
-    auto line = [&](int dim, int type, std::vector<P> ps) {
-      if (type == 11) std::swap(ps[8], ps[9]);
-      f << dim << " " << type << " " << ps.size();
-      for (const P& p : ps) f << " " << p[0] << " " << p[1] << " " << p[2];
-      f << "\n";
-    };
-    line(1, 8, edge);
-    line(2, 9, tri);
-    line(3, 11, tet);
-  }
-  {
-    std::ofstream s(script);
-    s << "import sys, gmsh\n"
-         "gmsh.initialize()\ngmsh.option.setNumber('General.Terminal', 0)\n"
-         "pts = [0.2, 0.3, 0.1, 0.05, 0.6, 0.25, 0.7, 0.1, 0.15]\n"
-         "out = open(sys.argv[2], 'w')\n"
-         "for k, l in enumerate(open(sys.argv[1])):\n"
-         "    v = l.split(); dim, typ, n = int(v[0]), int(v[1]), int(v[2])\n"
-         "    c = [float(x) for x in v[3:]]\n"
-         "    gmsh.model.add('m%d' % k); gmsh.model.addDiscreteEntity(dim, 1)\n"
-         "    gmsh.model.mesh.addNodes(dim, 1, list(range(1, n + 1)), c)\n"
-         "    gmsh.model.mesh.addElementsByType(1, typ, [1], list(range(1, n + 1)))\n"
-         "    j, d, x = gmsh.model.mesh.getJacobians(typ, pts, 1)\n"
-         "    lc, w = gmsh.model.mesh.getIntegrationPoints(typ, 'Gauss8')\n"
-         "    j2, d2, x2 = gmsh.model.mesh.getJacobians(typ, lc, 1)\n"
-         "    out.write(' '.join('%.17g' % y for y in list(d) + [sum(a * b for a, b in zip(w, d2))]) + '\\n')\n"
-         "gmsh.finalize()\n";
-  }
-  const MeshVaultTest::RunResult r =
-      MeshVaultTest::runProcess({KORVAN_PYTHON3, script, in, out}, {"OMP_NUM_THREADS=1"},
-                                scratch("jac.stdout"), scratch("jac.stderr"), 120);
-  ASSERT_TRUE(r.finished);
-  ASSERT_EQ(r.exitCode, 0);
-  std::ifstream res(out);
-  std::vector<std::vector<double>> rows;
-  for (std::string l; std::getline(res, l);) {
-    std::istringstream is(l);
-    rows.emplace_back();
-    for (double v; is >> v;) rows.back().push_back(v);
-  }
+  std::string input;
+  auto line = [&](int dim, int type, std::vector<P> ps) {
+    if (type == 11) std::swap(ps[8], ps[9]);
+    input += std::to_string(dim) + " " + std::to_string(type) + " " + nodeLine(ps);
+  };
+  line(1, 8, edge);
+  line(2, 9, tri);
+  line(3, 11, tet);
+  const std::vector<std::vector<double>> rows = peerRows(
+      "jac",
+      "import sys, gmsh\n"
+      "gmsh.initialize()\ngmsh.option.setNumber('General.Terminal', 0)\n"
+      "pts = [0.2, 0.3, 0.1, 0.05, 0.6, 0.25, 0.7, 0.1, 0.15]\n"
+      "out = open(sys.argv[2], 'w')\n"
+      "for k, l in enumerate(open(sys.argv[1])):\n"
+      "    v = l.split(); dim, typ, n = int(v[0]), int(v[1]), int(v[2])\n"
+      "    c = [float(x) for x in v[3:]]\n"
+      "    gmsh.model.add('m%d' % k); gmsh.model.addDiscreteEntity(dim, 1)\n"
+      "    gmsh.model.mesh.addNodes(dim, 1, list(range(1, n + 1)), c)\n"
+      "    gmsh.model.mesh.addElementsByType(1, typ, [1], list(range(1, n + 1)))\n"
+      "    j, d, x = gmsh.model.mesh.getJacobians(typ, pts, 1)\n"
+      "    lc, w = gmsh.model.mesh.getIntegrationPoints(typ, 'Gauss8')\n"
+      "    j2, d2, x2 = gmsh.model.mesh.getJacobians(typ, lc, 1)\n"
+      "    out.write(' '.join('%.17g' % y for y in list(d) + [sum(a * b for a, b in zip(w, d2))]) + '\\n')\n"
+      "gmsh.finalize()\n",
+      input);
   ASSERT_EQ(rows.size(), 3u);
   const Nodes e(edge), t(tri), v(tet);
   for (std::size_t k = 0; k < at.size(); ++k) {
@@ -450,6 +465,71 @@ TEST(GeometryTools, JacobiansAndCurvedVolumeMatchGmsh) {
   EXPECT_NEAR(GeometryTools::TetrahedronVolume(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8],
                                                v[9]),
               rows[2][3], 1e-12);
+}
+
+// Cells with planar faces that are no affine image of the reference cells (a pyramid on a
+// trapezoid, the frusta of a triangular and of a trapezoidal pyramid), linear and with
+// straight middle nodes, skewed: the volume and centroid are those of VTK's cell size filter
+// and integrated coordinates (exact on planar faces), the wedges given in VTK's node order.
+TEST(GeometryTools, PlanarFacedCellsEqualVtk) {
+  const P apex = {1.2, 0.8, 2.0};
+  auto frustum = [&apex](const std::vector<P>& base, double t) {
+    std::vector<P> c = base;
+    for (const P& b : base) c.push_back({b[0] + t * (apex[0] - b[0]), b[1] + t * (apex[1] - b[1]), b[2] + t * (apex[2] - b[2])});
+    return c;
+  };
+  const std::vector<P> trapezoid = {{0, 0, 0}, {3, 0, 0}, {2, 1.5, 0}, {0.5, 1.5, 0}};
+  const std::vector<P> triangle = {{0, 0, 0}, {3, 0, 0}, {0.2, 2, 0}};
+  std::vector<P> pyramid = trapezoid;
+  pyramid.push_back(apex);
+  const std::vector<std::pair<std::vector<P>, std::vector<std::pair<int, int>>>> shapes = {
+      {{{0, 0, 0}, {2, 0.1, 0}, {0.3, 1.7, 0.2}, {0.4, 0.5, 1.9}}, kTetEdges},
+      {pyramid, kPyrEdges},
+      {frustum(triangle, 0.4), kWedgeEdges},
+      {frustum(trapezoid, 0.35), kHexEdges}};
+  std::vector<std::vector<P>> cells;
+  std::string input;
+  for (const auto& [corners, edges] : shapes)
+    for (const bool curvedOrder : {false, true}) {
+      cells.push_back(mapped(curvedOrder ? quadratic(corners, edges) : corners));
+      input += nodeLine(cells.back());
+    }
+  const std::vector<std::vector<double>> rows = peerRows(
+      "cellsize",
+      "import sys, vtk\n"
+      "types = {4: 10, 10: 24, 5: 14, 13: 27, 6: 13, 15: 26, 8: 12, 20: 25}\n"
+      "out = open(sys.argv[2], 'w')\n"
+      "for line in open(sys.argv[1]):\n"
+      "    v = line.split(); n = int(v[0]); c = [float(x) for x in v[1:]]\n"
+      "    pts = vtk.vtkPoints(); pts.SetDataTypeToDouble()\n"
+      "    xyz = vtk.vtkDoubleArray(); xyz.SetName('xyz'); xyz.SetNumberOfComponents(3)\n"
+      "    for i in range(n):\n"
+      "        pts.InsertNextPoint(c[3*i:3*i+3]); xyz.InsertNextTuple3(*c[3*i:3*i+3])\n"
+      "    ids = list(range(n))\n"
+      "    if n in (6, 15):  # VTK's wedge turns its first triangle away from the second\n"
+      "        ids = [0, 2, 1, 3, 5, 4] + ([8, 7, 6, 11, 10, 9, 12, 14, 13] if n == 15 else [])\n"
+      "    g = vtk.vtkUnstructuredGrid(); g.SetPoints(pts); g.InsertNextCell(types[n], n, ids)\n"
+      "    g.GetPointData().AddArray(xyz)\n"
+      "    s = vtk.vtkCellSizeFilter(); s.SetInputData(g); s.Update()\n"
+      "    size = s.GetOutput().GetCellData().GetArray('Volume').GetValue(0)\n"
+      "    ia = vtk.vtkIntegrateAttributes(); ia.SetInputData(g); ia.Update()\n"
+      "    r = ia.GetOutput(); m = r.GetPointData().GetArray('xyz').GetTuple3(0)\n"
+      "    V = r.GetCellData().GetArray('Volume').GetValue(0)\n"
+      "    out.write('%.17g %.17g %.17g %.17g\\n' % (size, m[0] / V, m[1] / V, m[2] / V))\n",
+      input);
+  ASSERT_EQ(rows.size(), cells.size());
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    SCOPED_TRACE(cells[i].size());
+    const Nodes n(cells[i]);
+    double cgVolume = 0;
+    std::vector<double> cg;
+    const double v = volumeOf(n, cells[i].size(), cgVolume, cg);
+    ASSERT_EQ(rows[i].size(), 4u);
+    EXPECT_GT(v, 0.1);
+    EXPECT_NEAR(v, std::fabs(rows[i][0]), 1e-12 * v);
+    EXPECT_NEAR(cgVolume, v, 1e-14 * v);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(cg[std::size_t(k)], rows[i][std::size_t(k) + 1], 1e-12) << k;
+  }
 }
 
 // A concave quadrangle (reflex corner at (1, 0.5)) measures its own area and centroid, 1.5 and
