@@ -56,7 +56,7 @@ class GeometryTools {
   /// The sum of the triangle areas of (a, b, c) and (a, c, d).
   static double RectangleArea(N a, N b, N c, N d);
   /// The area of the eight-node quadrangle: two six-node triangles split along c0-c2 that share
-  /// the face centre as their middle node; with straight sides, that of its corners.
+  /// the face centre as their middle node; a plane one with straight sides, that of its corners.
   static double RectangleArea(N c0, N c1, N c2, N c3, N m01, N m12, N m23, N m30);
 
   // Signed volumes.

@@ -532,6 +532,55 @@ TEST(GeometryTools, PlanarFacedCellsEqualVtk) {
   }
 }
 
+// Warped 8-node quadrangles, with straight sides and with bent ones: the area and centroid of
+// the curved surface, as gmsh integrates it, not of two flat triangles between the corners
+// (1.118 for the surface of 1.079 that a corner lifted by 0.5 makes).
+TEST(GeometryTools, WarpedEightNodeQuadranglesEqualGmsh) {
+  std::vector<std::vector<P>> faces;
+  std::string input;
+  for (const double h : {0.5, 1.0})
+    for (const bool bent : {false, true}) {
+      std::vector<P> q = quadratic({{0, 0, 0}, {1, 0, 0}, {1, 1, h}, {0, 1, 0}},
+                                   {{0, 1}, {1, 2}, {2, 3}, {3, 0}});
+      if (bent) q[4][1] -= 0.15, q[6][2] += 0.1;
+      faces.push_back(mapped(q));
+      input += nodeLine(faces.back());
+    }
+  const std::vector<std::vector<double>> rows = peerRows(
+      "quad8",
+      "import sys, gmsh\n"
+      "gmsh.initialize()\ngmsh.option.setNumber('General.Terminal', 0)\n"
+      "out = open(sys.argv[2], 'w')\n"
+      "for k, l in enumerate(open(sys.argv[1])):\n"
+      "    v = l.split(); n = int(v[0]); c = [float(x) for x in v[1:]]\n"
+      "    gmsh.model.add('q%d' % k); gmsh.model.addDiscreteEntity(2, 1)\n"
+      "    gmsh.model.mesh.addNodes(2, 1, list(range(1, n + 1)), c)\n"
+      "    gmsh.model.mesh.addElementsByType(1, 16, [1], list(range(1, n + 1)))\n"
+      "    lc, w = gmsh.model.mesh.getIntegrationPoints(16, 'Gauss20')\n"
+      "    j, d, x = gmsh.model.mesh.getJacobians(16, lc, 1)\n"
+      "    a = sum(wi * di for wi, di in zip(w, d))\n"
+      "    g = [sum(wi * di * x[3 * i + k] for i, (wi, di) in enumerate(zip(w, d))) / a for k in range(3)]\n"
+      "    out.write('%.17g %.17g %.17g %.17g\\n' % (a, g[0], g[1], g[2]))\n"
+      "gmsh.finalize()\n",
+      input);
+  ASSERT_EQ(rows.size(), faces.size());
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Nodes q(faces[i]);
+    ASSERT_EQ(rows[i].size(), 4u);
+    // The two six-node halves and their six-point rules follow a face with straight sides to
+    // about 1e-6, one with bent sides to about 1e-3.
+    const double exact = rows[i][0], tol = i % 2 ? 3e-3 : 1e-5;
+    EXPECT_NEAR(GeometryTools::RectangleArea(q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7]), exact,
+                tol * exact);
+    double area = 0;
+    const std::vector<double> g =
+        GeometryTools::QuadrilateralCG(q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7], area);
+    EXPECT_NEAR(area, exact, tol * exact);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(g[std::size_t(k)], rows[i][std::size_t(k) + 1], tol) << k;
+  }
+}
+
 // A concave quadrangle (reflex corner at (1, 0.5)) measures its own area and centroid, 1.5 and
 // the polygon centroid, from whichever corner its nodes start and in either direction, also
 // when the diagonal between the reflex corner's neighbours, which lies outside, comes first;
