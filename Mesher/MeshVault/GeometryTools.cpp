@@ -1,5 +1,6 @@
 #include "GeometryTools.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -39,20 +40,51 @@ auto pts(T... n) {
   return std::array<Vec, sizeof...(T)>{at(n)...};
 }
 
-// A centroid with its measure, and the weighted mean of several.
+// A centroid with its measure.
 struct Part {
   Vec g;
   double m = 0;
 };
-Part weighted(std::initializer_list<Part> parts) {
-  Part r;
+
+// The nodes of an element, the first `corners` of them its corners, and the dimension of its
+// measure.
+struct Shape {
+  const Vec* nodes;
+  std::size_t count, corners;
+  int dim;
+};
+
+// The centre of mass s / m of an element of measure m and first moment s. An element whose
+// measure vanishes against its size (|m| <= eps L^dim, L the diagonal of its nodes' box: flat,
+// collapsed, or its nodes in one point) has no mass to weigh by, its parts' measures being 0
+// or rounding noise of either sign: it lies at the mean of its corners.
+Part centreOfMass(double m, const Vec& s, const Shape& shape) {
+  Vec lo = shape.nodes[0], hi = shape.nodes[0];
+  for (std::size_t i = 1; i < shape.count; ++i) {
+    const Vec& p = shape.nodes[i];
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+  }
+  const double size = std::pow(norm(hi - lo), shape.dim);
+  if (std::fabs(m) > GeometryTools::eps * size) return {(1.0 / m) * s, m};
+  Vec c;
+  for (std::size_t i = 0; i < shape.corners; ++i) c = c + shape.nodes[i];
+  return {(1.0 / double(shape.corners)) * c, m};
+}
+
+// The weighted mean of the parts of an element.
+Part weighted(std::initializer_list<Part> parts, const Shape& shape) {
+  double m = 0;
   Vec s;
   for (const Part& p : parts) {
     s = s + p.m * p.g;
-    r.m += p.m;
+    m += p.m;
   }
-  r.g = (1.0 / r.m) * s;
-  return r;
+  return centreOfMass(m, s, shape);
+}
+template <std::size_t N>
+Shape shapeOf(const std::array<Vec, N>& nodes, std::size_t corners, int dim) {
+  return {nodes.data(), N, corners, dim};
 }
 
 // Straight when every middle node is within eps of its edge's midpoint in each coordinate,
@@ -90,8 +122,7 @@ Part beamCG(const std::array<Vec, 3>& p) {
     r.m += wj;
     s = s + wj * beamX(p, GeometryTools::e_xi[k]);
   }
-  r.g = (1.0 / r.m) * s;
-  return r;
+  return centreOfMass(r.m, s, shapeOf(p, 2, 1));
 }
 
 // ---- triangles
@@ -136,8 +167,7 @@ Part tri6CG(const std::array<Vec, 6>& p) {
     r.m += wj;
     s = s + wj * tri6X(p, xi, eta);
   }
-  r.g = (1.0 / r.m) * s;
-  return r;
+  return centreOfMass(r.m, s, shapeOf(p, 3, 2));
 }
 
 // Whether a quadrangle is split along its diagonal P1-P3. Not when the two halves face
@@ -147,6 +177,17 @@ Part tri6CG(const std::array<Vec, 6>& p) {
 bool splitAlong13(const Vec& a, const Vec& b, const Vec& c, const Vec& d) {
   if (!(dot(cross(b - a, c - a), cross(c - a, d - a)) < 0.0)) return true;
   return dot(cross(c - b, d - b), cross(d - b, a - b)) < 0.0;
+}
+
+// Straight sides and corners in one plane: the face is its corners' quadrangle. Measured as
+// two six-node triangles sharing the face centre, a concave one would fold over its reflex
+// corner, where the halves' Jacobian norms count the fold twice (1.56 for a face of 1.5). A
+// warped face is the curved surface of its map, which the six-node halves follow.
+bool quad8Flat(const std::array<Vec, 8>& p) {
+  const double size = std::max(norm(p[2] - p[0]), norm(p[3] - p[1]));
+  const double lift = std::fabs(dot(p[3] - p[0], cross(p[1] - p[0], p[2] - p[0])));
+  return lift <= GeometryTools::eps * size * size * size &&
+         straight(p.data(), {{0, 1, 4}, {1, 2, 5}, {2, 3, 6}, {3, 0, 7}});
 }
 
 // The eight-node quadrangle as two six-node triangles sharing its centre.
@@ -212,8 +253,7 @@ Part tet10CG(const Tet10& p) {
     r.m += wj;
     s = s + wj * tet10X(p, xi, eta, zeta);
   }
-  r.g = (1.0 / r.m) * s;
-  return r;
+  return centreOfMass(r.m, s, shapeOf(p, 4, 3));
 }
 
 // ---- composites, as lists of parts. P is 0-based here: P[0] is the first node.
@@ -255,7 +295,8 @@ double wedge6(const std::array<Vec, 6>& P) {
 }
 Part wedge6CG(const std::array<Vec, 6>& P) {
   return weighted({tet4CG(P[1], P[3], P[4], P[2]), tet4CG(P[2], P[5], P[3], P[4]),
-                   tet4CG(P[2], P[3], P[0], P[1])});
+                   tet4CG(P[2], P[3], P[0], P[1])},
+                  shapeOf(P, 6, 3));
 }
 std::array<std::array<Vec, 6>, 2> hex8Split(const std::array<Vec, 8>& P) {
   return {{{P[0], P[1], P[2], P[4], P[5], P[6]}, {P[0], P[2], P[3], P[4], P[6], P[7]}}};
@@ -267,7 +308,7 @@ double wedge15Volume(const Wedge15& P) {
 }
 Part wedge15CG(const Wedge15& P) {
   const auto t = wedge15Split(P);
-  return weighted({tet10CG(t[0]), tet10CG(t[1]), tet10CG(t[2])});
+  return weighted({tet10CG(t[0]), tet10CG(t[1]), tet10CG(t[2])}, shapeOf(P, 6, 3));
 }
 
 KMDataMeshNode* newNode(const Vec& p) { return new KMDataMeshNode(p.x, p.y, p.z); }
@@ -301,7 +342,9 @@ double GeometryTools::RectangleArea(N a, N b, N c, N d) {
 }
 
 double GeometryTools::RectangleArea(N c0, N c1, N c2, N c3, N m01, N m12, N m23, N m30) {
-  const auto t = quad8Split(pts(c0, c1, c2, c3, m01, m12, m23, m30));
+  const auto P = pts(c0, c1, c2, c3, m01, m12, m23, m30);
+  if (quad8Flat(P)) return RectangleArea(c0, c1, c2, c3);
+  const auto t = quad8Split(P);
   return tri6Area(t[0]) + tri6Area(t[1]);
 }
 
@@ -378,14 +421,18 @@ std::vector<double> GeometryTools::TriangleCG(N p1, N p2, N p3, N p4, N p5, N p6
 std::vector<double> GeometryTools::QuadrilateralCG(N p1, N p2, N p3, N p4, double& area) {
   const auto P = pts(p1, p2, p3, p4);
   if (!splitAlong13(P[0], P[1], P[2], P[3]))
-    return out(weighted({tri3CG(P[1], P[2], P[3]), tri3CG(P[1], P[3], P[0])}), area);
-  return out(weighted({tri3CG(P[0], P[1], P[2]), tri3CG(P[0], P[2], P[3])}), area);
+    return out(weighted({tri3CG(P[1], P[2], P[3]), tri3CG(P[1], P[3], P[0])}, shapeOf(P, 4, 2)),
+               area);
+  return out(weighted({tri3CG(P[0], P[1], P[2]), tri3CG(P[0], P[2], P[3])}, shapeOf(P, 4, 2)),
+             area);
 }
 
 std::vector<double> GeometryTools::QuadrilateralCG(N p1, N p2, N p3, N p4, N p5, N p6, N p7,
                                                    N p8, double& area) {
-  const auto t = quad8Split(pts(p1, p2, p3, p4, p5, p6, p7, p8));
-  return out(weighted({tri6CG(t[0]), tri6CG(t[1])}), area);
+  const auto P = pts(p1, p2, p3, p4, p5, p6, p7, p8);
+  if (quad8Flat(P)) return QuadrilateralCG(p1, p2, p3, p4, area);
+  const auto t = quad8Split(P);
+  return out(weighted({tri6CG(t[0]), tri6CG(t[1])}, shapeOf(P, 4, 2)), area);
 }
 
 std::vector<double> GeometryTools::TetrahedronCG(N p1, N p2, N p3, N p4, double& volume) {
@@ -399,13 +446,16 @@ std::vector<double> GeometryTools::TetrahedronCG(N p1, N p2, N p3, N p4, N p5, N
 
 std::vector<double> GeometryTools::PyramidCG(N p1, N p2, N p3, N p4, N p5, double& volume) {
   const auto P = pts(p1, p2, p3, p4, p5);
-  return out(weighted({tet4CG(P[0], P[1], P[2], P[4]), tet4CG(P[0], P[2], P[3], P[4])}), volume);
+  return out(weighted({tet4CG(P[0], P[1], P[2], P[4]), tet4CG(P[0], P[2], P[3], P[4])},
+                      shapeOf(P, 5, 3)),
+             volume);
 }
 
 std::vector<double> GeometryTools::PyramidCG(N p1, N p2, N p3, N p4, N p5, N p6, N p7, N p8,
                                              N p9, N p10, N p11, N p12, N p13, double& volume) {
-  const auto t = pyr13Split(pts(p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13));
-  return out(weighted({tet10CG(t[0]), tet10CG(t[1])}), volume);
+  const auto P = pts(p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13);
+  const auto t = pyr13Split(P);
+  return out(weighted({tet10CG(t[0]), tet10CG(t[1])}, shapeOf(P, 5, 3)), volume);
 }
 
 std::vector<double> GeometryTools::WedgeCG(N p1, N p2, N p3, N p4, N p5, N p6, double& volume) {
@@ -421,17 +471,19 @@ std::vector<double> GeometryTools::WedgeCG(N p1, N p2, N p3, N p4, N p5, N p6, N
 
 std::vector<double> GeometryTools::HexahedronCG(N p1, N p2, N p3, N p4, N p5, N p6, N p7, N p8,
                                                 double& volume) {
-  const auto w = hex8Split(pts(p1, p2, p3, p4, p5, p6, p7, p8));
-  return out(weighted({wedge6CG(w[0]), wedge6CG(w[1])}), volume);
+  const auto P = pts(p1, p2, p3, p4, p5, p6, p7, p8);
+  const auto w = hex8Split(P);
+  return out(weighted({wedge6CG(w[0]), wedge6CG(w[1])}, shapeOf(P, 8, 3)), volume);
 }
 
 std::vector<double> GeometryTools::HexahedronCG(N p1, N p2, N p3, N p4, N p5, N p6, N p7, N p8,
                                                 N p9, N p10, N p11, N p12, N p13, N p14, N p15,
                                                 N p16, N p17, N p18, N p19, N p20,
                                                 double& volume) {
-  const auto w = hex20Split(pts(p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13, p14, p15,
-                                p16, p17, p18, p19, p20));
-  return out(weighted({wedge15CG(w[0]), wedge15CG(w[1])}), volume);
+  const auto P = pts(p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13, p14, p15, p16, p17,
+                     p18, p19, p20);
+  const auto w = hex20Split(P);
+  return out(weighted({wedge15CG(w[0]), wedge15CG(w[1])}, shapeOf(P, 8, 3)), volume);
 }
 
 // ---- Jacobians

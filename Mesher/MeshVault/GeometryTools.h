@@ -21,7 +21,9 @@ namespace kvMsh {
 /// here.
 class GeometryTools {
  public:
-  /// Straightness tolerance of quadratic elements, per coordinate, in lengths of the edge.
+  /// Straightness tolerance of quadratic elements, per coordinate, in lengths of the edge; also
+  /// the measure, in the element's size to the power of its dimension, below which a centroid
+  /// takes the element for flat.
   static const double eps;
   /// Two-point Gauss rule on [-1, 1].
   static const std::vector<double> e_xi;
@@ -54,7 +56,7 @@ class GeometryTools {
   /// The sum of the triangle areas of (a, b, c) and (a, c, d).
   static double RectangleArea(N a, N b, N c, N d);
   /// The area of the eight-node quadrangle: two six-node triangles split along c0-c2 that share
-  /// the face centre as their middle node.
+  /// the face centre as their middle node; a plane one with straight sides, that of its corners.
   static double RectangleArea(N c0, N c1, N c2, N c3, N m01, N m12, N m23, N m30);
 
   // Signed volumes.
@@ -71,7 +73,9 @@ class GeometryTools {
                                  N p11, N p12, N p13, N p14, N p15, N p16, N p17, N p18, N p19,
                                  N p20);
 
-  // Centroids (x, y, z); the last argument receives the length, area or signed volume.
+  // Centroids (x, y, z); the last argument receives the length, area or signed volume. An
+  // element whose measure vanishes against its size (flat or collapsed) lies at the mean of
+  // its corners.
   static std::vector<double> BeamCG(N p1, N p2, double& length);
   static std::vector<double> BeamCG(N p1, N p2, N p3, double& length);
   static std::vector<double> TriangleCG(N p1, N p2, N p3, double& area);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
@@ -117,6 +118,39 @@ std::string scratch(const std::string& name) {
   ::mkdir(KORVAN_TEST_SCRATCH, 0755);
   ::mkdir(dir.c_str(), 0755);
   return dir + "/" + name;
+}
+
+// Runs a Python peer on the given input lines (argv[1]) and reads back the rows of numbers it
+// writes to argv[2]; no rows when it failed.
+std::vector<std::vector<double>> peerRows(const std::string& name, const std::string& script,
+                                          const std::string& input) {
+  const std::string in = scratch(name + ".txt"), py = scratch(name + ".py"), out = scratch(name + ".out");
+  std::ofstream(in) << input;
+  std::ofstream(py) << script;
+  const MeshVaultTest::RunResult r =
+      MeshVaultTest::runProcess({KORVAN_PYTHON3, py, in, out}, {"OMP_NUM_THREADS=1"},
+                                scratch(name + ".stdout"), scratch(name + ".stderr"), 120);
+  std::vector<std::vector<double>> rows;
+  if (!r.finished || r.exitCode != 0) {
+    ADD_FAILURE() << name << ": the peer failed (" << r.exitCode << ")";
+    return rows;
+  }
+  std::ifstream res(out);
+  for (std::string l; std::getline(res, l);) {
+    std::istringstream is(l);
+    rows.emplace_back();
+    for (double v; is >> v;) rows.back().push_back(v);
+  }
+  return rows;
+}
+
+// One line "count x1 y1 z1 x2 ..." of an element's nodes, round-trip digits.
+std::string nodeLine(const std::vector<P>& ps) {
+  std::ostringstream f;
+  f.precision(17);
+  f << ps.size();
+  for (const P& p : ps) f << " " << p[0] << " " << p[1] << " " << p[2];
+  return f.str() + "\n";
 }
 
 }  // namespace
@@ -241,6 +275,84 @@ TEST(GeometryTools, TinyCurvedElementsMeasureAsLargeOnes) {
   }
 }
 
+// Flat and collapsed elements of every kind that has a composite or integrated centroid, their
+// measures exactly 0 or rounding noise of either sign (a cell in a tilted plane): the centroid
+// is the mean of the corners, never NaN or a point that the noise makes up; a thin element
+// that is not flat keeps its weighted centroid.
+TEST(GeometryTools, FlatElementsLieAtTheMeanOfTheirCorners) {
+  // The unit square and its corners' mean, in the plane z = 0 or tilted out of every axis.
+  const auto inPlane = [](double a, double b, bool tilted) -> P {
+    if (!tilted) return {a, b, 0};
+    return {0.1 + 0.7 * a + 0.3 * b, 0.2 - 0.2 * a + 0.9 * b, 0.3 + 0.45 * a - 0.35 * b};
+  };
+  struct Case {
+    const char* name;
+    std::vector<P> nodes;
+    std::size_t corners;
+    int dim;
+  };
+  std::vector<Case> cases;
+  for (const bool tilted : {false, true}) {
+    std::vector<P> square, base;
+    for (const auto& [a, b] : std::vector<std::pair<double, double>>{{0, 0}, {1, 0}, {1, 1}, {0, 1}})
+      square.push_back(inPlane(a, b, tilted));
+    const std::vector<P> line = {inPlane(0, 0, tilted), inPlane(0.3, 0, tilted), inPlane(0.7, 0, tilted),
+                                 inPlane(1, 0, tilted)};
+    std::vector<P> hex = square;
+    hex.insert(hex.end(), square.begin(), square.end());
+    std::vector<P> pyramid = square;
+    pyramid.push_back(inPlane(0.4, 0.6, tilted));
+    std::vector<P> wedge = {square[0], square[1], square[3], square[0], square[1], square[3]};
+    std::vector<P> tet = {square[0], square[1], square[3], square[2]};
+    // Quadratic forms with one middle node moved along the plane: curved, yet flat.
+    std::vector<P> tet10 = quadratic(tet, kTetEdges), hex20 = quadratic(hex, kHexEdges),
+                   pyr13 = quadratic(pyramid, kPyrEdges), wedge15 = quadratic(wedge, kWedgeEdges);
+    for (std::vector<P>* q : {&tet10, &hex20, &pyr13, &wedge15}) (*q)[q->size() - 1] = inPlane(0.45, 0.55, tilted);
+    std::vector<P> tri6 = quadratic({line[0], line[2], line[3]}, {{0, 1}, {1, 2}, {2, 0}});
+    tri6[3] = inPlane(0.2, 0, tilted);
+    std::vector<P> quad8 = quadratic(line, {{0, 1}, {1, 2}, {2, 3}, {3, 0}});
+    quad8[4] = inPlane(0.1, 0, tilted);
+    const std::vector<Case> kinds = {
+        {"collinear quadrangle", line, 4, 2},  {"collinear 8-node quadrangle", quad8, 4, 2},
+        {"collinear 6-node triangle", tri6, 3, 2}, {"flat 10-node tetrahedron", tet10, 4, 3},
+        {"flat pyramid", pyramid, 5, 3},        {"flat 13-node pyramid", pyr13, 5, 3},
+        {"flat wedge", wedge, 6, 3},            {"flat 15-node wedge", wedge15, 6, 3},
+        {"flat hexahedron", hex, 8, 3},         {"flat 20-node hexahedron", hex20, 8, 3},
+        {"hexahedron in one point", std::vector<P>(8, square[2]), 8, 3}};
+    cases.insert(cases.end(), kinds.begin(), kinds.end());
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Nodes n(c.nodes);
+    double measure = 1;
+    std::vector<double> g;
+    if (c.dim == 3) {
+      volumeOf(n, c.nodes.size(), measure, g);
+    } else if (c.nodes.size() == 4) {
+      g = GeometryTools::QuadrilateralCG(n[0], n[1], n[2], n[3], measure);
+    } else if (c.nodes.size() == 8) {
+      g = GeometryTools::QuadrilateralCG(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], measure);
+    } else {
+      g = GeometryTools::TriangleCG(n[0], n[1], n[2], n[3], n[4], n[5], measure);
+    }
+    EXPECT_LT(std::fabs(measure), 1e-15);
+    P mean = {0, 0, 0};
+    for (std::size_t i = 0; i < c.corners; ++i)
+      for (int k = 0; k < 3; ++k) mean[std::size_t(k)] += c.nodes[i][std::size_t(k)] / double(c.corners);
+    ASSERT_EQ(g.size(), 3u);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(g[std::size_t(k)], mean[std::size_t(k)], 1e-14) << k;
+  }
+  // A thin trapezoid, a millionth of its length high, is weighted: (0,0), (4,0), (1,h), (0,h)
+  // has its centroid at x = 1.4, not at the corners' 1.25.
+  const double h = 4e-6;
+  const Nodes t({{0, 0, 0}, {4, 0, 0}, {1, h, 0}, {0, h, 0}});
+  double area = 0;
+  const std::vector<double> g = GeometryTools::QuadrilateralCG(t[0], t[1], t[2], t[3], area);
+  EXPECT_NEAR(area, 2.5 * h, 1e-18);
+  EXPECT_NEAR(g[0], 1.4, 1e-9);
+  EXPECT_NEAR(g[1], 0.4 * h, 1e-15);
+}
+
 // Nearly collinear triangles: the area stays finite and non-negative (a half cross product,
 // where the side-length formula loses its radicand to rounding).
 TEST(GeometryTools, SliverTrianglesHaveFiniteArea) {
@@ -313,50 +425,32 @@ TEST(GeometryTools, JacobiansAndCurvedVolumeMatchGmsh) {
                               {0.02, 0.58, 0.55}};
   const std::vector<std::array<double, 3>> at = {{0.2, 0.3, 0.1}, {0.05, 0.6, 0.25}, {0.7, 0.1, 0.15}};
 
-  const std::string in = scratch("jac.txt"), script = scratch("jac.py"), out = scratch("jac.out");
-  {
-    std::ofstream f(in);
-    f.precision(17);
-    auto line = [&](int dim, int type, std::vector<P> ps) {
-      if (type == 11) std::swap(ps[8], ps[9]);
-      f << dim << " " << type << " " << ps.size();
-      for (const P& p : ps) f << " " << p[0] << " " << p[1] << " " << p[2];
-      f << "\n";
-    };
-    line(1, 8, edge);
-    line(2, 9, tri);
-    line(3, 11, tet);
-  }
-  {
-    std::ofstream s(script);
-    s << "import sys, gmsh\n"
-         "gmsh.initialize()\ngmsh.option.setNumber('General.Terminal', 0)\n"
-         "pts = [0.2, 0.3, 0.1, 0.05, 0.6, 0.25, 0.7, 0.1, 0.15]\n"
-         "out = open(sys.argv[2], 'w')\n"
-         "for k, l in enumerate(open(sys.argv[1])):\n"
-         "    v = l.split(); dim, typ, n = int(v[0]), int(v[1]), int(v[2])\n"
-         "    c = [float(x) for x in v[3:]]\n"
-         "    gmsh.model.add('m%d' % k); gmsh.model.addDiscreteEntity(dim, 1)\n"
-         "    gmsh.model.mesh.addNodes(dim, 1, list(range(1, n + 1)), c)\n"
-         "    gmsh.model.mesh.addElementsByType(1, typ, [1], list(range(1, n + 1)))\n"
-         "    j, d, x = gmsh.model.mesh.getJacobians(typ, pts, 1)\n"
-         "    lc, w = gmsh.model.mesh.getIntegrationPoints(typ, 'Gauss8')\n"
-         "    j2, d2, x2 = gmsh.model.mesh.getJacobians(typ, lc, 1)\n"
-         "    out.write(' '.join('%.17g' % y for y in list(d) + [sum(a * b for a, b in zip(w, d2))]) + '\\n')\n"
-         "gmsh.finalize()\n";
-  }
-  const MeshVaultTest::RunResult r =
-      MeshVaultTest::runProcess({KORVAN_PYTHON3, script, in, out}, {"OMP_NUM_THREADS=1"},
-                                scratch("jac.stdout"), scratch("jac.stderr"), 120);
-  ASSERT_TRUE(r.finished);
-  ASSERT_EQ(r.exitCode, 0);
-  std::ifstream res(out);
-  std::vector<std::vector<double>> rows;
-  for (std::string l; std::getline(res, l);) {
-    std::istringstream is(l);
-    rows.emplace_back();
-    for (double v; is >> v;) rows.back().push_back(v);
-  }
+  std::string input;
+  auto line = [&](int dim, int type, std::vector<P> ps) {
+    if (type == 11) std::swap(ps[8], ps[9]);
+    input += std::to_string(dim) + " " + std::to_string(type) + " " + nodeLine(ps);
+  };
+  line(1, 8, edge);
+  line(2, 9, tri);
+  line(3, 11, tet);
+  const std::vector<std::vector<double>> rows = peerRows(
+      "jac",
+      "import sys, gmsh\n"
+      "gmsh.initialize()\ngmsh.option.setNumber('General.Terminal', 0)\n"
+      "pts = [0.2, 0.3, 0.1, 0.05, 0.6, 0.25, 0.7, 0.1, 0.15]\n"
+      "out = open(sys.argv[2], 'w')\n"
+      "for k, l in enumerate(open(sys.argv[1])):\n"
+      "    v = l.split(); dim, typ, n = int(v[0]), int(v[1]), int(v[2])\n"
+      "    c = [float(x) for x in v[3:]]\n"
+      "    gmsh.model.add('m%d' % k); gmsh.model.addDiscreteEntity(dim, 1)\n"
+      "    gmsh.model.mesh.addNodes(dim, 1, list(range(1, n + 1)), c)\n"
+      "    gmsh.model.mesh.addElementsByType(1, typ, [1], list(range(1, n + 1)))\n"
+      "    j, d, x = gmsh.model.mesh.getJacobians(typ, pts, 1)\n"
+      "    lc, w = gmsh.model.mesh.getIntegrationPoints(typ, 'Gauss8')\n"
+      "    j2, d2, x2 = gmsh.model.mesh.getJacobians(typ, lc, 1)\n"
+      "    out.write(' '.join('%.17g' % y for y in list(d) + [sum(a * b for a, b in zip(w, d2))]) + '\\n')\n"
+      "gmsh.finalize()\n",
+      input);
   ASSERT_EQ(rows.size(), 3u);
   const Nodes e(edge), t(tri), v(tet);
   for (std::size_t k = 0; k < at.size(); ++k) {
@@ -373,9 +467,125 @@ TEST(GeometryTools, JacobiansAndCurvedVolumeMatchGmsh) {
               rows[2][3], 1e-12);
 }
 
+// Cells with planar faces that are no affine image of the reference cells (a pyramid on a
+// trapezoid, the frusta of a triangular and of a trapezoidal pyramid), linear and with
+// straight middle nodes, skewed: the volume and centroid are those of VTK's cell size filter
+// and integrated coordinates (exact on planar faces), the wedges given in VTK's node order.
+TEST(GeometryTools, PlanarFacedCellsEqualVtk) {
+  const P apex = {1.2, 0.8, 2.0};
+  auto frustum = [&apex](const std::vector<P>& base, double t) {
+    std::vector<P> c = base;
+    for (const P& b : base) c.push_back({b[0] + t * (apex[0] - b[0]), b[1] + t * (apex[1] - b[1]), b[2] + t * (apex[2] - b[2])});
+    return c;
+  };
+  const std::vector<P> trapezoid = {{0, 0, 0}, {3, 0, 0}, {2, 1.5, 0}, {0.5, 1.5, 0}};
+  const std::vector<P> triangle = {{0, 0, 0}, {3, 0, 0}, {0.2, 2, 0}};
+  std::vector<P> pyramid = trapezoid;
+  pyramid.push_back(apex);
+  const std::vector<std::pair<std::vector<P>, std::vector<std::pair<int, int>>>> shapes = {
+      {{{0, 0, 0}, {2, 0.1, 0}, {0.3, 1.7, 0.2}, {0.4, 0.5, 1.9}}, kTetEdges},
+      {pyramid, kPyrEdges},
+      {frustum(triangle, 0.4), kWedgeEdges},
+      {frustum(trapezoid, 0.35), kHexEdges}};
+  std::vector<std::vector<P>> cells;
+  std::string input;
+  for (const auto& [corners, edges] : shapes)
+    for (const bool curvedOrder : {false, true}) {
+      cells.push_back(mapped(curvedOrder ? quadratic(corners, edges) : corners));
+      input += nodeLine(cells.back());
+    }
+  const std::vector<std::vector<double>> rows = peerRows(
+      "cellsize",
+      "import sys, vtk\n"
+      "types = {4: 10, 10: 24, 5: 14, 13: 27, 6: 13, 15: 26, 8: 12, 20: 25}\n"
+      "out = open(sys.argv[2], 'w')\n"
+      "for line in open(sys.argv[1]):\n"
+      "    v = line.split(); n = int(v[0]); c = [float(x) for x in v[1:]]\n"
+      "    pts = vtk.vtkPoints(); pts.SetDataTypeToDouble()\n"
+      "    xyz = vtk.vtkDoubleArray(); xyz.SetName('xyz'); xyz.SetNumberOfComponents(3)\n"
+      "    for i in range(n):\n"
+      "        pts.InsertNextPoint(c[3*i:3*i+3]); xyz.InsertNextTuple3(*c[3*i:3*i+3])\n"
+      "    ids = list(range(n))\n"
+      "    if n in (6, 15):  # VTK's wedge turns its first triangle away from the second\n"
+      "        ids = [0, 2, 1, 3, 5, 4] + ([8, 7, 6, 11, 10, 9, 12, 14, 13] if n == 15 else [])\n"
+      "    g = vtk.vtkUnstructuredGrid(); g.SetPoints(pts); g.InsertNextCell(types[n], n, ids)\n"
+      "    g.GetPointData().AddArray(xyz)\n"
+      "    s = vtk.vtkCellSizeFilter(); s.SetInputData(g); s.Update()\n"
+      "    size = s.GetOutput().GetCellData().GetArray('Volume').GetValue(0)\n"
+      "    ia = vtk.vtkIntegrateAttributes(); ia.SetInputData(g); ia.Update()\n"
+      "    r = ia.GetOutput(); m = r.GetPointData().GetArray('xyz').GetTuple3(0)\n"
+      "    V = r.GetCellData().GetArray('Volume').GetValue(0)\n"
+      "    out.write('%.17g %.17g %.17g %.17g\\n' % (size, m[0] / V, m[1] / V, m[2] / V))\n",
+      input);
+  ASSERT_EQ(rows.size(), cells.size());
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    SCOPED_TRACE(cells[i].size());
+    const Nodes n(cells[i]);
+    double cgVolume = 0;
+    std::vector<double> cg;
+    const double v = volumeOf(n, cells[i].size(), cgVolume, cg);
+    ASSERT_EQ(rows[i].size(), 4u);
+    EXPECT_GT(v, 0.1);
+    EXPECT_NEAR(v, std::fabs(rows[i][0]), 1e-12 * v);
+    EXPECT_NEAR(cgVolume, v, 1e-14 * v);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(cg[std::size_t(k)], rows[i][std::size_t(k) + 1], 1e-12) << k;
+  }
+}
+
+// Warped 8-node quadrangles, with straight sides and with bent ones: the area and centroid of
+// the curved surface, as gmsh integrates it, not of two flat triangles between the corners
+// (1.118 for the surface of 1.079 that a corner lifted by 0.5 makes).
+TEST(GeometryTools, WarpedEightNodeQuadranglesEqualGmsh) {
+  std::vector<std::vector<P>> faces;
+  std::string input;
+  for (const double h : {0.5, 1.0})
+    for (const bool bent : {false, true}) {
+      std::vector<P> q = quadratic({{0, 0, 0}, {1, 0, 0}, {1, 1, h}, {0, 1, 0}},
+                                   {{0, 1}, {1, 2}, {2, 3}, {3, 0}});
+      if (bent) q[4][1] -= 0.15, q[6][2] += 0.1;
+      faces.push_back(mapped(q));
+      input += nodeLine(faces.back());
+    }
+  const std::vector<std::vector<double>> rows = peerRows(
+      "quad8",
+      "import sys, gmsh\n"
+      "gmsh.initialize()\ngmsh.option.setNumber('General.Terminal', 0)\n"
+      "out = open(sys.argv[2], 'w')\n"
+      "for k, l in enumerate(open(sys.argv[1])):\n"
+      "    v = l.split(); n = int(v[0]); c = [float(x) for x in v[1:]]\n"
+      "    gmsh.model.add('q%d' % k); gmsh.model.addDiscreteEntity(2, 1)\n"
+      "    gmsh.model.mesh.addNodes(2, 1, list(range(1, n + 1)), c)\n"
+      "    gmsh.model.mesh.addElementsByType(1, 16, [1], list(range(1, n + 1)))\n"
+      "    lc, w = gmsh.model.mesh.getIntegrationPoints(16, 'Gauss20')\n"
+      "    j, d, x = gmsh.model.mesh.getJacobians(16, lc, 1)\n"
+      "    a = sum(wi * di for wi, di in zip(w, d))\n"
+      "    g = [sum(wi * di * x[3 * i + k] for i, (wi, di) in enumerate(zip(w, d))) / a for k in range(3)]\n"
+      "    out.write('%.17g %.17g %.17g %.17g\\n' % (a, g[0], g[1], g[2]))\n"
+      "gmsh.finalize()\n",
+      input);
+  ASSERT_EQ(rows.size(), faces.size());
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Nodes q(faces[i]);
+    ASSERT_EQ(rows[i].size(), 4u);
+    // The two six-node halves and their six-point rules follow a face with straight sides to
+    // about 1e-6, one with bent sides to about 1e-3.
+    const double exact = rows[i][0], tol = i % 2 ? 3e-3 : 1e-5;
+    EXPECT_NEAR(GeometryTools::RectangleArea(q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7]), exact,
+                tol * exact);
+    double area = 0;
+    const std::vector<double> g =
+        GeometryTools::QuadrilateralCG(q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7], area);
+    EXPECT_NEAR(area, exact, tol * exact);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(g[std::size_t(k)], rows[i][std::size_t(k) + 1], tol) << k;
+  }
+}
+
 // A concave quadrangle (reflex corner at (1, 0.5)) measures its own area and centroid, 1.5 and
 // the polygon centroid, from whichever corner its nodes start and in either direction, also
-// when the diagonal between the reflex corner's neighbours, which lies outside, comes first.
+// when the diagonal between the reflex corner's neighbours, which lies outside, comes first;
+// so does its 8-node form with straight sides, whose two 6-node halves fold over the reflex
+// corner (their Jacobian norms added up to 1.5596 or 1.5689).
 TEST(GeometryTools, ConcaveQuadrangleFromEveryStartCorner) {
   const std::vector<P> corners = {{0, 0, 0}, {1, 0.5, 0}, {2, 0, 0}, {1, 2, 0}};
   // The polygon's area and centroid by the shoelace formula.
@@ -402,5 +612,19 @@ TEST(GeometryTools, ConcaveQuadrangleFromEveryStartCorner) {
     EXPECT_NEAR(area, exact, 1e-14);
     EXPECT_NEAR(g[0], gx, 1e-14);
     EXPECT_NEAR(g[1], gy, 1e-14);
+    for (const bool reversed : {false, true}) {
+      std::vector<P> r = c;
+      if (reversed) std::reverse(r.begin(), r.end());
+      const Nodes q(quadratic(r, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}));
+      EXPECT_NEAR(GeometryTools::RectangleArea(q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7]), exact,
+                  1e-14)
+          << reversed;
+      double area8 = 0;
+      const std::vector<double> g8 =
+          GeometryTools::QuadrilateralCG(q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7], area8);
+      EXPECT_NEAR(area8, exact, 1e-14) << reversed;
+      EXPECT_NEAR(g8[0], gx, 1e-14) << reversed;
+      EXPECT_NEAR(g8[1], gy, 1e-14) << reversed;
+    }
   }
 }
