@@ -289,12 +289,21 @@ bool LammpsLogIO::read(const QString& path, ResultObject* result) {
   std::vector<std::string> columns = parseToStringVector(line, " ");
   std::vector<double> pending;
   unsigned row = 0;
+  // A table lasts from its header to the "Loop time" line that ends its run: the numbers that
+  // LAMMPS prints after it (a minimisation's initial and final energies) are no thermo row.
+  bool inTable = true;
   while (std::getline(is, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.rfind("WARNING:", 0) == 0 || line.rfind("ITEM:", 0) == 0) continue;
     const auto tokens = parseToStringVector(line, " ");
     if (line.find("Step") != std::string::npos && tokens.size() >= 2) {
       columns = tokens;
+      pending.clear();
+      inTable = true;
+      continue;
+    }
+    if (line.rfind("Loop time of ", 0) == 0) inTable = false;
+    if (!inTable) {
       pending.clear();
       continue;
     }

@@ -63,13 +63,24 @@ const std::filesystem::path& divergedRun() {
   return dir;
 }
 
-/// A small jiggled lattice run by lmp once per test program with the given last commands.
-std::filesystem::path smallRun(const std::string& name, const std::string& commands) {
+/// The folder in which lmp ran the input `deck` once per test program (its log "log.lammps"),
+/// with the exit code lmp is to end with.
+std::filesystem::path runDeck(const std::string& name, const std::string& deck, int exitCode = 0) {
   static std::map<std::string, std::filesystem::path> runs;
   if (runs.count(name)) return runs[name];
   const auto d = kvRstTest::fixture("lammps" + name);
-  kvRstTest::writeFile(d / "in.lmp",
-                       "units lj\natom_style atomic\nlattice fcc 0.8442\nregion box block 0 3 0 3 0 3\n"
+  kvRstTest::writeFile(d / "in.lmp", deck);
+  QProcess lmp;
+  lmp.setWorkingDirectory(q(d));
+  lmp.start("lmp", {"-in", "in.lmp", "-log", "log.lammps", "-screen", "none", "-echo", "both"});
+  EXPECT_TRUE(lmp.waitForFinished(120000));
+  EXPECT_EQ(lmp.exitCode(), exitCode) << name;
+  return runs[name] = d;
+}
+
+/// A small jiggled lattice run by lmp once per test program with the given last commands.
+std::filesystem::path smallRun(const std::string& name, const std::string& commands) {
+  return runDeck(name, "units lj\natom_style atomic\nlattice fcc 0.8442\nregion box block 0 3 0 3 0 3\n"
                        "create_box 1 box\ncreate_atoms 1 box\nmass 1 1.0\n"
                        "displace_atoms all random 0.05 0.05 0.05 1234\n"
                        "velocity all create 1.44 87287 loop geom\npair_style lj/cut 2.5\n"
@@ -77,12 +88,33 @@ std::filesystem::path smallRun(const std::string& name, const std::string& comma
                        "thermo_style custom step temp pe ke etotal press vol\nthermo 10\n"
                        "dump 1 all custom 10 korvan_dump.lmps id type x y z vx vy vz\n"
                        "dump_modify 1 sort id\n" + commands);
-  QProcess lmp;
-  lmp.setWorkingDirectory(q(d));
-  lmp.start("lmp", {"-in", "in.lmp", "-log", "log.lammps", "-screen", "none"});
-  EXPECT_TRUE(lmp.waitForFinished(120000));
-  EXPECT_EQ(lmp.exitCode(), 0);
-  return runs[name] = d;
+}
+
+/// The thermo tables of a LAMMPS log read on their own: each row as (column name, value),
+/// rows from a "Step ..." header up to the "Loop time" line that ends its run (or the end of a
+/// run that stopped), warnings passed over.
+std::vector<std::map<std::string, double>> thermoRows(const std::filesystem::path& log) {
+  std::vector<std::map<std::string, double>> rows;
+  std::istringstream is(kvRstTest::readFile(log));
+  std::string line;
+  std::vector<std::string> names;
+  bool open = false;
+  while (std::getline(is, line)) {
+    std::istringstream words(line);
+    std::vector<std::string> tokens;
+    for (std::string w; words >> w;) tokens.push_back(w);
+    if (!tokens.empty() && tokens[0] == "Step") {
+      names = tokens;
+      open = true;
+    } else if (line.rfind("Loop time of ", 0) == 0 || line.rfind("ERROR", 0) == 0) {
+      open = false;
+    } else if (open && line.rfind("WARNING:", 0) != 0) {
+      EXPECT_EQ(tokens.size(), names.size()) << line;
+      rows.emplace_back();
+      for (std::size_t j = 0; j < tokens.size() && j < names.size(); ++j) rows.back()[names[j]] = std::stod(tokens[j]);
+    }
+  }
+  return rows;
 }
 
 /// A minimisation, then a run: the log holds two tables, the second beginning with the step the
@@ -260,6 +292,52 @@ TEST(Lammps, LogTablesAndHubTimes) {
   kvMsh::FEDisplayMesh* mesh = nullptr;
   ASSERT_TRUE(hub.fetch_result_mesh(1, 4, RST_LAMMPS_DUMP, kvCAE::ANALYSIS_TRANSIENT, q(dir), &mesh));
   EXPECT_LT(mesh->getNodes().size(), 500u);
+}
+
+TEST(Lammps, LogRowsAreTheThermoRowsLammpsWrote) {
+  // Each set holds one thermo row with every column's value as LAMMPS printed it, in the
+  // order of the rows over all the runs of the log, and nothing else of the log: the three
+  // energies a minimisation prints after its run are no row, whatever the table's width.
+  const std::string lattice =
+      "units lj\natom_style atomic\nlattice fcc 0.8442\nregion box block 0 3 0 3 0 3\ncreate_box 1 box\n"
+      "create_atoms 1 box\nmass 1 1.0\nvelocity all create 1.44 87287 loop geom\npair_style lj/cut 2.5\n"
+      "pair_coeff 1 1 1.0 1.0 2.5\nfix 1 all nve\n";
+  struct Case {
+    const char* name;
+    std::filesystem::path dir;
+    std::size_t rows;
+  };
+  const std::vector<Case> cases = {
+      {"minimise, then run, three columns",
+       smallRun("minimise3", "thermo_style custom step temp pe\nminimize 1e-6 1e-8 25 1000\nrun 20\n"), 6},
+      {"minimise, two columns", smallRun("minimise2", "thermo_style custom step temp\nminimize 1e-6 1e-8 25 1000\n"), 2},
+      {"thermo_style one, then custom with per-atom computes and variables",
+       runDeck("onecustom", lattice +
+                                "thermo 5\nthermo_style one\nrun 10\ncompute m all msd\nvariable e equal step*0.5\n"
+                                "thermo_style custom step c_m[4] v_e atoms cpu\nrun 10\n"),
+       6},
+      // Atoms leave through fixed walls: lmp warns inside the table and goes on.
+      {"lost atoms warned about",
+       runDeck("lostwarn", "units lj\natom_style atomic\nboundary f f f\n" + lattice.substr(lattice.find("lattice")) +
+                               "velocity all create 30.0 87287 loop geom\nthermo_style custom step temp atoms\n"
+                               "thermo 5\nthermo_modify lost warn\nrun 20\n"),
+       5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto expected = thermoRows(c.dir / "log.lammps");
+    ASSERT_EQ(expected.size(), c.rows);
+    ResultObject o;
+    ASSERT_TRUE(LammpsLogIO().read(q(c.dir / "log.lammps"), &o));
+    ASSERT_EQ(o.getNumSteps(), int(expected.size()));
+    for (unsigned n = 0; n < expected.size(); ++n) {
+      const ResultDataSet* set = o.getDataSetBySetNum(n);
+      ASSERT_NE(set, nullptr) << n;
+      EXPECT_EQ(set->get_log_values(), expected[n]) << n;
+      EXPECT_EQ(set->get_time(), expected[n].at("Step")) << n;
+    }
+  }
+  EXPECT_NE(kvRstTest::readFile(cases[3].dir / "log.lammps").find("\nWARNING: Lost atoms"), std::string::npos);
 }
 
 TEST(Lammps, DivergedRunKeepsItsThermoRows) {
