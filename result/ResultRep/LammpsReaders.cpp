@@ -1,6 +1,8 @@
 #include "LammpsReaders.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -29,6 +31,50 @@ bool parseInt(const std::string& s, long long& v) {
 /// A thermo or dump value, the whole token in the "C" notation ("inf" and "-nan" of a run gone
 /// wrong included).
 bool thermoValue(const std::string& token, double& v) { return ReaderTools::wholeNumber(token, v); }
+
+bool wholeUnsigned(const std::string& token, unsigned long long& v) {
+  const char* first = token.data();
+  const char* last = first + token.size();
+  if (first != last && *first == '+') ++first;
+  const auto [end, ec] = std::from_chars(first, last, v);
+  return first != last && ec == std::errc() && end == last;
+}
+
+/// Which columns of a dump's atom rows hold the id, the type and the position, and which the
+/// per-atom results, by the names LAMMPS gives them in the "ITEM: ATOMS" line. A header that
+/// does not name them is read by position: id, type, three coordinates, then the results.
+struct AtomColumns {
+  std::size_t id = 0;
+  std::size_t type = 1;
+  std::array<std::size_t, 3> position{2, 3, 4};
+  std::vector<std::size_t> others;
+};
+
+AtomColumns atomColumns(const std::vector<std::string>& names) {
+  AtomColumns roles;
+  auto at = [&](const char* name) {
+    return static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
+  };
+  const std::size_t id = at("id"), type = at("type");
+  if (id < names.size() && type < names.size()) {
+    // Wrapped before unwrapped, unscaled before scaled, as LAMMPS offers them.
+    for (const auto& triple : {std::array<const char*, 3>{"x", "y", "z"}, std::array<const char*, 3>{"xu", "yu", "zu"},
+                               std::array<const char*, 3>{"xs", "ys", "zs"},
+                               std::array<const char*, 3>{"xsu", "ysu", "zsu"}}) {
+      const std::array<std::size_t, 3> p{at(triple[0]), at(triple[1]), at(triple[2])};
+      if (p[0] < names.size() && p[1] < names.size() && p[2] < names.size()) {
+        roles.id = id;
+        roles.type = type;
+        roles.position = p;
+        break;
+      }
+    }
+  }
+  for (std::size_t c = 0; c < names.size(); ++c)
+    if (c != roles.id && c != roles.type && std::find(roles.position.begin(), roles.position.end(), c) == roles.position.end())
+      roles.others.push_back(c);
+  return roles;
+}
 
 std::string formatG(double v) {
   std::ostringstream os;
@@ -171,6 +217,7 @@ bool LammpsDumpReader::read_TimeStepBlock(std::istream& is, ResultObject* result
   const auto tokens = parseToStringVector(line, " ");
   if (tokens.size() <= 6 || tokens[0] != "ITEM:" || tokens[1] != "ATOMS") return false;
   const std::size_t W = tokens.size() - 4;
+  const AtomColumns roles = atomColumns(std::vector<std::string>(tokens.begin() + 2, tokens.end()));
   // Every atom row holds W + 2 numbers of at least two bytes each (divided, so that no
   // product of a huge count wraps around); without the file's size nothing is sized from it.
   const unsigned long long rowBytes = 2ULL * (W + 2);
@@ -182,14 +229,20 @@ bool LammpsDumpReader::read_TimeStepBlock(std::istream& is, ResultObject* result
   const std::size_t N = static_cast<std::size_t>(n);
   std::vector<unsigned long long> ids(N);
   std::vector<unsigned long long> types(N);
-  std::vector<std::vector<double>> columns(W, std::vector<double>(N));
+  std::vector<std::vector<double>> columns(W + 2, std::vector<double>(N));
   // Each value is a whole token in the "C" notation: lmp prints the NaN and infinities of
-  // atoms gone wrong as "-nan" or "inf", which stream extraction refuses.
+  // atoms gone wrong as "-nan" or "inf", which stream extraction refuses. The id and the type
+  // are whole unsigned integers.
   std::string token;
   for (std::size_t i = 0; i < N; ++i) {
-    if (!(is >> ids[i] >> types[i])) return false;
-    for (std::size_t c = 0; c < W; ++c)
-      if (!(is >> token) || !thermoValue(token, columns[c][i])) return false;
+    for (std::size_t c = 0; c < W + 2; ++c) {
+      if (!(is >> token)) return false;
+      if (c == roles.id || c == roles.type) {
+        if (!wholeUnsigned(token, c == roles.id ? ids[i] : types[i])) return false;
+      } else if (!thermoValue(token, columns[c][i])) {
+        return false;
+      }
+    }
   }
   // LAMMPS ends every line with a line end: a last number that runs into the end of the file
   // is where a stopped run cut the dump, and only the front of the number written.
@@ -202,22 +255,23 @@ bool LammpsDumpReader::read_TimeStepBlock(std::istream& is, ResultObject* result
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return ids[a] < ids[b]; });
   std::vector<double> xs(N), ys(N), zs(N), type(N);
-  std::vector<std::vector<double>> sorted(W > 3 ? W - 3 : 0, std::vector<double>(N));
+  std::vector<std::vector<double>> sorted(roles.others.size(), std::vector<double>(N));
 #pragma omp parallel for schedule(static)
   for (long long r = 0; r < static_cast<long long>(N); ++r) {
     const std::size_t i = order[static_cast<std::size_t>(r)];
     const std::size_t k = static_cast<std::size_t>(r);
-    xs[k] = columns[0][i];
-    ys[k] = columns[1][i];
-    zs[k] = columns[2][i];
+    xs[k] = columns[roles.position[0]][i];
+    ys[k] = columns[roles.position[1]][i];
+    zs[k] = columns[roles.position[2]][i];
     type[k] = static_cast<double>(types[i]);
-    for (std::size_t c = 3; c < W; ++c) sorted[c - 3][k] = columns[c][i];
+    for (std::size_t c = 0; c < roles.others.size(); ++c) sorted[c][k] = columns[roles.others[c]][i];
   }
   auto* mesh = new kvMsh::FEDisplayMesh();
   mesh->addNodesByXYZ(xs, ys, zs);
   result->set_result_mesh(set, mesh);
   result->set_nodal_solution(set, "lmp_type", type, 1);
-  for (std::size_t c = 3; c < W; ++c) result->set_nodal_solution(set, tokens[c + 4], sorted[c - 3], 1);
+  for (std::size_t c = 0; c < roles.others.size(); ++c)
+    result->set_nodal_solution(set, tokens[roles.others[c] + 2], sorted[c], 1);
   std::vector<double> idValues(N);
   for (std::size_t k = 0; k < N; ++k) idValues[k] = static_cast<double>(ids[order[k]]);
   result->set_nodal_solution(set, "lmp_id", idValues, 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -122,57 +123,130 @@ std::vector<std::map<std::string, double>> thermoRows(const std::filesystem::pat
 /// frequency.
 std::filesystem::path minimiseThenRun() { return smallRun("minimise", "minimize 1e-6 1e-8 25 1000\nrun 20\n"); }
 
-/// The dump's blocks read independently, in file order: the time step, and atom id to
-/// (x, y, z, vx).
-std::vector<std::pair<long long, std::map<unsigned, std::array<double, 4>>>> dumpFrames(const std::filesystem::path& f) {
-  std::vector<std::pair<long long, std::map<unsigned, std::array<double, 4>>>> frames;
+/// One block of a dump as its text says: the time step, the box lines and, per atom id, every
+/// column by its header name.
+struct DumpText {
+  long long step = 0;
+  std::string boxHeader;
+  std::vector<std::array<double, 3>> box;
+  std::vector<std::string> names;
+  std::map<unsigned long long, std::map<std::string, double>> atoms;
+};
+
+/// The dump's blocks read independently, in file order.
+std::vector<DumpText> dumpText(const std::filesystem::path& f) {
+  std::vector<DumpText> blocks;
   std::istringstream is(kvRstTest::readFile(f));
   std::string line;
+  auto tokensOf = [](const std::string& l) {
+    std::istringstream ls(l);
+    std::vector<std::string> tokens;
+    for (std::string t; ls >> t;) tokens.push_back(t);
+    return tokens;
+  };
   while (std::getline(is, line)) {
     if (line != "ITEM: TIMESTEP") continue;
+    DumpText& b = blocks.emplace_back();
     std::getline(is, line);
-    frames.emplace_back(std::stoll(line), std::map<unsigned, std::array<double, 4>>());
-    auto& frame = frames.back().second;
+    b.step = std::stoll(line);
     std::getline(is, line);
     std::getline(is, line);
-    const int n = std::stoi(line);
-    for (int k = 0; k < 5; ++k) std::getline(is, line);
-    for (int a = 0; a < n; ++a) {
+    const long long n = std::stoll(line);
+    std::getline(is, b.boxHeader);
+    for (int k = 0; k < 3; ++k) {
       std::getline(is, line);
-      std::istringstream ls(line);
-      unsigned id, type;
-      std::array<double, 4> v;
-      ls >> id >> type >> v[0] >> v[1] >> v[2] >> v[3];
-      frame[id] = v;
+      std::array<double, 3> bounds{0, 0, 0};
+      std::istringstream(line) >> bounds[0] >> bounds[1] >> bounds[2];
+      b.box.push_back(bounds);
+    }
+    std::getline(is, line);
+    b.names = tokensOf(line);
+    b.names.erase(b.names.begin(), b.names.begin() + 2);
+    const auto idColumn = std::find(b.names.begin(), b.names.end(), "id") - b.names.begin();
+    for (long long a = 0; a < n; ++a) {
+      std::getline(is, line);
+      const auto tokens = tokensOf(line);
+      auto& atom = b.atoms[std::stoull(tokens.at(std::size_t(idColumn)))];
+      for (std::size_t j = 0; j < b.names.size(); ++j) atom[b.names[j]] = std::stod(tokens.at(j));
     }
   }
-  return frames;
+  return blocks;
 }
 
 /// The dump's blocks read independently: per block, atom id to (x, y, z, vx).
 std::vector<std::map<unsigned, std::array<double, 4>>> dumpBlocks(const std::filesystem::path& f) {
   std::vector<std::map<unsigned, std::array<double, 4>>> blocks;
-  std::istringstream is(kvRstTest::readFile(f));
-  std::string line;
-  while (std::getline(is, line)) {
-    if (line != "ITEM: TIMESTEP") continue;
-    std::getline(is, line);
-    std::getline(is, line);
-    std::getline(is, line);
-    const int n = std::stoi(line);
-    for (int k = 0; k < 5; ++k) std::getline(is, line);
-    blocks.emplace_back();
-    for (int a = 0; a < n; ++a) {
-      std::getline(is, line);
-      std::istringstream ls(line);
-      unsigned id, type;
-      std::array<double, 4> v;
-      double vy, vz;
-      ls >> id >> type >> v[0] >> v[1] >> v[2] >> v[3] >> vy >> vz;
-      blocks.back()[id] = v;
-    }
+  for (const DumpText& b : dumpText(f)) {
+    auto& block = blocks.emplace_back();
+    for (const auto& [id, v] : b.atoms) block[unsigned(id)] = {v.at("x"), v.at("y"), v.at("z"), v.at("vx")};
   }
   return blocks;
+}
+
+/// The same with the time step of each block.
+std::vector<std::pair<long long, std::map<unsigned, std::array<double, 4>>>> dumpFrames(const std::filesystem::path& f) {
+  std::vector<std::pair<long long, std::map<unsigned, std::array<double, 4>>>> frames;
+  const auto blocks = dumpBlocks(f);
+  const auto text = dumpText(f);
+  for (std::size_t k = 0; k < blocks.size(); ++k) frames.emplace_back(text[k].step, blocks[k]);
+  return frames;
+}
+
+/// Atom id to the position that the columns `coords` of block `b` give.
+std::map<unsigned long long, std::array<double, 3>> positionsOf(const DumpText& b, const std::array<std::string, 3>& coords) {
+  std::map<unsigned long long, std::array<double, 3>> p;
+  for (const auto& [id, v] : b.atoms) p[id] = {v.at(coords[0]), v.at(coords[1]), v.at(coords[2])};
+  return p;
+}
+
+/// Set `set` of `o` holds block `b`: a node per atom in ascending id order at `positions`
+/// (within `tolerance`), its id and type, and every column other than the id, the type and the
+/// coordinates `coords` as the result of the column's name.
+void expectSetHolds(ResultObject& o, unsigned set, const DumpText& b, const std::array<std::string, 3>& coords,
+                    const std::map<unsigned long long, std::array<double, 3>>& positions, double tolerance) {
+  kvMsh::FEDisplayMesh* mesh = nullptr;
+  ASSERT_TRUE(o.getResultMesh(set, &mesh));
+  ASSERT_EQ(mesh->getNodes().size(), b.atoms.size());
+  std::map<std::string, double*> results;
+  for (const auto& name : b.names) {
+    if (name == "id" || name == "type" || std::find(coords.begin(), coords.end(), name) != coords.end()) continue;
+    std::uint64_t n = 0;
+    short c;
+    ASSERT_TRUE(o.get_result_set(set, name, &results[name], n, c)) << name;
+    ASSERT_EQ(n, b.atoms.size()) << name;
+  }
+  for (const char* name : {"lmp_id", "lmp_type"}) {
+    std::uint64_t n = 0;
+    short c;
+    ASSERT_TRUE(o.get_result_set(set, name, &results[name], n, c)) << name;
+  }
+  std::size_t i = 0;
+  for (const auto& [id, v] : b.atoms) {
+    SCOPED_TRACE(id);
+    ASSERT_EQ(results["lmp_id"][i], double(id));
+    EXPECT_EQ(results["lmp_type"][i], v.at("type"));
+    const auto& p = positions.at(id);
+    EXPECT_NEAR(mesh->getNodes()[i]->x(), p[0], tolerance);
+    EXPECT_NEAR(mesh->getNodes()[i]->y(), p[1], tolerance);
+    EXPECT_NEAR(mesh->getNodes()[i]->z(), p[2], tolerance);
+    for (const auto& [name, values] : results)
+      if (v.count(name)) EXPECT_EQ(values[i], v.at(name)) << name;
+    ++i;
+  }
+}
+
+/// Two kinds of atoms, of which some evaporate at every fifth step from the top of the box, run
+/// by lmp with the given dumps, so that every block holds another set of atoms, out of order.
+std::filesystem::path evaporatingRun(const std::string& name, const std::string& region, const std::string& dumps) {
+  return runDeck(name, "units lj\natom_style atomic\nlattice fcc 0.8442\n" + region +
+                           "\ncreate_box 2 box\ncreate_atoms 1 box\nmass * 1.0\n"
+                           "set group all type/fraction 2 0.5 12345\n"
+                           "velocity all create 3.0 87287 loop geom\npair_style lj/cut 2.5\n"
+                           "pair_coeff * * 1.0 1.0 2.5\nneighbor 0.3 bin\nfix 1 all nve\n"
+                           "region top block INF INF INF INF 2 INF\nfix 2 all evaporate 5 4 top 4321\n"
+                           "compute ke all ke/atom\nvariable sp atom sqrt(vx*vx+vy*vy+vz*vz)\n"
+                           "thermo_style custom step temp pe ke etotal press vol atoms\nthermo 10\n" +
+                           dumps + "run 30\n");
 }
 
 }  // namespace
@@ -222,6 +296,42 @@ TEST(Lammps, DumpBlocksPerAtomId) {
   EXPECT_NE(kvRstTest::readFile(dir / "listing.txt").find("Set Number: 4\nResult name: lmp_id\n"),
             std::string::npos);
   EXPECT_FALSE(reader.print_to_file(q(dir / "listing.txt"), &all));  // an existing file stays
+}
+
+TEST(Lammps, DumpColumnsAreTakenByTheirNames) {
+  // LAMMPS writes the columns of a custom dump in the order its command lists them: the atom id,
+  // type and position are found by their names wherever they stand, and each other column is
+  // the result of its name.
+  const auto dir = evaporatingRun("columns", "region box block 0 3 0 3 0 3",
+                                  "dump 1 all custom 10 positions-first.lmps x y z id type ix iy iz\n"
+                                  "dump 2 all custom 10 velocities-first.lmps id vx vy vz type xu yu zu fx\n"
+                                  "dump 3 all custom 10 type-first.lmps type id x y z c_ke v_sp\n"
+                                  "dump 4 all custom 10 plain.lmps id type x y z vx vy vz\n");
+  struct Case {
+    const char* file;
+    std::array<std::string, 3> coords;
+  };
+  for (const Case& c : {Case{"positions-first.lmps", {"x", "y", "z"}}, Case{"velocities-first.lmps", {"xu", "yu", "zu"}},
+                        Case{"type-first.lmps", {"x", "y", "z"}}, Case{"plain.lmps", {"x", "y", "z"}}}) {
+    SCOPED_TRACE(c.file);
+    const auto blocks = dumpText(dir / c.file);
+    ASSERT_EQ(blocks.size(), 4u);
+    EXPECT_LT(blocks[3].atoms.size(), blocks[0].atoms.size());
+    ResultObject o;
+    for (unsigned k = 0; k < blocks.size(); ++k) {
+      SCOPED_TRACE(k);
+      ASSERT_TRUE(LammpsDumpReader().read(q(dir / c.file), k, &o));
+      expectSetHolds(o, k, blocks[k], c.coords, positionsOf(blocks[k], c.coords), 0.0);
+    }
+  }
+  // The atoms of the last block stand in the dump in another order than that of their ids.
+  const auto text = kvRstTest::readFile(dir / "plain.lmps");
+  std::istringstream rows(text.substr(text.rfind("ITEM: ATOMS")));
+  std::string line;
+  std::getline(rows, line);
+  std::vector<unsigned long long> ids;
+  while (std::getline(rows, line)) ids.push_back(std::stoull(line));
+  EXPECT_FALSE(std::is_sorted(ids.begin(), ids.end()));
 }
 
 TEST(Lammps, HostileDumpsAreRefused) {
