@@ -47,8 +47,43 @@ struct AtomColumns {
   std::size_t id = 0;
   std::size_t type = 1;
   std::array<std::size_t, 3> position{2, 3, 4};
+  /// The position is given as fractions of the box's edges ("xs" or "xsu").
+  bool scaled = false;
   std::vector<std::size_t> others;
 };
+
+/// The box of a dump block: its lower corner and edge lengths, and the tilts of a triclinic box.
+struct DumpBox {
+  std::array<double, 3> lo{0, 0, 0};
+  std::array<double, 3> edge{0, 0, 0};
+  double xy = 0, xz = 0, yz = 0;
+};
+
+/// The box of the "ITEM: BOX BOUNDS" header and its three lines. A triclinic box ("xy xz yz" in
+/// the header) gives the bounds of the tilted box's outline and the tilt on each line, from
+/// which its own lower corner and edges follow.
+bool readBox(const std::string& header, const std::vector<std::string>& lines, DumpBox& box) {
+  if (header.rfind("ITEM: BOX BOUNDS", 0) != 0 || lines.size() != 3) return false;
+  const bool tilted = header.find(" xy xz yz") != std::string::npos;
+  std::array<std::array<double, 3>, 3> v{};
+  for (std::size_t d = 0; d < 3; ++d) {
+    std::istringstream ls(lines[d]);
+    ls.imbue(std::locale::classic());
+    std::string token;
+    for (std::size_t j = 0; j < (tilted ? 3u : 2u); ++j)
+      if (!(ls >> token) || !thermoValue(token, v[d][j]) || !std::isfinite(v[d][j])) return false;
+  }
+  if (tilted) {
+    box.xy = v[0][2];
+    box.xz = v[1][2];
+    box.yz = v[2][2];
+  }
+  const double xMin = std::min({0.0, box.xy, box.xz, box.xy + box.xz});
+  const double xMax = std::max({0.0, box.xy, box.xz, box.xy + box.xz});
+  box.lo = {v[0][0] - xMin, v[1][0] - std::min(0.0, box.yz), v[2][0]};
+  box.edge = {v[0][1] - xMax - box.lo[0], v[1][1] - std::max(0.0, box.yz) - box.lo[1], v[2][1] - box.lo[2]};
+  return true;
+}
 
 AtomColumns atomColumns(const std::vector<std::string>& names) {
   AtomColumns roles;
@@ -66,6 +101,7 @@ AtomColumns atomColumns(const std::vector<std::string>& names) {
         roles.id = id;
         roles.type = type;
         roles.position = p;
+        roles.scaled = triple[0][1] == 's';
         break;
       }
     }
@@ -210,9 +246,13 @@ bool LammpsDumpReader::read_TimeStepBlock(std::istream& is, ResultObject* result
   if (!std::getline(is, line) || line.find("NUMBER") == std::string::npos) return false;
   long long n = 0;
   if (!std::getline(is, line) || !parseInt(line, n) || n <= 0) return false;
-  if (!std::getline(is, line)) return false;  // box bounds header
-  while (std::getline(is, line))
+  std::string boxHeader;
+  if (!std::getline(is, boxHeader)) return false;
+  std::vector<std::string> boxLines;
+  while (std::getline(is, line)) {
     if (line.rfind("ITEM:", 0) == 0) break;
+    boxLines.push_back(line);
+  }
   if (!is) return false;
   const auto tokens = parseToStringVector(line, " ");
   if (tokens.size() <= 6 || tokens[0] != "ITEM:" || tokens[1] != "ATOMS") return false;
@@ -265,6 +305,16 @@ bool LammpsDumpReader::read_TimeStepBlock(std::istream& is, ResultObject* result
     zs[k] = columns[roles.position[2]][i];
     type[k] = static_cast<double>(types[i]);
     for (std::size_t c = 0; c < roles.others.size(); ++c) sorted[c][k] = columns[roles.others[c]][i];
+  }
+  if (roles.scaled) {
+    DumpBox box;
+    if (readBox(boxHeader, boxLines, box))
+      for (std::size_t k = 0; k < N; ++k) {
+        const double a = xs[k], b = ys[k], c = zs[k];
+        xs[k] = box.lo[0] + a * box.edge[0] + b * box.xy + c * box.xz;
+        ys[k] = box.lo[1] + b * box.edge[1] + c * box.yz;
+        zs[k] = box.lo[2] + c * box.edge[2];
+      }
   }
   auto* mesh = new kvMsh::FEDisplayMesh();
   mesh->addNodesByXYZ(xs, ys, zs);

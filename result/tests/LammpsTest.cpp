@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <sstream>
+#include <tuple>
 
 #include <QProcess>
 
@@ -332,6 +333,44 @@ TEST(Lammps, DumpColumnsAreTakenByTheirNames) {
   std::vector<unsigned long long> ids;
   while (std::getline(rows, line)) ids.push_back(std::stoull(line));
   EXPECT_FALSE(std::is_sorted(ids.begin(), ids.end()));
+}
+
+TEST(Lammps, ScaledPositionsAreUnscaledInTheBoxOfTheirBlock) {
+  // "dump atom" writes positions as fractions of the box (xs ys zs, or xsu ysu zsu unwrapped),
+  // in a tilted box along its edge vectors: the nodes stand where the unscaled columns that
+  // LAMMPS writes for the same atoms say, to the six digits it prints.
+  const std::string dumps =
+      "dump 1 all atom 10 atom.lmps\ndump 2 all custom 10 unscaled.lmps id type x y z xu yu zu\n"
+      "dump 3 all custom 10 unwrapped.lmps id type xsu ysu zsu ix iy iz\n"
+      "dump 4 all atom 10 atom-unscaled.lmps\ndump_modify 4 scale no image yes\n";
+  struct Case {
+    const char* name;
+    std::filesystem::path dir;
+  };
+  for (const Case& c : {Case{"orthogonal box", evaporatingRun("scaled", "region box block 0 3 0 3 0 3", dumps)},
+                        Case{"tilted box", evaporatingRun("tilted", "region box prism 0 3 0 3 0 3 0.7 0.4 -0.5", dumps)}}) {
+    SCOPED_TRACE(c.name);
+    const auto reference = dumpText(c.dir / "unscaled.lmps");
+    ASSERT_EQ(reference.size(), 4u);
+    for (const auto& [file, coords, truth] :
+         {std::tuple<const char*, std::array<std::string, 3>, std::array<std::string, 3>>{"atom.lmps", {"xs", "ys", "zs"}, {"x", "y", "z"}},
+          {"unwrapped.lmps", {"xsu", "ysu", "zsu"}, {"xu", "yu", "zu"}},
+          {"atom-unscaled.lmps", {"x", "y", "z"}, {"x", "y", "z"}}}) {
+      SCOPED_TRACE(file);
+      const auto blocks = dumpText(c.dir / file);
+      ASSERT_EQ(blocks.size(), reference.size());
+      ResultObject o;
+      for (unsigned k = 0; k < blocks.size(); ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_TRUE(LammpsDumpReader().read(q(c.dir / file), k, &o));
+        expectSetHolds(o, k, blocks[k], coords, positionsOf(reference[k], truth), 2e-5);
+      }
+    }
+    // The run moved atoms through the periodic faces of the box and tilted it for real.
+    const auto& last = reference.back().atoms;
+    EXPECT_TRUE(std::any_of(last.begin(), last.end(), [](const auto& a) { return a.second.at("x") != a.second.at("xu"); }));
+    EXPECT_EQ(reference[0].boxHeader.find("xy xz yz") != std::string::npos, std::string(c.name) == "tilted box");
+  }
 }
 
 TEST(Lammps, HostileDumpsAreRefused) {
