@@ -391,7 +391,6 @@ bool LammpsLogIO::read(const QString& path, ResultObject* result) {
   // The file holds a table: only now is the object's log replaced.
   result->clear_log();
   std::vector<std::string> columns = parseToStringVector(line, " ");
-  std::vector<double> pending;
   unsigned row = 0;
   // A table lasts from its header to the "Loop time" line that ends its run: the numbers that
   // LAMMPS prints after it (a minimisation's initial and final energies) are no thermo row.
@@ -402,37 +401,21 @@ bool LammpsLogIO::read(const QString& path, ResultObject* result) {
     const auto tokens = parseToStringVector(line, " ");
     if (line.find("Step") != std::string::npos && tokens.size() >= 2) {
       columns = tokens;
-      pending.clear();
       inTable = true;
       continue;
     }
     if (line.rfind("Loop time of ", 0) == 0) inTable = false;
-    if (!inTable) {
-      pending.clear();
-      continue;
-    }
-    bool numeric = !tokens.empty();
-    std::vector<double> values;
-    for (const auto& t : tokens) {
-      double v;
-      if (!thermoValue(t, v)) {
-        numeric = false;
-        break;
-      }
-      values.push_back(v);
-    }
-    if (!numeric) {
-      pending.clear();
-      continue;
-    }
-    pending.insert(pending.end(), values.begin(), values.end());
-    while (!columns.empty() && pending.size() >= columns.size()) {
-      std::map<std::string, double> log;
-      for (std::size_t j = 0; j < columns.size(); ++j) log[columns[j]] = pending[j];
-      result->set_log_value(row, pending[0], log);
-      pending.erase(pending.begin(), pending.begin() + static_cast<long>(columns.size()));
-      ++row;
-    }
+    // LAMMPS prints each row on a line of its own: a line of another width is no row (the
+    // numbers that a "fix print" writes between the rows, the front of a row cut off).
+    if (!inTable || tokens.size() != columns.size()) continue;
+    std::vector<double> values(tokens.size());
+    bool numeric = true;
+    for (std::size_t j = 0; j < tokens.size() && numeric; ++j) numeric = thermoValue(tokens[j], values[j]);
+    if (!numeric) continue;
+    std::map<std::string, double> log;
+    for (std::size_t j = 0; j < columns.size(); ++j) log[columns[j]] = values[j];
+    result->set_log_value(row, values[0], log);
+    ++row;
   }
   return true;
 }

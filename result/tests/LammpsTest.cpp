@@ -94,7 +94,7 @@ std::filesystem::path smallRun(const std::string& name, const std::string& comma
 
 /// The thermo tables of a LAMMPS log read on their own: each row as (column name, value),
 /// rows from a "Step ..." header up to the "Loop time" line that ends its run (or the end of a
-/// run that stopped), warnings passed over.
+/// run that stopped), warnings and lines of another width passed over.
 std::vector<std::map<std::string, double>> thermoRows(const std::filesystem::path& log) {
   std::vector<std::map<std::string, double>> rows;
   std::istringstream is(kvRstTest::readFile(log));
@@ -110,8 +110,8 @@ std::vector<std::map<std::string, double>> thermoRows(const std::filesystem::pat
       open = true;
     } else if (line.rfind("Loop time of ", 0) == 0 || line.rfind("ERROR", 0) == 0) {
       open = false;
-    } else if (open && line.rfind("WARNING:", 0) != 0) {
-      EXPECT_EQ(tokens.size(), names.size()) << line;
+    } else if (open && line.rfind("WARNING:", 0) != 0 && tokens.size() == names.size()) {
+      // LAMMPS prints each row on a line of its own, among the lines that fixes print.
       rows.emplace_back();
       for (std::size_t j = 0; j < tokens.size() && j < names.size(); ++j) rows.back()[names[j]] = std::stod(tokens[j]);
     }
@@ -424,7 +424,7 @@ TEST(Lammps, LogTablesAndHubTimes) {
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(o.getNumSteps(), 6);  // a file without a table leaves the log as it was
   kvRstTest::writeFile(bad / "log.lammps",
-                       "Step Temp E_pair\n0 1.5 -6\nWARNING: x\n10 1.4\n -5.9 20\n1.3 -5.8\n");
+                       "Step Temp E_pair\n0 1.5 -6\nWARNING: x\n10 1.4 -5.9\n20 1.3 -5.8");
   ASSERT_TRUE(io.read(q(bad / "log.lammps"), &o));
   EXPECT_EQ(o.getNumSteps(), 3);
   EXPECT_EQ(o.getDataSetBySetNum(2)->get_log_value("E_pair"), -5.8);
@@ -465,6 +465,11 @@ TEST(Lammps, LogRowsAreTheThermoRowsLammpsWrote) {
                                 "thermo 5\nthermo_style one\nrun 10\ncompute m all msd\nvariable e equal step*0.5\n"
                                 "thermo_style custom step c_m[4] v_e atoms cpu\nrun 10\n"),
        6},
+      // A fix that prints lines of numbers of its own between the rows.
+      {"numbers printed between the rows",
+       smallRun("fixprint", "variable t equal temp\nfix p all print 5 \"$(step) ${t} $(step) ${t} $(step) ${t}\"\n"
+                            "run 20\n"),
+       3},
       // Atoms leave through fixed walls: lmp warns inside the table and goes on.
       {"lost atoms warned about",
        runDeck("lostwarn", "units lj\natom_style atomic\nboundary f f f\n" + lattice.substr(lattice.find("lattice")) +
@@ -486,7 +491,8 @@ TEST(Lammps, LogRowsAreTheThermoRowsLammpsWrote) {
       EXPECT_EQ(set->get_time(), expected[n].at("Step")) << n;
     }
   }
-  EXPECT_NE(kvRstTest::readFile(cases[3].dir / "log.lammps").find("\nWARNING: Lost atoms"), std::string::npos);
+  EXPECT_NE(kvRstTest::readFile(cases[3].dir / "log.lammps").find("\n5 "), std::string::npos);
+  EXPECT_NE(kvRstTest::readFile(cases[4].dir / "log.lammps").find("\nWARNING: Lost atoms"), std::string::npos);
 }
 
 TEST(Lammps, DivergedRunKeepsItsThermoRows) {
