@@ -245,7 +245,8 @@ std::filesystem::path evaporatingRun(const std::string& name, const std::string&
                            "velocity all create 3.0 87287 loop geom\npair_style lj/cut 2.5\n"
                            "pair_coeff * * 1.0 1.0 2.5\nneighbor 0.3 bin\nfix 1 all nve\n"
                            "region top block INF INF INF INF 2 INF\nfix 2 all evaporate 5 4 top 4321\n"
-                           "compute ke all ke/atom\nvariable sp atom sqrt(vx*vx+vy*vy+vz*vz)\n"
+                           "compute ke all ke/atom\ncompute s all stress/atom NULL\n"
+                           "variable sp atom sqrt(vx*vx+vy*vy+vz*vz)\n"
                            "thermo_style custom step temp pe ke etotal press vol atoms\nthermo 10\n" +
                            dumps + "run 30\n");
 }
@@ -306,7 +307,8 @@ TEST(Lammps, DumpColumnsAreTakenByTheirNames) {
   const auto dir = evaporatingRun("columns", "region box block 0 3 0 3 0 3",
                                   "dump 1 all custom 10 positions-first.lmps x y z id type ix iy iz\n"
                                   "dump 2 all custom 10 velocities-first.lmps id vx vy vz type xu yu zu fx\n"
-                                  "dump 3 all custom 10 type-first.lmps type id x y z c_ke v_sp\n"
+                                  "dump_modify 2 time yes units yes\n"
+                                  "dump 3 all custom 10 type-first.lmps type id x y z c_ke v_sp c_s[1] c_s[4]\n"
                                   "dump 4 all custom 10 plain.lmps id type x y z vx vy vz\n");
   struct Case {
     const char* file;
