@@ -467,6 +467,10 @@ TEST(Lammps, LogRowsAreTheThermoRowsLammpsWrote) {
                                 "thermo 5\nthermo_style one\nrun 10\ncompute m all msd\nvariable e equal step*0.5\n"
                                 "thermo_style custom step c_m[4] v_e atoms cpu\nrun 10\n"),
        6},
+      // A table without a step column is no table of steps: its rows are not taken for rows of
+      // the table before it.
+      {"a table without steps after one with them",
+       smallRun("nostep", "thermo_style custom step temp pe\nrun 10\nthermo_style custom time temp pe\nrun 10\n"), 2},
       // A fix that prints lines of numbers of its own between the rows.
       {"numbers printed between the rows",
        smallRun("fixprint", "variable t equal temp\nfix p all print 5 \"$(step) ${t} $(step) ${t} $(step) ${t}\"\n"
@@ -493,8 +497,8 @@ TEST(Lammps, LogRowsAreTheThermoRowsLammpsWrote) {
       EXPECT_EQ(set->get_time(), expected[n].at("Step")) << n;
     }
   }
-  EXPECT_NE(kvRstTest::readFile(cases[3].dir / "log.lammps").find("\n5 "), std::string::npos);
-  EXPECT_NE(kvRstTest::readFile(cases[4].dir / "log.lammps").find("\nWARNING: Lost atoms"), std::string::npos);
+  EXPECT_NE(kvRstTest::readFile(cases[4].dir / "log.lammps").find("\n5 "), std::string::npos);
+  EXPECT_NE(kvRstTest::readFile(cases[5].dir / "log.lammps").find("\nWARNING: Lost atoms"), std::string::npos);
 }
 
 TEST(Lammps, DivergedRunKeepsItsThermoRows) {
