@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <charconv>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -32,17 +33,48 @@ namespace {
 const char* const kScript = "lammps_korvan.in";
 const char* const kLog = "log.lammps";
 
-/// The first line of the log at `path` with which LAMMPS stopped on an error ("ERROR: ..." or
-/// "ERROR on proc N: ..."); empty when there is none. Such a log still holds the thermo rows
-/// written before the error.
-std::string stoppingError(const QString& path) {
+/// How the LAMMPS run of a log ended.
+struct LogEnd {
+  /// The first line with which LAMMPS stopped on an error ("ERROR: ..." or "ERROR on proc N:
+  /// ..."); empty when there is none. Such a log still holds the thermo rows written before it.
+  std::string error;
+  /// A thermo table is not followed by the "Loop time" line with which LAMMPS ends every run:
+  /// the run was killed or crashed while it ran, and its log stops where it stood.
+  bool unfinished = false;
+};
+
+/// Every token is a number in the "C" notation ("-nan" and "inf" of a run gone wrong included).
+bool allNumbers(const std::vector<std::string>& tokens) {
+  for (const std::string& t : tokens) {
+    double v = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec != std::errc() || end != t.data() + t.size()) return false;
+  }
+  return true;
+}
+
+LogEnd endOfLog(const QString& path) {
+  LogEnd end;
   std::ifstream in(QFile::encodeName(path).constData(), std::ios::binary);
   std::string line;
+  std::size_t headerColumns = 0;  // the column count of a header on the line before
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.rfind("ERROR: ", 0) == 0 || line.rfind("ERROR on proc ", 0) == 0) return line;
+    if (line.rfind("ERROR: ", 0) == 0 || line.rfind("ERROR on proc ", 0) == 0) {
+      end.error = line;
+      return end;
+    }
+    if (line.rfind("WARNING:", 0) == 0) continue;
+    std::istringstream words(line);
+    std::vector<std::string> tokens;
+    for (std::string w; words >> w;) tokens.push_back(w);
+    // A table opens with a header holding "Step" directly followed by its first row, which
+    // LAMMPS prints as a run starts (an echoed comment that names a step is followed by none).
+    if (headerColumns > 0 && tokens.size() == headerColumns && allNumbers(tokens)) end.unfinished = true;
+    headerColumns = line.find("Step") != std::string::npos && tokens.size() >= 2 ? tokens.size() : 0;
+    if (line.rfind("Loop time of ", 0) == 0) end.unfinished = false;
   }
-  return {};
+  return end;
 }
 
 }  // namespace
@@ -218,11 +250,18 @@ bool MdSolutionHelper::readLammpsLog(const QString& folder) {
   if (!caseSet) return false;
   kvRst::CResultHub& hub = kvRst::GetResultHub();
   hub.createResultObjectIfNeed(getId(), kvRst::RESULT_OBJECT_SOLUTION);
-  // A run that LAMMPS ended on an error is no solved run, whatever rows it logged before.
-  const std::string stopped = QFileInfo(path).isFile() ? stoppingError(path) : std::string();
-  if (!stopped.empty()) {
+  // A run that LAMMPS ended on an error, or that ended before LAMMPS did, is no solved run,
+  // whatever rows it logged before.
+  const LogEnd end = QFileInfo(path).isFile() ? endOfLog(path) : LogEnd();
+  if (!end.error.empty()) {
     Viraz::MsgConsoleSingleton::Instance().Error("Error: the LAMMPS run of %s stopped: %s\n", path.toUtf8().constData(),
-                                                 stopped.c_str());
+                                                 end.error.c_str());
+    return false;
+  }
+  if (end.unfinished) {
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: the LAMMPS run of %s did not finish: its log ends inside a run, before its \"Loop time\" line.\n",
+        path.toUtf8().constData());
     return false;
   }
   if (!QFileInfo(path).isFile() || !hub.read_log_file(kvRst::LOG_LAMMPS, getId(), caseSet, path)) {

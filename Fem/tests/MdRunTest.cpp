@@ -777,30 +777,40 @@ TEST_F(MdRunTest, ReadingAFinishedRunCreatesAndMovesNothing) {
   EXPECT_EQ(solution->getResultFilesFolder(), QString::fromStdString(other));
 }
 
-TEST_F(MdRunTest, ARunThatLammpsStoppedOnAnErrorReadsAsFailed) {
-  // LAMMPS logs its thermo rows up to the error and then the error line.
+TEST_F(MdRunTest, ARunThatLammpsStoppedOnAnErrorOrThatWasCutShortReadsAsFailed) {
+  // LAMMPS logs its thermo rows up to the error and then the error line; a run that was killed
+  // or crashed leaves its log where it stood, without the "Loop time" line that ends every run.
   const std::string rows = std::string(kLog).substr(0, std::string(kLog).find("Loop time"));
+  const std::string loop = "Loop time of 0.01 on 1 procs for 10 steps with 500 atoms\n";
   struct Case {
-    std::string tail;
-    bool solved;
+    std::string log;
+    const char* error;  // the error reported, none when the run reads as solved
   };
   const Case cases[] = {
-      {"ERROR: Lost atoms: original 500 current 499 (src/thermo.cpp:481)\nLast command: run 10\n", false},
-      {"ERROR on proc 0: Out of range atoms - cannot compute PPPM (src/KSPACE/pppm.cpp:1948)\n", false},
-      {"fix 2 all nosuchfix\r\nERROR: Unrecognized fix style 'nosuchfix' (src/modify.cpp:908)\r\n", false},
-      {"WARNING: Temperature for thermo pressure is not for group all (src/thermo.cpp:520)\n"
-       "Loop time of 0.01 on 1 procs for 10 steps with 500 atoms\n",
-       true},
+      {rows + "ERROR: Lost atoms: original 500 current 499 (src/thermo.cpp:481)\nLast command: run 10\n", "stopped: ERROR"},
+      {rows + "ERROR on proc 0: Out of range atoms - cannot compute PPPM (src/KSPACE/pppm.cpp:1948)\n", "stopped: ERROR"},
+      {rows + "fix 2 all nosuchfix\r\nERROR: Unrecognized fix style 'nosuchfix' (src/modify.cpp:908)\r\n", "stopped: ERROR"},
+      {rows + "WARNING: Temperature for thermo pressure is not for group all (src/thermo.cpp:520)\n" + loop, nullptr},
+      {rows, "did not finish"},
+      {rows + "      20    1.2", "did not finish"},
+      // The second of two runs cut short inside its rows.
+      {rows + loop + "run 10\nPer MPI rank memory allocation (min/avg/max) = 3.2 | 3.2 | 3.2 Mbytes\n" +
+           rows.substr(rows.find("Step")) + "\r\n",
+       "did not finish"},
+      {rows + loop + rows.substr(rows.find("Step")) + loop + "Total wall time: 0:00:01\n", nullptr},
+      // An echoed comment that names a step after the last run opens no table.
+      {rows + loop + "# Step 3: the final state\nwrite_data final.data\nTotal wall time: 0:00:01\n", nullptr},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.log);
     const std::string folder = root + "/stopped run";
     fs::create_directories(folder);
-    femtest::writeText(folder + "/log.lammps", rows + c.tail);
+    femtest::writeText(folder + "/log.lammps", c.log);
     femtest::ConsoleCapture console;
-    EXPECT_EQ(solution->readResultFiles(QString::fromStdString(folder)), c.solved) << c.tail;
-    EXPECT_EQ(solution->getSolvedState(), c.solved ? 41 : 1) << c.tail;
-    if (!c.solved) {
-      EXPECT_TRUE(console.anyErrorContains("stopped: ERROR")) << c.tail;
+    EXPECT_EQ(solution->readResultFiles(QString::fromStdString(folder)), !c.error);
+    EXPECT_EQ(solution->getSolvedState(), c.error ? 1 : 41);
+    if (c.error) {
+      EXPECT_TRUE(console.anyErrorContains(c.error));
     }
   }
 }

@@ -1,6 +1,8 @@
 #include "LammpsReaders.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -29,6 +31,86 @@ bool parseInt(const std::string& s, long long& v) {
 /// A thermo or dump value, the whole token in the "C" notation ("inf" and "-nan" of a run gone
 /// wrong included).
 bool thermoValue(const std::string& token, double& v) { return ReaderTools::wholeNumber(token, v); }
+
+bool wholeUnsigned(const std::string& token, unsigned long long& v) {
+  const char* first = token.data();
+  const char* last = first + token.size();
+  if (first != last && *first == '+') ++first;
+  const auto [end, ec] = std::from_chars(first, last, v);
+  return first != last && ec == std::errc() && end == last;
+}
+
+/// Which columns of a dump's atom rows hold the id, the type and the position, and which the
+/// per-atom results, by the names LAMMPS gives them in the "ITEM: ATOMS" line. A header that
+/// does not name them is read by position: id, type, three coordinates, then the results.
+struct AtomColumns {
+  std::size_t id = 0;
+  std::size_t type = 1;
+  std::array<std::size_t, 3> position{2, 3, 4};
+  /// The position is given as fractions of the box's edges ("xs" or "xsu").
+  bool scaled = false;
+  std::vector<std::size_t> others;
+};
+
+/// The box of a dump block: its lower corner and edge lengths, and the tilts of a triclinic box.
+struct DumpBox {
+  std::array<double, 3> lo{0, 0, 0};
+  std::array<double, 3> edge{0, 0, 0};
+  double xy = 0, xz = 0, yz = 0;
+};
+
+/// The box of the "ITEM: BOX BOUNDS" header and its three lines. A triclinic box ("xy xz yz" in
+/// the header) gives the bounds of the tilted box's outline and the tilt on each line, from
+/// which its own lower corner and edges follow.
+bool readBox(const std::string& header, const std::vector<std::string>& lines, DumpBox& box) {
+  if (header.rfind("ITEM: BOX BOUNDS", 0) != 0 || lines.size() != 3) return false;
+  const bool tilted = header.find(" xy xz yz") != std::string::npos;
+  std::array<std::array<double, 3>, 3> v{};
+  for (std::size_t d = 0; d < 3; ++d) {
+    std::istringstream ls(lines[d]);
+    ls.imbue(std::locale::classic());
+    std::string token;
+    for (std::size_t j = 0; j < (tilted ? 3u : 2u); ++j)
+      if (!(ls >> token) || !thermoValue(token, v[d][j]) || !std::isfinite(v[d][j])) return false;
+  }
+  if (tilted) {
+    box.xy = v[0][2];
+    box.xz = v[1][2];
+    box.yz = v[2][2];
+  }
+  const double xMin = std::min({0.0, box.xy, box.xz, box.xy + box.xz});
+  const double xMax = std::max({0.0, box.xy, box.xz, box.xy + box.xz});
+  box.lo = {v[0][0] - xMin, v[1][0] - std::min(0.0, box.yz), v[2][0]};
+  box.edge = {v[0][1] - xMax - box.lo[0], v[1][1] - std::max(0.0, box.yz) - box.lo[1], v[2][1] - box.lo[2]};
+  return true;
+}
+
+AtomColumns atomColumns(const std::vector<std::string>& names) {
+  AtomColumns roles;
+  auto at = [&](const char* name) {
+    return static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
+  };
+  const std::size_t id = at("id"), type = at("type");
+  if (id < names.size() && type < names.size()) {
+    // Wrapped before unwrapped, unscaled before scaled, as LAMMPS offers them.
+    for (const auto& triple : {std::array<const char*, 3>{"x", "y", "z"}, std::array<const char*, 3>{"xu", "yu", "zu"},
+                               std::array<const char*, 3>{"xs", "ys", "zs"},
+                               std::array<const char*, 3>{"xsu", "ysu", "zsu"}}) {
+      const std::array<std::size_t, 3> p{at(triple[0]), at(triple[1]), at(triple[2])};
+      if (p[0] < names.size() && p[1] < names.size() && p[2] < names.size()) {
+        roles.id = id;
+        roles.type = type;
+        roles.position = p;
+        roles.scaled = triple[0][1] == 's';
+        break;
+      }
+    }
+  }
+  for (std::size_t c = 0; c < names.size(); ++c)
+    if (c != roles.id && c != roles.type && std::find(roles.position.begin(), roles.position.end(), c) == roles.position.end())
+      roles.others.push_back(c);
+  return roles;
+}
 
 std::string formatG(double v) {
   std::ostringstream os;
@@ -164,13 +246,18 @@ bool LammpsDumpReader::read_TimeStepBlock(std::istream& is, ResultObject* result
   if (!std::getline(is, line) || line.find("NUMBER") == std::string::npos) return false;
   long long n = 0;
   if (!std::getline(is, line) || !parseInt(line, n) || n <= 0) return false;
-  if (!std::getline(is, line)) return false;  // box bounds header
-  while (std::getline(is, line))
+  std::string boxHeader;
+  if (!std::getline(is, boxHeader)) return false;
+  std::vector<std::string> boxLines;
+  while (std::getline(is, line)) {
     if (line.rfind("ITEM:", 0) == 0) break;
+    boxLines.push_back(line);
+  }
   if (!is) return false;
   const auto tokens = parseToStringVector(line, " ");
   if (tokens.size() <= 6 || tokens[0] != "ITEM:" || tokens[1] != "ATOMS") return false;
   const std::size_t W = tokens.size() - 4;
+  const AtomColumns roles = atomColumns(std::vector<std::string>(tokens.begin() + 2, tokens.end()));
   // Every atom row holds W + 2 numbers of at least two bytes each (divided, so that no
   // product of a huge count wraps around); without the file's size nothing is sized from it.
   const unsigned long long rowBytes = 2ULL * (W + 2);
@@ -182,14 +269,20 @@ bool LammpsDumpReader::read_TimeStepBlock(std::istream& is, ResultObject* result
   const std::size_t N = static_cast<std::size_t>(n);
   std::vector<unsigned long long> ids(N);
   std::vector<unsigned long long> types(N);
-  std::vector<std::vector<double>> columns(W, std::vector<double>(N));
+  std::vector<std::vector<double>> columns(W + 2, std::vector<double>(N));
   // Each value is a whole token in the "C" notation: lmp prints the NaN and infinities of
-  // atoms gone wrong as "-nan" or "inf", which stream extraction refuses.
+  // atoms gone wrong as "-nan" or "inf", which stream extraction refuses. The id and the type
+  // are whole unsigned integers.
   std::string token;
   for (std::size_t i = 0; i < N; ++i) {
-    if (!(is >> ids[i] >> types[i])) return false;
-    for (std::size_t c = 0; c < W; ++c)
-      if (!(is >> token) || !thermoValue(token, columns[c][i])) return false;
+    for (std::size_t c = 0; c < W + 2; ++c) {
+      if (!(is >> token)) return false;
+      if (c == roles.id || c == roles.type) {
+        if (!wholeUnsigned(token, c == roles.id ? ids[i] : types[i])) return false;
+      } else if (!thermoValue(token, columns[c][i])) {
+        return false;
+      }
+    }
   }
   // LAMMPS ends every line with a line end: a last number that runs into the end of the file
   // is where a stopped run cut the dump, and only the front of the number written.
@@ -202,22 +295,33 @@ bool LammpsDumpReader::read_TimeStepBlock(std::istream& is, ResultObject* result
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return ids[a] < ids[b]; });
   std::vector<double> xs(N), ys(N), zs(N), type(N);
-  std::vector<std::vector<double>> sorted(W > 3 ? W - 3 : 0, std::vector<double>(N));
+  std::vector<std::vector<double>> sorted(roles.others.size(), std::vector<double>(N));
 #pragma omp parallel for schedule(static)
   for (long long r = 0; r < static_cast<long long>(N); ++r) {
     const std::size_t i = order[static_cast<std::size_t>(r)];
     const std::size_t k = static_cast<std::size_t>(r);
-    xs[k] = columns[0][i];
-    ys[k] = columns[1][i];
-    zs[k] = columns[2][i];
+    xs[k] = columns[roles.position[0]][i];
+    ys[k] = columns[roles.position[1]][i];
+    zs[k] = columns[roles.position[2]][i];
     type[k] = static_cast<double>(types[i]);
-    for (std::size_t c = 3; c < W; ++c) sorted[c - 3][k] = columns[c][i];
+    for (std::size_t c = 0; c < roles.others.size(); ++c) sorted[c][k] = columns[roles.others[c]][i];
+  }
+  if (roles.scaled) {
+    DumpBox box;
+    if (readBox(boxHeader, boxLines, box))
+      for (std::size_t k = 0; k < N; ++k) {
+        const double a = xs[k], b = ys[k], c = zs[k];
+        xs[k] = box.lo[0] + a * box.edge[0] + b * box.xy + c * box.xz;
+        ys[k] = box.lo[1] + b * box.edge[1] + c * box.yz;
+        zs[k] = box.lo[2] + c * box.edge[2];
+      }
   }
   auto* mesh = new kvMsh::FEDisplayMesh();
   mesh->addNodesByXYZ(xs, ys, zs);
   result->set_result_mesh(set, mesh);
   result->set_nodal_solution(set, "lmp_type", type, 1);
-  for (std::size_t c = 3; c < W; ++c) result->set_nodal_solution(set, tokens[c + 4], sorted[c - 3], 1);
+  for (std::size_t c = 0; c < roles.others.size(); ++c)
+    result->set_nodal_solution(set, tokens[roles.others[c] + 2], sorted[c], 1);
   std::vector<double> idValues(N);
   for (std::size_t k = 0; k < N; ++k) idValues[k] = static_cast<double>(ids[order[k]]);
   result->set_nodal_solution(set, "lmp_id", idValues, 1);
@@ -287,39 +391,31 @@ bool LammpsLogIO::read(const QString& path, ResultObject* result) {
   // The file holds a table: only now is the object's log replaced.
   result->clear_log();
   std::vector<std::string> columns = parseToStringVector(line, " ");
-  std::vector<double> pending;
   unsigned row = 0;
+  // A table lasts from its header to the "Loop time" line that ends its run: the numbers that
+  // LAMMPS prints after it (a minimisation's initial and final energies) are no thermo row.
+  bool inTable = true;
   while (std::getline(is, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.rfind("WARNING:", 0) == 0 || line.rfind("ITEM:", 0) == 0) continue;
     const auto tokens = parseToStringVector(line, " ");
     if (line.find("Step") != std::string::npos && tokens.size() >= 2) {
       columns = tokens;
-      pending.clear();
+      inTable = true;
       continue;
     }
-    bool numeric = !tokens.empty();
-    std::vector<double> values;
-    for (const auto& t : tokens) {
-      double v;
-      if (!thermoValue(t, v)) {
-        numeric = false;
-        break;
-      }
-      values.push_back(v);
-    }
-    if (!numeric) {
-      pending.clear();
-      continue;
-    }
-    pending.insert(pending.end(), values.begin(), values.end());
-    while (!columns.empty() && pending.size() >= columns.size()) {
-      std::map<std::string, double> log;
-      for (std::size_t j = 0; j < columns.size(); ++j) log[columns[j]] = pending[j];
-      result->set_log_value(row, pending[0], log);
-      pending.erase(pending.begin(), pending.begin() + static_cast<long>(columns.size()));
-      ++row;
-    }
+    if (line.rfind("Loop time of ", 0) == 0) inTable = false;
+    // LAMMPS prints each row on a line of its own: a line of another width is no row (the
+    // numbers that a "fix print" writes between the rows, the front of a row cut off).
+    if (!inTable || tokens.size() != columns.size()) continue;
+    std::vector<double> values(tokens.size());
+    bool numeric = true;
+    for (std::size_t j = 0; j < tokens.size() && numeric; ++j) numeric = thermoValue(tokens[j], values[j]);
+    if (!numeric) continue;
+    std::map<std::string, double> log;
+    for (std::size_t j = 0; j < columns.size(); ++j) log[columns[j]] = values[j];
+    result->set_log_value(row, values[0], log);
+    ++row;
   }
   return true;
 }

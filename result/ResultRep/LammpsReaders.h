@@ -13,11 +13,13 @@ namespace kvRst {
 class ResultObject;
 
 /// Reads a LAMMPS custom dump ("id type x y z ..."): a time-step block becomes a set with a point
-/// mesh of its atoms in ascending id order and one nodal result per column after the
-/// coordinates. Set n is the block of the step of log row n when the result object holds the
-/// thermo rows of the run (a second run repeats in the log the step the first ended on, and a
-/// run may end on a step without a frame), else block n in file order. The file is scanned once
-/// for the blocks' offsets and only the requested block is parsed.
+/// mesh of its atoms in ascending id order and one nodal result per column other than the id,
+/// the type and the coordinates, which are found by their names in any order; positions scaled
+/// to the box ("xs ys zs", "xsu ysu zsu") are unscaled in the box of their block, tilted or not.
+/// Set n is the block of the step of log row n when the result object holds the thermo rows of
+/// the run (a second run repeats in the log the step the first ended on, and a run may end on a
+/// step without a frame), else block n in file order. The file is scanned once for the blocks'
+/// offsets and only the requested block is parsed.
 class LammpsDumpReader : public BaseReader {
  public:
   /// True when the block was stored.

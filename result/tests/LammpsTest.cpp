@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
 #include <sstream>
+#include <tuple>
 
 #include <QProcess>
 
@@ -63,13 +65,24 @@ const std::filesystem::path& divergedRun() {
   return dir;
 }
 
-/// A small jiggled lattice run by lmp once per test program with the given last commands.
-std::filesystem::path smallRun(const std::string& name, const std::string& commands) {
+/// The folder in which lmp ran the input `deck` once per test program (its log "log.lammps"),
+/// with the exit code lmp is to end with.
+std::filesystem::path runDeck(const std::string& name, const std::string& deck, int exitCode = 0) {
   static std::map<std::string, std::filesystem::path> runs;
   if (runs.count(name)) return runs[name];
   const auto d = kvRstTest::fixture("lammps" + name);
-  kvRstTest::writeFile(d / "in.lmp",
-                       "units lj\natom_style atomic\nlattice fcc 0.8442\nregion box block 0 3 0 3 0 3\n"
+  kvRstTest::writeFile(d / "in.lmp", deck);
+  QProcess lmp;
+  lmp.setWorkingDirectory(q(d));
+  lmp.start("lmp", {"-in", "in.lmp", "-log", "log.lammps", "-screen", "none", "-echo", "both"});
+  EXPECT_TRUE(lmp.waitForFinished(120000));
+  EXPECT_EQ(lmp.exitCode(), exitCode) << name;
+  return runs[name] = d;
+}
+
+/// A small jiggled lattice run by lmp once per test program with the given last commands.
+std::filesystem::path smallRun(const std::string& name, const std::string& commands) {
+  return runDeck(name, "units lj\natom_style atomic\nlattice fcc 0.8442\nregion box block 0 3 0 3 0 3\n"
                        "create_box 1 box\ncreate_atoms 1 box\nmass 1 1.0\n"
                        "displace_atoms all random 0.05 0.05 0.05 1234\n"
                        "velocity all create 1.44 87287 loop geom\npair_style lj/cut 2.5\n"
@@ -77,12 +90,33 @@ std::filesystem::path smallRun(const std::string& name, const std::string& comma
                        "thermo_style custom step temp pe ke etotal press vol\nthermo 10\n"
                        "dump 1 all custom 10 korvan_dump.lmps id type x y z vx vy vz\n"
                        "dump_modify 1 sort id\n" + commands);
-  QProcess lmp;
-  lmp.setWorkingDirectory(q(d));
-  lmp.start("lmp", {"-in", "in.lmp", "-log", "log.lammps", "-screen", "none"});
-  EXPECT_TRUE(lmp.waitForFinished(120000));
-  EXPECT_EQ(lmp.exitCode(), 0);
-  return runs[name] = d;
+}
+
+/// The thermo tables of a LAMMPS log read on their own: each row as (column name, value),
+/// rows from a "Step ..." header up to the "Loop time" line that ends its run (or the end of a
+/// run that stopped), warnings and lines of another width passed over.
+std::vector<std::map<std::string, double>> thermoRows(const std::filesystem::path& log) {
+  std::vector<std::map<std::string, double>> rows;
+  std::istringstream is(kvRstTest::readFile(log));
+  std::string line;
+  std::vector<std::string> names;
+  bool open = false;
+  while (std::getline(is, line)) {
+    std::istringstream words(line);
+    std::vector<std::string> tokens;
+    for (std::string w; words >> w;) tokens.push_back(w);
+    if (!tokens.empty() && tokens[0] == "Step") {
+      names = tokens;
+      open = true;
+    } else if (line.rfind("Loop time of ", 0) == 0 || line.rfind("ERROR", 0) == 0) {
+      open = false;
+    } else if (open && line.rfind("WARNING:", 0) != 0 && tokens.size() == names.size()) {
+      // LAMMPS prints each row on a line of its own, among the lines that fixes print.
+      rows.emplace_back();
+      for (std::size_t j = 0; j < tokens.size() && j < names.size(); ++j) rows.back()[names[j]] = std::stod(tokens[j]);
+    }
+  }
+  return rows;
 }
 
 /// A minimisation, then a run: the log holds two tables, the second beginning with the step the
@@ -90,57 +124,131 @@ std::filesystem::path smallRun(const std::string& name, const std::string& comma
 /// frequency.
 std::filesystem::path minimiseThenRun() { return smallRun("minimise", "minimize 1e-6 1e-8 25 1000\nrun 20\n"); }
 
-/// The dump's blocks read independently, in file order: the time step, and atom id to
-/// (x, y, z, vx).
-std::vector<std::pair<long long, std::map<unsigned, std::array<double, 4>>>> dumpFrames(const std::filesystem::path& f) {
-  std::vector<std::pair<long long, std::map<unsigned, std::array<double, 4>>>> frames;
+/// One block of a dump as its text says: the time step, the box lines and, per atom id, every
+/// column by its header name.
+struct DumpText {
+  long long step = 0;
+  std::string boxHeader;
+  std::vector<std::array<double, 3>> box;
+  std::vector<std::string> names;
+  std::map<unsigned long long, std::map<std::string, double>> atoms;
+};
+
+/// The dump's blocks read independently, in file order.
+std::vector<DumpText> dumpText(const std::filesystem::path& f) {
+  std::vector<DumpText> blocks;
   std::istringstream is(kvRstTest::readFile(f));
   std::string line;
+  auto tokensOf = [](const std::string& l) {
+    std::istringstream ls(l);
+    std::vector<std::string> tokens;
+    for (std::string t; ls >> t;) tokens.push_back(t);
+    return tokens;
+  };
   while (std::getline(is, line)) {
     if (line != "ITEM: TIMESTEP") continue;
+    DumpText& b = blocks.emplace_back();
     std::getline(is, line);
-    frames.emplace_back(std::stoll(line), std::map<unsigned, std::array<double, 4>>());
-    auto& frame = frames.back().second;
+    b.step = std::stoll(line);
     std::getline(is, line);
     std::getline(is, line);
-    const int n = std::stoi(line);
-    for (int k = 0; k < 5; ++k) std::getline(is, line);
-    for (int a = 0; a < n; ++a) {
+    const long long n = std::stoll(line);
+    std::getline(is, b.boxHeader);
+    for (int k = 0; k < 3; ++k) {
       std::getline(is, line);
-      std::istringstream ls(line);
-      unsigned id, type;
-      std::array<double, 4> v;
-      ls >> id >> type >> v[0] >> v[1] >> v[2] >> v[3];
-      frame[id] = v;
+      std::array<double, 3> bounds{0, 0, 0};
+      std::istringstream(line) >> bounds[0] >> bounds[1] >> bounds[2];
+      b.box.push_back(bounds);
+    }
+    std::getline(is, line);
+    b.names = tokensOf(line);
+    b.names.erase(b.names.begin(), b.names.begin() + 2);
+    const auto idColumn = std::find(b.names.begin(), b.names.end(), "id") - b.names.begin();
+    for (long long a = 0; a < n; ++a) {
+      std::getline(is, line);
+      const auto tokens = tokensOf(line);
+      auto& atom = b.atoms[std::stoull(tokens.at(std::size_t(idColumn)))];
+      for (std::size_t j = 0; j < b.names.size(); ++j) atom[b.names[j]] = std::stod(tokens.at(j));
     }
   }
-  return frames;
+  return blocks;
 }
 
 /// The dump's blocks read independently: per block, atom id to (x, y, z, vx).
 std::vector<std::map<unsigned, std::array<double, 4>>> dumpBlocks(const std::filesystem::path& f) {
   std::vector<std::map<unsigned, std::array<double, 4>>> blocks;
-  std::istringstream is(kvRstTest::readFile(f));
-  std::string line;
-  while (std::getline(is, line)) {
-    if (line != "ITEM: TIMESTEP") continue;
-    std::getline(is, line);
-    std::getline(is, line);
-    std::getline(is, line);
-    const int n = std::stoi(line);
-    for (int k = 0; k < 5; ++k) std::getline(is, line);
-    blocks.emplace_back();
-    for (int a = 0; a < n; ++a) {
-      std::getline(is, line);
-      std::istringstream ls(line);
-      unsigned id, type;
-      std::array<double, 4> v;
-      double vy, vz;
-      ls >> id >> type >> v[0] >> v[1] >> v[2] >> v[3] >> vy >> vz;
-      blocks.back()[id] = v;
-    }
+  for (const DumpText& b : dumpText(f)) {
+    auto& block = blocks.emplace_back();
+    for (const auto& [id, v] : b.atoms) block[unsigned(id)] = {v.at("x"), v.at("y"), v.at("z"), v.at("vx")};
   }
   return blocks;
+}
+
+/// The same with the time step of each block.
+std::vector<std::pair<long long, std::map<unsigned, std::array<double, 4>>>> dumpFrames(const std::filesystem::path& f) {
+  std::vector<std::pair<long long, std::map<unsigned, std::array<double, 4>>>> frames;
+  const auto blocks = dumpBlocks(f);
+  const auto text = dumpText(f);
+  for (std::size_t k = 0; k < blocks.size(); ++k) frames.emplace_back(text[k].step, blocks[k]);
+  return frames;
+}
+
+/// Atom id to the position that the columns `coords` of block `b` give.
+std::map<unsigned long long, std::array<double, 3>> positionsOf(const DumpText& b, const std::array<std::string, 3>& coords) {
+  std::map<unsigned long long, std::array<double, 3>> p;
+  for (const auto& [id, v] : b.atoms) p[id] = {v.at(coords[0]), v.at(coords[1]), v.at(coords[2])};
+  return p;
+}
+
+/// Set `set` of `o` holds block `b`: a node per atom in ascending id order at `positions`
+/// (within `tolerance`), its id and type, and every column other than the id, the type and the
+/// coordinates `coords` as the result of the column's name.
+void expectSetHolds(ResultObject& o, unsigned set, const DumpText& b, const std::array<std::string, 3>& coords,
+                    const std::map<unsigned long long, std::array<double, 3>>& positions, double tolerance) {
+  kvMsh::FEDisplayMesh* mesh = nullptr;
+  ASSERT_TRUE(o.getResultMesh(set, &mesh));
+  ASSERT_EQ(mesh->getNodes().size(), b.atoms.size());
+  std::map<std::string, double*> results;
+  for (const auto& name : b.names) {
+    if (name == "id" || name == "type" || std::find(coords.begin(), coords.end(), name) != coords.end()) continue;
+    std::uint64_t n = 0;
+    short c;
+    ASSERT_TRUE(o.get_result_set(set, name, &results[name], n, c)) << name;
+    ASSERT_EQ(n, b.atoms.size()) << name;
+  }
+  for (const char* name : {"lmp_id", "lmp_type"}) {
+    std::uint64_t n = 0;
+    short c;
+    ASSERT_TRUE(o.get_result_set(set, name, &results[name], n, c)) << name;
+  }
+  std::size_t i = 0;
+  for (const auto& [id, v] : b.atoms) {
+    SCOPED_TRACE(id);
+    ASSERT_EQ(results["lmp_id"][i], double(id));
+    EXPECT_EQ(results["lmp_type"][i], v.at("type"));
+    const auto& p = positions.at(id);
+    EXPECT_NEAR(mesh->getNodes()[i]->x(), p[0], tolerance);
+    EXPECT_NEAR(mesh->getNodes()[i]->y(), p[1], tolerance);
+    EXPECT_NEAR(mesh->getNodes()[i]->z(), p[2], tolerance);
+    for (const auto& [name, values] : results)
+      if (v.count(name)) EXPECT_EQ(values[i], v.at(name)) << name;
+    ++i;
+  }
+}
+
+/// Two kinds of atoms, of which some evaporate at every fifth step from the top of the box, run
+/// by lmp with the given dumps, so that every block holds another set of atoms, out of order.
+std::filesystem::path evaporatingRun(const std::string& name, const std::string& region, const std::string& dumps) {
+  return runDeck(name, "units lj\natom_style atomic\nlattice fcc 0.8442\n" + region +
+                           "\ncreate_box 2 box\ncreate_atoms 1 box\nmass * 1.0\n"
+                           "set group all type/fraction 2 0.5 12345\n"
+                           "velocity all create 3.0 87287 loop geom\npair_style lj/cut 2.5\n"
+                           "pair_coeff * * 1.0 1.0 2.5\nneighbor 0.3 bin\nfix 1 all nve\n"
+                           "region top block INF INF INF INF 2 INF\nfix 2 all evaporate 5 4 top 4321\n"
+                           "compute ke all ke/atom\ncompute s all stress/atom NULL\n"
+                           "variable sp atom sqrt(vx*vx+vy*vy+vz*vz)\n"
+                           "thermo_style custom step temp pe ke etotal press vol atoms\nthermo 10\n" +
+                           dumps + "run 30\n");
 }
 
 }  // namespace
@@ -190,6 +298,81 @@ TEST(Lammps, DumpBlocksPerAtomId) {
   EXPECT_NE(kvRstTest::readFile(dir / "listing.txt").find("Set Number: 4\nResult name: lmp_id\n"),
             std::string::npos);
   EXPECT_FALSE(reader.print_to_file(q(dir / "listing.txt"), &all));  // an existing file stays
+}
+
+TEST(Lammps, DumpColumnsAreTakenByTheirNames) {
+  // LAMMPS writes the columns of a custom dump in the order its command lists them: the atom id,
+  // type and position are found by their names wherever they stand, and each other column is
+  // the result of its name.
+  const auto dir = evaporatingRun("columns", "region box block 0 3 0 3 0 3",
+                                  "dump 1 all custom 10 positions-first.lmps x y z id type ix iy iz\n"
+                                  "dump 2 all custom 10 velocities-first.lmps id vx vy vz type xu yu zu fx\n"
+                                  "dump_modify 2 time yes units yes\n"
+                                  "dump 3 all custom 10 type-first.lmps type id x y z c_ke v_sp c_s[1] c_s[4]\n"
+                                  "dump 4 all custom 10 plain.lmps id type x y z vx vy vz\n");
+  struct Case {
+    const char* file;
+    std::array<std::string, 3> coords;
+  };
+  for (const Case& c : {Case{"positions-first.lmps", {"x", "y", "z"}}, Case{"velocities-first.lmps", {"xu", "yu", "zu"}},
+                        Case{"type-first.lmps", {"x", "y", "z"}}, Case{"plain.lmps", {"x", "y", "z"}}}) {
+    SCOPED_TRACE(c.file);
+    const auto blocks = dumpText(dir / c.file);
+    ASSERT_EQ(blocks.size(), 4u);
+    EXPECT_LT(blocks[3].atoms.size(), blocks[0].atoms.size());
+    ResultObject o;
+    for (unsigned k = 0; k < blocks.size(); ++k) {
+      SCOPED_TRACE(k);
+      ASSERT_TRUE(LammpsDumpReader().read(q(dir / c.file), k, &o));
+      expectSetHolds(o, k, blocks[k], c.coords, positionsOf(blocks[k], c.coords), 0.0);
+    }
+  }
+  // The atoms of the last block stand in the dump in another order than that of their ids.
+  const auto text = kvRstTest::readFile(dir / "plain.lmps");
+  std::istringstream rows(text.substr(text.rfind("ITEM: ATOMS")));
+  std::string line;
+  std::getline(rows, line);
+  std::vector<unsigned long long> ids;
+  while (std::getline(rows, line)) ids.push_back(std::stoull(line));
+  EXPECT_FALSE(std::is_sorted(ids.begin(), ids.end()));
+}
+
+TEST(Lammps, ScaledPositionsAreUnscaledInTheBoxOfTheirBlock) {
+  // "dump atom" writes positions as fractions of the box (xs ys zs, or xsu ysu zsu unwrapped),
+  // in a tilted box along its edge vectors: the nodes stand where the unscaled columns that
+  // LAMMPS writes for the same atoms say, to the six digits it prints.
+  const std::string dumps =
+      "dump 1 all atom 10 atom.lmps\ndump 2 all custom 10 unscaled.lmps id type x y z xu yu zu\n"
+      "dump 3 all custom 10 unwrapped.lmps id type xsu ysu zsu ix iy iz\n"
+      "dump 4 all atom 10 atom-unscaled.lmps\ndump_modify 4 scale no image yes\n";
+  struct Case {
+    const char* name;
+    std::filesystem::path dir;
+  };
+  for (const Case& c : {Case{"orthogonal box", evaporatingRun("scaled", "region box block 0 3 0 3 0 3", dumps)},
+                        Case{"tilted box", evaporatingRun("tilted", "region box prism 0 3 0 3 0 3 0.7 0.4 -0.5", dumps)}}) {
+    SCOPED_TRACE(c.name);
+    const auto reference = dumpText(c.dir / "unscaled.lmps");
+    ASSERT_EQ(reference.size(), 4u);
+    for (const auto& [file, coords, truth] :
+         {std::tuple<const char*, std::array<std::string, 3>, std::array<std::string, 3>>{"atom.lmps", {"xs", "ys", "zs"}, {"x", "y", "z"}},
+          {"unwrapped.lmps", {"xsu", "ysu", "zsu"}, {"xu", "yu", "zu"}},
+          {"atom-unscaled.lmps", {"x", "y", "z"}, {"x", "y", "z"}}}) {
+      SCOPED_TRACE(file);
+      const auto blocks = dumpText(c.dir / file);
+      ASSERT_EQ(blocks.size(), reference.size());
+      ResultObject o;
+      for (unsigned k = 0; k < blocks.size(); ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_TRUE(LammpsDumpReader().read(q(c.dir / file), k, &o));
+        expectSetHolds(o, k, blocks[k], coords, positionsOf(reference[k], truth), 2e-5);
+      }
+    }
+    // The run moved atoms through the periodic faces of the box and tilted it for real.
+    const auto& last = reference.back().atoms;
+    EXPECT_TRUE(std::any_of(last.begin(), last.end(), [](const auto& a) { return a.second.at("x") != a.second.at("xu"); }));
+    EXPECT_EQ(reference[0].boxHeader.find("xy xz yz") != std::string::npos, std::string(c.name) == "tilted box");
+  }
 }
 
 TEST(Lammps, HostileDumpsAreRefused) {
@@ -243,7 +426,7 @@ TEST(Lammps, LogTablesAndHubTimes) {
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(o.getNumSteps(), 6);  // a file without a table leaves the log as it was
   kvRstTest::writeFile(bad / "log.lammps",
-                       "Step Temp E_pair\n0 1.5 -6\nWARNING: x\n10 1.4\n -5.9 20\n1.3 -5.8\n");
+                       "Step Temp E_pair\n0 1.5 -6\nWARNING: x\n10 1.4 -5.9\n20 1.3 -5.8");
   ASSERT_TRUE(io.read(q(bad / "log.lammps"), &o));
   EXPECT_EQ(o.getNumSteps(), 3);
   EXPECT_EQ(o.getDataSetBySetNum(2)->get_log_value("E_pair"), -5.8);
@@ -260,6 +443,62 @@ TEST(Lammps, LogTablesAndHubTimes) {
   kvMsh::FEDisplayMesh* mesh = nullptr;
   ASSERT_TRUE(hub.fetch_result_mesh(1, 4, RST_LAMMPS_DUMP, kvCAE::ANALYSIS_TRANSIENT, q(dir), &mesh));
   EXPECT_LT(mesh->getNodes().size(), 500u);
+}
+
+TEST(Lammps, LogRowsAreTheThermoRowsLammpsWrote) {
+  // Each set holds one thermo row with every column's value as LAMMPS printed it, in the
+  // order of the rows over all the runs of the log, and nothing else of the log: the three
+  // energies a minimisation prints after its run are no row, whatever the table's width.
+  const std::string lattice =
+      "units lj\natom_style atomic\nlattice fcc 0.8442\nregion box block 0 3 0 3 0 3\ncreate_box 1 box\n"
+      "create_atoms 1 box\nmass 1 1.0\nvelocity all create 1.44 87287 loop geom\npair_style lj/cut 2.5\n"
+      "pair_coeff 1 1 1.0 1.0 2.5\nfix 1 all nve\n";
+  struct Case {
+    const char* name;
+    std::filesystem::path dir;
+    std::size_t rows;
+  };
+  const std::vector<Case> cases = {
+      {"minimise, then run, three columns",
+       smallRun("minimise3", "thermo_style custom step temp pe\nminimize 1e-6 1e-8 25 1000\nrun 20\n"), 6},
+      {"minimise, two columns", smallRun("minimise2", "thermo_style custom step temp\nminimize 1e-6 1e-8 25 1000\n"), 2},
+      {"thermo_style one, then custom with per-atom computes and variables",
+       runDeck("onecustom", lattice +
+                                "thermo 5\nthermo_style one\nrun 10\ncompute m all msd\nvariable e equal step*0.5\n"
+                                "thermo_style custom step c_m[4] v_e atoms cpu\nrun 10\n"),
+       6},
+      // A table without a step column is no table of steps: its rows are not taken for rows of
+      // the table before it.
+      {"a table without steps after one with them",
+       smallRun("nostep", "thermo_style custom step temp pe\nrun 10\nthermo_style custom time temp pe\nrun 10\n"), 2},
+      // A fix that prints lines of numbers of its own between the rows.
+      {"numbers printed between the rows",
+       smallRun("fixprint", "variable t equal temp\nfix p all print 5 \"$(step) ${t} $(step) ${t} $(step) ${t}\"\n"
+                            "run 20\n"),
+       3},
+      // Atoms leave through fixed walls: lmp warns inside the table and goes on.
+      {"lost atoms warned about",
+       runDeck("lostwarn", "units lj\natom_style atomic\nboundary f f f\n" + lattice.substr(lattice.find("lattice")) +
+                               "velocity all create 30.0 87287 loop geom\nthermo_style custom step temp atoms\n"
+                               "thermo 5\nthermo_modify lost warn\nrun 20\n"),
+       5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto expected = thermoRows(c.dir / "log.lammps");
+    ASSERT_EQ(expected.size(), c.rows);
+    ResultObject o;
+    ASSERT_TRUE(LammpsLogIO().read(q(c.dir / "log.lammps"), &o));
+    ASSERT_EQ(o.getNumSteps(), int(expected.size()));
+    for (unsigned n = 0; n < expected.size(); ++n) {
+      const ResultDataSet* set = o.getDataSetBySetNum(n);
+      ASSERT_NE(set, nullptr) << n;
+      EXPECT_EQ(set->get_log_values(), expected[n]) << n;
+      EXPECT_EQ(set->get_time(), expected[n].at("Step")) << n;
+    }
+  }
+  EXPECT_NE(kvRstTest::readFile(cases[4].dir / "log.lammps").find("\n5 "), std::string::npos);
+  EXPECT_NE(kvRstTest::readFile(cases[5].dir / "log.lammps").find("\nWARNING: Lost atoms"), std::string::npos);
 }
 
 TEST(Lammps, DivergedRunKeepsItsThermoRows) {
