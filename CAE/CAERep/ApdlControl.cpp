@@ -107,37 +107,40 @@ bool ApdlControl::writeScripts(const std::string& directory, CAERep* repository)
   return writeControlFile(directory + "/" + fileName(), input, repository);
 }
 
+std::string ApdlControl::unwrittenStudy(const CAESet& set) {
+  // The deck carries structural commands only: another study would lose all its conditions.
+  if (set.getPhysicsType() != PHYSICS_STRUCTURAL) return "APDL decks are written for structural studies";
+  if (std::string why = DeckRules::unwrittenStep(set, "the APDL deck"); !why.empty()) return why;
+  // The deck has no body-temperature commands: a heated study would be solved cold.
+  if (std::string why = DeckRules::unwrittenTemperatureLoad(set, "the APDL deck"); !why.empty()) return why;
+  // The deck writes forces, nodal forces, pressures, accelerations and gravities; a moment needs
+  // its remote point. A body force or a rotational velocity would be left out of the solution.
+  if (std::string why = DeckRules::unwrittenLoad(set, "the APDL deck",
+                                                 [](int kind, const CAEBC* bc) {
+                                                   switch (kind) {
+                                                     case BC_FORCE:
+                                                     case BC_NODAL_FORCE:
+                                                     case BC_PRESSURE:
+                                                     case BC_BODY_ACCELERATION:
+                                                     case BC_EARTH_GRAVITY: return true;
+                                                     case BC_MOMENT: return bc && bc->remoteNodeId > 0;
+                                                     default: return false;
+                                                   }
+                                                 });
+      !why.empty())
+    return why;
+  // Its supports are the D commands of fixed supports, displacements and fixed rotations.
+  if (std::string why = DeckRules::unwrittenSupport(set, "the APDL deck", [](int kind) { return kind == BC_FIXED_ROTATION; });
+      !why.empty())
+    return why;
+  // Nor has it commands for an imposed velocity or acceleration of a transient study.
+  return DeckRules::unwrittenMotion(set, "the APDL deck");
+}
+
 bool ApdlControl::writeControlFile(const std::string& path, const std::string& input, CAERep* repository) {
   CAESet* set = DeckRules::activeCase(repository, "an APDL deck", context);
   if (!set) return false;
-  // The deck carries structural commands only: another study would lose all its conditions.
-  if (set->getPhysicsType() != PHYSICS_STRUCTURAL) return context.refuse("APDL decks are written for structural studies");
-  if (const std::string why = DeckRules::unwrittenStep(*set, "the APDL deck"); !why.empty()) return context.refuse(why);
-  // The deck has no body-temperature commands: a heated study would be solved cold.
-  if (const std::string why = DeckRules::unwrittenTemperatureLoad(*set, "the APDL deck"); !why.empty())
-    return context.refuse(why);
-  // The deck writes forces, nodal forces, pressures, accelerations and gravities; a moment needs
-  // its remote point. A body force or a rotational velocity would be left out of the solution.
-  if (const std::string why = DeckRules::unwrittenLoad(*set, "the APDL deck",
-                                                       [](int kind, const CAEBC* bc) {
-                                                         switch (kind) {
-                                                           case BC_FORCE:
-                                                           case BC_NODAL_FORCE:
-                                                           case BC_PRESSURE:
-                                                           case BC_BODY_ACCELERATION:
-                                                           case BC_EARTH_GRAVITY: return true;
-                                                           case BC_MOMENT: return bc && bc->remoteNodeId > 0;
-                                                           default: return false;
-                                                         }
-                                                       });
-      !why.empty())
-    return context.refuse(why);
-  // Its supports are the D commands of fixed supports, displacements and fixed rotations.
-  if (const std::string why = DeckRules::unwrittenSupport(*set, "the APDL deck", [](int kind) { return kind == BC_FIXED_ROTATION; });
-      !why.empty())
-    return context.refuse(why);
-  // Nor has it commands for an imposed velocity or acceleration of a transient study.
-  if (const std::string why = DeckRules::unwrittenMotion(*set, "the APDL deck"); !why.empty()) return context.refuse(why);
+  if (const std::string why = unwrittenStudy(*set); !why.empty()) return context.refuse(why);
   if (!DeckUnitSystem::forCase(*set, context.units, context.error)) return false;
   if (const std::string why = undefinedComponent(path, *set); !why.empty()) return context.refuse(why);
   DeckFile file(path);

@@ -25,6 +25,9 @@ class ApdlControl {
  public:
   /// Makes the folder when missing and writes the deck; false with the reason in `error()`.
   bool writeScripts(const std::string& directory, CAERep* repository);
+  /// Why the deck cannot be written for the study, whatever its mesh file holds (its physics,
+  /// a load, support or motion it has no command for); empty when it can.
+  static std::string unwrittenStudy(const CAESet& set);
   /// Writes the deck; throws Viraz::ExceptionHandler when the file cannot be created.
   bool writeControlFile(const std::string& path, const std::string& input, CAERep* repository);
   void writeHeader(const std::string& projectName, std::ofstream& out);

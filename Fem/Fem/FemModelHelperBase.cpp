@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "ApdlControl.h"
 #include "Application.h"
 #include "CAEDC.h"
 #include "CAEDCS.h"
@@ -555,19 +556,9 @@ bool FemModelHelperBase::genApdlScripts(const QString& folder) {
     records.back() = std::make_unique<kvMsh::KMESHDataMaterial>(materialNames.back(), physics,
                                                                 std::map<int, kvMsh::materialItem*>());
   }
-  // The command file first: it takes nothing from the mesh file.
-  try {
-    const kvCAE::CaeStatus status = hub->writeApdlScript(mFolder);
-    if (!status) {
-      console.Error("Error: cannot write the APDL input in %s: %s\n", folder.toUtf8().constData(),
-                    status.message.c_str());
-      return false;
-    }
-  } catch (const std::exception& e) {
-    console.Error("Error: cannot write the APDL input in %s: %s\n", folder.toUtf8().constData(), e.what());
-    return false;
-  } catch (const Viraz::ExceptionHandler& e) {
-    console.Error("Error: cannot write the APDL input in %s: %s\n", folder.toUtf8().constData(), e.what());
+  // A study the command file is not written for writes no mesh file either.
+  if (const std::string why = kvCAE::ApdlControl::unwrittenStudy(*caseSet); !why.empty()) {
+    console.Error("Error: cannot write the APDL input in %s: %s\n", folder.toUtf8().constData(), why.c_str());
     return false;
   }
   std::vector<kvMsh::KMESHDataMaterial*> materials;
@@ -586,7 +577,25 @@ bool FemModelHelperBase::genApdlScripts(const QString& folder) {
                        static_cast<unsigned>(std::max<long>(0, part->IntegrationPoints.get_value())));
   // The command file is in SI or in millimetres: the mesh goes into the same length.
   if (!deckLengthFactor(*caseSet, "APDL", folder, input.lengthFactor)) return false;
-  return writeSolverMesh(meshPath, 24, &input);
+  // The mesh first: the command file selects the nodes of each condition by a component of this
+  // mesh file, and is refused for a component it does not define (one left over from an earlier
+  // mesh file in the folder would decide otherwise).
+  if (!writeSolverMesh(meshPath, 24, &input)) return false;
+  try {
+    const kvCAE::CaeStatus status = hub->writeApdlScript(mFolder);
+    if (!status) {
+      console.Error("Error: cannot write the APDL input in %s: %s\n", folder.toUtf8().constData(),
+                    status.message.c_str());
+      return false;
+    }
+  } catch (const std::exception& e) {
+    console.Error("Error: cannot write the APDL input in %s: %s\n", folder.toUtf8().constData(), e.what());
+    return false;
+  } catch (const Viraz::ExceptionHandler& e) {
+    console.Error("Error: cannot write the APDL input in %s: %s\n", folder.toUtf8().constData(), e.what());
+    return false;
+  }
+  return true;
 }
 
 bool FemModelHelperBase::runFrontSolver(const QString& folder) {

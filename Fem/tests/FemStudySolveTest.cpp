@@ -2735,6 +2735,39 @@ TEST_F(StudySolveTest, BeamTrussAndLayeredShellPartsAreRefusedByTheCalculiXAndAb
   box->StructureType.set_value_no_event(0L);
 }
 
+// The APDL input selects the nodes of each condition by a component of its mesh file, and a
+// CMSEL of a component the mesh file lacks keeps every node selected: the command file is
+// checked against the mesh file it is written with. With the box left out of the mesh (as a
+// beam) the roller and the pull have no component, and the export is refused naming them, also
+// in a fresh folder; the box meshed again as a solid is written into the same folder, whose
+// earlier mesh file lacked the components, with every component it selects defined.
+TEST_F(StudySolveTest, TheApdlInputIsCheckedAgainstTheMeshFileItIsWrittenWith) {
+  Fem::FemPart* box = pulledBox(0.5, 2.0);
+  ASSERT_FALSE(HasFailure());
+  const fs::path folder = studyFolder() / "apdl-components";
+  box->StructureType.set_value_no_event(3L);
+  markReady();
+  console.errors.clear();
+  EXPECT_FALSE(exportDeck("APDL", folder));
+  EXPECT_NE(errors().find("which the mesh file \"apdlmesh_korvan.dat\" in the deck's folder does not define"),
+            std::string::npos)
+      << errors();
+  box->StructureType.set_value_no_event(0L);
+  markReady();
+  console.errors.clear();
+  ASSERT_TRUE(exportDeck("APDL", folder)) << errors();
+  const std::string deck = femtest::fileText((folder / "apdl_korvan.dat").string());
+  const std::string mesh = femtest::fileText((folder / "apdlmesh_korvan.dat").string());
+  std::istringstream lines(deck);
+  int selections = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("CMSEL,S,", 0) != 0) continue;
+    ++selections;
+    EXPECT_NE(mesh.find("\nCM," + line.substr(8) + ","), std::string::npos) << line;
+  }
+  EXPECT_GE(selections, 2) << deck;
+}
+
 // The Code_Aster command file models every part that is not a shell as a 3D solid and has no
 // beam section: a beam or truss part would be solved without its members. The export is refused,
 // naming the part, before a file (the mesh included) is written.

@@ -210,7 +210,12 @@ void abaMeshMaterial::write_stream(std::ofstream& out, const std::map<int, AbaRe
     writeIds(out, r.element_ids);
     line(out, "** Section Group - " + commentName(r.name));
     line(out, "*" + r.section_type + " SECTION, ELSET=" + p + ", MATERIAL=ID_" + std::to_string(r.material_id));
-    if (r.section_type == "SHELL") line(out, MeshVaultUtils::real(r.thickness));
+    if (r.section_type == "SHELL") {
+      // ccx reads the first 20 characters of the thickness: a longer exact text (a thickness
+      // scaled into the deck's length, 7.000000000000001e-05) would be read as 7.
+      MeshTextBuffer text(out, 0);
+      text.cardReal(r.thickness).put('\n');
+    }
   }
   out.flush();
 }

@@ -213,6 +213,80 @@ TEST(AbaqusDriver, PressureOnAHexFaceSetReachesCalculix) {
   EXPECT_NEAR(fx, 0.0, 1e-9);
 }
 
+// A shell's thickness goes to CalculiX on a data line of its own, of which ccx reads 20
+// characters: a thickness scaled into the deck's length (0.07 mm in metres) whose exact text is
+// longer must still be read as itself, not as its first 20 characters (7.0 for 7e-05).
+TEST(AbaqusDriver, ShellThicknessesReachCalculixAsThemselves) {
+  KMESHDataMesh mesh(1, true);
+  const double c[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  for (int i = 0; i < 4; ++i) mesh.add_node_and_id(c[i][0], c[i][1], c[i][2], i + 1);
+  mesh.add_face_and_id(1, 2, 3, 4, 1);
+  makeSolid(mesh);
+  KMESHDataGroup fixed(3, &mesh, KMDataElem_Node), load(4, &mesh, KMDataElem_Node);
+  for (int n : {1, 4}) fixed.add_id(n);
+  for (int n : {2, 3}) load.add_id(n);
+  fixed.set_group_type(GUIGroupBoundary);
+  load.set_group_type(GUIGroupBoundary);
+  // The tip of the plate clamped at x = 0, under 0.001 N across; its deflection goes as 1 / t^3.
+  auto deflection = [](const std::string& job, const std::string& mesh) {
+    const std::string dat = ccx(job, "*INCLUDE, INPUT=" + mesh + "\n*MATERIAL, NAME=ID_2\n*ELASTIC\n2.1e11, 0.3\n"
+                                         "*STEP\n*STATIC\n*BOUNDARY\nID_3, 1, 6\n*CLOAD\nID_4, 3, 0.0005\n"
+                                         "*NODE PRINT, NSET=ID_4\nU\n*END STEP\n");
+    std::istringstream d(dat.substr(dat.find("displacements") == std::string::npos ? dat.size() : dat.find("displacements")));
+    std::string line;
+    std::getline(d, line);
+    std::getline(d, line);
+    int node = 0;
+    double ux = 0, uy = 0, uz = 0;
+    d >> node >> ux >> uy >> uz;
+    EXPECT_EQ(node, 2) << dat;
+    return uz;
+  };
+  // Millimetres into metres: 0.07 * 0.001 is 7.000000000000001e-05, 0.09 * 0.001
+  // 8.999999999999999e-05, 0.017 * 0.001 1.7000000000000003e-05.
+  for (const double t : {0.07 * 0.001, 0.09 * 0.001, 0.017 * 0.001, 1.0 / 3.0, 0.0017}) {
+    SCOPED_TRACE(t);
+    KMESHDataGroup part(1, &mesh, KMDataElem_Face);
+    part.add_id(1);
+    part.setPartTopoMatInfo(GUIGroupMaterial, 1, KMDataElem_Face, kvMsh::MeshTopoShell, 2);
+    part.set_shell_properties(0, {t}, 5);
+    DriverAbaqusKMDataWriteMesh writer;
+    writer.set_file_name(path("plate.inp"));
+    writer.set_mesh(&mesh);
+    writer.add_mesh_mat_group(&part);
+    writer.add_mesh_bc_group(&fixed);
+    writer.add_mesh_bc_group(&load);
+    EXPECT_EQ(writer.Execute(false), TRANSFER_OK);
+    const std::string text = readFile(path("plate.inp"));
+    const std::string card = "*SHELL SECTION, ELSET=ID_1, MATERIAL=ID_2\n";
+    const std::size_t at = text.find(card);
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string value = text.substr(at + card.size(), text.find('\n', at + card.size()) - at - card.size());
+    EXPECT_LE(value.size(), 20u) << value;
+    EXPECT_NEAR(std::stod(value), t, 1e-11 * t) << value;
+  }
+  // ccx bends the plate of our mesh as it bends one whose thickness is typed in.
+  KMESHDataGroup part(1, &mesh, KMDataElem_Face);
+  part.add_id(1);
+  part.setPartTopoMatInfo(GUIGroupMaterial, 1, KMDataElem_Face, kvMsh::MeshTopoShell, 2);
+  part.set_shell_properties(0, {0.07 * 0.001}, 5);
+  DriverAbaqusKMDataWriteMesh writer;
+  writer.set_file_name(path("thin-mesh.inp"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_mat_group(&part);
+  writer.add_mesh_bc_group(&fixed);
+  writer.add_mesh_bc_group(&load);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_OK);
+  const double ours = deflection("thin", "thin-mesh.inp");
+  std::string typed = readFile(path("thin-mesh.inp"));
+  const std::size_t value = typed.find('\n', typed.find("*SHELL SECTION")) + 1;
+  typed.replace(value, typed.find('\n', value) - value, "7e-05");
+  writeFile(path("typed-mesh.inp"), typed);
+  const double expected = deflection("typed", "typed-mesh.inp");
+  ASSERT_GT(expected, 1e-3);
+  EXPECT_NEAR(ours, expected, 1e-9 * expected);
+}
+
 // Group names go to comment lines only: a line break in a name must not end the comment and let
 // the rest of the name start a card of the deck.
 TEST(AbaqusDriver, GroupNamesWithLineBreaksStayInTheirCommentLines) {
