@@ -133,6 +133,9 @@ class FemConditionBase : public Obj::ProjectObject {
 
  protected:
   void updateScopingVisibility() { updatePropertyVisibility(); }
+  /// After a read: a step table read from the file gets a row for time 0 and one for each
+  /// load step of the parent study, at its end time.
+  void fitStepTableToStudy();
   /// Normal direction of the first selected face and the symbol data.
   void updateSymbols();
   /// Marks the object dirty and the solution obsolete.
@@ -180,6 +183,8 @@ class FemConditionBase : public Obj::ProjectObject {
  private:
   /// Every row of the step table holds a time and a value of the component.
   bool tabularColumnComplete(int component) const;
+  /// The group that was read held a step table.
+  bool mTableRead = false;
 };
 
 }  // namespace Fem

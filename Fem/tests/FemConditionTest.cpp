@@ -38,10 +38,12 @@
 #include "Fem/FemFieldConditions.h"
 #include "Fem/FemInitialConditions.h"
 #include "Fem/FemSources.h"
+#include "Fem/FemStudy.h"
 #include "Fem/FemStudySettings.h"
 #include "Fem/FemTableDataHelper.h"
 #include "FemProjectSupport.h"
 #include "FemTestSupport.h"
+#include "Hdf5Utilities.h"
 #include "KMESHConditions.h"
 #include "PropertyCouple.h"
 #include "PropertyUnits.h"
@@ -698,6 +700,84 @@ TEST_F(ConditionTest, EarthGravityFromAFileWithAnUnknownDirectionIsAnError) {
     EXPECT_EQ(g->check_input(), c.state);
     EXPECT_EQ(g->getObjectState(), c.state);
     EXPECT_EQ(console.anyErrorContains("\"Gravity\": the gravity direction"), c.state == Interface::Error);
+  }
+}
+
+// A step table of a damaged file (or one whose study's steps changed without it) is fitted to
+// the study's steps on reopening, with a warning: a row for time 0 and one for each step at its
+// end time, the stored rows kept, a missing one a copy of the last. A table as it was saved, and
+// the table of a kind that keeps no time rows, come back as they are, without a word.
+TEST_F(ConditionTest, AReopenedStepTableHasARowForEachStepOfItsStudy) {
+  setSteps(3);
+  auto* force = add<Fem::FemBodyForce>("Fem::FemBodyForce", "Force");
+  force->ForceX.setLoadValueType_NoEvent(kvGph::Tabular);
+  kvGph::EditorCoreData* table = force->getCoreTableData();
+  for (int row = 1; row <= 3; ++row) table->setDataByRowColumn(row, table->getYAxisColumn(0), 10.0 * row);
+  const std::string group = "/Tree/Proj" + std::to_string(fem->getProjectId()) + "/Obj" +
+                            std::to_string(study->getObjectId()) + "/Obj" + std::to_string(force->getObjectId());
+  const std::string valid = scratch("table") + "/valid.kvdb", file = scratch("table") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(valid));
+  const std::string bytes = femtest::fileText(valid);
+  // The stored columns cut to (or grown to) `rows` rows, times `time0, time0 + 1, ...`.
+  auto stored = [&](std::size_t rows, double time0) {
+    return [=](hid_t g) {
+      auto put = [&](const char* name, std::vector<double> v) {
+        H5Adelete(g, name);
+        HdfUtilities::writeAttribute(g, std::string(name), v);
+      };
+      std::vector<double> t(rows), x(rows), zero(rows, 0.0);
+      for (std::size_t k = 0; k < rows; ++k) {
+        t[k] = time0 + double(k);
+        x[k] = 10.0 * double(k);
+      }
+      put("tableTimes", t);
+      put("tableX", x);
+      put("tableY", zero);
+      put("tableZ", zero);
+      for (const char* name : {"tableImposedX", "tableImposedY", "tableImposedZ"}) {
+        H5Adelete(g, name);
+        HdfUtilities::writeAttribute(g, std::string(name), std::vector<int>(rows, 1));
+      }
+    };
+  };
+  struct Case {
+    const char* what;
+    std::function<void(hid_t)> damage;
+    std::vector<double> x;
+    bool warned;
+  };
+  const std::vector<Case> cases = {
+      {"as saved", nullptr, {0, 10, 20, 30}, false},
+      {"two rows for three steps", stored(2, 0.0), {0, 10, 10, 10}, true},
+      {"six rows for three steps", stored(6, 0.0), {0, 10, 20, 30}, true},
+      {"other times", stored(4, 5.0), {0, 10, 20, 30}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    femtest::writeText(file, bytes);
+    if (c.damage) {
+      const hid_t h5 = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+      const hid_t g = H5Gopen2(h5, group.c_str(), H5P_DEFAULT);
+      ASSERT_GE(g, 0);
+      c.damage(g);
+      H5Gclose(g);
+      H5Fclose(h5);
+    }
+    femtest::ConsoleCapture console;
+    ASSERT_TRUE(reopen(file));
+    Fem::FemBodyForce* back = nullptr;
+    auto* project = Obj::Application::_pcSingleton->get_project("Fem");
+    for (Obj::ProjectObject* o : project->get_objects())
+      if (auto* candidate = dynamic_cast<Fem::FemBodyForce*>(o)) back = candidate;
+    ASSERT_NE(back, nullptr);
+    kvGph::EditorCoreData* again = back->getCoreTableData();
+    EXPECT_EQ(times(again), (std::vector<double>{0, 1, 2, 3}));
+    EXPECT_EQ(column(again, 0), c.x);
+    EXPECT_EQ(!console.warnings.empty(), c.warned);
+    // An edit of the last step has its row.
+    again->setDataByRowColumn(3, again->getYAxisColumn(0), 77.0);
+    EXPECT_EQ(column(again, 0).back(), 77.0);
+    EXPECT_EQ(back->getTimeByStep(3), 3.0);
   }
 }
 
