@@ -15,7 +15,6 @@
 #include "Fem/ProjectFem.h"
 #include "Geom/HostServices.h"
 #include "Hdf5FileWriter.h"
-#include "Hdf5Group.h"
 #include "PersistenceHelpers.h"
 #include "PropertyBCQuantity.h"
 #include "Project.h"
@@ -184,9 +183,10 @@ void FemConditionBase::fitStepTableToStudy() {
   // edit of a step without its row would be lost. The table gets the study's steps as a change
   // of the steps gives them (a new row copies the last one, surplus rows go). The leaves that
   // keep no table in the file are left alone: their values are properties.
-  auto* study = dynamic_cast<FemStudy*>(getParent());
-  if (!mTableRead || !study || !mTableData) return;
+  const bool read = mTableRead;
   mTableRead = false;
+  auto* study = dynamic_cast<FemStudy*>(getParent());
+  if (!read || !study || !mTableData) return;
   switch (mConditionType) {
     case 1: case 41: case 50: case 56: case 201: case 206: return;
     default: break;
@@ -269,8 +269,6 @@ void FemConditionBase::resume(Hdf5FileReader& reader, const std::string& path) {
     }
   }
   Obj::ProjectObject::resume(reader, path);
-  // Every stored form of the step table has its time column.
-  mTableRead = group->getAttribute("tableTimes") != nullptr;
   updatePropertyVisibility();
 }
 
