@@ -284,6 +284,27 @@ void FemStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
   Importer::resumeAttribute(group, "ExcitationFrequency", ExcitationFrequency, false);
   Importer::resumeAttribute(group, "ExcitationWidth", ExcitationWidth, false);
 
+  // An enumeration index outside its list (from a damaged or a newer file) names no choice: the
+  // property shows none and the solver queries find no code for it ("Solver" outside the list
+  // stopped the solve without a word). It takes the new object's choice. The time solver's list
+  // is chosen by the physics later on.
+  {
+    FemStudySettings fresh;
+    const std::vector<Obj::Property*> mine = allProperties(), defaults = fresh.allProperties();
+    for (std::size_t i = 0; i < mine.size() && i < defaults.size(); ++i) {
+      auto* e = dynamic_cast<Obj::PropertyEnumType*>(mine[i]);
+      const auto* d = dynamic_cast<const Obj::PropertyEnumType*>(defaults[i]);
+      if (!e || !d || e == &TimeSolver) continue;
+      const long value = e->get_value();
+      if (value >= 0 && value < e->get_enum_count()) continue;
+      console.Warning("Warning: the stored choice %ld of \"%s\" of the study settings is none of its %d choices; \"%s\" "
+                      "is used.\n",
+                      value, e->get_name() ? e->get_name() : "", e->get_enum_count(),
+                      d->get_value_asString() ? d->get_value_asString() : "");
+      e->set_value_no_event(d->get_value());
+    }
+  }
+
   mSheet->setEntryValues(SSEndTime, mEndTimes);
   mSheet->setEntryValues(SSDefinedBy, definedBy);
   mSheet->setEntryValues(SSSubsteps, substeps);

@@ -512,6 +512,34 @@ TEST_F(SettingsFileTest, DamagedStepCountsAndListsAreFittedToTheSteps) {
   }
 }
 
+// A stored choice outside its list (a damaged or newer file) takes the new object's choice with a
+// warning: a solver that is none of the list left the solve without a solver and without a word.
+// Choices inside their lists, and the time solver (whose list the physics picks), stay.
+TEST_F(SettingsFileTest, StoredChoicesOutsideTheirListsTakeTheNewObjectsChoice) {
+  kvCAE::eSolverType type;
+  ASSERT_TRUE(settings->getSolverType(type));
+  femtest::ConsoleCapture console;
+  FemStudySettings* back = roundTrip([](hid_t group) {
+    const std::pair<const char*, long> stored[] = {{"Solver", 99},          {"MGCycle", -1},    {"AutoTimeStepping", 7},
+                                                   {"KrylovPreConditioner", 8}, {"TurbModel", 2}, {"TimeSolver", 3}};
+    for (const auto& [name, value] : stored) {
+      H5Adelete(group, name);
+      HdfUtilities::writeAttribute(group, std::string(name), value);
+    }
+  });
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->Solver.get_value(), 0);
+  EXPECT_EQ(back->MGCycle.get_value(), 1);  // "W Cycle"
+  EXPECT_EQ(back->AutoTimeStepping.get_value(), 0);
+  EXPECT_STREQ(back->PreConditioner.get_value_asString(), "ILU");
+  EXPECT_EQ(back->TurbulenceModel.get_value(), 2);
+  EXPECT_EQ(back->TimeSolver.get_value(), 3);
+  EXPECT_TRUE(back->getSolverType(type));
+  std::size_t warned = 0;
+  for (const std::string& w : console.warnings) warned += w.find("none of its") != std::string::npos;
+  EXPECT_EQ(warned, 4u);
+}
+
 // Files whose step count, current step and per-step lists (the end times and every column of
 // the step table) were replaced by values of other lengths, types and values, each opened in a
 // child process: the settings come back with one end time and one row of every column for each
