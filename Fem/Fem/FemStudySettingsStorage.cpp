@@ -1,6 +1,7 @@
 // The study settings in the project file, their copy and their JSON record.
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "ApplicationDPImporter.h"
@@ -206,8 +207,10 @@ void FemStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
     return count;
   };
   const auto substepCount = within(substepsRange.LowerBound, substepsRange.UpperBound);
-  const auto iterationCount = within(maxIterRange.LowerBound, maxIterRange.UpperBound);
-  const auto tolerance = [](double v) { return v >= RelTolRanges.LowerBound && v <= RelTolRanges.UpperBound; };
+  // The editor keeps tolerances and iteration limits within their ranges, the model takes any
+  // other positive one: only what no solver can use is refused here.
+  const auto iterationCount = within(maxIterRange.LowerBound, INT_MAX);
+  const auto tolerance = positive;
   const std::vector<int> definedBy = intList("DefinedBy", H::_iDefinedBy, within(0, enumCount(DefinedByEnums) - 1));
   const std::vector<int> substeps = intList("NumberOfSubsteps", H::_iNumSubsteps, substepCount);
   Importer::resumeAttribute(group, "InitialSubsteps", InitialSubsteps, false);

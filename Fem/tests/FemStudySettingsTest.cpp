@@ -370,8 +370,15 @@ TEST_F(SettingsFileTest, SavedAndReopenedWithTheCurrentStep) {
   settings->ExcitationFrequency.set_value(2.5e9);
   settings->ExcitationWidth.set_value(0.125);
   settings->TimeSolver.set_value(2L);
+  // Beyond what the editor offers, but taken by the model: kept as they are.
+  settings->AbsoluteTolerance.set_value(2.0);
+  settings->MaximumIterations.set_value(200000L);
+  femtest::ConsoleCapture console;
   FemStudySettings* copy = roundTrip();
   ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(console.warnings.empty()) << console.transcript();
+  EXPECT_EQ(copy->getAbsoluteTolerances(), (std::vector<double>{1e-5, 2.0, 1e-5}));
+  EXPECT_EQ(copy->getMaximumIterations(), (std::vector<int>{100, 200000, 100}));
   EXPECT_EQ(copy->getEndTimes(), (std::vector<double>{1.0, 2.0, 3.0}));
   EXPECT_EQ(copy->getCurrentStep(), 2);
   EXPECT_EQ(copy->CurrentEndTime.get_value(), 2.0);
@@ -626,10 +633,10 @@ TEST_F(SettingsFileTest, DamagedStepListsGiveAWholeStepTableOrARefusal) {
         if (!within(ints(Obj::SSStepOption), 0, 5)) return "a step option outside the list";
         if (!within(ints(Obj::SSStudyType), 0, 8)) return "a study type outside the list";
         if (!within(ints(Obj::SSSubsteps), 1, 100000)) return "a substep count outside 1..100000";
-        if (!within(ints(Obj::SSMaximumIterations), 1, 100000)) return "an iteration limit outside 1..100000";
+        if (!within(ints(Obj::SSMaximumIterations), 1, INT_MAX)) return "an iteration limit below 1";
         if (!positive(doubles(Obj::SSTimeStep), INFINITY)) return "a time step that is not positive";
         for (Column c : {Obj::SSRelativeTolerance, Obj::SSAbsoluteTolerance, Obj::SSLancosTolerance})
-          if (!positive(doubles(c), 1.0)) return "a tolerance outside its range in column " + std::to_string(int(c));
+          if (!positive(doubles(c), INFINITY)) return "a tolerance that is not positive in column " + std::to_string(int(c));
         // The properties show the current step's row.
         const std::size_t row = std::size_t(current - 1);
         if (back->StepOption.get_value() != ints(Obj::SSStepOption)[row] ||
