@@ -173,7 +173,38 @@ void FemConditionBase::initPropertiesAfterCreation() {
 
 void FemConditionBase::ExecuteAfterResume() {
   if (mProject) Geometry.relinkObjectsNoEvent(mProject);
+  fitStepTableToStudy();
   updateNodesCountIfNeed();
+}
+
+void FemConditionBase::fitStepTableToStudy() {
+  // A table of a damaged file, or one whose study's steps were changed without it, holds rows
+  // for other steps than the study's: the case would get values for some steps only, and an
+  // edit of a step without its row would be lost. The table gets the study's steps as a change
+  // of the steps gives them (a new row copies the last one, surplus rows go). The leaves that
+  // keep no table in the file are left alone: their values are properties.
+  const bool read = mTableRead;
+  mTableRead = false;
+  auto* study = dynamic_cast<FemStudy*>(getParent());
+  if (!read || !study || !mTableData) return;
+  switch (mConditionType) {
+    case 1: case 41: case 50: case 56: case 201: case 206: return;
+    default: break;
+  }
+  const std::vector<double> endTimes = study->getEndTimes();
+  const int rows = mTableData->rowCount();
+  if (rows == static_cast<int>(endTimes.size()) + 1) {
+    const std::vector<double> times = mTableData->getValuesByColumn(mTableData->getXAxisColumn());
+    bool same = times.size() == static_cast<std::size_t>(rows) && times[0] == 0.0;
+    for (std::size_t i = 0; same && i < endTimes.size(); ++i) same = times[i + 1] == endTimes[i];
+    if (same) return;
+  } else {
+    Viraz::MsgConsoleSingleton::Instance().Warning(
+        "Warning: the step table of \"%s\" holds %d rows for the %zu load steps of its study; it is fitted to them.\n",
+        Label.get_value(), rows, endTimes.size());
+  }
+  InternalChange fitting(*this);
+  updateTimeSteps(endTimes);
 }
 
 void FemConditionBase::on_project_restored() { Geometry.poke(); }

@@ -133,6 +133,15 @@ class FemConditionBase : public Obj::ProjectObject {
 
  protected:
   void updateScopingVisibility() { updatePropertyVisibility(); }
+  /// After a read: a step table read from the file gets a row for time 0 and one for each
+  /// load step of the parent study, at its end time.
+  void fitStepTableToStudy();
+  /// Reads the step table as the object base does and notes that the leaf keeps one in the
+  /// file (the leaves call it by this name).
+  void resumeTableData(Obj::TableDataPersistencyType kind, const Hdf5Group* group) {
+    Obj::ProjectObject::resumeTableData(kind, group);
+    mTableRead = true;
+  }
   /// Normal direction of the first selected face and the symbol data.
   void updateSymbols();
   /// Marks the object dirty and the solution obsolete.
@@ -180,6 +189,8 @@ class FemConditionBase : public Obj::ProjectObject {
  private:
   /// Every row of the step table holds a time and a value of the component.
   bool tabularColumnComplete(int component) const;
+  /// The leaf read its step table from the file.
+  bool mTableRead = false;
 };
 
 }  // namespace Fem

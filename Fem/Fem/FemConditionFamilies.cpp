@@ -185,6 +185,7 @@ int FemIC::check_input() { return checkBodyScoping(*this); }
 
 void FemIC::ExecuteAfterResume() {
   if (mProject) Geometry.relinkObjectsNoEvent(mProject);
+  fitStepTableToStudy();
 }
 
 }  // namespace Fem

@@ -1,12 +1,15 @@
 // The study settings in the project file, their copy and their JSON record.
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 #include "ApplicationDPImporter.h"
 #include "Console.h"
 #include "Fem/FemStudySettings.h"
 #include "Fem/FemStudySettingsHelper.h"
 #include "Hdf5FileReader.h"
+#include "Hdf5Group.h"
 #include "Hdf5FileWriter.h"
 #include "PersistenceHelpers.h"
 
@@ -131,52 +134,94 @@ void FemStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
   mEndTimes = endTimes;
   Importer::resumeAttribute(group, "AutoTimeStepping", AutoTimeStepping, false);
 
-  // A stored step count sizes every column: one beyond the steps a study can have is not
-  // taken. The end times, when they fit the range, say how many steps there are.
+  // A stored step count sizes every column: one that a study cannot have (none, a negative
+  // one, one beyond the range) is not taken. The end times, when they fit the range, say how
+  // many steps there are.
+  auto& console = Viraz::MsgConsoleSingleton::Instance();
   long n = NumberOfSteps.get_value();
-  if (n < 0 || n > loadStepsRange.UpperBound) {
+  if (n < loadStepsRange.LowerBound || n > loadStepsRange.UpperBound) {
     const long fallback = !mEndTimes.empty() && static_cast<long>(mEndTimes.size()) <= loadStepsRange.UpperBound
                               ? static_cast<long>(mEndTimes.size())
                               : 1;
-    Viraz::MsgConsoleSingleton::Instance().Warning(
-        "Warning: the stored number of steps %ld of the study settings is out of range; %ld is used.\n", n, fallback);
+    console.Warning("Warning: the stored number of steps %ld of the study settings is out of range; %ld is used.\n", n,
+                    fallback);
     n = fallback;
     NumberOfSteps.set_value_no_event(n);
-    if (static_cast<long>(mEndTimes.size()) != n) {
-      mEndTimes.clear();
-      for (long i = 0; i < n; ++i) mEndTimes.push_back(static_cast<double>(i + 1));
-    }
+  }
+  // One end time for each step: a shorter list goes on in steps of 1.0, as a new step count
+  // does, a longer one is cut.
+  if (static_cast<long>(mEndTimes.size()) != n) {
+    console.Warning("Warning: the study settings hold %zu stored end times for %ld steps; the list is fitted.\n",
+                    mEndTimes.size(), n);
+    const std::size_t kept = std::min<std::size_t>(mEndTimes.size(), static_cast<std::size_t>(n));
+    mEndTimes.resize(kept);
+    while (static_cast<long>(mEndTimes.size()) < n)
+      mEndTimes.push_back((mEndTimes.empty() ? 0.0 : mEndTimes.back()) + 1.0);
   }
   mLastSteps = n;
   for (std::size_t i = 1; i < mEndTimes.size(); ++i) {
     if (mEndTimes[i] > mEndTimes[i - 1]) continue;
-    Viraz::MsgConsoleSingleton::Instance().Warning(
-        "Warning: the stored end times of the study settings do not increase from step %zu to step %zu.\n", i, i + 1);
+    console.Warning("Warning: the stored end times of the study settings do not increase from step %zu to step %zu.\n",
+                    i, i + 1);
     break;
   }
-  const std::size_t rows = static_cast<std::size_t>(std::max<long>(0, n));
+  const std::size_t rows = static_cast<std::size_t>(n);
 
-  auto intList = [&](const char* name, int fallback) {
+  // Each per-step list has a row for each step, holding a value that an edit would take: a
+  // list of a damaged file or of another kind is fitted to the steps (a missing row, or one
+  // whose value is refused, takes the new object's value; rows beyond the steps are cut). A
+  // list that is not stored at all gets the new object's value for each step without a word.
+  auto fitted = [&](const char* name, auto& values, auto fallback, bool stored, auto valid) {
+    bool changed = stored && values.size() != rows;
+    values.resize(rows, fallback);
+    for (auto& value : values)
+      if (!valid(value)) {
+        value = fallback;
+        changed = true;
+      }
+    if (changed)
+      console.Warning("Warning: the stored list \"%s\" of the study settings does not hold a valid value for each of "
+                      "its %zu steps; the new object's value fills the rest.\n",
+                      name, rows);
+  };
+  auto within = [](long lo, long hi) { return [lo, hi](int v) { return v >= lo && v <= hi; }; };
+  auto anyInt = [](int) { return true; };
+  auto positive = [](double v) { return std::isfinite(v) && v > 0.0; };
+  auto intList = [&](const char* name, int fallback, auto valid) {
     std::vector<int> values;
-    if (!Importer::resumeAttribute(group, name, values)) values.assign(rows, fallback);
+    const bool stored = group->getAttribute(name) != nullptr;
+    if (!Importer::resumeAttribute(group, name, values)) values.clear();
+    fitted(name, values, fallback, stored, valid);
     return values;
   };
-  auto doubleList = [&](const char* name, double fallback) {
+  auto doubleList = [&](const char* name, double fallback, auto valid) {
     std::vector<double> values;
-    if (!Importer::resumeAttribute(group, name, values)) values.assign(rows, fallback);
+    const bool stored = group->getAttribute(name) != nullptr;
+    if (stored) Importer::resumeAttribute(group, name, values);
+    fitted(name, values, fallback, stored, valid);
     return values;
   };
-  const std::vector<int> definedBy = intList("DefinedBy", H::_iDefinedBy);
-  const std::vector<int> substeps = intList("NumberOfSubsteps", H::_iNumSubsteps);
+  auto enumCount = [](const char* const* names) {
+    long count = 0;
+    while (names[count]) ++count;
+    return count;
+  };
+  const auto substepCount = within(substepsRange.LowerBound, substepsRange.UpperBound);
+  // The editor keeps tolerances and iteration limits within their ranges, the model takes any
+  // other positive one: only what no solver can use is refused here.
+  const auto iterationCount = within(maxIterRange.LowerBound, INT_MAX);
+  const auto tolerance = positive;
+  const std::vector<int> definedBy = intList("DefinedBy", H::_iDefinedBy, within(0, enumCount(DefinedByEnums) - 1));
+  const std::vector<int> substeps = intList("NumberOfSubsteps", H::_iNumSubsteps, substepCount);
   Importer::resumeAttribute(group, "InitialSubsteps", InitialSubsteps, false);
   Importer::resumeAttribute(group, "MinimumSubsteps", MinimumSubsteps, false);
   Importer::resumeAttribute(group, "MaximumSubsteps", MaximumSubsteps, false);
-  const std::vector<double> timeSteps = doubleList("TimeStep", H::_dTimeStep);
+  const std::vector<double> timeSteps = doubleList("TimeStep", H::_dTimeStep, positive);
   Importer::resumeAttribute(group, "InitialTimeStep", InitialTimeStep, false);
   Importer::resumeAttribute(group, "MinimumTimeStep", MinimumTimeStep, false);
   Importer::resumeAttribute(group, "MaximumTimeStep", MaximumTimeStep, false);
-  const std::vector<int> stepOptions = intList("StepOption", 0);
-  const std::vector<int> studyTypes = intList("AnalysisType", 0);
+  const std::vector<int> stepOptions = intList("StepOption", 0, within(0, enumCount(StepOptionEnums) - 1));
+  const std::vector<int> studyTypes = intList("AnalysisType", 0, within(0, enumCount(StudyTypeEnums) - 1));
   Importer::resumeAttribute(group, "Solver", Solver, false);
   Importer::resumeAttribute(group, "SolverType", SolverType, false);
   Importer::resumeAttribute(group, "DirectMethod", DirectMethod, false);
@@ -189,21 +234,21 @@ void FemStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
   Importer::resumeAttribute(group, "ElmerEquation", ElmerEquation, false);
   Importer::resumeAttribute(group, "MagnetoSolver", MagnetoSolver, false);
   Importer::resumeAttribute(group, "LargeDeflection", LargeDeflection, false);
-  const std::vector<double> absTol = doubleList("AbsoluteTolerance", H::_initAbsTol);
-  const std::vector<double> relTol = doubleList("RelativeTolerance", H::_initRelTol);
-  const std::vector<int> maxIter = intList("MaximumIterations", H::_initIterMax);
+  const std::vector<double> absTol = doubleList("AbsoluteTolerance", H::_initAbsTol, tolerance);
+  const std::vector<double> relTol = doubleList("RelativeTolerance", H::_initRelTol, tolerance);
+  const std::vector<int> maxIter = intList("MaximumIterations", H::_initIterMax, iterationCount);
   Importer::resumeAttribute(group, "NLSolverMethod", NLSolver, false);
   Importer::resumeAttribute(group, "ArcLengthMethod", ArcLengthMethod, false);
   Importer::resumeAttribute(group, "TargetFrequency", TargetFrequency, false);
   Importer::resumeAttribute(group, "EigenSolver", EigenSolver, false);
-  const std::vector<int> modes = intList("NumberOfModes", H::_initNumModes);
-  const std::vector<double> lanTol = doubleList("LancosTolerance", H::_initLancosTol);
-  const std::vector<int> lanIter = intList("LancosIterations", H::_initLancosIters);
+  const std::vector<int> modes = intList("NumberOfModes", H::_initNumModes, anyInt);
+  const std::vector<double> lanTol = doubleList("LancosTolerance", H::_initLancosTol, tolerance);
+  const std::vector<int> lanIter = intList("LancosIterations", H::_initLancosIters, anyInt);
   Importer::resumeAttribute(group, "StartFrequency", StartFrequency, false);
   Importer::resumeAttribute(group, "EndFrequency", EndFrequency, false);
   Importer::resumeAttribute(group, "FrequencyStep", FrequencyStep, false);
-  const std::vector<int> startModes = intList("StartMode", H::_initStartMode);
-  const std::vector<int> endModes = intList("EndMode", H::_initEndMode);
+  const std::vector<int> startModes = intList("StartMode", H::_initStartMode, anyInt);
+  const std::vector<int> endModes = intList("EndMode", H::_initEndMode, anyInt);
   Importer::resumeAttribute(group, "GoverningEqn", GoverningEquation, false);
   Importer::resumeAttribute(group, "GraidentMethod", GradientMethod, false);
   Importer::resumeAttribute(group, "ObjectiveFunction", ObjectiveFunction, false);
@@ -242,6 +287,27 @@ void FemStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
   Importer::resumeAttribute(group, "ExcitationFrequency", ExcitationFrequency, false);
   Importer::resumeAttribute(group, "ExcitationWidth", ExcitationWidth, false);
 
+  // An enumeration index outside its list (from a damaged or a newer file) names no choice: the
+  // property shows none and the solver queries find no code for it ("Solver" outside the list
+  // stopped the solve without a word). It takes the new object's choice. The time solver's list
+  // is chosen by the physics later on.
+  {
+    FemStudySettings fresh;
+    const std::vector<Obj::Property*> mine = allProperties(), defaults = fresh.allProperties();
+    for (std::size_t i = 0; i < mine.size() && i < defaults.size(); ++i) {
+      auto* e = dynamic_cast<Obj::PropertyEnumType*>(mine[i]);
+      const auto* d = dynamic_cast<const Obj::PropertyEnumType*>(defaults[i]);
+      if (!e || !d || e == &TimeSolver) continue;
+      const long value = e->get_value();
+      if (value >= 0 && value < e->get_enum_count()) continue;
+      console.Warning("Warning: the stored choice %ld of \"%s\" of the study settings is none of its %d choices; \"%s\" "
+                      "is used.\n",
+                      value, e->get_name() ? e->get_name() : "", e->get_enum_count(),
+                      d->get_value_asString() ? d->get_value_asString() : "");
+      e->set_value_no_event(d->get_value());
+    }
+  }
+
   mSheet->setEntryValues(SSEndTime, mEndTimes);
   mSheet->setEntryValues(SSDefinedBy, definedBy);
   mSheet->setEntryValues(SSSubsteps, substeps);
@@ -256,7 +322,17 @@ void FemStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
   mSheet->setEntryValues(SSAbsoluteTolerance, absTol);
   mSheet->setEntryValues(SSRelativeTolerance, relTol);
   mSheet->setEntryValues(SSMaximumIterations, maxIter);
+  // The columns that are not stored (the step numbers, the automatic time stepping) get a row
+  // for each step too.
+  mSheet->synchronize(SSEndTime);
 
+  // The current step is one of the steps, as an edit keeps it.
+  if (CurrentStep.get_value() < 1 || CurrentStep.get_value() > n) {
+    console.Warning("Warning: the stored current step %ld of the study settings is not one of its %ld steps; step 1 "
+                    "is shown.\n",
+                    CurrentStep.get_value(), n);
+    CurrentStep.set_value_no_event(1);
+  }
   const long r = CurrentStep.get_value() - 1;
   if (r >= 0 && r < n) {
     const std::size_t row = static_cast<std::size_t>(r);

@@ -20,6 +20,7 @@
 #include <map>
 #include <filesystem>
 #include <memory>
+#include <random>
 
 #include "Application.h"
 #include "BCEntry.h"
@@ -38,10 +39,13 @@
 #include "Fem/FemFieldConditions.h"
 #include "Fem/FemInitialConditions.h"
 #include "Fem/FemSources.h"
+#include "Fem/FemStudy.h"
 #include "Fem/FemStudySettings.h"
 #include "Fem/FemTableDataHelper.h"
 #include "FemProjectSupport.h"
 #include "FemTestSupport.h"
+#include "Hdf5Utilities.h"
+#include "MutationSupport.h"
 #include "KMESHConditions.h"
 #include "PropertyCouple.h"
 #include "PropertyUnits.h"
@@ -699,6 +703,156 @@ TEST_F(ConditionTest, EarthGravityFromAFileWithAnUnknownDirectionIsAnError) {
     EXPECT_EQ(g->getObjectState(), c.state);
     EXPECT_EQ(console.anyErrorContains("\"Gravity\": the gravity direction"), c.state == Interface::Error);
   }
+}
+
+// A step table of a damaged file (or one whose study's steps changed without it) is fitted to
+// the study's steps on reopening, with a warning: a row for time 0 and one for each step at its
+// end time, the stored rows kept, a missing one a copy of the last. A table as it was saved, and
+// the table of a kind that keeps no time rows, come back as they are, without a word.
+TEST_F(ConditionTest, AReopenedStepTableHasARowForEachStepOfItsStudy) {
+  setSteps(3);
+  auto* force = add<Fem::FemBodyForce>("Fem::FemBodyForce", "Force");
+  force->ForceX.setLoadValueType_NoEvent(kvGph::Tabular);
+  kvGph::EditorCoreData* table = force->getCoreTableData();
+  for (int row = 1; row <= 3; ++row) table->setDataByRowColumn(row, table->getYAxisColumn(0), 10.0 * row);
+  const std::string group = "/Tree/Proj" + std::to_string(fem->getProjectId()) + "/Obj" +
+                            std::to_string(study->getObjectId()) + "/Obj" + std::to_string(force->getObjectId());
+  const std::string valid = scratch("table") + "/valid.kvdb", file = scratch("table") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(valid));
+  const std::string bytes = femtest::fileText(valid);
+  // The stored columns cut to (or grown to) `rows` rows, times `time0, time0 + 1, ...`.
+  auto stored = [&](std::size_t rows, double time0) {
+    return [=](hid_t g) {
+      auto put = [&](const char* name, std::vector<double> v) {
+        H5Adelete(g, name);
+        HdfUtilities::writeAttribute(g, std::string(name), v);
+      };
+      std::vector<double> t(rows), x(rows), zero(rows, 0.0);
+      for (std::size_t k = 0; k < rows; ++k) {
+        t[k] = time0 + double(k);
+        x[k] = 10.0 * double(k);
+      }
+      put("tableTimes", t);
+      put("tableX", x);
+      put("tableY", zero);
+      put("tableZ", zero);
+      for (const char* name : {"tableImposedX", "tableImposedY", "tableImposedZ"}) {
+        H5Adelete(g, name);
+        HdfUtilities::writeAttribute(g, std::string(name), std::vector<int>(rows, 1));
+      }
+    };
+  };
+  struct Case {
+    const char* what;
+    std::function<void(hid_t)> damage;
+    std::vector<double> x;
+    bool warned;
+  };
+  const std::vector<Case> cases = {
+      {"as saved", nullptr, {0, 10, 20, 30}, false},
+      {"two rows for three steps", stored(2, 0.0), {0, 10, 10, 10}, true},
+      {"six rows for three steps", stored(6, 0.0), {0, 10, 20, 30}, true},
+      {"other times", stored(4, 5.0), {0, 10, 20, 30}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    femtest::writeText(file, bytes);
+    if (c.damage) {
+      const hid_t h5 = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+      const hid_t g = H5Gopen2(h5, group.c_str(), H5P_DEFAULT);
+      ASSERT_GE(g, 0);
+      c.damage(g);
+      H5Gclose(g);
+      H5Fclose(h5);
+    }
+    femtest::ConsoleCapture console;
+    ASSERT_TRUE(reopen(file));
+    Fem::FemBodyForce* back = nullptr;
+    auto* project = Obj::Application::_pcSingleton->get_project("Fem");
+    for (Obj::ProjectObject* o : project->get_objects())
+      if (auto* candidate = dynamic_cast<Fem::FemBodyForce*>(o)) back = candidate;
+    ASSERT_NE(back, nullptr);
+    kvGph::EditorCoreData* again = back->getCoreTableData();
+    EXPECT_EQ(times(again), (std::vector<double>{0, 1, 2, 3}));
+    EXPECT_EQ(column(again, 0), c.x);
+    EXPECT_EQ(!console.warnings.empty(), c.warned);
+    // An edit of the last step has its row.
+    again->setDataByRowColumn(3, again->getYAxisColumn(0), 77.0);
+    EXPECT_EQ(column(again, 0).back(), 77.0);
+    EXPECT_EQ(back->getTimeByStep(3), 3.0);
+  }
+}
+
+// Files whose stored step tables of conditions (columns of times, values and imposed flags, in
+// the forms of a body force, a pressure, a film and a remote displacement) were replaced by
+// columns of other lengths, types and values, each opened in a child process: every condition
+// comes back with a row for time 0 and one for each of the study's steps at its end time, or the
+// project is refused. Never a crash, a hang or an exit.
+TEST_F(ConditionTest, DamagedStepTablesComeBackWithTheStudysStepsOrARefusal) {
+  setSteps(3);
+  const char* classes[] = {"Fem::FemBodyForce", "Fem::FemBCPressure", "Fem::FemBCHeatConvection",
+                           "Fem::FemBCRemoteDisplacement"};
+  std::vector<std::string> groups;
+  for (const char* cls : classes) {
+    Obj::ProjectObject* c = add<Obj::ProjectObject>(cls, cls + 5);
+    ASSERT_NE(c, nullptr);
+    groups.push_back("/Tree/Proj" + std::to_string(fem->getProjectId()) + "/Obj" +
+                     std::to_string(study->getObjectId()) + "/Obj" + std::to_string(c->getObjectId()));
+  }
+  const std::string valid = scratch("tables") + "/valid.kvdb";
+  ASSERT_TRUE(saveAs(valid));
+  const std::string bytes = femtest::fileText(valid);
+  const char* columns[] = {"tableTimes", "tableX", "tableY", "tableZ", "tableX2", "tableY2", "tableZ2",
+                           "tableImposedX", "tableImposedY", "tableImposedZ", "tableImposedX2"};
+  const MutationTest::Summary s = MutationTest::runMade(
+      scratch("tables") + "/m.kvdb", 9100, 120,
+      [&](const std::string& file, std::mt19937_64& rng) {
+        femtest::writeText(file, bytes);
+        const hid_t h5 = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+        for (const std::string& group : groups) {
+          const hid_t g = H5Gopen2(h5, group.c_str(), H5P_DEFAULT);
+          for (const char* name : columns) {
+            if (rng() % 2 == 0 || H5Aexists(g, name) <= 0) continue;
+            H5Adelete(g, name);
+            const std::size_t lengths[] = {0, 1, 2, 4, 5, 9};
+            const std::size_t n = lengths[rng() % 6];
+            const double doubles[] = {0.0, 1.0, 2.5, -3.0, 1e300, std::nan(""), INFINITY};
+            switch (rng() % 4) {
+              case 0: break;  // left out
+              case 1: {
+                std::vector<double> v(n);
+                for (double& x : v) x = doubles[rng() % 7];
+                HdfUtilities::writeAttribute(g, std::string(name), v);
+                break;
+              }
+              case 2: HdfUtilities::writeAttribute(g, std::string(name), std::vector<int>(n, int(rng() % 3) - 1)); break;
+              default: HdfUtilities::writeAttribute(g, std::string(name), std::string("four"));
+            }
+          }
+          H5Gclose(g);
+        }
+        H5Fclose(h5);
+      },
+      [&](const std::string& file) -> std::string {
+        if (!reopen(file)) return "refused";
+        auto* project = Obj::Application::_pcSingleton->get_project("Fem");
+        if (!project) return "refused";
+        for (const char* cls : classes) {
+          Fem::FemConditionBase* c = nullptr;
+          for (Obj::ProjectObject* o : project->get_objects())
+            if (std::string(o->getTypeId().get_name()) == cls) c = dynamic_cast<Fem::FemConditionBase*>(o);
+          if (!c) return std::string(cls) + " is missing";
+          const std::vector<double> t = times(c->getCoreTableData());
+          if (t != std::vector<double>{0, 1, 2, 3}) {
+            std::string got;
+            for (double x : t) got += " " + std::to_string(x);
+            return std::string(cls) + " with the times" + got;
+          }
+        }
+        return "read";
+      });
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.read, 0);
 }
 
 TEST_F(ConditionTest, ASelectionWithAMissingPartKeepsItsOtherEntriesWhenSaved) {

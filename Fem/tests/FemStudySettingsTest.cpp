@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <random>
 
 #include <QDir>
 
@@ -15,6 +18,7 @@
 #include "FemProjectSupport.h"
 #include "FemTestSupport.h"
 #include "Hdf5Utilities.h"
+#include "MutationSupport.h"
 #include "UnitsHub.h"
 
 using Fem::FemStudySettings;
@@ -322,24 +326,39 @@ TEST_F(SettingsTest, TimeStepsKeptInTheirOwnUnitReachTheCaseInTheEndTimesUnit) {
 
 class SettingsFileTest : public SettingsTest {
  protected:
+  /// The settings' group in the project file.
+  std::string settingsGroup() const {
+    return "/Tree/Proj" + std::to_string(fem->getProjectId()) + "/Obj" + std::to_string(study->getObjectId()) +
+           "/Obj" + std::to_string(settings->getObjectId());
+  }
+  /// Opens the settings' group (by default that of the settings in the fixture) of a saved file
+  /// for `tamper`.
+  void editSettings(const std::string& file, const std::function<void(hid_t group)>& tamper) {
+    editSettings(file, settingsGroup(), tamper);
+  }
+  void editSettings(const std::string& file, const std::string& group, const std::function<void(hid_t group)>& tamper) {
+    const hid_t handle = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+    const hid_t g = H5Gopen2(handle, group.c_str(), H5P_DEFAULT);
+    EXPECT_GE(g, 0) << group;
+    tamper(g);
+    H5Gclose(g);
+    H5Fclose(handle);
+  }
+  /// Reopens a saved file; the settings of its project "Fem", null where there are none.
+  FemStudySettings* reopened(const std::string& file) {
+    if (!reopen(file)) return nullptr;
+    auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+    auto* back = project ? dynamic_cast<Fem::FemStudy*>(project->getStudy()) : nullptr;
+    return back ? back->getSettings() : nullptr;
+  }
   /// Saves the project, lets `tamper` edit the settings' group, reopens; the reopened settings.
   FemStudySettings* roundTrip(const std::function<void(hid_t group)>& tamper = {}) {
     const std::string file = scratch("file") + "/model.kvdb";
-    const std::string group = "/Tree/Proj" + std::to_string(fem->getProjectId()) + "/Obj" +
-                              std::to_string(study->getObjectId()) + "/Obj" + std::to_string(settings->getObjectId());
     EXPECT_TRUE(saveAs(file));
-    if (tamper) {
-      const hid_t handle = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
-      const hid_t g = H5Gopen2(handle, group.c_str(), H5P_DEFAULT);
-      EXPECT_GE(g, 0) << group;
-      tamper(g);
-      H5Gclose(g);
-      H5Fclose(handle);
-    }
-    EXPECT_TRUE(reopen(file));
-    auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
-    auto* reopened = project ? dynamic_cast<Fem::FemStudy*>(project->getStudy()) : nullptr;
-    return reopened ? reopened->getSettings() : nullptr;
+    if (tamper) editSettings(file, tamper);
+    FemStudySettings* back = reopened(file);
+    EXPECT_NE(back, nullptr);
+    return back;
   }
 };
 
@@ -351,8 +370,15 @@ TEST_F(SettingsFileTest, SavedAndReopenedWithTheCurrentStep) {
   settings->ExcitationFrequency.set_value(2.5e9);
   settings->ExcitationWidth.set_value(0.125);
   settings->TimeSolver.set_value(2L);
+  // Beyond what the editor offers, but taken by the model: kept as they are.
+  settings->AbsoluteTolerance.set_value(2.0);
+  settings->MaximumIterations.set_value(200000L);
+  femtest::ConsoleCapture console;
   FemStudySettings* copy = roundTrip();
   ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(console.warnings.empty()) << console.transcript();
+  EXPECT_EQ(copy->getAbsoluteTolerances(), (std::vector<double>{1e-5, 2.0, 1e-5}));
+  EXPECT_EQ(copy->getMaximumIterations(), (std::vector<int>{100, 200000, 100}));
   EXPECT_EQ(copy->getEndTimes(), (std::vector<double>{1.0, 2.0, 3.0}));
   EXPECT_EQ(copy->getCurrentStep(), 2);
   EXPECT_EQ(copy->CurrentEndTime.get_value(), 2.0);
@@ -373,8 +399,7 @@ TEST_F(SettingsFileTest, TheExcitationAndTheTimeSolverAreAttributesOfTheGroup) {
   settings->TimeSolver.set_value(2L);
   const std::string file = scratch("dump") + "/model.kvdb";
   ASSERT_TRUE(saveAs(file));
-  const std::string group = "/Tree/Proj" + std::to_string(fem->getProjectId()) + "/Obj" +
-                            std::to_string(study->getObjectId()) + "/Obj" + std::to_string(settings->getObjectId());
+  const std::string group = settingsGroup();
   // The one value of an attribute as h5dump prints it ("(0): <value>").
   auto stored = [&](const char* name) {
     const std::string dump = femstand::h5dump({"-a", QString::fromStdString(group + "/" + name), QString::fromStdString(file)});
@@ -418,12 +443,213 @@ TEST_F(SettingsFileTest, AStepCountBeyondTheRangeIsNotTaken) {
   EXPECT_EQ(copy->getNumberModes(), (std::vector<int>{6, 6, 6}));
 }
 
-TEST_F(SettingsFileTest, WithoutEndTimesTheListGrowsFromZero) {
-  FemStudySettings* copy = roundTrip([](hid_t group) { H5Adelete(group, "EndTimes"); });
-  ASSERT_NE(copy, nullptr);
-  EXPECT_TRUE(copy->getEndTimes().empty());
-  EXPECT_TRUE(copy->updateTimeSteps(2, 0.5));
-  EXPECT_EQ(copy->getEndTimes(), (std::vector<double>{0.5, 1.0}));
+// A damaged step count, current step or per-step list is fitted to the steps on opening, with a
+// warning: each list gets a row for each step (what is missing or refused takes the new
+// object's value), the current step is one of them.
+TEST_F(SettingsFileTest, DamagedStepCountsAndListsAreFittedToTheSteps) {
+  settings->NumberOfSteps.set_value(3L);
+  settings->CurrentStep.set_value(2L);
+  settings->StepOption.set_value(1L);
+  settings->TimeStep.set_value(0.25);
+  settings->CurrentStep.set_value(1L);
+  struct Case {
+    const char* what;
+    std::function<void(hid_t)> damage;
+    long steps;
+    std::vector<double> endTimes;
+    std::vector<int> stepOptions;
+    std::vector<double> timeSteps;
+    long currentStep;
+  };
+  auto replaced = [](const char* name, auto value) {
+    return [name, value](hid_t g) {
+      H5Adelete(g, name);
+      HdfUtilities::writeAttribute(g, std::string(name), value);
+    };
+  };
+  const std::vector<Case> cases = {
+      {"one step for lists of three", replaced("NumberOfSteps", 1L), 1, {1.0}, {0}, {0.1}, 1},
+      {"no step count", [](hid_t g) { H5Adelete(g, "NumberOfSteps"); }, 3, {1.0, 2.0, 3.0}, {0, 1, 0},
+       {0.1, 0.25, 0.1}, 1},
+      {"a negative step count", replaced("NumberOfSteps", -4L), 3, {1.0, 2.0, 3.0}, {0, 1, 0}, {0.1, 0.25, 0.1}, 1},
+      {"five steps", replaced("NumberOfSteps", 5L), 5, {1.0, 2.0, 3.0, 4.0, 5.0}, {0, 1, 0, 0, 0},
+       {0.1, 0.25, 0.1, 0.1, 0.1}, 1},
+      {"no end times", [](hid_t g) { H5Adelete(g, "EndTimes"); }, 3, {1.0, 2.0, 3.0}, {0, 1, 0}, {0.1, 0.25, 0.1}, 1},
+      {"a short list", replaced("StepOption", std::vector<int>{2}), 3, {1.0, 2.0, 3.0}, {2, 0, 0},
+       {0.1, 0.25, 0.1}, 1},
+      {"a list of doubles", replaced("StepOption", std::vector<double>{1.0, 1.0, 1.0}), 3, {1.0, 2.0, 3.0},
+       {0, 0, 0}, {0.1, 0.25, 0.1}, 1},
+      {"values outside the lists", replaced("StepOption", std::vector<int>{-1, 4, 99}), 3, {1.0, 2.0, 3.0},
+       {0, 4, 0}, {0.1, 0.25, 0.1}, 1},
+      {"time steps that are not positive", replaced("TimeStep", std::vector<double>{std::nan(""), 0.5, -1.0}), 3,
+       {1.0, 2.0, 3.0}, {0, 1, 0}, {0.1, 0.5, 0.1}, 1},
+      {"a current step beyond the steps", replaced("CurrentStep", 7L), 3, {1.0, 2.0, 3.0}, {0, 1, 0},
+       {0.1, 0.25, 0.1}, 1},
+  };
+  const std::string valid = scratch("fitted") + "/valid.kvdb", file = scratch("fitted") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(valid));
+  const std::string bytes = femtest::fileText(valid), group = settingsGroup();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MutationTest::writeBytes(file, bytes);
+    editSettings(file, group, c.damage);
+    femtest::ConsoleCapture console;
+    FemStudySettings* back = reopened(file);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->getLoadSteps(), c.steps);
+    EXPECT_EQ(back->getEndTimes(), c.endTimes);
+    std::vector<int> options, types;
+    back->getCalculiXStepOptions(options, types);
+    EXPECT_EQ(options, c.stepOptions);
+    EXPECT_EQ(types, std::vector<int>(std::size_t(c.steps), 0));
+    EXPECT_EQ(*back->getStepDoubleByType(Obj::SSTimeStep), c.timeSteps);
+    EXPECT_EQ(back->getNumberModes(), std::vector<int>(std::size_t(c.steps), 6));
+    // The step numbers are a column of the table too.
+    std::vector<int> numbers(std::size_t(c.steps));
+    for (std::size_t k = 0; k < numbers.size(); ++k) numbers[k] = int(k) + 1;
+    EXPECT_EQ(*back->getStepIntByType(Obj::SSCurrentStep), numbers);
+    EXPECT_EQ(back->getCurrentStep(), c.currentStep);
+    EXPECT_EQ(back->StepOption.get_value(), c.stepOptions[std::size_t(c.currentStep - 1)]);
+    EXPECT_FALSE(console.warnings.empty());
+    // The steps take edits again: the last one keeps a new step option.
+    back->CurrentStep.set_value(c.steps);
+    back->StepOption.set_value(3L);
+    back->getCalculiXStepOptions(options, types);
+    EXPECT_EQ(options.back(), 3);
+  }
+}
+
+// A stored choice outside its list (a damaged or newer file) takes the new object's choice with a
+// warning: a solver that is none of the list left the solve without a solver and without a word.
+// Choices inside their lists, and the time solver (whose list the physics picks), stay.
+TEST_F(SettingsFileTest, StoredChoicesOutsideTheirListsTakeTheNewObjectsChoice) {
+  kvCAE::eSolverType type;
+  ASSERT_TRUE(settings->getSolverType(type));
+  femtest::ConsoleCapture console;
+  FemStudySettings* back = roundTrip([](hid_t group) {
+    const std::pair<const char*, long> stored[] = {{"Solver", 99},          {"MGCycle", -1},    {"AutoTimeStepping", 7},
+                                                   {"KrylovPreConditioner", 8}, {"TurbModel", 2}, {"TimeSolver", 3}};
+    for (const auto& [name, value] : stored) {
+      H5Adelete(group, name);
+      HdfUtilities::writeAttribute(group, std::string(name), value);
+    }
+  });
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->Solver.get_value(), 0);
+  EXPECT_EQ(back->MGCycle.get_value(), 1);  // "W Cycle"
+  EXPECT_EQ(back->AutoTimeStepping.get_value(), 0);
+  EXPECT_STREQ(back->PreConditioner.get_value_asString(), "ILU");
+  EXPECT_EQ(back->TurbulenceModel.get_value(), 2);
+  EXPECT_EQ(back->TimeSolver.get_value(), 3);
+  EXPECT_TRUE(back->getSolverType(type));
+  std::size_t warned = 0;
+  for (const std::string& w : console.warnings) warned += w.find("none of its") != std::string::npos;
+  EXPECT_EQ(warned, 4u);
+}
+
+// Files whose step count, current step and per-step lists (the end times and every column of
+// the step table) were replaced by values of other lengths, types and values, each opened in a
+// child process: the settings come back with one end time and one row of every column for each
+// load step, a current step among them whose row the properties show, and values that an edit
+// would have taken; or the project is refused. Never a crash, a hang or an exit.
+TEST_F(SettingsFileTest, DamagedStepListsGiveAWholeStepTableOrARefusal) {
+  settings->NumberOfSteps.set_value(3L);
+  settings->CurrentStep.set_value(2L);
+  const std::string valid = scratch("mutants") + "/valid.kvdb";
+  ASSERT_TRUE(saveAs(valid));
+  const std::string bytes = femtest::fileText(valid);
+  const char* lists[] = {"NumberOfSteps", "CurrentStep", "EndTimes", "DefinedBy", "NumberOfSubsteps",
+                         "TimeStep", "StepOption", "AnalysisType", "AbsoluteTolerance", "RelativeTolerance",
+                         "MaximumIterations", "NumberOfModes", "LancosTolerance", "LancosIterations",
+                         "StartMode", "EndMode"};
+  using Column = Obj::eSpreadsheetDataType;
+  const Column columns[] = {Obj::SSCurrentStep,      Obj::SSEndTime,         Obj::SSAutoTimeStepping,
+                            Obj::SSDefinedBy,        Obj::SSSubsteps,        Obj::SSTimeStep,
+                            Obj::SSStepOption,       Obj::SSStudyType,       Obj::SSNumberOfModes,
+                            Obj::SSLancosTolerance,  Obj::SSLancosIterations, Obj::SSStartMode,
+                            Obj::SSEndMode,          Obj::SSRelativeTolerance, Obj::SSAbsoluteTolerance,
+                            Obj::SSMaximumIterations};
+  const MutationTest::Summary s = MutationTest::runMade(
+      scratch("mutants") + "/m.kvdb", 4000, 200,
+      [&](const std::string& file, std::mt19937_64& rng) {
+        MutationTest::writeBytes(file, bytes);
+        editSettings(file, [&](hid_t g) {
+          for (const char* name : lists) {
+            if (rng() % 3 == 0) continue;
+            H5Adelete(g, name);
+            const std::size_t lengths[] = {0, 1, 2, 3, 4, 7, 100000};
+            const std::size_t n = lengths[rng() % 7];
+            const int ints[] = {0, 1, 2, 3, -1, 99, INT_MAX, INT_MIN};
+            const double doubles[] = {0.0, 0.5, 2.0, -1.0, 1e300, std::nan(""), INFINITY};
+            switch (rng() % 5) {
+              case 0: break;  // left out
+              case 1: {
+                std::vector<int> v(n);
+                for (int& x : v) x = ints[rng() % 8];
+                HdfUtilities::writeAttribute(g, std::string(name), v);
+                break;
+              }
+              case 2: {
+                std::vector<double> v(n);
+                for (double& x : v) x = doubles[rng() % 7];
+                HdfUtilities::writeAttribute(g, std::string(name), v);
+                break;
+              }
+              case 3: HdfUtilities::writeAttribute(g, std::string(name), long(ints[rng() % 8])); break;
+              default: HdfUtilities::writeAttribute(g, std::string(name), std::string("three"));
+            }
+          }
+        });
+      },
+      [&](const std::string& file) -> std::string {
+        FemStudySettings* back = reopened(file);
+        if (!back) return "refused";
+        const long steps = back->getLoadSteps();
+        if (steps < 1 || steps > 100000) return "a step count of " + std::to_string(steps);
+        const std::size_t rows = std::size_t(steps);
+        if (back->getEndTimes().size() != rows)
+          return std::to_string(back->getEndTimes().size()) + " end times for " + std::to_string(rows) + " steps";
+        const Obj::SpreadsheetData* sheet = back->getSpreadsheet();
+        for (Column c : columns) {
+          const Obj::SpreadsheetDataEntry* e = sheet->getEntry(c);
+          const std::size_t have = !e ? 0 : e->valueKind == Obj::SpreadsheetDataEntry::DoubleValues ? e->doubles.size()
+                                                                                                    : e->integers.size();
+          if (have != rows)
+            return "column " + std::to_string(int(c)) + " of " + std::to_string(have) + " rows for " +
+                   std::to_string(rows) + " steps";
+        }
+        const long current = back->getCurrentStep();
+        if (current < 1 || current > steps) return "current step " + std::to_string(current) + " of " + std::to_string(steps);
+        // What an edit of the properties would have refused.
+        auto ints = [&](Column c) { return *back->getStepIntByType(c); };
+        auto doubles = [&](Column c) { return *back->getStepDoubleByType(c); };
+        auto within = [](const std::vector<int>& v, int lo, int hi) {
+          return std::all_of(v.begin(), v.end(), [&](int x) { return x >= lo && x <= hi; });
+        };
+        auto positive = [](const std::vector<double>& v, double hi) {
+          return std::all_of(v.begin(), v.end(), [&](double x) { return std::isfinite(x) && x > 0.0 && x <= hi; });
+        };
+        if (!within(ints(Obj::SSDefinedBy), 0, 1)) return "a step defined by neither substeps nor time";
+        if (!within(ints(Obj::SSStepOption), 0, 5)) return "a step option outside the list";
+        if (!within(ints(Obj::SSStudyType), 0, 8)) return "a study type outside the list";
+        if (!within(ints(Obj::SSSubsteps), 1, 100000)) return "a substep count outside 1..100000";
+        if (!within(ints(Obj::SSMaximumIterations), 1, INT_MAX)) return "an iteration limit below 1";
+        if (!positive(doubles(Obj::SSTimeStep), INFINITY)) return "a time step that is not positive";
+        for (Column c : {Obj::SSRelativeTolerance, Obj::SSAbsoluteTolerance, Obj::SSLancosTolerance})
+          if (!positive(doubles(c), INFINITY)) return "a tolerance that is not positive in column " + std::to_string(int(c));
+        // The properties show the current step's row.
+        const std::size_t row = std::size_t(current - 1);
+        if (back->StepOption.get_value() != ints(Obj::SSStepOption)[row] ||
+            back->StudyType.get_value() != ints(Obj::SSStudyType)[row] ||
+            back->NumberOfSubsteps.get_value() != ints(Obj::SSSubsteps)[row] ||
+            back->MaximumIterations.get_value() != ints(Obj::SSMaximumIterations)[row] ||
+            back->RelativeTolerance.get_value() != doubles(Obj::SSRelativeTolerance)[row] ||
+            back->TimeStep.get_value() != doubles(Obj::SSTimeStep)[row])
+          return "properties that do not show the current step's row";
+        return "read";
+      });
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.read, 0);
 }
 
 TEST_F(SettingsTest, DeepCopyLeavesTheCfdNumbersAlone) {
