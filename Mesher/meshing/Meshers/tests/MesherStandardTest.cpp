@@ -389,6 +389,49 @@ TEST(MesherStandardBatch, BoundaryLayersWithoutAPositiveFirstHeightAreRefused) {
   }
 }
 
+TEST(MesherStandardBatch, QuadrangleLayersLeaveNoNodeOutsideTheElements) {
+  // Quadrangle boundary layers of a quadratic mesh come from gmsh as 9-node quadrangles, which
+  // the mesh database takes as 8-node ones: their centre nodes were still made nodes of the
+  // mesh, bound to the face and used by no element (48 of 497 nodes for three layers on two
+  // edges of a square).
+  const TopoDS_Shape face = BRepBuilderAPI_MakeFace(gp_Pln(), 0, 10, 0, 10).Face();
+  writeBrep(face, "quadlayers.brep");
+  for (bool quadratic : {false, true}) {
+    SCOPED_TRACE(quadratic ? "quadratic" : "linear");
+    kvMsh::MeshInputEntry e = entryFor("quadlayers.brep", 2, quadratic);
+    e.getSettings().topoType = kvMsh::MeshTopoShell;
+    kvMsh::MeshSettingInflation layer(7);
+    layer.entities = {"Edge1", "Edge2"};
+    layer.option = 1;
+    layer.firstLayerHeight = 0.1;
+    layer.maxLayers = 3;
+    layer.growthRate = 1.2;
+    layer.quad = true;
+    e.getSettings().setInflation(7, layer);
+    std::unique_ptr<KMESHMesh> mesh(newMesh());
+    MesherStandard m;
+    ASSERT_EQ(m.meshEntry(1, scratch().string(), false, 2, kvMsh::MeshFileVtu, 1, "", e, mesh.get()), 1);
+    EXPECT_GT(mesh->get_quads_count(quadratic ? KMDataOrder_Quadratic : KMDataOrder_Linear), 0);
+    EXPECT_EQ(mesh->get_quads_count(quadratic ? KMDataOrder_Quadratic : KMDataOrder_Linear),
+              mesh->get_quads_count());
+    int unused = 0;
+    for (auto it = mesh->get_data_mesh()->get_nodes_iterator(); it->more();)
+      if (it->next()->get_inverse_elem_count(KMDataElem_All) == 0) ++unused;
+    EXPECT_EQ(unused, 0) << "of " << mesh->get_number_of_nodes() << " nodes";
+    double area = 0;
+    for (auto it = mesh->get_data_mesh()->get_faces_iterator(); it->more();) {
+      const KMDataMeshElem* f = static_cast<const KMDataMeshElem*>(it->next());
+      const int n = f->get_corner_nodes_count();
+      for (int i = 0; i < n; ++i) {
+        const KMDataMeshNode* a = f->get_mesh_node(i);
+        const KMDataMeshNode* b = f->get_mesh_node((i + 1) % n);
+        area += (a->X() * b->Y() - b->X() * a->Y()) / 2;
+      }
+    }
+    EXPECT_NEAR(area, 100, 1e-9);
+  }
+}
+
 TEST(MesherStandardBatch, BoundaryLayersFromEdgesBetweenFacesAreRefusedWithTheirReason) {
   // The library grows boundary layers from an edge into the one face it bounds. On an edge of
   // a solid, or one between two faces of a shell, it gave up with "Only 2D Boundary Layers are
