@@ -151,6 +151,10 @@ int MesherNetgen::runProxy(const TopoDS_Shape& shape, MeshTopoType topo, int cou
     throw;
   }
   currentProxy = nullptr;
+  if (const QuadraticVolumeRepairReport& q = proxy.getQuadraticRepair(); q.invalid > 0)
+    std::cout << "netgen: " << q.invalid << " of " << q.checked
+              << " quadratic elements have a non-positive Jacobian after meshing; " << q.straightened
+              << " quadratic elements straightened (mid-nodes on the straight edges)" << std::endl;
   // The reason stays with the shape's sub-mesh, which ends with the process in a run of the
   // command-line mesher: it is said here, once netgen's output is no longer redirected.
   if (!ok)

@@ -9,6 +9,8 @@
 #include <BRep_Tool.hxx>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
+#include <iomanip>
+#include <map>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <gp_Ax2.hxx>
@@ -27,7 +29,9 @@
 #include <iostream>
 #include <sstream>
 
+#include "../../../MeshVault/tests/ProcessRunner.h"
 #include "KMDataEdge.h"
+#include "KMDataNodeOrder.h"
 #include "KMESHDataSubmesh.h"
 #include "KMESHDoMeshingError.h"
 #include "KMESHSubmesh.h"
@@ -149,6 +153,76 @@ TEST(NetgenProxy, BodiesGiveForwardTetrahedraBoundToTheirShapes) {
               }())
         << c.name;
   }
+}
+
+namespace {
+
+// The element volumes that CalculiX computes for the 10-node tetrahedra of `mesh`, in the order
+// of the mesh's volumes; empty when ccx refused the mesh, with its output in `out`.
+std::vector<double> calculixElementVolumes(const KMESHMesh& mesh, const std::string& folder, std::string& out) {
+  std::filesystem::create_directories(folder);
+  std::ofstream deck(folder + "/job.inp");
+  deck << std::setprecision(12) << "*NODE, NSET=Nall\n";
+  for (auto it = mesh.get_data_mesh()->get_nodes_iterator(); it->more();) {
+    const KMDataMeshNode* n = it->next();
+    deck << n->get_id() << ", " << n->X() << ", " << n->Y() << ", " << n->Z() << "\n";
+  }
+  deck << "*ELEMENT, TYPE=C3D10, ELSET=Eall\n";
+  int count = 0;
+  for (auto it = mesh.get_data_mesh()->get_volumes_iterator(); it->more();) {
+    deck << ++count;
+    for (int id : KMDataNodeOrder::file_node_ids(KMDataNodeOrder::Abaqus, it->next(), KMDataNodeOrder::Tet10))
+      deck << ", " << id;
+    deck << "\n";
+  }
+  deck << "*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n*SOLID SECTION, ELSET=Eall, MATERIAL=STEEL\n"
+          "*STEP\n*STATIC\n*BOUNDARY\nNall, 1, 3\n*EL PRINT, ELSET=Eall\nEVOL\n*END STEP\n";
+  deck.close();
+  // The solver takes job names of limited length: it runs in the deck's folder.
+  const auto run = MeshVaultTest::runProcess({"/usr/bin/env", "-C", folder, "/usr/bin/ccx", "-i", "job"}, {},
+                                             folder + "/ccx.out", folder + "/ccx.err", 120);
+  std::ifstream o(folder + "/ccx.out");
+  out.assign(std::istreambuf_iterator<char>(o), std::istreambuf_iterator<char>());
+  std::vector<double> volumes;
+  if (!run.finished || run.exitCode != 0) return volumes;
+  std::ifstream dat(folder + "/job.dat");
+  const std::string text((std::istreambuf_iterator<char>(dat)), std::istreambuf_iterator<char>());
+  std::istringstream d(text.substr(std::min(text.size(), text.find('\n', text.find("volume")))));
+  int id;
+  double v;
+  while (d >> id >> v) volumes.push_back(v);
+  return volumes;
+}
+
+}  // namespace
+
+TEST(NetgenProxy, QuadraticElementsThatFoldAreStraightenedUntilCalculixTakesThem) {
+  // netgen puts the mid-nodes of a thin tube's boundary edges on its cylinders and says nothing
+  // when an element folds: five of its 246 tetrahedra did, and ccx refused the mesh of a run
+  // that had succeeded ("nonpositive jacobian determinant in element 25", and 122). Those five
+  // get straight edges; the rest keep their curved ones.
+  const TopoDS_Shape tube = BRepAlgoAPI_Cut(cylinder(5, 3), cylinder(4.6, 3)).Shape();
+  writeBrep(tube, "ngtube.brep");
+  testing::internal::CaptureStdout();
+  NgRun r = meshFile("ngtube.brep", kvMsh::MeshTopoSolid, 4, true);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(r.result, 1);
+  ASSERT_EQ(r.mesh->get_tetras_count(KMDataOrder_Quadratic), r.mesh->get_volumes_count());
+  EXPECT_NE(printed.find("5 of 246 quadratic elements have a non-positive Jacobian after meshing; 5 quadratic "
+                         "elements straightened"),
+            std::string::npos)
+      << printed;
+  std::string out;
+  const std::vector<double> volumes = calculixElementVolumes(*r.mesh, (scratch() / "ngtube ccx, run").string(), out);
+  EXPECT_EQ(out.find("nonpositive jacobian"), std::string::npos) << out.substr(out.find("STEP"));
+  ASSERT_EQ(volumes.size(), static_cast<std::size_t>(r.mesh->get_volumes_count())) << out;
+  double sum = 0;
+  for (double v : volumes) {
+    EXPECT_GT(v, 0.0);
+    sum += v;
+  }
+  // Straight edges on the inner cylinder add a little volume, on the outer one they take some.
+  EXPECT_NEAR(sum, volumeOf(tube), 0.02 * volumeOf(tube));
 }
 
 // A very coarse mesh of a flat cylinder (three or four sides to a circle): the centre of a side
