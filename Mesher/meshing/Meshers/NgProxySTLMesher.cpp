@@ -151,7 +151,18 @@ bool NgProxySTLMesher::mesh_geometry(void* geometryPtr, bool fromKernel) {
       nglib::Ng_SaveMesh(ngMesh, outputPath(fromKernel ? "test_ref.vol" : "mesh2.vol").c_str());
   }
   std::vector<const KMDataMeshNode*> nodes;
-  const bool transferred = FillSMesh(ngMesh, nodes, comment, 0, 0, fromKernel);
+  bool transferred = FillSMesh(ngMesh, nodes, comment, 0, 0, fromKernel);
+  // netgen's mid-nodes on the surface's triangles can fold a thin element without a word:
+  // those get straight edges, and a run that keeps a folded one fails.
+  quadraticRepair = QuadraticVolumeRepairReport();
+  if (!failed && transferred && isVolume && criteria->isQuadratic()) {
+    quadraticRepair = straightenFoldedQuadraticTetrahedra(*mesh->get_data_mesh());
+    if (quadraticRepair.invalidLeft > 0) {
+      comment = std::to_string(quadraticRepair.invalidLeft) + " of " + std::to_string(quadraticRepair.checked) +
+                " quadratic elements have a non-positive Jacobian even with straight edges";
+      transferred = false;
+    }
+  }
   if (!comment.empty()) lastError = comment;
   return !failed && transferred;
 }

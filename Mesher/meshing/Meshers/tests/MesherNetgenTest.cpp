@@ -9,6 +9,8 @@
 #include <BRep_Tool.hxx>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <StlAPI_Writer.hxx>
 #include <iomanip>
 #include <map>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -616,6 +618,31 @@ TEST(NetgenStl, OptimiseRefinesAndQuadraticGivesSecondOrder) {
     EXPECT_GT(q.minVolume, 0.0) << optimise;
     EXPECT_NEAR(q.volume, 1000, 1e-6) << optimise;
   }
+}
+
+TEST(NetgenStl, QuadraticElementsThatFoldAreStraightenedUntilCalculixTakesThem) {
+  // The same for the STL mesher, whose mid-nodes netgen puts on the triangles of the surface:
+  // 20 of the 51 quadratic tetrahedra of a thin tube folded, and ccx refused the mesh of a run
+  // that had succeeded ("nonpositive jacobian determinant in element 3"). Where the wall is
+  // thinner than the bulge of an edge on the inner cylinder, that edge stays straight.
+  TopoDS_Shape tube = BRepAlgoAPI_Cut(cylinder(5, 3), cylinder(4.6, 3)).Shape();
+  BRepMesh_IncrementalMesh(tube, 0.05);
+  StlAPI_Writer writer;
+  ASSERT_TRUE(writer.Write(tube, (scratch() / "ngtube.stl").string().c_str()));
+  testing::internal::CaptureStdout();
+  NgRun r = meshFile("ngtube.stl", kvMsh::MeshTopoStl3d, 4, true, false);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(r.result, 1);
+  ASSERT_EQ(r.mesh->get_tetras_count(KMDataOrder_Quadratic), r.mesh->get_volumes_count());
+  EXPECT_NE(printed.find("20 of 51 quadratic elements have a non-positive Jacobian after meshing; 20 quadratic "
+                         "elements straightened"),
+            std::string::npos)
+      << printed;
+  std::string out;
+  const std::vector<double> volumes = calculixElementVolumes(*r.mesh, (scratch() / "ngstl ccx, run").string(), out);
+  EXPECT_EQ(out.find("nonpositive jacobian"), std::string::npos) << out.substr(out.find("STEP"));
+  ASSERT_EQ(volumes.size(), static_cast<std::size_t>(r.mesh->get_volumes_count())) << out;
+  for (double v : volumes) EXPECT_GT(v, 0.0);
 }
 
 TEST(NetgenStl, TransferOfANetgenMeshWithoutTheRegionsElementsFails) {
