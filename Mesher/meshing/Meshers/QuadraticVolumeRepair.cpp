@@ -56,6 +56,11 @@ const std::vector<std::vector<int>>& middles() { return KMDataNodeOrder::medium_
 
 Point at(const KMDataMeshNode* n) { return {n->X(), n->Y(), n->Z()}; }
 
+double determinant(const double d[3][3]) {
+  return d[0][0] * (d[1][1] * d[2][2] - d[1][2] * d[2][1]) - d[0][1] * (d[1][0] * d[2][2] - d[1][2] * d[2][0]) +
+         d[0][2] * (d[1][0] * d[2][1] - d[1][1] * d[2][0]);
+}
+
 // Whether the Jacobian determinant is positive at every sample point, the forward orientation
 // (node 3 below the right-hand normal of 0-1-2) counting as positive.
 bool valid(const Tetrahedron& t, const std::vector<std::array<double, 4>>& points) {
@@ -77,9 +82,7 @@ bool valid(const Tetrahedron& t, const std::vector<std::array<double, 4>>& point
         for (int c = 0; c < 3; ++c) d[k][c] += w * x[4 + m][static_cast<std::size_t>(c)];
       }
     }
-    const double det = d[0][0] * (d[1][1] * d[2][2] - d[1][2] * d[2][1]) -
-                       d[0][1] * (d[1][0] * d[2][2] - d[1][2] * d[2][0]) +
-                       d[0][2] * (d[1][0] * d[2][1] - d[1][1] * d[2][0]);
+    const double det = determinant(d);
     if (!(-det > 0.0)) return false;
   }
   return true;
@@ -130,6 +133,22 @@ QuadraticVolumeRepairReport straightenFoldedQuadraticTetrahedra(KMESHDataMesh& m
   report.straightened = straight.size();
   report.invalidLeft = invalid.size();
   return report;
+}
+
+std::size_t countInvertedLinearTetrahedra(const KMESHDataMesh& mesh) {
+  std::size_t inverted = 0;
+  for (auto it = mesh.get_volumes_iterator(); it->more();) {
+    const KMDataVolume* v = it->next();
+    if (KMDataNodeOrder::shape_of(v) != KMDataNodeOrder::Tet4) continue;
+    Point x[4];
+    for (int i = 0; i < 4; ++i) x[i] = at(v->get_mesh_node(i));
+    double d[3][3];
+    for (int k = 0; k < 3; ++k)
+      for (int c = 0; c < 3; ++c) d[k][c] = x[k + 1][static_cast<std::size_t>(c)] - x[0][static_cast<std::size_t>(c)];
+    const double det = determinant(d);
+    if (!(-det > 0.0)) ++inverted;
+  }
+  return inverted;
 }
 
 }  // namespace kvMsh

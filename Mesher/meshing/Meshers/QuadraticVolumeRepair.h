@@ -25,4 +25,9 @@ struct QuadraticVolumeRepairReport {
 /// inverted. A straightened edge is straight in every element that shares it.
 QuadraticVolumeRepairReport straightenFoldedQuadraticTetrahedra(KMESHDataMesh& mesh);
 
+/// The 4-node tetrahedra of the mesh whose volume, in the data mesh's forward orientation, is
+/// not positive (netgen's uniform refinement puts new surface nodes on the surface and can turn
+/// a thin element inside out).
+std::size_t countInvertedLinearTetrahedra(const KMESHDataMesh& mesh);
+
 }  // namespace kvMsh

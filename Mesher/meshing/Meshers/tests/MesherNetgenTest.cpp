@@ -159,8 +159,9 @@ TEST(NetgenProxy, BodiesGiveForwardTetrahedraBoundToTheirShapes) {
 
 namespace {
 
-// The element volumes that CalculiX computes for the 10-node tetrahedra of `mesh`, in the order
-// of the mesh's volumes; empty when ccx refused the mesh, with its output in `out`.
+// The element volumes that CalculiX computes for the tetrahedra of `mesh` (all linear or all
+// quadratic), in the order of the mesh's volumes; empty when ccx refused the mesh, with its
+// output in `out`.
 std::vector<double> calculixElementVolumes(const KMESHMesh& mesh, const std::string& folder, std::string& out) {
   std::filesystem::create_directories(folder);
   std::ofstream deck(folder + "/job.inp");
@@ -169,11 +170,13 @@ std::vector<double> calculixElementVolumes(const KMESHMesh& mesh, const std::str
     const KMDataMeshNode* n = it->next();
     deck << n->get_id() << ", " << n->X() << ", " << n->Y() << ", " << n->Z() << "\n";
   }
-  deck << "*ELEMENT, TYPE=C3D10, ELSET=Eall\n";
+  const bool quadratic = mesh.get_tetras_count(KMDataOrder_Quadratic) > 0;
+  deck << "*ELEMENT, TYPE=" << (quadratic ? "C3D10" : "C3D4") << ", ELSET=Eall\n";
   int count = 0;
   for (auto it = mesh.get_data_mesh()->get_volumes_iterator(); it->more();) {
     deck << ++count;
-    for (int id : KMDataNodeOrder::file_node_ids(KMDataNodeOrder::Abaqus, it->next(), KMDataNodeOrder::Tet10))
+    for (int id : KMDataNodeOrder::file_node_ids(KMDataNodeOrder::Abaqus, it->next(),
+                                                 quadratic ? KMDataNodeOrder::Tet10 : KMDataNodeOrder::Tet4))
       deck << ", " << id;
     deck << "\n";
   }
@@ -643,6 +646,29 @@ TEST(NetgenStl, QuadraticElementsThatFoldAreStraightenedUntilCalculixTakesThem) 
   EXPECT_EQ(out.find("nonpositive jacobian"), std::string::npos) << out.substr(out.find("STEP"));
   ASSERT_EQ(volumes.size(), static_cast<std::size_t>(r.mesh->get_volumes_count())) << out;
   for (double v : volumes) EXPECT_GT(v, 0.0);
+}
+
+TEST(NetgenStl, ARefinementThatTurnsTetrahedraInsideOutFails) {
+  // The optimise flag refines netgen's mesh once, and the refinement puts the new nodes of the
+  // surface on its triangles: in a thin tube's mesh at size 4 that turned tetrahedra inside
+  // out (the smallest volume -0.106) in a run that succeeded, and ccx refused the mesh. Such a
+  // run fails; at size 2 the refined mesh is sound and ccx takes it.
+  TopoDS_Shape tube = BRepAlgoAPI_Cut(cylinder(5, 3), cylinder(4.6, 3)).Shape();
+  BRepMesh_IncrementalMesh(tube, 0.05);
+  StlAPI_Writer writer;
+  ASSERT_TRUE(writer.Write(tube, (scratch() / "ngtube4.stl").string().c_str()));
+  for (double size : {4.0, 2.0}) {
+    SCOPED_TRACE("size " + std::to_string(size));
+    NgRun r = meshFile("ngtube4.stl", kvMsh::MeshTopoStl3d, size, false, true);
+    const bool sound = size < 3;
+    EXPECT_EQ(r.result, sound ? 1 : 0);
+    ASSERT_GT(r.mesh->get_volumes_count(), 0);
+    std::string out;
+    const std::vector<double> volumes =
+        calculixElementVolumes(*r.mesh, (scratch() / ("ngstl4 ccx, size " + std::to_string(size))).string(), out);
+    EXPECT_EQ(out.find("nonpositive jacobian") == std::string::npos, sound) << out.substr(out.find("STEP"));
+    EXPECT_EQ(volumes.size(), sound ? static_cast<std::size_t>(r.mesh->get_volumes_count()) : 0u);
+  }
 }
 
 TEST(NetgenStl, TransferOfANetgenMeshWithoutTheRegionsElementsFails) {
