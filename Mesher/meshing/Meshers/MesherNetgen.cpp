@@ -360,6 +360,8 @@ int MesherNetgen::runSTL(MeshCore::MeshKernel* kernel, bool outputMesh, int coun
   mesher.setOutputFolder(folder);
   const bool ok = mesher.run_stl_mesh(count);
   sayQuadraticRepair(mesher.getQuadraticRepair());
+  // The reason stays with the mesher object, which ends with the run.
+  if (!ok && !mesher.getLastError().empty()) std::cerr << "Error: netgen: " << mesher.getLastError() << std::endl;
   return ok ? 1 : 0;
 }
 

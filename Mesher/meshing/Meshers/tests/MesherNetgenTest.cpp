@@ -671,6 +671,39 @@ TEST(NetgenStl, ARefinementThatTurnsTetrahedraInsideOutFails) {
   }
 }
 
+TEST(NetgenStl, AFailedRunSaysWhyOnStandardError) {
+  // The reason of a failed STL run stayed with the mesher object: the run said only
+  // "KorvanMesher: Meshing failed!".
+  writeTextStl("ngopen-said.stl", false);
+  writeTextStl("ngcube-said.stl", true);
+  TopoDS_Shape tube = BRepAlgoAPI_Cut(cylinder(5, 3), cylinder(4.6, 3)).Shape();
+  BRepMesh_IncrementalMesh(tube, 0.05);
+  StlAPI_Writer writer;
+  ASSERT_TRUE(writer.Write(tube, (scratch() / "ngtube-said.stl").string().c_str()));
+  struct Case {
+    const char* file;
+    kvMsh::MeshTopoType topo;
+    double size;
+    bool optimise;
+    int result;
+    const char* said;
+  } cases[] = {{"ngopen-said.stl", kvMsh::MeshTopoStlShell, 3, false, 0, "Error: netgen: Error Initializing the STL Geometry"},
+               {"ngtube-said.stl", kvMsh::MeshTopoStl3d, 4, true, 0,
+                "Error: netgen: 26 of 408 tetrahedra are inside out after netgen's refinement"},
+               {"ngcube-said.stl", kvMsh::MeshTopoStl3d, 3, false, 1, nullptr}};
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    NgRun r = meshFile(c.file, c.topo, c.size, false, c.optimise);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(r.result, c.result) << c.file;
+    if (c.said) {
+      EXPECT_NE(err.find(c.said), std::string::npos) << c.file << ": " << err;
+    } else {
+      EXPECT_EQ(err.find("Error"), std::string::npos) << c.file << ": " << err;
+    }
+  }
+}
+
 TEST(NetgenStl, TransferOfANetgenMeshWithoutTheRegionsElementsFails) {
   // A netgen mesh without surface elements gives a shell region nothing, as one without
   // volume elements gives a solid region nothing: both are failed transfers, not success.
