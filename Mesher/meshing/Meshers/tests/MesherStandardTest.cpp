@@ -166,6 +166,8 @@ TEST(MesherStandardParameters, RegionSettingsReachTheLibrary) {
     s.secondOrder = c.quadratic;
     s.angleTolFacetOverlap = 0.2;
     s.maxElemSize = 7;
+    s.segPerEdge = c.quadratic ? 12 : 1;
+    s.optimize = c.quadratic;
     kvMsh::MeshInputEntry e(&s);
     MesherStandard m;
     m.GmshInitialize(true, true);
@@ -177,6 +179,10 @@ TEST(MesherStandardParameters, RegionSettingsReachTheLibrary) {
     EXPECT_EQ(option("Mesh.MeshSizeMax"), 7);
     EXPECT_EQ(option("Mesh.Binary"), 1);
     EXPECT_EQ(option("General.NumThreads"), 2);
+    EXPECT_EQ(option("Mesh.MeshSizeFromCurvature"), c.quadratic ? 12 : 1) << c.geom;
+    EXPECT_EQ(option("Mesh.Optimize"), c.quadratic ? 1 : 0) << c.geom;
+    EXPECT_EQ(option("Mesh.RefineSteps"), 5);
+    EXPECT_DOUBLE_EQ(option("Mesh.AngleToleranceFacetOverlap"), 0.2);
     ASSERT_EQ(m.getFileList().size(), 1u);
     EXPECT_EQ(m.getFileList()[0], c.fileListEntry);
     EXPECT_DOUBLE_EQ(m.getBatchArgument(), c.batch == 10 ? 0.2 : 0.0);
