@@ -199,6 +199,33 @@ std::vector<double> calculixElementVolumes(const KMESHMesh& mesh, const std::str
   return volumes;
 }
 
+// Runs ccx on the quadratic tetrahedra of `mesh` in `folder`, which it must take whole, every
+// element of a positive volume; the sum of their volumes.
+double volumeCalculixTakes(const KMESHMesh& mesh, const std::string& folder) {
+  std::string out;
+  const std::vector<double> volumes = calculixElementVolumes(mesh, folder, out);
+  EXPECT_EQ(out.find("nonpositive jacobian"), std::string::npos) << out.substr(std::min(out.size(), out.find("STEP")));
+  EXPECT_EQ(volumes.size(), static_cast<std::size_t>(mesh.get_volumes_count())) << out;
+  double sum = 0;
+  for (double v : volumes) {
+    EXPECT_GT(v, 0.0);
+    sum += v;
+  }
+  return sum;
+}
+
+// A tube of radii 5 and 4.6 and height 3: its wall is thinner than the bulge of a coarse mesh's
+// edge on its inner cylinder.
+TopoDS_Shape thinTube() { return BRepAlgoAPI_Cut(cylinder(5, 3), cylinder(4.6, 3)).Shape(); }
+
+// The thin tube, triangulated to 0.05, as the STL file `name` of the scratch folder.
+void writeThinTubeStl(const std::string& name) {
+  TopoDS_Shape tube = thinTube();
+  BRepMesh_IncrementalMesh(tube, 0.05);
+  StlAPI_Writer writer;
+  ASSERT_TRUE(writer.Write(tube, (scratch() / name).string().c_str()));
+}
+
 }  // namespace
 
 TEST(NetgenProxy, QuadraticElementsThatFoldAreStraightenedUntilCalculixTakesThem) {
@@ -206,7 +233,7 @@ TEST(NetgenProxy, QuadraticElementsThatFoldAreStraightenedUntilCalculixTakesThem
   // when an element folds: five of its 246 tetrahedra did, and ccx refused the mesh of a run
   // that had succeeded ("nonpositive jacobian determinant in element 25", and 122). Those five
   // get straight edges; the rest keep their curved ones.
-  const TopoDS_Shape tube = BRepAlgoAPI_Cut(cylinder(5, 3), cylinder(4.6, 3)).Shape();
+  const TopoDS_Shape tube = thinTube();
   writeBrep(tube, "ngtube.brep");
   testing::internal::CaptureStdout();
   NgRun r = meshFile("ngtube.brep", kvMsh::MeshTopoSolid, 4, true);
@@ -217,15 +244,7 @@ TEST(NetgenProxy, QuadraticElementsThatFoldAreStraightenedUntilCalculixTakesThem
                          "elements straightened"),
             std::string::npos)
       << printed;
-  std::string out;
-  const std::vector<double> volumes = calculixElementVolumes(*r.mesh, (scratch() / "ngtube ccx, run").string(), out);
-  EXPECT_EQ(out.find("nonpositive jacobian"), std::string::npos) << out.substr(out.find("STEP"));
-  ASSERT_EQ(volumes.size(), static_cast<std::size_t>(r.mesh->get_volumes_count())) << out;
-  double sum = 0;
-  for (double v : volumes) {
-    EXPECT_GT(v, 0.0);
-    sum += v;
-  }
+  const double sum = volumeCalculixTakes(*r.mesh, (scratch() / "ngtube ccx, run").string());
   // Straight edges on the inner cylinder add a little volume, on the outer one they take some.
   EXPECT_NEAR(sum, volumeOf(tube), 0.02 * volumeOf(tube));
 }
@@ -628,10 +647,7 @@ TEST(NetgenStl, QuadraticElementsThatFoldAreStraightenedUntilCalculixTakesThem) 
   // 20 of the 51 quadratic tetrahedra of a thin tube folded, and ccx refused the mesh of a run
   // that had succeeded ("nonpositive jacobian determinant in element 3"). Where the wall is
   // thinner than the bulge of an edge on the inner cylinder, that edge stays straight.
-  TopoDS_Shape tube = BRepAlgoAPI_Cut(cylinder(5, 3), cylinder(4.6, 3)).Shape();
-  BRepMesh_IncrementalMesh(tube, 0.05);
-  StlAPI_Writer writer;
-  ASSERT_TRUE(writer.Write(tube, (scratch() / "ngtube.stl").string().c_str()));
+  ASSERT_NO_FATAL_FAILURE(writeThinTubeStl("ngtube.stl"));
   testing::internal::CaptureStdout();
   NgRun r = meshFile("ngtube.stl", kvMsh::MeshTopoStl3d, 4, true, false);
   const std::string printed = testing::internal::GetCapturedStdout();
@@ -641,11 +657,7 @@ TEST(NetgenStl, QuadraticElementsThatFoldAreStraightenedUntilCalculixTakesThem) 
                          "elements straightened"),
             std::string::npos)
       << printed;
-  std::string out;
-  const std::vector<double> volumes = calculixElementVolumes(*r.mesh, (scratch() / "ngstl ccx, run").string(), out);
-  EXPECT_EQ(out.find("nonpositive jacobian"), std::string::npos) << out.substr(out.find("STEP"));
-  ASSERT_EQ(volumes.size(), static_cast<std::size_t>(r.mesh->get_volumes_count())) << out;
-  for (double v : volumes) EXPECT_GT(v, 0.0);
+  EXPECT_GT(volumeCalculixTakes(*r.mesh, (scratch() / "ngstl ccx, run").string()), 0.0);
 }
 
 TEST(NetgenStl, ARefinementThatTurnsTetrahedraInsideOutFails) {
@@ -653,10 +665,7 @@ TEST(NetgenStl, ARefinementThatTurnsTetrahedraInsideOutFails) {
   // surface on its triangles: in a thin tube's mesh at size 4 that turned tetrahedra inside
   // out (the smallest volume -0.106) in a run that succeeded, and ccx refused the mesh. Such a
   // run fails; at size 2 the refined mesh is sound and ccx takes it.
-  TopoDS_Shape tube = BRepAlgoAPI_Cut(cylinder(5, 3), cylinder(4.6, 3)).Shape();
-  BRepMesh_IncrementalMesh(tube, 0.05);
-  StlAPI_Writer writer;
-  ASSERT_TRUE(writer.Write(tube, (scratch() / "ngtube4.stl").string().c_str()));
+  ASSERT_NO_FATAL_FAILURE(writeThinTubeStl("ngtube4.stl"));
   for (double size : {4.0, 2.0}) {
     SCOPED_TRACE("size " + std::to_string(size));
     NgRun r = meshFile("ngtube4.stl", kvMsh::MeshTopoStl3d, size, false, true);
@@ -666,7 +675,7 @@ TEST(NetgenStl, ARefinementThatTurnsTetrahedraInsideOutFails) {
     std::string out;
     const std::vector<double> volumes =
         calculixElementVolumes(*r.mesh, (scratch() / ("ngstl4 ccx, size " + std::to_string(size))).string(), out);
-    EXPECT_EQ(out.find("nonpositive jacobian") == std::string::npos, sound) << out.substr(out.find("STEP"));
+    EXPECT_EQ(out.find("nonpositive jacobian") == std::string::npos, sound) << out.substr(std::min(out.size(), out.find("STEP")));
     EXPECT_EQ(volumes.size(), sound ? static_cast<std::size_t>(r.mesh->get_volumes_count()) : 0u);
   }
 }
@@ -676,10 +685,7 @@ TEST(NetgenStl, AFailedRunSaysWhyOnStandardError) {
   // "KorvanMesher: Meshing failed!".
   writeTextStl("ngopen-said.stl", false);
   writeTextStl("ngcube-said.stl", true);
-  TopoDS_Shape tube = BRepAlgoAPI_Cut(cylinder(5, 3), cylinder(4.6, 3)).Shape();
-  BRepMesh_IncrementalMesh(tube, 0.05);
-  StlAPI_Writer writer;
-  ASSERT_TRUE(writer.Write(tube, (scratch() / "ngtube-said.stl").string().c_str()));
+  ASSERT_NO_FATAL_FAILURE(writeThinTubeStl("ngtube-said.stl"));
   struct Case {
     const char* file;
     kvMsh::MeshTopoType topo;

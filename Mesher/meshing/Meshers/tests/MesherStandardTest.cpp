@@ -75,6 +75,18 @@ MeshRun meshShape(const TopoDS_Shape& shape, const std::string& name, double max
   return r;
 }
 
+/// Boundary-layer control 7: three layers on `edges` from a first height of 0.1 growing by 1.2.
+kvMsh::MeshSettingInflation threeLayers(std::vector<std::string> edges, bool quad = false) {
+  kvMsh::MeshSettingInflation layer(7);
+  layer.entities = std::move(edges);
+  layer.option = 1;
+  layer.firstLayerHeight = 0.1;
+  layer.maxLayers = 3;
+  layer.growthRate = 1.2;
+  layer.quad = quad;
+  return layer;
+}
+
 /// A run of the written shape file `file` as part 1 of the region kind `topo` in a run of
 /// dimension `dim`, with what the run wrote to the error stream.
 struct TopologyRun {
@@ -406,14 +418,7 @@ TEST(MesherStandardBatch, QuadrangleLayersLeaveNoNodeOutsideTheElements) {
     SCOPED_TRACE(quadratic ? "quadratic" : "linear");
     kvMsh::MeshInputEntry e = entryFor("quadlayers.brep", 2, quadratic);
     e.getSettings().topoType = kvMsh::MeshTopoShell;
-    kvMsh::MeshSettingInflation layer(7);
-    layer.entities = {"Edge1", "Edge2"};
-    layer.option = 1;
-    layer.firstLayerHeight = 0.1;
-    layer.maxLayers = 3;
-    layer.growthRate = 1.2;
-    layer.quad = true;
-    e.getSettings().setInflation(7, layer);
+    e.getSettings().setInflation(7, threeLayers({"Edge1", "Edge2"}, true));
     std::unique_ptr<KMESHMesh> mesh(newMesh());
     MesherStandard m;
     ASSERT_EQ(m.meshEntry(1, scratch().string(), false, 2, kvMsh::MeshFileVtu, 1, "", e, mesh.get()), 1);
@@ -461,13 +466,7 @@ TEST(MesherStandardBatch, BoundaryLayersFromEdgesBetweenFacesAreRefusedWithTheir
     SCOPED_TRACE(c.what);
     kvMsh::MeshInputEntry e = entryFor(c.file, 4);
     e.getSettings().topoType = c.topo;
-    kvMsh::MeshSettingInflation layer(7);
-    layer.entities = {"Edge1"};
-    layer.option = 1;
-    layer.firstLayerHeight = 0.1;
-    layer.maxLayers = 3;
-    layer.growthRate = 1.2;
-    e.getSettings().setInflation(7, layer);
+    e.getSettings().setInflation(7, threeLayers({"Edge1"}));
     std::unique_ptr<KMESHMesh> mesh(newMesh());
     MesherStandard m;
     testing::internal::CaptureStderr();
