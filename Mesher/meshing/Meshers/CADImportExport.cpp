@@ -19,6 +19,9 @@
 #include <XCAFApp_Application.hxx>
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_Location.hxx>
+#include <XSControl_WorkSession.hxx>
+#include <Interface_Check.hxx>
+#include <Interface_CheckIterator.hxx>
 
 #include <filesystem>
 #include <fstream>
@@ -53,15 +56,33 @@ std::string labelName(const TDF_Label& label, const std::string& inherited) {
   return utf8;
 }
 
+// The first failure that loading the file's records left (a reference to a record the file
+// does not hold, a record that is not STEP); empty when there is none.
+std::string loadFailure(STEPCAFControl_Reader& reader) {
+  const Handle(XSControl_WorkSession)& session = reader.ChangeReader().WS();
+  if (session.IsNull()) return std::string();
+  Interface_CheckIterator checks = session->ModelCheckList();
+  for (checks.Start(); checks.More(); checks.Next())
+    if (checks.Value()->HasFailed() && checks.Value()->NbFails() > 0) return checks.Value()->CFail(1);
+  return std::string();
+}
+
 // Reads and transfers a STEP file into a fresh "STEP-XCAF" document. Returns false when the
-// file is not readable; OSD_Exception and Standard_Failure pass through.
-bool readStep(const char* fileName, bool attributes, Handle(TDocStd_Document) & document) {
+// file is not readable, with the reason in `why` when the reader gave one; OSD_Exception and
+// Standard_Failure pass through.
+bool readStep(const char* fileName, bool attributes, Handle(TDocStd_Document) & document, std::string& why) {
   application()->NewDocument("STEP-XCAF", document);
   STEPCAFControl_Reader reader;
   reader.SetColorMode(attributes);
   reader.SetNameMode(attributes);
   reader.SetLayerMode(attributes);
   if (reader.ReadFile(fileName) != IFSelect_RetDone) return false;
+  // The reader leaves out what a damaged record belongs to (a whole solid of several) and
+  // transfers the rest as if the file were whole.
+  if (const std::string failure = loadFailure(reader); !failure.empty()) {
+    why = "the STEP file is damaged: " + failure;
+    return false;
+  }
   return reader.Transfer(document, Message_ProgressRange());
 }
 
@@ -75,8 +96,9 @@ void readStepShapes(const char* fileName, const Viraz::DocumentInfo& info, std::
   Handle(TDocStd_Document) document;
   try {
     bool read = false;
+    std::string why;
     try {
-      read = readStep(fileName, true, document);
+      read = readStep(fileName, true, document, why);
     } catch (const OSD_Exception& e) {
       // A signal inside the reader, mostly in the colour and name records: read the file
       // once more without them.
@@ -84,13 +106,13 @@ void readStepShapes(const char* fileName, const Viraz::DocumentInfo& info, std::
       std::cout << "Try to load STEP file without colors...\n" << std::endl;
       closeDocument(document);
       try {
-        read = readStep(fileName, false, document);
+        read = readStep(fileName, false, document, why);
       } catch (const OSD_Exception& again) {
         closeDocument(document);
         throw Viraz::ExceptionHandler(std::string("Couldn't load OCC geometry: ") + again.GetMessageString());
       }
     }
-    if (!read) throw Viraz::ExceptionHandler("Couldn't load OCC geometry");
+    if (!read) throw Viraz::ExceptionHandler(why.empty() ? "Couldn't load OCC geometry" : "Couldn't load OCC geometry: " + why);
     ImportOCCExt walker(document, info.document_name_pure(), info.document_name());
     walker.loadShapes(shapes);
   } catch (const Viraz::ExceptionHandler&) {

@@ -42,6 +42,14 @@ namespace {
 
 bool isVolumeTopology(MeshTopoType topo) { return topo == MeshTopoSolid || topo == MeshTopoFluid3d; }
 
+// Says on standard output what a run found and mended among its quadratic tetrahedra.
+void sayQuadraticRepair(const QuadraticVolumeRepairReport& q) {
+  if (q.invalid == 0) return;
+  std::cout << "netgen: " << q.invalid << " of " << q.checked
+            << " quadratic elements have a non-positive Jacobian after meshing; " << q.straightened
+            << " quadratic elements straightened (mid-nodes on the straight edges)" << std::endl;
+}
+
 std::string folderOf(const std::string& path) {
   std::error_code ec;
   std::filesystem::path p = std::filesystem::absolute(std::filesystem::path(path), ec);
@@ -151,6 +159,7 @@ int MesherNetgen::runProxy(const TopoDS_Shape& shape, MeshTopoType topo, int cou
     throw;
   }
   currentProxy = nullptr;
+  sayQuadraticRepair(proxy.getQuadraticRepair());
   // The reason stays with the shape's sub-mesh, which ends with the process in a run of the
   // command-line mesher: it is said here, once netgen's output is no longer redirected.
   if (!ok)
@@ -349,7 +358,11 @@ int MesherNetgen::runSTL(MeshCore::MeshKernel* kernel, bool outputMesh, int coun
   mesher.set_criteria(criteria);
   mesher.setOutputMesh(outputMesh);
   mesher.setOutputFolder(folder);
-  return mesher.run_stl_mesh(count) ? 1 : 0;
+  const bool ok = mesher.run_stl_mesh(count);
+  sayQuadraticRepair(mesher.getQuadraticRepair());
+  // The reason stays with the mesher object, which ends with the run.
+  if (!ok && !mesher.getLastError().empty()) std::cerr << "Error: netgen: " << mesher.getLastError() << std::endl;
+  return ok ? 1 : 0;
 }
 
 int MesherNetgen::runMeshSTLFileWS(const std::string& path, bool outputMesh, int count,

@@ -223,6 +223,14 @@ int fillFromModel(KMESHMesh& mesh, const TopoDS_Shape* shape, ModelMesh& model,
     return maps[d](tag);
   };
 
+  // The centre node of a 9-node quadrangle belongs to no element of the mesh database, which
+  // takes the quadrangle by its corner and edge nodes: it is not made a node.
+  std::vector<bool> centres(model.maxNodeTag + 1, false);
+  for (const ModelMesh::Entity& en : model.entities)
+    for (std::size_t k = 0; k < en.types.size(); ++k)
+      if (en.types[k] == 10)
+        for (std::size_t i = 8; i < en.elementNodes[k].size(); i += 9)
+          if (en.elementNodes[k][i] < centres.size()) centres[en.elementNodes[k][i]] = true;
   nodes.assign(model.maxNodeTag + 1, nullptr);
   for (ModelMesh::Entity& en : model.entities) {
     const int d = en.dim;
@@ -230,6 +238,7 @@ int fillFromModel(KMESHMesh& mesh, const TopoDS_Shape* shape, ModelMesh& model,
     const int index = sub.IsNull() ? 0 : dm->get_index_by_shape(sub);
     const std::size_t np = en.nodeTags.empty() ? 0 : en.param.size() / en.nodeTags.size();
     for (std::size_t i = 0; i < en.nodeTags.size(); ++i) {
+      if (en.nodeTags[i] < centres.size() && centres[en.nodeTags[i]]) continue;
       const KMDataMeshNode* node =
           dm->add_node(en.coord[3 * i], en.coord[3 * i + 1], en.coord[3 * i + 2]);
       if (!node) return -1;
@@ -267,10 +276,12 @@ int fillFromModel(KMESHMesh& mesh, const TopoDS_Shape* shape, ModelMesh& model,
         return -1;
       }
       const std::size_t nn = static_cast<std::size_t>(nodesOfType(type));
+      // The nodes the database's element takes: all but the centre of a 9-node quadrangle.
+      const std::size_t used = type == 10 ? 8 : nn;
       const std::vector<std::size_t>& nt = entity.elementNodes[k];
       en.assign(nn, nullptr);
       for (std::size_t i = 0; i + nn <= nt.size(); i += nn) {
-        for (std::size_t j = 0; j < nn; ++j) {
+        for (std::size_t j = 0; j < used; ++j) {
           const std::size_t t = nt[i + j];
           if (t >= nodes.size() || !nodes[t]) return -1;
           en[j] = nodes[t];

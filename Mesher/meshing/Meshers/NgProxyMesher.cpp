@@ -935,6 +935,15 @@ bool NgProxyMesher::run_meshing(const std::string& outputDirectory, int) {
   for (const KMDataMeshNode* n : nodeVec)
     if (n && n->get_inverse_elem_count(KMDataElem_All) == 0)
       dm->RemoveFreeNode(n, dm->MeshElements(n->get_shape_id()), false);
+  // netgen's mid-nodes on curved faces can fold a thin element without a word: those get
+  // straight edges, and a run that keeps a folded one fails.
+  quadraticRepair = QuadraticVolumeRepairReport();
+  if (!failed && p.secondOrder && isVolume && comment.empty()) {
+    quadraticRepair = straightenFoldedQuadraticTetrahedra(*dm);
+    if (quadraticRepair.invalidLeft > 0)
+      comment = std::to_string(quadraticRepair.invalidLeft) + " of " + std::to_string(quadraticRepair.checked) +
+                " quadratic elements have a non-positive Jacobian even with straight edges";
+  }
 
   if (error->IsOK() && (!hasElements || !comment.empty())) {
     error->code = COMPERR_ALGO_FAILED;

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "QuadraticVolumeRepair.h"
+
 class KMDataMeshNode;
 class KMESHMesh;
 class KMESHMesherHelper;
@@ -93,6 +95,8 @@ class NgProxyMesher {
   static void delete_temp_files();
 
   const NgParameters& getParameters() const { return params; }
+  /// What the last run found and mended among its quadratic tetrahedra.
+  const QuadraticVolumeRepairReport& getQuadraticRepair() const { return quadraticRepair; }
   bool isOptimized() const { return optimize; }
   const NgProxySimpleCriterion2D* getSimpleCriterion() const { return simpleCriterion; }
 
@@ -130,6 +134,7 @@ class NgProxyMesher {
   NgParameters params;
   const NgProxySimpleCriterion2D* simpleCriterion = nullptr;
   std::vector<NgLocalSize> localSizes;
+  QuadraticVolumeRepairReport quadraticRepair;
 };
 
 }  // namespace kvMsh

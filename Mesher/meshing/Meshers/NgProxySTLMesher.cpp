@@ -151,7 +151,25 @@ bool NgProxySTLMesher::mesh_geometry(void* geometryPtr, bool fromKernel) {
       nglib::Ng_SaveMesh(ngMesh, outputPath(fromKernel ? "test_ref.vol" : "mesh2.vol").c_str());
   }
   std::vector<const KMDataMeshNode*> nodes;
-  const bool transferred = FillSMesh(ngMesh, nodes, comment, 0, 0, fromKernel);
+  bool transferred = FillSMesh(ngMesh, nodes, comment, 0, 0, fromKernel);
+  // netgen's refinement puts its new surface nodes on the surface's triangles, and so do its
+  // mid-nodes: either can turn a thin element inside out or fold it without a word. Linear
+  // ones inside out fail the run; folded quadratic ones get straight edges, and a run that
+  // keeps one fails.
+  quadraticRepair = QuadraticVolumeRepairReport();
+  if (const std::size_t inverted = isVolume ? countInvertedLinearTetrahedra(*mesh->get_data_mesh()) : 0;
+      !failed && transferred && inverted > 0) {
+    comment = std::to_string(inverted) + " of " + std::to_string(mesh->get_volumes_count()) +
+              " tetrahedra are inside out" + (criteria->isOptimized() ? " after netgen's refinement" : "");
+    transferred = false;
+  } else if (!failed && transferred && isVolume && criteria->isQuadratic()) {
+    quadraticRepair = straightenFoldedQuadraticTetrahedra(*mesh->get_data_mesh());
+    if (quadraticRepair.invalidLeft > 0) {
+      comment = std::to_string(quadraticRepair.invalidLeft) + " of " + std::to_string(quadraticRepair.checked) +
+                " quadratic elements have a non-positive Jacobian even with straight edges";
+      transferred = false;
+    }
+  }
   if (!comment.empty()) lastError = comment;
   return !failed && transferred;
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "QuadraticVolumeRepair.h"
+
 class KMDataMeshNode;
 class KMESHMesh;
 class NgProxyCriteria;
@@ -61,6 +63,8 @@ class NgProxySTLMesher {
                  int startNodes, int startFaces, bool withGroups);
 
   const std::string& getLastError() const { return lastError; }
+  /// What the last run found and mended among its quadratic tetrahedra.
+  const QuadraticVolumeRepairReport& getQuadraticRepair() const { return quadraticRepair; }
 
  private:
   bool mesh_geometry(void* geometry, bool fromKernel);
@@ -74,6 +78,7 @@ class NgProxySTLMesher {
   std::string outputFolder;
   std::map<int, std::pair<int, int>> faceIds;
   std::string lastError;
+  QuadraticVolumeRepairReport quadraticRepair;
 };
 
 /// Static helpers of the STL path.

@@ -165,6 +165,56 @@ std::string importOutcome(const std::string& file) {
 // Damaged copies of a small BREP and a small STEP file (flipped bytes, overwritten words and
 // counts, cuts), each imported in a child process within time and memory limits: every one is
 // read or refused, none hangs or crashes the importer.
+TEST(CADImport, StepFilesWithDamagedRecordsAreRefused) {
+  // Open CASCADE's STEP reader loads what it can and leaves out a solid whose records are
+  // damaged: of two boxes (volumes 1 and 8) the import gave the first alone, and the mesher
+  // meshed half the part as a run that succeeded.
+  gp_Trsf shift;
+  shift.SetTranslation(gp_Vec(5, 0, 0));
+  const std::string path = writeStep("two-boxes.step", [&](auto& tool) {
+    tool->AddShape(box(1, 1, 1));
+    tool->AddShape(box(2, 2, 2).Moved(TopLoc_Location(shift)));
+  });
+  std::ifstream in(path);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  {
+    Shapes s;
+    kvMsh::importer(path.c_str(), s.list);
+    double volume = 0;
+    for (TopoDS_Shape* shape : s.list) volume += volumeOf(*shape);
+    EXPECT_NEAR(volume, 9.0, 1e-9);
+  }
+  // The shell of the second box: the last solid's reference.
+  const std::size_t solid = text.rfind("MANIFOLD_SOLID_BREP('',#");
+  ASSERT_NE(solid, std::string::npos);
+  const std::size_t start = solid + std::string("MANIFOLD_SOLID_BREP('',#").size();
+  const std::string shell = text.substr(start, text.find(')', start) - start);
+  const std::size_t record = text.find("#" + shell + " = CLOSED_SHELL");
+  ASSERT_NE(record, std::string::npos);
+  struct Case {
+    const char* what;
+    std::string content;
+    const char* said;
+  } cases[] = {{"a reference to no record", std::string(text).replace(start, shell.size(), "999999"),
+                "Unresolved Reference"},
+               {"a record that is not STEP", std::string(text).insert(record + shell.size() + 1, " @@"),
+                "Incorrect syntax"}};
+  for (const Case& c : cases) {
+    const std::string damaged = (scratch() / "damaged-box.step").string();
+    std::ofstream(damaged) << c.content;
+    Shapes s;
+    try {
+      kvMsh::importer(damaged.c_str(), s.list);
+      ADD_FAILURE() << c.what << ": read as " << s.list.size() << " shapes";
+    } catch (const Viraz::ExceptionHandler& e) {
+      const std::string message = e.what();
+      EXPECT_EQ(message.rfind("Couldn't load OCC geometry: the STEP file is damaged: ", 0), 0u) << message;
+      EXPECT_NE(message.find(c.said), std::string::npos) << c.what << ": " << message;
+    }
+    EXPECT_TRUE(s.list.empty()) << c.what;
+  }
+}
+
 TEST(CADImport, DamagedFilesAreReadOrRefused) {
   const TopoDS_Shape c = cylinder(5, 12);
   const struct {

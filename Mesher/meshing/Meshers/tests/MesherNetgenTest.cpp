@@ -9,6 +9,10 @@
 #include <BRep_Tool.hxx>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <StlAPI_Writer.hxx>
+#include <iomanip>
+#include <map>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <gp_Ax2.hxx>
@@ -27,7 +31,9 @@
 #include <iostream>
 #include <sstream>
 
+#include "../../../MeshVault/tests/ProcessRunner.h"
 #include "KMDataEdge.h"
+#include "KMDataNodeOrder.h"
 #include "KMESHDataSubmesh.h"
 #include "KMESHDoMeshingError.h"
 #include "KMESHSubmesh.h"
@@ -149,6 +155,98 @@ TEST(NetgenProxy, BodiesGiveForwardTetrahedraBoundToTheirShapes) {
               }())
         << c.name;
   }
+}
+
+namespace {
+
+// The element volumes that CalculiX computes for the tetrahedra of `mesh` (all linear or all
+// quadratic), in the order of the mesh's volumes; empty when ccx refused the mesh, with its
+// output in `out`.
+std::vector<double> calculixElementVolumes(const KMESHMesh& mesh, const std::string& folder, std::string& out) {
+  std::filesystem::create_directories(folder);
+  std::ofstream deck(folder + "/job.inp");
+  deck << std::setprecision(12) << "*NODE, NSET=Nall\n";
+  for (auto it = mesh.get_data_mesh()->get_nodes_iterator(); it->more();) {
+    const KMDataMeshNode* n = it->next();
+    deck << n->get_id() << ", " << n->X() << ", " << n->Y() << ", " << n->Z() << "\n";
+  }
+  const bool quadratic = mesh.get_tetras_count(KMDataOrder_Quadratic) > 0;
+  deck << "*ELEMENT, TYPE=" << (quadratic ? "C3D10" : "C3D4") << ", ELSET=Eall\n";
+  int count = 0;
+  for (auto it = mesh.get_data_mesh()->get_volumes_iterator(); it->more();) {
+    deck << ++count;
+    for (int id : KMDataNodeOrder::file_node_ids(KMDataNodeOrder::Abaqus, it->next(),
+                                                 quadratic ? KMDataNodeOrder::Tet10 : KMDataNodeOrder::Tet4))
+      deck << ", " << id;
+    deck << "\n";
+  }
+  deck << "*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n*SOLID SECTION, ELSET=Eall, MATERIAL=STEEL\n"
+          "*STEP\n*STATIC\n*BOUNDARY\nNall, 1, 3\n*EL PRINT, ELSET=Eall\nEVOL\n*END STEP\n";
+  deck.close();
+  // The solver takes job names of limited length: it runs in the deck's folder.
+  const auto run = MeshVaultTest::runProcess({"/usr/bin/env", "-C", folder, "/usr/bin/ccx", "-i", "job"}, {},
+                                             folder + "/ccx.out", folder + "/ccx.err", 120);
+  std::ifstream o(folder + "/ccx.out");
+  out.assign(std::istreambuf_iterator<char>(o), std::istreambuf_iterator<char>());
+  std::vector<double> volumes;
+  if (!run.finished || run.exitCode != 0) return volumes;
+  std::ifstream dat(folder + "/job.dat");
+  const std::string text((std::istreambuf_iterator<char>(dat)), std::istreambuf_iterator<char>());
+  std::istringstream d(text.substr(std::min(text.size(), text.find('\n', text.find("volume")))));
+  int id;
+  double v;
+  while (d >> id >> v) volumes.push_back(v);
+  return volumes;
+}
+
+// Runs ccx on the quadratic tetrahedra of `mesh` in `folder`, which it must take whole, every
+// element of a positive volume; the sum of their volumes.
+double volumeCalculixTakes(const KMESHMesh& mesh, const std::string& folder) {
+  std::string out;
+  const std::vector<double> volumes = calculixElementVolumes(mesh, folder, out);
+  EXPECT_EQ(out.find("nonpositive jacobian"), std::string::npos) << out.substr(std::min(out.size(), out.find("STEP")));
+  EXPECT_EQ(volumes.size(), static_cast<std::size_t>(mesh.get_volumes_count())) << out;
+  double sum = 0;
+  for (double v : volumes) {
+    EXPECT_GT(v, 0.0);
+    sum += v;
+  }
+  return sum;
+}
+
+// A tube of radii 5 and 4.6 and height 3: its wall is thinner than the bulge of a coarse mesh's
+// edge on its inner cylinder.
+TopoDS_Shape thinTube() { return BRepAlgoAPI_Cut(cylinder(5, 3), cylinder(4.6, 3)).Shape(); }
+
+// The thin tube, triangulated to 0.05, as the STL file `name` of the scratch folder.
+void writeThinTubeStl(const std::string& name) {
+  TopoDS_Shape tube = thinTube();
+  BRepMesh_IncrementalMesh(tube, 0.05);
+  StlAPI_Writer writer;
+  ASSERT_TRUE(writer.Write(tube, (scratch() / name).string().c_str()));
+}
+
+}  // namespace
+
+TEST(NetgenProxy, QuadraticElementsThatFoldAreStraightenedUntilCalculixTakesThem) {
+  // netgen puts the mid-nodes of a thin tube's boundary edges on its cylinders and says nothing
+  // when an element folds: five of its 246 tetrahedra did, and ccx refused the mesh of a run
+  // that had succeeded ("nonpositive jacobian determinant in element 25", and 122). Those five
+  // get straight edges; the rest keep their curved ones.
+  const TopoDS_Shape tube = thinTube();
+  writeBrep(tube, "ngtube.brep");
+  testing::internal::CaptureStdout();
+  NgRun r = meshFile("ngtube.brep", kvMsh::MeshTopoSolid, 4, true);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(r.result, 1);
+  ASSERT_EQ(r.mesh->get_tetras_count(KMDataOrder_Quadratic), r.mesh->get_volumes_count());
+  EXPECT_NE(printed.find("5 of 246 quadratic elements have a non-positive Jacobian after meshing; 5 quadratic "
+                         "elements straightened"),
+            std::string::npos)
+      << printed;
+  const double sum = volumeCalculixTakes(*r.mesh, (scratch() / "ngtube ccx, run").string());
+  // Straight edges on the inner cylinder add a little volume, on the outer one they take some.
+  EXPECT_NEAR(sum, volumeOf(tube), 0.02 * volumeOf(tube));
 }
 
 // A very coarse mesh of a flat cylinder (three or four sides to a circle): the centre of a side
@@ -541,6 +639,74 @@ TEST(NetgenStl, OptimiseRefinesAndQuadraticGivesSecondOrder) {
     EXPECT_LT(q.maxMidGap, 1e-6) << optimise;
     EXPECT_GT(q.minVolume, 0.0) << optimise;
     EXPECT_NEAR(q.volume, 1000, 1e-6) << optimise;
+  }
+}
+
+TEST(NetgenStl, QuadraticElementsThatFoldAreStraightenedUntilCalculixTakesThem) {
+  // The same for the STL mesher, whose mid-nodes netgen puts on the triangles of the surface:
+  // 20 of the 51 quadratic tetrahedra of a thin tube folded, and ccx refused the mesh of a run
+  // that had succeeded ("nonpositive jacobian determinant in element 3"). Where the wall is
+  // thinner than the bulge of an edge on the inner cylinder, that edge stays straight.
+  ASSERT_NO_FATAL_FAILURE(writeThinTubeStl("ngtube.stl"));
+  testing::internal::CaptureStdout();
+  NgRun r = meshFile("ngtube.stl", kvMsh::MeshTopoStl3d, 4, true, false);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(r.result, 1);
+  ASSERT_EQ(r.mesh->get_tetras_count(KMDataOrder_Quadratic), r.mesh->get_volumes_count());
+  EXPECT_NE(printed.find("20 of 51 quadratic elements have a non-positive Jacobian after meshing; 20 quadratic "
+                         "elements straightened"),
+            std::string::npos)
+      << printed;
+  EXPECT_GT(volumeCalculixTakes(*r.mesh, (scratch() / "ngstl ccx, run").string()), 0.0);
+}
+
+TEST(NetgenStl, ARefinementThatTurnsTetrahedraInsideOutFails) {
+  // The optimise flag refines netgen's mesh once, and the refinement puts the new nodes of the
+  // surface on its triangles: in a thin tube's mesh at size 4 that turned tetrahedra inside
+  // out (the smallest volume -0.106) in a run that succeeded, and ccx refused the mesh. Such a
+  // run fails; at size 2 the refined mesh is sound and ccx takes it.
+  ASSERT_NO_FATAL_FAILURE(writeThinTubeStl("ngtube4.stl"));
+  for (double size : {4.0, 2.0}) {
+    SCOPED_TRACE("size " + std::to_string(size));
+    NgRun r = meshFile("ngtube4.stl", kvMsh::MeshTopoStl3d, size, false, true);
+    const bool sound = size < 3;
+    EXPECT_EQ(r.result, sound ? 1 : 0);
+    ASSERT_GT(r.mesh->get_volumes_count(), 0);
+    std::string out;
+    const std::vector<double> volumes =
+        calculixElementVolumes(*r.mesh, (scratch() / ("ngstl4 ccx, size " + std::to_string(size))).string(), out);
+    EXPECT_EQ(out.find("nonpositive jacobian") == std::string::npos, sound) << out.substr(std::min(out.size(), out.find("STEP")));
+    EXPECT_EQ(volumes.size(), sound ? static_cast<std::size_t>(r.mesh->get_volumes_count()) : 0u);
+  }
+}
+
+TEST(NetgenStl, AFailedRunSaysWhyOnStandardError) {
+  // The reason of a failed STL run stayed with the mesher object: the run said only
+  // "KorvanMesher: Meshing failed!".
+  writeTextStl("ngopen-said.stl", false);
+  writeTextStl("ngcube-said.stl", true);
+  ASSERT_NO_FATAL_FAILURE(writeThinTubeStl("ngtube-said.stl"));
+  struct Case {
+    const char* file;
+    kvMsh::MeshTopoType topo;
+    double size;
+    bool optimise;
+    int result;
+    const char* said;
+  } cases[] = {{"ngopen-said.stl", kvMsh::MeshTopoStlShell, 3, false, 0, "Error: netgen: Error Initializing the STL Geometry"},
+               {"ngtube-said.stl", kvMsh::MeshTopoStl3d, 4, true, 0,
+                "Error: netgen: 26 of 408 tetrahedra are inside out after netgen's refinement"},
+               {"ngcube-said.stl", kvMsh::MeshTopoStl3d, 3, false, 1, nullptr}};
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    NgRun r = meshFile(c.file, c.topo, c.size, false, c.optimise);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(r.result, c.result) << c.file;
+    if (c.said) {
+      EXPECT_NE(err.find(c.said), std::string::npos) << c.file << ": " << err;
+    } else {
+      EXPECT_EQ(err.find("Error"), std::string::npos) << c.file << ": " << err;
+    }
   }
 }
 

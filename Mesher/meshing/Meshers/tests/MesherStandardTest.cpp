@@ -75,6 +75,18 @@ MeshRun meshShape(const TopoDS_Shape& shape, const std::string& name, double max
   return r;
 }
 
+/// Boundary-layer control 7: three layers on `edges` from a first height of 0.1 growing by 1.2.
+kvMsh::MeshSettingInflation threeLayers(std::vector<std::string> edges, bool quad = false) {
+  kvMsh::MeshSettingInflation layer(7);
+  layer.entities = std::move(edges);
+  layer.option = 1;
+  layer.firstLayerHeight = 0.1;
+  layer.maxLayers = 3;
+  layer.growthRate = 1.2;
+  layer.quad = quad;
+  return layer;
+}
+
 /// A run of the written shape file `file` as part 1 of the region kind `topo` in a run of
 /// dimension `dim`, with what the run wrote to the error stream.
 struct TopologyRun {
@@ -166,6 +178,8 @@ TEST(MesherStandardParameters, RegionSettingsReachTheLibrary) {
     s.secondOrder = c.quadratic;
     s.angleTolFacetOverlap = 0.2;
     s.maxElemSize = 7;
+    s.segPerEdge = c.quadratic ? 12 : 1;
+    s.optimize = c.quadratic;
     kvMsh::MeshInputEntry e(&s);
     MesherStandard m;
     m.GmshInitialize(true, true);
@@ -177,6 +191,10 @@ TEST(MesherStandardParameters, RegionSettingsReachTheLibrary) {
     EXPECT_EQ(option("Mesh.MeshSizeMax"), 7);
     EXPECT_EQ(option("Mesh.Binary"), 1);
     EXPECT_EQ(option("General.NumThreads"), 2);
+    EXPECT_EQ(option("Mesh.MeshSizeFromCurvature"), c.quadratic ? 12 : 1) << c.geom;
+    EXPECT_EQ(option("Mesh.Optimize"), c.quadratic ? 1 : 0) << c.geom;
+    EXPECT_EQ(option("Mesh.RefineSteps"), 5);
+    EXPECT_DOUBLE_EQ(option("Mesh.AngleToleranceFacetOverlap"), 0.2);
     ASSERT_EQ(m.getFileList().size(), 1u);
     EXPECT_EQ(m.getFileList()[0], c.fileListEntry);
     EXPECT_DOUBLE_EQ(m.getBatchArgument(), c.batch == 10 ? 0.2 : 0.0);
@@ -389,6 +407,42 @@ TEST(MesherStandardBatch, BoundaryLayersWithoutAPositiveFirstHeightAreRefused) {
   }
 }
 
+TEST(MesherStandardBatch, QuadrangleLayersLeaveNoNodeOutsideTheElements) {
+  // Quadrangle boundary layers of a quadratic mesh come from gmsh as 9-node quadrangles, which
+  // the mesh database takes as 8-node ones: their centre nodes were still made nodes of the
+  // mesh, bound to the face and used by no element (48 of 497 nodes for three layers on two
+  // edges of a square).
+  const TopoDS_Shape face = BRepBuilderAPI_MakeFace(gp_Pln(), 0, 10, 0, 10).Face();
+  writeBrep(face, "quadlayers.brep");
+  for (bool quadratic : {false, true}) {
+    SCOPED_TRACE(quadratic ? "quadratic" : "linear");
+    kvMsh::MeshInputEntry e = entryFor("quadlayers.brep", 2, quadratic);
+    e.getSettings().topoType = kvMsh::MeshTopoShell;
+    e.getSettings().setInflation(7, threeLayers({"Edge1", "Edge2"}, true));
+    std::unique_ptr<KMESHMesh> mesh(newMesh());
+    MesherStandard m;
+    ASSERT_EQ(m.meshEntry(1, scratch().string(), false, 2, kvMsh::MeshFileVtu, 1, "", e, mesh.get()), 1);
+    EXPECT_GT(mesh->get_quads_count(quadratic ? KMDataOrder_Quadratic : KMDataOrder_Linear), 0);
+    EXPECT_EQ(mesh->get_quads_count(quadratic ? KMDataOrder_Quadratic : KMDataOrder_Linear),
+              mesh->get_quads_count());
+    int unused = 0;
+    for (auto it = mesh->get_data_mesh()->get_nodes_iterator(); it->more();)
+      if (it->next()->get_inverse_elem_count(KMDataElem_All) == 0) ++unused;
+    EXPECT_EQ(unused, 0) << "of " << mesh->get_number_of_nodes() << " nodes";
+    double area = 0;
+    for (auto it = mesh->get_data_mesh()->get_faces_iterator(); it->more();) {
+      const KMDataMeshElem* f = static_cast<const KMDataMeshElem*>(it->next());
+      const int n = f->get_corner_nodes_count();
+      for (int i = 0; i < n; ++i) {
+        const KMDataMeshNode* a = f->get_mesh_node(i);
+        const KMDataMeshNode* b = f->get_mesh_node((i + 1) % n);
+        area += (a->X() * b->Y() - b->X() * a->Y()) / 2;
+      }
+    }
+    EXPECT_NEAR(area, 100, 1e-9);
+  }
+}
+
 TEST(MesherStandardBatch, BoundaryLayersFromEdgesBetweenFacesAreRefusedWithTheirReason) {
   // The library grows boundary layers from an edge into the one face it bounds. On an edge of
   // a solid, or one between two faces of a shell, it gave up with "Only 2D Boundary Layers are
@@ -412,13 +466,7 @@ TEST(MesherStandardBatch, BoundaryLayersFromEdgesBetweenFacesAreRefusedWithTheir
     SCOPED_TRACE(c.what);
     kvMsh::MeshInputEntry e = entryFor(c.file, 4);
     e.getSettings().topoType = c.topo;
-    kvMsh::MeshSettingInflation layer(7);
-    layer.entities = {"Edge1"};
-    layer.option = 1;
-    layer.firstLayerHeight = 0.1;
-    layer.maxLayers = 3;
-    layer.growthRate = 1.2;
-    e.getSettings().setInflation(7, layer);
+    e.getSettings().setInflation(7, threeLayers({"Edge1"}));
     std::unique_ptr<KMESHMesh> mesh(newMesh());
     MesherStandard m;
     testing::internal::CaptureStderr();
