@@ -578,6 +578,45 @@ TEST(FrontIstrDeck, RefusedCasesKeepThePreviousFiles) {
   EXPECT_FALSE([] { unsigned g = 0; return FrontCtrlStructural::groupId(5, 1000, g); }());
 }
 
+// The control file has no card for a moment, a remote force or a remote displacement, nor, in a
+// dynamic study, for a spring: each was left out with a warning and the study reported written,
+// to be solved without the load or free where it is held. Such a study is refused, naming the
+// condition, and the previous files stay; a spring of a static or modal study has its card.
+TEST(FrontIstrDeck, AConditionWithoutACardRefusesTheFiles) {
+  struct Case {
+    const char* what;
+    BCType type;
+    std::vector<double> values;
+    eAnalysisType analysis;
+    const char* reason;  // null: written
+  };
+  const std::vector<Case> table = {
+      {"moment", BCType(12), {0, 0, 50}, ANALYSIS_STATIC, "the moment \"C\" has no card in the FrontISTR control file"},
+      {"remote force", BC_REMOTE_FORCE, {0, 0, 5, 0, 0, 0}, ANALYSIS_TRANSIENT, "the remote force \"C\""},
+      {"remote displacement", BC_REMOTE_DISPLACEMENT, std::vector<double>(6, 0.0), ANALYSIS_STATIC,
+       "the remote displacement \"C\""},
+      {"remote displacement of a modal study", BC_REMOTE_DISPLACEMENT, std::vector<double>(6, 0.0), ANALYSIS_MODAL,
+       "the remote displacement \"C\""},
+      {"spring of a dynamic study", BC_SPRING, {2e5}, ANALYSIS_TRANSIENT, "the spring \"C\""},
+      {"spring of a static study", BC_SPRING, {2e5}, ANALYSIS_STATIC, nullptr},
+      {"spring of a modal study", BC_SPRING, {2e5}, ANALYSIS_MODAL, nullptr},
+      {"moment of a modal study", BCType(12), {0, 0, 50}, ANALYSIS_MODAL, nullptr},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.what);
+    Fstr d("no-card", 1, PHYSICS_STRUCTURAL, c.analysis);
+    d.set->solvePart->modeCount = 4;
+    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    d.add(20, c.type, {std::vector<double>(c.values.size(), 0.0), c.values});
+    writeFile(d.folder / "fstr_korvan.cnt", "old control\r\n");
+    const bool written = d.write();
+    EXPECT_EQ(written, c.reason == nullptr) << d.writer.error();
+    if (written) continue;
+    EXPECT_NE(d.writer.error().find(c.reason), std::string::npos) << d.writer.error();
+    EXPECT_EQ(readFile(d.folder / "fstr_korvan.cnt"), "old control\r\n");
+  }
+}
+
 TEST(FrontIstrDeck, CaseHubWritesBothFiles) {
   CCaeHub hub;
   std::unique_ptr<DeckMaterial> material(new DeckMaterial(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5));
