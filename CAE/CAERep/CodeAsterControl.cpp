@@ -185,6 +185,13 @@ std::string CodeAsterControl::unwrittenLoad(const CAESet& set) {
                                                  [](int kind, const CAEBC*) { return kind == BC_PRESSURE; });
       !why.empty())
     return why;
+  // Its supports are the fixed supports and displacements (DDL_IMPO): a spring, a remote
+  // displacement or a periodic condition would leave the structure free where it holds it, in a
+  // modal analysis too. (A fixed rotation is left to the notes: the nodes of solids have none.)
+  if (std::string why = DeckRules::unwrittenSupport(set, "the Code_Aster command file",
+                                                    [](int kind) { return kind == BC_FIXED_ROTATION; });
+      !why.empty())
+    return why;
   // The supports of the static analysis hold at every instant: one that changes in a later step
   // would have that step solved with the supports of another. (Pressures follow their steps.)
   if (set.getPhysicsType() != PHYSICS_STRUCTURAL || set.getAnalysisType() != ANALYSIS_STATIC) return {};

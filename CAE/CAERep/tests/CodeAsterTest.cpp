@@ -304,7 +304,7 @@ TEST(CodeAster, StaticCommandFileRunsAgainstTheDocumentedCommands) {
   study.condition(3, BC_FIXED_SUPPORT, {false, false, false}, {0, 0, 0});
   study.condition(4, BC_DISPLACEMENT, {false, true, false}, {0, 2.5, 0});
   study.condition(5, BC_PRESSURE, {true}, {0.1});
-  study.condition(6, BC_SPRING, {true, true, true}, {1, 2, 3});
+  study.condition(6, BC_TEMPERATURE, {false}, {393.15});  // left free: no load, and no keyword
   study.condition(8, BC_DISPLACEMENT, {false, false, false}, {1, 1, 1});
   ASSERT_TRUE(study.set->solvePart->setStepEndTimes(2, {1.0, 3.0}));
   CodeAsterControl writer;
@@ -1075,6 +1075,50 @@ TEST(CodeAster, ALoadTheCommandFileHasNoKeywordForIsRefused) {
       study.condition(5, BCType(c.type), std::vector<bool>(c.values.size(), true), c.values);
       study.set->bcSet->getBCs().at(5)->name = "Load";
     }
+    const std::string why = CodeAsterControl::unwrittenLoad(*study.set);
+    CodeAsterControl writer;
+    const bool written = writer.writeScripts(dir.string(), &study.repository);
+    EXPECT_EQ(written, c.reason == nullptr) << writer.error();
+    if (written) {
+      EXPECT_EQ(why, "");
+      continue;
+    }
+    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    EXPECT_NE(writer.error().find(c.reason), std::string::npos) << writer.error();
+    EXPECT_EQ(readFile(dir / "korvan.comm"), "previous comm\n");
+    EXPECT_EQ(readFile(dir / "korvan.export"), "previous export\n");
+  }
+}
+
+// The command file maps fixed supports and displacements alone: a bar held at its base and by a
+// spring, a remote displacement or a periodic condition went out with the support as a "NOT
+// MAPPED" comment and a count in a warning, and MECA_STATIQUE or CALC_MODES solved it free there.
+// Such a support refuses the pair, naming it, modal analyses included, and the previous pair stays.
+TEST(CodeAster, ASupportTheCommandFileHasNoKeywordForIsRefused) {
+  const fs::path dir = ownFolder("aster-unmapped-support");
+  struct Case {
+    const char* what;
+    BCType type;
+    eAnalysisType analysis;
+    std::vector<bool> flags;
+    std::vector<double> values;
+    const char* reason;  // null: written
+  };
+  const std::vector<Case> table = {
+      {"spring", BC_SPRING, ANALYSIS_STATIC, {true}, {2e5}, "the spring \"bc 5\" has no card in the Code_Aster command file"},
+      {"remote displacement", BC_REMOTE_DISPLACEMENT, ANALYSIS_MODAL, std::vector<bool>(6, true),
+       std::vector<double>(6, 0.0), "the remote displacement \"bc 5\""},
+      {"periodic condition", BC_PERIODIC, ANALYSIS_STATIC, {true}, {0}, "the periodic condition \"bc 5\""},
+      {"spring of 0", BC_SPRING, ANALYSIS_STATIC, {true}, {0}, nullptr},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.what);
+    writeFile(dir / "korvan.comm", "previous comm\n");
+    writeFile(dir / "korvan.export", "previous export\n");
+    Study study(c.analysis);
+    study.part(1, 7, false);
+    study.condition(3, BC_FIXED_SUPPORT, {true, true, true}, {0, 0, 0});
+    study.condition(5, c.type, c.flags, c.values);
     const std::string why = CodeAsterControl::unwrittenLoad(*study.set);
     CodeAsterControl writer;
     const bool written = writer.writeScripts(dir.string(), &study.repository);
