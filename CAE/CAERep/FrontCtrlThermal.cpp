@@ -210,6 +210,7 @@ bool FrontCtrlThermal::writeInternalHeatGeneration(unsigned id, bool transient, 
 
 bool FrontCtrlThermal::writeBCNodalHeatFlux(unsigned id, bool transient, CAEBC* bc, std::ofstream& out, GroupMap& groups) {
   BCEntry* row = bc->getBCEntry(1);
+  warnLaterSteps(ctx, transient, bc, "nodal heat flux");
   if (!transient && (!row || row->values.empty())) return true;
   if (transient && blankStep(*bc, 0, 1, false) >= 0)
     return ctx->refuse("condition " + std::to_string(id) + " holds a value that is left blank");

@@ -175,7 +175,7 @@ bool FrontISTRControl::writeControlBCs(std::ofstream& out, CAESet* set, bool tra
   bool temperature = false;
   auto thermalKind = [](BCType type) {
     return type == BC_CONVECTION || type == BC_RADIATION || type == BC_HEAT_FLOW || type == BC_HEAT_FLUX ||
-           type == BC_PERFECTLY_INSULATED || type == BC_INTERNAL_HEAT_GENERATION;
+           type == BC_NODAL_HEAT_FLUX || type == BC_PERFECTLY_INSULATED || type == BC_INTERNAL_HEAT_GENERATION;
   };
   for (const auto& [id, bc] : bcs) {
     if (!bc) continue;
@@ -213,6 +213,8 @@ bool FrontISTRControl::writeControlBCs(std::ofstream& out, CAESet* set, bool tra
       case BC_RADIATION: ok = t.writeBCHeatRadiation(id, transient, bc, out, boundaries); break;
       case BC_HEAT_FLOW:
       case BC_HEAT_FLUX: ok = t.writeBCHeatFlux(id, transient, bc, out, boundaries); break;
+      // The heat into each node of the group, where the heat flux is spread over faces.
+      case BC_NODAL_HEAT_FLUX: ok = t.writeBCNodalHeatFlux(id, transient, bc, out, boundaries); break;
       case BC_PERFECTLY_INSULATED: ok = t.writeBCPerfectlyInsulated(id, transient, bc, out, boundaries); break;
       case BC_SPRING:
         ok = s.writeBCSpring(id, transient, bc, out, boundaries);

@@ -505,6 +505,34 @@ TEST(FrontIstrDeck, ThermalStudies) {
   }
 }
 
+// A nodal heat flux is the heat into each node of its group: "!CFLUX", in the deck's power unit
+// (mW in the millimetre deck), from an amplitude in a transient study. It was left out with a
+// warning, and the study solved without the heat. A structural study leaves it out, as every
+// heat condition.
+TEST(FrontIstrDeck, ANodalHeatFluxGoesOutAsTheHeatIntoEachNodeOfItsGroup) {
+  for (eAnalysisType analysis : {ANALYSIS_STATIC, ANALYSIS_TRANSIENT}) {
+    SCOPED_TRACE(int(analysis));
+    Fstr d("nodal-heat", 3, PHYSICS_THERMAL, analysis);
+    d.add(Base, BC_TEMPERATURE, {{20}, {20}});
+    d.add(17, BC_NODAL_HEAT_FLUX, {{0}, {10}});
+    d.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "T0", true, {}, {20.0}));
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    const std::string t = d.cnt();
+    EXPECT_EQ(d.parsed().all("CFLUX").size(), 1u) << t;
+    EXPECT_NE(t.find(analysis == ANALYSIS_STATIC ? "!CFLUX\n ID_17, 10000\n" : "!CFLUX, AMP=AMP_17_0\n ID_17, 1.0\n"),
+              std::string::npos)
+        << t;
+    EXPECT_TRUE(d.writer.warnings().empty()) << d.writer.warnings().front();
+  }
+  Fstr d("nodal-heat-structural", 3, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+  d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+  d.add(17, BC_NODAL_HEAT_FLUX, {{0}, {10}});
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  EXPECT_EQ(d.cnt().find("CFLUX"), std::string::npos);
+  ASSERT_EQ(d.writer.warnings().size(), 1u);
+  EXPECT_NE(d.writer.warnings()[0].find("is left out of the structural study"), std::string::npos) << d.writer.warnings()[0];
+}
+
 TEST(FrontIstrDeck, ElementCheckAndCompleteFiles) {
   Fstr d("check", 1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
   ASSERT_TRUE(d.write(FRONTISTR_SCRIPT_ELEMENT_CHECK));
