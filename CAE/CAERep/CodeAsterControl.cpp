@@ -187,9 +187,11 @@ std::string CodeAsterControl::unwrittenLoad(const CAESet& set) {
     return why;
   // Its supports are the fixed supports and displacements (DDL_IMPO): a spring, a remote
   // displacement or a periodic condition would leave the structure free where it holds it, in a
-  // modal analysis too. (A fixed rotation is left to the notes: the nodes of solids have none.)
+  // modal analysis too, and a fixed rotation the rotations of a shell (DKT). (Of a study of
+  // solids, whose nodes have no rotations, a fixed rotation is left to the notes.)
+  const bool shells = set.hasShell();
   if (std::string why = DeckRules::unwrittenSupport(set, "the Code_Aster command file",
-                                                    [](int kind) { return kind == BC_FIXED_ROTATION; });
+                                                    [shells](int kind) { return kind == BC_FIXED_ROTATION && !shells; });
       !why.empty())
     return why;
   // The supports of the static analysis hold at every instant: one that changes in a later step

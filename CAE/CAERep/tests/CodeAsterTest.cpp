@@ -1091,9 +1091,11 @@ TEST(CodeAster, ALoadTheCommandFileHasNoKeywordForIsRefused) {
 }
 
 // The command file maps fixed supports and displacements alone: a bar held at its base and by a
-// spring, a remote displacement or a periodic condition went out with the support as a "NOT
-// MAPPED" comment and a count in a warning, and MECA_STATIQUE or CALC_MODES solved it free there.
-// Such a support refuses the pair, naming it, modal analyses included, and the previous pair stays.
+// spring, a remote displacement or a periodic condition (or a shell held by a fixed rotation)
+// went out with the support as a "NOT MAPPED" comment and a count in a warning, and MECA_STATIQUE
+// or CALC_MODES solved it free there. Such a support refuses the pair, naming it, modal analyses
+// included, and the previous pair stays; a fixed rotation of solids, which have no rotations,
+// still writes it.
 TEST(CodeAster, ASupportTheCommandFileHasNoKeywordForIsRefused) {
   const fs::path dir = ownFolder("aster-unmapped-support");
   struct Case {
@@ -1102,21 +1104,26 @@ TEST(CodeAster, ASupportTheCommandFileHasNoKeywordForIsRefused) {
     eAnalysisType analysis;
     std::vector<bool> flags;
     std::vector<double> values;
+    bool shell;
     const char* reason;  // null: written
   };
   const std::vector<Case> table = {
-      {"spring", BC_SPRING, ANALYSIS_STATIC, {true}, {2e5}, "the spring \"bc 5\" has no card in the Code_Aster command file"},
+      {"spring", BC_SPRING, ANALYSIS_STATIC, {true}, {2e5}, false,
+       "the spring \"bc 5\" has no card in the Code_Aster command file"},
       {"remote displacement", BC_REMOTE_DISPLACEMENT, ANALYSIS_MODAL, std::vector<bool>(6, true),
-       std::vector<double>(6, 0.0), "the remote displacement \"bc 5\""},
-      {"periodic condition", BC_PERIODIC, ANALYSIS_STATIC, {true}, {0}, "the periodic condition \"bc 5\""},
-      {"spring of 0", BC_SPRING, ANALYSIS_STATIC, {true}, {0}, nullptr},
+       std::vector<double>(6, 0.0), false, "the remote displacement \"bc 5\""},
+      {"periodic condition", BC_PERIODIC, ANALYSIS_STATIC, {true}, {0}, false, "the periodic condition \"bc 5\""},
+      {"fixed rotation of a shell", BC_FIXED_ROTATION, ANALYSIS_STATIC, {true, true, true}, {0, 0, 0}, true,
+       "the fixed rotation \"bc 5\""},
+      {"fixed rotation of a solid", BC_FIXED_ROTATION, ANALYSIS_STATIC, {true, true, true}, {0, 0, 0}, false, nullptr},
+      {"spring of 0", BC_SPRING, ANALYSIS_STATIC, {true}, {0}, false, nullptr},
   };
   for (const Case& c : table) {
     SCOPED_TRACE(c.what);
     writeFile(dir / "korvan.comm", "previous comm\n");
     writeFile(dir / "korvan.export", "previous export\n");
     Study study(c.analysis);
-    study.part(1, 7, false);
+    study.part(1, 7, c.shell, c.shell ? 2.0 : 0.0);
     study.condition(3, BC_FIXED_SUPPORT, {true, true, true}, {0, 0, 0});
     study.condition(5, c.type, c.flags, c.values);
     const std::string why = CodeAsterControl::unwrittenLoad(*study.set);
