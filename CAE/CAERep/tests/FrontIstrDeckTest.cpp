@@ -431,6 +431,48 @@ TEST(FrontIstrDeck, OneIncrementForTheWholeAnalysisFromEveryStepsOwnRules) {
     }
   }
 }
+
+// The "!HEAT" card of a transient heat study holds one stepping rule for the whole analysis: fixed
+// increments where every load step asks for them, else automatic ones within the bounds of every
+// step, the smallest initial, minimum and maximum increments of their own rules. Its kind came
+// from the one shared rule of the step the settings showed and its bounds from step 1's alone: a
+// step of automatic increments beside one of fixed increments went out automatic while step 1
+// showed and was refused while step 2 did, and steps of automatic increments of 0.25 (0.1 to
+// 0.5) and 0.05 (0.025 to 0.1) gave 0.25, 0.1 and 0.5 over both.
+TEST(FrontIstrDeck, TheHeatCardTakesItsStepsFromEveryLoadStepsOwnRules) {
+  struct Case {
+    const char* label;
+    std::vector<SubstepData> rows;
+    std::vector<std::string> card;  ///< initial, end, minimum, maximum
+  };
+  const SubstepData automatic1{1, 0, 4, 2, 10, 0.1, 0.1, 0.1}, automatic2{1, 0, 20, 10, 40, 0.1, 0.1, 0.1};
+  const SubstepData fixed10{2, 0, 10, 10, 10, 0.1, 0.1, 0.1};
+  const Case cases[] = {
+      {"automatic and fixed", {automatic1, fixed10}, {"0.1", "2", "0.1", "0.1"}},
+      {"automatic in both", {automatic1, automatic2}, {"0.05", "2", "0.025", "0.1"}},
+      {"fixed in both", {fixed10, fixed10}, {"0.1", "2", "", ""}},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t shown = 0; shown < c.rows.size(); ++shown) {
+      SCOPED_TRACE(std::string(c.label) + ", showing step " + std::to_string(shown + 1));
+      Fstr h("heat-card-" + std::to_string(&c - cases) + "-" + std::to_string(shown), 1, PHYSICS_THERMAL,
+             ANALYSIS_TRANSIENT, 2);
+      CAESolve& solve = *h.set->solvePart;
+      ASSERT_TRUE(solve.setStepEndTimes(2, {1.0, 2.0}));
+      ASSERT_TRUE(solve.setSubstepSettings(c.rows[shown]));
+      ASSERT_TRUE(solve.setStepSubsteps(c.rows));
+      h.add(Base, BC_TEMPERATURE, {{20.0}, {20.0}, {20.0}});
+      h.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "T0", true, {}, {20.0}));
+      ASSERT_TRUE(h.write()) << h.writer.error();
+      const fstrTest::ControlFile g = h.parsed();
+      ASSERT_EQ(g.all("HEAT").size(), 1u) << h.cnt();
+      const std::vector<std::string>& heat = g.all("HEAT")[0]->data[0];
+      ASSERT_GE(heat.size(), 4u) << h.cnt();
+      EXPECT_EQ(std::vector<std::string>(heat.begin(), heat.begin() + 4), c.card) << h.cnt();
+    }
+  }
+}
+
 // from its amplitude, is refused the same way, where it named an amplitude of the marker.
 TEST(FrontIstrDeck, AHeatSourceWithoutAUnitIsRefused) {
   for (eAnalysisType analysis : {ANALYSIS_STATIC, ANALYSIS_TRANSIENT}) {
