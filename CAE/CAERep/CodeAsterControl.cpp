@@ -228,6 +228,9 @@ bool CodeAsterControl::writeScripts(const std::string& dir, CAERep* repository) 
                    : analysis == ANALYSIS_RESPONSE_SPECTRUM ? "response-spectrum"
                                                              : "analysis type " + std::to_string(int(analysis))) +
                   " study would run as a static one");
+  // An eigen analysis of no modes has nothing to compute (CALC_MODES was asked for 6 in its place).
+  if (set->getAnalysisType() == ANALYSIS_MODAL && set->solvePart && set->solvePart->modeCount == 0)
+    return refuse("the modal study asks for no modes");
   // The model gives every part that is not a shell the 3D modelling, and the command file has no
   // beam section: the segments of a beam or truss part would take no element, and the study would
   // be solved without them (or stop in the model).

@@ -369,6 +369,18 @@ TEST(CodeAster, ModalCommandFileAndRefusals) {
     EXPECT_FALSE(writer.error().empty());
     EXPECT_EQ(readFile(dir / "korvan.comm"), kept) << c.what;
   }
+  {
+    // A modal study that asks for no modes is refused, as by the other decks, where CALC_MODES
+    // was asked for 6 of them.
+    Study none(ANALYSIS_MODAL);
+    none.part(1, 7, false);
+    none.condition(3, BC_FIXED_SUPPORT, {}, {});
+    none.set->solvePart->modeCount = 0;
+    CodeAsterControl writer;
+    EXPECT_FALSE(writer.writeScripts(dir.string(), &none.repository));
+    EXPECT_NE(writer.error().find("asks for no modes"), std::string::npos) << writer.error();
+    EXPECT_EQ(readFile(dir / "korvan.comm"), kept);
+  }
   // A native mesh beside the command file is read as it is.
   Study native(ANALYSIS_STATIC);
   native.part(1, 7, false);
