@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <algorithm>
+#include <limits>
 #include <map>
 
 namespace kvCAE {
@@ -232,13 +233,22 @@ bool AbaqusCtrlStructural::SolnCtrlStructuralTransient(CAESet* set, std::ofstrea
   double start = 0.0, end = 0.0, increment = 0.0;
   unsigned count = 1;
   if (!set->getSubstepTimeSteps(start, end, count, increment)) {
+    // Without fixed time steps, one increment still steps the whole analysis: the smallest first
+    // increment of the steps' own rules, in a whole number of increments up to the end time.
     CAESolve* solve = set->solvePart;
-    double first = 0.0, stepEnd = 0.0;
-    if (!solve || solve->endTimes.empty() || !solve->getSubstepTimeSteps(1, first, stepEnd) || !(first > 0.0)) return false;
+    if (!solve || solve->endTimes.empty()) return false;
+    double first = std::numeric_limits<double>::infinity();
+    for (unsigned s = 1; s <= solve->endTimes.size(); ++s) {
+      double own = 0.0, stepEnd = 0.0;
+      if (!solve->getSubstepTimeSteps(s, own, stepEnd) || !(own > 0.0) || !std::isfinite(own)) return false;
+      first = std::min(first, own);
+    }
     start = solve->startTime;
     end = solve->endTimes.back();
-    increment = first;
-    count = unsigned(std::max(1.0, std::ceil((end - start) / increment - 1e-9)));
+    const double n = std::ceil((end - start) / first - 1e-9);
+    if (!(n >= 1.0) || n > 1e9) return false;
+    count = unsigned(n);
+    increment = std::fabs(n * first - (end - start)) <= 1e-9 * (end - start) ? first : (end - start) / n;
   }
   line(out, " " + number(start) + ", " + number(end) + ", " + std::to_string(count) + ", " + number(increment));
   line(out, " 0.5, 0.25");

@@ -185,6 +185,15 @@ std::string CodeAsterControl::unwrittenLoad(const CAESet& set) {
                                                  [](int kind, const CAEBC*) { return kind == BC_PRESSURE; });
       !why.empty())
     return why;
+  // Its supports are the fixed supports and displacements (DDL_IMPO): a spring, a remote
+  // displacement or a periodic condition would leave the structure free where it holds it, in a
+  // modal analysis too, and a fixed rotation the rotations of a shell (DKT). (Of a study of
+  // solids, whose nodes have no rotations, a fixed rotation is left to the notes.)
+  const bool shells = set.hasShell();
+  if (std::string why = DeckRules::unwrittenSupport(set, "the Code_Aster command file",
+                                                    [shells](int kind) { return kind == BC_FIXED_ROTATION && !shells; });
+      !why.empty())
+    return why;
   // The supports of the static analysis hold at every instant: one that changes in a later step
   // would have that step solved with the supports of another. (Pressures follow their steps.)
   if (set.getPhysicsType() != PHYSICS_STRUCTURAL || set.getAnalysisType() != ANALYSIS_STATIC) return {};
@@ -219,6 +228,9 @@ bool CodeAsterControl::writeScripts(const std::string& dir, CAERep* repository) 
                    : analysis == ANALYSIS_RESPONSE_SPECTRUM ? "response-spectrum"
                                                              : "analysis type " + std::to_string(int(analysis))) +
                   " study would run as a static one");
+  // An eigen analysis of no modes has nothing to compute (CALC_MODES was asked for 6 in its place).
+  if (set->getAnalysisType() == ANALYSIS_MODAL && set->solvePart && set->solvePart->modeCount == 0)
+    return refuse("the modal study asks for no modes");
   // The model gives every part that is not a shell the 3D modelling, and the command file has no
   // beam section: the segments of a beam or truss part would take no element, and the study would
   // be solved without them (or stop in the model).

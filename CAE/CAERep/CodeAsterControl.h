@@ -20,7 +20,9 @@ class CCaeHub;
 class CodeAsterControl {
  public:
   /// Why the command file cannot hold a load of the study, empty when it can: it maps pressures
-  /// alone, and a static study would be solved without any other load; and its supports hold at
+  /// alone, and a static study would be solved without any other load; its supports are fixed
+  /// supports and displacements alone, and a study held by a spring, a remote displacement or a
+  /// periodic condition would be solved free there; and its supports hold at
   /// every instant, so a static study whose support or displacement changes after load step 1
   /// cannot be written either. Asked before the mesh is written as well.
   static std::string unwrittenLoad(const CAESet& set);

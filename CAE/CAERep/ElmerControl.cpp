@@ -486,12 +486,17 @@ void ElmerControl::write_bcs(CAESet* set, std::ofstream& out) {
       case BC_CONVECTION:
       case BC_RADIATION:
       case BC_HEAT_FLOW:
+      case BC_NODAL_HEAT_FLUX:
         // The input file has no section for these: a heat study without the film, radiation or
-        // heat flow of one of its faces would solve another problem (or none, where that face
-        // was all that held the temperature) and pass for the study.
+        // heat flow of one of its faces, or the heat into the nodes of a group, would solve
+        // another problem (or none, where that face was all that held the temperature) and pass
+        // for the study.
         if (heat && bc->getBCEntry(1)) {
           context.refuse(std::string("the ") +
-                         (bc->type == BC_CONVECTION ? "convection" : bc->type == BC_RADIATION ? "radiation" : "heat flow") +
+                         (bc->type == BC_CONVECTION   ? "convection"
+                          : bc->type == BC_RADIATION  ? "radiation"
+                          : bc->type == BC_HEAT_FLOW  ? "heat flow"
+                                                      : "nodal heat flux") +
                          " \"" + CAETools::cleanName(bc->name) +
                          "\" cannot be written for Elmer: the heat study would be solved without it");
           return;

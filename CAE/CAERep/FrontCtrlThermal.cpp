@@ -6,7 +6,9 @@
 #include "CAESet.h"
 #include "kvUnitSentinel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kvCAE {
 
@@ -55,15 +57,31 @@ bool FrontCtrlThermal::SolutionControlThermal(CAESet* set, eAnalysisType analysi
   // deck's seconds.
   auto seconds = [this](double t) { return ctx->units.value(kvUnit::kvqTime, t); };
   const double end = seconds(ends.back());
-  const unsigned kind = set->solvePart->getAutoTimeSteppingType();
+  // The card holds one stepping rule for the whole analysis, from the steps' own rules: fixed
+  // increments where every step asks for them, else automatic ones within the bounds of every
+  // step (no step is stepped more coarsely than it allows).
+  const CAESolve& solve = *set->solvePart;
+  const unsigned steps = unsigned(solve.endTimes.size());
+  bool fixed = steps > 0;
+  for (unsigned s = 1; s <= steps; ++s) {
+    const unsigned own = solve.getSubstepSettings(s).autoTimeStepping;
+    if (own > 2) return ctx->refuse("the transient heat study has an unknown time-stepping kind");
+    fixed = fixed && own == 2;
+  }
   line(out, "!HEAT");
-  if (kind == 0 || kind == 1) {
-    double initial = 0.0, minimum = 0.0, maximum = 0.0;
-    if (!set->getSubstepTimeSteps(initial, minimum, maximum))
-      return ctx->refuse("the transient heat study has no time steps");
+  if (!fixed) {
+    double initial = std::numeric_limits<double>::infinity(), minimum = initial, maximum = initial;
+    for (unsigned s = 1; s <= steps; ++s) {
+      double i = 0.0, lo = 0.0, hi = 0.0;
+      if (!solve.getSubstepTimeSteps(s, i, lo, hi)) return ctx->refuse("the transient heat study has no time steps");
+      initial = std::min(initial, i);
+      minimum = std::min(minimum, lo);
+      maximum = std::min(maximum, hi);
+    }
+    if (steps == 0) return ctx->refuse("the transient heat study has no time steps");
     line(out, " " + number(seconds(initial)) + ", " + number(end) + ", " + number(seconds(minimum)) + ", " +
                   number(seconds(maximum)) + ", " + std::to_string(iterations) + ", " + number(tolerance));
-  } else if (kind == 2) {
+  } else {
     // Fixed increments: one for the whole analysis, from every step's own rules.
     double start = 0.0, last = 0.0, increment = 0.0;
     unsigned count = 0;
@@ -71,8 +89,6 @@ bool FrontCtrlThermal::SolutionControlThermal(CAESet* set, eAnalysisType analysi
       return ctx->refuse("the transient heat study has no fixed time steps");
     line(out, " " + number(seconds(increment)) + ", " + number(end) + ", , , " + std::to_string(iterations) + ", " +
                   number(tolerance));
-  } else {
-    return ctx->refuse("the transient heat study has an unknown time-stepping kind");
   }
   return true;
 }
@@ -210,6 +226,7 @@ bool FrontCtrlThermal::writeInternalHeatGeneration(unsigned id, bool transient, 
 
 bool FrontCtrlThermal::writeBCNodalHeatFlux(unsigned id, bool transient, CAEBC* bc, std::ofstream& out, GroupMap& groups) {
   BCEntry* row = bc->getBCEntry(1);
+  warnLaterSteps(ctx, transient, bc, "nodal heat flux");
   if (!transient && (!row || row->values.empty())) return true;
   if (transient && blankStep(*bc, 0, 1, false) >= 0)
     return ctx->refuse("condition " + std::to_string(id) + " holds a value that is left blank");

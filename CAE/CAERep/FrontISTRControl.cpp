@@ -43,6 +43,25 @@ bool FrontISTRControl::write(eFrontISTRScriptType type, const std::string& direc
   if (const std::string why = DeckRules::missingInitialTemperature(*set, "FrontISTR"); !why.empty())
     return context.refuse(why);
   if (!DeckUnitSystem::forCase(*set, context.units, context.error)) return false;
+  if (type != FRONTISTR_SCRIPT_ELEMENT_CHECK) {
+    // The control file has no card for a moment or a remote force, none for the rigid body of a
+    // remote displacement, and a dynamic study none for a spring: left out, the study would be
+    // solved without the load, or free where it is held.
+    const eAnalysisType analysis = set->getAnalysisType();
+    const bool dynamic = analysis == ANALYSIS_TRANSIENT || analysis == ANALYSIS_RESPONSE_SPECTRUM;
+    if (const std::string why = DeckRules::unwrittenLoad(
+            *set, "the FrontISTR control file",
+            [](int kind, const CAEBC*) { return kind != int(BC_REMOTE_FORCE) && kind != 12; });
+        !why.empty())
+      return context.refuse(why);
+    if (const std::string why = DeckRules::unwrittenSupport(*set, "the FrontISTR control file",
+                                                            [dynamic](int kind) {
+                                                              return kind == BC_SPRING ? !dynamic
+                                                                                       : kind != BC_REMOTE_DISPLACEMENT;
+                                                            });
+        !why.empty())
+      return context.refuse(why);
+  }
   // The mesh leaves beams and trusses out; shells stay in it beside the solid parts.
   if (set->dcSet)
     for (const auto& [partId, dc] : set->dcSet->getDCs()) {
@@ -156,7 +175,7 @@ bool FrontISTRControl::writeControlBCs(std::ofstream& out, CAESet* set, bool tra
   bool temperature = false;
   auto thermalKind = [](BCType type) {
     return type == BC_CONVECTION || type == BC_RADIATION || type == BC_HEAT_FLOW || type == BC_HEAT_FLUX ||
-           type == BC_PERFECTLY_INSULATED || type == BC_INTERNAL_HEAT_GENERATION;
+           type == BC_NODAL_HEAT_FLUX || type == BC_PERFECTLY_INSULATED || type == BC_INTERNAL_HEAT_GENERATION;
   };
   for (const auto& [id, bc] : bcs) {
     if (!bc) continue;
@@ -194,6 +213,8 @@ bool FrontISTRControl::writeControlBCs(std::ofstream& out, CAESet* set, bool tra
       case BC_RADIATION: ok = t.writeBCHeatRadiation(id, transient, bc, out, boundaries); break;
       case BC_HEAT_FLOW:
       case BC_HEAT_FLUX: ok = t.writeBCHeatFlux(id, transient, bc, out, boundaries); break;
+      // The heat into each node of the group, where the heat flux is spread over faces.
+      case BC_NODAL_HEAT_FLUX: ok = t.writeBCNodalHeatFlux(id, transient, bc, out, boundaries); break;
       case BC_PERFECTLY_INSULATED: ok = t.writeBCPerfectlyInsulated(id, transient, bc, out, boundaries); break;
       case BC_SPRING:
         ok = s.writeBCSpring(id, transient, bc, out, boundaries);

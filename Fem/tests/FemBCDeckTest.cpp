@@ -231,7 +231,6 @@ TEST_F(BCDeckTest, FrontIstrDynamicCardsNameTheAmplitudesOfThePrescribedComponen
   deck.add(*move, 20);
   kvCAE::CAEBC* acceleration = deck.add(*shake, 50);
   deck.add(*drive, 60);
-  deck.add(*spring, 40);
   ASSERT_TRUE(acceleration->getBCEntry(1) && acceleration->getBCEntry(1)->values.size() == 3);
   ASSERT_EQ(acceleration->getBCEntry(1)->values[1], 3.0);  // the free value reaches the case
   femtest::ConsoleCapture console;
@@ -244,10 +243,13 @@ TEST_F(BCDeckTest, FrontIstrDynamicCardsNameTheAmplitudesOfThePrescribedComponen
                            "!VELOCITY, TYPE=TRANSIT, GRPID=60, AMP=AMP_60_1\n ID_60, 2, 2, 1.0\n"})
     EXPECT_NE(t.find(card), std::string::npos) << card << "\n" << t;
   EXPECT_EQ(f.amplitudes, (std::set<std::string>{"AMP_20_1", "AMP_50_2", "AMP_60_1"})) << t;
-  // What the deck cannot carry is said: the spring of a dynamic study, the angular velocity.
-  EXPECT_EQ(warningsWith(console, "the spring \"Spring\" is not written in a dynamic study").size(), 1u);
+  // What the deck cannot carry is said: the angular velocity.
   EXPECT_EQ(warningsWith(console, "the rotations of the velocity \"Drive\" are not written").size(), 1u);
-  EXPECT_EQ(t.find("ID_40"), std::string::npos);
+  // A dynamic study has no spring card: one that holds the bar refuses the files, which stay.
+  deck.add(*spring, 40);
+  EXPECT_FALSE(deck.write());
+  EXPECT_NE(deck.writer.error().find("the spring \"Spring\" has no card"), std::string::npos) << deck.writer.error();
+  EXPECT_EQ(deck.cnt(), t);
 }
 
 TEST_F(BCDeckTest, FrontIstrThermalCardsCarryTheLeavesValuesInKelvin) {

@@ -118,3 +118,42 @@ TEST(AbaqusCards, ExclamationMarkCardsKeepFrontIstrSyntax) {
   EXPECT_EQ(f.all("DYNAMIC")[0]->data[1].size(), 4u);
   EXPECT_EQ(loads, (std::vector<unsigned>{4, 5, 6, 9, 3, 12}));
 }
+
+// The offered dynamic block steps the whole analysis at one increment: without fixed time steps
+// it is the smallest first increment of the load steps' own rules, in a whole number of
+// increments up to the end time, as in the FrontISTR control file. It was the first step's
+// alone, which stepped a second step of 10 substeps at its first's 0.5 and ran an increment of
+// 0.3 past an end time of 2.
+TEST(AbaqusCards, TheOfferedDynamicBlockStepsAtTheSmallestIncrementOfTheSteps) {
+  struct Case {
+    const char* what;
+    std::vector<SubstepData> rows;
+    std::string count, increment;
+  };
+  const Case cases[] = {
+      {"2 substeps, then 10", {SubstepData{1, 1, 2, 2, 2, 0.5, 0.5, 0.5}, SubstepData{1, 1, 10, 10, 10, 0.1, 0.1, 0.1}},
+       "20", "0.1"},
+      {"a time step of 0.3 over 2", {SubstepData{1, 1, 1, 1, 1, 0.3, 0.3, 0.3}, SubstepData{1, 1, 1, 1, 1, 0.3, 0.3, 0.3}},
+       "7", "0.285714285714"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CAESet set(1, DOC_FEM);
+    set.systemPart->unitSystem = 1;
+    set.meshPart->lengthScale = 1.0;
+    set.systemPart->setPhysicsAnalysisType(PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT);
+    ASSERT_TRUE(set.solvePart->setStepEndTimes(2, {1.0, 2.0}));
+    ASSERT_TRUE(set.solvePart->setSubstepSettings(c.rows[0]));
+    ASSERT_TRUE(set.solvePart->setStepSubsteps(c.rows));
+    AbaqusCtrlStructural s;
+    bool dynamic = false;
+    const std::string text = cards([&](std::ofstream& o) {
+      ASSERT_TRUE(s.SolutionControlStructural(&set, ANALYSIS_TRANSIENT, o, dynamic, false));
+      o << "!END\n";
+    });
+    fstrTest::ControlFile f = fstrTest::parseControl(text);
+    for (const std::string& e : f.errors) ADD_FAILURE() << e << "\n" << text;
+    ASSERT_EQ(f.all("DYNAMIC").size(), 1u) << text;
+    EXPECT_EQ(f.all("DYNAMIC")[0]->data[1], (std::vector<std::string>{"0", "2", c.count, c.increment})) << text;
+  }
+}

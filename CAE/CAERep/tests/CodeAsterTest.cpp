@@ -304,7 +304,7 @@ TEST(CodeAster, StaticCommandFileRunsAgainstTheDocumentedCommands) {
   study.condition(3, BC_FIXED_SUPPORT, {false, false, false}, {0, 0, 0});
   study.condition(4, BC_DISPLACEMENT, {false, true, false}, {0, 2.5, 0});
   study.condition(5, BC_PRESSURE, {true}, {0.1});
-  study.condition(6, BC_SPRING, {true, true, true}, {1, 2, 3});
+  study.condition(6, BC_TEMPERATURE, {false}, {393.15});  // left free: no load, and no keyword
   study.condition(8, BC_DISPLACEMENT, {false, false, false}, {1, 1, 1});
   ASSERT_TRUE(study.set->solvePart->setStepEndTimes(2, {1.0, 3.0}));
   CodeAsterControl writer;
@@ -368,6 +368,18 @@ TEST(CodeAster, ModalCommandFileAndRefusals) {
     EXPECT_FALSE(writer.writeScripts(dir.string(), &study.repository)) << c.what;
     EXPECT_FALSE(writer.error().empty());
     EXPECT_EQ(readFile(dir / "korvan.comm"), kept) << c.what;
+  }
+  {
+    // A modal study that asks for no modes is refused, as by the other decks, where CALC_MODES
+    // was asked for 6 of them.
+    Study none(ANALYSIS_MODAL);
+    none.part(1, 7, false);
+    none.condition(3, BC_FIXED_SUPPORT, {}, {});
+    none.set->solvePart->modeCount = 0;
+    CodeAsterControl writer;
+    EXPECT_FALSE(writer.writeScripts(dir.string(), &none.repository));
+    EXPECT_NE(writer.error().find("asks for no modes"), std::string::npos) << writer.error();
+    EXPECT_EQ(readFile(dir / "korvan.comm"), kept);
   }
   // A native mesh beside the command file is read as it is.
   Study native(ANALYSIS_STATIC);
@@ -1075,6 +1087,57 @@ TEST(CodeAster, ALoadTheCommandFileHasNoKeywordForIsRefused) {
       study.condition(5, BCType(c.type), std::vector<bool>(c.values.size(), true), c.values);
       study.set->bcSet->getBCs().at(5)->name = "Load";
     }
+    const std::string why = CodeAsterControl::unwrittenLoad(*study.set);
+    CodeAsterControl writer;
+    const bool written = writer.writeScripts(dir.string(), &study.repository);
+    EXPECT_EQ(written, c.reason == nullptr) << writer.error();
+    if (written) {
+      EXPECT_EQ(why, "");
+      continue;
+    }
+    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    EXPECT_NE(writer.error().find(c.reason), std::string::npos) << writer.error();
+    EXPECT_EQ(readFile(dir / "korvan.comm"), "previous comm\n");
+    EXPECT_EQ(readFile(dir / "korvan.export"), "previous export\n");
+  }
+}
+
+// The command file maps fixed supports and displacements alone: a bar held at its base and by a
+// spring, a remote displacement or a periodic condition (or a shell held by a fixed rotation)
+// went out with the support as a "NOT MAPPED" comment and a count in a warning, and MECA_STATIQUE
+// or CALC_MODES solved it free there. Such a support refuses the pair, naming it, modal analyses
+// included, and the previous pair stays; a fixed rotation of solids, which have no rotations,
+// still writes it.
+TEST(CodeAster, ASupportTheCommandFileHasNoKeywordForIsRefused) {
+  const fs::path dir = ownFolder("aster-unmapped-support");
+  struct Case {
+    const char* what;
+    BCType type;
+    eAnalysisType analysis;
+    std::vector<bool> flags;
+    std::vector<double> values;
+    bool shell;
+    const char* reason;  // null: written
+  };
+  const std::vector<Case> table = {
+      {"spring", BC_SPRING, ANALYSIS_STATIC, {true}, {2e5}, false,
+       "the spring \"bc 5\" has no card in the Code_Aster command file"},
+      {"remote displacement", BC_REMOTE_DISPLACEMENT, ANALYSIS_MODAL, std::vector<bool>(6, true),
+       std::vector<double>(6, 0.0), false, "the remote displacement \"bc 5\""},
+      {"periodic condition", BC_PERIODIC, ANALYSIS_STATIC, {true}, {0}, false, "the periodic condition \"bc 5\""},
+      {"fixed rotation of a shell", BC_FIXED_ROTATION, ANALYSIS_STATIC, {true, true, true}, {0, 0, 0}, true,
+       "the fixed rotation \"bc 5\""},
+      {"fixed rotation of a solid", BC_FIXED_ROTATION, ANALYSIS_STATIC, {true, true, true}, {0, 0, 0}, false, nullptr},
+      {"spring of 0", BC_SPRING, ANALYSIS_STATIC, {true}, {0}, false, nullptr},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.what);
+    writeFile(dir / "korvan.comm", "previous comm\n");
+    writeFile(dir / "korvan.export", "previous export\n");
+    Study study(c.analysis);
+    study.part(1, 7, c.shell, c.shell ? 2.0 : 0.0);
+    study.condition(3, BC_FIXED_SUPPORT, {true, true, true}, {0, 0, 0});
+    study.condition(5, c.type, c.flags, c.values);
     const std::string why = CodeAsterControl::unwrittenLoad(*study.set);
     CodeAsterControl writer;
     const bool written = writer.writeScripts(dir.string(), &study.repository);

@@ -1162,12 +1162,13 @@ TEST(ElmerInputFile, AnInitialConditionLeftBlankIsRefused) {
   }
 }
 
-// The input file has no section for a film, radiation or heat flow: a heat study holding one was
-// written without it and reported as written (a slab held at 20 degrees on one face and cooled by
-// a film on the other came out at 20 degrees throughout). Such a study is refused and the
-// previous file kept; an insulated face, the natural condition, and a heat condition of a study
-// that solves no heat equation are still only named.
-TEST(ElmerInputFile, AHeatStudyWhoseFilmRadiationOrHeatFlowHasNoSectionIsRefused) {
+// The input file has no section for a film, radiation, heat flow or nodal heat flux: a heat study
+// holding one was written without it and reported as written (a slab held at 20 degrees on one
+// face and cooled by a film on the other came out at 20 degrees throughout; one heated by 10 W
+// into each node of a group stood at 20 degrees). Such a study is refused and the previous file
+// kept; an insulated face, the natural condition, and a heat condition of a study that solves no
+// heat equation are still only named.
+TEST(ElmerInputFile, AHeatStudyWhoseHeatConditionHasNoSectionIsRefused) {
   struct Case {
     const char* what;
     ePhysicsType physics;
@@ -1180,6 +1181,8 @@ TEST(ElmerInputFile, AHeatStudyWhoseFilmRadiationOrHeatFlowHasNoSectionIsRefused
       {"film", PHYSICS_THERMAL, BC_CONVECTION, {25.0, 300.0}, true, "convection \"side\""},
       {"radiation", PHYSICS_THERMAL, BC_RADIATION, {0.5, 300.0}, true, "radiation \"side\""},
       {"heat flow", PHYSICS_THERMAL, BC_HEAT_FLOW, {200.0}, true, "heat flow \"side\""},
+      {"nodal heat flux", PHYSICS_THERMAL, BC_NODAL_HEAT_FLUX, {10.0}, true, "nodal heat flux \"side\""},
+      {"nodal heat flux of a structural study", PHYSICS_STRUCTURAL, BC_NODAL_HEAT_FLUX, {10.0}, true, nullptr},
       {"film without a step-1 row", PHYSICS_THERMAL, BC_CONVECTION, {25.0, 300.0}, false, nullptr},
       {"insulated face", PHYSICS_THERMAL, BC_PERFECTLY_INSULATED, {0.0}, true, nullptr},
       {"film of a structural study", PHYSICS_STRUCTURAL, BC_CONVECTION, {25.0, 300.0}, true, nullptr},

@@ -431,6 +431,48 @@ TEST(FrontIstrDeck, OneIncrementForTheWholeAnalysisFromEveryStepsOwnRules) {
     }
   }
 }
+
+// The "!HEAT" card of a transient heat study holds one stepping rule for the whole analysis: fixed
+// increments where every load step asks for them, else automatic ones within the bounds of every
+// step, the smallest initial, minimum and maximum increments of their own rules. Its kind came
+// from the one shared rule of the step the settings showed and its bounds from step 1's alone: a
+// step of automatic increments beside one of fixed increments went out automatic while step 1
+// showed and was refused while step 2 did, and steps of automatic increments of 0.25 (0.1 to
+// 0.5) and 0.05 (0.025 to 0.1) gave 0.25, 0.1 and 0.5 over both.
+TEST(FrontIstrDeck, TheHeatCardTakesItsStepsFromEveryLoadStepsOwnRules) {
+  struct Case {
+    const char* label;
+    std::vector<SubstepData> rows;
+    std::vector<std::string> card;  ///< initial, end, minimum, maximum
+  };
+  const SubstepData automatic1{1, 0, 4, 2, 10, 0.1, 0.1, 0.1}, automatic2{1, 0, 20, 10, 40, 0.1, 0.1, 0.1};
+  const SubstepData fixed10{2, 0, 10, 10, 10, 0.1, 0.1, 0.1};
+  const Case cases[] = {
+      {"automatic and fixed", {automatic1, fixed10}, {"0.1", "2", "0.1", "0.1"}},
+      {"automatic in both", {automatic1, automatic2}, {"0.05", "2", "0.025", "0.1"}},
+      {"fixed in both", {fixed10, fixed10}, {"0.1", "2", "", ""}},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t shown = 0; shown < c.rows.size(); ++shown) {
+      SCOPED_TRACE(std::string(c.label) + ", showing step " + std::to_string(shown + 1));
+      Fstr h("heat-card-" + std::to_string(&c - cases) + "-" + std::to_string(shown), 1, PHYSICS_THERMAL,
+             ANALYSIS_TRANSIENT, 2);
+      CAESolve& solve = *h.set->solvePart;
+      ASSERT_TRUE(solve.setStepEndTimes(2, {1.0, 2.0}));
+      ASSERT_TRUE(solve.setSubstepSettings(c.rows[shown]));
+      ASSERT_TRUE(solve.setStepSubsteps(c.rows));
+      h.add(Base, BC_TEMPERATURE, {{20.0}, {20.0}, {20.0}});
+      h.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "T0", true, {}, {20.0}));
+      ASSERT_TRUE(h.write()) << h.writer.error();
+      const fstrTest::ControlFile g = h.parsed();
+      ASSERT_EQ(g.all("HEAT").size(), 1u) << h.cnt();
+      const std::vector<std::string>& heat = g.all("HEAT")[0]->data[0];
+      ASSERT_GE(heat.size(), 4u) << h.cnt();
+      EXPECT_EQ(std::vector<std::string>(heat.begin(), heat.begin() + 4), c.card) << h.cnt();
+    }
+  }
+}
+
 // from its amplitude, is refused the same way, where it named an amplitude of the marker.
 TEST(FrontIstrDeck, AHeatSourceWithoutAUnitIsRefused) {
   for (eAnalysisType analysis : {ANALYSIS_STATIC, ANALYSIS_TRANSIENT}) {
@@ -505,6 +547,34 @@ TEST(FrontIstrDeck, ThermalStudies) {
   }
 }
 
+// A nodal heat flux is the heat into each node of its group: "!CFLUX", in the deck's power unit
+// (mW in the millimetre deck), from an amplitude in a transient study. It was left out with a
+// warning, and the study solved without the heat. A structural study leaves it out, as every
+// heat condition.
+TEST(FrontIstrDeck, ANodalHeatFluxGoesOutAsTheHeatIntoEachNodeOfItsGroup) {
+  for (eAnalysisType analysis : {ANALYSIS_STATIC, ANALYSIS_TRANSIENT}) {
+    SCOPED_TRACE(int(analysis));
+    Fstr d("nodal-heat", 3, PHYSICS_THERMAL, analysis);
+    d.add(Base, BC_TEMPERATURE, {{20}, {20}});
+    d.add(17, BC_NODAL_HEAT_FLUX, {{0}, {10}});
+    d.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "T0", true, {}, {20.0}));
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    const std::string t = d.cnt();
+    EXPECT_EQ(d.parsed().all("CFLUX").size(), 1u) << t;
+    EXPECT_NE(t.find(analysis == ANALYSIS_STATIC ? "!CFLUX\n ID_17, 10000\n" : "!CFLUX, AMP=AMP_17_0\n ID_17, 1.0\n"),
+              std::string::npos)
+        << t;
+    EXPECT_TRUE(d.writer.warnings().empty()) << d.writer.warnings().front();
+  }
+  Fstr d("nodal-heat-structural", 3, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+  d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+  d.add(17, BC_NODAL_HEAT_FLUX, {{0}, {10}});
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  EXPECT_EQ(d.cnt().find("CFLUX"), std::string::npos);
+  ASSERT_EQ(d.writer.warnings().size(), 1u);
+  EXPECT_NE(d.writer.warnings()[0].find("is left out of the structural study"), std::string::npos) << d.writer.warnings()[0];
+}
+
 TEST(FrontIstrDeck, ElementCheckAndCompleteFiles) {
   Fstr d("check", 1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
   ASSERT_TRUE(d.write(FRONTISTR_SCRIPT_ELEMENT_CHECK));
@@ -576,6 +646,45 @@ TEST(FrontIstrDeck, RefusedCasesKeepThePreviousFiles) {
   EXPECT_TRUE([] { unsigned g = 0; return FrontCtrlStructural::groupId(2147483, 647, g) && g == 2147483647u; }());
   EXPECT_FALSE([] { unsigned g = 0; return FrontCtrlStructural::groupId(2147483, 648, g); }());
   EXPECT_FALSE([] { unsigned g = 0; return FrontCtrlStructural::groupId(5, 1000, g); }());
+}
+
+// The control file has no card for a moment, a remote force or a remote displacement, nor, in a
+// dynamic study, for a spring: each was left out with a warning and the study reported written,
+// to be solved without the load or free where it is held. Such a study is refused, naming the
+// condition, and the previous files stay; a spring of a static or modal study has its card.
+TEST(FrontIstrDeck, AConditionWithoutACardRefusesTheFiles) {
+  struct Case {
+    const char* what;
+    BCType type;
+    std::vector<double> values;
+    eAnalysisType analysis;
+    const char* reason;  // null: written
+  };
+  const std::vector<Case> table = {
+      {"moment", BCType(12), {0, 0, 50}, ANALYSIS_STATIC, "the moment \"C\" has no card in the FrontISTR control file"},
+      {"remote force", BC_REMOTE_FORCE, {0, 0, 5, 0, 0, 0}, ANALYSIS_TRANSIENT, "the remote force \"C\""},
+      {"remote displacement", BC_REMOTE_DISPLACEMENT, std::vector<double>(6, 0.0), ANALYSIS_STATIC,
+       "the remote displacement \"C\""},
+      {"remote displacement of a modal study", BC_REMOTE_DISPLACEMENT, std::vector<double>(6, 0.0), ANALYSIS_MODAL,
+       "the remote displacement \"C\""},
+      {"spring of a dynamic study", BC_SPRING, {2e5}, ANALYSIS_TRANSIENT, "the spring \"C\""},
+      {"spring of a static study", BC_SPRING, {2e5}, ANALYSIS_STATIC, nullptr},
+      {"spring of a modal study", BC_SPRING, {2e5}, ANALYSIS_MODAL, nullptr},
+      {"moment of a modal study", BCType(12), {0, 0, 50}, ANALYSIS_MODAL, nullptr},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.what);
+    Fstr d("no-card", 1, PHYSICS_STRUCTURAL, c.analysis);
+    d.set->solvePart->modeCount = 4;
+    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    d.add(20, c.type, {std::vector<double>(c.values.size(), 0.0), c.values});
+    writeFile(d.folder / "fstr_korvan.cnt", "old control\r\n");
+    const bool written = d.write();
+    EXPECT_EQ(written, c.reason == nullptr) << d.writer.error();
+    if (written) continue;
+    EXPECT_NE(d.writer.error().find(c.reason), std::string::npos) << d.writer.error();
+    EXPECT_EQ(readFile(d.folder / "fstr_korvan.cnt"), "old control\r\n");
+  }
 }
 
 TEST(FrontIstrDeck, CaseHubWritesBothFiles) {
