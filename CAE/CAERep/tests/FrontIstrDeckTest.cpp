@@ -473,6 +473,9 @@ TEST(FrontIstrDeck, TheHeatCardTakesItsStepsFromEveryLoadStepsOwnRules) {
   }
 }
 
+// A heat source in a unit system without a unit of heat generation (US engineering, consistent
+// CGS, consistent inch and foot) has no meaning in the deck's units: the files are refused, where
+// the source went out as the unset marker's 7.9e-31; a transient deck, which takes the source
 // from its amplitude, is refused the same way, where it named an amplitude of the marker.
 TEST(FrontIstrDeck, AHeatSourceWithoutAUnitIsRefused) {
   for (eAnalysisType analysis : {ANALYSIS_STATIC, ANALYSIS_TRANSIENT}) {
