@@ -166,6 +166,26 @@ void addAllOfType(KMESHDataGroup& data, const KMESHDataMesh& mesh, KMDataElemTyp
   }
 }
 
+/// The elements that make up a body of the structure type: the faces of a shell, the edges of a
+/// beam or truss, the volumes of a solid; none for another type.
+KMDataElemType bodyElementType(int structure) {
+  switch (structure) {
+    case kvMsh::MeshTopoShell:
+    case kvMsh::MeshTopoFluid2d:
+    case kvMsh::MeshTopoMlShell:
+      return KMDataElem_Face;
+    case kvMsh::MeshTopoBeam:
+    case kvMsh::MeshTopoTruss:
+    case kvMsh::MeshTopoFluid1d:
+      return KMDataElem_Edge;
+    case kvMsh::MeshTopoSolid:
+    case kvMsh::MeshTopoFluid3d:
+      return KMDataElem_Volume;
+    default:
+      return KMDataElem_All;
+  }
+}
+
 /// What the members of a condition's groups are: one group id holds one kind of member, in
 /// every part mesh and in the assembled mesh, so a condition may not mix them.
 enum MemberClass { NoMembers = 0, NodeMembers = 1, ElementMembers = 2, BodyMembers = 4 };
@@ -437,8 +457,10 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
         KMESHDataGroup* data = dataOf(group);
         if (!data) return noDataGroup(*bc, partId);
         describe(*data, label, KMDataElem_Volume, 8, structure);
-        if (structure == kvMsh::MeshTopoSolid || structure == kvMsh::MeshTopoFluid3d)
-          addAllOfType(*data, dataMesh, KMDataElem_Volume);
+        // The body's own elements, as for a domain condition: a shell's faces, a beam's edges. A
+        // shell body held by its volumes alone was an empty group that no deck's mesh carries.
+        if (const KMDataElemType members = bodyElementType(structure); members != KMDataElem_All)
+          addAllOfType(*data, dataMesh, members);
         if (!noteMembers(*bc, classes, BodyMembers)) return false;
         continue;
       }
@@ -545,26 +567,8 @@ bool setupBodyGroups(FemStudyHelper& helper, const Context& c, kvCAE::eSolverTyp
         data->contact_part_ids.assign(partIds.begin(), partIds.end());
         continue;
       }
-      KMDataElemType type = KMDataElem_All;
-      switch (structure) {
-        case kvMsh::MeshTopoShell:
-        case kvMsh::MeshTopoFluid2d:
-        case kvMsh::MeshTopoMlShell:
-          type = KMDataElem_Face;
-          break;
-        case kvMsh::MeshTopoBeam:
-        case kvMsh::MeshTopoTruss:
-        case kvMsh::MeshTopoFluid1d:
-          type = KMDataElem_Edge;
-          break;
-        case kvMsh::MeshTopoSolid:
-        case kvMsh::MeshTopoFluid3d:
-          type = KMDataElem_Volume;
-          break;
-        default:
-          break;
-      }
-      if (type != KMDataElem_All) addAllOfType(*data, *mesh->get_data_mesh(), type);
+      if (const KMDataElemType type = bodyElementType(structure); type != KMDataElem_All)
+        addAllOfType(*data, *mesh->get_data_mesh(), type);
     }
   }
   return true;

@@ -65,6 +65,7 @@
 #include "Fem/MaterialObject.h"
 #include "Fem/ProjectMaterial.h"
 #include "FemTestSupport.h"
+#include "FrontIstrSyntax.h"
 #include "KMDataMeshElem.h"
 #include "KMDataMeshNode.h"
 #include "KMESHDataMesh.h"
@@ -4774,6 +4775,79 @@ TEST_F(ShellPlateStudyTest, ProbesOnAPlateAndABoxGiveEachStepsReactionInTheSyste
 
 // A strip whose root is held in place and turned by a small angle theta about y, nothing else
 // on it: it turns as a rigid body, w = -theta x. The angle is given in degrees and in radians.
+// A support on the whole body of a shell, alone and beside a box's whole body: every deck's
+// group of it holds every node of its bodies, here all the nodes of the written mesh. The group
+// of a whole body held the body's volumes, which a shell has none of: the FrontISTR control file
+// and the OpenRadioss deck named a group of the plate that their meshes lacked, and the support
+// of both bodies held the box alone.
+TEST_F(ShellPlateStudyTest, ASupportOnTheWholeBodyOfAShellHoldsAllItsNodesInEveryDeck) {
+  useSystem(1);
+  Fem::FemPart* box = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0.0, 0.0, 1.0), 0.5, 0.5, 0.5).Shape(), "Box");
+  Fem::FemPart* plate = meshedPlate(false);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
+  auto* flat = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Flat", plate, "Body1");
+  const std::string name = "ID_" + std::to_string(flat->getObjectId());
+  for (const bool both : {false, true}) {
+    SCOPED_TRACE(both ? "the plate and the box" : "the plate alone");
+    if (both) flat->Geometry.set_values_no_event({plate, box}, {"Body1", "Body1"});
+    box->Suppressed.set_value(!both);
+    meshAll(L / 8);
+    markReady();
+    console.errors.clear();
+
+    // FrontISTR: the !BOUNDARY's group, a node group or the nodes of an element group.
+    const fs::path fstr = studyFolder() / (both ? "fstr-both" : "fstr-plate");
+    ASSERT_TRUE(exportDeck("FrontISTR", fstr)) << errors();
+    const fstrTest::ControlFile control = fstrTest::parseControl(femtest::fileText((fstr / "fstr_korvan.cnt").string()));
+    bool named = false;
+    for (const fstrTest::Card* card : control.all("BOUNDARY"))
+      for (const auto& d : card->data) named = named || (!d.empty() && d[0] == name);
+    EXPECT_TRUE(named) << name;
+    const fstrTest::ControlFile mesh = fstrTest::parseControl(femtest::fileText((fstr / "fstr_korvan.avs").string()));
+    std::map<long, std::vector<long>> elements;
+    std::size_t nodes = 0;
+    for (const fstrTest::Card* card : mesh.all("NODE")) nodes += card->data.size();
+    for (const fstrTest::Card* card : mesh.all("ELEMENT"))
+      for (const auto& d : card->data)
+        for (std::size_t k = 1; k < d.size(); ++k) elements[std::stol(d[0])].push_back(std::stol(d[k]));
+    std::set<long> held;
+    for (const char* kind : {"NGROUP", "EGROUP"})
+      for (const fstrTest::Card* card : mesh.all(kind)) {
+        const auto param = card->params.find(kind == std::string("NGROUP") ? "NGRP" : "EGRP");
+        if (param == card->params.end() || param->second != name) continue;
+        for (const auto& d : card->data)
+          for (const std::string& f : d) {
+            if (f.empty()) continue;
+            if (kind == std::string("NGROUP")) held.insert(std::stol(f));
+            else for (long n : elements[std::stol(f)]) held.insert(n);
+          }
+      }
+    EXPECT_GT(nodes, 0u);
+    EXPECT_EQ(held.size(), nodes) << "FrontISTR's " << name;
+
+    // OpenRadioss: the /BCS's node group.
+    const fs::path radioss = studyFolder() / (both ? "radioss-both" : "radioss-plate");
+    ASSERT_TRUE(solution->exportOpenRadiossScripts(QString::fromStdString(radioss.string()))) << errors();
+    const std::string include = femtest::fileText((radioss / "radioss_korvan.inc").string());
+    std::size_t written = 0;  // the lines of the /NODE block, one node each
+    {
+      std::istringstream in(include.substr(include.find("\n/NODE\n") + 7));
+      std::string line;
+      while (std::getline(in, line) && !line.empty() && line[0] != '#' && line[0] != '/') ++written;
+    }
+    EXPECT_EQ(written, nodes);
+    const std::string starter = femtest::fileText((radioss / "radioss_korvan_0000.rad").string());
+    std::smatch bcs;
+    ASSERT_TRUE(std::regex_search(starter, bcs, std::regex("/BCS/" + std::to_string(flat->getObjectId()) +
+                                                            "\\nFlat\\n#[^\\n]*\\n\\s*111 000\\s+0\\s+(\\d+)")))
+        << starter;
+    const std::vector<long> grnod = radiossTest::radiossIds(include, "/GRNOD/NODE/" + bcs[1].str());
+    EXPECT_EQ(std::set<long>(grnod.begin(), grnod.end()).size(), grnod.size());
+    EXPECT_EQ(grnod.size(), written) << "OpenRadioss' group " << bcs[1].str();
+  }
+}
+
 TEST_F(ShellPlateStudyTest, AStripWhoseRootIsTurnedTurnsAsARigidBody) {
   useSystem(1);
   Fem::FemPart* plate = addPart(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, L, 0.0, L / 10).Shape(), "Strip");
