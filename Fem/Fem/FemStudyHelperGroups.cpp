@@ -314,12 +314,17 @@ bool groupLayout(kvMsh::kvShapeType shape, int condition, int structure, bool tr
 
 bool clearConditionGroups(const Context& c) {
   if (!c.project || !c.meshGroup) return true;
+  // The connections object clears the contact groups before the study sets up its own; without
+  // one, the periodic pairs of the last setup are the study's to clear, or they would pile up.
+  const bool contacts = !dynamic_cast<FemConnections*>(c.project->getConnections());
   for (Obj::ProjectObject* object :
        c.project->get_objects_of_type(Geom::ShapeFeature::getClassTypeId())) {
     if (!object || !FemGeometryGroup::isActivePart(object)) continue;
     KMESHMesh* mesh = c.meshGroup->getKMeshByPartId(object->getObjectId());
     if (!mesh) continue;
     for (int kind : {0, 9, 10, 8}) mesh->RemoveGroups(static_cast<eGUIGroupType>(kind));
+    if (contacts)
+      for (int kind : {1, 2}) mesh->RemoveGroups(static_cast<eGUIGroupType>(kind));
   }
   return true;
 }

@@ -117,6 +117,12 @@ class ConditionGroupsTest : public MeshGroupTest {
     study->Member.add_value(object);
     return object;
   }
+  /// The project's connections object, which clears the contact groups before a solve.
+  Fem::FemConnections* addConnections() {
+    auto* connections = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
+    if (connections) project->setKeyObject(Obj::ConnectionsGroupType, connections);
+    return connections;
+  }
   groupstest::Condition* condition(int kind, const char* label,
                                    const std::vector<Obj::ProjectObject*>& objects,
                                    const std::vector<std::string>& names) {
@@ -327,7 +333,10 @@ TEST_F(ConditionGroupsTest, RigidAndSuppressedScopesAndTheClearing) {
   groupstest::Condition* off = condition(4, "Off", {a}, {"Face3"});
   off->Suppressed.set_value(true);
   b->RigidBody.set_value(true);
-  // A stale boundary group and a contact group left from before.
+  // A stale boundary group and a contact group left from before; the contact groups are the
+  // connections object's to clear.
+  Fem::FemConnections* connections = addConnections();
+  ASSERT_NE(connections, nullptr);
   KMESHMesh* meshA = group->getKMeshByPartId(a->getObjectId());
   ASSERT_NE(meshA->AddBoundaryGroup(KMDataElem_Face, "stale", 9999), nullptr);
   ASSERT_NE(meshA->AddContactGroup(GUIGroupContactTarget, KMDataElem_Face, "contact", 8888),
@@ -886,6 +895,45 @@ TEST_F(ConditionGroupsTest, APeriodicConditionMakesItsContactPair) {
   }
 }
 
+// A project without a connections object: nothing else clears the contact groups, so the study's
+// own clearing takes the periodic pairs too. Each setup made the pair again on top of the last:
+// a target side moved from face 1 to face 3 of box A held the faces of both, and a pair whose
+// condition was suppressed stayed in the part meshes (the FrontISTR mesh writer then refused
+// the mesh for a pair no condition of the study had).
+TEST_F(ConditionGroupsTest, APeriodicPairHoldsTheFacesOfItsLastSetupOnly) {
+  ASSERT_EQ(project->getConnections(), nullptr);
+  auto* periodic = add<groupstest::Periodic>("groupstest::Periodic", "Cycle");
+  periodic->TargetGeometry.set_values_no_event({a}, {"Face1"});
+  periodic->MasterGeometry.set_values_no_event({b}, {"Face2"});
+  ASSERT_TRUE(setup(kvCAE::SOLVER_CALCULIX));
+  const int id = int(periodic->getObjectId());
+  KMESHMesh* target = group->getKMeshByPartId(a->getObjectId());
+  KMESHMesh* master = group->getKMeshByPartId(b->getObjectId());
+  ASSERT_NE(dataOf(target->get_mesh_group(id)), nullptr);
+  ASSERT_NE(dataOf(master->get_mesh_group(id * 1000 + 1)), nullptr);
+
+  periodic->TargetGeometry.set_values_no_event({a}, {"Face3"});
+  ASSERT_TRUE(setup(kvCAE::SOLVER_CALCULIX));
+  KMESHDataGroup* moved = dataOf(target->get_mesh_group(id));
+  ASSERT_NE(moved, nullptr);
+  const std::vector<unsigned> face3 = subShape(a, kvMsh::kvShapeFace, 3);
+  ASSERT_FALSE(face3.empty());
+  const std::vector<const KMDataMeshElem*> in = members(moved);
+  EXPECT_EQ(in.size(), face3.size());
+  EXPECT_EQ(std::count_if(in.begin(), in.end(),
+                          [&](const KMDataMeshElem* e) {
+                            return std::find(face3.begin(), face3.end(), unsigned(e->get_id())) == face3.end();
+                          }),
+            0)
+      << "faces of the target side that are not on face 3";
+  EXPECT_EQ(members(dataOf(master->get_mesh_group(id * 1000 + 1))).size(), subShape(b, kvMsh::kvShapeFace, 2).size());
+
+  periodic->Suppressed.set_value(true);
+  ASSERT_TRUE(setup(kvCAE::SOLVER_CALCULIX));
+  EXPECT_EQ(target->get_mesh_group(id), nullptr);
+  EXPECT_EQ(master->get_mesh_group(id * 1000 + 1), nullptr);
+}
+
 // A side of a periodic condition on a face its box has and on "Face7", which no box has (its
 // part's shape changed after it was scoped), stops the set-up, naming the condition and the lost
 // face, where the pair was made of the face left and the solve went on.
@@ -913,9 +961,8 @@ TEST_F(ConditionGroupsTest, APeriodicSideThatLostOneOfItsFacesIsRefusedNamingIt)
 // skipped and the faces left were tied alone. Node and element id selections are let through.
 TEST_F(ConditionGroupsTest, APeriodicOrContactSideWithAnEntryThatNamesNoFaceIsRefusedNamingIt) {
   auto* periodic = add<groupstest::Periodic>("groupstest::Periodic", "Cycle");
-  auto* connections = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
+  Fem::FemConnections* connections = addConnections();
   ASSERT_NE(connections, nullptr);
-  project->setKeyObject(Obj::ConnectionsGroupType, connections);
   auto* contact = dynamic_cast<Fem::FemContact*>(project->add_object("Fem::FemContact", "Touch"));
   ASSERT_NE(contact, nullptr);
   connections->addObject(contact);
