@@ -435,11 +435,14 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
       }
 
       if (shape == kvMsh::kvShapeSolid && (solver == kvCAE::SOLVER_CALCULIX || solver == kvCAE::SOLVER_ABAQUS ||
-                                           solver == kvCAE::SOLVER_CODE_ASTER)) {
+                                           solver == kvCAE::SOLVER_CODE_ASTER || solver == kvCAE::SOLVER_APDL ||
+                                           solver == kvCAE::SOLVER_UNDEFINED)) {
         // CalculiX and Abaqus impose a condition (a temperature on a whole body) on a node
         // set; an element set under the condition's name stops the solver reading the deck.
         // The Code_Aster meshes hold no body-condition group: a support on a whole body is held
-        // by the body's nodes, or its command file would name a group the mesh has not.
+        // by the body's nodes, or its command file would name a group the mesh has not. So with
+        // the APDL mesh (its node components) and the Nastran mesh (its SPC1 sets; the Nastran
+        // export sets the groups up without a solver of its own).
         KMESHGroup* group = mesh->AddBoundaryGroup(KMDataElem_Node, label.c_str(), static_cast<int>(id));
         if (!group) continue;
         KMESHDataGroup* data = dataOf(group);

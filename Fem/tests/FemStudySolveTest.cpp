@@ -5525,6 +5525,59 @@ TEST_F(StudySolveTest, ABimetalStripHeatedUniformlyBendsAtTimoshenkosCurvature) 
 
 namespace {
 
+// A support on the whole body of box A, beside box B: the Nastran deck holds A's nodes by an SPC1
+// set, and the APDL deck selects a node component of them. The support's group held A's
+// volumes, which neither mesh file carries: the Nastran deck left the support out with a warning
+// and was reported written, and the APDL deck selected a component its mesh file never defines.
+TEST_F(StudySolveTest, ASupportOnAWholeBodyHoldsItsNodesInTheNastranAndApdlDecks) {
+  Fem::FemPart* a = addPart(BRepPrimAPI_MakeBox(0.5, 0.5, 1.0).Shape(), "A");
+  addPart(BRepPrimAPI_MakeBox(gp_Pnt(2, 0, 0), 0.5, 0.5, 1.0).Shape(), "B");
+  meshAll(0.5);
+  auto* whole = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Whole", a, "Body1");
+  const std::string name = "ID_" + std::to_string(whole->getObjectId());
+  useSystem(1);
+  markReady();
+  auto inA = [](double x) { return x < 1.0; };
+
+  console.errors.clear();
+  console.warnings.clear();
+  const fs::path nastran = studyFolder() / "nastran-body";
+  ASSERT_TRUE(solution->exportNastranScripts(nastran.c_str(), "nastran.dat")) << errors();
+  for (const std::string& w : console.warnings) EXPECT_EQ(w.find("\"Whole\""), std::string::npos) << w;
+  deckSyntax::NastranDeck deck;
+  std::string error;
+  ASSERT_TRUE(deckSyntax::parseNastran(nastran.string(), "nastran.dat", deck, error)) << error;
+  std::set<unsigned> nodesOfA, held;
+  for (const deckSyntax::NastranCard& c : deck.bulk) {
+    if (c.name == "GRID" && c.fields.size() >= 5 && inA(std::stod(c.fields[2])))
+      nodesOfA.insert(unsigned(std::stoul(c.fields[0])));
+    if (c.name == "SPC1" && c.fields.size() > 2 && c.fields[1] == "123")
+      for (std::size_t k = 2; k < c.fields.size(); ++k) held.insert(unsigned(std::stoul(c.fields[k])));
+  }
+  ASSERT_GT(nodesOfA.size(), 8u);
+  EXPECT_EQ(held, nodesOfA);
+
+  console.errors.clear();
+  const fs::path apdl = studyFolder() / "apdl-body";
+  ASSERT_TRUE(exportDeck("APDL", apdl)) << errors();
+  std::vector<deckSyntax::ApdlCommand> commands;
+  ASSERT_TRUE(deckSyntax::parseApdl(apdl.string(), "apdl_korvan.dat", commands, error)) << error;
+  // The component as the mesh file's NSEL and CM commands build it.
+  std::set<long> selected, component, apdlNodesOfA;
+  for (const deckSyntax::ApdlCommand& c : commands) {
+    const auto& f = c.fields;
+    if (c.name == "N" && f.size() >= 2 && inA(std::stod(f[1]))) apdlNodesOfA.insert(std::stol(f[0]));
+    if (c.name == "NSEL" && !f.empty() && f[0] == "ALL") selected.clear();
+    if (c.name == "NSEL" && f.size() >= 5 && f[1] == "NODE") {
+      if (f[0] == "S") selected.clear();
+      for (long n = std::stol(f[3]); n <= std::stol(f[4]); ++n) selected.insert(n);
+    }
+    if (c.name == "CM" && f.size() >= 2 && f[0] == name && f[1] == "NODE") component = selected;
+  }
+  ASSERT_GT(apdlNodesOfA.size(), 8u);
+  EXPECT_EQ(component, apdlNodesOfA) << name;
+}
+
 // The Nastran deck writes its constraints on the nodes of the mesh file it includes: exported
 // into a new folder, a box on rollers has each roller as an SPC1 set on the nodes of its face,
 // and exported again into the same folder after a finer meshing, on the new mesh's nodes.
