@@ -401,7 +401,14 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
         return namesNoEntity(*bc, *part, names[j]);
       }
       if (solver == kvCAE::SOLVER_ELMER) {
-        if (shape == kvMsh::kvShapeSolid) continue;
+        // The Elmer mesh holds boundaries only: left out, a whole body's condition would name a
+        // boundary the mesh has not, and act on nothing.
+        if (shape == kvMsh::kvShapeSolid) {
+          console().Error("Error: the condition \"%s\" is applied to the whole body of the part \"%s\", which the Elmer "
+                          "mesh holds no boundary for. Scope the condition to faces, edges or vertices.\n",
+                          bc->Label.get_value(), part->Label.get_value());
+          return false;
+        }
         std::vector<unsigned> ids;
         c.meshGroup->getElemIdsBySubshapeIdx(partId, shape, index, ids);
         if (ids.empty() && namesMissingEntity(*bc, *part, shape, index, names[j])) return false;

@@ -224,8 +224,6 @@ TEST_F(ConditionGroupsTest, BoundaryGroupsFollowKindEntityStructureAndSolver) {
        KMDataElem_Face, 9, true, false},
       {"fixed support on an edge for Elmer", 1, "Edge2", 0, 0, 2, kvCAE::SOLVER_ELMER, true,
        KMDataElem_Edge, 9, true, false},
-      {"a whole body for Elmer", 1, "Body1", 0, 0, 2, kvCAE::SOLVER_ELMER, false, KMDataElem_All, 0,
-       false, false},
       {"a whole body", 1, "Body1", 0, 0, 3, kvCAE::SOLVER_FRONTISTR, true, KMDataElem_Volume, 8,
        false, false},
       // CalculiX and Abaqus take a condition on a node set: every node of the body.
@@ -286,6 +284,28 @@ TEST_F(ConditionGroupsTest, BoundaryGroupsFollowKindEntityStructureAndSolver) {
           << e->get_id();
     }
   }
+}
+
+// The Elmer mesh has boundaries only, no group of a whole body: a boundary condition on a whole
+// body stops the setup for Elmer, naming the condition and the part, alone or beside a face. The
+// body was left out and the input file's condition named a boundary the mesh has not, so the
+// support or load acted on nothing and the export was reported written.
+TEST_F(ConditionGroupsTest, AConditionOnAWholeBodyIsRefusedForElmerNamingIt) {
+  groupstest::Condition* c = condition(1, "Hold All", {a}, {"Body1"});
+  for (const bool besideFace : {false, true}) {
+    SCOPED_TRACE(besideFace ? "beside a face" : "alone");
+    if (besideFace) c->Geometry.set_values_no_event({a, b}, {"Face1", "Body1"});
+    femtest::ConsoleCapture console;
+    EXPECT_FALSE(setup(kvCAE::SOLVER_ELMER));
+    EXPECT_TRUE(console.anyErrorContains("the condition \"Hold All\" is applied to the whole body of the part \"" +
+                                         std::string(besideFace ? "B" : "A") + "\""))
+        << console.transcript();
+  }
+  // The other solvers take it.
+  c->Geometry.set_values_no_event({a}, {"Body1"});
+  femtest::ConsoleCapture console;
+  EXPECT_TRUE(setup(kvCAE::SOLVER_FRONTISTR)) << console.transcript();
+  EXPECT_NE(dataOf(groupOf(a, c)), nullptr);
 }
 
 // An entry that names no face, edge, vertex or body of its part (an index 0, a kind without a
