@@ -3968,6 +3968,42 @@ namespace {
 // end at 30 s and at 60 s: each step's set holds the temperatures at its end time, and its time
 // is that end time, so the cube is at 20 + 80 exp(-t / tau) (within the backward-Euler lag) at
 // both 30 s and 60 s.
+// The slab of ASlabHeatedThroughItsTopRisesByQLOverK in quadratic tetrahedra: the flux (and the
+// flow over the top's mesh area) reaches the top's faces with their mid-side nodes, by ccx's
+// face sides and by our FrontISTR program's surface numbers, and the temperature still rises
+// linearly by q z / k.
+TEST_F(HeatStudyTest, AQuadraticSlabHeatedThroughItsTopRisesByQLOverK) {
+  const double q = 5000.0, a = 0.1, L = 0.1;  // W/m^2, m
+  useSystem(1);
+  group->Quadratic.set_value(true);
+  Fem::FemPart* box = meshedBox(a, a, L, a / 2);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(group->getIsQuadratic());
+  addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Base", box, faceAt(box, 2, 0.0))
+      ->Temperature.set_value(celsius(20.0));
+  auto* flux = addCondition<Fem::FemBCHeatFlux>("Fem::FemBCHeatFlux", "Flux", box, faceAt(box, 2, L));
+  flux->HeatFlux.set_value(q);
+  auto* flow = addCondition<Fem::FemBCHeatFlow>("Fem::FemBCHeatFlow", "Flow", box, faceAt(box, 2, L));
+  flow->HeatFlow.set_value(q * a * a);
+  for (const long solver : {1L, 3L}) {
+    for (const bool byFlow : {false, true}) {
+      SCOPED_TRACE(std::string(solver == 1 ? "ccx" : "FrontISTR") + (byFlow ? ", flow" : ", flux"));
+      flux->Suppressed.set_value(byFlow);
+      flow->Suppressed.set_value(!byFlow);
+      const std::map<unsigned, std::vector<double>> nodes = solveHeat(solver);
+      ASSERT_FALSE(nodes.empty());
+      const std::vector<double> t = nodal(1, "TEMP");
+      ASSERT_EQ(t.size(), nodes.size());
+      std::size_t i = 0;
+      for (const auto& [id, xyz] : nodes) {
+        EXPECT_NEAR(shownCelsius(t[i]), 20.0 + q * xyz[2] / kConductivity, 1e-3) << "node " << id;
+        ++i;
+      }
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    }
+  }
+}
+
 TEST_F(HeatStudyTest, ACubeCooledInTwoStepsShowsEachStepsEndTime) {
   const double side = 0.01, h = 100.0, dt = 6.0;
   const double tau = kRho * kSpecificHeat * side / (6 * h);
