@@ -222,6 +222,19 @@ bool scopesAnything(const FemBoundaryCondition& condition) {
   return false;
 }
 
+/// Notes the part of one more face of a heat load on surfaces (convection, radiation, heat flow,
+/// insulation, flux); false, with the reason on the console, once the load has faces of a shell
+/// part and of a solid part. The solver meshes name such a surface by the sides of volumes,
+/// which a shell's faces have none of: the shell's part of the load would be left out.
+bool noteHeatSurface(const Obj::ProjectObject& condition, int& parts, int structure) {
+  parts |= structure == kvMsh::MeshTopoShell || structure == kvMsh::MeshTopoMlShell ? 1 : 2;
+  if (parts != 3) return true;
+  console().Error("Error: the condition \"%s\" is scoped to faces of shell parts and of solid parts together, which "
+                  "the solver mesh loads in two different ways; scope each kind by a condition of its own.\n",
+                  condition.Label.get_value());
+  return false;
+}
+
 bool noDataGroup(const Obj::ProjectObject& condition, unsigned partId) {
   console().Error("Error: the condition \"%s\" got no group of its own in the mesh of part %u.\n",
                   condition.Label.get_value(), partId);
@@ -371,6 +384,8 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
     const auto& objects = bc->Geometry.objects;
     const auto& names = bc->Geometry.names;
     int classes = NoMembers;
+    int heatSurfaceParts = 0;
+    const bool heatSurface = condition >= kvCAE::BC_CONVECTION && condition <= kvCAE::BC_HEAT_FLUX;
     for (std::size_t j = 0; j < objects.size() && j < names.size(); ++j) {
       auto* part = dynamic_cast<Geom::ShapeFeature*>(objects[j]);
       if (!part || part->isSuppressed()) continue;
@@ -505,6 +520,7 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
       describe(*data, label, type, kind, structure);
       addMembers(*data, dataMesh, type, ids);
       if (!noteMembers(*bc, classes, memberClassOf(type))) return false;
+      if (heatSurface && type == KMDataElem_Face && !noteHeatSurface(*bc, heatSurfaceParts, structure)) return false;
     }
   }
   return true;

@@ -308,6 +308,32 @@ TEST_F(ConditionGroupsTest, AConditionOnAWholeBodyIsRefusedForElmerNamingIt) {
   EXPECT_NE(dataOf(groupOf(a, c)), nullptr);
 }
 
+// A heat load on faces of a shell part and of a solid part together: the CalculiX and FrontISTR
+// meshes name a heat surface by the sides of volumes, which a shell's faces have none of. Such
+// a condition stops the setup, naming it; the decks carried the box's 38 faces of the flux and
+// left the plate's 72 out without a word. On solids alone, or on a shell alone (which the
+// CalculiX deck refuses by name), the setup goes on.
+TEST_F(ConditionGroupsTest, AHeatLoadOnFacesOfAShellAndASolidTogetherIsRefused) {
+  groupstest::Condition* c = condition(26, "Heat In", {a, b}, {"Face1", "Face2"});
+  for (const int kind : {22, 23, 24, 25, 26}) {
+    SCOPED_TRACE(kind);
+    c->setKind(kind);
+    c->Geometry.set_values_no_event({a, b}, {"Face1", "Face2"});
+    b->StructureType.set_value_no_event(1L);  // shell
+    for (const kvCAE::eSolverType solver : {kvCAE::SOLVER_CALCULIX, kvCAE::SOLVER_FRONTISTR}) {
+      femtest::ConsoleCapture console;
+      EXPECT_FALSE(setup(solver));
+      EXPECT_TRUE(console.anyErrorContains("\"Heat In\" is scoped to faces of shell parts and of solid parts together"))
+          << console.transcript();
+    }
+    c->Geometry.set_values_no_event({b}, {"Face2"});
+    EXPECT_TRUE(setup(kvCAE::SOLVER_CALCULIX));
+    b->StructureType.set_value_no_event(0L);
+    c->Geometry.set_values_no_event({a, b}, {"Face1", "Face2"});
+    EXPECT_TRUE(setup(kvCAE::SOLVER_CALCULIX));
+  }
+}
+
 // An entry that names no face, edge, vertex or body of its part (an index 0, a kind without a
 // number, a sign, a word that is no entity kind) stops the setup, naming the condition and the
 // entry, alone or after an entry that holds, for every solver: the study was solved without the
