@@ -166,6 +166,26 @@ void addAllOfType(KMESHDataGroup& data, const KMESHDataMesh& mesh, KMDataElemTyp
   }
 }
 
+/// The elements that make up a body of the structure type: the faces of a shell, the edges of a
+/// beam or truss, the volumes of a solid; none for another type.
+KMDataElemType bodyElementType(int structure) {
+  switch (structure) {
+    case kvMsh::MeshTopoShell:
+    case kvMsh::MeshTopoFluid2d:
+    case kvMsh::MeshTopoMlShell:
+      return KMDataElem_Face;
+    case kvMsh::MeshTopoBeam:
+    case kvMsh::MeshTopoTruss:
+    case kvMsh::MeshTopoFluid1d:
+      return KMDataElem_Edge;
+    case kvMsh::MeshTopoSolid:
+    case kvMsh::MeshTopoFluid3d:
+      return KMDataElem_Volume;
+    default:
+      return KMDataElem_All;
+  }
+}
+
 /// What the members of a condition's groups are: one group id holds one kind of member, in
 /// every part mesh and in the assembled mesh, so a condition may not mix them.
 enum MemberClass { NoMembers = 0, NodeMembers = 1, ElementMembers = 2, BodyMembers = 4 };
@@ -198,6 +218,19 @@ bool scopesAnything(const FemBoundaryCondition& condition) {
     return true;
   console().Error("Error: the condition \"%s\" is scoped to geometry but selects none: the parts it acted on "
                   "were removed. Select its geometry again or suppress it.\n",
+                  condition.Label.get_value());
+  return false;
+}
+
+/// Notes the part of one more face of a heat load on surfaces (convection, radiation, heat flow,
+/// insulation, flux); false, with the reason on the console, once the load has faces of a shell
+/// part and of a solid part. The solver meshes name such a surface by the sides of volumes,
+/// which a shell's faces have none of: the shell's part of the load would be left out.
+bool noteHeatSurface(const Obj::ProjectObject& condition, int& parts, int structure) {
+  parts |= structure == kvMsh::MeshTopoShell || structure == kvMsh::MeshTopoMlShell ? 1 : 2;
+  if (parts != 3) return true;
+  console().Error("Error: the condition \"%s\" is scoped to faces of shell parts and of solid parts together, which "
+                  "the solver mesh loads in two different ways; scope each kind by a condition of its own.\n",
                   condition.Label.get_value());
   return false;
 }
@@ -294,12 +327,17 @@ bool groupLayout(kvMsh::kvShapeType shape, int condition, int structure, bool tr
 
 bool clearConditionGroups(const Context& c) {
   if (!c.project || !c.meshGroup) return true;
+  // The connections object clears the contact groups before the study sets up its own; without
+  // one, the periodic pairs of the last setup are the study's to clear, or they would pile up.
+  const bool contacts = !dynamic_cast<FemConnections*>(c.project->getConnections());
   for (Obj::ProjectObject* object :
        c.project->get_objects_of_type(Geom::ShapeFeature::getClassTypeId())) {
     if (!object || !FemGeometryGroup::isActivePart(object)) continue;
     KMESHMesh* mesh = c.meshGroup->getKMeshByPartId(object->getObjectId());
     if (!mesh) continue;
     for (int kind : {0, 9, 10, 8}) mesh->RemoveGroups(static_cast<eGUIGroupType>(kind));
+    if (contacts)
+      for (int kind : {1, 2}) mesh->RemoveGroups(static_cast<eGUIGroupType>(kind));
   }
   return true;
 }
@@ -346,6 +384,8 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
     const auto& objects = bc->Geometry.objects;
     const auto& names = bc->Geometry.names;
     int classes = NoMembers;
+    int heatSurfaceParts = 0;
+    const bool heatSurface = condition >= kvCAE::BC_CONVECTION && condition <= kvCAE::BC_HEAT_FLUX;
     for (std::size_t j = 0; j < objects.size() && j < names.size(); ++j) {
       auto* part = dynamic_cast<Geom::ShapeFeature*>(objects[j]);
       if (!part || part->isSuppressed()) continue;
@@ -376,7 +416,14 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
         return namesNoEntity(*bc, *part, names[j]);
       }
       if (solver == kvCAE::SOLVER_ELMER) {
-        if (shape == kvMsh::kvShapeSolid) continue;
+        // The Elmer mesh holds boundaries only: left out, a whole body's condition would name a
+        // boundary the mesh has not, and act on nothing.
+        if (shape == kvMsh::kvShapeSolid) {
+          console().Error("Error: the condition \"%s\" is applied to the whole body of the part \"%s\", which the Elmer "
+                          "mesh holds no boundary for. Scope the condition to faces, edges or vertices.\n",
+                          bc->Label.get_value(), part->Label.get_value());
+          return false;
+        }
         std::vector<unsigned> ids;
         c.meshGroup->getElemIdsBySubshapeIdx(partId, shape, index, ids);
         if (ids.empty() && namesMissingEntity(*bc, *part, shape, index, names[j])) return false;
@@ -410,11 +457,14 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
       }
 
       if (shape == kvMsh::kvShapeSolid && (solver == kvCAE::SOLVER_CALCULIX || solver == kvCAE::SOLVER_ABAQUS ||
-                                           solver == kvCAE::SOLVER_CODE_ASTER)) {
+                                           solver == kvCAE::SOLVER_CODE_ASTER || solver == kvCAE::SOLVER_APDL ||
+                                           solver == kvCAE::SOLVER_UNDEFINED)) {
         // CalculiX and Abaqus impose a condition (a temperature on a whole body) on a node
         // set; an element set under the condition's name stops the solver reading the deck.
         // The Code_Aster meshes hold no body-condition group: a support on a whole body is held
-        // by the body's nodes, or its command file would name a group the mesh has not.
+        // by the body's nodes, or its command file would name a group the mesh has not. So with
+        // the APDL mesh (its node components) and the Nastran mesh (its SPC1 sets; the Nastran
+        // export sets the groups up without a solver of its own).
         KMESHGroup* group = mesh->AddBoundaryGroup(KMDataElem_Node, label.c_str(), static_cast<int>(id));
         if (!group) continue;
         KMESHDataGroup* data = dataOf(group);
@@ -437,8 +487,10 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
         KMESHDataGroup* data = dataOf(group);
         if (!data) return noDataGroup(*bc, partId);
         describe(*data, label, KMDataElem_Volume, 8, structure);
-        if (structure == kvMsh::MeshTopoSolid || structure == kvMsh::MeshTopoFluid3d)
-          addAllOfType(*data, dataMesh, KMDataElem_Volume);
+        // The body's own elements, as for a domain condition: a shell's faces, a beam's edges. A
+        // shell body held by its volumes alone was an empty group that no deck's mesh carries.
+        if (const KMDataElemType members = bodyElementType(structure); members != KMDataElem_All)
+          addAllOfType(*data, dataMesh, members);
         if (!noteMembers(*bc, classes, BodyMembers)) return false;
         continue;
       }
@@ -468,6 +520,7 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
       describe(*data, label, type, kind, structure);
       addMembers(*data, dataMesh, type, ids);
       if (!noteMembers(*bc, classes, memberClassOf(type))) return false;
+      if (heatSurface && type == KMDataElem_Face && !noteHeatSurface(*bc, heatSurfaceParts, structure)) return false;
     }
   }
   return true;
@@ -545,26 +598,8 @@ bool setupBodyGroups(FemStudyHelper& helper, const Context& c, kvCAE::eSolverTyp
         data->contact_part_ids.assign(partIds.begin(), partIds.end());
         continue;
       }
-      KMDataElemType type = KMDataElem_All;
-      switch (structure) {
-        case kvMsh::MeshTopoShell:
-        case kvMsh::MeshTopoFluid2d:
-        case kvMsh::MeshTopoMlShell:
-          type = KMDataElem_Face;
-          break;
-        case kvMsh::MeshTopoBeam:
-        case kvMsh::MeshTopoTruss:
-        case kvMsh::MeshTopoFluid1d:
-          type = KMDataElem_Edge;
-          break;
-        case kvMsh::MeshTopoSolid:
-        case kvMsh::MeshTopoFluid3d:
-          type = KMDataElem_Volume;
-          break;
-        default:
-          break;
-      }
-      if (type != KMDataElem_All) addAllOfType(*data, *mesh->get_data_mesh(), type);
+      if (const KMDataElemType type = bodyElementType(structure); type != KMDataElem_All)
+        addAllOfType(*data, *mesh->get_data_mesh(), type);
     }
   }
   return true;

@@ -117,6 +117,12 @@ class ConditionGroupsTest : public MeshGroupTest {
     study->Member.add_value(object);
     return object;
   }
+  /// The project's connections object, which clears the contact groups before a solve.
+  Fem::FemConnections* addConnections() {
+    auto* connections = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
+    if (connections) project->setKeyObject(Obj::ConnectionsGroupType, connections);
+    return connections;
+  }
   groupstest::Condition* condition(int kind, const char* label,
                                    const std::vector<Obj::ProjectObject*>& objects,
                                    const std::vector<std::string>& names) {
@@ -218,8 +224,6 @@ TEST_F(ConditionGroupsTest, BoundaryGroupsFollowKindEntityStructureAndSolver) {
        KMDataElem_Face, 9, true, false},
       {"fixed support on an edge for Elmer", 1, "Edge2", 0, 0, 2, kvCAE::SOLVER_ELMER, true,
        KMDataElem_Edge, 9, true, false},
-      {"a whole body for Elmer", 1, "Body1", 0, 0, 2, kvCAE::SOLVER_ELMER, false, KMDataElem_All, 0,
-       false, false},
       {"a whole body", 1, "Body1", 0, 0, 3, kvCAE::SOLVER_FRONTISTR, true, KMDataElem_Volume, 8,
        false, false},
       // CalculiX and Abaqus take a condition on a node set: every node of the body.
@@ -282,6 +286,54 @@ TEST_F(ConditionGroupsTest, BoundaryGroupsFollowKindEntityStructureAndSolver) {
   }
 }
 
+// The Elmer mesh has boundaries only, no group of a whole body: a boundary condition on a whole
+// body stops the setup for Elmer, naming the condition and the part, alone or beside a face. The
+// body was left out and the input file's condition named a boundary the mesh has not, so the
+// support or load acted on nothing and the export was reported written.
+TEST_F(ConditionGroupsTest, AConditionOnAWholeBodyIsRefusedForElmerNamingIt) {
+  groupstest::Condition* c = condition(1, "Hold All", {a}, {"Body1"});
+  for (const bool besideFace : {false, true}) {
+    SCOPED_TRACE(besideFace ? "beside a face" : "alone");
+    if (besideFace) c->Geometry.set_values_no_event({a, b}, {"Face1", "Body1"});
+    femtest::ConsoleCapture console;
+    EXPECT_FALSE(setup(kvCAE::SOLVER_ELMER));
+    EXPECT_TRUE(console.anyErrorContains("the condition \"Hold All\" is applied to the whole body of the part \"" +
+                                         std::string(besideFace ? "B" : "A") + "\""))
+        << console.transcript();
+  }
+  // The other solvers take it.
+  c->Geometry.set_values_no_event({a}, {"Body1"});
+  femtest::ConsoleCapture console;
+  EXPECT_TRUE(setup(kvCAE::SOLVER_FRONTISTR)) << console.transcript();
+  EXPECT_NE(dataOf(groupOf(a, c)), nullptr);
+}
+
+// A heat load on faces of a shell part and of a solid part together: the CalculiX and FrontISTR
+// meshes name a heat surface by the sides of volumes, which a shell's faces have none of. Such
+// a condition stops the setup, naming it; the decks carried the box's 38 faces of the flux and
+// left the plate's 72 out without a word. On solids alone, or on a shell alone (which the
+// CalculiX deck refuses by name), the setup goes on.
+TEST_F(ConditionGroupsTest, AHeatLoadOnFacesOfAShellAndASolidTogetherIsRefused) {
+  groupstest::Condition* c = condition(26, "Heat In", {a, b}, {"Face1", "Face2"});
+  for (const int kind : {22, 23, 24, 25, 26}) {
+    SCOPED_TRACE(kind);
+    c->setKind(kind);
+    c->Geometry.set_values_no_event({a, b}, {"Face1", "Face2"});
+    b->StructureType.set_value_no_event(1L);  // shell
+    for (const kvCAE::eSolverType solver : {kvCAE::SOLVER_CALCULIX, kvCAE::SOLVER_FRONTISTR}) {
+      femtest::ConsoleCapture console;
+      EXPECT_FALSE(setup(solver));
+      EXPECT_TRUE(console.anyErrorContains("\"Heat In\" is scoped to faces of shell parts and of solid parts together"))
+          << console.transcript();
+    }
+    c->Geometry.set_values_no_event({b}, {"Face2"});
+    EXPECT_TRUE(setup(kvCAE::SOLVER_CALCULIX));
+    b->StructureType.set_value_no_event(0L);
+    c->Geometry.set_values_no_event({a, b}, {"Face1", "Face2"});
+    EXPECT_TRUE(setup(kvCAE::SOLVER_CALCULIX));
+  }
+}
+
 // An entry that names no face, edge, vertex or body of its part (an index 0, a kind without a
 // number, a sign, a word that is no entity kind) stops the setup, naming the condition and the
 // entry, alone or after an entry that holds, for every solver: the study was solved without the
@@ -327,7 +379,10 @@ TEST_F(ConditionGroupsTest, RigidAndSuppressedScopesAndTheClearing) {
   groupstest::Condition* off = condition(4, "Off", {a}, {"Face3"});
   off->Suppressed.set_value(true);
   b->RigidBody.set_value(true);
-  // A stale boundary group and a contact group left from before.
+  // A stale boundary group and a contact group left from before; the contact groups are the
+  // connections object's to clear.
+  Fem::FemConnections* connections = addConnections();
+  ASSERT_NE(connections, nullptr);
   KMESHMesh* meshA = group->getKMeshByPartId(a->getObjectId());
   ASSERT_NE(meshA->AddBoundaryGroup(KMDataElem_Face, "stale", 9999), nullptr);
   ASSERT_NE(meshA->AddContactGroup(GUIGroupContactTarget, KMDataElem_Face, "contact", 8888),
@@ -886,6 +941,45 @@ TEST_F(ConditionGroupsTest, APeriodicConditionMakesItsContactPair) {
   }
 }
 
+// A project without a connections object: nothing else clears the contact groups, so the study's
+// own clearing takes the periodic pairs too. Each setup made the pair again on top of the last:
+// a target side moved from face 1 to face 3 of box A held the faces of both, and a pair whose
+// condition was suppressed stayed in the part meshes (the FrontISTR mesh writer then refused
+// the mesh for a pair no condition of the study had).
+TEST_F(ConditionGroupsTest, APeriodicPairHoldsTheFacesOfItsLastSetupOnly) {
+  ASSERT_EQ(project->getConnections(), nullptr);
+  auto* periodic = add<groupstest::Periodic>("groupstest::Periodic", "Cycle");
+  periodic->TargetGeometry.set_values_no_event({a}, {"Face1"});
+  periodic->MasterGeometry.set_values_no_event({b}, {"Face2"});
+  ASSERT_TRUE(setup(kvCAE::SOLVER_CALCULIX));
+  const int id = int(periodic->getObjectId());
+  KMESHMesh* target = group->getKMeshByPartId(a->getObjectId());
+  KMESHMesh* master = group->getKMeshByPartId(b->getObjectId());
+  ASSERT_NE(dataOf(target->get_mesh_group(id)), nullptr);
+  ASSERT_NE(dataOf(master->get_mesh_group(id * 1000 + 1)), nullptr);
+
+  periodic->TargetGeometry.set_values_no_event({a}, {"Face3"});
+  ASSERT_TRUE(setup(kvCAE::SOLVER_CALCULIX));
+  KMESHDataGroup* moved = dataOf(target->get_mesh_group(id));
+  ASSERT_NE(moved, nullptr);
+  const std::vector<unsigned> face3 = subShape(a, kvMsh::kvShapeFace, 3);
+  ASSERT_FALSE(face3.empty());
+  const std::vector<const KMDataMeshElem*> in = members(moved);
+  EXPECT_EQ(in.size(), face3.size());
+  EXPECT_EQ(std::count_if(in.begin(), in.end(),
+                          [&](const KMDataMeshElem* e) {
+                            return std::find(face3.begin(), face3.end(), unsigned(e->get_id())) == face3.end();
+                          }),
+            0)
+      << "faces of the target side that are not on face 3";
+  EXPECT_EQ(members(dataOf(master->get_mesh_group(id * 1000 + 1))).size(), subShape(b, kvMsh::kvShapeFace, 2).size());
+
+  periodic->Suppressed.set_value(true);
+  ASSERT_TRUE(setup(kvCAE::SOLVER_CALCULIX));
+  EXPECT_EQ(target->get_mesh_group(id), nullptr);
+  EXPECT_EQ(master->get_mesh_group(id * 1000 + 1), nullptr);
+}
+
 // A side of a periodic condition on a face its box has and on "Face7", which no box has (its
 // part's shape changed after it was scoped), stops the set-up, naming the condition and the lost
 // face, where the pair was made of the face left and the solve went on.
@@ -913,9 +1007,8 @@ TEST_F(ConditionGroupsTest, APeriodicSideThatLostOneOfItsFacesIsRefusedNamingIt)
 // skipped and the faces left were tied alone. Node and element id selections are let through.
 TEST_F(ConditionGroupsTest, APeriodicOrContactSideWithAnEntryThatNamesNoFaceIsRefusedNamingIt) {
   auto* periodic = add<groupstest::Periodic>("groupstest::Periodic", "Cycle");
-  auto* connections = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
+  Fem::FemConnections* connections = addConnections();
   ASSERT_NE(connections, nullptr);
-  project->setKeyObject(Obj::ConnectionsGroupType, connections);
   auto* contact = dynamic_cast<Fem::FemContact*>(project->add_object("Fem::FemContact", "Touch"));
   ASSERT_NE(contact, nullptr);
   connections->addObject(contact);

@@ -65,6 +65,7 @@
 #include "Fem/MaterialObject.h"
 #include "Fem/ProjectMaterial.h"
 #include "FemTestSupport.h"
+#include "FrontIstrSyntax.h"
 #include "KMDataMeshElem.h"
 #include "KMDataMeshNode.h"
 #include "KMESHDataMesh.h"
@@ -4000,6 +4001,42 @@ namespace {
 // end at 30 s and at 60 s: each step's set holds the temperatures at its end time, and its time
 // is that end time, so the cube is at 20 + 80 exp(-t / tau) (within the backward-Euler lag) at
 // both 30 s and 60 s.
+// The slab of ASlabHeatedThroughItsTopRisesByQLOverK in quadratic tetrahedra: the flux (and the
+// flow over the top's mesh area) reaches the top's faces with their mid-side nodes, by ccx's
+// face sides and by our FrontISTR program's surface numbers, and the temperature still rises
+// linearly by q z / k.
+TEST_F(HeatStudyTest, AQuadraticSlabHeatedThroughItsTopRisesByQLOverK) {
+  const double q = 5000.0, a = 0.1, L = 0.1;  // W/m^2, m
+  useSystem(1);
+  group->Quadratic.set_value(true);
+  Fem::FemPart* box = meshedBox(a, a, L, a / 2);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(group->getIsQuadratic());
+  addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Base", box, faceAt(box, 2, 0.0))
+      ->Temperature.set_value(celsius(20.0));
+  auto* flux = addCondition<Fem::FemBCHeatFlux>("Fem::FemBCHeatFlux", "Flux", box, faceAt(box, 2, L));
+  flux->HeatFlux.set_value(q);
+  auto* flow = addCondition<Fem::FemBCHeatFlow>("Fem::FemBCHeatFlow", "Flow", box, faceAt(box, 2, L));
+  flow->HeatFlow.set_value(q * a * a);
+  for (const long solver : {1L, 3L}) {
+    for (const bool byFlow : {false, true}) {
+      SCOPED_TRACE(std::string(solver == 1 ? "ccx" : "FrontISTR") + (byFlow ? ", flow" : ", flux"));
+      flux->Suppressed.set_value(byFlow);
+      flow->Suppressed.set_value(!byFlow);
+      const std::map<unsigned, std::vector<double>> nodes = solveHeat(solver);
+      ASSERT_FALSE(nodes.empty());
+      const std::vector<double> t = nodal(1, "TEMP");
+      ASSERT_EQ(t.size(), nodes.size());
+      std::size_t i = 0;
+      for (const auto& [id, xyz] : nodes) {
+        EXPECT_NEAR(shownCelsius(t[i]), 20.0 + q * xyz[2] / kConductivity, 1e-3) << "node " << id;
+        ++i;
+      }
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    }
+  }
+}
+
 TEST_F(HeatStudyTest, ACubeCooledInTwoStepsShowsEachStepsEndTime) {
   const double side = 0.01, h = 100.0, dt = 6.0;
   const double tau = kRho * kSpecificHeat * side / (6 * h);
@@ -4807,6 +4844,79 @@ TEST_F(ShellPlateStudyTest, ProbesOnAPlateAndABoxGiveEachStepsReactionInTheSyste
 
 // A strip whose root is held in place and turned by a small angle theta about y, nothing else
 // on it: it turns as a rigid body, w = -theta x. The angle is given in degrees and in radians.
+// A support on the whole body of a shell, alone and beside a box's whole body: every deck's
+// group of it holds every node of its bodies, here all the nodes of the written mesh. The group
+// of a whole body held the body's volumes, which a shell has none of: the FrontISTR control file
+// and the OpenRadioss deck named a group of the plate that their meshes lacked, and the support
+// of both bodies held the box alone.
+TEST_F(ShellPlateStudyTest, ASupportOnTheWholeBodyOfAShellHoldsAllItsNodesInEveryDeck) {
+  useSystem(1);
+  Fem::FemPart* box = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0.0, 0.0, 1.0), 0.5, 0.5, 0.5).Shape(), "Box");
+  Fem::FemPart* plate = meshedPlate(false);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
+  auto* flat = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Flat", plate, "Body1");
+  const std::string name = "ID_" + std::to_string(flat->getObjectId());
+  for (const bool both : {false, true}) {
+    SCOPED_TRACE(both ? "the plate and the box" : "the plate alone");
+    if (both) flat->Geometry.set_values_no_event({plate, box}, {"Body1", "Body1"});
+    box->Suppressed.set_value(!both);
+    meshAll(L / 8);
+    markReady();
+    console.errors.clear();
+
+    // FrontISTR: the !BOUNDARY's group, a node group or the nodes of an element group.
+    const fs::path fstr = studyFolder() / (both ? "fstr-both" : "fstr-plate");
+    ASSERT_TRUE(exportDeck("FrontISTR", fstr)) << errors();
+    const fstrTest::ControlFile control = fstrTest::parseControl(femtest::fileText((fstr / "fstr_korvan.cnt").string()));
+    bool named = false;
+    for (const fstrTest::Card* card : control.all("BOUNDARY"))
+      for (const auto& d : card->data) named = named || (!d.empty() && d[0] == name);
+    EXPECT_TRUE(named) << name;
+    const fstrTest::ControlFile mesh = fstrTest::parseControl(femtest::fileText((fstr / "fstr_korvan.avs").string()));
+    std::map<long, std::vector<long>> elements;
+    std::size_t nodes = 0;
+    for (const fstrTest::Card* card : mesh.all("NODE")) nodes += card->data.size();
+    for (const fstrTest::Card* card : mesh.all("ELEMENT"))
+      for (const auto& d : card->data)
+        for (std::size_t k = 1; k < d.size(); ++k) elements[std::stol(d[0])].push_back(std::stol(d[k]));
+    std::set<long> held;
+    for (const char* kind : {"NGROUP", "EGROUP"})
+      for (const fstrTest::Card* card : mesh.all(kind)) {
+        const auto param = card->params.find(kind == std::string("NGROUP") ? "NGRP" : "EGRP");
+        if (param == card->params.end() || param->second != name) continue;
+        for (const auto& d : card->data)
+          for (const std::string& f : d) {
+            if (f.empty()) continue;
+            if (kind == std::string("NGROUP")) held.insert(std::stol(f));
+            else for (long n : elements[std::stol(f)]) held.insert(n);
+          }
+      }
+    EXPECT_GT(nodes, 0u);
+    EXPECT_EQ(held.size(), nodes) << "FrontISTR's " << name;
+
+    // OpenRadioss: the /BCS's node group.
+    const fs::path radioss = studyFolder() / (both ? "radioss-both" : "radioss-plate");
+    ASSERT_TRUE(solution->exportOpenRadiossScripts(QString::fromStdString(radioss.string()))) << errors();
+    const std::string include = femtest::fileText((radioss / "radioss_korvan.inc").string());
+    std::size_t written = 0;  // the lines of the /NODE block, one node each
+    {
+      std::istringstream in(include.substr(include.find("\n/NODE\n") + 7));
+      std::string line;
+      while (std::getline(in, line) && !line.empty() && line[0] != '#' && line[0] != '/') ++written;
+    }
+    EXPECT_EQ(written, nodes);
+    const std::string starter = femtest::fileText((radioss / "radioss_korvan_0000.rad").string());
+    std::smatch bcs;
+    ASSERT_TRUE(std::regex_search(starter, bcs, std::regex("/BCS/" + std::to_string(flat->getObjectId()) +
+                                                            "\\nFlat\\n#[^\\n]*\\n\\s*111 000\\s+0\\s+(\\d+)")))
+        << starter;
+    const std::vector<long> grnod = radiossTest::radiossIds(include, "/GRNOD/NODE/" + bcs[1].str());
+    EXPECT_EQ(std::set<long>(grnod.begin(), grnod.end()).size(), grnod.size());
+    EXPECT_EQ(grnod.size(), written) << "OpenRadioss' group " << bcs[1].str();
+  }
+}
+
 TEST_F(ShellPlateStudyTest, AStripWhoseRootIsTurnedTurnsAsARigidBody) {
   useSystem(1);
   Fem::FemPart* plate = addPart(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, L, 0.0, L / 10).Shape(), "Strip");
@@ -5483,6 +5593,59 @@ TEST_F(StudySolveTest, ABimetalStripHeatedUniformlyBendsAtTimoshenkosCurvature) 
 #include "DeckSyntax.h"
 
 namespace {
+
+// A support on the whole body of box A, beside box B: the Nastran deck holds A's nodes by an SPC1
+// set, and the APDL deck selects a node component of them. The support's group held A's
+// volumes, which neither mesh file carries: the Nastran deck left the support out with a warning
+// and was reported written, and the APDL deck selected a component its mesh file never defines.
+TEST_F(StudySolveTest, ASupportOnAWholeBodyHoldsItsNodesInTheNastranAndApdlDecks) {
+  Fem::FemPart* a = addPart(BRepPrimAPI_MakeBox(0.5, 0.5, 1.0).Shape(), "A");
+  addPart(BRepPrimAPI_MakeBox(gp_Pnt(2, 0, 0), 0.5, 0.5, 1.0).Shape(), "B");
+  meshAll(0.5);
+  auto* whole = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Whole", a, "Body1");
+  const std::string name = "ID_" + std::to_string(whole->getObjectId());
+  useSystem(1);
+  markReady();
+  auto inA = [](double x) { return x < 1.0; };
+
+  console.errors.clear();
+  console.warnings.clear();
+  const fs::path nastran = studyFolder() / "nastran-body";
+  ASSERT_TRUE(solution->exportNastranScripts(nastran.c_str(), "nastran.dat")) << errors();
+  for (const std::string& w : console.warnings) EXPECT_EQ(w.find("\"Whole\""), std::string::npos) << w;
+  deckSyntax::NastranDeck deck;
+  std::string error;
+  ASSERT_TRUE(deckSyntax::parseNastran(nastran.string(), "nastran.dat", deck, error)) << error;
+  std::set<unsigned> nodesOfA, held;
+  for (const deckSyntax::NastranCard& c : deck.bulk) {
+    if (c.name == "GRID" && c.fields.size() >= 5 && inA(std::stod(c.fields[2])))
+      nodesOfA.insert(unsigned(std::stoul(c.fields[0])));
+    if (c.name == "SPC1" && c.fields.size() > 2 && c.fields[1] == "123")
+      for (std::size_t k = 2; k < c.fields.size(); ++k) held.insert(unsigned(std::stoul(c.fields[k])));
+  }
+  ASSERT_GT(nodesOfA.size(), 8u);
+  EXPECT_EQ(held, nodesOfA);
+
+  console.errors.clear();
+  const fs::path apdl = studyFolder() / "apdl-body";
+  ASSERT_TRUE(exportDeck("APDL", apdl)) << errors();
+  std::vector<deckSyntax::ApdlCommand> commands;
+  ASSERT_TRUE(deckSyntax::parseApdl(apdl.string(), "apdl_korvan.dat", commands, error)) << error;
+  // The component as the mesh file's NSEL and CM commands build it.
+  std::set<long> selected, component, apdlNodesOfA;
+  for (const deckSyntax::ApdlCommand& c : commands) {
+    const auto& f = c.fields;
+    if (c.name == "N" && f.size() >= 2 && inA(std::stod(f[1]))) apdlNodesOfA.insert(std::stol(f[0]));
+    if (c.name == "NSEL" && !f.empty() && f[0] == "ALL") selected.clear();
+    if (c.name == "NSEL" && f.size() >= 5 && f[1] == "NODE") {
+      if (f[0] == "S") selected.clear();
+      for (long n = std::stol(f[3]); n <= std::stol(f[4]); ++n) selected.insert(n);
+    }
+    if (c.name == "CM" && f.size() >= 2 && f[0] == name && f[1] == "NODE") component = selected;
+  }
+  ASSERT_GT(apdlNodesOfA.size(), 8u);
+  EXPECT_EQ(component, apdlNodesOfA) << name;
+}
 
 // The Nastran deck writes its constraints on the nodes of the mesh file it includes: exported
 // into a new folder, a box on rollers has each roller as an SPC1 set on the nodes of its face,
