@@ -369,7 +369,7 @@ void FemSolution::solve() {
   }
   if (!mChecker->check() || !checkSanity()) return;
   kvCAE::eSolverType type;
-  if (!settings->getSolverType(type)) return;
+  if (!solverOf(*settings, type)) return;
 
   // Everything that can stop the run before it starts is checked before any file, result or
   // state changes.

@@ -23,6 +23,7 @@ namespace Fem {
 
 class FemMaterialChecker;
 class FemSolutionHelper;
+class FemStudySettings;
 
 /// The solution of a FEM project: the output controls of a run, the solve of the project's
 /// study, the solved state of the last run (restored on reopening), and its result and probe
@@ -145,6 +146,9 @@ class FemSolution : public Obj::ProjectObject {
   /// While a solver runs, decks and result files of the study are not touched: true, with
   /// the reason on the console.
   static bool refusedWhileRunning();
+  /// The solver the study settings pick; false, with the reason on the console, when they
+  /// pick none (as "Program Controlled" does for a physics without a default solver).
+  static bool solverOf(const FemStudySettings& settings, kvCAE::eSolverType& type);
   void storeTable(const kvGph::EditorCoreTable& table);
   /// Writes one deck on request: the study's conditions go into the part meshes for the
   /// solver and the case is collected first, as for a solve.

@@ -22,6 +22,13 @@ bool FemSolution::refusedWhileRunning() {
   return true;
 }
 
+bool FemSolution::solverOf(const FemStudySettings& settings, kvCAE::eSolverType& type) {
+  if (settings.getSolverType(type)) return true;
+  Viraz::MsgConsoleSingleton::Instance().Error(
+      "Error: the study settings pick no solver for the physics of this project; choose one in \"Solver\".\n");
+  return false;
+}
+
 bool FemSolution::exportDeck(const QString& folder, kvCAE::eSolverType type, const char* activeTag,
                              const char* name, const std::function<bool(const QString&)>& generate) {
   auto& console = Viraz::MsgConsoleSingleton::Instance();
@@ -101,7 +108,7 @@ bool FemSolution::exportInputScripts(const QString& folder) {
   const QString target = folder.isEmpty() ? project->CreateProjectDirectoryIfNeed() : folder;
   if (target.isEmpty()) return false;
   kvCAE::eSolverType type;
-  if (!study->getSettings()->getSolverType(type)) return false;
+  if (!solverOf(*study->getSettings(), type)) return false;
   // The conditions go into the part meshes before the case is collected, as for a solve.
   if (!prepareToSolve(type) || !project->collect_frontend_data()) return false;
   bool done = false;

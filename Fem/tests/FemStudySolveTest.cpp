@@ -1991,6 +1991,26 @@ TEST_F(StudySolveTest, RemovingTheStudySettingsLeavesTheStudyWithoutSettings) {
   EXPECT_TRUE(console.anyErrorContains("the study has no study settings")) << errors();
 }
 
+// "Program Controlled" picks no solver for an acoustic study: the solve and the export of the
+// input files say so and change nothing, where both ended without a word.
+TEST_F(StudySolveTest, AStudyWhoseSettingsPickNoSolverIsRefusedSayingSo) {
+  Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  rollersAndTopPull(box, 2.0, 1000.0);
+  project->PhysicsType.set_value(4L);
+  settings->Solver.set_value(0L);
+  kvCAE::eSolverType type;
+  ASSERT_FALSE(study->getSolverType(type));
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_EQ(solution->getSolvedState(), 0) << errors();
+  EXPECT_TRUE(console.anyErrorContains("pick no solver")) << errors();
+  console.errors.clear();
+  EXPECT_FALSE(solution->exportInputScripts(QString()));
+  EXPECT_TRUE(console.anyErrorContains("pick no solver")) << errors();
+}
+
 }  // namespace
 
 namespace {
