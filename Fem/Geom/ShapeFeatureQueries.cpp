@@ -151,13 +151,17 @@ GeometryHistory ShapeFeature::create_history(BRepBuilderAPI_MakeShape& maker, To
   for (int i = 1; i <= oldMap.Extent(); ++i) {
     const TopoDS_Shape& old = oldMap(i);
     bool reported = false;
-    for (const TopTools_ListOfShape* list : {&maker.Modified(old), &maker.Generated(old)}) {
-      for (TopTools_ListIteratorOfListOfShape it(*list); it.More(); it.Next()) {
+    // Many makers hand out both answers in one list of theirs, which the second question
+    // clears: each answer is taken before the next question is asked.
+    const auto take = [&](const TopTools_ListOfShape& list) {
+      for (TopTools_ListIteratorOfListOfShape it(list); it.More(); it.Next()) {
         reported = true;
         const int index = indexOfSame(newMap, it.Value());
         if (index >= 0) history.shapeMap[i - 1].push_back(index);
       }
-    }
+    };
+    take(maker.Modified(old));
+    take(maker.Generated(old));
     if (reported) continue;
     if (maker.IsDeleted(old)) {
       history.shapeMap[i - 1].clear();
