@@ -244,6 +244,21 @@ TEST(GeometryShapeModelling, PrismsRevolutionsLoftsAndSweeps) {
   const TopoDS_Shape pipe = Geom::GeometryShape(spine).create_pipe(BRepBuilderAPI_MakeFace(
       BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(1, 1, 0), gp_Pnt(0, 1, 0), true).Wire()));
   EXPECT_NEAR(femtest::volumeOf(pipe), 5.0, 1e-9);
+
+  // A pipe shell asked to be a solid is one, or is refused: an open profile closes nothing.
+  NCollection_List<TopoDS_Shape> closedProfile, openProfile;
+  closedProfile.Append(
+      BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(1, 1, 0), gp_Pnt(0, 1, 0), true).Wire());
+  openProfile.Append(BRepBuilderAPI_MakeWire(profile).Wire());
+  const Geom::GeometryShape along(spine);
+  const TopoDS_Shape tube = along.create_pipe_shell(closedProfile, true, false, 0);
+  EXPECT_EQ(femtest::countOf(tube, TopAbs_SOLID), 1);
+  EXPECT_NEAR(femtest::volumeOf(tube), 5.0, 1e-9);
+  const TopoDS_Shape sheet = along.create_pipe_shell(openProfile, false, false, 0);
+  EXPECT_EQ(femtest::countOf(sheet, TopAbs_SOLID), 0);
+  EXPECT_NEAR(femtest::areaOf(sheet), 5.0, 1e-9);
+  EXPECT_EQ(failureText([&] { along.create_pipe_shell(openProfile, true, false, 0); }),
+            "-=*Error: cannot make a solid of the pipe shell");
 }
 
 TEST(GeometryShapeModelling, AMeshMadeAShapeIsOrientedLikeItsTriangles) {
