@@ -155,19 +155,29 @@ bool GeometryShape::fix(double precision, double minTolerance, double maxToleran
   fixer->SetMinTolerance(minTolerance);
   fixer->SetMaxTolerance(maxTolerance);
   fixer->Perform(Message_ProgressRange());
+  // The second pass of the solid and shell fixers stands only where it keeps what the healing
+  // made: on a solid whose shell is open, it handed back one of the five faces of the shell.
+  const TopoDS_Shape healed = fixer->Shape();
+  const auto unlessLost = [&healed](const TopoDS_Shape& again) {
+    if (again.IsNull() || again.ShapeType() != healed.ShapeType()) return healed;
+    TopTools_IndexedMapOfShape before, after;
+    TopExp::MapShapes(healed, TopAbs_FACE, before);
+    TopExp::MapShapes(again, TopAbs_FACE, after);
+    return after.Extent() == before.Extent() ? again : healed;
+  };
   switch (kind) {
     case TopAbs_SOLID:
       fixer->FixWireTool()->Perform();
       fixer->FixFaceTool()->Perform();
       fixer->FixShellTool()->Perform(Message_ProgressRange());
       fixer->FixSolidTool()->Perform(Message_ProgressRange());
-      _Shape = fixer->FixSolidTool()->Shape();
+      _Shape = unlessLost(fixer->FixSolidTool()->Shape());
       break;
     case TopAbs_SHELL:
       fixer->FixWireTool()->Perform();
       fixer->FixFaceTool()->Perform();
       fixer->FixShellTool()->Perform(Message_ProgressRange());
-      _Shape = fixer->FixShellTool()->Shape();
+      _Shape = unlessLost(fixer->FixShellTool()->Shape());
       break;
     case TopAbs_FACE:
       fixer->FixWireTool()->Perform();

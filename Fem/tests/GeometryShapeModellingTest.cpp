@@ -345,6 +345,12 @@ TEST(GeometryShapeModelling, HealingAndTheCheckersReport) {
   ASSERT_TRUE(box.get_subshape("Face1", face1));
   const TopoDS_Shape removed = box.remove_shape({face1});
   EXPECT_EQ(femtest::countOf(removed, TopAbs_FACE), 5);
+  // Healing a solid that lost a face keeps the five faces it has, as the open shell they make.
+  ASSERT_EQ(removed.ShapeType(), TopAbs_SOLID);
+  Geom::GeometryShape opened(removed);
+  EXPECT_TRUE(opened.fix(1e-7, 1e-7, 1e-3));
+  EXPECT_EQ(femtest::countOf(opened.getShape(), TopAbs_FACE), 5);
+  EXPECT_NEAR(femtest::areaOf(opened.getShape()), 5.0, 1e-9);
   TopoDS_Shape face2;
   ASSERT_TRUE(box.get_subshape("Face2", face2));
   EXPECT_EQ(femtest::countOf(box.replace_shapes({{face1, face2}}), TopAbs_FACE), 5);
