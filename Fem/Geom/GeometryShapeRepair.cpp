@@ -278,6 +278,20 @@ bool GeometryShape::analyze(std::ostream& report) const {
       const Handle(BRepCheck_Result)& result = analyzer.Result(sub);
       for (BRepCheck_ListIteratorOfListOfStatus it(result->StatusOnShape(sub)); it.More(); it.Next())
         report << checkText(it.Value()) << std::endl;
+      // A shape is also invalid for what its parts are in it (a shell that does not close its
+      // solid, a wire that does not close on its face), which the checker files with the
+      // part: those faults follow, where the report said no more than "No error".
+      for (TopAbs_ShapeEnum partKind : order) {
+        if (partKind <= sub.ShapeType()) continue;
+        TopTools_IndexedMapOfShape parts;
+        TopExp::MapShapes(sub, partKind, parts);
+        for (int p = 1; p <= parts.Extent(); ++p) {
+          const Handle(BRepCheck_Result)& partResult = analyzer.Result(parts(p));
+          if (partResult.IsNull() || !partResult->IsStatusOnShape(sub)) continue;
+          for (BRepCheck_ListIteratorOfListOfStatus it(partResult->StatusOnShape(sub)); it.More(); it.Next())
+            if (it.Value() != BRepCheck_NoError) report << checkText(it.Value()) << std::endl;
+        }
+      }
     }
   }
   return false;

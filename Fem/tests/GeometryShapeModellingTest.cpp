@@ -351,6 +351,10 @@ TEST(GeometryShapeModelling, HealingAndTheCheckersReport) {
   EXPECT_TRUE(opened.fix(1e-7, 1e-7, 1e-3));
   EXPECT_EQ(femtest::countOf(opened.getShape(), TopAbs_FACE), 5);
   EXPECT_NEAR(femtest::areaOf(opened.getShape()), 5.0, 1e-9);
+  // The report of that solid says what is wrong with it: its shell does not close it.
+  std::ostringstream why;
+  EXPECT_FALSE(Geom::GeometryShape(removed).analyze(why));
+  EXPECT_NE(why.str().find("Not closed\n"), std::string::npos) << why.str();
   TopoDS_Shape face2;
   ASSERT_TRUE(box.get_subshape("Face2", face2));
   EXPECT_EQ(femtest::countOf(box.replace_shapes({{face1, face2}}), TopAbs_FACE), 5);
