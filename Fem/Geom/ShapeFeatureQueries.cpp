@@ -27,6 +27,11 @@ namespace Geom {
 
 namespace {
 
+// The relative error of the volume and area integrals. The kernel's plain integration takes a
+// fixed number of points per face, too few on B-spline faces: the centre of a half cylinder
+// converted to NURBS came out 7.4e-4 off (of a radius of 1).
+constexpr double kIntegrationError = 1e-9;
+
 int countSolids(const TopoDS_Shape& shape) {
   int count = 0;
   for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next()) ++count;
@@ -75,10 +80,10 @@ bool ShapeFeature::getCenter(double& x, double& y, double& z) const {
       // The volume of faces outside solids is no property of theirs (the kernel integrates
       // over them as if they closed a volume), so loose faces beside solids are left out.
       if (TopExp_Explorer(shape, TopAbs_SOLID).More()) {
-        BRepGProp::VolumeProperties(solidsOnly(shape), props);
+        BRepGProp::VolumeProperties(solidsOnly(shape), props, kIntegrationError);
         dimension = 3;
       } else if (TopExp_Explorer(shape, TopAbs_FACE).More()) {
-        BRepGProp::SurfaceProperties(shape, props);
+        BRepGProp::SurfaceProperties(shape, props, kIntegrationError);
         dimension = 2;
       } else if (TopExp_Explorer(shape, TopAbs_EDGE).More()) {
         BRepGProp::LinearProperties(shape, props);
@@ -88,12 +93,12 @@ bool ShapeFeature::getCenter(double& x, double& y, double& z) const {
       }
       break;
     case TopAbs_SOLID:
-      BRepGProp::VolumeProperties(shape, props);
+      BRepGProp::VolumeProperties(shape, props, kIntegrationError);
       dimension = 3;
       break;
     case TopAbs_SHELL:
     case TopAbs_FACE:
-      BRepGProp::SurfaceProperties(shape, props);
+      BRepGProp::SurfaceProperties(shape, props, kIntegrationError);
       dimension = 2;
       break;
     case TopAbs_WIRE:

@@ -36,6 +36,7 @@
 
 #include "EditorCoreData.h"
 #include "FemProjectSupport.h"
+#include "Geom/GeometryShape.h"
 #include "Geom/ShapeFeature.h"
 #include "MdProjectSupport.h"
 #include "ShapeFeatureSupport.h"
@@ -458,6 +459,41 @@ TEST_F(ShapeTest, CompoundCentresAreThoseOfTheSolidsFacesOrEdgesTheyHold) {
     }
   }
   units.systems = before;
+}
+
+// Shapes on B-spline surfaces (as STEP files bring them) have the centres of their closed
+// forms: a half cylinder of radius 1 and height 2 converted to NURBS and its curved face, also
+// turned and moved.
+TEST_F(ShapeTest, CentresOfSplineShapesAreTheirClosedForms) {
+  const TopoDS_Shape half = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 1, 2, M_PI).Shape();
+  const TopoDS_Shape solid = Geom::GeometryShape(half).convert_to_nurbs_shape();
+  TopoDS_Shape curved;
+  for (TopExp_Explorer it(solid, TopAbs_FACE); it.More() && curved.IsNull(); it.Next()) {
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(it.Current(), props);
+    if (props.Mass() > 3.0) curved = it.Current();  // the curved face has the area 2 pi
+  }
+  ASSERT_FALSE(curved.IsNull());
+  gp_Trsf place;
+  place.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 1, 0)), 0.7);
+  place.SetTranslationPart(gp_Vec(1, 2, 3));
+  const struct {
+    const char* name;
+    TopoDS_Shape shape;
+    gp_Pnt centre;
+  } cases[] = {
+      {"solid", solid, gp_Pnt(0, 4 / (3 * M_PI), 1)},
+      {"curved face", curved, gp_Pnt(0, 2 / M_PI, 1)},
+  };
+  Geom::ShapeFeature feature;
+  for (const auto& c : cases)
+    for (const bool placed : {false, true}) {
+      feature.Shape.set_value(placed ? c.shape.Moved(TopLoc_Location(place)) : c.shape);
+      double x, y, z;
+      ASSERT_TRUE(feature.getCenter(x, y, z)) << c.name;
+      const gp_Pnt expected = placed ? c.centre.Transformed(place) : c.centre;
+      EXPECT_LT(gp_Pnt(x, y, z).Distance(expected), 1e-7) << c.name << (placed ? " placed" : "");
+    }
 }
 
 TEST_F(ShapeTest, HistoriesOfShapeBuildingSteps) {
