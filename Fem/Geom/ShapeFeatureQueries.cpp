@@ -206,7 +206,7 @@ TopoDS_Shape ShapeFeature::findOriginOf(const TopoDS_Shape&) {
 std::vector<cutFaces> findAllFacesCutBy(const TopoDS_Shape& shape, const TopoDS_Shape& face,
                                         const gp_Dir& direction) {
   GProp_GProps props;
-  BRepGProp::SurfaceProperties(face, props);
+  BRepGProp::SurfaceProperties(face, props, kIntegrationError);
   const gp_Pnt centre = props.CentreOfMass();
   const gp_Lin line(centre, direction);
   std::vector<cutFaces> result;

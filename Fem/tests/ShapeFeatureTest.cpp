@@ -494,6 +494,12 @@ TEST_F(ShapeTest, CentresOfSplineShapesAreTheirClosedForms) {
       const gp_Pnt expected = placed ? c.centre.Transformed(place) : c.centre;
       EXPECT_LT(gp_Pnt(x, y, z).Distance(expected), 1e-7) << c.name << (placed ? " placed" : "");
     }
+  // The line from the centre of the curved face down its symmetry plane meets the flat face
+  // at the distance 2 / pi (the kernel's intersector may report the point more than once).
+  const std::vector<Geom::cutFaces> hits = Geom::findAllFacesCutBy(solid, curved, gp_Dir(0, -1, 0));
+  ASSERT_FALSE(hits.empty());
+  // Within the intersector's tolerance of 1e-7 along the line.
+  for (const Geom::cutFaces& hit : hits) EXPECT_NEAR(hit.distsq, 4 / (M_PI * M_PI), 1e-6);
 }
 
 TEST_F(ShapeTest, HistoriesOfShapeBuildingSteps) {
