@@ -45,7 +45,13 @@ const char* Boolean::get_viewfeeder_name() const { return "GeomGui::ViewFeederBo
 
 bool Boolean::always_run() const {
   if (!Base.get_value() || !Tool.get_value()) return false;
-  return Base.isTouched() || Tool.isTouched();
+  if (Base.isTouched() || Tool.isTouched()) return true;
+  // A move of an operand changes its placed shape but touches nothing that is recomputed: the
+  // result is computed again when an operand's shape is no longer the one it came from.
+  const auto* base = dynamic_cast<const ShapeFeature*>(Base.get_value());
+  const auto* tool = dynamic_cast<const ShapeFeature*>(Tool.get_value());
+  return (base && !base->Shape.get_value().IsEqual(mComputedBase)) ||
+         (tool && !tool->Shape.get_value().IsEqual(mComputedTool));
 }
 
 Obj::ProjectObjectExecReturn* Boolean::execute() {
@@ -66,6 +72,8 @@ Obj::ProjectObjectExecReturn* Boolean::execute() {
     // that holds the base) give an empty compound: nothing to mesh, so no result either.
     if (holdsNoShape(result)) return new Obj::ProjectObjectExecReturn("Resulting shape is null");
     Shape.set_value(result);
+    mComputedBase = baseShape;
+    mComputedTool = toolShape;
     return Obj::ProjectObject::StdReturn;
   } catch (...) {
     return new Obj::ProjectObjectExecReturn(

@@ -43,6 +43,9 @@ class Boolean : public ShapeFeature {
  private:
   unsigned int mStoredBase = 0;
   unsigned int mStoredTool = 0;
+  /// The operands' shapes of the last result, placed as they were then.
+  TopoDS_Shape mComputedBase;
+  TopoDS_Shape mComputedTool;
 };
 
 #define KV_BOOLEAN_LEAF(Name)                                                             \

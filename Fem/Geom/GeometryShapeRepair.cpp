@@ -155,19 +155,29 @@ bool GeometryShape::fix(double precision, double minTolerance, double maxToleran
   fixer->SetMinTolerance(minTolerance);
   fixer->SetMaxTolerance(maxTolerance);
   fixer->Perform(Message_ProgressRange());
+  // The second pass of the solid and shell fixers stands only where it keeps what the healing
+  // made: on a solid whose shell is open, it handed back one of the five faces of the shell.
+  const TopoDS_Shape healed = fixer->Shape();
+  const auto unlessLost = [&healed](const TopoDS_Shape& again) {
+    if (again.IsNull() || again.ShapeType() != healed.ShapeType()) return healed;
+    TopTools_IndexedMapOfShape before, after;
+    TopExp::MapShapes(healed, TopAbs_FACE, before);
+    TopExp::MapShapes(again, TopAbs_FACE, after);
+    return after.Extent() == before.Extent() ? again : healed;
+  };
   switch (kind) {
     case TopAbs_SOLID:
       fixer->FixWireTool()->Perform();
       fixer->FixFaceTool()->Perform();
       fixer->FixShellTool()->Perform(Message_ProgressRange());
       fixer->FixSolidTool()->Perform(Message_ProgressRange());
-      _Shape = fixer->FixSolidTool()->Shape();
+      _Shape = unlessLost(fixer->FixSolidTool()->Shape());
       break;
     case TopAbs_SHELL:
       fixer->FixWireTool()->Perform();
       fixer->FixFaceTool()->Perform();
       fixer->FixShellTool()->Perform(Message_ProgressRange());
-      _Shape = fixer->FixShellTool()->Shape();
+      _Shape = unlessLost(fixer->FixShellTool()->Shape());
       break;
     case TopAbs_FACE:
       fixer->FixWireTool()->Perform();
@@ -268,6 +278,20 @@ bool GeometryShape::analyze(std::ostream& report) const {
       const Handle(BRepCheck_Result)& result = analyzer.Result(sub);
       for (BRepCheck_ListIteratorOfListOfStatus it(result->StatusOnShape(sub)); it.More(); it.Next())
         report << checkText(it.Value()) << std::endl;
+      // A shape is also invalid for what its parts are in it (a shell that does not close its
+      // solid, a wire that does not close on its face), which the checker files with the
+      // part: those faults follow, where the report said no more than "No error".
+      for (TopAbs_ShapeEnum partKind : order) {
+        if (partKind <= sub.ShapeType()) continue;
+        TopTools_IndexedMapOfShape parts;
+        TopExp::MapShapes(sub, partKind, parts);
+        for (int p = 1; p <= parts.Extent(); ++p) {
+          const Handle(BRepCheck_Result)& partResult = analyzer.Result(parts(p));
+          if (partResult.IsNull() || !partResult->IsStatusOnShape(sub)) continue;
+          for (BRepCheck_ListIteratorOfListOfStatus it(partResult->StatusOnShape(sub)); it.More(); it.Next())
+            if (it.Value() != BRepCheck_NoError) report << checkText(it.Value()) << std::endl;
+        }
+      }
     }
   }
   return false;

@@ -149,7 +149,8 @@ TopoDS_Shape GeometryShape::create_pipe_shell(const NCollection_List<TopoDS_Shap
   for (NCollection_List<TopoDS_Shape>::Iterator it(profiles); it.More(); it.Next()) pipe.Add(it.Value(), false, false);
   refuse(!pipe.IsReady(), "-=*Error: not ready to build shape");
   pipe.Build(Message_ProgressRange());
-  if (makeSolid) pipe.MakeSolid();
+  // The maker answers false, and keeps its shell, when the profiles close no volume.
+  if (makeSolid) refuse(!pipe.MakeSolid(), "-=*Error: cannot make a solid of the pipe shell");
   return pipe.Shape();
 }
 

@@ -66,6 +66,14 @@ TopoDS_Shape GeometryShape::transform_geom_shape(const Viraz::Matrix4D& m) const
   transformation.SetVectorialPart(gp_Mat(m[0][0], m[0][1], m[0][2], m[1][0], m[1][1], m[1][2], m[2][0], m[2][1], m[2][2]));
   transformation.SetTranslationPart(gp_XYZ(m[0][3], m[1][3], m[2][3]));
   transformation.SetForm();
+  if (transformation.Form() != gp_Other) {
+    // A rigid or similar matrix is applied as a transformation of that kind: the general
+    // form keeps no scale factor for it, and its shape came out with zero tolerances, which
+    // the checker refuses.
+    gp_Trsf similar;
+    convert_to_transformation(m, similar);
+    return BRepBuilderAPI_Transform(_Shape, similar, true).Shape();
+  }
   BRepBuilderAPI_GTransform transform(_Shape, transformation, false);
   return transform.Shape();
 }

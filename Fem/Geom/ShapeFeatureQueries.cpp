@@ -27,6 +27,11 @@ namespace Geom {
 
 namespace {
 
+// The relative error of the volume and area integrals. The kernel's plain integration takes a
+// fixed number of points per face, too few on B-spline faces: the centre of a half cylinder
+// converted to NURBS came out 7.4e-4 off (of a radius of 1).
+constexpr double kIntegrationError = 1e-9;
+
 int countSolids(const TopoDS_Shape& shape) {
   int count = 0;
   for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next()) ++count;
@@ -75,10 +80,10 @@ bool ShapeFeature::getCenter(double& x, double& y, double& z) const {
       // The volume of faces outside solids is no property of theirs (the kernel integrates
       // over them as if they closed a volume), so loose faces beside solids are left out.
       if (TopExp_Explorer(shape, TopAbs_SOLID).More()) {
-        BRepGProp::VolumeProperties(solidsOnly(shape), props);
+        BRepGProp::VolumeProperties(solidsOnly(shape), props, kIntegrationError);
         dimension = 3;
       } else if (TopExp_Explorer(shape, TopAbs_FACE).More()) {
-        BRepGProp::SurfaceProperties(shape, props);
+        BRepGProp::SurfaceProperties(shape, props, kIntegrationError);
         dimension = 2;
       } else if (TopExp_Explorer(shape, TopAbs_EDGE).More()) {
         BRepGProp::LinearProperties(shape, props);
@@ -88,12 +93,12 @@ bool ShapeFeature::getCenter(double& x, double& y, double& z) const {
       }
       break;
     case TopAbs_SOLID:
-      BRepGProp::VolumeProperties(shape, props);
+      BRepGProp::VolumeProperties(shape, props, kIntegrationError);
       dimension = 3;
       break;
     case TopAbs_SHELL:
     case TopAbs_FACE:
-      BRepGProp::SurfaceProperties(shape, props);
+      BRepGProp::SurfaceProperties(shape, props, kIntegrationError);
       dimension = 2;
       break;
     case TopAbs_WIRE:
@@ -151,13 +156,17 @@ GeometryHistory ShapeFeature::create_history(BRepBuilderAPI_MakeShape& maker, To
   for (int i = 1; i <= oldMap.Extent(); ++i) {
     const TopoDS_Shape& old = oldMap(i);
     bool reported = false;
-    for (const TopTools_ListOfShape* list : {&maker.Modified(old), &maker.Generated(old)}) {
-      for (TopTools_ListIteratorOfListOfShape it(*list); it.More(); it.Next()) {
+    // Many makers hand out both answers in one list of theirs, which the second question
+    // clears: each answer is taken before the next question is asked.
+    const auto take = [&](const TopTools_ListOfShape& list) {
+      for (TopTools_ListIteratorOfListOfShape it(list); it.More(); it.Next()) {
         reported = true;
         const int index = indexOfSame(newMap, it.Value());
         if (index >= 0) history.shapeMap[i - 1].push_back(index);
       }
-    }
+    };
+    take(maker.Modified(old));
+    take(maker.Generated(old));
     if (reported) continue;
     if (maker.IsDeleted(old)) {
       history.shapeMap[i - 1].clear();
@@ -197,7 +206,7 @@ TopoDS_Shape ShapeFeature::findOriginOf(const TopoDS_Shape&) {
 std::vector<cutFaces> findAllFacesCutBy(const TopoDS_Shape& shape, const TopoDS_Shape& face,
                                         const gp_Dir& direction) {
   GProp_GProps props;
-  BRepGProp::SurfaceProperties(face, props);
+  BRepGProp::SurfaceProperties(face, props, kIntegrationError);
   const gp_Pnt centre = props.CentreOfMass();
   const gp_Lin line(centre, direction);
   std::vector<cutFaces> result;

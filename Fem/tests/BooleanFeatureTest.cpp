@@ -89,6 +89,34 @@ TEST_F(BooleanTest, TwoOperandFeaturesOfTwoBoxes) {
   EXPECT_STREQ(section->get_viewfeeder_name(), "GeomGui::ViewFeederBoolean");
 }
 
+// Moving an operand moves its shape, not its parameters: the project's recompute still
+// computes the feature again from where the operands stand.
+TEST_F(BooleanTest, TwoOperandFeaturesFollowTheirOperandsWhenTheyMove) {
+  auto* unite = add<Geom::Boolean>("Geom::Union");
+  auto* cut = add<Geom::Boolean>("Geom::Diff");
+  for (Geom::Boolean* feature : {unite, cut}) {
+    feature->Base.set_value(first);
+    feature->Tool.set_value(second);
+  }
+  fem->refresh();
+  EXPECT_NEAR(femtest::volumeOf(unite->Shape.get_value()), 1875, 1e-6);
+  EXPECT_NEAR(femtest::volumeOf(cut->Shape.get_value()), 875, 1e-6);
+  Viraz::SpaceLocation apart;
+  apart.setPosition(Viraz::Vector3<double>(20, 20, 20));
+  second->Placement.set_value(apart);
+  fem->refresh();
+  EXPECT_NEAR(femtest::volumeOf(unite->Shape.get_value()), 2000, 1e-6);
+  EXPECT_NEAR(femtest::volumeOf(cut->Shape.get_value()), 1000, 1e-6);
+  EXPECT_FALSE(unite->always_run());
+  // A turn of the base about its corner leaves a different part inside the tool's old place.
+  second->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3d(5, 5, 5), Viraz::SpaceRotation()));
+  first->Placement.set_value(
+      Viraz::SpaceLocation(Viraz::Vector3d(0, 0, 0), Viraz::SpaceRotation(Viraz::Vector3<double>(0, 0, 1), M_PI)));
+  fem->refresh();
+  EXPECT_NEAR(femtest::volumeOf(unite->Shape.get_value()), 2000, 1e-6);
+  EXPECT_NEAR(femtest::volumeOf(cut->Shape.get_value()), 1000, 1e-6);
+}
+
 TEST_F(BooleanTest, OperandsThatDoNotMeetGiveAFailureAndKeepTheShape) {
   Geom::ShapeBox* apart = box(20);
   Geom::ShapeBox* inside = box(2);

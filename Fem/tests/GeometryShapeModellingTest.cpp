@@ -96,6 +96,62 @@ TEST(GeometryShapeModelling, PlacementAsAMatrix) {
   EXPECT_NEAR(boxOf(mirrored).minimum.x, -2.0, 1e-9);
 }
 
+// A general transform of any form, rigid, similar or not, mirrored or not, gives a shape the
+// checker accepts, with the volume scaled by the determinant and the corners where the matrix
+// takes them.
+TEST(GeometryShapeModelling, GeneralTransformsOfEveryFormGiveValidShapes) {
+  const auto matrix = [](std::initializer_list<double> rows) {
+    Viraz::Matrix4D m;
+    auto value = rows.begin();
+    for (unsigned short r = 0; r < 3; ++r)
+      for (unsigned short c = 0; c < 4; ++c) m[r][c] = *value++;
+    return m;
+  };
+  const struct {
+    const char* name;
+    Viraz::Matrix4D m;
+  } cases[] = {
+      {"move", matrix({1, 0, 0, 5, 0, 1, 0, 0, 0, 0, 1, -2})},
+      {"quarter turn", matrix({0, -1, 0, 5, 1, 0, 0, 0, 0, 0, 1, 0})},
+      {"uniform scale", matrix({2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 1})},
+      {"turned and scaled", matrix({0, -3, 0, 0, 3, 0, 0, 0, 0, 0, 3, 0})},
+      {"mirror", matrix({-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0})},
+      {"point reflection", matrix({-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 0})},
+      {"stretch", matrix({2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0})},
+      {"shear", matrix({1, 0.5, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0})},
+  };
+  gp_Trsf shift;
+  shift.SetTranslation(gp_Vec(1, 2, 3));
+  // The same box built there, and built at the origin and placed there.
+  const TopoDS_Shape built = BRepPrimAPI_MakeBox(gp_Pnt(1, 2, 3), 1.0, 2.0, 3.0).Shape();
+  const TopoDS_Shape placed = BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape().Moved(TopLoc_Location(shift));
+  for (const auto& c : cases)
+  for (const TopoDS_Shape& box : {built, placed}) {
+    Geom::GeometryShape shape(box);
+    shape.transform_topology(c.m);
+    EXPECT_TRUE(shape.is_valid()) << c.name;
+    const gp_Mat linear(c.m[0][0], c.m[0][1], c.m[0][2], c.m[1][0], c.m[1][1], c.m[1][2], c.m[2][0], c.m[2][1],
+                        c.m[2][2]);
+    EXPECT_NEAR(femtest::volumeOf(shape.getShape()), 6.0 * std::fabs(linear.Determinant()), 1e-9) << c.name;
+    gp_XYZ low(1e300, 1e300, 1e300), high(-1e300, -1e300, -1e300);
+    for (int corner = 0; corner < 8; ++corner) {
+      const gp_XYZ p(1 + (corner & 1), 2 + 2 * ((corner >> 1) & 1), 3 + 3 * ((corner >> 2) & 1));
+      const gp_XYZ q = linear * p + gp_XYZ(c.m[0][3], c.m[1][3], c.m[2][3]);
+      for (int k = 1; k <= 3; ++k) {
+        low.SetCoord(k, std::min(low.Coord(k), q.Coord(k)));
+        high.SetCoord(k, std::max(high.Coord(k), q.Coord(k)));
+      }
+    }
+    const Data::AdvancedTopoData::BoundingBox bounds = shape.get_boundingbox();
+    EXPECT_NEAR(bounds.minimum.x, low.X(), 1e-6) << c.name;
+    EXPECT_NEAR(bounds.minimum.y, low.Y(), 1e-6) << c.name;
+    EXPECT_NEAR(bounds.minimum.z, low.Z(), 1e-6) << c.name;
+    EXPECT_NEAR(bounds.maximum.x, high.X(), 1e-6) << c.name;
+    EXPECT_NEAR(bounds.maximum.y, high.Y(), 1e-6) << c.name;
+    EXPECT_NEAR(bounds.maximum.z, high.Z(), 1e-6) << c.name;
+  }
+}
+
 TEST(GeometryShapeModelling, RescalingStartsFromTheUnscaledShape) {
   Geom::GeometryShape fromStart(unitBox());
   fromStart.rescale_shape(2.0, false, true);
@@ -244,6 +300,21 @@ TEST(GeometryShapeModelling, PrismsRevolutionsLoftsAndSweeps) {
   const TopoDS_Shape pipe = Geom::GeometryShape(spine).create_pipe(BRepBuilderAPI_MakeFace(
       BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(1, 1, 0), gp_Pnt(0, 1, 0), true).Wire()));
   EXPECT_NEAR(femtest::volumeOf(pipe), 5.0, 1e-9);
+
+  // A pipe shell asked to be a solid is one, or is refused: an open profile closes nothing.
+  NCollection_List<TopoDS_Shape> closedProfile, openProfile;
+  closedProfile.Append(
+      BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(1, 1, 0), gp_Pnt(0, 1, 0), true).Wire());
+  openProfile.Append(BRepBuilderAPI_MakeWire(profile).Wire());
+  const Geom::GeometryShape along(spine);
+  const TopoDS_Shape tube = along.create_pipe_shell(closedProfile, true, false, 0);
+  EXPECT_EQ(femtest::countOf(tube, TopAbs_SOLID), 1);
+  EXPECT_NEAR(femtest::volumeOf(tube), 5.0, 1e-9);
+  const TopoDS_Shape sheet = along.create_pipe_shell(openProfile, false, false, 0);
+  EXPECT_EQ(femtest::countOf(sheet, TopAbs_SOLID), 0);
+  EXPECT_NEAR(femtest::areaOf(sheet), 5.0, 1e-9);
+  EXPECT_EQ(failureText([&] { along.create_pipe_shell(openProfile, true, false, 0); }),
+            "-=*Error: cannot make a solid of the pipe shell");
 }
 
 TEST(GeometryShapeModelling, AMeshMadeAShapeIsOrientedLikeItsTriangles) {
@@ -274,6 +345,16 @@ TEST(GeometryShapeModelling, HealingAndTheCheckersReport) {
   ASSERT_TRUE(box.get_subshape("Face1", face1));
   const TopoDS_Shape removed = box.remove_shape({face1});
   EXPECT_EQ(femtest::countOf(removed, TopAbs_FACE), 5);
+  // Healing a solid that lost a face keeps the five faces it has, as the open shell they make.
+  ASSERT_EQ(removed.ShapeType(), TopAbs_SOLID);
+  Geom::GeometryShape opened(removed);
+  EXPECT_TRUE(opened.fix(1e-7, 1e-7, 1e-3));
+  EXPECT_EQ(femtest::countOf(opened.getShape(), TopAbs_FACE), 5);
+  EXPECT_NEAR(femtest::areaOf(opened.getShape()), 5.0, 1e-9);
+  // The report of that solid says what is wrong with it: its shell does not close it.
+  std::ostringstream why;
+  EXPECT_FALSE(Geom::GeometryShape(removed).analyze(why));
+  EXPECT_NE(why.str().find("Not closed\n"), std::string::npos) << why.str();
   TopoDS_Shape face2;
   ASSERT_TRUE(box.get_subshape("Face2", face2));
   EXPECT_EQ(femtest::countOf(box.replace_shapes({{face1, face2}}), TopAbs_FACE), 5);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBndLib.hxx>
@@ -12,6 +13,10 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
+#include <BRepBuilderAPI_GTransform.hxx>
+#include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -31,6 +36,7 @@
 
 #include "EditorCoreData.h"
 #include "FemProjectSupport.h"
+#include "Geom/GeometryShape.h"
 #include "Geom/ShapeFeature.h"
 #include "MdProjectSupport.h"
 #include "ShapeFeatureSupport.h"
@@ -455,6 +461,47 @@ TEST_F(ShapeTest, CompoundCentresAreThoseOfTheSolidsFacesOrEdgesTheyHold) {
   units.systems = before;
 }
 
+// Shapes on B-spline surfaces (as STEP files bring them) have the centres of their closed
+// forms: a half cylinder of radius 1 and height 2 converted to NURBS and its curved face, also
+// turned and moved.
+TEST_F(ShapeTest, CentresOfSplineShapesAreTheirClosedForms) {
+  const TopoDS_Shape half = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 1, 2, M_PI).Shape();
+  const TopoDS_Shape solid = Geom::GeometryShape(half).convert_to_nurbs_shape();
+  TopoDS_Shape curved;
+  for (TopExp_Explorer it(solid, TopAbs_FACE); it.More() && curved.IsNull(); it.Next()) {
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(it.Current(), props);
+    if (props.Mass() > 3.0) curved = it.Current();  // the curved face has the area 2 pi
+  }
+  ASSERT_FALSE(curved.IsNull());
+  gp_Trsf place;
+  place.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 1, 0)), 0.7);
+  place.SetTranslationPart(gp_Vec(1, 2, 3));
+  const struct {
+    const char* name;
+    TopoDS_Shape shape;
+    gp_Pnt centre;
+  } cases[] = {
+      {"solid", solid, gp_Pnt(0, 4 / (3 * M_PI), 1)},
+      {"curved face", curved, gp_Pnt(0, 2 / M_PI, 1)},
+  };
+  Geom::ShapeFeature feature;
+  for (const auto& c : cases)
+    for (const bool placed : {false, true}) {
+      feature.Shape.set_value(placed ? c.shape.Moved(TopLoc_Location(place)) : c.shape);
+      double x, y, z;
+      ASSERT_TRUE(feature.getCenter(x, y, z)) << c.name;
+      const gp_Pnt expected = placed ? c.centre.Transformed(place) : c.centre;
+      EXPECT_LT(gp_Pnt(x, y, z).Distance(expected), 1e-7) << c.name << (placed ? " placed" : "");
+    }
+  // The line from the centre of the curved face down its symmetry plane meets the flat face
+  // at the distance 2 / pi (the kernel's intersector may report the point more than once).
+  const std::vector<Geom::cutFaces> hits = Geom::findAllFacesCutBy(solid, curved, gp_Dir(0, -1, 0));
+  ASSERT_FALSE(hits.empty());
+  // Within the intersector's tolerance of 1e-7 along the line.
+  for (const Geom::cutFaces& hit : hits) EXPECT_NEAR(hit.distsq, 4 / (M_PI * M_PI), 1e-6);
+}
+
 TEST_F(ShapeTest, HistoriesOfShapeBuildingSteps) {
   Geom::ShapeFeature feature;
   const TopoDS_Shape first = BRepPrimAPI_MakeBox(1, 1, 1).Shape();
@@ -483,6 +530,71 @@ TEST_F(ShapeTest, HistoriesOfShapeBuildingSteps) {
   EXPECT_EQ(both.type, TopAbs_FACE);
   EXPECT_EQ(both.shapeMap.at(3), std::vector<int>{7});
   EXPECT_TRUE(both.shapeMap.at(4).empty());
+}
+
+// Every face of the old shape maps to the one face of the new shape that it became, found by
+// where the faces lie: through copies, moves, scalings and conversions (makers that hand out
+// their modified and generated shapes in one list), and through a fuse with a cylinder on
+// one side of a placed box, where the top face stays the top face.
+TEST_F(ShapeTest, HistoriesFollowEveryFaceToWhereItWent) {
+  Geom::ShapeFeature feature;
+  gp_Trsf place;
+  place.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 1, 0)), 0.7);
+  place.SetTranslationPart(gp_Vec(1, 2, 3));
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(1, 2, 3).Shape().Moved(TopLoc_Location(place));
+  gp_Trsf scale;
+  scale.SetScale(gp_Pnt(0, 0, 0), 2.0);
+  gp_GTrsf stretch;
+  stretch.SetValue(1, 1, 3.0);
+  const TopoDS_Shape cylinder =
+      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(-0.5, 1, 1), gp_Dir(1, 0, 0)), 0.3, 1).Shape().Moved(TopLoc_Location(place));
+  struct Step {
+    const char* name;
+    std::function<BRepBuilderAPI_MakeShape*()> make;
+    std::function<gp_Pnt(const gp_Pnt&)> where;  // where the centre of an unsplit face goes
+  };
+  const std::vector<Step> steps = {
+      {"copy", [&] { return new BRepBuilderAPI_Copy(box); }, [](const gp_Pnt& p) { return p; }},
+      {"scaled copy", [&] { return new BRepBuilderAPI_Transform(box, scale, true); },
+       [&](const gp_Pnt& p) { return p.Transformed(scale); }},
+      {"stretch", [&] { return new BRepBuilderAPI_GTransform(box, stretch, true); },
+       [&](const gp_Pnt& p) {
+         gp_XYZ xyz = p.XYZ();
+         stretch.Transforms(xyz);
+         return gp_Pnt(xyz);
+       }},
+      {"NURBS", [&] { return new BRepBuilderAPI_NurbsConvert(box, true); }, [](const gp_Pnt& p) { return p; }},
+      {"fuse", [&] { return new BRepAlgoAPI_Fuse(box, cylinder); }, [](const gp_Pnt& p) { return p; }},
+  };
+  const auto centre = [](const TopoDS_Shape& face) {
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(face, props);
+    return props.CentreOfMass();
+  };
+  TopTools_IndexedMapOfShape oldFaces;
+  TopExp::MapShapes(box, TopAbs_FACE, oldFaces);
+  for (const Step& step : steps) {
+    std::unique_ptr<BRepBuilderAPI_MakeShape> maker(step.make());
+    const TopoDS_Shape result = maker->Shape();
+    const Geom::GeometryHistory history = feature.create_history(*maker, TopAbs_FACE, result, box);
+    TopTools_IndexedMapOfShape newFaces;
+    TopExp::MapShapes(result, TopAbs_FACE, newFaces);
+    ASSERT_EQ(history.shapeMap.size(), 6u) << step.name;
+    for (const auto& [index, results] : history.shapeMap) {
+      ASSERT_EQ(results.size(), 1u) << step.name << " face " << index;
+      const gp_Pnt expected = step.where(centre(oldFaces(index + 1)));
+      const gp_Pnt actual = centre(newFaces(results.front() + 1));
+      // The face the cylinder joins keeps its plane, with a hole where the cylinder enters.
+      const bool joined = std::string(step.name) == "fuse" && actual.Distance(expected) > 1e-9;
+      if (joined) {
+        const gp_Pln plane = BRepAdaptor_Surface(TopoDS::Face(newFaces(results.front() + 1))).Plane();
+        EXPECT_LT(plane.Distance(expected), 1e-9) << step.name << " face " << index;
+        EXPECT_LT(actual.Distance(expected), 0.1) << step.name << " face " << index;
+      } else {
+        EXPECT_LT(actual.Distance(expected), 1e-9) << step.name << " face " << index;
+      }
+    }
+  }
 }
 
 TEST_F(ShapeTest, FacesCutByALineAndIntersections) {
