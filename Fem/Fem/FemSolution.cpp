@@ -578,6 +578,9 @@ bool FemSolution::readResultFiles(const QString& folder) {
                                                  logs.join(QStringLiteral(" or ")).toUtf8().constData());
     return false;
   }
+  // Another run takes the place of the one shown: nothing of that one (its sets, its deformed
+  // mesh, its tables, results and probes evaluated on it) may pass for this one's.
+  clearCachedSolutionData();
   // The run's result files are read from its folder from now on, as its log was.
   mReadFolder = info.absoluteFilePath();
   recordLogOf(tag, folder, project->getPhysicsType(), project->getAnalysisType());

@@ -22,6 +22,8 @@
 #include "CResultHub.h"
 #include "CcxFixture.h"
 #include "Fem/FemModelHelperBase.h"
+#include "Fem/FemProbeObject.h"
+#include "Fem/FemRstKinds.h"
 #include "Fem/FemSolution.h"
 #include "Fem/FemSolutionHelper.h"
 #include "Fem/FemStudy.h"
@@ -592,6 +594,67 @@ TEST_F(SolveTest, AnExportReadsTheSetsOfARunReadFromElsewhereFromItsFolder) {
   std::ifstream in(target / "base_00001.tec");
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("1 0 0 0.4"), std::string::npos) << text;
+  hub.clear(id);
+}
+
+// Results read from a folder of an earlier run after the solution's own run was shown: what
+// shows is that folder's run, as its result file holds it, and nothing of the run before.
+TEST_F(SolveTest, ResultsReadFromAnotherFolderShowThatFoldersRunOnly) {
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), SOLVED_CALCULIX) << errors();
+  const fs::path earlier = scratch("earlier run");
+  for (const char* name : {"calculix_korvan.sta", "calculix_korvan.frd", "calculix_korvan.dat"})
+    fs::copy_file(fs::path(studyFolder) / name, earlier / name);
+  stress = 2.0;  // the next run presses twice as hard
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), SOLVED_CALCULIX) << errors();
+  auto* shown = dynamic_cast<Fem::FemResultObject*>(fem->add_object("Fem::FemRstDeformation", "Deformation"));
+  ASSERT_NE(shown, nullptr);
+  solution->Member.add_value(shown);
+  shown->setParent(solution);
+  auto* probe = dynamic_cast<Fem::FemProbeObject*>(fem->add_object("Fem::FemProbeReactionForce", "Probe"));
+  ASSERT_NE(probe, nullptr);
+  solution->Member.add_value(probe);
+  probe->setParent(solution);
+  const unsigned id = solution->getObjectId();
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  // The W of the top's nodes in set 1 as the hub gives it, reading the run's file when it holds none.
+  const auto top = [&] {
+    std::vector<double> w;
+    double* values = nullptr;
+    std::size_t count = 0;
+    short components = 0;
+    std::pair<double, double> range;
+    bool read = false;
+    if (!hub.fetch_nodal_solution(id, 1, "W", kvRst::RST_CALCULIX, ANALYSIS_STATIC, solution->getResultFilesFolder(),
+                                  read, &values, count, components, range))
+      return w;
+    for (unsigned node : ccxTest::layerNodes(n)) {
+      std::size_t at = 0;
+      if (hub.get_node_position(id, 1, node, at) && at < count) w.push_back(values[at]);
+    }
+    return w;
+  };
+  const double expected = -10e6 * L / E;
+  std::vector<double> w = top();
+  ASSERT_EQ(w.size(), 4u);
+  for (double v : w) EXPECT_NEAR(v, 2 * expected, 1e-4 * std::abs(expected));
+  shown->SetIsEvaluated(true);
+  probe->SetIsEvaluated(true);
+
+  ASSERT_TRUE(solution->readResultFiles(QString::fromStdString(earlier.string()))) << errors();
+  EXPECT_EQ(solution->getSolvedState(), SOLVED_CALCULIX);
+  EXPECT_FALSE(shown->IsEvaluated());
+  EXPECT_FALSE(probe->IsEvaluated());
+  const std::vector<ccxTest::FrdBlock> blocks = ccxTest::readFrd(earlier / "calculix_korvan.frd");
+  const ccxTest::FrdBlock* written = ccxTest::lastBlock(blocks, "DISP");
+  ASSERT_NE(written, nullptr);
+  w = top();
+  ASSERT_EQ(w.size(), 4u);
+  for (std::size_t k = 0; k < w.size(); ++k) {
+    EXPECT_NEAR(w[k], expected, 1e-4 * std::abs(expected)) << "node " << ccxTest::layerNodes(n)[k];
+    EXPECT_NEAR(w[k], written->values.at(ccxTest::layerNodes(n)[k])[2], 1e-6 * std::abs(expected));
+  }
   hub.clear(id);
 }
 
