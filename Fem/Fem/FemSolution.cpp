@@ -581,8 +581,10 @@ bool FemSolution::readResultFiles(const QString& folder) {
   // Another run takes the place of the one shown: nothing of that one (its sets, its deformed
   // mesh, its tables, results and probes evaluated on it) may pass for this one's.
   clearCachedSolutionData();
-  // The run's result files are read from its folder from now on, as its log was.
-  mReadFolder = info.absoluteFilePath();
+  // The run's result files are read from its folder from now on, as its log was; the project
+  // folder itself stays the project's, which goes with the project file where it goes.
+  const QString own = QFileInfo(project->getProjectFolder()).canonicalFilePath();
+  mReadFolder = !own.isEmpty() && info.canonicalFilePath() == own ? QString() : info.absoluteFilePath();
   recordLogOf(tag, folder, project->getPhysicsType(), project->getAnalysisType());
   return getSolvedState() != kvCAE::SOLVED_FAILED;
 }
@@ -676,6 +678,8 @@ void FemSolution::save(Hdf5FileWriter& writer, const std::string& path) {
     write("HandleNegVol", flag(HandleNegativeVolume));
     // The unit system of the last deck, for the result objects.
     write("DeckUnitSystem", static_cast<long>(mDeckUnitSystem));
+    // A run read from a folder of its own (readResultFiles) is read from there again on opening.
+    if (!mReadFolder.isEmpty()) write("ResultFolder", mReadFolder.toStdString());
   }
   Obj::ProjectObject::save(writer, own);
   for (Obj::ProjectObject* member : get_nested_objects()) member->save(writer, own);
@@ -696,6 +700,8 @@ void FemSolution::resume(Hdf5FileReader& reader, const std::string& path) {
   Importer::resumeAttribute(group, "VisualFileType", VisualFileType, false);
   long unitSystem = 0;
   if (Importer::resumeAttribute(group, "DeckUnitSystem", unitSystem)) mDeckUnitSystem = static_cast<int>(unitSystem);
+  std::string readFolder;
+  mReadFolder = Importer::resumeAttribute(group, "ResultFolder", readFolder) ? QString::fromStdString(readFolder) : QString();
 
   std::vector<Obj::ProjectObject*> created;
   Importer::parseDocumentObjects(reader, path, mProject, &created);
@@ -713,8 +719,11 @@ void FemSolution::ExecuteAfterResume() {
   updatePropertyVisibility();
   auto* project = dynamic_cast<ProjectFem*>(get_project());
   if (isSolved() && project && Obj::Application::_pcSingleton) {
+    // The run's folder: the project's own, or the one its results were last read from.
     const QString folder =
-        QString::fromStdString(Obj::Application::_pcSingleton->getProjectDirectory(project->getProjectId()));
+        !mReadFolder.isEmpty()
+            ? mReadFolder
+            : QString::fromStdString(Obj::Application::_pcSingleton->getProjectDirectory(project->getProjectId()));
     auto* caseSet = new kvCAE::CAESet(project->getProjectId(), kvCAE::DOC_FEM);
     caseSet->setAnalysisType(static_cast<kvCAE::eAnalysisType>(project->getAnalysisType()));
     caseSet->setPhysicsType(static_cast<kvCAE::ePhysicsType>(project->getPhysicsType()));

@@ -616,18 +616,18 @@ TEST_F(SolveTest, ResultsReadFromAnotherFolderShowThatFoldersRunOnly) {
   ASSERT_NE(probe, nullptr);
   solution->Member.add_value(probe);
   probe->setParent(solution);
-  const unsigned id = solution->getObjectId();
   kvRst::CResultHub& hub = kvRst::GetResultHub();
   // The W of the top's nodes in set 1 as the hub gives it, reading the run's file when it holds none.
-  const auto top = [&] {
+  const auto top = [&](const Fem::FemSolution* of) {
     std::vector<double> w;
+    const unsigned id = of->getObjectId();
     double* values = nullptr;
     std::size_t count = 0;
     short components = 0;
     std::pair<double, double> range;
     bool read = false;
-    if (!hub.fetch_nodal_solution(id, 1, "W", kvRst::RST_CALCULIX, ANALYSIS_STATIC, solution->getResultFilesFolder(),
-                                  read, &values, count, components, range))
+    if (!hub.fetch_nodal_solution(id, 1, "W", kvRst::RST_CALCULIX, ANALYSIS_STATIC, of->getResultFilesFolder(), read,
+                                  &values, count, components, range))
       return w;
     for (unsigned node : ccxTest::layerNodes(n)) {
       std::size_t at = 0;
@@ -636,7 +636,7 @@ TEST_F(SolveTest, ResultsReadFromAnotherFolderShowThatFoldersRunOnly) {
     return w;
   };
   const double expected = -10e6 * L / E;
-  std::vector<double> w = top();
+  std::vector<double> w = top(solution);
   ASSERT_EQ(w.size(), 4u);
   for (double v : w) EXPECT_NEAR(v, 2 * expected, 1e-4 * std::abs(expected));
   shown->SetIsEvaluated(true);
@@ -649,13 +649,53 @@ TEST_F(SolveTest, ResultsReadFromAnotherFolderShowThatFoldersRunOnly) {
   const std::vector<ccxTest::FrdBlock> blocks = ccxTest::readFrd(earlier / "calculix_korvan.frd");
   const ccxTest::FrdBlock* written = ccxTest::lastBlock(blocks, "DISP");
   ASSERT_NE(written, nullptr);
-  w = top();
-  ASSERT_EQ(w.size(), 4u);
-  for (std::size_t k = 0; k < w.size(); ++k) {
-    EXPECT_NEAR(w[k], expected, 1e-4 * std::abs(expected)) << "node " << ccxTest::layerNodes(n)[k];
-    EXPECT_NEAR(w[k], written->values.at(ccxTest::layerNodes(n)[k])[2], 1e-6 * std::abs(expected));
-  }
-  hub.clear(id);
+  const auto expectEarlierRun = [&](const Fem::FemSolution* of) {
+    const std::vector<double> w = top(of);
+    ASSERT_EQ(w.size(), 4u);
+    for (std::size_t k = 0; k < w.size(); ++k) {
+      EXPECT_NEAR(w[k], expected, 1e-4 * std::abs(expected)) << "node " << ccxTest::layerNodes(n)[k];
+      EXPECT_NEAR(w[k], written->values.at(ccxTest::layerNodes(n)[k])[2], 1e-6 * std::abs(expected));
+    }
+  };
+  expectEarlierRun(solution);
+
+  // Saved and opened again, it shows the same run, read from the same folder.
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  ASSERT_NE(project, nullptr);
+  auto* reopened = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(reopened->getSolvedState(), SOLVED_CALCULIX);
+  EXPECT_EQ(fs::path(reopened->getResultFilesFolder().toStdString()), fs::absolute(earlier));
+  expectEarlierRun(reopened);
+  // A folder that is gone by the time the file is opened leaves a failed read, as a lost log does.
+  ASSERT_TRUE(saveAs(file));
+  fs::remove_all(earlier);
+  ASSERT_TRUE(reopen(file));
+  project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  reopened = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  EXPECT_EQ(reopened->getSolvedState(), kvCAE::SOLVED_FAILED);
+  // A solve of its own goes back to the project folder, and so does the file saved after it,
+  // and a read of the project folder itself: that folder goes where the project file goes.
+  stress = 1.0;
+  for (Obj::ProjectObject* key : {project->getGeometryGroup(), project->getMeshGroup(), project->getStudy()})
+    key->setObjectState(Interface::Valid);
+  reopened->solve();
+  ASSERT_EQ(reopened->getSolvedState(), SOLVED_CALCULIX) << errors();
+  EXPECT_EQ(fs::path(reopened->getResultFilesFolder().toStdString()), fs::path(project->getProjectFolder().toStdString()));
+  ASSERT_TRUE(reopened->readResultFiles(project->getProjectFolder())) << errors();
+  ASSERT_TRUE(saveAs(file));
+  const std::string moved = scratch("model moved");
+  fs::remove(moved);
+  fs::rename(folder, moved);
+  ASSERT_TRUE(reopen(moved + "/model.kvdb"));
+  project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  reopened = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  EXPECT_EQ(reopened->getSolvedState(), SOLVED_CALCULIX);
+  EXPECT_EQ(fs::path(reopened->getResultFilesFolder().toStdString()), fs::path(moved) / "model" / ("proj" + std::to_string(project->getProjectId())));
+  EXPECT_EQ(fs::path(reopened->getResultFilesFolder().toStdString()), fs::path(project->getProjectFolder().toStdString()));
+  hub.removeByObjId(reopened->getObjectId());
 }
 
 TEST_F(SolveTest, StatesAndTheirObjectStates) {
