@@ -698,6 +698,42 @@ TEST_F(SolveTest, ResultsReadFromAnotherFolderShowThatFoldersRunOnly) {
   hub.removeByObjId(reopened->getObjectId());
 }
 
+// A solved project whose run's log is gone by the time it is opened again: the run counts as
+// failed, but a probe of its solution keeps the faces it is scoped to, in the project and in the
+// file saved after, for the next solve.
+TEST_F(SolveTest, AProbeKeepsItsScopingWhenTheRunsLogIsGoneOnOpening) {
+  Fem::FemPart* box = addBox(fem, 1.0, 1.0, 1.0, "Box");
+  auto* probe = dynamic_cast<Fem::FemProbeObject*>(fem->add_object("Fem::FemProbeReactionForce", "Probe"));
+  ASSERT_NE(probe, nullptr);
+  solution->Member.add_value(probe);
+  probe->setParent(solution);
+  probe->Geometry.set_values_no_event({box}, {"Face1"});
+  solution->SetSolvedState(SOLVED_CALCULIX);  // a run whose folder holds no log
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_FALSE(fs::exists(fs::path(studyFolder) / "calculix_korvan.sta"));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(reopen(file));
+    auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+    ASSERT_NE(project, nullptr);
+    auto* reopened = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->getSolvedState(), round == 0 ? kvCAE::SOLVED_FAILED : SOLVED_NONE);
+    Fem::FemProbeObject* kept = nullptr;
+    for (Obj::ProjectObject* member : reopened->Member.get_values())
+      if (auto* p = dynamic_cast<Fem::FemProbeObject*>(member)) kept = p;
+    ASSERT_NE(kept, nullptr);
+    Obj::ProjectObject* part = nullptr;
+    for (Obj::ProjectObject* o : project->get_objects())
+      if (o->Label.get_value() == std::string("Box")) part = o;
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(kept->Geometry.get_valueIds(), std::vector<unsigned>{part->getObjectId()});
+    EXPECT_EQ(kept->Geometry.names, std::vector<std::string>{"Face1"});
+    reopened->SetSolvedState(SOLVED_NONE);
+    ASSERT_TRUE(saveAs(file));
+  }
+}
+
 TEST_F(SolveTest, StatesAndTheirObjectStates) {
   struct Case {
     int state, stored, object;
