@@ -224,6 +224,8 @@ void FemSolution::clearCachedSolutionData() {
   kvRst::GetResultHub().clear(getObjectId());
   if (kvMsh::MeshHub* meshes = kvMsh::GetMeshHub()) meshes->remove_post_mesh(getObjectId());
   if (mTableData) mTableData->resetTableData();
+  // The table is gone: the next request loads the log table of the run that follows.
+  mTablesLoaded = false;
   SetSolvedState(0);
 }
 
