@@ -60,7 +60,7 @@ void FemResultObject::loadGphEditorDataIfNeed() {
       else if (s == 12)
         buildModalTable();
       else
-        resetTableDataAndAnimationScene();
+        showNoSets();  // no run to show: its extremes over time go with its table
       return;
     }
     case ResultProjectKind::Md: {

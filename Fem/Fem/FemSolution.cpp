@@ -224,6 +224,8 @@ void FemSolution::clearCachedSolutionData() {
   kvRst::GetResultHub().clear(getObjectId());
   if (kvMsh::MeshHub* meshes = kvMsh::GetMeshHub()) meshes->remove_post_mesh(getObjectId());
   if (mTableData) mTableData->resetTableData();
+  // The table is gone: the next request loads the log table of the run that follows.
+  mTablesLoaded = false;
   SetSolvedState(0);
 }
 
@@ -578,8 +580,13 @@ bool FemSolution::readResultFiles(const QString& folder) {
                                                  logs.join(QStringLiteral(" or ")).toUtf8().constData());
     return false;
   }
-  // The run's result files are read from its folder from now on, as its log was.
-  mReadFolder = info.absoluteFilePath();
+  // Another run takes the place of the one shown: nothing of that one (its sets, its deformed
+  // mesh, its tables, results and probes evaluated on it) may pass for this one's.
+  clearCachedSolutionData();
+  // The run's result files are read from its folder from now on, as its log was; the project
+  // folder itself stays the project's, which goes with the project file where it goes.
+  const QString own = QFileInfo(project->getProjectFolder()).canonicalFilePath();
+  mReadFolder = !own.isEmpty() && info.canonicalFilePath() == own ? QString() : info.absoluteFilePath();
   recordLogOf(tag, folder, project->getPhysicsType(), project->getAnalysisType());
   return getSolvedState() != kvCAE::SOLVED_FAILED;
 }
@@ -673,6 +680,8 @@ void FemSolution::save(Hdf5FileWriter& writer, const std::string& path) {
     write("HandleNegVol", flag(HandleNegativeVolume));
     // The unit system of the last deck, for the result objects.
     write("DeckUnitSystem", static_cast<long>(mDeckUnitSystem));
+    // A run read from a folder of its own (readResultFiles) is read from there again on opening.
+    if (!mReadFolder.isEmpty()) write("ResultFolder", mReadFolder.toStdString());
   }
   Obj::ProjectObject::save(writer, own);
   for (Obj::ProjectObject* member : get_nested_objects()) member->save(writer, own);
@@ -693,6 +702,8 @@ void FemSolution::resume(Hdf5FileReader& reader, const std::string& path) {
   Importer::resumeAttribute(group, "VisualFileType", VisualFileType, false);
   long unitSystem = 0;
   if (Importer::resumeAttribute(group, "DeckUnitSystem", unitSystem)) mDeckUnitSystem = static_cast<int>(unitSystem);
+  std::string readFolder;
+  mReadFolder = Importer::resumeAttribute(group, "ResultFolder", readFolder) ? QString::fromStdString(readFolder) : QString();
 
   std::vector<Obj::ProjectObject*> created;
   Importer::parseDocumentObjects(reader, path, mProject, &created);
@@ -710,8 +721,11 @@ void FemSolution::ExecuteAfterResume() {
   updatePropertyVisibility();
   auto* project = dynamic_cast<ProjectFem*>(get_project());
   if (isSolved() && project && Obj::Application::_pcSingleton) {
+    // The run's folder: the project's own, or the one its results were last read from.
     const QString folder =
-        QString::fromStdString(Obj::Application::_pcSingleton->getProjectDirectory(project->getProjectId()));
+        !mReadFolder.isEmpty()
+            ? mReadFolder
+            : QString::fromStdString(Obj::Application::_pcSingleton->getProjectDirectory(project->getProjectId()));
     auto* caseSet = new kvCAE::CAESet(project->getProjectId(), kvCAE::DOC_FEM);
     caseSet->setAnalysisType(static_cast<kvCAE::eAnalysisType>(project->getAnalysisType()));
     caseSet->setPhysicsType(static_cast<kvCAE::ePhysicsType>(project->getPhysicsType()));

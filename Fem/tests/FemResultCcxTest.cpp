@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <cmath>
 #include <fstream>
+#include <functional>
 
 #include "CResultHub.h"
 #include "FEDisplayMesh.h"
@@ -234,6 +235,49 @@ TEST_F(FemTest, AResultTableListsEveryStepOfTheRunAsItsSetsAreRead) {
   EXPECT_TRUE(defined(table, 2, 2) && defined(table, 2, 3));
   EXPECT_NEAR(table->getDblValByRowColumn(2, 3), 250.0, 1e-6);
   EXPECT_NEAR(r->MaximumValueOverTime.get_value(), 250.0, 1e-6);
+  hub.removeByObjId(id);
+}
+
+// A run of two steps shown, then a solve that fails (the solution's cached results cleared, as a
+// solve does before its run, and the run ending without results), a run whose log does not read,
+// or a change that leaves the run out of date: the result's table and its extremes over time go
+// together, and neither shows the run before.
+TEST_F(FemTest, TheExtremesOverTimeOfARunGoWithItsTable) {
+  const fs::path frd = runCcx(scratch("ccx-heat-again"), "cube", kDeck);
+  ASSERT_FALSE(frd.empty());
+  fem->PhysicsType.set_value_no_event(1);  // thermal
+  const unsigned int id = solution->getObjectId();
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  auto* r = dynamic_cast<Fem::FemResultObject*>(fem->add_object("Fem::FemResultTemperature", "Temperature"));
+  ASSERT_NE(r, nullptr);
+  solution->Member.add_value(r);
+  r->setParent(solution);
+  const struct {
+    const char* what;
+    std::function<void()> after;
+  } cases[] = {
+      {"a solve that fails", [&] { solution->clearCachedSolutionData(); }},
+      {"a log that does not read", [&] { solution->SetSolvedState(kvCAE::SOLVED_FAILED); }},
+      {"a change of the model", [&] { solution->SetSolvedState(2); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (unsigned int set = 1; set <= 2; ++set)
+      ASSERT_TRUE(hub.read_result_from_file(id, kvRst::RST_CALCULIX, QString::fromStdString(frd.string()), set,
+                                            kvCAE::ANALYSIS_STATIC));
+    solution->SetSolvedState(28);
+    r->loadGphEditorDataIfNeed();
+    ASSERT_EQ(r->getCoreTableData()->rowCount(), 3);
+    ASSERT_NEAR(r->MaximumValueOverTime.get_value(), 250.0, 1e-6);
+    ASSERT_FALSE(r->MaximumValueOverTime.testStatus(Obj::Property::Hidden));
+    c.after();
+    r->loadGphEditorDataIfNeed();
+    EXPECT_EQ(r->getCoreTableData()->rowCount(), 0);
+    EXPECT_EQ(r->MaximumValueOverTime.get_value(), 0.0);
+    EXPECT_EQ(r->MinimumValueOverTime.get_value(), 0.0);
+    EXPECT_TRUE(r->MaximumValueOverTime.testStatus(Obj::Property::Hidden));
+    EXPECT_TRUE(r->MinimumValueOverTime.testStatus(Obj::Property::Hidden));
+  }
   hub.removeByObjId(id);
 }
 

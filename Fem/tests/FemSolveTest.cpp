@@ -22,6 +22,8 @@
 #include "CResultHub.h"
 #include "CcxFixture.h"
 #include "Fem/FemModelHelperBase.h"
+#include "Fem/FemProbeObject.h"
+#include "Fem/FemRstKinds.h"
 #include "Fem/FemSolution.h"
 #include "Fem/FemSolutionHelper.h"
 #include "Fem/FemStudy.h"
@@ -593,6 +595,143 @@ TEST_F(SolveTest, AnExportReadsTheSetsOfARunReadFromElsewhereFromItsFolder) {
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("1 0 0 0.4"), std::string::npos) << text;
   hub.clear(id);
+}
+
+// Results read from a folder of an earlier run after the solution's own run was shown: what
+// shows is that folder's run, as its result file holds it, and nothing of the run before.
+TEST_F(SolveTest, ResultsReadFromAnotherFolderShowThatFoldersRunOnly) {
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), SOLVED_CALCULIX) << errors();
+  const fs::path earlier = scratch("earlier run");
+  for (const char* name : {"calculix_korvan.sta", "calculix_korvan.frd", "calculix_korvan.dat"})
+    fs::copy_file(fs::path(studyFolder) / name, earlier / name);
+  stress = 2.0;  // the next run presses twice as hard
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), SOLVED_CALCULIX) << errors();
+  auto* shown = dynamic_cast<Fem::FemResultObject*>(fem->add_object("Fem::FemRstDeformation", "Deformation"));
+  ASSERT_NE(shown, nullptr);
+  solution->Member.add_value(shown);
+  shown->setParent(solution);
+  auto* probe = dynamic_cast<Fem::FemProbeObject*>(fem->add_object("Fem::FemProbeReactionForce", "Probe"));
+  ASSERT_NE(probe, nullptr);
+  solution->Member.add_value(probe);
+  probe->setParent(solution);
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  // The W of the top's nodes in set 1 as the hub gives it, reading the run's file when it holds none.
+  const auto top = [&](const Fem::FemSolution* of) {
+    std::vector<double> w;
+    const unsigned id = of->getObjectId();
+    double* values = nullptr;
+    std::size_t count = 0;
+    short components = 0;
+    std::pair<double, double> range;
+    bool read = false;
+    if (!hub.fetch_nodal_solution(id, 1, "W", kvRst::RST_CALCULIX, ANALYSIS_STATIC, of->getResultFilesFolder(), read,
+                                  &values, count, components, range))
+      return w;
+    for (unsigned node : ccxTest::layerNodes(n)) {
+      std::size_t at = 0;
+      if (hub.get_node_position(id, 1, node, at) && at < count) w.push_back(values[at]);
+    }
+    return w;
+  };
+  const double expected = -10e6 * L / E;
+  std::vector<double> w = top(solution);
+  ASSERT_EQ(w.size(), 4u);
+  for (double v : w) EXPECT_NEAR(v, 2 * expected, 1e-4 * std::abs(expected));
+  shown->SetIsEvaluated(true);
+  probe->SetIsEvaluated(true);
+
+  ASSERT_TRUE(solution->readResultFiles(QString::fromStdString(earlier.string()))) << errors();
+  EXPECT_EQ(solution->getSolvedState(), SOLVED_CALCULIX);
+  EXPECT_FALSE(shown->IsEvaluated());
+  EXPECT_FALSE(probe->IsEvaluated());
+  const std::vector<ccxTest::FrdBlock> blocks = ccxTest::readFrd(earlier / "calculix_korvan.frd");
+  const ccxTest::FrdBlock* written = ccxTest::lastBlock(blocks, "DISP");
+  ASSERT_NE(written, nullptr);
+  const auto expectEarlierRun = [&](const Fem::FemSolution* of) {
+    const std::vector<double> w = top(of);
+    ASSERT_EQ(w.size(), 4u);
+    for (std::size_t k = 0; k < w.size(); ++k) {
+      EXPECT_NEAR(w[k], expected, 1e-4 * std::abs(expected)) << "node " << ccxTest::layerNodes(n)[k];
+      EXPECT_NEAR(w[k], written->values.at(ccxTest::layerNodes(n)[k])[2], 1e-6 * std::abs(expected));
+    }
+  };
+  expectEarlierRun(solution);
+
+  // Saved and opened again, it shows the same run, read from the same folder.
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  ASSERT_NE(project, nullptr);
+  auto* reopened = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(reopened->getSolvedState(), SOLVED_CALCULIX);
+  EXPECT_EQ(fs::path(reopened->getResultFilesFolder().toStdString()), fs::absolute(earlier));
+  expectEarlierRun(reopened);
+  // A folder that is gone by the time the file is opened leaves a failed read, as a lost log does.
+  ASSERT_TRUE(saveAs(file));
+  fs::remove_all(earlier);
+  ASSERT_TRUE(reopen(file));
+  project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  reopened = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  EXPECT_EQ(reopened->getSolvedState(), kvCAE::SOLVED_FAILED);
+  // A solve of its own goes back to the project folder, and so does the file saved after it,
+  // and a read of the project folder itself: that folder goes where the project file goes.
+  stress = 1.0;
+  for (Obj::ProjectObject* key : {project->getGeometryGroup(), project->getMeshGroup(), project->getStudy()})
+    key->setObjectState(Interface::Valid);
+  reopened->solve();
+  ASSERT_EQ(reopened->getSolvedState(), SOLVED_CALCULIX) << errors();
+  EXPECT_EQ(fs::path(reopened->getResultFilesFolder().toStdString()), fs::path(project->getProjectFolder().toStdString()));
+  ASSERT_TRUE(reopened->readResultFiles(project->getProjectFolder())) << errors();
+  ASSERT_TRUE(saveAs(file));
+  const std::string moved = scratch("model moved");
+  fs::remove(moved);
+  fs::rename(folder, moved);
+  ASSERT_TRUE(reopen(moved + "/model.kvdb"));
+  project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  reopened = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  EXPECT_EQ(reopened->getSolvedState(), SOLVED_CALCULIX);
+  EXPECT_EQ(fs::path(reopened->getResultFilesFolder().toStdString()), fs::path(moved) / "model" / ("proj" + std::to_string(project->getProjectId())));
+  EXPECT_EQ(fs::path(reopened->getResultFilesFolder().toStdString()), fs::path(project->getProjectFolder().toStdString()));
+  hub.removeByObjId(reopened->getObjectId());
+}
+
+// A solved project whose run's log is gone by the time it is opened again: the run counts as
+// failed, but a probe of its solution keeps the faces it is scoped to, in the project and in the
+// file saved after, for the next solve.
+TEST_F(SolveTest, AProbeKeepsItsScopingWhenTheRunsLogIsGoneOnOpening) {
+  Fem::FemPart* box = addBox(fem, 1.0, 1.0, 1.0, "Box");
+  auto* probe = dynamic_cast<Fem::FemProbeObject*>(fem->add_object("Fem::FemProbeReactionForce", "Probe"));
+  ASSERT_NE(probe, nullptr);
+  solution->Member.add_value(probe);
+  probe->setParent(solution);
+  probe->Geometry.set_values_no_event({box}, {"Face1"});
+  solution->SetSolvedState(SOLVED_CALCULIX);  // a run whose folder holds no log
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_FALSE(fs::exists(fs::path(studyFolder) / "calculix_korvan.sta"));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(reopen(file));
+    auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+    ASSERT_NE(project, nullptr);
+    auto* reopened = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->getSolvedState(), round == 0 ? kvCAE::SOLVED_FAILED : SOLVED_NONE);
+    Fem::FemProbeObject* kept = nullptr;
+    for (Obj::ProjectObject* member : reopened->Member.get_values())
+      if (auto* p = dynamic_cast<Fem::FemProbeObject*>(member)) kept = p;
+    ASSERT_NE(kept, nullptr);
+    Obj::ProjectObject* part = nullptr;
+    for (Obj::ProjectObject* o : project->get_objects())
+      if (o->Label.get_value() == std::string("Box")) part = o;
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(kept->Geometry.get_valueIds(), std::vector<unsigned>{part->getObjectId()});
+    EXPECT_EQ(kept->Geometry.names, std::vector<std::string>{"Face1"});
+    reopened->SetSolvedState(SOLVED_NONE);
+    ASSERT_TRUE(saveAs(file));
+  }
 }
 
 TEST_F(SolveTest, StatesAndTheirObjectStates) {

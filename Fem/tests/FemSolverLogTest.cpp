@@ -23,6 +23,8 @@
 #include "Fem/FemResultKinds.h"
 #include "Fem/FemRstKinds.h"
 #include "Fem/FemSolutionHelper.h"
+#include "Fem/FemStudy.h"
+#include "Fem/FemStudySettings.h"
 #include "FemProjectSupport.h"
 #include "FemTestSupport.h"
 #include "Hdf5FileWriter.h"
@@ -345,6 +347,27 @@ TEST_F(SolverLogTest, EachSolversLogGivesItsSolutionTable) {
     }
     kvRst::GetResultHub().removeByObjId(solved->getObjectId());
   }
+}
+
+// A run's log read from one folder and then another's: the solution's table is each folder's
+// own run, not the first's, nor empty.
+TEST_F(SolverLogTest, TheTableOfALogReadFromAnotherFolderIsThatRunsTable) {
+  registerCase(fem, kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_STATIC);
+  study->getSettings()->Solver.set_value(3L);  // FrontISTR
+  const fs::path first = femtest::freshFolder("solver-log-first run"), second = femtest::freshFolder("solver-log-second run");
+  writeText(first / "0.log", kFrontStatic);
+  writeText(second / "0.log",
+            "#### Result step=     1\n#### Result time= 2.0000E+00\n   //U1  3.0000E-03         5 -6.0000E-03         7\n"
+            " ### End ###\n");
+  ASSERT_TRUE(solution->readResultFiles(QString::fromStdString(first.string())));
+  ASSERT_EQ(solution->getSolvedState(), 11);
+  solution->loadGphEditorDataIfNeed();
+  expectRows(solution->getCoreTableData(), {{{0, 0}, false}, {{1, 0.5}}, {{2, 1.25}}});
+  ASSERT_TRUE(solution->readResultFiles(QString::fromStdString(second.string())));
+  ASSERT_EQ(solution->getSolvedState(), 11);
+  solution->loadGphEditorDataIfNeed();
+  EXPECT_TRUE(solution->tablesLoaded());
+  expectRows(solution->getCoreTableData(), {{{0, 0}, false}, {{1, 2.0}}});
 }
 
 // The states without a log table of their own empty the solution's table and mark nothing loaded.

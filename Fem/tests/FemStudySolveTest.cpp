@@ -2478,6 +2478,88 @@ TEST_F(StudySolveTest, ResultsReadAfterReopeningAreTheSolvedOnesInTheSystemsUnit
   EXPECT_NEAR(shownRise(solution, again), expected, 1e-5 * expected);
 }
 
+// A pulled box solved in three load steps and shown at step 3 (a result and a probe), then
+// solved again in one step: neither shows step 3 of the first run, nor crashes on it; both are
+// not evaluated, the result's table lists the new run's sets only and the hub holds no set 3, also
+// once the project is saved and opened again.
+TEST_F(StudySolveTest, AResolveWithFewerStepsLeavesNoStepOfTheRunBefore) {
+  const double a = 0.5, L = 2.0, F = 1000.0;
+  useSystem(1);
+  settings->NumberOfSteps.set_value(3L);
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  rollersAndTopPull(box, L, F);
+  auto* rise = dynamic_cast<Fem::FemRstDeformation*>(project->add_object("Fem::FemRstDeformation", "Rise"));
+  ASSERT_NE(rise, nullptr);
+  solution->Member.add_value(rise);
+  rise->setParent(solution);
+  rise->Type.set_value(2L);  // deformation Z
+  auto* probe = dynamic_cast<Fem::FemProbeObject*>(project->add_object("Fem::FemProbeReactionForce", "Probe"));
+  ASSERT_NE(probe, nullptr);
+  solution->Member.add_value(probe);
+  probe->setParent(solution);
+  probe->Type.set_value(2L);  // Z
+  probe->Geometry.set_values_no_event({box}, {faceAt(box, 2, 0.0)});
+  markReady();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const QString frd = QString::fromStdString((studyFolder() / "calculix_korvan.frd").string());
+  for (unsigned set = 1; set <= 3; ++set) ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, set));
+  rise->SetNumber.set_value(3L);
+  probe->SetNumber.set_value(3L);
+  rise->SetIsEvaluated(true);
+  probe->SetIsEvaluated(true);
+  rise->loadGphEditorDataIfNeed();
+  ASSERT_EQ(rise->getCoreTableData()->rowCount(), 4);
+  EXPECT_EQ(rise->getResultTimeFreq(), "Time: 3");
+  EXPECT_EQ(probe->getResultTimeFreq(), "Time: 3");
+
+  settings->NumberOfSteps.set_value(1L);
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const auto expectOneStep = [&](Fem::FemSolution* s, Fem::FemResultObject* r, Fem::FemProbeObject* p) {
+    EXPECT_FALSE(r->IsEvaluated());
+    EXPECT_FALSE(p->IsEvaluated());
+    EXPECT_EQ(r->getObjectState(), Interface::Undefined);
+    EXPECT_EQ(r->getResultSetNumber(), 3u);
+    kvRst::ResultObject* held = kvRst::GetResultHub().getResultObject(s->getObjectId());
+    ASSERT_NE(held, nullptr);
+    double time = 0.0;
+    EXPECT_TRUE(held->getTimeFreq(1, time));
+    EXPECT_FALSE(held->getTimeFreq(3, time));
+    const QString newFrd = QString::fromStdString((fs::path(s->getResultFilesFolder().toStdString()) / "calculix_korvan.frd").string());
+    EXPECT_FALSE(s->read_result_from_file(kvRst::RST_CALCULIX, newFrd, 3));
+    EXPECT_FALSE(held->has_any_results(3));
+    ASSERT_TRUE(s->read_result_from_file(kvRst::RST_CALCULIX, newFrd, 1));
+    r->SetIsEvaluated(true);
+    r->loadGphEditorDataIfNeed();
+    EXPECT_EQ(r->getCoreTableData()->rowCount(), 2);
+    EXPECT_NE(r->getResultTimeFreq(), "Time: 3");
+    EXPECT_NE(p->getResultTimeFreq(), "Time: 3");
+  };
+  expectOneStep(solution, rise, probe);
+
+  const std::string file = application + "/fewer.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  ASSERT_TRUE(reopen(file)) << errors();
+  project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Meshing"));
+  ASSERT_NE(project, nullptr);
+  solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  ASSERT_NE(solution, nullptr);
+  EXPECT_EQ(solution->getSolvedState(), 28);
+  Fem::FemResultObject* r = nullptr;
+  Fem::FemProbeObject* p = nullptr;
+  for (Obj::ProjectObject* member : solution->Member.get_values()) {
+    if (auto* found = dynamic_cast<Fem::FemResultObject*>(member)) r = found;
+    if (auto* found = dynamic_cast<Fem::FemProbeObject*>(member)) p = found;
+  }
+  ASSERT_TRUE(r && p);
+  expectOneStep(solution, r, p);
+}
+
 // A box made twice as long after it was meshed, saved and opened again: its mesh, of the short
 // box, comes back out of date as it was before saving, and the study refuses to solve on it; meshed
 // again it solves on the long box's mesh.
