@@ -43,17 +43,20 @@ bool FemMaterialChecker::checkMatForThermal(int analysisType, const MaterialObje
                                             kvMat::MyMaterial* material) {
   using Kind = kvMat::MatPropertyType;
   const char* label = object ? object->Label.get_value() : "";
-  if (!material || !material->hasProperty(std::vector<Kind>{static_cast<Kind>(570), static_cast<Kind>(571)})) {
+  // A suppressed property takes no part in the solve: the decks leave it out, so only an active
+  // one counts here.
+  if (!material ||
+      !material->hasUnsuppressedProperty(std::vector<Kind>{static_cast<Kind>(570), static_cast<Kind>(571)})) {
     Viraz::MsgConsoleSingleton::Instance().Error(
         "Error: Property 'thermal conductivity' is not found in material object %s!", label);
     return false;
   }
   if (analysisType != 2) return true;
-  if (!material->hasProperty(Kind::Density)) {
+  if (!material->hasUnsuppressedProperty(Kind::Density)) {
     Viraz::MsgConsoleSingleton::Instance().Error("Error: Property 'density' is not found in material object %s!", label);
     return false;
   }
-  if (!material->hasProperty(Kind::SpecificHeatCp)) {
+  if (!material->hasUnsuppressedProperty(Kind::SpecificHeatCp)) {
     Viraz::MsgConsoleSingleton::Instance().Error(
         "Error: Property 'specific heat' is not found in material object %s!", label);
     return false;

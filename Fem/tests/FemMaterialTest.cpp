@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <json/json.h>
+#include <vector>
 
 #include "Fem/FemMaterialChecker.h"
 #include "Fem/MaterialObject.h"
@@ -172,6 +173,32 @@ TEST_F(FemMaterialTest, CheckerPassesActivePartsWithTheirMaterials) {
                                          new kvMat::MyMaterialProperty(Kind::SpecificHeatCp, "cp", kvMat::Float));
   EXPECT_TRUE(checked());
   (void)part;
+
+  // A suppressed property takes no part in the solve, as in the deck: the check passes only on
+  // an active one of each kind the study needs (ccx stops on "no density was assigned" or "no
+  // specific heat", or lets no heat flow through the part).
+  kvMat::MyMaterial* held = steel->getMyMaterial();
+  held->addMatProperty(static_cast<Kind>(570),
+                       new kvMat::MyMaterialProperty(static_cast<Kind>(570), "k", kvMat::Float));
+  const struct {
+    std::vector<int> suppressed;
+    long analysis;  // 0 steady, 1 transient
+    const char* error;
+  } inactive[] = {
+      {{571}, 1, nullptr},  // the isotropic conductivity conducts
+      {{570, 571}, 0, "'thermal conductivity' is not found in material object Steel"},
+      {{4}, 1, "'density' is not found in material object Steel"},
+      {{4}, 0, nullptr},  // a steady study needs no density
+      {{202}, 1, "'specific heat' is not found in material object Steel"},
+  };
+  for (const auto& c : inactive) {
+    SCOPED_TRACE(c.error ? c.error : "passes");
+    fem->AnalysisType.set_value(c.analysis);
+    for (int kind : c.suppressed) held->getMatProperty(static_cast<Kind>(kind))->getSuppressProperty()->setValue(true);
+    EXPECT_EQ(checked(c.error), c.error == nullptr);
+    for (int kind : c.suppressed) held->getMatProperty(static_cast<Kind>(kind))->getSuppressProperty()->setValue(false);
+  }
+  EXPECT_TRUE(checked());
 
   // Two libraries open: no solve, no message.
   newProject<Fem::ProjectMaterial>("More");
