@@ -1,7 +1,13 @@
 #include "FemMaterialChecker.h"
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "Application.h"
 #include "Console.h"
+#include "Fem/FemBCThermal.h"
+#include "Fem/FemStudy.h"
 #include "Fem/MaterialObject.h"
 #include "Fem/ProjectFem.h"
 #include "Geom/MultiBoolean.h"
@@ -9,6 +15,25 @@
 #include "MyMaterial.h"
 
 namespace Fem {
+
+namespace {
+
+/// The parts that a temperature load of the study reaches through its geometry selection (its
+/// body, faces, edges or vertices), each with the label of the first such load.
+std::map<unsigned int, std::string> partsUnderTemperatureLoads(ProjectFem& fem) {
+  std::map<unsigned int, std::string> parts;
+  auto* study = dynamic_cast<FemStudy*>(fem.getStudy());
+  if (!study) return parts;
+  for (Obj::ProjectObject* object : study->getUnsuppressedBCObjects()) {
+    auto* load = dynamic_cast<FemBCTemperature*>(object);
+    if (!load || load->isSuppressed() || load->getScopingMethod() != 1) continue;
+    for (const Obj::ProjectObject* part : load->Geometry.objects)
+      if (part) parts.emplace(part->getObjectId(), load->Label.get_value());
+  }
+  return parts;
+}
+
+}  // namespace
 
 bool FemMaterialChecker::check() {
   Obj::Project* owner = mOwner ? mOwner->get_project() : nullptr;
@@ -19,6 +44,11 @@ bool FemMaterialChecker::check() {
   auto* fem = dynamic_cast<ProjectFem*>(owner);
   const int physics = fem ? fem->getPhysicsType() : 0;
   const int analysis = fem ? fem->getAnalysisType() : 0;
+  // A structural study strains the parts that a temperature load reaches by their materials'
+  // thermal expansion; a part without one would take no thermal strain, and the solvers solve
+  // it so without a word.
+  const std::map<unsigned int, std::string> heated =
+      fem && physics == 1 ? partsUnderTemperatureLoads(*fem) : std::map<unsigned int, std::string>();
   for (Obj::ProjectObject* object : owner->get_objects_of_type(Geom::ShapeFeature::getClassTypeId())) {
     auto* part = dynamic_cast<Geom::ShapeFeature*>(object);
     if (!part || part->isSuppressed() || part->IsChild.get_value()) continue;
@@ -34,6 +64,21 @@ bool FemMaterialChecker::check() {
     if (physics == 2 && !checkMatForThermal(analysis, material, material->getMyMaterial())) {
       Viraz::MsgConsoleSingleton::Instance().Error("Error: Invalid material object %s.\n", material->Label.get_value());
       return false;
+    }
+    if (const auto load = heated.find(part->getObjectId()); load != heated.end()) {
+      using Kind = kvMat::MatPropertyType;
+      const std::vector<Kind> expansions = {Kind::IsotropicThermalExpansion, Kind::IsotropicInstantaneousThermalExpansion,
+                                            Kind::OrthotropicThermalExpansion,
+                                            Kind::OrthotropicInstantaneousThermalExpansion};
+      kvMat::MyMaterial* held = material->getMyMaterial();
+      if (!held || !held->hasUnsuppressedProperty(expansions)) {
+        Viraz::MsgConsoleSingleton::Instance().Error(
+            "Error: Property 'thermal expansion' is not found in material object %s, which the temperature load \"%s\" "
+            "on the part \"%s\" needs: the part would take no thermal strain (give it an expansion of 0 where it is not "
+            "to expand).\n",
+            material->Label.get_value(), load->second.c_str(), part->Label.get_value());
+        return false;
+      }
     }
   }
   return true;

@@ -10,24 +10,25 @@
 #include <json/json.h>
 #include <vector>
 
+#include "Fem/FemBCThermal.h"
 #include "Fem/FemMaterialChecker.h"
 #include "Fem/MaterialObject.h"
 #include "Fem/ProjectMaterial.h"
+#include "FemBCSupport.h"
 #include "FemProjectSupport.h"
 #include "MaterialHub.h"
 #include "MyMaterial.h"
 #include "MyMaterialProperty.h"
 
-using femstand::FemTest;
 
 namespace {
 
 using Kind = kvMat::MatPropertyType;
 
-class FemMaterialTest : public FemTest {
+class FemMaterialTest : public bctest::BCTest {
  protected:
   void SetUp() override {
-    FemTest::SetUp();
+    BCTest::SetUp();
     kvMat::MaterialHub::initialize(0);
     library = newProject<Fem::ProjectMaterial>("Materials");
   }
@@ -203,6 +204,52 @@ TEST_F(FemMaterialTest, CheckerPassesActivePartsWithTheirMaterials) {
   // Two libraries open: no solve, no message.
   newProject<Fem::ProjectMaterial>("More");
   EXPECT_FALSE(checked());
+}
+
+// A temperature load strains a structural study's parts by their materials' thermal expansion:
+// ccx solves a part whose material has none without a word, with no thermal strain at all. Each
+// part that a temperature load reaches (by its body or by a face) needs an active
+// expansion; the parts it does not reach, and a suppressed load, need none.
+TEST_F(FemMaterialTest, CheckerRefusesAPartThatATemperatureLoadReachesWithoutAThermalExpansion) {
+  auto* steel = addMaterial("Steel", {514});
+  auto* invar = addMaterial("Invar", {514, 531});
+  Fem::FemPart* hot = partWith("Hot", steel->getObjectId());
+  partWith("Cold", steel->getObjectId());
+  auto* heat = add<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat");
+  ASSERT_NE(heat, nullptr);
+  const std::string refusal = "'thermal expansion' is not found in material object Steel, which the temperature "
+                              "load \"Heat\" on the part \"Hot\" needs";
+  const struct {
+    const char* what;
+    const char* entity;
+    bool suppressed;
+    const char* error;
+  } cases[] = {
+      {"the body", "Body1", false, refusal.c_str()},
+      {"a face", "Face3", false, refusal.c_str()},
+      {"suppressed", "Body1", true, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    heat->Geometry.set_values_no_event({hot}, {c.entity});
+    if (c.suppressed) heat->suppress();
+    EXPECT_EQ(checked(c.error), c.error == nullptr);
+    if (c.suppressed) heat->unsuppress();
+  }
+  // With an expansion the part takes its strain; the unloaded part needs none. A suppressed
+  // expansion strains nothing.
+  heat->Geometry.set_values_no_event({hot}, {"Body1"});
+  hot->Material.set_valueId_no_event(invar->getObjectId());
+  EXPECT_TRUE(checked());
+  invar->getMyMaterial()->getMatProperty(static_cast<Kind>(531))->getSuppressProperty()->setValue(true);
+  EXPECT_FALSE(checked("'thermal expansion' is not found in material object Invar"));
+  invar->getMyMaterial()->getMatProperty(static_cast<Kind>(531))->getSuppressProperty()->setValue(false);
+  // A heat study takes the temperature as its unknown: no expansion is asked for.
+  fem->PhysicsType.set_value(1L);
+  hot->Material.set_valueId_no_event(steel->getObjectId());
+  steel->getMyMaterial()->addMatProperty(static_cast<Kind>(570),
+                                         new kvMat::MyMaterialProperty(static_cast<Kind>(570), "k", kvMat::Float));
+  EXPECT_TRUE(checked());
 }
 
 }  // namespace

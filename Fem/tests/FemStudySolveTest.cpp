@@ -588,6 +588,28 @@ TEST_F(StudySolveTest, ABoxHeatedWithoutAnInitialTemperatureGrowsFromTheAmbientO
   }
 }
 
+// The same box of a material without a thermal expansion: ccx would solve it and report every
+// displacement 0, as if the box had not been heated. The solve is refused before anything is
+// written, naming the material, the load and the part.
+TEST_F(StudySolveTest, ABoxHeatedWithoutAThermalExpansionIsRefusedBeforeCcxRuns) {
+  Fem::FemPart* box = meshedBox(1.0, 1.0, 2.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  onRollers(box);
+  auto* heat = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat", box, "Body1");
+  ASSERT_FALSE(HasFailure());
+  heat->Temperature.set_value(project->AmbientTemperature.get_value() + 100.0);
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_EQ(solution->getSolvedState(), 0);
+  EXPECT_NE(errors().find("'thermal expansion' is not found in material object Steel, which the temperature load "
+                          "\"Heat\" on the part \"Box\" needs"),
+            std::string::npos)
+      << errors();
+  EXPECT_FALSE(fs::exists(studyFolder() / "calculix_korvan.frd"));
+  EXPECT_FALSE(fs::exists(studyFolder() / "calculix_korvan.inp"));
+}
+
 // A plate of shell elements, L long (x), b wide (y) and t thick, pulled along x by a force F on
 // its far edge and held on rollers (ux on the edge x = 0, uy on the edge y = 0, uz on both) is in
 // uniaxial membrane stress sigma = F / (b t): u = F x / (E b t) and, across, v = -nu F y / (E b t).
