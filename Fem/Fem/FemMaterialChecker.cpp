@@ -7,11 +7,13 @@
 #include "Application.h"
 #include "Console.h"
 #include "Fem/FemBCThermal.h"
+#include "Fem/FemGeometryGroup.h"
 #include "Fem/FemStudy.h"
 #include "Fem/MaterialObject.h"
 #include "Fem/ProjectFem.h"
 #include "Geom/MultiBoolean.h"
 #include "Geom/ShapeFeature.h"
+#include "Mesh/MeshFeature.h"
 #include "MyMaterial.h"
 
 namespace Fem {
@@ -33,6 +35,17 @@ std::map<unsigned int, std::string> partsUnderTemperatureLoads(ProjectFem& fem) 
   return parts;
 }
 
+/// The material link of a part that goes into the solver mesh: a shape part (no n-operand
+/// boolean), or a surface-mesh (STL) part of the geometry group, meshed as it is; null for any
+/// other object.
+const Obj::PropertyAdvEnum* materialLink(Obj::ProjectObject* object, const FemGeometryGroup* parts) {
+  if (auto* shape = dynamic_cast<Geom::ShapeFeature*>(object))
+    return dynamic_cast<Geom::MultiFragments*>(shape) ? nullptr : &shape->Material;
+  auto* surface = dynamic_cast<Mesh::MeshFeature*>(object);
+  if (surface && parts && parts->getShapeByPartId(surface->getObjectId()) == surface) return &surface->Material;
+  return nullptr;
+}
+
 }  // namespace
 
 bool FemMaterialChecker::check() {
@@ -49,11 +62,11 @@ bool FemMaterialChecker::check() {
   // it so without a word.
   const std::map<unsigned int, std::string> heated =
       fem && physics == 1 ? partsUnderTemperatureLoads(*fem) : std::map<unsigned int, std::string>();
-  for (Obj::ProjectObject* object : owner->get_objects_of_type(Geom::ShapeFeature::getClassTypeId())) {
-    auto* part = dynamic_cast<Geom::ShapeFeature*>(object);
-    if (!part || part->isSuppressed() || part->IsChild.get_value()) continue;
-    if (dynamic_cast<Geom::MultiFragments*>(part)) continue;
-    const unsigned int id = part->Material.get_valueId();
+  const auto* parts = fem ? dynamic_cast<const FemGeometryGroup*>(fem->getGeometryGroup()) : nullptr;
+  for (Obj::ProjectObject* part : owner->get_objects()) {
+    const Obj::PropertyAdvEnum* link = materialLink(part, parts);
+    if (!link || part->isSuppressed() || part->IsChild.get_value()) continue;
+    const unsigned int id = link->get_valueId();
     auto* material = dynamic_cast<MaterialObject*>(library->get_object(id));
     if (!material) {
       Viraz::MsgConsoleSingleton::Instance().Error(

@@ -252,4 +252,23 @@ TEST_F(FemMaterialTest, CheckerRefusesAPartThatATemperatureLoadReachesWithoutATh
   EXPECT_TRUE(checked());
 }
 
+// A surface-mesh (STL) part goes into the solver mesh with the elements it was meshed into and
+// takes its material as a shape part does: it is checked as one.
+TEST_F(FemMaterialTest, CheckerTakesSurfaceMeshPartsAsShapeParts) {
+  auto* steel = addMaterial("Steel", {});
+  auto* bar = dynamic_cast<Fem::FemSurfaceMesh*>(fem->add_object("Fem::FemSurfaceMesh", "Bar"));
+  ASSERT_NE(bar, nullptr);
+  bar->Material.set_valueId_no_event(4244);
+  EXPECT_TRUE(checked());  // no part of the geometry group yet
+  geometry->addObject(bar);
+  EXPECT_FALSE(checked("(ID=4244) for the part \"Bar\""));
+  bar->suppress();
+  EXPECT_TRUE(checked());
+  bar->unsuppress();
+  bar->Material.set_valueId_no_event(steel->getObjectId());
+  EXPECT_TRUE(checked());
+  fem->PhysicsType.set_value(1L);  // thermal
+  EXPECT_FALSE(checked("'thermal conductivity' is not found in material object Steel"));
+}
+
 }  // namespace

@@ -4978,6 +4978,25 @@ TEST_F(StudySolveTest, TheCalculiXDeckRefusesAnStlPartNamingIt) {
   EXPECT_EQ(solution->getSolvedState(), 28) << errors();
 }
 
+// A heat study of an STL bar whose material has no thermal conductivity: the run was started and
+// our FrontISTR program stopped on the material; it is refused before anything is written, as
+// for a shape part, naming the material.
+TEST_F(StudySolveTest, AHeatStudyOfAnStlBarWithoutAConductivityIsRefusedBeforeItsRun) {
+  Fem::FemSurfaceMesh* bar = meshedStlBar(0.5, 2.0, true);
+  ASSERT_NE(bar, nullptr);
+  project->PhysicsType.set_value(1L);  // thermal
+  useSystem(1);
+  useFrontIstr();
+  steel->getMyMaterial()->removeMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity);
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_EQ(solution->getSolvedState(), 0);
+  EXPECT_NE(errors().find("'thermal conductivity' is not found in material object Steel"), std::string::npos)
+      << errors();
+  EXPECT_FALSE(fs::exists(studyFolder() / "fstr_korvan.cnt"));
+}
+
 // The same STL bar goes into the FrontISTR mesh with its tetrahedra (a solid section of its own
 // naming a material of the control file, of the steel's modulus); it was left out with a
 // message, and the mesh came out without elements.
