@@ -1,5 +1,6 @@
 #include "FemMaterialChecker.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "Fem/FemBCThermal.h"
 #include "Fem/FemGeometryGroup.h"
 #include "Fem/FemStudy.h"
+#include "Fem/FemStudySettings.h"
 #include "Fem/MaterialObject.h"
 #include "Fem/ProjectFem.h"
 #include "Geom/MultiBoolean.h"
@@ -26,6 +28,18 @@ std::map<unsigned int, std::string> partsUnderTemperatureLoads(ProjectFem& fem) 
   std::map<unsigned int, std::string> parts;
   auto* study = dynamic_cast<FemStudy*>(fem.getStudy());
   if (!study) return parts;
+  // CalculiX steps that all transfer heat take the temperature as their unknown: nothing
+  // strains.
+  kvCAE::eSolverType solver;
+  if (const FemStudySettings* settings = study->getSettings();
+      settings && settings->getSolverType(solver) && solver == kvCAE::SOLVER_CALCULIX) {
+    std::vector<int> options, types;
+    settings->getCalculiXStepOptions(options, types);
+    const std::size_t steps = static_cast<std::size_t>(std::max(1, settings->getLoadSteps()));
+    bool heatOnly = types.size() >= steps;
+    for (std::size_t s = 0; heatOnly && s < steps; ++s) heatOnly = types[s] == kvCAE::CCX_HEAT_TRANSFER;
+    if (heatOnly) return parts;
+  }
   for (Obj::ProjectObject* object : study->getUnsuppressedBCObjects()) {
     auto* load = dynamic_cast<FemBCTemperature*>(object);
     if (!load || load->isSuppressed() || load->getScopingMethod() != 1) continue;

@@ -244,6 +244,23 @@ TEST_F(FemMaterialTest, CheckerRefusesAPartThatATemperatureLoadReachesWithoutATh
   invar->getMyMaterial()->getMatProperty(static_cast<Kind>(531))->getSuppressProperty()->setValue(true);
   EXPECT_FALSE(checked("'thermal expansion' is not found in material object Invar"));
   invar->getMyMaterial()->getMatProperty(static_cast<Kind>(531))->getSuppressProperty()->setValue(false);
+  // CalculiX steps that all transfer heat take the temperature as their unknown and strain
+  // nothing; a static step after them expands the part by the temperatures they found.
+  hot->Material.set_valueId_no_event(steel->getObjectId());
+  Fem::FemStudySettings* settings = study->getSettings();
+  settings->Solver.set_value(1L);  // CalculiX
+  settings->StudyType.set_value(7L);  // heat transfer
+  EXPECT_TRUE(checked());
+  setSteps(2);
+  setCurrentStep(2);
+  settings->StudyType.set_value(0L);  // static
+  EXPECT_FALSE(checked(refusal.c_str()));
+  setCurrentStep(1);
+  settings->StudyType.set_value(7L);
+  EXPECT_FALSE(checked(refusal.c_str()));
+  setSteps(1);
+  settings->StudyType.set_value(0L);
+  EXPECT_FALSE(checked(refusal.c_str()));
   // A heat study takes the temperature as its unknown: no expansion is asked for.
   fem->PhysicsType.set_value(1L);
   hot->Material.set_valueId_no_event(steel->getObjectId());
