@@ -1,14 +1,66 @@
 #include "FemMaterialChecker.h"
 
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "Application.h"
 #include "Console.h"
+#include "Fem/FemBCThermal.h"
+#include "Fem/FemGeometryGroup.h"
+#include "Fem/FemStudy.h"
+#include "Fem/FemStudySettings.h"
 #include "Fem/MaterialObject.h"
 #include "Fem/ProjectFem.h"
 #include "Geom/MultiBoolean.h"
 #include "Geom/ShapeFeature.h"
+#include "Mesh/MeshFeature.h"
 #include "MyMaterial.h"
 
 namespace Fem {
+
+namespace {
+
+/// The parts that a temperature load of the study reaches through its geometry selection (its
+/// body, faces, edges or vertices), each with the label of the first such load.
+std::map<unsigned int, std::string> partsUnderTemperatureLoads(ProjectFem& fem) {
+  std::map<unsigned int, std::string> parts;
+  auto* study = dynamic_cast<FemStudy*>(fem.getStudy());
+  if (!study) return parts;
+  // CalculiX steps that all transfer heat take the temperature as their unknown: nothing
+  // strains.
+  kvCAE::eSolverType solver;
+  if (const FemStudySettings* settings = study->getSettings();
+      settings && settings->getSolverType(solver) && solver == kvCAE::SOLVER_CALCULIX) {
+    std::vector<int> options, types;
+    settings->getCalculiXStepOptions(options, types);
+    const std::size_t steps = static_cast<std::size_t>(std::max(1, settings->getLoadSteps()));
+    bool heatOnly = types.size() >= steps;
+    for (std::size_t s = 0; heatOnly && s < steps; ++s) heatOnly = types[s] == kvCAE::CCX_HEAT_TRANSFER;
+    if (heatOnly) return parts;
+  }
+  for (Obj::ProjectObject* object : study->getUnsuppressedBCObjects()) {
+    auto* load = dynamic_cast<FemBCTemperature*>(object);
+    if (!load || load->isSuppressed() || load->getScopingMethod() != 1) continue;
+    for (const Obj::ProjectObject* part : load->Geometry.objects)
+      if (part) parts.emplace(part->getObjectId(), load->Label.get_value());
+  }
+  return parts;
+}
+
+/// The material link of a part that goes into the solver mesh: a shape part (no n-operand
+/// boolean), or a surface-mesh (STL) part of the geometry group, meshed as it is; null for any
+/// other object.
+const Obj::PropertyAdvEnum* materialLink(Obj::ProjectObject* object, const FemGeometryGroup* parts) {
+  if (auto* shape = dynamic_cast<Geom::ShapeFeature*>(object))
+    return dynamic_cast<Geom::MultiFragments*>(shape) ? nullptr : &shape->Material;
+  auto* surface = dynamic_cast<Mesh::MeshFeature*>(object);
+  if (surface && parts && parts->getShapeByPartId(surface->getObjectId()) == surface) return &surface->Material;
+  return nullptr;
+}
+
+}  // namespace
 
 bool FemMaterialChecker::check() {
   Obj::Project* owner = mOwner ? mOwner->get_project() : nullptr;
@@ -19,11 +71,16 @@ bool FemMaterialChecker::check() {
   auto* fem = dynamic_cast<ProjectFem*>(owner);
   const int physics = fem ? fem->getPhysicsType() : 0;
   const int analysis = fem ? fem->getAnalysisType() : 0;
-  for (Obj::ProjectObject* object : owner->get_objects_of_type(Geom::ShapeFeature::getClassTypeId())) {
-    auto* part = dynamic_cast<Geom::ShapeFeature*>(object);
-    if (!part || part->isSuppressed() || part->IsChild.get_value()) continue;
-    if (dynamic_cast<Geom::MultiFragments*>(part)) continue;
-    const unsigned int id = part->Material.get_valueId();
+  // A structural study strains the parts that a temperature load reaches by their materials'
+  // thermal expansion; a part without one would take no thermal strain, and the solvers solve
+  // it so without a word.
+  const std::map<unsigned int, std::string> heated =
+      fem && physics == 1 ? partsUnderTemperatureLoads(*fem) : std::map<unsigned int, std::string>();
+  const auto* parts = fem ? dynamic_cast<const FemGeometryGroup*>(fem->getGeometryGroup()) : nullptr;
+  for (Obj::ProjectObject* part : owner->get_objects()) {
+    const Obj::PropertyAdvEnum* link = materialLink(part, parts);
+    if (!link || part->isSuppressed() || part->IsChild.get_value()) continue;
+    const unsigned int id = link->get_valueId();
     auto* material = dynamic_cast<MaterialObject*>(library->get_object(id));
     if (!material) {
       Viraz::MsgConsoleSingleton::Instance().Error(
@@ -35,6 +92,21 @@ bool FemMaterialChecker::check() {
       Viraz::MsgConsoleSingleton::Instance().Error("Error: Invalid material object %s.\n", material->Label.get_value());
       return false;
     }
+    if (const auto load = heated.find(part->getObjectId()); load != heated.end()) {
+      using Kind = kvMat::MatPropertyType;
+      const std::vector<Kind> expansions = {Kind::IsotropicThermalExpansion, Kind::IsotropicInstantaneousThermalExpansion,
+                                            Kind::OrthotropicThermalExpansion,
+                                            Kind::OrthotropicInstantaneousThermalExpansion};
+      kvMat::MyMaterial* held = material->getMyMaterial();
+      if (!held || !held->hasUnsuppressedProperty(expansions)) {
+        Viraz::MsgConsoleSingleton::Instance().Error(
+            "Error: Property 'thermal expansion' is not found in material object %s, which the temperature load \"%s\" "
+            "on the part \"%s\" needs: the part would take no thermal strain (give it an expansion of 0 where it is not "
+            "to expand).\n",
+            material->Label.get_value(), load->second.c_str(), part->Label.get_value());
+        return false;
+      }
+    }
   }
   return true;
 }
@@ -43,17 +115,20 @@ bool FemMaterialChecker::checkMatForThermal(int analysisType, const MaterialObje
                                             kvMat::MyMaterial* material) {
   using Kind = kvMat::MatPropertyType;
   const char* label = object ? object->Label.get_value() : "";
-  if (!material || !material->hasProperty(std::vector<Kind>{static_cast<Kind>(570), static_cast<Kind>(571)})) {
+  // A suppressed property takes no part in the solve: the decks leave it out, so only an active
+  // one counts here.
+  if (!material ||
+      !material->hasUnsuppressedProperty(std::vector<Kind>{static_cast<Kind>(570), static_cast<Kind>(571)})) {
     Viraz::MsgConsoleSingleton::Instance().Error(
         "Error: Property 'thermal conductivity' is not found in material object %s!", label);
     return false;
   }
   if (analysisType != 2) return true;
-  if (!material->hasProperty(Kind::Density)) {
+  if (!material->hasUnsuppressedProperty(Kind::Density)) {
     Viraz::MsgConsoleSingleton::Instance().Error("Error: Property 'density' is not found in material object %s!", label);
     return false;
   }
-  if (!material->hasProperty(Kind::SpecificHeatCp)) {
+  if (!material->hasUnsuppressedProperty(Kind::SpecificHeatCp)) {
     Viraz::MsgConsoleSingleton::Instance().Error(
         "Error: Property 'specific heat' is not found in material object %s!", label);
     return false;

@@ -8,25 +8,27 @@
 #include <QFile>
 #include <QFileInfo>
 #include <json/json.h>
+#include <vector>
 
+#include "Fem/FemBCThermal.h"
 #include "Fem/FemMaterialChecker.h"
 #include "Fem/MaterialObject.h"
 #include "Fem/ProjectMaterial.h"
+#include "FemBCSupport.h"
 #include "FemProjectSupport.h"
 #include "MaterialHub.h"
 #include "MyMaterial.h"
 #include "MyMaterialProperty.h"
 
-using femstand::FemTest;
 
 namespace {
 
 using Kind = kvMat::MatPropertyType;
 
-class FemMaterialTest : public FemTest {
+class FemMaterialTest : public bctest::BCTest {
  protected:
   void SetUp() override {
-    FemTest::SetUp();
+    BCTest::SetUp();
     kvMat::MaterialHub::initialize(0);
     library = newProject<Fem::ProjectMaterial>("Materials");
   }
@@ -173,9 +175,117 @@ TEST_F(FemMaterialTest, CheckerPassesActivePartsWithTheirMaterials) {
   EXPECT_TRUE(checked());
   (void)part;
 
+  // A suppressed property takes no part in the solve, as in the deck: the check passes only on
+  // an active one of each kind the study needs (ccx stops on "no density was assigned" or "no
+  // specific heat", or lets no heat flow through the part).
+  kvMat::MyMaterial* held = steel->getMyMaterial();
+  held->addMatProperty(static_cast<Kind>(570),
+                       new kvMat::MyMaterialProperty(static_cast<Kind>(570), "k", kvMat::Float));
+  const struct {
+    std::vector<int> suppressed;
+    long analysis;  // 0 steady, 1 transient
+    const char* error;
+  } inactive[] = {
+      {{571}, 1, nullptr},  // the isotropic conductivity conducts
+      {{570, 571}, 0, "'thermal conductivity' is not found in material object Steel"},
+      {{4}, 1, "'density' is not found in material object Steel"},
+      {{4}, 0, nullptr},  // a steady study needs no density
+      {{202}, 1, "'specific heat' is not found in material object Steel"},
+  };
+  for (const auto& c : inactive) {
+    SCOPED_TRACE(c.error ? c.error : "passes");
+    fem->AnalysisType.set_value(c.analysis);
+    for (int kind : c.suppressed) held->getMatProperty(static_cast<Kind>(kind))->getSuppressProperty()->setValue(true);
+    EXPECT_EQ(checked(c.error), c.error == nullptr);
+    for (int kind : c.suppressed) held->getMatProperty(static_cast<Kind>(kind))->getSuppressProperty()->setValue(false);
+  }
+  EXPECT_TRUE(checked());
+
   // Two libraries open: no solve, no message.
   newProject<Fem::ProjectMaterial>("More");
   EXPECT_FALSE(checked());
+}
+
+// A temperature load strains a structural study's parts by their materials' thermal expansion:
+// ccx solves a part whose material has none without a word, with no thermal strain at all. Each
+// part that a temperature load reaches (by its body or by a face) needs an active
+// expansion; the parts it does not reach, and a suppressed load, need none.
+TEST_F(FemMaterialTest, CheckerRefusesAPartThatATemperatureLoadReachesWithoutAThermalExpansion) {
+  auto* steel = addMaterial("Steel", {514});
+  auto* invar = addMaterial("Invar", {514, 531});
+  Fem::FemPart* hot = partWith("Hot", steel->getObjectId());
+  partWith("Cold", steel->getObjectId());
+  auto* heat = add<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat");
+  ASSERT_NE(heat, nullptr);
+  const std::string refusal = "'thermal expansion' is not found in material object Steel, which the temperature "
+                              "load \"Heat\" on the part \"Hot\" needs";
+  const struct {
+    const char* what;
+    const char* entity;
+    bool suppressed;
+    const char* error;
+  } cases[] = {
+      {"the body", "Body1", false, refusal.c_str()},
+      {"a face", "Face3", false, refusal.c_str()},
+      {"suppressed", "Body1", true, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    heat->Geometry.set_values_no_event({hot}, {c.entity});
+    if (c.suppressed) heat->suppress();
+    EXPECT_EQ(checked(c.error), c.error == nullptr);
+    if (c.suppressed) heat->unsuppress();
+  }
+  // With an expansion the part takes its strain; the unloaded part needs none. A suppressed
+  // expansion strains nothing.
+  heat->Geometry.set_values_no_event({hot}, {"Body1"});
+  hot->Material.set_valueId_no_event(invar->getObjectId());
+  EXPECT_TRUE(checked());
+  invar->getMyMaterial()->getMatProperty(static_cast<Kind>(531))->getSuppressProperty()->setValue(true);
+  EXPECT_FALSE(checked("'thermal expansion' is not found in material object Invar"));
+  invar->getMyMaterial()->getMatProperty(static_cast<Kind>(531))->getSuppressProperty()->setValue(false);
+  // CalculiX steps that all transfer heat take the temperature as their unknown and strain
+  // nothing; a static step after them expands the part by the temperatures they found.
+  hot->Material.set_valueId_no_event(steel->getObjectId());
+  Fem::FemStudySettings* settings = study->getSettings();
+  settings->Solver.set_value(1L);  // CalculiX
+  settings->StudyType.set_value(7L);  // heat transfer
+  EXPECT_TRUE(checked());
+  setSteps(2);
+  setCurrentStep(2);
+  settings->StudyType.set_value(0L);  // static
+  EXPECT_FALSE(checked(refusal.c_str()));
+  setCurrentStep(1);
+  settings->StudyType.set_value(7L);
+  EXPECT_FALSE(checked(refusal.c_str()));
+  setSteps(1);
+  settings->StudyType.set_value(0L);
+  EXPECT_FALSE(checked(refusal.c_str()));
+  // A heat study takes the temperature as its unknown: no expansion is asked for.
+  fem->PhysicsType.set_value(1L);
+  hot->Material.set_valueId_no_event(steel->getObjectId());
+  steel->getMyMaterial()->addMatProperty(static_cast<Kind>(570),
+                                         new kvMat::MyMaterialProperty(static_cast<Kind>(570), "k", kvMat::Float));
+  EXPECT_TRUE(checked());
+}
+
+// A surface-mesh (STL) part goes into the solver mesh with the elements it was meshed into and
+// takes its material as a shape part does: it is checked as one.
+TEST_F(FemMaterialTest, CheckerTakesSurfaceMeshPartsAsShapeParts) {
+  auto* steel = addMaterial("Steel", {});
+  auto* bar = dynamic_cast<Fem::FemSurfaceMesh*>(fem->add_object("Fem::FemSurfaceMesh", "Bar"));
+  ASSERT_NE(bar, nullptr);
+  bar->Material.set_valueId_no_event(4244);
+  EXPECT_TRUE(checked());  // no part of the geometry group yet
+  geometry->addObject(bar);
+  EXPECT_FALSE(checked("(ID=4244) for the part \"Bar\""));
+  bar->suppress();
+  EXPECT_TRUE(checked());
+  bar->unsuppress();
+  bar->Material.set_valueId_no_event(steel->getObjectId());
+  EXPECT_TRUE(checked());
+  fem->PhysicsType.set_value(1L);  // thermal
+  EXPECT_FALSE(checked("'thermal conductivity' is not found in material object Steel"));
 }
 
 }  // namespace

@@ -589,6 +589,28 @@ TEST_F(StudySolveTest, ABoxHeatedWithoutAnInitialTemperatureGrowsFromTheAmbientO
   }
 }
 
+// The same box of a material without a thermal expansion: ccx would solve it and report every
+// displacement 0, as if the box had not been heated. The solve is refused before anything is
+// written, naming the material, the load and the part.
+TEST_F(StudySolveTest, ABoxHeatedWithoutAThermalExpansionIsRefusedBeforeCcxRuns) {
+  Fem::FemPart* box = meshedBox(1.0, 1.0, 2.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  onRollers(box);
+  auto* heat = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat", box, "Body1");
+  ASSERT_FALSE(HasFailure());
+  heat->Temperature.set_value(project->AmbientTemperature.get_value() + 100.0);
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_EQ(solution->getSolvedState(), 0);
+  EXPECT_NE(errors().find("'thermal expansion' is not found in material object Steel, which the temperature load "
+                          "\"Heat\" on the part \"Box\" needs"),
+            std::string::npos)
+      << errors();
+  EXPECT_FALSE(fs::exists(studyFolder() / "calculix_korvan.frd"));
+  EXPECT_FALSE(fs::exists(studyFolder() / "calculix_korvan.inp"));
+}
+
 // A plate of shell elements, L long (x), b wide (y) and t thick, pulled along x by a force F on
 // its far edge and held on rollers (ux on the edge x = 0, uy on the edge y = 0, uz on both) is in
 // uniaxial membrane stress sigma = F / (b t): u = F x / (E b t) and, across, v = -nu F y / (E b t).
@@ -5166,6 +5188,25 @@ TEST_F(StudySolveTest, TheCalculiXDeckRefusesAnStlPartNamingIt) {
   console.errors.clear();
   solution->solve();
   EXPECT_EQ(solution->getSolvedState(), 28) << errors();
+}
+
+// A heat study of an STL bar whose material has no thermal conductivity: the run was started and
+// our FrontISTR program stopped on the material; it is refused before anything is written, as
+// for a shape part, naming the material.
+TEST_F(StudySolveTest, AHeatStudyOfAnStlBarWithoutAConductivityIsRefusedBeforeItsRun) {
+  Fem::FemSurfaceMesh* bar = meshedStlBar(0.5, 2.0, true);
+  ASSERT_NE(bar, nullptr);
+  project->PhysicsType.set_value(1L);  // thermal
+  useSystem(1);
+  useFrontIstr();
+  steel->getMyMaterial()->removeMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity);
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_EQ(solution->getSolvedState(), 0);
+  EXPECT_NE(errors().find("'thermal conductivity' is not found in material object Steel"), std::string::npos)
+      << errors();
+  EXPECT_FALSE(fs::exists(studyFolder() / "fstr_korvan.cnt"));
 }
 
 // The same STL bar goes into the FrontISTR mesh with its tetrahedra (a solid section of its own
