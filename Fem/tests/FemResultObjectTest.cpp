@@ -41,9 +41,16 @@ class ResultObjectTest : public FemTest {
   // The unit systems and the deck's system go back as they were, also after a failed assertion.
   void TearDown() override {
     if (units) units->systems = saved;
-    if (solution) solution->setDeckUnitSystem(0);
-    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    if (solution) {
+      solution->setDeckUnitSystem(0);
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    }
     FemTest::TearDown();
+  }
+  // A reopen closes the project that SetUp made, and its solution with it.
+  bool reopen(const std::string& file) {
+    solution = nullptr;
+    return FemTest::reopen(file);
   }
   kvUnit::UnitsHub* units = nullptr;
   kvUnit::UnitSystemsDS saved;

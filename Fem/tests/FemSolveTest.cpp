@@ -443,6 +443,8 @@ TEST_F(SolveTest, AProgramThatCannotRunChangesNothing) {
 }
 
 TEST_F(SolveTest, TimeOutAndCancelEndTheWholeProcessGroup) {
+  // The cancel request is asked during the solve below: what it refers to lives as long.
+  bool asked = false;
   for (int round = 0; round < 2; ++round) {
     useStandIn({"child", "hang"});
     const auto start = std::chrono::steady_clock::now();
@@ -450,7 +452,6 @@ TEST_F(SolveTest, TimeOutAndCancelEndTheWholeProcessGroup) {
       Fem::FemModelHelperBase::setRunTimeoutMs(1500);
     } else {
       Fem::FemModelHelperBase::setRunTimeoutMs(120000);
-      bool asked = false;
       Fem::FemModelHelperBase::setCancelRequest([&, start] {
         // A second solve, a deck export and a result read while the run is active are refused.
         if (!asked) {

@@ -15,6 +15,10 @@ KMDataPlacementSpace::KMDataPlacementSpace(double x, double y, double z) : KMDat
 }
 
 const KMDataPlacementPtr& KMDataPlacementSpace::get_origin_placement() {
-  static const KMDataPlacementPtr origin(new KMDataPlacementSpace(0.0, 0.0, 0.0));
-  return origin;
+  // Never destroyed: the nodes of meshes held by objects of static lifetime that were made
+  // before the first node (the process-wide mesh hub) still reach it when they are cleared at
+  // exit.
+  static const KMDataPlacementPtr* origin =
+      new KMDataPlacementPtr(new KMDataPlacementSpace(0.0, 0.0, 0.0));
+  return *origin;
 }
