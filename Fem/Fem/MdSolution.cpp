@@ -299,7 +299,10 @@ bool MdSolution::readResultFiles(const QString& folder) {
   kvCAE::CCaeHub* hub = kvCAE::GetCaeHub();
   if (!hub->getCAE(project->getProjectId()))
     hub->setCAE(project->getProjectId(), new kvCAE::CAESet(project->getProjectId(), kvCAE::DOC_MD));
-  mReadFolder = info.absoluteFilePath();
+  // The project folder itself stays the project's, which goes with the project file where it
+  // goes.
+  const QString own = QFileInfo(project->getProjectFolder()).canonicalFilePath();
+  mReadFolder = !own.isEmpty() && info.canonicalFilePath() == own ? QString() : info.absoluteFilePath();
   mSolverTag = "SolverLammps";
   updateAfterSolve();
   return isSolved();
@@ -518,6 +521,8 @@ void MdSolution::save(Hdf5FileWriter& writer, const std::string& path) {
     write("OutputFrequency", OutputFrequency.get_value());
     write("OutputVisual", flag(OutputVisual));
     write("VisualFileType", VisualFileType.get_value());
+    // A run read from a folder of its own (readResultFiles) is read from there again on opening.
+    if (!mReadFolder.isEmpty()) write("ResultFolder", mReadFolder.toStdString());
   }
   Obj::ProjectObject::save(writer, own);
   for (Obj::ProjectObject* member : get_nested_objects()) member->save(writer, own);
@@ -532,6 +537,8 @@ void MdSolution::resume(Hdf5FileReader& reader, const std::string& path) {
   Importer::resumeAttribute(group, "OutputFrequency", OutputFrequency, false);
   Importer::resumeAttribute(group, "OutputVisual", OutputVisual, false);
   Importer::resumeAttribute(group, "VisualFileType", VisualFileType, false);
+  std::string readFolder;
+  mReadFolder = Importer::resumeAttribute(group, "ResultFolder", readFolder) ? QString::fromStdString(readFolder) : QString();
   std::vector<Obj::ProjectObject*> created;
   Importer::parseDocumentObjects(reader, path, mProject, &created);
   for (Obj::ProjectObject* member : created) {
@@ -553,7 +560,8 @@ void MdSolution::ExecuteAfterResume() {
     }
     kvCAE::GetCaeHub()->setCAE(project->getProjectId(), new kvCAE::CAESet(project->getProjectId(), kvCAE::DOC_MD));
     // A reopened run whose log no longer reads is a failed run, not a solved one.
-    if (!mHelper->readLammpsLog(project->getProjectFolder())) {
+    // The run's folder: the project's own, or the one its results were last read from.
+    if (!mHelper->readLammpsLog(getResultFilesFolder())) {
       mResuming = false;
       SetSolvedState(kvCAE::SOLVED_FAILED);
       return;

@@ -777,6 +777,29 @@ TEST_F(MdRunTest, ReadingAFinishedRunCreatesAndMovesNothing) {
   EXPECT_EQ(solution->getResultFilesFolder(), QString::fromStdString(other));
 }
 
+// A run read from a folder of its own is the run the project shows when it is opened again,
+// read from that folder, where it opened with the log of the project's folder (none here:
+// a failed run).
+TEST_F(MdRunTest, ARunReadFromAnotherFolderIsReadFromThereOnReopening) {
+  const std::string other = root + "/other run, read";
+  fs::create_directories(other);
+  femtest::writeText(other + "/log.lammps", kLog);
+  ASSERT_TRUE(solution->readResultFiles(QString::fromStdString(other)));
+  ASSERT_EQ(solution->getSolvedState(), 41);
+  const std::string file = root + "/md run/read elsewhere.kvz";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_FALSE(fs::exists(projectFolder().toStdString() + "/log.lammps"));
+  for (const bool keepLog : {true, false}) {
+    if (!keepLog) fs::remove(other + "/log.lammps");
+    ASSERT_TRUE(reopen(file));
+    auto* project = dynamic_cast<Md::ProjectMd*>(Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD).front());
+    auto* reopened = dynamic_cast<Md::MdSolution*>(project->getSolution());
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->getSolvedState(), keepLog ? 41 : 1) << keepLog;
+    EXPECT_EQ(reopened->getResultFilesFolder().toStdString(), other);
+  }
+}
+
 TEST_F(MdRunTest, ARunThatLammpsStoppedOnAnErrorOrThatWasCutShortReadsAsFailed) {
   // LAMMPS logs its thermo rows up to the error and then the error line; a run that was killed
   // or crashed leaves its log where it stood, without the "Loop time" line that ends every run.
