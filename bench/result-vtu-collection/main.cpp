@@ -3,15 +3,19 @@
 // every step with the same number of points and the same pressures (the hub keeps the first
 // step, set 0, as the zero state: only its count is compared).
 //
-//   result-vtu-collection [folder]   (the files go to the folder, "result-vtu-collection" in
-//                                     the current folder by default, removed at the end)
+//   result-vtu-collection [folder]   (the files go to the folder, by default to a new
+//                                     "result-vtu-collection-*" folder in the current one,
+//                                     removed at the end)
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <vtkDataArray.h>
 #include <vtkDoubleArray.h>
@@ -34,8 +38,13 @@ double seconds(std::chrono::steady_clock::time_point a) {
 
 int main(int argc, char** argv) {
   const bool ownFolder = argc < 2;
+  char made[] = "result-vtu-collection-XXXXXX";
+  if (ownFolder && !::mkdtemp(made)) {
+    std::perror("result-vtu-collection: a scratch folder in the current one");
+    return 1;
+  }
   const std::filesystem::path dir =
-      ownFolder ? std::filesystem::current_path() / "result-vtu-collection" : std::filesystem::path(argv[1]);
+      ownFolder ? std::filesystem::current_path() / made : std::filesystem::path(argv[1]);
   const vtkIdType n = 1000000;
   std::filesystem::create_directories(dir);
   std::ofstream pvd(dir / "run.pvd");
