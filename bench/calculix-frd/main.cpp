@@ -5,9 +5,11 @@
 // increment's displacements loaded); prints the times, their ratios and our peak memory once
 // the three agree on that increment's z displacements (count, sum, extremes).
 //
-//   calculix-frd [folder] [cubes per side] [increments]   (defaults: "calculix-frd" in the
-//       current folder, removed at the end; 30; 50. A folder given keeps its files, and its
-//       .frd is read again while the deck beside it is the one these sizes make.)
+//   calculix-frd [folder] [cubes per side] [increments]
+//
+// Defaults: a new "calculix-frd-*" folder in the current one, removed at the end; 30; 50. A
+// folder given keeps its files, and its .frd is read again while the deck beside it is the one
+// these sizes make.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -93,8 +95,13 @@ bool near(double a, double b) { return std::fabs(a - b) <= 1e-5 * std::max(std::
 
 int main(int argc, char** argv) {
   const bool ownFolder = argc < 2;
+  char made[] = "calculix-frd-XXXXXX";
+  if (ownFolder && !::mkdtemp(made)) {
+    std::perror("calculix-frd: a scratch folder in the current one");
+    return 1;
+  }
   const std::filesystem::path dir =
-      ownFolder ? std::filesystem::current_path() / "calculix-frd" : std::filesystem::path(argv[1]);
+      ownFolder ? std::filesystem::current_path() / made : std::filesystem::path(argv[1]);
   const int n = argc > 2 ? std::atoi(argv[2]) : 30;
   const int increments = argc > 3 ? std::atoi(argv[3]) : 50;
   if (n < 1 || increments < 1) {
