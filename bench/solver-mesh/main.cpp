@@ -132,7 +132,8 @@ int main(int argc, char** argv) {
     std::printf("our %s file read by meshio: %.0f nodes, %.0f tetrahedra\n", fmt, p, t);
     agree = agree && p == mesh.get_number_of_nodes() && t == mesh.get_volumes_count() && peer.count(fmt);
   }
-  for (const char* f : {"mesh.su2", "mesh.bdf", "bulk.bdf", "peer.su2", "peer.bdf", "peer.py", "peer.txt"}) ::unlink((dir + "/" + f).c_str());
+  for (const char* f : {"mesh.su2", "mesh.bdf", "bulk.bdf", "peer.su2", "peer.bdf", "peer.py", "peer.txt"})
+    ::unlink((dir + "/" + f).c_str());
   ::rmdir(folder);
   if (!agree) {
     std::printf("meshio does not read our mesh back or did not write its own: no ratios\n");

@@ -206,7 +206,8 @@ int main(int argc, char** argv) {
     while (std::getline(frd, line)) {
       if (line.rfind(" -4", 0) == 0) disp = line.find("DISP") != std::string::npos;
       else if (line.rfind(" -3", 0) == 0) disp = false;
-      else if (disp && line.rfind(" -1", 0) == 0 && line.size() >= 25) ccxMax = std::max(ccxMax, std::atof(line.substr(13, 12).c_str()));
+      else if (disp && line.rfind(" -1", 0) == 0 && line.size() >= 25)
+        ccxMax = std::max(ccxMax, std::atof(line.substr(13, 12).c_str()));
     }
   }
   const double exact = p * L / E;

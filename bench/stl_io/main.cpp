@@ -129,7 +129,8 @@ int main(int argc, char** argv) {
                      kernel.CountPoints() == source.CountPoints() &&
                      reader->GetOutput()->GetNumberOfCells() == facets &&
                      static_cast<unsigned long>(reader->GetOutput()->GetNumberOfPoints()) == source.CountPoints() &&
-                     (!haveMeshio || (meshioTriangles == facets && meshioPoints == static_cast<long long>(source.CountPoints())));
+                     (!haveMeshio || (meshioTriangles == facets &&
+                                      meshioPoints == static_cast<long long>(source.CountPoints())));
   std::printf("triangles read: ours %lu, VTK %lld, meshio %lld; points: ours %lu, VTK %lld, meshio %lld\n",
               kernel.CountFacets(), static_cast<long long>(reader->GetOutput()->GetNumberOfCells()), meshioTriangles,
               kernel.CountPoints(), static_cast<long long>(reader->GetOutput()->GetNumberOfPoints()), meshioPoints);
