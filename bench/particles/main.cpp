@@ -84,16 +84,22 @@ Run lammps(int cells, const std::string& dir) {
        << cells + 0.5 << " units box\n"
        << "region part block 0 " << cells << " 0 " << cells << " 0 " << cells << " units box\n"
        << "create_box 1 sim\ncreate_atoms 1 region part\nmass 1 1.0\n"
-       << "write_dump all custom " << dir << "/atoms.dump id x y z\n";
+       << "write_dump all custom atoms.dump id x y z\n";
   }
-  std::vector<std::string> args = {"lmp",  "-in",   input,  "-log",
+  // LAMMPS runs in the folder and is given names in it: its input lines split at blanks.
+  std::vector<std::string> args = {"lmp",  "-in",   "in.lammps",  "-log",
                                    "none", "-echo", "none", "-screen", "none"};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   const auto start = Clock::now();
   pid_t pid = 0;
-  if (posix_spawnp(&pid, "lmp", nullptr, nullptr, argv.data(), environ) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  const int started = posix_spawnp(&pid, "lmp", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) return {};
   return finish(pid, start);
 }
 
