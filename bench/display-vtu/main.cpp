@@ -1,6 +1,7 @@
 // A display mesh of about a million tetrahedra written as VTU by MeshHub and, from the same
 // points, cells and element ids, by VTK's vtkXMLUnstructuredGridWriter; in ASCII, inline
-// binary and zlib-compressed binary. Prints both times and their ratio per form.
+// binary and zlib-compressed binary. Prints both times and their ratio per form once VTK's
+// reader finds every point and tetrahedron in both files (the exit status is 1 otherwise).
 //
 //   display-vtu [cubes per side]     (default 55: 55^3 cubes of six tetrahedra each)
 
@@ -11,6 +12,7 @@
 #include <vtkNew.h>
 #include <vtkPoints.h>
 #include <vtkUnstructuredGrid.h>
+#include <vtkXMLUnstructuredGridReader.h>
 #include <vtkXMLUnstructuredGridWriter.h>
 
 #include <chrono>
@@ -19,6 +21,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "FEDisplayMesh.h"
 
@@ -38,8 +42,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: display-vtu [cubes per side, 2 to 400]\n");
     return 2;
   }
-  const std::string dir = (std::filesystem::temp_directory_path() / "korvan-display-vtu").string();
+  const std::string dir = (std::filesystem::temp_directory_path() /
+                           ("korvan-display-vtu-" + std::to_string(::getpid()))).string();
   std::filesystem::create_directories(dir);
+  auto finish = [&](int status) {
+    std::filesystem::remove_all(dir);
+    return status;
+  };
 
   // A unit cube split into n^3 cubes of six positive tetrahedra (Kuhn's split).
   kvMsh::FEDisplayMesh mesh(1, "bench");
@@ -95,7 +104,7 @@ int main(int argc, char** argv) {
         Form{"ascii", mfem::VTKFormat::ASCII, 0}}) {
     const std::string ours = dir + "/ours-" + f.name, theirs = dir + "/vtk-" + f.name + ".vtu";
     const auto t0 = Clock::now();
-    if (!mesh.PrintVTU(ours, f.format, false, f.level, false)) return 1;
+    if (!mesh.PrintVTU(ours, f.format, false, f.level, false)) return finish(1);
     const double a = seconds(t0);
     vtkNew<vtkXMLUnstructuredGridWriter> writer;
     writer->SetInputData(grid);
@@ -113,8 +122,25 @@ int main(int argc, char** argv) {
       writer->SetCompressionLevel(f.level);
     }
     const auto t1 = Clock::now();
-    if (!writer->Write()) return 1;
+    if (!writer->Write()) return finish(1);
     const double b = seconds(t1);
+    // What VTK's reader finds in each file.
+    vtkIdType found[2][2] = {{-1, -1}, {-1, -1}};
+    for (int k = 0; k < 2; ++k) {
+      vtkNew<vtkXMLUnstructuredGridReader> reader;
+      reader->SetFileName((k == 0 ? ours + ".vtu" : theirs).c_str());
+      reader->Update();
+      found[k][0] = reader->GetOutput()->GetNumberOfPoints();
+      found[k][1] = reader->GetOutput()->GetNumberOfCells();
+    }
+    const vtkIdType points = grid->GetNumberOfPoints(), cells = grid->GetNumberOfCells();
+    if (found[0][0] != points || found[0][1] != cells || found[1][0] != points || found[1][1] != cells) {
+      std::printf("%-10s read back by VTK: MeshHub's file %lld points %lld cells, VTK's %lld points %lld cells, "
+                  "not %lld and %lld: no ratio\n",
+                  f.name, (long long)found[0][0], (long long)found[0][1], (long long)found[1][0],
+                  (long long)found[1][1], (long long)points, (long long)cells);
+      return finish(1);
+    }
     std::printf(
         "%-10s MeshHub %.3f s (%.1f MB), vtkXMLUnstructuredGridWriter %.3f s (%.1f MB), ratio "
         "%.3f\n",
@@ -123,6 +149,5 @@ int main(int argc, char** argv) {
     std::filesystem::remove(ours + ".vtu");
     std::filesystem::remove(theirs);
   }
-  std::filesystem::remove(dir);
-  return 0;
+  return finish(0);
 }

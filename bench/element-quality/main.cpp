@@ -1,6 +1,9 @@
 // Inverse condition numbers and Jacobian ranges of a large second-order tetrahedral mesh
 // made by gmsh: the element numerics of MeshHub (many elements of one type at once) beside
-// gmsh's Plugin(AnalyseMeshQuality) on the same mesh.
+// gmsh's Plugin(AnalyseMeshQuality) on the same mesh. The plugin is timed without its views;
+// run once more with them, its element count and range of min J / max J per element must be
+// ours, or the exit status is 1. (Its inverse condition numbers are printed beside ours: the
+// plugin refines its bounds where ours are the extremes of the values at the sampling nodes.)
 //
 //   element-quality [elements]     (default 1000000)
 
@@ -12,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "BasisFactory2.h"
@@ -132,8 +136,40 @@ int main(int argc, char** argv) {
   gmsh::plugin::run(plugin);
   const double peerSeconds = seconds(peer);
   std::printf("gmsh Plugin(AnalyseMeshQuality): %.3f s\n", peerSeconds);
-  std::printf("ratio ours / gmsh: %.3f\n", oursSeconds / peerSeconds);
 
+  // The plugin's own values, per element, from its views.
+  gmsh::plugin::setNumber(plugin, "CreateView", 1);
+  gmsh::plugin::run(plugin);
+  std::vector<int> views;
+  gmsh::view::getTags(views);
+  Range gmshRatio, gmshIcn;
+  std::size_t gmshElements = 0;
+  for (int view : views) {
+    std::string name, type;
+    gmsh::option::getString("View[" + std::to_string(gmsh::view::getIndex(view)) + "].Name", name);
+    std::vector<std::size_t> tags;
+    std::vector<std::vector<double>> data;
+    double time = 0;
+    int components = 0;
+    gmsh::view::getModelData(view, 0, type, tags, data, time, components);
+      // "minJ/maxJ 3D" and "ICN 3D"
+    const bool ratio = name.rfind("minJ/maxJ", 0) == 0, icn = name.rfind("ICN", 0) == 0;
+    if (!ratio && !icn) continue;
+    Range& range = ratio ? gmshRatio : gmshIcn;
+    gmshElements = std::max(gmshElements, tags.size());
+    for (const auto& d : data)
+      if (!d.empty()) range.add(d[0]);
+  }
   gmsh::finalize();
+  auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-6; };
+  const bool agree =
+      gmshElements == numElements && near(gmshRatio.min, ratioRange.min) && near(gmshRatio.max, ratioRange.max);
+  std::printf("gmsh: %zu elements, min/max J in [%.6g, %.6g], ICN per element in [%.6g, %.6g]\n", gmshElements,
+              gmshRatio.min, gmshRatio.max, gmshIcn.min, gmshIcn.max);
+  if (!agree) {
+    std::printf("ours and gmsh's plugin do not agree: no ratio\n");
+    return 1;
+  }
+  std::printf("ratio ours / gmsh: %.3f\n", oursSeconds / peerSeconds);
   return 0;
 }

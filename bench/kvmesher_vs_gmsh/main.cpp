@@ -4,7 +4,8 @@
 // maximum resident set, and apart from it the peak of their anonymous memory, sampled from
 // /proc every 10 ms: the resident set also counts the pages of the shared libraries a program
 // maps), their ratios and both element counts. Each program runs `runs` times
-// (the two alternating) and the median of each figure is quoted. Without a thread count it
+// (the two alternating) and the median of each figure is quoted, once both files hold the same
+// number of tetrahedra (on one thread; to 1 % on several), the exit status is 1 otherwise. Without a thread count it
 // compares them on one thread and then both on four. With "libraries" last, it also prints
 // what each program had resident at its highest sampled resident set in its last run, file by
 // file (the libraries' pages, the heap and anonymous memory), where the two differ.
@@ -286,6 +287,14 @@ int compare(double target, unsigned threads, int runs, bool libraries) {
   }
   const std::size_t oursTets = countTets((dir / "Mesh1.unv").string());
   const std::size_t peerTets = countTets(reference);
+  // On one thread both mesh alike to the element; on several, the order in which the threads
+  // finish moves a few elements either way (about 0.1 %).
+  const double apart = std::fabs(double(oursTets) - double(peerTets));
+  if (oursTets == 0 || (threads == 1 ? apart > 0 : apart > 0.01 * double(peerTets))) {
+    std::printf("kvMesher made %zu tetrahedra, gmsh %zu: the meshes differ, no ratios\n", oursTets, peerTets);
+    fs::remove_all(dir);
+    return 1;
+  }
   const double ot = median(oursSeconds), pt = median(peerSeconds);
   const double om = median(oursMiB), pm = median(peerMiB);
   const double oa = median(oursAnon), pa = median(peerAnon);

@@ -5,6 +5,8 @@
 //  - extruding a grid of quadrangles with node reuse against the same extrusion without it.
 //
 //   mesh-editor [triangles] [tetrahedra] [quadrangles]   (defaults 1000000 1000000 250000)
+//
+// The exit status is 1 when a pair's results differ (nodes left, nodes made, volumes made).
 
 #include <gmsh.h>
 #include <vtkCellArray.h>
@@ -55,7 +57,7 @@ std::vector<std::size_t> gmshModel(const char* name, int dim, const std::vector<
   return tags;
 }
 
-void merging(long wanted) {
+bool merging(long wanted) {
   const int n = std::max(2, int(std::sqrt(double(wanted) / 2)));
   std::vector<std::array<double, 3>> points;
   for (int j = 0; j < n; ++j)
@@ -117,6 +119,8 @@ void merging(long wanted) {
               "gmsh %.3f s (%zu nodes); ratio to VTK %.2f, to gmsh %.2f\n",
               triangles, ours, search, groups.size(), ours - search, ourNodes, vtk, (long long)clean->GetOutput()->GetNumberOfPoints(), gm, left.size(),
               ours / vtk, ours / gm);
+  const long long grid = (long long)(n + 1) * (n + 1);
+  return ourNodes == grid && clean->GetOutput()->GetNumberOfPoints() == grid && (long long)left.size() == grid;
 }
 
 // A structured block of cubes, each split into six tetrahedra (data mesh order and gmsh order).
@@ -136,7 +140,7 @@ void tetBlock(long wanted, std::vector<std::array<double, 3>>& pts, std::vector<
       }
 }
 
-void quadratic(long wanted) {
+bool quadratic(long wanted) {
   std::vector<std::array<double, 3>> pts;
   std::vector<std::array<int, 4>> tets;
   tetBlock(wanted, pts, tets);
@@ -168,9 +172,10 @@ void quadratic(long wanted) {
   std::printf("quadratic conversion of %zu tetrahedra: ours %.3f s (%d nodes), gmsh setOrder(2) %.3f s (%zu nodes); "
               "ratio %.2f\n",
               tets.size(), ours, ourNodes, gm, left.size(), ours / gm);
+  return ourNodes > int(pts.size()) && std::size_t(ourNodes) == left.size();
 }
 
-void extrusion(long wanted) {
+bool extrusion(long wanted) {
   const int n = std::max(2, int(std::sqrt(double(wanted))));
   double times[2] = {0, 0};
   int made[2] = {0, 0};
@@ -195,6 +200,7 @@ void extrusion(long wanted) {
   std::printf("extrusion of %d quadrangles in 2 steps: with node reuse %.3f s, without %.3f s (%d and %d volumes); "
               "ratio %.2f\n",
               n * n, times[1], times[0], made[1], made[0], times[1] / times[0]);
+  return made[0] == 2 * n * n && made[1] == made[0];
 }
 
 }  // namespace
@@ -206,9 +212,14 @@ int main(int argc, char** argv) {
   gmsh::initialize(0, nullptr, false);
   gmsh::option::setNumber("General.Verbosity", 2);
   gmsh::option::setNumber("General.NumThreads", 1);
-  merging(triangles);
-  quadratic(tetrahedra);
-  extrusion(quadrangles);
+  const bool merged = merging(triangles);
+  const bool converted = quadratic(tetrahedra);
+  const bool extruded = extrusion(quadrangles);
   gmsh::finalize();
+  if (!merged || !converted || !extruded) {
+    std::printf("results differ (%s%s%s): those ratios do not count\n", merged ? "" : " node merging",
+                converted ? "" : " quadratic conversion", extruded ? "" : " extrusion");
+    return 1;
+  }
   return 0;
 }

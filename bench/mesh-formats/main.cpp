@@ -2,7 +2,12 @@
 // with the mesh database's drivers, then has gmsh and meshio do the same with the files written
 // here, and prints each time with its ratio to the fastest peer. VTK's vtkXMLUnstructuredGridReader
 // reads the VTU file too: it builds a grid as the driver builds a data mesh (meshio reads the
-// arrays only), and its own ratio is printed beside.
+// arrays only), and its own ratio is printed beside. The times count once every reader, ours
+// and the peers', has found all the tetrahedra; the exit status is 1 when one has not.
+//
+//   mesh-formats [cubes per side] [folder] [repeats] [no-peers]
+//   (without a folder the files go to a new "mesh-formats-*" folder in the current one,
+//   removed at the end)
 
 #include "DriverAbaqusKMDataWriteMesh.h"
 #include "DriverGmshDataWriteMesh.h"
@@ -32,6 +37,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -101,8 +107,14 @@ std::string runPeers(const std::string& script, const std::string& folder) {
 
 int main(int argc, char** argv) {
   const int n = argc > 1 ? std::atoi(argv[1]) : 55;  // 6 * 55^3 = 998250 tetrahedra
-  char tmpl[] = "/tmp/mesh-formats-XXXXXX";
-  const std::string folder = argc > 2 ? std::string(argv[2]) : std::string(::mkdtemp(tmpl));
+  char tmpl[] = "mesh-formats-XXXXXX";
+  const bool ownFolder = argc < 3;
+  const char* made = ownFolder ? ::mkdtemp(tmpl) : nullptr;
+  if (ownFolder && !made) {
+    std::perror("mesh-formats: a scratch folder in the current one");
+    return 1;
+  }
+  const std::string folder = ownFolder ? (std::filesystem::current_path() / made).string() : std::string(argv[2]);
   ::mkdir(folder.c_str(), 0700);
 
   KMESHDataMesh mesh(1, true);
@@ -163,8 +175,17 @@ int main(int argc, char** argv) {
     r.set_mesh_id(0);
     r.Execute(false);
   });
-  std::printf("read back: VTU %d nodes %d volumes, CGNS %d nodes %d volumes\n", vtuBack.get_number_of_nodes(),
+  std::printf("read back: UNV %d nodes %d volumes, VTU %d nodes %d volumes, CGNS %d nodes %d volumes\n",
+              unvBack.get_number_of_nodes(), unvBack.get_volumes_count(), vtuBack.get_number_of_nodes(),
               vtuBack.get_volumes_count(), cgnsBack.get_number_of_nodes(), cgnsBack.get_volumes_count());
+  const int nodes = mesh.get_number_of_nodes(), volumes = mesh.get_volumes_count();
+  bool agree = true;
+  for (const KMESHDataMesh* back : {&unvBack, &vtuBack, &cgnsBack})
+    agree = agree && back->get_number_of_nodes() == nodes && back->get_volumes_count() == volumes;
+  auto finish = [&](int status) {
+    if (ownFolder) std::filesystem::remove_all(folder);
+    return status;
+  };
   // A third argument reads VTU and CGNS that many times in all and keeps the fastest (each
   // into a fresh mesh, freed after the timing); a fourth, "no-peers", leaves the peers out.
   // The repeats also measure the processor time of this process and its children, which a
@@ -207,7 +228,8 @@ int main(int argc, char** argv) {
   for (const auto& [format, c] : cpu) std::printf("%s read: fastest processor time %.3f s\n", format.c_str(), c);
   if (argc > 4 && std::string(argv[4]) == "no-peers") {
     for (const auto& [key, t] : ours) std::printf("%-8s %-6s %10.3f\n", key.first.c_str(), key.second.c_str(), t);
-    return 0;
+    if (!agree) std::printf("a file read back does not hold the mesh written\n");
+    return finish(agree ? 0 : 1);
   }
 
   vtkIdType vtkCells = 0;
@@ -247,6 +269,18 @@ int main(int argc, char** argv) {
   }
   std::printf("\nVTU read by VTK's vtkXMLUnstructuredGridReader: %.3f s (%lld cells), ours/VTK %.3f\n", vtkRead,
               static_cast<long long>(vtkCells), ours[{"VTU", "read"}] / vtkRead);
-  std::printf("\nratio: our time over the fastest peer's (below 1: faster). Files in %s\n", folder.c_str());
-  return 0;
+  std::printf("\nratio: our time over the fastest peer's (below 1: faster)%s%s\n", ownFolder ? "" : ". Files in ",
+              ownFolder ? "" : folder.c_str());
+  // What each peer found in the files it read ("<format> tetrahedra <peer> <count>" lines).
+  agree = agree && vtkCells == volumes;
+  for (const auto& [key, found] : peers) {
+    if (key.second != "tetrahedra") continue;
+    for (const auto& [peer, count] : found) {
+      if (count == volumes) continue;
+      std::printf("%s read by %s: %.0f tetrahedra, not %d\n", key.first.c_str(), peer.c_str(), count, volumes);
+      agree = false;
+    }
+  }
+  if (!agree) std::printf("the readers do not agree on the mesh: the times above do not count\n");
+  return finish(agree ? 0 : 1);
 }

@@ -1,6 +1,7 @@
 """Times gmsh and meshio reading and writing the mesh files of the mesh-formats benchmark.
 
-Prints one line per operation: "<format> <read|write> <peer> <seconds>".
+Prints one line per operation: "<format> <read|write> <peer> <seconds>", and after each read
+"<format> tetrahedra <peer> <count>" with the tetrahedra the peer found.
 """
 import os
 import sys
@@ -11,6 +12,11 @@ def timed(fn):
     t = time.perf_counter()
     fn()
     return time.perf_counter() - t
+
+
+def tetrahedra_in_gmsh():
+    import gmsh
+    return len(gmsh.model.mesh.getElementsByType(4)[0])
 
 
 def main(folder):
@@ -29,6 +35,7 @@ def main(folder):
             continue  # gmsh reads no Abaqus files; it writes them (below)
         gmsh.clear()
         print(fmt, 'read', 'gmsh', timed(lambda: gmsh.open(os.path.join(folder, name))), flush=True)
+        print(fmt, 'tetrahedra', 'gmsh', tetrahedra_in_gmsh(), flush=True)
     gmsh.clear()
     gmsh.open(os.path.join(folder, 'mesh.msh'))
     for fmt, name in (('UNV', 'mesh.unv'), ('MSH 2.2', 'mesh.msh'), ('Abaqus', 'mesh.inp')):
@@ -37,6 +44,7 @@ def main(folder):
     gmsh.clear()
     try:
         print('CGNS', 'read', 'gmsh', timed(lambda: gmsh.open(os.path.join(folder, 'mesh.cgns'))), flush=True)
+        print('CGNS', 'tetrahedra', 'gmsh', tetrahedra_in_gmsh(), flush=True)
     except Exception:
         pass
     gmsh.finalize()
@@ -47,6 +55,8 @@ def main(folder):
         def read():
             meshes[fmt] = meshio.read(os.path.join(folder, name), file_format=kind)
         print(fmt, 'read', 'meshio', timed(read), flush=True)
+        print(fmt, 'tetrahedra', 'meshio', sum(len(b.data) for b in meshes[fmt].cells if b.type == 'tetra'),
+              flush=True)
     m = meshes['VTU']
     for fmt, name, kind in (('MSH 2.2', 'mesh.msh', 'gmsh22'), ('VTU', 'mesh.vtu', 'vtu'), ('Abaqus', 'mesh.inp', 'abaqus')):
         extra = {'binary': False} if kind == 'gmsh22' else {}

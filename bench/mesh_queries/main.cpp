@@ -1,7 +1,8 @@
 // Spatial queries on a closed surface of about a million triangles: building the facet grid,
 // then 10,000 nearest-point and 10,000 ray queries near the surface, by the mesh kernel and by
 // VTK's vtkStaticCellLocator on the same triangles; the times and their ratios are printed.
-// Then a boolean union of two spheres of about 100,000 facets each, timed.
+// Then a boolean union of two spheres of about 100,000 facets each, timed. The exit status is 1
+// when the kernel's answers differ from VTK's or the union is not a closed, oriented solid.
 //
 //   mesh_queries
 
@@ -215,5 +216,5 @@ int main() {
   std::printf("union of spheres of %lu and %lu facets: %.3f s, %lu facets, volume %.6f, %s\n", a.CountFacets(),
               b.CountFacets(), boolean, result.CountFacets(), result.GetVolume(),
               sound ? "closed and oriented" : "NOT closed and oriented");
-  return 0;
+  return sameNearest == queries && sameHit == queries && sound ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // The standard mesher on a cylinder of about a million tetrahedra (BREP read by the CAD
 // import, meshed by the gmsh library, copied into the mesh database) beside gmsh itself
-// opening the same BREP file and meshing it with the same options, both at one thread.
+// opening the same BREP file and meshing it with the same options, both at one thread. The
+// ratio counts only when both make the same number of tetrahedra (the exit status is 1 else).
 //
 //   mesher_vs_gmsh [tetrahedra]     (default 1000000)
 
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
   const double oursSeconds = seconds(ours);
   if (result != 1) {
     std::fprintf(stderr, "the standard mesher failed (%d)\n", result);
+    std::filesystem::remove_all(folder);
     return 1;
   }
 
@@ -77,9 +79,14 @@ int main(int argc, char** argv) {
   gmsh::finalize();
   const double peerSeconds = seconds(peer);
 
+  std::filesystem::remove_all(folder);
   std::printf("tetrahedra: ours %d, gmsh %zu\n", mesh->get_tetras_count(), tags.size());
+  if (mesh->get_tetras_count() <= 0 || std::size_t(mesh->get_tetras_count()) != tags.size()) {
+    std::printf("the two meshes differ: no ratio (standard mesher %.2f s, gmsh %.2f s)\n", oursSeconds,
+                peerSeconds);
+    return 1;
+  }
   std::printf("standard mesher %.2f s, gmsh %.2f s, ratio %.3f\n", oursSeconds, peerSeconds,
               oursSeconds / peerSeconds);
-  std::filesystem::remove_all(folder);
   return 0;
 }

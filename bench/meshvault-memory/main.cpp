@@ -154,6 +154,12 @@ int main(int argc, char** argv) {
   std::printf(
       "gmsh:      %ld nodes, %ld tetrahedra: %.1f bytes per node, %.1f bytes per tetrahedron\n",
       g.nodes, g.tets, g.nodeBytes, g.tetBytes);
+  const long nodes = long(n + 1) * (n + 1) * (n + 1), tets = 6L * n * n * n;
+  for (const Result* r : {&one, &a, &g})
+    if (r->nodes != nodes || r->tets != tets) {
+      std::printf("not the mesh of %ld nodes and %ld tetrahedra on every side: no ratio\n", nodes, tets);
+      return 1;
+    }
   std::printf(
       "ratio MeshVault in bulk/gmsh: %.2f per node, %.2f per tetrahedron (goal, checked on the "
       "bulk build a file reader makes: at most 110 bytes a node and 100 a tetrahedron)\n",

@@ -1,7 +1,8 @@
 // An FCC lattice of 62 cells per side (976,563 particles) generated in a display mesh and
 // written as a VTP particle file by the particle hub, and the same lattice made by LAMMPS's
 // create_atoms and written by its write_dump. Each side runs in a child process of its own;
-// prints both wall times, their ratio and each side's peak memory (maximum resident set).
+// prints both wall times, their ratio and each side's peak memory (maximum resident set) once
+// the VTP file and the dump both hold every particle of the lattice.
 //
 //   particles [cells per side]     (default 62)
 
@@ -64,6 +65,16 @@ Run ours(int cells, const std::string& file) {
   return finish(pid, start);
 }
 
+// The number after the first `key` in the first 64 KiB of a file; -1 without one.
+long long countAfter(const std::string& file, const std::string& key) {
+  std::ifstream in(file, std::ios::binary);
+  std::string head(65536, '\0');
+  in.read(head.data(), std::streamsize(head.size()));
+  head.resize(std::size_t(in.gcount()));
+  const std::size_t at = head.find(key);
+  return at == std::string::npos ? -1 : std::atoll(head.c_str() + at + key.size());
+}
+
 Run lammps(int cells, const std::string& dir) {
   const std::string input = dir + "/in.lammps";
   {
@@ -73,16 +84,22 @@ Run lammps(int cells, const std::string& dir) {
        << cells + 0.5 << " units box\n"
        << "region part block 0 " << cells << " 0 " << cells << " 0 " << cells << " units box\n"
        << "create_box 1 sim\ncreate_atoms 1 region part\nmass 1 1.0\n"
-       << "write_dump all custom " << dir << "/atoms.dump id x y z\n";
+       << "write_dump all custom atoms.dump id x y z\n";
   }
-  std::vector<std::string> args = {"lmp",  "-in",   input,  "-log",
+  // LAMMPS runs in the folder and is given names in it: its input lines split at blanks.
+  std::vector<std::string> args = {"lmp",  "-in",   "in.lammps",  "-log",
                                    "none", "-echo", "none", "-screen", "none"};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   const auto start = Clock::now();
   pid_t pid = 0;
-  if (posix_spawnp(&pid, "lmp", nullptr, nullptr, argv.data(), environ) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  const int started = posix_spawnp(&pid, "lmp", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) return {};
   return finish(pid, start);
 }
 
@@ -106,9 +123,16 @@ int main(int argc, char** argv) {
                   ? std::filesystem::file_size(dir + "/particles.vtp") / 1048576.0 : 0.0);
   std::printf("lmp create_atoms + write_dump:  %s %.3f s, peak %.1f MB\n", b.ok ? "ok" : "FAILED",
               b.seconds, b.peakKiB / 1024.0);
-  if (a.ok && b.ok)
-    std::printf("time ratio hub / lmp: %.2f; peak memory ratio: %.2f\n", a.seconds / b.seconds,
-                double(a.peakKiB) / double(b.peakKiB));
+  const long long written = countAfter(dir + "/particles.vtp", "NumberOfPoints=\""),
+                  dumped = countAfter(dir + "/atoms.dump", "ITEM: NUMBER OF ATOMS\n");
+  std::printf("particles in the VTP file: %lld; atoms in the dump: %lld\n", written, dumped);
   std::filesystem::remove_all(dir);
-  return a.ok && b.ok ? 0 : 1;
+  if (!a.ok || !b.ok) return 1;
+  if (written != n || dumped != n) {
+    std::printf("not %lld particles on both sides: no ratios\n", n);
+    return 1;
+  }
+  std::printf("time ratio hub / lmp: %.2f; peak memory ratio: %.2f\n", a.seconds / b.seconds,
+              double(a.peakKiB) / double(b.peakKiB));
+  return 0;
 }

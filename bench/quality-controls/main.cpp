@@ -4,6 +4,9 @@
 //  - the planar regions of MeshManifoldBody against vtkPolyDataConnectivityFilter's regions.
 //
 //   quality-controls [triangles]     (default 1000000)
+//
+// The exit status is 1 when the two histograms differ (range or counts) or the planar region
+// is not the whole surface on both sides.
 
 #include <vtkCellArray.h>
 #include <vtkCellData.h>
@@ -124,5 +127,18 @@ int main(int argc, char** argv) {
   std::printf("planar regions of %ld triangles: ours %.3f s (%ld selected), "
               "vtkPolyDataConnectivityFilter %.3f s (%d regions), ratio %.2f\n",
               triangles, oursRegions, selected, peerRegions, regions, oursRegions / peerRegions);
+  const bool sameRange = !bounds.empty() && std::fabs(bounds.front() - lo) <= 1e-9 * lo &&
+                         std::fabs(bounds.back() - hi) <= 1e-9 * hi;
+  const bool sameCounts = counts == peerCounts;
+  if (!sameCounts) {
+    std::printf("histogram counts, ours / VTK:");
+    for (std::size_t k = 0; k < peerCounts.size(); ++k)
+      std::printf(" %d/%d", k < counts.size() ? counts[k] : -1, peerCounts[k]);
+    std::printf("\n");
+  }
+  if (!sameRange || !sameCounts || selected != triangles || regions != 1) {
+    std::printf("ours and VTK do not agree: the ratios above do not count\n");
+    return 1;
+  }
   return 0;
 }

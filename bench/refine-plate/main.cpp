@@ -1,6 +1,6 @@
 // Refines a plate made from a triangle mesh (20 000 triangles made a shape by the model's
 // mesh-to-shape conversion) with the face uniter and with Open CASCADE's ShapeUpgrade_UnifySameDomain, and prints both times,
-// their ratio and the face counts.
+// their ratio and the face counts; the exit status is 1 unless both leave the plate one face.
 //
 //   refine-plate [squares per side]     (100 by default: 2 × 100 × 100 triangles)
 
@@ -78,9 +78,13 @@ int main(int argc, char** argv) {
   unify.Build();
   const double peer = seconds(start);
 
-  std::printf("face uniter:                  %.3f s, %d faces%s\n", ours,
-              done ? countFaces(uniter.getShell()) : -1, done ? "" : " (failed)");
-  std::printf("ShapeUpgrade_UnifySameDomain: %.3f s, %d faces\n", peer, countFaces(unify.Shape()));
+  const int oursFaces = done ? countFaces(uniter.getShell()) : -1, peerFaces = countFaces(unify.Shape());
+  std::printf("face uniter:                  %.3f s, %d faces%s\n", ours, oursFaces, done ? "" : " (failed)");
+  std::printf("ShapeUpgrade_UnifySameDomain: %.3f s, %d faces\n", peer, peerFaces);
+  if (oursFaces != 1 || peerFaces != 1) {
+    std::printf("the plate is not refined to one face: no ratio\n");
+    return 1;
+  }
   std::printf("ratio (ours / peer): %.2f\n", peer > 0 ? ours / peer : 0.0);
-  return done ? 0 : 1;
+  return 0;
 }

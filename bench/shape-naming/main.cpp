@@ -63,6 +63,10 @@ int main(int argc, char** argv) {
   std::printf("%d faces\n", count);
   std::printf("get_subshape by name:    %8.4f s  %ld found\n", oursTime, found);
   std::printf("one map read by index:   %8.4f s  %ld read\n", peerTime, indexed);
+  if (found != n * n || indexed != n * n || count != n * n) {
+    std::printf("not every one of the %d faces named and read: no ratio\n", n * n);
+    return 1;
+  }
   std::printf("ratio (ours / peer): %.1f\n", oursTime / peerTime);
-  return found == count ? 0 : 1;
+  return 0;
 }

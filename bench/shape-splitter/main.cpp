@@ -1,10 +1,12 @@
 // Splitter removal of a shape: GeometryShape::delete_splitter (the face uniter, shell by
 // shell) beside Open CASCADE's ShapeUpgrade_UnifySameDomain, on the fusion of a grid of unit
-// boxes (10 × 10 × 10 by default): both must leave the 6 faces of one block.
+// boxes (10 × 10 × 10 by default): both must leave the 6 faces of one block of the boxes'
+// volume, or the exit status is 1.
 //
 //   shape-splitter [boxes per side]     (default 10)
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -63,10 +65,15 @@ int main(int argc, char** argv) {
   unify.Build();
   const double peerTime = seconds(peer);
 
-  std::printf("delete_splitter:            %8.3f s  %d faces  volume %.6f\n", oursTime, faces(refined),
-              volume(refined));
+  const double blocks = double(n) * n * n, oursVolume = volume(refined), peerVolume = volume(unify.Shape());
+  std::printf("delete_splitter:            %8.3f s  %d faces  volume %.6f\n", oursTime, faces(refined), oursVolume);
   std::printf("ShapeUpgrade_UnifySameDomain: %6.3f s  %d faces  volume %.6f\n", peerTime, faces(unify.Shape()),
-              volume(unify.Shape()));
+              peerVolume);
+  if (faces(refined) != 6 || faces(unify.Shape()) != 6 || std::fabs(oursVolume - blocks) > 1e-6 * blocks ||
+      std::fabs(peerVolume - blocks) > 1e-6 * blocks) {
+    std::printf("not one block of 6 faces and volume %.0f: no ratio\n", blocks);
+    return 1;
+  }
   std::printf("ratio (ours / peer): %.2f\n", oursTime / peerTime);
-  return faces(refined) == faces(unify.Shape()) ? 0 : 1;
+  return 0;
 }

@@ -1,6 +1,7 @@
 // Writes a mesh of about a million tetrahedra as an SU2 mesh and as Nastran bulk data with the
 // mesh database's writers, then has meshio write the same mesh in both formats, and prints each
-// time with its ratio to meshio's.
+// time with its ratio to meshio's. meshio reads both of our files back first: the ratios count
+// only when it finds our nodes and tetrahedra in each (the exit status is 1 otherwise).
 
 #include "DriverNastranKMDataWriteMesh.h"
 #include "DriverSu2DataWriteMesh.h"
@@ -30,6 +31,13 @@ namespace {
 const char* kPeer = R"PY(
 import sys, time, meshio
 folder = sys.argv[1]
+# Our bulk data is the part of a deck after BEGIN BULK, which meshio looks for.
+with open(folder + '/mesh.bdf') as f, open(folder + '/bulk.bdf', 'w') as g:
+    g.write('BEGIN BULK\n' + f.read())
+for fmt, name in (('su2', 'mesh.su2'), ('nastran', 'bulk.bdf')):
+    ours = meshio.read(folder + '/' + name, file_format=fmt)
+    print('points-' + fmt, len(ours.points), flush=True)
+    print('tetra-' + fmt, sum(len(b.data) for b in ours.cells if b.type == 'tetra'), flush=True)
 m = meshio.read(folder + '/mesh.su2', file_format='su2')
 m.cell_data = {}
 m = meshio.Mesh(m.points, [b for b in m.cells if b.type == 'tetra'])
@@ -117,13 +125,25 @@ int main(int argc, char** argv) {
   }
   posix_spawn_file_actions_destroy(&actions);
 
+  bool agree = true;
+  for (const char* fmt : {"su2", "nastran"}) {
+    const auto points = peer.find(std::string("points-") + fmt), tetra = peer.find(std::string("tetra-") + fmt);
+    const double p = points == peer.end() ? -1 : points->second, t = tetra == peer.end() ? -1 : tetra->second;
+    std::printf("our %s file read by meshio: %.0f nodes, %.0f tetrahedra\n", fmt, p, t);
+    agree = agree && p == mesh.get_number_of_nodes() && t == mesh.get_volumes_count() && peer.count(fmt);
+  }
+  for (const char* f : {"mesh.su2", "mesh.bdf", "bulk.bdf", "peer.su2", "peer.bdf", "peer.py", "peer.txt"})
+    ::unlink((dir + "/" + f).c_str());
+  ::rmdir(folder);
+  if (!agree) {
+    std::printf("meshio does not read our mesh back or did not write its own: no ratios\n");
+    return 1;
+  }
   std::printf("%-8s %10s %10s %8s\n", "format", "ours [s]", "meshio [s]", "ratio");
   for (const auto& [fmt, t] : ours) {
     const auto p = peer.find(fmt);
     if (p == peer.end()) std::printf("%-8s %10.3f %10s %8s\n", fmt.c_str(), t, "-", "-");
     else std::printf("%-8s %10.3f %10.3f %8.2f\n", fmt.c_str(), t, p->second, t / p->second);
   }
-  for (const char* f : {"mesh.su2", "mesh.bdf", "peer.su2", "peer.bdf", "peer.py", "peer.txt"}) ::unlink((dir + "/" + f).c_str());
-  ::rmdir(folder);
   return 0;
 }

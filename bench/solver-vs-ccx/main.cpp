@@ -1,11 +1,13 @@
 // A bar of about 50,000 nodes of quadratic tetrahedra in tension, solved by our solver program
 // and by CalculiX on the same mesh (each started by argument vector in a private directory),
-// and the ratio of their wall times. Usage: solver-vs-ccx <solver program> [nx ny nz].
+// and the ratio of their wall times, printed once both free ends have moved p L / E (to 0.1 %);
+// the exit status is 1 otherwise. Usage: solver-vs-ccx <solver program> [nx ny nz].
 
 #include "ProcessLaunch.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -195,8 +197,24 @@ int main(int argc, char** argv) {
   double umax = 0;
   while (std::getline(log, line))
     if (line.find("//U1") != std::string::npos) std::istringstream(line.substr(line.find("//U1") + 4)) >> umax;
-  std::printf("free-end displacement %.6g, p L / E = %.6g\n", umax, p * L / E);
-  std::printf("wall-time ratio ours / ccx: %.3f\n", tCcx > 0 ? tOurs / tCcx : 0.0);
+  // ccx's: the largest first component of the displacement blocks of its .frd (the node records'
+  // fixed columns).
+  double ccxMax = 0;
+  {
+    std::ifstream frd(theirs + "/bar.frd");
+    bool disp = false;
+    while (std::getline(frd, line)) {
+      if (line.rfind(" -4", 0) == 0) disp = line.find("DISP") != std::string::npos;
+      else if (line.rfind(" -3", 0) == 0) disp = false;
+      else if (disp && line.rfind(" -1", 0) == 0 && line.size() >= 25)
+        ccxMax = std::max(ccxMax, std::atof(line.substr(13, 12).c_str()));
+    }
+  }
+  const double exact = p * L / E;
+  std::printf("free-end displacement: ours %.6g, ccx %.6g, p L / E = %.6g\n", umax, ccxMax, exact);
+  const bool agree = std::fabs(umax - exact) <= 1e-3 * exact && std::fabs(ccxMax - exact) <= 1e-3 * exact;
+  if (!agree) std::printf("a free end is not where p L / E puts it: no ratio\n");
+  else std::printf("wall-time ratio ours / ccx: %.3f\n", tCcx > 0 ? tOurs / tCcx : 0.0);
   if (!a.succeeded()) std::printf("%s%s\n", a.error.c_str(), a.output.c_str());
   // The phase times of our run, from its debug file.
   std::ifstream dbg(ours + "/FSTR.dbg.0");
@@ -204,5 +222,5 @@ int main(int argc, char** argv) {
     if (line.rfind(" ", 0) == 0) std::printf("  ours:%s\n", line.c_str());
   std::error_code ec;
   std::filesystem::remove_all(root, ec);
-  return a.succeeded() && b.succeeded() ? 0 : 1;
+  return a.succeeded() && b.succeeded() && agree ? 0 : 1;
 }

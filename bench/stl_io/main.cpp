@@ -1,5 +1,6 @@
 // Reads and writes a binary STL of about a million triangles with the mesh kernel, with VTK's
-// STL reader and writer and with meshio, and prints the times and their ratios.
+// STL reader and writer and with meshio, and prints the times and their ratios; the exit status
+// is 1 when a reader does not find every triangle and point.
 //
 //   stl_io [folder]        (the scratch files go to the folder, the temporary folder by default)
 //   stl_io folder ours     only our read and write, for a profiler
@@ -56,13 +57,13 @@ MeshCore::MeshKernel surface(int n) {
 
 // Runs meshio in Debian's python3 and takes the times it measures for itself.
 bool meshio(const std::string& folder, const std::string& input, const std::string& output, double& read,
-            double& write) {
+            double& write, long long& triangles, long long& points) {
   const std::string script = folder + "/stl_io_meshio.py";
   std::ofstream(script) << "import sys, time, meshio\n"
                            "t = time.perf_counter(); m = meshio.read(sys.argv[1]); r = time.perf_counter() - t\n"
                            "t = time.perf_counter(); meshio.write(sys.argv[2], m, binary=True); "
                            "w = time.perf_counter() - t\n"
-                           "print(r, w)\n";
+                           "print(r, w, sum(len(b.data) for b in m.cells if b.type == 'triangle'), len(m.points))\n";
   const std::string log = folder + "/stl_io_meshio.log";
   std::vector<std::string> argv{KORVAN_PYTHON3, script, input, output};
   std::vector<char*> args;
@@ -78,7 +79,7 @@ bool meshio(const std::string& folder, const std::string& input, const std::stri
   int status = 0;
   waitpid(pid, &status, 0);
   std::ifstream in(log);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && static_cast<bool>(in >> read >> write);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && static_cast<bool>(in >> read >> write >> triangles >> points);
 }
 
 }  // namespace
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
   const double ourWrite = seconds(start);
   if (argc > 2 && std::string(argv[2]) == "ours") {
     std::printf("read: ours %.3f s   write: ours %.3f s\n", ourRead, ourWrite);
+    for (const char* name : {"stl_io_input.stl", "stl_io_ours.stl"}) std::filesystem::remove(folder + "/" + name);
     return kernel.CountFacets() == source.CountFacets() ? 0 : 1;
   }
 
@@ -118,7 +120,20 @@ int main(int argc, char** argv) {
   const double vtkWrite = seconds(start);
 
   double meshioRead = 0, meshioWrite = 0;
-  const bool haveMeshio = meshio(folder, input, folder + "/stl_io_meshio.stl", meshioRead, meshioWrite);
+  long long meshioTriangles = -1, meshioPoints = -1;
+  const bool haveMeshio =
+      meshio(folder, input, folder + "/stl_io_meshio.stl", meshioRead, meshioWrite, meshioTriangles, meshioPoints);
+  // Each reader's triangles and points (all three merge the corners they share).
+  const long long facets = static_cast<long long>(source.CountFacets());
+  const bool agree = static_cast<long long>(kernel.CountFacets()) == facets &&
+                     kernel.CountPoints() == source.CountPoints() &&
+                     reader->GetOutput()->GetNumberOfCells() == facets &&
+                     static_cast<unsigned long>(reader->GetOutput()->GetNumberOfPoints()) == source.CountPoints() &&
+                     (!haveMeshio || (meshioTriangles == facets &&
+                                      meshioPoints == static_cast<long long>(source.CountPoints())));
+  std::printf("triangles read: ours %lu, VTK %lld, meshio %lld; points: ours %lu, VTK %lld, meshio %lld\n",
+              kernel.CountFacets(), static_cast<long long>(reader->GetOutput()->GetNumberOfCells()), meshioTriangles,
+              kernel.CountPoints(), static_cast<long long>(reader->GetOutput()->GetNumberOfPoints()), meshioPoints);
 
   std::printf("read:  ours %.3f s   VTK %.3f s (%lld points)   ours/VTK %.2f", ourRead, vtkRead,
               static_cast<long long>(reader->GetOutput()->GetNumberOfPoints()), ourRead / vtkRead);
@@ -129,5 +144,6 @@ int main(int argc, char** argv) {
   for (const char* name : {"stl_io_input.stl", "stl_io_ours.stl", "stl_io_vtk.stl", "stl_io_meshio.stl",
                            "stl_io_meshio.py", "stl_io_meshio.log"})
     std::filesystem::remove(folder + "/" + name);
-  return kernel.CountFacets() == source.CountFacets() ? 0 : 1;
+  if (!agree) std::printf("the readers do not agree on the surface: the ratios above do not count\n");
+  return agree ? 0 : 1;
 }
