@@ -963,6 +963,26 @@ TEST_F(ConditionGroupsTest, APeriodicConditionMakesItsContactPair) {
   }
 }
 
+// The FrontISTR input has no card that ties the two sides of a periodic condition: its control
+// file leaves the condition out, and its mesh takes a contact pair's master side only under the
+// negative of the target's id, where the pair's master side is id x 1000 + 1 (the export
+// stopped on "contact group Cycle has the id ...001"). For FrontISTR the setup stops, naming the
+// condition, before any contact group is made.
+TEST_F(ConditionGroupsTest, APeriodicConditionIsRefusedForFrontIstr) {
+  auto* periodic = add<groupstest::Periodic>("groupstest::Periodic", "Cycle");
+  periodic->TargetGeometry.set_values_no_event({a}, {"Face1"});
+  periodic->MasterGeometry.set_values_no_event({b}, {"Face2"});
+  const int id = int(periodic->getObjectId());
+  femtest::ConsoleCapture console;
+  EXPECT_FALSE(setup(kvCAE::SOLVER_FRONTISTR));
+  EXPECT_TRUE(console.anyErrorContains("the periodic condition \"Cycle\" has no card in the FrontISTR input"))
+      << console.transcript();
+  EXPECT_EQ(group->getKMeshByPartId(a->getObjectId())->get_mesh_group(id), nullptr);
+  EXPECT_EQ(group->getKMeshByPartId(b->getObjectId())->get_mesh_group(id * 1000 + 1), nullptr);
+  periodic->Suppressed.set_value(true);
+  EXPECT_TRUE(setup(kvCAE::SOLVER_FRONTISTR)) << console.transcript();
+}
+
 // A project without a connections object: nothing else clears the contact groups, so the study's
 // own clearing takes the periodic pairs too. Each setup made the pair again on top of the last:
 // a target side moved from face 1 to face 3 of box A held the faces of both, and a pair whose
