@@ -45,8 +45,8 @@ bool FrontISTRControl::write(eFrontISTRScriptType type, const std::string& direc
   if (!DeckUnitSystem::forCase(*set, context.units, context.error)) return false;
   if (type != FRONTISTR_SCRIPT_ELEMENT_CHECK) {
     // The control file has no card for a moment or a remote force, none for the rigid body of a
-    // remote displacement, and a dynamic study none for a spring: left out, the study would be
-    // solved without the load, or free where it is held.
+    // remote displacement or for the tie of a periodic pair, and a dynamic study none for a
+    // spring: left out, the study would be solved without the load, or free where it is held.
     const eAnalysisType analysis = set->getAnalysisType();
     const bool dynamic = analysis == ANALYSIS_TRANSIENT || analysis == ANALYSIS_RESPONSE_SPECTRUM;
     if (const std::string why = DeckRules::unwrittenLoad(
@@ -57,7 +57,8 @@ bool FrontISTRControl::write(eFrontISTRScriptType type, const std::string& direc
     if (const std::string why = DeckRules::unwrittenSupport(*set, "the FrontISTR control file",
                                                             [dynamic](int kind) {
                                                               return kind == BC_SPRING ? !dynamic
-                                                                                       : kind != BC_REMOTE_DISPLACEMENT;
+                                                                                       : kind != BC_REMOTE_DISPLACEMENT &&
+                                                                                             kind != BC_PERIODIC;
                                                             });
         !why.empty())
       return context.refuse(why);

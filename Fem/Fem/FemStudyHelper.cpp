@@ -76,6 +76,16 @@ bool FemStudyHelper::setupBCMesh(kvCAE::eSolverType solver) {
   auto& hooks = KeyObjectHooks::instance();
   for (Obj::ProjectObject* bc : getBCObjects()) {
     if (!bc || bc->isSuppressed() || !hooks.conditionKind || hooks.conditionKind(*bc) != 10) continue;
+    // The FrontISTR input has no card that ties the two sides: its control file leaves the
+    // condition out, and the study would be solved without it.
+    if (solver == kvCAE::SOLVER_FRONTISTR) {
+      Viraz::MsgConsoleSingleton::Instance().Error(
+          "Error: the periodic condition \"%s\" has no card in the FrontISTR input, which ties no faces of a "
+          "periodic pair, and the study solved without it would not be held there: remove it or write the study "
+          "for a solver that takes it.\n",
+          bc->Label.get_value());
+      return false;
+    }
     const int master = periodicMasterId(bc->getObjectId(), used);
     if (master == 0) {
       Viraz::MsgConsoleSingleton::Instance().Error(

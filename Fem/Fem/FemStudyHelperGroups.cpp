@@ -235,6 +235,21 @@ bool noteHeatSurface(const Obj::ProjectObject& condition, int& parts, int struct
   return false;
 }
 
+/// False, with the reason on the console, for a heat load with a card of its own (convection,
+/// radiation, heat flow, flux) on faces of a shell part, set up for FrontISTR: its mesh gives heat
+/// surfaces as sides of volumes, so the card would name a surface group the mesh does not hold.
+bool frontIstrTakesHeatSurface(const Obj::ProjectObject& condition, int kind, const Obj::ProjectObject& part,
+                               int structure) {
+  if (kind == kvCAE::BC_PERFECTLY_INSULATED ||
+      (structure != kvMsh::MeshTopoShell && structure != kvMsh::MeshTopoMlShell))
+    return true;
+  console().Error("Error: the condition \"%s\" is scoped to faces of the shell part \"%s\", which the FrontISTR "
+                  "mesh holds no heat surface for (it gives heat surfaces as sides of volumes); scope it to faces "
+                  "of solid parts.\n",
+                  condition.Label.get_value(), part.Label.get_value());
+  return false;
+}
+
 bool noDataGroup(const Obj::ProjectObject& condition, unsigned partId) {
   console().Error("Error: the condition \"%s\" got no group of its own in the mesh of part %u.\n",
                   condition.Label.get_value(), partId);
@@ -521,6 +536,9 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
       addMembers(*data, dataMesh, type, ids);
       if (!noteMembers(*bc, classes, memberClassOf(type))) return false;
       if (heatSurface && type == KMDataElem_Face && !noteHeatSurface(*bc, heatSurfaceParts, structure)) return false;
+      if (heatSurface && type == KMDataElem_Face && solver == kvCAE::SOLVER_FRONTISTR &&
+          !frontIstrTakesHeatSurface(*bc, condition, *part, structure))
+        return false;
     }
   }
   return true;

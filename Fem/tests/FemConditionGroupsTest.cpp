@@ -334,6 +334,28 @@ TEST_F(ConditionGroupsTest, AHeatLoadOnFacesOfAShellAndASolidTogetherIsRefused) 
   }
 }
 
+// A heat load on faces of a shell part alone: the FrontISTR mesh gives heat surfaces as sides of
+// volumes, which a shell's faces have none of, so its !SFILM, !SRADIATE or !SFLUX card named a
+// surface group the mesh did not hold and the export was reported written. For FrontISTR such a
+// load stops the setup, naming it and the part; an insulated shell face (no card) and the same
+// loads for CalculiX (whose deck refuses a surface without face labels) go on.
+TEST_F(ConditionGroupsTest, AHeatLoadOnFacesOfAShellAloneIsRefusedForFrontIstr) {
+  groupstest::Condition* c = condition(26, "Heat In", {b}, {"Face2"});
+  b->StructureType.set_value_no_event(1L);  // shell
+  for (const int kind : {22, 23, 24, 25, 26}) {
+    SCOPED_TRACE(kind);
+    c->setKind(kind);
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(setup(kvCAE::SOLVER_FRONTISTR), kind == 25) << console.transcript();
+    if (kind != 25)
+      EXPECT_TRUE(console.anyErrorContains("\"Heat In\" is scoped to faces of the shell part \"B\""))
+          << console.transcript();
+    EXPECT_TRUE(setup(kvCAE::SOLVER_CALCULIX)) << console.transcript();
+  }
+  b->StructureType.set_value_no_event(0L);
+  EXPECT_TRUE(setup(kvCAE::SOLVER_FRONTISTR));
+}
+
 // An entry that names no face, edge, vertex or body of its part (an index 0, a kind without a
 // number, a sign, a word that is no entity kind) stops the setup, naming the condition and the
 // entry, alone or after an entry that holds, for every solver: the study was solved without the
@@ -939,6 +961,26 @@ TEST_F(ConditionGroupsTest, APeriodicConditionMakesItsContactPair) {
     const Fem::FemPart* other = side.part == a ? b : a;
     EXPECT_EQ(group->getKMeshByPartId(other->getObjectId())->get_mesh_group(int(side.id)), nullptr);
   }
+}
+
+// The FrontISTR input has no card that ties the two sides of a periodic condition: its control
+// file leaves the condition out, and its mesh takes a contact pair's master side only under the
+// negative of the target's id, where the pair's master side is id x 1000 + 1 (the export
+// stopped on "contact group Cycle has the id ...001"). For FrontISTR the setup stops, naming the
+// condition, before any contact group is made.
+TEST_F(ConditionGroupsTest, APeriodicConditionIsRefusedForFrontIstr) {
+  auto* periodic = add<groupstest::Periodic>("groupstest::Periodic", "Cycle");
+  periodic->TargetGeometry.set_values_no_event({a}, {"Face1"});
+  periodic->MasterGeometry.set_values_no_event({b}, {"Face2"});
+  const int id = int(periodic->getObjectId());
+  femtest::ConsoleCapture console;
+  EXPECT_FALSE(setup(kvCAE::SOLVER_FRONTISTR));
+  EXPECT_TRUE(console.anyErrorContains("the periodic condition \"Cycle\" has no card in the FrontISTR input"))
+      << console.transcript();
+  EXPECT_EQ(group->getKMeshByPartId(a->getObjectId())->get_mesh_group(id), nullptr);
+  EXPECT_EQ(group->getKMeshByPartId(b->getObjectId())->get_mesh_group(id * 1000 + 1), nullptr);
+  periodic->Suppressed.set_value(true);
+  EXPECT_TRUE(setup(kvCAE::SOLVER_FRONTISTR)) << console.transcript();
 }
 
 // A project without a connections object: nothing else clears the contact groups, so the study's

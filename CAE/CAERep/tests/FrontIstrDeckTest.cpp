@@ -651,10 +651,11 @@ TEST(FrontIstrDeck, RefusedCasesKeepThePreviousFiles) {
   EXPECT_FALSE([] { unsigned g = 0; return FrontCtrlStructural::groupId(5, 1000, g); }());
 }
 
-// The control file has no card for a moment, a remote force or a remote displacement, nor, in a
-// dynamic study, for a spring: each was left out with a warning and the study reported written,
-// to be solved without the load or free where it is held. Such a study is refused, naming the
-// condition, and the previous files stay; a spring of a static or modal study has its card.
+// The control file has no card for a moment, a remote force, a remote displacement or a periodic
+// condition, nor, in a dynamic study, for a spring: each was left out with a warning and the
+// study reported written, to be solved without the load or free where it is held. Such a study
+// is refused, naming the condition, and the previous files stay; a spring of a static or modal
+// study has its card.
 TEST(FrontIstrDeck, AConditionWithoutACardRefusesTheFiles) {
   struct Case {
     const char* what;
@@ -671,6 +672,8 @@ TEST(FrontIstrDeck, AConditionWithoutACardRefusesTheFiles) {
       {"remote displacement of a modal study", BC_REMOTE_DISPLACEMENT, std::vector<double>(6, 0.0), ANALYSIS_MODAL,
        "the remote displacement \"C\""},
       {"spring of a dynamic study", BC_SPRING, {2e5}, ANALYSIS_TRANSIENT, "the spring \"C\""},
+      {"periodic condition", BC_PERIODIC, std::vector<double>(6, 0.0), ANALYSIS_STATIC,
+       "the periodic condition \"C\" has no card in the FrontISTR control file"},
       {"spring of a static study", BC_SPRING, {2e5}, ANALYSIS_STATIC, nullptr},
       {"spring of a modal study", BC_SPRING, {2e5}, ANALYSIS_MODAL, nullptr},
       {"moment of a modal study", BCType(12), {0, 0, 50}, ANALYSIS_MODAL, nullptr},
