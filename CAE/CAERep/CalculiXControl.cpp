@@ -298,6 +298,15 @@ bool CalculiXControl::WriteControlFile(const std::string& path, const std::strin
                               "\" has no card in the CalculiX deck, whose mesh file holds no reference node for its "
                               "rigid body, and the study solved without it would take none of its support or motion: "
                               "remove it or write the study for a solver that takes it");
+  // A periodic condition ties its two sides by equations that the deck does not write: left
+  // out, the sides would be solved apart.
+  if (set->bcSet)
+    for (const auto& [id, bc] : set->bcSet->getBCs())
+      if (bc && bc->type == BC_PERIODIC)
+        return context.refuse("the periodic condition \"" + comment(bc->name) +
+                              "\" has no card in the CalculiX deck, which writes no equations tying its sides, and the "
+                              "study solved without it would solve them apart: remove it or write the study for a "
+                              "solver that takes it");
   if (set->dcSet)
     for (const auto& [partId, dc] : set->dcSet->getDCs()) {
       if (!dc) continue;

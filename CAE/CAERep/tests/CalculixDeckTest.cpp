@@ -469,6 +469,8 @@ TEST(CalculixDeck, RefusedCasesKeepThePreviousDeck) {
       // holds its faces still.
       {"remote displacement", [](Deck& d) { d.add(22, BC_REMOTE_DISPLACEMENT, {0, 0, 0, 0, 0, 0}, std::vector<bool>(6, true)); },
        "remote displacement \"C\" has no card in the CalculiX deck"},
+      // Nor an equation tying the two sides of a periodic condition.
+      {"periodic condition", [](Deck& d) { d.add(24, BC_PERIODIC, {}); }, "periodic condition \"C\" has no card in the CalculiX deck"},
       // A spring's elements go on the nodes of its set, and a spring whose constant was left
       // blank would hold with the unset marker.
       {"spring without nodes", [](Deck& d) { d.add(23, BC_SPRING, {1e3}); }, "spring \"C\" has no nodes in the mesh file"},
