@@ -576,28 +576,7 @@ TEST_F(SettingsFileTest, DamagedStepListsGiveAWholeStepTableOrARefusal) {
         editSettings(file, [&](hid_t g) {
           for (const char* name : lists) {
             if (rng() % 3 == 0) continue;
-            H5Adelete(g, name);
-            const std::size_t lengths[] = {0, 1, 2, 3, 4, 7, 100000};
-            const std::size_t n = lengths[rng() % 7];
-            const int ints[] = {0, 1, 2, 3, -1, 99, INT_MAX, INT_MIN};
-            const double doubles[] = {0.0, 0.5, 2.0, -1.0, 1e300, std::nan(""), INFINITY};
-            switch (rng() % 5) {
-              case 0: break;  // left out
-              case 1: {
-                std::vector<int> v(n);
-                for (int& x : v) x = ints[rng() % 8];
-                HdfUtilities::writeAttribute(g, std::string(name), v);
-                break;
-              }
-              case 2: {
-                std::vector<double> v(n);
-                for (double& x : v) x = doubles[rng() % 7];
-                HdfUtilities::writeAttribute(g, std::string(name), v);
-                break;
-              }
-              case 3: HdfUtilities::writeAttribute(g, std::string(name), long(ints[rng() % 8])); break;
-              default: HdfUtilities::writeAttribute(g, std::string(name), std::string("three"));
-            }
+            femtest::damageAttribute(g, name, rng);
           }
         });
       },

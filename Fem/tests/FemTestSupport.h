@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -99,5 +101,10 @@ struct StepHeader {
 };
 StepHeader readStepHeader(const std::string& path);
 void writeText(const std::string& path, const std::string& text);
+
+/// Replaces the attribute `name` of the HDF5 group `group` (an hid_t) by a damaged one drawn
+/// from `rng`: none, a list of 0 to 100000 whole or real numbers (zeros, negatives, the
+/// extremes, NaN, infinity), one whole number, or a text.
+void damageAttribute(std::int64_t group, const char* name, std::mt19937_64& rng);
 
 }  // namespace femtest

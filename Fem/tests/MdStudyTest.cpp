@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -672,27 +671,7 @@ TEST_F(MdSettingsStorageTest, DamagedStepListsGiveAWholeStepTableOrARefusal) {
         editSettings(file, [&](hid_t g) {
           for (const char* name : lists) {
             if (rng() % 3 == 0) continue;
-            H5Adelete(g, name);
-            const std::size_t lengths[] = {0, 1, 2, 3, 4, 7, 100000};
-            const std::size_t n = lengths[rng() % 7];
-            const int ints[] = {0, 1, 2, -1, 99, INT_MAX, INT_MIN};
-            const double doubles[] = {0.0, 0.5, -1.0, 1e300, std::nan(""), INFINITY};
-            switch (rng() % 4) {
-              case 0: break;  // left out
-              case 1: {
-                std::vector<int> v(n);
-                for (int& x : v) x = ints[rng() % 7];
-                HdfUtilities::writeAttribute(g, std::string(name), v);
-                break;
-              }
-              case 2: {
-                std::vector<double> v(n);
-                for (double& x : v) x = doubles[rng() % 6];
-                HdfUtilities::writeAttribute(g, std::string(name), v);
-                break;
-              }
-              default: HdfUtilities::writeAttribute(g, std::string(name), std::string("three"));
-            }
+            femtest::damageAttribute(g, name, rng);
           }
         });
       },
