@@ -1,6 +1,7 @@
 #include "SetOperations.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -731,6 +732,48 @@ void SetOperations::mergeNearCutPoints() {
 }
 
 void SetOperations::TriangulateMesh(const MeshKernel& m, int side) {
+  // A piece of facet f, its edges registered at the cut segments they run along; constrained
+  // tells which of its edges the triangulation took from the segments.
+  auto addPiece = [&](unsigned long f, const MeshGeomFacet& N0, const std::array<bool, 3>& constrained) {
+    MeshGeomFacet N = N0;
+    for (int i = 0; i < 3; ++i) {
+      const Edge edge(MeshPoint(N.points[i]), MeshPoint(N.points[(i + 1) % 3]));
+      auto it = edgeMap.find(edge);
+      // A piece of a cut segment (split where segments cross or pass through a cut point) is
+      // a cut segment too, or the flooding would run across the cut curve there.
+      if (it == edgeMap.end()) {
+        if (!constrained[i]) continue;
+        it = edgeMap.emplace(edge, EdgeInfo()).first;
+      }
+      if (it->second.pieceCount[side] >= 2) continue;
+      EdgeInfo& info = it->second;
+      info.sourceFacet[side] = f;
+      info.pieces[side][info.pieceCount[side]] = N;
+      N.flags |= static_cast<unsigned char>(MeshFacet::Marked);
+      ++info.pieceCount[side];
+    }
+    pieceFacets[side].push_back(N);
+    pieceSource[side].push_back(f);
+  };
+  // The outline slivers dropped, by their corners in order: how many facets dropped each, and
+  // the first one's piece. Facets drop a sliver in pairs, one on either side of the edge they
+  // share, each leaving the edge split at the apex to the other. Where a facet is narrower than
+  // the snap distance next to a corner, the sliver lies along both its edges and a third facet
+  // drops it too: one copy stays, or none covers it and the surface opens there.
+  struct Dropped {
+    int count = 0;
+    unsigned long facet = 0;
+    MeshGeomFacet piece;
+    std::array<bool, 3> constrained{};
+  };
+  using Corners = std::array<float, 9>;
+  auto cornersOf = [](Vector3f a, Vector3f b, Vector3f c) {
+    if (lexicographicLess(b, a)) std::swap(a, b);
+    if (lexicographicLess(c, b)) std::swap(b, c);
+    if (lexicographicLess(b, a)) std::swap(a, b);
+    return Corners{a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z};
+  };
+  std::map<Corners, Dropped> droppedSlivers;
   for (const auto& [f, cutPoints] : facetCutPoints[side]) {
     const MeshGeomFacet G = geometricFacet(m, f);
     // The polygon points: the corners, then the cut points not yet among them.
@@ -779,38 +822,32 @@ void SetOperations::TriangulateMesh(const MeshKernel& m, int side) {
       const auto& t = triangles[k];
       if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2]) continue;
       const Vector3f &A = sequence[t[0]], &B = sequence[t[1]], &C = sequence[t[2]];
-      // A sliver along the facet's outline goes when its third corner is a cut point of the
-      // neighbour across that edge too: the neighbour's pieces split the edge there. Other
-      // slivers stay, or the surface would open.
-      if (outlineSliver(m, side, f, G, A, B, C) || outlineSliver(m, side, f, G, B, A, C) ||
-          outlineSliver(m, side, f, G, C, A, B))
-        continue;
       MeshGeomFacet N(A, B, C);
       if (turn) std::swap(N.points[0], N.points[1]);
       N.SetNormal(G.GetNormal());
       N.flags = 0;
       N.property = 0;
-      for (int i = 0; i < 3; ++i) {
-        const Edge edge(MeshPoint(N.points[i]), MeshPoint(N.points[(i + 1) % 3]));
-        auto it = edgeMap.find(edge);
-        // A piece of a cut segment (split where segments cross or pass through a cut point) is
-        // a cut segment too, or the flooding would run across the cut curve there.
-        if (it == edgeMap.end()) {
-          // The piece's edge i in the triangulation's numbering (corners 0 and 1 swapped).
-          if (!constrained[k][turn ? (3 - i) % 3 : i]) continue;
-          it = edgeMap.emplace(edge, EdgeInfo()).first;
+      // The piece's edge i in the triangulation's numbering (corners 0 and 1 swapped).
+      std::array<bool, 3> edges{};
+      for (int i = 0; i < 3; ++i) edges[i] = constrained[k][turn ? (3 - i) % 3 : i];
+      // A sliver along the facet's outline goes when its third corner is a cut point of the
+      // neighbour across that edge too: the neighbour's pieces split the edge there. Other
+      // slivers stay, or the surface would open.
+      if (outlineSliver(m, side, f, G, A, B, C) || outlineSliver(m, side, f, G, B, A, C) ||
+          outlineSliver(m, side, f, G, C, A, B)) {
+        Dropped& dropped = droppedSlivers[cornersOf(A, B, C)];
+        if (dropped.count++ == 0) {
+          dropped.facet = f;
+          dropped.piece = N;
+          dropped.constrained = edges;
         }
-        if (it->second.pieceCount[side] >= 2) continue;
-        EdgeInfo& info = it->second;
-        info.sourceFacet[side] = f;
-        info.pieces[side][info.pieceCount[side]] = N;
-        N.flags |= static_cast<unsigned char>(MeshFacet::Marked);
-        ++info.pieceCount[side];
+        continue;
       }
-      pieceFacets[side].push_back(N);
-      pieceSource[side].push_back(f);
+      addPiece(f, N, edges);
     }
   }
+  for (const auto& [corners, dropped] : droppedSlivers)
+    if (dropped.count > 2 && dropped.count % 2 == 1) addPiece(dropped.facet, dropped.piece, dropped.constrained);
 }
 
 void SetOperations::shareEdgePoints(int side, std::set<unsigned long>& crossed) {

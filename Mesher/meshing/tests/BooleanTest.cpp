@@ -502,3 +502,39 @@ TEST(SetOperations, BoxesOnAGridAgreeWithCgal) {
     }
   }
 }
+
+namespace {
+
+// A closed latitude-longitude sphere of 2 * slices * (stacks - 1) triangles: near the poles its
+// facets are needles.
+MeshKernel latitudeSphere(int stacks, int slices, float radius, const Vector3f& centre) {
+  std::vector<std::array<Vector3f, 3>> triangles;
+  const float pi = 3.14159265f;
+  auto point = [&](int i, int j) {
+    const float theta = pi * i / stacks, phi = 2 * pi * j / slices;
+    const Vector3f unit(std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi), std::cos(theta));
+    return centre + unit * radius;
+  };
+  for (int i = 0; i < stacks; ++i)
+    for (int j = 0; j < slices; ++j) {
+      const Vector3f a = point(i, j), b = point(i + 1, j), c = point(i + 1, j + 1), d = point(i, j + 1);
+      if (i > 0) triangles.push_back({a, b, d});
+      if (i + 1 < stacks) triangles.push_back({b, c, d});
+    }
+  return meshtest::fromTriangles(triangles);
+}
+
+}  // namespace
+
+TEST(SetOperations, CutPointsNextToTheTipOfANeedleFacetLeaveNoHole) {
+  // At 200 x 250 the cut curve passes a corner of the smaller sphere where a facet between two
+  // others is narrower than the snap distance, with two cut points next to it: the sliver they
+  // make with the corner lies along the outline of all three facets, and each dropped it for the
+  // others to cover, which left a triangular hole (the union's volume came out as 0).
+  const MeshKernel a = latitudeSphere(200, 250, 1.0f, Vector3f());
+  const MeshKernel b = latitudeSphere(200, 250, 0.8f, Vector3f(0.7f, 0.31f, 0.17f));
+  const MeshKernel u = combine(a, b, SetOperations::Unite);
+  algotest::expectClosedEverywhere(u, meshtest::scratch(), "union");
+  EXPECT_TRUE(solidByCgal(u));
+  EXPECT_NEAR(u.GetVolume(), cgalVolume(a, b, SetOperations::Unite), 1e-5);
+}
