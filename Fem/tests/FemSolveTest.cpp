@@ -129,6 +129,10 @@ CAEBC* condition(unsigned id, const char* name, BCType type) {
 
 class SolveTest : public femstand::FemTest {
  protected:
+  /// The FEM project open now (null when there is none).
+  static Fem::ProjectFem* femProject() {
+    return dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  }
   void SetUp() override {
     femstand::FemTest::SetUp();
     static const bool registered = [] {
@@ -299,7 +303,7 @@ TEST_P(CcxSolve, BarUnderPressureShortensByPLOverE) {
   // Reopening reads the log again; without it the solution is failed.
   ASSERT_TRUE(saveAs(file));
   ASSERT_TRUE(reopen(file));
-  auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  auto* project = femProject();
   ASSERT_NE(project, nullptr);
   auto* reopened = dynamic_cast<Fem::FemSolution*>(project->getSolution());
   ASSERT_NE(reopened, nullptr);
@@ -307,7 +311,7 @@ TEST_P(CcxSolve, BarUnderPressureShortensByPLOverE) {
   EXPECT_EQ(reopened->getDeckUnitSystem(), static_cast<int>(GetParam()));
   fs::remove(fs::path(studyFolder) / "calculix_korvan.sta");
   ASSERT_TRUE(reopen(file));
-  project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  project = femProject();
   reopened = dynamic_cast<Fem::FemSolution*>(project->getSolution());
   EXPECT_EQ(reopened->getSolvedState(), SOLVED_FAILED);
   EXPECT_EQ(reopened->getObjectState(), Interface::Error);
@@ -663,7 +667,7 @@ TEST_F(SolveTest, ResultsReadFromAnotherFolderShowThatFoldersRunOnly) {
   // Saved and opened again, it shows the same run, read from the same folder.
   ASSERT_TRUE(saveAs(file));
   ASSERT_TRUE(reopen(file));
-  auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  auto* project = femProject();
   ASSERT_NE(project, nullptr);
   auto* reopened = dynamic_cast<Fem::FemSolution*>(project->getSolution());
   ASSERT_NE(reopened, nullptr);
@@ -674,7 +678,7 @@ TEST_F(SolveTest, ResultsReadFromAnotherFolderShowThatFoldersRunOnly) {
   ASSERT_TRUE(saveAs(file));
   fs::remove_all(earlier);
   ASSERT_TRUE(reopen(file));
-  project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  project = femProject();
   reopened = dynamic_cast<Fem::FemSolution*>(project->getSolution());
   EXPECT_EQ(reopened->getSolvedState(), kvCAE::SOLVED_FAILED);
   // A solve of its own goes back to the project folder, and so does the file saved after it,
@@ -691,7 +695,7 @@ TEST_F(SolveTest, ResultsReadFromAnotherFolderShowThatFoldersRunOnly) {
   fs::remove(moved);
   fs::rename(folder, moved);
   ASSERT_TRUE(reopen(moved + "/model.kvdb"));
-  project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  project = femProject();
   reopened = dynamic_cast<Fem::FemSolution*>(project->getSolution());
   EXPECT_EQ(reopened->getSolvedState(), SOLVED_CALCULIX);
   EXPECT_EQ(fs::path(reopened->getResultFilesFolder().toStdString()), fs::path(moved) / "model" / ("proj" + std::to_string(project->getProjectId())));
@@ -715,7 +719,7 @@ TEST_F(SolveTest, AProbeKeepsItsScopingWhenTheRunsLogIsGoneOnOpening) {
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     ASSERT_TRUE(reopen(file));
-    auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+    auto* project = femProject();
     ASSERT_NE(project, nullptr);
     auto* reopened = dynamic_cast<Fem::FemSolution*>(project->getSolution());
     ASSERT_NE(reopened, nullptr);
@@ -947,18 +951,18 @@ TEST_F(SolveTest, ReopeningRestoresEachStateOrFailsWithoutItsLog) {
   };
   for (const Case& c : {Case{0, 0}, Case{2, 2}, Case{11, 1}, Case{21, 1}, Case{24, 1}, Case{26, 1}, Case{28, 1},
                         Case{29, 1}, Case{30, 1}, Case{32, 1}}) {
-    auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+    auto* project = femProject();
     ASSERT_NE(project, nullptr);
     auto* current = dynamic_cast<Fem::FemSolution*>(project->getSolution());
     current->SetSolvedState(c.stored);
     ASSERT_TRUE(saveAs(file));
     ASSERT_TRUE(reopen(file));
-    project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+    project = femProject();
     auto* reopened = dynamic_cast<Fem::FemSolution*>(project->getSolution());
     EXPECT_EQ(reopened->getSolvedState(), c.reopened) << c.stored;
   }
   // A state this system does not record reads as not solved.
-  auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  auto* project = femProject();
   const std::string group = "/Tree/Proj" + std::to_string(project->getProjectId()) + "/Obj" +
                             std::to_string(project->getSolution()->getObjectId());
   ASSERT_TRUE(saveAs(file));
@@ -972,7 +976,7 @@ TEST_F(SolveTest, ReopeningRestoresEachStateOrFailsWithoutItsLog) {
     H5Fclose(handle);
   }
   ASSERT_TRUE(reopen(file));
-  project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  project = femProject();
   EXPECT_EQ(dynamic_cast<Fem::FemSolution*>(project->getSolution())->getSolvedState(), 0);
 }
 

@@ -1041,6 +1041,23 @@ TEST(CodeAster, ConditionsTheCommandFileLeavesOutAreNamedInWarnings) {
   EXPECT_EQ(told, (std::set<std::string>{"temperature", "gravity", "contact"}));
 }
 
+// Writes the study's pair into `dir`, which holds a previous pair: written where `reason` is null,
+// else refused with `reason` by the writer and by unwrittenLoad alike, the previous pair kept.
+void expectWrittenOrRefused(const fs::path& dir, Study& study, const char* reason) {
+  const std::string why = CodeAsterControl::unwrittenLoad(*study.set);
+  CodeAsterControl writer;
+  const bool written = writer.writeScripts(dir.string(), &study.repository);
+  EXPECT_EQ(written, reason == nullptr) << writer.error();
+  if (written) {
+    EXPECT_EQ(why, "");
+    return;
+  }
+  EXPECT_NE(why.find(reason), std::string::npos) << why;
+  EXPECT_NE(writer.error().find(reason), std::string::npos) << writer.error();
+  EXPECT_EQ(readFile(dir / "korvan.comm"), "previous comm\n");
+  EXPECT_EQ(readFile(dir / "korvan.export"), "previous export\n");
+}
+
 // The command file maps supports, displacements and pressures (PRES_REP) alone. A bar held at its
 // base and loaded by a force, a nodal force, a moment, a remote force, a gravity, a body
 // acceleration, a body force or a rotational velocity went out with the load as a "NOT MAPPED"
@@ -1087,18 +1104,7 @@ TEST(CodeAster, ALoadTheCommandFileHasNoKeywordForIsRefused) {
       study.condition(5, BCType(c.type), std::vector<bool>(c.values.size(), true), c.values);
       study.set->bcSet->getBCs().at(5)->name = "Load";
     }
-    const std::string why = CodeAsterControl::unwrittenLoad(*study.set);
-    CodeAsterControl writer;
-    const bool written = writer.writeScripts(dir.string(), &study.repository);
-    EXPECT_EQ(written, c.reason == nullptr) << writer.error();
-    if (written) {
-      EXPECT_EQ(why, "");
-      continue;
-    }
-    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
-    EXPECT_NE(writer.error().find(c.reason), std::string::npos) << writer.error();
-    EXPECT_EQ(readFile(dir / "korvan.comm"), "previous comm\n");
-    EXPECT_EQ(readFile(dir / "korvan.export"), "previous export\n");
+    expectWrittenOrRefused(dir, study, c.reason);
   }
 }
 
@@ -1138,18 +1144,7 @@ TEST(CodeAster, ASupportTheCommandFileHasNoKeywordForIsRefused) {
     study.part(1, 7, c.shell, c.shell ? 2.0 : 0.0);
     study.condition(3, BC_FIXED_SUPPORT, {true, true, true}, {0, 0, 0});
     study.condition(5, c.type, c.flags, c.values);
-    const std::string why = CodeAsterControl::unwrittenLoad(*study.set);
-    CodeAsterControl writer;
-    const bool written = writer.writeScripts(dir.string(), &study.repository);
-    EXPECT_EQ(written, c.reason == nullptr) << writer.error();
-    if (written) {
-      EXPECT_EQ(why, "");
-      continue;
-    }
-    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
-    EXPECT_NE(writer.error().find(c.reason), std::string::npos) << writer.error();
-    EXPECT_EQ(readFile(dir / "korvan.comm"), "previous comm\n");
-    EXPECT_EQ(readFile(dir / "korvan.export"), "previous export\n");
+    expectWrittenOrRefused(dir, study, c.reason);
   }
 }
 
