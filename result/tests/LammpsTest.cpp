@@ -472,6 +472,33 @@ TEST(Lammps, LogTablesAndHubTimes) {
   EXPECT_LT(mesh->getNodes().size(), 500u);
 }
 
+TEST(Lammps, TheHubFetchesTheMeshOfEveryFrameTheFirstIncluded) {
+  // Set 0 of a dump is its first frame (the log's row of step 0), not a state before the run
+  // that another set stands for: its mesh is read from the dump like that of any other set.
+  const auto& dir = lammpsRun();
+  const auto blocks = dumpBlocks(dir / "korvan_dump.lmps");
+  ASSERT_EQ(blocks.size(), 5u);
+  for (const bool withLog : {false, true}) {
+    SCOPED_TRACE(withLog ? "with the log's rows" : "without a log");
+    CResultHub hub;
+    hub.createResultObjectIfNeed(1, RESULT_OBJECT_SOLUTION);
+    if (withLog) ASSERT_TRUE(hub.read_log_file(LOG_LAMMPS, 1, nullptr, q(dir / "log.lammps")));
+    // The log's rows of steps 0, 10, 20, 20, 30 and 40 show frames 0, 1, 2, 2, 3 and 4.
+    const std::vector<std::size_t> frames = withLog ? std::vector<std::size_t>{0, 1, 2, 2, 3, 4}
+                                                    : std::vector<std::size_t>{0, 1, 2, 3, 4};
+    for (unsigned set = 0; set < frames.size(); ++set) {
+      SCOPED_TRACE(set);
+      kvMsh::FEDisplayMesh* mesh = nullptr;
+      ASSERT_TRUE(hub.fetch_result_mesh(1, set, RST_LAMMPS_DUMP, kvCAE::ANALYSIS_TRANSIENT, q(dir), &mesh));
+      ASSERT_NE(mesh, nullptr);
+      const auto& atoms = blocks[frames[set]];
+      ASSERT_EQ(mesh->getNodes().size(), atoms.size());
+      EXPECT_EQ(mesh->getNodes().front()->x(), atoms.begin()->second[0]);
+      EXPECT_EQ(mesh->getNodes().back()->z(), atoms.rbegin()->second[2]);
+    }
+  }
+}
+
 TEST(Lammps, LogRowsAreTheThermoRowsLammpsWrote) {
   // Each set holds one thermo row with every column's value as LAMMPS printed it, in the
   // order of the rows over all the runs of the log, and nothing else of the log: the three
