@@ -805,6 +805,8 @@ TEST_F(MdRunTest, ARunThatLammpsStoppedOnAnErrorOrThatWasCutShortReadsAsFailed) 
   // or crashed leaves its log where it stood, without the "Loop time" line that ends every run.
   const std::string rows = std::string(kLog).substr(0, std::string(kLog).find("Loop time"));
   const std::string loop = "Loop time of 0.01 on 1 procs for 10 steps with 500 atoms\n";
+  const std::string memory = "Per MPI rank memory allocation (min/avg/max) = 3.2 | 3.2 | 3.2 Mbytes\n";
+  const std::string header = "Step Temp PotEng KinEng TotEng Press Volume \n";
   struct Case {
     std::string log;
     const char* error;  // the error reported, none when the run reads as solved
@@ -821,6 +823,13 @@ TEST_F(MdRunTest, ARunThatLammpsStoppedOnAnErrorOrThatWasCutShortReadsAsFailed) 
            rows.substr(rows.find("Step")) + "\r\n",
        "did not finish"},
       {rows + loop + rows.substr(rows.find("Step")) + loop + "Total wall time: 0:00:01\n", nullptr},
+      // Cut as a run began: after LAMMPS set it up, after its table's header, before any row.
+      {rows + loop + "run 10\n" + memory, "did not finish"},
+      {rows + loop + "run 10\n" + memory + header, "did not finish"},
+      {"LAMMPS (29 Sep 2021 - Update 2)\n" + memory + header, "did not finish"},
+      {"LAMMPS (29 Sep 2021 - Update 2)\n" + header, "did not finish"},
+      {"LAMMPS (29 Sep 2021 - Update 2)\n" + memory + header.substr(0, 10), "did not finish"},
+      {"LAMMPS (29 Sep 2021 - Update 2)\n" + memory + rows.substr(rows.find("Step")) + loop, nullptr},
       // An echoed comment that names a step after the last run opens no table.
       {rows + loop + "# Step 3: the final state\nwrite_data final.data\nTotal wall time: 0:00:01\n", nullptr},
   };
