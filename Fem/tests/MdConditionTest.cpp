@@ -1145,8 +1145,8 @@ TEST_F(MdConditionTest, EnsembleChecksAgreeWithLammps) {
     kvCAE::CAEBodyC record(e->getObjectId());
     ASSERT_TRUE(e->getDCValues(&record));
     const std::string fix = written([&](std::ofstream& deck) { record.writeToLammps(deck, 1.0); });
-    // NPT and NPH need a periodic box that may change its shape for the triclinic case.
-    const LammpsRun r = runLammps(ljScript((c.pressure == 3 ? std::string("change_box all triclinic\n") : "") + fix));
+    // NPT and NPH need a periodic box; the triclinic case makes the box one that may tilt.
+    const LammpsRun r = runLammps(ljScript(fix));
     EXPECT_EQ(r.ok, c.accepted) << fix << r.output;
     if (c.lammpsMessage) {
       EXPECT_NE(r.output.find(c.lammpsMessage), std::string::npos) << r.output;
