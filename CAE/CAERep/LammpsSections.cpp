@@ -205,6 +205,9 @@ void CAEBodyC::writeToLammps(std::ofstream& deck, double lengthFactor, bool plan
         if (v[4] == 1.0) text += " iso " + joined(v, 5, 8);
         else if (v[4] == 2.0) text += " aniso " + joined(v, 5, 8);
         else if (v[4] == 3.0) text += " tri " + joined(v, 5, 8);
+        // The parts' regions make an orthogonal box, whose tilt LAMMPS does not let a
+        // triclinic barostat change: the box takes tilt factors (of 0) first.
+        if (v[4] == 3.0) line(deck, "change_box   all triclinic");
       }
       line(deck, text);
       break;

@@ -4,6 +4,7 @@
 #include "BCEntry.h"
 #include "CAEBodyC.h"
 #include "Fem/FemConditionLeaf.h"
+#include "Fem/ProjectMd.h"
 #include "Geom/HostServices.h"
 #include "Hdf5FileWriter.h"
 
@@ -157,6 +158,16 @@ int MdEnsemble::check_input() {
       break;
     default: break;
   }
+  // A barostat changes the box along every axis it couples (x and y of a 2D model), which LAMMPS
+  // allows on periodic boundaries only.
+  if (pressure && (EnsembleType.get_value() == 1 || EnsembleType.get_value() == 2))
+    if (const auto* project = dynamic_cast<const ProjectMd*>(get_project())) {
+      const int axes = project->getDimensionType() == 2 ? 2 : 3;
+      for (int axis = 0; axis < axes; ++axis)
+        if (project->getGlobalBoundaryType(axis) != 1)
+          return refuse(*this, std::string("controls the pressure, which LAMMPS does on periodic boundaries only: the ") +
+                                   "xyz"[axis] + " boundary of the project is not periodic.");
+    }
   setObjectState(Interface::Valid);
   return Interface::Valid;
 }

@@ -68,12 +68,18 @@ LogEnd endOfLog(const QString& path) {
     std::istringstream words(line);
     std::vector<std::string> tokens;
     for (std::string w; words >> w;) tokens.push_back(w);
-    // A table opens with a header holding "Step" directly followed by its first row, which
-    // LAMMPS prints as a run starts (an echoed comment that names a step is followed by none).
+    // LAMMPS opens every run (and minimisation) with its memory line, then the table's header
+    // and its first row; a table opens with a header holding "Step" directly followed by its
+    // first row (an echoed comment that names a step is followed by none).
+    if (line.rfind("Per MPI rank memory allocation", 0) == 0 || line.rfind("Memory usage per processor", 0) == 0)
+      end.unfinished = true;
     if (headerColumns > 0 && tokens.size() == headerColumns && allNumbers(tokens)) end.unfinished = true;
     headerColumns = line.find("Step") != std::string::npos && tokens.size() >= 2 ? tokens.size() : 0;
     if (line.rfind("Loop time of ", 0) == 0) end.unfinished = false;
   }
+  // A log that ends on a table's header was cut before the run's first row: LAMMPS ends every
+  // log of a run that stopped by itself with lines after its table.
+  if (headerColumns > 0) end.unfinished = true;
   return end;
 }
 

@@ -1145,8 +1145,8 @@ TEST_F(MdConditionTest, EnsembleChecksAgreeWithLammps) {
     kvCAE::CAEBodyC record(e->getObjectId());
     ASSERT_TRUE(e->getDCValues(&record));
     const std::string fix = written([&](std::ofstream& deck) { record.writeToLammps(deck, 1.0); });
-    // NPT and NPH need a periodic box that may change its shape for the triclinic case.
-    const LammpsRun r = runLammps(ljScript((c.pressure == 3 ? std::string("change_box all triclinic\n") : "") + fix));
+    // NPT and NPH need a periodic box; the triclinic case makes the box one that may tilt.
+    const LammpsRun r = runLammps(ljScript(fix));
     EXPECT_EQ(r.ok, c.accepted) << fix << r.output;
     if (c.lammpsMessage) {
       EXPECT_NE(r.output.find(c.lammpsMessage), std::string::npos) << r.output;
@@ -1226,6 +1226,49 @@ TEST_F(MdConditionTest, EnsembleChecksAgreeWithLammps) {
 
 // Every ensemble integrates all atoms: LAMMPS moves the atoms of two of them twice per time step
 // (it only warns), so the second ensemble of a study is refused by the check, naming it.
+// A barostat changes the box: LAMMPS takes one on periodic boundaries of every axis it couples
+// only, and so does the check (LAMMPS stopped the whole run: "Cannot use fix nvt/npt/nph on a
+// non-periodic dimension"); a thermostat alone runs on any boundary.
+TEST_F(MdConditionTest, PressureControlAgreesWithLammpsOnTheBoundaries) {
+  auto* e = add<Md::MdEnsemble>("Md::MdEnsemble", "Ensemble");
+  struct Case {
+    bool planar;
+    long x, y, z;      // "Periodic" 0, "Fixed" 1, "Shrink-wrapped" 2, with a minimum 3
+    long type, pressure;
+    const char* refusal;  // the axis the check names, none when accepted
+  };
+  const char* const words[] = {"p", "f", "s", "m"};
+  for (const Case& c : {Case{false, 0, 0, 0, 1, 1, nullptr}, Case{false, 1, 0, 0, 1, 1, "the x boundary"},
+                        Case{false, 0, 2, 0, 2, 2, "the y boundary"}, Case{false, 0, 0, 3, 1, 3, "the z boundary"},
+                        Case{false, 2, 2, 2, 0, 0, nullptr}, Case{true, 0, 0, 0, 1, 3, nullptr},
+                        Case{true, 0, 2, 0, 2, 1, "the y boundary"}}) {
+    const std::string what = std::string(c.planar ? "2D " : "3D ") + words[c.x] + words[c.y] + words[c.z] + " " +
+                             std::to_string(c.type) + "/" + std::to_string(c.pressure);
+    SCOPED_TRACE(what);
+    md->Dimension.set_value(c.planar ? 0L : 1L);
+    setBoundaries(c.x, c.y, c.z);
+    e->EnsembleType.set_value(c.type);
+    e->EnableTemperature.set_value(c.type != 2);
+    e->ExternalPressureType.set_value(c.pressure);
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(e->check_input(), c.refusal ? 2 : 3);
+    if (c.refusal) EXPECT_TRUE(console.anyErrorContains(c.refusal)) << console.transcript();
+    kvCAE::CAEBodyC record(e->getObjectId());
+    ASSERT_TRUE(e->getDCValues(&record));
+    const std::string fix = written([&](std::ofstream& deck) { record.writeToLammps(deck, 1.0); });
+    const std::string boundary = std::string("boundary ") + words[c.x] + " " + words[c.y] + " " + words[c.z] + "\n";
+    const std::string script =
+        c.planar ? "dimension 2\nunits lj\natom_style atomic\n" + boundary +
+                       "lattice hex 0.8\nregion box block 0 6 0 6 -0.5 0.5\ncreate_box 1 box\ncreate_atoms 1 box\n"
+                       "mass 1 1.0\nvelocity all create 1.0 87287 loop geom\npair_style lj/cut 2.5\n"
+                       "pair_coeff 1 1 1.0 1.0 2.5\n" + fix + "fix 2d all enforce2d\nrun 20\n"
+                 : boundary + ljScript(fix);
+    const LammpsRun r = runLammps(script);
+    EXPECT_EQ(r.ok, !c.refusal) << script << r.output;
+    if (c.refusal) EXPECT_NE(r.output.find("Cannot use fix nvt/npt/nph on a non-periodic dimension"), std::string::npos);
+  }
+}
+
 TEST_F(MdConditionTest, ASecondEnsembleOfTheStudyIsRefused) {
   auto* first = add<Md::MdEnsemble>("Md::MdEnsemble", "NVE");
   auto* second = add<Md::MdEnsemble>("Md::MdEnsemble", "NVE again");

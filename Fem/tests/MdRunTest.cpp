@@ -805,6 +805,8 @@ TEST_F(MdRunTest, ARunThatLammpsStoppedOnAnErrorOrThatWasCutShortReadsAsFailed) 
   // or crashed leaves its log where it stood, without the "Loop time" line that ends every run.
   const std::string rows = std::string(kLog).substr(0, std::string(kLog).find("Loop time"));
   const std::string loop = "Loop time of 0.01 on 1 procs for 10 steps with 500 atoms\n";
+  const std::string memory = "Per MPI rank memory allocation (min/avg/max) = 3.2 | 3.2 | 3.2 Mbytes\n";
+  const std::string header = "Step Temp PotEng KinEng TotEng Press Volume \n";
   struct Case {
     std::string log;
     const char* error;  // the error reported, none when the run reads as solved
@@ -821,6 +823,13 @@ TEST_F(MdRunTest, ARunThatLammpsStoppedOnAnErrorOrThatWasCutShortReadsAsFailed) 
            rows.substr(rows.find("Step")) + "\r\n",
        "did not finish"},
       {rows + loop + rows.substr(rows.find("Step")) + loop + "Total wall time: 0:00:01\n", nullptr},
+      // Cut as a run began: after LAMMPS set it up, after its table's header, before any row.
+      {rows + loop + "run 10\n" + memory, "did not finish"},
+      {rows + loop + "run 10\n" + memory + header, "did not finish"},
+      {"LAMMPS (29 Sep 2021 - Update 2)\n" + memory + header, "did not finish"},
+      {"LAMMPS (29 Sep 2021 - Update 2)\n" + header, "did not finish"},
+      {"LAMMPS (29 Sep 2021 - Update 2)\n" + memory + header.substr(0, 10), "did not finish"},
+      {"LAMMPS (29 Sep 2021 - Update 2)\n" + memory + rows.substr(rows.find("Step")) + loop, nullptr},
       // An echoed comment that names a step after the last run opens no table.
       {rows + loop + "# Step 3: the final state\nwrite_data final.data\nTotal wall time: 0:00:01\n", nullptr},
   };
@@ -1709,6 +1718,49 @@ TEST_F(MdRunTest, ATwoDimensionalPartOfAnyDepthIsOnePlaneOfAtoms) {
   EXPECT_NE(log.find("Created 50 atoms"), std::string::npos) << log;
   const std::string input = femtest::fileText((projectFolder() + "/lammps_korvan.in").toStdString());
   EXPECT_NE(input.find(" block 0 5 0 5 -0.5 0.5 units lattice"), std::string::npos) << input;
+}
+
+// An NPT ensemble runs in LAMMPS with every pressure coupling the condition offers: the
+// triclinic one tilts the box, which the parts' regions make orthogonal (LAMMPS refused the
+// whole input: "Can not specify Pxy/Pxz/Pyz in fix nvt/npt/nph with non-triclinic box").
+TEST_F(MdRunTest, AnNptEnsembleRunsWithEveryPressureCoupling) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  for (long coupling : {1L, 2L, 3L}) {
+    SCOPED_TRACE(coupling);
+    TearDown();
+    SetUp();
+    addLatticeBox(4.0);
+    ljSettings(1.0);
+    fixedSteps(1.0, 200);
+    for (Obj::PropertyEnumType* b : {&md->GlobalBoundaryX, &md->GlobalBoundaryY, &md->GlobalBoundaryZ})
+      b->set_value(0L);  // periodic
+    auto* npt = addCondition<Md::MdEnsemble>("Md::MdEnsemble", "Barostat");
+    npt->ScopingMethod.set_value(1L);  // "All Bodies"
+    npt->EnsembleType.set_value(1L);   // NPT
+    npt->StartTemperature.set_value(1.5);
+    npt->EndTemperature.set_value(1.5);
+    npt->TemperatureDamping.set_value(0.5);
+    npt->ExternalPressureType.set_value(coupling);
+    npt->StartPressure.set_value(1.0);
+    npt->EndPressure.set_value(1.0);
+    npt->PressureDamping.set_value(5.0);
+    md->check_input();
+    femtest::ConsoleCapture console;
+    solution->solve();
+    const std::string log = femtest::fileText((projectFolder() + "/log.lammps").toStdString());
+    ASSERT_EQ(solution->getSolvedState(), 41) << console.transcript() << log;
+    // The cold fcc crystal of density 0.8442 pulls inwards (a pressure below 0, under the
+    // target of 1): the barostat shrinks it (LAMMPS's column "Volume", the last).
+    solution->loadGphEditorDataIfNeed();
+    const kvGph::EditorCoreTable* table = solution->getCoreTableData()->getTable();
+    ASSERT_NE(table, nullptr);
+    ASSERT_GE(table->rowCount(), 2);
+    const int volume = table->columnCount() - 1;
+    EXPECT_LT(table->getDblValByRowColumn(table->rowCount() - 1, volume), 0.9 * table->getDblValByRowColumn(0, volume));
+    const std::string dump = femtest::fileText((projectFolder() + "/korvan_dump.lmps").toStdString());
+    EXPECT_EQ(dump.find("ITEM: BOX BOUNDS xy xz yz pp pp pp\n") != std::string::npos, coupling == 3)
+        << dump.substr(0, 300);
+  }
 }
 
 TEST_F(MdRunTest, EveryInputOfTheDeckMakesASolvedRunObsolete) {

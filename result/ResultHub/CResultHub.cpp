@@ -213,7 +213,9 @@ bool CResultHub::fetch_result_mesh(unsigned id, unsigned set, ResultFormat forma
                                    kvCAE::eAnalysisType analysis, const QString& folder,
                                    kvMsh::FEDisplayMesh** mesh) {
   if (mRepository->get_result_mesh(id, set, mesh)) return true;
-  if (set == 0) {
+  // A dump's set 0 is its first frame, read as any other; elsewhere set 0 is the state before
+  // the first result, which stands on the mesh of set 1.
+  if (set == 0 && format != RST_LAMMPS_DUMP) {
     kvMsh::FEDisplayMesh* m1 = nullptr;
     if (!fetch_result_mesh(id, 1, format, analysis, folder, &m1)) return false;
     return mRepository->get_result_mesh(id, 0, mesh);

@@ -50,6 +50,10 @@ struct AtomColumns {
   /// The position is given as fractions of the box's edges ("xs" or "xsu").
   bool scaled = false;
   std::vector<std::size_t> others;
+  /// Columns of words: "element" holds the element name that "dump_modify element" gives each
+  /// type. They are no result.
+  std::vector<std::size_t> words;
+  bool isWords(std::size_t c) const { return std::find(words.begin(), words.end(), c) != words.end(); }
 };
 
 /// The box of a dump block: its lower corner and edge lengths, and the tilts of a triclinic box.
@@ -108,7 +112,7 @@ AtomColumns atomColumns(const std::vector<std::string>& names) {
   }
   for (std::size_t c = 0; c < names.size(); ++c)
     if (c != roles.id && c != roles.type && std::find(roles.position.begin(), roles.position.end(), c) == roles.position.end())
-      roles.others.push_back(c);
+      (names[c] == "element" ? roles.words : roles.others).push_back(c);
   return roles;
 }
 
@@ -243,6 +247,7 @@ bool LammpsDumpReader::read_TimeStepBlock(std::istream& is, ResultObject* result
   if (!result) return false;
   std::string line;
   if (!std::getline(is, line)) return false;  // the time step
+  const std::string step = line;
   if (!std::getline(is, line) || line.find("NUMBER") == std::string::npos) return false;
   long long n = 0;
   if (!std::getline(is, line) || !parseInt(line, n) || n <= 0) return false;
@@ -274,12 +279,18 @@ bool LammpsDumpReader::read_TimeStepBlock(std::istream& is, ResultObject* result
   // atoms gone wrong as "-nan" or "inf", which stream extraction refuses. The id and the type
   // are whole unsigned integers.
   std::string token;
+  const std::string block = "Error: the LAMMPS dump block of step " + step;
   for (std::size_t i = 0; i < N; ++i) {
     for (std::size_t c = 0; c < W + 2; ++c) {
-      if (!(is >> token)) return false;
-      if (c == roles.id || c == roles.type) {
-        if (!wholeUnsigned(token, c == roles.id ? ids[i] : types[i])) return false;
-      } else if (!thermoValue(token, columns[c][i])) {
+      if (!(is >> token)) {
+        std::cout << block << " ends inside atom row " << i + 1 << " of " << N << std::endl;
+        return false;
+      }
+      if (roles.isWords(c)) continue;
+      const bool whole = c == roles.id || c == roles.type;
+      if (whole ? !wholeUnsigned(token, c == roles.id ? ids[i] : types[i]) : !thermoValue(token, columns[c][i])) {
+        std::cout << block << " holds \"" << token << "\" in column " << tokens[c + 2] << " of atom row " << i + 1
+                  << (whole ? ", no whole number" : ", no number") << std::endl;
         return false;
       }
     }

@@ -337,6 +337,25 @@ TEST(Lammps, DumpColumnsAreTakenByTheirNames) {
   EXPECT_FALSE(std::is_sorted(ids.begin(), ids.end()));
 }
 
+TEST(Lammps, AnElementColumnIsPassedOverAndEveryOtherColumnRead) {
+  // "dump_modify element" names each type: the column of those names holds words, not numbers.
+  // The dump that has it reads as the same dump without it, and no result takes its name.
+  const auto dir = evaporatingRun("element", "region box block 0 3 0 3 0 3",
+                                  "dump 1 all custom 10 element.lmps id element type x y z vx vy vz\n"
+                                  "dump_modify 1 element Ar Kr\n"
+                                  "dump 2 all custom 10 plain.lmps id type x y z vx vy vz\n");
+  ASSERT_NE(kvRstTest::readFile(dir / "element.lmps").find(" Kr "), std::string::npos);
+  const auto blocks = dumpText(dir / "plain.lmps");
+  ASSERT_EQ(blocks.size(), 4u);
+  ResultObject o;
+  for (unsigned k = 0; k < blocks.size(); ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_TRUE(LammpsDumpReader().read(q(dir / "element.lmps"), k, &o));
+    expectSetHolds(o, k, blocks[k], {"x", "y", "z"}, positionsOf(blocks[k], {"x", "y", "z"}), 0.0);
+    EXPECT_FALSE(o.has_result_set(k, "element"));
+  }
+}
+
 TEST(Lammps, ScaledPositionsAreUnscaledInTheBoxOfTheirBlock) {
   // "dump atom" writes positions as fractions of the box (xs ys zs, or xsu ysu zsu unwrapped),
   // in a tilted box along its edge vectors: the nodes stand where the unscaled columns that
@@ -379,18 +398,25 @@ TEST(Lammps, HostileDumpsAreRefused) {
   const auto dir = kvRstTest::scratch("lammpsbad");
   const std::string head = "ITEM: TIMESTEP\n0\nITEM: NUMBER OF ATOMS\n";
   const std::string box = "ITEM: BOX BOUNDS pp pp pp\n0 1\n0 1\n0 1\nITEM: ATOMS id type x y z vx\n";
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"lying count", head + "2000000000\n" + box + "1 1 0 0 0 0\n"},
-      {"negative count", head + "-3\n" + box + "1 1 0 0 0 0\n"},
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* message;  // what the refusal says, none where there is nothing to read
+  };
+  const std::vector<Case> cases = {
+      {"lying count", head + "2000000000\n" + box + "1 1 0 0 0 0\n", "more than the file holds"},
+      {"negative count", head + "-3\n" + box + "1 1 0 0 0 0\n", nullptr},
       // 2^62 atoms of 12 bytes: the product wraps to 0.
-      {"wrapping count", head + "4611686018427387904\n" + box + "1 1 0 0 0 0\n"},
-      {"truncated", head + "2\n" + box + "1 1 0 0 0 0\n2 1 0\n"},
-      {"not a number", head + "1\n" + box + "1 1 x 0 0 0\n"},
-      {"few columns", head + "1\n" + "ITEM: BOX BOUNDS\n0 1\n0 1\n0 1\nITEM: ATOMS id type x\n1 1 0\n"},
+      {"wrapping count", head + "4611686018427387904\n" + box + "1 1 0 0 0 0\n", "more than the file holds"},
+      {"truncated", head + "2\n" + box + "1 1 0 0 0 0\n2 1 0\n", "ends inside atom row 2 of 2"},
+      {"not a number", head + "1\n" + box + "1 1 x 0 0 0\n", "\"x\" in column x of atom row 1, no number"},
+      {"type no whole number", head + "2\n" + box + "1 1 0 0 0 0\n2 1.5 0 0 0 0\n",
+       "\"1.5\" in column type of atom row 2, no whole number"},
+      {"few columns", head + "1\n" + "ITEM: BOX BOUNDS\n0 1\n0 1\n0 1\nITEM: ATOMS id type x\n1 1 0\n", nullptr},
   };
   LammpsDumpReader reader;
   CResultHub hub;
-  for (const auto& [what, text] : cases) {
+  for (const auto& [what, text, message] : cases) {
     kvRstTest::writeFile(dir / "d.lmps", text);
     ResultObject o;
     const long before = kvRstTest::residentKiB();
@@ -399,7 +425,8 @@ TEST(Lammps, HostileDumpsAreRefused) {
     // The hub passes the reader's answer on.
     ResultObject visual;
     EXPECT_FALSE(hub.read_visual_files(q(dir / "d.lmps"), RST_LAMMPS_DUMP, 0, kvCAE::ANALYSIS_TRANSIENT, &visual)) << what;
-    testing::internal::GetCapturedStdout();
+    const std::string said = testing::internal::GetCapturedStdout();
+    if (message) EXPECT_NE(said.find(message), std::string::npos) << what << ": " << said;
     EXPECT_LT(kvRstTest::residentKiB() - before, 50 * 1024) << what;
     EXPECT_EQ(o.getNumSteps(), 0) << what;
     EXPECT_FALSE(visual.has_any_results(0)) << what;
@@ -443,6 +470,33 @@ TEST(Lammps, LogTablesAndHubTimes) {
   kvMsh::FEDisplayMesh* mesh = nullptr;
   ASSERT_TRUE(hub.fetch_result_mesh(1, 4, RST_LAMMPS_DUMP, kvCAE::ANALYSIS_TRANSIENT, q(dir), &mesh));
   EXPECT_LT(mesh->getNodes().size(), 500u);
+}
+
+TEST(Lammps, TheHubFetchesTheMeshOfEveryFrameTheFirstIncluded) {
+  // Set 0 of a dump is its first frame (the log's row of step 0), not a state before the run
+  // that another set stands for: its mesh is read from the dump like that of any other set.
+  const auto& dir = lammpsRun();
+  const auto blocks = dumpBlocks(dir / "korvan_dump.lmps");
+  ASSERT_EQ(blocks.size(), 5u);
+  for (const bool withLog : {false, true}) {
+    SCOPED_TRACE(withLog ? "with the log's rows" : "without a log");
+    CResultHub hub;
+    hub.createResultObjectIfNeed(1, RESULT_OBJECT_SOLUTION);
+    if (withLog) ASSERT_TRUE(hub.read_log_file(LOG_LAMMPS, 1, nullptr, q(dir / "log.lammps")));
+    // The log's rows of steps 0, 10, 20, 20, 30 and 40 show frames 0, 1, 2, 2, 3 and 4.
+    const std::vector<std::size_t> frames = withLog ? std::vector<std::size_t>{0, 1, 2, 2, 3, 4}
+                                                    : std::vector<std::size_t>{0, 1, 2, 3, 4};
+    for (unsigned set = 0; set < frames.size(); ++set) {
+      SCOPED_TRACE(set);
+      kvMsh::FEDisplayMesh* mesh = nullptr;
+      ASSERT_TRUE(hub.fetch_result_mesh(1, set, RST_LAMMPS_DUMP, kvCAE::ANALYSIS_TRANSIENT, q(dir), &mesh));
+      ASSERT_NE(mesh, nullptr);
+      const auto& atoms = blocks[frames[set]];
+      ASSERT_EQ(mesh->getNodes().size(), atoms.size());
+      EXPECT_EQ(mesh->getNodes().front()->x(), atoms.begin()->second[0]);
+      EXPECT_EQ(mesh->getNodes().back()->z(), atoms.rbegin()->second[2]);
+    }
+  }
 }
 
 TEST(Lammps, LogRowsAreTheThermoRowsLammpsWrote) {

@@ -347,6 +347,8 @@ TEST(Lammps, WordsAndEnsembles) {
   nvt.ensembleKind = 7;
   nvt.addStep(1, 1.0, {1, 300, 300, 0.1, 1, 1, 1, 1}, kvGph::ConditionStepValue);
   EXPECT_EQ(write(nvt), "fix          2 all npt temp 300 300 0.1 iso 1 1 1\n");
+  nvt.addStep(1, 1.0, {1, 300, 300, 0.1, 3, 1, 1, 1}, kvGph::ConditionStepValue);
+  EXPECT_EQ(write(nvt), "change_box   all triclinic\nfix          2 all npt temp 300 300 0.1 tri 1 1 1\n");
   nvt.ensembleKind = 0;
   EXPECT_EQ(write(nvt), "");  // no fix style
 
