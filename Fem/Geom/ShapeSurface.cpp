@@ -111,11 +111,13 @@ void ShapeSurface::resume(Hdf5FileReader& reader, const std::string& path) {
   if (!mProject || !group) return;
   mStoredSources.clear();
   Obj::ApplicationDPImporter::resumeAttribute(group, "SourceIds", mStoredSources);
+  mLinksPending = !mStoredSources.empty();
   Obj::ApplicationDPImporter::resumeAttribute(group, "FaceMakerClass", FaceMakerClass, false);
   ShapeFeature::resume(reader, path);
 }
 
 void ShapeSurface::ExecuteAfterResume() {
+  mLinksPending = false;
   ShapeFeature::ExecuteAfterResume();
   if (!mProject || mStoredSources.empty()) return;
   std::vector<Obj::ProjectObject*> sources;
