@@ -98,15 +98,21 @@ void Boolean::resume(Hdf5FileReader& reader, const std::string& path) {
   const Hdf5Group* group = Obj::persist::groupAt(reader, path);
   mStoredBase = Obj::ApplicationDPImporter::resumeUInt(group, "BaseId");
   mStoredTool = Obj::ApplicationDPImporter::resumeUInt(group, "ToolId");
+  mLinksPending = mStoredBase != 0 || mStoredTool != 0;
   ShapeFeature::resume(reader, path);
 }
 
 void Boolean::ExecuteAfterResume() {
+  mLinksPending = false;
   ShapeFeature::ExecuteAfterResume();
   if (!mProject || (mStoredBase == 0 && mStoredTool == 0)) return;
   Base.set_value(mProject->get_object(mStoredBase));
   Tool.set_value(mProject->get_object(mStoredTool));
   mStoredBase = mStoredTool = 0;
+  // An operand that is made from other features itself (and stored after this one) is made
+  // first: its shape is not stored.
+  resumeLinkedFirst(Base.get_value());
+  resumeLinkedFirst(Tool.get_value());
   // The operands are all read now: the feature is computed again from them (and at the next
   // recompute when that fails, as its links stay touched).
   Obj::ProjectObjectExecReturn* result = refresh();

@@ -14,6 +14,7 @@
 #include <gp_Ax3.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Trsf.hxx>
+#include <set>
 
 #include "ExceptionHandler.h"
 #include "GeometryObject.h"
@@ -57,6 +58,17 @@ void Shape2D::transform_space_location(const Viraz::SpaceLocation& location) {
   if (!support) {
     Obj::TopologyFeature::transform_space_location(location);
     return;
+  }
+  // Moving passes down the sketches that lie on sketches: one that is its own support, or
+  // lies on a sketch further down that is, would pass the move round without end.
+  std::set<const ShapeFeature*> below;
+  for (const ShapeFeature* next = support; next;) {
+    if (next == this || !below.insert(next).second) {
+      throw Viraz::ExceptionHandler(std::string("-=*Error: The supports of ") + Label.get_value() +
+                                    " form a cycle.");
+    }
+    const auto* sketch = dynamic_cast<const Shape2D*>(next);
+    next = sketch ? dynamic_cast<const ShapeFeature*>(sketch->Support.get_value()) : nullptr;
   }
   support->transform_space_location(location);
   calculate_position_on_support();

@@ -229,6 +229,11 @@ void ShapeFeature::ExecuteAfterCreation() { UpdatePropVisibility(false); }
 
 void ShapeFeature::ExecuteAfterResume() { IsChild.poke(); }
 
+void ShapeFeature::resumeLinkedFirst(Obj::ProjectObject* linked) {
+  auto* feature = dynamic_cast<ShapeFeature*>(linked);
+  if (feature && feature->mLinksPending) feature->ExecuteAfterResume();
+}
+
 void ShapeFeature::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
   mConvertingUnits = true;
   Thickness.onUnitsChanged(units);

@@ -155,6 +155,12 @@ class ShapeFeature : public Obj::TopologyFeature {
   int mPrimitiveKind = 0;
   /// The length unit the placement's position is given in.
   kvUnit::UnitType mPlacementUnit = kvUnit::UNIT_NONE;
+  /// Set while the links of a feature read from a file wait for its ExecuteAfterResume, which
+  /// links them again and makes the feature again from what it links to.
+  bool mLinksPending = false;
+  /// A linked feature whose links still wait is linked and made again first, so that what is
+  /// made from it takes its shape whatever order the file stored them in.
+  static void resumeLinkedFirst(Obj::ProjectObject* linked);
 
  private:
   /// Set while a unit switch converts the thickness or the shape.

@@ -59,11 +59,23 @@ Obj::ProjectObjectExecReturn* ShapeSurface::execute() {
   if (result.IsNull())
     return new Obj::ProjectObjectExecReturn("Creating face failed (null shape result)");
   Shape.set_value(result);
+  mBuiltFrom.clear();
+  for (Obj::ProjectObject* link : links)
+    mBuiltFrom.push_back(static_cast<ShapeFeature*>(link)->Shape.get_value());
   return Obj::ProjectObject::StdReturn;
 }
 
 bool ShapeSurface::always_run() const {
-  return Sources.isTouched() || FaceMakerClass.isTouched() || ShapeFeature::always_run();
+  if (Sources.isTouched() || FaceMakerClass.isTouched() || ShapeFeature::always_run()) return true;
+  // A move of a source changes its placed shape but touches nothing that is recomputed: the
+  // surface is made again when a source's shape is no longer the one it was made from.
+  const std::vector<Obj::ProjectObject*>& links = Sources.get_values();
+  if (links.size() != mBuiltFrom.size()) return false;
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    const auto* source = dynamic_cast<const ShapeFeature*>(links[i]);
+    if (source && !source->Shape.get_value().IsEqual(mBuiltFrom[i])) return true;
+  }
+  return false;
 }
 
 int ShapeSurface::check_input() {
@@ -99,11 +111,13 @@ void ShapeSurface::resume(Hdf5FileReader& reader, const std::string& path) {
   if (!mProject || !group) return;
   mStoredSources.clear();
   Obj::ApplicationDPImporter::resumeAttribute(group, "SourceIds", mStoredSources);
+  mLinksPending = !mStoredSources.empty();
   Obj::ApplicationDPImporter::resumeAttribute(group, "FaceMakerClass", FaceMakerClass, false);
   ShapeFeature::resume(reader, path);
 }
 
 void ShapeSurface::ExecuteAfterResume() {
+  mLinksPending = false;
   ShapeFeature::ExecuteAfterResume();
   if (!mProject || mStoredSources.empty()) return;
   std::vector<Obj::ProjectObject*> sources;

@@ -36,6 +36,8 @@ class ShapeSurface : public ShapeFeature {
 
  private:
   std::vector<unsigned int> mStoredSources;
+  /// The sources' shapes of the last surface made, placed as they were then.
+  std::vector<TopoDS_Shape> mBuiltFrom;
 };
 
 }  // namespace Geom

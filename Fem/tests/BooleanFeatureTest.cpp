@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -12,6 +13,7 @@
 #include "Geom/Boolean.h"
 #include "Geom/MultiBoolean.h"
 #include "Geom/ShapeBox.h"
+#include "Geom/ShapeSurface.h"
 #include "ShapeFeatureSupport.h"
 
 using shapetest::ShapeTest;
@@ -179,6 +181,89 @@ TEST_F(BooleanTest, TwoOperandFeaturesKeepTheirLinksThroughAReopening) {
   EXPECT_EQ(reread->Base.get_value()->getObjectId(), base);
   EXPECT_EQ(reread->Tool.get_value()->getObjectId(), tool);
   EXPECT_NEAR(femtest::volumeOf(reread->Shape.get_value()), 875.0, 1e-6);
+}
+
+// Features made of features that were made after them, so stored before them (booleans of
+// booleans, a section by a surface): reopened, each is made again after what it links to,
+// without a recompute, as it was saved.
+TEST_F(BooleanTest, ChainedFeaturesAreMadeAgainInLinkOrderOnReopening) {
+  auto* common = add<Geom::Boolean>("Geom::Intersec");
+  auto* cut = add<Geom::Boolean>("Geom::Diff");
+  auto* unite = add<Geom::Boolean>("Geom::Union");
+  Geom::ShapeBox* corner = box(8);
+  Geom::ShapeBox* big = box(2);
+  big->Length.set_value(Viraz::Vector3<double>(20, 20, 4));
+  unite->Base.set_value(first);
+  unite->Tool.set_value(second);
+  cut->Base.set_value(unite);
+  cut->Tool.set_value(corner);
+  common->Base.set_value(cut);
+  common->Tool.set_value(big);
+  // The section of the first box by a surface over a square at z = 5 made after it.
+  auto* section = add<Geom::Boolean>("Geom::Section");
+  auto* ring = dynamic_cast<Geom::ShapeFeature*>(fem->add_object("Geom::ShapeFeatureExtern", "Ring"));
+  ring->Source.set_value("STEP");
+  ring->Shape.set_value(BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 5), gp_Pnt(10, 0, 5), gp_Pnt(10, 10, 5),
+                                                   gp_Pnt(0, 10, 5), Standard_True)
+                            .Wire());
+  auto* surface = dynamic_cast<Geom::ShapeSurface*>(fem->add_object("Geom::ShapeSurface", "Surface"));
+  surface->Sources.set_values({ring});
+  section->Base.set_value(first);
+  section->Tool.set_value(surface);
+  fem->refresh();
+  EXPECT_EQ(femtest::countOf(section->Shape.get_value(), TopAbs_EDGE), 4);
+  // The union of 1875 less the 7 x 7 x 7 corner of the second box, and of that the slab
+  // 2 <= z <= 6 of the big box: 8 x 8 x 4 of the first box and 10 x 10 x 1 of the second,
+  // less the 5 x 5 x 1 they share.
+  EXPECT_NEAR(femtest::volumeOf(cut->Shape.get_value()), 1875 - 343, 1e-6);
+  EXPECT_NEAR(femtest::volumeOf(common->Shape.get_value()), 256 + 100 - 25, 1e-6);
+  const std::string folder = femtest::freshFolder("boolean-chain");
+  ASSERT_TRUE(saveAs(folder + "/c.kvdb"));
+  const unsigned int ids[] = {common->getObjectId(), cut->getObjectId(), unite->getObjectId()},
+                     sectionId = section->getObjectId();
+  ASSERT_TRUE(reopen(folder + "/c.kvdb"));
+  Obj::Project* again = Obj::Application::_pcSingleton->get_project("Fem");
+  const double volumes[] = {256 + 100 - 25, 1875 - 343, 1875};
+  for (int k = 0; k < 3; ++k) {
+    auto* reread = dynamic_cast<Geom::Boolean*>(again->get_object(ids[k]));
+    ASSERT_NE(reread, nullptr);
+    ASSERT_FALSE(reread->Shape.get_value().IsNull()) << k;
+    EXPECT_NEAR(femtest::volumeOf(reread->Shape.get_value()), volumes[k], 1e-6) << k;
+    EXPECT_FALSE(reread->Base.isTouched()) << k;
+  }
+  auto* sectionAgain = dynamic_cast<Geom::Boolean*>(again->get_object(sectionId));
+  ASSERT_NE(sectionAgain, nullptr);
+  EXPECT_EQ(femtest::countOf(sectionAgain->Shape.get_value(), TopAbs_EDGE), 4);
+  EXPECT_EQ(sectionAgain->getBoundingBox(), (std::vector<double>{0, 0, 5, 10, 10, 5}));
+  again->refresh();
+  EXPECT_NEAR(femtest::volumeOf(dynamic_cast<Geom::Boolean*>(again->get_object(ids[0]))->Shape.get_value()),
+              volumes[0], 1e-6);
+}
+
+// Features that link to each other: the recompute refuses the cycle, and reopening makes
+// each once, failing on the other's missing shape, rather than going round.
+TEST_F(BooleanTest, FeaturesOnACycleAreReopenedOnceAndStillRefused) {
+  auto* one = add<Geom::Boolean>("Geom::Union");
+  auto* other = add<Geom::Boolean>("Geom::Union");
+  one->Base.set_value(first);
+  one->Tool.set_value(other);
+  other->Base.set_value(one);
+  other->Tool.set_value(second);
+  fem->refresh();
+  EXPECT_STREQ(fem->get_error_detail(one), "The links of this object form a cycle.");
+  const std::string folder = femtest::freshFolder("boolean-cycle");
+  ASSERT_TRUE(saveAs(folder + "/c.kvdb"));
+  const unsigned int ids[] = {one->getObjectId(), other->getObjectId()};
+  ASSERT_TRUE(reopen(folder + "/c.kvdb"));
+  Obj::Project* again = Obj::Application::_pcSingleton->get_project("Fem");
+  for (unsigned int id : ids) {
+    auto* reread = dynamic_cast<Geom::Boolean*>(again->get_object(id));
+    ASSERT_NE(reread, nullptr);
+    EXPECT_NE(reread->Base.get_value(), nullptr);
+    EXPECT_TRUE(reread->Shape.get_value().IsNull());
+  }
+  again->refresh();
+  EXPECT_STREQ(again->get_error_detail(again->get_object(ids[1])), "The links of this object form a cycle.");
 }
 
 TEST_F(BooleanTest, MultiOperandOperations) {

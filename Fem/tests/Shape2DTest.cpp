@@ -118,6 +118,36 @@ TEST_F(Shape2DTest, UnsuitableSupports) {
   EXPECT_EQ(shapetest::errorOf([&] { sketch->calculate_position_on_support(); }), "-=*Error: null shape.");
 }
 
+// A sketch on itself, or sketches on each other further down, would pass the move round
+// without end: the move is refused and nothing moves.
+TEST_F(Shape2DTest, SupportsThatFormACycleAreRefused) {
+  auto* other = dynamic_cast<Geom::Shape2D*>(fem->add_object("Geom::Shape2D", "Other"));
+  auto* third = dynamic_cast<Geom::Shape2D*>(fem->add_object("Geom::Shape2D", "Third"));
+  Viraz::SpaceLocation step;
+  step.setPosition(Viraz::Vector3<double>(0, 0, 7));
+  const struct {
+    Geom::Shape2D* moved;
+    std::vector<std::pair<Geom::Shape2D*, Geom::ShapeFeature*>> supports;
+    const char* error;
+  } cases[] = {
+      {sketch, {{sketch, sketch}}, "-=*Error: The supports of Sketch form a cycle."},
+      {sketch, {{sketch, other}, {other, sketch}}, "-=*Error: The supports of Sketch form a cycle."},
+      // The cycle lies below the sketch that is moved.
+      {sketch, {{sketch, other}, {other, third}, {third, other}}, "-=*Error: The supports of Sketch form a cycle."},
+  };
+  for (const auto& c : cases) {
+    for (const auto& [on, below] : c.supports) on->Support.set_value(below, {"Face1"});
+    EXPECT_EQ(shapetest::errorOf([&] { c.moved->transform_space_location(step); }), c.error);
+    for (Geom::Shape2D* each : {sketch, other, third})
+      EXPECT_TRUE(each->Placement.get_value() == Viraz::SpaceLocation()) << each->Label.get_value();
+  }
+  // A sketch on a sketch on the box moves the box.
+  other->Support.set_value(support, {"Face6"});
+  sketch->Support.set_value(other, {"Face1"});
+  EXPECT_EQ(shapetest::errorOf([&] { sketch->transform_space_location(step); }), "-=*Error: null shape.");
+  expectVector(support->Placement.get_value().getPosition(), {0, 0, 7}, "support moved");
+}
+
 TEST_F(Shape2DTest, TrimmingPointsAlongLinesAndCircles) {
   // The x axis crossed at x = 2 and x = 5.
   Geom::GeomLine reference(Viraz::Vector3<double>(0, 0, 0), Viraz::Vector3<double>(1, 0, 0));

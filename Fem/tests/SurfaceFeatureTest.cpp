@@ -91,6 +91,48 @@ TEST_F(ShapeTest, SurfaceFromLinkedWires) {
   EXPECT_NEAR(femtest::areaOf(again->Shape.get_value()), 64, 1e-9);
 }
 
+
+// Moving a linked wire moves its shape, not its parameters: the project's recompute still
+// makes the surface again where the wire now stands, as a surface made afresh on it.
+TEST_F(ShapeTest, SurfaceFollowsALinkedWireThatMoves) {
+  auto* fem = newProject<shapetest::TestFemProject>("Fem");
+  auto* ring =
+      dynamic_cast<Geom::ShapeFeature*>(fem->add_object("Geom::ShapeFeatureExtern", "Ring"));
+  ring->Source.set_value("STEP");
+  ring->Shape.set_value(square(0, 10));
+  auto* surface =
+      dynamic_cast<Geom::ShapeSurface*>(fem->add_object("Geom::ShapeSurface", "Surface"));
+  surface->Sources.set_values({ring});
+  fem->refresh();
+  const struct {
+    Viraz::SpaceLocation placement;
+    std::vector<double> box;
+  } moves[] = {
+      {Viraz::SpaceLocation(), {0, 0, 0, 10, 10, 0}},
+      {Viraz::SpaceLocation(Viraz::Vector3d(0, 0, 50), Viraz::SpaceRotation()), {0, 0, 50, 10, 10, 50}},
+      // A quarter turn about x stands the square up in the plane y = 0.
+      {Viraz::SpaceLocation(Viraz::Vector3d(1, 0, 0), Viraz::SpaceRotation(Viraz::Vector3<double>(1, 0, 0), M_PI / 2)),
+       {1, 0, 0, 11, 0, 10}},
+  };
+  for (const auto& move : moves) {
+    ring->Placement.set_value(move.placement);
+    fem->refresh();
+    EXPECT_EQ(fem->get_error_detail(surface), nullptr);
+    auto* afresh =
+        dynamic_cast<Geom::ShapeSurface*>(fem->add_object("Geom::ShapeSurface", "Afresh"));
+    afresh->Sources.set_values({ring});
+    ASSERT_EQ(reasonOf(*afresh), "done");
+    const std::vector<double> followed = surface->getBoundingBox(), made = afresh->getBoundingBox();
+    ASSERT_EQ(followed.size(), 6u);
+    for (int k = 0; k < 6; ++k) {
+      EXPECT_NEAR(followed[k], move.box[k], 1e-6) << k;
+      EXPECT_NEAR(followed[k], made[k], 1e-9) << k;
+    }
+    EXPECT_NEAR(femtest::areaOf(surface->Shape.get_value()), 100, 1e-9);
+    EXPECT_FALSE(surface->always_run());
+    fem->removeObject(afresh->getObjectId());
+  }
+}
 TEST_F(ShapeTest, VertexAndTorusRebuildOnTheirChanges) {
   Geom::ShapeVertex vertex;
   vertex.PointPosition.set_value(Viraz::Vector3<double>(1, 2, 3));
