@@ -1004,6 +1004,40 @@ TEST_F(ResultObjectTest, SetsTimesAndLegendQueries) {
   EXPECT_EQ(r->MaximumValue.get_value(), 0.0);
 }
 
+// A result and a probe shown by time pick the same set before and after the project's unit
+// system changes its time unit: the study's end times go over to the new unit, and so do the
+// times typed into both objects (and a modal result's frequency).
+TEST_F(ResultObjectTest, AUnitChangeKeepsTheSetPickedByTime) {
+  auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  auto* probe = add<Fem::FemProbeObject>("Fem::FemProbeReactionForce", "Probe");
+  ASSERT_NE(r, nullptr);
+  ASSERT_NE(probe, nullptr);
+  study->getSettings()->NumberOfSteps.set_value(3L);  // end times 1, 2 and 3 s
+  r->ResultBy.set_value(1L);
+  probe->ResultBy.set_value(1L);
+  r->Time.set_value(2.0);
+  probe->Time.set_value(2.0);
+  ASSERT_EQ(r->getResultSetNumber(), 2u);
+  ASSERT_EQ(probe->getResultSetNumber(), 2u);
+  r->SetIsEvaluated(true);
+
+  units->systems.system = kvUnit::CGS_MICROSEC;
+  // The result re-expressed before the study and after it alike; the same instant shown is no new
+  // choice of the result's own.
+  r->onUnitsChanged(units->systems);
+  EXPECT_TRUE(r->IsEvaluated());
+  fem->onUnitsChanged(units->systems);
+  r->onUnitsChanged(units->systems);
+  ASSERT_NEAR(study->getSettings()->getEndTimes().at(1), 2e6, 1e-6);  // microseconds
+  EXPECT_NEAR(r->Time.get_value(), 2e6, 1e-6);
+  EXPECT_EQ(r->getResultSetNumber(), 2u);
+  EXPECT_EQ(probe->getResultSetNumber(), 2u);
+  EXPECT_EQ(r->getResultTimeFreq(), probe->getResultTimeFreq());
+  // The frequency is in the new system's unit too, as the probe's is.
+  EXPECT_EQ(r->Frequency.unit, probe->Frequency.unit);
+  EXPECT_DOUBLE_EQ(r->Frequency.get_value(), probe->Frequency.get_value());
+}
+
 /// The ATTRIBUTE names of the group whose "ClassType" is `classType`, in the order h5dump lists
 /// them (the project file keeps the order in which they were written).
 std::vector<std::string> attributesOf(const std::string& dump, const std::string& classType) {
@@ -1206,6 +1240,12 @@ TEST_F(ResultObjectTest, AMolecularDynamicsProjectTakesTheDumpsPerSetExtremes) {
   }
   EXPECT_DOUBLE_EQ(atoms->MinimumValueOverTime.get_value(), -2.0);
   EXPECT_DOUBLE_EQ(atoms->MaximumValueOverTime.get_value(), 12.0);
+  // Its time is in the LAMMPS units of the study's times, whatever the display system.
+  atoms->Time.set_value_no_event(2.0);
+  kvUnit::UnitSystemsDS other = units->systems;
+  other.system = kvUnit::CGS_MICROSEC;
+  atoms->onUnitsChanged(other);
+  EXPECT_EQ(atoms->Time.get_value(), 2.0);
 
   // A deformation result there: the base refuses its group without a message; a fluid kind
   // refuses any project that is not a FEM project, with its message.
