@@ -850,6 +850,55 @@ TEST_F(ResultObjectTest, HubValuesOfADeckInTheCasesOwnUnitsAreShownAsTheyAre) {
   solution->setDeckUnitSystem(0);
 }
 
+// An OpenRadioss or SU2 deck in the case's own units holds quantities whose unit the units hub has
+// no unit type of: a force of the g-cm-us deck is g cm/us^2 (1e7 N), of the kg-mm-ns deck kg mm/ns^2
+// (1e15 N), of the decatonne-mm-s deck 10 N; an energy density of the inch deck is a psi. Their
+// values are shown, and typed values handed to the deck, in the size of the units their deck's
+// mass, length and time make, both ways.
+TEST_F(ResultObjectTest, DeckQuantitiesWithoutAUnitTypeShowInTheirSize) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(hub, nullptr);
+  const kvUnit::UnitType newton = kvUnit::UnitType(361), pascal = kvUnit::UnitType(51);
+  const kvUnit::UnitType joulesPerCubicMetre = kvUnit::UnitType(1341), wattsPerSquareMetre = kvUnit::UnitType(521);
+  const struct {
+    kvUnit::UnitSystemType system;
+    kvUnit::kvQuantity kind;
+    kvUnit::UnitType si;
+    double siPerDeckValue;
+  } cases[] = {
+      {kvUnit::CGS_MICROSEC, kvUnit::kvqForce, newton, 1e7},
+      {kvUnit::NMM_NANOSEC, kvUnit::kvqForce, newton, 1e15},
+      {kvUnit::NMMDAT_STANDARD, kvUnit::kvqForce, newton, 10.0},
+      {kvUnit::CGS_MICROSEC, kvUnit::kvQuantity(101), joulesPerCubicMetre, 1e11},
+      {kvUnit::BIN_STANDARD, kvUnit::kvQuantity(101), joulesPerCubicMetre, 6894.757293168361},
+      {kvUnit::CGS_MICROSEC, kvUnit::kvqStress, pascal, 1e11},  // a unit type of its own
+      {kvUnit::NMM_NANOSEC, kvUnit::kvQuantity(59), wattsPerSquareMetre, 1e27},
+  };
+  for (int state : {kvCAE::SOLVED_OPENRADIOSS, kvCAE::SOLVED_SU2}) {
+    solution->SetSolvedState(state);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(state) + " deck " + std::to_string(int(c.system)) + " quantity " +
+                   std::to_string(int(c.kind)));
+      solution->setDeckUnitSystem(int(c.system));
+      EXPECT_NEAR(Fem::deckValueInUnit(solution, c.kind, c.si, 2.0), 2.0 * c.siPerDeckValue, 1e-12 * c.siPerDeckValue);
+      EXPECT_NEAR(Fem::unitValueInDeck(solution, c.kind, c.si, 3.0 * c.siPerDeckValue), 3.0, 1e-12);
+      EXPECT_TRUE(Fem::isResultUnset(Fem::deckValueInUnit(solution, c.kind, c.si, Fem::resultUnsetValue())));
+    }
+  }
+  // An OpenRadioss contact force of the g-cm-us deck, as its result shows it.
+  solution->SetSolvedState(kvCAE::SOLVED_OPENRADIOSS);
+  solution->setDeckUnitSystem(int(kvUnit::CGS_MICROSEC));
+  auto* contact = add<Fem::FemResultObject>("Fem::FemRstContactForce");
+  ASSERT_NE(contact, nullptr);
+  contact->setMinMax(0.5, 2.0);
+  EXPECT_NEAR(hub->convertByUnit(kvUnit::kvqForce, contact->MaximumValue.get_value(), contact->MaximumValue.unit, newton),
+              2e7, 1e-5);
+  EXPECT_NEAR(hub->convertByUnit(kvUnit::kvqForce, contact->MinimumValue.get_value(), contact->MinimumValue.unit, newton),
+              5e6, 1e-5);
+  solution->SetSolvedState(kvCAE::SOLVED_NONE);
+  solution->setDeckUnitSystem(0);
+}
+
 // A structural modal analysis shows "Frequency" in place of "Time" whichever solver ran it: a
 // CalculiX or Elmer run picks its set by the frequency typed and the legend gives that frequency,
 // not the hidden "Time" (1.0 by default) as a time.
