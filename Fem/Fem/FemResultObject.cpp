@@ -19,6 +19,7 @@
 #include "Hdf5FileWriter.h"
 #include "PersistenceHelpers.h"
 #include "PreferenceManager.h"
+#include "PropertyUnits.h"
 #include "Project.h"
 #include "UnitsHub.h"
 #include "pqAnimationScene.h"
@@ -336,6 +337,19 @@ void FemResultObject::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
   MaximumValue.onUnitsChanged(units);
   MinimumValueOverTime.onUnitsChanged(units);
   MaximumValueOverTime.onUnitsChanged(units);
+  // The time and frequency that pick the set by value follow the FEM study's end times, which go
+  // over to the new system's unit: left in the old unit they would pick another set. They are
+  // re-expressed without a change event (the same instant is no new choice: the result stays
+  // evaluated). A molecular-dynamics study keeps its times in the LAMMPS units, and so does the
+  // time of its results.
+  if (resultProjectKind(get_project()) == ResultProjectKind::Md) return;
+  for (Obj::PropertyQuantity* p : std::initializer_list<Obj::PropertyQuantity*>{&Time, &Frequency}) {
+    double value = p->get_value();
+    kvUnit::UnitType unit = p->unit;
+    Obj::units::convert(p->kind, units, value, unit);
+    p->set_value_no_event(value);
+    p->unit = unit;
+  }
 }
 
 void FemResultObject::announceProperties() const { Geom::HostServices::instance().reloadProperties(*this); }

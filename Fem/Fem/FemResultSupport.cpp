@@ -84,42 +84,56 @@ bool isResultUnset(double value) { return value == resultUnsetValue(); }
 
 namespace {
 
-/// The deck's unit of the quantity, or UNIT_NONE when nothing converts.
-kvUnit::UnitType deckUnit(const FemSolution* solution, kvUnit::kvQuantity kind, double value) {
-  if (!solution || isResultUnset(value)) return kvUnit::UNIT_NONE;
+/// The unit system the deck's values of the quantity are in; 0 when nothing converts.
+unsigned deckSystem(const FemSolution* solution, kvUnit::kvQuantity kind, double value) {
+  if (!solution || isResultUnset(value)) return 0;
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-  if (!hub || !hub->getUnitByQuantity(kind)) return kvUnit::UNIT_NONE;
+  if (!hub || !hub->getUnitByQuantity(kind)) return 0;
   const int system = solution->getDeckUnitSystem();
-  if (system <= 0) return kvUnit::UNIT_NONE;  // no deck written yet: nothing known about the values
-  // Every solver counts angles in radians (the decks get the conditions' angles in radians),
-  // whatever angle unit the project shows.
-  if (kind == kvUnit::kvqAngle) return kvUnit::UnitType(301);
+  if (system <= 0) return 0;  // no deck written yet: nothing known about the values
   // OpenRadioss and SU2 decks keep the case's own unit system (OpenRadioss declares it), so
   // their results come back in it; the other decks are in SI or in millimetre-tonne-second.
   const int state = solution->getSolvedState();
-  if (state == kvCAE::SOLVED_OPENRADIOSS || state == kvCAE::SOLVED_SU2)
-    return kvMat::DeckUnits::unit(kind, unsigned(system));
+  if (state == kvCAE::SOLVED_OPENRADIOSS || state == kvCAE::SOLVED_SU2) return unsigned(system);
   // Palace reads its configuration in SI units (its mesh in L0 metres) and writes its fields in
   // them, whatever the case's system; its set times and frequencies have rules of their own.
-  if (state >= kvCAE::SOLVED_PALACE && state <= kvCAE::SOLVED_PALACE_DRIVEN) return kvMat::DeckUnits::unit(kind, 1);
+  if (state >= kvCAE::SOLVED_PALACE && state <= kvCAE::SOLVED_PALACE_DRIVEN) return 1;
   switch (system) {
-    case 3: case 7: case 9: case 12: case 17: return kvMat::DeckUnits::unit(kind, 3);
-    default: return kvMat::DeckUnits::unit(kind, 1);
+    case 3: case 7: case 9: case 12: case 17: return 3;
+    default: return 1;
   }
+}
+
+/// The deck's unit of the quantity in its system, or UNIT_NONE where no unit type of the units
+/// hub is that unit (a force of the g-cm-us deck, g cm/us^2, is 1e7 N): the deck's own mass,
+/// length and time units then give its size.
+kvUnit::UnitType deckUnit(kvUnit::kvQuantity kind, unsigned system) {
+  // Every solver counts angles in radians (the decks get the conditions' angles in radians),
+  // whatever angle unit the project shows.
+  if (kind == kvUnit::kvqAngle) return kvUnit::UnitType(301);
+  return kvMat::DeckUnits::unit(kind, system);
 }
 
 }  // namespace
 
 double deckValueInUnit(const FemSolution* solution, kvUnit::kvQuantity kind, kvUnit::UnitType to, double value) {
-  const kvUnit::UnitType from = deckUnit(solution, kind, value);
-  if (from == kvUnit::UNIT_NONE || from == to) return value;
-  return kvUnit::UnitsHub::_pcSingleton->convertByUnit(kind, value, from, to);
+  const unsigned system = deckSystem(solution, kind, value);
+  if (system == 0) return value;
+  const kvUnit::UnitType from = deckUnit(kind, system);
+  if (from == to) return value;
+  if (from != kvUnit::UNIT_NONE) return kvUnit::UnitsHub::_pcSingleton->convertByUnit(kind, value, from, to);
+  // The deck's value of one `to`: the deck's unit is the value's unit over it.
+  const double one = kvMat::DeckUnits::convert(kind, 1.0, to, system);
+  return std::isfinite(one) && one != 0.0 ? value / one : value;
 }
 
 double unitValueInDeck(const FemSolution* solution, kvUnit::kvQuantity kind, kvUnit::UnitType from, double value) {
-  const kvUnit::UnitType to = deckUnit(solution, kind, value);
-  if (to == kvUnit::UNIT_NONE || from == to) return value;
-  return kvUnit::UnitsHub::_pcSingleton->convertByUnit(kind, value, from, to);
+  const unsigned system = deckSystem(solution, kind, value);
+  if (system == 0) return value;
+  const kvUnit::UnitType to = deckUnit(kind, system);
+  if (from == to) return value;
+  if (to != kvUnit::UNIT_NONE) return kvUnit::UnitsHub::_pcSingleton->convertByUnit(kind, value, from, to);
+  return kvMat::DeckUnits::convert(kind, value, from, system);
 }
 
 double setTimeInUnit(const FemSolution* solution, kvUnit::UnitType to, double value) {

@@ -850,6 +850,55 @@ TEST_F(ResultObjectTest, HubValuesOfADeckInTheCasesOwnUnitsAreShownAsTheyAre) {
   solution->setDeckUnitSystem(0);
 }
 
+// An OpenRadioss or SU2 deck in the case's own units holds quantities whose unit the units hub has
+// no unit type of: a force of the g-cm-us deck is g cm/us^2 (1e7 N), of the kg-mm-ns deck kg mm/ns^2
+// (1e15 N), of the decatonne-mm-s deck 10 N; an energy density of the inch deck is a psi. Their
+// values are shown, and typed values handed to the deck, in the size of the units their deck's
+// mass, length and time make, both ways.
+TEST_F(ResultObjectTest, DeckQuantitiesWithoutAUnitTypeShowInTheirSize) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(hub, nullptr);
+  const kvUnit::UnitType newton = kvUnit::UnitType(361), pascal = kvUnit::UnitType(51);
+  const kvUnit::UnitType joulesPerCubicMetre = kvUnit::UnitType(1341), wattsPerSquareMetre = kvUnit::UnitType(521);
+  const struct {
+    kvUnit::UnitSystemType system;
+    kvUnit::kvQuantity kind;
+    kvUnit::UnitType si;
+    double siPerDeckValue;
+  } cases[] = {
+      {kvUnit::CGS_MICROSEC, kvUnit::kvqForce, newton, 1e7},
+      {kvUnit::NMM_NANOSEC, kvUnit::kvqForce, newton, 1e15},
+      {kvUnit::NMMDAT_STANDARD, kvUnit::kvqForce, newton, 10.0},
+      {kvUnit::CGS_MICROSEC, kvUnit::kvQuantity(101), joulesPerCubicMetre, 1e11},
+      {kvUnit::BIN_STANDARD, kvUnit::kvQuantity(101), joulesPerCubicMetre, 6894.757293168361},
+      {kvUnit::CGS_MICROSEC, kvUnit::kvqStress, pascal, 1e11},  // a unit type of its own
+      {kvUnit::NMM_NANOSEC, kvUnit::kvQuantity(59), wattsPerSquareMetre, 1e27},
+  };
+  for (int state : {kvCAE::SOLVED_OPENRADIOSS, kvCAE::SOLVED_SU2}) {
+    solution->SetSolvedState(state);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(state) + " deck " + std::to_string(int(c.system)) + " quantity " +
+                   std::to_string(int(c.kind)));
+      solution->setDeckUnitSystem(int(c.system));
+      EXPECT_NEAR(Fem::deckValueInUnit(solution, c.kind, c.si, 2.0), 2.0 * c.siPerDeckValue, 1e-12 * c.siPerDeckValue);
+      EXPECT_NEAR(Fem::unitValueInDeck(solution, c.kind, c.si, 3.0 * c.siPerDeckValue), 3.0, 1e-12);
+      EXPECT_TRUE(Fem::isResultUnset(Fem::deckValueInUnit(solution, c.kind, c.si, Fem::resultUnsetValue())));
+    }
+  }
+  // An OpenRadioss contact force of the g-cm-us deck, as its result shows it.
+  solution->SetSolvedState(kvCAE::SOLVED_OPENRADIOSS);
+  solution->setDeckUnitSystem(int(kvUnit::CGS_MICROSEC));
+  auto* contact = add<Fem::FemResultObject>("Fem::FemRstContactForce");
+  ASSERT_NE(contact, nullptr);
+  contact->setMinMax(0.5, 2.0);
+  EXPECT_NEAR(hub->convertByUnit(kvUnit::kvqForce, contact->MaximumValue.get_value(), contact->MaximumValue.unit, newton),
+              2e7, 1e-5);
+  EXPECT_NEAR(hub->convertByUnit(kvUnit::kvqForce, contact->MinimumValue.get_value(), contact->MinimumValue.unit, newton),
+              5e6, 1e-5);
+  solution->SetSolvedState(kvCAE::SOLVED_NONE);
+  solution->setDeckUnitSystem(0);
+}
+
 // A structural modal analysis shows "Frequency" in place of "Time" whichever solver ran it: a
 // CalculiX or Elmer run picks its set by the frequency typed and the legend gives that frequency,
 // not the hidden "Time" (1.0 by default) as a time.
@@ -1002,6 +1051,40 @@ TEST_F(ResultObjectTest, SetsTimesAndLegendQueries) {
   r->getUserMinMax(low, high);
   EXPECT_TRUE(Fem::isResultUnset(low) && Fem::isResultUnset(high));
   EXPECT_EQ(r->MaximumValue.get_value(), 0.0);
+}
+
+// A result and a probe shown by time pick the same set before and after the project's unit
+// system changes its time unit: the study's end times go over to the new unit, and so do the
+// times typed into both objects (and a modal result's frequency).
+TEST_F(ResultObjectTest, AUnitChangeKeepsTheSetPickedByTime) {
+  auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  auto* probe = add<Fem::FemProbeObject>("Fem::FemProbeReactionForce", "Probe");
+  ASSERT_NE(r, nullptr);
+  ASSERT_NE(probe, nullptr);
+  study->getSettings()->NumberOfSteps.set_value(3L);  // end times 1, 2 and 3 s
+  r->ResultBy.set_value(1L);
+  probe->ResultBy.set_value(1L);
+  r->Time.set_value(2.0);
+  probe->Time.set_value(2.0);
+  ASSERT_EQ(r->getResultSetNumber(), 2u);
+  ASSERT_EQ(probe->getResultSetNumber(), 2u);
+  r->SetIsEvaluated(true);
+
+  units->systems.system = kvUnit::CGS_MICROSEC;
+  // The result re-expressed before the study and after it alike; the same instant shown is no new
+  // choice of the result's own.
+  r->onUnitsChanged(units->systems);
+  EXPECT_TRUE(r->IsEvaluated());
+  fem->onUnitsChanged(units->systems);
+  r->onUnitsChanged(units->systems);
+  ASSERT_NEAR(study->getSettings()->getEndTimes().at(1), 2e6, 1e-6);  // microseconds
+  EXPECT_NEAR(r->Time.get_value(), 2e6, 1e-6);
+  EXPECT_EQ(r->getResultSetNumber(), 2u);
+  EXPECT_EQ(probe->getResultSetNumber(), 2u);
+  EXPECT_EQ(r->getResultTimeFreq(), probe->getResultTimeFreq());
+  // The frequency is in the new system's unit too, as the probe's is.
+  EXPECT_EQ(r->Frequency.unit, probe->Frequency.unit);
+  EXPECT_DOUBLE_EQ(r->Frequency.get_value(), probe->Frequency.get_value());
 }
 
 /// The ATTRIBUTE names of the group whose "ClassType" is `classType`, in the order h5dump lists
@@ -1206,6 +1289,12 @@ TEST_F(ResultObjectTest, AMolecularDynamicsProjectTakesTheDumpsPerSetExtremes) {
   }
   EXPECT_DOUBLE_EQ(atoms->MinimumValueOverTime.get_value(), -2.0);
   EXPECT_DOUBLE_EQ(atoms->MaximumValueOverTime.get_value(), 12.0);
+  // Its time is in the LAMMPS units of the study's times, whatever the display system.
+  atoms->Time.set_value_no_event(2.0);
+  kvUnit::UnitSystemsDS other = units->systems;
+  other.system = kvUnit::CGS_MICROSEC;
+  atoms->onUnitsChanged(other);
+  EXPECT_EQ(atoms->Time.get_value(), 2.0);
 
   // A deformation result there: the base refuses its group without a message; a fluid kind
   // refuses any project that is not a FEM project, with its message.

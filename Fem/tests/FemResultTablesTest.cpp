@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Fem/CAEResultTables.h"
 #include "Fem/FemProbeObject.h"
 #include "Fem/FemResultHelper.h"
 #include "Fem/FemResultObject.h"
+#include "ResultDataSet.h"
 
 namespace {
 
@@ -92,6 +95,48 @@ TEST(ResultNameTables, UnknownPairsTextsAndTheSpecialNames) {
                {5, "Y+", 0}, {9, "Atom Vector", 0}, {7, "User Defined Result", 0}, {1, "Reaction Moment X", 0}};
   for (const Back& b : backs)
     EXPECT_EQ(CAEResultTables::resultString2Type(G(b.group), b.text), T(b.type)) << b.group << " " << b.text;
+}
+
+// Every "Total ..." of the tables is the length of the vector of its "... X", "... Y" and "... Z":
+// a set that holds those three components (as the readers store them) answers the total's name
+// with the square root of the sum of their squares at each node. The field totals of the
+// electromagnetic collections ("EM_..._t") come from the collection reader itself, beside their
+// components, and are left out.
+TEST(ResultNameTables, EveryTotalIsTheLengthOfItsThreeComponents) {
+  std::size_t count = 0;
+  const CAEResultTables::Row* rows = CAEResultTables::rows(count);
+  auto entryOf = [&](unsigned int group, const std::string& display) -> const char* {
+    for (std::size_t i = 0; i < count; ++i)
+      if (rows[i].group == group && rows[i].display && display == rows[i].display) return rows[i].entry;
+    return nullptr;
+  };
+  const std::vector<double> x{3.0, -1.0, 0.0, 2.5}, y{0.0, 2.0, 0.0, -1.5}, z{4.0, -2.0, 0.0, 1e-3};
+  int totals = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const CAEResultTables::Row& r = rows[i];
+    const std::string display = r.display ? r.display : "";
+    if (display.rfind("Total ", 0) != 0 || !r.entry) continue;
+    const std::string stem = display.substr(6);
+    const char* cx = entryOf(r.group, stem + " X");
+    const char* cy = entryOf(r.group, stem + " Y");
+    const char* cz = entryOf(r.group, stem + " Z");
+    if (!cx || !cy || !cz || std::string(r.entry).rfind("EM_", 0) == 0) continue;
+    SCOPED_TRACE(display + " (" + r.entry + ")");
+    ++totals;
+    kvRst::ResultDataSet set(1);
+    set.add(cx, x, 1);
+    set.add(cy, y, 1);
+    set.add(cz, z, 1);
+    double* values = nullptr;
+    std::uint64_t n = 0;
+    short components = 0;
+    kvRst::MinMax range;
+    ASSERT_TRUE(set.get_result_entry(r.entry, &values, n, components, range));
+    ASSERT_EQ(n, x.size());
+    for (std::size_t k = 0; k < n; ++k) EXPECT_DOUBLE_EQ(values[k], std::sqrt(x[k] * x[k] + y[k] * y[k] + z[k] * z[k])) << k;
+    EXPECT_EQ(range, kvRst::MinMax(0.0, 5.0));
+  }
+  EXPECT_GE(totals, 10);
 }
 
 TEST(ResultHelper, TypeIndexOfResultTypesAndProbeTypes) {

@@ -36,6 +36,9 @@ const Magnitude kMagnitudes[] = {
     {"Velocity", "VelocityX", "VelocityY", "VelocityZ", true},
     {"VelocityT", "VelocityX", "VelocityY", "VelocityZ", true},
     {"ContactForceT", "ContactForceX", "ContactForceY", "ContactForceZ", false},
+    // SU2's skin friction comes as its three components, as its velocity does.
+    {"Skin_Friction_CoefficientT", "Skin_Friction_CoefficientX", "Skin_Friction_CoefficientY",
+     "Skin_Friction_CoefficientZ", true},
 };
 
 struct FieldVector {

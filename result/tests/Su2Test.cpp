@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 
 #include "CResultHub.h"
@@ -91,6 +95,48 @@ TEST(Su2, VolumeOutputKeepsTheHistoryTime) {
   testing::internal::GetCapturedStderr();
   testing::internal::GetCapturedStdout();
   EXPECT_NE(o->getDataSetBySetNum(1)->getEntry("vdY"), nullptr);
+}
+
+// The lengths of SU2's vector fields, which its volume output gives as three components each,
+// are those numpy makes of the same stored values: the velocity (under both of its names), the
+// momentum and the skin-friction coefficient.
+TEST(Su2, VectorLengthsOfTheVolumeOutputAreNumpysLengths) {
+  const auto dir = kvRstTest::scratch("su2-vectors");
+  QProcess py;
+  py.start(KORVAN_PYTHON3, {QString(KORVAN_TEST_DATA) + "/write_su2_vectors.py", q(dir)});
+  ASSERT_TRUE(py.waitForFinished(120000));
+  ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+  const QJsonObject numpy = QJsonDocument::fromJson(py.readAllStandardOutput()).object();
+  CResultHub hub;
+  hub.createResultObjectIfNeed(3, RESULT_OBJECT_SOLUTION);
+  ASSERT_TRUE(hub.read_result_from_file(3, 1, q(dir), RST_SU2_VTU, kvCAE::ANALYSIS_STATIC));
+  const struct {
+    const char* total;
+    const char* field;
+  } totals[] = {{"VelocityT", "Velocity"},
+                {"Velocity", "Velocity"},
+                {"MomentumT", "Momentum"},
+                {"Skin_Friction_CoefficientT", "Skin_Friction_Coefficient"}};
+  for (const auto& t : totals) {
+    SCOPED_TRACE(t.total);
+    const QJsonArray expected = numpy[t.field].toArray();
+    ASSERT_EQ(expected.size(), 50);
+    double* values = nullptr;
+    std::size_t n = 0;
+    short c = 0;
+    std::pair<double, double> range;
+    bool read = false;
+    ASSERT_TRUE(hub.fetch_nodal_solution(3, 1, t.total, RST_SU2_VTU, kvCAE::ANALYSIS_STATIC, q(dir), read, &values, n,
+                                         c, range));
+    ASSERT_EQ(n, 50u);
+    double high = 0.0;
+    for (int k = 0; k < 50; ++k) {
+      EXPECT_DOUBLE_EQ(values[k], expected[k].toDouble()) << k;
+      high = std::max(high, expected[k].toDouble());
+    }
+    EXPECT_EQ(range.first, 0.0);  // the point at rest
+    EXPECT_DOUBLE_EQ(range.second, high);
+  }
 }
 
 // Damaged histories: cut, lying and out-of-range files are refused with a message, and the log

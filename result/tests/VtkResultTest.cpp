@@ -8,6 +8,7 @@
 #include <vtkSmartPointer.h>
 #include <vtkUnstructuredGrid.h>
 
+#include "CAESet.h"
 #include "CResultHub.h"
 #include "FEDisplayMesh.h"
 #include "ResultObject.h"
@@ -266,6 +267,47 @@ TEST(VtkResults, HubCompletesSetsAndChoosesByListSuffix) {
   ASSERT_TRUE(hub.fetch_result_mesh(8, 2, RST_PVD_BINARY, static_cast<kvCAE::eAnalysisType>(14),
                                     q(pal), &mesh));
   EXPECT_EQ(mesh->getNodes().size(), 30u);
+}
+
+// A Palace transient run starts from rest: the first row of its energy log (t = 0) is set 0, and
+// the first step of its field collection is that same instant, whose fields are zero. Set k of
+// the log takes step k of the collection, and set 0's zeroing takes nothing that the run had
+// computed.
+TEST(VtkResults, APalaceTransientRunsSetsAreTheStepsOfItsCollection) {
+  const auto& dir = vtkFiles();
+  const auto pal = kvRstTest::scratch("palace-transient");
+  std::filesystem::copy_file(dir / "run.pvd", pal / "transient.pvd");  // steps at 0, 0.5 and 1 ns
+  std::filesystem::create_directories(pal / "steps");
+  for (const char* s : {"s0.vtu", "s1.vtu", "s2.vtu"})
+    std::filesystem::copy_file(dir / "steps" / s, pal / "steps" / s);
+  kvRstTest::writeFile(pal / "palace.json", "{\"ElapsedTime\": {\"Durations\": {\"Total\": 2.0}},"
+                                            " \"Problem\": {\"DegreesOfFreedom\": 30, \"MeshElements\": 4}}");
+  kvRstTest::writeFile(pal / "error-indicators.csv", "Norm, Minimum, Maximum, Mean\n0.5, 0.1, 0.9, 0.3\n");
+  kvRstTest::writeFile(pal / "domain-E.csv", "t (ns), E_elec (J), E_mag (J), E_cap (J), E_ind (J)\n"
+                                             "0.0, 0, 0, 0, 0\n0.5, 1e-3, 2e-3, 0, 0\n1.0, 3e-3, 4e-3, 0, 0\n");
+  kvRstTest::writeFile(pal / "port-I.csv", "");
+  kvRstTest::writeFile(pal / "port-V.csv", "");
+  CResultHub hub;
+  hub.createResultObjectIfNeed(9, RESULT_OBJECT_SOLUTION);
+  kvCAE::CAESet caseSet(1, kvCAE::DOC_FEM);
+  caseSet.setPhysicsType(kvCAE::PHYSICS_ELECTROMAGNETICS);
+  caseSet.setAnalysisType(kvCAE::ANALYSIS_FULL_WAVE_TRANSIENT);
+  ASSERT_TRUE(hub.read_log_file(LOG_PALACE, 9, &caseSet, q(pal)));
+  for (unsigned set = 0; set < 3; ++set)
+    ASSERT_TRUE(hub.read_result_from_file(9, set, q(pal), RST_PVD_BINARY, kvCAE::ANALYSIS_FULL_WAVE_TRANSIENT)) << set;
+  const ResultObject* o = hub.getResultObject(9);
+  for (unsigned set = 0; set < 3; ++set) {
+    SCOPED_TRACE(set);
+    double t = -1.0;
+    ASSERT_TRUE(o->getTimeFreq(set, t));
+    EXPECT_EQ(t, 0.5 * set);  // the log's time, and the collection's step of that time
+    if (set > 0) expectGridValues(o->getDataSetBySetNum(set), "EM_", int(set));
+  }
+  EXPECT_EQ(o->getDataSetBySetNum(2)->get_log_value("E_mag (J)"), 4e-3);
+  const ResultDataEntry* rest = o->getDataSetBySetNum(0)->getEntry("EM_vd_t");
+  ASSERT_NE(rest, nullptr);
+  EXPECT_EQ(rest->getSize(), 30u);
+  EXPECT_EQ(rest->getMinMax(), MinMax(0.0, 0.0));
 }
 
 // The hub passes its visual readers' answers on: a damaged, cut or incomplete visual file is
