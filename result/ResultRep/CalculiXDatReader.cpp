@@ -11,6 +11,7 @@
 #include <iostream>
 #include <map>
 #include <sstream>
+#include <unordered_set>
 
 #include "ResultObject.h"
 
@@ -61,6 +62,10 @@ bool sameTime(double a, double b) {
 
 struct DatBlock {
   std::string keyword;
+  std::string nodeSet;  // the set the block is printed for ("for set TOP")
+  // The blocks that the solver prints for one increment (one per output and set) share a
+  // number: a further block of a set already printed, a table or another time begins the next.
+  unsigned printing = 0;
   unsigned step = 0;  // from an older layout's "S T E P" line; 0 when the file has none
   double time = 0.0;
   bool hasTime = false;
@@ -104,6 +109,15 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
   unsigned mode = 0;
   double modeTime = 0.0;
   bool modeTimed = false;
+  unsigned printing = 0;
+  std::vector<std::string> printed;  // keyword and set of each block of the current printing
+  bool printingTimed = false;
+  double printingTime = 0.0;
+  auto nextPrinting = [&]() {
+    ++printing;
+    printed.clear();
+    printingTimed = false;
+  };
   while (std::getline(is, line)) {
     // The solver ends every line with a line end: a last line without one is where a stopped
     // run cut the file, and its last number is only the front of the one written.
@@ -122,6 +136,7 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
     if (auto s = line.rfind("S T E P"); s != std::string::npos) {
       step = static_cast<unsigned>(std::strtoul(line.c_str() + s + 7, nullptr, 10));
       open = nullptr;
+      nextPrinting();
       continue;
     }
     if (line.find("E I G E N V A L U E   O U T P U T") != std::string::npos ||
@@ -132,6 +147,7 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
       mode = 0;
       modeTimed = false;
       open = nullptr;
+      nextPrinting();
       continue;
     }
     static const std::string modeHeading = "E I G E N V A L U E    N U M B E R";
@@ -140,6 +156,7 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
       mode = static_cast<unsigned>(std::strtoul(line.c_str() + at + modeHeading.size(), nullptr, 10));
       modeTimed = false;
       open = nullptr;
+      nextPrinting();
       continue;
     }
     if (table != Table::None && numeric(p)) {
@@ -168,6 +185,21 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
         b.time = toReal(text, used);
         b.hasTime = true;
       }
+      if (auto f = line.find(" for set "); f != std::string::npos) {
+        const std::size_t from = f + 9;
+        const std::size_t to = line.find(' ', from);
+        b.nodeSet = line.substr(from, to == std::string::npos ? std::string::npos : to - from);
+      }
+      const std::string printedAs = k + " " + b.nodeSet;
+      if (std::find(printed.begin(), printed.end(), printedAs) != printed.end() ||
+          (printingTimed && (!b.hasTime || !sameTime(b.time, printingTime))))
+        nextPrinting();
+      printed.push_back(printedAs);
+      if (!printingTimed && b.hasTime) {
+        printingTimed = true;
+        printingTime = b.time;
+      }
+      b.printing = printing;
       table = Table::None;
       // The mode's heading holds for its blocks, all printed at one time; a block at another
       // time belongs to a later step.
@@ -255,6 +287,23 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
     std::cout << "CalculiX dat reader: no displacements for set " << step << " in "
               << path.toStdString() << std::endl;
     return false;
+  }
+  // The displacements of the other node sets printed with the chosen block are the same
+  // solution's; a node printed in two sets is taken once.
+  DatBlock all = *chosen;
+  {
+    std::unordered_set<unsigned> seen(all.nodes.begin(), all.nodes.end());
+    for (const DatBlock& b : blocks) {
+      if (&b == chosen || b.keyword != "displacements" || b.printing != chosen->printing) continue;
+      for (std::size_t i = 0; i < b.nodes.size(); ++i) {
+        if (!seen.insert(b.nodes[i]).second) continue;
+        all.nodes.push_back(b.nodes[i]);
+        all.x.push_back(b.x[i]);
+        all.y.push_back(b.y[i]);
+        all.z.push_back(b.z[i]);
+      }
+    }
+    chosen = &all;
   }
   // Values by node number (node n at position n - 1, as the decks of this system number
   // them); nodes the block does not print are NaN. Node numbers far beyond the count of the

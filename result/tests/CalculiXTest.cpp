@@ -56,6 +56,12 @@ const std::map<std::string, std::string> kDecks = {
      "*NODE PRINT, NSET=NALL\nU\n*END STEP\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 200.\n"
      "*NODE FILE, NSET=TOP\nU\n*NODE PRINT, NSET=NALL\nU\n*END STEP\n"},
     {"freq", "*BOUNDARY\nBOT, 1, 3\n*STEP\n*FREQUENCY\n4\n*NODE FILE\nU\n*END STEP\n"},
+    // Two steps whose displacements are printed for two node sets, the top and the upper half
+    // (which holds the top too): the data file prints a block per set at each step's time.
+    {"twosets",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\n"
+     "TOP, 3, 100.\n*NODE PRINT, NSET=TOP\nU\n*NODE PRINT, NSET=UPPER\nU\n*END STEP\n*STEP\n*STATIC\n"
+     "*CLOAD\nTOP, 1, 50.\n*NODE PRINT, NSET=TOP\nU\n*NODE PRINT, NSET=UPPER\nU\n*END STEP\n"},
     {"buckle",
      "*BOUNDARY\nBOT, 1, 3\n*STEP\n*BUCKLE\n2\n*CLOAD\nTOP, 3, -100.\n*NODE FILE\nU\n"
      "*NODE PRINT, NSET=NALL\nU\n*END STEP\n"},
@@ -150,8 +156,12 @@ std::filesystem::path runCcx(const std::string& job) {
   if (auto it = done.find(job); it != done.end()) return it->second;
   const auto dir = kvRstTest::fixture("ccx-" + job);
   std::string mesh = job == "gaps" ? kGappedMesh : job == "farids" ? withNodeIdsFrom(kMesh, 5000000) : kMesh;
+  // The two printed sets, also on the mesh of far node ids.
+  const bool twoSets = job == "twosets" || job == "fartwosets";
+  if (twoSets) mesh = std::string(kMesh) + "*NSET, NSET=UPPER\n5, 6, 7, 8, 9, 10, 11, 12\n";
+  if (job == "fartwosets") mesh = withNodeIdsFrom(mesh, 5000000);
   if (job == "diverged") mesh.replace(mesh.find("210000., 0.3"), 12, "1.e-300, 0.3");
-  kvRstTest::writeFile(dir / "calculix_korvan.inp", mesh + kDecks.at(job));
+  kvRstTest::writeFile(dir / "calculix_korvan.inp", mesh + kDecks.at(twoSets ? "twosets" : job));
   QProcess ccx;
   ccx.setWorkingDirectory(q(dir));
   ccx.start(KORVAN_CCX, {"calculix_korvan"});
@@ -380,6 +390,48 @@ TEST(CalculiX, DataFileNodeIdsFarBeyondTheirCountFindEachNodesOwnValue) {
   // The top (nodes 9 to 12) rises.
   ASSERT_TRUE(d.get_node_position(1, 5000011, p));
   EXPECT_GT(w[p], 0.0);
+}
+
+// A step whose displacements are printed for several node sets: the data file prints one block
+// per set at the step's time, and the step's set holds the nodes of all of them, each with the
+// value printed for it (a node in two sets once), on node ids near their count and far beyond.
+TEST(CalculiX, DataFileDisplacementsOfSeveralNodeSetsAreOneSet) {
+  for (const auto& [job, offset] : {std::pair<const char*, unsigned>{"twosets", 0}, {"fartwosets", 5000000}}) {
+    SCOPED_TRACE(job);
+    const auto dir = runCcx(job);
+    // The data file prints the top, then the upper half, per step.
+    const auto dat = datDisplacements(dir / "calculix_korvan.dat");
+    ASSERT_EQ(dat.size(), 4u);
+    ResultObject o;
+    CalculiXStaIO sta;
+    ASSERT_TRUE(sta.read(q(dir / "calculix_korvan.sta"), &o));
+    CalculiXDatReader reader;
+    for (unsigned step : {1u, 2u}) {
+      SCOPED_TRACE(step);
+      std::map<unsigned, std::array<double, 3>> printed = dat[2 * step - 2];
+      ASSERT_EQ(printed.size(), 4u);
+      printed.insert(dat[2 * step - 1].begin(), dat[2 * step - 1].end());
+      ASSERT_EQ(printed.size(), 8u);
+      ASSERT_TRUE(reader.read(q(dir / "calculix_korvan.dat"), step, &o));
+      std::uint64_t n = 0;
+      const double* u = values(o, step, "U", n);
+      const double* w = values(o, step, "W", n);
+      ASSERT_TRUE(u && w);
+      std::size_t held = 0;
+      for (std::uint64_t i = 0; i < n; ++i) held += std::isnan(w[i]) ? 0 : 1;
+      EXPECT_EQ(held, 8u);
+      if (offset) {
+        EXPECT_EQ(n, 8u) << "each node once";
+      }
+      for (const auto& [id, v] : printed) {
+        std::size_t p = 0;
+        ASSERT_TRUE(o.get_node_position(step, id, p)) << id;
+        ASSERT_LT(p, n) << id;
+        EXPECT_EQ(u[p], v[0]) << id;
+        EXPECT_EQ(w[p], v[2]) << id;
+      }
+    }
+  }
 }
 
 // The rows of a table of the data file between the lines holding `from` and `to`: a number,
