@@ -62,6 +62,11 @@ const std::map<std::string, std::string> kDecks = {
      "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\n"
      "TOP, 3, 100.\n*NODE PRINT, NSET=TOP\nU\n*NODE PRINT, NSET=UPPER\nU\n*END STEP\n*STEP\n*STATIC\n"
      "*CLOAD\nTOP, 1, 50.\n*NODE PRINT, NSET=TOP\nU\n*NODE PRINT, NSET=UPPER\nU\n*END STEP\n"},
+    // Node results asked for a set of one node that belongs to no element: ccx writes their
+    // blocks without records, then the element results on the elements' nodes.
+    {"freenode",
+     "*NODE, NSET=FREE\n99, 5., 5., 5.\n*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 100.\n"
+     "*NODE FILE, NSET=FREE\nU, RF\n*EL FILE\nENER\n*END STEP\n"},
     {"buckle",
      "*BOUNDARY\nBOT, 1, 3\n*STEP\n*BUCKLE\n2\n*CLOAD\nTOP, 3, -100.\n*NODE FILE\nU\n"
      "*NODE PRINT, NSET=NALL\nU\n*END STEP\n"},
@@ -1012,6 +1017,49 @@ TEST(CalculiX, ModesVelocitiesAndTemperatures) {
   EXPECT_NEAR(temp[0], 100.0, 1e-6);
   EXPECT_NEAR(temp[11], 20.0, 1e-6);
   EXPECT_NEAR(temp[5], 60.0, 1e-4);
+}
+
+// A block without records and the one-component block after it (the strain energy density):
+// the second is a block of its own, stored as the file holds it, not taken for the first one's
+// records.
+TEST(CalculiX, ABlockAfterABlockWithoutRecordsIsReadAsItsOwn) {
+  const auto dir = runCcx("freenode");
+  // The file's records by block, read by their columns: " -1", the node in 10, values in 12.
+  std::map<std::string, std::map<unsigned, double>> written;
+  {
+    std::istringstream is(kvRstTest::readFile(dir / "calculix_korvan.frd"));
+    std::string line, block;
+    while (std::getline(is, line)) {
+      if (line.rfind(" -4", 0) == 0) written[block = line.substr(5, 8)];
+      if (line.rfind(" -1", 0) == 0 && !block.empty())
+        written[block][static_cast<unsigned>(std::stoul(line.substr(3, 10)))] = std::stod(line.substr(13, 12));
+    }
+  }
+  ASSERT_EQ(written.count("DISP    "), 1u);
+  EXPECT_TRUE(written["DISP    "].empty());
+  ASSERT_EQ(written.count("FORC    "), 1u);
+  EXPECT_TRUE(written["FORC    "].empty());
+  const auto& energy = written["ENER    "];
+  ASSERT_EQ(energy.size(), 12u);
+  ResultObject o;
+  CalculiXFrdReader frd;
+  testing::internal::CaptureStdout();
+  const bool read = frd.read(q(dir / "calculix_korvan.frd"), 1, &o);
+  const std::string said = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(read) << said;
+  EXPECT_EQ(said.find("not mapped"), std::string::npos) << said;
+  std::uint64_t n = 0;
+  const double* e = values(o, 1, "ENEEL", n);
+  ASSERT_TRUE(e);
+  for (const auto& [id, v] : energy) {
+    std::size_t p = 0;
+    ASSERT_TRUE(o.get_node_position(1, id, p)) << id;
+    ASSERT_LT(p, n) << id;
+    EXPECT_EQ(e[p], v) << id;
+    EXPECT_GT(v, 0.0) << id;
+  }
+  EXPECT_FALSE(o.has_result_set(1, "U"));
+  EXPECT_FALSE(o.has_result_set(1, "RFX"));
 }
 
 // A frequency run's status file lists no increment: reading the run's log gives the hub every
