@@ -308,6 +308,16 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
       const std::vector<std::string> f = fields(line);
       if (f.empty()) continue;
       const std::string& f0 = f[0];
+      // The headers of the node and element blocks (74 columns) and of the result sets (75)
+      // end with the form of the records that follow: 0 or 1 text, 2 or 3 binary, which the
+      // solver writes for *NODE OUTPUT and *ELEMENT OUTPUT.
+      const bool meshHeader = line.size() == 74 && (f0 == "2C" || f0 == "3C");
+      const bool setHeader = line.size() == 75 && f0.compare(0, 4, "100C") == 0;
+      if ((meshHeader || setHeader) && line[line.size() - 2] == ' ' &&
+          (line.back() == '2' || line.back() == '3')) {
+        report("the results of " + file + " are in binary form, which is not read");
+        return false;
+      }
       if (endsWith(f0, "PSTEP") || endsWith(f0, "PMODE")) {
         if (endsWith(f0, "PMODE")) {
           // A frequency step lists every mode under one step and increment: in a file of that

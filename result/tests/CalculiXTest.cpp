@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -67,6 +68,11 @@ const std::map<std::string, std::string> kDecks = {
     {"freenode",
      "*NODE, NSET=FREE\n99, 5., 5., 5.\n*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 100.\n"
      "*NODE FILE, NSET=FREE\nU, RF\n*EL FILE\nENER\n*END STEP\n"},
+    // The static step's results asked for as *NODE OUTPUT and *ELEMENT OUTPUT, which ccx
+    // writes to the result file in binary form.
+    {"binary",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 100.\n*NODE OUTPUT\nU\n*ELEMENT OUTPUT\nS\n"
+     "*END STEP\n"},
     {"buckle",
      "*BOUNDARY\nBOT, 1, 3\n*STEP\n*BUCKLE\n2\n*CLOAD\nTOP, 3, -100.\n*NODE FILE\nU\n"
      "*NODE PRINT, NSET=NALL\nU\n*END STEP\n"},
@@ -1292,6 +1298,39 @@ TEST(CalculiX, HostileResultFilesAreRefused) {
   testing::internal::CaptureStdout();
   EXPECT_FALSE(frd.read(q(dir / "missing.frd"), 1, &o));
   EXPECT_NE(testing::internal::GetCapturedStdout().find("cannot open"), std::string::npos);
+}
+
+// A result file whose blocks are in binary form is refused as such, not reported as a file
+// without results: its displacement block holds the 12 nodes' records (a node id and three
+// single-precision values each).
+TEST(CalculiX, BinaryResultFilesAreRefusedAsSuch) {
+  const auto dir = runCcx("binary");
+  const std::string text = kvRstTest::readFile(dir / "calculix_korvan.frd");
+  const std::string header = " -5  ALL         1    2    0    0    1ALL\n";
+  const std::size_t at = text.find(header);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_GE(text.size(), at + header.size() + 12 * 16);
+  std::map<std::int32_t, std::array<float, 3>> written;
+  for (std::size_t k = 0; k < 12; ++k) {
+    std::int32_t id = 0;
+    std::array<float, 3> v;
+    std::memcpy(&id, text.data() + at + header.size() + 16 * k, 4);
+    std::memcpy(v.data(), text.data() + at + header.size() + 16 * k + 4, 12);
+    written[id] = v;
+  }
+  ASSERT_EQ(written.size(), 12u);
+  EXPECT_EQ(written.begin()->first, 1);
+  EXPECT_EQ(written.rbegin()->first, 12);
+  EXPECT_GT(written.at(12)[2], 0.0f);  // the top rises
+
+  ResultObject o;
+  CalculiXFrdReader frd;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(frd.read(q(dir / "calculix_korvan.frd"), 1, &o));
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("in binary form"), std::string::npos) << said;
+  EXPECT_EQ(said.find("no results"), std::string::npos) << said;
+  EXPECT_FALSE(o.has_result_set(1, "U"));
 }
 
 TEST(CalculiX, DataFileValuesByNodeNumber) {
