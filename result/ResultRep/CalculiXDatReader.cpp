@@ -253,7 +253,8 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
   for (const DatBlock& b : blocks) {
     if (b.keyword != "displacements") continue;
     if (b.mode != 0) {
-      modes.push_back(&b);
+      // A mode printed for several node sets is one mode: its first block stands for them.
+      if (modes.empty() || modes.back()->printing != b.printing) modes.push_back(&b);
       continue;
     }
     onlyModes = false;

@@ -63,6 +63,10 @@ const std::map<std::string, std::string> kDecks = {
      "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\n"
      "TOP, 3, 100.\n*NODE PRINT, NSET=TOP\nU\n*NODE PRINT, NSET=UPPER\nU\n*END STEP\n*STEP\n*STATIC\n"
      "*CLOAD\nTOP, 1, 50.\n*NODE PRINT, NSET=TOP\nU\n*NODE PRINT, NSET=UPPER\nU\n*END STEP\n"},
+    // The same two sets printed for each mode of a frequency step.
+    {"freqtwosets",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*FREQUENCY\n3\n*NODE PRINT, NSET=TOP\nU\n*NODE PRINT, NSET=UPPER\nU\n"
+     "*END STEP\n"},
     // Node results asked for a set of one node that belongs to no element: ccx writes their
     // blocks without records, then the element results on the elements' nodes.
     {"freenode",
@@ -168,11 +172,10 @@ std::filesystem::path runCcx(const std::string& job) {
   const auto dir = kvRstTest::fixture("ccx-" + job);
   std::string mesh = job == "gaps" ? kGappedMesh : job == "farids" ? withNodeIdsFrom(kMesh, 5000000) : kMesh;
   // The two printed sets, also on the mesh of far node ids.
-  const bool twoSets = job == "twosets" || job == "fartwosets";
-  if (twoSets) mesh = std::string(kMesh) + "*NSET, NSET=UPPER\n5, 6, 7, 8, 9, 10, 11, 12\n";
+  if (job == "twosets" || job == "fartwosets" || job == "freqtwosets") mesh = std::string(kMesh) + "*NSET, NSET=UPPER\n5, 6, 7, 8, 9, 10, 11, 12\n";
   if (job == "fartwosets") mesh = withNodeIdsFrom(mesh, 5000000);
   if (job == "diverged") mesh.replace(mesh.find("210000., 0.3"), 12, "1.e-300, 0.3");
-  kvRstTest::writeFile(dir / "calculix_korvan.inp", mesh + kDecks.at(twoSets ? "twosets" : job));
+  kvRstTest::writeFile(dir / "calculix_korvan.inp", mesh + kDecks.at(job == "fartwosets" ? "twosets" : job));
   QProcess ccx;
   ccx.setWorkingDirectory(q(dir));
   ccx.start(KORVAN_CCX, {"calculix_korvan"});
@@ -404,20 +407,26 @@ TEST(CalculiX, DataFileNodeIdsFarBeyondTheirCountFindEachNodesOwnValue) {
 }
 
 // A step whose displacements are printed for several node sets: the data file prints one block
-// per set at the step's time, and the step's set holds the nodes of all of them, each with the
-// value printed for it (a node in two sets once), on node ids near their count and far beyond.
+// per set at the step's time (or per set for each mode of a frequency step), and the step's
+// (the mode's) set holds the nodes of all of them, each with the value printed for it (a node in
+// two sets once), on node ids near their count and far beyond.
 TEST(CalculiX, DataFileDisplacementsOfSeveralNodeSetsAreOneSet) {
-  for (const auto& [job, offset] : {std::pair<const char*, unsigned>{"twosets", 0}, {"fartwosets", 5000000}}) {
+  const struct {
+    const char* job;
+    bool far;
+    unsigned sets;  // steps, or the modes of the frequency step
+  } cases[] = {{"twosets", false, 2}, {"fartwosets", true, 2}, {"freqtwosets", false, 3}};
+  for (const auto& [job, far, sets] : cases) {
     SCOPED_TRACE(job);
     const auto dir = runCcx(job);
-    // The data file prints the top, then the upper half, per step.
+    // The data file prints the top, then the upper half, per set.
     const auto dat = datDisplacements(dir / "calculix_korvan.dat");
-    ASSERT_EQ(dat.size(), 4u);
+    ASSERT_EQ(dat.size(), 2 * sets);
     ResultObject o;
     CalculiXStaIO sta;
     ASSERT_TRUE(sta.read(q(dir / "calculix_korvan.sta"), &o));
     CalculiXDatReader reader;
-    for (unsigned step : {1u, 2u}) {
+    for (unsigned step = 1; step <= sets; ++step) {
       SCOPED_TRACE(step);
       std::map<unsigned, std::array<double, 3>> printed = dat[2 * step - 2];
       ASSERT_EQ(printed.size(), 4u);
@@ -431,7 +440,7 @@ TEST(CalculiX, DataFileDisplacementsOfSeveralNodeSetsAreOneSet) {
       std::size_t held = 0;
       for (std::uint64_t i = 0; i < n; ++i) held += std::isnan(w[i]) ? 0 : 1;
       EXPECT_EQ(held, 8u);
-      if (offset) {
+      if (far) {
         EXPECT_EQ(n, 8u) << "each node once";
       }
       for (const auto& [id, v] : printed) {
