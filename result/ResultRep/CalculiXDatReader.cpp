@@ -66,6 +66,7 @@ struct DatBlock {
   // The blocks that the solver prints for one increment (one per output and set) share a
   // number: a further block of a set already printed, a table or another time begins the next.
   unsigned printing = 0;
+  bool beforeFactors = false;  // a table of buckling factors follows its printing
   unsigned step = 0;  // from an older layout's "S T E P" line; 0 when the file has none
   double time = 0.0;
   bool hasTime = false;
@@ -142,6 +143,8 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
     if (line.find("E I G E N V A L U E   O U T P U T") != std::string::npos ||
         line.find("B U C K L I N G   F A C T O R   O U T P U T") != std::string::npos) {
       table = line.find("B U C K L I N G") != std::string::npos ? Table::Factors : Table::Frequencies;
+      if (table == Table::Factors)
+        for (auto b = blocks.rbegin(); b != blocks.rend() && b->printing == printing; ++b) b->beforeFactors = true;
       modeValues.clear();
       if (tables) tables->push_back({table == Table::Frequencies, {}});
       mode = 0;
@@ -250,8 +253,22 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
   std::vector<double> times;
   std::vector<const DatBlock*> modes;
   bool onlyModes = true;
+  // A buckling step prints the loaded state it starts from, then its table of factors and its
+  // modes. In a file of that step alone, the loaded state is no set: set k is mode k.
+  bool loadedState = false;
+  {
+    const DatBlock* first = nullptr;
+    bool onePrinting = true, anyMode = false;
+    for (const DatBlock& b : blocks) {
+      if (b.keyword != "displacements") continue;
+      if (b.mode != 0) anyMode = true;
+      else if (!first) first = &b;
+      else if (b.printing != first->printing) onePrinting = false;
+    }
+    loadedState = first && onePrinting && anyMode && first->beforeFactors;
+  }
   for (const DatBlock& b : blocks) {
-    if (b.keyword != "displacements") continue;
+    if (b.keyword != "displacements" || (loadedState && b.mode == 0)) continue;
     if (b.mode != 0) {
       // A mode printed for several node sets is one mode: its first block stands for them.
       if (modes.empty() || modes.back()->printing != b.printing) modes.push_back(&b);
@@ -269,7 +286,7 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
   }
   if (!chosen && !timed && step >= 1 && step <= times.size()) {
     for (const DatBlock& b : blocks)
-      if (b.keyword == "displacements" && b.mode == 0 && b.hasTime && sameTime(b.time, times[step - 1])) {
+      if (b.keyword == "displacements" && b.mode == 0 && !loadedState && b.hasTime && sameTime(b.time, times[step - 1])) {
         chosen = &b;
         break;
       }

@@ -623,6 +623,26 @@ TEST(CalculiX, BucklingModesNumberTheSetsWithTheirFactors) {
     }
   }
   EXPECT_FALSE(frd.read(q(dir / "calculix_korvan.frd"), 3, &o));
+
+  // The data file read alone numbers the same sets: the loaded state printed before the modes
+  // is none of them.
+  ResultObject d;
+  CalculiXStaIO sta;
+  ASSERT_TRUE(sta.read(q(dir / "calculix_korvan.sta"), &d));
+  CalculiXDatReader datReader;
+  for (const auto& [mode, factor] : factors) {
+    SCOPED_TRACE(mode);
+    ASSERT_TRUE(datReader.read(q(dir / "calculix_korvan.dat"), mode, &d));
+    double t = 0;
+    ASSERT_TRUE(d.getTimeFreq(mode, t));
+    EXPECT_EQ(t, factor);
+    std::uint64_t n = 0;
+    const double* w = values(d, mode, "W", n);
+    ASSERT_TRUE(w);
+    ASSERT_EQ(n, 12u);
+    for (const auto& [id, v] : dat[mode]) EXPECT_EQ(w[id - 1], v[2]) << id;
+  }
+  EXPECT_FALSE(datReader.read(q(dir / "calculix_korvan.dat"), 3, &d));
 }
 
 // A buckling step among other steps takes its place in the file's steps although ccx labels its
