@@ -10,6 +10,8 @@
 #include <regex>
 #include <sstream>
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 
 #include "CResultHub.h"
@@ -77,6 +79,38 @@ const std::map<std::string, std::string> kDecks = {
     {"binary",
      "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 100.\n*NODE OUTPUT\nU\n*ELEMENT OUTPUT\nS\n"
      "*END STEP\n"},
+    // Kinds of output, each read against an independent reading of its file. Decks that begin
+    // with *HEADING bring their own mesh. Shells, which ccx solves and writes as bricks on nodes
+    // of its own:
+    {"shells",
+     "*HEADING\nShells\n*NODE, NSET=NALL\n1, 0,0,0\n2, 1,0,0\n3, 2,0,0\n4, 0,1,0\n5, 1,1,0\n6, 2,1,0\n"
+     "7, 0,2,0\n8, 1,2,0\n9, 2,2,0\n*ELEMENT, TYPE=S4, ELSET=EALL\n1, 1,2,5,4\n2, 2,3,6,5\n3, 4,5,8,7\n"
+     "4, 5,6,9,8\n*NSET, NSET=FIX\n1, 4, 7\n*NSET, NSET=TIP\n3, 6, 9\n*MATERIAL, NAME=STEEL\n*ELASTIC\n"
+     "210000., 0.3\n*SHELL SECTION, ELSET=EALL, MATERIAL=STEEL\n0.1\n*BOUNDARY\nFIX, 1, 6\n*STEP\n*STATIC\n"
+     "*CLOAD\nTIP, 3, 1.\n*NODE FILE\nU, RF\n*EL FILE\nS, E\n*END STEP\n"},
+    // An axisymmetric ring under pressure on its inner face.
+    {"axisymmetric",
+     "*HEADING\nRing\n*NODE, NSET=NALL\n1, 1,0,0\n2, 2,0,0\n3, 2,1,0\n4, 1,1,0\n5, 1.5,0,0\n6, 2,0.5,0\n"
+     "7, 1.5,1,0\n8, 1,0.5,0\n*ELEMENT, TYPE=CAX8, ELSET=EALL\n1, 1,2,3,4,5,6,7,8\n*NSET, NSET=BOT\n1, 2, 5\n"
+     "*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL\n"
+     "*BOUNDARY\nBOT, 2, 2\n*STEP\n*STATIC\n*DLOAD\n1, P4, 10.\n*NODE FILE\nU, RF\n*EL FILE\nS, E\n*END STEP\n"},
+    {"coupled",
+     "*INITIAL CONDITIONS, TYPE=TEMPERATURE\nNALL, 20.\n*BOUNDARY\nBOT, 1, 3\n*STEP\n"
+     "*COUPLED TEMPERATURE-DISPLACEMENT, STEADY STATE\n*BOUNDARY\nBOT, 11, 11, 100.\nTOP, 11, 11, 20.\n"
+     "*CLOAD\nTOP, 3, 100.\n*NODE FILE\nU, NT, RF\n*EL FILE\nS, HFL\n*END STEP\n"},
+    // A transient heat step of four increments (1e6, 2e6, 3.5e6 and 4e6).
+    {"heatsteps",
+     "*INITIAL CONDITIONS, TYPE=TEMPERATURE\nNALL, 20.\n*STEP, INC=100\n*HEAT TRANSFER\n1.e6, 4.e6\n"
+     "*BOUNDARY\nBOT, 11, 11, 100.\n*NODE FILE\nNT\n*EL FILE\nHFL\n*END STEP\n"},
+    // Two geometrically nonlinear steps of several increments each, the first with the reactions.
+    {"increments",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP, NLGEOM\n*STATIC\n0.25, 1.\n*CLOAD\nTOP, 3, 100.\n*NODE FILE\nU, RF\n"
+     "*EL FILE\nS, E, ENER\n*END STEP\n*STEP, NLGEOM\n*STATIC\n0.5, 1.\n*CLOAD\nTOP, 3, 200.\n"
+     "*NODE FILE\nU\n*END STEP\n"},
+    // A frequency step that writes nothing, then a modal dynamic step of four increments.
+    {"modaldynamic",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*FREQUENCY, STORAGE=YES\n4\n*END STEP\n*STEP\n*MODAL DYNAMIC\n"
+     "1.e-4, 4.e-4\n*MODAL DAMPING\n1, 4, 0.02\n*CLOAD\nTOP, 1, 10.\n*NODE FILE\nU, V\n*END STEP\n"},
     {"buckle",
      "*BOUNDARY\nBOT, 1, 3\n*STEP\n*BUCKLE\n2\n*CLOAD\nTOP, 3, -100.\n*NODE FILE\nU\n"
      "*NODE PRINT, NSET=NALL\nU\n*END STEP\n"},
@@ -175,7 +209,9 @@ std::filesystem::path runCcx(const std::string& job) {
   if (job == "twosets" || job == "fartwosets" || job == "freqtwosets") mesh = std::string(kMesh) + "*NSET, NSET=UPPER\n5, 6, 7, 8, 9, 10, 11, 12\n";
   if (job == "fartwosets") mesh = withNodeIdsFrom(mesh, 5000000);
   if (job == "diverged") mesh.replace(mesh.find("210000., 0.3"), 12, "1.e-300, 0.3");
-  kvRstTest::writeFile(dir / "calculix_korvan.inp", mesh + kDecks.at(job == "fartwosets" ? "twosets" : job));
+  const std::string& deck = kDecks.at(job == "fartwosets" ? "twosets" : job);
+  if (deck.rfind("*HEADING", 0) == 0) mesh.clear();
+  kvRstTest::writeFile(dir / "calculix_korvan.inp", mesh + deck);
   QProcess ccx;
   ccx.setWorkingDirectory(q(dir));
   ccx.start(KORVAN_CCX, {"calculix_korvan"});
@@ -1095,6 +1131,84 @@ TEST(CalculiX, ABlockAfterABlockWithoutRecordsIsReadAsItsOwn) {
   }
   EXPECT_FALSE(o.has_result_set(1, "U"));
   EXPECT_FALSE(o.has_result_set(1, "RFX"));
+}
+
+// Shells and an axisymmetric ring, a coupled temperature-displacement step, a transient heat
+// step, nonlinear steps of several increments and a modal dynamic step: each set holds the
+// blocks of its step's last increment, value for value and node by node, with that increment's
+// time, as an independent reading of the file by its columns gives them.
+TEST(CalculiX, KindsOfOutputReadAsTheFileHoldsThem) {
+  const std::map<std::string, std::vector<const char*>> names = {
+      {"DISP", {"U", "V", "W"}},
+      {"STRESS", {"SIG00", "SIG11", "SIG22", "SIG01", "SIG12", "SIG02"}},
+      {"TOSTRAIN", {"EPS00", "EPS11", "EPS22", "EPS01", "EPS12", "EPS02"}},
+      {"FORC", {"RFX", "RFY", "RFZ"}},
+      {"NDTEMP", {"TEMP"}},
+      {"FLUX", {"HFLUX", "HFLUY", "HFLUZ"}},
+      {"ENER", {"ENEEL"}},
+      {"VELO", {"V1", "V2", "V3"}}};
+  const struct {
+    const char* job;
+    std::vector<unsigned> sets;
+    std::vector<const char*> blocks;  // of the last set, as the deck asks for them
+  } cases[] = {
+      {"shells", {1}, {"DISP", "FORC", "STRESS", "TOSTRAIN"}},
+      {"axisymmetric", {1}, {"DISP", "FORC", "STRESS", "TOSTRAIN"}},
+      {"coupled", {1}, {"DISP", "NDTEMP", "FORC", "STRESS", "FLUX"}},
+      {"heatsteps", {1}, {"NDTEMP", "FLUX"}},
+      {"increments", {1, 2}, {"DISP", "STRESS", "TOSTRAIN", "ENER"}},
+      {"modaldynamic", {2}, {"DISP", "VELO"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.job);
+    const auto dir = runCcx(c.job);
+    QStringList args{q(dir / "calculix_korvan.frd")};
+    for (unsigned set : c.sets) args << QString::number(set);
+    const QJsonObject written = kvRstTest::pythonJson("frd_sets.py", args);
+    ResultObject o;
+    CalculiXFrdReader frd;
+    for (unsigned set : c.sets) {
+      SCOPED_TRACE(set);
+      const QJsonObject step = written[QString::number(set)].toObject();
+      const QJsonObject blocks = step["blocks"].toObject();
+      if (set == c.sets.back()) {
+        for (const char* block : c.blocks) ASSERT_TRUE(blocks.contains(block)) << block;
+      }
+      testing::internal::CaptureStdout();
+      const bool read = frd.read(q(dir / "calculix_korvan.frd"), set, &o);
+      const std::string said = testing::internal::GetCapturedStdout();
+      ASSERT_TRUE(read) << said;
+      double t = 0;
+      ASSERT_TRUE(o.getTimeFreq(set, t));
+      EXPECT_EQ(t, step["time"].toDouble());
+      std::size_t compared = 0;
+      for (auto b = blocks.begin(); b != blocks.end(); ++b) {
+        const auto it = names.find(b.key().toStdString());
+        if (it == names.end()) continue;
+        const QJsonObject records = b.value().toObject();
+        for (std::size_t k = 0; k < it->second.size(); ++k) {
+          std::uint64_t n = 0;
+          const double* v = values(o, set, it->second[k], n);
+          ASSERT_TRUE(v) << it->second[k];
+          for (auto r = records.begin(); r != records.end(); ++r) {
+            std::size_t at = 0;
+            ASSERT_TRUE(o.get_node_position(set, r.key().toUInt(), at)) << r.key().toStdString();
+            ASSERT_LT(at, n);
+            EXPECT_EQ(v[at], r.value().toArray()[static_cast<int>(k)].toDouble())
+                << it->second[k] << " at node " << r.key().toStdString();
+            ++compared;
+          }
+        }
+      }
+      EXPECT_GT(compared, 0u);
+    }
+  }
+  // The frequency step before the modal dynamic step wrote nothing.
+  ResultObject o;
+  CalculiXFrdReader frd;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(frd.read(q(runCcx("modaldynamic") / "calculix_korvan.frd"), 1, &o));
+  testing::internal::GetCapturedStdout();
 }
 
 // A frequency run's status file lists no increment: reading the run's log gives the hub every
