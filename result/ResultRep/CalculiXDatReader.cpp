@@ -193,10 +193,15 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
         const std::size_t to = line.find(' ', from);
         b.nodeSet = line.substr(from, to == std::string::npos ? std::string::npos : to - from);
       }
+      // The blocks of one printing carry the same time, to the digit. The blocks of a mode are
+      // those of the printing that its heading begins: a later printing, even at the same time
+      // (a frequency step prints its modes at the time of the step after it), is a step's own.
       const std::string printedAs = k + " " + b.nodeSet;
       if (std::find(printed.begin(), printed.end(), printedAs) != printed.end() ||
-          (printingTimed && (!b.hasTime || !sameTime(b.time, printingTime))))
+          (printingTimed && (!b.hasTime || b.time != printingTime))) {
         nextPrinting();
+        mode = 0;
+      }
       printed.push_back(printedAs);
       if (!printingTimed && b.hasTime) {
         printingTimed = true;
@@ -276,10 +281,12 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
     }
     onlyModes = false;
     if (b.hasTime && (times.empty() || !sameTime(times.back(), b.time))) times.push_back(b.time);
-    // Of the blocks printed at one time, the first is the step's own: a buckling step prints its
-    // loaded state at the time of the step before it.
+    // The set's block is the one printed closest to its time: the times of steps may lie closer
+    // together than the status file's six digits tell. Of the blocks printed at one time, the
+    // first is the step's own: a buckling step prints its loaded state at the time of the step
+    // before it.
     if (timed && b.hasTime && sameTime(b.time, setTime)) {
-      if (!chosen) chosen = &b;
+      if (!chosen || std::fabs(b.time - setTime) < std::fabs(chosen->time - setTime)) chosen = &b;
     } else if (!timed && b.step != 0 && b.step == step) {
       chosen = &b;
     }

@@ -111,6 +111,11 @@ const std::map<std::string, std::string> kDecks = {
     {"modaldynamic",
      "*BOUNDARY\nBOT, 1, 3\n*STEP\n*FREQUENCY, STORAGE=YES\n4\n*END STEP\n*STEP\n*MODAL DYNAMIC\n"
      "1.e-4, 4.e-4\n*MODAL DAMPING\n1, 4, 0.02\n*CLOAD\nTOP, 1, 10.\n*NODE FILE\nU, V\n*END STEP\n"},
+    // A step of a time of 1e5, a frequency step, and a step of 1: the status file gives the
+    // last the time 100001, five millionths more than the first's, at which the modes are printed.
+    {"longstep",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n1.e5, 1.e5\n*CLOAD\nTOP, 3, 100.\n*NODE PRINT, NSET=NALL\nU\n"
+     "*END STEP\n*STEP\n*FREQUENCY\n2\n*END STEP\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 200.\n*END STEP\n"},
     {"buckle",
      "*BOUNDARY\nBOT, 1, 3\n*STEP\n*BUCKLE\n2\n*CLOAD\nTOP, 3, -100.\n*NODE FILE\nU\n"
      "*NODE PRINT, NSET=NALL\nU\n*END STEP\n"},
@@ -630,6 +635,34 @@ TEST(CalculiX, DataFileSetsAreNotTheModeShapesPrintedAtTheirTime) {
     EXPECT_NEAR(t, cycles.at(mode), 1e-6 * cycles.at(mode));
   }
   EXPECT_FALSE(datReader.read(q(dir / "calculix_korvan.dat"), 4, &o));
+}
+
+// Each step's set is the block printed at the step's own time, also where the times of two
+// steps differ by less than the status file's six digits would tell apart at a glance.
+TEST(CalculiX, DataFileStepsCloseInTimeKeepTheirOwnBlocks) {
+  const auto dir = runCcx("longstep");
+  // The first step, the two modes, the last step.
+  const auto dat = datDisplacements(dir / "calculix_korvan.dat");
+  ASSERT_EQ(dat.size(), 4u);
+  ResultObject o;
+  CalculiXStaIO sta;
+  ASSERT_TRUE(sta.read(q(dir / "calculix_korvan.sta"), &o));
+  double t = 0;
+  ASSERT_TRUE(o.getTimeFreq(3, t));
+  EXPECT_EQ(t, 100001.0);
+  CalculiXDatReader reader;
+  for (const auto& [step, block] : {std::pair<unsigned, std::size_t>{1, 0}, {3, 3}}) {
+    SCOPED_TRACE(step);
+    ASSERT_TRUE(reader.read(q(dir / "calculix_korvan.dat"), step, &o));
+    std::uint64_t n = 0;
+    const double* w = values(o, step, "W", n);
+    ASSERT_TRUE(w);
+    ASSERT_EQ(n, 12u);
+    for (const auto& [id, v] : dat[block]) EXPECT_EQ(w[id - 1], v[2]) << id;
+  }
+  // The last step's load is twice the first's.
+  std::uint64_t n = 0;
+  EXPECT_NEAR(values(o, 3, "W", n)[11], 2 * values(o, 1, "W", n)[11], 1e-9);
 }
 
 TEST(CalculiX, BucklingModesNumberTheSetsWithTheirFactors) {
