@@ -11,6 +11,7 @@
 #include <iostream>
 #include <map>
 #include <sstream>
+#include <unordered_set>
 
 #include "ResultObject.h"
 
@@ -61,6 +62,11 @@ bool sameTime(double a, double b) {
 
 struct DatBlock {
   std::string keyword;
+  std::string nodeSet;  // the set the block is printed for ("for set TOP")
+  // The blocks that the solver prints for one increment (one per output and set) share a
+  // number: a further block of a set already printed, a table or another time begins the next.
+  unsigned printing = 0;
+  bool beforeFactors = false;  // a table of buckling factors follows its printing
   unsigned step = 0;  // from an older layout's "S T E P" line; 0 when the file has none
   double time = 0.0;
   bool hasTime = false;
@@ -104,6 +110,15 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
   unsigned mode = 0;
   double modeTime = 0.0;
   bool modeTimed = false;
+  unsigned printing = 0;
+  std::vector<std::string> printed;  // keyword and set of each block of the current printing
+  bool printingTimed = false;
+  double printingTime = 0.0;
+  auto nextPrinting = [&]() {
+    ++printing;
+    printed.clear();
+    printingTimed = false;
+  };
   while (std::getline(is, line)) {
     // The solver ends every line with a line end: a last line without one is where a stopped
     // run cut the file, and its last number is only the front of the one written.
@@ -122,16 +137,20 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
     if (auto s = line.rfind("S T E P"); s != std::string::npos) {
       step = static_cast<unsigned>(std::strtoul(line.c_str() + s + 7, nullptr, 10));
       open = nullptr;
+      nextPrinting();
       continue;
     }
     if (line.find("E I G E N V A L U E   O U T P U T") != std::string::npos ||
         line.find("B U C K L I N G   F A C T O R   O U T P U T") != std::string::npos) {
       table = line.find("B U C K L I N G") != std::string::npos ? Table::Factors : Table::Frequencies;
+      if (table == Table::Factors)
+        for (auto b = blocks.rbegin(); b != blocks.rend() && b->printing == printing; ++b) b->beforeFactors = true;
       modeValues.clear();
       if (tables) tables->push_back({table == Table::Frequencies, {}});
       mode = 0;
       modeTimed = false;
       open = nullptr;
+      nextPrinting();
       continue;
     }
     static const std::string modeHeading = "E I G E N V A L U E    N U M B E R";
@@ -140,6 +159,7 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
       mode = static_cast<unsigned>(std::strtoul(line.c_str() + at + modeHeading.size(), nullptr, 10));
       modeTimed = false;
       open = nullptr;
+      nextPrinting();
       continue;
     }
     if (table != Table::None && numeric(p)) {
@@ -168,6 +188,26 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
         b.time = toReal(text, used);
         b.hasTime = true;
       }
+      if (auto f = line.find(" for set "); f != std::string::npos) {
+        const std::size_t from = f + 9;
+        const std::size_t to = line.find(' ', from);
+        b.nodeSet = line.substr(from, to == std::string::npos ? std::string::npos : to - from);
+      }
+      // The blocks of one printing carry the same time, to the digit. The blocks of a mode are
+      // those of the printing that its heading begins: a later printing, even at the same time
+      // (a frequency step prints its modes at the time of the step after it), is a step's own.
+      const std::string printedAs = k + " " + b.nodeSet;
+      if (std::find(printed.begin(), printed.end(), printedAs) != printed.end() ||
+          (printingTimed && (!b.hasTime || b.time != printingTime))) {
+        nextPrinting();
+        mode = 0;
+      }
+      printed.push_back(printedAs);
+      if (!printingTimed && b.hasTime) {
+        printingTimed = true;
+        printingTime = b.time;
+      }
+      b.printing = printing;
       table = Table::None;
       // The mode's heading holds for its blocks, all printed at one time; a block at another
       // time belongs to a later step.
@@ -218,25 +258,42 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
   std::vector<double> times;
   std::vector<const DatBlock*> modes;
   bool onlyModes = true;
+  // A buckling step prints the loaded state it starts from, then its table of factors and its
+  // modes. In a file of that step alone, the loaded state is no set: set k is mode k.
+  bool loadedState = false;
+  {
+    const DatBlock* first = nullptr;
+    bool onePrinting = true, anyMode = false;
+    for (const DatBlock& b : blocks) {
+      if (b.keyword != "displacements") continue;
+      if (b.mode != 0) anyMode = true;
+      else if (!first) first = &b;
+      else if (b.printing != first->printing) onePrinting = false;
+    }
+    loadedState = first && onePrinting && anyMode && first->beforeFactors;
+  }
   for (const DatBlock& b : blocks) {
-    if (b.keyword != "displacements") continue;
+    if (b.keyword != "displacements" || (loadedState && b.mode == 0)) continue;
     if (b.mode != 0) {
-      modes.push_back(&b);
+      // A mode printed for several node sets is one mode: its first block stands for them.
+      if (modes.empty() || modes.back()->printing != b.printing) modes.push_back(&b);
       continue;
     }
     onlyModes = false;
     if (b.hasTime && (times.empty() || !sameTime(times.back(), b.time))) times.push_back(b.time);
-    // Of the blocks printed at one time, the first is the step's own: a buckling step prints its
-    // loaded state at the time of the step before it.
+    // The set's block is the one printed closest to its time: the times of steps may lie closer
+    // together than the status file's six digits tell. Of the blocks printed at one time, the
+    // first is the step's own: a buckling step prints its loaded state at the time of the step
+    // before it.
     if (timed && b.hasTime && sameTime(b.time, setTime)) {
-      if (!chosen) chosen = &b;
+      if (!chosen || std::fabs(b.time - setTime) < std::fabs(chosen->time - setTime)) chosen = &b;
     } else if (!timed && b.step != 0 && b.step == step) {
       chosen = &b;
     }
   }
   if (!chosen && !timed && step >= 1 && step <= times.size()) {
     for (const DatBlock& b : blocks)
-      if (b.keyword == "displacements" && b.mode == 0 && b.hasTime && sameTime(b.time, times[step - 1])) {
+      if (b.keyword == "displacements" && b.mode == 0 && !loadedState && b.hasTime && sameTime(b.time, times[step - 1])) {
         chosen = &b;
         break;
       }
@@ -255,6 +312,23 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
     std::cout << "CalculiX dat reader: no displacements for set " << step << " in "
               << path.toStdString() << std::endl;
     return false;
+  }
+  // The displacements of the other node sets printed with the chosen block are the same
+  // solution's; a node printed in two sets is taken once.
+  DatBlock all = *chosen;
+  {
+    std::unordered_set<unsigned> seen(all.nodes.begin(), all.nodes.end());
+    for (const DatBlock& b : blocks) {
+      if (&b == chosen || b.keyword != "displacements" || b.printing != chosen->printing) continue;
+      for (std::size_t i = 0; i < b.nodes.size(); ++i) {
+        if (!seen.insert(b.nodes[i]).second) continue;
+        all.nodes.push_back(b.nodes[i]);
+        all.x.push_back(b.x[i]);
+        all.y.push_back(b.y[i]);
+        all.z.push_back(b.z[i]);
+      }
+    }
+    chosen = &all;
   }
   // Values by node number (node n at position n - 1, as the decks of this system number
   // them); nodes the block does not print are NaN. Node numbers far beyond the count of the

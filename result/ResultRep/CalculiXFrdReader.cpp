@@ -119,6 +119,13 @@ bool columnReal(const std::string& columns, double& out) {
   return true;
 }
 
+/// A block's name as it is selected: upper-cased, at most 12 characters.
+std::string upperName(const std::string& field) {
+  std::string n = field.substr(0, 12);
+  for (char& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return n;
+}
+
 struct Block {
   std::string name;
   double time = 0.0;
@@ -301,6 +308,16 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
       const std::vector<std::string> f = fields(line);
       if (f.empty()) continue;
       const std::string& f0 = f[0];
+      // The headers of the node and element blocks (74 columns) and of the result sets (75)
+      // end with the form of the records that follow: 0 or 1 text, 2 or 3 binary, which the
+      // solver writes for *NODE OUTPUT and *ELEMENT OUTPUT.
+      const bool meshHeader = line.size() == 74 && (f0 == "2C" || f0 == "3C");
+      const bool setHeader = line.size() == 75 && f0.compare(0, 4, "100C") == 0;
+      if ((meshHeader || setHeader) && line[line.size() - 2] == ' ' &&
+          (line.back() == '2' || line.back() == '3')) {
+        report("the results of " + file + " are in binary form, which is not read");
+        return false;
+      }
       if (endsWith(f0, "PSTEP") || endsWith(f0, "PMODE")) {
         if (endsWith(f0, "PMODE")) {
           // A frequency step lists every mode under one step and increment: in a file of that
@@ -365,18 +382,17 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
       if (f0 == "-4" || f0 == "-5" || f0 == "-6") {
         const long v = f.size() >= 3 ? leadingSigned(f[2]) : 0;
         if (sels[0].capBlock || sels[1].capBlock) {
-          // The component records of a header, and its repeated header, keep the block open.
-          if (cur.byHeader && cur.nodes.empty() && (f0 == "-5" || (f0 == "-4" && v == 1)))
+          // The component records of a header, and its repeated header, keep the block open. A
+          // block may have no records at all (node results of a set that holds no node of an
+          // element): the header after it, one of a single component too, opens its own block.
+          if (cur.byHeader && cur.nodes.empty() &&
+              (f0 == "-5" || (f0 == "-4" && v == 1 && f.size() >= 2 && upperName(f[1]) == cur.name)))
             continue;
           select();
           for (Selection& sl : sels) sl.capBlock = false;
         }
         cur = Block();
-        if (f.size() >= 2) {
-          std::string n = f[1].substr(0, 12);
-          for (char& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-          cur.name = n;
-        }
+        if (f.size() >= 2) cur.name = upperName(f[1]);
         cur.byHeader = f0 == "-4";
         cur.time = curTime;
         for (Selection& sl : sels) sl.capBlock = sl.capStep;

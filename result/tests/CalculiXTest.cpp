@@ -5,10 +5,13 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <regex>
 #include <sstream>
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 
 #include "CResultHub.h"
@@ -56,6 +59,63 @@ const std::map<std::string, std::string> kDecks = {
      "*NODE PRINT, NSET=NALL\nU\n*END STEP\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 200.\n"
      "*NODE FILE, NSET=TOP\nU\n*NODE PRINT, NSET=NALL\nU\n*END STEP\n"},
     {"freq", "*BOUNDARY\nBOT, 1, 3\n*STEP\n*FREQUENCY\n4\n*NODE FILE\nU\n*END STEP\n"},
+    // Two steps whose displacements are printed for two node sets, the top and the upper half
+    // (which holds the top too): the data file prints a block per set at each step's time.
+    {"twosets",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\n"
+     "TOP, 3, 100.\n*NODE PRINT, NSET=TOP\nU\n*NODE PRINT, NSET=UPPER\nU\n*END STEP\n*STEP\n*STATIC\n"
+     "*CLOAD\nTOP, 1, 50.\n*NODE PRINT, NSET=TOP\nU\n*NODE PRINT, NSET=UPPER\nU\n*END STEP\n"},
+    // The same two sets printed for each mode of a frequency step.
+    {"freqtwosets",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*FREQUENCY\n3\n*NODE PRINT, NSET=TOP\nU\n*NODE PRINT, NSET=UPPER\nU\n"
+     "*END STEP\n"},
+    // Node results asked for a set of one node that belongs to no element: ccx writes their
+    // blocks without records, then the element results on the elements' nodes.
+    {"freenode",
+     "*NODE, NSET=FREE\n99, 5., 5., 5.\n*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 100.\n"
+     "*NODE FILE, NSET=FREE\nU, RF\n*EL FILE\nENER\n*END STEP\n"},
+    // The static step's results asked for as *NODE OUTPUT and *ELEMENT OUTPUT, which ccx
+    // writes to the result file in binary form.
+    {"binary",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 100.\n*NODE OUTPUT\nU\n*ELEMENT OUTPUT\nS\n"
+     "*END STEP\n"},
+    // Kinds of output, each read against an independent reading of its file. Decks that begin
+    // with *HEADING bring their own mesh. Shells, which ccx solves and writes as bricks on nodes
+    // of its own:
+    {"shells",
+     "*HEADING\nShells\n*NODE, NSET=NALL\n1, 0,0,0\n2, 1,0,0\n3, 2,0,0\n4, 0,1,0\n5, 1,1,0\n6, 2,1,0\n"
+     "7, 0,2,0\n8, 1,2,0\n9, 2,2,0\n*ELEMENT, TYPE=S4, ELSET=EALL\n1, 1,2,5,4\n2, 2,3,6,5\n3, 4,5,8,7\n"
+     "4, 5,6,9,8\n*NSET, NSET=FIX\n1, 4, 7\n*NSET, NSET=TIP\n3, 6, 9\n*MATERIAL, NAME=STEEL\n*ELASTIC\n"
+     "210000., 0.3\n*SHELL SECTION, ELSET=EALL, MATERIAL=STEEL\n0.1\n*BOUNDARY\nFIX, 1, 6\n*STEP\n*STATIC\n"
+     "*CLOAD\nTIP, 3, 1.\n*NODE FILE\nU, RF\n*EL FILE\nS, E\n*END STEP\n"},
+    // An axisymmetric ring under pressure on its inner face.
+    {"axisymmetric",
+     "*HEADING\nRing\n*NODE, NSET=NALL\n1, 1,0,0\n2, 2,0,0\n3, 2,1,0\n4, 1,1,0\n5, 1.5,0,0\n6, 2,0.5,0\n"
+     "7, 1.5,1,0\n8, 1,0.5,0\n*ELEMENT, TYPE=CAX8, ELSET=EALL\n1, 1,2,3,4,5,6,7,8\n*NSET, NSET=BOT\n1, 2, 5\n"
+     "*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL\n"
+     "*BOUNDARY\nBOT, 2, 2\n*STEP\n*STATIC\n*DLOAD\n1, P4, 10.\n*NODE FILE\nU, RF\n*EL FILE\nS, E\n*END STEP\n"},
+    {"coupled",
+     "*INITIAL CONDITIONS, TYPE=TEMPERATURE\nNALL, 20.\n*BOUNDARY\nBOT, 1, 3\n*STEP\n"
+     "*COUPLED TEMPERATURE-DISPLACEMENT, STEADY STATE\n*BOUNDARY\nBOT, 11, 11, 100.\nTOP, 11, 11, 20.\n"
+     "*CLOAD\nTOP, 3, 100.\n*NODE FILE\nU, NT, RF\n*EL FILE\nS, HFL\n*END STEP\n"},
+    // A transient heat step of four increments (1e6, 2e6, 3.5e6 and 4e6).
+    {"heatsteps",
+     "*INITIAL CONDITIONS, TYPE=TEMPERATURE\nNALL, 20.\n*STEP, INC=100\n*HEAT TRANSFER\n1.e6, 4.e6\n"
+     "*BOUNDARY\nBOT, 11, 11, 100.\n*NODE FILE\nNT\n*EL FILE\nHFL\n*END STEP\n"},
+    // Two geometrically nonlinear steps of several increments each, the first with the reactions.
+    {"increments",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP, NLGEOM\n*STATIC\n0.25, 1.\n*CLOAD\nTOP, 3, 100.\n*NODE FILE\nU, RF\n"
+     "*EL FILE\nS, E, ENER\n*END STEP\n*STEP, NLGEOM\n*STATIC\n0.5, 1.\n*CLOAD\nTOP, 3, 200.\n"
+     "*NODE FILE\nU\n*END STEP\n"},
+    // A frequency step that writes nothing, then a modal dynamic step of four increments.
+    {"modaldynamic",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*FREQUENCY, STORAGE=YES\n4\n*END STEP\n*STEP\n*MODAL DYNAMIC\n"
+     "1.e-4, 4.e-4\n*MODAL DAMPING\n1, 4, 0.02\n*CLOAD\nTOP, 1, 10.\n*NODE FILE\nU, V\n*END STEP\n"},
+    // A step of a time of 1e5, a frequency step, and a step of 1: the status file gives the
+    // last the time 100001, five millionths more than the first's, at which the modes are printed.
+    {"longstep",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n1.e5, 1.e5\n*CLOAD\nTOP, 3, 100.\n*NODE PRINT, NSET=NALL\nU\n"
+     "*END STEP\n*STEP\n*FREQUENCY\n2\n*END STEP\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 200.\n*END STEP\n"},
     {"buckle",
      "*BOUNDARY\nBOT, 1, 3\n*STEP\n*BUCKLE\n2\n*CLOAD\nTOP, 3, -100.\n*NODE FILE\nU\n"
      "*NODE PRINT, NSET=NALL\nU\n*END STEP\n"},
@@ -150,8 +210,13 @@ std::filesystem::path runCcx(const std::string& job) {
   if (auto it = done.find(job); it != done.end()) return it->second;
   const auto dir = kvRstTest::fixture("ccx-" + job);
   std::string mesh = job == "gaps" ? kGappedMesh : job == "farids" ? withNodeIdsFrom(kMesh, 5000000) : kMesh;
+  // The two printed sets, also on the mesh of far node ids.
+  if (job == "twosets" || job == "fartwosets" || job == "freqtwosets") mesh = std::string(kMesh) + "*NSET, NSET=UPPER\n5, 6, 7, 8, 9, 10, 11, 12\n";
+  if (job == "fartwosets") mesh = withNodeIdsFrom(mesh, 5000000);
   if (job == "diverged") mesh.replace(mesh.find("210000., 0.3"), 12, "1.e-300, 0.3");
-  kvRstTest::writeFile(dir / "calculix_korvan.inp", mesh + kDecks.at(job));
+  const std::string& deck = kDecks.at(job == "fartwosets" ? "twosets" : job);
+  if (deck.rfind("*HEADING", 0) == 0) mesh.clear();
+  kvRstTest::writeFile(dir / "calculix_korvan.inp", mesh + deck);
   QProcess ccx;
   ccx.setWorkingDirectory(q(dir));
   ccx.start(KORVAN_CCX, {"calculix_korvan"});
@@ -382,6 +447,54 @@ TEST(CalculiX, DataFileNodeIdsFarBeyondTheirCountFindEachNodesOwnValue) {
   EXPECT_GT(w[p], 0.0);
 }
 
+// A step whose displacements are printed for several node sets: the data file prints one block
+// per set at the step's time (or per set for each mode of a frequency step), and the step's
+// (the mode's) set holds the nodes of all of them, each with the value printed for it (a node in
+// two sets once), on node ids near their count and far beyond.
+TEST(CalculiX, DataFileDisplacementsOfSeveralNodeSetsAreOneSet) {
+  const struct {
+    const char* job;
+    bool far;
+    unsigned sets;  // steps, or the modes of the frequency step
+  } cases[] = {{"twosets", false, 2}, {"fartwosets", true, 2}, {"freqtwosets", false, 3}};
+  for (const auto& [job, far, sets] : cases) {
+    SCOPED_TRACE(job);
+    const auto dir = runCcx(job);
+    // The data file prints the top, then the upper half, per set.
+    const auto dat = datDisplacements(dir / "calculix_korvan.dat");
+    ASSERT_EQ(dat.size(), 2 * sets);
+    ResultObject o;
+    CalculiXStaIO sta;
+    ASSERT_TRUE(sta.read(q(dir / "calculix_korvan.sta"), &o));
+    CalculiXDatReader reader;
+    for (unsigned step = 1; step <= sets; ++step) {
+      SCOPED_TRACE(step);
+      std::map<unsigned, std::array<double, 3>> printed = dat[2 * step - 2];
+      ASSERT_EQ(printed.size(), 4u);
+      printed.insert(dat[2 * step - 1].begin(), dat[2 * step - 1].end());
+      ASSERT_EQ(printed.size(), 8u);
+      ASSERT_TRUE(reader.read(q(dir / "calculix_korvan.dat"), step, &o));
+      std::uint64_t n = 0;
+      const double* u = values(o, step, "U", n);
+      const double* w = values(o, step, "W", n);
+      ASSERT_TRUE(u && w);
+      std::size_t held = 0;
+      for (std::uint64_t i = 0; i < n; ++i) held += std::isnan(w[i]) ? 0 : 1;
+      EXPECT_EQ(held, 8u);
+      if (far) {
+        EXPECT_EQ(n, 8u) << "each node once";
+      }
+      for (const auto& [id, v] : printed) {
+        std::size_t p = 0;
+        ASSERT_TRUE(o.get_node_position(step, id, p)) << id;
+        ASSERT_LT(p, n) << id;
+        EXPECT_EQ(u[p], v[0]) << id;
+        EXPECT_EQ(w[p], v[2]) << id;
+      }
+    }
+  }
+}
+
 // The rows of a table of the data file between the lines holding `from` and `to`: a number,
 // then at least `columns` values, by that number.
 std::map<unsigned, std::vector<double>> datTable(const std::filesystem::path& file, const char* from, const char* to, std::size_t columns) {
@@ -524,6 +637,34 @@ TEST(CalculiX, DataFileSetsAreNotTheModeShapesPrintedAtTheirTime) {
   EXPECT_FALSE(datReader.read(q(dir / "calculix_korvan.dat"), 4, &o));
 }
 
+// Each step's set is the block printed at the step's own time, also where the times of two
+// steps differ by less than the status file's six digits would tell apart at a glance.
+TEST(CalculiX, DataFileStepsCloseInTimeKeepTheirOwnBlocks) {
+  const auto dir = runCcx("longstep");
+  // The first step, the two modes, the last step.
+  const auto dat = datDisplacements(dir / "calculix_korvan.dat");
+  ASSERT_EQ(dat.size(), 4u);
+  ResultObject o;
+  CalculiXStaIO sta;
+  ASSERT_TRUE(sta.read(q(dir / "calculix_korvan.sta"), &o));
+  double t = 0;
+  ASSERT_TRUE(o.getTimeFreq(3, t));
+  EXPECT_EQ(t, 100001.0);
+  CalculiXDatReader reader;
+  for (const auto& [step, block] : {std::pair<unsigned, std::size_t>{1, 0}, {3, 3}}) {
+    SCOPED_TRACE(step);
+    ASSERT_TRUE(reader.read(q(dir / "calculix_korvan.dat"), step, &o));
+    std::uint64_t n = 0;
+    const double* w = values(o, step, "W", n);
+    ASSERT_TRUE(w);
+    ASSERT_EQ(n, 12u);
+    for (const auto& [id, v] : dat[block]) EXPECT_EQ(w[id - 1], v[2]) << id;
+  }
+  // The last step's load is twice the first's.
+  std::uint64_t n = 0;
+  EXPECT_NEAR(values(o, 3, "W", n)[11], 2 * values(o, 1, "W", n)[11], 1e-9);
+}
+
 TEST(CalculiX, BucklingModesNumberTheSetsWithTheirFactors) {
   const auto dir = runCcx("buckle");
   // The data file prints the load's own solution, then the shape of each mode.
@@ -551,6 +692,26 @@ TEST(CalculiX, BucklingModesNumberTheSetsWithTheirFactors) {
     }
   }
   EXPECT_FALSE(frd.read(q(dir / "calculix_korvan.frd"), 3, &o));
+
+  // The data file read alone numbers the same sets: the loaded state printed before the modes
+  // is none of them.
+  ResultObject d;
+  CalculiXStaIO sta;
+  ASSERT_TRUE(sta.read(q(dir / "calculix_korvan.sta"), &d));
+  CalculiXDatReader datReader;
+  for (const auto& [mode, factor] : factors) {
+    SCOPED_TRACE(mode);
+    ASSERT_TRUE(datReader.read(q(dir / "calculix_korvan.dat"), mode, &d));
+    double t = 0;
+    ASSERT_TRUE(d.getTimeFreq(mode, t));
+    EXPECT_EQ(t, factor);
+    std::uint64_t n = 0;
+    const double* w = values(d, mode, "W", n);
+    ASSERT_TRUE(w);
+    ASSERT_EQ(n, 12u);
+    for (const auto& [id, v] : dat[mode]) EXPECT_EQ(w[id - 1], v[2]) << id;
+  }
+  EXPECT_FALSE(datReader.read(q(dir / "calculix_korvan.dat"), 3, &d));
 }
 
 // A buckling step among other steps takes its place in the file's steps although ccx labels its
@@ -962,6 +1123,127 @@ TEST(CalculiX, ModesVelocitiesAndTemperatures) {
   EXPECT_NEAR(temp[5], 60.0, 1e-4);
 }
 
+// A block without records and the one-component block after it (the strain energy density):
+// the second is a block of its own, stored as the file holds it, not taken for the first one's
+// records.
+TEST(CalculiX, ABlockAfterABlockWithoutRecordsIsReadAsItsOwn) {
+  const auto dir = runCcx("freenode");
+  // The file's records by block, read by their columns: " -1", the node in 10, values in 12.
+  std::map<std::string, std::map<unsigned, double>> written;
+  {
+    std::istringstream is(kvRstTest::readFile(dir / "calculix_korvan.frd"));
+    std::string line, block;
+    while (std::getline(is, line)) {
+      if (line.rfind(" -4", 0) == 0) written[block = line.substr(5, 8)];
+      if (line.rfind(" -1", 0) == 0 && !block.empty())
+        written[block][static_cast<unsigned>(std::stoul(line.substr(3, 10)))] = std::stod(line.substr(13, 12));
+    }
+  }
+  ASSERT_EQ(written.count("DISP    "), 1u);
+  EXPECT_TRUE(written["DISP    "].empty());
+  ASSERT_EQ(written.count("FORC    "), 1u);
+  EXPECT_TRUE(written["FORC    "].empty());
+  const auto& energy = written["ENER    "];
+  ASSERT_EQ(energy.size(), 12u);
+  ResultObject o;
+  CalculiXFrdReader frd;
+  testing::internal::CaptureStdout();
+  const bool read = frd.read(q(dir / "calculix_korvan.frd"), 1, &o);
+  const std::string said = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(read) << said;
+  EXPECT_EQ(said.find("not mapped"), std::string::npos) << said;
+  std::uint64_t n = 0;
+  const double* e = values(o, 1, "ENEEL", n);
+  ASSERT_TRUE(e);
+  for (const auto& [id, v] : energy) {
+    std::size_t p = 0;
+    ASSERT_TRUE(o.get_node_position(1, id, p)) << id;
+    ASSERT_LT(p, n) << id;
+    EXPECT_EQ(e[p], v) << id;
+    EXPECT_GT(v, 0.0) << id;
+  }
+  EXPECT_FALSE(o.has_result_set(1, "U"));
+  EXPECT_FALSE(o.has_result_set(1, "RFX"));
+}
+
+// Shells and an axisymmetric ring, a coupled temperature-displacement step, a transient heat
+// step, nonlinear steps of several increments and a modal dynamic step: each set holds the
+// blocks of its step's last increment, value for value and node by node, with that increment's
+// time, as an independent reading of the file by its columns gives them.
+TEST(CalculiX, KindsOfOutputReadAsTheFileHoldsThem) {
+  const std::map<std::string, std::vector<const char*>> names = {
+      {"DISP", {"U", "V", "W"}},
+      {"STRESS", {"SIG00", "SIG11", "SIG22", "SIG01", "SIG12", "SIG02"}},
+      {"TOSTRAIN", {"EPS00", "EPS11", "EPS22", "EPS01", "EPS12", "EPS02"}},
+      {"FORC", {"RFX", "RFY", "RFZ"}},
+      {"NDTEMP", {"TEMP"}},
+      {"FLUX", {"HFLUX", "HFLUY", "HFLUZ"}},
+      {"ENER", {"ENEEL"}},
+      {"VELO", {"V1", "V2", "V3"}}};
+  const struct {
+    const char* job;
+    std::vector<unsigned> sets;
+    std::vector<const char*> blocks;  // of the last set, as the deck asks for them
+  } cases[] = {
+      {"shells", {1}, {"DISP", "FORC", "STRESS", "TOSTRAIN"}},
+      {"axisymmetric", {1}, {"DISP", "FORC", "STRESS", "TOSTRAIN"}},
+      {"coupled", {1}, {"DISP", "NDTEMP", "FORC", "STRESS", "FLUX"}},
+      {"heatsteps", {1}, {"NDTEMP", "FLUX"}},
+      {"increments", {1, 2}, {"DISP", "STRESS", "TOSTRAIN", "ENER"}},
+      {"modaldynamic", {2}, {"DISP", "VELO"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.job);
+    const auto dir = runCcx(c.job);
+    QStringList args{q(dir / "calculix_korvan.frd")};
+    for (unsigned set : c.sets) args << QString::number(set);
+    const QJsonObject written = kvRstTest::pythonJson("frd_sets.py", args);
+    ResultObject o;
+    CalculiXFrdReader frd;
+    for (unsigned set : c.sets) {
+      SCOPED_TRACE(set);
+      const QJsonObject step = written[QString::number(set)].toObject();
+      const QJsonObject blocks = step["blocks"].toObject();
+      if (set == c.sets.back()) {
+        for (const char* block : c.blocks) ASSERT_TRUE(blocks.contains(block)) << block;
+      }
+      testing::internal::CaptureStdout();
+      const bool read = frd.read(q(dir / "calculix_korvan.frd"), set, &o);
+      const std::string said = testing::internal::GetCapturedStdout();
+      ASSERT_TRUE(read) << said;
+      double t = 0;
+      ASSERT_TRUE(o.getTimeFreq(set, t));
+      EXPECT_EQ(t, step["time"].toDouble());
+      std::size_t compared = 0;
+      for (auto b = blocks.begin(); b != blocks.end(); ++b) {
+        const auto it = names.find(b.key().toStdString());
+        if (it == names.end()) continue;
+        const QJsonObject records = b.value().toObject();
+        for (std::size_t k = 0; k < it->second.size(); ++k) {
+          std::uint64_t n = 0;
+          const double* v = values(o, set, it->second[k], n);
+          ASSERT_TRUE(v) << it->second[k];
+          for (auto r = records.begin(); r != records.end(); ++r) {
+            std::size_t at = 0;
+            ASSERT_TRUE(o.get_node_position(set, r.key().toUInt(), at)) << r.key().toStdString();
+            ASSERT_LT(at, n);
+            EXPECT_EQ(v[at], r.value().toArray()[static_cast<int>(k)].toDouble())
+                << it->second[k] << " at node " << r.key().toStdString();
+            ++compared;
+          }
+        }
+      }
+      EXPECT_GT(compared, 0u);
+    }
+  }
+  // The frequency step before the modal dynamic step wrote nothing.
+  ResultObject o;
+  CalculiXFrdReader frd;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(frd.read(q(runCcx("modaldynamic") / "calculix_korvan.frd"), 1, &o));
+  testing::internal::GetCapturedStdout();
+}
+
 // A frequency run's status file lists no increment: reading the run's log gives the hub every
 // mode, with its frequency from the data file's table, before any mode's shape is read, and a
 // shape read later keeps its mode's frequency. Runs whose status file lists their steps, and
@@ -1192,6 +1474,39 @@ TEST(CalculiX, HostileResultFilesAreRefused) {
   testing::internal::CaptureStdout();
   EXPECT_FALSE(frd.read(q(dir / "missing.frd"), 1, &o));
   EXPECT_NE(testing::internal::GetCapturedStdout().find("cannot open"), std::string::npos);
+}
+
+// A result file whose blocks are in binary form is refused as such, not reported as a file
+// without results: its displacement block holds the 12 nodes' records (a node id and three
+// single-precision values each).
+TEST(CalculiX, BinaryResultFilesAreRefusedAsSuch) {
+  const auto dir = runCcx("binary");
+  const std::string text = kvRstTest::readFile(dir / "calculix_korvan.frd");
+  const std::string header = " -5  ALL         1    2    0    0    1ALL\n";
+  const std::size_t at = text.find(header);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_GE(text.size(), at + header.size() + 12 * 16);
+  std::map<std::int32_t, std::array<float, 3>> written;
+  for (std::size_t k = 0; k < 12; ++k) {
+    std::int32_t id = 0;
+    std::array<float, 3> v;
+    std::memcpy(&id, text.data() + at + header.size() + 16 * k, 4);
+    std::memcpy(v.data(), text.data() + at + header.size() + 16 * k + 4, 12);
+    written[id] = v;
+  }
+  ASSERT_EQ(written.size(), 12u);
+  EXPECT_EQ(written.begin()->first, 1);
+  EXPECT_EQ(written.rbegin()->first, 12);
+  EXPECT_GT(written.at(12)[2], 0.0f);  // the top rises
+
+  ResultObject o;
+  CalculiXFrdReader frd;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(frd.read(q(dir / "calculix_korvan.frd"), 1, &o));
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("in binary form"), std::string::npos) << said;
+  EXPECT_EQ(said.find("no results"), std::string::npos) << said;
+  EXPECT_FALSE(o.has_result_set(1, "U"));
 }
 
 TEST(CalculiX, DataFileValuesByNodeNumber) {

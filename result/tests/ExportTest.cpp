@@ -60,14 +60,10 @@ kvMsh::FEDisplayMesh* mixedMesh() {
   return m;
 }
 
-QJsonObject readBack(const std::vector<std::filesystem::path>& files, const char* script = "/read_exports.py") {
-  QStringList args{QString(KORVAN_TEST_DATA) + script};
+QJsonObject readBack(const std::vector<std::filesystem::path>& files, const char* script = "read_exports.py") {
+  QStringList args;
   for (const auto& f : files) args << q(f);
-  QProcess py;
-  py.start(KORVAN_PYTHON3, args);
-  EXPECT_TRUE(py.waitForFinished(120000));
-  EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
-  return QJsonDocument::fromJson(py.readAllStandardOutput()).object();
+  return kvRstTest::pythonJson(script, args);
 }
 
 }  // namespace
@@ -142,7 +138,7 @@ TEST(ResultExport, VectorFieldsKeepEachNodesComponents) {
   io.write_nodal_pvtu((dir / "r.pvtu").string(), names, mesh.get(), &set);
   TecplotIO tec(false, 0.0, 0);
   ASSERT_TRUE(tec.write_nodal_data((dir / "r.tec").string(), names, mesh.get(), &set));
-  const QJsonObject all = readBack({dir / "r.vtk", dir / "r.vtu", dir / "r.pvtu", dir / "r.tec"}, "/read_components.py");
+  const QJsonObject all = readBack({dir / "r.vtk", dir / "r.vtu", dir / "r.pvtu", dir / "r.tec"}, "read_components.py");
   for (const char* file : {"r.vtk", "r.vtu", "r.pvtu", "r.tec"}) {
     SCOPED_TRACE(file);
     const bool tecplot = std::string(file) == "r.tec";

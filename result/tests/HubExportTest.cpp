@@ -45,15 +45,7 @@ std::unique_ptr<mfem::ParaViewDataCollection> collectionIn(const std::filesystem
   return dc;
 }
 
-QJsonObject readBack(const QStringList& files) {
-  QStringList args{QString(KORVAN_TEST_DATA) + "/read_exports.py"};
-  args << files;
-  QProcess py;
-  py.start(KORVAN_PYTHON3, args);
-  EXPECT_TRUE(py.waitForFinished(120000));
-  EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
-  return QJsonDocument::fromJson(py.readAllStandardOutput()).object();
-}
+QJsonObject readBack(const QStringList& files) { return kvRstTest::pythonJson("read_exports.py", files); }
 
 struct Fixture {
   CResultHub hub;

@@ -4,7 +4,11 @@
 #include <fstream>
 #include <string>
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +40,15 @@ inline std::string readFile(const std::filesystem::path& path) {
 }
 
 inline QString q(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+/// The JSON object that Debian's python prints for a script of the test data and its arguments.
+inline QJsonObject pythonJson(const QString& script, const QStringList& args) {
+  QProcess py;
+  py.start(KORVAN_PYTHON3, QStringList{QString(KORVAN_TEST_DATA) + "/" + script} + args);
+  EXPECT_TRUE(py.waitForFinished(120000));
+  EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+  return QJsonDocument::fromJson(py.readAllStandardOutput()).object();
+}
 
 /// The process's resident memory in KiB (VmRSS of /proc/self/status).
 inline long residentKiB() {
