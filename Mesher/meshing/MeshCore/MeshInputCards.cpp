@@ -182,6 +182,22 @@ bool bracketList(const std::string& text, const std::string& node, const std::st
   return true;
 }
 
+// The value of the scene's NormalBinding node in upper case ("PER_FACE", ...); empty when the
+// scene has none, which binds normals per vertex.
+std::string normalBinding(const std::string& text) {
+  const std::string haystack = upper(text);
+  const size_t at = haystack.find("NORMALBINDING");
+  if (at == std::string::npos) return {};
+  const size_t open = haystack.find('{', at);
+  if (open == std::string::npos) return {};
+  const size_t close = haystack.find('}', open);
+  std::string_view body = std::string_view(haystack).substr(open + 1, close == std::string::npos ? close : close - open - 1);
+  std::string_view word;
+  while (NextWord(body, word))
+    if (word == "VALUE") return NextWord(body, word) ? std::string(word) : std::string();
+  return {};
+}
+
 // Triples of numbers separated by commas.
 bool readTriples(std::string_view list, std::vector<Vector3f>& out) {
   while (!AtEnd(list)) {
@@ -224,7 +240,13 @@ bool MeshInput::LoadInventor(std::istream& in) {
   if (faces.back().empty()) faces.pop_back();
 
   std::vector<MeshGeomFacet> triangles;
-  const bool perFace = normals.size() == faces.size();
+  // Normals turn the facets only when there is one per face: normals bound to the points (the
+  // default binding) say nothing of a face, even where there are as many of them as faces.
+  bool perFace = normals.size() == faces.size();
+  if (perFace) {
+    const std::string binding = normalBinding(text);
+    perFace = binding == "PER_FACE" || binding == "PER_PART";
+  }
   for (size_t i = 0; i < faces.size(); ++i) {
     const std::vector<std::int64_t>& face = faces[i];
     if (face.size() < 3) continue;

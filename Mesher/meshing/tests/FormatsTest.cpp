@@ -468,6 +468,49 @@ TEST(MeshFormats, ReadersFollowTheFileLayouts) {
   EXPECT_EQ(obj.GetFacetArray()[0].property, 1u);
 }
 
+// An Inventor Normal node turns the facets only when it is bound per face: normals bound per
+// vertex (the default binding) belong to the points, whatever their count. The tetrahedron's
+// index list gives every face outward; with as many normals as faces, the per-vertex normals
+// would turn the faces they disagree with inward.
+TEST(MeshFormats, InventorNormalsTurnFacetsOnlyWhenBoundPerFace) {
+  auto scene = [](const std::string& binding, const std::string& normals, const std::string& faces) {
+    return "#Inventor V2.1 ascii\n\nSeparator {\n  Normal {\n    vector [ " + normals + " ]\n  }\n" + binding +
+           "  Coordinate3 {\n    point [ 0 0 0, 1 0 0, 0 1 0, 0 0 1 ]\n  }\n  IndexedFaceSet {\n"
+           "    coordIndex [ " + faces + " ]\n  }\n}\n";
+  };
+  // Outward at the corners, and outward of the faces.
+  const std::string atPoints = "-1 -1 -1, 1 -1 -1, -1 1 -1, -1 -1 1";
+  const std::string ofFaces = "0 0 -1, 0 -1 0, -1 0 0, 1 1 1";
+  const std::string outward = "0, 2, 1, -1, 0, 1, 3, -1, 0, 3, 2, -1, 1, 2, 3, -1";
+  const std::string inward = "0, 1, 2, -1, 0, 3, 1, -1, 0, 2, 3, -1, 1, 3, 2, -1";
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"vertex.iv", scene("  NormalBinding {\n    value PER_VERTEX_INDEXED\n  }\n", atPoints, outward)},
+      {"default.iv", scene("", atPoints, outward)},
+      {"vertex-flat.iv", scene("  NormalBinding { value PER_VERTEX }\n", atPoints, outward)},
+      // Bound per face, the normals decide: the inward corner orders are turned out.
+      {"face.iv", scene("  NormalBinding {\n    value PER_FACE\n  }\n", ofFaces, inward)},
+      {"part.iv", scene("  DEF b NormalBinding { value PER_PART }\n", ofFaces, inward)},
+  };
+  const std::string dir = meshtest::scratch();
+  for (const Case& c : cases) {
+    meshtest::writeFile(dir + "/" + c.name, c.text);
+    bool ok = false;
+    const MeshKernel k = load(dir + "/" + c.name, ok);
+    EXPECT_TRUE(ok) << c.name;
+    EXPECT_EQ(k.CountFacets(), 4ul) << c.name;
+    // Every facet faces away from the tetrahedron's centre.
+    for (unsigned long i = 0; i < k.CountFacets(); ++i) {
+      const MeshGeomFacet f = k.GetFacet(i);
+      const Vector3f centre = (f.points[0] + f.points[1] + f.points[2]) / 3.0f - Vector3f(0.25f, 0.25f, 0.25f);
+      EXPECT_GT(f.GetNormal() * centre, 0.0f) << c.name << " facet " << i;
+    }
+  }
+}
+
 // A stream over bytes that cannot tell its size.
 class UnsizedBuffer : public std::streambuf {
  public:

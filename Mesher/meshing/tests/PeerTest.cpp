@@ -203,7 +203,7 @@ TEST(MeshPeers, PeerFilesAreReadByUs) {
       {"meshio.bdf", 1e-4f},        {"vtk-binary.stl", 1e-5f},   {"vtk-ascii.stl", 1e-4f},
       {"vtk-binary.ply", 1e-5f},    {"vtk-ascii.ply", 1e-4f},    {"vtk.obj", 1e-4f},
       {"gmsh.stl", 1e-4f},          {"gmsh.bdf", 1e-4f},         {"admesh-ascii.stl", 1e-4f},
-      {"admesh-binary.stl", 1e-5f}, {"admesh.off", 1e-4f}};
+      {"admesh-binary.stl", 1e-5f}, {"admesh.off", 1e-4f},        {"vtk.iv", 1e-4f}};
   for (const File& f : files) {
     MeshKernel read;
     meshtest::ConsoleCapture console;
@@ -213,40 +213,104 @@ TEST(MeshPeers, PeerFilesAreReadByUs) {
   }
 }
 
-// A box whose sides have exact binary lengths, away from the origin: as each peer reads it, the
-// enclosed volume is the box's, and every facet is half of its side, facing out of the box.
+namespace {
+
+// The box of the peer tests: sides of exact binary lengths, away from the origin.
+const float BoxSize[3] = {1.25f, 0.5f, 2.0f};
+const float BoxOrigin[3] = {3.5f, -7.25f, 0.125f};
+
+// Whether a mesh read from a file is that box: twelve facets, each half of its side and facing
+// out of the box, enclosing the box's volume.
+::testing::AssertionResult isTheBox(const MeshKernel& read) {
+  if (read.CountFacets() != 12ul)
+    return ::testing::AssertionFailure() << read.CountFacets() << " facets";
+  double volume = 0;
+  for (unsigned long i = 0; i < read.CountFacets(); ++i) {
+    const MeshGeomFacet f = read.GetFacet(i);
+    const Viraz::Vector3<double> p[3] = {{f.points[0].x, f.points[0].y, f.points[0].z},
+                                         {f.points[1].x, f.points[1].y, f.points[1].z},
+                                         {f.points[2].x, f.points[2].y, f.points[2].z}};
+    const Viraz::Vector3<double> n = (p[1] - p[0]) % (p[2] - p[0]);
+    volume += (p[0] * n) / 6.0;
+    // The side the facet lies on: the axis of its normal; outward when the normal points
+    // away from the box's middle.
+    int axis = 0;
+    for (int a = 1; a < 3; ++a)
+      if (std::fabs(n[a]) > std::fabs(n[axis])) axis = a;
+    const double exactArea = 0.5 * BoxSize[(axis + 1) % 3] * BoxSize[(axis + 2) % 3];
+    if (std::fabs(0.5 * n.Length() - exactArea) > 1e-6)
+      return ::testing::AssertionFailure() << "facet " << i << " has the area " << 0.5 * n.Length();
+    const Viraz::Vector3<double> centroid = (p[0] + p[1] + p[2]) / 3.0;
+    const double middle = BoxOrigin[axis] + 0.5 * BoxSize[axis];
+    if (n[axis] * (centroid[axis] - middle) <= 0.0)
+      return ::testing::AssertionFailure() << "facet " << i << " faces in";
+  }
+  const double exactVolume = double(BoxSize[0]) * BoxSize[1] * BoxSize[2];
+  if (std::fabs(volume - exactVolume) > 1e-6)
+    return ::testing::AssertionFailure() << "volume " << volume;
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+// As each peer reads the box, the enclosed volume is the box's, and every facet is half of its
+// side, facing out of the box.
 TEST(MeshPeers, PeersMeasureTheBoxExactly) {
   const std::string dir = meshtest::scratch();
-  const float size[3] = {1.25f, 0.5f, 2.0f};
-  const float origin[3] = {3.5f, -7.25f, 0.125f};
-  const MeshKernel box =
-      meshtest::box(size[0], size[1], size[2], Vector3f(origin[0], origin[1], origin[2]));
+  const MeshKernel box = meshtest::box(BoxSize[0], BoxSize[1], BoxSize[2],
+                                       Vector3f(BoxOrigin[0], BoxOrigin[1], BoxOrigin[2]));
   std::vector<Reading> readings;
   ASSERT_TRUE(writeAndLetThePeersRead(box, dir, readings));
-  const double exactVolume = double(size[0]) * size[1] * size[2];
-  for (const Reading& r : readings) {
-    const MeshKernel& read = r.kernel;
-    ASSERT_EQ(read.CountFacets(), 12ul) << r.name;
-    double volume = 0;
-    for (unsigned long i = 0; i < read.CountFacets(); ++i) {
-      const MeshGeomFacet f = read.GetFacet(i);
-      const Viraz::Vector3<double> p[3] = {{f.points[0].x, f.points[0].y, f.points[0].z},
-                                           {f.points[1].x, f.points[1].y, f.points[1].z},
-                                           {f.points[2].x, f.points[2].y, f.points[2].z}};
-      const Viraz::Vector3<double> n = (p[1] - p[0]) % (p[2] - p[0]);
-      volume += (p[0] * n) / 6.0;
-      // The side the facet lies on: the axis of its normal; outward when the normal points
-      // away from the box's middle.
-      int axis = 0;
-      for (int a = 1; a < 3; ++a)
-        if (std::fabs(n[a]) > std::fabs(n[axis])) axis = a;
-      const double exactArea = 0.5 * size[(axis + 1) % 3] * size[(axis + 2) % 3];
-      EXPECT_NEAR(0.5 * n.Length(), exactArea, 1e-6) << r.name << " facet " << i;
-      const Viraz::Vector3<double> centroid = (p[0] + p[1] + p[2]) / 3.0;
-      const double middle = origin[axis] + 0.5 * size[axis];
-      EXPECT_GT(n[axis] * (centroid[axis] - middle), 0.0) << r.name << " facet " << i;
-    }
-    EXPECT_NEAR(volume, exactVolume, 1e-6) << r.name;
+  for (const Reading& r : readings) EXPECT_TRUE(isTheBox(r.kernel)) << r.name;
+}
+
+// The box as six outward quadrilaterals, written by meshio (OBJ, Nastran with large-field GRID*
+// cards and CQUAD4, PLY in both encodings) and by VTK (OBJ, PLY, Inventor): each file reads as
+// the box, every quadrilateral as two facets facing the way it does.
+TEST(MeshPeers, PeerQuadrilateralsAreReadAsTheirTwoTriangles) {
+  const std::string dir = meshtest::scratch();
+  auto triple = [](const float v[3]) {
+    return "np.array([" + std::to_string(v[0]) + ", " + std::to_string(v[1]) + ", " +
+           std::to_string(v[2]) + "])\n";
+  };
+  const std::string script =
+      "import sys, warnings, meshio, vtk, numpy as np\n"
+      "warnings.simplefilter('ignore')\n"
+      "o = " + triple(BoxOrigin) + "s = " + triple(BoxSize) +
+      "points = np.array([o + s * [i & 1, (i >> 1) & 1, (i >> 2) & 1] for i in range(8)])\n"
+      "# Counter-clockwise seen from outside.\n"
+      "quads = np.array([[0, 2, 3, 1], [4, 5, 7, 6], [0, 1, 5, 4],\n"
+      "                  [2, 6, 7, 3], [0, 4, 6, 2], [1, 3, 7, 5]])\n"
+      "folder = sys.argv[1]\n"
+      "mesh = meshio.Mesh(points, [('quad', quads)])\n"
+      "meshio.write(folder + '/meshio-quads.obj', mesh)\n"
+      "meshio.write(folder + '/meshio-quads.bdf', mesh)\n"
+      "meshio.write(folder + '/meshio-quads-ascii.ply', mesh, binary=False)\n"
+      "meshio.write(folder + '/meshio-quads-binary.ply', mesh, binary=True)\n"
+      "poly = vtk.vtkPolyData()\n"
+      "vp = vtk.vtkPoints()\n"
+      "for p in points: vp.InsertNextPoint(*p)\n"
+      "cells = vtk.vtkCellArray()\n"
+      "for q in quads: cells.InsertNextCell(4, [int(i) for i in q])\n"
+      "poly.SetPoints(vp)\n"
+      "poly.SetPolys(cells)\n"
+      "writers = ((vtk.vtkOBJWriter, 'vtk-quads.obj'), (vtk.vtkPLYWriter, 'vtk-quads.ply'),\n"
+      "           (vtk.vtkIVWriter, 'vtk-quads.iv'))\n"
+      "for kind, name in writers:\n"
+      "    w = kind()\n"
+      "    w.SetFileName(folder + '/' + name)\n"
+      "    w.SetInputData(poly)\n"
+      "    w.Write()\n";
+  std::string output;
+  ASSERT_EQ(meshtest::runPython(dir, script, output, {dir}), 0) << output;
+  for (const char* name :
+       {"meshio-quads.obj", "meshio-quads.bdf", "meshio-quads-ascii.ply", "meshio-quads-binary.ply",
+        "vtk-quads.obj", "vtk-quads.ply", "vtk-quads.iv"}) {
+    MeshKernel read;
+    meshtest::ConsoleCapture console;
+    ASSERT_TRUE(MeshInput(read).LoadAny((dir + "/" + name).c_str()))
+        << name << ": " << console.errors;
+    EXPECT_TRUE(isTheBox(read)) << name;
   }
 }
 

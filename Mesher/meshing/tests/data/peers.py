@@ -185,6 +185,10 @@ def write_all(triangles_file, folder):
     writer.SetFileName(folder + "/vtk.obj")
     writer.SetInputData(poly)
     writer.Write()
+    writer = vtk.vtkIVWriter()
+    writer.SetFileName(folder + "/vtk.iv")
+    writer.SetInputData(poly)
+    writer.Write()
 
     import gmsh
 
