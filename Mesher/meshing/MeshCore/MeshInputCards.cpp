@@ -95,8 +95,18 @@ bool MeshInput::LoadNastran(std::istream& in) {
     return i < c.fields.size() && ParseNastranInteger(c.fields[i], v);
   };
   auto real = [&](const Card& c, size_t i, float& v) { return i < c.fields.size() && ParseNastranReal(c.fields[i], v); };
+  // Shell elements of other kinds (quadratic, or with drilling stiffness) make no facets here:
+  // a deck of them alone is refused, and those beside read ones are named.
+  static const char* const unread[] = {"CTRIA6", "CQUAD8", "CQUAD", "CTRIAR", "CQUADR"};
+  std::map<std::string, unsigned long> skipped;
+  unsigned long firstSkipped = 0;
   for (const Card& c : cards) {
     const std::string& name = c.fields.front();
+    if (std::find(std::begin(unread), std::end(unread), name) != std::end(unread)) {
+      if (skipped.empty()) firstSkipped = c.line;
+      ++skipped[name];
+      continue;
+    }
     if (name == "GRID") {
       std::int64_t id = 0, system = 0;
       Vector3f p;
@@ -115,6 +125,17 @@ bool MeshInput::LoadNastran(std::istream& in) {
         if (!integer(c, 3 + k, g[k])) return refuse(c.line, name + " " + std::to_string(id) + " needs its grid points");
       (corners == 3 ? triangles : quads)[id] = g;
     }
+  }
+
+  if (!skipped.empty()) {
+    std::string kinds;
+    for (const auto& [name, count] : skipped)
+      kinds += (kinds.empty() ? "" : ", ") + std::to_string(count) + " " + name;
+    if (triangles.empty() && quads.empty())
+      return refuse(firstSkipped, "the deck's shell elements (" + kinds +
+                                      ") are of kinds that are not read; only CTRIA3 and CQUAD4 elements make facets");
+    Viraz::MsgConsoleSingleton::Instance().Warning("Nastran deck: %s shell elements are not read and left out\n",
+                                                   kinds.c_str());
   }
 
   // Grid identifiers become point positions in ascending order.

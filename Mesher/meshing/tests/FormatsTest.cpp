@@ -877,6 +877,31 @@ TEST(MeshFormats, NastranLargeFieldContinuationsWithNamedMarkers) {
   }
 }
 
+// Shell elements the reader makes no facets of (quadratic CTRIA6 and CQUAD8 among them) are not
+// passed over in silence: a deck of them alone is refused, naming them, where it read as an
+// empty mesh with success, and beside read elements they are named in a warning.
+TEST(MeshFormats, NastranShellsThatMakeNoFacetsAreNotPassedOverSilently) {
+  const std::string grids = "BEGIN BULK\nGRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,0.,1.,0.\nGRID,4,,.5,0.,0.\n"
+                            "GRID,5,,.5,.5,0.\nGRID,6,,0.,.5,0.\n";
+  {
+    std::istringstream in(grids + "CTRIA6,1,1,1,2,3,4,5,6\nCQUAD8,2,1,1,2,5,6,4,5,6,3\nENDDATA\n");
+    MeshKernel k;
+    MeshInput reader(k);
+    EXPECT_FALSE(reader.LoadNastran(in));
+    EXPECT_EQ(k.CountFacets(), 0u);
+    EXPECT_NE(reader.GetError().find("line 8"), std::string::npos) << reader.GetError();
+    EXPECT_NE(reader.GetError().find("1 CQUAD8, 1 CTRIA6"), std::string::npos) << reader.GetError();
+  }
+  {
+    std::istringstream in(grids + "CTRIA3,1,1,1,2,3\nCTRIA6,2,1,1,2,3,4,5,6\nENDDATA\n");
+    MeshKernel k;
+    meshtest::ConsoleCapture console;
+    ASSERT_TRUE(MeshInput(k).LoadNastran(in));
+    EXPECT_EQ(k.CountFacets(), 1u);
+    EXPECT_NE(console.warnings.find("1 CTRIA6 shell elements are not read"), std::string::npos) << console.warnings;
+  }
+}
+
 // Every surface-mesh format, saved in a child whose file-size limit stops its writes as a full
 // disk would, reports the failure; the file it was to replace stays byte for byte, and nothing
 // is left beside it.
