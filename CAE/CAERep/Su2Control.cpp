@@ -230,9 +230,13 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
     line("% ------------------------- UNSTEADY SIMULATION -------------------------------%");
     line("TIME_DOMAIN= YES");
     line("TIME_MARCHING= DUAL_TIME_STEPPING-2ND_ORDER");
+    // SU2 steps the whole run at one time step; a step of 0 would divide its dual-time source
+    // terms by zero.
     double start = 0.0, end = 0.0, step = 0.0;
-    unsigned count = 1;
-    set->getSubstepTimeSteps(start, end, count, step);
+    unsigned count = 1, without = 0;
+    if (!solve.getTimeLine(start, end, count, step, &without))
+      return refuse(without ? "load step " + std::to_string(without) + " of the transient study has no time step for SU2"
+                            : std::string("the transient study has no time steps for SU2"));
     line("TIME_STEP= " + num(step));
     line("TIME_ITER= " + std::to_string(static_cast<std::uint32_t>(count + 1u)));
     line("INNER_ITER= " + std::to_string(solve.getNLMaxIterationsAtStep(1)));

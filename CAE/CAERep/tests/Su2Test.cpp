@@ -878,3 +878,49 @@ TEST(Su2Config, TheBodyForceGoesOutPerUnitMass) {
   }
   kvMat::MaterialHub::destruct();
 }
+
+// SU2 steps a transient run at one time step: the study's, also where its time stepping is
+// program controlled or on, as the other transient decks take it. Those studies went out with
+// "TIME_STEP= 0" and "TIME_ITER= 2", which divides SU2's dual-time terms by zero.
+TEST(Su2Config, ATransientRunStepsAtTheStudysTimeStep) {
+  const fs::path dir = ownFolder("su2-transient");
+  struct Case {
+    const char* what;
+    unsigned autoTimeStepping, defineBy, substeps;
+    double timeStep;
+    std::vector<double> endTimes;
+    const char* step;
+    const char* iterations;
+  } cases[] = {
+      {"fixed time step", 2, 1, 1, 0.01, {1.0}, "0.01", "101"},
+      {"program controlled", 0, 0, 1, 1.0, {2.0}, "0.2", "11"},
+      {"four substeps a step", 1, 0, 4, 1.0, {1.0, 3.0}, "0.25", "13"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CAESet* set = flowCase(2);
+    set->systemPart->analysisType = ANALYSIS_TRANSIENT;
+    SubstepData substeps;
+    substeps.autoTimeStepping = c.autoTimeStepping;
+    substeps.defineBy = c.defineBy;
+    substeps.initialSubsteps = c.substeps;
+    substeps.initialTimeStep = c.timeStep;
+    ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
+    ASSERT_TRUE(set->solvePart->setStepEndTimes(unsigned(c.endTimes.size()), c.endTimes));
+    Written w = write(set, dir);
+    ASSERT_TRUE(w.ok) << w.error;
+    Su2Config config(w.text);
+    EXPECT_TRUE(config.errors.empty()) << joined(config.errors);
+    EXPECT_EQ(config.values("TIME_STEP"), std::vector<std::string>{c.step}) << w.text;
+    EXPECT_EQ(config.values("TIME_ITER"), std::vector<std::string>{c.iterations});
+  }
+  // Without load steps there is no time step: the file is refused and the previous one stays.
+  writeFile(dir / "su2_korvan.cfg", "old\n");
+  CAESet* set = flowCase(2);
+  set->systemPart->analysisType = ANALYSIS_TRANSIENT;
+  ASSERT_TRUE(set->solvePart->setStepEndTimes(0, {}));
+  Written w = write(set, dir);
+  EXPECT_FALSE(w.ok);
+  EXPECT_NE(w.error.find("time steps"), std::string::npos) << w.error;
+  EXPECT_EQ(w.text, "old\n");
+}
