@@ -127,7 +127,8 @@ bool CAESolve::write_palace_json(eAnalysisType analysis, unsigned short order, n
         transient["ExcitationFreq"] = frequency;
         transient["ExcitationWidth"] = width;
       }
-      transient["MaxTime"] = endTimes.front();
+      // One solve runs through every load step, to the end of the last.
+      transient["MaxTime"] = endTimes.back();
       transient["TimeStep"] = getTimeStepAt(0);
       transient["SaveStep"] = saveStep;
       solver["Transient"] = transient;

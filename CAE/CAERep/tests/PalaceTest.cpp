@@ -358,6 +358,26 @@ TEST(PalaceFiles, TransientTimesGoOutInNanoseconds) {
   }
 }
 
+// Palace runs one transient solve up to "MaxTime": a study of several load steps runs to the end
+// of its last step, 3 ns here, where it stopped at the end of the first (1 ns).
+TEST(PalaceFiles, ATransientRunEndsWithItsLastLoadStep) {
+  const fs::path dir = ownFolder("palace-transient-steps");
+  CAERep rep;
+  CAESet* set = drivenCase("/study");
+  set->systemPart->setPhysicsAnalysisType(PHYSICS_ELECTROMAGNETICS, ANALYSIS_FULL_WAVE_TRANSIENT);
+  ASSERT_TRUE(set->solvePart->setStepEndTimes(2, {1e-9, 3e-9}));
+  SubstepData substeps;
+  substeps.initialSubsteps = 100;
+  ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
+  rep.add(7, set);
+  rep.setActiveDocument(7, "P", "Palace");
+  PalaceControl palace;
+  ASSERT_TRUE(palace.writeScripts(dir.string(), &rep)) << palace.error();
+  const json transient = json::parse(readFile(dir / "palace_korvan.json"))["Solver"]["Transient"];
+  EXPECT_NEAR(transient["MaxTime"].get<double>(), 3.0, 1e-12) << transient.dump();
+  EXPECT_NEAR(transient["TimeStep"].get<double>(), 0.01, 1e-14) << transient.dump();
+}
+
 // Palace reads a boundary's conductivity in S/m whatever the mesh unit; the case holds it in its
 // own unit system's unit (S/mm in millimetres, S/cm in centimetres).
 TEST(PalaceFiles, AConductivityGoesOutInSiemensPerMetre) {
