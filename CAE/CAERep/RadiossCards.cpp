@@ -211,6 +211,16 @@ std::string Radioss::unwritable(const CAEBodyC& body) {
          "\") has no OpenRadioss card; the starter would leave its load out";
 }
 
+std::string Radioss::unwritable(const CAEIC& ic) {
+  if (ic.type != BC_INITIAL_VELOCITY) return {};
+  for (std::size_t k = 3; k < ic.values.size() && k < 6; ++k)
+    if (ic.values[k] != 0.0 && !kvUnit::isInvalidValue(ic.values[k]))
+      return "the initial velocity " + std::to_string(ic.id) + " (\"" + title(ic.name) +
+             "\") turns its bodies, which the starter's /INIVEL/TRA card cannot give: it would start them without "
+             "their rotation; set its rotations to 0";
+  return {};
+}
+
 std::string Radioss::blankValue(const CAEDC& dc, unsigned id) {
   const std::string part = "part " + std::to_string(id) + " (\"" + title(dc.name) + "\")";
   if (dc.createParticles)

@@ -137,6 +137,8 @@ bool RadiossControl::writeStarterFile(const std::string& dir, CAERep* repository
     if (const std::string why = dc ? Radioss::unwritable(*dc, id) : std::string(); !why.empty()) return refuse(why);
   for (const auto& [id, body] : set->dcSet->getBodyConditions())
     if (const std::string why = body ? Radioss::unwritable(*body) : std::string(); !why.empty()) return refuse(why);
+  for (const auto& [id, ic] : set->icSet->getICs())
+    if (const std::string why = ic ? Radioss::unwritable(*ic) : std::string(); !why.empty()) return refuse(why);
   for (const auto& [id, body] : set->dcSet->getBodyConditions())
     if (const std::string blank = body ? Radioss::blankValue(*body) : std::string(); !blank.empty())
       return refuse(blank + "; OpenRadioss needs a number there");

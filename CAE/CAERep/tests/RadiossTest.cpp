@@ -1202,6 +1202,42 @@ TEST(RadiossDecks, AnInitialVelocityOnAllBodiesStartsEveryPart) {
   }
 }
 
+// /INIVEL/TRA starts the bodies moving along x, y and z alone: an initial velocity that also
+// turns them refuses the starter, where its rotations were left out without a word. Rotations
+// of 0 (or left blank) start nothing and are written as before.
+TEST(RadiossDecks, AnInitialVelocityThatTurnsItsBodiesRefusesTheStarter) {
+  ccxTest::DeckMaterial steel(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
+  const double blank = kvUnit::invalidValue();
+  struct Case {
+    const char* what;
+    std::vector<double> values;
+    bool written;
+  } cases[] = {
+      {"spinning about z", {1.0, 0.0, 0.0, 0.0, 0.0, 5.0}, false},
+      {"spinning about x", {0.0, 0.0, 0.0, -0.5, 0.0, 0.0}, false},
+      {"rotations at rest", {1.0, 0.0, 0.0, 0.0, 0.0, 0.0}, true},
+      {"rotations left blank", {1.0, 0.0, 0.0, blank, blank, blank}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = ownFolder("radioss-initial-spin") / c.what;
+    fs::create_directories(dir);
+    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+    CAESet* set = radiossCase(1, true);
+    auto* dc = new CAEDC("Block", &steel);
+    dc->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+    set->dcSet->add(4, dc);
+    set->icSet->addIC(new CAEIC(5, BC_INITIAL_VELOCITY, "Spin", true, {}, c.values));
+    RadiossDecks d = writeDecks(set, dir);
+    if (!c.written) {
+      expectRefusedKeepingTheOld(d, "the initial velocity 5 (\"Spin\") turns its bodies");
+      continue;
+    }
+    ASSERT_TRUE(d.starter) << d.error;
+    EXPECT_EQ(fields(cardLines(d.starterText, "/INIVEL/TRA/5").at(1), 20).at(0), "1") << d.starterText;
+  }
+}
+
 // OpenRadioss turns nodes in radians per second: an angular velocity the case holds in
 // revolutions per minute goes out converted, where its number went out as it was.
 TEST(RadiossDecks, AnImposedAngularVelocityIsInRadiansPerSecond) {
