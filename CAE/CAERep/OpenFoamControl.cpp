@@ -2,6 +2,9 @@
 
 #include "BCEntry.h"
 #include "CAEBC.h"
+#include "CAEBodyC.h"
+#include "CAEIC.h"
+#include "CAEICS.h"
 #include "CAEDC.h"
 #include "CAEDCS.h"
 #include "CAERep.h"
@@ -474,6 +477,31 @@ void OpenFoamControl::writeScripts(const std::string& folder, CAERep* repository
         throw Viraz::ExceptionHandler("Error: cannot set the type of the OpenFOAM patch " + patch.name + " in \"" +
                                       folder + "/constant/polyMesh/boundary\".");
   }
+
+  // The fields start at rest and at the pressure level 0, and neither solver takes a body force:
+  // an initial condition or a body condition of the case that says otherwise is named.
+  auto loads = [](const std::vector<double>& values) {
+    for (double v : values)
+      if (v != 0.0 && !kvUnit::isInvalidValue(v)) return true;
+    return false;
+  };
+  auto leftOut = [&](const char* what, const std::string& name, const char* why) {
+    std::string note = std::string("OpenFOAM case: the ") + what + " \"" + CAETools::cleanName(name) +
+                       "\" is left out: " + why + ".";
+    notes.push_back(note);
+    Viraz::MsgConsoleSingleton::Instance().Warning("%s\n", note.c_str());
+  };
+  if (set->icSet)
+    for (const auto& [id, ic] : set->icSet->getICs())
+      if (ic && loads(ic->values))
+        leftOut("initial condition", ic->name, "the fields of the case start at rest and at the pressure level 0");
+  if (set->dcSet)
+    for (const auto& [id, body] : set->dcSet->getBodyConditions()) {
+      bool loaded = false;
+      for (const auto& [step, row] : body ? body->getSteps() : std::map<int, BCEntry*>{})
+        loaded = loaded || (row && loads(row->values));
+      if (loaded) leftOut("body condition", body->name, "simpleFoam and pisoFoam take no body force");
+    }
 
   writeControlDict(folder, repository);
   writeSchemes(folder, repository);

@@ -1,3 +1,6 @@
+#include "CAEBodyC.h"
+#include "CAEIC.h"
+#include "CAEICS.h"
 #include "CaseFixture.h"
 #include "ExceptionHandler.h"
 #include "OpenFoamControl.h"
@@ -364,6 +367,37 @@ TEST(OpenFoamCase, AConditionWithoutAPatchIsReported) {
   EXPECT_NE(notes[0].find("\"Inlet\" (ID_1)"), std::string::npos) << notes[0];
   EXPECT_NE(notes[1].find("\"Outlet\" (ID_2)"), std::string::npos) << notes[1];
   EXPECT_NE(notes[0].find("no patch"), std::string::npos) << notes[0];
+}
+
+// The fields start at rest (internalField 0) and neither solver takes a body force: an initial
+// condition that starts the fluid moving or away from pressure 0, and a body force that loads it,
+// are named as left out, where the case was written without a word of them. Conditions of 0 (or
+// left blank) are what the fields hold and go unnamed.
+TEST(OpenFoamCase, InitialConditionsAndBodyForcesTheCaseLeavesOutAreNamed) {
+  const double blank = kvUnit::invalidValue();
+  const fs::path dir = ownFolder("openfoam-left-out");
+  auto* set = channelCase(ANALYSIS_TRANSIENT, true);
+  set->icSet->addIC(new CAEIC(7, BC_INITIAL_VELOCITY, "Moving", true, {}, {0.5, 0.0, 0.0}));
+  set->icSet->addIC(new CAEIC(8, BC_INITIAL_VELOCITY, "At rest", true, {}, {0.0, blank, 0.0}));
+  set->icSet->addIC(new CAEIC(9, BC_INITIAL_PRESSURE, "Pressurised", true, {}, {2.0e5}));
+  auto* weight = new CAEBodyC(30);
+  weight->setCombo(30, "Weight", BC_BODY_FORCE, 3);
+  weight->addStep(1, 1.0, {0.0, -9810.0, 0.0}, kvGph::ConditionStepValue);
+  set->dcSet->add(30, weight);
+  auto* idle = new CAEBodyC(31);
+  idle->setCombo(31, "Idle", BC_BODY_FORCE, 3);
+  idle->addStep(1, 1.0, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+  set->dcSet->add(31, idle);
+  Study study(set);
+  OpenFoamControl writer;
+  writer.writeScripts(dir.string(), &study.repository);
+  EXPECT_TRUE(fs::exists(dir / "0/U"));
+  std::string all;
+  for (const std::string& note : writer.warnings()) all += note + "\n";
+  for (const char* name : {"\"Moving\"", "\"Pressurised\"", "\"Weight\""})
+    EXPECT_NE(all.find(name), std::string::npos) << name << "\n" << all;
+  for (const char* name : {"\"At rest\"", "\"Idle\""}) EXPECT_EQ(all.find(name), std::string::npos) << name << "\n" << all;
+  EXPECT_NE(all.find("left out"), std::string::npos) << all;
 }
 
 TEST(OpenFoamCase, HubWritesTheCase) {
