@@ -1,6 +1,8 @@
 #include "Su2Control.h"
 
 #include "CAERep.h"
+#include "CAEIC.h"
+#include "CAEICS.h"
 #include "CAESet.h"
 #include "CAETools.h"
 #include "DeckUnitSystem.h"
@@ -185,6 +187,29 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
       line("INC_TEMPERATURE_INIT= " + num(kelvin(*set, set->getInitialTemperature())));
     }
     line("INC_VELOCITY_INIT= " + list(set->getInitialVelocity()));
+  }
+  // SU2 starts the flow from one state: an incompressible solve from the first initial velocity
+  // and, with its energy equation, the first initial temperature; a compressible solve from its
+  // free stream. Any other initial condition that sets something is named.
+  if (set->icSet) {
+    const CAEIC* velocity = nullptr;
+    const CAEIC* temperature = nullptr;
+    for (const auto& [id, ic] : set->icSet->getICs()) {
+      if (!ic) continue;
+      if (!velocity && ic->type == BC_INITIAL_VELOCITY) velocity = ic;
+      if (!temperature && ic->type == BC_INITIAL_TEMPERATURE && !ic->values.empty()) temperature = ic;
+    }
+    for (const auto& [id, ic] : set->icSet->getICs()) {
+      if (!ic) continue;
+      const bool taken = incompressible && (ic == velocity || (controls.incompressibleEnergy && ic == temperature));
+      bool sets = false;
+      for (double v : ic->values) sets = sets || (v != 0.0 && !kvUnit::isInvalidValue(v));
+      if (!taken && sets)
+        notes.push_back("the initial condition \"" + CAETools::cleanName(ic->name) + "\" is left out: SU2 starts " +
+                        (incompressible ? "from the first initial velocity and, with the energy equation, the first "
+                                          "initial temperature"
+                                        : "a compressible flow from its free stream"));
+    }
   }
   if (viscous) {
     if (controls.fluidModel != 0) {

@@ -924,3 +924,38 @@ TEST(Su2Config, ATransientRunStepsAtTheStudysTimeStep) {
   EXPECT_NE(w.error.find("time steps"), std::string::npos) << w.error;
   EXPECT_EQ(w.text, "old\n");
 }
+
+// SU2 starts a flow from one state: an incompressible solve from the first initial velocity
+// and, with its energy equation, the first initial temperature; a compressible solve from its
+// free stream. Any other initial condition that sets something is named as left out, where it
+// was dropped without a word; one of 0 (or left blank) sets nothing and goes unnamed.
+TEST(Su2Config, InitialConditionsSu2DoesNotStartFromAreNamed) {
+  const fs::path dir = ownFolder("su2-initial");
+  const double blank = kvUnit::invalidValue();
+  struct Case {
+    const char* what;
+    unsigned kind;
+    bool energy;
+    std::vector<std::string> named, unnamed;
+  } cases[] = {
+      {"incompressible", 2, false, {"\"Second\"", "\"Pressurised\"", "\"Warm\""}, {"\"First\"", "\"At rest\""}},
+      {"incompressible with energy", 2, true, {"\"Second\"", "\"Pressurised\""}, {"\"First\"", "\"Warm\""}},
+      {"compressible", 4, false, {"\"First\"", "\"Second\"", "\"Pressurised\"", "\"Warm\""}, {"\"At rest\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CAESet* set = flowCase(c.kind);
+    set->solvePart->cfdControls.incompressibleEnergy = c.energy;
+    set->icSet->addIC(new CAEIC(3, BC_INITIAL_VELOCITY, "First", true, {}, {2.0, 0.0, 0.0}));
+    set->icSet->addIC(new CAEIC(4, BC_INITIAL_VELOCITY, "Second", true, {}, {0.0, 1.0, 0.0}));
+    set->icSet->addIC(new CAEIC(5, BC_INITIAL_VELOCITY, "At rest", true, {}, {0.0, blank, 0.0}));
+    set->icSet->addIC(new CAEIC(6, BC_INITIAL_PRESSURE, "Pressurised", true, {}, {1.0e5}));
+    set->icSet->addIC(new CAEIC(7, BC_INITIAL_TEMPERATURE, "Warm", true, {}, {300.0}));
+    Written w = write(set, dir);
+    ASSERT_TRUE(w.ok) << w.error;
+    const std::string all = joined(w.warnings);
+    for (const std::string& name : c.named) EXPECT_NE(all.find(name + " is left out"), std::string::npos) << name << "\n" << all;
+    for (const std::string& name : c.unnamed) EXPECT_EQ(all.find(name), std::string::npos) << name << "\n" << all;
+    if (c.kind == 2) EXPECT_EQ(Su2Config(w.text).values("INC_VELOCITY_INIT"), (std::vector<std::string>{"2", "0", "0"}));
+  }
+}
