@@ -1,3 +1,4 @@
+#include "CAEBodyC.h"
 #include "CaseFixture.h"
 #include "PalaceControl.h"
 #include "kvUnitSentinel.h"
@@ -483,6 +484,34 @@ TEST(PalaceFiles, AConditionLeftOutIsNamed) {
   EXPECT_NE(notes[0].find("\"sheet charge\" (type 44)"), std::string::npos) << notes[0];
   EXPECT_NE(notes[1].find("\"two volts\" (type 42)"), std::string::npos) << notes[1];
   EXPECT_EQ(json::parse(readFile(dir / "palace_korvan.json"))["Boundaries"]["PEC"]["Attributes"], json::array({22}));
+}
+
+// Palace has no volume sources: a charge density, current density, magnet or other source of the
+// study's domains that loads is named as left out of the configuration, where it was dropped
+// without a word. A source of 0 sets nothing and goes unnamed.
+TEST(PalaceFiles, ASourceOfTheDomainsIsNamedAsLeftOut) {
+  const fs::path dir = ownFolder("palace-sources");
+  CAERep rep;
+  CAESet* set = drivenCase("/study");
+  auto add = [&](unsigned id, const char* name, BCType kind, std::vector<double> values) {
+    auto* body = new CAEBodyC(id);
+    body->setCombo(id, name, kind, 3);
+    body->addStep(0, 0.0, std::vector<double>(values.size(), 0.0), kvGph::ConditionStepValue);
+    body->addStep(1, 1.0, values, kvGph::ConditionStepValue);
+    set->dcSet->add(id, body);
+  };
+  add(30, "space charge", BC_CHARGE_DENSITY, {1e-6});
+  add(31, "coil", BC_CURRENT_DENSITY, {0.0, 0.0, 5e6});
+  add(32, "idle", BC_CURRENT_DENSITY, {0.0, 0.0, 0.0});
+  rep.add(7, set);
+  rep.setActiveDocument(7, "P", "Palace");
+  PalaceControl palace;
+  ASSERT_TRUE(palace.writeScripts(dir.string(), &rep)) << palace.error();
+  std::string all;
+  for (const std::string& note : palace.warnings()) all += note + "\n";
+  EXPECT_NE(all.find("\"space charge\" (type 45)"), std::string::npos) << all;
+  EXPECT_NE(all.find("\"coil\" (type 48)"), std::string::npos) << all;
+  EXPECT_EQ(all.find("\"idle\""), std::string::npos) << all;
 }
 
 // Palace takes the Krylov solvers "Default", "CG", "MINRES", "GMRES", "FGMRES" and "BiCGSTAB" and
