@@ -202,7 +202,10 @@ bool RadiossControl::writeEngineFile(const std::string& dir, CAERep* repository)
   const CAESolve& solve = *set->solvePart;
   const unsigned n = solve.loadStepCount;
   const double endTime = n ? solve.getEndTime(n - 1) : 0.0;
-  const double timeStep = n ? solve.getTimeStepAt(static_cast<int>(n) - 1) : 0.0;
+  // The increment of the last step as the step's own rules give it (a tenth of the step where
+  // its stepping is program controlled), as the implicit cards count it.
+  double timeStep = 0.0, stepEnd = 0.0;
+  if (!n || !solve.getSubstepTimeSteps(n, timeStep, stepEnd)) timeStep = 0.0;
   const double period = set->resultPart->outputFrequency * timeStep;
 
   const std::string path = deckPath(dir, engineName);

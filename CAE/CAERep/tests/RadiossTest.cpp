@@ -217,6 +217,7 @@ CAESet* radiossCase(int unitSystem, bool explicitSolver) {
   set->meshPart->lengthScale = 0.001;
   set->solvePart->setStepEndTimes(1, {2.0});
   SubstepData substeps;
+  substeps.autoTimeStepping = 1;
   substeps.defineBy = 1;
   substeps.initialTimeStep = 0.001;
   set->solvePart->setSubstepSettings(substeps);
@@ -341,6 +342,30 @@ TEST(RadiossDecks, TheEngineDeckTimesKeepTheirDigits) {
       EXPECT_NEAR(value("/IMPL/DT/STOP", 0), 0.000123456789, 1e-17) << d.engineText;
       EXPECT_NEAR(value("/IMPL/DT/STOP", 1), 0.0123456789, 1e-16) << d.engineText;
     }
+  }
+}
+
+// A study whose time stepping is program controlled holds no time step of its own (its settings
+// keep 0.1 s there): the output period counts the increment the implicit cards start from, a
+// tenth of the step, so that a crash of 10 ms at one output a step animates and records every
+// millisecond, where it did so every 100 ms, ten times the run, and showed its first state alone.
+TEST(RadiossDecks, AProgramControlledRunIsAnimatedWithinItsLoadStep) {
+  for (const bool explicitSolver : {true, false}) {
+    SCOPED_TRACE(explicitSolver);
+    const fs::path dir = ownFolder("radioss-program-controlled") / (explicitSolver ? "explicit" : "implicit");
+    fs::create_directories(dir);
+    CAESet* set = radiossCase(1, explicitSolver);
+    ASSERT_TRUE(set->solvePart->setStepEndTimes(1, {0.01}));
+    ASSERT_TRUE(set->solvePart->setSubstepSettings(SubstepData{0, 1, 10, 1, 100, 0.1, 0.01, 1.0}));
+    set->resultPart->outputFrequency = 1;
+    RadiossDecks d = writeDecks(set, dir);
+    ASSERT_TRUE(d.engine) << d.error;
+    const std::vector<std::string> anim = cardLines(d.engineText, "/ANIM/DT");
+    ASSERT_FALSE(anim.empty()) << d.engineText;
+    EXPECT_NEAR(std::stod(fields(anim[0], 20).at(1)), 0.001, 1e-15) << d.engineText;
+    EXPECT_NEAR(std::stod(fields(cardLines(d.engineText, "/TFILE/4").at(0), 20).at(0)), 0.001, 1e-15);
+    if (!explicitSolver)
+      EXPECT_NEAR(std::stod(fields(cardLines(d.engineText, "/IMPL/DTINI").at(0), 20).at(0)), 0.001, 1e-15);
   }
 }
 
