@@ -13,6 +13,7 @@
 #include "CCaeHub.h"
 #include "Console.h"
 #include "DeckFile.h"
+#include "DeckRules.h"
 #include "DeckUnitSystem.h"
 #include "DeckUnits.h"
 #include "ExceptionHandler.h"
@@ -480,11 +481,6 @@ void OpenFoamControl::writeScripts(const std::string& folder, CAERep* repository
 
   // The fields start at rest and at the pressure level 0, and neither solver takes a body force:
   // an initial condition or a body condition of the case that says otherwise is named.
-  auto loads = [](const std::vector<double>& values) {
-    for (double v : values)
-      if (v != 0.0 && !kvUnit::isInvalidValue(v)) return true;
-    return false;
-  };
   auto leftOut = [&](const char* what, const std::string& name, const char* why) {
     std::string note = std::string("OpenFOAM case: the ") + what + " \"" + CAETools::cleanName(name) +
                        "\" is left out: " + why + ".";
@@ -493,15 +489,12 @@ void OpenFoamControl::writeScripts(const std::string& folder, CAERep* repository
   };
   if (set->icSet)
     for (const auto& [id, ic] : set->icSet->getICs())
-      if (ic && loads(ic->values))
+      if (ic && DeckRules::loads(ic->values))
         leftOut("initial condition", ic->name, "the fields of the case start at rest and at the pressure level 0");
   if (set->dcSet)
-    for (const auto& [id, body] : set->dcSet->getBodyConditions()) {
-      bool loaded = false;
-      for (const auto& [step, row] : body ? body->getSteps() : std::map<int, BCEntry*>{})
-        loaded = loaded || (row && loads(row->values));
-      if (loaded) leftOut("body condition", body->name, "simpleFoam and pisoFoam take no body force");
-    }
+    for (const auto& [id, body] : set->dcSet->getBodyConditions())
+      if (body && DeckRules::loads(body->getSteps()))
+        leftOut("body condition", body->name, "simpleFoam and pisoFoam take no body force");
 
   writeControlDict(folder, repository);
   writeSchemes(folder, repository);

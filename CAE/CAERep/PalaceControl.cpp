@@ -87,16 +87,10 @@ std::vector<std::string> leftOut(const CAESet& set) {
   std::vector<std::string> notes;
   // Palace has no volume source: a source of the domains that loads in some step is left out.
   if (set.dcSet)
-    for (const auto& [id, body] : set.dcSet->getBodyConditions()) {
-      bool loads = false;
-      if (body)
-        for (const auto& [step, row] : body->getSteps())
-          for (std::size_t k = 0; row && k < row->values.size(); ++k)
-            loads = loads || (row->values[k] != 0.0 && !kvUnit::isInvalidValue(row->values[k]));
-      if (loads)
+    for (const auto& [id, body] : set.dcSet->getBodyConditions())
+      if (body && DeckRules::loads(body->getSteps()))
         notes.push_back("the source \"" + CAETools::cleanName(body->name) + "\" (type " +
                         std::to_string(int(body->type)) + ") is not written for Palace, which has no volume sources");
-    }
   if (!set.bcSet) return notes;
   for (const auto& [id, bc] : set.bcSet->getBCs()) {
     if (!bc) continue;

@@ -13,6 +13,7 @@
 #include "CAEICS.h"
 #include "CAESystem.h"
 #include "CAETools.h"
+#include "DeckRules.h"
 #include "DeckUnitSystem.h"
 #include "LayerData.h"
 #include "RadiossFormat.h"
@@ -213,9 +214,8 @@ std::string Radioss::unwritable(const CAEBodyC& body) {
 
 std::string Radioss::unwritable(const CAEIC& ic) {
   if (ic.type != BC_INITIAL_VELOCITY) return {};
-  for (std::size_t k = 3; k < ic.values.size() && k < 6; ++k)
-    if (ic.values[k] != 0.0 && !kvUnit::isInvalidValue(ic.values[k]))
-      return "the initial velocity " + std::to_string(ic.id) + " (\"" + title(ic.name) +
+  if (ic.values.size() > 3 && DeckRules::loads(std::vector<double>(ic.values.begin() + 3, ic.values.end()), 3))
+    return "the initial velocity " + std::to_string(ic.id) + " (\"" + title(ic.name) +
              "\") turns its bodies, which the starter's /INIVEL/TRA card cannot give: it would start them without "
              "their rotation; set its rotations to 0";
   return {};

@@ -202,9 +202,7 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
     for (const auto& [id, ic] : set->icSet->getICs()) {
       if (!ic) continue;
       const bool taken = incompressible && (ic == velocity || (controls.incompressibleEnergy && ic == temperature));
-      bool sets = false;
-      for (double v : ic->values) sets = sets || (v != 0.0 && !kvUnit::isInvalidValue(v));
-      if (!taken && sets)
+      if (!taken && DeckRules::loads(ic->values))
         notes.push_back("the initial condition \"" + CAETools::cleanName(ic->name) + "\" is left out: SU2 starts " +
                         (incompressible ? "from the first initial velocity and, with the energy equation, the first "
                                           "initial temperature"
