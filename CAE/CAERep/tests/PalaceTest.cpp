@@ -360,31 +360,12 @@ TEST(PalaceFiles, TransientTimesGoOutInNanoseconds) {
   }
 }
 
-// Palace runs one transient solve up to "MaxTime": a study of several load steps runs to the end
-// of its last step, 3 ns here, where it stopped at the end of the first (1 ns).
-TEST(PalaceFiles, ATransientRunEndsWithItsLastLoadStep) {
-  const fs::path dir = ownFolder("palace-transient-steps");
-  CAERep rep;
-  CAESet* set = drivenCase("/study");
-  set->systemPart->setPhysicsAnalysisType(PHYSICS_ELECTROMAGNETICS, ANALYSIS_FULL_WAVE_TRANSIENT);
-  ASSERT_TRUE(set->solvePart->setStepEndTimes(2, {1e-9, 3e-9}));
-  SubstepData substeps;
-  substeps.autoTimeStepping = 2;
-  substeps.initialSubsteps = 100;
-  ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
-  rep.add(7, set);
-  rep.setActiveDocument(7, "P", "Palace");
-  PalaceControl palace;
-  ASSERT_TRUE(palace.writeScripts(dir.string(), &rep)) << palace.error();
-  const json transient = json::parse(readFile(dir / "palace_korvan.json"))["Solver"]["Transient"];
-  EXPECT_NEAR(transient["MaxTime"].get<double>(), 3.0, 1e-12) << transient.dump();
-  EXPECT_NEAR(transient["TimeStep"].get<double>(), 0.01, 1e-14) << transient.dump();
-}
-
-// A transient study whose time stepping is program controlled holds no time step of its own
-// (the study's settings keep 0.1 s there): Palace steps it at a tenth of its load step, as the
-// other transient decks do, 0.2 ns for a run of 2 ns, where it went out with 0.1 s (1e8 ns) and
-// Palace took one step past the end. Steps of their own rules step at the smallest increment.
+// Palace runs one transient solve up to "MaxTime" at one "TimeStep": a study of several load
+// steps runs to the end of its last step (3 ns here, where it stopped at the end of the first,
+// 1 ns) at the smallest increment of their rules. A study whose time stepping is program
+// controlled holds no time step of its own (the study's settings keep 0.1 s there): Palace steps
+// it at a tenth of its load step, as the other transient decks do, 0.2 ns for a run of 2 ns,
+// where it went out with 0.1 s (1e8 ns) and Palace took one step past the end.
 TEST(PalaceFiles, ATransientRunStepsAtTheStudysIncrement) {
   const fs::path dir = ownFolder("palace-transient-increment");
   struct Case {
@@ -394,6 +375,7 @@ TEST(PalaceFiles, ATransientRunStepsAtTheStudysIncrement) {
     double maxTime, timeStep;
   } cases[] = {
       {"program controlled", {0, 1, 10, 1, 100, 0.1, 0.01, 1.0}, {2e-9}, 2.0, 0.2},
+      {"100 substeps a step", {2, 0, 100, 1, 100, 0.1, 0.01, 1.0}, {1e-9, 3e-9}, 3.0, 0.01},
       {"time step on", {1, 1, 10, 1, 100, 5e-11, 1e-11, 1e-10}, {1e-9, 3e-9}, 3.0, 0.05},
   };
   for (const Case& c : cases) {
