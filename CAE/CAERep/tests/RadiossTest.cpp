@@ -345,6 +345,32 @@ TEST(RadiossDecks, TheEngineDeckTimesKeepTheirDigits) {
   }
 }
 
+// The /GRAV/ cards pull with the gravity of load step 1 over the whole run (their curve is 1
+// throughout): a gravity that changes in a later step refuses the starter, naming it, where the
+// later steps were run with the gravity of step 1. One that holds in every step is written.
+TEST(RadiossDecks, AGravityThatChangesAfterLoadStepOneRefusesTheStarter) {
+  for (const bool changes : {true, false}) {
+    SCOPED_TRACE(changes);
+    const fs::path dir = ownFolder("radioss-gravity-steps") / (changes ? "changes" : "holds");
+    fs::create_directories(dir);
+    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+    CAESet* set = radiossCase(1, true);
+    ASSERT_TRUE(set->solvePart->setStepEndTimes(2, {1.0, 2.0}));
+    auto* gravity = new CAEBodyC(6);
+    gravity->setCombo(6, "G", BC_EARTH_GRAVITY, 0);
+    gravity->addStep(1, 1.0, {true, true, true}, {0, 0, -9.81}, kvGph::ConditionStepValue);
+    gravity->addStep(2, 2.0, {true, true, true}, {0, 0, changes ? -19.62 : -9.81}, kvGph::ConditionStepValue);
+    set->dcSet->add(6u, gravity);
+    RadiossDecks d = writeDecks(set, dir);
+    if (changes) {
+      expectRefusedKeepingTheOld(d, "the gravity \"G\" changes in load step 2");
+      continue;
+    }
+    ASSERT_TRUE(d.starter) << d.error;
+    EXPECT_NE(d.starterText.find("/GRAV/62\n"), std::string::npos) << d.starterText;
+  }
+}
+
 // A study whose time stepping is program controlled holds no time step of its own (its settings
 // keep 0.1 s there): the output period counts the increment the implicit cards start from, a
 // tenth of the step, so that a crash of 10 ms at one output a step animates and records every
