@@ -110,6 +110,10 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
   if (set->resultPart->outputFrequency == 0)
     return refuse("the output frequency of the case is 0; SU2 writes its files every N iterations with N of 1 or more");
 
+  // The markers and the body force hold the values of load step 1 for the whole run.
+  if (const std::string change = DeckRules::changingCondition(*set, true, [](int) { return true; }); !change.empty())
+    return refuse("the condition " + change + ", and SU2 runs the study as one run with the conditions of load step 1");
+
   // SU2 reads dimensional values as SI; the case's values are written as they are.
   const int units = set->getUnitSystem();
   if (units != 1 && units != 2)

@@ -959,3 +959,30 @@ TEST(Su2Config, InitialConditionsSu2DoesNotStartFromAreNamed) {
     if (c.kind == 2) EXPECT_EQ(Su2Config(w.text).values("INC_VELOCITY_INIT"), (std::vector<std::string>{"2", "0", "0"}));
   }
 }
+
+// SU2 runs a study as one run with the conditions of load step 1: a condition that changes in a
+// later step refuses the file, naming it, where the later steps were run with the values of
+// step 1. A condition that holds in every step is written.
+TEST(Su2Config, AConditionThatChangesAfterLoadStepOneKeepsTheOldFile) {
+  const fs::path dir = ownFolder("su2-steps");
+  for (const bool changes : {true, false}) {
+    SCOPED_TRACE(changes);
+    writeFile(dir / "su2_korvan.cfg", "old\n");
+    CAESet* set = flowCase(2);
+    ASSERT_TRUE(set->solvePart->setStepEndTimes(2, {1.0, 2.0}));
+    CAEBC* inlet = condition(1, BC_INLET, {300, 10, 0, 0, 0, 5}, 3);
+    inlet->addStep(2, new BCEntry(2.0, std::vector<bool>(6, true), {300, 10, 0, 0, 0, changes ? 8.0 : 5.0},
+                                  kvGph::ConditionStepValue, BCSubType(3)));
+    set->bcSet->addBC(inlet);
+    set->bcSet->addBC(condition(2, BC_OUTLET, {0.0}, 6));
+    Written w = write(set, dir);
+    if (changes) {
+      EXPECT_FALSE(w.ok);
+      EXPECT_NE(w.error.find("\"bc1\" changes in load step 2"), std::string::npos) << w.error;
+      EXPECT_EQ(w.text, "old\n");
+      continue;
+    }
+    ASSERT_TRUE(w.ok) << w.error;
+    EXPECT_EQ(Su2Config(w.text).values("MARKER_INLET"), (std::vector<std::string>{"ID_1", "300", "5", "0", "0", "1"}));
+  }
+}
