@@ -364,6 +364,10 @@ void OpenFoamControl::writeScripts(const std::string& folder, CAERep* repository
     throw Viraz::ExceptionHandler("Error: the OpenFOAM case is not written: " + unitsError + ".");
   // The fluid of the case: its values are those of the units hub's current system, the
   // conditions' values those of the case's system; OpenFOAM takes both in SI units.
+  // The fields hold the conditions of load step 1 for the whole run.
+  if (const std::string change = DeckRules::changingCondition(*set, false, [](int) { return true; }); !change.empty())
+    throw Viraz::ExceptionHandler("Error: the OpenFOAM case is not written: the condition " + change +
+                                  ", and its fields hold the conditions of load step 1 for the whole run.");
   caseUnits = set->getUnitSystem();
   rawPressure = false;
   // A value given as a table over temperature is taken at the case's reference (ambient)

@@ -400,6 +400,35 @@ TEST(OpenFoamCase, InitialConditionsAndBodyForcesTheCaseLeavesOutAreNamed) {
   EXPECT_NE(all.find("left out"), std::string::npos) << all;
 }
 
+// The fields hold the conditions of load step 1: a condition that changes in a later step
+// refuses the case before any field is written, naming it, where pisoFoam ran the whole study with
+// the inlet of step 1. A condition that holds in every step is written.
+TEST(OpenFoamCase, AConditionThatChangesAfterLoadStepOneRefusesTheCase) {
+  for (const bool changes : {true, false}) {
+    SCOPED_TRACE(changes);
+    const fs::path dir = ownFolder("openfoam-steps") / (changes ? "changes" : "holds");
+    fs::remove_all(dir);
+    auto* set = channelCase(ANALYSIS_TRANSIENT, true);
+    ASSERT_TRUE(set->solvePart->setStepEndTimes(2, {1.0, 2.0}));
+    set->bcSet->getBCs().at(1)->addStep(2, 2.0, {true, true, true}, {changes ? 0.002 : 0.001, 0.0, 0.0},
+                                        kvGph::ConditionStepValue);
+    Study study(set);
+    std::string message;
+    try {
+      OpenFoamControl().writeScripts(dir.string(), &study.repository);
+    } catch (const Viraz::ExceptionHandler& e) {
+      message = e.what();
+    }
+    if (changes) {
+      EXPECT_NE(message.find("\"Inlet\" changes in load step 2"), std::string::npos) << message;
+      EXPECT_FALSE(fs::exists(dir / "0/U"));
+    } else {
+      EXPECT_EQ(message, "");
+      EXPECT_TRUE(fs::exists(dir / "0/U"));
+    }
+  }
+}
+
 TEST(OpenFoamCase, HubWritesTheCase) {
   const fs::path dir = ownFolder("openfoam") / "hub case";
   fs::remove_all(dir);
