@@ -129,6 +129,12 @@ bool PalaceControl::writeControlFile(const std::string& path, CAERep* repository
   DeckUnitSystem units;
   CAESet* set = DeckRules::activeCase(repository, "Palace configuration", report);
   if (set && !DeckUnitSystem::forCase(*set, units, reason)) return false;
+  // The boundaries hold the conditions of load step 1 for the whole run.
+  if (const std::string change = set ? DeckRules::changingCondition(*set, false, [](int) { return true; }) : std::string();
+      !change.empty())
+    return reason = "the condition " + change + ", and Palace solves the study as one run with the conditions of load "
+                    "step 1; no file is written",
+           false;
   const bool written = writeDocument(
       path, repository,
       [&units](CAERep& r, nlohmann::json& j) {

@@ -395,6 +395,34 @@ TEST(PalaceFiles, ATransientRunStepsAtTheStudysIncrement) {
   }
 }
 
+// Palace solves a study as one run with the conditions of load step 1: a condition that changes
+// in a later step keeps the old file, naming it, where Palace was given the values of step 1
+// alone. A condition that holds in every step is written.
+TEST(PalaceFiles, AConditionThatChangesAfterLoadStepOneKeepsTheOldFile) {
+  const fs::path dir = ownFolder("palace-steps");
+  for (const bool changes : {true, false}) {
+    SCOPED_TRACE(changes);
+    writeFile(dir / "palace_korvan.json", "old");
+    CAERep rep;
+    CAESet* set = drivenCase("/study");
+    ASSERT_TRUE(set->solvePart->setStepEndTimes(2, {1.0, 2.0}));
+    set->bcSet->getBCs().at(9)->addStep(2, 2.0, {1.0, changes ? 75.0 : 50.0, 0.0, 0.0, 4.0, 1.0},
+                                        kvGph::ConditionStepValue);
+    rep.add(7, set);
+    rep.setActiveDocument(7, "P", "Palace");
+    PalaceControl palace;
+    const bool written = palace.writeScripts(dir.string(), &rep);
+    if (changes) {
+      EXPECT_FALSE(written);
+      EXPECT_NE(palace.error().find("\"port\" changes in load step 2"), std::string::npos) << palace.error();
+      EXPECT_EQ(readFile(dir / "palace_korvan.json"), "old");
+    } else {
+      ASSERT_TRUE(written) << palace.error();
+      EXPECT_EQ(json::parse(readFile(dir / "palace_korvan.json"))["Boundaries"]["LumpedPort"][0]["Rs"], 50.0);
+    }
+  }
+}
+
 // Palace reads a boundary's conductivity in S/m whatever the mesh unit; the case holds it in its
 // own unit system's unit (S/mm in millimetres, S/cm in centimetres).
 TEST(PalaceFiles, AConductivityGoesOutInSiemensPerMetre) {
