@@ -195,19 +195,20 @@ std::string Radioss::unwritable(const CAEBC& bc) {
 }
 
 std::string Radioss::unwritable(const CAEBodyC& body) {
+  // Gravity and adaptive meshing have cards of their own; no other body condition has one.
+  if (body.type == BC_EARTH_GRAVITY || body.type == BC_ADAPTIVE_MESH_REGION) return {};
   const char* what = body.type == BC_BODY_ACCELERATION     ? "body acceleration"
                      : body.type == BC_BODY_FORCE          ? "body force"
                      : body.type == BC_BODY_VELOCITY       ? "body velocity"
                      : body.type == BC_ROTATIONAL_VELOCITY ? "rotational velocity"
-                                                           : nullptr;
-  if (!what) return {};
+                                                           : "body condition";
   // A rotation loads by its angular velocity alone: its origin and axis load nothing.
-  const std::size_t count = body.type == BC_ROTATIONAL_VELOCITY ? 1 : 3;
-  bool loads = false;
-  for (const auto& [step, row] : body.getSteps())
-    for (std::size_t k = 0; row && k < count && k < row->values.size(); ++k)
-      loads = loads || (row->values[k] != 0.0 && !kvUnit::isInvalidValue(row->values[k]));
-  if (!loads) return {};
+  const std::size_t count = body.type == BC_ROTATIONAL_VELOCITY ? 1
+                            : body.type == BC_BODY_ACCELERATION || body.type == BC_BODY_FORCE ||
+                                      body.type == BC_BODY_VELOCITY
+                                ? 3
+                                : std::size_t(-1);
+  if (!DeckRules::loads(body.getSteps(), count)) return {};
   return "the " + std::string(what) + " " + std::to_string(body.id) + " (\"" + title(body.name) +
          "\") has no OpenRadioss card; the starter would leave its load out";
 }

@@ -40,9 +40,9 @@ std::string blankValue(const CAEBC& bc);
 /// adds for its rigid body; "" when there is nothing.
 std::string unwritable(const CAEBC& bc);
 
-/// The same for a body condition: a body acceleration, body force, body velocity or rotational
-/// velocity that loads the bodies in some load step (OpenRadioss gets gravity alone); "" when
-/// there is nothing.
+/// The same for a body condition: a body acceleration, body force, body velocity, rotational
+/// velocity or any other body condition but gravity and adaptive meshing that loads in some load
+/// step (OpenRadioss gets gravity alone); "" when there is nothing.
 std::string unwritable(const CAEBodyC& body);
 
 /// The same for an initial condition: an initial velocity that turns its bodies (a rotation

@@ -1060,7 +1060,8 @@ TEST(RadiossDecks, ARemoteConditionWithoutItsOwnReferenceNodeRefusesTheStarter) 
 }
 
 // OpenRadioss gets a gravity as /GRAV/, but the starter has no card for a body acceleration, a
-// body force, a body velocity or a rotational velocity: one that loads the bodies in some step
+// body force, a body velocity, a rotational velocity or any other body condition (a heat
+// generation, where the starter was written without a word of it): one that loads in some step
 // refuses the starter with its name, and the earlier deck stays, where the starter came out
 // without the load and passed for the study. One that loads nothing (all rows 0, or its omega
 // 0 about a real axis) is written as before.
@@ -1078,6 +1079,8 @@ TEST(RadiossDecks, ABodyLoadWithoutAnOpenRadiossCardRefusesTheStarter) {
       {"body velocity", BC_BODY_VELOCITY, 3, {0, 2, 0}, "the body velocity 6 (\"Load\") has no OpenRadioss card"},
       {"rotation", BC_ROTATIONAL_VELOCITY, 7, {100, 0, 0, 0, 0, 0, 1},
        "the rotational velocity 6 (\"Load\") has no OpenRadioss card"},
+      {"heat generation", BC_INTERNAL_HEAT_GENERATION, 1, {5e6}, "the body condition 6 (\"Load\") has no OpenRadioss card"},
+      {"heat generation of 0", BC_INTERNAL_HEAT_GENERATION, 1, {0}, nullptr},
       {"acceleration of 0", BC_BODY_ACCELERATION, 3, {0, 0, 0}, nullptr},
       {"rotation at rest", BC_ROTATIONAL_VELOCITY, 7, {0, 1, 2, 3, 0, 0, 1}, nullptr},
   };
