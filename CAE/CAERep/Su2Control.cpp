@@ -1,6 +1,7 @@
 #include "Su2Control.h"
 
 #include "CAERep.h"
+#include "CAEBodyC.h"
 #include "CAEIC.h"
 #include "CAEICS.h"
 #include "CAESet.h"
@@ -212,6 +213,22 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
                                           "initial temperature"
                                         : "a compressible flow from its free stream"));
     }
+  }
+  // The body force is the case's first body force, the free stream of a compressible solve its
+  // first free-stream field: any other body condition that loads is named.
+  if (set->dcSet) {
+    const CAEBodyC* force = nullptr;
+    const CAEBodyC* stream = nullptr;
+    for (const auto& [id, body] : set->dcSet->getBodyConditions()) {
+      if (!body) continue;
+      if (!force && body->type == BC_BODY_FORCE) force = body;
+      if (!stream && body->type == BC_FREE_STREAM) stream = body;
+    }
+    for (const auto& [id, body] : set->dcSet->getBodyConditions())
+      if (body && body != force && !(compressible && body == stream) && DeckRules::loads(body->getSteps()))
+        notes.push_back("the body condition \"" + CAETools::cleanName(body->name) +
+                        "\" is left out: SU2 takes the first body force of the case and, in a compressible solve, its "
+                        "first free-stream field");
   }
   if (viscous) {
     if (controls.fluidModel != 0) {

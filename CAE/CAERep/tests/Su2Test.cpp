@@ -986,3 +986,26 @@ TEST(Su2Config, AConditionThatChangesAfterLoadStepOneKeepsTheOldFile) {
     EXPECT_EQ(Su2Config(w.text).values("MARKER_INLET"), (std::vector<std::string>{"ID_1", "300", "5", "0", "0", "1"}));
   }
 }
+
+// SU2 takes the first body force of the case and, in a compressible solve, its first free-stream
+// field: any other body condition that loads is named as left out, where it was dropped without a
+// word.
+TEST(Su2Config, BodyConditionsSu2DoesNotTakeAreNamed) {
+  const fs::path dir = ownFolder("su2-bodies");
+  for (const unsigned kind : {2u, 4u}) {
+    SCOPED_TRACE(kind);
+    CAESet* set = flowCase(kind);
+    for (unsigned id : {40u, 41u}) {
+      auto* stream = new CAEBodyC(id);
+      stream->setCombo(id, id == 40 ? "Stream" : "Second stream", BC_FREE_STREAM, 8);
+      stream->addStep(1, 1.0, {0.3, 0.0, 0.0, 0.0, 1.0, 101325.0, 288.15, 1e6}, kvGph::ConditionStepValue);
+      set->dcSet->add(id, stream);
+    }
+    Written w = write(set, dir);
+    ASSERT_TRUE(w.ok) << w.error;
+    const std::string all = joined(w.warnings);
+    EXPECT_NE(all.find("\"Second stream\" is left out"), std::string::npos) << all;
+    EXPECT_EQ(all.find("\"Stream\" is left out") != std::string::npos, kind == 2u) << all;
+    if (kind == 4u) EXPECT_EQ(Su2Config(w.text).values("MACH_NUMBER"), std::vector<std::string>{"0.3"});
+  }
+}
