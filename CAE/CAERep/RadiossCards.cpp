@@ -188,6 +188,12 @@ std::string Radioss::unwritable(const CAEBC& bc) {
   const std::string which = std::to_string(bc.id) + " (\"" + title(bc.name) + "\")";
   if (bc.type == BC_REMOTE_FORCE)
     return "the remote force " + which + " has no OpenRadioss card; load the faces with a force instead";
+  // /CONVEC/ holds one film coefficient, that of load step 1; the ambient temperature has its curve.
+  if (const BCEntry* first = bc.type == BC_CONVECTION ? bc.getBCEntry(1) : nullptr; first && !first->values.empty())
+    for (const auto& [step, row] : bc.getSteps())
+      if (step > 1 && row && !row->values.empty() && !(row->values[0] == first->values[0]))
+        return "the convection " + which + " changes its film coefficient in load step " + std::to_string(step) +
+               ", and /CONVEC/ holds the film coefficient of load step 1 throughout";
   if (bc.type == BC_REMOTE_DISPLACEMENT && bc.rigidBodyIndex <= 0)
     return "the remote displacement " + which +
            " has no reference node of its own, and its rigid body would act on node 1 of the mesh";

@@ -371,6 +371,35 @@ TEST(RadiossDecks, AGravityThatChangesAfterLoadStepOneRefusesTheStarter) {
   }
 }
 
+// /CONVEC/ takes the ambient temperature as a curve over the steps but one film coefficient, that
+// of load step 1: a film coefficient that changes in a later step refuses the starter, naming
+// the condition, where the later steps kept the film coefficient of step 1. An ambient
+// temperature that changes is written, by its curve.
+TEST(RadiossDecks, AFilmCoefficientThatChangesAfterLoadStepOneRefusesTheStarter) {
+  for (const bool changes : {true, false}) {
+    SCOPED_TRACE(changes);
+    const fs::path dir = ownFolder("radioss-film-steps") / (changes ? "changes" : "holds");
+    fs::create_directories(dir);
+    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+    CAESet* set = radiossCase(1, true);
+    ASSERT_TRUE(set->solvePart->setStepEndTimes(2, {1.0, 2.0}));
+    auto* air = new CAEBC(9, "Air", BC_CONVECTION, 2);
+    air->addStep(0, 0.0, {true, true}, {0, 293}, kvGph::ConditionStepValue);
+    air->addStep(1, 1.0, {true, true}, {10, 293}, kvGph::ConditionStepValue);
+    air->addStep(2, 2.0, {true, true}, {changes ? 15.0 : 10.0, 313}, kvGph::ConditionStepValue);
+    set->bcSet->addBC(air);
+    RadiossDecks d = writeDecks(set, dir);
+    if (changes) {
+      expectRefusedKeepingTheOld(d, "the convection 9 (\"Air\") changes its film coefficient in load step 2");
+      continue;
+    }
+    ASSERT_TRUE(d.starter) << d.error;
+    const std::vector<std::string> ambient = cardLines(d.starterText, "/FUNCT/91");
+    ASSERT_EQ(ambient.size(), 4u) << d.starterText;
+    EXPECT_EQ(fields(ambient[3], 20).at(1), "313");
+  }
+}
+
 // A study whose time stepping is program controlled holds no time step of its own (its settings
 // keep 0.1 s there): the output period counts the increment the implicit cards start from, a
 // tenth of the step, so that a crash of 10 ms at one output a step animates and records every
