@@ -139,11 +139,13 @@ bool RadiossControl::writeStarterFile(const std::string& dir, CAERep* repository
     if (const std::string why = body ? Radioss::unwritable(*body) : std::string(); !why.empty()) return refuse(why);
   for (const auto& [id, ic] : set->icSet->getICs())
     if (const std::string why = ic ? Radioss::unwritable(*ic) : std::string(); !why.empty()) return refuse(why);
-  // The /GRAV/ cards pull with the gravity of load step 1 over the whole run.
-  if (const std::string change = DeckRules::changingCondition(*set, true, [](int kind) { return kind == BC_EARTH_GRAVITY; });
+  // The /GRAV/ cards pull with the gravity of load step 1 over the whole run, and /BCS/ holds
+  // the components that step 1 fixes.
+  if (const std::string change = DeckRules::changingCondition(
+          *set, true, [](int kind) { return kind == BC_EARTH_GRAVITY || kind == BC_FIXED_SUPPORT; });
       !change.empty())
-    return refuse("the gravity " + change + ", and the starter's /GRAV/ cards hold the gravity of load step 1 for the "
-                  "whole run");
+    return refuse("the condition " + change + ", and the starter's /GRAV/ and /BCS/ cards hold the gravity and the fixed "
+                  "supports of load step 1 for the whole run");
   for (const auto& [id, body] : set->dcSet->getBodyConditions())
     if (const std::string blank = body ? Radioss::blankValue(*body) : std::string(); !blank.empty())
       return refuse(blank + "; OpenRadioss needs a number there");

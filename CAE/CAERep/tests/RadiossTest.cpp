@@ -346,29 +346,42 @@ TEST(RadiossDecks, TheEngineDeckTimesKeepTheirDigits) {
 }
 
 // The /GRAV/ cards pull with the gravity of load step 1 over the whole run (their curve is 1
-// throughout): a gravity that changes in a later step refuses the starter, naming it, where the
-// later steps were run with the gravity of step 1. One that holds in every step is written.
-TEST(RadiossDecks, AGravityThatChangesAfterLoadStepOneRefusesTheStarter) {
-  for (const bool changes : {true, false}) {
-    SCOPED_TRACE(changes);
-    const fs::path dir = ownFolder("radioss-gravity-steps") / (changes ? "changes" : "holds");
-    fs::create_directories(dir);
-    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
-    CAESet* set = radiossCase(1, true);
-    ASSERT_TRUE(set->solvePart->setStepEndTimes(2, {1.0, 2.0}));
-    auto* gravity = new CAEBodyC(6);
-    gravity->setCombo(6, "G", BC_EARTH_GRAVITY, 0);
-    gravity->addStep(1, 1.0, {true, true, true}, {0, 0, -9.81}, kvGph::ConditionStepValue);
-    gravity->addStep(2, 2.0, {true, true, true}, {0, 0, changes ? -19.62 : -9.81}, kvGph::ConditionStepValue);
-    set->dcSet->add(6u, gravity);
-    RadiossDecks d = writeDecks(set, dir);
-    if (changes) {
-      expectRefusedKeepingTheOld(d, "the gravity \"G\" changes in load step 2");
-      continue;
+// throughout), and /BCS/ holds the components that step 1 fixes: a gravity or a fixed support
+// that changes in a later step refuses the starter, naming it, where the later steps were run
+// with the gravity and the supports of step 1 (a support released in step 2 stayed held). One
+// that holds in every step is written.
+TEST(RadiossDecks, AGravityOrASupportThatChangesAfterLoadStepOneRefusesTheStarter) {
+  for (const bool gravity : {true, false})
+    for (const bool changes : {true, false}) {
+      SCOPED_TRACE(std::string(gravity ? "gravity" : "fixed support") + (changes ? ", changes" : ", holds"));
+      const fs::path dir =
+          ownFolder("radioss-steps") / (std::string(gravity ? "gravity-" : "support-") + (changes ? "changes" : "holds"));
+      fs::create_directories(dir);
+      writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+      CAESet* set = radiossCase(1, true);
+      ASSERT_TRUE(set->solvePart->setStepEndTimes(2, {1.0, 2.0}));
+      if (gravity) {
+        auto* g = new CAEBodyC(6);
+        g->setCombo(6, "G", BC_EARTH_GRAVITY, 0);
+        g->addStep(1, 1.0, {true, true, true}, {0, 0, -9.81}, kvGph::ConditionStepValue);
+        g->addStep(2, 2.0, {true, true, true}, {0, 0, changes ? -19.62 : -9.81}, kvGph::ConditionStepValue);
+        set->dcSet->add(6u, g);
+      } else {
+        auto* fix = new CAEBC(7, "Fix", BC_FIXED_SUPPORT, 6);
+        fix->addStep(1, 1.0, std::vector<bool>(6, true), std::vector<double>(6, 0.0), kvGph::ConditionStepValue);
+        std::vector<bool> later(6, true);
+        later[2] = !changes;  // z released in step 2
+        fix->addStep(2, 2.0, later, std::vector<double>(6, 0.0), kvGph::ConditionStepValue);
+        set->bcSet->addBC(fix);
+      }
+      RadiossDecks d = writeDecks(set, dir);
+      if (changes) {
+        expectRefusedKeepingTheOld(d, gravity ? "\"G\" changes in load step 2" : "\"Fix\" changes in load step 2");
+        continue;
+      }
+      ASSERT_TRUE(d.starter) << d.error;
+      EXPECT_NE(d.starterText.find(gravity ? "/GRAV/62\n" : "/BCS/7\n"), std::string::npos) << d.starterText;
     }
-    ASSERT_TRUE(d.starter) << d.error;
-    EXPECT_NE(d.starterText.find("/GRAV/62\n"), std::string::npos) << d.starterText;
-  }
 }
 
 // /CONVEC/ takes the ambient temperature as a curve over the steps but one film coefficient, that
