@@ -232,24 +232,9 @@ bool AbaqusCtrlStructural::SolnCtrlStructuralTransient(CAESet* set, std::ofstrea
   // The time line: start, end, number of increments and the increment of the analysis.
   double start = 0.0, end = 0.0, increment = 0.0;
   unsigned count = 1;
-  if (!set->getSubstepTimeSteps(start, end, count, increment)) {
-    // Without fixed time steps, one increment still steps the whole analysis: the smallest first
-    // increment of the steps' own rules, in a whole number of increments up to the end time.
-    CAESolve* solve = set->solvePart;
-    if (!solve || solve->endTimes.empty()) return false;
-    double first = std::numeric_limits<double>::infinity();
-    for (unsigned s = 1; s <= solve->endTimes.size(); ++s) {
-      double own = 0.0, stepEnd = 0.0;
-      if (!solve->getSubstepTimeSteps(s, own, stepEnd) || !(own > 0.0) || !std::isfinite(own)) return false;
-      first = std::min(first, own);
-    }
-    start = solve->startTime;
-    end = solve->endTimes.back();
-    const double n = std::ceil((end - start) / first - 1e-9);
-    if (!(n >= 1.0) || n > 1e9) return false;
-    count = unsigned(n);
-    increment = std::fabs(n * first - (end - start)) <= 1e-9 * (end - start) ? first : (end - start) / n;
-  }
+  // Without fixed time steps, one increment still steps the whole analysis: the smallest first
+  // increment of the steps' own rules, in a whole number of increments up to the end time.
+  if (!set->solvePart || !set->solvePart->getTimeLine(start, end, count, increment)) return false;
   line(out, " " + number(start) + ", " + number(end) + ", " + std::to_string(count) + ", " + number(increment));
   line(out, " 0.5, 0.25");
   line(out, " 1, 1, 0.0, 0.0");

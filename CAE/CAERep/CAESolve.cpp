@@ -223,6 +223,30 @@ bool CAESolve::getSubstepTimeSteps(double& start, double& endTime, unsigned& sub
   return true;
 }
 
+bool CAESolve::getTimeLine(double& start, double& endTime, unsigned& count, double& increment,
+                           unsigned* without) const {
+  if (without) *without = 0;
+  if (getSubstepTimeSteps(start, endTime, count, increment)) return true;
+  if (endTimes.empty()) return false;
+  double first = std::numeric_limits<double>::infinity();
+  for (unsigned s = 1; s <= endTimes.size(); ++s) {
+    double own = 0.0, stepEnd = 0.0;
+    if (!getSubstepTimeSteps(s, own, stepEnd) || !positiveFinite(own)) {
+      if (without) *without = s;
+      return false;
+    }
+    first = std::min(first, own);
+  }
+  const double span = endTimes.back() - startTime;
+  const double n = std::ceil(span / first - 1e-9);
+  if (!(n >= 1.0) || n > 1e9) return false;
+  start = startTime;
+  endTime = endTimes.back();
+  count = unsigned(n);
+  increment = std::fabs(n * first - span) <= 1e-9 * span ? first : span / n;
+  return true;
+}
+
 unsigned CAESolve::getNumOfSubsteps(bool nonlinear) const {
   // One count for every step: a time step divides the longest of them.
   double longest = 0.0;

@@ -127,6 +127,13 @@ class CAESolve : public CAEBase {
   /// increment of the steps' own rules and the whole number of them (each a little shorter where
   /// it does not divide the span) from the start to the last end time.
   bool getSubstepTimeSteps(double& startTime, double& endTime, unsigned& substepCount, double& timeStep) const;
+  /// The time line of the whole analysis at one increment: the fixed stepping above where every
+  /// step has it, else the smallest first increment of the steps' own rules in a whole number
+  /// of increments from the start to the last end time. False when there is none; `without`
+  /// then names the load step (from 1) that has no increment, 0 when the analysis has no steps
+  /// or no valid number of increments.
+  bool getTimeLine(double& startTime, double& endTime, unsigned& count, double& increment,
+                   unsigned* without = nullptr) const;
   /// The number of substeps of a step; 0 when the rules give no representable count.
   unsigned getNumOfSubsteps(bool nonlinear) const;
   /// The number of substeps of load step `step` (from 1): by its own substep rules, a time step

@@ -121,6 +121,18 @@ std::string unwrittenTemperatureLoad(const CAESet& set, const std::string& deck)
   return {};
 }
 
+bool loads(const std::vector<double>& values, std::size_t count) {
+  for (std::size_t k = 0; k < count && k < values.size(); ++k)
+    if (values[k] != 0.0 && !kvUnit::isInvalidValue(values[k])) return true;
+  return false;
+}
+
+bool loads(const std::map<int, BCEntry*>& steps, std::size_t count) {
+  for (const auto& [step, row] : steps)
+    if (row && loads(row->values, count)) return true;
+  return false;
+}
+
 namespace {
 
 /// The name of a load kind in a reason and the number of leading values that carry its load
@@ -140,18 +152,6 @@ const char* loadKind(int kind, std::size_t& count) {
     case BC_ROTATIONAL_VELOCITY: return count = 1, "rotational velocity";
     default: return nullptr;
   }
-}
-
-bool loads(const std::vector<double>& values, std::size_t count) {
-  for (std::size_t k = 0; k < count && k < values.size(); ++k)
-    if (values[k] != 0.0 && !kvUnit::isInvalidValue(values[k])) return true;
-  return false;
-}
-
-bool loads(const std::map<int, BCEntry*>& steps, std::size_t count) {
-  for (const auto& [step, row] : steps)
-    if (row && loads(row->values, count)) return true;
-  return false;
 }
 
 std::string noCard(const char* kind, const std::string& name, const std::string& deck) {

@@ -11,13 +11,16 @@
 // A writer answers true or false and keeps the reason and its warnings for the case hub, which
 // hands them on as the status of the deck operation.
 
+#include <cstddef>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace kvCAE {
 
+class BCEntry;
 class CAEBC;
 class CAERep;
 class CAESet;
@@ -102,6 +105,11 @@ std::string changingCondition(const CAESet& set, bool bodies, const std::functio
 std::string timeStamp();
 /// The release designation and version that banners carry: "<designation> (3.4)".
 std::string release();
+/// True when one of the first `count` values is other than 0 and not left blank (the unset
+/// marker): the condition sets or loads something.
+bool loads(const std::vector<double>& values, std::size_t count = std::size_t(-1));
+/// The same for some step row of `steps`.
+bool loads(const std::map<int, BCEntry*>& steps, std::size_t count = std::size_t(-1));
 }  // namespace DeckRules
 
 }  // namespace kvCAE

@@ -122,25 +122,14 @@ bool FrontCtrlStructural::SolnCtrlStructuralTransient(CAESet* set, std::ofstream
   line(out, set->hasNonlinearity() ? "!DYNAMIC, TYPE=NONLINEAR" : "!DYNAMIC, TYPE=LINEAR");
   double start = 0.0, end = 0.0, increment = 0.0;
   unsigned count = 1;
-  if (!set->getSubstepTimeSteps(start, end, count, increment)) {
-    // Without fixed time steps the analysis still needs its time line, at one increment: the
-    // smallest first increment of the steps, in a whole number of increments up to the end.
-    CAESolve* solve = set->solvePart;
-    if (!solve || solve->endTimes.empty()) return ctx->refuse("the transient study has no time steps");
-    double first = std::numeric_limits<double>::infinity();
-    for (unsigned s = 1; s <= solve->endTimes.size(); ++s) {
-      double own = 0.0, stepEnd = 0.0;
-      if (!solve->getSubstepTimeSteps(s, own, stepEnd) || !(own > 0.0) || !std::isfinite(own))
-        return ctx->refuse("load step " + std::to_string(s) + " of the transient study has no time steps");
-      first = std::min(first, own);
-    }
-    start = solve->startTime;
-    end = solve->endTimes.back();
-    const double n = std::ceil((end - start) / first - 1e-9);
-    if (!(n >= 1.0) || n > 1e9) return ctx->refuse("the transient study has no valid number of time steps");
-    count = unsigned(n);
-    increment = std::fabs(n * first - (end - start)) <= 1e-9 * (end - start) ? first : (end - start) / n;
-  }
+  // Without fixed time steps the analysis still needs its time line, at one increment: the
+  // smallest first increment of the steps, in a whole number of increments up to the end.
+  CAESolve* solve = set->solvePart;
+  if (!solve || solve->endTimes.empty()) return ctx->refuse("the transient study has no time steps");
+  unsigned without = 0;
+  if (!solve->getTimeLine(start, end, count, increment, &without))
+    return ctx->refuse(without ? "load step " + std::to_string(without) + " of the transient study has no time steps"
+                               : std::string("the transient study has no valid number of time steps"));
   line(out, " " + std::to_string(set->getTimeIntegration()) + ", 1");
   // Times from the case's unit (microseconds or nanoseconds in the time-scaled systems) into the
   // deck's seconds.

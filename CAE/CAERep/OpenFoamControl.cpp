@@ -2,6 +2,9 @@
 
 #include "BCEntry.h"
 #include "CAEBC.h"
+#include "CAEBodyC.h"
+#include "CAEIC.h"
+#include "CAEICS.h"
 #include "CAEDC.h"
 #include "CAEDCS.h"
 #include "CAERep.h"
@@ -10,6 +13,7 @@
 #include "CCaeHub.h"
 #include "Console.h"
 #include "DeckFile.h"
+#include "DeckRules.h"
 #include "DeckUnitSystem.h"
 #include "DeckUnits.h"
 #include "ExceptionHandler.h"
@@ -360,6 +364,10 @@ void OpenFoamControl::writeScripts(const std::string& folder, CAERep* repository
     throw Viraz::ExceptionHandler("Error: the OpenFOAM case is not written: " + unitsError + ".");
   // The fluid of the case: its values are those of the units hub's current system, the
   // conditions' values those of the case's system; OpenFOAM takes both in SI units.
+  // The fields hold the conditions of load step 1 for the whole run.
+  if (const std::string change = DeckRules::changingCondition(*set, false, [](int) { return true; }); !change.empty())
+    throw Viraz::ExceptionHandler("Error: the OpenFOAM case is not written: the condition " + change +
+                                  ", and its fields hold the conditions of load step 1 for the whole run.");
   caseUnits = set->getUnitSystem();
   rawPressure = false;
   // A value given as a table over temperature is taken at the case's reference (ambient)
@@ -474,6 +482,23 @@ void OpenFoamControl::writeScripts(const std::string& folder, CAERep* repository
         throw Viraz::ExceptionHandler("Error: cannot set the type of the OpenFOAM patch " + patch.name + " in \"" +
                                       folder + "/constant/polyMesh/boundary\".");
   }
+
+  // The fields start at rest and at the pressure level 0, and neither solver takes a body force:
+  // an initial condition or a body condition of the case that says otherwise is named.
+  auto leftOut = [&](const char* what, const std::string& name, const char* why) {
+    std::string note = std::string("OpenFOAM case: the ") + what + " \"" + CAETools::cleanName(name) +
+                       "\" is left out: " + why + ".";
+    notes.push_back(note);
+    Viraz::MsgConsoleSingleton::Instance().Warning("%s\n", note.c_str());
+  };
+  if (set->icSet)
+    for (const auto& [id, ic] : set->icSet->getICs())
+      if (ic && DeckRules::loads(ic->values))
+        leftOut("initial condition", ic->name, "the fields of the case start at rest and at the pressure level 0");
+  if (set->dcSet)
+    for (const auto& [id, body] : set->dcSet->getBodyConditions())
+      if (body && DeckRules::loads(body->getSteps()))
+        leftOut("body condition", body->name, "simpleFoam and pisoFoam take no body force");
 
   writeControlDict(folder, repository);
   writeSchemes(folder, repository);

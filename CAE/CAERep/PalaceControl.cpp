@@ -2,6 +2,8 @@
 
 #include "CAEBC.h"
 #include "CAEBCS.h"
+#include "CAEBodyC.h"
+#include "CAEDCS.h"
 #include "CAERep.h"
 #include "CAESet.h"
 #include "CAESolve.h"
@@ -83,6 +85,12 @@ bool writeDocument(const std::string& path, CAERep* repository, const Emitter& f
 /// Palace has no boundary for, and rows that their kind cannot be written from.
 std::vector<std::string> leftOut(const CAESet& set) {
   std::vector<std::string> notes;
+  // Palace has no volume source: a source of the domains that loads in some step is left out.
+  if (set.dcSet)
+    for (const auto& [id, body] : set.dcSet->getBodyConditions())
+      if (body && DeckRules::loads(body->getSteps()))
+        notes.push_back("the source \"" + CAETools::cleanName(body->name) + "\" (type " +
+                        std::to_string(int(body->type)) + ") is not written for Palace, which has no volume sources");
   if (!set.bcSet) return notes;
   for (const auto& [id, bc] : set.bcSet->getBCs()) {
     if (!bc) continue;
@@ -121,6 +129,12 @@ bool PalaceControl::writeControlFile(const std::string& path, CAERep* repository
   DeckUnitSystem units;
   CAESet* set = DeckRules::activeCase(repository, "Palace configuration", report);
   if (set && !DeckUnitSystem::forCase(*set, units, reason)) return false;
+  // The boundaries hold the conditions of load step 1 for the whole run.
+  if (const std::string change = set ? DeckRules::changingCondition(*set, false, [](int) { return true; }) : std::string();
+      !change.empty())
+    return reason = "the condition " + change + ", and Palace solves the study as one run with the conditions of load "
+                    "step 1; no file is written",
+           false;
   const bool written = writeDocument(
       path, repository,
       [&units](CAERep& r, nlohmann::json& j) {

@@ -116,7 +116,12 @@ bool CAESolve::write_palace_json(eAnalysisType analysis, unsigned short order, n
     case ANALYSIS_ELECTROSTATIC: solver["Electrostatic"]["Save"] = 2; break;
     case ANALYSIS_MAGNETOSTATIC: solver["Magnetostatic"]["Save"] = 2; break;
     case ANALYSIS_FULL_WAVE_TRANSIENT: {
-      if (endTimes.empty()) return false;
+      // One solve runs through every load step, to the end of the last, at one time step: the
+      // smallest increment of the steps' own rules (a tenth of a step where its stepping is
+      // program controlled).
+      double start = 0.0, end = 0.0, increment = 0.0;
+      unsigned count = 0;
+      if (!getTimeLine(start, end, count, increment)) return false;
       nlohmann::json transient;
       std::string word;
       double frequency = 0, width = 0;
@@ -127,8 +132,8 @@ bool CAESolve::write_palace_json(eAnalysisType analysis, unsigned short order, n
         transient["ExcitationFreq"] = frequency;
         transient["ExcitationWidth"] = width;
       }
-      transient["MaxTime"] = endTimes.front();
-      transient["TimeStep"] = getTimeStepAt(0);
+      transient["MaxTime"] = end;
+      transient["TimeStep"] = increment;
       transient["SaveStep"] = saveStep;
       solver["Transient"] = transient;
       break;

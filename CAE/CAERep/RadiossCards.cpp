@@ -13,6 +13,7 @@
 #include "CAEICS.h"
 #include "CAESystem.h"
 #include "CAETools.h"
+#include "DeckRules.h"
 #include "DeckUnitSystem.h"
 #include "LayerData.h"
 #include "RadiossFormat.h"
@@ -187,6 +188,12 @@ std::string Radioss::unwritable(const CAEBC& bc) {
   const std::string which = std::to_string(bc.id) + " (\"" + title(bc.name) + "\")";
   if (bc.type == BC_REMOTE_FORCE)
     return "the remote force " + which + " has no OpenRadioss card; load the faces with a force instead";
+  // /CONVEC/ holds one film coefficient, that of load step 1; the ambient temperature has its curve.
+  if (const BCEntry* first = bc.type == BC_CONVECTION ? bc.getBCEntry(1) : nullptr; first && !first->values.empty())
+    for (const auto& [step, row] : bc.getSteps())
+      if (step > 1 && row && !row->values.empty() && !(row->values[0] == first->values[0]))
+        return "the convection " + which + " changes its film coefficient in load step " + std::to_string(step) +
+               ", and /CONVEC/ holds the film coefficient of load step 1 throughout";
   if (bc.type == BC_REMOTE_DISPLACEMENT && bc.rigidBodyIndex <= 0)
     return "the remote displacement " + which +
            " has no reference node of its own, and its rigid body would act on node 1 of the mesh";
@@ -194,21 +201,31 @@ std::string Radioss::unwritable(const CAEBC& bc) {
 }
 
 std::string Radioss::unwritable(const CAEBodyC& body) {
+  // Gravity and adaptive meshing have cards of their own; no other body condition has one.
+  if (body.type == BC_EARTH_GRAVITY || body.type == BC_ADAPTIVE_MESH_REGION) return {};
   const char* what = body.type == BC_BODY_ACCELERATION     ? "body acceleration"
                      : body.type == BC_BODY_FORCE          ? "body force"
                      : body.type == BC_BODY_VELOCITY       ? "body velocity"
                      : body.type == BC_ROTATIONAL_VELOCITY ? "rotational velocity"
-                                                           : nullptr;
-  if (!what) return {};
+                                                           : "body condition";
   // A rotation loads by its angular velocity alone: its origin and axis load nothing.
-  const std::size_t count = body.type == BC_ROTATIONAL_VELOCITY ? 1 : 3;
-  bool loads = false;
-  for (const auto& [step, row] : body.getSteps())
-    for (std::size_t k = 0; row && k < count && k < row->values.size(); ++k)
-      loads = loads || (row->values[k] != 0.0 && !kvUnit::isInvalidValue(row->values[k]));
-  if (!loads) return {};
+  const std::size_t count = body.type == BC_ROTATIONAL_VELOCITY ? 1
+                            : body.type == BC_BODY_ACCELERATION || body.type == BC_BODY_FORCE ||
+                                      body.type == BC_BODY_VELOCITY
+                                ? 3
+                                : std::size_t(-1);
+  if (!DeckRules::loads(body.getSteps(), count)) return {};
   return "the " + std::string(what) + " " + std::to_string(body.id) + " (\"" + title(body.name) +
          "\") has no OpenRadioss card; the starter would leave its load out";
+}
+
+std::string Radioss::unwritable(const CAEIC& ic) {
+  if (ic.type != BC_INITIAL_VELOCITY) return {};
+  if (ic.values.size() > 3 && DeckRules::loads(std::vector<double>(ic.values.begin() + 3, ic.values.end()), 3))
+    return "the initial velocity " + std::to_string(ic.id) + " (\"" + title(ic.name) +
+             "\") turns its bodies, which the starter's /INIVEL/TRA card cannot give: it would start them without "
+             "their rotation; set its rotations to 0";
+  return {};
 }
 
 std::string Radioss::blankValue(const CAEDC& dc, unsigned id) {

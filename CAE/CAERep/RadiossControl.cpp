@@ -137,6 +137,15 @@ bool RadiossControl::writeStarterFile(const std::string& dir, CAERep* repository
     if (const std::string why = dc ? Radioss::unwritable(*dc, id) : std::string(); !why.empty()) return refuse(why);
   for (const auto& [id, body] : set->dcSet->getBodyConditions())
     if (const std::string why = body ? Radioss::unwritable(*body) : std::string(); !why.empty()) return refuse(why);
+  for (const auto& [id, ic] : set->icSet->getICs())
+    if (const std::string why = ic ? Radioss::unwritable(*ic) : std::string(); !why.empty()) return refuse(why);
+  // The /GRAV/ cards pull with the gravity of load step 1 over the whole run, and /BCS/ holds
+  // the components that step 1 fixes.
+  if (const std::string change = DeckRules::changingCondition(
+          *set, true, [](int kind) { return kind == BC_EARTH_GRAVITY || kind == BC_FIXED_SUPPORT; });
+      !change.empty())
+    return refuse("the condition " + change + ", and the starter's /GRAV/ and /BCS/ cards hold the gravity and the fixed "
+                  "supports of load step 1 for the whole run");
   for (const auto& [id, body] : set->dcSet->getBodyConditions())
     if (const std::string blank = body ? Radioss::blankValue(*body) : std::string(); !blank.empty())
       return refuse(blank + "; OpenRadioss needs a number there");
@@ -200,7 +209,10 @@ bool RadiossControl::writeEngineFile(const std::string& dir, CAERep* repository)
   const CAESolve& solve = *set->solvePart;
   const unsigned n = solve.loadStepCount;
   const double endTime = n ? solve.getEndTime(n - 1) : 0.0;
-  const double timeStep = n ? solve.getTimeStepAt(static_cast<int>(n) - 1) : 0.0;
+  // The increment of the last step as the step's own rules give it (a tenth of the step where
+  // its stepping is program controlled), as the implicit cards count it.
+  double timeStep = 0.0, stepEnd = 0.0;
+  if (!n || !solve.getSubstepTimeSteps(n, timeStep, stepEnd)) timeStep = 0.0;
   const double period = set->resultPart->outputFrequency * timeStep;
 
   const std::string path = deckPath(dir, engineName);

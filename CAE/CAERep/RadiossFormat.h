@@ -19,6 +19,7 @@ namespace kvCAE {
 class CAEBC;
 class CAEBodyC;
 class CAEDC;
+class CAEIC;
 }
 
 namespace kvCAE::Radioss {
@@ -39,10 +40,14 @@ std::string blankValue(const CAEBC& bc);
 /// adds for its rigid body; "" when there is nothing.
 std::string unwritable(const CAEBC& bc);
 
-/// The same for a body condition: a body acceleration, body force, body velocity or rotational
-/// velocity that loads the bodies in some load step (OpenRadioss gets gravity alone); "" when
-/// there is nothing.
+/// The same for a body condition: a body acceleration, body force, body velocity, rotational
+/// velocity or any other body condition but gravity and adaptive meshing that loads in some load
+/// step (OpenRadioss gets gravity alone); "" when there is nothing.
 std::string unwritable(const CAEBodyC& body);
+
+/// The same for an initial condition: an initial velocity that turns its bodies (a rotation
+/// other than 0), which the translational /INIVEL/TRA card leaves out; "" when there is nothing.
+std::string unwritable(const CAEIC& ic);
 
 /// The same for the property card of part `id`: its shell thickness, particle mass or the
 /// thickness of one of its plies left blank.

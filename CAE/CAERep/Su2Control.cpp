@@ -1,6 +1,9 @@
 #include "Su2Control.h"
 
 #include "CAERep.h"
+#include "CAEBodyC.h"
+#include "CAEIC.h"
+#include "CAEICS.h"
 #include "CAESet.h"
 #include "CAETools.h"
 #include "DeckUnitSystem.h"
@@ -108,6 +111,10 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
   if (set->resultPart->outputFrequency == 0)
     return refuse("the output frequency of the case is 0; SU2 writes its files every N iterations with N of 1 or more");
 
+  // The markers and the body force hold the values of load step 1 for the whole run.
+  if (const std::string change = DeckRules::changingCondition(*set, true, [](int) { return true; }); !change.empty())
+    return refuse("the condition " + change + ", and SU2 runs the study as one run with the conditions of load step 1");
+
   // SU2 reads dimensional values as SI; the case's values are written as they are.
   const int units = set->getUnitSystem();
   if (units != 1 && units != 2)
@@ -186,6 +193,43 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
     }
     line("INC_VELOCITY_INIT= " + list(set->getInitialVelocity()));
   }
+  // SU2 starts the flow from one state: an incompressible solve from the first initial velocity
+  // and, with its energy equation, the first initial temperature; a compressible solve from its
+  // free stream. Any other initial condition that sets something is named.
+  if (set->icSet) {
+    const CAEIC* velocity = nullptr;
+    const CAEIC* temperature = nullptr;
+    for (const auto& [id, ic] : set->icSet->getICs()) {
+      if (!ic) continue;
+      if (!velocity && ic->type == BC_INITIAL_VELOCITY) velocity = ic;
+      if (!temperature && ic->type == BC_INITIAL_TEMPERATURE && !ic->values.empty()) temperature = ic;
+    }
+    for (const auto& [id, ic] : set->icSet->getICs()) {
+      if (!ic) continue;
+      const bool taken = incompressible && (ic == velocity || (controls.incompressibleEnergy && ic == temperature));
+      if (!taken && DeckRules::loads(ic->values))
+        notes.push_back("the initial condition \"" + CAETools::cleanName(ic->name) + "\" is left out: SU2 starts " +
+                        (incompressible ? "from the first initial velocity and, with the energy equation, the first "
+                                          "initial temperature"
+                                        : "a compressible flow from its free stream"));
+    }
+  }
+  // The body force is the case's first body force, the free stream of a compressible solve its
+  // first free-stream field: any other body condition that loads is named.
+  if (set->dcSet) {
+    const CAEBodyC* force = nullptr;
+    const CAEBodyC* stream = nullptr;
+    for (const auto& [id, body] : set->dcSet->getBodyConditions()) {
+      if (!body) continue;
+      if (!force && body->type == BC_BODY_FORCE) force = body;
+      if (!stream && body->type == BC_FREE_STREAM) stream = body;
+    }
+    for (const auto& [id, body] : set->dcSet->getBodyConditions())
+      if (body && body != force && !(compressible && body == stream) && DeckRules::loads(body->getSteps()))
+        notes.push_back("the body condition \"" + CAETools::cleanName(body->name) +
+                        "\" is left out: SU2 takes the first body force of the case and, in a compressible solve, its "
+                        "first free-stream field");
+  }
   if (viscous) {
     if (controls.fluidModel != 0) {
       line("% ---- IDEAL GAS, POLYTROPIC, VAN DER WAALS AND PENG ROBINSON CONSTANTS -------%");
@@ -230,9 +274,13 @@ bool Su2Control::composeAndWrite(const std::string& dir, CAERep* repository) {
     line("% ------------------------- UNSTEADY SIMULATION -------------------------------%");
     line("TIME_DOMAIN= YES");
     line("TIME_MARCHING= DUAL_TIME_STEPPING-2ND_ORDER");
+    // SU2 steps the whole run at one time step; a step of 0 would divide its dual-time source
+    // terms by zero.
     double start = 0.0, end = 0.0, step = 0.0;
-    unsigned count = 1;
-    set->getSubstepTimeSteps(start, end, count, step);
+    unsigned count = 1, without = 0;
+    if (!solve.getTimeLine(start, end, count, step, &without))
+      return refuse(without ? "load step " + std::to_string(without) + " of the transient study has no time step for SU2"
+                            : std::string("the transient study has no time steps for SU2"));
     line("TIME_STEP= " + num(step));
     line("TIME_ITER= " + std::to_string(static_cast<std::uint32_t>(count + 1u)));
     line("INNER_ITER= " + std::to_string(solve.getNLMaxIterationsAtStep(1)));

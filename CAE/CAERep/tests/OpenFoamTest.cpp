@@ -1,3 +1,6 @@
+#include "CAEBodyC.h"
+#include "CAEIC.h"
+#include "CAEICS.h"
 #include "CaseFixture.h"
 #include "ExceptionHandler.h"
 #include "OpenFoamControl.h"
@@ -364,6 +367,66 @@ TEST(OpenFoamCase, AConditionWithoutAPatchIsReported) {
   EXPECT_NE(notes[0].find("\"Inlet\" (ID_1)"), std::string::npos) << notes[0];
   EXPECT_NE(notes[1].find("\"Outlet\" (ID_2)"), std::string::npos) << notes[1];
   EXPECT_NE(notes[0].find("no patch"), std::string::npos) << notes[0];
+}
+
+// The fields start at rest (internalField 0) and neither solver takes a body force: an initial
+// condition that starts the fluid moving or away from pressure 0, and a body force that loads it,
+// are named as left out, where the case was written without a word of them. Conditions of 0 (or
+// left blank) are what the fields hold and go unnamed.
+TEST(OpenFoamCase, InitialConditionsAndBodyForcesTheCaseLeavesOutAreNamed) {
+  const double blank = kvUnit::invalidValue();
+  const fs::path dir = ownFolder("openfoam-left-out");
+  auto* set = channelCase(ANALYSIS_TRANSIENT, true);
+  set->icSet->addIC(new CAEIC(7, BC_INITIAL_VELOCITY, "Moving", true, {}, {0.5, 0.0, 0.0}));
+  set->icSet->addIC(new CAEIC(8, BC_INITIAL_VELOCITY, "At rest", true, {}, {0.0, blank, 0.0}));
+  set->icSet->addIC(new CAEIC(9, BC_INITIAL_PRESSURE, "Pressurised", true, {}, {2.0e5}));
+  auto* weight = new CAEBodyC(30);
+  weight->setCombo(30, "Weight", BC_BODY_FORCE, 3);
+  weight->addStep(1, 1.0, {0.0, -9810.0, 0.0}, kvGph::ConditionStepValue);
+  set->dcSet->add(30, weight);
+  auto* idle = new CAEBodyC(31);
+  idle->setCombo(31, "Idle", BC_BODY_FORCE, 3);
+  idle->addStep(1, 1.0, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+  set->dcSet->add(31, idle);
+  Study study(set);
+  OpenFoamControl writer;
+  writer.writeScripts(dir.string(), &study.repository);
+  EXPECT_TRUE(fs::exists(dir / "0/U"));
+  std::string all;
+  for (const std::string& note : writer.warnings()) all += note + "\n";
+  for (const char* name : {"\"Moving\"", "\"Pressurised\"", "\"Weight\""})
+    EXPECT_NE(all.find(name), std::string::npos) << name << "\n" << all;
+  for (const char* name : {"\"At rest\"", "\"Idle\""}) EXPECT_EQ(all.find(name), std::string::npos) << name << "\n" << all;
+  EXPECT_NE(all.find("left out"), std::string::npos) << all;
+}
+
+// The fields hold the conditions of load step 1: a condition that changes in a later step
+// refuses the case before any field is written, naming it, where pisoFoam ran the whole study with
+// the inlet of step 1. A condition that holds in every step is written.
+TEST(OpenFoamCase, AConditionThatChangesAfterLoadStepOneRefusesTheCase) {
+  for (const bool changes : {true, false}) {
+    SCOPED_TRACE(changes);
+    const fs::path dir = ownFolder("openfoam-steps") / (changes ? "changes" : "holds");
+    fs::remove_all(dir);
+    auto* set = channelCase(ANALYSIS_TRANSIENT, true);
+    ASSERT_TRUE(set->solvePart->setStepEndTimes(2, {1.0, 2.0}));
+    set->bcSet->getBCs().at(1)->addStep(2, 2.0, {true, true, true}, {changes ? 0.002 : 0.001, 0.0, 0.0},
+                                        kvGph::ConditionStepValue);
+    Study study(set);
+    std::string message;
+    try {
+      OpenFoamControl().writeScripts(dir.string(), &study.repository);
+    } catch (const Viraz::ExceptionHandler& e) {
+      message = e.what();
+    }
+    if (changes) {
+      EXPECT_NE(message.find("\"Inlet\" changes in load step 2"), std::string::npos) << message;
+      EXPECT_FALSE(fs::exists(dir / "0/U"));
+    } else {
+      EXPECT_EQ(message, "");
+      EXPECT_TRUE(fs::exists(dir / "0/U"));
+    }
+  }
 }
 
 TEST(OpenFoamCase, HubWritesTheCase) {

@@ -1,3 +1,4 @@
+#include "CAEBodyC.h"
 #include "CaseFixture.h"
 #include "PalaceControl.h"
 #include "kvUnitSentinel.h"
@@ -346,6 +347,7 @@ TEST(PalaceFiles, TransientTimesGoOutInNanoseconds) {
     set->systemPart->setPhysicsAnalysisType(PHYSICS_ELECTROMAGNETICS, ANALYSIS_FULL_WAVE_TRANSIENT);
     ASSERT_TRUE(set->solvePart->setStepEndTimes(1, {end}));
     SubstepData substeps;
+    substeps.autoTimeStepping = 2;  // off: the 100 substeps are the study's own
     substeps.initialSubsteps = 100;
     ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
     rep.add(7, set);
@@ -355,6 +357,69 @@ TEST(PalaceFiles, TransientTimesGoOutInNanoseconds) {
     const json transient = json::parse(readFile(dir / "palace_korvan.json"))["Solver"]["Transient"];
     EXPECT_NEAR(transient["MaxTime"].get<double>(), 2.0, 1e-12) << system << ": " << transient.dump();
     EXPECT_NEAR(transient["TimeStep"].get<double>(), 0.02, 1e-14) << system << ": " << transient.dump();
+  }
+}
+
+// Palace runs one transient solve up to "MaxTime" at one "TimeStep": a study of several load
+// steps runs to the end of its last step (3 ns here, where it stopped at the end of the first,
+// 1 ns) at the smallest increment of their rules. A study whose time stepping is program
+// controlled holds no time step of its own (the study's settings keep 0.1 s there): Palace steps
+// it at a tenth of its load step, as the other transient decks do, 0.2 ns for a run of 2 ns,
+// where it went out with 0.1 s (1e8 ns) and Palace took one step past the end.
+TEST(PalaceFiles, ATransientRunStepsAtTheStudysIncrement) {
+  const fs::path dir = ownFolder("palace-transient-increment");
+  struct Case {
+    const char* what;
+    SubstepData substeps;
+    std::vector<double> ends;
+    double maxTime, timeStep;
+  } cases[] = {
+      {"program controlled", {0, 1, 10, 1, 100, 0.1, 0.01, 1.0}, {2e-9}, 2.0, 0.2},
+      {"100 substeps a step", {2, 0, 100, 1, 100, 0.1, 0.01, 1.0}, {1e-9, 3e-9}, 3.0, 0.01},
+      {"time step on", {1, 1, 10, 1, 100, 5e-11, 1e-11, 1e-10}, {1e-9, 3e-9}, 3.0, 0.05},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CAERep rep;
+    CAESet* set = drivenCase("/study");
+    set->systemPart->setPhysicsAnalysisType(PHYSICS_ELECTROMAGNETICS, ANALYSIS_FULL_WAVE_TRANSIENT);
+    ASSERT_TRUE(set->solvePart->setStepEndTimes(unsigned(c.ends.size()), c.ends));
+    ASSERT_TRUE(set->solvePart->setSubstepSettings(c.substeps));
+    rep.add(7, set);
+    rep.setActiveDocument(7, "P", "Palace");
+    PalaceControl palace;
+    ASSERT_TRUE(palace.writeScripts(dir.string(), &rep)) << palace.error();
+    const json transient = json::parse(readFile(dir / "palace_korvan.json"))["Solver"]["Transient"];
+    EXPECT_NEAR(transient["MaxTime"].get<double>(), c.maxTime, 1e-12) << transient.dump();
+    EXPECT_NEAR(transient["TimeStep"].get<double>(), c.timeStep, 1e-12) << transient.dump();
+  }
+}
+
+// Palace solves a study as one run with the conditions of load step 1: a condition that changes
+// in a later step keeps the old file, naming it, where Palace was given the values of step 1
+// alone. A condition that holds in every step is written.
+TEST(PalaceFiles, AConditionThatChangesAfterLoadStepOneKeepsTheOldFile) {
+  const fs::path dir = ownFolder("palace-steps");
+  for (const bool changes : {true, false}) {
+    SCOPED_TRACE(changes);
+    writeFile(dir / "palace_korvan.json", "old");
+    CAERep rep;
+    CAESet* set = drivenCase("/study");
+    ASSERT_TRUE(set->solvePart->setStepEndTimes(2, {1.0, 2.0}));
+    set->bcSet->getBCs().at(9)->addStep(2, 2.0, {1.0, changes ? 75.0 : 50.0, 0.0, 0.0, 4.0, 1.0},
+                                        kvGph::ConditionStepValue);
+    rep.add(7, set);
+    rep.setActiveDocument(7, "P", "Palace");
+    PalaceControl palace;
+    const bool written = palace.writeScripts(dir.string(), &rep);
+    if (changes) {
+      EXPECT_FALSE(written);
+      EXPECT_NE(palace.error().find("\"port\" changes in load step 2"), std::string::npos) << palace.error();
+      EXPECT_EQ(readFile(dir / "palace_korvan.json"), "old");
+    } else {
+      ASSERT_TRUE(written) << palace.error();
+      EXPECT_EQ(json::parse(readFile(dir / "palace_korvan.json"))["Boundaries"]["LumpedPort"][0]["Rs"], 50.0);
+    }
   }
 }
 
@@ -429,6 +494,34 @@ TEST(PalaceFiles, AConditionLeftOutIsNamed) {
   EXPECT_NE(notes[0].find("\"sheet charge\" (type 44)"), std::string::npos) << notes[0];
   EXPECT_NE(notes[1].find("\"two volts\" (type 42)"), std::string::npos) << notes[1];
   EXPECT_EQ(json::parse(readFile(dir / "palace_korvan.json"))["Boundaries"]["PEC"]["Attributes"], json::array({22}));
+}
+
+// Palace has no volume sources: a charge density, current density, magnet or other source of the
+// study's domains that loads is named as left out of the configuration, where it was dropped
+// without a word. A source of 0 sets nothing and goes unnamed.
+TEST(PalaceFiles, ASourceOfTheDomainsIsNamedAsLeftOut) {
+  const fs::path dir = ownFolder("palace-sources");
+  CAERep rep;
+  CAESet* set = drivenCase("/study");
+  auto add = [&](unsigned id, const char* name, BCType kind, std::vector<double> values) {
+    auto* body = new CAEBodyC(id);
+    body->setCombo(id, name, kind, 3);
+    body->addStep(0, 0.0, std::vector<double>(values.size(), 0.0), kvGph::ConditionStepValue);
+    body->addStep(1, 1.0, values, kvGph::ConditionStepValue);
+    set->dcSet->add(id, body);
+  };
+  add(30, "space charge", BC_CHARGE_DENSITY, {1e-6});
+  add(31, "coil", BC_CURRENT_DENSITY, {0.0, 0.0, 5e6});
+  add(32, "idle", BC_CURRENT_DENSITY, {0.0, 0.0, 0.0});
+  rep.add(7, set);
+  rep.setActiveDocument(7, "P", "Palace");
+  PalaceControl palace;
+  ASSERT_TRUE(palace.writeScripts(dir.string(), &rep)) << palace.error();
+  std::string all;
+  for (const std::string& note : palace.warnings()) all += note + "\n";
+  EXPECT_NE(all.find("\"space charge\" (type 45)"), std::string::npos) << all;
+  EXPECT_NE(all.find("\"coil\" (type 48)"), std::string::npos) << all;
+  EXPECT_EQ(all.find("\"idle\""), std::string::npos) << all;
 }
 
 // Palace takes the Krylov solvers "Default", "CG", "MINRES", "GMRES", "FGMRES" and "BiCGSTAB" and

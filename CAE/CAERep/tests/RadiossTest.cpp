@@ -217,6 +217,7 @@ CAESet* radiossCase(int unitSystem, bool explicitSolver) {
   set->meshPart->lengthScale = 0.001;
   set->solvePart->setStepEndTimes(1, {2.0});
   SubstepData substeps;
+  substeps.autoTimeStepping = 1;
   substeps.defineBy = 1;
   substeps.initialTimeStep = 0.001;
   set->solvePart->setSubstepSettings(substeps);
@@ -341,6 +342,98 @@ TEST(RadiossDecks, TheEngineDeckTimesKeepTheirDigits) {
       EXPECT_NEAR(value("/IMPL/DT/STOP", 0), 0.000123456789, 1e-17) << d.engineText;
       EXPECT_NEAR(value("/IMPL/DT/STOP", 1), 0.0123456789, 1e-16) << d.engineText;
     }
+  }
+}
+
+// The /GRAV/ cards pull with the gravity of load step 1 over the whole run (their curve is 1
+// throughout), and /BCS/ holds the components that step 1 fixes: a gravity or a fixed support
+// that changes in a later step refuses the starter, naming it, where the later steps were run
+// with the gravity and the supports of step 1 (a support released in step 2 stayed held). One
+// that holds in every step is written.
+TEST(RadiossDecks, AGravityOrASupportThatChangesAfterLoadStepOneRefusesTheStarter) {
+  for (const bool gravity : {true, false})
+    for (const bool changes : {true, false}) {
+      SCOPED_TRACE(std::string(gravity ? "gravity" : "fixed support") + (changes ? ", changes" : ", holds"));
+      const fs::path dir =
+          ownFolder("radioss-steps") / (std::string(gravity ? "gravity-" : "support-") + (changes ? "changes" : "holds"));
+      fs::create_directories(dir);
+      writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+      CAESet* set = radiossCase(1, true);
+      ASSERT_TRUE(set->solvePart->setStepEndTimes(2, {1.0, 2.0}));
+      if (gravity) {
+        auto* g = new CAEBodyC(6);
+        g->setCombo(6, "G", BC_EARTH_GRAVITY, 0);
+        g->addStep(1, 1.0, {true, true, true}, {0, 0, -9.81}, kvGph::ConditionStepValue);
+        g->addStep(2, 2.0, {true, true, true}, {0, 0, changes ? -19.62 : -9.81}, kvGph::ConditionStepValue);
+        set->dcSet->add(6u, g);
+      } else {
+        auto* fix = new CAEBC(7, "Fix", BC_FIXED_SUPPORT, 6);
+        fix->addStep(1, 1.0, std::vector<bool>(6, true), std::vector<double>(6, 0.0), kvGph::ConditionStepValue);
+        std::vector<bool> later(6, true);
+        later[2] = !changes;  // z released in step 2
+        fix->addStep(2, 2.0, later, std::vector<double>(6, 0.0), kvGph::ConditionStepValue);
+        set->bcSet->addBC(fix);
+      }
+      RadiossDecks d = writeDecks(set, dir);
+      if (changes) {
+        expectRefusedKeepingTheOld(d, gravity ? "\"G\" changes in load step 2" : "\"Fix\" changes in load step 2");
+        continue;
+      }
+      ASSERT_TRUE(d.starter) << d.error;
+      EXPECT_NE(d.starterText.find(gravity ? "/GRAV/62\n" : "/BCS/7\n"), std::string::npos) << d.starterText;
+    }
+}
+
+// /CONVEC/ takes the ambient temperature as a curve over the steps but one film coefficient, that
+// of load step 1: a film coefficient that changes in a later step refuses the starter, naming
+// the condition, where the later steps kept the film coefficient of step 1. An ambient
+// temperature that changes is written, by its curve.
+TEST(RadiossDecks, AFilmCoefficientThatChangesAfterLoadStepOneRefusesTheStarter) {
+  for (const bool changes : {true, false}) {
+    SCOPED_TRACE(changes);
+    const fs::path dir = ownFolder("radioss-film-steps") / (changes ? "changes" : "holds");
+    fs::create_directories(dir);
+    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+    CAESet* set = radiossCase(1, true);
+    ASSERT_TRUE(set->solvePart->setStepEndTimes(2, {1.0, 2.0}));
+    auto* air = new CAEBC(9, "Air", BC_CONVECTION, 2);
+    air->addStep(0, 0.0, {true, true}, {0, 293}, kvGph::ConditionStepValue);
+    air->addStep(1, 1.0, {true, true}, {10, 293}, kvGph::ConditionStepValue);
+    air->addStep(2, 2.0, {true, true}, {changes ? 15.0 : 10.0, 313}, kvGph::ConditionStepValue);
+    set->bcSet->addBC(air);
+    RadiossDecks d = writeDecks(set, dir);
+    if (changes) {
+      expectRefusedKeepingTheOld(d, "the convection 9 (\"Air\") changes its film coefficient in load step 2");
+      continue;
+    }
+    ASSERT_TRUE(d.starter) << d.error;
+    const std::vector<std::string> ambient = cardLines(d.starterText, "/FUNCT/91");
+    ASSERT_EQ(ambient.size(), 4u) << d.starterText;
+    EXPECT_EQ(fields(ambient[3], 20).at(1), "313");
+  }
+}
+
+// A study whose time stepping is program controlled holds no time step of its own (its settings
+// keep 0.1 s there): the output period counts the increment the implicit cards start from, a
+// tenth of the step, so that a crash of 10 ms at one output a step animates and records every
+// millisecond, where it did so every 100 ms, ten times the run, and showed its first state alone.
+TEST(RadiossDecks, AProgramControlledRunIsAnimatedWithinItsLoadStep) {
+  for (const bool explicitSolver : {true, false}) {
+    SCOPED_TRACE(explicitSolver);
+    const fs::path dir = ownFolder("radioss-program-controlled") / (explicitSolver ? "explicit" : "implicit");
+    fs::create_directories(dir);
+    CAESet* set = radiossCase(1, explicitSolver);
+    ASSERT_TRUE(set->solvePart->setStepEndTimes(1, {0.01}));
+    ASSERT_TRUE(set->solvePart->setSubstepSettings(SubstepData{0, 1, 10, 1, 100, 0.1, 0.01, 1.0}));
+    set->resultPart->outputFrequency = 1;
+    RadiossDecks d = writeDecks(set, dir);
+    ASSERT_TRUE(d.engine) << d.error;
+    const std::vector<std::string> anim = cardLines(d.engineText, "/ANIM/DT");
+    ASSERT_FALSE(anim.empty()) << d.engineText;
+    EXPECT_NEAR(std::stod(fields(anim[0], 20).at(1)), 0.001, 1e-15) << d.engineText;
+    EXPECT_NEAR(std::stod(fields(cardLines(d.engineText, "/TFILE/4").at(0), 20).at(0)), 0.001, 1e-15);
+    if (!explicitSolver)
+      EXPECT_NEAR(std::stod(fields(cardLines(d.engineText, "/IMPL/DTINI").at(0), 20).at(0)), 0.001, 1e-15);
   }
 }
 
@@ -1009,7 +1102,8 @@ TEST(RadiossDecks, ARemoteConditionWithoutItsOwnReferenceNodeRefusesTheStarter) 
 }
 
 // OpenRadioss gets a gravity as /GRAV/, but the starter has no card for a body acceleration, a
-// body force, a body velocity or a rotational velocity: one that loads the bodies in some step
+// body force, a body velocity, a rotational velocity or any other body condition (a heat
+// generation, where the starter was written without a word of it): one that loads in some step
 // refuses the starter with its name, and the earlier deck stays, where the starter came out
 // without the load and passed for the study. One that loads nothing (all rows 0, or its omega
 // 0 about a real axis) is written as before.
@@ -1027,6 +1121,8 @@ TEST(RadiossDecks, ABodyLoadWithoutAnOpenRadiossCardRefusesTheStarter) {
       {"body velocity", BC_BODY_VELOCITY, 3, {0, 2, 0}, "the body velocity 6 (\"Load\") has no OpenRadioss card"},
       {"rotation", BC_ROTATIONAL_VELOCITY, 7, {100, 0, 0, 0, 0, 0, 1},
        "the rotational velocity 6 (\"Load\") has no OpenRadioss card"},
+      {"heat generation", BC_INTERNAL_HEAT_GENERATION, 1, {5e6}, "the body condition 6 (\"Load\") has no OpenRadioss card"},
+      {"heat generation of 0", BC_INTERNAL_HEAT_GENERATION, 1, {0}, nullptr},
       {"acceleration of 0", BC_BODY_ACCELERATION, 3, {0, 0, 0}, nullptr},
       {"rotation at rest", BC_ROTATIONAL_VELOCITY, 7, {0, 1, 2, 3, 0, 0, 1}, nullptr},
   };
@@ -1199,6 +1295,42 @@ TEST(RadiossDecks, AnInitialVelocityOnAllBodiesStartsEveryPart) {
     const std::vector<std::string> group = cardLines(d.starterText, "/GRNOD/PART/" + id);
     ASSERT_EQ(group.size(), 2u) << d.starterText;
     EXPECT_EQ(group[1], parts);
+  }
+}
+
+// /INIVEL/TRA starts the bodies moving along x, y and z alone: an initial velocity that also
+// turns them refuses the starter, where its rotations were left out without a word. Rotations
+// of 0 (or left blank) start nothing and are written as before.
+TEST(RadiossDecks, AnInitialVelocityThatTurnsItsBodiesRefusesTheStarter) {
+  ccxTest::DeckMaterial steel(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
+  const double blank = kvUnit::invalidValue();
+  struct Case {
+    const char* what;
+    std::vector<double> values;
+    bool written;
+  } cases[] = {
+      {"spinning about z", {1.0, 0.0, 0.0, 0.0, 0.0, 5.0}, false},
+      {"spinning about x", {0.0, 0.0, 0.0, -0.5, 0.0, 0.0}, false},
+      {"rotations at rest", {1.0, 0.0, 0.0, 0.0, 0.0, 0.0}, true},
+      {"rotations left blank", {1.0, 0.0, 0.0, blank, blank, blank}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = ownFolder("radioss-initial-spin") / c.what;
+    fs::create_directories(dir);
+    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+    CAESet* set = radiossCase(1, true);
+    auto* dc = new CAEDC("Block", &steel);
+    dc->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+    set->dcSet->add(4, dc);
+    set->icSet->addIC(new CAEIC(5, BC_INITIAL_VELOCITY, "Spin", true, {}, c.values));
+    RadiossDecks d = writeDecks(set, dir);
+    if (!c.written) {
+      expectRefusedKeepingTheOld(d, "the initial velocity 5 (\"Spin\") turns its bodies");
+      continue;
+    }
+    ASSERT_TRUE(d.starter) << d.error;
+    EXPECT_EQ(fields(cardLines(d.starterText, "/INIVEL/TRA/5").at(1), 20).at(0), "1") << d.starterText;
   }
 }
 

@@ -878,3 +878,134 @@ TEST(Su2Config, TheBodyForceGoesOutPerUnitMass) {
   }
   kvMat::MaterialHub::destruct();
 }
+
+// SU2 steps a transient run at one time step: the study's, also where its time stepping is
+// program controlled or on, as the other transient decks take it. Those studies went out with
+// "TIME_STEP= 0" and "TIME_ITER= 2", which divides SU2's dual-time terms by zero.
+TEST(Su2Config, ATransientRunStepsAtTheStudysTimeStep) {
+  const fs::path dir = ownFolder("su2-transient");
+  struct Case {
+    const char* what;
+    unsigned autoTimeStepping, defineBy, substeps;
+    double timeStep;
+    std::vector<double> endTimes;
+    const char* step;
+    const char* iterations;
+  } cases[] = {
+      {"fixed time step", 2, 1, 1, 0.01, {1.0}, "0.01", "101"},
+      {"program controlled", 0, 0, 1, 1.0, {2.0}, "0.2", "11"},
+      {"four substeps a step", 1, 0, 4, 1.0, {1.0, 3.0}, "0.25", "13"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CAESet* set = flowCase(2);
+    set->systemPart->analysisType = ANALYSIS_TRANSIENT;
+    SubstepData substeps;
+    substeps.autoTimeStepping = c.autoTimeStepping;
+    substeps.defineBy = c.defineBy;
+    substeps.initialSubsteps = c.substeps;
+    substeps.initialTimeStep = c.timeStep;
+    ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
+    ASSERT_TRUE(set->solvePart->setStepEndTimes(unsigned(c.endTimes.size()), c.endTimes));
+    Written w = write(set, dir);
+    ASSERT_TRUE(w.ok) << w.error;
+    Su2Config config(w.text);
+    EXPECT_TRUE(config.errors.empty()) << joined(config.errors);
+    EXPECT_EQ(config.values("TIME_STEP"), std::vector<std::string>{c.step}) << w.text;
+    EXPECT_EQ(config.values("TIME_ITER"), std::vector<std::string>{c.iterations});
+  }
+  // Without load steps there is no time step: the file is refused and the previous one stays.
+  writeFile(dir / "su2_korvan.cfg", "old\n");
+  CAESet* set = flowCase(2);
+  set->systemPart->analysisType = ANALYSIS_TRANSIENT;
+  ASSERT_TRUE(set->solvePart->setStepEndTimes(0, {}));
+  Written w = write(set, dir);
+  EXPECT_FALSE(w.ok);
+  EXPECT_NE(w.error.find("time steps"), std::string::npos) << w.error;
+  EXPECT_EQ(w.text, "old\n");
+}
+
+// SU2 starts a flow from one state: an incompressible solve from the first initial velocity
+// and, with its energy equation, the first initial temperature; a compressible solve from its
+// free stream. Any other initial condition that sets something is named as left out, where it
+// was dropped without a word; one of 0 (or left blank) sets nothing and goes unnamed.
+TEST(Su2Config, InitialConditionsSu2DoesNotStartFromAreNamed) {
+  const fs::path dir = ownFolder("su2-initial");
+  const double blank = kvUnit::invalidValue();
+  struct Case {
+    const char* what;
+    unsigned kind;
+    bool energy;
+    std::vector<std::string> named, unnamed;
+  } cases[] = {
+      {"incompressible", 2, false, {"\"Second\"", "\"Pressurised\"", "\"Warm\""}, {"\"First\"", "\"At rest\""}},
+      {"incompressible with energy", 2, true, {"\"Second\"", "\"Pressurised\""}, {"\"First\"", "\"Warm\""}},
+      {"compressible", 4, false, {"\"First\"", "\"Second\"", "\"Pressurised\"", "\"Warm\""}, {"\"At rest\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CAESet* set = flowCase(c.kind);
+    set->solvePart->cfdControls.incompressibleEnergy = c.energy;
+    set->icSet->addIC(new CAEIC(3, BC_INITIAL_VELOCITY, "First", true, {}, {2.0, 0.0, 0.0}));
+    set->icSet->addIC(new CAEIC(4, BC_INITIAL_VELOCITY, "Second", true, {}, {0.0, 1.0, 0.0}));
+    set->icSet->addIC(new CAEIC(5, BC_INITIAL_VELOCITY, "At rest", true, {}, {0.0, blank, 0.0}));
+    set->icSet->addIC(new CAEIC(6, BC_INITIAL_PRESSURE, "Pressurised", true, {}, {1.0e5}));
+    set->icSet->addIC(new CAEIC(7, BC_INITIAL_TEMPERATURE, "Warm", true, {}, {300.0}));
+    Written w = write(set, dir);
+    ASSERT_TRUE(w.ok) << w.error;
+    const std::string all = joined(w.warnings);
+    for (const std::string& name : c.named) EXPECT_NE(all.find(name + " is left out"), std::string::npos) << name << "\n" << all;
+    for (const std::string& name : c.unnamed) EXPECT_EQ(all.find(name), std::string::npos) << name << "\n" << all;
+    if (c.kind == 2) EXPECT_EQ(Su2Config(w.text).values("INC_VELOCITY_INIT"), (std::vector<std::string>{"2", "0", "0"}));
+  }
+}
+
+// SU2 runs a study as one run with the conditions of load step 1: a condition that changes in a
+// later step refuses the file, naming it, where the later steps were run with the values of
+// step 1. A condition that holds in every step is written.
+TEST(Su2Config, AConditionThatChangesAfterLoadStepOneKeepsTheOldFile) {
+  const fs::path dir = ownFolder("su2-steps");
+  for (const bool changes : {true, false}) {
+    SCOPED_TRACE(changes);
+    writeFile(dir / "su2_korvan.cfg", "old\n");
+    CAESet* set = flowCase(2);
+    ASSERT_TRUE(set->solvePart->setStepEndTimes(2, {1.0, 2.0}));
+    CAEBC* inlet = condition(1, BC_INLET, {300, 10, 0, 0, 0, 5}, 3);
+    inlet->addStep(2, new BCEntry(2.0, std::vector<bool>(6, true), {300, 10, 0, 0, 0, changes ? 8.0 : 5.0},
+                                  kvGph::ConditionStepValue, BCSubType(3)));
+    set->bcSet->addBC(inlet);
+    set->bcSet->addBC(condition(2, BC_OUTLET, {0.0}, 6));
+    Written w = write(set, dir);
+    if (changes) {
+      EXPECT_FALSE(w.ok);
+      EXPECT_NE(w.error.find("\"bc1\" changes in load step 2"), std::string::npos) << w.error;
+      EXPECT_EQ(w.text, "old\n");
+      continue;
+    }
+    ASSERT_TRUE(w.ok) << w.error;
+    EXPECT_EQ(Su2Config(w.text).values("MARKER_INLET"), (std::vector<std::string>{"ID_1", "300", "5", "0", "0", "1"}));
+  }
+}
+
+// SU2 takes the first body force of the case and, in a compressible solve, its first free-stream
+// field: any other body condition that loads is named as left out, where it was dropped without a
+// word.
+TEST(Su2Config, BodyConditionsSu2DoesNotTakeAreNamed) {
+  const fs::path dir = ownFolder("su2-bodies");
+  for (const unsigned kind : {2u, 4u}) {
+    SCOPED_TRACE(kind);
+    CAESet* set = flowCase(kind);
+    for (unsigned id : {40u, 41u}) {
+      auto* stream = new CAEBodyC(id);
+      stream->setCombo(id, id == 40 ? "Stream" : "Second stream", BC_FREE_STREAM, 8);
+      stream->addStep(1, 1.0, {0.3, 0.0, 0.0, 0.0, 1.0, 101325.0, 288.15, 1e6}, kvGph::ConditionStepValue);
+      set->dcSet->add(id, stream);
+    }
+    Written w = write(set, dir);
+    ASSERT_TRUE(w.ok) << w.error;
+    const std::string all = joined(w.warnings);
+    EXPECT_NE(all.find("\"Second stream\" is left out"), std::string::npos) << all;
+    EXPECT_EQ(all.find("\"Stream\" is left out") != std::string::npos, kind == 2u) << all;
+    if (kind == 4u) EXPECT_EQ(Su2Config(w.text).values("MACH_NUMBER"), std::vector<std::string>{"0.3"});
+  }
+}
