@@ -8,6 +8,7 @@
 #include "Application.h"
 #include "Console.h"
 #include "Fem/FemBCThermal.h"
+#include "Fem/FemBodyLoads.h"
 #include "Fem/FemGeometryGroup.h"
 #include "Fem/FemStudy.h"
 #include "Fem/FemStudySettings.h"
@@ -49,6 +50,25 @@ std::map<unsigned int, std::string> partsUnderTemperatureLoads(ProjectFem& fem) 
   return parts;
 }
 
+/// The parts that a body load acting through the mass (a gravity, a body acceleration, a
+/// rotation) of the study reaches, each with the label of the first such load.
+std::map<unsigned int, std::string> partsUnderMassLoads(ProjectFem& fem) {
+  std::map<unsigned int, std::string> parts;
+  auto* study = dynamic_cast<FemStudy*>(fem.getStudy());
+  if (!study) return parts;
+  for (Obj::ProjectObject* object : study->getUnsuppressedBodyCObjects()) {
+    auto* load = dynamic_cast<FemDC*>(object);
+    if (!load || load->isSuppressed() ||
+        !(dynamic_cast<FemEarthGravity*>(load) || dynamic_cast<FemBodyAcceleration*>(load) ||
+          dynamic_cast<FemRotationalVelocity*>(load)))
+      continue;
+    std::vector<unsigned int> ids;
+    if (!load->getScopedPartIds(ids)) continue;
+    for (unsigned int id : ids) parts.emplace(id, load->Label.get_value());
+  }
+  return parts;
+}
+
 /// The material link of a part that goes into the solver mesh: a shape part (no n-operand
 /// boolean), or a surface-mesh (STL) part of the geometry group, meshed as it is; null for any
 /// other object.
@@ -76,6 +96,10 @@ bool FemMaterialChecker::check() {
   // it so without a word.
   const std::map<unsigned int, std::string> heated =
       fem && physics == 1 ? partsUnderTemperatureLoads(*fem) : std::map<unsigned int, std::string>();
+  // A gravity, an acceleration or a rotation loads a part by its density: ccx stops where no
+  // material has one, and solves a part without one beside others as weightless.
+  const std::map<unsigned int, std::string> weighed =
+      fem && physics == 1 ? partsUnderMassLoads(*fem) : std::map<unsigned int, std::string>();
   const auto* parts = fem ? dynamic_cast<const FemGeometryGroup*>(fem->getGeometryGroup()) : nullptr;
   for (Obj::ProjectObject* part : owner->get_objects()) {
     const Obj::PropertyAdvEnum* link = materialLink(part, parts);
@@ -91,6 +115,16 @@ bool FemMaterialChecker::check() {
     if (physics == 2 && !checkMatForThermal(analysis, material, material->getMyMaterial())) {
       Viraz::MsgConsoleSingleton::Instance().Error("Error: Invalid material object %s.\n", material->Label.get_value());
       return false;
+    }
+    if (const auto load = weighed.find(part->getObjectId()); load != weighed.end()) {
+      kvMat::MyMaterial* held = material->getMyMaterial();
+      if (!held || !held->hasUnsuppressedProperty(kvMat::MatPropertyType::Density)) {
+        Viraz::MsgConsoleSingleton::Instance().Error(
+            "Error: Property 'density' is not found in material object %s, which the body load \"%s\" on the part "
+            "\"%s\" needs: the part would take no load from it.\n",
+            material->Label.get_value(), load->second.c_str(), part->Label.get_value());
+        return false;
+      }
     }
     if (const auto load = heated.find(part->getObjectId()); load != heated.end()) {
       using Kind = kvMat::MatPropertyType;

@@ -1430,6 +1430,29 @@ TEST_F(StudySolveTest, AColumnUnderItsOwnWeightSinksByRhoGLSquaredOverTwoE) {
   }
 }
 
+// The same column of a material without a density: ccx 2.20 stops on "no density was assigned
+// to any material" (and, beside a part that has one, solves it as weightless without a word).
+// The solve is refused before a deck is written, naming the material, the load and the part.
+TEST_F(StudySolveTest, AColumnUnderItsWeightWithoutADensityIsRefusedBeforeCcxRuns) {
+  Fem::FemPart* column = meshedBox(0.2, 0.2, 2.0, 0.2);
+  ASSERT_FALSE(HasFailure());
+  onRollers(column);
+  auto* gravity = dynamic_cast<Fem::FemEarthGravity*>(project->add_object("Fem::FemEarthGravity", "Weight"));
+  ASSERT_NE(gravity, nullptr);
+  gravity->setParent(study);
+  study->Member.add_value(gravity);
+  steel->getMyMaterial()->removeMatProperty(kvMat::MatPropertyType::Density);
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_EQ(solution->getSolvedState(), 0);
+  EXPECT_NE(errors().find("'density' is not found in material object Steel, which the body load \"Weight\" on the "
+                          "part \"Box\" needs"),
+            std::string::npos)
+      << errors();
+  EXPECT_FALSE(fs::exists(studyFolder() / "calculix_korvan.inp"));
+}
+
 // The same column loaded by a body acceleration a along -z, which pulls as a gravity of a does,
 // sinks by rho a L^2 / (2 E); loaded by a body force of F in all along -z on its body, which the
 // column carries as F / V per volume, by F L / (2 E A). In SI, in mm-t-s and in centimetres, the
