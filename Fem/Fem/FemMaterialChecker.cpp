@@ -18,6 +18,7 @@
 #include "Geom/ShapeFeature.h"
 #include "Mesh/MeshFeature.h"
 #include "MyMaterial.h"
+#include "MyMaterialProperty.h"
 
 namespace Fem {
 
@@ -69,6 +70,18 @@ std::map<unsigned int, std::string> partsUnderMassLoads(ProjectFem& fem) {
   return parts;
 }
 
+/// The first active property of the material whose own check fails, with that check's verdict;
+/// null when every active property passes its check.
+const kvMat::MyMaterialProperty* failingProperty(const kvMat::MyMaterial& material, int& verdict) {
+  for (kvMat::MatPropertyType kind : material.orderedKinds()) {
+    kvMat::MyMaterialProperty* property = material.getMatProperty(kind);
+    if (!property || property->isSuppressed()) continue;
+    verdict = property->checkInputs();
+    if (verdict != Interface::Valid) return property;
+  }
+  return nullptr;
+}
+
 /// The material link of a part that goes into the solver mesh: a shape part (no n-operand
 /// boolean), or a surface-mesh (STL) part of the geometry group, meshed as it is; null for any
 /// other object.
@@ -111,6 +124,22 @@ bool FemMaterialChecker::check() {
           "Error: Cannot allocate material object (ID=%i) for the part \"%s\".\n", static_cast<int>(id),
           part->Label.get_value());
       return false;
+    }
+    // The decks take every active property of the material: one that fails its own check (a
+    // value not given, one out of its range) would be refused there, after the folder was
+    // cleaned, or written as it is.
+    if (kvMat::MyMaterial* held = material->getMyMaterial()) {
+      int verdict = Interface::Valid;
+      if (const kvMat::MyMaterialProperty* bad = failingProperty(*held, verdict)) {
+        Viraz::MsgConsoleSingleton::Instance().Error(
+            verdict == Interface::Undefined
+                ? "Error: Property '%s' of material object %s, which the part \"%s\" takes, is not complete: a value "
+                  "of it is not given.\n"
+                : "Error: Property '%s' of material object %s, which the part \"%s\" takes, is not valid: a value of "
+                  "it is not admissible.\n",
+            bad->getName(), material->Label.get_value(), part->Label.get_value());
+        return false;
+      }
     }
     if (physics == 2 && !checkMatForThermal(analysis, material, material->getMyMaterial())) {
       Viraz::MsgConsoleSingleton::Instance().Error("Error: Invalid material object %s.\n", material->Label.get_value());

@@ -17,6 +17,8 @@
 #include "Fem/ProjectMaterial.h"
 #include "FemBCSupport.h"
 #include "FemProjectSupport.h"
+#include "MatPropDensity.h"
+#include "MatPropIsotropicElasticity.h"
 #include "MaterialHub.h"
 #include "MyMaterial.h"
 #include "MyMaterialProperty.h"
@@ -314,6 +316,44 @@ TEST_F(FemMaterialTest, CheckerRefusesAPartThatAMassLoadReachesWithoutADensity) 
   steel->getMyMaterial()->getMatProperty(Kind::Density)->getSuppressProperty()->setValue(true);
   EXPECT_FALSE(checked("'density' is not found in material object Steel, which the body load \"Weight\" on the part "
                        "\"Light\" needs"));
+}
+
+// A property whose own check fails (a value not given, or one out of its range) is refused
+// before the solve, naming the property and the part, whatever the study: the decks refused it
+// only after the project folder was cleaned, naming neither ("its properties are not complete
+// or not valid (state 2)"), and some wrote it as it was. A suppressed one takes no part.
+TEST_F(FemMaterialTest, CheckerRefusesAPropertyThatFailsItsOwnCheckNamingItAndThePart) {
+  auto* steel = addMaterial("Steel", {570});
+  partWith("Bracket", steel->getObjectId());
+  kvMat::MyMaterial* held = steel->getMyMaterial();
+  const struct {
+    const char* what;
+    Kind kind;
+    kvMat::MyMaterialProperty* property;
+    const char* error;
+  } cases[] = {
+      {"a blank density", Kind::Density, new kvMat::Density(),
+       "Property 'Density' of material object Steel, which the part \"Bracket\" takes, is not complete"},
+      {"a negative density", Kind::Density, new kvMat::Density(-7850.0, kvUnit::UnitType(10)),
+       "Property 'Density' of material object Steel, which the part \"Bracket\" takes, is not valid"},
+      {"a Poisson's ratio of 0.7", Kind::IsotropicElasticity,
+       new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.7),
+       "Property 'Isotropic Elasticity' of material object Steel, which the part \"Bracket\" takes, is not valid"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    held->addMatProperty(c.kind, c.property);
+    for (long physics : {0L, 1L}) {  // structural, thermal
+      fem->PhysicsType.set_value(physics);
+      EXPECT_FALSE(checked(c.error));
+    }
+    c.property->getSuppressProperty()->setValue(true);
+    EXPECT_TRUE(checked());
+    held->removeMatProperty(c.kind);
+  }
+  fem->PhysicsType.set_value(0L);
+  held->addMatProperty(Kind::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
+  EXPECT_TRUE(checked());
 }
 
 // A surface-mesh (STL) part goes into the solver mesh with the elements it was meshed into and

@@ -1713,9 +1713,11 @@ namespace {
 // One study solved again and again, each time after a change: every run's deck is written anew
 // and the results read back are that run's, never an earlier one's. A box on rollers pulled by F
 // on its top rises by F L / (E A); a pressure p on the same face takes p A off the pull. The
-// changes: the load, the mesh (finer), the material, a condition removed; then a material the deck
-// cannot hold (a Poisson's ratio of 0.5), which must leave no result of the run before it in view.
-TEST_F(StudySolveTest, EachSolveAfterAChangeShowsItsOwnRunsResultsAndARefusedOneShowsNone) {
+// changes: the load, the mesh (finer), the material, a condition removed; then a material whose
+// elasticity fails its own check (a Poisson's ratio of 0.5), which the check before the solve
+// refuses, naming the property and the part: the refused solve touches nothing, and the run
+// before stays as it was, its folder, its state and its results.
+TEST_F(StudySolveTest, EachSolveAfterAChangeShowsItsOwnRunsResultsAndARefusedOneLeavesTheRunBefore) {
   const double a = 0.5, L = 2.0, F = 1000.0, p = 1000.0;
   Fem::FemPart* box = meshedBox(a, a, L, 0.5);
   ASSERT_FALSE(HasFailure());
@@ -1767,19 +1769,27 @@ TEST_F(StudySolveTest, EachSolveAfterAChangeShowsItsOwnRunsResultsAndARefusedOne
   EXPECT_NEAR(rise, 3 * F * L / (2 * kE * A), 1e-5 * F * L / (kE * A)) << "the pressure removed";
   ASSERT_FALSE(HasFailure());
 
-  // A material the CalculiX deck cannot hold stops the solve before any run: nothing of the run
-  // before stays in view.
+  // The deck writer refused such a material only after the folder was cleaned, naming neither
+  // ("its properties are not complete or not valid (state 2)").
   steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
                                          new kvMat::IsotropicElasticity(kE, kvUnit::UnitType(51), 0.5));
+  kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  const fs::path deck = folder / "calculix_korvan.inp";
+  const fs::file_time_type written = fs::last_write_time(deck);
   markReady();
   console.errors.clear();
   solution->solve();
-  EXPECT_EQ(solution->getSolvedState(), 0) << errors();
-  EXPECT_EQ(solution->getObjectState(), Interface::Undefined);
-  EXPECT_TRUE(console.anyErrorContains("cannot be written for CalculiX")) << errors();
-  EXPECT_FALSE(fs::exists(folder / "calculix_korvan.frd"));
-  EXPECT_FALSE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 1));
-  EXPECT_TRUE(nodal(1, "W").empty());
+  EXPECT_EQ(solution->getSolvedState(), 28) << errors();
+  EXPECT_TRUE(console.anyErrorContains("Property 'Isotropic Elasticity' of material object Steel, which the part "
+                                       "\"Box\" takes, is not valid"))
+      << errors();
+  ASSERT_TRUE(fs::exists(deck));
+  EXPECT_EQ(fs::last_write_time(deck), written);
+  ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 1));
+  const std::vector<double> w = nodal(1, "W");
+  ASSERT_FALSE(w.empty());
+  EXPECT_NEAR(*std::max_element(w.begin(), w.end()), 3 * F * L / (2 * kE * A), 1e-5 * F * L / (kE * A))
+      << "the run before";
 }
 
 // A box whose shape is replaced by a triangular prism of five faces, then meshed again: a
