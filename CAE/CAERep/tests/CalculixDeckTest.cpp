@@ -55,6 +55,12 @@ struct Deck {
     set->bcSet->addBC(bc);
     return bc;
   }
+  /// The case's parts become a bar (part 1) and a cap (part 2) of these materials.
+  void barAndCap(kvMat::MyMaterial* bar, kvMat::MyMaterial* cap) {
+    set->dcSet->clear();
+    set->dcSet->add(1, new CAEDC("Bar", bar));
+    set->dcSet->add(2, new CAEDC("Cap", cap));
+  }
   bool write() { return writer.writeScripts(folder.string(), &repository, false); }
   std::string text() const { return readFile(folder / "calculix_korvan.inp"); }
   /// The lines after "** Steps".
@@ -62,6 +68,17 @@ struct Deck {
     std::string t = text();
     std::size_t at = t.find("** Steps");
     return at == std::string::npos ? std::string() : t.substr(at);
+  }
+};
+
+/// A steel with a density (material 7) and the same steel without one (material 9).
+struct SteelAndMassless {
+  kvMat::MyMaterial steel{7, "Steel"}, bare{9, "Massless steel"};
+  SteelAndMassless() {
+    for (kvMat::MyMaterial* m : {&steel, &bare})
+      m->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                        new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.3));
+    steel.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
   }
 };
 
@@ -540,11 +557,8 @@ TEST(CalculixDeck, CaseHubWritesTheDeckAndSaysWhyNot) {
 TEST(CalculixDeck, AnEigenvalueStepRefusesAMaterialWithoutDensity) {
   kvMat::MaterialHub::initialize(0);
   {
-    const kvUnit::UnitType pa = kvUnit::UnitType(51);
-    kvMat::MyMaterial steel(7, "Steel"), bare(9, "Massless steel");
-    for (kvMat::MyMaterial* m : {&steel, &bare})
-      m->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity, new kvMat::IsotropicElasticity(210e9, pa, 0.3));
-    steel.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
+    SteelAndMassless materials;
+    kvMat::MyMaterial &steel = materials.steel, &bare = materials.bare;
     const struct {
       std::vector<int> steps;
       bool refused;
@@ -553,9 +567,7 @@ TEST(CalculixDeck, AnEigenvalueStepRefusesAMaterialWithoutDensity) {
       SCOPED_TRACE(c.steps.size());
       Deck d("massless", c.steps);
       d.set->solvePart->modeCount = 2;
-      d.set->dcSet->clear();
-      d.set->dcSet->add(1, new CAEDC("Bar", &steel));
-      d.set->dcSet->add(2, new CAEDC("Cap", &bare));
+      d.barAndCap(&steel, &bare);
       writeFile(d.folder / "calculix_korvan.inp", "old\n");
       EXPECT_EQ(d.write(), !c.refused) << d.writer.error();
       if (!c.refused) continue;
@@ -567,9 +579,7 @@ TEST(CalculixDeck, AnEigenvalueStepRefusesAMaterialWithoutDensity) {
     bare.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
     Deck d("massless", {CCX_FREQUENCY});
     d.set->solvePart->modeCount = 2;
-    d.set->dcSet->clear();
-    d.set->dcSet->add(1, new CAEDC("Bar", &steel));
-    d.set->dcSet->add(2, new CAEDC("Cap", &bare));
+    d.barAndCap(&steel, &bare);
     EXPECT_TRUE(d.write()) << d.writer.error();
   }
   kvMat::MaterialHub::destruct();
@@ -585,11 +595,8 @@ TEST(CalculixDeck, AnEigenvalueStepRefusesAMaterialWithoutDensity) {
 TEST(CalculixDeck, AMassLoadRefusesAPartWhoseMaterialHasNoDensity) {
   kvMat::MaterialHub::initialize(0);
   {
-    const kvUnit::UnitType pa = kvUnit::UnitType(51);
-    kvMat::MyMaterial steel(7, "Steel"), bare(9, "Massless steel");
-    for (kvMat::MyMaterial* m : {&steel, &bare})
-      m->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity, new kvMat::IsotropicElasticity(210e9, pa, 0.3));
-    steel.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
+    SteelAndMassless materials;
+    kvMat::MyMaterial &steel = materials.steel, &bare = materials.bare;
     const struct {
       const char* what;
       kvMat::MyMaterial* bar;
@@ -609,9 +616,7 @@ TEST(CalculixDeck, AMassLoadRefusesAPartWhoseMaterialHasNoDensity) {
     for (const auto& c : table) {
       SCOPED_TRACE(c.what);
       Deck d("mass-load", {CCX_STATIC});
-      d.set->dcSet->clear();
-      d.set->dcSet->add(1, new CAEDC("Bar", c.bar));
-      d.set->dcSet->add(2, new CAEDC("Cap", &bare));
+      d.barAndCap(c.bar, &bare);
       auto* body = new CAEBodyC(30);
       body->setCombo(30, "Load", c.type, 0);
       body->allBodies = c.parts.empty();
