@@ -307,12 +307,20 @@ class StudySolveTest : public MeshGroupTest {
     }
     return "";
   }
+  /// A condition of the class made by the project, held by the study; null with a failure.
   template <class T>
-  T* addCondition(const char* cls, const char* label, Obj::ProjectObject* part, const std::string& face) {
+  T* addToStudy(const char* cls, const char* label) {
     auto* object = dynamic_cast<T*>(project->add_object(cls, label));
     EXPECT_NE(object, nullptr) << cls;
+    if (!object) return nullptr;
     object->setParent(study);
     study->Member.add_value(object);
+    return object;
+  }
+  template <class T>
+  T* addCondition(const char* cls, const char* label, Obj::ProjectObject* part, const std::string& face) {
+    T* object = addToStudy<T>(cls, label);
+    if (!object) return nullptr;
     EXPECT_FALSE(face.empty()) << label;
     object->Geometry.set_values_no_event({part}, {face});
     return object;
@@ -1414,10 +1422,8 @@ TEST_F(StudySolveTest, AColumnUnderItsOwnWeightSinksByRhoGLSquaredOverTwoE) {
   Fem::FemPart* column = meshedBox(a, a, L, 0.2);
   ASSERT_FALSE(HasFailure());
   onRollers(column);
-  auto* gravity = dynamic_cast<Fem::FemEarthGravity*>(project->add_object("Fem::FemEarthGravity", "Weight"));
+  auto* gravity = addToStudy<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Weight");
   ASSERT_NE(gravity, nullptr);
-  gravity->setParent(study);
-  study->Member.add_value(gravity);
   gravity->Direction.set_value(5L);  // -Z
   // SI, mm-t-s, and centimetres, inches and feet (SI decks of models in those lengths).
   for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}, std::pair{6, 100.0},
@@ -1437,10 +1443,8 @@ TEST_F(StudySolveTest, AColumnUnderItsWeightWithoutADensityIsRefusedBeforeCcxRun
   Fem::FemPart* column = meshedBox(0.2, 0.2, 2.0, 0.2);
   ASSERT_FALSE(HasFailure());
   onRollers(column);
-  auto* gravity = dynamic_cast<Fem::FemEarthGravity*>(project->add_object("Fem::FemEarthGravity", "Weight"));
+  auto* gravity = addToStudy<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Weight");
   ASSERT_NE(gravity, nullptr);
-  gravity->setParent(study);
-  study->Member.add_value(gravity);
   steel->getMyMaterial()->removeMatProperty(kvMat::MatPropertyType::Density);
   markReady();
   console.errors.clear();
@@ -7592,10 +7596,8 @@ TEST_F(StudySolveTest, AColumnWhoseDensityIsInOtherUnitsSinksUnderItsWeightAsInK
   Fem::FemPart* column = meshedBox(a, a, L, 0.2);
   ASSERT_FALSE(HasFailure());
   onRollers(column);
-  auto* gravity = dynamic_cast<Fem::FemEarthGravity*>(project->add_object("Fem::FemEarthGravity", "Weight"));
+  auto* gravity = addToStudy<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Weight");
   ASSERT_NE(gravity, nullptr);
-  gravity->setParent(study);
-  study->Member.add_value(gravity);
   gravity->Direction.set_value(5L);  // -Z
   const struct {
     const char* what;
