@@ -186,10 +186,12 @@ ProjectObject* Project::add_object(const char* type, const char* label) {
   try {
     if (nsGraph::Graph* graph = applicationGraph()) {
       id = graph->add_vertex(getProjectId(), nsGraph::VertexObject, typeName.c_str(), object);
-    } else if (mObjectMap.empty()) {
-      id = 1;
-    } else if (mObjectMap.rbegin()->first < nsGraph::Graph::lastObjectId) {
-      id = mObjectMap.rbegin()->first + 1;
+    } else if (const unsigned int last =
+                   std::max(mLastObjectId, mObjectMap.empty() ? 0u : mObjectMap.rbegin()->first);
+               last < nsGraph::Graph::lastObjectId) {
+      // Counted on from every id the project has held: one of an object since removed would
+      // bind the links still left to that object to the new one.
+      id = last + 1;
     } else {
       throw Viraz::ExceptionHandler("No object id is left in the project.");
     }
@@ -212,6 +214,7 @@ ProjectObject* Project::add_object(const char* type, const char* label) {
   object->ClassLabel.set_value_no_event(typeName);
   object->setStatus(ProjectObject::New, true);
   mObjectMap[id] = object;
+  mLastObjectId = std::max(mLastObjectId, id);
   object->ExecuteAfterCreation();
   signal_create_object(*object);
   object->initPropertiesAfterCreation();
@@ -245,6 +248,7 @@ ProjectObject* Project::add_object(const DataPersistenceAttribute& record) {
   object->Suppressed.set_value_no_event(suppressed);
   object->IsChild.set_value_no_event(isChild);
   mObjectMap[id] = object;
+  mLastObjectId = std::max(mLastObjectId, id);
   signal_create_object(*object);
   object->initPropertiesAfterCreation();
   return object;
@@ -253,6 +257,7 @@ ProjectObject* Project::add_object(const DataPersistenceAttribute& record) {
 void Project::_add_object(ProjectObject* object, const char* name) {
   object->Label.set_value(get_unique_object_name(name));
   mObjectMap[object->getObjectId()] = object;
+  mLastObjectId = std::max(mLastObjectId, object->getObjectId());
   mObjects.push_back(object);
   signal_create_object(*object);
   mCurrentObject = object;

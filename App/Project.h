@@ -218,6 +218,9 @@ class Project : public PropertyDS {
   std::vector<ProjectObjectExecReturn*> mErrors;
   std::vector<ProjectObject*> mObjects;
   std::map<unsigned int, ProjectObject*> mObjectMap;
+  /// The largest object id the project has held: without the application's graph new objects
+  /// count on from it, so that no id is given twice.
+  unsigned int mLastObjectId = 0;
   ProjectObject* mCurrentObject = nullptr;
   std::map<std::size_t, ProjectObject*> mObjectOfVertex;
   bool mClosable = true;

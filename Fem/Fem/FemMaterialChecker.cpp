@@ -8,6 +8,7 @@
 #include "Application.h"
 #include "Console.h"
 #include "Fem/FemBCThermal.h"
+#include "Fem/FemBodyLoads.h"
 #include "Fem/FemGeometryGroup.h"
 #include "Fem/FemStudy.h"
 #include "Fem/FemStudySettings.h"
@@ -17,6 +18,7 @@
 #include "Geom/ShapeFeature.h"
 #include "Mesh/MeshFeature.h"
 #include "MyMaterial.h"
+#include "MyMaterialProperty.h"
 
 namespace Fem {
 
@@ -49,6 +51,37 @@ std::map<unsigned int, std::string> partsUnderTemperatureLoads(ProjectFem& fem) 
   return parts;
 }
 
+/// The parts that a body load acting through the mass (a gravity, a body acceleration, a
+/// rotation) of the study reaches, each with the label of the first such load.
+std::map<unsigned int, std::string> partsUnderMassLoads(ProjectFem& fem) {
+  std::map<unsigned int, std::string> parts;
+  auto* study = dynamic_cast<FemStudy*>(fem.getStudy());
+  if (!study) return parts;
+  for (Obj::ProjectObject* object : study->getUnsuppressedBodyCObjects()) {
+    auto* load = dynamic_cast<FemDC*>(object);
+    if (!load || load->isSuppressed() ||
+        !(dynamic_cast<FemEarthGravity*>(load) || dynamic_cast<FemBodyAcceleration*>(load) ||
+          dynamic_cast<FemRotationalVelocity*>(load)))
+      continue;
+    std::vector<unsigned int> ids;
+    if (!load->getScopedPartIds(ids)) continue;
+    for (unsigned int id : ids) parts.emplace(id, load->Label.get_value());
+  }
+  return parts;
+}
+
+/// The first active property of the material whose own check fails, with that check's verdict;
+/// null when every active property passes its check.
+const kvMat::MyMaterialProperty* failingProperty(const kvMat::MyMaterial& material, int& verdict) {
+  for (kvMat::MatPropertyType kind : material.orderedKinds()) {
+    kvMat::MyMaterialProperty* property = material.getMatProperty(kind);
+    if (!property || property->isSuppressed()) continue;
+    verdict = property->checkInputs();
+    if (verdict != Interface::Valid) return property;
+  }
+  return nullptr;
+}
+
 /// The material link of a part that goes into the solver mesh: a shape part (no n-operand
 /// boolean), or a surface-mesh (STL) part of the geometry group, meshed as it is; null for any
 /// other object.
@@ -76,6 +109,10 @@ bool FemMaterialChecker::check() {
   // it so without a word.
   const std::map<unsigned int, std::string> heated =
       fem && physics == 1 ? partsUnderTemperatureLoads(*fem) : std::map<unsigned int, std::string>();
+  // A gravity, an acceleration or a rotation loads a part by its density: ccx stops where no
+  // material has one, and solves a part without one beside others as weightless.
+  const std::map<unsigned int, std::string> weighed =
+      fem && physics == 1 ? partsUnderMassLoads(*fem) : std::map<unsigned int, std::string>();
   const auto* parts = fem ? dynamic_cast<const FemGeometryGroup*>(fem->getGeometryGroup()) : nullptr;
   for (Obj::ProjectObject* part : owner->get_objects()) {
     const Obj::PropertyAdvEnum* link = materialLink(part, parts);
@@ -88,9 +125,35 @@ bool FemMaterialChecker::check() {
           part->Label.get_value());
       return false;
     }
+    // The decks take every active property of the material: one that fails its own check (a
+    // value not given, one out of its range) would be refused there, after the folder was
+    // cleaned, or written as it is.
+    if (kvMat::MyMaterial* held = material->getMyMaterial()) {
+      int verdict = Interface::Valid;
+      if (const kvMat::MyMaterialProperty* bad = failingProperty(*held, verdict)) {
+        Viraz::MsgConsoleSingleton::Instance().Error(
+            verdict == Interface::Undefined
+                ? "Error: Property '%s' of material object %s, which the part \"%s\" takes, is not complete: a value "
+                  "of it is not given.\n"
+                : "Error: Property '%s' of material object %s, which the part \"%s\" takes, is not valid: a value of "
+                  "it is not admissible.\n",
+            bad->getName(), material->Label.get_value(), part->Label.get_value());
+        return false;
+      }
+    }
     if (physics == 2 && !checkMatForThermal(analysis, material, material->getMyMaterial())) {
       Viraz::MsgConsoleSingleton::Instance().Error("Error: Invalid material object %s.\n", material->Label.get_value());
       return false;
+    }
+    if (const auto load = weighed.find(part->getObjectId()); load != weighed.end()) {
+      kvMat::MyMaterial* held = material->getMyMaterial();
+      if (!held || !held->hasUnsuppressedProperty(kvMat::MatPropertyType::Density)) {
+        Viraz::MsgConsoleSingleton::Instance().Error(
+            "Error: Property 'density' is not found in material object %s, which the body load \"%s\" on the part "
+            "\"%s\" needs: the part would take no load from it.\n",
+            material->Label.get_value(), load->second.c_str(), part->Label.get_value());
+        return false;
+      }
     }
     if (const auto load = heated.find(part->getObjectId()); load != heated.end()) {
       using Kind = kvMat::MatPropertyType;

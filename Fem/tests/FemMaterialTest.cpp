@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "Fem/FemBCThermal.h"
+#include "Fem/FemBodyLoads.h"
 #include "Fem/FemMaterialChecker.h"
 #include "Fem/MaterialObject.h"
 #include "Fem/ProjectMaterial.h"
 #include "FemBCSupport.h"
 #include "FemProjectSupport.h"
+#include "MatPropDensity.h"
+#include "MatPropIsotropicElasticity.h"
 #include "MaterialHub.h"
 #include "MyMaterial.h"
 #include "MyMaterialProperty.h"
@@ -266,6 +269,90 @@ TEST_F(FemMaterialTest, CheckerRefusesAPartThatATemperatureLoadReachesWithoutATh
   hot->Material.set_valueId_no_event(steel->getObjectId());
   steel->getMyMaterial()->addMatProperty(static_cast<Kind>(570),
                                          new kvMat::MyMaterialProperty(static_cast<Kind>(570), "k", kvMat::Float));
+  EXPECT_TRUE(checked());
+}
+
+// A gravity, a body acceleration and a rotation load a part by its mass: ccx 2.20 stops on "no
+// density was assigned to any material" where no material of the deck has one, and where
+// another material has one it solves the part as weightless without a word. Each part that
+// such a load reaches needs an active density; a body force (given per volume), a suppressed
+// load and the parts a load does not reach need none.
+TEST_F(FemMaterialTest, CheckerRefusesAPartThatAMassLoadReachesWithoutADensity) {
+  auto* foam = addMaterial("Foam", {514});
+  auto* steel = addMaterial("Steel", {514, 4});
+  Fem::FemPart* light = partWith("Light", foam->getObjectId());
+  Fem::FemPart* heavy = partWith("Heavy", steel->getObjectId());
+  const std::string refusal = "'density' is not found in material object Foam, which the body load \"Load\" on the "
+                              "part \"Light\" needs";
+  const struct {
+    const char* cls;
+    Fem::FemPart* scope;  // null: all bodies
+    const char* error;
+  } cases[] = {
+      {"Fem::FemEarthGravity", nullptr, refusal.c_str()},
+      {"Fem::FemBodyAcceleration", nullptr, refusal.c_str()},
+      {"Fem::FemBodyAcceleration", light, refusal.c_str()},
+      {"Fem::FemRotationalVelocity", light, refusal.c_str()},
+      {"Fem::FemRotationalVelocity", heavy, nullptr},
+      {"Fem::FemBodyForce", light, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.cls) + (c.scope ? " on " + std::string(c.scope->Label.get_value()) : " on all"));
+    auto* load = add<Fem::FemDC>(c.cls, "Load");
+    ASSERT_NE(load, nullptr);
+    load->ScopingMethod.set_value(c.scope ? 0L : 1L);
+    if (c.scope) load->Geometry.set_values_no_event({c.scope}, {"Body1"});
+    EXPECT_EQ(checked(c.error), c.error == nullptr);
+    load->suppress();
+    EXPECT_TRUE(checked());
+    study->Member.delete_value(load);
+    fem->removeObject(load->getObjectId());
+  }
+  // A suppressed density gives no mass.
+  auto* gravity = add<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Weight");
+  ASSERT_NE(gravity, nullptr);
+  light->Material.set_valueId_no_event(steel->getObjectId());
+  EXPECT_TRUE(checked());
+  steel->getMyMaterial()->getMatProperty(Kind::Density)->getSuppressProperty()->setValue(true);
+  EXPECT_FALSE(checked("'density' is not found in material object Steel, which the body load \"Weight\" on the part "
+                       "\"Light\" needs"));
+}
+
+// A property whose own check fails (a value not given, or one out of its range) is refused
+// before the solve, naming the property and the part, whatever the study: the decks refused it
+// only after the project folder was cleaned, naming neither ("its properties are not complete
+// or not valid (state 2)"), and some wrote it as it was. A suppressed one takes no part.
+TEST_F(FemMaterialTest, CheckerRefusesAPropertyThatFailsItsOwnCheckNamingItAndThePart) {
+  auto* steel = addMaterial("Steel", {570});
+  partWith("Bracket", steel->getObjectId());
+  kvMat::MyMaterial* held = steel->getMyMaterial();
+  const struct {
+    const char* what;
+    Kind kind;
+    kvMat::MyMaterialProperty* property;
+    const char* error;
+  } cases[] = {
+      {"a blank density", Kind::Density, new kvMat::Density(),
+       "Property 'Density' of material object Steel, which the part \"Bracket\" takes, is not complete"},
+      {"a negative density", Kind::Density, new kvMat::Density(-7850.0, kvUnit::UnitType(10)),
+       "Property 'Density' of material object Steel, which the part \"Bracket\" takes, is not valid"},
+      {"a Poisson's ratio of 0.7", Kind::IsotropicElasticity,
+       new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.7),
+       "Property 'Isotropic Elasticity' of material object Steel, which the part \"Bracket\" takes, is not valid"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    held->addMatProperty(c.kind, c.property);
+    for (long physics : {0L, 1L}) {  // structural, thermal
+      fem->PhysicsType.set_value(physics);
+      EXPECT_FALSE(checked(c.error));
+    }
+    c.property->getSuppressProperty()->setValue(true);
+    EXPECT_TRUE(checked());
+    held->removeMatProperty(c.kind);
+  }
+  fem->PhysicsType.set_value(0L);
+  held->addMatProperty(Kind::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
   EXPECT_TRUE(checked());
 }
 

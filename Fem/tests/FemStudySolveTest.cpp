@@ -307,12 +307,20 @@ class StudySolveTest : public MeshGroupTest {
     }
     return "";
   }
+  /// A condition of the class made by the project, held by the study; null with a failure.
   template <class T>
-  T* addCondition(const char* cls, const char* label, Obj::ProjectObject* part, const std::string& face) {
+  T* addToStudy(const char* cls, const char* label) {
     auto* object = dynamic_cast<T*>(project->add_object(cls, label));
     EXPECT_NE(object, nullptr) << cls;
+    if (!object) return nullptr;
     object->setParent(study);
     study->Member.add_value(object);
+    return object;
+  }
+  template <class T>
+  T* addCondition(const char* cls, const char* label, Obj::ProjectObject* part, const std::string& face) {
+    T* object = addToStudy<T>(cls, label);
+    if (!object) return nullptr;
     EXPECT_FALSE(face.empty()) << label;
     object->Geometry.set_values_no_event({part}, {face});
     return object;
@@ -1414,10 +1422,8 @@ TEST_F(StudySolveTest, AColumnUnderItsOwnWeightSinksByRhoGLSquaredOverTwoE) {
   Fem::FemPart* column = meshedBox(a, a, L, 0.2);
   ASSERT_FALSE(HasFailure());
   onRollers(column);
-  auto* gravity = dynamic_cast<Fem::FemEarthGravity*>(project->add_object("Fem::FemEarthGravity", "Weight"));
+  auto* gravity = addToStudy<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Weight");
   ASSERT_NE(gravity, nullptr);
-  gravity->setParent(study);
-  study->Member.add_value(gravity);
   gravity->Direction.set_value(5L);  // -Z
   // SI, mm-t-s, and centimetres, inches and feet (SI decks of models in those lengths).
   for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}, std::pair{6, 100.0},
@@ -1428,6 +1434,27 @@ TEST_F(StudySolveTest, AColumnUnderItsOwnWeightSinksByRhoGLSquaredOverTwoE) {
     const double sink = kRho * 9.807 * (L / metre) * (L / metre) / (2 * kE) * metre;
     expectSolvedColumnToSink(28, sink);
   }
+}
+
+// The same column of a material without a density: ccx 2.20 stops on "no density was assigned
+// to any material" (and, beside a part that has one, solves it as weightless without a word).
+// The solve is refused before a deck is written, naming the material, the load and the part.
+TEST_F(StudySolveTest, AColumnUnderItsWeightWithoutADensityIsRefusedBeforeCcxRuns) {
+  Fem::FemPart* column = meshedBox(0.2, 0.2, 2.0, 0.2);
+  ASSERT_FALSE(HasFailure());
+  onRollers(column);
+  auto* gravity = addToStudy<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Weight");
+  ASSERT_NE(gravity, nullptr);
+  steel->getMyMaterial()->removeMatProperty(kvMat::MatPropertyType::Density);
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_EQ(solution->getSolvedState(), 0);
+  EXPECT_NE(errors().find("'density' is not found in material object Steel, which the body load \"Weight\" on the "
+                          "part \"Box\" needs"),
+            std::string::npos)
+      << errors();
+  EXPECT_FALSE(fs::exists(studyFolder() / "calculix_korvan.inp"));
 }
 
 // The same column loaded by a body acceleration a along -z, which pulls as a gravity of a does,
@@ -1690,9 +1717,11 @@ namespace {
 // One study solved again and again, each time after a change: every run's deck is written anew
 // and the results read back are that run's, never an earlier one's. A box on rollers pulled by F
 // on its top rises by F L / (E A); a pressure p on the same face takes p A off the pull. The
-// changes: the load, the mesh (finer), the material, a condition removed; then a material the deck
-// cannot hold (a Poisson's ratio of 0.5), which must leave no result of the run before it in view.
-TEST_F(StudySolveTest, EachSolveAfterAChangeShowsItsOwnRunsResultsAndARefusedOneShowsNone) {
+// changes: the load, the mesh (finer), the material, a condition removed; then a material whose
+// elasticity fails its own check (a Poisson's ratio of 0.5), which the check before the solve
+// refuses, naming the property and the part: the refused solve touches nothing, and the run
+// before stays as it was, its folder, its state and its results.
+TEST_F(StudySolveTest, EachSolveAfterAChangeShowsItsOwnRunsResultsAndARefusedOneLeavesTheRunBefore) {
   const double a = 0.5, L = 2.0, F = 1000.0, p = 1000.0;
   Fem::FemPart* box = meshedBox(a, a, L, 0.5);
   ASSERT_FALSE(HasFailure());
@@ -1744,19 +1773,27 @@ TEST_F(StudySolveTest, EachSolveAfterAChangeShowsItsOwnRunsResultsAndARefusedOne
   EXPECT_NEAR(rise, 3 * F * L / (2 * kE * A), 1e-5 * F * L / (kE * A)) << "the pressure removed";
   ASSERT_FALSE(HasFailure());
 
-  // A material the CalculiX deck cannot hold stops the solve before any run: nothing of the run
-  // before stays in view.
+  // The deck writer refused such a material only after the folder was cleaned, naming neither
+  // ("its properties are not complete or not valid (state 2)").
   steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
                                          new kvMat::IsotropicElasticity(kE, kvUnit::UnitType(51), 0.5));
+  kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  const fs::path deck = folder / "calculix_korvan.inp";
+  const fs::file_time_type written = fs::last_write_time(deck);
   markReady();
   console.errors.clear();
   solution->solve();
-  EXPECT_EQ(solution->getSolvedState(), 0) << errors();
-  EXPECT_EQ(solution->getObjectState(), Interface::Undefined);
-  EXPECT_TRUE(console.anyErrorContains("cannot be written for CalculiX")) << errors();
-  EXPECT_FALSE(fs::exists(folder / "calculix_korvan.frd"));
-  EXPECT_FALSE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 1));
-  EXPECT_TRUE(nodal(1, "W").empty());
+  EXPECT_EQ(solution->getSolvedState(), 28) << errors();
+  EXPECT_TRUE(console.anyErrorContains("Property 'Isotropic Elasticity' of material object Steel, which the part "
+                                       "\"Box\" takes, is not valid"))
+      << errors();
+  ASSERT_TRUE(fs::exists(deck));
+  EXPECT_EQ(fs::last_write_time(deck), written);
+  ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 1));
+  const std::vector<double> w = nodal(1, "W");
+  ASSERT_FALSE(w.empty());
+  EXPECT_NEAR(*std::max_element(w.begin(), w.end()), 3 * F * L / (2 * kE * A), 1e-5 * F * L / (kE * A))
+      << "the run before";
 }
 
 // A box whose shape is replaced by a triangular prism of five faces, then meshed again: a
@@ -7559,10 +7596,8 @@ TEST_F(StudySolveTest, AColumnWhoseDensityIsInOtherUnitsSinksUnderItsWeightAsInK
   Fem::FemPart* column = meshedBox(a, a, L, 0.2);
   ASSERT_FALSE(HasFailure());
   onRollers(column);
-  auto* gravity = dynamic_cast<Fem::FemEarthGravity*>(project->add_object("Fem::FemEarthGravity", "Weight"));
+  auto* gravity = addToStudy<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Weight");
   ASSERT_NE(gravity, nullptr);
-  gravity->setParent(study);
-  study->Member.add_value(gravity);
   gravity->Direction.set_value(5L);  // -Z
   const struct {
     const char* what;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "Application.h"
+#include "DataPersistenceAttribute.h"
 #include "ExceptionHandler.h"
 #include "ModelTestSupport.h"
 #include "ObjectGraph.h"
@@ -298,6 +299,34 @@ TEST_F(ObjectStore, NoObjectKeepsARemovedOrMovedParent) {
   EXPECT_EQ(member->get_project(), elsewhere);
   EXPECT_EQ(member->getParent(), group);
   EXPECT_EQ(group->getParent(), nullptr);
+}
+
+// Without the application's graph a project gives the ids itself: an id it gave or took in once
+// is never given again, also when the object that had it (the last one made) is gone, so that a
+// link left to a removed object (a part's material) never binds to a new one.
+TEST_F(ObjectStore, WithoutTheApplicationsGraphNoIdIsGivenTwice) {
+  struct WithoutApplication {
+    Application* held = Application::_pcSingleton;
+    WithoutApplication() { Application::_pcSingleton = nullptr; }
+    ~WithoutApplication() { Application::_pcSingleton = held; }
+  } alone;
+  Project own;
+  auto make = [&own](const char* label) { return own.add_object("modeltest::TestRunObject", label)->getObjectId(); };
+  EXPECT_EQ(make("A"), 1u);
+  const unsigned int last = make("B");
+  EXPECT_EQ(last, 2u);
+  own.removeObject(last);
+  EXPECT_EQ(make("C"), 3u);
+  own.removeObject(1);
+  own.removeObject(3);
+  EXPECT_EQ(own.get_num_objects(), 0u);
+  EXPECT_EQ(make("D"), 4u);
+  // An object read with its id counts as one given.
+  Obj::DataPersistenceAttribute record;
+  record.setData(1, 40, "modeltest::TestRunObject", "Read", 0, 0);
+  ASSERT_NE(own.add_object(record), nullptr);
+  own.removeObject(40);
+  EXPECT_EQ(make("E"), 41u);
 }
 
 TEST_F(ObjectStore, IdsNeverWrapAndASaveThatCouldNotBeReadFails) {

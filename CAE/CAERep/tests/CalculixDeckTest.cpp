@@ -55,6 +55,12 @@ struct Deck {
     set->bcSet->addBC(bc);
     return bc;
   }
+  /// The case's parts become a bar (part 1) and a cap (part 2) of these materials.
+  void barAndCap(kvMat::MyMaterial* bar, kvMat::MyMaterial* cap) {
+    set->dcSet->clear();
+    set->dcSet->add(1, new CAEDC("Bar", bar));
+    set->dcSet->add(2, new CAEDC("Cap", cap));
+  }
   bool write() { return writer.writeScripts(folder.string(), &repository, false); }
   std::string text() const { return readFile(folder / "calculix_korvan.inp"); }
   /// The lines after "** Steps".
@@ -62,6 +68,17 @@ struct Deck {
     std::string t = text();
     std::size_t at = t.find("** Steps");
     return at == std::string::npos ? std::string() : t.substr(at);
+  }
+};
+
+/// A steel with a density (material 7) and the same steel without one (material 9).
+struct SteelAndMassless {
+  kvMat::MyMaterial steel{7, "Steel"}, bare{9, "Massless steel"};
+  SteelAndMassless() {
+    for (kvMat::MyMaterial* m : {&steel, &bare})
+      m->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                        new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.3));
+    steel.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
   }
 };
 
@@ -540,11 +557,8 @@ TEST(CalculixDeck, CaseHubWritesTheDeckAndSaysWhyNot) {
 TEST(CalculixDeck, AnEigenvalueStepRefusesAMaterialWithoutDensity) {
   kvMat::MaterialHub::initialize(0);
   {
-    const kvUnit::UnitType pa = kvUnit::UnitType(51);
-    kvMat::MyMaterial steel(7, "Steel"), bare(9, "Massless steel");
-    for (kvMat::MyMaterial* m : {&steel, &bare})
-      m->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity, new kvMat::IsotropicElasticity(210e9, pa, 0.3));
-    steel.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
+    SteelAndMassless materials;
+    kvMat::MyMaterial &steel = materials.steel, &bare = materials.bare;
     const struct {
       std::vector<int> steps;
       bool refused;
@@ -553,9 +567,7 @@ TEST(CalculixDeck, AnEigenvalueStepRefusesAMaterialWithoutDensity) {
       SCOPED_TRACE(c.steps.size());
       Deck d("massless", c.steps);
       d.set->solvePart->modeCount = 2;
-      d.set->dcSet->clear();
-      d.set->dcSet->add(1, new CAEDC("Bar", &steel));
-      d.set->dcSet->add(2, new CAEDC("Cap", &bare));
+      d.barAndCap(&steel, &bare);
       writeFile(d.folder / "calculix_korvan.inp", "old\n");
       EXPECT_EQ(d.write(), !c.refused) << d.writer.error();
       if (!c.refused) continue;
@@ -567,10 +579,58 @@ TEST(CalculixDeck, AnEigenvalueStepRefusesAMaterialWithoutDensity) {
     bare.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
     Deck d("massless", {CCX_FREQUENCY});
     d.set->solvePart->modeCount = 2;
-    d.set->dcSet->clear();
-    d.set->dcSet->add(1, new CAEDC("Bar", &steel));
-    d.set->dcSet->add(2, new CAEDC("Cap", &bare));
+    d.barAndCap(&steel, &bare);
     EXPECT_TRUE(d.write()) << d.writer.error();
+  }
+  kvMat::MaterialHub::destruct();
+}
+
+// A gravity, a body acceleration or a rotation loads a part by its density: ccx 2.20 stops on
+// "no density was assigned to any material" at any such card (even one of 0) where no material
+// has one, and beside a material that has one solves the part without it as weightless, with a
+// warning only. The deck is refused naming the material, the part and the load, the previous
+// deck kept, whichever way the load reaches the part, and also where the material is written
+// for another part the load does not reach; a body force (given per volume), or a load on the
+// other part alone, is written.
+TEST(CalculixDeck, AMassLoadRefusesAPartWhoseMaterialHasNoDensity) {
+  kvMat::MaterialHub::initialize(0);
+  {
+    SteelAndMassless materials;
+    kvMat::MyMaterial &steel = materials.steel, &bare = materials.bare;
+    const struct {
+      const char* what;
+      kvMat::MyMaterial* bar;
+      BCType type;
+      std::vector<unsigned> parts;  // empty: all bodies
+      std::vector<double> row;
+      bool refused;
+    } table[] = {
+        {"gravity on all bodies", &steel, BC_EARTH_GRAVITY, {}, {0, 0, -9.807}, true},
+        {"acceleration on the cap", &steel, BC_BODY_ACCELERATION, {2}, {0, 0, -1.0}, true},
+        {"rotation on the cap", &steel, BC_ROTATIONAL_VELOCITY, {2}, {10, 0, 0, 0, 0, 0, 1}, true},
+        {"rotation on the cap, its material also the bar's", &bare, BC_ROTATIONAL_VELOCITY, {2},
+         {10, 0, 0, 0, 0, 0, 1}, true},
+        {"rotation on the bar", &steel, BC_ROTATIONAL_VELOCITY, {1}, {10, 0, 0, 0, 0, 0, 1}, false},
+        {"body force on all bodies", &steel, BC_BODY_FORCE, {}, {0, 0, -1.0}, false},
+    };
+    for (const auto& c : table) {
+      SCOPED_TRACE(c.what);
+      Deck d("mass-load", {CCX_STATIC});
+      d.barAndCap(c.bar, &bare);
+      auto* body = new CAEBodyC(30);
+      body->setCombo(30, "Load", c.type, 0);
+      body->allBodies = c.parts.empty();
+      body->setPartIds(c.parts);
+      for (unsigned s = 0; s < 2; ++s)
+        body->addStep(s, double(s), std::vector<bool>(c.row.size(), true), c.row, kvGph::ConditionStepValue);
+      d.set->dcSet->add(30, body);
+      writeFile(d.folder / "calculix_korvan.inp", "old\n");
+      EXPECT_EQ(d.write(), !c.refused) << d.writer.error();
+      if (!c.refused) continue;
+      for (const char* name : {"\"Massless steel\"", "\"Cap\"", "\"Load\"", "density"})
+        EXPECT_NE(d.writer.error().find(name), std::string::npos) << name << ": " << d.writer.error();
+      EXPECT_EQ(d.text(), "old\n");
+    }
   }
   kvMat::MaterialHub::destruct();
 }
