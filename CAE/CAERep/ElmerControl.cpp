@@ -112,13 +112,11 @@ bool ElmerControl::WriteControlFile(const std::string& directory, CAERep* reposi
                             (std::string(kind) == "shell" ? "shell thickness" : "cross section"));
     }
   }
-  // The structural loads of the input file are its Body Force sections (body forces, and the
-  // angular velocity of a rotation): a force, a moment, a pressure, a gravity or a body
-  // acceleration has no section, and the stress solver would find the part unloaded.
+  // The structural loads of the input file are its Body Force sections of body forces: a force,
+  // a moment, a pressure, a gravity, a body acceleration or a rotational velocity (whose step rows
+  // give no section) has none, and the stress solver would find the part unloaded.
   if (const std::string why = DeckRules::unwrittenLoad(*set, "the Elmer input file",
-                                                       [](int kind, const CAEBC*) {
-                                                         return kind == BC_BODY_FORCE || kind == BC_ROTATIONAL_VELOCITY;
-                                                       });
+                                                       [](int kind, const CAEBC*) { return kind == BC_BODY_FORCE; });
       !why.empty())
     return context.refuse(why);
   // Its supports are the Displacement lines of fixed supports and displacements; the parts are
