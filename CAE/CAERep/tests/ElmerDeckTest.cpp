@@ -563,6 +563,24 @@ TEST(ElmerInputFile, InitialConditionsInTheUnitsOfTheBoundaryConditions) {
   }
 }
 
+// Elmer has no initial acceleration: the condition has no Initial Condition section, and one that
+// starts the bar accelerating (2 m/s^2 along z) was left out without a word. It is named in a
+// warning, as a body condition without a section is; one of 0 is what the solver starts from.
+TEST(ElmerInputFile, AnInitialAccelerationIsNamedAsLeftOut) {
+  for (const double a : {2.0, 0.0}) {
+    SCOPED_TRACE(a);
+    Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT);
+    e.add(condition(Base, BC_FIXED_SUPPORT, "Base", {true, true, true}, {0, 0, 0}));
+    e.set->icSet->addIC(new CAEIC(5, BC_INITIAL_ACCELERATION, "Kick", true, {}, {0, 0, a}));
+    ASSERT_TRUE(e.write()) << e.writer.error();
+    EXPECT_EQ(find(parsed(e.sif()), "Initial Condition 1"), nullptr) << e.sif();
+    bool named = false;
+    for (const std::string& w : e.writer.warnings())
+      named = named || (w.find("initial acceleration \"Kick\"") != std::string::npos && w.find("not written") != std::string::npos);
+    EXPECT_EQ(named, a != 0.0) << ::testing::PrintToString(e.writer.warnings());
+  }
+}
+
 TEST(ElmerInputFile, RefusalsKeepThePreviousFile) {
   const std::string before = "previous input\n";
   {
