@@ -582,7 +582,15 @@ bool CalculiXControl::writeControlInitials(std::ofstream& out, CAESet* set) {
         }
         break;
       case BC_INITIAL_ACCELERATION: ok = structuralWriter->writeICAcceleration(physics, ic, out); break;
-      case BC_INITIAL_PRESSURE: ok = cfdWriter->writeICPressure(physics, ic, out); break;
+      case BC_INITIAL_PRESSURE:
+        ok = cfdWriter->writeICPressure(physics, ic, out);
+        // The pressure is a degree of freedom of fluid studies only: ccx reads the card of any
+        // other study and does nothing with it.
+        if (ok && physics != PHYSICS_FLUID && !ic->values.empty() && ic->values[0] != 0.0 &&
+            !kvUnit::isInvalidValue(ic->values[0]))
+          context.warn("the initial pressure \"" + comment(ic->name) +
+                       "\" is ignored by CalculiX, which takes an initial pressure in fluid studies only");
+        break;
       default: break;
     }
     if (!ok) return false;

@@ -298,6 +298,24 @@ TEST(CalculixDeck, AnInitialVelocityThatNoStepTakesIsNamed) {
   }
 }
 
+// ccx takes an initial pressure in a fluid study only: in a structural deck its card is read and
+// does nothing (checked: the bar under its weight moves alike with and without it). A pressure of
+// 2e5 Pa went out so with no word; it is named, and one of 0 is not.
+TEST(CalculixDeck, AnInitialPressureOfAStructuralStudyIsNamedAsIgnored) {
+  for (const double p : {2e5, 0.0}) {
+    SCOPED_TRACE(p);
+    Deck d("structural-pressure", {CCX_STATIC}, PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT);
+    d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+    d.set->icSet->addIC(4, new CAEIC(4, BC_INITIAL_PRESSURE, "Charge", true, {}, {p}));
+    writeBarMesh(d.folder, 0.1, 1.0, 10);
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    bool named = false;
+    for (const std::string& w : d.writer.warnings()) named = named || w.find("initial pressure \"Charge\"") != std::string::npos;
+    EXPECT_EQ(named, p != 0.0) << ::testing::PrintToString(d.writer.warnings());
+    runCcx(d.folder);
+  }
+}
+
 // CalculiX has no card for the self contact of one body: the deck leaves it out and says so,
 // where the study solved as if the contact held, the bonded contact beside it written as usual.
 TEST(CalculixDeck, ASelfContactIsReportedAsLeftOut) {
