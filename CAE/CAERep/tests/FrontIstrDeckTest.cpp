@@ -693,6 +693,23 @@ TEST(FrontIstrDeck, AConditionWithoutACardRefusesTheFiles) {
   }
 }
 
+// The control file takes initial temperatures, velocities and accelerations: an initial
+// pressure (2e5 Pa in a transient structural study) was left out of it without a word. It is
+// named as left out, as a condition without a card is; one of 0 is not.
+TEST(FrontIstrDeck, AnInitialPressureIsNamedAsLeftOut) {
+  for (const double p : {2e5, 0.0}) {
+    SCOPED_TRACE(p);
+    Fstr d("initial-pressure", 1, PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT);
+    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    d.set->icSet->addIC(4, new CAEIC(4, BC_INITIAL_PRESSURE, "Charge", true, {}, {p}));
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    bool named = false;
+    for (const std::string& w : d.writer.warnings())
+      named = named || (w.find("initial pressure \"Charge\"") != std::string::npos && w.find("left out") != std::string::npos);
+    EXPECT_EQ(named, p != 0.0) << ::testing::PrintToString(d.writer.warnings());
+  }
+}
+
 TEST(FrontIstrDeck, CaseHubWritesBothFiles) {
   CCaeHub hub;
   std::unique_ptr<DeckMaterial> material(new DeckMaterial(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5));
