@@ -6,6 +6,8 @@
 #include "CAEContact.h"
 #include "CAEDC.h"
 #include "CAEDCS.h"
+#include "CAEIC.h"
+#include "CAEICS.h"
 #include "CAERep.h"
 #include "CAESet.h"
 #include "CAESolve.h"
@@ -134,7 +136,19 @@ std::string ApdlControl::unwrittenStudy(const CAESet& set) {
       !why.empty())
     return why;
   // Nor has it commands for an imposed velocity or acceleration of a transient study.
-  return DeckRules::unwrittenMotion(set, "the APDL deck");
+  if (std::string why = DeckRules::unwrittenMotion(set, "the APDL deck"); !why.empty()) return why;
+  // Nor IC commands: a transient study whose bodies start moving would be started at rest.
+  if (set.getAnalysisType() == ANALYSIS_TRANSIENT && set.icSet)
+    for (const auto& [id, ic] : set.icSet->getICs()) {
+      if (!ic || (ic->type != BC_INITIAL_VELOCITY && ic->type != BC_INITIAL_ACCELERATION)) continue;
+      bool moves = false;
+      for (double v : ic->values) moves = moves || (v != 0.0 && !kvUnit::isInvalidValue(v));
+      if (moves)
+        return std::string("the initial ") + (ic->type == BC_INITIAL_VELOCITY ? "velocity" : "acceleration") + " \"" +
+               text(ic->name) + "\" has no command in the APDL deck, and the study solved without it would start at "
+               "rest: remove it or write the study for a solver that takes it";
+    }
+  return {};
 }
 
 bool ApdlControl::writeControlFile(const std::string& path, const std::string& input, CAERep* repository) {

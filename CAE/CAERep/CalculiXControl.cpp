@@ -583,16 +583,33 @@ bool CalculiXControl::writeControlInitials(std::ofstream& out, CAESet* set) {
       case BC_INITIAL_TEMPERATURE: ok = thermalWriter->writeICTemperature(physics, ic, out); break;
       case BC_INITIAL_VELOCITY:
         ok = structuralWriter->writeICVelocity(physics, ic, out);
-        // ccx starts a modal dynamic step from rest whatever velocity the model data give.
-        for (unsigned s = 1; ok && set->solvePart && s <= set->getNumLoadSteps(); ++s)
-          if (set->solvePart->getAnalysisTypeByStep(s) == CCX_MODAL_DYNAMIC) {
+        // ccx takes the velocity of the model data in a direct dynamic step only, which the deck
+        // never writes: a modal dynamic step starts from rest whatever velocity the model data
+        // give, and a static, eigenvalue or heat-transfer step carries no inertia.
+        if (ok && physics != PHYSICS_FLUID &&
+            std::any_of(ic->values.begin(), ic->values.end(),
+                        [](double v) { return v != 0.0 && !kvUnit::isInvalidValue(v); })) {
+          unsigned modal = 0;
+          for (unsigned s = 1; !modal && set->solvePart && s <= set->getNumLoadSteps(); ++s)
+            if (set->solvePart->getAnalysisTypeByStep(s) == CCX_MODAL_DYNAMIC) modal = s;
+          if (modal)
             context.warn("the initial velocity \"" + comment(ic->name) + "\" is ignored by CalculiX in the modal dynamic step " +
-                         std::to_string(s) + ", which starts from rest");
-            break;
-          }
+                         std::to_string(modal) + ", which starts from rest");
+          else
+            context.warn("the initial velocity \"" + comment(ic->name) +
+                         "\" is ignored by CalculiX: the deck has no direct dynamic step, and its steps carry no inertia");
+        }
         break;
       case BC_INITIAL_ACCELERATION: ok = structuralWriter->writeICAcceleration(physics, ic, out); break;
-      case BC_INITIAL_PRESSURE: ok = cfdWriter->writeICPressure(physics, ic, out); break;
+      case BC_INITIAL_PRESSURE:
+        ok = cfdWriter->writeICPressure(physics, ic, out);
+        // The pressure is a degree of freedom of fluid studies only: ccx reads the card of any
+        // other study and does nothing with it.
+        if (ok && physics != PHYSICS_FLUID && !ic->values.empty() && ic->values[0] != 0.0 &&
+            !kvUnit::isInvalidValue(ic->values[0]))
+          context.warn("the initial pressure \"" + comment(ic->name) +
+                       "\" is ignored by CalculiX, which takes an initial pressure in fluid studies only");
+        break;
       default: break;
     }
     if (!ok) return false;

@@ -23,6 +23,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <sstream>
@@ -112,13 +113,11 @@ bool ElmerControl::WriteControlFile(const std::string& directory, CAERep* reposi
                             (std::string(kind) == "shell" ? "shell thickness" : "cross section"));
     }
   }
-  // The structural loads of the input file are its Body Force sections (body forces, and the
-  // angular velocity of a rotation): a force, a moment, a pressure, a gravity or a body
-  // acceleration has no section, and the stress solver would find the part unloaded.
+  // The structural loads of the input file are its Body Force sections of body forces: a force,
+  // a moment, a pressure, a gravity, a body acceleration or a rotational velocity (whose step rows
+  // give no section) has none, and the stress solver would find the part unloaded.
   if (const std::string why = DeckRules::unwrittenLoad(*set, "the Elmer input file",
-                                                       [](int kind, const CAEBC*) {
-                                                         return kind == BC_BODY_FORCE || kind == BC_ROTATIONAL_VELOCITY;
-                                                       });
+                                                       [](int kind, const CAEBC*) { return kind == BC_BODY_FORCE; });
       !why.empty())
     return context.refuse(why);
   // Its supports are the Displacement lines of fixed supports and displacements; the parts are
@@ -430,6 +429,11 @@ void ElmerControl::write_ics(CAESet* set, std::ofstream& out) {
   // The values a section writes: one left blank (the unset marker) or no number has no value,
   // and a blank temperature would pass for 273.15 K once taken from degrees Celsius.
   for (const auto& [id, ic] : set->icSet->getICs()) {
+    // Elmer has no initial acceleration: one that is not 0 is left out, and named.
+    if (ic && ic->type == BC_INITIAL_ACCELERATION &&
+        std::any_of(ic->values.begin(), ic->values.end(), [](double v) { return v != 0.0 && !kvUnit::isInvalidValue(v); }))
+      context.warn("the initial acceleration \"" + CAETools::cleanName(ic->name) +
+                   "\" is not written for Elmer, which has no initial acceleration");
     if (!ic || !ic->hasElmerSection()) continue;
     const std::size_t used = ic->type == BC_INITIAL_VELOCITY || ic->type == BC_INITIAL_DISPLACEMENT ? 3 : 1;
     for (std::size_t i = 0; i < used && i < ic->values.size(); ++i)

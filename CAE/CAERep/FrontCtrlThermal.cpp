@@ -94,19 +94,23 @@ bool FrontCtrlThermal::SolutionControlThermal(CAESet* set, eAnalysisType analysi
 }
 
 bool FrontCtrlThermal::writeICTemperature(const std::vector<CAEIC*>& ics, std::ofstream& out) {
-  if (ics.empty()) return true;
-  line(out, "!INITIAL_CONDITION, TYPE=TEMPERATURE");
+  // A condition without a value is passed over, not the ones after it; a card without data lines
+  // is no FrontISTR card.
+  std::vector<std::string> data;
   for (CAEIC* ic : ics) {
-    if (!ic || ic->type != BC_INITIAL_TEMPERATURE || ic->values.empty()) break;
+    if (!ic || ic->type != BC_INITIAL_TEMPERATURE || ic->values.empty()) continue;
     if (!std::isfinite(ic->values[0]))
       return ctx->refuse("the initial temperature of condition " + std::to_string(ic->id) + " is not a number");
     // One left blank (the unset marker) has no value: from degrees Celsius it would pass for
     // 273.15 K, from kelvin for absolute zero.
     if (kvUnit::isInvalidValue(ic->values[0]))
       return ctx->refuse("the initial temperature of condition " + std::to_string(ic->id) + " is left blank");
-    line(out, (ic->allBodies ? std::string(" NGALL, ") : " " + setName(ic->id) + ", ") +
-                  number(ctx->units.temperature(ic->values[0])));
+    data.push_back((ic->allBodies ? std::string(" NGALL, ") : " " + setName(ic->id) + ", ") +
+                   number(ctx->units.temperature(ic->values[0])));
   }
+  if (data.empty()) return true;
+  line(out, "!INITIAL_CONDITION, TYPE=TEMPERATURE");
+  for (const std::string& d : data) line(out, d);
   return true;
 }
 

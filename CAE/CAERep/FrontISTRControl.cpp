@@ -9,6 +9,7 @@
 #include "DeckRules.h"
 #include "ExceptionHandler.h"
 #include "FrontCtrlThermal.h"
+#include "kvUnitSentinel.h"
 
 #include <cmath>
 
@@ -257,6 +258,10 @@ bool FrontISTRControl::writeControlInitials(std::ofstream& out, CAEICS* ics) {
     if (ic->type == BC_INITIAL_TEMPERATURE) temperatures.push_back(ic);
     else if (ic->type == BC_INITIAL_VELOCITY) velocities.push_back(ic);
     else if (ic->type == BC_INITIAL_ACCELERATION) accelerations.push_back(ic);
+    // The pressure is no variable of a structural or heat solution: the control file has no card for it.
+    else if (ic->type == BC_INITIAL_PRESSURE && !ic->values.empty() && ic->values[0] != 0.0 &&
+             !kvUnit::isInvalidValue(ic->values[0]))
+      context.warn("the initial pressure \"" + comment(ic->name) + "\" has no FrontISTR card and is left out");
   }
   return thermalWriter->writeICTemperature(temperatures, out) && structuralWriter->writeICVelocity(velocities, out) &&
          structuralWriter->writeICAcceleration(accelerations, out);

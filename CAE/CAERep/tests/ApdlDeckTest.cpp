@@ -6,6 +6,8 @@
 #include "CAEBC.h"
 #include "CAEBodyC.h"
 #include "CAEContact.h"
+#include "CAEIC.h"
+#include "CAEICS.h"
 #include "CAESolve.h"
 #include "CcxFixture.h"
 #include "DeckSyntax.h"
@@ -481,5 +483,30 @@ TEST(ApdlDeck, AnImposedVelocityOfATransientStudyIsRefused) {
     EXPECT_NE(a.writer.error().find("the velocity \"Driven\" has no card in the APDL deck"), std::string::npos)
         << a.writer.error();
     EXPECT_EQ(a.deck(), "! previous deck\n");
+  }
+}
+
+// The deck writes no IC commands: a transient study whose bodies start moving (an initial
+// velocity of 1 m/s down, an initial acceleration of 2 m/s^2) went out without them and no word,
+// and APDL started it at rest. It is refused, naming the condition; one of 0 is the start the
+// solver takes anyway, and is written.
+TEST(ApdlDeck, AnInitialMotionOfATransientStudyIsRefused) {
+  struct Case {
+    const char* what;
+    BCType type;
+    std::vector<double> values;
+    const char* reason;  // null: written
+  };
+  const std::vector<Case> table = {
+      {"initial velocity", BC_INITIAL_VELOCITY, {0, 0, -1}, "the initial velocity \"Start\" has no command in the APDL deck"},
+      {"initial acceleration", BC_INITIAL_ACCELERATION, {0, 0, 2}, "the initial acceleration \"Start\" has no command"},
+      {"at rest", BC_INITIAL_VELOCITY, {0, 0, 0}, nullptr},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.what);
+    Apdl a(ANALYSIS_TRANSIENT, 1);
+    a.add(condition(3, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), {std::vector<double>(6, 0.0)}));
+    a.set->icSet->addIC(new CAEIC(9, c.type, "Start", true, {}, c.values));
+    expectWrittenOrRefused(a, c.reason);
   }
 }

@@ -266,8 +266,69 @@ TEST(CalculixDeck, AnInitialVelocitysRotationsOnSolidsAreLeftOut) {
     const std::string t = d.text();
     EXPECT_NE(t.find("        Nall, 3, -1\n"), std::string::npos) << t;
     EXPECT_EQ(t.find("Nall, 4,"), std::string::npos) << t;
-    ASSERT_EQ(d.writer.warnings().size(), c.warnings);
-    if (c.warnings) EXPECT_NE(d.writer.warnings()[0].find("\"Push\""), std::string::npos) << d.writer.warnings()[0];
+    std::vector<std::string> rotations;
+    for (const std::string& w : d.writer.warnings())
+      if (w.find("rotations") != std::string::npos) rotations.push_back(w);
+    ASSERT_EQ(rotations.size(), c.warnings);
+    if (c.warnings) {
+      EXPECT_NE(rotations[0].find("\"Push\""), std::string::npos) << rotations[0];
+    }
+    runCcx(d.folder);
+  }
+}
+
+// ccx takes an initial velocity in a direct dynamic step only, and the deck writes none: a static
+// step carries no inertia, and the bar given 1 m/s stays where its supports hold it (u = 0 where a
+// dynamic step would give u = v t). The velocity went out as a card, with no word that it does
+// nothing; it is named, in a transient study as in any other, while a velocity of 0 is not.
+TEST(CalculixDeck, AnInitialVelocityThatNoStepTakesIsNamed) {
+  struct Case {
+    const char* what;
+    std::vector<int> steps;
+    eAnalysisType analysis;
+    std::vector<double> values;
+    const char* named;  // what the warning says of the steps; null: no warning
+  };
+  const std::vector<Case> table = {
+      {"transient study of static steps", {CCX_STATIC, CCX_STATIC}, ANALYSIS_TRANSIENT, {0, 0, -1}, "no direct dynamic step"},
+      {"frequency step", {CCX_FREQUENCY}, ANALYSIS_MODAL, {0, 1, 0}, "no direct dynamic step"},
+      {"modal dynamic step", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, ANALYSIS_TRANSIENT, {0, 0, -1}, "modal dynamic step 2"},
+      {"at rest", {CCX_STATIC}, ANALYSIS_TRANSIENT, {0, 0, 0}, nullptr},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.what);
+    Deck d("unused-velocity", c.steps, PHYSICS_STRUCTURAL, c.analysis);
+    d.set->solvePart->modeCount = 4;
+    d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+    d.set->icSet->addIC(3, new CAEIC(3, BC_INITIAL_VELOCITY, "Push", true, {}, c.values));
+    writeBarMesh(d.folder, 0.1, 1.0, 10);
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    std::vector<std::string> named;
+    for (const std::string& w : d.writer.warnings())
+      if (w.find("initial velocity \"Push\"") != std::string::npos) named.push_back(w);
+    if (!c.named) {
+      EXPECT_TRUE(named.empty()) << named.front();
+      continue;
+    }
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_NE(named[0].find(c.named), std::string::npos) << named[0];
+  }
+}
+
+// ccx takes an initial pressure in a fluid study only: in a structural deck its card is read and
+// does nothing (checked: the bar under its weight moves alike with and without it). A pressure of
+// 2e5 Pa went out so with no word; it is named, and one of 0 is not.
+TEST(CalculixDeck, AnInitialPressureOfAStructuralStudyIsNamedAsIgnored) {
+  for (const double p : {2e5, 0.0}) {
+    SCOPED_TRACE(p);
+    Deck d("structural-pressure", {CCX_STATIC}, PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT);
+    d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+    d.set->icSet->addIC(4, new CAEIC(4, BC_INITIAL_PRESSURE, "Charge", true, {}, {p}));
+    writeBarMesh(d.folder, 0.1, 1.0, 10);
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    bool named = false;
+    for (const std::string& w : d.writer.warnings()) named = named || w.find("initial pressure \"Charge\"") != std::string::npos;
+    EXPECT_EQ(named, p != 0.0) << ::testing::PrintToString(d.writer.warnings());
     runCcx(d.folder);
   }
 }

@@ -225,6 +225,40 @@ TEST_P(CcxRun, BodyLoadsTakenOffInALaterStep) {
   }
 }
 
+// The bar spins about an axis across its base (along x through the middle of its base's edge, the
+// direction given with length 2 as the model keeps it, unscaled), at 100 rad/s, then at rest, then
+// at 200 rad/s. The centrifugal load rho w^2 z stretches it to w(L) = rho w^2 L^3 / (3 E) in the
+// first step, not at all in the second (ccx keeps a load that a later step does not set anew),
+// four times as much in the third; the pull across the axis (rho w^2 (y - a/2)) cancels out over
+// the section.
+TEST_P(CcxRun, ABarSpinningAboutAnAxisAcrossItsBaseStretchesByRhoOmegaSquaredLCubedOver3E) {
+  const System& sys = GetParam();
+  const double rho = 7850.0, E = 210e9, a = 0.1, L = 1.0;
+  BarRun run("centrifugal", sys, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC, CCX_STATIC, CCX_STATIC});
+  run.add(fixed(Base, {true, true, true}));
+  auto* spin = new CAEBodyC(30);
+  spin->setCombo(30, "Spin", BC_ROTATIONAL_VELOCITY, 7);
+  spin->allBodies = true;
+  const double omega[] = {0.0, 100.0, 0.0, 200.0};
+  for (unsigned s = 0; s < 4; ++s)
+    spin->addStep(s, double(s), std::vector<bool>(7, true), {omega[s], 0.0, a / 2 * sys.length, 0.0, 2.0, 0.0, 0.0},
+                  kvGph::ConditionStepValue);
+  run.set->dcSet->add(30, spin);
+  run.solve();
+  std::vector<double> tip;
+  for (const FrdBlock& b : run.results())
+    if (b.name == "DISP") {
+      double sum = 0.0;
+      for (unsigned node : layerNodes(10)) sum += b.values.at(node)[2];
+      tip.push_back(sum / 4.0);
+    }
+  const std::string deck = readFile(run.folder / "calculix_korvan.inp");
+  ASSERT_EQ(tip.size(), 3u) << deck;
+  const double w = rho * 100.0 * 100.0 * L * L * L / (3.0 * E) * sys.length;
+  const double factor[] = {1.0, 0.0, 4.0};
+  for (unsigned s = 0; s < 3; ++s) EXPECT_NEAR(tip[s], factor[s] * w, 2e-3 * w) << "step " << s + 1 << "\n" << deck;
+}
+
 // The bar held at its base under a body acceleration that turns between steps: down, up, off,
 // sideways and then down twice as much. ccx keeps an acceleration of an earlier step until a step
 // gives it anew along the same direction, so each step must show its own acceleration alone:

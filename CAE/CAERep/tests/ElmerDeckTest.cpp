@@ -563,6 +563,24 @@ TEST(ElmerInputFile, InitialConditionsInTheUnitsOfTheBoundaryConditions) {
   }
 }
 
+// Elmer has no initial acceleration: the condition has no Initial Condition section, and one that
+// starts the bar accelerating (2 m/s^2 along z) was left out without a word. It is named in a
+// warning, as a body condition without a section is; one of 0 is what the solver starts from.
+TEST(ElmerInputFile, AnInitialAccelerationIsNamedAsLeftOut) {
+  for (const double a : {2.0, 0.0}) {
+    SCOPED_TRACE(a);
+    Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT);
+    e.add(condition(Base, BC_FIXED_SUPPORT, "Base", {true, true, true}, {0, 0, 0}));
+    e.set->icSet->addIC(new CAEIC(5, BC_INITIAL_ACCELERATION, "Kick", true, {}, {0, 0, a}));
+    ASSERT_TRUE(e.write()) << e.writer.error();
+    EXPECT_EQ(find(parsed(e.sif()), "Initial Condition 1"), nullptr) << e.sif();
+    bool named = false;
+    for (const std::string& w : e.writer.warnings())
+      named = named || (w.find("initial acceleration \"Kick\"") != std::string::npos && w.find("not written") != std::string::npos);
+    EXPECT_EQ(named, a != 0.0) << ::testing::PrintToString(e.writer.warnings());
+  }
+}
+
 TEST(ElmerInputFile, RefusalsKeepThePreviousFile) {
   const std::string before = "previous input\n";
   {
@@ -1277,9 +1295,10 @@ void expectWrittenOrRefused(Elmer& e, const char* reason) {
 
 }  // namespace
 
-// The input file has no section for a force, a nodal force, a moment, a pressure, a gravity or a
-// body acceleration: a structural study that held one was written without it, with a warning,
-// and the stress solver found the bar unloaded (a pulled bar showed no displacement). Such a
+// The input file has no section for a force, a nodal force, a moment, a pressure, a gravity, a
+// body acceleration or a rotational velocity: a structural study that held one was written
+// without it, with a warning, and the stress solver found the bar unloaded (a pulled bar showed
+// no displacement, and a spinning one went out without a Body Force section). Such a
 // study is refused, naming the load, and the previous file stays; a body force, which has its
 // Body Force section, a load of 0 and a modal study, which takes no loads, are written.
 TEST(ElmerInputFile, AStructuralLoadWithoutASectionRefusesTheFile) {
@@ -1298,6 +1317,9 @@ TEST(ElmerInputFile, AStructuralLoadWithoutASectionRefusesTheFile) {
       {"moment", 12, false, {0, 0, 40}, ANALYSIS_STATIC, "the moment \"Load\""},
       {"gravity", BC_EARTH_GRAVITY, true, {0, 0, -9.81}, ANALYSIS_STATIC, "the gravity \"Load\""},
       {"body acceleration", BC_BODY_ACCELERATION, true, {3, 0, 0}, ANALYSIS_STATIC, "the body acceleration \"Load\""},
+      {"rotational velocity", BC_ROTATIONAL_VELOCITY, true, {100, 0, 0, 0, 0, 0, 1}, ANALYSIS_TRANSIENT,
+       "the rotational velocity \"Load\" has no card in the Elmer input file"},
+      {"a rotational velocity of 0", BC_ROTATIONAL_VELOCITY, true, {0, 0, 0, 0, 0, 0, 1}, ANALYSIS_STATIC, nullptr},
       {"body force", BC_BODY_FORCE, true, {0, 0, -1e4}, ANALYSIS_STATIC, nullptr},
       {"a force of 0", BC_FORCE, false, {0, 0, 0}, ANALYSIS_STATIC, nullptr},
       {"a gravity in a modal study", BC_EARTH_GRAVITY, true, {0, 0, -9.81}, ANALYSIS_MODAL, nullptr},

@@ -693,6 +693,49 @@ TEST(FrontIstrDeck, AConditionWithoutACardRefusesTheFiles) {
   }
 }
 
+// The control file takes initial temperatures, velocities and accelerations: an initial
+// pressure (2e5 Pa in a transient structural study) was left out of it without a word. It is
+// named as left out, as a condition without a card is; one of 0 is not.
+TEST(FrontIstrDeck, AnInitialPressureIsNamedAsLeftOut) {
+  for (const double p : {2e5, 0.0}) {
+    SCOPED_TRACE(p);
+    Fstr d("initial-pressure", 1, PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT);
+    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    d.set->icSet->addIC(4, new CAEIC(4, BC_INITIAL_PRESSURE, "Charge", true, {}, {p}));
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    bool named = false;
+    for (const std::string& w : d.writer.warnings())
+      named = named || (w.find("initial pressure \"Charge\"") != std::string::npos && w.find("left out") != std::string::npos);
+    EXPECT_EQ(named, p != 0.0) << ::testing::PrintToString(d.writer.warnings());
+  }
+}
+
+// An initial condition whose values the card cannot take (a velocity of two components, a
+// temperature without a value, as a case file may hold them) is passed over; the conditions after
+// it were dropped with it, under a card without data lines, so a bar pushed at 1 m/s and started
+// at 20 degrees went out at rest and at no initial temperature. They are written.
+TEST(FrontIstrDeck, AMalformedInitialConditionLeavesTheOthersWritten) {
+  Fstr d("initial-after-malformed", 1, PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT);
+  d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+  d.set->icSet->addIC(4, new CAEIC(4, BC_INITIAL_VELOCITY, "Short", true, {}, {1, 2}));
+  d.set->icSet->addIC(5, new CAEIC(5, BC_INITIAL_VELOCITY, "Push", true, {}, {0, 0, -1}));
+  d.set->icSet->addIC(6, new CAEIC(6, BC_INITIAL_TEMPERATURE, "Empty", true, {}, {}));
+  d.set->icSet->addIC(7, new CAEIC(7, BC_INITIAL_TEMPERATURE, "Start", true, {}, {293.15}));
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  const std::string t = d.cnt();
+  EXPECT_NE(t.find("!INITIAL_CONDITION, TYPE=VELOCITY\n NGALL, 3, -1\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("!INITIAL_CONDITION, TYPE=TEMPERATURE\n NGALL, 293.15\n"), std::string::npos) << t;
+  d.parsed();
+  // A velocity of 0 alone is the state the solver starts from: it went out as a card without
+  // data lines, which is no FrontISTR card; there is none.
+  Fstr rest("initial-at-rest", 1, PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT);
+  rest.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+  rest.set->icSet->addIC(5, new CAEIC(5, BC_INITIAL_VELOCITY, "Rest", true, {}, {0, 0, 0}));
+  ASSERT_TRUE(rest.write()) << rest.writer.error();
+  EXPECT_EQ(rest.cnt().find("TYPE=VELOCITY"), std::string::npos) << rest.cnt();
+  rest.parsed();
+}
+
 TEST(FrontIstrDeck, CaseHubWritesBothFiles) {
   CCaeHub hub;
   std::unique_ptr<DeckMaterial> material(new DeckMaterial(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5));
