@@ -134,6 +134,43 @@ bool namesEdgesOnly(const Obj::ProjectObject& inflation, const std::map<unsigned
   return true;
 }
 
+/// Whether a part meshed now is in the control's scope.
+bool reachesMeshedPart(const std::map<unsigned int, std::vector<std::string>>& scoped,
+                       const std::map<unsigned int, kvMsh::MeshHypSettings*>& settings) {
+  for (const auto& entry : scoped) {
+    const auto found = settings.find(entry.first);
+    if (found != settings.end() && found->second) return true;
+  }
+  return false;
+}
+
+/// Whether the values an inflation's option grows its layers by are numbers above zero, and it
+/// asks for a layer at least; false, with the control and the value on the console, otherwise.
+/// The script holds no number that is not finite: the mesher took its own defaults in place of
+/// a first height or growth rate that was no number and reported a success, and a count of no
+/// layers gave a mesh without them.
+bool layersCanBeGrown(const FemMeshInflation& inflation, const kvMsh::MeshSettingInflation& record) {
+  auto& console = Viraz::MsgConsoleSingleton::Instance();
+  const long layers = inflation.NumberOfLayers.get_value();
+  if (layers < 1) {
+    console.Error("Error: the mesh control \"%s\" has %ld layers; it must have one at least.\n",
+                  inflation.Label.get_value(), layers);
+    return false;
+  }
+  const std::pair<const char*, double> used[] = {
+      {"growth rate", record.growthRate},
+      record.option == 0   ? std::pair<const char*, double>{"maximum thickness", record.maxHeightOverBase}
+      : record.option == 1 ? std::pair<const char*, double>{"first layer height", record.firstLayerHeight}
+                           : std::pair<const char*, double>{"transition ratio", record.transitionRatio}};
+  for (const auto& [what, value] : used) {
+    if (std::isfinite(value) && value > 0) continue;
+    console.Error("Error: the mesh control \"%s\" has the %s %g; it must be a number above zero.\n",
+                  inflation.Label.get_value(), what, value);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::MeshHypSettings*>& settings) {
@@ -184,6 +221,15 @@ bool applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::
     } else if (auto* refinement = dynamic_cast<FemMeshRefinement*>(member)) {
       refinement->getScopedShapeEntities(scoped, false);
       if (!namesExistingEntities(*refinement, scoped)) return false;
+      // The script holds no number that is not finite: a refinement that was no number was
+      // meshed as none, the run ending as a success.
+      const double ratio = refinement->Refinement.get_value();
+      if (reachesMeshedPart(scoped, settings) && !(std::isfinite(ratio) && ratio > 0)) {
+        Viraz::MsgConsoleSingleton::Instance().Error(
+            "Error: the mesh control \"%s\" has the refinement %g; it must be a number above zero.\n",
+            refinement->Label.get_value(), ratio);
+        return false;
+      }
       for (const auto& entry : scoped) {
         const auto found = settings.find(entry.first);
         if (found != settings.end() && found->second) found->second->refinement = refinement->Refinement.get_value();
@@ -191,10 +237,13 @@ bool applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::
     } else if (auto* inflation = dynamic_cast<FemMeshInflation*>(member)) {
       inflation->getScopedShapeEntities(scoped, false);
       if (!namesExistingEntities(*inflation, scoped)) return false;
+      kvMsh::MeshSettingInflation record(inflation->getObjectId());
+      inflation->getInflationOptions(record);
       // Only the standard mesher reads boundary layers; the others mesh without them, which is
       // said, or the mesh would be taken for one with its layers.
       if (group.getMesherType() == kvMsh::MesherStandard) {
         if (!namesEdgesOnly(*inflation, scoped, settings)) return false;
+        if (reachesMeshedPart(scoped, settings) && !layersCanBeGrown(*inflation, record)) return false;
       } else {
         for (const auto& entry : scoped) {
           const auto found = settings.find(entry.first);
@@ -206,8 +255,6 @@ bool applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::
           break;
         }
       }
-      kvMsh::MeshSettingInflation record(inflation->getObjectId());
-      inflation->getInflationOptions(record);
       for (const auto& [part, names] : scoped) {
         record.entities = names;
         const auto found = settings.find(part);

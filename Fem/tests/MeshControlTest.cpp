@@ -618,6 +618,87 @@ TEST_F(MeshGroupTest, ASizingWithoutASizeAboveZeroStopsTheRunNamingIt) {
   EXPECT_DOUBLE_EQ(sizings[0].toObject()["sizeMax"].toDouble(), 0.5);
 }
 
+// The mesh input script holds no number that is not finite: a refinement, first layer height or
+// growth rate that was no number went in as none, the mesher took its own default for it (a
+// refinement of 1, a first height of 0.01, a growth of 1.2) and the run ended as a success; a
+// count of no layers gave a mesh without layers. Such values, and those of 0 or below that the
+// mesher stops on with no more than its exit code, now stop the run before the mesher, naming
+// the control and the value; the values an option does not use are not looked at.
+TEST_F(MeshGroupTest, AControlValueTheMesherCannotTakeStopsTheRunNamingIt) {
+  Fem::FemPart* plate = squarePlate(project, group, parts);
+  ASSERT_NE(plate, nullptr);
+  group->Mesher.set_value(1L);  // the standard mesher, which makes boundary layers
+  auto* refinement = addControl<Fem::FemMeshRefinement>(project, group, "Fem::FemMeshRefinement", "Plate Refinement");
+  refinement->Geometry.set_value(plate, "Face1");
+  auto* layers = addControl<Fem::FemMeshInflation>(project, group, "Fem::FemMeshInflation", "Wall Layers");
+  layers->Geometry.set_value(plate, "Edge3");
+  const double nan = std::nan("");
+  struct Case {
+    const char* name;
+    std::function<void()> damage;
+    const char* said;  // the start of the error, after the control's name
+  };
+  const Case cases[] = {
+      {"no refinement", [&] { refinement->Refinement.set_value(nan); }, "\"Plate Refinement\" has the refinement nan"},
+      {"refinement 0", [&] { refinement->Refinement.set_value(0.0); }, "\"Plate Refinement\" has the refinement 0"},
+      {"endless refinement", [&] { refinement->Refinement.set_value(HUGE_VAL); },
+       "\"Plate Refinement\" has the refinement inf"},
+      {"no first height", [&] { layers->FirstLayerHeight.set_value(nan); },
+       "\"Wall Layers\" has the first layer height nan"},
+      {"first height 0", [&] { layers->FirstLayerHeight.set_value(0.0); },
+       "\"Wall Layers\" has the first layer height 0"},
+      {"no growth", [&] { layers->GrowthRate.set_value(nan); }, "\"Wall Layers\" has the growth rate nan"},
+      {"growth -1", [&] { layers->GrowthRate.set_value(-1.0); }, "\"Wall Layers\" has the growth rate -1"},
+      {"no layers", [&] { layers->NumberOfLayers.set_value(0); }, "\"Wall Layers\" has 0 layers"},
+      {"no thickness", [&] { layers->InflationOption.set_value(0L), layers->MaximumThickness.set_value(nan); },
+       "\"Wall Layers\" has the maximum thickness nan"},
+      {"no transition", [&] { layers->InflationOption.set_value(2L), layers->TransitionRatio.set_value(nan); },
+       "\"Wall Layers\" has the transition ratio nan"},
+  };
+  const auto repair = [&] {
+    refinement->Refinement.set_value(1.5);
+    layers->InflationOption.set_value(1L);
+    layers->FirstLayerHeight.set_value(0.01);
+    layers->GrowthRate.set_value(1.2);
+    layers->NumberOfLayers.set_value(4);
+    layers->MaximumThickness.set_value(0.1);
+    layers->TransitionRatio.set_value(0.272);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    repair();
+    c.damage();
+    QFile::remove(QString::fromStdString(file("minput.json")));
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    EXPECT_TRUE(console.anyErrorContains("Error: the mesh control " + std::string(c.said))) << console.transcript();
+    EXPECT_FALSE(exists("minput.json"));
+  }
+  // The values of the options not chosen are not handed on: a first layer height that is no
+  // number does not stop a smooth transition. Repaired, the plate gets its four layers along
+  // Edge3 (y = 2), as meshio reads the mesh: four rows of quadrangles on five levels, the last
+  // layer 0.272 of the plate's size of 0.5 and each 1.2 times the one below it.
+  repair();
+  layers->InflationOption.set_value(2L);
+  layers->FirstLayerHeight.set_value(nan);
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  ASSERT_TRUE(console.errors.empty()) << console.transcript();
+  const QJsonObject read = regionOf(check({}), plate->getObjectId());
+  EXPECT_DOUBLE_EQ(read["refinement"].toDouble(), 1.5);
+  ASSERT_EQ(read["inflations"].toArray().size(), 1);
+  EXPECT_EQ(read["inflations"].toArray()[0].toObject()["maxLayers"].toInt(), 4);
+  EXPECT_EQ(group->getObjectState(), Interface::Valid);
+  const QJsonObject grown = femtest::runPythonJson(
+      "layer_levels.py", {QString::fromStdString(file("Mesh" + std::to_string(plate->getObjectId()) + ".vtu")),
+                          QStringLiteral("2")});
+  EXPECT_EQ(grown["levels"].toInt(), 5);
+  const double last = 0.5 * 0.272;
+  EXPECT_NEAR(grown["thickness"].toDouble(), last * (1 + 1 / 1.2 + 1 / 1.44 + 1 / 1.728), 1e-6);
+  EXPECT_EQ(grown["quads"].toInt() % 4, 0);
+  EXPECT_GT(grown["quads"].toInt(), 0);
+}
+
 // The standard mesher grows boundary layers from curves and read each name of an inflation as a
 // curve number: a layer on the face "Face1" or on the corner "Vert1" of a square plate grew from
 // its first edge, one on "Vert3" from its third, and the run ended as a success. Such a scoping
