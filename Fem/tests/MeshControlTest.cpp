@@ -40,6 +40,7 @@
 #include "ProgramRunRecorder.h"
 
 using meshgroup::MeshGroupTest;
+using meshgroup::squarePlate;
 
 namespace {
 
@@ -48,19 +49,6 @@ Control* addControl(Fem::ProjectFem* project, Fem::FemMeshGroup* group, const ch
   auto* control = dynamic_cast<Control*>(project->add_object(cls, label));
   group->addObject(control);
   return control;
-}
-
-// A 2 x 2 square shell part "Plate" of the plane z = 0 in the group's parts, the group meshing
-// at a size of 0.5.
-Fem::FemPart* squarePlate(Fem::ProjectFem* project, Fem::FemMeshGroup* group, Fem::FemGeometryGroup* parts) {
-  auto* plate = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "Plate"));
-  if (!plate) return nullptr;
-  BRepBuilderAPI_MakePolygon square(gp_Pnt(0, 0, 0), gp_Pnt(2, 0, 0), gp_Pnt(2, 2, 0), gp_Pnt(0, 2, 0), true);
-  plate->Shape.set_value(BRepBuilderAPI_MakeFace(square.Wire()).Face());
-  plate->StructureType.set_value(1L);  // a shell
-  parts->addObject(plate);
-  group->MaximumSize.set_value(0.5);
-  return plate;
 }
 
 // Meshes the group, which must go without an error and make some elements, and gives their number.

@@ -118,6 +118,34 @@ TEST_F(MeshGroupTest, TwoBoxesAreMeshedAndTheCountsAreThoseOfTheFiles) {
   EXPECT_EQ(group->getPath(), folder());
 }
 
+// "Elements" counts each part's elements of its own kind: a shell's triangles beside a solid's
+// tetrahedra (it counted volumes only, and a meshed plate had 0 elements), as meshio reads the
+// part files.
+TEST_F(MeshGroupTest, TheElementCountHoldsTheElementsOfEveryKindOfPart) {
+  Fem::FemPart* plate = meshgroup::squarePlate(project, group, parts);
+  ASSERT_NE(plate, nullptr);
+  Fem::FemPart* box = addBox(project, 2, 2, 2, "Box");
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  ASSERT_TRUE(console.errors.empty()) << console.transcript();
+  const long tetra = check({box->getObjectId()})["meshes"].toObject()[QString::number(box->getObjectId())]
+                         .toObject()["tetra"]
+                         .toInt();
+  const auto triangles = [&] {
+    const QString mesh = QString::fromStdString(file("Mesh" + std::to_string(plate->getObjectId()) + ".vtu"));
+    return femtest::runPythonJson("read_mesh.py", {mesh})["triangles"].toInt();
+  };
+  const long shell = triangles();
+  EXPECT_GT(tetra, 0);
+  EXPECT_GT(shell, 0);
+  EXPECT_EQ(group->Elements.get_value(), tetra + shell);
+
+  // The plate alone.
+  box->suppress();
+  group->run_global_mesh();
+  EXPECT_EQ(group->Elements.get_value(), triangles());
+}
+
 // A mesh holds its coordinates as numbers of the length unit it was made in, while the parts'
 // shapes go over to a new length unit: a mesh kept valid across a switch from millimetres to
 // metres went into the next solver mesh a thousand times too large. A switch of length unit
