@@ -176,6 +176,8 @@ bool layersCanBeGrown(const FemMeshInflation& inflation, const kvMsh::MeshSettin
 bool applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::MeshHypSettings*>& settings) {
   // One walk in member order gives what a walk per kind gives: sizings and inflations are kept
   // by control id, and the refinement met last wins.
+  // The inflation that grows layers from each edge of a part, by part id and edge name.
+  std::map<unsigned int, std::map<std::string, const FemMeshInflation*>> layered;
   // The entities go to the mesher under the names they were picked by: the mesher numbers the
   // sub-shapes of the shape file it is handed as the part's shape does, box primitives too, as
   // the shape-to-mesh tables of the conditions show. Renaming a box's edges and vertices here
@@ -244,6 +246,28 @@ bool applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::
       if (group.getMesherType() == kvMsh::MesherStandard) {
         if (!namesEdgesOnly(*inflation, scoped, settings)) return false;
         if (reachesMeshedPart(scoped, settings) && !layersCanBeGrown(*inflation, record)) return false;
+        // The mesher grows an edge's layers once for each inflation on it: two on one edge
+        // broke the face's edge mesh, and most of the face was left without elements.
+        for (const auto& [part, names] : scoped) {
+          const auto found = settings.find(part);
+          if (found == settings.end() || !found->second) continue;
+          for (const std::string& name : names) {
+            const FemMeshInflation*& owner = layered[part][name];
+            if (!owner || owner == inflation) {
+              owner = inflation;
+              continue;
+            }
+            const Obj::ProjectObject* shape = inflation->get_project() ? inflation->get_project()->get_object(part)
+                                                                       : nullptr;
+            Viraz::MsgConsoleSingleton::Instance().Error(
+                "Error: the mesh controls \"%s\" and \"%s\" are both applied to %s of the part \"%s\", but the "
+                "mesher grows the boundary layers of an edge from one control only; scope each edge by one "
+                "inflation.\n",
+                owner->Label.get_value(), inflation->Label.get_value(), name.c_str(),
+                shape ? shape->Label.get_value() : "");
+            return false;
+          }
+        }
       } else {
         for (const auto& entry : scoped) {
           const auto found = settings.find(entry.first);

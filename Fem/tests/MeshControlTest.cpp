@@ -730,6 +730,43 @@ TEST_F(MeshGroupTest, AnInflationOnAFaceOrVertexStopsTheRunAndOneOnAnEdgeGrowsFr
   EXPECT_EQ(near["x=L"].toInt(), 0) << read.out;
 }
 
+// Two inflations on one edge of a plate: the mesher grew the edge's layers twice, said "The 1D
+// mesh seems not to be forming a closed loop" in its log and ended as a success with 6 % of the
+// 2 x 2 plate meshed (an area of 0.24). The run now stops before the mesher, naming both
+// controls, the edge and the part; inflations on edges of their own (neighbours too) mesh the
+// whole plate, as meshio reads it.
+TEST_F(MeshGroupTest, TwoInflationsOnOneEdgeStopTheRunNamingBoth) {
+  Fem::FemPart* plate = squarePlate(project, group, parts);
+  ASSERT_NE(plate, nullptr);
+  group->Mesher.set_value(1L);  // the standard mesher, which makes boundary layers
+  auto* wall = addControl<Fem::FemMeshInflation>(project, group, "Fem::FemMeshInflation", "Wall Layers");
+  auto* inlet = addControl<Fem::FemMeshInflation>(project, group, "Fem::FemMeshInflation", "Inlet Layers");
+  for (Fem::FemMeshInflation* layers : {wall, inlet}) {
+    layers->InflationOption.set_value(1L);
+    layers->FirstLayerHeight.set_value(0.01);
+  }
+  inlet->NumberOfLayers.set_value(3);
+  wall->Geometry.set_values({plate, plate}, {"Edge1", "Edge2"});
+  inlet->Geometry.set_values({plate, plate}, {"Edge3", "Edge2"});
+  {
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    EXPECT_TRUE(console.anyErrorContains(
+        "the mesh controls \"Wall Layers\" and \"Inlet Layers\" are both applied to Edge2 of the part \"Plate\""))
+        << console.transcript();
+    EXPECT_FALSE(exists("minput.json"));
+  }
+  inlet->Geometry.set_values({plate, plate}, {"Edge3", "Edge4"});
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  ASSERT_TRUE(console.errors.empty()) << console.transcript();
+  const QJsonObject grown = femtest::runPythonJson(
+      "layer_levels.py", {QString::fromStdString(file("Mesh" + std::to_string(plate->getObjectId()) + ".vtu")),
+                          QStringLiteral("2")});
+  EXPECT_NEAR(grown["area"].toDouble(), 4.0, 1e-9);
+  EXPECT_GT(grown["quads"].toInt(), 0);
+}
+
 // The standard mesher grows boundary layers from an edge into the one face it bounds; every edge
 // of a solid lies between two faces. An inflation on a solid's edge ran the mesher, which gave
 // up on it in its own log, and the console said only that the mesher ended with an exit code.
