@@ -190,6 +190,25 @@ bool applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::
       // segment counts are those of every part (their size and order are the group's): they put
       // the mesh out of date when changed and reached no mesher.
       const long density = mesh->MeshDensity.get_value();
+      // The script holds no number that is not finite: a growth rate that was no number went in
+      // as none and the mesher took its own, segment counts that were none went in as 1.
+      if (density == 5 && !settings.empty()) {
+        // Segment counts below 1 are taken as 1.
+        const struct {
+          const char* what;
+          double value;
+          bool positive;
+        } used[] = {{"growth rate", mesh->GrowthRate.get_value(), true},
+                    {"segments per edge", mesh->SegmentsPerEdge.get_value(), false},
+                    {"segments per radius", mesh->SegmentsPerRadius.get_value(), false}};
+        for (const auto& u : used) {
+          if (std::isfinite(u.value) && (u.value > 0 || !u.positive)) continue;
+          Viraz::MsgConsoleSingleton::Instance().Error(
+              "Error: the mesh control \"%s\" has the %s %g; it must be %s.\n", mesh->Label.get_value(), u.what,
+              u.value, u.positive ? "a number above zero" : "a number");
+          return false;
+        }
+      }
       const auto count = [](double value) {
         return static_cast<unsigned int>(std::clamp(std::lround(value), 1L, 1000000L));
       };

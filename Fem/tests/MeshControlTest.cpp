@@ -882,6 +882,45 @@ TEST_F(MeshGroupTest, TheMeshSettingsDensityReachesTheMesher) {
   EXPECT_EQ(elements["suppressed"], elements["defaults"]);
 }
 
+// A density of the mesh settings' own with a growth rate that is no number went into the script
+// as null, the mesher took its default growth of 0.3 and the run ended as a success; segment
+// counts that were no number went in as 1. Those, and a growth of 0 or below that the mesher
+// stopped on with no more than its exit code, now stop the run before the mesher, naming the
+// control; a density of a level of its own does not use them and meshes.
+TEST_F(MeshGroupTest, MeshSettingsValuesTheMesherCannotTakeStopTheRunNamingThem) {
+  addBox(project, 6, 6, 6, "A");
+  group->MaximumSize.set_value(2.0);
+  auto* mesh = dynamic_cast<Fem::FemMeshSettings*>(project->add_object("Fem::FemMeshSettings", "Mesh Settings"));
+  ASSERT_NE(mesh, nullptr);
+  group->addObject(mesh);
+  mesh->MeshDensity.set_value(5L);
+  const double nan = std::nan("");
+  struct Case {
+    const char* name;
+    double growth, perEdge, perRadius;
+    const char* said;
+  };
+  for (const Case& c : {Case{"no growth", nan, 1, 2, "the growth rate nan"}, Case{"growth 0", 0, 1, 2, "the growth rate 0"},
+                        Case{"no segments per edge", 0.3, nan, 2, "the segments per edge nan"},
+                        Case{"no segments per radius", 0.3, 1, nan, "the segments per radius nan"}}) {
+    SCOPED_TRACE(c.name);
+    mesh->GrowthRate.set_value(c.growth);
+    mesh->SegmentsPerEdge.set_value(c.perEdge);
+    mesh->SegmentsPerRadius.set_value(c.perRadius);
+    QFile::remove(QString::fromStdString(file("minput.json")));
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    EXPECT_TRUE(console.anyErrorContains("Error: the mesh control \"Mesh Settings\" has " + std::string(c.said)))
+        << console.transcript();
+    EXPECT_FALSE(exists("minput.json"));
+  }
+  mesh->MeshDensity.set_value(3L);
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  EXPECT_TRUE(console.errors.empty()) << console.transcript();
+  EXPECT_GT(group->Elements.get_value(), 0);
+}
+
 // The gmsh program meshes a part at its body size and refinement, as the standard mesher does:
 // it was handed the group's maximum size alone, so a body sizing of 0.5 and a refinement of 2
 // on a 2 x 2 x 2 box meshed at size 1 and the run reported success. Sizes on faces, edges and
