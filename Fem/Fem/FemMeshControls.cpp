@@ -192,7 +192,7 @@ bool applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::
       const long density = mesh->MeshDensity.get_value();
       // The script holds no number that is not finite: a growth rate that was no number went in
       // as none and the mesher took its own, segment counts that were none went in as 1.
-      if (density == 5 && !settings.empty()) {
+      if (density == 5 && !settings.empty() && group.getMesherType() != kvMsh::MesherGmsh) {
         // Segment counts below 1 are taken as 1.
         const struct {
           const char* what;
@@ -209,6 +209,13 @@ bool applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::
           return false;
         }
       }
+      // The gmsh program's command line carries no density: it meshes as at "Regular", which
+      // is said, or the same mesh would come back for another density without a word.
+      if (group.getMesherType() == kvMsh::MesherGmsh && density != 2 && !settings.empty())
+        Viraz::MsgConsoleSingleton::Instance().Warning(
+            "Warning: the mesh control \"%s\" is left out: the gmsh program takes no mesh density; choose the "
+            "standard or the netgen mesher of the mesh group to have it.\n",
+            mesh->Label.get_value());
       const auto count = [](double value) {
         return static_cast<unsigned int>(std::clamp(std::lround(value), 1L, 1000000L));
       };

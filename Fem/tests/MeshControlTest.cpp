@@ -969,8 +969,23 @@ TEST_F(MeshGroupTest, TheGmshProgramTakesTheBodySizeAndRefinementAndNamesTheSize
   }
   // The program meshes the box at its body size, halved: some seven times the elements it makes
   // at size 1.
-  femtest::ConsoleCapture console;
-  group->run_global_mesh();
-  ASSERT_TRUE(console.errors.empty()) << console.transcript();
-  EXPECT_GT(group->Elements.get_value(), 4 * plain) << plain;
+  {
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    ASSERT_TRUE(console.errors.empty()) << console.transcript();
+    EXPECT_GT(group->Elements.get_value(), 4 * plain) << plain;
+  }
+  // Its command line carries no mesh density either: a density other than "Regular" is named as
+  // left out (the same mesh came back without a word).
+  auto* mesh = dynamic_cast<Fem::FemMeshSettings*>(project->add_object("Fem::FemMeshSettings", "Mesh Settings"));
+  ASSERT_NE(mesh, nullptr);
+  group->addObject(mesh);
+  for (long density : {2L, 4L}) {
+    SCOPED_TRACE(density);
+    mesh->MeshDensity.set_value(density);
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    EXPECT_EQ(warnings(console).find("\"Mesh Settings\" is left out") != std::string::npos, density != 2)
+        << warnings(console);
+  }
 }
