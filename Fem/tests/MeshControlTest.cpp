@@ -60,6 +60,12 @@ void meshCountingElements(Fem::FemMeshGroup* group, long* elements) {
   ASSERT_GT(*elements, 0);
 }
 
+// meshio's reading of the boundary layers grown from the side y = 2 of the square plate, and of
+// the plate's meshed area.
+QJsonObject layersOfPlate(const std::string& mesh) {
+  return femtest::runPythonJson("layer_levels.py", {QString::fromStdString(mesh), QStringLiteral("2")});
+}
+
 QJsonObject regionOf(const QJsonObject& read, unsigned int id) {
   for (const QJsonValue& r : read["script"].toObject()["regions"].toArray())
     if (r.toObject()["id"].toInt() == static_cast<int>(id)) return r.toObject();
@@ -677,9 +683,7 @@ TEST_F(MeshGroupTest, AControlValueTheMesherCannotTakeStopsTheRunNamingIt) {
   ASSERT_EQ(read["inflations"].toArray().size(), 1);
   EXPECT_EQ(read["inflations"].toArray()[0].toObject()["maxLayers"].toInt(), 4);
   EXPECT_EQ(group->getObjectState(), Interface::Valid);
-  const QJsonObject grown = femtest::runPythonJson(
-      "layer_levels.py", {QString::fromStdString(file("Mesh" + std::to_string(plate->getObjectId()) + ".vtu")),
-                          QStringLiteral("2")});
+  const QJsonObject grown = layersOfPlate(file("Mesh" + std::to_string(plate->getObjectId()) + ".vtu"));
   EXPECT_EQ(grown["levels"].toInt(), 5);
   const double last = 0.5 * 0.272;
   EXPECT_NEAR(grown["thickness"].toDouble(), last * (1 + 1 / 1.2 + 1 / 1.44 + 1 / 1.728), 1e-6);
@@ -760,9 +764,7 @@ TEST_F(MeshGroupTest, TwoInflationsOnOneEdgeStopTheRunNamingBoth) {
   femtest::ConsoleCapture console;
   group->run_global_mesh();
   ASSERT_TRUE(console.errors.empty()) << console.transcript();
-  const QJsonObject grown = femtest::runPythonJson(
-      "layer_levels.py", {QString::fromStdString(file("Mesh" + std::to_string(plate->getObjectId()) + ".vtu")),
-                          QStringLiteral("2")});
+  const QJsonObject grown = layersOfPlate(file("Mesh" + std::to_string(plate->getObjectId()) + ".vtu"));
   EXPECT_NEAR(grown["area"].toDouble(), 4.0, 1e-9);
   EXPECT_GT(grown["quads"].toInt(), 0);
 }
