@@ -134,11 +134,50 @@ bool namesEdgesOnly(const Obj::ProjectObject& inflation, const std::map<unsigned
   return true;
 }
 
+/// Whether a part meshed now is in the control's scope.
+bool reachesMeshedPart(const std::map<unsigned int, std::vector<std::string>>& scoped,
+                       const std::map<unsigned int, kvMsh::MeshHypSettings*>& settings) {
+  for (const auto& entry : scoped) {
+    const auto found = settings.find(entry.first);
+    if (found != settings.end() && found->second) return true;
+  }
+  return false;
+}
+
+/// Whether the values an inflation's option grows its layers by are numbers above zero, and it
+/// asks for a layer at least; false, with the control and the value on the console, otherwise.
+/// The script holds no number that is not finite: the mesher took its own defaults in place of
+/// a first height or growth rate that was no number and reported a success, and a count of no
+/// layers gave a mesh without them.
+bool layersCanBeGrown(const FemMeshInflation& inflation, const kvMsh::MeshSettingInflation& record) {
+  auto& console = Viraz::MsgConsoleSingleton::Instance();
+  const long layers = inflation.NumberOfLayers.get_value();
+  if (layers < 1) {
+    console.Error("Error: the mesh control \"%s\" has %ld layers; it must have one at least.\n",
+                  inflation.Label.get_value(), layers);
+    return false;
+  }
+  const std::pair<const char*, double> used[] = {
+      {"growth rate", record.growthRate},
+      record.option == 0   ? std::pair<const char*, double>{"maximum thickness", record.maxHeightOverBase}
+      : record.option == 1 ? std::pair<const char*, double>{"first layer height", record.firstLayerHeight}
+                           : std::pair<const char*, double>{"transition ratio", record.transitionRatio}};
+  for (const auto& [what, value] : used) {
+    if (std::isfinite(value) && value > 0) continue;
+    console.Error("Error: the mesh control \"%s\" has the %s %g; it must be a number above zero.\n",
+                  inflation.Label.get_value(), what, value);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::MeshHypSettings*>& settings) {
   // One walk in member order gives what a walk per kind gives: sizings and inflations are kept
   // by control id, and the refinement met last wins.
+  // The inflation that grows layers from each edge of a part, by part id and edge name.
+  std::map<unsigned int, std::map<std::string, const FemMeshInflation*>> layered;
   // The entities go to the mesher under the names they were picked by: the mesher numbers the
   // sub-shapes of the shape file it is handed as the part's shape does, box primitives too, as
   // the shape-to-mesh tables of the conditions show. Renaming a box's edges and vertices here
@@ -151,6 +190,32 @@ bool applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::
       // segment counts are those of every part (their size and order are the group's): they put
       // the mesh out of date when changed and reached no mesher.
       const long density = mesh->MeshDensity.get_value();
+      // The script holds no number that is not finite: a growth rate that was no number went in
+      // as none and the mesher took its own, segment counts that were none went in as 1.
+      if (density == 5 && !settings.empty() && group.getMesherType() != kvMsh::MesherGmsh) {
+        // Segment counts below 1 are taken as 1.
+        const struct {
+          const char* what;
+          double value;
+          bool positive;
+        } used[] = {{"growth rate", mesh->GrowthRate.get_value(), true},
+                    {"segments per edge", mesh->SegmentsPerEdge.get_value(), false},
+                    {"segments per radius", mesh->SegmentsPerRadius.get_value(), false}};
+        for (const auto& u : used) {
+          if (std::isfinite(u.value) && (u.value > 0 || !u.positive)) continue;
+          Viraz::MsgConsoleSingleton::Instance().Error(
+              "Error: the mesh control \"%s\" has the %s %g; it must be %s.\n", mesh->Label.get_value(), u.what,
+              u.value, u.positive ? "a number above zero" : "a number");
+          return false;
+        }
+      }
+      // The gmsh program's command line carries no density: it meshes as at "Regular", which
+      // is said, or the same mesh would come back for another density without a word.
+      if (group.getMesherType() == kvMsh::MesherGmsh && density != 2 && !settings.empty())
+        Viraz::MsgConsoleSingleton::Instance().Warning(
+            "Warning: the mesh control \"%s\" is left out: the gmsh program takes no mesh density; choose the "
+            "standard or the netgen mesher of the mesh group to have it.\n",
+            mesh->Label.get_value());
       const auto count = [](double value) {
         return static_cast<unsigned int>(std::clamp(std::lround(value), 1L, 1000000L));
       };
@@ -184,6 +249,15 @@ bool applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::
     } else if (auto* refinement = dynamic_cast<FemMeshRefinement*>(member)) {
       refinement->getScopedShapeEntities(scoped, false);
       if (!namesExistingEntities(*refinement, scoped)) return false;
+      // The script holds no number that is not finite: a refinement that was no number was
+      // meshed as none, the run ending as a success.
+      const double ratio = refinement->Refinement.get_value();
+      if (reachesMeshedPart(scoped, settings) && !(std::isfinite(ratio) && ratio > 0)) {
+        Viraz::MsgConsoleSingleton::Instance().Error(
+            "Error: the mesh control \"%s\" has the refinement %g; it must be a number above zero.\n",
+            refinement->Label.get_value(), ratio);
+        return false;
+      }
       for (const auto& entry : scoped) {
         const auto found = settings.find(entry.first);
         if (found != settings.end() && found->second) found->second->refinement = refinement->Refinement.get_value();
@@ -191,10 +265,35 @@ bool applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::
     } else if (auto* inflation = dynamic_cast<FemMeshInflation*>(member)) {
       inflation->getScopedShapeEntities(scoped, false);
       if (!namesExistingEntities(*inflation, scoped)) return false;
+      kvMsh::MeshSettingInflation record(inflation->getObjectId());
+      inflation->getInflationOptions(record);
       // Only the standard mesher reads boundary layers; the others mesh without them, which is
       // said, or the mesh would be taken for one with its layers.
       if (group.getMesherType() == kvMsh::MesherStandard) {
         if (!namesEdgesOnly(*inflation, scoped, settings)) return false;
+        if (reachesMeshedPart(scoped, settings) && !layersCanBeGrown(*inflation, record)) return false;
+        // The mesher grows an edge's layers once for each inflation on it: two on one edge
+        // broke the face's edge mesh, and most of the face was left without elements.
+        for (const auto& [part, names] : scoped) {
+          const auto found = settings.find(part);
+          if (found == settings.end() || !found->second) continue;
+          for (const std::string& name : names) {
+            const FemMeshInflation*& owner = layered[part][name];
+            if (!owner || owner == inflation) {
+              owner = inflation;
+              continue;
+            }
+            const Obj::ProjectObject* shape = inflation->get_project() ? inflation->get_project()->get_object(part)
+                                                                       : nullptr;
+            Viraz::MsgConsoleSingleton::Instance().Error(
+                "Error: the mesh controls \"%s\" and \"%s\" are both applied to %s of the part \"%s\", but the "
+                "mesher grows the boundary layers of an edge from one control only; scope each edge by one "
+                "inflation.\n",
+                owner->Label.get_value(), inflation->Label.get_value(), name.c_str(),
+                shape ? shape->Label.get_value() : "");
+            return false;
+          }
+        }
       } else {
         for (const auto& entry : scoped) {
           const auto found = settings.find(entry.first);
@@ -206,8 +305,6 @@ bool applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::
           break;
         }
       }
-      kvMsh::MeshSettingInflation record(inflation->getObjectId());
-      inflation->getInflationOptions(record);
       for (const auto& [part, names] : scoped) {
         record.entities = names;
         const auto found = settings.find(part);

@@ -27,6 +27,7 @@
 #include "Fem/ProjectFem.h"
 #include "Geom/HostServices.h"
 #include "Hdf5FileWriter.h"
+#include "KorvanMesh.h"
 #include "MeshComponents.h"
 #include "MeshHypSettings.h"
 #include "MeshTools.h"
@@ -398,8 +399,25 @@ bool FemMeshGroup::takeOverImport(const QString& directory) {
     }
   }
   if (!warned) console().Log("Load mesh successfully.\n");
+  // Each part's elements of its own kind: the volumes of a solid, the faces of a shell, the
+  // lines of a beam (the volume counts alone gave a meshed shell no element).
+  const auto* fem = dynamic_cast<const ProjectFem*>(project);
+  const int dimension = fem ? fem->getDimension() : 3;
+  long elements = 0;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    const kvMsh::KorvanMesh* part = mHelper->getKorvanMesh(ids[i]);
+    bool volume = true, face = false, line = false;
+    if (part) {
+      try {
+        kvMsh::MeshTools::getPrimaryElementType(part->topoType, dimension, volume, face, line);
+      } catch (const Viraz::ExceptionHandler&) {
+        volume = true;
+      }
+    }
+    elements += static_cast<long>(volume ? volumes[i] : face ? faces[i] : line ? lines[i] : volumes[i]);
+  }
   Nodes.set_value_no_event(static_cast<long>(sum(nodes)));
-  Elements.set_value_no_event(static_cast<long>(sum(volumes)));
+  Elements.set_value_no_event(elements);
   Particles.set_value_no_event(static_cast<long>(sum(particles)));
   // The new meshes replace all old ones: a part they hold nothing for is no longer meshed.
   setMeshedForAllParts(false);

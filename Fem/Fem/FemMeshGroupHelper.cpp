@@ -293,6 +293,16 @@ unsigned int FemMeshGroupHelper::genIPCMeshScripts(const QString& directory, Mes
     preferences.meshFormat = kvMsh::MeshFileUnv;
     preferences.binary = false;
   }
+  // Read back from a STEP file, a part numbers its faces, edges and vertices in an order of its
+  // own (twelve of a box's 26): the mesher's size and layer controls and the mesh's tables of
+  // the part's sub-shapes, which the conditions are spread by, would reach other entities than
+  // the ones picked. The mesher program gets BREP files, which keep the part's numbering; the
+  // gmsh program, whose meshes map whole bodies only, keeps the STEP files.
+  if (mesher != kvMsh::MesherGmsh && preferences.shapeType == kvMsh::ShapeFileStep) {
+    console().Warning("Warning: STEP files do not keep the numbering of the faces, edges and vertices of the parts, "
+                      "BREP files are used for meshing instead.\n");
+    preferences.shapeType = kvMsh::ShapeFileBrep;
+  }
   QString unit;
   if (kvUnit::UnitsHub::_pcSingleton)
     if (const char* text = kvUnit::UnitsHub::_pcSingleton->getOCCTLengthUnit()) unit = QString::fromLatin1(text);

@@ -40,6 +40,7 @@
 #include "ProgramRunRecorder.h"
 
 using meshgroup::MeshGroupTest;
+using meshgroup::squarePlate;
 
 namespace {
 
@@ -50,19 +51,6 @@ Control* addControl(Fem::ProjectFem* project, Fem::FemMeshGroup* group, const ch
   return control;
 }
 
-// A 2 x 2 square shell part "Plate" of the plane z = 0 in the group's parts, the group meshing
-// at a size of 0.5.
-Fem::FemPart* squarePlate(Fem::ProjectFem* project, Fem::FemMeshGroup* group, Fem::FemGeometryGroup* parts) {
-  auto* plate = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "Plate"));
-  if (!plate) return nullptr;
-  BRepBuilderAPI_MakePolygon square(gp_Pnt(0, 0, 0), gp_Pnt(2, 0, 0), gp_Pnt(2, 2, 0), gp_Pnt(0, 2, 0), true);
-  plate->Shape.set_value(BRepBuilderAPI_MakeFace(square.Wire()).Face());
-  plate->StructureType.set_value(1L);  // a shell
-  parts->addObject(plate);
-  group->MaximumSize.set_value(0.5);
-  return plate;
-}
-
 // Meshes the group, which must go without an error and make some elements, and gives their number.
 void meshCountingElements(Fem::FemMeshGroup* group, long* elements) {
   femtest::ConsoleCapture console;
@@ -70,6 +58,12 @@ void meshCountingElements(Fem::FemMeshGroup* group, long* elements) {
   ASSERT_TRUE(console.errors.empty()) << console.transcript();
   *elements = group->Elements.get_value();
   ASSERT_GT(*elements, 0);
+}
+
+// meshio's reading of the boundary layers grown from the side y = 2 of the square plate, and of
+// the plate's meshed area.
+QJsonObject layersOfPlate(const std::string& mesh) {
+  return femtest::runPythonJson("layer_levels.py", {QString::fromStdString(mesh), QStringLiteral("2")});
 }
 
 QJsonObject regionOf(const QJsonObject& read, unsigned int id) {
@@ -618,6 +612,85 @@ TEST_F(MeshGroupTest, ASizingWithoutASizeAboveZeroStopsTheRunNamingIt) {
   EXPECT_DOUBLE_EQ(sizings[0].toObject()["sizeMax"].toDouble(), 0.5);
 }
 
+// The mesh input script holds no number that is not finite: a refinement, first layer height or
+// growth rate that was no number went in as none, the mesher took its own default for it (a
+// refinement of 1, a first height of 0.01, a growth of 1.2) and the run ended as a success; a
+// count of no layers gave a mesh without layers. Such values, and those of 0 or below that the
+// mesher stops on with no more than its exit code, now stop the run before the mesher, naming
+// the control and the value; the values an option does not use are not looked at.
+TEST_F(MeshGroupTest, AControlValueTheMesherCannotTakeStopsTheRunNamingIt) {
+  Fem::FemPart* plate = squarePlate(project, group, parts);
+  ASSERT_NE(plate, nullptr);
+  group->Mesher.set_value(1L);  // the standard mesher, which makes boundary layers
+  auto* refinement = addControl<Fem::FemMeshRefinement>(project, group, "Fem::FemMeshRefinement", "Plate Refinement");
+  refinement->Geometry.set_value(plate, "Face1");
+  auto* layers = addControl<Fem::FemMeshInflation>(project, group, "Fem::FemMeshInflation", "Wall Layers");
+  layers->Geometry.set_value(plate, "Edge3");
+  const double nan = std::nan("");
+  struct Case {
+    const char* name;
+    std::function<void()> damage;
+    const char* said;  // the start of the error, after the control's name
+  };
+  const Case cases[] = {
+      {"no refinement", [&] { refinement->Refinement.set_value(nan); }, "\"Plate Refinement\" has the refinement nan"},
+      {"refinement 0", [&] { refinement->Refinement.set_value(0.0); }, "\"Plate Refinement\" has the refinement 0"},
+      {"endless refinement", [&] { refinement->Refinement.set_value(HUGE_VAL); },
+       "\"Plate Refinement\" has the refinement inf"},
+      {"no first height", [&] { layers->FirstLayerHeight.set_value(nan); },
+       "\"Wall Layers\" has the first layer height nan"},
+      {"first height 0", [&] { layers->FirstLayerHeight.set_value(0.0); },
+       "\"Wall Layers\" has the first layer height 0"},
+      {"no growth", [&] { layers->GrowthRate.set_value(nan); }, "\"Wall Layers\" has the growth rate nan"},
+      {"growth -1", [&] { layers->GrowthRate.set_value(-1.0); }, "\"Wall Layers\" has the growth rate -1"},
+      {"no layers", [&] { layers->NumberOfLayers.set_value(0); }, "\"Wall Layers\" has 0 layers"},
+      {"no thickness", [&] { layers->InflationOption.set_value(0L), layers->MaximumThickness.set_value(nan); },
+       "\"Wall Layers\" has the maximum thickness nan"},
+      {"no transition", [&] { layers->InflationOption.set_value(2L), layers->TransitionRatio.set_value(nan); },
+       "\"Wall Layers\" has the transition ratio nan"},
+  };
+  const auto repair = [&] {
+    refinement->Refinement.set_value(1.5);
+    layers->InflationOption.set_value(1L);
+    layers->FirstLayerHeight.set_value(0.01);
+    layers->GrowthRate.set_value(1.2);
+    layers->NumberOfLayers.set_value(4);
+    layers->MaximumThickness.set_value(0.1);
+    layers->TransitionRatio.set_value(0.272);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    repair();
+    c.damage();
+    QFile::remove(QString::fromStdString(file("minput.json")));
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    EXPECT_TRUE(console.anyErrorContains("Error: the mesh control " + std::string(c.said))) << console.transcript();
+    EXPECT_FALSE(exists("minput.json"));
+  }
+  // The values of the options not chosen are not handed on: a first layer height that is no
+  // number does not stop a smooth transition. Repaired, the plate gets its four layers along
+  // Edge3 (y = 2), as meshio reads the mesh: four rows of quadrangles on five levels, the last
+  // layer 0.272 of the plate's size of 0.5 and each 1.2 times the one below it.
+  repair();
+  layers->InflationOption.set_value(2L);
+  layers->FirstLayerHeight.set_value(nan);
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  ASSERT_TRUE(console.errors.empty()) << console.transcript();
+  const QJsonObject read = regionOf(check({}), plate->getObjectId());
+  EXPECT_DOUBLE_EQ(read["refinement"].toDouble(), 1.5);
+  ASSERT_EQ(read["inflations"].toArray().size(), 1);
+  EXPECT_EQ(read["inflations"].toArray()[0].toObject()["maxLayers"].toInt(), 4);
+  EXPECT_EQ(group->getObjectState(), Interface::Valid);
+  const QJsonObject grown = layersOfPlate(file("Mesh" + std::to_string(plate->getObjectId()) + ".vtu"));
+  EXPECT_EQ(grown["levels"].toInt(), 5);
+  const double last = 0.5 * 0.272;
+  EXPECT_NEAR(grown["thickness"].toDouble(), last * (1 + 1 / 1.2 + 1 / 1.44 + 1 / 1.728), 1e-6);
+  EXPECT_EQ(grown["quads"].toInt() % 4, 0);
+  EXPECT_GT(grown["quads"].toInt(), 0);
+}
+
 // The standard mesher grows boundary layers from curves and read each name of an inflation as a
 // curve number: a layer on the face "Face1" or on the corner "Vert1" of a square plate grew from
 // its first edge, one on "Vert3" from its third, and the run ended as a success. Such a scoping
@@ -659,6 +732,41 @@ TEST_F(MeshGroupTest, AnInflationOnAFaceOrVertexStopsTheRunAndOneOnAnEdgeGrowsFr
   EXPECT_EQ(near["y=0"].toInt(), 0) << read.out;
   EXPECT_EQ(near["x=0"].toInt(), 0) << read.out;
   EXPECT_EQ(near["x=L"].toInt(), 0) << read.out;
+}
+
+// Two inflations on one edge of a plate: the mesher grew the edge's layers twice, said "The 1D
+// mesh seems not to be forming a closed loop" in its log and ended as a success with 6 % of the
+// 2 x 2 plate meshed (an area of 0.24). The run now stops before the mesher, naming both
+// controls, the edge and the part; inflations on edges of their own (neighbours too) mesh the
+// whole plate, as meshio reads it.
+TEST_F(MeshGroupTest, TwoInflationsOnOneEdgeStopTheRunNamingBoth) {
+  Fem::FemPart* plate = squarePlate(project, group, parts);
+  ASSERT_NE(plate, nullptr);
+  group->Mesher.set_value(1L);  // the standard mesher, which makes boundary layers
+  auto* wall = addControl<Fem::FemMeshInflation>(project, group, "Fem::FemMeshInflation", "Wall Layers");
+  auto* inlet = addControl<Fem::FemMeshInflation>(project, group, "Fem::FemMeshInflation", "Inlet Layers");
+  for (Fem::FemMeshInflation* layers : {wall, inlet}) {
+    layers->InflationOption.set_value(1L);
+    layers->FirstLayerHeight.set_value(0.01);
+  }
+  inlet->NumberOfLayers.set_value(3);
+  wall->Geometry.set_values({plate, plate}, {"Edge1", "Edge2"});
+  inlet->Geometry.set_values({plate, plate}, {"Edge3", "Edge2"});
+  {
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    EXPECT_TRUE(console.anyErrorContains(
+        "the mesh controls \"Wall Layers\" and \"Inlet Layers\" are both applied to Edge2 of the part \"Plate\""))
+        << console.transcript();
+    EXPECT_FALSE(exists("minput.json"));
+  }
+  inlet->Geometry.set_values({plate, plate}, {"Edge3", "Edge4"});
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  ASSERT_TRUE(console.errors.empty()) << console.transcript();
+  const QJsonObject grown = layersOfPlate(file("Mesh" + std::to_string(plate->getObjectId()) + ".vtu"));
+  EXPECT_NEAR(grown["area"].toDouble(), 4.0, 1e-9);
+  EXPECT_GT(grown["quads"].toInt(), 0);
 }
 
 // The standard mesher grows boundary layers from an edge into the one face it bounds; every edge
@@ -776,6 +884,45 @@ TEST_F(MeshGroupTest, TheMeshSettingsDensityReachesTheMesher) {
   EXPECT_EQ(elements["suppressed"], elements["defaults"]);
 }
 
+// A density of the mesh settings' own with a growth rate that is no number went into the script
+// as null, the mesher took its default growth of 0.3 and the run ended as a success; segment
+// counts that were no number went in as 1. Those, and a growth of 0 or below that the mesher
+// stopped on with no more than its exit code, now stop the run before the mesher, naming the
+// control; a density of a level of its own does not use them and meshes.
+TEST_F(MeshGroupTest, MeshSettingsValuesTheMesherCannotTakeStopTheRunNamingThem) {
+  addBox(project, 6, 6, 6, "A");
+  group->MaximumSize.set_value(2.0);
+  auto* mesh = dynamic_cast<Fem::FemMeshSettings*>(project->add_object("Fem::FemMeshSettings", "Mesh Settings"));
+  ASSERT_NE(mesh, nullptr);
+  group->addObject(mesh);
+  mesh->MeshDensity.set_value(5L);
+  const double nan = std::nan("");
+  struct Case {
+    const char* name;
+    double growth, perEdge, perRadius;
+    const char* said;
+  };
+  for (const Case& c : {Case{"no growth", nan, 1, 2, "the growth rate nan"}, Case{"growth 0", 0, 1, 2, "the growth rate 0"},
+                        Case{"no segments per edge", 0.3, nan, 2, "the segments per edge nan"},
+                        Case{"no segments per radius", 0.3, 1, nan, "the segments per radius nan"}}) {
+    SCOPED_TRACE(c.name);
+    mesh->GrowthRate.set_value(c.growth);
+    mesh->SegmentsPerEdge.set_value(c.perEdge);
+    mesh->SegmentsPerRadius.set_value(c.perRadius);
+    QFile::remove(QString::fromStdString(file("minput.json")));
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    EXPECT_TRUE(console.anyErrorContains("Error: the mesh control \"Mesh Settings\" has " + std::string(c.said)))
+        << console.transcript();
+    EXPECT_FALSE(exists("minput.json"));
+  }
+  mesh->MeshDensity.set_value(3L);
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  EXPECT_TRUE(console.errors.empty()) << console.transcript();
+  EXPECT_GT(group->Elements.get_value(), 0);
+}
+
 // The gmsh program meshes a part at its body size and refinement, as the standard mesher does:
 // it was handed the group's maximum size alone, so a body sizing of 0.5 and a refinement of 2
 // on a 2 x 2 x 2 box meshed at size 1 and the run reported success. Sizes on faces, edges and
@@ -824,8 +971,23 @@ TEST_F(MeshGroupTest, TheGmshProgramTakesTheBodySizeAndRefinementAndNamesTheSize
   }
   // The program meshes the box at its body size, halved: some seven times the elements it makes
   // at size 1.
-  femtest::ConsoleCapture console;
-  group->run_global_mesh();
-  ASSERT_TRUE(console.errors.empty()) << console.transcript();
-  EXPECT_GT(group->Elements.get_value(), 4 * plain) << plain;
+  {
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    ASSERT_TRUE(console.errors.empty()) << console.transcript();
+    EXPECT_GT(group->Elements.get_value(), 4 * plain) << plain;
+  }
+  // Its command line carries no mesh density either: a density other than "Regular" is named as
+  // left out (the same mesh came back without a word).
+  auto* mesh = dynamic_cast<Fem::FemMeshSettings*>(project->add_object("Fem::FemMeshSettings", "Mesh Settings"));
+  ASSERT_NE(mesh, nullptr);
+  group->addObject(mesh);
+  for (long density : {2L, 4L}) {
+    SCOPED_TRACE(density);
+    mesh->MeshDensity.set_value(density);
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    EXPECT_EQ(warnings(console).find("\"Mesh Settings\" is left out") != std::string::npos, density != 2)
+        << warnings(console);
+  }
 }

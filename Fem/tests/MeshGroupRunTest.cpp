@@ -8,6 +8,14 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepGProp.hxx>
+#include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <GProp_GProps.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -20,6 +28,9 @@
 #include "ProgramRunRecorder.h"
 #include "Application.h"
 #include "FEDisplayMesh.h"
+#include "KMDataMeshElem.h"
+#include "KMDataMeshNode.h"
+#include "KMESHDataMesh.h"
 #include "Fem/FemMeshSettings.h"
 #include "Fem/FemPart.h"
 #include "Fem/FemSurfaceMesh.h"
@@ -107,6 +118,34 @@ TEST_F(MeshGroupTest, TwoBoxesAreMeshedAndTheCountsAreThoseOfTheFiles) {
   EXPECT_EQ(group->getPath(), folder());
 }
 
+// "Elements" counts each part's elements of its own kind: a shell's triangles beside a solid's
+// tetrahedra (it counted volumes only, and a meshed plate had 0 elements), as meshio reads the
+// part files.
+TEST_F(MeshGroupTest, TheElementCountHoldsTheElementsOfEveryKindOfPart) {
+  Fem::FemPart* plate = meshgroup::squarePlate(project, group, parts);
+  ASSERT_NE(plate, nullptr);
+  Fem::FemPart* box = addBox(project, 2, 2, 2, "Box");
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  ASSERT_TRUE(console.errors.empty()) << console.transcript();
+  const long tetra = check({box->getObjectId()})["meshes"].toObject()[QString::number(box->getObjectId())]
+                         .toObject()["tetra"]
+                         .toInt();
+  const auto triangles = [&] {
+    const QString mesh = QString::fromStdString(file("Mesh" + std::to_string(plate->getObjectId()) + ".vtu"));
+    return femtest::runPythonJson("read_mesh.py", {mesh})["triangles"].toInt();
+  };
+  const long shell = triangles();
+  EXPECT_GT(tetra, 0);
+  EXPECT_GT(shell, 0);
+  EXPECT_EQ(group->Elements.get_value(), tetra + shell);
+
+  // The plate alone.
+  box->suppress();
+  group->run_global_mesh();
+  EXPECT_EQ(group->Elements.get_value(), triangles());
+}
+
 // A mesh holds its coordinates as numbers of the length unit it was made in, while the parts'
 // shapes go over to a new length unit: a mesh kept valid across a switch from millimetres to
 // metres went into the next solver mesh a thousand times too large. A switch of length unit
@@ -153,12 +192,13 @@ TEST_F(MeshGroupTest, AChangeOfLengthUnitPutsTheMeshOutOfDate) {
 }
 
 TEST_F(MeshGroupTest, EveryGeometryFormatWritesTheFileTheScriptNames) {
-  // "stp" and "step" both mean STEP: the script's name and the file written agree.
+  // "stp" and "step" both mean STEP, which the mesher program is handed as BREP (the test
+  // below): the script's name and the file written agree.
   struct Case {
     const char* preference;
     const char* suffix;
   };
-  for (const Case& c : {Case{"brep", ".brep"}, Case{"step", ".step"}, Case{"stp", ".step"}}) {
+  for (const Case& c : {Case{"brep", ".brep"}, Case{"step", ".brep"}, Case{"stp", ".brep"}}) {
     SCOPED_TRACE(c.preference);
     setFormats(c.preference, "vtu");
     Fem::FemPart* part = addBox(project, 4, 5, 6, "Box");
@@ -174,6 +214,70 @@ TEST_F(MeshGroupTest, EveryGeometryFormatWritesTheFileTheScriptNames) {
     EXPECT_NEAR(mesh["volume"].toDouble(), 120.0, 1e-9 * 120.0);
     EXPECT_EQ(group->Elements.get_value(), mesh["tetra"].toInt());
     part->suppress();
+  }
+}
+
+// A part's faces, edges and vertices keep their numbers only in a BREP file: read back from a
+// STEP file, a box numbers twelve of its 26 in an order of its own, and the mesh's tables of
+// the box's sub-shapes put the elements of one edge or face under another's number (so that a
+// load, support or size control on "Edge3" reached another edge). With the STEP preference the
+// mesher is handed BREP files, with a warning; gmsh numbers each entity of the file as the part
+// does, and the elements under each number lie on that entity.
+TEST_F(MeshGroupTest, TheMesherGetsGeometryFilesThatKeepThePartsNumbering) {
+  Fem::FemPart* part = addBox(project, 20, 10, 8, "Box");
+  group->MaximumSize.set_value(2.0);
+  setFormats("step", "vtu");
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  ASSERT_TRUE(console.errors.empty()) << console.transcript();
+  EXPECT_TRUE(anyContains(console.warnings, "BREP files are used for meshing instead")) << console.transcript();
+  const std::string geometry = "Geom" + std::to_string(part->getObjectId()) + ".brep";
+  EXPECT_EQ(regionOf(check({}), part->getObjectId())["shapeFile"].toString().toStdString(), geometry);
+
+  const QJsonObject gmsh = femtest::runPythonJson("gmsh_entity_centres.py", {QString::fromStdString(file(geometry))});
+  const KMESHDataMesh* data = group->getKMeshByPartId(part->getObjectId())->get_data_mesh();
+  const TopoDS_Shape& shape = part->Shape.get_shape().getShape();
+  const struct {
+    TopAbs_ShapeEnum kind;
+    kvMsh::kvShapeType type;
+    int dim;
+  } kinds[] = {{TopAbs_VERTEX, kvMsh::kvShapeVertex, 0}, {TopAbs_EDGE, kvMsh::kvShapeEdge, 1},
+               {TopAbs_FACE, kvMsh::kvShapeFace, 2}};
+  for (const auto& k : kinds) {
+    TopTools_IndexedMapOfShape entities;
+    TopExp::MapShapes(shape, k.kind, entities);
+    for (int i = 1; i <= entities.Extent(); ++i) {
+      SCOPED_TRACE("dimension " + std::to_string(k.dim) + ", number " + std::to_string(i));
+      GProp_GProps properties;
+      if (k.dim == 1) BRepGProp::LinearProperties(entities(i), properties);
+      if (k.dim == 2) BRepGProp::SurfaceProperties(entities(i), properties);
+      const gp_Pnt centre =
+          k.dim == 0 ? BRep_Tool::Pnt(TopoDS::Vertex(entities(i))) : properties.CentreOfMass();
+      const QJsonArray read = gmsh[QString("%1/%2").arg(k.dim).arg(i)].toArray();
+      ASSERT_EQ(read.size(), 3);
+      EXPECT_NEAR(read[0].toDouble(), centre.X(), 1e-9);
+      EXPECT_NEAR(read[1].toDouble(), centre.Y(), 1e-9);
+      EXPECT_NEAR(read[2].toDouble(), centre.Z(), 1e-9);
+      // Every node of the elements (the node, for a vertex) under the number lies on the entity.
+      Bnd_Box box;
+      BRepBndLib::Add(entities(i), box);
+      box.Enlarge(1e-6);
+      std::vector<unsigned int> ids;
+      group->getElemIdsBySubshapeIdx(part->getObjectId(), k.type, static_cast<unsigned int>(i), ids);
+      ASSERT_FALSE(ids.empty());
+      std::size_t off = 0;
+      for (unsigned int id : ids) {
+        std::vector<const KMDataMeshNode*> nodes;
+        if (k.dim == 0) {
+          nodes.push_back(data->get_node_by_id(id));
+        } else if (const KMDataMeshElem* element = data->get_elem_by_id(id)) {
+          for (int n = 0; n < element->get_number_of_nodes(); ++n) nodes.push_back(element->get_mesh_node(n));
+        }
+        for (const KMDataMeshNode* node : nodes)
+          if (!node || box.IsOut(gp_Pnt(node->X(), node->Y(), node->Z()))) ++off;
+      }
+      EXPECT_EQ(off, 0u) << ids.size() << " elements";
+    }
   }
 }
 
@@ -327,8 +431,11 @@ TEST_F(MeshGroupTest, ARunRemovesOnlyItsOwnFiles) {
   // The solvers' results and the user's exports share the folder.
   for (const char* name : {"case.vtu", "result.vtk", "export.step", "other.unv", "Mesh999.vtu"})
     femtest::writeText(file(name), "keep");
-  // A later run in another format: the previous run's files go, the others stay.
+  // A later run in other formats (the gmsh program, which takes STEP files): the previous
+  // run's files go, the others stay.
   setFormats("step", "unv");
+  group->Mesher.set_value(3L);
+  preferences().set(Viraz::KV_SETTING::KV_MESH_GMSH_FILE, KORVAN_GMSH_PROGRAM);
   group->run_global_mesh();
   for (const char* name : {"case.vtu", "result.vtk", "export.step", "other.unv", "Mesh999.vtu"})
     EXPECT_EQ(femtest::fileText(file(name)), "keep") << name;

@@ -2,11 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include "Application.h"
+#include "Fem/FemPart.h"
 #include "PreferenceManager.h"
 
 namespace meshgroup {
@@ -67,6 +70,17 @@ QJsonObject MeshGroupTest::check(const std::vector<unsigned int>& partIds) const
   EXPECT_EQ(result.exitCode, 0) << result.err;
   const QByteArray out = QByteArray::fromStdString(result.out).trimmed();
   return QJsonDocument::fromJson(out.mid(out.lastIndexOf('\n') + 1)).object();
+}
+
+Fem::FemPart* squarePlate(Fem::ProjectFem* project, Fem::FemMeshGroup* group, Fem::FemGeometryGroup* parts) {
+  auto* plate = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "Plate"));
+  if (!plate) return nullptr;
+  BRepBuilderAPI_MakePolygon square(gp_Pnt(0, 0, 0), gp_Pnt(2, 0, 0), gp_Pnt(2, 2, 0), gp_Pnt(0, 2, 0), true);
+  plate->Shape.set_value(BRepBuilderAPI_MakeFace(square.Wire()).Face());
+  plate->StructureType.set_value(1L);  // a shell
+  parts->addObject(plate);
+  group->MaximumSize.set_value(0.5);
+  return plate;
 }
 
 }  // namespace meshgroup

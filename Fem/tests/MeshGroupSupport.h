@@ -37,4 +37,8 @@ class MeshGroupTest : public femstand::FemTest {
   std::string application;
 };
 
+/// A 2 x 2 square shell part "Plate" of the plane z = 0 in the parts, the group meshing at a
+/// size of 0.5.
+Fem::FemPart* squarePlate(Fem::ProjectFem* project, Fem::FemMeshGroup* group, Fem::FemGeometryGroup* parts);
+
 }  // namespace meshgroup
