@@ -618,6 +618,18 @@ TEST_F(MdRunTest, ARunThatLammpsStopsSaysItsReasonAndAnEchoedNameIsNone) {
   const Case cases[] = {
       {"line particles in a 3D model", "Argon block", [&] { md->AtomStyle.set_value(11L); }, false},
       {"a part named like an error line", "ERROR on proc 0 is a name", [] {}, true},
+      // The line with which LAMMPS stops when one process alone meets an error, from a program
+      // that prints it as LAMMPS does.
+      {"an error on one process", "Argon block",
+       [&] {
+         const std::string program = root + "/lmp-stops";
+         femtest::writeText(program, "#!/bin/sh\n[ \"$1\" = -h ] && exit 0\n"
+                                     "printf 'LAMMPS (29 Sep 2021 - Update 2)\\nrun 10\\nERROR on proc 0: Out of range "
+                                     "atoms - cannot compute PPPM (src/KSPACE/pppm.cpp:1948)\\n' | tee \"$4\"\nexit 1\n");
+         fs::permissions(program, fs::perms::owner_all);
+         prefs->set(Viraz::KV_SETTING::KV_SOLVER_LAMMPS_FILE, QString::fromStdString(program));
+       },
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -640,7 +652,7 @@ TEST_F(MdRunTest, ARunThatLammpsStopsSaysItsReasonAndAnEchoedNameIsNone) {
       continue;
     }
     // LAMMPS's line as it logged it, after the status.
-    const std::size_t at = log.find("\nERROR: ");
+    const std::size_t at = log.find("\nERROR");
     ASSERT_NE(at, std::string::npos) << log;
     const std::string reason = log.substr(at + 1, log.find('\n', at + 1) - at - 1);
     EXPECT_TRUE(console.anyErrorContains("Error: the solver ended with status 1: " + reason + ".\n"))
