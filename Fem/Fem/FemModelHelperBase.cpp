@@ -224,6 +224,7 @@ bool FemModelHelperBase::runProgram(const RunSpec& spec, const QString& folder, 
   request.timeoutMs = runTimeoutMs();
   request.errorMarkers = spec.errorMarkers;
   request.markersIgnoreCase = spec.markersIgnoreCase;
+  request.markersAtLineStart = spec.markersAtLineStart;
   request.warningMarkers = spec.warningMarkers;
   request.noCheck = spec.noCheck;
   request.cancelRequested = cancelHook();

@@ -45,6 +45,7 @@ class FemModelHelperBase {
     int threads = 0;
     std::vector<std::string> errorMarkers;
     bool markersIgnoreCase = false;
+    bool markersAtLineStart = false;
     /// Output lines of the solver's warnings, counted in the run's outcome.
     std::vector<std::string> warningMarkers;
     /// The files or folders (in the study folder) that the log reader reads: the run must

@@ -241,7 +241,11 @@ bool MdSolutionHelper::runLammpsSolver(const QString& folder) {
   spec.program = program;
   spec.arguments = lammpsArguments(folder, threads, hasOpenMpPackage(program));
   spec.threads = threads;
-  // The run stands or falls by LAMMPS's exit; a missing log is found when it is read.
+  // LAMMPS stops on an error with one of these lines and status 1: the failure names its reason.
+  // They open the line; the input LAMMPS echoes holds the parts' names in its comments.
+  spec.errorMarkers = {"ERROR: ", "ERROR on proc "};
+  spec.markersAtLineStart = true;
+  // A missing log is found when it is read.
   Fem::FemModelHelperBase runner(mOwner);
   if (!runner.runProgram(spec, folder)) return false;
   if (solution->get_project()) solution->updateAfterSolve();

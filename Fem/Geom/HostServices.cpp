@@ -129,8 +129,9 @@ namespace {
 /// solver that says where it works would otherwise fail in a folder named with a marker.
 class MarkerScanner {
  public:
-  MarkerScanner(const std::vector<std::string>& markers, bool ignoreCase, const std::string& folder = {})
-      : mIgnoreCase(ignoreCase), mFolder(folder) {
+  MarkerScanner(const std::vector<std::string>& markers, bool ignoreCase, const std::string& folder = {},
+                bool atLineStart = false)
+      : mIgnoreCase(ignoreCase), mAtLineStart(atLineStart), mFolder(folder) {
     for (const std::string& m : markers) mMarkers.push_back(fold(m));
   }
   void feed(const char* data, std::size_t size) {
@@ -165,7 +166,7 @@ class MarkerScanner {
         plain.replace(at, mFolder.size(), " ");
     const std::string line = fold(plain);
     for (const std::string& m : mMarkers) {
-      if (!m.empty() && line.find(m) != std::string::npos) {
+      if (!m.empty() && (mAtLineStart ? line.rfind(m, 0) == 0 : line.find(m) != std::string::npos)) {
         if (!found) firstLine = mLine;
         found = true;
         ++count;
@@ -175,6 +176,7 @@ class MarkerScanner {
   }
   std::vector<std::string> mMarkers;
   bool mIgnoreCase;
+  bool mAtLineStart;
   std::string mFolder;
   std::string mLine;
 };
@@ -196,7 +198,7 @@ SolverRunResult HostServices::runSolver(const SolverRunRequest& request) {
   launch.outputLimit = 0;
   launch.tailLimit = 64 * 1024;
   launch.cancelRequested = request.cancelRequested;
-  MarkerScanner scanner(request.errorMarkers, request.markersIgnoreCase, request.workDir);
+  MarkerScanner scanner(request.errorMarkers, request.markersIgnoreCase, request.workDir, request.markersAtLineStart);
   MarkerScanner warnings(request.warningMarkers, request.markersIgnoreCase, request.workDir);
   launch.onOutput = [&](const char* data, std::size_t size) {
     scanner.feed(data, size);

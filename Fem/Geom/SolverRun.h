@@ -25,6 +25,9 @@ struct SolverRunRequest {
   std::vector<std::string> errorMarkers;
   /// Whether the markers are matched without regard to letter case.
   bool markersIgnoreCase = false;
+  /// Whether a marker counts only at the start of a line: a solver that echoes its input shows
+  /// the user's names in it, which may hold a marker further on.
+  bool markersAtLineStart = false;
   /// Output lines holding one of these texts are the solver's warnings: counted, not failures.
   std::vector<std::string> warningMarkers;
   /// Whether a GUI dialog stays open after the run (the mesh check's runs).

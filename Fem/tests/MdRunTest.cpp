@@ -603,6 +603,64 @@ TEST_F(MdRunTest, AnLjLatticeSolvedByLammpsReadsItsLogAndDump) {
   EXPECT_EQ(count / std::max<short>(components, 1), 500u) << names.front();
 }
 
+// A run that LAMMPS stops on an error (its "ERROR: ..." line, then status 1) is a failure that
+// says LAMMPS's own reason, where it said only "the solver ended with status 1". A part named
+// like LAMMPS's error lines is echoed in a comment of the input, which is no error line: its run
+// solves.
+TEST_F(MdRunTest, ARunThatLammpsStopsSaysItsReasonAndAnEchoedNameIsNone) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  struct Case {
+    const char* what;
+    const char* label;
+    std::function<void()> arrange;
+    bool solved;
+  };
+  const Case cases[] = {
+      {"line particles in a 3D model", "Argon block", [&] { md->AtomStyle.set_value(11L); }, false},
+      {"a part named like an error line", "ERROR on proc 0 is a name", [] {}, true},
+      // The line with which LAMMPS stops when one process alone meets an error, from a program
+      // that prints it as LAMMPS does.
+      {"an error on one process", "Argon block",
+       [&] {
+         const std::string program = root + "/lmp-stops";
+         femtest::writeText(program, "#!/bin/sh\n[ \"$1\" = -h ] && exit 0\n"
+                                     "printf 'LAMMPS (29 Sep 2021 - Update 2)\\nrun 10\\nERROR on proc 0: Out of range "
+                                     "atoms - cannot compute PPPM (src/KSPACE/pppm.cpp:1948)\\n' | tee \"$4\"\nexit 1\n");
+         fs::permissions(program, fs::perms::owner_all);
+         prefs->set(Viraz::KV_SETTING::KV_SOLVER_LAMMPS_FILE, QString::fromStdString(program));
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    addLatticeBox(3.0, c.label);
+    ljSettings(0.05);
+    fixedSteps(0.05, 10);
+    addNve();
+    c.arrange();
+    md->check_input();
+    femtest::ConsoleCapture console;
+    solution->solve();
+    const std::string log = femtest::fileText((projectFolder() + "/log.lammps").toStdString());
+    EXPECT_EQ(solution->getSolvedState(), c.solved ? kvCAE::SOLVED_LAMMPS : 0) << console.transcript() << log;
+    EXPECT_EQ(lineOf(console.logs, "Solved successfully.").empty(), !c.solved);
+    if (c.solved) {
+      EXPECT_TRUE(console.errors.empty()) << console.transcript();
+      EXPECT_NE(log.find("# Part: ERROR on proc 0 is a name"), std::string::npos) << log;
+      continue;
+    }
+    // LAMMPS's line as it logged it, after the status.
+    const std::size_t at = log.find("\nERROR");
+    ASSERT_NE(at, std::string::npos) << log;
+    const std::string reason = log.substr(at + 1, log.find('\n', at + 1) - at - 1);
+    EXPECT_TRUE(console.anyErrorContains("Error: the solver ended with status 1: " + reason + ".\n"))
+        << console.transcript();
+    EXPECT_TRUE(console.anyErrorContains("failed to solve the model"));
+  }
+}
+
 TEST_F(MdRunTest, RefusedInputsStopBeforeAnyRunWithTheirMessage) {
   struct Case {
     const char* what;
