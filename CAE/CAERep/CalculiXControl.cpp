@@ -966,10 +966,15 @@ void CalculiXControl::outputStepRstFile(unsigned s, CAESet* set, std::ofstream& 
   banner(out, "** Field outputs +++++++++++++++++++++++++++++++++++++++++++");
   if (!set->solvePart || !set->resultPart) return;
   const std::string f = std::to_string(set->resultPart->outputFrequency);
-  // ccx solves shells and beams as expanded solids and by default writes the results on the
-  // expanded nodes, which are neither in Nall nor in the mesh file: the node results of such a
-  // model would be lost. OUTPUT=2D writes them on the nodes of the mesh file.
-  const std::string nodeFile = _AbaSpaces + "*NODE FILE" + (set->hasShell() || set->hasBeam() ? ", OUTPUT=2D" : "");
+  // ccx solves shells and beams as expanded solids. What it writes on the nodes of the mesh file
+  // (OUTPUT=2D) are the stresses averaged through the thickness or over the section, zero in
+  // bending; the surface stresses are only on the expanded nodes (OUTPUT=3D, for every result:
+  // ccx takes one choice for the whole file), which the result reader folds back onto the mesh
+  // file's nodes. The expanded nodes are in no set of the mesh file: their node results are
+  // asked for without one.
+  const bool expanded = set->hasShell() || set->hasBeam();
+  const std::string nodeFile = _AbaSpaces + "*NODE FILE" + (expanded ? ", OUTPUT=3D" : "");
+  const std::string allNodes = expanded ? "" : ", NSET=Nall";
   switch (set->solvePart->getAnalysisTypeByStep(s)) {
     case CCX_FREQUENCY:
     case CCX_BUCKLE:
@@ -979,7 +984,7 @@ void CalculiXControl::outputStepRstFile(unsigned s, CAESet* set, std::ofstream& 
       line(out, _AbaSpaces + "S, E");
       break;
     case CCX_COMPLEX_FREQUENCY:
-      line(out, nodeFile + ", NSET=Nall");
+      line(out, nodeFile + allNodes);
       line(out, _AbaSpaces + "PU");
       break;
     case CCX_HEAT_TRANSFER:
@@ -989,11 +994,11 @@ void CalculiXControl::outputStepRstFile(unsigned s, CAESet* set, std::ofstream& 
       line(out, _AbaSpaces + "HFL");
       break;
     case CCX_CFD:
-      line(out, nodeFile + ", NSET=Nall, FREQUENCYF=" + f);
+      line(out, nodeFile + allNodes + ", FREQUENCYF=" + f);
       line(out, _AbaSpaces + "VF, PSF, TSF");
       break;
     default:
-      line(out, nodeFile + ", NSET=Nall, FREQUENCY=" + f);
+      line(out, nodeFile + allNodes + ", FREQUENCY=" + f);
       line(out, _AbaSpaces + "RF, U");
       line(out, _AbaSpaces + "*EL FILE");
       line(out, _AbaSpaces + (hasViscoPlastic(set) ? "S, E, NOE, PEEQ" : "S, E, NOE"));

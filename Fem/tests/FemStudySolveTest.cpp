@@ -681,6 +681,56 @@ TEST_F(StudySolveTest, AShellPlatePulledInItsPlaneStretchesByFLOverEBT) {
   }
 }
 
+// A cantilever plate of shell elements, L long (x), b wide and t thick, clamped (translations and
+// rotations) on its edge x = 0 and loaded by F across (z) on its far edge. Beam theory: the tip
+// sinks by F L^3 / (3 E I), I = b t^3 / 12, and the bending stress at the surfaces is
+// sigma = 6 M / (b t^2), M = F (L - x): 6e6 Pa at the root. ccx solves the shells as solids; the
+// surface stresses are read back on the mesh's nodes (what ccx writes on the mesh's own nodes is
+// the mean through the thickness, about 0). They are checked at x = L / 10 and at mid-span, away
+// from the clamp, which also holds the plate's width and stresses its root more.
+TEST_F(StudySolveTest, AShellCantileverShowsTheBendingStressOfItsSurfaces) {
+  const double L = 10.0, b = 1.0, t = 0.1, F = 1000.0;
+  Fem::FemPart* plate = addPart(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, L, 0.0, b).Shape(), "Plate");
+  plate->StructureType.set_value(1L);  // shell
+  plate->Thickness.set_value(t);
+  group->Quadratic.set_value(true);  // linear triangles are far too stiff in bending
+  meshAll(L / 40);
+  ASSERT_TRUE(group->isPartMeshed(plate->getObjectId())) << errors();
+  auto* clamp =
+      addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Clamp", plate, edgeAt(plate, 0, 0.0));
+  clamp->RotationConstraint.set_value(true, true, true);
+  auto* load = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Load", plate, edgeAt(plate, 0, L));
+  load->ForceZ.set_value(F);
+  load->setZeroIfBlank();
+  ASSERT_FALSE(HasFailure());
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const fs::path folder = studyFolder();
+  ASSERT_TRUE(solution->read_result_from_file(
+      kvRst::RST_CALCULIX, QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
+  const std::vector<double> w = nodal(1, "W"), sxx = nodal(1, "SIG00");
+  const std::map<unsigned, std::vector<double>> nodes = meshNodes(folder / "mesh_korvan.inp");
+  ASSERT_FALSE(nodes.empty());
+  ASSERT_EQ(w.size(), nodes.size());
+  ASSERT_EQ(sxx.size(), nodes.size());
+  const double I = b * t * t * t / 12.0, tip = F * L * L * L / (3.0 * kE * I);
+  double tipSeen = 0.0;
+  std::size_t i = 0, checked = 0;
+  for (const auto& [id, xyz] : nodes) {
+    if (std::fabs(xyz[0] - L) < 1e-9) tipSeen = std::max(tipSeen, std::fabs(w[i]));
+    if (std::fabs(xyz[0] - L / 10) < 1e-9 || std::fabs(xyz[0] - L / 2) < 1e-9) {
+      const double sigma = 6.0 * F * (L - xyz[0]) / (b * t * t);
+      EXPECT_NEAR(std::fabs(sxx[i]), sigma, 0.03 * sigma) << "node " << id << " at x = " << xyz[0];
+      ++checked;
+    }
+    ++i;
+  }
+  EXPECT_GE(checked, 4u);
+  EXPECT_NEAR(tipSeen, tip, 0.02 * tip);
+}
+
 // Two unit blocks stacked (A from z = 0 to 1, B from 1 to 2), held on rollers at the base and on
 // the sides x = 0 and y = 0, B pressed by p on its top. Whether A and B are tied together or
 // touch without friction, the load passes from B to A: both are in uniaxial stress, the top sinks

@@ -1,17 +1,20 @@
 #include "CalculiXFrdReader.h"
-#include "ReaderTools.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <limits>
 #include <map>
 #include <sstream>
 #include <unordered_map>
+#include <unordered_set>
 
+#include "ReaderTools.h"
 #include "ResultObject.h"
 
 namespace kvRst {
@@ -153,6 +156,223 @@ void appendValues(Block& b, const std::string& line, std::size_t pos, bool recor
     for (std::size_t k = 1; k < b.channels.size(); ++k)
       if (b.channels[k].size() < b.channels[best].size()) best = k;
     b.channels[best].push_back(v);
+  }
+}
+
+// ---- Shells and beams -------------------------------------------------------------------
+// ccx solves shell and beam elements as solids: each node of such an element becomes nodes
+// of its own on the faces of the solid (a shell's at -t/2 and +t/2 along its normal, and a
+// quadratic shell's corners one more at mid-thickness; a beam's on the corners, and for a
+// quadratic beam the edges, of its section), numbered after the mesh's highest node. Only these
+// expanded nodes carry the stresses at the surfaces: what ccx writes on the mesh's own nodes
+// (OUTPUT=2D) is the mean through the thickness, zero in bending. The deck therefore asks for
+// the expanded nodes, and the reading folds them back onto the mesh's nodes: the displacement of
+// a mesh node is the mean of its expanded nodes (of a beam's, those on the section's corners:
+// the motion of the mid-surface or the beam's axis, as ccx gives it for the node itself), a
+// force the sum, and the stresses, strains and energy are those of the one expanded node where
+// the von Mises stress is largest: the more stressed surface of a shell, or the most stressed
+// corner of a beam's section, so that the governing stress is shown.
+// ccx tells the expansion in the job's ".12d" file: per element, its nodes and the solid's.
+
+/// Which expanded nodes belong to which mesh node.
+struct Expansion {
+  std::unordered_map<unsigned, unsigned> origin;  // expanded node to its mesh node
+  std::unordered_set<unsigned> offCorner;         // on a side of a beam's section
+};
+
+/// The node of the shell, beam or truss element (1 its first) of each node of the solid that ccx
+/// makes of it, in ccx's order of the solid's nodes; negative on a side of a beam's section.
+const std::vector<int>* expandedPlaces(char family, std::size_t nodes, std::size_t solidNodes) {
+  static const std::vector<int> s3 = {1, 2, 3, 1, 2, 3};
+  static const std::vector<int> s4 = {1, 2, 3, 4, 1, 2, 3, 4};
+  static const std::vector<int> s6 = {1, 2, 3, 1, 2, 3, 4, 5, 6, 4, 5, 6, 1, 2, 3};
+  static const std::vector<int> s8 = {1, 2, 3, 4, 1, 2, 3, 4, 5, 6, 7, 8, 5, 6, 7, 8, 1, 2, 3, 4};
+  static const std::vector<int> b31 = {1, 2, 2, 1, 1, 2, 2, 1};
+  static const std::vector<int> b32 = {1, 3,  3, 1,  1, 3,  3,  1,  2,  -3,
+                                       2, -1, 2, -3, 2, -1, -1, -3, -3, -1};
+  const std::vector<int>* places = nullptr;
+  if (family == 'S')
+    places = nodes == 3 ? &s3 : nodes == 4 ? &s4 : nodes == 6 ? &s6 : nodes == 8 ? &s8 : nullptr;
+  if (family == 'B' || family == 'T')
+    places = nodes == 2 ? &b31 : nodes == 3 ? &b32 : nullptr;  // trusses as beams
+  return places && places->size() == solidNodes ? places : nullptr;
+}
+
+/// The elements of a result file's element block: number to node numbers.
+std::unordered_map<unsigned, std::vector<unsigned>> frdElements(const std::string& file) {
+  std::unordered_map<unsigned, std::vector<unsigned>> elements;
+  std::ifstream is(file, std::ios::binary);
+  bool in = false;
+  std::vector<unsigned>* element = nullptr;
+  std::string raw;
+  while (std::getline(is, raw)) {
+    if (raw.size() > kMaxLine) break;
+    const std::string line = trimRight(raw);
+    if (line.compare(0, 6, "    3C") == 0) {
+      in = true;
+      continue;
+    }
+    if (line.compare(0, 6, "  100C") == 0 || line.compare(0, 6, "    1P") == 0)
+      break;  // the results
+    if (!in) continue;
+    if (line.compare(0, 3, " -3") == 0) break;
+    const std::vector<std::string> f = fields(line.size() > 3 ? line.substr(3) : std::string());
+    if (line.compare(0, 3, " -1") == 0 && !f.empty()) {
+      element = &elements[leadingUnsigned(f[0])];
+      element->clear();
+    } else if (line.compare(0, 3, " -2") == 0 && element) {
+      for (const std::string& n : f) element->push_back(leadingUnsigned(n));
+    }
+  }
+  return elements;
+}
+
+/// The expansion that ccx wrote beside the result file, for the elements whose solids the
+/// result file holds (not for a file written on the mesh's own nodes, nor from a ".12d" file
+/// left by another run). Empty when there is none.
+Expansion expansionOf(const std::string& frdFile) {
+  Expansion expansion;
+  std::filesystem::path path = std::filesystem::u8path(frdFile);
+  path.replace_extension(".12d");
+  std::ifstream is(path, std::ios::binary);
+  if (!is.good()) return expansion;
+  const auto elements = frdElements(frdFile);
+  std::string raw, label;
+  unsigned id = 0;
+  std::vector<unsigned> own, solid;
+  enum { Other, Own, Solid } state = Other;
+  auto take = [&]() {
+    solid.erase(std::remove(solid.begin(), solid.end(), 0u), solid.end());  // incompatible modes
+    const char family =
+        label.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
+    const std::vector<int>* places = expandedPlaces(family, own.size(), solid.size());
+    auto written = elements.find(id);
+    if (!places || written == elements.end()) return;
+    std::vector<unsigned> a = written->second, b = solid;
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    if (a != b) return;
+    for (std::size_t k = 0; k < solid.size(); ++k) {
+      const int place = (*places)[k];
+      const unsigned node = own[static_cast<std::size_t>(std::abs(place) - 1)];
+      if (solid[k] == node) continue;
+      expansion.origin.emplace(solid[k], node);
+      if (place < 0) expansion.offCorner.insert(solid[k]);
+    }
+  };
+  while (std::getline(is, raw)) {
+    if (raw.size() > kMaxLine) break;
+    const std::string line = trimRight(raw);
+    const std::vector<std::string> f = fields(line);
+    if (f.size() >= 2 && f[0] == "ELEMENT" && line.find("with nodes") != std::string::npos) {
+      if (state == Solid) take();
+      const auto open = line.find('"'), close = line.find('"', open + 1);
+      label = open == std::string::npos || close == std::string::npos
+                  ? ""
+                  : line.substr(open + 1, close - open - 1);
+      id = leadingUnsigned(f[1]);
+      own.clear();
+      solid.clear();
+      state = Own;
+    } else if (state != Other && line.find("is expanded into") != std::string::npos) {
+      state = Solid;
+    } else if (state != Other && !f.empty() &&
+               std::all_of(f.begin(), f.end(), [](const std::string& s) {
+                 return s.find_first_not_of("0123456789") == std::string::npos;
+               })) {
+      for (const std::string& n : f) (state == Own ? own : solid).push_back(leadingUnsigned(n));
+    } else {
+      if (state == Solid) take();
+      state = Other;
+    }
+  }
+  if (state == Solid) take();
+  return expansion;
+}
+
+double vonMises(const std::vector<std::vector<double>>& c, std::size_t r) {
+  const double s0 = c[0][r], s1 = c[1][r], s2 = c[2][r], s3 = c[3][r], s4 = c[4][r], s5 = c[5][r];
+  return std::sqrt(0.5 * ((s0 - s1) * (s0 - s1) + (s1 - s2) * (s1 - s2) + (s2 - s0) * (s2 - s0)) +
+                   3.0 * (s3 * s3 + s4 * s4 + s5 * s5));
+}
+
+/// Folds the blocks of expanded nodes onto the mesh's nodes (see above) and the node block's
+/// ids with them.
+void foldExpandedNodes(const Expansion& expansion, std::vector<unsigned>& nodeIds,
+                       std::map<std::string, Block>& blocks) {
+  const std::unordered_map<unsigned, unsigned>& origin = expansion.origin;
+  if (origin.empty()) return;
+  auto target = [&](unsigned node) {
+    auto it = origin.find(node);
+    return it == origin.end() ? node : it->second;
+  };
+  // By ascending id, as ccx writes the mesh's own nodes.
+  for (unsigned& node : nodeIds) node = target(node);
+  std::sort(nodeIds.begin(), nodeIds.end());
+  nodeIds.erase(std::unique(nodeIds.begin(), nodeIds.end()), nodeIds.end());
+
+  // The governing expanded node of each mesh node, by the stresses.
+  std::unordered_map<unsigned, unsigned> governing;
+  if (auto it = blocks.find("STRESS"); it != blocks.end() && it->second.channels.size() >= 6) {
+    const Block& s = it->second;
+    std::unordered_map<unsigned, double> largest;
+    for (std::size_t r = 0; r < s.nodes.size(); ++r) {
+      bool complete = true;
+      for (std::size_t k = 0; k < 6; ++k) complete = complete && r < s.channels[k].size();
+      if (!complete) break;
+      const double vm = vonMises(s.channels, r);
+      const unsigned to = target(s.nodes[r]);
+      auto [at, fresh] = largest.emplace(to, vm);
+      if (fresh || vm > at->second) {
+        at->second = vm;
+        governing[to] = s.nodes[r];
+      }
+    }
+  }
+  static const char* const surfaceBlocks[] = {"STRESS", "TOSTRAIN", "ELET", "MESTRAIN",
+                                              "ENER",   "PE",       "ZZSTR"};
+  for (auto& [name, b] : blocks) {
+    if (b.tooWide || b.channels.empty()) continue;
+    bool ragged = false;
+    for (const auto& c : b.channels) ragged = ragged || c.size() != b.nodes.size();
+    if (ragged) continue;  // left for the reading to report
+    const bool surface =
+        std::find_if(std::begin(surfaceBlocks), std::end(surfaceBlocks),
+                     [&](const char* s) { return name == s; }) != std::end(surfaceBlocks);
+    const bool sum = name == "FORC";
+    std::vector<unsigned> nodes;
+    std::vector<std::vector<double>> channels(b.channels.size());
+    std::vector<std::size_t> counts;
+    std::unordered_map<unsigned, std::size_t> row;
+    for (std::size_t r = 0; r < b.nodes.size(); ++r) {
+      const unsigned from = b.nodes[r], to = target(from);
+      if (!surface && !sum && expansion.offCorner.count(from)) continue;
+      if (surface && from != to) {
+        auto g = governing.find(to);
+        // Without stresses, the first expanded node stands for its mesh node.
+        if (g != governing.end() ? g->second != from : row.count(to)) continue;
+      }
+      auto [at, fresh] = row.emplace(to, nodes.size());
+      if (fresh) {
+        nodes.push_back(to);
+        counts.push_back(0);
+        for (auto& c : channels) c.push_back(0.0);
+      }
+      const std::size_t i = at->second;
+      if (surface) {
+        for (std::size_t k = 0; k < channels.size(); ++k) channels[k][i] = b.channels[k][r];
+        counts[i] = 1;
+        continue;
+      }
+      ++counts[i];
+      for (std::size_t k = 0; k < channels.size(); ++k) channels[k][i] += b.channels[k][r];
+    }
+    if (!sum)
+      for (std::size_t i = 0; i < nodes.size(); ++i)
+        if (counts[i] > 1)
+          for (auto& c : channels) c[i] /= static_cast<double>(counts[i]);
+    b.nodes = std::move(nodes);
+    b.channels = std::move(channels);
   }
 }
 
@@ -474,10 +694,6 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
     return false;
   }
 
-  std::unordered_map<unsigned, std::size_t> position;
-  position.reserve(nodeIds.size());
-  for (std::size_t i = 0; i < nodeIds.size(); ++i) position.emplace(nodeIds[i], i);
-
   struct Map {
     const char* block;
     std::size_t needed;
@@ -526,6 +742,11 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
       selected.erase(it);
     }
   }
+  // Shells and beams come on ccx's expanded nodes: they go back onto the mesh's nodes.
+  foldExpandedNodes(expansionOf(file), nodeIds, selected);
+  std::unordered_map<unsigned, std::size_t> position;
+  position.reserve(nodeIds.size());
+  for (std::size_t i = 0; i < nodeIds.size(); ++i) position.emplace(nodeIds[i], i);
   for (auto& [name, b] : selected) {
     if (b.tooWide) {
       report("data set '" + name + "' has more than " + std::to_string(kMaxChannels) + " components, skipped");
@@ -584,12 +805,7 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
   }
   if (stress.size() == 6) {
     std::vector<double> vm(stress[0].size());
-    for (std::size_t i = 0; i < vm.size(); ++i) {
-      const double s0 = stress[0][i], s1 = stress[1][i], s2 = stress[2][i];
-      const double s3 = stress[3][i], s4 = stress[4][i], s5 = stress[5][i];
-      vm[i] = std::sqrt(0.5 * ((s0 - s1) * (s0 - s1) + (s1 - s2) * (s1 - s2) + (s2 - s0) * (s2 - s0)) +
-                        3.0 * (s3 * s3 + s4 * s4 + s5 * s5));
-    }
+    for (std::size_t i = 0; i < vm.size(); ++i) vm[i] = vonMises(stress, i);
     result->set_nodal_solution(step, "SIGVM", vm, 1);
   }
   // The arrays follow the node block: its node ids tell where each node's value is, also when

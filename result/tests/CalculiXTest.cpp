@@ -204,6 +204,15 @@ std::string withNodeIdsFrom(const std::string& mesh, unsigned offset) {
   return out;
 }
 
+/// Runs ccx on the folder's calculix_korvan.inp; true when it ended well.
+bool ccxIn(const std::filesystem::path& dir) {
+  QProcess ccx;
+  ccx.setWorkingDirectory(q(dir));
+  ccx.start(KORVAN_CCX, {"calculix_korvan"});
+  return ccx.waitForFinished(120000) && ccx.exitStatus() == QProcess::NormalExit &&
+         ccx.exitCode() == 0;
+}
+
 /// Runs ccx on one deck in a folder of its own, once per test program.
 std::filesystem::path runCcx(const std::string& job) {
   static std::map<std::string, std::filesystem::path> done;
@@ -217,11 +226,7 @@ std::filesystem::path runCcx(const std::string& job) {
   const std::string& deck = kDecks.at(job == "fartwosets" ? "twosets" : job);
   if (deck.rfind("*HEADING", 0) == 0) mesh.clear();
   kvRstTest::writeFile(dir / "calculix_korvan.inp", mesh + deck);
-  QProcess ccx;
-  ccx.setWorkingDirectory(q(dir));
-  ccx.start(KORVAN_CCX, {"calculix_korvan"});
-  EXPECT_TRUE(ccx.waitForFinished(120000));
-  EXPECT_EQ(ccx.exitCode(), 0);
+  EXPECT_TRUE(ccxIn(dir));
   done[job] = dir;
   return dir;
 }
@@ -609,11 +614,7 @@ TEST(CalculiX, DataFileSetsAreNotTheModeShapesPrintedAtTheirTime) {
   kvRstTest::writeFile(dir / "calculix_korvan.inp",
                        std::string(kMesh) + "*BOUNDARY\nBOT, 1, 3\n*STEP\n*FREQUENCY\n3\n*NODE FILE\nU\n"
                                             "*NODE PRINT, NSET=NALL\nU\n*END STEP\n");
-  QProcess ccx;
-  ccx.setWorkingDirectory(q(dir));
-  ccx.start(KORVAN_CCX, {"calculix_korvan"});
-  ASSERT_TRUE(ccx.waitForFinished(120000));
-  ASSERT_EQ(ccx.exitCode(), 0);
+  ASSERT_TRUE(ccxIn(dir));
   const auto dat = datDisplacements(dir / "calculix_korvan.dat");
   ASSERT_EQ(dat.size(), 3u);
   std::map<unsigned, double> cycles;
@@ -835,9 +836,9 @@ std::map<std::string, std::vector<std::vector<double>>> datBlocks(const std::fil
 TEST(CalculiX, EveryElementKindReadsAsTheDataFilePrintsIt) {
   // One element of each kind with odd node numbers from 101 on. Solids and plane elements
   // take a uniform strain with all shear components (a displacement linear in x on every
-  // node), shells the same in their plane, beams a tip load: the stresses and strains are
-  // then one value, and the data file's at the integration points are the result file's at
-  // the nodes (to the few digits that ccx's extrapolation to the nodes keeps).
+  // node), shells the same in their plane, beams and trusses a tip load: the stresses and
+  // strains are then one value, and the data file's at the integration points are the result
+  // file's at the nodes (to the few digits that ccx's extrapolation to the nodes keeps).
   using P = std::array<double, 3>;
   auto withMids = [](std::vector<P> v, const std::vector<std::pair<int, int>>& edges) {
     const std::vector<P> corners = v;
@@ -856,13 +857,14 @@ TEST(CalculiX, EveryElementKindReadsAsTheDataFilePrintsIt) {
   const auto wedge15 = withMids(wedge, {{0, 1}, {1, 2}, {2, 0}, {3, 4}, {4, 5}, {5, 3}, {0, 3}, {1, 4}, {2, 5}});
   const auto quad8 = withMids(quad, {{0, 1}, {1, 2}, {2, 3}, {3, 0}});
   const auto tri6 = withMids(tri, {{0, 1}, {1, 2}, {2, 0}});
-  enum Kind { Solid, Plane, Shell, Beam };
+  enum Kind { Solid, Plane, Shell, Beam, Truss };
   const std::vector<std::tuple<std::string, Kind, std::vector<P>>> elements = {
       {"C3D4", Solid, tet},     {"C3D10", Solid, tet10},   {"C3D8", Solid, cube},   {"C3D8R", Solid, cube},
       {"C3D20", Solid, cube20}, {"C3D20R", Solid, cube20}, {"C3D6", Solid, wedge},  {"C3D15", Solid, wedge15},
       {"CPS4R", Plane, quad},   {"CPE8", Plane, quad8},    {"S3", Shell, tri},      {"S6", Shell, tri6},
       {"S4", Shell, quad},      {"S8", Shell, quad8},      {"B31", Beam, {{0, 0, 0}, {1, 0, 0}}},
-      {"B32", Beam, {{0, 0, 0}, {1, 0, 0}, {0.5, 0, 0}}}};
+      {"B32", Beam, {{0, 0, 0}, {1, 0, 0}, {0.5, 0, 0}}}, {"T3D2", Truss, {{0, 0, 0}, {1, 0, 0}}},
+      {"T3D3", Truss, {{0, 0, 0}, {0.5, 0, 0}, {1, 0, 0}}}};
   const double A[3][3] = {{1e-3, 2e-4, -3e-4}, {4e-4, -5e-4, 6e-4}, {-7e-4, 8e-4, 9e-4}};
   for (const auto& [type, kind, nodes] : elements) {
     SCOPED_TRACE(type);
@@ -878,11 +880,16 @@ TEST(CalculiX, EveryElementKindReadsAsTheDataFilePrintsIt) {
     if (kind == Plane) deck << "*SOLID SECTION, ELSET=Eall, MATERIAL=STEEL\n0.1\n";
     if (kind == Shell) deck << "*SHELL SECTION, ELSET=Eall, MATERIAL=STEEL\n0.1\n";
     if (kind == Beam) deck << "*BEAM SECTION, ELSET=Eall, MATERIAL=STEEL, SECTION=RECT\n0.1, 0.2\n0., 0., 1.\n";
+    if (kind == Truss) deck << "*SOLID SECTION, ELSET=Eall, MATERIAL=STEEL\n0.01\n";
     deck << "*STEP\n*STATIC\n*BOUNDARY\n";
     const int dims = kind == Solid ? 3 : 2;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
       if (kind == Beam) {
         if (i == 0) deck << "101, 1, 6, 0.\n";
+        continue;
+      }
+      if (kind == Truss) {
+        deck << 101 + 2 * i << (i == 0 ? ", 1, 3, 0.\n" : ", 2, 3, 0.\n");
         continue;
       }
       for (int k = 0; k < dims; ++k) {
@@ -893,16 +900,15 @@ TEST(CalculiX, EveryElementKindReadsAsTheDataFilePrintsIt) {
       if (kind == Shell) deck << 101 + 2 * i << ", 3, 3, 0.\n";
     }
     if (kind == Beam) deck << "*CLOAD\n103, 1, 100.\n103, 2, 10.\n";
-    // The shells and beams are solved as solids: their results come back on their own nodes.
-    deck << "*NODE FILE" << (kind == Shell || kind == Beam ? ", OUTPUT=2D" : "") << "\nU, RF\n*EL FILE\nS, E\n"
+    if (kind == Truss) deck << "*CLOAD\n" << 101 + 2 * (nodes.size() - 1) << ", 1, 100.\n";
+    // The shells, beams and trusses are solved as solids and written on their expanded nodes, as
+    // the deck asks for a model with shells or beams: their results come back on their own nodes.
+    deck << "*NODE FILE" << (kind == Shell || kind == Beam || kind == Truss ? ", OUTPUT=3D" : "")
+         << "\nU, RF\n*EL FILE\nS, E\n"
          << "*NODE PRINT, NSET=Nall\nU, RF\n*EL PRINT, ELSET=Eall\nS, E\n*END STEP\n";
     const auto dir = kvRstTest::scratch("ccx-kind-" + type);
     kvRstTest::writeFile(dir / "calculix_korvan.inp", deck.str());
-    QProcess ccx;
-    ccx.setWorkingDirectory(q(dir));
-    ccx.start(KORVAN_CCX, {"calculix_korvan"});
-    ASSERT_TRUE(ccx.waitForFinished(120000));
-    ASSERT_EQ(ccx.exitCode(), 0);
+    ASSERT_TRUE(ccxIn(dir));
 
     ResultObject o;
     CalculiXFrdReader frd;
@@ -924,7 +930,7 @@ TEST(CalculiX, EveryElementKindReadsAsTheDataFilePrintsIt) {
           EXPECT_NEAR(at(names[k], row[0]), row[1 + k], 1e-6 + 1e-5 * std::fabs(row[1 + k]))
               << names[k] << " at node " << row[0];
     }
-    if (kind == Beam) continue;
+    if (kind == Beam || kind == Truss) continue;
     // The data file prints xx, yy, zz, xy, xz, yz.
     for (const auto& [block, names] : std::map<std::string, std::array<const char*, 6>>{
              {"stresses", {"SIG00", "SIG11", "SIG22", "SIG01", "SIG02", "SIG12"}},
@@ -944,6 +950,134 @@ TEST(CalculiX, EveryElementKindReadsAsTheDataFilePrintsIt) {
     }
     const double u = at("U", 103), v = at("V", 103), w = at("W", 103);
     EXPECT_NEAR(at("UVW", 103), std::sqrt(u * u + v * v + w * w), 1e-12);
+  }
+}
+
+namespace {
+
+/// A cantilever of shell or beam elements for ccx, clamped at x = 0 and loaded by 1 across at
+/// its free end, with its node coordinates by id.
+struct Cantilever {
+  std::string deck;
+  std::map<unsigned, std::array<double, 3>> nodes;
+};
+
+/// A plate 10 long, 1 wide and 0.1 thick of S4 (20 x 2) or S8 (10 x 1) elements, loaded in z.
+Cantilever cantileverPlate(const std::string& type) {
+  const bool quadratic = type == "S8";
+  const int step = quadratic ? 2 : 1, nx = 20, ny = 2;  // node intervals: an S8 spans two
+  Cantilever c;
+  std::ostringstream deck;
+  deck.precision(12);
+  auto id = [&](int i, int j) { return unsigned(j * (nx + 1) + i + 1); };
+  deck << "*NODE, NSET=Nall\n";
+  for (int j = 0; j <= ny; ++j)
+    for (int i = 0; i <= nx; ++i) {
+      if (quadratic && i % 2 && j % 2) continue;  // no node in a face's middle
+      c.nodes[id(i, j)] = {10.0 * i / nx, 1.0 * j / ny, 0.0};
+      deck << id(i, j) << ", " << 10.0 * i / nx << ", " << 1.0 * j / ny << ", 0\n";
+    }
+  deck << "*ELEMENT, TYPE=" << type << ", ELSET=Eall\n";
+  unsigned e = 1;
+  for (int j = 0; j < ny; j += step)
+    for (int i = 0; i < nx; i += step) {
+      deck << e++ << ", " << id(i, j) << ", " << id(i + step, j) << ", " << id(i + step, j + step)
+           << ", " << id(i, j + step);
+      if (quadratic)
+        deck << ", " << id(i + 1, j) << ", " << id(i + 2, j + 1) << ", " << id(i + 1, j + 2) << ", "
+             << id(i, j + 1);
+      deck << "\n";
+    }
+  deck << "*NSET, NSET=Root\n";
+  for (int j = 0; j <= ny; ++j) deck << id(0, j) << ",\n";
+  deck << "*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.\n"
+       << "*SHELL SECTION, ELSET=Eall, MATERIAL=STEEL\n0.1\n"
+       << "*BOUNDARY\nRoot, 1, 6\n*STEP\n*STATIC\n*CLOAD\n";
+  for (int j = 0; j <= ny; ++j) deck << id(nx, j) << ", 3, " << 1.0 / (ny + 1) << "\n";
+  c.deck = deck.str();
+  return c;
+}
+
+/// A beam 1 long of B31 or B32 elements with a section 0.2 deep in y and 0.1 in z, loaded in y.
+Cantilever cantileverBeam(const std::string& type) {
+  const int n = type == "B32" ? 20 : 10;
+  Cantilever c;
+  std::ostringstream deck;
+  deck.precision(12);
+  deck << "*NODE, NSET=Nall\n";
+  for (int i = 0; i <= n; ++i) {
+    c.nodes[unsigned(i + 1)] = {1.0 * i / n, 0.0, 0.0};
+    deck << i + 1 << ", " << 1.0 * i / n << ", 0, 0\n";
+  }
+  deck << "*ELEMENT, TYPE=" << type << ", ELSET=Eall\n";
+  for (int e = 0; e < 10; ++e)
+    deck << e + 1 << ", "
+         << (type == "B32" ? std::to_string(2 * e + 1) + ", " + std::to_string(2 * e + 2) + ", " +
+                                 std::to_string(2 * e + 3)
+                           : std::to_string(e + 1) + ", " + std::to_string(e + 2))
+         << "\n";
+  deck << "*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.\n"
+       << "*BEAM SECTION, ELSET=Eall, MATERIAL=STEEL, SECTION=RECT\n0.1, 0.2\n0., 0., 1.\n"
+       << "*BOUNDARY\n1, 1, 6\n*STEP\n*STATIC\n*CLOAD\n"
+       << n + 1 << ", 2, 1.\n";
+  c.deck = deck.str();
+  return c;
+}
+
+}  // namespace
+
+TEST(CalculiX, ShellAndBeamStressesAreThoseOfTheirSurfacesOnTheMeshNodes) {
+  // ccx writes shells and beams on its expanded nodes, the only ones with the surface stresses.
+  // Read back, every result lies on the mesh's own nodes, the deflection is that of the printed
+  // mesh nodes, the supports take the load, and the bending stress is M c / I of beam theory:
+  // at mid-span (M = F L / 2) within 2 %, at the clamped root within 6 %.
+  struct Case {
+    const char* type;
+    bool shell;
+    double length, sigma;  // sigma: M c / I at the root
+  };
+  const Case cases[] = {{"S4", true, 10.0, 6000.0},
+                        {"S8", true, 10.0, 6000.0},
+                        {"B31", false, 1.0, 1500.0},
+                        {"B32", false, 1.0, 1500.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    const Cantilever model = c.shell ? cantileverPlate(c.type) : cantileverBeam(c.type);
+    const auto dir = kvRstTest::scratch(std::string("ccx-cantilever-") + c.type);
+    kvRstTest::writeFile(
+        dir / "calculix_korvan.inp",
+        model.deck +
+            "*NODE FILE, OUTPUT=3D\nU, RF\n*EL FILE\nS, E\n*NODE PRINT, NSET=Nall\nU\n*END STEP\n");
+    ASSERT_TRUE(ccxIn(dir));
+    ResultObject o;
+    CalculiXFrdReader frd;
+    ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), 1, &o));
+    ASSERT_EQ(o.get_node_count(), model.nodes.size());
+    const auto printed = datDisplacements(dir / "calculix_korvan.dat");
+    ASSERT_EQ(printed.size(), 1u);
+    std::uint64_t n = 0;
+    const double* across = values(o, 1, c.shell ? "W" : "V", n);
+    const double* sxx = values(o, 1, "SIG00", n);
+    const double* vm = values(o, 1, "SIGVM", n);
+    const double* rf = values(o, 1, c.shell ? "RFZ" : "RFY", n);
+    ASSERT_TRUE(across && sxx && vm && rf);
+    ASSERT_EQ(n, model.nodes.size());
+    double reaction = 0.0, root = 0.0;
+    for (const auto& [id, xyz] : model.nodes) {
+      std::size_t i = 0;
+      ASSERT_TRUE(o.get_node_position(1, id, i)) << id;
+      const double w = printed[0].at(id)[c.shell ? 2 : 1];
+      EXPECT_NEAR(across[i], w, 1e-5 * std::fabs(w) + 1e-9) << "node " << id;
+      if (std::fabs(xyz[0] - c.length / 2) < 1e-9) {
+        EXPECT_NEAR(std::fabs(sxx[i]), c.sigma / 2, 0.02 * c.sigma / 2) << "node " << id;
+        EXPECT_NEAR(vm[i], std::fabs(sxx[i]), 0.01 * c.sigma / 2) << "node " << id;
+      }
+      if (xyz[0] != 0.0) continue;
+      root = std::max(root, std::fabs(sxx[i]));
+      reaction += rf[i];
+    }
+    EXPECT_NEAR(root, c.sigma, 0.06 * c.sigma);
+    EXPECT_NEAR(reaction, -1.0, 1e-4);
   }
 }
 

@@ -137,10 +137,11 @@ TEST(CalculixDeck, StepProcedures) {
   }
 }
 
-// ccx solves shells and beams as expanded solids: unless told OUTPUT=2D it writes the node
-// results on the expanded nodes, which Nall does not hold, and the results of the mesh's nodes
-// are lost. A model of solids keeps its cards as they were.
-TEST(CalculixDeck, ShellsAndBeamsWriteTheirNodeResultsOnTheMeshNodes) {
+// ccx solves shells and beams as expanded solids: their surface stresses are only on the
+// expanded nodes (OUTPUT=3D), which Nall does not hold, so that a set would leave out every node
+// result; on the mesh's own nodes (OUTPUT=2D) ccx writes the mean through the thickness, zero in
+// bending. A model of solids keeps its cards as they were.
+TEST(CalculixDeck, ShellsAndBeamsWriteTheirResultsOnTheExpandedNodes) {
   struct Case {
     const char* what;
     int topology;  // of the bar's part: 1 solid, 2 shell, 3 beam, 11 layered shell
@@ -149,11 +150,11 @@ TEST(CalculixDeck, ShellsAndBeamsWriteTheirNodeResultsOnTheMeshNodes) {
   };
   const std::vector<Case> table = {
       {"solid", 1, {CCX_STATIC}, "    *NODE FILE, NSET=Nall, FREQUENCY=1\n    RF, U\n"},
-      {"shell", 2, {CCX_STATIC}, "    *NODE FILE, OUTPUT=2D, NSET=Nall, FREQUENCY=1\n    RF, U\n"},
-      {"layered shell", 11, {CCX_STATIC}, "    *NODE FILE, OUTPUT=2D, NSET=Nall, FREQUENCY=1\n    RF, U\n"},
-      {"beam", 3, {CCX_STATIC}, "    *NODE FILE, OUTPUT=2D, NSET=Nall, FREQUENCY=1\n    RF, U\n"},
-      {"shell modes", 2, {CCX_FREQUENCY}, "    *NODE FILE, OUTPUT=2D\n    U\n"},
-      {"shell heat", 2, {CCX_HEAT_TRANSFER}, "    *NODE FILE, OUTPUT=2D\n    NT\n"},
+      {"shell", 2, {CCX_STATIC}, "    *NODE FILE, OUTPUT=3D, FREQUENCY=1\n    RF, U\n"},
+      {"layered shell", 11, {CCX_STATIC}, "    *NODE FILE, OUTPUT=3D, FREQUENCY=1\n    RF, U\n"},
+      {"beam", 3, {CCX_STATIC}, "    *NODE FILE, OUTPUT=3D, FREQUENCY=1\n    RF, U\n"},
+      {"shell modes", 2, {CCX_FREQUENCY}, "    *NODE FILE, OUTPUT=3D\n    U\n"},
+      {"shell heat", 2, {CCX_HEAT_TRANSFER}, "    *NODE FILE, OUTPUT=3D\n    NT\n"},
   };
   for (const Case& c : table) {
     SCOPED_TRACE(c.what);
@@ -825,5 +826,12 @@ TEST(CalculixDeck, BodyForceOnAllBodiesLoadsTheSolidsItWasSpreadOver) {
   ASSERT_NE(u, nullptr);
   const double w = -rho * g / (2.0 * E);
   EXPECT_NEAR(u->values.at(41)[2], w, 1e-3 * std::fabs(w));
-  for (unsigned node : {5003u, 5004u}) EXPECT_NEAR(u->values.at(node)[2], 0.0, 1e-6 * std::fabs(w)) << node;
+  // The plate is written on ccx's expanded nodes, numbered after the mesh's last node.
+  std::size_t plateNodes = 0;
+  for (const auto& [node, v] : u->values) {
+    if (node <= 5004) continue;
+    ++plateNodes;
+    EXPECT_NEAR(v[2], 0.0, 1e-6 * std::fabs(w)) << node;
+  }
+  EXPECT_GE(plateNodes, 8u);
 }
