@@ -538,3 +538,26 @@ TEST(SetOperations, CutPointsNextToTheTipOfANeedleFacetLeaveNoHole) {
   EXPECT_TRUE(solidByCgal(u));
   EXPECT_NEAR(u.GetVolume(), cgalVolume(a, b, SetOperations::Unite), 1e-5);
 }
+
+TEST(SetOperations, CutPointsBesideASharedEdgeLeaveNoHole) {
+  // At these resolutions the cut curve runs along an edge of the first sphere for a few snap
+  // distances, its two cut points there lying by the edge, on one side of it in the plane of
+  // one facet and on the other in the plane of its neighbour. Both facets dropped the sliver
+  // that the points make with a corner, and a triangular hole opened at the edge (the union
+  // and the difference of the 24 x 33 spheres each had 3 open edges).
+  const std::string dir = meshtest::scratch();
+  const int resolutions[][2] = {{24, 33}, {37, 29}, {40, 69}};
+  for (const auto& [stacks, slices] : resolutions) {
+    const MeshKernel a = latitudeSphere(stacks, slices, 1.0f, Vector3f());
+    const MeshKernel b = latitudeSphere(stacks, slices, 0.8f, Vector3f(0.7f, 0.31f, 0.17f));
+    const MeshKernel u = combine(a, b, SetOperations::Unite), i = combine(a, b, SetOperations::Intersect);
+    const MeshKernel d = combine(a, b, SetOperations::Subtract), e = combine(b, a, SetOperations::Subtract);
+    const std::string name = std::to_string(stacks) + " x " + std::to_string(slices);
+    for (const MeshKernel* k : {&u, &i, &d, &e}) EXPECT_TRUE(algotest::closedAndOriented(*k)) << name;
+    EXPECT_NEAR(u.GetVolume(), cgalVolume(a, b, SetOperations::Unite), 1e-5) << name;
+    EXPECT_NEAR(u.GetVolume() + i.GetVolume(), a.GetVolume() + b.GetVolume(), 1e-5) << name;
+    EXPECT_NEAR(d.GetVolume(), a.GetVolume() - i.GetVolume(), 1e-5) << name;
+    EXPECT_NEAR(e.GetVolume(), b.GetVolume() - i.GetVolume(), 1e-5) << name;
+    if (stacks == 24) algotest::expectClosedEverywhere(u, dir, "union");
+  }
+}
