@@ -600,6 +600,7 @@ void SetOperations::Cut(std::set<unsigned long>& crossedFacets0, std::set<unsign
         }
       }
   mergeNearCutPoints();
+  snapToNeedleTips();
 }
 
 void SetOperations::addContact(unsigned long f1, unsigned long f2, const MeshGeomFacet& g1, const MeshGeomFacet& g2,
@@ -734,14 +735,17 @@ void SetOperations::mergeNearCutPoints() {
         const CutPoint a = root(all[i]), b = root(all[j]);
         if (a != b) parent[b] = a;
       }
-  if (parent.empty()) return;
+  if (!parent.empty()) replaceCutPoints(root);
+}
+
+void SetOperations::replaceCutPoints(const std::function<CutPoint(CutPoint)>& by) {
   for (int side = 0; side < 2; ++side) {
     for (auto& [f, points] : facetCutPoints[side])
-      for (CutPoint& p : points) p = root(p);
+      for (CutPoint& p : points) p = by(p);
     for (auto& [f, segments] : facetSegments[side]) {
       std::vector<std::pair<CutPoint, CutPoint>> kept;
       for (const auto& [a, b] : segments) {
-        const CutPoint ra = root(a), rb = root(b);
+        const CutPoint ra = by(a), rb = by(b);
         if (ra != rb) kept.emplace_back(ra, rb);
       }
       segments.swap(kept);
@@ -750,6 +754,49 @@ void SetOperations::mergeNearCutPoints() {
   edgeMap.clear();
   for (const auto& [f, segments] : facetSegments[0])
     for (const auto& [a, b] : segments) edgeMap[Edge(*a, *b)] = EdgeInfo();
+}
+
+void SetOperations::snapToNeedleTips() {
+  // Where facets taper to a corner, they are narrower than the snap distance next to it: a cut
+  // point there lies by both edges of more than one of them, and by the edges of the facets
+  // round the corner that it does not lie on. The cut curve that passes it there runs through
+  // facets it does not reach once its points are merged, and leaves them uncut: it passes
+  // through the corner. (Next to a single facet with a sharp corner among wider ones, the
+  // facets round it split their edges at the point.)
+  std::map<std::pair<CutPoint, CutPoint>, std::set<std::pair<int, unsigned long>>> needles;
+  for (int side = 0; side < 2; ++side) {
+    const MeshKernel& m = mesh(side);
+    for (const auto& [f, points] : facetCutPoints[side]) {
+      const MeshGeomFacet G = m.GetFacet(f);
+      for (int k = 0; k < 3; ++k) {
+        const Vector3f& c = G.points[k];
+        const Vector3f toA = G.points[(k + 1) % 3] - c, toB = G.points[(k + 2) % 3] - c;
+        // A facet narrower than that all along is no needle.
+        if (!(G.points[(k + 1) % 3].DistanceToLine(c, toB) > snapDistance)) continue;
+        for (CutPoint p : points) {
+          if (MeshPoint(c) == *p) continue;
+          const Vector3f fromC = *p - c;
+          if (!(fromC * toA > 0.0f && fromC * toB > 0.0f && p->DistanceToLine(c, toA) < snapDistance &&
+                p->DistanceToLine(c, toB) < snapDistance))
+            continue;
+          needles[{p, &*cutPointSet.insert(MeshPoint(c)).first}].insert({side, f});
+        }
+      }
+    }
+  }
+  // The nearest such corner of each point.
+  std::map<CutPoint, CutPoint> tip;
+  for (const auto& [pair, facets] : needles) {
+    if (facets.size() < 2) continue;
+    const auto [p, c] = pair;
+    auto it = tip.find(p);
+    if (it == tip.end() || (*c - *p).Length() < (*it->second - *p).Length()) tip[p] = c;
+  }
+  if (tip.empty()) return;
+  replaceCutPoints([&tip](CutPoint p) {
+    auto it = tip.find(p);
+    return it == tip.end() ? p : it->second;
+  });
 }
 
 void SetOperations::TriangulateMesh(const MeshKernel& m, int side) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <utility>
@@ -96,6 +97,12 @@ class SetOperations {
   void combineWithoutContact();
   /// Makes cut points closer than the snap distance one (the first in x), in every list.
   void mergeNearCutPoints();
+  /// Makes a cut point that lies by both edges of more than one facet at a corner they share
+  /// (where they taper to narrower than the snap distance) that corner, in every list.
+  void snapToNeedleTips();
+  /// Replaces every cut point in the lists and segments by the one given, drops the segments
+  /// that shrink to a point and records the rest in the edge map afresh.
+  void replaceCutPoints(const std::function<CutPoint(CutPoint)>& by);
   /// Gives each cut point that lies on an edge of its facet (within the snap distance) to the
   /// neighbour across that edge as well, which is then cut too and passes it on where it lies
   /// by another of its edges: the pieces on either side of an edge run through the same points.

@@ -561,3 +561,25 @@ TEST(SetOperations, CutPointsBesideASharedEdgeLeaveNoHole) {
     if (stacks == 24) algotest::expectClosedEverywhere(u, dir, "union");
   }
 }
+
+TEST(SetOperations, ACutCurveByTheTipOfAFanOfNeedlesCutsTheFan) {
+  // At 12 stacks the cut curve passes the south pole of the smaller sphere a few snap distances
+  // away, where its facets are narrower than that: the cut points there merged into one, which
+  // the curve reached from the facets on either side while the facets between kept no cut. The
+  // curve no longer parted the smaller sphere, which came out whole or not at all (the
+  // intersection of the 12 x 47 spheres had 171 open edges and volume 0, their union 7 open
+  // edges).
+  const int resolutions[][2] = {{12, 47}, {12, 64}, {12, 70}};
+  for (const auto& [stacks, slices] : resolutions) {
+    const MeshKernel a = latitudeSphere(stacks, slices, 1.0f, Vector3f());
+    const MeshKernel b = latitudeSphere(stacks, slices, 0.8f, Vector3f(0.7f, 0.31f, 0.17f));
+    const MeshKernel u = combine(a, b, SetOperations::Unite), i = combine(a, b, SetOperations::Intersect);
+    const MeshKernel d = combine(a, b, SetOperations::Subtract);
+    const std::string name = std::to_string(stacks) + " x " + std::to_string(slices);
+    EXPECT_TRUE(algotest::closedAndOriented(i)) << name;
+    for (const MeshKernel* k : {&u, &d}) EXPECT_EQ(MeshAlgorithm(*k).CountBorderEdges(), 0u) << name;
+    EXPECT_NEAR(u.GetVolume(), cgalVolume(a, b, SetOperations::Unite), 1e-5) << name;
+    EXPECT_NEAR(i.GetVolume(), cgalVolume(a, b, SetOperations::Intersect), 1e-5) << name;
+    EXPECT_NEAR(d.GetVolume(), a.GetVolume() - i.GetVolume(), 1e-5) << name;
+  }
+}
