@@ -337,6 +337,31 @@ int SetOperations::CollectFacetVisitor::insideAt(const Edge& segment, const Edge
 
 namespace {
 
+// Removes the facets on the same three corners as another facing the other way, pair by pair:
+// two such enclose nothing, and fold the surface back on itself along their edges.
+void dropOppositeTwins(MeshKernel& kernel) {
+  std::map<std::array<unsigned long, 3>, std::vector<unsigned long>> byCorners;
+  const MeshFacetArray& facets = kernel.GetFacetArray();
+  for (unsigned long i = 0; i < facets.size(); ++i) {
+    // Turned to start at the smallest index, which keeps the orientation.
+    const unsigned long* p = facets[i].pointIndices;
+    const int m = p[0] < p[1] ? (p[0] < p[2] ? 0 : 2) : (p[1] < p[2] ? 1 : 2);
+    byCorners[{p[m], p[(m + 1) % 3], p[(m + 2) % 3]}].push_back(i);
+  }
+  std::vector<unsigned long> twins;
+  for (const auto& [corners, list] : byCorners) {
+    if (!(corners[1] < corners[2])) continue;
+    auto other = byCorners.find({corners[0], corners[2], corners[1]});
+    if (other == byCorners.end()) continue;
+    const size_t pairs = std::min(list.size(), other->second.size());
+    twins.insert(twins.end(), list.begin(), list.begin() + pairs);
+    twins.insert(twins.end(), other->second.begin(), other->second.begin() + pairs);
+  }
+  if (twins.empty()) return;
+  kernel.DeleteFacets(twins);
+  kernel.RebuildNeighbours();
+}
+
 // The direction of the inside rays: of no special alignment with the axes.
 const Vector3f RayDirection(0.4472136f, 0.5477226f, 0.7071068f);
 
@@ -541,6 +566,8 @@ void SetOperations::combineInPlace() {
     facets.push_back(g);
   }
   result = facets;
+  // A sliver on both surfaces may be kept from either mesh, facing opposite ways.
+  dropOppositeTwins(result);
 }
 
 void SetOperations::Cut(std::set<unsigned long>& crossedFacets0, std::set<unsigned long>& crossedFacets1) {

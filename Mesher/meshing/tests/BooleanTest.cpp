@@ -583,3 +583,25 @@ TEST(SetOperations, ACutCurveByTheTipOfAFanOfNeedlesCutsTheFan) {
     EXPECT_NEAR(d.GetVolume(), a.GetVolume() - i.GetVolume(), 1e-5) << name;
   }
 }
+
+TEST(SetOperations, ASliverOnBothSurfacesIsKeptFromNeither) {
+  // Where the cut curve runs round a sliver that lies on both surfaces, each mesh kept it for
+  // a difference, facing opposite ways: the surface folded back on itself along its three
+  // edges (the difference of the 24 x 58 spheres and the reverse difference of the 48 x 68
+  // ones had non-manifold edges).
+  const std::string dir = meshtest::scratch();
+  struct Difference {
+    int stacks, slices;
+    bool reverse;
+  };
+  for (const Difference& c : {Difference{24, 58, false}, Difference{48, 68, true}}) {
+    const MeshKernel a = latitudeSphere(c.stacks, c.slices, 1.0f, Vector3f());
+    const MeshKernel b = latitudeSphere(c.stacks, c.slices, 0.8f, Vector3f(0.7f, 0.31f, 0.17f));
+    const MeshKernel& first = c.reverse ? b : a;
+    const MeshKernel& second = c.reverse ? a : b;
+    const MeshKernel d = combine(first, second, SetOperations::Subtract);
+    const std::string name = std::to_string(c.stacks) + "x" + std::to_string(c.slices);
+    algotest::expectClosedEverywhere(d, dir, name);
+    EXPECT_NEAR(d.GetVolume(), cgalVolume(first, second, SetOperations::Subtract), 1e-5) << name;
+  }
+}
