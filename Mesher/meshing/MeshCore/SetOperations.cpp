@@ -68,16 +68,6 @@ bool boxesMeet(const Viraz::BoundBox3<float>& a, const Viraz::BoundBox3<float>& 
          b.MinZ <= a.MaxZ;
 }
 
-// The edge of the triangle on whose line both points lie, within the snap distance; -1 if none.
-int outlineEdge(const MeshGeomFacet& g, const Vector3f& p, const Vector3f& q, float near) {
-  for (int i = 0; i < 3; ++i) {
-    const Vector3f& a = g.points[i];
-    const Vector3f edge = g.points[(i + 1) % 3] - a;
-    if (p.DistanceToLine(a, edge) < near && q.DistanceToLine(a, edge) < near) return i;
-  }
-  return -1;
-}
-
 using Vector3d = Viraz::Vector3<double>;
 
 Vector3d widen(const Vector3f& v) { return Vector3d(v.x, v.y, v.z); }
@@ -188,6 +178,37 @@ bool lexicographicLess(const Vector3d& a, const Vector3d& b) {
   if (a.x != b.x) return a.x < b.x;
   if (a.y != b.y) return a.y < b.y;
   return a.z < b.z;
+}
+
+// The ends of an edge in a fixed order: the facets on either side of it compute alike.
+std::pair<Vector3f, Vector3f> ordered(const Vector3f& a, const Vector3f& b) {
+  return lexicographicLess(b, a) ? std::make_pair(b, a) : std::make_pair(a, b);
+}
+
+// Twice the signed area of a, b, c.
+double signedArea(const Viraz::Vector2D& a, const Viraz::Vector2D& b, const Viraz::Vector2D& c) {
+  return (b.fX - a.fX) * (c.fY - a.fY) - (b.fY - a.fY) * (c.fX - a.fX);
+}
+
+int turnOf(const Viraz::Vector2D& a, const Viraz::Vector2D& b, const Viraz::Vector2D& c) {
+  const double pa[2] = {a.fX, a.fY}, pb[2] = {b.fX, b.fY}, pc[2] = {c.fX, c.fY};
+  return ExactPredicates::orientation(pa, pb, pc);
+}
+
+// Whether the closed polygon winds round the point (in the sense of its orientation).
+bool windsRound(const std::vector<Viraz::Vector2D>& plane, const std::vector<unsigned long>& polygon,
+                const Viraz::Vector2D& point, int orientation) {
+  int winding = 0;
+  for (size_t i = 0; i < polygon.size(); ++i) {
+    const Viraz::Vector2D& a = plane[polygon[i]];
+    const Viraz::Vector2D& b = plane[polygon[(i + 1) % polygon.size()]];
+    if (a.fY <= point.fY) {
+      if (b.fY > point.fY && turnOf(a, b, point) > 0) ++winding;
+    } else if (b.fY <= point.fY && turnOf(a, b, point) < 0) {
+      --winding;
+    }
+  }
+  return winding * orientation > 0;
 }
 
 // Where a triangle meets the plane of another: the points of its corners in the plane and of
@@ -315,6 +336,31 @@ int SetOperations::CollectFacetVisitor::insideAt(const Edge& segment, const Edge
 }
 
 namespace {
+
+// Removes the facets on the same three corners as another facing the other way, pair by pair:
+// two such enclose nothing, and fold the surface back on itself along their edges.
+void dropOppositeTwins(MeshKernel& kernel) {
+  std::map<std::array<unsigned long, 3>, std::vector<unsigned long>> byCorners;
+  const MeshFacetArray& facets = kernel.GetFacetArray();
+  for (unsigned long i = 0; i < facets.size(); ++i) {
+    // Turned to start at the smallest index, which keeps the orientation.
+    const unsigned long* p = facets[i].pointIndices;
+    const int m = p[0] < p[1] ? (p[0] < p[2] ? 0 : 2) : (p[1] < p[2] ? 1 : 2);
+    byCorners[{p[m], p[(m + 1) % 3], p[(m + 2) % 3]}].push_back(i);
+  }
+  std::vector<unsigned long> twins;
+  for (const auto& [corners, list] : byCorners) {
+    if (!(corners[1] < corners[2])) continue;
+    auto other = byCorners.find({corners[0], corners[2], corners[1]});
+    if (other == byCorners.end()) continue;
+    const size_t pairs = std::min(list.size(), other->second.size());
+    twins.insert(twins.end(), list.begin(), list.begin() + pairs);
+    twins.insert(twins.end(), other->second.begin(), other->second.begin() + pairs);
+  }
+  if (twins.empty()) return;
+  kernel.DeleteFacets(twins);
+  kernel.RebuildNeighbours();
+}
 
 // The direction of the inside rays: of no special alignment with the axes.
 const Vector3f RayDirection(0.4472136f, 0.5477226f, 0.7071068f);
@@ -520,6 +566,8 @@ void SetOperations::combineInPlace() {
     facets.push_back(g);
   }
   result = facets;
+  // A sliver on both surfaces may be kept from either mesh, facing opposite ways.
+  dropOppositeTwins(result);
 }
 
 void SetOperations::Cut(std::set<unsigned long>& crossedFacets0, std::set<unsigned long>& crossedFacets1) {
@@ -579,6 +627,7 @@ void SetOperations::Cut(std::set<unsigned long>& crossedFacets0, std::set<unsign
         }
       }
   mergeNearCutPoints();
+  snapToNeedleTips();
 }
 
 void SetOperations::addContact(unsigned long f1, unsigned long f2, const MeshGeomFacet& g1, const MeshGeomFacet& g2,
@@ -713,14 +762,17 @@ void SetOperations::mergeNearCutPoints() {
         const CutPoint a = root(all[i]), b = root(all[j]);
         if (a != b) parent[b] = a;
       }
-  if (parent.empty()) return;
+  if (!parent.empty()) replaceCutPoints(root);
+}
+
+void SetOperations::replaceCutPoints(const std::function<CutPoint(CutPoint)>& by) {
   for (int side = 0; side < 2; ++side) {
     for (auto& [f, points] : facetCutPoints[side])
-      for (CutPoint& p : points) p = root(p);
+      for (CutPoint& p : points) p = by(p);
     for (auto& [f, segments] : facetSegments[side]) {
       std::vector<std::pair<CutPoint, CutPoint>> kept;
       for (const auto& [a, b] : segments) {
-        const CutPoint ra = root(a), rb = root(b);
+        const CutPoint ra = by(a), rb = by(b);
         if (ra != rb) kept.emplace_back(ra, rb);
       }
       segments.swap(kept);
@@ -729,6 +781,49 @@ void SetOperations::mergeNearCutPoints() {
   edgeMap.clear();
   for (const auto& [f, segments] : facetSegments[0])
     for (const auto& [a, b] : segments) edgeMap[Edge(*a, *b)] = EdgeInfo();
+}
+
+void SetOperations::snapToNeedleTips() {
+  // Where facets taper to a corner, they are narrower than the snap distance next to it: a cut
+  // point there lies by both edges of more than one of them, and by the edges of the facets
+  // round the corner that it does not lie on. The cut curve that passes it there runs through
+  // facets it does not reach once its points are merged, and leaves them uncut: it passes
+  // through the corner. (Next to a single facet with a sharp corner among wider ones, the
+  // facets round it split their edges at the point.)
+  std::map<std::pair<CutPoint, CutPoint>, std::set<std::pair<int, unsigned long>>> needles;
+  for (int side = 0; side < 2; ++side) {
+    const MeshKernel& m = mesh(side);
+    for (const auto& [f, points] : facetCutPoints[side]) {
+      const MeshGeomFacet G = m.GetFacet(f);
+      for (int k = 0; k < 3; ++k) {
+        const Vector3f& c = G.points[k];
+        const Vector3f toA = G.points[(k + 1) % 3] - c, toB = G.points[(k + 2) % 3] - c;
+        // A facet narrower than that all along is no needle.
+        if (!(G.points[(k + 1) % 3].DistanceToLine(c, toB) > snapDistance)) continue;
+        for (CutPoint p : points) {
+          if (MeshPoint(c) == *p) continue;
+          const Vector3f fromC = *p - c;
+          if (!(fromC * toA > 0.0f && fromC * toB > 0.0f && p->DistanceToLine(c, toA) < snapDistance &&
+                p->DistanceToLine(c, toB) < snapDistance))
+            continue;
+          needles[{p, &*cutPointSet.insert(MeshPoint(c)).first}].insert({side, f});
+        }
+      }
+    }
+  }
+  // The nearest such corner of each point.
+  std::map<CutPoint, CutPoint> tip;
+  for (const auto& [pair, facets] : needles) {
+    if (facets.size() < 2) continue;
+    const auto [p, c] = pair;
+    auto it = tip.find(p);
+    if (it == tip.end() || (*c - *p).Length() < (*it->second - *p).Length()) tip[p] = c;
+  }
+  if (tip.empty()) return;
+  replaceCutPoints([&tip](CutPoint p) {
+    auto it = tip.find(p);
+    return it == tip.end() ? p : it->second;
+  });
 }
 
 void SetOperations::TriangulateMesh(const MeshKernel& m, int side) {
@@ -755,25 +850,6 @@ void SetOperations::TriangulateMesh(const MeshKernel& m, int side) {
     pieceFacets[side].push_back(N);
     pieceSource[side].push_back(f);
   };
-  // The outline slivers dropped, by their corners in order: how many facets dropped each, and
-  // the first one's piece. Facets drop a sliver in pairs, one on either side of the edge they
-  // share, each leaving the edge split at the apex to the other. Where a facet is narrower than
-  // the snap distance next to a corner, the sliver lies along both its edges and a third facet
-  // drops it too: one copy stays, or none covers it and the surface opens there.
-  struct Dropped {
-    int count = 0;
-    unsigned long facet = 0;
-    MeshGeomFacet piece;
-    std::array<bool, 3> constrained{};
-  };
-  using Corners = std::array<float, 9>;
-  auto cornersOf = [](Vector3f a, Vector3f b, Vector3f c) {
-    if (lexicographicLess(b, a)) std::swap(a, b);
-    if (lexicographicLess(c, b)) std::swap(b, c);
-    if (lexicographicLess(b, a)) std::swap(a, b);
-    return Corners{a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z};
-  };
-  std::map<Corners, Dropped> droppedSlivers;
   for (const auto& [f, cutPoints] : facetCutPoints[side]) {
     const MeshGeomFacet G = geometricFacet(m, f);
     // The polygon points: the corners, then the cut points not yet among them.
@@ -794,6 +870,35 @@ void SetOperations::TriangulateMesh(const MeshKernel& m, int side) {
     auto segments = facetSegments[side].find(f);
     if (segments != facetSegments[side].end())
       for (const auto& [a, b] : segments->second) constraints.emplace_back(indexOf(*a), indexOf(*b));
+    const size_t segmentCount = constraints.size();
+    // The outline of the pieces: along each edge, its ends and the points by it (within the
+    // snap distance), in their order along it. The neighbour across the edge has the same
+    // points there (shareEdgePoints), so the outlines of the pieces on either side run through
+    // the same points and meet, however the points lie to either side of the edge in the two
+    // planes. The outline's parts between points are constraints too.
+    std::vector<unsigned long> outline;
+    for (int e = 0; e < 3; ++e) {
+      const Vector3f& a = G.points[e];
+      const Vector3f& b = G.points[(e + 1) % 3];
+      const auto [u, v] = ordered(a, b);
+      const Vector3d start = widen(u), along = widen(v) - widen(u);
+      std::vector<std::pair<double, unsigned long>> byEdge;
+      for (unsigned long i = 3; i < sequence.size(); ++i)
+        if (nearEdge(sequence[i], a, b)) byEdge.emplace_back((widen(sequence[i]) - start) * along, i);
+      std::sort(byEdge.begin(), byEdge.end(), [&sequence](const auto& x, const auto& y) {
+        if (x.first != y.first) return x.first < y.first;
+        return lexicographicLess(sequence[x.second], sequence[y.second]);
+      });
+      if (lexicographicLess(b, a)) std::reverse(byEdge.begin(), byEdge.end());
+      outline.push_back(e);
+      unsigned long previous = e;
+      for (const auto& [t, i] : byEdge) {
+        constraints.emplace_back(previous, i);
+        outline.push_back(i);
+        previous = i;
+      }
+      if (!byEdge.empty()) constraints.emplace_back(previous, (e + 1) % 3);
+    }
     // Into the facet's plane, triangulated there with the segments as constraints.
     const Vector3f origin = sequence[0];
     Vector3f xAxis = sequence[1] - sequence[0];
@@ -807,6 +912,28 @@ void SetOperations::TriangulateMesh(const MeshKernel& m, int side) {
     std::vector<std::array<unsigned long, 3>> triangles;
     std::vector<std::array<bool, 3>> constrained;
     if (!ConstrainedTriangulation::Triangulate(plane, constraints, triangles, constrained)) continue;
+    const int orientation = turnOf(plane[0], plane[1], plane[2]);
+    // Whether the triangulation's edge i-j lies along the constraint k (where constraints
+    // cross, the points of the crossing are a rounding off the line).
+    auto along = [&plane, &constraints](unsigned long i, unsigned long j, size_t k) {
+      const auto [a, b] = constraints[k];
+      if (a >= plane.size() || b >= plane.size()) return false;
+      const double length = std::hypot(plane[b].fX - plane[a].fX, plane[b].fY - plane[a].fY);
+      const double near = 1e-12 * length;
+      return std::fabs(signedArea(plane[a], plane[b], plane[i])) <= near &&
+             std::fabs(signedArea(plane[a], plane[b], plane[j])) <= near;
+    };
+    // Constrained edges along a cut segment are cut segments; those only along the outline
+    // are not.
+    auto onCutSegment = [&](unsigned long i, unsigned long j) {
+      bool onOutline = false;
+      for (size_t k = 0; k < constraints.size(); ++k)
+        if (along(i, j, k)) {
+          if (k < segmentCount) return true;
+          onOutline = true;
+        }
+      return !onOutline;
+    };
     // Where two segments of the facet cross, the crossing joins the points.
     Vector3f zAxis = xAxis % yAxis;
     zAxis.Normalize();
@@ -827,64 +954,55 @@ void SetOperations::TriangulateMesh(const MeshKernel& m, int side) {
       N.SetNormal(G.GetNormal());
       N.flags = 0;
       N.property = 0;
+      // Pieces outside the outline (between an edge and the points by it) go.
+      const Viraz::Vector2D centre((plane[t[0]].fX + plane[t[1]].fX + plane[t[2]].fX) / 3.0,
+                                   (plane[t[0]].fY + plane[t[1]].fY + plane[t[2]].fY) / 3.0);
+      if (!windsRound(plane, outline, centre, orientation)) continue;
       // The piece's edge i in the triangulation's numbering (corners 0 and 1 swapped).
       std::array<bool, 3> edges{};
-      for (int i = 0; i < 3; ++i) edges[i] = constrained[k][turn ? (3 - i) % 3 : i];
-      // A sliver along the facet's outline goes when its third corner is a cut point of the
-      // neighbour across that edge too: the neighbour's pieces split the edge there. Other
-      // slivers stay, or the surface would open.
-      if (outlineSliver(m, side, f, G, A, B, C) || outlineSliver(m, side, f, G, B, A, C) ||
-          outlineSliver(m, side, f, G, C, A, B)) {
-        Dropped& dropped = droppedSlivers[cornersOf(A, B, C)];
-        if (dropped.count++ == 0) {
-          dropped.facet = f;
-          dropped.piece = N;
-          dropped.constrained = edges;
-        }
-        continue;
+      for (int i = 0; i < 3; ++i) {
+        const int j = turn ? (3 - i) % 3 : i;
+        edges[i] = constrained[k][j] && onCutSegment(t[j], t[(j + 1) % 3]);
       }
       addPiece(f, N, edges);
     }
   }
-  for (const auto& [corners, dropped] : droppedSlivers)
-    if (dropped.count > 2 && dropped.count % 2 == 1) addPiece(dropped.facet, dropped.piece, dropped.constrained);
+}
+
+bool SetOperations::nearEdge(const Vector3f& p, const Vector3f& a, const Vector3f& b) const {
+  if (MeshPoint(a) == MeshPoint(p) || MeshPoint(b) == MeshPoint(p)) return false;
+  const auto [u, v] = ordered(a, b);
+  return p.DistanceToLineSegment(u, v).Length() < snapDistance;
 }
 
 void SetOperations::shareEdgePoints(int side, std::set<unsigned long>& crossed) {
   const MeshKernel& m = mesh(side);
   const MeshFacetArray& facets = m.GetFacetArray();
-  std::vector<std::pair<unsigned long, CutPoint>> shared;
-  for (const auto& [f, points] : facetCutPoints[side]) {
-    const MeshGeomFacet G = m.GetFacet(f);
-    for (CutPoint p : points)
-      for (int e = 0; e < 3; ++e) {
-        const Vector3f& a = G.points[e];
-        const Vector3f& b = G.points[(e + 1) % 3];
-        if (MeshPoint(a) == *p || MeshPoint(b) == *p) continue;
-        const unsigned long n = facets[f].neighbourIndices[e];
-        if (n >= facets.size()) continue;
-        if (p->DistanceToLineSegment(a, b).Length() < snapDistance) shared.emplace_back(n, p);
-      }
+  // Passed on until every facet has the points by its edges: a point by a corner lies by the
+  // edges of the facets round it, and the neighbour that receives it passes it on.
+  std::vector<unsigned long> pending;
+  for (const auto& entry : facetCutPoints[side]) pending.push_back(entry.first);
+  while (!pending.empty()) {
+    std::vector<std::pair<unsigned long, CutPoint>> shared;
+    for (unsigned long f : pending) {
+      const MeshGeomFacet G = m.GetFacet(f);
+      for (CutPoint p : facetCutPoints[side][f])
+        for (int e = 0; e < 3; ++e) {
+          const unsigned long n = facets[f].neighbourIndices[e];
+          if (n < facets.size() && nearEdge(*p, G.points[e], G.points[(e + 1) % 3])) shared.emplace_back(n, p);
+        }
+    }
+    pending.clear();
+    for (const auto& [n, p] : shared) {
+      std::vector<CutPoint>& list = facetCutPoints[side][n];
+      if (std::find(list.begin(), list.end(), p) != list.end()) continue;
+      list.push_back(p);
+      crossed.insert(n);
+      pending.push_back(n);
+    }
+    std::sort(pending.begin(), pending.end());
+    pending.erase(std::unique(pending.begin(), pending.end()), pending.end());
   }
-  for (const auto& [n, p] : shared) {
-    std::vector<CutPoint>& list = facetCutPoints[side][n];
-    if (std::find(list.begin(), list.end(), p) == list.end()) list.push_back(p);
-    crossed.insert(n);
-  }
-}
-
-bool SetOperations::outlineSliver(const MeshKernel& m, int side, unsigned long f, const MeshGeomFacet& G,
-                                  const Vector3f& apex, const Vector3f& u, const Vector3f& v) const {
-  if (!(apex.DistanceToLine(u, u - v) < snapDistance)) return false;
-  // A needle (the apex next to an end of the base) is no sliver along the edge.
-  if ((apex - u).Length() < snapDistance || (apex - v).Length() < snapDistance) return false;
-  const int edge = outlineEdge(G, u, v, snapDistance);
-  if (edge < 0) return false;
-  const unsigned long neighbour = m.GetFacetArray()[f].neighbourIndices[edge];
-  auto it = facetCutPoints[side].find(neighbour);
-  if (it == facetCutPoints[side].end()) return false;
-  const MeshPoint corner(apex);
-  return std::any_of(it->second.begin(), it->second.end(), [&corner](CutPoint p) { return *p == corner; });
 }
 
 bool SetOperations::insideOther(int side, const MeshGeomFacet& facet) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <utility>
@@ -96,14 +97,20 @@ class SetOperations {
   void combineWithoutContact();
   /// Makes cut points closer than the snap distance one (the first in x), in every list.
   void mergeNearCutPoints();
+  /// Makes a cut point that lies by both edges of more than one facet at a corner they share
+  /// (where they taper to narrower than the snap distance) that corner, in every list.
+  void snapToNeedleTips();
+  /// Replaces every cut point in the lists and segments by the one given, drops the segments
+  /// that shrink to a point and records the rest in the edge map afresh.
+  void replaceCutPoints(const std::function<CutPoint(CutPoint)>& by);
   /// Gives each cut point that lies on an edge of its facet (within the snap distance) to the
-  /// neighbour across that edge as well, which is then cut too: both split the edge there.
+  /// neighbour across that edge as well, which is then cut too and passes it on where it lies
+  /// by another of its edges: the pieces on either side of an edge run through the same points.
   void shareEdgePoints(int side, std::set<unsigned long>& crossed);
-  /// The piece of facet f with the apex within the snap distance of the line u-v, u and v on one
-  /// edge of the facet, and the apex a cut point of the neighbour across that edge.
-  bool outlineSliver(const MeshKernel& m, int side, unsigned long f, const MeshGeomFacet& G,
-                     const Viraz::Vector3<float>& apex, const Viraz::Vector3<float>& u,
-                     const Viraz::Vector3<float>& v) const;
+  /// Whether p lies by the edge a-b, within the snap distance of it and apart from its ends;
+  /// the same for either order of the ends.
+  bool nearEdge(const Viraz::Vector3<float>& p, const Viraz::Vector3<float>& a,
+                const Viraz::Vector3<float>& b) const;
   /// Whether a region of a side lies inside the other mesh, by a ray from one of its facets.
   bool insideOther(int side, const MeshGeomFacet& facet) const;
   /// Records the outline of the overlap of two facets in one plane as cut segments.

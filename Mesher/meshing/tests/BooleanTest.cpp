@@ -538,3 +538,70 @@ TEST(SetOperations, CutPointsNextToTheTipOfANeedleFacetLeaveNoHole) {
   EXPECT_TRUE(solidByCgal(u));
   EXPECT_NEAR(u.GetVolume(), cgalVolume(a, b, SetOperations::Unite), 1e-5);
 }
+
+TEST(SetOperations, CutPointsBesideASharedEdgeLeaveNoHole) {
+  // At these resolutions the cut curve runs along an edge of the first sphere for a few snap
+  // distances, its two cut points there lying by the edge, on one side of it in the plane of
+  // one facet and on the other in the plane of its neighbour. Both facets dropped the sliver
+  // that the points make with a corner, and a triangular hole opened at the edge (the union
+  // and the difference of the 24 x 33 spheres each had 3 open edges).
+  const std::string dir = meshtest::scratch();
+  const int resolutions[][2] = {{24, 33}, {37, 29}, {40, 69}};
+  for (const auto& [stacks, slices] : resolutions) {
+    const MeshKernel a = latitudeSphere(stacks, slices, 1.0f, Vector3f());
+    const MeshKernel b = latitudeSphere(stacks, slices, 0.8f, Vector3f(0.7f, 0.31f, 0.17f));
+    const MeshKernel u = combine(a, b, SetOperations::Unite), i = combine(a, b, SetOperations::Intersect);
+    const MeshKernel d = combine(a, b, SetOperations::Subtract), e = combine(b, a, SetOperations::Subtract);
+    const std::string name = std::to_string(stacks) + " x " + std::to_string(slices);
+    for (const MeshKernel* k : {&u, &i, &d, &e}) EXPECT_TRUE(algotest::closedAndOriented(*k)) << name;
+    EXPECT_NEAR(u.GetVolume(), cgalVolume(a, b, SetOperations::Unite), 1e-5) << name;
+    EXPECT_NEAR(u.GetVolume() + i.GetVolume(), a.GetVolume() + b.GetVolume(), 1e-5) << name;
+    EXPECT_NEAR(d.GetVolume(), a.GetVolume() - i.GetVolume(), 1e-5) << name;
+    EXPECT_NEAR(e.GetVolume(), b.GetVolume() - i.GetVolume(), 1e-5) << name;
+    if (stacks == 24) algotest::expectClosedEverywhere(u, dir, "union");
+  }
+}
+
+TEST(SetOperations, ACutCurveByTheTipOfAFanOfNeedlesCutsTheFan) {
+  // At 12 stacks the cut curve passes the south pole of the smaller sphere a few snap distances
+  // away, where its facets are narrower than that: the cut points there merged into one, which
+  // the curve reached from the facets on either side while the facets between kept no cut. The
+  // curve no longer parted the smaller sphere, which came out whole or not at all (the
+  // intersection of the 12 x 47 spheres had 171 open edges and volume 0, their union 7 open
+  // edges).
+  const int resolutions[][2] = {{12, 47}, {12, 64}, {12, 70}};
+  for (const auto& [stacks, slices] : resolutions) {
+    const MeshKernel a = latitudeSphere(stacks, slices, 1.0f, Vector3f());
+    const MeshKernel b = latitudeSphere(stacks, slices, 0.8f, Vector3f(0.7f, 0.31f, 0.17f));
+    const MeshKernel u = combine(a, b, SetOperations::Unite), i = combine(a, b, SetOperations::Intersect);
+    const MeshKernel d = combine(a, b, SetOperations::Subtract);
+    const std::string name = std::to_string(stacks) + " x " + std::to_string(slices);
+    EXPECT_TRUE(algotest::closedAndOriented(i)) << name;
+    for (const MeshKernel* k : {&u, &d}) EXPECT_EQ(MeshAlgorithm(*k).CountBorderEdges(), 0u) << name;
+    EXPECT_NEAR(u.GetVolume(), cgalVolume(a, b, SetOperations::Unite), 1e-5) << name;
+    EXPECT_NEAR(i.GetVolume(), cgalVolume(a, b, SetOperations::Intersect), 1e-5) << name;
+    EXPECT_NEAR(d.GetVolume(), a.GetVolume() - i.GetVolume(), 1e-5) << name;
+  }
+}
+
+TEST(SetOperations, ASliverOnBothSurfacesIsKeptFromNeither) {
+  // Where the cut curve runs round a sliver that lies on both surfaces, each mesh kept it for
+  // a difference, facing opposite ways: the surface folded back on itself along its three
+  // edges (the difference of the 24 x 58 spheres and the reverse difference of the 48 x 68
+  // ones had non-manifold edges).
+  const std::string dir = meshtest::scratch();
+  struct Difference {
+    int stacks, slices;
+    bool reverse;
+  };
+  for (const Difference& c : {Difference{24, 58, false}, Difference{48, 68, true}}) {
+    const MeshKernel a = latitudeSphere(c.stacks, c.slices, 1.0f, Vector3f());
+    const MeshKernel b = latitudeSphere(c.stacks, c.slices, 0.8f, Vector3f(0.7f, 0.31f, 0.17f));
+    const MeshKernel& first = c.reverse ? b : a;
+    const MeshKernel& second = c.reverse ? a : b;
+    const MeshKernel d = combine(first, second, SetOperations::Subtract);
+    const std::string name = std::to_string(c.stacks) + "x" + std::to_string(c.slices);
+    algotest::expectClosedEverywhere(d, dir, name);
+    EXPECT_NEAR(d.GetVolume(), cgalVolume(first, second, SetOperations::Subtract), 1e-5) << name;
+  }
+}
