@@ -1329,6 +1329,9 @@ TEST(CalculiX, KindsOfOutputReadAsTheFileHoldsThem) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.job);
     const auto dir = runCcx(c.job);
+    // Without the job's ".12d" the reader keeps the shells' expanded nodes, as the file holds
+    // them; how they fold onto the mesh's nodes is ShellAndBeamStressesAreThoseOfTheirSurfaces's.
+    if (std::string(c.job) == "shells") std::filesystem::remove(dir / "calculix_korvan.12d");
     QStringList args{q(dir / "calculix_korvan.frd")};
     for (unsigned set : c.sets) args << QString::number(set);
     const QJsonObject written = kvRstTest::pythonJson("frd_sets.py", args);
