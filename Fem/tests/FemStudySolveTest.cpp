@@ -492,6 +492,16 @@ class StudySolveTest : public MeshGroupTest {
     for (const std::string& e : console.errors) all += e;
     return all;
   }
+  /// Solves the study, which must be refused before its run, saying `message`: the solved state
+  /// stays 0 and the study folder holds none of `files`.
+  void expectRefusedBeforeTheRun(const std::string& message, std::initializer_list<const char*> files) {
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    EXPECT_EQ(solution->getSolvedState(), 0);
+    EXPECT_NE(errors().find(message), std::string::npos) << errors();
+    for (const char* file : files) EXPECT_FALSE(fs::exists(studyFolder() / file)) << file;
+  }
 
   Fem::FemStudy* study = nullptr;
   Fem::FemStudySettings* settings = nullptr;
@@ -607,16 +617,9 @@ TEST_F(StudySolveTest, ABoxHeatedWithoutAThermalExpansionIsRefusedBeforeCcxRuns)
   auto* heat = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat", box, "Body1");
   ASSERT_FALSE(HasFailure());
   heat->Temperature.set_value(project->AmbientTemperature.get_value() + 100.0);
-  markReady();
-  console.errors.clear();
-  solution->solve();
-  EXPECT_EQ(solution->getSolvedState(), 0);
-  EXPECT_NE(errors().find("'thermal expansion' is not found in material object Steel, which the temperature load "
-                          "\"Heat\" on the part \"Box\" needs"),
-            std::string::npos)
-      << errors();
-  EXPECT_FALSE(fs::exists(studyFolder() / "calculix_korvan.frd"));
-  EXPECT_FALSE(fs::exists(studyFolder() / "calculix_korvan.inp"));
+  expectRefusedBeforeTheRun("'thermal expansion' is not found in material object Steel, which the temperature load "
+                            "\"Heat\" on the part \"Box\" needs",
+                            {"calculix_korvan.frd", "calculix_korvan.inp"});
 }
 
 // A plate of shell elements, L long (x), b wide (y) and t thick, pulled along x by a force F on
@@ -1496,15 +1499,9 @@ TEST_F(StudySolveTest, AColumnUnderItsWeightWithoutADensityIsRefusedBeforeCcxRun
   auto* gravity = addToStudy<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Weight");
   ASSERT_NE(gravity, nullptr);
   steel->getMyMaterial()->removeMatProperty(kvMat::MatPropertyType::Density);
-  markReady();
-  console.errors.clear();
-  solution->solve();
-  EXPECT_EQ(solution->getSolvedState(), 0);
-  EXPECT_NE(errors().find("'density' is not found in material object Steel, which the body load \"Weight\" on the "
-                          "part \"Box\" needs"),
-            std::string::npos)
-      << errors();
-  EXPECT_FALSE(fs::exists(studyFolder() / "calculix_korvan.inp"));
+  expectRefusedBeforeTheRun("'density' is not found in material object Steel, which the body load \"Weight\" on the "
+                            "part \"Box\" needs",
+                            {"calculix_korvan.inp"});
 }
 
 // The same column loaded by a body acceleration a along -z, which pulls as a gravity of a does,
@@ -5287,13 +5284,7 @@ TEST_F(StudySolveTest, AHeatStudyOfAnStlBarWithoutAConductivityIsRefusedBeforeIt
   useSystem(1);
   useFrontIstr();
   steel->getMyMaterial()->removeMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity);
-  markReady();
-  console.errors.clear();
-  solution->solve();
-  EXPECT_EQ(solution->getSolvedState(), 0);
-  EXPECT_NE(errors().find("'thermal conductivity' is not found in material object Steel"), std::string::npos)
-      << errors();
-  EXPECT_FALSE(fs::exists(studyFolder() / "fstr_korvan.cnt"));
+  expectRefusedBeforeTheRun("'thermal conductivity' is not found in material object Steel", {"fstr_korvan.cnt"});
 }
 
 // The same STL bar goes into the FrontISTR mesh with its tetrahedra (a solid section of its own

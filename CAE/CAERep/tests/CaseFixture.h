@@ -4,6 +4,7 @@
 // file reading and outside programs run with a time-out.
 
 #include "CCaeHub.h"
+#include "ExceptionHandler.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -23,6 +24,16 @@
 namespace caseTest {
 
 namespace fs = std::filesystem;
+
+/// The message of the refusal that `write` throws; empty when it writes.
+inline std::string refusalOf(const std::function<void()>& write) {
+  try {
+    write();
+  } catch (const Viraz::ExceptionHandler& e) {
+    return e.what();
+  }
+  return {};
+}
 
 /// A fresh folder of the test's own under the build tree's scratch folder.
 inline fs::path scratch(const std::string& name) {

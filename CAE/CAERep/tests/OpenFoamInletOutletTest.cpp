@@ -243,12 +243,8 @@ TEST(OpenFoamOpenings, KindsTheCaseCannotTakeRefuseItBeforeAnyFieldIsWritten) {
     fs::create_directories(dir / "constant/polyMesh");
     writeFile(dir / "constant/polyMesh/boundary", boundaryText);
     Study study(openingsCase(c.inletKind, c.inlet, c.outletKind, 0.0));
-    std::string message;
-    try {
-      OpenFoamControl().writeScripts(dir.string(), &study.repository);
-    } catch (const Viraz::ExceptionHandler& e) {
-      message = e.what();
-    }
+    const std::string message =
+        refusalOf([&] { OpenFoamControl().writeScripts(dir.string(), &study.repository); });
     EXPECT_EQ(message.rfind("Error: the OpenFOAM case is not written: ", 0), 0u) << message;
     EXPECT_NE(message.find(c.reason), std::string::npos) << message;
     for (const char* file : {"0/U", "0/p", "system/controlDict"}) EXPECT_FALSE(fs::exists(dir / file)) << file;
@@ -298,12 +294,8 @@ TEST(OpenFoamOpenings, AValueThatIsNotAFiniteNumberRefusesTheCase) {
     fs::create_directories(dir / "constant/polyMesh");
     writeFile(dir / "constant/polyMesh/boundary", boundaryText);
     Study study(set);
-    std::string message;
-    try {
-      OpenFoamControl().writeScripts(dir.string(), &study.repository);
-    } catch (const Viraz::ExceptionHandler& e) {
-      message = e.what();
-    }
+    const std::string message =
+        refusalOf([&] { OpenFoamControl().writeScripts(dir.string(), &study.repository); });
     EXPECT_EQ(message.rfind("Error: the OpenFOAM case is not written: ", 0), 0u) << message << "\n"
                                                                                   << readFile(dir / "0/U")
                                                                                   << readFile(dir / "0/p");

@@ -413,12 +413,8 @@ TEST(OpenFoamCase, AConditionThatChangesAfterLoadStepOneRefusesTheCase) {
     set->bcSet->getBCs().at(1)->addStep(2, 2.0, {true, true, true}, {changes ? 0.002 : 0.001, 0.0, 0.0},
                                         kvGph::ConditionStepValue);
     Study study(set);
-    std::string message;
-    try {
-      OpenFoamControl().writeScripts(dir.string(), &study.repository);
-    } catch (const Viraz::ExceptionHandler& e) {
-      message = e.what();
-    }
+    const std::string message =
+        refusalOf([&] { OpenFoamControl().writeScripts(dir.string(), &study.repository); });
     if (changes) {
       EXPECT_NE(message.find("\"Inlet\" changes in load step 2"), std::string::npos) << message;
       EXPECT_FALSE(fs::exists(dir / "0/U"));
@@ -508,12 +504,8 @@ TEST(OpenFoamCase, UnknownUnitSystemIsRefused) {
     auto* set = channelCase(ANALYSIS_STATIC, true, 2.5);
     set->systemPart->unitSystem = system;
     Study study(set);
-    std::string message;
-    try {
-      OpenFoamControl().writeScripts(dir.string(), &study.repository);
-    } catch (const Viraz::ExceptionHandler& e) {
-      message = e.what();
-    }
+    const std::string message =
+        refusalOf([&] { OpenFoamControl().writeScripts(dir.string(), &study.repository); });
     EXPECT_NE(message.find("units of the case are not known"), std::string::npos) << system << ": " << message;
     EXPECT_FALSE(fs::exists(dir)) << system;
   }
