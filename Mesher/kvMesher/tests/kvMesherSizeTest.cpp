@@ -11,6 +11,7 @@
 #include <gp_Pln.hxx>
 #include <gp_Ax2.hxx>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -278,20 +279,21 @@ namespace {
 // The layer check of a 100 x 50 mm plate (the face of edges 1 to 4) meshed in two dimensions
 // with the global size of 10 mm (or the body size `bodySizeMm`) and the boundary layer `layer`
 // on its four sides, the lengths in `unit`; null when the run failed.
-Json::Value meshPlateWithLayer(const std::string& name, const Unit& u,
-                               kvMsh::MeshSettingInflation layer, double bodySizeMm = 0) {
+// Runs the mesher on the plate in a fresh folder with the boundary layers `layers` (each on its
+// own edges) and the body size `bodySizeMm` when above 0.
+RunResult meshPlateWithLayers(const std::string& folder, const Unit& u,
+                              const std::vector<kvMsh::MeshSettingInflation>& layers,
+                              double bodySizeMm = 0) {
   static const TopoDS_Shape plate = BRepBuilderAPI_MakeFace(gp_Pln(), 0, 100, 0, 50).Face();
-  const std::string folder = freshFolder(name);
   kvMsh::MeshHypSettings s;
   s.id = 1;
   s.name = "Part1";
   s.topoType = kvMsh::MeshTopoShell;
   s.maxElemSize = 10.0 * u.perMm;
   s.boundingBox = {0, 0, 0, 100 * u.perMm, 50 * u.perMm, 0};
-  layer.entities = {"Edge1", "Edge2", "Edge3", "Edge4"};
-  s.setInflation(layer.objId, layer);
+  for (const kvMsh::MeshSettingInflation& layer : layers) s.setInflation(layer.objId, layer);
   if (bodySizeMm > 0) {
-    kvMsh::MeshSettingSizing body(layer.objId + 1);
+    kvMsh::MeshSettingSizing body(layers.back().objId + 1);
     body.setEntities({"Body1"});
     body.sizeMax = bodySizeMm * u.perMm;
     s.setSizing(body.objId, body);
@@ -302,7 +304,14 @@ Json::Value meshPlateWithLayer(const std::string& name, const Unit& u,
   writer.getData().mesher = kvMsh::MesherStandard;
   EXPECT_TRUE(writer.WriteJson((folder + "/minput.json").c_str()));
   writeStep(plate, folder + "/Geom1.step");
-  const RunResult run = runMesher({"-d", folder}, 300);
+  return runMesher({"-d", folder}, 300);
+}
+
+Json::Value meshPlateWithLayer(const std::string& name, const Unit& u,
+                               kvMsh::MeshSettingInflation layer, double bodySizeMm = 0) {
+  const std::string folder = freshFolder(name);
+  layer.entities = {"Edge1", "Edge2", "Edge3", "Edge4"};
+  const RunResult run = meshPlateWithLayers(folder, u, {layer}, bodySizeMm);
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
   if (run.exitCode != 0) return Json::Value();
   const RunResult check = runScript("layer_check.py", {folder + "/Mesh1.vtu"});
@@ -407,4 +416,26 @@ TEST(kvMesherSizes, EveryAskedBoundaryLayerIsMade) {
           << r.toStyledString();
     }
   }
+}
+
+// Two boundary layers on one side of the plate: gmsh grew that side's layers twice, logged "The
+// 1D mesh seems not to be forming a closed loop" and meshed a sliver of the plate, and the
+// program wrote that sliver and said "Meshing completed.". The run fails now with gmsh's
+// message and writes no part file.
+TEST(kvMesherSizes, TwoBoundaryLayersOnOneEdgeFailTheRunWithTheMeshersMessage) {
+  if (!hasBackEnd(kvMsh::MesherStandard)) GTEST_SKIP() << "no standard mesher";
+  kvMsh::MeshSettingInflation wall(30), inlet(31);
+  wall.option = inlet.option = 1;
+  wall.firstLayerHeight = inlet.firstLayerHeight = 0.5;
+  inlet.maxLayers = 3;
+  wall.entities = {"Edge1", "Edge2"};
+  inlet.entities = {"Edge3", "Edge2"};
+  const std::string folder = freshFolder("layers-twice");
+  const RunResult run = meshPlateWithLayers(folder, kUnits[0], {wall, inlet});
+  EXPECT_NE(run.exitCode, 0) << run.out << run.err;
+  EXPECT_NE(run.err.find("gmsh reported an error while meshing part 1 ("), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("): The 1D mesh seems not to be forming a closed loop"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.out.find("Meshing completed."), std::string::npos) << run.out;
+  EXPECT_FALSE(std::filesystem::exists(folder + "/Mesh1.vtu"));
 }

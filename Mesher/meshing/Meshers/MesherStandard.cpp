@@ -889,10 +889,17 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
     usedFields.insert(id);
   }
 
-  // Meshing.
+  // Meshing. The library goes on past a surface or volume it meshes only in part (a boundary
+  // that is no closed loop left a sliver of a face) and says so in its log only; each of its
+  // meshing calls starts without an error, so what it holds afterwards came from that call.
   bool meshed = false;
+  std::string meshingError;
+  const auto generate = [&](int d) {
+    gmsh::model::mesh::generate(d);
+    gmsh::logger::getLastError(meshingError);
+  };
   if (batchMode >= 1 && batchMode <= 3) {
-    meshed = gmshCall([&] { gmsh::model::mesh::generate(batchMode); }, &error);
+    meshed = gmshCall([&] { generate(batchMode); }, &error);
   } else if (batchMode == 10) {
     meshed = gmshCall(
         [&] {
@@ -916,7 +923,7 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
         return 8;
       }
       meshed = gmshCall(
-          [&] { gmsh::model::mesh::generate(topoType == MeshTopoStlShell ? 2 : 3); }, &error);
+          [&] { generate(topoType == MeshTopoStlShell ? 2 : 3); }, &error);
     }
   } else {
     std::cerr << "Error: batch mode " << batchMode << " is not supported" << std::endl;
@@ -931,6 +938,12 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
     std::cerr << "Error: meshing failed: " << (d == 3 ? "volume " : "surface ") << tag
               << " of part " << entry.getSettings().id << " holds no elements (" << modelFileName
               << ")" << std::endl;
+    return 0;
+  }
+  if (!meshingError.empty()) {
+    std::cerr << "Error: meshing failed: gmsh reported an error while meshing part "
+              << entry.getSettings().id << " (" << modelFileName << "): " << meshingError
+              << std::endl;
     return 0;
   }
   if (entry.IsSecondOrder() && meshDim >= 2 && !quadraticElementsValid(entry, meshDim))

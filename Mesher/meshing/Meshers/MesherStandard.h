@@ -45,8 +45,8 @@ class MesherStandard : public IMesher {
 
   /// Meshes one region into `mesh` (a new, empty mesh of the mesh database): opens the
   /// library, sets the region's parameters, runs the batch and closes the library again.
-  /// 1 on success, 0 when meshing or the transfer failed (a quadratic element left with a
-  /// non-positive Jacobian included), 8 without a mesh, 9 for settings the library cannot
+  /// 1 on success, 0 when meshing or the transfer failed (an error the library logged while
+  /// meshing and a quadratic element left with a non-positive Jacobian included), 8 without a mesh, 9 for settings the library cannot
   /// take (a refinement that is not positive). With a log name, the library writes its
   /// messages to "<directory>/<logFile>_<part id>.log".
   int meshEntry(unsigned meshId, const std::string& directory, bool binary, int dim,

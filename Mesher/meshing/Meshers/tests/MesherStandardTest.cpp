@@ -107,6 +107,21 @@ TopologyRun meshFileAs(const char* file, kvMsh::MeshTopoType topo, int dim) {
   return r;
 }
 
+/// The area of a mesh in the plane z = 0, from the corners of its face elements.
+double planarArea(const KMESHMesh& mesh) {
+  double area = 0;
+  for (auto it = mesh.get_data_mesh()->get_faces_iterator(); it->more();) {
+    const KMDataMeshElem* f = static_cast<const KMDataMeshElem*>(it->next());
+    const int n = f->get_corner_nodes_count();
+    for (int i = 0; i < n; ++i) {
+      const KMDataMeshNode* a = f->get_mesh_node(i);
+      const KMDataMeshNode* b = f->get_mesh_node((i + 1) % n);
+      area += (a->X() * b->Y() - b->X() * a->Y()) / 2;
+    }
+  }
+  return area;
+}
+
 }  // namespace
 
 TEST(MesherStandardSetup, NameInitialisationAndStartupMessage) {
@@ -429,17 +444,52 @@ TEST(MesherStandardBatch, QuadrangleLayersLeaveNoNodeOutsideTheElements) {
     for (auto it = mesh->get_data_mesh()->get_nodes_iterator(); it->more();)
       if (it->next()->get_inverse_elem_count(KMDataElem_All) == 0) ++unused;
     EXPECT_EQ(unused, 0) << "of " << mesh->get_number_of_nodes() << " nodes";
-    double area = 0;
-    for (auto it = mesh->get_data_mesh()->get_faces_iterator(); it->more();) {
-      const KMDataMeshElem* f = static_cast<const KMDataMeshElem*>(it->next());
-      const int n = f->get_corner_nodes_count();
-      for (int i = 0; i < n; ++i) {
-        const KMDataMeshNode* a = f->get_mesh_node(i);
-        const KMDataMeshNode* b = f->get_mesh_node((i + 1) % n);
-        area += (a->X() * b->Y() - b->X() * a->Y()) / 2;
-      }
+    EXPECT_NEAR(planarArea(*mesh), 100, 1e-9);
+  }
+}
+
+TEST(MesherStandardBatch, ErrorsTheLibraryLogsWhileMeshingFailTheRunWithItsMessage) {
+  // Two boundary layers on one edge of a 2 x 2 plate: gmsh grows that edge's layers twice,
+  // logs "The 1D mesh seems not to be forming a closed loop" and meshes a sliver of the plate
+  // (an area of 0.24 of 4). The run ended as a success with that mesh. A run in which gmsh
+  // logs an error while meshing fails with gmsh's message, and the mesh stays empty; the same
+  // layers on edges of their own mesh the whole plate.
+  const TopoDS_Shape plate = BRepBuilderAPI_MakeFace(gp_Pln(), 0, 2, 0, 2).Face();
+  writeBrep(plate, "twolayers.brep");
+  struct Case {
+    const char* what;
+    std::vector<std::string> second;
+    int result;
+  } cases[] = {{"an edge in both", {"Edge3", "Edge2"}, 0}, {"edges of their own", {"Edge3", "Edge4"}, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvMsh::MeshInputEntry e = entryFor("twolayers.brep", 0.2);
+    e.getSettings().topoType = kvMsh::MeshTopoShell;
+    kvMsh::MeshSettingInflation wall = threeLayers({"Edge1", "Edge2"});
+    wall.firstLayerHeight = 0.01;
+    kvMsh::MeshSettingInflation inlet = wall;
+    inlet.objId = 8;
+    inlet.entities = c.second;
+    e.getSettings().setInflation(7, wall);
+    e.getSettings().setInflation(8, inlet);
+    std::unique_ptr<KMESHMesh> mesh(newMesh());
+    MesherStandard m;
+    testing::internal::CaptureStderr();
+    const int result = m.meshEntry(1, scratch().string(), false, 2, kvMsh::MeshFileVtu, 1, "", e, mesh.get());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, c.result) << err;
+    EXPECT_FALSE(m.isInitialised());
+    if (c.result == 1) {
+      EXPECT_NEAR(planarArea(*mesh), 4, 1e-9);
+      EXPECT_EQ(err.find("Error"), std::string::npos) << err;
+    } else {
+      EXPECT_NE(err.find("Error: meshing failed: gmsh reported an error while meshing part 1 (" +
+                         (scratch() / "twolayers.brep").string() +
+                         "): The 1D mesh seems not to be forming a closed loop"),
+                std::string::npos)
+          << err;
+      EXPECT_EQ(mesh->get_number_of_nodes(), 0);
     }
-    EXPECT_NEAR(area, 100, 1e-9);
   }
 }
 
