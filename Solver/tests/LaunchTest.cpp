@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -104,7 +105,8 @@ TEST(Launch, TimeOutEndsTheWholeProcessGroupAndOutputIsBounded) {
   const std::string dir = makeStudy("launch-timeout");
   ASSERT_FALSE(dir.empty());
   Viraz::LaunchRequest req = standIn(dir, {"--child", "--hang"});
-  req.timeoutMs = 1500;
+  // Long enough for the stand-in to start and say so on a loaded machine.
+  req.timeoutMs = 4000;
   std::string seen;
   req.onOutput = [&](const char* p, std::size_t n) { seen.append(p, n); };
   const Viraz::LaunchResult r = Viraz::launchProcess(req);
@@ -136,10 +138,19 @@ TEST(Launch, TimeOutEndsTheWholeProcessGroupAndOutputIsBounded) {
   // A program ended by a signal reports it.
   Viraz::LaunchRequest killed = standIn(dir, {"--hang"});
   killed.timeoutMs = 20000;
+  // Stopped once it has recorded its own process id: the record of the run before is removed
+  // first, and on a loaded machine the stand-in may take a while to start (stopped before that,
+  // it would hang until its time-out, or the signal would go to the run before).
+  std::remove((dir + "/standin.txt").c_str());
   std::thread stopper([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    auto rr = record(dir);
-    if (!rr["pid"].empty()) ::kill(std::stoi(rr["pid"][0]), SIGTERM);
+    for (int i = 0; i < 750; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      auto rr = record(dir);
+      if (!rr["pid"].empty()) {
+        ::kill(std::stoi(rr["pid"][0]), SIGTERM);
+        return;
+      }
+    }
   });
   const Viraz::LaunchResult k = Viraz::launchProcess(killed);
   stopper.join();
