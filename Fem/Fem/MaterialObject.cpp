@@ -2,11 +2,18 @@
 
 #include <json/json.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "Application.h"
 #include "ApplicationDPImporter.h"
+#include "Geom/ShapeFeature.h"
 #include "MaterialHub.h"
+#include "Mesh/MeshFeature.h"
 #include "MyMaterial.h"
 #include "MyMaterialProperty.h"
 #include "PersistenceHelpers.h"
+#include "Project.h"
 
 KV_PROPERTY_SOURCE(Fem::MaterialObject, Obj::ProjectObject)
 
@@ -21,12 +28,49 @@ MaterialObject::MaterialObject() {
 
 MaterialObject::~MaterialObject() {
   mStateConnection.disconnect();
+  mChangeConnection.disconnect();
   delete mMaterial;
 }
 
 void MaterialObject::connectMaterial() {
   mStateConnection = mMaterial->_sigObjectState.connect(
       [this](Interface::eKVObjectState state) { slotUpdateMaterialState(state); });
+  mChangeConnection = mMaterial->_sigChanged.connect([this] { markTakersObsolete(); });
+}
+
+namespace {
+
+/// Whether the object is an active part (not suppressed, not an operand of another) whose
+/// material, or one of whose layers' materials, is the material object of the id.
+bool takesMaterial(const Obj::ProjectObject& object, unsigned int id) {
+  if (object.isSuppressed() || object.IsChild.get_value()) return false;
+  if (const auto* shape = dynamic_cast<const Geom::ShapeFeature*>(&object)) {
+    if (shape->Material.get_valueId() == id) return true;
+    std::vector<int> layers;
+    return shape->getTableMaterialIDs(layers) &&
+           std::find(layers.begin(), layers.end(), static_cast<int>(id)) != layers.end();
+  }
+  const auto* surface = dynamic_cast<const Mesh::MeshFeature*>(&object);
+  return surface && surface->Material.get_valueId() == id;
+}
+
+}  // namespace
+
+void MaterialObject::markTakersObsolete() {
+  // The case hands the material to the solver of every project whose parts take it: their
+  // results no longer belong to the model.
+  Obj::Project* library = get_project();
+  if (!library) return;
+  setDirty(true);
+  if (!Obj::Application::_pcSingleton) return;
+  const unsigned int id = getObjectId();
+  for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects()) {
+    if (!project || project == library) continue;
+    const std::vector<Obj::ProjectObject*> objects = project->get_objects();
+    if (std::any_of(objects.begin(), objects.end(),
+                    [id](const Obj::ProjectObject* object) { return object && takesMaterial(*object, id); }))
+      project->setSpecificObjectState(Obj::SolutionGroupType, Interface::Obsolete);
+  }
 }
 
 void MaterialObject::initMyMaterial(kvMat::MaterialType type) {

@@ -16,7 +16,8 @@ namespace Fem {
 /// One material of a material library: a project object that owns one material of the
 /// material hub, keeps its id equal to the object id and its name equal to the label, and
 /// takes the material's own check verdict as its object state. The material's properties are
-/// stored in the library's material file, not in the project file.
+/// stored in the library's material file, not in the project file. A change of the material
+/// makes the solutions of the projects whose active parts take it obsolete.
 class MaterialObject : public Obj::ProjectObject {
   KV_PROPERTY_HEADER()
 
@@ -52,9 +53,13 @@ class MaterialObject : public Obj::ProjectObject {
 
  private:
   void connectMaterial();
+  /// Marks the object modified and, in every other open project with an active part that takes
+  /// the material (as its own or as a layer's), the solution obsolete.
+  void markTakersObsolete();
 
   kvMat::MyMaterial* mMaterial = nullptr;
   boost::signals2::scoped_connection mStateConnection;
+  boost::signals2::scoped_connection mChangeConnection;
 };
 
 }  // namespace Fem

@@ -244,6 +244,12 @@ void ProjectFem::on_changed(const Obj::Property* property) {
   } else if (property == &Explicit) {
     updateObjectsByPhysicsAnalysis();
   }
+  // The case takes the dimension, the explicit switch and the ambient temperature as it takes
+  // the analysis: the last results no longer belong to the model.
+  if (property == &Dimension || property == &Explicit || property == &AmbientTemperature) {
+    setDirty(true);
+    setSpecificObjectState(Obj::SolutionGroupType, Interface::Obsolete);
+  }
   Obj::Project::on_changed(property);
 }
 

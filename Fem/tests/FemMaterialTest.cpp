@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <json/json.h>
 #include <vector>
 
@@ -373,6 +374,58 @@ TEST_F(FemMaterialTest, CheckerTakesSurfaceMeshPartsAsShapeParts) {
   EXPECT_TRUE(checked());
   fem->PhysicsType.set_value(1L);  // thermal
   EXPECT_FALSE(checked("'thermal conductivity' is not found in material object Steel"));
+}
+
+// A run takes the values of the materials its active parts take: a change of one of them in the
+// library (a value, a property added, removed, suppressed or copied over) makes a solved
+// solution obsolete, as linking the part to another material does. A unit switch that only
+// re-expresses a value, a new label, and a change of a material that only a suppressed part or
+// no part takes leave the run as it was.
+TEST_F(FemMaterialTest, AChangeOfAMaterialAnActivePartTakesMakesTheSolutionObsolete) {
+  auto* steel = addMaterial("Steel", {});
+  kvMat::MyMaterial* held = steel->getMyMaterial();
+  auto* elasticity = new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.3);
+  held->addMatProperty(Kind::IsotropicElasticity, elasticity);
+  held->addMatProperty(Kind::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
+  auto* alu = addMaterial("Aluminium", {570});
+  auto* spare = addMaterial("Spare", {570});
+  Fem::FemPart* part = partWith("Bracket", steel->getObjectId());
+  partWith("Old bracket", alu->getObjectId())->suppress();
+  auto addProperty = [](Fem::MaterialObject* material, Kind kind) {
+    material->getMyMaterial()->addMatProperty(kind, new kvMat::MyMaterialProperty(kind, "Property", kvMat::Float));
+  };
+  const double E = elasticity->youngs().getValue();
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool obsolete;
+  } cases[] = {
+      {"Young's modulus", [&] { elasticity->youngs().setValue(2 * E); }, true},
+      {"Poisson's ratio", [&] { elasticity->poisson().setValue(0.25); }, true},
+      {"the density by name", [&] { held->setPropertyValue(Kind::Density, "Density", kvMat::Float, 2700.0, {}, {}); },
+       true},
+      {"a property added", [&] { addProperty(steel, Kind::SpecificHeatCp); }, true},
+      {"the density suppressed", [&] { held->getMatProperty(Kind::Density)->getSuppressProperty()->setValue(true); }, true},
+      {"the density active again", [&] { held->getMatProperty(Kind::Density)->getSuppressProperty()->setValue(false); },
+       true},
+      {"a property removed", [&] { held->removeMatProperty(Kind::SpecificHeatCp); }, true},
+      {"another material copied over it", [&] { steel->deepCopy(*spare); }, true},
+      {"the part linked to another material", [&] { part->Material.set_valueId(spare->getObjectId()); }, true},
+      {"the part linked back", [&] { part->Material.set_valueId(steel->getObjectId()); }, true},
+      {"the unit of Young's modulus", [&] { elasticity->youngsUnit().setValue(elasticity->youngsUnit().getValue() + 1); },
+       false},
+      {"the material's label", [&] { steel->Label.set_value("Steel S355"); }, false},
+      {"the material of a suppressed part", [&] { addProperty(alu, Kind::Density); }, false},
+      {"a material no part takes", [&] { addProperty(spare, Kind::Density); }, false},
+  };
+  for (const auto& c : cases) {
+    solution->SetSolvedState(28);
+    c.change();
+    EXPECT_EQ(solution->getSolvedState(), c.obsolete ? 2 : 28) << c.what;
+    EXPECT_EQ(solution->getObjectState(), c.obsolete ? Interface::Obsolete : Interface::Valid) << c.what;
+  }
+  // The unit switch did re-express the modulus: the case holds the same stiffness.
+  EXPECT_NE(elasticity->youngs().getValue(), 2 * E);
 }
 
 }  // namespace

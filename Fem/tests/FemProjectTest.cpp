@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <hdf5.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -126,6 +127,29 @@ TEST_F(FemTest, PhysicsChangeResetsAnalysisAndMakesTheSolutionObsolete) {
   fem->setSpecificObjectState(Obj::MeshGroupType, Interface::Obsolete);
   EXPECT_EQ(mesh->getObjectState(), Interface::Obsolete);
   EXPECT_EQ(solution->getObjectState(), Interface::Undefined);
+}
+
+// The dimension, the explicit switch and the ambient temperature go into the case (the deck's
+// element formulation, its dynamic procedure, the stress-free temperature), as the analysis
+// does: a change of any of them makes a solved solution obsolete.
+TEST_F(FemTest, EveryProjectSettingOfTheCaseMakesASolvedSolutionObsolete) {
+  fem->AnalysisType.set_value(1L);  // structural transient, where "Explicit" counts
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"Dimension", [&] { fem->Dimension.set_value(7L); }},  // axisymmetric
+      {"Explicit", [&] { fem->Explicit.set_value(!fem->Explicit.get_value()); }},
+      {"Ambient Temperature", [&] { fem->AmbientTemperature.set_value(fem->AmbientTemperature.get_value() + 10.0); }},
+  };
+  for (const auto& c : cases) {
+    solution->SetSolvedState(28);
+    fem->setDirty(false);
+    c.change();
+    EXPECT_EQ(solution->getSolvedState(), 2) << c.what;
+    EXPECT_EQ(solution->getObjectState(), Interface::Obsolete) << c.what;
+    EXPECT_TRUE(fem->getDirty()) << c.what;
+  }
 }
 
 TEST_F(FemTest, KeyObjectSettersAndMessages) {

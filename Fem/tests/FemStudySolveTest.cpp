@@ -1767,7 +1767,7 @@ namespace {
 // changes: the load, the mesh (finer), the material, a condition removed; then a material whose
 // elasticity fails its own check (a Poisson's ratio of 0.5), which the check before the solve
 // refuses, naming the property and the part: the refused solve touches nothing, and the run
-// before stays as it was, its folder, its state and its results.
+// before stays as it was, its folder and its results, obsolete since its material changed.
 TEST_F(StudySolveTest, EachSolveAfterAChangeShowsItsOwnRunsResultsAndARefusedOneLeavesTheRunBefore) {
   const double a = 0.5, L = 2.0, F = 1000.0, p = 1000.0;
   Fem::FemPart* box = meshedBox(a, a, L, 0.5);
@@ -1827,10 +1827,11 @@ TEST_F(StudySolveTest, EachSolveAfterAChangeShowsItsOwnRunsResultsAndARefusedOne
   kvRst::GetResultHub().removeByObjId(solution->getObjectId());
   const fs::path deck = folder / "calculix_korvan.inp";
   const fs::file_time_type written = fs::last_write_time(deck);
+  EXPECT_EQ(solution->getSolvedState(), 2);
   markReady();
   console.errors.clear();
   solution->solve();
-  EXPECT_EQ(solution->getSolvedState(), 28) << errors();
+  EXPECT_EQ(solution->getSolvedState(), 2) << errors();
   EXPECT_TRUE(console.anyErrorContains("Property 'Isotropic Elasticity' of material object Steel, which the part "
                                        "\"Box\" takes, is not valid"))
       << errors();

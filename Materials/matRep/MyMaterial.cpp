@@ -39,6 +39,7 @@ MyMaterial& MyMaterial::operator=(const MyMaterial& other) {
   if (this == &other) return *this;
   _eMaterialType = other._eMaterialType;
   copyPropertiesFrom(other);
+  _sigChanged();
   return *this;
 }
 
@@ -106,16 +107,19 @@ void MyMaterial::addMatProperty(MatPropertyType kind, MyMaterialProperty* proper
   property->setParentMat(this);
   _mapProperties[kind] = property;
   checkInputs();
+  _sigChanged();
 }
 
 void MyMaterial::removeMatProperty(MatPropertyType kind) {
   auto it = _mapProperties.find(kind);
-  if (it != _mapProperties.end()) {
+  const bool held = it != _mapProperties.end();
+  if (held) {
     MyMaterialProperty* property = it->second;
     _mapProperties.erase(it);
     delete property;
   }
   checkInputs();
+  if (held) _sigChanged();
 }
 
 void MyMaterial::removeMatProperties() {
@@ -162,6 +166,7 @@ void MyMaterial::setPropertyValue(MatPropertyType kind, const char* subName,
   if (!property) return;
   property->setPropertyValueByName(subName, cellType, value, column1, column2);
   checkInputs();
+  _sigChanged();
 }
 
 bool MyMaterial::getYoungsModulus(double& value, long& unitIndex) {
@@ -200,8 +205,9 @@ Interface::eKVObjectState MyMaterial::checkInputs() {
   return state;
 }
 
-void MyMaterial::onChangedProperty(const MyMaterialProperty*, const matApp::Property*) {
+void MyMaterial::onChangedProperty(const MyMaterialProperty*, const matApp::Property* changed) {
   checkInputs();
+  if (!changed || !(changed->getType() & matApp::Prop_Unit)) _sigChanged();
 }
 
 void MyMaterial::checkMutualExclusion(MatPropertyType kind) {

@@ -154,6 +154,9 @@ class MyMaterial : public MyMaterialBase, public matApp::PropertyContainer {
   void setMaterialType(MaterialType type) { _eMaterialType = type; }
 
   boost::signals2::signal<void(Interface::eKVObjectState)> _sigObjectState;
+  /// A change of what the material gives a solver: a property added, removed or copied in, or a
+  /// value of one changed. A unit switch, which only re-expresses a value, is none.
+  boost::signals2::signal<void()> _sigChanged;
 
  protected:
   double _dStressFreeTemperature = std::numeric_limits<double>::quiet_NaN();
