@@ -453,28 +453,13 @@ bool CalculiXControl::writeMaterials(std::ofstream& out, CAESet* set) {
   // A gravity, an acceleration or a rotation loads a part by its density: ccx stops on any such
   // card when no material has one, and solves a part whose material has none beside others as
   // weightless, without a word.
-  const auto massLoadOn = [&](unsigned partId) -> const CAEBodyC* {
-    if (physics != PHYSICS_STRUCTURAL) return nullptr;
-    for (const auto& [bodyId, body] : set->dcSet->getBodyConditions()) {
-      if (!body || (body->type != BC_EARTH_GRAVITY && body->type != BC_BODY_ACCELERATION &&
-                    body->type != BC_ROTATIONAL_VELOCITY))
-        continue;
-      const std::vector<unsigned>& parts = body->getPartIds();
-      if (body->allBodies || std::find(parts.begin(), parts.end(), partId) != parts.end()) return body;
-    }
-    return nullptr;
-  };
+  if (const std::string why = DeckRules::weightlessPart(*set); !why.empty()) return context.refuse(why);
   for (const auto& [id, dc] : set->dcSet->getDCs()) {
     if (!dc) continue;
     if (dc->materials.empty() || !dc->materials.front())
       return context.refuse("the part \"" + comment(dc->name) + "\" has no material");
-    const CAEBodyC* massLoad = massLoadOn(id);
     for (kvMat::MyMaterialBase* m : dc->materials) {
       if (!m) continue;
-      if (massLoad && MA::lacksProperty(m, 4))
-        return context.refuse("the material \"" + comment(MA::name(m).toStdString()) + "\" of the part \"" +
-                              comment(dc->name) + "\" has no active density, which the body load \"" +
-                              comment(massLoad->name) + "\" needs: the part would take no load from it");
       // The mesh file's sections name the material block by the material's id.
       const unsigned materialId = MA::id(m);
       if (!written.insert(materialId).second) continue;

@@ -8,11 +8,13 @@
 #include "CAEICS.h"
 #include "CAESet.h"
 #include "CAETools.h"
+#include "CaseMaterialAccess.h"
 #include "Console.h"
 #include "kvUnitSentinel.h"
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -94,6 +96,30 @@ std::optional<InitialTemperatureGap> initialTemperatureGap(const CAESet& set) {
     for (const auto& [partId, dc] : set.dcSet->getDCs())
       if (dc && !covered.count(partId)) return InitialTemperatureGap{false, dc->name};
   return std::nullopt;
+}
+
+std::string weightlessPart(const CAESet& set) {
+  if (set.getPhysicsType() != PHYSICS_STRUCTURAL || !set.dcSet) return {};
+  const auto massLoadOn = [&](unsigned partId) -> const CAEBodyC* {
+    for (const auto& [bodyId, body] : set.dcSet->getBodyConditions()) {
+      if (!body || (body->type != BC_EARTH_GRAVITY && body->type != BC_BODY_ACCELERATION &&
+                    body->type != BC_ROTATIONAL_VELOCITY))
+        continue;
+      const std::vector<unsigned>& parts = body->getPartIds();
+      if (body->allBodies || std::find(parts.begin(), parts.end(), partId) != parts.end()) return body;
+    }
+    return nullptr;
+  };
+  for (const auto& [id, dc] : set.dcSet->getDCs()) {
+    const CAEBodyC* load = dc ? massLoadOn(id) : nullptr;
+    if (!load) continue;
+    for (kvMat::MyMaterialBase* m : dc->materials)
+      if (m && MaterialAccess::lacksProperty(m, 4))
+        return "the material \"" + CAETools::cleanName(MaterialAccess::name(m).toStdString()) + "\" of the part \"" +
+               CAETools::cleanName(dc->name) + "\" has no active density, which the body load \"" +
+               CAETools::cleanName(load->name) + "\" needs: the part would take no load from it";
+  }
+  return {};
 }
 
 std::string missingInitialTemperature(const CAESet& set, const std::string& deck) {

@@ -72,6 +72,12 @@ std::optional<InitialTemperatureGap> initialTemperatureGap(const CAESet& set);
 /// study solved without it would give neither its thermal expansion nor its thermal stress. The
 /// reason names the first such condition.
 std::string unwrittenTemperatureLoad(const CAESet& set, const std::string& deck);
+/// Why a structural study cannot be written, empty when it can: a gravity, a body acceleration
+/// or a rotational velocity loads a part by its material's density, and a part whose material
+/// has no active density would take no load from it (the solvers stop where no material has
+/// one, and solve such a part beside others as weightless). The reason names the material, the
+/// part and the first such load reaching it; other physics give none.
+std::string weightlessPart(const CAESet& set);
 /// Why `deck` cannot hold the study's loads, empty when it can. A force, nodal force, moment,
 /// remote force, pressure, body force, body acceleration, gravity or rotational velocity that
 /// applies a value other than 0 in some step is a load; `written` answers whether the deck has a

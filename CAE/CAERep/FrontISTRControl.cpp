@@ -338,6 +338,9 @@ bool FrontISTRControl::writeControlSteps(std::ofstream& out, CAESet* set, bool, 
 bool FrontISTRControl::writeControlMaterial(std::ofstream& out, CAESet* set) {
   if (!set->dcSet) return true;
   const ePhysicsType physics = set->getPhysicsType();
+  // A gravity, an acceleration or a rotation loads a part by its density: FrontISTR's material
+  // block of a part without one carries no !DENSITY, and the part takes no load from the card.
+  if (const std::string why = DeckRules::weightlessPart(*set); !why.empty()) return context.refuse(why);
   // Expansion coefficients over temperature go out about the deck's reference temperature.
   const double reference = context.units.temperature(set->systemPart ? set->systemPart->ambientTemperature : 0.0);
   for (const auto& [id, dc] : set->dcSet->getDCs()) {
@@ -347,6 +350,11 @@ bool FrontISTRControl::writeControlMaterial(std::ofstream& out, CAESet* set) {
     if (dc->topoType == kvMsh::MeshTopoBeam || dc->topoType == kvMsh::MeshTopoTruss) continue;
     kvMat::MyMaterialBase* m = dc->materials.empty() ? nullptr : dc->materials.front();
     if (!m) return context.refuse("the part \"" + comment(dc->name) + "\" has no material");
+    // The eigen analysis takes the mass from the blocks' densities: a part without one would
+    // have stiffness and no mass.
+    if (physics == PHYSICS_STRUCTURAL && set->getAnalysisType() == ANALYSIS_MODAL && MA::lacksProperty(m, 4))
+      return context.refuse("the material \"" + comment(MA::name(m).toStdString()) + "\" of the part \"" +
+                            comment(dc->name) + "\" has no active density, which the modal study needs for its mass");
     // One block per part, named after the part as the mesh file's sections name it.
     MA::setStressFreeTemperature(m, reference);
     if (!MA::writeToSolver(m, out, SOLVER_FRONTISTR, physics, id, context.units.unitId()))

@@ -70,6 +70,24 @@ std::map<unsigned int, std::string> partsUnderMassLoads(ProjectFem& fem) {
   return parts;
 }
 
+/// The first load step of a structural study that takes the mass matrix from the densities (a
+/// modal study's, or a CalculiX frequency, modal dynamic or complex-frequency step); 0 for none.
+int massStepOf(ProjectFem& fem) {
+  if (fem.getAnalysisType() == 3) return 1;
+  auto* study = dynamic_cast<FemStudy*>(fem.getStudy());
+  const FemStudySettings* settings = study ? study->getSettings() : nullptr;
+  kvCAE::eSolverType solver;
+  if (!settings || !settings->getSolverType(solver) || solver != kvCAE::SOLVER_CALCULIX) return 0;
+  std::vector<int> options, types;
+  settings->getCalculiXStepOptions(options, types);
+  const std::size_t steps = std::min(types.size(), static_cast<std::size_t>(std::max(1, settings->getLoadSteps())));
+  for (std::size_t s = 0; s < steps; ++s)
+    if (types[s] == kvCAE::CCX_FREQUENCY || types[s] == kvCAE::CCX_MODAL_DYNAMIC ||
+        types[s] == kvCAE::CCX_COMPLEX_FREQUENCY)
+      return static_cast<int>(s) + 1;
+  return 0;
+}
+
 /// The first active property of the material whose own check fails, with that check's verdict;
 /// null when every active property passes its check.
 const kvMat::MyMaterialProperty* failingProperty(const kvMat::MyMaterial& material, int& verdict) {
@@ -113,6 +131,9 @@ bool FemMaterialChecker::check() {
   // material has one, and solves a part without one beside others as weightless.
   const std::map<unsigned int, std::string> weighed =
       fem && physics == 1 ? partsUnderMassLoads(*fem) : std::map<unsigned int, std::string>();
+  // Eigenvalue steps and those built on their modes take the mass from the densities: ccx
+  // stops where no material has one, and a part without one has stiffness and no mass.
+  const int massStep = fem && physics == 1 ? massStepOf(*fem) : 0;
   const auto* parts = fem ? dynamic_cast<const FemGeometryGroup*>(fem->getGeometryGroup()) : nullptr;
   for (Obj::ProjectObject* part : owner->get_objects()) {
     const Obj::PropertyAdvEnum* link = materialLink(part, parts);
@@ -138,6 +159,29 @@ bool FemMaterialChecker::check() {
                 : "Error: Property '%s' of material object %s, which the part \"%s\" takes, is not valid: a value of "
                   "it is not admissible.\n",
             bad->getName(), material->Label.get_value(), part->Label.get_value());
+        return false;
+      }
+    }
+    // A structural study strains every part by its material's constitutive law: the decks refuse
+    // a material without one only after the folder was cleaned, and ccx stops on "no elastic
+    // constants were assigned to any material". A rigid part takes no strain.
+    if (physics == 1 && !(parts && parts->isRigidBody(part->getObjectId()))) {
+      kvMat::MyMaterial* held = material->getMyMaterial();
+      if (!held || held->getPrimaryStructuralPropGrp() == 0) {
+        Viraz::MsgConsoleSingleton::Instance().Error(
+            "Error: Material object %s, which the part \"%s\" takes, has no active elastic, hyperelastic, plastic or "
+            "creep property, which a structural study needs: the part would have no stiffness.\n",
+            material->Label.get_value(), part->Label.get_value());
+        return false;
+      }
+    }
+    if (massStep) {
+      kvMat::MyMaterial* held = material->getMyMaterial();
+      if (!held || !held->hasUnsuppressedProperty(kvMat::MatPropertyType::Density)) {
+        Viraz::MsgConsoleSingleton::Instance().Error(
+            "Error: Property 'density' is not found in material object %s, which the part \"%s\" takes and load "
+            "step %d needs for its mass: the part would have stiffness and no mass.\n",
+            material->Label.get_value(), part->Label.get_value(), massStep);
         return false;
       }
     }

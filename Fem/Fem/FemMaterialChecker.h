@@ -14,8 +14,9 @@ class MaterialObject;
 /// The gate of a solve: every active part of the owner's FEM project (shape or surface-mesh
 /// part, unsuppressed and no operand of another part, as the mesher takes them) links to a
 /// material of the one open material library, a thermal study's materials carry what it needs,
-/// and a structural study's parts under a temperature load expand by their materials and those
-/// under a gravity, an acceleration or a rotation have a density.
+/// and a structural study's materials have a constitutive law (rigid parts aside) and, in a modal
+/// study or step, a density; its parts under a temperature load expand by their materials and
+/// those under a gravity, an acceleration or a rotation have a density.
 class FemMaterialChecker {
  public:
   explicit FemMaterialChecker(Obj::ProjectObject* owner) : mOwner(owner) {}

@@ -151,7 +151,7 @@ TEST_F(FemMaterialTest, ExportsAnswerByTheirSuffixAndTheWritersStatus) {
 
 TEST_F(FemMaterialTest, CheckerPassesActivePartsWithTheirMaterials) {
   EXPECT_TRUE(checked());  // no parts
-  auto* steel = addMaterial("Steel", {});
+  auto* steel = addMaterial("Steel", {514});  // a structural study needs an elasticity
   Fem::FemPart* part = partWith("Bracket", steel->getObjectId());
   EXPECT_TRUE(checked());
   // A suppressed part or an operand of another part is not meshed and needs no material.
@@ -324,7 +324,7 @@ TEST_F(FemMaterialTest, CheckerRefusesAPartThatAMassLoadReachesWithoutADensity) 
 // only after the project folder was cleaned, naming neither ("its properties are not complete
 // or not valid (state 2)"), and some wrote it as it was. A suppressed one takes no part.
 TEST_F(FemMaterialTest, CheckerRefusesAPropertyThatFailsItsOwnCheckNamingItAndThePart) {
-  auto* steel = addMaterial("Steel", {570});
+  auto* steel = addMaterial("Steel", {570, 549});
   partWith("Bracket", steel->getObjectId());
   kvMat::MyMaterial* held = steel->getMyMaterial();
   const struct {
@@ -357,10 +357,72 @@ TEST_F(FemMaterialTest, CheckerRefusesAPropertyThatFailsItsOwnCheckNamingItAndTh
   EXPECT_TRUE(checked());
 }
 
+// A structural study strains each part by its material's constitutive law, and a modal one
+// takes the mass from the densities: ccx 2.20 stops on "no elastic constants were assigned to
+// any material" and "no density was assigned to any material", and the decks refused such a
+// material only after the folder was cleaned of the run before. The check refuses them first,
+// naming the material and the part; a suppressed property counts as absent, a rigid part takes
+// no strain, and a heat study needs neither.
+TEST_F(FemMaterialTest, CheckerRefusesAStructuralPartWithoutAnElasticityAndAModalOneWithoutADensity) {
+  auto* foam = addMaterial("Foam", {4});
+  Fem::FemPart* block = partWith("Block", foam->getObjectId());
+  const std::string stiffless = "Material object Foam, which the part \"Block\" takes, has no active elastic";
+  const std::string massless =
+      "'density' is not found in material object Foam, which the part \"Block\" takes and load step 1 needs";
+  const struct {
+    const char* what;
+    std::vector<int> kinds;  // those added to the density
+    std::vector<int> suppressed;
+    long analysis;  // 0 static, 1 transient, 2 modal
+    const char* error;
+  } cases[] = {
+      {"density alone", {}, {}, 0, stiffless.c_str()},
+      {"density alone, transient", {}, {}, 1, stiffless.c_str()},
+      {"a suppressed elasticity", {514}, {514}, 0, stiffless.c_str()},
+      {"an isotropic elasticity", {514}, {}, 0, nullptr},
+      {"an orthotropic elasticity", {549}, {}, 0, nullptr},
+      {"a conductivity alone", {570}, {}, 0, stiffless.c_str()},
+      {"modal", {514}, {}, 2, nullptr},
+      {"modal without a density", {514}, {4}, 2, massless.c_str()},
+      {"static without a density", {514}, {4}, 0, nullptr},
+  };
+  kvMat::MyMaterial* held = foam->getMyMaterial();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int kind : c.kinds)
+      held->addMatProperty(static_cast<Kind>(kind),
+                           new kvMat::MyMaterialProperty(static_cast<Kind>(kind), "Property", kvMat::Float));
+    for (int kind : c.suppressed) held->getMatProperty(static_cast<Kind>(kind))->getSuppressProperty()->setValue(true);
+    fem->AnalysisType.set_value(c.analysis);
+    EXPECT_EQ(checked(c.error), c.error == nullptr);
+    for (int kind : c.suppressed) held->getMatProperty(static_cast<Kind>(kind))->getSuppressProperty()->setValue(false);
+    for (int kind : c.kinds) held->removeMatProperty(static_cast<Kind>(kind));
+  }
+  // A modal CalculiX step of a static study takes the mass as well.
+  held->addMatProperty(static_cast<Kind>(514), new kvMat::MyMaterialProperty(static_cast<Kind>(514), "E", kvMat::Float));
+  held->getMatProperty(Kind::Density)->getSuppressProperty()->setValue(true);
+  fem->AnalysisType.set_value(0L);
+  Fem::FemStudySettings* settings = study->getSettings();
+  settings->Solver.set_value(1L);     // CalculiX
+  settings->StudyType.set_value(1L);  // frequency
+  EXPECT_FALSE(checked(massless.c_str()));
+  settings->StudyType.set_value(0L);  // static
+  EXPECT_TRUE(checked());
+  // A rigid part has no strain to take; a heat study asks neither.
+  held->removeMatProperty(static_cast<Kind>(514));
+  EXPECT_FALSE(checked(stiffless.c_str()));
+  block->RigidBody.set_value(true);
+  EXPECT_TRUE(checked());
+  block->RigidBody.set_value(false);
+  held->addMatProperty(static_cast<Kind>(570), new kvMat::MyMaterialProperty(static_cast<Kind>(570), "k", kvMat::Float));
+  fem->PhysicsType.set_value(1L);
+  EXPECT_TRUE(checked());
+}
+
 // A surface-mesh (STL) part goes into the solver mesh with the elements it was meshed into and
 // takes its material as a shape part does: it is checked as one.
 TEST_F(FemMaterialTest, CheckerTakesSurfaceMeshPartsAsShapeParts) {
-  auto* steel = addMaterial("Steel", {});
+  auto* steel = addMaterial("Steel", {514});
   auto* bar = dynamic_cast<Fem::FemSurfaceMesh*>(fem->add_object("Fem::FemSurfaceMesh", "Bar"));
   ASSERT_NE(bar, nullptr);
   bar->Material.set_valueId_no_event(4244);

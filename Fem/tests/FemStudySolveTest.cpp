@@ -1842,6 +1842,38 @@ TEST_F(StudySolveTest, EachSolveAfterAChangeShowsItsOwnRunsResultsAndARefusedOne
   ASSERT_FALSE(w.empty());
   EXPECT_NEAR(*std::max_element(w.begin(), w.end()), 3 * F * L / (2 * kE * A), 1e-5 * F * L / (kE * A))
       << "the run before";
+
+  // A material without an active elasticity (ccx: "no elastic constants were assigned to any
+  // material"), and a modal study of one without a density ("no density was assigned to any
+  // material"): the deck writers refused them only after the folder was cleaned of the run
+  // before. The check refuses them first, and the run before stays.
+  steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                                         new kvMat::IsotropicElasticity(2 * kE, kvUnit::UnitType(51), kNu));
+  kvMat::MyMaterialProperty* elasticity = steel->getMyMaterial()->getMatProperty(kvMat::MatPropertyType::IsotropicElasticity);
+  kvMat::MyMaterialProperty* density = steel->getMyMaterial()->getMatProperty(kvMat::MatPropertyType::Density);
+  const struct {
+    const char* what;
+    kvMat::MyMaterialProperty* suppressed;
+    long analysis;
+    const char* error;
+  } refused[] = {
+      {"no elasticity", elasticity, 0, "Material object Steel, which the part \"Box\" takes, has no active elastic"},
+      {"modal, no density", density, 2,
+       "'density' is not found in material object Steel, which the part \"Box\" takes and load step 1 needs"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    c.suppressed->getSuppressProperty()->setValue(true);
+    project->AnalysisType.set_value(c.analysis);
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    EXPECT_TRUE(console.anyErrorContains(c.error)) << errors();
+    EXPECT_EQ(fs::last_write_time(deck), written);
+    EXPECT_TRUE(fs::exists(folder / "calculix_korvan.frd"));
+    c.suppressed->getSuppressProperty()->setValue(false);
+    project->AnalysisType.set_value(0L);
+  }
 }
 
 // A box whose shape is replaced by a triangular prism of five faces, then meshed again: a

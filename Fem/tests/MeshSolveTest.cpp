@@ -32,7 +32,9 @@
 #include "KMESHDataMesh.h"
 #include "KMESHGroup.h"
 #include "KMESHMesh.h"
+#include "MatPropIsotropicElasticity.h"
 #include "MaterialHub.h"
+#include "MyMaterial.h"
 #include "MeshGroupSupport.h"
 #include "PreferenceManager.h"
 
@@ -163,6 +165,9 @@ TEST_F(MeshSolveTest, MeshedBoxUnderPressureShortensByPLOverE) {
   auto* library = newProject<Fem::ProjectMaterial>("Materials");
   Obj::ProjectObject* steel = library->add_object("Fem::MaterialObject", "Steel");
   ASSERT_NE(dynamic_cast<Fem::MaterialObject*>(steel), nullptr);
+  // The check before the solve asks a structural study's material for an elasticity.
+  dynamic_cast<Fem::MaterialObject*>(steel)->getMyMaterial()->addMatProperty(
+      kvMat::MatPropertyType::IsotropicElasticity, new kvMat::IsotropicElasticity(E, kvUnit::UnitType(51), 0.0));
   box->Material.set_valueId_no_event(steel->getObjectId());
   group->MaximumSize.set_value(0.5);
   femtest::ConsoleCapture console;

@@ -13,6 +13,7 @@
 #include "UnitBase.h"
 #include "UnitsHub.h"
 #include "kvUnitSentinel.h"
+#include "MatPropDensity.h"
 #include "MatPropIsotropicElasticity.h"
 #include "MatPropIsotropicExpansion.h"
 #include "MaterialHub.h"
@@ -200,6 +201,57 @@ TEST(FrontIstrDeck, ExpansionTablesGoOutAboutTheReferenceTemperature) {
     ASSERT_NE(at, std::string::npos) << t;
     const double alpha = std::stod(t.substr(t.rfind('\n', at) + 1));
     EXPECT_NEAR(alpha, (1.4e-5 * 200.0 - 1.06e-5 * 20.0) / 180.0, 1e-15) << t;
+  }
+  kvMat::MaterialHub::destruct();
+}
+
+// A gravity, a body acceleration or a rotation loads a part by its density: the material block
+// of a part whose material has none holds no !DENSITY, and the part takes no load from the
+// card. The files are refused, naming the material, the part and the load, and the previous
+// control file is kept; a body force (given per volume) and a material with a density are
+// written.
+TEST(FrontIstrDeck, AMassLoadRefusesAPartWhoseMaterialHasNoDensity) {
+  kvMat::MaterialHub::initialize(0);
+  {
+    kvMat::MyMaterial steel(7, "Steel"), bare(9, "Massless steel");
+    for (kvMat::MyMaterial* m : {&steel, &bare})
+      m->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                        new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.3));
+    steel.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
+    const struct {
+      const char* what;
+      kvMat::MyMaterial* material;
+      BCType type;
+      std::vector<unsigned> parts;  // empty: all bodies
+      std::vector<double> row;
+      bool refused;
+    } table[] = {
+        {"gravity on all bodies", &bare, BC_EARTH_GRAVITY, {}, {0, 0, -9.807}, true},
+        {"acceleration on the bar", &bare, BC_BODY_ACCELERATION, {Part}, {0, 0, -1.0}, true},
+        {"rotation on the bar", &bare, BC_ROTATIONAL_VELOCITY, {Part}, {10, 0, 0, 0, 0, 0, 1}, true},
+        {"rotation on another part", &bare, BC_ROTATIONAL_VELOCITY, {Part + 100}, {10, 0, 0, 0, 0, 0, 1}, false},
+        {"gravity, with a density", &steel, BC_EARTH_GRAVITY, {}, {0, 0, -9.807}, false},
+        {"body force on all bodies", &bare, BC_BODY_FORCE, {}, {0, 0, -1.0}, false},
+    };
+    for (const auto& c : table) {
+      SCOPED_TRACE(c.what);
+      Fstr d("mass-load", 1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+      d.set->dcSet->getDCs().at(Part)->materials = {c.material};
+      d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+      auto* body = new CAEBodyC(30);
+      body->setCombo(30, "Load", c.type, 0);
+      body->allBodies = c.parts.empty();
+      body->setPartIds(c.parts);
+      for (unsigned s = 0; s < 2; ++s)
+        body->addStep(s, double(s), std::vector<bool>(c.row.size(), true), c.row, kvGph::ConditionStepValue);
+      d.set->dcSet->add(30, body);
+      writeFile(d.folder / "fstr_korvan.cnt", "old\n");
+      EXPECT_EQ(d.write(), !c.refused) << d.writer.error();
+      if (!c.refused) continue;
+      for (const char* name : {"\"Massless steel\"", "\"Bar\"", "\"Load\"", "density"})
+        EXPECT_NE(d.writer.error().find(name), std::string::npos) << name << ": " << d.writer.error();
+      EXPECT_EQ(d.cnt(), "old\n");
+    }
   }
   kvMat::MaterialHub::destruct();
 }
@@ -513,6 +565,33 @@ TEST(FrontIstrDeck, ModalStudy) {
   ASSERT_EQ(f.all("EIGEN").size(), 1u);
   EXPECT_EQ(f.all("EIGEN")[0]->data[0][0], "4");
   EXPECT_TRUE(f.all("STEP").empty());
+}
+
+// An eigen analysis takes the mass from the material blocks' densities: a part whose material
+// has none has stiffness and no mass. The modal study is refused, naming the material and the
+// part, and the previous control file is kept; with a density it is written.
+TEST(FrontIstrDeck, AModalStudyRefusesAPartWhoseMaterialHasNoDensity) {
+  kvMat::MaterialHub::initialize(0);
+  {
+    kvMat::MyMaterial steel(9, "Massless steel");
+    steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                         new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.3));
+    for (bool dense : {false, true}) {
+      SCOPED_TRACE(dense ? "with a density" : "without a density");
+      if (dense) steel.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
+      Fstr d("modal-massless", 1, PHYSICS_STRUCTURAL, ANALYSIS_MODAL);
+      d.set->solvePart->modeCount = 4;
+      d.set->dcSet->getDCs().at(Part)->materials = {&steel};
+      d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+      writeFile(d.folder / "fstr_korvan.cnt", "old\n");
+      EXPECT_EQ(d.write(), dense) << d.writer.error();
+      if (dense) continue;
+      for (const char* name : {"\"Massless steel\"", "\"Bar\"", "density"})
+        EXPECT_NE(d.writer.error().find(name), std::string::npos) << name << ": " << d.writer.error();
+      EXPECT_EQ(d.cnt(), "old\n");
+    }
+  }
+  kvMat::MaterialHub::destruct();
 }
 
 TEST(FrontIstrDeck, ThermalStudies) {
