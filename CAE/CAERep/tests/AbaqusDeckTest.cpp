@@ -552,7 +552,9 @@ TEST(AbaqusDeck, StepsTakeTheIncrementsOfTheirSubstepRules) {
     runCcx(d.folder);
     const std::vector<StaIncrement> taken = staIncrements(d.folder / "calculix_korvan.sta");
     ASSERT_FALSE(taken.empty());
-    if (c.increments) EXPECT_EQ(taken.size(), c.increments);
+    if (c.increments) {
+      EXPECT_EQ(taken.size(), c.increments);
+    }
     for (const StaIncrement& i : taken) EXPECT_LE(i.size, c.largest * (1 + 1e-6)) << "at " << i.totalTime;
     EXPECT_NEAR(taken.back().totalTime, 1.0, 1e-9);
   }

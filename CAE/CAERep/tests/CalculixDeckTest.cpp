@@ -679,13 +679,7 @@ TEST(CalculixDeck, AMassLoadRefusesAPartWhoseMaterialHasNoDensity) {
       SCOPED_TRACE(c.what);
       Deck d("mass-load", {CCX_STATIC});
       d.barAndCap(c.bar, &bare);
-      auto* body = new CAEBodyC(30);
-      body->setCombo(30, "Load", c.type, 0);
-      body->allBodies = c.parts.empty();
-      body->setPartIds(c.parts);
-      for (unsigned s = 0; s < 2; ++s)
-        body->addStep(s, double(s), std::vector<bool>(c.row.size(), true), c.row, kvGph::ConditionStepValue);
-      d.set->dcSet->add(30, body);
+      d.set->dcSet->add(30, twoStepBodyLoad(c.type, c.parts, c.row));
       writeFile(d.folder / "calculix_korvan.inp", "old\n");
       EXPECT_EQ(d.write(), !c.refused) << d.writer.error();
       if (!c.refused) continue;

@@ -1,6 +1,7 @@
 #include "CcxFixture.h"
 
 #include "CAEBC.h"
+#include "CAEBodyC.h"
 #include "CAESet.h"
 #include "DriverAbaqusKMDataWriteMesh.h"
 #include "KMDataFace.h"
@@ -275,6 +276,16 @@ kvCAE::CAEBC* heldAtZero(unsigned id, const std::vector<bool>& flags) {
   bc->setCombo(id, "Fixed", kvCAE::BC_FIXED_SUPPORT, 3);
   for (unsigned s = 0; s < 2; ++s) bc->addStep(s, double(s), flags, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
   return bc;
+}
+
+kvCAE::CAEBodyC* twoStepBodyLoad(kvCAE::BCType type, const std::vector<unsigned>& parts, const std::vector<double>& row) {
+  auto* body = new kvCAE::CAEBodyC(30);
+  body->setCombo(30, "Load", type, 0);
+  body->allBodies = parts.empty();
+  body->setPartIds(parts);
+  for (unsigned s = 0; s < 2; ++s)
+    body->addStep(s, double(s), std::vector<bool>(row.size(), true), row, kvGph::ConditionStepValue);
+  return body;
 }
 
 }  // namespace ccxTest

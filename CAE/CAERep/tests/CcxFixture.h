@@ -4,6 +4,7 @@
 // writer, a material that writes its block in the deck's units, a case of one part, and a reader
 // of the result file ccx writes.
 
+#include "CAETypes.h"
 #include "CCaeHub.h"
 #include "CaseFixture.h"
 #include "MyMaterialBase.h"
@@ -11,6 +12,10 @@
 #include <map>
 #include <string>
 #include <vector>
+
+namespace kvCAE {
+class CAEBodyC;
+}
 
 namespace ccxTest {
 
@@ -85,6 +90,10 @@ struct FrdBlock {
 std::vector<FrdBlock> readFrd(const fs::path& file);
 /// The last block of that name, or null.
 const FrdBlock* lastBlock(const std::vector<FrdBlock>& blocks, const std::string& name);
+
+/// A body load "Load" (condition 30) of `type` holding `row` in steps 0 and 1, on the parts
+/// `parts` (all bodies when there are none).
+kvCAE::CAEBodyC* twoStepBodyLoad(kvCAE::BCType type, const std::vector<unsigned>& parts, const std::vector<double>& row);
 
 /// Runs ccx on "calculix_korvan" in the folder; checks exit 0 and no error or uninterpreted card.
 std::string runCcx(const fs::path& folder);

@@ -238,13 +238,7 @@ TEST(FrontIstrDeck, AMassLoadRefusesAPartWhoseMaterialHasNoDensity) {
       Fstr d("mass-load", 1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
       d.set->dcSet->getDCs().at(Part)->materials = {c.material};
       d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
-      auto* body = new CAEBodyC(30);
-      body->setCombo(30, "Load", c.type, 0);
-      body->allBodies = c.parts.empty();
-      body->setPartIds(c.parts);
-      for (unsigned s = 0; s < 2; ++s)
-        body->addStep(s, double(s), std::vector<bool>(c.row.size(), true), c.row, kvGph::ConditionStepValue);
-      d.set->dcSet->add(30, body);
+      d.set->dcSet->add(30, twoStepBodyLoad(c.type, c.parts, c.row));
       writeFile(d.folder / "fstr_korvan.cnt", "old\n");
       EXPECT_EQ(d.write(), !c.refused) << d.writer.error();
       if (!c.refused) continue;

@@ -432,8 +432,9 @@ TEST(RadiossDecks, AProgramControlledRunIsAnimatedWithinItsLoadStep) {
     ASSERT_FALSE(anim.empty()) << d.engineText;
     EXPECT_NEAR(std::stod(fields(anim[0], 20).at(1)), 0.001, 1e-15) << d.engineText;
     EXPECT_NEAR(std::stod(fields(cardLines(d.engineText, "/TFILE/4").at(0), 20).at(0)), 0.001, 1e-15);
-    if (!explicitSolver)
+    if (!explicitSolver) {
       EXPECT_NEAR(std::stod(fields(cardLines(d.engineText, "/IMPL/DTINI").at(0), 20).at(0)), 0.001, 1e-15);
+    }
   }
 }
 

@@ -956,7 +956,9 @@ TEST(Su2Config, InitialConditionsSu2DoesNotStartFromAreNamed) {
     const std::string all = joined(w.warnings);
     for (const std::string& name : c.named) EXPECT_NE(all.find(name + " is left out"), std::string::npos) << name << "\n" << all;
     for (const std::string& name : c.unnamed) EXPECT_EQ(all.find(name), std::string::npos) << name << "\n" << all;
-    if (c.kind == 2) EXPECT_EQ(Su2Config(w.text).values("INC_VELOCITY_INIT"), (std::vector<std::string>{"2", "0", "0"}));
+    if (c.kind == 2) {
+      EXPECT_EQ(Su2Config(w.text).values("INC_VELOCITY_INIT"), (std::vector<std::string>{"2", "0", "0"}));
+    }
   }
 }
 
@@ -1006,6 +1008,8 @@ TEST(Su2Config, BodyConditionsSu2DoesNotTakeAreNamed) {
     const std::string all = joined(w.warnings);
     EXPECT_NE(all.find("\"Second stream\" is left out"), std::string::npos) << all;
     EXPECT_EQ(all.find("\"Stream\" is left out") != std::string::npos, kind == 2u) << all;
-    if (kind == 4u) EXPECT_EQ(Su2Config(w.text).values("MACH_NUMBER"), std::vector<std::string>{"0.3"});
+    if (kind == 4u) {
+      EXPECT_EQ(Su2Config(w.text).values("MACH_NUMBER"), std::vector<std::string>{"0.3"});
+    }
   }
 }

@@ -290,7 +290,9 @@ TEST_F(HubTest, MaterialFilesGiveEveryValueInTheSystemsOwnUnits) {
       } else {
         expectValue(f.alpha, alpha);
       }
-      if (f.zero) EXPECT_NEAR(numberAfter(text, f.zero), zero, 1e-9) << text;
+      if (f.zero) {
+        EXPECT_NEAR(numberAfter(text, f.zero), zero, 1e-9) << text;
+      }
     }
   }
   hub.systems = before;
