@@ -12,6 +12,7 @@
 #include <QJsonParseError>
 
 #include "Application.h"
+#include "Console.h"
 #include "EngineReplies.h"
 #include "ExceptionHandler.h"
 #include "Project.h"
@@ -100,6 +101,41 @@ std::string caughtMessage() {
     return "dispatch exception: unknown";
   }
 }
+
+/// The error texts that the model writes to the console while this is alive. The model answers
+/// a failed open or save with false and says why on the console only, which no caller of the
+/// engine sees: the reason goes into the reply with them.
+class ConsoleErrors : public Viraz::MsgConsoleObserver {
+ public:
+  ConsoleErrors() {
+    bMsg = bLog = bWrn = false;
+    Viraz::MsgConsoleSingleton::Instance().connect_observer(this);
+  }
+  ~ConsoleErrors() override { Viraz::MsgConsoleSingleton::Instance().disconnect_observer(this); }
+  ConsoleErrors(const ConsoleErrors&) = delete;
+  ConsoleErrors& operator=(const ConsoleErrors&) = delete;
+
+  void Warning(const char*) override {}
+  void Message(const char*) override {}
+  void Error(const char* text) override {
+    std::string line = text ? text : "";
+    const std::string prefix = "Error: ";
+    if (line.compare(0, prefix.size(), prefix) == 0) line.erase(0, prefix.size());
+    while (!line.empty() && std::strchr(" \t\r\n", line.back())) line.pop_back();
+    if (line.empty()) return;
+    if (!mText.empty()) mText += ' ';
+    mText += line;
+  }
+  const char* Name() override { return "KorvanEngineErrors"; }
+
+  /// The message, followed by ": " and what the model said, when it said anything.
+  std::string explain(const std::string& message) const {
+    return mText.empty() ? message : message + ": " + mText;
+  }
+
+ private:
+  std::string mText;
+};
 
 bool hasControlCharacters(const std::string& text) {
   for (char c : text) {
@@ -287,8 +323,9 @@ int EngineHost::runBuiltIn(const std::string& method, const QJsonObject& args, s
       return reply::error(out, 2, "doc.open: not an existing regular file: " + path);
     }
     const std::vector<Obj::Project*> before = app->get_projects();
+    ConsoleErrors errors;
     if (!app->resume_from_file(Obj::AppDPHdf5DB, path.c_str())) {
-      return reply::error(out, 2, "resume_from_file failed: " + path);
+      return reply::error(out, 2, errors.explain("resume_from_file failed: " + path));
     }
     // The projects just read finish their reading (links, group members); those that were
     // open before are left as they are.
@@ -322,8 +359,9 @@ int EngineHost::runBuiltIn(const std::string& method, const QJsonObject& args, s
     if (lstat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
       return reply::error(out, 2, "doc.save: the path exists and is not a regular file: " + path);
     }
+    ConsoleErrors errors;
     if (!app->save_as_file(Obj::AppDPHdf5DB, path.c_str())) {
-      return reply::error(out, 2, "save_as_file failed: " + path);
+      return reply::error(out, 2, errors.explain("save_as_file failed: " + path));
     }
     QJsonObject result;
     result.insert("saved", QString::fromStdString(path));
