@@ -366,6 +366,17 @@ TEST(KvmCliServer, TokensAreNewPerStartAndNeverShown) {
     EXPECT_NE(result.err.find(bad.why), std::string::npos) << result.err;
   }
   EXPECT_EQ(runTool(kCli, {"--serve", "--token", "short"}, enginetest::cliEnvironment(home)).exitCode, 5);
+  // A token that is no UTF-8 (typed in a Latin-1 terminal) cannot be presented in the JSON
+  // string of a hello: no client could ever come in, so it is refused before anything starts.
+  // The shell sets the bytes, which a QString environment cannot hold.
+  const ToolResult latin1 = runTool(
+      "/bin/sh",
+      {"-c", "KVMCLI_TOKEN=\"$(printf 'pass\\351-0123456789abcdef0123456789')\" exec \"$0\" --serve", kCli},
+      enginetest::cliEnvironment(home), 20000);
+  EXPECT_TRUE(latin1.finished);
+  EXPECT_EQ(latin1.exitCode, 5);
+  EXPECT_NE(latin1.err.find("the token must be UTF-8 text"), std::string::npos) << latin1.err;
+  EXPECT_EQ(latin1.out.find("listening"), std::string::npos) << latin1.out;
 }
 
 TEST(KvmCliServer, PortFileIsNeverFollowedOrReused) {
