@@ -223,7 +223,7 @@ bool Project::_refresh_feature(ProjectObject* object) {
   } catch (...) {
     console.Error("Obj::Project::_refresh_feature(): Unknown exception in Object \"%s\" thrown\n",
                   id.c_str());
-    appendError(new ProjectObjectExecReturn("Unknown exeption!", nullptr), object);
+    appendError(new ProjectObjectExecReturn("Unknown exeption!", object), object);
     return true;
   }
 }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -12,6 +14,7 @@
 #include <QJsonParseError>
 
 #include "Application.h"
+#include "Console.h"
 #include "EngineReplies.h"
 #include "ExceptionHandler.h"
 #include "Project.h"
@@ -100,6 +103,57 @@ std::string caughtMessage() {
     return "dispatch exception: unknown";
   }
 }
+
+/// What the model writes to the console while this is alive. The model answers a failed open
+/// or save with false and says why on the console only, and it tells there what of a file it
+/// opens it leaves out (objects of a type it does not know): no caller of the engine sees the
+/// console, so these texts go into the replies.
+class ModelConsole : public Viraz::MsgConsoleObserver {
+ public:
+  ModelConsole() {
+    bMsg = bLog = false;
+    Viraz::MsgConsoleSingleton::Instance().connect_observer(this);
+  }
+  ~ModelConsole() override { Viraz::MsgConsoleSingleton::Instance().disconnect_observer(this); }
+  ModelConsole(const ModelConsole&) = delete;
+  ModelConsole& operator=(const ModelConsole&) = delete;
+
+  void Warning(const char* text) override {
+    const std::string line = trimmed(text, "Warning: ");
+    if (!line.empty()) mWarnings.push_back(line);
+  }
+  void Message(const char*) override {}
+  void Error(const char* text) override {
+    const std::string line = trimmed(text, "Error: ");
+    if (line.empty()) return;
+    if (!mErrors.empty()) mErrors += ' ';
+    mErrors += line;
+  }
+  const char* Name() override { return "KorvanEngineConsole"; }
+
+  /// The message, followed by ": " and the errors the model told, when it told any.
+  std::string explain(const std::string& message) const {
+    return mErrors.empty() ? message : message + ": " + mErrors;
+  }
+  /// The warnings the model told, as the reply member "warnings" when there are any.
+  void addWarnings(QJsonObject& result) const {
+    if (mWarnings.empty()) return;
+    QJsonArray list;
+    for (const std::string& warning : mWarnings) list.append(QString::fromStdString(warning));
+    result.insert("warnings", list);
+  }
+
+ private:
+  static std::string trimmed(const char* text, const std::string& prefix) {
+    std::string line = text ? text : "";
+    if (line.compare(0, prefix.size(), prefix) == 0) line.erase(0, prefix.size());
+    while (!line.empty() && std::strchr(" \t\r\n", line.back())) line.pop_back();
+    return line;
+  }
+
+  std::string mErrors;
+  std::vector<std::string> mWarnings;
+};
 
 bool hasControlCharacters(const std::string& text) {
   for (char c : text) {
@@ -287,8 +341,9 @@ int EngineHost::runBuiltIn(const std::string& method, const QJsonObject& args, s
       return reply::error(out, 2, "doc.open: not an existing regular file: " + path);
     }
     const std::vector<Obj::Project*> before = app->get_projects();
+    ModelConsole console;
     if (!app->resume_from_file(Obj::AppDPHdf5DB, path.c_str())) {
-      return reply::error(out, 2, "resume_from_file failed: " + path);
+      return reply::error(out, 2, console.explain("resume_from_file failed: " + path));
     }
     // The projects just read finish their reading (links, group members); those that were
     // open before are left as they are.
@@ -299,6 +354,7 @@ int EngineHost::runBuiltIn(const std::string& method, const QJsonObject& args, s
     }
     QJsonObject result;
     result.insert("docs", projectNames());
+    console.addWarnings(result);
     return reply::success(out, result);
   }
   if (method == "doc.save") {
@@ -322,8 +378,9 @@ int EngineHost::runBuiltIn(const std::string& method, const QJsonObject& args, s
     if (lstat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
       return reply::error(out, 2, "doc.save: the path exists and is not a regular file: " + path);
     }
+    ModelConsole console;
     if (!app->save_as_file(Obj::AppDPHdf5DB, path.c_str())) {
-      return reply::error(out, 2, "save_as_file failed: " + path);
+      return reply::error(out, 2, console.explain("save_as_file failed: " + path));
     }
     QJsonObject result;
     result.insert("saved", QString::fromStdString(path));

@@ -21,6 +21,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QString>
 
 #include "KvEngine.h"
 #include "LocalServerKit.h"
@@ -192,8 +193,11 @@ std::string idText(const std::string& line, const QJsonObject& request) {
 
 /// A message as the text of a JSON string. A zero character is kept as \u0000: the message
 /// names what the request named, and cut short at the zero it would name something else (a
-/// property or a project that does exist).
-std::string messageText(const std::string& message) {
+/// property or a project that does exist). Bytes that are no UTF-8 (the engine's last error
+/// holds what it was handed) become replacement characters: a reply line is UTF-8 text.
+std::string messageText(const std::string& raw) {
+  const std::string message =
+      QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())).toStdString();
   std::string text;
   std::size_t from = 0;
   for (std::size_t zero = message.find('\0'); zero != std::string::npos;

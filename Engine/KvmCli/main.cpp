@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <QUtf8StringView>
+
 #include "KvEngine.h"
 #include "LocalServer.h"
 #include "LocalServerKit.h"
@@ -147,6 +149,13 @@ int main(int argc, char** argv) {
     }
     if (!token.empty() && !Viraz::ipc::is_valid_token_text(token)) {
       std::fputs("KvmCli: the token must not hold blanks or control characters\n", stderr);
+      return 5;
+    }
+    // A client presents the token in a JSON string, which holds UTF-8 text only: a token of
+    // other bytes could never be presented, and every hello would be refused.
+    if (!token.empty() && !QUtf8StringView(token).isValidUtf8()) {
+      std::fputs("KvmCli: the token must be UTF-8 text: a client's hello carries it in a JSON string\n",
+                 stderr);
       return 5;
     }
     // A token is at least as hard to guess as 128 random bits written as hexadecimal digits.

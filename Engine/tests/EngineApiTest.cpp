@@ -377,8 +377,46 @@ TEST(EngineDispatch, SaveIsReadByH5dumpAndOpenedAgain) {
   ASSERT_EQ(objects.size(), 1);
   EXPECT_EQ(objects[0].toObject().value("name").toString(), "Keep");
   EXPECT_EQ(objects[0].toObject().value("type").toString(), "enginetest::Widget");
-  // Opening the same file again while its project is open fails cleanly.
-  EXPECT_EQ(call("doc.open", open.c_str()).rc, 2);
+  // Opening the same file again while its project is open fails cleanly, saying why.
+  const enginetest::Call again = call("doc.open", open.c_str());
+  EXPECT_EQ(again.rc, 2);
+  EXPECT_EQ(again.reply.value("error").toString().toStdString(),
+            "resume_from_file failed: " + file + ": The project name 'Saved' of the file is already in use.");
+  enginetest::closeAll();
+}
+
+// A file that cannot be opened or saved is refused with what the model says about it, which it
+// says on the console only: the caller of the engine learns why, not only that it failed.
+TEST(EngineDispatch, FailedOpenAndSaveSayWhy) {
+  enginetest::ensureEngine();
+  enginetest::closeAll();
+  const std::string folder = enginetest::freshFolder("why");
+  const std::string junk = folder + "/junk.kvdb";
+  std::ofstream(junk) << "no project file\n";
+  std::ofstream(folder + "/clash") << "a file where the project folder goes\n";
+  ASSERT_EQ(call("doc.new", "{\"name\":\"P\"}").rc, 0);
+  const struct {
+    const char* method;
+    std::string path;
+    std::string error;
+  } cases[] = {
+      {"doc.open", junk,
+       "resume_from_file failed: " + junk + ": The file " + junk + " is not a project file that can be opened."},
+      {"doc.save", folder + "/clash.kvdb",
+       "save_as_file failed: " + folder + "/clash.kvdb: Cannot create the folder " + folder + "/clash."},
+  };
+  for (const auto& c : cases) {
+    const QJsonObject args{{"doc", "P"}, {"path", QString::fromStdString(c.path)}};
+    const enginetest::Call result =
+        call(c.method, QJsonDocument(args).toJson(QJsonDocument::Compact).constData());
+    EXPECT_EQ(result.rc, 2) << c.method << " -> " << result.text;
+    EXPECT_EQ(result.reply.value("error").toString().toStdString(), c.error) << c.method;
+    EXPECT_EQ(KvEngine_last_error(), c.error) << c.method;
+  }
+  // What the console said during one call is not said again in the next.
+  const QJsonObject args{{"path", QString::fromStdString(folder + "/missing.kvdb")}};
+  EXPECT_EQ(call("doc.open", QJsonDocument(args).toJson(QJsonDocument::Compact).constData()).reply.value("error").toString().toStdString(),
+            "doc.open: not an existing regular file: " + folder + "/missing.kvdb");
   enginetest::closeAll();
 }
 

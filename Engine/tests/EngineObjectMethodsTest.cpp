@@ -260,6 +260,21 @@ TEST_F(ObjectMethods, ValueTheObjectPutsBackIsNotReportedAsSet) {
   }
 }
 
+// A recompute that throws what is neither a standard nor a model exception (an Open CASCADE
+// failure, say) fails like any other: obj.refresh and doc.refresh name the failure, instead of
+// answering as if the object had been recomputed.
+TEST_F(ObjectMethods, RecomputeThatThrowsAnythingIsReportedAsFailed) {
+  ASSERT_EQ(call("obj.add", "{\"type\":\"enginetest::Widget\",\"name\":\"W\"}").rc, 0);
+  ASSERT_EQ(call("obj.set", "{\"name\":\"W\",\"prop\":\"Throw\",\"value\":true}").rc, 0);
+  const enginetest::Call one = call("obj.refresh", "{\"name\":\"W\"}");
+  EXPECT_EQ(one.rc, 0);
+  EXPECT_EQ(one.text, "{\"error\":\"Unknown exeption!\",\"refreshed\":\"W\"}");
+  const enginetest::Call all = call("doc.refresh");
+  EXPECT_EQ(all.text, "{\"errors\":[\"Unknown exeption!\"],\"refreshed\":1}");
+  ASSERT_EQ(call("obj.set", "{\"name\":\"W\",\"prop\":\"Throw\",\"value\":false}").rc, 0);
+  EXPECT_EQ(call("obj.refresh", "{\"name\":\"W\"}").text, "{\"refreshed\":\"W\"}");
+}
+
 TEST_F(ObjectMethods, BusyAdmitsOnlyReadOnlyMethods) {
   ASSERT_EQ(call("obj.add", "{\"type\":\"enginetest::Widget\",\"name\":\"W\"}").rc, 0);
   KvEngine_set_busy(1);

@@ -41,10 +41,13 @@ Widget::Widget() {
   KV_ADD_PROPERTY(Where, "Where", "Test", Obj::Prop_None, "A vector");
   Fail.set_container(this);
   KV_ADD_PROPERTY(Fail, "Fail", "Test", Obj::Prop_None, "Makes the recompute fail");
+  Throw.set_container(this);
+  KV_ADD_PROPERTY(Throw, "Throw", "Test", Obj::Prop_None, "Makes the recompute throw");
 }
 
 Obj::ProjectObjectExecReturn* Widget::execute() {
   if (Fail.get_value()) return new Obj::ProjectObjectExecReturn("widget cannot run", this);
+  if (Throw.get_value()) throw 7;
   return StdReturn;
 }
 

@@ -59,7 +59,8 @@ QProcessEnvironment cliEnvironment(const std::string& home);
 std::string readFile(const std::string& path);
 
 /// A test object with a property of every kind the methods know, a read-only one and a vector;
-/// its recompute fails while Fail is set.
+/// its recompute fails while Fail is set, and throws what is no standard exception (as Open
+/// CASCADE's failures are not) while Throw is set.
 class Widget : public Obj::ProjectObject {
   KV_PROPERTY_HEADER()
 
@@ -77,6 +78,7 @@ class Widget : public Obj::ProjectObject {
   Obj::PropertyInteger Fixed;
   Obj::PropertyVector Where;
   Obj::PropertyBoolean Fail;
+  Obj::PropertyBoolean Throw;
 
   static const char* modeNames[];
 };

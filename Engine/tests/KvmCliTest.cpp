@@ -163,6 +163,46 @@ TEST(KvmCliCommandLine, OptionsOutputsAndExitCodes) {
   EXPECT_NE(selftest.out.find("selftest: FAIL (Fem::FemBCInlet NOT registered)\n"), std::string::npos);
 }
 
+// A project file holding objects of a type that KvmCli does not know (here the test's own
+// class, saved by the engine in this process) opens without them, as the model reads such a
+// file: the reply names what was left out, where the client could only learn it by a saving in
+// place that writes the file anew without them.
+TEST(KvmCliCommandLine, OpenNamesWhatTheFileHoldsAndIsLeftOut) {
+  enginetest::ensureEngine();
+  enginetest::closeAll();
+  const std::string home = enginetest::freshFolder("cli-skipped");
+  const std::string file = home + "/with widget.kvdb";
+  ASSERT_EQ(enginetest::call("doc.new", "{\"name\":\"Mixed\"}").rc, 0);
+  ASSERT_EQ(enginetest::call("obj.add", "{\"doc\":\"Mixed\",\"type\":\"Obj::ProjectObject\",\"name\":\"Plain\"}").rc, 0);
+  const enginetest::Call widget =
+      enginetest::call("obj.add", "{\"doc\":\"Mixed\",\"type\":\"enginetest::Widget\",\"name\":\"Special\"}");
+  ASSERT_EQ(widget.rc, 0);
+  const QJsonObject save{{"doc", "Mixed"}, {"path", QString::fromStdString(file)}};
+  ASSERT_EQ(enginetest::call("doc.save", QJsonDocument(save).toJson(QJsonDocument::Compact).constData()).rc, 0);
+  const QJsonObject listed = enginetest::call("obj.list", "{\"doc\":\"Mixed\"}").reply;
+  const int widgetId = listed.value("objects").toArray()[1].toObject().value("id").toInt();
+  enginetest::closeAll();
+
+  const QJsonObject open{{"path", QString::fromStdString(file)}};
+  const ToolResult result =
+      runTool(kCli, {"--call", "doc.open", QJsonDocument(open).toJson(QJsonDocument::Compact), "--call", "obj.list"},
+              enginetest::cliEnvironment(home));
+  ASSERT_TRUE(result.finished);
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+  const QStringList lines = QString::fromStdString(result.out).split('\n');
+  ASSERT_GE(lines.size(), 2) << result.out;
+  const QJsonObject opened = QJsonDocument::fromJson(lines[0].toUtf8()).object();
+  EXPECT_EQ(opened.value("docs").toArray(), QJsonArray({"Mixed"})) << result.out;
+  const QJsonArray warnings = opened.value("warnings").toArray();
+  ASSERT_EQ(warnings.size(), 1) << result.out;
+  const QString warning = warnings[0].toString();
+  EXPECT_TRUE(warning.contains("('enginetest::Widget') and is skipped.")) << warning.toStdString();
+  EXPECT_TRUE(warning.contains("/Obj" + QString::number(widgetId) + " ")) << warning.toStdString();
+  // The object of a known type is there.
+  EXPECT_NE(lines[1].indexOf("\"name\":\"Plain\""), -1) << result.out;
+  EXPECT_EQ(lines[1].indexOf("Special"), -1) << result.out;
+}
+
 TEST(KvmCliServer, ProtocolOverASocketAndQuitRemovesThePortFile) {
   const std::string home = enginetest::freshFolder("serve-home");
   Server server(home, {"--diagnose"});
@@ -366,6 +406,17 @@ TEST(KvmCliServer, TokensAreNewPerStartAndNeverShown) {
     EXPECT_NE(result.err.find(bad.why), std::string::npos) << result.err;
   }
   EXPECT_EQ(runTool(kCli, {"--serve", "--token", "short"}, enginetest::cliEnvironment(home)).exitCode, 5);
+  // A token that is no UTF-8 (typed in a Latin-1 terminal) cannot be presented in the JSON
+  // string of a hello: no client could ever come in, so it is refused before anything starts.
+  // The shell sets the bytes, which a QString environment cannot hold.
+  const ToolResult latin1 = runTool(
+      "/bin/sh",
+      {"-c", "KVMCLI_TOKEN=\"$(printf 'pass\\351-0123456789abcdef0123456789')\" exec \"$0\" --serve", kCli},
+      enginetest::cliEnvironment(home), 20000);
+  EXPECT_TRUE(latin1.finished);
+  EXPECT_EQ(latin1.exitCode, 5);
+  EXPECT_NE(latin1.err.find("the token must be UTF-8 text"), std::string::npos) << latin1.err;
+  EXPECT_EQ(latin1.out.find("listening"), std::string::npos) << latin1.out;
 }
 
 TEST(KvmCliServer, PortFileIsNeverFollowedOrReused) {

@@ -29,6 +29,10 @@ int answersNothing(const char*, char** out) {
   (void)out;
   return 0;
 }
+int failsWithoutText(const char*, char** out) {
+  (void)out;
+  return 2;
+}
 
 // The server on a thread of the test process, with its port file at `portFile`, and the test's
 // Python peer playing its scenarios against it. A server still running at the end is told to quit.
@@ -163,4 +167,26 @@ TEST(LocalServerInProcess, IdsComeBackAsWritten) {
   for (qsizetype i = 0; i < lines.size(); ++i) {
     EXPECT_EQ(lines[i].toString().toStdString(), std::string("{\"id\":") + expected[i] + rest) << i;
   }
+}
+
+// A registered method that fails without a text of its own is answered with the engine's last
+// error, which holds whatever bytes the engine was handed (a method name given to the C entry
+// point, a model's message about a damaged file): the reply line stays UTF-8 that a JSON reader
+// takes, with a replacement character for each byte that is no UTF-8.
+TEST(LocalServerInProcess, FailureLinesStayUtf8) {
+  enginetest::ensureEngine();
+  ASSERT_EQ(KvEngine_register_method("test.server.fails", 1, nullptr, failsWithoutText), 0);
+  EXPECT_EQ(enginetest::call("no.such.\xff\xc3").rc, 5);
+  InProcessServer server(enginetest::freshFolder("inprocess-utf8") + "/utf8.port");
+  ASSERT_TRUE(server.listening());
+  const enginetest::ToolResult seen = server.peer("failure_text");
+  EXPECT_EQ(server.stop(), 0);
+  ASSERT_EQ(seen.exitCode, 0) << seen.err;
+  const QJsonObject lines = QJsonDocument::fromJson(QByteArray::fromStdString(seen.out)).object();
+  const QJsonObject fails = lines.value("fails").toObject();
+  EXPECT_EQ(fails.value("error").toString(), QString::fromUtf8("unknown method: no.such.\xef\xbf\xbd\xef\xbf\xbd"))
+      << QJsonDocument(lines).toJson().toStdString();
+  EXPECT_EQ(fails.value("code").toInt(), 2);
+  EXPECT_EQ(fails.value("id").toInt(), 1);
+  EXPECT_EQ(QJsonDocument::fromJson(lines.value("after").toString().toUtf8()).object().value("ok").toBool(), true);
 }

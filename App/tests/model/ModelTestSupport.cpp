@@ -309,6 +309,8 @@ Obj::ProjectObjectExecReturn* TestRunObject::execute() {
       throw std::runtime_error("standard failure");
     case Abort:
       throw Viraz::ExceptionAbortion("stopped");
+    case ThrowOther:
+      throw 7;
     case Succeed:
       break;
   }

@@ -186,7 +186,7 @@ class TestRunObject : public Obj::ProjectObject {
   KV_PROPERTY_HEADER()
 
  public:
-  enum Behaviour { Succeed = 0, FailRecord = 1, ThrowModel = 2, ThrowStd = 3, Abort = 4 };
+  enum Behaviour { Succeed = 0, FailRecord = 1, ThrowModel = 2, ThrowStd = 3, Abort = 4, ThrowOther = 5 };
 
   TestRunObject();
   Obj::ProjectObjectExecReturn* execute() override;

@@ -141,6 +141,7 @@ TEST_F(Recompute, FailuresAreRecordedAndOnlySomeStopTheRun) {
       {TestRunObject::ThrowModel, "model failure", false},
       {TestRunObject::ThrowStd, "standard failure", false},
       {TestRunObject::Abort, "User abort", true},
+      {TestRunObject::ThrowOther, "Unknown exeption!", true},
   };
   modeltest::ConsoleCapture console;
   for (const auto& c : cases) {

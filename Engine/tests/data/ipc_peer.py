@@ -27,7 +27,7 @@ class Peer:
     def send(self, text):
         self.s.sendall(text.encode() if isinstance(text, str) else text)
 
-    def line(self, timeout=15):
+    def raw_line(self, timeout=15):
         self.s.settimeout(timeout)
         while b"\n" not in self.buf:
             try:
@@ -38,7 +38,11 @@ class Peer:
                 return None
             self.buf += chunk
         line, self.buf = self.buf.split(b"\n", 1)
-        return line.decode()
+        return line
+
+    def line(self, timeout=15):
+        line = self.raw_line(timeout)
+        return None if line is None else line.decode()
 
     def closed(self, timeout=15):
         """Whether the server closes the connection (no more bytes) within the time-out."""
@@ -261,6 +265,17 @@ elif SCENARIO == "hostile_args":
     out["problems"] = problems
     out["ping"] = p.request('{"id":"end","method":"engine.ping"}')
     out["docs"] = parsed(p.request('{"id":"docs","method":"doc.list"}'))["result"]["docs"]
+elif SCENARIO == "failure_text":
+    # Each reply line is UTF-8 text that json reads, whatever bytes the engine's texts hold.
+    p = Peer()
+    out["hello"] = p.hello()
+    p.send('{"id":1,"method":"test.server.fails"}\n')
+    raw = p.raw_line()
+    try:
+        out["fails"] = json.loads(raw.decode("utf-8"))
+    except (UnicodeDecodeError, ValueError) as error:
+        out["fails"] = "unreadable: %s: %r" % (error, raw)
+    out["after"] = p.request('{"id":2,"method":"engine.ping"}')
 elif SCENARIO == "ping":
     p = Peer()
     out["hello"] = p.hello()
