@@ -23,6 +23,7 @@
 
 #include <BRepPrimAPI_MakeBox.hxx>
 
+#include "MeshGroupSupport.h"
 #include "ProgramRunRecorder.h"
 #include "Fem/AppFemModel.h"
 #include "Geom/AppGeometry.h"
@@ -1134,6 +1135,37 @@ TEST_F(MdRunTest, MesherRunWritesScriptAndGeometryOfEachUnmeshedPartAndReadsTheM
   ASSERT_NE(reopened, nullptr);
   EXPECT_EQ(reopened->Nodes.get_value(), nodes);
   EXPECT_TRUE(reopened->isPartMeshed(firstId));
+}
+
+// Read back from a STEP file, a part numbers its faces, edges and vertices anew (twelve of the
+// 26 of a box), and the mesh's tables of its sub-shapes put the elements of one face or edge
+// under another's number. Under the STEP preference the mesher is handed BREP files, with a
+// warning, as the FEM mesh group does; the gmsh program keeps its STEP files (below).
+TEST_F(MdRunTest, TheMesherGetsGeometryFilesThatKeepThePartsNumbering) {
+  struct Restore {
+    Viraz::PreferenceManager* prefs;
+    ~Restore() { prefs->set(Viraz::KV_SETTING::KV_GEOMETRY_FILE_FORMAT, "brep"); }
+  } restore{prefs};
+  Geom::ShapeBox* box = addLatticeBox(2.0, "Block", false);
+  box->Length.set_value(Viraz::Vector3<double>(20, 10, 8));
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  auto* sizes = dynamic_cast<Md::MdMeshSettings*>(md->add_object("Md::MdMeshSettings", "Sizes"));
+  ASSERT_NE(sizes, nullptr);
+  group->Member.add_value(sizes);
+  sizes->setParent(group);
+  sizes->MaximumSize.set_value(2.0);
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
+  prefs->set(Viraz::KV_SETTING::KV_GEOMETRY_FILE_FORMAT, "step");
+  femtest::ConsoleCapture console;
+  ASSERT_EQ(group->run_global_mesh(), 1u) << console.transcript();
+  EXPECT_FALSE(lineOf(console.warnings, "BREP files are used for meshing instead").empty()) << console.transcript();
+  const QString stem = QDir(projectFolder()).filePath("Geom" + QString::number(box->getObjectId()));
+  EXPECT_TRUE(QFileInfo(stem + ".brep").isFile());
+  EXPECT_FALSE(QFileInfo::exists(stem + ".step"));
+  // The file the mesher read, whichever it was, against the part's own numbering.
+  const QString handed = QFileInfo(stem + ".brep").isFile() ? stem + ".brep" : stem + ".step";
+  meshgroup::expectSubShapesNumberedAsThePart(box->Shape.get_shape().getShape(), handed.toStdString(),
+                                              *group->getMeshComponents(), box->getObjectId());
 }
 
 // The gmsh program of the preferences meshes each part from its geometry file into the mesh
