@@ -23,6 +23,7 @@
 
 #include <BRepPrimAPI_MakeBox.hxx>
 
+#include "CaseFixture.h"
 #include "MeshGroupSupport.h"
 #include "ProgramRunRecorder.h"
 #include "Fem/AppFemModel.h"
@@ -188,10 +189,49 @@ class MdRunTest : public shapetest::ShapeTest {
   }
 
   /// Microcanonical integration of every atom.
-  void addNve() {
+  Md::MdEnsemble* addNve() {
     auto* nve = addCondition<Md::MdEnsemble>("Md::MdEnsemble", "NVE");
     nve->EnsembleType.set_value(3L);
     nve->EnableTemperature.set_value(false);
+    return nve;
+  }
+
+  /// An LJ liquid of a part of 3 x 3 x 3 fcc cells (3 x 3 hexagonal cells of one plane in a 2D
+  /// project), ten steps of NVE integration.
+  Md::MdEnsemble* smallLjModel(bool planar) {
+    if (planar) md->Dimension.set_value(0L);
+    Geom::ShapeBox* box = addLatticeBox(3.0);
+    if (planar) {
+      box->LatticeStyle.set_value(3L);  // hexagonal
+      box->Length.set_value(Viraz::Vector3<double>(3.0, 3.0, 0.5));
+    }
+    ljSettings(0.05);
+    fixedSteps(0.05, 10);
+    return addNve();
+  }
+
+  struct LammpsVerdict {
+    bool ran = false;
+    std::string output;
+    std::string input;
+  };
+  /// lmp on the input the project gives, written whatever the checks say, in the folder `name`
+  /// of the test's folder: ran when it exits 0 without an error line.
+  LammpsVerdict runWrittenInput(const std::string& name) {
+    LammpsVerdict verdict;
+    femtest::ConsoleCapture console;
+    EXPECT_TRUE(md->collect_frontend_data()) << console.transcript();
+    const fs::path deck = fs::path(root) / name;
+    if (!solution->getHelper()->genLammpsScripts(QString::fromStdString(deck.string()))) {
+      ADD_FAILURE() << "no input written: " << console.transcript();
+      return verdict;
+    }
+    const caseTest::ProcessResult r =
+        caseTest::run("/usr/bin/lmp", {"-in", "lammps_korvan.in", "-log", "none", "-echo", "none"}, deck);
+    verdict.ran = r.started && r.exitCode == 0 && r.output.find("ERROR") == std::string::npos;
+    verdict.output = r.output;
+    verdict.input = caseTest::readFile(deck / "lammps_korvan.in");
+    return verdict;
   }
 
   /// One step of `time` in `substeps` equal time steps.
@@ -617,7 +657,9 @@ TEST_F(MdRunTest, ARunThatLammpsStopsSaysItsReasonAndAnEchoedNameIsNone) {
     bool solved;
   };
   const Case cases[] = {
-      {"line particles in a 3D model", "Argon block", [&] { md->AtomStyle.set_value(11L); }, false},
+      // Debian's lmp is built without the SPIN package, which the check cannot know.
+      {"an atom style of a package this lmp is built without", "Argon block", [&] { md->AtomStyle.set_value(15L); },
+       false},
       {"a part named like an error line", "ERROR on proc 0 is a name", [] {}, true},
       // The line with which LAMMPS stops when one process alone meets an error, from a program
       // that prints it as LAMMPS does.
@@ -659,6 +701,59 @@ TEST_F(MdRunTest, ARunThatLammpsStopsSaysItsReasonAndAnEchoedNameIsNone) {
     EXPECT_TRUE(console.anyErrorContains("Error: the solver ended with status 1: " + reason + ".\n"))
         << console.transcript();
     EXPECT_TRUE(console.anyErrorContains("failed to solve the model"));
+  }
+}
+
+// The check and lmp agree on every atom style that this lmp has (Amoeba, Dielectric, Electron,
+// Spin and Wavepacket are of packages it is built without): the input is written and run
+// whatever the check says, and the styles LAMMPS stops on are those the check refuses, naming
+// the style, before any run.
+TEST_F(MdRunTest, TheCheckAndLammpsAgreeOnTheAtomStyles) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  struct Case {
+    long style;  // "Atom Style" index
+    bool planar;
+    const char* refusal;  // what the check says, none when it passes
+    const char* lammps;   // LAMMPS's reason for stopping
+  };
+  const Case cases[] = {
+      {1, false, nullptr, nullptr},
+      {2, false, nullptr, nullptr},
+      {2, true, nullptr, nullptr},
+      {3, false, "the atom style \"Body\" cannot be written", "Invalid atom_style body command"},
+      {3, true, "the atom style \"Body\" cannot be written", "Invalid atom_style body command"},
+      {4, false, nullptr, nullptr},
+      {5, false, nullptr, nullptr},
+      {7, false, nullptr, nullptr},
+      {9, false, nullptr, nullptr},
+      {10, false, nullptr, nullptr},
+      {11, false, "the atom style \"Line\" needs a 2D project", "Atom_style line can only be used in 2d simulations"},
+      {11, true, nullptr, nullptr},
+      {12, false, nullptr, nullptr},
+      {13, false, nullptr, nullptr},
+      {14, false, nullptr, nullptr},
+      {14, true, nullptr, nullptr},
+      {17, false, "the atom style \"Hybrid\" cannot be written", "Cannot set mass for this atom style"},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(Md::ProjectMd::AtomStyleEnums[c.style]) + (c.planar ? " 2D" : " 3D");
+    SCOPED_TRACE(what);
+    TearDown();
+    SetUp();
+    smallLjModel(c.planar);
+    md->AtomStyle.set_value(c.style);
+    femtest::ConsoleCapture console;
+    md->check_input();
+    EXPECT_EQ(settings->getObjectState(), c.refusal ? Interface::Error : Interface::Valid) << console.transcript();
+    if (c.refusal) {
+      EXPECT_TRUE(console.anyErrorContains(c.refusal)) << console.transcript();
+      solution->solve();
+      EXPECT_FALSE(QFileInfo::exists(projectFolder() + "/lammps_korvan.in"));
+      EXPECT_NE(solution->getSolvedState(), kvCAE::SOLVED_LAMMPS);
+    }
+    const LammpsVerdict lmp = runWrittenInput("deck " + what);
+    EXPECT_EQ(lmp.ran, !c.refusal) << lmp.input << lmp.output;
+    if (c.lammps) EXPECT_NE(lmp.output.find(c.lammps), std::string::npos) << lmp.output;
   }
 }
 
