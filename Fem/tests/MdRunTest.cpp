@@ -757,6 +757,53 @@ TEST_F(MdRunTest, TheCheckAndLammpsAgreeOnTheAtomStyles) {
   }
 }
 
+// The NVE integrators and the atom styles, checked as LAMMPS runs them: the atoms of the parts
+// are points of a lattice, without the shapes that the integrators of ellipsoids, line segments,
+// triangles and bodies need, and only spheres (and line segments) have the radii by which
+// nve/sphere turns them. The integrators of packages this lmp is built without are left out.
+TEST_F(MdRunTest, TheCheckAndLammpsAgreeOnTheNveIntegratorsOfEachAtomStyle) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  struct Style {
+    long index;  // "Atom Style" index
+    bool planar;
+  };
+  const Style styles[] = {{2, false}, {9, false}, {11, true}, {14, false}};  // atomic, ellipsoid, line, sphere
+  struct Case {
+    long condition;  // "NVE Condition" index
+    std::vector<long> accepted;  // the atom styles it runs on
+    const char* lammps;  // LAMMPS's words on one that it stops on
+  };
+  const Case cases[] = {
+      {0, {2, 9, 11, 14}, nullptr},        {1, {}, "asphere requires"},
+      {2, {}, "asphere/noforce requires"}, {3, {}, "Fix nve/body requires atom style body"},
+      {7, {}, "Fix nve/line requires"},    {8, {2, 9, 11, 14}, nullptr},
+      {9, {11, 14}, "Fix nve/sphere requires atom style sphere"}, {11, {}, "Fix nve/tri requires atom style tri"},
+  };
+  for (const Case& c : cases) {
+    for (const Style& style : styles) {
+      const std::string what = std::string(Md::MdEnsemble::NveConditionEnums[c.condition]) + " of " +
+                               Md::ProjectMd::AtomStyleEnums[style.index];
+      SCOPED_TRACE(what);
+      TearDown();
+      SetUp();
+      Md::MdEnsemble* nve = smallLjModel(style.planar);
+      md->AtomStyle.set_value(style.index);
+      nve->NveCondition.set_value(c.condition);
+      const bool accepted = std::count(c.accepted.begin(), c.accepted.end(), style.index) > 0;
+      femtest::ConsoleCapture console;
+      EXPECT_EQ(nve->check_input(), accepted ? Interface::Valid : Interface::Error) << console.transcript();
+      if (!accepted) {
+        EXPECT_TRUE(console.anyErrorContains("\"NVE\" cannot be written with \"" +
+                                             std::string(Md::MdEnsemble::NveConditionEnums[c.condition]) + "\""))
+            << console.transcript();
+      }
+      const LammpsVerdict lmp = runWrittenInput("deck " + what);
+      EXPECT_EQ(lmp.ran, accepted) << lmp.input << lmp.output;
+      if (!accepted) EXPECT_NE(lmp.output.find(c.lammps), std::string::npos) << lmp.output;
+    }
+  }
+}
+
 TEST_F(MdRunTest, RefusedInputsStopBeforeAnyRunWithTheirMessage) {
   struct Case {
     const char* what;
