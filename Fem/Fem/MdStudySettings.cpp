@@ -745,6 +745,11 @@ int MdStudySettings::check_input() {
     owner->getAtomModifyData(&modify);
     if (modify.mode != 2 || modify.mapKind < 1 || modify.mapKind > 3 || !modify.flag)
       return refuse("the peridynamic pair style needs an atom map: set \"Atom Modify\" of the project to \"Map\".");
+    // The bonds of peridynamic atoms are taken from a lattice of one spacing in x, y and z.
+    if (owner->getDimensionType() == 2)
+      return refuse("the peridynamic pair style needs a 3D project: LAMMPS takes the bonds of peridynamic atoms from "
+                    "a lattice of one spacing in x, y and z, which the hexagonal lattice of a 2D project does not "
+                    "have.");
   }
   // LAMMPS's granular pair styles work on finite-size spheres whose ghost atoms carry velocities.
   if (pair >= 93 && pair <= 95) {

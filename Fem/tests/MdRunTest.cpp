@@ -804,6 +804,38 @@ TEST_F(MdRunTest, TheCheckAndLammpsAgreeOnTheNveIntegratorsOfEachAtomStyle) {
   }
 }
 
+// LAMMPS's peridynamic pair styles take the bonds of the atoms from a lattice of one spacing in
+// x, y and z: the cubic lattices of a 3D project have one, the hexagonal lattice of a 2D project
+// (the only one the project builds in 2D) has two.
+TEST_F(MdRunTest, TheCheckAndLammpsAgreeOnPeridynamicsInTwoAndThreeDimensions) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  for (long potential : {0L, 1L, 2L, 3L}) {
+    for (bool planar : {false, true}) {
+      const std::string what = std::string(Md::MdStudySettings::PeriDynPotentialEnums[potential]) +
+                               (planar ? " 2D" : " 3D");
+      SCOPED_TRACE(what);
+      TearDown();
+      SetUp();
+      smallLjModel(planar);
+      settings->PairStyle.set_value(16L);  // "Peridynamics"
+      settings->Potential.set_value(potential);
+      md->AtomStyle.set_value(13L);   // "Peridynamics"
+      md->AtomModify.set_value(1L);   // "Map"
+      femtest::ConsoleCapture console;
+      md->check_input();
+      EXPECT_EQ(settings->getObjectState(), planar ? Interface::Error : Interface::Valid) << console.transcript();
+      if (planar) {
+        EXPECT_TRUE(console.anyErrorContains("the peridynamic pair style needs a 3D project")) << console.transcript();
+      }
+      const LammpsVerdict lmp = runWrittenInput("deck " + what);
+      EXPECT_EQ(lmp.ran, !planar) << lmp.input << lmp.output;
+      if (planar) {
+        EXPECT_NE(lmp.output.find("Pair peri lattice is not identical in x, y, and z"), std::string::npos) << lmp.output;
+      }
+    }
+  }
+}
+
 TEST_F(MdRunTest, RefusedInputsStopBeforeAnyRunWithTheirMessage) {
   struct Case {
     const char* what;
