@@ -279,6 +279,18 @@ std::string FemMeshGroupHelper::mesherProgram(kvMsh::MesherType type, const Mesh
   return (programDirectory() + "/kvMesher").toStdString();
 }
 
+kvMsh::ShapeFileType FemMeshGroupHelper::meshedShapeType(kvMsh::MesherType mesher, kvMsh::ShapeFileType preferred) {
+  // Read back from a STEP file, a part numbers its faces, edges and vertices in an order of its
+  // own (twelve of a box's 26): the mesher's size and layer controls and the mesh's tables of
+  // the part's sub-shapes, which the conditions are spread by, would reach other entities than
+  // the ones picked. The mesher program gets BREP files, which keep the part's numbering; the
+  // gmsh program, whose meshes map whole bodies only, keeps the STEP files.
+  if (mesher == kvMsh::MesherGmsh || preferred != kvMsh::ShapeFileStep) return preferred;
+  console().Warning("Warning: STEP files do not keep the numbering of the faces, edges and vertices of the parts, "
+                    "BREP files are used for meshing instead.\n");
+  return kvMsh::ShapeFileBrep;
+}
+
 unsigned int FemMeshGroupHelper::genIPCMeshScripts(const QString& directory, MeshSettings& settings) {
   if (directory.isEmpty() || !QDir().mkpath(directory)) {
     console().Error("Error: Cannot save project files to %s!.\n", directory.toUtf8().constData());
@@ -293,16 +305,7 @@ unsigned int FemMeshGroupHelper::genIPCMeshScripts(const QString& directory, Mes
     preferences.meshFormat = kvMsh::MeshFileUnv;
     preferences.binary = false;
   }
-  // Read back from a STEP file, a part numbers its faces, edges and vertices in an order of its
-  // own (twelve of a box's 26): the mesher's size and layer controls and the mesh's tables of
-  // the part's sub-shapes, which the conditions are spread by, would reach other entities than
-  // the ones picked. The mesher program gets BREP files, which keep the part's numbering; the
-  // gmsh program, whose meshes map whole bodies only, keeps the STEP files.
-  if (mesher != kvMsh::MesherGmsh && preferences.shapeType == kvMsh::ShapeFileStep) {
-    console().Warning("Warning: STEP files do not keep the numbering of the faces, edges and vertices of the parts, "
-                      "BREP files are used for meshing instead.\n");
-    preferences.shapeType = kvMsh::ShapeFileBrep;
-  }
+  preferences.shapeType = meshedShapeType(mesher, preferences.shapeType);
   QString unit;
   if (kvUnit::UnitsHub::_pcSingleton)
     if (const char* text = kvUnit::UnitsHub::_pcSingleton->getOCCTLengthUnit()) unit = QString::fromLatin1(text);

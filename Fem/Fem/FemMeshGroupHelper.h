@@ -88,6 +88,10 @@ class FemMeshGroupHelper : public FemModelHelperBase {
   /// Why the item's rows cannot be interpolated over temperature (an empty or non-finite cell, a
   /// temperature twice); empty when they can. Row order does not matter: the mesh writer sorts.
   static std::string materialItemProblem(const kvMsh::materialItem& item);
+  /// The kind of geometry file a mesher of the type is handed for the kind the preferences ask:
+  /// BREP, with a warning, in place of STEP for every mesher but the gmsh program, as a part read
+  /// back from a STEP file numbers its faces, edges and vertices anew.
+  static kvMsh::ShapeFileType meshedShapeType(kvMsh::MesherType mesher, kvMsh::ShapeFileType preferred);
   kvMsh::MeshComponents* getMeshComponents() const { return mComponents; }
 
   // --- a mesher run ---------------------------------------------------------------------------

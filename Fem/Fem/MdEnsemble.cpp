@@ -150,12 +150,28 @@ int MdEnsemble::check_input() {
       if (temperature) return refuse(*this, "cannot control the temperature in the NPH ensemble: choose NPT or NVT.");
       if (!pressure) return refuse(*this, "needs an \"External Pressure Type\": LAMMPS's NPH ensemble controls the pressure.");
       break;
-    case 3:
+    case 3: {
       // fix nve/limit takes the largest distance an atom may move in a step, which is not held here.
-      if (getEnsembleType() == 22)
+      const int integrator = getEnsembleType();
+      if (integrator == 22)
         return refuse(*this, "cannot be written with \"Limited step length\": LAMMPS needs the largest step of an "
                              "atom, which the condition does not hold.");
+      // Known integrators only: their index is in the list of names.
+      auto name = [this] { return std::string("\"") + NveConditionEnums[NveCondition.get_value()] + "\""; };
+      // The atoms are made on lattice points without a shape, a length or a body: LAMMPS's
+      // integrators of ellipsoids, line segments, triangles and bodies stop on them.
+      if (integrator == 15 || integrator == 16 || integrator == 18 || integrator == 23 || integrator == 29)
+        return refuse(*this, "cannot be written with " + name() +
+                                 ": LAMMPS integrates such particles by their shape, which the atoms of the parts "
+                                 "do not have.");
+      // fix nve/sphere turns the atoms by their radii, which the atoms of other styles lack.
+      const int atoms = projectAtomStyle(*this);
+      if (integrator == 26 && atoms != 21 && atoms != 14)
+        return refuse(*this, "cannot be written with " + name() +
+                                 " for the atom style of the project: LAMMPS turns spheres by their radii, which "
+                                 "need the atom style \"Sphere\".");
       break;
+    }
     default: break;
   }
   // A barostat changes the box along every axis it couples (x and y of a 2D model), which LAMMPS

@@ -191,6 +191,10 @@ unsigned int MdMeshGroupHelper::genIPCMeshScripts(const QString& folder, MdMeshS
     }
     // Triangle files are written for the triangle-mesh parts only.
     if (shapeType != kvMsh::ShapeFileStep) shapeType = kvMsh::ShapeFileBrep;
+    // The command-line mesher numbers the sub-shapes of its mesh tables as its geometry file
+    // does: it gets BREP files, as in the FEM mesh group; the gmsh program keeps STEP files.
+    const bool gmsh = prefs->getString(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE).toLower() == QLatin1String("gmsh");
+    shapeType = Fem::FemMeshGroupHelper::meshedShapeType(gmsh ? kvMsh::MesherGmsh : kvMsh::MesherStandard, shapeType);
     if (!prefs->isOn(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS)) {
       const int wanted = prefs->getInt(Viraz::KV_SETTING::KV_SOLVER_NUM_THREADS);
       if (wanted > 0) threads = static_cast<unsigned int>(std::min(wanted, 4096));

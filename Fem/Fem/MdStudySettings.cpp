@@ -714,6 +714,22 @@ int MdStudySettings::check_input() {
                   "to set cutoff in multi mode); set it to 0.");
   const double skin = NeighborSkinDistance.get_value();
   if (!std::isfinite(skin) || skin < 0.0) return refuse("\"Neighbor Skin Distance\" must not be negative.");
+  // Atom styles that the input cannot give LAMMPS as it needs them: the body style takes a body
+  // kind and its sizes, the hybrid style its sub-styles (bare, it has no mass to set), and line
+  // segments lie in the plane of a 2D model.
+  switch (owner->getAtomStyle()) {
+    case 4:
+      return refuse("the atom style \"Body\" cannot be written: LAMMPS's body atoms need a body kind and its "
+                    "sizes, which the project does not hold; choose another atom style.");
+    case 28:
+      return refuse("the atom style \"Hybrid\" cannot be written: LAMMPS's hybrid atoms need their sub-styles, "
+                    "which the project does not hold; choose one of them as the atom style.");
+    case 14:
+      if (owner->getDimensionType() != 2)
+        return refuse("the atom style \"Line\" needs a 2D project: LAMMPS's line segments lie in the xy plane.");
+      break;
+    default: break;
+  }
   // LAMMPS's generalized granular style takes its contact models for each pair of atom types
   // (pair_coeff * * hooke ... tangential ...), which these settings do not hold: the pair and
   // wall commands written from the elastic and damping constants stop LAMMPS.
@@ -729,6 +745,11 @@ int MdStudySettings::check_input() {
     owner->getAtomModifyData(&modify);
     if (modify.mode != 2 || modify.mapKind < 1 || modify.mapKind > 3 || !modify.flag)
       return refuse("the peridynamic pair style needs an atom map: set \"Atom Modify\" of the project to \"Map\".");
+    // The bonds of peridynamic atoms are taken from a lattice of one spacing in x, y and z.
+    if (owner->getDimensionType() == 2)
+      return refuse("the peridynamic pair style needs a 3D project: LAMMPS takes the bonds of peridynamic atoms from "
+                    "a lattice of one spacing in x, y and z, which the hexagonal lattice of a 2D project does not "
+                    "have.");
   }
   // LAMMPS's granular pair styles work on finite-size spheres whose ghost atoms carry velocities.
   if (pair >= 93 && pair <= 95) {

@@ -23,6 +23,8 @@
 
 #include <BRepPrimAPI_MakeBox.hxx>
 
+#include "CaseFixture.h"
+#include "MeshGroupSupport.h"
 #include "ProgramRunRecorder.h"
 #include "Fem/AppFemModel.h"
 #include "Geom/AppGeometry.h"
@@ -187,10 +189,49 @@ class MdRunTest : public shapetest::ShapeTest {
   }
 
   /// Microcanonical integration of every atom.
-  void addNve() {
+  Md::MdEnsemble* addNve() {
     auto* nve = addCondition<Md::MdEnsemble>("Md::MdEnsemble", "NVE");
     nve->EnsembleType.set_value(3L);
     nve->EnableTemperature.set_value(false);
+    return nve;
+  }
+
+  /// An LJ liquid of a part of 3 x 3 x 3 fcc cells (3 x 3 hexagonal cells of one plane in a 2D
+  /// project), ten steps of NVE integration.
+  Md::MdEnsemble* smallLjModel(bool planar) {
+    if (planar) md->Dimension.set_value(0L);
+    Geom::ShapeBox* box = addLatticeBox(3.0);
+    if (planar) {
+      box->LatticeStyle.set_value(3L);  // hexagonal
+      box->Length.set_value(Viraz::Vector3<double>(3.0, 3.0, 0.5));
+    }
+    ljSettings(0.05);
+    fixedSteps(0.05, 10);
+    return addNve();
+  }
+
+  struct LammpsVerdict {
+    bool ran = false;
+    std::string output;
+    std::string input;
+  };
+  /// lmp on the input the project gives, written whatever the checks say, in the folder `name`
+  /// of the test's folder: ran when it exits 0 without an error line.
+  LammpsVerdict runWrittenInput(const std::string& name) {
+    LammpsVerdict verdict;
+    femtest::ConsoleCapture console;
+    EXPECT_TRUE(md->collect_frontend_data()) << console.transcript();
+    const fs::path deck = fs::path(root) / name;
+    if (!solution->getHelper()->genLammpsScripts(QString::fromStdString(deck.string()))) {
+      ADD_FAILURE() << "no input written: " << console.transcript();
+      return verdict;
+    }
+    const caseTest::ProcessResult r =
+        caseTest::run("/usr/bin/lmp", {"-in", "lammps_korvan.in", "-log", "none", "-echo", "none"}, deck);
+    verdict.ran = r.started && r.exitCode == 0 && r.output.find("ERROR") == std::string::npos;
+    verdict.output = r.output;
+    verdict.input = caseTest::readFile(deck / "lammps_korvan.in");
+    return verdict;
   }
 
   /// One step of `time` in `substeps` equal time steps.
@@ -616,7 +657,9 @@ TEST_F(MdRunTest, ARunThatLammpsStopsSaysItsReasonAndAnEchoedNameIsNone) {
     bool solved;
   };
   const Case cases[] = {
-      {"line particles in a 3D model", "Argon block", [&] { md->AtomStyle.set_value(11L); }, false},
+      // Debian's lmp is built without the SPIN package, which the check cannot know.
+      {"an atom style of a package this lmp is built without", "Argon block", [&] { md->AtomStyle.set_value(15L); },
+       false},
       {"a part named like an error line", "ERROR on proc 0 is a name", [] {}, true},
       // The line with which LAMMPS stops when one process alone meets an error, from a program
       // that prints it as LAMMPS does.
@@ -658,6 +701,138 @@ TEST_F(MdRunTest, ARunThatLammpsStopsSaysItsReasonAndAnEchoedNameIsNone) {
     EXPECT_TRUE(console.anyErrorContains("Error: the solver ended with status 1: " + reason + ".\n"))
         << console.transcript();
     EXPECT_TRUE(console.anyErrorContains("failed to solve the model"));
+  }
+}
+
+// The check and lmp agree on every atom style that this lmp has (Amoeba, Dielectric, Electron,
+// Spin and Wavepacket are of packages it is built without): the input is written and run
+// whatever the check says, and the styles LAMMPS stops on are those the check refuses, naming
+// the style, before any run.
+TEST_F(MdRunTest, TheCheckAndLammpsAgreeOnTheAtomStyles) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  struct Case {
+    long style;  // "Atom Style" index
+    bool planar;
+    const char* refusal;  // what the check says, none when it passes
+    const char* lammps;   // LAMMPS's reason for stopping
+  };
+  const Case cases[] = {
+      {1, false, nullptr, nullptr},
+      {2, false, nullptr, nullptr},
+      {2, true, nullptr, nullptr},
+      {3, false, "the atom style \"Body\" cannot be written", "Invalid atom_style body command"},
+      {3, true, "the atom style \"Body\" cannot be written", "Invalid atom_style body command"},
+      {4, false, nullptr, nullptr},
+      {5, false, nullptr, nullptr},
+      {7, false, nullptr, nullptr},
+      {9, false, nullptr, nullptr},
+      {10, false, nullptr, nullptr},
+      {11, false, "the atom style \"Line\" needs a 2D project", "Atom_style line can only be used in 2d simulations"},
+      {11, true, nullptr, nullptr},
+      {12, false, nullptr, nullptr},
+      {13, false, nullptr, nullptr},
+      {14, false, nullptr, nullptr},
+      {14, true, nullptr, nullptr},
+      {17, false, "the atom style \"Hybrid\" cannot be written", "Cannot set mass for this atom style"},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(Md::ProjectMd::AtomStyleEnums[c.style]) + (c.planar ? " 2D" : " 3D");
+    SCOPED_TRACE(what);
+    TearDown();
+    SetUp();
+    smallLjModel(c.planar);
+    md->AtomStyle.set_value(c.style);
+    femtest::ConsoleCapture console;
+    md->check_input();
+    EXPECT_EQ(settings->getObjectState(), c.refusal ? Interface::Error : Interface::Valid) << console.transcript();
+    if (c.refusal) {
+      EXPECT_TRUE(console.anyErrorContains(c.refusal)) << console.transcript();
+      solution->solve();
+      EXPECT_FALSE(QFileInfo::exists(projectFolder() + "/lammps_korvan.in"));
+      EXPECT_NE(solution->getSolvedState(), kvCAE::SOLVED_LAMMPS);
+    }
+    const LammpsVerdict lmp = runWrittenInput("deck " + what);
+    EXPECT_EQ(lmp.ran, !c.refusal) << lmp.input << lmp.output;
+    if (c.lammps) EXPECT_NE(lmp.output.find(c.lammps), std::string::npos) << lmp.output;
+  }
+}
+
+// The NVE integrators and the atom styles, checked as LAMMPS runs them: the atoms of the parts
+// are points of a lattice, without the shapes that the integrators of ellipsoids, line segments,
+// triangles and bodies need, and only spheres (and line segments) have the radii by which
+// nve/sphere turns them. The integrators of packages this lmp is built without are left out.
+TEST_F(MdRunTest, TheCheckAndLammpsAgreeOnTheNveIntegratorsOfEachAtomStyle) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  struct Style {
+    long index;  // "Atom Style" index
+    bool planar;
+  };
+  const Style styles[] = {{2, false}, {9, false}, {11, true}, {14, false}};  // atomic, ellipsoid, line, sphere
+  struct Case {
+    long condition;  // "NVE Condition" index
+    std::vector<long> accepted;  // the atom styles it runs on
+    const char* lammps;  // LAMMPS's words on one that it stops on
+  };
+  const Case cases[] = {
+      {0, {2, 9, 11, 14}, nullptr},        {1, {}, "asphere requires"},
+      {2, {}, "asphere/noforce requires"}, {3, {}, "Fix nve/body requires atom style body"},
+      {7, {}, "Fix nve/line requires"},    {8, {2, 9, 11, 14}, nullptr},
+      {9, {11, 14}, "Fix nve/sphere requires atom style sphere"}, {11, {}, "Fix nve/tri requires atom style tri"},
+  };
+  for (const Case& c : cases) {
+    for (const Style& style : styles) {
+      const std::string what = std::string(Md::MdEnsemble::NveConditionEnums[c.condition]) + " of " +
+                               Md::ProjectMd::AtomStyleEnums[style.index];
+      SCOPED_TRACE(what);
+      TearDown();
+      SetUp();
+      Md::MdEnsemble* nve = smallLjModel(style.planar);
+      md->AtomStyle.set_value(style.index);
+      nve->NveCondition.set_value(c.condition);
+      const bool accepted = std::count(c.accepted.begin(), c.accepted.end(), style.index) > 0;
+      femtest::ConsoleCapture console;
+      EXPECT_EQ(nve->check_input(), accepted ? Interface::Valid : Interface::Error) << console.transcript();
+      if (!accepted) {
+        EXPECT_TRUE(console.anyErrorContains("\"NVE\" cannot be written with \"" +
+                                             std::string(Md::MdEnsemble::NveConditionEnums[c.condition]) + "\""))
+            << console.transcript();
+      }
+      const LammpsVerdict lmp = runWrittenInput("deck " + what);
+      EXPECT_EQ(lmp.ran, accepted) << lmp.input << lmp.output;
+      if (!accepted) EXPECT_NE(lmp.output.find(c.lammps), std::string::npos) << lmp.output;
+    }
+  }
+}
+
+// LAMMPS's peridynamic pair styles take the bonds of the atoms from a lattice of one spacing in
+// x, y and z: the cubic lattices of a 3D project have one, the hexagonal lattice of a 2D project
+// (the only one the project builds in 2D) has two.
+TEST_F(MdRunTest, TheCheckAndLammpsAgreeOnPeridynamicsInTwoAndThreeDimensions) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  for (long potential : {0L, 1L, 2L, 3L}) {
+    for (bool planar : {false, true}) {
+      const std::string what = std::string(Md::MdStudySettings::PeriDynPotentialEnums[potential]) +
+                               (planar ? " 2D" : " 3D");
+      SCOPED_TRACE(what);
+      TearDown();
+      SetUp();
+      smallLjModel(planar);
+      settings->PairStyle.set_value(16L);  // "Peridynamics"
+      settings->Potential.set_value(potential);
+      md->AtomStyle.set_value(13L);   // "Peridynamics"
+      md->AtomModify.set_value(1L);   // "Map"
+      femtest::ConsoleCapture console;
+      md->check_input();
+      EXPECT_EQ(settings->getObjectState(), planar ? Interface::Error : Interface::Valid) << console.transcript();
+      if (planar) {
+        EXPECT_TRUE(console.anyErrorContains("the peridynamic pair style needs a 3D project")) << console.transcript();
+      }
+      const LammpsVerdict lmp = runWrittenInput("deck " + what);
+      EXPECT_EQ(lmp.ran, !planar) << lmp.input << lmp.output;
+      if (planar) {
+        EXPECT_NE(lmp.output.find("Pair peri lattice is not identical in x, y, and z"), std::string::npos) << lmp.output;
+      }
+    }
   }
 }
 
@@ -1134,6 +1309,37 @@ TEST_F(MdRunTest, MesherRunWritesScriptAndGeometryOfEachUnmeshedPartAndReadsTheM
   ASSERT_NE(reopened, nullptr);
   EXPECT_EQ(reopened->Nodes.get_value(), nodes);
   EXPECT_TRUE(reopened->isPartMeshed(firstId));
+}
+
+// Read back from a STEP file, a part numbers its faces, edges and vertices anew (twelve of the
+// 26 of a box), and the mesh's tables of its sub-shapes put the elements of one face or edge
+// under another's number. Under the STEP preference the mesher is handed BREP files, with a
+// warning, as the FEM mesh group does; the gmsh program keeps its STEP files (below).
+TEST_F(MdRunTest, TheMesherGetsGeometryFilesThatKeepThePartsNumbering) {
+  struct Restore {
+    Viraz::PreferenceManager* prefs;
+    ~Restore() { prefs->set(Viraz::KV_SETTING::KV_GEOMETRY_FILE_FORMAT, "brep"); }
+  } restore{prefs};
+  Geom::ShapeBox* box = addLatticeBox(2.0, "Block", false);
+  box->Length.set_value(Viraz::Vector3<double>(20, 10, 8));
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  auto* sizes = dynamic_cast<Md::MdMeshSettings*>(md->add_object("Md::MdMeshSettings", "Sizes"));
+  ASSERT_NE(sizes, nullptr);
+  group->Member.add_value(sizes);
+  sizes->setParent(group);
+  sizes->MaximumSize.set_value(2.0);
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
+  prefs->set(Viraz::KV_SETTING::KV_GEOMETRY_FILE_FORMAT, "step");
+  femtest::ConsoleCapture console;
+  ASSERT_EQ(group->run_global_mesh(), 1u) << console.transcript();
+  EXPECT_FALSE(lineOf(console.warnings, "BREP files are used for meshing instead").empty()) << console.transcript();
+  const QString stem = QDir(projectFolder()).filePath("Geom" + QString::number(box->getObjectId()));
+  EXPECT_TRUE(QFileInfo(stem + ".brep").isFile());
+  EXPECT_FALSE(QFileInfo::exists(stem + ".step"));
+  // The file the mesher read, whichever it was, against the part's own numbering.
+  const QString handed = QFileInfo(stem + ".brep").isFile() ? stem + ".brep" : stem + ".step";
+  meshgroup::expectSubShapesNumberedAsThePart(box->Shape.get_shape().getShape(), handed.toStdString(),
+                                              *group->getMeshComponents(), box->getObjectId());
 }
 
 // The gmsh program of the preferences meshes each part from its geometry file into the mesh

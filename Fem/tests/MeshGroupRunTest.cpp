@@ -8,14 +8,6 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
-#include <BRepBndLib.hxx>
-#include <BRepGProp.hxx>
-#include <BRep_Tool.hxx>
-#include <Bnd_Box.hxx>
-#include <GProp_GProps.hxx>
-#include <TopExp.hxx>
-#include <TopTools_IndexedMapOfShape.hxx>
-#include <TopoDS.hxx>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -28,9 +20,6 @@
 #include "ProgramRunRecorder.h"
 #include "Application.h"
 #include "FEDisplayMesh.h"
-#include "KMDataMeshElem.h"
-#include "KMDataMeshNode.h"
-#include "KMESHDataMesh.h"
 #include "Fem/FemMeshSettings.h"
 #include "Fem/FemPart.h"
 #include "Fem/FemSurfaceMesh.h"
@@ -234,51 +223,8 @@ TEST_F(MeshGroupTest, TheMesherGetsGeometryFilesThatKeepThePartsNumbering) {
   const std::string geometry = "Geom" + std::to_string(part->getObjectId()) + ".brep";
   EXPECT_EQ(regionOf(check({}), part->getObjectId())["shapeFile"].toString().toStdString(), geometry);
 
-  const QJsonObject gmsh = femtest::runPythonJson("gmsh_entity_centres.py", {QString::fromStdString(file(geometry))});
-  const KMESHDataMesh* data = group->getKMeshByPartId(part->getObjectId())->get_data_mesh();
-  const TopoDS_Shape& shape = part->Shape.get_shape().getShape();
-  const struct {
-    TopAbs_ShapeEnum kind;
-    kvMsh::kvShapeType type;
-    int dim;
-  } kinds[] = {{TopAbs_VERTEX, kvMsh::kvShapeVertex, 0}, {TopAbs_EDGE, kvMsh::kvShapeEdge, 1},
-               {TopAbs_FACE, kvMsh::kvShapeFace, 2}};
-  for (const auto& k : kinds) {
-    TopTools_IndexedMapOfShape entities;
-    TopExp::MapShapes(shape, k.kind, entities);
-    for (int i = 1; i <= entities.Extent(); ++i) {
-      SCOPED_TRACE("dimension " + std::to_string(k.dim) + ", number " + std::to_string(i));
-      GProp_GProps properties;
-      if (k.dim == 1) BRepGProp::LinearProperties(entities(i), properties);
-      if (k.dim == 2) BRepGProp::SurfaceProperties(entities(i), properties);
-      const gp_Pnt centre =
-          k.dim == 0 ? BRep_Tool::Pnt(TopoDS::Vertex(entities(i))) : properties.CentreOfMass();
-      const QJsonArray read = gmsh[QString("%1/%2").arg(k.dim).arg(i)].toArray();
-      ASSERT_EQ(read.size(), 3);
-      EXPECT_NEAR(read[0].toDouble(), centre.X(), 1e-9);
-      EXPECT_NEAR(read[1].toDouble(), centre.Y(), 1e-9);
-      EXPECT_NEAR(read[2].toDouble(), centre.Z(), 1e-9);
-      // Every node of the elements (the node, for a vertex) under the number lies on the entity.
-      Bnd_Box box;
-      BRepBndLib::Add(entities(i), box);
-      box.Enlarge(1e-6);
-      std::vector<unsigned int> ids;
-      group->getElemIdsBySubshapeIdx(part->getObjectId(), k.type, static_cast<unsigned int>(i), ids);
-      ASSERT_FALSE(ids.empty());
-      std::size_t off = 0;
-      for (unsigned int id : ids) {
-        std::vector<const KMDataMeshNode*> nodes;
-        if (k.dim == 0) {
-          nodes.push_back(data->get_node_by_id(id));
-        } else if (const KMDataMeshElem* element = data->get_elem_by_id(id)) {
-          for (int n = 0; n < element->get_number_of_nodes(); ++n) nodes.push_back(element->get_mesh_node(n));
-        }
-        for (const KMDataMeshNode* node : nodes)
-          if (!node || box.IsOut(gp_Pnt(node->X(), node->Y(), node->Z()))) ++off;
-      }
-      EXPECT_EQ(off, 0u) << ids.size() << " elements";
-    }
-  }
+  meshgroup::expectSubShapesNumberedAsThePart(part->Shape.get_shape().getShape(), file(geometry),
+                                              *group->getHelper()->getMeshComponents(), part->getObjectId());
 }
 
 // A mesh file format the part-file reader cannot read back is written as UNV with a warning:

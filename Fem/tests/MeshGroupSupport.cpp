@@ -2,14 +2,29 @@
 
 #include <sys/stat.h>
 
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepGProp.hxx>
+#include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <GProp_GProps.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include "Application.h"
 #include "Fem/FemPart.h"
+#include "KMDataMeshElem.h"
+#include "KMDataMeshNode.h"
+#include "KMESHDataMesh.h"
+#include "KMESHMesh.h"
+#include "KorvanMesh.h"
+#include "MeshComponents.h"
 #include "PreferenceManager.h"
 
 namespace meshgroup {
@@ -81,6 +96,56 @@ Fem::FemPart* squarePlate(Fem::ProjectFem* project, Fem::FemMeshGroup* group, Fe
   parts->addObject(plate);
   group->MaximumSize.set_value(0.5);
   return plate;
+}
+
+void expectSubShapesNumberedAsThePart(const TopoDS_Shape& shape, const std::string& geometryFile,
+                                      const kvMsh::MeshComponents& components, unsigned int partId) {
+  const QJsonObject gmsh = femtest::runPythonJson("gmsh_entity_centres.py", {QString::fromStdString(geometryFile)});
+  const kvMsh::KorvanMesh* mesh = components.get_kmesh(partId);
+  ASSERT_TRUE(mesh && mesh->kmesh) << "part " << partId << " has no mesh";
+  const KMESHDataMesh* data = mesh->kmesh->get_data_mesh();
+  const struct {
+    TopAbs_ShapeEnum kind;
+    kvMsh::kvShapeType type;
+    int dim;
+  } kinds[] = {{TopAbs_VERTEX, kvMsh::kvShapeVertex, 0}, {TopAbs_EDGE, kvMsh::kvShapeEdge, 1},
+               {TopAbs_FACE, kvMsh::kvShapeFace, 2}};
+  for (const auto& k : kinds) {
+    TopTools_IndexedMapOfShape entities;
+    TopExp::MapShapes(shape, k.kind, entities);
+    for (int i = 1; i <= entities.Extent(); ++i) {
+      SCOPED_TRACE("dimension " + std::to_string(k.dim) + ", number " + std::to_string(i));
+      GProp_GProps properties;
+      if (k.dim == 1) BRepGProp::LinearProperties(entities(i), properties);
+      if (k.dim == 2) BRepGProp::SurfaceProperties(entities(i), properties);
+      const gp_Pnt centre =
+          k.dim == 0 ? BRep_Tool::Pnt(TopoDS::Vertex(entities(i))) : properties.CentreOfMass();
+      const QJsonArray read = gmsh[QString("%1/%2").arg(k.dim).arg(i)].toArray();
+      ASSERT_EQ(read.size(), 3);
+      EXPECT_NEAR(read[0].toDouble(), centre.X(), 1e-9);
+      EXPECT_NEAR(read[1].toDouble(), centre.Y(), 1e-9);
+      EXPECT_NEAR(read[2].toDouble(), centre.Z(), 1e-9);
+      // Every node of the elements (the node, for a vertex) under the number lies on the entity.
+      Bnd_Box box;
+      BRepBndLib::Add(entities(i), box);
+      box.Enlarge(1e-6);
+      std::vector<unsigned int> ids;
+      components.getElemIdsBySubshapeIdx(partId, k.type, static_cast<unsigned int>(i), ids);
+      ASSERT_FALSE(ids.empty());
+      std::size_t off = 0;
+      for (unsigned int id : ids) {
+        std::vector<const KMDataMeshNode*> nodes;
+        if (k.dim == 0) {
+          nodes.push_back(data->get_node_by_id(id));
+        } else if (const KMDataMeshElem* element = data->get_elem_by_id(id)) {
+          for (int n = 0; n < element->get_number_of_nodes(); ++n) nodes.push_back(element->get_mesh_node(n));
+        }
+        for (const KMDataMeshNode* node : nodes)
+          if (!node || box.IsOut(gp_Pnt(node->X(), node->Y(), node->Z()))) ++off;
+      }
+      EXPECT_EQ(off, 0u) << ids.size() << " elements";
+    }
+  }
 }
 
 }  // namespace meshgroup

@@ -8,9 +8,15 @@
 #include <string>
 #include <vector>
 
+#include <TopoDS_Shape.hxx>
+
 #include "Fem/FemMeshGroup.h"
 #include "Fem/FemMeshGroupHelper.h"
 #include "FemProjectSupport.h"
+
+namespace kvMsh {
+class MeshComponents;
+}
 
 namespace meshgroup {
 
@@ -40,5 +46,12 @@ class MeshGroupTest : public femstand::FemTest {
 /// A 2 x 2 square shell part "Plate" of the plane z = 0 in the parts, the group meshing at a
 /// size of 0.5.
 Fem::FemPart* squarePlate(Fem::ProjectFem* project, Fem::FemMeshGroup* group, Fem::FemGeometryGroup* parts);
+
+/// Expects the mesh's tables of a part's sub-shapes to follow the part's own numbering: gmsh
+/// reads each vertex, edge and face of the geometry file the mesher was handed under the number
+/// the part gives it, and every node of the elements (the node, for a vertex) that the tables
+/// put under a number lies on that entity of the shape.
+void expectSubShapesNumberedAsThePart(const TopoDS_Shape& shape, const std::string& geometryFile,
+                                      const kvMsh::MeshComponents& components, unsigned int partId);
 
 }  // namespace meshgroup
