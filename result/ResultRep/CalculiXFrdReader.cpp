@@ -761,7 +761,9 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
       continue;
     }
     if (n == 0) continue;
-    if (name == "ALL") continue;
+    // ccx's estimate of the stresses' error, written with the stresses of every mode, is no
+    // result of its own.
+    if (name == "ALL" || name == "ERROR") continue;
     const Map* m = nullptr;
     for (const Map& mm : maps)
       if (name == mm.block) m = &mm;

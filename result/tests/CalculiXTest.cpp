@@ -176,6 +176,13 @@ const std::map<std::string, std::string> kDecks = {
      "*BOUNDARY\nBOT, 1, 3\n*STEP\n*FREQUENCY, STORAGE=YES\n2\n*NODE FILE\nU\n*END STEP\n"
      "*STEP\n*COMPLEX FREQUENCY, CORIOLIS\n2\n*DLOAD\nEALL, CENTRIF, 1.e6, 0.5, 0.5, 0., 0., 0., 1.\n"
      "*NODE FILE, NSET=NALL\nPU\n*END STEP\n"},
+    // A frequency and a buckling step that ask for the stresses and strains of their modes, as
+    // this system's decks do: ccx adds to each mode the estimate of the stresses' error.
+    {"freqstress",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*FREQUENCY\n2\n*NODE FILE\nU\n*EL FILE\nS, E\n*END STEP\n"},
+    {"bucklestress",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*BUCKLE\n2\n*CLOAD\nTOP, 3, -100.\n*NODE FILE\nU\n*EL FILE\nS, E\n"
+     "*END STEP\n"},
     {"complexu",
      "*BOUNDARY\nBOT, 1, 3\n*STEP\n*FREQUENCY, STORAGE=YES\n2\n*NODE FILE\nU\n*END STEP\n"
      "*STEP\n*COMPLEX FREQUENCY, CORIOLIS\n2\n*DLOAD\nEALL, CENTRIF, 1.e6, 0.5, 0.5, 0., 0., 0., 1.\n"
@@ -1379,6 +1386,52 @@ TEST(CalculiX, KindsOfOutputReadAsTheFileHoldsThem) {
   testing::internal::CaptureStdout();
   EXPECT_FALSE(frd.read(q(runCcx("modaldynamic") / "calculix_korvan.frd"), 1, &o));
   testing::internal::GetCapturedStdout();
+}
+
+// The modes of frequency and buckling steps come with stresses, strains and ccx's estimate of
+// the stresses' error ("ERROR"), which no result kind shows: each mode's stresses and strains are
+// read, value for value as the file holds them, without a word on the estimate.
+TEST(CalculiX, EigenModeStressesReadWithoutAWordOnTheirErrorEstimate) {
+  const std::map<std::string, std::vector<const char*>> names = {
+      {"STRESS", {"SIG00", "SIG11", "SIG22", "SIG01", "SIG12", "SIG02"}},
+      {"TOSTRAIN", {"EPS00", "EPS11", "EPS22", "EPS01", "EPS12", "EPS02"}}};
+  for (const char* job : {"freqstress", "bucklestress"}) {
+    SCOPED_TRACE(job);
+    const auto dir = runCcx(job);
+    const std::string frdFile = (dir / "calculix_korvan.frd").string();
+    ASSERT_NE(kvRstTest::readFile(frdFile).find(" -4  ERROR"), std::string::npos);
+    ResultObject o;
+    CalculiXFrdReader frd;
+    for (unsigned mode : {1u, 2u}) {
+      SCOPED_TRACE(mode);
+      testing::internal::CaptureStdout();
+      const bool read = frd.read(q(frdFile), mode, &o);
+      const std::string said = testing::internal::GetCapturedStdout();
+      ASSERT_TRUE(read) << said;
+      EXPECT_EQ(said, "");
+      for (const char* name : {"U", "SIG00", "SIGVM", "EPS02"}) EXPECT_TRUE(o.has_result_set(mode, name)) << name;
+    }
+    // Every block of the one step is that of increment 1: the independent reading gives the
+    // first mode's, the frequency step's set 1.
+    if (std::string(job) != "freqstress") continue;
+    const QJsonObject blocks = kvRstTest::pythonJson("frd_sets.py", {q(frdFile), "1"})["1"].toObject()["blocks"].toObject();
+    ASSERT_TRUE(blocks.contains("ERROR"));
+    for (const auto& [block, components] : names) {
+      const QJsonObject records = blocks[QString::fromStdString(block)].toObject();
+      ASSERT_EQ(records.size(), 12) << block;
+      for (std::size_t k = 0; k < components.size(); ++k) {
+        std::uint64_t n = 0;
+        const double* v = values(o, 1, components[k], n);
+        ASSERT_TRUE(v) << components[k];
+        for (auto r = records.begin(); r != records.end(); ++r) {
+          std::size_t at = 0;
+          ASSERT_TRUE(o.get_node_position(1, r.key().toUInt(), at));
+          ASSERT_LT(at, n);
+          EXPECT_EQ(v[at], r.value().toArray()[static_cast<int>(k)].toDouble()) << components[k] << " at node " << r.key().toStdString();
+        }
+      }
+    }
+  }
 }
 
 // A frequency run's status file lists no increment: reading the run's log gives the hub every
