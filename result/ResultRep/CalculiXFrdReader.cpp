@@ -552,6 +552,13 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
             curStep = leadingUnsigned(f.back());
             // The set's header tells whether the label is the step's own.
             labelled = true;
+          } else if (f.size() == 2) {
+            // A CFD step labels its sets with their count alone, from 1 in every step: a count
+            // below the last one begins the next step.
+            const unsigned count = leadingUnsigned(f[1]);
+            if (curStep == 0 || count < curInc) ++curStep;
+            curInc = count;
+            labelled = true;
           }
         }
         continue;
@@ -715,6 +722,10 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
       // energy density.
       {"FLUX", 3, {"HFLUX", "HFLUY", "HFLUZ"}},
       {"ENER", 1, {"ENEEL"}},
+      // The velocities, static pressures and static temperatures of a CFD step.
+      {"V3DF", 3, {"VelocityX", "VelocityY", "VelocityZ"}},
+      {"PS3DF", 1, {"Pressure"}},
+      {"TS3DF", 1, {"TEMP"}},
   };
 
   bool stored = false;
@@ -761,7 +772,9 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
       continue;
     }
     if (n == 0) continue;
-    if (name == "ALL") continue;
+    // ccx's estimate of the stresses' error, written with the stresses of every mode, is no
+    // result of its own.
+    if (name == "ALL" || name == "ERROR") continue;
     const Map* m = nullptr;
     for (const Map& mm : maps)
       if (name == mm.block) m = &mm;

@@ -46,6 +46,26 @@ const char* kGappedMesh =
     "*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n*DENSITY\n7.8e-9\n*CONDUCTIVITY\n50.\n"
     "*SPECIFIC HEAT\n4.6e8\n*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL\n";
 
+// Air driven up a column of two fluid bricks by its inlet velocity at the base, against the
+// pressure held at the top, as a CFD case of this system asks ccx: velocities, static pressures
+// and static temperatures, written every 10 of 20 iterations.
+const std::string kCfdDeck =
+    "*HEADING\nChannel\n*NODE, NSET=NALL\n1, 0,0,0\n2, 1,0,0\n3, 1,1,0\n4, 0,1,0\n5, 0,0,1\n6, 1,0,1\n"
+    "7, 1,1,1\n8, 0,1,1\n9, 0,0,2\n10, 1,0,2\n11, 1,1,2\n12, 0,1,2\n"
+    "*ELEMENT, TYPE=F3D8, ELSET=EALL\n1, 1,2,3,4,5,6,7,8\n2, 5,6,7,8,9,10,11,12\n"
+    "*NSET, NSET=BOT\n1,2,3,4\n*NSET, NSET=TOP\n9,10,11,12\n"
+    "*MATERIAL, NAME=AIR\n*DENSITY\n1.2\n*FLUID CONSTANTS\n1000., 1.8e-5\n*CONDUCTIVITY\n0.025\n"
+    "*SOLID SECTION, ELSET=EALL, MATERIAL=AIR\n"
+    "*INITIAL CONDITIONS, TYPE=FLUID VELOCITY\nNALL, 1, 0.\nNALL, 2, 0.\nNALL, 3, 0.\n"
+    "*INITIAL CONDITIONS, TYPE=PRESSURE\nNALL, 1.\n*INITIAL CONDITIONS, TYPE=TEMPERATURE\nNALL, 293.\n"
+    "*STEP, INCF=20\n*CFD, STEADY STATE\n*BOUNDARY\nNALL, 1, 2, 0.\nBOT, 3, 3, 1.\nTOP, 8, 8, 1.\n"
+    "NALL, 0, 0, 293.\n*NODE FILE, NSET=NALL, FREQUENCYF=10\nVF, PSF, TSF\n"
+    "*NODE PRINT, NSET=NALL, FREQUENCYF=10\nVF, PSF, TSF\n*END STEP\n";
+const std::string kCfdSecondStep =
+    "*STEP, INCF=20\n*CFD, STEADY STATE\n*BOUNDARY\nNALL, 1, 2, 0.\nBOT, 3, 3, 2.\nTOP, 8, 8, 1.\n"
+    "NALL, 0, 0, 293.\n*NODE FILE, NSET=NALL, FREQUENCYF=10\nVF, PSF, TSF\n*NODE PRINT, NSET=NALL, FREQUENCYF=10\n"
+    "VF, PSF, TSF\n*END STEP\n";
+
 const std::map<std::string, std::string> kDecks = {
     // The two bricks with their node ids beyond 5000000 (a mesh imported with a part offset).
     {"farids",
@@ -176,6 +196,16 @@ const std::map<std::string, std::string> kDecks = {
      "*BOUNDARY\nBOT, 1, 3\n*STEP\n*FREQUENCY, STORAGE=YES\n2\n*NODE FILE\nU\n*END STEP\n"
      "*STEP\n*COMPLEX FREQUENCY, CORIOLIS\n2\n*DLOAD\nEALL, CENTRIF, 1.e6, 0.5, 0.5, 0., 0., 0., 1.\n"
      "*NODE FILE, NSET=NALL\nPU\n*END STEP\n"},
+    // A frequency and a buckling step that ask for the stresses and strains of their modes, as
+    // this system's decks do: ccx adds to each mode the estimate of the stresses' error.
+    {"freqstress",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*FREQUENCY\n2\n*NODE FILE\nU\n*EL FILE\nS, E\n*END STEP\n"},
+    {"bucklestress",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*BUCKLE\n2\n*CLOAD\nTOP, 3, -100.\n*NODE FILE\nU\n*EL FILE\nS, E\n"
+     "*END STEP\n"},
+    {"cfd", kCfdDeck},
+    // The same run, then a second step of twice the inlet velocity.
+    {"cfdsteps", kCfdDeck + kCfdSecondStep},
     {"complexu",
      "*BOUNDARY\nBOT, 1, 3\n*STEP\n*FREQUENCY, STORAGE=YES\n2\n*NODE FILE\nU\n*END STEP\n"
      "*STEP\n*COMPLEX FREQUENCY, CORIOLIS\n2\n*DLOAD\nEALL, CENTRIF, 1.e6, 0.5, 0.5, 0., 0., 0., 1.\n"
@@ -231,16 +261,24 @@ std::filesystem::path runCcx(const std::string& job) {
   return dir;
 }
 
-/// The .dat's displacement blocks, read independently: per block, node id to (x, y, z).
-std::vector<std::map<unsigned, std::array<double, 3>>> datDisplacements(
-    const std::filesystem::path& dat) {
-  std::vector<std::map<unsigned, std::array<double, 3>>> blocks;
+/// A block that ccx prints into the .dat: the time of its heading and, per node id, the values.
+struct DatBlock {
+  double time = 0.0;
+  std::map<unsigned, std::vector<double>> values;
+};
+
+/// The .dat's blocks of one heading ("displacements (vx,vy,vz)", "static pressures"), read
+/// independently, in file order.
+std::vector<DatBlock> datBlocks(const std::filesystem::path& dat, const std::string& heading) {
+  std::vector<DatBlock> blocks;
   std::istringstream is(kvRstTest::readFile(dat));
   std::string line;
   bool in = false;
   while (std::getline(is, line)) {
-    if (line.find("displacements (vx,vy,vz)") != std::string::npos) {
+    if (line.find(heading) != std::string::npos) {
       blocks.emplace_back();
+      const auto at = line.find("and time");
+      if (at != std::string::npos) blocks.back().time = std::stod(line.substr(at + 8));
       in = true;
       std::getline(is, line);
       continue;
@@ -252,9 +290,21 @@ std::vector<std::map<unsigned, std::array<double, 3>>> datDisplacements(
     if (!in) continue;
     std::istringstream ls(line);
     unsigned id;
-    std::array<double, 3> v;
-    ls >> id >> v[0] >> v[1] >> v[2];
-    blocks.back()[id] = v;
+    ls >> id;
+    std::vector<double>& row = blocks.back().values[id];
+    for (double v; ls >> v;) row.push_back(v);
+  }
+  return blocks;
+}
+
+/// The .dat's displacement blocks, read independently: per block, node id to (x, y, z).
+std::vector<std::map<unsigned, std::array<double, 3>>> datDisplacements(
+    const std::filesystem::path& dat) {
+  std::vector<std::map<unsigned, std::array<double, 3>>> blocks;
+  for (const DatBlock& b : datBlocks(dat, "displacements (vx,vy,vz)")) {
+    auto& block = blocks.emplace_back();
+    for (const auto& [id, row] : b.values)
+      for (std::size_t k = 0; k < 3 && k < row.size(); ++k) block[id][k] = row[k];
   }
   return blocks;
 }
@@ -1379,6 +1429,116 @@ TEST(CalculiX, KindsOfOutputReadAsTheFileHoldsThem) {
   testing::internal::CaptureStdout();
   EXPECT_FALSE(frd.read(q(runCcx("modaldynamic") / "calculix_korvan.frd"), 1, &o));
   testing::internal::GetCapturedStdout();
+}
+
+// The modes of frequency and buckling steps come with stresses, strains and ccx's estimate of
+// the stresses' error ("ERROR"), which no result kind shows: each mode's stresses and strains are
+// read, value for value as the file holds them, without a word on the estimate.
+TEST(CalculiX, EigenModeStressesReadWithoutAWordOnTheirErrorEstimate) {
+  const std::map<std::string, std::vector<const char*>> names = {
+      {"STRESS", {"SIG00", "SIG11", "SIG22", "SIG01", "SIG12", "SIG02"}},
+      {"TOSTRAIN", {"EPS00", "EPS11", "EPS22", "EPS01", "EPS12", "EPS02"}}};
+  for (const char* job : {"freqstress", "bucklestress"}) {
+    SCOPED_TRACE(job);
+    const auto dir = runCcx(job);
+    const std::string frdFile = (dir / "calculix_korvan.frd").string();
+    ASSERT_NE(kvRstTest::readFile(frdFile).find(" -4  ERROR"), std::string::npos);
+    ResultObject o;
+    CalculiXFrdReader frd;
+    for (unsigned mode : {1u, 2u}) {
+      SCOPED_TRACE(mode);
+      testing::internal::CaptureStdout();
+      const bool read = frd.read(q(frdFile), mode, &o);
+      const std::string said = testing::internal::GetCapturedStdout();
+      ASSERT_TRUE(read) << said;
+      EXPECT_EQ(said, "");
+      for (const char* name : {"U", "SIG00", "SIGVM", "EPS02"}) EXPECT_TRUE(o.has_result_set(mode, name)) << name;
+    }
+    // Every block of the one step is that of increment 1: the independent reading gives the
+    // first mode's, the frequency step's set 1.
+    if (std::string(job) != "freqstress") continue;
+    const QJsonObject blocks = kvRstTest::pythonJson("frd_sets.py", {q(frdFile), "1"})["1"].toObject()["blocks"].toObject();
+    ASSERT_TRUE(blocks.contains("ERROR"));
+    for (const auto& [block, components] : names) {
+      const QJsonObject records = blocks[QString::fromStdString(block)].toObject();
+      ASSERT_EQ(records.size(), 12) << block;
+      for (std::size_t k = 0; k < components.size(); ++k) {
+        std::uint64_t n = 0;
+        const double* v = values(o, 1, components[k], n);
+        ASSERT_TRUE(v) << components[k];
+        for (auto r = records.begin(); r != records.end(); ++r) {
+          std::size_t at = 0;
+          ASSERT_TRUE(o.get_node_position(1, r.key().toUInt(), at));
+          ASSERT_LT(at, n);
+          EXPECT_EQ(v[at], r.value().toArray()[static_cast<int>(k)].toDouble()) << components[k] << " at node " << r.key().toStdString();
+        }
+      }
+    }
+  }
+}
+
+// A CFD step: ccx numbers its result sets alone in their step records ("1PSTEP 1", "1PSTEP 2")
+// and names the blocks V3DF, PS3DF and TS3DF. The step's set holds its last iteration's
+// velocities, static pressures and static temperatures under the names of the fluid results, as
+// the data file prints them for that iteration.
+TEST(CalculiX, FluidResultsOfTheLastIterationReachTheFluidNames) {
+  const struct {
+    const char* heading;
+    std::vector<const char*> names;
+  } printed[] = {{"velocities (vx,vy,vz)", {"VelocityX", "VelocityY", "VelocityZ"}},
+                 {"static pressures", {"Pressure"}},
+                 {"static temperatures", {"TEMP"}}};
+  // Per run, the sets and the data file's blocks of their last iterations.
+  const struct {
+    const char* job;
+    std::map<unsigned, std::size_t> lastBlock;
+  } runs[] = {{"cfd", {{1, 1}}}, {"cfdsteps", {{1, 1}, {2, 3}}}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.job);
+    const auto dir = runCcx(run.job);
+    const std::string frdFile = (dir / "calculix_korvan.frd").string();
+    const std::string written = kvRstTest::readFile(frdFile);
+    for (const char* block : {" -4  V3DF", " -4  PS3DF", " -4  TS3DF"}) ASSERT_NE(written.find(block), std::string::npos) << block;
+    const std::filesystem::path dat = dir / "calculix_korvan.dat";
+    ResultObject o;
+    CalculiXFrdReader frd;
+    for (const auto& [set, index] : run.lastBlock) {
+      SCOPED_TRACE(set);
+      testing::internal::CaptureStdout();
+      const bool read = frd.read(q(frdFile), set, &o);
+      const std::string said = testing::internal::GetCapturedStdout();
+      ASSERT_TRUE(read) << said;
+      EXPECT_EQ(said, "");
+      for (const auto& p : printed) {
+        SCOPED_TRACE(p.heading);
+        const std::vector<DatBlock> blocks = datBlocks(dat, p.heading);
+        ASSERT_EQ(blocks.size(), 2 * run.lastBlock.size());
+        const DatBlock& last = blocks[index];
+        ASSERT_EQ(last.values.size(), 12u);
+        double t = 0;
+        ASSERT_TRUE(o.getTimeFreq(set, t));
+        EXPECT_NEAR(t, last.time, 1e-6 * last.time);
+        for (std::size_t k = 0; k < p.names.size(); ++k) {
+          std::uint64_t n = 0;
+          const double* v = values(o, set, p.names[k], n);
+          ASSERT_TRUE(v) << p.names[k];
+          for (const auto& [id, row] : last.values) {
+            std::size_t at = 0;
+            ASSERT_TRUE(o.get_node_position(set, id, at)) << id;
+            ASSERT_LT(at, n);
+            EXPECT_NEAR(v[at], row[k], 1e-5 * std::fabs(row[k]) + 1e-12) << p.names[k] << " at node " << id;
+          }
+        }
+      }
+    }
+    // The steps' inlet velocities: 1 and then 2.
+    std::uint64_t n = 0;
+    EXPECT_EQ(values(o, 1, "VelocityZ", n)[0], 1.0);
+    if (run.lastBlock.size() == 2) EXPECT_EQ(values(o, 2, "VelocityZ", n)[0], 2.0);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(frd.read(q(frdFile), static_cast<unsigned>(run.lastBlock.size() + 1), &o));
+    testing::internal::GetCapturedStdout();
+  }
 }
 
 // A frequency run's status file lists no increment: reading the run's log gives the hub every
