@@ -482,3 +482,53 @@ TEST(kvMesherSizes, ABoundaryLayerBesideALocalSizeMeshesWhateverItsObjectId) {
       EXPECT_NEAR(m["levels"][k].asDouble(), free["levels"][k].asDouble(), 1e-6) << "layer " << k + 1;
   }
 }
+
+// A local size or a boundary layer on a face, edge or vertex that the part's geometry does not
+// have stops the run before meshing, naming the control, the sub-shape and the part, and leaves
+// no part file. (Either mesher left such a size out and the run ended as a success, meshed at
+// the global size; a boundary layer on a missing edge made gmsh print "Curve 5 does not exist"
+// and the run still ended with "Meshing completed.")
+TEST(kvMesherSizes, AControlOnASubShapeThePartDoesNotHaveStopsTheRun) {
+  struct Case {
+    const char* entity;
+    std::string named;  // what the message says of it
+  };
+  const Case cases[] = {{"Face7", "Face7, which the geometry of part 1 does not have (it has 6 faces)"},
+                        {"Edge13", "Edge13, which the geometry of part 1 does not have (it has 12 edges)"},
+                        {"Vert9", "Vert9, which the geometry of part 1 does not have (it has 8 vertices)"},
+                        {"Face0", "Face0, which the geometry of part 1 does not have (it has 6 faces)"}};
+  for (kvMsh::MesherType mesher : {kvMsh::MesherStandard, kvMsh::MesherNetgen}) {
+    if (!hasBackEnd(mesher)) continue;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(mesherName(mesher)) + " " + c.entity);
+      Region r;
+      r.mesher = mesher;
+      r.box = {0, 0, 0, 100, 100, 100};
+      r.faceSize = 5.0;
+      r.sizedEntity = c.entity;
+      const std::string folder = freshFolder(std::string("missing-") + mesherName(mesher) + "-" + c.entity);
+      writeRegionScript(folder, r);
+      writeStep(BRepPrimAPI_MakeBox(100, 100, 100).Shape(), folder + "/Geom1.step");
+      const RunResult run = runMesher({"-d", folder}, 300);
+      EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+      EXPECT_NE(run.err.find("Error: the local size 20 is on " + c.named + "\n"), std::string::npos)
+          << run.err;
+      EXPECT_TRUE(run.err.ends_with("Error: Meshing failed: Invalid mesh input data. (code 9)\n")) << run.err;
+      EXPECT_FALSE(std::filesystem::exists(folder + "/Mesh1.vtu"));
+    }
+  }
+  if (!hasBackEnd(kvMsh::MesherStandard)) return;
+  kvMsh::MeshSettingInflation layer(30);
+  layer.option = 1;
+  layer.firstLayerHeight = 0.5;
+  layer.entities = {"Edge1", "Edge5"};
+  const std::string folder = freshFolder("missing-layer-edge");
+  const RunResult run = meshPlateWithLayers(folder, kUnits[0], {layer});
+  EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+  EXPECT_NE(run.err.find("Error: the boundary-layer control 30 is on Edge5, which the geometry of "
+                         "part 1 does not have (it has 4 edges)\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.out.find("Meshing completed."), std::string::npos) << run.out;
+  EXPECT_FALSE(std::filesystem::exists(folder + "/Mesh1.vtu"));
+}

@@ -740,6 +740,12 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
                 << std::endl;
       return 0;
     }
+    // The library takes a size or a layer on a sub-shape the model lacks without a word, or
+    // with an error in its log only, and meshes without it.
+    if (const std::string why = missingControlledSubShape(shape, entry, true); !why.empty()) {
+      std::cerr << "Error: " << why << std::endl;
+      return FEM_MESH_INVALID_INPUT;
+    }
   }
 
   // Local size controls.
