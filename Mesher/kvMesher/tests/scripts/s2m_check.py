@@ -63,7 +63,7 @@ def main():
     gmsh.option.setNumber("General.Terminal", 0)
     result = {}
     try:
-        gmsh.model.occ.importShapes(geometry)
+        gmsh.model.occ.importShapes(geometry, highestDimOnly=False)
         gmsh.model.occ.synchronize()
         for kind, dim in (("faces", 2), ("edges", 1), ("vertices", 0)):
             entities = {tag for _, tag in gmsh.model.getEntities(dim)}
