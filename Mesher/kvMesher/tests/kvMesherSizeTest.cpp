@@ -518,17 +518,22 @@ TEST(kvMesherSizes, AControlOnASubShapeThePartDoesNotHaveStopsTheRun) {
     }
   }
   if (!hasBackEnd(kvMsh::MesherStandard)) return;
-  kvMsh::MeshSettingInflation layer(30);
-  layer.option = 1;
-  layer.firstLayerHeight = 0.5;
-  layer.entities = {"Edge1", "Edge5"};
-  const std::string folder = freshFolder("missing-layer-edge");
-  const RunResult run = meshPlateWithLayers(folder, kUnits[0], {layer});
-  EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
-  EXPECT_NE(run.err.find("Error: the boundary-layer control 30 is on Edge5, which the geometry of "
-                         "part 1 does not have (it has 4 edges)\n"),
-            std::string::npos)
-      << run.err;
-  EXPECT_EQ(run.out.find("Meshing completed."), std::string::npos) << run.out;
-  EXPECT_FALSE(std::filesystem::exists(folder + "/Mesh1.vtu"));
+  // Boundary layers grow from edges: one on the plate's face was grown from its Edge1.
+  const Case layerCases[] = {
+      {"Edge5", "Edge5, which the geometry of part 1 does not have (it has 4 edges)"},
+      {"Face1", "Face1, which is no edge of part 1: the mesher grows boundary layers from edges"}};
+  for (const Case& c : layerCases) {
+    SCOPED_TRACE(std::string("layer on ") + c.entity);
+    kvMsh::MeshSettingInflation layer(30);
+    layer.option = 1;
+    layer.firstLayerHeight = 0.5;
+    layer.entities = {"Edge2", c.entity};
+    const std::string folder = freshFolder(std::string("missing-layer-") + c.entity);
+    const RunResult run = meshPlateWithLayers(folder, kUnits[0], {layer});
+    EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+    EXPECT_NE(run.err.find("Error: the boundary-layer control 30 is on " + c.named + "\n"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out.find("Meshing completed."), std::string::npos) << run.out;
+    EXPECT_FALSE(std::filesystem::exists(folder + "/Mesh1.vtu"));
+  }
 }

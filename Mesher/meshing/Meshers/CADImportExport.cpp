@@ -171,6 +171,11 @@ std::string missingControlledSubShape(const TopoDS_Shape& shape, const MeshInput
   if (layers)
     for (const auto& [key, layer] : entry.getInflations()) {
       if (!layer) continue;
+      // Layers grow from edges: the index of "Face3" would be taken for Edge3.
+      for (const std::string& name : layer->entities)
+        if (name.compare(0, 4, "Edge") != 0)
+          return "the boundary-layer control " + std::to_string(layer->objId) + " is on " + name +
+                 ", which is no edge of part " + part + ": the mesher grows boundary layers from edges";
       for (int tag : layer->getEdgeTags())
         if (std::string why = missing("the boundary-layer control " + std::to_string(layer->objId),
                                       "Edge", TopAbs_EDGE, tag);
