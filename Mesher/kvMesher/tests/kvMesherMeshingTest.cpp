@@ -49,6 +49,14 @@ Json::Value checkMeshes(const std::vector<std::string>& files) {
   return parseJson(run.out);
 }
 
+// The count of "N quadratic elements straightened" in a run's output, 0 when it says none.
+int straightenedIn(const std::string& text) {
+  const std::size_t at = text.find(" quadratic elements straightened");
+  if (at == std::string::npos) return 0;
+  const std::size_t start = text.rfind(' ', at - 1) + 1;
+  return std::stoi(text.substr(start, at - start));
+}
+
 std::string suffixOf(kvMsh::MeshFileFormat format) {
   return format == kvMsh::MeshFileUnv ? "unv" : "vtu";
 }
@@ -363,10 +371,8 @@ TEST(kvMesherMeshing, FoldedQuadraticElementsAreMendedAndReported) {
         EXPECT_NE(text.find("quadratic elements have a non-positive Jacobian after meshing"),
                   std::string::npos)
             << text;
-        const std::size_t at = text.find(" quadratic elements straightened");
-        ASSERT_NE(at, std::string::npos) << text;
-        const std::size_t start = text.rfind(' ', at - 1) + 1;
-        const int count = std::stoi(text.substr(start, at - start));
+        ASSERT_NE(text.find(" quadratic elements straightened"), std::string::npos) << text;
+        const int count = straightenedIn(text);
         // Whether gmsh's optimisation mends every fold of the thicker torus is gmsh's affair and
         // varies between runs of a loaded machine; the thinner one keeps folds it cannot mend.
         if (c.straightened) {
@@ -379,6 +385,56 @@ TEST(kvMesherMeshing, FoldedQuadraticElementsAreMendedAndReported) {
       EXPECT_GT(m["tets"].asInt(), 50);
       EXPECT_EQ(m["invalidQuadratic"].asInt(), 0);
     }
+  }
+}
+
+// The shape-to-mesh file against gmsh's own reading of the geometry: every face, edge and
+// vertex of the bracket has its entry, under the index that is gmsh's tag of that sub-shape, and
+// every corner node of the entry's quadratic triangles or lines, or the entry's node, lies on
+// that sub-shape, and so do their mid-nodes (on the curved holes too) but those of elements the
+// run straightened; the part file read by meshio (VTU) or gmsh (UNV), with either mesher, from
+// BREP or STEP geometry. (netgen's lines of the edge between the base and the wall on one side
+// of the gusset were put under the edge on its other side, which has the same two faces and
+// lies on the same line, and that edge had no entry: 45 edge entries of 46.)
+TEST(kvMesherMeshing, EveryShapeToMeshEntryLiesOnTheSubShapeOfItsIndex) {
+  const TopoDS_Shape body = bracket();
+  for (kvMsh::MesherType mesher : {kvMsh::MesherStandard, kvMsh::MesherNetgen}) {
+    if (!hasBackEnd(mesher)) continue;
+    for (kvMsh::ShapeFileType shape : {kvMsh::ShapeFileBrep, kvMsh::ShapeFileStep})
+      for (kvMsh::MeshFileFormat format : {kvMsh::MeshFileVtu, kvMsh::MeshFileUnv}) {
+        const std::string name = "s2m-" + std::to_string(int(mesher)) + "-" + shapeSuffix(shape) +
+                                 "-" + suffixOf(format);
+        SCOPED_TRACE(name);
+        const std::string folder = freshFolder(name);
+        Script script;
+        script.mesher = mesher;
+        script.shape = shape;
+        script.format = format;
+        script.quadratic = true;
+        script.maxSize = 6.0;
+        script.s2mFile = "s2m.json";
+        writeScript(folder, script);
+        const std::string geometry = folder + "/Geom1." + shapeSuffix(shape);
+        shape == kvMsh::ShapeFileStep ? writeStep(body, geometry) : writeBrep(body, geometry);
+        const RunResult run = runMesher({"-d", folder}, 300);
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        const RunResult check = runScript(
+            "s2m_check.py", {geometry, folder + "/Mesh1." + suffixOf(format), folder + "/s2m.json"});
+        ASSERT_EQ(check.exitCode, 0) << check.err;
+        const Json::Value m = parseJson(check.out);
+        for (const char* kind : {"faces", "edges", "vertices"}) {
+          SCOPED_TRACE(kind);
+          const Json::Value& k = m[kind];
+          EXPECT_GT(k["entities"].asInt(), 0);
+          EXPECT_EQ(k["entries"], k["entities"]);
+          EXPECT_EQ(k["unknown"].size(), 0u) << k.toStyledString();
+          EXPECT_LT(k["worst"].asDouble(), 1e-6) << k.toStyledString();
+          // A straightened element has six mid-nodes, each on at most two boundary triangles.
+          EXPECT_LE(k["offMids"].asInt(), 12 * straightenedIn(run.out)) << k.toStyledString();
+        }
+        EXPECT_EQ(m["faces"]["kinds"], parseJson("[\"triangle6\"]"));
+        EXPECT_EQ(m["edges"]["kinds"], parseJson("[\"line3\"]"));
+      }
   }
 }
 

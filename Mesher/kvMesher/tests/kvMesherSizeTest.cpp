@@ -280,10 +280,11 @@ namespace {
 // with the global size of 10 mm (or the body size `bodySizeMm`) and the boundary layer `layer`
 // on its four sides, the lengths in `unit`; null when the run failed.
 // Runs the mesher on the plate in a fresh folder with the boundary layers `layers` (each on its
-// own edges) and the body size `bodySizeMm` when above 0.
+// own edges), the body size `bodySizeMm` when above 0 and the local sizes `sizings`.
 RunResult meshPlateWithLayers(const std::string& folder, const Unit& u,
                               const std::vector<kvMsh::MeshSettingInflation>& layers,
-                              double bodySizeMm = 0) {
+                              double bodySizeMm = 0,
+                              const std::vector<kvMsh::MeshSettingSizing>& sizings = {}) {
   static const TopoDS_Shape plate = BRepBuilderAPI_MakeFace(gp_Pln(), 0, 100, 0, 50).Face();
   kvMsh::MeshHypSettings s;
   s.id = 1;
@@ -298,6 +299,7 @@ RunResult meshPlateWithLayers(const std::string& folder, const Unit& u,
     body.sizeMax = bodySizeMm * u.perMm;
     s.setSizing(body.objId, body);
   }
+  for (const kvMsh::MeshSettingSizing& sizing : sizings) s.setSizing(sizing.objId, sizing);
   std::map<unsigned int, kvMsh::MeshHypSettings*> map{{1u, &s}};
   kvMsh::MeshInputScript writer(2, 4, folder, "s2m.h5", u.name, kvMsh::ShapeFileStep,
                                 kvMsh::MeshFileVtu, false, map);
@@ -438,4 +440,100 @@ TEST(kvMesherSizes, TwoBoundaryLayersOnOneEdgeFailTheRunWithTheMeshersMessage) {
       << run.err;
   EXPECT_EQ(run.out.find("Meshing completed."), std::string::npos) << run.out;
   EXPECT_FALSE(std::filesystem::exists(folder + "/Mesh1.vtu"));
+}
+
+// A boundary layer beside a local size: the layer's object id is the script's own number and
+// may be any, also one that the size fields would take inside gmsh (the face size makes fields
+// 1 and 2 and their minimum 3). Each run makes the five layers of a layer whose id no field
+// takes, in a mesh of nearly as many cells (gmsh's count of the cells beyond the layers varies a
+// little between runs). (The run failed with "boundary-layer control 2 has the id of another
+// field" for 1 to 3, and for 0.)
+TEST(kvMesherSizes, ABoundaryLayerBesideALocalSizeMeshesWhateverItsObjectId) {
+  if (!hasBackEnd(kvMsh::MesherStandard)) GTEST_SKIP() << "no standard mesher";
+  kvMsh::MeshSettingSizing face(1);
+  face.setEntities({"Face1"});
+  face.sizeMax = 5.0;
+  const auto mesh = [&](unsigned int objId) {
+    kvMsh::MeshSettingInflation layer(objId);
+    layer.option = 1;
+    layer.firstLayerHeight = 0.5;
+    layer.entities = {"Edge1", "Edge2", "Edge3", "Edge4"};
+    const std::string folder = freshFolder("layer-id-" + std::to_string(objId));
+    const RunResult run = meshPlateWithLayers(folder, kUnits[0], {layer}, 0, {face});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    if (run.exitCode != 0) return Json::Value();
+    const RunResult check = runScript("layer_check.py", {folder + "/Mesh1.vtu"});
+    EXPECT_EQ(check.exitCode, 0) << check.err;
+    Json::Value m;
+    EXPECT_TRUE(Json::Reader().parse(check.out, m)) << check.out;
+    return m;
+  };
+  const Json::Value free = mesh(20);
+  ASSERT_FALSE(free.isNull());
+  EXPECT_NEAR(free["firstLayer"].asDouble(), 0.5, 0.05) << free.toStyledString();
+  ASSERT_GE(free["levels"].size(), 5u) << free.toStyledString();
+  for (unsigned int objId : {1u, 2u, 3u, 0u}) {
+    SCOPED_TRACE("object id " + std::to_string(objId));
+    const Json::Value m = mesh(objId);
+    ASSERT_FALSE(m.isNull());
+    EXPECT_NEAR(m["cells"].asDouble(), free["cells"].asDouble(), 0.03 * free["cells"].asDouble());
+    ASSERT_GE(m["levels"].size(), 5u) << m.toStyledString();
+    for (int k = 0; k < 5; ++k)
+      EXPECT_NEAR(m["levels"][k].asDouble(), free["levels"][k].asDouble(), 1e-6) << "layer " << k + 1;
+  }
+}
+
+// A local size or a boundary layer on a face, edge or vertex that the part's geometry does not
+// have stops the run before meshing, naming the control, the sub-shape and the part, and leaves
+// no part file. (Either mesher left such a size out and the run ended as a success, meshed at
+// the global size; a boundary layer on a missing edge made gmsh print "Curve 5 does not exist"
+// and the run still ended with "Meshing completed.")
+TEST(kvMesherSizes, AControlOnASubShapeThePartDoesNotHaveStopsTheRun) {
+  struct Case {
+    const char* entity;
+    std::string named;  // what the message says of it
+  };
+  const Case cases[] = {{"Face7", "Face7, which the geometry of part 1 does not have (it has 6 faces)"},
+                        {"Edge13", "Edge13, which the geometry of part 1 does not have (it has 12 edges)"},
+                        {"Vert9", "Vert9, which the geometry of part 1 does not have (it has 8 vertices)"},
+                        {"Face0", "Face0, which the geometry of part 1 does not have (it has 6 faces)"}};
+  for (kvMsh::MesherType mesher : {kvMsh::MesherStandard, kvMsh::MesherNetgen}) {
+    if (!hasBackEnd(mesher)) continue;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(mesherName(mesher)) + " " + c.entity);
+      Region r;
+      r.mesher = mesher;
+      r.box = {0, 0, 0, 100, 100, 100};
+      r.faceSize = 5.0;
+      r.sizedEntity = c.entity;
+      const std::string folder = freshFolder(std::string("missing-") + mesherName(mesher) + "-" + c.entity);
+      writeRegionScript(folder, r);
+      writeStep(BRepPrimAPI_MakeBox(100, 100, 100).Shape(), folder + "/Geom1.step");
+      const RunResult run = runMesher({"-d", folder}, 300);
+      EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+      EXPECT_NE(run.err.find("Error: the local size 20 is on " + c.named + "\n"), std::string::npos)
+          << run.err;
+      EXPECT_TRUE(run.err.ends_with("Error: Meshing failed: Invalid mesh input data. (code 9)\n")) << run.err;
+      EXPECT_FALSE(std::filesystem::exists(folder + "/Mesh1.vtu"));
+    }
+  }
+  if (!hasBackEnd(kvMsh::MesherStandard)) return;
+  // Boundary layers grow from edges: one on the plate's face was grown from its Edge1.
+  const Case layerCases[] = {
+      {"Edge5", "Edge5, which the geometry of part 1 does not have (it has 4 edges)"},
+      {"Face1", "Face1, which is no edge of part 1: the mesher grows boundary layers from edges"}};
+  for (const Case& c : layerCases) {
+    SCOPED_TRACE(std::string("layer on ") + c.entity);
+    kvMsh::MeshSettingInflation layer(30);
+    layer.option = 1;
+    layer.firstLayerHeight = 0.5;
+    layer.entities = {"Edge2", c.entity};
+    const std::string folder = freshFolder(std::string("missing-layer-") + c.entity);
+    const RunResult run = meshPlateWithLayers(folder, kUnits[0], {layer});
+    EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+    EXPECT_NE(run.err.find("Error: the boundary-layer control 30 is on " + c.named + "\n"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out.find("Meshing completed."), std::string::npos) << run.out;
+    EXPECT_FALSE(std::filesystem::exists(folder + "/Mesh1.vtu"));
+  }
 }

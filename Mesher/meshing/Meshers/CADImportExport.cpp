@@ -11,7 +11,9 @@
 #include <TDF_LabelSequence.hxx>
 #include <TDF_TagSource.hxx>
 #include <TDataStd_Name.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Builder.hxx>
 #include <TopoDS_Compound.hxx>
@@ -31,6 +33,9 @@
 
 #include "DocumentInfo.h"
 #include "ExceptionHandler.h"
+#include "MeshInputEntry.h"
+#include "MeshSettingInflation.h"
+#include "MeshSettingSizing.h"
 #include "IsolatedRead.h"
 
 namespace kvMsh {
@@ -127,6 +132,57 @@ void readStepShapes(const char* fileName, const Viraz::DocumentInfo& info, std::
 int shapeKey(const TopoDS_Shape& shape) {
   if (shape.IsNull()) return 0;
   return shape.HashCode(2147483647);
+}
+
+std::string missingControlledSubShape(const TopoDS_Shape& shape, const MeshInputEntry& entry,
+                                      bool layers) {
+  std::map<TopAbs_ShapeEnum, int> counts;
+  const auto count = [&](TopAbs_ShapeEnum kind) {
+    const auto found = counts.find(kind);
+    if (found != counts.end()) return found->second;
+    TopTools_IndexedMapOfShape map;
+    TopExp::MapShapes(shape, kind, map);
+    return counts[kind] = map.Extent();
+  };
+  const std::string part = std::to_string(entry.getSettings().id);
+  // The text of a control on sub-shape `tag` of `kind` when the shape has no such sub-shape.
+  const auto missing = [&](const std::string& control, const char* prefix, TopAbs_ShapeEnum kind,
+                           int tag) {
+    const int n = count(kind);
+    if (tag >= 1 && tag <= n) return std::string();
+    const char* plural = kind == TopAbs_FACE ? "faces" : kind == TopAbs_EDGE ? "edges" : "vertices";
+    return control + " is on " + prefix + std::to_string(tag) + ", which the geometry of part " +
+           part + " does not have (it has " + std::to_string(n) + " " + plural + ")";
+  };
+  for (const auto& [key, sizing] : entry.getSizings()) {
+    if (!sizing || !(sizing->sizeMax > 0.0)) continue;
+    const std::string& type = sizing->entityType;
+    const TopAbs_ShapeEnum kind = type == "Face"   ? TopAbs_FACE
+                                  : type == "Edge" ? TopAbs_EDGE
+                                  : type == "Vert" ? TopAbs_VERTEX
+                                                   : TopAbs_SHAPE;
+    if (kind == TopAbs_SHAPE) continue;
+    for (int tag : sizing->getEntityTags())
+      if (std::string why = missing("the local size " + std::to_string(sizing->objId), type.c_str(),
+                                    kind, tag);
+          !why.empty())
+        return why;
+  }
+  if (layers)
+    for (const auto& [key, layer] : entry.getInflations()) {
+      if (!layer) continue;
+      // Layers grow from edges: the index of "Face3" would be taken for Edge3.
+      for (const std::string& name : layer->entities)
+        if (name.compare(0, 4, "Edge") != 0)
+          return "the boundary-layer control " + std::to_string(layer->objId) + " is on " + name +
+                 ", which is no edge of part " + part + ": the mesher grows boundary layers from edges";
+      for (int tag : layer->getEdgeTags())
+        if (std::string why = missing("the boundary-layer control " + std::to_string(layer->objId),
+                                      "Edge", TopAbs_EDGE, tag);
+            !why.empty())
+          return why;
+    }
+  return std::string();
 }
 
 void importer(const char* fileName, std::vector<TopoDS_Shape*>& shapes) {

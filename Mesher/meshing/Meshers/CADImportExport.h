@@ -30,6 +30,16 @@ int shapeKey(const TopoDS_Shape& shape);
 /// STEP file that cannot be read or transferred.
 void importer(const char* fileName, std::vector<TopoDS_Shape*>& shapes);
 
+class MeshInputEntry;
+
+/// Why a local size of the region (and, with `layers`, a boundary layer) cannot be applied to
+/// the region's `shape`: it is on a face, edge or vertex that the shape does not have, one whose
+/// index is not 1 to the number of such sub-shapes in the indexed order of TopExp::MapShapes, or
+/// a boundary layer is on a sub-shape that is no edge. Empty when every one is there. Sizes never
+/// given (0) and body sizes name no sub-shape.
+std::string missingControlledSubShape(const TopoDS_Shape& shape, const MeshInputEntry& entry,
+                                      bool layers);
+
 /// Writes nothing: the system exports no CAD file through this library.
 void exporter(const char* fileName, const char* format, const std::vector<std::string>& names);
 

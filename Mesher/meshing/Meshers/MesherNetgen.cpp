@@ -16,6 +16,7 @@
 #include "CADImportExport.h"
 #include "Console.h"
 #include "ExceptionHandler.h"
+#include "FemMeshErrorType.h"
 #include "KMESHCreator.h"
 #include "KMESHDoMeshingError.h"
 #include "KMESHMesh.h"
@@ -137,7 +138,9 @@ int MesherNetgen::meshEntry(unsigned meshId, const std::string& directory,
     if (kind == TopAbs_SHAPE) continue;
     for (int tag : sizing->getEntityTags()) localSizes.push_back({kind, tag, sizing->sizeMax / refinement});
   }
+  scriptEntry = &entry;
   const int result = runMeshStepFileWS(path, s.topoType, true, 0, &criteria, mesh);
+  scriptEntry = nullptr;
   localSizes.clear();
   return result;
 }
@@ -186,6 +189,13 @@ int MesherNetgen::runMeshStepFileWS(const std::string& path, MeshTopoType topo, 
   else
     for (TopoDS_Shape* s : shapes) delete s;
   if (!shape || shape->IsNull()) return 11;
+  // netgen leaves out a local size on a sub-shape the shape lacks (boundary layers it leaves
+  // out anyway).
+  if (scriptEntry)
+    if (const std::string why = missingControlledSubShape(*shape, *scriptEntry, false); !why.empty()) {
+      std::cerr << "Error: " << why << std::endl;
+      return FEM_MESH_INVALID_INPUT;
+    }
   std::cout << "kvMesher: Meshing..." << std::endl;
   const int result = runProxy(*shape, topo, count, criteria, mesh, folderOf(path), false);
   if (result != 1) std::cout << "Mesher: Meshing failed!" << std::endl;

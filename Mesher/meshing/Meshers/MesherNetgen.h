@@ -85,6 +85,8 @@ class MesherNetgen : public IMesher {
   NgProxyMesher* currentProxy = nullptr;
   /// The local sizes of the region being meshed from its script, for the proxy mesher.
   std::vector<NgLocalSize> localSizes;
+  /// The region being meshed from its script, whose controls the shape read must have.
+  const MeshInputEntry* scriptEntry = nullptr;
 };
 
 }  // namespace kvMsh

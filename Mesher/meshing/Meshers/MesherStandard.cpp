@@ -740,11 +740,32 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
                 << std::endl;
       return 0;
     }
+    // The library takes a size or a layer on a sub-shape the model lacks without a word, or
+    // with an error in its log only, and meshes without it.
+    if (const std::string why = missingControlledSubShape(shape, entry, true); !why.empty()) {
+      std::cerr << "Error: " << why << std::endl;
+      return FEM_MESH_INVALID_INPUT;
+    }
   }
 
   // Local size controls.
   std::vector<int> thresholds;
   std::set<int> usedFields;
+  // Field ids are the library's own: a boundary layer takes its control's object id where that
+  // is a field id no other control has, and the size fields take ids that no boundary layer
+  // takes, so that no object id of the script can collide with a size field.
+  std::set<int> layerIds;
+  std::map<const MeshSettingInflation*, int> layerField;
+  for (const auto& [key, inf] : entry.getInflations())
+    if (inf && inf->objId >= 1 && inf->objId <= 0x7fffffffu &&
+        layerIds.insert(static_cast<int>(inf->objId)).second)
+      layerField[inf] = static_cast<int>(inf->objId);
+  const auto newFieldId = [&] {
+    int id = 1;
+    while (usedFields.count(id) || layerIds.count(id)) ++id;
+    usedFields.insert(id);
+    return id;
+  };
   const double maxSize = entry.getMaxSize();
   // A body size is the region's size (the last one given, as the library keeps the last
   // "MeshSizeMax"): the other sizes grow back to it, not to the global size, which held a whole
@@ -764,13 +785,12 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
                        : sizing->entityType == "Edge" ? "CurvesList"
                        : sizing->entityType == "Vert" ? "PointsList"
                                                       : nullptr;
-    int distance = -1;
-    if (!gmshCall([&] { distance = gmsh::model::mesh::field::add("Distance"); }, &error))
+    const int distance = newFieldId();
+    if (!gmshCall([&] { gmsh::model::mesh::field::add("Distance", distance); }, &error))
       return 0;
-    usedFields.insert(distance);
     if (!list) continue;
     std::vector<double> tags(sizing->getEntityTags().begin(), sizing->getEntityTags().end());
-    int threshold = -1;
+    const int threshold = newFieldId();
     const double size = sizing->sizeMax;
     const double distMin = 3.0 * size;
     // Beyond DistMax the size is the region's maximum, reached at a growth of about one
@@ -781,7 +801,7 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
     if (!gmshCall(
             [&] {
               gmsh::model::mesh::field::setNumbers(distance, list, tags);
-              threshold = gmsh::model::mesh::field::add("Threshold");
+              gmsh::model::mesh::field::add("Threshold", threshold);
               gmsh::model::mesh::field::setNumber(threshold, "InField", distance);
               gmsh::model::mesh::field::setNumber(threshold, "DistMin", distMin);
               gmsh::model::mesh::field::setNumber(threshold, "SizeMin", size);
@@ -792,14 +812,13 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
       std::cerr << "Error: " << error << std::endl;
       return 0;
     }
-    usedFields.insert(threshold);
     thresholds.push_back(threshold);
   }
   if (!thresholds.empty()) {
     if (!gmshCall(
             [&] {
-              const int minField = gmsh::model::mesh::field::add("Min");
-              usedFields.insert(minField);
+              const int minField = newFieldId();
+              gmsh::model::mesh::field::add("Min", minField);
               gmsh::model::mesh::field::setNumbers(
                   minField, "FieldsList", std::vector<double>(thresholds.begin(), thresholds.end()));
               gmsh::model::mesh::field::setAsBackgroundMesh(minField);
@@ -811,12 +830,9 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
   // Boundary layers.
   for (const auto& [key, inf] : entry.getInflations()) {
     if (!inf) continue;
-    const int id = static_cast<int>(inf->objId);
-    if (id < 1 || usedFields.count(id)) {
-      std::cerr << "Error: boundary-layer control " << id << " has the id of another field"
-                << std::endl;
-      return 0;
-    }
+    const auto own = layerField.find(inf);
+    const int field = own != layerField.end() ? own->second : newFieldId();
+    const unsigned int id = inf->objId;
     const double n = inf->maxLayers, r = inf->growthRate;
     double h = inf->firstLayerHeight;
     double thickness = -1, far = -1;
@@ -870,7 +886,7 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
     }
     if (!gmshCall(
             [&] {
-              const int f = gmsh::model::mesh::field::add("BoundaryLayer", id);
+              const int f = gmsh::model::mesh::field::add("BoundaryLayer", field);
               if (std::isfinite(thickness) && thickness > 0)
                 gmsh::model::mesh::field::setNumber(f, "Thickness", thickness);
               if (far >= 0) gmsh::model::mesh::field::setNumber(f, "SizeFar", far);
@@ -886,7 +902,7 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
       std::cerr << "Error: " << error << std::endl;
       return 0;
     }
-    usedFields.insert(id);
+    usedFields.insert(field);
   }
 
   // Meshing. The library goes on past a surface or volume it meshes only in part (a boundary

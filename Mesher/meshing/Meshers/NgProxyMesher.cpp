@@ -10,6 +10,7 @@
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
+#include <ElCLib.hxx>
 #include <Geom_Curve.hxx>
 #include <IMeshTools_Parameters.hxx>
 #include <Precision.hxx>
@@ -176,7 +177,8 @@ class FaceLocator {
   double tol;
 };
 
-// Distance of p from an edge's curve, with the parameter of the nearest point.
+// Distance of p from an edge (its curve between the edge's ends), with the parameter of the
+// nearest point.
 double edgeDistance(const TopoDS_Edge& edge, const gp_Pnt& p, double& u) {
   double first = 0, last = 0;
   Handle(Geom_Curve) c = BRep_Tool::Curve(edge, first, last);
@@ -186,7 +188,18 @@ double edgeDistance(const TopoDS_Edge& edge, const gp_Pnt& p, double& u) {
   }
   gp_Pnt proj;
   ShapeAnalysis_Curve sac;
-  return sac.Project(c, p, Precision::Confusion(), proj, u, first, last, false);
+  double d = sac.Project(c, p, Precision::Confusion(), proj, u, first, last, false);
+  // The projection may land on the curve beyond the edge: two edges of one line between the
+  // same two faces (split by a rib) are then both at distance 0 from either's points. Beyond
+  // its ends a point is as far from the edge as from the nearer end.
+  if (c->IsPeriodic()) u = ElCLib::InPeriod(u, first, first + c->Period());
+  const double slack = Precision::PConfusion();
+  if (u < first - slack || u > last + slack) {
+    const double toFirst = p.Distance(c->Value(first)), toLast = p.Distance(c->Value(last));
+    u = toFirst <= toLast ? first : last;
+    d = std::min(toFirst, toLast);
+  }
+  return d;
 }
 
 struct SideInfo {
