@@ -182,6 +182,9 @@ class Application {
   bool getDirty() const;
   void setDirty(bool dirty);
   void check_input();
+  /// Finishes the reading of the projects that the files read since the last call made (links,
+  /// selections and group members); the projects open beside them were finished when they
+  /// were read or made, and are left as they are.
   void ExecuteAfterResume();
   bool collect_frontend_data();
   void resetMaxIds();
@@ -235,6 +238,8 @@ class Application {
   std::map<std::string, ParameterController*> mPreferenceSets;
   std::map<std::string, std::string>& mConfigMap;
   Project* mCurrentProject = nullptr;
+  /// The projects that resume_from_file made and ExecuteAfterResume has not finished yet.
+  std::vector<Project*> mProjectsRead;
   std::shared_ptr<nsGraph::Graph> mGraph;
   ApplicationDPHelper* mPersistence = nullptr;
   std::vector<FileTypeItem> mProjectDBTypes;

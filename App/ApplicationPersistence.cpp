@@ -1,6 +1,7 @@
 // Saving and opening the project file and the units group.
 
 #include <QFileInfo>
+#include <algorithm>
 
 #include "Application.h"
 #include "ApplicationDPExporter.h"
@@ -43,6 +44,9 @@ bool Application::resume_from_file(AppDPFileType kind, const char* path) {
     read = mPersistence->resume_jsonDB(file);
   }
   if (!read) return false;
+  for (Project* project : get_projects()) {
+    if (std::find(open.begin(), open.end(), project) == open.end()) mProjectsRead.push_back(project);
+  }
   setApplicationFile(file.c_str());
   // The projects that stay open beside the file belong to it from now on: their folders (meshes,
   // runs, results) go beside it too, or its next save would hold them without their files.

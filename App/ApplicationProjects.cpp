@@ -221,6 +221,7 @@ bool Application::close_project(const char* name) {
   Project* project = it->second;
   signal_delete_project(*project);
   mProjects.erase(it);
+  mProjectsRead.erase(std::remove(mProjectsRead.begin(), mProjectsRead.end(), project), mProjectsRead.end());
   if (mCurrentProject == project) mCurrentProject = nullptr;
   signal_project_list_changed();
   // No object of the projects that stay open keeps a link into the closed one.
@@ -257,7 +258,13 @@ void Application::check_input() {
 }
 
 void Application::ExecuteAfterResume() {
-  for (Project* project : get_projects()) project->ExecuteAfterResume();
+  // Finished again, a project open beside the file would take back the links and selections
+  // of the file it came from, over what was set since.
+  const std::vector<Project*> read = std::move(mProjectsRead);
+  mProjectsRead.clear();
+  for (Project* project : get_projects()) {
+    if (std::find(read.begin(), read.end(), project) != read.end()) project->ExecuteAfterResume();
+  }
 }
 
 bool Application::collect_frontend_data() {

@@ -850,8 +850,20 @@ void FemBCCurrentDensity::ExecuteAfterResume() {
   FemConditionBase::ExecuteAfterResume();
   if (!emleaf::studyOf(*this)) return;
   updateAvailableVoltages();
-  for (PropertyAdvEnum3* link : {&VoltageBC1, &VoltageBC2})
-    link->set_valueId_no_event(link->get_valueId());
+  for (PropertyAdvEnum3* link : {&VoltageBC1, &VoltageBC2}) {
+    // An id that names no object of the file is of a condition removed before it was saved:
+    // kept, it would name the next new object, which takes the largest id read plus one.
+    const unsigned int id = link->get_valueId();
+    if (id != 0 && mProject && !mProject->get_object(id)) {
+      Viraz::MsgConsoleSingleton::Instance().Warning(
+          "Warning: the current density \"%s\" links the object %u, which the file does not hold; the link is "
+          "emptied.\n",
+          Label.get_value(), id);
+      link->set_valueId_no_event(0);
+      continue;
+    }
+    link->set_valueId_no_event(id);
+  }
 }
 
 void FemBCCurrentDensity::deepCopy(const Obj::ProjectObject& other) {

@@ -5,6 +5,7 @@
 #include "ApplicationDPImporter.h"
 #include "CAEEquation.h"
 #include "Fem/FemAdditionalSolver.h"
+#include "Fem/FemPropertyTypes.h"
 #include "Fem/FemStudyHelper.h"
 #include "Fem/FemStudySettings.h"
 #include "Fem/KeyObjectHooks.h"
@@ -219,6 +220,13 @@ void FemStudy::releaseObject(const Obj::ProjectObject& removed) {
       auto* selection = dynamic_cast<Obj::PropertySelection*>(property);
       if (selection && selection->remove_object_no_event(&removed)) {
         selection->clear_previous_values_no_event();
+        released = true;
+      }
+      // A link kept by id (a current density's voltage condition) goes as well: the id would
+      // name the next new object of a reopened file, which takes the largest id read plus one.
+      auto* link = dynamic_cast<PropertyAdvEnum3*>(property);
+      if (link && link->get_valueId() != 0 && link->get_valueId() == removed.getObjectId()) {
+        link->set_valueId_no_event(0);
         released = true;
       }
     }

@@ -36,10 +36,10 @@ class FemStudy : public Obj::ProjectObject {
   void refreshProperties(bool notify) override;
   bool always_run() const override { return false; }
   int check_input() override;
-  /// Drops an object that the project removes: from the selections of the study's conditions,
-  /// grading the study again when one lost it (the selections lose it without notification, and
-  /// a condition left scoped to nothing must not leave the study counted as complete), and as
-  /// the study's settings.
+  /// Drops an object that the project removes: from the selections and the links by id of the
+  /// study's conditions, grading the study again when one lost it (they lose it without
+  /// notification, and a condition left scoped to nothing must not leave the study counted as
+  /// complete), and as the study's settings.
   void releaseObject(const Obj::ProjectObject& removed);
   void ExecuteAfterResume() override;
   void deepCopy(const Obj::ProjectObject& other) override;

@@ -1,6 +1,8 @@
 #include "ProjectMaterial.h"
 
 #include <QDir>
+#include <climits>
+#include <cmath>
 #include <QFileInfo>
 #include <json/json.h>
 #include <map>
@@ -11,6 +13,8 @@
 #include "Console.h"
 #include "DataPersistenceAttribute.h"
 #include "ExceptionHandler.h"
+#include "EditorCoreData.h"
+#include "Geom/ShapeFeature.h"
 #include "Geom/ShapeFolder.h"
 #include "Fem/MaterialObject.h"
 #include "Hdf5FileWriter.h"
@@ -52,6 +56,47 @@ void ProjectMaterial::initializeClass() {
   mDocTag = kvCAE::DOC_MATERIAL;
   mVersion = 2;
   ClassLabel.set_value_no_event("Fem::ProjectMaterial");
+  mMaterialRemoved = signal_remove_object.connect([this](const Obj::ProjectObject& removed) { releasePliesOf(removed); });
+}
+
+void ProjectMaterial::releasePliesOf(const Obj::ProjectObject& removed) {
+  Obj::Application* application = Obj::Application::_pcSingleton;
+  if (!application || !dynamic_cast<const MaterialObject*>(&removed)) return;
+  // The parts take their materials from the first open library, as their "Material" choices
+  // do; a ply kept naming the id would name the next new object of a reopened file, which
+  // takes the largest id read plus one.
+  const std::vector<Obj::Project*> libraries = application->get_projects(kvCAE::DOC_MATERIAL);
+  if (libraries.empty() || libraries.front() != this) return;
+  const unsigned int id = removed.getObjectId();
+  // A cell names the material of its whole part, as the plies read it.
+  auto names = [id](double cell) {
+    return std::isfinite(cell) && cell >= 1.0 && cell <= static_cast<double>(INT_MAX) &&
+           static_cast<unsigned int>(static_cast<int>(cell)) == id;
+  };
+  for (Obj::Project* project : application->get_projects()) {
+    if (!project || project == this) continue;
+    bool released = false;
+    for (Obj::ProjectObject* object : project->get_objects()) {
+      auto* part = dynamic_cast<Geom::ShapeFeature*>(object);
+      kvGph::EditorCoreData* table = part ? part->getCoreTableData() : nullptr;
+      if (!table) continue;
+      std::vector<std::vector<double>> rows;
+      table->getPersistencyData(rows);
+      bool changed = false;
+      for (std::vector<double>& row : rows) {
+        if (row.size() == 5 && names(row[4])) {
+          row[4] = 0.0;
+          changed = true;
+        }
+      }
+      if (!changed) continue;
+      table->setPersistencyData(rows);
+      part->setDirty(true);
+      released = true;
+    }
+    // The results were solved with the plies of before.
+    if (released) project->setSpecificObjectState(Obj::SolutionGroupType, Interface::Obsolete);
+  }
 }
 
 std::vector<kvMat::MyMaterial*> ProjectMaterial::materials() const {

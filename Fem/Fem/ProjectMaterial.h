@@ -53,6 +53,10 @@ class ProjectMaterial : public Obj::Project {
  private:
   void initializeClass();
   std::vector<kvMat::MyMaterial*> materials() const;
+  /// Empties the plies of the open projects' parts that name a material this library removes.
+  void releasePliesOf(const Obj::ProjectObject& removed);
+
+  boost::signals2::scoped_connection mMaterialRemoved;
 };
 
 }  // namespace Fem

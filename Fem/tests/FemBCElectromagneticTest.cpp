@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -863,6 +864,95 @@ TEST_F(EmConditionTest, CurrentDensityLinksNameVoltageReferencesOfItsStudy) {
   copy.deepCopy(density);
   EXPECT_EQ(copy.VoltageBC1.get_valueId(), v);
   EXPECT_EQ(copy.VoltageBC2.get_valueId(), g);
+}
+
+// A removed voltage condition is no link of the current density any more: its id stays free
+// until the file is opened again, and then the next new object takes it. A link kept by id
+// named that object, a condition the user never linked, and the study solved with it.
+TEST_F(EmConditionTest, ALinkToARemovedVoltageGoesAndNamesNoNewConditionAfterReopening) {
+  auto* voltage = add("Fem::FemBCVoltage", "V");
+  auto* ground = add("Fem::FemBCEmGround", "G");
+  auto& density = as<Fem::FemBCCurrentDensity>(add("Fem::FemBCCurrentDensity", "J"));
+  auto* later = add("Fem::FemBCVoltage", "Later");
+  const unsigned laterId = later->getObjectId();
+  density.updateAvailableVoltages();
+  density.VoltageBC1.set_valueId(laterId);
+  density.VoltageBC2.set_valueId(voltage->getObjectId());
+  ASSERT_EQ(density.check_input(), Interface::Valid);
+
+  fem->removeObject(voltage->getObjectId());
+  EXPECT_EQ(density.VoltageBC1.get_valueId(), laterId);
+  EXPECT_EQ(density.VoltageBC2.get_valueId(), 0u);
+  EXPECT_EQ(density.check_input(), Interface::Undefined);
+  density.VoltageBC2.set_valueId(ground->getObjectId());
+  ASSERT_EQ(density.check_input(), Interface::Valid);
+  fem->removeObject(laterId);
+  EXPECT_EQ(density.VoltageBC1.get_valueId(), 0u);
+  EXPECT_EQ(density.VoltageBC2.get_valueId(), ground->getObjectId());
+  EXPECT_EQ(density.check_input(), Interface::Undefined);
+
+  const std::string file = scratch("em-removed-link") + "/em.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  ASSERT_NE(project, nullptr);
+  auto* reopenedStudy = dynamic_cast<Fem::FemStudy*>(project->getStudy());
+  ASSERT_NE(reopenedStudy, nullptr);
+  Fem::FemBCCurrentDensity* j = nullptr;
+  for (Obj::ProjectObject* o : project->get_objects())
+    if (std::string(o->Label.get_value()) == "J") j = dynamic_cast<Fem::FemBCCurrentDensity*>(o);
+  ASSERT_NE(j, nullptr);
+  // A new voltage condition: it takes the id the removed one had.
+  Obj::ProjectObject* fresh = project->add_object("Fem::FemBCVoltage", "Fresh");
+  ASSERT_NE(fresh, nullptr);
+  fresh->setParent(reopenedStudy);
+  reopenedStudy->Member.add_value(fresh);
+  ASSERT_EQ(fresh->getObjectId(), laterId);
+  j->updateAvailableVoltages();
+  EXPECT_EQ(j->VoltageBC1.get_valueId(), 0u);
+  EXPECT_FALSE(j->linksAreValid());
+  femtest::ConsoleCapture console;
+  EXPECT_EQ(j->check_input(), Interface::Undefined);
+}
+
+// A file may hold a link to a condition it does not hold (written before a removal emptied the
+// link). Opened, that id is the next new object's: the link goes, with a warning, and the new
+// condition is not linked.
+TEST_F(EmConditionTest, AStoredLinkToAConditionTheFileDoesNotHoldGoesOnOpening) {
+  add("Fem::FemBCVoltage", "V");
+  auto* ground = add("Fem::FemBCEmGround", "G");
+  auto& density = as<Fem::FemBCCurrentDensity>(add("Fem::FemBCCurrentDensity", "J"));
+  const unsigned goneId = add("Fem::FemBCVoltage", "Gone")->getObjectId();
+  fem->removeObject(goneId);
+  density.VoltageBC1.set_valueId(goneId);
+  const unsigned groundId = ground->getObjectId();
+  density.VoltageBC2.set_valueId(groundId);
+
+  const std::string file = scratch("em-dangling-link") + "/em.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  femtest::ConsoleCapture console;
+  ASSERT_TRUE(reopen(file));
+  const std::string warned = "\"J\" links the object " + std::to_string(goneId);
+  EXPECT_TRUE(std::any_of(console.warnings.begin(), console.warnings.end(),
+                          [&](const std::string& w) { return w.find(warned) != std::string::npos; }))
+      << console.transcript();
+  auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  ASSERT_NE(project, nullptr);
+  auto* reopenedStudy = dynamic_cast<Fem::FemStudy*>(project->getStudy());
+  ASSERT_NE(reopenedStudy, nullptr);
+  Fem::FemBCCurrentDensity* j = nullptr;
+  for (Obj::ProjectObject* o : project->get_objects())
+    if (std::string(o->Label.get_value()) == "J") j = dynamic_cast<Fem::FemBCCurrentDensity*>(o);
+  ASSERT_NE(j, nullptr);
+  EXPECT_EQ(j->VoltageBC1.get_valueId(), 0u);
+  EXPECT_EQ(j->VoltageBC2.get_valueId(), groundId);
+  Obj::ProjectObject* fresh = project->add_object("Fem::FemBCVoltage", "Fresh");
+  ASSERT_NE(fresh, nullptr);
+  fresh->setParent(reopenedStudy);
+  reopenedStudy->Member.add_value(fresh);
+  ASSERT_EQ(fresh->getObjectId(), goneId);
+  j->updateAvailableVoltages();
+  EXPECT_FALSE(j->linksAreValid());
 }
 
 TEST_F(EmConditionTest, CopiesTakeTheValuesAndSymbolsButKeepTheirLoadValueKinds) {

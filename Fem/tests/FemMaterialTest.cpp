@@ -443,6 +443,54 @@ TEST_F(FemMaterialTest, CheckerTakesSurfaceMeshPartsAsShapeParts) {
 // solution obsolete, as linking the part to another material does. A unit switch that only
 // re-expresses a value, a new label, and a change of a material that only a suppressed part or
 // no part takes leave the run as it was.
+// A removed material is no ply's material any more. Its id is free until the file is opened
+// again, when the next new object takes it: a ply still naming it by id was laid up of a
+// material the user never gave it, and the study solved with that.
+TEST_F(FemMaterialTest, APlyOfARemovedMaterialNamesNoneAndNoNewMaterialAfterReopening) {
+  auto* steel = addMaterial("Steel", {});
+  const unsigned steelId = steel->getObjectId();
+  Fem::FemPart* plate = partWith("Plate", steelId);
+  const unsigned plateId = plate->getObjectId();
+  Fem::FemPart* other = partWith("Other", steelId);
+  auto* late = addMaterial("Late", {});
+  const unsigned lateId = late->getObjectId();
+  plate->StructureType.set_value_no_event(2L);  // Multi-Layer Shell
+  const double s = steelId, l = lateId;
+  plate->getCoreTableData()->setPersistencyData({{1, 0, 0.25, -0.25, s}, {2, 90, 0.25, 0.0, l}, {3, 0, 0.25, 0.25, l}});
+  other->StructureType.set_value_no_event(2L);
+  other->getCoreTableData()->setPersistencyData({{1, 45, 0.5, 0.0, l}});
+  auto plies = [](const Fem::FemPart* part) {
+    std::vector<int> ids;
+    EXPECT_TRUE(part->getTableMaterialIDs(ids));
+    return ids;
+  };
+  const std::vector<int> left{int(steelId), 0, 0};
+  solution->SetSolvedState(28);
+  library->removeObject(lateId);
+  EXPECT_EQ(solution->getSolvedState(), 2) << "solved with the plies of before";
+  EXPECT_EQ(plies(plate), left);
+  EXPECT_EQ(plies(other), std::vector<int>{0});
+  // The rest of each row stays.
+  std::vector<std::vector<double>> rows;
+  plate->getCoreTableData()->getPersistencyData(rows);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1], (std::vector<double>{2, 90, 0.25, 0.0, 0}));
+
+  const std::string file = scratch("plies") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  auto* again = dynamic_cast<Fem::ProjectMaterial*>(Obj::Application::_pcSingleton->get_project("Materials"));
+  ASSERT_NE(again, nullptr);
+  Obj::ProjectObject* fresh = again->add_object("Fem::MaterialObject", "Fresh");
+  ASSERT_NE(fresh, nullptr);
+  ASSERT_EQ(fresh->getObjectId(), lateId);
+  Obj::Project* model = Obj::Application::_pcSingleton->get_project("Fem");
+  ASSERT_NE(model, nullptr);
+  auto* reopened = dynamic_cast<Fem::FemPart*>(model->get_object(plateId));
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(plies(reopened), left);
+}
+
 TEST_F(FemMaterialTest, AChangeOfAMaterialAnActivePartTakesMakesTheSolutionObsolete) {
   auto* steel = addMaterial("Steel", {});
   kvMat::MyMaterial* held = steel->getMyMaterial();

@@ -614,3 +614,44 @@ TEST_F(ProjectFile, TheModifiedFlagSaysWhetherTheFileHoldsTheWork) {
   EXPECT_FALSE(project->getDirty());
   EXPECT_TRUE(beside->getDirty());
 }
+
+// Opening a second file finishes the reading of the projects that file holds. Those open beside
+// it were finished when they were read: finished again, their objects went back to the links
+// and selections of the file they came from, over what the user had set since (a condition
+// scoped on another part was put back on the first, with the face name of the second).
+TEST_F(ProjectFile, OpeningAnotherFileLeavesTheLinksOfTheProjectsOpenBesideIt) {
+  folder = modeltest::freshFolder("project-file-open-beside");
+  Project* work = app().create_project("Work", nullptr);
+  TestTypedObject* a = typed(work, "A", Obj::TableNone);
+  TestTypedObject* b = typed(work, "B", Obj::TableNone);
+  TestTypedObject* c = typed(work, "C", Obj::TableNone);
+  c->Link.set_value(a);
+  c->Faces.set_values(std::vector<ProjectObject*>{a}, {"Face1"});
+  const std::string first = folder + "/first.kvdb";
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, first.c_str()));
+  // A second file whose ids are free beside the first.
+  Project* other = app().create_project("Other", nullptr);
+  typed(other, "D", Obj::TableNone);
+  ASSERT_TRUE(app().close_project("Work"));
+  const std::string second = folder + "/second.kvdb";
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, second.c_str()));
+  app().close_all_projects();
+
+  ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, first.c_str()));
+  app().ExecuteAfterResume();
+  work = app().get_project("Work");
+  ASSERT_NE(work, nullptr);
+  const std::vector<ProjectObject*> objects = work->get_objects();
+  ASSERT_EQ(objects.size(), 3u);
+  auto* c2 = static_cast<TestTypedObject*>(objects[2]);
+  ASSERT_EQ(c2->Link.get_value(), objects[0]);
+  c2->Link.set_value(objects[1]);
+  c2->Faces.set_values(std::vector<ProjectObject*>{objects[1]}, {"Face2"});
+
+  ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, second.c_str()));
+  app().ExecuteAfterResume();
+  ASSERT_NE(app().get_project("Other"), nullptr);
+  EXPECT_EQ(c2->Link.get_value(), objects[1]);
+  EXPECT_EQ(c2->Faces.objects, std::vector<ProjectObject*>{objects[1]});
+  EXPECT_EQ(c2->Faces.names, std::vector<std::string>{"Face2"});
+}
