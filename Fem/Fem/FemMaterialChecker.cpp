@@ -88,6 +88,21 @@ int massStepOf(ProjectFem& fem) {
   return 0;
 }
 
+/// The first CalculiX heat-transfer step of the study, which conducts heat through the parts in a
+/// structural study as in a heat study; 0 for none.
+int heatStepOf(ProjectFem& fem) {
+  auto* study = dynamic_cast<FemStudy*>(fem.getStudy());
+  const FemStudySettings* settings = study ? study->getSettings() : nullptr;
+  kvCAE::eSolverType solver;
+  if (!settings || !settings->getSolverType(solver) || solver != kvCAE::SOLVER_CALCULIX) return 0;
+  std::vector<int> options, types;
+  settings->getCalculiXStepOptions(options, types);
+  const std::size_t steps = std::min(types.size(), static_cast<std::size_t>(std::max(1, settings->getLoadSteps())));
+  for (std::size_t s = 0; s < steps; ++s)
+    if (types[s] == kvCAE::CCX_HEAT_TRANSFER) return static_cast<int>(s) + 1;
+  return 0;
+}
+
 /// The first active property of the material whose own check fails, with that check's verdict;
 /// null when every active property passes its check.
 const kvMat::MyMaterialProperty* failingProperty(const kvMat::MyMaterial& material, int& verdict) {
@@ -134,6 +149,10 @@ bool FemMaterialChecker::check() {
   // Eigenvalue steps and those built on their modes take the mass from the densities: ccx
   // stops where no material has one, and a part without one has stiffness and no mass.
   const int massStep = fem && physics == 1 ? massStepOf(*fem) : 0;
+  // A heat-transfer step of a structural study needs the thermal properties a heat study needs:
+  // ccx stops on "no conductivity constants were assigned to material" after the folder was
+  // cleaned of the run before.
+  const int heatStep = fem && physics == 1 ? heatStepOf(*fem) : 0;
   const auto* parts = fem ? dynamic_cast<const FemGeometryGroup*>(fem->getGeometryGroup()) : nullptr;
   for (Obj::ProjectObject* part : owner->get_objects()) {
     const Obj::PropertyAdvEnum* link = materialLink(part, parts);
@@ -187,6 +206,12 @@ bool FemMaterialChecker::check() {
     }
     if (physics == 2 && !checkMatForThermal(analysis, material, material->getMyMaterial())) {
       Viraz::MsgConsoleSingleton::Instance().Error("Error: Invalid material object %s.\n", material->Label.get_value());
+      return false;
+    }
+    if (heatStep && !checkMatForThermal(analysis, material, material->getMyMaterial())) {
+      Viraz::MsgConsoleSingleton::Instance().Error(
+          "Error: Invalid material object %s, which the part \"%s\" takes and the heat-transfer load step %d needs.\n",
+          material->Label.get_value(), part->Label.get_value(), heatStep);
       return false;
     }
     if (const auto load = weighed.find(part->getObjectId()); load != weighed.end()) {

@@ -215,8 +215,9 @@ TEST_F(FemMaterialTest, CheckerPassesActivePartsWithTheirMaterials) {
 // part that a temperature load reaches (by its body or by a face) needs an active
 // expansion; the parts it does not reach, and a suppressed load, need none.
 TEST_F(FemMaterialTest, CheckerRefusesAPartThatATemperatureLoadReachesWithoutAThermalExpansion) {
-  auto* steel = addMaterial("Steel", {514});
-  auto* invar = addMaterial("Invar", {514, 531});
+  // Both conduct, as the heat-transfer steps below need.
+  auto* steel = addMaterial("Steel", {514, 570});
+  auto* invar = addMaterial("Invar", {514, 531, 570});
   Fem::FemPart* hot = partWith("Hot", steel->getObjectId());
   partWith("Cold", steel->getObjectId());
   auto* heat = add<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat");
@@ -268,8 +269,6 @@ TEST_F(FemMaterialTest, CheckerRefusesAPartThatATemperatureLoadReachesWithoutATh
   // A heat study takes the temperature as its unknown: no expansion is asked for.
   fem->PhysicsType.set_value(1L);
   hot->Material.set_valueId_no_event(steel->getObjectId());
-  steel->getMyMaterial()->addMatProperty(static_cast<Kind>(570),
-                                         new kvMat::MyMaterialProperty(static_cast<Kind>(570), "k", kvMat::Float));
   EXPECT_TRUE(checked());
 }
 
@@ -417,6 +416,39 @@ TEST_F(FemMaterialTest, CheckerRefusesAStructuralPartWithoutAnElasticityAndAModa
   held->addMatProperty(static_cast<Kind>(570), new kvMat::MyMaterialProperty(static_cast<Kind>(570), "k", kvMat::Float));
   fem->PhysicsType.set_value(1L);
   EXPECT_TRUE(checked());
+}
+
+// A CalculiX heat-transfer step of a structural study conducts heat through the parts as a heat
+// study does: ccx 2.20 stops on "no conductivity constants were assigned to material" (exit 255)
+// after the folder was cleaned of the run before. Each part needs an active conductivity, and in a
+// transient study a density and a specific heat as well; a structural study without a heat step
+// needs none of them.
+TEST_F(FemMaterialTest, CheckerRefusesAPartWithoutAConductivityInTheHeatStepOfAStructuralStudy) {
+  auto* steel = addMaterial("Steel", {514});
+  partWith("Column", steel->getObjectId());
+  Fem::FemStudySettings* settings = study->getSettings();
+  settings->Solver.set_value(1L);  // CalculiX
+  setSteps(2);
+  setCurrentStep(2);
+  settings->StudyType.set_value(0L);  // static
+  setCurrentStep(1);
+  settings->StudyType.set_value(0L);
+  EXPECT_TRUE(checked());
+  settings->StudyType.set_value(7L);  // heat transfer, then static
+  EXPECT_FALSE(checked("'thermal conductivity' is not found in material object Steel"));
+  EXPECT_FALSE(checked("Invalid material object Steel, which the part \"Column\" takes and the heat-transfer load step 1 needs"));
+  kvMat::MyMaterial* held = steel->getMyMaterial();
+  held->addMatProperty(static_cast<Kind>(570), new kvMat::MyMaterialProperty(static_cast<Kind>(570), "k", kvMat::Float));
+  EXPECT_TRUE(checked());
+  fem->AnalysisType.set_value(1L);  // transient: the heat step integrates over time
+  EXPECT_FALSE(checked("'density' is not found in material object Steel"));
+  held->addMatProperty(Kind::Density, new kvMat::MyMaterialProperty(Kind::Density, "rho", kvMat::Float));
+  EXPECT_FALSE(checked("'specific heat' is not found in material object Steel"));
+  held->addMatProperty(Kind::SpecificHeatCp, new kvMat::MyMaterialProperty(Kind::SpecificHeatCp, "cp", kvMat::Float));
+  EXPECT_TRUE(checked());
+  // A suppressed conductivity conducts nothing.
+  held->getMatProperty(static_cast<Kind>(570))->getSuppressProperty()->setValue(true);
+  EXPECT_FALSE(checked("'thermal conductivity' is not found in material object Steel"));
 }
 
 // A surface-mesh (STL) part goes into the solver mesh with the elements it was meshed into and

@@ -712,6 +712,55 @@ TEST_F(ResultObjectTest, HeatFluxesOfAMillimetreDeckAreInMilliwatts) {
   solution->setDeckUnitSystem(0);
 }
 
+// CalculiX's temperatures are in kelvin in both of its decks: a project shows them in its own
+// temperature unit, shifted as well as scaled (293.15 K is 68 degF, 527.67 degR, 20 degC), in the
+// properties, in the per-set table and in the over-time extremes.
+TEST_F(ResultObjectTest, KelvinTemperaturesOfACalculiXRunShowInTheProjectsTemperatureUnit) {
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned int id = solution->getObjectId();
+  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+  const std::vector<std::vector<double>> kelvins = {{293.15, 373.15}, {273.15, 473.15}};
+  for (unsigned int s = 1; s <= 2; ++s) {
+    hub.set_nodal_solution(id, s, "TEMP", kelvins[s - 1], 1);
+    hub.getResultObject(id)->set_log_timefreq(s, double(s));
+  }
+  fem->PhysicsType.set_value_no_event(1);  // thermal
+  solution->SetSolvedState(28);
+  const struct {
+    int system;
+    const char* unit;
+    double shown[2][2];  // the extremes of sets 1 and 2 in the project's unit
+  } cases[] = {{4, "°F", {{68.0, 212.0}, {32.0, 392.0}}},
+               {5, "°R", {{527.67, 671.67}, {491.67, 851.67}}},
+               {9, "°C", {{20.0, 100.0}, {0.0, 200.0}}},
+               {1, "K", {{293.15, 373.15}, {273.15, 473.15}}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.system);
+    units->systems = saved;
+    units->systems.system = static_cast<kvUnit::UnitSystemType>(c.system);
+    auto* r = add<Fem::FemResultTemperature>("Fem::FemResultTemperature");
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->MinimumValue.getUnitSymbol().toStdString(), c.unit);
+    solution->setDeckUnitSystem(c.system);
+    r->setMinMax(kelvins[0][0], kelvins[0][1]);
+    EXPECT_NEAR(r->MinimumValue.get_value(), c.shown[0][0], 1e-9);
+    EXPECT_NEAR(r->MaximumValue.get_value(), c.shown[0][1], 1e-9);
+    r->SetIsEvaluated(true);
+    r->setResultTableDirty();
+    r->loadGphEditorDataIfNeed();
+    ASSERT_TRUE(r->isTableLoaded());
+    kvGph::EditorCoreData* table = r->getCoreTableData();
+    ASSERT_EQ(table->rowCount(), 3);
+    for (int s = 1; s <= 2; ++s) {
+      EXPECT_NEAR(cell(table, s, 2), c.shown[s - 1][0], 1e-9) << s;
+      EXPECT_NEAR(cell(table, s, 3), c.shown[s - 1][1], 1e-9) << s;
+    }
+    EXPECT_NEAR(r->MinimumValueOverTime.get_value(), c.shown[1][0], 1e-9);
+    EXPECT_NEAR(r->MaximumValueOverTime.get_value(), c.shown[1][1], 1e-9);
+  }
+  units->systems = saved;
+}
+
 // A result shows in a unit of its own dimension, whatever system the deck and the project take:
 // a current density is a current per area (5e6 A/m^2 is 5000 mA/mm^2), a surface current
 // density a current per length (300 A/m is 300 mA/mm), SU2's eddy viscosity a dynamic viscosity

@@ -4278,6 +4278,44 @@ TEST_F(HeatStudyTest, AQuadraticSlabHeatedThroughItsTopRisesByQLOverK) {
   }
 }
 
+// An initial temperature scoped to a face of the cube: the mesh file holds node sets of the
+// initial conditions on bodies only, and ccx stopped on the card naming the missing set ("*ERROR
+// reading *INITIAL CONDITIONS: node set ID_16", exit 201) after the study folder was cleaned. The
+// deck is refused, naming the condition, before ccx runs; scoped to the cube's body the study
+// solves, every node starting at 20 degC.
+TEST_F(HeatStudyTest, AnInitialTemperatureOnAFaceIsRefusedByTheCalculiXDeckBeforeItsRun) {
+  const double side = 0.01;
+  project->AnalysisType.set_value(1L);  // transient
+  settings->CurrentEndTime.set_value(1.0);
+  useSystem(1);
+  Fem::FemPart* cube = meshedBox(side, side, side, side / 2);
+  ASSERT_FALSE(HasFailure());
+  auto* start = dynamic_cast<Fem::FemInitialTemperature*>(project->add_object("Fem::FemInitialTemperature", "Start"));
+  ASSERT_NE(start, nullptr);
+  start->setParent(study);
+  study->Member.add_value(start);
+  start->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{cube}, {faceAt(cube, 2, side)});
+  start->InitialTemperature.set_value(celsius(20.0));
+  addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", cube, faceAt(cube, 2, 0.0))
+      ->Temperature.set_value(celsius(100.0));
+  settings->StudyType.set_value(7L);  // heat transfer
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_NE(solution->getSolvedState(), 28);
+  EXPECT_NE(errors().find("the initial temperature \"Start\" has no nodes in the mesh file"), std::string::npos)
+      << errors();
+  EXPECT_EQ(errors().find("status 201"), std::string::npos) << errors();
+  EXPECT_FALSE(fs::exists(studyFolder() / "calculix_korvan.frd"));
+
+  start->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{cube}, {"Body1"});
+  const std::map<unsigned, std::vector<double>> nodes = solveHeat(1);
+  ASSERT_FALSE(nodes.empty());
+  const std::vector<double> t = nodal(1, "TEMP");
+  ASSERT_EQ(t.size(), nodes.size());
+  EXPECT_GT(shownCelsius(*std::min_element(t.begin(), t.end())), 19.0);
+}
+
 TEST_F(HeatStudyTest, ACubeCooledInTwoStepsShowsEachStepsEndTime) {
   const double side = 0.01, h = 100.0, dt = 6.0;
   const double tau = kRho * kSpecificHeat * side / (6 * h);

@@ -471,7 +471,8 @@ TEST(CalculixDeck, AnInitialTemperatureLeftBlankIsRefused) {
 // ccx starts every node that no initial temperature names at 0 K and says nothing: in a case of
 // two parts whose initial temperatures on parts leave one out, that part would start at 0 K. The
 // deck is refused, naming the part. An initial temperature on all bodies covers every part; one
-// on faces names no part, and its nodes are not known to the deck, which takes it as it is.
+// on faces names no part, and which parts its nodes lie in is not known to the deck, which takes it
+// as it is where the mesh file holds its node set.
 TEST(CalculixDeck, TransientInitialTemperaturesOnPartsCoverEveryPart) {
   const struct {
     const char* what;
@@ -497,6 +498,11 @@ TEST(CalculixDeck, TransientInitialTemperaturesOnPartsCoverEveryPart) {
     // A condition without a value starts nothing and covers nothing.
     d.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "Empty", false, {2}, {}));
     writeBarMesh(d.folder, 0.1, 1.0, 10);
+    {
+      // The node sets of the initial temperatures, which the card names.
+      std::ofstream mesh(d.folder / "mesh_korvan.inp", std::ios::app);
+      mesh << "*NSET, NSET=ID_30\n1, 2, 3, 4\n*NSET, NSET=ID_31\n5, 6, 7, 8\n";
+    }
     const std::string why = CalculiXControl::refusedSteps(*d.set);
     if (!c.refusedPart) {
       EXPECT_EQ(why, "");

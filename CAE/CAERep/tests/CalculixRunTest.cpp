@@ -1,5 +1,6 @@
 // CalculiX decks of small cases run in ccx: closed-form answers in SI and in mm-t-s alike.
 
+#include "CAEIC.h"
 #include "CAESet.h"
 #include "CcxFixture.h"
 
@@ -409,6 +410,45 @@ TEST_P(CcxRun, TemperatureLoadTakenOffInALaterStep) {
   const double expected = 1.2e-5 * 100.0 * 1.0 * sys.length;
   EXPECT_NEAR(tip[0], expected, frd * expected) << deck;
   EXPECT_NEAR(tip[1], 0.0, frd * expected) << deck;
+}
+
+// A structural study of two steps: a heat-transfer step finds the temperatures of the bar held at
+// 100 degrees at its base and cooled at its end by a film at 20 (h = 10 W/(m^2 K)), and a static
+// step, ending at 5, lets them expand the bar held statically determinate from its initial 20
+// degrees: the end settles at Tt = (k / L 100 + h 20) / (k / L + h), the temperature is linear
+// between, and the bar grows by alpha L ((100 + Tt) / 2 - 20). ccx takes a static step after a
+// heat-transfer step for a nonlinear one: without a time line of its own it would end at 1 after
+// the step before (total time 2), not at the study's 5.
+TEST_P(CcxRun, AHeatStepsTemperaturesExpandTheBarInTheStaticStepThatEndsAtItsOwnTime) {
+  const System& sys = GetParam();
+  BarRun run("heat-then-static", sys, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_HEAT_TRANSFER, CCX_STATIC});
+  ASSERT_TRUE(run.set->solvePart->setStepEndTimes(2, {1.0, 5.0}));
+  {
+    std::ofstream mesh(run.folder / "mesh_korvan.inp", std::ios::app);
+    mesh << "*NSET, NSET=ID_17\n1, 2, 3, 4\n";
+  }
+  run.add(fixed(Base, {false, false, true}));
+  run.add(fixed(Corner, {true, true, false}));
+  run.add(fixed(Side, {true, false, false}));
+  run.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "Start", true, {}, {sys.T(20.0)}));
+  run.add(valued(17, "Wall", BC_TEMPERATURE, {{sys.T(100.0)}, {sys.T(100.0)}, {sys.T(100.0)}}));
+  const double h = 10.0, k = 50.0, L = 1.0, alpha = 1.2e-5;  // W/(m^2 K), W/(m K), m, 1/K
+  const double hDeck = h * sys.power / (sys.length * sys.length);
+  run.add(valued(Top, "Film", BC_CONVECTION, std::vector<std::vector<double>>(3, {hDeck, sys.T(20.0)})));
+  run.solve();
+  const std::string deck = readFile(run.folder / "calculix_korvan.inp");
+  const auto results = run.results();
+  const double Tt = (k / L * 100.0 + h * 20.0) / (k / L + h);
+  const FrdBlock* nt = lastBlock(results, "NDTEMP");
+  const FrdBlock* disp = lastBlock(results, "DISP");
+  ASSERT_TRUE(nt && disp) << deck;
+  for (unsigned node : layerNodes(10)) EXPECT_NEAR(nt->values.at(node)[0], 273.15 + Tt, frd * 373.15) << deck;
+  const double growth = alpha * L * ((100.0 + Tt) / 2 - 20.0) * sys.length;
+  for (unsigned node : layerNodes(10)) EXPECT_NEAR(disp->values.at(node)[2], growth, 1e-4 * growth) << deck;
+  const std::vector<StaIncrement> taken = staIncrements(run.folder / "calculix_korvan.sta");
+  ASSERT_FALSE(taken.empty()) << deck;
+  EXPECT_EQ(taken.back().step, 2) << deck;
+  EXPECT_NEAR(taken.back().totalTime, 5.0, 1e-9) << deck;
 }
 
 // A slab held at 20 degrees at its base, cooled or heated by a film at its end (ambient 100):

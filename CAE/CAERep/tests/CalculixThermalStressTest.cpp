@@ -202,6 +202,28 @@ TEST_P(CcxThermalStress, OrthotropicExpansion) {
   }
 }
 
+// Young's modulus over temperature, given in degrees Celsius: 200 GPa at 20 and 180 GPa at 220
+// degrees. The bar held at both ends and heated from 20 degrees carries -E(T) alpha dT, E read at
+// its temperature: 190 GPa at 120 degrees, between the rows, and the last row's 180 GPa at 420
+// degrees, beyond the table, where ccx keeps the value of its last row.
+TEST_P(CcxThermalStress, ElasticityTableOverTemperature) {
+  auto* elasticity = dynamic_cast<kvMat::IsotropicElasticity*>(material->getMatProperty(kvMat::MatPropertyType::IsotropicElasticity));
+  ASSERT_NE(elasticity, nullptr);
+  ASSERT_TRUE(elasticity->setTable({20.0, 220.0}, celsius, {200e9, 180e9}, {0.3, 0.3}));
+  material->addMatProperty(kvMat::MatPropertyType::IsotropicThermalExpansion,
+                           new kvMat::IsotropicThermalExpansion(1.2e-5, perKelvin, 20.0, celsius));
+  struct Heat {
+    const char* name;
+    double T1, E;  // K, Pa
+  };
+  for (const Heat& h : {Heat{"elastic-table-between", 393.15, 190e9}, Heat{"elastic-table-beyond", 693.15, 180e9}}) {
+    solve(h.name, 293.15, h.T1, 293.15, true);
+    const double sigma = -h.E * 1.2e-5 * (h.T1 - 293.15);
+    for (unsigned node : {1u, 22u, 44u})
+      EXPECT_NEAR(stress(node, 2), sigma, 1e-4 * std::fabs(sigma)) << h.name << " node " << node << "\n" << deck;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Systems, CcxThermalStress, ::testing::ValuesIn(systems),
                          [](const auto& info) { return std::string(info.param.name); });
 
