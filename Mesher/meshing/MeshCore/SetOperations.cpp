@@ -1056,13 +1056,16 @@ void SetOperations::CollectFacets(int side, float sign) {
   MeshKernel temporary;
   {
     // Each facet carries the index of its piece, which the builder's dropping of degenerate
-    // facets would otherwise lose.
+    // facets would otherwise lose. The corners keep the order the triangulation gave them: the
+    // builder turns a facet whose corners' cross product points against the normal it is
+    // handed, and that product is noise for the thinnest pieces, which would then face
+    // against their neighbours.
     MeshBuilder builder(temporary);
     builder.Initialize(pieceFacets[side].size());
     for (unsigned long i = 0; i < pieceFacets[side].size(); ++i) {
-      MeshGeomFacet g = pieceFacets[side][i];
-      g.property = i;
-      builder.AddFacet(g, true, true);
+      const MeshGeomFacet& g = pieceFacets[side][i];
+      const Vector3f own = (g.points[1] - g.points[0]) % (g.points[2] - g.points[0]);
+      builder.AddFacet(g.points[0], g.points[1], g.points[2], own, g.flags, i);
     }
     builder.Finish();
   }

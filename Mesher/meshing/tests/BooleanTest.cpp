@@ -605,3 +605,24 @@ TEST(SetOperations, ASliverOnBothSurfacesIsKeptFromNeither) {
     EXPECT_NEAR(d.GetVolume(), cgalVolume(first, second, SetOperations::Subtract), 1e-5) << name;
   }
 }
+
+TEST(SetOperations, TheThinnestPiecesOfACutFacetFaceAsTheirNeighbours) {
+  // At these resolutions three cut points on a facet of the first sphere lie on edges that
+  // leave one corner of the second, a few 1e-5 from it and almost in one line in the facet's
+  // plane: the piece between them has an area of about 1e-12, and the cross product of its
+  // corners in single precision points against the facet. The flooding rebuilt the pieces by
+  // that product and turned this one, which came out facing against its three neighbours (the
+  // union and the difference of each pair had one such facet).
+  const std::string dir = meshtest::scratch();
+  const int resolutions[][2] = {{12, 47}, {28, 83}, {40, 19}};
+  for (const auto& [stacks, slices] : resolutions) {
+    const MeshKernel a = latitudeSphere(stacks, slices, 1.0f, Vector3f());
+    const MeshKernel b = latitudeSphere(stacks, slices, 0.8f, Vector3f(0.7f, 0.31f, 0.17f));
+    const MeshKernel u = combine(a, b, SetOperations::Unite), d = combine(a, b, SetOperations::Subtract);
+    const std::string name = std::to_string(stacks) + "x" + std::to_string(slices);
+    algotest::expectClosedEverywhere(u, dir, "union" + name);
+    algotest::expectClosedEverywhere(d, dir, "difference" + name);
+    EXPECT_NEAR(u.GetVolume(), cgalVolume(a, b, SetOperations::Unite), 1e-5) << name;
+    EXPECT_NEAR(d.GetVolume(), cgalVolume(a, b, SetOperations::Subtract), 1e-5) << name;
+  }
+}
