@@ -762,7 +762,57 @@ void SetOperations::mergeNearCutPoints() {
         const CutPoint a = root(all[i]), b = root(all[j]);
         if (a != b) parent[b] = a;
       }
-  if (!parent.empty()) replaceCutPoints(root);
+  if (parent.empty()) return;
+  // Each point within the snap distance of the next, a chain reaches farther: where the cut
+  // curve circles a corner of one mesh that closely, its points on the edges round the corner
+  // merge into one that lies off some of the facets that held them, beyond the snap distance of
+  // their edges, and the pieces on either side of those edges no longer meet. Such a cluster is
+  // the corner that all the facets of one mesh holding its points share, where that lies within
+  // twice the snap distance of every point.
+  std::map<CutPoint, std::vector<CutPoint>> clusters;
+  for (CutPoint p : all) clusters[root(p)].push_back(p);
+  std::map<CutPoint, std::set<unsigned long>> holders[2];
+  for (int side = 0; side < 2; ++side)
+    for (const auto& [f, points] : facetCutPoints[side])
+      for (CutPoint p : points) holders[side][p].insert(f);
+  std::map<CutPoint, CutPoint> corner;
+  for (const auto& [r, members] : clusters) {
+    bool drifts = false;
+    for (size_t i = 0; i < members.size() && !drifts; ++i)
+      for (size_t j = i + 1; j < members.size() && !drifts; ++j)
+        drifts = !((*members[i] - *members[j]).Length() < snapDistance);
+    if (!drifts) continue;
+    float nearest = std::numeric_limits<float>::max();
+    for (int side = 0; side < 2; ++side) {
+      std::set<unsigned long> facets;
+      for (CutPoint p : members) {
+        auto it = holders[side].find(p);
+        if (it != holders[side].end()) facets.insert(it->second.begin(), it->second.end());
+      }
+      if (facets.size() < 2) continue;
+      const MeshFacetArray& array = mesh(side).GetFacetArray();
+      std::set<unsigned long> common(array[*facets.begin()].pointIndices, array[*facets.begin()].pointIndices + 3);
+      for (unsigned long f : facets) {
+        std::set<unsigned long> kept;
+        for (unsigned long c : array[f].pointIndices)
+          if (common.count(c)) kept.insert(c);
+        common.swap(kept);
+      }
+      if (common.size() != 1) continue;
+      const MeshPoint& c = mesh(side).GetPoint(*common.begin());
+      float farthest = 0.0f;
+      for (CutPoint p : members) farthest = std::max(farthest, (*p - c).Length());
+      if (farthest < 2.0f * snapDistance && farthest < nearest) {
+        nearest = farthest;
+        corner[r] = &*cutPointSet.insert(c).first;
+      }
+    }
+  }
+  replaceCutPoints([&](CutPoint p) {
+    const CutPoint r = root(p);
+    auto it = corner.find(r);
+    return it == corner.end() ? r : it->second;
+  });
 }
 
 void SetOperations::replaceCutPoints(const std::function<CutPoint(CutPoint)>& by) {

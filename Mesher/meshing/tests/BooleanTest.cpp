@@ -626,3 +626,27 @@ TEST(SetOperations, TheThinnestPiecesOfACutFacetFaceAsTheirNeighbours) {
     EXPECT_NEAR(d.GetVolume(), cgalVolume(a, b, SetOperations::Subtract), 1e-5) << name;
   }
 }
+
+TEST(SetOperations, ACutCurveCirclingACornerOfTheOtherMeshClosePartsItThere) {
+  // Placed 100 from the origin, the corners are rounded to single precision there and the snap
+  // distance grows with that. At 30 x 24 the cut curve passes a corner of the second sphere
+  // 5e-5 to 7e-5 away, crossing three of the edges that leave it; the points on them, each
+  // within the snap distance of the next, merged into the first, which lies off the facet the
+  // curve goes on into by more than that. The pieces on either side of its edge no longer met,
+  // the curve no longer parted the sphere, and every result came out empty in volume (the
+  // union and the reverse difference with non-manifold edges, the intersection and the
+  // difference with 210 open edges).
+  const Vector3f far(100.0f, -37.0f, 12.0f);
+  const MeshKernel a = latitudeSphere(30, 24, 1.0f, far);
+  const MeshKernel b = latitudeSphere(30, 24, 0.8f, far + Vector3f(0.7f, 0.31f, 0.17f));
+  const MeshKernel u = combine(a, b, SetOperations::Unite), i = combine(a, b, SetOperations::Intersect);
+  const MeshKernel d = combine(a, b, SetOperations::Subtract), e = combine(b, a, SetOperations::Subtract);
+  const std::string dir = meshtest::scratch();
+  algotest::expectClosedEverywhere(u, dir, "union");
+  for (const MeshKernel* k : {&i, &d, &e}) EXPECT_TRUE(algotest::closedAndOriented(*k));
+  EXPECT_NEAR(u.GetVolume(), cgalVolume(a, b, SetOperations::Unite), 1e-5);
+  EXPECT_NEAR(i.GetVolume(), cgalVolume(a, b, SetOperations::Intersect), 1e-5);
+  EXPECT_NEAR(u.GetVolume() + i.GetVolume(), a.GetVolume() + b.GetVolume(), 1e-5);
+  EXPECT_NEAR(d.GetVolume(), a.GetVolume() - i.GetVolume(), 1e-5);
+  EXPECT_NEAR(e.GetVolume(), b.GetVolume() - i.GetVolume(), 1e-5);
+}
