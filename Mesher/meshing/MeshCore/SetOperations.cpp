@@ -338,8 +338,10 @@ int SetOperations::CollectFacetVisitor::insideAt(const Edge& segment, const Edge
 namespace {
 
 // Removes the facets on the same three corners as another facing the other way, pair by pair:
-// two such enclose nothing, and fold the surface back on itself along their edges.
-void dropOppositeTwins(MeshKernel& kernel) {
+// two such enclose nothing, and fold the surface back on itself along their edges. Of facets on
+// the same three corners facing the same way (a sliver by a corner that the facets on either
+// side of it both took into their outline) one stays: the others run along its edges again.
+void dropTwins(MeshKernel& kernel) {
   std::map<std::array<unsigned long, 3>, std::vector<unsigned long>> byCorners;
   const MeshFacetArray& facets = kernel.GetFacetArray();
   for (unsigned long i = 0; i < facets.size(); ++i) {
@@ -350,12 +352,14 @@ void dropOppositeTwins(MeshKernel& kernel) {
   }
   std::vector<unsigned long> twins;
   for (const auto& [corners, list] : byCorners) {
-    if (!(corners[1] < corners[2])) continue;
     auto other = byCorners.find({corners[0], corners[2], corners[1]});
-    if (other == byCorners.end()) continue;
-    const size_t pairs = std::min(list.size(), other->second.size());
-    twins.insert(twins.end(), list.begin(), list.begin() + pairs);
-    twins.insert(twins.end(), other->second.begin(), other->second.begin() + pairs);
+    const size_t pairs = other == byCorners.end() ? 0 : std::min(list.size(), other->second.size());
+    // Each pair once, from the side whose second corner is the smaller.
+    if (pairs > 0 && corners[1] < corners[2]) {
+      twins.insert(twins.end(), list.begin(), list.begin() + pairs);
+      twins.insert(twins.end(), other->second.begin(), other->second.begin() + pairs);
+    }
+    if (list.size() > pairs + 1) twins.insert(twins.end(), list.begin() + pairs + 1, list.end());
   }
   if (twins.empty()) return;
   kernel.DeleteFacets(twins);
@@ -566,8 +570,9 @@ void SetOperations::combineInPlace() {
     facets.push_back(g);
   }
   result = facets;
-  // A sliver on both surfaces may be kept from either mesh, facing opposite ways.
-  dropOppositeTwins(result);
+  // A sliver on both surfaces may be kept from either mesh, facing opposite ways, and one by a
+  // corner from the facets on either side of it, facing the same way.
+  dropTwins(result);
 }
 
 void SetOperations::Cut(std::set<unsigned long>& crossedFacets0, std::set<unsigned long>& crossedFacets1) {

@@ -650,3 +650,24 @@ TEST(SetOperations, ACutCurveCirclingACornerOfTheOtherMeshClosePartsItThere) {
   EXPECT_NEAR(d.GetVolume(), a.GetVolume() - i.GetVolume(), 1e-5);
   EXPECT_NEAR(e.GetVolume(), b.GetVolume() - i.GetVolume(), 1e-5);
 }
+
+TEST(SetOperations, ASliverByACornerIsKeptOnce) {
+  // Placed 100 from the origin, at these resolutions two cut points lie within the snap
+  // distance of both edges of one facet of the first sphere at a corner, the cut segment
+  // between them on that facet: the facets on either side of it took the sliver between the
+  // points and the corner into their outlines, and the result held it twice, facing the same
+  // way, along three non-manifold edges (the union and the difference of each pair).
+  const Vector3f far(100.0f, -37.0f, 12.0f);
+  const std::string dir = meshtest::scratch();
+  const int resolutions[][2] = {{33, 45}, {33, 54}, {41, 55}};
+  for (const auto& [stacks, slices] : resolutions) {
+    const MeshKernel a = latitudeSphere(stacks, slices, 1.0f, far);
+    const MeshKernel b = latitudeSphere(stacks, slices, 0.8f, far + Vector3f(0.7f, 0.31f, 0.17f));
+    const MeshKernel u = combine(a, b, SetOperations::Unite), d = combine(a, b, SetOperations::Subtract);
+    const std::string name = std::to_string(stacks) + "x" + std::to_string(slices);
+    algotest::expectClosedEverywhere(u, dir, "union" + name);
+    algotest::expectClosedEverywhere(d, dir, "difference" + name);
+    EXPECT_NEAR(u.GetVolume(), cgalVolume(a, b, SetOperations::Unite), 1e-5) << name;
+    EXPECT_NEAR(d.GetVolume(), cgalVolume(a, b, SetOperations::Subtract), 1e-5) << name;
+  }
+}
