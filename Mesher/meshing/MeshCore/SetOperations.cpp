@@ -338,8 +338,10 @@ int SetOperations::CollectFacetVisitor::insideAt(const Edge& segment, const Edge
 namespace {
 
 // Removes the facets on the same three corners as another facing the other way, pair by pair:
-// two such enclose nothing, and fold the surface back on itself along their edges.
-void dropOppositeTwins(MeshKernel& kernel) {
+// two such enclose nothing, and fold the surface back on itself along their edges. Of facets on
+// the same three corners facing the same way (a sliver by a corner that the facets on either
+// side of it both took into their outline) one stays: the others run along its edges again.
+void dropTwins(MeshKernel& kernel) {
   std::map<std::array<unsigned long, 3>, std::vector<unsigned long>> byCorners;
   const MeshFacetArray& facets = kernel.GetFacetArray();
   for (unsigned long i = 0; i < facets.size(); ++i) {
@@ -350,12 +352,14 @@ void dropOppositeTwins(MeshKernel& kernel) {
   }
   std::vector<unsigned long> twins;
   for (const auto& [corners, list] : byCorners) {
-    if (!(corners[1] < corners[2])) continue;
     auto other = byCorners.find({corners[0], corners[2], corners[1]});
-    if (other == byCorners.end()) continue;
-    const size_t pairs = std::min(list.size(), other->second.size());
-    twins.insert(twins.end(), list.begin(), list.begin() + pairs);
-    twins.insert(twins.end(), other->second.begin(), other->second.begin() + pairs);
+    const size_t pairs = other == byCorners.end() ? 0 : std::min(list.size(), other->second.size());
+    // Each pair once, from the side whose second corner is the smaller.
+    if (pairs > 0 && corners[1] < corners[2]) {
+      twins.insert(twins.end(), list.begin(), list.begin() + pairs);
+      twins.insert(twins.end(), other->second.begin(), other->second.begin() + pairs);
+    }
+    if (list.size() > pairs + 1) twins.insert(twins.end(), list.begin() + pairs + 1, list.end());
   }
   if (twins.empty()) return;
   kernel.DeleteFacets(twins);
@@ -566,8 +570,9 @@ void SetOperations::combineInPlace() {
     facets.push_back(g);
   }
   result = facets;
-  // A sliver on both surfaces may be kept from either mesh, facing opposite ways.
-  dropOppositeTwins(result);
+  // A sliver on both surfaces may be kept from either mesh, facing opposite ways, and one by a
+  // corner from the facets on either side of it, facing the same way.
+  dropTwins(result);
 }
 
 void SetOperations::Cut(std::set<unsigned long>& crossedFacets0, std::set<unsigned long>& crossedFacets1) {
@@ -762,7 +767,57 @@ void SetOperations::mergeNearCutPoints() {
         const CutPoint a = root(all[i]), b = root(all[j]);
         if (a != b) parent[b] = a;
       }
-  if (!parent.empty()) replaceCutPoints(root);
+  if (parent.empty()) return;
+  // Each point within the snap distance of the next, a chain reaches farther: where the cut
+  // curve circles a corner of one mesh that closely, its points on the edges round the corner
+  // merge into one that lies off some of the facets that held them, beyond the snap distance of
+  // their edges, and the pieces on either side of those edges no longer meet. Such a cluster is
+  // the corner that all the facets of one mesh holding its points share, where that lies within
+  // twice the snap distance of every point.
+  std::map<CutPoint, std::vector<CutPoint>> clusters;
+  for (CutPoint p : all) clusters[root(p)].push_back(p);
+  std::map<CutPoint, std::set<unsigned long>> holders[2];
+  for (int side = 0; side < 2; ++side)
+    for (const auto& [f, points] : facetCutPoints[side])
+      for (CutPoint p : points) holders[side][p].insert(f);
+  std::map<CutPoint, CutPoint> corner;
+  for (const auto& [r, members] : clusters) {
+    bool drifts = false;
+    for (size_t i = 0; i < members.size() && !drifts; ++i)
+      for (size_t j = i + 1; j < members.size() && !drifts; ++j)
+        drifts = !((*members[i] - *members[j]).Length() < snapDistance);
+    if (!drifts) continue;
+    float nearest = std::numeric_limits<float>::max();
+    for (int side = 0; side < 2; ++side) {
+      std::set<unsigned long> facets;
+      for (CutPoint p : members) {
+        auto it = holders[side].find(p);
+        if (it != holders[side].end()) facets.insert(it->second.begin(), it->second.end());
+      }
+      if (facets.size() < 2) continue;
+      const MeshFacetArray& array = mesh(side).GetFacetArray();
+      std::set<unsigned long> common(array[*facets.begin()].pointIndices, array[*facets.begin()].pointIndices + 3);
+      for (unsigned long f : facets) {
+        std::set<unsigned long> kept;
+        for (unsigned long c : array[f].pointIndices)
+          if (common.count(c)) kept.insert(c);
+        common.swap(kept);
+      }
+      if (common.size() != 1) continue;
+      const MeshPoint& c = mesh(side).GetPoint(*common.begin());
+      float farthest = 0.0f;
+      for (CutPoint p : members) farthest = std::max(farthest, (*p - c).Length());
+      if (farthest < 2.0f * snapDistance && farthest < nearest) {
+        nearest = farthest;
+        corner[r] = &*cutPointSet.insert(c).first;
+      }
+    }
+  }
+  replaceCutPoints([&](CutPoint p) {
+    const CutPoint r = root(p);
+    auto it = corner.find(r);
+    return it == corner.end() ? r : it->second;
+  });
 }
 
 void SetOperations::replaceCutPoints(const std::function<CutPoint(CutPoint)>& by) {
@@ -1056,13 +1111,16 @@ void SetOperations::CollectFacets(int side, float sign) {
   MeshKernel temporary;
   {
     // Each facet carries the index of its piece, which the builder's dropping of degenerate
-    // facets would otherwise lose.
+    // facets would otherwise lose. The corners keep the order the triangulation gave them: the
+    // builder turns a facet whose corners' cross product points against the normal it is
+    // handed, and that product is noise for the thinnest pieces, which would then face
+    // against their neighbours.
     MeshBuilder builder(temporary);
     builder.Initialize(pieceFacets[side].size());
     for (unsigned long i = 0; i < pieceFacets[side].size(); ++i) {
-      MeshGeomFacet g = pieceFacets[side][i];
-      g.property = i;
-      builder.AddFacet(g, true, true);
+      const MeshGeomFacet& g = pieceFacets[side][i];
+      const Vector3f own = (g.points[1] - g.points[0]) % (g.points[2] - g.points[0]);
+      builder.AddFacet(g.points[0], g.points[1], g.points[2], own, g.flags, i);
     }
     builder.Finish();
   }

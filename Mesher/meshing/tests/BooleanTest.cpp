@@ -605,3 +605,69 @@ TEST(SetOperations, ASliverOnBothSurfacesIsKeptFromNeither) {
     EXPECT_NEAR(d.GetVolume(), cgalVolume(first, second, SetOperations::Subtract), 1e-5) << name;
   }
 }
+
+TEST(SetOperations, TheThinnestPiecesOfACutFacetFaceAsTheirNeighbours) {
+  // At these resolutions three cut points on a facet of the first sphere lie on edges that
+  // leave one corner of the second, a few 1e-5 from it and almost in one line in the facet's
+  // plane: the piece between them has an area of about 1e-12, and the cross product of its
+  // corners in single precision points against the facet. The flooding rebuilt the pieces by
+  // that product and turned this one, which came out facing against its three neighbours (the
+  // union and the difference of each pair had one such facet).
+  const std::string dir = meshtest::scratch();
+  const int resolutions[][2] = {{12, 47}, {28, 83}, {40, 19}};
+  for (const auto& [stacks, slices] : resolutions) {
+    const MeshKernel a = latitudeSphere(stacks, slices, 1.0f, Vector3f());
+    const MeshKernel b = latitudeSphere(stacks, slices, 0.8f, Vector3f(0.7f, 0.31f, 0.17f));
+    const MeshKernel u = combine(a, b, SetOperations::Unite), d = combine(a, b, SetOperations::Subtract);
+    const std::string name = std::to_string(stacks) + "x" + std::to_string(slices);
+    algotest::expectClosedEverywhere(u, dir, "union" + name);
+    algotest::expectClosedEverywhere(d, dir, "difference" + name);
+    EXPECT_NEAR(u.GetVolume(), cgalVolume(a, b, SetOperations::Unite), 1e-5) << name;
+    EXPECT_NEAR(d.GetVolume(), cgalVolume(a, b, SetOperations::Subtract), 1e-5) << name;
+  }
+}
+
+TEST(SetOperations, ACutCurveCirclingACornerOfTheOtherMeshClosePartsItThere) {
+  // Placed 100 from the origin, the corners are rounded to single precision there and the snap
+  // distance grows with that. At 30 x 24 the cut curve passes a corner of the second sphere
+  // 5e-5 to 7e-5 away, crossing three of the edges that leave it; the points on them, each
+  // within the snap distance of the next, merged into the first, which lies off the facet the
+  // curve goes on into by more than that. The pieces on either side of its edge no longer met,
+  // the curve no longer parted the sphere, and every result came out empty in volume (the
+  // union and the reverse difference with non-manifold edges, the intersection and the
+  // difference with 210 open edges).
+  const Vector3f far(100.0f, -37.0f, 12.0f);
+  const MeshKernel a = latitudeSphere(30, 24, 1.0f, far);
+  const MeshKernel b = latitudeSphere(30, 24, 0.8f, far + Vector3f(0.7f, 0.31f, 0.17f));
+  const MeshKernel u = combine(a, b, SetOperations::Unite), i = combine(a, b, SetOperations::Intersect);
+  const MeshKernel d = combine(a, b, SetOperations::Subtract), e = combine(b, a, SetOperations::Subtract);
+  const std::string dir = meshtest::scratch();
+  algotest::expectClosedEverywhere(u, dir, "union");
+  for (const MeshKernel* k : {&i, &d, &e}) EXPECT_TRUE(algotest::closedAndOriented(*k));
+  EXPECT_NEAR(u.GetVolume(), cgalVolume(a, b, SetOperations::Unite), 1e-5);
+  EXPECT_NEAR(i.GetVolume(), cgalVolume(a, b, SetOperations::Intersect), 1e-5);
+  EXPECT_NEAR(u.GetVolume() + i.GetVolume(), a.GetVolume() + b.GetVolume(), 1e-5);
+  EXPECT_NEAR(d.GetVolume(), a.GetVolume() - i.GetVolume(), 1e-5);
+  EXPECT_NEAR(e.GetVolume(), b.GetVolume() - i.GetVolume(), 1e-5);
+}
+
+TEST(SetOperations, ASliverByACornerIsKeptOnce) {
+  // Placed 100 from the origin, at these resolutions two cut points lie within the snap
+  // distance of both edges of one facet of the first sphere at a corner, the cut segment
+  // between them on that facet: the facets on either side of it took the sliver between the
+  // points and the corner into their outlines, and the result held it twice, facing the same
+  // way, along three non-manifold edges (the union and the difference of each pair).
+  const Vector3f far(100.0f, -37.0f, 12.0f);
+  const std::string dir = meshtest::scratch();
+  const int resolutions[][2] = {{33, 45}, {33, 54}, {41, 55}};
+  for (const auto& [stacks, slices] : resolutions) {
+    const MeshKernel a = latitudeSphere(stacks, slices, 1.0f, far);
+    const MeshKernel b = latitudeSphere(stacks, slices, 0.8f, far + Vector3f(0.7f, 0.31f, 0.17f));
+    const MeshKernel u = combine(a, b, SetOperations::Unite), d = combine(a, b, SetOperations::Subtract);
+    const std::string name = std::to_string(stacks) + "x" + std::to_string(slices);
+    algotest::expectClosedEverywhere(u, dir, "union" + name);
+    algotest::expectClosedEverywhere(d, dir, "difference" + name);
+    EXPECT_NEAR(u.GetVolume(), cgalVolume(a, b, SetOperations::Unite), 1e-5) << name;
+    EXPECT_NEAR(d.GetVolume(), cgalVolume(a, b, SetOperations::Subtract), 1e-5) << name;
+  }
+}
