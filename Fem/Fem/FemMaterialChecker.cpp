@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "Application.h"
+#include "CAEBodyC.h"
 #include "Console.h"
+#include "DeckRules.h"
 #include "Fem/FemBCThermal.h"
 #include "Fem/FemBodyLoads.h"
 #include "Fem/FemGeometryGroup.h"
@@ -63,6 +65,12 @@ std::map<unsigned int, std::string> partsUnderMassLoads(ProjectFem& fem) {
         !(dynamic_cast<FemEarthGravity*>(load) || dynamic_cast<FemBodyAcceleration*>(load) ||
           dynamic_cast<FemRotationalVelocity*>(load)))
       continue;
+    // A gravity or an acceleration of 0 (or left blank) in every step goes out as no card and
+    // weighs nothing. A rotation goes out at 0 as well (ccx's CENTRIF card stops on no density).
+    if (!dynamic_cast<FemRotationalVelocity*>(load)) {
+      kvCAE::CAEBodyC rows(load->getObjectId());
+      if (load->getDCValues(&rows) && !kvCAE::DeckRules::loads(rows.getSteps(), 3)) continue;
+    }
     std::vector<unsigned int> ids;
     if (!load->getScopedPartIds(ids)) continue;
     for (unsigned int id : ids) parts.emplace(id, load->Label.get_value());

@@ -277,7 +277,8 @@ TEST_F(FemMaterialTest, CheckerRefusesAPartThatATemperatureLoadReachesWithoutATh
 // density was assigned to any material" where no material of the deck has one, and where
 // another material has one it solves the part as weightless without a word. Each part that
 // such a load reaches needs an active density; a body force (given per volume), a suppressed
-// load and the parts a load does not reach need none.
+// load, an acceleration of 0 (which the decks write no card for) and the parts a load does not
+// reach need none.
 TEST_F(FemMaterialTest, CheckerRefusesAPartThatAMassLoadReachesWithoutADensity) {
   auto* foam = addMaterial("Foam", {514});
   auto* steel = addMaterial("Steel", {514, 4});
@@ -289,20 +290,25 @@ TEST_F(FemMaterialTest, CheckerRefusesAPartThatAMassLoadReachesWithoutADensity) 
     const char* cls;
     Fem::FemPart* scope;  // null: all bodies
     const char* error;
+    double along = 0.0;  // an acceleration's z component (x and y are left blank)
   } cases[] = {
       {"Fem::FemEarthGravity", nullptr, refusal.c_str()},
-      {"Fem::FemBodyAcceleration", nullptr, refusal.c_str()},
-      {"Fem::FemBodyAcceleration", light, refusal.c_str()},
+      {"Fem::FemBodyAcceleration", nullptr, refusal.c_str(), -1.0},
+      {"Fem::FemBodyAcceleration", light, refusal.c_str(), -1.0},
+      {"Fem::FemBodyAcceleration", nullptr, nullptr, 0.0},
+      {"Fem::FemBodyAcceleration", light, nullptr, 0.0},
       {"Fem::FemRotationalVelocity", light, refusal.c_str()},
       {"Fem::FemRotationalVelocity", heavy, nullptr},
       {"Fem::FemBodyForce", light, nullptr},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.cls) + (c.scope ? " on " + std::string(c.scope->Label.get_value()) : " on all"));
+    SCOPED_TRACE(std::string(c.cls) + (c.scope ? " on " + std::string(c.scope->Label.get_value()) : " on all") +
+                 " at " + std::to_string(c.along));
     auto* load = add<Fem::FemDC>(c.cls, "Load");
     ASSERT_NE(load, nullptr);
     load->ScopingMethod.set_value(c.scope ? 0L : 1L);
     if (c.scope) load->Geometry.set_values_no_event({c.scope}, {"Body1"});
+    if (auto* acceleration = dynamic_cast<Fem::FemBodyAcceleration*>(load)) acceleration->AccelerationZ.set_value(c.along);
     EXPECT_EQ(checked(c.error), c.error == nullptr);
     load->suppress();
     EXPECT_TRUE(checked());
