@@ -96,6 +96,21 @@ int massStepOf(ProjectFem& fem) {
   return 0;
 }
 
+/// Whether the study's settings choose the solver.
+bool solvesWith(ProjectFem& fem, kvCAE::eSolverType wanted) {
+  auto* study = dynamic_cast<FemStudy*>(fem.getStudy());
+  const FemStudySettings* settings = study ? study->getSettings() : nullptr;
+  kvCAE::eSolverType solver;
+  return settings && settings->getSolverType(solver) && solver == wanted;
+}
+
+/// Whether the material has an active fluid or equation-of-state law.
+bool hasFluidOrStateLaw(const kvMat::MyMaterial& material) {
+  std::vector<kvMat::MatPropertyType> plastic, hyper, elastic, fluid, eos, failure, thermal;
+  material.queryMatPropStatics(plastic, hyper, elastic, fluid, eos, failure, thermal);
+  return !fluid.empty() || !eos.empty();
+}
+
 /// The first active property of the material whose own check fails, with that check's verdict;
 /// null when every active property passes its check.
 const kvMat::MyMaterialProperty* failingProperty(const kvMat::MyMaterial& material, int& verdict) {
@@ -142,6 +157,9 @@ bool FemMaterialChecker::check() {
   // Eigenvalue steps and those built on their modes take the mass from the densities: ccx
   // stops where no material has one, and a part without one has stiffness and no mass.
   const int massStep = fem && physics == 1 ? massStepOf(*fem) : 0;
+  // OpenRadioss writes a material of a fluid or an equation-of-state law (an explosive's JWL, a
+  // viscous fluid) as that law's card: a part of it has its law without an elasticity.
+  const bool radioss = fem && physics == 1 && solvesWith(*fem, kvCAE::SOLVER_OPENRADIOSS);
   const auto* parts = fem ? dynamic_cast<const FemGeometryGroup*>(fem->getGeometryGroup()) : nullptr;
   for (Obj::ProjectObject* part : owner->get_objects()) {
     const Obj::PropertyAdvEnum* link = materialLink(part, parts);
@@ -175,7 +193,7 @@ bool FemMaterialChecker::check() {
     // constants were assigned to any material". A rigid part takes no strain.
     if (physics == 1 && !(parts && parts->isRigidBody(part->getObjectId()))) {
       kvMat::MyMaterial* held = material->getMyMaterial();
-      if (!held || held->getPrimaryStructuralPropGrp() == 0) {
+      if (!held || (held->getPrimaryStructuralPropGrp() == 0 && !(radioss && hasFluidOrStateLaw(*held)))) {
         Viraz::MsgConsoleSingleton::Instance().Error(
             "Error: Material object %s, which the part \"%s\" takes, has no active elastic, hyperelastic, plastic or "
             "creep property, which a structural study needs: the part would have no stiffness.\n",

@@ -20,6 +20,7 @@
 #include "FemProjectSupport.h"
 #include "MatPropDensity.h"
 #include "MatPropIsotropicElasticity.h"
+#include "MatPropJWL.h"
 #include "MaterialHub.h"
 #include "MyMaterial.h"
 #include "MyMaterialProperty.h"
@@ -423,6 +424,27 @@ TEST_F(FemMaterialTest, CheckerRefusesAStructuralPartWithoutAnElasticityAndAModa
   held->addMatProperty(static_cast<Kind>(570), new kvMat::MyMaterialProperty(static_cast<Kind>(570), "k", kvMat::Float));
   fem->PhysicsType.set_value(1L);
   EXPECT_TRUE(checked());
+}
+
+// OpenRadioss writes a material of a fluid or an equation-of-state law alone (an explosive of
+// JWL constants and a density as /MAT/JWL, a fluid as /MAT/HYD_VISC): a part of it passes the
+// check of an explicit OpenRadioss study, and is still refused for CalculiX, which has no card
+// for it.
+TEST_F(FemMaterialTest, CheckerPassesAnOpenRadiossPartOfAFluidOrExplosiveLaw) {
+  auto* explosive = addMaterial("TNT", {4});
+  const kvUnit::UnitType pa = kvUnit::UnitType(51);
+  explosive->getMyMaterial()->addMatProperty(
+      Kind::JWL, new kvMat::JWL(3.712e11, pa, 3.231e9, pa, 4.15, 0.95, 0.3, 6930, kvUnit::UNIT_NONE, 2.1e10, pa, 7e9,
+                                kvUnit::UNIT_NONE));
+  partWith("Charge", explosive->getObjectId());
+  fem->PhysicsType.set_value(0L);  // structural
+  fem->AnalysisType.set_value(1L);
+  fem->Explicit.set_value(true);
+  Fem::FemStudySettings* settings = study->getSettings();
+  settings->Solver.set_value(4L);  // OpenRadioss
+  EXPECT_TRUE(checked());
+  settings->Solver.set_value(1L);  // CalculiX
+  EXPECT_FALSE(checked("Material object TNT, which the part \"Charge\" takes, has no active elastic"));
 }
 
 // A surface-mesh (STL) part goes into the solver mesh with the elements it was meshed into and
