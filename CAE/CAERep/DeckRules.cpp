@@ -105,6 +105,9 @@ std::string weightlessPart(const CAESet& set) {
       if (!body || (body->type != BC_EARTH_GRAVITY && body->type != BC_BODY_ACCELERATION &&
                     body->type != BC_ROTATIONAL_VELOCITY))
         continue;
+      // A gravity or an acceleration of 0 in every step goes out as no card: it weighs nothing.
+      // A rotation goes out at 0 as well (ccx's CENTRIF card, which stops on no density).
+      if (body->type != BC_ROTATIONAL_VELOCITY && !loads(body->getSteps(), 3)) continue;
       const std::vector<unsigned>& parts = body->getPartIds();
       if (body->allBodies || std::find(parts.begin(), parts.end(), partId) != parts.end()) return body;
     }

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "Application.h"
+#include "CAEBodyC.h"
 #include "Console.h"
+#include "DeckRules.h"
 #include "Fem/FemBCThermal.h"
 #include "Fem/FemBodyLoads.h"
 #include "Fem/FemGeometryGroup.h"
@@ -63,6 +65,12 @@ std::map<unsigned int, std::string> partsUnderMassLoads(ProjectFem& fem) {
         !(dynamic_cast<FemEarthGravity*>(load) || dynamic_cast<FemBodyAcceleration*>(load) ||
           dynamic_cast<FemRotationalVelocity*>(load)))
       continue;
+    // A gravity or an acceleration of 0 (or left blank) in every step goes out as no card and
+    // weighs nothing. A rotation goes out at 0 as well (ccx's CENTRIF card stops on no density).
+    if (!dynamic_cast<FemRotationalVelocity*>(load)) {
+      kvCAE::CAEBodyC rows(load->getObjectId());
+      if (load->getDCValues(&rows) && !kvCAE::DeckRules::loads(rows.getSteps(), 3)) continue;
+    }
     std::vector<unsigned int> ids;
     if (!load->getScopedPartIds(ids)) continue;
     for (unsigned int id : ids) parts.emplace(id, load->Label.get_value());
@@ -88,19 +96,32 @@ int massStepOf(ProjectFem& fem) {
   return 0;
 }
 
-/// The first CalculiX heat-transfer step of the study, which conducts heat through the parts in a
-/// structural study as in a heat study; 0 for none.
-int heatStepOf(ProjectFem& fem) {
+/// Whether the study's settings choose the solver.
+bool solvesWith(ProjectFem& fem, kvCAE::eSolverType wanted) {
   auto* study = dynamic_cast<FemStudy*>(fem.getStudy());
   const FemStudySettings* settings = study ? study->getSettings() : nullptr;
   kvCAE::eSolverType solver;
-  if (!settings || !settings->getSolverType(solver) || solver != kvCAE::SOLVER_CALCULIX) return 0;
+  return settings && settings->getSolverType(solver) && solver == wanted;
+}
+
+/// The first CalculiX heat-transfer step of the study, which conducts heat through the parts in a
+/// structural study as in a heat study; 0 for none.
+int heatStepOf(ProjectFem& fem) {
+  if (!solvesWith(fem, kvCAE::SOLVER_CALCULIX)) return 0;
+  const FemStudySettings* settings = dynamic_cast<FemStudy*>(fem.getStudy())->getSettings();
   std::vector<int> options, types;
   settings->getCalculiXStepOptions(options, types);
   const std::size_t steps = std::min(types.size(), static_cast<std::size_t>(std::max(1, settings->getLoadSteps())));
   for (std::size_t s = 0; s < steps; ++s)
     if (types[s] == kvCAE::CCX_HEAT_TRANSFER) return static_cast<int>(s) + 1;
   return 0;
+}
+
+/// Whether the material has an active fluid or equation-of-state law.
+bool hasFluidOrStateLaw(const kvMat::MyMaterial& material) {
+  std::vector<kvMat::MatPropertyType> plastic, hyper, elastic, fluid, eos, failure, thermal;
+  material.queryMatPropStatics(plastic, hyper, elastic, fluid, eos, failure, thermal);
+  return !fluid.empty() || !eos.empty();
 }
 
 /// The first active property of the material whose own check fails, with that check's verdict;
@@ -153,6 +174,9 @@ bool FemMaterialChecker::check() {
   // ccx stops on "no conductivity constants were assigned to material" after the folder was
   // cleaned of the run before.
   const int heatStep = fem && physics == 1 ? heatStepOf(*fem) : 0;
+  // OpenRadioss writes a material of a fluid or an equation-of-state law (an explosive's JWL, a
+  // viscous fluid) as that law's card: a part of it has its law without an elasticity.
+  const bool radioss = fem && physics == 1 && solvesWith(*fem, kvCAE::SOLVER_OPENRADIOSS);
   const auto* parts = fem ? dynamic_cast<const FemGeometryGroup*>(fem->getGeometryGroup()) : nullptr;
   for (Obj::ProjectObject* part : owner->get_objects()) {
     const Obj::PropertyAdvEnum* link = materialLink(part, parts);
@@ -186,7 +210,7 @@ bool FemMaterialChecker::check() {
     // constants were assigned to any material". A rigid part takes no strain.
     if (physics == 1 && !(parts && parts->isRigidBody(part->getObjectId()))) {
       kvMat::MyMaterial* held = material->getMyMaterial();
-      if (!held || held->getPrimaryStructuralPropGrp() == 0) {
+      if (!held || (held->getPrimaryStructuralPropGrp() == 0 && !(radioss && hasFluidOrStateLaw(*held)))) {
         Viraz::MsgConsoleSingleton::Instance().Error(
             "Error: Material object %s, which the part \"%s\" takes, has no active elastic, hyperelastic, plastic or "
             "creep property, which a structural study needs: the part would have no stiffness.\n",

@@ -20,6 +20,7 @@
 #include "FemProjectSupport.h"
 #include "MatPropDensity.h"
 #include "MatPropIsotropicElasticity.h"
+#include "MatPropJWL.h"
 #include "MaterialHub.h"
 #include "MyMaterial.h"
 #include "MyMaterialProperty.h"
@@ -276,7 +277,8 @@ TEST_F(FemMaterialTest, CheckerRefusesAPartThatATemperatureLoadReachesWithoutATh
 // density was assigned to any material" where no material of the deck has one, and where
 // another material has one it solves the part as weightless without a word. Each part that
 // such a load reaches needs an active density; a body force (given per volume), a suppressed
-// load and the parts a load does not reach need none.
+// load, an acceleration of 0 (which the decks write no card for) and the parts a load does not
+// reach need none.
 TEST_F(FemMaterialTest, CheckerRefusesAPartThatAMassLoadReachesWithoutADensity) {
   auto* foam = addMaterial("Foam", {514});
   auto* steel = addMaterial("Steel", {514, 4});
@@ -288,20 +290,25 @@ TEST_F(FemMaterialTest, CheckerRefusesAPartThatAMassLoadReachesWithoutADensity) 
     const char* cls;
     Fem::FemPart* scope;  // null: all bodies
     const char* error;
+    double along = 0.0;  // an acceleration's z component (x and y are left blank)
   } cases[] = {
       {"Fem::FemEarthGravity", nullptr, refusal.c_str()},
-      {"Fem::FemBodyAcceleration", nullptr, refusal.c_str()},
-      {"Fem::FemBodyAcceleration", light, refusal.c_str()},
+      {"Fem::FemBodyAcceleration", nullptr, refusal.c_str(), -1.0},
+      {"Fem::FemBodyAcceleration", light, refusal.c_str(), -1.0},
+      {"Fem::FemBodyAcceleration", nullptr, nullptr, 0.0},
+      {"Fem::FemBodyAcceleration", light, nullptr, 0.0},
       {"Fem::FemRotationalVelocity", light, refusal.c_str()},
       {"Fem::FemRotationalVelocity", heavy, nullptr},
       {"Fem::FemBodyForce", light, nullptr},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.cls) + (c.scope ? " on " + std::string(c.scope->Label.get_value()) : " on all"));
+    SCOPED_TRACE(std::string(c.cls) + (c.scope ? " on " + std::string(c.scope->Label.get_value()) : " on all") +
+                 " at " + std::to_string(c.along));
     auto* load = add<Fem::FemDC>(c.cls, "Load");
     ASSERT_NE(load, nullptr);
     load->ScopingMethod.set_value(c.scope ? 0L : 1L);
     if (c.scope) load->Geometry.set_values_no_event({c.scope}, {"Body1"});
+    if (auto* acceleration = dynamic_cast<Fem::FemBodyAcceleration*>(load)) acceleration->AccelerationZ.set_value(c.along);
     EXPECT_EQ(checked(c.error), c.error == nullptr);
     load->suppress();
     EXPECT_TRUE(checked());
@@ -449,6 +456,27 @@ TEST_F(FemMaterialTest, CheckerRefusesAPartWithoutAConductivityInTheHeatStepOfAS
   // A suppressed conductivity conducts nothing.
   held->getMatProperty(static_cast<Kind>(570))->getSuppressProperty()->setValue(true);
   EXPECT_FALSE(checked("'thermal conductivity' is not found in material object Steel"));
+}
+
+// OpenRadioss writes a material of a fluid or an equation-of-state law alone (an explosive of
+// JWL constants and a density as /MAT/JWL, a fluid as /MAT/HYD_VISC): a part of it passes the
+// check of an explicit OpenRadioss study, and is still refused for CalculiX, which has no card
+// for it.
+TEST_F(FemMaterialTest, CheckerPassesAnOpenRadiossPartOfAFluidOrExplosiveLaw) {
+  auto* explosive = addMaterial("TNT", {4});
+  const kvUnit::UnitType pa = kvUnit::UnitType(51);
+  explosive->getMyMaterial()->addMatProperty(
+      Kind::JWL, new kvMat::JWL(3.712e11, pa, 3.231e9, pa, 4.15, 0.95, 0.3, 6930, kvUnit::UNIT_NONE, 2.1e10, pa, 7e9,
+                                kvUnit::UNIT_NONE));
+  partWith("Charge", explosive->getObjectId());
+  fem->PhysicsType.set_value(0L);  // structural
+  fem->AnalysisType.set_value(1L);
+  fem->Explicit.set_value(true);
+  Fem::FemStudySettings* settings = study->getSettings();
+  settings->Solver.set_value(4L);  // OpenRadioss
+  EXPECT_TRUE(checked());
+  settings->Solver.set_value(1L);  // CalculiX
+  EXPECT_FALSE(checked("Material object TNT, which the part \"Charge\" takes, has no active elastic"));
 }
 
 // A surface-mesh (STL) part goes into the solver mesh with the elements it was meshed into and

@@ -658,8 +658,8 @@ TEST(CalculixDeck, AnEigenvalueStepRefusesAMaterialWithoutDensity) {
 // has one, and beside a material that has one solves the part without it as weightless, with a
 // warning only. The deck is refused naming the material, the part and the load, the previous
 // deck kept, whichever way the load reaches the part, and also where the material is written
-// for another part the load does not reach; a body force (given per volume), or a load on the
-// other part alone, is written.
+// for another part the load does not reach; a body force (given per volume), a load on the
+// other part alone, or a gravity or an acceleration of 0 (which goes out as no card), is written.
 TEST(CalculixDeck, AMassLoadRefusesAPartWhoseMaterialHasNoDensity) {
   kvMat::MaterialHub::initialize(0);
   {
@@ -680,6 +680,9 @@ TEST(CalculixDeck, AMassLoadRefusesAPartWhoseMaterialHasNoDensity) {
          {10, 0, 0, 0, 0, 0, 1}, true},
         {"rotation on the bar", &steel, BC_ROTATIONAL_VELOCITY, {1}, {10, 0, 0, 0, 0, 0, 1}, false},
         {"body force on all bodies", &steel, BC_BODY_FORCE, {}, {0, 0, -1.0}, false},
+        // No card goes out for a gravity or an acceleration of 0 in every step: nothing to take.
+        {"gravity of 0 on all bodies", &steel, BC_EARTH_GRAVITY, {}, {0, 0, 0}, false},
+        {"acceleration of 0 on the cap", &steel, BC_BODY_ACCELERATION, {2}, {0, 0, 0}, false},
     };
     for (const auto& c : table) {
       SCOPED_TRACE(c.what);
@@ -688,7 +691,10 @@ TEST(CalculixDeck, AMassLoadRefusesAPartWhoseMaterialHasNoDensity) {
       d.set->dcSet->add(30, twoStepBodyLoad(c.type, c.parts, c.row));
       writeFile(d.folder / "calculix_korvan.inp", "old\n");
       EXPECT_EQ(d.write(), !c.refused) << d.writer.error();
-      if (!c.refused) continue;
+      if (!c.refused) {
+        if (c.row == std::vector<double>{0, 0, 0}) EXPECT_EQ(d.steps().find("Grav"), std::string::npos) << d.steps();
+        continue;
+      }
       for (const char* name : {"\"Massless steel\"", "\"Cap\"", "\"Load\"", "density"})
         EXPECT_NE(d.writer.error().find(name), std::string::npos) << name << ": " << d.writer.error();
       EXPECT_EQ(d.text(), "old\n");

@@ -208,8 +208,8 @@ TEST(FrontIstrDeck, ExpansionTablesGoOutAboutTheReferenceTemperature) {
 // A gravity, a body acceleration or a rotation loads a part by its density: the material block
 // of a part whose material has none holds no !DENSITY, and the part takes no load from the
 // card. The files are refused, naming the material, the part and the load, and the previous
-// control file is kept; a body force (given per volume) and a material with a density are
-// written.
+// control file is kept; a body force (given per volume), a material with a density and a gravity
+// or an acceleration of 0 (which goes out as no card) are written.
 TEST(FrontIstrDeck, AMassLoadRefusesAPartWhoseMaterialHasNoDensity) {
   kvMat::MaterialHub::initialize(0);
   {
@@ -232,6 +232,8 @@ TEST(FrontIstrDeck, AMassLoadRefusesAPartWhoseMaterialHasNoDensity) {
         {"rotation on another part", &bare, BC_ROTATIONAL_VELOCITY, {Part + 100}, {10, 0, 0, 0, 0, 0, 1}, false},
         {"gravity, with a density", &steel, BC_EARTH_GRAVITY, {}, {0, 0, -9.807}, false},
         {"body force on all bodies", &bare, BC_BODY_FORCE, {}, {0, 0, -1.0}, false},
+        {"gravity of 0 on all bodies", &bare, BC_EARTH_GRAVITY, {}, {0, 0, 0}, false},
+        {"acceleration of 0 on the bar", &bare, BC_BODY_ACCELERATION, {Part}, {0, 0, 0}, false},
     };
     for (const auto& c : table) {
       SCOPED_TRACE(c.what);
@@ -241,7 +243,10 @@ TEST(FrontIstrDeck, AMassLoadRefusesAPartWhoseMaterialHasNoDensity) {
       d.set->dcSet->add(30, twoStepBodyLoad(c.type, c.parts, c.row));
       writeFile(d.folder / "fstr_korvan.cnt", "old\n");
       EXPECT_EQ(d.write(), !c.refused) << d.writer.error();
-      if (!c.refused) continue;
+      if (!c.refused) {
+        if (c.row == std::vector<double>{0, 0, 0}) EXPECT_EQ(d.cnt().find("GRAV"), std::string::npos) << d.cnt();
+        continue;
+      }
       for (const char* name : {"\"Massless steel\"", "\"Bar\"", "\"Load\"", "density"})
         EXPECT_NE(d.writer.error().find(name), std::string::npos) << name << ": " << d.writer.error();
       EXPECT_EQ(d.cnt(), "old\n");
