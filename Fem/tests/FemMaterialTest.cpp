@@ -11,6 +11,7 @@
 #include <json/json.h>
 #include <vector>
 
+#include "EditorCoreData.h"
 #include "Fem/FemBCThermal.h"
 #include "Fem/FemBodyLoads.h"
 #include "Fem/FemMaterialChecker.h"
@@ -417,6 +418,55 @@ TEST_F(FemMaterialTest, CheckerRefusesAStructuralPartWithoutAnElasticityAndAModa
   held->addMatProperty(static_cast<Kind>(570), new kvMat::MyMaterialProperty(static_cast<Kind>(570), "k", kvMat::Float));
   fem->PhysicsType.set_value(1L);
   EXPECT_TRUE(checked());
+}
+
+// The plies of a layered shell go into the deck with their own materials, the part's own
+// material with none: a ply's material without an elasticity, or without a density in a modal
+// study or under a gravity, passed the check (which looked at the part's material alone) and
+// was refused by the deck after the folder was cleaned, or solved as a ply of no stiffness or
+// no mass. Each ply's material is checked as the part's is, naming it and the part.
+TEST_F(FemMaterialTest, CheckerLooksAtTheMaterialsOfTheLayersOfALayeredShell) {
+  auto* steel = addMaterial("Steel", {514, 4});
+  auto* foam = addMaterial("Foam", {4});
+  auto* resin = addMaterial("Resin", {514});
+  Fem::FemPart* plate = partWith("Plate", steel->getObjectId());
+  plate->StructureType.set_value(2L);  // layered shell
+  ASSERT_EQ(plate->getStructureType(), kvMsh::MeshTopoMlShell);
+  const auto plies = [&](Fem::MaterialObject* second) {
+    plate->getCoreTableData()->setPersistencyData(
+        {{1, 0, 0.5, 0, double(steel->getObjectId())}, {2, 90, 0.5, 0.5, double(second->getObjectId())}});
+  };
+  const struct {
+    const char* what;
+    Fem::MaterialObject* ply;
+    long analysis;  // 0 static, 2 modal
+    bool weighed;
+    const char* error;
+  } cases[] = {
+      {"steel plies", steel, 0, false, nullptr},
+      {"a ply without an elasticity", foam, 0, false,
+       "Material object Foam, which the part \"Plate\" takes, has no active elastic"},
+      {"a ply without a density, static", resin, 0, false, nullptr},
+      {"a ply without a density, modal", resin, 2, false,
+       "'density' is not found in material object Resin, which the part \"Plate\" takes and load step 1 needs"},
+      {"a ply without a density, weighed", resin, 0, true,
+       "'density' is not found in material object Resin, which the body load \"Weight\" on the part \"Plate\" needs"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    plies(c.ply);
+    fem->AnalysisType.set_value(c.analysis);
+    auto* gravity = c.weighed ? add<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Weight") : nullptr;
+    EXPECT_EQ(checked(c.error), c.error == nullptr);
+    if (!gravity) continue;
+    study->Member.delete_value(gravity);
+    fem->removeObject(gravity->getObjectId());
+  }
+  // The part's own material is checked as before.
+  fem->AnalysisType.set_value(0L);
+  plies(steel);
+  plate->Material.set_valueId_no_event(foam->getObjectId());
+  EXPECT_FALSE(checked("Material object Foam, which the part \"Plate\" takes, has no active elastic"));
 }
 
 // A surface-mesh (STL) part goes into the solver mesh with the elements it was meshed into and
