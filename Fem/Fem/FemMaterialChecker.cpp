@@ -89,6 +89,16 @@ int massStepOf(ProjectFem& fem) {
   return 0;
 }
 
+/// Whether the solver of a transient structural study integrates the parts' inertia, which it
+/// takes from their densities: every solver but CalculiX, whose steps of such a study are static.
+bool integratesInertia(ProjectFem& fem) {
+  if (fem.getAnalysisType() != 2) return false;
+  auto* study = dynamic_cast<FemStudy*>(fem.getStudy());
+  const FemStudySettings* settings = study ? study->getSettings() : nullptr;
+  kvCAE::eSolverType solver;
+  return settings && settings->getSolverType(solver) && solver != kvCAE::SOLVER_CALCULIX;
+}
+
 /// The first active property of the material whose own check fails, with that check's verdict;
 /// null when every active property passes its check.
 const kvMat::MyMaterialProperty* failingProperty(const kvMat::MyMaterial& material, int& verdict) {
@@ -135,6 +145,9 @@ bool FemMaterialChecker::check() {
   // Eigenvalue steps and those built on their modes take the mass from the densities: ccx
   // stops where no material has one, and a part without one has stiffness and no mass.
   const int massStep = fem && physics == 1 ? massStepOf(*fem) : 0;
+  // A transient study's inertia takes the mass from the densities as well: OpenRadioss's laws
+  // need one, and FrontISTR and Elmer solve a part without one with stiffness and no mass.
+  const bool inertia = fem && physics == 1 && !massStep && integratesInertia(*fem);
   const auto* parts = fem ? dynamic_cast<const FemGeometryGroup*>(fem->getGeometryGroup()) : nullptr;
   for (Obj::ProjectObject* part : owner->get_objects()) {
     const Obj::PropertyAdvEnum* link = materialLink(part, parts);
@@ -196,6 +209,16 @@ bool FemMaterialChecker::check() {
               "Error: Property 'density' is not found in material object %s, which the part \"%s\" takes and load "
               "step %d needs for its mass: the part would have stiffness and no mass.\n",
               material->Label.get_value(), part->Label.get_value(), massStep);
+          return false;
+        }
+      }
+      if (inertia) {
+        kvMat::MyMaterial* held = material->getMyMaterial();
+        if (!held || !held->hasUnsuppressedProperty(kvMat::MatPropertyType::Density)) {
+          Viraz::MsgConsoleSingleton::Instance().Error(
+              "Error: Property 'density' is not found in material object %s, which the part \"%s\" takes and the "
+              "transient study needs for its inertia: the part would have stiffness and no mass.\n",
+              material->Label.get_value(), part->Label.get_value());
           return false;
         }
       }

@@ -420,6 +420,42 @@ TEST_F(FemMaterialTest, CheckerRefusesAStructuralPartWithoutAnElasticityAndAModa
   EXPECT_TRUE(checked());
 }
 
+// A transient structural study takes the inertia of each part from its material's density: the
+// OpenRadioss starter deck refused a material without one only after the study folder was
+// cleaned of the run before, and the FrontISTR and Elmer dynamic solutions solve such a part
+// with stiffness and no mass. The check refuses it first, naming the material and the part;
+// CalculiX, whose steps of a transient study carry no inertia, and a static study need none.
+TEST_F(FemMaterialTest, CheckerRefusesATransientStructuralPartWithoutADensity) {
+  auto* resin = addMaterial("Resin", {514});
+  partWith("Block", resin->getObjectId());
+  Fem::FemStudySettings* settings = study->getSettings();
+  const std::string massless = "'density' is not found in material object Resin, which the part \"Block\" takes and "
+                               "the transient study needs for its inertia";
+  const struct {
+    const char* what;
+    long solver;
+    long analysis;  // 0 static, 1 transient
+    bool refused;
+  } cases[] = {
+      {"transient, solver chosen by the study (explicit: OpenRadioss)", 0, 1, true},
+      {"transient, Elmer", 2, 1, true},
+      {"transient, FrontISTR", 3, 1, true},
+      {"transient, OpenRadioss", 4, 1, true},
+      {"transient, CalculiX", 1, 1, false},
+      {"static, FrontISTR", 3, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    settings->Solver.set_value(c.solver);
+    fem->AnalysisType.set_value(c.analysis);
+    EXPECT_EQ(checked(c.refused ? massless.c_str() : nullptr), !c.refused);
+  }
+  resin->getMyMaterial()->addMatProperty(Kind::Density, new kvMat::Density(1200.0, kvUnit::UnitType(10)));
+  settings->Solver.set_value(3L);
+  fem->AnalysisType.set_value(1L);
+  EXPECT_TRUE(checked());
+}
+
 // The plies of a layered shell go into the deck with their own materials, the part's own
 // material with none: a ply's material without an elasticity, or without a density in a modal
 // study or under a gravity, passed the check (which looked at the part's material alone) and
