@@ -5519,6 +5519,42 @@ TEST_F(StudySolveTest, ATransientStudyGetsNoNastranDeckNorMesh) {
   }
 }
 
+// A structural "Spectrum Response" study gives the case no analysis type (the project maps it to
+// none), and no deck writes a response spectrum: ccx solved the study as a static one and the
+// solution was reported solved, the FrontISTR control file went out without a !SOLUTION card
+// (the solver stops on it), and the APDL and OpenRadioss decks were written as a static and an
+// explicit transient study. The solve and every export are refused before a file is written,
+// naming the analysis; the same study as a static one is solved.
+TEST_F(StudySolveTest, ASpectrumResponseStudyIsRefusedByTheSolveAndEveryExport) {
+  Fem::FemPart* box = pulledBox(0.5, 2.0);
+  ASSERT_NE(box, nullptr);
+  useSystem(1);
+  project->AnalysisType.set_value(3L);  // "Spectrum Response"
+  const std::string refusal = "a structural \"Spectrum Response\" study cannot be solved or written";
+  for (const std::string deck :
+       {"CalculiX", "Abaqus", "FrontISTR", "Nastran", "Elmer", "APDL", "Code_Aster", "OpenRadioss"}) {
+    SCOPED_TRACE(deck);
+    const fs::path folder = studyFolder() / ("spectrum-" + deck);
+    markReady();
+    console.errors.clear();
+    EXPECT_FALSE(deck == "OpenRadioss" ? solution->exportOpenRadiossScripts(QString::fromStdString(folder.string()))
+                                       : exportDeck(deck, folder));
+    EXPECT_NE(errors().find(refusal), std::string::npos) << errors();
+    EXPECT_TRUE(!fs::exists(folder) || fs::is_empty(folder)) << folder;
+  }
+  for (const long solver : {1L, 3L}) {
+    SCOPED_TRACE(solver == 1L ? "solved by ccx" : "solved by FrontISTR");
+    solver == 1L ? settings->Solver.set_value(1L) : useFrontIstr();
+    expectRefusedBeforeTheRun(refusal, {"calculix_korvan.inp", "fstr_korvan.cnt"});
+  }
+  settings->Solver.set_value(1L);
+  project->AnalysisType.set_value(0L);
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_EQ(solution->getSolvedState(), 28) << errors();
+}
+
 // An STL bar imported as a surface-mesh part goes into the Abaqus deck with its tetrahedra, a
 // solid section of its own and the material the deck defines: meshio reads every tetrahedron of
 // the mesh file positive, together the bar's volume a a L, from a binary and from a text STL.
