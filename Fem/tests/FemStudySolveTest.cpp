@@ -5307,6 +5307,56 @@ TEST_F(StudySolveTest, TheCalculiXDeckRefusesAnStlPartNamingIt) {
   EXPECT_EQ(solution->getSolvedState(), 28) << errors();
 }
 
+// A FrontISTR heat solution takes each part's conductivity and, transient, its density and
+// specific heat from the mesh file's material items: an export, which passes no material check,
+// wrote a material without them with the items empty, and our FrontISTR program stops on such a
+// material. The export is refused, naming the property, the material and the part, before the
+// control file is written; a steady study needs the conductivity alone.
+TEST_F(StudySolveTest, AFrontIstrHeatExportRefusesAMaterialWithoutTheItemsOfItsStudy) {
+  project->PhysicsType.set_value(1L);  // thermal
+  useSystem(1);
+  useFrontIstr();
+  const double side = 0.1;
+  Fem::FemPart* box = meshedBox(side, side, side, side / 2);
+  ASSERT_FALSE(HasFailure());
+  auto* wall = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", box, faceAt(box, 2, 0.0));
+  wall->Temperature.set_value(celsius(100.0));
+  auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
+  ASSERT_NE(start, nullptr);
+  start->ScopingMethod.set_value_no_event(1L);  // all bodies
+  kvMat::MyMaterial* held = steel->getMyMaterial();
+  const struct {
+    const char* what;
+    kvMat::MatPropertyType removed;
+    long analysis;  // 0 steady, 1 transient
+    const char* refusal;  // null: written
+  } cases[] = {
+      {"steady, no conductivity", kvMat::MatPropertyType::IsotropicThermalConductivity, 0,
+       "the material \"Steel\" of the part \"Box\" has no thermal conductivity"},
+      {"steady, no specific heat", kvMat::MatPropertyType::SpecificHeatCp, 0, nullptr},
+      {"transient, no specific heat", kvMat::MatPropertyType::SpecificHeatCp, 1,
+       "the material \"Steel\" of the part \"Box\" has no specific heat"},
+      {"transient, no density", kvMat::MatPropertyType::Density, 1,
+       "the material \"Steel\" of the part \"Box\" has no density"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    project->AnalysisType.set_value(c.analysis);
+    kvMat::MyMaterialProperty* property = held->getMatProperty(c.removed);
+    ASSERT_NE(property, nullptr);
+    property->getSuppressProperty()->setValue(true);
+    const fs::path folder = studyFolder() / ("heat-export-" + std::to_string(&c - cases));
+    markReady();
+    console.errors.clear();
+    EXPECT_EQ(exportDeck("FrontISTR", folder), c.refusal == nullptr) << errors();
+    if (c.refusal) {
+      EXPECT_NE(errors().find(c.refusal), std::string::npos) << errors();
+      EXPECT_FALSE(fs::exists(folder / "fstr_korvan.cnt"));
+    }
+    property->getSuppressProperty()->setValue(false);
+  }
+}
+
 // A heat study of an STL bar whose material has no thermal conductivity: the run was started and
 // our FrontISTR program stopped on the material; it is refused before anything is written, as
 // for a shape part, naming the material.
