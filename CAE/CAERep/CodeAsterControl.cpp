@@ -243,18 +243,23 @@ bool CodeAsterControl::writeScripts(const std::string& dir, CAERep* repository) 
     }
   // The triangles of a surface-mesh shell part carry no thickness, which the shell model (DKT)
   // needs, and under the 3D modelling they would take no stiffness at all; the faces and edges of
-  // a 2-D or 1-D fluid part likewise have no structural element.
+  // a 2-D or 1-D fluid part likewise have no structural element. A layered shell would go in as
+  // one shell of the part's thickness and of its first ply's material: the command file has no
+  // laminate.
   if (set->dcSet)
     for (const auto& [partId, dc] : set->dcSet->getDCs()) {
       if (!dc) continue;
       const char* why = dc->topoType == kvMsh::MeshTopoStlShell ? "surface-mesh shell part \""
                         : dc->topoType == kvMsh::MeshTopoFluid2d ? "2-D fluid part \""
                         : dc->topoType == kvMsh::MeshTopoFluid1d ? "1-D fluid part \""
+                        : dc->topoType == kvMsh::MeshTopoMlShell ? "layered shell part \""
                                                                  : nullptr;
       if (!why) continue;
       return refuse(std::string("the ") + why + CAETools::cleanName(dc->name) + "\" cannot be written for Code_Aster: " +
-                    (dc->topoType == kvMsh::MeshTopoStlShell
-                         ? "its triangles have no thickness for a shell model"
+                    (dc->topoType == kvMsh::MeshTopoStlShell ? "its triangles have no thickness for a shell model"
+                     : dc->topoType == kvMsh::MeshTopoMlShell
+                         ? "its command file has no laminate, and the plies would be solved as one shell of the first "
+                           "ply's material"
                          : "its cells have no structural element in the command file"));
     }
   if (!dir.empty() && !DeckRules::makeFolder(dir, report)) return refuse(report.error);

@@ -19,6 +19,7 @@
 #include "Geom/MultiBoolean.h"
 #include "Geom/ShapeFeature.h"
 #include "Mesh/MeshFeature.h"
+#include "MeshEnums.h"
 #include "MyMaterial.h"
 #include "MyMaterialProperty.h"
 
@@ -96,12 +97,24 @@ int massStepOf(ProjectFem& fem) {
   return 0;
 }
 
-/// Whether the study's settings choose the solver.
-bool solvesWith(ProjectFem& fem, kvCAE::eSolverType wanted) {
+/// The solver the study's settings choose; false when the project has no study settings.
+bool studySolver(ProjectFem& fem, kvCAE::eSolverType& solver) {
   auto* study = dynamic_cast<FemStudy*>(fem.getStudy());
   const FemStudySettings* settings = study ? study->getSettings() : nullptr;
+  return settings && settings->getSolverType(solver);
+}
+
+/// Whether the study's settings choose the solver.
+bool solvesWith(ProjectFem& fem, kvCAE::eSolverType wanted) {
   kvCAE::eSolverType solver;
-  return settings && settings->getSolverType(solver) && solver == wanted;
+  return studySolver(fem, solver) && solver == wanted;
+}
+
+/// Whether the solver of a transient structural study integrates the parts' inertia, which it
+/// takes from their densities: every solver but CalculiX, whose steps of such a study are static.
+bool integratesInertia(ProjectFem& fem) {
+  kvCAE::eSolverType solver;
+  return fem.getAnalysisType() == 2 && studySolver(fem, solver) && solver != kvCAE::SOLVER_CALCULIX;
 }
 
 /// The first CalculiX heat-transfer step of the study, which conducts heat through the parts in a
@@ -177,90 +190,117 @@ bool FemMaterialChecker::check() {
   // OpenRadioss writes a material of a fluid or an equation-of-state law (an explosive's JWL, a
   // viscous fluid) as that law's card: a part of it has its law without an elasticity.
   const bool radioss = fem && physics == 1 && solvesWith(*fem, kvCAE::SOLVER_OPENRADIOSS);
+  // A transient study's inertia takes the mass from the densities as well: OpenRadioss's laws
+  // need one, and FrontISTR and Elmer solve a part without one with stiffness and no mass.
+  const bool inertia = fem && physics == 1 && !massStep && integratesInertia(*fem);
   const auto* parts = fem ? dynamic_cast<const FemGeometryGroup*>(fem->getGeometryGroup()) : nullptr;
   for (Obj::ProjectObject* part : owner->get_objects()) {
     const Obj::PropertyAdvEnum* link = materialLink(part, parts);
     if (!link || part->isSuppressed() || part->IsChild.get_value()) continue;
     const unsigned int id = link->get_valueId();
-    auto* material = dynamic_cast<MaterialObject*>(library->get_object(id));
-    if (!material) {
+    auto* own = dynamic_cast<MaterialObject*>(library->get_object(id));
+    if (!own) {
       Viraz::MsgConsoleSingleton::Instance().Error(
           "Error: Cannot allocate material object (ID=%i) for the part \"%s\".\n", static_cast<int>(id),
           part->Label.get_value());
       return false;
     }
-    // The decks take every active property of the material: one that fails its own check (a
-    // value not given, one out of its range) would be refused there, after the folder was
-    // cleaned, or written as it is.
-    if (kvMat::MyMaterial* held = material->getMyMaterial()) {
-      int verdict = Interface::Valid;
-      if (const kvMat::MyMaterialProperty* bad = failingProperty(*held, verdict)) {
-        Viraz::MsgConsoleSingleton::Instance().Error(
-            verdict == Interface::Undefined
-                ? "Error: Property '%s' of material object %s, which the part \"%s\" takes, is not complete: a value "
-                  "of it is not given.\n"
-                : "Error: Property '%s' of material object %s, which the part \"%s\" takes, is not valid: a value of "
-                  "it is not admissible.\n",
-            bad->getName(), material->Label.get_value(), part->Label.get_value());
+    // The plies of a layered shell go into the deck with the materials of their layers: each is
+    // checked as the part's own is. (A layer that names no material is refused when the case is
+    // collected.)
+    std::vector<MaterialObject*> taken{own};
+    auto* shape = dynamic_cast<Geom::ShapeFeature*>(part);
+    std::vector<int> layers;
+    if (shape && shape->getStructureType() == kvMsh::MeshTopoMlShell && shape->getTableMaterialIDs(layers))
+      for (int layer : layers)
+        if (auto* ply = layer > 0 ? dynamic_cast<MaterialObject*>(library->get_object(static_cast<unsigned>(layer)))
+                                  : nullptr;
+            ply && std::find(taken.begin(), taken.end(), ply) == taken.end())
+          taken.push_back(ply);
+    for (MaterialObject* material : taken) {
+      // The decks take every active property of the material: one that fails its own check (a
+      // value not given, one out of its range) would be refused there, after the folder was
+      // cleaned, or written as it is.
+      if (kvMat::MyMaterial* held = material->getMyMaterial()) {
+        int verdict = Interface::Valid;
+        if (const kvMat::MyMaterialProperty* bad = failingProperty(*held, verdict)) {
+          Viraz::MsgConsoleSingleton::Instance().Error(
+              verdict == Interface::Undefined
+                  ? "Error: Property '%s' of material object %s, which the part \"%s\" takes, is not complete: a value "
+                    "of it is not given.\n"
+                  : "Error: Property '%s' of material object %s, which the part \"%s\" takes, is not valid: a value of "
+                    "it is not admissible.\n",
+              bad->getName(), material->Label.get_value(), part->Label.get_value());
+          return false;
+        }
+      }
+      // A structural study strains every part by its material's constitutive law: the decks refuse
+      // a material without one only after the folder was cleaned, and ccx stops on "no elastic
+      // constants were assigned to any material". A rigid part takes no strain.
+      if (physics == 1 && !(parts && parts->isRigidBody(part->getObjectId()))) {
+        kvMat::MyMaterial* held = material->getMyMaterial();
+        if (!held || (held->getPrimaryStructuralPropGrp() == 0 && !(radioss && hasFluidOrStateLaw(*held)))) {
+          Viraz::MsgConsoleSingleton::Instance().Error(
+              "Error: Material object %s, which the part \"%s\" takes, has no active elastic, hyperelastic, plastic or "
+              "creep property, which a structural study needs: the part would have no stiffness.\n",
+              material->Label.get_value(), part->Label.get_value());
+          return false;
+        }
+      }
+      if (massStep) {
+        kvMat::MyMaterial* held = material->getMyMaterial();
+        if (!held || !held->hasUnsuppressedProperty(kvMat::MatPropertyType::Density)) {
+          Viraz::MsgConsoleSingleton::Instance().Error(
+              "Error: Property 'density' is not found in material object %s, which the part \"%s\" takes and load "
+              "step %d needs for its mass: the part would have stiffness and no mass.\n",
+              material->Label.get_value(), part->Label.get_value(), massStep);
+          return false;
+        }
+      }
+      if (inertia) {
+        kvMat::MyMaterial* held = material->getMyMaterial();
+        if (!held || !held->hasUnsuppressedProperty(kvMat::MatPropertyType::Density)) {
+          Viraz::MsgConsoleSingleton::Instance().Error(
+              "Error: Property 'density' is not found in material object %s, which the part \"%s\" takes and the "
+              "transient study needs for its inertia: the part would have stiffness and no mass.\n",
+              material->Label.get_value(), part->Label.get_value());
+          return false;
+        }
+      }
+      if (physics == 2 && !checkMatForThermal(analysis, material, material->getMyMaterial())) {
+        Viraz::MsgConsoleSingleton::Instance().Error("Error: Invalid material object %s.\n", material->Label.get_value());
         return false;
       }
-    }
-    // A structural study strains every part by its material's constitutive law: the decks refuse
-    // a material without one only after the folder was cleaned, and ccx stops on "no elastic
-    // constants were assigned to any material". A rigid part takes no strain.
-    if (physics == 1 && !(parts && parts->isRigidBody(part->getObjectId()))) {
-      kvMat::MyMaterial* held = material->getMyMaterial();
-      if (!held || (held->getPrimaryStructuralPropGrp() == 0 && !(radioss && hasFluidOrStateLaw(*held)))) {
+      if (heatStep && !checkMatForThermal(analysis, material, material->getMyMaterial())) {
         Viraz::MsgConsoleSingleton::Instance().Error(
-            "Error: Material object %s, which the part \"%s\" takes, has no active elastic, hyperelastic, plastic or "
-            "creep property, which a structural study needs: the part would have no stiffness.\n",
-            material->Label.get_value(), part->Label.get_value());
+            "Error: Invalid material object %s, which the part \"%s\" takes and the heat-transfer load step %d needs.\n",
+            material->Label.get_value(), part->Label.get_value(), heatStep);
         return false;
       }
-    }
-    if (massStep) {
-      kvMat::MyMaterial* held = material->getMyMaterial();
-      if (!held || !held->hasUnsuppressedProperty(kvMat::MatPropertyType::Density)) {
-        Viraz::MsgConsoleSingleton::Instance().Error(
-            "Error: Property 'density' is not found in material object %s, which the part \"%s\" takes and load "
-            "step %d needs for its mass: the part would have stiffness and no mass.\n",
-            material->Label.get_value(), part->Label.get_value(), massStep);
-        return false;
+      if (const auto load = weighed.find(part->getObjectId()); load != weighed.end()) {
+        kvMat::MyMaterial* held = material->getMyMaterial();
+        if (!held || !held->hasUnsuppressedProperty(kvMat::MatPropertyType::Density)) {
+          Viraz::MsgConsoleSingleton::Instance().Error(
+              "Error: Property 'density' is not found in material object %s, which the body load \"%s\" on the part "
+              "\"%s\" needs: the part would take no load from it.\n",
+              material->Label.get_value(), load->second.c_str(), part->Label.get_value());
+          return false;
+        }
       }
-    }
-    if (physics == 2 && !checkMatForThermal(analysis, material, material->getMyMaterial())) {
-      Viraz::MsgConsoleSingleton::Instance().Error("Error: Invalid material object %s.\n", material->Label.get_value());
-      return false;
-    }
-    if (heatStep && !checkMatForThermal(analysis, material, material->getMyMaterial())) {
-      Viraz::MsgConsoleSingleton::Instance().Error(
-          "Error: Invalid material object %s, which the part \"%s\" takes and the heat-transfer load step %d needs.\n",
-          material->Label.get_value(), part->Label.get_value(), heatStep);
-      return false;
-    }
-    if (const auto load = weighed.find(part->getObjectId()); load != weighed.end()) {
-      kvMat::MyMaterial* held = material->getMyMaterial();
-      if (!held || !held->hasUnsuppressedProperty(kvMat::MatPropertyType::Density)) {
-        Viraz::MsgConsoleSingleton::Instance().Error(
-            "Error: Property 'density' is not found in material object %s, which the body load \"%s\" on the part "
-            "\"%s\" needs: the part would take no load from it.\n",
-            material->Label.get_value(), load->second.c_str(), part->Label.get_value());
-        return false;
-      }
-    }
-    if (const auto load = heated.find(part->getObjectId()); load != heated.end()) {
-      using Kind = kvMat::MatPropertyType;
-      const std::vector<Kind> expansions = {Kind::IsotropicThermalExpansion, Kind::IsotropicInstantaneousThermalExpansion,
-                                            Kind::OrthotropicThermalExpansion,
-                                            Kind::OrthotropicInstantaneousThermalExpansion};
-      kvMat::MyMaterial* held = material->getMyMaterial();
-      if (!held || !held->hasUnsuppressedProperty(expansions)) {
-        Viraz::MsgConsoleSingleton::Instance().Error(
-            "Error: Property 'thermal expansion' is not found in material object %s, which the temperature load \"%s\" "
-            "on the part \"%s\" needs: the part would take no thermal strain (give it an expansion of 0 where it is not "
-            "to expand).\n",
-            material->Label.get_value(), load->second.c_str(), part->Label.get_value());
-        return false;
+      if (const auto load = heated.find(part->getObjectId()); load != heated.end()) {
+        using Kind = kvMat::MatPropertyType;
+        const std::vector<Kind> expansions = {Kind::IsotropicThermalExpansion, Kind::IsotropicInstantaneousThermalExpansion,
+                                              Kind::OrthotropicThermalExpansion,
+                                              Kind::OrthotropicInstantaneousThermalExpansion};
+        kvMat::MyMaterial* held = material->getMyMaterial();
+        if (!held || !held->hasUnsuppressedProperty(expansions)) {
+          Viraz::MsgConsoleSingleton::Instance().Error(
+              "Error: Property 'thermal expansion' is not found in material object %s, which the temperature load \"%s\" "
+              "on the part \"%s\" needs: the part would take no thermal strain (give it an expansion of 0 where it is not "
+              "to expand).\n",
+              material->Label.get_value(), load->second.c_str(), part->Label.get_value());
+          return false;
+        }
       }
     }
   }

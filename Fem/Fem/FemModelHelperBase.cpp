@@ -404,9 +404,21 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
       }
       const int kinds[] = {4, 202, 570};
       static const char* const what[] = {"density", "specific heat", "thermal conductivity"};
+      // The solver conducts by the conductivity item and, in a transient study, stores heat by
+      // the density and specific heat items: it stops on a material whose item is empty.
+      const bool transient = caseSet->getAnalysisType() == kvCAE::ANALYSIS_TRANSIENT;
       for (int key = 1; key <= 3; ++key) {
         owned[key].reset(FemMeshGroupHelper::createMaterialItem(kinds[key - 1], nullptr, dc));
         items[key] = owned[key].get();
+        if (!items[key] && (key == 3 || transient)) {
+          console.Error("Error: cannot write the FrontISTR input in %s: the material \"%s\" of the part \"%s\" has no %s, "
+                        "which the %s.\n",
+                        folder.toUtf8().constData(), dc->getMatObjName().toUtf8().constData(), object->Label.get_value(),
+                        what[key - 1],
+                        key == 3 ? "heat study needs: no heat would flow through the part"
+                                 : "transient heat study needs for the heat the part stores");
+          return false;
+        }
         const std::string problem = items[key] ? FemMeshGroupHelper::materialItemProblem(*items[key]) : std::string();
         if (!problem.empty()) {
           console.Error("Error: cannot write the FrontISTR input in %s: the %s of material \"%s\" (part \"%s\"): %s.\n",

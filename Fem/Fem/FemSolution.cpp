@@ -308,6 +308,18 @@ bool FemSolution::prepareToSolve(kvCAE::eSolverType type) {
     error("Error: Invalid FEM project. Solve abort!\n");
     return false;
   }
+  // A structural "Spectrum Response" study gives the case no analysis type, and no deck writes a
+  // response spectrum: each would solve the study as another analysis (ccx as a static one) or
+  // not at all.
+  if (project->getPhysicsType() == 1 && project->getAnalysisType() == 0) {
+    const char* analysis = project->AnalysisType.get_value_asString();
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: a structural \"%s\" study cannot be solved or written: no solver deck holds its analysis, and the "
+        "study would be solved as another one (ccx solves it as a static study); choose a static, transient or modal "
+        "analysis. Solve abort!\n",
+        analysis ? analysis : "unknown");
+    return false;
+  }
   Obj::ProjectObject* mesh = project->getMeshGroup();
   if (!mesh) {
     error("Error: Invalid mesh object. Solve abort!\n");

@@ -11,6 +11,7 @@
 #include <json/json.h>
 #include <vector>
 
+#include "EditorCoreData.h"
 #include "Fem/FemBCThermal.h"
 #include "Fem/FemBodyLoads.h"
 #include "Fem/FemMaterialChecker.h"
@@ -477,6 +478,91 @@ TEST_F(FemMaterialTest, CheckerPassesAnOpenRadiossPartOfAFluidOrExplosiveLaw) {
   EXPECT_TRUE(checked());
   settings->Solver.set_value(1L);  // CalculiX
   EXPECT_FALSE(checked("Material object TNT, which the part \"Charge\" takes, has no active elastic"));
+}
+
+// A transient structural study takes the inertia of each part from its material's density: the
+// OpenRadioss starter deck refused a material without one only after the study folder was
+// cleaned of the run before, and the FrontISTR and Elmer dynamic solutions solve such a part
+// with stiffness and no mass. The check refuses it first, naming the material and the part;
+// CalculiX, whose steps of a transient study carry no inertia, and a static study need none.
+TEST_F(FemMaterialTest, CheckerRefusesATransientStructuralPartWithoutADensity) {
+  auto* resin = addMaterial("Resin", {514});
+  partWith("Block", resin->getObjectId());
+  Fem::FemStudySettings* settings = study->getSettings();
+  const std::string massless = "'density' is not found in material object Resin, which the part \"Block\" takes and "
+                               "the transient study needs for its inertia";
+  const struct {
+    const char* what;
+    long solver;
+    long analysis;  // 0 static, 1 transient
+    bool refused;
+  } cases[] = {
+      {"transient, solver chosen by the study (explicit: OpenRadioss)", 0, 1, true},
+      {"transient, Elmer", 2, 1, true},
+      {"transient, FrontISTR", 3, 1, true},
+      {"transient, OpenRadioss", 4, 1, true},
+      {"transient, CalculiX", 1, 1, false},
+      {"static, FrontISTR", 3, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    settings->Solver.set_value(c.solver);
+    fem->AnalysisType.set_value(c.analysis);
+    EXPECT_EQ(checked(c.refused ? massless.c_str() : nullptr), !c.refused);
+  }
+  resin->getMyMaterial()->addMatProperty(Kind::Density, new kvMat::Density(1200.0, kvUnit::UnitType(10)));
+  settings->Solver.set_value(3L);
+  fem->AnalysisType.set_value(1L);
+  EXPECT_TRUE(checked());
+}
+
+// The plies of a layered shell go into the deck with their own materials, the part's own
+// material with none: a ply's material without an elasticity, or without a density in a modal
+// study or under a gravity, passed the check (which looked at the part's material alone) and
+// was refused by the deck after the folder was cleaned, or solved as a ply of no stiffness or
+// no mass. Each ply's material is checked as the part's is, naming it and the part.
+TEST_F(FemMaterialTest, CheckerLooksAtTheMaterialsOfTheLayersOfALayeredShell) {
+  auto* steel = addMaterial("Steel", {514, 4});
+  auto* foam = addMaterial("Foam", {4});
+  auto* resin = addMaterial("Resin", {514});
+  Fem::FemPart* plate = partWith("Plate", steel->getObjectId());
+  plate->StructureType.set_value(2L);  // layered shell
+  ASSERT_EQ(plate->getStructureType(), kvMsh::MeshTopoMlShell);
+  const auto plies = [&](Fem::MaterialObject* second) {
+    plate->getCoreTableData()->setPersistencyData(
+        {{1, 0, 0.5, 0, double(steel->getObjectId())}, {2, 90, 0.5, 0.5, double(second->getObjectId())}});
+  };
+  const struct {
+    const char* what;
+    Fem::MaterialObject* ply;
+    long analysis;  // 0 static, 2 modal
+    bool weighed;
+    const char* error;
+  } cases[] = {
+      {"steel plies", steel, 0, false, nullptr},
+      {"a ply without an elasticity", foam, 0, false,
+       "Material object Foam, which the part \"Plate\" takes, has no active elastic"},
+      {"a ply without a density, static", resin, 0, false, nullptr},
+      {"a ply without a density, modal", resin, 2, false,
+       "'density' is not found in material object Resin, which the part \"Plate\" takes and load step 1 needs"},
+      {"a ply without a density, weighed", resin, 0, true,
+       "'density' is not found in material object Resin, which the body load \"Weight\" on the part \"Plate\" needs"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    plies(c.ply);
+    fem->AnalysisType.set_value(c.analysis);
+    auto* gravity = c.weighed ? add<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Weight") : nullptr;
+    EXPECT_EQ(checked(c.error), c.error == nullptr);
+    if (!gravity) continue;
+    study->Member.delete_value(gravity);
+    fem->removeObject(gravity->getObjectId());
+  }
+  // The part's own material is checked as before.
+  fem->AnalysisType.set_value(0L);
+  plies(steel);
+  plate->Material.set_valueId_no_event(foam->getObjectId());
+  EXPECT_FALSE(checked("Material object Foam, which the part \"Plate\" takes, has no active elastic"));
 }
 
 // A surface-mesh (STL) part goes into the solver mesh with the elements it was meshed into and

@@ -5345,6 +5345,56 @@ TEST_F(StudySolveTest, TheCalculiXDeckRefusesAnStlPartNamingIt) {
   EXPECT_EQ(solution->getSolvedState(), 28) << errors();
 }
 
+// A FrontISTR heat solution takes each part's conductivity and, transient, its density and
+// specific heat from the mesh file's material items: an export, which passes no material check,
+// wrote a material without them with the items empty, and our FrontISTR program stops on such a
+// material. The export is refused, naming the property, the material and the part, before the
+// control file is written; a steady study needs the conductivity alone.
+TEST_F(StudySolveTest, AFrontIstrHeatExportRefusesAMaterialWithoutTheItemsOfItsStudy) {
+  project->PhysicsType.set_value(1L);  // thermal
+  useSystem(1);
+  useFrontIstr();
+  const double side = 0.1;
+  Fem::FemPart* box = meshedBox(side, side, side, side / 2);
+  ASSERT_FALSE(HasFailure());
+  auto* wall = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", box, faceAt(box, 2, 0.0));
+  wall->Temperature.set_value(celsius(100.0));
+  auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
+  ASSERT_NE(start, nullptr);
+  start->ScopingMethod.set_value_no_event(1L);  // all bodies
+  kvMat::MyMaterial* held = steel->getMyMaterial();
+  const struct {
+    const char* what;
+    kvMat::MatPropertyType removed;
+    long analysis;  // 0 steady, 1 transient
+    const char* refusal;  // null: written
+  } cases[] = {
+      {"steady, no conductivity", kvMat::MatPropertyType::IsotropicThermalConductivity, 0,
+       "the material \"Steel\" of the part \"Box\" has no thermal conductivity"},
+      {"steady, no specific heat", kvMat::MatPropertyType::SpecificHeatCp, 0, nullptr},
+      {"transient, no specific heat", kvMat::MatPropertyType::SpecificHeatCp, 1,
+       "the material \"Steel\" of the part \"Box\" has no specific heat"},
+      {"transient, no density", kvMat::MatPropertyType::Density, 1,
+       "the material \"Steel\" of the part \"Box\" has no density"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    project->AnalysisType.set_value(c.analysis);
+    kvMat::MyMaterialProperty* property = held->getMatProperty(c.removed);
+    ASSERT_NE(property, nullptr);
+    property->getSuppressProperty()->setValue(true);
+    const fs::path folder = studyFolder() / ("heat-export-" + std::to_string(&c - cases));
+    markReady();
+    console.errors.clear();
+    EXPECT_EQ(exportDeck("FrontISTR", folder), c.refusal == nullptr) << errors();
+    if (c.refusal) {
+      EXPECT_NE(errors().find(c.refusal), std::string::npos) << errors();
+      EXPECT_FALSE(fs::exists(folder / "fstr_korvan.cnt"));
+    }
+    property->getSuppressProperty()->setValue(false);
+  }
+}
+
 // A heat study of an STL bar whose material has no thermal conductivity: the run was started and
 // our FrontISTR program stopped on the material; it is refused before anything is written, as
 // for a shape part, naming the material.
@@ -5555,6 +5605,42 @@ TEST_F(StudySolveTest, ATransientStudyGetsNoNastranDeckNorMesh) {
     EXPECT_FALSE(fs::exists(folder / "deck.nas"));
     EXPECT_FALSE(fs::exists(folder / "nastran_korvan.bdf"));
   }
+}
+
+// A structural "Spectrum Response" study gives the case no analysis type (the project maps it to
+// none), and no deck writes a response spectrum: ccx solved the study as a static one and the
+// solution was reported solved, the FrontISTR control file went out without a !SOLUTION card
+// (the solver stops on it), and the APDL and OpenRadioss decks were written as a static and an
+// explicit transient study. The solve and every export are refused before a file is written,
+// naming the analysis; the same study as a static one is solved.
+TEST_F(StudySolveTest, ASpectrumResponseStudyIsRefusedByTheSolveAndEveryExport) {
+  Fem::FemPart* box = pulledBox(0.5, 2.0);
+  ASSERT_NE(box, nullptr);
+  useSystem(1);
+  project->AnalysisType.set_value(3L);  // "Spectrum Response"
+  const std::string refusal = "a structural \"Spectrum Response\" study cannot be solved or written";
+  for (const std::string deck :
+       {"CalculiX", "Abaqus", "FrontISTR", "Nastran", "Elmer", "APDL", "Code_Aster", "OpenRadioss"}) {
+    SCOPED_TRACE(deck);
+    const fs::path folder = studyFolder() / ("spectrum-" + deck);
+    markReady();
+    console.errors.clear();
+    EXPECT_FALSE(deck == "OpenRadioss" ? solution->exportOpenRadiossScripts(QString::fromStdString(folder.string()))
+                                       : exportDeck(deck, folder));
+    EXPECT_NE(errors().find(refusal), std::string::npos) << errors();
+    EXPECT_TRUE(!fs::exists(folder) || fs::is_empty(folder)) << folder;
+  }
+  for (const long solver : {1L, 3L}) {
+    SCOPED_TRACE(solver == 1L ? "solved by ccx" : "solved by FrontISTR");
+    solver == 1L ? settings->Solver.set_value(1L) : useFrontIstr();
+    expectRefusedBeforeTheRun(refusal, {"calculix_korvan.inp", "fstr_korvan.cnt"});
+  }
+  settings->Solver.set_value(1L);
+  project->AnalysisType.set_value(0L);
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_EQ(solution->getSolvedState(), 28) << errors();
 }
 
 // An STL bar imported as a surface-mesh part goes into the Abaqus deck with its tetrahedra, a

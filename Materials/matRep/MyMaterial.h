@@ -135,7 +135,7 @@ class MyMaterial : public MyMaterialBase, public matApp::PropertyContainer {
   /// The Elmer Material section, numbered `sectionNumber` (0: the material's id).
   bool writeToElmer(std::ofstream& out, kvUnit::UnitSystemType unitSystem, unsigned sectionNumber = 0);
   bool writeToRadioss(std::ofstream& out, kvUnit::UnitSystemType unitSystem);
-  void writeToRadioss(std::ofstream& out, MatPropertyType kind, const MaterialWriterDS& record);
+  bool writeToRadioss(std::ofstream& out, MatPropertyType kind, const MaterialWriterDS& record);
   bool writeToOpenFoam(std::ofstream&, kvCAE::ePhysicsType, unsigned) { return false; }
   bool writeToSu2(std::ofstream&, kvCAE::ePhysicsType, unsigned) { return false; }
   bool writeToLsDyna(std::ofstream& out, kvUnit::UnitSystemType unitSystem);

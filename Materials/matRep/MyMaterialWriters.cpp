@@ -610,17 +610,15 @@ bool MyMaterial::writeElmerBlock(std::ofstream& out, kvUnit::UnitSystemType unit
 
 // ---- OpenRadioss
 
-void MyMaterial::writeToRadioss(std::ofstream& out, MatPropertyType kind, const MaterialWriterDS& record) {
-  if (MyMaterialProperty* p = getMatProperty(kind)) {
-    p->writeToRadioss(out, record);
-    return;
-  }
+bool MyMaterial::writeToRadioss(std::ofstream& out, MatPropertyType kind, const MaterialWriterDS& record) {
+  if (MyMaterialProperty* p = getMatProperty(kind)) return p->writeToRadioss(out, record);
   // A card the deck needs is missing: the line marks the place, and the material's write fails.
   record.failed = true;
   MyMaterialProperty* prototype =
       MaterialHub::_pcSingleton ? MaterialHub::_pcSingleton->GetMaterialProperty(kind) : nullptr;
   line(out, std::string("# ERROR: No material property: ") +
                 (prototype ? std::string(prototype->getName()) : "kind " + std::to_string(toNumber(kind))) + ".");
+  return false;
 }
 
 bool MyMaterial::writeToRadioss(std::ofstream& out, kvUnit::UnitSystemType unitSystem) {
@@ -639,16 +637,24 @@ bool MyMaterial::writeToRadioss(std::ofstream& out, kvUnit::UnitSystemType unitS
   queryMatPropStatics(plastic, hyper, elastic, fluid, eos, failure, thermal);
   // The name goes onto the title lines of the cards.
   MaterialWriterDS record(getId(), DeckText::radiossTitle(getName().toStdString()), units.unitId(), !eos.empty());
+  // Whether a card of a material law was written: the starter's parts name the material by it.
+  bool law = false;
   if (plastic.empty()) {
-    for (MatPropertyType kind : hyper) writeToRadioss(out, kind, record);
-    for (MatPropertyType kind : elastic) writeToRadioss(out, kind, record);
+    for (MatPropertyType kind : hyper) law = writeToRadioss(out, kind, record) || law;
+    for (MatPropertyType kind : elastic) law = writeToRadioss(out, kind, record) || law;
   } else {
     record.hasGeneralDamage = hasUnsuppressedProperty(MatPropertyType::FailureGeneralDamage);
     record.hasOrthBrittleFailure = hasUnsuppressedProperty(MatPropertyType::FailureOrthBrittle);
-    for (MatPropertyType kind : plastic) writeToRadioss(out, kind, record);
+    for (MatPropertyType kind : plastic) law = writeToRadioss(out, kind, record) || law;
   }
-  for (MatPropertyType kind : fluid) writeToRadioss(out, kind, record);
-  for (MatPropertyType kind : eos) writeToRadioss(out, kind, record);
+  for (MatPropertyType kind : fluid) law = writeToRadioss(out, kind, record) || law;
+  for (MatPropertyType kind : eos) law = writeToRadioss(out, kind, record) || law;
+  // A material without one (an anisotropic stiffness has no card here) would be one that the
+  // parts name and the deck never defines.
+  if (!law && !record.failed)
+    return refuse(*this, "none of its properties gives an OpenRadioss material law (an anisotropic stiffness has no "
+                         "card here), and its parts would name a material the deck does not define; no OpenRadioss "
+                         "cards are written.");
   for (MatPropertyType kind : failure)
     if (kind != MatPropertyType::FailureOrthBrittle && kind != MatPropertyType::FailureGeneralDamage)
       writeToRadioss(out, kind, record);

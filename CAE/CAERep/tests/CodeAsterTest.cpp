@@ -642,7 +642,9 @@ TEST(CodeAster, ABeamOrTrussPartIsRefusedByName) {
 // A part whose cells are faces or edges and that is no shell of the study's own (a surface-mesh
 // shell, without a thickness, or a 2-D or 1-D fluid part) would go in under the 3D modelling,
 // where its triangles take no stiffness, and the export would report success on a model without
-// it. Such a case is refused by the part's name, with the previous pair kept.
+// it. A layered shell went in as one DKT shell of the part's thickness and of the material of its
+// first ply, the laminate's other plies left out. Such a case is refused by the part's name, with
+// the previous pair kept.
 TEST(CodeAster, APartOfFacesWithoutAShellSectionIsRefusedByName) {
   const fs::path dir = ownFolder("aster-stlshell");
   const struct {
@@ -651,7 +653,8 @@ TEST(CodeAster, APartOfFacesWithoutAShellSectionIsRefusedByName) {
     const char* why;
   } table[] = {{kvMsh::MeshTopoStlShell, "surface-mesh shell part \"Skin\"", "no thickness"},
                {kvMsh::MeshTopoFluid2d, "2-D fluid part \"Skin\"", "no structural element"},
-               {kvMsh::MeshTopoFluid1d, "1-D fluid part \"Skin\"", "no structural element"}};
+               {kvMsh::MeshTopoFluid1d, "1-D fluid part \"Skin\"", "no structural element"},
+               {kvMsh::MeshTopoMlShell, "layered shell part \"Skin\"", "no laminate"}};
   for (const auto& c : table) {
     SCOPED_TRACE(c.kind);
     writeFile(dir / "korvan.comm", "previous comm\n");
@@ -662,6 +665,7 @@ TEST(CodeAster, APartOfFacesWithoutAShellSectionIsRefusedByName) {
     study.materials.push_back(std::make_unique<ElasticMaterial>(7, 2.1e11, 0.3, 7850.0));
     auto* skin = new CAEDC("Skin", study.materials.back().get());
     skin->setTopoType(kvMsh::MeshTopoType(c.topology), false, false, 1.0);
+    skin->setShellProperties(2.0, 5, false, 0, 0, 1);
     study.set->dcSet->add(4, skin);
     study.condition(3, BC_FIXED_SUPPORT, {true, true, true}, {0, 0, 0});
     CodeAsterControl writer;

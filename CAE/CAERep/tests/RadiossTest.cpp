@@ -384,6 +384,42 @@ TEST(RadiossDecks, AGravityOrASupportThatChangesAfterLoadStepOneRefusesTheStarte
     }
 }
 
+// A gravity pulls each part by its density, which the starter's elastic law needs for every part
+// anyway: a part whose material has none refuses the starter (the law's card has no RHO_I to
+// give), and the previous starter is kept; with a density it goes out with its /GRAV/ card.
+TEST(RadiossDecks, AGravityOnAPartWhoseMaterialHasNoDensityRefusesTheStarter) {
+  kvMat::MaterialHub::initialize(0);
+  {
+    kvMat::MyMaterial steel(1, "Massless steel");
+    steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                         new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.3));
+    for (const bool dense : {false, true}) {
+      SCOPED_TRACE(dense ? "with a density" : "without a density");
+      if (dense) steel.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
+      const fs::path dir = ownFolder(dense ? "radioss-gravity-dense" : "radioss-gravity-massless");
+      writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+      CAESet* set = radiossCase(1, true);
+      auto* dc = new CAEDC("Box", &steel);
+      dc->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+      set->dcSet->add(1, dc);
+      auto* g = new CAEBodyC(6);
+      g->setCombo(6, "G", BC_EARTH_GRAVITY, 0);
+      g->allBodies = true;
+      g->addStep(1, 1.0, {true, true, true}, {0, 0, -9.81}, kvGph::ConditionStepValue);
+      set->dcSet->add(6u, g);
+      RadiossDecks d = writeDecks(set, dir);
+      if (!dense) {
+        expectRefusedKeepingTheOld(d, "materials");
+        continue;
+      }
+      ASSERT_TRUE(d.starter) << d.error;
+      EXPECT_NE(d.starterText.find("/GRAV/"), std::string::npos) << d.starterText;
+      EXPECT_NE(d.starterText.find("/MAT/LAW1/1/"), std::string::npos) << d.starterText;
+    }
+  }
+  kvMat::MaterialHub::destruct();
+}
+
 // /CONVEC/ takes the ambient temperature as a curve over the steps but one film coefficient, that
 // of load step 1: a film coefficient that changes in a later step refuses the starter, naming
 // the condition, where the later steps kept the film coefficient of step 1. An ambient

@@ -372,6 +372,24 @@ TEST_F(HubTest, FrontIstrOneBlockPerPart) {
   EXPECT_NE(text.find("!MATERIAL, NAME=ID_5\n"), std::string::npos);
 }
 
+// OpenRadioss's cards here have no law for an anisotropic stiffness: a material whose only
+// elasticity it is (the library silicon) gave no /MAT card at all and was reported written, so
+// that the starter's part named a material the deck never defines. The write is refused, naming
+// the material.
+TEST_F(HubTest, OpenRadiossRefusesAMaterialWhoseOnlyElasticityIsAnisotropic) {
+  std::unique_ptr<MyMaterial> silicon(new SiliconAnisotropic);
+  ASSERT_EQ(silicon->getPrimaryStructuralPropGrp(), 1);
+  kvMatTest::ConsoleCapture console;
+  bool ok = true;
+  const std::string text = written([&](std::ofstream& out) {
+    return silicon->writeToSolver(out, kvCAE::SOLVER_OPENRADIOSS, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
+  }, &ok);
+  EXPECT_FALSE(ok) << text;
+  EXPECT_EQ(text.find("/MAT/"), std::string::npos) << text;
+  EXPECT_NE(console.errors.find(silicon->getName().toStdString()), std::string::npos) << console.errors;
+  EXPECT_NE(console.errors.find("gives an OpenRadioss material law"), std::string::npos) << console.errors;
+}
+
 TEST_F(HubTest, OpenRadiossCardsByCategory) {
   const std::string ruler =
       "#---1----|----2----|----3----|----4----|----5----|----6----|----7----|----8----|----9----|---10----|\n";
