@@ -243,9 +243,11 @@ TEST(ParticleLattice, SamePositionsAsLammpsCreateAtoms) {
       writeFile(dir + "/in.lammps", in.str());
       QProcess lmp;
       lmp.setWorkingDirectory(QString::fromStdString(dir));
-      lmp.start("lmp", {"-in", "in.lammps", "-log", "none", "-echo", "none", "-screen", "none"});
+      // LAMMPS says why it stopped on its screen, the standard output.
+      lmp.start("lmp", {"-in", "in.lammps", "-log", "none", "-echo", "none"});
       ASSERT_TRUE(lmp.waitForFinished(60000));
-      ASSERT_EQ(lmp.exitCode(), 0) << lmp.readAllStandardError().toStdString();
+      ASSERT_EQ(lmp.exitCode(), 0) << lmp.readAllStandardOutput().toStdString()
+                                   << lmp.readAllStandardError().toStdString();
       std::istringstream dump(readFile(dir + "/atoms.dump"));
       std::string line;
       for (int i = 0; i < 9; ++i) std::getline(dump, line);
