@@ -347,9 +347,10 @@ TEST_F(ConditionGroupsTest, AHeatLoadOnFacesOfAShellAloneIsRefusedForFrontIstr) 
     c->setKind(kind);
     femtest::ConsoleCapture console;
     EXPECT_EQ(setup(kvCAE::SOLVER_FRONTISTR), kind == 25) << console.transcript();
-    if (kind != 25)
+    if (kind != 25) {
       EXPECT_TRUE(console.anyErrorContains("\"Heat In\" is scoped to faces of the shell part \"B\""))
           << console.transcript();
+    }
     EXPECT_TRUE(setup(kvCAE::SOLVER_CALCULIX)) << console.transcript();
   }
   b->StructureType.set_value_no_event(0L);

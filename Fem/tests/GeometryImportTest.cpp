@@ -345,7 +345,7 @@ TEST_F(GeometryImport, FilesThatGmshWritesReadAsGmshReadsThem) {
     if (volume > 0) BRepGProp::VolumeProperties(read, props);
     else if (area > 0) BRepGProp::SurfaceProperties(read, props);
     else BRepGProp::LinearProperties(read, props);
-    if (volume == 0 && area == 0) EXPECT_NEAR(props.Mass(), gmsh["length"].toArray()[n].toDouble(), 1e-9) << file;
+    if (volume == 0 && area == 0) { EXPECT_NEAR(props.Mass(), gmsh["length"].toArray()[n].toDouble(), 1e-9) << file; }
     const QJsonArray centre = gmsh["centre"].toArray()[n].toArray();
     ASSERT_EQ(centre.size(), 3) << file;
     EXPECT_LT(props.CentreOfMass().Distance(gp_Pnt(centre[0].toDouble(), centre[1].toDouble(), centre[2].toDouble())),

@@ -1252,7 +1252,7 @@ TEST_F(MdConditionTest, PressureControlAgreesWithLammpsOnTheBoundaries) {
     e->ExternalPressureType.set_value(c.pressure);
     femtest::ConsoleCapture console;
     EXPECT_EQ(e->check_input(), c.refusal ? 2 : 3);
-    if (c.refusal) EXPECT_TRUE(console.anyErrorContains(c.refusal)) << console.transcript();
+    if (c.refusal) { EXPECT_TRUE(console.anyErrorContains(c.refusal)) << console.transcript(); }
     kvCAE::CAEBodyC record(e->getObjectId());
     ASSERT_TRUE(e->getDCValues(&record));
     const std::string fix = written([&](std::ofstream& deck) { record.writeToLammps(deck, 1.0); });
@@ -1265,7 +1265,7 @@ TEST_F(MdConditionTest, PressureControlAgreesWithLammpsOnTheBoundaries) {
                  : boundary + ljScript(fix);
     const LammpsRun r = runLammps(script);
     EXPECT_EQ(r.ok, !c.refusal) << script << r.output;
-    if (c.refusal) EXPECT_NE(r.output.find("Cannot use fix nvt/npt/nph on a non-periodic dimension"), std::string::npos);
+    if (c.refusal) { EXPECT_NE(r.output.find("Cannot use fix nvt/npt/nph on a non-periodic dimension"), std::string::npos); }
   }
 }
 

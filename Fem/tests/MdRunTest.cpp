@@ -753,7 +753,7 @@ TEST_F(MdRunTest, TheCheckAndLammpsAgreeOnTheAtomStyles) {
     }
     const LammpsVerdict lmp = runWrittenInput("deck " + what);
     EXPECT_EQ(lmp.ran, !c.refusal) << lmp.input << lmp.output;
-    if (c.lammps) EXPECT_NE(lmp.output.find(c.lammps), std::string::npos) << lmp.output;
+    if (c.lammps) { EXPECT_NE(lmp.output.find(c.lammps), std::string::npos) << lmp.output; }
   }
 }
 
@@ -799,7 +799,7 @@ TEST_F(MdRunTest, TheCheckAndLammpsAgreeOnTheNveIntegratorsOfEachAtomStyle) {
       }
       const LammpsVerdict lmp = runWrittenInput("deck " + what);
       EXPECT_EQ(lmp.ran, accepted) << lmp.input << lmp.output;
-      if (!accepted) EXPECT_NE(lmp.output.find(c.lammps), std::string::npos) << lmp.output;
+      if (!accepted) { EXPECT_NE(lmp.output.find(c.lammps), std::string::npos) << lmp.output; }
     }
   }
 }

@@ -327,9 +327,9 @@ TEST_F(ShapeTest, TurnedPrimitivesAndBooleansKeepTheirMeasuresThroughTheirFiles)
       for (int d = 0; d < 4; ++d) EXPECT_EQ(counts[d].toInt(), m.counts[d]) << what << " dimension " << d;
       const TopoDS_Shape& shape = shapes[i].second;
       const double volume = femtest::volumeOf(shape), area = femtest::areaOf(shape), length = lengthOf(shape);
-      if (m.counts[3] > 0) EXPECT_NEAR(results["volume"].toArray()[n].toDouble(), volume, 1e-9 * volume) << what;
-      if (m.counts[2] > 0) EXPECT_NEAR(results["area"].toArray()[n].toDouble(), area, 1e-9 * area) << what;
-      if (m.counts[2] == 0) EXPECT_NEAR(results["length"].toArray()[n].toDouble(), length, 1e-9 * length) << what;
+      if (m.counts[3] > 0) { EXPECT_NEAR(results["volume"].toArray()[n].toDouble(), volume, 1e-9 * volume) << what; }
+      if (m.counts[2] > 0) { EXPECT_NEAR(results["area"].toArray()[n].toDouble(), area, 1e-9 * area) << what; }
+      if (m.counts[2] == 0) { EXPECT_NEAR(results["length"].toArray()[n].toDouble(), length, 1e-9 * length) << what; }
       ASSERT_TRUE(m.massive) << what;
       const QJsonArray centre = results["centre"].toArray()[n].toArray();
       ASSERT_EQ(centre.size(), 3) << what;

@@ -623,7 +623,7 @@ TEST_F(ProjectFile, OpeningAnotherFileLeavesTheLinksOfTheProjectsOpenBesideIt) {
   folder = modeltest::freshFolder("project-file-open-beside");
   Project* work = app().create_project("Work", nullptr);
   TestTypedObject* a = typed(work, "A", Obj::TableNone);
-  TestTypedObject* b = typed(work, "B", Obj::TableNone);
+  typed(work, "B", Obj::TableNone);
   TestTypedObject* c = typed(work, "C", Obj::TableNone);
   c->Link.set_value(a);
   c->Faces.set_values(std::vector<ProjectObject*>{a}, {"Face1"});

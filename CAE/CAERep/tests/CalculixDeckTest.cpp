@@ -692,7 +692,7 @@ TEST(CalculixDeck, AMassLoadRefusesAPartWhoseMaterialHasNoDensity) {
       writeFile(d.folder / "calculix_korvan.inp", "old\n");
       EXPECT_EQ(d.write(), !c.refused) << d.writer.error();
       if (!c.refused) {
-        if (c.row == std::vector<double>{0, 0, 0}) EXPECT_EQ(d.steps().find("Grav"), std::string::npos) << d.steps();
+        if (c.row == std::vector<double>{0, 0, 0}) { EXPECT_EQ(d.steps().find("Grav"), std::string::npos) << d.steps(); }
         continue;
       }
       for (const char* name : {"\"Massless steel\"", "\"Cap\"", "\"Load\"", "density"})

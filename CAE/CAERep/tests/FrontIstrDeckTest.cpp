@@ -244,7 +244,7 @@ TEST(FrontIstrDeck, AMassLoadRefusesAPartWhoseMaterialHasNoDensity) {
       writeFile(d.folder / "fstr_korvan.cnt", "old\n");
       EXPECT_EQ(d.write(), !c.refused) << d.writer.error();
       if (!c.refused) {
-        if (c.row == std::vector<double>{0, 0, 0}) EXPECT_EQ(d.cnt().find("GRAV"), std::string::npos) << d.cnt();
+        if (c.row == std::vector<double>{0, 0, 0}) { EXPECT_EQ(d.cnt().find("GRAV"), std::string::npos) << d.cnt(); }
         continue;
       }
       for (const char* name : {"\"Massless steel\"", "\"Bar\"", "\"Load\"", "density"})
