@@ -12,6 +12,7 @@
 #include "Hdf5File.h"
 #include "Hdf5TestSupport.h"
 #include "Hdf5Utilities.h"
+#include "Hdf5Value.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,34 @@ TEST(Hdf5FaultInjection, LoadSurvivesAllocationFailures)
     }
   }
   EXPECT_TRUE(completed);
+}
+
+// A held value whose copy cannot have its memory: the copy ends in std::bad_alloc, with nothing
+// left to undo, and the value copied from is untouched. Attribute and dataset nodes copy the
+// values they are given, so that a load under allocation failures passes through here.
+TEST(Hdf5FaultInjection, ValueCopiesWithoutMemoryThrowAndUndoNothing)
+{
+  const Hdf5Value values[] = {Hdf5Value(std::string(100, 'x')),
+                              Hdf5Value(std::vector<double>(10, 1.5)),
+                              Hdf5Value(std::vector<std::string>{std::string(40, 'a'), "b"})};
+  for (const Hdf5Value& value : values)
+  {
+    const Hdf5Value before = value;
+    for (long after = 0; after < 3; ++after)
+    {
+      AllocationFailure failure(after);
+      try
+      {
+        const Hdf5Value copy(value);
+        EXPECT_EQ(copy, value) << after;
+      }
+      catch (const std::bad_alloc&)
+      {
+        EXPECT_TRUE(failure.fired()) << after;
+      }
+    }
+    EXPECT_EQ(value, before);
+  }
 }
 
 namespace
