@@ -28,6 +28,8 @@ namespace
 thread_local long sAllocationsLeft = -1; // -1: disarmed
 thread_local std::size_t sAllocationCap = 0; // 0: no cap
 thread_local std::size_t sLargestRefused = 0;
+// Blocks from operator new not yet given back to operator delete.
+thread_local long sLiveAllocations = 0;
 
 class AllocationCap
 {
@@ -67,6 +69,7 @@ void* operator new(std::size_t size)
   }
   if (void* memory = std::malloc(size == 0 ? 1 : size))
   {
+    ++sLiveAllocations;
     return memory;
   }
   throw std::bad_alloc();
@@ -76,11 +79,13 @@ void* operator new(std::size_t size)
 // mismatched release.
 __attribute__((noinline)) void operator delete(void* memory) noexcept
 {
+  sLiveAllocations -= memory != nullptr ? 1 : 0;
   std::free(memory);
 }
 
 __attribute__((noinline)) void operator delete(void* memory, std::size_t) noexcept
 {
+  sLiveAllocations -= memory != nullptr ? 1 : 0;
   std::free(memory);
 }
 
@@ -96,20 +101,24 @@ TEST(Hdf5FaultInjection, LoadSurvivesAllocationFailures)
     H5Gclose(H5Gcreate2(group, "Child", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
     H5Gclose(group);
   }
+  // A first whole load, so that what the library makes once for the process is made.
+  ASSERT_TRUE(Hdf5File(path, -1).readFileData("/"));
   bool completed = false;
   for (long after = 0; after < 400 && !completed; ++after)
   {
-    Hdf5File file(path, -1);
+    const long live = sLiveAllocations;
     bool loaded = false;
     bool fired = false;
     {
+      Hdf5File file(path, -1);
       AllocationFailure failure(after);
       loaded = file.readFileData("/");
       fired = failure.fired();
     }
     // An exception let through the library would skip its own clean-up and leave the
-    // identifiers of the iteration open.
+    // identifiers of the iteration open; what a failed step had made is released with the file.
     EXPECT_EQ(H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_ALL), 0) << after;
+    EXPECT_EQ(sLiveAllocations, live) << "blocks kept after a load failing at allocation " << after;
     if (!fired)
     {
       EXPECT_TRUE(loaded) << after;
