@@ -89,6 +89,23 @@ __attribute__((noinline)) void operator delete(void* memory, std::size_t) noexce
   std::free(memory);
 }
 
+// The array forms go through the same hook: the standard library's forward to the single
+// ones, but AddressSanitizer's take their place and would pass the hook by.
+void* operator new[](std::size_t size)
+{
+  return operator new(size);
+}
+
+__attribute__((noinline)) void operator delete[](void* memory) noexcept
+{
+  operator delete(memory);
+}
+
+__attribute__((noinline)) void operator delete[](void* memory, std::size_t) noexcept
+{
+  operator delete(memory);
+}
+
 TEST(Hdf5FaultInjection, LoadSurvivesAllocationFailures)
 {
   const std::string path = Hdf5Test::scratchFile("faults.h5");
