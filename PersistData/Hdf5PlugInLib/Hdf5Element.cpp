@@ -2,6 +2,8 @@
 
 #include "Hdf5Attribute.h"
 
+#include <memory>
+
 Hdf5Element::Hdf5Element(Hdf5Node* parent, const std::string& name) : Hdf5Node(parent, name) {}
 
 Hdf5Element::~Hdf5Element()
@@ -18,9 +20,10 @@ Hdf5Attribute* Hdf5Element::addAttribute(const std::string& name, const Hdf5Valu
   {
     return nullptr;
   }
-  Hdf5Attribute* attribute = new Hdf5Attribute(this, name, value);
-  mAttributes.emplace(name, attribute);
-  return attribute;
+  // Held until the map has it: an entry that cannot be made takes the attribute with it.
+  std::unique_ptr<Hdf5Attribute> attribute(new Hdf5Attribute(this, name, value));
+  mAttributes.emplace(name, attribute.get());
+  return attribute.release();
 }
 
 Hdf5Attribute* Hdf5Element::getAttribute(const std::string& name) const

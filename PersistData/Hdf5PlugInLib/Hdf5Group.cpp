@@ -4,6 +4,7 @@
 #include "StringUtilities.h"
 
 #include <algorithm>
+#include <memory>
 
 Hdf5Group::Hdf5Group(Hdf5Node* parent, const std::string& name) : Hdf5Element(parent, name) {}
 
@@ -17,16 +18,17 @@ Hdf5Group::~Hdf5Group()
 
 Hdf5Dataset* Hdf5Group::addDataset(const std::string& name)
 {
-  Hdf5Dataset* dataset = new Hdf5Dataset(this, name);
-  mElements.push_back(dataset);
-  return dataset;
+  // Held until the list has it: a list that cannot grow takes the dataset with it.
+  std::unique_ptr<Hdf5Dataset> dataset(new Hdf5Dataset(this, name));
+  mElements.push_back(dataset.get());
+  return dataset.release();
 }
 
 Hdf5Group* Hdf5Group::addGroup(const std::string& name)
 {
-  Hdf5Group* group = new Hdf5Group(this, name);
-  mElements.push_back(group);
-  return group;
+  std::unique_ptr<Hdf5Group> group(new Hdf5Group(this, name));
+  mElements.push_back(group.get());
+  return group.release();
 }
 
 const std::vector<Hdf5Element*>& Hdf5Group::getElements() const

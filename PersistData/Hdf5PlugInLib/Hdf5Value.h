@@ -7,6 +7,7 @@
 // getPointerToValueAsVoid() give all that such a conversion needs).
 
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <variant>
 #include <vector>
@@ -23,6 +24,16 @@ public:
     Storage;
 
   Hdf5Value() = default;
+
+  // The copy is built in place from the held value. The standard library's own variant copy,
+  // when copying the held value throws (a string or vector without memory), destroys its
+  // half-made storage through the table entry of an index past the table (GCC 12 takes a
+  // variant of these types as never empty), which calls whatever pointer lies there; built in
+  // place, a throwing copy leaves nothing to destroy.
+  Hdf5Value(const Hdf5Value& other) : mValue(copyOf(other.mValue)) {}
+  Hdf5Value(Hdf5Value&&) noexcept = default;
+  Hdf5Value& operator=(const Hdf5Value&) = default;
+  Hdf5Value& operator=(Hdf5Value&&) noexcept = default;
 
   // Holds a copy of value as exactly the type T (one of the twenty).
   template <typename T>
@@ -53,5 +64,12 @@ public:
   bool operator!=(const Hdf5Value& other) const { return !(*this == other); }
 
 private:
+  static Storage copyOf(const Storage& value)
+  {
+    return std::visit(
+      [](const auto& held) { return Storage(std::in_place_type<std::decay_t<decltype(held)>>, held); },
+      value);
+  }
+
   Storage mValue;
 };

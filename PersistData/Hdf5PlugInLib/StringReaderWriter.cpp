@@ -82,10 +82,10 @@ void* StringReaderWriter::getReadBuffer() const
 
 void* StringReaderWriter::getValue() const
 {
-  handOutValue();
+  // The value is handed out once it is whole (see the vector reader).
   if (mReadBuffer == nullptr || mValue == nullptr)
   {
-    return mValue;
+    return handOutValue();
   }
   if (mReadBuffer[0] == nullptr)
   {
@@ -100,7 +100,7 @@ void* StringReaderWriter::getValue() const
   {
     *mValue = mReadBuffer[0];
   }
-  return mValue;
+  return handOutValue();
 }
 
 bool StringReaderWriter::setDataToWrite(void* data)

@@ -110,7 +110,8 @@ void* StringVecReaderWriter::getReadBuffer() const
 
 void* StringVecReaderWriter::getValue() const
 {
-  handOutValue();
+  // The value is handed out once it is whole: strings that cannot be had leave it the
+  // reader's, deleted with it.
   if (mValue == nullptr)
   {
     return mValue;
@@ -123,7 +124,7 @@ void* StringVecReaderWriter::getValue() const
     {
       mValue->clear();
     }
-    return mValue;
+    return handOutValue();
   }
   mValue->clear();
   mValue->reserve(n);
@@ -143,7 +144,7 @@ void* StringVecReaderWriter::getValue() const
       mValue->push_back(mReadBuffer[i] == nullptr ? std::string() : std::string(mReadBuffer[i]));
     }
   }
-  return mValue;
+  return handOutValue();
 }
 
 bool StringVecReaderWriter::setDataToWrite(void* data)

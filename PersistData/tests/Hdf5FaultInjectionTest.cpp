@@ -12,6 +12,7 @@
 #include "Hdf5File.h"
 #include "Hdf5TestSupport.h"
 #include "Hdf5Utilities.h"
+#include "Hdf5Value.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,8 @@ namespace
 thread_local long sAllocationsLeft = -1; // -1: disarmed
 thread_local std::size_t sAllocationCap = 0; // 0: no cap
 thread_local std::size_t sLargestRefused = 0;
+// Blocks from operator new not yet given back to operator delete.
+thread_local long sLiveAllocations = 0;
 
 class AllocationCap
 {
@@ -66,6 +69,7 @@ void* operator new(std::size_t size)
   }
   if (void* memory = std::malloc(size == 0 ? 1 : size))
   {
+    ++sLiveAllocations;
     return memory;
   }
   throw std::bad_alloc();
@@ -75,12 +79,31 @@ void* operator new(std::size_t size)
 // mismatched release.
 __attribute__((noinline)) void operator delete(void* memory) noexcept
 {
+  sLiveAllocations -= memory != nullptr ? 1 : 0;
   std::free(memory);
 }
 
 __attribute__((noinline)) void operator delete(void* memory, std::size_t) noexcept
 {
+  sLiveAllocations -= memory != nullptr ? 1 : 0;
   std::free(memory);
+}
+
+// The array forms go through the same hook: the standard library's forward to the single
+// ones, but AddressSanitizer's take their place and would pass the hook by.
+void* operator new[](std::size_t size)
+{
+  return operator new(size);
+}
+
+__attribute__((noinline)) void operator delete[](void* memory) noexcept
+{
+  operator delete(memory);
+}
+
+__attribute__((noinline)) void operator delete[](void* memory, std::size_t) noexcept
+{
+  operator delete(memory);
 }
 
 TEST(Hdf5FaultInjection, LoadSurvivesAllocationFailures)
@@ -95,20 +118,24 @@ TEST(Hdf5FaultInjection, LoadSurvivesAllocationFailures)
     H5Gclose(H5Gcreate2(group, "Child", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
     H5Gclose(group);
   }
+  // A first whole load, so that what the library makes once for the process is made.
+  ASSERT_TRUE(Hdf5File(path, -1).readFileData("/"));
   bool completed = false;
   for (long after = 0; after < 400 && !completed; ++after)
   {
-    Hdf5File file(path, -1);
+    const long live = sLiveAllocations;
     bool loaded = false;
     bool fired = false;
     {
+      Hdf5File file(path, -1);
       AllocationFailure failure(after);
       loaded = file.readFileData("/");
       fired = failure.fired();
     }
     // An exception let through the library would skip its own clean-up and leave the
-    // identifiers of the iteration open.
+    // identifiers of the iteration open; what a failed step had made is released with the file.
     EXPECT_EQ(H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_ALL), 0) << after;
+    EXPECT_EQ(sLiveAllocations, live) << "blocks kept after a load failing at allocation " << after;
     if (!fired)
     {
       EXPECT_TRUE(loaded) << after;
@@ -116,6 +143,34 @@ TEST(Hdf5FaultInjection, LoadSurvivesAllocationFailures)
     }
   }
   EXPECT_TRUE(completed);
+}
+
+// A held value whose copy cannot have its memory: the copy ends in std::bad_alloc, with nothing
+// left to undo, and the value copied from is untouched. Attribute and dataset nodes copy the
+// values they are given, so that a load under allocation failures passes through here.
+TEST(Hdf5FaultInjection, ValueCopiesWithoutMemoryThrowAndUndoNothing)
+{
+  const Hdf5Value values[] = {Hdf5Value(std::string(100, 'x')),
+                              Hdf5Value(std::vector<double>(10, 1.5)),
+                              Hdf5Value(std::vector<std::string>{std::string(40, 'a'), "b"})};
+  for (const Hdf5Value& value : values)
+  {
+    const Hdf5Value before = value;
+    for (long after = 0; after < 3; ++after)
+    {
+      AllocationFailure failure(after);
+      try
+      {
+        const Hdf5Value copy(value);
+        EXPECT_EQ(copy, value) << after;
+      }
+      catch (const std::bad_alloc&)
+      {
+        EXPECT_TRUE(failure.fired()) << after;
+      }
+    }
+    EXPECT_EQ(value, before);
+  }
 }
 
 namespace

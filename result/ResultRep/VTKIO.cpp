@@ -21,6 +21,7 @@
 #include <vtkDataSetWriter.h>
 #include <vtkDoubleArray.h>
 #include <vtkErrorCode.h>
+#include <vtkGarbageCollector.h>
 #include <vtkIdList.h>
 #include <vtkIntArray.h>
 #include <vtkObjectFactory.h>
@@ -225,6 +226,13 @@ class PieceTextWriter : public vtkXMLPUnstructuredGridWriter {
   std::vector<vtkSmartPointer<vtkXMLWriter>> pieces;
 
  protected:
+  // The pieces refer back to this writer through their pipeline: reported, the cycle they make
+  // with it is collected with the writer, where unreported it kept the writer, its pieces and
+  // the grid they wrote for the rest of the process.
+  void ReportReferences(vtkGarbageCollector* collector) override {
+    vtkXMLPUnstructuredGridWriter::ReportReferences(collector);
+    for (auto& piece : pieces) vtkGarbageCollectorReport(collector, piece, "Piece");
+  }
   vtkXMLUnstructuredDataWriter* CreateUnstructuredPieceWriter() override {
     vtkXMLUnstructuredDataWriter* w = vtkXMLPUnstructuredGridWriter::CreateUnstructuredPieceWriter();
     w->WriteToOutputStringOn();

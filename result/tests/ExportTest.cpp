@@ -20,6 +20,7 @@
 #include <vtkDataArray.h>
 #include <vtkPointData.h>
 #include <vtkUnstructuredGrid.h>
+#include <vtkWeakPointer.h>
 
 #include "FEDisplayMesh.h"
 #include "IsolatedRead.h"
@@ -436,6 +437,30 @@ TEST(ResultExport, PointElementsAreVertexCells) {
   ASSERT_EQ(ids->GetNumberOfTuples(), 3);
   EXPECT_EQ(ids->GetTuple1(2), 2.0);
   EXPECT_EQ(io.get_vtk_grid()->GetCell(2)->GetPointId(0), 3);
+}
+
+// The grid a writer built goes with the writer, whichever file it wrote: an export kept it (and
+// its arrays) for the rest of the session.
+TEST(ResultExport, WritersLetGoOfTheirGrid) {
+  const auto dir = kvRstTest::scratch("exportrelease");
+  std::unique_ptr<kvMsh::FEDisplayMesh> mesh(mixedMesh());
+  ResultDataSet set(1);
+  set.add("U", std::vector<double>(25, 1.0), 1);
+  const std::vector<std::string> names{"U"};
+  using Write = void (VTKIO::*)(const std::string&, const std::vector<std::string>&, const kvMsh::FEDisplayMesh*,
+                                ResultDataSet*);
+  const std::pair<const char*, Write> writers[] = {
+      {"r.vtk", &VTKIO::write_nodal_vtk}, {"r.vtu", &VTKIO::write_nodal_vtu}, {"r.pvtu", &VTKIO::write_nodal_pvtu}};
+  for (const auto& [file, write] : writers) {
+    vtkWeakPointer<vtkUnstructuredGrid> grid;
+    {
+      VTKIO io;
+      (io.*write)((dir / file).string(), names, mesh.get(), &set);
+      grid = io.get_vtk_grid();
+      ASSERT_NE(grid, nullptr) << file;
+    }
+    EXPECT_EQ(grid, nullptr) << file;
+  }
 }
 
 // Names holding XML's own characters, or blanks, read back as they were from every VTK file.
