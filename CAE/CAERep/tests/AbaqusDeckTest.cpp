@@ -509,31 +509,17 @@ TEST(AbaqusDeck, RefusedCasesKeepThePreviousDeck) {
 // assigned"). It is refused, naming the material and the part, and the previous deck is kept;
 // with a density it is written.
 TEST(AbaqusDeck, AModalOrTransientStudyRefusesAPartWhoseMaterialHasNoDensity) {
-  kvMat::MaterialHub::initialize(0);
-  for (const eAnalysisType analysis : {ANALYSIS_MODAL, ANALYSIS_TRANSIENT}) {
-    kvMat::MyMaterial steel(9, "Massless steel");
-    steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
-                         new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.3));
-    const char* study = analysis == ANALYSIS_MODAL ? "modal" : "transient";
-    for (bool dense : {false, true}) {
-      SCOPED_TRACE(std::string(study) + (dense ? ", with a density" : ", without a density"));
-      if (dense) steel.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
-      Aba d(std::string(study) + "-massless", 1, analysis);
-      d.set->solvePart->modeCount = 2;
-      d.set->dcSet->getDCs().at(Part)->materials = {&steel};
-      d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
-      writeFile(d.folder / "job.inp", "old deck\n");
-      EXPECT_EQ(d.write(), dense) << d.writer.error();
-      if (dense) {
-        EXPECT_NE(d.deck().find("*Density"), std::string::npos) << d.deck();
-        continue;
-      }
-      for (const char* name : {"\"Massless steel\"", "\"Bar\"", "density", study})
-        EXPECT_NE(d.writer.error().find(name), std::string::npos) << name << ": " << d.writer.error();
-      EXPECT_EQ(d.deck(), "old deck\n");
-    }
-  }
-  kvMat::MaterialHub::destruct();
+  caseTest::expectMassStudiesNeedADensity(
+      [](eAnalysisType analysis, const std::string& study, kvMat::MyMaterial& steel) {
+        Aba d(study + "-massless", 1, analysis);
+        d.set->solvePart->modeCount = 2;
+        d.set->dcSet->getDCs().at(Part)->materials = {&steel};
+        d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+        writeFile(d.folder / "job.inp", "old deck\n");
+        const bool written = d.write();
+        return caseTest::MassStudyDeck{d.deck(), d.writer.error(), written};
+      },
+      "old deck\n", "*Density");
 }
 
 TEST(AbaqusDeck, CaseHubWritesTheDeck) {

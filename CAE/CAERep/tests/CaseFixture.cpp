@@ -1,5 +1,10 @@
 #include "CaseFixture.h"
 
+#include "MatPropDensity.h"
+#include "MatPropIsotropicElasticity.h"
+#include "MaterialHub.h"
+#include "MyMaterial.h"
+
 namespace caseTest {
 
 using namespace kvCAE;
@@ -80,6 +85,34 @@ CAESet* makeFullCase(unsigned projectId) {
   set->resultPart->outputTimeLog = true;
   set->resultPart->visualFileType = 3;
   return set;
+}
+
+void expectMassStudiesNeedADensity(
+    const std::function<MassStudyDeck(eAnalysisType, const std::string&, kvMat::MyMaterial&)>& write,
+    const std::string& previous, const char* densityWord) {
+  kvMat::MaterialHub::initialize(0);
+  for (const eAnalysisType analysis : {ANALYSIS_MODAL, ANALYSIS_TRANSIENT}) {
+    kvMat::MyMaterial steel(9, "Massless steel");
+    steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                         new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.3));
+    const std::string study = analysis == ANALYSIS_MODAL ? "modal" : "transient";
+    for (bool dense : {false, true}) {
+      SCOPED_TRACE(study + (dense ? ", with a density" : ", without a density"));
+      if (dense) steel.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
+      const MassStudyDeck d = write(analysis, study, steel);
+      EXPECT_EQ(d.written, dense) << d.error;
+      if (dense) {
+        if (densityWord) {
+          EXPECT_NE(d.deck.find(densityWord), std::string::npos) << d.deck;
+        }
+        continue;
+      }
+      for (const std::string& name : {std::string("\"Massless steel\""), std::string("\"Bar\""), std::string("density"), study})
+        EXPECT_NE(d.error.find(name), std::string::npos) << name << ": " << d.error;
+      EXPECT_EQ(d.deck, previous);
+    }
+  }
+  kvMat::MaterialHub::destruct();
 }
 
 }  // namespace caseTest

@@ -21,6 +21,10 @@
 #include <sstream>
 #include <string>
 
+namespace kvMat {
+class MyMaterial;
+}
+
 namespace caseTest {
 
 namespace fs = std::filesystem;
@@ -144,5 +148,22 @@ inline QString python() { return QStringLiteral("/usr/bin/python3"); }
 /// kinds, body conditions, mesh, initial conditions, boundary conditions with rows of 1, 3, 6
 /// and 7 values, two load steps, substep rules and result settings.
 kvCAE::CAESet* makeFullCase(unsigned projectId);
+
+/// What a deck writer made of a study: the deck file's text after the write, the writer's error
+/// and whether it wrote.
+struct MassStudyDeck {
+  std::string deck;
+  std::string error;
+  bool written = false;
+};
+
+/// A modal and a transient study of a part "Bar" of a steel ("Massless steel", 210 GPa) first
+/// without and then with a density (7850 kg/m3): `write(analysis, study, steel)` writes the
+/// study's deck over a file holding `previous`. Without a density the deck is refused, naming the
+/// material, the part, the density and the study ("modal", "transient"), and `previous` stays;
+/// with one it is written and holds `densityWord` (unless that is null).
+void expectMassStudiesNeedADensity(
+    const std::function<MassStudyDeck(kvCAE::eAnalysisType, const std::string&, kvMat::MyMaterial&)>& write,
+    const std::string& previous, const char* densityWord);
 
 }  // namespace caseTest

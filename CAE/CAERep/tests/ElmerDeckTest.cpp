@@ -1368,31 +1368,17 @@ TEST(ElmerInputFile, AModalStudyOfNoModesIsRefused) {
 // material section without Density, and the part had stiffness and no mass. It is refused,
 // naming the material and the part, and the previous file stays; with a density it is written.
 TEST(ElmerInputFile, AModalOrTransientStudyRefusesAPartWhoseMaterialHasNoDensity) {
-  kvMat::MaterialHub::initialize(0);
-  for (const eAnalysisType analysis : {ANALYSIS_MODAL, ANALYSIS_TRANSIENT}) {
-    kvMat::MyMaterial steel(9, "Massless steel");
-    steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
-                         new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.3));
-    const char* study = analysis == ANALYSIS_MODAL ? "modal" : "transient";
-    for (bool dense : {false, true}) {
-      SCOPED_TRACE(std::string(study) + (dense ? ", with a density" : ", without a density"));
-      if (dense) steel.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
-      Elmer e(PHYSICS_STRUCTURAL, analysis);
-      e.set->solvePart->modeCount = 4;
-      e.set->dcSet->getDCs().at(Part)->materials = {&steel};
-      e.add(condition(Base, BC_FIXED_SUPPORT, "Base", {true, true, true}, {0, 0, 0}));
-      writeFile(e.folder / "elmer_korvan.sif", "previous\n");
-      EXPECT_EQ(e.write(), dense) << e.writer.error();
-      if (dense) {
-        EXPECT_NE(e.sif().find("Density"), std::string::npos) << e.sif();
-        continue;
-      }
-      for (const char* name : {"\"Massless steel\"", "\"Bar\"", "density", study})
-        EXPECT_NE(e.writer.error().find(name), std::string::npos) << name << ": " << e.writer.error();
-      EXPECT_EQ(e.sif(), "previous\n");
-    }
-  }
-  kvMat::MaterialHub::destruct();
+  caseTest::expectMassStudiesNeedADensity(
+      [](eAnalysisType analysis, const std::string&, kvMat::MyMaterial& steel) {
+        Elmer e(PHYSICS_STRUCTURAL, analysis);
+        e.set->solvePart->modeCount = 4;
+        e.set->dcSet->getDCs().at(Part)->materials = {&steel};
+        e.add(condition(Base, BC_FIXED_SUPPORT, "Base", {true, true, true}, {0, 0, 0}));
+        writeFile(e.folder / "elmer_korvan.sif", "previous\n");
+        const bool written = e.write();
+        return caseTest::MassStudyDeck{e.sif(), e.writer.error(), written};
+      },
+      "previous\n", "Density");
 }
 
 // The input file has no section for a spring, a remote displacement or a periodic condition: a
