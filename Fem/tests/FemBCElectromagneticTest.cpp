@@ -75,6 +75,23 @@ class EmConditionTest : public FemTest {
       object->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {"Face1"});
     return object;
   }
+  /// The current density "J" of the project opened again, and a new voltage condition "Fresh"
+  /// put into the opened study (it takes the next free id); nulls where they are not there.
+  std::pair<Fem::FemBCCurrentDensity*, Obj::ProjectObject*> reopenedDensityAndFreshVoltage() {
+    auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+    auto* opened = project ? dynamic_cast<Fem::FemStudy*>(project->getStudy()) : nullptr;
+    EXPECT_NE(opened, nullptr);
+    if (!opened) return {};
+    Fem::FemBCCurrentDensity* j = nullptr;
+    for (Obj::ProjectObject* o : project->get_objects())
+      if (std::string(o->Label.get_value()) == "J") j = dynamic_cast<Fem::FemBCCurrentDensity*>(o);
+    Obj::ProjectObject* fresh = project->add_object("Fem::FemBCVoltage", "Fresh");
+    if (fresh) {
+      fresh->setParent(opened);
+      opened->Member.add_value(fresh);
+    }
+    return {j, fresh};
+  }
   void setSteps(long steps) { study->getSettings()->NumberOfSteps.set_value(steps); }
   void setCurrentStep(long step) { study->getSettings()->CurrentStep.set_value(step); }
   void useSystem(int system) {
@@ -894,19 +911,10 @@ TEST_F(EmConditionTest, ALinkToARemovedVoltageGoesAndNamesNoNewConditionAfterReo
   const std::string file = scratch("em-removed-link") + "/em.kvdb";
   ASSERT_TRUE(saveAs(file));
   ASSERT_TRUE(reopen(file));
-  auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
-  ASSERT_NE(project, nullptr);
-  auto* reopenedStudy = dynamic_cast<Fem::FemStudy*>(project->getStudy());
-  ASSERT_NE(reopenedStudy, nullptr);
-  Fem::FemBCCurrentDensity* j = nullptr;
-  for (Obj::ProjectObject* o : project->get_objects())
-    if (std::string(o->Label.get_value()) == "J") j = dynamic_cast<Fem::FemBCCurrentDensity*>(o);
-  ASSERT_NE(j, nullptr);
   // A new voltage condition: it takes the id the removed one had.
-  Obj::ProjectObject* fresh = project->add_object("Fem::FemBCVoltage", "Fresh");
+  const auto [j, fresh] = reopenedDensityAndFreshVoltage();
+  ASSERT_NE(j, nullptr);
   ASSERT_NE(fresh, nullptr);
-  fresh->setParent(reopenedStudy);
-  reopenedStudy->Member.add_value(fresh);
   ASSERT_EQ(fresh->getObjectId(), laterId);
   j->updateAvailableVoltages();
   EXPECT_EQ(j->VoltageBC1.get_valueId(), 0u);
@@ -936,20 +944,11 @@ TEST_F(EmConditionTest, AStoredLinkToAConditionTheFileDoesNotHoldGoesOnOpening) 
   EXPECT_TRUE(std::any_of(console.warnings.begin(), console.warnings.end(),
                           [&](const std::string& w) { return w.find(warned) != std::string::npos; }))
       << console.transcript();
-  auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
-  ASSERT_NE(project, nullptr);
-  auto* reopenedStudy = dynamic_cast<Fem::FemStudy*>(project->getStudy());
-  ASSERT_NE(reopenedStudy, nullptr);
-  Fem::FemBCCurrentDensity* j = nullptr;
-  for (Obj::ProjectObject* o : project->get_objects())
-    if (std::string(o->Label.get_value()) == "J") j = dynamic_cast<Fem::FemBCCurrentDensity*>(o);
+  const auto [j, fresh] = reopenedDensityAndFreshVoltage();
   ASSERT_NE(j, nullptr);
   EXPECT_EQ(j->VoltageBC1.get_valueId(), 0u);
   EXPECT_EQ(j->VoltageBC2.get_valueId(), groundId);
-  Obj::ProjectObject* fresh = project->add_object("Fem::FemBCVoltage", "Fresh");
   ASSERT_NE(fresh, nullptr);
-  fresh->setParent(reopenedStudy);
-  reopenedStudy->Member.add_value(fresh);
   ASSERT_EQ(fresh->getObjectId(), goneId);
   j->updateAvailableVoltages();
   EXPECT_FALSE(j->linksAreValid());
