@@ -4631,37 +4631,63 @@ TEST_F(ShellPlateStudyTest, AClampedNarrowPlatesFirstModeIsTheCantileversFrequen
 // A narrow plate (b = L / 10) clamped along x = 0 and loaded by a force P across its face, spread
 // over the face by area: a cantilever under the line load P / L, whose free edge sinks by
 // P L^3 / (8 E I), I = b t^3 / 12. Quadratic shells: ccx's linear triangles, expanded to wedges
-// one layer thick, lock in bending (measured: half the sink).
+// one layer thick, lock in bending (measured: half the sink). Pressed by p on the face, whose
+// normal is +z, the pressure pushes against the normal, as on a solid's face: the same sink with
+// P = p L b, and the root holds P up. The CalculiX and Abaqus decks of the pressure were refused
+// ("has no faces in the mesh file"): the mesh file gave a shell pressure's group as a node set.
 TEST_F(ShellPlateStudyTest, AStripLoadedAcrossItsFaceSinksByPL3Over8EI) {
   useSystem(1);
   const double P = 10.0, w = L / 10;
-  Fem::FemPart* plate = addPart(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, L, 0.0, w).Shape(), "Strip");
-  plate->StructureType.set_value(1L);  // shell
-  plate->Thickness.set_value(t);
-  group->Quadratic.set_value(true);
-  meshAll(L / 40);
-  ASSERT_TRUE(group->isPartMeshed(plate->getObjectId())) << errors();
-  auto* root = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Root", plate, edgeAt(plate, 0, 0.0));
-  root->RotationConstraint.set_value(true, true, true);
-  auto* load = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Load", plate, "Face1");
-  load->ForceZ.set_value(-P);
-  load->setZeroIfBlank();
-  ASSERT_FALSE(HasFailure());
-  const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
-  ASSERT_FALSE(nodes.empty());
-  const std::vector<double> sink = nodal(1, "W");
-  ASSERT_EQ(sink.size(), nodes.size());
-  const double expected = P * L * L * L / (8.0 * kE * w * t * t * t / 12.0);
-  int tips = 0;
-  std::size_t i = 0;
-  for (const auto& [id, xyz] : nodes) {
-    if (std::abs(xyz[0] - L) < 1e-9) {
-      EXPECT_NEAR(sink[i] / -expected, 1.0, 0.03) << "node " << id << ": " << sink[i];
-      ++tips;
+  for (bool pressed : {false, true}) {
+    SCOPED_TRACE(pressed ? "pressed" : "force");
+    Fem::FemPart* plate = addPart(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, L, 0.0, w).Shape(), "Strip");
+    plate->StructureType.set_value(1L);  // shell
+    plate->Thickness.set_value(t);
+    group->Quadratic.set_value(true);
+    meshAll(L / 40);
+    ASSERT_TRUE(group->isPartMeshed(plate->getObjectId())) << errors();
+    auto* root = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Root", plate, edgeAt(plate, 0, 0.0));
+    root->RotationConstraint.set_value(true, true, true);
+    if (pressed) {
+      addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", plate, "Face1")
+          ->NormalPressure.set_value(P / (L * w));
+    } else {
+      auto* load = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Load", plate, "Face1");
+      load->ForceZ.set_value(-P);
+      load->setZeroIfBlank();
     }
-    ++i;
+    ASSERT_FALSE(HasFailure());
+    const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> sink = nodal(1, "W"), rz = nodal(1, "RFZ");
+    ASSERT_EQ(sink.size(), nodes.size());
+    ASSERT_EQ(rz.size(), nodes.size());
+    const double expected = P * L * L * L / (8.0 * kE * w * t * t * t / 12.0);
+    int tips = 0;
+    double held = 0.0;
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      if (std::abs(xyz[0] - L) < 1e-9) {
+        EXPECT_NEAR(sink[i] / -expected, 1.0, 0.03) << "node " << id << ": " << sink[i];
+        ++tips;
+      }
+      if (std::abs(xyz[0]) < 1e-9) held += rz[i];
+      ++i;
+    }
+    EXPECT_GT(tips, 1);
+    // ccx leaves out of the reactions of a shell's clamped nodes the share of the load that its
+    // expanded elements put straight onto them: 0.4 % of the pressure, 0.02 % of the force.
+    EXPECT_NEAR(held, P, 1e-2 * P);
+    if (pressed) {
+      const fs::path abaqus = studyFolder() / "abaqus-pressed-strip";
+      fs::create_directories(abaqus);
+      EXPECT_TRUE(exportDeck("Abaqus", abaqus)) << errors();
+      EXPECT_NE(femtest::fileText((abaqus / "abaqus_korvan.inp").string()).find("_S2, P, 100"), std::string::npos);
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    plate->suppress();
   }
-  EXPECT_GT(tips, 1);
 }
 
 // The plate on rollers at x = 0 and y = 0, its body brought from 20 to 120 degC, grows freely in
