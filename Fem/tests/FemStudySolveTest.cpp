@@ -53,6 +53,7 @@
 #include "Fem/FemConnections.h"
 #include "Fem/FemContact.h"
 #include "Fem/FemInitialConditions.h"
+#include "Fem/FemMeshInflation.h"
 #include "Fem/FemModelHelperBase.h"
 #include "Fem/FemProbeObject.h"
 #include "Fem/FemResultSupport.h"
@@ -5271,8 +5272,9 @@ std::vector<std::pair<std::string, std::string>> pairs(const std::string& text, 
   return found;
 }
 
-/// The ids of the numbers in the lines after "*ELEMENT" or "*ELSET, ELSET=name" of an Abaqus file,
-/// up to the next card.
+/// The ids of the numbers in the lines after "*ELEMENT" (or a card that starts so, as "*ELEMENT,
+/// TYPE=S4,": the elements of that type) or "*ELSET, ELSET=name" of an Abaqus file, up to the next
+/// card.
 std::vector<unsigned> abaqusIds(const std::string& text, const std::string& card) {
   std::vector<unsigned> ids;
   std::istringstream in(text);
@@ -5289,7 +5291,7 @@ std::vector<unsigned> abaqusIds(const std::string& text, const std::string& card
     std::replace(line.begin(), line.end(), ',', ' ');
     std::istringstream fields(line);
     unsigned id = 0;
-    if (card == "*ELEMENT") {
+    if (card.rfind("*ELEMENT", 0) == 0) {
       if (fields >> id) ids.push_back(id);
     } else {
       while (fields >> id) ids.push_back(id);
@@ -6507,6 +6509,83 @@ TEST_F(StudySolveTest, AForceOnABoxAfterAnStlBarNamesTheBoxsTopNodesOfTheFrontIs
   }
   EXPECT_GT(loaded, 3);
   EXPECT_NEAR(total, F, 1e-9 * F);
+}
+
+// The plate with three boundary layers of quadrangles grown from its root edge by the standard
+// mesher, so that its mesh holds quadrangle shells (S4, S8) beside triangles (S3, S6), every one
+// in the mesh file and in the group's element count. Pulled by F along x it carries F / (b t) at
+// every node, mid-side nodes included, and stretches by F L / (E b t); pressed by p it is held
+// by p L b at its root, within the share that ccx keeps from the clamped nodes' reactions (as
+// in AStripLoadedAcrossItsFaceSinksByPL3Over8EI; 2 % next to the thin linear
+// layers, while the quadrangles alone, clamped at the far edge, hold exactly p times their
+// area). Linear and quadratic shells (checked against ccx; no fault found).
+TEST_F(ShellPlateStudyTest, APlateWithQuadrangleLayersStretchesByFLOverEBTAndHoldsItsPressure) {
+  useSystem(1);
+  const double F = 1000.0, p = 200.0;
+  group->Mesher.set_value(1L);  // the standard mesher, which grows boundary layers
+  auto* layers = dynamic_cast<Fem::FemMeshInflation*>(project->add_object("Fem::FemMeshInflation", "Layers"));
+  ASSERT_NE(layers, nullptr);
+  group->addObject(layers);
+  layers->InflationOption.set_value(1L);  // first layer thickness
+  layers->FirstLayerHeight.set_value(0.02);
+  layers->GrowthRate.set_value(1.2);
+  layers->NumberOfLayers.set_value(3);
+  std::string rootEdge;
+  for (bool quadratic : {false, true}) {
+    for (bool pressed : {false, true}) {
+      SCOPED_TRACE(std::string(quadratic ? "quadratic" : "linear") + (pressed ? ", pressed" : ", pulled"));
+      Fem::FemPart* plate = meshedPlate(quadratic);
+      ASSERT_FALSE(HasFailure());
+      if (rootEdge.empty()) rootEdge = edgeAt(plate, 0, 0.0);
+      layers->Geometry.set_value(plate, rootEdge.c_str());
+      meshAll(L / 8);
+      ASSERT_TRUE(group->isPartMeshed(plate->getObjectId())) << errors();
+      if (pressed) {
+        auto* root = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Root", plate, rootEdge);
+        root->RotationConstraint.set_value(true, true, true);
+        addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", plate, "Face1")->NormalPressure.set_value(p);
+      } else {
+        hold("Root", plate, rootEdge, {0, 2});
+        hold("Side", plate, edgeAt(plate, 1, 0.0), {1, 2});
+        auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", plate, edgeAt(plate, 0, L));
+        pull->ForceX.set_value(F);
+        pull->setZeroIfBlank();
+      }
+      ASSERT_FALSE(HasFailure());
+      const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+      ASSERT_FALSE(nodes.empty());
+      // The element cards of the mesh file: quadrangles of the layers beside the triangles.
+      const std::string mesh = femtest::fileText((studyFolder() / "mesh_korvan.inp").string());
+      const std::size_t all = abaqusIds(mesh, "*ELEMENT").size();
+      const std::size_t tri = abaqusIds(mesh, quadratic ? "*ELEMENT, TYPE=S6," : "*ELEMENT, TYPE=S3,").size();
+      const std::size_t quad = abaqusIds(mesh, quadratic ? "*ELEMENT, TYPE=S8," : "*ELEMENT, TYPE=S4,").size();
+      EXPECT_GT(tri, 0u);
+      EXPECT_GT(quad, 0u);
+      EXPECT_EQ(tri + quad, all);
+      EXPECT_EQ(long(all), group->Elements.get_value());
+      const std::vector<double> u = nodal(1, "U"), rx = nodal(1, "RFX"), rz = nodal(1, "RFZ"), sx = nodal(1, "SIG00");
+      ASSERT_EQ(u.size(), nodes.size());
+      ASSERT_EQ(rz.size(), nodes.size());
+      ASSERT_EQ(sx.size(), nodes.size());
+      double held = 0.0, pulled = 0.0;
+      std::size_t i = 0;
+      for (const auto& [id, xyz] : nodes) {
+        if (std::abs(xyz[0]) < 1e-9) held += rz[i], pulled += rx[i];
+        if (!pressed) {
+          EXPECT_NEAR(sx[i], F / (b * t), 1e-3 * F / (b * t)) << "node " << id;
+          EXPECT_NEAR(u[i], F * xyz[0] / (kE * b * t), 1e-3 * F * L / (kE * b * t)) << "node " << id;
+        }
+        ++i;
+      }
+      if (pressed)
+        EXPECT_NEAR(held, p * L * b, 3e-2 * p * L * b);
+      else
+        EXPECT_NEAR(pulled, -F, 1e-4 * F);
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+      clearStudy();
+      plate->suppress();
+    }
+  }
 }
 
 // One pressure on the top of a box and on a shell plate: the structural meshes hold its faces
