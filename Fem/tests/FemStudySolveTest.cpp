@@ -53,6 +53,7 @@
 #include "Fem/FemConnections.h"
 #include "Fem/FemContact.h"
 #include "Fem/FemInitialConditions.h"
+#include "Fem/FemMeshInflation.h"
 #include "Fem/FemModelHelperBase.h"
 #include "Fem/FemProbeObject.h"
 #include "Fem/FemResultSupport.h"
@@ -4669,37 +4670,63 @@ TEST_F(ShellPlateStudyTest, AClampedNarrowPlatesFirstModeIsTheCantileversFrequen
 // A narrow plate (b = L / 10) clamped along x = 0 and loaded by a force P across its face, spread
 // over the face by area: a cantilever under the line load P / L, whose free edge sinks by
 // P L^3 / (8 E I), I = b t^3 / 12. Quadratic shells: ccx's linear triangles, expanded to wedges
-// one layer thick, lock in bending (measured: half the sink).
+// one layer thick, lock in bending (measured: half the sink). Pressed by p on the face, whose
+// normal is +z, the pressure pushes against the normal, as on a solid's face: the same sink with
+// P = p L b, and the root holds P up. The CalculiX and Abaqus decks of the pressure were refused
+// ("has no faces in the mesh file"): the mesh file gave a shell pressure's group as a node set.
 TEST_F(ShellPlateStudyTest, AStripLoadedAcrossItsFaceSinksByPL3Over8EI) {
   useSystem(1);
   const double P = 10.0, w = L / 10;
-  Fem::FemPart* plate = addPart(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, L, 0.0, w).Shape(), "Strip");
-  plate->StructureType.set_value(1L);  // shell
-  plate->Thickness.set_value(t);
-  group->Quadratic.set_value(true);
-  meshAll(L / 40);
-  ASSERT_TRUE(group->isPartMeshed(plate->getObjectId())) << errors();
-  auto* root = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Root", plate, edgeAt(plate, 0, 0.0));
-  root->RotationConstraint.set_value(true, true, true);
-  auto* load = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Load", plate, "Face1");
-  load->ForceZ.set_value(-P);
-  load->setZeroIfBlank();
-  ASSERT_FALSE(HasFailure());
-  const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
-  ASSERT_FALSE(nodes.empty());
-  const std::vector<double> sink = nodal(1, "W");
-  ASSERT_EQ(sink.size(), nodes.size());
-  const double expected = P * L * L * L / (8.0 * kE * w * t * t * t / 12.0);
-  int tips = 0;
-  std::size_t i = 0;
-  for (const auto& [id, xyz] : nodes) {
-    if (std::abs(xyz[0] - L) < 1e-9) {
-      EXPECT_NEAR(sink[i] / -expected, 1.0, 0.03) << "node " << id << ": " << sink[i];
-      ++tips;
+  for (bool pressed : {false, true}) {
+    SCOPED_TRACE(pressed ? "pressed" : "force");
+    Fem::FemPart* plate = addPart(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, L, 0.0, w).Shape(), "Strip");
+    plate->StructureType.set_value(1L);  // shell
+    plate->Thickness.set_value(t);
+    group->Quadratic.set_value(true);
+    meshAll(L / 40);
+    ASSERT_TRUE(group->isPartMeshed(plate->getObjectId())) << errors();
+    auto* root = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Root", plate, edgeAt(plate, 0, 0.0));
+    root->RotationConstraint.set_value(true, true, true);
+    if (pressed) {
+      addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", plate, "Face1")
+          ->NormalPressure.set_value(P / (L * w));
+    } else {
+      auto* load = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Load", plate, "Face1");
+      load->ForceZ.set_value(-P);
+      load->setZeroIfBlank();
     }
-    ++i;
+    ASSERT_FALSE(HasFailure());
+    const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<double> sink = nodal(1, "W"), rz = nodal(1, "RFZ");
+    ASSERT_EQ(sink.size(), nodes.size());
+    ASSERT_EQ(rz.size(), nodes.size());
+    const double expected = P * L * L * L / (8.0 * kE * w * t * t * t / 12.0);
+    int tips = 0;
+    double held = 0.0;
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      if (std::abs(xyz[0] - L) < 1e-9) {
+        EXPECT_NEAR(sink[i] / -expected, 1.0, 0.03) << "node " << id << ": " << sink[i];
+        ++tips;
+      }
+      if (std::abs(xyz[0]) < 1e-9) held += rz[i];
+      ++i;
+    }
+    EXPECT_GT(tips, 1);
+    // ccx leaves out of the reactions of a shell's clamped nodes the share of the load that its
+    // expanded elements put straight onto them: 0.4 % of the pressure, 0.02 % of the force.
+    EXPECT_NEAR(held, P, 1e-2 * P);
+    if (pressed) {
+      const fs::path abaqus = studyFolder() / "abaqus-pressed-strip";
+      fs::create_directories(abaqus);
+      EXPECT_TRUE(exportDeck("Abaqus", abaqus)) << errors();
+      EXPECT_NE(femtest::fileText((abaqus / "abaqus_korvan.inp").string()).find("_S2, P, 100"), std::string::npos);
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    plate->suppress();
   }
-  EXPECT_GT(tips, 1);
 }
 
 // The plate on rollers at x = 0 and y = 0, its body brought from 20 to 120 degC, grows freely in
@@ -5283,8 +5310,9 @@ std::vector<std::pair<std::string, std::string>> pairs(const std::string& text, 
   return found;
 }
 
-/// The ids of the numbers in the lines after "*ELEMENT" or "*ELSET, ELSET=name" of an Abaqus file,
-/// up to the next card.
+/// The ids of the numbers in the lines after "*ELEMENT" (or a card that starts so, as "*ELEMENT,
+/// TYPE=S4,": the elements of that type) or "*ELSET, ELSET=name" of an Abaqus file, up to the next
+/// card.
 std::vector<unsigned> abaqusIds(const std::string& text, const std::string& card) {
   std::vector<unsigned> ids;
   std::istringstream in(text);
@@ -5301,7 +5329,7 @@ std::vector<unsigned> abaqusIds(const std::string& text, const std::string& card
     std::replace(line.begin(), line.end(), ',', ' ');
     std::istringstream fields(line);
     unsigned id = 0;
-    if (card == "*ELEMENT") {
+    if (card.rfind("*ELEMENT", 0) == 0) {
       if (fields >> id) ids.push_back(id);
     } else {
       while (fields >> id) ids.push_back(id);
@@ -6605,6 +6633,83 @@ TEST_F(StudySolveTest, AForceOnABoxAfterAnStlBarNamesTheBoxsTopNodesOfTheFrontIs
   }
   EXPECT_GT(loaded, 3);
   EXPECT_NEAR(total, F, 1e-9 * F);
+}
+
+// The plate with three boundary layers of quadrangles grown from its root edge by the standard
+// mesher, so that its mesh holds quadrangle shells (S4, S8) beside triangles (S3, S6), every one
+// in the mesh file and in the group's element count. Pulled by F along x it carries F / (b t) at
+// every node, mid-side nodes included, and stretches by F L / (E b t); pressed by p it is held
+// by p L b at its root, within the share that ccx keeps from the clamped nodes' reactions (as
+// in AStripLoadedAcrossItsFaceSinksByPL3Over8EI; 2 % next to the thin linear
+// layers, while the quadrangles alone, clamped at the far edge, hold exactly p times their
+// area). Linear and quadratic shells (checked against ccx; no fault found).
+TEST_F(ShellPlateStudyTest, APlateWithQuadrangleLayersStretchesByFLOverEBTAndHoldsItsPressure) {
+  useSystem(1);
+  const double F = 1000.0, p = 200.0;
+  group->Mesher.set_value(1L);  // the standard mesher, which grows boundary layers
+  auto* layers = dynamic_cast<Fem::FemMeshInflation*>(project->add_object("Fem::FemMeshInflation", "Layers"));
+  ASSERT_NE(layers, nullptr);
+  group->addObject(layers);
+  layers->InflationOption.set_value(1L);  // first layer thickness
+  layers->FirstLayerHeight.set_value(0.02);
+  layers->GrowthRate.set_value(1.2);
+  layers->NumberOfLayers.set_value(3);
+  std::string rootEdge;
+  for (bool quadratic : {false, true}) {
+    for (bool pressed : {false, true}) {
+      SCOPED_TRACE(std::string(quadratic ? "quadratic" : "linear") + (pressed ? ", pressed" : ", pulled"));
+      Fem::FemPart* plate = meshedPlate(quadratic);
+      ASSERT_FALSE(HasFailure());
+      if (rootEdge.empty()) rootEdge = edgeAt(plate, 0, 0.0);
+      layers->Geometry.set_value(plate, rootEdge.c_str());
+      meshAll(L / 8);
+      ASSERT_TRUE(group->isPartMeshed(plate->getObjectId())) << errors();
+      if (pressed) {
+        auto* root = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Root", plate, rootEdge);
+        root->RotationConstraint.set_value(true, true, true);
+        addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", plate, "Face1")->NormalPressure.set_value(p);
+      } else {
+        hold("Root", plate, rootEdge, {0, 2});
+        hold("Side", plate, edgeAt(plate, 1, 0.0), {1, 2});
+        auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", plate, edgeAt(plate, 0, L));
+        pull->ForceX.set_value(F);
+        pull->setZeroIfBlank();
+      }
+      ASSERT_FALSE(HasFailure());
+      const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
+      ASSERT_FALSE(nodes.empty());
+      // The element cards of the mesh file: quadrangles of the layers beside the triangles.
+      const std::string mesh = femtest::fileText((studyFolder() / "mesh_korvan.inp").string());
+      const std::size_t all = abaqusIds(mesh, "*ELEMENT").size();
+      const std::size_t tri = abaqusIds(mesh, quadratic ? "*ELEMENT, TYPE=S6," : "*ELEMENT, TYPE=S3,").size();
+      const std::size_t quad = abaqusIds(mesh, quadratic ? "*ELEMENT, TYPE=S8," : "*ELEMENT, TYPE=S4,").size();
+      EXPECT_GT(tri, 0u);
+      EXPECT_GT(quad, 0u);
+      EXPECT_EQ(tri + quad, all);
+      EXPECT_EQ(long(all), group->Elements.get_value());
+      const std::vector<double> u = nodal(1, "U"), rx = nodal(1, "RFX"), rz = nodal(1, "RFZ"), sx = nodal(1, "SIG00");
+      ASSERT_EQ(u.size(), nodes.size());
+      ASSERT_EQ(rz.size(), nodes.size());
+      ASSERT_EQ(sx.size(), nodes.size());
+      double held = 0.0, pulled = 0.0;
+      std::size_t i = 0;
+      for (const auto& [id, xyz] : nodes) {
+        if (std::abs(xyz[0]) < 1e-9) held += rz[i], pulled += rx[i];
+        if (!pressed) {
+          EXPECT_NEAR(sx[i], F / (b * t), 1e-3 * F / (b * t)) << "node " << id;
+          EXPECT_NEAR(u[i], F * xyz[0] / (kE * b * t), 1e-3 * F * L / (kE * b * t)) << "node " << id;
+        }
+        ++i;
+      }
+      if (pressed)
+        EXPECT_NEAR(held, p * L * b, 3e-2 * p * L * b);
+      else
+        EXPECT_NEAR(pulled, -F, 1e-4 * F);
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+      clearStudy();
+      plate->suppress();
+    }
+  }
 }
 
 // One pressure on the top of a box and on a shell plate: the structural meshes hold its faces

@@ -294,6 +294,13 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
         } else if (t == KMDataElem_Edge || t == KMDataElem_Face) {
           r.faces[0] = memberIds(g);
           r.node_ids = sortedNodeIds(g);
+          // A face load on a shell's own elements (a pressure): the decks load it through a
+          // surface, which a node set is not.
+          if (t == KMDataElem_Face && kind == GUIGroupBoundary2)
+            for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more();)
+              if (const KMDataMeshElem* e = it->next();
+                  e && e->get_element_type() == KMDataElem_Face && !e->hasVolSurfPair())
+                r.shell_sides.push_back(std::uint64_t(e->get_id()));
         }
       }
       abaMesh2417::write_stream(out, groups);

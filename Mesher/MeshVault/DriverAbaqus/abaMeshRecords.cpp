@@ -281,6 +281,10 @@ void abaMesh2417::write_stream(std::ofstream& out, const std::map<unsigned, AbaR
     } else if (!r.node_ids.empty()) {
       line(out, "*NSET, NSET=" + k);
       writeIds(out, r.node_ids);
+      if (!r.shell_sides.empty()) {
+        line(out, "*SURFACE, TYPE=ELEMENT, NAME=" + k + "_S2");
+        for (std::uint64_t id : r.shell_sides) line(out, w10(id) + ", SPOS");
+      }
     } else if (!r.faces[0].empty()) {
       line(out, "*ELSET, ELSET=" + k);
       writeIds(out, r.faces[0]);

@@ -84,6 +84,9 @@ public:
     /// The elements whose face k + 1 (Abaqus label Sk+1) belongs to the surface; faces[0]
     /// doubles as the list of a plain element set.
     std::vector<std::uint64_t> faces[6];
+    /// Shell elements loaded on their positive side (a pressure on a shell's face): written,
+    /// after the node set, as the surface "ID_<key>_S2" of their SPOS sides, face 2 of a shell.
+    std::vector<std::uint64_t> shell_sides;
     bool surface = false;
     bool single_surface = false;
   };
