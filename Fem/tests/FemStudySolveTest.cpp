@@ -4553,6 +4553,19 @@ class ShellPlateStudyTest : public StudySolveTest {
     EXPECT_TRUE(group->isPartMeshed(plate->getObjectId())) << errors();
     return plate;
   }
+  /// The plate on rollers along its root edge x = 0 (held along x and z) and its side y = 0
+  /// (held along y and z).
+  void onRollers(Fem::FemPart* plate) {
+    hold("Root", plate, edgeAt(plate, 0, 0.0), {0, 2});
+    hold("Side", plate, edgeAt(plate, 1, 0.0), {1, 2});
+  }
+  /// The plate on rollers pulled by F along x on its far edge x = L.
+  void pulledOnRollers(Fem::FemPart* plate, double F) {
+    onRollers(plate);
+    auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", plate, edgeAt(plate, 0, L));
+    pull->ForceX.set_value(F);
+    pull->setZeroIfBlank();
+  }
   /// Solves and reads the result file; the mesh file's nodes, empty with a failure.
   std::map<unsigned, std::vector<double>> solveAndRead() {
     markReady();
@@ -4577,11 +4590,7 @@ TEST_F(ShellPlateStudyTest, APulledPlatesRootCarriesTheForceAndItsStressIsFOverB
     SCOPED_TRACE(quadratic ? "quadratic" : "linear");
     Fem::FemPart* plate = meshedPlate(quadratic);
     ASSERT_FALSE(HasFailure());
-    hold("Root", plate, edgeAt(plate, 0, 0.0), {0, 2});
-    hold("Side", plate, edgeAt(plate, 1, 0.0), {1, 2});
-    auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", plate, edgeAt(plate, 0, L));
-    pull->ForceX.set_value(F);
-    pull->setZeroIfBlank();
+    pulledOnRollers(plate, F);
     ASSERT_FALSE(HasFailure());
     const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
     ASSERT_FALSE(nodes.empty());
@@ -4741,8 +4750,7 @@ TEST_F(ShellPlateStudyTest, AHeatedPlateGrowsFreelyByAlphaDeltaT) {
     SCOPED_TRACE(quadratic ? "quadratic" : "linear");
     Fem::FemPart* plate = meshedPlate(quadratic);
     ASSERT_FALSE(HasFailure());
-    hold("Root", plate, edgeAt(plate, 0, 0.0), {0, 2});
-    hold("Side", plate, edgeAt(plate, 1, 0.0), {1, 2});
+    onRollers(plate);
     auto* start = dynamic_cast<Fem::FemInitialTemperature*>(project->add_object("Fem::FemInitialTemperature", "Start"));
     ASSERT_NE(start, nullptr);
     start->setParent(study);
@@ -5268,8 +5276,7 @@ TEST_F(ShellPlateStudyTest, APlateHangingFromItsRootStretchesByRhoGLSquaredOverT
   Fem::FemPart* plate = meshedPlate(true);
   std::swap(steel, stiff);
   ASSERT_FALSE(HasFailure());
-  hold("Root", plate, edgeAt(plate, 0, 0.0), {0, 2});
-  hold("Side", plate, edgeAt(plate, 1, 0.0), {1, 2});
+  onRollers(plate);
   auto* gravity = dynamic_cast<Fem::FemEarthGravity*>(project->add_object("Fem::FemEarthGravity", "Weight"));
   ASSERT_NE(gravity, nullptr);
   gravity->setParent(study);
@@ -6669,11 +6676,7 @@ TEST_F(ShellPlateStudyTest, APlateWithQuadrangleLayersStretchesByFLOverEBTAndHol
         root->RotationConstraint.set_value(true, true, true);
         addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", plate, "Face1")->NormalPressure.set_value(p);
       } else {
-        hold("Root", plate, rootEdge, {0, 2});
-        hold("Side", plate, edgeAt(plate, 1, 0.0), {1, 2});
-        auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", plate, edgeAt(plate, 0, L));
-        pull->ForceX.set_value(F);
-        pull->setZeroIfBlank();
+        pulledOnRollers(plate, F);
       }
       ASSERT_FALSE(HasFailure());
       const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
