@@ -310,10 +310,11 @@ RunResult meshPlateWithLayers(const std::string& folder, const Unit& u,
 }
 
 Json::Value meshPlateWithLayer(const std::string& name, const Unit& u,
-                               kvMsh::MeshSettingInflation layer, double bodySizeMm = 0) {
+                               kvMsh::MeshSettingInflation layer, double bodySizeMm = 0,
+                               const std::vector<kvMsh::MeshSettingSizing>& sizings = {}) {
   const std::string folder = freshFolder(name);
   layer.entities = {"Edge1", "Edge2", "Edge3", "Edge4"};
-  const RunResult run = meshPlateWithLayers(folder, u, {layer}, bodySizeMm);
+  const RunResult run = meshPlateWithLayers(folder, u, {layer}, bodySizeMm, sizings);
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
   if (run.exitCode != 0) return Json::Value();
   const RunResult check = runScript("layer_check.py", {folder + "/Mesh1.vtu"});
@@ -457,16 +458,7 @@ TEST(kvMesherSizes, ABoundaryLayerBesideALocalSizeMeshesWhateverItsObjectId) {
     kvMsh::MeshSettingInflation layer(objId);
     layer.option = 1;
     layer.firstLayerHeight = 0.5;
-    layer.entities = {"Edge1", "Edge2", "Edge3", "Edge4"};
-    const std::string folder = freshFolder("layer-id-" + std::to_string(objId));
-    const RunResult run = meshPlateWithLayers(folder, kUnits[0], {layer}, 0, {face});
-    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    if (run.exitCode != 0) return Json::Value();
-    const RunResult check = runScript("layer_check.py", {folder + "/Mesh1.vtu"});
-    EXPECT_EQ(check.exitCode, 0) << check.err;
-    Json::Value m;
-    EXPECT_TRUE(Json::Reader().parse(check.out, m)) << check.out;
-    return m;
+    return meshPlateWithLayer("layer-id-" + std::to_string(objId), kUnits[0], layer, 0, {face});
   };
   const Json::Value free = mesh(20);
   ASSERT_FALSE(free.isNull());
