@@ -524,6 +524,13 @@ MeshKernel latitudeSphere(int stacks, int slices, float radius, const Vector3f& 
   return meshtest::fromTriangles(triangles);
 }
 
+// The two spheres the set-operation tests cut at one resolution: radius 1 about `centre` and 0.8
+// about a point 0.7, 0.31, 0.17 from it.
+std::pair<MeshKernel, MeshKernel> sphereCase(int stacks, int slices, const Vector3f& centre = Vector3f()) {
+  return {latitudeSphere(stacks, slices, 1.0f, centre),
+          latitudeSphere(stacks, slices, 0.8f, centre + Vector3f(0.7f, 0.31f, 0.17f))};
+}
+
 }  // namespace
 
 TEST(SetOperations, CutPointsNextToTheTipOfANeedleFacetLeaveNoHole) {
@@ -531,8 +538,7 @@ TEST(SetOperations, CutPointsNextToTheTipOfANeedleFacetLeaveNoHole) {
   // others is narrower than the snap distance, with two cut points next to it: the sliver they
   // make with the corner lies along the outline of all three facets, and each dropped it for the
   // others to cover, which left a triangular hole (the union's volume came out as 0).
-  const MeshKernel a = latitudeSphere(200, 250, 1.0f, Vector3f());
-  const MeshKernel b = latitudeSphere(200, 250, 0.8f, Vector3f(0.7f, 0.31f, 0.17f));
+  const auto [a, b] = sphereCase(200, 250);
   const MeshKernel u = combine(a, b, SetOperations::Unite);
   algotest::expectClosedEverywhere(u, meshtest::scratch(), "union");
   EXPECT_TRUE(solidByCgal(u));
@@ -548,8 +554,7 @@ TEST(SetOperations, CutPointsBesideASharedEdgeLeaveNoHole) {
   const std::string dir = meshtest::scratch();
   const int resolutions[][2] = {{24, 33}, {37, 29}, {40, 69}};
   for (const auto& [stacks, slices] : resolutions) {
-    const MeshKernel a = latitudeSphere(stacks, slices, 1.0f, Vector3f());
-    const MeshKernel b = latitudeSphere(stacks, slices, 0.8f, Vector3f(0.7f, 0.31f, 0.17f));
+    const auto [a, b] = sphereCase(stacks, slices);
     const MeshKernel u = combine(a, b, SetOperations::Unite), i = combine(a, b, SetOperations::Intersect);
     const MeshKernel d = combine(a, b, SetOperations::Subtract), e = combine(b, a, SetOperations::Subtract);
     const std::string name = std::to_string(stacks) + " x " + std::to_string(slices);
@@ -571,8 +576,7 @@ TEST(SetOperations, ACutCurveByTheTipOfAFanOfNeedlesCutsTheFan) {
   // edges).
   const int resolutions[][2] = {{12, 47}, {12, 64}, {12, 70}};
   for (const auto& [stacks, slices] : resolutions) {
-    const MeshKernel a = latitudeSphere(stacks, slices, 1.0f, Vector3f());
-    const MeshKernel b = latitudeSphere(stacks, slices, 0.8f, Vector3f(0.7f, 0.31f, 0.17f));
+    const auto [a, b] = sphereCase(stacks, slices);
     const MeshKernel u = combine(a, b, SetOperations::Unite), i = combine(a, b, SetOperations::Intersect);
     const MeshKernel d = combine(a, b, SetOperations::Subtract);
     const std::string name = std::to_string(stacks) + " x " + std::to_string(slices);
@@ -595,8 +599,7 @@ TEST(SetOperations, ASliverOnBothSurfacesIsKeptFromNeither) {
     bool reverse;
   };
   for (const Difference& c : {Difference{24, 58, false}, Difference{48, 68, true}}) {
-    const MeshKernel a = latitudeSphere(c.stacks, c.slices, 1.0f, Vector3f());
-    const MeshKernel b = latitudeSphere(c.stacks, c.slices, 0.8f, Vector3f(0.7f, 0.31f, 0.17f));
+    const auto [a, b] = sphereCase(c.stacks, c.slices);
     const MeshKernel& first = c.reverse ? b : a;
     const MeshKernel& second = c.reverse ? a : b;
     const MeshKernel d = combine(first, second, SetOperations::Subtract);
@@ -616,8 +619,7 @@ TEST(SetOperations, TheThinnestPiecesOfACutFacetFaceAsTheirNeighbours) {
   const std::string dir = meshtest::scratch();
   const int resolutions[][2] = {{12, 47}, {28, 83}, {40, 19}};
   for (const auto& [stacks, slices] : resolutions) {
-    const MeshKernel a = latitudeSphere(stacks, slices, 1.0f, Vector3f());
-    const MeshKernel b = latitudeSphere(stacks, slices, 0.8f, Vector3f(0.7f, 0.31f, 0.17f));
+    const auto [a, b] = sphereCase(stacks, slices);
     const MeshKernel u = combine(a, b, SetOperations::Unite), d = combine(a, b, SetOperations::Subtract);
     const std::string name = std::to_string(stacks) + "x" + std::to_string(slices);
     algotest::expectClosedEverywhere(u, dir, "union" + name);
@@ -637,8 +639,7 @@ TEST(SetOperations, ACutCurveCirclingACornerOfTheOtherMeshClosePartsItThere) {
   // union and the reverse difference with non-manifold edges, the intersection and the
   // difference with 210 open edges).
   const Vector3f far(100.0f, -37.0f, 12.0f);
-  const MeshKernel a = latitudeSphere(30, 24, 1.0f, far);
-  const MeshKernel b = latitudeSphere(30, 24, 0.8f, far + Vector3f(0.7f, 0.31f, 0.17f));
+  const auto [a, b] = sphereCase(30, 24, far);
   const MeshKernel u = combine(a, b, SetOperations::Unite), i = combine(a, b, SetOperations::Intersect);
   const MeshKernel d = combine(a, b, SetOperations::Subtract), e = combine(b, a, SetOperations::Subtract);
   const std::string dir = meshtest::scratch();
@@ -661,8 +662,7 @@ TEST(SetOperations, ASliverByACornerIsKeptOnce) {
   const std::string dir = meshtest::scratch();
   const int resolutions[][2] = {{33, 45}, {33, 54}, {41, 55}};
   for (const auto& [stacks, slices] : resolutions) {
-    const MeshKernel a = latitudeSphere(stacks, slices, 1.0f, far);
-    const MeshKernel b = latitudeSphere(stacks, slices, 0.8f, far + Vector3f(0.7f, 0.31f, 0.17f));
+    const auto [a, b] = sphereCase(stacks, slices, far);
     const MeshKernel u = combine(a, b, SetOperations::Unite), d = combine(a, b, SetOperations::Subtract);
     const std::string name = std::to_string(stacks) + "x" + std::to_string(slices);
     algotest::expectClosedEverywhere(u, dir, "union" + name);
