@@ -1289,10 +1289,8 @@ TEST_F(StudySolveTest, EveryAmplitudeOfATransientFrontIstrHeatStudyIsDefined) {
   Fem::FemPart* box = meshedBox(0.2, 0.2, 0.1, 0.05);
   ASSERT_FALSE(HasFailure());
   // A transient heat study starts from its initial temperature.
-  auto* start = dynamic_cast<Fem::FemInitialTemperature*>(project->add_object("Fem::FemInitialTemperature", "Start"));
+  auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
   ASSERT_NE(start, nullptr);
-  start->setParent(study);
-  study->Member.add_value(start);
   start->ScopingMethod.set_value_no_event(1L);  // all bodies
   start->InitialTemperature.set_value(celsius(20.0));
   addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", box, faceAt(box, 2, 0.0))
@@ -2766,10 +2764,8 @@ TEST_F(StudySolveTest, AHeatedBoxGrowsFreelyByAlphaDeltaTL) {
   Fem::FemPart* box = meshedBox(a, a, L, 0.5);
   ASSERT_FALSE(HasFailure());
   onRollers(box);
-  auto* start = dynamic_cast<Fem::FemInitialTemperature*>(project->add_object("Fem::FemInitialTemperature", "Start"));
+  auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
   ASSERT_NE(start, nullptr);
-  start->setParent(study);
-  study->Member.add_value(start);
   start->ScopingMethod.set_value_no_event(1L);  // all bodies
   auto* heat = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat", box, "Body1");
   // SI with temperatures in degrees Celsius, kelvin and degrees Fahrenheit, mm-t-s, the inch and
@@ -3952,10 +3948,8 @@ TEST_F(HeatStudyTest, ASmallCubeInAFilmCoolsExponentially) {
     useSystem(system);
     Fem::FemPart* cube = meshedBox(side * metre, side * metre, side * metre, side * metre / 2);
     ASSERT_FALSE(HasFailure());
-    auto* start = dynamic_cast<Fem::FemInitialTemperature*>(project->add_object("Fem::FemInitialTemperature", "Start"));
+    auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
     ASSERT_NE(start, nullptr);
-    start->setParent(study);
-    study->Member.add_value(start);
     start->ScopingMethod.set_value_no_event(1L);  // all bodies
     start->InitialTemperature.set_value(celsius(100.0));
     auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Air", cube, faceAt(cube, 2, 0.0));
@@ -4015,10 +4009,8 @@ TEST_F(StudySolveTest, AHeatStepsTemperatureFieldExpandsTheColumnInTheStaticStep
     useSystem(system);
     Fem::FemPart* column = meshedBox(a * metre, a * metre, L * metre, a * metre / 2);
     ASSERT_FALSE(HasFailure());
-    auto* start = dynamic_cast<Fem::FemInitialTemperature*>(project->add_object("Fem::FemInitialTemperature", "Start"));
+    auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
     ASSERT_NE(start, nullptr);
-    start->setParent(study);
-    study->Member.add_value(start);
     start->ScopingMethod.set_value_no_event(1L);  // all bodies
     start->InitialTemperature.set_value(celsius(20.0));
     addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Hot", column, faceAt(column, 2, 0.0))
@@ -4291,10 +4283,8 @@ TEST_F(HeatStudyTest, AnInitialTemperatureOnAFaceIsRefusedByTheCalculiXDeckBefor
   useSystem(1);
   Fem::FemPart* cube = meshedBox(side, side, side, side / 2);
   ASSERT_FALSE(HasFailure());
-  auto* start = dynamic_cast<Fem::FemInitialTemperature*>(project->add_object("Fem::FemInitialTemperature", "Start"));
+  auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
   ASSERT_NE(start, nullptr);
-  start->setParent(study);
-  study->Member.add_value(start);
   start->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{cube}, {faceAt(cube, 2, side)});
   start->InitialTemperature.set_value(celsius(20.0));
   addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", cube, faceAt(cube, 2, 0.0))
@@ -4338,10 +4328,8 @@ TEST_F(HeatStudyTest, ACubeCooledInTwoStepsShowsEachStepsEndTime) {
   useSystem(1);
   Fem::FemPart* cube = meshedBox(side, side, side, side / 2);
   ASSERT_FALSE(HasFailure());
-  auto* start = dynamic_cast<Fem::FemInitialTemperature*>(project->add_object("Fem::FemInitialTemperature", "Start"));
+  auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
   ASSERT_NE(start, nullptr);
-  start->setParent(study);
-  study->Member.add_value(start);
   start->ScopingMethod.set_value_no_event(1L);  // all bodies
   start->InitialTemperature.set_value(celsius(100.0));
   auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Air", cube, faceAt(cube, 2, 0.0));
@@ -4466,10 +4454,8 @@ TEST_F(HeatStudyTest, ASlabWhoseBaseIsHeatedWarmsAtItsTopAsTheSeriesSays) {
   useSystem(1);
   Fem::FemPart* slab = meshedBox(side, side, L, side / 2);
   ASSERT_FALSE(HasFailure());
-  auto* start = dynamic_cast<Fem::FemInitialTemperature*>(project->add_object("Fem::FemInitialTemperature", "Start"));
+  auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
   ASSERT_NE(start, nullptr);
-  start->setParent(study);
-  study->Member.add_value(start);
   start->ScopingMethod.set_value_no_event(1L);  // all bodies
   start->InitialTemperature.set_value(celsius(20.0));
   addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Hot", slab, faceAt(slab, 2, 0.0))
@@ -4555,13 +4541,13 @@ class ShellPlateStudyTest : public StudySolveTest {
   }
   /// The plate on rollers along its root edge x = 0 (held along x and z) and its side y = 0
   /// (held along y and z).
-  void onRollers(Fem::FemPart* plate) {
+  void plateOnRollers(Fem::FemPart* plate) {
     hold("Root", plate, edgeAt(plate, 0, 0.0), {0, 2});
     hold("Side", plate, edgeAt(plate, 1, 0.0), {1, 2});
   }
   /// The plate on rollers pulled by F along x on its far edge x = L.
   void pulledOnRollers(Fem::FemPart* plate, double F) {
-    onRollers(plate);
+    plateOnRollers(plate);
     auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", plate, edgeAt(plate, 0, L));
     pull->ForceX.set_value(F);
     pull->setZeroIfBlank();
@@ -4750,11 +4736,9 @@ TEST_F(ShellPlateStudyTest, AHeatedPlateGrowsFreelyByAlphaDeltaT) {
     SCOPED_TRACE(quadratic ? "quadratic" : "linear");
     Fem::FemPart* plate = meshedPlate(quadratic);
     ASSERT_FALSE(HasFailure());
-    onRollers(plate);
-    auto* start = dynamic_cast<Fem::FemInitialTemperature*>(project->add_object("Fem::FemInitialTemperature", "Start"));
+    plateOnRollers(plate);
+    auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
     ASSERT_NE(start, nullptr);
-    start->setParent(study);
-    study->Member.add_value(start);
     start->ScopingMethod.set_value_no_event(1L);  // all bodies
     start->InitialTemperature.set_value(celsius(20.0));
     addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat", plate, "Body1")
@@ -5276,7 +5260,7 @@ TEST_F(ShellPlateStudyTest, APlateHangingFromItsRootStretchesByRhoGLSquaredOverT
   Fem::FemPart* plate = meshedPlate(true);
   std::swap(steel, stiff);
   ASSERT_FALSE(HasFailure());
-  onRollers(plate);
+  plateOnRollers(plate);
   auto* gravity = dynamic_cast<Fem::FemEarthGravity*>(project->add_object("Fem::FemEarthGravity", "Weight"));
   ASSERT_NE(gravity, nullptr);
   gravity->setParent(study);
@@ -5968,10 +5952,8 @@ TEST_F(StudySolveTest, ABimetalStripHeatedUniformlyBendsAtTimoshenkosCurvature) 
   joint->MasterGeometry.set_values_no_event({lower}, {faceAt(lower, 2, h / 2)});
   joint->TargetGeometry.set_values_no_event({upper}, {faceAt(upper, 2, h / 2)});
   ASSERT_EQ(joint->check_input(), Interface::Valid);
-  auto* start = dynamic_cast<Fem::FemInitialTemperature*>(project->add_object("Fem::FemInitialTemperature", "Start"));
+  auto* start = addToStudy<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
   ASSERT_NE(start, nullptr);
-  start->setParent(study);
-  study->Member.add_value(start);
   start->ScopingMethod.set_value_no_event(1L);  // all bodies
   start->InitialTemperature.set_value(celsius(20.0));
   for (Fem::FemPart* p : {lower, upper})
