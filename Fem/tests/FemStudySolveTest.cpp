@@ -6456,6 +6456,36 @@ TEST_F(StudySolveTest, AnOpenRadiossRemoteDisplacementOnAVertexIsRefusedAndTakes
 // An initial velocity on all bodies exported for OpenRadioss: its /INIVEL/TRA/ names its own part
 // group, which holds the box's part (the part of the mesh include and of the /PROP/ card), where
 // the group held no part and nothing started moving.
+// An initial velocity scoped to the top face of a held box: the mesh file holds node sets of the
+// initial conditions on bodies only, and ccx stopped on the card naming the missing set ("*ERROR
+// reading *INITIAL CONDITIONS: node set ID_..", exit 201). The deck is refused, naming the
+// condition, before ccx runs; scoped to the box's body the study solves.
+TEST_F(StudySolveTest, AnInitialVelocityOnAFaceIsRefusedByTheCalculiXDeckBeforeItsRun) {
+  useSystem(1);
+  Fem::FemPart* box = meshedBox(1.0, 1.0, 2.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", box, faceAt(box, 2, 0.0));
+  auto* start = dynamic_cast<Fem::FemInitialVelocity*>(project->add_object("Fem::FemInitialVelocity", "Start"));
+  ASSERT_NE(start, nullptr);
+  start->setParent(study);
+  study->Member.add_value(start);
+  start->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {faceAt(box, 2, 2.0)});
+  start->VelocityZ.set_value(2.0);
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_NE(solution->getSolvedState(), 28);
+  EXPECT_NE(errors().find("the initial velocity \"Start\" has no nodes in the mesh file"), std::string::npos) << errors();
+  EXPECT_EQ(errors().find("status 201"), std::string::npos) << errors();
+  EXPECT_FALSE(fs::exists(studyFolder() / "calculix_korvan.frd"));
+
+  start->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {"Body1"});
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_EQ(solution->getSolvedState(), 28) << errors();
+}
+
 TEST_F(StudySolveTest, TheOpenRadiossInitialVelocityOfAllBodiesStartsThePartsMoving) {
   useSystem(1);
   Fem::FemPart* box = meshedBox(1.0, 1.0, 2.0, 0.5);
