@@ -1,6 +1,7 @@
 #include "CalculiXCtrlBase.h"
 
 #include "CAEBC.h"
+#include "CAEIC.h"
 #include "CAESolve.h"
 #include "DeckUnits.h"
 
@@ -23,6 +24,12 @@ std::string setName(unsigned id) { return "ID_" + std::to_string(id); }
 std::string comment(const std::string& name) { return kvMat::DeckText::cleanName(name); }
 
 }  // namespace CcxText
+
+bool CalculiXCtrlBase::initialSetHeld(const CAEIC& ic, const std::string& kind) const {
+  if (ic.allBodies || !ctx || !ctx->nodeSet || !ctx->nodeSet(ic.id).empty()) return true;
+  return ctx->refuse("the " + kind + " \"" + CcxText::comment(ic.name) + "\" has no nodes in the mesh file (an " + kind +
+                     " on faces, edges or vertices has none there): scope it to bodies or to all bodies");
+}
 
 StepTimeLine stepTimeLine(const CAESolve& solve, unsigned s, const DeckUnitSystem& units) {
   using CcxText::number;

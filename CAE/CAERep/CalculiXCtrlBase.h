@@ -57,6 +57,7 @@ std::string comment(const std::string& name);
 }  // namespace CcxText
 
 class CAEBC;
+class CAEIC;
 class CAESolve;
 
 /// The time line of a step with a time period, in the deck's seconds: "first increment, duration"
@@ -105,6 +106,11 @@ class CalculiXCtrlBase {
   void setContext(CcxDeckContext* context) { ctx = context; }
 
  protected:
+  /// False, refusing the deck, for an initial condition (`kind`, as "initial velocity") whose
+  /// card would name a node set the mesh file does not hold: it holds those of initial conditions
+  /// on bodies only, and ccx stops on a set it does not know.
+  bool initialSetHeld(const CAEIC& ic, const std::string& kind) const;
+
   CcxDeckContext* ctx = nullptr;
 };
 

@@ -45,6 +45,7 @@ bool CalculiXCtrlCFD::writeBCMassFlow(unsigned id, unsigned step, bool transient
 bool CalculiXCtrlCFD::writeICPressure(ePhysicsType, CAEIC* ic, std::ofstream& out) {
   if (!ic || ic->type != BC_INITIAL_PRESSURE || ic->values.empty()) return true;
   if (!std::isfinite(ic->values[0])) return ctx->refuse("the initial pressure of initial condition " + std::to_string(ic->id) + " is not a number");
+  if (!initialSetHeld(*ic, "initial pressure")) return false;
   line(out, "*INITIAL CONDITIONS, TYPE=PRESSURE");
   line(out, (ic->allBodies ? std::string("Nall") : setName(ic->id)) + ", " +
                 number(ctx->units.value(kvUnit::kvqPressure, ic->values[0])));

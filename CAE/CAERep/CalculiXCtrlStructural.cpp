@@ -253,6 +253,7 @@ bool CalculiXCtrlStructural::writeICVelocity(ePhysicsType physics, CAEIC* ic, st
   if (!ic || ic->type != BC_INITIAL_VELOCITY) return true;
   if (ic->values.size() != 3 && ic->values.size() != 6) return true;
   if (!finite(ic->values)) return ctx->refuse("the initial velocity " + named("of initial condition", ic->id) + " is not a number");
+  if (!initialSetHeld(*ic, "initial velocity")) return false;
   line(out, _AbaSpaces + (physics == PHYSICS_FLUID ? "*INITIAL CONDITIONS, TYPE=FLUID VELOCITY"
                                                     : "*INITIAL CONDITIONS, TYPE=VELOCITY"));
   const std::string target = ic->allBodies ? "Nall" : setName(ic->id);

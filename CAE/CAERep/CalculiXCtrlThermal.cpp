@@ -144,12 +144,7 @@ bool CalculiXCtrlThermal::writeICTemperature(ePhysicsType, CAEIC* ic, std::ofstr
   // One left blank holds the unset marker, which would start the nodes near absolute zero.
   if (!std::isfinite(ic->values[0]) || kvUnit::isInvalidValue(ic->values[0]))
     return ctx->refuse("the initial temperature of initial condition " + std::to_string(ic->id) + " is blank or not a number");
-  // The card names the condition's node set, which the mesh file holds for bodies only: ccx
-  // stops on a set it does not know.
-  if (!ic->allBodies && ctx->nodeSet && ctx->nodeSet(ic->id).empty())
-    return ctx->refuse("the initial temperature \"" + comment(ic->name) +
-                       "\" has no nodes in the mesh file (an initial temperature on faces, edges or vertices has none "
-                       "there): scope it to bodies or to all bodies");
+  if (!initialSetHeld(*ic, "initial temperature")) return false;
   line(out, "*INITIAL CONDITIONS, TYPE=TEMPERATURE");
   line(out, (ic->allBodies ? std::string("Nall") : setName(ic->id)) + ", " + number(ctx->units.temperature(ic->values[0])));
   return true;

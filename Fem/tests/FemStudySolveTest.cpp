@@ -386,6 +386,20 @@ class StudySolveTest : public MeshGroupTest {
     }
     return d;
   }
+  /// A meshed column of a x a x L, held at its base and pressed by F down on its top; null with a
+  /// failure.
+  Fem::FemPart* pressedColumn(double a, double L, double F) {
+    Fem::FemPart* column = meshedBox(a, a, L, a / 2);
+    if (HasFailure()) return nullptr;
+    hold("Base", column, faceAt(column, 2, 0.0), {0, 1, 2});
+    auto* press = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Press", column, faceAt(column, 2, L));
+    for (Obj::PropertyBCForce* f : {&press->ForceX, &press->ForceY, &press->ForceZ}) {
+      f->setLoadValueType_NoEvent(kvGph::Constant);
+      f->set_value(0.0);
+    }
+    press->ForceZ.set_value(-F);
+    return column;
+  }
   void useSystem(int system) {
     kvUnit::UnitsHub::_pcSingleton->systems.system = kvUnit::UnitSystemType(system);
   }
@@ -4119,6 +4133,61 @@ TEST_F(StudySolveTest, APressedColumnsFirstModeSoftensByTheLoadOverEulersLoad) {
 
 namespace {
 
+// ccx counts no time in a frequency step, and takes the period 1 for a linear static step, which
+// the deck writes without a time line: a study of static (end 1), frequency (end 2) and static (end
+// 3) steps ended its last step at 2 in ccx's status and result files, and so did a study of static
+// steps ending at 2 and 5 end them at 1 and 2; the sets showed those times. Each step's set shows
+// its end time in the study; the frequency step's sets keep their modes' frequencies, and its
+// further mode stays after the last step.
+TEST_F(StudySolveTest, EachCalculiXStepsSetShowsItsEndTimeAlsoAfterAFrequencyStep) {
+  const double a = 0.1, L = 1.0, F = 1000.0;
+  const struct {
+    const char* what;
+    std::vector<long> types;  // study types of the steps: 0 static, 1 frequency
+    std::vector<double> ends;
+  } cases[] = {{"static, frequency, static", {0L, 1L, 0L}, {1.0, 2.0, 3.0}}, {"two static steps", {0L, 0L}, {2.0, 5.0}}};
+  useSystem(1);
+  ASSERT_NE(pressedColumn(a, L, F), nullptr);
+  project->AnalysisType.set_value(0L);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const long n = long(c.types.size());
+    settings->NumberOfSteps.set_value(n);
+    // The later step first: an end time never passes the next step's.
+    for (long s = n; s >= 1; --s) {
+      settings->CurrentStep.set_value(s);
+      settings->StudyType.set_value(c.types[s - 1]);
+      settings->CurrentEndTime.set_value(c.ends[s - 1]);
+      if (c.types[s - 1] == 1L) settings->NumberOfModes.set_value(2L);
+    }
+    settings->CurrentStep.set_value(1L);
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    const QString frd = QString::fromStdString((studyFolder() / "calculix_korvan.frd").string());
+    const unsigned sets = unsigned(n) + (n == 3 ? 1u : 0u);
+    std::vector<double> shown;
+    for (unsigned set = 1; set <= sets; ++set) {
+      ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, set)) << set;
+      kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+      ASSERT_NE(result, nullptr);
+      double t = 0.0;
+      ASSERT_TRUE(result->getTimeFreq(set, t)) << set;
+      shown.push_back(t);
+      // Picking by the step's end time finds its set.
+      if (set <= unsigned(n)) EXPECT_EQ(study->findClosedResultSet(c.ends[set - 1]), int(set));
+    }
+    for (long s = 1; s <= n; ++s)
+      if (c.types[s - 1] == 0L) EXPECT_DOUBLE_EQ(shown[s - 1], c.ends[s - 1]) << "step " << s;
+    if (n == 3) {
+      // The modes' frequencies, the second above the first, as the data file gives them.
+      EXPECT_GT(shown[1], 10.0);
+      EXPECT_GT(shown[3], shown[1]);
+    }
+  }
+}
+
 // The clamped column of the buckling study, pressed by F in a static step, then asked for its
 // buckling modes in a buckling step. The static step is set 1: the column shortens by
 // F L / (E a^2) at its top (within 2 % for the mesh and the base's held contraction); the
@@ -4138,15 +4207,7 @@ TEST_F(StudySolveTest, AStaticStepThenABucklingStepKeepBothReadable) {
   settings->NumberOfModes.set_value(2L);
   settings->CurrentStep.set_value(1L);
   useSystem(1);
-  Fem::FemPart* column = meshedBox(a, a, L, a / 2);
-  ASSERT_FALSE(HasFailure());
-  hold("Base", column, faceAt(column, 2, 0.0), {0, 1, 2});
-  auto* press = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Press", column, faceAt(column, 2, L));
-  for (Obj::PropertyBCForce* f : {&press->ForceX, &press->ForceY, &press->ForceZ}) {
-    f->setLoadValueType_NoEvent(kvGph::Constant);
-    f->set_value(0.0);
-  }
-  press->ForceZ.set_value(-F);
+  ASSERT_NE(pressedColumn(a, L, F), nullptr);
   markReady();
   console.errors.clear();
   solution->solve();
@@ -6559,6 +6620,36 @@ TEST_F(StudySolveTest, AnOpenRadiossRemoteDisplacementOnAVertexIsRefusedAndTakes
 // An initial velocity on all bodies exported for OpenRadioss: its /INIVEL/TRA/ names its own part
 // group, which holds the box's part (the part of the mesh include and of the /PROP/ card), where
 // the group held no part and nothing started moving.
+// An initial velocity scoped to the top face of a held box: the mesh file holds node sets of the
+// initial conditions on bodies only, and ccx stopped on the card naming the missing set ("*ERROR
+// reading *INITIAL CONDITIONS: node set ID_..", exit 201). The deck is refused, naming the
+// condition, before ccx runs; scoped to the box's body the study solves.
+TEST_F(StudySolveTest, AnInitialVelocityOnAFaceIsRefusedByTheCalculiXDeckBeforeItsRun) {
+  useSystem(1);
+  Fem::FemPart* box = meshedBox(1.0, 1.0, 2.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", box, faceAt(box, 2, 0.0));
+  auto* start = dynamic_cast<Fem::FemInitialVelocity*>(project->add_object("Fem::FemInitialVelocity", "Start"));
+  ASSERT_NE(start, nullptr);
+  start->setParent(study);
+  study->Member.add_value(start);
+  start->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {faceAt(box, 2, 2.0)});
+  start->VelocityZ.set_value(2.0);
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_NE(solution->getSolvedState(), 28);
+  EXPECT_NE(errors().find("the initial velocity \"Start\" has no nodes in the mesh file"), std::string::npos) << errors();
+  EXPECT_EQ(errors().find("status 201"), std::string::npos) << errors();
+  EXPECT_FALSE(fs::exists(studyFolder() / "calculix_korvan.frd"));
+
+  start->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {"Body1"});
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_EQ(solution->getSolvedState(), 28) << errors();
+}
+
 TEST_F(StudySolveTest, TheOpenRadiossInitialVelocityOfAllBodiesStartsThePartsMoving) {
   useSystem(1);
   Fem::FemPart* box = meshedBox(1.0, 1.0, 2.0, 0.5);

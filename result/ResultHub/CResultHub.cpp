@@ -1,5 +1,6 @@
 #include "CResultHub.h"
 
+#include <cmath>
 #include <iostream>
 #include <stdexcept>
 
@@ -7,6 +8,8 @@
 #include <QFileInfo>
 
 #include "CAESet.h"
+#include "CAESolve.h"
+#include "DeckUnitSystem.h"
 #include "CalculiXDatReader.h"
 #include "ElmerLogIO.h"
 #include "FrontLogIO.h"
@@ -20,6 +23,32 @@
 #include "Su2Readers.h"
 
 namespace kvRst {
+
+namespace {
+
+// ccx counts no time in a frequency or buckling step, and a linear static step, which the deck
+// writes without a time line, takes the period 1: the total time of the status file is then not
+// the step's end time in the study (a static step ending at 3 after a static step and a frequency
+// step ends at 2 in ccx). Each step the file lists takes its own end time, in the deck's seconds.
+void takeStepEndTimes(const kvCAE::CAESet& caseSet, ResultObject& object) {
+  if (!caseSet.solvePart || caseSet.getPhysicsType() == kvCAE::PHYSICS_FLUID) return;
+  kvCAE::DeckUnitSystem units;
+  std::string error;
+  if (!kvCAE::DeckUnitSystem::forCase(caseSet, units, error)) return;
+  std::vector<unsigned> sets;
+  std::vector<double> times;
+  if (!object.getTimeFreqs(sets, times)) return;
+  const kvCAE::CAESolve& solve = *caseSet.solvePart;
+  for (unsigned s : sets) {
+    if (s == 0 || s > caseSet.getNumLoadSteps()) continue;
+    const kvCAE::eCalculixAnalysisType type = solve.getAnalysisTypeByStep(s);
+    if (type == kvCAE::CCX_FREQUENCY || type == kvCAE::CCX_BUCKLE || type == kvCAE::CCX_COMPLEX_FREQUENCY) continue;
+    const double end = units.value(kvUnit::kvqTime, solve.getEndTime(s - 1));
+    if (std::isfinite(end)) object.set_log_timefreq(s, end);
+  }
+}
+
+}  // namespace
 
 CResultHub& GetResultHub() {
   static CResultHub hub;
@@ -382,6 +411,7 @@ bool CResultHub::read_log_file(LogFormatType format, unsigned id, kvCAE::CAESet*
     case LOG_CALCULIX: {
       CalculiXStaIO reader;
       if (!reader.read(path, object)) return false;
+      if (caseSet) takeStepEndTimes(*caseSet, *object);
       // A frequency step lists no increments: its modes, and their frequencies, are in the data
       // file's table of modes, which is read here so that every mode is known before its shape.
       std::vector<unsigned> sets;

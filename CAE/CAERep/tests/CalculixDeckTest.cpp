@@ -334,6 +334,43 @@ TEST(CalculixDeck, AnInitialPressureOfAStructuralStudyIsNamedAsIgnored) {
   }
 }
 
+// An initial velocity or pressure scoped to faces, edges or vertices: the mesh file holds the node
+// sets of initial conditions on bodies only, and ccx stopped on the card naming the missing set
+// ("*ERROR reading *INITIAL CONDITIONS: node set ID_5", exit 201). The deck is refused, naming the
+// condition; where the mesh file holds the set (a condition on bodies) the card goes out and ccx
+// reads it.
+TEST(CalculixDeck, AnInitialConditionWhoseNodeSetTheMeshFileLacksIsRefused) {
+  const struct {
+    const char* what;
+    BCType type;
+    std::vector<double> values;
+    const char* named;
+  } cases[] = {
+      {"velocity", BC_INITIAL_VELOCITY, {0, 0, -1}, "the initial velocity \"Start\" has no nodes in the mesh file"},
+      {"pressure", BC_INITIAL_PRESSURE, {2e5}, "the initial pressure \"Start\" has no nodes in the mesh file"},
+  };
+  for (const auto& c : cases)
+    for (const bool held : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (held ? ", set in the mesh file" : ", no set in the mesh file"));
+      Deck d("initial-set", {CCX_STATIC}, PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT);
+      d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+      d.set->icSet->addIC(5, new CAEIC(5, c.type, "Start", false, {1}, c.values));
+      writeBarMesh(d.folder, 0.1, 1.0, 10);
+      if (!held) {
+        EXPECT_FALSE(d.write());
+        EXPECT_NE(d.writer.error().find(c.named), std::string::npos) << d.writer.error();
+        continue;
+      }
+      {
+        std::ofstream mesh(d.folder / "mesh_korvan.inp", std::ios::app);
+        mesh << "*NSET, NSET=ID_5\n1, 2, 3, 4\n";
+      }
+      ASSERT_TRUE(d.write()) << d.writer.error();
+      EXPECT_NE(d.text().find("ID_5, "), std::string::npos) << d.text();
+      runCcx(d.folder);
+    }
+}
+
 // CalculiX has no card for the self contact of one body: the deck leaves it out and says so,
 // where the study solved as if the contact held, the bonded contact beside it written as usual.
 TEST(CalculixDeck, ASelfContactIsReportedAsLeftOut) {
