@@ -4176,10 +4176,10 @@ TEST_F(StudySolveTest, EachCalculiXStepsSetShowsItsEndTimeAlsoAfterAFrequencySte
       ASSERT_TRUE(result->getTimeFreq(set, t)) << set;
       shown.push_back(t);
       // Picking by the step's end time finds its set.
-      if (set <= unsigned(n)) EXPECT_EQ(study->findClosedResultSet(c.ends[set - 1]), int(set));
+      if (set <= unsigned(n)) { EXPECT_EQ(study->findClosedResultSet(c.ends[set - 1]), int(set)); }
     }
     for (long s = 1; s <= n; ++s)
-      if (c.types[s - 1] == 0L) EXPECT_DOUBLE_EQ(shown[s - 1], c.ends[s - 1]) << "step " << s;
+      if (c.types[s - 1] == 0L) { EXPECT_DOUBLE_EQ(shown[s - 1], c.ends[s - 1]) << "step " << s; }
     if (n == 3) {
       // The modes' frequencies, the second above the first, as the data file gives them.
       EXPECT_GT(shown[1], 10.0);
