@@ -223,12 +223,15 @@ TEST(ResultMutants, CalculiXResultDataAndStatusFiles) {
                    });
   // Several steps around a frequency and a buckling step: the frequency step's second mode and
   // the buckling step's modes are numbered from the file's steps (set 4 after three steps), and
-  // two buckling steps after a static one become steps 2 and 3.
+  // two buckling steps after a static one become steps 2 and 3; two CFD steps, whose step records
+  // hold the set's count alone, from 1 again in each step, are sets 1 and 2.
   const struct {
     const char* file;
     unsigned set;
     std::uint64_t seed;
-  } steps[] = {{"calculix_freqbuckle.frd", 4, 36260}, {"calculix_twobuckles.frd", 3, 36270}};
+  } steps[] = {{"calculix_freqbuckle.frd", 4, 36260},
+               {"calculix_twobuckles.frd", 3, 36270},
+               {"calculix_cfd.frd", 2, 36275}};
   for (const auto& c : steps) {
     SCOPED_TRACE(c.file);
     expectNoFailures(kvRstTest::readFile(kData + c.file), (dir / "s.frd").string(), c.seed, 300,
