@@ -1534,7 +1534,7 @@ TEST(CalculiX, FluidResultsOfTheLastIterationReachTheFluidNames) {
     // The steps' inlet velocities: 1 and then 2.
     std::uint64_t n = 0;
     EXPECT_EQ(values(o, 1, "VelocityZ", n)[0], 1.0);
-    if (run.lastBlock.size() == 2) EXPECT_EQ(values(o, 2, "VelocityZ", n)[0], 2.0);
+    if (run.lastBlock.size() == 2) { EXPECT_EQ(values(o, 2, "VelocityZ", n)[0], 2.0); }
     testing::internal::CaptureStdout();
     EXPECT_FALSE(frd.read(q(frdFile), static_cast<unsigned>(run.lastBlock.size() + 1), &o));
     testing::internal::GetCapturedStdout();

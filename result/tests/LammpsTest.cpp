@@ -231,7 +231,7 @@ void expectSetHolds(ResultObject& o, unsigned set, const DumpText& b, const std:
     EXPECT_NEAR(mesh->getNodes()[i]->y(), p[1], tolerance);
     EXPECT_NEAR(mesh->getNodes()[i]->z(), p[2], tolerance);
     for (const auto& [name, values] : results)
-      if (v.count(name)) EXPECT_EQ(values[i], v.at(name)) << name;
+      if (v.count(name)) { EXPECT_EQ(values[i], v.at(name)) << name; }
     ++i;
   }
 }
@@ -426,7 +426,7 @@ TEST(Lammps, HostileDumpsAreRefused) {
     ResultObject visual;
     EXPECT_FALSE(hub.read_visual_files(q(dir / "d.lmps"), RST_LAMMPS_DUMP, 0, kvCAE::ANALYSIS_TRANSIENT, &visual)) << what;
     const std::string said = testing::internal::GetCapturedStdout();
-    if (message) EXPECT_NE(said.find(message), std::string::npos) << what << ": " << said;
+    if (message) { EXPECT_NE(said.find(message), std::string::npos) << what << ": " << said; }
     EXPECT_LT(kvRstTest::residentKiB() - before, 50 * 1024) << what;
     EXPECT_EQ(o.getNumSteps(), 0) << what;
     EXPECT_FALSE(visual.has_any_results(0)) << what;
@@ -482,7 +482,7 @@ TEST(Lammps, TheHubFetchesTheMeshOfEveryFrameTheFirstIncluded) {
     SCOPED_TRACE(withLog ? "with the log's rows" : "without a log");
     CResultHub hub;
     hub.createResultObjectIfNeed(1, RESULT_OBJECT_SOLUTION);
-    if (withLog) ASSERT_TRUE(hub.read_log_file(LOG_LAMMPS, 1, nullptr, q(dir / "log.lammps")));
+    if (withLog) { ASSERT_TRUE(hub.read_log_file(LOG_LAMMPS, 1, nullptr, q(dir / "log.lammps"))); }
     // The log's rows of steps 0, 10, 20, 20, 30 and 40 show frames 0, 1, 2, 2, 3 and 4.
     const std::vector<std::size_t> frames = withLog ? std::vector<std::size_t>{0, 1, 2, 2, 3, 4}
                                                     : std::vector<std::size_t>{0, 1, 2, 3, 4};
