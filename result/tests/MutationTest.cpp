@@ -575,3 +575,60 @@ TEST(ResultMutants, FrdBlockOfManyComponentsIsSkipped) {
   EXPECT_TRUE(o.has_result_set(1, "U"));
   EXPECT_FALSE(o.has_result_set(1, "SIG00"));
 }
+
+// The hostile samples other readers stopped on (a crash, a hang, an allocation sized from the
+// file), given to the CalculiX and LAMMPS readers: each is refused in a child process with the
+// limits of its size, the set's old entry left alone, never read as results.
+TEST(ResultMutants, HostileSamplesAreRefusedByTheCalculiXAndLammpsReaders) {
+  const std::vector<std::pair<const char*, std::function<std::string(const std::string&)>>> readers = {
+      {"frd", [](const std::string& f) {
+         std::unique_ptr<ResultObject> o(withOldSet(1));
+         CalculiXFrdReader reader;
+         return judged(quietly([&] { return reader.read(q(f), 1, o.get()); }), *o, 1);
+       }},
+      {"dat", [](const std::string& f) {
+         std::unique_ptr<ResultObject> o(withOldSet(1));
+         CalculiXDatReader reader;
+         return judged(quietly([&] { return reader.read(q(f), 1, o.get()); }), *o, 1);
+       }},
+      {"dat modes", [](const std::string& f) {
+         ResultObject o;
+         CalculiXDatReader reader;
+         return quietly([&] { return reader.readModeFrequencies(q(f), &o); }) ? "read" : "refused";
+       }},
+      {"sta", [](const std::string& f) {
+         ResultObject o;
+         CalculiXStaIO reader;
+         return quietly([&] { return reader.read(q(f), &o); }) ? "read" : "refused";
+       }},
+      {"dump", [](const std::string& f) {
+         std::unique_ptr<ResultObject> o(withOldSet(1));
+         LammpsDumpReader reader;
+         return judged(quietly([&] { return reader.read(q(f), 1, o.get()); }), *o, 1);
+       }},
+      {"log", [](const std::string& f) {
+         ResultObject o;
+         LammpsLogIO reader;
+         return quietly([&] { return reader.read(q(f), &o); }) ? "read" : "refused";
+       }},
+  };
+  const std::filesystem::path samples = kData + "hostile";
+  std::size_t tried = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(samples)) {
+    const std::string file = entry.path().string();
+    for (const auto& [name, read] : readers) {
+      SCOPED_TRACE(std::string(name) + " reader, " + entry.path().filename().string());
+      const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+          [&](std::string& out) {
+            omp_set_num_threads(1);
+            out = read(file);
+            return true;
+          },
+          Viraz::IsolatedLimits::forFile(std::filesystem::file_size(entry.path())));
+      ASSERT_TRUE(o.ok()) << o.describe();
+      EXPECT_EQ(o.data, "refused");
+      ++tried;
+    }
+  }
+  EXPECT_GT(tried, 0u) << "no sample in " << samples;
+}
