@@ -213,6 +213,61 @@ TEST(AbaqusDriver, PressureOnAHexFaceSetReachesCalculix) {
   EXPECT_NEAR(fx, 0.0, 1e-9);
 }
 
+// A pressure on a shell part's faces is a face group of the shells themselves: the mesh file
+// gives it, after its node set, as the surface of the shells' positive sides ("ID_<id>_S2",
+// SPOS), which ccx loads against the element normal, the opposite of its element-set pressure
+// (*DLOAD ..., P) and as a pressure on a solid's face pushes; meshio reads the file with both
+// shells and every node at its coordinates.
+TEST(AbaqusDriver, PressureOnAShellFaceGroupIsASurfaceOfItsPositiveSides) {
+  KMESHDataMesh mesh(1, true);
+  const double c[6][3] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}};
+  for (int i = 0; i < 6; ++i) mesh.add_node_and_id(c[i][0], c[i][1], c[i][2], i + 1);
+  mesh.add_face_and_id(1, 2, 5, 4, 1);
+  mesh.add_face_and_id(2, 3, 6, 5, 2);
+  makeSolid(mesh);
+  KMESHDataGroup part(1, &mesh, KMDataElem_Face), fixed(3, &mesh, KMDataElem_Node), press(4, &mesh, KMDataElem_Face);
+  for (int e : {1, 2}) part.add_id(e), press.add_id(e);
+  part.setPartTopoMatInfo(GUIGroupMaterial, 1, KMDataElem_Face, kvMsh::MeshTopoShell, 2);
+  part.set_shell_properties(0, {0.01}, 5);
+  for (int n : {1, 4}) fixed.add_id(n);
+  fixed.set_group_type(GUIGroupBoundary);
+  press.set_group_type(GUIGroupBoundary2);
+  DriverAbaqusKMDataWriteMesh writer;
+  writer.set_file_name(path("pressed-plate.inp"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_mat_group(&part);
+  writer.add_mesh_bc_group(&fixed);
+  writer.add_mesh_bc_group(&press);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+  const std::string text = readFile(path("pressed-plate.inp"));
+  EXPECT_NE(text.find("*SURFACE, TYPE=ELEMENT, NAME=ID_4_S2\n         1, SPOS\n         2, SPOS\n"), std::string::npos)
+      << text;
+
+  const auto tipDeflection = [](const std::string& job, const std::string& load) {
+    const std::string dat = ccx(job, "*INCLUDE, INPUT=pressed-plate.inp\n*MATERIAL, NAME=ID_2\n*ELASTIC\n2.1e11, 0.3\n"
+                                     "*STEP\n*STATIC\n*BOUNDARY\nID_3, 1, 6\n" + load +
+                                     "*NODE PRINT, NSET=Nall\nU\n*END STEP\n");
+    std::istringstream d(dat.substr(dat.find("displacements") == std::string::npos ? dat.size() : dat.find("displacements")));
+    std::string line;
+    std::getline(d, line);
+    std::getline(d, line);
+    int node = 0;
+    double ux = 0, uy = 0, uz = 0, tip = 0;
+    while (d >> node >> ux >> uy >> uz)
+      if (node == 3) tip = uz;
+    return tip;
+  };
+  const double ours = tipDeflection("shell-surface", "*DSLOAD\nID_4_S2, P, 2.0\n");
+  const double alongNormal = tipDeflection("shell-elset", "*DLOAD\nID_1, P, 2.0\n");
+  ASSERT_GT(std::abs(alongNormal), 1e-9);
+  EXPECT_NEAR(ours, -alongNormal, 1e-6 * std::abs(alongNormal));
+
+  const DriverTest::Run r = peer({"meshio", path("pressed-plate.inp"), "abaqus"});
+  ASSERT_TRUE(r.ok) << r.err;
+  EXPECT_NE(r.out.find("cells|quad|2|4\n"), std::string::npos) << r.out;
+  EXPECT_EQ(exactMeshioPoints(r.out, mesh), 6);
+}
+
 // A shell's thickness goes to CalculiX on a data line of its own, of which ccx reads 20
 // characters: a thickness scaled into the deck's length (0.07 mm in metres) whose exact text is
 // longer must still be read as itself, not as its first 20 characters (7.0 for 7e-05).
