@@ -318,6 +318,18 @@ class StudySolveTest : public MeshGroupTest {
     study->Member.add_value(object);
     return object;
   }
+  /// A flat plate of shells `length` along x, `width` along y and `thickness` thick, meshed at
+  /// `size` in linear or quadratic elements; a failure when it is not meshed.
+  Fem::FemPart* meshedShellPlate(const char* label, double length, double width, double thickness, bool quadratic,
+                                 double size) {
+    Fem::FemPart* plate = addPart(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, length, 0.0, width).Shape(), label);
+    plate->StructureType.set_value(1L);  // shell
+    plate->Thickness.set_value(thickness);
+    group->Quadratic.set_value(quadratic);
+    meshAll(size);
+    EXPECT_TRUE(group->isPartMeshed(plate->getObjectId())) << errors();
+    return plate;
+  }
   template <class T>
   T* addCondition(const char* cls, const char* label, Obj::ProjectObject* part, const std::string& face) {
     T* object = addToStudy<T>(cls, label);
@@ -708,12 +720,9 @@ TEST_F(StudySolveTest, AShellPlatePulledInItsPlaneStretchesByFLOverEBT) {
 // from the clamp, which also holds the plate's width and stresses its root more.
 TEST_F(StudySolveTest, AShellCantileverShowsTheBendingStressOfItsSurfaces) {
   const double L = 10.0, b = 1.0, t = 0.1, F = 1000.0;
-  Fem::FemPart* plate = addPart(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, L, 0.0, b).Shape(), "Plate");
-  plate->StructureType.set_value(1L);  // shell
-  plate->Thickness.set_value(t);
-  group->Quadratic.set_value(true);  // linear triangles are far too stiff in bending
-  meshAll(L / 40);
-  ASSERT_TRUE(group->isPartMeshed(plate->getObjectId())) << errors();
+  // Linear triangles are far too stiff in bending.
+  Fem::FemPart* plate = meshedShellPlate("Plate", L, b, t, true, L / 40);
+  ASSERT_FALSE(HasFailure());
   auto* clamp =
       addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Clamp", plate, edgeAt(plate, 0, 0.0));
   clamp->RotationConstraint.set_value(true, true, true);
@@ -3352,12 +3361,8 @@ class ShellCantileverTest : public StudySolveTest {
   void SetUp() override {
     StudySolveTest::SetUp();
     if (HasFatalFailure()) return;
-    plate = addPart(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, L, 0.0, b).Shape(), "Plate");
-    plate->StructureType.set_value(1L);  // shell
-    plate->Thickness.set_value(t);
-    group->Quadratic.set_value(true);
-    meshAll(b / 2);
-    ASSERT_TRUE(group->isPartMeshed(plate->getObjectId())) << errors();
+    plate = meshedShellPlate("Plate", L, b, t, true, b / 2);
+    ASSERT_FALSE(HasFailure());
     auto* root = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Root", plate, edgeAt(plate, 0, 0.0));
     root->RotationConstraint.set_value(true, true, true);
     auto* tip = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Tip", plate, edgeAt(plate, 0, L));
@@ -4591,15 +4596,7 @@ class ShellPlateStudyTest : public StudySolveTest {
  protected:
   static constexpr double L = 1.0, b = 0.5, t = 0.01;
 
-  Fem::FemPart* meshedPlate(bool quadratic) {
-    Fem::FemPart* plate = addPart(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, L, 0.0, b).Shape(), "Plate");
-    plate->StructureType.set_value(1L);  // shell
-    plate->Thickness.set_value(t);
-    group->Quadratic.set_value(quadratic);
-    meshAll(L / 8);
-    EXPECT_TRUE(group->isPartMeshed(plate->getObjectId())) << errors();
-    return plate;
-  }
+  Fem::FemPart* meshedPlate(bool quadratic) { return meshedShellPlate("Plate", L, b, t, quadratic, L / 8); }
   /// The plate on rollers along its root edge x = 0 (held along x and z) and its side y = 0
   /// (held along y and z).
   void plateOnRollers(Fem::FemPart* plate) {
@@ -4692,12 +4689,8 @@ TEST_F(ShellPlateStudyTest, APlateBetweenTwoTemperaturesConductsKDeltaTOverL) {
 // frequency a thousand times higher. Tolerance: the plate's stiffening across its width (nu^2 of
 // a wide plate, less for a narrow one) and quadratic shells: 3 %.
 TEST_F(ShellPlateStudyTest, AClampedNarrowPlatesFirstModeIsTheCantileversFrequency) {
-  Fem::FemPart* plate = addPart(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, L, 0.0, L / 10).Shape(), "Strip");
-  plate->StructureType.set_value(1L);  // shell
-  plate->Thickness.set_value(t);
-  group->Quadratic.set_value(true);
-  meshAll(L / 20);
-  ASSERT_TRUE(group->isPartMeshed(plate->getObjectId())) << errors();
+  Fem::FemPart* plate = meshedShellPlate("Strip", L, L / 10, t, true, L / 20);
+  ASSERT_FALSE(HasFailure());
   auto* root = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Root", plate, edgeAt(plate, 0, 0.0));
   root->RotationConstraint.set_value(true, true, true);
   project->AnalysisType.set_value(2L);  // modal
@@ -4735,12 +4728,8 @@ TEST_F(ShellPlateStudyTest, AStripLoadedAcrossItsFaceSinksByPL3Over8EI) {
   const double P = 10.0, w = L / 10;
   for (bool pressed : {false, true}) {
     SCOPED_TRACE(pressed ? "pressed" : "force");
-    Fem::FemPart* plate = addPart(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, L, 0.0, w).Shape(), "Strip");
-    plate->StructureType.set_value(1L);  // shell
-    plate->Thickness.set_value(t);
-    group->Quadratic.set_value(true);
-    meshAll(L / 40);
-    ASSERT_TRUE(group->isPartMeshed(plate->getObjectId())) << errors();
+    Fem::FemPart* plate = meshedShellPlate("Strip", L, w, t, true, L / 40);
+    ASSERT_FALSE(HasFailure());
     auto* root = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Root", plate, edgeAt(plate, 0, 0.0));
     root->RotationConstraint.set_value(true, true, true);
     if (pressed) {
@@ -5278,12 +5267,8 @@ TEST_F(ShellPlateStudyTest, ASupportOnTheWholeBodyOfAShellHoldsAllItsNodesInEver
 
 TEST_F(ShellPlateStudyTest, AStripWhoseRootIsTurnedTurnsAsARigidBody) {
   useSystem(1);
-  Fem::FemPart* plate = addPart(BRepBuilderAPI_MakeFace(gp_Pln(), 0.0, L, 0.0, L / 10).Shape(), "Strip");
-  plate->StructureType.set_value(1L);  // shell
-  plate->Thickness.set_value(t);
-  group->Quadratic.set_value(true);
-  meshAll(L / 20);
-  ASSERT_TRUE(group->isPartMeshed(plate->getObjectId())) << errors();
+  Fem::FemPart* plate = meshedShellPlate("Strip", L, L / 10, t, true, L / 20);
+  ASSERT_FALSE(HasFailure());
   const double theta = 1e-3;  // rad
   const struct {
     int unit;      // 301 radians, 302 degrees
