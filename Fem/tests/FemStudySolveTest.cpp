@@ -318,6 +318,18 @@ class StudySolveTest : public MeshGroupTest {
     study->Member.add_value(object);
     return object;
   }
+  /// Solves with ccx and reads the result file; the mesh file's nodes, empty with a failure.
+  std::map<unsigned, std::vector<double>> solveAndRead() {
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    EXPECT_EQ(solution->getSolvedState(), 28) << errors();
+    if (solution->getSolvedState() != 28) return {};
+    const fs::path folder = studyFolder();
+    EXPECT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX,
+                                                QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
+    return meshNodes(folder / "mesh_korvan.inp");
+  }
   /// A flat plate of shells `length` along x, `width` along y and `thickness` thick, meshed at
   /// `size` in linear or quadratic elements; a failure when it is not meshed.
   Fem::FemPart* meshedShellPlate(const char* label, double length, double width, double thickness, bool quadratic,
@@ -730,16 +742,9 @@ TEST_F(StudySolveTest, AShellCantileverShowsTheBendingStressOfItsSurfaces) {
   load->ForceZ.set_value(F);
   load->setZeroIfBlank();
   ASSERT_FALSE(HasFailure());
-  markReady();
-  console.errors.clear();
-  solution->solve();
-  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
-  const fs::path folder = studyFolder();
-  ASSERT_TRUE(solution->read_result_from_file(
-      kvRst::RST_CALCULIX, QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
-  const std::vector<double> w = nodal(1, "W"), sxx = nodal(1, "SIG00");
-  const std::map<unsigned, std::vector<double>> nodes = meshNodes(folder / "mesh_korvan.inp");
+  const std::map<unsigned, std::vector<double>> nodes = solveAndRead();
   ASSERT_FALSE(nodes.empty());
+  const std::vector<double> w = nodal(1, "W"), sxx = nodal(1, "SIG00");
   ASSERT_EQ(w.size(), nodes.size());
   ASSERT_EQ(sxx.size(), nodes.size());
   const double I = b * t * t * t / 12.0, tip = F * L * L * L / (3.0 * kE * I);
@@ -4609,18 +4614,6 @@ class ShellPlateStudyTest : public StudySolveTest {
     auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", plate, edgeAt(plate, 0, L));
     pull->ForceX.set_value(F);
     pull->setZeroIfBlank();
-  }
-  /// Solves and reads the result file; the mesh file's nodes, empty with a failure.
-  std::map<unsigned, std::vector<double>> solveAndRead() {
-    markReady();
-    console.errors.clear();
-    solution->solve();
-    EXPECT_EQ(solution->getSolvedState(), 28) << errors();
-    if (solution->getSolvedState() != 28) return {};
-    const fs::path folder = studyFolder();
-    EXPECT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX,
-                                                QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
-    return meshNodes(folder / "mesh_korvan.inp");
   }
 };
 
