@@ -98,6 +98,13 @@ std::optional<InitialTemperatureGap> initialTemperatureGap(const CAESet& set) {
   return std::nullopt;
 }
 
+std::string densityNeed(ePhysicsType physics, eAnalysisType analysis) {
+  if (physics != PHYSICS_STRUCTURAL) return {};
+  if (analysis == ANALYSIS_MODAL) return "modal study needs for its mass";
+  if (analysis == ANALYSIS_TRANSIENT) return "transient study needs for its inertia";
+  return {};
+}
+
 std::string weightlessPart(const CAESet& set) {
   if (set.getPhysicsType() != PHYSICS_STRUCTURAL || !set.dcSet) return {};
   const auto massLoadOn = [&](unsigned partId) -> const CAEBodyC* {

@@ -11,6 +11,8 @@
 // A writer answers true or false and keeps the reason and its warnings for the case hub, which
 // hands them on as the status of the deck operation.
 
+#include "CAEEnums.h"
+
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -78,6 +80,10 @@ std::string unwrittenTemperatureLoad(const CAESet& set, const std::string& deck)
 /// one, and solve such a part beside others as weightless). The reason names the material, the
 /// part and the first such load reaching it; other physics give none.
 std::string weightlessPart(const CAESet& set);
+/// What a study of the physics and analysis takes from each part's density ("modal study needs
+/// for its mass", "transient study needs for its inertia"), to follow "which the" in a refusal;
+/// empty when it takes nothing (a structural modal or transient study takes it).
+std::string densityNeed(ePhysicsType physics, eAnalysisType analysis);
 /// Why `deck` cannot hold the study's loads, empty when it can. A force, nodal force, moment,
 /// remote force, pressure, body force, body acceleration, gravity or rotational velocity that
 /// applies a value other than 0 in some step is a load; `written` answers whether the deck has a

@@ -138,17 +138,15 @@ bool ElmerControl::WriteControlFile(const std::string& directory, CAERep* reposi
   }
   // The eigen analysis takes the mass from the material sections' densities, and the transient
   // one its inertia: a part whose material has none would have stiffness and no mass.
-  const eAnalysisType analysis = set->getAnalysisType();
-  if (set->getPhysicsType() == PHYSICS_STRUCTURAL && (analysis == ANALYSIS_MODAL || analysis == ANALYSIS_TRANSIENT) &&
-      set->dcSet)
+  const std::string densityNeed = DeckRules::densityNeed(set->getPhysicsType(), set->getAnalysisType());
+  if (!densityNeed.empty() && set->dcSet)
     for (const auto& [partId, dc] : set->dcSet->getDCs()) {
       if (!dc) continue;
       for (kvMat::MyMaterialBase* m : dc->materials)
         if (m && MaterialAccess::lacksProperty(m, 4))
           return context.refuse("the material \"" + CAETools::cleanName(MaterialAccess::name(m).toStdString()) +
-                                "\" of the part \"" + CAETools::cleanName(dc->name) + "\" has no active density, which the " +
-                                (analysis == ANALYSIS_MODAL ? "modal study needs for its mass"
-                                                            : "transient study needs for its inertia"));
+                                "\" of the part \"" + CAETools::cleanName(dc->name) +
+                                "\" has no active density, which the " + densityNeed);
     }
   const std::string stamp = DeckRules::timeStamp();
   DeckFile file(path);

@@ -139,18 +139,15 @@ bool FemAbaqusControl::writeMaterials(std::ofstream& out, CAESet* set) {
   std::set<unsigned> written;
   // The frequency step takes the mass from the densities, and the dynamic step its inertia: a
   // part without one would have stiffness and no mass.
-  const eAnalysisType analysis = set->getAnalysisType();
-  const bool mass = analysis == ANALYSIS_MODAL || analysis == ANALYSIS_TRANSIENT;
+  const std::string densityNeed = DeckRules::densityNeed(set->getPhysicsType(), set->getAnalysisType());
   for (const auto& [id, dc] : set->dcSet->getDCs()) {
     if (!dc) continue;
     if (dc->materials.empty() || !dc->materials.front())
       return context.refuse("the part \"" + comment(dc->name) + "\" has no material");
     for (kvMat::MyMaterialBase* m : dc->materials) {
-      if (m && mass && MA::lacksProperty(m, 4))
+      if (m && !densityNeed.empty() && MA::lacksProperty(m, 4))
         return context.refuse("the material \"" + comment(MA::name(m).toStdString()) + "\" of the part \"" +
-                              comment(dc->name) + "\" has no active density, which the " +
-                              (analysis == ANALYSIS_MODAL ? "modal study needs for its mass"
-                                                          : "transient study needs for its inertia"));
+                              comment(dc->name) + "\" has no active density, which the " + densityNeed);
       if (!m || !written.insert(MA::id(m)).second) continue;
       if (!MA::writeToSolver(m, out, SOLVER_ABAQUS, set->getPhysicsType(), MA::id(m), context.units.unitId()))
         return context.refuse("the material \"" + comment(MA::name(m).toStdString()) + "\" cannot be written for Abaqus");

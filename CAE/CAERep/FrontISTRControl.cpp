@@ -352,13 +352,10 @@ bool FrontISTRControl::writeControlMaterial(std::ofstream& out, CAESet* set) {
     if (!m) return context.refuse("the part \"" + comment(dc->name) + "\" has no material");
     // The eigen analysis takes the mass from the blocks' densities, and the dynamic one its
     // inertia: a part without one would have stiffness and no mass.
-    const eAnalysisType analysis = set->getAnalysisType();
-    if (physics == PHYSICS_STRUCTURAL && (analysis == ANALYSIS_MODAL || analysis == ANALYSIS_TRANSIENT) &&
-        MA::lacksProperty(m, 4))
+    const std::string densityNeed = DeckRules::densityNeed(physics, set->getAnalysisType());
+    if (!densityNeed.empty() && MA::lacksProperty(m, 4))
       return context.refuse("the material \"" + comment(MA::name(m).toStdString()) + "\" of the part \"" +
-                            comment(dc->name) + "\" has no active density, which the " +
-                            (analysis == ANALYSIS_MODAL ? "modal study needs for its mass"
-                                                        : "transient study needs for its inertia"));
+                            comment(dc->name) + "\" has no active density, which the " + densityNeed);
     // One block per part, named after the part as the mesh file's sections name it.
     MA::setStressFreeTemperature(m, reference);
     if (!MA::writeToSolver(m, out, SOLVER_FRONTISTR, physics, id, context.units.unitId()))
