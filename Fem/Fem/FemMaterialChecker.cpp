@@ -194,6 +194,10 @@ bool FemMaterialChecker::check() {
   // need one, and FrontISTR and Elmer solve a part without one with stiffness and no mass.
   const bool inertia = fem && physics == 1 && !massStep && integratesInertia(*fem);
   const auto* parts = fem ? dynamic_cast<const FemGeometryGroup*>(fem->getGeometryGroup()) : nullptr;
+  const auto lacksDensity = [](MaterialObject* material) {
+    kvMat::MyMaterial* held = material->getMyMaterial();
+    return !held || !held->hasUnsuppressedProperty(kvMat::MatPropertyType::Density);
+  };
   for (Obj::ProjectObject* part : owner->get_objects()) {
     const Obj::PropertyAdvEnum* link = materialLink(part, parts);
     if (!link || part->isSuppressed() || part->IsChild.get_value()) continue;
@@ -247,25 +251,19 @@ bool FemMaterialChecker::check() {
           return false;
         }
       }
-      if (massStep) {
-        kvMat::MyMaterial* held = material->getMyMaterial();
-        if (!held || !held->hasUnsuppressedProperty(kvMat::MatPropertyType::Density)) {
-          Viraz::MsgConsoleSingleton::Instance().Error(
-              "Error: Property 'density' is not found in material object %s, which the part \"%s\" takes and load "
-              "step %d needs for its mass: the part would have stiffness and no mass.\n",
-              material->Label.get_value(), part->Label.get_value(), massStep);
-          return false;
-        }
+      if (massStep && lacksDensity(material)) {
+        Viraz::MsgConsoleSingleton::Instance().Error(
+            "Error: Property 'density' is not found in material object %s, which the part \"%s\" takes and load "
+            "step %d needs for its mass: the part would have stiffness and no mass.\n",
+            material->Label.get_value(), part->Label.get_value(), massStep);
+        return false;
       }
-      if (inertia) {
-        kvMat::MyMaterial* held = material->getMyMaterial();
-        if (!held || !held->hasUnsuppressedProperty(kvMat::MatPropertyType::Density)) {
-          Viraz::MsgConsoleSingleton::Instance().Error(
-              "Error: Property 'density' is not found in material object %s, which the part \"%s\" takes and the "
-              "transient study needs for its inertia: the part would have stiffness and no mass.\n",
-              material->Label.get_value(), part->Label.get_value());
-          return false;
-        }
+      if (inertia && lacksDensity(material)) {
+        Viraz::MsgConsoleSingleton::Instance().Error(
+            "Error: Property 'density' is not found in material object %s, which the part \"%s\" takes and the "
+            "transient study needs for its inertia: the part would have stiffness and no mass.\n",
+            material->Label.get_value(), part->Label.get_value());
+        return false;
       }
       if (physics == 2 && !checkMatForThermal(analysis, material, material->getMyMaterial())) {
         Viraz::MsgConsoleSingleton::Instance().Error("Error: Invalid material object %s.\n", material->Label.get_value());
@@ -277,15 +275,12 @@ bool FemMaterialChecker::check() {
             material->Label.get_value(), part->Label.get_value(), heatStep);
         return false;
       }
-      if (const auto load = weighed.find(part->getObjectId()); load != weighed.end()) {
-        kvMat::MyMaterial* held = material->getMyMaterial();
-        if (!held || !held->hasUnsuppressedProperty(kvMat::MatPropertyType::Density)) {
-          Viraz::MsgConsoleSingleton::Instance().Error(
-              "Error: Property 'density' is not found in material object %s, which the body load \"%s\" on the part "
-              "\"%s\" needs: the part would take no load from it.\n",
-              material->Label.get_value(), load->second.c_str(), part->Label.get_value());
-          return false;
-        }
+      if (const auto load = weighed.find(part->getObjectId()); load != weighed.end() && lacksDensity(material)) {
+        Viraz::MsgConsoleSingleton::Instance().Error(
+            "Error: Property 'density' is not found in material object %s, which the body load \"%s\" on the part "
+            "\"%s\" needs: the part would take no load from it.\n",
+            material->Label.get_value(), load->second.c_str(), part->Label.get_value());
+        return false;
       }
       if (const auto load = heated.find(part->getObjectId()); load != heated.end()) {
         using Kind = kvMat::MatPropertyType;
