@@ -26,6 +26,9 @@ bool finite(const std::vector<double>& values) {
 
 std::string named(const char* what, unsigned id) { return std::string(what) + " " + std::to_string(id); }
 
+/// A component as it loads: one left blank (the unset marker) carries none.
+double given(double v) { return kvUnit::isInvalidValue(v) ? 0.0 : v; }
+
 /// True when component `c` of a body condition carried a load in a load step before `step`:
 /// ccx keeps a body load into the following steps until a step sets it anew.
 bool bodyLoadedBefore(const CAEBodyC& bc, unsigned step, std::size_t c) {
@@ -204,7 +207,7 @@ bool CalculiXCtrlStructural::writeBodyAcceleration(unsigned id, unsigned step, C
   BCEntry* row = bc->getBCEntry(step);
   if (!row || row->values.size() < 3) return true;
   if (!finite(row->values)) return ctx->refuse("the acceleration " + named("of body condition", id) + " is not a number");
-  const double ax = row->values[0], ay = row->values[1], az = row->values[2];
+  const double ax = given(row->values[0]), ay = given(row->values[1]), az = given(row->values[2]);
   const double g = std::sqrt(ax * ax + ay * ay + az * az);
   const auto direction = [](double x, double y, double z, double magnitude) {
     return number(x / magnitude) + ", " + number(y / magnitude) + ", " + number(z / magnitude);
@@ -218,7 +221,7 @@ bool CalculiXCtrlStructural::writeBodyAcceleration(unsigned id, unsigned step, C
   for (unsigned s = 1; s < step; ++s) {
     const BCEntry* earlier = bc->getBCEntry(s);
     if (!earlier || earlier->values.size() < 3 || !finite(earlier->values)) continue;
-    const double bx = earlier->values[0], by = earlier->values[1], bz = earlier->values[2];
+    const double bx = given(earlier->values[0]), by = given(earlier->values[1]), bz = given(earlier->values[2]);
     const double b = std::sqrt(bx * bx + by * by + bz * bz);
     if (b == 0.0) continue;
     const std::string text = direction(bx, by, bz, b);

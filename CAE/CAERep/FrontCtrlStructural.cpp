@@ -26,6 +26,9 @@ bool finite(const std::vector<double>& values, std::size_t count) {
   return true;
 }
 
+/// A component as it loads: one left blank (the unset marker) carries none.
+double given(double v) { return kvUnit::isInvalidValue(v) ? 0.0 : v; }
+
 }  // namespace
 
 bool FrontCtrlStructural::groupId(unsigned id, unsigned step, unsigned& group) {
@@ -390,7 +393,7 @@ bool FrontCtrlStructural::writeBodyAcceleration(unsigned id, bool transient, CAE
     BCEntry* row = bc->getBCEntry(s);
     if (!row || row->values.size() < 3) continue;
     if (!finite(row->values, 3)) return ctx->refuse("the acceleration of condition " + std::to_string(id) + " is not a number");
-    const double x = row->values[0], y = row->values[1], z = row->values[2];
+    const double x = given(row->values[0]), y = given(row->values[1]), z = given(row->values[2]);
     const double m = std::sqrt((x * x + y * y) + z * z);
     if (!(m > 0.0)) continue;
     const std::string data = " " + target + ", GRAV, " + number(ctx->units.value(kvUnit::kvqAcceleration, m)) + ", " +
@@ -402,7 +405,7 @@ bool FrontCtrlStructural::writeBodyAcceleration(unsigned id, bool transient, CAE
       for (unsigned later = s + 1; later < n; ++later) {
         const BCEntry* next = bc->getBCEntry(later);
         if (!next || next->values.size() < 3 || !finite(next->values, 3)) continue;
-        const double a = next->values[0], b = next->values[1], c = next->values[2];
+        const double a = given(next->values[0]), b = given(next->values[1]), c = given(next->values[2]);
         const double cx = b * z - c * y, cy = c * x - a * z, cz = a * y - b * x;
         if (std::sqrt((cx * cx + cy * cy) + cz * cz) > 1e-9 * m * std::sqrt((a * a + b * b) + c * c)) {
           ctx->warn("the acceleration \"" + comment(bc->name) + "\" turns in load step " + std::to_string(later) +

@@ -424,6 +424,9 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
   unsigned highestStep = 0, bucklingStep = 0;
   bool bucklingRun = false, loadOfBuckling = false;
   bool labelled = false;  // a step label waits for its set's header to tell the step
+  // A CFD step writes the mesh again before its first set: a count of 1 after it begins the
+  // next step, where the step before wrote one set alone.
+  bool meshAgain = false;
   auto noteStep = [&]() {
     if (firstStep == 0) firstStep = curStep;
     else if (curStep != firstStep && oneStep) {
@@ -477,7 +480,7 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
     bucklingMode = 0;
     bucklingSet.clear();
     highestStep = bucklingStep = 0;
-    bucklingRun = loadOfBuckling = labelled = false;
+    bucklingRun = loadOfBuckling = labelled = meshAgain = false;
     endOfData = false;
     while (!endOfData && std::getline(is, raw)) {
       if (raw.size() > kMaxLine) {
@@ -528,6 +531,7 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
       const std::vector<std::string> f = fields(line);
       if (f.empty()) continue;
       const std::string& f0 = f[0];
+      if (f0 == "2C" && curStep != 0) meshAgain = true;
       // The headers of the node and element blocks (74 columns) and of the result sets (75)
       // end with the form of the records that follow: 0 or 1 text, 2 or 3 binary, which the
       // solver writes for *NODE OUTPUT and *ELEMENT OUTPUT.
@@ -554,9 +558,11 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
             labelled = true;
           } else if (f.size() == 2) {
             // A CFD step labels its sets with their count alone, from 1 in every step: a count
-            // below the last one begins the next step.
+            // below the last one, or the first after the mesh written again, begins the next
+            // step.
             const unsigned count = leadingUnsigned(f[1]);
-            if (curStep == 0 || count < curInc) ++curStep;
+            if (curStep == 0 || count < curInc || meshAgain) ++curStep;
+            meshAgain = false;
             curInc = count;
             labelled = true;
           }

@@ -66,6 +66,13 @@ const std::string kCfdSecondStep =
     "NALL, 0, 0, 293.\n*NODE FILE, NSET=NALL, FREQUENCYF=10\nVF, PSF, TSF\n*NODE PRINT, NSET=NALL, FREQUENCYF=10\n"
     "VF, PSF, TSF\n*END STEP\n";
 
+/// The CFD deck with its results written every `iterations` iterations.
+std::string cfdWrittenEvery(std::string deck, const std::string& iterations) {
+  for (std::size_t at = deck.find("FREQUENCYF=10"); at != std::string::npos; at = deck.find("FREQUENCYF=10", at))
+    deck.replace(at + 11, 2, iterations);
+  return deck;
+}
+
 const std::map<std::string, std::string> kDecks = {
     // The two bricks with their node ids beyond 5000000 (a mesh imported with a part offset).
     {"farids",
@@ -206,6 +213,8 @@ const std::map<std::string, std::string> kDecks = {
     {"cfd", kCfdDeck},
     // The same run, then a second step of twice the inlet velocity.
     {"cfdsteps", kCfdDeck + kCfdSecondStep},
+    // Both steps written at their last iteration alone: each step's one set is "1PSTEP 1".
+    {"cfdlaststeps", cfdWrittenEvery(kCfdDeck + kCfdSecondStep, "20")},
     {"complexu",
      "*BOUNDARY\nBOT, 1, 3\n*STEP\n*FREQUENCY, STORAGE=YES\n2\n*NODE FILE\nU\n*END STEP\n"
      "*STEP\n*COMPLEX FREQUENCY, CORIOLIS\n2\n*DLOAD\nEALL, CENTRIF, 1.e6, 0.5, 0.5, 0., 0., 0., 1.\n"
@@ -1480,7 +1489,7 @@ TEST(CalculiX, EigenModeStressesReadWithoutAWordOnTheirErrorEstimate) {
 // A CFD step: ccx numbers its result sets alone in their step records ("1PSTEP 1", "1PSTEP 2")
 // and names the blocks V3DF, PS3DF and TS3DF. The step's set holds its last iteration's
 // velocities, static pressures and static temperatures under the names of the fluid results, as
-// the data file prints them for that iteration.
+// the data file prints them for that iteration, also where each step writes that one set alone.
 TEST(CalculiX, FluidResultsOfTheLastIterationReachTheFluidNames) {
   const struct {
     const char* heading;
@@ -1492,7 +1501,8 @@ TEST(CalculiX, FluidResultsOfTheLastIterationReachTheFluidNames) {
   const struct {
     const char* job;
     std::map<unsigned, std::size_t> lastBlock;
-  } runs[] = {{"cfd", {{1, 1}}}, {"cfdsteps", {{1, 1}, {2, 3}}}};
+    std::size_t printedBlocks;
+  } runs[] = {{"cfd", {{1, 1}}, 2}, {"cfdsteps", {{1, 1}, {2, 3}}, 4}, {"cfdlaststeps", {{1, 0}, {2, 1}}, 2}};
   for (const auto& run : runs) {
     SCOPED_TRACE(run.job);
     const auto dir = runCcx(run.job);
@@ -1512,7 +1522,7 @@ TEST(CalculiX, FluidResultsOfTheLastIterationReachTheFluidNames) {
       for (const auto& p : printed) {
         SCOPED_TRACE(p.heading);
         const std::vector<DatBlock> blocks = datBlocks(dat, p.heading);
-        ASSERT_EQ(blocks.size(), 2 * run.lastBlock.size());
+        ASSERT_EQ(blocks.size(), run.printedBlocks);
         const DatBlock& last = blocks[index];
         ASSERT_EQ(last.values.size(), 12u);
         double t = 0;

@@ -696,10 +696,12 @@ TEST(CalculixDeck, AnEigenvalueStepRefusesAMaterialWithoutDensity) {
 // warning only. The deck is refused naming the material, the part and the load, the previous
 // deck kept, whichever way the load reaches the part, and also where the material is written
 // for another part the load does not reach; a body force (given per volume), a load on the
-// other part alone, or a gravity or an acceleration of 0 (which goes out as no card), is written.
+// other part alone, or a gravity or an acceleration of 0 or left blank (which goes out as no
+// card), is written.
 TEST(CalculixDeck, AMassLoadRefusesAPartWhoseMaterialHasNoDensity) {
   kvMat::MaterialHub::initialize(0);
   {
+    const double blank = kvUnit::invalidValue();
     SteelAndMassless materials;
     kvMat::MyMaterial &steel = materials.steel, &bare = materials.bare;
     const struct {
@@ -720,6 +722,8 @@ TEST(CalculixDeck, AMassLoadRefusesAPartWhoseMaterialHasNoDensity) {
         // No card goes out for a gravity or an acceleration of 0 in every step: nothing to take.
         {"gravity of 0 on all bodies", &steel, BC_EARTH_GRAVITY, {}, {0, 0, 0}, false},
         {"acceleration of 0 on the cap", &steel, BC_BODY_ACCELERATION, {2}, {0, 0, 0}, false},
+        {"acceleration of 0 on the cap, x and y left blank", &steel, BC_BODY_ACCELERATION, {2}, {blank, blank, 0}, false},
+        {"gravity left blank on all bodies", &steel, BC_EARTH_GRAVITY, {}, {blank, blank, blank}, false},
     };
     for (const auto& c : table) {
       SCOPED_TRACE(c.what);
@@ -729,7 +733,9 @@ TEST(CalculixDeck, AMassLoadRefusesAPartWhoseMaterialHasNoDensity) {
       writeFile(d.folder / "calculix_korvan.inp", "old\n");
       EXPECT_EQ(d.write(), !c.refused) << d.writer.error();
       if (!c.refused) {
-        if (c.row == std::vector<double>{0, 0, 0}) { EXPECT_EQ(d.steps().find("Grav"), std::string::npos) << d.steps(); }
+        if (c.type != BC_ROTATIONAL_VELOCITY && c.type != BC_BODY_FORCE) {
+          EXPECT_EQ(d.steps().find("Grav"), std::string::npos) << d.steps();
+        }
         continue;
       }
       for (const char* name : {"\"Massless steel\"", "\"Cap\"", "\"Load\"", "density"})

@@ -209,10 +209,11 @@ TEST(FrontIstrDeck, ExpansionTablesGoOutAboutTheReferenceTemperature) {
 // of a part whose material has none holds no !DENSITY, and the part takes no load from the
 // card. The files are refused, naming the material, the part and the load, and the previous
 // control file is kept; a body force (given per volume), a material with a density and a gravity
-// or an acceleration of 0 (which goes out as no card) are written.
+// or an acceleration of 0 or left blank (which goes out as no card) are written.
 TEST(FrontIstrDeck, AMassLoadRefusesAPartWhoseMaterialHasNoDensity) {
   kvMat::MaterialHub::initialize(0);
   {
+    const double blank = kvUnit::invalidValue();
     kvMat::MyMaterial steel(7, "Steel"), bare(9, "Massless steel");
     for (kvMat::MyMaterial* m : {&steel, &bare})
       m->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
@@ -234,6 +235,8 @@ TEST(FrontIstrDeck, AMassLoadRefusesAPartWhoseMaterialHasNoDensity) {
         {"body force on all bodies", &bare, BC_BODY_FORCE, {}, {0, 0, -1.0}, false},
         {"gravity of 0 on all bodies", &bare, BC_EARTH_GRAVITY, {}, {0, 0, 0}, false},
         {"acceleration of 0 on the bar", &bare, BC_BODY_ACCELERATION, {Part}, {0, 0, 0}, false},
+        {"acceleration of 0 on the bar, x and y left blank", &bare, BC_BODY_ACCELERATION, {Part}, {blank, blank, 0}, false},
+        {"gravity left blank on all bodies", &bare, BC_EARTH_GRAVITY, {}, {blank, blank, blank}, false},
     };
     for (const auto& c : table) {
       SCOPED_TRACE(c.what);
@@ -244,7 +247,9 @@ TEST(FrontIstrDeck, AMassLoadRefusesAPartWhoseMaterialHasNoDensity) {
       writeFile(d.folder / "fstr_korvan.cnt", "old\n");
       EXPECT_EQ(d.write(), !c.refused) << d.writer.error();
       if (!c.refused) {
-        if (c.row == std::vector<double>{0, 0, 0}) { EXPECT_EQ(d.cnt().find("GRAV"), std::string::npos) << d.cnt(); }
+        if (c.material == &bare && c.type != BC_ROTATIONAL_VELOCITY && c.type != BC_BODY_FORCE) {
+          EXPECT_EQ(d.cnt().find("GRAV"), std::string::npos) << d.cnt();
+        }
         continue;
       }
       for (const char* name : {"\"Massless steel\"", "\"Bar\"", "\"Load\"", "density"})
