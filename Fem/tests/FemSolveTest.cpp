@@ -847,6 +847,47 @@ TEST_F(SolveTest, EverySolverRunGetsItsArgumentsTheStudyFolderAndACleanedEnviron
   prefs->set(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS, true);
 }
 
+// An installation folder that lacks a program of its solver (Elmer's "bin/ElmerSolver", the
+// OpenRadioss engine beside its starter) stops the solve before anything changes: the last
+// run's results and state stay, and no stage of the solver runs.
+TEST_F(SolveTest, AnInstallationWithoutItsProgramChangesNothing) {
+  heldOnly = true;  // a case both decks take
+  const fs::path study = studyFolder;
+  const fs::path elmer = installation(fs::path(folder) / "elmer", {"bin/ElmerGrid"});
+  const fs::path radioss = installation(fs::path(folder) / "radioss", {"exec/starter_linux64_gf"});
+  struct Case {
+    const char* name;
+    long solver;
+    Viraz::KV_SETTING key;
+    fs::path home;
+    fs::path missing;
+  };
+  for (const Case& c : {Case{"Elmer", 2, Viraz::KV_SETTING::KV_SOLVER_ELMER_HOME, elmer, elmer / "bin/ElmerSolver"},
+                        Case{"OpenRadioss", 4, Viraz::KV_SETTING::KV_SOLVER_OPENRADIOSS_DIR, radioss,
+                             radioss / "exec/engine_linux64_gf"}}) {
+    SCOPED_TRACE(c.name);
+    settings->Solver.set_value(1L);
+    markReady();
+    placeStatusSource();
+    useStandIn({"copy good.src calculix_korvan.sta"});
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), SOLVED_CALCULIX) << errors();
+    std::ofstream(study / "calculix_korvan.frd") << "results of the last run";
+    const std::string lastRecord = text(study / "standin.txt");
+    prefs->set(c.key, QString::fromStdString(c.home.string()));
+    settings->Solver.set_value(c.solver);
+    markReady();
+    const int state = solution->getSolvedState();
+    console.errors.clear();
+    solution->solve();
+    EXPECT_TRUE(console.anyErrorContains("Cannot allocate solver at " + c.missing.string())) << errors();
+    EXPECT_EQ(solution->getSolvedState(), state);
+    EXPECT_EQ(text(study / "calculix_korvan.frd"), "results of the last run");
+    EXPECT_EQ(text(study / "standin.txt"), lastRecord);
+    EXPECT_NE(kvRst::GetResultHub().getResultObject(solution->getObjectId()), nullptr);
+  }
+}
+
 TEST_F(SolveTest, AStarterThatCannotRunStopsTheOpenRadiossChain) {
   settings->Solver.set_value(4L);
   markReady();
