@@ -1127,12 +1127,14 @@ TEST_F(SolveTest, ARefusedDeckLeavesTheLastSolveAsItWas) {
   const fs::path elmer = installation(fs::path(folder) / "elmer", {"bin/ElmerSolver"});
   prefs->set(Viraz::KV_SETTING::KV_SOLVER_OPENRADIOSS_DIR, QString::fromStdString(radioss.string()));
   prefs->set(Viraz::KV_SETTING::KV_SOLVER_ELMER_HOME, QString::fromStdString(elmer.string()));
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_PALACE_FILE, QStringLiteral(KORVAN_STANDIN));
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_SU2_FILE, QStringLiteral(KORVAN_STANDIN));
   Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_STANDIN));
   struct Case {
     const char* name;
     long solver;
     const char* reason;
-    std::string program;  // what the next solve runs
+    std::string program;  // what the next solve runs (none: the bar is no case of that solver)
     const char* output;   // what it writes there
     int solved;           // and the state it ends in
     bool heldOnly;        // whether the next solve's case only holds the bar
@@ -1149,6 +1151,8 @@ TEST_F(SolveTest, ARefusedDeckLeavesTheLastSolveAsItWas) {
       {"FrontISTR", 3, "cannot write the FrontISTR input", KORVAN_STANDIN, "write 0.log", SOLVED_FAILED, false},
       {"OpenRadioss", 4, "cannot write the OpenRadioss starter input", (radioss / "exec/engine_linux64_gf").string(),
        "write radioss_korvanT01", SOLVED_FAILED, true},
+      {"Palace", 5, "cannot write the Palace input", "", "", 0, false},
+      {"SU2", 6, "cannot write the SU2 input", "", "", 0, false},
   };
   const fs::path study = studyFolder;
   for (const Case& c : cases) {
@@ -1195,6 +1199,7 @@ TEST_F(SolveTest, ARefusedDeckLeavesTheLastSolveAsItWas) {
     EXPECT_EQ(time, 1.0);
 
     // The next solve, in units the writer knows: its own files only, and its run.
+    if (c.program.empty()) continue;
     useSystem(1);
     heldOnly = c.heldOnly;
     markReady();
