@@ -99,13 +99,15 @@ bool FemUtilities::deleteSolutionFiles(const QString& folder) {
   return ok;
 }
 
-FemUtilities::SolutionFilesStash::~SolutionFilesStash() {
-  if (!mStash.isEmpty()) restore();
-}
+FemUtilities::SolutionFilesStash::~SolutionFilesStash() { restore(); }
 
 bool FemUtilities::SolutionFilesStash::stash() {
+  if (mActive) return true;
   const QFileInfoList entries = solverEntries(mFolder);
-  if (entries.isEmpty() || !mStash.isEmpty()) return true;
+  if (entries.isEmpty()) {
+    mActive = true;
+    return true;
+  }
   auto& console = Viraz::MsgConsoleSingleton::Instance();
   // A folder of its own, private, inside the study folder: the files move by renaming, on the
   // same file system.
@@ -125,13 +127,15 @@ bool FemUtilities::SolutionFilesStash::stash() {
     }
     mMoved << info.fileName();
   }
+  mActive = true;
   return true;
 }
 
 void FemUtilities::SolutionFilesStash::restore() {
-  if (mStash.isEmpty()) return;
+  if (!mActive) return;
+  mActive = false;
   deleteSolutionFiles(mFolder);
-  moveBack();
+  if (!mStash.isEmpty()) moveBack();
 }
 
 void FemUtilities::SolutionFilesStash::moveBack() {
@@ -150,6 +154,7 @@ void FemUtilities::SolutionFilesStash::moveBack() {
 }
 
 void FemUtilities::SolutionFilesStash::drop() {
+  mActive = false;
   if (mStash.isEmpty()) return;
   if (!QDir(mStash).removeRecursively())
     Viraz::MsgConsoleSingleton::Instance().Warning("Warning: the solver files of the last run could not all be "

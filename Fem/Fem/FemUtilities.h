@@ -47,7 +47,7 @@ class FemUtilities {
     /// Moves the files aside; false, with the reason on the console and the folder as it was,
     /// when one of them cannot be moved.
     bool stash();
-    /// Removes the solver files written since, and moves the stashed ones back.
+    /// Removes the solver files written since `stash`, and moves the stashed ones back.
     void restore();
     /// Deletes the stashed files.
     void drop();
@@ -57,8 +57,9 @@ class FemUtilities {
     void moveBack();
 
     QString mFolder;
-    QString mStash;       // the stash folder, empty while nothing is stashed
-    QStringList mMoved;   // the names moved into it
+    bool mActive = false;  // stashed, and neither dropped nor restored yet
+    QString mStash;        // the stash folder, empty when the folder held no solver file
+    QStringList mMoved;    // the names moved into it
   };
   /// Whether the cleaning keeps a file of that name (the mesher's files).
   static bool isMesherFile(const QString& name);

@@ -1217,4 +1217,24 @@ TEST_F(SolveTest, ARefusedDeckLeavesTheLastSolveAsItWas) {
   }
 }
 
+// A first solve, in a folder without a run before it, whose Elmer mesh cannot be written after
+// its input file was: the refused solve leaves none of its files behind.
+TEST_F(SolveTest, ARefusedFirstSolveLeavesNoFileOfItsDeck) {
+  const fs::path elmer = installation(fs::path(folder) / "elmer", {"bin/ElmerSolver"});
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_ELMER_HOME, QString::fromStdString(elmer.string()));
+  settings->Solver.set_value(2L);
+  heldOnly = true;
+  markReady();
+  auto& hooks = Fem::KeyObjectHooks::instance();
+  hooks.writeSolverMesh = [](Obj::ProjectObject&, const std::string&, int, const void*) { return false; };
+  const fs::path study = studyFolder;
+  fs::create_directories(study);
+  const std::map<std::string, std::string> before = folderContents(study);
+  solution->solve();
+  EXPECT_TRUE(console.anyErrorContains("cannot write the solver mesh")) << errors();
+  EXPECT_TRUE(console.anyErrorContains("nothing was solved")) << errors();
+  EXPECT_EQ(changedPaths(before, folderContents(study)), "");
+  EXPECT_EQ(solution->getSolvedState(), SOLVED_NONE);
+}
+
 }  // namespace
