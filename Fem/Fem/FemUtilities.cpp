@@ -74,8 +74,11 @@ QFileInfoList solverEntries(const QString& folder) {
   return entries;
 }
 
-bool moved(const QString& from, const QString& to) {
-  return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+/// Renames `from` to `to`; false with the reason in `why`.
+bool moved(const QString& from, const QString& to, std::string& why) {
+  if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) return true;
+  why = std::strerror(errno);
+  return false;
 }
 
 }  // namespace
@@ -113,15 +116,17 @@ bool FemUtilities::SolutionFilesStash::stash() {
   // same file system.
   QByteArray name = QFile::encodeName(QDir(mFolder).filePath(QStringLiteral(".last-run-XXXXXX")));
   if (!::mkdtemp(name.data())) {
+    const std::string why = std::strerror(errno);
     console.Error("Error: cannot put the files of the last run aside in %s: %s.\n", mFolder.toUtf8().constData(),
-                  std::strerror(errno));
+                  why.c_str());
     return false;
   }
   mStash = QFile::decodeName(name);
+  std::string why;
   for (const QFileInfo& info : entries) {
-    if (!moved(info.absoluteFilePath(), QDir(mStash).filePath(info.fileName()))) {
+    if (!moved(info.absoluteFilePath(), QDir(mStash).filePath(info.fileName()), why)) {
       console.Error("Error: cannot put the old solver file %s aside: %s.\n",
-                    info.absoluteFilePath().toUtf8().constData(), std::strerror(errno));
+                    info.absoluteFilePath().toUtf8().constData(), why.c_str());
       moveBack();
       return false;
     }
@@ -140,12 +145,12 @@ void FemUtilities::SolutionFilesStash::restore() {
 
 void FemUtilities::SolutionFilesStash::moveBack() {
   bool all = true;
+  std::string why;
   for (const QString& name : mMoved)
-    if (!moved(QDir(mStash).filePath(name), QDir(mFolder).filePath(name))) {
+    if (!moved(QDir(mStash).filePath(name), QDir(mFolder).filePath(name), why)) {
       Viraz::MsgConsoleSingleton::Instance().Error("Error: cannot move the solver file %s of the last run back: %s; "
                                                    "it stays in %s.\n",
-                                                   name.toUtf8().constData(), std::strerror(errno),
-                                                   mStash.toUtf8().constData());
+                                                   name.toUtf8().constData(), why.c_str(), mStash.toUtf8().constData());
       all = false;
     }
   if (all) QDir().rmdir(mStash);
