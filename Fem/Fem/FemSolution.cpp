@@ -441,69 +441,91 @@ void FemSolution::solve() {
       return;
     }
   }
-  clearCachedSolutionData();
   const QString folder = project->CreateProjectDirectoryIfNeed();
   if (folder.isEmpty()) {
     error("Error: the study folder cannot be made. Solve abort!\n");
     return;
   }
-  if (!FemUtilities::deleteSolutionFiles(folder)) return;
+  // The files of the last run go aside while the deck is written: a deck its writer refuses
+  // leaves the folder, the results shown and the solution's state as the last run left them.
+  FemUtilities::SolutionFilesStash lastRun(folder);
+  if (!lastRun.stash()) return;
   mHelper->genCopyMaterialXML(folder);
+  const std::string lastTag = mSolverTag;
   mSolverTag = "Undefined";
-  generateAndRun(type, folder);
+  if (!writeDeck(type, folder)) {
+    lastRun.restore();
+    mSolverTag = lastTag;
+    error("Error: the input of the solver was not written, and nothing was solved; the study folder and the "
+          "results of the last run are kept. Solve abort!\n");
+    return;
+  }
+  lastRun.drop();
+  clearCachedSolutionData();
+  runSolver(type, folder);
 }
 
-void FemSolution::generateAndRun(kvCAE::eSolverType type, const QString& folder) {
+bool FemSolution::writeDeck(kvCAE::eSolverType type, const QString& folder) {
+  switch (type) {
+    case kvCAE::SOLVER_FRONTISTR: return mHelper->genFrontISTRScripts(folder);
+    case kvCAE::SOLVER_CALCULIX:
+      if (!mHelper->genCalculiXSolverScripts(folder)) return false;
+      if (folder.contains(QLatin1Char(' '))) {
+        error("Error: Mesh file path containing spaces are not supported for solver CalculiX! Please save the "
+              "project to the path containing no space.\n");
+        return false;
+      }
+      return true;
+    case kvCAE::SOLVER_SU2: return mHelper->genSu2SolverScripts(folder);
+    case kvCAE::SOLVER_OPENRADIOSS: return mHelper->genRadiossSolverScripts(folder);
+    case kvCAE::SOLVER_PALACE: return mHelper->genPalaceScripts(folder);
+    case kvCAE::SOLVER_CODE_ASTER: return mHelper->genCodeAsterSolverScripts(folder);
+    case kvCAE::SOLVER_NGSOLVE: return mHelper->genNgSolveScripts(folder);
+    case kvCAE::SOLVER_OPENFOAM: return mHelper->genOpenFoamSolverScripts(folder);
+    case kvCAE::SOLVER_ELMER: return mHelper->genElmerSolverScripts(folder);
+    // Decks on request only: the solve writes and runs nothing.
+    default: return true;
+  }
+}
+
+void FemSolution::runSolver(kvCAE::eSolverType type, const QString& folder) {
   auto* project = dynamic_cast<ProjectFem*>(get_project());
   kvCAE::CAESet* caseSet = project ? kvCAE::GetCaeHub()->getCAE(project->getProjectId()) : nullptr;
   mDeckUnitSystem = caseSet ? caseSet->getUnitSystem() : 0;
   switch (type) {
     case kvCAE::SOLVER_FRONTISTR:
       mSolverTag = "FrontISTR";
-      if (mHelper->genFrontISTRScripts(folder)) mHelper->runFrontSolver(folder);
+      mHelper->runFrontSolver(folder);
       break;
     case kvCAE::SOLVER_CALCULIX:
-      if (!mHelper->genCalculiXSolverScripts(folder)) break;
-      if (folder.contains(QLatin1Char(' '))) {
-        error("Error: Mesh file path containing spaces are not supported for solver CalculiX! Please save the "
-              "project to the path containing no space.\n");
-        break;
-      }
       mSolverTag = "SolverCalculiX";
       mHelper->runSolverCalculiX(folder);
       break;
     case kvCAE::SOLVER_SU2:
-      if (!mHelper->genSu2SolverScripts(folder)) break;
       mSolverTag = "SolverSu2";
       mHelper->runSolverSu2(folder);
       break;
     case kvCAE::SOLVER_OPENRADIOSS:
-      if (mHelper->genRadiossSolverScripts(folder) && mHelper->runSolverRadioss_Starter(folder))
-        mHelper->runSolverRadioss_Engine(folder);
+      if (mHelper->runSolverRadioss_Starter(folder)) mHelper->runSolverRadioss_Engine(folder);
       break;
     case kvCAE::SOLVER_PALACE:
-      if (!mHelper->genPalaceScripts(folder)) break;
       mSolverTag = "Palace";
       mHelper->runPalace(folder);
       break;
     case kvCAE::SOLVER_CODE_ASTER:
-      if (!mHelper->genCodeAsterSolverScripts(folder)) break;
       mSolverTag = "SolverCodeAster";
       mHelper->runSolverCodeAster(folder);
       break;
     case kvCAE::SOLVER_NGSOLVE:
       // Input only: nothing runs NGSolve.
-      if (!mHelper->genNgSolveScripts(folder)) break;
       mSolverTag = "NgSolve";
       mHelper->runNgSolve(folder);
       break;
     case kvCAE::SOLVER_OPENFOAM:
-      if (!mHelper->genOpenFoamSolverScripts(folder)) break;
       mSolverTag = "SolverOpenFOAM";
       mHelper->runSolverOpenFoam(folder);
       break;
     case kvCAE::SOLVER_ELMER:
-      if (!mHelper->genElmerSolverScripts(folder)) break;
       mSolverTag = "SolverElmer";
       mHelper->runSolverElmer(folder);
       break;

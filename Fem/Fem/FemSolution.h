@@ -158,9 +158,13 @@ class FemSolution : public Obj::ProjectObject {
   bool readLogOfState(const QString& folder);
   /// Reads the log of the solver of the tag in the folder and records the solved state.
   void recordLogOf(const std::string& tag, const QString& folder, int physics, int analysis);
+  /// Writes the deck of the solver of the type into the folder; false, with the writer's reason
+  /// on the console, when it is refused. Types whose decks are written on request only write
+  /// nothing and give true.
+  bool writeDeck(kvCAE::eSolverType type, const QString& folder);
   /// Runs the solver of the type on the written folder; its state follows through
   /// updateAfterSolve.
-  void generateAndRun(kvCAE::eSolverType type, const QString& folder);
+  void runSolver(kvCAE::eSolverType type, const QString& folder);
 
   unsigned mSolvedState = 0;
   std::string mSolverTag;

@@ -163,7 +163,26 @@ bool FemSolutionHelper::solverLocation(kvCAE::eSolverType type, QString& locatio
     return false;
   }
   location = prefs->getString(key);
-  return checkExecutable(type, location);
+  if (!checkExecutable(type, location)) return false;
+  // A program missing from the installation would stop the run only after the deck was written
+  // over the last run's.
+  for (const QString& program : installedPrograms(type, location)) {
+    if (checkExecutable(kvCAE::SOLVER_CALCULIX, program)) continue;
+    if (type == kvCAE::SOLVER_OPENRADIOSS)
+      Viraz::MsgConsoleSingleton::Instance().Error("Error: Cannot allocate OpenRadioss solver at %s.\n",
+                                                   program.toUtf8().constData());
+    return false;
+  }
+  return true;
+}
+
+QStringList FemSolutionHelper::installedPrograms(kvCAE::eSolverType type, const QString& home) {
+  switch (type) {
+    case kvCAE::SOLVER_ELMER: return {home + QStringLiteral("/bin/ElmerSolver")};
+    case kvCAE::SOLVER_OPENRADIOSS:
+      return {home + QStringLiteral("/exec/starter_linux64_gf"), home + QStringLiteral("/exec/engine_linux64_gf")};
+    default: return {};
+  }
 }
 
 // --- CalculiX ------------------------------------------------------------------------------

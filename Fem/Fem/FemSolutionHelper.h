@@ -5,6 +5,7 @@
 #include <string>
 
 #include <QString>
+#include <QStringList>
 
 #include "CAEEnums.h"
 #include "Fem/FemModelHelperBase.h"
@@ -32,6 +33,10 @@ class FemSolutionHelper : public FemModelHelperBase {
   /// reason on the console, when the solver cannot run. Types without a program give true
   /// with an empty location.
   static bool solverLocation(kvCAE::eSolverType type, QString& location);
+  /// The programs a solver found below its installation folder `home` runs: Elmer's
+  /// "bin/ElmerSolver", the OpenRadioss "exec/starter_linux64_gf" and "exec/engine_linux64_gf";
+  /// none for the other solvers. solverLocation checks them with the folder.
+  static QStringList installedPrograms(kvCAE::eSolverType type, const QString& home);
   /// False, with the reason on the console, when one of the parts is a beam, a truss or a
   /// layered shell: the CalculiX and Abaqus mesh holds no cross-section data for beams and
   /// trusses and no section for layered shells, so a deck of them would not solve (nor would a

@@ -361,17 +361,10 @@ bool FemSolutionHelper::runPalace(const QString& folder) {
 
 namespace {
 
-// One stage of an OpenRadioss run: the stage's program in the installation `home`, its input in
-// the study folder and the installation's environment. False, with the reason on the console,
-// when the program cannot run.
-bool radiossStage(const QString& folder, const QString& home, const char* programName, const char* input,
+// One stage of an OpenRadioss run: the stage's program (one of the installation's, which
+// solverLocation checked), its input in the study folder and the installation's environment.
+bool radiossStage(const QString& folder, const QString& home, const QString& program, const char* input,
                   FemModelHelperBase::RunSpec& spec) {
-  const QString program = home + QStringLiteral("/exec/") + QLatin1String(programName);
-  if (!FemSolutionHelper::checkExecutable(kvCAE::SOLVER_CALCULIX, program)) {
-    Viraz::MsgConsoleSingleton::Instance().Error("Error: Cannot allocate OpenRadioss solver at %s.\n",
-                                                 program.toUtf8().constData());
-    return false;
-  }
   Viraz::MsgConsoleSingleton::Instance().Message("Run %s to solve the scripts at directory %s\n",
                                                  program.toUtf8().constData(), folder.toUtf8().constData());
   Viraz::PreferenceManager* prefs = Obj::Application::getPrefMgr();
@@ -397,7 +390,8 @@ bool FemSolutionHelper::runSolverRadioss_Starter(const QString& folder) {
   QString home;
   RunSpec spec;
   if (!solverLocation(kvCAE::SOLVER_OPENRADIOSS, home) ||
-      !radiossStage(folder, home, "starter_linux64_gf", "radioss_korvan_0000.rad", spec))
+      !radiossStage(folder, home, installedPrograms(kvCAE::SOLVER_OPENRADIOSS, home).front(), "radioss_korvan_0000.rad",
+                    spec))
     return false;
   // The starter's success is its own run: a starter that did not run stops the chain.
   return runProgram(spec, folder);
@@ -410,7 +404,8 @@ bool FemSolutionHelper::runSolverRadioss_Engine(const QString& folder) {
   QString home;
   RunSpec spec;
   if (!solverLocation(kvCAE::SOLVER_OPENRADIOSS, home) ||
-      !radiossStage(folder, home, "engine_linux64_gf", "radioss_korvan_0001.rad", spec))
+      !radiossStage(folder, home, installedPrograms(kvCAE::SOLVER_OPENRADIOSS, home).back(), "radioss_korvan_0001.rad",
+                    spec))
     return false;
   spec.readerFiles = {QStringLiteral("radioss_korvanT01")};
   return runAndUpdate(spec, folder);
@@ -424,8 +419,7 @@ bool FemSolutionHelper::runSolverElmer(const QString& folder) {
   if (!solverLocation(kvCAE::SOLVER_ELMER, home)) return false;
   // The program of the installation by its full path: a bare name would be looked up in the
   // search path, whose empty entries are the current folder.
-  const QString program = home + QStringLiteral("/bin/ElmerSolver");
-  if (!checkExecutable(kvCAE::SOLVER_CALCULIX, program)) return false;
+  const QString program = installedPrograms(kvCAE::SOLVER_ELMER, home).front();
   const QString input = QDir(folder).filePath(QStringLiteral("elmer_korvan.sif"));
   Viraz::MsgConsoleSingleton::Instance().Message("Run Elmer FEM from %s to solve the script %s\n",
                                                  home.toUtf8().constData(), input.toUtf8().constData());

@@ -1,5 +1,11 @@
 #include "FemUtilities.h"
 
+#include <stdlib.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -48,35 +54,119 @@ bool FemUtilities::isMesherFile(const QString& name) {
          name.startsWith(QLatin1String("Geom"));
 }
 
-bool FemUtilities::deleteSolutionFiles(const QString& folder) {
+namespace {
+
+/// The solver files of earlier runs in the folder: the files of the cleaning patterns but the
+/// mesher's, and Palace's "postpro" folder (or a link of that name).
+QFileInfoList solverEntries(const QString& folder) {
+  QFileInfoList entries;
   QDir dir(folder);
-  if (folder.isEmpty() || !dir.exists()) return true;
+  if (folder.isEmpty() || !dir.exists()) return entries;
   QStringList filters;
-  for (const std::string& p : solutionFilePatterns()) filters << QString::fromStdString(p);
+  for (const std::string& p : FemUtilities::solutionFilePatterns()) filters << QString::fromStdString(p);
   dir.setNameFilters(filters);
   dir.setFilter(QDir::Files | QDir::Hidden | QDir::System);
-  bool ok = true;
-  for (const QFileInfo& info : dir.entryInfoList()) {
-    if (isMesherFile(info.fileName())) continue;
-    if (!QFile::remove(info.absoluteFilePath()) && QFileInfo::exists(info.absoluteFilePath())) {
-      Viraz::MsgConsoleSingleton::Instance().Error("Error: cannot remove the old solver file %s.\n",
-                                                   info.absoluteFilePath().toUtf8().constData());
-      ok = false;
-    }
-  }
+  for (const QFileInfo& info : dir.entryInfoList())
+    if (!FemUtilities::isMesherFile(info.fileName())) entries.append(info);
   // Palace writes its fields below "postpro"; an old folder would stand for a new run's output.
-  QDir postpro(dir.filePath(QStringLiteral("postpro")));
-  const QFileInfo postproInfo(postpro.path());
-  if (postproInfo.isDir() && !postproInfo.isSymLink()) {
-    if (!postpro.removeRecursively()) {
-      Viraz::MsgConsoleSingleton::Instance().Error("Error: cannot remove the old solver folder %s.\n",
-                                                   postpro.path().toUtf8().constData());
+  const QFileInfo postpro(dir.filePath(QStringLiteral("postpro")));
+  if (postpro.isDir() || postpro.isSymLink()) entries.append(postpro);
+  return entries;
+}
+
+/// Renames `from` to `to`; false with the reason in `why`.
+bool moved(const QString& from, const QString& to, std::string& why) {
+  if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) return true;
+  why = std::strerror(errno);
+  return false;
+}
+
+}  // namespace
+
+bool FemUtilities::deleteSolutionFiles(const QString& folder) {
+  bool ok = true;
+  for (const QFileInfo& info : solverEntries(folder)) {
+    const QString path = info.absoluteFilePath();
+    if (info.isDir() && !info.isSymLink()) {
+      if (!QDir(path).removeRecursively()) {
+        Viraz::MsgConsoleSingleton::Instance().Error("Error: cannot remove the old solver folder %s.\n",
+                                                     path.toUtf8().constData());
+        ok = false;
+      }
+    } else if (!QFile::remove(path) && QFileInfo::exists(path)) {
+      Viraz::MsgConsoleSingleton::Instance().Error("Error: cannot remove the old solver file %s.\n",
+                                                   path.toUtf8().constData());
       ok = false;
     }
-  } else if (postproInfo.isSymLink()) {
-    QFile::remove(postpro.path());
   }
   return ok;
+}
+
+FemUtilities::SolutionFilesStash::~SolutionFilesStash() { restore(); }
+
+bool FemUtilities::SolutionFilesStash::stash() {
+  if (mActive) return true;
+  const QFileInfoList entries = solverEntries(mFolder);
+  if (entries.isEmpty()) {
+    mActive = true;
+    return true;
+  }
+  auto& console = Viraz::MsgConsoleSingleton::Instance();
+  // A folder of its own, private, inside the study folder: the files move by renaming, on the
+  // same file system.
+  QByteArray name = QFile::encodeName(QDir(mFolder).filePath(QStringLiteral(".last-run-XXXXXX")));
+  if (!::mkdtemp(name.data())) {
+    const std::string why = std::strerror(errno);
+    console.Error("Error: cannot put the files of the last run aside in %s: %s.\n", mFolder.toUtf8().constData(),
+                  why.c_str());
+    return false;
+  }
+  mStash = QFile::decodeName(name);
+  std::string why;
+  for (const QFileInfo& info : entries) {
+    if (!moved(info.absoluteFilePath(), QDir(mStash).filePath(info.fileName()), why)) {
+      console.Error("Error: cannot put the old solver file %s aside: %s.\n",
+                    info.absoluteFilePath().toUtf8().constData(), why.c_str());
+      moveBack();
+      return false;
+    }
+    mMoved << info.fileName();
+  }
+  mActive = true;
+  return true;
+}
+
+void FemUtilities::SolutionFilesStash::restore() {
+  if (!mActive) return;
+  mActive = false;
+  deleteSolutionFiles(mFolder);
+  if (!mStash.isEmpty()) moveBack();
+}
+
+void FemUtilities::SolutionFilesStash::moveBack() {
+  bool all = true;
+  std::string why;
+  for (const QString& name : mMoved)
+    if (!moved(QDir(mStash).filePath(name), QDir(mFolder).filePath(name), why)) {
+      Viraz::MsgConsoleSingleton::Instance().Error("Error: cannot move the solver file %s of the last run back: %s; "
+                                                   "it stays in %s.\n",
+                                                   name.toUtf8().constData(), why.c_str(), mStash.toUtf8().constData());
+      all = false;
+    }
+  if (all) QDir().rmdir(mStash);
+  mStash.clear();
+  mMoved.clear();
+}
+
+void FemUtilities::SolutionFilesStash::drop() {
+  mActive = false;
+  if (mStash.isEmpty()) return;
+  if (!QDir(mStash).removeRecursively())
+    Viraz::MsgConsoleSingleton::Instance().Warning("Warning: the solver files of the last run could not all be "
+                                                   "removed from %s.\n",
+                                                   mStash.toUtf8().constData());
+  mStash.clear();
+  mMoved.clear();
 }
 
 std::string FemUtilities::lostEntity(const std::vector<Obj::ProjectObject*>& objects,

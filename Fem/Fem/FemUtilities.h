@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include "CAEEnums.h"
 #include "MeshEnums.h"
@@ -32,6 +33,34 @@ class FemUtilities {
   static bool deleteSolutionFiles(const QString& folder);
   /// The file-name patterns of the cleaning, matched without regard to letter case.
   static const std::vector<std::string>& solutionFilePatterns();
+
+  /// The solver files of the last run (those deleteSolutionFiles removes) moved aside, into a
+  /// private folder inside the study folder, while the deck of a new run is written: a deck that
+  /// is written lets them go (`drop`), a refused one gets the folder back as it was (`restore`,
+  /// also when the stash goes out of scope without either).
+  class SolutionFilesStash {
+   public:
+    explicit SolutionFilesStash(const QString& folder) : mFolder(folder) {}
+    ~SolutionFilesStash();
+    SolutionFilesStash(const SolutionFilesStash&) = delete;
+    SolutionFilesStash& operator=(const SolutionFilesStash&) = delete;
+    /// Moves the files aside; false, with the reason on the console and the folder as it was,
+    /// when one of them cannot be moved.
+    bool stash();
+    /// Removes the solver files written since `stash`, and moves the stashed ones back.
+    void restore();
+    /// Deletes the stashed files.
+    void drop();
+
+   private:
+    /// Moves the stashed files back into the folder, and removes the stash when all went.
+    void moveBack();
+
+    QString mFolder;
+    bool mActive = false;  // stashed, and neither dropped nor restored yet
+    QString mStash;        // the stash folder, empty when the folder held no solver file
+    QStringList mMoved;    // the names moved into it
+  };
   /// Whether the cleaning keeps a file of that name (the mesher's files).
   static bool isMesherFile(const QString& name);
 

@@ -192,9 +192,10 @@ class SolveTest : public femstand::FemTest {
     femstand::FemTest::TearDown();
   }
 
-  /// The bar fixed at its base and pressed on its end face with 10 MPa, in the unit system;
-  /// or, with `thermal`, held at 100 degrees Celsius at its base and cooled by a film of
-  /// 1 W/(m^2 K) at 20 degrees on its end face.
+  /// The bar fixed at its base and pressed on its end face with 10 MPa, in the unit system (with
+  /// `heldOnly`, fixed in all six components and not pressed: a case every deck takes); or, with
+  /// `thermal`, held at 100 degrees Celsius at its base and cooled by a film of 1 W/(m^2 K) at 20
+  /// degrees on its end face.
   CAESet* makeCase() {
     if (thermal) return makeThermalCase();
     static std::vector<std::unique_ptr<ccxTest::DeckMaterial>> materials;  // cases keep them
@@ -202,9 +203,11 @@ class SolveTest : public femstand::FemTest {
     CAESet* set = ccxTest::barCase(unitSystem, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC},
                                    materials.back().get());
     CAEBC* base = condition(ccxTest::Base, "Fixed", BC_FIXED_SUPPORT);
-    base->addStep(0, 0.0, std::vector<bool>{true, true, true}, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
-    base->addStep(1, 1.0, std::vector<bool>{true, true, true}, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+    const std::size_t held = heldOnly ? 6 : 3;
+    base->addStep(0, 0.0, std::vector<bool>(held, true), std::vector<double>(held, 0.0), kvGph::ConditionStepValue);
+    base->addStep(1, 1.0, std::vector<bool>(held, true), std::vector<double>(held, 0.0), kvGph::ConditionStepValue);
     set->bcSet->addBC(base);
+    if (heldOnly) return set;
     CAEBC* pressure = condition(ccxTest::Top, "Pressure", BC_PRESSURE);
     const double p = 10e6 * stress;
     pressure->addStep(0, 0.0, std::vector<bool>{true}, {0.0}, kvGph::ConditionStepValue);
@@ -271,6 +274,7 @@ class SolveTest : public femstand::FemTest {
   unsigned unitSystem = 1;
   double length = 1.0, stress = 1.0, power = 1.0;
   bool thermal = false;
+  bool heldOnly = false;
   const double a = 0.1, L = 1.0, E = 210e9;
   const int n = 10;
 };
@@ -843,6 +847,47 @@ TEST_F(SolveTest, EverySolverRunGetsItsArgumentsTheStudyFolderAndACleanedEnviron
   prefs->set(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS, true);
 }
 
+// An installation folder that lacks a program of its solver (Elmer's "bin/ElmerSolver", the
+// OpenRadioss engine beside its starter) stops the solve before anything changes: the last
+// run's results and state stay, and no stage of the solver runs.
+TEST_F(SolveTest, AnInstallationWithoutItsProgramChangesNothing) {
+  heldOnly = true;  // a case both decks take
+  const fs::path study = studyFolder;
+  const fs::path elmer = installation(fs::path(folder) / "elmer", {"bin/ElmerGrid"});
+  const fs::path radioss = installation(fs::path(folder) / "radioss", {"exec/starter_linux64_gf"});
+  struct Case {
+    const char* name;
+    long solver;
+    Viraz::KV_SETTING key;
+    fs::path home;
+    fs::path missing;
+  };
+  for (const Case& c : {Case{"Elmer", 2, Viraz::KV_SETTING::KV_SOLVER_ELMER_HOME, elmer, elmer / "bin/ElmerSolver"},
+                        Case{"OpenRadioss", 4, Viraz::KV_SETTING::KV_SOLVER_OPENRADIOSS_DIR, radioss,
+                             radioss / "exec/engine_linux64_gf"}}) {
+    SCOPED_TRACE(c.name);
+    settings->Solver.set_value(1L);
+    markReady();
+    placeStatusSource();
+    useStandIn({"copy good.src calculix_korvan.sta"});
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), SOLVED_CALCULIX) << errors();
+    std::ofstream(study / "calculix_korvan.frd") << "results of the last run";
+    const std::string lastRecord = text(study / "standin.txt");
+    prefs->set(c.key, QString::fromStdString(c.home.string()));
+    settings->Solver.set_value(c.solver);
+    markReady();
+    const int state = solution->getSolvedState();
+    console.errors.clear();
+    solution->solve();
+    EXPECT_TRUE(console.anyErrorContains("Cannot allocate solver at " + c.missing.string())) << errors();
+    EXPECT_EQ(solution->getSolvedState(), state);
+    EXPECT_EQ(text(study / "calculix_korvan.frd"), "results of the last run");
+    EXPECT_EQ(text(study / "standin.txt"), lastRecord);
+    EXPECT_NE(kvRst::GetResultHub().getResultObject(solution->getObjectId()), nullptr);
+  }
+}
+
 TEST_F(SolveTest, AStarterThatCannotRunStopsTheOpenRadiossChain) {
   settings->Solver.set_value(4L);
   markReady();
@@ -1046,6 +1091,150 @@ TEST_F(SolveTest, ARefusedDeckStartsNoSolver) {
   EXPECT_FALSE(fs::exists(fs::path(studyFolder) / "standin.txt"));
   EXPECT_EQ(solution->getSolvedState(), SOLVED_NONE);
   EXPECT_FALSE(solvedMessage());
+}
+
+}  // namespace
+
+namespace {
+
+/// Everything below the folder, by its path relative to it: a file with its text, a folder
+/// with "<folder>".
+std::map<std::string, std::string> folderContents(const fs::path& root) {
+  std::map<std::string, std::string> contents;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
+    contents[fs::relative(entry.path(), root).string()] = entry.is_directory() ? "<folder>" : text(entry.path());
+  return contents;
+}
+
+/// The paths that were added, removed or changed from `before` to `after`, one a line.
+std::string changedPaths(const std::map<std::string, std::string>& before,
+                         const std::map<std::string, std::string>& after) {
+  std::string changed;
+  for (const auto& [path, content] : after)
+    if (!before.count(path)) changed += "added " + path + "\n";
+    else if (before.at(path) != content) changed += "changed " + path + "\n";
+  for (const auto& [path, content] : before)
+    if (!after.count(path)) changed += "removed " + path + "\n";
+  return changed;
+}
+
+// A solve whose deck the writer refuses (here: a case whose units are not known) leaves the last
+// solve as it was: its decks and results in the study folder, nothing new beside it, its results
+// in the hub, its solved state, solver tag and deck unit system. The solve says it failed and
+// why. The next solve writes its deck and runs.
+TEST_F(SolveTest, ARefusedDeckLeavesTheLastSolveAsItWas) {
+  const fs::path radioss = installation(fs::path(folder) / "radioss", {"exec/starter_linux64_gf", "exec/engine_linux64_gf"});
+  const fs::path elmer = installation(fs::path(folder) / "elmer", {"bin/ElmerSolver"});
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_OPENRADIOSS_DIR, QString::fromStdString(radioss.string()));
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_ELMER_HOME, QString::fromStdString(elmer.string()));
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_PALACE_FILE, QStringLiteral(KORVAN_STANDIN));
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_SU2_FILE, QStringLiteral(KORVAN_STANDIN));
+  Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_STANDIN));
+  struct Case {
+    const char* name;
+    long solver;
+    const char* reason;
+    std::string program;  // what the next solve runs (none: the bar is no case of that solver)
+    const char* output;   // what it writes there
+    int solved;           // and the state it ends in
+    bool heldOnly;        // whether the next solve's case only holds the bar
+  };
+  const std::vector<Case> cases = {
+      {"CalculiX", 1, "cannot write the CalculiX input", KORVAN_STANDIN, "copy good.src calculix_korvan.sta",
+       SOLVED_CALCULIX, false},
+      // The Elmer input has no card for the pressure, nor the OpenRadioss starter deck, whose
+      // fixed support holds the rotations too: their next solves hold the bar only.
+      {"Elmer", 2, "cannot write the Elmer input", (elmer / "bin/ElmerSolver").string(), "write elmer_korvan.result",
+       SOLVED_ELMER, true},
+      // The stand-in's files are no FrontISTR log and no OpenRadioss time history: the runs end,
+      // and their logs do not read.
+      {"FrontISTR", 3, "cannot write the FrontISTR input", KORVAN_STANDIN, "write 0.log", SOLVED_FAILED, false},
+      {"OpenRadioss", 4, "cannot write the OpenRadioss starter input", (radioss / "exec/engine_linux64_gf").string(),
+       "write radioss_korvanT01", SOLVED_FAILED, true},
+      {"Palace", 5, "cannot write the Palace input", "", "", 0, false},
+      {"SU2", 6, "cannot write the SU2 input", "", "", 0, false},
+  };
+  const fs::path study = studyFolder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The last solve: a CalculiX run, its results read, beside the decks and outputs of other
+    // solvers' runs before it.
+    settings->Solver.set_value(1L);
+    markReady();
+    useSystem(1);
+    placeStatusSource();
+    useStandIn({"copy good.src calculix_korvan.sta"});
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), SOLVED_CALCULIX) << errors();
+    for (const char* name :
+         {"hecmw_ctrl.dat", "fstr_korvan.cnt", "elmer_korvan.sif", "mesh.nodes", "radioss_korvan_0000.rad", "radioss_korvan.inc"})
+      std::ofstream(study / name) << "deck of the run before: " << name << "\n";
+    fs::create_directories(study / "postpro");
+    std::ofstream(study / "postpro" / "field.vtu") << "field of the run before\n";
+    const std::map<std::string, std::string> before = folderContents(study), beside = folderContents(study.parent_path());
+
+    // A change of solver leaves the results obsolete: the refused solve keeps that too.
+    settings->Solver.set_value(c.solver);
+    const int state = solution->getSolvedState(), objectState = solution->getObjectState();
+    EXPECT_EQ(state, SOLVED_OUTDATED);
+    markReady();
+    useSystem(0);
+    prefs->set(Viraz::KV_SETTING::KV_SOLVER_CALCULIX_FILE, QStringLiteral(KORVAN_STANDIN));
+    console.logs.clear();
+    console.errors.clear();
+    solution->solve();
+    EXPECT_TRUE(console.anyErrorContains(c.reason)) << errors();
+    EXPECT_TRUE(console.anyErrorContains("case are not known")) << errors();
+    EXPECT_TRUE(console.anyErrorContains("nothing was solved")) << errors();
+    EXPECT_FALSE(solvedMessage());
+    EXPECT_EQ(changedPaths(before, folderContents(study)), "");
+    EXPECT_EQ(changedPaths(beside, folderContents(study.parent_path())), "");
+    EXPECT_EQ(solution->getSolvedState(), state);
+    EXPECT_EQ(solution->getObjectState(), objectState);
+    EXPECT_EQ(solution->getSolverTag(), "SolverCalculiX");
+    EXPECT_EQ(solution->getDeckUnitSystem(), 1);
+    kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+    double time = 0.0;
+    EXPECT_TRUE(result && result->getTimeFreq(1, time));
+    EXPECT_EQ(time, 1.0);
+
+    // The next solve, in units the writer knows: its own files only, and its run.
+    if (c.program.empty()) continue;
+    useSystem(1);
+    heldOnly = c.heldOnly;
+    markReady();
+    useStandIn({c.output});
+    console.errors.clear();
+    solution->solve();
+    EXPECT_EQ(solution->getSolvedState(), c.solved) << errors();
+    const Record r = readRecord(study / "standin.txt");
+    ASSERT_FALSE(r.args.empty()) << errors();
+    EXPECT_EQ(r.args[0], c.program);
+    for (const char* old : {"hecmw_ctrl.dat", "elmer_korvan.sif", "mesh.nodes", "radioss_korvan_0000.rad"})
+      EXPECT_FALSE(fs::exists(study / old) && text(study / old).find("before") != std::string::npos) << old;
+    EXPECT_FALSE(fs::exists(study / "postpro"));
+    heldOnly = false;
+  }
+}
+
+// A first solve, in a folder without a run before it, whose Elmer mesh cannot be written after
+// its input file was: the refused solve leaves none of its files behind.
+TEST_F(SolveTest, ARefusedFirstSolveLeavesNoFileOfItsDeck) {
+  const fs::path elmer = installation(fs::path(folder) / "elmer", {"bin/ElmerSolver"});
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_ELMER_HOME, QString::fromStdString(elmer.string()));
+  settings->Solver.set_value(2L);
+  heldOnly = true;
+  markReady();
+  auto& hooks = Fem::KeyObjectHooks::instance();
+  hooks.writeSolverMesh = [](Obj::ProjectObject&, const std::string&, int, const void*) { return false; };
+  const fs::path study = studyFolder;
+  fs::create_directories(study);
+  const std::map<std::string, std::string> before = folderContents(study);
+  solution->solve();
+  EXPECT_TRUE(console.anyErrorContains("cannot write the solver mesh")) << errors();
+  EXPECT_TRUE(console.anyErrorContains("nothing was solved")) << errors();
+  EXPECT_EQ(changedPaths(before, folderContents(study)), "");
+  EXPECT_EQ(solution->getSolvedState(), SOLVED_NONE);
 }
 
 }  // namespace
