@@ -49,6 +49,8 @@
 #include "Fem/MdMeshGroup.h"
 #include "Fem/MdMeshGroupHelper.h"
 #include "Fem/MdMeshSettings.h"
+#include "Fem/MdRstAtomVector.h"
+#include "ResultObject.h"
 #include "FEDisplayMesh.h"
 #include "MeshHypSettings.h"
 #include "Fem/MdSolution.h"
@@ -1887,6 +1889,45 @@ TEST_F(MdRunTest, AStudyOfTwoLoadStepsRunsThroughBoth) {
   EXPECT_DOUBLE_EQ(table->getDblValByRowColumn(table->rowCount() - 1, 0), 20.0);
   const std::string dump = femtest::fileText((projectFolder() + "/korvan_dump.lmps").toStdString());
   EXPECT_NE(dump.rfind("ITEM: TIMESTEP\n20\n"), std::string::npos) << dump.substr(0, 200);
+}
+
+// An atom result picked by time shows the thermo row, and so the frame, of the simulated time
+// nearest it: the sets of a run are its rows, at the times LAMMPS logged. The load step of the
+// nearest end time stood for the set, so that every time of a study of two steps showed set 1 or
+// set 2 (steps 1 and 2 of the run), the study's end included.
+TEST_F(MdRunTest, AnAtomResultPickedByTimeShowsTheRowOfThatTime) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  addLatticeBox(3.0);
+  ljSettings(0.05);
+  settings->NumberOfSteps.set_value(2L);
+  ASSERT_TRUE(settings->setEndTime(2, 0.15));
+  fixedSteps(0.05, 10);  // step 1: 10 of 0.005; step 2 (0.1 long): 10 of 0.01
+  addNve();
+  auto* atoms = dynamic_cast<Md::MdRstAtomVector*>(md->add_object("Md::MdRstAtomVector", "Atoms"));
+  ASSERT_NE(atoms, nullptr);
+  solution->Member.add_value(atoms);
+  atoms->setParent(solution);
+  md->check_input();
+  femtest::ConsoleCapture console;
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 41) << (console.errors.empty() ? "" : console.errors.front());
+  // A row per step: steps 0 to 10 of the first run, 10 to 20 of the second.
+  const kvRst::ResultObject* rows = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+  ASSERT_NE(rows, nullptr);
+  ASSERT_EQ(rows->getNumSteps(), 22);
+  atoms->ResultBy.set_value(1L);
+  struct Case {
+    double time;
+    unsigned set;
+    double step;
+  };
+  for (const Case& c : {Case{0.15, 21, 20}, Case{0.0, 0, 0}, Case{0.0301, 6, 6}, Case{0.05, 10, 10},
+                        Case{0.1, 16, 15}, Case{0.5, 21, 20}}) {
+    SCOPED_TRACE(c.time);
+    atoms->Time.set_value(c.time);
+    ASSERT_EQ(atoms->getResultSetNumber(), c.set);
+    EXPECT_EQ(rows->getDataSetBySetNum(c.set)->get_log_value("Step"), c.step);
+  }
 }
 
 // Each load step runs in the substeps or the time step of its own row of the step table, whichever
