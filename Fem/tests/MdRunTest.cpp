@@ -579,7 +579,15 @@ TEST_F(MdRunTest, LogTableOfAnIdealGasRunByLammpsObeysTheGasLaw) {
   const unsigned id = solution->getObjectId();
   kvCAE::GetCaeHub()->setCAE(md->getProjectId(), new kvCAE::CAESet(md->getProjectId(), kvCAE::DOC_MD));
   const int atoms = 50;
-  for (const char* style : {"real", "metal"}) {
+  struct Style {
+    const char* name;
+    long index;     // of the project's "Units"
+    double metres;  // per length unit
+  };
+  // Every style with units: the box is 20 length units wide.
+  for (const Style& s : {Style{"real", 1, 1e-10}, Style{"metal", 2, 1e-10}, Style{"si", 3, 1.0}, Style{"cgs", 4, 0.01},
+                         Style{"electron", 5, 5.29177210903e-11}, Style{"micro", 6, 1e-6}, Style{"nano", 7, 1e-9}}) {
+    const std::string style = s.name;
     SCOPED_TRACE(style);
     const std::string folder = root + "/gas-" + style;
     fs::create_directories(folder);
@@ -592,7 +600,7 @@ TEST_F(MdRunTest, LogTableOfAnIdealGasRunByLammpsObeysTheGasLaw) {
                                                "thermo 10\nrun 20\n");
     const std::string command = "cd '" + folder + "' && /usr/bin/lmp -in in.gas -log log.lammps -screen none";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    md->Units.set_value(std::string(style) == "real" ? 1L : 2L);
+    md->Units.set_value(s.index);
     hub.clear(id);
     solution->resetGphEditorData();
     ASSERT_TRUE(solution->getHelper()->readLammpsLog(QString::fromStdString(folder)));
@@ -604,7 +612,8 @@ TEST_F(MdRunTest, LogTableOfAnIdealGasRunByLammpsObeysTheGasLaw) {
     const double T = valueOf(*table, 8), kinetic = valueOf(*table, 3007), P = valueOf(*table, 13),
                  V = valueOf(*table, 138);
     EXPECT_NEAR(T, 300.0, 1e-6);
-    EXPECT_NEAR(V, 8000e-30, 1e-36);
+    const double edge = 20.0 * s.metres;
+    EXPECT_NEAR(V, edge * edge * edge, edge * edge * edge * 1e-12);
     EXPECT_NEAR(kinetic, (3.0 * atoms - 3.0) / 2.0 * 1.380649e-23 * T, kinetic * 1e-5);
     EXPECT_NEAR(P * V, 2.0 / 3.0 * kinetic, kinetic * 1e-6);
   }
