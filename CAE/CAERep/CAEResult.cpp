@@ -66,7 +66,9 @@ bool CAEResult::writeToLammps(std::ofstream& deck, const std::string& folder) {
   if (!CAETools::isQuotableFolder(folder) || outputFrequency == 0) return false;
   const std::string f = std::to_string(outputFrequency);
   auto line = [&deck](const std::string& text) { deck << text << "\n" << std::flush; };
-  line("thermo_style custom step temp pe ke etotal press vol");
+  // "time" gives each row the simulated time it stands at: the step count alone is no time once a
+  // load step runs in another time step.
+  line("thermo_style custom step time temp pe ke etotal press vol");
   line("thermo       " + f);
   line("");
   std::string dump = "dump        korvanDump all custom " + f + " \"" + folder + "/korvan_dump.lmps\" id type x y z vx vy vz";

@@ -1,5 +1,8 @@
 #include "Fem/MdRun.h"
 
+#include <cmath>
+
+#include "CResultHub.h"
 #include "Fem/FemResultSupport.h"
 #include "Fem/MdKeyObjectHooks.h"
 #include "Fem/MdMeshGroup.h"
@@ -8,6 +11,7 @@
 #include "Fem/MdStudy.h"
 #include "Fem/ProjectMd.h"
 #include "Fem/ProjectMdHelper.h"
+#include "ResultObject.h"
 
 namespace Md {
 
@@ -46,6 +50,26 @@ void initMdRun() {
     const auto* md = dynamic_cast<const ProjectMd*>(&project);
     MdStudy* study = md ? md->getMdStudy() : nullptr;
     if (!study) return false;
+    // The sets of a run are its thermo rows, each at the simulated time LAMMPS logged for it
+    // (in LAMMPS's time unit, as the study's times are): the row nearest the time, the first of
+    // two at one time. The study's end times number its load steps, which are no rows.
+    if (const Obj::ProjectObject* solution = md->getSolution())
+      if (const kvRst::ResultObject* rows = kvRst::GetResultHub().getResultObject(solution->getObjectId())) {
+        bool found = false;
+        double nearest = 0.0;
+        for (const auto& [number, row] : rows->getSets()) {
+          if (!row) continue;
+          const auto& logged = row->get_log_values();
+          const auto elapsed = logged.find("Time");
+          if (elapsed == logged.end() || !std::isfinite(elapsed->second)) continue;
+          const double distance = std::abs(elapsed->second - time);
+          if (found && !(distance < nearest)) continue;
+          found = true;
+          nearest = distance;
+          set = number;
+        }
+        if (found) return true;
+      }
     set = study->findClosedResultSet(time);
     return true;
   };

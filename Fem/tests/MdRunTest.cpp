@@ -49,6 +49,8 @@
 #include "Fem/MdMeshGroup.h"
 #include "Fem/MdMeshGroupHelper.h"
 #include "Fem/MdMeshSettings.h"
+#include "Fem/MdRstAtomVector.h"
+#include "ResultObject.h"
 #include "FEDisplayMesh.h"
 #include "MeshHypSettings.h"
 #include "Fem/MdSolution.h"
@@ -577,7 +579,15 @@ TEST_F(MdRunTest, LogTableOfAnIdealGasRunByLammpsObeysTheGasLaw) {
   const unsigned id = solution->getObjectId();
   kvCAE::GetCaeHub()->setCAE(md->getProjectId(), new kvCAE::CAESet(md->getProjectId(), kvCAE::DOC_MD));
   const int atoms = 50;
-  for (const char* style : {"real", "metal"}) {
+  struct Style {
+    const char* name;
+    long index;     // of the project's "Units"
+    double metres;  // per length unit
+  };
+  // Every style with units: the box is 20 length units wide.
+  for (const Style& s : {Style{"real", 1, 1e-10}, Style{"metal", 2, 1e-10}, Style{"si", 3, 1.0}, Style{"cgs", 4, 0.01},
+                         Style{"electron", 5, 5.29177210903e-11}, Style{"micro", 6, 1e-6}, Style{"nano", 7, 1e-9}}) {
+    const std::string style = s.name;
     SCOPED_TRACE(style);
     const std::string folder = root + "/gas-" + style;
     fs::create_directories(folder);
@@ -590,7 +600,7 @@ TEST_F(MdRunTest, LogTableOfAnIdealGasRunByLammpsObeysTheGasLaw) {
                                                "thermo 10\nrun 20\n");
     const std::string command = "cd '" + folder + "' && /usr/bin/lmp -in in.gas -log log.lammps -screen none";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    md->Units.set_value(std::string(style) == "real" ? 1L : 2L);
+    md->Units.set_value(s.index);
     hub.clear(id);
     solution->resetGphEditorData();
     ASSERT_TRUE(solution->getHelper()->readLammpsLog(QString::fromStdString(folder)));
@@ -602,7 +612,8 @@ TEST_F(MdRunTest, LogTableOfAnIdealGasRunByLammpsObeysTheGasLaw) {
     const double T = valueOf(*table, 8), kinetic = valueOf(*table, 3007), P = valueOf(*table, 13),
                  V = valueOf(*table, 138);
     EXPECT_NEAR(T, 300.0, 1e-6);
-    EXPECT_NEAR(V, 8000e-30, 1e-36);
+    const double edge = 20.0 * s.metres;
+    EXPECT_NEAR(V, edge * edge * edge, edge * edge * edge * 1e-12);
     EXPECT_NEAR(kinetic, (3.0 * atoms - 3.0) / 2.0 * 1.380649e-23 * T, kinetic * 1e-5);
     EXPECT_NEAR(P * V, 2.0 / 3.0 * kinetic, kinetic * 1e-6);
   }
@@ -1887,6 +1898,45 @@ TEST_F(MdRunTest, AStudyOfTwoLoadStepsRunsThroughBoth) {
   EXPECT_DOUBLE_EQ(table->getDblValByRowColumn(table->rowCount() - 1, 0), 20.0);
   const std::string dump = femtest::fileText((projectFolder() + "/korvan_dump.lmps").toStdString());
   EXPECT_NE(dump.rfind("ITEM: TIMESTEP\n20\n"), std::string::npos) << dump.substr(0, 200);
+}
+
+// An atom result picked by time shows the thermo row, and so the frame, of the simulated time
+// nearest it: the sets of a run are its rows, at the times LAMMPS logged. The load step of the
+// nearest end time stood for the set, so that every time of a study of two steps showed set 1 or
+// set 2 (steps 1 and 2 of the run), the study's end included.
+TEST_F(MdRunTest, AnAtomResultPickedByTimeShowsTheRowOfThatTime) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  addLatticeBox(3.0);
+  ljSettings(0.05);
+  settings->NumberOfSteps.set_value(2L);
+  ASSERT_TRUE(settings->setEndTime(2, 0.15));
+  fixedSteps(0.05, 10);  // step 1: 10 of 0.005; step 2 (0.1 long): 10 of 0.01
+  addNve();
+  auto* atoms = dynamic_cast<Md::MdRstAtomVector*>(md->add_object("Md::MdRstAtomVector", "Atoms"));
+  ASSERT_NE(atoms, nullptr);
+  solution->Member.add_value(atoms);
+  atoms->setParent(solution);
+  md->check_input();
+  femtest::ConsoleCapture console;
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 41) << (console.errors.empty() ? "" : console.errors.front());
+  // A row per step: steps 0 to 10 of the first run, 10 to 20 of the second.
+  const kvRst::ResultObject* rows = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+  ASSERT_NE(rows, nullptr);
+  ASSERT_EQ(rows->getNumSteps(), 22);
+  atoms->ResultBy.set_value(1L);
+  struct Case {
+    double time;
+    unsigned set;
+    double step;
+  };
+  for (const Case& c : {Case{0.15, 21, 20}, Case{0.0, 0, 0}, Case{0.0301, 6, 6}, Case{0.05, 10, 10},
+                        Case{0.1, 16, 15}, Case{0.5, 21, 20}}) {
+    SCOPED_TRACE(c.time);
+    atoms->Time.set_value(c.time);
+    ASSERT_EQ(atoms->getResultSetNumber(), c.set);
+    EXPECT_EQ(rows->getDataSetBySetNum(c.set)->get_log_value("Step"), c.step);
+  }
 }
 
 // Each load step runs in the substeps or the time step of its own row of the step table, whichever

@@ -284,6 +284,12 @@ void ResultDataSet::SetUseFullMesh(bool on) {
 }
 
 bool ResultDataSet::updateTimeFreqLammps(double lastStep, double span) {
+  // The row's simulated time, where LAMMPS logged it, is the set's time: the steps give one only
+  // for a run of one time step from step 0 that ends at the span.
+  if (const auto elapsed = logValues.find("Time"); elapsed != logValues.end()) {
+    time = elapsed->second;
+    return true;
+  }
   if (lastStep == 0.0) return false;
   auto it = logValues.find("Step");
   if (it == logValues.end()) return false;

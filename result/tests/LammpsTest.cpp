@@ -711,3 +711,37 @@ TEST(Lammps, DumpFramesPairWithTheLogRowsOfTheirSteps) {
   ASSERT_TRUE(bare.getResultMesh(3, &mesh));
   EXPECT_EQ(mesh->getNodes()[0]->x(), dumpFrames(dir / "korvan_dump.lmps").at(3).second.at(1)[0]);
 }
+
+TEST(Lammps, ARowWithTheElapsedTimeIsASetOfThatTime) {
+  // LAMMPS's "time" column is the simulated time of each row, whatever the time steps of the
+  // runs before it (here 0.005, then 0.002, then steps counted from 0 again): each set stands at
+  // that time, before and after the dump's frames are read, where a set had the row's step
+  // count and then its step over the log's last step (the row of step 20 at 0.1 stood at 20, then
+  // at 2.0, the log ending at step 10).
+  const auto dir = smallRun("elapsed", "thermo_style custom step time temp pe\ntimestep 0.005\nrun 20\n"
+                                       "timestep 0.002\nrun 15\nreset_timestep 0\nrun 10\n");
+  const auto rows = thermoRows(dir / "log.lammps");
+  ASSERT_EQ(rows.size(), 8u);
+  EXPECT_DOUBLE_EQ(rows[2].at("Time"), 0.1);
+  EXPECT_DOUBLE_EQ(rows.back().at("Time"), 0.15);
+  EXPECT_EQ(rows.back().at("Step"), 10.0);
+  auto expectTimes = [&](const std::vector<double>& times) {
+    ASSERT_EQ(times.size(), rows.size());
+    for (std::size_t n = 0; n < rows.size(); ++n) EXPECT_EQ(times[n], rows[n].at("Time")) << n;
+  };
+  ResultObject o;
+  ASSERT_TRUE(LammpsLogIO().read(q(dir / "log.lammps"), &o));
+  std::vector<double> times;
+  o.get_times(times);
+  expectTimes(times);
+
+  CResultHub hub;
+  hub.createResultObjectIfNeed(1, RESULT_OBJECT_SOLUTION);
+  ASSERT_TRUE(hub.read_log_file(LOG_LAMMPS, 1, nullptr, q(dir / "log.lammps")));
+  ASSERT_TRUE(hub.read_visual_files(q(dir / "korvan_dump.lmps"), RST_LAMMPS_DUMP, 2, kvCAE::ANALYSIS_TRANSIENT,
+                                    hub.getResultObject(1)));
+  kvMsh::FEDisplayMesh* mesh = nullptr;
+  ASSERT_TRUE(hub.fetch_result_mesh(1, 7, RST_LAMMPS_DUMP, kvCAE::ANALYSIS_TRANSIENT, q(dir), &mesh));
+  ASSERT_TRUE(hub.get_times(1, times));
+  expectTimes(times);
+}

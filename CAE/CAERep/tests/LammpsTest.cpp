@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <regex>
 #include <sstream>
 
@@ -515,6 +517,41 @@ TEST(LammpsDeck, EveryLoadStepRunsToItsEndTime) {
   }
 }
 
+// Every thermo row of the log carries the simulated time it stands at, over load steps of
+// different time steps: the rows gave only their step count, which is no time once a step's
+// time step differs from the first (step 4 stands at 0.03, not 4 x 0.005).
+TEST(LammpsDeck, EveryThermoRowLogsItsSimulatedTime) {
+  SubstepData substeps;
+  substeps.autoTimeStepping = 2;
+  substeps.defineBy = 0;
+  substeps.initialSubsteps = 2;
+  std::string input;
+  const std::string log = runOverSteps("elapsed", substeps, {0.01, 0.03, 0.04}, input);
+  // The time at each step of the three load steps of 2 steps each: 0.005, 0.01, 0.005 long.
+  auto elapsed = [](long step) {
+    return step <= 2 ? 0.005 * step : step <= 4 ? 0.01 + 0.01 * (step - 2) : 0.03 + 0.005 * (step - 4);
+  };
+  std::istringstream lines(log);
+  std::vector<std::string> columns;
+  std::size_t rows = 0;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::vector<std::string> tokens{std::istream_iterator<std::string>(words), {}};
+    if (!tokens.empty() && tokens[0] == "Step") {
+      columns = tokens;
+      continue;
+    }
+    if (line.rfind("Loop time", 0) == 0) columns.clear();
+    if (columns.empty() || tokens.size() != columns.size()) continue;
+    const auto time = std::find(columns.begin(), columns.end(), "Time");
+    ASSERT_NE(time, columns.end()) << line;
+    const long step = std::stol(tokens[0]);
+    EXPECT_NEAR(std::stod(tokens[std::size_t(time - columns.begin())]), elapsed(step), 1e-12) << line;
+    ++rows;
+  }
+  EXPECT_EQ(rows, 9u) << log;  // steps 0 to 6, the first of each later run logged twice
+}
+
 // A program-controlled study runs its thousand time steps per load step over the step's
 // length: the time step of 0.1 that the settings hold for it took every study a hundred time
 // units, whatever its end time, and lost the atoms of a Lennard-Jones liquid on the way.
@@ -579,9 +616,10 @@ TEST(LammpsDeck, AThermostatRampsOnceOverAllLoadSteps) {
       << input;
   const std::string log = lmpLog(dir);
   ASSERT_FALSE(HasFailure());
-  // Half way through the study the bath stands half way up its ramp.
+  // Half way through the study the bath stands half way up its ramp (the row's step, time and
+  // temperature).
   std::smatch row;
-  ASSERT_TRUE(std::regex_search(log, row, std::regex("\n +500 +(\\S+) "))) << log;
+  ASSERT_TRUE(std::regex_search(log, row, std::regex("\n +500 +0\\.5 +(\\S+) "))) << log;
   EXPECT_NEAR(std::stod(row[1]), 1.5, 0.15) << log;
 }
 
