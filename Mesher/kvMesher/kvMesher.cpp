@@ -78,9 +78,15 @@ std::string executableDirectory() {
   return error ? std::string() : self.parent_path().string();
 }
 
-// Whether the regions can be given to a mesher at all (the input's own check, which the hub
-// repeats): returns false with the reason for the first region that cannot.
-bool regionsCanBeMeshed(const kvMsh::MeshInputData& data, std::string& why) {
+// Whether the script can be given to a mesher at all (the input's own check, which the hub
+// repeats): returns false with the reason, for the first region that cannot be meshed.
+bool scriptCanBeMeshed(const kvMsh::MeshInputData& data, std::string& why) {
+  // The shape-to-mesh file names the mesh group its parts are read back under; 0 is no group,
+  // and the mesh file reader refuses a file that names none.
+  if (data.meshId == 0) {
+    why = "the script names no mesh group (\"meshId\" is 0)";
+    return false;
+  }
   // A script without regions has nothing to mesh, and no part files to write.
   if (data.regions.empty()) {
     why = "the script has no regions";
@@ -196,7 +202,7 @@ int runScript(const std::string& workingDirectory, const std::string& inputFileN
     if (!setOCCTLengthUnit(unit)) return stop(ExitLengthUnitRefused, refused);
   }
 
-  if (std::string why; !regionsCanBeMeshed(data, why))
+  if (std::string why; !scriptCanBeMeshed(data, why))
     return stop(ExitMeshingFailed,
                 "Meshing failed: " + codeText(kvMsh::FEM_MESH_INVALID_INPUT) + ": " + why + ".");
   if (const std::string why = shape2MeshNameProblem(data.s2mfile, workingDirectory, inputFileName);

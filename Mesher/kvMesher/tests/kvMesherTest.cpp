@@ -223,6 +223,14 @@ TEST(kvMesherScripts, RefusedScriptsAndUnitsStopBeforeMeshing) {
        },
        2,
        "Error: Meshing failed: Invalid mesh input data. (code 9): the script has no regions.\n"},
+      // The mesh group is what the part files are read back under: a script that names none
+      // gave files that the mesh file reader refuses (code 17).
+      {"mesh id 0", [](Json::Value& v) { v["meshId"] = 0; }, 2,
+       "Error: Meshing failed: Invalid mesh input data. (code 9): the script names no mesh "
+       "group (\"meshId\" is 0).\n"},
+      {"no mesh id", [](Json::Value& v) { v.removeMember("meshId"); }, 2,
+       "Error: Meshing failed: Invalid mesh input data. (code 9): the script names no mesh "
+       "group (\"meshId\" is 0).\n"},
       {"no region keys",
        [](Json::Value& v) {
          v.removeMember("nRegions");
