@@ -95,14 +95,24 @@ bool scriptCanBeMeshed(const kvMsh::MeshInputData& data, std::string& why) {
   return data.check(&why);
 }
 
-// Whether the geometry file of every region is a file in the run's folder: a region whose file
-// is missing is found before the regions ahead of it are meshed.
+// Whether the geometry file of every region is a file in the run's folder that the meshers read
+// (STEP, BREP or STL, told by its suffix, as they tell it): a region whose file is missing or in
+// another format is found before the regions ahead of it are meshed.
 bool geometryFilesArePresent(const kvMsh::MeshInputData& data, std::string& why) {
   for (const auto& [id, entry] : data.regions) {
     const std::string& name = entry->getGeomFileName();
     const std::string part = "part " + std::to_string(id);
     if (name.empty()) {
       why = part + " names no geometry file";
+      return false;
+    }
+    const std::size_t dot = name.rfind('.');
+    std::string suffix = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+    for (char& c : suffix) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (suffix != "step" && suffix != "stp" && suffix != "brep" && suffix != "brp" &&
+        suffix != "stl") {
+      why = "the geometry file \"" + name + "\" of " + part +
+            " does not end in .step, .stp, .brep, .brp or .stl";
       return false;
     }
     std::error_code error;
