@@ -186,12 +186,12 @@ TEST(kvMesherMeshing, FailedRunsLeaveNoFilesOfTheirOwn) {
       {"second geometry missing", [](const std::string&, Script&) {}, 2, "Error: Meshing failed: "},
       {"second geometry empty",
        [](const std::string& f, Script&) { writeText(f + "/Geom2.step", ""); }, 2,
-       "Error: Meshing failed: "},
+       "Error: Meshing failed: Failed to read shape files. (code 7)\n"},
       {"second geometry not STEP",
        [](const std::string& f, Script&) {
          writeText(f + "/Geom2.step", "ISO-10303-21;\nHEADER;\nthis is no step file\n");
        },
-       2, "Error: Meshing failed: "},
+       2, "Error: Meshing failed: Failed to read shape files. (code 7)\n"},
       {"second geometry only a face",
        [&](const std::string& f, Script&) {
          writeBrep(TopExp_Explorer(body, TopAbs_FACE).Current(), f + "/Geom2.brep");
