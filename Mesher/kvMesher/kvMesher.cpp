@@ -78,9 +78,15 @@ std::string executableDirectory() {
   return error ? std::string() : self.parent_path().string();
 }
 
-// Whether the regions can be given to a mesher at all (the input's own check, which the hub
-// repeats): returns false with the reason for the first region that cannot.
-bool regionsCanBeMeshed(const kvMsh::MeshInputData& data, std::string& why) {
+// Whether the script can be given to a mesher at all (the input's own check, which the hub
+// repeats): returns false with the reason, for the first region that cannot be meshed.
+bool scriptCanBeMeshed(const kvMsh::MeshInputData& data, std::string& why) {
+  // The shape-to-mesh file names the mesh group its parts are read back under; 0 is no group,
+  // and the mesh file reader refuses a file that names none.
+  if (data.meshId == 0) {
+    why = "the script names no mesh group (\"meshId\" is 0)";
+    return false;
+  }
   // A script without regions has nothing to mesh, and no part files to write.
   if (data.regions.empty()) {
     why = "the script has no regions";
@@ -89,14 +95,24 @@ bool regionsCanBeMeshed(const kvMsh::MeshInputData& data, std::string& why) {
   return data.check(&why);
 }
 
-// Whether the geometry file of every region is a file in the run's folder: a region whose file
-// is missing is found before the regions ahead of it are meshed.
+// Whether the geometry file of every region is a file in the run's folder that the meshers read
+// (STEP, BREP or STL, told by its suffix, as they tell it): a region whose file is missing or in
+// another format is found before the regions ahead of it are meshed.
 bool geometryFilesArePresent(const kvMsh::MeshInputData& data, std::string& why) {
   for (const auto& [id, entry] : data.regions) {
     const std::string& name = entry->getGeomFileName();
     const std::string part = "part " + std::to_string(id);
     if (name.empty()) {
       why = part + " names no geometry file";
+      return false;
+    }
+    const std::size_t dot = name.rfind('.');
+    std::string suffix = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+    for (char& c : suffix) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (suffix != "step" && suffix != "stp" && suffix != "brep" && suffix != "brp" &&
+        suffix != "stl") {
+      why = "the geometry file \"" + name + "\" of " + part +
+            " does not end in .step, .stp, .brep, .brp or .stl";
       return false;
     }
     std::error_code error;
@@ -196,7 +212,7 @@ int runScript(const std::string& workingDirectory, const std::string& inputFileN
     if (!setOCCTLengthUnit(unit)) return stop(ExitLengthUnitRefused, refused);
   }
 
-  if (std::string why; !regionsCanBeMeshed(data, why))
+  if (std::string why; !scriptCanBeMeshed(data, why))
     return stop(ExitMeshingFailed,
                 "Meshing failed: " + codeText(kvMsh::FEM_MESH_INVALID_INPUT) + ": " + why + ".");
   if (const std::string why = shape2MeshNameProblem(data.s2mfile, workingDirectory, inputFileName);

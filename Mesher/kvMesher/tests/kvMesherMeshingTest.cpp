@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,52 @@ TEST(kvMesherMeshing, BlockWithHoleThroughEveryMesherAndFormat) {
   if (ran == 0) GTEST_SKIP() << "MeshHub has no mesher back end yet";
 }
 
+// Ids far from 1 and names beyond ASCII: the mesh group 4294967295 with parts 0 and 4294967295,
+// named with blanks, commas, quotes and accents, in a folder whose name has them too. Our mesh
+// file reader finds the group, both parts with their names and the meshes that meshio measures,
+// through the HDF5 and the JSON form of the shape-to-mesh file.
+TEST(kvMesherMeshing, IdsFarFromOneAndNamesBeyondAsciiReadBack) {
+  if (!hasBackEnd(kvMsh::MesherStandard)) GTEST_SKIP() << "no standard mesher in MeshHub yet";
+  const TopoDS_Shape body = blockWithHole();
+  const std::map<unsigned int, std::string> names{{0u, "K\u00f6rper 0, \"a\""},
+                                                  {4294967295u, "Teil \u00e9 \u00fc, max"}};
+  for (const char* s2m : {"s2m.h5", "s2m.json"}) {
+    SCOPED_TRACE(s2m);
+    const std::string folder = freshFolder(std::string("far ids, \u00e9 \u00fc ") + s2m);
+    Script script;
+    script.shape = kvMsh::ShapeFileBrep;
+    script.meshId = 4294967295u;
+    script.partIds = {0u, 4294967295u};
+    script.s2mFile = s2m;
+    writeScript(folder, script);
+    Json::Value root = parseJson(readText(folder + "/minput.json"));
+    for (Json::Value& region : root["regions"]) region["name"] = names.at(region["id"].asUInt());
+    writeText(folder + "/minput.json", Json::StyledWriter().write(root));
+    std::vector<std::string> files;
+    for (unsigned int id : script.partIds) {
+      writeBrep(body, folder + "/Geom" + std::to_string(id) + ".brep");
+      files.push_back(folder + "/Mesh" + std::to_string(id) + ".vtu");
+    }
+    const RunResult run = runMesher({"-d", folder}, 300);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const Json::Value measured = checkMeshes(files);
+    ASSERT_EQ(measured.size(), 2u);
+
+    kvMsh::KvMeshFileReader reader;
+    ASSERT_EQ(reader.ReadMeshFiles(QString::fromStdString(folder), s2m), 1);
+    EXPECT_EQ(reader.getMeshGroupId(), 4294967295u);
+    ASSERT_EQ(reader.getPartMeshes().size(), 2u);
+    int i = 0;
+    for (const auto& [id, part] : reader.getPartMeshes()) {
+      SCOPED_TRACE(id);
+      ASSERT_TRUE(names.count(id));
+      ASSERT_TRUE(part && part->kmesh && part->kmesh->get_data_mesh());
+      EXPECT_EQ(part->partName, names.at(id));
+      EXPECT_EQ(part->kmesh->get_data_mesh()->get_volumes_count(), measured[i++]["tets"].asInt());
+    }
+  }
+}
+
 // STEP lengths are read in the script's unit: a body written in millimetres is meshed in
 // metres or inches when the script says so, in millimetres when it names no unit.
 TEST(kvMesherMeshing, StepLengthsAreReadInTheScriptsUnit) {
@@ -186,12 +233,12 @@ TEST(kvMesherMeshing, FailedRunsLeaveNoFilesOfTheirOwn) {
       {"second geometry missing", [](const std::string&, Script&) {}, 2, "Error: Meshing failed: "},
       {"second geometry empty",
        [](const std::string& f, Script&) { writeText(f + "/Geom2.step", ""); }, 2,
-       "Error: Meshing failed: "},
+       "Error: Meshing failed: Failed to read shape files. (code 7)\n"},
       {"second geometry not STEP",
        [](const std::string& f, Script&) {
          writeText(f + "/Geom2.step", "ISO-10303-21;\nHEADER;\nthis is no step file\n");
        },
-       2, "Error: Meshing failed: "},
+       2, "Error: Meshing failed: Failed to read shape files. (code 7)\n"},
       {"second geometry only a face",
        [&](const std::string& f, Script&) {
          writeBrep(TopExp_Explorer(body, TopAbs_FACE).Current(), f + "/Geom2.brep");

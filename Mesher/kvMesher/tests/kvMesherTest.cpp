@@ -135,6 +135,7 @@ TEST(kvMesherScripts, RefusedScriptsAndUnitsStopBeforeMeshing) {
     std::function<void(Json::Value&)> change;
     int exitCode;
     std::string err;
+    std::string geometryCopy = {};  // a copy of the STEP body under this name, when given
   };
   const std::vector<Case> cases{
       {"s2m outside", [](Json::Value& v) { v["s2mfile"] = "../../s2m.h5"; }, 1,
@@ -223,6 +224,14 @@ TEST(kvMesherScripts, RefusedScriptsAndUnitsStopBeforeMeshing) {
        },
        2,
        "Error: Meshing failed: Invalid mesh input data. (code 9): the script has no regions.\n"},
+      // The mesh group is what the part files are read back under: a script that names none
+      // gave files that the mesh file reader refuses (code 17).
+      {"mesh id 0", [](Json::Value& v) { v["meshId"] = 0; }, 2,
+       "Error: Meshing failed: Invalid mesh input data. (code 9): the script names no mesh "
+       "group (\"meshId\" is 0).\n"},
+      {"no mesh id", [](Json::Value& v) { v.removeMember("meshId"); }, 2,
+       "Error: Meshing failed: Invalid mesh input data. (code 9): the script names no mesh "
+       "group (\"meshId\" is 0).\n"},
       {"no region keys",
        [](Json::Value& v) {
          v.removeMember("nRegions");
@@ -238,6 +247,32 @@ TEST(kvMesherScripts, RefusedScriptsAndUnitsStopBeforeMeshing) {
       {"no geometry file", [](Json::Value& v) { v["regions"][0]["shapeFile"] = ""; }, 2,
        "Error: Meshing failed: Failed to read shape files. (code 7): part 1 names no geometry "
        "file.\n"},
+      // So does a geometry file whose suffix names no format that the meshers read, even where
+      // it holds a body they could read.
+      {"geometry as IGES", [](Json::Value& v) { v["regions"][0]["shapeFile"] = "Geom 1.iges"; },
+       2,
+       "Error: Meshing failed: Failed to read shape files. (code 7): the geometry file \"Geom "
+       "1.iges\" of part 1 does not end in .step, .stp, .brep, .brp or .stl.\n",
+       "Geom 1.iges"},
+      {"geometry without a suffix", [](Json::Value& v) { v["regions"][0]["shapeFile"] = "Geom1"; },
+       2,
+       "Error: Meshing failed: Failed to read shape files. (code 7): the geometry file \"Geom1\" "
+       "of part 1 does not end in .step, .stp, .brep, .brp or .stl.\n",
+       "Geom1"},
+      {"geometry ending in a dot",
+       [](Json::Value& v) { v["regions"][0]["shapeFile"] = "Geom1."; }, 2,
+       "Error: Meshing failed: Failed to read shape files. (code 7): the geometry file \"Geom1.\" "
+       "of part 1 does not end in .step, .stp, .brep, .brp or .stl.\n",
+       "Geom1."},
+      {"netgen, geometry as IGES",
+       [](Json::Value& v) {
+         v["mesher"] = 1;
+         v["regions"][0]["shapeFile"] = "Geom1.igs";
+       },
+       2,
+       "Error: Meshing failed: Failed to read shape files. (code 7): the geometry file "
+       "\"Geom1.igs\" of part 1 does not end in .step, .stp, .brep, .brp or .stl.\n",
+       "Geom1.igs"},
       // A shape-to-mesh file that could not be written is known before anything is meshed.
       {"shape-to-mesh file as text", [](Json::Value& v) { v["s2mfile"] = "s2m.txt"; }, 4,
        "Error: The shape-to-mesh file s2m.txt is not written: its name ends neither in .h5 nor "
@@ -280,6 +315,7 @@ TEST(kvMesherScripts, RefusedScriptsAndUnitsStopBeforeMeshing) {
     Script script;
     writeScript(folder, script);
     writeStep(blockWithHole(), folder + "/Geom1.step");
+    if (!c.geometryCopy.empty()) fs::copy_file(folder + "/Geom1.step", folder + "/" + c.geometryCopy);
     Json::Value root = readJson(folder + "/minput.json");
     c.change(root);
     writeJson(folder + "/minput.json", root);

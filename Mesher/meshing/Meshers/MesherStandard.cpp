@@ -710,9 +710,11 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
     try {
       importer(modelFileName.c_str(), shapes);
     } catch (const Viraz::ExceptionHandler& e) {
+      // Missing, damaged or in a format the importer does not know: unreadable, as for the
+      // other mesher.
       for (TopoDS_Shape* s : shapes) delete s;
       std::cerr << "Error: " << e.what() << std::endl;
-      return 0;
+      return FEM_MESH_READ_SHAPE_FAILED;
     }
     if (shapes.size() == 1) {
       shape = *shapes.front();

@@ -105,13 +105,15 @@ TEST(MesherHubRun, RegionsAreMeshedIntoTheRepositoryAndWritten) {
   }
 }
 
+// A missing geometry file is a shape file that cannot be read (7) to either mesher; the
+// standard mesher keeps the part's empty record.
 TEST(MesherHubRun, FailedRegionsStopTheRun) {
   struct Case {
     kvMsh::MesherType mesher;
     unsigned meshId;
     int code;
     bool recordKept;
-  } cases[] = {{kvMsh::MesherStandard, 71, 0, true}, {kvMsh::MesherNetgen, 72, 7, false}};
+  } cases[] = {{kvMsh::MesherStandard, 71, 7, true}, {kvMsh::MesherNetgen, 72, 7, false}};
   for (const Case& c : cases) {
     kvMsh::MeshHub hub;
     EXPECT_EQ(hub.run_mesh(script(c.meshId, c.mesher, "nothing.brep", 3, 2)), c.code);

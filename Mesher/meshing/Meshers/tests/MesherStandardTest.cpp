@@ -25,6 +25,7 @@
 #include <sys/stat.h>
 
 #include "../../../MeshVault/tests/ProcessRunner.h"
+#include "FemMeshErrorType.h"
 #include "KMESHSubmesh.h"
 #include "KMESHDataSubmesh.h"
 #include "MeshInputEntry.h"
@@ -548,6 +549,8 @@ TEST(MesherStandardBatch, LogFileIsNamedAfterThePart) {
   EXPECT_NE(all.find("Meshing 3D"), std::string::npos);
 }
 
+// A geometry file that is missing, damaged or in no format the importer knows is a shape file
+// that cannot be read (7), as for the netgen mesher and for STL regions.
 TEST(MesherStandardBatch, UnreadableGeometryFailsAndLeavesTheMeshEmpty) {
   struct Case {
     const char* file;
@@ -561,7 +564,7 @@ TEST(MesherStandardBatch, UnreadableGeometryFailsAndLeavesTheMeshEmpty) {
     MesherStandard m;
     EXPECT_EQ(m.meshEntry(1, scratch().string(), false, 3, kvMsh::MeshFileVtu, 1, "", e,
                           mesh.get()),
-              0)
+              kvMsh::FEM_MESH_READ_SHAPE_FAILED)
         << c.file;
     EXPECT_EQ(mesh->get_number_of_nodes(), 0) << c.file;
     EXPECT_FALSE(m.isInitialised());
