@@ -201,7 +201,7 @@ const char* const notFinite = " holds a value that is not a finite number";
 /// The kinds of condition that give a patch its entries in the fields.
 bool givesPatchEntries(BCType type) {
   return type == BC_FIXED_SUPPORT || type == BC_FIXED_ROTATION || type == BC_DISPLACEMENT || type == BC_VELOCITY ||
-         type == BC_PRESSURE || type == BC_INLET || type == BC_OUTLET || type == BC_SYMMETRY;
+         type == BC_PRESSURE || type == BC_INLET || type == BC_OUTLET || type == BC_SYMMETRY || type == BC_EULER_WALL;
 }
 
 std::string conditionName(const CAEBC& bc) {
@@ -765,7 +765,8 @@ void OpenFoamControl::applyBcToPatch(FoamPatch& patch, const CAEBC* bc, unsigned
       }
       break;
     case BC_SYMMETRY:
-      // A plane of symmetry: no flow through it and no shear along it.
+    case BC_EULER_WALL:
+      // A plane of symmetry, or the inviscid (Euler) wall: no flow through it and no shear along it.
       patch.uType = "slip";
       break;
     case BC_INLET:

@@ -215,6 +215,38 @@ TEST(OpenFoamOpenings, InletsAndOutletsBecomeOpeningsThatSimpleFoamSolves) {
   }
 }
 
+// An Euler wall holds the flow in without holding it back: a slip patch of the velocity. Between
+// two of them the channel's flow stays at the inlet's speed and takes no pressure to drive it,
+// where a no-slip wall (which the Euler wall was written as) needs Poiseuille's drop
+// 12 nu u L / h^2 and more for the inflow length.
+TEST(OpenFoamOpenings, AnEulerWallLetsTheFlowSlipAlongIt) {
+  if (!fs::exists(kFoamBashrc)) GTEST_SKIP() << "OpenFOAM is not installed";
+  const double speed = 0.001;  // m/s
+  const fs::path dir = ownFolder("openfoam-euler");
+  fs::remove_all(dir);
+  const ProcessResult mesh = channelMesh(dir);
+  ASSERT_EQ(mesh.exitCode, 0) << mesh.output;
+  CAESet* set = openingsCase(kVelocity, {293.0, 0.0, 1000.0, speed, 0.0, 0.0}, kPressureOutlet, 0.0);
+  auto* walls = new CAEBC(3, "walls", BC_EULER_WALL, 1);
+  walls->addStep(1, 1.0, {true}, {0.0}, kvGph::ConditionStepValue);
+  set->bcSet->addBC(walls);
+  Study study(set);
+  OpenFoamControl().writeScripts(dir.string(), &study.repository);
+  EXPECT_NE(patchEntry(readFile(dir / "0/U"), "walls").find("type            slip;"), std::string::npos)
+      << readFile(dir / "0/U");
+
+  const ProcessResult solve = foam(dir, "simpleFoam && postProcess -latestTime -func \"patchAverage(name=ID_1,p)\"");
+  ASSERT_EQ(solve.exitCode, 0) << solve.output.substr(solve.output.size() > 4000 ? solve.output.size() - 4000 : 0);
+  ASSERT_EQ(lastTime(dir).filename(), "200");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(solve.output, m, std::regex("areaAverage\\(ID_1\\) of p = ([-+0-9.eE]+)")))
+      << solve.output;
+  // The inlet's mean kinematic pressure over the outlet's 0.
+  const double inletPressure = std::stod(m[1]);
+  const double poiseuille = 12 * kNu * speed * kLength / (kHeight * kHeight);
+  EXPECT_LT(std::abs(inletPressure), 0.01 * poiseuille) << inletPressure / poiseuille;
+}
+
 TEST(OpenFoamOpenings, KindsTheCaseCannotTakeRefuseItBeforeAnyFieldIsWritten) {
   const struct {
     const char* what;
