@@ -201,7 +201,8 @@ const char* const notFinite = " holds a value that is not a finite number";
 /// The kinds of condition that give a patch its entries in the fields.
 bool givesPatchEntries(BCType type) {
   return type == BC_FIXED_SUPPORT || type == BC_FIXED_ROTATION || type == BC_DISPLACEMENT || type == BC_VELOCITY ||
-         type == BC_PRESSURE || type == BC_INLET || type == BC_OUTLET || type == BC_SYMMETRY || type == BC_EULER_WALL;
+         type == BC_PRESSURE || type == BC_INLET || type == BC_OUTLET || type == BC_SYMMETRY || type == BC_EULER_WALL ||
+         type == BC_FARFIELD;
 }
 
 std::string conditionName(const CAEBC& bc) {
@@ -768,6 +769,12 @@ void OpenFoamControl::applyBcToPatch(FoamPatch& patch, const CAEBC* bc, unsigned
     case BC_EULER_WALL:
       // A plane of symmetry, or the inviscid (Euler) wall: no flow through it and no shear along it.
       patch.uType = "slip";
+      break;
+    case BC_FARFIELD:
+      // Its values would be those of a free stream, which the case has no field for.
+      patch.refusal = "the far field \"" + conditionName(*bc) +
+                      "\" is an opening to a free stream, which the incompressible case cannot take: make it a "
+                      "velocity inlet or a pressure outlet";
       break;
     case BC_INLET:
       applyInlet(patch, *bc, row);

@@ -284,6 +284,51 @@ TEST(OpenFoamOpenings, KindsTheCaseCannotTakeRefuseItBeforeAnyFieldIsWritten) {
   }
 }
 
+// A far field opens the fluid to a free stream, which the case has no values for: it refuses the
+// case by name, where its patch was written as a closed wall at rest.
+TEST(OpenFoamOpenings, AFarFieldRefusesTheCase) {
+  // The two walls and a third, ID_3, for the condition.
+  std::string boundaryText = kTwoWalls;
+  boundaryText.replace(boundaryText.find("\n2\n(\n"), 5, "\n3\n(\n");
+  boundaryText.insert(boundaryText.rfind(")\n"), "    ID_3\n    {\n        type            wall;\n        nFaces          1;\n"
+                                                 "        startFace       2;\n    }\n");
+  const struct {
+    const char* what;
+    BCType type;
+    std::vector<bool> imposed;
+    std::vector<double> values;
+    const char* reason;  // empty: the case is written
+  } cases[] = {
+      {"far field", BC_FARFIELD, {true}, {0.0}, "the far field \"Side\" is an opening to a free stream"},
+  };
+  int index = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = ownFolder("openfoam-side-refusals") / std::to_string(index++);
+    fs::remove_all(dir);
+    fs::create_directories(dir / "constant/polyMesh");
+    writeFile(dir / "constant/polyMesh/boundary", boundaryText);
+    CAESet* set = openingsCase(kVelocity, {293.0, 0.0, 1000.0, 0.001, 0.0, 0.0}, kPressureOutlet, 0.0);
+    auto* side = new CAEBC(3, "Side", c.type, 3);
+    side->addStep(1, 1.0, c.imposed, c.values, kvGph::ConditionStepValue);
+    set->bcSet->addBC(side);
+    Study study(set);
+    const std::string message =
+        refusalOf([&] { OpenFoamControl().writeScripts(dir.string(), &study.repository); });
+    if (*c.reason) {
+      EXPECT_EQ(message.rfind("Error: the OpenFOAM case is not written: ", 0), 0u) << message;
+      EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+      for (const char* file : {"0/U", "0/p", "system/controlDict"}) EXPECT_FALSE(fs::exists(dir / file)) << file;
+      EXPECT_EQ(readFile(dir / "constant/polyMesh/boundary"), boundaryText);
+    } else {
+      EXPECT_EQ(message, "");
+      EXPECT_NE(patchEntry(readFile(dir / "0/U"), "ID_3").find("value           uniform ( 0.5 0 0 );"),
+                std::string::npos)
+          << readFile(dir / "0/U");
+    }
+  }
+}
+
 // OpenFOAM reads "nan" or "inf" in a field as a word where a number must stand and stops: a
 // condition value that is not a finite number refuses the case before any file is written.
 TEST(OpenFoamOpenings, AValueThatIsNotAFiniteNumberRefusesTheCase) {
