@@ -205,6 +205,13 @@ bool givesPatchEntries(BCType type) {
          type == BC_FARFIELD;
 }
 
+/// A velocity row that imposes an angular velocity other than 0 (its values 4 to 6).
+bool turns(const BCEntry& row) {
+  for (std::size_t k = 3; k < 6 && k < row.values.size(); ++k)
+    if (row.isImposed(k) && row.values[k] != 0.0 && !kvUnit::isInvalidValue(row.values[k])) return true;
+  return false;
+}
+
 std::string conditionName(const CAEBC& bc) {
   return bc.name.empty() ? "ID_" + std::to_string(bc.id) : bc.name;
 }
@@ -743,6 +750,12 @@ void OpenFoamControl::applyBcToPatch(FoamPatch& patch, const CAEBC* bc, unsigned
     case BC_VELOCITY:
       if (row && !finiteAt(*row, {0, 1, 2})) {
         refuse("velocity");
+      } else if (row && turns(*row)) {
+        // A turning wall needs its axis and centre, which the condition does not give; written
+        // with its velocity alone it would stand still or slide.
+        patch.refusal = "the velocity \"" + conditionName(*bc) +
+                        "\" turns its faces (an angular velocity), which the case cannot take: give the faces' "
+                        "velocity alone";
       } else if (row) {
         patch.uType = "fixedValue";
         patch.uValue = formatFoamVector({velocity(row->values.size() > 0 ? row->values[0] : 0.0),

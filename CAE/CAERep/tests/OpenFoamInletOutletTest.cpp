@@ -284,9 +284,12 @@ TEST(OpenFoamOpenings, KindsTheCaseCannotTakeRefuseItBeforeAnyFieldIsWritten) {
   }
 }
 
-// A far field opens the fluid to a free stream, which the case has no values for: it refuses the
-// case by name, where its patch was written as a closed wall at rest.
-TEST(OpenFoamOpenings, AFarFieldRefusesTheCase) {
+// A far field opens the fluid to a free stream, and a velocity condition with an angular
+// velocity turns its faces: the case has neither, and each refuses it by name, where its patch
+// was written as a closed wall at rest (or moved along by the velocity alone). A velocity whose
+// angular components are free, or 0, is the wall's velocity and is written.
+TEST(OpenFoamOpenings, AFarFieldOrATurningWallRefusesTheCase) {
+  const double blank = kvUnit::invalidValue();
   // The two walls and a third, ID_3, for the condition.
   std::string boundaryText = kTwoWalls;
   boundaryText.replace(boundaryText.find("\n2\n(\n"), 5, "\n3\n(\n");
@@ -300,6 +303,11 @@ TEST(OpenFoamOpenings, AFarFieldRefusesTheCase) {
     const char* reason;  // empty: the case is written
   } cases[] = {
       {"far field", BC_FARFIELD, {true}, {0.0}, "the far field \"Side\" is an opening to a free stream"},
+      {"turning wall", BC_VELOCITY, std::vector<bool>(6, true), {0.0, 0.0, 0.0, 0.0, 0.0, 10.0},
+       "the velocity \"Side\" turns its faces (an angular velocity)"},
+      {"free angular velocity", BC_VELOCITY, {true, true, true, true, false, false},
+       {0.5, 0.0, 0.0, 0.0, blank, 10.0}, ""},
+      {"angular velocity 0", BC_VELOCITY, std::vector<bool>(6, true), {0.5, 0.0, 0.0, 0.0, blank, 0.0}, ""},
   };
   int index = 0;
   for (const auto& c : cases) {
