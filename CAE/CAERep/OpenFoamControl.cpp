@@ -507,6 +507,30 @@ void OpenFoamControl::writeScripts(const std::string& folder, CAERep* repository
     for (const auto& [id, body] : set->dcSet->getBodyConditions())
       if (body && DeckRules::loads(body->getSteps()))
         leftOut("body condition", body->name, "simpleFoam and pisoFoam take no body force");
+  // Nor do they solve a temperature: a wall temperature is named whatever its value, a heat load
+  // when it loads (a film or a radiation by its coefficient or emissivity, the first value).
+  if (set->bcSet)
+    for (const auto& [id, bc] : set->bcSet->getBCs()) {
+      if (!bc) continue;
+      bool heat = false;
+      switch (bc->type) {
+        case BC_TEMPERATURE:
+          for (const auto& [step, row] : bc->getSteps())
+            if (row)
+              for (double v : row->values) heat = heat || !kvUnit::isInvalidValue(v);
+          break;
+        case BC_CONVECTION:
+        case BC_RADIATION: heat = DeckRules::loads(bc->getSteps(), 1); break;
+        case BC_HEAT_FLOW:
+        case BC_HEAT_FLUX:
+        case BC_NODAL_HEAT_FLUX:
+        case BC_INTERNAL_HEAT_GENERATION: heat = DeckRules::loads(bc->getSteps()); break;
+        default: break;
+      }
+      if (heat)
+        leftOut("boundary condition", conditionName(*bc),
+                "the case solves no temperature (simpleFoam and pisoFoam hold the fluid at one temperature)");
+    }
 
   writeControlDict(folder, repository);
   writeSchemes(folder, repository);
