@@ -44,9 +44,16 @@ ProcessResult foam(const fs::path& folder, const std::string& command, int timeo
   return run("bash", {"-c", QString::fromStdString(script)}, folder, timeoutMs);
 }
 
-/// A plane channel, one cell thick: ID_1 the inlet at x = 0, ID_2 the outlet at x = L, walls
-/// top and bottom; every patch starts as a wall.
-ProcessResult channelMesh(const fs::path& folder) {
+/// The patches of the channel: ID_1 the inlet at x = 0, ID_2 the outlet at x = L, walls top and
+/// bottom; every patch starts as a wall.
+const char* const kChannelPatches = R"(    ID_1 { type wall; faces ((0 4 7 3)); }
+    ID_2 { type wall; faces ((1 2 6 5)); }
+    walls { type wall; faces ((0 1 5 4) (3 7 6 2)); }
+    frontAndBack { type empty; faces ((0 3 2 1) (4 5 6 7)); }
+)";
+
+/// A plane channel 0.1 long and 0.01 high, one cell thick, with the patches given.
+ProcessResult channelMesh(const fs::path& folder, const std::string& patches = kChannelPatches) {
   fs::create_directories(folder / "system");
   writeFile(folder / "system/blockMeshDict",
             R"(FoamFile { version 2.0; format ascii; class dictionary; object blockMeshDict; }
@@ -56,11 +63,7 @@ blocks ( hex (0 1 2 3 4 5 6 7) (40 10 1) simpleGrading (1 1 1) );
 edges ();
 boundary
 (
-    ID_1 { type wall; faces ((0 4 7 3)); }
-    ID_2 { type wall; faces ((1 2 6 5)); }
-    walls { type wall; faces ((0 1 5 4) (3 7 6 2)); }
-    frontAndBack { type empty; faces ((0 3 2 1) (4 5 6 7)); }
-);
+)" + patches + R"();
 )");
   writeFile(folder / "system/controlDict",
             "FoamFile { version 2.0; format ascii; class dictionary; object controlDict; }\n"
@@ -245,6 +248,45 @@ TEST(OpenFoamOpenings, AnEulerWallLetsTheFlowSlipAlongIt) {
   const double inletPressure = std::stod(m[1]);
   const double poiseuille = 12 * kNu * speed * kLength / (kHeight * kHeight);
   EXPECT_LT(std::abs(inletPressure), 0.01 * poiseuille) << inletPressure / poiseuille;
+}
+
+// Plane Couette flow: the channel's ends joined (cyclic), its bottom at rest and its top moved
+// along by a velocity condition. The flow is the line u = U y / h across the channel, which
+// carries U h / 2 per unit depth; the cyclic patches keep their type in the fields.
+TEST(OpenFoamOpenings, AWallMovedByAVelocityDragsCouetteFlow) {
+  if (!fs::exists(kFoamBashrc)) GTEST_SKIP() << "OpenFOAM is not installed";
+  const double speed = 0.001;  // m/s
+  const fs::path dir = ownFolder("openfoam-couette");
+  fs::remove_all(dir);
+  const ProcessResult mesh = channelMesh(dir, R"(    ID_1 { type cyclic; neighbourPatch ID_2; faces ((0 4 7 3)); }
+    ID_2 { type cyclic; neighbourPatch ID_1; faces ((1 2 6 5)); }
+    walls { type wall; faces ((0 1 5 4)); }
+    ID_3 { type wall; faces ((3 7 6 2)); }
+    frontAndBack { type empty; faces ((0 3 2 1) (4 5 6 7)); }
+)");
+  ASSERT_EQ(mesh.exitCode, 0) << mesh.output;
+  auto* set = new CAESet(1, DOC_GENERIC);
+  set->systemPart->physicsType = PHYSICS_FLUID;
+  set->systemPart->analysisType = ANALYSIS_STATIC;
+  set->systemPart->unitSystem = 1;
+  set->meshPart->lengthScale = 1.0;
+  set->solvePart->setStepEndTimes(1, {500.0});
+  auto* lid = new CAEBC(3, "Lid", BC_VELOCITY, 3);
+  lid->addStep(1, 1.0, std::vector<bool>(6, true), {speed, 0.0, 0.0, 0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+  set->bcSet->addBC(lid);
+  Study study(set);
+  OpenFoamControl().writeScripts(dir.string(), &study.repository);
+  for (const char* field : {"0/U", "0/p"})
+    for (const char* end : {"ID_1", "ID_2"})
+      EXPECT_NE(patchEntry(readFile(dir / field), end).find("type            cyclic;"), std::string::npos)
+          << field << " " << end;
+
+  const ProcessResult solve = foam(dir, "simpleFoam");
+  ASSERT_EQ(solve.exitCode, 0) << solve.output.substr(solve.output.size() > 4000 ? solve.output.size() - 4000 : 0);
+  const fs::path last = lastTime(dir);
+  ASSERT_EQ(last.filename(), "500");
+  const double couette = speed * kHeight / 2 * kDepth;
+  EXPECT_NEAR(patchFlux(readFile(last / "phi"), "ID_2"), couette, 0.01 * couette);
 }
 
 TEST(OpenFoamOpenings, KindsTheCaseCannotTakeRefuseItBeforeAnyFieldIsWritten) {
