@@ -194,6 +194,41 @@ TEST_F(OpenFoamOpeningsTest, AVelocityInletAndAPressureOutletOpenTheDuct) {
   EXPECT_NE(solve.out.find("End"), std::string::npos) << solve.out;
 }
 
+// The case is one fluid region, and each part is meshed on its own: where two parts meet, the
+// mesh holds two faces that no cell shares, which OpenFOAM takes for walls. A duct of two boxes
+// end to end refuses the case, naming both, where it was written, checkMesh found two regions,
+// and simpleFoam ran the inflow into a closed box (continuity errors of 1e60) and ended as if
+// solved. Parts apart from each other are two ducts of their own and are written.
+TEST_F(OpenFoamOpeningsTest, TwoPartsThatMeetRefuseTheCase) {
+  auto* second = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "Extension"));
+  ASSERT_NE(second, nullptr);
+  second->Material.set_valueId_no_event(water->getObjectId());
+  parts->addObject(second);
+  auto* inlet = condition<Fem::FemBCInlet>("Fem::FemBCInlet", "In", faceAt(0.0));
+  auto* outlet = condition<Fem::FemBCOutlet>("Fem::FemBCOutlet", "Out", faceAt(kLength));
+  ASSERT_FALSE(HasFailure());
+  inlet->Type.set_value(2L);  // "Velocity"
+  inlet->Temperature.set_value(293.15);
+  inlet->VelocityZ.set_value(0.001);
+  outlet->Pressure.set_value(0.0);
+  for (const bool meet : {true, false}) {
+    SCOPED_TRACE(meet ? "end to end" : "apart");
+    fs::remove_all(foamCase());
+    second->Shape.set_value(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, meet ? kLength : 2 * kLength), width, width, kLength).Shape());
+    group->run_global_mesh();
+    ASSERT_TRUE(group->isPartMeshed(second->getObjectId()));
+    parts->setObjectState(Interface::Valid);
+    study->setObjectState(Interface::Valid);
+    console.errors.clear();
+    EXPECT_EQ(solution->exportOpenFoamSolverScripts(QString()), !meet) << errors();
+    EXPECT_EQ(fs::exists(foamCase() / "0/U"), !meet);
+    if (meet)
+      EXPECT_NE(errors().find("the parts \"Duct\" and \"Extension\" meet"), std::string::npos) << errors();
+    else
+      EXPECT_EQ(errors(), "");
+  }
+}
+
 TEST_F(OpenFoamOpeningsTest, AMassFlowInletRefusesTheCase) {
   auto* inlet = condition<Fem::FemBCInlet>("Fem::FemBCInlet", "In", faceAt(0.0));
   condition<Fem::FemBCOutlet>("Fem::FemBCOutlet", "Out", faceAt(kLength))->Pressure.set_value(0.0);
@@ -482,3 +517,4 @@ TEST_F(PipeTest, SimpleFoamGivesHagenPoiseuilleFlow) {
 }
 
 }  // namespace
+
