@@ -52,6 +52,14 @@ const char* const kChannelPatches = R"(    ID_1 { type wall; faces ((0 4 7 3)); 
     frontAndBack { type empty; faces ((0 3 2 1) (4 5 6 7)); }
 )";
 
+/// The channel's patches with its ends joined (cyclic): ID_3 its top, walls its bottom.
+const char* const kJoinedChannelPatches = R"(    ID_1 { type cyclic; neighbourPatch ID_2; faces ((0 4 7 3)); }
+    ID_2 { type cyclic; neighbourPatch ID_1; faces ((1 2 6 5)); }
+    walls { type wall; faces ((0 1 5 4)); }
+    ID_3 { type wall; faces ((3 7 6 2)); }
+    frontAndBack { type empty; faces ((0 3 2 1) (4 5 6 7)); }
+)";
+
 /// A plane channel 0.1 long and 0.01 high, one cell thick, with the patches given.
 ProcessResult channelMesh(const fs::path& folder, const std::string& patches = kChannelPatches) {
   fs::create_directories(folder / "system");
@@ -258,12 +266,7 @@ TEST(OpenFoamOpenings, AWallMovedByAVelocityDragsCouetteFlow) {
   const double speed = 0.001;  // m/s
   const fs::path dir = ownFolder("openfoam-couette");
   fs::remove_all(dir);
-  const ProcessResult mesh = channelMesh(dir, R"(    ID_1 { type cyclic; neighbourPatch ID_2; faces ((0 4 7 3)); }
-    ID_2 { type cyclic; neighbourPatch ID_1; faces ((1 2 6 5)); }
-    walls { type wall; faces ((0 1 5 4)); }
-    ID_3 { type wall; faces ((3 7 6 2)); }
-    frontAndBack { type empty; faces ((0 3 2 1) (4 5 6 7)); }
-)");
+  const ProcessResult mesh = channelMesh(dir, kJoinedChannelPatches);
   ASSERT_EQ(mesh.exitCode, 0) << mesh.output;
   auto* set = new CAESet(1, DOC_GENERIC);
   set->systemPart->physicsType = PHYSICS_FLUID;
@@ -287,6 +290,43 @@ TEST(OpenFoamOpenings, AWallMovedByAVelocityDragsCouetteFlow) {
   ASSERT_EQ(last.filename(), "500");
   const double couette = speed * kHeight / 2 * kDepth;
   EXPECT_NEAR(patchFlux(readFile(last / "phi"), "ID_2"), couette, 0.01 * couette);
+}
+
+// Stokes' first problem: the fluid of the joined channel at rest and its top set moving at U
+// at time 0. pisoFoam, stepping through the study's 4 s in steps of 0.05 s, carries the flux of
+// the profile U erfc(d / (2 sqrt(nu t))) at the distance d from the top, U 2 sqrt(nu t / pi) per
+// unit depth (the wall at rest 10 mm away takes 4e-4 of it).
+TEST(OpenFoamOpenings, AWallSetMovingDragsTheFluidAsStokesFirstProblemHasIt) {
+  if (!fs::exists(kFoamBashrc)) GTEST_SKIP() << "OpenFOAM is not installed";
+  const double speed = 0.001, end = 4.0;  // m/s, s
+  const fs::path dir = ownFolder("openfoam-stokes");
+  fs::remove_all(dir);
+  const ProcessResult mesh = channelMesh(dir, kJoinedChannelPatches);
+  ASSERT_EQ(mesh.exitCode, 0) << mesh.output;
+  auto* set = new CAESet(1, DOC_GENERIC);
+  set->systemPart->physicsType = PHYSICS_FLUID;
+  set->systemPart->analysisType = ANALYSIS_TRANSIENT;
+  set->systemPart->unitSystem = 1;
+  set->meshPart->lengthScale = 1.0;
+  set->solvePart->setStepEndTimes(1, {end});
+  SubstepData substeps;
+  substeps.defineBy = 1;
+  substeps.initialTimeStep = 0.05;
+  set->solvePart->setSubstepSettings(substeps);
+  auto* lid = new CAEBC(3, "Lid", BC_VELOCITY, 3);
+  lid->addStep(1, end, std::vector<bool>(6, true), {speed, 0.0, 0.0, 0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+  set->bcSet->addBC(lid);
+  Study study(set);
+  OpenFoamControl().writeScripts(dir.string(), &study.repository);
+
+  const ProcessResult solve = foam(dir, "pisoFoam");
+  ASSERT_EQ(solve.exitCode, 0) << solve.output.substr(solve.output.size() > 4000 ? solve.output.size() - 4000 : 0);
+  const fs::path last = lastTime(dir);
+  ASSERT_EQ(last.filename(), "4");
+  const double stokes = speed * 2 * std::sqrt(kNu * end / M_PI) * kDepth;
+  const double flux = patchFlux(readFile(last / "phi"), "ID_2");
+  // Cells of 1 mm across the channel (measured: 1.7 % below).
+  EXPECT_NEAR(flux, stokes, 0.05 * stokes) << flux / stokes;
 }
 
 TEST(OpenFoamOpenings, KindsTheCaseCannotTakeRefuseItBeforeAnyFieldIsWritten) {
