@@ -201,7 +201,15 @@ const char* const notFinite = " holds a value that is not a finite number";
 /// The kinds of condition that give a patch its entries in the fields.
 bool givesPatchEntries(BCType type) {
   return type == BC_FIXED_SUPPORT || type == BC_FIXED_ROTATION || type == BC_DISPLACEMENT || type == BC_VELOCITY ||
-         type == BC_PRESSURE || type == BC_INLET || type == BC_OUTLET || type == BC_SYMMETRY;
+         type == BC_PRESSURE || type == BC_INLET || type == BC_OUTLET || type == BC_SYMMETRY || type == BC_EULER_WALL ||
+         type == BC_FARFIELD;
+}
+
+/// A velocity row that imposes an angular velocity other than 0 (its values 4 to 6).
+bool turns(const BCEntry& row) {
+  for (std::size_t k = 3; k < 6 && k < row.values.size(); ++k)
+    if (row.isImposed(k) && row.values[k] != 0.0 && !kvUnit::isInvalidValue(row.values[k])) return true;
+  return false;
 }
 
 std::string conditionName(const CAEBC& bc) {
@@ -499,6 +507,30 @@ void OpenFoamControl::writeScripts(const std::string& folder, CAERep* repository
     for (const auto& [id, body] : set->dcSet->getBodyConditions())
       if (body && DeckRules::loads(body->getSteps()))
         leftOut("body condition", body->name, "simpleFoam and pisoFoam take no body force");
+  // Nor do they solve a temperature: a wall temperature is named whatever its value, a heat load
+  // when it loads (a film or a radiation by its coefficient or emissivity, the first value).
+  if (set->bcSet)
+    for (const auto& [id, bc] : set->bcSet->getBCs()) {
+      if (!bc) continue;
+      bool heat = false;
+      switch (bc->type) {
+        case BC_TEMPERATURE:
+          for (const auto& [step, row] : bc->getSteps())
+            if (row)
+              for (double v : row->values) heat = heat || !kvUnit::isInvalidValue(v);
+          break;
+        case BC_CONVECTION:
+        case BC_RADIATION: heat = DeckRules::loads(bc->getSteps(), 1); break;
+        case BC_HEAT_FLOW:
+        case BC_HEAT_FLUX:
+        case BC_NODAL_HEAT_FLUX:
+        case BC_INTERNAL_HEAT_GENERATION: heat = DeckRules::loads(bc->getSteps()); break;
+        default: break;
+      }
+      if (heat)
+        leftOut("boundary condition", conditionName(*bc),
+                "the case solves no temperature (simpleFoam and pisoFoam hold the fluid at one temperature)");
+    }
 
   writeControlDict(folder, repository);
   writeSchemes(folder, repository);
@@ -742,6 +774,12 @@ void OpenFoamControl::applyBcToPatch(FoamPatch& patch, const CAEBC* bc, unsigned
     case BC_VELOCITY:
       if (row && !finiteAt(*row, {0, 1, 2})) {
         refuse("velocity");
+      } else if (row && turns(*row)) {
+        // A turning wall needs its axis and centre, which the condition does not give; written
+        // with its velocity alone it would stand still or slide.
+        patch.refusal = "the velocity \"" + conditionName(*bc) +
+                        "\" turns its faces (an angular velocity), which the case cannot take: give the faces' "
+                        "velocity alone";
       } else if (row) {
         patch.uType = "fixedValue";
         patch.uValue = formatFoamVector({velocity(row->values.size() > 0 ? row->values[0] : 0.0),
@@ -765,8 +803,15 @@ void OpenFoamControl::applyBcToPatch(FoamPatch& patch, const CAEBC* bc, unsigned
       }
       break;
     case BC_SYMMETRY:
-      // A plane of symmetry: no flow through it and no shear along it.
+    case BC_EULER_WALL:
+      // A plane of symmetry, or the inviscid (Euler) wall: no flow through it and no shear along it.
       patch.uType = "slip";
+      break;
+    case BC_FARFIELD:
+      // Its values would be those of a free stream, which the case has no field for.
+      patch.refusal = "the far field \"" + conditionName(*bc) +
+                      "\" is an opening to a free stream, which the incompressible case cannot take: make it a "
+                      "velocity inlet or a pressure outlet";
       break;
     case BC_INLET:
       applyInlet(patch, *bc, row);

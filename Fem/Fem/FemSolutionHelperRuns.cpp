@@ -1,7 +1,12 @@
 // The decks written by the case hub's writers with a mesh of the study's parts, and the runs and
 // logs of SU2, Palace, OpenRadioss, Elmer and Code_Aster.
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -53,6 +58,34 @@ bool written(const QString& folder, const char* what, const std::function<kvCAE:
   } catch (const Viraz::ExceptionHandler& e) {
     console.Error("Error: cannot write the %s input in %s: %s\n", what, folder.toUtf8().constData(), e.what());
   }
+  return false;
+}
+
+/// The first two parts of the study whose bounding boxes meet or overlap, for a deck that holds
+/// one connected mesh: each part is meshed on its own, so the faces where two parts meet are two
+/// boundaries that no cell shares.
+bool partsThatMeet(ProjectFem* project, std::string& first, std::string& second) {
+  std::vector<std::pair<std::string, std::vector<double>>> boxes;
+  for (unsigned id : project->getUnsuppressedPartIds())
+    if (auto* part = dynamic_cast<Geom::ShapeFeature*>(project->get_object(id))) {
+      std::vector<double> box = part->getBoundingBox();
+      if (box.size() == 6) boxes.emplace_back(part->Label.get_value(), std::move(box));
+    }
+  for (std::size_t i = 0; i < boxes.size(); ++i)
+    for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+      const std::vector<double>& a = boxes[i].second;
+      const std::vector<double>& b = boxes[j].second;
+      bool meet = true;
+      for (int k = 0; k < 3 && meet; ++k) {
+        const double tolerance = 1e-9 * std::max({a[k + 3] - a[k], b[k + 3] - b[k], std::abs(a[k]), std::abs(b[k])});
+        meet = a[k] <= b[k + 3] + tolerance && b[k] <= a[k + 3] + tolerance;
+      }
+      if (meet) {
+        first = boxes[i].first;
+        second = boxes[j].first;
+        return true;
+      }
+    }
   return false;
 }
 
@@ -148,6 +181,15 @@ bool FemSolutionHelper::genOpenFoamSolverScripts(const QString& folder) {
   // "constant/polyMesh"; the dictionaries go into the same case, so that OpenFOAM runs it as it
   // stands, and after the mesh: the case writer takes its patches from the mesh.
   const QString caseFolder = QDir(folder).filePath(meshFileName(22));
+  // The case is one fluid: two parts that meet would be two regions with walls between them.
+  std::string first, second;
+  if (ProjectFem* project = getProject(); project && partsThatMeet(project, first, second)) {
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: cannot write the OpenFOAM case: the parts \"%s\" and \"%s\" meet, and each part is meshed on its "
+        "own, so that OpenFOAM would take the faces where they meet for walls; make the fluid one part.\n",
+        first.c_str(), second.c_str());
+    return false;
+  }
   return generate(folder, "OpenFoam", "the OpenFOAM case", 22, true, [&](const std::string&) {
     return written(caseFolder, "OpenFOAM",
                    [&] { return kvCAE::GetCaeHub()->writeOpenFoamSolverScript(caseFolder.toStdString()); });

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 
 #include "Application.h"
 #include "Fem/FemBCFlow.h"
@@ -59,7 +60,8 @@ class OpenFoamOpeningsTest : public meshgroup::MeshGroupTest {
     project->PhysicsType.set_value(3L);  // fluid
 
     box = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "Duct"));
-    box->Shape.set_value(BRepPrimAPI_MakeBox(width, height > 0.0 ? height : width, length).Shape());
+    box->Shape.set_value(radius > 0.0 ? BRepPrimAPI_MakeCylinder(radius, length).Shape()
+                                      : BRepPrimAPI_MakeBox(width, height > 0.0 ? height : width, length).Shape());
     box->Material.set_valueId_no_event(water->getObjectId());
     parts->addObject(box);
     group->MaximumSize.set_value(cellSize);
@@ -134,6 +136,7 @@ class OpenFoamOpeningsTest : public meshgroup::MeshGroupTest {
   /// The duct: a square of side `width`, `length` long along z, meshed with cells of `cellSize`.
   double width = 0.05, length = kLength, cellSize = 0.025;
   double height = 0.0;  ///< the side along y when it is not `width`
+  double radius = 0.0;  ///< when given, the duct is a pipe of this radius about the z axis
   Fem::MaterialObject* water = nullptr;
   Fem::FemStudy* study = nullptr;
   Fem::FemSolution* solution = nullptr;
@@ -189,6 +192,41 @@ TEST_F(OpenFoamOpeningsTest, AVelocityInletAndAPressureOutletOpenTheDuct) {
   ASSERT_TRUE(solve.finished) << solve.err;
   EXPECT_EQ(solve.exitCode, 0) << solve.out << solve.err;
   EXPECT_NE(solve.out.find("End"), std::string::npos) << solve.out;
+}
+
+// The case is one fluid region, and each part is meshed on its own: where two parts meet, the
+// mesh holds two faces that no cell shares, which OpenFOAM takes for walls. A duct of two boxes
+// end to end refuses the case, naming both, where it was written, checkMesh found two regions,
+// and simpleFoam ran the inflow into a closed box (continuity errors of 1e60) and ended as if
+// solved. Parts apart from each other are two ducts of their own and are written.
+TEST_F(OpenFoamOpeningsTest, TwoPartsThatMeetRefuseTheCase) {
+  auto* second = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "Extension"));
+  ASSERT_NE(second, nullptr);
+  second->Material.set_valueId_no_event(water->getObjectId());
+  parts->addObject(second);
+  auto* inlet = condition<Fem::FemBCInlet>("Fem::FemBCInlet", "In", faceAt(0.0));
+  auto* outlet = condition<Fem::FemBCOutlet>("Fem::FemBCOutlet", "Out", faceAt(kLength));
+  ASSERT_FALSE(HasFailure());
+  inlet->Type.set_value(2L);  // "Velocity"
+  inlet->Temperature.set_value(293.15);
+  inlet->VelocityZ.set_value(0.001);
+  outlet->Pressure.set_value(0.0);
+  for (const bool meet : {true, false}) {
+    SCOPED_TRACE(meet ? "end to end" : "apart");
+    fs::remove_all(foamCase());
+    second->Shape.set_value(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, meet ? kLength : 2 * kLength), width, width, kLength).Shape());
+    group->run_global_mesh();
+    ASSERT_TRUE(group->isPartMeshed(second->getObjectId()));
+    parts->setObjectState(Interface::Valid);
+    study->setObjectState(Interface::Valid);
+    console.errors.clear();
+    EXPECT_EQ(solution->exportOpenFoamSolverScripts(QString()), !meet) << errors();
+    EXPECT_EQ(fs::exists(foamCase() / "0/U"), !meet);
+    if (meet)
+      EXPECT_NE(errors().find("the parts \"Duct\" and \"Extension\" meet"), std::string::npos) << errors();
+    else
+      EXPECT_EQ(errors(), "");
+  }
 }
 
 TEST_F(OpenFoamOpeningsTest, AMassFlowInletRefusesTheCase) {
@@ -425,4 +463,58 @@ TEST_F(PlaneChannelTest, SymmetrySidesGivePlanePoiseuilleFlow) {
       << -rho * slope(p, z, length / 4, 3 * length / 4) / gradient;
 }
 
+// Hagen-Poiseuille flow: a pipe of radius R with a uniform inflow U at its base and the outlet
+// at its top. Where the flow is developed the pressure falls by G = 8 mu U / R^2 and the axis
+// runs at twice the mean speed, the parabola u = 2 U (1 - r^2 / R^2) across it.
+class PipeTest : public LaminarDuctTest {
+ protected:
+  PipeTest() {
+    radius = 0.005;
+    length = 0.06;
+    cellSize = 0.0015;
+  }
+};
+
+TEST_F(PipeTest, SimpleFoamGivesHagenPoiseuilleFlow) {
+  if (!fs::exists(kFoamBashrc)) GTEST_SKIP() << "OpenFOAM is not installed";
+  const double mu = 0.005, rho = 1000.0, speed = 0.001;  // Pa s, kg/m3, m/s: Re = 2 U R / nu = 2
+  auto [inlet, outlet] = openDuct(mu);
+  ASSERT_FALSE(HasFailure());
+  inlet->Type.set_value(2L);  // "Velocity"
+  inlet->Temperature.set_value(293.15);
+  inlet->VelocityZ.set_value(speed);
+  outlet->Pressure.set_value(0.0);
+  parts->setObjectState(Interface::Valid);
+  study->setObjectState(Interface::Valid);
+  ASSERT_TRUE(solution->exportOpenFoamSolverScripts(QString())) << errors();
+
+  const femtest::ToolResult solve = solveSteady("postProcess -latestTime -func \"components(U)\"");
+  ASSERT_TRUE(solve.finished) << solve.err;
+  ASSERT_EQ(solve.exitCode, 0) << solve.out.substr(solve.out.size() > 4000 ? solve.out.size() - 4000 : 0) << solve.err;
+  const fs::path last = foamCase() / "300";
+  const std::vector<double> p = cellValues(femtest::fileText((last / "p").string()));
+  const std::vector<double> w = cellValues(femtest::fileText((last / "Uz").string()));
+  const std::vector<double> x = cellValues(femtest::fileText((last / "Cx").string()));
+  const std::vector<double> y = cellValues(femtest::fileText((last / "Cy").string()));
+  const std::vector<double> z = cellValues(femtest::fileText((last / "Cz").string()));
+  ASSERT_FALSE(p.empty());
+  for (const auto* field : {&w, &x, &y, &z}) ASSERT_EQ(field->size(), p.size());
+  const double gradient = 8 * mu * speed / (radius * radius);
+  // On the middle half, past the inflow length; seven tetrahedra across (measured: 8 % above, and
+  // every cell within 7.3 % of the axis speed of the parabola, the fastest at 1.97 U).
+  EXPECT_NEAR(-rho * slope(p, z, length / 4, 3 * length / 4), gradient, 0.1 * gradient)
+      << -rho * slope(p, z, length / 4, 3 * length / 4) / gradient;
+  double worst = 0.0;
+  std::size_t cells = 0;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    if (z[i] < length / 4 || z[i] > 3 * length / 4) continue;
+    const double r2 = (x[i] * x[i] + y[i] * y[i]) / (radius * radius);
+    worst = std::max(worst, std::abs(w[i] - 2 * speed * (1 - r2)));
+    ++cells;
+  }
+  EXPECT_GT(cells, 50u);
+  EXPECT_LT(worst, 0.15 * 2 * speed) << worst / (2 * speed);
+}
+
 }  // namespace
+

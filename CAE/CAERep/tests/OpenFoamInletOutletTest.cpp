@@ -44,9 +44,24 @@ ProcessResult foam(const fs::path& folder, const std::string& command, int timeo
   return run("bash", {"-c", QString::fromStdString(script)}, folder, timeoutMs);
 }
 
-/// A plane channel, one cell thick: ID_1 the inlet at x = 0, ID_2 the outlet at x = L, walls
-/// top and bottom; every patch starts as a wall.
-ProcessResult channelMesh(const fs::path& folder) {
+/// The patches of the channel: ID_1 the inlet at x = 0, ID_2 the outlet at x = L, walls top and
+/// bottom; every patch starts as a wall.
+const char* const kChannelPatches = R"(    ID_1 { type wall; faces ((0 4 7 3)); }
+    ID_2 { type wall; faces ((1 2 6 5)); }
+    walls { type wall; faces ((0 1 5 4) (3 7 6 2)); }
+    frontAndBack { type empty; faces ((0 3 2 1) (4 5 6 7)); }
+)";
+
+/// The channel's patches with its ends joined (cyclic): ID_3 its top, walls its bottom.
+const char* const kJoinedChannelPatches = R"(    ID_1 { type cyclic; neighbourPatch ID_2; faces ((0 4 7 3)); }
+    ID_2 { type cyclic; neighbourPatch ID_1; faces ((1 2 6 5)); }
+    walls { type wall; faces ((0 1 5 4)); }
+    ID_3 { type wall; faces ((3 7 6 2)); }
+    frontAndBack { type empty; faces ((0 3 2 1) (4 5 6 7)); }
+)";
+
+/// A plane channel 0.1 long and 0.01 high, one cell thick, with the patches given.
+ProcessResult channelMesh(const fs::path& folder, const std::string& patches = kChannelPatches) {
   fs::create_directories(folder / "system");
   writeFile(folder / "system/blockMeshDict",
             R"(FoamFile { version 2.0; format ascii; class dictionary; object blockMeshDict; }
@@ -56,11 +71,7 @@ blocks ( hex (0 1 2 3 4 5 6 7) (40 10 1) simpleGrading (1 1 1) );
 edges ();
 boundary
 (
-    ID_1 { type wall; faces ((0 4 7 3)); }
-    ID_2 { type wall; faces ((1 2 6 5)); }
-    walls { type wall; faces ((0 1 5 4) (3 7 6 2)); }
-    frontAndBack { type empty; faces ((0 3 2 1) (4 5 6 7)); }
-);
+)" + patches + R"();
 )");
   writeFile(folder / "system/controlDict",
             "FoamFile { version 2.0; format ascii; class dictionary; object controlDict; }\n"
@@ -215,6 +226,109 @@ TEST(OpenFoamOpenings, InletsAndOutletsBecomeOpeningsThatSimpleFoamSolves) {
   }
 }
 
+// An Euler wall holds the flow in without holding it back: a slip patch of the velocity. Between
+// two of them the channel's flow stays at the inlet's speed and takes no pressure to drive it,
+// where a no-slip wall (which the Euler wall was written as) needs Poiseuille's drop
+// 12 nu u L / h^2 and more for the inflow length.
+TEST(OpenFoamOpenings, AnEulerWallLetsTheFlowSlipAlongIt) {
+  if (!fs::exists(kFoamBashrc)) GTEST_SKIP() << "OpenFOAM is not installed";
+  const double speed = 0.001;  // m/s
+  const fs::path dir = ownFolder("openfoam-euler");
+  fs::remove_all(dir);
+  const ProcessResult mesh = channelMesh(dir);
+  ASSERT_EQ(mesh.exitCode, 0) << mesh.output;
+  CAESet* set = openingsCase(kVelocity, {293.0, 0.0, 1000.0, speed, 0.0, 0.0}, kPressureOutlet, 0.0);
+  auto* walls = new CAEBC(3, "walls", BC_EULER_WALL, 1);
+  walls->addStep(1, 1.0, {true}, {0.0}, kvGph::ConditionStepValue);
+  set->bcSet->addBC(walls);
+  Study study(set);
+  OpenFoamControl().writeScripts(dir.string(), &study.repository);
+  EXPECT_NE(patchEntry(readFile(dir / "0/U"), "walls").find("type            slip;"), std::string::npos)
+      << readFile(dir / "0/U");
+
+  const ProcessResult solve = foam(dir, "simpleFoam && postProcess -latestTime -func \"patchAverage(name=ID_1,p)\"");
+  ASSERT_EQ(solve.exitCode, 0) << solve.output.substr(solve.output.size() > 4000 ? solve.output.size() - 4000 : 0);
+  ASSERT_EQ(lastTime(dir).filename(), "200");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(solve.output, m, std::regex("areaAverage\\(ID_1\\) of p = ([-+0-9.eE]+)")))
+      << solve.output;
+  // The inlet's mean kinematic pressure over the outlet's 0.
+  const double inletPressure = std::stod(m[1]);
+  const double poiseuille = 12 * kNu * speed * kLength / (kHeight * kHeight);
+  EXPECT_LT(std::abs(inletPressure), 0.01 * poiseuille) << inletPressure / poiseuille;
+}
+
+// Plane Couette flow: the channel's ends joined (cyclic), its bottom at rest and its top moved
+// along by a velocity condition. The flow is the line u = U y / h across the channel, which
+// carries U h / 2 per unit depth; the cyclic patches keep their type in the fields.
+TEST(OpenFoamOpenings, AWallMovedByAVelocityDragsCouetteFlow) {
+  if (!fs::exists(kFoamBashrc)) GTEST_SKIP() << "OpenFOAM is not installed";
+  const double speed = 0.001;  // m/s
+  const fs::path dir = ownFolder("openfoam-couette");
+  fs::remove_all(dir);
+  const ProcessResult mesh = channelMesh(dir, kJoinedChannelPatches);
+  ASSERT_EQ(mesh.exitCode, 0) << mesh.output;
+  auto* set = new CAESet(1, DOC_GENERIC);
+  set->systemPart->physicsType = PHYSICS_FLUID;
+  set->systemPart->analysisType = ANALYSIS_STATIC;
+  set->systemPart->unitSystem = 1;
+  set->meshPart->lengthScale = 1.0;
+  set->solvePart->setStepEndTimes(1, {500.0});
+  auto* lid = new CAEBC(3, "Lid", BC_VELOCITY, 3);
+  lid->addStep(1, 1.0, std::vector<bool>(6, true), {speed, 0.0, 0.0, 0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+  set->bcSet->addBC(lid);
+  Study study(set);
+  OpenFoamControl().writeScripts(dir.string(), &study.repository);
+  for (const char* field : {"0/U", "0/p"})
+    for (const char* end : {"ID_1", "ID_2"})
+      EXPECT_NE(patchEntry(readFile(dir / field), end).find("type            cyclic;"), std::string::npos)
+          << field << " " << end;
+
+  const ProcessResult solve = foam(dir, "simpleFoam");
+  ASSERT_EQ(solve.exitCode, 0) << solve.output.substr(solve.output.size() > 4000 ? solve.output.size() - 4000 : 0);
+  const fs::path last = lastTime(dir);
+  ASSERT_EQ(last.filename(), "500");
+  const double couette = speed * kHeight / 2 * kDepth;
+  EXPECT_NEAR(patchFlux(readFile(last / "phi"), "ID_2"), couette, 0.01 * couette);
+}
+
+// Stokes' first problem: the fluid of the joined channel at rest and its top set moving at U
+// at time 0. pisoFoam, stepping through the study's 4 s in steps of 0.05 s, carries the flux of
+// the profile U erfc(d / (2 sqrt(nu t))) at the distance d from the top, U 2 sqrt(nu t / pi) per
+// unit depth (the wall at rest 10 mm away takes 4e-4 of it).
+TEST(OpenFoamOpenings, AWallSetMovingDragsTheFluidAsStokesFirstProblemHasIt) {
+  if (!fs::exists(kFoamBashrc)) GTEST_SKIP() << "OpenFOAM is not installed";
+  const double speed = 0.001, end = 4.0;  // m/s, s
+  const fs::path dir = ownFolder("openfoam-stokes");
+  fs::remove_all(dir);
+  const ProcessResult mesh = channelMesh(dir, kJoinedChannelPatches);
+  ASSERT_EQ(mesh.exitCode, 0) << mesh.output;
+  auto* set = new CAESet(1, DOC_GENERIC);
+  set->systemPart->physicsType = PHYSICS_FLUID;
+  set->systemPart->analysisType = ANALYSIS_TRANSIENT;
+  set->systemPart->unitSystem = 1;
+  set->meshPart->lengthScale = 1.0;
+  set->solvePart->setStepEndTimes(1, {end});
+  SubstepData substeps;
+  substeps.defineBy = 1;
+  substeps.initialTimeStep = 0.05;
+  set->solvePart->setSubstepSettings(substeps);
+  auto* lid = new CAEBC(3, "Lid", BC_VELOCITY, 3);
+  lid->addStep(1, end, std::vector<bool>(6, true), {speed, 0.0, 0.0, 0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+  set->bcSet->addBC(lid);
+  Study study(set);
+  OpenFoamControl().writeScripts(dir.string(), &study.repository);
+
+  const ProcessResult solve = foam(dir, "pisoFoam");
+  ASSERT_EQ(solve.exitCode, 0) << solve.output.substr(solve.output.size() > 4000 ? solve.output.size() - 4000 : 0);
+  const fs::path last = lastTime(dir);
+  ASSERT_EQ(last.filename(), "4");
+  const double stokes = speed * 2 * std::sqrt(kNu * end / M_PI) * kDepth;
+  const double flux = patchFlux(readFile(last / "phi"), "ID_2");
+  // Cells of 1 mm across the channel (measured: 1.7 % below).
+  EXPECT_NEAR(flux, stokes, 0.05 * stokes) << flux / stokes;
+}
+
 TEST(OpenFoamOpenings, KindsTheCaseCannotTakeRefuseItBeforeAnyFieldIsWritten) {
   const struct {
     const char* what;
@@ -249,6 +363,59 @@ TEST(OpenFoamOpenings, KindsTheCaseCannotTakeRefuseItBeforeAnyFieldIsWritten) {
     EXPECT_NE(message.find(c.reason), std::string::npos) << message;
     for (const char* file : {"0/U", "0/p", "system/controlDict"}) EXPECT_FALSE(fs::exists(dir / file)) << file;
     EXPECT_EQ(readFile(dir / "constant/polyMesh/boundary"), boundaryText);
+  }
+}
+
+// A far field opens the fluid to a free stream, and a velocity condition with an angular
+// velocity turns its faces: the case has neither, and each refuses it by name, where its patch
+// was written as a closed wall at rest (or moved along by the velocity alone). A velocity whose
+// angular components are free, or 0, is the wall's velocity and is written.
+TEST(OpenFoamOpenings, AFarFieldOrATurningWallRefusesTheCase) {
+  const double blank = kvUnit::invalidValue();
+  // The two walls and a third, ID_3, for the condition.
+  std::string boundaryText = kTwoWalls;
+  boundaryText.replace(boundaryText.find("\n2\n(\n"), 5, "\n3\n(\n");
+  boundaryText.insert(boundaryText.rfind(")\n"), "    ID_3\n    {\n        type            wall;\n        nFaces          1;\n"
+                                                 "        startFace       2;\n    }\n");
+  const struct {
+    const char* what;
+    BCType type;
+    std::vector<bool> imposed;
+    std::vector<double> values;
+    const char* reason;  // empty: the case is written
+  } cases[] = {
+      {"far field", BC_FARFIELD, {true}, {0.0}, "the far field \"Side\" is an opening to a free stream"},
+      {"turning wall", BC_VELOCITY, std::vector<bool>(6, true), {0.0, 0.0, 0.0, 0.0, 0.0, 10.0},
+       "the velocity \"Side\" turns its faces (an angular velocity)"},
+      {"free angular velocity", BC_VELOCITY, {true, true, true, true, false, false},
+       {0.5, 0.0, 0.0, 0.0, blank, 10.0}, ""},
+      {"angular velocity 0", BC_VELOCITY, std::vector<bool>(6, true), {0.5, 0.0, 0.0, 0.0, blank, 0.0}, ""},
+  };
+  int index = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = ownFolder("openfoam-side-refusals") / std::to_string(index++);
+    fs::remove_all(dir);
+    fs::create_directories(dir / "constant/polyMesh");
+    writeFile(dir / "constant/polyMesh/boundary", boundaryText);
+    CAESet* set = openingsCase(kVelocity, {293.0, 0.0, 1000.0, 0.001, 0.0, 0.0}, kPressureOutlet, 0.0);
+    auto* side = new CAEBC(3, "Side", c.type, 3);
+    side->addStep(1, 1.0, c.imposed, c.values, kvGph::ConditionStepValue);
+    set->bcSet->addBC(side);
+    Study study(set);
+    const std::string message =
+        refusalOf([&] { OpenFoamControl().writeScripts(dir.string(), &study.repository); });
+    if (*c.reason) {
+      EXPECT_EQ(message.rfind("Error: the OpenFOAM case is not written: ", 0), 0u) << message;
+      EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+      for (const char* file : {"0/U", "0/p", "system/controlDict"}) EXPECT_FALSE(fs::exists(dir / file)) << file;
+      EXPECT_EQ(readFile(dir / "constant/polyMesh/boundary"), boundaryText);
+    } else {
+      EXPECT_EQ(message, "");
+      EXPECT_NE(patchEntry(readFile(dir / "0/U"), "ID_3").find("value           uniform ( 0.5 0 0 );"),
+                std::string::npos)
+          << readFile(dir / "0/U");
+    }
   }
 }
 

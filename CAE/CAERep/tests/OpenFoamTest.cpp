@@ -400,6 +400,40 @@ TEST(OpenFoamCase, InitialConditionsAndBodyForcesTheCaseLeavesOutAreNamed) {
   EXPECT_NE(all.find("left out"), std::string::npos) << all;
 }
 
+// simpleFoam and pisoFoam solve no temperature: a heat condition of the flow (a wall temperature,
+// even one of 0, a heat flux, a film) is named as left out, where its walls were written as if it
+// were not there. An insulated wall, or a flux of 0, is what the case holds and goes unnamed.
+TEST(OpenFoamCase, HeatConditionsTheCaseLeavesOutAreNamed) {
+  const double blank = kvUnit::invalidValue();
+  const fs::path dir = ownFolder("openfoam-heat-left-out");
+  auto* set = channelCase(ANALYSIS_STATIC, true);
+  const struct {
+    unsigned id;
+    const char* name;
+    BCType type;
+    std::vector<double> values;
+  } heat[] = {{3, "Hot wall", BC_TEMPERATURE, {350.0}}, {4, "Frozen wall", BC_TEMPERATURE, {0.0}},
+              {5, "Heated wall", BC_HEAT_FLUX, {500.0}}, {6, "Film", BC_CONVECTION, {10.0, 293.0}},
+              {7, "Insulated", BC_PERFECTLY_INSULATED, {}}, {8, "No flux", BC_HEAT_FLUX, {0.0}},
+              {9, "Blank wall", BC_TEMPERATURE, {blank}}};
+  for (const auto& h : heat) {
+    auto* bc = new CAEBC(h.id, h.name, h.type, 1);
+    bc->addStep(1, 1.0, std::vector<bool>(h.values.size(), true), h.values, kvGph::ConditionStepValue);
+    set->bcSet->addBC(bc);
+  }
+  Study study(set);
+  OpenFoamControl writer;
+  writer.writeScripts(dir.string(), &study.repository);
+  EXPECT_TRUE(fs::exists(dir / "0/U"));
+  std::string all;
+  for (const std::string& note : writer.warnings()) all += note + "\n";
+  for (const char* name : {"\"Hot wall\"", "\"Frozen wall\"", "\"Heated wall\"", "\"Film\""})
+    EXPECT_NE(all.find(std::string(name) + " is left out: the case solves no temperature"), std::string::npos)
+        << name << "\n" << all;
+  for (const char* name : {"\"Insulated\"", "\"No flux\"", "\"Blank wall\""})
+    EXPECT_EQ(all.find(name), std::string::npos) << name << "\n" << all;
+}
+
 // The fields hold the conditions of load step 1: a condition that changes in a later step
 // refuses the case before any field is written, naming it, where pisoFoam ran the whole study with
 // the inlet of step 1. A condition that holds in every step is written.
