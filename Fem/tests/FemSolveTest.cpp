@@ -525,6 +525,30 @@ TEST_F(SolveTest, AFolderWithoutTheSolversLogKeepsTheResultsOfTheSolution) {
   EXPECT_EQ(solution->getSolvedState(), kvCAE::SOLVED_FAILED);
 }
 
+// Results read from a folder in a project that has not been solved since it was made or opened:
+// the hub holds no case of it, and the run is read with the project's own physics and
+// analysis, as on reopening a solved project.
+TEST_F(SolveTest, ResultsAreReadInAProjectNotSolvedInThisSession) {
+  const unsigned id = fem->getProjectId();
+  GetCaeHub()->getRepository()->remove(id);
+  const std::string elsewhere = scratch("results");
+  std::ofstream(fs::path(elsewhere) / "calculix_korvan.sta")
+      << "SUMMARY OF JOB INFORMATION\n  STEP      INC     ATT  ITRS     TOT TIME     STEP TIME      INC TIME\n"
+      << "    1        1       1     2   0.200000E+01  0.200000E+01  0.200000E+01\n";
+  ASSERT_TRUE(solution->readResultFiles(QString::fromStdString(elsewhere))) << errors();
+  EXPECT_EQ(solution->getSolvedState(), SOLVED_CALCULIX);
+  const kvRst::ResultObject* read = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+  ASSERT_NE(read, nullptr);
+  std::vector<unsigned> sets;
+  std::vector<double> times;
+  ASSERT_TRUE(read->getTimeFreqs(sets, times));
+  EXPECT_EQ(times, std::vector<double>{2.0});
+  const CAESet* taken = GetCaeHub()->getCAE(id);
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(static_cast<int>(taken->getPhysicsType()), fem->getPhysicsType());
+  EXPECT_EQ(static_cast<int>(taken->getAnalysisType()), fem->getAnalysisType());
+}
+
 TEST_F(SolveTest, AllResultsGoIntoTheChosenFolderUnderAPlainBaseNameOnly) {
   // One hexahedron with a value per node in set 1, as a solver's result leaves it in the hub.
   kvMsh::FEDisplayMesh mesh;
