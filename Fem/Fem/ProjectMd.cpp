@@ -10,6 +10,7 @@
 #include "Application.h"
 #include "ApplicationDPImporter.h"
 #include "Console.h"
+#include "Fem/FemUtilities.h"
 #include "Fem/MdGeometryGroup.h"
 #include "Fem/MdKeyObjectHooks.h"
 #include "Fem/MdStudy.h"
@@ -79,7 +80,7 @@ ProjectMd::ProjectMd(const std::string& name) {
   initializeClass();
 }
 
-ProjectMd::~ProjectMd() = default;
+ProjectMd::~ProjectMd() { Fem::FemUtilities::forgetCaseOf(*this); }
 
 void ProjectMd::initializeClass() {
   mDocTag = kvCAE::DOC_MD;
