@@ -162,6 +162,8 @@ FemSolution::FemSolution() {
 }
 
 FemSolution::~FemSolution() {
+  // The display mesh of its results is kept under its id, which a later solution may take.
+  if (kvMsh::MeshHub* meshes = kvMsh::GetMeshHub()) meshes->remove_post_mesh(getObjectId());
   delete mHelper;
   delete mChecker;
 }
