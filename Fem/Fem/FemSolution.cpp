@@ -606,9 +606,13 @@ bool FemSolution::readResultFiles(const QString& folder) {
   // mesh, its tables, results and probes evaluated on it) may pass for this one's.
   clearCachedSolutionData();
   // The log readers take the physics and analysis of the run from the case of the project's
-  // last solve; a project not solved here yet has none, and is read as on reopening.
+  // last solve; a project not solved here yet has none, and one whose physics or analysis
+  // changed since holds a case of another analysis: either is read as on reopening.
   kvCAE::CCaeHub* hub = kvCAE::GetCaeHub();
-  if (!hub->getCAE(project->getProjectId())) hub->setCAE(project->getProjectId(), plainCaseOf(*project));
+  const kvCAE::CAESet* held = hub->getCAE(project->getProjectId());
+  if (!held || static_cast<int>(held->getPhysicsType()) != project->getPhysicsType() ||
+      static_cast<int>(held->getAnalysisType()) != project->getAnalysisType())
+    hub->setCAE(project->getProjectId(), plainCaseOf(*project));
   // The run's result files are read from its folder from now on, as its log was; the project
   // folder itself stays the project's, which goes with the project file where it goes.
   const QString own = QFileInfo(project->getProjectFolder()).canonicalFilePath();
