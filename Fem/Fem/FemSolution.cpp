@@ -63,6 +63,14 @@ bool knownState(unsigned state) {
       return false;
   }
 }
+/// The case a run is read against when the project was not solved since it was made or
+/// opened: the project's analysis and physics only.
+kvCAE::CAESet* plainCaseOf(const ProjectFem& project) {
+  auto* caseSet = new kvCAE::CAESet(project.getProjectId(), kvCAE::DOC_FEM);
+  caseSet->setAnalysisType(static_cast<kvCAE::eAnalysisType>(project.getAnalysisType()));
+  caseSet->setPhysicsType(static_cast<kvCAE::ePhysicsType>(project.getPhysicsType()));
+  return caseSet;
+}
 /// A static structural solve of a body that no support holds and no contact joins to a held
 /// body has no unique answer: ccx then solves it anyway and shows displacements of millions of
 /// metres as a result. Each such group of parts is named in a warning.
@@ -154,6 +162,8 @@ FemSolution::FemSolution() {
 }
 
 FemSolution::~FemSolution() {
+  // The display mesh of its results is kept under its id, which a later solution may take.
+  if (kvMsh::MeshHub* meshes = kvMsh::GetMeshHub()) meshes->remove_post_mesh(getObjectId());
   delete mHelper;
   delete mChecker;
 }
@@ -617,6 +627,14 @@ bool FemSolution::readResultFiles(const QString& folder) {
   // Another run takes the place of the one shown: nothing of that one (its sets, its deformed
   // mesh, its tables, results and probes evaluated on it) may pass for this one's.
   clearCachedSolutionData();
+  // The log readers take the physics and analysis of the run from the case of the project's
+  // last solve; a project not solved here yet has none, and one whose physics or analysis
+  // changed since holds a case of another analysis: either is read as on reopening.
+  kvCAE::CCaeHub* hub = kvCAE::GetCaeHub();
+  const kvCAE::CAESet* held = hub->getCAE(project->getProjectId());
+  if (!held || static_cast<int>(held->getPhysicsType()) != project->getPhysicsType() ||
+      static_cast<int>(held->getAnalysisType()) != project->getAnalysisType())
+    hub->setCAE(project->getProjectId(), plainCaseOf(*project));
   // The run's result files are read from its folder from now on, as its log was; the project
   // folder itself stays the project's, which goes with the project file where it goes.
   const QString own = QFileInfo(project->getProjectFolder()).canonicalFilePath();
@@ -760,10 +778,7 @@ void FemSolution::ExecuteAfterResume() {
         !mReadFolder.isEmpty()
             ? mReadFolder
             : QString::fromStdString(Obj::Application::_pcSingleton->getProjectDirectory(project->getProjectId()));
-    auto* caseSet = new kvCAE::CAESet(project->getProjectId(), kvCAE::DOC_FEM);
-    caseSet->setAnalysisType(static_cast<kvCAE::eAnalysisType>(project->getAnalysisType()));
-    caseSet->setPhysicsType(static_cast<kvCAE::ePhysicsType>(project->getPhysicsType()));
-    kvCAE::GetCaeHub()->setCAE(project->getProjectId(), caseSet);
+    kvCAE::GetCaeHub()->setCAE(project->getProjectId(), plainCaseOf(*project));
     if (!readLogOfState(folder)) {
       mResuming = false;
       SetSolvedState(1);

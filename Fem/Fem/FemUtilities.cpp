@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 
 #include "Application.h"
+#include "CAERep.h"
+#include "CCaeHub.h"
 #include "Console.h"
 #include "ExceptionHandler.h"
 #include "Fem/FemMeshGroup.h"
@@ -339,6 +341,15 @@ bool FemUtilities::isBodyScopingByBCType(int type) {
     default:
       return false;
   }
+}
+
+void FemUtilities::forgetCaseOf(const Obj::Project& project) {
+  const unsigned int id = project.getProjectId();
+  if (Obj::Application* application = Obj::Application::_pcSingleton) {
+    for (const Obj::Project* open : application->get_projects())
+      if (open && open != &project && open->getProjectId() == id) return;
+  }
+  if (kvCAE::CAERep* cases = kvCAE::GetCaeHub()->getRepository()) cases->remove(id);
 }
 
 }  // namespace Fem

@@ -89,6 +89,11 @@ class FemUtilities {
   static int getElmerEquationType(long index);
   static int getMagnetoDynamicsSubType(long index);
   static bool isBodyScopingByBCType(int type);
+  /// Drops the case the case hub keeps under the project's id, for a project that is going: a
+  /// Close All hands the ids out again from 1, and a later project of the same id would take
+  /// the physics, steps and times of this one's last solve for its own. Another open project
+  /// of the same id keeps its case.
+  static void forgetCaseOf(const Obj::Project& project);
 };
 
 }  // namespace Fem

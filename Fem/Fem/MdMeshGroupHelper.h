@@ -75,11 +75,11 @@ class MdMeshGroupHelper : public MdObjectHelperBase {
 
   static std::string addQuotationMarks(const QString& text);
   static std::string myreplace(std::string& text, const std::string& pattern, const std::string& replacement);
+  /// Takes the consolidated display mesh, about to be deleted, out of the results that borrow it.
+  void releaseDisplayMeshOfResults() const;
 
  private:
   MdMeshGroup* group() const;
-  /// Takes the consolidated display mesh, about to be deleted, out of the results that borrow it.
-  void releaseDisplayMeshOfResults() const;
   unsigned int runGmsh(const QString& folder, MdMeshSettingsMap& settings, const std::string& program);
 
   kvMsh::MeshComponents* mComponents;

@@ -74,7 +74,11 @@ MdSolution::MdSolution() {
   mVersion = 3;
 }
 
-MdSolution::~MdSolution() { delete mHelper; }
+MdSolution::~MdSolution() {
+  // The display mesh of its results is kept under its id, which a later solution may take.
+  if (kvMsh::MeshHub* meshes = kvMsh::GetMeshHub()) meshes->remove_post_mesh(getObjectId());
+  delete mHelper;
+}
 
 std::vector<Obj::ProjectObject*> MdSolution::get_nested_objects() const {
   std::vector<Obj::ProjectObject*> nested;

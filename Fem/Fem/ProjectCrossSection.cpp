@@ -6,6 +6,7 @@
 #include "CAESet.h"
 #include "CCaeHub.h"
 #include "Fem/CrossSectionData.h"
+#include "Fem/FemUtilities.h"
 #include "Hdf5FileWriter.h"
 #include "PersistenceHelpers.h"
 
@@ -24,7 +25,7 @@ ProjectCrossSection::ProjectCrossSection() {
   ClassLabel.set_value_no_event("Fem::ProjectCrossSection");
 }
 
-ProjectCrossSection::~ProjectCrossSection() = default;
+ProjectCrossSection::~ProjectCrossSection() { FemUtilities::forgetCaseOf(*this); }
 
 ProjectCoordinateSystems::ProjectCoordinateSystems() : ProjectCoordinateSystems("Coordinate Systems") {}
 

@@ -89,7 +89,10 @@ ProjectFem::ProjectFem(const std::string& name) {
   setLabelNoEvent(name);
 }
 
-ProjectFem::~ProjectFem() { delete mHelper; }
+ProjectFem::~ProjectFem() {
+  FemUtilities::forgetCaseOf(*this);
+  delete mHelper;
+}
 
 void ProjectFem::initializeClass() {
   mDocTag = kvCAE::DOC_FEM;

@@ -10,8 +10,11 @@
 #include "Application.h"
 #include "ApplicationDPImporter.h"
 #include "Console.h"
+#include "Fem/FemUtilities.h"
 #include "Fem/MdGeometryGroup.h"
 #include "Fem/MdKeyObjectHooks.h"
+#include "Fem/MdMeshGroup.h"
+#include "Fem/MdMeshGroupHelper.h"
 #include "Fem/MdStudy.h"
 #include "Fem/MdStudySettings.h"
 #include "Fem/StoredNumbers.h"
@@ -79,7 +82,7 @@ ProjectMd::ProjectMd(const std::string& name) {
   initializeClass();
 }
 
-ProjectMd::~ProjectMd() = default;
+ProjectMd::~ProjectMd() { Fem::FemUtilities::forgetCaseOf(*this); }
 
 void ProjectMd::initializeClass() {
   mDocTag = kvCAE::DOC_MD;
@@ -90,6 +93,9 @@ void ProjectMd::initializeClass() {
   // A slot left pointing at a removed object would be read by every check, save and solve after
   // it; a study whose settings go forgets them.
   mKeyObjectRemoved = signal_remove_object.connect([this](const Obj::ProjectObject& removed) {
+    // The results borrow the display mesh of a mesh group, which goes with the group.
+    if (const auto* group = dynamic_cast<const MdMeshGroup*>(&removed); group && group->getHelper())
+      group->getHelper()->releaseDisplayMeshOfResults();
     for (Obj::ProjectObject** slot : {&mGeometryGroup, &mSecond, &mMeshGroup, &mStudy, &mSolution})
       if (*slot == &removed) *slot = nullptr;
     for (Obj::ProjectObject* object : get_objects_of_type(MdStudy::getClassTypeId()))

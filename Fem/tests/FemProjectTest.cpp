@@ -16,10 +16,14 @@
 #include <json/json.h>
 
 #include "Fem/AppFemModel.h"
+#include "FEDisplayMesh.h"
 #include "Fem/KeyObjectHooks.h"
+#include "Fem/ProjectMd.h"
 #include "FemProjectSupport.h"
 #include "UnitsHub.h"
 #include "Geom/HostServices.h"
+#include "MeshHub.h"
+#include "MeshRepository.h"
 #include "MeshTestSupport.h"
 
 using femstand::FemTest;
@@ -199,6 +203,36 @@ TEST_F(FemTest, ARemovedKeyObjectLeavesItsSlotEmpty) {
   for (const char* name : {"IDConnections", "IDCoordSys", "IDMeshGrp"})
     EXPECT_EQ(dump.find(std::string("ATTRIBUTE \"") + name + "\""), std::string::npos) << name;
   EXPECT_NE(dump.find("ATTRIBUTE \"IDGeomGrp\""), std::string::npos);
+}
+
+// The mesh hub keeps the display mesh of a solution's results under the solution's id. It goes
+// with the solution: deleted, or closed with its project (after which the next project made
+// hands out the same id to a solution that has shown nothing yet).
+TEST_F(FemTest, TheResultDisplayMeshOfASolutionGoesWithTheSolution) {
+  auto* meshes = dynamic_cast<kvMsh::MeshRepository*>(kvMsh::GetMeshHub()->getRepository());
+  ASSERT_NE(meshes, nullptr);
+  const auto show = [&](const Obj::ProjectObject* shown) {
+    const unsigned id = shown->getObjectId();
+    meshes->addPostMesh(id, new kvMsh::FEDisplayMesh(id, "post_assembly_mesh"));
+    EXPECT_TRUE(meshes->has_mesh_data(kvMsh::MESH_DATA_POSTMESH, id, 0));
+    return id;
+  };
+  unsigned id = show(solution);
+  Obj::Application::_pcSingleton->close_all_projects();
+  EXPECT_FALSE(meshes->has_mesh_data(kvMsh::MESH_DATA_POSTMESH, id, 0)) << "closed";
+  fem = newFemProject("Fem");
+  ASSERT_EQ(fem->getSolution()->getObjectId(), id);
+
+  id = show(fem->getSolution());
+  fem->removeObject(id);
+  EXPECT_FALSE(meshes->has_mesh_data(kvMsh::MESH_DATA_POSTMESH, id, 0)) << "deleted";
+
+  auto* atoms = newProject<Md::ProjectMd>("Atoms");
+  Obj::ProjectObject* run = atoms->add_object("Md::MdSolution", "Run");
+  ASSERT_NE(run, nullptr);
+  id = show(run);
+  atoms->removeObject(id);
+  EXPECT_FALSE(meshes->has_mesh_data(kvMsh::MESH_DATA_POSTMESH, id, 0)) << "a run of atoms deleted";
 }
 
 // --- the project folder ------------------------------------------------------------------------

@@ -30,7 +30,9 @@
 #include "Fem/FemStudySettings.h"
 #include "Fem/FemUtilities.h"
 #include "Fem/KeyObjectHooks.h"
+#include "Fem/ProjectCrossSection.h"
 #include "Fem/ProjectMaterial.h"
+#include "Fem/ProjectMd.h"
 #include "FEDisplayMesh.h"
 #include "FemProjectSupport.h"
 #include "FemTestSupport.h"
@@ -253,6 +255,22 @@ class SolveTest : public femstand::FemTest {
     std::ofstream(fs::path(studyFolder) / "good.src")
         << "SUMMARY OF JOB INFORMATION\n  STEP      INC     ATT  ITRS     TOT TIME     STEP TIME      INC TIME\n"
         << "     1       1       1     1  0.1000000E+01  0.1000000E+01  0.1000000E+01\n";
+  }
+  /// Reads, as the solution's results, a CalculiX run of one step ending at `time` s from a
+  /// folder of its own; the step times the hub then holds (none when the read fails).
+  std::vector<double> readRunOfOneStep(double time) {
+    const std::string folder = scratch("one step");
+    char row[128];
+    std::snprintf(row, sizeof row, "    1        1       1     2  %14.6E%14.6E%14.6E\n", time, time, time);
+    std::ofstream(fs::path(folder) / "calculix_korvan.sta")
+        << "SUMMARY OF JOB INFORMATION\n  STEP      INC     ATT  ITRS     TOT TIME     STEP TIME      INC TIME\n"
+        << row;
+    std::vector<unsigned> sets;
+    std::vector<double> times;
+    if (!solution->readResultFiles(QString::fromStdString(folder))) return times;
+    const kvRst::ResultObject* read = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+    if (read) read->getTimeFreqs(sets, times);
+    return times;
   }
   std::string errors() const {
     std::string all;
@@ -527,6 +545,51 @@ TEST_F(SolveTest, AFolderWithoutTheSolversLogKeepsTheResultsOfTheSolution) {
   std::ofstream(fs::path(other) / "calculix_korvan.sta") << "SUMMARY OF JOB";
   EXPECT_FALSE(solution->readResultFiles(QString::fromStdString(other)));
   EXPECT_EQ(solution->getSolvedState(), kvCAE::SOLVED_FAILED);
+}
+
+// Results read from a folder in a project that has not been solved since it was made or opened:
+// the hub holds no case of it, and the run is read with the project's own physics and
+// analysis, as on reopening a solved project.
+TEST_F(SolveTest, ResultsAreReadInAProjectNotSolvedInThisSession) {
+  const unsigned id = fem->getProjectId();
+  GetCaeHub()->getRepository()->remove(id);
+  EXPECT_EQ(readRunOfOneStep(2.0), std::vector<double>{2.0}) << errors();
+  EXPECT_EQ(solution->getSolvedState(), SOLVED_CALCULIX);
+  const CAESet* taken = GetCaeHub()->getCAE(id);
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(static_cast<int>(taken->getPhysicsType()), fem->getPhysicsType());
+  EXPECT_EQ(static_cast<int>(taken->getAnalysisType()), fem->getAnalysisType());
+}
+
+// The case hub keeps the case of each project's last solve under the project's id, and a
+// Close All hands the ids out again from 1: a project made afterwards must not find the case of
+// the closed one that had its id. Its results read from a folder take the times of their own
+// status file, not the end times of the closed project's steps.
+TEST_F(SolveTest, TheCaseOfAClosedProjectGoesWithIt) {
+  CAESet* closed = makeCase();
+  ASSERT_TRUE(closed->solvePart->setStepEndTimes(1, {5.0}));
+  const unsigned id = fem->getProjectId();
+  GetCaeHub()->setCAE(id, closed);
+  Obj::Application::_pcSingleton->close_all_projects();
+  EXPECT_EQ(GetCaeHub()->getCAE(id), nullptr);
+
+  fem = newFemProject("Fem");
+  ASSERT_EQ(fem->getProjectId(), id);
+  solution = dynamic_cast<Fem::FemSolution*>(fem->getSolution());
+  dynamic_cast<Fem::FemStudy*>(fem->getStudy())->getSettings()->Solver.set_value(1L);  // CalculiX
+  EXPECT_EQ(readRunOfOneStep(1.0), std::vector<double>{1.0}) << errors();
+
+  // The same for the other projects that hand the hub a case of their own, while the case of
+  // the project left open stays.
+  GetCaeHub()->setCAE(id, makeCase());
+  for (Obj::Project* other : std::initializer_list<Obj::Project*>{newProject<Fem::ProjectCrossSection>("Sections"),
+                                                                    newProject<Md::ProjectMd>("Atoms")}) {
+    const unsigned otherId = other->getProjectId();
+    GetCaeHub()->setCAE(otherId, new CAESet(otherId, other->getDocTag()));
+    ASSERT_TRUE(Obj::Application::_pcSingleton->close_project(other->get_name()));
+    EXPECT_EQ(GetCaeHub()->getCAE(otherId), nullptr) << otherId;
+  }
+  EXPECT_NE(GetCaeHub()->getCAE(id), nullptr);
 }
 
 TEST_F(SolveTest, AllResultsGoIntoTheChosenFolderUnderAPlainBaseNameOnly) {

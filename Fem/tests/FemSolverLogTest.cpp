@@ -370,6 +370,21 @@ TEST_F(SolverLogTest, TheTableOfALogReadFromAnotherFolderIsThatRunsTable) {
   expectRows(solution->getCoreTableData(), {{{0, 0}, false}, {{1, 2.0}}});
 }
 
+// A run read from a folder after the study was switched from static to modal since its last
+// solve: the case of that solve is a static one, and the modal run is read as the modal run the
+// project now says it is, with its three modes.
+TEST_F(SolverLogTest, ARunReadAfterTheAnalysisChangedIsReadAsTheProjectsAnalysis) {
+  registerCase(fem, kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_STATIC);
+  study->getSettings()->Solver.set_value(3L);  // FrontISTR
+  fem->AnalysisType.set_value(2L);             // modal
+  const fs::path folder = femtest::freshFolder("solver-log-now modal");
+  writeText(folder / "0.log", kFrontModal);
+  ASSERT_TRUE(solution->readResultFiles(QString::fromStdString(folder.string())));
+  EXPECT_EQ(solution->getSolvedState(), 12);
+  solution->loadGphEditorDataIfNeed();
+  expectRows(solution->getCoreTableData(), {{{0, 0}, false}, {{1, 15.915}}, {{2, 31.831}}, {{3, 47.746}}}, 1e-12);
+}
+
 // The states without a log table of their own empty the solution's table and mark nothing loaded.
 TEST_F(SolverLogTest, StatesWithoutALogTableEmptyTheSolutionsTable) {
   for (int state : {0, 1, 2, 28, 29}) {

@@ -1544,6 +1544,13 @@ TEST_F(MdRunTest, TheResultsLetGoOfTheInitialMeshWhenTheMeshGroupDeletesIt) {
     EXPECT_NE(hub.getResultInitialMesh(id), shown);
     EXPECT_EQ(solution->fetchResultInitialMesh(), group->getConsolidatedDisplayMesh());
   }
+  // The group deleted from the project while the solution stays: an export of the results
+  // would read the mesh the group took with it.
+  if (!group->getConsolidatedDisplayMesh()) mesh();
+  ASSERT_NE(solution->fetchResultInitialMesh(), nullptr);
+  md->removeObject(group->getObjectId());
+  EXPECT_EQ(hub.getResultInitialMesh(id), nullptr) << "the group deleted";
+  EXPECT_EQ(solution->fetchResultInitialMesh(), nullptr);
 }
 
 TEST_F(MdRunTest, MesherChoiceAndItsOutcome) {
