@@ -879,6 +879,23 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
       if (before && before->isImposed(0) && !before->values.empty() && !(now && now->isImposed(0) && !now->values.empty()))
         renewTemperatures = true;
     }
+  // ccx stops on any *TEMPERATURE card in a linear buckling step ("temperature loading is not
+  // allowed in a linear buckling step"): its factors scale the step's mechanical loads alone.
+  const bool buckling = !temperatureDof(s) && set->solvePart && set->solvePart->getAnalysisTypeByStep(s) == CCX_BUCKLE;
+  auto refuseBucklingTemperature = [&](const CAEBC& bc, const std::string& what) {
+    return context.refuse("the temperature load \"" + comment(bc.name) + "\" " + what + " in the buckling step " +
+                          std::to_string(s) + ", and CalculiX takes no temperature load in a linear buckling step, "
+                          "whose factors scale the step's mechanical loads alone: impose no temperature there, or "
+                          "solve the heated structure in a static step with large deformation");
+  };
+  if (renewTemperatures && buckling)
+    for (const auto& [id, bc] : set->bcSet->getBCs())
+      if (bc && bc->type == BC_TEMPERATURE) {
+        const BCEntry* now = rowStep(*bc, s) ? bc->getBCEntry(rowStep(*bc, s)) : nullptr;
+        const BCEntry* before = rowStep(*bc, s - 1) ? bc->getBCEntry(rowStep(*bc, s - 1)) : nullptr;
+        if (before && before->isImposed(0) && !before->values.empty() && !(now && now->isImposed(0) && !now->values.empty()))
+          return refuseBucklingTemperature(*bc, "that load step " + std::to_string(s - 1) + " imposes ends");
+      }
   if (renewTemperatures) line(out, _AbaSpaces + "*Temperature, OP=NEW");
   // Fixed supports and rotations stand in the model data; a step adds what it holds anew, or
   // all that it holds when it starts anew.
@@ -916,6 +933,9 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
       case BC_ACCELERATION: ok = structuralWriter->writeBCAcceleration(id, s, bc, out); break;
       case BC_SPRING: ok = structuralWriter->writeBCSpring(id, s, bc, out); break;
       case BC_TEMPERATURE:
+        if (buckling)
+          if (const BCEntry* row = bc->getBCEntry(held); row && row->isImposed(0) && !row->values.empty())
+            return refuseBucklingTemperature(*bc, "imposes a temperature");
         ok = heatStep || set->getPhysicsType() == PHYSICS_THERMAL
                  ? thermalWriter->writeBCTemperature(id, held, transient && held == s, bc, out)
                  : thermalWriter->writeTemperatureLoad(id, held, bc, out);

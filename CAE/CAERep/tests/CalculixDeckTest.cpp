@@ -1,6 +1,7 @@
 // The frame of the CalculiX deck: header, include, constants, materials, step procedures, the
 // refusals that keep the previous deck, and ccx reading the procedures it runs.
 
+#include "CAEBodyC.h"
 #include "CAEContact.h"
 #include "CAEDC.h"
 #include "CAEDCS.h"
@@ -803,6 +804,53 @@ TEST(CalculixDeck, AHeatTransferStepRefusesAMaterialWithoutConductivity) {
     EXPECT_NEAR(t->values.at(41)[0], 373.15, 1e-3) << d.text();
   }
   kvMat::MaterialHub::destruct();
+}
+
+// ccx stops on a *TEMPERATURE card in a linear buckling step ("temperature loading is not
+// allowed in a linear buckling step", exit 201), and the study was reported failed only after
+// the run. A buckling step that would carry one, a temperature it imposes or one that a step
+// before imposed and it lets go (a *TEMPERATURE, OP=NEW), refuses the deck naming the
+// condition and the step, the previous deck kept; a buckling step after a temperature it keeps
+// (no card of its own) runs.
+TEST(CalculixDeck, ABucklingStepRefusesATemperatureLoad) {
+  const struct {
+    const char* what;
+    std::vector<int> steps;
+    std::vector<double> temperatures;  // per step from 0; one below 0 imposes none
+    bool refused;
+  } table[] = {
+      {"buckling step heated", {CCX_BUCKLE}, {293.0, 393.0}, true},
+      {"static preload heated, then buckling heated", {CCX_STATIC, CCX_BUCKLE}, {293.0, 393.0, 393.0}, true},
+      {"heated in a heat step, then buckling", {CCX_HEAT_TRANSFER, CCX_BUCKLE}, {293.0, 393.0, 393.0}, true},
+      {"static preload heated, let go in buckling", {CCX_STATIC, CCX_BUCKLE}, {293.0, 393.0, -1.0}, true},
+      {"buckling heated, then static", {CCX_BUCKLE, CCX_STATIC}, {293.0, 393.0, 393.0}, true},
+      {"static heated, no row in the buckling step", {CCX_STATIC, CCX_BUCKLE}, {293.0, 393.0}, false},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    Deck d("buckling-temperature", c.steps);
+    d.set->solvePart->modeCount = 2;
+    d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+    d.add(Top, BC_PRESSURE, {1e6});
+    d.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "T0", true, {}, {293.0}));
+    auto* heat = new CAEBC(AllNodes);
+    heat->setCombo(AllNodes, "Heat", BC_TEMPERATURE, 3);
+    for (std::size_t s = 0; s < c.temperatures.size(); ++s) {
+      const bool imposed = c.temperatures[s] >= 0.0;
+      heat->addStep(int(s), double(s), {imposed}, {imposed ? c.temperatures[s] : 0.0}, kvGph::ConditionStepValue);
+    }
+    d.set->bcSet->addBC(heat);
+    writeBarMesh(d.folder, 0.1, 1.0, 10);
+    writeFile(d.folder / "calculix_korvan.inp", "old\n");
+    EXPECT_EQ(d.write(), !c.refused) << d.writer.error() << "\n" << d.text();
+    if (!c.refused) {
+      runCcx(d.folder);
+      continue;
+    }
+    for (const char* named : {"\"Heat\"", "buckling step", "temperature"})
+      EXPECT_NE(d.writer.error().find(named), std::string::npos) << named << ": " << d.writer.error();
+    EXPECT_EQ(d.text(), "old\n");
+  }
 }
 
 TEST(CalculixDeck, SharedMaterialOnceAndViscoPlasticOutput) {
