@@ -854,6 +854,16 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
            (set->solvePart && set->solvePart->getAnalysisTypeByStep(step) == CCX_HEAT_TRANSFER);
   };
   const bool heatStep = set->solvePart && set->solvePart->getAnalysisTypeByStep(s) == CCX_HEAT_TRANSFER;
+  // ccx reads a heat load in a step that transfers no heat and does nothing with it: a structural
+  // study without a heat-transfer step computes no temperatures, and such a load is lost.
+  auto heatLoadIgnored = [&](const char* kind, const std::string& name, const std::map<int, BCEntry*>& steps) {
+    if (s != 1 || set->getPhysicsType() != PHYSICS_STRUCTURAL || !set->solvePart || !DeckRules::loads(steps, 1)) return;
+    for (unsigned r = 1; r <= set->getNumLoadSteps(); ++r)
+      if (set->solvePart->getAnalysisTypeByStep(r) == CCX_HEAT_TRANSFER) return;
+    context.warn(std::string("the ") + kind + " \"" + comment(name) +
+                 "\" is ignored by CalculiX: the structural study has no heat-transfer step, and its steps compute "
+                 "no temperatures");
+  };
 
   // ccx keeps every boundary of the steps before until a step takes them all off: a step that
   // lets go of a degree of freedom held before starts anew and states all that it holds,
@@ -940,12 +950,20 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
                  ? thermalWriter->writeBCTemperature(id, held, transient && held == s, bc, out)
                  : thermalWriter->writeTemperatureLoad(id, held, bc, out);
         break;
-      case BC_CONVECTION: ok = thermalWriter->writeBCHeatConvection(id, s, transient, bc, out); break;
-      case BC_RADIATION: ok = thermalWriter->writeBCHeatRadiation(id, s, transient, bc, out); break;
+      case BC_CONVECTION:
+        heatLoadIgnored("convection", bc->name, bc->getSteps());
+        ok = thermalWriter->writeBCHeatConvection(id, s, transient, bc, out); break;
+      case BC_RADIATION:
+        heatLoadIgnored("radiation", bc->name, bc->getSteps());
+        ok = thermalWriter->writeBCHeatRadiation(id, s, transient, bc, out); break;
       case BC_HEAT_FLOW:
-      case BC_HEAT_FLUX: ok = thermalWriter->writeBCHeatFlux(id, s, transient, bc, out); break;
+      case BC_HEAT_FLUX:
+        heatLoadIgnored(bc->type == BC_HEAT_FLOW ? "heat flow" : "heat flux", bc->name, bc->getSteps());
+        ok = thermalWriter->writeBCHeatFlux(id, s, transient, bc, out); break;
       case BC_PERFECTLY_INSULATED: ok = thermalWriter->writeBCPerfectlyInsulated(id, s, bc, out); break;
-      case BC_NODAL_HEAT_FLUX: ok = thermalWriter->writeBCNodalHeatFlux(id, s, transient, bc, out); break;
+      case BC_NODAL_HEAT_FLUX:
+        heatLoadIgnored("nodal heat flux", bc->name, bc->getSteps());
+        ok = thermalWriter->writeBCNodalHeatFlux(id, s, transient, bc, out); break;
       case BC_EULER_WALL: ok = cfdWriter->writeBCEulerWall(id, s, transient, bc, out); break;
       case BC_INLET: ok = cfdWriter->writeBCInlet(id, s, transient, bc, out); break;
       default:
@@ -964,7 +982,9 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
       case BC_BODY_ACCELERATION:
       case BC_EARTH_GRAVITY: ok = structuralWriter->writeBodyAcceleration(id, s, body, out); break;
       case BC_ROTATIONAL_VELOCITY: ok = structuralWriter->writeRotationalVelocity(id, s, false, body, out); break;
-      case BC_INTERNAL_HEAT_GENERATION: ok = thermalWriter->writeInternalHeatGeneration(id, s, transient, body, out); break;
+      case BC_INTERNAL_HEAT_GENERATION:
+        heatLoadIgnored("internal heat generation", body->name, body->getSteps());
+        ok = thermalWriter->writeInternalHeatGeneration(id, s, transient, body, out); break;
       default: break;
     }
     if (!ok) return false;
