@@ -219,7 +219,10 @@ std::string CalculiXControl::refusedSteps(const CAESet& set) {
   // A thermal case's steps must be heat-transfer steps: a static step (the study's default)
   // runs the structural procedure on temperature supports and films, and ccx ends it without
   // computing a single temperature.
-  if (set.getPhysicsType() != PHYSICS_THERMAL) return missingInitialTemperature(set);
+  if (set.getPhysicsType() != PHYSICS_THERMAL) {
+    if (std::string why = bucklingTemperatureLoad(set); !why.empty()) return why;
+    return missingInitialTemperature(set);
+  }
   static const char* const studyTypes[] = {"Static", "Frequency", "Buckle", "Green", "Modal Dynamic",
                                            "Steady State Dynamics", "Complex Frequency", "Heat Transfer", "CFD"};
   for (unsigned s = 1; s <= set.getNumLoadSteps(); ++s) {
@@ -230,6 +233,35 @@ std::string CalculiXControl::refusedSteps(const CAESet& set) {
            std::to_string(s) + " has \"" + name + "\"";
   }
   return missingInitialTemperature(set);
+}
+
+std::string CalculiXControl::bucklingTemperatureLoad(const CAESet& set) {
+  // ccx stops on any *TEMPERATURE card in a linear buckling step ("temperature loading is not
+  // allowed in a linear buckling step"): its factors scale the step's mechanical loads alone. A
+  // structural step writes one for a temperature load that imposes a value in it, and one that
+  // starts the temperatures anew when a load imposed in the structural step before ends.
+  if (!set.solvePart || !set.bcSet || set.getPhysicsType() == PHYSICS_THERMAL) return {};
+  auto imposes = [](const BCEntry* row) { return row && row->isImposed(0) && !row->values.empty(); };
+  for (unsigned s = 1; s <= set.getNumLoadSteps(); ++s) {
+    if (set.solvePart->getAnalysisTypeByStep(s) != CCX_BUCKLE) continue;
+    const bool afterStructural = s >= 2 && set.solvePart->getAnalysisTypeByStep(s - 1) != CCX_HEAT_TRANSFER;
+    std::string what;
+    for (const auto& [id, bc] : set.bcSet->getBCs()) {
+      if (!bc || bc->type != BC_TEMPERATURE || !what.empty()) continue;
+      const unsigned now = StepRowTests::rowStep(*bc, s), before = s >= 2 ? StepRowTests::rowStep(*bc, s - 1) : 0;
+      if (imposes(bc->getBCEntry(s)))
+        what = "the temperature load \"" + comment(bc->name) + "\" imposes a temperature";
+      else if (afterStructural && before && imposes(bc->getBCEntry(before)) && !(now && imposes(bc->getBCEntry(now))))
+        what = "the temperature load \"" + comment(bc->name) + "\" that load step " + std::to_string(s - 1) +
+               " imposes ends";
+    }
+    if (!what.empty())
+      return what + " in the buckling step " + std::to_string(s) +
+             ", and CalculiX takes no temperature load in a linear buckling step, whose factors scale the step's "
+             "mechanical loads alone: impose no temperature there, or solve the heated structure in a static step "
+             "with large deformation";
+  }
+  return {};
 }
 
 std::string CalculiXControl::missingInitialTemperature(const CAESet& set) {
@@ -889,23 +921,6 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
       if (before && before->isImposed(0) && !before->values.empty() && !(now && now->isImposed(0) && !now->values.empty()))
         renewTemperatures = true;
     }
-  // ccx stops on any *TEMPERATURE card in a linear buckling step ("temperature loading is not
-  // allowed in a linear buckling step"): its factors scale the step's mechanical loads alone.
-  const bool buckling = !temperatureDof(s) && set->solvePart && set->solvePart->getAnalysisTypeByStep(s) == CCX_BUCKLE;
-  auto refuseBucklingTemperature = [&](const CAEBC& bc, const std::string& what) {
-    return context.refuse("the temperature load \"" + comment(bc.name) + "\" " + what + " in the buckling step " +
-                          std::to_string(s) + ", and CalculiX takes no temperature load in a linear buckling step, "
-                          "whose factors scale the step's mechanical loads alone: impose no temperature there, or "
-                          "solve the heated structure in a static step with large deformation");
-  };
-  if (renewTemperatures && buckling)
-    for (const auto& [id, bc] : set->bcSet->getBCs())
-      if (bc && bc->type == BC_TEMPERATURE) {
-        const BCEntry* now = rowStep(*bc, s) ? bc->getBCEntry(rowStep(*bc, s)) : nullptr;
-        const BCEntry* before = rowStep(*bc, s - 1) ? bc->getBCEntry(rowStep(*bc, s - 1)) : nullptr;
-        if (before && before->isImposed(0) && !before->values.empty() && !(now && now->isImposed(0) && !now->values.empty()))
-          return refuseBucklingTemperature(*bc, "that load step " + std::to_string(s - 1) + " imposes ends");
-      }
   if (renewTemperatures) line(out, _AbaSpaces + "*Temperature, OP=NEW");
   // Fixed supports and rotations stand in the model data; a step adds what it holds anew, or
   // all that it holds when it starts anew.
@@ -943,9 +958,6 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
       case BC_ACCELERATION: ok = structuralWriter->writeBCAcceleration(id, s, bc, out); break;
       case BC_SPRING: ok = structuralWriter->writeBCSpring(id, s, bc, out); break;
       case BC_TEMPERATURE:
-        if (buckling)
-          if (const BCEntry* row = bc->getBCEntry(held); row && row->isImposed(0) && !row->values.empty())
-            return refuseBucklingTemperature(*bc, "imposes a temperature");
         ok = heatStep || set->getPhysicsType() == PHYSICS_THERMAL
                  ? thermalWriter->writeBCTemperature(id, held, transient && held == s, bc, out)
                  : thermalWriter->writeTemperatureLoad(id, held, bc, out);
