@@ -558,6 +558,34 @@ TEST_P(CcxRun, TransientTemperatureRamp) {
   EXPECT_TRUE(std::is_sorted(peak, base.end(), std::greater<double>())) << deck;
 }
 
+// A long bar at 20 degrees whose base is held at 100 degrees from time 0 warms as a semi-infinite
+// solid, T = 20 + 80 erfc(z / (2 sqrt(kappa t))), kappa = k / (rho c): after 1000 s, in 100 fixed
+// increments on elements of 1 cm, 2 sqrt(kappa t) = 0.235 m is a quarter of the bar, and every
+// node of its first half lies within 0.25 K of the closed form (measured: 0.09 K at most), in SI
+// and in mm-t-s.
+TEST_P(CcxRun, TransientBarHeatedAtOneEndFollowsTheSemiInfiniteSolution) {
+  const System& sys = GetParam();
+  BarRun run("heated-end", sys, PHYSICS_THERMAL, ANALYSIS_TRANSIENT, {CCX_HEAT_TRANSFER}, 0.1, 1.0, 100);
+  ASSERT_TRUE(run.set->solvePart->setStepEndTimes(1, {1000.0}));
+  SubstepData fixedIncrements;
+  fixedIncrements.autoTimeStepping = 2;  // off: ccx's direct increments
+  fixedIncrements.initialSubsteps = fixedIncrements.minimumSubsteps = fixedIncrements.maximumSubsteps = 100;
+  ASSERT_TRUE(run.set->solvePart->setSubstepSettings(fixedIncrements));
+  run.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "Start", true, {}, {sys.T(20.0)}));
+  run.add(valued(Base, "Wall", BC_TEMPERATURE, {{sys.T(100.0)}, {sys.T(100.0)}}));
+  run.solve();
+  const std::string deck = readFile(run.folder / "calculix_korvan.inp");
+  const auto results = run.results();
+  const FrdBlock* nt = lastBlock(results, "NDTEMP");
+  ASSERT_TRUE(nt) << deck;
+  const double kappa = 50.0 / (7850.0 * 460.0), t = 1000.0;
+  for (int layer = 0; layer <= 50; ++layer) {
+    const double z = 0.01 * layer, exact = 293.15 + 80.0 * std::erfc(z / (2.0 * std::sqrt(kappa * t)));
+    for (unsigned node : layerNodes(layer))
+      EXPECT_NEAR(nt->values.at(node)[0], exact, 0.25) << "z = " << z << "\n" << deck;
+  }
+}
+
 // A transient heat study of an insulated bar over steps of 2 and 3 seconds: a heat flux into
 // its base during step 1 alone, a heat source in its volume during step 2 alone. No heat leaves,
 // so at the end the bar holds q A 2 + Q V 3, whatever the increments ccx takes: the loads act over
