@@ -582,6 +582,14 @@ bool CalculiXControl::writeControlInitials(std::ofstream& out, CAESet* set) {
       if (bc && bc->type == BC_TEMPERATURE)
         for (unsigned s = 1; s <= set->getNumLoadSteps(); ++s)
           if (!(set->solvePart && set->solvePart->getAnalysisTypeByStep(s) == CCX_HEAT_TRANSFER)) temperatureLoad = true;
+  // The temperatures a heat-transfer step finds load the structural steps of the study as well,
+  // whatever heats the part (a film or a flux as much as a temperature).
+  if (physics == PHYSICS_STRUCTURAL && set->solvePart) {
+    bool heat = false, structural = false;
+    for (unsigned s = 1; s <= set->getNumLoadSteps(); ++s)
+      (set->solvePart->getAnalysisTypeByStep(s) == CCX_HEAT_TRANSFER ? heat : structural) = true;
+    if (heat && structural) temperatureLoad = true;
+  }
   const bool ambient = temperatureLoad && !initialTemperature;
   if ((!set->icSet || set->icSet->getICs().empty()) && !ambient) return true;
   banner(out, "** Initial conditions ++++++++++++++++++++++++++++++++++++++");

@@ -451,6 +451,32 @@ TEST_P(CcxRun, AHeatStepsTemperaturesExpandTheBarInTheStaticStepThatEndsAtItsOwn
   EXPECT_NEAR(taken.back().totalTime, 5.0, 1e-9) << deck;
 }
 
+// The same study heated by its film alone, at 100 degrees, with no temperature load and no
+// initial temperature: the heat step brings the whole bar to 100 degrees, and the static step
+// strains it from the case's ambient 20 degrees, growing it by alpha L 80, as a temperature load
+// without an initial temperature does. ccx, given no initial temperature, strained it from
+// absolute zero: 4.46e-3 in place of 9.6e-4.
+TEST_P(CcxRun, AHeatStepsTemperaturesWithoutAnInitialTemperatureStrainFromTheAmbientOne) {
+  const System& sys = GetParam();
+  BarRun run("film-then-static", sys, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_HEAT_TRANSFER, CCX_STATIC});
+  run.set->systemPart->ambientTemperature = sys.T(20.0);
+  run.add(fixed(Base, {false, false, true}));
+  run.add(fixed(Corner, {true, true, false}));
+  run.add(fixed(Side, {true, false, false}));
+  const double h = 10.0, L = 1.0, alpha = 1.2e-5;  // W/(m^2 K), m, 1/K
+  const double hDeck = h * sys.power / (sys.length * sys.length);
+  run.add(valued(Top, "Film", BC_CONVECTION, std::vector<std::vector<double>>(3, {hDeck, sys.T(100.0)})));
+  run.solve();
+  const std::string deck = readFile(run.folder / "calculix_korvan.inp");
+  const auto results = run.results();
+  const FrdBlock* nt = lastBlock(results, "NDTEMP");
+  const FrdBlock* disp = lastBlock(results, "DISP");
+  ASSERT_TRUE(nt && disp) << deck;
+  for (unsigned node : layerNodes(0)) EXPECT_NEAR(nt->values.at(node)[0], 373.15, frd * 373.15) << deck;
+  const double growth = alpha * L * 80.0 * sys.length;
+  for (unsigned node : layerNodes(10)) EXPECT_NEAR(disp->values.at(node)[2], growth, 1e-4 * growth) << deck;
+}
+
 // A slab held at 20 degrees at its base, cooled or heated by a film at its end (ambient 100):
 // T = (k/L T0 + h Ta) / (k/L + h).
 TEST_P(CcxRun, SteadyThermalSlab) {
