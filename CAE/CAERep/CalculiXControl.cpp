@@ -219,7 +219,10 @@ std::string CalculiXControl::refusedSteps(const CAESet& set) {
   // A thermal case's steps must be heat-transfer steps: a static step (the study's default)
   // runs the structural procedure on temperature supports and films, and ccx ends it without
   // computing a single temperature.
-  if (set.getPhysicsType() != PHYSICS_THERMAL) return missingInitialTemperature(set);
+  if (set.getPhysicsType() != PHYSICS_THERMAL) {
+    if (std::string why = bucklingTemperatureLoad(set); !why.empty()) return why;
+    return missingInitialTemperature(set);
+  }
   static const char* const studyTypes[] = {"Static", "Frequency", "Buckle", "Green", "Modal Dynamic",
                                            "Steady State Dynamics", "Complex Frequency", "Heat Transfer", "CFD"};
   for (unsigned s = 1; s <= set.getNumLoadSteps(); ++s) {
@@ -230,6 +233,35 @@ std::string CalculiXControl::refusedSteps(const CAESet& set) {
            std::to_string(s) + " has \"" + name + "\"";
   }
   return missingInitialTemperature(set);
+}
+
+std::string CalculiXControl::bucklingTemperatureLoad(const CAESet& set) {
+  // ccx stops on any *TEMPERATURE card in a linear buckling step ("temperature loading is not
+  // allowed in a linear buckling step"): its factors scale the step's mechanical loads alone. A
+  // structural step writes one for a temperature load that imposes a value in it, and one that
+  // starts the temperatures anew when a load imposed in the structural step before ends.
+  if (!set.solvePart || !set.bcSet || set.getPhysicsType() == PHYSICS_THERMAL) return {};
+  auto imposes = [](const BCEntry* row) { return row && row->isImposed(0) && !row->values.empty(); };
+  for (unsigned s = 1; s <= set.getNumLoadSteps(); ++s) {
+    if (set.solvePart->getAnalysisTypeByStep(s) != CCX_BUCKLE) continue;
+    const bool afterStructural = s >= 2 && set.solvePart->getAnalysisTypeByStep(s - 1) != CCX_HEAT_TRANSFER;
+    std::string what;
+    for (const auto& [id, bc] : set.bcSet->getBCs()) {
+      if (!bc || bc->type != BC_TEMPERATURE || !what.empty()) continue;
+      const unsigned now = StepRowTests::rowStep(*bc, s), before = s >= 2 ? StepRowTests::rowStep(*bc, s - 1) : 0;
+      if (imposes(bc->getBCEntry(s)))
+        what = "the temperature load \"" + comment(bc->name) + "\" imposes a temperature";
+      else if (afterStructural && before && imposes(bc->getBCEntry(before)) && !(now && imposes(bc->getBCEntry(now))))
+        what = "the temperature load \"" + comment(bc->name) + "\" that load step " + std::to_string(s - 1) +
+               " imposes ends";
+    }
+    if (!what.empty())
+      return what + " in the buckling step " + std::to_string(s) +
+             ", and CalculiX takes no temperature load in a linear buckling step, whose factors scale the step's "
+             "mechanical loads alone: impose no temperature there, or solve the heated structure in a static step "
+             "with large deformation";
+  }
+  return {};
 }
 
 std::string CalculiXControl::missingInitialTemperature(const CAESet& set) {
@@ -550,6 +582,14 @@ bool CalculiXControl::writeControlInitials(std::ofstream& out, CAESet* set) {
       if (bc && bc->type == BC_TEMPERATURE)
         for (unsigned s = 1; s <= set->getNumLoadSteps(); ++s)
           if (!(set->solvePart && set->solvePart->getAnalysisTypeByStep(s) == CCX_HEAT_TRANSFER)) temperatureLoad = true;
+  // The temperatures a heat-transfer step finds load the structural steps of the study as well,
+  // whatever heats the part (a film or a flux as much as a temperature).
+  if (physics == PHYSICS_STRUCTURAL && set->solvePart) {
+    bool heat = false, structural = false;
+    for (unsigned s = 1; s <= set->getNumLoadSteps(); ++s)
+      (set->solvePart->getAnalysisTypeByStep(s) == CCX_HEAT_TRANSFER ? heat : structural) = true;
+    if (heat && structural) temperatureLoad = true;
+  }
   const bool ambient = temperatureLoad && !initialTemperature;
   if ((!set->icSet || set->icSet->getICs().empty()) && !ambient) return true;
   banner(out, "** Initial conditions ++++++++++++++++++++++++++++++++++++++");
@@ -854,6 +894,16 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
            (set->solvePart && set->solvePart->getAnalysisTypeByStep(step) == CCX_HEAT_TRANSFER);
   };
   const bool heatStep = set->solvePart && set->solvePart->getAnalysisTypeByStep(s) == CCX_HEAT_TRANSFER;
+  // ccx reads a heat load in a step that transfers no heat and does nothing with it: a structural
+  // study without a heat-transfer step computes no temperatures, and such a load is lost.
+  auto heatLoadIgnored = [&](const char* kind, const std::string& name, const std::map<int, BCEntry*>& steps) {
+    if (s != 1 || set->getPhysicsType() != PHYSICS_STRUCTURAL || !set->solvePart || !DeckRules::loads(steps, 1)) return;
+    for (unsigned r = 1; r <= set->getNumLoadSteps(); ++r)
+      if (set->solvePart->getAnalysisTypeByStep(r) == CCX_HEAT_TRANSFER) return;
+    context.warn(std::string("the ") + kind + " \"" + comment(name) +
+                 "\" is ignored by CalculiX: the structural study has no heat-transfer step, and its steps compute "
+                 "no temperatures");
+  };
 
   // ccx keeps every boundary of the steps before until a step takes them all off: a step that
   // lets go of a degree of freedom held before starts anew and states all that it holds,
@@ -920,12 +970,20 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
                  ? thermalWriter->writeBCTemperature(id, held, transient && held == s, bc, out)
                  : thermalWriter->writeTemperatureLoad(id, held, bc, out);
         break;
-      case BC_CONVECTION: ok = thermalWriter->writeBCHeatConvection(id, s, transient, bc, out); break;
-      case BC_RADIATION: ok = thermalWriter->writeBCHeatRadiation(id, s, transient, bc, out); break;
+      case BC_CONVECTION:
+        heatLoadIgnored("convection", bc->name, bc->getSteps());
+        ok = thermalWriter->writeBCHeatConvection(id, s, transient, bc, out); break;
+      case BC_RADIATION:
+        heatLoadIgnored("radiation", bc->name, bc->getSteps());
+        ok = thermalWriter->writeBCHeatRadiation(id, s, transient, bc, out); break;
       case BC_HEAT_FLOW:
-      case BC_HEAT_FLUX: ok = thermalWriter->writeBCHeatFlux(id, s, transient, bc, out); break;
+      case BC_HEAT_FLUX:
+        heatLoadIgnored(bc->type == BC_HEAT_FLOW ? "heat flow" : "heat flux", bc->name, bc->getSteps());
+        ok = thermalWriter->writeBCHeatFlux(id, s, transient, bc, out); break;
       case BC_PERFECTLY_INSULATED: ok = thermalWriter->writeBCPerfectlyInsulated(id, s, bc, out); break;
-      case BC_NODAL_HEAT_FLUX: ok = thermalWriter->writeBCNodalHeatFlux(id, s, transient, bc, out); break;
+      case BC_NODAL_HEAT_FLUX:
+        heatLoadIgnored("nodal heat flux", bc->name, bc->getSteps());
+        ok = thermalWriter->writeBCNodalHeatFlux(id, s, transient, bc, out); break;
       case BC_EULER_WALL: ok = cfdWriter->writeBCEulerWall(id, s, transient, bc, out); break;
       case BC_INLET: ok = cfdWriter->writeBCInlet(id, s, transient, bc, out); break;
       default:
@@ -944,7 +1002,9 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
       case BC_BODY_ACCELERATION:
       case BC_EARTH_GRAVITY: ok = structuralWriter->writeBodyAcceleration(id, s, body, out); break;
       case BC_ROTATIONAL_VELOCITY: ok = structuralWriter->writeRotationalVelocity(id, s, false, body, out); break;
-      case BC_INTERNAL_HEAT_GENERATION: ok = thermalWriter->writeInternalHeatGeneration(id, s, transient, body, out); break;
+      case BC_INTERNAL_HEAT_GENERATION:
+        heatLoadIgnored("internal heat generation", body->name, body->getSteps());
+        ok = thermalWriter->writeInternalHeatGeneration(id, s, transient, body, out); break;
       default: break;
     }
     if (!ok) return false;

@@ -319,7 +319,17 @@ bool FemMaterialChecker::checkMatForThermal(int analysisType, const MaterialObje
     Viraz::MsgConsoleSingleton::Instance().Error("Error: Property 'density' is not found in material object %s!", label);
     return false;
   }
-  if (!material->hasUnsuppressedProperty(Kind::SpecificHeatCp)) {
+  // The CalculiX block and the Elmer section write a specific heat at constant pressure or
+  // volume, or a heat capacity per volume over the density, alike as the material's heat
+  // capacity (*Specific heat, Heat Capacity); the FrontISTR mesh's material item takes the one at
+  // constant pressure alone.
+  Obj::Project* project = mOwner ? mOwner->get_project() : nullptr;
+  auto* fem = dynamic_cast<ProjectFem*>(project);
+  const std::vector<Kind> capacities =
+      fem && solvesWith(*fem, kvCAE::SOLVER_FRONTISTR)
+          ? std::vector<Kind>{Kind::SpecificHeatCp}
+          : std::vector<Kind>{Kind::SpecificHeatCp, Kind::SpecificHeatCv, Kind::SpecificHeatRho0Cp};
+  if (!material->hasUnsuppressedProperty(capacities)) {
     Viraz::MsgConsoleSingleton::Instance().Error(
         "Error: Property 'specific heat' is not found in material object %s!", label);
     return false;

@@ -212,6 +212,60 @@ TEST_F(FemMaterialTest, CheckerPassesActivePartsWithTheirMaterials) {
   EXPECT_FALSE(checked());
 }
 
+// A transient heat study takes each part's heat capacity from its material: the CalculiX block
+// writes a specific heat at constant pressure, one at constant volume and a heat capacity per
+// volume (divided by the density) alike as *Specific heat, and Elmer's section each as its Heat
+// Capacity. A material of any one of them passes, in a heat study and in the heat-transfer step of
+// a structural study, where before only one of constant pressure did ("'specific heat' is not
+// found"); one of none, or of one suppressed, is refused, and so is one without a specific heat at
+// constant pressure for FrontISTR, whose mesh takes that one alone.
+TEST_F(FemMaterialTest, CheckerTakesEveryHeatCapacityThatTheDecksWriteForATransientHeatStudy) {
+  const struct {
+    const char* what;
+    int kind;
+    bool suppressed;
+    bool passes;
+  } table[] = {
+      {"specific heat at constant pressure", 202, false, true},
+      {"specific heat at constant volume", 203, false, true},
+      {"heat capacity per volume", 205, false, true},
+      {"specific heat at constant volume, suppressed", 203, true, false},
+      {"no heat capacity", 0, false, false},
+  };
+  Fem::FemStudySettings* settings = study->getSettings();
+  settings->Solver.set_value(1L);  // CalculiX
+  for (const auto& c : table)
+    for (const long physics : {1L, 0L}) {  // thermal, then structural with a heat-transfer step
+      SCOPED_TRACE(std::string(c.what) + (physics == 1 ? ", heat study" : ", heat step of a structural study"));
+      fem->PhysicsType.set_value(physics);
+      fem->AnalysisType.set_value(1L);
+      settings->StudyType.set_value(7L);  // heat transfer
+      std::vector<int> all = {514, 570, 4};  // elastic, conductive, dense
+      if (c.kind) all.push_back(c.kind);
+      auto* material = addMaterial("Store", {});
+      for (int kind : all)
+        material->getMyMaterial()->addMatProperty(
+            static_cast<Kind>(kind), new kvMat::MyMaterialProperty(static_cast<Kind>(kind), "Property", kvMat::Float));
+      if (c.suppressed)
+        material->getMyMaterial()->getMatProperty(static_cast<Kind>(c.kind))->getSuppressProperty()->setValue(true);
+      Fem::FemPart* part = partWith("Block", material->getObjectId());
+      EXPECT_EQ(checked(c.passes ? nullptr : "'specific heat' is not found in material object Store"), c.passes);
+      fem->removeObject(part->getObjectId());
+      library->removeObject(material->getObjectId());
+    }
+  // The FrontISTR mesh's material item takes a specific heat at constant pressure alone.
+  fem->PhysicsType.set_value(1L);
+  fem->AnalysisType.set_value(1L);
+  settings->Solver.set_value(3L);  // FrontISTR
+  auto* material = addMaterial("Store", {570, 4, 203});
+  partWith("Block", material->getObjectId());
+  EXPECT_FALSE(checked("'specific heat' is not found in material object Store"));
+  material->getMyMaterial()->addMatProperty(
+      Kind::SpecificHeatCp, new kvMat::MyMaterialProperty(Kind::SpecificHeatCp, "Property", kvMat::Float));
+  material->getMyMaterial()->getMatProperty(Kind::SpecificHeatCv)->getSuppressProperty()->setValue(true);
+  EXPECT_TRUE(checked());
+}
+
 // A temperature load strains a structural study's parts by their materials' thermal expansion:
 // ccx solves a part whose material has none without a word, with no thermal strain at all. Each
 // part that a temperature load reaches (by its body or by a face) needs an active

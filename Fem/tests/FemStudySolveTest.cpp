@@ -4143,6 +4143,38 @@ TEST_F(StudySolveTest, APressedColumnsFirstModeSoftensByTheLoadOverEulersLoad) {
 
 namespace {
 
+// ccx stops on a temperature load in a linear buckling step ("temperature loading is not allowed
+// in a linear buckling step", exit 201): the study of the clamped column heated in its buckling
+// step was reported failed only after the study folder was cleaned and ccx ran. It is refused
+// before, naming the load and the step, and the results of the run before stay.
+TEST_F(StudySolveTest, ATemperatureLoadInABucklingStepIsRefusedBeforeTheFolderIsCleaned) {
+  steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicThermalExpansion,
+                                         new kvMat::IsotropicThermalExpansion(1.2e-5, kvUnit::UnitType(36), 22.0,
+                                                                              kvUnit::UnitType(32)));
+  pinSolverToOneThread();
+  settings->StudyType.set_value(2L);  // buckle
+  settings->NumberOfModes.set_value(1L);
+  useSystem(1);
+  Fem::FemPart* column = pressedColumn(0.1, 1.0, 1000.0);
+  ASSERT_NE(column, nullptr);
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  auto* heat = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Heat", column, "Body1");
+  ASSERT_FALSE(HasFailure());
+  heat->Temperature.set_value(project->AmbientTemperature.get_value() + 100.0);
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_NE(errors().find("the temperature load \"Heat\" imposes a temperature in the buckling step 1, and CalculiX "
+                          "takes no temperature load in a linear buckling step"),
+            std::string::npos)
+      << errors();
+  for (const char* file : {"calculix_korvan.frd", "calculix_korvan.inp"})
+    EXPECT_TRUE(fs::exists(studyFolder() / file)) << file;
+}
+
 // ccx counts no time in a frequency step, and takes the period 1 for a linear static step, which
 // the deck writes without a time line: a study of static (end 1), frequency (end 2) and static (end
 // 3) steps ended its last step at 2 in ccx's status and result files, and so did a study of static

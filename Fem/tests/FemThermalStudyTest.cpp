@@ -60,7 +60,7 @@ class ThermalStudyTest : public meshgroup::MeshGroupTest {
 
     kvMat::MaterialHub::initialize(0);
     auto* library = newProject<Fem::ProjectMaterial>("Materials");
-    auto* steel = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Steel"));
+    steel = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Steel"));
     ASSERT_NE(steel, nullptr);
     kvMat::MyMaterial* m = steel->getMyMaterial();
     // Elastic too: a static step of ccx then runs through on the slab and ends without an error.
@@ -163,7 +163,23 @@ class ThermalStudyTest : public meshgroup::MeshGroupTest {
     return all;
   }
 
+  /// Starts the study from an initial temperature on all bodies. The time-0 rows of the wall and
+  /// the film take it when their values (as the set-up gives them) are entered; the new condition
+  /// puts the mesh out of date.
+  void startAt(double celsius) {
+    auto* start = dynamic_cast<Fem::FemInitialTemperature*>(project->add_object("Fem::FemInitialTemperature", "Start"));
+    ASSERT_NE(start, nullptr);
+    start->setParent(study);
+    study->Member.add_value(start);
+    start->ScopingMethod.set_value(1L);  // all bodies
+    start->InitialTemperature.set_value(kelvin(celsius));
+    wall->Temperature.set_value(kelvin(100.0));
+    film->AmbientTemperature.set_value(kelvin(20.0));
+    group->run_global_mesh();
+  }
+
   static constexpr double kSide = 0.1;
+  Fem::MaterialObject* steel = nullptr;
   Fem::FemStudy* study = nullptr;
   Fem::FemStudySettings* settings = nullptr;
   Fem::FemSolution* solution = nullptr;
@@ -252,18 +268,7 @@ TEST_F(ThermalStudyTest, ATransientStudyStartsFromItsInitialTemperature) {
   for (const char* file : {"calculix_korvan.inp", "calculix_korvan.frd"})
     EXPECT_FALSE(fs::exists(studyFolder() / file)) << file;
 
-  auto* start = dynamic_cast<Fem::FemInitialTemperature*>(project->add_object("Fem::FemInitialTemperature", "Start"));
-  ASSERT_NE(start, nullptr);
-  start->setParent(study);
-  study->Member.add_value(start);
-  start->ScopingMethod.set_value(1L);  // all bodies
-  start->InitialTemperature.set_value(kelvin(20.0));
-  // The time-0 rows of the wall and the film take the initial temperature when their values are
-  // entered.
-  wall->Temperature.set_value(kelvin(100.0));
-  film->AmbientTemperature.set_value(kelvin(20.0));
-  // The new condition puts the mesh out of date.
-  group->run_global_mesh();
+  startAt(20.0);
   console.errors.clear();
   const std::vector<double> t = solvedTemperatures();
   ASSERT_FALSE(t.empty());
@@ -271,6 +276,34 @@ TEST_F(ThermalStudyTest, ATransientStudyStartsFromItsInitialTemperature) {
   // next to the heated base, but the slab is nowhere near 0 K.
   EXPECT_GT(*std::min_element(t.begin(), t.end()), kelvin(15.0));
   EXPECT_LT(*std::max_element(t.begin(), t.end()), kelvin(100.0) + 1e-6);
+}
+
+// The slab's heat capacity may be given as a specific heat at constant pressure, one at constant
+// volume or a heat capacity per volume: the CalculiX block writes each as *Specific heat (the one
+// per volume over the density), and the transient slab warms alike, node for node, from 20 degC
+// after one second, where before the two others were refused before the run ("'specific heat' is
+// not found in material object Steel").
+TEST_F(ThermalStudyTest, ATransientSlabStoresHeatByEveryKindOfHeatCapacity) {
+  project->AnalysisType.set_value(1L);  // transient
+  startAt(20.0);
+  const std::vector<double> byCp = solvedTemperatures();
+  ASSERT_FALSE(byCp.empty());
+  kvMat::MyMaterial* m = steel->getMyMaterial();
+  m->removeMatProperty(kvMat::MatPropertyType::SpecificHeatCp);
+  m->addMatProperty(kvMat::MatPropertyType::SpecificHeatCv, new kvMat::SpecificHeatCv(kvMat::Float, 460.0, kvUnit::UnitType(91)));
+  const std::vector<double> byCv = solvedTemperatures();
+  m->removeMatProperty(kvMat::MatPropertyType::SpecificHeatCv);
+  auto* perVolume = new kvMat::SpecificHeatRho0Cp;
+  perVolume->setConstant(7850.0 * 460.0, kvUnit::UnitType(1361));  // J/(m^3 K)
+  perVolume->initialTemperature().assign(293.15, kvUnit::UnitType(31));
+  m->addMatProperty(kvMat::MatPropertyType::SpecificHeatRho0Cp, perVolume);
+  const std::vector<double> byVolume = solvedTemperatures();
+  ASSERT_EQ(byCv.size(), byCp.size()) << errors();
+  ASSERT_EQ(byVolume.size(), byCp.size()) << errors();
+  for (std::size_t i = 0; i < byCp.size(); ++i) {
+    EXPECT_NEAR(byCv[i], byCp[i], 1e-9 * byCp[i]) << i;
+    EXPECT_NEAR(byVolume[i], byCp[i], 1e-9 * byCp[i]) << i;
+  }
 }
 
 // A temperature left free on the top face imposes nothing: ccx solves the slab as without it

@@ -34,6 +34,29 @@ Values query(MyMaterialProperty& p, const char* name) {
   return q;
 }
 
+/// The rows of an instantaneous table that its secant coefficients about the first temperature
+/// take in a deck that interpolates them linearly between rows. While alpha runs on one straight
+/// line from the first row, its secant does too and the table's own rows suffice; past a bend the
+/// secant is curved, and each further interval takes nineteen rows in between (alpha interpolated
+/// on it as the table gives it), which keeps the strain within about 1e-4 of its integral.
+void rowsForSecant(const std::vector<double>& t, const std::vector<double>& a, std::vector<double>& rowsT,
+                   std::vector<double>& rowsA) {
+  rowsT.assign(t.begin(), t.begin() + std::min<std::size_t>(t.size(), 1));
+  rowsA.assign(a.begin(), a.begin() + std::min<std::size_t>(a.size(), 1));
+  bool bent = false;
+  const double first = t.size() > 1 ? (a[1] - a[0]) / (t[1] - t[0]) : 0.0;
+  for (std::size_t i = 1; i < t.size(); ++i) {
+    const double slope = (a[i] - a[i - 1]) / (t[i] - t[i - 1]);
+    bent = bent || std::abs(slope - first) > 1e-9 * std::max(std::abs(slope), std::abs(first));
+    const int parts = bent ? 20 : 1;
+    for (int k = 1; k <= parts; ++k) {
+      const double f = double(k) / parts;
+      rowsT.push_back(k == parts ? t[i] : t[i - 1] + f * (t[i] - t[i - 1]));
+      rowsA.push_back(k == parts ? a[i] : a[i - 1] + f * (a[i] - a[i - 1]));
+    }
+  }
+}
+
 bool listedTemperature(kvUnit::Utilities::Temperature* unitClass, kvUnit::UnitType unit) {
   if (!unitClass || unit == kvUnit::UNIT_NONE) return false;
   for (kvUnit::UnitType u : unitClass->getUnitTypes())
@@ -446,10 +469,12 @@ bool IsotropicInstantaneousThermalExpansion::writeToAbaqus(std::ofstream& out,
   // The keyword takes secant coefficients about Zero; about the first table temperature the
   // strain from there is the integral of the instantaneous coefficient.
   const double zero = q.t.front();
-  const std::vector<double> secant = Expansion::secantFromInstantaneous(q.t, q.v, zero);
+  std::vector<double> t, a;
+  rowsForSecant(q.t, q.v, t, a);
+  const std::vector<double> secant = Expansion::secantFromInstantaneous(t, a, zero);
   out << abaKeywordIndent << "*Expansion, Type=ISO, Zero=" << deckNumber(zero) << "\n";
-  for (std::size_t i = 0; i < q.t.size(); ++i)
-    out << abaDataIndent << deckNumber(secant[i]) << ", " << deckNumber(q.t[i]) << "\n";
+  for (std::size_t i = 0; i < t.size(); ++i)
+    out << abaDataIndent << deckNumber(secant[i]) << ", " << deckNumber(t[i]) << "\n";
   out.flush();
   return true;
 }

@@ -1,6 +1,7 @@
 // The frame of the CalculiX deck: header, include, constants, materials, step procedures, the
 // refusals that keep the previous deck, and ccx reading the procedures it runs.
 
+#include "CAEBodyC.h"
 #include "CAEContact.h"
 #include "CAEDC.h"
 #include "CAEDCS.h"
@@ -809,6 +810,114 @@ TEST(CalculixDeck, AHeatTransferStepRefusesAMaterialWithoutConductivity) {
     EXPECT_NEAR(t->values.at(41)[0], 373.15, 1e-3) << d.text();
   }
   kvMat::MaterialHub::destruct();
+}
+
+// ccx reads a film, a radiation, a surface or body heat flux and a nodal heat flux in a static
+// step and does nothing with them: the step computes no temperatures (checked: the nodes keep
+// their initial 293 K, exit 0, no word). A structural study without a heat-transfer step lost
+// such a load without a word; each is named once as ignored. Before a heat-transfer step, or of
+// 0 in every step, none is named.
+TEST(CalculixDeck, AHeatLoadOfAStructuralStudyWithoutAHeatStepIsNamedAsIgnored) {
+  const struct {
+    const char* what;
+    BCType type;
+    unsigned group;
+    std::vector<double> row;
+  } loads[] = {
+      {"convection", BC_CONVECTION, Top, {25.0, 400.0}},
+      {"radiation", BC_RADIATION, Top, {0.5, 400.0}},
+      {"heat flux", BC_HEAT_FLUX, Top, {1000.0}},
+      {"heat flow", BC_HEAT_FLOW, Top, {1000.0}},
+      {"nodal heat flux", BC_NODAL_HEAT_FLUX, AllNodes, {5.0}},
+      {"internal heat generation", BC_INTERNAL_HEAT_GENERATION, 0, {1e5}},
+  };
+  const struct {
+    const char* what;
+    std::vector<int> steps;
+    bool zero;
+    bool named;
+  } studies[] = {
+      {"static step alone", {CCX_STATIC}, false, true},
+      {"frequency step alone", {CCX_FREQUENCY}, false, true},
+      {"heat-transfer step, then static", {CCX_HEAT_TRANSFER, CCX_STATIC}, false, false},
+      {"static step, load of 0", {CCX_STATIC}, true, false},
+  };
+  for (const auto& load : loads)
+    for (const auto& study : studies) {
+      SCOPED_TRACE(std::string(load.what) + ", " + study.what);
+      Deck d("ignored-heat-load", study.steps);
+      d.set->solvePart->modeCount = 2;
+      d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+      d.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "T0", true, {}, {293.0}));
+      const std::vector<double> row = study.zero ? std::vector<double>(load.row.size(), 0.0) : load.row;
+      if (load.type == BC_INTERNAL_HEAT_GENERATION) {
+        CAEBodyC* body = twoStepBodyLoad(load.type, {}, row);
+        body->name = "Warmth";
+        if (study.steps.size() > 1) body->addStep(2, 2.0, {true}, row, kvGph::ConditionStepValue);
+        d.set->dcSet->add(30, body);
+      } else {
+        d.add(load.group, load.type, row)->name = "Warmth";
+      }
+      writeBarMesh(d.folder, 0.1, 1.0, 10);
+      ASSERT_TRUE(d.write()) << d.writer.error();
+      std::vector<std::string> named;
+      for (const std::string& w : d.writer.warnings())
+        if (w.find("\"Warmth\"") != std::string::npos) named.push_back(w);
+      ASSERT_EQ(named.size(), study.named ? 1u : 0u) << ::testing::PrintToString(d.writer.warnings());
+      if (study.named) {
+        EXPECT_NE(named[0].find(std::string("the ") + load.what + " \"Warmth\" is ignored by CalculiX"), std::string::npos)
+            << named[0];
+        EXPECT_NE(named[0].find("no heat-transfer step"), std::string::npos) << named[0];
+      }
+      if (!study.zero && study.steps.size() == 1) runCcx(d.folder);
+    }
+}
+
+// ccx stops on a *TEMPERATURE card in a linear buckling step ("temperature loading is not
+// allowed in a linear buckling step", exit 201), and the study was reported failed only after
+// the run. A buckling step that would carry one, a temperature it imposes or one that a step
+// before imposed and it lets go (a *TEMPERATURE, OP=NEW), refuses the deck naming the
+// condition and the step, the previous deck kept; a buckling step after a temperature it keeps
+// (no card of its own) runs.
+TEST(CalculixDeck, ABucklingStepRefusesATemperatureLoad) {
+  const struct {
+    const char* what;
+    std::vector<int> steps;
+    std::vector<double> temperatures;  // per step from 0; one below 0 imposes none
+    bool refused;
+  } table[] = {
+      {"buckling step heated", {CCX_BUCKLE}, {293.0, 393.0}, true},
+      {"static preload heated, then buckling heated", {CCX_STATIC, CCX_BUCKLE}, {293.0, 393.0, 393.0}, true},
+      {"heated in a heat step, then buckling", {CCX_HEAT_TRANSFER, CCX_BUCKLE}, {293.0, 393.0, 393.0}, true},
+      {"static preload heated, let go in buckling", {CCX_STATIC, CCX_BUCKLE}, {293.0, 393.0, -1.0}, true},
+      {"buckling heated, then static", {CCX_BUCKLE, CCX_STATIC}, {293.0, 393.0, 393.0}, true},
+      {"static heated, no row in the buckling step", {CCX_STATIC, CCX_BUCKLE}, {293.0, 393.0}, false},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    Deck d("buckling-temperature", c.steps);
+    d.set->solvePart->modeCount = 2;
+    d.add(Base, BC_FIXED_SUPPORT, {0, 0, 0});
+    d.add(Top, BC_PRESSURE, {1e6});
+    d.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "T0", true, {}, {293.0}));
+    auto* heat = new CAEBC(AllNodes);
+    heat->setCombo(AllNodes, "Heat", BC_TEMPERATURE, 3);
+    for (std::size_t s = 0; s < c.temperatures.size(); ++s) {
+      const bool imposed = c.temperatures[s] >= 0.0;
+      heat->addStep(int(s), double(s), {imposed}, {imposed ? c.temperatures[s] : 0.0}, kvGph::ConditionStepValue);
+    }
+    d.set->bcSet->addBC(heat);
+    writeBarMesh(d.folder, 0.1, 1.0, 10);
+    writeFile(d.folder / "calculix_korvan.inp", "old\n");
+    EXPECT_EQ(d.write(), !c.refused) << d.writer.error() << "\n" << d.text();
+    if (!c.refused) {
+      runCcx(d.folder);
+      continue;
+    }
+    for (const char* named : {"\"Heat\"", "buckling step", "temperature"})
+      EXPECT_NE(d.writer.error().find(named), std::string::npos) << named << ": " << d.writer.error();
+    EXPECT_EQ(d.text(), "old\n");
+  }
 }
 
 TEST(CalculixDeck, SharedMaterialOnceAndViscoPlasticOutput) {

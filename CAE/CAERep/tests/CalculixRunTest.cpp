@@ -451,6 +451,32 @@ TEST_P(CcxRun, AHeatStepsTemperaturesExpandTheBarInTheStaticStepThatEndsAtItsOwn
   EXPECT_NEAR(taken.back().totalTime, 5.0, 1e-9) << deck;
 }
 
+// The same study heated by its film alone, at 100 degrees, with no temperature load and no
+// initial temperature: the heat step brings the whole bar to 100 degrees, and the static step
+// strains it from the case's ambient 20 degrees, growing it by alpha L 80, as a temperature load
+// without an initial temperature does. ccx, given no initial temperature, strained it from
+// absolute zero: 4.46e-3 in place of 9.6e-4.
+TEST_P(CcxRun, AHeatStepsTemperaturesWithoutAnInitialTemperatureStrainFromTheAmbientOne) {
+  const System& sys = GetParam();
+  BarRun run("film-then-static", sys, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_HEAT_TRANSFER, CCX_STATIC});
+  run.set->systemPart->ambientTemperature = sys.T(20.0);
+  run.add(fixed(Base, {false, false, true}));
+  run.add(fixed(Corner, {true, true, false}));
+  run.add(fixed(Side, {true, false, false}));
+  const double h = 10.0, L = 1.0, alpha = 1.2e-5;  // W/(m^2 K), m, 1/K
+  const double hDeck = h * sys.power / (sys.length * sys.length);
+  run.add(valued(Top, "Film", BC_CONVECTION, std::vector<std::vector<double>>(3, {hDeck, sys.T(100.0)})));
+  run.solve();
+  const std::string deck = readFile(run.folder / "calculix_korvan.inp");
+  const auto results = run.results();
+  const FrdBlock* nt = lastBlock(results, "NDTEMP");
+  const FrdBlock* disp = lastBlock(results, "DISP");
+  ASSERT_TRUE(nt && disp) << deck;
+  for (unsigned node : layerNodes(0)) EXPECT_NEAR(nt->values.at(node)[0], 373.15, frd * 373.15) << deck;
+  const double growth = alpha * L * 80.0 * sys.length;
+  for (unsigned node : layerNodes(10)) EXPECT_NEAR(disp->values.at(node)[2], growth, 1e-4 * growth) << deck;
+}
+
 // A slab held at 20 degrees at its base, cooled or heated by a film at its end (ambient 100):
 // T = (k/L T0 + h Ta) / (k/L + h).
 TEST_P(CcxRun, SteadyThermalSlab) {
@@ -556,6 +582,34 @@ TEST_P(CcxRun, TransientTemperatureRamp) {
   // Up to the peak the base only warms, after it only cools.
   EXPECT_TRUE(std::is_sorted(base.begin(), peak + 1)) << deck;
   EXPECT_TRUE(std::is_sorted(peak, base.end(), std::greater<double>())) << deck;
+}
+
+// A long bar at 20 degrees whose base is held at 100 degrees from time 0 warms as a semi-infinite
+// solid, T = 20 + 80 erfc(z / (2 sqrt(kappa t))), kappa = k / (rho c): after 1000 s, in 100 fixed
+// increments on elements of 1 cm, 2 sqrt(kappa t) = 0.235 m is a quarter of the bar, and every
+// node of its first half lies within 0.25 K of the closed form (measured: 0.09 K at most), in SI
+// and in mm-t-s.
+TEST_P(CcxRun, TransientBarHeatedAtOneEndFollowsTheSemiInfiniteSolution) {
+  const System& sys = GetParam();
+  BarRun run("heated-end", sys, PHYSICS_THERMAL, ANALYSIS_TRANSIENT, {CCX_HEAT_TRANSFER}, 0.1, 1.0, 100);
+  ASSERT_TRUE(run.set->solvePart->setStepEndTimes(1, {1000.0}));
+  SubstepData fixedIncrements;
+  fixedIncrements.autoTimeStepping = 2;  // off: ccx's direct increments
+  fixedIncrements.initialSubsteps = fixedIncrements.minimumSubsteps = fixedIncrements.maximumSubsteps = 100;
+  ASSERT_TRUE(run.set->solvePart->setSubstepSettings(fixedIncrements));
+  run.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "Start", true, {}, {sys.T(20.0)}));
+  run.add(valued(Base, "Wall", BC_TEMPERATURE, {{sys.T(100.0)}, {sys.T(100.0)}}));
+  run.solve();
+  const std::string deck = readFile(run.folder / "calculix_korvan.inp");
+  const auto results = run.results();
+  const FrdBlock* nt = lastBlock(results, "NDTEMP");
+  ASSERT_TRUE(nt) << deck;
+  const double kappa = 50.0 / (7850.0 * 460.0), t = 1000.0;
+  for (int layer = 0; layer <= 50; ++layer) {
+    const double z = 0.01 * layer, exact = 293.15 + 80.0 * std::erfc(z / (2.0 * std::sqrt(kappa * t)));
+    for (unsigned node : layerNodes(layer))
+      EXPECT_NEAR(nt->values.at(node)[0], exact, 0.25) << "z = " << z << "\n" << deck;
+  }
 }
 
 // A transient heat study of an insulated bar over steps of 2 and 3 seconds: a heat flux into

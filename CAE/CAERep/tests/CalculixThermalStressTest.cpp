@@ -178,6 +178,21 @@ TEST_P(CcxThermalStress, ExpansionTablesAboutTheirReference) {
   for (unsigned node : layerNodes(10)) EXPECT_NEAR(u(node, 2), integral, 1e-4 * integral) << node << "\n" << deck;
 }
 
+// Instantaneous coefficients of a table with a bend, 1.0e-5, 1.2e-5 and 1.6e-5 per kelvin at 0,
+// 100 and 200 degrees Celsius: heated from 20 to 137 degrees the bar grows by the integral of the
+// piecewise-linear alpha. ccx interpolates the secant coefficients of the block linearly between
+// its rows, and the secant of a bent alpha is no straight line: rows at the table's temperatures
+// alone grew the bar 0.85 % too much.
+TEST_P(CcxThermalStress, InstantaneousTableWithABendGrowsByItsIntegral) {
+  auto* instantaneous = new kvMat::IsotropicInstantaneousThermalExpansion(kvMat::Float, 1.0e-5, perKelvin);
+  ASSERT_TRUE(instantaneous->setTable({0.0, 100.0, 200.0}, celsius, {1.0e-5, 1.2e-5, 1.6e-5}, perCelsius));
+  material->addMatProperty(kvMat::MatPropertyType::IsotropicInstantaneousThermalExpansion, instantaneous);
+  solve("instantaneous-bend", 293.15, 410.15, 293.15, false);
+  // From 20 to 100 degrees alpha runs from 1.04e-5 to 1.2e-5, from 100 to 137 to 1.348e-5.
+  const double integral = (80.0 * (1.04e-5 + 1.2e-5) / 2.0 + 37.0 * (1.2e-5 + 1.348e-5) / 2.0) * L;
+  for (unsigned node : layerNodes(10)) EXPECT_NEAR(u(node, 2), integral, 1e-4 * integral) << node << "\n" << deck;
+}
+
 // Three coefficients along x, y and z, about 68 degrees Fahrenheit: each direction of the bar
 // grows by its own, a alpha_x dT, a alpha_y dT and L alpha_z dT, in the secant and the
 // instantaneous form alike.
