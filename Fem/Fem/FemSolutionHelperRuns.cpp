@@ -8,6 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRep_Tool.hxx>
+#include <Precision.hxx>
+#include <TopoDS_Shape.hxx>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -61,28 +66,44 @@ bool written(const QString& folder, const char* what, const std::function<kvCAE:
   return false;
 }
 
-/// The first two parts of the study whose bounding boxes meet or overlap, for a deck that holds
-/// one connected mesh: each part is meshed on its own, so the faces where two parts meet are two
-/// boundaries that no cell shares.
+/// Whether two shapes touch or overlap: their distance is within their tolerances (0 where one
+/// lies inside a solid of the other). A distance that cannot be computed counts as touching.
+bool shapesMeet(const TopoDS_Shape& a, const TopoDS_Shape& b) {
+  BRepExtrema_DistShapeShape distance(a, b, Extrema_ExtFlag_MIN);
+  if (!distance.IsDone()) return true;
+  const double tolerance = std::max(Precision::Confusion(), BRep_Tool::MaxTolerance(a, TopAbs_VERTEX)) +
+                           std::max(Precision::Confusion(), BRep_Tool::MaxTolerance(b, TopAbs_VERTEX));
+  return distance.Value() <= tolerance;
+}
+
+/// The first two parts of the study that touch or overlap, for a deck that holds one connected
+/// mesh: each part is meshed on its own, so the faces where two parts meet are two boundaries
+/// that no cell shares. The bounding boxes pass over the pairs that are plainly apart; the
+/// shapes decide for the others (an L-shaped part around the corner of a box is apart from it).
 bool partsThatMeet(ProjectFem* project, std::string& first, std::string& second) {
-  std::vector<std::pair<std::string, std::vector<double>>> boxes;
+  struct Part {
+    std::string label;
+    TopoDS_Shape shape;
+    std::vector<double> box;
+  };
+  std::vector<Part> found;
   for (unsigned id : project->getUnsuppressedPartIds())
     if (auto* part = dynamic_cast<Geom::ShapeFeature*>(project->get_object(id))) {
       std::vector<double> box = part->getBoundingBox();
-      if (box.size() == 6) boxes.emplace_back(part->Label.get_value(), std::move(box));
+      if (box.size() == 6) found.push_back({part->Label.get_value(), part->Shape.get_value(), std::move(box)});
     }
-  for (std::size_t i = 0; i < boxes.size(); ++i)
-    for (std::size_t j = i + 1; j < boxes.size(); ++j) {
-      const std::vector<double>& a = boxes[i].second;
-      const std::vector<double>& b = boxes[j].second;
+  for (std::size_t i = 0; i < found.size(); ++i)
+    for (std::size_t j = i + 1; j < found.size(); ++j) {
+      const std::vector<double>& a = found[i].box;
+      const std::vector<double>& b = found[j].box;
       bool meet = true;
       for (int k = 0; k < 3 && meet; ++k) {
         const double tolerance = 1e-9 * std::max({a[k + 3] - a[k], b[k + 3] - b[k], std::abs(a[k]), std::abs(b[k])});
         meet = a[k] <= b[k + 3] + tolerance && b[k] <= a[k + 3] + tolerance;
       }
-      if (meet) {
-        first = boxes[i].first;
-        second = boxes[j].first;
+      if (meet && shapesMeet(found[i].shape, found[j].shape)) {
+        first = found[i].label;
+        second = found[j].label;
         return true;
       }
     }

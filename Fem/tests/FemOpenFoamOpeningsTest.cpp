@@ -11,8 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <TopoDS_Shape.hxx>
 
 #include "Application.h"
 #include "Fem/FemBCFlow.h"
@@ -104,6 +109,54 @@ class OpenFoamOpeningsTest : public meshgroup::MeshGroupTest {
     object->Geometry.set_values_no_event({box}, {face});
     return object;
   }
+  /// A part of water in the parts, its shape to be set.
+  Fem::FemPart* addPart(const char* label) {
+    auto* part = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", label));
+    EXPECT_NE(part, nullptr) << label;
+    if (!part) return nullptr;
+    part->Material.set_valueId_no_event(water->getObjectId());
+    parts->addObject(part);
+    return part;
+  }
+  /// The velocity inlet "In" of 1 mm/s at the duct's face z = 0 and the outlet "Out" at
+  /// `pressure` (Pa) at z = `kLength`.
+  std::pair<Fem::FemBCInlet*, Fem::FemBCOutlet*> openTheDuct(double pressure) {
+    auto* inlet = condition<Fem::FemBCInlet>("Fem::FemBCInlet", "In", faceAt(0.0));
+    auto* outlet = condition<Fem::FemBCOutlet>("Fem::FemBCOutlet", "Out", faceAt(kLength));
+    if (!inlet || !outlet) return {inlet, outlet};
+    inlet->Type.set_value(2L);  // "Velocity"
+    inlet->Temperature.set_value(293.15);
+    inlet->VelocityZ.set_value(0.001);
+    outlet->Pressure.set_value(pressure);
+    return {inlet, outlet};
+  }
+  /// Meshes the parts anew for a new export, the old case and messages gone.
+  void remesh() {
+    fs::remove_all(foamCase());
+    group->run_global_mesh();
+    for (unsigned id : project->getUnsuppressedPartIds()) ASSERT_TRUE(group->isPartMeshed(id)) << id;
+    parts->setObjectState(Interface::Valid);
+    study->setObjectState(Interface::Valid);
+    console.errors.clear();
+  }
+  /// An L-shaped prism `kLength` long about the duct's corner at x = y = 0: its inner faces are
+  /// the planes x = `inner` and y = `inner`, its outer ones x = y = 0.12.
+  static TopoDS_Shape corner(double inner) {
+    constexpr double outer = 0.12;
+    BRepBuilderAPI_MakePolygon outline;
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{
+             {inner, 0}, {outer, 0}, {outer, outer}, {0, outer}, {0, inner}, {inner, inner}})
+      outline.Add(gp_Pnt(x, y, 0));
+    outline.Close();
+    return BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(outline.Wire()).Face(), gp_Vec(0, 0, kLength)).Shape();
+  }
+  /// A ring `kLength` long about the duct's axis, of radii `inner` and `outer`.
+  TopoDS_Shape ring(double inner, double outer) const {
+    const gp_Ax2 axis(gp_Pnt(width / 2, width / 2, 0), gp_Dir(0, 0, 1));
+    return BRepAlgoAPI_Cut(BRepPrimAPI_MakeCylinder(axis, outer, kLength).Shape(),
+                           BRepPrimAPI_MakeCylinder(axis, inner, kLength).Shape())
+        .Shape();
+  }
   fs::path foamCase() const { return fs::path(project->getProjectFolder().toStdString()) / "korvan_openfoam_case"; }
   /// A command line of OpenFOAM's tools, run in the case folder.
   femtest::ToolResult foamIn(const std::string& command, int timeoutMs = 120000) const {
@@ -147,13 +200,8 @@ class OpenFoamOpeningsTest : public meshgroup::MeshGroupTest {
 
 TEST_F(OpenFoamOpeningsTest, AVelocityInletAndAPressureOutletOpenTheDuct) {
   if (!fs::exists(kFoamBashrc)) GTEST_SKIP() << "OpenFOAM is not installed";
-  auto* inlet = condition<Fem::FemBCInlet>("Fem::FemBCInlet", "In", faceAt(0.0));
-  auto* outlet = condition<Fem::FemBCOutlet>("Fem::FemBCOutlet", "Out", faceAt(kLength));
+  const auto [inlet, outlet] = openTheDuct(5.0);
   ASSERT_FALSE(HasFailure());
-  inlet->Type.set_value(2L);  // "Velocity"
-  inlet->Temperature.set_value(293.15);
-  inlet->VelocityZ.set_value(0.001);
-  outlet->Pressure.set_value(5.0);
   parts->setObjectState(Interface::Valid);
   study->setObjectState(Interface::Valid);
   ASSERT_TRUE(solution->exportOpenFoamSolverScripts(QString())) << errors();
@@ -198,34 +246,71 @@ TEST_F(OpenFoamOpeningsTest, AVelocityInletAndAPressureOutletOpenTheDuct) {
 // mesh holds two faces that no cell shares, which OpenFOAM takes for walls. A duct of two boxes
 // end to end refuses the case, naming both, where it was written, checkMesh found two regions,
 // and simpleFoam ran the inflow into a closed box (continuity errors of 1e60) and ended as if
-// solved. Parts apart from each other are two ducts of their own and are written.
+// solved. Parts apart from each other are ducts of their own and are written, also where their
+// bounding boxes overlap (an L around the duct's corner, a ring around it), which refused them.
 TEST_F(OpenFoamOpeningsTest, TwoPartsThatMeetRefuseTheCase) {
-  auto* second = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "Extension"));
-  ASSERT_NE(second, nullptr);
-  second->Material.set_valueId_no_event(water->getObjectId());
-  parts->addObject(second);
-  auto* inlet = condition<Fem::FemBCInlet>("Fem::FemBCInlet", "In", faceAt(0.0));
-  auto* outlet = condition<Fem::FemBCOutlet>("Fem::FemBCOutlet", "Out", faceAt(kLength));
+  Fem::FemPart* second = addPart("Extension");
+  openTheDuct(0.0);
   ASSERT_FALSE(HasFailure());
-  inlet->Type.set_value(2L);  // "Velocity"
-  inlet->Temperature.set_value(293.15);
-  inlet->VelocityZ.set_value(0.001);
-  outlet->Pressure.set_value(0.0);
-  for (const bool meet : {true, false}) {
-    SCOPED_TRACE(meet ? "end to end" : "apart");
-    fs::remove_all(foamCase());
-    second->Shape.set_value(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, meet ? kLength : 2 * kLength), width, width, kLength).Shape());
-    group->run_global_mesh();
-    ASSERT_TRUE(group->isPartMeshed(second->getObjectId()));
-    parts->setObjectState(Interface::Valid);
-    study->setObjectState(Interface::Valid);
-    console.errors.clear();
-    EXPECT_EQ(solution->exportOpenFoamSolverScripts(QString()), !meet) << errors();
-    EXPECT_EQ(fs::exists(foamCase() / "0/U"), !meet);
-    if (meet)
+  const double w = width;
+  const struct {
+    const char* name;
+    TopoDS_Shape shape;
+    bool meet;
+  } cases[] = {
+      {"end to end", BRepPrimAPI_MakeBox(gp_Pnt(0, 0, kLength), w, w, kLength).Shape(), true},
+      {"apart", BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 2 * kLength), w, w, kLength).Shape(), false},
+      {"along an edge", BRepPrimAPI_MakeBox(gp_Pnt(w, w, 0), w, w, kLength).Shape(), true},
+      {"overlapping", BRepPrimAPI_MakeBox(gp_Pnt(0, 0, kLength / 2), w, w, kLength).Shape(), true},
+      {"inside", BRepPrimAPI_MakeBox(gp_Pnt(0.01, 0.01, 0.02), 0.02, 0.02, 0.04).Shape(), true},
+      {"an L around the corner, 10 mm away", corner(w + 0.01), false},
+      {"an L around the corner, touching", corner(w), true},
+      {"a ring around the duct, 10 mm away", ring(0.045, 0.08), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    second->Shape.set_value(c.shape);
+    ASSERT_NO_FATAL_FAILURE(remesh());
+    const bool written = solution->exportOpenFoamSolverScripts(QString());
+    EXPECT_EQ(written, !c.meet) << errors();
+    EXPECT_EQ(fs::exists(foamCase() / "0/U"), !c.meet);
+    if (c.meet) {
       EXPECT_NE(errors().find("the parts \"Duct\" and \"Extension\" meet"), std::string::npos) << errors();
-    else
-      EXPECT_EQ(errors(), "");
+      continue;
+    }
+    EXPECT_EQ(errors(), "");
+    if (!written || !fs::exists(kFoamBashrc)) continue;
+    const femtest::ToolResult check = foam("checkMesh");
+    ASSERT_TRUE(check.finished) << check.err;
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    EXPECT_NE(check.out.find("Mesh OK."), std::string::npos) << check.out;
+  }
+}
+
+// Of three parts whose boxes all meet, the refusal names the two that touch, not the first two
+// whose boxes meet.
+TEST_F(OpenFoamOpeningsTest, TheRefusalNamesThePartsThatTouch) {
+  addPart("Corner")->Shape.set_value(corner(width + 0.01));
+  Fem::FemPart* third = addPart("Extension");
+  openTheDuct(0.0);
+  ASSERT_FALSE(HasFailure());
+  const struct {
+    TopoDS_Shape shape;
+    const char* message;
+  } cases[] = {
+      // On top of the duct.
+      {BRepPrimAPI_MakeBox(gp_Pnt(0, 0, kLength), width, width, kLength).Shape(),
+       "the parts \"Duct\" and \"Extension\" meet"},
+      // On top of the L's arm along y, 10 mm from the duct's top.
+      {BRepPrimAPI_MakeBox(gp_Pnt(width + 0.01, 0, kLength), 0.05, 0.05, kLength).Shape(),
+       "the parts \"Corner\" and \"Extension\" meet"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    third->Shape.set_value(c.shape);
+    ASSERT_NO_FATAL_FAILURE(remesh());
+    EXPECT_FALSE(solution->exportOpenFoamSolverScripts(QString()));
+    EXPECT_NE(errors().find(c.message), std::string::npos) << errors();
   }
 }
 
