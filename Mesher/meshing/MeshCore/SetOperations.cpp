@@ -288,6 +288,18 @@ int intersectFacets(const MeshGeomFacet& f, const MeshGeomFacet& g, double floor
   return p0.x == p1.x && p0.y == p1.y && p0.z == p1.z ? 1 : 2;
 }
 
+// How far q lies from the facet seen in its plane: the triangulation of a facet maps its points
+// into its plane and keeps those on it or within the snap distance of its outline.
+float distanceInPlane(const Vector3f& q, const MeshGeomFacet& G) {
+  const Vector3d a = widen(G.points[0]);
+  Vector3d n = (widen(G.points[1]) - a) % (widen(G.points[2]) - a);
+  const double length = std::sqrt(n.Sqr());
+  if (!(length > 0)) return G.DistanceToPoint(q);
+  n = n / length;
+  const Vector3d p = widen(q);
+  return G.DistanceToPoint(narrow(p - n * ((p - a) * n)));
+}
+
 // The in-plane direction from the segment lower-upper into the facet, unit.
 Vector3f intoFacet(const MeshPoint& lower, const MeshPoint& upper, const MeshGeomFacet& F) {
   const Vector3f d = lower - upper;
@@ -812,6 +824,30 @@ void SetOperations::mergeNearCutPoints() {
         corner[r] = &*cutPointSet.insert(c).first;
       }
     }
+  }
+  // Any other cluster becomes its first point, unless that lies off one of the facets holding
+  // its points by the snap distance or more (the chain reaches across an edge of that facet):
+  // then it becomes the point of the cluster that every such facet keeps in its outline.
+  for (const auto& [r, members] : clusters) {
+    if (members.size() < 2 || corner.count(r)) continue;
+    std::vector<std::pair<int, unsigned long>> facets;
+    for (int side = 0; side < 2; ++side)
+      for (CutPoint p : members) {
+        auto it = holders[side].find(p);
+        if (it != holders[side].end())
+          for (unsigned long f : it->second) facets.emplace_back(side, f);
+      }
+    auto farthest = [&](CutPoint q) {
+      float worst = 0.0f;
+      for (const auto& [side, f] : facets) worst = std::max(worst, distanceInPlane(*q, mesh(side).GetFacet(f)));
+      return worst;
+    };
+    if (farthest(r) < snapDistance) continue;
+    for (CutPoint q : members)
+      if (farthest(q) < snapDistance) {
+        corner[r] = q;
+        break;
+      }
   }
   replaceCutPoints([&](CutPoint p) {
     const CutPoint r = root(p);

@@ -671,3 +671,34 @@ TEST(SetOperations, ASliverByACornerIsKeptOnce) {
     EXPECT_NEAR(d.GetVolume(), cgalVolume(a, b, SetOperations::Subtract), 1e-5) << name;
   }
 }
+
+TEST(SetOperations, CutPointsMergedRoundACornerStayOnTheFacetsThatHeldThem) {
+  // Placed 100 from the origin, at these resolutions the cut curve passes a corner of one sphere
+  // a few snap distances away and crosses an edge of the other there: the points on the edges
+  // round the corner, each within the snap distance of the next, merged into the first of them,
+  // which lies off a facet of the other sphere that held the last by more than that. That
+  // facet's pieces left it out, the curve no longer parted the sphere, and the results came out
+  // open with volume 0 (at 34 x 85 all four, the intersection and the difference with 374 open
+  // edges; at 22 x 86 and 44 x 73 the second minus the first, with non-manifold edges).
+  const Vector3f far(100.0f, -37.0f, 12.0f);
+  const std::string dir = meshtest::scratch();
+  const int resolutions[][2] = {{34, 85}, {22, 86}, {44, 73}};
+  for (const auto& [stacks, slices] : resolutions) {
+    const auto [a, b] = sphereCase(stacks, slices, far);
+    const MeshKernel u = combine(a, b, SetOperations::Unite), i = combine(a, b, SetOperations::Intersect);
+    const MeshKernel d = combine(a, b, SetOperations::Subtract), e = combine(b, a, SetOperations::Subtract);
+    const std::string name = std::to_string(stacks) + "x" + std::to_string(slices);
+    for (const MeshKernel* k : {&u, &i, &d, &e}) EXPECT_TRUE(algotest::closedAndOriented(*k)) << name;
+    EXPECT_NEAR(u.GetVolume() + i.GetVolume(), a.GetVolume() + b.GetVolume(), 1e-5) << name;
+    EXPECT_NEAR(d.GetVolume(), a.GetVolume() - i.GetVolume(), 1e-5) << name;
+    EXPECT_NEAR(e.GetVolume(), b.GetVolume() - i.GetVolume(), 1e-5) << name;
+    EXPECT_NEAR(i.GetVolume(), cgalVolume(a, b, SetOperations::Intersect), 1e-5) << name;
+    if (stacks == 34) {
+      algotest::expectClosedEverywhere(i, dir, "intersection" + name);
+      EXPECT_NEAR(algotest::vtkVolume(i, dir, "intersection" + name), i.GetVolume(), 1e-5) << name;
+    } else {
+      algotest::expectClosedEverywhere(e, dir, "reverse" + name);
+      EXPECT_NEAR(algotest::vtkVolume(e, dir, "reverse" + name), e.GetVolume(), 1e-5) << name;
+    }
+  }
+}
