@@ -902,11 +902,23 @@ void SetOperations::snapToNeedleTips() {
       }
     }
   }
-  // The nearest such corner of each point.
+  // The nearest such corner of each point that every facet holding the point keeps in its
+  // outline: one that lies farther off a facet of the other mesh (where the point lies on an edge
+  // of that mesh, next to the needles) would open the cut curve there.
+  std::map<CutPoint, std::vector<std::pair<int, unsigned long>>> holders;
+  for (int side = 0; side < 2; ++side)
+    for (const auto& [f, points] : facetCutPoints[side])
+      for (CutPoint p : points) holders[p].emplace_back(side, f);
+  auto keptBy = [&](CutPoint p, const Vector3f& c) {
+    for (const auto& [side, f] : holders[p])
+      if (!(distanceInPlane(c, mesh(side).GetFacet(f)) < snapDistance)) return false;
+    return true;
+  };
   std::map<CutPoint, CutPoint> tip;
   for (const auto& [pair, facets] : needles) {
     if (facets.size() < 2) continue;
     const auto [p, c] = pair;
+    if (!keptBy(p, *c)) continue;
     auto it = tip.find(p);
     if (it == tip.end() || (*c - *p).Length() < (*it->second - *p).Length()) tip[p] = c;
   }

@@ -702,3 +702,26 @@ TEST(SetOperations, CutPointsMergedRoundACornerStayOnTheFacetsThatHeldThem) {
     }
   }
 }
+
+TEST(SetOperations, ACutCurveLeavingAFanOfNeedlesKeepsItsPointOnTheEdgeItCrosses) {
+  // Placed 100 from the origin, at 12 x 82 the cut curve crosses the fan of needles round the
+  // south pole of the second sphere about 1e-4 from the pole, on one facet of the first, which
+  // it enters across an edge 5.9e-4 from the pole, where the needles are still narrower than
+  // the snap distance. The point on that edge became the pole with those inside the fan: 5.9e-4
+  // inside the facet and as far off its neighbour across the edge, which left out the piece to
+  // it. The curve had a gap there, and the intersection and the second minus the first came out
+  // open with volume 0.
+  const Vector3f far(100.0f, -37.0f, 12.0f);
+  const auto [a, b] = sphereCase(12, 82, far);
+  const MeshKernel u = combine(a, b, SetOperations::Unite), i = combine(a, b, SetOperations::Intersect);
+  const MeshKernel d = combine(a, b, SetOperations::Subtract), e = combine(b, a, SetOperations::Subtract);
+  const std::string dir = meshtest::scratch();
+  algotest::expectClosedEverywhere(i, dir, "intersection");
+  algotest::expectClosedEverywhere(e, dir, "reverse");
+  for (const MeshKernel* k : {&u, &d}) EXPECT_TRUE(algotest::closedAndOriented(*k));
+  EXPECT_NEAR(i.GetVolume(), cgalVolume(a, b, SetOperations::Intersect), 1e-5);
+  EXPECT_NEAR(algotest::vtkVolume(i, dir, "intersection"), i.GetVolume(), 1e-5);
+  EXPECT_NEAR(u.GetVolume() + i.GetVolume(), a.GetVolume() + b.GetVolume(), 1e-5);
+  EXPECT_NEAR(d.GetVolume(), a.GetVolume() - i.GetVolume(), 1e-5);
+  EXPECT_NEAR(e.GetVolume(), b.GetVolume() - i.GetVolume(), 1e-5);
+}
