@@ -530,6 +530,7 @@ void SetOperations::combineInPlace() {
     pieceFacets[side].clear();
     pieceSource[side].clear();
     sharedPlane[side].clear();
+    movedCorners[side].clear();
   }
 
   std::set<unsigned long> crossed[2];
@@ -538,12 +539,13 @@ void SetOperations::combineInPlace() {
     combineWithoutContact();
     return;
   }
+  moveCornersOntoCutPoints();
   for (int side = 0; side < 2; ++side) {
     shareEdgePoints(side, crossed[side]);
     const MeshKernel& m = mesh(side);
     for (unsigned long f = 0; f < m.CountFacets(); ++f)
       if (crossed[side].count(f) == 0) {
-        pieceFacets[side].push_back(geometricFacet(m, f));
+        pieceFacets[side].push_back(facetOf(side, f));
         pieceSource[side].push_back(f);
       }
   }
@@ -929,6 +931,50 @@ void SetOperations::snapToNeedleTips() {
   });
 }
 
+void SetOperations::moveCornersOntoCutPoints() {
+  // A cut point within the snap distance of a corner of a facet holding it is that corner to
+  // the facet's triangulation, which runs the cut curve through the corner there, while the
+  // other mesh runs it through the point; where the two stay apart under the per-axis order of
+  // the point sets (the curve passes corners of both meshes closer than the snap distance, and
+  // the point became one of them), the pieces of the two meshes no longer meet along the curve.
+  // Such a corner moves onto the point, in every facet round it.
+  for (int side = 0; side < 2; ++side) {
+    const MeshKernel& m = mesh(side);
+    const MeshFacetArray& facets = m.GetFacetArray();
+    std::map<unsigned long, float> nearest;
+    for (const auto& [f, points] : facetCutPoints[side])
+      for (CutPoint p : points)
+        for (unsigned long c : facets[f].pointIndices) {
+          const MeshPoint& corner = m.GetPoint(c);
+          if (!(*p == corner) || (!(*p < corner) && !(corner < *p))) continue;
+          const float d = (*p - corner).Length();
+          auto it = nearest.find(c);
+          if (it == nearest.end() || d < it->second) {
+            nearest[c] = d;
+            movedCorners[side][c] = *p;
+          }
+        }
+  }
+}
+
+MeshGeomFacet SetOperations::facetOf(int side, unsigned long f) const {
+  MeshGeomFacet g = geometricFacet(mesh(side), f);
+  if (movedCorners[side].empty()) return g;
+  bool moved = false;
+  for (int k = 0; k < 3; ++k) {
+    auto it = movedCorners[side].find(mesh(side).GetFacetArray()[f].pointIndices[k]);
+    if (it == movedCorners[side].end()) continue;
+    g.points[k] = it->second;
+    moved = true;
+  }
+  if (moved) {
+    Vector3f n = (g.points[1] - g.points[0]) % (g.points[2] - g.points[0]);
+    n.Normalize();
+    g.SetNormal(n);
+  }
+  return g;
+}
+
 void SetOperations::TriangulateMesh(const MeshKernel& m, int side) {
   // A piece of facet f, its edges registered at the cut segments they run along; constrained
   // tells which of its edges the triangulation took from the segments.
@@ -954,7 +1000,7 @@ void SetOperations::TriangulateMesh(const MeshKernel& m, int side) {
     pieceSource[side].push_back(f);
   };
   for (const auto& [f, cutPoints] : facetCutPoints[side]) {
-    const MeshGeomFacet G = geometricFacet(m, f);
+    const MeshGeomFacet G = facetOf(side, f);
     // The polygon points: the corners, then the cut points not yet among them.
     std::set<MeshPoint> local;
     std::vector<Vector3f> sequence;
@@ -1088,7 +1134,7 @@ void SetOperations::shareEdgePoints(int side, std::set<unsigned long>& crossed) 
   while (!pending.empty()) {
     std::vector<std::pair<unsigned long, CutPoint>> shared;
     for (unsigned long f : pending) {
-      const MeshGeomFacet G = m.GetFacet(f);
+      const MeshGeomFacet G = facetOf(side, f);
       for (CutPoint p : facetCutPoints[side][f])
         for (int e = 0; e < 3; ++e) {
           const unsigned long n = facets[f].neighbourIndices[e];

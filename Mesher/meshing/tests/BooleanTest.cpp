@@ -725,3 +725,24 @@ TEST(SetOperations, ACutCurveLeavingAFanOfNeedlesKeepsItsPointOnTheEdgeItCrosses
   EXPECT_NEAR(d.GetVolume(), a.GetVolume() - i.GetVolume(), 1e-5);
   EXPECT_NEAR(e.GetVolume(), b.GetVolume() - i.GetVolume(), 1e-5);
 }
+
+TEST(SetOperations, CornersOfBothMeshesOnTheCutCurveWithinTheSnapDistanceMeet) {
+  // Placed 100 from the origin, at 58 x 74 a corner of each sphere lies on the cut curve, the two
+  // 0.8 snap distances apart, and the cut point there became the corner of the first. To the
+  // facets of the second round its corner the point was that corner, which lay farther from it
+  // on one axis than the point sets take as one: the pieces of the second sphere ran the curve
+  // through their corner and those of the first through theirs, and every result came out open
+  // with volume 0 (the intersection and the difference with non-manifold edges).
+  const Vector3f far(100.0f, -37.0f, 12.0f);
+  const auto [a, b] = sphereCase(58, 74, far);
+  const MeshKernel u = combine(a, b, SetOperations::Unite), i = combine(a, b, SetOperations::Intersect);
+  const MeshKernel d = combine(a, b, SetOperations::Subtract), e = combine(b, a, SetOperations::Subtract);
+  const std::string dir = meshtest::scratch();
+  algotest::expectClosedEverywhere(u, dir, "union");
+  for (const MeshKernel* k : {&i, &d, &e}) EXPECT_TRUE(algotest::closedAndOriented(*k));
+  EXPECT_NEAR(u.GetVolume(), cgalVolume(a, b, SetOperations::Unite), 1e-5);
+  EXPECT_NEAR(algotest::vtkVolume(u, dir, "union"), u.GetVolume(), 1e-5);
+  EXPECT_NEAR(u.GetVolume() + i.GetVolume(), a.GetVolume() + b.GetVolume(), 1e-5);
+  EXPECT_NEAR(d.GetVolume(), a.GetVolume() - i.GetVolume(), 1e-5);
+  EXPECT_NEAR(e.GetVolume(), b.GetVolume() - i.GetVolume(), 1e-5);
+}
