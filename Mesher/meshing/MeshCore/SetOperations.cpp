@@ -904,16 +904,17 @@ void SetOperations::snapToNeedleTips() {
       }
     }
   }
-  // The nearest such corner of each point that every facet holding the point keeps in its
-  // outline: one that lies farther off a facet of the other mesh (where the point lies on an edge
-  // of that mesh, next to the needles) would open the cut curve there.
+  // The nearest such corner of each point that lies within twice the snap distance of every
+  // facet holding the point, seen in its plane: one that lies farther off a facet of the other
+  // mesh (where the point lies on an edge of that mesh, next to the needles) would open the cut
+  // curve there. Closer, the facet's points by the needles become the corner with the rest.
   std::map<CutPoint, std::vector<std::pair<int, unsigned long>>> holders;
   for (int side = 0; side < 2; ++side)
     for (const auto& [f, points] : facetCutPoints[side])
       for (CutPoint p : points) holders[p].emplace_back(side, f);
   auto keptBy = [&](CutPoint p, const Vector3f& c) {
     for (const auto& [side, f] : holders[p])
-      if (!(distanceInPlane(c, mesh(side).GetFacet(f)) < snapDistance)) return false;
+      if (!(distanceInPlane(c, mesh(side).GetFacet(f)) < 2.0f * snapDistance)) return false;
     return true;
   };
   std::map<CutPoint, CutPoint> tip;

@@ -746,3 +746,19 @@ TEST(SetOperations, CornersOfBothMeshesOnTheCutCurveWithinTheSnapDistanceMeet) {
   EXPECT_NEAR(d.GetVolume(), a.GetVolume() - i.GetVolume(), 1e-5);
   EXPECT_NEAR(e.GetVolume(), b.GetVolume() - i.GetVolume(), 1e-5);
 }
+
+TEST(SetOperations, ACutCurveAlongAFanOfNeedlesPassesItsTipBesideAFacet) {
+  // Placed 250 from the origin, at 13 x 86 the cut curve runs along the fan of needles round the
+  // south pole of the second sphere, 1.2e-3 to 1.6e-3 from the pole, on facets of the first; the
+  // pole lies beside one of them, 1.7 snap distances off it in its plane. The points there that
+  // this facet held stayed where they were while the others became the pole, and the curve no
+  // longer closed: the intersection and the second minus the first came out open with volume 0.
+  const auto [a, b] = sphereCase(13, 86, Vector3f(-250.0f, 0.3f, 3.0f));
+  const MeshKernel i = combine(a, b, SetOperations::Intersect), e = combine(b, a, SetOperations::Subtract);
+  const std::string dir = meshtest::scratch();
+  algotest::expectClosedEverywhere(i, dir, "intersection");
+  EXPECT_TRUE(algotest::closedAndOriented(e));
+  EXPECT_NEAR(i.GetVolume(), cgalVolume(a, b, SetOperations::Intersect), 1e-5);
+  EXPECT_NEAR(algotest::vtkVolume(i, dir, "intersection"), i.GetVolume(), 1e-5);
+  EXPECT_NEAR(e.GetVolume(), b.GetVolume() - i.GetVolume(), 1e-5);
+}
