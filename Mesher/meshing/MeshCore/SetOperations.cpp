@@ -787,13 +787,32 @@ void SetOperations::mergeNearCutPoints() {
   // merge into one that lies off some of the facets that held them, beyond the snap distance of
   // their edges, and the pieces on either side of those edges no longer meet. Such a cluster is
   // the corner that all the facets of one mesh holding its points share, where that lies within
-  // twice the snap distance of every point.
+  // twice the snap distance of every point and within the snap distance of every facet holding
+  // one of them, seen in its plane.
   std::map<CutPoint, std::vector<CutPoint>> clusters;
   for (CutPoint p : all) clusters[root(p)].push_back(p);
   std::map<CutPoint, std::set<unsigned long>> holders[2];
   for (int side = 0; side < 2; ++side)
     for (const auto& [f, points] : facetCutPoints[side])
       for (CutPoint p : points) holders[side][p].insert(f);
+  // The facets of either mesh holding one of the points, and how far a point lies off the
+  // farthest of them, seen in its plane.
+  using Holders = std::vector<std::pair<int, unsigned long>>;
+  auto holdingFacets = [&holders](const std::vector<CutPoint>& members) {
+    Holders facets;
+    for (int side = 0; side < 2; ++side)
+      for (CutPoint p : members) {
+        auto it = holders[side].find(p);
+        if (it != holders[side].end())
+          for (unsigned long f : it->second) facets.emplace_back(side, f);
+      }
+    return facets;
+  };
+  auto farthestOff = [this](const Vector3f& q, const Holders& facets) {
+    float worst = 0.0f;
+    for (const auto& [side, f] : facets) worst = std::max(worst, distanceInPlane(q, mesh(side).GetFacet(f)));
+    return worst;
+  };
   std::map<CutPoint, CutPoint> corner;
   for (const auto& [r, members] : clusters) {
     bool drifts = false;
@@ -821,7 +840,10 @@ void SetOperations::mergeNearCutPoints() {
       const MeshPoint& c = mesh(side).GetPoint(*common.begin());
       float farthest = 0.0f;
       for (CutPoint p : members) farthest = std::max(farthest, (*p - c).Length());
-      if (farthest < 2.0f * snapDistance && farthest < nearest) {
+      // A corner that a facet of the other mesh holding one of the points leaves out of its
+      // outline would open the curve there as the first point did.
+      const bool kept = farthestOff(c, holdingFacets(members)) < snapDistance;
+      if (kept && farthest < 2.0f * snapDistance && farthest < nearest) {
         nearest = farthest;
         corner[r] = &*cutPointSet.insert(c).first;
       }
@@ -832,21 +854,10 @@ void SetOperations::mergeNearCutPoints() {
   // then it becomes the point of the cluster that every such facet keeps in its outline.
   for (const auto& [r, members] : clusters) {
     if (members.size() < 2 || corner.count(r)) continue;
-    std::vector<std::pair<int, unsigned long>> facets;
-    for (int side = 0; side < 2; ++side)
-      for (CutPoint p : members) {
-        auto it = holders[side].find(p);
-        if (it != holders[side].end())
-          for (unsigned long f : it->second) facets.emplace_back(side, f);
-      }
-    auto farthest = [&](CutPoint q) {
-      float worst = 0.0f;
-      for (const auto& [side, f] : facets) worst = std::max(worst, distanceInPlane(*q, mesh(side).GetFacet(f)));
-      return worst;
-    };
-    if (farthest(r) < snapDistance) continue;
+    const Holders facets = holdingFacets(members);
+    if (farthestOff(*r, facets) < snapDistance) continue;
     for (CutPoint q : members)
-      if (farthest(q) < snapDistance) {
+      if (farthestOff(*q, facets) < snapDistance) {
         corner[r] = q;
         break;
       }

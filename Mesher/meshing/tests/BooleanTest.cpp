@@ -762,3 +762,29 @@ TEST(SetOperations, ACutCurveAlongAFanOfNeedlesPassesItsTipBesideAFacet) {
   EXPECT_NEAR(algotest::vtkVolume(i, dir, "intersection"), i.GetVolume(), 1e-5);
   EXPECT_NEAR(e.GetVolume(), b.GetVolume() - i.GetVolume(), 1e-5);
 }
+
+TEST(SetOperations, ACornerThatACutCurveCirclesBecomesItsPointOnlyWhereTheOtherMeshKeepsIt) {
+  // Placed 250 from the origin, at these resolutions the cut curve circles a corner of the
+  // second sphere within twice the snap distance, and the chain of points round it became that
+  // corner, which lies more than the snap distance off a facet of the first sphere that held one
+  // of them, seen in its plane. That facet's pieces left it out, the curve no longer parted the
+  // first sphere, and the results came out open with volume 0 (at 51 x 49 all four, the
+  // intersection with 379 open edges; at 36 x 81 all but the second minus the first; at 56 x 56
+  // the intersection and the second minus the first).
+  const Vector3f far(-250.0f, 0.3f, 3.0f);
+  const std::string dir = meshtest::scratch();
+  const int resolutions[][2] = {{51, 49}, {36, 81}, {56, 56}};
+  for (const auto& [stacks, slices] : resolutions) {
+    const auto [a, b] = sphereCase(stacks, slices, far);
+    const MeshKernel u = combine(a, b, SetOperations::Unite), i = combine(a, b, SetOperations::Intersect);
+    const MeshKernel d = combine(a, b, SetOperations::Subtract), e = combine(b, a, SetOperations::Subtract);
+    const std::string name = std::to_string(stacks) + "x" + std::to_string(slices);
+    for (const MeshKernel* k : {&u, &d, &e}) EXPECT_TRUE(algotest::closedAndOriented(*k)) << name;
+    algotest::expectClosedEverywhere(i, dir, "intersection" + name);
+    EXPECT_NEAR(i.GetVolume(), cgalVolume(a, b, SetOperations::Intersect), 1e-5) << name;
+    EXPECT_NEAR(algotest::vtkVolume(i, dir, "intersection" + name), i.GetVolume(), 1e-5) << name;
+    EXPECT_NEAR(u.GetVolume() + i.GetVolume(), a.GetVolume() + b.GetVolume(), 1e-5) << name;
+    EXPECT_NEAR(d.GetVolume(), a.GetVolume() - i.GetVolume(), 1e-5) << name;
+    EXPECT_NEAR(e.GetVolume(), b.GetVolume() - i.GetVolume(), 1e-5) << name;
+  }
+}
