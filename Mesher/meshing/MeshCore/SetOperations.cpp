@@ -288,6 +288,18 @@ int intersectFacets(const MeshGeomFacet& f, const MeshGeomFacet& g, double floor
   return p0.x == p1.x && p0.y == p1.y && p0.z == p1.z ? 1 : 2;
 }
 
+// How far q lies from the facet seen in its plane: the triangulation of a facet maps its points
+// into its plane and keeps those on it or within the snap distance of its outline.
+float distanceInPlane(const Vector3f& q, const MeshGeomFacet& G) {
+  const Vector3d a = widen(G.points[0]);
+  Vector3d n = (widen(G.points[1]) - a) % (widen(G.points[2]) - a);
+  const double length = std::sqrt(n.Sqr());
+  if (!(length > 0)) return G.DistanceToPoint(q);
+  n = n / length;
+  const Vector3d p = widen(q);
+  return G.DistanceToPoint(narrow(p - n * ((p - a) * n)));
+}
+
 // The in-plane direction from the segment lower-upper into the facet, unit.
 Vector3f intoFacet(const MeshPoint& lower, const MeshPoint& upper, const MeshGeomFacet& F) {
   const Vector3f d = lower - upper;
@@ -518,6 +530,7 @@ void SetOperations::combineInPlace() {
     pieceFacets[side].clear();
     pieceSource[side].clear();
     sharedPlane[side].clear();
+    movedCorners[side].clear();
   }
 
   std::set<unsigned long> crossed[2];
@@ -526,12 +539,13 @@ void SetOperations::combineInPlace() {
     combineWithoutContact();
     return;
   }
+  moveCornersOntoCutPoints();
   for (int side = 0; side < 2; ++side) {
     shareEdgePoints(side, crossed[side]);
     const MeshKernel& m = mesh(side);
     for (unsigned long f = 0; f < m.CountFacets(); ++f)
       if (crossed[side].count(f) == 0) {
-        pieceFacets[side].push_back(geometricFacet(m, f));
+        pieceFacets[side].push_back(facetOf(side, f));
         pieceSource[side].push_back(f);
       }
   }
@@ -773,13 +787,32 @@ void SetOperations::mergeNearCutPoints() {
   // merge into one that lies off some of the facets that held them, beyond the snap distance of
   // their edges, and the pieces on either side of those edges no longer meet. Such a cluster is
   // the corner that all the facets of one mesh holding its points share, where that lies within
-  // twice the snap distance of every point.
+  // twice the snap distance of every point and within the snap distance of every facet holding
+  // one of them, seen in its plane.
   std::map<CutPoint, std::vector<CutPoint>> clusters;
   for (CutPoint p : all) clusters[root(p)].push_back(p);
   std::map<CutPoint, std::set<unsigned long>> holders[2];
   for (int side = 0; side < 2; ++side)
     for (const auto& [f, points] : facetCutPoints[side])
       for (CutPoint p : points) holders[side][p].insert(f);
+  // The facets of either mesh holding one of the points, and how far a point lies off the
+  // farthest of them, seen in its plane.
+  using Holders = std::vector<std::pair<int, unsigned long>>;
+  auto holdingFacets = [&holders](const std::vector<CutPoint>& members) {
+    Holders facets;
+    for (int side = 0; side < 2; ++side)
+      for (CutPoint p : members) {
+        auto it = holders[side].find(p);
+        if (it != holders[side].end())
+          for (unsigned long f : it->second) facets.emplace_back(side, f);
+      }
+    return facets;
+  };
+  auto farthestOff = [this](const Vector3f& q, const Holders& facets) {
+    float worst = 0.0f;
+    for (const auto& [side, f] : facets) worst = std::max(worst, distanceInPlane(q, mesh(side).GetFacet(f)));
+    return worst;
+  };
   std::map<CutPoint, CutPoint> corner;
   for (const auto& [r, members] : clusters) {
     bool drifts = false;
@@ -807,11 +840,27 @@ void SetOperations::mergeNearCutPoints() {
       const MeshPoint& c = mesh(side).GetPoint(*common.begin());
       float farthest = 0.0f;
       for (CutPoint p : members) farthest = std::max(farthest, (*p - c).Length());
-      if (farthest < 2.0f * snapDistance && farthest < nearest) {
+      // A corner that a facet of the other mesh holding one of the points leaves out of its
+      // outline would open the curve there as the first point did.
+      const bool kept = farthestOff(c, holdingFacets(members)) < snapDistance;
+      if (kept && farthest < 2.0f * snapDistance && farthest < nearest) {
         nearest = farthest;
         corner[r] = &*cutPointSet.insert(c).first;
       }
     }
+  }
+  // Any other cluster becomes its first point, unless that lies off one of the facets holding
+  // its points by the snap distance or more (the chain reaches across an edge of that facet):
+  // then it becomes the point of the cluster that every such facet keeps in its outline.
+  for (const auto& [r, members] : clusters) {
+    if (members.size() < 2 || corner.count(r)) continue;
+    const Holders facets = holdingFacets(members);
+    if (farthestOff(*r, facets) < snapDistance) continue;
+    for (CutPoint q : members)
+      if (farthestOff(*q, facets) < snapDistance) {
+        corner[r] = q;
+        break;
+      }
   }
   replaceCutPoints([&](CutPoint p) {
     const CutPoint r = root(p);
@@ -866,11 +915,24 @@ void SetOperations::snapToNeedleTips() {
       }
     }
   }
-  // The nearest such corner of each point.
+  // The nearest such corner of each point that lies within twice the snap distance of every
+  // facet holding the point, seen in its plane: one that lies farther off a facet of the other
+  // mesh (where the point lies on an edge of that mesh, next to the needles) would open the cut
+  // curve there. Closer, the facet's points by the needles become the corner with the rest.
+  std::map<CutPoint, std::vector<std::pair<int, unsigned long>>> holders;
+  for (int side = 0; side < 2; ++side)
+    for (const auto& [f, points] : facetCutPoints[side])
+      for (CutPoint p : points) holders[p].emplace_back(side, f);
+  auto keptBy = [&](CutPoint p, const Vector3f& c) {
+    for (const auto& [side, f] : holders[p])
+      if (!(distanceInPlane(c, mesh(side).GetFacet(f)) < 2.0f * snapDistance)) return false;
+    return true;
+  };
   std::map<CutPoint, CutPoint> tip;
   for (const auto& [pair, facets] : needles) {
     if (facets.size() < 2) continue;
     const auto [p, c] = pair;
+    if (!keptBy(p, *c)) continue;
     auto it = tip.find(p);
     if (it == tip.end() || (*c - *p).Length() < (*it->second - *p).Length()) tip[p] = c;
   }
@@ -879,6 +941,50 @@ void SetOperations::snapToNeedleTips() {
     auto it = tip.find(p);
     return it == tip.end() ? p : it->second;
   });
+}
+
+void SetOperations::moveCornersOntoCutPoints() {
+  // A cut point within the snap distance of a corner of a facet holding it is that corner to
+  // the facet's triangulation, which runs the cut curve through the corner there, while the
+  // other mesh runs it through the point; where the two stay apart under the per-axis order of
+  // the point sets (the curve passes corners of both meshes closer than the snap distance, and
+  // the point became one of them), the pieces of the two meshes no longer meet along the curve.
+  // Such a corner moves onto the point, in every facet round it.
+  for (int side = 0; side < 2; ++side) {
+    const MeshKernel& m = mesh(side);
+    const MeshFacetArray& facets = m.GetFacetArray();
+    std::map<unsigned long, float> nearest;
+    for (const auto& [f, points] : facetCutPoints[side])
+      for (CutPoint p : points)
+        for (unsigned long c : facets[f].pointIndices) {
+          const MeshPoint& corner = m.GetPoint(c);
+          if (!(*p == corner) || (!(*p < corner) && !(corner < *p))) continue;
+          const float d = (*p - corner).Length();
+          auto it = nearest.find(c);
+          if (it == nearest.end() || d < it->second) {
+            nearest[c] = d;
+            movedCorners[side][c] = *p;
+          }
+        }
+  }
+}
+
+MeshGeomFacet SetOperations::facetOf(int side, unsigned long f) const {
+  MeshGeomFacet g = geometricFacet(mesh(side), f);
+  if (movedCorners[side].empty()) return g;
+  bool moved = false;
+  for (int k = 0; k < 3; ++k) {
+    auto it = movedCorners[side].find(mesh(side).GetFacetArray()[f].pointIndices[k]);
+    if (it == movedCorners[side].end()) continue;
+    g.points[k] = it->second;
+    moved = true;
+  }
+  if (moved) {
+    Vector3f n = (g.points[1] - g.points[0]) % (g.points[2] - g.points[0]);
+    n.Normalize();
+    g.SetNormal(n);
+  }
+  return g;
 }
 
 void SetOperations::TriangulateMesh(const MeshKernel& m, int side) {
@@ -906,7 +1012,7 @@ void SetOperations::TriangulateMesh(const MeshKernel& m, int side) {
     pieceSource[side].push_back(f);
   };
   for (const auto& [f, cutPoints] : facetCutPoints[side]) {
-    const MeshGeomFacet G = geometricFacet(m, f);
+    const MeshGeomFacet G = facetOf(side, f);
     // The polygon points: the corners, then the cut points not yet among them.
     std::set<MeshPoint> local;
     std::vector<Vector3f> sequence;
@@ -1040,7 +1146,7 @@ void SetOperations::shareEdgePoints(int side, std::set<unsigned long>& crossed) 
   while (!pending.empty()) {
     std::vector<std::pair<unsigned long, CutPoint>> shared;
     for (unsigned long f : pending) {
-      const MeshGeomFacet G = m.GetFacet(f);
+      const MeshGeomFacet G = facetOf(side, f);
       for (CutPoint p : facetCutPoints[side][f])
         for (int e = 0; e < 3; ++e) {
           const unsigned long n = facets[f].neighbourIndices[e];

@@ -111,6 +111,11 @@ class SetOperations {
   /// the same for either order of the ends.
   bool nearEdge(const Viraz::Vector3<float>& p, const Viraz::Vector3<float>& a,
                 const Viraz::Vector3<float>& b) const;
+  /// Moves each corner that lies within the snap distance of a cut point held by a facet round
+  /// it, yet apart from it under the point order, onto that point (the nearest).
+  void moveCornersOntoCutPoints();
+  /// The facet of a side with its normal, flags and property, its corners moved as above.
+  MeshGeomFacet facetOf(int side, unsigned long f) const;
   /// Whether a region of a side lies inside the other mesh, by a ray from one of its facets.
   bool insideOther(int side, const MeshGeomFacet& facet) const;
   /// Records the outline of the overlap of two facets in one plane as cut segments.
@@ -142,6 +147,8 @@ class SetOperations {
   /// The cut segments found on each facet, as pairs of cut points.
   std::map<unsigned long, std::vector<std::pair<CutPoint, CutPoint>>> facetSegments[2];
   std::vector<MeshGeomFacet> keptFacets[2];
+  /// Per side, the corners moved onto cut points, by point index.
+  std::map<unsigned long, Viraz::Vector3<float>> movedCorners[2];
   std::vector<MeshGeomFacet> pieceFacets[2];
   /// The input facet each of pieceFacets came from.
   std::vector<unsigned long> pieceSource[2];

@@ -3,6 +3,7 @@
 // Checks of the surface algorithms' results: our own evaluations, admesh and VTK's feature
 // edges on a mesh written as binary STL.
 
+#include <cmath>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -90,6 +91,22 @@ print("EDGES", count(True), count(False))
     e.nonManifold = std::stol(m[2]);
   }
   return e;
+}
+
+// The volume that VTK's vtkMassProperties finds in the mesh (NaN when the run fails).
+inline double vtkVolume(const MeshCore::MeshKernel& k, const std::string& folder, const std::string& name) {
+  const std::string stl = writeStl(k, folder, name);
+  const std::string script = R"(import sys, vtk
+r = vtk.vtkSTLReader(); r.SetFileName(sys.argv[1]); r.Update()
+m = vtk.vtkMassProperties(); m.SetInputData(r.GetOutput()); m.Update()
+print("VOLUME %.12g" % m.GetVolume())
+)";
+  std::string output;
+  std::smatch m;
+  if (meshtest::runPython(folder, script, output, {stl}) != 0 ||
+      !std::regex_search(output, m, std::regex("VOLUME (\\S+)")))
+    return std::nan("");
+  return std::stod(m[1]);
 }
 
 // Our checks, admesh and VTK agree that the mesh is a closed, oriented, manifold surface.

@@ -671,3 +671,120 @@ TEST(SetOperations, ASliverByACornerIsKeptOnce) {
     EXPECT_NEAR(d.GetVolume(), cgalVolume(a, b, SetOperations::Subtract), 1e-5) << name;
   }
 }
+
+TEST(SetOperations, CutPointsMergedRoundACornerStayOnTheFacetsThatHeldThem) {
+  // Placed 100 from the origin, at these resolutions the cut curve passes a corner of one sphere
+  // a few snap distances away and crosses an edge of the other there: the points on the edges
+  // round the corner, each within the snap distance of the next, merged into the first of them,
+  // which lies off a facet of the other sphere that held the last by more than that. That
+  // facet's pieces left it out, the curve no longer parted the sphere, and the results came out
+  // open with volume 0 (at 34 x 85 all four, the intersection and the difference with 374 open
+  // edges; at 22 x 86 and 44 x 73 the second minus the first, with non-manifold edges).
+  const Vector3f far(100.0f, -37.0f, 12.0f);
+  const std::string dir = meshtest::scratch();
+  const int resolutions[][2] = {{34, 85}, {22, 86}, {44, 73}};
+  for (const auto& [stacks, slices] : resolutions) {
+    const auto [a, b] = sphereCase(stacks, slices, far);
+    const MeshKernel u = combine(a, b, SetOperations::Unite), i = combine(a, b, SetOperations::Intersect);
+    const MeshKernel d = combine(a, b, SetOperations::Subtract), e = combine(b, a, SetOperations::Subtract);
+    const std::string name = std::to_string(stacks) + "x" + std::to_string(slices);
+    for (const MeshKernel* k : {&u, &i, &d, &e}) EXPECT_TRUE(algotest::closedAndOriented(*k)) << name;
+    EXPECT_NEAR(u.GetVolume() + i.GetVolume(), a.GetVolume() + b.GetVolume(), 1e-5) << name;
+    EXPECT_NEAR(d.GetVolume(), a.GetVolume() - i.GetVolume(), 1e-5) << name;
+    EXPECT_NEAR(e.GetVolume(), b.GetVolume() - i.GetVolume(), 1e-5) << name;
+    EXPECT_NEAR(i.GetVolume(), cgalVolume(a, b, SetOperations::Intersect), 1e-5) << name;
+    if (stacks == 34) {
+      algotest::expectClosedEverywhere(i, dir, "intersection" + name);
+      EXPECT_NEAR(algotest::vtkVolume(i, dir, "intersection" + name), i.GetVolume(), 1e-5) << name;
+    } else {
+      algotest::expectClosedEverywhere(e, dir, "reverse" + name);
+      EXPECT_NEAR(algotest::vtkVolume(e, dir, "reverse" + name), e.GetVolume(), 1e-5) << name;
+    }
+  }
+}
+
+TEST(SetOperations, ACutCurveLeavingAFanOfNeedlesKeepsItsPointOnTheEdgeItCrosses) {
+  // Placed 100 from the origin, at 12 x 82 the cut curve crosses the fan of needles round the
+  // south pole of the second sphere about 1e-4 from the pole, on one facet of the first, which
+  // it enters across an edge 5.9e-4 from the pole, where the needles are still narrower than
+  // the snap distance. The point on that edge became the pole with those inside the fan: 5.9e-4
+  // inside the facet and as far off its neighbour across the edge, which left out the piece to
+  // it. The curve had a gap there, and the intersection and the second minus the first came out
+  // open with volume 0.
+  const Vector3f far(100.0f, -37.0f, 12.0f);
+  const auto [a, b] = sphereCase(12, 82, far);
+  const MeshKernel u = combine(a, b, SetOperations::Unite), i = combine(a, b, SetOperations::Intersect);
+  const MeshKernel d = combine(a, b, SetOperations::Subtract), e = combine(b, a, SetOperations::Subtract);
+  const std::string dir = meshtest::scratch();
+  algotest::expectClosedEverywhere(i, dir, "intersection");
+  algotest::expectClosedEverywhere(e, dir, "reverse");
+  for (const MeshKernel* k : {&u, &d}) EXPECT_TRUE(algotest::closedAndOriented(*k));
+  EXPECT_NEAR(i.GetVolume(), cgalVolume(a, b, SetOperations::Intersect), 1e-5);
+  EXPECT_NEAR(algotest::vtkVolume(i, dir, "intersection"), i.GetVolume(), 1e-5);
+  EXPECT_NEAR(u.GetVolume() + i.GetVolume(), a.GetVolume() + b.GetVolume(), 1e-5);
+  EXPECT_NEAR(d.GetVolume(), a.GetVolume() - i.GetVolume(), 1e-5);
+  EXPECT_NEAR(e.GetVolume(), b.GetVolume() - i.GetVolume(), 1e-5);
+}
+
+TEST(SetOperations, CornersOfBothMeshesOnTheCutCurveWithinTheSnapDistanceMeet) {
+  // Placed 100 from the origin, at 58 x 74 a corner of each sphere lies on the cut curve, the two
+  // 0.8 snap distances apart, and the cut point there became the corner of the first. To the
+  // facets of the second round its corner the point was that corner, which lay farther from it
+  // on one axis than the point sets take as one: the pieces of the second sphere ran the curve
+  // through their corner and those of the first through theirs, and every result came out open
+  // with volume 0 (the intersection and the difference with non-manifold edges).
+  const Vector3f far(100.0f, -37.0f, 12.0f);
+  const auto [a, b] = sphereCase(58, 74, far);
+  const MeshKernel u = combine(a, b, SetOperations::Unite), i = combine(a, b, SetOperations::Intersect);
+  const MeshKernel d = combine(a, b, SetOperations::Subtract), e = combine(b, a, SetOperations::Subtract);
+  const std::string dir = meshtest::scratch();
+  algotest::expectClosedEverywhere(u, dir, "union");
+  for (const MeshKernel* k : {&i, &d, &e}) EXPECT_TRUE(algotest::closedAndOriented(*k));
+  EXPECT_NEAR(u.GetVolume(), cgalVolume(a, b, SetOperations::Unite), 1e-5);
+  EXPECT_NEAR(algotest::vtkVolume(u, dir, "union"), u.GetVolume(), 1e-5);
+  EXPECT_NEAR(u.GetVolume() + i.GetVolume(), a.GetVolume() + b.GetVolume(), 1e-5);
+  EXPECT_NEAR(d.GetVolume(), a.GetVolume() - i.GetVolume(), 1e-5);
+  EXPECT_NEAR(e.GetVolume(), b.GetVolume() - i.GetVolume(), 1e-5);
+}
+
+TEST(SetOperations, ACutCurveAlongAFanOfNeedlesPassesItsTipBesideAFacet) {
+  // Placed 250 from the origin, at 13 x 86 the cut curve runs along the fan of needles round the
+  // south pole of the second sphere, 1.2e-3 to 1.6e-3 from the pole, on facets of the first; the
+  // pole lies beside one of them, 1.7 snap distances off it in its plane. The points there that
+  // this facet held stayed where they were while the others became the pole, and the curve no
+  // longer closed: the intersection and the second minus the first came out open with volume 0.
+  const auto [a, b] = sphereCase(13, 86, Vector3f(-250.0f, 0.3f, 3.0f));
+  const MeshKernel i = combine(a, b, SetOperations::Intersect), e = combine(b, a, SetOperations::Subtract);
+  const std::string dir = meshtest::scratch();
+  algotest::expectClosedEverywhere(i, dir, "intersection");
+  EXPECT_TRUE(algotest::closedAndOriented(e));
+  EXPECT_NEAR(i.GetVolume(), cgalVolume(a, b, SetOperations::Intersect), 1e-5);
+  EXPECT_NEAR(algotest::vtkVolume(i, dir, "intersection"), i.GetVolume(), 1e-5);
+  EXPECT_NEAR(e.GetVolume(), b.GetVolume() - i.GetVolume(), 1e-5);
+}
+
+TEST(SetOperations, ACornerThatACutCurveCirclesBecomesItsPointOnlyWhereTheOtherMeshKeepsIt) {
+  // Placed 250 from the origin, at these resolutions the cut curve circles a corner of the
+  // second sphere within twice the snap distance, and the chain of points round it became that
+  // corner, which lies more than the snap distance off a facet of the first sphere that held one
+  // of them, seen in its plane. That facet's pieces left it out, the curve no longer parted the
+  // first sphere, and the results came out open with volume 0 (at 51 x 49 all four, the
+  // intersection with 379 open edges; at 36 x 81 all but the second minus the first; at 56 x 56
+  // the intersection and the second minus the first).
+  const Vector3f far(-250.0f, 0.3f, 3.0f);
+  const std::string dir = meshtest::scratch();
+  const int resolutions[][2] = {{51, 49}, {36, 81}, {56, 56}};
+  for (const auto& [stacks, slices] : resolutions) {
+    const auto [a, b] = sphereCase(stacks, slices, far);
+    const MeshKernel u = combine(a, b, SetOperations::Unite), i = combine(a, b, SetOperations::Intersect);
+    const MeshKernel d = combine(a, b, SetOperations::Subtract), e = combine(b, a, SetOperations::Subtract);
+    const std::string name = std::to_string(stacks) + "x" + std::to_string(slices);
+    for (const MeshKernel* k : {&u, &d, &e}) EXPECT_TRUE(algotest::closedAndOriented(*k)) << name;
+    algotest::expectClosedEverywhere(i, dir, "intersection" + name);
+    EXPECT_NEAR(i.GetVolume(), cgalVolume(a, b, SetOperations::Intersect), 1e-5) << name;
+    EXPECT_NEAR(algotest::vtkVolume(i, dir, "intersection" + name), i.GetVolume(), 1e-5) << name;
+    EXPECT_NEAR(u.GetVolume() + i.GetVolume(), a.GetVolume() + b.GetVolume(), 1e-5) << name;
+    EXPECT_NEAR(d.GetVolume(), a.GetVolume() - i.GetVolume(), 1e-5) << name;
+    EXPECT_NEAR(e.GetVolume(), b.GetVolume() - i.GetVolume(), 1e-5) << name;
+  }
+}
