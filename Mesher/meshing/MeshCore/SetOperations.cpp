@@ -987,7 +987,8 @@ MeshGeomFacet SetOperations::facetOf(int side, unsigned long f) const {
   return g;
 }
 
-void SetOperations::TriangulateMesh(const MeshKernel& m, int side) {
+void SetOperations::TriangulateMesh(const MeshKernel& /*mesh*/, int side) {
+  // The facets come from facetOf: the mesh's own, with the corners the cut moved onto cut points.
   // A piece of facet f, its edges registered at the cut segments they run along; constrained
   // tells which of its edges the triangulation took from the segments.
   auto addPiece = [&](unsigned long f, const MeshGeomFacet& N0, const std::array<bool, 3>& constrained) {
