@@ -214,7 +214,8 @@ void MdSolution::solve() {
     error("Error: a solve is running already; wait for it to end.\n");
     return;
   }
-  mTableLoaded = false;
+  // The log table shown stays the last run's until this run's input is written (clearing the
+  // results lets the table be built again).
   auto* project = dynamic_cast<ProjectMd*>(get_project());
   MdStudy* study = project ? project->getMdStudy() : nullptr;
   if (!study) return;

@@ -2242,6 +2242,8 @@ TEST_F(MdRunTest, ARefusedInputLeavesTheLastRunAsItWas) {
       ASSERT_TRUE(solution->readResultFiles(QString::fromStdString(other)));
     }
     const QString resultsFolder = solution->getResultFilesFolder();
+    solution->loadGphEditorDataIfNeed();
+    ASSERT_TRUE(solution->tableLoaded());
     const std::map<std::string, std::string> before = femtest::folderContents(folder),
                                              beside = femtest::folderContents(folder.parent_path());
     ASSERT_EQ(before.count("korvan_dump.lmps"), 1u);
@@ -2265,6 +2267,11 @@ TEST_F(MdRunTest, ARefusedInputLeavesTheLastRunAsItWas) {
     std::vector<std::vector<double>> rows;
     EXPECT_TRUE(kvRst::GetResultHub().getStepLogValues(solution->getObjectId(), "LogLammps", headers, rows));
     EXPECT_EQ(rows.size(), 2u);
+    // The log table shown stays that of the last run.
+    solution->loadGphEditorDataIfNeed();
+    EXPECT_TRUE(solution->tableLoaded());
+    const kvGph::EditorCoreTable* table = solution->getCoreTableData()->getTable();
+    EXPECT_EQ(table ? table->rowCount() : 0, 2);
 
     box->LatticeScale.set_value(0.8442);
     md->check_input();
