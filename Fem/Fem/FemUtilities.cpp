@@ -44,9 +44,9 @@ const std::vector<std::string>& FemUtilities::solutionFilePatterns() {
       "*.12d", "*.cvg", "*.sta", "*.sif", "mesh.boundary", "mesh.elements", "mesh.header", "mesh.nodes",
       "lammps_korvan.in", "log.lammps", "*.jpg", "korvan_moive.mpg",
       // outputs: CalculiX results, FrontISTR results, Elmer results and VTU files, SU2 and
-      // Palace fields, Code_Aster results, the Palace configuration
+      // Palace fields, Code_Aster results, the Palace configuration, the LAMMPS dump
       "*.frd", "*.res", "*.res.*", "*.result", "*.vtu", "*.pvtu", "*.vtk", "*.rmed", "*.med", "*.export",
-      "*.json", "*.csv", "*.h3d"};
+      "*.json", "*.csv", "*.h3d", "korvan_dump.lmps"};
   return patterns;
 }
 

@@ -218,7 +218,8 @@ void MdSolution::solve() {
     error("Error: a solve is running already; wait for it to end.\n");
     return;
   }
-  mTableLoaded = false;
+  // The log table shown stays the last run's until this run's input is written (clearing the
+  // results lets the table be built again).
   auto* project = dynamic_cast<ProjectMd*>(get_project());
   MdStudy* study = project ? project->getMdStudy() : nullptr;
   if (!study) return;
@@ -239,20 +240,25 @@ void MdSolution::solve() {
   }
   prepareToSolve(solver);
   if (!Obj::Application::_pcSingleton || !Obj::Application::_pcSingleton->collect_frontend_data()) return;
-  clearCachedSolutionData();
-  mReadFolder.clear();
   const QString folder = project->CreateProjectDirectoryIfNeed();
   if (folder.isEmpty()) return;
-  Fem::FemUtilities::deleteSolutionFiles(folder);
-  // The dump of an earlier run would stand for this run's results.
-  const QString dump = QDir(folder).filePath(QStringLiteral("korvan_dump.lmps"));
-  if (QFileInfo::exists(dump) && !QFile::remove(dump)) {
-    Viraz::MsgConsoleSingleton::Instance().Error("Error: cannot remove the old solver file %s.\n",
-                                                 dump.toUtf8().constData());
+  // The files of the last run (its input, log and dump) go aside while the input is written: an
+  // input the writer refuses leaves the folder, the results shown and the solution's state as the
+  // last run left them.
+  Fem::FemUtilities::SolutionFilesStash lastRun(folder);
+  if (!lastRun.stash()) return;
+  const std::string lastTag = mSolverTag;
+  mSolverTag = "Undefined";
+  if (!mHelper->genLammpsScripts(folder)) {
+    lastRun.restore();
+    mSolverTag = lastTag;
+    error("Error: the LAMMPS input was not written, and nothing was solved; the project folder and the results "
+          "of the last run are kept. Solve abort!\n");
     return;
   }
-  mSolverTag = "Undefined";
-  if (!mHelper->genLammpsScripts(folder)) return;
+  lastRun.drop();
+  clearCachedSolutionData();
+  mReadFolder.clear();
   mSolverTag = "SolverLammps";
   mHelper->runLammpsSolver(folder);
 }

@@ -1160,26 +1160,8 @@ TEST_F(SolveTest, ARefusedDeckStartsNoSolver) {
 
 namespace {
 
-/// Everything below the folder, by its path relative to it: a file with its text, a folder
-/// with "<folder>".
-std::map<std::string, std::string> folderContents(const fs::path& root) {
-  std::map<std::string, std::string> contents;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
-    contents[fs::relative(entry.path(), root).string()] = entry.is_directory() ? "<folder>" : text(entry.path());
-  return contents;
-}
-
-/// The paths that were added, removed or changed from `before` to `after`, one a line.
-std::string changedPaths(const std::map<std::string, std::string>& before,
-                         const std::map<std::string, std::string>& after) {
-  std::string changed;
-  for (const auto& [path, content] : after)
-    if (!before.count(path)) changed += "added " + path + "\n";
-    else if (before.at(path) != content) changed += "changed " + path + "\n";
-  for (const auto& [path, content] : before)
-    if (!after.count(path)) changed += "removed " + path + "\n";
-  return changed;
-}
+using femtest::changedPaths;
+using femtest::folderContents;
 
 // A solve whose deck the writer refuses (here: a case whose units are not known) leaves the last
 // solve as it was: its decks and results in the study folder, nothing new beside it, its results

@@ -169,7 +169,8 @@ TEST(FemUtilities, CleaningRemovesEverySolversOutputsAndKeepsTheMeshersFiles) {
   const fs::path dir = femtest::freshFolder("fem-utilities-clean");
   const std::vector<std::string> removed = {"HECMW_CTRL.DAT", "calculix_korvan.frd", "calculix_korvan.sta",
                                             "case.result", "MatML.xml", "spooles.out", "history.csv",
-                                            "flow.vtu", "fstr_korvan.res.0.1", "mesh_korvan.inp", "0.log"};
+                                            "flow.vtu", "fstr_korvan.res.0.1", "mesh_korvan.inp", "0.log",
+                                            "korvan_dump.lmps"};
   const std::vector<std::string> kept = {"Mesh12.kmsh", "Mesh3.msh", "s2m.h5", "minput.json", "Geom5.brep",
                                          "notes.md"};
   for (const std::string& name : removed) std::ofstream(dir / name) << "x";

@@ -171,6 +171,26 @@ std::string fileText(const std::string& path) {
   return text.str();
 }
 
+std::map<std::string, std::string> folderContents(const std::filesystem::path& root) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> contents;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
+    contents[fs::relative(entry.path(), root).string()] =
+        entry.is_directory() ? "<folder>" : fileText(entry.path().string());
+  return contents;
+}
+
+std::string changedPaths(const std::map<std::string, std::string>& before,
+                         const std::map<std::string, std::string>& after) {
+  std::string changed;
+  for (const auto& [path, content] : after)
+    if (!before.count(path)) changed += "added " + path + "\n";
+    else if (before.at(path) != content) changed += "changed " + path + "\n";
+  for (const auto& [path, content] : before)
+    if (!after.count(path)) changed += "removed " + path + "\n";
+  return changed;
+}
+
 std::map<unsigned, std::vector<double>> meshNodes(const std::string& path) {
   std::map<unsigned, std::vector<double>> nodes;
   std::istringstream in(fileText(path));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <random>
@@ -83,6 +84,13 @@ double areaOf(const TopoDS_Shape& shape);
 
 /// The whole text of a file.
 std::string fileText(const std::string& path);
+
+/// Everything below the folder, by its path relative to it: a file with its text, a folder
+/// with "<folder>".
+std::map<std::string, std::string> folderContents(const std::filesystem::path& root);
+/// The paths that were added, removed or changed from `before` to `after`, one a line.
+std::string changedPaths(const std::map<std::string, std::string>& before,
+                         const std::map<std::string, std::string>& after);
 
 /// The nodes of a mesh or deck file in Abaqus or FrontISTR syntax ("*NODE" or "!NODE"): id to
 /// coordinates.

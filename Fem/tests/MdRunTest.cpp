@@ -2212,6 +2212,84 @@ TEST_F(MdRunTest, ASecondSolveOrAReadWhileLammpsRunsIsRefusedAndTheRunStands) {
     EXPECT_TRUE(console.anyErrorContains("is running")) << (console.errors.empty() ? "" : console.errors.front());
     EXPECT_EQ(solution->getSolvedState(), kvCAE::SOLVED_LAMMPS) << (console.errors.empty() ? "" : console.errors.front());
     EXPECT_EQ(femtest::fileText((projectFolder() + "/log.lammps").toStdString()), kLog);
-    EXPECT_EQ(solution->getResultFilesFolder(), projectFolder());
+    EXPECT_EQ(solution->getResultFilesFolder().toStdString(), projectFolder().toStdString());
+  }
+}
+
+// A solve whose LAMMPS input the writer refuses (a lattice without a scale) leaves the last run
+// as it was: its input, log and dump in the project folder and nothing new beside it, its log
+// in the hub, its solved state, object state, solver tag and the folder its results are read
+// from; the solve says that nothing was solved. The next solve writes its input and runs, and
+// finds no file of the run before it.
+TEST_F(MdRunTest, ARefusedInputLeavesTheLastRunAsItWas) {
+  struct Case {
+    const char* what;
+    bool readElsewhere;  // the last run shown is one read from another folder
+  };
+  for (const Case& c : {Case{"a run solved here", false}, Case{"a run read from another folder", true}}) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    prefs->set(Viraz::KV_SETTING::KV_SOLVER_LAMMPS_FILE, QString::fromStdString(fakeLammps(root, false)));
+    Geom::HostServices::install(&run);
+    const std::string other = root + "/other run";
+    fs::create_directories(other);
+    femtest::writeText(other + "/log.lammps", kLog);
+    Geom::ShapeBox* box = addLatticeBox(2.0);
+    ljSettings(1.0);
+    md->check_input();
+    const fs::path folder = projectFolder().toStdString();
+    run.requests.clear();
+    run.log = kLog;
+    run.during = [&] { femtest::writeText((folder / "korvan_dump.lmps").string(), "ITEM: TIMESTEP\n10\n"); };
+    solution->solve();
+    run.during = nullptr;
+    ASSERT_EQ(solution->getSolvedState(), kvCAE::SOLVED_LAMMPS);
+    if (c.readElsewhere) {
+      ASSERT_TRUE(solution->readResultFiles(QString::fromStdString(other)));
+    }
+    const QString resultsFolder = solution->getResultFilesFolder();
+    solution->loadGphEditorDataIfNeed();
+    ASSERT_TRUE(solution->tableLoaded());
+    const std::map<std::string, std::string> before = femtest::folderContents(folder),
+                                             beside = femtest::folderContents(folder.parent_path());
+    ASSERT_EQ(before.count("korvan_dump.lmps"), 1u);
+
+    box->LatticeScale.set_value(0.0);
+    md->check_input();
+    const int state = solution->getSolvedState(), objectState = solution->getObjectState();
+    run.requests.clear();
+    femtest::ConsoleCapture console;
+    solution->solve();
+    EXPECT_TRUE(run.requests.empty());
+    EXPECT_TRUE(console.anyErrorContains("a part's region, lattice or units cannot be written")) << console.transcript();
+    EXPECT_TRUE(console.anyErrorContains("nothing was solved")) << console.transcript();
+    EXPECT_EQ(femtest::changedPaths(before, femtest::folderContents(folder)), "");
+    EXPECT_EQ(femtest::changedPaths(beside, femtest::folderContents(folder.parent_path())), "");
+    EXPECT_EQ(solution->getSolvedState(), state);
+    EXPECT_EQ(solution->getObjectState(), objectState);
+    EXPECT_EQ(solution->getSolverTag(), "SolverLammps");
+    EXPECT_EQ(solution->getResultFilesFolder().toStdString(), resultsFolder.toStdString());
+    std::vector<std::string> headers;
+    std::vector<std::vector<double>> rows;
+    EXPECT_TRUE(kvRst::GetResultHub().getStepLogValues(solution->getObjectId(), "LogLammps", headers, rows));
+    EXPECT_EQ(rows.size(), 2u);
+    // The log table shown stays that of the last run.
+    solution->loadGphEditorDataIfNeed();
+    EXPECT_TRUE(solution->tableLoaded());
+    const kvGph::EditorCoreTable* table = solution->getCoreTableData()->getTable();
+    EXPECT_EQ(table ? table->rowCount() : 0, 2);
+
+    box->LatticeScale.set_value(0.8442);
+    md->check_input();
+    console.errors.clear();
+    solution->solve();
+    EXPECT_EQ(run.requests.size(), 1u);
+    EXPECT_EQ(solution->getSolvedState(), kvCAE::SOLVED_LAMMPS) << console.transcript();
+    EXPECT_EQ(solution->getResultFilesFolder().toStdString(), projectFolder().toStdString());
+    // The stand-in writes no dump: the last run's is gone, and nothing of its put-aside stays.
+    const std::map<std::string, std::string> after = femtest::folderContents(folder);
+    EXPECT_EQ(after.count("korvan_dump.lmps"), 0u);
+    for (const auto& [path, content] : after) EXPECT_EQ(path.find(".last-run"), std::string::npos) << path;
   }
 }
