@@ -211,10 +211,20 @@ bool FemSolutionHelper::genOpenFoamSolverScripts(const QString& folder) {
         first.c_str(), second.c_str());
     return false;
   }
-  return generate(folder, "OpenFoam", "the OpenFOAM case", 22, true, [&](const std::string&) {
-    return written(caseFolder, "OpenFOAM",
-                   [&] { return kvCAE::GetCaeHub()->writeOpenFoamSolverScript(caseFolder.toStdString()); });
-  });
+  // The time and processor folders of the last run hold the fields of the case it ran on: they go
+  // aside while the case is written, so that the next run (or a reader of its latest time) finds
+  // none of them, and come back when the case is refused.
+  FemUtilities::SolutionFilesStash lastRun(caseFolder, FemUtilities::SolutionFilesStash::OpenFoamRuns);
+  if (!lastRun.stash()) return false;
+  if (!generate(folder, "OpenFoam", "the OpenFOAM case", 22, true, [&](const std::string&) {
+        return written(caseFolder, "OpenFOAM",
+                       [&] { return kvCAE::GetCaeHub()->writeOpenFoamSolverScript(caseFolder.toStdString()); });
+      })) {
+    lastRun.restore();
+    return false;
+  }
+  lastRun.drop();
+  return true;
 }
 
 bool FemSolutionHelper::genLsDynaSolverScripts(const QString& folder) {

@@ -76,18 +76,31 @@ QFileInfoList solverEntries(const QString& folder) {
   return entries;
 }
 
-/// Renames `from` to `to`; false with the reason in `why`.
-bool moved(const QString& from, const QString& to, std::string& why) {
-  if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) return true;
-  why = std::strerror(errno);
-  return false;
+/// The folders that runs of an OpenFOAM case leave in it: the time folders (names that read as
+/// numbers) but the initial "0", and the "processor<N>" folders of a decomposed run.
+QFileInfoList openFoamRunEntries(const QString& caseFolder) {
+  static const QRegularExpression time(QStringLiteral("^[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?$"));
+  static const QRegularExpression processor(QStringLiteral("^processor[0-9]+$"));
+  QFileInfoList entries;
+  QDir dir(caseFolder);
+  if (caseFolder.isEmpty() || !dir.exists()) return entries;
+  for (const QFileInfo& info : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    const QString name = info.fileName();
+    if ((time.match(name).hasMatch() && name != QLatin1String("0")) || processor.match(name).hasMatch())
+      entries.append(info);
+  }
+  return entries;
 }
 
-}  // namespace
+QFileInfoList entriesOf(FemUtilities::SolutionFilesStash::Kind kind, const QString& folder) {
+  return kind == FemUtilities::SolutionFilesStash::OpenFoamRuns ? openFoamRunEntries(folder) : solverEntries(folder);
+}
 
-bool FemUtilities::deleteSolutionFiles(const QString& folder) {
+/// Removes the files and folders; false, with each that stays on the console, when one of them
+/// could not be removed.
+bool removeEntries(const QFileInfoList& entries) {
   bool ok = true;
-  for (const QFileInfo& info : solverEntries(folder)) {
+  for (const QFileInfo& info : entries) {
     const QString path = info.absoluteFilePath();
     if (info.isDir() && !info.isSymLink()) {
       if (!QDir(path).removeRecursively()) {
@@ -104,11 +117,22 @@ bool FemUtilities::deleteSolutionFiles(const QString& folder) {
   return ok;
 }
 
+/// Renames `from` to `to`; false with the reason in `why`.
+bool moved(const QString& from, const QString& to, std::string& why) {
+  if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) return true;
+  why = std::strerror(errno);
+  return false;
+}
+
+}  // namespace
+
+bool FemUtilities::deleteSolutionFiles(const QString& folder) { return removeEntries(solverEntries(folder)); }
+
 FemUtilities::SolutionFilesStash::~SolutionFilesStash() { restore(); }
 
 bool FemUtilities::SolutionFilesStash::stash() {
   if (mActive) return true;
-  const QFileInfoList entries = solverEntries(mFolder);
+  const QFileInfoList entries = entriesOf(mKind, mFolder);
   if (entries.isEmpty()) {
     mActive = true;
     return true;
@@ -141,7 +165,7 @@ bool FemUtilities::SolutionFilesStash::stash() {
 void FemUtilities::SolutionFilesStash::restore() {
   if (!mActive) return;
   mActive = false;
-  deleteSolutionFiles(mFolder);
+  removeEntries(entriesOf(mKind, mFolder));
   if (!mStash.isEmpty()) moveBack();
 }
 

@@ -40,14 +40,18 @@ class FemUtilities {
   /// also when the stash goes out of scope without either).
   class SolutionFilesStash {
    public:
-    explicit SolutionFilesStash(const QString& folder) : mFolder(folder) {}
+    /// What is put aside: the solver files of a study folder, or the runs of an OpenFOAM case
+    /// folder (its time folders but "0", and its "processor<N>" folders), which belong to the
+    /// case they ran on and not to one written anew.
+    enum Kind { SolverFiles, OpenFoamRuns };
+    explicit SolutionFilesStash(const QString& folder, Kind kind = SolverFiles) : mFolder(folder), mKind(kind) {}
     ~SolutionFilesStash();
     SolutionFilesStash(const SolutionFilesStash&) = delete;
     SolutionFilesStash& operator=(const SolutionFilesStash&) = delete;
     /// Moves the files aside; false, with the reason on the console and the folder as it was,
     /// when one of them cannot be moved.
     bool stash();
-    /// Removes the solver files written since `stash`, and moves the stashed ones back.
+    /// Removes the entries of its kind written since `stash`, and moves the stashed ones back.
     void restore();
     /// Deletes the stashed files.
     void drop();
@@ -57,6 +61,7 @@ class FemUtilities {
     void moveBack();
 
     QString mFolder;
+    Kind mKind;
     bool mActive = false;  // stashed, and neither dropped nor restored yet
     QString mStash;        // the stash folder, empty when the folder held no solver file
     QStringList mMoved;    // the names moved into it

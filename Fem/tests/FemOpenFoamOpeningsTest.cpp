@@ -329,6 +329,84 @@ TEST_F(OpenFoamOpeningsTest, AMassFlowInletRefusesTheCase) {
   EXPECT_FALSE(fs::exists(foamCase() / "0/U"));
 }
 
+// The time folders and processor folders of a run belong to the case it ran on: written anew,
+// the case holds none of them, so that the next run (or a reader of the last time) does not
+// take the old run's fields for its own, while the folders the user keeps beside them stay. A
+// write that is refused leaves the last run as it was.
+TEST_F(OpenFoamOpeningsTest, WritingTheCaseAgainLeavesNoTimesOfTheLastRun) {
+  if (!fs::exists(kFoamBashrc)) GTEST_SKIP() << "OpenFOAM is not installed";
+  auto* inlet = condition<Fem::FemBCInlet>("Fem::FemBCInlet", "In", faceAt(0.0));
+  condition<Fem::FemBCOutlet>("Fem::FemBCOutlet", "Out", faceAt(kLength))->Pressure.set_value(0.0);
+  ASSERT_FALSE(HasFailure());
+  inlet->Type.set_value(2L);  // "Velocity"
+  inlet->Temperature.set_value(293.15);
+  inlet->VelocityZ.set_value(0.001);
+  auto exported = [&] {
+    parts->setObjectState(Interface::Valid);
+    study->setObjectState(Interface::Valid);
+    console.errors.clear();
+    return solution->exportOpenFoamSolverScripts(QString());
+  };
+  auto times = [&](const char* options) {
+    const femtest::ToolResult list = foamIn(std::string("foamListTimes ") + options);
+    EXPECT_EQ(list.exitCode, 0) << list.out << list.err;
+    return list.out;
+  };
+  // The last run put aside while the case was written is gone, whether it came back or not.
+  auto expectNoStash = [&] {
+    for (const fs::directory_entry& entry : fs::directory_iterator(foamCase()))
+      EXPECT_NE(entry.path().filename().string().rfind(".last-run", 0), 0u) << entry.path();
+  };
+  ASSERT_TRUE(exported()) << errors();
+  // A run of three iterations, decomposed as for a parallel one (in two slabs: Debian's OpenFOAM
+  // has no scotch), and times of other runs.
+  femtest::writeText((foamCase() / "system/decomposeSlabs").string(),
+                     "FoamFile { version 2.0; format ascii; class dictionary; object decomposeParDict; }\n"
+                     "numberOfSubdomains 2;\nmethod simple;\nsimpleCoeffs { n (1 1 2); delta 0.001; }\n");
+  const femtest::ToolResult run = foamIn(
+      "foamDictionary system/controlDict -entry endTime -set 3 >/dev/null && simpleFoam >/dev/null && "
+      "decomposePar -force -time 0:3 -decomposeParDict system/decomposeSlabs >/dev/null");
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  for (const char* time : {"0.5", "1e-05", "100"}) fs::copy(foamCase() / "3", foamCase() / time);
+  // What the user keeps in the case.
+  const char* kept[] = {"0.orig", "processor", "processorA", "run2", "4a"};
+  for (const char* name : kept) {
+    fs::create_directories(foamCase() / name);
+    femtest::writeText((foamCase() / name / "notes").string(), name);
+  }
+  femtest::writeText((foamCase() / "7").string(), "a file, not a time");
+  const std::string lastRun = "0.5\n1\n2\n3\n100\n";
+  ASSERT_EQ(times(""), "1e-05\n" + lastRun);
+  ASSERT_EQ(times("-processor"), "1\n2\n3\n");
+  const std::string lastFields = femtest::fileText((foamCase() / "3/U").string());
+
+  // Refused after the mesh was written: the last run stays.
+  inlet->Type.set_value(1L);  // "Mass Flow"
+  inlet->Density.set_value(1000.0);
+  EXPECT_FALSE(exported());
+  EXPECT_NE(errors().find("is a mass-flow inlet"), std::string::npos) << errors();
+  EXPECT_EQ(times(""), "1e-05\n" + lastRun);
+  EXPECT_EQ(times("-processor"), "1\n2\n3\n");
+  EXPECT_EQ(femtest::fileText((foamCase() / "3/U").string()), lastFields);
+  expectNoStash();
+
+  inlet->Type.set_value(2L);
+  ASSERT_TRUE(exported()) << errors();
+  EXPECT_EQ(times(""), "");
+  EXPECT_EQ(times("-withZero"), "0\n");
+  for (int p = 0; p < 2; ++p) EXPECT_FALSE(fs::exists(foamCase() / ("processor" + std::to_string(p)))) << p;
+  for (const char* name : kept) EXPECT_EQ(femtest::fileText((foamCase() / name / "notes").string()), name);
+  EXPECT_EQ(femtest::fileText((foamCase() / "7").string()), "a file, not a time");
+  for (const char* entry : {"0/U", "0/p", "constant/polyMesh/boundary", "system/controlDict"})
+    EXPECT_TRUE(fs::is_regular_file(foamCase() / entry)) << entry;
+  expectNoStash();
+  // A run of the case written anew lists its own times alone.
+  const femtest::ToolResult again =
+      foamIn("foamDictionary system/controlDict -entry endTime -set 2 >/dev/null && simpleFoam >/dev/null");
+  ASSERT_EQ(again.exitCode, 0) << again.out << again.err;
+  EXPECT_EQ(times(""), "1\n2\n");
+}
+
 // Fully developed laminar flow through a square duct: a uniform inflow at the base, a fixed
 // pressure at the top, walls around. simpleFoam run on the case the study writes gives the
 // pressure drop of the rectangular-duct series for the material's viscosity and density, the
