@@ -1,6 +1,5 @@
 #include "PropertyAdvEnum.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "Application.h"
@@ -79,14 +78,28 @@ bool PropertyAdvEnumBase::isValue(const char* text) const {
 
 bool PropertyAdvEnumBase::isPartOf(const char* text) const { return isValue(text); }
 
-Project* PropertyAdvEnumBase::source_project() const {
+namespace {
+
+// The coordinate-system container is registered with the section library's kind, but its
+// objects are no sections of the beam parts.
+bool isCoordinateSystemContainer(const Project& project) {
+  const Viraz::TypeInfo containers = Viraz::TypeInfo::get_type_from_name("Fem::ProjectCoordinateSystems");
+  return !containers.is_bad() && project.getTypeId().is_inherited_from(containers);
+}
+
+}  // namespace
+
+Project* PropertyAdvEnumBase::library_of(kvCAE::DocTag kind) {
   Application* application = Application::_pcSingleton;
   if (!application) return nullptr;
-  for (Project* project : application->get_projects()) {
-    if (project->getDocTag() == source_kind()) return project;
+  for (Project* project : application->get_projects(kind)) {
+    if (kind == kvCAE::DOC_SECTION && isCoordinateSystemContainer(*project)) continue;
+    return project;
   }
   return nullptr;
 }
+
+Project* PropertyAdvEnumBase::source_project() const { return library_of(source_kind()); }
 
 int PropertyAdvEnumBase::get_num_of_objects() const {
   Project* source = source_project();
@@ -116,12 +129,9 @@ void PropertyAdvEnumBase::reset_selections_of(const Project& project, const Proj
   if (kind != kvCAE::DOC_MATERIAL && kind != kvCAE::DOC_SECTION) return;
   Application* application = Application::_pcSingleton;
   if (!application) return;
-  // The choices list from the first open project of the kind; another project of that kind
-  // may hold an object of the same id (libraries read from files), whose removal leaves them.
-  const std::vector<Project*> projects = application->get_projects();
-  const auto source = std::find_if(projects.begin(), projects.end(),
-                                   [&](const Project* open) { return open->getDocTag() == kind; });
-  if (source == projects.end() || *source != &project) return;
+  // The choices list from the library of the kind; another project of that kind may hold an
+  // object of the same id (libraries read from files), whose removal leaves them.
+  if (library_of(kind) != &project) return;
   const unsigned int id = deleted.getObjectId();
   for (Project* open : application->get_projects()) {
     for (ProjectObject* owner : open->get_objects()) {

@@ -58,8 +58,13 @@ class PropertyAdvEnumBase : public PropertyInteger {
   /// The document kind of the projects this class lists.
   virtual kvCAE::DocTag source_kind() const = 0;
 
+  /// The library that the choices of a kind list from: the first open project of the kind in
+  /// name order, except that the coordinate-system container, a project of the section
+  /// library's kind, is never taken as the section library. Null when there is none.
+  static Project* library_of(kvCAE::DocTag kind);
+
   /// The reset when `deleted` leaves `project`: in the source project of a kind that these
-  /// classes list (the first open material or section library), every enumeration of any open
+  /// classes list (library_of the kind), every enumeration of any open
   /// project that lists that kind and has chosen the object's id goes back to id 0 (notified).
   /// Objects of other projects, other libraries of the kind included, never reset anything.
   static void reset_selections_of(const Project& project, const ProjectObject& deleted);

@@ -62,19 +62,14 @@ kvUnit::UnitType defaultUnit(kvUnit::kvQuantity kind) {
   return hub ? hub->getDefaultUnitType(kind) : kvUnit::UNIT_DIMENSIONLESS;
 }
 
-// The first open project of a kind, or null.
-Obj::Project* firstProject(kvCAE::DocTag kind) {
-  Obj::Application* application = Obj::Application::_pcSingleton;
-  if (!application) return nullptr;
-  const std::vector<Obj::Project*> projects = application->get_projects(kind);
-  return projects.empty() ? nullptr : projects.front();
-}
+// The material or section library that the part's choices list from, or null.
+Obj::Project* libraryOf(kvCAE::DocTag kind) { return Obj::PropertyAdvEnumBase::library_of(kind); }
 
 void listObjects(kvCAE::DocTag kind, std::vector<unsigned int>& ids,
                  std::vector<std::string>& names) {
   ids.clear();
   names.clear();
-  Obj::Project* project = firstProject(kind);
+  Obj::Project* project = libraryOf(kind);
   if (!project) return;
   for (Obj::ProjectObject* object : project->get_objects()) {
     ids.push_back(object->getObjectId());
@@ -568,7 +563,7 @@ void ShapeFeature::get_crosssections(std::vector<unsigned int>& ids,
 }
 
 Obj::ProjectObject* ShapeFeature::getCrossSectionObject() const {
-  Obj::Project* project = firstProject(kvCAE::DOC_SECTION);
+  Obj::Project* project = libraryOf(kvCAE::DOC_SECTION);
   return project ? project->get_object(CrossSection.get_valueId()) : nullptr;
 }
 

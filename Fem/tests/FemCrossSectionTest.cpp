@@ -14,6 +14,7 @@
 #include <json/json.h>
 #include <limits>
 
+#include "DataPersistenceAttribute.h"
 #include "Fem/CrossSectionObject.h"
 #include "Fem/ProjectCrossSection.h"
 #include "FemProjectSupport.h"
@@ -298,6 +299,35 @@ TEST_F(FemSectionTest, ABeamPartTakesTheValuesAndOutlineOfItsCrossSection) {
   section->getMyCrossSection()->setBeamType(kvNum::BEAM_NONE);
   EXPECT_FALSE(part->getCrossSectionData(values));
   EXPECT_TRUE(values.empty());
+}
+
+// The coordinate-system container is a project of the section library's kind; whichever of the
+// two sorts first by name, a beam part lists, finds and keeps its section in the library.
+TEST_F(FemSectionTest, ABeamPartTakesItsSectionFromTheLibraryNotTheCoordinateSystems) {
+  auto* systems = newProject<Fem::ProjectCoordinateSystems>("Coordinate Systems");
+  auto* library = newProject<Fem::ProjectCrossSection>("Cross Sections");
+  auto* section = dynamic_cast<Fem::CrossSectionObject*>(library->add_object("Fem::CrossSectionObject", "I"));
+  ASSERT_TRUE(section);
+  // Projects read from files may share ids: a coordinate system under the section's id.
+  Obj::DataPersistenceAttribute twin;
+  twin.setData(1, section->getObjectId(), "Fem::FemCoordinateSystem", "Frame", 0, 0);
+  Obj::ProjectObject* frame = systems->add_object(twin);
+  ASSERT_TRUE(frame);
+  auto* part = dynamic_cast<Fem::FemPart*>(fem->add_object("Fem::FemPart", "Beam"));
+  ASSERT_TRUE(part);
+  EXPECT_EQ(part->CrossSection.get_enum_ids(), std::vector<unsigned int>{section->getObjectId()});
+  EXPECT_EQ(part->CrossSection.get_objects_of_type_name(), std::vector<std::string>{"I"});
+  EXPECT_EQ(part->getCrossSectionObject(), section);
+  std::vector<double> values;
+  ASSERT_TRUE(part->getCrossSectionData(values));
+  ASSERT_EQ(values.size(), 7u);
+  EXPECT_NEAR(values[3], 1500.0, 1e-9);
+  // A coordinate system going does not take the part's section choice of the same id with it;
+  // the section going does.
+  systems->removeObject(frame->getObjectId());
+  EXPECT_EQ(part->CrossSection.get_valueId(), section->getObjectId());
+  library->removeObject(section->getObjectId());
+  EXPECT_EQ(part->CrossSection.get_valueId(), 0u);
 }
 
 // A beam part draws its section swept along its edge. The drawing follows the section: a
