@@ -52,8 +52,9 @@ const std::vector<std::string>& FemUtilities::solutionFilePatterns() {
 
 bool FemUtilities::isMesherFile(const QString& name) {
   static const QRegularExpression mesh(QStringLiteral("^Mesh[0-9]+\\..*$"));
-  return mesh.match(name).hasMatch() || name == QLatin1String("s2m.h5") || name == QLatin1String("minput.json") ||
-         name.startsWith(QLatin1String("Geom"));
+  // The shape-to-mesh file in either of its forms: "*.json" would take the JSON one.
+  return mesh.match(name).hasMatch() || name == QLatin1String("s2m.h5") || name == QLatin1String("s2m.json") ||
+         name == QLatin1String("minput.json") || name.startsWith(QLatin1String("Geom"));
 }
 
 namespace {

@@ -28,8 +28,8 @@ class FemUtilities {
 
   /// Removes the solver files of earlier runs from the folder itself (no sub-folders but
   /// Palace's "postpro"): decks, meshes written for solvers, logs and each solver's outputs.
-  /// The mesher's own files stay ("Mesh<id>.*", "s2m.h5", "minput.json", "Geom*"). Answers
-  /// false when a file that should go could not be removed (its name on the console).
+  /// The mesher's own files stay ("Mesh<id>.*", "s2m.h5", "s2m.json", "minput.json", "Geom*").
+  /// Answers false when a file that should go could not be removed (its name on the console).
   static bool deleteSolutionFiles(const QString& folder);
   /// The file-name patterns of the cleaning, matched without regard to letter case.
   static const std::vector<std::string>& solutionFilePatterns();

@@ -166,25 +166,47 @@ TEST(FemStudyHelper, AmplitudesAndPeriodicIds) {
 }
 
 TEST(FemUtilities, CleaningRemovesEverySolversOutputsAndKeepsTheMeshersFiles) {
-  const fs::path dir = femtest::freshFolder("fem-utilities-clean");
   const std::vector<std::string> removed = {"HECMW_CTRL.DAT", "calculix_korvan.frd", "calculix_korvan.sta",
                                             "case.result", "MatML.xml", "spooles.out", "history.csv",
                                             "flow.vtu", "fstr_korvan.res.0.1", "mesh_korvan.inp", "0.log",
-                                            "korvan_dump.lmps"};
-  const std::vector<std::string> kept = {"Mesh12.kmsh", "Mesh3.msh", "s2m.h5", "minput.json", "Geom5.brep",
-                                         "notes.md"};
-  for (const std::string& name : removed) std::ofstream(dir / name) << "x";
-  for (const std::string& name : kept) std::ofstream(dir / name) << "x";
-  fs::create_directories(dir / "postpro");
-  std::ofstream(dir / "postpro" / "domain-E.csv") << "x";
-  fs::create_directories(dir / "sub");
-  std::ofstream(dir / "sub" / "old.frd") << "x";
-  EXPECT_TRUE(Fem::FemUtilities::deleteSolutionFiles(QString::fromStdString(dir.string())));
-  for (const std::string& name : removed) EXPECT_FALSE(fs::exists(dir / name)) << name;
-  for (const std::string& name : kept) EXPECT_TRUE(fs::exists(dir / name)) << name;
-  EXPECT_FALSE(fs::exists(dir / "postpro"));
-  EXPECT_TRUE(fs::exists(dir / "sub" / "old.frd"));
-  EXPECT_TRUE(Fem::FemUtilities::deleteSolutionFiles(QString::fromStdString((dir / "missing").string())));
+                                            "korvan_dump.lmps", "palace_korvan.json"};
+  // What the mesher leaves: its script, the shape-to-mesh file in either form, a mesh file per
+  // part in each of its formats, a geometry file per part; and a file of the user's.
+  const std::vector<std::string> kept = {"minput.json", "s2m.h5", "s2m.json", "Mesh1.unv", "Mesh1.vtu",
+                                         "Mesh1.pvtu", "Mesh1.vtk", "Mesh1.avs", "Mesh1.cgns", "Mesh12.kmsh",
+                                         "Mesh3.msh", "Mesh4294967295.vtu", "Geom5.brep", "Geom1.step",
+                                         "Geom1.stl", "notes.md"};
+  // The cleaning before a deck is written, and the stash of the last run that a written deck drops.
+  struct Cleaning {
+    const char *how, *folder;
+    std::function<bool(const QString&)> clean;
+  };
+  const std::vector<Cleaning> cleanings = {
+      {"delete", "fem-utilities-clean",
+       [](const QString& folder) { return Fem::FemUtilities::deleteSolutionFiles(folder); }},
+      {"stash and drop", "fem-utilities-stash", [](const QString& folder) {
+         Fem::FemUtilities::SolutionFilesStash lastRun(folder);
+         if (!lastRun.stash()) return false;
+         lastRun.drop();
+         return true;
+       }}};
+  for (const Cleaning& c : cleanings) {
+    SCOPED_TRACE(c.how);
+    const fs::path dir = femtest::freshFolder(c.folder);
+    for (const std::string& name : removed) std::ofstream(dir / name) << "x";
+    for (const std::string& name : kept) std::ofstream(dir / name) << "x";
+    fs::create_directories(dir / "postpro");
+    std::ofstream(dir / "postpro" / "domain-E.csv") << "x";
+    fs::create_directories(dir / "sub");
+    std::ofstream(dir / "sub" / "old.frd") << "x";
+    EXPECT_TRUE(c.clean(QString::fromStdString(dir.string())));
+    for (const std::string& name : removed) EXPECT_FALSE(fs::exists(dir / name)) << name;
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(dir / name)) << name;
+    EXPECT_FALSE(fs::exists(dir / "postpro"));
+    EXPECT_TRUE(fs::exists(dir / "sub" / "old.frd"));
+  }
+  EXPECT_TRUE(Fem::FemUtilities::deleteSolutionFiles(
+      QString::fromStdString(femtest::freshFolder("fem-utilities-clean-missing") + "/missing")));
 }
 
 TEST(FemUtilities, NumberMappings) {

@@ -23,6 +23,7 @@
 #include "Fem/FemMeshEdit.h"
 #include "Fem/FemMeshSettings.h"
 #include "Fem/FemPart.h"
+#include "Fem/FemUtilities.h"
 #include "Fem/KeyObjectHooks.h"
 #include "MeshComponents.h"
 #include "MeshGroupSupport.h"
@@ -255,6 +256,56 @@ TEST_F(MeshGroupTest, SaveAndReopenRestoreValuesMembersAndTheMesh) {
   EXPECT_EQ(reread->Elements.get_value(), 0);
   EXPECT_FALSE(reread->IsAnyMeshed());
   EXPECT_EQ(reread->getObjectState(), Interface::Undefined);
+}
+
+// A solve empties the project folder of the last run's solver files, or puts them aside while
+// its deck is written: every file the mesher left stays, in either mesh file format, and the
+// project reopens meshed, with the same elements on the part's faces.
+TEST_F(MeshGroupTest, WhatTheMesherLeftOutlivesTheCleaningOfASolve) {
+  Fem::FemPart* part = addBox(project, 2, 2, 2, "Box");
+  part->Source.set_value("STEP");  // an imported part: reopening reads its shape file
+  const unsigned int partId = part->getObjectId();
+  const unsigned int groupId = group->getObjectId();
+  for (const char* format : {"vtu", "unv"}) {
+    SCOPED_TRACE(format);
+    setFormats("brep", format);
+    group->MaximumSize.set_value(1.0);
+    group->Mesher.set_value(1);
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    ASSERT_TRUE(group->IsAllMeshed()) << console.transcript();
+    std::vector<unsigned int> face;
+    group->getElemIdsBySubshapeIdx(partId, kvMsh::kvShapeFace, 6, face);
+    ASSERT_FALSE(face.empty());
+    const std::string model = application + "/cleaned-" + format + ".kvdb";
+    ASSERT_TRUE(saveAs(model));
+    const QString there = project->getProjectFolder();
+    // The mesher's logs ("korvan_mesh_<id>.log") go with the solvers' logs.
+    QStringList written = QDir(there).entryList(QDir::Files);
+    written.removeIf([](const QString& name) { return name.endsWith(QLatin1String(".log")); });
+    ASSERT_TRUE(written.contains(QString("Mesh%1.%2").arg(partId).arg(QLatin1String(format))))
+        << written.join(' ').toStdString() << " in " << there.toStdString();
+    ASSERT_TRUE(written.contains("s2m.h5"));
+
+    EXPECT_TRUE(Fem::FemUtilities::deleteSolutionFiles(there));
+    {
+      Fem::FemUtilities::SolutionFilesStash lastRun(there);
+      ASSERT_TRUE(lastRun.stash());
+      lastRun.drop();
+    }
+    EXPECT_EQ(QDir(there).entryList(QDir::Files).join(' ').toStdString(), written.join(' ').toStdString());
+
+    ASSERT_TRUE(reopen(model));
+    project = reopened("Meshing");
+    ASSERT_NE(project, nullptr);
+    group = dynamic_cast<Fem::FemMeshGroup*>(project->get_object(groupId));
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(group->IsAllMeshed());
+    std::vector<unsigned int> reread;
+    group->getElemIdsBySubshapeIdx(partId, kvMsh::kvShapeFace, 6, reread);
+    EXPECT_EQ(reread, face);
+    group->getHelper()->setProgramDirectory(QStringLiteral(KORVAN_PROGRAM_DIR));
+  }
 }
 
 // A meshed project still open when another project file is opened beside it (as the engine
