@@ -109,6 +109,34 @@ void rowsForSecant(const std::vector<double>& t, const std::vector<double>& a, d
   }
 }
 
+void rowsForRebasedSecant(const std::vector<double>& t, const std::vector<double>& s, double own, double reference,
+                          std::vector<double>& rowsT, std::vector<double>& rowsS) {
+  rowsT.assign(t.begin(), t.begin() + std::min<std::size_t>(t.size(), 1));
+  rowsS.assign(s.begin(), s.begin() + std::min<std::size_t>(s.size(), 1));
+  if (t.empty()) return;
+  auto secantAt = [&](double x) {
+    if (x <= t.front()) return s.front();
+    if (x >= t.back()) return s.back();
+    for (std::size_t i = 1; i < t.size(); ++i)
+      if (x <= t[i]) return s[i - 1] + (s[i] - s[i - 1]) * (x - t[i - 1]) / (t[i] - t[i - 1]);
+    return s.back();
+  };
+  const double atReference = secantAt(reference);
+  for (std::size_t i = 1; i < t.size(); ++i) {
+    // On the row's interval the strain is the quadratic alpha(T) (T - own); its secant about the
+    // reference is a straight line where the quadratic holds at the reference as well.
+    const double line = s[i - 1] + (s[i] - s[i - 1]) * (reference - t[i - 1]) / (t[i] - t[i - 1]);
+    const bool straight = reference == own ||
+                          std::abs(line - atReference) <= 1e-9 * std::max(std::abs(line), std::abs(atReference));
+    const int parts = straight ? 1 : 20;
+    for (int k = 1; k <= parts; ++k) {
+      const double f = double(k) / parts;
+      rowsT.push_back(k == parts ? t[i] : t[i - 1] + f * (t[i] - t[i - 1]));
+      rowsS.push_back(k == parts ? s[i] : s[i - 1] + f * (s[i] - s[i - 1]));
+    }
+  }
+}
+
 std::vector<double> instantaneousFromSecant(const std::vector<double>& t, const std::vector<double>& s,
                                             double reference) {
   const std::size_t n = t.size();
@@ -379,7 +407,14 @@ bool IsotropicThermalExpansion::writeToElmer(std::ofstream& out, const MaterialW
     if (!problem.empty()) return writerError(data, *this, problem);
   }
   const double ref = usable(data.stressFreeTemperature) ? data.stressFreeTemperature : own;
-  if (q.cell == Table && ref != own) q.v = Expansion::secantAbout(q.t, q.v, own, ref);
+  if (q.cell == Table && ref != own) {
+    // Elmer interpolates the secant linearly between the rows, which about another reference it
+    // is not everywhere.
+    std::vector<double> t, v;
+    Expansion::rowsForRebasedSecant(q.t, q.v, own, ref, t, v);
+    q.t = t;
+    q.v = Expansion::secantAbout(t, v, own, ref);
+  }
   out << "  Reference Temperature = " << deckNumber(ref) << "\n";
   if (q.cell == Float) {
     out << "  Heat Expansion Coefficient = " << deckNumber(q.value) << "\n";

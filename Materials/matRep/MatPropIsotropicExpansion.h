@@ -82,6 +82,12 @@ std::vector<double> secantFromInstantaneous(const std::vector<double>& temperatu
 /// on it as the table gives it), which keeps the strain within about 1e-4 of its integral.
 void rowsForSecant(const std::vector<double>& temperatures, const std::vector<double>& alpha, double reference,
                    std::vector<double>& rowsT, std::vector<double>& rowsA);
+/// The rows of a secant table about `own` that its secant coefficients about `reference` take in
+/// a deck that interpolates them linearly between rows: the table's own rows where the secant
+/// about the reference is a straight line between them, and nineteen more in between (the
+/// coefficient interpolated as the table gives it) where it is curved.
+void rowsForRebasedSecant(const std::vector<double>& temperatures, const std::vector<double>& alphaSecant,
+                          double own, double reference, std::vector<double>& rowsT, std::vector<double>& rowsS);
 /// Instantaneous coefficients of a secant table about `reference`:
 /// alpha(T) = alpha_s(T) + (T - reference) d(alpha_s)/dT.
 std::vector<double> instantaneousFromSecant(const std::vector<double>& temperatures,

@@ -496,10 +496,15 @@ bool MyMaterial::writeExpansionCommand(std::ofstream& out) {
       auto strain = [&](double x) { return alphaAt(x) * (x - own); };
       const double atStressFree = strain(stressFree);
       const double h = 1e-6 * std::max(1.0, std::abs(stressFree));
-      for (std::size_t i = 0; i < t.size(); ++i) {
-        const double dt = t[i] - stressFree;
+      // FrontISTR interpolates the secant linearly between the rows, which about the stress-free
+      // temperature it is not everywhere.
+      std::vector<double> s;
+      Expansion::rowsForRebasedSecant(t, q.second, own, stressFree, rows, s);
+      alpha.assign(rows.size(), 0.0);
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        const double dt = rows[i] - stressFree;
         alpha[i] = std::abs(dt) <= h ? (strain(stressFree + h) - strain(stressFree - h)) / (2.0 * h)
-                                     : (strain(t[i]) - atStressFree) / dt;
+                                     : (strain(rows[i]) - atStressFree) / dt;
       }
     }
     line(out, "!EXPANSION_COEFF, DEPENDENCIES=1");
