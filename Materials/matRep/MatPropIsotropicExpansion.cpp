@@ -34,29 +34,6 @@ Values query(MyMaterialProperty& p, const char* name) {
   return q;
 }
 
-/// The rows of an instantaneous table that its secant coefficients about the first temperature
-/// take in a deck that interpolates them linearly between rows. While alpha runs on one straight
-/// line from the first row, its secant does too and the table's own rows suffice; past a bend the
-/// secant is curved, and each further interval takes nineteen rows in between (alpha interpolated
-/// on it as the table gives it), which keeps the strain within about 1e-4 of its integral.
-void rowsForSecant(const std::vector<double>& t, const std::vector<double>& a, std::vector<double>& rowsT,
-                   std::vector<double>& rowsA) {
-  rowsT.assign(t.begin(), t.begin() + std::min<std::size_t>(t.size(), 1));
-  rowsA.assign(a.begin(), a.begin() + std::min<std::size_t>(a.size(), 1));
-  bool bent = false;
-  const double first = t.size() > 1 ? (a[1] - a[0]) / (t[1] - t[0]) : 0.0;
-  for (std::size_t i = 1; i < t.size(); ++i) {
-    const double slope = (a[i] - a[i - 1]) / (t[i] - t[i - 1]);
-    bent = bent || std::abs(slope - first) > 1e-9 * std::max(std::abs(slope), std::abs(first));
-    const int parts = bent ? 20 : 1;
-    for (int k = 1; k <= parts; ++k) {
-      const double f = double(k) / parts;
-      rowsT.push_back(k == parts ? t[i] : t[i - 1] + f * (t[i] - t[i - 1]));
-      rowsA.push_back(k == parts ? a[i] : a[i - 1] + f * (a[i] - a[i - 1]));
-    }
-  }
-}
-
 bool listedTemperature(kvUnit::Utilities::Temperature* unitClass, kvUnit::UnitType unit) {
   if (!unitClass || unit == kvUnit::UNIT_NONE) return false;
   for (kvUnit::UnitType u : unitClass->getUnitTypes())
@@ -98,6 +75,66 @@ std::vector<double> secantFromInstantaneous(const std::vector<double>& t, const 
       secant[i] = dt > 0 ? integral(reference, t[i]) / dt : integral(t[i], reference) / -dt;
   }
   return secant;
+}
+
+void rowsForSecant(const std::vector<double>& t, const std::vector<double>& a, double reference,
+                   std::vector<double>& rowsT, std::vector<double>& rowsA) {
+  rowsT.assign(t.begin(), t.begin() + std::min<std::size_t>(t.size(), 1));
+  rowsA.assign(a.begin(), a.begin() + std::min<std::size_t>(a.size(), 1));
+  auto alphaAt = [&](double x) {
+    if (x <= t.front()) return a.front();
+    if (x >= t.back()) return a.back();
+    for (std::size_t i = 1; i < t.size(); ++i)
+      if (x <= t[i]) return a[i - 1] + (a[i] - a[i - 1]) * (x - t[i - 1]) / (t[i] - t[i - 1]);
+    return a.back();
+  };
+  // Alpha on one straight line over [lo, hi]: its corners are the table's temperatures, where
+  // the coefficient becomes constant beyond the first and the last as well.
+  auto straight = [&](double lo, double hi) {
+    const double alo = alphaAt(lo), ahi = alphaAt(hi);
+    for (double x : t) {
+      if (!(x > lo && x < hi)) continue;
+      const double line = alo + (ahi - alo) * (x - lo) / (hi - lo), ax = alphaAt(x);
+      if (std::abs(ax - line) > 1e-9 * std::max({std::abs(alo), std::abs(ahi), std::abs(ax)})) return false;
+    }
+    return true;
+  };
+  for (std::size_t i = 1; i < t.size(); ++i) {
+    const int parts = straight(std::min(reference, t[i - 1]), std::max(reference, t[i])) ? 1 : 20;
+    for (int k = 1; k <= parts; ++k) {
+      const double f = double(k) / parts;
+      rowsT.push_back(k == parts ? t[i] : t[i - 1] + f * (t[i] - t[i - 1]));
+      rowsA.push_back(k == parts ? a[i] : a[i - 1] + f * (a[i] - a[i - 1]));
+    }
+  }
+}
+
+void rowsForRebasedSecant(const std::vector<double>& t, const std::vector<double>& s, double own, double reference,
+                          std::vector<double>& rowsT, std::vector<double>& rowsS) {
+  rowsT.assign(t.begin(), t.begin() + std::min<std::size_t>(t.size(), 1));
+  rowsS.assign(s.begin(), s.begin() + std::min<std::size_t>(s.size(), 1));
+  if (t.empty()) return;
+  auto secantAt = [&](double x) {
+    if (x <= t.front()) return s.front();
+    if (x >= t.back()) return s.back();
+    for (std::size_t i = 1; i < t.size(); ++i)
+      if (x <= t[i]) return s[i - 1] + (s[i] - s[i - 1]) * (x - t[i - 1]) / (t[i] - t[i - 1]);
+    return s.back();
+  };
+  const double atReference = secantAt(reference);
+  for (std::size_t i = 1; i < t.size(); ++i) {
+    // On the row's interval the strain is the quadratic alpha(T) (T - own); its secant about the
+    // reference is a straight line where the quadratic holds at the reference as well.
+    const double line = s[i - 1] + (s[i] - s[i - 1]) * (reference - t[i - 1]) / (t[i] - t[i - 1]);
+    const bool straight = reference == own ||
+                          std::abs(line - atReference) <= 1e-9 * std::max(std::abs(line), std::abs(atReference));
+    const int parts = straight ? 1 : 20;
+    for (int k = 1; k <= parts; ++k) {
+      const double f = double(k) / parts;
+      rowsT.push_back(k == parts ? t[i] : t[i - 1] + f * (t[i] - t[i - 1]));
+      rowsS.push_back(k == parts ? s[i] : s[i - 1] + f * (s[i] - s[i - 1]));
+    }
+  }
 }
 
 std::vector<double> instantaneousFromSecant(const std::vector<double>& t, const std::vector<double>& s,
@@ -370,7 +407,14 @@ bool IsotropicThermalExpansion::writeToElmer(std::ofstream& out, const MaterialW
     if (!problem.empty()) return writerError(data, *this, problem);
   }
   const double ref = usable(data.stressFreeTemperature) ? data.stressFreeTemperature : own;
-  if (q.cell == Table && ref != own) q.v = Expansion::secantAbout(q.t, q.v, own, ref);
+  if (q.cell == Table && ref != own) {
+    // Elmer interpolates the secant linearly between the rows, which about another reference it
+    // is not everywhere.
+    std::vector<double> t, v;
+    Expansion::rowsForRebasedSecant(q.t, q.v, own, ref, t, v);
+    q.t = t;
+    q.v = Expansion::secantAbout(t, v, own, ref);
+  }
   out << "  Reference Temperature = " << deckNumber(ref) << "\n";
   if (q.cell == Float) {
     out << "  Heat Expansion Coefficient = " << deckNumber(q.value) << "\n";
@@ -470,7 +514,7 @@ bool IsotropicInstantaneousThermalExpansion::writeToAbaqus(std::ofstream& out,
   // strain from there is the integral of the instantaneous coefficient.
   const double zero = q.t.front();
   std::vector<double> t, a;
-  rowsForSecant(q.t, q.v, t, a);
+  Expansion::rowsForSecant(q.t, q.v, zero, t, a);
   const std::vector<double> secant = Expansion::secantFromInstantaneous(t, a, zero);
   out << abaKeywordIndent << "*Expansion, Type=ISO, Zero=" << deckNumber(zero) << "\n";
   for (std::size_t i = 0; i < t.size(); ++i)
@@ -495,10 +539,13 @@ bool IsotropicInstantaneousThermalExpansion::writeToElmer(std::ofstream& out,
   if (q.cell == Float) {
     out << "  Heat Expansion Coefficient = " << deckNumber(q.value) << "\n";
   } else {
-    const std::vector<double> secant = Expansion::secantFromInstantaneous(q.t, q.v, t0);
+    // Elmer interpolates the secant linearly between the rows, which past a bend it is not.
+    std::vector<double> t, a;
+    Expansion::rowsForSecant(q.t, q.v, t0, t, a);
+    const std::vector<double> secant = Expansion::secantFromInstantaneous(t, a, t0);
     out << "  Heat Expansion Coefficient = Variable Temperature\n      Real\n";
-    for (std::size_t i = 0; i < q.t.size(); ++i)
-      out << "        " << deckNumber(q.t[i]) << " " << deckNumber(secant[i]) << "\n";
+    for (std::size_t i = 0; i < t.size(); ++i)
+      out << "        " << deckNumber(t[i]) << " " << deckNumber(secant[i]) << "\n";
     out << "      End\n";
   }
   out.flush();

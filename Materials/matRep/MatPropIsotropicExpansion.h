@@ -75,6 +75,19 @@ namespace Expansion {
 /// outside its rows): alpha_s(T) = integral of alpha from reference to T / (T - reference).
 std::vector<double> secantFromInstantaneous(const std::vector<double>& temperatures,
                                             const std::vector<double>& alpha, double reference);
+/// The rows of an instantaneous table that its secant coefficients about `reference` take in a
+/// deck that interpolates them linearly between rows. Where alpha runs on one straight line from
+/// the reference over an interval, its secant does too and the table's rows suffice; past a bend
+/// the secant is curved, and such an interval takes nineteen rows in between (alpha interpolated
+/// on it as the table gives it), which keeps the strain within about 1e-4 of its integral.
+void rowsForSecant(const std::vector<double>& temperatures, const std::vector<double>& alpha, double reference,
+                   std::vector<double>& rowsT, std::vector<double>& rowsA);
+/// The rows of a secant table about `own` that its secant coefficients about `reference` take in
+/// a deck that interpolates them linearly between rows: the table's own rows where the secant
+/// about the reference is a straight line between them, and nineteen more in between (the
+/// coefficient interpolated as the table gives it) where it is curved.
+void rowsForRebasedSecant(const std::vector<double>& temperatures, const std::vector<double>& alphaSecant,
+                          double own, double reference, std::vector<double>& rowsT, std::vector<double>& rowsS);
 /// Instantaneous coefficients of a secant table about `reference`:
 /// alpha(T) = alpha_s(T) + (T - reference) d(alpha_s)/dT.
 std::vector<double> instantaneousFromSecant(const std::vector<double>& temperatures,

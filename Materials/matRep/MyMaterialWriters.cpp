@@ -466,7 +466,7 @@ bool MyMaterial::writeExpansionCommand(std::ofstream& out) {
     const std::vector<double>& t = q.first;
     const double stressFree = _dStressFreeTemperature;
     const bool rebase = std::isfinite(stressFree);
-    std::vector<double> alpha = q.second;
+    std::vector<double> alpha = q.second, rows = t;
     if (!secant) {
       double tref = stressFree;
       if (!rebase) {
@@ -475,7 +475,10 @@ bool MyMaterial::writeExpansionCommand(std::ofstream& out) {
           return refuse(*this, "its instantaneous thermal expansion gives no reference temperature.");
         tref = r.value;
       }
-      alpha = Expansion::secantFromInstantaneous(t, q.second, tref);
+      // FrontISTR interpolates the secant linearly between the rows, which past a bend it is not.
+      std::vector<double> a;
+      Expansion::rowsForSecant(t, q.second, tref, rows, a);
+      alpha = Expansion::secantFromInstantaneous(rows, a, tref);
     } else if (rebase) {
       Query r = query(p, IsotropicThermalExpansion::sReferenceTemperature);
       if (!r.ok || r.cellType != Float || !ScalarProperty::usable(r.value))
@@ -493,15 +496,20 @@ bool MyMaterial::writeExpansionCommand(std::ofstream& out) {
       auto strain = [&](double x) { return alphaAt(x) * (x - own); };
       const double atStressFree = strain(stressFree);
       const double h = 1e-6 * std::max(1.0, std::abs(stressFree));
-      for (std::size_t i = 0; i < t.size(); ++i) {
-        const double dt = t[i] - stressFree;
+      // FrontISTR interpolates the secant linearly between the rows, which about the stress-free
+      // temperature it is not everywhere.
+      std::vector<double> s;
+      Expansion::rowsForRebasedSecant(t, q.second, own, stressFree, rows, s);
+      alpha.assign(rows.size(), 0.0);
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        const double dt = rows[i] - stressFree;
         alpha[i] = std::abs(dt) <= h ? (strain(stressFree + h) - strain(stressFree - h)) / (2.0 * h)
-                                     : (strain(t[i]) - atStressFree) / dt;
+                                     : (strain(rows[i]) - atStressFree) / dt;
       }
     }
     line(out, "!EXPANSION_COEFF, DEPENDENCIES=1");
     for (std::size_t i = 0; i < alpha.size(); ++i)
-      line(out, " " + DeckText::number(alpha[i]) + ", " + DeckText::number(q.first[i]));
+      line(out, " " + DeckText::number(alpha[i]) + ", " + DeckText::number(rows[i]));
     return true;
   }
   if (hasUnsuppressedProperty(MatPropertyType::OrthotropicThermalExpansion) ||

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <array>
 #include <bit>
 #include <functional>
 #include <clocale>
@@ -1793,16 +1794,20 @@ TEST_F(HubTest, FrontIstrExpansionTablesAboutTheReferenceTemperature) {
   struct Case {
     const char* name;
     bool secant;
-    // The material's strain at row i, from where it is free of strain.
-    double (*strain)(const std::vector<double>& t, const std::vector<double>& a, std::size_t i);
+    // The material's strain at a temperature (in kelvin, within the table), from 0 degrees.
+    double (*strain)(double kelvin);
+  };
+  // The table's coefficient, linear between its rows.
+  static const auto coefficientAt = [](double kelvin) {
+    const double c = kelvin - 273.15;
+    return c <= 100 ? 1.0e-5 + 0.3e-5 * c / 100 : 1.3e-5 + 0.1e-5 * (c - 100) / 100;
   };
   const Case cases[] = {
-      {"secant about 0 degrees", true,
-       [](const std::vector<double>& t, const std::vector<double>& a, std::size_t i) { return a[i] * (t[i] - 273.15); }},
-      {"instantaneous", false, [](const std::vector<double>& t, const std::vector<double>& a, std::size_t i) {
-         double sum = 0;
-         for (std::size_t k = 1; k <= i; ++k) sum += 0.5 * (a[k - 1] + a[k]) * (t[k] - t[k - 1]);
-         return sum;
+      {"secant about 0 degrees", true, [](double kelvin) { return coefficientAt(kelvin) * (kelvin - 273.15); }},
+      {"instantaneous", false, [](double kelvin) {
+         const double c = kelvin - 273.15, below = std::min(c, 100.0), above = std::max(c - 100.0, 0.0);
+         return 0.5 * (1.0e-5 + coefficientAt(273.15 + below)) * below +
+                0.5 * (1.3e-5 + coefficientAt(kelvin)) * above;
        }}};
   for (const Case& c : cases) {
     std::unique_ptr<MyMaterial> m(kvMatTest::steel());
@@ -1821,16 +1826,101 @@ TEST_F(HubTest, FrontIstrExpansionTablesAboutTheReferenceTemperature) {
         written([&](std::ofstream& out) { return m->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 1, SI); }, &ok);
     ASSERT_TRUE(ok) << c.name;
     const auto table = rows(text);
-    ASSERT_EQ(table.size(), 3u) << c.name << "\n" << text;
+    ASSERT_GE(table.size(), 3u) << c.name << "\n" << text;
     std::vector<double> t;
     for (const auto& [alpha, temperature] : table) t.push_back(temperature);
-    for (std::size_t i = 0; i < 3; ++i)
-      for (std::size_t j = 0; j < 3; ++j) {
+    for (std::size_t i = 0; i < t.size(); ++i)
+      for (std::size_t j = 0; j < t.size(); ++j) {
         const double deck = table[j].first * (t[j] - Tref) - table[i].first * (t[i] - Tref);
-        const double material = c.strain(t, coefficients, j) - c.strain(t, coefficients, i);
+        const double material = c.strain(t[j]) - c.strain(t[i]);
         EXPECT_NEAR(deck, material, 1e-12) << c.name << ": from " << t[i] << " to " << t[j] << "\n" << text;
       }
   }
+}
+
+// FrontISTR and Elmer both strain by alpha(T) (T - Tref) about the stress-free temperature Tref
+// (20 degrees Celsius) and interpolate the secant coefficients of the table linearly between its
+// rows. Read as the solver reads it, the table gives the strain from 20 degrees to T within 1e-4
+// of the material's:
+// - the secant of an instantaneous coefficient that bends (1.0, 1.2 and 1.6e-5 per kelvin at 0,
+//   100 and 200 degrees) is curved past the bend: rows at the table's temperatures alone gave
+//   1.37774e-3 at 137 degrees for the integral of alpha, 1.36738e-3 (0.76 % too much);
+// - a secant table about 0 degrees (1.0, 1.3 and 1.4e-5 per kelvin at 0, 100 and 200 degrees)
+//   strains by alpha(T) T - alpha(20) 20, whose secant about 20 degrees is curved on the rows
+//   past 100: rows at the table's temperatures alone gave 1.81856e-3 at 150 degrees for 1.813e-3.
+TEST_F(HubTest, ExpansionTablesAboutTheStressFreeTemperatureKeepTheirStrainBetweenRows) {
+  const double Tref = 293.15;
+  // Linear on each side of 100 degrees.
+  auto piecewise = [](double c, double a0, double a100, double a200) {
+    return c <= 100 ? a0 + (a100 - a0) * c / 100 : a100 + (a200 - a100) * (c - 100) / 100;
+  };
+  struct Case {
+    const char* name;
+    bool instantaneous;
+    std::array<double, 3> rows;
+    std::function<double(double)> strain;  // the material's from 20 degrees to c degrees
+  };
+  const Case cases[] = {
+      {"instantaneous", true, {1.0e-5, 1.2e-5, 1.6e-5},
+       [&](double c) {
+         auto alphaAt = [&](double x) { return piecewise(x, 1.0e-5, 1.2e-5, 1.6e-5); };
+         const double knee = std::min(c, 100.0);
+         double sum = 0.5 * (alphaAt(20) + alphaAt(knee)) * (knee - 20);
+         if (c > 100) sum += 0.5 * (alphaAt(100) + alphaAt(c)) * (c - 100);
+         return sum;
+       }},
+      {"secant about 0 degrees", false, {1.0e-5, 1.3e-5, 1.4e-5}, [&](double c) {
+         return piecewise(c, 1.0e-5, 1.3e-5, 1.4e-5) * c - piecewise(20, 1.0e-5, 1.3e-5, 1.4e-5) * 20;
+       }}};
+  for (const Case& k : cases)
+    for (const bool frontIstr : {true, false}) {
+      const std::string solver = std::string(k.name) + (frontIstr ? ", FrontISTR" : ", Elmer");
+      std::unique_ptr<MyMaterial> m(kvMatTest::steel());
+      const std::vector<double> coefficients(k.rows.begin(), k.rows.end());
+      if (k.instantaneous) {
+        auto* e = new IsotropicInstantaneousThermalExpansion;
+        ASSERT_TRUE(e->setTable({0.0, 100.0, 200.0}, celsius, coefficients, perC));
+        m->addMatProperty(MatPropertyType::IsotropicInstantaneousThermalExpansion, e);
+      } else {
+        auto* e = new IsotropicThermalExpansion(1.0e-5, perC, 0.0, celsius);
+        ASSERT_TRUE(e->setTable({0.0, 100.0, 200.0}, celsius, coefficients, perC));
+        m->addMatProperty(MatPropertyType::IsotropicThermalExpansion, e);
+      }
+      m->setStressFreeTemperature(Tref);
+      bool ok = false;
+      const std::string text = written(
+          [&](std::ofstream& out) {
+            return frontIstr ? m->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 1, SI)
+                             : m->writeToElmer(out, kvUnit::UnitSystemType(SI), 1);
+          },
+          &ok);
+      ASSERT_TRUE(ok) << solver << "\n" << text;
+      // The rows (temperature in kelvin, secant coefficient) as the solver reads them.
+      std::vector<double> t, a;
+      const std::string head = frontIstr ? "!EXPANSION_COEFF, DEPENDENCIES=1\n" : "Variable Temperature\n      Real\n";
+      const std::size_t at = text.find(head);
+      ASSERT_NE(at, std::string::npos) << solver << "\n" << text;
+      std::istringstream in(text.substr(at + head.size()));
+      for (std::string line; std::getline(in, line) && line.find_first_of("!E") == std::string::npos;) {
+        for (char& ch : line)
+          if (ch == ',') ch = ' ';
+        std::istringstream words(line);
+        double x = 0, y = 0;
+        ASSERT_TRUE(words >> x >> y) << solver << ": " << line;
+        t.push_back(frontIstr ? y : x);
+        a.push_back(frontIstr ? x : y);
+      }
+      ASSERT_GE(t.size(), 3u) << solver << "\n" << text;
+      auto secantAt = [&](double kelvin) {
+        for (std::size_t i = 1; i < t.size(); ++i)
+          if (kelvin <= t[i]) return a[i - 1] + (a[i] - a[i - 1]) * (kelvin - t[i - 1]) / (t[i] - t[i - 1]);
+        return a.back();
+      };
+      for (double c : {5.0, 60.0, 110.0, 137.0, 150.0, 163.0, 190.0}) {
+        const double expected = k.strain(c), deck = secantAt(273.15 + c) * (c - 20.0);
+        EXPECT_NEAR(deck, expected, 1e-4 * std::abs(expected)) << solver << " at " << c << " degrees\n" << text;
+      }
+    }
 }
 
 TEST_F(HubTest, OpenRadiossFluidMaterialCardsInOrder) {
