@@ -132,6 +132,32 @@ std::string weightlessPart(const CAESet& set) {
   return {};
 }
 
+std::string heatlessPart(const CAESet& set, bool transient, bool orthotropic, const std::string& need) {
+  if (!set.dcSet) return {};
+  namespace MA = MaterialAccess;
+  for (const auto& [id, dc] : set.dcSet->getDCs()) {
+    if (!dc) continue;
+    for (kvMat::MyMaterialBase* m : dc->materials) {
+      if (!m) continue;
+      const char* lacking = nullptr;
+      const char* consequence = "the part would store no heat";
+      if (MA::lacksProperty(m, 570) && (!orthotropic || MA::lacksProperty(m, 571))) {
+        lacking = orthotropic ? "thermal conductivity" : "isotropic thermal conductivity";
+        consequence = "no heat would flow through the part";
+      } else if (transient && MA::lacksProperty(m, 4)) {
+        lacking = "density";
+      } else if (transient && MA::lacksProperty(m, 202) && MA::lacksProperty(m, 203) && MA::lacksProperty(m, 205)) {
+        lacking = "specific heat";
+      }
+      if (lacking)
+        return "the material \"" + CAETools::cleanName(MA::name(m).toStdString()) + "\" of the part \"" +
+               CAETools::cleanName(dc->name) + "\" has no active " + lacking + ", which " + need + " needs: " +
+               consequence;
+    }
+  }
+  return {};
+}
+
 std::string missingInitialTemperature(const CAESet& set, const std::string& deck) {
   if (set.getPhysicsType() != PHYSICS_THERMAL || set.getAnalysisType() != ANALYSIS_TRANSIENT) return {};
   const std::optional<InitialTemperatureGap> gap = initialTemperatureGap(set);
