@@ -497,7 +497,8 @@ bool CalculiXControl::writeMaterials(std::ofstream& out, CAESet* set) {
   // A gravity, an acceleration or a rotation loads a part by its density: ccx stops on any such
   // card when no material has one, and solves a part whose material has none beside others as
   // weightless, without a word.
-  if (const std::string why = DeckRules::weightlessPart(*set); !why.empty()) return context.refuse(why);
+  // Its CENTRIF card goes out at an angular velocity of 0 as well.
+  if (const std::string why = DeckRules::weightlessPart(*set, true); !why.empty()) return context.refuse(why);
   for (const auto& [id, dc] : set->dcSet->getDCs()) {
     if (!dc) continue;
     if (dc->materials.empty() || !dc->materials.front())

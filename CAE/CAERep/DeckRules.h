@@ -77,9 +77,11 @@ std::string unwrittenTemperatureLoad(const CAESet& set, const std::string& deck)
 /// Why a structural study cannot be written, empty when it can: a gravity, a body acceleration
 /// or a rotational velocity loads a part by its material's density, and a part whose material
 /// has no active density would take no load from it (the solvers stop where no material has
-/// one, and solve such a part beside others as weightless). The reason names the material, the
-/// part and the first such load reaching it; other physics give none.
-std::string weightlessPart(const CAESet& set);
+/// one, and solve such a part beside others as weightless). A load of 0 (or left blank) in every
+/// step goes out as no card and weighs nothing, except a rotation in a deck that writes its card
+/// at 0 as well (`restingRotationCard`, ccx's CENTRIF, which stops on no density). The reason
+/// names the material, the part and the first such load reaching it; other physics give none.
+std::string weightlessPart(const CAESet& set, bool restingRotationCard);
 /// Why the heat equation cannot be solved on the study's parts, empty when it can: it conducts
 /// heat through a part by its material's thermal conductivity (an isotropic one, or an
 /// orthotropic one as well where `orthotropic` says the deck writes it) and, when `transient`,

@@ -719,6 +719,8 @@ TEST(CalculixDeck, AMassLoadRefusesAPartWhoseMaterialHasNoDensity) {
         {"rotation on the cap, its material also the bar's", &bare, BC_ROTATIONAL_VELOCITY, {2},
          {10, 0, 0, 0, 0, 0, 1}, true},
         {"rotation on the bar", &steel, BC_ROTATIONAL_VELOCITY, {1}, {10, 0, 0, 0, 0, 0, 1}, false},
+        // Its CENTRIF card goes out at 0, and ccx stops on it where no material has a density.
+        {"rotation of 0 on the cap", &steel, BC_ROTATIONAL_VELOCITY, {2}, {0, 0, 0, 0, 0, 0, 1}, true},
         {"body force on all bodies", &steel, BC_BODY_FORCE, {}, {0, 0, -1.0}, false},
         // No card goes out for a gravity or an acceleration of 0 in every step: nothing to take.
         {"gravity of 0 on all bodies", &steel, BC_EARTH_GRAVITY, {}, {0, 0, 0}, false},
