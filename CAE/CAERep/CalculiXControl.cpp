@@ -477,15 +477,28 @@ bool CalculiXControl::writeMaterials(std::ofstream& out, CAESet* set) {
     const eCalculixAnalysisType t = set->solvePart->getAnalysisTypeByStep(s);
     if (t == CCX_FREQUENCY || t == CCX_MODAL_DYNAMIC || t == CCX_COMPLEX_FREQUENCY) massStep = s;
   }
-  // A heat-transfer step conducts heat by the materials' conductivities: ccx takes a material
-  // without one with a warning only, and no heat flows through its part.
+  // A heat-transfer step conducts heat by the materials' conductivities and, in a transient
+  // study, stores it by their densities and specific heats: ccx takes a material without a
+  // conductivity, or (beside one that has them) without a density or a specific heat, with a
+  // warning only, and no heat flows through its part or it stores none; where no material has a
+  // density or a specific heat, it stops after the run has started.
   unsigned heatStep = 0;
   for (unsigned s = 1; physics != PHYSICS_FLUID && set->solvePart && !heatStep && s <= set->getNumLoadSteps(); ++s)
     if (set->solvePart->getAnalysisTypeByStep(s) == CCX_HEAT_TRANSFER) heatStep = s;
+  if (heatStep) {
+    // Its steps are transient as writeSteps makes them.
+    const bool transient = (physics == PHYSICS_STRUCTURAL || physics == PHYSICS_THERMAL) &&
+                           set->getAnalysisType() == ANALYSIS_TRANSIENT;
+    const std::string need =
+        std::string(transient ? "the transient" : "the") + " heat transfer of load step " + std::to_string(heatStep);
+    if (const std::string why = DeckRules::heatlessPart(*set, transient, true, need); !why.empty())
+      return context.refuse(why);
+  }
   // A gravity, an acceleration or a rotation loads a part by its density: ccx stops on any such
   // card when no material has one, and solves a part whose material has none beside others as
   // weightless, without a word.
-  if (const std::string why = DeckRules::weightlessPart(*set); !why.empty()) return context.refuse(why);
+  // Its CENTRIF card goes out at an angular velocity of 0 as well.
+  if (const std::string why = DeckRules::weightlessPart(*set, true); !why.empty()) return context.refuse(why);
   for (const auto& [id, dc] : set->dcSet->getDCs()) {
     if (!dc) continue;
     if (dc->materials.empty() || !dc->materials.front())
@@ -499,10 +512,6 @@ bool CalculiXControl::writeMaterials(std::ofstream& out, CAESet* set) {
         return context.refuse("the material \"" + comment(MA::name(m).toStdString()) + "\" of the part \"" +
                               comment(dc->name) + "\" has no active density, which load step " +
                               std::to_string(massStep) + " needs for its mass");
-      if (heatStep && MA::lacksProperty(m, 570) && MA::lacksProperty(m, 571))
-        return context.refuse("the material \"" + comment(MA::name(m).toStdString()) + "\" of the part \"" +
-                              comment(dc->name) + "\" has no active thermal conductivity, which the heat transfer of load step " +
-                              std::to_string(heatStep) + " needs: no heat would flow through the part");
       if (!MA::writeToSolver(m, out, SOLVER_ABAQUS, physics, materialId, context.units.unitId()))
         return context.refuse("the material \"" + comment(MA::name(m).toStdString()) +
                               "\" cannot be written for CalculiX");

@@ -105,16 +105,17 @@ std::string densityNeed(ePhysicsType physics, eAnalysisType analysis) {
   return {};
 }
 
-std::string weightlessPart(const CAESet& set) {
+std::string weightlessPart(const CAESet& set, bool restingRotationCard) {
   if (set.getPhysicsType() != PHYSICS_STRUCTURAL || !set.dcSet) return {};
   const auto massLoadOn = [&](unsigned partId) -> const CAEBodyC* {
     for (const auto& [bodyId, body] : set.dcSet->getBodyConditions()) {
       if (!body || (body->type != BC_EARTH_GRAVITY && body->type != BC_BODY_ACCELERATION &&
                     body->type != BC_ROTATIONAL_VELOCITY))
         continue;
-      // A gravity or an acceleration of 0 in every step goes out as no card: it weighs nothing.
-      // A rotation goes out at 0 as well (ccx's CENTRIF card, which stops on no density).
-      if (body->type != BC_ROTATIONAL_VELOCITY && !loads(body->getSteps(), 3)) continue;
+      // A load of 0 in every step goes out as no card and weighs nothing, unless the deck writes
+      // a rotation's card at 0 too. A rotation loads by its angular velocity alone.
+      const bool rotation = body->type == BC_ROTATIONAL_VELOCITY;
+      if (!(rotation && restingRotationCard) && !loads(body->getSteps(), rotation ? 1 : 3)) continue;
       const std::vector<unsigned>& parts = body->getPartIds();
       if (body->allBodies || std::find(parts.begin(), parts.end(), partId) != parts.end()) return body;
     }
@@ -128,6 +129,32 @@ std::string weightlessPart(const CAESet& set) {
         return "the material \"" + CAETools::cleanName(MaterialAccess::name(m).toStdString()) + "\" of the part \"" +
                CAETools::cleanName(dc->name) + "\" has no active density, which the body load \"" +
                CAETools::cleanName(load->name) + "\" needs: the part would take no load from it";
+  }
+  return {};
+}
+
+std::string heatlessPart(const CAESet& set, bool transient, bool orthotropic, const std::string& need) {
+  if (!set.dcSet) return {};
+  namespace MA = MaterialAccess;
+  for (const auto& [id, dc] : set.dcSet->getDCs()) {
+    if (!dc) continue;
+    for (kvMat::MyMaterialBase* m : dc->materials) {
+      if (!m) continue;
+      const char* lacking = nullptr;
+      const char* consequence = "the part would store no heat";
+      if (MA::lacksProperty(m, 570) && (!orthotropic || MA::lacksProperty(m, 571))) {
+        lacking = orthotropic ? "thermal conductivity" : "isotropic thermal conductivity";
+        consequence = "no heat would flow through the part";
+      } else if (transient && MA::lacksProperty(m, 4)) {
+        lacking = "density";
+      } else if (transient && MA::lacksProperty(m, 202) && MA::lacksProperty(m, 203) && MA::lacksProperty(m, 205)) {
+        lacking = "specific heat";
+      }
+      if (lacking)
+        return "the material \"" + CAETools::cleanName(MA::name(m).toStdString()) + "\" of the part \"" +
+               CAETools::cleanName(dc->name) + "\" has no active " + lacking + ", which " + need + " needs: " +
+               consequence;
+    }
   }
   return {};
 }

@@ -77,9 +77,20 @@ std::string unwrittenTemperatureLoad(const CAESet& set, const std::string& deck)
 /// Why a structural study cannot be written, empty when it can: a gravity, a body acceleration
 /// or a rotational velocity loads a part by its material's density, and a part whose material
 /// has no active density would take no load from it (the solvers stop where no material has
-/// one, and solve such a part beside others as weightless). The reason names the material, the
-/// part and the first such load reaching it; other physics give none.
-std::string weightlessPart(const CAESet& set);
+/// one, and solve such a part beside others as weightless). A load of 0 (or left blank) in every
+/// step goes out as no card and weighs nothing, except a rotation in a deck that writes its card
+/// at 0 as well (`restingRotationCard`, ccx's CENTRIF, which stops on no density). The reason
+/// names the material, the part and the first such load reaching it; other physics give none.
+std::string weightlessPart(const CAESet& set, bool restingRotationCard);
+/// Why the heat equation cannot be solved on the study's parts, empty when it can: it conducts
+/// heat through a part by its material's thermal conductivity (an isotropic one, or an
+/// orthotropic one as well where `orthotropic` says the deck writes it) and, when `transient`,
+/// stores heat in it by the density and a specific heat (per mass at constant pressure or volume,
+/// or per volume); a material without an active one would conduct or store no heat in its part
+/// (the solvers stop where no material has one, and solve such a part beside others so). `need`
+/// names what takes them ("the heat transfer of load step 1"), to follow "which"; the reason
+/// names the material, the part and the property.
+std::string heatlessPart(const CAESet& set, bool transient, bool orthotropic, const std::string& need);
 /// What a study of the physics and analysis takes from each part's density ("modal study needs
 /// for its mass", "transient study needs for its inertia"), to follow "which the" in a refusal;
 /// empty when it takes nothing (a structural modal or transient study takes it).

@@ -148,6 +148,16 @@ bool ElmerControl::WriteControlFile(const std::string& directory, CAERep* reposi
                                 "\" of the part \"" + CAETools::cleanName(dc->name) +
                                 "\" has no active density, which the " + densityNeed);
     }
+  // The heat solver conducts heat by the material sections' Heat Conductivity and, in a transient
+  // study, stores it by their Density and Heat Capacity: a part whose material gives none would
+  // conduct or store no heat. An orthotropic conductivity has no keyword in the section.
+  if (solvesHeat(set)) {
+    const bool transient = set->getAnalysisType() == ANALYSIS_TRANSIENT;
+    if (const std::string why = DeckRules::heatlessPart(*set, transient, false,
+                                                        transient ? "the transient heat equation" : "the heat equation");
+        !why.empty())
+      return context.refuse(why);
+  }
   const std::string stamp = DeckRules::timeStamp();
   DeckFile file(path);
   if (!file.isOpen()) throw Viraz::ExceptionHandler(DeckRules::cannotOutput(path));

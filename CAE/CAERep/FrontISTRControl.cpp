@@ -340,7 +340,8 @@ bool FrontISTRControl::writeControlMaterial(std::ofstream& out, CAESet* set) {
   const ePhysicsType physics = set->getPhysicsType();
   // A gravity, an acceleration or a rotation loads a part by its density: FrontISTR's material
   // block of a part without one carries no !DENSITY, and the part takes no load from the card.
-  if (const std::string why = DeckRules::weightlessPart(*set); !why.empty()) return context.refuse(why);
+  // A rotation of 0 goes out as no card, as a gravity of 0 does.
+  if (const std::string why = DeckRules::weightlessPart(*set, false); !why.empty()) return context.refuse(why);
   // Expansion coefficients over temperature go out about the deck's reference temperature.
   const double reference = context.units.temperature(set->systemPart ? set->systemPart->ambientTemperature : 0.0);
   for (const auto& [id, dc] : set->dcSet->getDCs()) {

@@ -55,8 +55,10 @@ std::map<unsigned int, std::string> partsUnderTemperatureLoads(ProjectFem& fem) 
 }
 
 /// The parts that a body load acting through the mass (a gravity, a body acceleration, a
-/// rotation) of the study reaches, each with the label of the first such load.
-std::map<unsigned int, std::string> partsUnderMassLoads(ProjectFem& fem) {
+/// rotation) of the study reaches, each with the label of the first such load. A load of 0 (or
+/// left blank) in every step goes out as no card and weighs nothing, except a rotation where
+/// `restingRotationCard` says the deck writes its card at 0 as well.
+std::map<unsigned int, std::string> partsUnderMassLoads(ProjectFem& fem, bool restingRotationCard) {
   std::map<unsigned int, std::string> parts;
   auto* study = dynamic_cast<FemStudy*>(fem.getStudy());
   if (!study) return parts;
@@ -66,11 +68,11 @@ std::map<unsigned int, std::string> partsUnderMassLoads(ProjectFem& fem) {
         !(dynamic_cast<FemEarthGravity*>(load) || dynamic_cast<FemBodyAcceleration*>(load) ||
           dynamic_cast<FemRotationalVelocity*>(load)))
       continue;
-    // A gravity or an acceleration of 0 (or left blank) in every step goes out as no card and
-    // weighs nothing. A rotation goes out at 0 as well (ccx's CENTRIF card stops on no density).
-    if (!dynamic_cast<FemRotationalVelocity*>(load)) {
+    // A rotation loads by its angular velocity alone.
+    const bool rotation = dynamic_cast<FemRotationalVelocity*>(load) != nullptr;
+    if (!(rotation && restingRotationCard)) {
       kvCAE::CAEBodyC rows(load->getObjectId());
-      if (load->getDCValues(&rows) && !kvCAE::DeckRules::loads(rows.getSteps(), 3)) continue;
+      if (load->getDCValues(&rows) && !kvCAE::DeckRules::loads(rows.getSteps(), rotation ? 1 : 3)) continue;
     }
     std::vector<unsigned int> ids;
     if (!load->getScopedPartIds(ids)) continue;
@@ -177,9 +179,11 @@ bool FemMaterialChecker::check() {
   const std::map<unsigned int, std::string> heated =
       fem && physics == 1 ? partsUnderTemperatureLoads(*fem) : std::map<unsigned int, std::string>();
   // A gravity, an acceleration or a rotation loads a part by its density: ccx stops where no
-  // material has one, and solves a part without one beside others as weightless.
+  // material has one, and solves a part without one beside others as weightless. Its CENTRIF
+  // card goes out at an angular velocity of 0 as well; the other decks write no card for it.
   const std::map<unsigned int, std::string> weighed =
-      fem && physics == 1 ? partsUnderMassLoads(*fem) : std::map<unsigned int, std::string>();
+      fem && physics == 1 ? partsUnderMassLoads(*fem, solvesWith(*fem, kvCAE::SOLVER_CALCULIX))
+                          : std::map<unsigned int, std::string>();
   // Eigenvalue steps and those built on their modes take the mass from the densities: ccx
   // stops where no material has one, and a part without one has stiffness and no mass.
   const int massStep = fem && physics == 1 ? massStepOf(*fem) : 0;

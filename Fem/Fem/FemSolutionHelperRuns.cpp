@@ -174,6 +174,17 @@ bool FemSolutionHelper::generate(const QString& folder, const char* tag, const c
 }
 
 bool FemSolutionHelper::genSu2SolverScripts(const QString& folder) {
+  // The mesh is one fluid, as OpenFOAM's: where two parts meet, their faces would bound both parts
+  // apart, in no marker, and no flow would cross them.
+  std::string first, second;
+  if (ProjectFem* project = getProject(); project && partsThatMeet(project, first, second)) {
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: cannot write the SU2 configuration: the parts \"%s\" and \"%s\" meet, and each part is meshed on "
+        "its own, so that the faces where they meet would be boundaries of no marker that no flow crosses; make the "
+        "fluid one part.\n",
+        first.c_str(), second.c_str());
+    return false;
+  }
   return generate(folder, "Su2", "the SU2 configuration", 20, false, [&](const std::string& f) {
     return written(folder, "SU2", [&] { return kvCAE::GetCaeHub()->writeSu2SolverScript(f); });
   });

@@ -333,7 +333,9 @@ TEST_F(FemMaterialTest, CheckerRefusesAPartThatATemperatureLoadReachesWithoutATh
 // another material has one it solves the part as weightless without a word. Each part that
 // such a load reaches needs an active density; a body force (given per volume), a suppressed
 // load, an acceleration of 0 (which the decks write no card for) and the parts a load does not
-// reach need none.
+// reach need none. A rotation of 0 needs one for CalculiX alone, whose CENTRIF card goes out at
+// 0 as well (and ccx stops on it): the FrontISTR control file has no card for it, where it was
+// refused all the same.
 TEST_F(FemMaterialTest, CheckerRefusesAPartThatAMassLoadReachesWithoutADensity) {
   auto* foam = addMaterial("Foam", {514});
   auto* steel = addMaterial("Steel", {514, 4});
@@ -345,31 +347,37 @@ TEST_F(FemMaterialTest, CheckerRefusesAPartThatAMassLoadReachesWithoutADensity) 
     const char* cls;
     Fem::FemPart* scope;  // null: all bodies
     const char* error;
-    double along = 0.0;  // an acceleration's z component (x and y are left blank)
+    double along = 0.0;  // an acceleration's z component (x and y are left blank), a rotation's speed
+    long solver = 0;     // the study's solver: program controlled (FrontISTR here) or 1, CalculiX
   } cases[] = {
       {"Fem::FemEarthGravity", nullptr, refusal.c_str()},
       {"Fem::FemBodyAcceleration", nullptr, refusal.c_str(), -1.0},
       {"Fem::FemBodyAcceleration", light, refusal.c_str(), -1.0},
       {"Fem::FemBodyAcceleration", nullptr, nullptr, 0.0},
       {"Fem::FemBodyAcceleration", light, nullptr, 0.0},
-      {"Fem::FemRotationalVelocity", light, refusal.c_str()},
-      {"Fem::FemRotationalVelocity", heavy, nullptr},
+      {"Fem::FemRotationalVelocity", light, refusal.c_str(), 10.0},
+      {"Fem::FemRotationalVelocity", heavy, nullptr, 10.0},
+      {"Fem::FemRotationalVelocity", light, nullptr, 0.0},
+      {"Fem::FemRotationalVelocity", light, refusal.c_str(), 0.0, 1},
       {"Fem::FemBodyForce", light, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.cls) + (c.scope ? " on " + std::string(c.scope->Label.get_value()) : " on all") +
-                 " at " + std::to_string(c.along));
+                 " at " + std::to_string(c.along) + (c.solver ? " for CalculiX" : ""));
+    study->getSettings()->Solver.set_value(c.solver);
     auto* load = add<Fem::FemDC>(c.cls, "Load");
     ASSERT_NE(load, nullptr);
     load->ScopingMethod.set_value(c.scope ? 0L : 1L);
     if (c.scope) load->Geometry.set_values_no_event({c.scope}, {"Body1"});
     if (auto* acceleration = dynamic_cast<Fem::FemBodyAcceleration*>(load)) acceleration->AccelerationZ.set_value(c.along);
+    if (auto* rotation = dynamic_cast<Fem::FemRotationalVelocity*>(load)) rotation->AngularVelocity.set_value(c.along);
     EXPECT_EQ(checked(c.error), c.error == nullptr);
     load->suppress();
     EXPECT_TRUE(checked());
     study->Member.delete_value(load);
     fem->removeObject(load->getObjectId());
   }
+  study->getSettings()->Solver.set_value(0L);
   // A suppressed density gives no mass.
   auto* gravity = add<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Weight");
   ASSERT_NE(gravity, nullptr);

@@ -287,6 +287,33 @@ TEST_F(OpenFoamOpeningsTest, TwoPartsThatMeetRefuseTheCase) {
   }
 }
 
+// The SU2 mesh is assembled from the parts' own meshes as the OpenFOAM one is: where two parts
+// meet, its points are there twice, once for each part, and the faces between them belong to no
+// marker and to no two cells, so that no flow passes from one part into the other (meshio read the
+// mesh of a duct of two boxes end to end as two regions of cells that share no point, with 16
+// points at the joint in 8 places and its 6 faces of the second box in no marker). A study whose parts
+// meet refuses the SU2 configuration, naming both; parts apart from each other are written.
+TEST_F(OpenFoamOpeningsTest, TwoPartsThatMeetRefuseTheSu2Configuration) {
+  Fem::FemPart* second = addPart("Extension");
+  openTheDuct(0.0);
+  ASSERT_FALSE(HasFailure());
+  const fs::path folder = project->getProjectFolder().toStdString();
+  for (const bool meet : {true, false}) {
+    SCOPED_TRACE(meet ? "end to end" : "apart");
+    second->Shape.set_value(
+        BRepPrimAPI_MakeBox(gp_Pnt(0, 0, meet ? kLength : 2 * kLength), width, width, kLength).Shape());
+    ASSERT_NO_FATAL_FAILURE(remesh());
+    fs::remove(folder / "su2_korvan.cfg");
+    EXPECT_EQ(solution->exportSu2SolverScripts(QString()), !meet) << errors();
+    EXPECT_EQ(fs::exists(folder / "su2_korvan.cfg"), !meet);
+    if (meet) {
+      EXPECT_NE(errors().find("the parts \"Duct\" and \"Extension\" meet"), std::string::npos) << errors();
+    } else {
+      EXPECT_EQ(errors(), "");
+    }
+  }
+}
+
 // Of three parts whose boxes all meet, the refusal names the two that touch, not the first two
 // whose boxes meet.
 TEST_F(OpenFoamOpeningsTest, TheRefusalNamesThePartsThatTouch) {

@@ -719,6 +719,8 @@ TEST(CalculixDeck, AMassLoadRefusesAPartWhoseMaterialHasNoDensity) {
         {"rotation on the cap, its material also the bar's", &bare, BC_ROTATIONAL_VELOCITY, {2},
          {10, 0, 0, 0, 0, 0, 1}, true},
         {"rotation on the bar", &steel, BC_ROTATIONAL_VELOCITY, {1}, {10, 0, 0, 0, 0, 0, 1}, false},
+        // Its CENTRIF card goes out at 0, and ccx stops on it where no material has a density.
+        {"rotation of 0 on the cap", &steel, BC_ROTATIONAL_VELOCITY, {2}, {0, 0, 0, 0, 0, 0, 1}, true},
         {"body force on all bodies", &steel, BC_BODY_FORCE, {}, {0, 0, -1.0}, false},
         // No card goes out for a gravity or an acceleration of 0 in every step: nothing to take.
         {"gravity of 0 on all bodies", &steel, BC_EARTH_GRAVITY, {}, {0, 0, 0}, false},
@@ -808,6 +810,76 @@ TEST(CalculixDeck, AHeatTransferStepRefusesAMaterialWithoutConductivity) {
     const FrdBlock* t = lastBlock(blocks, "NDTEMP");
     ASSERT_NE(t, nullptr) << d.text();
     EXPECT_NEAR(t->values.at(41)[0], 373.15, 1e-3) << d.text();
+  }
+  kvMat::MaterialHub::destruct();
+}
+
+// A transient heat-transfer step stores heat by the materials' densities and specific heats:
+// ccx stops on "no density was assigned" or "no specific heat" after the run has started where
+// no material has one, and solves a part whose material has none beside others with a warning
+// only, its part storing no heat. Such a step of a heat study or of a structural one, with such
+// a material (none at all, or one suppressed), is refused naming it, its part and the property,
+// and the previous deck kept; a steady step needs neither, and ccx runs the decks written.
+TEST(CalculixDeck, ATransientHeatTransferStepRefusesAMaterialWithoutDensityOrSpecificHeat) {
+  kvMat::MaterialHub::initialize(0);
+  {
+    using Kind = kvMat::MatPropertyType;
+    // Material 7, whose block the bar's mesh file names, with the properties flagged.
+    const auto steel = [](const char* name, bool density, bool specificHeat) {
+      auto m = std::make_unique<kvMat::MyMaterial>(7, name);
+      m->addMatProperty(Kind::IsotropicElasticity, new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.3));
+      m->addMatProperty(Kind::IsotropicThermalConductivity,
+                        new kvMat::IsotropicThermalConductivity(kvMat::Float, 50.0, kvUnit::UnitType(161)));
+      if (density) m->addMatProperty(Kind::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
+      if (specificHeat)
+        m->addMatProperty(Kind::SpecificHeatCp, new kvMat::SpecificHeatCp(kvMat::Float, 460.0, kvUnit::UnitType(81)));
+      return m;
+    };
+    const auto full = steel("Steel", true, true), light = steel("Light steel", false, true),
+               cold = steel("Cold steel", true, false), off = steel("Suppressed steel", true, true);
+    off->getMatProperty(Kind::SpecificHeatCp)->getSuppressProperty()->setValueNoEvent(true);
+    const struct {
+      const char* what;
+      kvMat::MyMaterial* material;
+      ePhysicsType physics;
+      eAnalysisType analysis;
+      const char* lacking;  // null: written
+    } table[] = {
+        {"transient heat, no density", light.get(), PHYSICS_THERMAL, ANALYSIS_TRANSIENT, "density"},
+        {"transient heat, no specific heat", cold.get(), PHYSICS_THERMAL, ANALYSIS_TRANSIENT, "specific heat"},
+        {"transient heat, specific heat suppressed", off.get(), PHYSICS_THERMAL, ANALYSIS_TRANSIENT, "specific heat"},
+        {"transient structure, its heat step without a density", light.get(), PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT,
+         "density"},
+        {"steady heat, no density", light.get(), PHYSICS_THERMAL, ANALYSIS_STATIC, nullptr},
+        {"steady heat, no specific heat", cold.get(), PHYSICS_THERMAL, ANALYSIS_STATIC, nullptr},
+        {"transient heat, both", full.get(), PHYSICS_THERMAL, ANALYSIS_TRANSIENT, nullptr},
+    };
+    for (const auto& c : table) {
+      SCOPED_TRACE(c.what);
+      Deck d("heat-capacity", {CCX_HEAT_TRANSFER}, c.physics, c.analysis);
+      d.set->dcSet->clear();
+      d.set->dcSet->add(1, new CAEDC("Cap", c.material));
+      d.add(Base, BC_TEMPERATURE, {373.15});
+      d.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "T0", true, {}, {293.15}));
+      writeFile(d.folder / "calculix_korvan.inp", "old\n");
+      EXPECT_EQ(d.write(), !c.lacking) << d.writer.error();
+      if (c.lacking) {
+        for (const std::string& word : {"\"" + c.material->getName().toStdString() + "\"", std::string("\"Cap\""),
+                                        std::string("no active ") + c.lacking})
+          EXPECT_NE(d.writer.error().find(word), std::string::npos) << word << ": " << d.writer.error();
+        EXPECT_EQ(d.text(), "old\n");
+        continue;
+      }
+      writeBarMesh(d.folder, 0.1, 1.0, 10);
+      runCcx(d.folder);
+      const std::vector<FrdBlock> blocks = readFrd(d.folder / "calculix_korvan.frd");
+      const FrdBlock* t = lastBlock(blocks, "NDTEMP");
+      ASSERT_NE(t, nullptr) << d.text();
+      // The steady bar is at the base's temperature throughout; in the transient one the heat has
+      // come some millimetres up the steel (diffusivity 1.4e-5 m^2/s) in the step's 1 s, and the
+      // far end is still at its start.
+      EXPECT_NEAR(t->values.at(41)[0], c.analysis == ANALYSIS_STATIC ? 373.15 : 293.15, 0.01) << d.text();
+    }
   }
   kvMat::MaterialHub::destruct();
 }

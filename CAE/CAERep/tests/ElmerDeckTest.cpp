@@ -18,9 +18,11 @@
 #include "KMDataVolume.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
+#include "MatPropConductivity.h"
 #include "MatPropDensity.h"
 #include "MatPropIsotropicElasticity.h"
 #include "MatPropIsotropicExpansion.h"
+#include "MatPropSpecificHeat.h"
 #include "MaterialHub.h"
 #include "MyMaterial.h"
 #include "UnitsHub.h"
@@ -848,13 +850,15 @@ TEST(ElmerInputFile, MaterialSectionsAreNumberedOneToTheirCountAndBodiesNameThem
 // An instantaneous expansion coefficient strains from the stress-free temperature, which the case
 // gives as its ambient (reference) temperature, in kelvin as every Elmer temperature; without it
 // the material section could not be written at all. Ambient 22.3 degrees in an SI case (295.45 K)
-// and in a millimetre case (in its degrees Celsius).
+// and in a millimetre case (in its degrees Celsius). (The heat study takes the conductivity.)
 TEST(ElmerInputFile, AnInstantaneousExpansionStrainsFromTheCasesAmbientTemperature) {
   kvMat::MaterialHub::initialize(0);
   for (const auto& [units, ambient] : {std::pair{1u, 295.45}, std::pair{3u, 22.3}}) {
     kvMat::MyMaterial steel(7, "Steel");
     steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
                          new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.3));
+    steel.addMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity,
+                         new kvMat::IsotropicThermalConductivity(kvMat::Float, 50.0, kvUnit::UnitType(161)));
     steel.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
     steel.addMatProperty(kvMat::MatPropertyType::IsotropicInstantaneousThermalExpansion,
                          new kvMat::IsotropicInstantaneousThermalExpansion(kvMat::Float, 1.2e-5, kvUnit::UnitType(36)));
@@ -1049,8 +1053,8 @@ TEST(ElmerInputFile, AConstantWithoutAnElmerKeywordIsLeftOutWithAWarning) {
 }
 
 // The stress solver takes the body's stiffness from the material section's Youngs Modulus: a
-// structural study of a material without an active isotropic elasticity (here a density alone;
-// an orthotropic elasticity has no Elmer keywords either) is refused, where its section went out
+// structural study of a material without an active isotropic elasticity (here a density and a
+// conductivity; an orthotropic elasticity has no Elmer keywords either) is refused, where its section went out
 // without a stiffness and the write reported success; a heat study of the same material is
 // written, and the previous input file is kept by the refusal.
 TEST(ElmerInputFile, AStructuralStudyRefusesAMaterialWithoutYoungsModulus) {
@@ -1062,6 +1066,8 @@ TEST(ElmerInputFile, AStructuralStudyRefusesAMaterialWithoutYoungsModulus) {
     steel.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
     kvMat::MyMaterial dense(8, "Dense");
     dense.addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(2700.0, kvUnit::UnitType(10)));
+    dense.addMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity,
+                         new kvMat::IsotropicThermalConductivity(kvMat::Float, 200.0, kvUnit::UnitType(161)));
     const fs::path folder = ownFolder("elmer-no-stiffness");
     fs::remove_all(folder);
     fs::create_directories(folder);
@@ -1072,8 +1078,8 @@ TEST(ElmerInputFile, AStructuralStudyRefusesAMaterialWithoutYoungsModulus) {
       bool written;
     } cases[] = {
         {"steel, structural", &steel, PHYSICS_STRUCTURAL, true},
-        {"a density alone, structural", &dense, PHYSICS_STRUCTURAL, false},
-        {"a density alone, heat", &dense, PHYSICS_THERMAL, true},
+        {"a density and a conductivity, structural", &dense, PHYSICS_STRUCTURAL, false},
+        {"a density and a conductivity, heat", &dense, PHYSICS_THERMAL, true},
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(c.what);
@@ -1433,4 +1439,73 @@ TEST(ElmerInputFile, AnImposedVelocityOfATransientStructuralStudyIsRefused) {
     e.add(condition(Top, c.type, "Driven", c.flags, {0, 0, 2.5}));
     expectWrittenOrRefused(e, c.reason);
   }
+}
+
+// The heat solver conducts heat by the material section's Heat Conductivity and, in a transient
+// study, stores it by its Density and Heat Capacity: a heat study of a part whose material gave
+// none of one (or only an orthotropic conductivity, which the section has no keyword for) went
+// out without it and was reported written. It is refused, naming the material, the part and the
+// property, and the previous file stays; a steady study needs no density or specific heat, and
+// the material section of a file written holds the keywords the heat solver reads.
+TEST(ElmerInputFile, AHeatStudyRefusesAPartWhoseMaterialCannotConductOrStoreHeat) {
+  kvMat::MaterialHub::initialize(0);
+  {
+    using Kind = kvMat::MatPropertyType;
+    const kvUnit::UnitType wMK = kvUnit::UnitType(161);
+    const auto steel = [&](const char* name, bool conducts, bool density, bool specificHeat) {
+      auto m = std::make_unique<kvMat::MyMaterial>(7, name);
+      if (conducts)
+        m->addMatProperty(Kind::IsotropicThermalConductivity, new kvMat::IsotropicThermalConductivity(kvMat::Float, 50.0, wMK));
+      else
+        m->addMatProperty(Kind::OrthotropicThermalConductivity,
+                          new kvMat::OrthotropicThermalConductivity(50.0, wMK, 40.0, wMK, 30.0, wMK));
+      if (density) m->addMatProperty(Kind::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
+      if (specificHeat)
+        m->addMatProperty(Kind::SpecificHeatCp, new kvMat::SpecificHeatCp(kvMat::Float, 460.0, kvUnit::UnitType(81)));
+      return m;
+    };
+    const auto full = steel("Steel", true, true, true), light = steel("Light steel", true, false, true),
+               cold = steel("Cold steel", true, true, false), grained = steel("Grained steel", false, true, true),
+               bare = steel("Bare steel", true, false, false);
+    const struct {
+      const char* what;
+      kvMat::MyMaterial* material;
+      eAnalysisType analysis;
+      const char* lacking;  // null: written
+    } table[] = {
+        {"transient, no density", light.get(), ANALYSIS_TRANSIENT, "no active density"},
+        {"transient, no specific heat", cold.get(), ANALYSIS_TRANSIENT, "no active specific heat"},
+        {"transient, an orthotropic conductivity alone", grained.get(), ANALYSIS_TRANSIENT,
+         "no active isotropic thermal conductivity"},
+        {"steady, an orthotropic conductivity alone", grained.get(), ANALYSIS_STATIC,
+         "no active isotropic thermal conductivity"},
+        {"steady, no density or specific heat", bare.get(), ANALYSIS_STATIC, nullptr},
+        {"transient, all three", full.get(), ANALYSIS_TRANSIENT, nullptr},
+    };
+    for (const auto& c : table) {
+      SCOPED_TRACE(c.what);
+      Elmer e(PHYSICS_THERMAL, c.analysis);
+      e.set->dcSet->getDCs().at(Part)->materials = {c.material};
+      e.set->icSet->addIC(new CAEIC(90, BC_INITIAL_TEMPERATURE, "T0", true, {}, {300.0}));
+      e.add(condition(Base, BC_TEMPERATURE, "Base", {true}, {373.15}));
+      writeFile(e.folder / "elmer_korvan.sif", "previous\n");
+      EXPECT_EQ(e.write(), !c.lacking) << e.writer.error();
+      if (c.lacking) {
+        for (const std::string& word : {"\"" + c.material->getName().toStdString() + "\"", std::string("\"Bar\""),
+                                        std::string(c.lacking)})
+          EXPECT_NE(e.writer.error().find(word), std::string::npos) << word << ": " << e.writer.error();
+        EXPECT_EQ(e.sif(), "previous\n");
+        continue;
+      }
+      const std::vector<SifSection> s = parsed(e.sif());
+      const SifSection* material = find(s, "Material 1");
+      ASSERT_NE(material, nullptr) << e.sif();
+      EXPECT_EQ(material->value("Heat Conductivity"), "50") << e.sif();
+      if (c.analysis == ANALYSIS_TRANSIENT) {
+        EXPECT_EQ(material->value("Density"), "7850") << e.sif();
+        EXPECT_EQ(material->value("Heat Capacity"), "460") << e.sif();
+      }
+    }
+  }
+  kvMat::MaterialHub::destruct();
 }

@@ -208,8 +208,10 @@ TEST(FrontIstrDeck, ExpansionTablesGoOutAboutTheReferenceTemperature) {
 // A gravity, a body acceleration or a rotation loads a part by its density: the material block
 // of a part whose material has none holds no !DENSITY, and the part takes no load from the
 // card. The files are refused, naming the material, the part and the load, and the previous
-// control file is kept; a body force (given per volume), a material with a density and a gravity
-// or an acceleration of 0 or left blank (which goes out as no card) are written.
+// control file is kept; a body force (given per volume), a material with a density and a gravity,
+// an acceleration or a rotation of 0 or left blank (which goes out as no card) are written, where
+// a rotation of 0 refused them (ccx, which writes its CENTRIF card at 0, stops on it; no card
+// here does).
 TEST(FrontIstrDeck, AMassLoadRefusesAPartWhoseMaterialHasNoDensity) {
   kvMat::MaterialHub::initialize(0);
   {
@@ -237,6 +239,7 @@ TEST(FrontIstrDeck, AMassLoadRefusesAPartWhoseMaterialHasNoDensity) {
         {"acceleration of 0 on the bar", &bare, BC_BODY_ACCELERATION, {Part}, {0, 0, 0}, false},
         {"acceleration of 0 on the bar, x and y left blank", &bare, BC_BODY_ACCELERATION, {Part}, {blank, blank, 0}, false},
         {"gravity left blank on all bodies", &bare, BC_EARTH_GRAVITY, {}, {blank, blank, blank}, false},
+        {"rotation of 0 on the bar", &bare, BC_ROTATIONAL_VELOCITY, {Part}, {0, 0, 0, 0, 0, 0, 1}, false},
     };
     for (const auto& c : table) {
       SCOPED_TRACE(c.what);
@@ -249,6 +252,9 @@ TEST(FrontIstrDeck, AMassLoadRefusesAPartWhoseMaterialHasNoDensity) {
       if (!c.refused) {
         if (c.material == &bare && c.type != BC_ROTATIONAL_VELOCITY && c.type != BC_BODY_FORCE) {
           EXPECT_EQ(d.cnt().find("GRAV"), std::string::npos) << d.cnt();
+        }
+        if (c.type == BC_ROTATIONAL_VELOCITY && c.row[0] == 0.0) {
+          EXPECT_EQ(d.cnt().find("CENT"), std::string::npos) << d.cnt();
         }
         continue;
       }
