@@ -27,7 +27,8 @@ class FemUtilities {
   static const QString sErrNotSolve;
 
   /// Removes the solver files of earlier runs from the folder itself (no sub-folders but
-  /// Palace's "postpro"): decks, meshes written for solvers, logs and each solver's outputs.
+  /// Palace's "postpro" and the ".last-run-*" folders that solves which ended while writing
+  /// their decks left): decks, meshes written for solvers, logs and each solver's outputs.
   /// The mesher's own files stay ("Mesh<id>.*", "s2m.h5", "minput.json", "Geom*"). Answers
   /// false when a file that should go could not be removed (its name on the console).
   static bool deleteSolutionFiles(const QString& folder);
