@@ -106,8 +106,23 @@ QFileInfoList openFoamRunEntries(const QString& caseFolder) {
   return entries;
 }
 
+/// The mesh of an OpenFOAM case, in the case's "constant" folder: its "polyMesh" folder.
+QFileInfoList openFoamMeshEntries(const QString& constantFolder) {
+  QFileInfoList entries;
+  QDir dir(constantFolder);
+  if (constantFolder.isEmpty() || !dir.exists()) return entries;
+  const QFileInfo mesh(dir.filePath(QStringLiteral("polyMesh")));
+  if (mesh.isDir() || mesh.isSymLink()) entries.append(mesh);
+  appendLeftAside(dir, entries);
+  return entries;
+}
+
 QFileInfoList entriesOf(FemUtilities::SolutionFilesStash::Kind kind, const QString& folder) {
-  return kind == FemUtilities::SolutionFilesStash::OpenFoamRuns ? openFoamRunEntries(folder) : solverEntries(folder);
+  switch (kind) {
+    case FemUtilities::SolutionFilesStash::OpenFoamRuns: return openFoamRunEntries(folder);
+    case FemUtilities::SolutionFilesStash::OpenFoamMesh: return openFoamMeshEntries(folder);
+    default: return solverEntries(folder);
+  }
 }
 
 /// Removes the files and folders; false, with each that stays on the console, when one of them
