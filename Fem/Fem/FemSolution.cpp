@@ -383,7 +383,8 @@ void FemSolution::solve() {
     ~Guard() { solving = false; }
   } guard;
 
-  mTablesLoaded = false;
+  // The tables shown stay the last run's until this run's deck is written (clearing the results
+  // lets them be built again).
   auto* project = dynamic_cast<ProjectFem*>(get_project());
   auto* study = project ? dynamic_cast<FemStudy*>(project->getStudy()) : nullptr;
   FemStudySettings* settings = study ? study->getSettings() : nullptr;

@@ -224,16 +224,21 @@ bool FemSolutionHelper::genOpenFoamSolverScripts(const QString& folder) {
   }
   // The time and processor folders of the last run hold the fields of the case it ran on: they go
   // aside while the case is written, so that the next run (or a reader of its latest time) finds
-  // none of them, and come back when the case is refused.
+  // none of them, and come back when the case is refused, with the mesh their fields are on (the
+  // mesh is written before the dictionaries).
   FemUtilities::SolutionFilesStash lastRun(caseFolder, FemUtilities::SolutionFilesStash::OpenFoamRuns);
-  if (!lastRun.stash()) return false;
+  FemUtilities::SolutionFilesStash lastMesh(QDir(caseFolder).filePath(QStringLiteral("constant")),
+                                            FemUtilities::SolutionFilesStash::OpenFoamMesh);
+  if (!lastRun.stash() || !lastMesh.stash()) return false;
   if (!generate(folder, "OpenFoam", "the OpenFOAM case", 22, true, [&](const std::string&) {
         return written(caseFolder, "OpenFOAM",
                        [&] { return kvCAE::GetCaeHub()->writeOpenFoamSolverScript(caseFolder.toStdString()); });
       })) {
+    lastMesh.restore();
     lastRun.restore();
     return false;
   }
+  lastMesh.drop();
   lastRun.drop();
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -59,8 +60,18 @@ bool FemUtilities::isMesherFile(const QString& name) {
 
 namespace {
 
+/// The folders that solves which ended while their decks were written (killed, or crashed) left
+/// the runs before them in, named as SolutionFilesStash makes them: no run of the folder's own.
+void appendLeftAside(const QDir& dir, QFileInfoList& entries) {
+  static const QRegularExpression stash(QStringLiteral("^\\.last-run-[A-Za-z0-9]{6}$"));
+  const QFileInfoList found =
+      dir.entryInfoList({QStringLiteral(".last-run-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+  for (const QFileInfo& info : found)
+    if (stash.match(info.fileName()).hasMatch()) entries.append(info);
+}
+
 /// The solver files of earlier runs in the folder: the files of the cleaning patterns but the
-/// mesher's, and Palace's "postpro" folder (or a link of that name).
+/// mesher's, Palace's "postpro" folder (or a link of that name) and the runs left aside.
 QFileInfoList solverEntries(const QString& folder) {
   QFileInfoList entries;
   QDir dir(folder);
@@ -74,11 +85,13 @@ QFileInfoList solverEntries(const QString& folder) {
   // Palace writes its fields below "postpro"; an old folder would stand for a new run's output.
   const QFileInfo postpro(dir.filePath(QStringLiteral("postpro")));
   if (postpro.isDir() || postpro.isSymLink()) entries.append(postpro);
+  appendLeftAside(dir, entries);
   return entries;
 }
 
 /// The folders that runs of an OpenFOAM case leave in it: the time folders (names that read as
-/// numbers) but the initial "0", and the "processor<N>" folders of a decomposed run.
+/// numbers) but the initial "0", the "processor<N>" folders of a decomposed run, and the runs
+/// left aside.
 QFileInfoList openFoamRunEntries(const QString& caseFolder) {
   static const QRegularExpression time(QStringLiteral("^[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?$"));
   static const QRegularExpression processor(QStringLiteral("^processor[0-9]+$"));
@@ -90,11 +103,27 @@ QFileInfoList openFoamRunEntries(const QString& caseFolder) {
     if ((time.match(name).hasMatch() && name != QLatin1String("0")) || processor.match(name).hasMatch())
       entries.append(info);
   }
+  appendLeftAside(dir, entries);
+  return entries;
+}
+
+/// The mesh of an OpenFOAM case, in the case's "constant" folder: its "polyMesh" folder.
+QFileInfoList openFoamMeshEntries(const QString& constantFolder) {
+  QFileInfoList entries;
+  QDir dir(constantFolder);
+  if (constantFolder.isEmpty() || !dir.exists()) return entries;
+  const QFileInfo mesh(dir.filePath(QStringLiteral("polyMesh")));
+  if (mesh.isDir() || mesh.isSymLink()) entries.append(mesh);
+  appendLeftAside(dir, entries);
   return entries;
 }
 
 QFileInfoList entriesOf(FemUtilities::SolutionFilesStash::Kind kind, const QString& folder) {
-  return kind == FemUtilities::SolutionFilesStash::OpenFoamRuns ? openFoamRunEntries(folder) : solverEntries(folder);
+  switch (kind) {
+    case FemUtilities::SolutionFilesStash::OpenFoamRuns: return openFoamRunEntries(folder);
+    case FemUtilities::SolutionFilesStash::OpenFoamMesh: return openFoamMeshEntries(folder);
+    default: return solverEntries(folder);
+  }
 }
 
 /// Removes the files and folders; false, with each that stays on the console, when one of them
@@ -166,7 +195,13 @@ bool FemUtilities::SolutionFilesStash::stash() {
 void FemUtilities::SolutionFilesStash::restore() {
   if (!mActive) return;
   mActive = false;
-  removeEntries(entriesOf(mKind, mFolder));
+  QFileInfoList written = entriesOf(mKind, mFolder);
+  // The stash is among the folders left aside.
+  const QString own = QFileInfo(mStash).fileName();
+  written.erase(std::remove_if(written.begin(), written.end(),
+                               [&](const QFileInfo& info) { return !own.isEmpty() && info.fileName() == own; }),
+                written.end());
+  removeEntries(written);
   if (!mStash.isEmpty()) moveBack();
 }
 

@@ -27,7 +27,8 @@ class FemUtilities {
   static const QString sErrNotSolve;
 
   /// Removes the solver files of earlier runs from the folder itself (no sub-folders but
-  /// Palace's "postpro"): decks, meshes written for solvers, logs and each solver's outputs.
+  /// Palace's "postpro" and the ".last-run-*" folders that solves which ended while writing
+  /// their decks left): decks, meshes written for solvers, logs and each solver's outputs.
   /// The mesher's own files stay ("Mesh<id>.*", "s2m.h5", "s2m.json", "minput.json", "Geom*").
   /// Answers false when a file that should go could not be removed (its name on the console).
   static bool deleteSolutionFiles(const QString& folder);
@@ -40,10 +41,11 @@ class FemUtilities {
   /// also when the stash goes out of scope without either).
   class SolutionFilesStash {
    public:
-    /// What is put aside: the solver files of a study folder, or the runs of an OpenFOAM case
+    /// What is put aside: the solver files of a study folder, the runs of an OpenFOAM case
     /// folder (its time folders but "0", and its "processor<N>" folders), which belong to the
-    /// case they ran on and not to one written anew.
-    enum Kind { SolverFiles, OpenFoamRuns };
+    /// case they ran on and not to one written anew, or the mesh those runs ran on (the
+    /// "polyMesh" folder of the case's "constant" folder, the stash's folder).
+    enum Kind { SolverFiles, OpenFoamRuns, OpenFoamMesh };
     explicit SolutionFilesStash(const QString& folder, Kind kind = SolverFiles) : mFolder(folder), mKind(kind) {}
     ~SolutionFilesStash();
     SolutionFilesStash(const SolutionFilesStash&) = delete;

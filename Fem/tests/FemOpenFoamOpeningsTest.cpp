@@ -407,7 +407,12 @@ TEST_F(OpenFoamOpeningsTest, WritingTheCaseAgainLeavesNoTimesOfTheLastRun) {
   ASSERT_EQ(times("-processor"), "1\n2\n3\n");
   const std::string lastFields = femtest::fileText((foamCase() / "3/U").string());
 
-  // Refused after the mesh was written: the last run stays.
+  // Refused after the mesh, meshed anew in finer cells, was written: the last run stays, with the
+  // mesh its fields are on.
+  const std::map<std::string, std::string> lastMesh = femtest::folderContents(foamCase() / "constant/polyMesh");
+  group->MaximumSize.set_value(0.6 * cellSize);
+  group->run_global_mesh();
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId()));
   inlet->Type.set_value(1L);  // "Mass Flow"
   inlet->Density.set_value(1000.0);
   EXPECT_FALSE(exported());
@@ -415,7 +420,14 @@ TEST_F(OpenFoamOpeningsTest, WritingTheCaseAgainLeavesNoTimesOfTheLastRun) {
   EXPECT_EQ(times(""), "1e-05\n" + lastRun);
   EXPECT_EQ(times("-processor"), "1\n2\n3\n");
   EXPECT_EQ(femtest::fileText((foamCase() / "3/U").string()), lastFields);
+  EXPECT_EQ(femtest::changedPaths(lastMesh, femtest::folderContents(foamCase() / "constant/polyMesh")), "");
+  // OpenFOAM reads the last run's fields on it (on the finer mesh: "size 83 is not equal to the
+  // given value of 342").
+  const femtest::ToolResult lastFieldsRead = foamIn("foamToVTK -time 3");
+  EXPECT_EQ(lastFieldsRead.exitCode, 0) << lastFieldsRead.out << lastFieldsRead.err;
   expectNoStash();
+  for (const fs::directory_entry& entry : fs::directory_iterator(foamCase() / "constant"))
+    EXPECT_NE(entry.path().filename().string().rfind(".last-run", 0), 0u) << entry.path();
 
   inlet->Type.set_value(2L);
   ASSERT_TRUE(exported()) << errors();

@@ -370,6 +370,26 @@ TEST_F(SolverLogTest, TheTableOfALogReadFromAnotherFolderIsThatRunsTable) {
   expectRows(solution->getCoreTableData(), {{{0, 0}, false}, {{1, 2.0}}});
 }
 
+// A solve that stops before its deck is written keeps the run shown, its table with it, also
+// when the model changed since and that run is outdated: the table is the last run's until a new
+// deck is written.
+TEST_F(SolverLogTest, ASolveThatStopsBeforeItsDeckKeepsTheTableOfTheLastRun) {
+  registerCase(fem, kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_STATIC);
+  study->getSettings()->Solver.set_value(3L);  // FrontISTR
+  const fs::path folder = femtest::freshFolder("solver-log-kept table");
+  writeText(folder / "0.log", kFrontStatic);
+  ASSERT_TRUE(solution->readResultFiles(QString::fromStdString(folder.string())));
+  solution->loadGphEditorDataIfNeed();
+  expectRows(solution->getCoreTableData(), {{{0, 0}, false}, {{1, 0.5}}, {{2, 1.25}}});
+  solution->resetSolvedState();
+  ASSERT_EQ(solution->getSolvedState(), 2);
+  solution->solve();  // the project has no mesh and no material library: it stops at its checks
+  EXPECT_EQ(solution->getSolvedState(), 2);
+  solution->loadGphEditorDataIfNeed();
+  EXPECT_TRUE(solution->tablesLoaded());
+  expectRows(solution->getCoreTableData(), {{{0, 0}, false}, {{1, 0.5}}, {{2, 1.25}}});
+}
+
 // A run read from a folder after the study was switched from static to modal since its last
 // solve: the case of that solve is a static one, and the modal run is read as the modal run the
 // project now says it is, with its three modes.

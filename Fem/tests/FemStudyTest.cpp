@@ -209,6 +209,55 @@ TEST(FemUtilities, CleaningRemovesEverySolversOutputsAndKeepsTheMeshersFiles) {
       QString::fromStdString(femtest::freshFolder("fem-utilities-clean-missing") + "/missing")));
 }
 
+// A solve that ended while its deck was written (the program killed or crashed) leaves the run
+// before it in the folder it was put aside in. That run is no more the folder's: the next run
+// written takes it away with its own last run, a refused one leaves it as it was, and the
+// cleaning removes it. Of an OpenFOAM case alike.
+TEST(FemUtilities, TheRunPutAsideByASolveThatEndedGoesWithTheNextRunOrTheCleaning) {
+  using Stash = Fem::FemUtilities::SolutionFilesStash;
+  struct Case {
+    const char* name;
+    Stash::Kind kind;
+    const char* lastRun;  // an entry of the last run in the folder
+    const char* written;  // what the new deck writes
+  };
+  for (const Case& c : {Case{"solver files", Stash::SolverFiles, "calculix_korvan.frd", "calculix_korvan.inp"},
+                        Case{"OpenFOAM runs", Stash::OpenFoamRuns, "3/U", "0/U"}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = femtest::freshFolder(std::string("fem-utilities-left aside, ") + c.name);
+    const QString folder = QString::fromStdString(dir.string());
+    auto leaveAside = [&] {
+      fs::create_directories((dir / ".last-run-Ab12Cd" / c.lastRun).parent_path());
+      femtest::writeText((dir / ".last-run-Ab12Cd" / c.lastRun).string(), "the run before the one that ended");
+      fs::create_directories((dir / c.lastRun).parent_path());
+      femtest::writeText((dir / c.lastRun).string(), "the last run");
+    };
+    leaveAside();
+    const std::map<std::string, std::string> before = femtest::folderContents(dir);
+    {
+      Stash refused(folder, c.kind);
+      ASSERT_TRUE(refused.stash());
+      refused.restore();
+    }
+    EXPECT_EQ(femtest::changedPaths(before, femtest::folderContents(dir)), "");
+    {
+      Stash written(folder, c.kind);
+      ASSERT_TRUE(written.stash());
+      fs::create_directories((dir / c.written).parent_path());
+      femtest::writeText((dir / c.written).string(), "written");
+      written.drop();
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+      EXPECT_NE(entry.path().filename().string().rfind(".last-run", 0), 0u) << entry.path();
+    EXPECT_FALSE(fs::exists(dir / c.lastRun));
+    EXPECT_EQ(femtest::fileText((dir / c.written).string()), "written");
+    if (c.kind != Stash::SolverFiles) continue;
+    leaveAside();
+    EXPECT_TRUE(Fem::FemUtilities::deleteSolutionFiles(folder));
+    EXPECT_FALSE(fs::exists(dir / ".last-run-Ab12Cd"));
+  }
+}
+
 TEST(FemUtilities, NumberMappings) {
   EXPECT_EQ(Fem::FemUtilities::updateRstTypeFromImaginary(3, 213, true), 342);
   EXPECT_EQ(Fem::FemUtilities::updateRstTypeFromImaginary(3, 342, false), 213);
