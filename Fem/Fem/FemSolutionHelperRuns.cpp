@@ -215,14 +215,23 @@ bool FemSolutionHelper::genOpenFoamSolverScripts(const QString& folder) {
   // aside while the case is written, so that the next run (or a reader of its latest time) finds
   // none of them, and come back when the case is refused.
   FemUtilities::SolutionFilesStash lastRun(caseFolder, FemUtilities::SolutionFilesStash::OpenFoamRuns);
-  if (!lastRun.stash()) return false;
+  // The mesh goes in before the case writer looks at the conditions: a case it refuses gets the
+  // last mesh back, which the fields of its 0 folder name the patches of; and a case folder this
+  // write made goes again.
+  FemUtilities::SolutionFilesStash lastMesh(QDir(caseFolder).filePath(QStringLiteral("constant")),
+                                            FemUtilities::SolutionFilesStash::OpenFoamMesh);
+  const bool newCase = !QFileInfo::exists(caseFolder);
+  if (!lastRun.stash() || !lastMesh.stash()) return false;
   if (!generate(folder, "OpenFoam", "the OpenFOAM case", 22, true, [&](const std::string&) {
         return written(caseFolder, "OpenFOAM",
                        [&] { return kvCAE::GetCaeHub()->writeOpenFoamSolverScript(caseFolder.toStdString()); });
       })) {
+    lastMesh.restore();
     lastRun.restore();
+    if (newCase) QDir(caseFolder).removeRecursively();
     return false;
   }
+  lastMesh.drop();
   lastRun.drop();
   return true;
 }

@@ -92,8 +92,21 @@ QFileInfoList openFoamRunEntries(const QString& caseFolder) {
   return entries;
 }
 
+/// The mesh of an OpenFOAM case, in its "constant" folder.
+QFileInfoList openFoamMeshEntries(const QString& constantFolder) {
+  QFileInfoList entries;
+  if (constantFolder.isEmpty()) return entries;
+  const QFileInfo mesh(QDir(constantFolder).filePath(QStringLiteral("polyMesh")));
+  if (mesh.exists() || mesh.isSymLink()) entries.append(mesh);
+  return entries;
+}
+
 QFileInfoList entriesOf(FemUtilities::SolutionFilesStash::Kind kind, const QString& folder) {
-  return kind == FemUtilities::SolutionFilesStash::OpenFoamRuns ? openFoamRunEntries(folder) : solverEntries(folder);
+  switch (kind) {
+    case FemUtilities::SolutionFilesStash::OpenFoamRuns: return openFoamRunEntries(folder);
+    case FemUtilities::SolutionFilesStash::OpenFoamMesh: return openFoamMeshEntries(folder);
+    default: return solverEntries(folder);
+  }
 }
 
 /// Removes the files and folders; false, with each that stays on the console, when one of them

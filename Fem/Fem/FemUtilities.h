@@ -40,10 +40,11 @@ class FemUtilities {
   /// also when the stash goes out of scope without either).
   class SolutionFilesStash {
    public:
-    /// What is put aside: the solver files of a study folder, or the runs of an OpenFOAM case
+    /// What is put aside: the solver files of a study folder, the runs of an OpenFOAM case
     /// folder (its time folders but "0", and its "processor<N>" folders), which belong to the
-    /// case they ran on and not to one written anew.
-    enum Kind { SolverFiles, OpenFoamRuns };
+    /// case they ran on and not to one written anew, or the mesh of a case ("polyMesh" in the
+    /// case's "constant" folder, the stash's folder).
+    enum Kind { SolverFiles, OpenFoamRuns, OpenFoamMesh };
     explicit SolutionFilesStash(const QString& folder, Kind kind = SolverFiles) : mFolder(folder), mKind(kind) {}
     ~SolutionFilesStash();
     SolutionFilesStash(const SolutionFilesStash&) = delete;
