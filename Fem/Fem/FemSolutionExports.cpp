@@ -41,10 +41,15 @@ bool FemSolution::exportDeck(const QString& folder, kvCAE::eSolverType type, con
   if (!prepareToSolve(type)) return false;
   if (!project->collect_frontend_data()) return false;
   if (activeTag) kvCAE::GetCaeHub()->setActiveDocument(project->getProjectId(), project->getProjectName(), activeTag);
-  if (generate(target)) {
+  // The deck and mesh of the last solve (or export) go aside while the new ones are written: a
+  // refused export leaves the folder as it was, a written one replaces its own files only.
+  FemUtilities::SolutionFilesStash lastFiles(target);
+  if (lastFiles.stash() && generate(target)) {
+    lastFiles.dropReplaced();
     console.Log("%s input scripts are successfully generated at %s.\n", name, target.toUtf8().constData());
     return true;
   }
+  lastFiles.restore();
   console.Error("Error: Failed to generate %s scripts.", name);
   return false;
 }
@@ -111,8 +116,9 @@ bool FemSolution::exportInputScripts(const QString& folder) {
   if (!solverOf(*study->getSettings(), type)) return false;
   // The conditions go into the part meshes before the case is collected, as for a solve.
   if (!prepareToSolve(type) || !project->collect_frontend_data()) return false;
+  FemUtilities::SolutionFilesStash lastFiles(target);
   bool done = false;
-  switch (type) {
+  if (lastFiles.stash()) switch (type) {
     case kvCAE::SOLVER_FRONTISTR: done = mHelper->genFrontISTRScripts(target); break;
     case kvCAE::SOLVER_SU2: done = mHelper->genSu2SolverScripts(target); break;
     case kvCAE::SOLVER_OPENRADIOSS: done = mHelper->genRadiossSolverScripts(target); break;
@@ -124,8 +130,13 @@ bool FemSolution::exportInputScripts(const QString& folder) {
     case kvCAE::SOLVER_ELMER: done = mHelper->genElmerSolverScripts(target); break;
     default: break;
   }
-  if (done) console.Log("Input scripts are successfully generated at %s.\n", target.toUtf8().constData());
-  else console.Error("Error: failed to generate input scripts.\n");
+  if (done) {
+    lastFiles.dropReplaced();
+    console.Log("Input scripts are successfully generated at %s.\n", target.toUtf8().constData());
+  } else {
+    lastFiles.restore();
+    console.Error("Error: failed to generate input scripts.\n");
+  }
   return done;
 }
 

@@ -208,6 +208,22 @@ void FemUtilities::SolutionFilesStash::drop() {
   mMoved.clear();
 }
 
+void FemUtilities::SolutionFilesStash::dropReplaced() {
+  if (!mActive) return;
+  mActive = false;
+  if (mStash.isEmpty()) return;
+  QFileInfoList replaced;
+  QStringList unwritten;
+  for (const QString& name : mMoved) {
+    const QFileInfo now(QDir(mFolder).filePath(name));
+    if (now.exists() || now.isSymLink()) replaced.append(QFileInfo(QDir(mStash).filePath(name)));
+    else unwritten << name;
+  }
+  removeEntries(replaced);
+  mMoved = unwritten;
+  moveBack();
+}
+
 std::string FemUtilities::lostEntity(const std::vector<Obj::ProjectObject*>& objects,
                                      const std::vector<std::string>& names) {
   for (std::size_t i = 0; i < objects.size() && i < names.size(); ++i) {

@@ -56,6 +56,9 @@ class FemUtilities {
     void restore();
     /// Deletes the stashed files.
     void drop();
+    /// For a write that replaces its own files only: deletes the stashed files that the write
+    /// wrote anew and moves the others (the results of the last run) back.
+    void dropReplaced();
 
    private:
     /// Moves the stashed files back into the folder, and removes the stash when all went.
