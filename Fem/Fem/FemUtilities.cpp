@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -143,9 +145,21 @@ bool FemUtilities::deleteSolutionFiles(const QString& folder) { return removeEnt
 
 FemUtilities::SolutionFilesStash::~SolutionFilesStash() { restore(); }
 
+QFileInfoList FemUtilities::SolutionFilesStash::listed() const {
+  QFileInfoList found = entriesOf(mKind, mFolder);
+  if (mFolder.isEmpty()) return found;
+  for (const QString& name : mNames) {
+    const QFileInfo info(QDir(mFolder).filePath(name));
+    if (!info.isFile() || name.contains(QLatin1Char('/'))) continue;
+    if (std::none_of(found.begin(), found.end(), [&](const QFileInfo& f) { return f.fileName() == info.fileName(); }))
+      found.append(info);
+  }
+  return found;
+}
+
 bool FemUtilities::SolutionFilesStash::stash() {
   if (mActive) return true;
-  const QFileInfoList entries = entriesOf(mKind, mFolder);
+  const QFileInfoList entries = listed();
   if (entries.isEmpty()) {
     mActive = true;
     return true;
@@ -178,7 +192,7 @@ bool FemUtilities::SolutionFilesStash::stash() {
 void FemUtilities::SolutionFilesStash::restore() {
   if (!mActive) return;
   mActive = false;
-  removeEntries(entriesOf(mKind, mFolder));
+  removeEntries(listed());
   if (!mStash.isEmpty()) moveBack();
 }
 

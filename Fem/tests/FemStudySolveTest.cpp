@@ -4649,6 +4649,32 @@ class ShellPlateStudyTest : public StudySolveTest {
   }
 };
 
+// A Nastran deck of the name the user gives, and its mesh file "nastran_korvan.bdf", are files
+// the study folder's cleaning does not know: a refused export keeps both as the last export
+// wrote them, where the deck writer's refusal (a pressure on a shell) deleted the deck and left
+// the new mesh file in place of the old one.
+TEST_F(ShellPlateStudyTest, ARefusedNastranExportKeepsTheLastDeckAndMesh) {
+  useSystem(1);
+  Fem::FemPart* plate = meshedPlate(false);
+  ASSERT_FALSE(HasFailure());
+  pulledOnRollers(plate, 1000.0);
+  markReady();
+  const fs::path folder = studyFolder() / "nastran";
+  ASSERT_TRUE(solution->exportNastranScripts(folder.c_str(), "deck.nas")) << errors();
+  const std::string deck = femtest::fileText((folder / "deck.nas").string());
+  const std::string mesh = femtest::fileText((folder / "nastran_korvan.bdf").string());
+  addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", plate, "Face1")->NormalPressure.set_value(1000.0);
+  markReady();
+  console.errors.clear();
+  EXPECT_FALSE(solution->exportNastranScripts(folder.c_str(), "deck.nas"));
+  EXPECT_NE(errors().find("\"Press\""), std::string::npos) << errors();
+  EXPECT_TRUE(femtest::fileText((folder / "deck.nas").string()) == deck);
+  EXPECT_TRUE(femtest::fileText((folder / "nastran_korvan.bdf").string()) == mesh);
+  std::set<std::string> entries;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) entries.insert(entry.path().filename().string());
+  EXPECT_EQ(entries, (std::set<std::string>{"deck.nas", "nastran_korvan.bdf"}));
+}
+
 // The plate pulled by F along x on its far edge, on rollers at x = 0 and y = 0, is in uniaxial
 // membrane stress F / (b t): every node carries that stress, and the reactions at the root add
 // up to -F. Linear and quadratic shells.
