@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <QString>
+#include <QStringList>
 
 #include "CAEEnums.h"
 #include "ResultFormat.h"
@@ -151,9 +152,10 @@ class FemSolution : public Obj::ProjectObject {
   static bool solverOf(const FemStudySettings& settings, kvCAE::eSolverType& type);
   void storeTable(const kvGph::EditorCoreTable& table);
   /// Writes one deck on request: the study's conditions go into the part meshes for the
-  /// solver and the case is collected first, as for a solve.
+  /// solver and the case is collected first, as for a solve. `names`: the files it writes that
+  /// the study folder's cleaning does not know, put aside with the others while it writes.
   bool exportDeck(const QString& folder, kvCAE::eSolverType type, const char* activeTag, const char* name,
-                  const std::function<bool(const QString&)>& generate);
+                  const std::function<bool(const QString&)>& generate, const QStringList& names = {});
   /// Reads the log that belongs to the solved state; false when it does not read.
   bool readLogOfState(const QString& folder);
   /// Reads the log of the solver of the tag in the folder and records the solved state.

@@ -13,8 +13,22 @@
 #include "Fem/FemUtilities.h"
 #include "Fem/KeyObjectHooks.h"
 #include "Fem/ProjectFem.h"
+#include "MeshTools.h"
 
 namespace Fem {
+
+namespace {
+
+QString meshFileOf(int format) {
+  return QString::fromStdString(kvMsh::MeshTools::getMeshFileNameByType(static_cast<kvMsh::MeshFileFormat>(format)));
+}
+
+/// The Code_Aster command file and mesh, which the study folder's cleaning does not know.
+QStringList codeAsterFiles() {
+  return {QStringLiteral("korvan.comm"), meshFileOf(FemUtilities::GetMeshFormatFromCodeAsterSettings())};
+}
+
+}  // namespace
 
 bool FemSolution::refusedWhileRunning() {
   if (!FemModelHelperBase::isRunActive()) return false;
@@ -30,7 +44,8 @@ bool FemSolution::solverOf(const FemStudySettings& settings, kvCAE::eSolverType&
 }
 
 bool FemSolution::exportDeck(const QString& folder, kvCAE::eSolverType type, const char* activeTag,
-                             const char* name, const std::function<bool(const QString&)>& generate) {
+                             const char* name, const std::function<bool(const QString&)>& generate,
+                             const QStringList& names) {
   auto& console = Viraz::MsgConsoleSingleton::Instance();
   auto* project = dynamic_cast<ProjectFem*>(get_project());
   if (!project || refusedWhileRunning()) return false;
@@ -41,10 +56,15 @@ bool FemSolution::exportDeck(const QString& folder, kvCAE::eSolverType type, con
   if (!prepareToSolve(type)) return false;
   if (!project->collect_frontend_data()) return false;
   if (activeTag) kvCAE::GetCaeHub()->setActiveDocument(project->getProjectId(), project->getProjectName(), activeTag);
-  if (generate(target)) {
+  // The deck and mesh of the last solve (or export) go aside while the new ones are written: a
+  // refused export leaves the folder as it was, a written one replaces its own files only.
+  FemUtilities::SolutionFilesStash lastFiles(target, FemUtilities::SolutionFilesStash::SolverFiles, names);
+  if (lastFiles.stash() && generate(target)) {
+    lastFiles.dropReplaced();
     console.Log("%s input scripts are successfully generated at %s.\n", name, target.toUtf8().constData());
     return true;
   }
+  lastFiles.restore();
   console.Error("Error: Failed to generate %s scripts.", name);
   return false;
 }
@@ -68,7 +88,8 @@ bool FemSolution::exportSu2SolverScripts(const QString& folder) {
   return exportDeck(folder, kvCAE::SOLVER_SU2, nullptr, "SU2", [&](const QString& f) { return mHelper->genSu2SolverScripts(f); });
 }
 bool FemSolution::exportCodeAsterSolverScripts(const QString& folder) {
-  return exportDeck(folder, kvCAE::SOLVER_CODE_ASTER, nullptr, "Code-Aster", [&](const QString& f) { return mHelper->genCodeAsterSolverScripts(f); });
+  return exportDeck(folder, kvCAE::SOLVER_CODE_ASTER, nullptr, "Code-Aster", [&](const QString& f) { return mHelper->genCodeAsterSolverScripts(f); },
+                    codeAsterFiles());
 }
 bool FemSolution::exportCalculiXSolverScripts(const QString& folder) {
   return exportDeck(folder, kvCAE::SOLVER_CALCULIX, nullptr, "CalculiX", [&](const QString& f) { return mHelper->genCalculiXSolverScripts(f); });
@@ -83,21 +104,24 @@ bool FemSolution::exportOpenRadiossScripts(const QString& folder) {
   return exportDeck(folder, kvCAE::SOLVER_OPENRADIOSS, nullptr, "OpenRadioss", [&](const QString& f) { return mHelper->genRadiossSolverScripts(f); });
 }
 bool FemSolution::exportLsDynaScripts(const QString& folder) {
-  return exportDeck(folder, kvCAE::SOLVER_LSDYNA, nullptr, "LS-Dyna", [&](const QString& f) { return mHelper->genLsDynaSolverScripts(f); });
+  return exportDeck(folder, kvCAE::SOLVER_LSDYNA, nullptr, "LS-Dyna", [&](const QString& f) { return mHelper->genLsDynaSolverScripts(f); },
+                    {QStringLiteral("lsdyna_control_korvan.k"), meshFileOf(25)});
 }
 
 bool FemSolution::exportNastranScripts(const char* folder, const char* fileName) {
   if (!folder || !fileName || !*folder) return false;
   const std::string name = fileName;
   return exportDeck(QString::fromUtf8(folder), kvCAE::SOLVER_UNDEFINED, "Nastran", "Nastran",
-                    [&](const QString& f) { return mHelper->generateNastranScripts(f, name); });
+                    [&](const QString& f) { return mHelper->generateNastranScripts(f, name); },
+                    {QString::fromUtf8(fileName), meshFileOf(6)});
 }
 
 bool FemSolution::exportAbaqusScripts(const char* folder, const char* fileName) {
   if (!folder || !fileName || !*folder) return false;
   const std::string name = fileName;
   return exportDeck(QString::fromUtf8(folder), kvCAE::SOLVER_ABAQUS, "Abaqus", "Abaqus",
-                    [&](const QString& f) { return mHelper->generateAbaqusScripts(f, name); });
+                    [&](const QString& f) { return mHelper->generateAbaqusScripts(f, name); },
+                    {QString::fromUtf8(fileName)});
 }
 
 bool FemSolution::exportInputScripts(const QString& folder) {
@@ -111,8 +135,10 @@ bool FemSolution::exportInputScripts(const QString& folder) {
   if (!solverOf(*study->getSettings(), type)) return false;
   // The conditions go into the part meshes before the case is collected, as for a solve.
   if (!prepareToSolve(type) || !project->collect_frontend_data()) return false;
+  FemUtilities::SolutionFilesStash lastFiles(target, FemUtilities::SolutionFilesStash::SolverFiles,
+                                             type == kvCAE::SOLVER_CODE_ASTER ? codeAsterFiles() : QStringList());
   bool done = false;
-  switch (type) {
+  if (lastFiles.stash()) switch (type) {
     case kvCAE::SOLVER_FRONTISTR: done = mHelper->genFrontISTRScripts(target); break;
     case kvCAE::SOLVER_SU2: done = mHelper->genSu2SolverScripts(target); break;
     case kvCAE::SOLVER_OPENRADIOSS: done = mHelper->genRadiossSolverScripts(target); break;
@@ -124,8 +150,13 @@ bool FemSolution::exportInputScripts(const QString& folder) {
     case kvCAE::SOLVER_ELMER: done = mHelper->genElmerSolverScripts(target); break;
     default: break;
   }
-  if (done) console.Log("Input scripts are successfully generated at %s.\n", target.toUtf8().constData());
-  else console.Error("Error: failed to generate input scripts.\n");
+  if (done) {
+    lastFiles.dropReplaced();
+    console.Log("Input scripts are successfully generated at %s.\n", target.toUtf8().constData());
+  } else {
+    lastFiles.restore();
+    console.Error("Error: failed to generate input scripts.\n");
+  }
   return done;
 }
 

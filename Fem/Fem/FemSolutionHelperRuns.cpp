@@ -227,8 +227,12 @@ bool FemSolutionHelper::genOpenFoamSolverScripts(const QString& folder) {
   // none of them, and come back when the case is refused, with the mesh their fields are on (the
   // mesh is written before the dictionaries).
   FemUtilities::SolutionFilesStash lastRun(caseFolder, FemUtilities::SolutionFilesStash::OpenFoamRuns);
+  // The mesh goes in before the case writer looks at the conditions: a case it refuses gets the
+  // last mesh back, which the fields of its 0 folder name the patches of; and a case folder this
+  // write made goes again.
   FemUtilities::SolutionFilesStash lastMesh(QDir(caseFolder).filePath(QStringLiteral("constant")),
                                             FemUtilities::SolutionFilesStash::OpenFoamMesh);
+  const bool newCase = !QFileInfo::exists(caseFolder);
   if (!lastRun.stash() || !lastMesh.stash()) return false;
   if (!generate(folder, "OpenFoam", "the OpenFOAM case", 22, true, [&](const std::string&) {
         return written(caseFolder, "OpenFOAM",
@@ -236,6 +240,7 @@ bool FemSolutionHelper::genOpenFoamSolverScripts(const QString& folder) {
       })) {
     lastMesh.restore();
     lastRun.restore();
+    if (newCase) QDir(caseFolder).removeRecursively();
     return false;
   }
   lastMesh.drop();

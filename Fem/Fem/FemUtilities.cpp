@@ -160,9 +160,21 @@ bool FemUtilities::deleteSolutionFiles(const QString& folder) { return removeEnt
 
 FemUtilities::SolutionFilesStash::~SolutionFilesStash() { restore(); }
 
+QFileInfoList FemUtilities::SolutionFilesStash::listed() const {
+  QFileInfoList found = entriesOf(mKind, mFolder);
+  if (mFolder.isEmpty()) return found;
+  for (const QString& name : mNames) {
+    const QFileInfo info(QDir(mFolder).filePath(name));
+    if (!info.isFile() || name.contains(QLatin1Char('/'))) continue;
+    if (std::none_of(found.begin(), found.end(), [&](const QFileInfo& f) { return f.fileName() == info.fileName(); }))
+      found.append(info);
+  }
+  return found;
+}
+
 bool FemUtilities::SolutionFilesStash::stash() {
   if (mActive) return true;
-  const QFileInfoList entries = entriesOf(mKind, mFolder);
+  const QFileInfoList entries = listed();
   if (entries.isEmpty()) {
     mActive = true;
     return true;
@@ -195,7 +207,7 @@ bool FemUtilities::SolutionFilesStash::stash() {
 void FemUtilities::SolutionFilesStash::restore() {
   if (!mActive) return;
   mActive = false;
-  QFileInfoList written = entriesOf(mKind, mFolder);
+  QFileInfoList written = listed();
   // The stash is among the folders left aside.
   const QString own = QFileInfo(mStash).fileName();
   written.erase(std::remove_if(written.begin(), written.end(),
@@ -229,6 +241,22 @@ void FemUtilities::SolutionFilesStash::drop() {
                                                    mStash.toUtf8().constData());
   mStash.clear();
   mMoved.clear();
+}
+
+void FemUtilities::SolutionFilesStash::dropReplaced() {
+  if (!mActive) return;
+  mActive = false;
+  if (mStash.isEmpty()) return;
+  QFileInfoList replaced;
+  QStringList unwritten;
+  for (const QString& name : mMoved) {
+    const QFileInfo now(QDir(mFolder).filePath(name));
+    if (now.exists() || now.isSymLink()) replaced.append(QFileInfo(QDir(mStash).filePath(name)));
+    else unwritten << name;
+  }
+  removeEntries(replaced);
+  mMoved = unwritten;
+  moveBack();
 }
 
 std::string FemUtilities::lostEntity(const std::vector<Obj::ProjectObject*>& objects,

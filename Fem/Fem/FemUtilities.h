@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -43,10 +44,13 @@ class FemUtilities {
    public:
     /// What is put aside: the solver files of a study folder, the runs of an OpenFOAM case
     /// folder (its time folders but "0", and its "processor<N>" folders), which belong to the
-    /// case they ran on and not to one written anew, or the mesh those runs ran on (the
-    /// "polyMesh" folder of the case's "constant" folder, the stash's folder).
+    /// case they ran on and not to one written anew, or the mesh of a case ("polyMesh" in the
+    /// case's "constant" folder, the stash's folder).
     enum Kind { SolverFiles, OpenFoamRuns, OpenFoamMesh };
-    explicit SolutionFilesStash(const QString& folder, Kind kind = SolverFiles) : mFolder(folder), mKind(kind) {}
+    /// `names`: files of the folder put aside besides those of the kind (a deck or a mesh file of
+    /// a name that the cleaning does not know).
+    explicit SolutionFilesStash(const QString& folder, Kind kind = SolverFiles, const QStringList& names = {})
+        : mFolder(folder), mKind(kind), mNames(names) {}
     ~SolutionFilesStash();
     SolutionFilesStash(const SolutionFilesStash&) = delete;
     SolutionFilesStash& operator=(const SolutionFilesStash&) = delete;
@@ -57,13 +61,19 @@ class FemUtilities {
     void restore();
     /// Deletes the stashed files.
     void drop();
+    /// For a write that replaces its own files only: deletes the stashed files that the write
+    /// wrote anew and moves the others (the results of the last run) back.
+    void dropReplaced();
 
    private:
     /// Moves the stashed files back into the folder, and removes the stash when all went.
     void moveBack();
+    /// The entries of its kind in the folder, and those of its names.
+    QFileInfoList listed() const;
 
     QString mFolder;
     Kind mKind;
+    QStringList mNames;
     bool mActive = false;  // stashed, and neither dropped nor restored yet
     QString mStash;        // the stash folder, empty when the folder held no solver file
     QStringList mMoved;    // the names moved into it

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <regex>
@@ -158,6 +159,19 @@ class OpenFoamOpeningsTest : public meshgroup::MeshGroupTest {
         .Shape();
   }
   fs::path foamCase() const { return fs::path(project->getProjectFolder().toStdString()) / "korvan_openfoam_case"; }
+  /// Exports the case of the study as it stands, the messages of earlier exports gone.
+  bool exported() {
+    parts->setObjectState(Interface::Valid);
+    study->setObjectState(Interface::Valid);
+    console.errors.clear();
+    return solution->exportOpenFoamSolverScripts(QString());
+  }
+  /// What was put aside in the folder while the case was written is gone, whether it came back
+  /// or not.
+  static void expectNoStash(const fs::path& folder) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+      EXPECT_NE(entry.path().filename().string().rfind(".last-run", 0), 0u) << entry.path();
+  }
   /// A command line of OpenFOAM's tools, run in the case folder.
   femtest::ToolResult foamIn(const std::string& command, int timeoutMs = 120000) const {
     const std::string script = std::string("source ") + kFoamBashrc + " >/dev/null 2>&1; cd \"$1\" && " + command;
@@ -353,7 +367,53 @@ TEST_F(OpenFoamOpeningsTest, AMassFlowInletRefusesTheCase) {
   console.errors.clear();
   EXPECT_FALSE(solution->exportOpenFoamSolverScripts(QString()));
   EXPECT_NE(errors().find("the inlet \"In\" is a mass-flow inlet"), std::string::npos) << errors();
-  EXPECT_FALSE(fs::exists(foamCase() / "0/U"));
+  // The mesh written before the refusal goes with the case folder it made.
+  EXPECT_FALSE(fs::exists(foamCase())) << foamCase();
+}
+
+// The mesh goes into the case before the case writer looks at the conditions. A case written
+// anew with another mesh and refused keeps the mesh of the last case, the one its fields and
+// dictionaries were written for, where the refused write left the new mesh (2098 faces in place
+// of 204) beside the old 0 and system folders.
+TEST_F(OpenFoamOpeningsTest, ARefusedCaseKeepsTheMeshOfTheLastOne) {
+  const auto [inlet, outlet] = openTheDuct(0.0);
+  ASSERT_FALSE(HasFailure());
+  const fs::path polyMesh = foamCase() / "constant/polyMesh";
+  auto meshFiles = [&] {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(polyMesh))
+      files.emplace_back(entry.path().filename().string(), femtest::fileText(entry.path().string()));
+    std::sort(files.begin(), files.end());
+    return files;
+  };
+  ASSERT_TRUE(exported()) << errors();
+  const auto lastMesh = meshFiles();
+  ASSERT_EQ(lastMesh.size(), 5u);
+  const std::string inletPatch = "ID_" + std::to_string(inlet->getObjectId());
+
+  group->MaximumSize.set_value(cellSize / 2);
+  group->run_global_mesh();
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId()));
+  inlet->Type.set_value(1L);  // "Mass Flow"
+  inlet->Density.set_value(1000.0);
+  EXPECT_FALSE(exported());
+  EXPECT_NE(errors().find("is a mass-flow inlet"), std::string::npos) << errors();
+  const auto refused = meshFiles();
+  ASSERT_EQ(refused.size(), lastMesh.size());
+  for (std::size_t i = 0; i < refused.size(); ++i)
+    EXPECT_TRUE(refused[i] == lastMesh[i]) << refused[i].first << " is not the last mesh's";
+  expectNoStash(foamCase() / "constant");
+  if (fs::exists(kFoamBashrc)) {
+    const femtest::ToolResult check = foam("checkMesh");
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+  }
+
+  // Written, the case takes the new mesh.
+  inlet->Type.set_value(2L);  // "Velocity"
+  ASSERT_TRUE(exported()) << errors();
+  EXPECT_TRUE(meshFiles() != lastMesh);
+  EXPECT_NE(femtest::fileText((polyMesh / "boundary").string()).find(inletPatch), std::string::npos);
+  expectNoStash(foamCase() / "constant");
 }
 
 // The time folders and processor folders of a run belong to the case it ran on: written anew,
@@ -368,21 +428,10 @@ TEST_F(OpenFoamOpeningsTest, WritingTheCaseAgainLeavesNoTimesOfTheLastRun) {
   inlet->Type.set_value(2L);  // "Velocity"
   inlet->Temperature.set_value(293.15);
   inlet->VelocityZ.set_value(0.001);
-  auto exported = [&] {
-    parts->setObjectState(Interface::Valid);
-    study->setObjectState(Interface::Valid);
-    console.errors.clear();
-    return solution->exportOpenFoamSolverScripts(QString());
-  };
   auto times = [&](const char* options) {
     const femtest::ToolResult list = foamIn(std::string("foamListTimes ") + options);
     EXPECT_EQ(list.exitCode, 0) << list.out << list.err;
     return list.out;
-  };
-  // The last run put aside while the case was written is gone, whether it came back or not.
-  auto expectNoStash = [&] {
-    for (const fs::directory_entry& entry : fs::directory_iterator(foamCase()))
-      EXPECT_NE(entry.path().filename().string().rfind(".last-run", 0), 0u) << entry.path();
   };
   ASSERT_TRUE(exported()) << errors();
   // A run of three iterations, decomposed as for a parallel one (in two slabs: Debian's OpenFOAM
@@ -425,9 +474,8 @@ TEST_F(OpenFoamOpeningsTest, WritingTheCaseAgainLeavesNoTimesOfTheLastRun) {
   // given value of 342").
   const femtest::ToolResult lastFieldsRead = foamIn("foamToVTK -time 3");
   EXPECT_EQ(lastFieldsRead.exitCode, 0) << lastFieldsRead.out << lastFieldsRead.err;
-  expectNoStash();
-  for (const fs::directory_entry& entry : fs::directory_iterator(foamCase() / "constant"))
-    EXPECT_NE(entry.path().filename().string().rfind(".last-run", 0), 0u) << entry.path();
+  expectNoStash(foamCase());
+  expectNoStash(foamCase() / "constant");
 
   inlet->Type.set_value(2L);
   ASSERT_TRUE(exported()) << errors();
@@ -438,7 +486,7 @@ TEST_F(OpenFoamOpeningsTest, WritingTheCaseAgainLeavesNoTimesOfTheLastRun) {
   EXPECT_EQ(femtest::fileText((foamCase() / "7").string()), "a file, not a time");
   for (const char* entry : {"0/U", "0/p", "constant/polyMesh/boundary", "system/controlDict"})
     EXPECT_TRUE(fs::is_regular_file(foamCase() / entry)) << entry;
-  expectNoStash();
+  expectNoStash(foamCase());
   // A run of the case written anew lists its own times alone.
   const femtest::ToolResult again =
       foamIn("foamDictionary system/controlDict -entry endTime -set 2 >/dev/null && simpleFoam >/dev/null");

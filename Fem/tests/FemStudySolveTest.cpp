@@ -4649,6 +4649,32 @@ class ShellPlateStudyTest : public StudySolveTest {
   }
 };
 
+// A Nastran deck of the name the user gives, and its mesh file "nastran_korvan.bdf", are files
+// the study folder's cleaning does not know: a refused export keeps both as the last export
+// wrote them, where the deck writer's refusal (a pressure on a shell) deleted the deck and left
+// the new mesh file in place of the old one.
+TEST_F(ShellPlateStudyTest, ARefusedNastranExportKeepsTheLastDeckAndMesh) {
+  useSystem(1);
+  Fem::FemPart* plate = meshedPlate(false);
+  ASSERT_FALSE(HasFailure());
+  pulledOnRollers(plate, 1000.0);
+  markReady();
+  const fs::path folder = studyFolder() / "nastran";
+  ASSERT_TRUE(solution->exportNastranScripts(folder.c_str(), "deck.nas")) << errors();
+  const std::string deck = femtest::fileText((folder / "deck.nas").string());
+  const std::string mesh = femtest::fileText((folder / "nastran_korvan.bdf").string());
+  addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", plate, "Face1")->NormalPressure.set_value(1000.0);
+  markReady();
+  console.errors.clear();
+  EXPECT_FALSE(solution->exportNastranScripts(folder.c_str(), "deck.nas"));
+  EXPECT_NE(errors().find("\"Press\""), std::string::npos) << errors();
+  EXPECT_TRUE(femtest::fileText((folder / "deck.nas").string()) == deck);
+  EXPECT_TRUE(femtest::fileText((folder / "nastran_korvan.bdf").string()) == mesh);
+  std::set<std::string> entries;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) entries.insert(entry.path().filename().string());
+  EXPECT_EQ(entries, (std::set<std::string>{"deck.nas", "nastran_korvan.bdf"}));
+}
+
 // The plate pulled by F along x on its far edge, on rollers at x = 0 and y = 0, is in uniaxial
 // membrane stress F / (b t): every node carries that stress, and the reactions at the root add
 // up to -F. Linear and quadratic shells.
@@ -6658,6 +6684,69 @@ TEST_F(StudySolveTest, AnInitialVelocityOnAFaceIsRefusedByTheCalculiXDeckBeforeI
   console.errors.clear();
   solution->solve();
   EXPECT_EQ(solution->getSolvedState(), 28) << errors();
+}
+
+// An export the deck writer refuses after the mesh went in leaves the folder as it was: in the
+// project folder the last solve's deck and mesh (the refused CalculiX export removed the deck and
+// left the new mesh in place of the solved one), in another folder nothing (a lone mesh file). A
+// written export replaces the deck and mesh only: the results of the last solve stay.
+TEST_F(StudySolveTest, ARefusedExportLeavesTheDeckAndMeshOfTheLastSolve) {
+  useSystem(1);
+  Fem::FemPart* box = meshedBox(1.0, 1.0, 2.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", box, faceAt(box, 2, 0.0));
+  auto* start = dynamic_cast<Fem::FemInitialVelocity*>(project->add_object("Fem::FemInitialVelocity", "Start"));
+  ASSERT_NE(start, nullptr);
+  start->setParent(study);
+  study->Member.add_value(start);
+  start->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {"Body1"});
+  start->VelocityZ.set_value(2.0);
+  markReady();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  // The files of a folder, by name, with their texts.
+  auto filesOf = [](const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    if (fs::is_directory(folder))
+      for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        files[entry.path().filename().string()] = entry.is_regular_file() ? femtest::fileText(entry.path().string()) : "";
+    return files;
+  };
+  const auto solved = filesOf(studyFolder());
+  for (const char* name : {"calculix_korvan.inp", "mesh_korvan.inp", "calculix_korvan.frd"})
+    ASSERT_EQ(solved.count(name), 1u) << name;
+
+  start->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {faceAt(box, 2, 2.0)});
+  const fs::path elsewhere = studyFolder() / "refused-ccx";
+  for (const fs::path& folder : {studyFolder(), elsewhere}) {
+    SCOPED_TRACE(folder.string());
+    markReady();
+    console.errors.clear();
+    EXPECT_FALSE(solution->exportCalculiXSolverScripts(folder == elsewhere ? QString::fromStdString(folder.string())
+                                                                             : QString()));
+    EXPECT_NE(errors().find("the initial velocity \"Start\" has no nodes in the mesh file"), std::string::npos)
+        << errors();
+  }
+  // The names that differ from those of the solved folder, or whose texts do.
+  auto changed = [&](std::map<std::string, std::string> files) {
+    std::string names;
+    files.erase("refused-ccx");
+    for (const auto& [name, text] : solved)
+      if (!files.count(name) || files.at(name) != text) names += name + " ";
+    for (const auto& [name, text] : files)
+      if (!solved.count(name)) names += name + " ";
+    return names;
+  };
+  EXPECT_EQ(changed(filesOf(studyFolder())), "");
+  std::string lone;
+  for (const auto& [name, text] : filesOf(elsewhere)) lone += name + " ";
+  EXPECT_EQ(lone, "");
+
+  start->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {"Body1"});
+  start->VelocityZ.set_value(3.0);
+  markReady();
+  ASSERT_TRUE(solution->exportCalculiXSolverScripts(QString())) << errors();
+  EXPECT_EQ(changed(filesOf(studyFolder())), "calculix_korvan.inp ");
 }
 
 TEST_F(StudySolveTest, TheOpenRadiossInitialVelocityOfAllBodiesStartsThePartsMoving) {
