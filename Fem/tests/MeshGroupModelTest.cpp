@@ -9,6 +9,12 @@
 #include <cmath>
 #include <map>
 
+#include <BRepGProp.hxx>
+#include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
 #include <json/json.h>
 
 #include "Application.h"
@@ -29,6 +35,7 @@
 #include "MeshGroupSupport.h"
 #include "MeshHypSettings.h"
 #include "ParticleHub.h"
+#include "PreferenceManager.h"
 
 using meshgroup::MeshGroupTest;
 
@@ -40,6 +47,26 @@ Fem::ProjectFem* reopened(const char* name) {
   for (Obj::Project* p : Obj::Application::_pcSingleton->get_projects())
     if (std::string(p->get_name()) == name) return dynamic_cast<Fem::ProjectFem*>(p);
   return nullptr;
+}
+
+/// Where the vertices, edges and faces of a shape lie, in the order of their numbers.
+std::vector<gp_Pnt> placesByNumber(const TopoDS_Shape& shape) {
+  std::vector<gp_Pnt> places;
+  for (const TopAbs_ShapeEnum kind : {TopAbs_VERTEX, TopAbs_EDGE, TopAbs_FACE}) {
+    TopTools_IndexedMapOfShape map;
+    TopExp::MapShapes(shape, kind, map);
+    for (int i = 1; i <= map.Extent(); ++i) {
+      GProp_GProps mass;
+      if (kind == TopAbs_VERTEX) {
+        places.push_back(BRep_Tool::Pnt(TopoDS::Vertex(map(i))));
+        continue;
+      }
+      if (kind == TopAbs_EDGE) BRepGProp::LinearProperties(map(i), mass);
+      else BRepGProp::SurfaceProperties(map(i), mass);
+      places.push_back(mass.CentreOfMass());
+    }
+  }
+  return places;
 }
 
 }  // namespace
@@ -306,6 +333,55 @@ TEST_F(MeshGroupTest, WhatTheMesherLeftOutlivesTheCleaningOfASolve) {
     EXPECT_EQ(reread, face);
     group->getHelper()->setProgramDirectory(QStringLiteral(KORVAN_PROGRAM_DIR));
   }
+}
+
+// The project keeps its parts' shapes in its "SHAPE" folder, the mesher its geometry files of
+// the same names ("Geom<id>.brep" or ".step") in the project folder. A gmsh run under the STEP
+// preference, which removes the last run's geometry files and hands gmsh a STEP file, leaves
+// the saved BREP file as it was, and the reopened part reads that file: its vertices, edges and
+// faces keep their numbers (read back from a STEP file, a 20 x 10 x 8 box's eight vertices and
+// four of its edges would come under other numbers).
+TEST_F(MeshGroupTest, TheMeshersGeometryFilesLeaveTheSavedShapeFileAlone) {
+  Fem::FemPart* part = addBox(project, 20, 10, 8, "Box");
+  part->Source.set_value("STEP");  // an imported part: reopening reads its shape file
+  const unsigned int partId = part->getObjectId();
+  const unsigned int groupId = group->getObjectId();
+  const std::vector<gp_Pnt> places = placesByNumber(part->Shape.get_shape().getShape());
+  group->Mesher.set_value(3);
+  Obj::Application::getPrefMgr()->set(Viraz::KV_SETTING::KV_MESH_GMSH_FILE, QStringLiteral(KORVAN_GMSH_PROGRAM));
+  group->MaximumSize.set_value(4.0);
+  const auto mesh = [this] {
+    setFormats("step", "unv");
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    ASSERT_TRUE(group->IsAllMeshed()) << console.transcript();
+  };
+  mesh();
+  // Saved meshed under the BREP preference; the next run is a STEP one again.
+  setFormats("brep", "unv");
+  const std::string model = application + "/shapes, saved.kvdb";
+  ASSERT_TRUE(saveAs(model));
+  const QString shapes = QString::fromStdString(application + "/shapes, saved/SHAPE");
+  const QString name = QString("Geom%1").arg(partId);
+  const std::string saved = femtest::fileText((shapes + "/" + name + ".brep").toStdString());
+  ASSERT_FALSE(saved.empty());
+  mesh();
+  EXPECT_TRUE(exists(name.toStdString() + ".step"));
+  EXPECT_NE(QDir(folder()).canonicalPath(), QDir(shapes).canonicalPath());
+  EXPECT_EQ(QDir(shapes).entryList(QDir::Files).join(' '), name + ".brep");
+  EXPECT_EQ(femtest::fileText((shapes + "/" + name + ".brep").toStdString()), saved);
+
+  ASSERT_TRUE(reopen(model));
+  project = reopened("Meshing");
+  ASSERT_NE(project, nullptr);
+  auto* again = dynamic_cast<Fem::FemPart*>(project->get_object(partId));
+  ASSERT_NE(again, nullptr);
+  const std::vector<gp_Pnt> reread = placesByNumber(again->Shape.get_shape().getShape());
+  ASSERT_EQ(reread.size(), places.size());
+  for (std::size_t i = 0; i < places.size(); ++i) EXPECT_LT(reread[i].Distance(places[i]), 1e-9) << "entity " << i;
+  group = dynamic_cast<Fem::FemMeshGroup*>(project->get_object(groupId));
+  ASSERT_NE(group, nullptr);
+  EXPECT_TRUE(group->IsAllMeshed());
 }
 
 // A meshed project still open when another project file is opened beside it (as the engine
