@@ -545,6 +545,29 @@ TEST(SetOperations, CutPointsNextToTheTipOfANeedleFacetLeaveNoHole) {
   EXPECT_NEAR(u.GetVolume(), cgalVolume(a, b, SetOperations::Unite), 1e-5);
 }
 
+namespace {
+
+/// The four results of two meshes: the union, the intersection and both differences.
+struct AllFour {
+  MeshKernel u, i, d, e;
+};
+
+AllFour allFour(const MeshKernel& a, const MeshKernel& b) {
+  return {combine(a, b, SetOperations::Unite), combine(a, b, SetOperations::Intersect),
+          combine(a, b, SetOperations::Subtract), combine(b, a, SetOperations::Subtract)};
+}
+
+/// The volumes of the four results agree as those of polyhedra do: |A u B| + |A n B| = |A| + |B|,
+/// |A - B| = |A| - |A n B| and |B - A| = |B| - |A n B|.
+void expectInclusionExclusion(const AllFour& r, const MeshKernel& a, const MeshKernel& b,
+                              const std::string& name = std::string()) {
+  EXPECT_NEAR(r.u.GetVolume() + r.i.GetVolume(), a.GetVolume() + b.GetVolume(), 1e-5) << name;
+  EXPECT_NEAR(r.d.GetVolume(), a.GetVolume() - r.i.GetVolume(), 1e-5) << name;
+  EXPECT_NEAR(r.e.GetVolume(), b.GetVolume() - r.i.GetVolume(), 1e-5) << name;
+}
+
+}  // namespace
+
 TEST(SetOperations, CutPointsBesideASharedEdgeLeaveNoHole) {
   // At these resolutions the cut curve runs along an edge of the first sphere for a few snap
   // distances, its two cut points there lying by the edge, on one side of it in the plane of
@@ -555,14 +578,12 @@ TEST(SetOperations, CutPointsBesideASharedEdgeLeaveNoHole) {
   const int resolutions[][2] = {{24, 33}, {37, 29}, {40, 69}};
   for (const auto& [stacks, slices] : resolutions) {
     const auto [a, b] = sphereCase(stacks, slices);
-    const MeshKernel u = combine(a, b, SetOperations::Unite), i = combine(a, b, SetOperations::Intersect);
-    const MeshKernel d = combine(a, b, SetOperations::Subtract), e = combine(b, a, SetOperations::Subtract);
+    const AllFour r = allFour(a, b);
+    const auto& [u, i, d, e] = r;
     const std::string name = std::to_string(stacks) + " x " + std::to_string(slices);
     for (const MeshKernel* k : {&u, &i, &d, &e}) EXPECT_TRUE(algotest::closedAndOriented(*k)) << name;
     EXPECT_NEAR(u.GetVolume(), cgalVolume(a, b, SetOperations::Unite), 1e-5) << name;
-    EXPECT_NEAR(u.GetVolume() + i.GetVolume(), a.GetVolume() + b.GetVolume(), 1e-5) << name;
-    EXPECT_NEAR(d.GetVolume(), a.GetVolume() - i.GetVolume(), 1e-5) << name;
-    EXPECT_NEAR(e.GetVolume(), b.GetVolume() - i.GetVolume(), 1e-5) << name;
+    expectInclusionExclusion(r, a, b, name);
     if (stacks == 24) algotest::expectClosedEverywhere(u, dir, "union");
   }
 }
@@ -640,16 +661,14 @@ TEST(SetOperations, ACutCurveCirclingACornerOfTheOtherMeshClosePartsItThere) {
   // difference with 210 open edges).
   const Vector3f far(100.0f, -37.0f, 12.0f);
   const auto [a, b] = sphereCase(30, 24, far);
-  const MeshKernel u = combine(a, b, SetOperations::Unite), i = combine(a, b, SetOperations::Intersect);
-  const MeshKernel d = combine(a, b, SetOperations::Subtract), e = combine(b, a, SetOperations::Subtract);
+  const AllFour r = allFour(a, b);
+  const auto& [u, i, d, e] = r;
   const std::string dir = meshtest::scratch();
   algotest::expectClosedEverywhere(u, dir, "union");
   for (const MeshKernel* k : {&i, &d, &e}) EXPECT_TRUE(algotest::closedAndOriented(*k));
   EXPECT_NEAR(u.GetVolume(), cgalVolume(a, b, SetOperations::Unite), 1e-5);
   EXPECT_NEAR(i.GetVolume(), cgalVolume(a, b, SetOperations::Intersect), 1e-5);
-  EXPECT_NEAR(u.GetVolume() + i.GetVolume(), a.GetVolume() + b.GetVolume(), 1e-5);
-  EXPECT_NEAR(d.GetVolume(), a.GetVolume() - i.GetVolume(), 1e-5);
-  EXPECT_NEAR(e.GetVolume(), b.GetVolume() - i.GetVolume(), 1e-5);
+  expectInclusionExclusion(r, a, b);
 }
 
 TEST(SetOperations, ASliverByACornerIsKeptOnce) {
@@ -685,13 +704,11 @@ TEST(SetOperations, CutPointsMergedRoundACornerStayOnTheFacetsThatHeldThem) {
   const int resolutions[][2] = {{34, 85}, {22, 86}, {44, 73}};
   for (const auto& [stacks, slices] : resolutions) {
     const auto [a, b] = sphereCase(stacks, slices, far);
-    const MeshKernel u = combine(a, b, SetOperations::Unite), i = combine(a, b, SetOperations::Intersect);
-    const MeshKernel d = combine(a, b, SetOperations::Subtract), e = combine(b, a, SetOperations::Subtract);
+    const AllFour r = allFour(a, b);
+    const auto& [u, i, d, e] = r;
     const std::string name = std::to_string(stacks) + "x" + std::to_string(slices);
     for (const MeshKernel* k : {&u, &i, &d, &e}) EXPECT_TRUE(algotest::closedAndOriented(*k)) << name;
-    EXPECT_NEAR(u.GetVolume() + i.GetVolume(), a.GetVolume() + b.GetVolume(), 1e-5) << name;
-    EXPECT_NEAR(d.GetVolume(), a.GetVolume() - i.GetVolume(), 1e-5) << name;
-    EXPECT_NEAR(e.GetVolume(), b.GetVolume() - i.GetVolume(), 1e-5) << name;
+    expectInclusionExclusion(r, a, b, name);
     EXPECT_NEAR(i.GetVolume(), cgalVolume(a, b, SetOperations::Intersect), 1e-5) << name;
     if (stacks == 34) {
       algotest::expectClosedEverywhere(i, dir, "intersection" + name);
@@ -713,17 +730,15 @@ TEST(SetOperations, ACutCurveLeavingAFanOfNeedlesKeepsItsPointOnTheEdgeItCrosses
   // open with volume 0.
   const Vector3f far(100.0f, -37.0f, 12.0f);
   const auto [a, b] = sphereCase(12, 82, far);
-  const MeshKernel u = combine(a, b, SetOperations::Unite), i = combine(a, b, SetOperations::Intersect);
-  const MeshKernel d = combine(a, b, SetOperations::Subtract), e = combine(b, a, SetOperations::Subtract);
+  const AllFour r = allFour(a, b);
+  const auto& [u, i, d, e] = r;
   const std::string dir = meshtest::scratch();
   algotest::expectClosedEverywhere(i, dir, "intersection");
   algotest::expectClosedEverywhere(e, dir, "reverse");
   for (const MeshKernel* k : {&u, &d}) EXPECT_TRUE(algotest::closedAndOriented(*k));
   EXPECT_NEAR(i.GetVolume(), cgalVolume(a, b, SetOperations::Intersect), 1e-5);
   EXPECT_NEAR(algotest::vtkVolume(i, dir, "intersection"), i.GetVolume(), 1e-5);
-  EXPECT_NEAR(u.GetVolume() + i.GetVolume(), a.GetVolume() + b.GetVolume(), 1e-5);
-  EXPECT_NEAR(d.GetVolume(), a.GetVolume() - i.GetVolume(), 1e-5);
-  EXPECT_NEAR(e.GetVolume(), b.GetVolume() - i.GetVolume(), 1e-5);
+  expectInclusionExclusion(r, a, b);
 }
 
 TEST(SetOperations, CornersOfBothMeshesOnTheCutCurveWithinTheSnapDistanceMeet) {
@@ -735,16 +750,14 @@ TEST(SetOperations, CornersOfBothMeshesOnTheCutCurveWithinTheSnapDistanceMeet) {
   // with volume 0 (the intersection and the difference with non-manifold edges).
   const Vector3f far(100.0f, -37.0f, 12.0f);
   const auto [a, b] = sphereCase(58, 74, far);
-  const MeshKernel u = combine(a, b, SetOperations::Unite), i = combine(a, b, SetOperations::Intersect);
-  const MeshKernel d = combine(a, b, SetOperations::Subtract), e = combine(b, a, SetOperations::Subtract);
+  const AllFour r = allFour(a, b);
+  const auto& [u, i, d, e] = r;
   const std::string dir = meshtest::scratch();
   algotest::expectClosedEverywhere(u, dir, "union");
   for (const MeshKernel* k : {&i, &d, &e}) EXPECT_TRUE(algotest::closedAndOriented(*k));
   EXPECT_NEAR(u.GetVolume(), cgalVolume(a, b, SetOperations::Unite), 1e-5);
   EXPECT_NEAR(algotest::vtkVolume(u, dir, "union"), u.GetVolume(), 1e-5);
-  EXPECT_NEAR(u.GetVolume() + i.GetVolume(), a.GetVolume() + b.GetVolume(), 1e-5);
-  EXPECT_NEAR(d.GetVolume(), a.GetVolume() - i.GetVolume(), 1e-5);
-  EXPECT_NEAR(e.GetVolume(), b.GetVolume() - i.GetVolume(), 1e-5);
+  expectInclusionExclusion(r, a, b);
 }
 
 TEST(SetOperations, ACutCurveAlongAFanOfNeedlesPassesItsTipBesideAFacet) {
@@ -776,15 +789,13 @@ TEST(SetOperations, ACornerThatACutCurveCirclesBecomesItsPointOnlyWhereTheOtherM
   const int resolutions[][2] = {{51, 49}, {36, 81}, {56, 56}};
   for (const auto& [stacks, slices] : resolutions) {
     const auto [a, b] = sphereCase(stacks, slices, far);
-    const MeshKernel u = combine(a, b, SetOperations::Unite), i = combine(a, b, SetOperations::Intersect);
-    const MeshKernel d = combine(a, b, SetOperations::Subtract), e = combine(b, a, SetOperations::Subtract);
+    const AllFour r = allFour(a, b);
+    const auto& [u, i, d, e] = r;
     const std::string name = std::to_string(stacks) + "x" + std::to_string(slices);
     for (const MeshKernel* k : {&u, &d, &e}) EXPECT_TRUE(algotest::closedAndOriented(*k)) << name;
     algotest::expectClosedEverywhere(i, dir, "intersection" + name);
     EXPECT_NEAR(i.GetVolume(), cgalVolume(a, b, SetOperations::Intersect), 1e-5) << name;
     EXPECT_NEAR(algotest::vtkVolume(i, dir, "intersection" + name), i.GetVolume(), 1e-5) << name;
-    EXPECT_NEAR(u.GetVolume() + i.GetVolume(), a.GetVolume() + b.GetVolume(), 1e-5) << name;
-    EXPECT_NEAR(d.GetVolume(), a.GetVolume() - i.GetVolume(), 1e-5) << name;
-    EXPECT_NEAR(e.GetVolume(), b.GetVolume() - i.GetVolume(), 1e-5) << name;
+    expectInclusionExclusion(r, a, b, name);
   }
 }
