@@ -41,6 +41,15 @@ bool listedTemperature(kvUnit::Utilities::Temperature* unitClass, kvUnit::UnitTy
   return false;
 }
 
+/// The table's value at x: linear between its rows, the first and the last row's held beyond them.
+double heldTableValue(const std::vector<double>& t, const std::vector<double>& v, double x) {
+  if (x <= t.front()) return v.front();
+  if (x >= t.back()) return v.back();
+  for (std::size_t i = 1; i < t.size(); ++i)
+    if (x <= t[i]) return v[i - 1] + (v[i] - v[i - 1]) * (x - t[i - 1]) / (t[i] - t[i - 1]);
+  return v.back();
+}
+
 }  // namespace
 
 // ---- conversions between secant and instantaneous coefficients
@@ -49,13 +58,7 @@ namespace Expansion {
 
 std::vector<double> secantFromInstantaneous(const std::vector<double>& t, const std::vector<double>& a,
                                             double reference) {
-  auto alphaAt = [&](double x) {
-    if (x <= t.front()) return a.front();
-    if (x >= t.back()) return a.back();
-    for (std::size_t i = 1; i < t.size(); ++i)
-      if (x <= t[i]) return a[i - 1] + (a[i] - a[i - 1]) * (x - t[i - 1]) / (t[i] - t[i - 1]);
-    return a.back();
-  };
+  auto alphaAt = [&](double x) { return heldTableValue(t, a, x); };
   auto integral = [&](double from, double to) {  // from < to; exact for the piecewise-linear alpha
     std::vector<double> xs{from};
     for (double x : t)
@@ -81,13 +84,7 @@ void rowsForSecant(const std::vector<double>& t, const std::vector<double>& a, d
                    std::vector<double>& rowsT, std::vector<double>& rowsA) {
   rowsT.assign(t.begin(), t.begin() + std::min<std::size_t>(t.size(), 1));
   rowsA.assign(a.begin(), a.begin() + std::min<std::size_t>(a.size(), 1));
-  auto alphaAt = [&](double x) {
-    if (x <= t.front()) return a.front();
-    if (x >= t.back()) return a.back();
-    for (std::size_t i = 1; i < t.size(); ++i)
-      if (x <= t[i]) return a[i - 1] + (a[i] - a[i - 1]) * (x - t[i - 1]) / (t[i] - t[i - 1]);
-    return a.back();
-  };
+  auto alphaAt = [&](double x) { return heldTableValue(t, a, x); };
   // Alpha on one straight line over [lo, hi]: its corners are the table's temperatures, where
   // the coefficient becomes constant beyond the first and the last as well.
   auto straight = [&](double lo, double hi) {
@@ -114,13 +111,7 @@ void rowsForRebasedSecant(const std::vector<double>& t, const std::vector<double
   rowsT.assign(t.begin(), t.begin() + std::min<std::size_t>(t.size(), 1));
   rowsS.assign(s.begin(), s.begin() + std::min<std::size_t>(s.size(), 1));
   if (t.empty()) return;
-  auto secantAt = [&](double x) {
-    if (x <= t.front()) return s.front();
-    if (x >= t.back()) return s.back();
-    for (std::size_t i = 1; i < t.size(); ++i)
-      if (x <= t[i]) return s[i - 1] + (s[i] - s[i - 1]) * (x - t[i - 1]) / (t[i] - t[i - 1]);
-    return s.back();
-  };
+  auto secantAt = [&](double x) { return heldTableValue(t, s, x); };
   const double atReference = secantAt(reference);
   for (std::size_t i = 1; i < t.size(); ++i) {
     // On the row's interval the strain is the quadratic alpha(T) (T - own); its secant about the
@@ -154,13 +145,7 @@ std::vector<double> instantaneousFromSecant(const std::vector<double>& t, const 
 
 std::vector<double> secantAbout(const std::vector<double>& t, const std::vector<double>& s, double own,
                                 double reference) {
-  auto alphaAt = [&](double x) {
-    if (x <= t.front()) return s.front();
-    if (x >= t.back()) return s.back();
-    for (std::size_t i = 1; i < t.size(); ++i)
-      if (x <= t[i]) return s[i - 1] + (s[i] - s[i - 1]) * (x - t[i - 1]) / (t[i] - t[i - 1]);
-    return s.back();
-  };
+  auto alphaAt = [&](double x) { return heldTableValue(t, s, x); };
   auto strain = [&](double x) { return alphaAt(x) * (x - own); };
   const double atReference = strain(reference);
   // At the reference itself the secant is the slope of the strain there.
