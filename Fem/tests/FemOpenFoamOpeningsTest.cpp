@@ -186,6 +186,13 @@ class OpenFoamOpeningsTest : public meshgroup::MeshGroupTest {
                                                           QString::fromLatin1(tool),
                                                           QString::fromStdString(foamCase().string())});
   }
+  /// OpenFOAM's checkMesh finds the case's mesh sound.
+  void expectMeshOk() const {
+    const femtest::ToolResult check = foam("checkMesh");
+    ASSERT_TRUE(check.finished) << check.err;
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    EXPECT_NE(check.out.find("Mesh OK."), std::string::npos) << check.out;
+  }
   /// The entry of the condition's patch in a field file of the case.
   std::string entry(const char* field, const Fem::FemBoundaryCondition* bc) const {
     const std::string text = femtest::fileText((foamCase() / field).string());
@@ -245,10 +252,7 @@ TEST_F(OpenFoamOpeningsTest, AVelocityInletAndAPressureOutletOpenTheDuct) {
         << boundary;
   }
 
-  const femtest::ToolResult check = foam("checkMesh");
-  ASSERT_TRUE(check.finished) << check.err;
-  EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
-  EXPECT_NE(check.out.find("Mesh OK."), std::string::npos) << check.out;
+  expectMeshOk();
   // simpleFoam reads the fields and takes its iteration with them.
   const femtest::ToolResult solve = foam("simpleFoam");
   ASSERT_TRUE(solve.finished) << solve.err;
@@ -294,10 +298,7 @@ TEST_F(OpenFoamOpeningsTest, TwoPartsThatMeetRefuseTheCase) {
     }
     EXPECT_EQ(errors(), "");
     if (!written || !fs::exists(kFoamBashrc)) continue;
-    const femtest::ToolResult check = foam("checkMesh");
-    ASSERT_TRUE(check.finished) << check.err;
-    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
-    EXPECT_NE(check.out.find("Mesh OK."), std::string::npos) << check.out;
+    expectMeshOk();
   }
 }
 
@@ -403,10 +404,7 @@ TEST_F(OpenFoamOpeningsTest, ARefusedCaseKeepsTheMeshOfTheLastOne) {
   for (std::size_t i = 0; i < refused.size(); ++i)
     EXPECT_TRUE(refused[i] == lastMesh[i]) << refused[i].first << " is not the last mesh's";
   expectNoStash(foamCase() / "constant");
-  if (fs::exists(kFoamBashrc)) {
-    const femtest::ToolResult check = foam("checkMesh");
-    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
-  }
+  if (fs::exists(kFoamBashrc)) expectMeshOk();
 
   // Written, the case takes the new mesh.
   inlet->Type.set_value(2L);  // "Velocity"
