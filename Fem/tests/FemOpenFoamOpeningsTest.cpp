@@ -542,6 +542,17 @@ class LaminarDuctTest : public OpenFoamOpeningsTest {
     return {condition<Fem::FemBCInlet>("Fem::FemBCInlet", "In", faceAt(0.0)),
             condition<Fem::FemBCOutlet>("Fem::FemBCOutlet", "Out", faceAt(length))};
   }
+  /// Exports the case with a velocity inlet of `speed` (m/s) along the duct and the outlet at
+  /// `outletPressure` (Pa).
+  bool exportInflow(Fem::FemBCInlet* inlet, Fem::FemBCOutlet* outlet, double speed, double outletPressure) {
+    inlet->Type.set_value(2L);  // "Velocity"
+    inlet->Temperature.set_value(293.15);
+    inlet->VelocityZ.set_value(speed);
+    outlet->Pressure.set_value(outletPressure);
+    parts->setObjectState(Interface::Valid);
+    study->setObjectState(Interface::Valid);
+    return solution->exportOpenFoamSolverScripts(QString());
+  }
   /// Exports the duct's case with a fluid of viscosity `mu` (Pa s) and water's density, an inflow
   /// of 1 mm/s and the outlet at `outletPressure` (Pa), solves it and checks the flow.
   void solveDuct(double mu, double outletPressure);
@@ -576,13 +587,7 @@ void LaminarDuctTest::solveDuct(double mu, double outletPressure) {
   const double rho = 1000.0, speed = 0.001;  // kg/m3, m/s
   auto [inlet, outlet] = openDuct(mu);
   ASSERT_FALSE(HasFailure());
-  inlet->Type.set_value(2L);  // "Velocity"
-  inlet->Temperature.set_value(293.15);
-  inlet->VelocityZ.set_value(speed);
-  outlet->Pressure.set_value(outletPressure);
-  parts->setObjectState(Interface::Valid);
-  study->setObjectState(Interface::Valid);
-  ASSERT_TRUE(solution->exportOpenFoamSolverScripts(QString())) << errors();
+  ASSERT_TRUE(exportInflow(inlet, outlet, speed, outletPressure)) << errors();
   const std::string in = "ID_" + std::to_string(inlet->getObjectId()), out = "ID_" + std::to_string(outlet->getObjectId());
 
   const femtest::ToolResult solve = solveSteady("postProcess -latestTime -func \"patchAverage(name=" + out + ",p)\"");
@@ -687,13 +692,7 @@ TEST_F(PlaneChannelTest, SymmetrySidesGivePlanePoiseuilleFlow) {
   auto* left = condition<Fem::FemBCSymmetry>("Fem::FemBCSymmetry", "Left", faceAt(0, 0.0));
   auto* right = condition<Fem::FemBCSymmetry>("Fem::FemBCSymmetry", "Right", faceAt(0, width));
   ASSERT_FALSE(HasFailure());
-  inlet->Type.set_value(2L);  // "Velocity"
-  inlet->Temperature.set_value(293.15);
-  inlet->VelocityZ.set_value(speed);
-  outlet->Pressure.set_value(0.0);
-  parts->setObjectState(Interface::Valid);
-  study->setObjectState(Interface::Valid);
-  ASSERT_TRUE(solution->exportOpenFoamSolverScripts(QString())) << errors();
+  ASSERT_TRUE(exportInflow(inlet, outlet, speed, 0.0)) << errors();
   for (const Fem::FemBoundaryCondition* side : {static_cast<const Fem::FemBoundaryCondition*>(left),
                                                  static_cast<const Fem::FemBoundaryCondition*>(right)})
     EXPECT_NE(entry("0/U", side).find("type            slip;"), std::string::npos) << entry("0/U", side);
@@ -728,13 +727,7 @@ TEST_F(PipeTest, SimpleFoamGivesHagenPoiseuilleFlow) {
   const double mu = 0.005, rho = 1000.0, speed = 0.001;  // Pa s, kg/m3, m/s: Re = 2 U R / nu = 2
   auto [inlet, outlet] = openDuct(mu);
   ASSERT_FALSE(HasFailure());
-  inlet->Type.set_value(2L);  // "Velocity"
-  inlet->Temperature.set_value(293.15);
-  inlet->VelocityZ.set_value(speed);
-  outlet->Pressure.set_value(0.0);
-  parts->setObjectState(Interface::Valid);
-  study->setObjectState(Interface::Valid);
-  ASSERT_TRUE(solution->exportOpenFoamSolverScripts(QString())) << errors();
+  ASSERT_TRUE(exportInflow(inlet, outlet, speed, 0.0)) << errors();
 
   const femtest::ToolResult solve = solveSteady("postProcess -latestTime -func \"components(U)\"");
   ASSERT_TRUE(solve.finished) << solve.err;
