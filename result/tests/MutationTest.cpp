@@ -369,12 +369,15 @@ TEST(ResultMutants, LammpsDumpAndLog) {
                      LammpsDumpReader reader;
                      return quietly([&] { return reader.readAll(q(f), &o); }) ? "read" : "refused";
                    });
-  expectNoFailures(kvRstTest::readFile(kData + "log.lammps"), (dir / "log.lammps").string(), 36700, 300,
-                   [](const std::string& f) {
-                     ResultObject o;
-                     LammpsLogIO reader;
-                     return quietly([&] { return reader.read(q(f), &o); }) ? "read" : "refused";
-                   });
+  // The second log has LAMMPS's elapsed time column, which the sets stand at, over two runs of
+  // other time steps.
+  for (const auto& [sample, seed] : {std::pair<const char*, int>{"log.lammps", 36700}, {"log_time.lammps", 36750}})
+    expectNoFailures(kvRstTest::readFile(kData + sample), (dir / sample).string(), seed, 300,
+                     [](const std::string& f) {
+                       ResultObject o;
+                       LammpsLogIO reader;
+                       return quietly([&] { return reader.read(q(f), &o); }) ? "read" : "refused";
+                     });
   // With the run's thermo rows in the object (rows at steps 0, 5 and 10, frames at 0 and 10),
   // a set takes the frame of its row's step: a damaged dump beside a sound log, and a damaged log
   // beside a sound dump, are read or refused like any other.
