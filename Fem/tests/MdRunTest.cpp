@@ -244,6 +244,16 @@ class MdRunTest : public shapetest::ShapeTest {
     settings->NumberOfSubsteps.set_value(substeps);
   }
 
+  /// An argon block of two load steps in NVE: 10 time steps of 0.005, then 10 of 0.01 up to 0.15.
+  void twoLoadSteps() {
+    addLatticeBox(3.0);
+    ljSettings(0.05);
+    settings->NumberOfSteps.set_value(2L);
+    ASSERT_TRUE(settings->setEndTime(2, 0.15));
+    fixedSteps(0.05, 10);
+    addNve();
+  }
+
   Viraz::PreferenceManager* prefs = nullptr;
   std::string root;
   Fem::ProjectMaterial* library = nullptr;
@@ -1882,12 +1892,7 @@ TEST_F(MdRunTest, ABoxMoveOfATenthMovesEveryAtomByATenth) {
 // table goes on to the last step and the dump's last frame stands at the study's end.
 TEST_F(MdRunTest, AStudyOfTwoLoadStepsRunsThroughBoth) {
   if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
-  addLatticeBox(3.0);
-  ljSettings(0.05);
-  settings->NumberOfSteps.set_value(2L);
-  ASSERT_TRUE(settings->setEndTime(2, 0.15));
-  fixedSteps(0.05, 10);  // step 1: 10 of 0.005; step 2 (0.1 long): 10 of 0.01
-  addNve();
+  ASSERT_NO_FATAL_FAILURE(twoLoadSteps());
   md->check_input();
   femtest::ConsoleCapture console;
   solution->solve();
@@ -1913,12 +1918,7 @@ TEST_F(MdRunTest, AStudyOfTwoLoadStepsRunsThroughBoth) {
 // set 2 (steps 1 and 2 of the run), the study's end included.
 TEST_F(MdRunTest, AnAtomResultPickedByTimeShowsTheRowOfThatTime) {
   if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
-  addLatticeBox(3.0);
-  ljSettings(0.05);
-  settings->NumberOfSteps.set_value(2L);
-  ASSERT_TRUE(settings->setEndTime(2, 0.15));
-  fixedSteps(0.05, 10);  // step 1: 10 of 0.005; step 2 (0.1 long): 10 of 0.01
-  addNve();
+  ASSERT_NO_FATAL_FAILURE(twoLoadSteps());
   auto* atoms = dynamic_cast<Md::MdRstAtomVector*>(md->add_object("Md::MdRstAtomVector", "Atoms"));
   ASSERT_NE(atoms, nullptr);
   solution->Member.add_value(atoms);
