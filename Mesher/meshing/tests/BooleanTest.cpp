@@ -9,10 +9,12 @@
 #include <CGAL/Surface_mesh.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <random>
 #include <regex>
+#include <vector>
 
 #include "AlgoTestSupport.h"
 #include "MeshCore/MeshAlgorithm.h"
@@ -547,6 +549,22 @@ TEST(SetOperations, CutPointsNextToTheTipOfANeedleFacetLeaveNoHole) {
 
 namespace {
 
+/// The union and the difference of the sphere cases at these resolutions (placed at `offset`)
+/// are closed everywhere and of CGAL's volume.
+void expectUnionAndDifferenceAsCgal(const std::vector<std::array<int, 2>>& resolutions,
+                                    const Vector3f& offset = Vector3f()) {
+  const std::string dir = meshtest::scratch();
+  for (const auto& [stacks, slices] : resolutions) {
+    const auto [a, b] = sphereCase(stacks, slices, offset);
+    const MeshKernel u = combine(a, b, SetOperations::Unite), d = combine(a, b, SetOperations::Subtract);
+    const std::string name = std::to_string(stacks) + "x" + std::to_string(slices);
+    algotest::expectClosedEverywhere(u, dir, "union" + name);
+    algotest::expectClosedEverywhere(d, dir, "difference" + name);
+    EXPECT_NEAR(u.GetVolume(), cgalVolume(a, b, SetOperations::Unite), 1e-5) << name;
+    EXPECT_NEAR(d.GetVolume(), cgalVolume(a, b, SetOperations::Subtract), 1e-5) << name;
+  }
+}
+
 /// The four results of two meshes: the union, the intersection and both differences.
 struct AllFour {
   MeshKernel u, i, d, e;
@@ -637,17 +655,7 @@ TEST(SetOperations, TheThinnestPiecesOfACutFacetFaceAsTheirNeighbours) {
   // corners in single precision points against the facet. The flooding rebuilt the pieces by
   // that product and turned this one, which came out facing against its three neighbours (the
   // union and the difference of each pair had one such facet).
-  const std::string dir = meshtest::scratch();
-  const int resolutions[][2] = {{12, 47}, {28, 83}, {40, 19}};
-  for (const auto& [stacks, slices] : resolutions) {
-    const auto [a, b] = sphereCase(stacks, slices);
-    const MeshKernel u = combine(a, b, SetOperations::Unite), d = combine(a, b, SetOperations::Subtract);
-    const std::string name = std::to_string(stacks) + "x" + std::to_string(slices);
-    algotest::expectClosedEverywhere(u, dir, "union" + name);
-    algotest::expectClosedEverywhere(d, dir, "difference" + name);
-    EXPECT_NEAR(u.GetVolume(), cgalVolume(a, b, SetOperations::Unite), 1e-5) << name;
-    EXPECT_NEAR(d.GetVolume(), cgalVolume(a, b, SetOperations::Subtract), 1e-5) << name;
-  }
+  expectUnionAndDifferenceAsCgal({{{12, 47}, {28, 83}, {40, 19}}});
 }
 
 TEST(SetOperations, ACutCurveCirclingACornerOfTheOtherMeshClosePartsItThere) {
@@ -678,17 +686,7 @@ TEST(SetOperations, ASliverByACornerIsKeptOnce) {
   // points and the corner into their outlines, and the result held it twice, facing the same
   // way, along three non-manifold edges (the union and the difference of each pair).
   const Vector3f far(100.0f, -37.0f, 12.0f);
-  const std::string dir = meshtest::scratch();
-  const int resolutions[][2] = {{33, 45}, {33, 54}, {41, 55}};
-  for (const auto& [stacks, slices] : resolutions) {
-    const auto [a, b] = sphereCase(stacks, slices, far);
-    const MeshKernel u = combine(a, b, SetOperations::Unite), d = combine(a, b, SetOperations::Subtract);
-    const std::string name = std::to_string(stacks) + "x" + std::to_string(slices);
-    algotest::expectClosedEverywhere(u, dir, "union" + name);
-    algotest::expectClosedEverywhere(d, dir, "difference" + name);
-    EXPECT_NEAR(u.GetVolume(), cgalVolume(a, b, SetOperations::Unite), 1e-5) << name;
-    EXPECT_NEAR(d.GetVolume(), cgalVolume(a, b, SetOperations::Subtract), 1e-5) << name;
-  }
+  expectUnionAndDifferenceAsCgal({{{33, 45}, {33, 54}, {41, 55}}}, far);
 }
 
 TEST(SetOperations, CutPointsMergedRoundACornerStayOnTheFacetsThatHeldThem) {
