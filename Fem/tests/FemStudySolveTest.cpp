@@ -6665,11 +6665,8 @@ TEST_F(StudySolveTest, AnInitialVelocityOnAFaceIsRefusedByTheCalculiXDeckBeforeI
   Fem::FemPart* box = meshedBox(1.0, 1.0, 2.0, 0.5);
   ASSERT_FALSE(HasFailure());
   addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", box, faceAt(box, 2, 0.0));
-  auto* start = dynamic_cast<Fem::FemInitialVelocity*>(project->add_object("Fem::FemInitialVelocity", "Start"));
+  auto* start = addCondition<Fem::FemInitialVelocity>("Fem::FemInitialVelocity", "Start", box, faceAt(box, 2, 2.0));
   ASSERT_NE(start, nullptr);
-  start->setParent(study);
-  study->Member.add_value(start);
-  start->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {faceAt(box, 2, 2.0)});
   start->VelocityZ.set_value(2.0);
   markReady();
   console.errors.clear();
@@ -6695,11 +6692,8 @@ TEST_F(StudySolveTest, ARefusedExportLeavesTheDeckAndMeshOfTheLastSolve) {
   Fem::FemPart* box = meshedBox(1.0, 1.0, 2.0, 0.5);
   ASSERT_FALSE(HasFailure());
   addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", box, faceAt(box, 2, 0.0));
-  auto* start = dynamic_cast<Fem::FemInitialVelocity*>(project->add_object("Fem::FemInitialVelocity", "Start"));
+  auto* start = addCondition<Fem::FemInitialVelocity>("Fem::FemInitialVelocity", "Start", box, "Body1");
   ASSERT_NE(start, nullptr);
-  start->setParent(study);
-  study->Member.add_value(start);
-  start->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {"Body1"});
   start->VelocityZ.set_value(2.0);
   markReady();
   solution->solve();
