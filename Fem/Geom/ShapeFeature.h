@@ -37,8 +37,9 @@ struct cutFaces {
 /// Parameters"), the settings that FEM and molecular-dynamics studies read from a part
 /// (structure type, material, shell, beam, layer table, particles, region) and the objects
 /// that belong to it ("Member"). Saved as attributes of its group in the project file; a shape
-/// that the feature cannot rebuild goes into "Geom<id>.brep" or ".step" in the project's
-/// "SHAPE" folder.
+/// that the feature cannot rebuild goes into "Geom<id>.brep" in the project's "SHAPE" folder,
+/// and also into "Geom<id>.step" when the preference asks for STEP; the BREP file is the one
+/// read back.
 class ShapeFeature : public Obj::TopologyFeature {
   KV_PROPERTY_HEADER()
 

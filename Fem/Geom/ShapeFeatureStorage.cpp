@@ -112,14 +112,19 @@ void ShapeFeature::saveShapeFile(Hdf5FileWriter& writer, hid_t group) {
     }
     // A STEP file holds the shape in the unit system of the session (the one the project is
     // saved with), whatever an earlier reader or writer of the process left the kernel set to.
-    if (step) AppGeometry::updateOCCTargetUnit();
-    HostServices::instance().exportShapeFile(*this, step ? HostServices::StepFile : HostServices::BrepFile,
-                                            stem + (step ? ".step" : ".brep"));
+    if (step) {
+      AppGeometry::updateOCCTargetUnit();
+      HostServices::instance().exportShapeFile(*this, HostServices::StepFile, stem + ".step");
+    }
+    // The BREP file is written under either format, and last: it is the one read back, since
+    // it alone keeps the sub-shapes under their numbers (a STEP file of a box brings four of
+    // its edges and all its vertices back under other numbers, and with them the conditions
+    // and mesh controls that name them). A failed save leaves the BREP of the save before.
+    HostServices::instance().exportShapeFile(*this, HostServices::BrepFile, stem + ".brep");
   }
-  // A file of the other format, or one left from a shape that is gone, would be read instead
-  // on reopening.
-  QFile::remove(QString::fromStdString(stem + (step ? ".brep" : ".step")));
-  if (!hasShape) QFile::remove(QString::fromStdString(stem + (step ? ".step" : ".brep")));
+  // A STEP file left from a save under the other preference, or from a shape that is gone.
+  if (!step || !hasShape) QFile::remove(QString::fromStdString(stem + ".step"));
+  if (!hasShape) QFile::remove(QString::fromStdString(stem + ".brep"));
 }
 
 // --- resume ----------------------------------------------------------------------------------
@@ -176,10 +181,9 @@ void ShapeFeature::resume(Hdf5FileReader& reader, const std::string& path) {
 void ShapeFeature::resumeShapeFile(Hdf5FileReader& reader) {
   const std::string folder = shapeFolderOf(reader);
   const std::string stem = folder + "/Geom" + std::to_string(getObjectId());
-  // The current preference's format first, then the other one.
-  const bool step = stepPreferred();
-  const std::string candidates[] = {stem + (step ? ".step" : ".brep"),
-                                    stem + (step ? ".brep" : ".step")};
+  // The BREP file, written on every save, keeps the sub-shapes' numbers; a STEP file alone is
+  // that of a project saved before BREP files were written beside the STEP ones.
+  const std::string candidates[] = {stem + ".brep", stem + ".step"};
   std::string found;
   for (const std::string& candidate : candidates)
     if (found.empty() && QFileInfo(QString::fromStdString(candidate)).isFile()) found = candidate;

@@ -5,8 +5,20 @@
 #include <gtest/gtest.h>
 #include <hdf5.h>
 
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
 #include <Interface_Static.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Shell.hxx>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +30,9 @@
 #include "EditorCoreData.h"
 #include "Geom/AppGeometry.h"
 #include "ExceptionHandler.h"
+#include "Geom/GeometryShape.h"
 #include "Geom/HostServices.h"
+#include "Geom/MultiBoolean.h"
 #include "Geom/ShapeBox.h"
 #include "Geom/ShapeFeature.h"
 #include "Hdf5FileSave.h"
@@ -42,12 +56,17 @@ class ShapeStorageTest : public ShapeTest {
     fem = newProject<shapetest::TestFemProject>("Fem");
   }
 
+  // An imported part of that shape.
+  Geom::ShapeFeature* addImportedPart(const TopoDS_Shape& shape, const char* label = "Part") {
+    auto* part = dynamic_cast<Geom::ShapeFeature*>(fem->add_object("Geom::ShapeFeatureExtern", label));
+    part->Source.set_value("STEP");
+    part->Shape.set_value(shape);
+    return part;
+  }
+
   // An imported part: a 10 × 20 × 30 box placed at (1, 2, 3).
   Geom::ShapeFeature* addImportedPart() {
-    auto* part =
-        dynamic_cast<Geom::ShapeFeature*>(fem->add_object("Geom::ShapeFeatureExtern", "Part"));
-    part->Source.set_value("STEP");
-    part->Shape.set_value(BRepPrimAPI_MakeBox(10, 20, 30).Shape());
+    Geom::ShapeFeature* part = addImportedPart(BRepPrimAPI_MakeBox(10, 20, 30).Shape());
     Viraz::SpaceLocation placement;
     placement.setPosition(Viraz::Vector3<double>(1, 2, 3));
     part->Placement.set_value(placement);
@@ -85,6 +104,39 @@ std::string shapeFormat() {
   return preferences
              ? preferences->getString(Viraz::KV_SETTING::KV_GEOMETRY_FILE_FORMAT).toStdString()
              : std::string("brep");
+}
+
+// Where each vertex, edge and face of the shape lies, by its number: the vertex's point, the
+// centre of mass of the edge or face.
+using SubShapePlaces = std::vector<std::vector<gp_Pnt>>;
+SubShapePlaces subShapePlaces(const TopoDS_Shape& shape) {
+  SubShapePlaces places;
+  for (const TopAbs_ShapeEnum kind : {TopAbs_VERTEX, TopAbs_EDGE, TopAbs_FACE}) {
+    TopTools_IndexedMapOfShape entities;
+    TopExp::MapShapes(shape, kind, entities);
+    std::vector<gp_Pnt>& points = places.emplace_back();
+    for (int i = 1; i <= entities.Extent(); ++i) {
+      GProp_GProps properties;
+      if (kind == TopAbs_EDGE) BRepGProp::LinearProperties(entities(i), properties);
+      if (kind == TopAbs_FACE) BRepGProp::SurfaceProperties(entities(i), properties);
+      points.push_back(kind == TopAbs_VERTEX ? BRep_Tool::Pnt(TopoDS::Vertex(entities(i)))
+                                             : properties.CentreOfMass());
+    }
+  }
+  return places;
+}
+
+void expectSamePlaces(const SubShapePlaces& read, const SubShapePlaces& saved) {
+  const char* kinds[] = {"Vert", "Edge", "Face"};
+  ASSERT_EQ(read.size(), saved.size());
+  for (std::size_t k = 0; k < saved.size(); ++k) {
+    ASSERT_EQ(read[k].size(), saved[k].size()) << kinds[k];
+    for (std::size_t i = 0; i < saved[k].size(); ++i)
+      EXPECT_LT(read[k][i].Distance(saved[k][i]), 1e-6)
+          << kinds[k] << i + 1 << " at (" << read[k][i].X() << ", " << read[k][i].Y() << ", "
+          << read[k][i].Z() << "), saved at (" << saved[k][i].X() << ", " << saved[k][i].Y() << ", "
+          << saved[k][i].Z() << ")";
+  }
 }
 
 }  // namespace
@@ -164,24 +216,46 @@ TEST_F(ShapeStorageTest, ShapeFilesFollowTheSavedFileAndThePreferredFormat) {
   ASSERT_TRUE(saveAs(other));
   EXPECT_TRUE(exists(shapeFile(part, ".brep", folder + "/copy")));
 
+  // Under "step" the BREP file is written beside the STEP file, from the shape of this save
+  // (the 10 x 20 x 30 box of the save before is not read back), and it is the one read.
   const std::string before = shapeFormat();
+  const unsigned int id = part->getObjectId();
+  const std::string brep = shapeFile(part, ".brep");
+  const std::string step = shapeFile(part, ".step");
+  part->Shape.set_value(BRepPrimAPI_MakeBox(10, 20, 40).Shape());
   setShapeFormat("step");
   ASSERT_TRUE(saveAs(file));
-  EXPECT_TRUE(exists(shapeFile(part, ".step")));
-  EXPECT_FALSE(exists(shapeFile(part, ".brep")));  // the stale other format is gone
-  const QJsonObject measured =
-      shapetest::measureFile(shapeFile(part, ".step"), Interface_Static::CVal("write.step.unit"));
-  EXPECT_NEAR(measured["volume"].toDouble(), 6000.0, 1e-6);
-  setShapeFormat("STEP");  // compared exactly: BREP
+  EXPECT_TRUE(exists(step));
+  EXPECT_TRUE(exists(brep));
+  const QJsonObject measured = shapetest::measureFile(step, Interface_Static::CVal("write.step.unit"));
+  EXPECT_NEAR(measured["volume"].toDouble(), 8000.0, 1e-6);
+  EXPECT_NEAR(shapetest::measureFile(brep)["volume"].toDouble(), 8000.0, 1e-6);
+  shapetest::gui().reset();
+  ASSERT_TRUE(reopen(file));
+  EXPECT_EQ(shapetest::gui().imported, std::vector<std::string>{brep});
+  part = dynamic_cast<Geom::ShapeFeature*>(reopened()->get_object(id));
+  ASSERT_NE(part, nullptr);
+  EXPECT_NEAR(femtest::volumeOf(part->Shape.get_value()), 8000.0, 1e-6);
+
+  // A project saved before BREP files went beside the STEP ones has the STEP file alone.
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(brep)));
+  shapetest::gui().reset();
+  ASSERT_TRUE(reopen(file));
+  EXPECT_EQ(shapetest::gui().imported, std::vector<std::string>{step});
+  part = dynamic_cast<Geom::ShapeFeature*>(reopened()->get_object(id));
+  ASSERT_NE(part, nullptr);
+  EXPECT_NEAR(femtest::volumeOf(part->Shape.get_value()), 8000.0, 1e-6);
+
+  setShapeFormat("STEP");  // compared exactly: BREP, and the STEP file of the save before goes
   ASSERT_TRUE(saveAs(file));
-  EXPECT_TRUE(exists(shapeFile(part, ".brep")));
+  EXPECT_TRUE(exists(brep));
+  EXPECT_FALSE(exists(step));
   setShapeFormat(before.c_str());
 
-  const unsigned int id = part->getObjectId();
   ASSERT_TRUE(reopen(file));
   auto* partAgain = dynamic_cast<Geom::ShapeFeature*>(reopened()->get_object(id));
   ASSERT_NE(partAgain, nullptr);
-  EXPECT_NEAR(femtest::volumeOf(partAgain->Shape.get_value()), 6000.0, 1e-6);
+  EXPECT_NEAR(femtest::volumeOf(partAgain->Shape.get_value()), 8000.0, 1e-6);
 }
 
 // The unit system of the session and the kernel's exchange units, as the host sets both when
@@ -222,12 +296,20 @@ TEST_F(ShapeStorageTest, StepShapeFilesKeepTheirSizeWhateverTheSessionUnitsWere)
   ASSERT_TRUE(saveAs(file));
   EXPECT_NEAR(shapetest::measureFile(shapeFile(part, ".step"), "MM")["volume"].toDouble(), 6000.0, 1e-6);
 
-  SessionUnits::choose("SI");
-  ASSERT_TRUE(reopen(file));
-  EXPECT_EQ(kvUnit::UnitsHub::_pcSingleton->getSystemUnitsShortLabel(), "NMMTON");
-  auto* again = dynamic_cast<Geom::ShapeFeature*>(reopened()->get_object(id));
-  ASSERT_NE(again, nullptr);
-  EXPECT_NEAR(femtest::volumeOf(again->Shape.get_value()), 6000.0, 1e-6);
+  // Read from the BREP file beside it, then from the STEP file alone, as a project saved
+  // before BREP files went beside the STEP ones.
+  const std::string brep = shapeFile(part, ".brep");
+  Geom::ShapeFeature* again = nullptr;
+  for (const bool stepAlone : {false, true}) {
+    SCOPED_TRACE(stepAlone ? "STEP file alone" : "BREP file beside");
+    SessionUnits::choose("SI");
+    if (stepAlone) ASSERT_TRUE(QFile::remove(QString::fromStdString(brep)));
+    ASSERT_TRUE(reopen(file));
+    EXPECT_EQ(kvUnit::UnitsHub::_pcSingleton->getSystemUnitsShortLabel(), "NMMTON");
+    again = dynamic_cast<Geom::ShapeFeature*>(reopened()->get_object(id));
+    ASSERT_NE(again, nullptr);
+    EXPECT_NEAR(femtest::volumeOf(again->Shape.get_value()), 6000.0, 1e-6);
+  }
 
   // The same opening with the kernel's units left in metres by whatever ran before: the file
   // written now still holds millimetres of a millimetre model.
@@ -246,8 +328,12 @@ TEST_F(ShapeStorageTest, MissingOrDamagedShapeFilesAreReportedAndMembersStay) {
   part->addObjects({first, second});
   const unsigned int partId = part->getObjectId();
   const std::vector<unsigned int> memberIds{first->getObjectId(), second->getObjectId()};
+  const std::string before = shapeFormat();
+  setShapeFormat("step");  // both files
   ASSERT_TRUE(saveAs(file));
+  setShapeFormat(before.c_str());
   const std::string brep = shapeFile(part, ".brep");
+  const std::string step = shapeFile(part, ".step");
 
   // Members are stored inside the feature's group.
   const femtest::ToolResult listing =
@@ -269,14 +355,15 @@ TEST_F(ShapeStorageTest, MissingOrDamagedShapeFilesAreReportedAndMembersStay) {
       EXPECT_EQ(member->getParent(), again);
   };
 
-  {
-    std::ifstream in(brep, std::ios::binary);
-    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::ofstream(brep, std::ios::binary | std::ios::trunc) << whole.substr(0, whole.size() / 2);
+  // A damaged BREP file is reported, not passed over for the STEP file beside it, whose
+  // sub-shapes may come back under other numbers; a damaged STEP file alone is reported too.
+  for (const std::string& shape : {brep, step}) {
+    SCOPED_TRACE(shape);
+    const std::string whole = femtest::fileText(shape);
+    femtest::writeText(shape, whole.substr(0, whole.size() / 2));
+    checkReopened("cannot be read");
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(shape)));
   }
-  checkReopened("cannot be read");
-
-  ASSERT_TRUE(QFile::remove(QString::fromStdString(brep)));
   checkReopened("is missing");
 }
 
@@ -534,5 +621,74 @@ TEST_F(ShapeStorageTest, APartReopensWithItsPlacementInEitherFormat) {
     const std::vector<double> moved{5, 0, 0, 15, 20, 30};
     for (int k = 0; k < 6; ++k) EXPECT_NEAR(box[k], moved[k], 1e-6) << k;
     fem->removeObject(id);
+  }
+}
+
+// Conditions, geometry groups and mesh controls name sub-shapes by number: a reopened part has
+// every vertex, edge and face under the number it was saved with, whichever format the
+// preference asks for. The parts: a 20 x 10 x 8 box, a filleted plate with a hole read from a
+// STEP file and placed, a difference of two boxes and an open shell.
+TEST_F(ShapeStorageTest, SubShapesKeepTheirNumbersThroughAReopeningInEitherFormat) {
+  std::vector<Geom::ShapeFeature*> parts{addImportedPart(BRepPrimAPI_MakeBox(20, 10, 8).Shape(), "Box")};
+
+  TopoDS_Shape plate = BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(30, 20, 10).Shape(),
+                                       BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(15, 10, -1), gp_Dir(0, 0, 1)), 4, 12).Shape())
+                           .Shape();
+  BRepFilletAPI_MakeFillet fillet(plate);
+  for (TopExp_Explorer edges(plate, TopAbs_EDGE); edges.More(); edges.Next()) {
+    const gp_Pnt middle = subShapePlaces(edges.Current())[1][0];
+    if (std::abs(middle.Z() - 5) < 1e-9) fillet.Add(2, TopoDS::Edge(edges.Current()));  // the upright edges
+  }
+  const std::string stepFile = folder + "/plate.step";
+  Geom::GeometryShape(fillet.Shape()).write(stepFile.c_str());
+  Geom::GeometryShape imported;
+  imported.read(stepFile.c_str());
+  parts.push_back(addImportedPart(imported.getShape(), "Plate"));
+  Viraz::SpaceLocation placement;
+  placement.setPosition(Viraz::Vector3<double>(1, 2, 3));
+  placement.setRotation(Viraz::SpaceRotation(Viraz::Vector3<double>(1, 1, 0), 0.3));
+  parts.back()->Placement.set_value(placement);
+
+  auto* first = fem->add_object("Geom::ShapeBox", "First");
+  auto* second = fem->add_object("Geom::ShapeBox", "Second");
+  Viraz::SpaceLocation offset;
+  offset.setPosition(Viraz::Vector3<double>(5, 5, 5));
+  dynamic_cast<Geom::ShapeFeature*>(second)->Placement.set_value(offset);
+  auto* cut = dynamic_cast<Geom::MultiDiff*>(fem->add_object("Geom::MultiDiff", "Cut"));
+  ASSERT_TRUE(cut->multiDiff({first, second}));
+  parts.push_back(cut);
+
+  BRep_Builder builder;
+  TopoDS_Shell shell;
+  builder.MakeShell(shell);
+  int face = 0;
+  for (TopExp_Explorer faces(BRepPrimAPI_MakeBox(4, 5, 6).Shape(), TopAbs_FACE); faces.More(); faces.Next())
+    if (face++ != 3) builder.Add(shell, faces.Current());
+  parts.push_back(addImportedPart(shell, "Shell"));
+
+  std::vector<unsigned int> ids;
+  std::vector<SubShapePlaces> saved;
+  for (Geom::ShapeFeature* part : parts) {
+    ids.push_back(part->getObjectId());
+    saved.push_back(subShapePlaces(part->Shape.get_value()));
+    ASSERT_GT(saved.back()[2].size(), 4u) << part->Label.get_value();
+  }
+  EXPECT_GT(saved[1][2].size(), 10u);
+
+  const std::string before = shapeFormat();
+  for (const char* format : {"step", "brep", "step"}) {
+    SCOPED_TRACE(format);
+    setShapeFormat(format);
+    ASSERT_TRUE(saveAs(file));
+    setShapeFormat(before.c_str());
+    ASSERT_TRUE(reopen(file));
+    fem = reopened();
+    ASSERT_NE(fem, nullptr);
+    for (std::size_t p = 0; p < ids.size(); ++p) {
+      auto* again = dynamic_cast<Geom::ShapeFeature*>(fem->get_object(ids[p]));
+      ASSERT_NE(again, nullptr);
+      SCOPED_TRACE(again->Label.get_value());
+      expectSamePlaces(subShapePlaces(again->Shape.get_value()), saved[p]);
+    }
   }
 }
