@@ -41,6 +41,7 @@
 
 #include "Application.h"
 #include "CalculiXControl.h"
+#include "CCaeHub.h"
 #include "../../Mesher/meshing/MeshManager/tests/RadiossIncludeIds.h"
 #include "EditorCoreData.h"
 #include "CResultHub.h"
@@ -463,6 +464,68 @@ class StudySolveTest : public MeshGroupTest {
     study->setObjectState(Interface::Valid);
   }
   fs::path studyFolder() const { return project->getProjectFolder().toStdString(); }
+  /// The key objects of one FEM project, as the fixture's members hold them.
+  struct Model {
+    Fem::ProjectFem* project;
+    Fem::FemGeometryGroup* parts;
+    Fem::FemMeshGroup* group;
+    Fem::FemStudy* study;
+    Fem::FemStudySettings* settings;
+    Fem::FemSolution* solution;
+  };
+  Model current() const { return Model{project, parts, group, study, settings, solution}; }
+  /// Makes the model's objects the fixture's.
+  void use(const Model& m) {
+    project = m.project;
+    parts = m.parts;
+    group = m.group;
+    study = m.study;
+    settings = m.settings;
+    solution = m.solution;
+  }
+  /// A second FEM project of the application beside the fixture's, with its geometry, mesh
+  /// group, study of CalculiX settings and solution, and nothing in them; null members with a
+  /// failure.
+  Model secondProject(const char* name) {
+    auto* other = newProject<Fem::ProjectFem>(name);
+    Model two{other, dynamic_cast<Fem::FemGeometryGroup*>(other->add_object("Fem::FemGeometryGroup", "Geometry")),
+              dynamic_cast<Fem::FemMeshGroup*>(other->add_object("Fem::FemMeshGroup", "Mesh")),
+              dynamic_cast<Fem::FemStudy*>(other->add_object("Fem::FemStudy", "Study")), nullptr,
+              dynamic_cast<Fem::FemSolution*>(other->add_object("Fem::FemSolution", "Answers"))};
+    EXPECT_TRUE(two.parts && two.group && two.study && two.solution);
+    if (!two.parts || !two.group || !two.study || !two.solution) return two;
+    other->setKeyObjects(two.parts, nullptr, two.group, nullptr, two.study, two.solution);
+    two.group->getHelper()->setProgramDirectory(QStringLiteral(KORVAN_PROGRAM_DIR));
+    two.group->getHelper()->setRunTimeoutMs(300000);
+    two.study->setSettings(dynamic_cast<Fem::FemStudySettings*>(other->add_object("Fem::FemStudySettings", "Settings")));
+    two.settings = two.study->getSettings();
+    EXPECT_NE(two.settings, nullptr);
+    if (two.settings) two.settings->Solver.set_value(1L);  // CalculiX
+    return two;
+  }
+  /// Reads ccx's result file of the folder into the hub: the largest rise W of its first set, 0
+  /// without one.
+  double readRise(const fs::path& folder) {
+    EXPECT_TRUE(solution->read_result_from_file(
+        kvRst::RST_CALCULIX, QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
+    const std::vector<double> w = nodal(1, "W");
+    return w.empty() ? 0.0 : *std::max_element(w.begin(), w.end());
+  }
+  /// The largest rise W of the solution's first set, as the views fetch it from its result
+  /// folder; 0 without one.
+  double shownRise(Fem::FemSolution& shown) const {
+    double* values = nullptr;
+    std::size_t count = 0;
+    short components = 0;
+    std::pair<double, double> range;
+    bool readFromFile = false;
+    if (!kvRst::GetResultHub().fetch_nodal_solution(shown.getObjectId(), 1, "W", kvRst::RST_CALCULIX,
+                                                    kvCAE::eAnalysisType(1), shown.getResultFilesFolder(),
+                                                    readFromFile, &values, count, components, range) ||
+        !values || count == 0)
+      return 0.0;
+    return *std::max_element(values, values + count);
+  }
   /// The largest sideways (x, y) displacement of the set's nodes; 0 without displacements.
   double largestSway(unsigned set) const {
     const std::vector<double> u = nodal(set, "U"), v = nodal(set, "V");
@@ -2187,53 +2250,20 @@ namespace {
 TEST_F(StudySolveTest, TwoProjectsSolvedOneAfterTheOtherKeepTheirOwnFoldersAndResults) {
   const double a = 0.5, L = 2.0, F = 1000.0;
   useSystem(1);
-  struct Model {
-    Fem::ProjectFem* project;
-    Fem::FemGeometryGroup* parts;
-    Fem::FemMeshGroup* group;
-    Fem::FemStudy* study;
-    Fem::FemStudySettings* settings;
-    Fem::FemSolution* solution;
-  };
-  auto current = [&] { return Model{project, parts, group, study, settings, solution}; };
-  auto use = [&](const Model& m) {
-    project = m.project;
-    parts = m.parts;
-    group = m.group;
-    study = m.study;
-    settings = m.settings;
-    solution = m.solution;
-  };
   // The box of a model with its load, meshed.
   auto build = [&](double force) {
     Fem::FemPart* box = meshedBox(a, a, L, 0.5);
     rollersAndTopPull(box, L, force);
   };
-  auto rise = [&](const fs::path& folder) {
-    EXPECT_TRUE(solution->read_result_from_file(
-        kvRst::RST_CALCULIX, QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
-    const std::vector<double> w = nodal(1, "W");
-    return w.empty() ? 0.0 : *std::max_element(w.begin(), w.end());
-  };
+  auto rise = [&](const fs::path& folder) { return readRise(folder); };
   const double first = F * L / (kE * a * a);
 
   build(F);
   ASSERT_FALSE(HasFailure());
   const Model one = current();
 
-  auto* other = newProject<Fem::ProjectFem>("Second");
-  Model two{other, dynamic_cast<Fem::FemGeometryGroup*>(other->add_object("Fem::FemGeometryGroup", "Geometry")),
-            dynamic_cast<Fem::FemMeshGroup*>(other->add_object("Fem::FemMeshGroup", "Mesh")),
-            dynamic_cast<Fem::FemStudy*>(other->add_object("Fem::FemStudy", "Study")), nullptr,
-            dynamic_cast<Fem::FemSolution*>(other->add_object("Fem::FemSolution", "Answers"))};
-  ASSERT_TRUE(two.parts && two.group && two.study && two.solution);
-  other->setKeyObjects(two.parts, nullptr, two.group, nullptr, two.study, two.solution);
-  two.group->getHelper()->setProgramDirectory(QStringLiteral(KORVAN_PROGRAM_DIR));
-  two.group->getHelper()->setRunTimeoutMs(300000);
-  two.study->setSettings(dynamic_cast<Fem::FemStudySettings*>(other->add_object("Fem::FemStudySettings", "Settings")));
-  two.settings = two.study->getSettings();
-  ASSERT_NE(two.settings, nullptr);
-  two.settings->Solver.set_value(1L);  // CalculiX
+  const Model two = secondProject("Second");
+  ASSERT_FALSE(HasFailure());
   use(two);
   build(2 * F);
   ASSERT_FALSE(HasFailure());
@@ -2263,6 +2293,112 @@ TEST_F(StudySolveTest, TwoProjectsSolvedOneAfterTheOtherKeepTheirOwnFoldersAndRe
   ASSERT_FALSE(held.empty()) << "the first project's results in the hub";
   EXPECT_NEAR(*std::max_element(held.begin(), held.end()), first, 1e-5 * first);
   EXPECT_NEAR(rise(folderOne), first, 1e-5 * first);
+}
+
+// Two FEM projects of one project file, each a box pulled by its own force and solved by ccx:
+// closing one leaves the other's case and results; the file opened again shows each its own rise
+// F L / (E A); a solve of one after a change leaves the other's run; the one kept and saved alone
+// under another name opens there with its own last run; and the first file opened beside it is
+// refused (its "Materials" and then its ids are in use), leaving the open project as it was.
+TEST_F(StudySolveTest, TwoProjectsOfOneFileKeepTheirOwnRunsThroughClosingSavingAndOpening) {
+  const double a = 0.5, L = 2.0, F = 1000.0;
+  const double first = F * L / (kE * a * a);
+  useSystem(1);
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  rollersAndTopPull(box, L, F);
+  const Model one = current();
+  const Model two = secondProject("Second");
+  ASSERT_FALSE(HasFailure());
+  use(two);
+  Fem::FemBCForce* pull = rollersAndTopPull(meshedBox(a, a, L, 0.5), L, 2 * F);
+  ASSERT_FALSE(HasFailure());
+  for (const Model& m : {one, two}) {
+    use(m);
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    readRise(studyFolder());
+  }
+  const std::string file = application + "/both.kvdb";
+  ASSERT_TRUE(saveAs(file)) << errors();
+  const unsigned firstId = one.project->getProjectId();
+  const unsigned secondId = two.project->getProjectId(), secondSolution = two.solution->getObjectId();
+  ASSERT_NE(firstId, secondId);
+
+  pull->ForceZ.set_value(5 * F);  // not solved: the file keeps 2 F
+  ASSERT_TRUE(Obj::Application::_pcSingleton->close_project("Second"));
+  EXPECT_NE(kvCAE::GetCaeHub()->getCAE(firstId), nullptr);
+  EXPECT_EQ(kvCAE::GetCaeHub()->getCAE(secondId), nullptr);
+  EXPECT_EQ(kvRst::GetResultHub().getResultObject(secondSolution), nullptr);
+  use(one);
+  const std::vector<double> held = nodal(1, "W");
+  ASSERT_FALSE(held.empty()) << "the first project's results in the hub";
+  EXPECT_NEAR(*std::max_element(held.begin(), held.end()), first, 1e-5 * first);
+
+  // The key objects of a project of the file opened, taken as the fixture's.
+  auto take = [&](const char* name) {
+    auto* opened = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project(name));
+    EXPECT_NE(opened, nullptr) << name;
+    if (!opened) return false;
+    use(Model{opened, dynamic_cast<Fem::FemGeometryGroup*>(opened->getGeometryGroup()),
+              dynamic_cast<Fem::FemMeshGroup*>(opened->getMeshGroup()), dynamic_cast<Fem::FemStudy*>(opened->getStudy()),
+              nullptr, dynamic_cast<Fem::FemSolution*>(opened->getSolution())});
+    settings = study ? study->getSettings() : nullptr;
+    return parts && group && study && settings && solution;
+  };
+  auto shown = [&](const char* name) {
+    if (!take(name)) return 0.0;
+    EXPECT_EQ(solution->getSolvedState(), 28) << name << errors();
+    return shownRise(*solution);
+  };
+  solution = nullptr;
+  ASSERT_TRUE(reopen(file)) << errors();
+  Obj::Application::_pcSingleton->check_input();
+  EXPECT_NEAR(shown("Meshing"), first, 1e-5 * first);
+  const fs::path firstFolder = studyFolder();
+  const std::string firstDeck = femtest::fileText((firstFolder / "calculix_korvan.inp").string());
+  EXPECT_NEAR(shown("Second"), 2 * first, 1e-5 * first);
+
+  for (Obj::ProjectObject* member : study->Member.get_values())
+    if (auto* force = dynamic_cast<Fem::FemBCForce*>(member)) force->ForceZ.set_value(3 * F);
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  EXPECT_NEAR(shown("Second"), 3 * first, 1e-5 * first);
+  EXPECT_NEAR(shown("Meshing"), first, 1e-5 * first);
+  EXPECT_EQ(femtest::fileText((firstFolder / "calculix_korvan.inp").string()), firstDeck);
+
+  ASSERT_TRUE(Obj::Application::_pcSingleton->close_project("Meshing"));
+  const fs::path elsewhere = fs::path(application) / "elsewhere";
+  fs::create_directories(elsewhere);
+  const std::string alone = (elsewhere / "second.kvdb").string();
+  ASSERT_TRUE(saveAs(alone)) << errors();
+  solution = nullptr;
+  ASSERT_TRUE(reopen(alone)) << errors();
+  Obj::Application::_pcSingleton->check_input();
+  EXPECT_EQ(Obj::Application::_pcSingleton->get_project("Meshing"), nullptr);
+  EXPECT_NEAR(shown("Second"), 3 * first, 1e-5 * first);
+  EXPECT_EQ(fs::weakly_canonical(studyFolder()).parent_path(), fs::weakly_canonical(elsewhere / "second"));
+
+  const struct {
+    const char* renamed;  // the open projects take other names first, "" for none
+    const char* refusal;
+  } beside[] = {{"", "The project name 'Materials' of the file is already in use."},
+                {"Mine", "of the project file is already in use."}};
+  for (const auto& c : beside) {
+    if (*c.renamed) {
+      Obj::Application::_pcSingleton->rename_project("Second", c.renamed);
+      Obj::Application::_pcSingleton->rename_project("Materials", (c.renamed + std::string(" materials")).c_str());
+    }
+    console.errors.clear();
+    EXPECT_FALSE(Obj::Application::_pcSingleton->resume_from_file(Obj::AppDPHdf5DB, file.c_str())) << c.renamed;
+    EXPECT_TRUE(console.anyErrorContains(c.refusal)) << errors();
+    EXPECT_EQ(Obj::Application::_pcSingleton->get_projects().size(), 2u) << c.renamed;
+    EXPECT_NEAR(shown(*c.renamed ? c.renamed : "Second"), 3 * first, 1e-5 * first);
+  }
 }
 
 }  // namespace
@@ -2349,19 +2485,7 @@ TEST_F(StudySolveTest, AProjectMovedOrCopiedFindsItsMeshAndRunAtItsNewPlaceOnly)
     return parts && group && study && settings && solution;
   };
   // The largest rise of the run, as the views fetch it from the solution's result folder.
-  auto shownRise = [&] {
-    double* values = nullptr;
-    std::size_t count = 0;
-    short components = 0;
-    std::pair<double, double> range;
-    bool readFromFile = false;
-    if (!kvRst::GetResultHub().fetch_nodal_solution(solution->getObjectId(), 1, "W", kvRst::RST_CALCULIX,
-                                                    kvCAE::eAnalysisType(1), solution->getResultFilesFolder(),
-                                                    readFromFile, &values, count, components, range) ||
-        !values || count == 0)
-      return 0.0;
-    return *std::max_element(values, values + count);
-  };
+  auto shownRise = [&] { return StudySolveTest::shownRise(*solution); };
 
   ASSERT_TRUE(open(moved));
   const fs::path movedStudy = moved / "model" / ("proj" + std::to_string(project->getProjectId()));
