@@ -71,6 +71,8 @@ void CResultHub::createResultObjectIfNeed(unsigned id, ResultObjectType type) {
 ResultObject* CResultHub::getResultObject(unsigned id) const {
   return mRepository->getResultObjectById(id);
 }
+ResultObject* CResultHub::takeResultObject(unsigned id) { return mRepository->take(id); }
+void CResultHub::restoreResultObject(unsigned id, ResultObject* object) { mRepository->put(id, object); }
 bool CResultHub::get_result_mesh(unsigned id, unsigned set, kvMsh::FEDisplayMesh** mesh) const {
   return mRepository->get_result_mesh(id, set, mesh);
 }
