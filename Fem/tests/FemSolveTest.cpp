@@ -873,6 +873,43 @@ TEST_F(SolveTest, AFailedReadOfAnotherFolderKeepsTheRunShown) {
   hub.removeByObjId(id);
 }
 
+// A step that ccx ended before its end (a nonlinear step out of increments: ccx stops with an
+// error and leaves the increments it converged in its status and result files) stands at the
+// time it reached, where a step it finished, nonlinear or linear (one increment of period 1),
+// stands at its end time in the study.
+TEST_F(SolveTest, AStepThatCcxEndedPartwayStandsAtTheTimeItReached) {
+  struct Case {
+    const char* what;
+    const char* step;  // the step's first lines
+    double time;       // the time its set stands at
+  };
+  const Case cases[] = {
+      {"out of increments", "*STEP, NLGEOM, INC=2\n*STATIC, DIRECT\n0.1, 3.0\n", 0.2},
+      {"finished", "*STEP, NLGEOM, INC=40\n*STATIC, DIRECT\n0.1, 3.0\n", 3.0},
+      {"linear", "*STEP\n*STATIC\n", 3.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path run = scratch(c.what);
+    std::ofstream(run / "calculix_korvan.inp")
+        << "*NODE, NSET=NALL\n1, 0,0,0\n2, 1,0,0\n3, 1,1,0\n4, 0,1,0\n5, 0,0,1\n6, 1,0,1\n7, 1,1,1\n8, 0,1,1\n"
+           "*ELEMENT, TYPE=C3D8, ELSET=EALL\n1, 1,2,3,4,5,6,7,8\n*NSET, NSET=BASE\n1,2,3,4\n*NSET, NSET=TOP\n5,6,7,8\n"
+           "*MATERIAL, NAME=M\n*ELASTIC\n210e9, 0.3\n*SOLID SECTION, ELSET=EALL, MATERIAL=M\n"
+        << c.step << "*BOUNDARY\nBASE, 1, 3, 0\n*CLOAD\nTOP, 3, -1000\n*NODE FILE\nU\n*END STEP\n";
+    caseTest::run(QStringLiteral(KORVAN_CCX), {"-i", "calculix_korvan"}, run, 120000);
+    ASSERT_TRUE(fs::exists(run / "calculix_korvan.sta"));
+    CAESet* solved = makeCase();
+    ASSERT_TRUE(solved->solvePart->setStepEndTimes(1, {3.0}));
+    GetCaeHub()->setCAE(fem->getProjectId(), solved);
+    ASSERT_TRUE(solution->readResultFiles(QString::fromStdString(run.string()))) << errors();
+    std::vector<unsigned> sets;
+    std::vector<double> times;
+    ASSERT_TRUE(kvRst::GetResultHub().getResultObject(solution->getObjectId())->getTimeFreqs(sets, times));
+    ASSERT_EQ(sets, std::vector<unsigned>{1});
+    EXPECT_NEAR(times[0], c.time, 1e-9);
+  }
+}
+
 // A solved project whose run's log is gone by the time it is opened again: the run counts as
 // failed, but a probe of its solution keeps the faces it is scoped to, in the project and in the
 // file saved after, for the next solve.
