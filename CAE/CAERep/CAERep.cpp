@@ -42,6 +42,14 @@ void CAERep::remove(unsigned projectId) {
   sets.erase(it);
 }
 
+CAESet* CAERep::take(unsigned projectId) {
+  auto it = sets.find(projectId);
+  if (it == sets.end()) return nullptr;
+  CAESet* set = it->second;
+  sets.erase(it);
+  return set;
+}
+
 CAESet* CAERep::getCAE(unsigned projectId) const {
   auto it = sets.find(projectId);
   return it == sets.end() ? nullptr : it->second;

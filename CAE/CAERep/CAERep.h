@@ -32,6 +32,9 @@ class CAERep {
   /// over the set already held, or a null set, changes nothing.
   void add(unsigned projectId, CAESet* set);
   void remove(unsigned projectId);
+  /// Hands the set held under the id over to the caller (null when none is held); the id then
+  /// holds none.
+  CAESet* take(unsigned projectId);
   CAESet* getCAE(unsigned projectId) const;
   CAESet* getActiveCAE() const { return getCAE(header.activeProjectId); }
   CAESet* getMaterialCAE() const;

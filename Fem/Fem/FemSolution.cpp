@@ -20,6 +20,7 @@
 #include "Application.h"
 #include "ApplicationDPImporter.h"
 #include "CAESet.h"
+#include "CAERep.h"
 #include "CCaeHub.h"
 #include "CalculiXControl.h"
 #include "CResultHub.h"
@@ -36,6 +37,7 @@
 #include "Hdf5FileWriter.h"
 #include "MeshHub.h"
 #include "PersistenceHelpers.h"
+#include "ResultObject.h"
 
 KV_PROPERTY_SOURCE(Fem::FemSolution, Obj::ProjectObject)
 
@@ -557,34 +559,33 @@ bool FemSolution::readLogOfState(const QString& folder) {
   }
 }
 
-void FemSolution::recordLogOf(const std::string& tag, const QString& folder, int physics, int analysis) {
+int FemSolution::stateOfLog(const std::string& tag, const QString& folder, int physics, int analysis) {
+  const int failed = kvCAE::SOLVED_FAILED, unchanged = -1;
   if (tag == "FrontISTR") {
-    if (!mHelper->readFrontISTRLog(folder)) SetSolvedState(1);
-    else if (physics == 1) SetSolvedState(analysis == 3 ? 12 : 11);
-    else if (physics == 2) SetSolvedState(analysis == 1 ? 21 : analysis == 2 ? 22 : 0);
-  } else if (tag == "SolverSu2") {
-    SetSolvedState(mHelper->readSu2Log(folder) ? 24 : 1);
-  } else if (tag == "Palace") {
-    if (!mHelper->readPalaceLog(folder)) SetSolvedState(1);
-    else SetSolvedState(analysis == 13 ? 31 : analysis == 14 ? 32 : 30);
-  } else if (tag == "SolverCalculiX") {
-    SetSolvedState(mHelper->readCalculiXLog(folder) ? 28 : 1);
-  } else if (tag == "SolverElmer") {
-    SetSolvedState(mHelper->readElmerLog(folder) ? 29 : 1);
-  } else if (tag == "SolverRadioss_Engine") {
-    SetSolvedState(mHelper->readRadiossLog(folder) ? 26 : 1);
-  } else if (tag == "SolverCodeAster") {
-    if (!mHelper->readCodeAsterLog(folder)) SetSolvedState(1);
-  } else if (tag == "FemSolver1") {
-    if (!mHelper->readSolver1Log(folder)) SetSolvedState(1);
+    if (!mHelper->readFrontISTRLog(folder)) return failed;
+    if (physics == 1) return analysis == 3 ? 12 : 11;
+    if (physics == 2) return analysis == 1 ? 21 : analysis == 2 ? 22 : 0;
+    return unchanged;
   }
+  if (tag == "SolverSu2") return mHelper->readSu2Log(folder) ? 24 : failed;
+  if (tag == "Palace") {
+    if (!mHelper->readPalaceLog(folder)) return failed;
+    return analysis == 13 ? 31 : analysis == 14 ? 32 : 30;
+  }
+  if (tag == "SolverCalculiX") return mHelper->readCalculiXLog(folder) ? 28 : failed;
+  if (tag == "SolverElmer") return mHelper->readElmerLog(folder) ? 29 : failed;
+  if (tag == "SolverRadioss_Engine") return mHelper->readRadiossLog(folder) ? 26 : failed;
+  if (tag == "SolverCodeAster") return mHelper->readCodeAsterLog(folder) ? unchanged : failed;
+  if (tag == "FemSolver1") return mHelper->readSolver1Log(folder) ? unchanged : failed;
+  return unchanged;
 }
 
 void FemSolution::updateAfterSolve(kvCAE::ePhysicsType physics, kvCAE::eAnalysisType analysis, bool) {
   auto* project = dynamic_cast<ProjectFem*>(get_project());
   if (!project) return;
   mReadFolder.clear();  // a run of the project folder's
-  recordLogOf(mSolverTag, project->getProjectFolder(), physics, analysis);
+  const int state = stateOfLog(mSolverTag, project->getProjectFolder(), physics, analysis);
+  if (state >= 0) SetSolvedState(state);
 }
 
 bool FemSolution::readResultFiles(const QString& folder) {
@@ -625,23 +626,52 @@ bool FemSolution::readResultFiles(const QString& folder) {
                                                  logs.join(QStringLiteral(" or ")).toUtf8().constData());
     return false;
   }
-  // Another run takes the place of the one shown: nothing of that one (its sets, its deformed
-  // mesh, its tables, results and probes evaluated on it) may pass for this one's.
-  clearCachedSolutionData();
+  // The run is read into results of its own: the run shown (its sets, its deformed mesh, its
+  // tables, the results and probes evaluated on it, its state and the case of its solve) stays
+  // until the other run has read, and stays altogether when it does not.
+  kvRst::CResultHub& results = kvRst::GetResultHub();
+  const unsigned id = getObjectId();
+  kvRst::ResultObject* shown = results.takeResultObject(id);
   // The log readers take the physics and analysis of the run from the case of the project's
   // last solve; a project not solved here yet has none, and one whose physics or analysis
   // changed since holds a case of another analysis: either is read as on reopening.
   kvCAE::CCaeHub* hub = kvCAE::GetCaeHub();
-  const kvCAE::CAESet* held = hub->getCAE(project->getProjectId());
-  if (!held || static_cast<int>(held->getPhysicsType()) != project->getPhysicsType() ||
-      static_cast<int>(held->getAnalysisType()) != project->getAnalysisType())
-    hub->setCAE(project->getProjectId(), plainCaseOf(*project));
+  const unsigned projectId = project->getProjectId();
+  const kvCAE::CAESet* held = hub->getCAE(projectId);
+  const bool plain = !held || static_cast<int>(held->getPhysicsType()) != project->getPhysicsType() ||
+                     static_cast<int>(held->getAnalysisType()) != project->getAnalysisType();
+  kvCAE::CAESet* solvedCase = nullptr;
+  if (plain) {
+    if (held && hub->getRepository()) solvedCase = hub->getRepository()->take(projectId);
+    hub->setCAE(projectId, plainCaseOf(*project));
+  }
+  const int state = stateOfLog(tag, folder, project->getPhysicsType(), project->getAnalysisType());
+  if (state == kvCAE::SOLVED_FAILED) {
+    results.restoreResultObject(id, shown);
+    if (plain && solvedCase) hub->setCAE(projectId, solvedCase);
+    else if (plain && hub->getRepository()) hub->getRepository()->remove(projectId);
+    QStringList present;
+    for (const QString& name : logs)
+      if (QFileInfo::exists(dir.filePath(name))) present << name;
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: Cannot read result files from %s: its %s does not read as the solver's log; the results shown are "
+        "kept.\n",
+        folder.toUtf8().constData(), present.join(QStringLiteral(" and ")).toUtf8().constData());
+    return false;
+  }
+  delete solvedCase;
+  delete shown;
+  // Another run takes the place of the one shown: nothing of that one may pass for this one's.
+  if (kvMsh::MeshHub* meshes = kvMsh::GetMeshHub()) meshes->remove_post_mesh(id);
+  if (mTableData) mTableData->resetTableData();
+  mTablesLoaded = false;
+  SetSolvedState(0);
   // The run's result files are read from its folder from now on, as its log was; the project
   // folder itself stays the project's, which goes with the project file where it goes.
   const QString own = QFileInfo(project->getProjectFolder()).canonicalFilePath();
   mReadFolder = !own.isEmpty() && info.canonicalFilePath() == own ? QString() : info.absoluteFilePath();
-  recordLogOf(tag, folder, project->getPhysicsType(), project->getAnalysisType());
-  return getSolvedState() != kvCAE::SOLVED_FAILED;
+  if (state >= 0) SetSolvedState(state);
+  return true;
 }
 
 // --- changes -------------------------------------------------------------------------------

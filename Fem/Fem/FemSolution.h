@@ -158,8 +158,9 @@ class FemSolution : public Obj::ProjectObject {
                   const std::function<bool(const QString&)>& generate, const QStringList& names = {});
   /// Reads the log that belongs to the solved state; false when it does not read.
   bool readLogOfState(const QString& folder);
-  /// Reads the log of the solver of the tag in the folder and records the solved state.
-  void recordLogOf(const std::string& tag, const QString& folder, int physics, int analysis);
+  /// Reads the log of the solver of the tag in the folder into the hub: the solved state it
+  /// gives (1 when it does not read), or -1 when the state stays as it is.
+  int stateOfLog(const std::string& tag, const QString& folder, int physics, int analysis);
   /// Writes the deck of the solver of the type into the folder; false, with the writer's reason
   /// on the console, when it is refused. Types whose decks are written on request only write
   /// nothing and give true.

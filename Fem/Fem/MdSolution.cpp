@@ -13,6 +13,7 @@
 #include "Application.h"
 #include "ApplicationDPImporter.h"
 #include "CAESet.h"
+#include "CAERep.h"
 #include "CCaeHub.h"
 #include "CResultHub.h"
 #include "Console.h"
@@ -31,6 +32,7 @@
 #include "MeshHub.h"
 #include "PersistenceHelpers.h"
 #include "PreferenceManager.h"
+#include "ResultObject.h"
 #include "UnitsHub.h"
 
 KV_PROPERTY_SOURCE(Md::MdSolution, Obj::ProjectObject)
@@ -304,18 +306,37 @@ bool MdSolution::readResultFiles(const QString& folder) {
   auto* project = dynamic_cast<ProjectMd*>(get_project());
   if (!project) return false;
   // The log and the dump are those of a LAMMPS run in that folder, whatever this solution
-  // solved last: its results are read from there from now on.
-  clearCachedSolutionData();
+  // solved last. The log is read into results of its own: the run shown (its log rows, its
+  // table, the results evaluated on it, its state, tag and folder, and the case of its solve)
+  // stays until the other run's log has read, and stays altogether when it does not.
+  kvRst::CResultHub& results = kvRst::GetResultHub();
+  const unsigned id = getObjectId();
+  kvRst::ResultObject* shown = results.takeResultObject(id);
   kvCAE::CCaeHub* hub = kvCAE::GetCaeHub();
-  if (!hub->getCAE(project->getProjectId()))
-    hub->setCAE(project->getProjectId(), new kvCAE::CAESet(project->getProjectId(), kvCAE::DOC_MD));
-  // The project folder itself stays the project's, which goes with the project file where it
-  // goes.
+  const unsigned projectId = project->getProjectId();
+  const bool plain = !hub->getCAE(projectId);
+  if (plain) hub->setCAE(projectId, new kvCAE::CAESet(projectId, kvCAE::DOC_MD));
+  if (!mHelper->readLammpsLog(info.absoluteFilePath())) {
+    results.restoreResultObject(id, shown);
+    if (plain && hub->getRepository()) hub->getRepository()->remove(projectId);
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: Cannot read result files from %s: it holds no log of a finished LAMMPS run; the results shown are "
+        "kept.\n",
+        folder.toUtf8().constData());
+    return false;
+  }
+  delete shown;
+  // Another run takes the place of the one shown: nothing of that one may pass for this one's.
+  if (kvMsh::MeshHub* meshes = kvMsh::GetMeshHub()) meshes->remove_post_mesh(id);
+  resetGphEditorData();
+  SetSolvedState(0);
+  // Its results are read from there from now on; the project folder itself stays the
+  // project's, which goes with the project file where it goes.
   const QString own = QFileInfo(project->getProjectFolder()).canonicalFilePath();
   mReadFolder = !own.isEmpty() && info.canonicalFilePath() == own ? QString() : info.absoluteFilePath();
   mSolverTag = "SolverLammps";
-  updateAfterSolve();
-  return isSolved();
+  SetSolvedState(kvCAE::SOLVED_LAMMPS);
+  return true;
 }
 
 // --- the log table -------------------------------------------------------------------------

@@ -38,6 +38,8 @@
 #include "FemTestSupport.h"
 #include "PreferenceManager.h"
 #include "Hdf5Utilities.h"
+#include "MeshHub.h"
+#include "MeshRepository.h"
 #include "ResultObject.h"
 
 namespace solvetest {
@@ -541,10 +543,10 @@ TEST_F(SolveTest, AFolderWithoutTheSolversLogKeepsTheResultsOfTheSolution) {
   EXPECT_EQ(solution->getSolvedState(), SOLVED_CALCULIX);
   EXPECT_EQ(solution->getObjectState(), Interface::Valid);
   EXPECT_TRUE(console.anyErrorContains("calculix_korvan.sta")) << errors();
-  // A log that is there but is none is a failed read.
+  // A log that is there but is none is a failed read, which keeps them as well.
   std::ofstream(fs::path(other) / "calculix_korvan.sta") << "SUMMARY OF JOB";
   EXPECT_FALSE(solution->readResultFiles(QString::fromStdString(other)));
-  EXPECT_EQ(solution->getSolvedState(), kvCAE::SOLVED_FAILED);
+  EXPECT_EQ(solution->getSolvedState(), SOLVED_CALCULIX);
 }
 
 // Results read from a folder in a project that has not been solved since it was made or opened:
@@ -768,6 +770,144 @@ TEST_F(SolveTest, ResultsReadFromAnotherFolderShowThatFoldersRunOnly) {
   EXPECT_EQ(fs::path(reopened->getResultFilesFolder().toStdString()), fs::path(moved) / "model" / ("proj" + std::to_string(project->getProjectId())));
   EXPECT_EQ(fs::path(reopened->getResultFilesFolder().toStdString()), fs::path(project->getProjectFolder().toStdString()));
   hub.removeByObjId(reopened->getObjectId());
+}
+
+// A read of another folder that fails, in each way that folder's files can fail, after a solve:
+// the run shown stays, with its results in the hub, its solved and object state, its evaluated
+// results, its post mesh, the folder its files are read from and the case of its solve. A good
+// read afterwards still takes the other folder's run.
+TEST_F(SolveTest, AFailedReadOfAnotherFolderKeepsTheRunShown) {
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), SOLVED_CALCULIX) << errors();
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned id = solution->getObjectId();
+  const QString resultsFolder = solution->getResultFilesFolder();
+  const auto displacements = [&] {
+    double* values = nullptr;
+    std::size_t count = 0;
+    short components = 0;
+    std::pair<double, double> range;
+    bool read = false;
+    if (!hub.fetch_nodal_solution(id, 1, "W", kvRst::RST_CALCULIX, ANALYSIS_STATIC, resultsFolder, read, &values,
+                                  count, components, range))
+      return std::vector<double>{};
+    return std::vector<double>(values, values + count);
+  };
+  const std::vector<double> w = displacements();
+  ASSERT_FALSE(w.empty());
+  std::vector<double> times;
+  ASSERT_TRUE(hub.get_times(id, times));
+  auto* shown = dynamic_cast<Fem::FemResultObject*>(fem->add_object("Fem::FemRstDeformation", "Deformation"));
+  ASSERT_NE(shown, nullptr);
+  solution->Member.add_value(shown);
+  shown->setParent(solution);
+  shown->SetIsEvaluated(true);
+  auto* meshes = dynamic_cast<kvMsh::MeshRepository*>(kvMsh::GetMeshHub()->getRepository());
+  ASSERT_NE(meshes, nullptr);
+  meshes->addPostMesh(id, new kvMsh::FEDisplayMesh(id, "post_assembly_mesh"));
+  const CAESet* solved = GetCaeHub()->getCAE(fem->getProjectId());
+  ASSERT_NE(solved, nullptr);
+
+  const std::string status = text(fs::path(studyFolder) / "calculix_korvan.sta");
+  const std::string titles = status.substr(0, status.find('\n') + 1);
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> files;  // a name ending in "/" is a folder
+  };
+  const Case cases[] = {
+      {"an empty status file", {{"calculix_korvan.sta", ""}}},
+      {"a status file cut in its first line", {{"calculix_korvan.sta", status.substr(0, 12)}}},
+      {"a status file cut in its column titles", {{"calculix_korvan.sta", titles + "  STEP      INC"}}},
+      {"a status file of other column titles", {{"calculix_korvan.sta", titles + "  STEP  TIME\n    1   1.0\n"}}},
+      {"bytes of no text", {{"calculix_korvan.sta", std::string("\0\x01\xff\xfe\n\x7f", 6)}}},
+      {"a LAMMPS log under the status file's name",
+       {{"calculix_korvan.sta", "LAMMPS (29 Sep 2021)\nStep Temp PotEng\n 0 3 -6.77\nLoop time of 0.01\n"}}},
+      {"a folder under the status file's name", {{"calculix_korvan.sta/", ""}}},
+      {"the files of other solvers only", {{"0.log", "### Step 1\n"}, {"log.lammps", "LAMMPS\n"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path other = scratch(c.what);
+    for (const auto& [name, content] : c.files) {
+      if (name.back() == '/') fs::create_directories(other / name);
+      else std::ofstream(other / name, std::ios::binary) << content;
+    }
+    console.errors.clear();
+    EXPECT_FALSE(solution->readResultFiles(QString::fromStdString(other.string())));
+    EXPECT_TRUE(console.anyErrorContains("Cannot read result files from " + other.string())) << errors();
+    EXPECT_EQ(solution->getSolvedState(), SOLVED_CALCULIX);
+    EXPECT_EQ(solution->getObjectState(), Interface::Valid);
+    EXPECT_TRUE(shown->IsEvaluated());
+    EXPECT_EQ(solution->getResultFilesFolder().toStdString(), resultsFolder.toStdString());
+    EXPECT_EQ(GetCaeHub()->getCAE(fem->getProjectId()), solved);
+    EXPECT_TRUE(hub.has_nodal_solution(id, 1, "W"));
+    std::vector<double> kept;
+    EXPECT_TRUE(hub.get_times(id, kept));
+    EXPECT_EQ(kept, times);
+    EXPECT_EQ(displacements(), w);
+    EXPECT_TRUE(meshes->has_mesh_data(kvMsh::MESH_DATA_POSTMESH, id, 0));
+  }
+  // A hub that holds no case of the project, or one of another analysis, is read with a plain
+  // case: a failed read leaves the hub as it was.
+  const fs::path bad = scratch("no job");
+  std::ofstream(bad / "calculix_korvan.sta") << "SUMMARY OF JOB";
+  GetCaeHub()->getRepository()->remove(fem->getProjectId());
+  EXPECT_FALSE(solution->readResultFiles(QString::fromStdString(bad.string())));
+  EXPECT_EQ(GetCaeHub()->getCAE(fem->getProjectId()), nullptr);
+  thermal = true;
+  CAESet* thermalCase = makeCase();
+  thermal = false;
+  GetCaeHub()->setCAE(fem->getProjectId(), thermalCase);
+  EXPECT_FALSE(solution->readResultFiles(QString::fromStdString(bad.string())));
+  EXPECT_EQ(GetCaeHub()->getCAE(fem->getProjectId()), thermalCase);
+  EXPECT_EQ(solution->getSolvedState(), SOLVED_CALCULIX);
+
+  const fs::path earlier = scratch("earlier run");
+  for (const char* name : {"calculix_korvan.sta", "calculix_korvan.frd", "calculix_korvan.dat"})
+    fs::copy_file(fs::path(studyFolder) / name, earlier / name);
+  ASSERT_TRUE(solution->readResultFiles(QString::fromStdString(earlier.string()))) << errors();
+  EXPECT_EQ(solution->getSolvedState(), SOLVED_CALCULIX);
+  EXPECT_FALSE(shown->IsEvaluated());
+  EXPECT_FALSE(meshes->has_mesh_data(kvMsh::MESH_DATA_POSTMESH, id, 0));
+  EXPECT_EQ(fs::path(solution->getResultFilesFolder().toStdString()), fs::absolute(earlier));
+  hub.removeByObjId(id);
+}
+
+// A step that ccx ended before its end (a nonlinear step out of increments: ccx stops with an
+// error and leaves the increments it converged in its status and result files) stands at the
+// time it reached, where a step it finished, nonlinear or linear (one increment of period 1),
+// stands at its end time in the study.
+TEST_F(SolveTest, AStepThatCcxEndedPartwayStandsAtTheTimeItReached) {
+  struct Case {
+    const char* what;
+    const char* step;  // the step's first lines
+    double time;       // the time its set stands at
+  };
+  const Case cases[] = {
+      {"out of increments", "*STEP, NLGEOM, INC=2\n*STATIC, DIRECT\n0.1, 3.0\n", 0.2},
+      {"finished", "*STEP, NLGEOM, INC=40\n*STATIC, DIRECT\n0.1, 3.0\n", 3.0},
+      {"linear", "*STEP\n*STATIC\n", 3.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path run = scratch(c.what);
+    std::ofstream(run / "calculix_korvan.inp")
+        << "*NODE, NSET=NALL\n1, 0,0,0\n2, 1,0,0\n3, 1,1,0\n4, 0,1,0\n5, 0,0,1\n6, 1,0,1\n7, 1,1,1\n8, 0,1,1\n"
+           "*ELEMENT, TYPE=C3D8, ELSET=EALL\n1, 1,2,3,4,5,6,7,8\n*NSET, NSET=BASE\n1,2,3,4\n*NSET, NSET=TOP\n5,6,7,8\n"
+           "*MATERIAL, NAME=M\n*ELASTIC\n210e9, 0.3\n*SOLID SECTION, ELSET=EALL, MATERIAL=M\n"
+        << c.step << "*BOUNDARY\nBASE, 1, 3, 0\n*CLOAD\nTOP, 3, -1000\n*NODE FILE\nU\n*END STEP\n";
+    caseTest::run(QStringLiteral(KORVAN_CCX), {"-i", "calculix_korvan"}, run, 120000);
+    ASSERT_TRUE(fs::exists(run / "calculix_korvan.sta"));
+    CAESet* solved = makeCase();
+    ASSERT_TRUE(solved->solvePart->setStepEndTimes(1, {3.0}));
+    GetCaeHub()->setCAE(fem->getProjectId(), solved);
+    ASSERT_TRUE(solution->readResultFiles(QString::fromStdString(run.string()))) << errors();
+    std::vector<unsigned> sets;
+    std::vector<double> times;
+    ASSERT_TRUE(kvRst::GetResultHub().getResultObject(solution->getObjectId())->getTimeFreqs(sets, times));
+    ASSERT_EQ(sets, std::vector<unsigned>{1});
+    EXPECT_NEAR(times[0], c.time, 1e-9);
+  }
 }
 
 // A solved project whose run's log is gone by the time it is opened again: the run counts as

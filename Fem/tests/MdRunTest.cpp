@@ -52,7 +52,9 @@
 #include "Fem/MdRstAtomVector.h"
 #include "ResultObject.h"
 #include "FEDisplayMesh.h"
+#include "MeshHub.h"
 #include "MeshHypSettings.h"
+#include "MeshRepository.h"
 #include "Fem/MdSolution.h"
 #include "Fem/MdSolutionHelper.h"
 #include "Fem/MdStudy.h"
@@ -1054,7 +1056,7 @@ TEST_F(MdRunTest, ARunReadFromAnotherFolderIsReadFromThereOnReopening) {
   }
 }
 
-TEST_F(MdRunTest, ARunThatLammpsStoppedOnAnErrorOrThatWasCutShortReadsAsFailed) {
+TEST_F(MdRunTest, ARunThatLammpsStoppedOnAnErrorOrThatWasCutShortIsRefused) {
   // LAMMPS logs its thermo rows up to the error and then the error line; a run that was killed
   // or crashed leaves its log where it stood, without the "Loop time" line that ends every run.
   const std::string rows = std::string(kLog).substr(0, std::string(kLog).find("Loop time"));
@@ -1093,8 +1095,10 @@ TEST_F(MdRunTest, ARunThatLammpsStoppedOnAnErrorOrThatWasCutShortReadsAsFailed) 
     fs::create_directories(folder);
     femtest::writeText(folder + "/log.lammps", c.log);
     femtest::ConsoleCapture console;
+    const int before = solution->getSolvedState();
     EXPECT_EQ(solution->readResultFiles(QString::fromStdString(folder)), !c.error);
-    EXPECT_EQ(solution->getSolvedState(), c.error ? 1 : 41);
+    // A refused run leaves the state of the run shown before.
+    EXPECT_EQ(solution->getSolvedState(), c.error ? before : 41);
     if (c.error) {
       EXPECT_TRUE(console.anyErrorContains(c.error));
     }
@@ -2292,4 +2296,99 @@ TEST_F(MdRunTest, ARefusedInputLeavesTheLastRunAsItWas) {
     EXPECT_EQ(after.count("korvan_dump.lmps"), 0u);
     for (const auto& [path, content] : after) EXPECT_EQ(path.find(".last-run"), std::string::npos) << path;
   }
+}
+
+// A read of another folder that fails, in each way a LAMMPS run's files can fail, after a solve:
+// the run shown stays, with its log rows in the hub, its table, its solved and object state and
+// solver tag, its evaluated results, its post mesh, the folder its files are read from and the
+// case of its solve. A good read afterwards still takes the other folder's run.
+TEST_F(MdRunTest, AFailedReadOfAnotherFolderKeepsTheRunShown) {
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_LAMMPS_FILE, QString::fromStdString(fakeLammps(root, false)));
+  Geom::HostServices::install(&run);
+  addLatticeBox(2.0);
+  ljSettings(1.0);
+  md->check_input();
+  run.log = kLog;
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), kvCAE::SOLVED_LAMMPS);
+  solution->loadGphEditorDataIfNeed();
+  ASSERT_TRUE(solution->tableLoaded());
+  auto* shown = dynamic_cast<Md::MdRstAtomVector*>(md->add_object("Md::MdRstAtomVector", "Atoms"));
+  ASSERT_NE(shown, nullptr);
+  solution->Member.add_value(shown);
+  shown->setParent(solution);
+  shown->SetIsEvaluated(true);
+  const unsigned id = solution->getObjectId();
+  auto* meshes = dynamic_cast<kvMsh::MeshRepository*>(kvMsh::GetMeshHub()->getRepository());
+  ASSERT_NE(meshes, nullptr);
+  meshes->addPostMesh(id, new kvMsh::FEDisplayMesh(id, "post_assembly_mesh"));
+  const kvCAE::CAESet* solved = kvCAE::GetCaeHub()->getCAE(md->getProjectId());
+  ASSERT_NE(solved, nullptr);
+
+  const std::string log = kLog;
+  const std::string rows = log.substr(0, log.find("Loop time"));
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> files;  // a name ending in "/" is a folder
+  };
+  const Case cases[] = {
+      {"a dump and no log", {{"korvan_dump.lmps", "ITEM: TIMESTEP\n10\n"}}},
+      {"an empty log", {{"log.lammps", ""}}},
+      {"a log of no run", {{"log.lammps", "LAMMPS (29 Sep 2021 - Update 2)\nTotal wall time: 0:00:00\n"}}},
+      {"a log cut in a row", {{"log.lammps", rows.substr(0, rows.size() - 20)}}},
+      {"a log that LAMMPS ended on an error",
+       {{"log.lammps", rows + "ERROR: Lost atoms: original 500 current 499 (src/thermo.cpp:481)\n"}}},
+      {"a CalculiX status file under the log's name",
+       {{"log.lammps", "SUMMARY OF JOB INFORMATION\n  STEP      INC     ATT  ITRS     TOT TIME     STEP TIME      INC "
+                       "TIME\n    1        1       1     2   0.100000E+01  0.100000E+01  0.100000E+01\n"}}},
+      {"bytes of no text", {{"log.lammps", std::string("\0\x01\xff\xfe\n\x7f", 6)}}},
+      {"a folder under the log's name", {{"log.lammps/", ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string other = root + "/other, " + c.what;
+    fs::create_directories(other);
+    for (const auto& [name, content] : c.files) {
+      if (name.back() == '/') fs::create_directories(other + "/" + name);
+      else femtest::writeText(other + "/" + name, content);
+    }
+    femtest::ConsoleCapture console;
+    EXPECT_FALSE(solution->readResultFiles(QString::fromStdString(other)));
+    EXPECT_TRUE(console.anyErrorContains(other)) << console.transcript();
+    EXPECT_EQ(solution->getSolvedState(), kvCAE::SOLVED_LAMMPS);
+    EXPECT_EQ(solution->getObjectState(), Interface::Valid);
+    EXPECT_EQ(solution->getSolverTag(), "SolverLammps");
+    EXPECT_EQ(solution->getResultFilesFolder().toStdString(), projectFolder().toStdString());
+    EXPECT_TRUE(shown->IsEvaluated());
+    EXPECT_EQ(kvCAE::GetCaeHub()->getCAE(md->getProjectId()), solved);
+    EXPECT_TRUE(meshes->has_mesh_data(kvMsh::MESH_DATA_POSTMESH, id, 0));
+    std::vector<std::string> headers;
+    std::vector<std::vector<double>> values;
+    EXPECT_TRUE(kvRst::GetResultHub().getStepLogValues(id, "LogLammps", headers, values));
+    EXPECT_EQ(values.size(), 2u);
+    EXPECT_TRUE(solution->tableLoaded());
+    const kvGph::EditorCoreTable* table = solution->getCoreTableData()->getTable();
+    EXPECT_EQ(table ? table->rowCount() : 0, 2);
+  }
+  // A hub that holds no case of the project is read with a plain one, which a failed read
+  // takes out again.
+  kvCAE::GetCaeHub()->getRepository()->remove(md->getProjectId());
+  EXPECT_FALSE(solution->readResultFiles(QString::fromStdString(root + "/other, an empty log")));
+  EXPECT_EQ(kvCAE::GetCaeHub()->getCAE(md->getProjectId()), nullptr);
+  EXPECT_EQ(solution->getSolvedState(), kvCAE::SOLVED_LAMMPS);
+
+  const std::string earlier = root + "/earlier run";
+  fs::create_directories(earlier);
+  femtest::writeText(earlier + "/log.lammps", rows + "      20    1.5   -4.7   2.5   -2.2   5.6   592.27671 \n" +
+                                                  log.substr(log.find("Loop time")));
+  ASSERT_TRUE(solution->readResultFiles(QString::fromStdString(earlier)));
+  EXPECT_EQ(solution->getSolvedState(), kvCAE::SOLVED_LAMMPS);
+  EXPECT_FALSE(shown->IsEvaluated());
+  EXPECT_FALSE(meshes->has_mesh_data(kvMsh::MESH_DATA_POSTMESH, id, 0));
+  EXPECT_EQ(solution->getResultFilesFolder().toStdString(), earlier);
+  EXPECT_FALSE(solution->tableLoaded());
+  std::vector<std::string> headers;
+  std::vector<std::vector<double>> values;
+  EXPECT_TRUE(kvRst::GetResultHub().getStepLogValues(id, "LogLammps", headers, values));
+  EXPECT_EQ(values.size(), 3u);
 }

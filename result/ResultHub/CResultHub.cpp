@@ -30,7 +30,11 @@ namespace {
 // writes without a time line, takes the period 1: the total time of the status file is then not
 // the step's end time in the study (a static step ending at 3 after a static step and a frequency
 // step ends at 2 in ccx). Each step the file lists takes its own end time, in the deck's seconds.
-void takeStepEndTimes(const kvCAE::CAESet& caseSet, ResultObject& object) {
+// A step that ccx ended before its end (a nonlinear step that ran out of increments or did not
+// converge) ends neither at its period nor in the one increment of period 1 of a linear step: it
+// stands where it got to, its end time less the part of its period it did not reach.
+void takeStepEndTimes(const kvCAE::CAESet& caseSet, ResultObject& object,
+                      const std::map<unsigned, CalculiXStaIO::StepEnd>& ends) {
   if (!caseSet.solvePart || caseSet.getPhysicsType() == kvCAE::PHYSICS_FLUID) return;
   kvCAE::DeckUnitSystem units;
   std::string error;
@@ -44,7 +48,21 @@ void takeStepEndTimes(const kvCAE::CAESet& caseSet, ResultObject& object) {
     const kvCAE::eCalculixAnalysisType type = solve.getAnalysisTypeByStep(s);
     if (type == kvCAE::CCX_FREQUENCY || type == kvCAE::CCX_BUCKLE || type == kvCAE::CCX_COMPLEX_FREQUENCY) continue;
     const double end = units.value(kvUnit::kvqTime, solve.getEndTime(s - 1));
-    if (std::isfinite(end)) object.set_log_timefreq(s, end);
+    if (!std::isfinite(end)) continue;
+    double period = units.value(kvUnit::kvqTime, solve.getStepDuration(s));
+    if (!(period > 0.0) || !std::isfinite(period)) period = 1.0;  // as the deck writes it
+    const auto near = [](double a, double b) { return std::abs(a - b) <= 1e-5 * std::max(std::abs(b), 1e-30); };
+    const auto last = ends.find(s);
+    if (last != ends.end() && std::isfinite(last->second.stepTime)) {
+      const CalculiXStaIO::StepEnd& e = last->second;
+      const bool finished = near(e.stepTime, period) ||
+                            (e.increments == 1 && near(e.stepTime, 1.0) && near(e.incrementTime, 1.0));
+      if (!finished) {
+        if (e.stepTime >= 0.0 && e.stepTime < period) object.set_log_timefreq(s, end - period + e.stepTime);
+        continue;
+      }
+    }
+    object.set_log_timefreq(s, end);
   }
 }
 
@@ -71,6 +89,8 @@ void CResultHub::createResultObjectIfNeed(unsigned id, ResultObjectType type) {
 ResultObject* CResultHub::getResultObject(unsigned id) const {
   return mRepository->getResultObjectById(id);
 }
+ResultObject* CResultHub::takeResultObject(unsigned id) { return mRepository->take(id); }
+void CResultHub::restoreResultObject(unsigned id, ResultObject* object) { mRepository->put(id, object); }
 bool CResultHub::get_result_mesh(unsigned id, unsigned set, kvMsh::FEDisplayMesh** mesh) const {
   return mRepository->get_result_mesh(id, set, mesh);
 }
@@ -411,7 +431,7 @@ bool CResultHub::read_log_file(LogFormatType format, unsigned id, kvCAE::CAESet*
     case LOG_CALCULIX: {
       CalculiXStaIO reader;
       if (!reader.read(path, object)) return false;
-      if (caseSet) takeStepEndTimes(*caseSet, *object);
+      if (caseSet) takeStepEndTimes(*caseSet, *object, reader.stepEnds());
       // A frequency step lists no increments: its modes, and their frequencies, are in the data
       // file's table of modes, which is read here so that every mode is known before its shape.
       std::vector<unsigned> sets;

@@ -44,6 +44,11 @@ class CResultHub {
   void removeByObjId(unsigned objectId);
   void createResultObjectIfNeed(unsigned objectId, ResultObjectType type);
   ResultObject* getResultObject(unsigned objectId) const;
+  /// Takes the results held under the id out of the hub, for a read that must not lose them
+  /// when it fails: the caller owns them (null when there are none) until it puts them back.
+  ResultObject* takeResultObject(unsigned objectId);
+  /// Puts results taken out back under the id, in place of (and destroying) what it holds now.
+  void restoreResultObject(unsigned objectId, ResultObject* object);
   bool get_result_mesh(unsigned objectId, unsigned set, kvMsh::FEDisplayMesh** mesh) const;
   bool has_result_mesh(unsigned objectId, unsigned set) const;
   void setResultInitialMesh(unsigned objectId, kvMsh::FEDisplayMesh* mesh);

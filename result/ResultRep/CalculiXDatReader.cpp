@@ -425,6 +425,7 @@ bool CalculiXStaIO::read(const QString& path, ResultObject* result) {
     return false;
   // The file is a status file: only now is the object's log emptied.
   result->clear_log();
+  mStepEnds.clear();
   std::string line;
   while (std::getline(is, line)) {
     std::istringstream ls(line);
@@ -441,6 +442,18 @@ bool CalculiXStaIO::read(const QString& path, ResultObject* result) {
     if (stepNo < 0 || stepNo > 4294967295LL) continue;
     // The total time is what the result and data files carry for the step.
     result->set_log_timefreq(static_cast<unsigned>(stepNo), total);
+    StepEnd& end = mStepEnds[static_cast<unsigned>(stepNo)];
+    ++end.increments;
+    std::string stepText, incrementText;
+    end.stepTime = end.incrementTime = std::numeric_limits<double>::quiet_NaN();
+    if (ls >> stepText) {
+      const double t = toReal(stepText, used);
+      if (used == stepText.size()) end.stepTime = t;
+    }
+    if (ls >> incrementText) {
+      const double t = toReal(incrementText, used);
+      if (used == incrementText.size()) end.incrementTime = t;
+    }
   }
   return true;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <istream>
+#include <limits>
+#include <map>
 
 #include "BaseReader.h"
 #include "CAEEnums.h"
@@ -26,7 +28,19 @@ class CalculiXDatReader : public BaseReader {
 /// Reads the step times of a CalculiX status file (.sta).
 class CalculiXStaIO : public BaseReader {
  public:
+  /// Where the last increment a step lists left it: its step time, the size of that increment
+  /// and how many increments the step lists (NaN for a time the row does not hold).
+  struct StepEnd {
+    double stepTime = std::numeric_limits<double>::quiet_NaN();
+    double incrementTime = std::numeric_limits<double>::quiet_NaN();
+    unsigned increments = 0;
+  };
   bool read(const QString& path, ResultObject* result);
+  /// The steps the last read listed, by step number.
+  const std::map<unsigned, StepEnd>& stepEnds() const { return mStepEnds; }
+
+ private:
+  std::map<unsigned, StepEnd> mStepEnds;
   bool write(const std::string&, kvCAE::ePhysicsType, kvCAE::eAnalysisType, ResultObject*) {
     return false;
   }

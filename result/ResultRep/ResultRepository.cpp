@@ -26,6 +26,21 @@ void ResultRepository::createResultObjectIfNeed(unsigned id, ResultObjectType ty
   if (!objects.count(id)) objects[id] = new ResultObject(id, type);
 }
 
+ResultObject* ResultRepository::take(unsigned id) {
+  auto it = objects.find(id);
+  if (it == objects.end()) return nullptr;
+  ResultObject* object = it->second;
+  objects.erase(it);
+  return object;
+}
+
+void ResultRepository::put(unsigned id, ResultObject* object) {
+  auto it = objects.find(id);
+  if (it != objects.end() && it->second == object) return;
+  removeByObjId(id);
+  if (object) objects[id] = object;
+}
+
 ResultObject* ResultRepository::fetchResultObjectById(unsigned id) {
   auto it = objects.find(id);
   if (it != objects.end()) return it->second;

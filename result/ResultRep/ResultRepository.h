@@ -18,6 +18,12 @@ class ResultRepository {
   void clear(unsigned id);
   void removeByObjId(unsigned id);
   void createResultObjectIfNeed(unsigned id, ResultObjectType type);
+  /// Hands the object held under the id over to the caller (null when none is held); the id
+  /// then holds none.
+  ResultObject* take(unsigned id);
+  /// Stores the object under the id and owns it, destroying the one held there; a null object
+  /// leaves the id holding none.
+  void put(unsigned id, ResultObject* object);
   ResultObject* fetchResultObjectById(unsigned id);
   ResultObject* getResultObjectById(unsigned id) const;
   ResultDataSet* getResultDataSetByIds(unsigned id, unsigned set) const;
