@@ -430,17 +430,18 @@ bool FrontCtrlStructural::writeRotationalVelocity(unsigned id, bool transient, C
   const unsigned n = bc->getNumEntries();
   for (unsigned s = 1; s < n; ++s) {
     BCEntry* row = bc->getBCEntry(s);
-    if (!row || row->values.size() != 7 || row->values[0] == 0.0) continue;
+    // A speed left blank (the unset marker) turns nothing, as one of 0.
+    if (!row || row->values.size() != 7 || given(row->values[0]) == 0.0) continue;
     if (!finite(row->values, 7)) return ctx->refuse("the rotational velocity of condition " + std::to_string(id) + " is not a number");
     // The card names the axis as a unit vector, as GRAV names its direction, so that the load
-    // does not hang on whether the solver scales it.
-    const double ax = row->values[4], ay = row->values[5], az = row->values[6];
+    // does not hang on whether the solver scales it. A component left blank is 0.
+    const double ax = given(row->values[4]), ay = given(row->values[5]), az = given(row->values[6]);
     const double length = std::sqrt((ax * ax + ay * ay) + az * az);
     if (!(length > 0.0) || !std::isfinite(length))
       return ctx->refuse("the rotational velocity of condition " + std::to_string(id) + " has an axis of no direction");
     std::string axis;
-    for (unsigned i = 1; i < 4; ++i) axis += ", " + number(ctx->units.value(kvUnit::kvqLength, row->values[i]));
-    for (unsigned i = 4; i < 7; ++i) axis += ", " + number(row->values[i] / length);
+    for (unsigned i = 1; i < 4; ++i) axis += ", " + number(ctx->units.value(kvUnit::kvqLength, given(row->values[i])));
+    for (unsigned i = 4; i < 7; ++i) axis += ", " + number(given(row->values[i]) / length);
     if (transient) {
       line(out, "!DLOAD, GRPID=" + std::to_string(id) + ", AMP=" + amp(id, 0));
       line(out, " " + target + ", CENT, 1.0" + axis);

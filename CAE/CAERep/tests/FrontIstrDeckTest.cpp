@@ -240,6 +240,7 @@ TEST(FrontIstrDeck, AMassLoadRefusesAPartWhoseMaterialHasNoDensity) {
         {"acceleration of 0 on the bar, x and y left blank", &bare, BC_BODY_ACCELERATION, {Part}, {blank, blank, 0}, false},
         {"gravity left blank on all bodies", &bare, BC_EARTH_GRAVITY, {}, {blank, blank, blank}, false},
         {"rotation of 0 on the bar", &bare, BC_ROTATIONAL_VELOCITY, {Part}, {0, 0, 0, 0, 0, 0, 1}, false},
+        {"rotation left blank on the bar", &bare, BC_ROTATIONAL_VELOCITY, {Part}, {blank, 0, 0, 0, 0, 0, 1}, false},
     };
     for (const auto& c : table) {
       SCOPED_TRACE(c.what);
@@ -253,7 +254,7 @@ TEST(FrontIstrDeck, AMassLoadRefusesAPartWhoseMaterialHasNoDensity) {
         if (c.material == &bare && c.type != BC_ROTATIONAL_VELOCITY && c.type != BC_BODY_FORCE) {
           EXPECT_EQ(d.cnt().find("GRAV"), std::string::npos) << d.cnt();
         }
-        if (c.type == BC_ROTATIONAL_VELOCITY && c.row[0] == 0.0) {
+        if (c.type == BC_ROTATIONAL_VELOCITY && (c.row[0] == 0.0 || c.row[0] == blank)) {
           EXPECT_EQ(d.cnt().find("CENT"), std::string::npos) << d.cnt();
         }
         continue;
@@ -1063,7 +1064,9 @@ TEST(FrontIstrDeck, DynamicStudiesRefuseABlankNeededValueOfAnyStep) {
 
 // A rotation's CENT card names a point of the axis in the deck's lengths and the axis as a unit
 // vector, as its GRAV names a direction, whatever the length of the axis the model holds; one
-// of no length refuses the deck, naming the condition. Static and dynamic studies alike.
+// of no length refuses the deck, naming the condition. Static and dynamic studies alike. A
+// component of the axis left blank is 0, as a gravity's is, where its unset marker (7.9e-31)
+// went into the direction: an axis left blank all through went out as (0.577, 0.577, 0.577).
 TEST(FrontIstrDeck, ARotationsCardNamesItsAxisAsAUnitVector) {
   struct Case {
     const char* what;
@@ -1071,7 +1074,11 @@ TEST(FrontIstrDeck, ARotationsCardNamesItsAxisAsAUnitVector) {
     std::vector<double> axis;
     const char* card;  // nullptr: refused
   };
+  const double blank = kvUnit::invalidValue();
   const std::vector<Case> cases = {
+      {"static, x and y left blank", ANALYSIS_STATIC, {blank, blank, 2.0},
+       "!DLOAD, GRPID=31001\n ID_31, CENT, 50, 10, 20, 0, 0, 0, 1\n"},
+      {"axis left blank", ANALYSIS_STATIC, {blank, blank, blank}, nullptr},
       {"static", ANALYSIS_STATIC, {0.0, 0.0, 2.0}, "!DLOAD, GRPID=31001\n ID_31, CENT, 50, 10, 20, 0, 0, 0, 1\n"},
       {"static, slanted", ANALYSIS_STATIC, {3.0, 0.0, -4.0},
        "!DLOAD, GRPID=31001\n ID_31, CENT, 50, 10, 20, 0, 0.6, 0, -0.8\n"},
