@@ -242,11 +242,15 @@ bool CalculiXCtrlStructural::writeRotationalVelocity(unsigned id, unsigned step,
   if (!row || row->values.size() != 7) return true;
   if (!finite(row->values))
     return ctx->refuse("the rotational velocity " + named("of body condition", id) + " is not a number");
-  // CalculiX takes the square of the angular velocity, a point of the axis and its direction.
-  const double omega = row->values[0];
+  // CalculiX takes the square of the angular velocity, a point of the axis and its direction. A
+  // value left blank is 0; ccx solves a turn about an axis of no direction to NaN.
+  const double omega = given(row->values[0]);
+  const double ax = given(row->values[4]), ay = given(row->values[5]), az = given(row->values[6]);
+  if (omega != 0.0 && !(std::sqrt((ax * ax + ay * ay) + az * az) > 0.0))
+    return ctx->refuse("the rotational velocity " + named("of body condition", id) + " has an axis of no direction");
   std::string text = _AbaSpaces + target + ", CENTRIF, " + number(omega * omega);
-  for (unsigned i = 1; i < 4; ++i) text += ", " + number(ctx->units.value(kvUnit::kvqLength, row->values[i]));
-  for (unsigned i = 4; i < 7; ++i) text += ", " + number(row->values[i]);
+  for (unsigned i = 1; i < 4; ++i) text += ", " + number(ctx->units.value(kvUnit::kvqLength, given(row->values[i])));
+  for (unsigned i = 4; i < 7; ++i) text += ", " + number(given(row->values[i]));
   line(out, _AbaSpaces + "*Dload");
   line(out, text);
   return true;

@@ -8,6 +8,7 @@
 #include "CalculiXCtrlThermal.h"
 #include "CcxFixture.h"
 #include "FrontCtrlStructural.h"
+#include "kvUnitSentinel.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,31 @@ TEST(CalculixCards, BodiesAndInitialConditionsInDeckUnits) {
   EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeRotationalVelocity(2, 1, false, &spin, o); }),
             I + "*Dload\n" + I + "ID_2, CENTRIF, 100, 0, 0, 0, 0, 0, 1\n");
   EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeRotationalVelocity(2, 2, false, &spin, o); }), "");
+  // A value left blank is 0, where its unset marker (7.9e-31) went into the card; a rotation about
+  // an axis of no direction is refused, naming the condition, as FrontISTR's is (ccx 2.20 solves
+  // such a card to NaN displacements and exits 0), and one of speed 0 is written as it is.
+  const double blank = kvUnit::invalidValue();
+  CAEBodyC unset(3);
+  unset.setCombo(3, "unset", BC_ROTATIONAL_VELOCITY, 0);
+  unset.addStep(1, 1.0, {blank, 0, blank, 0, blank, blank, 1}, kvGph::ConditionStepValue);
+  unset.addStep(2, 2.0, {10.0, 0, 0, 0, blank, blank, blank}, kvGph::ConditionStepValue);
+  unset.addStep(3, 3.0, {10.0, 0, 0, 0, 0, 0, 0}, kvGph::ConditionStepValue);
+  unset.addStep(4, 4.0, {0, 0, 0, 0, 0, 0, 0}, kvGph::ConditionStepValue);
+  EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeRotationalVelocity(3, 1, false, &unset, o); }),
+            I + "*Dload\n" + I + "ID_3, CENTRIF, 0, 0, 0, 0, 0, 0, 1\n");
+  EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeRotationalVelocity(3, 4, false, &unset, o); }),
+            I + "*Dload\n" + I + "ID_3, CENTRIF, 0, 0, 0, 0, 0, 0, 0\n");
+  for (unsigned step : {2u, 3u}) {
+    SCOPED_TRACE(step);
+    CcxDeckContext own = context(3);
+    s.setContext(&own);
+    bool written = true;
+    EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeRotationalVelocity(3, step, false, &unset, o); }, &written), "");
+    EXPECT_FALSE(written);
+    EXPECT_NE(own.error.find("rotational velocity of body condition 3"), std::string::npos) << own.error;
+    EXPECT_NE(own.error.find("axis of no direction"), std::string::npos) << own.error;
+  }
+  s.setContext(&ctx);
 
   CAEIC velocity(9, BC_INITIAL_VELOCITY, "v", true, {}, {1.0, 0.0, 0.0});
   EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeICVelocity(PHYSICS_STRUCTURAL, &velocity, o); }),
