@@ -270,14 +270,15 @@ bool CalculiXCtrlStructural::writeICVelocity(ePhysicsType physics, CAEIC* ic, st
   if (!ctx->lowerDimensionalParts && count > 3) {
     count = 3;
     for (std::size_t i = 3; i < ic->values.size(); ++i)
-      if (ic->values[i] != 0.0) {
+      if (given(ic->values[i]) != 0.0) {
         ctx->warn("the rotations of the initial velocity \"" + comment(ic->name) +
                   "\" are left out: the nodes of solid elements have no rotations");
         break;
       }
   }
+  // A component left blank starts at rest.
   for (std::size_t i = 0; i < count; ++i) {
-    const double v = i < 3 ? ctx->units.value(kvUnit::kvqVelocity, ic->values[i]) : ic->values[i];
+    const double v = i < 3 ? ctx->units.value(kvUnit::kvqVelocity, given(ic->values[i])) : given(ic->values[i]);
     line(out, _AbaSpaces2 + target + ", " + std::to_string(i + 1) + ", " + number(v));
   }
   return true;

@@ -149,15 +149,15 @@ bool FrontCtrlStructural::SolnCtrlStructuralTransient(CAESet* set, std::ofstream
 bool FrontCtrlStructural::initial(const std::vector<CAEIC*>& ics, std::ofstream& out, BCType type, const char* header,
                                   kvUnit::kvQuantity quantity, const char* allNodes) {
   // A condition the card cannot take is passed over, not the ones after it; a card without data
-  // lines is no FrontISTR card, so one whose components are all 0 (the state the solver starts
-  // from) is not written.
+  // lines is no FrontISTR card, so one whose components are all 0 or left blank (the state the
+  // solver starts from) is not written.
   std::vector<std::string> data;
   for (CAEIC* ic : ics) {
     if (!ic || ic->type != type || (ic->values.size() != 3 && ic->values.size() != 6)) continue;
     if (!finite(ic->values, ic->values.size()))
       return ctx->refuse("initial condition " + std::to_string(ic->id) + " holds a value that is not a number");
     for (std::size_t k = 0; k < ic->values.size(); ++k) {
-      if (ic->values[k] == 0.0) continue;
+      if (given(ic->values[k]) == 0.0) continue;
       const double v = k < 3 ? ctx->units.value(quantity, ic->values[k]) : ic->values[k];
       data.push_back((ic->allBodies ? std::string(allNodes) : " " + setName(ic->id) + ", ") + std::to_string(k + 1) +
                      ", " + number(v));

@@ -200,6 +200,13 @@ TEST(CalculixCards, BodiesAndInitialConditionsInDeckUnits) {
             I + "*INITIAL CONDITIONS, TYPE=VELOCITY\n        Nall, 1, 1\n        Nall, 2, 0\n        Nall, 3, 0\n");
   EXPECT_NE(cards([&](std::ofstream& o) { return s.writeICVelocity(PHYSICS_FLUID, &velocity, o); }).find("TYPE=FLUID VELOCITY"),
             std::string::npos);
+  // A component left blank starts at rest, where its unset marker went into the card, and blank
+  // rotations are no rotations left out (they were named in a warning).
+  CAEIC unsetVelocity(9, BC_INITIAL_VELOCITY, "u", true, {}, {1.0, blank, blank, blank, blank, blank});
+  const std::size_t warned = ctx.warnings.size();
+  EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeICVelocity(PHYSICS_STRUCTURAL, &unsetVelocity, o); }),
+            I + "*INITIAL CONDITIONS, TYPE=VELOCITY\n        Nall, 1, 1\n        Nall, 2, 0\n        Nall, 3, 0\n");
+  EXPECT_EQ(ctx.warnings.size(), warned) << ::testing::PrintToString(ctx.warnings);
   CAEIC two(9, BC_INITIAL_VELOCITY, "v", true, {}, {1.0, 0.0});
   EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeICVelocity(PHYSICS_STRUCTURAL, &two, o); }), "");
   EXPECT_FALSE(ctx.failed());

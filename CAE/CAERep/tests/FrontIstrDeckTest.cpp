@@ -808,10 +808,13 @@ TEST(FrontIstrDeck, AMalformedInitialConditionLeavesTheOthersWritten) {
   EXPECT_NE(t.find("!INITIAL_CONDITION, TYPE=TEMPERATURE\n NGALL, 293.15\n"), std::string::npos) << t;
   d.parsed();
   // A velocity of 0 alone is the state the solver starts from: it went out as a card without
-  // data lines, which is no FrontISTR card; there is none.
+  // data lines, which is no FrontISTR card; there is none. A component left blank starts at rest
+  // as well, where its unset marker went out as a data line ("NGALL, 1, 7.88860905221e-31").
   Fstr rest("initial-at-rest", 1, PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT);
   rest.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
   rest.set->icSet->addIC(5, new CAEIC(5, BC_INITIAL_VELOCITY, "Rest", true, {}, {0, 0, 0}));
+  const double blank = kvUnit::invalidValue();
+  rest.set->icSet->addIC(6, new CAEIC(6, BC_INITIAL_VELOCITY, "Unset", true, {}, {blank, blank, blank}));
   ASSERT_TRUE(rest.write()) << rest.writer.error();
   EXPECT_EQ(rest.cnt().find("TYPE=VELOCITY"), std::string::npos) << rest.cnt();
   rest.parsed();
