@@ -269,9 +269,13 @@ bool FemAbaqusControl::writeStep(unsigned s, CAESet* set, bool nlgeom, std::ofst
           break;
         }
         case BC_FIXED_ROTATION: ok = structuralWriter->write_constraints_fixedrotation(id, s, row, out); break;
-        default:
-          if (s == 1) context.warn("the condition \"" + comment(bc->name) + "\" has no Abaqus card and is left out");
+        default: {
+          // Named once, in the first step that holds a row of it.
+          bool first = true;
+          for (unsigned r = 1; r < s && first; ++r) first = bc->getBCEntry(r) == nullptr;
+          if (first) context.warn("the condition \"" + comment(bc->name) + "\" has no Abaqus card and is left out");
           break;
+        }
       }
       if (!ok) return false;
     }

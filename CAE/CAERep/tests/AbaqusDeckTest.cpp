@@ -381,6 +381,29 @@ TEST(AbaqusDeck, BodyLoadsLeftOutAreNamed) {
   for (const char* name : {"Idle", "Resting spin", "Blank spin", "Blank weight"}) EXPECT_EQ(named[name], 0u) << name;
 }
 
+// A condition of a kind the deck has no card for is named once as left out, whichever load step
+// first holds a row of it: one whose rows start in load step 2 was left out without a word.
+TEST(AbaqusDeck, AConditionWithoutACardIsNamedFromItsFirstRow) {
+  Aba d("left-out-later", 1, ANALYSIS_STATIC, 3);
+  d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+  auto moment = [&](unsigned id, const char* name, std::vector<unsigned> steps) {
+    auto* bc = new CAEBC(id);
+    bc->setCombo(id, name, BCType(12), 3);  // a moment
+    for (unsigned s : steps) bc->addStep(s, double(s), {true, true, true}, {0, 0, 5.0}, kvGph::ConditionStepValue);
+    d.set->bcSet->addBC(bc);
+  };
+  moment(21, "Early", {1, 2, 3});
+  moment(22, "Late", {2, 3});
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  std::map<std::string, std::size_t> named;
+  for (const std::string& w : d.writer.warnings())
+    for (const char* name : {"Early", "Late"})
+      if (w.find(std::string("\"") + name + "\"") != std::string::npos && w.find("left out") != std::string::npos)
+        ++named[name];
+  EXPECT_EQ(named["Early"], 1u) << ::testing::PrintToString(d.writer.warnings());
+  EXPECT_EQ(named["Late"], 1u) << ::testing::PrintToString(d.writer.warnings());
+}
+
 // The deck has no initial conditions: a dynamic study's initial velocity (or acceleration) is not
 // lost without a word, while one of zero, or left blank, is passed over in silence.
 TEST(AbaqusDeck, InitialMotionsLeftOutAreNamed) {
