@@ -206,6 +206,9 @@ bool elmerBodyForceRow(const CAEBodyC& body, std::vector<double>& force) {
   for (int i = 0; i < 3; ++i)
     if (!std::isfinite(row->values[i])) return false;
   force.assign(row->values.begin(), row->values.begin() + 3);
+  // A component left blank carries no load.
+  for (double& f : force)
+    if (kvUnit::isInvalidValue(f)) f = 0.0;
   return true;
 }
 }  // namespace

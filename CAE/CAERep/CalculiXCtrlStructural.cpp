@@ -34,7 +34,7 @@ double given(double v) { return kvUnit::isInvalidValue(v) ? 0.0 : v; }
 bool bodyLoadedBefore(const CAEBodyC& bc, unsigned step, std::size_t c) {
   for (unsigned s = 1; s < step; ++s) {
     const BCEntry* row = bc.getBCEntry(s);
-    if (row && c < row->values.size() && std::isfinite(row->values[c]) && row->values[c] != 0.0) return true;
+    if (row && c < row->values.size() && std::isfinite(row->values[c]) && given(row->values[c]) != 0.0) return true;
   }
   return false;
 }
@@ -191,11 +191,12 @@ bool CalculiXCtrlStructural::writeBodyForce(unsigned id, unsigned step, CAEBodyC
   static const char* labels[3] = {"BX", "BY", "BZ"};
   bool keyword = false;
   for (unsigned i = 0; i < 3; ++i) {
-    // A component taken off goes out as zero, or the load of an earlier step stays on.
-    if (row->values[i] == 0.0 && !bodyLoadedBefore(*bc, step, i)) continue;
+    // A component taken off goes out as zero, or the load of an earlier step stays on; one left
+    // blank carries none.
+    if (given(row->values[i]) == 0.0 && !bodyLoadedBefore(*bc, step, i)) continue;
     if (!keyword) line(out, _AbaSpaces + "*Dload");
     keyword = true;
-    const double v = ctx->units.forcePerVolume(row->values[i]);
+    const double v = ctx->units.forcePerVolume(given(row->values[i]));
     for (const std::string& target : targets) line(out, _AbaSpaces + target + ", " + labels[i] + ", " + number(v));
   }
   return true;

@@ -374,10 +374,11 @@ bool FrontCtrlStructural::writeBodyForce(unsigned id, bool transient, CAEBodyC* 
     if (!finite(row->values, 3)) return ctx->refuse("the body force of condition " + std::to_string(id) + " is not a number");
     unsigned g = 0;
     if (!group(id, s, g)) return false;
-    if (row->values[0] == 0.0 && row->values[1] == 0.0 && row->values[2] == 0.0) continue;
+    // A component left blank carries no load.
+    if (!carriesLoad(*row, 0) && !carriesLoad(*row, 1) && !carriesLoad(*row, 2)) continue;
     line(out, "!DLOAD, GRPID=" + std::to_string(g));
     for (unsigned k = 0; k < 3; ++k)
-      if (row->values[k] != 0.0)
+      if (carriesLoad(*row, k))
         for (const std::string& target : targets)
           line(out, " " + target + ", " + labels[k] + ", " + number(ctx->units.forcePerVolume(row->values[k])));
     groups[s].push_back(g);

@@ -221,7 +221,8 @@ TEST(CalculixCards, BodiesAndInitialConditionsInDeckUnits) {
 TEST(CalculixCards, BodyForcesGoOutAsForcePerVolumeInDeckUnits) {
   // A body force is a force per volume in the case's units: a cm-g-s case's -7693 dyn/cm^3 is
   // -76930 N/m^3 in the SI deck; a millimetre case's N/mm^3 stay as they are. The CalculiX deck
-  // and both FrontISTR writers take the same number.
+  // and both FrontISTR writers take the same number. A component left blank carries no load, where
+  // its unset marker went out as a BX card.
   struct Case {
     unsigned system;
     std::string value;
@@ -233,7 +234,7 @@ TEST(CalculixCards, BodyForcesGoOutAsForcePerVolumeInDeckUnits) {
     force.setCombo(6, "weight", BC_BODY_FORCE, 0);
     force.allBodies = true;
     force.addStep(0, 0.0, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
-    force.addStep(1, 1.0, {0.0, 0.0, -7693.0}, kvGph::ConditionStepValue);
+    force.addStep(1, 1.0, {kvUnit::invalidValue(), 0.0, -7693.0}, kvGph::ConditionStepValue);
     CalculiXCtrlStructural ccx;
     ccx.setContext(&ctx);
     EXPECT_EQ(cards([&](std::ofstream& o) { return ccx.writeBodyForce(6, 1, &force, o); }),
