@@ -405,7 +405,7 @@ bool ApdlControl::addStepBodyC(unsigned id, unsigned step, CAESet* set, bool kep
   if (!whole(row)) return true;
   if (!finite(row->values, 3)) return context.refuse("the acceleration \"" + text(body->name) + "\" is not a number");
   // ACEL is the acceleration of the frame: the body load acts the opposite way.
-  for (unsigned k = 0; k < 3; ++k) acceleration[k] -= context.units.value(kvUnit::kvqAcceleration, row->values[k]);
+  for (unsigned k = 0; k < 3; ++k) acceleration[k] -= context.units.value(kvUnit::kvqAcceleration, load(row->values[k]));
   any = true;
   line(out, "! " + text(body->name));
   return true;

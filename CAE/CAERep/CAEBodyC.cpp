@@ -206,6 +206,9 @@ bool elmerBodyForceRow(const CAEBodyC& body, std::vector<double>& force) {
   for (int i = 0; i < 3; ++i)
     if (!std::isfinite(row->values[i])) return false;
   force.assign(row->values.begin(), row->values.begin() + 3);
+  // A component left blank carries no load.
+  for (double& f : force)
+    if (kvUnit::isInvalidValue(f)) f = 0.0;
   return true;
 }
 }  // namespace
@@ -251,7 +254,8 @@ bool CAEBodyC::writeToElmer(unsigned number, std::ofstream& deck, const DeckUnit
       deck << "  Heat Source = " << kvMat::DeckText::number(density ? heat / density->value : heat) << "\n" << std::flush;
     }
   }
-  if (type == BC_ROTATIONAL_VELOCITY) deck << "  Angular Velocity = " << doubleData[0] << "\n" << std::flush;
+  if (type == BC_ROTATIONAL_VELOCITY)
+    deck << "  Angular Velocity = " << kvMat::DeckText::number(doubleData[0]) << "\n" << std::flush;
   if (type == BC_BODY_FORCE) {
     std::vector<double> force = doubleData;
     if (force.empty()) {
@@ -259,7 +263,8 @@ bool CAEBodyC::writeToElmer(unsigned number, std::ofstream& deck, const DeckUnit
       if (units)
         for (double& f : force) f = units->forcePerVolume(f);
     }
-    for (int i = 0; i < 3; ++i) deck << "  Stress Bodyforce " << i + 1 << " = " << force[i] << "\n" << std::flush;
+    for (int i = 0; i < 3; ++i)
+      deck << "  Stress Bodyforce " << i + 1 << " = " << kvMat::DeckText::number(force[i]) << "\n" << std::flush;
   }
   deck << "End\n" << std::flush;
   return true;

@@ -34,7 +34,7 @@ double given(double v) { return kvUnit::isInvalidValue(v) ? 0.0 : v; }
 bool bodyLoadedBefore(const CAEBodyC& bc, unsigned step, std::size_t c) {
   for (unsigned s = 1; s < step; ++s) {
     const BCEntry* row = bc.getBCEntry(s);
-    if (row && c < row->values.size() && std::isfinite(row->values[c]) && row->values[c] != 0.0) return true;
+    if (row && c < row->values.size() && std::isfinite(row->values[c]) && given(row->values[c]) != 0.0) return true;
   }
   return false;
 }
@@ -191,11 +191,12 @@ bool CalculiXCtrlStructural::writeBodyForce(unsigned id, unsigned step, CAEBodyC
   static const char* labels[3] = {"BX", "BY", "BZ"};
   bool keyword = false;
   for (unsigned i = 0; i < 3; ++i) {
-    // A component taken off goes out as zero, or the load of an earlier step stays on.
-    if (row->values[i] == 0.0 && !bodyLoadedBefore(*bc, step, i)) continue;
+    // A component taken off goes out as zero, or the load of an earlier step stays on; one left
+    // blank carries none.
+    if (given(row->values[i]) == 0.0 && !bodyLoadedBefore(*bc, step, i)) continue;
     if (!keyword) line(out, _AbaSpaces + "*Dload");
     keyword = true;
-    const double v = ctx->units.forcePerVolume(row->values[i]);
+    const double v = ctx->units.forcePerVolume(given(row->values[i]));
     for (const std::string& target : targets) line(out, _AbaSpaces + target + ", " + labels[i] + ", " + number(v));
   }
   return true;
@@ -242,11 +243,15 @@ bool CalculiXCtrlStructural::writeRotationalVelocity(unsigned id, unsigned step,
   if (!row || row->values.size() != 7) return true;
   if (!finite(row->values))
     return ctx->refuse("the rotational velocity " + named("of body condition", id) + " is not a number");
-  // CalculiX takes the square of the angular velocity, a point of the axis and its direction.
-  const double omega = row->values[0];
+  // CalculiX takes the square of the angular velocity, a point of the axis and its direction. A
+  // value left blank is 0; ccx solves a turn about an axis of no direction to NaN.
+  const double omega = given(row->values[0]);
+  const double ax = given(row->values[4]), ay = given(row->values[5]), az = given(row->values[6]);
+  if (omega != 0.0 && !(std::sqrt((ax * ax + ay * ay) + az * az) > 0.0))
+    return ctx->refuse("the rotational velocity " + named("of body condition", id) + " has an axis of no direction");
   std::string text = _AbaSpaces + target + ", CENTRIF, " + number(omega * omega);
-  for (unsigned i = 1; i < 4; ++i) text += ", " + number(ctx->units.value(kvUnit::kvqLength, row->values[i]));
-  for (unsigned i = 4; i < 7; ++i) text += ", " + number(row->values[i]);
+  for (unsigned i = 1; i < 4; ++i) text += ", " + number(ctx->units.value(kvUnit::kvqLength, given(row->values[i])));
+  for (unsigned i = 4; i < 7; ++i) text += ", " + number(given(row->values[i]));
   line(out, _AbaSpaces + "*Dload");
   line(out, text);
   return true;
@@ -266,14 +271,15 @@ bool CalculiXCtrlStructural::writeICVelocity(ePhysicsType physics, CAEIC* ic, st
   if (!ctx->lowerDimensionalParts && count > 3) {
     count = 3;
     for (std::size_t i = 3; i < ic->values.size(); ++i)
-      if (ic->values[i] != 0.0) {
+      if (given(ic->values[i]) != 0.0) {
         ctx->warn("the rotations of the initial velocity \"" + comment(ic->name) +
                   "\" are left out: the nodes of solid elements have no rotations");
         break;
       }
   }
+  // A component left blank starts at rest.
   for (std::size_t i = 0; i < count; ++i) {
-    const double v = i < 3 ? ctx->units.value(kvUnit::kvqVelocity, ic->values[i]) : ic->values[i];
+    const double v = i < 3 ? ctx->units.value(kvUnit::kvqVelocity, given(ic->values[i])) : given(ic->values[i]);
     line(out, _AbaSpaces2 + target + ", " + std::to_string(i + 1) + ", " + number(v));
   }
   return true;

@@ -90,23 +90,23 @@ bool FemAbaqusControl::writeControlFile(const std::string& path, CAERep* reposit
     line(out, "**");
     const bool nlgeom = set->hasNonBondedContact() || set->hasNonlinearity();
     for (unsigned s = 1; ok && s <= n; ++s) ok = writeStep(s, set, nlgeom, out);
-    // The deck carries no body loads: one that loads the model in some step is named.
+    // The deck carries no body loads: one that loads the model in some step is named. A value of
+    // 0 or left blank loads nothing, and a rotation loads by its speed alone, not by its axis.
     for (const auto& [id, body] : set->dcSet->getBodyConditions()) {
       if (!body) continue;
+      const std::size_t count = body->type == BC_ROTATIONAL_VELOCITY ? 1 : std::size_t(-1);
       bool loads = false;
       for (unsigned s = 1; s <= n && !loads; ++s)
-        if (const BCEntry* row = body->getBCEntry(s))
-          for (double v : row->values) loads = loads || v != 0.0;
+        if (const BCEntry* row = body->getBCEntry(s)) loads = DeckRules::loads(row->values, count);
       if (loads) context.warn("the body condition \"" + comment(body->name) + "\" has no Abaqus card and is left out");
     }
   }
-  // Nor does it carry initial conditions: a body that starts moving is named.
+  // Nor does it carry initial conditions: a body that starts moving is named (a value of 0 or left
+  // blank moves nothing).
   if (ok && set->icSet)
     for (const auto& [id, ic] : set->icSet->getICs()) {
       if (!ic || (ic->type != BC_INITIAL_VELOCITY && ic->type != BC_INITIAL_ACCELERATION)) continue;
-      bool moves = false;
-      for (double v : ic->values) moves = moves || v != 0.0;
-      if (moves)
+      if (DeckRules::loads(ic->values))
         context.warn(std::string("the initial ") + (ic->type == BC_INITIAL_VELOCITY ? "velocity" : "acceleration") + " \"" +
                      comment(ic->name) + "\" has no Abaqus card and is left out");
     }
@@ -269,9 +269,13 @@ bool FemAbaqusControl::writeStep(unsigned s, CAESet* set, bool nlgeom, std::ofst
           break;
         }
         case BC_FIXED_ROTATION: ok = structuralWriter->write_constraints_fixedrotation(id, s, row, out); break;
-        default:
-          if (s == 1) context.warn("the condition \"" + comment(bc->name) + "\" has no Abaqus card and is left out");
+        default: {
+          // Named once, in the first step that holds a row of it.
+          bool first = true;
+          for (unsigned r = 1; r < s && first; ++r) first = bc->getBCEntry(r) == nullptr;
+          if (first) context.warn("the condition \"" + comment(bc->name) + "\" has no Abaqus card and is left out");
           break;
+        }
       }
       if (!ok) return false;
     }

@@ -586,7 +586,8 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
       if (!massive)
         return context.refuse("the modal study has no mass: " + massless.front() +
                               " has no density, which the Nastran eigenvalue solution needs");
-      for (const std::string& m : massless) context.warn(m + " has no density: the part has no mass in the modal solution");
+      return context.refuse(massless.front() + " has no density, which the modal study needs for its mass: the part "
+                            "would have stiffness and no mass");
     }
   }
 

@@ -149,15 +149,15 @@ bool FrontCtrlStructural::SolnCtrlStructuralTransient(CAESet* set, std::ofstream
 bool FrontCtrlStructural::initial(const std::vector<CAEIC*>& ics, std::ofstream& out, BCType type, const char* header,
                                   kvUnit::kvQuantity quantity, const char* allNodes) {
   // A condition the card cannot take is passed over, not the ones after it; a card without data
-  // lines is no FrontISTR card, so one whose components are all 0 (the state the solver starts
-  // from) is not written.
+  // lines is no FrontISTR card, so one whose components are all 0 or left blank (the state the
+  // solver starts from) is not written.
   std::vector<std::string> data;
   for (CAEIC* ic : ics) {
     if (!ic || ic->type != type || (ic->values.size() != 3 && ic->values.size() != 6)) continue;
     if (!finite(ic->values, ic->values.size()))
       return ctx->refuse("initial condition " + std::to_string(ic->id) + " holds a value that is not a number");
     for (std::size_t k = 0; k < ic->values.size(); ++k) {
-      if (ic->values[k] == 0.0) continue;
+      if (given(ic->values[k]) == 0.0) continue;
       const double v = k < 3 ? ctx->units.value(quantity, ic->values[k]) : ic->values[k];
       data.push_back((ic->allBodies ? std::string(allNodes) : " " + setName(ic->id) + ", ") + std::to_string(k + 1) +
                      ", " + number(v));
@@ -374,10 +374,11 @@ bool FrontCtrlStructural::writeBodyForce(unsigned id, bool transient, CAEBodyC* 
     if (!finite(row->values, 3)) return ctx->refuse("the body force of condition " + std::to_string(id) + " is not a number");
     unsigned g = 0;
     if (!group(id, s, g)) return false;
-    if (row->values[0] == 0.0 && row->values[1] == 0.0 && row->values[2] == 0.0) continue;
+    // A component left blank carries no load.
+    if (!carriesLoad(*row, 0) && !carriesLoad(*row, 1) && !carriesLoad(*row, 2)) continue;
     line(out, "!DLOAD, GRPID=" + std::to_string(g));
     for (unsigned k = 0; k < 3; ++k)
-      if (row->values[k] != 0.0)
+      if (carriesLoad(*row, k))
         for (const std::string& target : targets)
           line(out, " " + target + ", " + labels[k] + ", " + number(ctx->units.forcePerVolume(row->values[k])));
     groups[s].push_back(g);
@@ -430,17 +431,18 @@ bool FrontCtrlStructural::writeRotationalVelocity(unsigned id, bool transient, C
   const unsigned n = bc->getNumEntries();
   for (unsigned s = 1; s < n; ++s) {
     BCEntry* row = bc->getBCEntry(s);
-    if (!row || row->values.size() != 7 || row->values[0] == 0.0) continue;
+    // A speed left blank (the unset marker) turns nothing, as one of 0.
+    if (!row || row->values.size() != 7 || given(row->values[0]) == 0.0) continue;
     if (!finite(row->values, 7)) return ctx->refuse("the rotational velocity of condition " + std::to_string(id) + " is not a number");
     // The card names the axis as a unit vector, as GRAV names its direction, so that the load
-    // does not hang on whether the solver scales it.
-    const double ax = row->values[4], ay = row->values[5], az = row->values[6];
+    // does not hang on whether the solver scales it. A component left blank is 0.
+    const double ax = given(row->values[4]), ay = given(row->values[5]), az = given(row->values[6]);
     const double length = std::sqrt((ax * ax + ay * ay) + az * az);
     if (!(length > 0.0) || !std::isfinite(length))
       return ctx->refuse("the rotational velocity of condition " + std::to_string(id) + " has an axis of no direction");
     std::string axis;
-    for (unsigned i = 1; i < 4; ++i) axis += ", " + number(ctx->units.value(kvUnit::kvqLength, row->values[i]));
-    for (unsigned i = 4; i < 7; ++i) axis += ", " + number(row->values[i] / length);
+    for (unsigned i = 1; i < 4; ++i) axis += ", " + number(ctx->units.value(kvUnit::kvqLength, given(row->values[i])));
+    for (unsigned i = 4; i < 7; ++i) axis += ", " + number(given(row->values[i]) / length);
     if (transient) {
       line(out, "!DLOAD, GRPID=" + std::to_string(id) + ", AMP=" + amp(id, 0));
       line(out, " " + target + ", CENT, 1.0" + axis);

@@ -168,7 +168,18 @@ bool FemMaterialChecker::check() {
   Obj::Project* owner = mOwner ? mOwner->get_project() : nullptr;
   if (!owner || !Obj::Application::_pcSingleton) return false;
   const std::vector<Obj::Project*> libraries = Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MATERIAL);
-  if (libraries.size() != 1 || !libraries.front()) return false;
+  // The parts name their materials by their ids in the one open material library: with none, or
+  // with several, which one they name is not known.
+  if (libraries.size() != 1 || !libraries.front()) {
+    if (libraries.size() > 1)
+      Viraz::MsgConsoleSingleton::Instance().Error(
+          "Error: %i material libraries are open, and the parts' materials are taken from one: close all but one.\n",
+          static_cast<int>(libraries.size()));
+    else
+      Viraz::MsgConsoleSingleton::Instance().Error(
+          "Error: no material library is open, from which the parts' materials are taken.\n");
+    return false;
+  }
   Obj::Project* library = libraries.front();
   auto* fem = dynamic_cast<ProjectFem*>(owner);
   const int physics = fem ? fem->getPhysicsType() : 0;

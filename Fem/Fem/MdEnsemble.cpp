@@ -169,7 +169,7 @@ int MdEnsemble::check_input() {
       if (integrator == 26 && atoms != 21 && atoms != 14)
         return refuse(*this, "cannot be written with " + name() +
                                  " for the atom style of the project: LAMMPS turns spheres by their radii, which "
-                                 "need the atom style \"Sphere\".");
+                                 "need the atom style \"Sphere\" or \"Line\".");
       break;
     }
     default: break;

@@ -207,9 +207,15 @@ TEST_F(FemMaterialTest, CheckerPassesActivePartsWithTheirMaterials) {
   }
   EXPECT_TRUE(checked());
 
-  // Two libraries open: no solve, no message.
-  newProject<Fem::ProjectMaterial>("More");
-  EXPECT_FALSE(checked());
+  // The parts take their materials from the one open material library: with two open, or with
+  // none, the solve stops, and says why (before, it ended without a word).
+  auto* more = newProject<Fem::ProjectMaterial>("More");
+  EXPECT_FALSE(checked("2 material libraries are open"));
+  ASSERT_TRUE(Obj::Application::_pcSingleton->close_project(more->getProjectName()));
+  EXPECT_TRUE(checked());
+  ASSERT_TRUE(Obj::Application::_pcSingleton->close_project(library->getProjectName()));
+  library = nullptr;
+  EXPECT_FALSE(checked("no material library is open"));
 }
 
 // A transient heat study takes each part's heat capacity from its material: the CalculiX block

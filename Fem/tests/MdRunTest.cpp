@@ -819,6 +819,10 @@ TEST_F(MdRunTest, TheCheckAndLammpsAgreeOnTheNveIntegratorsOfEachAtomStyle) {
         EXPECT_TRUE(console.anyErrorContains("\"NVE\" cannot be written with \"" +
                                              std::string(Md::MdEnsemble::NveConditionEnums[c.condition]) + "\""))
             << console.transcript();
+        // The refusal names every atom style the integrator runs on.
+        for (long style : c.accepted)
+          EXPECT_TRUE(console.anyErrorContains("\"" + std::string(Md::ProjectMd::AtomStyleEnums[style]) + "\""))
+              << console.transcript();
       }
       const LammpsVerdict lmp = runWrittenInput("deck " + what);
       EXPECT_EQ(lmp.ran, accepted) << lmp.input << lmp.output;

@@ -657,8 +657,13 @@ bool MyMaterial::writeToRadioss(std::ofstream& out, kvUnit::UnitSystemType unitS
   }
   for (MatPropertyType kind : fluid) law = writeToRadioss(out, kind, record) || law;
   for (MatPropertyType kind : eos) law = writeToRadioss(out, kind, record) || law;
-  // A material without one (an anisotropic stiffness has no card here) would be one that the
-  // parts name and the deck never defines.
+  // A material without one would be one that the parts name and the deck never defines. A
+  // plastic material is taken by its plasticity's law alone (a plasticity model may have no law
+  // card here); of the elasticities, an anisotropic stiffness has none.
+  if (!law && !record.failed && !plastic.empty())
+    return refuse(*this, "its plasticity model (kind " + std::to_string(toNumber(plastic.front())) +
+                             ") has no OpenRadioss law, and its parts would name a material the deck does not "
+                             "define; no OpenRadioss cards are written.");
   if (!law && !record.failed)
     return refuse(*this, "none of its properties gives an OpenRadioss material law (an anisotropic stiffness has no "
                          "card here), and its parts would name a material the deck does not define; no OpenRadioss "

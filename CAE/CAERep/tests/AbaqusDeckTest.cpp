@@ -11,6 +11,7 @@
 #include "MatPropIsotropicElasticity.h"
 #include "MaterialHub.h"
 #include "MyMaterial.h"
+#include "kvUnitSentinel.h"
 
 #include <gtest/gtest.h>
 
@@ -340,8 +341,10 @@ TEST(AbaqusDeck, PressureTakenOffInALaterStep) {
   EXPECT_NEAR(tip[1], 0.0, 2e-5 * -pushed) << d.deck();
 }
 
-// The deck carries no body loads: a gravity is not lost without a word, while a body condition
-// that loads nothing is passed over in silence.
+// The deck carries no body loads: a gravity or a rotation is not lost without a word, while a
+// body condition that loads nothing is passed over in silence: one of 0 or left blank, and a
+// rotation of speed 0 about its axis (which was named as left out for its axis' direction, as a
+// gravity left blank was for its unset markers).
 TEST(AbaqusDeck, BodyLoadsLeftOutAreNamed) {
   Aba d("body-loads", 1, ANALYSIS_STATIC, 1);
   d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
@@ -355,32 +358,71 @@ TEST(AbaqusDeck, BodyLoadsLeftOutAreNamed) {
   idle->setCombo(31, "Idle", BC_BODY_FORCE, 0);
   idle->addStep(1, 1.0, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
   d.set->dcSet->add(31, idle);
+  const double blank = kvUnit::invalidValue();
+  auto body = [&](unsigned id, const char* name, BCType type, std::vector<double> row) {
+    auto* b = new CAEBodyC(id);
+    b->setCombo(id, name, type, 0);
+    b->allBodies = true;
+    b->addStep(1, 1.0, row, kvGph::ConditionStepValue);
+    d.set->dcSet->add(id, b);
+  };
+  body(32, "Spin", BC_ROTATIONAL_VELOCITY, {50, 0, 0, 0, 0, 0, 1});
+  body(33, "Resting spin", BC_ROTATIONAL_VELOCITY, {0, 0, 0, 0, 0, 0, 1});
+  body(34, "Blank spin", BC_ROTATIONAL_VELOCITY, {blank, 0, 0, 0, 0, 0, 1});
+  body(35, "Blank weight", BC_EARTH_GRAVITY, {blank, blank, blank});
   ASSERT_TRUE(d.write()) << d.writer.error();
-  std::size_t weight = 0, others = 0;
-  for (const std::string& w : d.writer.warnings()) {
-    if (w.find("\"Weight\"") != std::string::npos && w.find("left out") != std::string::npos) ++weight;
-    if (w.find("\"Idle\"") != std::string::npos) ++others;
-  }
-  EXPECT_EQ(weight, 1u);
-  EXPECT_EQ(others, 0u);
+  std::map<std::string, std::size_t> named;
+  for (const std::string& w : d.writer.warnings())
+    for (const char* name : {"Weight", "Idle", "Spin", "Resting spin", "Blank spin", "Blank weight"})
+      if (w.find(std::string("\"") + name + "\"") != std::string::npos && w.find("left out") != std::string::npos)
+        ++named[name];
+  EXPECT_EQ(named["Weight"], 1u);
+  EXPECT_EQ(named["Spin"], 1u);
+  for (const char* name : {"Idle", "Resting spin", "Blank spin", "Blank weight"}) EXPECT_EQ(named[name], 0u) << name;
+}
+
+// A condition of a kind the deck has no card for is named once as left out, whichever load step
+// first holds a row of it: one whose rows start in load step 2 was left out without a word.
+TEST(AbaqusDeck, AConditionWithoutACardIsNamedFromItsFirstRow) {
+  Aba d("left-out-later", 1, ANALYSIS_STATIC, 3);
+  d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+  auto moment = [&](unsigned id, const char* name, std::vector<unsigned> steps) {
+    auto* bc = new CAEBC(id);
+    bc->setCombo(id, name, BCType(12), 3);  // a moment
+    for (unsigned s : steps) bc->addStep(s, double(s), {true, true, true}, {0, 0, 5.0}, kvGph::ConditionStepValue);
+    d.set->bcSet->addBC(bc);
+  };
+  moment(21, "Early", {1, 2, 3});
+  moment(22, "Late", {2, 3});
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  std::map<std::string, std::size_t> named;
+  for (const std::string& w : d.writer.warnings())
+    for (const char* name : {"Early", "Late"})
+      if (w.find(std::string("\"") + name + "\"") != std::string::npos && w.find("left out") != std::string::npos)
+        ++named[name];
+  EXPECT_EQ(named["Early"], 1u) << ::testing::PrintToString(d.writer.warnings());
+  EXPECT_EQ(named["Late"], 1u) << ::testing::PrintToString(d.writer.warnings());
 }
 
 // The deck has no initial conditions: a dynamic study's initial velocity (or acceleration) is not
-// lost without a word, while one of zero is passed over in silence.
+// lost without a word, while one of zero, or left blank, is passed over in silence.
 TEST(AbaqusDeck, InitialMotionsLeftOutAreNamed) {
   Aba d("initial-motion", 1, ANALYSIS_TRANSIENT, 1);
   d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
   d.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_VELOCITY, "Push", true, {}, {0.0, 0.0, -1.0}));
   d.set->icSet->addIC(41, new CAEIC(41, BC_INITIAL_ACCELERATION, "Jolt", true, {}, {2.0, 0.0, 0.0}));
   d.set->icSet->addIC(42, new CAEIC(42, BC_INITIAL_VELOCITY, "Rest", true, {}, {0.0, 0.0, 0.0}));
+  const double blank = kvUnit::invalidValue();
+  d.set->icSet->addIC(43, new CAEIC(43, BC_INITIAL_VELOCITY, "Unset", true, {}, {blank, blank, blank}));
   ASSERT_TRUE(d.write()) << d.writer.error();
   std::map<std::string, std::size_t> named;
   for (const std::string& w : d.writer.warnings())
-    for (const char* name : {"Push", "Jolt", "Rest"})
+    for (const char* name : {"Push", "Jolt", "Rest", "Unset"})
       if (w.find(std::string("\"") + name + "\"") != std::string::npos && w.find("left out") != std::string::npos) ++named[name];
   EXPECT_EQ(named["Push"], 1u);
   EXPECT_EQ(named["Jolt"], 1u);
   EXPECT_EQ(named["Rest"], 0u);
+  EXPECT_EQ(named["Unset"], 0u);
 }
 
 // A dynamic step's time line is in seconds, whatever time unit the case holds its step end

@@ -11,6 +11,7 @@
 #include "CAESolve.h"
 #include "CcxFixture.h"
 #include "DeckSyntax.h"
+#include "kvUnitSentinel.h"
 
 #include <gtest/gtest.h>
 
@@ -354,12 +355,14 @@ TEST(ApdlDeck, AStudyWithATemperatureLoadIsRefused) {
 
 TEST(ApdlDeck, AccelerationsOfAStepAddUpInOneAcel) {
   // One ACEL holds the acceleration of the model: gravity and an acceleration act together. A
-  // condition without a row in a step keeps its value of the step before.
+  // condition without a row in a step keeps its value of the step before, and a component left
+  // blank carries no load (its unset marker, 7.9e-31, went into ACEL as it was).
   Apdl a(ANALYSIS_STATIC, 2);
+  const double blank = kvUnit::invalidValue();
   auto* gravity = new CAEBodyC(4);
   gravity->setCombo(4, "g", BC_EARTH_GRAVITY, 3);
   gravity->allBodies = true;
-  gravity->addStep(1, 1.0, {true, true, true}, {0, 0, -9.81}, kvGph::ConditionStepValue);
+  gravity->addStep(1, 1.0, {true, true, true}, {blank, blank, -9.81}, kvGph::ConditionStepValue);
   a.set->dcSet->add(4u, gravity);
   auto* braking = new CAEBodyC(5);
   braking->setCombo(5, "brake", BC_BODY_ACCELERATION, 3);

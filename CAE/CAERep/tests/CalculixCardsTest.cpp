@@ -8,6 +8,7 @@
 #include "CalculiXCtrlThermal.h"
 #include "CcxFixture.h"
 #include "FrontCtrlStructural.h"
+#include "kvUnitSentinel.h"
 
 #include <gtest/gtest.h>
 
@@ -168,12 +169,44 @@ TEST(CalculixCards, BodiesAndInitialConditionsInDeckUnits) {
   EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeRotationalVelocity(2, 1, false, &spin, o); }),
             I + "*Dload\n" + I + "ID_2, CENTRIF, 100, 0, 0, 0, 0, 0, 1\n");
   EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeRotationalVelocity(2, 2, false, &spin, o); }), "");
+  // A value left blank is 0, where its unset marker (7.9e-31) went into the card; a rotation about
+  // an axis of no direction is refused, naming the condition, as FrontISTR's is (ccx 2.20 solves
+  // such a card to NaN displacements and exits 0), and one of speed 0 is written as it is.
+  const double blank = kvUnit::invalidValue();
+  CAEBodyC unset(3);
+  unset.setCombo(3, "unset", BC_ROTATIONAL_VELOCITY, 0);
+  unset.addStep(1, 1.0, {blank, 0, blank, 0, blank, blank, 1}, kvGph::ConditionStepValue);
+  unset.addStep(2, 2.0, {10.0, 0, 0, 0, blank, blank, blank}, kvGph::ConditionStepValue);
+  unset.addStep(3, 3.0, {10.0, 0, 0, 0, 0, 0, 0}, kvGph::ConditionStepValue);
+  unset.addStep(4, 4.0, {0, 0, 0, 0, 0, 0, 0}, kvGph::ConditionStepValue);
+  EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeRotationalVelocity(3, 1, false, &unset, o); }),
+            I + "*Dload\n" + I + "ID_3, CENTRIF, 0, 0, 0, 0, 0, 0, 1\n");
+  EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeRotationalVelocity(3, 4, false, &unset, o); }),
+            I + "*Dload\n" + I + "ID_3, CENTRIF, 0, 0, 0, 0, 0, 0, 0\n");
+  for (unsigned step : {2u, 3u}) {
+    SCOPED_TRACE(step);
+    CcxDeckContext own = context(3);
+    s.setContext(&own);
+    bool written = true;
+    EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeRotationalVelocity(3, step, false, &unset, o); }, &written), "");
+    EXPECT_FALSE(written);
+    EXPECT_NE(own.error.find("rotational velocity of body condition 3"), std::string::npos) << own.error;
+    EXPECT_NE(own.error.find("axis of no direction"), std::string::npos) << own.error;
+  }
+  s.setContext(&ctx);
 
   CAEIC velocity(9, BC_INITIAL_VELOCITY, "v", true, {}, {1.0, 0.0, 0.0});
   EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeICVelocity(PHYSICS_STRUCTURAL, &velocity, o); }),
             I + "*INITIAL CONDITIONS, TYPE=VELOCITY\n        Nall, 1, 1\n        Nall, 2, 0\n        Nall, 3, 0\n");
   EXPECT_NE(cards([&](std::ofstream& o) { return s.writeICVelocity(PHYSICS_FLUID, &velocity, o); }).find("TYPE=FLUID VELOCITY"),
             std::string::npos);
+  // A component left blank starts at rest, where its unset marker went into the card, and blank
+  // rotations are no rotations left out (they were named in a warning).
+  CAEIC unsetVelocity(9, BC_INITIAL_VELOCITY, "u", true, {}, {1.0, blank, blank, blank, blank, blank});
+  const std::size_t warned = ctx.warnings.size();
+  EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeICVelocity(PHYSICS_STRUCTURAL, &unsetVelocity, o); }),
+            I + "*INITIAL CONDITIONS, TYPE=VELOCITY\n        Nall, 1, 1\n        Nall, 2, 0\n        Nall, 3, 0\n");
+  EXPECT_EQ(ctx.warnings.size(), warned) << ::testing::PrintToString(ctx.warnings);
   CAEIC two(9, BC_INITIAL_VELOCITY, "v", true, {}, {1.0, 0.0});
   EXPECT_EQ(cards([&](std::ofstream& o) { return s.writeICVelocity(PHYSICS_STRUCTURAL, &two, o); }), "");
   EXPECT_FALSE(ctx.failed());
@@ -188,7 +221,8 @@ TEST(CalculixCards, BodiesAndInitialConditionsInDeckUnits) {
 TEST(CalculixCards, BodyForcesGoOutAsForcePerVolumeInDeckUnits) {
   // A body force is a force per volume in the case's units: a cm-g-s case's -7693 dyn/cm^3 is
   // -76930 N/m^3 in the SI deck; a millimetre case's N/mm^3 stay as they are. The CalculiX deck
-  // and both FrontISTR writers take the same number.
+  // and both FrontISTR writers take the same number. A component left blank carries no load, where
+  // its unset marker went out as a BX card.
   struct Case {
     unsigned system;
     std::string value;
@@ -200,7 +234,7 @@ TEST(CalculixCards, BodyForcesGoOutAsForcePerVolumeInDeckUnits) {
     force.setCombo(6, "weight", BC_BODY_FORCE, 0);
     force.allBodies = true;
     force.addStep(0, 0.0, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
-    force.addStep(1, 1.0, {0.0, 0.0, -7693.0}, kvGph::ConditionStepValue);
+    force.addStep(1, 1.0, {kvUnit::invalidValue(), 0.0, -7693.0}, kvGph::ConditionStepValue);
     CalculiXCtrlStructural ccx;
     ccx.setContext(&ctx);
     EXPECT_EQ(cards([&](std::ofstream& o) { return ccx.writeBodyForce(6, 1, &force, o); }),

@@ -335,13 +335,15 @@ TEST(ElmerInputFile, ABodyNamesTheConditionsScopedToItsPart) {
 }
 
 TEST(ElmerInputFile, ABodyForceGoesOutWithTheValuesOfLoadStep1) {
-  // The model gives a body force as step rows of force per volume, as to the other decks.
+  // The model gives a body force as step rows of force per volume, as to the other decks, in the
+  // card's 12 digits as the heat source (it went out in six, 76930.1 for 76930.0625); a component
+  // left blank carries none (its unset marker went out as "7.88861e-31").
   Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
   auto* weight = new CAEBodyC(8);
   weight->setCombo(8, "weight", BC_BODY_FORCE, 3);
   weight->allBodies = true;
   weight->addStep(0, 0.0, {false, false, false}, {0, 0, 0}, kvGph::ConditionStepValue);
-  weight->addStep(1, 1.0, {true, true, true}, {0, 1.5, -76930}, kvGph::ConditionStepValue);
+  weight->addStep(1, 1.0, {true, true, true}, {kvUnit::invalidValue(), 1.5, -76930.0625}, kvGph::ConditionStepValue);
   e.set->dcSet->add(8u, weight);
   auto* empty = new CAEBodyC(9);  // no row of load step 1: no section
   empty->setCombo(9, "none", BC_BODY_FORCE, 3);
@@ -357,7 +359,7 @@ TEST(ElmerInputFile, ABodyForceGoesOutWithTheValuesOfLoadStep1) {
   EXPECT_EQ(force->value("Name"), "\"weight\"");
   EXPECT_EQ(force->value("Stress Bodyforce 1"), "0");
   EXPECT_EQ(force->value("Stress Bodyforce 2"), "1.5");
-  EXPECT_EQ(force->value("Stress Bodyforce 3"), "-76930");
+  EXPECT_EQ(force->value("Stress Bodyforce 3"), "-76930.0625");
   EXPECT_EQ(find(s, "Body Force 2"), nullptr) << e.sif();
 
   // A cm-g-s case holds dyn/cm^3; the SI deck N/m^3, ten times the number.

@@ -240,6 +240,7 @@ TEST(FrontIstrDeck, AMassLoadRefusesAPartWhoseMaterialHasNoDensity) {
         {"acceleration of 0 on the bar, x and y left blank", &bare, BC_BODY_ACCELERATION, {Part}, {blank, blank, 0}, false},
         {"gravity left blank on all bodies", &bare, BC_EARTH_GRAVITY, {}, {blank, blank, blank}, false},
         {"rotation of 0 on the bar", &bare, BC_ROTATIONAL_VELOCITY, {Part}, {0, 0, 0, 0, 0, 0, 1}, false},
+        {"rotation left blank on the bar", &bare, BC_ROTATIONAL_VELOCITY, {Part}, {blank, 0, 0, 0, 0, 0, 1}, false},
     };
     for (const auto& c : table) {
       SCOPED_TRACE(c.what);
@@ -253,7 +254,7 @@ TEST(FrontIstrDeck, AMassLoadRefusesAPartWhoseMaterialHasNoDensity) {
         if (c.material == &bare && c.type != BC_ROTATIONAL_VELOCITY && c.type != BC_BODY_FORCE) {
           EXPECT_EQ(d.cnt().find("GRAV"), std::string::npos) << d.cnt();
         }
-        if (c.type == BC_ROTATIONAL_VELOCITY && c.row[0] == 0.0) {
+        if (c.type == BC_ROTATIONAL_VELOCITY && (c.row[0] == 0.0 || c.row[0] == blank)) {
           EXPECT_EQ(d.cnt().find("CENT"), std::string::npos) << d.cnt();
         }
         continue;
@@ -807,10 +808,13 @@ TEST(FrontIstrDeck, AMalformedInitialConditionLeavesTheOthersWritten) {
   EXPECT_NE(t.find("!INITIAL_CONDITION, TYPE=TEMPERATURE\n NGALL, 293.15\n"), std::string::npos) << t;
   d.parsed();
   // A velocity of 0 alone is the state the solver starts from: it went out as a card without
-  // data lines, which is no FrontISTR card; there is none.
+  // data lines, which is no FrontISTR card; there is none. A component left blank starts at rest
+  // as well, where its unset marker went out as a data line ("NGALL, 1, 7.88860905221e-31").
   Fstr rest("initial-at-rest", 1, PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT);
   rest.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
   rest.set->icSet->addIC(5, new CAEIC(5, BC_INITIAL_VELOCITY, "Rest", true, {}, {0, 0, 0}));
+  const double blank = kvUnit::invalidValue();
+  rest.set->icSet->addIC(6, new CAEIC(6, BC_INITIAL_VELOCITY, "Unset", true, {}, {blank, blank, blank}));
   ASSERT_TRUE(rest.write()) << rest.writer.error();
   EXPECT_EQ(rest.cnt().find("TYPE=VELOCITY"), std::string::npos) << rest.cnt();
   rest.parsed();
@@ -1063,7 +1067,9 @@ TEST(FrontIstrDeck, DynamicStudiesRefuseABlankNeededValueOfAnyStep) {
 
 // A rotation's CENT card names a point of the axis in the deck's lengths and the axis as a unit
 // vector, as its GRAV names a direction, whatever the length of the axis the model holds; one
-// of no length refuses the deck, naming the condition. Static and dynamic studies alike.
+// of no length refuses the deck, naming the condition. Static and dynamic studies alike. A
+// component of the axis left blank is 0, as a gravity's is, where its unset marker (7.9e-31)
+// went into the direction: an axis left blank all through went out as (0.577, 0.577, 0.577).
 TEST(FrontIstrDeck, ARotationsCardNamesItsAxisAsAUnitVector) {
   struct Case {
     const char* what;
@@ -1071,7 +1077,11 @@ TEST(FrontIstrDeck, ARotationsCardNamesItsAxisAsAUnitVector) {
     std::vector<double> axis;
     const char* card;  // nullptr: refused
   };
+  const double blank = kvUnit::invalidValue();
   const std::vector<Case> cases = {
+      {"static, x and y left blank", ANALYSIS_STATIC, {blank, blank, 2.0},
+       "!DLOAD, GRPID=31001\n ID_31, CENT, 50, 10, 20, 0, 0, 0, 1\n"},
+      {"axis left blank", ANALYSIS_STATIC, {blank, blank, blank}, nullptr},
       {"static", ANALYSIS_STATIC, {0.0, 0.0, 2.0}, "!DLOAD, GRPID=31001\n ID_31, CENT, 50, 10, 20, 0, 0, 0, 1\n"},
       {"static, slanted", ANALYSIS_STATIC, {3.0, 0.0, -4.0},
        "!DLOAD, GRPID=31001\n ID_31, CENT, 50, 10, 20, 0, 0.6, 0, -0.8\n"},

@@ -823,8 +823,9 @@ TEST(NastranDeck, ATableDensityIsItsValueAtTheReferenceTemperature) {
   EXPECT_NE(d.deck().find("\nMAT1    8       2.1E+11         0.3\n"), std::string::npos) << d.deck();
 }
 
-// A suppressed density takes no part in the solve: the MAT1 card goes out without RHO (so a modal
-// deck gets no mass from it), and the density once unsuppressed gives the deck it gave before.
+// A suppressed density takes no part in the solve: the MAT1 card goes out without RHO (and a modal
+// deck, which would get no mass from it, is refused), and the density once unsuppressed gives the
+// deck it gave before.
 TEST(NastranDeck, ASuppressedDensityGivesNoMass) {
   kvMat::MaterialHub::initialize(0);
   for (eAnalysisType analysis : {ANALYSIS_STATIC, ANALYSIS_MODAL}) {
@@ -856,9 +857,14 @@ TEST(NastranDeck, ASuppressedDensityGivesNoMass) {
     EXPECT_NE(before.find("\nMAT1    7       2.1E+11         0.3     7850.\n"), std::string::npos) << before;
     density->getSuppressProperty()->setValueNoEvent(true);
     const std::string suppressed = deck(ok);
-    ASSERT_TRUE(ok) << suppressed;
-    EXPECT_NE(suppressed.find("\nMAT1    7       2.1E+11         0.3\n"), std::string::npos) << suppressed;
-    EXPECT_EQ(suppressed.find("7850"), std::string::npos) << suppressed;
+    if (analysis == ANALYSIS_MODAL) {
+      EXPECT_FALSE(ok);
+      EXPECT_NE(suppressed.find("material 7 of the part \"Bar\" has no density"), std::string::npos) << suppressed;
+    } else {
+      ASSERT_TRUE(ok) << suppressed;
+      EXPECT_NE(suppressed.find("\nMAT1    7       2.1E+11         0.3\n"), std::string::npos) << suppressed;
+      EXPECT_EQ(suppressed.find("7850"), std::string::npos) << suppressed;
+    }
     density->getSuppressProperty()->setValueNoEvent(false);
     // The same deck again, but for the time of writing, which the two stamp lines carry.
     auto unstamped = [](std::string text) {
@@ -915,8 +921,10 @@ TEST(NastranDeck, TheNonlinearityANonlinearStaticDeckLeavesOutIsNamed) {
 
 // The mass of a modal solution comes from the densities of the MAT1 cards. A modal study whose
 // materials have no density has no mass to find modes of and was reported written: it is
-// refused, naming the material, and the previous deck stays; a part without a density beside
-// parts with one is named in a warning (it has stiffness and no mass). A static deck needs none.
+// refused, naming the material, and the previous deck stays; so is a part without a density
+// beside parts with one, which has stiffness and no mass and changes every frequency (it was
+// written with a warning, where the other decks and the check before a solve refuse it). A static
+// deck needs none.
 TEST(NastranDeck, AModalDeckNeedsADensity) {
   AnsweringMaterial bare(11, 210e9, 0.3, 0.0, 50.0, 460.0, 1.2e-5);  // no density
   AnsweringMaterial aluminium(9, 70e9, 0.33, 2700.0, 237.0, 900.0, 2.3e-5);
@@ -925,7 +933,7 @@ TEST(NastranDeck, AModalDeckNeedsADensity) {
     bool withCap;  // a part of aluminium beside the bare one
     bool written, warned;
   } table[] = {{ANALYSIS_MODAL, false, false, false},
-               {ANALYSIS_MODAL, true, true, true},
+               {ANALYSIS_MODAL, true, false, false},
                {ANALYSIS_STATIC, false, true, false}};
   for (const auto& c : table) {
     SCOPED_TRACE(std::to_string(int(c.analysis)) + (c.withCap ? " with the cap" : ""));
@@ -943,6 +951,8 @@ TEST(NastranDeck, AModalDeckNeedsADensity) {
     if (!c.written) {
       EXPECT_FALSE(d.write()) << d.deck();
       EXPECT_NE(d.writer.error().find("material 11 of the part \"Bare\" has no density"), std::string::npos)
+          << d.writer.error();
+      EXPECT_NE(d.writer.error().find(c.withCap ? "stiffness and no mass" : "has no mass"), std::string::npos)
           << d.writer.error();
       EXPECT_EQ(d.deck(), "old\n");
       continue;

@@ -591,6 +591,27 @@ TEST_F(HubTest, PlasticKindsMakeThePlasticGroupAndTheWriterLooksForThem) {
   EXPECT_EQ(foam.getPrimaryStructuralPropGrp(), 3);
 }
 
+// OpenRadioss takes a plastic material by its plasticity's law alone: a steel whose plasticity
+// model has no law card here was refused as though an anisotropic stiffness were missing ("an
+// anisotropic stiffness has no card here"). The refusal names the plasticity model, as the
+// FrontISTR block's does; an anisotropic stiffness alone is still named as such.
+TEST_F(HubTest, OpenRadiossNamesThePlasticityModelItHasNoLawFor) {
+  std::unique_ptr<MyMaterial> m(kvMatTest::steel());
+  m->addMatProperty(MatPropertyType::BilinearIsotropicHardening, new PlasticCards);
+  ASSERT_EQ(m->getPrimaryStructuralPropGrp(), 2);
+  kvMatTest::ConsoleCapture console;
+  bool ok = true;
+  const std::string text = written([&](std::ofstream& out) {
+    return m->writeToSolver(out, kvCAE::SOLVER_OPENRADIOSS, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
+  }, &ok);
+  EXPECT_FALSE(ok) << text;
+  EXPECT_EQ(text.find("/MAT/"), std::string::npos) << text;
+  const std::string kind = std::to_string(toNumber(MatPropertyType::BilinearIsotropicHardening));
+  EXPECT_NE(console.errors.find("its plasticity model (kind " + kind + ") has no OpenRadioss law"), std::string::npos)
+      << console.errors;
+  EXPECT_EQ(console.errors.find("anisotropic"), std::string::npos) << console.errors;
+}
+
 namespace {
 // A material whose lists name a property that it then cannot hand out: the writers' "# ERROR"
 // path.
