@@ -282,8 +282,9 @@ void FemConnections::setupContactMesh(int solverType) {
       add(targetKind, id, contact->TargetGeometry);
       add(masterKind, -id, contact->MasterGeometry);
     };
+    // The Abaqus deck names the two surfaces of every contact as the CalculiX deck does.
     switch (solverType) {
-      case 3: case 6: case 12: case 15: case 16: sides(1, 2); break;
+      case 3: case 6: case 8: case 12: case 15: case 16: sides(1, 2); break;
       case 4:
         if (type == 4) addContactGroup(11, id, name, contact->BodyGeometry.objects);
         else sides(1, 2);
@@ -366,7 +367,7 @@ std::string FemConnections::contactOnLostEntity(int solverType) const {
     // The solvers and contact kinds whose sides setupContactMesh puts into the meshes.
     bool sides = false;
     switch (solverType) {
-      case 3: case 6: case 12: case 15: case 16: sides = true; break;
+      case 3: case 6: case 8: case 12: case 15: case 16: sides = true; break;
       case 4: sides = type != 4; break;
       case 2: sides = type >= 1 && type <= 3; break;
       default: break;
