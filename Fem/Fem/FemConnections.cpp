@@ -282,8 +282,9 @@ void FemConnections::setupContactMesh(int solverType) {
       add(targetKind, id, contact->TargetGeometry);
       add(masterKind, -id, contact->MasterGeometry);
     };
+    // The Abaqus deck names the two surfaces of every contact as the CalculiX deck does.
     switch (solverType) {
-      case 3: case 6: case 12: case 15: case 16: sides(1, 2); break;
+      case 3: case 6: case 8: case 12: case 15: case 16: sides(1, 2); break;
       case 4:
         if (type == 4) addContactGroup(11, id, name, contact->BodyGeometry.objects);
         else sides(1, 2);
@@ -333,16 +334,24 @@ std::string FemConnections::contactWithoutFaces() const {
     for (const auto& s : sides) {
       std::size_t faces = 0;
       std::string suppressed;
+      // A part of the side that gives no solid face (a shell, an edge) beside one that does
+      // would be left out of the side's surface.
+      const Obj::ProjectObject* faceless = nullptr;
       for (Obj::ProjectObject* part : s.side.objects) {
         if (!part) continue;
         if (part->isSuppressed()) {
           suppressed += (suppressed.empty() ? "\"" : ", \"") + std::string(part->Label.get_value()) + "\"";
           continue;
         }
-        faces += solidFaces(*part, s.kind, s.number);
+        const std::size_t own = solidFaces(*part, s.kind, s.number);
+        if (own == 0 && !faceless) faceless = part;
+        faces += own;
       }
-      if (faces > 0) continue;
       std::string why = std::string("the contact \"") + groupName(contact->Label.get_value()) + "\" has no face of a solid element on its " + s.name + " side";
+      if (faces > 0) {
+        if (!faceless) continue;
+        return why + " in the part \"" + faceless->Label.get_value() + "\": choose faces of meshed solid parts for both sides";
+      }
       if (!suppressed.empty()) why += " (it lies on the suppressed part " + suppressed + ")";
       return why + ": choose faces of meshed solid parts for both sides";
     }
@@ -358,7 +367,7 @@ std::string FemConnections::contactOnLostEntity(int solverType) const {
     // The solvers and contact kinds whose sides setupContactMesh puts into the meshes.
     bool sides = false;
     switch (solverType) {
-      case 3: case 6: case 12: case 15: case 16: sides = true; break;
+      case 3: case 6: case 8: case 12: case 15: case 16: sides = true; break;
       case 4: sides = type != 4; break;
       case 2: sides = type >= 1 && type <= 3; break;
       default: break;

@@ -43,9 +43,10 @@ class FemConnections : public Obj::ProjectObject {
   void setupContactMesh(int solverType);
   std::vector<Obj::ProjectObject*> getContacts() const;
   /// After setupContactMesh for a solver whose deck takes the two sides of a contact as faces of
-  /// solid elements (CalculiX): why the first bonded, frictionless or frictional contact cannot
+  /// solid elements (CalculiX, Abaqus): why the first bonded, frictionless or frictional contact cannot
   /// be written, a side without such a face in the meshes of its parts (a suppressed or unmeshed
-  /// part, an edge or a vertex, a face that names nothing); empty when every contact has both.
+  /// part, an edge or a vertex, a face that names nothing), or a side with a part that gives none
+  /// beside one that does; empty when every contact has both.
   std::string contactWithoutFaces() const;
   /// Why the first contact whose sides go into the meshes of the solver's deck (as
   /// setupContactMesh puts them) cannot be written: a side names a face, edge or vertex that its

@@ -349,7 +349,7 @@ bool FemSolution::prepareToSolve(kvCAE::eSolverType type) {
     connections->setupContactMesh(static_cast<int>(type));
     // The deck names both surfaces of every contact: one the mesh file leaves out stops ccx with
     // an error about a surface the user never named.
-    if (type == kvCAE::SOLVER_CALCULIX) {
+    if (type == kvCAE::SOLVER_CALCULIX || type == kvCAE::SOLVER_ABAQUS) {
       if (const std::string why = connections->contactWithoutFaces(); !why.empty()) {
         Viraz::MsgConsoleSingleton::Instance().Error("Error: %s. Solve abort!\n", why.c_str());
         return false;

@@ -154,6 +154,9 @@ TEST_F(FemConnectionsTest, ContactGroupsBySolver) {
   const std::vector<Case> cases = {
       {15, {{1, bid, tie, {bidPart}, {"Face1"}}, {2, -bid, tie, {aid}, {"Face2"}},
             {1, fid, "Slide", {bidPart}, {"Face1"}}, {2, -fid, "Slide", {aid}, {"Face2"}}}},
+      // The Abaqus deck names the surfaces of its ties and contact pairs as the CalculiX deck does.
+      {8, {{1, bid, tie, {bidPart}, {"Face1"}}, {2, -bid, tie, {aid}, {"Face2"}},
+           {1, fid, "Slide", {bidPart}, {"Face1"}}, {2, -fid, "Slide", {aid}, {"Face2"}}}},
       {2, {{6, bid, tie, {bidPart}, {"Face1"}}, {7, -bid, tie, {aid}, {"Face2"}},
            {1, fid, "Slide", {bidPart}, {"Face1"}}, {2, -fid, "Slide", {aid}, {"Face2"}}}},
       {5, {}},

@@ -467,6 +467,56 @@ TEST_F(ContactSolveTest, AShaftBondedInAHoleIsTiedAlongItsWholeFace) {
   EXPECT_GT(meanDisplacement(h, 2), 0.0);
 }
 
+// The Abaqus deck of two stacked blocks, bonded or in frictional contact, names the two surfaces
+// of its tie or contact pair, and its mesh file defines them by the elements under the joint's
+// faces; ccx, which reads the deck's keywords, builds the tie or the pair on them and ties every
+// node of the target face. A side that gives no face of a solid element refuses the deck as it
+// refuses the CalculiX solve.
+TEST_F(ContactSolveTest, AnAbaqusDeckDefinesTheSurfacesOfItsContacts) {
+  const Stack stack = meshedStack(1.0, 1.0, 0.0);
+  ASSERT_TRUE(stack.complete());
+  Fem::FemContact* joint = addContact("Joint", 0);
+  joint->MasterGeometry.set_values_no_event({stack.lower}, {stack.below});
+  joint->TargetGeometry.set_values_no_event({stack.upper}, {stack.above});
+  auto* fixed = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base");
+  fixed->Geometry.set_values_no_event({stack.lower}, {stack.base});
+  auto* guide = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Guide");
+  guide->Geometry.set_values_no_event({stack.upper}, {stack.top});
+  guide->DisplacementConstraint.set_value(true, true, false);
+  auto* press = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press");
+  press->Geometry.set_values_no_event({stack.upper}, {stack.top});
+  press->NormalPressure.set_value(2.1e6);
+  auto* solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  const std::string id = std::to_string(joint->getObjectId());
+  for (long type : {0L, 2L}) {  // bonded, frictional
+    SCOPED_TRACE(type ? "frictional" : "bonded");
+    joint->ContactType.set_value(type);
+    const std::filesystem::path folder = folderPathFs() / ("abaqus " + std::to_string(type));
+    parts->setObjectState(Interface::Valid);
+    study->setObjectState(Interface::Valid);
+    console.errors.clear();
+    ASSERT_TRUE(solution->exportAbaqusScripts(folder.string().c_str(), "calculix_korvan.inp")) << errors();
+    const std::string deck = femtest::fileText((folder / "calculix_korvan.inp").string());
+    EXPECT_NE(deck.find("Target_Surface_" + id + ", Master_Surface_" + id), std::string::npos) << deck;
+    const std::string mesh = femtest::fileText((folder / "mesh_korvan.inp").string());
+    for (const char* side : {"Target_Surface_", "Master_Surface_"})
+      EXPECT_NE(mesh.find(std::string("*SURFACE, TYPE=ELEMENT, NAME=") + side + id + "\n"), std::string::npos) << side;
+    const caseTest::ProcessResult run = caseTest::run("ccx", {"-i", "calculix_korvan"}, folder, 300000);
+    ASSERT_TRUE(run.started) << "ccx is not installed";
+    EXPECT_EQ(run.output.find("*ERROR"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("no tied MPC"), std::string::npos) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+  }
+  // An edge for the master side gives no surface: the deck is refused, naming the contact.
+  joint->MasterGeometry.set_values_no_event({stack.lower}, {"Edge1"});
+  parts->setObjectState(Interface::Valid);
+  study->setObjectState(Interface::Valid);
+  console.errors.clear();
+  EXPECT_FALSE(solution->exportAbaqusScripts((folderPathFs() / "edge").string().c_str(), "calculix_korvan.inp"));
+  EXPECT_NE(errors().find("the contact \"Joint\" has no face of a solid element on its master side"), std::string::npos)
+      << errors();
+}
+
 // ccx builds the elements of a contact pair only in a nonlinear or a perturbation step. Measured
 // on two stacked blocks, the lower one held at its base and the upper one guided sideways: a
 // frequency step alone, or after a static step that pressed the blocks, gives the upper block

@@ -6434,6 +6434,63 @@ TEST_F(StudySolveTest, AContactWithASideWithoutSolidFacesIsRefusedBeforeCcxRuns)
   }
 }
 
+// A contact side of several parts must give faces of solid elements in each of them: the mesh
+// file names the side by the solid elements under its faces, so a shell face or an edge beside a
+// solid's face on one side would be left out of the surface without a word. Block B and a shell
+// plate lie on block A, both on the target side of a bonded or frictional contact with A's top.
+TEST_F(StudySolveTest, AContactSideWithAPartOfNoSolidFaceIsRefusedBeforeCcxRuns) {
+  useSystem(1);
+  Fem::FemPart* a = addPart(BRepPrimAPI_MakeBox(2.0, 1.0, 1.0).Shape(), "A");
+  Fem::FemPart* b = addPart(BRepPrimAPI_MakeBox(gp_Pnt(0.0, 0.0, 1.0), 1.0, 1.0, 1.0).Shape(), "B");
+  Fem::FemPart* plate = addPart(BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0.0, 0.0, 1.0), gp_Dir(0, 0, 1)), 1.2, 2.0, 0.0, 1.0).Shape(), "Plate");
+  plate->StructureType.set_value(1L);  // shell
+  plate->Thickness.set_value(0.01);
+  meshAll(0.5);
+  for (Fem::FemPart* part : {a, b, plate}) ASSERT_TRUE(group->isPartMeshed(part->getObjectId())) << errors();
+  const std::string topOfA = faceAt(a, 2, 1.0), baseOfB = faceAt(b, 2, 1.0), sheet = faceAt(plate, 2, 1.0),
+                    rim = edgeAt(plate, 0, 2.0);
+  ASSERT_FALSE(topOfA.empty() || baseOfB.empty() || sheet.empty() || rim.empty());
+  hold("Base", a, faceAt(a, 2, 0.0), {0, 1, 2});
+  hold("Top", b, faceAt(b, 2, 2.0), {0, 1, 2});
+  hold("Rim", plate, rim, {0, 1, 2});
+  hold("Inner rim", plate, edgeAt(plate, 0, 1.2), {0, 1, 2});
+  addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", a, faceAt(a, 0, 0.0))->NormalPressure.set_value(1e6);
+  auto* connections = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
+  ASSERT_NE(connections, nullptr);
+  project->setKeyObject(Obj::ConnectionsGroupType, connections);
+  auto* contact = dynamic_cast<Fem::FemContact*>(project->add_object("Fem::FemContact", "Touch"));
+  ASSERT_NE(contact, nullptr);
+  connections->addObject(contact);
+  const struct {
+    const char* what;
+    std::string beside;
+  } cases[] = {{"the plate's face", sheet}, {"the plate's edge", rim}};
+  for (const auto& c : cases) {
+    for (long type : {0L, 2L}) {  // bonded, frictional
+      SCOPED_TRACE(std::string(c.what) + (type ? ", frictional" : ", bonded"));
+      contact->ContactType.set_value(type);
+      contact->MasterGeometry.set_values_no_event({a}, {topOfA});
+      contact->TargetGeometry.set_values_no_event({b, plate}, {baseOfB, c.beside});
+      ASSERT_EQ(connections->check_input(), Interface::Valid);
+      markReady();
+      console.errors.clear();
+      solution->solve();
+      EXPECT_NE(solution->getSolvedState(), 28);
+      EXPECT_TRUE(console.anyErrorContains(
+          "the contact \"Touch\" has no face of a solid element on its target side in the part \"Plate\""))
+          << console.transcript();
+      EXPECT_FALSE(console.anyErrorContains("*ERROR")) << console.transcript();
+    }
+  }
+  // B's face alone is a side of solid faces.
+  contact->ContactType.set_value(0L);
+  contact->TargetGeometry.set_values_no_event({b}, {baseOfB});
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_FALSE(console.anyErrorContains("has no face of a solid element")) << console.transcript();
+}
+
 // A contact side on a face its part has and on one it no longer has ("Face99" of a box) stops the
 // solve before any run, naming the contact and the lost face, as a condition does: the face
 // left would let the deck go out with a smaller contact and call the study solved.
