@@ -1036,17 +1036,25 @@ TEST(LammpsDeck, ATwoDimensionalModelStaysInItsPlane) {
 // A body acceleration reaches the atoms as given: LAMMPS takes a gravity fix's direction in the
 // plane of a 2D model and pulls with the whole magnitude along it, so (1, 0, 1) pulled with
 // sqrt(2) along x; and the fix of a zero vector (direction 0 0 0) made every velocity NaN, in 2D
-// and in 3D. The centre of mass, which the atoms' own forces leave alone, moves with a t.
+// and in 3D. The centre of mass, which the atoms' own forces leave alone, moves with a t. A
+// component left blank carries no load: its unset marker went into the fix ("gravity 1 vector 1
+// 7.88860905221e-31 7.88860905221e-31", a gravity of 1.37e-30 along the diagonal when all three
+// were blank).
 TEST(LammpsDeck, ABodyAccelerationPullsTheAtomsWithItsOwnValue) {
   struct Case {
     const char* name;
     bool planar;
     std::vector<double> acceleration;
-    double vx;  // of the centre of mass after 0.1 time units
+    double vx;        // of the centre of mass after 0.1 time units
+    const char* fix;  // the fix's line, where it is checked
   };
-  for (const Case& c : {Case{"2d-tilted", true, {1, 0, 1}, 0.1}, Case{"2d-zero", true, {0, 0, 0}, 0.0},
-                        Case{"2d-along-z", true, {0, 0, 2}, 0.0}, Case{"3d-zero", false, {0, 0, 0}, 0.0},
-                        Case{"3d-tilted", false, {1, 0, 1}, 0.1}}) {
+  const double blank = kvUnit::invalidValue();
+  for (const Case& c : {Case{"2d-tilted", true, {1, 0, 1}, 0.1, ""}, Case{"2d-zero", true, {0, 0, 0}, 0.0, ""},
+                        Case{"2d-along-z", true, {0, 0, 2}, 0.0, ""}, Case{"3d-zero", false, {0, 0, 0}, 0.0, ""},
+                        Case{"3d-tilted", false, {1, 0, 1}, 0.1, ""},
+                        Case{"3d-x-alone", false, {1, blank, blank}, 0.1, "gravity 1 vector 1 0 0\n"},
+                        Case{"3d-blank", false, {blank, blank, blank}, 0.0, "gravity 0 vector 0 0 -1\n"},
+                        Case{"2d-z-alone", true, {blank, blank, 1}, 0.0, "gravity 0 vector 0 -1 0\n"}}) {
     SCOPED_TRACE(c.name);
     CAESet* set = c.planar ? planeCase(false, 1, {0, 6, 0, 4, 0, 1}) : latticeCase(false);
     set->icSet->clear();
@@ -1067,6 +1075,9 @@ TEST(LammpsDeck, ABodyAccelerationPullsTheAtomsWithItsOwnValue) {
     std::smatch vcm;
     ASSERT_TRUE(std::regex_search(log, vcm, std::regex("\nVCM (\\S+)\n"))) << input << log;
     EXPECT_NEAR(std::stod(vcm[1]), c.vx, 1e-9) << input << log;
+    if (*c.fix) {
+      EXPECT_NE(input.find(std::string("fix          40 all ") + c.fix), std::string::npos) << input;
+    }
     if (c.planar) {
       EXPECT_NE(log.find("\nZRANGE 0 0\n"), std::string::npos) << log;
     }
