@@ -747,6 +747,47 @@ TEST(LammpsDeck, VelocitiesInBoxUnitsAreInTheCaseLengths) {
   EXPECT_NEAR(std::stod(vcm[1]), 1.0, 1e-9) << input;
 }
 
+// A velocity in box units is a case length per time unit of the style in every units style,
+// as lmp moves the atoms: one of 0.1 nm per time unit carries them 0.1 nm over one time unit.
+// In the electron style too, whose velocity unit LAMMPS's documentation gives as Bohr per
+// atomic time unit (1.03275 fs) while lmp takes Bohr per femtosecond, the style's time unit.
+TEST(LammpsDeck, AVelocityInBoxUnitsIsALengthPerTimeUnitOfTheStyle) {
+  struct Style {
+    unsigned units;
+    const char* name;
+    double metres;  // per length unit
+  };
+  for (const Style& s : {Style{2, "real", 1e-10}, Style{3, "metal", 1e-10}, Style{4, "si", 1.0}, Style{5, "cgs", 0.01},
+                         Style{6, "electron", 5.29177210903e-11}, Style{7, "micro", 1e-6}, Style{8, "nano", 1e-9}}) {
+    SCOPED_TRACE(s.name);
+    const fs::path dir = ownFolder("lammps-velocity-units") / s.name;
+    fs::remove_all(dir);
+    CAERep repository;
+    CAESet* set = latticeCase(false);
+    set->systemPart->units = s.units;
+    set->meshPart->lengthScale = 1e-9;  // the case's lengths in nanometres
+    set->solvePart->pairCoefficients = {2.5, 0.0, 1.0};  // no forces between the atoms
+    set->icSet->clear();
+    auto* push = new CAEBodyC(300002);
+    push->setCombo(300002, "Push", BC_BODY_VELOCITY, 0);
+    push->addStep(1, 1.0, {0.1, 0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+    push->setVelocityStyle(MD_VELOCITY_SET, false, MD_LOOK_ALL, REGION_UNITS_BOX);
+    set->dcSet->add(300002, push);
+    std::string input = writtenInput(repository, set, dir, 10, {1.0});
+    const std::size_t run = input.find("\nrun ");
+    ASSERT_NE(run, std::string::npos) << input;
+    input.insert(run + 1, "variable x0 equal $(xcm(all,x))\n");
+    writeFile(dir / "lammps_korvan.in", input + "print \"MOVED $(xcm(all,x)-v_x0) $(time)\"\n");
+    const std::string log = lmpLog(dir);
+    std::smatch moved;
+    ASSERT_TRUE(std::regex_search(log, moved, std::regex("\nMOVED (\\S+) (\\S+)\n"))) << input << log;
+    EXPECT_NEAR(std::stod(moved[2]), 1.0, 1e-12);
+    // To 1e-3: in si and cgs the atoms stand about a metre or a centimetre from the origin,
+    // and lmp prints the centre of mass to 15 digits.
+    EXPECT_NEAR(std::stod(moved[1]) * s.metres, 1e-10, 1e-10 * 1e-3) << input;
+  }
+}
+
 // A region far from the origin keeps its bounds: a slab from 100000.4 to 100003.5 Angstrom
 // (a case in Angstrom under metal units) holds three layers of a simple cubic lattice of
 // 1 Angstrom, 12 atoms; a time step of 0.0012345678 ps and a neighbour skin of 0.2500001
