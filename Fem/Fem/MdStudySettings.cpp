@@ -813,7 +813,18 @@ void MdStudySettings::showSubstepPropertyVisibility() {
   }
 }
 
+void MdStudySettings::updateTimeUnits() {
+  // The times go to LAMMPS as they stand, in the time unit of the project's units style: they
+  // carry that unit (none where no unit type stands for it), not the display system's.
+  ProjectMd* owner = project();
+  if (!owner) return;
+  const kvUnit::UnitType unit = MdStudySettingsHelper::timeUnitType(owner->getUnits());
+  for (Obj::PropertyTime* p : {&CurrentEndTime, &TimeStep, &InitialTimeStep, &MinimumTimeStep, &MaximumTimeStep})
+    p->unit = unit;
+}
+
 void MdStudySettings::updatePropertyVisibility() {
+  updateTimeUnits();
   hideAllProperties();
   switch (PairStyle.get_value()) {
     case PairHybrid: show({&HybirdType, &HybridSubStyles}); break;

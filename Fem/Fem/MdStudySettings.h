@@ -178,6 +178,8 @@ class MdStudySettings : public Obj::ProjectObject {
   void hideAllProperties();
   void showSubstepPropertyVisibility();
   void updatePropertyVisibility();
+  /// Gives the time properties the time unit of the project's LAMMPS units style.
+  void updateTimeUnits();
 
   MdStudySettingsHelper* getHelper() const { return mHelper; }
   Obj::SpreadsheetData* getSpreadsheet() const { return mSheet; }
