@@ -215,9 +215,11 @@ void CAEBodyC::writeToLammps(std::ofstream& deck, double lengthFactor, bool plan
     case BC_BODY_ACCELERATION:
     case BC_EARTH_GRAVITY: {
       if (!row || row->imposed.size() != 3 || row->values.size() != 3 || !allBodies) return;
-      // LAMMPS pulls the atoms of a 2D model in the plane only, with the whole magnitude along
-      // the in-plane part of the direction: the z part is left out, as of every 2D motion.
-      double x = row->values[0], y = row->values[1], z = planar ? 0.0 : row->values[2];
+      // A component left blank carries no load. LAMMPS pulls the atoms of a 2D model in the
+      // plane only, with the whole magnitude along the in-plane part of the direction: the z
+      // part is left out, as of every 2D motion.
+      auto load = [](double v) { return kvUnit::isInvalidValue(v) ? 0.0 : v; };
+      double x = load(row->values[0]), y = load(row->values[1]), z = planar ? 0.0 : load(row->values[2]);
       double g = std::sqrt(x * x + y * y + z * z);
       if (!std::isfinite(g)) return;
       if (g != 0.0)

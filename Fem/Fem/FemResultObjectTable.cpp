@@ -226,6 +226,12 @@ void FemResultObject::setTableDataAndAnimationScene(const std::vector<unsigned i
     quantities[1] = kvUnit::kvqFrequency;
     units[1] = FemTableDataHelper::unitOf(kvUnit::kvqFrequency);
     for (double& t : shownTimes) t = deckValueInUnit(solution, kvUnit::kvqFrequency, units[1], t);
+  } else if (resultProjectKind(get_project()) == ResultProjectKind::Md) {
+    // The sets of a LAMMPS run stand at the times it logged, in the time unit of its units
+    // style, as the study's times and the result's "Time" are: the column takes that unit.
+    const auto& hooks = ResultProjectHooks::instance();
+    if (units.size() > 1)
+      units[1] = hooks.mdTimeUnit && getParent() ? hooks.mdTimeUnit(*getParent()) : kvUnit::UNIT_DIMENSIONLESS;
   } else {
     const kvUnit::UnitType timeUnit = units.size() > 1 ? units[1] : kvUnit::UnitType(241);
     for (double& t : shownTimes) t = setTimeInUnit(solution, timeUnit, t);

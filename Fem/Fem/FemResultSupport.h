@@ -29,6 +29,10 @@ struct ResultProjectHooks {
   std::function<int(const Obj::ProjectObject& solution)> mdResultFormat;
   /// The set closest to the time in the project's MD study; false without a study.
   std::function<bool(const Obj::Project& project, double time, unsigned int& set)> mdFindClosedResultSet;
+  /// The unit type of the time unit of the LAMMPS run an MD solution shows (seconds, micro- or
+  /// nanoseconds); no unit (1) for the femtoseconds, picoseconds and reduced times that no unit
+  /// type stands for.
+  std::function<kvUnit::UnitType(const Obj::ProjectObject& solution)> mdTimeUnit;
 
   static ResultProjectHooks& instance();
 };

@@ -9,6 +9,7 @@
 #include "Fem/MdRstAtomVector.h"
 #include "Fem/MdSolution.h"
 #include "Fem/MdStudy.h"
+#include "Fem/MdStudySettings.h"
 #include "Fem/ProjectMd.h"
 #include "Fem/ProjectMdHelper.h"
 #include "ResultObject.h"
@@ -45,6 +46,10 @@ void initMdRun() {
   results.mdResultFormat = [](const Obj::ProjectObject& object) {
     const auto* solution = dynamic_cast<const MdSolution*>(&object);
     return solution ? solution->getResultFormatBySolvedState() : 0;
+  };
+  results.mdTimeUnit = [](const Obj::ProjectObject& object) {
+    const auto* solution = dynamic_cast<const MdSolution*>(&object);
+    return MdStudySettingsHelper::timeUnitType(solution ? solution->runUnitsStyle() : 0);
   };
   results.mdFindClosedResultSet = [](const Obj::Project& project, double time, unsigned int& set) {
     const auto* md = dynamic_cast<const ProjectMd*>(&project);

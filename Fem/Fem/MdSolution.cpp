@@ -356,6 +356,14 @@ int MdSolution::unitsStyleOfLog(const QString& path) {
   return 0;
 }
 
+int MdSolution::runUnitsStyle() const {
+  // The style the log itself names is that of the run (a folder read back may hold a run of
+  // another units choice); without one, the project's choice, which the scripts were written in.
+  const int style = unitsStyleOfLog(getResultFilesFolder() + "/log.lammps");
+  const auto* project = dynamic_cast<const ProjectMd*>(get_project());
+  return style == 0 && project ? project->getUnits() : style;
+}
+
 void MdSolution::logColumns(const std::vector<std::string>& headers, int unitsStyle,
                             Fem::FemTableDataHelper::Quantities& quantities, Fem::FemTableDataHelper::Units& units,
                             Fem::FemTableDataHelper::Deps& deps, std::vector<LogColumnScale>& scales) {
@@ -430,12 +438,7 @@ void MdSolution::loadGphEditorData(unsigned id) {
   Fem::FemTableDataHelper::Units u;
   Fem::FemTableDataHelper::Deps d;
   std::vector<LogColumnScale> scales;
-  // The style the log itself names is that of the run (a folder read back may hold a run of
-  // another units choice); without one, the project's choice, which the scripts were written in.
-  int style = unitsStyleOfLog(getResultFilesFolder() + "/log.lammps");
-  auto* project = dynamic_cast<ProjectMd*>(get_project());
-  if (style == 0 && project) style = project->getUnits();
-  logColumns(headers, style, q, u, d, scales);
+  logColumns(headers, runUnitsStyle(), q, u, d, scales);
   kvUnit::UnitsHub* unitsHub = kvUnit::UnitsHub::_pcSingleton;
   kvGph::EditorCoreTable table("MdSolution", kvGph::ComputedData, q, u, d, {});
   for (std::vector<double>& row : rows) {

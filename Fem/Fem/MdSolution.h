@@ -126,6 +126,9 @@ class MdSolution : public Obj::ProjectObject {
   /// The units code (1 lj to 8 nano) of the "units" command that LAMMPS echoes into its log;
   /// 0 when the log at `path` holds none (or cannot be read).
   static int unitsStyleOfLog(const QString& path);
+  /// The units code of the run that the results show: the style its log names, else the
+  /// project's choice, in which the input was written; 0 without either.
+  int runUnitsStyle() const;
 
   static void logColumns(const std::vector<std::string>& headers, int unitsStyle,
                          Fem::FemTableDataHelper::Quantities& quantities, Fem::FemTableDataHelper::Units& units,

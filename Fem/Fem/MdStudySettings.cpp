@@ -57,6 +57,15 @@ double MdStudySettingsHelper::defaultTimeStep(int unitsStyle) {
   }
 }
 
+kvUnit::UnitType MdStudySettingsHelper::timeUnitType(int unitsStyle) {
+  switch (unitsStyle) {
+    case 4: case 5: return kvUnit::UnitType(241);  // si, cgs: s
+    case 7: return kvUnit::UnitType(250);          // micro: us
+    case 8: return kvUnit::UnitType(251);          // nano: ns
+    default: return kvUnit::UNIT_DIMENSIONLESS;    // lj tau, real and electron fs, metal ps
+  }
+}
+
 const char* MdStudySettings::SolverEnums[] = {"Program Controlled", "LAMMPS", nullptr};
 const char* MdStudySettings::CommunicationModeEnums[] = {"Single", "Multiple", nullptr};
 const char* MdStudySettings::NeighborStyleEnums[] = {"Bin", "Nsq", "Multi", "Multi/Old", nullptr};
@@ -804,7 +813,18 @@ void MdStudySettings::showSubstepPropertyVisibility() {
   }
 }
 
+void MdStudySettings::updateTimeUnits() {
+  // The times go to LAMMPS as they stand, in the time unit of the project's units style: they
+  // carry that unit (none where no unit type stands for it), not the display system's.
+  ProjectMd* owner = project();
+  if (!owner) return;
+  const kvUnit::UnitType unit = MdStudySettingsHelper::timeUnitType(owner->getUnits());
+  for (Obj::PropertyTime* p : {&CurrentEndTime, &TimeStep, &InitialTimeStep, &MinimumTimeStep, &MaximumTimeStep})
+    p->unit = unit;
+}
+
 void MdStudySettings::updatePropertyVisibility() {
+  updateTimeUnits();
   hideAllProperties();
   switch (PairStyle.get_value()) {
     case PairHybrid: show({&HybirdType, &HybridSubStyles}); break;

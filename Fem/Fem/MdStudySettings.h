@@ -44,6 +44,10 @@ class MdStudySettingsHelper {
 
   /// LAMMPS's own default time step of a units style (1 lj ... 8 nano); 0.0 for another code.
   static double defaultTimeStep(int unitsStyle);
+  /// The unit type of a units style's time unit (1 lj ... 8 nano): seconds for si and cgs,
+  /// micro- and nanoseconds for micro and nano; no unit (1) for the femtoseconds, picoseconds
+  /// and reduced times that no unit type stands for, and for another code.
+  static kvUnit::UnitType timeUnitType(int unitsStyle);
 
  private:
   MdStudySettings* mSettings;
@@ -174,6 +178,8 @@ class MdStudySettings : public Obj::ProjectObject {
   void hideAllProperties();
   void showSubstepPropertyVisibility();
   void updatePropertyVisibility();
+  /// Gives the time properties the time unit of the project's LAMMPS units style.
+  void updateTimeUnits();
 
   MdStudySettingsHelper* getHelper() const { return mHelper; }
   Obj::SpreadsheetData* getSpreadsheet() const { return mSheet; }

@@ -329,6 +329,10 @@ void ProjectMd::on_changed(const Obj::Property* property) {
     setSpecificObjectState(Obj::SolutionGroupType, Interface::Obsolete);
   }
   if (visibility) Geom::HostServices::instance().reloadProjectProperties(*this);
+  // The study's times are in the time unit of the units style: they take its unit.
+  if (property == &Units)
+    if (MdStudy* study = getMdStudy())
+      if (MdStudySettings* settings = study->getSettings()) settings->refreshProperties(!mRestoring);
   Obj::Project::on_changed(property);
 }
 

@@ -581,6 +581,56 @@ TEST_F(MdRunTest, LogTableShowsLammpsValuesInTheUnitsOfItsColumns) {
   }
 }
 
+// The sets of a run stand at the times LAMMPS logged, in the time unit of the run's units style,
+// as the study's end times and the result's "Time" that picks a set are: the table of an
+// atom-vector result shows them under that unit, and without a unit where no unit type stands
+// for it (femtoseconds, picoseconds, reduced times). A row at 10 fs stood as 10 s.
+TEST_F(MdRunTest, AnAtomResultTableShowsTheRunsTimesUnderTheRunsTimeUnit) {
+  auto* atoms = dynamic_cast<Md::MdRstAtomVector*>(md->add_object("Md::MdRstAtomVector", "Atoms"));
+  ASSERT_NE(atoms, nullptr);
+  solution->Member.add_value(atoms);
+  atoms->setParent(solution);
+  const unsigned id = solution->getObjectId();
+  const std::string compute = "c_" + std::to_string(id);
+  struct Case {
+    const char* style;
+    int unit;  // of the time column: 1 none, 241 s, 250 us, 251 ns
+  };
+  const Case cases[] = {{"real", 1}, {"metal", 1}, {"electron", 1}, {"si", 241},
+                        {"cgs", 241}, {"micro", 250}, {"nano", 251}, {"lj", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    const std::string folder = root + "/run " + c.style;
+    fs::create_directories(folder);
+    femtest::writeText(folder + "/log.lammps", std::string("LAMMPS (29 Sep 2021)\nunits        ") + c.style +
+                                                   "\nStep Time Temp PotEng KinEng TotEng Press Volume \n"
+                                                   "       0    0   1   2   3   5   7   11 \n"
+                                                   "      10   10   1   2   3   5   7   11 \n"
+                                                   "Loop time of 0.01 on 1 procs for 10 steps with 1 atoms\n");
+    std::string dump;
+    for (int step : {0, 10})
+      dump += "ITEM: TIMESTEP\n" + std::to_string(step) +
+              "\nITEM: NUMBER OF ATOMS\n1\nITEM: BOX BOUNDS pp pp pp\n0 1\n0 1\n0 1\nITEM: ATOMS id type x y z vx vy vz " +
+              compute + "\n1 1 0.5 0.5 0.5 0 0 0 " + std::to_string(step + 1) + "\n";
+    femtest::writeText(folder + "/korvan_dump.lmps", dump);
+    ASSERT_TRUE(solution->readResultFiles(QString::fromStdString(folder)));
+    for (unsigned set : {0u, 1u})
+      ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_LAMMPS_DUMP,
+                                                  QString::fromStdString(folder + "/korvan_dump.lmps"), set));
+    atoms->setResultTableDirty();
+    atoms->loadGphEditorDataIfNeed();
+    ASSERT_TRUE(atoms->isTableLoaded());
+    const kvGph::EditorCoreTable* table = atoms->getCoreTableData()->getTable();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(int(table->getQuantityByColumn(1)), 9);
+    EXPECT_EQ(int(table->getUnitByColumn(1)), c.unit);
+    EXPECT_EQ(table->getDblValByRowColumn(0, 1), 0.0);
+    EXPECT_EQ(table->getDblValByRowColumn(1, 1), 10.0);
+    EXPECT_DOUBLE_EQ(table->getDblValByRowColumn(1, 3), 11.0);  // the atom's value at step 10
+  }
+}
+
 TEST_F(MdRunTest, LogTableOfAnIdealGasRunByLammpsObeysTheGasLaw) {
   // Without interactions LAMMPS's pressure is the kinetic one: P V = 2/3 KinEng, and KinEng =
   // (3N - 3)/2 k T. Both hold for the table's values only when each column's unit is right

@@ -536,6 +536,40 @@ TEST_F(MdTest, ADisplayUnitSystemChangesNoTimeThatLammpsGets) {
   }
 }
 
+// The study's times go to LAMMPS as typed, in the time unit of the project's units style: they
+// show under that unit where a unit type stands for it and under none (unit 1) where none does
+// (femtoseconds, picoseconds, reduced times), whatever the display unit system, where an end
+// time of 1 fs showed as 1 s.
+TEST_F(MdTest, TheStudyTimesShowUnderTheTimeUnitOfTheLammpsStyle) {
+  struct Case {
+    long index;  // of the project's "Units"
+    const char* style;
+    int unit;
+    const char* symbol;  // of the unit; the units hub names no unit 1 of a time
+  };
+  const Case cases[] = {{0, "lj", 1, nullptr},   {1, "real", 1, nullptr},       {2, "metal", 1, nullptr},
+                        {3, "si", 241, "s"},      {4, "cgs", 241, "s"},          {5, "electron", 1, nullptr},
+                        {6, "micro", 250, "µs"}, {7, "nano", 251, "ns"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    md->Units.set_value(c.index);
+    for (int system : {1, 16}) {
+      kvUnit::UnitSystemsDS systems;
+      systems.system = static_cast<kvUnit::UnitSystemType>(system);
+      settings->onUnitsChanged(systems);
+      const Obj::PropertyTime* times[] = {&settings->CurrentEndTime, &settings->TimeStep, &settings->InitialTimeStep,
+                                          &settings->MinimumTimeStep, &settings->MaximumTimeStep};
+      for (std::size_t k = 0; k < std::size(times); ++k) {
+        EXPECT_EQ(int(times[k]->unit), c.unit) << "property " << k << " system " << system;
+        if (c.symbol) {
+          EXPECT_EQ(times[k]->getUnitSymbol().toStdString(), c.symbol);
+        }
+      }
+    }
+    EXPECT_EQ(settings->CurrentEndTime.get_value(), 1.0);
+  }
+}
+
 // --- storage -----------------------------------------------------------------------------------------
 
 class MdSettingsStorageTest : public MdTest {

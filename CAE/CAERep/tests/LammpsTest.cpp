@@ -747,6 +747,47 @@ TEST(LammpsDeck, VelocitiesInBoxUnitsAreInTheCaseLengths) {
   EXPECT_NEAR(std::stod(vcm[1]), 1.0, 1e-9) << input;
 }
 
+// A velocity in box units is a case length per time unit of the style in every units style,
+// as lmp moves the atoms: one of 0.1 nm per time unit carries them 0.1 nm over one time unit.
+// In the electron style too, whose velocity unit LAMMPS's documentation gives as Bohr per
+// atomic time unit (1.03275 fs) while lmp takes Bohr per femtosecond, the style's time unit.
+TEST(LammpsDeck, AVelocityInBoxUnitsIsALengthPerTimeUnitOfTheStyle) {
+  struct Style {
+    unsigned units;
+    const char* name;
+    double metres;  // per length unit
+  };
+  for (const Style& s : {Style{2, "real", 1e-10}, Style{3, "metal", 1e-10}, Style{4, "si", 1.0}, Style{5, "cgs", 0.01},
+                         Style{6, "electron", 5.29177210903e-11}, Style{7, "micro", 1e-6}, Style{8, "nano", 1e-9}}) {
+    SCOPED_TRACE(s.name);
+    const fs::path dir = ownFolder("lammps-velocity-units") / s.name;
+    fs::remove_all(dir);
+    CAERep repository;
+    CAESet* set = latticeCase(false);
+    set->systemPart->units = s.units;
+    set->meshPart->lengthScale = 1e-9;  // the case's lengths in nanometres
+    set->solvePart->pairCoefficients = {2.5, 0.0, 1.0};  // no forces between the atoms
+    set->icSet->clear();
+    auto* push = new CAEBodyC(300002);
+    push->setCombo(300002, "Push", BC_BODY_VELOCITY, 0);
+    push->addStep(1, 1.0, {0.1, 0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+    push->setVelocityStyle(MD_VELOCITY_SET, false, MD_LOOK_ALL, REGION_UNITS_BOX);
+    set->dcSet->add(300002, push);
+    std::string input = writtenInput(repository, set, dir, 10, {1.0});
+    const std::size_t run = input.find("\nrun ");
+    ASSERT_NE(run, std::string::npos) << input;
+    input.insert(run + 1, "variable x0 equal $(xcm(all,x))\n");
+    writeFile(dir / "lammps_korvan.in", input + "print \"MOVED $(xcm(all,x)-v_x0) $(time)\"\n");
+    const std::string log = lmpLog(dir);
+    std::smatch moved;
+    ASSERT_TRUE(std::regex_search(log, moved, std::regex("\nMOVED (\\S+) (\\S+)\n"))) << input << log;
+    EXPECT_NEAR(std::stod(moved[2]), 1.0, 1e-12);
+    // To 1e-3: in si and cgs the atoms stand about a metre or a centimetre from the origin,
+    // and lmp prints the centre of mass to 15 digits.
+    EXPECT_NEAR(std::stod(moved[1]) * s.metres, 1e-10, 1e-10 * 1e-3) << input;
+  }
+}
+
 // A region far from the origin keeps its bounds: a slab from 100000.4 to 100003.5 Angstrom
 // (a case in Angstrom under metal units) holds three layers of a simple cubic lattice of
 // 1 Angstrom, 12 atoms; a time step of 0.0012345678 ps and a neighbour skin of 0.2500001
@@ -1036,17 +1077,25 @@ TEST(LammpsDeck, ATwoDimensionalModelStaysInItsPlane) {
 // A body acceleration reaches the atoms as given: LAMMPS takes a gravity fix's direction in the
 // plane of a 2D model and pulls with the whole magnitude along it, so (1, 0, 1) pulled with
 // sqrt(2) along x; and the fix of a zero vector (direction 0 0 0) made every velocity NaN, in 2D
-// and in 3D. The centre of mass, which the atoms' own forces leave alone, moves with a t.
+// and in 3D. The centre of mass, which the atoms' own forces leave alone, moves with a t. A
+// component left blank carries no load: its unset marker went into the fix ("gravity 1 vector 1
+// 7.88860905221e-31 7.88860905221e-31", a gravity of 1.37e-30 along the diagonal when all three
+// were blank).
 TEST(LammpsDeck, ABodyAccelerationPullsTheAtomsWithItsOwnValue) {
   struct Case {
     const char* name;
     bool planar;
     std::vector<double> acceleration;
-    double vx;  // of the centre of mass after 0.1 time units
+    double vx;        // of the centre of mass after 0.1 time units
+    const char* fix;  // the fix's line, where it is checked
   };
-  for (const Case& c : {Case{"2d-tilted", true, {1, 0, 1}, 0.1}, Case{"2d-zero", true, {0, 0, 0}, 0.0},
-                        Case{"2d-along-z", true, {0, 0, 2}, 0.0}, Case{"3d-zero", false, {0, 0, 0}, 0.0},
-                        Case{"3d-tilted", false, {1, 0, 1}, 0.1}}) {
+  const double blank = kvUnit::invalidValue();
+  for (const Case& c : {Case{"2d-tilted", true, {1, 0, 1}, 0.1, ""}, Case{"2d-zero", true, {0, 0, 0}, 0.0, ""},
+                        Case{"2d-along-z", true, {0, 0, 2}, 0.0, ""}, Case{"3d-zero", false, {0, 0, 0}, 0.0, ""},
+                        Case{"3d-tilted", false, {1, 0, 1}, 0.1, ""},
+                        Case{"3d-x-alone", false, {1, blank, blank}, 0.1, "gravity 1 vector 1 0 0\n"},
+                        Case{"3d-blank", false, {blank, blank, blank}, 0.0, "gravity 0 vector 0 0 -1\n"},
+                        Case{"2d-z-alone", true, {blank, blank, 1}, 0.0, "gravity 0 vector 0 -1 0\n"}}) {
     SCOPED_TRACE(c.name);
     CAESet* set = c.planar ? planeCase(false, 1, {0, 6, 0, 4, 0, 1}) : latticeCase(false);
     set->icSet->clear();
@@ -1067,6 +1116,9 @@ TEST(LammpsDeck, ABodyAccelerationPullsTheAtomsWithItsOwnValue) {
     std::smatch vcm;
     ASSERT_TRUE(std::regex_search(log, vcm, std::regex("\nVCM (\\S+)\n"))) << input << log;
     EXPECT_NEAR(std::stod(vcm[1]), c.vx, 1e-9) << input << log;
+    if (*c.fix) {
+      EXPECT_NE(input.find(std::string("fix          40 all ") + c.fix), std::string::npos) << input;
+    }
     if (c.planar) {
       EXPECT_NE(log.find("\nZRANGE 0 0\n"), std::string::npos) << log;
     }
