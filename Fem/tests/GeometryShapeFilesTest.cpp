@@ -342,12 +342,14 @@ TEST(GeometryShapeFiles, AFailedWriteLeavesTheTargetAndNoStrayFile) {
 // A shape written in a child whose file-size limit stops its writes as a full disk would, in
 // each format, cut short at its start, in its middle and before its last byte: the write throws
 // naming the file, the file it was to replace stays byte for byte and nothing is left beside
-// it.
+// it. The box's STL (3 KB) reaches the file only when it is closed; the solids' (140 KB) in
+// many buffers.
 TEST(GeometryShapeFiles, AFullDiskKeepsThePreviousFile) {
   const std::string folder = femtest::freshFolder("write-full");
   const Solids solids = threeSolids();
-  for (const char* name : {"shape.brep", "shape.step"}) {
-    const TopoDS_Shape& shape = solids.shape;
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape();
+  for (const char* name : {"shape.brep", "shape.step", "shape.stl", "box.stl"}) {
+    const TopoDS_Shape& shape = std::string(name) == "box.stl" ? box : solids.shape;
     const std::string target = folder + "/" + name;
     Geom::GeometryShape(shape).write(target.c_str());
     const rlim_t size = rlim_t(femtest::fileText(target).size());
