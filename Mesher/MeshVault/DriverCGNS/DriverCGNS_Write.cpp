@@ -103,7 +103,12 @@ TransferFemMesh::Status DriverCGNS_Write::Execute(bool) {
   if (name.name().empty()) return add_mesh_message("CGNS export: " + name.error(), true);
   Status s = writeApart(name.name());
   for (std::string& message : myMessages) message = name.withPath(message);
-  if (s == TRANSFER_FAIL) return s;
+  if (s == TRANSFER_FAIL) {
+    // The library's reason names no file: the message says which one is not written.
+    if (!myMessages.empty() && myMessages.back().find(myFile) == std::string::npos)
+      myMessages.back() = "CGNS export: " + myFile + " is not written: " + myMessages.back();
+    return s;
+  }
   if (!file.commit()) return add_mesh_message("CGNS export: cannot replace " + myFile, true);
   return s;
 }

@@ -373,9 +373,10 @@ void exportOnAFullDiskAndGoOn(const std::string& target, KMESHDataMesh& mesh, rl
 }
 }  // namespace
 
-// An export that a full disk stops fails with the library's reason, and the program goes on: it
-// writes the next file and ends normally, where the CGNS library, left with a file whose close
-// failed, crashed at its next look at its files (at the latest when the program exits).
+// An export that a full disk stops fails naming the file and the library's reason, and the
+// program goes on: it writes the next file and ends normally, where the CGNS library, left with
+// a file whose close failed, crashed at its next look at its files (at the latest when the
+// program exits).
 TEST(CGNSWriter, AFullDiskLeavesTheProgramRunning) {
   const std::string folder = scratch("cgnsfull-run", "");
   std::filesystem::remove_all(folder);
@@ -393,7 +394,8 @@ TEST(CGNSWriter, AFullDiskLeavesTheProgramRunning) {
   GTEST_FLAG_SET(death_test_style, "fast");
   for (const rlim_t limit : {rlim_t(earlier.size() / 4), rlim_t(earlier.size() / 2)}) {
     SCOPED_TRACE(limit);
-    EXPECT_EXIT(exportOnAFullDiskAndGoOn(target, mesh, limit), ::testing::ExitedWithCode(0), "\\[.+\\]");
+    EXPECT_EXIT(exportOnAFullDiskAndGoOn(target, mesh, limit), ::testing::ExitedWithCode(0),
+                "\\[CGNS export: .*/mesh.cgns is not written: .+\\]");
     EXPECT_EQ(readFile(target), earlier);
     std::filesystem::remove(target + ".next.cgns");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
