@@ -1,8 +1,12 @@
 #include "GeometryShape.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <locale>
+#include <string_view>
 
 #include <APIHeaderSection_MakeHeader.hxx>
 #include <BRepAdaptor_Curve.hxx>
@@ -13,6 +17,7 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Message_ProgressRange.hxx>
+#include <Poly_Triangulation.hxx>
 #include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
 #include <Standard_Failure.hxx>
@@ -20,6 +25,7 @@
 #include <StlAPI_Writer.hxx>
 #include <TCollection_HAsciiString.hxx>
 #include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
@@ -43,6 +49,59 @@ void occtFileOperation(Operation&& operation) {
   } catch (const Standard_Failure& failure) {
     throw Viraz::ExceptionHandler(failure.GetMessageString());
   }
+}
+
+/// Runs a shape writer on the temporary file that writeBeside hands it; false when it fails, with
+/// the system's reason in `reason` when there is one. An exception of the standard library counts
+/// as a failed write: once a flush of its file stream has failed (a full disk), the stream throws
+/// std::bad_cast at the next write.
+bool runShapeWriter(const std::function<bool()>& write, std::string& reason) {
+  errno = 0;
+  bool done = false;
+  try {
+    done = write();
+  } catch (const std::exception&) {
+    done = false;
+  }
+  if (!done && errno != 0) reason = std::strerror(errno);
+  return done;
+}
+
+/// The error of a shape file that is not written: its kind, its path and the reason if known.
+std::string writeFailure(const char* kind, const char* path, const std::string& reason) {
+  return std::string("Error: cannot write ") + kind + " file " + path + (reason.empty() ? "" : ": " + reason);
+}
+
+/// The triangles the STL writer puts in the file: those of every face's triangulation, a face
+/// counted at every use, as the writer walks the shape.
+long long stlTriangles(const TopoDS_Shape& shape) {
+  long long count = 0;
+  for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+    TopLoc_Location location;
+    const Handle(Poly_Triangulation) triangulation = BRep_Tool::Triangulation(TopoDS::Face(it.Current()), location);
+    if (!triangulation.IsNull()) count += triangulation->NbTriangles();
+  }
+  return count;
+}
+
+/// Whether a text STL file is whole: `triangles` facets, then its "endsolid" line with its line
+/// end. Open CASCADE's STL writer does not check the closing of its file, so a file whose last
+/// buffer a full disk refused there is answered as written.
+bool stlComplete(const std::string& path, long long triangles) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in.is_open()) return false;
+  long long facets = 0;
+  std::string line, last;
+  bool lineEnded = false;
+  while (std::getline(in, line)) {
+    lineEnded = !in.eof();
+    const std::size_t start = line.find_first_not_of(" \t\r");
+    if (start == std::string::npos) continue;
+    const std::string_view word = std::string_view(line).substr(start);
+    if (word.substr(0, 8) == "endfacet") ++facets;
+    last = word;
+  }
+  return !in.bad() && lineEnded && facets == triangles && last.rfind("endsolid", 0) == 0;
 }
 
 /// Nodes of the shape tree, a sub-shape counted at every use.
@@ -243,15 +302,20 @@ void GeometryShape::import_step_file(const char* path) {
 }
 
 void GeometryShape::export_brep_file(const char* path) const {
-  const bool written = writeBeside(path, [this](const std::string& temporary) {
+  std::string reason;
+  const bool written = writeBeside(path, [this, &reason](const std::string& temporary) {
     bool done = false;
     occtFileOperation([&] {
-      done = BRepTools::Write(_Shape, temporary.c_str(), true, false, TopTools_FormatVersion_VERSION_3,
-                              Message_ProgressRange());
+      done = runShapeWriter(
+          [&] {
+            return BRepTools::Write(_Shape, temporary.c_str(), true, false, TopTools_FormatVersion_VERSION_3,
+                                    Message_ProgressRange());
+          },
+          reason);
     });
     return done;
   });
-  if (!written) throw Viraz::ExceptionHandler(std::string("Error: cannot write brep file ") + path);
+  if (!written) throw Viraz::ExceptionHandler(writeFailure("brep", path, reason));
 }
 
 void GeometryShape::export_brep_file(std::ostream& out) const {
@@ -269,23 +333,31 @@ void GeometryShape::export_step_file(const char* path) const {
     header.SetOrganizationValue(1, new TCollection_HAsciiString("KORVAN"));
     header.SetOriginatingSystem(new TCollection_HAsciiString("KORVAN"));
     header.SetDescriptionValue(1, new TCollection_HAsciiString("KORVAN Model"));
-    const bool written = writeBeside(path, [&writer](const std::string& temporary) {
-      return writer.Write(temporary.c_str()) == IFSelect_RetDone;
+    std::string reason;
+    const bool written = writeBeside(path, [&writer, &reason](const std::string& temporary) {
+      return runShapeWriter([&] { return writer.Write(temporary.c_str()) == IFSelect_RetDone; }, reason);
     });
-    if (!written) throw Viraz::ExceptionHandler("Error: cannot write step file");
+    if (!written) throw Viraz::ExceptionHandler(writeFailure("step", path, reason));
   });
 }
 
 void GeometryShape::export_stl_file(const char* path, double deflection) const {
   bool written = false;
+  std::string reason;
   occtFileOperation([&] {
     BRepMesh_IncrementalMesh mesh(_Shape, deflection, false, 0.5, false);
-    written = writeBeside(path, [this](const std::string& temporary) {
-      StlAPI_Writer writer;
-      return writer.Write(_Shape, temporary.c_str(), Message_ProgressRange());
+    const long long triangles = stlTriangles(_Shape);
+    written = writeBeside(path, [this, &reason, triangles](const std::string& temporary) {
+      return runShapeWriter(
+          [&] {
+            StlAPI_Writer writer;
+            return writer.Write(_Shape, temporary.c_str(), Message_ProgressRange()) &&
+                   stlComplete(temporary, triangles);
+          },
+          reason);
     });
   });
-  if (!written) throw Viraz::ExceptionHandler(std::string("Error: cannot write stl file ") + path);
+  if (!written) throw Viraz::ExceptionHandler(writeFailure("stl", path, reason));
 }
 
 }  // namespace Geom

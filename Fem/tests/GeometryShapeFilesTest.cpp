@@ -23,6 +23,7 @@
 #include <Standard_Type.hxx>
 #include <TopoDS_Compound.hxx>
 
+#include "../../Base/tests/FullDisk.h"
 #include "ExceptionHandler.h"
 #include "FemTestSupport.h"
 #include "MutationSupport.h"
@@ -336,6 +337,42 @@ TEST(GeometryShapeFiles, AFailedWriteLeavesTheTargetAndNoStrayFile) {
   EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden).size(), 1);
   EXPECT_THROW(Geom::GeometryShape(BRepPrimAPI_MakeBox(1, 1, 1).Shape()).write((folder + "/no/such/dir.brep").c_str()),
                Viraz::ExceptionHandler);
+}
+
+// A shape written in a child whose file-size limit stops its writes as a full disk would, in
+// each format, cut short at its start, in its middle and before its last byte: the write throws
+// naming the file, the file it was to replace stays byte for byte and nothing is left beside
+// it. The box's STL (3 KB) reaches the file only when it is closed; the solids' (140 KB) in
+// many buffers.
+TEST(GeometryShapeFiles, AFullDiskKeepsThePreviousFile) {
+  const std::string folder = femtest::freshFolder("write-full");
+  const Solids solids = threeSolids();
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape();
+  for (const char* name : {"shape.brep", "shape.step", "shape.stl", "box.stl"}) {
+    const TopoDS_Shape& shape = std::string(name) == "box.stl" ? box : solids.shape;
+    const std::string target = folder + "/" + name;
+    Geom::GeometryShape(shape).write(target.c_str());
+    const rlim_t size = rlim_t(femtest::fileText(target).size());
+    for (const rlim_t limit : {rlim_t(0), rlim_t(100), size / 2, size - 1}) {
+      SCOPED_TRACE(std::string(name) + ", limit " + std::to_string(limit) + " of " + std::to_string(size));
+      const std::string previous = "previous " + std::string(limit + 64, 'p');
+      femtest::writeText(target, previous);
+      const Viraz::IsolatedOutcome o = fulldisk::saveUnderLimit(limit, [&] {
+        try {
+          Geom::GeometryShape(shape).write(target.c_str());
+        } catch (const Viraz::ExceptionHandler& e) {
+          // Refused: so only when the error names the file.
+          return std::string(e.what()).find(target) == std::string::npos;
+        }
+        return true;
+      });
+      ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
+      EXPECT_EQ(o.data, "refused");
+      EXPECT_TRUE(femtest::fileText(target) == previous) << "the previous file was replaced";
+      EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+    QFile::remove(QString::fromStdString(target));
+  }
 }
 
 // A shape file written to a symbolic link replaces the file the link leads to, in another

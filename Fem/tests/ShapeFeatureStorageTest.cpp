@@ -27,6 +27,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "../../Base/tests/FullDisk.h"
 #include "EditorCoreData.h"
 #include "Geom/AppGeometry.h"
 #include "ExceptionHandler.h"
@@ -422,6 +423,38 @@ TEST_F(ShapeStorageTest, ShapeFolderThatCannotBeMadeFailsTheSave) {
   }
   EXPECT_NE(failure.find("Error: Cannot save project files to"), std::string::npos) << failure;
   EXPECT_FALSE(exists(file));
+}
+
+// A save that a full disk stops while it writes a shape file, run in a child whose file-size
+// limit stops its writes as a full disk would, fails: the project file and the shape file of
+// the save before stay byte for byte, with nothing beside them.
+TEST_F(ShapeStorageTest, ASaveOnAFullDiskKeepsTheSavedProjectAndItsShapeFile) {
+  Geom::ShapeFeature* part = addImportedPart();
+  ASSERT_TRUE(saveAs(file));
+  const std::string shape = shapeFile(part, ".brep");
+  const std::string savedProject = femtest::fileText(file);
+  const std::string savedShape = femtest::fileText(shape);
+  part->Shape.set_value(BRepPrimAPI_MakeBox(40, 50, 60).Shape());
+  const auto entries = [](const std::string& dir) {
+    return QDir(QString::fromStdString(dir)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  };
+  const QStringList besideProject = entries(folder), besideShape = entries(folder + "/model/SHAPE");
+  for (const rlim_t limit : {rlim_t(0), rlim_t(savedShape.size() / 2)}) {
+    SCOPED_TRACE(limit);
+    const Viraz::IsolatedOutcome o = fulldisk::saveUnderLimit(limit, [&] {
+      try {
+        return saveAs(file);
+      } catch (const Viraz::ExceptionHandler&) {
+        return false;
+      }
+    });
+    ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
+    EXPECT_EQ(o.data, "refused");
+    EXPECT_TRUE(femtest::fileText(file) == savedProject) << "the saved project file changed";
+    EXPECT_TRUE(femtest::fileText(shape) == savedShape) << "the saved shape file changed";
+    EXPECT_EQ(entries(folder), besideProject);
+    EXPECT_EQ(entries(folder + "/model/SHAPE"), besideShape);
+  }
 }
 
 // A project saved through a symbolic link updates the file the link leads to and keeps the

@@ -760,17 +760,28 @@ bool FEDisplayMesh::extractParticlesToConsolidation(FEDisplayMesh* target) const
 namespace {
 
 // Holds a stream's formatting, sets the C locale and 17 significant digits, and restores
-// both afterwards.
+// both afterwards. A stream in the C locale already keeps it: a file stream given a locale
+// flushes what it holds, and once such a flush has failed (a full disk) the stream throws
+// std::bad_cast at its next write and at the next change of locale, which would end the
+// program from the destructor here.
 class NumberFormat {
  public:
   explicit NumberFormat(std::ostream& os)
-      : _os(os), _locale(os.getloc()), _flags(os.flags()), _precision(os.precision()) {
-    os.imbue(std::locale::classic());
+      : _os(os), _locale(os.getloc()), _flags(os.flags()), _precision(os.precision()),
+        _relocated(!(_locale == std::locale::classic())) {
+    if (_relocated) os.imbue(std::locale::classic());
     os.flags(std::ios::dec);
     os.precision(17);
   }
   ~NumberFormat() {
-    _os.imbue(_locale);
+    try {
+      if (_relocated) _os.imbue(_locale);
+    } catch (...) {
+      try {
+        _os.setstate(std::ios::badbit);  // the stream is broken: its writer sees it so
+      } catch (...) {
+      }
+    }
     _os.flags(_flags);
     _os.precision(_precision);
   }
@@ -782,6 +793,7 @@ class NumberFormat {
   std::locale _locale;
   std::ios::fmtflags _flags;
   std::streamsize _precision;
+  bool _relocated;
 };
 
 bool fitsInt32(std::size_t v) {

@@ -173,14 +173,18 @@ size_t imageReach(const void* image, size_t size)
 }
 
 // Writes size bytes of the image of a closed file to the (existing, empty) file at path, cut to
-// the end that the image records, and flushes them to disk. False on any failure: a full disk,
-// or an image that does not open whole.
-bool writeImage(const std::string& path, const char* data, size_t size)
+// the end that the image records, and flushes them to disk. False on any failure, with its
+// reason: a full disk, or an image that does not open whole.
+bool writeImage(const std::string& path, const char* data, size_t size, std::string& reason)
 {
+  const auto failed = [&reason](const char* why) {
+    reason = why;
+    return false;
+  };
   const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0)
   {
-    return false;
+    return failed(std::strerror(errno));
   }
   bool written = true;
   for (size_t done = 0; done < size && written;)
@@ -192,11 +196,25 @@ bool writeImage(const std::string& path, const char* data, size_t size)
     }
     written = count > 0;
     done += written ? static_cast<size_t>(count) : 0;
+    if (!written)
+    {
+      failed(count < 0 ? std::strerror(errno) : std::strerror(ENOSPC));
+    }
   }
   const haddr_t end = written ? recordedEnd(path) : 0;
-  written = end > 0 && end <= size && ::ftruncate(fd, static_cast<off_t>(end)) == 0 &&
-            ::fsync(fd) == 0;
-  return ::close(fd) == 0 && written;
+  if (written && (end == 0 || end > size))
+  {
+    written = failed("the written file does not open whole");
+  }
+  if (written && (::ftruncate(fd, static_cast<off_t>(end)) != 0 || ::fsync(fd) != 0))
+  {
+    written = failed(std::strerror(errno));
+  }
+  if (::close(fd) != 0 && written)
+  {
+    written = failed(std::strerror(errno));
+  }
+  return written;
 }
 
 bool syncPath(const std::string& path, int flags)
@@ -358,16 +376,17 @@ bool Hdf5FileSave::commit()
   // Closing leaves the image of the file in memory, which goes to disk here.
   const bool closed = closeHandle();
   Hdf5ErrorHandlerResource quiet(nullptr, nullptr);
+  std::string reason;
   const bool written = closed && mImage && mImage->mClosed &&
                        writeImage(mTemporary, static_cast<const char*>(mImage->mData),
-                                  imageReach(mImage->mData, mImage->mSize));
+                                  imageReach(mImage->mData, mImage->mSize), reason);
   if (mImage)
   {
     mImage->forget();
   }
   if (!written)
   {
-    mError = "Unable to write file: " + mTarget;
+    mError = "Unable to write file: " + mTarget + (reason.empty() ? "" : ": " + reason);
     discard();
     return false;
   }
@@ -379,7 +398,7 @@ bool Hdf5FileSave::commit()
     ::chmod(mTemporary.c_str(), old.st_mode & 07777);
   }
   // Something other than a file may have taken the target's name while the file was written.
-  std::string reason;
+  reason.clear();
   if (!Viraz::DocumentInfo::may_replace_by_save(mTarget, &reason))
   {
     mError = "Unable to replace file " + mTarget + ": " + reason;

@@ -704,10 +704,11 @@ TEST(Hdf5ProjectFile, SaveNeverDestroysTheOldFile)
   expectStringAttribute(target, "/KVDBFormatDescriptor/FileType", "ProjectFile");
 }
 
-// A save that runs out of disk space fails with the reason and keeps the old file, and the
-// program goes on (and ends) normally: the HDF5 library, left with a file whose close failed,
-// would crash at its next look at its open files, at the latest when the program exits. The
-// disk is full for the save alone: its process may not write past 128 KiB of a file.
+// A save that runs out of disk space fails naming the file and the system's reason (that of a
+// write beyond the size limit here) and keeps the old file, and the program goes on (and ends)
+// normally: the HDF5 library, left with a file whose close failed, would crash at its next look
+// at its open files, at the latest when the program exits. The disk is full for the save alone:
+// its process may not write past 128 KiB of a file.
 namespace
 {
 // Saves a project of forty objects (320 KB) over target in a process that may not write past
@@ -760,7 +761,7 @@ TEST(Hdf5ProjectFile, SaveOnAFullDiskKeepsTheOldFileAndTheProgramRunning)
   for (const bool writerCloses : {false, true})
   {
     EXPECT_EXIT(saveOnAFullDisk(target, writerCloses), ::testing::ExitedWithCode(0),
-                "\\[Unable to write file: .*project.kvdb\\]")
+                "\\[Unable to write file: .*project.kvdb: File too large\\]")
       << "writer closes: " << writerCloses;
     EXPECT_TRUE(Hdf5Test::fileBytes(target) == oldBytes) << "the old file was changed";
     EXPECT_EQ(filesIn(folder), std::vector<std::string>{"project.kvdb"});

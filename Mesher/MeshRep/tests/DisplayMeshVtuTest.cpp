@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 
+#include "../../../Base/tests/FullDisk.h"
 #include "Base64.h"
 #include "FEDisplayMesh.h"
 #include "MeshRepTestSupport.h"
@@ -224,6 +225,35 @@ TEST(DisplayMeshVtu, EncodersAndFileForm) {
   for (const auto& entry : std::filesystem::directory_iterator(dir))
     names.insert(entry.path().filename());
   EXPECT_EQ(names, (std::set<std::string>{"folder.vtu", "packed.vtu.vtu", "plain.vtu"}));
+}
+
+// A file written in a child whose file-size limit stops its writes as a full disk would, cut
+// short at its start, in its middle and before its last byte, in text and in binary: the write
+// answers false, the file it was to replace stays byte for byte, nothing is left beside it and
+// the child goes on.
+TEST(DisplayMeshVtu, AFullDiskKeepsThePreviousFile) {
+  const std::string dir = freshScratch();
+  FEDisplayMesh mesh;
+  for (unsigned i = 0; i < 200; ++i) mesh.addNode(i, 0.5 * i, 0.25 * i, 1.0 / (i + 1));
+  for (unsigned i = 0; i + 1 < 200; ++i) mesh.addElement(1, i, std::vector<unsigned>{i, i + 1}, 0);
+  for (const mfem::VTKFormat format : {mfem::VTKFormat::ASCII, mfem::VTKFormat::BINARY}) {
+    const std::string stem = dir + "/mesh";
+    ASSERT_TRUE(mesh.PrintVTU(stem, format, false, 0, false));
+    const std::string written = readFile(stem + ".vtu");
+    const rlim_t size = rlim_t(written.size());
+    for (const rlim_t limit : {rlim_t(0), rlim_t(100), size / 2, size - 1}) {
+      SCOPED_TRACE("format " + std::to_string(int(format)) + ", limit " + std::to_string(limit) + " of " +
+                   std::to_string(size));
+      const std::string previous = "previous " + std::string(limit + 64, 'p');
+      writeFile(stem + ".vtu", previous);
+      const Viraz::IsolatedOutcome o =
+          fulldisk::saveUnderLimit(limit, [&] { return mesh.PrintVTU(stem, format, false, 0, false); });
+      ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
+      EXPECT_EQ(o.data, "refused");
+      EXPECT_TRUE(readFile(stem + ".vtu") == previous) << "the previous file was replaced";
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+    }
+  }
 }
 
 // Meshes of every kind the mesh creates (second-order ones from gmsh with straight edges),

@@ -11,12 +11,14 @@
 #include "KMESHDataGroupBase.h"
 #include "KMESHDataMesh.h"
 #include "CgnsFileName.h"
+#include "IsolatedRead.h"
 #include "MeshVaultUtils.h"
 
 #include <cgnslib.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -99,15 +101,60 @@ TransferFemMesh::Status DriverCGNS_Write::Execute(bool) {
   // The library is given a short name of the file (its messages would not hold a long path).
   const DriverCGNS::CgnsFileName name(file.path(), true);
   if (name.name().empty()) return add_mesh_message("CGNS export: " + name.error(), true);
-  Status s = write(name.name());
-  if (myIndex > 0) {
-    if (cg_close(myIndex) != 0 && s != TRANSFER_FAIL) s = add_mesh_message(cg_get_error(), true);
-    myIndex = 0;
-  }
+  Status s = writeApart(name.name());
   for (std::string& message : myMessages) message = name.withPath(message);
-  if (s == TRANSFER_FAIL) return s;
+  if (s == TRANSFER_FAIL) {
+    // The library's reason names no file: the message says which one is not written.
+    if (!myMessages.empty() && myMessages.back().find(myFile) == std::string::npos)
+      myMessages.back() = "CGNS export: " + myFile + " is not written: " + myMessages.back();
+    return s;
+  }
   if (!file.commit()) return add_mesh_message("CGNS export: cannot replace " + myFile, true);
   return s;
+}
+
+// The CGNS library (through HDF5 1.10) does not survive a file whose writing failed: once the
+// close of a file has failed (a full disk), its next look at its files, another export or its
+// clean-up at the program's exit, crashes the process. The file is therefore written by a child
+// process, which hands back the status, the base name and the messages of the write.
+TransferFemMesh::Status DriverCGNS_Write::writeApart(const std::string& path) {
+  Viraz::IsolatedLimits limits;
+  limits.seconds = 1e7;       // an export takes as long as it takes
+  limits.memory = 1ULL << 46;  // and the memory it needs
+  const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+      [&](std::string& out) {
+        Status s = write(path);
+        if (myIndex > 0) {
+          if (cg_close(myIndex) != 0 && s != TRANSFER_FAIL) s = add_mesh_message(cg_get_error(), true);
+          myIndex = 0;
+        }
+        Viraz::ByteWriter w(out);
+        w.put<std::int32_t>(std::int32_t(s));
+        w.putString(myMeshName);
+        w.put<std::uint64_t>(myMessages.size());
+        for (const std::string& m : myMessages) w.putString(m);
+        return true;
+      },
+      limits);
+  if (!o.ok()) return add_mesh_message("CGNS export: the writer " + o.describe(), true);
+  Viraz::ByteReader r(o.data);
+  std::int32_t status = 0;
+  std::string meshName;
+  std::uint64_t count = 0;
+  std::list<std::string> messages;
+  r.get(status);
+  r.getString(meshName);
+  r.get(count);
+  for (std::uint64_t i = 0; r.good() && i < count; ++i) {
+    std::string m;
+    if (r.getString(m)) messages.push_back(m);
+  }
+  if (!r.atEnd() || (status != TRANSFER_OK && status != TRANSFER_FAIL && status != TRANSFER_WARN_SKIPPED))
+    return add_mesh_message("CGNS export: the writer's outcome is damaged", true);
+  myMeshName = meshName;
+  myMessages = messages;
+  myStatus = Status(status);
+  return myStatus;
 }
 
 TransferFemMesh::Status DriverCGNS_Write::write(const std::string& path) {

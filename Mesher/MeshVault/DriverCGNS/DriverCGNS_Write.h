@@ -22,6 +22,8 @@ public:
   void set_replace_file(bool replace) { myReplace = replace; }
 
 private:
+  /// Runs write and closes the file in a child process; its outcome becomes this driver's.
+  Status writeApart(const std::string& path);
   Status write(const std::string& path);
   int myIndex = 0;  ///< the open CGNS file, 0 when none
   bool myReplace = false;

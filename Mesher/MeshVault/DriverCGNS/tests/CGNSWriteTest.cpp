@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <iterator>
@@ -340,6 +343,61 @@ TEST(CGNSWriter, AFullDiskKeepsTheEarlierFile) {
     ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
     EXPECT_EQ(o.data, "refused");
     EXPECT_EQ(readFile(target), earlier);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+  }
+}
+
+namespace {
+// Exports the mesh over target in a process whose files may not grow past `limit` bytes, then,
+// with the limit lifted, a second file beside it, and leaves through exit(), so that the
+// libraries' own clean-up runs: status 0 when the first export failed (its reason on standard
+// error) and the second was written.
+void exportOnAFullDiskAndGoOn(const std::string& target, KMESHDataMesh& mesh, rlim_t limit) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = limit;
+  setrlimit(RLIMIT_FSIZE, &small);
+  DriverCGNS_Write full;
+  full.set_file_name(target);
+  full.set_mesh(&mesh);
+  const bool refused = full.Execute(false) == TRANSFER_FAIL;
+  setrlimit(RLIMIT_FSIZE, &old);
+  DriverCGNS_Write next;
+  next.set_file_name(target + ".next.cgns");
+  next.set_mesh(&mesh);
+  const bool written = next.Execute(false) == TRANSFER_OK;
+  std::fprintf(stderr, "[%s]\n", full.get_mesh_error()->comment.c_str());
+  std::exit(refused && written ? 0 : 1);
+}
+}  // namespace
+
+// An export that a full disk stops fails naming the file and the library's reason, and the
+// program goes on: it writes the next file and ends normally, where the CGNS library, left with
+// a file whose close failed, crashed at its next look at its files (at the latest when the
+// program exits).
+TEST(CGNSWriter, AFullDiskLeavesTheProgramRunning) {
+  const std::string folder = scratch("cgnsfull-run", "");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string target = folder + "/mesh.cgns";
+  KMESHDataMesh mesh(7, true);
+  buildAllKinds(mesh);
+  {
+    DriverCGNS_Write writer;
+    writer.set_file_name(target);
+    writer.set_mesh(&mesh);
+    ASSERT_EQ(writer.Execute(false), TRANSFER_OK) << writer.get_mesh_error()->comment;
+  }
+  const std::string earlier = readFile(target);
+  GTEST_FLAG_SET(death_test_style, "fast");
+  for (const rlim_t limit : {rlim_t(earlier.size() / 4), rlim_t(earlier.size() / 2)}) {
+    SCOPED_TRACE(limit);
+    EXPECT_EXIT(exportOnAFullDiskAndGoOn(target, mesh, limit), ::testing::ExitedWithCode(0),
+                "\\[CGNS export: .*/mesh.cgns is not written: .+\\]");
+    EXPECT_EQ(readFile(target), earlier);
+    std::filesystem::remove(target + ".next.cgns");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
   }
 }
