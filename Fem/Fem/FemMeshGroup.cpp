@@ -343,9 +343,9 @@ void FemMeshGroup::run_global_mesh() {
   check_input();
 }
 
-void FemMeshGroup::updateAfterMesh() {
+bool FemMeshGroup::updateAfterMesh() {
   console().Log("Loading the generated meshes...\n");
-  importFEMesh(QString(mPath));
+  return takeOverImport(QString(mPath));
 }
 
 bool FemMeshGroup::takeOverImport(const QString& directory) {
