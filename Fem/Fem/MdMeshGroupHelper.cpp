@@ -156,19 +156,18 @@ unsigned int MdMeshGroupHelper::run_global_mesh(const QString& folder) {
   // that their meshes are not lost.
   Fem::MeshSettingsMap settings;
   collectSettings(owner->getUnsuppressedParts(), settings.map());
-  deleteMeshFiles(folder);
+  deleteMeshFiles(folder, settings.map());
   unsigned int result = genIPCMeshScripts(folder, settings.map());
   if (result == 1) result = writeIPCMeshFiles(folder, settings.map());
   if (result == 1) result = runIPCMesher(folder, settings.map());
   return result;
 }
 
-void MdMeshGroupHelper::deleteMeshFiles(const QString& folder) {
+void MdMeshGroupHelper::deleteMeshFiles(const QString& folder, const MdMeshSettingsMap& settings) {
   const QDir dir(folder);
-  if (folder.isEmpty() || !dir.exists()) return;
-  const QStringList patterns = {"minput.json", "*.step", "*.kmsh", "*.unv", "s2m.json", "s2m.h5"};
-  for (const QFileInfo& info : dir.entryInfoList(patterns, QDir::Files | QDir::Hidden)) {
+  for (const QString& name : Fem::FemMeshGroupHelper::runFileNames(folder, settings)) {
     // Only plain files: a folder or a link of such a name is left alone.
+    const QFileInfo info(dir.filePath(name));
     if (info.isFile() && !info.isSymLink()) QFile::remove(info.absoluteFilePath());
   }
 }

@@ -1512,6 +1512,30 @@ TEST_F(MdRunTest, APartWhoseMeshARunLeftOutIsNoLongerMeshed) {
   EXPECT_TRUE(lineOf(withScan.warnings, "Warning: The mesh of part").empty()) << withScan.transcript();
 }
 
+// The user's own files beside the project (a STEP model, the meshes of other programs or of
+// another project) are not the mesh group's: a run removes and writes the group's own files only.
+TEST_F(MdRunTest, AMesherRunLeavesTheUsersOwnFilesInTheProjectFolder) {
+  Geom::ShapeBox* block = addLatticeBox(1.0, "Block", false);
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
+  const std::string folder = projectFolder().toStdString();
+  fs::create_directories(folder);
+  const std::vector<std::string> theirs = {"bracket.step", "fixture.kmsh", "survey.unv", "Mesh999.unv"};
+  for (const std::string& name : theirs) femtest::writeText(folder + "/" + name, "the user's " + name);
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run == 0 ? "first run" : "a run after a part was added");
+    if (run == 1) {
+      Geom::ShapeBox* added = addLatticeBox(1.0, "Added", false);
+      added->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3d(3, 0, 0), Viraz::SpaceRotation()));
+    }
+    femtest::ConsoleCapture console;
+    ASSERT_EQ(group->run_global_mesh(), 1u) << console.transcript();
+    for (const std::string& name : theirs) EXPECT_EQ(femtest::fileText(folder + "/" + name), "the user's " + name);
+  }
+  const QString own = QString::fromStdString(folder + "/Mesh" + std::to_string(block->getObjectId()) + ".unv");
+  EXPECT_GT(gmshNodeCount(own), 0);
+}
+
 TEST_F(MdRunTest, TheResultsLetGoOfTheInitialMeshWhenTheMeshGroupDeletesIt) {
   // The solution hands the mesh group's display mesh to the result hub as the initial mesh of
   // its results; the hub only borrows it. Whenever the group deletes that mesh (its meshes
