@@ -432,6 +432,50 @@ TEST_F(MeshGroupTest, AFailedRemeshLeavesTheLastRunsFiles) {
             group->Nodes.get_value());
 }
 
+// A failed run changes nothing of the mesh: a mesh that a change of size put out of date stays
+// out of date (the group's own check, which sees only that every part has a mesh, made it valid),
+// also when saved and reopened; an up-to-date one stays valid; a run that succeeds makes it valid.
+TEST_F(MeshGroupTest, AFailedRemeshLeavesTheGroupsState) {
+  addBox(project, 4, 4, 4, "Box")->Source.set_value("STEP");  // reopening reads its shape file
+  group->MaximumSize.set_value(2.0);
+  group->run_global_mesh();
+  ASSERT_EQ(group->getObjectState(), Interface::Valid);
+  const auto failedRun = [this] {
+    femtest::ProgramRunRecorder recorder;  // the mesher ends with status 1
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    EXPECT_TRUE(console.anyErrorContains("Error: failed to mesh geometries."));
+  };
+  failedRun();
+  EXPECT_EQ(group->getObjectState(), Interface::Valid);
+
+  group->MaximumSize.set_value(1.0);
+  ASSERT_EQ(group->getObjectState(), Interface::Obsolete);
+  failedRun();
+  EXPECT_EQ(group->getObjectState(), Interface::Obsolete);
+  {  // no mesher at all
+    group->getHelper()->setProgramDirectory(QString::fromStdString(scratch("empty")));
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    EXPECT_TRUE(console.anyErrorContains("Error: invalid executable ("));
+    EXPECT_EQ(group->getObjectState(), Interface::Obsolete);
+  }
+  const unsigned int groupId = group->getObjectId();
+  const std::string model = application + "/model.kvdb";
+  ASSERT_TRUE(saveAs(model));
+  ASSERT_TRUE(reopen(model));
+  project = meshgroup::reopened("Meshing");
+  ASSERT_NE(project, nullptr);
+  group = dynamic_cast<Fem::FemMeshGroup*>(project->get_object(groupId));
+  ASSERT_NE(group, nullptr);
+  EXPECT_TRUE(group->IsAllMeshed());
+  EXPECT_EQ(group->getObjectState(), Interface::Obsolete);
+
+  group->getHelper()->setProgramDirectory(QStringLiteral(KORVAN_PROGRAM_DIR));
+  group->run_global_mesh();
+  EXPECT_EQ(group->getObjectState(), Interface::Valid);
+}
+
 // A mesher that crashes is run once more; one that crashes again fails the run.
 TEST_F(MeshGroupTest, AMesherThatCrashesRunsOnceMore) {
   Fem::FemPart* part = addBox(project, 5, 5, 5, "Box");
