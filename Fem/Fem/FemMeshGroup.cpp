@@ -332,20 +332,25 @@ void FemMeshGroup::run_global_mesh() {
   if (!project) return;
   // Without a project folder there is nowhere to put the mesher's files: never the working
   // directory or the root.
+  const Interface::eKVObjectState before = getObjectState();
+  unsigned int result = 0;
   const QString folder = project->CreateProjectDirectoryIfNeed();
   if (folder.isEmpty()) {
     console().Error("Error: The project has no folder for the mesher files; no mesh is generated.\n");
-    check_input();
-    return;
+  } else {
+    mPath = folder;
+    result = mHelper->run_global_mesh(mPath);
   }
-  mPath = folder;
-  mHelper->run_global_mesh(mPath);
-  check_input();
+  const int state = check_input();
+  // A run that failed left the meshes as they were: the check sees only that every part has a
+  // mesh, and a mesh that a change made out of date stays so.
+  if (result != 1 && before == Interface::Obsolete && (state == Interface::Valid || state == Interface::UpToDate))
+    setObjectState(Interface::Obsolete);
 }
 
-void FemMeshGroup::updateAfterMesh() {
+bool FemMeshGroup::updateAfterMesh() {
   console().Log("Loading the generated meshes...\n");
-  importFEMesh(QString(mPath));
+  return takeOverImport(QString(mPath));
 }
 
 bool FemMeshGroup::takeOverImport(const QString& directory) {

@@ -76,7 +76,8 @@ class FemMeshGroup : public Obj::ProjectObject {
   /// Meshes every active part in the project folder and takes over the result. Without a
   /// project folder nothing is written (an error instead).
   void run_global_mesh();
-  void updateAfterMesh();
+  /// Loads what the last run wrote into the mesh folder; false when the group kept its meshes.
+  bool updateAfterMesh();
   /// Loads the mesh files of `directory`. The group's meshes, counts and flags change only
   /// when everything read; otherwise the previous ones stay (with the message).
   void importFEMesh(const QString& directory);

@@ -29,6 +29,7 @@
 #include "Fem/FemMeshControls.h"
 #include "Fem/FemMeshGroup.h"
 #include "Fem/FemProgramRun.h"
+#include "Fem/FemUtilities.h"
 #include "Fem/ProjectFem.h"
 #include "FrontMeshInputData.h"
 #include "Geom/AppGeometry.h"
@@ -134,10 +135,17 @@ unsigned int FemMeshGroupHelper::run_global_mesh(const QString& directory) {
     return 0;
   }
 
-  deleteMeshFiles(directory, settings.map());
+  // The last run's files go aside while this run writes its own: a run that fails, or whose
+  // meshes the group does not take, gives them back, so that the folder keeps the mesh the
+  // group holds (a reopened project reads it, a solve exports it).
+  FemUtilities::SolutionFilesStash lastRun(directory, FemUtilities::SolutionFilesStash::NamedFiles,
+                                           runFileNames(directory, settings.map()));
+  if (!lastRun.stash()) return 0;
   unsigned int result = genIPCMeshScripts(directory, settings.map());
   if (result == 1) result = writeIPCMeshFiles(directory, settings.map());
   if (result == 1) result = runIPCMesher(directory, settings.map());
+  if (result == 1) lastRun.drop();
+  else lastRun.restore();
   return result;
 }
 
@@ -200,19 +208,32 @@ bool FemMeshGroupHelper::getTopoAndMeshAlgor(Obj::Project* owning, unsigned int 
   return false;
 }
 
-void FemMeshGroupHelper::deleteMeshFiles(const QString& directory, const MeshSettings& settings) {
+QStringList FemMeshGroupHelper::runFileNames(const QString& directory, const MeshSettings& settings) {
+  QStringList names;
   const QDir dir(directory);
-  if (directory.isEmpty() || !dir.exists()) return;
+  if (directory.isEmpty() || !dir.exists()) return names;
   // The region files of the previous run, as its script named them.
   for (const std::string& name : scriptMeshFiles(dir.filePath("minput.json")))
-    if (isPlainFileName(name)) removeFile(dir, QString::fromStdString(name));
-  for (const char* name : {"minput.json", "s2m.h5", "s2m.json"}) removeFile(dir, QString::fromLatin1(name));
+    if (isPlainFileName(name)) names << QString::fromStdString(name);
+  for (const char* name : {"minput.json", "s2m.h5", "s2m.json"}) names << QString::fromLatin1(name);
   // The parts meshed now: their geometry files and the mesh files a run may leave for them.
   for (const auto& entry : settings) {
     const QString id = QString::number(entry.first);
-    for (const char* suffix : {"brep", "step", "stl"}) removeFile(dir, "Geom" + id + "." + suffix);
-    for (const char* suffix : {"unv", "vtu", "pvtu", "vtk", "kmsh", "msh"}) removeFile(dir, "Mesh" + id + "." + suffix);
+    for (const char* suffix : {"brep", "step", "stl"}) names << "Geom" + id + "." + suffix;
+    for (const char* suffix : {"unv", "vtu", "pvtu", "vtk", "kmsh", "msh"}) names << "Mesh" + id + "." + suffix;
   }
+  names.removeDuplicates();
+  // Only files: a folder or a link of such a name is left alone.
+  names.removeIf([&dir](const QString& name) {
+    const QFileInfo info(dir.filePath(name));
+    return info.isSymLink() || (info.exists() && !info.isFile());
+  });
+  return names;
+}
+
+void FemMeshGroupHelper::deleteMeshFiles(const QString& directory, const MeshSettings& settings) {
+  const QDir dir(directory);
+  for (const QString& name : runFileNames(directory, settings)) removeFile(dir, name);
 }
 
 MeshRunPreferences FemMeshGroupHelper::readPreferences(bool warn) const {
@@ -432,7 +453,8 @@ unsigned int FemMeshGroupHelper::runIPCMesher(const QString& directory, MeshSett
     }
   }
   console().Log("Meshed successfully.\n");
-  mGroup->updateAfterMesh();
+  // Files that do not read leave the group with its meshes: the run failed.
+  if (!mGroup->updateAfterMesh()) return 16;
   return 1;
 }
 

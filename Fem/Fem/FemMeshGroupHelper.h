@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <string>
 #include <utility>
@@ -100,9 +101,11 @@ class FemMeshGroupHelper : public FemModelHelperBase {
   bool getTopoAndMeshAlgor(Obj::Project* project, unsigned int id, std::string& name, kvMsh::MeshTopoType& topo,
                            std::vector<double>& box, kvCAE::ParticleByType& particles,
                            std::vector<unsigned int>& members) const;
-  /// Removes what a run writes and reads: "minput.json", "s2m.*", the region mesh files that
-  /// the previous script named, and the geometry and mesh files of the parts meshed now.
-  /// Nothing else of the folder is touched.
+  /// What a run of the settings writes and reads in the folder, by name: "minput.json",
+  /// "s2m.*", the region mesh files that the folder's script names, and the geometry and mesh
+  /// files of the parts meshed now. Nothing else of the folder is the run's.
+  static QStringList runFileNames(const QString& directory, const MeshSettings& settings);
+  /// Removes the files of `runFileNames` (plain files only).
   void deleteMeshFiles(const QString& directory, const MeshSettings& settings);
   unsigned int genIPCMeshScripts(const QString& directory, MeshSettings& settings);
   /// One geometry file per part under the name the script gives it.

@@ -154,34 +154,35 @@ unsigned int MdMeshGroup::run_global_mesh() {
   return result;
 }
 
-void MdMeshGroup::updateAfterMesh() {
+bool MdMeshGroup::updateAfterMesh() {
   console().Log("Loading the generated meshes...\n");
-  importFEMesh(getPath());
+  return importFEMesh(getPath());
 }
 
-void MdMeshGroup::importFEMesh(const QString& folder) {
+bool MdMeshGroup::importFEMesh(const QString& folder) {
   if (mHelper->importFEMesh(folder) != 1) {
     console().Error("Failed to load mesh data from: %s\n", folder.toUtf8().constData());
-    return;
+    return false;
   }
+  // From here on the meshes read are the group's.
   std::vector<unsigned int> ids;
   std::vector<std::string> names;
   if (!mHelper->getUnsuppressedPartIdNames(ids, names) && !mHelper->getGeometryGroupObject()) {
     console().Error("Error: Cannot access geometry information.\n");
-    return;
+    return true;
   }
   if (ids.empty() || ids.size() != names.size()) {
     console().Error("Error: No qualified mesh generated.\n");
-    return;
+    return true;
   }
   std::vector<unsigned int> nodes, volumes, faces, edges;
   mHelper->getMeshStatistics(ids, nodes, volumes, faces, edges);
   if (nodes.size() != ids.size() || volumes.size() != ids.size() || faces.size() != ids.size() ||
       edges.size() != ids.size()) {
     console().Error("Error: Mesh data dismatch.\n");
-    return;
+    return true;
   }
-  if (!get_project()) return;
+  if (!get_project()) return true;
   auto sum = [](const std::vector<unsigned int>& v) {
     long total = 0;
     for (unsigned int n : v) total += n;
@@ -189,6 +190,7 @@ void MdMeshGroup::importFEMesh(const QString& folder) {
   };
   setStatistics(sum(nodes), sum(volumes), sum(faces), sum(edges), false);
   markPartsByTheirMeshes(ids, folder);
+  return true;
 }
 
 void MdMeshGroup::markPartsByTheirMeshes(const std::vector<unsigned int>& ids, const QString& folder) {

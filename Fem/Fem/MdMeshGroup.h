@@ -57,8 +57,11 @@ class MdMeshGroup : public Obj::ProjectObject {
   bool meshIfNeed();
   int updateObjectState();
   void updateStatusByPartIds(const std::vector<unsigned int>& ids);
-  void updateAfterMesh();
-  void importFEMesh(const QString& folder);
+  /// Loads the meshes of the mesh folder; false when the files did not read and the group kept
+  /// its meshes.
+  bool updateAfterMesh();
+  /// As `updateAfterMesh` for the folder.
+  bool importFEMesh(const QString& folder);
   void clearGeneratedMesh();
   void removeGeneratedMesh(const std::vector<unsigned int>& ids);
   void CheckElement() {}

@@ -21,6 +21,7 @@
 #include "Fem/FemMeshGroupHelper.h"
 #include "Fem/FemModelHelperBase.h"
 #include "Fem/FemProgramRun.h"
+#include "Fem/FemUtilities.h"
 #include "Fem/MdGeometryGroup.h"
 #include "Fem/MdMeshGroup.h"
 #include "Fem/ProjectMd.h"
@@ -156,19 +157,25 @@ unsigned int MdMeshGroupHelper::run_global_mesh(const QString& folder) {
   // that their meshes are not lost.
   Fem::MeshSettingsMap settings;
   collectSettings(owner->getUnsuppressedParts(), settings.map());
-  deleteMeshFiles(folder);
+  // The last run's files go aside while this run writes its own: a run that fails, or whose
+  // meshes the group does not take, gives them back, so that the folder keeps the meshes the
+  // group holds.
+  Fem::FemUtilities::SolutionFilesStash lastRun(folder, Fem::FemUtilities::SolutionFilesStash::NamedFiles,
+                                                Fem::FemMeshGroupHelper::runFileNames(folder, settings.map()));
+  if (!lastRun.stash()) return 0;
   unsigned int result = genIPCMeshScripts(folder, settings.map());
   if (result == 1) result = writeIPCMeshFiles(folder, settings.map());
   if (result == 1) result = runIPCMesher(folder, settings.map());
+  if (result == 1) lastRun.drop();
+  else lastRun.restore();
   return result;
 }
 
-void MdMeshGroupHelper::deleteMeshFiles(const QString& folder) {
+void MdMeshGroupHelper::deleteMeshFiles(const QString& folder, const MdMeshSettingsMap& settings) {
   const QDir dir(folder);
-  if (folder.isEmpty() || !dir.exists()) return;
-  const QStringList patterns = {"minput.json", "*.step", "*.kmsh", "*.unv", "s2m.json", "s2m.h5"};
-  for (const QFileInfo& info : dir.entryInfoList(patterns, QDir::Files | QDir::Hidden)) {
+  for (const QString& name : Fem::FemMeshGroupHelper::runFileNames(folder, settings)) {
     // Only plain files: a folder or a link of such a name is left alone.
+    const QFileInfo info(dir.filePath(name));
     if (info.isFile() && !info.isSymLink()) QFile::remove(info.absoluteFilePath());
   }
 }
@@ -288,7 +295,8 @@ unsigned int MdMeshGroupHelper::runIPCMesher(const QString& folder, MdMeshSettin
     }
   }
   console().Log("Meshed successfully.\n");
-  owner->updateAfterMesh();
+  // Files that do not read leave the group with its meshes: the run failed.
+  if (!owner->updateAfterMesh()) return 16;
   return 1;
 }
 

@@ -44,7 +44,10 @@ class MdMeshGroupHelper : public MdObjectHelperBase {
   /// One settings record per unmeshed part: the group's global settings with the part's id,
   /// name, topology, particles and box. The caller owns the records.
   void collectSettings(const std::vector<unsigned int>& ids, MdMeshSettingsMap& settings) const;
-  void deleteMeshFiles(const QString& folder);
+  /// Removes the files a run of the settings writes and reads (those of
+  /// `Fem::FemMeshGroupHelper::runFileNames`): nothing else of the folder, which may hold the
+  /// user's own files.
+  void deleteMeshFiles(const QString& folder, const MdMeshSettingsMap& settings);
   unsigned int genIPCMeshScripts(const QString& folder, MdMeshSettingsMap& settings);
   unsigned int writeIPCMeshFiles(const QString& folder, MdMeshSettingsMap& settings);
   unsigned int runIPCMesher(const QString& folder, MdMeshSettingsMap& settings);

@@ -1570,6 +1570,92 @@ TEST_F(MdRunTest, APartWhoseMeshARunLeftOutIsNoLongerMeshed) {
   EXPECT_TRUE(lineOf(withScan.warnings, "Warning: The mesh of part").empty()) << withScan.transcript();
 }
 
+// The user's own files beside the project (a STEP model, the meshes of other programs or of
+// another project) are not the mesh group's: a run removes and writes the group's own files only.
+TEST_F(MdRunTest, AMesherRunLeavesTheUsersOwnFilesInTheProjectFolder) {
+  Geom::ShapeBox* block = addLatticeBox(1.0, "Block", false);
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
+  const std::string folder = projectFolder().toStdString();
+  fs::create_directories(folder);
+  const std::vector<std::string> theirs = {"bracket.step", "fixture.kmsh", "survey.unv", "Mesh999.unv"};
+  for (const std::string& name : theirs) femtest::writeText(folder + "/" + name, "the user's " + name);
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run == 0 ? "first run" : "a run after a part was added");
+    if (run == 1) {
+      Geom::ShapeBox* added = addLatticeBox(1.0, "Added", false);
+      added->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3d(3, 0, 0), Viraz::SpaceRotation()));
+    }
+    femtest::ConsoleCapture console;
+    ASSERT_EQ(group->run_global_mesh(), 1u) << console.transcript();
+    for (const std::string& name : theirs) EXPECT_EQ(femtest::fileText(folder + "/" + name), "the user's " + name);
+  }
+  const QString own = QString::fromStdString(folder + "/Mesh" + std::to_string(block->getObjectId()) + ".unv");
+  EXPECT_GT(gmshNodeCount(own), 0);
+}
+
+// A remesh of the MD mesh group (a part added) that fails (the mesher fails or is cancelled
+// after writing some of its files, or it writes files that do not read) leaves the last run's
+// files in the folder as they were, with nothing of its own beside them: the meshes the group
+// holds are the ones gmsh reads from the folder. A run that succeeds replaces the files.
+TEST_F(MdRunTest, AFailedRemeshLeavesTheLastRunsFiles) {
+  Geom::ShapeBox* first = addLatticeBox(1.0, "First", false);
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
+  ASSERT_EQ(group->run_global_mesh(), 1u);
+  const long nodes = group->Nodes.get_value();
+  const fs::path folder = projectFolder().toStdString();
+  // The mesher's logs tell of each run, the failed ones too.
+  const auto files = [&folder] {
+    std::map<std::string, std::string> contents = femtest::folderContents(folder);
+    std::erase_if(contents, [](const auto& entry) { return entry.first.ends_with(".log"); });
+    return contents;
+  };
+  const std::map<std::string, std::string> lastRun = files();
+  const std::string meshFile = "Mesh" + std::to_string(first->getObjectId()) + ".unv";
+  ASSERT_TRUE(lastRun.count(meshFile) && lastRun.count("s2m.h5") && lastRun.count("minput.json"));
+  Geom::ShapeBox* added = addLatticeBox(1.0, "Added", false);
+  added->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3d(3, 0, 0), Viraz::SpaceRotation()));
+  const std::string addedFile = "Mesh" + std::to_string(added->getObjectId()) + ".unv";
+
+  struct Case {
+    const char* name;
+    int exitCode;
+    bool cancelled;
+    const char* message;
+  };
+  for (const Case& c : {Case{"fails", 1, false, "Error: failed to mesh geometries."},
+                        Case{"cancelled", 0, true, "Error: failed to mesh geometries."},
+                        Case{"unreadable", 0, false, "Failed to load mesh data from: "}}) {
+    SCOPED_TRACE(c.name);
+    Fem::setProgramRunner([&](const Fem::ProgramRun&) {
+      for (const std::string& name : {std::string("s2m.h5"), meshFile, addedFile})
+        femtest::writeText((folder / name).string(), "broken");
+      Fem::ProgramRunResult result;
+      result.started = true;
+      result.exited = !c.cancelled;
+      result.exitCode = c.exitCode;
+      result.cancelled = c.cancelled;
+      return result;
+    });
+    femtest::ConsoleCapture console;
+    EXPECT_NE(group->run_global_mesh(), 1u);
+    EXPECT_TRUE(console.anyErrorContains(c.message)) << console.transcript();
+    EXPECT_EQ(femtest::changedPaths(lastRun, files()), "");
+    EXPECT_TRUE(group->isPartMeshed(first->getObjectId()));
+    EXPECT_EQ(group->Nodes.get_value(), nodes);
+  }
+  Fem::setProgramRunner(nullptr);
+  EXPECT_EQ(gmshNodeCount(QString::fromStdString((folder / meshFile).string())), nodes);
+
+  femtest::ConsoleCapture console;
+  ASSERT_EQ(group->run_global_mesh(), 1u) << console.transcript();
+  EXPECT_TRUE(group->isMeshed());
+  const std::map<std::string, std::string> now = files();
+  EXPECT_TRUE(now.count(addedFile));
+  for (const auto& [path, content] : now) EXPECT_EQ(path.find(".last-run"), std::string::npos) << path;
+}
+
 TEST_F(MdRunTest, TheResultsLetGoOfTheInitialMeshWhenTheMeshGroupDeletesIt) {
   // The solution hands the mesh group's display mesh to the result hub as the initial mesh of
   // its results; the hub only borrows it. Whenever the group deletes that mesh (its meshes

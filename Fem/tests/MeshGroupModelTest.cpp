@@ -38,16 +38,11 @@
 #include "PreferenceManager.h"
 
 using meshgroup::MeshGroupTest;
+using meshgroup::reopened;
 
 namespace {
 
 bool hidden(const Obj::Property& p) { return p.testStatus(Obj::Property::Hidden); }
-
-Fem::ProjectFem* reopened(const char* name) {
-  for (Obj::Project* p : Obj::Application::_pcSingleton->get_projects())
-    if (std::string(p->get_name()) == name) return dynamic_cast<Fem::ProjectFem*>(p);
-  return nullptr;
-}
 
 /// Where the vertices, edges and faces of a shape lie, in the order of their numbers.
 std::vector<gp_Pnt> placesByNumber(const TopoDS_Shape& shape) {

@@ -335,6 +335,147 @@ TEST_F(MeshGroupTest, AFailedRunKeepsThePreviousMeshesAndCounts) {
   EXPECT_EQ(group->Elements.get_value(), elements);
 }
 
+// A remesh after a change of size that fails (the mesher fails, times out or is cancelled after
+// writing some of its files, it writes files that do not read, or a part's geometry file cannot
+// be written) leaves the last run's files in the folder as they were, with nothing of its own
+// beside them; the project saved and reopened reads that mesh back, as meshio reads it. A run
+// that succeeds replaces the files.
+TEST_F(MeshGroupTest, AFailedRemeshLeavesTheLastRunsFiles) {
+  Fem::FemPart* part = addBox(project, 5, 5, 5, "Box");
+  part->Source.set_value("STEP");  // an imported part: reopening reads its shape file
+  group->MaximumSize.set_value(2.0);
+  group->run_global_mesh();
+  ASSERT_TRUE(group->getIsMeshed());
+  const unsigned int id = part->getObjectId();
+  const long nodes = group->Nodes.get_value();
+  const std::string meshFile = "Mesh" + std::to_string(id) + ".vtu";
+  // The mesher's logs tell of each run, the failed ones too.
+  const auto files = [this] {
+    std::map<std::string, std::string> contents = femtest::folderContents(folderPath());
+    std::erase_if(contents, [](const auto& entry) { return entry.first.ends_with(".log"); });
+    return contents;
+  };
+  const std::map<std::string, std::string> lastRun = files();
+  ASSERT_TRUE(lastRun.count(meshFile) && lastRun.count("s2m.h5") && lastRun.count("minput.json"));
+  group->MaximumSize.set_value(1.0);
+
+  const std::string broken = "cd \"$2\" && echo broken > s2m.h5 && echo broken > " + meshFile;
+  struct Case {
+    const char* name;
+    std::string body;  // of the stand-in mesher
+    bool cancelled;    // by the run dialog, after the mesher wrote a part's file
+    const char* message;
+  };
+  for (const Case& c : {Case{"fails", broken + "; exit 1", false, "Error: failed to mesh geometries."},
+                        Case{"times out", broken + "; sleep 30", false, "did not finish within"},
+                        Case{"cancelled", "", true, "Error: failed to mesh geometries."},
+                        Case{"unreadable", broken, false, "Failed to load mesh data from: "}}) {
+    SCOPED_TRACE(c.name);
+    group->getHelper()->setProgramDirectory(standInMesher(c.name, c.body.empty() ? "exit 0" : c.body));
+    group->getHelper()->setRunTimeoutMs(std::string(c.name) == "times out" ? 1000 : 300000);
+    if (c.cancelled)
+      Fem::setProgramRunner([this, &meshFile](const Fem::ProgramRun&) {
+        femtest::writeText(file(meshFile), "half");
+        Fem::ProgramRunResult result;
+        result.started = true;
+        result.cancelled = true;
+        return result;
+      });
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    Fem::setProgramRunner(nullptr);
+    EXPECT_TRUE(console.anyErrorContains(c.message)) << console.transcript();
+    EXPECT_EQ(femtest::changedPaths(lastRun, files()), "");
+    EXPECT_EQ(group->Nodes.get_value(), nodes);
+  }
+  group->getHelper()->setRunTimeoutMs(300000);
+  group->getHelper()->setProgramDirectory(QStringLiteral(KORVAN_PROGRAM_DIR));
+  {
+    SCOPED_TRACE("a geometry file that cannot be written");
+    auto* hollow = dynamic_cast<Fem::FemSurfaceMesh*>(project->add_object("Fem::FemSurfaceMesh", "Hollow"));
+    ASSERT_NE(hollow, nullptr);
+    parts->addObject(hollow);
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    EXPECT_TRUE(console.anyErrorContains("of part \"Hollow\" is not written")) << console.transcript();
+    EXPECT_EQ(femtest::changedPaths(lastRun, files()), "");
+    hollow->suppress();
+  }
+  const QJsonObject read = check({id});
+  EXPECT_EQ(read["meshes"].toObject()[QString::number(id)].toObject()["points"].toInt(), nodes);
+
+  const std::string model = application + "/model.kvdb";
+  ASSERT_TRUE(saveAs(model));
+  {
+    femtest::ConsoleCapture console;
+    ASSERT_TRUE(reopen(model));
+    EXPECT_TRUE(console.errors.empty()) << console.transcript();
+    project = meshgroup::reopened("Meshing");
+    ASSERT_NE(project, nullptr);
+    group = dynamic_cast<Fem::FemMeshGroup*>(project->getMeshGroup());
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(group->getIsMeshed());
+    EXPECT_EQ(group->Nodes.get_value(), nodes);
+    EXPECT_NE(group->getKMeshByPartId(id), nullptr);
+  }
+
+  // The finer mesh of a run that succeeds takes the place of the last one.
+  group->getHelper()->setProgramDirectory(QStringLiteral(KORVAN_PROGRAM_DIR));
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  EXPECT_TRUE(console.errors.empty()) << console.transcript();
+  EXPECT_GT(group->Nodes.get_value(), nodes);
+  const std::map<std::string, std::string> now = files();
+  EXPECT_TRUE(now.at(meshFile) != lastRun.at(meshFile));
+  for (const auto& [path, content] : now) EXPECT_EQ(path.find(".last-run"), std::string::npos) << path;
+  EXPECT_EQ(check({id})["meshes"].toObject()[QString::number(id)].toObject()["points"].toInt(),
+            group->Nodes.get_value());
+}
+
+// A failed run changes nothing of the mesh: a mesh that a change of size put out of date stays
+// out of date (the group's own check, which sees only that every part has a mesh, made it valid),
+// also when saved and reopened; an up-to-date one stays valid; a run that succeeds makes it valid.
+TEST_F(MeshGroupTest, AFailedRemeshLeavesTheGroupsState) {
+  addBox(project, 4, 4, 4, "Box")->Source.set_value("STEP");  // reopening reads its shape file
+  group->MaximumSize.set_value(2.0);
+  group->run_global_mesh();
+  ASSERT_EQ(group->getObjectState(), Interface::Valid);
+  const auto failedRun = [this] {
+    femtest::ProgramRunRecorder recorder;  // the mesher ends with status 1
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    EXPECT_TRUE(console.anyErrorContains("Error: failed to mesh geometries."));
+  };
+  failedRun();
+  EXPECT_EQ(group->getObjectState(), Interface::Valid);
+
+  group->MaximumSize.set_value(1.0);
+  ASSERT_EQ(group->getObjectState(), Interface::Obsolete);
+  failedRun();
+  EXPECT_EQ(group->getObjectState(), Interface::Obsolete);
+  {  // no mesher at all
+    group->getHelper()->setProgramDirectory(QString::fromStdString(scratch("empty")));
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    EXPECT_TRUE(console.anyErrorContains("Error: invalid executable ("));
+    EXPECT_EQ(group->getObjectState(), Interface::Obsolete);
+  }
+  const unsigned int groupId = group->getObjectId();
+  const std::string model = application + "/model.kvdb";
+  ASSERT_TRUE(saveAs(model));
+  ASSERT_TRUE(reopen(model));
+  project = meshgroup::reopened("Meshing");
+  ASSERT_NE(project, nullptr);
+  group = dynamic_cast<Fem::FemMeshGroup*>(project->get_object(groupId));
+  ASSERT_NE(group, nullptr);
+  EXPECT_TRUE(group->IsAllMeshed());
+  EXPECT_EQ(group->getObjectState(), Interface::Obsolete);
+
+  group->getHelper()->setProgramDirectory(QStringLiteral(KORVAN_PROGRAM_DIR));
+  group->run_global_mesh();
+  EXPECT_EQ(group->getObjectState(), Interface::Valid);
+}
+
 // A mesher that crashes is run once more; one that crashes again fails the run.
 TEST_F(MeshGroupTest, AMesherThatCrashesRunsOnceMore) {
   Fem::FemPart* part = addBox(project, 5, 5, 5, "Box");

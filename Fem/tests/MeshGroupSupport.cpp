@@ -87,6 +87,12 @@ QJsonObject MeshGroupTest::check(const std::vector<unsigned int>& partIds) const
   return QJsonDocument::fromJson(out.mid(out.lastIndexOf('\n') + 1)).object();
 }
 
+Fem::ProjectFem* reopened(const char* name) {
+  for (Obj::Project* p : Obj::Application::_pcSingleton->get_projects())
+    if (std::string(p->get_name()) == name) return dynamic_cast<Fem::ProjectFem*>(p);
+  return nullptr;
+}
+
 Fem::FemPart* squarePlate(Fem::ProjectFem* project, Fem::FemMeshGroup* group, Fem::FemGeometryGroup* parts) {
   auto* plate = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "Plate"));
   if (!plate) return nullptr;

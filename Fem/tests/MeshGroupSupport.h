@@ -43,6 +43,9 @@ class MeshGroupTest : public femstand::FemTest {
   std::string application;
 };
 
+/// The open FEM project of that name (after a reopening), or null.
+Fem::ProjectFem* reopened(const char* name);
+
 /// A 2 x 2 square shell part "Plate" of the plane z = 0 in the parts, the group meshing at a
 /// size of 0.5.
 Fem::FemPart* squarePlate(Fem::ProjectFem* project, Fem::FemMeshGroup* group, Fem::FemGeometryGroup* parts);
