@@ -201,6 +201,7 @@ int EngineHost::runRegistered(const RegisteredMethod& entry, const std::string& 
   if (!parseArgs(text, parsed, fault)) return reply::error(out, 3, "bad JSON args: " + fault);
   char* handed = nullptr;
   int result = 0;
+  const unsigned long long serial = last_error_serial();
   // The callback is the embedding program's code: nothing it throws may cross the C entry
   // points, so it is caught here and reported like a failure inside the engine.
   try {
@@ -211,6 +212,15 @@ int EngineHost::runRegistered(const RegisteredMethod& entry, const std::string& 
   }
   out = handed ? std::string(handed) : std::string("{}");
   std::free(handed);
+  // A failure replaces the last error. One that the method set itself (or an engine call of
+  // its own did) stays; otherwise the text would be that of an earlier, unrelated call, which
+  // the caller (the local server among them) would give as the reason for this failure.
+  if (result != 0 && serial == last_error_serial()) {
+    const QJsonValue own =
+        QJsonDocument::fromJson(QByteArray::fromStdString(out)).object().value("error");
+    const std::string text = own.isString() ? own.toString().toStdString() : std::string();
+    set_last_error(text.empty() ? entry.name + " failed with code " + std::to_string(result) : text);
+  }
   return result;
 }
 
