@@ -389,8 +389,20 @@ int EngineHost::runBuiltIn(const std::string& method, const QJsonObject& args, s
       return reply::error(out, 2, "doc.save: the path exists and is not a regular file: " + path);
     }
     ModelConsole console;
-    if (!app->save_as_file(Obj::AppDPHdf5DB, path.c_str())) {
-      return reply::error(out, 2, console.explain("save_as_file failed: " + path));
+    // The model's save throws its reason as a text where it cannot create the file (a file
+    // its user may not write): that is a failed save like any other, not a fault of the engine.
+    std::string thrown;
+    bool saved = false;
+    try {
+      saved = app->save_as_file(Obj::AppDPHdf5DB, path.c_str());
+    } catch (const std::string& text) {
+      thrown = text;
+    } catch (const char* text) {
+      thrown = text ? text : "";
+    }
+    if (!saved) {
+      const std::string failed = "save_as_file failed: " + path;
+      return reply::error(out, 2, console.explain(thrown.empty() ? failed : failed + ": " + thrown));
     }
     QJsonObject result;
     result.insert("saved", QString::fromStdString(path));
