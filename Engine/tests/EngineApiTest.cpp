@@ -395,6 +395,8 @@ TEST(EngineDispatch, FailedOpenAndSaveSayWhy) {
   std::ofstream(junk) << "no project file\n";
   std::ofstream(folder + "/clash") << "a file where the project folder goes\n";
   ASSERT_EQ(call("doc.new", "{\"name\":\"P\"}").rc, 0);
+  const std::string file = folder + "/kept.kvdb";
+  ASSERT_EQ(call("doc.save", ("{\"doc\":\"P\",\"path\":\"" + file + "\"}").c_str()).rc, 0);
   const struct {
     const char* method;
     std::string path;
@@ -412,7 +414,11 @@ TEST(EngineDispatch, FailedOpenAndSaveSayWhy) {
     EXPECT_EQ(result.rc, 2) << c.method << " -> " << result.text;
     EXPECT_EQ(result.reply.value("error").toString().toStdString(), c.error) << c.method;
     EXPECT_EQ(KvEngine_last_error(), c.error) << c.method;
+    // A refusal changes nothing: the same projects, the same file of the application.
+    EXPECT_EQ(call("doc.list").text, "{\"docs\":[\"P\"]}") << c.method;
+    EXPECT_STREQ(Obj::Application::_pcSingleton->getApplicationFile(), file.c_str()) << c.method;
   }
+  EXPECT_EQ(call("doc.save", "{\"doc\":\"P\"}").reply.value("saved").toString().toStdString(), file);
   // What the console said during one call is not said again in the next.
   const QJsonObject args{{"path", QString::fromStdString(folder + "/missing.kvdb")}};
   EXPECT_EQ(call("doc.open", QJsonDocument(args).toJson(QJsonDocument::Compact).constData()).reply.value("error").toString().toStdString(),
