@@ -201,6 +201,7 @@ int EngineHost::runRegistered(const RegisteredMethod& entry, const std::string& 
   if (!parseArgs(text, parsed, fault)) return reply::error(out, 3, "bad JSON args: " + fault);
   char* handed = nullptr;
   int result = 0;
+  const unsigned long long serial = last_error_serial();
   // The callback is the embedding program's code: nothing it throws may cross the C entry
   // points, so it is caught here and reported like a failure inside the engine.
   try {
@@ -211,6 +212,15 @@ int EngineHost::runRegistered(const RegisteredMethod& entry, const std::string& 
   }
   out = handed ? std::string(handed) : std::string("{}");
   std::free(handed);
+  // A failure replaces the last error. One that the method set itself (or an engine call of
+  // its own did) stays; otherwise the text would be that of an earlier, unrelated call, which
+  // the caller (the local server among them) would give as the reason for this failure.
+  if (result != 0 && serial == last_error_serial()) {
+    const QJsonValue own =
+        QJsonDocument::fromJson(QByteArray::fromStdString(out)).object().value("error");
+    const std::string text = own.isString() ? own.toString().toStdString() : std::string();
+    set_last_error(text.empty() ? entry.name + " failed with code " + std::to_string(result) : text);
+  }
   return result;
 }
 
@@ -379,8 +389,20 @@ int EngineHost::runBuiltIn(const std::string& method, const QJsonObject& args, s
       return reply::error(out, 2, "doc.save: the path exists and is not a regular file: " + path);
     }
     ModelConsole console;
-    if (!app->save_as_file(Obj::AppDPHdf5DB, path.c_str())) {
-      return reply::error(out, 2, console.explain("save_as_file failed: " + path));
+    // The model's save throws its reason as a text where it cannot create the file (a file
+    // its user may not write): that is a failed save like any other, not a fault of the engine.
+    std::string thrown;
+    bool saved = false;
+    try {
+      saved = app->save_as_file(Obj::AppDPHdf5DB, path.c_str());
+    } catch (const std::string& text) {
+      thrown = text;
+    } catch (const char* text) {
+      thrown = text ? text : "";
+    }
+    if (!saved) {
+      const std::string failed = "save_as_file failed: " + path;
+      return reply::error(out, 2, console.explain(thrown.empty() ? failed : failed + ": " + thrown));
     }
     QJsonObject result;
     result.insert("saved", QString::fromStdString(path));

@@ -20,6 +20,11 @@ std::string& lastErrorText() {
   return text;
 }
 
+unsigned long long& lastErrorSerial() {
+  static unsigned long long serial = 0;
+  return serial;
+}
+
 char hostName[] = "KorvanEngineHost";
 char coreName[] = "KorvanEngine";
 
@@ -49,9 +54,14 @@ EngineHost& EngineHost::instance() {
 
 EngineHost::~EngineHost() { shutdown(); }
 
-void EngineHost::set_last_error(const std::string& text) { lastErrorText() = text; }
+void EngineHost::set_last_error(const std::string& text) {
+  lastErrorText() = text;
+  ++lastErrorSerial();
+}
 
 const char* EngineHost::last_error() { return lastErrorText().c_str(); }
+
+unsigned long long EngineHost::last_error_serial() { return lastErrorSerial(); }
 
 std::vector<RegisteredMethod>& EngineHost::registered_methods() {
   static std::vector<RegisteredMethod> methods;

@@ -46,6 +46,8 @@ class EngineHost {
 
   static void set_last_error(const std::string& text);
   static const char* last_error();
+  /// How many times the last-error text was set so far: tells whether a call set it.
+  static unsigned long long last_error_serial();
 
   ~EngineHost();
   EngineHost(const EngineHost&) = delete;

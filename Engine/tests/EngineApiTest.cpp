@@ -395,6 +395,8 @@ TEST(EngineDispatch, FailedOpenAndSaveSayWhy) {
   std::ofstream(junk) << "no project file\n";
   std::ofstream(folder + "/clash") << "a file where the project folder goes\n";
   ASSERT_EQ(call("doc.new", "{\"name\":\"P\"}").rc, 0);
+  const std::string file = folder + "/kept.kvdb";
+  ASSERT_EQ(call("doc.save", ("{\"doc\":\"P\",\"path\":\"" + file + "\"}").c_str()).rc, 0);
   const struct {
     const char* method;
     std::string path;
@@ -412,7 +414,11 @@ TEST(EngineDispatch, FailedOpenAndSaveSayWhy) {
     EXPECT_EQ(result.rc, 2) << c.method << " -> " << result.text;
     EXPECT_EQ(result.reply.value("error").toString().toStdString(), c.error) << c.method;
     EXPECT_EQ(KvEngine_last_error(), c.error) << c.method;
+    // A refusal changes nothing: the same projects, the same file of the application.
+    EXPECT_EQ(call("doc.list").text, "{\"docs\":[\"P\"]}") << c.method;
+    EXPECT_STREQ(Obj::Application::_pcSingleton->getApplicationFile(), file.c_str()) << c.method;
   }
+  EXPECT_EQ(call("doc.save", "{\"doc\":\"P\"}").reply.value("saved").toString().toStdString(), file);
   // What the console said during one call is not said again in the next.
   const QJsonObject args{{"path", QString::fromStdString(folder + "/missing.kvdb")}};
   EXPECT_EQ(call("doc.open", QJsonDocument(args).toJson(QJsonDocument::Compact).constData()).reply.value("error").toString().toStdString(),
@@ -481,6 +487,58 @@ TEST(EngineDispatch, OpenAndSaveRefuseWhatIsNoProjectFile) {
   EXPECT_TRUE(S_ISLNK(info.st_mode));
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/elsewhere.kvdb")));
   enginetest::closeAll();
+}
+
+namespace {
+
+// Saves over a file that its owner made read-only, as a user who may not write it (the test's
+// own user when it is not the superuser), in a process of its own: the model's save cannot
+// create the file.
+void saveOverAReadOnlyFile() {
+  const std::string folder = enginetest::freshFolder("read-only-target");
+  const std::string home = folder + "/home";
+  const std::string target = folder + "/kept.kvdb";
+  ASSERT_EQ(mkdir(home.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(home.c_str(), 0777), 0);
+  std::ofstream(target) << "kept\n";
+  ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+  if (geteuid() == 0) {
+    ASSERT_EQ(setgid(65534), 0);
+    ASSERT_EQ(setuid(65534), 0);
+  }
+  setenv("KORVAN_USER_HOME", home.c_str(), 1);
+  setenv("TMPDIR", home.c_str(), 1);
+  setenv("HOME", home.c_str(), 1);
+  ASSERT_EQ(KvEngine_init(1, 0, nullptr), 0) << KvEngine_last_error();
+  ASSERT_EQ(KvEngine_init_model_types(), 0);
+  ASSERT_EQ(call("doc.new", "{\"name\":\"P\"}").rc, 0);
+  const QJsonObject args{{"doc", "P"}, {"path", QString::fromStdString(target)}};
+  const enginetest::Call refused =
+      call("doc.save", QJsonDocument(args).toJson(QJsonDocument::Compact).constData());
+  EXPECT_EQ(refused.rc, 2) << refused.text;
+  EXPECT_EQ(refused.reply.value("code").toInt(), 2);
+  const std::string message = "save_as_file failed: " + target + ": Unable to create file: " + target;
+  EXPECT_EQ(refused.reply.value("error").toString().toStdString(), message);
+  EXPECT_EQ(KvEngine_last_error(), message);
+  // Nothing changed: the file, the folders beside it, the application's file, the projects.
+  EXPECT_EQ(bytesOf(target), "kept\n");
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/kept")));
+  EXPECT_STREQ(Obj::Application::_pcSingleton->getApplicationFile(), "");
+  EXPECT_EQ(call("doc.list").text, "{\"docs\":[\"P\"]}");
+  const std::string other = folder + "/other.kvdb";
+  const QJsonObject next{{"doc", "P"}, {"path", QString::fromStdString(other)}};
+  const enginetest::Call saved = call("doc.save", QJsonDocument(next).toJson(QJsonDocument::Compact).constData());
+  EXPECT_EQ(saved.rc, 0) << saved.text;
+  KvEngine_shutdown();
+}
+
+}  // namespace
+
+// The save's refusal is a failed save, code 2 with the model's reason, and not a failure inside
+// the engine (code 6, "dispatch exception: ..."), which the model's way of telling it made it.
+TEST(EngineDispatch, SaveThatCannotCreateItsFileIsAFailedSave) {
+  IN_FRESH_PROCESS(saveOverAReadOnlyFile());
 }
 
 TEST(EngineEntryPoints, ExitWithoutShutdownEndsCleanly) {

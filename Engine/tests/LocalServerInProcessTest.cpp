@@ -33,6 +33,18 @@ int failsWithoutText(const char*, char** out) {
   (void)out;
   return 2;
 }
+int failsWithEnvelope(const char*, char** out) {
+  *out = strdup("{\"code\":7,\"error\":\"the pack's own text\"}");
+  return 7;
+}
+// Fails on a call of the engine that it makes itself, naming a method that is no UTF-8.
+int failsOnItsOwnCall(const char*, char** out) {
+  char* inner = nullptr;
+  const int rc = KvEngine_dispatch("no.such.\xff\xc3", "{}", &inner);
+  KvEngine_free_string(inner);
+  (void)out;
+  return rc == 0 ? 0 : 2;
+}
 
 // The server on a thread of the test process, with its port file at `portFile`, and the test's
 // Python peer playing its scenarios against it. A server still running at the end is told to quit.
@@ -169,14 +181,13 @@ TEST(LocalServerInProcess, IdsComeBackAsWritten) {
   }
 }
 
-// A registered method that fails without a text of its own is answered with the engine's last
-// error, which holds whatever bytes the engine was handed (a method name given to the C entry
-// point, a model's message about a damaged file): the reply line stays UTF-8 that a JSON reader
-// takes, with a replacement character for each byte that is no UTF-8.
+// A registered method that fails without a text of its own is answered with the error that the
+// engine gave during the call, which holds whatever bytes the engine was handed (a method name
+// given to the C entry point, a model's message about a damaged file): the reply line stays
+// UTF-8 that a JSON reader takes, with a replacement character for each byte that is no UTF-8.
 TEST(LocalServerInProcess, FailureLinesStayUtf8) {
   enginetest::ensureEngine();
-  ASSERT_EQ(KvEngine_register_method("test.server.fails", 1, nullptr, failsWithoutText), 0);
-  EXPECT_EQ(enginetest::call("no.such.\xff\xc3").rc, 5);
+  ASSERT_EQ(KvEngine_register_method("test.server.fails", 1, nullptr, failsOnItsOwnCall), 0);
   InProcessServer server(enginetest::freshFolder("inprocess-utf8") + "/utf8.port");
   ASSERT_TRUE(server.listening());
   const enginetest::ToolResult seen = server.peer("failure_text");
@@ -189,4 +200,38 @@ TEST(LocalServerInProcess, FailureLinesStayUtf8) {
   EXPECT_EQ(fails.value("code").toInt(), 2);
   EXPECT_EQ(fails.value("id").toInt(), 1);
   EXPECT_EQ(QJsonDocument::fromJson(lines.value("after").toString().toUtf8()).object().value("ok").toBool(), true);
+}
+
+// The last error of an earlier, unrelated call is no reason for a later failure: a registered
+// method that fails without a text of its own, and without a failing engine call of its own, is
+// answered with its name and code, through the C entry points and over the server.
+TEST(LocalServerInProcess, AFailureWithoutTextGetsNoEarlierCallsError) {
+  enginetest::ensureEngine();
+  enginetest::closeAll();
+  ASSERT_EQ(KvEngine_register_method("test.server.silent", 1, nullptr, failsWithoutText), 0);
+  ASSERT_EQ(enginetest::call("doc.close", "{\"doc\":\"Gone\"}").rc, 2);
+  ASSERT_STREQ(KvEngine_last_error(), "close_project failed: Gone");
+  const enginetest::Call direct = enginetest::call("test.server.silent");
+  EXPECT_EQ(direct.rc, 2);
+  EXPECT_EQ(direct.text, "{}");
+  EXPECT_STREQ(KvEngine_last_error(), "test.server.silent failed with code 2");
+  // A method that answers with an error envelope of its own gives its text.
+  ASSERT_EQ(KvEngine_register_method("test.server.enveloped", 1, nullptr, failsWithEnvelope), 0);
+  EXPECT_EQ(enginetest::call("test.server.enveloped").rc, 7);
+  EXPECT_STREQ(KvEngine_last_error(), "the pack's own text");
+  // A success leaves the last error as it was.
+  ASSERT_EQ(enginetest::call("engine.ping").rc, 0);
+  EXPECT_STREQ(KvEngine_last_error(), "the pack's own text");
+
+  ASSERT_EQ(enginetest::call("doc.close", "{\"doc\":\"Gone\"}").rc, 2);
+  InProcessServer server(enginetest::freshFolder("inprocess-stale") + "/stale.port");
+  ASSERT_TRUE(server.listening());
+  const enginetest::ToolResult seen = server.peer("silent_failure");
+  EXPECT_EQ(server.stop(), 0);
+  ASSERT_EQ(seen.exitCode, 0) << seen.err;
+  const QJsonObject lines = QJsonDocument::fromJson(QByteArray::fromStdString(seen.out)).object();
+  EXPECT_EQ(lines.value("close").toString().toStdString(),
+            "{\"id\":1,\"ok\":false,\"error\":\"close_project failed: Gone\",\"code\":2}");
+  EXPECT_EQ(lines.value("silent").toString().toStdString(),
+            "{\"id\":2,\"ok\":false,\"error\":\"test.server.silent failed with code 2\",\"code\":2}");
 }

@@ -276,6 +276,11 @@ elif SCENARIO == "failure_text":
     except (UnicodeDecodeError, ValueError) as error:
         out["fails"] = "unreadable: %s: %r" % (error, raw)
     out["after"] = p.request('{"id":2,"method":"engine.ping"}')
+elif SCENARIO == "silent_failure":
+    p = Peer()
+    out["hello"] = p.hello()
+    out["close"] = p.request('{"id":1,"method":"doc.close","args":{"doc":"Gone"}}')
+    out["silent"] = p.request('{"id":2,"method":"test.server.silent"}')
 elif SCENARIO == "ping":
     p = Peer()
     out["hello"] = p.hello()
