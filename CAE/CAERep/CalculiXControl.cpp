@@ -750,12 +750,10 @@ bool CalculiXControl::writeStep(unsigned s, CAESet* set, bool transient, std::of
   const eCalculixStepOption option = solve->getStepOptionByStep(s);
   const eCalculixAnalysisType t = solve->getAnalysisTypeByStep(s);
   const SubstepData& substeps = solve->getSubstepSettings(s);
-  bool g = nonlinear;
   // ccx solves a static step that follows a heat-transfer step as a nonlinear one: without a
   // time line it takes the period 1, and the step would end at 1 after the step before whatever
   // its own end time.
-  for (unsigned r = 1; r < s && t == CCX_STATIC && !g; ++r)
-    if (solve->getAnalysisTypeByStep(r) == CCX_HEAT_TRANSFER) g = true;
+  bool g = ccxNonlinearStep(*set, s);
 
   const StepTimeLine times = stepTimeLine(*solve, s, context.units);
   context.stepDuration = times.duration;

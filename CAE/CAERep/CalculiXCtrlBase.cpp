@@ -2,6 +2,7 @@
 
 #include "CAEBC.h"
 #include "CAEIC.h"
+#include "CAESet.h"
 #include "CAESolve.h"
 #include "DeckUnits.h"
 
@@ -60,6 +61,17 @@ StepTimeLine stepTimeLine(const CAESolve& solve, unsigned s, const DeckUnitSyste
   out.increments = std::max<unsigned long long>({substeps.initialSubsteps, substeps.maximumSubsteps,
                                                  needed < 1e9 ? (unsigned long long)needed : 1000000000ull, 1ull});
   return out;
+}
+
+bool ccxNonlinearStep(const CAESet& set, unsigned s) {
+  if (set.hasNonlinearity()) return true;
+  const CAESolve* solve = set.solvePart;
+  if (!solve) return false;
+  if (solve->getStepOptionByStep(s) == CCX_OPTION_LARGE_DEFORMATION) return true;
+  if (solve->getAnalysisTypeByStep(s) != CCX_STATIC) return false;
+  for (unsigned r = 1; r < s; ++r)
+    if (solve->getAnalysisTypeByStep(r) == CCX_HEAT_TRANSFER) return true;
+  return false;
 }
 
 namespace StepRowTests {

@@ -74,6 +74,13 @@ struct StepTimeLine {
 /// The time line of load step `s` (from 1) of the solve part, with times from the case's unit
 /// (microseconds or nanoseconds in the time-scaled systems) in seconds.
 StepTimeLine stepTimeLine(const CAESolve& solve, unsigned s, const DeckUnitSystem& units);
+class CAESet;
+/// True when load step `s` (from 1) of the case goes out as a nonlinear step: with the case's
+/// nonlinearity, with large deformation asked for, and as a static step after a heat-transfer
+/// step, which ccx solves as a nonlinear one. Its static (or Green) procedure then carries its
+/// time line and ccx runs it over that period; a linear static step carries none, and ccx runs
+/// it in one increment of period 1.
+bool ccxNonlinearStep(const CAESet& set, unsigned s);
 
 /// What the load-step rows of a condition prescribe, for the decks that cannot carry all of it.
 namespace StepRowTests {

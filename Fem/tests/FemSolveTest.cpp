@@ -876,17 +876,21 @@ TEST_F(SolveTest, AFailedReadOfAnotherFolderKeepsTheRunShown) {
 // A step that ccx ended before its end (a nonlinear step out of increments: ccx stops with an
 // error and leaves the increments it converged in its status and result files) stands at the
 // time it reached, where a step it finished, nonlinear or linear (one increment of period 1),
-// stands at its end time in the study.
+// stands at its end time in the study. A nonlinear step stopped after one increment of 1 lists
+// the same row as a linear step: the case tells them apart.
 TEST_F(SolveTest, AStepThatCcxEndedPartwayStandsAtTheTimeItReached) {
   struct Case {
     const char* what;
     const char* step;  // the step's first lines
+    bool nonlinear;    // the case's, which writes the step with NLGEOM and its time line
     double time;       // the time its set stands at
   };
   const Case cases[] = {
-      {"out of increments", "*STEP, NLGEOM, INC=2\n*STATIC, DIRECT\n0.1, 3.0\n", 0.2},
-      {"finished", "*STEP, NLGEOM, INC=40\n*STATIC, DIRECT\n0.1, 3.0\n", 3.0},
-      {"linear", "*STEP\n*STATIC\n", 3.0},
+      {"out of increments", "*STEP, NLGEOM, INC=2\n*STATIC, DIRECT\n0.1, 3.0\n", true, 0.2},
+      {"out of increments after one of 1", "*STEP, NLGEOM, INC=1\n*STATIC, DIRECT\n1.0, 3.0\n", true, 1.0},
+      {"finished", "*STEP, NLGEOM, INC=40\n*STATIC, DIRECT\n0.1, 3.0\n", true, 3.0},
+      {"finished in one increment", "*STEP, NLGEOM\n*STATIC, DIRECT\n3.0, 3.0\n", true, 3.0},
+      {"linear", "*STEP\n*STATIC\n", false, 3.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -900,6 +904,7 @@ TEST_F(SolveTest, AStepThatCcxEndedPartwayStandsAtTheTimeItReached) {
     ASSERT_TRUE(fs::exists(run / "calculix_korvan.sta"));
     CAESet* solved = makeCase();
     ASSERT_TRUE(solved->solvePart->setStepEndTimes(1, {3.0}));
+    solved->solvePart->largeDeflection = c.nonlinear;
     GetCaeHub()->setCAE(fem->getProjectId(), solved);
     ASSERT_TRUE(solution->readResultFiles(QString::fromStdString(run.string()))) << errors();
     std::vector<unsigned> sets;

@@ -10,6 +10,7 @@
 #include "CAESet.h"
 #include "CAESolve.h"
 #include "DeckUnitSystem.h"
+#include "CalculiXCtrlBase.h"
 #include "CalculiXDatReader.h"
 #include "ElmerLogIO.h"
 #include "FrontLogIO.h"
@@ -31,8 +32,10 @@ namespace {
 // the step's end time in the study (a static step ending at 3 after a static step and a frequency
 // step ends at 2 in ccx). Each step the file lists takes its own end time, in the deck's seconds.
 // A step that ccx ended before its end (a nonlinear step that ran out of increments or did not
-// converge) ends neither at its period nor in the one increment of period 1 of a linear step: it
-// stands where it got to, its end time less the part of its period it did not reach.
+// converge) ends short of the period ccx ran it over: that of its time line, or 1 for a linear
+// static step, which the deck writes without one. It stands where it got to, its end time less
+// the part of its period it did not reach. A nonlinear step stopped after one increment of 1
+// lists the row of a finished linear step: only the case tells them apart.
 void takeStepEndTimes(const kvCAE::CAESet& caseSet, ResultObject& object,
                       const std::map<unsigned, CalculiXStaIO::StepEnd>& ends) {
   if (!caseSet.solvePart || caseSet.getPhysicsType() == kvCAE::PHYSICS_FLUID) return;
@@ -51,16 +54,15 @@ void takeStepEndTimes(const kvCAE::CAESet& caseSet, ResultObject& object,
     if (!std::isfinite(end)) continue;
     double period = units.value(kvUnit::kvqTime, solve.getStepDuration(s));
     if (!(period > 0.0) || !std::isfinite(period)) period = 1.0;  // as the deck writes it
+    const bool timed = type == kvCAE::CCX_HEAT_TRANSFER || type == kvCAE::CCX_MODAL_DYNAMIC ||
+                       kvCAE::ccxNonlinearStep(caseSet, s);
+    const double run = timed ? period : 1.0;  // the period ccx ran the step over
     const auto near = [](double a, double b) { return std::abs(a - b) <= 1e-5 * std::max(std::abs(b), 1e-30); };
     const auto last = ends.find(s);
-    if (last != ends.end() && std::isfinite(last->second.stepTime)) {
-      const CalculiXStaIO::StepEnd& e = last->second;
-      const bool finished = near(e.stepTime, period) ||
-                            (e.increments == 1 && near(e.stepTime, 1.0) && near(e.incrementTime, 1.0));
-      if (!finished) {
-        if (e.stepTime >= 0.0 && e.stepTime < period) object.set_log_timefreq(s, end - period + e.stepTime);
-        continue;
-      }
+    if (last != ends.end() && std::isfinite(last->second.stepTime) && !near(last->second.stepTime, run)) {
+      const double reached = last->second.stepTime;
+      if (reached >= 0.0 && reached < run) object.set_log_timefreq(s, end - period + reached * (period / run));
+      continue;
     }
     object.set_log_timefreq(s, end);
   }
