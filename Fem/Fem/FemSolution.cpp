@@ -439,10 +439,7 @@ void FemSolution::solve() {
     return;
   }
   if (!prepareToSolve(type)) return;
-  if (!Obj::Application::_pcSingleton || !Obj::Application::_pcSingleton->collect_frontend_data()) {
-    error("Error: the case of the study could not be collected. Solve abort!\n");
-    return;
-  }
+  if (!FemUtilities::collectEveryCase()) return;
   // A CalculiX deck the writer would refuse stops the solve while the last results still stand.
   if (type == kvCAE::SOLVER_CALCULIX) {
     const kvCAE::CAESet* caseSet = kvCAE::GetCaeHub()->getCAE(project->getProjectId());

@@ -158,6 +158,23 @@ bool moved(const QString& from, const QString& to, std::string& why) {
 
 bool FemUtilities::deleteSolutionFiles(const QString& folder) { return removeEntries(solverEntries(folder)); }
 
+bool FemUtilities::collectEveryCase() {
+  auto& console = Viraz::MsgConsoleSingleton::Instance();
+  if (!Obj::Application::_pcSingleton) {
+    console.Error("Error: the case of the study could not be collected. Solve abort!\n");
+    return false;
+  }
+  // The application's own collection, one project after the other, stopping at the first that
+  // fails; a refusal that named no project left the user to guess which of them to mend.
+  for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects())
+    if (!project->collect_frontend_data()) {
+      console.Error("Error: the case of the project \"%s\" could not be collected. Solve abort!\n",
+                    project->getProjectName());
+      return false;
+    }
+  return true;
+}
+
 FemUtilities::SolutionFilesStash::~SolutionFilesStash() { restore(); }
 
 QFileInfoList FemUtilities::SolutionFilesStash::listed() const {

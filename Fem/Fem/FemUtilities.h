@@ -33,6 +33,9 @@ class FemUtilities {
   /// The mesher's own files stay ("Mesh<id>.*", "s2m.h5", "s2m.json", "minput.json", "Geom*").
   /// Answers false when a file that should go could not be removed (its name on the console).
   static bool deleteSolutionFiles(const QString& folder);
+  /// Collects the case of every open project, as a solve does; at the first that fails, false
+  /// with the project named on the console ("Error: the case of the project ... Solve abort!").
+  static bool collectEveryCase();
   /// The file-name patterns of the cleaning, matched without regard to letter case.
   static const std::vector<std::string>& solutionFilePatterns();
 

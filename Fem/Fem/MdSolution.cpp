@@ -239,7 +239,7 @@ void MdSolution::solve() {
     return;
   }
   prepareToSolve(solver);
-  if (!Obj::Application::_pcSingleton || !Obj::Application::_pcSingleton->collect_frontend_data()) return;
+  if (!Fem::FemUtilities::collectEveryCase()) return;
   const QString folder = project->CreateProjectDirectoryIfNeed();
   if (folder.isEmpty()) return;
   // The files of the last run (its input, log and dump) go aside while the input is written: an

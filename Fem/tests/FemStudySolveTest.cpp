@@ -2295,6 +2295,49 @@ TEST_F(StudySolveTest, TwoProjectsSolvedOneAfterTheOtherKeepTheirOwnFoldersAndRe
   EXPECT_NEAR(rise(folderOne), first, 1e-5 * first);
 }
 
+// A solve collects the case of every open project: a second project that lacks its study
+// settings, its study or its mesh group stops the solve of a complete one, and the refusal names
+// that project and what it lacks, where it said only "Failed to collect the system data from
+// GUI." and "the case of the study could not be collected". The solved run stays.
+TEST_F(StudySolveTest, ASolveBesideAnIncompleteProjectNamesThatProjectAndWhatItLacks) {
+  useSystem(1);
+  Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  rollersAndTopPull(box, 2.0, 1000.0);
+  markReady();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const std::string deck = femtest::fileText((studyFolder() / "calculix_korvan.inp").string());
+  const Model one = current();
+
+  struct Case {
+    const char* name;
+    std::function<void(Model&)> spoil;
+    const char* lacks;
+  };
+  const Case cases[] = {
+      {"No Settings", [](Model& m) { m.project->removeObject(m.settings->getObjectId()); }, "no study settings"},
+      {"No Study", [](Model& m) { m.project->setKeyObject(Obj::StudyGroupType, nullptr); }, "no study"},
+      {"No Mesh", [](Model& m) { m.project->setKeyObject(Obj::MeshGroupType, nullptr); }, "no mesh group"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Model two = secondProject(c.name);
+    ASSERT_TRUE(two.settings && two.solution);
+    c.spoil(two);
+    use(one);
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    EXPECT_TRUE(console.anyErrorContains(std::string("the project \"") + c.name + "\" has " + c.lacks + ".")) << errors();
+    EXPECT_TRUE(console.anyErrorContains(std::string("the case of the project \"") + c.name + "\" could not be collected"))
+        << errors();
+    EXPECT_EQ(solution->getSolvedState(), 28);
+    EXPECT_EQ(femtest::fileText((studyFolder() / "calculix_korvan.inp").string()), deck);
+    ASSERT_TRUE(Obj::Application::_pcSingleton->close_project(c.name));
+  }
+}
+
 // Two FEM projects of one project file, each a box pulled by its own force and solved by ccx:
 // closing one leaves the other's case and results; the file opened again shows each its own rise
 // F L / (E A); a solve of one after a change leaves the other's run; the one kept and saved alone

@@ -941,6 +941,15 @@ TEST_F(MdRunTest, RefusedInputsStopBeforeAnyRunWithTheirMessage) {
          geometry->addObject(t);
        },
        "Unsupport shape Ring for the MD analysis."},
+      // A solve collects the case of every open project: the refusal names the one that lacks
+      // what its case needs.
+      {"a second project without study settings",
+       [&] {
+         auto* other = newProject<Md::ProjectMd>("Second MD");
+         other->setKeyObjects(other->add_object("Md::MdGeometryGroup", "Geometry"), nullptr, nullptr,
+                              other->add_object("Md::MdStudy", "Study"), other->add_object("Md::MdSolution", "Solution"));
+       },
+       "the project \"Second MD\" has no study settings"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
