@@ -439,6 +439,9 @@ void FemSolution::solve() {
     return;
   }
   if (!prepareToSolve(type)) return;
+  // The collection makes the project folder: a solve refused before its deck is written leaves
+  // none behind that it made.
+  FemUtilities::NewFolders made({project->getProjectFolder()});
   if (!FemUtilities::collectEveryCase()) return;
   // A CalculiX deck the writer would refuse stops the solve while the last results still stand.
   if (type == kvCAE::SOLVER_CALCULIX) {
@@ -469,6 +472,7 @@ void FemSolution::solve() {
     return;
   }
   lastRun.drop();
+  made.keep();
   clearCachedSolutionData();
   runSolver(type, folder);
 }

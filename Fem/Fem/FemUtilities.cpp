@@ -175,6 +175,28 @@ bool FemUtilities::collectEveryCase() {
   return true;
 }
 
+FemUtilities::NewFolders::NewFolders(const QStringList& folders) {
+  for (const QString& folder : folders) {
+    if (folder.isEmpty()) continue;
+    QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    while (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink() && !mMissing.contains(path)) {
+      mMissing << path;
+      const QString parent = QFileInfo(path).path();
+      if (parent == path) break;
+      path = parent;
+    }
+  }
+  // A folder's path is longer than its parent's: the longest go first.
+  std::sort(mMissing.begin(), mMissing.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+}
+
+FemUtilities::NewFolders::~NewFolders() {
+  for (const QString& path : mMissing) {
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink()) QDir().rmdir(path);  // removes an empty folder only
+  }
+}
+
 FemUtilities::SolutionFilesStash::~SolutionFilesStash() { restore(); }
 
 QFileInfoList FemUtilities::SolutionFilesStash::listed() const {

@@ -39,6 +39,23 @@ class FemUtilities {
   /// The file-name patterns of the cleaning, matched without regard to letter case.
   static const std::vector<std::string>& solutionFilePatterns();
 
+  /// The folders that a solve or an export may make on its way (the project folder, a new export
+  /// folder and the parents it lacks), taken before it starts: those of them that are still empty
+  /// when it ends without `keep` go again, deepest first. A folder that was there before is never
+  /// touched, nor one that holds anything.
+  class NewFolders {
+   public:
+    explicit NewFolders(const QStringList& folders);
+    ~NewFolders();
+    NewFolders(const NewFolders&) = delete;
+    NewFolders& operator=(const NewFolders&) = delete;
+    /// What was written is kept, with the folders that hold it.
+    void keep() { mMissing.clear(); }
+
+   private:
+    QStringList mMissing;  // the folders that did not exist, deepest first
+  };
+
   /// The solver files of the last run (those deleteSolutionFiles removes) moved aside, into a
   /// private folder inside the study folder, while the deck of a new run is written: a deck that
   /// is written lets them go (`drop`), a refused one gets the folder back as it was (`restore`,

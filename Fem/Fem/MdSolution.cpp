@@ -239,6 +239,9 @@ void MdSolution::solve() {
     return;
   }
   prepareToSolve(solver);
+  // The collection makes the project folder: a solve refused before its input is written leaves
+  // none behind that it made.
+  Fem::FemUtilities::NewFolders made({project->getProjectFolder()});
   if (!Fem::FemUtilities::collectEveryCase()) return;
   const QString folder = project->CreateProjectDirectoryIfNeed();
   if (folder.isEmpty()) return;
@@ -257,6 +260,7 @@ void MdSolution::solve() {
     return;
   }
   lastRun.drop();
+  made.keep();
   clearCachedSolutionData();
   mReadFolder.clear();
   mSolverTag = "SolverLammps";
@@ -266,14 +270,17 @@ void MdSolution::solve() {
 void MdSolution::exportLammpsScripts(const QString& folder) {
   auto* project = dynamic_cast<ProjectMd*>(get_project());
   if (!project) return;
+  Fem::FemUtilities::NewFolders made({project->getProjectFolder(), folder});
   const QString target = folder.isEmpty() ? project->CreateProjectDirectoryIfNeed() : folder;
   if (target.isEmpty()) return;
   if (!project->collect_frontend_data()) return;
-  if (mHelper->genLammpsScripts(target))
+  if (mHelper->genLammpsScripts(target)) {
+    made.keep();
     Viraz::MsgConsoleSingleton::Instance().Log("LAMMPS input scripts are successfully generated at %s.\n",
                                                target.toUtf8().constData());
-  else
+  } else {
     error("Error: Failed to generate LAMMPS scripts.");
+  }
 }
 
 void MdSolution::updateAfterSolve() {

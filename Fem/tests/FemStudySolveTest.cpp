@@ -6850,6 +6850,51 @@ TEST_F(StudySolveTest, AnInitialVelocityOnAFaceIsRefusedByTheCalculiXDeckBeforeI
   EXPECT_EQ(solution->getSolvedState(), 28) << errors();
 }
 
+// A refused solve or export leaves no folder it made: the project folder of a first solve or
+// export, and a new export folder with the parents it lacked, each of which stayed behind empty.
+// A folder that was there before stays, with what it held.
+TEST_F(StudySolveTest, ARefusedSolveOrExportLeavesNoFolderItMade) {
+  useSystem(1);
+  Fem::FemPart* box = meshedBox(1.0, 1.0, 2.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", box, faceAt(box, 2, 0.0));
+  auto* start = addCondition<Fem::FemInitialVelocity>("Fem::FemInitialVelocity", "Start", box, faceAt(box, 2, 2.0));
+  ASSERT_NE(start, nullptr);
+  start->VelocityZ.set_value(2.0);
+  // The project folder is not there yet (as for a project saved under a new name): the meshes
+  // are held by the mesh group.
+  const fs::path own = studyFolder();
+  fs::remove_all(own);
+  const fs::path fresh = own.parent_path() / "refused, exports" / "deck";
+  const fs::path kept = own.parent_path() / "kept exports";
+  fs::create_directories(kept / "empty");
+  femtest::writeText((kept / "notes.txt").string(), "mine");
+  const std::map<std::string, std::string> keptBefore = femtest::folderContents(kept);
+
+  const struct {
+    const char* what;
+    std::function<bool()> refused;
+  } cases[] = {
+      {"a solve", [&] { solution->solve(); return solution->getSolvedState() != 28; }},
+      {"an export into the project folder", [&] { return !solution->exportCalculiXSolverScripts(QString()); }},
+      {"an export into a new folder", [&] { return !exportDeck("CalculiX", fresh); }},
+      {"an export by the study's solver into a new folder",
+       [&] { return !solution->exportInputScripts(QString::fromStdString(fresh.string())); }},
+      {"an export into a folder that was there", [&] { return !exportDeck("CalculiX", kept / "empty"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    markReady();
+    console.errors.clear();
+    EXPECT_TRUE(c.refused());
+    EXPECT_NE(errors().find("the initial velocity \"Start\" has no nodes in the mesh file"), std::string::npos)
+        << errors();
+    EXPECT_FALSE(fs::exists(own));
+    EXPECT_FALSE(fs::exists(fresh.parent_path()));
+    EXPECT_EQ(femtest::changedPaths(keptBefore, femtest::folderContents(kept)), "");
+  }
+}
+
 // An export the deck writer refuses after the mesh went in leaves the folder as it was: in the
 // project folder the last solve's deck and mesh (the refused CalculiX export removed the deck and
 // left the new mesh in place of the solved one), in another folder nothing (a lone mesh file). A
