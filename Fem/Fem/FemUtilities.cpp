@@ -122,6 +122,7 @@ QFileInfoList entriesOf(FemUtilities::SolutionFilesStash::Kind kind, const QStri
   switch (kind) {
     case FemUtilities::SolutionFilesStash::OpenFoamRuns: return openFoamRunEntries(folder);
     case FemUtilities::SolutionFilesStash::OpenFoamMesh: return openFoamMeshEntries(folder);
+    case FemUtilities::SolutionFilesStash::NamedFiles: return {};
     default: return solverEntries(folder);
   }
 }

@@ -65,8 +65,8 @@ class FemUtilities {
     /// What is put aside: the solver files of a study folder, the runs of an OpenFOAM case
     /// folder (its time folders but "0", and its "processor<N>" folders), which belong to the
     /// case they ran on and not to one written anew, or the mesh of a case ("polyMesh" in the
-    /// case's "constant" folder, the stash's folder).
-    enum Kind { SolverFiles, OpenFoamRuns, OpenFoamMesh };
+    /// case's "constant" folder, the stash's folder), or its names alone.
+    enum Kind { SolverFiles, OpenFoamRuns, OpenFoamMesh, NamedFiles };
     /// `names`: files of the folder put aside besides those of the kind (a deck or a mesh file of
     /// a name that the cleaning does not know).
     explicit SolutionFilesStash(const QString& folder, Kind kind = SolverFiles, const QStringList& names = {})
