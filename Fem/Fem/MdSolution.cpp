@@ -274,11 +274,17 @@ void MdSolution::exportLammpsScripts(const QString& folder) {
   const QString target = folder.isEmpty() ? project->CreateProjectDirectoryIfNeed() : folder;
   if (target.isEmpty()) return;
   if (!project->collect_frontend_data()) return;
-  if (mHelper->genLammpsScripts(target)) {
+  // The input of the last export or solve goes aside while the new one is written (the writer
+  // removes it first): a refused export leaves the folder as it was, a written one replaces its
+  // own files only.
+  Fem::FemUtilities::SolutionFilesStash lastFiles(target);
+  if (lastFiles.stash() && mHelper->genLammpsScripts(target)) {
+    lastFiles.dropReplaced();
     made.keep();
     Viraz::MsgConsoleSingleton::Instance().Log("LAMMPS input scripts are successfully generated at %s.\n",
                                                target.toUtf8().constData());
   } else {
+    lastFiles.restore();
     error("Error: Failed to generate LAMMPS scripts.");
   }
 }
