@@ -3202,6 +3202,53 @@ TEST_F(StudySolveTest, TheApdlInputIsCheckedAgainstTheMeshFileItIsWrittenWith) {
   EXPECT_GE(selections, 2) << deck;
 }
 
+// An export of the Code_Aster input over an earlier one ("korvan.comm" and the mesh are not among
+// the cleaning's names) leaves the files a fresh export writes, and what else the folder holds; one
+// that fails while it writes them (a folder in the way of "korvan.export") leaves the earlier
+// command file, export file and mesh as they were. Checked in both mesh formats: no fault found.
+TEST_F(StudySolveTest, ACodeAsterExportOverAnEarlierOneReplacesItsFilesAndAFailedOneKeepsThem) {
+  CodeAsterMeshFormatKept format;
+  Fem::FemPart* box = meshedBox(1.0, 1.0, 2.0, 0.5);
+  ASSERT_NE(box, nullptr);
+  addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", box, faceAt(box, 2, 0.0));
+  hold("Tip", box, "Vert2", {0, 2});
+  useSystem(1);
+  for (const char* mesh : {"ASTER", "GMSH"}) {
+    SCOPED_TRACE(mesh);
+    Obj::Application::getPrefMgr()->set(Viraz::KV_SETTING::KV_SOLVER_CODEASTER_MESH, QString::fromLatin1(mesh));
+    const fs::path folder = studyFolder() / "aster" / mesh, fresh = studyFolder() / "aster-fresh" / mesh;
+    meshAll(0.5);
+    markReady();
+    console.errors.clear();
+    ASSERT_TRUE(exportDeck("Code_Aster", folder)) << errors();
+    femtest::writeText((folder / "notes.txt").string(), "mine");
+    // A finer mesh changes the mesh file; the failed export must leave the earlier one.
+    meshAll(0.25);
+    fs::remove(folder / "korvan.export");
+    fs::create_directories(folder / "korvan.export" / "in the way");
+    const std::map<std::string, std::string> last = femtest::folderContents(folder);
+    ASSERT_EQ(last.count("korvan.comm"), 1u);
+    markReady();
+    console.errors.clear();
+    EXPECT_FALSE(exportDeck("Code_Aster", folder));
+    EXPECT_EQ(femtest::changedPaths(last, femtest::folderContents(folder)), "");
+
+    fs::remove_all(folder / "korvan.export");
+    markReady();
+    console.errors.clear();
+    ASSERT_TRUE(exportDeck("Code_Aster", folder)) << errors();
+    ASSERT_TRUE(exportDeck("Code_Aster", fresh)) << errors();
+    // The export file names its files by their paths: those of the fresh folder in its place.
+    std::map<std::string, std::string> written = femtest::folderContents(folder);
+    EXPECT_EQ(written["notes.txt"], "mine");
+    written.erase("notes.txt");
+    for (auto& [name, text] : written)
+      for (std::size_t at = 0; (at = text.find(folder.string(), at)) != std::string::npos; at += fresh.string().size())
+        text.replace(at, folder.string().size(), fresh.string());
+    EXPECT_EQ(femtest::changedPaths(femtest::folderContents(fresh), written), "");
+  }
+}
+
 // The Code_Aster command file models every part that is not a shell as a 3D solid and has no
 // beam section: a beam or truss part would be solved without its members. The export is refused,
 // naming the part, before a file (the mesh included) is written.
