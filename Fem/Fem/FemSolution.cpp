@@ -441,10 +441,10 @@ void FemSolution::solve() {
     return;
   }
   if (!prepareToSolve(type)) return;
-  if (!Obj::Application::_pcSingleton || !Obj::Application::_pcSingleton->collect_frontend_data()) {
-    error("Error: the case of the study could not be collected. Solve abort!\n");
-    return;
-  }
+  // The collection makes the project folder: a solve refused before its deck is written leaves
+  // none behind that it made.
+  FemUtilities::NewFolders made({project->getProjectFolder()});
+  if (!FemUtilities::collectEveryCase()) return;
   // A CalculiX deck the writer would refuse stops the solve while the last results still stand.
   if (type == kvCAE::SOLVER_CALCULIX) {
     const kvCAE::CAESet* caseSet = kvCAE::GetCaeHub()->getCAE(project->getProjectId());
@@ -474,6 +474,7 @@ void FemSolution::solve() {
     return;
   }
   lastRun.drop();
+  made.keep();
   clearCachedSolutionData();
   runSolver(type, folder);
 }

@@ -49,6 +49,9 @@ bool FemSolution::exportDeck(const QString& folder, kvCAE::eSolverType type, con
   auto& console = Viraz::MsgConsoleSingleton::Instance();
   auto* project = dynamic_cast<ProjectFem*>(get_project());
   if (!project || refusedWhileRunning()) return false;
+  // The project folder (which the collection makes) and the export folder: a refused export
+  // leaves none behind that it made.
+  FemUtilities::NewFolders made({project->getProjectFolder(), folder});
   const QString target = folder.isEmpty() ? project->CreateProjectDirectoryIfNeed() : folder;
   if (target.isEmpty()) return false;
   // A deck names the groups of its conditions: without them in the part meshes it would name
@@ -61,6 +64,7 @@ bool FemSolution::exportDeck(const QString& folder, kvCAE::eSolverType type, con
   FemUtilities::SolutionFilesStash lastFiles(target, FemUtilities::SolutionFilesStash::SolverFiles, names);
   if (lastFiles.stash() && generate(target)) {
     lastFiles.dropReplaced();
+    made.keep();
     console.Log("%s input scripts are successfully generated at %s.\n", name, target.toUtf8().constData());
     return true;
   }
@@ -129,6 +133,7 @@ bool FemSolution::exportInputScripts(const QString& folder) {
   auto* project = dynamic_cast<ProjectFem*>(get_project());
   auto* study = project ? dynamic_cast<FemStudy*>(project->getStudy()) : nullptr;
   if (!study || !study->getSettings() || refusedWhileRunning()) return false;
+  FemUtilities::NewFolders made({project->getProjectFolder(), folder});
   const QString target = folder.isEmpty() ? project->CreateProjectDirectoryIfNeed() : folder;
   if (target.isEmpty()) return false;
   kvCAE::eSolverType type;
@@ -152,6 +157,7 @@ bool FemSolution::exportInputScripts(const QString& folder) {
   }
   if (done) {
     lastFiles.dropReplaced();
+    made.keep();
     console.Log("Input scripts are successfully generated at %s.\n", target.toUtf8().constData());
   } else {
     lastFiles.restore();

@@ -230,19 +230,31 @@ bool FemSolutionHelper::genOpenFoamSolverScripts(const QString& folder) {
   // The mesh goes in before the case writer looks at the conditions: a case it refuses gets the
   // last mesh back, which the fields of its 0 folder name the patches of; and a case folder this
   // write made goes again.
-  FemUtilities::SolutionFilesStash lastMesh(QDir(caseFolder).filePath(QStringLiteral("constant")),
-                                            FemUtilities::SolutionFilesStash::OpenFoamMesh);
+  // The dictionaries the case writer writes go aside as well: a write that fails among them (a
+  // file it cannot replace) gets the last case back whole, not its mesh beside new dictionaries.
+  using Stash = FemUtilities::SolutionFilesStash;
+  const QDir caseDir(caseFolder);
+  Stash lastMesh(caseDir.filePath(QStringLiteral("constant")), Stash::OpenFoamMesh,
+                 {QStringLiteral("transportProperties"), QStringLiteral("turbulenceProperties")});
+  Stash lastSystem(caseDir.filePath(QStringLiteral("system")), Stash::NamedFiles,
+                   {QStringLiteral("controlDict"), QStringLiteral("fvSchemes"), QStringLiteral("fvSolution"),
+                    QStringLiteral("decomposeParDict")});
+  Stash lastFields(caseDir.filePath(QStringLiteral("0")), Stash::NamedFiles, {QStringLiteral("U"), QStringLiteral("p")});
   const bool newCase = !QFileInfo::exists(caseFolder);
-  if (!lastRun.stash() || !lastMesh.stash()) return false;
+  if (!lastRun.stash() || !lastMesh.stash() || !lastSystem.stash() || !lastFields.stash()) return false;
   if (!generate(folder, "OpenFoam", "the OpenFOAM case", 22, true, [&](const std::string&) {
         return written(caseFolder, "OpenFOAM",
                        [&] { return kvCAE::GetCaeHub()->writeOpenFoamSolverScript(caseFolder.toStdString()); });
       })) {
+    lastFields.restore();
+    lastSystem.restore();
     lastMesh.restore();
     lastRun.restore();
     if (newCase) QDir(caseFolder).removeRecursively();
     return false;
   }
+  lastFields.drop();
+  lastSystem.drop();
   lastMesh.drop();
   lastRun.drop();
   return true;

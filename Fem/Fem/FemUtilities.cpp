@@ -159,6 +159,45 @@ bool moved(const QString& from, const QString& to, std::string& why) {
 
 bool FemUtilities::deleteSolutionFiles(const QString& folder) { return removeEntries(solverEntries(folder)); }
 
+bool FemUtilities::collectEveryCase() {
+  auto& console = Viraz::MsgConsoleSingleton::Instance();
+  if (!Obj::Application::_pcSingleton) {
+    console.Error("Error: the case of the study could not be collected. Solve abort!\n");
+    return false;
+  }
+  // The application's own collection, one project after the other, stopping at the first that
+  // fails; a refusal that named no project left the user to guess which of them to mend.
+  for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects())
+    if (!project->collect_frontend_data()) {
+      console.Error("Error: the case of the project \"%s\" could not be collected. Solve abort!\n",
+                    project->getProjectName());
+      return false;
+    }
+  return true;
+}
+
+FemUtilities::NewFolders::NewFolders(const QStringList& folders) {
+  for (const QString& folder : folders) {
+    if (folder.isEmpty()) continue;
+    QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    while (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink() && !mMissing.contains(path)) {
+      mMissing << path;
+      const QString parent = QFileInfo(path).path();
+      if (parent == path) break;
+      path = parent;
+    }
+  }
+  // A folder's path is longer than its parent's: the longest go first.
+  std::sort(mMissing.begin(), mMissing.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+}
+
+FemUtilities::NewFolders::~NewFolders() {
+  for (const QString& path : mMissing) {
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink()) QDir().rmdir(path);  // removes an empty folder only
+  }
+}
+
 FemUtilities::SolutionFilesStash::~SolutionFilesStash() { restore(); }
 
 QFileInfoList FemUtilities::SolutionFilesStash::listed() const {

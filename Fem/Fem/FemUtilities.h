@@ -33,8 +33,28 @@ class FemUtilities {
   /// The mesher's own files stay ("Mesh<id>.*", "s2m.h5", "s2m.json", "minput.json", "Geom*").
   /// Answers false when a file that should go could not be removed (its name on the console).
   static bool deleteSolutionFiles(const QString& folder);
+  /// Collects the case of every open project, as a solve does; at the first that fails, false
+  /// with the project named on the console ("Error: the case of the project ... Solve abort!").
+  static bool collectEveryCase();
   /// The file-name patterns of the cleaning, matched without regard to letter case.
   static const std::vector<std::string>& solutionFilePatterns();
+
+  /// The folders that a solve or an export may make on its way (the project folder, a new export
+  /// folder and the parents it lacks), taken before it starts: those of them that are still empty
+  /// when it ends without `keep` go again, deepest first. A folder that was there before is never
+  /// touched, nor one that holds anything.
+  class NewFolders {
+   public:
+    explicit NewFolders(const QStringList& folders);
+    ~NewFolders();
+    NewFolders(const NewFolders&) = delete;
+    NewFolders& operator=(const NewFolders&) = delete;
+    /// What was written is kept, with the folders that hold it.
+    void keep() { mMissing.clear(); }
+
+   private:
+    QStringList mMissing;  // the folders that did not exist, deepest first
+  };
 
   /// The solver files of the last run (those deleteSolutionFiles removes) moved aside, into a
   /// private folder inside the study folder, while the deck of a new run is written: a deck that
@@ -46,7 +66,7 @@ class FemUtilities {
     /// folder (its time folders but "0", and its "processor<N>" folders), which belong to the
     /// case they ran on and not to one written anew, the mesh of a case ("polyMesh" in the
     /// case's "constant" folder, the stash's folder), or the files of `names` only (the
-    /// mesher's files of a mesh group's run).
+    /// mesher's files of a mesh group's run, the dictionaries of an OpenFOAM case).
     enum Kind { SolverFiles, OpenFoamRuns, OpenFoamMesh, NamedFiles };
     /// `names`: files of the folder put aside besides those of the kind (a deck or a mesh file of
     /// a name that the cleaning does not know).

@@ -241,7 +241,10 @@ void MdSolution::solve() {
     return;
   }
   prepareToSolve(solver);
-  if (!Obj::Application::_pcSingleton || !Obj::Application::_pcSingleton->collect_frontend_data()) return;
+  // The collection makes the project folder: a solve refused before its input is written leaves
+  // none behind that it made.
+  Fem::FemUtilities::NewFolders made({project->getProjectFolder()});
+  if (!Fem::FemUtilities::collectEveryCase()) return;
   const QString folder = project->CreateProjectDirectoryIfNeed();
   if (folder.isEmpty()) return;
   // The files of the last run (its input, log and dump) go aside while the input is written: an
@@ -259,6 +262,7 @@ void MdSolution::solve() {
     return;
   }
   lastRun.drop();
+  made.keep();
   clearCachedSolutionData();
   mReadFolder.clear();
   mSolverTag = "SolverLammps";
@@ -268,14 +272,23 @@ void MdSolution::solve() {
 void MdSolution::exportLammpsScripts(const QString& folder) {
   auto* project = dynamic_cast<ProjectMd*>(get_project());
   if (!project) return;
+  Fem::FemUtilities::NewFolders made({project->getProjectFolder(), folder});
   const QString target = folder.isEmpty() ? project->CreateProjectDirectoryIfNeed() : folder;
   if (target.isEmpty()) return;
   if (!project->collect_frontend_data()) return;
-  if (mHelper->genLammpsScripts(target))
+  // The input of the last export or solve goes aside while the new one is written (the writer
+  // removes it first): a refused export leaves the folder as it was, a written one replaces its
+  // own files only.
+  Fem::FemUtilities::SolutionFilesStash lastFiles(target);
+  if (lastFiles.stash() && mHelper->genLammpsScripts(target)) {
+    lastFiles.dropReplaced();
+    made.keep();
     Viraz::MsgConsoleSingleton::Instance().Log("LAMMPS input scripts are successfully generated at %s.\n",
                                                target.toUtf8().constData());
-  else
+  } else {
+    lastFiles.restore();
     error("Error: Failed to generate LAMMPS scripts.");
+  }
 }
 
 void MdSolution::updateAfterSolve() {

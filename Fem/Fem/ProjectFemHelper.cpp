@@ -180,7 +180,15 @@ bool ProjectFemHelper::getRigidBodyNode(unsigned partId, unsigned& nodeId, doubl
 
 bool ProjectFemHelper::collect_frontend_system(kvCAE::CAESet* set) {
   if (!set || !set->systemPart || !mProject) return false;
-  if (!settingsOf(*mProject) || !mProject->getSolution()) return false;
+  // A solve collects every open project: the message names the one that lacks a key object.
+  const char* lacks = !studyOf(*mProject)        ? "no study"
+                      : !settingsOf(*mProject)   ? "no study settings"
+                      : !mProject->getSolution() ? "no solution"
+                                                 : nullptr;
+  if (lacks) {
+    console().Error("Error: the project \"%s\" has %s.\n", mProject->getProjectName(), lacks);
+    return false;
+  }
   kvCAE::CAESystem& system = *set->systemPart;
   system.setDimensionType(static_cast<kvCAE::DimensionType>(mProject->getDimensionType()));
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
@@ -213,6 +221,7 @@ bool ProjectFemHelper::collect_frontend_mesh(kvCAE::CAESet* set) {
   FemMeshGroup* meshGroup = meshGroupOf(*mProject);
   FemStudySettings* settings = settingsOf(*mProject);
   kvCAE::eSolverType solver;
+  if (!meshGroup) console().Error("Error: the project \"%s\" has no mesh group.\n", mProject->getProjectName());
   if (!meshGroup || !settings) return false;
   if (!settings->getSolverType(solver)) {
     console().Error("Error: the study's settings name no solver for this physics.\n");

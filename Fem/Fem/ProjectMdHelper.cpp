@@ -107,7 +107,15 @@ bool ProjectMdHelper::collect_frontend_system(kvCAE::CAESet* set) {
   if (!set || !set->systemPart || !mProject) return false;
   MdStudy* study = mProject->getMdStudy();
   MdStudySettings* settings = settingsOf(study);
-  if (!settings || !mProject->getSolution()) return false;
+  // A solve collects every open project: the message names the one that lacks a key object.
+  const char* lacks = !study                    ? "no study"
+                      : !settings                ? "no study settings"
+                      : !mProject->getSolution() ? "no solution"
+                                                 : nullptr;
+  if (lacks) {
+    console().Error("Error: the project \"%s\" has %s.\n", mProject->getProjectName(), lacks);
+    return false;
+  }
   kvCAE::CAESystem& system = *set->systemPart;
   system.setDimensionType(static_cast<kvCAE::DimensionType>(mProject->getDimensionType()));
   if (kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton) system.unitSystem = static_cast<int>(units->systems.system);

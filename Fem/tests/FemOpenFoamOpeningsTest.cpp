@@ -414,6 +414,42 @@ TEST_F(OpenFoamOpeningsTest, ARefusedCaseKeepsTheMeshOfTheLastOne) {
   expectNoStash(foamCase() / "constant");
 }
 
+// A case whose writing fails among its dictionaries (a folder in the way of one of them) gets
+// the last case back whole: its mesh and every dictionary the failed write had replaced, where
+// the mesh came back beside the new controlDict, fvSchemes, ... and 0/U of the failed write. A
+// dictionary the last case did not have goes again.
+TEST_F(OpenFoamOpeningsTest, ACaseThatFailsAmongItsDictionariesKeepsTheLastCaseWhole) {
+  const auto [inlet, outlet] = openTheDuct(0.0);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(exported()) << errors();
+  const struct {
+    const char* blocked;
+    const char* missing;  // a dictionary of the last case taken away before the write
+  } cases[] = {{"0/p", nullptr}, {"constant/turbulenceProperties", "system/fvSchemes"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.blocked);
+    fs::remove(foamCase() / c.blocked);
+    fs::create_directories(foamCase() / c.blocked / "in the way");
+    if (c.missing) fs::remove(foamCase() / c.missing);
+    const std::map<std::string, std::string> last = femtest::folderContents(foamCase());
+    // Meshed anew in finer cells and driven faster: every file of the case would change.
+    cellSize /= 1.5;
+    group->MaximumSize.set_value(cellSize);
+    group->run_global_mesh();
+    ASSERT_TRUE(group->isPartMeshed(box->getObjectId()));
+    inlet->VelocityZ.set_value(inlet->VelocityZ.get_value() * 2);
+    EXPECT_FALSE(exported());
+    EXPECT_NE(errors().find(c.blocked), std::string::npos) << errors();
+    EXPECT_EQ(femtest::changedPaths(last, femtest::folderContents(foamCase())), "");
+    for (const char* folder : {"", "constant", "system", "0"}) expectNoStash(foamCase() / folder);
+    fs::remove_all(foamCase() / c.blocked);
+  }
+  // Written, the case is whole again.
+  ASSERT_TRUE(exported()) << errors();
+  for (const char* file : {"0/p", "constant/turbulenceProperties", "system/fvSchemes"})
+    EXPECT_TRUE(fs::is_regular_file(foamCase() / file)) << file;
+}
+
 // The time folders and processor folders of a run belong to the case it ran on: written anew,
 // the case holds none of them, so that the next run (or a reader of the last time) does not
 // take the old run's fields for its own, while the folders the user keeps beside them stay. A

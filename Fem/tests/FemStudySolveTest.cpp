@@ -2295,6 +2295,49 @@ TEST_F(StudySolveTest, TwoProjectsSolvedOneAfterTheOtherKeepTheirOwnFoldersAndRe
   EXPECT_NEAR(rise(folderOne), first, 1e-5 * first);
 }
 
+// A solve collects the case of every open project: a second project that lacks its study
+// settings, its study or its mesh group stops the solve of a complete one, and the refusal names
+// that project and what it lacks, where it said only "Failed to collect the system data from
+// GUI." and "the case of the study could not be collected". The solved run stays.
+TEST_F(StudySolveTest, ASolveBesideAnIncompleteProjectNamesThatProjectAndWhatItLacks) {
+  useSystem(1);
+  Fem::FemPart* box = meshedBox(0.5, 0.5, 2.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  rollersAndTopPull(box, 2.0, 1000.0);
+  markReady();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const std::string deck = femtest::fileText((studyFolder() / "calculix_korvan.inp").string());
+  const Model one = current();
+
+  struct Case {
+    const char* name;
+    std::function<void(Model&)> spoil;
+    const char* lacks;
+  };
+  const Case cases[] = {
+      {"No Settings", [](Model& m) { m.project->removeObject(m.settings->getObjectId()); }, "no study settings"},
+      {"No Study", [](Model& m) { m.project->setKeyObject(Obj::StudyGroupType, nullptr); }, "no study"},
+      {"No Mesh", [](Model& m) { m.project->setKeyObject(Obj::MeshGroupType, nullptr); }, "no mesh group"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Model two = secondProject(c.name);
+    ASSERT_TRUE(two.settings && two.solution);
+    c.spoil(two);
+    use(one);
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    EXPECT_TRUE(console.anyErrorContains(std::string("the project \"") + c.name + "\" has " + c.lacks + ".")) << errors();
+    EXPECT_TRUE(console.anyErrorContains(std::string("the case of the project \"") + c.name + "\" could not be collected"))
+        << errors();
+    EXPECT_EQ(solution->getSolvedState(), 28);
+    EXPECT_EQ(femtest::fileText((studyFolder() / "calculix_korvan.inp").string()), deck);
+    ASSERT_TRUE(Obj::Application::_pcSingleton->close_project(c.name));
+  }
+}
+
 // Two FEM projects of one project file, each a box pulled by its own force and solved by ccx:
 // closing one leaves the other's case and results; the file opened again shows each its own rise
 // F L / (E A); a solve of one after a change leaves the other's run; the one kept and saved alone
@@ -3157,6 +3200,53 @@ TEST_F(StudySolveTest, TheApdlInputIsCheckedAgainstTheMeshFileItIsWrittenWith) {
     EXPECT_NE(mesh.find("\nCM," + line.substr(8) + ","), std::string::npos) << line;
   }
   EXPECT_GE(selections, 2) << deck;
+}
+
+// An export of the Code_Aster input over an earlier one ("korvan.comm" and the mesh are not among
+// the cleaning's names) leaves the files a fresh export writes, and what else the folder holds; one
+// that fails while it writes them (a folder in the way of "korvan.export") leaves the earlier
+// command file, export file and mesh as they were. Checked in both mesh formats: no fault found.
+TEST_F(StudySolveTest, ACodeAsterExportOverAnEarlierOneReplacesItsFilesAndAFailedOneKeepsThem) {
+  CodeAsterMeshFormatKept format;
+  Fem::FemPart* box = meshedBox(1.0, 1.0, 2.0, 0.5);
+  ASSERT_NE(box, nullptr);
+  addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", box, faceAt(box, 2, 0.0));
+  hold("Tip", box, "Vert2", {0, 2});
+  useSystem(1);
+  for (const char* mesh : {"ASTER", "GMSH"}) {
+    SCOPED_TRACE(mesh);
+    Obj::Application::getPrefMgr()->set(Viraz::KV_SETTING::KV_SOLVER_CODEASTER_MESH, QString::fromLatin1(mesh));
+    const fs::path folder = studyFolder() / "aster" / mesh, fresh = studyFolder() / "aster-fresh" / mesh;
+    meshAll(0.5);
+    markReady();
+    console.errors.clear();
+    ASSERT_TRUE(exportDeck("Code_Aster", folder)) << errors();
+    femtest::writeText((folder / "notes.txt").string(), "mine");
+    // A finer mesh changes the mesh file; the failed export must leave the earlier one.
+    meshAll(0.25);
+    fs::remove(folder / "korvan.export");
+    fs::create_directories(folder / "korvan.export" / "in the way");
+    const std::map<std::string, std::string> last = femtest::folderContents(folder);
+    ASSERT_EQ(last.count("korvan.comm"), 1u);
+    markReady();
+    console.errors.clear();
+    EXPECT_FALSE(exportDeck("Code_Aster", folder));
+    EXPECT_EQ(femtest::changedPaths(last, femtest::folderContents(folder)), "");
+
+    fs::remove_all(folder / "korvan.export");
+    markReady();
+    console.errors.clear();
+    ASSERT_TRUE(exportDeck("Code_Aster", folder)) << errors();
+    ASSERT_TRUE(exportDeck("Code_Aster", fresh)) << errors();
+    // The export file names its files by their paths: those of the fresh folder in its place.
+    std::map<std::string, std::string> written = femtest::folderContents(folder);
+    EXPECT_EQ(written["notes.txt"], "mine");
+    written.erase("notes.txt");
+    for (auto& [name, text] : written)
+      for (std::size_t at = 0; (at = text.find(folder.string(), at)) != std::string::npos; at += fresh.string().size())
+        text.replace(at, folder.string().size(), fresh.string());
+    EXPECT_EQ(femtest::changedPaths(femtest::folderContents(fresh), written), "");
+  }
 }
 
 // The Code_Aster command file models every part that is not a shell as a 3D solid and has no
@@ -6862,6 +6952,51 @@ TEST_F(StudySolveTest, AnInitialVelocityOnAFaceIsRefusedByTheCalculiXDeckBeforeI
   console.errors.clear();
   solution->solve();
   EXPECT_EQ(solution->getSolvedState(), 28) << errors();
+}
+
+// A refused solve or export leaves no folder it made: the project folder of a first solve or
+// export, and a new export folder with the parents it lacked, each of which stayed behind empty.
+// A folder that was there before stays, with what it held.
+TEST_F(StudySolveTest, ARefusedSolveOrExportLeavesNoFolderItMade) {
+  useSystem(1);
+  Fem::FemPart* box = meshedBox(1.0, 1.0, 2.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", box, faceAt(box, 2, 0.0));
+  auto* start = addCondition<Fem::FemInitialVelocity>("Fem::FemInitialVelocity", "Start", box, faceAt(box, 2, 2.0));
+  ASSERT_NE(start, nullptr);
+  start->VelocityZ.set_value(2.0);
+  // The project folder is not there yet (as for a project saved under a new name): the meshes
+  // are held by the mesh group.
+  const fs::path own = studyFolder();
+  fs::remove_all(own);
+  const fs::path fresh = own.parent_path() / "refused, exports" / "deck";
+  const fs::path kept = own.parent_path() / "kept exports";
+  fs::create_directories(kept / "empty");
+  femtest::writeText((kept / "notes.txt").string(), "mine");
+  const std::map<std::string, std::string> keptBefore = femtest::folderContents(kept);
+
+  const struct {
+    const char* what;
+    std::function<bool()> refused;
+  } cases[] = {
+      {"a solve", [&] { solution->solve(); return solution->getSolvedState() != 28; }},
+      {"an export into the project folder", [&] { return !solution->exportCalculiXSolverScripts(QString()); }},
+      {"an export into a new folder", [&] { return !exportDeck("CalculiX", fresh); }},
+      {"an export by the study's solver into a new folder",
+       [&] { return !solution->exportInputScripts(QString::fromStdString(fresh.string())); }},
+      {"an export into a folder that was there", [&] { return !exportDeck("CalculiX", kept / "empty"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    markReady();
+    console.errors.clear();
+    EXPECT_TRUE(c.refused());
+    EXPECT_NE(errors().find("the initial velocity \"Start\" has no nodes in the mesh file"), std::string::npos)
+        << errors();
+    EXPECT_FALSE(fs::exists(own));
+    EXPECT_FALSE(fs::exists(fresh.parent_path()));
+    EXPECT_EQ(femtest::changedPaths(keptBefore, femtest::folderContents(kept)), "");
+  }
 }
 
 // An export the deck writer refuses after the mesh went in leaves the folder as it was: in the

@@ -997,6 +997,15 @@ TEST_F(MdRunTest, RefusedInputsStopBeforeAnyRunWithTheirMessage) {
          geometry->addObject(t);
        },
        "Unsupport shape Ring for the MD analysis."},
+      // A solve collects the case of every open project: the refusal names the one that lacks
+      // what its case needs.
+      {"a second project without study settings",
+       [&] {
+         auto* other = newProject<Md::ProjectMd>("Second MD");
+         other->setKeyObjects(other->add_object("Md::MdGeometryGroup", "Geometry"), nullptr, nullptr,
+                              other->add_object("Md::MdStudy", "Study"), other->add_object("Md::MdSolution", "Solution"));
+       },
+       "the project \"Second MD\" has no study settings"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1017,6 +1026,28 @@ TEST_F(MdRunTest, RefusedInputsStopBeforeAnyRunWithTheirMessage) {
     EXPECT_FALSE(console.errors.empty());
     EXPECT_FALSE(QFileInfo::exists(projectFolder() + "/lammps_korvan.in"));
   }
+}
+
+// An export of the LAMMPS input that its writer refuses leaves the folder as it was: the input of
+// the last export stays, where the refused write had removed it. A refused export into a new
+// folder leaves none.
+TEST_F(MdRunTest, ARefusedExportKeepsTheInputOfTheLastOne) {
+  smallLjModel(false);
+  const QString folder = QString::fromStdString(root + "/exported, LAMMPS");
+  const std::string input = (folder + "/lammps_korvan.in").toStdString();
+  femtest::ConsoleCapture console;
+  solution->exportLammpsScripts(folder);
+  const std::string last = femtest::fileText(input);
+  ASSERT_NE(last.find("lattice"), std::string::npos) << console.transcript();
+  addLatticeBox(2.0, "Flat")->LatticeScale.set_value(0.0);
+  for (const QString& target : {folder, folder + "/new/deeper"}) {
+    SCOPED_TRACE(target.toStdString());
+    console.errors.clear();
+    solution->exportLammpsScripts(target);
+    EXPECT_TRUE(console.anyErrorContains("Failed to generate LAMMPS scripts")) << console.transcript();
+  }
+  EXPECT_EQ(femtest::fileText(input), last);
+  EXPECT_FALSE(QFileInfo::exists(folder + "/new"));
 }
 
 TEST_F(MdRunTest, SolutionStoresItsControlsAndRereadsItsLogOnReopening) {
