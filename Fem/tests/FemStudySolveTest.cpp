@@ -1553,6 +1553,57 @@ TEST_F(StudySolveTest, ABarsAxialModesAreTheQuarterWaveFrequencies) {
   }
 }
 
+// The bar's modal run of the test above with its data file gone: the run has no modes to show.
+// Read from another folder that holds its status and result files alone, it is refused saying
+// so and the run shown keeps its modes; opened again without its data file, the solution is not
+// solved and says why. Before, both read as solved runs of no mode.
+TEST_F(StudySolveTest, AModalRunWhoseDataFileIsGoneHasNoModesToShow) {
+  useSystem(1);
+  Fem::FemPart* bar = meshedBox(0.25, 0.25, 2.0, 0.25);
+  ASSERT_FALSE(HasFailure());
+  onRollers(bar);
+  project->AnalysisType.set_value(2L);  // modal
+  settings->StudyType.set_value(1L);    // CalculiX's step: frequency
+  settings->NumberOfModes.set_value(2L);
+  markReady();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const auto modes = [&] {
+    std::vector<unsigned> sets;
+    std::vector<double> frequencies;
+    kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), sets, frequencies);
+    return sets;
+  };
+  ASSERT_EQ(modes(), (std::vector<unsigned>{1, 2}));
+  const fs::path folder = studyFolder();
+  const fs::path other = folder.parent_path() / "without its data file";
+  fs::create_directories(other);
+  for (const char* name : {"calculix_korvan.sta", "calculix_korvan.frd"})
+    fs::copy_file(folder / name, other / name, fs::copy_options::overwrite_existing);
+  console.errors.clear();
+  EXPECT_FALSE(solution->readResultFiles(QString::fromStdString(other.string())));
+  EXPECT_TRUE(console.anyErrorContains("the modes of the run cannot be read")) << errors();
+  EXPECT_EQ(solution->getSolvedState(), 28);
+  EXPECT_EQ(modes(), (std::vector<unsigned>{1, 2}));
+
+  const std::string file = application + "/modal.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  const fs::path saved = project->getProjectFolder().toStdString();
+  ASSERT_TRUE(fs::remove(saved / "calculix_korvan.dat"));
+  console.errors.clear();
+  ASSERT_TRUE(reopen(file));
+  auto* reopened = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Meshing"));
+  ASSERT_NE(reopened, nullptr);
+  project = reopened;
+  solution = dynamic_cast<Fem::FemSolution*>(reopened->getSolution());
+  ASSERT_NE(solution, nullptr);
+  EXPECT_EQ(solution->getSolvedState(), 1);
+  EXPECT_EQ(solution->getObjectState(), Interface::Error);
+  EXPECT_TRUE(console.anyErrorContains("the modes of the run cannot be read")) << errors();
+  EXPECT_TRUE(modes().empty());
+}
+
 // A column standing on its base under its own weight (standard gravity along -z), its sides on
 // symmetry planes, is in uniaxial stress rho g (z - L): its top sinks by rho g L^2 / (2 E). The
 // same in SI, mm-t-s, centimetres, inches and feet once the hub's displacement is read in the
