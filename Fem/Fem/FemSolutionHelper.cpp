@@ -325,8 +325,12 @@ bool FemSolutionHelper::readCalculiXLog(const QString& folder) {
   if (!caseSet) return false;
   kvRst::CResultHub& results = kvRst::GetResultHub();
   results.createResultObjectIfNeed(getId(), static_cast<kvRst::ResultObjectType>(2));
-  return results.read_log_file(kvRst::LOG_CALCULIX, getId(), caseSet,
-                               QDir(folder).filePath(QStringLiteral("calculix_korvan.sta")));
+  if (results.read_log_file(kvRst::LOG_CALCULIX, getId(), caseSet,
+                            QDir(folder).filePath(QStringLiteral("calculix_korvan.sta"))))
+    return true;
+  if (!results.logReadError().empty())
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: %s.\n", results.logReadError().c_str());
+  return false;
 }
 
 bool FemSolutionHelper::readFrontISTRLog(const QString& folder) {

@@ -517,7 +517,8 @@ TEST_F(SolveTest, AFolderWithABlankIsRefusedBeforeAnythingChanges) {
 TEST_F(SolveTest, ResultFilesAreReadWhereTheyAreAndTheFolderStays) {
   const std::string elsewhere = scratch("results");
   std::ofstream(fs::path(elsewhere) / "calculix_korvan.sta")
-      << "SUMMARY OF JOB INFORMATION\n  STEP      INC     ATT  ITRS     TOT TIME     STEP TIME      INC TIME\n";
+      << "SUMMARY OF JOB INFORMATION\n  STEP      INC     ATT  ITRS     TOT TIME     STEP TIME      INC TIME\n"
+      << "    1        1       1     2   0.100000E+01  0.100000E+01  0.100000E+01\n";
   GetCaeHub()->setCAE(fem->getProjectId(), makeCase());
   const QString before = fem->getProjectFolder();
   EXPECT_TRUE(solution->readResultFiles(QString::fromStdString(elsewhere)));

@@ -1553,6 +1553,152 @@ TEST_F(StudySolveTest, ABarsAxialModesAreTheQuarterWaveFrequencies) {
   }
 }
 
+// The bar's modal run of the test above with its data file gone: the run has no modes to show.
+// Read from another folder that holds its status and result files alone, it is refused saying
+// so and the run shown keeps its modes; opened again without its data file, the solution is not
+// solved and says why. Before, both read as solved runs of no mode.
+TEST_F(StudySolveTest, AModalRunWhoseDataFileIsGoneHasNoModesToShow) {
+  useSystem(1);
+  Fem::FemPart* bar = meshedBox(0.25, 0.25, 2.0, 0.25);
+  ASSERT_FALSE(HasFailure());
+  onRollers(bar);
+  project->AnalysisType.set_value(2L);  // modal
+  settings->StudyType.set_value(1L);    // CalculiX's step: frequency
+  settings->NumberOfModes.set_value(2L);
+  markReady();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const auto modes = [&] {
+    std::vector<unsigned> sets;
+    std::vector<double> frequencies;
+    kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), sets, frequencies);
+    return sets;
+  };
+  ASSERT_EQ(modes(), (std::vector<unsigned>{1, 2}));
+  const fs::path folder = studyFolder();
+  const fs::path other = folder.parent_path() / "without its data file";
+  fs::create_directories(other);
+  for (const char* name : {"calculix_korvan.sta", "calculix_korvan.frd"})
+    fs::copy_file(folder / name, other / name, fs::copy_options::overwrite_existing);
+  console.errors.clear();
+  EXPECT_FALSE(solution->readResultFiles(QString::fromStdString(other.string())));
+  EXPECT_TRUE(console.anyErrorContains("the modes of the run cannot be read")) << errors();
+  EXPECT_EQ(solution->getSolvedState(), 28);
+  EXPECT_EQ(modes(), (std::vector<unsigned>{1, 2}));
+
+  const std::string file = application + "/modal.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  const fs::path saved = project->getProjectFolder().toStdString();
+  ASSERT_TRUE(fs::remove(saved / "calculix_korvan.dat"));
+  console.errors.clear();
+  ASSERT_TRUE(reopen(file));
+  auto* reopened = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Meshing"));
+  ASSERT_NE(reopened, nullptr);
+  project = reopened;
+  solution = dynamic_cast<Fem::FemSolution*>(reopened->getSolution());
+  ASSERT_NE(solution, nullptr);
+  EXPECT_EQ(solution->getSolvedState(), 1);
+  EXPECT_EQ(solution->getObjectState(), Interface::Error);
+  EXPECT_TRUE(console.anyErrorContains("the modes of the run cannot be read")) << errors();
+  EXPECT_TRUE(modes().empty());
+}
+
+// A steel beam of square section a x a and length L in bending (Euler-Bernoulli):
+// f = (beta L)^2 / (2 pi L^2) sqrt(E I / (rho A)), I = a^4 / 12, beta L = 1.8751 and 4.6941
+// clamped at one end, 4.7300 free at both. The section's two bending directions are
+// alike, so each frequency is that of two modes, and the study keeps both; the free beam's six
+// rigid-body modes come first, near 0 (ccx prints a slightly negative eigenvalue as 0 Hz), then
+// the bending pairs. Each mode's set carries the frequency in cycles per second that the data
+// file prints for it, and the result table lists every mode by it. Tolerance: quadratic
+// tetrahedra, two across the section; the shear and rotary inertia of a beam ten times as long
+// as wide, which the closed form leaves out, lower the clamped beam's first pair by well under
+// 1 % and the pairs of (beta L)^2 near 22 (the clamped beam's second, the free beam's first) by
+// about 4 %: 1.5 % and 5 % (measured: 0.01 % and 4.2 % clamped, 3.3 % free).
+TEST_F(StudySolveTest, ASquareBeamsBendingModesComeInPairsAtEulerBernoulliFrequencies) {
+  const double a = 0.1, L = 1.0;
+  useSystem(1);
+  group->Quadratic.set_value(true);
+  pinSolverToOneThread();
+  project->AnalysisType.set_value(2L);  // modal
+  settings->StudyType.set_value(1L);    // CalculiX's step: frequency
+  const double base = std::sqrt(kE * a * a / (12 * kRho)) / (2 * M_PI * L * L);
+  const struct {
+    const char* what;
+    bool clamped;
+    std::vector<double> betaL;  // of each pair
+    unsigned rigid;             // modes near 0 before them
+  } cases[] = {{"clamped", true, {1.8751, 4.6941}, 0}, {"free", false, {4.7300}, 6}};
+  auto* shown = dynamic_cast<Fem::FemRstDeformation*>(project->add_object("Fem::FemRstDeformation", "Shape"));
+  ASSERT_NE(shown, nullptr);
+  shown->setParent(solution);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fem::FemPart* beam = meshedBox(a, a, L, a / 2);
+    ASSERT_TRUE(group->isPartMeshed(beam->getObjectId()));
+    if (c.clamped) hold("Base", beam, faceAt(beam, 2, 0.0), {0, 1, 2});
+    const unsigned modes = c.rigid + 2 * unsigned(c.betaL.size());
+    settings->NumberOfModes.set_value(long(modes));
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    // What ccx printed, read independently: each mode's cycles per time from the data file's table.
+    const QJsonObject python = femtest::runPythonJson(
+        "ccx_modes.py", {QString::fromStdString((studyFolder() / "calculix_korvan.dat").string()),
+                         QString::fromStdString((studyFolder() / "calculix_korvan.frd").string())});
+    std::map<unsigned, double> printed;
+    for (int i = 0; i < python["modes"].toArray().size(); ++i)
+      printed[unsigned(python["modes"].toArray()[i].toInt())] = python["cycles"].toArray()[i].toDouble();
+    ASSERT_EQ(printed.size(), modes);
+    ASSERT_EQ(python["frd_modes"].toArray().size(), int(modes));
+    std::vector<unsigned> sets;
+    std::vector<double> frequencies;
+    ASSERT_TRUE(kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), sets, frequencies));
+    ASSERT_EQ(sets.size(), modes);
+    for (unsigned k = 0; k < modes; ++k) {
+      SCOPED_TRACE(k + 1);
+      EXPECT_EQ(sets[k], k + 1);
+      EXPECT_NEAR(frequencies[k], printed.at(k + 1), 1e-6 * printed.at(k + 1) + 1e-9);
+      if (k < c.rigid) {
+        EXPECT_LT(frequencies[k], 1e-3 * base);
+        continue;
+      }
+      const std::size_t pair = (k - c.rigid) / 2;
+      const double expected = c.betaL[pair] * c.betaL[pair] * base;
+      EXPECT_NEAR(frequencies[k], expected, (c.betaL[pair] < 3 ? 0.015 : 0.05) * expected);
+    }
+    // Each mode's shape read from the result file keeps the frequency.
+    const QString frd = QString::fromStdString((studyFolder() / "calculix_korvan.frd").string());
+    for (unsigned k = 1; k <= modes; ++k) {
+      ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, k)) << k;
+      double frequency = 0.0;
+      ASSERT_TRUE(kvRst::GetResultHub().getResultObject(solution->getObjectId())->getTimeFreq(k, frequency));
+      EXPECT_NEAR(frequency, printed.at(k), 1e-6 * printed.at(k) + 1e-9) << k;
+    }
+    // ccx scales each mode to a unit modal mass (the integral of rho A w^2 along the beam is 1):
+    // the clamped beam's first mode sways its tip by 2 / sqrt(rho A L), as the hub shows it.
+    if (c.clamped) {
+      const double tip = 2 / std::sqrt(kRho * a * a * L);
+      EXPECT_NEAR(largestSway(1), tip, 0.02 * tip);
+      EXPECT_NEAR(largestSway(2), tip, 0.02 * tip);
+    }
+    shown->SetIsEvaluated(true);
+    shown->setResultTableDirty();
+    shown->loadGphEditorDataIfNeed();
+    kvGph::EditorCoreData* table = shown->getCoreTableData();
+    ASSERT_EQ(table->rowCount(), int(modes) + 1);
+    EXPECT_EQ(table->getQuantityByColumn(1), kvUnit::kvqFrequency);
+    for (unsigned k = 0; k < modes; ++k) {
+      const double f = Fem::deckValueInUnit(solution, kvUnit::kvqFrequency, table->getUnitByColumn(1), frequencies[k]);
+      EXPECT_NEAR(table->getDblValByRowColumn(int(k) + 1, 1), f, 1e-6 * f + 1e-9) << k + 1;
+    }
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    clearStudy();
+    beam->suppress();
+  }
+}
+
 // A column standing on its base under its own weight (standard gravity along -z), its sides on
 // symmetry planes, is in uniaxial stress rho g (z - L): its top sinks by rho g L^2 / (2 E). The
 // same in SI, mm-t-s, centimetres, inches and feet once the hub's displacement is read in the

@@ -395,6 +395,7 @@ bool CResultHub::readVisualFiles(unsigned id, kvCAE::eAnalysisType analysis,
 
 bool CResultHub::read_log_file(LogFormatType format, unsigned id, kvCAE::CAESet* caseSet,
                                const QString& path) {
+  mLogError.clear();
   ResultObject* object = mRepository->getResultObjectById(id);
   if (!object) return false;
   switch (format) {
@@ -436,13 +437,25 @@ bool CResultHub::read_log_file(LogFormatType format, unsigned id, kvCAE::CAESet*
       if (caseSet) takeStepEndTimes(*caseSet, *object, reader.stepEnds());
       // A frequency step lists no increments: its modes, and their frequencies, are in the data
       // file's table of modes, which is read here so that every mode is known before its shape.
+      // A run of eigenvalue steps alone whose data file holds no whole table of modes (none
+      // there, cut, another program's) has no modes to show: that is no solved run.
       std::vector<unsigned> sets;
       std::vector<double> times;
       if (!object->getTimeFreqs(sets, times) || sets.empty()) {
         const QFileInfo status(path);
         if (status.suffix() == QLatin1String("sta")) {
           CalculiXDatReader data;
-          data.readModeFrequencies(status.dir().filePath(status.completeBaseName() + QStringLiteral(".dat")), object);
+          const QString dat = status.dir().filePath(status.completeBaseName() + QStringLiteral(".dat"));
+          if (!data.readModeFrequencies(dat, object) && !data.holdsModeTables(dat)) {
+            object->clear_log();
+            mLogError = "the status file " + path.toStdString() +
+                        " lists no increment and the data file " + dat.toStdString() +
+                        (QFileInfo(dat).isFile() ? " holds no whole table of modes"
+                                                  : " is not there") +
+                        ": the modes of the run cannot be read";
+            *mOut << "Error: " << mLogError << "." << std::endl;
+            return false;
+          }
         }
       }
       return true;

@@ -115,6 +115,9 @@ class CResultHub {
   // Logs
   bool read_log_file(LogFormatType format, unsigned objectId, kvCAE::CAESet* caseSet,
                      const QString& path);
+  /// Why the last read_log_file answered false, where it knows more than that the log did not
+  /// read; empty otherwise.
+  const std::string& logReadError() const { return mLogError; }
   /// Writes the object's log rows in the FrontISTR (1) or LAMMPS (9) form; false when nothing
   /// was written.
   bool write_log_file(const std::string& path, unsigned objectId, LogFormatType format);
@@ -194,6 +197,7 @@ class CResultHub {
   ResultReader* mReader;
   double mLammpsTimeScale = 1.0;
   std::ostream* mOut;
+  std::string mLogError;
 };
 
 /// The process's one result hub.

@@ -93,6 +93,9 @@ bool numeric(const std::vector<std::string>& p) {
 struct ModeTable {
   bool frequencies = true;  // false: the buckling factors of a buckling step
   std::map<unsigned, double> values;
+  // Whether a further heading follows the rows: the solver prints the participation factors
+  // after the table of a frequency step, so one that ends the file was cut in or after it.
+  bool closed = false;
 };
 
 /// Every block of the file: a heading (first word a keyword), then data lines up to an empty
@@ -134,6 +137,9 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
       open = nullptr;
       continue;
     }
+    // Any further heading closes a table that has rows.
+    if (table != Table::None && !numeric(p) && tables && !tables->empty() && !tables->back().values.empty())
+      tables->back().closed = true;
     if (auto s = line.rfind("S T E P"); s != std::string::npos) {
       step = static_cast<unsigned>(std::strtoul(line.c_str() + s + 7, nullptr, 10));
       open = nullptr;
@@ -163,6 +169,8 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
       continue;
     }
     if (table != Table::None && numeric(p)) {
+      // A row that the end of the file cut holds only the front of its last number.
+      if (cut) continue;
       // Frequency rows: mode, eigenvalue, rad/time, cycles/time, imaginary part; buckling rows:
       // mode, factor. Other tables of the step have other widths.
       const std::size_t width = table == Table::Factors ? 2 : 5;
@@ -386,7 +394,8 @@ bool CalculiXDatReader::readModeFrequencies(const QString& path, ResultObject* r
   std::vector<ModeTable> tables;
   if (!scan(is, blocks, false, &tables)) return false;
   // Only a file of one frequency step alone numbers its sets by its modes.
-  if (tables.size() != 1 || !tables.front().frequencies || tables.front().values.empty()) return false;
+  if (tables.size() != 1 || !tables.front().frequencies || tables.front().values.empty() || !tables.front().closed)
+    return false;
   for (const DatBlock& b : blocks)
     if (b.mode == 0 && b.keyword == "displacements") return false;
   unsigned expected = 1;
@@ -394,6 +403,22 @@ bool CalculiXDatReader::readModeFrequencies(const QString& path, ResultObject* r
     if (mode != expected++ || !std::isfinite(frequency)) return false;
   for (const auto& [mode, frequency] : tables.front().values) result->set_log_timefreq(mode, frequency);
   return true;
+}
+
+bool CalculiXDatReader::holdsModeTables(const QString& path) const {
+  if (!pathExists(path)) return false;
+  std::ifstream is(path.toUtf8().constData(), std::ios::binary);
+  if (!is.good()) return false;
+  std::vector<DatBlock> blocks;
+  std::vector<ModeTable> tables;
+  if (!scan(is, blocks, false, &tables)) return false;
+  bool any = false;
+  for (const ModeTable& t : tables) {
+    if (t.values.empty()) continue;
+    if (t.frequencies && !t.closed) return false;
+    any = true;
+  }
+  return any;
 }
 
 void CalculiXDatReader::read_to_print(const QString& path) const {

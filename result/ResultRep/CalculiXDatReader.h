@@ -23,6 +23,10 @@ class CalculiXDatReader : public BaseReader {
   /// Gives the sets of a file of one frequency step alone the frequencies of its table of
   /// modes: set k is mode k. False, with nothing set, for any other file.
   bool readModeFrequencies(const QString& path, ResultObject* result);
+  /// Whether the file holds a table of modes of an eigenvalue step, each table whole: a
+  /// frequency step's table followed by the rest of the step's output, a buckling step's table
+  /// with at least one factor.
+  bool holdsModeTables(const QString& path) const;
 };
 
 /// Reads the step times of a CalculiX status file (.sta).

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -1596,6 +1597,71 @@ TEST(CalculiX, TheLogOfAFrequencyRunGivesEveryModeItsFrequency) {
     EXPECT_EQ(sets, expected);
     EXPECT_EQ(times, expectedTimes);
   }
+}
+
+// A frequency run whose data file does not give its table of modes whole has no modes to
+// show: the log does not read, says why, and leaves the object without sets; where before the
+// log read as a run with no sets, and a file cut in or after its table's last row as a run of
+// the three modes before that row (of four). Runs of several eigenvalue steps and buckling runs,
+// whose sets the data file's table does not number, read as before (the test above).
+TEST(CalculiX, AFrequencyRunWhoseDataFileGivesNoWholeTableOfModesDoesNotRead) {
+  const auto freq = runCcx("freq");
+  const std::string dat = kvRstTest::readFile(freq / "calculix_korvan.dat");
+  const std::string lastRow = "      4   0.1945394E+14   0.4410662E+07   0.7019787E+06";
+  const std::size_t rowAt = dat.find("\n      4 ");
+  const std::size_t factorsAt = dat.find("     P A R T I C I P A T I O N");
+  ASSERT_NE(rowAt, std::string::npos);
+  ASSERT_NE(factorsAt, std::string::npos);
+  ASSERT_NE(dat.find(lastRow), std::string::npos) << "ccx prints another fourth mode now";
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"no data file", std::nullopt},
+      {"an empty data file", std::string()},
+      {"cut before its rows", dat.substr(0, dat.find("\n      1 ") + 1)},
+      {"cut in its last row", dat.substr(0, rowAt + 1 + lastRow.size() - 4)},
+      {"cut after its last row", dat.substr(0, factorsAt)},
+      {"of a static run", kvRstTest::readFile(runCcx("static") / "calculix_korvan.dat")},
+      {"of another program", std::string("Step 1\nmode 1 frequency 12.5\n")},
+      {"of no text", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0", 16)},
+  };
+  for (const auto& [what, text] : cases) {
+    SCOPED_TRACE(what);
+    const auto dir = kvRstTest::scratch("ccx-freq-dat-refused");
+    std::filesystem::copy_file(freq / "calculix_korvan.sta", dir / "calculix_korvan.sta");
+    if (text) kvRstTest::writeFile(dir / "calculix_korvan.dat", *text);
+    CResultHub hub;
+    hub.createResultObjectIfNeed(3, RESULT_OBJECT_SOLUTION);
+    testing::internal::CaptureStdout();
+    const bool read = hub.read_log_file(LOG_CALCULIX, 3, nullptr, q(dir / "calculix_korvan.sta"));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(read);
+    EXPECT_NE(hub.logReadError().find("the modes of the run cannot be read"), std::string::npos)
+        << hub.logReadError();
+    EXPECT_NE(hub.logReadError().find((dir / "calculix_korvan.dat").string()), std::string::npos);
+    EXPECT_NE(printed.find("Error: " + hub.logReadError()), std::string::npos) << printed;
+    std::vector<unsigned> sets;
+    std::vector<double> times;
+    hub.getSetNumbers(3, sets, times);
+    EXPECT_TRUE(sets.empty()) << ::testing::PrintToString(times);
+  }
+  // The whole file reads, with every mode as ccx printed it; a later read of the same hub that
+  // succeeds says no reason.
+  CResultHub hub;
+  hub.createResultObjectIfNeed(3, RESULT_OBJECT_SOLUTION);
+  const auto dir = kvRstTest::scratch("ccx-freq-dat-whole");
+  kvRstTest::writeFile(dir / "calculix_korvan.sta", kvRstTest::readFile(freq / "calculix_korvan.sta"));
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(hub.read_log_file(LOG_CALCULIX, 3, nullptr, q(dir / "calculix_korvan.sta")));
+  testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(hub.logReadError().empty());
+  kvRstTest::writeFile(dir / "calculix_korvan.dat", dat);
+  ASSERT_TRUE(hub.read_log_file(LOG_CALCULIX, 3, nullptr, q(dir / "calculix_korvan.sta")));
+  EXPECT_TRUE(hub.logReadError().empty());
+  std::vector<unsigned> sets;
+  std::vector<double> times;
+  hub.getSetNumbers(3, sets, times);
+  EXPECT_EQ(sets, (std::vector<unsigned>{1, 2, 3, 4}));
+  ASSERT_EQ(times.size(), 4u);
+  EXPECT_DOUBLE_EQ(times[3], 0.7019787E+06);
 }
 
 // The modes of a complex-frequency step are written as magnitude and phase (in degrees) per
