@@ -307,6 +307,22 @@ bool Hdf5FileSave::removeOnCommit(const std::string& name, const std::string& fi
   return true;
 }
 
+std::string Hdf5FileSave::ownNameOfStaged(const std::string& staged)
+{
+  std::lock_guard<std::mutex> lock(sRunningMutex);
+  for (const auto& running : runningSaves())
+  {
+    for (const Beside::Staged& file : running.second.save->mBeside->staged)
+    {
+      if (file.name == staged)
+      {
+        return file.own;
+      }
+    }
+  }
+  return std::string();
+}
+
 Hdf5FileSave::~Hdf5FileSave()
 {
   if (!mCommitted)

@@ -68,6 +68,9 @@ public:
   // The file `file` goes once the save that writes the temporary file `name` is committed;
   // false when no save of this process writes a file of that name.
   static bool removeOnCommit(const std::string& name, const std::string& file);
+  // The name that the staged file `staged` of a save under way takes once that save is
+  // committed; empty when no save of this process staged a file of that name.
+  static std::string ownNameOfStaged(const std::string& staged);
 
 private:
   struct Image;

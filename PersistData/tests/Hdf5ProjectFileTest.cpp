@@ -826,6 +826,7 @@ TEST(Hdf5ProjectFile, FilesStagedWithASaveTakeTheirNamesOnlyWithItsCommit)
       EXPECT_EQ(staged.rfind(beside + "/.", 0), 0u) << staged;
       EXPECT_EQ(staged.substr(staged.size() - 5), ".brep") << staged;
       EXPECT_EQ(Hdf5FileSave::stageFile(temporary, kept), staged); // one staged file a name
+      EXPECT_EQ(Hdf5FileSave::ownNameOfStaged(staged), kept);
       write(staged, "this save");
       EXPECT_TRUE(Hdf5FileSave::removeOnCommit(temporary, dropped));
       write(Hdf5FileSave::stageFile(temporary, added), "this save");
@@ -843,6 +844,7 @@ TEST(Hdf5ProjectFile, FilesStagedWithASaveTakeTheirNamesOnlyWithItsCommit)
         committed = save.commit();
         error = save.getError();
         EXPECT_EQ(Hdf5FileSave::stageFile(temporary, kept), "");
+        EXPECT_EQ(Hdf5FileSave::ownNameOfStaged(staged), "");
       }
     }
     if (outcome == Abandoned || outcome == Blocked)
