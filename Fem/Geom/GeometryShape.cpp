@@ -34,6 +34,7 @@
 #include "ExceptionHandler.h"
 #include "Geom/IsolatedShapeRead.h"
 #include "Geom/SafeFile.h"
+#include "Hdf5FileSave.h"
 
 KV_TYPESYSTEM_SOURCE(Geom::GeometryShape, Data::AdvancedTopoData)
 
@@ -328,7 +329,9 @@ void GeometryShape::export_step_file(const char* path) const {
     if (writer.Transfer(_Shape, STEPControl_AsIs, true, Message_ProgressRange()) != IFSelect_RetDone)
       throw Viraz::ExceptionHandler("-=*Error: cannot transfer STEP shape");
     APIHeaderSection_MakeHeader header(writer.Model(false));
-    header.SetName(new TCollection_HAsciiString(path));
+    // A shape file that a project save writes under a staged name names the file it becomes.
+    const std::string own = Hdf5FileSave::ownNameOfStaged(path);
+    header.SetName(new TCollection_HAsciiString(own.empty() ? path : own.c_str()));
     header.SetAuthorValue(1, new TCollection_HAsciiString("KORVAN"));
     header.SetOrganizationValue(1, new TCollection_HAsciiString("KORVAN"));
     header.SetOriginatingSystem(new TCollection_HAsciiString("KORVAN"));

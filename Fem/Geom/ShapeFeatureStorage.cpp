@@ -112,19 +112,23 @@ void ShapeFeature::saveShapeFile(Hdf5FileWriter& writer, hid_t group) {
     }
     // A STEP file holds the shape in the unit system of the session (the one the project is
     // saved with), whatever an earlier reader or writer of the process left the kernel set to.
+    // The files of a save take their names only once the project file is in place: a failed
+    // save leaves the project file and the shape files of the save before as they were.
     if (step) {
       AppGeometry::updateOCCTargetUnit();
-      HostServices::instance().exportShapeFile(*this, HostServices::StepFile, stem + ".step");
+      HostServices::instance().exportShapeFile(*this, HostServices::StepFile,
+                                               stagedBesideProject(writer, stem + ".step"));
     }
-    // The BREP file is written under either format, and last: it is the one read back, since
-    // it alone keeps the sub-shapes under their numbers (a STEP file of a box brings four of
-    // its edges and all its vertices back under other numbers, and with them the conditions
-    // and mesh controls that name them). A failed save leaves the BREP of the save before.
-    HostServices::instance().exportShapeFile(*this, HostServices::BrepFile, stem + ".brep");
+    // The BREP file is written under either format: it is the one read back, since it alone
+    // keeps the sub-shapes under their numbers (a STEP file of a box brings four of its edges
+    // and all its vertices back under other numbers, and with them the conditions and mesh
+    // controls that name them).
+    HostServices::instance().exportShapeFile(*this, HostServices::BrepFile,
+                                             stagedBesideProject(writer, stem + ".brep"));
   }
   // A STEP file left from a save under the other preference, or from a shape that is gone.
-  if (!step || !hasShape) QFile::remove(QString::fromStdString(stem + ".step"));
-  if (!hasShape) QFile::remove(QString::fromStdString(stem + ".brep"));
+  if (!step || !hasShape) removeBesideProject(writer, stem + ".step");
+  if (!hasShape) removeBesideProject(writer, stem + ".brep");
 }
 
 // --- resume ----------------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 
 #include <hdf5.h>
 
+#include <unistd.h>
+
 #include <cctype>
 #include <vector>
 
@@ -32,6 +34,17 @@ std::string targetOfTemporary(const std::string& name) {
   return name.substr(0, tmp);
 }
 
+// The name of the file that the writer writes, as its handle names it; empty without one.
+std::string fileNameOf(const Hdf5FileWriter& writer) {
+  const hid_t file = writer.getFileHandle();
+  if (file < 0) return std::string();
+  const ssize_t size = H5Fget_name(file, nullptr, 0);
+  if (size <= 0) return std::string();
+  std::vector<char> name(static_cast<std::size_t>(size) + 1, '\0');
+  H5Fget_name(file, name.data(), name.size());
+  return name.data();
+}
+
 std::string applicationShapeFolder() {
   Obj::Application* application = Obj::Application::_pcSingleton;
   return application ? application->getShapeDirectory() : std::string();
@@ -46,17 +59,21 @@ std::string shapeFolderOfFile(const std::string& projectFile) {
 }
 
 std::string shapeFolderOf(const Hdf5FileWriter& writer) {
-  const hid_t file = writer.getFileHandle();
-  if (file >= 0) {
-    const ssize_t size = H5Fget_name(file, nullptr, 0);
-    if (size > 0) {
-      std::vector<char> name(static_cast<std::size_t>(size) + 1, '\0');
-      H5Fget_name(file, name.data(), name.size());
-      const std::string folder = shapeFolderOfFile(targetOfTemporary(name.data()));
-      if (!folder.empty()) return folder;
-    }
+  const std::string name = fileNameOf(writer);
+  if (!name.empty()) {
+    const std::string folder = shapeFolderOfFile(targetOfTemporary(name));
+    if (!folder.empty()) return folder;
   }
   return applicationShapeFolder();
+}
+
+std::string stagedBesideProject(const Hdf5FileWriter& writer, const std::string& file) {
+  const std::string staged = Hdf5FileSave::stageFile(fileNameOf(writer), file);
+  return staged.empty() ? file : staged;
+}
+
+void removeBesideProject(const Hdf5FileWriter& writer, const std::string& file) {
+  if (!Hdf5FileSave::removeOnCommit(fileNameOf(writer), file)) ::unlink(file.c_str());
 }
 
 std::string shapeFolderOf(const Hdf5FileReader& reader) {

@@ -16,4 +16,12 @@ std::string shapeFolderOf(const Hdf5FileReader& reader);
 /// The "SHAPE" folder of a project file path: its name without extension, then "/SHAPE".
 std::string shapeFolderOfFile(const std::string& projectFile);
 
+/// The name to write the file `file` beside the project file under while the writer writes
+/// it: a staged name that takes the name `file` once the project file is in place (a failed
+/// save removes it), or `file` itself when the writer writes no project file of a save.
+std::string stagedBesideProject(const Hdf5FileWriter& writer, const std::string& file);
+/// Removes the file `file` beside the project file once the project file that the writer
+/// writes is in place, or at once when the writer writes no project file of a save.
+void removeBesideProject(const Hdf5FileWriter& writer, const std::string& file);
+
 }  // namespace Geom

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <unistd.h>
@@ -93,6 +94,11 @@ class ShapeStorageTest : public ShapeTest {
 };
 
 bool exists(const std::string& path) { return QFileInfo(QString::fromStdString(path)).isFile(); }
+
+// Everything in the folder, hidden entries included.
+QStringList entriesOf(const std::string& folder) {
+  return QDir(QString::fromStdString(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
 
 void setShapeFormat(const char* format) {
   if (!Obj::Application::getPrefMgr()) Obj::Application::restore_preferences();
@@ -228,6 +234,11 @@ TEST_F(ShapeStorageTest, ShapeFilesFollowTheSavedFileAndThePreferredFormat) {
   ASSERT_TRUE(saveAs(file));
   EXPECT_TRUE(exists(step));
   EXPECT_TRUE(exists(brep));
+  // Its header names the file itself, not the name the save wrote it under (the line breaks
+  // of a STEP file are no part of its texts).
+  std::string header = femtest::fileText(step).substr(0, 1024);
+  header.erase(std::remove(header.begin(), header.end(), '\n'), header.end());
+  EXPECT_NE(header.find("FILE_NAME('" + step + "'"), std::string::npos) << header;
   const QJsonObject measured = shapetest::measureFile(step, Interface_Static::CVal("write.step.unit"));
   EXPECT_NEAR(measured["volume"].toDouble(), 8000.0, 1e-6);
   EXPECT_NEAR(shapetest::measureFile(brep)["volume"].toDouble(), 8000.0, 1e-6);
@@ -425,21 +436,27 @@ TEST_F(ShapeStorageTest, ShapeFolderThatCannotBeMadeFailsTheSave) {
   EXPECT_FALSE(exists(file));
 }
 
-// A save that a full disk stops while it writes a shape file, run in a child whose file-size
-// limit stops its writes as a full disk would, fails: the project file and the shape file of
-// the save before stay byte for byte, with nothing beside them.
+// A save that a full disk stops while it writes a shape file, or after it (a limit that
+// lets the shape files through stops the larger project file), run in a child whose file-size
+// limit stops its writes as a full disk would, fails: the project file and the shape files of
+// the save before (a STEP file beside the BREP one, which a save under the BREP preference
+// removes) stay byte for byte, with nothing beside them.
 TEST_F(ShapeStorageTest, ASaveOnAFullDiskKeepsTheSavedProjectAndItsShapeFile) {
   Geom::ShapeFeature* part = addImportedPart();
+  const std::string before = shapeFormat();
+  setShapeFormat("step");
   ASSERT_TRUE(saveAs(file));
+  setShapeFormat("brep");
   const std::string shape = shapeFile(part, ".brep");
+  const std::string step = shapeFile(part, ".step");
   const std::string savedProject = femtest::fileText(file);
   const std::string savedShape = femtest::fileText(shape);
+  const std::string savedStep = femtest::fileText(step);
+  ASSERT_FALSE(savedStep.empty());
+  ASSERT_LT(2 * savedShape.size(), savedProject.size());
   part->Shape.set_value(BRepPrimAPI_MakeBox(40, 50, 60).Shape());
-  const auto entries = [](const std::string& dir) {
-    return QDir(QString::fromStdString(dir)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-  };
-  const QStringList besideProject = entries(folder), besideShape = entries(folder + "/model/SHAPE");
-  for (const rlim_t limit : {rlim_t(0), rlim_t(savedShape.size() / 2)}) {
+  const QStringList besideProject = entriesOf(folder), besideShape = entriesOf(folder + "/model/SHAPE");
+  for (const rlim_t limit : {rlim_t(0), rlim_t(savedShape.size() / 2), rlim_t(2 * savedShape.size())}) {
     SCOPED_TRACE(limit);
     const Viraz::IsolatedOutcome o = fulldisk::saveUnderLimit(limit, [&] {
       try {
@@ -452,9 +469,42 @@ TEST_F(ShapeStorageTest, ASaveOnAFullDiskKeepsTheSavedProjectAndItsShapeFile) {
     EXPECT_EQ(o.data, "refused");
     EXPECT_TRUE(femtest::fileText(file) == savedProject) << "the saved project file changed";
     EXPECT_TRUE(femtest::fileText(shape) == savedShape) << "the saved shape file changed";
-    EXPECT_EQ(entries(folder), besideProject);
-    EXPECT_EQ(entries(folder + "/model/SHAPE"), besideShape);
+    EXPECT_TRUE(femtest::fileText(step) == savedStep) << "the saved STEP file changed";
+    EXPECT_EQ(entriesOf(folder), besideProject);
+    EXPECT_EQ(entriesOf(folder + "/model/SHAPE"), besideShape);
   }
+  setShapeFormat(before.c_str());
+}
+
+// A folder in the way of a shape file's name fails the save before anything changes: the
+// project file and the STEP file of the save before stay byte for byte, and nothing is left
+// beside them.
+TEST_F(ShapeStorageTest, AFolderInTheWayOfAShapeFileFailsTheSaveAndChangesNothing) {
+  Geom::ShapeFeature* part = addImportedPart();
+  const std::string before = shapeFormat();
+  setShapeFormat("step");
+  ASSERT_TRUE(saveAs(file));
+  const std::string shape = shapeFile(part, ".brep");
+  const std::string step = shapeFile(part, ".step");
+  const std::string savedProject = femtest::fileText(file);
+  const std::string savedStep = femtest::fileText(step);
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(shape)));
+  ASSERT_TRUE(QDir().mkdir(QString::fromStdString(shape)));
+  part->Shape.set_value(BRepPrimAPI_MakeBox(40, 50, 60).Shape());
+  const QStringList besideShape = entriesOf(folder + "/model/SHAPE");
+  femtest::ConsoleCapture console;
+  std::string failure;
+  try {
+    if (!saveAs(file)) failure = console.transcript();
+  } catch (const Viraz::ExceptionHandler& error) {
+    failure = error.what();
+  }
+  setShapeFormat(before.c_str());
+  EXPECT_NE(failure.find(shape), std::string::npos) << failure;
+  EXPECT_TRUE(femtest::fileText(file) == savedProject) << "the saved project file changed";
+  EXPECT_TRUE(femtest::fileText(step) == savedStep) << "the saved STEP file changed";
+  EXPECT_TRUE(QFileInfo(QString::fromStdString(shape)).isDir());
+  EXPECT_EQ(entriesOf(folder + "/model/SHAPE"), besideShape);
 }
 
 // A project saved through a symbolic link updates the file the link leads to and keeps the
@@ -525,7 +575,12 @@ TEST_F(ShapeStorageTest, ShapeFilesGoThroughTheHostServices) {
   const unsigned int id = part->getObjectId();
   const std::string shape = shapeFile(part, ".brep");
   ASSERT_TRUE(saveAs(file));
-  EXPECT_EQ(shapetest::gui().exported, std::vector<std::string>{shape});
+  // Asked for under the save's staged name, which took the file's own once the save committed.
+  ASSERT_EQ(shapetest::gui().exported.size(), 1u);
+  const std::string staged = shapetest::gui().exported.front();
+  EXPECT_EQ(staged.rfind(folder + "/model/SHAPE/.Geom" + std::to_string(id) + ".brep.tmp", 0), 0u) << staged;
+  EXPECT_FALSE(exists(staged));
+  EXPECT_TRUE(exists(shape));
   ASSERT_TRUE(reopen(file));
   EXPECT_EQ(shapetest::gui().imported, std::vector<std::string>{shape});
   auto* again = dynamic_cast<Geom::ShapeFeature*>(reopened()->get_object(id));

@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <vector>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,11 +22,17 @@ namespace
 {
 std::atomic<unsigned int> sCounter{0};
 
-// The temporary files of the saves under way, each with the target its save was given.
-std::mutex sRunningMutex;
-std::map<std::string, std::string>& runningSaves()
+// The temporary files of the saves under way, each with the target its save was given and
+// the save itself.
+struct RunningSave
 {
-  static std::map<std::string, std::string> saves;
+  std::string target;
+  Hdf5FileSave* save;
+};
+std::mutex sRunningMutex;
+std::map<std::string, RunningSave>& runningSaves()
+{
+  static std::map<std::string, RunningSave> saves;
   return saves;
 }
 
@@ -36,6 +44,20 @@ constexpr size_t kMaxNameInTemporary = 200;
 constexpr size_t kImageIncrement = size_t(1) << 20;
 
 } // namespace
+
+// The files beside the project file that change with it: the staged files with the names they
+// take, and the files that go. Changed under sRunningMutex while the save is among the running.
+struct Hdf5FileSave::Beside
+{
+  struct Staged
+  {
+    std::string name;     // written under
+    std::string own;      // the name it takes
+    std::string replaced; // the file replaced: own, or the file a symbolic link there leads to
+  };
+  std::vector<Staged> staged;
+  std::vector<std::string> removed;
+};
 
 // The memory of the file a save builds, taken over from the library when the file is closed.
 struct Hdf5FileSave::Image
@@ -231,7 +253,8 @@ bool syncPath(const std::string& path, int flags)
 } // namespace
 
 Hdf5FileSave::Hdf5FileSave(const std::string& target)
-  : mTarget(target), mReplaced(target), mHandle(-1), mCommitted(false)
+  : mTarget(target), mReplaced(target), mHandle(-1), mBeside(std::make_unique<Beside>()),
+    mCommitted(false)
 {
 }
 
@@ -239,7 +262,65 @@ std::string Hdf5FileSave::targetOfTemporary(const std::string& name)
 {
   std::lock_guard<std::mutex> lock(sRunningMutex);
   const auto found = runningSaves().find(name);
-  return found == runningSaves().end() ? std::string() : found->second;
+  return found == runningSaves().end() ? std::string() : found->second.target;
+}
+
+std::string Hdf5FileSave::stageFile(const std::string& name, const std::string& file)
+{
+  std::lock_guard<std::mutex> lock(sRunningMutex);
+  const auto found = runningSaves().find(name);
+  if (found == runningSaves().end() || file.empty())
+  {
+    return std::string();
+  }
+  Beside& beside = *found->second.save->mBeside;
+  for (const Beside::Staged& staged : beside.staged)
+  {
+    if (staged.own == file)
+    {
+      return staged.name;
+    }
+  }
+  // The writers of those files go by the extension: the staged name ends in the file's own.
+  // A symbolic link there stays a link, as for the project file: the staged file lies beside
+  // the file it leads to and replaces that one.
+  const size_t slash = file.rfind('/');
+  const size_t dot = file.rfind('.');
+  const std::string extension =
+    dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : file.substr(dot);
+  const std::string replaced = Viraz::DocumentInfo::save_target(file);
+  const std::string staged = Viraz::DocumentInfo::temporary_beside(
+    replaced, ".", ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(sCounter.fetch_add(1)) + extension);
+  beside.staged.push_back(Beside::Staged{staged, file, replaced});
+  return staged;
+}
+
+bool Hdf5FileSave::removeOnCommit(const std::string& name, const std::string& file)
+{
+  std::lock_guard<std::mutex> lock(sRunningMutex);
+  const auto found = runningSaves().find(name);
+  if (found == runningSaves().end())
+  {
+    return false;
+  }
+  found->second.save->mBeside->removed.push_back(file);
+  return true;
+}
+
+std::string Hdf5FileSave::ownNameOfStaged(const std::string& staged)
+{
+  std::lock_guard<std::mutex> lock(sRunningMutex);
+  for (const auto& running : runningSaves())
+  {
+    for (const Beside::Staged& file : running.second.save->mBeside->staged)
+    {
+      if (file.name == staged)
+      {
+        return file.own;
+      }
+    }
+  }
+  return std::string();
 }
 
 Hdf5FileSave::~Hdf5FileSave()
@@ -332,7 +413,7 @@ bool Hdf5FileSave::create()
     H5Iinc_ref(mHandle);
     mTemporary = name;
     std::lock_guard<std::mutex> lock(sRunningMutex);
-    runningSaves()[name] = mTarget;
+    runningSaves()[name] = RunningSave{mTarget, this};
   }
   H5Pclose(access);
   if (mHandle < 0)
@@ -347,6 +428,70 @@ void Hdf5FileSave::forgetTemporary()
 {
   std::lock_guard<std::mutex> lock(sRunningMutex);
   runningSaves().erase(mTemporary);
+}
+
+bool Hdf5FileSave::mayReplaceStaged()
+{
+  std::lock_guard<std::mutex> lock(sRunningMutex);
+  for (const Beside::Staged& staged : mBeside->staged)
+  {
+    std::string reason;
+    if (!Viraz::DocumentInfo::may_replace_by_save(staged.own, &reason))
+    {
+      mError = "Unable to replace file " + staged.own + ": " + reason;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Hdf5FileSave::putStagedInPlace()
+{
+  // The save is no longer among the running: nothing is added to the lists any more.
+  for (const std::string& file : mBeside->removed)
+  {
+    ::unlink(file.c_str());
+  }
+  std::string failure;
+  std::set<std::string> folders;
+  for (const Beside::Staged& staged : mBeside->staged)
+  {
+    // The file keeps the permissions of the one it replaces.
+    struct stat old;
+    if (::stat(staged.replaced.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+    {
+      ::chmod(staged.name.c_str(), old.st_mode & 07777);
+    }
+    if (std::rename(staged.name.c_str(), staged.replaced.c_str()) != 0)
+    {
+      if (failure.empty())
+      {
+        failure = "Unable to replace file " + staged.own + ": " + std::strerror(errno) + " (" +
+                  mTarget + " is saved without it)";
+      }
+      ::unlink(staged.name.c_str());
+    }
+    folders.insert(folderOf(staged.replaced));
+  }
+  for (const std::string& folder : folders)
+  {
+    syncPath(folder, O_RDONLY | O_DIRECTORY);
+  }
+  *mBeside = Beside();
+  if (!failure.empty())
+  {
+    mError = failure;
+  }
+  return failure.empty();
+}
+
+void Hdf5FileSave::removeStaged()
+{
+  for (const Beside::Staged& staged : mBeside->staged)
+  {
+    ::unlink(staged.name.c_str());
+  }
+  *mBeside = Beside();
 }
 
 bool Hdf5FileSave::closeHandle()
@@ -405,6 +550,11 @@ bool Hdf5FileSave::commit()
     discard();
     return false;
   }
+  if (!mayReplaceStaged())
+  {
+    discard();
+    return false;
+  }
   if (std::rename(mTemporary.c_str(), mReplaced.c_str()) != 0)
   {
     mError = "Unable to replace file " + mTarget + ": " + std::strerror(errno);
@@ -415,7 +565,8 @@ bool Hdf5FileSave::commit()
   forgetTemporary();
   mTemporary.clear();
   mCommitted = true;
-  return true;
+  // The files beside the project file take their names once it is in place.
+  return putStagedInPlace();
 }
 
 void Hdf5FileSave::discard()
@@ -431,4 +582,5 @@ void Hdf5FileSave::discard()
     forgetTemporary();
     mTemporary.clear();
   }
+  removeStaged();
 }

@@ -20,6 +20,11 @@
 // A target that is a symbolic link stays a link: the file it leads to is the one replaced, and
 // the temporary file is made beside that file. Objects that store files beside the project
 // (the shape folder) ask targetOfTemporary() for the name the user gave while the save runs.
+//
+// Those files change with the project file: each is written under the staged name that
+// stageFile() gives and takes its own name, as the files that removeOnCommit() names go, once
+// commit() has put the project file in place. A save that fails or is abandoned removes the
+// staged files, so the project file and the files beside it stay as they were together.
 
 #include <hdf5.h>
 
@@ -55,19 +60,35 @@ public:
   // The target of the save that is writing the temporary file `name` (as the file handle
   // names it), or an empty text when no save of this process writes a file of that name.
   static std::string targetOfTemporary(const std::string& name);
+  // The staged name under which the file `file` (beside the project file) is written during
+  // the save that writes the temporary file `name`: a hidden name in the file's folder that
+  // ends in the file's extension, the same one for every call with that file. Empty when no
+  // save of this process writes a file of that name.
+  static std::string stageFile(const std::string& name, const std::string& file);
+  // The file `file` goes once the save that writes the temporary file `name` is committed;
+  // false when no save of this process writes a file of that name.
+  static bool removeOnCommit(const std::string& name, const std::string& file);
+  // The name that the staged file `staged` of a save under way takes once that save is
+  // committed; empty when no save of this process staged a file of that name.
+  static std::string ownNameOfStaged(const std::string& staged);
 
 private:
   struct Image;
+  struct Beside; // the files that change with the project file
 
   bool closeHandle();
   bool setImageCallbacks(hid_t access);
   void forgetTemporary();
+  bool mayReplaceStaged();
+  bool putStagedInPlace();
+  void removeStaged();
 
   std::string mTarget;
   std::string mReplaced;
   std::string mTemporary;
   hid_t mHandle;
   std::unique_ptr<Image> mImage; // the memory of the file while it is built
+  std::unique_ptr<Beside> mBeside;
   bool mCommitted;
   std::string mError;
 };

@@ -20,10 +20,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <string>
 #include <type_traits>
@@ -766,6 +768,125 @@ TEST(Hdf5ProjectFile, SaveOnAFullDiskKeepsTheOldFileAndTheProgramRunning)
     EXPECT_TRUE(Hdf5Test::fileBytes(target) == oldBytes) << "the old file was changed";
     EXPECT_EQ(filesIn(folder), std::vector<std::string>{"project.kvdb"});
   }
+}
+
+// Files that belong to a save beside the project file (its shape files) are written under
+// staged names and take their own names, and the files the save drops go, only once the
+// project file is in place: a save that is abandoned or fails leaves the project file and
+// the files beside it as they were, with no staged file behind. A staged file whose name a
+// folder took fails the save before anything changes; one that cannot take its name after
+// the project file was put in place fails the save with its name, and the others still take
+// theirs. A file keeps its permissions, and a symbolic link stays a link to the file replaced.
+TEST(Hdf5ProjectFile, FilesStagedWithASaveTakeTheirNamesOnlyWithItsCommit)
+{
+  const std::string folder = freshFolder("staged");
+  const std::string target = folder + "/project.kvdb";
+  const std::string beside = folder + "/project";
+  ASSERT_EQ(mkdir(beside.c_str(), 0755), 0);
+  writeSkeleton(target, kvHdf5Utils::FILE_TYPE_PROJECT, true);
+  const std::string kept = beside + "/Geom1.brep", dropped = beside + "/Geom1.step";
+  const std::string blocked = beside + "/Geom2.brep", added = beside + "/Geom3.brep";
+  const auto write = [](const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  };
+  const auto besideNames = [&beside] {
+    std::vector<std::string> names = filesIn(beside);
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::string linked = beside + "/Geom4.brep", linkedTo = folder + "/elsewhere.brep";
+  write(kept, "saved before");
+  ASSERT_EQ(chmod(kept.c_str(), 0640), 0);
+  write(dropped, "saved before");
+  ASSERT_EQ(mkdir(blocked.c_str(), 0755), 0);
+  write(linkedTo, "saved before");
+  ASSERT_EQ(symlink("../elsewhere.brep", linked.c_str()), 0);
+  const std::vector<std::string> before{"Geom1.brep", "Geom1.step", "Geom2.brep", "Geom4.brep"};
+  const std::vector<std::string> after{"Geom1.brep", "Geom2.brep", "Geom3.brep", "Geom4.brep"};
+  EXPECT_EQ(Hdf5FileSave::stageFile(folder + "/none.kvdb.tmp1-1", kept), "");
+  EXPECT_FALSE(Hdf5FileSave::removeOnCommit(folder + "/none.kvdb.tmp1-1", dropped));
+
+  enum Outcome { Abandoned, Blocked, StagedFileGone, Committed };
+  for (const Outcome outcome : {Abandoned, Blocked, StagedFileGone, Committed})
+  {
+    SCOPED_TRACE(int(outcome));
+    const std::string oldBytes = Hdf5Test::fileBytes(target);
+    bool committed = false;
+    std::string error;
+    {
+      Hdf5FileSave save(target);
+      ASSERT_TRUE(save.create());
+      Hdf5FileWriter writer(save.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
+      writer.writeKVDBHeader();
+      writer.createGroups("/Saved" + std::to_string(int(outcome)), true);
+      const std::string temporary = save.getTemporaryName();
+      const std::string staged = Hdf5FileSave::stageFile(temporary, kept);
+      ASSERT_NE(staged, "");
+      EXPECT_NE(staged, kept);
+      EXPECT_EQ(staged.rfind(beside + "/.", 0), 0u) << staged;
+      EXPECT_EQ(staged.substr(staged.size() - 5), ".brep") << staged;
+      EXPECT_EQ(Hdf5FileSave::stageFile(temporary, kept), staged); // one staged file a name
+      EXPECT_EQ(Hdf5FileSave::ownNameOfStaged(staged), kept);
+      write(staged, "this save");
+      EXPECT_TRUE(Hdf5FileSave::removeOnCommit(temporary, dropped));
+      write(Hdf5FileSave::stageFile(temporary, added), "this save");
+      write(Hdf5FileSave::stageFile(temporary, linked), "this save");
+      if (outcome == Blocked)
+      {
+        write(Hdf5FileSave::stageFile(temporary, blocked), "this save");
+      }
+      if (outcome == StagedFileGone)
+      {
+        ASSERT_EQ(::remove(staged.c_str()), 0);
+      }
+      if (outcome != Abandoned)
+      {
+        committed = save.commit();
+        error = save.getError();
+        EXPECT_EQ(Hdf5FileSave::stageFile(temporary, kept), "");
+        EXPECT_EQ(Hdf5FileSave::ownNameOfStaged(staged), "");
+      }
+    }
+    if (outcome == Abandoned || outcome == Blocked)
+    {
+      EXPECT_FALSE(committed);
+      EXPECT_TRUE(Hdf5Test::fileBytes(target) == oldBytes) << "the project file changed";
+      EXPECT_EQ(Hdf5Test::fileBytes(kept), "saved before");
+      EXPECT_EQ(Hdf5Test::fileBytes(linkedTo), "saved before");
+      EXPECT_EQ(besideNames(), before);
+      EXPECT_EQ(filesIn(folder).size(), 3u);
+      if (outcome == Blocked)
+      {
+        EXPECT_EQ(error, "Unable to replace file " + blocked + ": it is a folder");
+      }
+      continue;
+    }
+    EXPECT_NE(contents(target).find("/Saved" + std::to_string(int(outcome))), std::string::npos);
+    EXPECT_EQ(Hdf5Test::fileBytes(added), "this save");
+    EXPECT_EQ(Hdf5Test::fileBytes(linkedTo), "this save");
+    EXPECT_EQ(besideNames(), after);
+    if (outcome == StagedFileGone)
+    {
+      EXPECT_FALSE(committed);
+      EXPECT_EQ(error.rfind("Unable to replace file " + kept + ": ", 0), 0u) << error;
+      EXPECT_EQ(Hdf5Test::fileBytes(kept), "saved before");
+      write(dropped, "saved before");
+      write(linkedTo, "saved before");
+      ASSERT_EQ(::remove(added.c_str()), 0);
+    }
+    else
+    {
+      EXPECT_TRUE(committed) << error;
+      EXPECT_EQ(Hdf5Test::fileBytes(kept), "this save");
+    }
+  }
+  struct stat info;
+  ASSERT_EQ(stat(kept.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  ASSERT_EQ(lstat(linked.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  // The project file, its folder and the file the link leads to.
+  EXPECT_EQ(filesIn(folder).size(), 3u);
 }
 
 // A committed save is complete on disk even when an object of the file was left open (a group
