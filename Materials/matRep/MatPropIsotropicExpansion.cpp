@@ -52,33 +52,34 @@ double heldTableValue(const std::vector<double>& t, const std::vector<double>& v
 
 /// Rows past the ends of a table whose coefficient is held beyond them, reaching `low` and `high`
 /// (NaN: no further than the table). Past an end the strain from the reference runs on a straight
-/// line at the held coefficient `held`, and its secant about the reference, alpha_s(T) = held +
-/// K / (T - reference), is a straight line only where K = (T_end - reference) (alpha_s(T_end) -
-/// held) is 0: read linearly between rows at T - reference = x0 and q x0 it gives a strain off
-/// by at most |K| (q - 1)^2 / (4 q), the same on every interval of a geometric progression. The
-/// rows carry the held coefficient; the secant rows are worked out from them as from the table's.
+/// line at the held coefficient `held`, and its secant about the reference, alpha_s = held + K / x
+/// with x = |T - reference| and K = x0 (alpha_s(T_end) - held), x0 the end's x, is a straight line
+/// only where K is 0: read linearly between rows at x and q x it gives a strain off by at most
+/// |K| (q - 1)^2 / (4 q), which each step keeps within 2e-5 of the strain there, about
+/// max(|alpha_s|, |held|) x. The rows carry the held coefficient; the secant rows are worked out
+/// from them as from the table's.
 void extendHeldRows(std::vector<double>& rowsT, std::vector<double>& rowsV, double reference, double low,
                     double high, double secantFirst, double secantLast) {
   if (rowsT.empty()) return;
   auto side = [&](double end, double held, double secantEnd, double far, int sense) {
     std::vector<double> out;
-    const double reach = sense * (far - end);
-    if (!(reach > 1e-6 * std::max(1.0, std::abs(end)))) return out;
+    const double resolution = 1e-6 * std::max(1.0, std::abs(end));
+    if (!(sense * (far - end) > resolution)) return out;
     const double x0 = sense * (end - reference), x1 = sense * (far - reference);
-    const double scale = std::max(std::abs(secantEnd), std::abs(held)), off = std::abs(secantEnd - held);
-    int parts = 1;
-    if (x0 > 0 && off > 1e-12 * scale) {
-      // (q - 1)^2 / (4 q) <= 2e-5 scale / off keeps the strain within 2e-5 of scale x0, about the
-      // strain from the reference to the table's end.
-      const double rho = 8e-5 * scale / off;
-      const double q = 1.0 + 0.5 * (rho + std::sqrt(rho * (rho + 4.0)));
-      parts = int(std::min(2000.0, std::ceil(std::log(x1 / x0) / std::log(q))));
-      parts = std::max(parts, 1);
+    const double scale = std::max(std::abs(secantEnd), std::abs(held)), K = std::abs(x0 * (secantEnd - held));
+    if (x0 > 0 && K > 1e-12 * scale * x0) {
+      // A reference a hair from the end bends the secant within that hair alone, where the
+      // strain is off by no more than K: the steps start no closer than the deck's numbers tell
+      // apart, and each is at least 0.6 % of x (K is at most 2 scale x0).
+      double x = std::max(x0, resolution);
+      while (x < x1 && out.size() < 2000) {
+        const double rho = 8e-5 * scale * x / K;
+        const double q = 1.0 + 0.5 * (rho + std::sqrt(rho * (rho + 4.0)));
+        x = x * q < x1 * (1.0 - 1e-9) ? x * q : x1;
+        out.push_back(x == x1 ? far : reference + sense * x);
+      }
     }
-    for (int k = 1; k <= parts; ++k) {
-      const double x = k == parts ? x1 : x0 * std::pow(x1 / x0, double(k) / parts);
-      out.push_back(k == parts ? far : reference + sense * x);
-    }
+    if (out.empty() || out.back() != far) out.push_back(far);
     return out;
   };
   const double firstT = rowsT.front(), lastT = rowsT.back(), firstV = rowsV.front(), lastV = rowsV.back();

@@ -2031,6 +2031,25 @@ TEST_F(HubTest, ExpansionTablesReachTheCasesTemperatures) {
   }
 }
 
+// A reference a hair from the table's end (as two conversions of 20 degrees Celsius can give)
+// bends the secant beyond it within that hair alone: the rows beyond start no closer than the
+// deck's numbers tell apart. They started at the hair, 907 and 1856 rows of which hundreds were
+// written as one temperature.
+TEST_F(HubTest, ExpansionRowsBeyondATableEndNearTheReferenceStayApart) {
+  const std::vector<double> t{273.15, 373.15, 473.15}, s{1.0e-5, 1.3e-5, 1.4e-5};
+  for (const double hair : {1e-11, -1e-11}) {
+    std::vector<double> rowsT, rowsS;
+    if (hair > 0)  // below the last row, heated beyond it
+      Expansion::rowsForRebasedSecant(t, s, 273.15, 473.15 - hair, rowsT, rowsS, 293.15, 673.15);
+    else  // above the first row, cooled below it
+      Expansion::rowsForRebasedSecant(t, s, 473.15, 273.15 - hair, rowsT, rowsS, 173.15, 373.15);
+    ASSERT_GE(rowsT.size(), 4u);
+    EXPECT_LT(rowsT.size(), 300u) << hair;
+    for (std::size_t i = 1; i < rowsT.size(); ++i)
+      EXPECT_LT(std::stod(deckNumber(rowsT[i - 1])), std::stod(deckNumber(rowsT[i]))) << hair << " row " << i;
+  }
+}
+
 TEST_F(HubTest, OpenRadiossFluidMaterialCardsInOrder) {
   static_assert(!std::is_copy_constructible_v<SpecificGasConstant>, "copies go through deepCopy only");
   MyMaterial m(9, "Water");
