@@ -499,6 +499,7 @@ bool CalculiXControl::writeMaterials(std::ofstream& out, CAESet* set) {
   // weightless, without a word.
   // Its CENTRIF card goes out at an angular velocity of 0 as well.
   if (const std::string why = DeckRules::weightlessPart(*set, true); !why.empty()) return context.refuse(why);
+  const std::pair<double, double> span = DeckRules::temperatureSpan(*set, context.units);
   for (const auto& [id, dc] : set->dcSet->getDCs()) {
     if (!dc) continue;
     if (dc->materials.empty() || !dc->materials.front())
@@ -512,6 +513,9 @@ bool CalculiXControl::writeMaterials(std::ofstream& out, CAESet* set) {
         return context.refuse("the material \"" + comment(MA::name(m).toStdString()) + "\" of the part \"" +
                               comment(dc->name) + "\" has no active density, which load step " +
                               std::to_string(massStep) + " needs for its mass");
+      // Expansion tables reach every temperature the case gives: ccx holds the secant of their
+      // last row beyond them.
+      MA::setCaseTemperatures(m, span.first, span.second);
       if (!MA::writeToSolver(m, out, SOLVER_ABAQUS, physics, materialId, context.units.unitId()))
         return context.refuse("the material \"" + comment(MA::name(m).toStdString()) +
                               "\" cannot be written for CalculiX");

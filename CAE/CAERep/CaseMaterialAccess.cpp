@@ -75,5 +75,9 @@ void setStressFreeTemperature(kvMat::MyMaterialBase* m, double kelvin) {
   if (auto* material = dynamic_cast<kvMat::MyMaterial*>(m)) material->setStressFreeTemperature(kelvin);
 }
 
+void setCaseTemperatures(kvMat::MyMaterialBase* m, double lowest, double highest) {
+  if (auto* material = dynamic_cast<kvMat::MyMaterial*>(m)) material->setCaseTemperatures(lowest, highest);
+}
+
 
 }  // namespace kvCAE::MaterialAccess

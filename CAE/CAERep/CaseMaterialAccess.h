@@ -47,6 +47,10 @@ bool hasViscoPlastic(const kvMat::MyMaterialBase* material);
 /// Gives the material the case's stress-free temperature in kelvin, from which the Elmer
 /// section strains an instantaneous expansion coefficient; a material of another kind has none.
 void setStressFreeTemperature(kvMat::MyMaterialBase* material, double kelvin);
+/// Gives the material the lowest and the highest temperature of the case in kelvin (the deck's
+/// temperature unit), to which its expansion tables reach in the deck; a material of another
+/// kind has none.
+void setCaseTemperatures(kvMat::MyMaterialBase* material, double lowest, double highest);
 
 /// The nonlinear property kinds (hyperelastic models, hardening laws, creep laws, relaxations
 /// and shift functions).

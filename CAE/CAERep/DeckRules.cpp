@@ -7,8 +7,10 @@
 #include "CAEDCS.h"
 #include "CAEICS.h"
 #include "CAESet.h"
+#include "CAESystem.h"
 #include "CAETools.h"
 #include "CaseMaterialAccess.h"
+#include "DeckUnitSystem.h"
 #include "Console.h"
 #include "kvUnitSentinel.h"
 
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <set>
 #include <system_error>
@@ -169,6 +172,30 @@ std::string missingInitialTemperature(const CAESet& set, const std::string& deck
   return "a transient heat study needs an initial temperature on every part, and the part \"" +
          CAETools::cleanName(gap->part) + "\" has none (" + deck +
          " would start it at 0 K): add it to an initial temperature condition or scope one to all bodies";
+}
+
+std::pair<double, double> temperatureSpan(const CAESet& set, const DeckUnitSystem& units) {
+  double low = std::numeric_limits<double>::infinity(), high = -low;
+  auto take = [&](double T) {
+    if (!std::isfinite(T) || kvUnit::isInvalidValue(T)) return;
+    low = std::min(low, T);
+    high = std::max(high, T);
+  };
+  if (set.systemPart) take(set.systemPart->ambientTemperature);
+  if (set.icSet)
+    for (const auto& [id, ic] : set.icSet->getICs())
+      if (ic && ic->type == BC_INITIAL_TEMPERATURE && !ic->values.empty()) take(ic->values[0]);
+  if (set.bcSet)
+    for (const auto& [id, bc] : set.bcSet->getBCs()) {
+      if (!bc) continue;
+      for (const auto& [step, row] : bc->getSteps()) {
+        if (!row) continue;
+        if (bc->type == BC_TEMPERATURE && row->isImposed(0) && !row->values.empty()) take(row->values[0]);
+        if ((bc->type == BC_CONVECTION || bc->type == BC_RADIATION) && row->values.size() > 1) take(row->values[1]);
+      }
+    }
+  if (low > high) return {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
+  return {units.temperature(low), units.temperature(high)};
 }
 
 std::string unwrittenTemperatureLoad(const CAESet& set, const std::string& deck) {

@@ -18,6 +18,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kvCAE {
@@ -26,6 +27,7 @@ class BCEntry;
 class CAEBC;
 class CAERep;
 class CAESet;
+class DeckUnitSystem;
 
 /// The reason and the warnings of one deck write.
 struct DeckReport {
@@ -69,6 +71,12 @@ struct InitialTemperatureGap {
 /// The gap, nothing when an initial temperature acts on all bodies or on sub-shapes, or when they
 /// cover every part.
 std::optional<InitialTemperatureGap> initialTemperatureGap(const CAESet& set);
+/// The lowest and the highest temperature that the study prescribes or starts from, in kelvin
+/// (the deck's temperature unit; NaN when it gives none): its ambient temperature, its initial
+/// temperatures, what its temperature conditions impose in any step and the ambient temperatures
+/// of its convections and radiations (values left blank or no numbers are passed over). What a
+/// heat-transfer step finds beyond them is not known before the run.
+std::pair<double, double> temperatureSpan(const CAESet& set, const DeckUnitSystem& units);
 /// Why `deck`, which has no card for a temperature load, cannot hold the structural study, empty
 /// when it can: a temperature condition that imposes a value in some step heats the part, and the
 /// study solved without it would give neither its thermal expansion nor its thermal stress. The

@@ -429,6 +429,9 @@ bool ElmerControl::write_materials(CAESet* set, std::ofstream& out) {
   // An instantaneous expansion coefficient strains from the case's stress-free temperature: its
   // ambient (reference) temperature, as the FrontISTR deck's reference temperature.
   const double stressFree = context.units.temperature(set->systemPart ? set->systemPart->ambientTemperature : 0.0);
+  // Its tables reach every temperature the case gives, beyond which Elmer carries on the line of
+  // the end rows.
+  const std::pair<double, double> span = DeckRules::temperatureSpan(*set, context.units);
   std::set<unsigned> written;
   for (const auto& [partId, dc] : set->dcSet->getDCs()) {
     if (!dc) continue;
@@ -436,6 +439,7 @@ bool ElmerControl::write_materials(CAESet* set, std::ofstream& out) {
     for (kvMat::MyMaterialBase* m : dc->materials) {
       if (!ok || !m || !written.insert(MaterialAccess::id(m)).second) continue;
       MaterialAccess::setStressFreeTemperature(m, stressFree);
+      MaterialAccess::setCaseTemperatures(m, span.first, span.second);
       ok = MaterialAccess::writeToSolver(m, out, SOLVER_ELMER, set->getPhysicsType(), numbers.at(MaterialAccess::id(m)),
                                          context.units.unitId());
     }

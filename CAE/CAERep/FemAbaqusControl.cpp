@@ -140,6 +140,9 @@ bool FemAbaqusControl::writeMaterials(std::ofstream& out, CAESet* set) {
   // The frequency step takes the mass from the densities, and the dynamic step its inertia: a
   // part without one would have stiffness and no mass.
   const std::string densityNeed = DeckRules::densityNeed(set->getPhysicsType(), set->getAnalysisType());
+  // Expansion tables reach every temperature the case gives: the solver holds the secant of their
+  // last row beyond them.
+  const std::pair<double, double> span = DeckRules::temperatureSpan(*set, context.units);
   for (const auto& [id, dc] : set->dcSet->getDCs()) {
     if (!dc) continue;
     if (dc->materials.empty() || !dc->materials.front())
@@ -149,6 +152,7 @@ bool FemAbaqusControl::writeMaterials(std::ofstream& out, CAESet* set) {
         return context.refuse("the material \"" + comment(MA::name(m).toStdString()) + "\" of the part \"" +
                               comment(dc->name) + "\" has no active density, which the " + densityNeed);
       if (!m || !written.insert(MA::id(m)).second) continue;
+      MA::setCaseTemperatures(m, span.first, span.second);
       if (!MA::writeToSolver(m, out, SOLVER_ABAQUS, set->getPhysicsType(), MA::id(m), context.units.unitId()))
         return context.refuse("the material \"" + comment(MA::name(m).toStdString()) + "\" cannot be written for Abaqus");
     }

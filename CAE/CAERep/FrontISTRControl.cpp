@@ -344,6 +344,8 @@ bool FrontISTRControl::writeControlMaterial(std::ofstream& out, CAESet* set) {
   if (const std::string why = DeckRules::weightlessPart(*set, false); !why.empty()) return context.refuse(why);
   // Expansion coefficients over temperature go out about the deck's reference temperature.
   const double reference = context.units.temperature(set->systemPart ? set->systemPart->ambientTemperature : 0.0);
+  // and reach every temperature the case gives, beyond which FrontISTR holds the last row.
+  const std::pair<double, double> span = DeckRules::temperatureSpan(*set, context.units);
   for (const auto& [id, dc] : set->dcSet->getDCs()) {
     if (!dc) continue;
     // Beam and truss parts have no section in the FrontISTR mesh, which leaves them out: a
@@ -359,6 +361,7 @@ bool FrontISTRControl::writeControlMaterial(std::ofstream& out, CAESet* set) {
                             comment(dc->name) + "\" has no active density, which the " + densityNeed);
     // One block per part, named after the part as the mesh file's sections name it.
     MA::setStressFreeTemperature(m, reference);
+    MA::setCaseTemperatures(m, span.first, span.second);
     if (!MA::writeToSolver(m, out, SOLVER_FRONTISTR, physics, id, context.units.unitId()))
       return context.refuse("the material \"" + comment(MA::name(m).toStdString()) + "\" cannot be written for FrontISTR");
   }

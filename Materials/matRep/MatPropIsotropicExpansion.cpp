@@ -50,6 +50,53 @@ double heldTableValue(const std::vector<double>& t, const std::vector<double>& v
   return v.back();
 }
 
+/// Rows past the ends of a table whose coefficient is held beyond them, reaching `low` and `high`
+/// (NaN: no further than the table). Past an end the strain from the reference runs on a straight
+/// line at the held coefficient `held`, and its secant about the reference, alpha_s = held + K / x
+/// with x = |T - reference| and K = x0 (alpha_s(T_end) - held), x0 the end's x, is a straight line
+/// only where K is 0: read linearly between rows at x and q x it gives a strain off by at most
+/// |K| (q - 1)^2 / (4 q), which each step keeps within 2e-5 of the strain there, about
+/// max(|alpha_s|, |held|) x. The rows carry the held coefficient; the secant rows are worked out
+/// from them as from the table's.
+void extendHeldRows(std::vector<double>& rowsT, std::vector<double>& rowsV, double reference, double low,
+                    double high, double secantFirst, double secantLast) {
+  if (rowsT.empty()) return;
+  auto side = [&](double end, double held, double secantEnd, double far, int sense) {
+    std::vector<double> out;
+    const double resolution = 1e-6 * std::max(1.0, std::abs(end));
+    if (!(sense * (far - end) > resolution)) return out;
+    const double x0 = sense * (end - reference), x1 = sense * (far - reference);
+    const double scale = std::max(std::abs(secantEnd), std::abs(held)), K = std::abs(x0 * (secantEnd - held));
+    if (x0 > 0 && K > 1e-12 * scale * x0) {
+      // A reference a hair from the end bends the secant within that hair alone, where the
+      // strain is off by no more than K: the steps start no closer than the deck's numbers tell
+      // apart, and each is at least 0.6 % of x (K is at most 2 scale x0).
+      double x = std::max(x0, resolution);
+      while (x < x1 && out.size() < 2000) {
+        const double rho = 8e-5 * scale * x / K;
+        const double q = 1.0 + 0.5 * (rho + std::sqrt(rho * (rho + 4.0)));
+        x = x * q < x1 * (1.0 - 1e-9) ? x * q : x1;
+        out.push_back(x == x1 ? far : reference + sense * x);
+      }
+    }
+    if (out.empty() || out.back() != far) out.push_back(far);
+    return out;
+  };
+  const double firstT = rowsT.front(), lastT = rowsT.back(), firstV = rowsV.front(), lastV = rowsV.back();
+  const std::vector<double> below = side(firstT, firstV, secantFirst, low, -1),
+                            above = side(lastT, lastV, secantLast, high, 1);
+  rowsT.insert(rowsT.begin(), below.rbegin(), below.rend());
+  rowsV.insert(rowsV.begin(), below.size(), firstV);
+  rowsT.insert(rowsT.end(), above.begin(), above.end());
+  rowsV.insert(rowsV.end(), above.size(), lastV);
+}
+
+/// The span the rows must reach: the case's temperatures and the reference about which they go out.
+void reach(double reference, double& low, double& high) {
+  if (std::isfinite(low)) low = std::min(low, reference);
+  if (std::isfinite(high)) high = std::max(high, reference);
+}
+
 }  // namespace
 
 // ---- conversions between secant and instantaneous coefficients
@@ -81,7 +128,7 @@ std::vector<double> secantFromInstantaneous(const std::vector<double>& t, const 
 }
 
 void rowsForSecant(const std::vector<double>& t, const std::vector<double>& a, double reference,
-                   std::vector<double>& rowsT, std::vector<double>& rowsA) {
+                   std::vector<double>& rowsT, std::vector<double>& rowsA, double low, double high) {
   rowsT.assign(t.begin(), t.begin() + std::min<std::size_t>(t.size(), 1));
   rowsA.assign(a.begin(), a.begin() + std::min<std::size_t>(a.size(), 1));
   auto alphaAt = [&](double x) { return heldTableValue(t, a, x); };
@@ -104,10 +151,14 @@ void rowsForSecant(const std::vector<double>& t, const std::vector<double>& a, d
       rowsA.push_back(k == parts ? a[i] : a[i - 1] + f * (a[i] - a[i - 1]));
     }
   }
+  if (t.empty()) return;
+  reach(reference, low, high);
+  const std::vector<double> secant = secantFromInstantaneous(t, a, reference);
+  extendHeldRows(rowsT, rowsA, reference, low, high, secant.front(), secant.back());
 }
 
 void rowsForRebasedSecant(const std::vector<double>& t, const std::vector<double>& s, double own, double reference,
-                          std::vector<double>& rowsT, std::vector<double>& rowsS) {
+                          std::vector<double>& rowsT, std::vector<double>& rowsS, double low, double high) {
   rowsT.assign(t.begin(), t.begin() + std::min<std::size_t>(t.size(), 1));
   rowsS.assign(s.begin(), s.begin() + std::min<std::size_t>(s.size(), 1));
   if (t.empty()) return;
@@ -126,6 +177,9 @@ void rowsForRebasedSecant(const std::vector<double>& t, const std::vector<double
       rowsS.push_back(k == parts ? s[i] : s[i - 1] + f * (s[i] - s[i - 1]));
     }
   }
+  reach(reference, low, high);
+  const std::vector<double> about = secantAbout(t, s, own, reference);
+  extendHeldRows(rowsT, rowsS, reference, low, high, about.front(), about.back());
 }
 
 std::vector<double> instantaneousFromSecant(const std::vector<double>& t, const std::vector<double>& s,
@@ -392,13 +446,14 @@ bool IsotropicThermalExpansion::writeToElmer(std::ofstream& out, const MaterialW
     if (!problem.empty()) return writerError(data, *this, problem);
   }
   const double ref = usable(data.stressFreeTemperature) ? data.stressFreeTemperature : own;
-  if (q.cell == Table && ref != own) {
+  if (q.cell == Table) {
     // Elmer interpolates the secant linearly between the rows, which about another reference it
-    // is not everywhere.
+    // is not everywhere, and carries the end rows' line on beyond the table, where the material
+    // holds its coefficient.
     std::vector<double> t, v;
-    Expansion::rowsForRebasedSecant(q.t, q.v, own, ref, t, v);
+    Expansion::rowsForRebasedSecant(q.t, q.v, own, ref, t, v, data.lowestTemperature, data.highestTemperature);
     q.t = t;
-    q.v = Expansion::secantAbout(t, v, own, ref);
+    q.v = ref == own ? v : Expansion::secantAbout(t, v, own, ref);
   }
   out << "  Reference Temperature = " << deckNumber(ref) << "\n";
   if (q.cell == Float) {
@@ -498,8 +553,9 @@ bool IsotropicInstantaneousThermalExpansion::writeToAbaqus(std::ofstream& out,
   // The keyword takes secant coefficients about Zero; about the first table temperature the
   // strain from there is the integral of the instantaneous coefficient.
   const double zero = q.t.front();
+  // The solver holds the last row's secant beyond the table, where the coefficient is held.
   std::vector<double> t, a;
-  Expansion::rowsForSecant(q.t, q.v, zero, t, a);
+  Expansion::rowsForSecant(q.t, q.v, zero, t, a, data.lowestTemperature, data.highestTemperature);
   const std::vector<double> secant = Expansion::secantFromInstantaneous(t, a, zero);
   out << abaKeywordIndent << "*Expansion, Type=ISO, Zero=" << deckNumber(zero) << "\n";
   for (std::size_t i = 0; i < t.size(); ++i)
@@ -524,9 +580,10 @@ bool IsotropicInstantaneousThermalExpansion::writeToElmer(std::ofstream& out,
   if (q.cell == Float) {
     out << "  Heat Expansion Coefficient = " << deckNumber(q.value) << "\n";
   } else {
-    // Elmer interpolates the secant linearly between the rows, which past a bend it is not.
+    // Elmer interpolates the secant linearly between the rows, which past a bend it is not, and
+    // carries the end rows' line on beyond the table, where the coefficient is held.
     std::vector<double> t, a;
-    Expansion::rowsForSecant(q.t, q.v, t0, t, a);
+    Expansion::rowsForSecant(q.t, q.v, t0, t, a, data.lowestTemperature, data.highestTemperature);
     const std::vector<double> secant = Expansion::secantFromInstantaneous(t, a, t0);
     out << "  Heat Expansion Coefficient = Variable Temperature\n      Real\n";
     for (std::size_t i = 0; i < t.size(); ++i)

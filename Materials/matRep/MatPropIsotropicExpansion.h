@@ -5,6 +5,8 @@
 
 #include "ScalarProperty.h"
 
+#include <limits>
+
 namespace kvMat {
 
 /// Secant (total) coefficient: strain = alpha(T) (T - Tref).
@@ -80,14 +82,23 @@ std::vector<double> secantFromInstantaneous(const std::vector<double>& temperatu
 /// the reference over an interval, its secant does too and the table's rows suffice; past a bend
 /// the secant is curved, and such an interval takes nineteen rows in between (alpha interpolated
 /// on it as the table gives it), which keeps the strain within about 1e-4 of its integral.
+/// Beyond the table, where alpha is held, the secant is curved as well: rows of the held alpha
+/// go on to `low` and `high` (and to the reference), where the case takes the part (NaN: not
+/// beyond the table), close enough for the same accuracy.
 void rowsForSecant(const std::vector<double>& temperatures, const std::vector<double>& alpha, double reference,
-                   std::vector<double>& rowsT, std::vector<double>& rowsA);
+                   std::vector<double>& rowsT, std::vector<double>& rowsA,
+                   double low = std::numeric_limits<double>::quiet_NaN(),
+                   double high = std::numeric_limits<double>::quiet_NaN());
 /// The rows of a secant table about `own` that its secant coefficients about `reference` take in
 /// a deck that interpolates them linearly between rows: the table's own rows where the secant
 /// about the reference is a straight line between them, and nineteen more in between (the
-/// coefficient interpolated as the table gives it) where it is curved.
+/// coefficient interpolated as the table gives it) where it is curved. Beyond the table, where
+/// the coefficient is held, rows of the held coefficient go on to `low` and `high` (and to the
+/// reference) as in rowsForSecant.
 void rowsForRebasedSecant(const std::vector<double>& temperatures, const std::vector<double>& alphaSecant,
-                          double own, double reference, std::vector<double>& rowsT, std::vector<double>& rowsS);
+                          double own, double reference, std::vector<double>& rowsT, std::vector<double>& rowsS,
+                          double low = std::numeric_limits<double>::quiet_NaN(),
+                          double high = std::numeric_limits<double>::quiet_NaN());
 /// Instantaneous coefficients of a secant table about `reference`:
 /// alpha(T) = alpha_s(T) + (T - reference) d(alpha_s)/dT.
 std::vector<double> instantaneousFromSecant(const std::vector<double>& temperatures,

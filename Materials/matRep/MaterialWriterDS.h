@@ -23,6 +23,12 @@ struct MaterialWriterDS {
   /// The case's stress-free temperature in kelvin (the deck's temperature unit); NaN when the
   /// case gives none.
   double stressFreeTemperature = std::numeric_limits<double>::quiet_NaN();
+  /// The lowest and the highest temperature the case prescribes or starts from, in the deck's
+  /// temperature unit; NaN when no case gives them. A table that the solver holds (or extends
+  /// along its end rows) beyond its range, where the material's coefficient differs, carries
+  /// rows out to them.
+  double lowestTemperature = std::numeric_limits<double>::quiet_NaN();
+  double highestTemperature = std::numeric_limits<double>::quiet_NaN();
   /// Set by a property writer that has lines for the solver but cannot write them; the material
   /// write then fails.
   mutable bool failed = false;

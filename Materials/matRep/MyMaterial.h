@@ -104,6 +104,12 @@ class MyMaterial : public MyMaterialBase, public matApp::PropertyContainer {
   /// The case's stress-free temperature in kelvin, handed to the property writers (NaN: none).
   void setStressFreeTemperature(double kelvin) { _dStressFreeTemperature = kelvin; }
   double getStressFreeTemperature() const { return _dStressFreeTemperature; }
+  /// The lowest and the highest temperature of the case, in kelvin (the deck's temperature unit),
+  /// handed to the property writers (NaN: none).
+  void setCaseTemperatures(double lowest, double highest) {
+    _dLowestTemperature = lowest;
+    _dHighestTemperature = highest;
+  }
   unsigned genFuncID();
   unsigned genTableID();
   void resetFuncTableIDs();
@@ -160,6 +166,8 @@ class MyMaterial : public MyMaterialBase, public matApp::PropertyContainer {
 
  protected:
   double _dStressFreeTemperature = std::numeric_limits<double>::quiet_NaN();
+  double _dLowestTemperature = std::numeric_limits<double>::quiet_NaN();
+  double _dHighestTemperature = std::numeric_limits<double>::quiet_NaN();
   void copyPropertiesFrom(const MyMaterial& other);
   /// writeToAbaqus; `elasticCard` tells whether an elastic or hyperelastic property wrote its card.
   bool writeAbaqusBlock(std::ofstream& out, kvUnit::UnitSystemType unitSystem, unsigned blockNumber,

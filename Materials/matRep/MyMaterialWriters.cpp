@@ -475,9 +475,10 @@ bool MyMaterial::writeExpansionCommand(std::ofstream& out) {
           return refuse(*this, "its instantaneous thermal expansion gives no reference temperature.");
         tref = r.value;
       }
-      // FrontISTR interpolates the secant linearly between the rows, which past a bend it is not.
+      // FrontISTR interpolates the secant linearly between the rows, which past a bend it is not,
+      // and holds the last row's beyond the table, where the coefficient is held.
       std::vector<double> a;
-      Expansion::rowsForSecant(t, q.second, tref, rows, a);
+      Expansion::rowsForSecant(t, q.second, tref, rows, a, _dLowestTemperature, _dHighestTemperature);
       alpha = Expansion::secantFromInstantaneous(rows, a, tref);
     } else if (rebase) {
       Query r = query(p, IsotropicThermalExpansion::sReferenceTemperature);
@@ -499,7 +500,8 @@ bool MyMaterial::writeExpansionCommand(std::ofstream& out) {
       // FrontISTR interpolates the secant linearly between the rows, which about the stress-free
       // temperature it is not everywhere.
       std::vector<double> s;
-      Expansion::rowsForRebasedSecant(t, q.second, own, stressFree, rows, s);
+      Expansion::rowsForRebasedSecant(t, q.second, own, stressFree, rows, s, _dLowestTemperature,
+                                      _dHighestTemperature);
       alpha.assign(rows.size(), 0.0);
       for (std::size_t i = 0; i < rows.size(); ++i) {
         const double dt = rows[i] - stressFree;
@@ -574,6 +576,8 @@ bool MyMaterial::writeAbaqusBlock(std::ofstream& out, kvUnit::UnitSystemType uni
   line(out, "** " + nameOf(*this));
   line(out, "*Material, Name=ID_" + std::to_string(blockNumber ? blockNumber : getId()));
   MaterialWriterDS record(getId(), nameOf(*this), units.unitId(), false);
+  record.lowestTemperature = _dLowestTemperature;
+  record.highestTemperature = _dHighestTemperature;
   for (MatPropertyType kind : orderedKinds()) {
     MyMaterialProperty* p = _mapProperties.at(kind);
     if (p->isSuppressed()) continue;
@@ -606,6 +610,8 @@ bool MyMaterial::writeElmerBlock(std::ofstream& out, kvUnit::UnitSystemType unit
   line(out, "  Name = \"" + DeckText::elmerString(getName().toStdString()) + "\"");
   MaterialWriterDS record(getId(), nameOf(*this), units.unitId(), false);
   record.stressFreeTemperature = _dStressFreeTemperature;
+  record.lowestTemperature = _dLowestTemperature;
+  record.highestTemperature = _dHighestTemperature;
   for (MatPropertyType kind : orderedKinds()) {
     MyMaterialProperty* p = _mapProperties.at(kind);
     if (p->isSuppressed()) continue;

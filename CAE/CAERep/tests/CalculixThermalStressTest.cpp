@@ -193,6 +193,49 @@ TEST_P(CcxThermalStress, InstantaneousTableWithABendGrowsByItsIntegral) {
   for (unsigned node : layerNodes(10)) EXPECT_NEAR(u(node, 2), integral, 1e-4 * integral) << node << "\n" << deck;
 }
 
+// Beyond its table the material holds its coefficient, and ccx the secant coefficient of the
+// block's last (or first) row. The secant of an instantaneous coefficient held beyond the table
+// still changes there: the block's rows go on to every temperature the case gives, and the bar
+// grows by the integral of the held alpha. Rows at the table's temperatures alone gave, for alpha
+// from 1.0e-5 to 2.0e-5 over 0 to 100 degrees heated from 0 to 200 degrees, 3.0e-3 for 3.5e-3, and
+// for 1.0, 1.2 and 1.6e-5 at 0, 100 and 200 degrees heated from 20 to 300 degrees, 3.55e-3 for
+// 3.896e-3 (9 % too little). A start below the table takes the first row's alpha; a secant table,
+// held beyond its rows, grows the bar by alpha(T) T - alpha(T0) T0 about its reference of 0
+// degrees, as before.
+TEST_P(CcxThermalStress, ExpansionTablesBeyondTheirRange) {
+  struct Case {
+    const char* name;
+    bool instantaneous;
+    std::vector<double> celsius, alpha;  // per kelvin
+    double from, to;                     // degrees Celsius
+    double growth;                       // per length
+  };
+  const Case cases[] = {
+      {"beyond-linear", true, {0.0, 100.0}, {1.0e-5, 2.0e-5}, 0.0, 200.0, 1.5e-3 + 2.0e-3},
+      {"beyond-bend", true, {0.0, 100.0, 200.0}, {1.0e-5, 1.2e-5, 1.6e-5}, 20.0, 300.0,
+       80.0 * (1.04e-5 + 1.2e-5) / 2.0 + 100.0 * 1.4e-5 + 100.0 * 1.6e-5},
+      {"beyond-both-ends", true, {100.0, 200.0}, {1.0e-5, 1.4e-5}, 20.0, 250.0,
+       80.0 * 1.0e-5 + 100.0 * 1.2e-5 + 50.0 * 1.4e-5},
+      {"beyond-secant", false, {0.0, 200.0}, {1.0e-5, 1.4e-5}, 20.0, 300.0, 1.4e-5 * 300.0 - 1.04e-5 * 20.0}};
+  for (const Case& c : cases) {
+    material->removeMatProperty(kvMat::MatPropertyType::IsotropicThermalExpansion);
+    material->removeMatProperty(kvMat::MatPropertyType::IsotropicInstantaneousThermalExpansion);
+    if (c.instantaneous) {
+      auto* e = new kvMat::IsotropicInstantaneousThermalExpansion(kvMat::Float, 1.0e-5, perKelvin);
+      ASSERT_TRUE(e->setTable(c.celsius, celsius, c.alpha, perKelvin));
+      material->addMatProperty(kvMat::MatPropertyType::IsotropicInstantaneousThermalExpansion, e);
+    } else {
+      auto* e = new kvMat::IsotropicThermalExpansion(1.0e-5, perKelvin, 0.0, celsius);
+      ASSERT_TRUE(e->setTable(c.celsius, celsius, c.alpha, perKelvin));
+      material->addMatProperty(kvMat::MatPropertyType::IsotropicThermalExpansion, e);
+    }
+    solve(c.name, 273.15 + c.from, 273.15 + c.to, 293.15, false);
+    const double growth = c.growth * L;
+    for (unsigned node : layerNodes(10))
+      EXPECT_NEAR(u(node, 2), growth, 1e-4 * growth) << c.name << " node " << node << "\n" << deck;
+  }
+}
+
 // Three coefficients along x, y and z, about 68 degrees Fahrenheit: each direction of the bar
 // grows by its own, a alpha_x dT, a alpha_y dT and L alpha_z dT, in the secant and the
 // instantaneous form alike.

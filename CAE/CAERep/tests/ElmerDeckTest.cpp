@@ -933,6 +933,50 @@ TEST(ElmerInputFile, ASecantExpansionStrainsFromTheCasesAmbientTemperature) {
   kvMat::MaterialHub::destruct();
 }
 
+// Beyond its table the material holds its coefficient, and Elmer carries on the line of the
+// table's last two rows: the secant table about 0 degrees (1.0e-5 to 1.4e-5 per kelvin over 0 to
+// 200 degrees) of a bar heated to 300 degrees goes on to 300 degrees, where its row carries the
+// strain from the stress-free 20 degrees, 1.4e-5 300 - 1.04e-5 20, over 280 kelvin. It stopped at
+// 200 degrees, and Elmer's line through its last rows gave 4.59e-3 at 300 degrees for 3.99e-3.
+TEST(ElmerInputFile, ExpansionTablesReachTheCasesTemperatures) {
+  kvMat::MaterialHub::initialize(0);
+  {
+    kvMat::MyMaterial steel(7, "Steel");
+    steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                         new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.3));
+    steel.addMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity,
+                         new kvMat::IsotropicThermalConductivity(kvMat::Float, 50.0, kvUnit::UnitType(161)));
+    auto* expansion = new kvMat::IsotropicThermalExpansion(1.2e-5, kvUnit::UnitType(35), 0.0, kvUnit::UnitType(32));
+    ASSERT_TRUE(expansion->setTable({0.0, 200.0}, kvUnit::UnitType(32), {1.0e-5, 1.4e-5}, kvUnit::UnitType(35)));
+    steel.addMatProperty(kvMat::MatPropertyType::IsotropicThermalExpansion, expansion);
+    Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    e.set->dcSet->getDCs().at(Part)->materials = {&steel};
+    e.set->systemPart->setAmbientTemp(293.15);
+    e.set->solvePart->elmerEquationType = 2;  // the heat equation carries the temperature
+    e.add(condition(7, BC_TEMPERATURE, "hot", {true}, {573.15}));
+    ASSERT_TRUE(e.write()) << e.writer.error();
+    const std::string text = e.sif();
+    std::vector<double> t, a;
+    const std::size_t head = text.find("Heat Expansion Coefficient = Variable Temperature");
+    ASSERT_NE(head, std::string::npos) << text;
+    std::istringstream rows(text.substr(text.find("Real", head) + 4));
+    for (std::string word; rows >> word && word != "End";) {
+      t.push_back(std::stod(word));
+      rows >> word;
+      a.push_back(std::stod(word));
+    }
+    ASSERT_GE(t.size(), 2u) << text;
+    EXPECT_DOUBLE_EQ(t.back(), 573.15) << text;
+    // Elmer's value at 300 degrees: on the line through the rows about it, the last two beyond them.
+    std::size_t i = 1;
+    while (i + 1 < t.size() && t[i] < 573.15) ++i;
+    const double alpha = a[i - 1] + (a[i] - a[i - 1]) * (573.15 - t[i - 1]) / (t[i] - t[i - 1]);
+    const double expected = 1.4e-5 * 300.0 - 1.04e-5 * 20.0;
+    EXPECT_NEAR(alpha * 280.0, expected, 1e-6 * expected) << text;
+  }
+  kvMat::MaterialHub::destruct();
+}
+
 // The constants come from the units hub in the case's own units, as every other value of the
 // case; the input file holds them in the deck's units: a centimetre or inch case goes out in SI,
 // so the vacuum permittivity is 8.854e-12 F/m there, not the F/cm or F/in of the case.

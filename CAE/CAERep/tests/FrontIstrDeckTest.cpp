@@ -179,28 +179,42 @@ TEST(FrontIstrDeck, NonlinearStaticAndTemperatureLoads) {
 // temperature, the case's ambient one: a secant table given about 0 degrees Celsius goes out
 // about the ambient 20 degrees, in an SI case (kelvin) and a millimetre case (degrees Celsius).
 // With 1.0e-5 at 0, 1.3e-5 at 100 and 1.4e-5 at 200 degrees the strain from 20 to 200 degrees is
-// 1.4e-5 200 - 1.06e-5 20, so the row at 200 degrees carries that over 180 kelvin.
+// 1.4e-5 200 - 1.06e-5 20, so the row at 200 degrees carries that over 180 kelvin. Heated to 300
+// degrees, beyond the table, where the material holds 1.4e-5 and FrontISTR the last row, the
+// table goes on to 300 degrees with the strain 1.4e-5 300 - 1.06e-5 20 over 280 kelvin there; it
+// stopped at 200 degrees, which gave 4.03e-3 at 300 degrees for the material's 3.99e-3.
 TEST(FrontIstrDeck, ExpansionTablesGoOutAboutTheReferenceTemperature) {
   kvMat::MaterialHub::initialize(0);
-  for (const auto& [units, ambient] : {std::pair{1u, 293.15}, std::pair{3u, 20.0}}) {
-    kvMat::MyMaterial steel(7, "Steel");
-    steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
-                         new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.3));
-    auto* expansion = new kvMat::IsotropicThermalExpansion(1.0e-5, kvUnit::UnitType(36), 0.0, kvUnit::UnitType(32));
-    ASSERT_TRUE(expansion->setTable({0, 100, 200}, kvUnit::UnitType(32), {1.0e-5, 1.3e-5, 1.4e-5}, kvUnit::UnitType(36)));
-    steel.addMatProperty(kvMat::MatPropertyType::IsotropicThermalExpansion, expansion);
-    Fstr d("expansion-reference-" + std::to_string(units), units, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
-    d.set->dcSet->getDCs().at(Part)->materials = {&steel};
-    d.set->systemPart->ambientTemperature = ambient;
-    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
-    d.add(AllNodes, BC_TEMPERATURE, {{ambient}, {ambient + 100.0}});
-    ASSERT_TRUE(d.write()) << d.writer.error();
-    const std::string t = d.cnt();
-    EXPECT_NE(t.find("!REFTEMP\n 293.15\n"), std::string::npos) << t;
-    const std::size_t at = t.find(", 473.15\n");
-    ASSERT_NE(at, std::string::npos) << t;
-    const double alpha = std::stod(t.substr(t.rfind('\n', at) + 1));
-    EXPECT_NEAR(alpha, (1.4e-5 * 200.0 - 1.06e-5 * 20.0) / 180.0, 1e-15) << t;
+  for (const double heating : {100.0, 280.0}) {
+    for (const auto& [units, ambient] : {std::pair{1u, 293.15}, std::pair{3u, 20.0}}) {
+      kvMat::MyMaterial steel(7, "Steel");
+      steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                           new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.3));
+      auto* expansion = new kvMat::IsotropicThermalExpansion(1.0e-5, kvUnit::UnitType(36), 0.0, kvUnit::UnitType(32));
+      ASSERT_TRUE(expansion->setTable({0, 100, 200}, kvUnit::UnitType(32), {1.0e-5, 1.3e-5, 1.4e-5}, kvUnit::UnitType(36)));
+      steel.addMatProperty(kvMat::MatPropertyType::IsotropicThermalExpansion, expansion);
+      Fstr d("expansion-reference-" + std::to_string(units), units, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+      d.set->dcSet->getDCs().at(Part)->materials = {&steel};
+      d.set->systemPart->ambientTemperature = ambient;
+      d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+      d.add(AllNodes, BC_TEMPERATURE, {{ambient}, {ambient + heating}});
+      ASSERT_TRUE(d.write()) << d.writer.error();
+      const std::string t = d.cnt();
+      EXPECT_NE(t.find("!REFTEMP\n 293.15\n"), std::string::npos) << t;
+      // A row of the expansion table (the temperature load's line names its temperature too).
+      const std::size_t table = t.find("!EXPANSION_COEFF, DEPENDENCIES=1\n");
+      ASSERT_NE(table, std::string::npos) << t;
+      auto rowAt = [&](const char* kelvin) {
+        const std::size_t at = t.find(std::string(", ") + kelvin + "\n", table);
+        EXPECT_NE(at, std::string::npos) << kelvin << "\n" << t;
+        return at == std::string::npos ? 0.0 : std::stod(t.substr(t.rfind('\n', at) + 1));
+      };
+      EXPECT_NEAR(rowAt("473.15"), (1.4e-5 * 200.0 - 1.06e-5 * 20.0) / 180.0, 1e-15) << t;
+      EXPECT_EQ(t.find(", 573.15\n", table) != std::string::npos, heating > 100.0) << t;
+      if (heating > 100.0) {
+        EXPECT_NEAR(rowAt("573.15"), (1.4e-5 * 300.0 - 1.06e-5 * 20.0) / 280.0, 1e-15) << t;
+      }
+    }
   }
   kvMat::MaterialHub::destruct();
 }

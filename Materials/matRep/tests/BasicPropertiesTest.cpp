@@ -3,7 +3,9 @@
 
 #include <QDir>
 #include <QProcess>
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <bit>
 #include <functional>
 #include <clocale>
@@ -1921,6 +1923,131 @@ TEST_F(HubTest, ExpansionTablesAboutTheStressFreeTemperatureKeepTheirStrainBetwe
         EXPECT_NEAR(deck, expected, 1e-4 * std::abs(expected)) << solver << " at " << c << " degrees\n" << text;
       }
     }
+}
+
+// Beyond its table the material holds its coefficient, while CalculiX and FrontISTR hold the
+// secant of the block's end rows and Elmer carries their line on: the rows of the writers go on
+// to the lowest and the highest temperature the case gives (-60 and 400 degrees Celsius here,
+// with the stress-free 20 degrees), and read as the solver reads them give the material's strain
+// from 20 degrees within 1e-4. The rows of an instantaneous table (1.0, 1.2 and 1.6e-5 per kelvin
+// at 0, 100 and 200 degrees) stopped at 200 degrees, where CalculiX gave 3.55e-3 at 300 degrees
+// for 3.896e-3, and FrontISTR -8.16e-4 at -60 degrees for -8.04e-4; a secant table about 0
+// degrees (1.0, 1.3 and 1.4e-5), rebased to 20 degrees, gave FrontISTR 5.46e-3 at 400 degrees for
+// 5.39e-3. Case temperatures within the table leave the block as it was.
+TEST_F(HubTest, ExpansionTablesReachTheCasesTemperatures) {
+  const std::vector<double> celsiusRows{0.0, 100.0, 200.0};
+  const double Tref = 293.15, lowest = 273.15 - 60.0, highest = 273.15 + 400.0;
+  // The table's value at a temperature in kelvin: linear between its rows, held beyond them.
+  auto held = [&](const std::vector<double>& v, double kelvin) {
+    const double c = std::clamp(kelvin - 273.15, 0.0, 200.0);
+    return c <= 100 ? v[0] + (v[1] - v[0]) * c / 100 : v[1] + (v[2] - v[1]) * (c - 100) / 100;
+  };
+  struct Case {
+    const char* name;
+    bool instantaneous;
+    std::vector<double> coefficients;
+  };
+  const Case cases[] = {{"instantaneous", true, {1.0e-5, 1.2e-5, 1.6e-5}}, {"secant about 0 degrees", false, {1.0e-5, 1.3e-5, 1.4e-5}}};
+  for (const Case& k : cases) {
+    // The material's strain from the stress-free temperature to T (kelvin).
+    auto strain = [&](double kelvin) {
+      if (!k.instantaneous)
+        return held(k.coefficients, kelvin) * (kelvin - 273.15) - held(k.coefficients, Tref) * (Tref - 273.15);
+      std::vector<double> xs{std::min(Tref, kelvin), std::max(Tref, kelvin)};
+      for (double c : celsiusRows)
+        if (273.15 + c > xs.front() && 273.15 + c < xs.back()) xs.insert(xs.end() - 1, 273.15 + c);
+      double sum = 0;
+      for (std::size_t i = 1; i < xs.size(); ++i)
+        sum += 0.5 * (held(k.coefficients, xs[i - 1]) + held(k.coefficients, xs[i])) * (xs[i] - xs[i - 1]);
+      return kelvin < Tref ? -sum : sum;
+    };
+    for (const auto& [solver, solverName] : {std::pair{kvCAE::SOLVER_ABAQUS, "CalculiX"},
+                                             std::pair{kvCAE::SOLVER_FRONTISTR, "FrontISTR"},
+                                             std::pair{kvCAE::SOLVER_ELMER, "Elmer"}}) {
+      const std::string what = std::string(k.name) + ", " + solverName;
+      std::unique_ptr<MyMaterial> m(kvMatTest::steel());
+      if (k.instantaneous) {
+        auto* e = new IsotropicInstantaneousThermalExpansion;
+        ASSERT_TRUE(e->setTable(celsiusRows, celsius, k.coefficients, perC));
+        m->addMatProperty(MatPropertyType::IsotropicInstantaneousThermalExpansion, e);
+      } else {
+        auto* e = new IsotropicThermalExpansion(1.0e-5, perC, 0.0, celsius);
+        ASSERT_TRUE(e->setTable(celsiusRows, celsius, k.coefficients, perC));
+        m->addMatProperty(MatPropertyType::IsotropicThermalExpansion, e);
+      }
+      m->setStressFreeTemperature(Tref);
+      auto block = [&](double low, double high) {
+        m->setCaseTemperatures(low, high);
+        bool ok = false;
+        const std::string text =
+            written([&](std::ofstream& out) { return m->writeToSolver(out, solver, kvCAE::PHYSICS_STRUCTURAL, 1, SI); }, &ok);
+        EXPECT_TRUE(ok) << what << "\n" << text;
+        return text;
+      };
+      const std::string inside = block(Tref, 273.15 + 150.0);
+      EXPECT_EQ(inside, block(std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()))
+          << what;
+      const std::string text = block(lowest, highest);
+      // The rows (temperature in kelvin, secant coefficient) and the reference they are about.
+      const std::string head = solver == kvCAE::SOLVER_ABAQUS     ? "*Expansion, Type=ISO, Zero="
+                               : solver == kvCAE::SOLVER_FRONTISTR ? "!EXPANSION_COEFF, DEPENDENCIES=1\n"
+                                                                   : "Variable Temperature\n      Real\n";
+      const std::size_t at = text.find(head);
+      ASSERT_NE(at, std::string::npos) << what << "\n" << text;
+      std::istringstream in(text.substr(at + head.size()));
+      double zero = Tref;
+      if (solver == kvCAE::SOLVER_ABAQUS) in >> zero;
+      std::vector<double> t, a;
+      for (std::string line; std::getline(in, line);) {
+        if (line.find_first_of("!E*") != std::string::npos) break;
+        if (line.empty()) continue;
+        for (char& ch : line)
+          if (ch == ',') ch = ' ';
+        std::istringstream words(line);
+        double x = 0, y = 0;
+        ASSERT_TRUE(words >> x >> y) << what << ": " << line;
+        t.push_back(solver == kvCAE::SOLVER_ELMER ? x : y);
+        a.push_back(solver == kvCAE::SOLVER_ELMER ? y : x);
+      }
+      ASSERT_GE(t.size(), 3u) << what << "\n" << text;
+      // A secant table about its own reference needs none: the solver holds it as the material does.
+      if (k.instantaneous || solver != kvCAE::SOLVER_ABAQUS) {
+        EXPECT_LE(t.front(), lowest + 1e-9) << what << "\n" << text;
+        EXPECT_GE(t.back(), highest - 1e-9) << what << "\n" << text;
+      }
+      for (std::size_t i = 1; i < t.size(); ++i) ASSERT_GT(t[i], t[i - 1]) << what << "\n" << text;
+      auto secantAt = [&](double kelvin) {
+        if (kelvin <= t.front()) return a.front();
+        for (std::size_t i = 1; i < t.size(); ++i)
+          if (kelvin <= t[i]) return a[i - 1] + (a[i] - a[i - 1]) * (kelvin - t[i - 1]) / (t[i] - t[i - 1]);
+        return a.back();
+      };
+      for (double c : {-60.0, -25.0, 5.0, 60.0, 150.0, 210.0, 250.0, 300.0, 355.0, 400.0}) {
+        const double T = 273.15 + c, expected = strain(T);
+        const double deck = secantAt(T) * (T - zero) - secantAt(Tref) * (Tref - zero);
+        EXPECT_NEAR(deck, expected, 1e-4 * std::abs(expected)) << what << " at " << c << " degrees\n" << text;
+      }
+    }
+  }
+}
+
+// A reference a hair from the table's end (as two conversions of 20 degrees Celsius can give)
+// bends the secant beyond it within that hair alone: the rows beyond start no closer than the
+// deck's numbers tell apart. They started at the hair, 907 and 1856 rows of which hundreds were
+// written as one temperature.
+TEST_F(HubTest, ExpansionRowsBeyondATableEndNearTheReferenceStayApart) {
+  const std::vector<double> t{273.15, 373.15, 473.15}, s{1.0e-5, 1.3e-5, 1.4e-5};
+  for (const double hair : {1e-11, -1e-11}) {
+    std::vector<double> rowsT, rowsS;
+    if (hair > 0)  // below the last row, heated beyond it
+      Expansion::rowsForRebasedSecant(t, s, 273.15, 473.15 - hair, rowsT, rowsS, 293.15, 673.15);
+    else  // above the first row, cooled below it
+      Expansion::rowsForRebasedSecant(t, s, 473.15, 273.15 - hair, rowsT, rowsS, 173.15, 373.15);
+    ASSERT_GE(rowsT.size(), 4u);
+    EXPECT_LT(rowsT.size(), 300u) << hair;
+    for (std::size_t i = 1; i < rowsT.size(); ++i)
+      EXPECT_LT(std::stod(deckNumber(rowsT[i - 1])), std::stod(deckNumber(rowsT[i]))) << hair << " row " << i;
+  }
 }
 
 TEST_F(HubTest, OpenRadiossFluidMaterialCardsInOrder) {
