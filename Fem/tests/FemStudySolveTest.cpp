@@ -267,6 +267,24 @@ class StudySolveTest : public MeshGroupTest {
     parts->addObject(part);
     return part;
   }
+  /// The project's connections group, made and set as its key object on the first call.
+  Fem::FemConnections* connectionsOfProject() {
+    if (auto* held = dynamic_cast<Fem::FemConnections*>(project->getConnections())) return held;
+    auto* made = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
+    EXPECT_NE(made, nullptr);
+    if (made) project->setKeyObject(Obj::ConnectionsGroupType, made);
+    return made;
+  }
+  /// A contact of the label in the project's connections, of the type given (0 bonded).
+  Fem::FemContact* addContact(const char* label, long type = 0L) {
+    Fem::FemConnections* connections = connectionsOfProject();
+    auto* contact = dynamic_cast<Fem::FemContact*>(project->add_object("Fem::FemContact", label));
+    EXPECT_NE(contact, nullptr);
+    if (!contact || !connections) return nullptr;
+    contact->ContactType.set_value(type);
+    connections->addObject(contact);
+    return contact;
+  }
   /// Meshes every part by the mesh group.
   void meshAll(double size) {
     group->MaximumSize.set_value(size);
@@ -843,11 +861,7 @@ TEST_F(StudySolveTest, TwoBlocksPressedTogetherPassTheLoadThroughTheirContact) {
   hold("AY", a, faceAt(a, 1, 0.0), {1});
   addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", b, faceAt(b, 2, 2.0))->NormalPressure.set_value(p);
 
-  auto* connections = dynamic_cast<Fem::FemConnections*>(project->getConnections());
-  if (!connections) {
-    connections = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
-    project->setKeyObject(Obj::ConnectionsGroupType, connections);
-  }
+  Fem::FemConnections* connections = connectionsOfProject();
   ASSERT_NE(connections, nullptr);
   auto* contact = dynamic_cast<Fem::FemContact*>(project->add_object("Fem::FemContact", "Touch"));
   ASSERT_NE(contact, nullptr);
@@ -2811,14 +2825,9 @@ TEST_F(StudySolveTest, TwoBondedBlocksOfTwoMaterialsStretchAsTwoSpringsInSeries)
   }
   pull->ForceZ.set_value(F);
 
-  auto* connections =
-      dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
-  ASSERT_NE(connections, nullptr);
-  project->setKeyObject(Obj::ConnectionsGroupType, connections);
-  auto* joint = dynamic_cast<Fem::FemContact*>(project->add_object("Fem::FemContact", "Joint"));
+  Fem::FemContact* joint = addContact("Joint");  // bonded
   ASSERT_NE(joint, nullptr);
-  joint->ContactType.set_value(0L);  // bonded
-  connections->addObject(joint);
+  Fem::FemConnections* connections = connectionsOfProject();
   joint->MasterGeometry.set_values_no_event({lower}, {faceAt(lower, 2, L1)});
   joint->TargetGeometry.set_values_no_event({upper}, {faceAt(upper, 2, L1)});
   ASSERT_EQ(joint->check_input(), Interface::Valid);
@@ -3531,11 +3540,7 @@ TEST_F(StudySolveTest, AShaftBondedInAHoleIsTiedAlongItsFaceInTheFrontIstrMesh) 
   Fem::FemPart* shaft = addPart(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), R, h).Shape(), "Shaft");
   meshAll(0.4);
   ASSERT_TRUE(group->isPartMeshed(holed->getObjectId()) && group->isPartMeshed(shaft->getObjectId())) << errors();
-  auto* connections = dynamic_cast<Fem::FemConnections*>(project->getConnections());
-  if (!connections) {
-    connections = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
-    project->setKeyObject(Obj::ConnectionsGroupType, connections);
-  }
+  Fem::FemConnections* connections = connectionsOfProject();
   ASSERT_TRUE(connections->SearchContacts()) << errors();
   const std::vector<Obj::ProjectObject*> found = connections->getContacts();
   ASSERT_EQ(found.size(), 1u);
@@ -6399,13 +6404,9 @@ TEST_F(StudySolveTest, ABimetalStripHeatedUniformlyBendsAtTimoshenkosCurvature) 
   };
   hold("Pin", lower, edgeAcross(0.0), {0, 1, 2});
   hold("Roller", lower, edgeAcross(l), {2});
-  auto* joint = dynamic_cast<Fem::FemContact*>(project->add_object("Fem::FemContact", "Joint"));
-  auto* connections = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
+  Fem::FemContact* joint = addContact("Joint");  // bonded
   ASSERT_NE(joint, nullptr);
-  ASSERT_NE(connections, nullptr);
-  project->setKeyObject(Obj::ConnectionsGroupType, connections);
-  joint->ContactType.set_value(0L);  // bonded
-  connections->addObject(joint);
+  Fem::FemConnections* connections = connectionsOfProject();
   joint->MasterGeometry.set_values_no_event({lower}, {faceAt(lower, 2, h / 2)});
   joint->TargetGeometry.set_values_no_event({upper}, {faceAt(upper, 2, h / 2)});
   ASSERT_EQ(joint->check_input(), Interface::Valid);
@@ -6593,13 +6594,8 @@ TEST_F(StudySolveTest, AStaticStudyNamesABodyThatNothingHolds) {
   EXPECT_EQ(freeWarnings("\"Upper\""), 1u);
   EXPECT_EQ(freeWarnings("\"Box\""), 0u);
 
-  auto* connections = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
-  ASSERT_NE(connections, nullptr);
-  project->setKeyObject(Obj::ConnectionsGroupType, connections);
-  auto* joint = dynamic_cast<Fem::FemContact*>(project->add_object("Fem::FemContact", "Joint"));
+  Fem::FemContact* joint = addContact("Joint");  // bonded
   ASSERT_NE(joint, nullptr);
-  joint->ContactType.set_value(0L);  // bonded
-  connections->addObject(joint);
   joint->MasterGeometry.set_values_no_event({lower}, {faceAt(lower, 2, 1.0)});
   joint->TargetGeometry.set_values_no_event({upper}, {faceAt(upper, 2, 1.0)});
   ASSERT_EQ(joint->check_input(), Interface::Valid);
@@ -6628,12 +6624,9 @@ TEST_F(StudySolveTest, AContactWithASideWithoutSolidFacesIsRefusedBeforeCcxRuns)
   hold("Base", a, faceAt(a, 2, 0.0), {0, 1, 2});
   hold("Top", b, faceAt(b, 2, 2.0), {0, 1, 2});
   addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", a, faceAt(a, 0, 0.0))->NormalPressure.set_value(1e6);
-  auto* connections = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
-  ASSERT_NE(connections, nullptr);
-  project->setKeyObject(Obj::ConnectionsGroupType, connections);
-  auto* contact = dynamic_cast<Fem::FemContact*>(project->add_object("Fem::FemContact", "Touch"));
+  Fem::FemContact* contact = addContact("Touch");
   ASSERT_NE(contact, nullptr);
-  connections->addObject(contact);
+  Fem::FemConnections* connections = connectionsOfProject();
 
   const struct {
     const char* what;
@@ -6691,12 +6684,9 @@ TEST_F(StudySolveTest, AContactSideWithAPartOfNoSolidFaceIsRefusedBeforeCcxRuns)
   hold("Rim", plate, rim, {0, 1, 2});
   hold("Inner rim", plate, edgeAt(plate, 0, 1.2), {0, 1, 2});
   addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", a, faceAt(a, 0, 0.0))->NormalPressure.set_value(1e6);
-  auto* connections = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
-  ASSERT_NE(connections, nullptr);
-  project->setKeyObject(Obj::ConnectionsGroupType, connections);
-  auto* contact = dynamic_cast<Fem::FemContact*>(project->add_object("Fem::FemContact", "Touch"));
+  Fem::FemContact* contact = addContact("Touch");
   ASSERT_NE(contact, nullptr);
-  connections->addObject(contact);
+  Fem::FemConnections* connections = connectionsOfProject();
   const struct {
     const char* what;
     std::string beside;
@@ -6742,12 +6732,9 @@ TEST_F(StudySolveTest, AContactWhoseSideLostOneOfItsFacesStopsTheSolveNamingIt) 
   hold("Base", a, faceAt(a, 2, 0.0), {0, 1, 2});
   hold("Top", b, faceAt(b, 2, 2.0), {0, 1, 2});
   addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", a, faceAt(a, 0, 0.0))->NormalPressure.set_value(1e6);
-  auto* connections = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
-  ASSERT_NE(connections, nullptr);
-  project->setKeyObject(Obj::ConnectionsGroupType, connections);
-  auto* contact = dynamic_cast<Fem::FemContact*>(project->add_object("Fem::FemContact", "Touch"));
+  Fem::FemContact* contact = addContact("Touch");
   ASSERT_NE(contact, nullptr);
-  connections->addObject(contact);
+  Fem::FemConnections* connections = connectionsOfProject();
 
   for (const bool frontIstr : {false, true}) {
     if (frontIstr) useFrontIstr();
@@ -6792,9 +6779,8 @@ namespace {
 // further there. Beyond mu N it slides off: the static step finds no equilibrium.
 TEST_F(StudySolveTest, FrictionHoldsABlockPushedSidewaysBelowMuNAlikeInMetresAndMillimetres) {
   const double mu = 0.3, N = 1e6;
-  auto* connections = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
+  Fem::FemConnections* connections = connectionsOfProject();
   ASSERT_NE(connections, nullptr);
-  project->setKeyObject(Obj::ConnectionsGroupType, connections);
   std::vector<Obj::ProjectObject*> built;
   // The largest sideways motion of the stack in metres; NaN when the solve fails.
   auto sway = [&](int system, long type, double push) {
