@@ -135,6 +135,8 @@ unsigned int FemMeshGroupHelper::run_global_mesh(const QString& directory) {
     return 0;
   }
 
+  const MesherRunScope running;
+  if (!running.held()) return 0;
   // The last run's files go aside while this run writes its own: a run that fails, or whose
   // meshes the group does not take, gives them back, so that the folder keeps the mesh the
   // group holds (a reopened project reads it, a solve exports it).

@@ -107,6 +107,19 @@ void FemModelHelperBase::setRunTimeoutMs(long long ms) { timeoutSetting() = ms; 
 void FemModelHelperBase::setCancelRequest(std::function<bool()> cancel) { cancelHook() = std::move(cancel); }
 bool FemModelHelperBase::isRunActive() { return runActive(); }
 
+FemModelHelperBase::MesherRunScope::MesherRunScope() {
+  if (runActive()) {
+    consoleError("Error: a solver or a mesher is running; wait for it to end before meshing.\n");
+    return;
+  }
+  runActive() = true;
+  mHeld = true;
+}
+
+FemModelHelperBase::MesherRunScope::~MesherRunScope() {
+  if (mHeld) runActive() = false;
+}
+
 std::string FemModelHelperBase::cleanSearchPath(const std::string& list) {
   std::string out;
   std::size_t start = 0;

@@ -96,8 +96,23 @@ class FemModelHelperBase {
   static void setRunTimeoutMs(long long ms);
   /// Hosts without a dialog may cancel a running solver through this (polled while it runs).
   static void setCancelRequest(std::function<bool()> cancel);
-  /// Whether a solver program is running now.
+  /// Whether a solver program or a mesher run is running now.
   static bool isRunActive();
+  /// Marks a mesher run as running while it lives, as a solver run is marked: solves, deck
+  /// exports and other runs are refused meanwhile, and the run does not start (`held` false,
+  /// with the reason on the console) while a solver or another mesher runs. Both put the files
+  /// of their last run aside in the study folder, and each would take the other's for leftovers.
+  class MesherRunScope {
+   public:
+    MesherRunScope();
+    ~MesherRunScope();
+    MesherRunScope(const MesherRunScope&) = delete;
+    MesherRunScope& operator=(const MesherRunScope&) = delete;
+    bool held() const { return mHeld; }
+
+   private:
+    bool mHeld = false;
+  };
   /// True for a part of this structure type (a beam or a truss) that the FrontISTR mesh leaves
   /// out: it has no cross-section data there.
   static bool frontIstrLeavesOut(int structure);

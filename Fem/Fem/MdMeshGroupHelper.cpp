@@ -157,6 +157,8 @@ unsigned int MdMeshGroupHelper::run_global_mesh(const QString& folder) {
   // that their meshes are not lost.
   Fem::MeshSettingsMap settings;
   collectSettings(owner->getUnsuppressedParts(), settings.map());
+  const Fem::FemModelHelperBase::MesherRunScope running;
+  if (!running.held()) return 0;
   // The last run's files go aside while this run writes its own: a run that fails, or whose
   // meshes the group does not take, gives them back, so that the folder keeps the meshes the
   // group holds.
