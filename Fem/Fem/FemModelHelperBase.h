@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,11 +56,15 @@ class FemModelHelperBase {
   };
 
   explicit FemModelHelperBase(Obj::ProjectObject* owner) : mOwner(owner) {}
-  ~FemModelHelperBase() = default;
+  ~FemModelHelperBase() { *mAlive = false; }
   FemModelHelperBase(const FemModelHelperBase&) = delete;
   FemModelHelperBase& operator=(const FemModelHelperBase&) = delete;
 
   Obj::ProjectObject* getOwner() const { return mOwner; }
+  /// Whether the helper, and with it its owner (which deletes it), still lives: a host's event
+  /// loop may remove the owner while one of its programs runs, and the run asks this before it
+  /// touches either again.
+  std::shared_ptr<const bool> liveness() const { return mAlive; }
   unsigned getId() const;
   Obj::ProjectObject* getGeometryGroupObject() const;
   ProjectFem* getProject() const;
@@ -144,6 +149,9 @@ class FemModelHelperBase {
 
   Obj::ProjectObject* mOwner;
   std::string mFolder;
+
+ private:
+  std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
 };
 
 }  // namespace Fem

@@ -1656,6 +1656,56 @@ TEST_F(MdRunTest, AFailedRemeshLeavesTheLastRunsFiles) {
   for (const auto& [path, content] : now) EXPECT_EQ(path.find(".last-run"), std::string::npos) << path;
 }
 
+// A host's event loop may remove the mesh group while its mesher runs (the run callback stands
+// for it here): the run ends without touching the group again, and the folder keeps the last
+// run's files with nothing set aside left.
+TEST_F(MdRunTest, AGroupRemovedWhileItsMesherRunsEndsTheRun) {
+  Geom::ShapeBox* box = addLatticeBox(1.0, "Box", false);
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
+  ASSERT_EQ(addMeshGroup(md)->run_global_mesh(), 1u);
+  const fs::path folder = projectFolder().toStdString();
+  const auto files = [&folder] {
+    std::map<std::string, std::string> contents = femtest::folderContents(folder);
+    std::erase_if(contents, [](const auto& entry) { return entry.first.ends_with(".log"); });
+    return contents;
+  };
+  const std::map<std::string, std::string> lastRun = files();
+  const std::string meshFile = "Mesh" + std::to_string(box->getObjectId()) + ".unv";
+  ASSERT_TRUE(lastRun.count(meshFile) && lastRun.count("s2m.h5"));
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GMSH_FILE, QStringLiteral("/usr/bin/gmsh"));
+  struct Case {
+    const char* name;
+    const char* generator;
+    int exitCode;  // of the mesher, which wrote the part's mesh first
+  };
+  for (const Case& c : {Case{"the mesher fails", "standard", 1}, Case{"the mesher succeeds", "standard", 0},
+                        Case{"the gmsh program succeeds", "gmsh", 0}}) {
+    SCOPED_TRACE(c.name);
+    prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QString::fromLatin1(c.generator));
+    Md::MdMeshGroup* doomed = addMeshGroup(md);
+    doomed->removeGeneratedMesh({box->getObjectId()});
+    const unsigned int doomedId = doomed->getObjectId();
+    int runs = 0;
+    Fem::setProgramRunner([&](const Fem::ProgramRun&) {
+      ++runs;
+      femtest::writeText((folder / meshFile).string(), "this run's");
+      md->removeObject(doomedId);
+      Fem::ProgramRunResult result;
+      result.started = true;
+      result.exited = true;
+      result.exitCode = c.exitCode;
+      return result;
+    });
+    femtest::ConsoleCapture console;
+    doomed->run_global_mesh();
+    Fem::setProgramRunner(nullptr);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(md->get_object(doomedId), nullptr);
+    EXPECT_TRUE(console.anyErrorContains("was removed while its mesher ran")) << console.transcript();
+    EXPECT_EQ(femtest::changedPaths(lastRun, files()), "");
+  }
+}
+
 TEST_F(MdRunTest, TheResultsLetGoOfTheInitialMeshWhenTheMeshGroupDeletesIt) {
   // The solution hands the mesh group's display mesh to the result hub as the initial mesh of
   // its results; the hub only borrows it. Whenever the group deletes that mesh (its meshes
