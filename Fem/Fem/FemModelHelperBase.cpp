@@ -243,6 +243,8 @@ bool FemModelHelperBase::runProgram(const RunSpec& spec, const QString& folder, 
   request.cancelRequested = cancelHook();
 
   const long long startedAt = static_cast<long long>(std::time(nullptr));
+  // A host's event loop may remove the owner (and with it this helper) while the solver runs.
+  const std::shared_ptr<const bool> alive = mAlive;
   runActive() = true;
   Geom::SolverRunResult result;
   try {
@@ -253,6 +255,10 @@ bool FemModelHelperBase::runProgram(const RunSpec& spec, const QString& folder, 
   }
   runActive() = false;
   if (outcome) *outcome = result;
+  if (!*alive) {
+    consoleError("Error: the object that ran the solver was removed while it ran; its results are not read.\n");
+    return false;
+  }
 
   std::string reason;
   if (!result.started) reason = "the solver could not be started" + (result.error.empty() ? "" : ": " + result.error);

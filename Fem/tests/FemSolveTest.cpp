@@ -573,6 +573,27 @@ TEST_F(SolveTest, AMesherRunAndASolveNeverRunAtOnce) {
   EXPECT_EQ(leftAside(), "");
 }
 
+// A host's event loop may remove the solution while its solver runs (the cancel poll stands for
+// it here): the run that then succeeds ends without touching the solution again.
+TEST_F(SolveTest, ASolutionRemovedWhileItsSolverRunsEndsTheRun) {
+  placeStatusSource();
+  useStandIn({"copy good.src calculix_korvan.sta"});
+  const unsigned int id = solution->getObjectId();
+  int polls = 0;
+  Fem::FemModelHelperBase::setCancelRequest([&] {
+    if (polls++ == 0) fem->removeObject(id);
+    return false;
+  });
+  solution->solve();
+  Fem::FemModelHelperBase::setCancelRequest({});
+  solution = nullptr;
+  EXPECT_GT(polls, 0);
+  EXPECT_EQ(fem->get_object(id), nullptr);
+  EXPECT_FALSE(solvedMessage());
+  EXPECT_TRUE(console.anyErrorContains("was removed while it ran; its results are not read")) << errors();
+  EXPECT_FALSE(Fem::FemModelHelperBase::isRunActive());
+}
+
 TEST_F(SolveTest, AFolderWithABlankIsRefusedBeforeAnythingChanges) {
   const std::string spaced = scratch("with blank") + "/model.kvdb";
   ASSERT_TRUE(saveAs(spaced));

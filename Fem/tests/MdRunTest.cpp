@@ -38,6 +38,7 @@
 #include "CResultHub.h"
 #include "EditorCoreData.h"
 #include "EditorCoreTable.h"
+#include "Fem/FemModelHelperBase.h"
 #include "Fem/FemProgramRun.h"
 #include "Fem/MaterialObject.h"
 #include "Fem/MdBodyConditions.h"
@@ -2408,6 +2409,26 @@ TEST_F(MdRunTest, ASecondSolveOrAReadWhileLammpsRunsIsRefusedAndTheRunStands) {
     EXPECT_EQ(femtest::fileText((projectFolder() + "/log.lammps").toStdString()), kLog);
     EXPECT_EQ(solution->getResultFilesFolder().toStdString(), projectFolder().toStdString());
   }
+}
+
+// The solution removed while LAMMPS runs: the run ends without touching the solution again.
+TEST_F(MdRunTest, ASolutionRemovedWhileLammpsRunsEndsTheRun) {
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_LAMMPS_FILE, QString::fromStdString(fakeLammps(root, false)));
+  Geom::HostServices::install(&run);
+  addLatticeBox(2.0);
+  ljSettings(1.0);
+  md->check_input();
+  const unsigned int id = solution->getObjectId();
+  run.log = kLog;
+  run.during = [&] { md->removeObject(id); };
+  femtest::ConsoleCapture console;
+  solution->solve();
+  run.during = nullptr;
+  solution = nullptr;
+  EXPECT_EQ(run.requests.size(), 1u);
+  EXPECT_EQ(md->get_object(id), nullptr);
+  EXPECT_TRUE(console.anyErrorContains("the solution was removed while LAMMPS ran")) << console.transcript();
+  EXPECT_FALSE(Fem::FemModelHelperBase::isRunActive());
 }
 
 // A solve whose LAMMPS input the writer refuses (a lattice without a scale) leaves the last run
