@@ -339,7 +339,10 @@ void FemMeshGroup::run_global_mesh() {
     console().Error("Error: The project has no folder for the mesher files; no mesh is generated.\n");
   } else {
     mPath = folder;
-    result = mHelper->run_global_mesh(mPath);
+    // A host's event loop may remove the group while the mesher runs: the run then ends here.
+    const std::shared_ptr<const bool> alive = mHelper->liveness();
+    result = mHelper->run_global_mesh(folder);
+    if (!*alive) return;
   }
   const int state = check_input();
   // A run that failed left the meshes as they were: the check sees only that every part has a

@@ -58,6 +58,14 @@ namespace {
 
 Viraz::MsgConsoleSingleton& console() { return Viraz::MsgConsoleSingleton::Instance(); }
 
+/// The end of a run whose group was removed while its mesher ran: nothing of the group or its
+/// helper is touched again, and the folder gets the last run's files back.
+unsigned int removedWhileMeshing() {
+  console().Error("Error: the mesh group was removed while its mesher ran; the meshes are not read, and the "
+                  "folder keeps the files of the last run.\n");
+  return 0;
+}
+
 const char* const kSupportAddress = "support@korvan.example";
 
 /// Whether a name from a script is a plain file name of the folder (no path, no "..").
@@ -135,6 +143,8 @@ unsigned int FemMeshGroupHelper::run_global_mesh(const QString& directory) {
     return 0;
   }
 
+  const MesherRunScope running;
+  if (!running.held()) return 0;
   // The last run's files go aside while this run writes its own: a run that fails, or whose
   // meshes the group does not take, gives them back, so that the folder keeps the mesh the
   // group holds (a reopened project reads it, a solve exports it).
@@ -416,6 +426,7 @@ unsigned int FemMeshGroupHelper::runIPCMesher(const QString& directory, MeshSett
     console().Error("Error: invalid executable (%s) or path (%s)\n", program.c_str(), directory.toUtf8().constData());
     return 0;
   }
+  const std::shared_ptr<const bool> alive = liveness();
   if (type == kvMsh::MesherGmsh) {
     const unsigned int result = runGmsh(directory, settings, program);
     if (result != 1) return result;
@@ -430,6 +441,7 @@ unsigned int FemMeshGroupHelper::runIPCMesher(const QString& directory, MeshSett
       run.dialogType = type == kvMsh::MesherStandard ? 18 : 19;
     }
     const ProgramRunResult result = runMesherProgram(run);
+    if (!*alive) return removedWhileMeshing();
     if (!result.started) {
       console().Error("Error: invalid executable (%s) or path (%s)\n", program.c_str(),
                       directory.toUtf8().constData());
@@ -464,6 +476,7 @@ unsigned int FemMeshGroupHelper::runGmsh(const QString& directory, MeshSettings&
   if (kvUnit::UnitsHub::_pcSingleton)
     if (const char* text = kvUnit::UnitsHub::_pcSingleton->getOCCTLengthUnit()) unit = text;
   std::set<unsigned int> leftOut;  // the size controls said to be left out
+  const std::shared_ptr<const bool> alive = liveness();
   for (const auto& [id, s] : settings) {
     if (!s) continue;
     if (!isPlainFileName(s->meshFile) || !isPlainFileName(s->shapeFile)) return 23;
@@ -519,6 +532,7 @@ unsigned int FemMeshGroupHelper::runGmsh(const QString& directory, MeshSettings&
       run.arguments.push_back(number(1.0 / s->refinement));
     }
     const ProgramRunResult result = programRunner()(run);
+    if (!*alive) return removedWhileMeshing();
     if (!result.started) {
       console().Error("Error: invalid executable (%s) or path (%s)\n", program.c_str(), directory.toUtf8().constData());
       return 0;

@@ -107,6 +107,19 @@ void FemModelHelperBase::setRunTimeoutMs(long long ms) { timeoutSetting() = ms; 
 void FemModelHelperBase::setCancelRequest(std::function<bool()> cancel) { cancelHook() = std::move(cancel); }
 bool FemModelHelperBase::isRunActive() { return runActive(); }
 
+FemModelHelperBase::MesherRunScope::MesherRunScope() {
+  if (runActive()) {
+    consoleError("Error: a solver or a mesher is running; wait for it to end before meshing.\n");
+    return;
+  }
+  runActive() = true;
+  mHeld = true;
+}
+
+FemModelHelperBase::MesherRunScope::~MesherRunScope() {
+  if (mHeld) runActive() = false;
+}
+
 std::string FemModelHelperBase::cleanSearchPath(const std::string& list) {
   std::string out;
   std::size_t start = 0;
@@ -230,6 +243,8 @@ bool FemModelHelperBase::runProgram(const RunSpec& spec, const QString& folder, 
   request.cancelRequested = cancelHook();
 
   const long long startedAt = static_cast<long long>(std::time(nullptr));
+  // A host's event loop may remove the owner (and with it this helper) while the solver runs.
+  const std::shared_ptr<const bool> alive = mAlive;
   runActive() = true;
   Geom::SolverRunResult result;
   try {
@@ -240,6 +255,10 @@ bool FemModelHelperBase::runProgram(const RunSpec& spec, const QString& folder, 
   }
   runActive() = false;
   if (outcome) *outcome = result;
+  if (!*alive) {
+    consoleError("Error: the object that ran the solver was removed while it ran; its results are not read.\n");
+    return false;
+  }
 
   std::string reason;
   if (!result.started) reason = "the solver could not be started" + (result.error.empty() ? "" : ": " + result.error);

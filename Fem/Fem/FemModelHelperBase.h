@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,11 +56,15 @@ class FemModelHelperBase {
   };
 
   explicit FemModelHelperBase(Obj::ProjectObject* owner) : mOwner(owner) {}
-  ~FemModelHelperBase() = default;
+  ~FemModelHelperBase() { *mAlive = false; }
   FemModelHelperBase(const FemModelHelperBase&) = delete;
   FemModelHelperBase& operator=(const FemModelHelperBase&) = delete;
 
   Obj::ProjectObject* getOwner() const { return mOwner; }
+  /// Whether the helper, and with it its owner (which deletes it), still lives: a host's event
+  /// loop may remove the owner while one of its programs runs, and the run asks this before it
+  /// touches either again.
+  std::shared_ptr<const bool> liveness() const { return mAlive; }
   unsigned getId() const;
   Obj::ProjectObject* getGeometryGroupObject() const;
   ProjectFem* getProject() const;
@@ -96,8 +101,23 @@ class FemModelHelperBase {
   static void setRunTimeoutMs(long long ms);
   /// Hosts without a dialog may cancel a running solver through this (polled while it runs).
   static void setCancelRequest(std::function<bool()> cancel);
-  /// Whether a solver program is running now.
+  /// Whether a solver program or a mesher run is running now.
   static bool isRunActive();
+  /// Marks a mesher run as running while it lives, as a solver run is marked: solves, deck
+  /// exports and other runs are refused meanwhile, and the run does not start (`held` false,
+  /// with the reason on the console) while a solver or another mesher runs. Both put the files
+  /// of their last run aside in the study folder, and each would take the other's for leftovers.
+  class MesherRunScope {
+   public:
+    MesherRunScope();
+    ~MesherRunScope();
+    MesherRunScope(const MesherRunScope&) = delete;
+    MesherRunScope& operator=(const MesherRunScope&) = delete;
+    bool held() const { return mHeld; }
+
+   private:
+    bool mHeld = false;
+  };
   /// True for a part of this structure type (a beam or a truss) that the FrontISTR mesh leaves
   /// out: it has no cross-section data there.
   static bool frontIstrLeavesOut(int structure);
@@ -129,6 +149,9 @@ class FemModelHelperBase {
 
   Obj::ProjectObject* mOwner;
   std::string mFolder;
+
+ private:
+  std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
 };
 
 }  // namespace Fem

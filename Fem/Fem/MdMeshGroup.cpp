@@ -1,6 +1,7 @@
 #include "MdMeshGroup.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <json/json.h>
 
@@ -148,8 +149,15 @@ unsigned int MdMeshGroup::run_global_mesh() {
   const QString folder = project->CreateProjectDirectoryIfNeed();
   setPath(project->getProjectFolder());
   unsigned int result = 5;
-  if (folder.isEmpty()) console().Error("Error: Cannot save project files to %s!.\n", "(no project folder)");
-  else result = mHelper->run_global_mesh(mPath);
+  if (folder.isEmpty()) {
+    console().Error("Error: Cannot save project files to %s!.\n", "(no project folder)");
+  } else {
+    // A host's event loop may remove the group while the mesher runs: the run then ends here.
+    const QString path = mPath;
+    const std::shared_ptr<const bool> alive = mHelper->liveness();
+    result = mHelper->run_global_mesh(path);
+    if (!*alive) return result;
+  }
   check_input();
   return result;
 }

@@ -48,6 +48,14 @@ Viraz::MsgConsoleSingleton& console() { return Viraz::MsgConsoleSingleton::Insta
 
 const char* const kSupportAddress = "support@korvan.example";
 
+/// The end of a run whose group was removed while its mesher ran: nothing of the group or its
+/// helper is touched again, and the folder gets the last run's files back.
+unsigned int removedWhileMeshing() {
+  console().Error("Error: the mesh group was removed while its mesher ran; the meshes are not read, and the "
+                  "folder keeps the files of the last run.\n");
+  return 0;
+}
+
 /// Whether a name from a script is a plain file name of the folder (no path, no "..").
 bool isPlainFileName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
@@ -157,6 +165,8 @@ unsigned int MdMeshGroupHelper::run_global_mesh(const QString& folder) {
   // that their meshes are not lost.
   Fem::MeshSettingsMap settings;
   collectSettings(owner->getUnsuppressedParts(), settings.map());
+  const Fem::FemModelHelperBase::MesherRunScope running;
+  if (!running.held()) return 0;
   // The last run's files go aside while this run writes its own: a run that fails, or whose
   // meshes the group does not take, gives them back, so that the folder keeps the meshes the
   // group holds.
@@ -273,6 +283,7 @@ unsigned int MdMeshGroupHelper::runIPCMesher(const QString& folder, MdMeshSettin
     console().Error("Error: invalid executable (%s) or path (%s)\n", program.c_str(), folder.toUtf8().constData());
     return 0;
   }
+  const std::shared_ptr<const bool> alive = liveness();
   if (gmsh) {
     const unsigned int result = runGmsh(folder, settings, program);
     if (result != 1) return result;
@@ -285,6 +296,7 @@ unsigned int MdMeshGroupHelper::runIPCMesher(const QString& folder, MdMeshSettin
     run.dialogType = kvCAE::SOLVER_FRONTISTR;
     run.timeoutMs = mTimeoutMs;
     const Fem::ProgramRunResult result = Fem::runMesherProgram(run);
+    if (!*alive) return removedWhileMeshing();
     if (!result.started) {
       console().Error("Error: invalid executable (%s) or path (%s)\n", program.c_str(), folder.toUtf8().constData());
       return 0;
@@ -311,6 +323,7 @@ unsigned int MdMeshGroupHelper::runGmsh(const QString& folder, MdMeshSettingsMap
     if (wanted > 0) threads = static_cast<unsigned int>(std::min(wanted, 4096));
   }
   const QDir dir(folder);
+  const std::shared_ptr<const bool> alive = liveness();
   for (const auto& [id, s] : settings) {
     if (!s) continue;
     if (!isPlainFileName(s->meshFile) || !isPlainFileName(s->shapeFile)) return 23;
@@ -342,6 +355,7 @@ unsigned int MdMeshGroupHelper::runGmsh(const QString& folder, MdMeshSettingsMap
       run.arguments.insert(run.arguments.end(), {"-clmax", std::string(size, end)});
     }
     const Fem::ProgramRunResult result = Fem::programRunner()(run);
+    if (!*alive) return removedWhileMeshing();
     if (!result.started) {
       console().Error("Error: invalid executable (%s) or path (%s)\n", program.c_str(), folder.toUtf8().constData());
       return 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace Obj {
@@ -22,11 +23,15 @@ class MdObjectHelperBase {
   static const bool _bOutputMeshBinary;
 
   explicit MdObjectHelperBase(Obj::ProjectObject* owner) : mOwner(owner) {}
-  ~MdObjectHelperBase() = default;
+  ~MdObjectHelperBase() { *mAlive = false; }
   MdObjectHelperBase(const MdObjectHelperBase&) = delete;
   MdObjectHelperBase& operator=(const MdObjectHelperBase&) = delete;
 
   Obj::ProjectObject* getOwner() const { return mOwner; }
+  /// Whether the helper, and with it its owner (which deletes it), still lives: a host's event
+  /// loop may remove the owner while one of its programs runs, and the run asks this before it
+  /// touches either again.
+  std::shared_ptr<const bool> liveness() const { return mAlive; }
   /// The owner's object id; 0 without an owner.
   unsigned getId() const;
   /// The molecular-dynamics project of the owner, or null.
@@ -38,6 +43,9 @@ class MdObjectHelperBase {
  protected:
   Obj::ProjectObject* mOwner;
   std::string mFolder;
+
+ private:
+  std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
 };
 
 }  // namespace Md

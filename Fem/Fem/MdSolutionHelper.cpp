@@ -245,9 +245,16 @@ bool MdSolutionHelper::runLammpsSolver(const QString& folder) {
   // They open the line; the input LAMMPS echoes holds the parts' names in its comments.
   spec.errorMarkers = {"ERROR: ", "ERROR on proc "};
   spec.markersAtLineStart = true;
+  // A host's event loop may remove the solution (and with it this helper) while LAMMPS runs.
+  const std::shared_ptr<const bool> alive = liveness();
   // A missing log is found when it is read.
   Fem::FemModelHelperBase runner(mOwner);
-  if (!runner.runProgram(spec, folder)) return false;
+  const bool ran = runner.runProgram(spec, folder);
+  if (!*alive) {
+    console.Error("Error: the solution was removed while LAMMPS ran; its results are not read.\n");
+    return false;
+  }
+  if (!ran) return false;
   if (solution->get_project()) solution->updateAfterSolve();
   return true;
 }

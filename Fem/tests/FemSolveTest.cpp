@@ -21,7 +21,11 @@
 #include "CCaeHub.h"
 #include "CResultHub.h"
 #include "CcxFixture.h"
+#include "Fem/FemMeshGroup.h"
+#include "Fem/MaterialObject.h"
+#include "Fem/FemMeshGroupHelper.h"
 #include "Fem/FemModelHelperBase.h"
+#include "Fem/FemProgramRun.h"
 #include "Fem/FemProbeObject.h"
 #include "Fem/FemRstKinds.h"
 #include "Fem/FemSolution.h"
@@ -38,7 +42,10 @@
 #include "FemTestSupport.h"
 #include "PreferenceManager.h"
 #include "Hdf5Utilities.h"
+#include "MatPropDensity.h"
+#include "MatPropIsotropicElasticity.h"
 #include "MeshHub.h"
+#include "MyMaterial.h"
 #include "MeshRepository.h"
 #include "ResultObject.h"
 
@@ -503,6 +510,88 @@ TEST_F(SolveTest, TimeOutAndCancelEndTheWholeProcessGroup) {
       EXPECT_TRUE(console.anyErrorContains("a solver is running; wait for it to end"));
     }
   }
+}
+
+// A mesher run and a solve share the study folder and each puts its files aside there while it
+// writes its own: a host's event loop may ask for one while the other runs, and it is refused,
+// so that neither takes the other's set-aside files for what a crashed run left.
+TEST_F(SolveTest, AMesherRunAndASolveNeverRunAtOnce) {
+  auto* library = Obj::Application::_pcSingleton->get_project("Materials");
+  auto* steel = library ? dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Steel")) : nullptr;
+  ASSERT_NE(steel, nullptr);
+  steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                                         new kvMat::IsotropicElasticity(E, kvUnit::UnitType(51), 0.3));
+  steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::Density,
+                                         new kvMat::Density(7850.0, kvUnit::UnitType(10)));
+  addBox(fem, 1, 1, 1, "Box")->Material.set_valueId_no_event(steel->getObjectId());
+  auto* group = dynamic_cast<Fem::FemMeshGroup*>(fem->add_object("Fem::FemMeshGroup", "Remesh"));
+  ASSERT_NE(group, nullptr);
+  group->getHelper()->setProgramDirectory(QStringLiteral(KORVAN_PROGRAM_DIR));
+  markReady();
+  fs::create_directories(studyFolder);
+  const std::vector<std::string> lastMesh = {"minput.json", "s2m.h5"};
+  for (const std::string& name : lastMesh) std::ofstream(fs::path(studyFolder) / name) << name << " of the last run\n";
+  const auto leftAside = [this] {
+    std::string found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(studyFolder))
+      if (entry.path().filename().string().rfind(".last-run", 0) == 0) found += entry.path().filename().string() + " ";
+    return found;
+  };
+  placeStatusSource();
+  useStandIn({"copy good.src calculix_korvan.sta"});
+  int mesherRuns = 0;
+  Fem::setProgramRunner([&](const Fem::ProgramRun&) {
+    ++mesherRuns;
+    solution->solve();
+    Fem::ProgramRunResult failed;
+    failed.started = true;
+    failed.exited = true;
+    failed.exitCode = 1;
+    return failed;
+  });
+  group->run_global_mesh();
+  EXPECT_EQ(mesherRuns, 1);
+  EXPECT_FALSE(solvedMessage());
+  EXPECT_TRUE(console.anyErrorContains("a solve is running already")) << errors();
+  for (const std::string& name : lastMesh) EXPECT_EQ(text(fs::path(studyFolder) / name), name + " of the last run\n");
+  EXPECT_EQ(leftAside(), "");
+
+  console.errors.clear();
+  useStandIn({"hang"});
+  Fem::FemModelHelperBase::setCancelRequest([&] {
+    group->run_global_mesh();
+    return true;
+  });
+  solution->solve();
+  Fem::FemModelHelperBase::setCancelRequest({});
+  Fem::setProgramRunner(nullptr);
+  EXPECT_EQ(mesherRuns, 1);
+  EXPECT_TRUE(console.anyErrorContains("the run was cancelled")) << errors();
+  EXPECT_TRUE(console.anyErrorContains("a solver or a mesher is running; wait for it to end before meshing"))
+      << errors();
+  for (const std::string& name : lastMesh) EXPECT_EQ(text(fs::path(studyFolder) / name), name + " of the last run\n");
+  EXPECT_EQ(leftAside(), "");
+}
+
+// A host's event loop may remove the solution while its solver runs (the cancel poll stands for
+// it here): the run that then succeeds ends without touching the solution again.
+TEST_F(SolveTest, ASolutionRemovedWhileItsSolverRunsEndsTheRun) {
+  placeStatusSource();
+  useStandIn({"copy good.src calculix_korvan.sta"});
+  const unsigned int id = solution->getObjectId();
+  int polls = 0;
+  Fem::FemModelHelperBase::setCancelRequest([&] {
+    if (polls++ == 0) fem->removeObject(id);
+    return false;
+  });
+  solution->solve();
+  Fem::FemModelHelperBase::setCancelRequest({});
+  solution = nullptr;
+  EXPECT_GT(polls, 0);
+  EXPECT_EQ(fem->get_object(id), nullptr);
+  EXPECT_FALSE(solvedMessage());
+  EXPECT_TRUE(console.anyErrorContains("was removed while it ran; its results are not read")) << errors();
+  EXPECT_FALSE(Fem::FemModelHelperBase::isRunActive());
 }
 
 TEST_F(SolveTest, AFolderWithABlankIsRefusedBeforeAnythingChanges) {

@@ -38,6 +38,7 @@
 #include "CResultHub.h"
 #include "EditorCoreData.h"
 #include "EditorCoreTable.h"
+#include "Fem/FemModelHelperBase.h"
 #include "Fem/FemProgramRun.h"
 #include "Fem/MaterialObject.h"
 #include "Fem/MdBodyConditions.h"
@@ -1687,6 +1688,56 @@ TEST_F(MdRunTest, AFailedRemeshLeavesTheLastRunsFiles) {
   for (const auto& [path, content] : now) EXPECT_EQ(path.find(".last-run"), std::string::npos) << path;
 }
 
+// A host's event loop may remove the mesh group while its mesher runs (the run callback stands
+// for it here): the run ends without touching the group again, and the folder keeps the last
+// run's files with nothing set aside left.
+TEST_F(MdRunTest, AGroupRemovedWhileItsMesherRunsEndsTheRun) {
+  Geom::ShapeBox* box = addLatticeBox(1.0, "Box", false);
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
+  ASSERT_EQ(addMeshGroup(md)->run_global_mesh(), 1u);
+  const fs::path folder = projectFolder().toStdString();
+  const auto files = [&folder] {
+    std::map<std::string, std::string> contents = femtest::folderContents(folder);
+    std::erase_if(contents, [](const auto& entry) { return entry.first.ends_with(".log"); });
+    return contents;
+  };
+  const std::map<std::string, std::string> lastRun = files();
+  const std::string meshFile = "Mesh" + std::to_string(box->getObjectId()) + ".unv";
+  ASSERT_TRUE(lastRun.count(meshFile) && lastRun.count("s2m.h5"));
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GMSH_FILE, QStringLiteral("/usr/bin/gmsh"));
+  struct Case {
+    const char* name;
+    const char* generator;
+    int exitCode;  // of the mesher, which wrote the part's mesh first
+  };
+  for (const Case& c : {Case{"the mesher fails", "standard", 1}, Case{"the mesher succeeds", "standard", 0},
+                        Case{"the gmsh program succeeds", "gmsh", 0}}) {
+    SCOPED_TRACE(c.name);
+    prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QString::fromLatin1(c.generator));
+    Md::MdMeshGroup* doomed = addMeshGroup(md);
+    doomed->removeGeneratedMesh({box->getObjectId()});
+    const unsigned int doomedId = doomed->getObjectId();
+    int runs = 0;
+    Fem::setProgramRunner([&](const Fem::ProgramRun&) {
+      ++runs;
+      femtest::writeText((folder / meshFile).string(), "this run's");
+      md->removeObject(doomedId);
+      Fem::ProgramRunResult result;
+      result.started = true;
+      result.exited = true;
+      result.exitCode = c.exitCode;
+      return result;
+    });
+    femtest::ConsoleCapture console;
+    doomed->run_global_mesh();
+    Fem::setProgramRunner(nullptr);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(md->get_object(doomedId), nullptr);
+    EXPECT_TRUE(console.anyErrorContains("was removed while its mesher ran")) << console.transcript();
+    EXPECT_EQ(femtest::changedPaths(lastRun, files()), "");
+  }
+}
+
 TEST_F(MdRunTest, TheResultsLetGoOfTheInitialMeshWhenTheMeshGroupDeletesIt) {
   // The solution hands the mesh group's display mesh to the result hub as the initial mesh of
   // its results; the hub only borrows it. Whenever the group deletes that mesh (its meshes
@@ -2389,6 +2440,26 @@ TEST_F(MdRunTest, ASecondSolveOrAReadWhileLammpsRunsIsRefusedAndTheRunStands) {
     EXPECT_EQ(femtest::fileText((projectFolder() + "/log.lammps").toStdString()), kLog);
     EXPECT_EQ(solution->getResultFilesFolder().toStdString(), projectFolder().toStdString());
   }
+}
+
+// The solution removed while LAMMPS runs: the run ends without touching the solution again.
+TEST_F(MdRunTest, ASolutionRemovedWhileLammpsRunsEndsTheRun) {
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_LAMMPS_FILE, QString::fromStdString(fakeLammps(root, false)));
+  Geom::HostServices::install(&run);
+  addLatticeBox(2.0);
+  ljSettings(1.0);
+  md->check_input();
+  const unsigned int id = solution->getObjectId();
+  run.log = kLog;
+  run.during = [&] { md->removeObject(id); };
+  femtest::ConsoleCapture console;
+  solution->solve();
+  run.during = nullptr;
+  solution = nullptr;
+  EXPECT_EQ(run.requests.size(), 1u);
+  EXPECT_EQ(md->get_object(id), nullptr);
+  EXPECT_TRUE(console.anyErrorContains("the solution was removed while LAMMPS ran")) << console.transcript();
+  EXPECT_FALSE(Fem::FemModelHelperBase::isRunActive());
 }
 
 // A solve whose LAMMPS input the writer refuses (a lattice without a scale) leaves the last run

@@ -532,6 +532,75 @@ TEST_F(MeshGroupTest, ARunRemovesOnlyItsOwnFiles) {
   EXPECT_TRUE(exists("Geom" + id + ".step"));
 }
 
+// A host's event loop may remove the mesh group while its mesher runs (the run callback stands
+// for it here): the run ends without touching the group again, whether the mesher failed or
+// wrote its meshes, and the folder keeps the last run's files with nothing set aside left.
+TEST_F(MeshGroupTest, AGroupRemovedWhileItsMesherRunsEndsTheRun) {
+  Fem::FemPart* part = addBox(project, 2, 2, 2, "Box");
+  group->MaximumSize.set_value(1.0);
+  group->run_global_mesh();
+  ASSERT_TRUE(group->getIsMeshed());
+  const std::string id = std::to_string(part->getObjectId());
+  const auto files = [root = folderPath()] {
+    std::map<std::string, std::string> contents = femtest::folderContents(root);
+    std::erase_if(contents, [](const auto& entry) { return entry.first.ends_with(".log"); });
+    return contents;
+  };
+  const std::map<std::string, std::string> lastRun = files();
+  ASSERT_TRUE(lastRun.count("Mesh" + id + ".vtu") && lastRun.count("s2m.h5"));
+  preferences().set(Viraz::KV_SETTING::KV_MESH_GMSH_FILE, KORVAN_GMSH_PROGRAM);
+  struct Case {
+    const char* name;
+    long mesher;   // 3: the gmsh program
+    int exitCode;  // of the mesher, which wrote its part's mesh first
+  };
+  for (const Case& c : {Case{"the mesher fails", 0, 1}, Case{"the mesher succeeds", 0, 0},
+                        Case{"the gmsh program succeeds", 3, 0}}) {
+    SCOPED_TRACE(c.name);
+    auto* doomed = dynamic_cast<Fem::FemMeshGroup*>(project->add_object("Fem::FemMeshGroup", "Doomed"));
+    ASSERT_NE(doomed, nullptr);
+    doomed->getHelper()->setProgramDirectory(QStringLiteral(KORVAN_PROGRAM_DIR));
+    doomed->MaximumSize.set_value(0.5);
+    doomed->Mesher.set_value(c.mesher);
+    const unsigned int doomedId = doomed->getObjectId();
+    int runs = 0;
+    Fem::setProgramRunner([&](const Fem::ProgramRun&) {
+      ++runs;
+      femtest::writeText(file("Mesh" + id + (c.mesher == 3 ? ".unv" : ".vtu")), "this run's");
+      project->removeObject(doomedId);
+      Fem::ProgramRunResult result;
+      result.started = true;
+      result.exited = true;
+      result.exitCode = c.exitCode;
+      return result;
+    });
+    femtest::ConsoleCapture console;
+    doomed->run_global_mesh();
+    Fem::setProgramRunner(nullptr);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(project->get_object(doomedId), nullptr);
+    EXPECT_TRUE(console.anyErrorContains("was removed while its mesher ran")) << console.transcript();
+    EXPECT_EQ(femtest::changedPaths(lastRun, files()), "");
+  }
+  EXPECT_TRUE(group->getIsMeshed());
+
+  // The project closed while its group's mesher runs goes with the group.
+  Fem::setProgramRunner([](const Fem::ProgramRun&) {
+    Obj::Application::_pcSingleton->close_project("Meshing");
+    Fem::ProgramRunResult result;
+    result.started = true;
+    result.exited = true;
+    return result;
+  });
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  Fem::setProgramRunner(nullptr);
+  project = nullptr;
+  EXPECT_EQ(meshgroup::reopened("Meshing"), nullptr);
+  EXPECT_TRUE(console.anyErrorContains("was removed while its mesher ran")) << console.transcript();
+  EXPECT_EQ(femtest::changedPaths(lastRun, files()), "");
+}
+
 TEST_F(MeshGroupTest, WithoutAProjectFolderNothingIsWritten) {
   addBox(project, 2, 2, 2, "Box");
   Obj::Application::_pcSingleton->setApplicationFile("");
