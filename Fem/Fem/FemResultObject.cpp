@@ -361,12 +361,30 @@ void FemResultObject::markDirty() {
   }
 }
 
-void FemResultObject::refreshProperties(bool notify) {
-  auto* project = dynamic_cast<ProjectFem*>(get_project());
-  if (!project || ResultBy.get_value() == 0) return;
-  const bool modal = project->getPhysicsType() == 1 && project->getAnalysisType() == 3;
+bool FemResultObject::showPickingProperty() {
+  bool modal = false;
+  switch (resultProjectKind(get_project())) {
+    case ResultProjectKind::Fem: {
+      auto* project = static_cast<ProjectFem*>(get_project());
+      modal = project->getPhysicsType() == 1 && project->getAnalysisType() == 3;
+      break;
+    }
+    case ResultProjectKind::Md: {
+      // A LAMMPS run's sets are picked by the simulated time it logged, in the time unit of its
+      // units style: "Time" holds that number and carries that unit.
+      const auto& hooks = ResultProjectHooks::instance();
+      Time.unit = hooks.mdTimeUnit && getParent() ? hooks.mdTimeUnit(*getParent()) : kvUnit::UNIT_DIMENSIONLESS;
+      break;
+    }
+    default: return false;
+  }
   Time.setStatus(Obj::Property::Hidden, modal);
   Frequency.setStatus(Obj::Property::Hidden, !modal);
+  return true;
+}
+
+void FemResultObject::refreshProperties(bool notify) {
+  if (ResultBy.get_value() == 0 || !showPickingProperty()) return;
   Obj::ProjectObject::refreshProperties(notify);
   if (notify) announceProperties();
 }
@@ -389,11 +407,7 @@ void FemResultObject::on_changed(const Obj::Property* property) {
       Frequency.setStatus(Obj::Property::Hidden, true);
     } else {
       SetNumber.setStatus(Obj::Property::Hidden, true);
-      auto* project = dynamic_cast<ProjectFem*>(get_project());
-      if (!project) return;
-      const bool modal = project->getPhysicsType() == 1 && project->getAnalysisType() == 3;
-      Frequency.setStatus(Obj::Property::Hidden, !modal);
-      Time.setStatus(Obj::Property::Hidden, modal);
+      if (!showPickingProperty()) return;
     }
     announceProperties();
     markDirty();

@@ -177,3 +177,39 @@ TEST_F(MdResultTest, SavedGroupStartsWithItsClassTypeThenTheBaseAttributes) {
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(unsigned(back->getResultType()), 601u);
 }
+
+// "Result By" "Time/Frequency" picks an MD result's set by the simulated time LAMMPS logged: it
+// shows "Time", under the time unit of the run's units style (none for the femtoseconds,
+// picoseconds and reduced times that no unit type stands for), and hides "Set Number" and
+// "Frequency". The rule stopped outside a FEM project: "Set Number" went and nothing stood in its
+// place, and "Time" carried the display system's seconds.
+TEST_F(MdResultTest, PickingByTimeShowsTheTimeUnderTheRunsTimeUnit) {
+  Md::MdRstAtomVector* result = addResult(md, solution);
+  struct Case {
+    long index;  // of the project's "Units"
+    const char* style;
+    int unit;
+  };
+  for (const Case& c : {Case{6, "micro", 250}, Case{1, "real", 1}, Case{3, "si", 241}, Case{7, "nano", 251}}) {
+    SCOPED_TRACE(c.style);
+    md->Units.set_value(c.index);
+    result->ResultBy.set_value(0L);
+    EXPECT_TRUE(result->Time.testStatus(Obj::Property::Hidden));
+    EXPECT_FALSE(result->SetNumber.testStatus(Obj::Property::Hidden));
+    result->ResultBy.set_value(1L);
+    for (bool refreshed : {false, true}) {
+      if (refreshed) result->refreshProperties(false);
+      EXPECT_TRUE(result->SetNumber.testStatus(Obj::Property::Hidden)) << refreshed;
+      EXPECT_FALSE(result->Time.testStatus(Obj::Property::Hidden)) << refreshed;
+      EXPECT_TRUE(result->Frequency.testStatus(Obj::Property::Hidden)) << refreshed;
+      EXPECT_EQ(int(result->Time.unit), c.unit) << refreshed;
+    }
+  }
+  // A display unit system changes neither the number nor its unit.
+  result->Time.set_value(2.5);
+  kvUnit::UnitSystemsDS systems;
+  systems.system = kvUnit::UnitSystemType(1);
+  result->onUnitsChanged(systems);
+  EXPECT_EQ(result->Time.get_value(), 2.5);
+  EXPECT_EQ(int(result->Time.unit), 251);
+}
