@@ -416,10 +416,15 @@ void FemResultObject::on_changed(const Obj::Property* property) {
   } else if (property == &AnimationCue) {
     _pAnimationScene->setCurrentCue(static_cast<unsigned int>(AnimationCue.get_value()));
   } else if (property == &Time) {
-    auto* project = dynamic_cast<ProjectFem*>(get_project());
-    auto* study = project ? dynamic_cast<FemStudy*>(project->getStudy()) : nullptr;
-    if (!study) return;
-    Time.set_value_no_event(study->findClosedEndTime(Time.get_value()));
+    // The sets of a LAMMPS run are its thermo rows at the times it logged, not the study's end
+    // times: the time stands as typed and goes on as a change. Elsewhere it snaps to the nearest
+    // end time of the FEM study.
+    if (resultProjectKind(get_project()) != ResultProjectKind::Md) {
+      auto* project = dynamic_cast<ProjectFem*>(get_project());
+      auto* study = project ? dynamic_cast<FemStudy*>(project->getStudy()) : nullptr;
+      if (!study) return;
+      Time.set_value_no_event(study->findClosedEndTime(Time.get_value()));
+    }
   } else if (property == &Frequency) {
     _bIsEvaluated = false;
     _bTableLoaded = false;

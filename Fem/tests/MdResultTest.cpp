@@ -154,6 +154,25 @@ TEST_F(MdResultTest, ResultBaseLearnsStateFormatAndSetFromTheMdSolution) {
   EXPECT_EQ(solution->getEndTime(), 3.0);
 }
 
+// A time typed for an MD result stands as typed (its sets are the run's thermo rows, not the
+// study's end times) and is a change as any other: the project is modified, so that the time is
+// saved, and its listeners, the view among them, hear of it. The rule stopped outside a FEM
+// project: the project stayed unmodified and no one was told.
+TEST_F(MdResultTest, ATypedTimeIsAnnouncedAndModifiesTheProject) {
+  Md::MdRstAtomVector* result = addResult(md, solution);
+  result->ResultBy.set_value(1L);
+  int changes = 0;
+  boost::signals2::scoped_connection counted = md->signal_change_object.connect(
+      [&](const Obj::ProjectObject& object, const Obj::Property& property) {
+        if (&object == result && &property == &result->Time) ++changes;
+      });
+  md->setDirty(false);
+  result->Time.set_value(2.2);
+  EXPECT_EQ(result->Time.get_value(), 2.2);
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(md->getDirty());
+}
+
 TEST_F(MdResultTest, SavedGroupStartsWithItsClassTypeThenTheBaseAttributes) {
   Md::MdRstAtomVector* result = addResult(md, solution);
   const std::string file = femtest::freshFolder("md-result-save") + "/atoms.kvz";
