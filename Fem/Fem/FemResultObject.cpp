@@ -361,12 +361,30 @@ void FemResultObject::markDirty() {
   }
 }
 
-void FemResultObject::refreshProperties(bool notify) {
-  auto* project = dynamic_cast<ProjectFem*>(get_project());
-  if (!project || ResultBy.get_value() == 0) return;
-  const bool modal = project->getPhysicsType() == 1 && project->getAnalysisType() == 3;
+bool FemResultObject::showPickingProperty() {
+  bool modal = false;
+  switch (resultProjectKind(get_project())) {
+    case ResultProjectKind::Fem: {
+      auto* project = static_cast<ProjectFem*>(get_project());
+      modal = project->getPhysicsType() == 1 && project->getAnalysisType() == 3;
+      break;
+    }
+    case ResultProjectKind::Md: {
+      // A LAMMPS run's sets are picked by the simulated time it logged, in the time unit of its
+      // units style: "Time" holds that number and carries that unit.
+      const auto& hooks = ResultProjectHooks::instance();
+      Time.unit = hooks.mdTimeUnit && getParent() ? hooks.mdTimeUnit(*getParent()) : kvUnit::UNIT_DIMENSIONLESS;
+      break;
+    }
+    default: return false;
+  }
   Time.setStatus(Obj::Property::Hidden, modal);
   Frequency.setStatus(Obj::Property::Hidden, !modal);
+  return true;
+}
+
+void FemResultObject::refreshProperties(bool notify) {
+  if (ResultBy.get_value() == 0 || !showPickingProperty()) return;
   Obj::ProjectObject::refreshProperties(notify);
   if (notify) announceProperties();
 }
@@ -389,11 +407,7 @@ void FemResultObject::on_changed(const Obj::Property* property) {
       Frequency.setStatus(Obj::Property::Hidden, true);
     } else {
       SetNumber.setStatus(Obj::Property::Hidden, true);
-      auto* project = dynamic_cast<ProjectFem*>(get_project());
-      if (!project) return;
-      const bool modal = project->getPhysicsType() == 1 && project->getAnalysisType() == 3;
-      Frequency.setStatus(Obj::Property::Hidden, !modal);
-      Time.setStatus(Obj::Property::Hidden, modal);
+      if (!showPickingProperty()) return;
     }
     announceProperties();
     markDirty();
@@ -402,10 +416,15 @@ void FemResultObject::on_changed(const Obj::Property* property) {
   } else if (property == &AnimationCue) {
     _pAnimationScene->setCurrentCue(static_cast<unsigned int>(AnimationCue.get_value()));
   } else if (property == &Time) {
-    auto* project = dynamic_cast<ProjectFem*>(get_project());
-    auto* study = project ? dynamic_cast<FemStudy*>(project->getStudy()) : nullptr;
-    if (!study) return;
-    Time.set_value_no_event(study->findClosedEndTime(Time.get_value()));
+    // The sets of a LAMMPS run are its thermo rows at the times it logged, not the study's end
+    // times: the time stands as typed and goes on as a change. Elsewhere it snaps to the nearest
+    // end time of the FEM study.
+    if (resultProjectKind(get_project()) != ResultProjectKind::Md) {
+      auto* project = dynamic_cast<ProjectFem*>(get_project());
+      auto* study = project ? dynamic_cast<FemStudy*>(project->getStudy()) : nullptr;
+      if (!study) return;
+      Time.set_value_no_event(study->findClosedEndTime(Time.get_value()));
+    }
   } else if (property == &Frequency) {
     _bIsEvaluated = false;
     _bTableLoaded = false;

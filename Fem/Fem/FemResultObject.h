@@ -144,6 +144,9 @@ class FemResultObject : public Obj::ProjectObject {
   void announceProperties() const;
   /// The object is marked modified and the FEM project re-checks its objects.
   void markDirty();
+  /// Shows the property that picks the set by value ("Time", or "Frequency" in a structural
+  /// modal analysis) and hides the other; false, changing nothing, outside a FEM or MD project.
+  bool showPickingProperty();
   /// The per-set extremes of a nodal result (the set numbers and times the hub holds).
   bool stepExtremesFromResult(unsigned int solutionId, const std::string& name, std::vector<unsigned int>& sets,
                               std::vector<double>& times, std::vector<double>& minima,

@@ -15,6 +15,7 @@
 #include "CAEBodyC.h"
 #include "Console.h"
 #include "EditorCoreData.h"
+#include "Fem/MdStudySettings.h"
 #include "Geom/ShapeFeature.h"
 
 KV_PROPERTY_SOURCE(Md::MdBoundaryCondition, Fem::FemConditionBase)
@@ -245,6 +246,27 @@ MdDC::~MdDC() = default;
 int MdDC::getScopingMethod() const { return bodyScoping(ScopingMethod.get_value()); }
 
 double MdDC::getTimeByStep(unsigned step) const { return timeOfStep(studyEndTimes(*this), step); }
+
+void MdDC::initPropertiesAfterCreation() {
+  FemConditionBase::initPropertiesAfterCreation();
+  updateTimeUnit();
+}
+
+void MdDC::updateTimeSteps(const std::vector<double>& endTimes) {
+  FemConditionBase::updateTimeSteps(endTimes);
+  updateTimeUnit();
+}
+
+int MdDC::timeColumn() const {
+  const int column = mTableData ? mTableData->getXAxisColumn() : -1;
+  return column >= 0 && mTableData->getQuantityByColumn(unsigned(column)) == kvUnit::kvqTime ? column : -1;
+}
+
+void MdDC::updateTimeUnit() {
+  const int column = timeColumn();
+  if (column < 0 || !get_project()) return;
+  mTableData->setUnitByColumn(column, MdStudySettingsHelper::timeUnitType(projectUnits(*this)));
+}
 
 int MdDC::check_input() {
   const int scoping = getScopingMethod();

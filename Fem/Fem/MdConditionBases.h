@@ -73,6 +73,14 @@ class MdDC : public Fem::FemConditionBase {
   /// the condition cannot be written (the reason on the console's error level).
   virtual bool getDCValues(kvCAE::CAEBodyC* record);
   double getTimeByStep(unsigned step) const;
+  void initPropertiesAfterCreation() override;
+  /// The rows of the study's end times, under the time unit of the project's units style.
+  void updateTimeSteps(const std::vector<double>& endTimes) override;
+  /// Gives the step table's time column the time unit of the project's LAMMPS units style, in
+  /// which LAMMPS takes the study's end times (none where no unit type stands for it).
+  void updateTimeUnit();
+  /// The step table's time column (its X-axis column when that holds times); -1 without one.
+  int timeColumn() const;
   /// The scoped part ids: the selected unsuppressed whole bodies, or for all bodies the
   /// unsuppressed parts of the project's geometry group; false for an empty selection or
   /// without a group.

@@ -74,6 +74,7 @@ void MdDCGravity::updateComponents() {
 }
 
 void MdDCGravity::initPropertiesAfterCreation() {
+  MdDC::initPropertiesAfterCreation();
   if (!get_project() || !hasProjectStudy(get_project())) return;
   updateTimeSteps(projectEndTimes(get_project()));
   if (mTableData) {

@@ -10,7 +10,10 @@
 #include "Application.h"
 #include "ApplicationDPImporter.h"
 #include "Console.h"
+#include "EditorCoreData.h"
+#include "EditorCoreTable.h"
 #include "Fem/FemUtilities.h"
+#include "Fem/MdConditionBases.h"
 #include "Fem/MdGeometryGroup.h"
 #include "Fem/MdKeyObjectHooks.h"
 #include "Fem/MdMeshGroup.h"
@@ -330,10 +333,39 @@ void ProjectMd::on_changed(const Obj::Property* property) {
   }
   if (visibility) Geom::HostServices::instance().reloadProjectProperties(*this);
   // The study's times are in the time unit of the units style: they take its unit.
-  if (property == &Units)
+  if (property == &Units) {
     if (MdStudy* study = getMdStudy())
       if (MdStudySettings* settings = study->getSettings()) settings->refreshProperties(!mRestoring);
+    updateConditionTimeUnits();
+  }
   Obj::Project::on_changed(property);
+}
+
+void ProjectMd::updateConditionTimeUnits() {
+  for (Obj::ProjectObject* object : get_objects())
+    if (auto* condition = dynamic_cast<MdDC*>(object)) condition->updateTimeUnit();
+}
+
+void ProjectMd::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
+  // The step tables' times are the study's end times, which LAMMPS takes as they stand in the
+  // time unit of the units style: the tables' conversion to the display system leaves them.
+  struct Kept {
+    kvGph::EditorCoreTable* table;
+    int column;
+    std::vector<double> times;
+    kvUnit::UnitType unit;
+  };
+  std::vector<Kept> kept;
+  for (Obj::ProjectObject* object : get_objects()) {
+    auto* condition = dynamic_cast<MdDC*>(object);
+    const int column = condition ? condition->timeColumn() : -1;
+    kvGph::EditorCoreData* data = column < 0 ? nullptr : condition->getCoreTableData();
+    kvGph::EditorCoreTable* table = data ? data->getTable() : nullptr;
+    if (!table) continue;
+    kept.push_back({table, column, data->getValuesByColumn(column), table->getUnitByColumn(unsigned(column))});
+  }
+  Obj::Project::onUnitsChanged(units);
+  for (const Kept& k : kept) k.table->convertColumn(k.column, k.times, k.unit, true);
 }
 
 void ProjectMd::setSpecificObjectState(Obj::KvObjectGroupType group, Interface::eKVObjectState state) {
@@ -559,6 +591,7 @@ void ProjectMd::ExecuteAfterResume() {
     if (object) object->ExecuteAfterResume();
   }
   for (Obj::ProjectObject* object : get_objects()) object->refreshProperties(false);
+  updateConditionTimeUnits();
   finishReading();
 }
 

@@ -55,6 +55,9 @@ class ProjectMd : public Obj::Project {
 
   // --- model hooks ---------------------------------------------------------------------------
   void on_changed(const Obj::Property* property) override;
+  /// Converts the objects to the display unit system, all but the step times of the domain
+  /// conditions, which stay in the time unit of the LAMMPS units style.
+  void onUnitsChanged(const kvUnit::UnitSystemsDS& units) override;
   const char* get_viewfeeder_name() const override { return "MdGui::ViewFeederProjectMd"; }
   int check_input() override;
   void update(const std::string& message) override;
@@ -131,6 +134,8 @@ class ProjectMd : public Obj::Project {
  private:
   void initializeClass();
   std::vector<Obj::Property*> deckProperties();
+  /// Gives the step tables of the domain conditions the time unit of the units style.
+  void updateConditionTimeUnits();
 
   Obj::ProjectObject* mGeometryGroup = nullptr;
   Obj::ProjectObject* mSecond = nullptr;

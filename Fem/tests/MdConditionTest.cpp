@@ -1296,3 +1296,67 @@ TEST_F(MdConditionTest, ASecondEnsembleOfTheStudyIsRefused) {
 }
 
 }  // namespace
+
+// The time column of the gravity's and the body acceleration's step tables holds the study's end
+// times, which LAMMPS takes in the time unit of the units style: the column carries that unit
+// (none for the femtoseconds, picoseconds and reduced times that no unit type stands for), follows
+// a change of the style, and no display unit system converts it. The column carried the display
+// system's unit: an end time of 1 us of a micro run showed as 1 s, and under the "cgs, us" system
+// as 1e6 us, while the study still gave LAMMPS 1.
+TEST_F(MdConditionTest, TheStepTimesOfGravityAndAccelerationCarryTheTimeUnitOfTheLammpsStyle) {
+  md->Units.set_value(6L);  // micro
+  settings->NumberOfSteps.set_value(2L);
+  ASSERT_TRUE(settings->setEndTime(1, 1.0));
+  ASSERT_TRUE(settings->setEndTime(2, 2.0));
+  auto* gravity = add<Md::MdDCGravity>("Md::MdDCGravity", "Gravity");
+  auto* acceleration = add<Md::MdBodyAcceleration>("Md::MdBodyAcceleration", "Acceleration");
+  const std::vector<double> gravityTimes{0.0, 1.0, 2.0};
+  const std::vector<double> accelerationTimes{0.0, 1.0};
+  auto expectColumns = [&](int unit, const std::string& when) {
+    for (Fem::FemConditionBase* c : std::initializer_list<Fem::FemConditionBase*>{gravity, acceleration}) {
+      SCOPED_TRACE(when + " " + c->Label.get_value());
+      const kvGph::EditorCoreData* table = c->getCoreTableData();
+      ASSERT_NE(table, nullptr);
+      const int column = table->getXAxisColumn();
+      EXPECT_EQ(int(table->getQuantityByColumn(column)), int(kvUnit::kvqTime));
+      EXPECT_EQ(int(table->getUnitByColumn(column)), unit);
+      EXPECT_EQ(table->getValuesByColumn(column), c == gravity ? gravityTimes : accelerationTimes);
+    }
+  };
+  expectColumns(250, "new");
+  for (int system : {16, 17, 1, 2}) {
+    kvUnit::UnitSystemsDS systems;
+    systems.system = static_cast<kvUnit::UnitSystemType>(system);
+    md->onUnitsChanged(systems);
+    expectColumns(250, "system " + std::to_string(system));
+  }
+  struct Case {
+    long index;  // of the project's "Units"
+    const char* style;
+    int unit;  // 1 none, 241 s, 250 us, 251 ns
+  };
+  for (const Case& c : {Case{7, "nano", 251}, Case{1, "real", 1}, Case{2, "metal", 1}, Case{0, "lj", 1},
+                        Case{3, "si", 241}, Case{4, "cgs", 241}}) {
+    md->Units.set_value(c.index);
+    expectColumns(c.unit, c.style);
+    kvUnit::UnitSystemsDS systems;
+    systems.system = kvUnit::UnitSystemType(16);
+    md->onUnitsChanged(systems);
+    expectColumns(c.unit, std::string(c.style) + " under cgs, us");
+  }
+  // A reopened project shows them so again.
+  md->Units.set_value(7L);
+  const unsigned ids[] = {gravity->getObjectId(), acceleration->getObjectId()};
+  const std::string file = scratch("time unit") + "/md.kvp";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  Md::ProjectMd* project = reopenedProject();
+  ASSERT_NE(project, nullptr);
+  for (unsigned id : ids) {
+    auto* condition = dynamic_cast<Fem::FemConditionBase*>(project->get_object(id));
+    ASSERT_NE(condition, nullptr);
+    const kvGph::EditorCoreData* table = condition->getCoreTableData();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(int(table->getUnitByColumn(table->getXAxisColumn())), 251) << condition->Label.get_value();
+  }
+}

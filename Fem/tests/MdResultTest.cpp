@@ -154,6 +154,25 @@ TEST_F(MdResultTest, ResultBaseLearnsStateFormatAndSetFromTheMdSolution) {
   EXPECT_EQ(solution->getEndTime(), 3.0);
 }
 
+// A time typed for an MD result stands as typed (its sets are the run's thermo rows, not the
+// study's end times) and is a change as any other: the project is modified, so that the time is
+// saved, and its listeners, the view among them, hear of it. The rule stopped outside a FEM
+// project: the project stayed unmodified and no one was told.
+TEST_F(MdResultTest, ATypedTimeIsAnnouncedAndModifiesTheProject) {
+  Md::MdRstAtomVector* result = addResult(md, solution);
+  result->ResultBy.set_value(1L);
+  int changes = 0;
+  boost::signals2::scoped_connection counted = md->signal_change_object.connect(
+      [&](const Obj::ProjectObject& object, const Obj::Property& property) {
+        if (&object == result && &property == &result->Time) ++changes;
+      });
+  md->setDirty(false);
+  result->Time.set_value(2.2);
+  EXPECT_EQ(result->Time.get_value(), 2.2);
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(md->getDirty());
+}
+
 TEST_F(MdResultTest, SavedGroupStartsWithItsClassTypeThenTheBaseAttributes) {
   Md::MdRstAtomVector* result = addResult(md, solution);
   const std::string file = femtest::freshFolder("md-result-save") + "/atoms.kvz";
@@ -176,4 +195,40 @@ TEST_F(MdResultTest, SavedGroupStartsWithItsClassTypeThenTheBaseAttributes) {
   auto* back = dynamic_cast<Md::MdRstAtomVector*>(reopened->Member.get_values().front());
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(unsigned(back->getResultType()), 601u);
+}
+
+// "Result By" "Time/Frequency" picks an MD result's set by the simulated time LAMMPS logged: it
+// shows "Time", under the time unit of the run's units style (none for the femtoseconds,
+// picoseconds and reduced times that no unit type stands for), and hides "Set Number" and
+// "Frequency". The rule stopped outside a FEM project: "Set Number" went and nothing stood in its
+// place, and "Time" carried the display system's seconds.
+TEST_F(MdResultTest, PickingByTimeShowsTheTimeUnderTheRunsTimeUnit) {
+  Md::MdRstAtomVector* result = addResult(md, solution);
+  struct Case {
+    long index;  // of the project's "Units"
+    const char* style;
+    int unit;
+  };
+  for (const Case& c : {Case{6, "micro", 250}, Case{1, "real", 1}, Case{3, "si", 241}, Case{7, "nano", 251}}) {
+    SCOPED_TRACE(c.style);
+    md->Units.set_value(c.index);
+    result->ResultBy.set_value(0L);
+    EXPECT_TRUE(result->Time.testStatus(Obj::Property::Hidden));
+    EXPECT_FALSE(result->SetNumber.testStatus(Obj::Property::Hidden));
+    result->ResultBy.set_value(1L);
+    for (bool refreshed : {false, true}) {
+      if (refreshed) result->refreshProperties(false);
+      EXPECT_TRUE(result->SetNumber.testStatus(Obj::Property::Hidden)) << refreshed;
+      EXPECT_FALSE(result->Time.testStatus(Obj::Property::Hidden)) << refreshed;
+      EXPECT_TRUE(result->Frequency.testStatus(Obj::Property::Hidden)) << refreshed;
+      EXPECT_EQ(int(result->Time.unit), c.unit) << refreshed;
+    }
+  }
+  // A display unit system changes neither the number nor its unit.
+  result->Time.set_value(2.5);
+  kvUnit::UnitSystemsDS systems;
+  systems.system = kvUnit::UnitSystemType(1);
+  result->onUnitsChanged(systems);
+  EXPECT_EQ(result->Time.get_value(), 2.5);
+  EXPECT_EQ(int(result->Time.unit), 251);
 }
