@@ -315,7 +315,9 @@ TEST_F(ShapeStorageTest, StepShapeFilesKeepTheirSizeWhateverTheSessionUnitsWere)
   for (const bool stepAlone : {false, true}) {
     SCOPED_TRACE(stepAlone ? "STEP file alone" : "BREP file beside");
     SessionUnits::choose("SI");
-    if (stepAlone) ASSERT_TRUE(QFile::remove(QString::fromStdString(brep)));
+    if (stepAlone) {
+      ASSERT_TRUE(QFile::remove(QString::fromStdString(brep)));
+    }
     ASSERT_TRUE(reopen(file));
     EXPECT_EQ(kvUnit::UnitsHub::_pcSingleton->getSystemUnitsShortLabel(), "NMMTON");
     again = dynamic_cast<Geom::ShapeFeature*>(reopened()->get_object(id));
