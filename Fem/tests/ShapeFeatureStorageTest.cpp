@@ -40,6 +40,8 @@
 #include "Hdf5FileSave.h"
 #include "Hdf5FileWriter.h"
 #include "Hdf5Utilities.h"
+#include "Mesh/MeshFeature.h"
+#include "MeshTestSupport.h"
 #include "PreferenceManager.h"
 #include "ShapeFeatureSupport.h"
 #include "UnitsHub.h"
@@ -86,6 +88,33 @@ class ShapeStorageTest : public ShapeTest {
   std::string objectPath(const Obj::ProjectObject* object) const {
     return "/Tree/Proj" + std::to_string(fem->getProjectId()) + "/Obj" +
            std::to_string(object->getObjectId());
+  }
+
+  // Saves to `file` under each file-size limit, in a child whose writes stop there as on a
+  // full disk: each save fails and leaves the files of the save before byte for byte, and
+  // nothing new beside them (in the project's folder and in `besideFolders`).
+  void expectFullDiskSavesKeep(std::initializer_list<rlim_t> limits, const std::vector<std::string>& kept,
+                               const std::vector<std::string>& besideFolders);
+
+  // The failure of a save to `file` that is to fail: the exception's text, or what the console
+  // reported; empty when the save went through.
+  std::string failureOfSave() {
+    femtest::ConsoleCapture console;
+    try {
+      if (!saveAs(file)) return console.transcript();
+    } catch (const Viraz::ExceptionHandler& error) {
+      return error.what();
+    } catch (const std::string& text) {
+      return text;
+    }
+    return std::string();
+  }
+
+  // A mesh feature of a unit cube in the FEM project.
+  Mesh::MeshFeature* addMesh() {
+    auto* mesh = static_cast<Mesh::MeshFeature*>(fem->add_object("Mesh::MeshFeature", "Scan"));
+    mesh->Mesh.set_value(*femtest::unitCube());
+    return mesh;
   }
 
   std::string folder;
@@ -455,25 +484,73 @@ TEST_F(ShapeStorageTest, ASaveOnAFullDiskKeepsTheSavedProjectAndItsShapeFile) {
   ASSERT_FALSE(savedStep.empty());
   ASSERT_LT(2 * savedShape.size(), savedProject.size());
   part->Shape.set_value(BRepPrimAPI_MakeBox(40, 50, 60).Shape());
-  const QStringList besideProject = entriesOf(folder), besideShape = entriesOf(folder + "/model/SHAPE");
-  for (const rlim_t limit : {rlim_t(0), rlim_t(savedShape.size() / 2), rlim_t(2 * savedShape.size())}) {
+  expectFullDiskSavesKeep({rlim_t(0), rlim_t(savedShape.size() / 2), rlim_t(2 * savedShape.size())},
+                          {shape, step}, {folder + "/model/SHAPE"});
+  setShapeFormat(before.c_str());
+}
+
+void ShapeStorageTest::expectFullDiskSavesKeep(std::initializer_list<rlim_t> limits,
+                                               const std::vector<std::string>& kept,
+                                               const std::vector<std::string>& besideFolders) {
+  std::vector<std::string> files{file}, texts;
+  files.insert(files.end(), kept.begin(), kept.end());
+  for (const std::string& one : files) texts.push_back(femtest::fileText(one));
+  std::vector<std::string> folders{folder};
+  folders.insert(folders.end(), besideFolders.begin(), besideFolders.end());
+  std::vector<QStringList> entries;
+  for (const std::string& one : folders) entries.push_back(entriesOf(one));
+  for (const rlim_t limit : limits) {
     SCOPED_TRACE(limit);
-    const Viraz::IsolatedOutcome o = fulldisk::saveUnderLimit(limit, [&] {
-      try {
-        return saveAs(file);
-      } catch (const Viraz::ExceptionHandler&) {
-        return false;
-      }
-    });
+    const Viraz::IsolatedOutcome o = fulldisk::saveUnderLimit(limit, [&] { return failureOfSave().empty(); });
     ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
     EXPECT_EQ(o.data, "refused");
-    EXPECT_TRUE(femtest::fileText(file) == savedProject) << "the saved project file changed";
-    EXPECT_TRUE(femtest::fileText(shape) == savedShape) << "the saved shape file changed";
-    EXPECT_TRUE(femtest::fileText(step) == savedStep) << "the saved STEP file changed";
-    EXPECT_EQ(entriesOf(folder), besideProject);
-    EXPECT_EQ(entriesOf(folder + "/model/SHAPE"), besideShape);
+    for (std::size_t i = 0; i < files.size(); ++i)
+      EXPECT_TRUE(femtest::fileText(files[i]) == texts[i]) << files[i] << " changed";
+    for (std::size_t i = 0; i < folders.size(); ++i) EXPECT_EQ(entriesOf(folders[i]), entries[i]) << folders[i];
   }
-  setShapeFormat(before.c_str());
+}
+
+// The stored mesh of a mesh feature changes with the project file: a save that a full disk
+// stops (before it, or after it at the larger project file) keeps the saved project, which
+// reopens with its own mesh.
+TEST_F(ShapeStorageTest, ASaveOnAFullDiskKeepsTheSavedMeshFile) {
+  Mesh::MeshFeature* mesh = addMesh();
+  const unsigned int meshId = mesh->getObjectId();
+  ASSERT_TRUE(saveAs(file));
+  const std::string stl = shapeFile(mesh, ".stl");
+  ASSERT_TRUE(exists(stl));
+  const std::size_t project = femtest::fileText(file).size();
+  ASSERT_LT(4 * femtest::fileText(stl).size(), project);
+  // A new mesh (a strip of 5 triangles): a file far smaller than the project file, which the
+  // second limit stops.
+  mesh->Mesh.set_value(*femtest::strip(5));
+  expectFullDiskSavesKeep({rlim_t(0), rlim_t(project / 2)}, {stl}, {folder + "/model/SHAPE"});
+  // An emptied mesh leaves no file, once the project file that says so is in place.
+  mesh->Mesh.set_value(Mesh::MeshObject());
+  expectFullDiskSavesKeep({rlim_t(project / 2)}, {stl}, {folder + "/model/SHAPE"});
+
+  ASSERT_TRUE(reopen(file));
+  auto* back = dynamic_cast<Mesh::MeshFeature*>(reopened()->get_object(meshId));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->Mesh.get_value().countFacets(), 12u);
+}
+
+// A folder in the way of the stored mesh fails the save before anything changes: the project
+// file stays byte for byte, and nothing is left beside it.
+TEST_F(ShapeStorageTest, AFolderInTheWayOfAMeshFileFailsTheSaveAndChangesNothing) {
+  Mesh::MeshFeature* mesh = addMesh();
+  ASSERT_TRUE(saveAs(file));
+  const std::string stl = shapeFile(mesh, ".stl");
+  const std::string savedProject = femtest::fileText(file);
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(stl)));
+  ASSERT_TRUE(QDir().mkdir(QString::fromStdString(stl)));
+  mesh->Mesh.set_value(*femtest::strip(5));
+  const QStringList besideShape = entriesOf(folder + "/model/SHAPE");
+  const std::string failure = failureOfSave();
+  EXPECT_NE(failure.find(stl), std::string::npos) << failure;
+  EXPECT_TRUE(femtest::fileText(file) == savedProject) << "the saved project file changed";
+  EXPECT_TRUE(QFileInfo(QString::fromStdString(stl)).isDir());
+  EXPECT_EQ(entriesOf(folder + "/model/SHAPE"), besideShape);
 }
 
 // A folder in the way of a shape file's name fails the save before anything changes: the
@@ -492,13 +569,7 @@ TEST_F(ShapeStorageTest, AFolderInTheWayOfAShapeFileFailsTheSaveAndChangesNothin
   ASSERT_TRUE(QDir().mkdir(QString::fromStdString(shape)));
   part->Shape.set_value(BRepPrimAPI_MakeBox(40, 50, 60).Shape());
   const QStringList besideShape = entriesOf(folder + "/model/SHAPE");
-  femtest::ConsoleCapture console;
-  std::string failure;
-  try {
-    if (!saveAs(file)) failure = console.transcript();
-  } catch (const Viraz::ExceptionHandler& error) {
-    failure = error.what();
-  }
+  const std::string failure = failureOfSave();
   setShapeFormat(before.c_str());
   EXPECT_NE(failure.find(shape), std::string::npos) << failure;
   EXPECT_TRUE(femtest::fileText(file) == savedProject) << "the saved project file changed";
