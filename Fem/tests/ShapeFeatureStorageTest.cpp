@@ -30,6 +30,9 @@
 
 #include "../../Base/tests/FullDisk.h"
 #include "EditorCoreData.h"
+#include "FemProjectSupport.h"
+#include "Fem/MaterialObject.h"
+#include "Fem/ProjectMaterial.h"
 #include "Geom/AppGeometry.h"
 #include "ExceptionHandler.h"
 #include "Geom/GeometryShape.h"
@@ -40,7 +43,9 @@
 #include "Hdf5FileSave.h"
 #include "Hdf5FileWriter.h"
 #include "Hdf5Utilities.h"
+#include "MaterialHub.h"
 #include "Mesh/MeshFeature.h"
+#include "MyMaterial.h"
 #include "MeshTestSupport.h"
 #include "PreferenceManager.h"
 #include "ShapeFeatureSupport.h"
@@ -115,6 +120,14 @@ class ShapeStorageTest : public ShapeTest {
     auto* mesh = static_cast<Mesh::MeshFeature*>(fem->add_object("Mesh::MeshFeature", "Scan"));
     mesh->Mesh.set_value(*femtest::unitCube());
     return mesh;
+  }
+
+  // A material library with the material `label`.
+  Fem::MaterialObject* addMaterial(const char* label) {
+    femstand::ensureFemModel();
+    kvMat::MaterialHub::initialize(0);
+    auto* library = newProject<Fem::ProjectMaterial>("Materials");
+    return dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", label));
   }
 
   std::string folder;
@@ -510,47 +523,74 @@ void ShapeStorageTest::expectFullDiskSavesKeep(std::initializer_list<rlim_t> lim
   }
 }
 
-// The stored mesh of a mesh feature changes with the project file: a save that a full disk
-// stops (before it, or after it at the larger project file) keeps the saved project, which
-// reopens with its own mesh.
-TEST_F(ShapeStorageTest, ASaveOnAFullDiskKeepsTheSavedMeshFile) {
+// The stored mesh of a mesh feature and the material file of a material library change with
+// the project file: a save that a full disk stops (before them, or after them at the larger
+// project file) keeps the saved project, which reopens with its own mesh and materials.
+TEST_F(ShapeStorageTest, ASaveOnAFullDiskKeepsTheSavedMeshAndMaterialFiles) {
   Mesh::MeshFeature* mesh = addMesh();
-  const unsigned int meshId = mesh->getObjectId();
+  Fem::MaterialObject* steel = addMaterial("Steel");
+  ASSERT_TRUE(steel);
+  const unsigned int meshId = mesh->getObjectId(), steelId = steel->getObjectId();
   ASSERT_TRUE(saveAs(file));
   const std::string stl = shapeFile(mesh, ".stl");
+  const std::string materials = folder + "/model/MAT/material.kvmat";
   ASSERT_TRUE(exists(stl));
+  ASSERT_TRUE(exists(materials));
   const std::size_t project = femtest::fileText(file).size();
   ASSERT_LT(4 * femtest::fileText(stl).size(), project);
-  // A new mesh (a strip of 5 triangles): a file far smaller than the project file, which the
-  // second limit stops.
+  ASSERT_LT(4 * femtest::fileText(materials).size(), project);
+  // A new mesh (a strip of 5 triangles) and a renamed material: files far smaller than the
+  // project file, which the second limit stops.
   mesh->Mesh.set_value(*femtest::strip(5));
-  expectFullDiskSavesKeep({rlim_t(0), rlim_t(project / 2)}, {stl}, {folder + "/model/SHAPE"});
+  steel->Label.set_value("Alloy");
+  const std::vector<std::string> beside{folder + "/model/SHAPE", folder + "/model/MAT"};
+  expectFullDiskSavesKeep({rlim_t(0), rlim_t(project / 2)}, {stl, materials}, beside);
   // An emptied mesh leaves no file, once the project file that says so is in place.
   mesh->Mesh.set_value(Mesh::MeshObject());
-  expectFullDiskSavesKeep({rlim_t(project / 2)}, {stl}, {folder + "/model/SHAPE"});
+  expectFullDiskSavesKeep({rlim_t(project / 2)}, {stl, materials}, beside);
 
   ASSERT_TRUE(reopen(file));
   auto* back = dynamic_cast<Mesh::MeshFeature*>(reopened()->get_object(meshId));
   ASSERT_TRUE(back);
   EXPECT_EQ(back->Mesh.get_value().countFacets(), 12u);
+  auto* again = dynamic_cast<Fem::ProjectMaterial*>(Obj::Application::_pcSingleton->get_project("Materials"));
+  ASSERT_TRUE(again);
+  auto* restored = dynamic_cast<Fem::MaterialObject*>(again->get_object(steelId));
+  ASSERT_TRUE(restored);
+  EXPECT_EQ(restored->getMyMaterial()->getName().toStdString(), "Steel");
 }
 
-// A folder in the way of the stored mesh fails the save before anything changes: the project
-// file stays byte for byte, and nothing is left beside it.
-TEST_F(ShapeStorageTest, AFolderInTheWayOfAMeshFileFailsTheSaveAndChangesNothing) {
+// A folder in the way of the stored mesh or of the material file fails the save, naming the
+// file, before anything changes: the project file and the other file of the save before stay
+// byte for byte, and nothing is left beside them.
+TEST_F(ShapeStorageTest, AFolderInTheWayOfAMeshOrMaterialFileFailsTheSaveAndChangesNothing) {
   Mesh::MeshFeature* mesh = addMesh();
+  Fem::MaterialObject* steel = addMaterial("Steel");
+  ASSERT_TRUE(steel);
   ASSERT_TRUE(saveAs(file));
   const std::string stl = shapeFile(mesh, ".stl");
-  const std::string savedProject = femtest::fileText(file);
-  ASSERT_TRUE(QFile::remove(QString::fromStdString(stl)));
-  ASSERT_TRUE(QDir().mkdir(QString::fromStdString(stl)));
-  mesh->Mesh.set_value(*femtest::strip(5));
-  const QStringList besideShape = entriesOf(folder + "/model/SHAPE");
-  const std::string failure = failureOfSave();
-  EXPECT_NE(failure.find(stl), std::string::npos) << failure;
-  EXPECT_TRUE(femtest::fileText(file) == savedProject) << "the saved project file changed";
-  EXPECT_TRUE(QFileInfo(QString::fromStdString(stl)).isDir());
-  EXPECT_EQ(entriesOf(folder + "/model/SHAPE"), besideShape);
+  const std::string materials = folder + "/model/MAT/material.kvmat";
+  for (const auto& [blocked, other] : {std::pair{stl, materials}, std::pair{materials, stl}}) {
+    SCOPED_TRACE(blocked);
+    const std::string savedProject = femtest::fileText(file);
+    const std::string savedOther = femtest::fileText(other);
+    const std::string savedBlocked = femtest::fileText(blocked);
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(blocked)));
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(blocked)));
+    mesh->Mesh.set_value(*(blocked == stl ? femtest::strip(5) : femtest::strip(6)));
+    steel->Label.set_value(blocked == stl ? "Alloy" : "Bronze");
+    const QStringList besideShape = entriesOf(folder + "/model/SHAPE"), besideMat = entriesOf(folder + "/model/MAT");
+    const std::string failure = failureOfSave();
+    EXPECT_NE(failure.find(blocked), std::string::npos) << failure;
+    EXPECT_TRUE(femtest::fileText(file) == savedProject) << "the saved project file changed";
+    EXPECT_TRUE(femtest::fileText(other) == savedOther) << other << " changed";
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(blocked)).isDir());
+    EXPECT_EQ(entriesOf(folder + "/model/SHAPE"), besideShape);
+    EXPECT_EQ(entriesOf(folder + "/model/MAT"), besideMat);
+    // The file of the save before comes back for the next case.
+    ASSERT_TRUE(QDir(QString::fromStdString(blocked)).removeRecursively());
+    femtest::writeText(blocked, savedBlocked);
+  }
 }
 
 // A folder in the way of a shape file's name fails the save before anything changes: the
