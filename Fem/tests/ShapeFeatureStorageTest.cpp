@@ -593,6 +593,15 @@ TEST_F(ShapeStorageTest, AFolderInTheWayOfAMeshOrMaterialFileFailsTheSaveAndChan
   }
 }
 
+// A first save to a new place that a full disk stops leaves nothing there: neither the
+// project's folder nor the shape folder that its shape and mesh files were to go in.
+TEST_F(ShapeStorageTest, AFailedFirstSaveLeavesNoFolderBehind) {
+  addImportedPart();
+  addMesh();
+  // The second limit lets the files of the box and of the cube through and stops the project file.
+  expectFullDiskSavesKeep({rlim_t(0), rlim_t(6000)}, {}, {});
+}
+
 // A folder in the way of a shape file's name fails the save before anything changes: the
 // project file and the STEP file of the save before stay byte for byte, and nothing is left
 // beside them.
