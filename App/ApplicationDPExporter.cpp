@@ -41,6 +41,13 @@ class CreatedFolders {
     return true;
   }
 
+  /// A folder that the objects may make while the save runs (the shape folder): missing now,
+  /// it goes too (when empty) unless the save succeeds.
+  void watch(const std::string& folder) {
+    const QFileInfo info(QString::fromStdString(folder));
+    if (!info.exists()) mFolders.append(info.absoluteFilePath());
+  }
+
   void keep() { mKeep = true; }
 
  private:
@@ -99,6 +106,7 @@ bool ApplicationDPExporter::save_hdf5DB(const std::string& path, const std::stri
   if (base == path) return reportFailure("The project file name " + path + " has no extension.");
   CreatedFolders folders;
   if (!folders.make(base)) return reportFailure("Cannot create the folder " + base + ".");
+  folders.watch(base + "/SHAPE");
 
   Hdf5ErrorHandlerResource quiet;
   Hdf5FileSave file(path);

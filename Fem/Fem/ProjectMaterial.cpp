@@ -40,6 +40,19 @@ std::string materialFolderBeside(const std::string& shapeFolder) {
   return shapeFolder.substr(0, shapeFolder.size() - shape.size()) + "/MAT";
 }
 
+/// Writes the materials as the material file `file` of the folder `directory` (made when
+/// missing); false when the folder cannot be made or the file cannot be written.
+bool writeMaterialFile(const std::string& directory, const QString& file,
+                       const std::vector<kvMat::MyMaterial*>& held) {
+  const QString folder = QString::fromStdString(directory);
+  if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: Cannot create material directory %s!\n", directory.c_str());
+    return false;
+  }
+  kvMat::MatXmlManager writer("Korvan");
+  return writer.createXml(file) && writer.writeXml(file, held);
+}
+
 }  // namespace
 
 ProjectMaterial::ProjectMaterial() { initializeClass(); }
@@ -174,17 +187,9 @@ QString ProjectMaterial::saveMaterialToXML() {
 }
 
 QString ProjectMaterial::saveMaterialFile(const std::string& directory) {
-  const std::vector<kvMat::MyMaterial*> held = materials();
   if (directory.empty()) return QString();
-  const QString folder = QString::fromStdString(directory);
-  if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
-    Viraz::MsgConsoleSingleton::Instance().Error("Error: Cannot create material directory %s!\n", directory.c_str());
-    return QString();
-  }
-  const QString file = folder + "/material.kvmat";
-  kvMat::MatXmlManager writer("Korvan");
-  if (!writer.createXml(file) || !writer.writeXml(file, held)) return QString();
-  return file;
+  const QString file = QString::fromStdString(directory) + "/material.kvmat";
+  return writeMaterialFile(directory, file, materials()) ? file : QString();
 }
 
 void ProjectMaterial::save(Hdf5FileWriter& writer, const std::string& path) {
@@ -200,8 +205,12 @@ void ProjectMaterial::save(Hdf5FileWriter& writer, const std::string& path) {
   }
   // The base writes every object's header below the project's group.
   Obj::Project::save(writer, own);
+  // The file takes its name only once the project file is in place: a failed save leaves the
+  // project file and the materials of the save before as they were.
   const std::string directory = materialFolderBeside(Geom::shapeFolderOf(writer));
-  if (!directory.empty() && saveMaterialFile(directory).isEmpty())
+  if (directory.empty()) return;
+  const std::string file = Geom::stagedBesideProject(writer, directory + "/material.kvmat");
+  if (!writeMaterialFile(directory, QString::fromStdString(file), materials()))
     throw std::string("Unable to write the material file of ") + getInternalName() + ".";
 }
 

@@ -74,12 +74,14 @@ void MeshFeature::save(Hdf5FileWriter& writer, const std::string& path) {
   Obj::TopologyFeature::save(writer, own);
 
   // The mesh goes beside the project file whatever its source, so that it comes back; an
-  // empty mesh leaves no file (nor one from an earlier save).
+  // empty mesh leaves no file (nor one from an earlier save). The file takes its name, or
+  // goes, only once the project file is in place: a failed save leaves the project file and
+  // the mesh of the save before as they were.
   const std::string file = storedMeshPath(Geom::shapeFolderOf(writer));
   if (file.empty()) return;
   std::error_code ec;
   if (Mesh.get_value().countFacets() == 0) {
-    std::filesystem::remove(file, ec);
+    Geom::removeBesideProject(writer, file);
     return;
   }
   const std::filesystem::path folder = std::filesystem::path(file).parent_path();
@@ -90,7 +92,7 @@ void MeshFeature::save(Hdf5FileWriter& writer, const std::string& path) {
   }
   // Unplaced binary STL keeps the points bit for bit; the placement is the feature's own.
   MeshCore::MeshOutput output(Mesh.get_value().getKernel(), nullptr);
-  output.SaveAny(file.c_str(), MeshCore::MeshIO::BinarySTL);
+  output.SaveAny(Geom::stagedBesideProject(writer, file).c_str(), MeshCore::MeshIO::BinarySTL);
 }
 
 void MeshFeature::resume(Hdf5FileReader& reader, const std::string& path) {

@@ -30,6 +30,9 @@
 
 #include "../../Base/tests/FullDisk.h"
 #include "EditorCoreData.h"
+#include "FemProjectSupport.h"
+#include "Fem/MaterialObject.h"
+#include "Fem/ProjectMaterial.h"
 #include "Geom/AppGeometry.h"
 #include "ExceptionHandler.h"
 #include "Geom/GeometryShape.h"
@@ -40,6 +43,10 @@
 #include "Hdf5FileSave.h"
 #include "Hdf5FileWriter.h"
 #include "Hdf5Utilities.h"
+#include "MaterialHub.h"
+#include "Mesh/MeshFeature.h"
+#include "MyMaterial.h"
+#include "MeshTestSupport.h"
 #include "PreferenceManager.h"
 #include "ShapeFeatureSupport.h"
 #include "UnitsHub.h"
@@ -86,6 +93,41 @@ class ShapeStorageTest : public ShapeTest {
   std::string objectPath(const Obj::ProjectObject* object) const {
     return "/Tree/Proj" + std::to_string(fem->getProjectId()) + "/Obj" +
            std::to_string(object->getObjectId());
+  }
+
+  // Saves to `file` under each file-size limit, in a child whose writes stop there as on a
+  // full disk: each save fails and leaves the files of the save before byte for byte, and
+  // nothing new beside them (in the project's folder and in `besideFolders`).
+  void expectFullDiskSavesKeep(std::initializer_list<rlim_t> limits, const std::vector<std::string>& kept,
+                               const std::vector<std::string>& besideFolders);
+
+  // The failure of a save to `file` that is to fail: the exception's text, or what the console
+  // reported; empty when the save went through.
+  std::string failureOfSave() {
+    femtest::ConsoleCapture console;
+    try {
+      if (!saveAs(file)) return console.transcript();
+    } catch (const Viraz::ExceptionHandler& error) {
+      return error.what();
+    } catch (const std::string& text) {
+      return text;
+    }
+    return std::string();
+  }
+
+  // A mesh feature of a unit cube in the FEM project.
+  Mesh::MeshFeature* addMesh() {
+    auto* mesh = static_cast<Mesh::MeshFeature*>(fem->add_object("Mesh::MeshFeature", "Scan"));
+    mesh->Mesh.set_value(*femtest::unitCube());
+    return mesh;
+  }
+
+  // A material library with the material `label`.
+  Fem::MaterialObject* addMaterial(const char* label) {
+    femstand::ensureFemModel();
+    kvMat::MaterialHub::initialize(0);
+    auto* library = newProject<Fem::ProjectMaterial>("Materials");
+    return dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", label));
   }
 
   std::string folder;
@@ -457,25 +499,109 @@ TEST_F(ShapeStorageTest, ASaveOnAFullDiskKeepsTheSavedProjectAndItsShapeFile) {
   ASSERT_FALSE(savedStep.empty());
   ASSERT_LT(2 * savedShape.size(), savedProject.size());
   part->Shape.set_value(BRepPrimAPI_MakeBox(40, 50, 60).Shape());
-  const QStringList besideProject = entriesOf(folder), besideShape = entriesOf(folder + "/model/SHAPE");
-  for (const rlim_t limit : {rlim_t(0), rlim_t(savedShape.size() / 2), rlim_t(2 * savedShape.size())}) {
+  expectFullDiskSavesKeep({rlim_t(0), rlim_t(savedShape.size() / 2), rlim_t(2 * savedShape.size())},
+                          {shape, step}, {folder + "/model/SHAPE"});
+  setShapeFormat(before.c_str());
+}
+
+void ShapeStorageTest::expectFullDiskSavesKeep(std::initializer_list<rlim_t> limits,
+                                               const std::vector<std::string>& kept,
+                                               const std::vector<std::string>& besideFolders) {
+  std::vector<std::string> files{file}, texts;
+  files.insert(files.end(), kept.begin(), kept.end());
+  for (const std::string& one : files) texts.push_back(femtest::fileText(one));
+  std::vector<std::string> folders{folder};
+  folders.insert(folders.end(), besideFolders.begin(), besideFolders.end());
+  std::vector<QStringList> entries;
+  for (const std::string& one : folders) entries.push_back(entriesOf(one));
+  for (const rlim_t limit : limits) {
     SCOPED_TRACE(limit);
-    const Viraz::IsolatedOutcome o = fulldisk::saveUnderLimit(limit, [&] {
-      try {
-        return saveAs(file);
-      } catch (const Viraz::ExceptionHandler&) {
-        return false;
-      }
-    });
+    const Viraz::IsolatedOutcome o = fulldisk::saveUnderLimit(limit, [&] { return failureOfSave().empty(); });
     ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
     EXPECT_EQ(o.data, "refused");
-    EXPECT_TRUE(femtest::fileText(file) == savedProject) << "the saved project file changed";
-    EXPECT_TRUE(femtest::fileText(shape) == savedShape) << "the saved shape file changed";
-    EXPECT_TRUE(femtest::fileText(step) == savedStep) << "the saved STEP file changed";
-    EXPECT_EQ(entriesOf(folder), besideProject);
-    EXPECT_EQ(entriesOf(folder + "/model/SHAPE"), besideShape);
+    for (std::size_t i = 0; i < files.size(); ++i)
+      EXPECT_TRUE(femtest::fileText(files[i]) == texts[i]) << files[i] << " changed";
+    for (std::size_t i = 0; i < folders.size(); ++i) EXPECT_EQ(entriesOf(folders[i]), entries[i]) << folders[i];
   }
-  setShapeFormat(before.c_str());
+}
+
+// The stored mesh of a mesh feature and the material file of a material library change with
+// the project file: a save that a full disk stops (before them, or after them at the larger
+// project file) keeps the saved project, which reopens with its own mesh and materials.
+TEST_F(ShapeStorageTest, ASaveOnAFullDiskKeepsTheSavedMeshAndMaterialFiles) {
+  Mesh::MeshFeature* mesh = addMesh();
+  Fem::MaterialObject* steel = addMaterial("Steel");
+  ASSERT_TRUE(steel);
+  const unsigned int meshId = mesh->getObjectId(), steelId = steel->getObjectId();
+  ASSERT_TRUE(saveAs(file));
+  const std::string stl = shapeFile(mesh, ".stl");
+  const std::string materials = folder + "/model/MAT/material.kvmat";
+  ASSERT_TRUE(exists(stl));
+  ASSERT_TRUE(exists(materials));
+  const std::size_t project = femtest::fileText(file).size();
+  ASSERT_LT(4 * femtest::fileText(stl).size(), project);
+  ASSERT_LT(4 * femtest::fileText(materials).size(), project);
+  // A new mesh (a strip of 5 triangles) and a renamed material: files far smaller than the
+  // project file, which the second limit stops.
+  mesh->Mesh.set_value(*femtest::strip(5));
+  steel->Label.set_value("Alloy");
+  const std::vector<std::string> beside{folder + "/model/SHAPE", folder + "/model/MAT"};
+  expectFullDiskSavesKeep({rlim_t(0), rlim_t(project / 2)}, {stl, materials}, beside);
+  // An emptied mesh leaves no file, once the project file that says so is in place.
+  mesh->Mesh.set_value(Mesh::MeshObject());
+  expectFullDiskSavesKeep({rlim_t(project / 2)}, {stl, materials}, beside);
+
+  ASSERT_TRUE(reopen(file));
+  auto* back = dynamic_cast<Mesh::MeshFeature*>(reopened()->get_object(meshId));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->Mesh.get_value().countFacets(), 12u);
+  auto* again = dynamic_cast<Fem::ProjectMaterial*>(Obj::Application::_pcSingleton->get_project("Materials"));
+  ASSERT_TRUE(again);
+  auto* restored = dynamic_cast<Fem::MaterialObject*>(again->get_object(steelId));
+  ASSERT_TRUE(restored);
+  EXPECT_EQ(restored->getMyMaterial()->getName().toStdString(), "Steel");
+}
+
+// A folder in the way of the stored mesh or of the material file fails the save, naming the
+// file, before anything changes: the project file and the other file of the save before stay
+// byte for byte, and nothing is left beside them.
+TEST_F(ShapeStorageTest, AFolderInTheWayOfAMeshOrMaterialFileFailsTheSaveAndChangesNothing) {
+  Mesh::MeshFeature* mesh = addMesh();
+  Fem::MaterialObject* steel = addMaterial("Steel");
+  ASSERT_TRUE(steel);
+  ASSERT_TRUE(saveAs(file));
+  const std::string stl = shapeFile(mesh, ".stl");
+  const std::string materials = folder + "/model/MAT/material.kvmat";
+  for (const auto& [blocked, other] : {std::pair{stl, materials}, std::pair{materials, stl}}) {
+    SCOPED_TRACE(blocked);
+    const std::string savedProject = femtest::fileText(file);
+    const std::string savedOther = femtest::fileText(other);
+    const std::string savedBlocked = femtest::fileText(blocked);
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(blocked)));
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(blocked)));
+    mesh->Mesh.set_value(*(blocked == stl ? femtest::strip(5) : femtest::strip(6)));
+    steel->Label.set_value(blocked == stl ? "Alloy" : "Bronze");
+    const QStringList besideShape = entriesOf(folder + "/model/SHAPE"), besideMat = entriesOf(folder + "/model/MAT");
+    const std::string failure = failureOfSave();
+    EXPECT_NE(failure.find(blocked), std::string::npos) << failure;
+    EXPECT_TRUE(femtest::fileText(file) == savedProject) << "the saved project file changed";
+    EXPECT_TRUE(femtest::fileText(other) == savedOther) << other << " changed";
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(blocked)).isDir());
+    EXPECT_EQ(entriesOf(folder + "/model/SHAPE"), besideShape);
+    EXPECT_EQ(entriesOf(folder + "/model/MAT"), besideMat);
+    // The file of the save before comes back for the next case.
+    ASSERT_TRUE(QDir(QString::fromStdString(blocked)).removeRecursively());
+    femtest::writeText(blocked, savedBlocked);
+  }
+}
+
+// A first save to a new place that a full disk stops leaves nothing there: neither the
+// project's folder nor the shape folder that its shape and mesh files were to go in.
+TEST_F(ShapeStorageTest, AFailedFirstSaveLeavesNoFolderBehind) {
+  addImportedPart();
+  addMesh();
+  // The second limit lets the files of the box and of the cube through and stops the project file.
+  expectFullDiskSavesKeep({rlim_t(0), rlim_t(6000)}, {}, {});
 }
 
 // A folder in the way of a shape file's name fails the save before anything changes: the
@@ -494,13 +620,7 @@ TEST_F(ShapeStorageTest, AFolderInTheWayOfAShapeFileFailsTheSaveAndChangesNothin
   ASSERT_TRUE(QDir().mkdir(QString::fromStdString(shape)));
   part->Shape.set_value(BRepPrimAPI_MakeBox(40, 50, 60).Shape());
   const QStringList besideShape = entriesOf(folder + "/model/SHAPE");
-  femtest::ConsoleCapture console;
-  std::string failure;
-  try {
-    if (!saveAs(file)) failure = console.transcript();
-  } catch (const Viraz::ExceptionHandler& error) {
-    failure = error.what();
-  }
+  const std::string failure = failureOfSave();
   setShapeFormat(before.c_str());
   EXPECT_NE(failure.find(shape), std::string::npos) << failure;
   EXPECT_TRUE(femtest::fileText(file) == savedProject) << "the saved project file changed";
