@@ -85,14 +85,15 @@ void MeshFeature::save(Hdf5FileWriter& writer, const std::string& path) {
     return;
   }
   const std::filesystem::path folder = std::filesystem::path(file).parent_path();
-  if (!std::filesystem::is_directory(folder, ec) && !std::filesystem::create_directories(folder, ec)) {
-    Viraz::MsgConsoleSingleton::Instance().Error(
-        "Error: Cannot save project files to %s! Please save to another location by first.\n", folder.c_str());
-    return;
-  }
+  // A mesh that cannot go beside the project file fails the save, as a shape does: a save
+  // reported done would reopen without it.
+  if (!std::filesystem::is_directory(folder, ec) && !std::filesystem::create_directories(folder, ec))
+    throw Viraz::ExceptionHandler("Error: Cannot save project files to " + folder.string() +
+                                  "! Please save to another location by first.");
   // Unplaced binary STL keeps the points bit for bit; the placement is the feature's own.
   MeshCore::MeshOutput output(Mesh.get_value().getKernel(), nullptr);
-  output.SaveAny(Geom::stagedBesideProject(writer, file).c_str(), MeshCore::MeshIO::BinarySTL);
+  if (!output.SaveAny(Geom::stagedBesideProject(writer, file).c_str(), MeshCore::MeshIO::BinarySTL))
+    throw Viraz::ExceptionHandler("Error: Cannot write the mesh file " + file + ".");
 }
 
 void MeshFeature::resume(Hdf5FileReader& reader, const std::string& path) {

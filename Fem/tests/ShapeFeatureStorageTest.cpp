@@ -595,6 +595,22 @@ TEST_F(ShapeStorageTest, AFolderInTheWayOfAMeshOrMaterialFileFailsTheSaveAndChan
   }
 }
 
+// A file where the shape folder goes fails the save of a mesh feature, naming that folder, and
+// the project file of the save before stays byte for byte: the mesh cannot go beside it.
+TEST_F(ShapeStorageTest, AFileWhereTheShapeFolderGoesFailsTheSaveOfAMesh) {
+  Mesh::MeshFeature* mesh = addMesh();
+  ASSERT_TRUE(saveAs(file));
+  const std::string savedProject = femtest::fileText(file);
+  const std::string shapes = folder + "/model/SHAPE";
+  ASSERT_TRUE(QDir(QString::fromStdString(shapes)).removeRecursively());
+  femtest::writeText(shapes, "not a folder");
+  mesh->Mesh.set_value(*femtest::strip(5));
+  const std::string failure = failureOfSave();
+  EXPECT_NE(failure.find(shapes), std::string::npos) << failure;
+  EXPECT_TRUE(femtest::fileText(file) == savedProject) << "the saved project file changed";
+  EXPECT_EQ(femtest::fileText(shapes), "not a folder");
+}
+
 // A first save to a new place that a full disk stops leaves nothing there: neither the
 // project's folder nor the shape folder that its shape and mesh files were to go in.
 TEST_F(ShapeStorageTest, AFailedFirstSaveLeavesNoFolderBehind) {
