@@ -267,6 +267,16 @@ class StudySolveTest : public MeshGroupTest {
     parts->addObject(part);
     return part;
   }
+  /// A 1 × 1 × 2 box meshed at 0.5 and held at its base, with the initial velocity "Start" of 2
+  /// upwards on its top face; `box` is the box.
+  Fem::FemInitialVelocity* heldBoxStartingAtItsTop(Fem::FemPart*& box) {
+    box = meshedBox(1.0, 1.0, 2.0, 0.5);
+    if (!box) return nullptr;
+    addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", box, faceAt(box, 2, 0.0));
+    auto* start = addCondition<Fem::FemInitialVelocity>("Fem::FemInitialVelocity", "Start", box, faceAt(box, 2, 2.0));
+    if (start) start->VelocityZ.set_value(2.0);
+    return start;
+  }
   /// The project's connections group, made and set as its key object on the first call.
   Fem::FemConnections* connectionsOfProject() {
     if (auto* held = dynamic_cast<Fem::FemConnections*>(project->getConnections())) return held;
@@ -7056,21 +7066,16 @@ TEST_F(StudySolveTest, AnOpenRadiossRemoteDisplacementOnAVertexIsRefusedAndTakes
   EXPECT_EQ(errors().find("\"Top\""), std::string::npos) << errors();
 }
 
-// An initial velocity on all bodies exported for OpenRadioss: its /INIVEL/TRA/ names its own part
-// group, which holds the box's part (the part of the mesh include and of the /PROP/ card), where
-// the group held no part and nothing started moving.
 // An initial velocity scoped to the top face of a held box: the mesh file holds node sets of the
 // initial conditions on bodies only, and ccx stopped on the card naming the missing set ("*ERROR
 // reading *INITIAL CONDITIONS: node set ID_..", exit 201). The deck is refused, naming the
 // condition, before ccx runs; scoped to the box's body the study solves.
 TEST_F(StudySolveTest, AnInitialVelocityOnAFaceIsRefusedByTheCalculiXDeckBeforeItsRun) {
   useSystem(1);
-  Fem::FemPart* box = meshedBox(1.0, 1.0, 2.0, 0.5);
+  Fem::FemPart* box = nullptr;
+  Fem::FemInitialVelocity* start = heldBoxStartingAtItsTop(box);
   ASSERT_FALSE(HasFailure());
-  addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", box, faceAt(box, 2, 0.0));
-  auto* start = addCondition<Fem::FemInitialVelocity>("Fem::FemInitialVelocity", "Start", box, faceAt(box, 2, 2.0));
   ASSERT_NE(start, nullptr);
-  start->VelocityZ.set_value(2.0);
   markReady();
   console.errors.clear();
   solution->solve();
@@ -7091,12 +7096,10 @@ TEST_F(StudySolveTest, AnInitialVelocityOnAFaceIsRefusedByTheCalculiXDeckBeforeI
 // A folder that was there before stays, with what it held.
 TEST_F(StudySolveTest, ARefusedSolveOrExportLeavesNoFolderItMade) {
   useSystem(1);
-  Fem::FemPart* box = meshedBox(1.0, 1.0, 2.0, 0.5);
+  Fem::FemPart* box = nullptr;
+  Fem::FemInitialVelocity* start = heldBoxStartingAtItsTop(box);
   ASSERT_FALSE(HasFailure());
-  addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base", box, faceAt(box, 2, 0.0));
-  auto* start = addCondition<Fem::FemInitialVelocity>("Fem::FemInitialVelocity", "Start", box, faceAt(box, 2, 2.0));
   ASSERT_NE(start, nullptr);
-  start->VelocityZ.set_value(2.0);
   // The project folder is not there yet (as for a project saved under a new name): the meshes
   // are held by the mesh group.
   const fs::path own = studyFolder();
