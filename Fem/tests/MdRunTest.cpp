@@ -1717,23 +1717,9 @@ TEST_F(MdRunTest, AGroupRemovedWhileItsMesherRunsEndsTheRun) {
     Md::MdMeshGroup* doomed = addMeshGroup(md);
     doomed->removeGeneratedMesh({box->getObjectId()});
     const unsigned int doomedId = doomed->getObjectId();
-    int runs = 0;
-    Fem::setProgramRunner([&](const Fem::ProgramRun&) {
-      ++runs;
-      femtest::writeText((folder / meshFile).string(), "this run's");
-      md->removeObject(doomedId);
-      Fem::ProgramRunResult result;
-      result.started = true;
-      result.exited = true;
-      result.exitCode = c.exitCode;
-      return result;
-    });
-    femtest::ConsoleCapture console;
-    doomed->run_global_mesh();
-    Fem::setProgramRunner(nullptr);
-    EXPECT_EQ(runs, 1);
+    meshgroup::expectRunEndsWhenItsGroupGoes([&] { doomed->run_global_mesh(); }, (folder / meshFile).string(),
+                                             [&] { md->removeObject(doomedId); }, c.exitCode);
     EXPECT_EQ(md->get_object(doomedId), nullptr);
-    EXPECT_TRUE(console.anyErrorContains("was removed while its mesher ran")) << console.transcript();
     EXPECT_EQ(femtest::changedPaths(lastRun, files()), "");
   }
 }

@@ -563,23 +563,10 @@ TEST_F(MeshGroupTest, AGroupRemovedWhileItsMesherRunsEndsTheRun) {
     doomed->MaximumSize.set_value(0.5);
     doomed->Mesher.set_value(c.mesher);
     const unsigned int doomedId = doomed->getObjectId();
-    int runs = 0;
-    Fem::setProgramRunner([&](const Fem::ProgramRun&) {
-      ++runs;
-      femtest::writeText(file("Mesh" + id + (c.mesher == 3 ? ".unv" : ".vtu")), "this run's");
-      project->removeObject(doomedId);
-      Fem::ProgramRunResult result;
-      result.started = true;
-      result.exited = true;
-      result.exitCode = c.exitCode;
-      return result;
-    });
-    femtest::ConsoleCapture console;
-    doomed->run_global_mesh();
-    Fem::setProgramRunner(nullptr);
-    EXPECT_EQ(runs, 1);
+    meshgroup::expectRunEndsWhenItsGroupGoes([&] { doomed->run_global_mesh(); },
+                                  file("Mesh" + id + (c.mesher == 3 ? ".unv" : ".vtu")),
+                                  [&] { project->removeObject(doomedId); }, c.exitCode);
     EXPECT_EQ(project->get_object(doomedId), nullptr);
-    EXPECT_TRUE(console.anyErrorContains("was removed while its mesher ran")) << console.transcript();
     EXPECT_EQ(femtest::changedPaths(lastRun, files()), "");
   }
   EXPECT_TRUE(group->getIsMeshed());

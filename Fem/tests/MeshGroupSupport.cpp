@@ -19,6 +19,7 @@
 
 #include "Application.h"
 #include "Fem/FemPart.h"
+#include "Fem/FemProgramRun.h"
 #include "KMDataMeshElem.h"
 #include "KMDataMeshNode.h"
 #include "KMESHDataMesh.h"
@@ -152,6 +153,26 @@ void expectSubShapesNumberedAsThePart(const TopoDS_Shape& shape, const std::stri
       EXPECT_EQ(off, 0u) << ids.size() << " elements";
     }
   }
+}
+
+void expectRunEndsWhenItsGroupGoes(const std::function<void()>& run, const std::string& meshFile,
+                                   const std::function<void()>& remove, int exitCode) {
+  int runs = 0;
+  Fem::setProgramRunner([&](const Fem::ProgramRun&) {
+    ++runs;
+    femtest::writeText(meshFile, "this run's");
+    remove();
+    Fem::ProgramRunResult result;
+    result.started = true;
+    result.exited = true;
+    result.exitCode = exitCode;
+    return result;
+  });
+  femtest::ConsoleCapture console;
+  run();
+  Fem::setProgramRunner(nullptr);
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(console.anyErrorContains("was removed while its mesher ran")) << console.transcript();
 }
 
 }  // namespace meshgroup

@@ -5,6 +5,7 @@
 // the mesh preferences set per test (and put back afterwards).
 
 #include <QString>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,5 +57,12 @@ Fem::FemPart* squarePlate(Fem::ProjectFem* project, Fem::FemMeshGroup* group, Fe
 /// put under a number lies on that entity of the shape.
 void expectSubShapesNumberedAsThePart(const TopoDS_Shape& shape, const std::string& geometryFile,
                                       const kvMsh::MeshComponents& components, unsigned int partId);
+
+/// Runs `run` (a mesh group's mesher run) with a stand-in for the mesher program that writes
+/// "this run's" into `meshFile`, calls `remove` (the group's removal, as a host's event loop may
+/// do while the program runs) and ends with `exitCode`: the mesher is run once and the run ends
+/// saying the group was removed.
+void expectRunEndsWhenItsGroupGoes(const std::function<void()>& run, const std::string& meshFile,
+                                   const std::function<void()>& remove, int exitCode);
 
 }  // namespace meshgroup
