@@ -1602,6 +1602,18 @@ TEST_F(MdRunTest, APartWhoseMeshARunLeftOutIsNoLongerMeshed) {
   EXPECT_TRUE(lineOf(withScan.warnings, "Warning: The mesh of part").empty()) << withScan.transcript();
 }
 
+namespace {
+
+// The files of a folder and what they hold, but the mesher's logs, which tell of each run, the
+// failed ones too.
+std::map<std::string, std::string> filesButLogs(const fs::path& folder) {
+  std::map<std::string, std::string> contents = femtest::folderContents(folder);
+  std::erase_if(contents, [](const auto& entry) { return entry.first.ends_with(".log"); });
+  return contents;
+}
+
+}  // namespace
+
 // The user's own files beside the project (a STEP model, the meshes of other programs or of
 // another project) are not the mesh group's: a run removes and writes the group's own files only.
 TEST_F(MdRunTest, AMesherRunLeavesTheUsersOwnFilesInTheProjectFolder) {
@@ -1637,12 +1649,7 @@ TEST_F(MdRunTest, AFailedRemeshLeavesTheLastRunsFiles) {
   ASSERT_EQ(group->run_global_mesh(), 1u);
   const long nodes = group->Nodes.get_value();
   const fs::path folder = projectFolder().toStdString();
-  // The mesher's logs tell of each run, the failed ones too.
-  const auto files = [&folder] {
-    std::map<std::string, std::string> contents = femtest::folderContents(folder);
-    std::erase_if(contents, [](const auto& entry) { return entry.first.ends_with(".log"); });
-    return contents;
-  };
+  const auto files = [&folder] { return filesButLogs(folder); };
   const std::map<std::string, std::string> lastRun = files();
   const std::string meshFile = "Mesh" + std::to_string(first->getObjectId()) + ".unv";
   ASSERT_TRUE(lastRun.count(meshFile) && lastRun.count("s2m.h5") && lastRun.count("minput.json"));
@@ -1696,11 +1703,7 @@ TEST_F(MdRunTest, AGroupRemovedWhileItsMesherRunsEndsTheRun) {
   prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
   ASSERT_EQ(addMeshGroup(md)->run_global_mesh(), 1u);
   const fs::path folder = projectFolder().toStdString();
-  const auto files = [&folder] {
-    std::map<std::string, std::string> contents = femtest::folderContents(folder);
-    std::erase_if(contents, [](const auto& entry) { return entry.first.ends_with(".log"); });
-    return contents;
-  };
+  const auto files = [&folder] { return filesButLogs(folder); };
   const std::map<std::string, std::string> lastRun = files();
   const std::string meshFile = "Mesh" + std::to_string(box->getObjectId()) + ".unv";
   ASSERT_TRUE(lastRun.count(meshFile) && lastRun.count("s2m.h5"));
