@@ -284,21 +284,20 @@ TEST_F(ShapeStorageTest, ShapeFilesFollowTheSavedFileAndThePreferredFormat) {
   const QJsonObject measured = shapetest::measureFile(step, Interface_Static::CVal("write.step.unit"));
   EXPECT_NEAR(measured["volume"].toDouble(), 8000.0, 1e-6);
   EXPECT_NEAR(shapetest::measureFile(brep)["volume"].toDouble(), 8000.0, 1e-6);
-  shapetest::gui().reset();
-  ASSERT_TRUE(reopen(file));
-  EXPECT_EQ(shapetest::gui().imported, std::vector<std::string>{brep});
-  part = dynamic_cast<Geom::ShapeFeature*>(reopened()->get_object(id));
-  ASSERT_NE(part, nullptr);
-  EXPECT_NEAR(femtest::volumeOf(part->Shape.get_value()), 8000.0, 1e-6);
-
+  // Reopens the file: the shape comes back from `read`, whole.
+  const auto expectReopenedFrom = [&](const std::string& read) {
+    shapetest::gui().reset();
+    ASSERT_TRUE(reopen(file));
+    EXPECT_EQ(shapetest::gui().imported, std::vector<std::string>{read});
+    part = dynamic_cast<Geom::ShapeFeature*>(reopened()->get_object(id));
+    ASSERT_NE(part, nullptr);
+    EXPECT_NEAR(femtest::volumeOf(part->Shape.get_value()), 8000.0, 1e-6);
+  };
+  expectReopenedFrom(brep);
   // A project saved before BREP files went beside the STEP ones has the STEP file alone.
   ASSERT_TRUE(QFile::remove(QString::fromStdString(brep)));
-  shapetest::gui().reset();
-  ASSERT_TRUE(reopen(file));
-  EXPECT_EQ(shapetest::gui().imported, std::vector<std::string>{step});
-  part = dynamic_cast<Geom::ShapeFeature*>(reopened()->get_object(id));
-  ASSERT_NE(part, nullptr);
-  EXPECT_NEAR(femtest::volumeOf(part->Shape.get_value()), 8000.0, 1e-6);
+  expectReopenedFrom(step);
+  ASSERT_FALSE(HasFailure());
 
   setShapeFormat("STEP");  // compared exactly: BREP, and the STEP file of the save before goes
   ASSERT_TRUE(saveAs(file));
