@@ -314,22 +314,33 @@ TEST(CGNSWriter, GroupNamesThatAreNoNodeNamesBecomeOthers) {
   EXPECT_EQ(distinct.count("Gr\xc3\xbcn"), 1u);
 }
 
+namespace {
+
+// Exports `mesh`, built of every kind, to "mesh.cgns" in `folder`, made empty first: the file's
+// path, or empty when the export failed.
+std::string exportedAllKinds(const std::string& folder, KMESHDataMesh& mesh) {
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string target = folder + "/mesh.cgns";
+  buildAllKinds(mesh);
+  DriverCGNS_Write writer;
+  writer.set_file_name(target);
+  writer.set_mesh(&mesh);
+  const bool written = writer.Execute(false) == TRANSFER_OK;
+  EXPECT_TRUE(written) << writer.get_mesh_error()->comment;
+  return written ? target : std::string();
+}
+
+}  // namespace
+
 // A CGNS export over a file that is there adds its base to a copy of it. Run in a child whose
 // file-size limit stops its writes as a full disk would (the copy of the earlier file cut short
 // too), it reports the failure, and the earlier file stays byte for byte with nothing beside it.
 TEST(CGNSWriter, AFullDiskKeepsTheEarlierFile) {
   const std::string folder = scratch("cgnsfull", "");
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  const std::string target = folder + "/mesh.cgns";
   KMESHDataMesh mesh(7, true);
-  buildAllKinds(mesh);
-  {
-    DriverCGNS_Write writer;
-    writer.set_file_name(target);
-    writer.set_mesh(&mesh);
-    ASSERT_EQ(writer.Execute(false), TRANSFER_OK) << writer.get_mesh_error()->comment;
-  }
+  const std::string target = exportedAllKinds(folder, mesh);
+  ASSERT_FALSE(target.empty());
   const std::string earlier = readFile(target);
   const rlim_t size = rlim_t(earlier.size());
   for (const rlim_t limit : {rlim_t(0), size / 2, size + 64}) {
@@ -379,17 +390,9 @@ void exportOnAFullDiskAndGoOn(const std::string& target, KMESHDataMesh& mesh, rl
 // program exits).
 TEST(CGNSWriter, AFullDiskLeavesTheProgramRunning) {
   const std::string folder = scratch("cgnsfull-run", "");
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  const std::string target = folder + "/mesh.cgns";
   KMESHDataMesh mesh(7, true);
-  buildAllKinds(mesh);
-  {
-    DriverCGNS_Write writer;
-    writer.set_file_name(target);
-    writer.set_mesh(&mesh);
-    ASSERT_EQ(writer.Execute(false), TRANSFER_OK) << writer.get_mesh_error()->comment;
-  }
+  const std::string target = exportedAllKinds(folder, mesh);
+  ASSERT_FALSE(target.empty());
   const std::string earlier = readFile(target);
   GTEST_FLAG_SET(death_test_style, "fast");
   for (const rlim_t limit : {rlim_t(earlier.size() / 4), rlim_t(earlier.size() / 2)}) {
