@@ -849,6 +849,24 @@ TEST(ElmerInputFile, MaterialSectionsAreNumberedOneToTheirCountAndBodiesNameThem
   EXPECT_NE(text.find("Material 3\n  Name = \"Steel\"\n  Density = 8900\n"), std::string::npos) << text;
 }
 
+namespace {
+
+// The rows of the heat expansion coefficient's table in the input, temperatures `t` (kelvin)
+// and coefficients `a`, as Elmer reads them; false when the input has no such table.
+bool expansionRows(const std::string& text, std::vector<double>& t, std::vector<double>& a) {
+  const std::size_t head = text.find("Heat Expansion Coefficient = Variable Temperature");
+  if (head == std::string::npos) return false;
+  std::istringstream rows(text.substr(text.find("Real", head) + 4));
+  for (std::string word; rows >> word && word != "End";) {
+    t.push_back(std::stod(word));
+    rows >> word;
+    a.push_back(std::stod(word));
+  }
+  return true;
+}
+
+}  // namespace
+
 // An instantaneous expansion coefficient strains from the stress-free temperature, which the case
 // gives as its ambient (reference) temperature, in kelvin as every Elmer temperature; without it
 // the material section could not be written at all. Ambient 22.3 degrees in an SI case (295.45 K)
@@ -911,14 +929,7 @@ TEST(ElmerInputFile, ASecantExpansionStrainsFromTheCasesAmbientTemperature) {
       }
       // The rows of the table, in kelvin, as Elmer reads them.
       std::vector<double> t, a;
-      const std::size_t head = text.find("Heat Expansion Coefficient = Variable Temperature");
-      ASSERT_NE(head, std::string::npos) << text;
-      std::istringstream rows(text.substr(text.find("Real", head) + 4));
-      for (std::string word; rows >> word && word != "End";) {
-        t.push_back(std::stod(word));
-        rows >> word;
-        a.push_back(std::stod(word));
-      }
+      ASSERT_TRUE(expansionRows(text, t, a)) << text;
       ASSERT_EQ(t.size(), 2u) << text;
       auto elmer = [&](double kelvin) {
         const double f = (kelvin - t[0]) / (t[1] - t[0]);
@@ -957,14 +968,7 @@ TEST(ElmerInputFile, ExpansionTablesReachTheCasesTemperatures) {
     ASSERT_TRUE(e.write()) << e.writer.error();
     const std::string text = e.sif();
     std::vector<double> t, a;
-    const std::size_t head = text.find("Heat Expansion Coefficient = Variable Temperature");
-    ASSERT_NE(head, std::string::npos) << text;
-    std::istringstream rows(text.substr(text.find("Real", head) + 4));
-    for (std::string word; rows >> word && word != "End";) {
-      t.push_back(std::stod(word));
-      rows >> word;
-      a.push_back(std::stod(word));
-    }
+    ASSERT_TRUE(expansionRows(text, t, a)) << text;
     ASSERT_GE(t.size(), 2u) << text;
     EXPECT_DOUBLE_EQ(t.back(), 573.15) << text;
     // Elmer's value at 300 degrees: on the line through the rows about it, the last two beyond them.
