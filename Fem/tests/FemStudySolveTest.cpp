@@ -277,6 +277,16 @@ class StudySolveTest : public MeshGroupTest {
     if (start) start->VelocityZ.set_value(2.0);
     return start;
   }
+  /// Reopens the project file and takes the reopened project and its solution for the
+  /// fixture's; false when either is missing.
+  bool reopenedTheStudy(const std::string& file) {
+    if (!reopen(file)) return false;
+    auto* reopened = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Meshing"));
+    if (!reopened) return false;
+    project = reopened;
+    solution = dynamic_cast<Fem::FemSolution*>(reopened->getSolution());
+    return solution != nullptr;
+  }
   /// The project's connections group, made and set as its key object on the first call.
   Fem::FemConnections* connectionsOfProject() {
     if (auto* held = dynamic_cast<Fem::FemConnections*>(project->getConnections())) return held;
@@ -1616,12 +1626,7 @@ TEST_F(StudySolveTest, AModalRunWhoseDataFileIsGoneHasNoModesToShow) {
   const fs::path saved = project->getProjectFolder().toStdString();
   ASSERT_TRUE(fs::remove(saved / "calculix_korvan.dat"));
   console.errors.clear();
-  ASSERT_TRUE(reopen(file));
-  auto* reopened = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Meshing"));
-  ASSERT_NE(reopened, nullptr);
-  project = reopened;
-  solution = dynamic_cast<Fem::FemSolution*>(reopened->getSolution());
-  ASSERT_NE(solution, nullptr);
+  ASSERT_TRUE(reopenedTheStudy(file));
   EXPECT_EQ(solution->getSolvedState(), 1);
   EXPECT_EQ(solution->getObjectState(), Interface::Error);
   EXPECT_TRUE(console.anyErrorContains("the modes of the run cannot be read")) << errors();
@@ -2960,12 +2965,7 @@ TEST_F(StudySolveTest, ResultsReadAfterReopeningAreTheSolvedOnesInTheSystemsUnit
   const std::string file = application + "/reopened.kvdb";
   ASSERT_TRUE(saveAs(file));
   kvRst::GetResultHub().removeByObjId(solution->getObjectId());
-  ASSERT_TRUE(reopen(file));
-  auto* reopened = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Meshing"));
-  ASSERT_NE(reopened, nullptr);
-  project = reopened;
-  solution = dynamic_cast<Fem::FemSolution*>(reopened->getSolution());
-  ASSERT_NE(solution, nullptr);
+  ASSERT_TRUE(reopenedTheStudy(file));
   EXPECT_EQ(solution->getSolvedState(), 28);
   EXPECT_EQ(solution->getDeckUnitSystem(), 6);
   Fem::FemRstDeformation* again = nullptr;
