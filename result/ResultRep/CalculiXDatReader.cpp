@@ -468,16 +468,11 @@ bool CalculiXStaIO::read(const QString& path, ResultObject* result) {
     // The total time is what the result and data files carry for the step.
     result->set_log_timefreq(static_cast<unsigned>(stepNo), total);
     StepEnd& end = mStepEnds[static_cast<unsigned>(stepNo)];
-    ++end.increments;
-    std::string stepText, incrementText;
-    end.stepTime = end.incrementTime = std::numeric_limits<double>::quiet_NaN();
+    std::string stepText;
+    end.stepTime = std::numeric_limits<double>::quiet_NaN();
     if (ls >> stepText) {
       const double t = toReal(stepText, used);
       if (used == stepText.size()) end.stepTime = t;
-    }
-    if (ls >> incrementText) {
-      const double t = toReal(incrementText, used);
-      if (used == incrementText.size()) end.incrementTime = t;
     }
   }
   return true;

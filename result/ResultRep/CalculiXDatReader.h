@@ -32,12 +32,10 @@ class CalculiXDatReader : public BaseReader {
 /// Reads the step times of a CalculiX status file (.sta).
 class CalculiXStaIO : public BaseReader {
  public:
-  /// Where the last increment a step lists left it: its step time, the size of that increment
-  /// and how many increments the step lists (NaN for a time the row does not hold).
+  /// Where the last increment a step lists left it: its step time (NaN where the row does not
+  /// hold one).
   struct StepEnd {
     double stepTime = std::numeric_limits<double>::quiet_NaN();
-    double incrementTime = std::numeric_limits<double>::quiet_NaN();
-    unsigned increments = 0;
   };
   bool read(const QString& path, ResultObject* result);
   /// The steps the last read listed, by step number.
