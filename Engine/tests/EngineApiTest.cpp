@@ -541,6 +541,46 @@ TEST(EngineDispatch, SaveThatCannotCreateItsFileIsAFailedSave) {
   IN_FRESH_PROCESS(saveOverAReadOnlyFile());
 }
 
+// A model object that refuses to be saved with the model's exception (as a shape or mesh
+// object does when its file cannot go beside the project file) fails the save like a refusal
+// told in any other form: code 2 with the model's reason, the file and the application's file
+// of the save before kept, the project still changed.
+TEST(EngineDispatch, SaveThatAnObjectRefusesWithTheModelsExceptionIsAFailedSave) {
+  enginetest::ensureEngine();
+  enginetest::closeAll();
+  const std::string folder = enginetest::freshFolder("object-refuses");
+  const std::string file = folder + "/kept.kvdb";
+  ASSERT_EQ(call("doc.new", "{\"name\":\"P\"}").rc, 0);
+  ASSERT_EQ(call("doc.save", ("{\"doc\":\"P\",\"path\":\"" + file + "\"}").c_str()).rc, 0);
+  const std::string saved = bytesOf(file);
+  Obj::Project* project = Obj::Application::_pcSingleton->get_project("P");
+  ASSERT_FALSE(project->getDirty());
+  ASSERT_EQ(call("obj.add", "{\"doc\":\"P\",\"type\":\"enginetest::Unsaveable\",\"name\":\"U\"}").rc, 0);
+  ASSERT_EQ(call("obj.set", "{\"doc\":\"P\",\"name\":\"U\",\"prop\":\"Count\",\"value\":2}").rc, 0);
+  ASSERT_TRUE(project->getDirty());
+  for (const std::string& path : {folder + "/other.kvdb", std::string()}) {
+    QJsonObject args{{"doc", "P"}};
+    if (!path.empty()) args.insert("path", QString::fromStdString(path));
+    const enginetest::Call refused =
+        call("doc.save", QJsonDocument(args).toJson(QJsonDocument::Compact).constData());
+    const std::string target = path.empty() ? file : path;
+    EXPECT_EQ(refused.rc, 2) << refused.text;
+    const std::string message =
+        "save_as_file failed: " + target + ": Cannot save project files to /Tree/Proj" +
+        std::to_string(project->getProjectId()) + "!";
+    EXPECT_EQ(refused.reply.value("error").toString().toStdString(), message);
+    EXPECT_EQ(KvEngine_last_error(), message);
+    EXPECT_STREQ(Obj::Application::_pcSingleton->getApplicationFile(), file.c_str());
+    EXPECT_TRUE(project->getDirty());
+    EXPECT_TRUE(bytesOf(file) == saved) << "the saved project file changed";
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/other.kvdb")));
+  }
+  ASSERT_EQ(call("obj.remove", "{\"doc\":\"P\",\"name\":\"U\"}").rc, 0);
+  EXPECT_EQ(call("doc.save", "{\"doc\":\"P\"}").rc, 0);
+  EXPECT_FALSE(project->getDirty());
+  enginetest::closeAll();
+}
+
 TEST(EngineEntryPoints, ExitWithoutShutdownEndsCleanly) {
   // The engine is taken down at process exit while Qt's own data still stands.
   IN_FRESH_PROCESS({
