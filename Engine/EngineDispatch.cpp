@@ -389,8 +389,10 @@ int EngineHost::runBuiltIn(const std::string& method, const QJsonObject& args, s
       return reply::error(out, 2, "doc.save: the path exists and is not a regular file: " + path);
     }
     ModelConsole console;
-    // The model's save throws its reason as a text where it cannot create the file (a file
-    // its user may not write): that is a failed save like any other, not a fault of the engine.
+    // The model's save throws its reason where it cannot create the file (a file its user may
+    // not write) or an object cannot write its own (a shape or mesh file beside the project
+    // file): as a text, or as the model's exception. Either is a failed save like any other,
+    // not a fault of the engine.
     std::string thrown;
     bool saved = false;
     try {
@@ -399,6 +401,11 @@ int EngineHost::runBuiltIn(const std::string& method, const QJsonObject& args, s
       thrown = text;
     } catch (const char* text) {
       thrown = text ? text : "";
+    } catch (const Viraz::ExceptionHandler& error) {
+      thrown = error.what() ? error.what() : "";
+      // The model's texts may start as its console lines do.
+      const std::string prefix = "Error: ";
+      if (thrown.compare(0, prefix.size(), prefix) == 0) thrown.erase(0, prefix.size());
     }
     if (!saved) {
       const std::string failed = "save_as_file failed: " + path;

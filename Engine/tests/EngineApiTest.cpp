@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include "../../Base/tests/FullDisk.h"
 #include "Application.h"
 #include "EngineTestSupport.h"
 #include "Project.h"
@@ -539,6 +540,88 @@ void saveOverAReadOnlyFile() {
 // the engine (code 6, "dispatch exception: ..."), which the model's way of telling it made it.
 TEST(EngineDispatch, SaveThatCannotCreateItsFileIsAFailedSave) {
   IN_FRESH_PROCESS(saveOverAReadOnlyFile());
+}
+
+// A model object that refuses to be saved with the model's exception (as a shape or mesh
+// object does when its file cannot go beside the project file) fails the save like a refusal
+// told in any other form: code 2 with the model's reason, the file and the application's file
+// of the save before kept, the project still changed.
+TEST(EngineDispatch, SaveThatAnObjectRefusesWithTheModelsExceptionIsAFailedSave) {
+  enginetest::ensureEngine();
+  enginetest::closeAll();
+  const std::string folder = enginetest::freshFolder("object-refuses");
+  const std::string file = folder + "/kept.kvdb";
+  ASSERT_EQ(call("doc.new", "{\"name\":\"P\"}").rc, 0);
+  ASSERT_EQ(call("doc.save", ("{\"doc\":\"P\",\"path\":\"" + file + "\"}").c_str()).rc, 0);
+  const std::string saved = bytesOf(file);
+  Obj::Project* project = Obj::Application::_pcSingleton->get_project("P");
+  ASSERT_FALSE(project->getDirty());
+  ASSERT_EQ(call("obj.add", "{\"doc\":\"P\",\"type\":\"enginetest::Unsaveable\",\"name\":\"U\"}").rc, 0);
+  ASSERT_EQ(call("obj.set", "{\"doc\":\"P\",\"name\":\"U\",\"prop\":\"Count\",\"value\":2}").rc, 0);
+  ASSERT_TRUE(project->getDirty());
+  for (const std::string& path : {folder + "/other.kvdb", std::string()}) {
+    QJsonObject args{{"doc", "P"}};
+    if (!path.empty()) args.insert("path", QString::fromStdString(path));
+    const enginetest::Call refused =
+        call("doc.save", QJsonDocument(args).toJson(QJsonDocument::Compact).constData());
+    const std::string target = path.empty() ? file : path;
+    EXPECT_EQ(refused.rc, 2) << refused.text;
+    const std::string message =
+        "save_as_file failed: " + target + ": Cannot save project files to /Tree/Proj" +
+        std::to_string(project->getProjectId()) + "!";
+    EXPECT_EQ(refused.reply.value("error").toString().toStdString(), message);
+    EXPECT_EQ(KvEngine_last_error(), message);
+    EXPECT_STREQ(Obj::Application::_pcSingleton->getApplicationFile(), file.c_str());
+    EXPECT_TRUE(project->getDirty());
+    EXPECT_TRUE(bytesOf(file) == saved) << "the saved project file changed";
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/other.kvdb")));
+  }
+  ASSERT_EQ(call("obj.remove", "{\"doc\":\"P\",\"name\":\"U\"}").rc, 0);
+  EXPECT_EQ(call("doc.save", "{\"doc\":\"P\"}").rc, 0);
+  EXPECT_FALSE(project->getDirty());
+  enginetest::closeAll();
+}
+
+// A save that a full disk stops, in place or to a new file, is a failed save with a reason: code
+// 2, the application's file and the changed mark as they were, the saved file byte for byte.
+TEST(EngineDispatch, SaveOnAFullDiskIsAFailedSaveThatKeepsTheSavedFile) {
+  enginetest::ensureEngine();
+  enginetest::closeAll();
+  const std::string folder = enginetest::freshFolder("full-disk");
+  const std::string file = folder + "/kept.kvdb";
+  ASSERT_EQ(call("doc.new", "{\"name\":\"P\"}").rc, 0);
+  for (int i = 0; i < 20; ++i) {
+    const std::string add = "{\"doc\":\"P\",\"type\":\"enginetest::Widget\",\"name\":\"W" + std::to_string(i) + "\"}";
+    ASSERT_EQ(call("obj.add", add.c_str()).rc, 0);
+  }
+  ASSERT_EQ(call("doc.save", ("{\"doc\":\"P\",\"path\":\"" + file + "\"}").c_str()).rc, 0);
+  const std::string saved = bytesOf(file);
+  ASSERT_EQ(call("obj.set", "{\"doc\":\"P\",\"name\":\"W3\",\"prop\":\"Count\",\"value\":7}").rc, 0);
+  Obj::Project* project = Obj::Application::_pcSingleton->get_project("P");
+  ASSERT_TRUE(project->getDirty());
+  for (const std::string& path : {std::string(), folder + "/other.kvdb"}) {
+    for (const rlim_t limit : {rlim_t(0), rlim_t(saved.size() / 2)}) {
+      SCOPED_TRACE(path + " " + std::to_string(limit));
+      // The save counts as done unless the engine refuses it as a failed save.
+      const Viraz::IsolatedOutcome o = fulldisk::saveUnderLimit(limit, [&] {
+        QJsonObject args{{"doc", "P"}};
+        if (!path.empty()) args.insert("path", QString::fromStdString(path));
+        const enginetest::Call result =
+            call("doc.save", QJsonDocument(args).toJson(QJsonDocument::Compact).constData());
+        const std::string failed = "save_as_file failed: " + (path.empty() ? file : path) + ": ";
+        const std::string error = result.reply.value("error").toString().toStdString();
+        return !(result.rc == 2 && error.size() > failed.size() && error.compare(0, failed.size(), failed) == 0 &&
+                 KvEngine_last_error() == error &&
+                 Obj::Application::_pcSingleton->getApplicationFile() == file && project->getDirty());
+      });
+      ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
+      EXPECT_EQ(o.data, "refused");
+      EXPECT_TRUE(bytesOf(file) == saved) << "the saved project file changed";
+      EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/other.kvdb")));
+      EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/other")));
+    }
+  }
+  enginetest::closeAll();
 }
 
 TEST(EngineEntryPoints, ExitWithoutShutdownEndsCleanly) {

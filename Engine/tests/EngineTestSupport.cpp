@@ -11,6 +11,7 @@
 #include <QProcess>
 
 #include "Application.h"
+#include "ExceptionHandler.h"
 #include "KvEngine.h"
 #include "Project.h"
 
@@ -18,6 +19,7 @@ KV_PROPERTY_SOURCE(enginetest::Widget, Obj::ProjectObject)
 KV_PROPERTY_SOURCE(enginetest::Folder, Obj::ProjectObject)
 KV_PROPERTY_SOURCE(enginetest::Chooser, Obj::ProjectObject)
 KV_PROPERTY_SOURCE(enginetest::Guarded, Obj::ProjectObject)
+KV_PROPERTY_SOURCE(enginetest::Unsaveable, enginetest::Widget)
 
 namespace enginetest {
 
@@ -92,6 +94,11 @@ void Guarded::on_changed(const Obj::Property* property) {
   Obj::ProjectObject::on_changed(property);
 }
 
+void Unsaveable::save(Hdf5FileWriter& writer, const std::string& path) {
+  Widget::save(writer, path);
+  throw Viraz::ExceptionHandler("Error: Cannot save project files to " + path + "!");
+}
+
 Folder::Folder() {
   Member.set_container(this);
   KV_ADD_PROPERTY(Member, "Member", "Test", Obj::Prop_None, "The members");
@@ -118,6 +125,7 @@ void ensureEngine() {
     Folder::init();
     Chooser::init();
     Guarded::init();
+    Unsaveable::init();
     return true;
   }();
   (void)started;

@@ -116,6 +116,15 @@ class Guarded : public Obj::ProjectObject {
   long mSpeed = 0;
 };
 
+/// A test object whose save fails as the model's shape and mesh objects fail when their files
+/// cannot be written beside the project file: with the model's exception, naming the folder.
+class Unsaveable : public Widget {
+  KV_PROPERTY_HEADER()
+
+ public:
+  void save(Hdf5FileWriter& writer, const std::string& path) override;
+};
+
 /// A test group: an object with a "Member" list.
 class Folder : public Obj::ProjectObject {
   KV_PROPERTY_HEADER()
