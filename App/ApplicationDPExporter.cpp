@@ -4,6 +4,13 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include <json/json.h>
 
 #include "Application.h"
@@ -65,25 +72,82 @@ bool reportFailure(const std::string& text) {
   return false;
 }
 
-/// Copies the folders of the FEM and molecular-dynamics projects from the folder of the
-/// previous file into the new one.
-bool copyProjectFolders(Application* application, const std::string& previousFolder,
-                        const std::string& newFolder) {
-  if (previousFolder.empty() || previousFolder == newFolder) return true;
-  for (Project* project : application->get_projects()) {
-    const kvCAE::DocTag kind = project->getDocTag();
-    if (kind != kvCAE::DOC_FEM && kind != kvCAE::DOC_MD) continue;
+/// The folders of the FEM and molecular-dynamics projects that a save under a new name copies
+/// from the folder of the previous file. They are copied into a hidden folder beside their
+/// places while the save runs and take their places only once the project file is in place: a
+/// save that fails removes the copies, so that the folders there stay as they were (those of a
+/// project file of an earlier save, which stays, or none in a new place).
+class CopiedProjectFolders {
+ public:
+  CopiedProjectFolders() = default;
+  CopiedProjectFolders(const CopiedProjectFolders&) = delete;
+  CopiedProjectFolders& operator=(const CopiedProjectFolders&) = delete;
+  ~CopiedProjectFolders() {
+    if (!mStaging.isEmpty()) QDir(mStaging).removeRecursively();
+  }
+
+  /// Copies the folders of the projects from `previousFolder` into the hidden folder in
+  /// `newFolder`; false (reported) when one cannot be copied.
+  bool copy(Application* application, const std::string& previousFolder, const std::string& newFolder) {
+    if (previousFolder.empty() || previousFolder == newFolder) return true;
     const QString from = QString::fromStdString(previousFolder);
     const QString to = QString::fromStdString(newFolder);
-    const QString name = QStringLiteral("/proj") + QString::number(project->getProjectId());
-    if (!QFileInfo(from + name).isDir()) continue;
-    if (!project->copyProjectFiles(from, to, true)) {
-      return reportFailure("Cannot copy the folder " + (from + name).toStdString() + " to " +
-                           (to + name).toStdString() + ".");
+    for (Project* project : application->get_projects()) {
+      const kvCAE::DocTag kind = project->getDocTag();
+      if (kind != kvCAE::DOC_FEM && kind != kvCAE::DOC_MD) continue;
+      const QString name = QStringLiteral("/proj") + QString::number(project->getProjectId());
+      if (!QFileInfo(from + name).isDir()) continue;
+      // The same folder under another spelling of its path is in its place already.
+      const QString source = QFileInfo(from + name).canonicalFilePath();
+      if (!source.isEmpty() && source == QFileInfo(to + name).canonicalFilePath()) continue;
+      if (mStaging.isEmpty() && !makeStaging(to)) {
+        return reportFailure("Cannot make a folder for the copies of the project folders in " + newFolder + ".");
+      }
+      if (!project->copyProjectFiles(from, mStaging, false)) {
+        return reportFailure("Cannot copy the folder " + (from + name).toStdString() + " to " +
+                             (to + name).toStdString() + ".");
+      }
+      mCopies.push_back(to + name);
     }
+    return true;
   }
-  return true;
-}
+
+  /// Puts the copies in place of the folders of their names, which go; false (reported) when
+  /// one cannot take its place.
+  bool putInPlace() {
+    bool placed = true;
+    for (const QString& place : mCopies) {
+      const QString copy = mStaging + "/" + QFileInfo(place).fileName();
+      const QByteArray target = QFile::encodeName(place);
+      const QString aside = mStaging + "/" + QFileInfo(place).fileName() + ".old";
+      struct stat info {};
+      const bool there = ::lstat(target.constData(), &info) == 0;
+      if (there && std::rename(target.constData(), QFile::encodeName(aside).constData()) != 0) {
+        placed = reportFailure("Cannot replace the folder " + place.toStdString() + ": " + std::strerror(errno) + ".");
+        continue;
+      }
+      if (std::rename(QFile::encodeName(copy).constData(), target.constData()) != 0) {
+        placed = reportFailure("Cannot put the copy of the folder " + place.toStdString() + " in place: " +
+                               std::strerror(errno) + ".");
+        if (there) std::rename(QFile::encodeName(aside).constData(), target.constData());
+      }
+    }
+    // What was in the folders' places goes with the hidden folder (a link there goes itself,
+    // the folder it leads to stays).
+    return placed;
+  }
+
+ private:
+  bool makeStaging(const QString& folder) {
+    QByteArray pattern = QFile::encodeName(folder + "/.kvsave-XXXXXX");
+    if (!::mkdtemp(pattern.data())) return false;
+    mStaging = QFile::decodeName(pattern);
+    return true;
+  }
+
+  QString mStaging;       // the hidden folder of the copies
+  QStringList mCopies;    // the places of the copies
+};
 
 }  // namespace
 
@@ -150,10 +214,11 @@ bool ApplicationDPExporter::save_hdf5DB(const std::string& path, const std::stri
                            " is not saved, because it would not open again: " + reason + ".");
     }
   }
-  if (!copyProjectFolders(mApplication, previousFolder, base)) return false;
+  CopiedProjectFolders copies;
+  if (!copies.copy(mApplication, previousFolder, base)) return false;
   if (!file.commit()) return reportFailure(file.getError());
   folders.keep();
-  return true;
+  return copies.putInPlace();
 }
 
 bool ApplicationDPExporter::save_jsonDB(const std::string& path, const std::string& previousFolder) {
@@ -197,7 +262,8 @@ bool ApplicationDPExporter::save_jsonDB(const std::string& path, const std::stri
     file.cancelWriting();
     return reportFailure("Cannot write the JSON database " + path + ".");
   }
-  if (!copyProjectFolders(mApplication, previousFolder, base)) {
+  CopiedProjectFolders copies;
+  if (!copies.copy(mApplication, previousFolder, base)) {
     file.cancelWriting();
     return false;
   }
@@ -206,7 +272,7 @@ bool ApplicationDPExporter::save_jsonDB(const std::string& path, const std::stri
                          file.errorString().toStdString());
   }
   folders.keep();
-  return true;
+  return copies.putInPlace();
 }
 
 }  // namespace Obj

@@ -917,3 +917,44 @@ TEST_F(ShapeStorageTest, SubShapesKeepTheirNumbersThroughAReopeningInEitherForma
     }
   }
 }
+
+// A project of several parts saved under a name with blanks, commas and letters outside ASCII:
+// a save in which one part's shape file cannot be written (a folder in the way of its name)
+// fails naming that file, and the files that the other part and the mesh wrote before it go
+// with it: the project file and every file of the save before stay byte for byte, nothing is
+// left beside them, and the project reopens with its parts of before.
+TEST_F(ShapeStorageTest, OnePartsFailedShapeFileFailsTheSaveOfTheOthersToo) {
+  const std::string before = shapeFormat();
+  setShapeFormat("step");
+  Geom::ShapeFeature* first = addImportedPart(BRepPrimAPI_MakeBox(10, 20, 30).Shape(), "First");
+  Geom::ShapeFeature* second = addImportedPart(BRepPrimAPI_MakeBox(1, 2, 3).Shape(), "Second");
+  Mesh::MeshFeature* mesh = addMesh();
+  const std::string base = folder + "/a b, \xc3\xbc/m\xc3\xb6" "del, 1";
+  file = base + ".kvdb";
+  ASSERT_TRUE(saveAs(file));
+  const std::string blocked = shapeFile(second, ".brep", base);
+  const std::vector<std::string> kept{file, shapeFile(first, ".brep", base), shapeFile(first, ".step", base),
+                                      shapeFile(second, ".step", base), shapeFile(mesh, ".stl", base)};
+  std::vector<std::string> texts;
+  for (const std::string& one : kept) texts.push_back(femtest::fileText(one));
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(blocked)));
+  ASSERT_TRUE(QDir().mkdir(QString::fromStdString(blocked)));
+  const QStringList besideShape = entriesOf(base + "/SHAPE"), besideBase = entriesOf(base);
+  first->Shape.set_value(BRepPrimAPI_MakeBox(5, 5, 5).Shape());
+  second->Shape.set_value(BRepPrimAPI_MakeBox(4, 4, 4).Shape());
+  mesh->Mesh.set_value(*femtest::strip(5));
+  const std::string failure = failureOfSave();
+  setShapeFormat(before.c_str());
+  EXPECT_NE(failure.find(blocked), std::string::npos) << failure;
+  for (std::size_t i = 0; i < kept.size(); ++i)
+    EXPECT_TRUE(femtest::fileText(kept[i]) == texts[i]) << kept[i] << " changed";
+  EXPECT_EQ(entriesOf(base + "/SHAPE"), besideShape);
+  EXPECT_EQ(entriesOf(base), besideBase);
+
+  ASSERT_TRUE(QDir().rmdir(QString::fromStdString(blocked)));
+  const unsigned int id = first->getObjectId();
+  ASSERT_TRUE(reopen(file));
+  auto* again = dynamic_cast<Geom::ShapeFeature*>(reopened()->get_object(id));
+  ASSERT_NE(again, nullptr);
+  EXPECT_NEAR(femtest::volumeOf(again->Shape.get_value()), 6000.0, 1e-6);
+}

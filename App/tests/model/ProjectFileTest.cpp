@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "../../../Base/tests/FullDisk.h"
 #include "Application.h"
 #include "EditorCoreData.h"
 #include "EditorCoreEntry.h"
@@ -386,6 +387,56 @@ TEST_F(ProjectFile, SavingElsewhereCopiesTheProjectFolders) {
                                 QString::fromStdString(folder + "/e"), false));
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/e/etc")));
   EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(folder + "/e/result.txt")));
+}
+
+// A save under a new name that a full disk stops at the project file, after the FEM project's
+// folder was copied beside it, changes nothing: onto a project file of an earlier save, that
+// file keeps its own project folder (the runs it was saved with), and in a new place nothing
+// is left, neither the copy nor the folders made for it. Run in a child whose file-size limit
+// lets the small result file through and stops the larger project file.
+TEST_F(ProjectFile, ASaveElsewhereThatFailsKeepsTheProjectFoldersThere) {
+  folder = modeltest::freshFolder("project-file-copy-full");
+  auto* fem = new modeltest::TestFemProject();
+  fem->setInternalName("Fem");
+  app().create_project(fem);
+  const std::string proj = "/proj" + std::to_string(fem->getProjectId());
+  const auto writeResult = [](const std::string& base, const char* text) {
+    QFile marker(QString::fromStdString(base + "/result.txt"));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.write(text);
+  };
+  const std::string old = folder + "/old/run.kvdb";
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, old.c_str()));
+  writeResult(folder + "/old/run" + proj, "old");
+  const std::string oldBytes = fileBytes(old);
+  // A save elsewhere, then a run there.
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, (folder + "/new/run.kvdb").c_str()));
+  writeResult(folder + "/new/run" + proj, "new");
+  const auto entries = [](const std::string& path) {
+    return QDir(QString::fromStdString(path))
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+        .join(' ')
+        .toStdString();
+  };
+  const std::string oldEntries = entries(folder + "/old/run"), topEntries = entries(folder);
+  for (const std::string& target : {old, folder + "/fresh/run.kvdb"}) {
+    SCOPED_TRACE(target);
+    const Viraz::IsolatedOutcome o = fulldisk::saveUnderLimit(rlim_t(oldBytes.size() / 2), [&] {
+      return app().save_as_file(Obj::AppDPHdf5DB, target.c_str());
+    });
+    ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
+    EXPECT_EQ(o.data, "refused");
+    EXPECT_TRUE(fileBytes(old) == oldBytes) << "the project file changed";
+    EXPECT_EQ(fileBytes(folder + "/old/run" + proj + "/result.txt"), "old");
+    EXPECT_EQ(entries(folder + "/old/run"), oldEntries);
+    EXPECT_EQ(entries(folder + "/old/run" + proj), "result.txt");
+    EXPECT_EQ(entries(folder), topEntries);
+  }
+  // Once the disk takes the file, the copy replaces the folder there, with nothing beside it.
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, old.c_str()));
+  EXPECT_EQ(fileBytes(folder + "/old/run" + proj + "/result.txt"), "new");
+  EXPECT_EQ(entries(folder + "/old/run"), oldEntries);
+  EXPECT_EQ(entries(folder + "/old/run" + proj), "result.txt");
 }
 
 // The project file saved again under another spelling of its own path ("." or "..", a doubled
