@@ -9,6 +9,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -680,6 +681,46 @@ TEST_F(MdRunTest, AnAtomResultTableShowsNoRowsOnceAUnitChangeClearedTheRun) {
   ASSERT_EQ(table->rowCount(), 2);
   EXPECT_EQ(int(table->getUnitByColumn(1)), 241);
   EXPECT_EQ(table->getDblValByRowColumn(1, 1), 10.0);
+}
+
+// The "Time" that picks an atom result's set is in the time unit of the run shown: a run of
+// another units style read in takes the result's "Time" over to that style's unit at once, while
+// a change of the style alone, with the last run still shown, leaves it. It stood in seconds
+// after a micro run was read (the si run's unit) until the result was next refreshed.
+TEST_F(MdRunTest, AnAtomResultsTimeTakesTheUnitOfEachRunRead) {
+  Md::MdRstAtomVector* atoms = addAtomResult();
+  ASSERT_NE(atoms, nullptr);
+  md->Units.set_value(3L);  // si
+  ASSERT_NO_FATAL_FAILURE(readOneAtomRun("si", atoms));
+  atoms->ResultBy.set_value(1L);  // "Time/Frequency"
+  ASSERT_EQ(int(atoms->Time.unit), 241);
+  struct Case {
+    long index;  // of the project's "Units"
+    const char* style;
+    int unit;  // 1 none, 241 s, 250 us, 251 ns
+  };
+  int shown = 241;
+  for (const Case& c : {Case{6, "micro", 250}, Case{7, "nano", 251}, Case{1, "real", 1}, Case{4, "cgs", 241}}) {
+    SCOPED_TRACE(c.style);
+    md->Units.set_value(c.index);
+    EXPECT_EQ(int(atoms->Time.unit), shown) << "the last run is still shown";
+    ASSERT_NO_FATAL_FAILURE(readOneAtomRun(c.style, atoms));
+    ASSERT_EQ(solution->getSolvedState(), 41);
+    EXPECT_EQ(int(atoms->Time.unit), c.unit);
+    shown = c.unit;
+  }
+  // So does a run that a solve reads.
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_LAMMPS_FILE, QString::fromStdString(fakeLammps(root, false)));
+  Geom::HostServices::install(&run);
+  addLatticeBox(2.0);
+  ljSettings(1.0);
+  md->Units.set_value(6L);  // micro
+  md->check_input();
+  run.log = std::string("LAMMPS (29 Sep 2021)\nunits        micro\n") + (std::strchr(kLog, '\n') + 1);
+  femtest::ConsoleCapture console;
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 41) << console.transcript();
+  EXPECT_EQ(int(atoms->Time.unit), 250);
 }
 
 TEST_F(MdRunTest, LogTableOfAnIdealGasRunByLammpsObeysTheGasLaw) {
