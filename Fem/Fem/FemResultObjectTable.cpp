@@ -65,7 +65,13 @@ void FemResultObject::loadGphEditorDataIfNeed() {
     }
     case ResultProjectKind::Md: {
       Obj::ProjectObject* parent = getParent();
-      if (!parent || getSolvedState() != 41) return;
+      if (!parent) return;
+      // Without a solved run (never solved, cleared by a unit change, out of date) there is
+      // none to show, as for the solution's log table.
+      if (getSolvedState() != 41) {
+        showNoSets();
+        return;
+      }
       _eRstType = kvRst::ResultType(601);
       // The thermo log of a LAMMPS run holds no "c_<id>" column: the extremes come from the
       // dump's nodal atom vector.
@@ -75,6 +81,8 @@ void FemResultObject::loadGphEditorDataIfNeed() {
       std::vector<double> times, minima, maxima;
       if (stepExtremesFromResult(id, name, sets, times, minima, maxima))
         setTableDataAndAnimationScene(sets, times, minima, maxima);
+      else
+        showNoSets();
       return;
     }
     default: return;

@@ -302,6 +302,12 @@ void MdSolution::updateAfterSolve() {
   if (mResuming) return;
   mSolvedState = kvCAE::SOLVED_LAMMPS;
   check_input();
+  refreshResultsForRun();
+}
+
+void MdSolution::refreshResultsForRun() {
+  for (Obj::ProjectObject* member : Member.get_values())
+    if (auto* result = dynamic_cast<Fem::FemResultObject*>(member)) result->refreshProperties(true);
 }
 
 bool MdSolution::readResultFiles(const QString& folder) {
@@ -349,6 +355,7 @@ bool MdSolution::readResultFiles(const QString& folder) {
   mReadFolder = !own.isEmpty() && info.canonicalFilePath() == own ? QString() : info.absoluteFilePath();
   mSolverTag = "SolverLammps";
   SetSolvedState(kvCAE::SOLVED_LAMMPS);
+  refreshResultsForRun();
   return true;
 }
 

@@ -143,6 +143,9 @@ class MdSolution : public Obj::ProjectObject {
 
  private:
   void hideVisualProperties();
+  /// Refreshes the results' properties once a run's log has been read: the "Time" that picks a
+  /// set takes the time unit of that run's units style.
+  void refreshResultsForRun();
   void announceProperties();
 
   int mSolvedState = 0;

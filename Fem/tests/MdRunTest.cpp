@@ -9,11 +9,13 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iterator>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -153,6 +155,7 @@ class MdRunTest : public shapetest::ShapeTest {
   }
 
   void TearDown() override {
+    if (savedSystems) kvUnit::UnitsHub::_pcSingleton->systems = *savedSystems;
     Geom::HostServices::uninstall(&run);
     Fem::setProgramRunner(nullptr);
     shapetest::ShapeTest::TearDown();
@@ -257,6 +260,52 @@ class MdRunTest : public shapetest::ShapeTest {
     addNve();
   }
 
+  /// Makes `system` the display unit system and tells the project of it; the test's end brings
+  /// back the system of before.
+  void useUnitSystem(const char* system) {
+    kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+    ASSERT_NE(hub, nullptr);
+    if (!savedSystems) savedSystems = hub->systems;
+    hub->setSystemUnits(QString(system));
+    md->onUnitsChanged(hub->systems);
+  }
+
+  /// An atom-vector result of the solution.
+  Md::MdRstAtomVector* addAtomResult() {
+    auto* atoms = dynamic_cast<Md::MdRstAtomVector*>(md->add_object("Md::MdRstAtomVector", "Atoms"));
+    if (!atoms) return nullptr;
+    solution->Member.add_value(atoms);
+    atoms->setParent(solution);
+    return atoms;
+  }
+
+  /// A run of one atom in the units `style`, read back from the folder "run <style>": thermo
+  /// rows at the times 0 and 10 and the dump's two frames, in which the atom's value is the
+  /// step plus 1; then the table of `atoms` is loaded.
+  void readOneAtomRun(const std::string& style, Md::MdRstAtomVector* atoms) {
+    const std::string compute = "c_" + std::to_string(solution->getObjectId());
+    const std::string folder = root + "/run " + style;
+    fs::create_directories(folder);
+    femtest::writeText(folder + "/log.lammps", "LAMMPS (29 Sep 2021)\nunits        " + style +
+                                                   "\nStep Time Temp PotEng KinEng TotEng Press Volume \n"
+                                                   "       0    0   1   2   3   5   7   11 \n"
+                                                   "      10   10   1   2   3   5   7   11 \n"
+                                                   "Loop time of 0.01 on 1 procs for 10 steps with 1 atoms\n");
+    std::string dump;
+    for (int step : {0, 10})
+      dump += "ITEM: TIMESTEP\n" + std::to_string(step) +
+              "\nITEM: NUMBER OF ATOMS\n1\nITEM: BOX BOUNDS pp pp pp\n0 1\n0 1\n0 1\nITEM: ATOMS id type x y z vx vy vz " +
+              compute + "\n1 1 0.5 0.5 0.5 0 0 0 " + std::to_string(step + 1) + "\n";
+    femtest::writeText(folder + "/korvan_dump.lmps", dump);
+    ASSERT_TRUE(solution->readResultFiles(QString::fromStdString(folder)));
+    for (unsigned set : {0u, 1u})
+      ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_LAMMPS_DUMP,
+                                                  QString::fromStdString(folder + "/korvan_dump.lmps"), set));
+    atoms->setResultTableDirty();
+    atoms->loadGphEditorDataIfNeed();
+    ASSERT_TRUE(atoms->isTableLoaded());
+  }
+
   Viraz::PreferenceManager* prefs = nullptr;
   std::string root;
   Fem::ProjectMaterial* library = nullptr;
@@ -267,6 +316,7 @@ class MdRunTest : public shapetest::ShapeTest {
   Md::MdStudySettings* settings = nullptr;
   Md::MdSolution* solution = nullptr;
   RecordingRun run;
+  std::optional<kvUnit::UnitSystemsDS> savedSystems;
 };
 
 /// The atoms of the first or the last frame of a LAMMPS dump: id to (x, y, z).
@@ -587,12 +637,8 @@ TEST_F(MdRunTest, LogTableShowsLammpsValuesInTheUnitsOfItsColumns) {
 // atom-vector result shows them under that unit, and without a unit where no unit type stands
 // for it (femtoseconds, picoseconds, reduced times). A row at 10 fs stood as 10 s.
 TEST_F(MdRunTest, AnAtomResultTableShowsTheRunsTimesUnderTheRunsTimeUnit) {
-  auto* atoms = dynamic_cast<Md::MdRstAtomVector*>(md->add_object("Md::MdRstAtomVector", "Atoms"));
+  Md::MdRstAtomVector* atoms = addAtomResult();
   ASSERT_NE(atoms, nullptr);
-  solution->Member.add_value(atoms);
-  atoms->setParent(solution);
-  const unsigned id = solution->getObjectId();
-  const std::string compute = "c_" + std::to_string(id);
   struct Case {
     const char* style;
     int unit;  // of the time column: 1 none, 241 s, 250 us, 251 ns
@@ -601,26 +647,7 @@ TEST_F(MdRunTest, AnAtomResultTableShowsTheRunsTimesUnderTheRunsTimeUnit) {
                         {"cgs", 241}, {"micro", 250}, {"nano", 251}, {"lj", 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.style);
-    const std::string folder = root + "/run " + c.style;
-    fs::create_directories(folder);
-    femtest::writeText(folder + "/log.lammps", std::string("LAMMPS (29 Sep 2021)\nunits        ") + c.style +
-                                                   "\nStep Time Temp PotEng KinEng TotEng Press Volume \n"
-                                                   "       0    0   1   2   3   5   7   11 \n"
-                                                   "      10   10   1   2   3   5   7   11 \n"
-                                                   "Loop time of 0.01 on 1 procs for 10 steps with 1 atoms\n");
-    std::string dump;
-    for (int step : {0, 10})
-      dump += "ITEM: TIMESTEP\n" + std::to_string(step) +
-              "\nITEM: NUMBER OF ATOMS\n1\nITEM: BOX BOUNDS pp pp pp\n0 1\n0 1\n0 1\nITEM: ATOMS id type x y z vx vy vz " +
-              compute + "\n1 1 0.5 0.5 0.5 0 0 0 " + std::to_string(step + 1) + "\n";
-    femtest::writeText(folder + "/korvan_dump.lmps", dump);
-    ASSERT_TRUE(solution->readResultFiles(QString::fromStdString(folder)));
-    for (unsigned set : {0u, 1u})
-      ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_LAMMPS_DUMP,
-                                                  QString::fromStdString(folder + "/korvan_dump.lmps"), set));
-    atoms->setResultTableDirty();
-    atoms->loadGphEditorDataIfNeed();
-    ASSERT_TRUE(atoms->isTableLoaded());
+    ASSERT_NO_FATAL_FAILURE(readOneAtomRun(c.style, atoms));
     const kvGph::EditorCoreTable* table = atoms->getCoreTableData()->getTable();
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->rowCount(), 2);
@@ -630,6 +657,70 @@ TEST_F(MdRunTest, AnAtomResultTableShowsTheRunsTimesUnderTheRunsTimeUnit) {
     EXPECT_EQ(table->getDblValByRowColumn(1, 1), 10.0);
     EXPECT_DOUBLE_EQ(table->getDblValByRowColumn(1, 3), 11.0);  // the atom's value at step 10
   }
+}
+
+// A change of the display unit system clears the solution's results (state 0): the atom
+// result's table then shows no run, as the solution's log table does. It kept the two rows of
+// the cleared si run, their times converted by the display system (10 s shown as 1e7 us under
+// "cgs, us"), and the next load left them there.
+TEST_F(MdRunTest, AnAtomResultTableShowsNoRowsOnceAUnitChangeClearedTheRun) {
+  Md::MdRstAtomVector* atoms = addAtomResult();
+  ASSERT_NE(atoms, nullptr);
+  md->Units.set_value(3L);  // si
+  ASSERT_NO_FATAL_FAILURE(readOneAtomRun("si", atoms));
+  ASSERT_EQ(atoms->getCoreTableData()->getTable()->rowCount(), 2);
+  ASSERT_NO_FATAL_FAILURE(useUnitSystem("CGS_MICROSEC"));
+  ASSERT_EQ(solution->getSolvedState(), 0);
+  atoms->loadGphEditorDataIfNeed();
+  const kvGph::EditorCoreTable* table = atoms->getCoreTableData()->getTable();
+  EXPECT_EQ(table ? table->rowCount() : 0, 0);
+  // A run read again fills it anew, under the run's seconds.
+  ASSERT_NO_FATAL_FAILURE(readOneAtomRun("si", atoms));
+  table = atoms->getCoreTableData()->getTable();
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->rowCount(), 2);
+  EXPECT_EQ(int(table->getUnitByColumn(1)), 241);
+  EXPECT_EQ(table->getDblValByRowColumn(1, 1), 10.0);
+}
+
+// The "Time" that picks an atom result's set is in the time unit of the run shown: a run of
+// another units style read in takes the result's "Time" over to that style's unit at once, while
+// a change of the style alone, with the last run still shown, leaves it. It stood in seconds
+// after a micro run was read (the si run's unit) until the result was next refreshed.
+TEST_F(MdRunTest, AnAtomResultsTimeTakesTheUnitOfEachRunRead) {
+  Md::MdRstAtomVector* atoms = addAtomResult();
+  ASSERT_NE(atoms, nullptr);
+  md->Units.set_value(3L);  // si
+  ASSERT_NO_FATAL_FAILURE(readOneAtomRun("si", atoms));
+  atoms->ResultBy.set_value(1L);  // "Time/Frequency"
+  ASSERT_EQ(int(atoms->Time.unit), 241);
+  struct Case {
+    long index;  // of the project's "Units"
+    const char* style;
+    int unit;  // 1 none, 241 s, 250 us, 251 ns
+  };
+  int shown = 241;
+  for (const Case& c : {Case{6, "micro", 250}, Case{7, "nano", 251}, Case{1, "real", 1}, Case{4, "cgs", 241}}) {
+    SCOPED_TRACE(c.style);
+    md->Units.set_value(c.index);
+    EXPECT_EQ(int(atoms->Time.unit), shown) << "the last run is still shown";
+    ASSERT_NO_FATAL_FAILURE(readOneAtomRun(c.style, atoms));
+    ASSERT_EQ(solution->getSolvedState(), 41);
+    EXPECT_EQ(int(atoms->Time.unit), c.unit);
+    shown = c.unit;
+  }
+  // So does a run that a solve reads.
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_LAMMPS_FILE, QString::fromStdString(fakeLammps(root, false)));
+  Geom::HostServices::install(&run);
+  addLatticeBox(2.0);
+  ljSettings(1.0);
+  md->Units.set_value(6L);  // micro
+  md->check_input();
+  run.log = std::string("LAMMPS (29 Sep 2021)\nunits        micro\n") + (std::strchr(kLog, '\n') + 1);
+  femtest::ConsoleCapture console;
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 41) << console.transcript();
+  EXPECT_EQ(int(atoms->Time.unit), 250);
 }
 
 TEST_F(MdRunTest, LogTableOfAnIdealGasRunByLammpsObeysTheGasLaw) {
@@ -1956,17 +2047,6 @@ TEST_F(MdRunTest, MeshStatusFollowsThePartsHandedToIt) {
 // project read it back as the parts' mesh. A switch of length unit puts it out of date until
 // the parts are meshed again; a switch that keeps the length unit keeps it.
 TEST_F(MdRunTest, AChangeOfLengthUnitPutsTheMeshOutOfDate) {
-  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-  ASSERT_NE(hub, nullptr);
-  struct Restore {
-    kvUnit::UnitsHub* hub;
-    kvUnit::UnitSystemsDS saved;
-    ~Restore() { hub->systems = saved; }
-  } restore{hub, hub->systems};
-  const auto useSystem = [&](const char* system) {
-    hub->setSystemUnits(QString(system));
-    md->onUnitsChanged(hub->systems);
-  };
   Md::MdMeshGroup* group = nullptr;
   const auto largestX = [&] {
     kvMsh::FEDisplayMesh* mesh = group->getConsolidatedDisplayMesh();
@@ -1974,7 +2054,7 @@ TEST_F(MdRunTest, AChangeOfLengthUnitPutsTheMeshOutOfDate) {
     if (mesh) mesh->getCoords(xs, ys, zs);
     return xs.empty() ? 0.0 : *std::max_element(xs.begin(), xs.end());
   };
-  useSystem("MMKS");
+  ASSERT_NO_FATAL_FAILURE(useUnitSystem("MMKS"));
   Geom::ShapeBox* box = addLatticeBox(2.0, "Block", false);
   group = addMeshGroup(md);
   prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
@@ -1984,12 +2064,12 @@ TEST_F(MdRunTest, AChangeOfLengthUnitPutsTheMeshOutOfDate) {
   ASSERT_EQ(group->check_input(), Interface::Valid);
   EXPECT_NEAR(largestX(), 2.0, 1e-9);
 
-  useSystem("NMMTON");  // millimetres still
+  ASSERT_NO_FATAL_FAILURE(useUnitSystem("NMMTON"));  // millimetres still
   EXPECT_TRUE(group->IsAllMeshed());
   EXPECT_EQ(group->check_input(), Interface::Valid);
   EXPECT_EQ(lineOf(console.warnings, "another length unit"), "") << console.transcript();
 
-  useSystem("MKS");
+  ASSERT_NO_FATAL_FAILURE(useUnitSystem("MKS"));
   EXPECT_NEAR(box->Length.get_value().x, 0.002, 1e-15);
   EXPECT_FALSE(group->IsAllMeshed());
   EXPECT_FALSE(box->isMeshed);
@@ -2134,10 +2214,8 @@ TEST_F(MdRunTest, AStudyOfTwoLoadStepsRunsThroughBoth) {
 TEST_F(MdRunTest, AnAtomResultPickedByTimeShowsTheRowOfThatTime) {
   if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
   ASSERT_NO_FATAL_FAILURE(twoLoadSteps());
-  auto* atoms = dynamic_cast<Md::MdRstAtomVector*>(md->add_object("Md::MdRstAtomVector", "Atoms"));
+  Md::MdRstAtomVector* atoms = addAtomResult();
   ASSERT_NE(atoms, nullptr);
-  solution->Member.add_value(atoms);
-  atoms->setParent(solution);
   md->check_input();
   femtest::ConsoleCapture console;
   solution->solve();
@@ -2544,10 +2622,8 @@ TEST_F(MdRunTest, AFailedReadOfAnotherFolderKeepsTheRunShown) {
   ASSERT_EQ(solution->getSolvedState(), kvCAE::SOLVED_LAMMPS);
   solution->loadGphEditorDataIfNeed();
   ASSERT_TRUE(solution->tableLoaded());
-  auto* shown = dynamic_cast<Md::MdRstAtomVector*>(md->add_object("Md::MdRstAtomVector", "Atoms"));
+  Md::MdRstAtomVector* shown = addAtomResult();
   ASSERT_NE(shown, nullptr);
-  solution->Member.add_value(shown);
-  shown->setParent(solution);
   shown->SetIsEvaluated(true);
   const unsigned id = solution->getObjectId();
   auto* meshes = dynamic_cast<kvMsh::MeshRepository*>(kvMsh::GetMeshHub()->getRepository());
@@ -2623,3 +2699,4 @@ TEST_F(MdRunTest, AFailedReadOfAnotherFolderKeepsTheRunShown) {
   EXPECT_TRUE(kvRst::GetResultHub().getStepLogValues(id, "LogLammps", headers, values));
   EXPECT_EQ(values.size(), 3u);
 }
+
