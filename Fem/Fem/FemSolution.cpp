@@ -589,6 +589,22 @@ void FemSolution::updateAfterSolve(kvCAE::ePhysicsType physics, kvCAE::eAnalysis
   if (state >= 0) SetSolvedState(state);
 }
 
+unsigned FemSolution::firstSetUnread(const QString& folder, kvCAE::eAnalysisType analysis) {
+  // A folder without a result file is read as before, from its log alone.
+  if (!QFileInfo(QDir(folder).filePath(QStringLiteral("calculix_korvan.frd"))).isFile()) return 0;
+  kvRst::CResultHub& results = kvRst::GetResultHub();
+  const kvRst::ResultObject* read = results.getResultObject(getObjectId());
+  std::vector<unsigned> sets;
+  if (read) read->getSetNumbers(sets);
+  const auto first = std::find_if(sets.begin(), sets.end(), [](unsigned set) { return set > 0; });
+  if (first == sets.end()) return 0;
+  // The last set as well, for a run whose first step wrote no results: each read scans the file.
+  const auto reads = [&](unsigned set) {
+    return results.read_result_from_file(getObjectId(), set, folder, kvRst::RST_CALCULIX, analysis);
+  };
+  return reads(*first) || (sets.back() != *first && reads(sets.back())) ? 0 : *first;
+}
+
 bool FemSolution::readResultFiles(const QString& folder) {
   if (refusedWhileRunning()) return false;
   const QFileInfo info(folder);
@@ -647,17 +663,29 @@ bool FemSolution::readResultFiles(const QString& folder) {
     hub->setCAE(projectId, plainCaseOf(*project));
   }
   const int state = stateOfLog(tag, folder, project->getPhysicsType(), project->getAnalysisType());
-  if (state == kvCAE::SOLVED_FAILED) {
+  // A log that reads does not make the results read: a result file beside it that holds none of
+  // the run's first set (empty, cut before its results, another program's) leaves nothing to
+  // show, and must not take the place of the run shown.
+  unsigned unread = 0;
+  if (state != kvCAE::SOLVED_FAILED && tag == "SolverCalculiX")
+    unread = firstSetUnread(folder, static_cast<kvCAE::eAnalysisType>(project->getAnalysisType()));
+  if (state == kvCAE::SOLVED_FAILED || unread) {
     results.restoreResultObject(id, shown);
     if (plain && solvedCase) hub->setCAE(projectId, solvedCase);
     else if (plain && hub->getRepository()) hub->getRepository()->remove(projectId);
     QStringList present;
     for (const QString& name : logs)
       if (QFileInfo::exists(dir.filePath(name))) present << name;
-    Viraz::MsgConsoleSingleton::Instance().Error(
-        "Error: Cannot read result files from %s: its %s does not read as the solver's log; the results shown are "
-        "kept.\n",
-        folder.toUtf8().constData(), present.join(QStringLiteral(" and ")).toUtf8().constData());
+    if (unread)
+      Viraz::MsgConsoleSingleton::Instance().Error(
+          "Error: Cannot read result files from %s: its calculix_korvan.frd holds no results of the run (none of its "
+          "first set, %u, nor of its last); the results shown are kept.\n",
+          folder.toUtf8().constData(), unread);
+    else
+      Viraz::MsgConsoleSingleton::Instance().Error(
+          "Error: Cannot read result files from %s: its %s does not read as the solver's log; the results shown are "
+          "kept.\n",
+          folder.toUtf8().constData(), present.join(QStringLiteral(" and ")).toUtf8().constData());
     return false;
   }
   delete solvedCase;

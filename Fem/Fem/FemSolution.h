@@ -161,6 +161,10 @@ class FemSolution : public Obj::ProjectObject {
   /// Reads the log of the solver of the tag in the folder into the hub: the solved state it
   /// gives (1 when it does not read), or -1 when the state stays as it is.
   int stateOfLog(const std::string& tag, const QString& folder, int physics, int analysis);
+  /// After the log of a CalculiX run in the folder has read: reads the first set it gives from
+  /// the folder's result file, and when that does not read, the last. 0 when one reads or there
+  /// is no result file, else the first set.
+  unsigned firstSetUnread(const QString& folder, kvCAE::eAnalysisType analysis);
   /// Writes the deck of the solver of the type into the folder; false, with the writer's reason
   /// on the console, when it is refused. Types whose decks are written on request only write
   /// nothing and give true.

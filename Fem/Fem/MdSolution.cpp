@@ -28,6 +28,7 @@
 #include "Fem/ProjectMd.h"
 #include "Geom/HostServices.h"
 #include "Hdf5FileWriter.h"
+#include "LammpsReaders.h"
 #include "LammpsWords.h"
 #include "MeshHub.h"
 #include "PersistenceHelpers.h"
@@ -52,6 +53,39 @@ void error(const char* text) { Viraz::MsgConsoleSingleton::Instance().Error("%s"
 
 /// The states an MD solution records; any other reads as not solved.
 bool knownState(int state) { return state == 0 || state == 1 || state == 2 || state == kvCAE::SOLVED_LAMMPS; }
+
+/// Why the dump of a run in the folder, whose log has read, shows none of the run's atoms: the
+/// last frame that the log's rows (without a step column, the file's blocks) give does not read,
+/// or there is no such frame. Empty when it reads, and for a folder without a dump, which is read
+/// from its log alone. The hub's results are not touched: the frame is read into a copy of the
+/// run of its own.
+std::string unreadDump(const QString& folder) {
+  const QDir dir(folder);
+  const QString dump = dir.filePath(QStringLiteral("korvan_dump.lmps"));
+  if (!QFileInfo(dump).isFile()) return {};
+  kvRst::ResultObject run;
+  kvRst::LammpsLogIO().read(dir.filePath(QStringLiteral("log.lammps")), &run);
+  std::vector<long long> offsets, steps;
+  kvRst::LammpsDumpReader::blocks(dump, offsets, steps);
+  bool any = false;
+  std::size_t last = 0;
+  unsigned set = 0;
+  if (kvRst::LammpsDumpReader::hasLogSteps(run)) {
+    for (const auto& [row, frame] : kvRst::LammpsDumpReader::framesOfLogRows(steps, run))
+      if (!any || frame > last) {
+        any = true;
+        last = frame;
+        set = row;
+      }
+  } else if (!offsets.empty()) {
+    any = true;
+    set = static_cast<unsigned>(offsets.size() - 1);
+  }
+  if (!any) return "holds no frame of a step of its log";
+  if (!kvRst::LammpsDumpReader().read(dump, set, &run))
+    return "does not read in its last frame, of log row " + std::to_string(set);
+  return {};
+}
 
 }  // namespace
 
@@ -335,13 +369,22 @@ bool MdSolution::readResultFiles(const QString& folder) {
   const unsigned projectId = project->getProjectId();
   const bool plain = !hub->getCAE(projectId);
   if (plain) hub->setCAE(projectId, new kvCAE::CAESet(projectId, kvCAE::DOC_MD));
-  if (!mHelper->readLammpsLog(info.absoluteFilePath())) {
+  const bool logRead = mHelper->readLammpsLog(info.absoluteFilePath());
+  // A log that reads does not make the atoms read: a dump beside it that is cut or none shows
+  // nothing of the run, and must not take the place of the run shown.
+  const std::string dumpFault = logRead ? unreadDump(info.absoluteFilePath()) : std::string();
+  if (!logRead || !dumpFault.empty()) {
     results.restoreResultObject(id, shown);
     if (plain && hub->getRepository()) hub->getRepository()->remove(projectId);
-    Viraz::MsgConsoleSingleton::Instance().Error(
-        "Error: Cannot read result files from %s: it holds no log of a finished LAMMPS run; the results shown are "
-        "kept.\n",
-        folder.toUtf8().constData());
+    if (!logRead)
+      Viraz::MsgConsoleSingleton::Instance().Error(
+          "Error: Cannot read result files from %s: it holds no log of a finished LAMMPS run; the results shown are "
+          "kept.\n",
+          folder.toUtf8().constData());
+    else
+      Viraz::MsgConsoleSingleton::Instance().Error(
+          "Error: Cannot read result files from %s: its korvan_dump.lmps %s; the results shown are kept.\n",
+          folder.toUtf8().constData(), dumpFault.c_str());
     return false;
   }
   delete shown;

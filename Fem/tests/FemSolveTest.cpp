@@ -281,6 +281,27 @@ class SolveTest : public femstand::FemTest {
     if (read) read->getTimeFreqs(sets, times);
     return times;
   }
+  /// A result file of two nodes, and the displacements of `step` on them.
+  static std::string twoNodeResults(unsigned step) {
+    char header[80];
+    std::snprintf(header, sizeof header, "    1PSTEP                         1           1%12u\n", step);
+    return std::string("    1C\n"
+                       "    2C                             2                                     1\n"
+                       " -1         1 0.00000E+00 0.00000E+00 0.00000E+00\n"
+                       " -1         2 1.00000E+00 0.00000E+00 0.00000E+00\n"
+                       " -3\n") +
+           header +
+           "  100CL  101 1.00000E+00           2                     0    1           1\n"
+           " -4  DISP        4    1\n"
+           " -5  D1          1    2    1    0\n"
+           " -5  D2          1    2    2    0\n"
+           " -5  D3          1    2    3    0\n"
+           " -5  ALL         1    2    0    0    1ALL\n"
+           " -1         1 1.00000E-01 2.00000E-01 3.00000E-01\n"
+           " -1         2 4.00000E-01 5.00000E-01 6.00000E-01\n"
+           " -3\n"
+           " 9999\n";
+  }
   std::string errors() const {
     std::string all;
     for (const std::string& e : console.errors) all += e;
@@ -723,24 +744,7 @@ TEST_F(SolveTest, AnExportReadsTheSetsOfARunReadFromElsewhereFromItsFolder) {
   std::ofstream(elsewhere / "calculix_korvan.sta")
       << "SUMMARY OF JOB INFORMATION\n  STEP      INC     ATT  ITRS     TOT TIME     STEP TIME      INC TIME\n"
       << "    1        1       1     2   0.100000E+01  0.100000E+01  0.100000E+01\n";
-  // Two nodes, and the displacements of step 1 on them.
-  std::ofstream(elsewhere / "calculix_korvan.frd")
-      << "    1C\n"
-         "    2C                             2                                     1\n"
-         " -1         1 0.00000E+00 0.00000E+00 0.00000E+00\n"
-         " -1         2 1.00000E+00 0.00000E+00 0.00000E+00\n"
-         " -3\n"
-         "    1PSTEP                         1           1           1\n"
-         "  100CL  101 1.00000E+00           2                     0    1           1\n"
-         " -4  DISP        4    1\n"
-         " -5  D1          1    2    1    0\n"
-         " -5  D2          1    2    2    0\n"
-         " -5  D3          1    2    3    0\n"
-         " -5  ALL         1    2    0    0    1ALL\n"
-         " -1         1 1.00000E-01 2.00000E-01 3.00000E-01\n"
-         " -1         2 4.00000E-01 5.00000E-01 6.00000E-01\n"
-         " -3\n"
-         " 9999\n";
+  std::ofstream(elsewhere / "calculix_korvan.frd") << twoNodeResults(1);
   GetCaeHub()->setCAE(fem->getProjectId(), makeCase());
   ASSERT_TRUE(solution->readResultFiles(QString::fromStdString(elsewhere.string()))) << errors();
   ASSERT_EQ(solution->getSolvedState(), SOLVED_CALCULIX);
@@ -759,6 +763,22 @@ TEST_F(SolveTest, AnExportReadsTheSetsOfARunReadFromElsewhereFromItsFolder) {
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("1 0 0 0.4"), std::string::npos) << text;
   hub.clear(id);
+}
+
+// A run whose result file holds the results of its last step only (its first step wrote none)
+// reads from its folder: the result file holds results of the run.
+TEST_F(SolveTest, ARunWhoseResultFileHoldsItsLastStepOnlyReads) {
+  const fs::path run = scratch("last step only");
+  std::ofstream(run / "calculix_korvan.sta")
+      << "SUMMARY OF JOB INFORMATION\n  STEP      INC     ATT  ITRS     TOT TIME     STEP TIME      INC TIME\n"
+      << "    1        1       1     2   0.100000E+01  0.100000E+01  0.100000E+01\n"
+      << "    2        1       1     2   0.200000E+01  0.100000E+01  0.100000E+01\n";
+  std::ofstream(run / "calculix_korvan.frd") << twoNodeResults(2);
+  GetCaeHub()->setCAE(fem->getProjectId(), makeCase());
+  ASSERT_TRUE(solution->readResultFiles(QString::fromStdString(run.string()))) << errors();
+  EXPECT_EQ(solution->getSolvedState(), SOLVED_CALCULIX);
+  EXPECT_TRUE(kvRst::GetResultHub().has_nodal_solution(solution->getObjectId(), 2, "W"));
+  kvRst::GetResultHub().removeByObjId(solution->getObjectId());
 }
 
 // Results read from a folder of an earlier run after the solution's own run was shown: what
@@ -862,7 +882,8 @@ TEST_F(SolveTest, ResultsReadFromAnotherFolderShowThatFoldersRunOnly) {
   hub.removeByObjId(reopened->getObjectId());
 }
 
-// A read of another folder that fails, in each way that folder's files can fail, after a solve:
+// A read of another folder that fails, in each way that folder's files can fail (its log, or its
+// result file beside a log that reads), after a solve:
 // the run shown stays, with its results in the hub, its solved and object state, its evaluated
 // results, its post mesh, the folder its files are read from and the case of its solve. A good
 // read afterwards still takes the other folder's run.
@@ -900,6 +921,8 @@ TEST_F(SolveTest, AFailedReadOfAnotherFolderKeepsTheRunShown) {
 
   const std::string status = text(fs::path(studyFolder) / "calculix_korvan.sta");
   const std::string titles = status.substr(0, status.find('\n') + 1);
+  const std::string results = text(fs::path(studyFolder) / "calculix_korvan.frd");
+  ASSERT_NE(results.find("1PSTEP"), std::string::npos);
   struct Case {
     const char* what;
     std::map<std::string, std::string> files;  // a name ending in "/" is a folder
@@ -914,6 +937,16 @@ TEST_F(SolveTest, AFailedReadOfAnotherFolderKeepsTheRunShown) {
        {{"calculix_korvan.sta", "LAMMPS (29 Sep 2021)\nStep Temp PotEng\n 0 3 -6.77\nLoop time of 0.01\n"}}},
       {"a folder under the status file's name", {{"calculix_korvan.sta/", ""}}},
       {"the files of other solvers only", {{"0.log", "### Step 1\n"}, {"log.lammps", "LAMMPS\n"}}},
+      // The run's own status file beside a result file that holds none of its results.
+      {"an empty result file", {{"calculix_korvan.sta", status}, {"calculix_korvan.frd", ""}}},
+      {"a result file cut before its results",
+       {{"calculix_korvan.sta", status}, {"calculix_korvan.frd", results.substr(0, results.find("1PSTEP"))}}},
+      {"a result file of bytes of no text",
+       {{"calculix_korvan.sta", status}, {"calculix_korvan.frd", std::string("\0\x01\xff\xfe\n\x7f", 6)}}},
+      {"a LAMMPS dump under the result file's name",
+       {{"calculix_korvan.sta", status},
+        {"calculix_korvan.frd", "ITEM: TIMESTEP\n0\nITEM: NUMBER OF ATOMS\n1\nITEM: BOX BOUNDS pp pp pp\n0 1\n0 1\n"
+                                "0 1\nITEM: ATOMS id type x y z\n1 1 0.5 0.5 0.5\n"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -807,6 +807,9 @@ TEST_F(MdRunTest, AnLjLatticeSolvedByLammpsReadsItsLogAndDump) {
   short components = 0;
   ASSERT_TRUE(solution->get_result_data(0, names.front(), &values, count, components));
   EXPECT_EQ(count / std::max<short>(components, 1), 500u) << names.front();
+  // Read back from its folder, the run reads with the dump LAMMPS wrote beside its log.
+  EXPECT_TRUE(solution->readResultFiles(folder)) << console.transcript();
+  EXPECT_EQ(solution->getSolvedState(), kvCAE::SOLVED_LAMMPS);
 }
 
 // A run that LAMMPS stops on an error (its "ERROR: ..." line, then status 1) is a failure that
@@ -2634,12 +2637,28 @@ TEST_F(MdRunTest, AFailedReadOfAnotherFolderKeepsTheRunShown) {
 
   const std::string log = kLog;
   const std::string rows = log.substr(0, log.find("Loop time"));
+  // The dump of the log's rows (steps 0 and 10), two atoms a frame.
+  std::string dump;
+  for (int step : {0, 10})
+    dump += "ITEM: TIMESTEP\n" + std::to_string(step) +
+            "\nITEM: NUMBER OF ATOMS\n2\nITEM: BOX BOUNDS pp pp pp\n0 2\n0 2\n0 2\nITEM: ATOMS id type x y z vx vy vz\n"
+            "1 1 0.5 0.5 0.5 0 0 0\n2 1 1.5 0.5 0.5 0 0 0\n";
   struct Case {
     const char* what;
     std::map<std::string, std::string> files;  // a name ending in "/" is a folder
   };
   const Case cases[] = {
       {"a dump and no log", {{"korvan_dump.lmps", "ITEM: TIMESTEP\n10\n"}}},
+      // The run's log beside a dump that holds none of its last frame.
+      {"a log beside a dump cut in its last frame", {{"log.lammps", log}, {"korvan_dump.lmps", dump.substr(0, dump.size() - 20)}}},
+      {"a log beside a dump cut before its last frame's atoms",
+       {{"log.lammps", log}, {"korvan_dump.lmps", dump.substr(0, dump.rfind("ITEM: NUMBER"))}}},
+      {"a log beside an empty dump", {{"log.lammps", log}, {"korvan_dump.lmps", ""}}},
+      {"a log beside a dump of bytes of no text",
+       {{"log.lammps", log}, {"korvan_dump.lmps", std::string("\0\x01\xff\xfe\n\x7f", 6)}}},
+      {"a log beside a CalculiX result file under the dump's name",
+       {{"log.lammps", log}, {"korvan_dump.lmps", "    1C\n    1PSTEP                         1           1           1\n"
+                                                  " -4  DISP        4    1\n -1         1 1.0 2.0 3.0\n -3\n 9999\n"}}},
       {"an empty log", {{"log.lammps", ""}}},
       {"a log of no run", {{"log.lammps", "LAMMPS (29 Sep 2021 - Update 2)\nTotal wall time: 0:00:00\n"}}},
       {"a log cut in a row", {{"log.lammps", rows.substr(0, rows.size() - 20)}}},
@@ -2684,10 +2703,13 @@ TEST_F(MdRunTest, AFailedReadOfAnotherFolderKeepsTheRunShown) {
   EXPECT_EQ(kvCAE::GetCaeHub()->getCAE(md->getProjectId()), nullptr);
   EXPECT_EQ(solution->getSolvedState(), kvCAE::SOLVED_LAMMPS);
 
+  // A run whose last row is at a step without a frame (20, where the dump has frames every 10
+  // steps up to 10) reads with its dump.
   const std::string earlier = root + "/earlier run";
   fs::create_directories(earlier);
   femtest::writeText(earlier + "/log.lammps", rows + "      20    1.5   -4.7   2.5   -2.2   5.6   592.27671 \n" +
                                                   log.substr(log.find("Loop time")));
+  femtest::writeText(earlier + "/korvan_dump.lmps", dump);
   ASSERT_TRUE(solution->readResultFiles(QString::fromStdString(earlier)));
   EXPECT_EQ(solution->getSolvedState(), kvCAE::SOLVED_LAMMPS);
   EXPECT_FALSE(shown->IsEvaluated());
