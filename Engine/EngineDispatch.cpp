@@ -106,8 +106,9 @@ std::string caughtMessage() {
 
 /// What the model writes to the console while this is alive. The model answers a failed open
 /// or save with false and says why on the console only, and it tells there what of a file it
-/// opens it leaves out (objects of a type it does not know): no caller of the engine sees the
-/// console, so these texts go into the replies.
+/// opens it leaves out (objects of a type it does not know) and what of an open that succeeded
+/// went wrong (the folder of a project open beside the file that could not follow it): no caller
+/// of the engine sees the console, so these texts go into the replies.
 class ModelConsole : public Viraz::MsgConsoleObserver {
  public:
   ModelConsole() {
@@ -125,22 +126,27 @@ class ModelConsole : public Viraz::MsgConsoleObserver {
   void Message(const char*) override {}
   void Error(const char* text) override {
     const std::string line = trimmed(text, "Error: ");
-    if (line.empty()) return;
-    if (!mErrors.empty()) mErrors += ' ';
-    mErrors += line;
+    if (!line.empty()) mErrors.push_back(line);
   }
   const char* Name() override { return "KorvanEngineConsole"; }
 
   /// The message, followed by ": " and the errors the model told, when it told any.
   std::string explain(const std::string& message) const {
-    return mErrors.empty() ? message : message + ": " + mErrors;
+    std::string text = message;
+    for (std::size_t i = 0; i < mErrors.size(); ++i) text += (i == 0 ? ": " : " ") + mErrors[i];
+    return text;
   }
-  /// The warnings the model told, as the reply member "warnings" when there are any.
-  void addWarnings(QJsonObject& result) const {
-    if (mWarnings.empty()) return;
-    QJsonArray list;
-    for (const std::string& warning : mWarnings) list.append(QString::fromStdString(warning));
-    result.insert("warnings", list);
+  /// The warnings and the errors the model told, as the reply members "warnings" and "errors"
+  /// when there are any.
+  void addNotes(QJsonObject& result) const {
+    auto add = [&result](const char* key, const std::vector<std::string>& lines) {
+      if (lines.empty()) return;
+      QJsonArray list;
+      for (const std::string& line : lines) list.append(QString::fromStdString(line));
+      result.insert(key, list);
+    };
+    add("warnings", mWarnings);
+    add("errors", mErrors);
   }
 
  private:
@@ -151,7 +157,7 @@ class ModelConsole : public Viraz::MsgConsoleObserver {
     return line;
   }
 
-  std::string mErrors;
+  std::vector<std::string> mErrors;
   std::vector<std::string> mWarnings;
 };
 
@@ -364,7 +370,7 @@ int EngineHost::runBuiltIn(const std::string& method, const QJsonObject& args, s
     }
     QJsonObject result;
     result.insert("docs", projectNames());
-    console.addWarnings(result);
+    console.addNotes(result);
     return reply::success(out, result);
   }
   if (method == "doc.save") {

@@ -231,13 +231,17 @@ void PropertyDocIncluded::set_value(const char* file, const char* name) {
   dropDocument(previous, path);
   _path = path;
   _name = docName;
+  _unrestored.reset();
   done_value_set();
 }
 
 Property* PropertyDocIncluded::Copy() const {
   auto copy = std::make_unique<PropertyDocIncluded>();
   copy->_name = _name;
-  if (!fileExists(_path)) return copy.release();
+  if (!fileExists(_path)) {
+    copy->_unrestored = _unrestored;
+    return copy.release();
+  }
   const Viraz::DocumentInfo info(_path);
   const std::string target = get_unique_document_name(info.directory_path(), info.document_name());
   if (testStatus(kChanging)) {
@@ -257,6 +261,8 @@ void PropertyDocIncluded::Paste(const Property& from) {
   before_set_value();
   const auto& other = dynamic_cast<const PropertyDocIncluded&>(from);
   if (other._path == _path) {
+    // Neither has a document in place: a kept one goes with the value.
+    if (_path.empty()) _unrestored = other._unrestored;
     done_value_set();
     return;
   }
@@ -283,15 +289,24 @@ void PropertyDocIncluded::Paste(const Property& from) {
   dropDocument(previous, path);
   _path = path;
   _name = name;
+  _unrestored = path.empty() ? other._unrestored : nullptr;
   done_value_set();
 }
 
 void PropertyDocIncluded::save(Hdf5FileWriter& writer, const std::string& path) {
-  if (!fileExists(_path)) return;
   std::vector<unsigned char> bytes;
-  if (!readBytes(_path, bytes)) throw std::string("Unable to write FileData.");
+  std::string name;
+  if (fileExists(_path)) {
+    if (!readBytes(_path, bytes)) throw std::string("Unable to write FileData.");
+    name = _name.empty() ? Viraz::DocumentInfo(_path).document_name() : _name;
+  } else if (_unrestored) {
+    // The document read with the project that could not be restored goes back as it came.
+    bytes = _unrestored->bytes;
+    name = _unrestored->name;
+  } else {
+    return;
+  }
   Hdf5GroupResource group = persist::openGroup(writer, path);
-  const std::string name = _name.empty() ? Viraz::DocumentInfo(_path).document_name() : _name;
   persist::writeAttributeOrThrow(*group, nameAttribute, name, "Unable to write FileName.");
   if (*group < 0 || !HdfUtilities::writeDataset(*group, dataDataset, bytes)) {
     throw std::string("Unable to write FileData.");
@@ -314,11 +329,14 @@ void PropertyDocIncluded::resume(Hdf5FileReader& reader, const std::string& path
                     name.c_str(), path.c_str());
     return;
   }
+  // A document that cannot be put in place is kept for the next save.
+  auto keep = [&] { _unrestored = std::make_shared<const Unrestored>(Unrestored{name, bytes}); };
   const std::string transient = get_file_transient_dir();
   if (transient.empty()) {
     console.Warning("Warning: the included document '%s' of %s is not restored: the project has no transient "
                     "directory.\n",
                     name.c_str(), path.c_str());
+    keep();
     return;
   }
   ensureFolder(transient);
@@ -328,12 +346,14 @@ void PropertyDocIncluded::resume(Hdf5FileReader& reader, const std::string& path
   if (!writeBytes(target, bytes)) {
     console.Warning("Warning: the included document '%s' of %s is not restored: %s cannot be written.\n",
                     name.c_str(), path.c_str(), target.c_str());
+    keep();
     return;
   }
   Viraz::DocumentInfo(target).set_permission(Viraz::DocumentInfo::ReadOnly);
   dropDocument(_path, target);
   _path = target;
   _name = Viraz::DocumentInfo(target).document_name();
+  _unrestored.reset();
 }
 
 void PropertyDocIncluded::save_to_file(Viraz::FileWriter&) const {}

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "DocumentInfo.h"
 #include "PropertyString.h"
@@ -71,7 +73,9 @@ class PropertyDocIncluded : public Property {
   void save(Hdf5FileWriter& writer, const std::string& path) override;
   /// Recreates a stored document in the transient directory, silently. A refused name, bytes
   /// of another type or shape, or a project without transient directory restore nothing and
-  /// warn on the console.
+  /// warn on the console. A document that cannot be written there (or has no transient
+  /// directory to go to) is kept as it was stored, and `save` writes it again until a new one
+  /// is included: the project file never loses it by being saved.
   void resume(Hdf5FileReader& reader, const std::string& path) override;
   /// The plain-file forms write and read nothing.
   using Property::load_from_file;
@@ -89,8 +93,15 @@ class PropertyDocIncluded : public Property {
   /// Deletes the previous copy unless it is the current one.
   static void dropDocument(const std::string& previous, const std::string& current);
 
+  /// A stored document that could not be restored: its name and bytes.
+  struct Unrestored {
+    std::string name;
+    std::vector<unsigned char> bytes;
+  };
+
   std::string _path;
   std::string _name;
+  std::shared_ptr<const Unrestored> _unrestored;
 };
 
 /// The path of a document elsewhere; a text property whose editor chooses a file.

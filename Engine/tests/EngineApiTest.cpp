@@ -427,6 +427,46 @@ TEST(EngineDispatch, FailedOpenAndSaveSayWhy) {
   enginetest::closeAll();
 }
 
+// A file opened beside a FEM project whose folder cannot follow it beside the new file: the open
+// succeeds, but the project now belongs to a file without its folder (a save there would hold
+// it without its meshes and results), and the reply says so among its errors.
+TEST(EngineDispatch, OpenTellsTheErrorsOfASuccessfulOpen) {
+  enginetest::ensureEngine();
+  enginetest::closeAll();
+  const std::string folder = enginetest::freshFolder("open-errors");
+  const std::string other = folder + "/b/other.kvdb";
+  ASSERT_EQ(call("doc.new", "{\"name\":\"O\"}").rc, 0);
+  ASSERT_EQ(call("doc.save", ("{\"doc\":\"O\",\"path\":\"" + other + "\"}").c_str()).rc, 0);
+  enginetest::closeAll();
+  // A closed spacer moves the ids on past those of the other file.
+  ASSERT_EQ(call("doc.new", "{\"name\":\"Spacer\"}").rc, 0);
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(call("obj.add", "{\"doc\":\"Spacer\",\"type\":\"enginetest::Widget\"}").rc, 0);
+  }
+  ASSERT_EQ(call("doc.close", "{\"doc\":\"Spacer\"}").rc, 0);
+
+  const std::string first = folder + "/a/run.kvdb";
+  ASSERT_EQ(call("doc.new", "{\"name\":\"F\",\"type\":\"enginetest::FemProject\"}").rc, 0);
+  ASSERT_EQ(call("doc.save", ("{\"doc\":\"F\",\"path\":\"" + first + "\"}").c_str()).rc, 0);
+  const std::string own =
+      "/proj" + std::to_string(Obj::Application::_pcSingleton->get_project("F")->getProjectId());
+  std::ofstream(folder + "/a/run" + own + "/result.txt") << "solved\n";
+  // A file where the folder would go beside the other project file.
+  std::ofstream(folder + "/b/other" + own) << "in the way\n";
+
+  const enginetest::Call opened = call("doc.open", ("{\"path\":\"" + other + "\"}").c_str());
+  ASSERT_EQ(opened.rc, 0) << opened.text;
+  EXPECT_EQ(opened.reply.value("docs").toArray(), QJsonArray({"F", "O"})) << opened.text;
+  EXPECT_EQ(opened.reply.value("errors").toArray(),
+            QJsonArray({QString::fromStdString("Cannot copy the folder " + folder + "/a/run" + own +
+                                               " of the open project F beside the project file " + other + ".")}))
+      << opened.text;
+  EXPECT_FALSE(opened.reply.contains("warnings")) << opened.text;
+  // The folder is still where it was.
+  EXPECT_EQ(bytesOf(folder + "/a/run" + own + "/result.txt"), "solved\n");
+  enginetest::closeAll();
+}
+
 // One engine session, two projects one after the other: the file of the first, closed, is no
 // file of the second, which neither saves over it nor puts its study folders beside it.
 TEST(EngineDispatch, AClosedProjectsFileStaysWithIt) {

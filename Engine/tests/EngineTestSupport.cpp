@@ -20,6 +20,7 @@ KV_PROPERTY_SOURCE(enginetest::Folder, Obj::ProjectObject)
 KV_PROPERTY_SOURCE(enginetest::Chooser, Obj::ProjectObject)
 KV_PROPERTY_SOURCE(enginetest::Guarded, Obj::ProjectObject)
 KV_PROPERTY_SOURCE(enginetest::Unsaveable, enginetest::Widget)
+KV_PROPERTY_SOURCE(enginetest::FemProject, Obj::Project)
 
 namespace enginetest {
 
@@ -126,6 +127,7 @@ void ensureEngine() {
     Chooser::init();
     Guarded::init();
     Unsaveable::init();
+    FemProject::init();
     return true;
   }();
   (void)started;

@@ -12,6 +12,7 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 
+#include "Project.h"
 #include "ProjectObject.h"
 #include "PropertyAdvEnum.h"
 #include "PropertyBoolean.h"
@@ -123,6 +124,15 @@ class Unsaveable : public Widget {
 
  public:
   void save(Hdf5FileWriter& writer, const std::string& path) override;
+};
+
+/// A test project of the FEM kind: its folder ("proj" and its id, beside the project file) goes
+/// with the project file.
+class FemProject : public Obj::Project {
+  KV_PROPERTY_HEADER()
+
+ public:
+  FemProject() { mDocTag = kvCAE::DOC_FEM; }
 };
 
 /// A test group: an object with a "Member" list.

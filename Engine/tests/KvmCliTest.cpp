@@ -203,6 +203,42 @@ TEST(KvmCliCommandLine, OpenNamesWhatTheFileHoldsAndIsLeftOut) {
   EXPECT_EQ(lines[1].indexOf("Special"), -1) << result.out;
 }
 
+// Standard output on a full disk (/dev/full): the results never reach the caller, so the run is
+// a failure, said on standard error; the calls after the first reply that could not be written
+// are not made (here a save that would have written a file).
+TEST(KvmCliCommandLine, RepliesThatCannotBeWrittenFailTheRun) {
+  const std::string home = enginetest::freshFolder("cli-full");
+  const std::string file = home + "/not saved.kvdb";
+  const QJsonObject save{{"path", QString::fromStdString(file)}};
+  const struct {
+    QStringList arguments;
+    int exitCode;
+  } cases[] = {
+      {{"--call", "doc.new", "{\"name\":\"A\"}", "--call", "doc.save",
+        QJsonDocument(save).toJson(QJsonDocument::Compact)},
+       6},
+      {{"--call", "no.such"}, 5},  // a failed call keeps its own code
+      {{"--version"}, 6},
+      {{"--diagnose"}, 6},
+      {{"--version", "--diagnose"}, 6},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = c.arguments.join(' ').toStdString();
+    QProcess process;
+    process.setProcessEnvironment(enginetest::cliEnvironment(home));
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(kCli, c.arguments);
+    ASSERT_TRUE(process.waitForStarted(10000)) << shown;
+    ASSERT_TRUE(process.waitForFinished(60000)) << shown;
+    const std::string err = process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << shown;
+    EXPECT_EQ(process.exitCode(), c.exitCode) << shown << "\n" << err;
+    EXPECT_NE(err.find("KvmCli: cannot write to standard output: No space left on device\n"), std::string::npos)
+        << shown << "\n" << err;
+  }
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(file)));
+}
+
 TEST(KvmCliServer, ProtocolOverASocketAndQuitRemovesThePortFile) {
   const std::string home = enginetest::freshFolder("serve-home");
   Server server(home, {"--diagnose"});

@@ -50,7 +50,14 @@ bool writeMaterialFile(const std::string& directory, const QString& file,
     return false;
   }
   kvMat::MatXmlManager writer("Korvan");
-  return writer.createXml(file) && writer.writeXml(file, held);
+  if (!writer.createXml(file)) {
+    // The writer refuses a folder its user may not write without saying so.
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: Cannot write the material file %s/material.kvmat: the folder %s cannot be written.\n",
+        directory.c_str(), QFileInfo(file).absolutePath().toUtf8().constData());
+    return false;
+  }
+  return writer.writeXml(file, held);
 }
 
 }  // namespace

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
@@ -19,6 +23,7 @@
 #include "Fem/ProjectMaterial.h"
 #include "FemBCSupport.h"
 #include "FemProjectSupport.h"
+#include "IsolatedRead.h"
 #include "MatPropDensity.h"
 #include "MatPropIsotropicElasticity.h"
 #include "MatPropJWL.h"
@@ -130,6 +135,48 @@ TEST_F(FemMaterialTest, MaterialFileIsWrittenWithTheProjectAndAFailedWriteFailsT
   marker.close();
   femtest::ConsoleCapture console;
   EXPECT_FALSE(saveAs(blocked + "/model.kvdb"));
+}
+
+// A material folder that its user may not write (the test's own user, made nobody when it is
+// the superuser, for whom every folder is writable) fails the save in place, saying why.
+TEST_F(FemMaterialTest, AMaterialFolderThatCannotBeWrittenFailsTheSaveSayingWhy) {
+  addMaterial("Steel", {});
+  const std::string folder = scratch("unwritable");
+  const std::string file = folder + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  const std::string materials = folder + "/model/MAT";
+  // Everything beside the project file is open to every user but the material folder.
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  QDirIterator entries(QString::fromStdString(folder), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                       QDirIterator::Subdirectories);
+  while (entries.hasNext()) {
+    const QFileInfo entry(entries.next());
+    ASSERT_EQ(chmod(QFile::encodeName(entry.filePath()).constData(), entry.isDir() ? 0777 : 0666), 0);
+  }
+  ASSERT_EQ(chmod(materials.c_str(), 0555), 0);
+  Viraz::IsolatedLimits limits;
+  limits.seconds = 60;
+  const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+      [&](std::string& out) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+          out = "cannot become nobody";
+          return false;
+        }
+        femtest::ConsoleCapture console;
+        try {
+          out = saveAs(file) ? "saved" : "refused";
+        } catch (const std::string& text) {
+          out = text;
+        }
+        out += "\n" + console.transcript();
+        return true;
+      },
+      limits);
+  chmod(materials.c_str(), 0755);
+  ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
+  EXPECT_EQ(o.data.substr(0, o.data.find('\n')), "Unable to write the material file of Materials.") << o.data;
+  EXPECT_NE(o.data.find("Error: Cannot write the material file " + materials), std::string::npos) << o.data;
+  EXPECT_NE(o.data.find(": the folder " + materials + " cannot be written.\n"), std::string::npos) << o.data;
 }
 
 TEST_F(FemMaterialTest, ExportsAnswerByTheirSuffixAndTheWritersStatus) {

@@ -236,3 +236,58 @@ TEST_F(HeadlessIncludedFile, ProjectsMakeTheirOwnTransientDirectoryAndKeepEveryD
     EXPECT_NE(data.find("SIMPLE { ( 10 ) / ( 10 ) }"), std::string::npos) << file << ": " << data;
   }
 }
+
+// A document that cannot be put back into the transient directory when its project is read
+// (here a file stands where the directory goes) is warned about and kept: the next save holds
+// its name and bytes, and a later open where it can be restored gives it back whole.
+TEST_F(FileIncludedObject, ADocumentThatCannotBeRestoredStaysInTheNextSave) {
+  Project* project = app().create_project("Docs", nullptr);
+  ProjectObjectFileIncluded* object = included(project, "Doc");
+  ASSERT_NE(object, nullptr);
+  const unsigned int id = object->getObjectId();
+  const std::string group = "/Tree/Proj" + std::to_string(project->getProjectId()) + "/Obj" + std::to_string(id) + "/";
+  const std::string bytes = std::string("kept\0\xff", 6);
+  writeFile(folder + "/kept.bin", bytes);
+  object->File.set_value((folder + "/kept.bin").c_str(), nullptr);
+  const std::string first = folder + "/first.kvdb";
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, first.c_str()));
+  app().close_all_projects();
+  app().setApplicationFile("");
+
+  // The transient directory of the next project the fixture makes.
+  writeFile(folder + "/transient-2", "in the way");
+  {
+    modeltest::ConsoleCapture console;
+    ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, first.c_str()));
+    EXPECT_TRUE(console.anyWarningContains("'kept.bin' of " + group.substr(0, group.size() - 1) +
+                                           " is not restored"));
+  }
+  Project* reopened = app().get_project("Docs");
+  ASSERT_NE(reopened, nullptr);
+  auto* unrestored = dynamic_cast<ProjectObjectFileIncluded*>(reopened->get_object(id));
+  ASSERT_NE(unrestored, nullptr);
+  EXPECT_STREQ(unrestored->File.get_value(), "");
+  // A copy pasted elsewhere (as undo puts a value back) carries the kept document too.
+  ProjectObjectFileIncluded* pasted = included(reopened, "Pasted");
+  ASSERT_NE(pasted, nullptr);
+  std::unique_ptr<Obj::Property> copy(unrestored->File.Copy());
+  pasted->File.Paste(*copy);
+  const std::string pastedGroup = "/Tree/Proj" + std::to_string(reopened->getProjectId()) + "/Obj" +
+                                  std::to_string(pasted->getObjectId()) + "/";
+  const std::string second = folder + "/second.kvdb";
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, second.c_str()));
+  app().close_all_projects();
+  app().setApplicationFile("");
+  for (const std::string& stored : {group, pastedGroup}) {
+    const std::string name = modeltest::h5dumpOf(second, {"-a", QString::fromStdString(stored + "FileName")});
+    EXPECT_NE(name.find("\"kept.bin\""), std::string::npos) << stored << ": " << name;
+    const std::string data = modeltest::h5dumpOf(second, {"-d", QString::fromStdString(stored + "FileData")});
+    EXPECT_NE(data.find("SIMPLE { ( 6 ) / ( 6 ) }"), std::string::npos) << stored << ": " << data;
+    EXPECT_NE(data.find("255"), std::string::npos) << stored << ": " << data;
+  }
+
+  ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, second.c_str()));
+  auto* restored = dynamic_cast<ProjectObjectFileIncluded*>(app().get_project("Docs")->get_object(id));
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(fileBytes(restored->File.get_value()), bytes);
+}
