@@ -287,11 +287,15 @@ bool FemSolutionHelper::runSolverCalculiX(const QString& folder) {
   // each node and still ends with status 0: the contact then holds nothing together.
   spec.warningMarkers = {"no tied MPC"};
   spec.readerFiles = {QStringLiteral("calculix_korvan.sta")};
+  spec.solvedAfterLog = true;
   Geom::SolverRunResult outcome;
   if (!runProgram(spec, folder, &outcome)) return false;
   if (outcome.warnings > 0) warnUntiedNodes(outcome.warnings);
+  project = getProject();
+  if (!project) return false;
   solution->updateAfterSolve(static_cast<kvCAE::ePhysicsType>(project->getPhysicsType()),
                              static_cast<kvCAE::eAnalysisType>(project->getAnalysisType()), true);
+  reportSolvedUnlessFailed(solution->getSolvedState(), folder);
   return true;
 }
 
