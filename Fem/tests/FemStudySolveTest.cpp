@@ -4303,6 +4303,15 @@ TEST_F(StudySolveTest, AClampedColumnBucklesAtEulersLoad) {
     console.errors.clear();
     solution->solve();
     ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    // The run's log gives both modes their factors, from the data file's table, before any
+    // shape is read.
+    {
+      std::vector<unsigned> sets;
+      std::vector<double> factors;
+      ASSERT_TRUE(kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), sets, factors));
+      ASSERT_EQ(sets, (std::vector<unsigned>{1, 2}));
+      for (double factor : factors) EXPECT_NEAR(factor, Pcr / F, 0.02 * Pcr / F);
+    }
     const QString frd = QString::fromStdString((studyFolder() / "calculix_korvan.frd").string());
     for (unsigned mode = 1; mode <= 2; ++mode) {
       SCOPED_TRACE(mode);
