@@ -18,7 +18,6 @@
 #include "CAEDCS.h"
 #include "CAESet.h"
 #include "CCaeHub.h"
-#include "CResultHub.h"
 #include "Console.h"
 #include "DeckUnitSystem.h"
 #include "DeckUnits.h"
@@ -291,15 +290,14 @@ bool FemModelHelperBase::runProgram(const RunSpec& spec, const QString& folder, 
   return true;
 }
 
-void FemModelHelperBase::reportSolvedUnlessFailed(int solvedState, const QString& folder) {
-  auto& console = Viraz::MsgConsoleSingleton::Instance();
+void FemModelHelperBase::reportSolvedUnlessFailed(int solvedState, const QString& folder, bool reasonGiven) {
   if (solvedState != kvCAE::SOLVED_FAILED) {
-    console.Log("Solved successfully.\n");
+    Viraz::MsgConsoleSingleton::Instance().Log("Solved successfully.\n");
     return;
   }
   // A run whose log does not read is no solved run. A reader that said why (the modes of a
   // CalculiX run that cannot be read) leaves nothing to add.
-  if (kvRst::GetResultHub().logReadError().empty())
+  if (!reasonGiven)
     consoleError("Error: the solver's log in " + folder.toStdString() + " does not read: the run is not solved.\n");
 }
 
@@ -662,7 +660,7 @@ bool FemModelHelperBase::runFrontSolver(const QString& folder) {
   if (ProjectFem* project = getProject(); spec.solvedAfterLog && project) {
     solution->updateAfterSolve(static_cast<kvCAE::ePhysicsType>(project->getPhysicsType()),
                                static_cast<kvCAE::eAnalysisType>(project->getAnalysisType()), false);
-    reportSolvedUnlessFailed(solution->getSolvedState(), folder);
+    reportSolvedUnlessFailed(solution->getSolvedState(), folder, false);
   }
   return true;
 }

@@ -295,7 +295,8 @@ bool FemSolutionHelper::runSolverCalculiX(const QString& folder) {
   if (!project) return false;
   solution->updateAfterSolve(static_cast<kvCAE::ePhysicsType>(project->getPhysicsType()),
                              static_cast<kvCAE::eAnalysisType>(project->getAnalysisType()), true);
-  reportSolvedUnlessFailed(solution->getSolvedState(), folder);
+  // The log's reader says why the modes of a frequency run cannot be read.
+  reportSolvedUnlessFailed(solution->getSolvedState(), folder, !kvRst::GetResultHub().logReadError().empty());
   return true;
 }
 

@@ -429,7 +429,7 @@ bool FemSolutionHelper::runAndUpdate(const RunSpec& spec, const QString& folder)
   if (!project) return false;
   solution->updateAfterSolve(static_cast<kvCAE::ePhysicsType>(project->getPhysicsType()),
                              static_cast<kvCAE::eAnalysisType>(project->getAnalysisType()), true);
-  reportSolvedUnlessFailed(solution->getSolvedState(), folder);
+  reportSolvedUnlessFailed(solution->getSolvedState(), folder, false);
   return true;
 }
 
