@@ -286,8 +286,19 @@ bool FemModelHelperBase::runProgram(const RunSpec& spec, const QString& folder, 
     console.Error("%s", FemUtilities::sErrNotSolve.toUtf8().constData());
     return false;
   }
-  console.Log("Solved successfully.\n");
+  if (!spec.solvedAfterLog) console.Log("Solved successfully.\n");
   return true;
+}
+
+void FemModelHelperBase::reportSolvedUnlessFailed(int solvedState, const QString& folder, bool reasonGiven) {
+  if (solvedState != kvCAE::SOLVED_FAILED) {
+    Viraz::MsgConsoleSingleton::Instance().Log("Solved successfully.\n");
+    return;
+  }
+  // A run whose log does not read is no solved run. A reader that said why (the modes of a
+  // CalculiX run that cannot be read) leaves nothing to add.
+  if (!reasonGiven)
+    consoleError("Error: the solver's log in " + folder.toStdString() + " does not read: the run is not solved.\n");
 }
 
 bool FemModelHelperBase::writeSolverMesh(const QString& path, int format, const void* input) {
@@ -644,10 +655,13 @@ bool FemModelHelperBase::runFrontSolver(const QString& folder) {
   auto* solution = dynamic_cast<FemSolution*>(mOwner);
   spec.noCheck = !solution;
   spec.readerFiles = {QStringLiteral("0.log")};
+  spec.solvedAfterLog = solution && getProject();
   if (!runProgram(spec, folder)) return false;
-  if (ProjectFem* project = getProject(); solution && project)
+  if (ProjectFem* project = getProject(); spec.solvedAfterLog && project) {
     solution->updateAfterSolve(static_cast<kvCAE::ePhysicsType>(project->getPhysicsType()),
                                static_cast<kvCAE::eAnalysisType>(project->getAnalysisType()), false);
+    reportSolvedUnlessFailed(solution->getSolvedState(), folder, false);
+  }
   return true;
 }
 

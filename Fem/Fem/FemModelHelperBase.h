@@ -53,6 +53,9 @@ class FemModelHelperBase {
     /// write one of them.
     QStringList readerFiles;
     bool noCheck = false;
+    /// The run is solved only once its log has read: the caller says so then
+    /// (reportSolvedUnlessFailed), not the run.
+    bool solvedAfterLog = false;
   };
 
   explicit FemModelHelperBase(Obj::ProjectObject* owner) : mOwner(owner) {}
@@ -88,6 +91,9 @@ class FemModelHelperBase {
 
   /// Runs the program as described above; reports the run and its failure on the console.
   bool runProgram(const RunSpec& spec, const QString& folder, Geom::SolverRunResult* outcome = nullptr);
+  /// "Solved successfully." for a run of `solvedAfterLog` whose log read (any state but failed);
+  /// for one whose log did not, the error that says so unless its reader gave the reason.
+  static void reportSolvedUnlessFailed(int solvedState, const QString& folder, bool reasonGiven);
   /// The environment of a solver run.
   static std::vector<std::string> solverEnvironment(const std::vector<std::string>& variables, int threads);
   /// A search-path list without empty or relative entries (an empty entry is the current

@@ -272,8 +272,9 @@ std::string FemResultObject::getResultTimeFreq() const {
   // modal analysis of any solver; a set's own value is a frequency in the modal table's runs.
   const int state = getSolvedState();
   // A CalculiX run keeps no modal log: the set of each of its modes carries the mode's frequency,
-  // in hertz, as its time.
-  const bool calculixMode = state == kvCAE::SOLVED_CALCULIX && picksByFrequency(get_project(), state);
+  // in hertz, as its time; the set of another step of the run (a static preload) its time.
+  const bool calculixMode = state == kvCAE::SOLVED_CALCULIX && picksByFrequency(get_project(), state) &&
+                            (ResultBy.get_value() == 1 || isFrequencyModeSet(getFemSolution(), getResultSetNumber()));
   const bool modal = ResultBy.get_value() == 1 ? picksByFrequency(get_project(), state) : state == 12 || calculixMode;
   double v = 0.0;
   if (ResultBy.get_value() == 1) {

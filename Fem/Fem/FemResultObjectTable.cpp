@@ -226,14 +226,21 @@ void FemResultObject::setTableDataAndAnimationScene(const std::vector<unsigned i
   // CalculiX modal run, whose sets are its modes with their frequencies in the deck's unit.
   std::vector<double> shownTimes(times);
   const int state = solution ? solution->getSolvedState() : 0;
+  // Of a CalculiX modal run's sets, those of its other steps (a static preload) hold a time,
+  // which is no frequency: their cell of the column stays empty.
+  bool calculixModes = false;
   if (state == kvCAE::SOLVED_PALACE_DRIVEN && units.size() > 1) {
     quantities[1] = kvUnit::kvqFrequency;
     units[1] = FemTableDataHelper::unitOf(kvUnit::kvqFrequency);
     for (double& t : shownTimes) t = palaceFrequencyInUnit(t, units[1]);
   } else if (state == kvCAE::SOLVED_CALCULIX && picksByFrequency(get_project(), state) && units.size() > 1) {
+    calculixModes = true;
     quantities[1] = kvUnit::kvqFrequency;
     units[1] = FemTableDataHelper::unitOf(kvUnit::kvqFrequency);
-    for (double& t : shownTimes) t = deckValueInUnit(solution, kvUnit::kvqFrequency, units[1], t);
+    for (std::size_t i = 0; i < n; ++i)
+      shownTimes[i] = sets[i] != 0 && !isFrequencyModeSet(solution, sets[i])
+                          ? setTimeInUnit(solution, kvUnit::UnitType(241), times[i])
+                          : deckValueInUnit(solution, kvUnit::kvqFrequency, units[1], times[i]);
   } else if (resultProjectKind(get_project()) == ResultProjectKind::Md) {
     // The sets of a LAMMPS run stand at the times it logged, in the time unit of its units
     // style, as the study's times and the result's "Time" are: the column takes that unit.
@@ -253,6 +260,7 @@ void FemResultObject::setTableDataAndAnimationScene(const std::vector<unsigned i
   for (std::size_t i = 0; i < n; ++i) {
     std::vector<double> values{double(sets[i]), shownTimes[i]};
     std::vector<bool> flags{true, true};
+    if (calculixModes && sets[i] != 0 && !isFrequencyModeSet(solution, sets[i])) flags[1] = false;
     if (extremes) {
       bool hasMin = i < minima.size() && !isResultUnset(minima[i]);
       bool hasMax = i < maxima.size() && !isResultUnset(maxima[i]);

@@ -46,6 +46,11 @@ std::vector<bool> heldModeRows(unsigned int id, const std::vector<unsigned>& mod
   return held;
 }
 
+bool isFrequencyModeSet(const FemSolution* solution, unsigned int set) {
+  const kvRst::ResultObject* results = solution ? kvRst::GetResultHub().getResultObject(solution->getObjectId()) : nullptr;
+  return results && results->getEigenKind(set) == kvRst::EIGEN_FREQUENCY;
+}
+
 bool closestModeSet(const FemSolution* solution, double frequency, kvUnit::UnitType unit, unsigned int& set) {
   if (!solution || !std::isfinite(frequency)) return false;
   kvRst::CResultHub& hub = kvRst::GetResultHub();
@@ -60,14 +65,15 @@ bool closestModeSet(const FemSolution* solution, double frequency, kvUnit::UnitT
     for (std::size_t i = 0; i < numbers.size() && i < frequencies.size(); ++i)
       if (held[i]) modes.emplace_back(numbers[i], frequencies[i]);
   }
-  // A CalculiX run keeps no modal log: each mode's set read from its result file carries the
-  // mode's frequency as its time.
+  // A CalculiX run keeps no modal log: each mode's set carries the mode's frequency as its time.
+  // The sets of its other steps (a static preload, say) carry times and are no modes.
   if (modes.empty() && solution->getSolvedState() == kvCAE::SOLVED_CALCULIX) {
     std::vector<unsigned> sets;
     std::vector<double> times;
     hub.getSetNumbers(id, sets, times);
     for (std::size_t k = 0; k < sets.size() && k < times.size(); ++k)
-      if (sets[k] != 0 && times[k] != -1.0 && std::isfinite(times[k])) modes.emplace_back(sets[k], times[k]);
+      if (sets[k] != 0 && times[k] != -1.0 && std::isfinite(times[k]) && isFrequencyModeSet(solution, sets[k]))
+        modes.emplace_back(sets[k], times[k]);
   }
   if (modes.empty()) return false;
   const double wanted = unitValueInDeck(solution, kvUnit::kvqFrequency, unit, frequency);

@@ -65,9 +65,14 @@ double palaceFrequencyInUnit(double gigahertz, kvUnit::UnitType to);
 /// are no modes.
 std::vector<bool> heldModeRows(unsigned int id, const std::vector<unsigned>& modes);
 
+/// Whether the hub holds the set of the solution as a mode of a frequency step, its time the
+/// mode's frequency (a CalculiX run's sets of modes, which its readers mark).
+bool isFrequencyModeSet(const FemSolution* solution, unsigned int set);
+
 /// The set of a modal run whose mode frequency is closest to `frequency`, given in the unit
-/// `unit`: of the modes of the run's modal log, or, for a CalculiX run, of the sets the hub holds,
-/// each with its mode's frequency. False when the hub knows no mode of the solution.
+/// `unit`: of the modes of the run's modal log, or, for a CalculiX run, of the sets the hub holds
+/// as modes of its frequency steps, each with its mode's frequency. False when the hub knows no
+/// mode of the solution.
 bool closestModeSet(const FemSolution* solution, double frequency, kvUnit::UnitType unit, unsigned int& set);
 
 /// The marker of an unset user limit and of a missing per-set extreme.

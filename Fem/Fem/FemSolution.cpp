@@ -673,6 +673,13 @@ bool FemSolution::readResultFiles(const QString& folder) {
     results.restoreResultObject(id, shown);
     if (plain && solvedCase) hub->setCAE(projectId, solvedCase);
     else if (plain && hub->getRepository()) hub->getRepository()->remove(projectId);
+    // A log whose reader said why the run does not read (its modes cannot be read, say) is no
+    // log of another form: the reason stands, and the line after it says only what is kept.
+    if (!unread && tag == "SolverCalculiX" && !results.logReadError().empty()) {
+      Viraz::MsgConsoleSingleton::Instance().Error("Error: Cannot read result files from %s; the results shown are kept.\n",
+                                                   folder.toUtf8().constData());
+      return false;
+    }
     QStringList present;
     for (const QString& name : logs)
       if (QFileInfo::exists(dir.filePath(name))) present << name;

@@ -287,11 +287,16 @@ bool FemSolutionHelper::runSolverCalculiX(const QString& folder) {
   // each node and still ends with status 0: the contact then holds nothing together.
   spec.warningMarkers = {"no tied MPC"};
   spec.readerFiles = {QStringLiteral("calculix_korvan.sta")};
+  spec.solvedAfterLog = true;
   Geom::SolverRunResult outcome;
   if (!runProgram(spec, folder, &outcome)) return false;
   if (outcome.warnings > 0) warnUntiedNodes(outcome.warnings);
+  project = getProject();
+  if (!project) return false;
   solution->updateAfterSolve(static_cast<kvCAE::ePhysicsType>(project->getPhysicsType()),
                              static_cast<kvCAE::eAnalysisType>(project->getAnalysisType()), true);
+  // The log's reader says why the modes of a frequency run cannot be read.
+  reportSolvedUnlessFailed(solution->getSolvedState(), folder, !kvRst::GetResultHub().logReadError().empty());
   return true;
 }
 

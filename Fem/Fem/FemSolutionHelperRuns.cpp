@@ -422,9 +422,14 @@ bool FemSolutionHelper::runAndUpdate(const RunSpec& spec, const QString& folder)
   auto* solution = dynamic_cast<FemSolution*>(mOwner);
   ProjectFem* project = getProject();
   if (!solution || !project) return false;
-  if (!runProgram(spec, folder)) return false;
+  RunSpec run = spec;
+  run.solvedAfterLog = true;
+  if (!runProgram(run, folder)) return false;
+  project = getProject();
+  if (!project) return false;
   solution->updateAfterSolve(static_cast<kvCAE::ePhysicsType>(project->getPhysicsType()),
                              static_cast<kvCAE::eAnalysisType>(project->getAnalysisType()), true);
+  reportSolvedUnlessFailed(solution->getSolvedState(), folder, false);
   return true;
 }
 

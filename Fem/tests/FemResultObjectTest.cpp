@@ -74,6 +74,7 @@ class ResultObjectTest : public FemTest {
     for (unsigned int m = 1; m <= 2; ++m) {
       hub.set_nodal_solution(id, m, "U", {0.0, double(m)}, 1);
       hub.getResultObject(id)->set_log_timefreq(m, kModeHertz[m - 1]);
+      hub.getResultObject(id)->set_log_eigen(m, kvRst::EIGEN_FREQUENCY);
     }
     solution->SetSolvedState(28);
     auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
@@ -420,6 +421,48 @@ TEST_F(ResultObjectTest, TheTableOfACalculiXModalRunGivesItsModesFrequencies) {
       EXPECT_EQ(r->getResultTimeFreq(), analysis == 2 ? "Frequency: 31 Hz" : "Time: 31");
     }
   }
+}
+
+// A CalculiX modal run with a static preload step: set 1 is the preload at time 1.0, sets 2 and 3
+// the modes. The table's frequency column holds the modes' frequencies alone, the preload's cell
+// empty, and the legend of the preload's set gives its time, where both showed it as 1 Hz.
+TEST_F(ResultObjectTest, AModalRunsPreloadIsNoFrequencyInItsTableOrLegend) {
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned int id = solution->getObjectId();
+  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+  kvRst::ResultObject* results = hub.getResultObject(id);
+  for (unsigned int s = 1; s <= 3; ++s) hub.set_nodal_solution(id, s, "U", {0.0, double(s)}, 1);
+  results->set_log_timefreq(1, 1.0);
+  for (unsigned int m = 1; m <= 2; ++m) {
+    results->set_log_timefreq(m + 1, kModeHertz[m - 1]);
+    results->set_log_eigen(m + 1, kvRst::EIGEN_FREQUENCY);
+  }
+  solution->SetSolvedState(28);
+  fem->AnalysisType.set_value_no_event(2L);  // modal
+  auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  ASSERT_NE(r, nullptr);
+  r->Type.set_value(0L);
+  r->ResultBy.set_value_no_event(0);
+  r->SetIsEvaluated(true);
+  r->setResultTableDirty();
+  r->loadGphEditorDataIfNeed();
+  kvGph::EditorCoreData* table = r->getCoreTableData();
+  ASSERT_EQ(table->rowCount(), 4);
+  EXPECT_EQ(table->getQuantityByColumn(1), kvUnit::kvqFrequency);
+  EXPECT_FALSE(defined(table, 1, 1));
+  EXPECT_TRUE(defined(table, 1, 0));
+  for (int m = 1; m <= 2; ++m) {
+    EXPECT_TRUE(defined(table, m + 1, 1)) << m;
+    EXPECT_NEAR(cell(table, m + 1, 1), kModeHertz[m - 1], 1e-12 * kModeHertz[m - 1]) << m;
+  }
+  const auto legendOf = [&](long set) {
+    r->SetNumber.set_value_no_event(set);
+    r->setResultTableDirty();
+    r->loadGphEditorDataIfNeed();
+    return r->getResultTimeFreq();
+  };
+  EXPECT_EQ(legendOf(1), "Time: 1");
+  EXPECT_EQ(legendOf(3), "Frequency: 31 Hz");
 }
 
 // A FrontISTR run's log gives its set times in seconds; the solution's table shows them in the
@@ -1000,7 +1043,9 @@ TEST_F(ResultObjectTest, AProbeInAModalAnalysisOfAnySolverIsPickedByTheFrequency
 // The sets of a modal run are its modes. By frequency, a result and a probe take the mode whose
 // frequency is closest to that typed, of the modes the hub knows: a FrontISTR run's modal log, or
 // the sets of a CalculiX run with their modes' frequencies. The study's load steps (one step
-// ending at 1.0) say nothing about them. The typed frequency is in its property's unit.
+// ending at 1.0) say nothing about them. The typed frequency is in its property's unit. A CalculiX
+// run's static preload step is its set 1 at time 1.0, no mode: 0.5 and 1 Hz typed take the first
+// mode, where they took the preload.
 TEST_F(ResultObjectTest, AModalRunByFrequencyShowsTheModeOfTheClosestFrequency) {
   fem->AnalysisType.set_value_no_event(2L);  // structural modal
   ASSERT_EQ(fem->getAnalysisType(), 3);
@@ -1012,12 +1057,13 @@ TEST_F(ResultObjectTest, AModalRunByFrequencyShowsTheModeOfTheClosestFrequency) 
   const struct {
     double typed;  ///< in hertz
     unsigned int mode;
-  } picks[] = {{9.0, 1}, {10.0, 1}, {35.0, 1}, {40.0, 2}, {62.0, 2}, {100.0, 2}, {110.0, 3}, {1e6, 3}};
+  } picks[] = {{0.5, 1}, {1.0, 1}, {9.0, 1}, {10.0, 1}, {35.0, 1}, {40.0, 2}, {62.0, 2}, {100.0, 2}, {110.0, 3}, {1e6, 3}};
   const struct {
     const char* name;
     int state;
     bool log;  ///< the modes are in the modal log, else in the sets' times
-  } runs[] = {{"FrontISTR", 12, true}, {"CalculiX", 28, false}};
+    bool preload;  ///< set 1 is a static step's, at time 1.0; the modes follow it
+  } runs[] = {{"FrontISTR", 12, true, false}, {"CalculiX", 28, false, false}, {"CalculiX after a preload", 28, false, true}};
   const struct {
     kvUnit::UnitSystemType system;
     kvUnit::UnitType unit;
@@ -1027,9 +1073,16 @@ TEST_F(ResultObjectTest, AModalRunByFrequencyShowsTheModeOfTheClosestFrequency) 
     SCOPED_TRACE(run.name);
     hub.removeByObjId(id);
     hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+    kvRst::ResultObject* results = hub.getResultObject(id);
+    if (run.preload) results->set_log_timefreq(1, 1.0);
+    const unsigned int first = run.preload ? 2 : 1;  // the set of mode 1
     for (unsigned int m = 1; m <= 3; ++m) {
-      if (run.log) hub.getResultObject(id)->set_log_modal(m, hertz[m - 1], 0.0);
-      else hub.getResultObject(id)->set_log_timefreq(m, hertz[m - 1]);
+      if (run.log) {
+        results->set_log_modal(m, hertz[m - 1], 0.0);
+        continue;
+      }
+      results->set_log_timefreq(first + m - 1, hertz[m - 1]);
+      results->set_log_eigen(first + m - 1, kvRst::EIGEN_FREQUENCY);
     }
     solution->SetSolvedState(run.state);
     for (const auto& sys : systems) {
@@ -1042,8 +1095,8 @@ TEST_F(ResultObjectTest, AModalRunByFrequencyShowsTheModeOfTheClosestFrequency) 
         SCOPED_TRACE(pick.typed);
         r->Frequency.set_value_no_event(pick.typed * sys.perHertz);
         probe->Frequency.set_value_no_event(pick.typed * sys.perHertz);
-        EXPECT_EQ(r->getResultSetNumber(), pick.mode);
-        EXPECT_EQ(probe->getResultSetNumber(), pick.mode);
+        EXPECT_EQ(r->getResultSetNumber(), first + pick.mode - 1);
+        EXPECT_EQ(probe->getResultSetNumber(), first + pick.mode - 1);
       }
     }
   }

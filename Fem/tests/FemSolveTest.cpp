@@ -211,8 +211,8 @@ class SolveTest : public femstand::FemTest {
     if (thermal) return makeThermalCase();
     static std::vector<std::unique_ptr<ccxTest::DeckMaterial>> materials;  // cases keep them
     materials.push_back(std::make_unique<ccxTest::AnsweringMaterial>(7, E, 0.0, 7850.0, 50.0, 460.0, 1.2e-5));
-    CAESet* set = ccxTest::barCase(unitSystem, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC},
-                                   materials.back().get());
+    CAESet* set = ccxTest::barCase(unitSystem, PHYSICS_STRUCTURAL, ANALYSIS_STATIC,
+                                   {frequency ? CCX_FREQUENCY : CCX_STATIC}, materials.back().get());
     CAEBC* base = condition(ccxTest::Base, "Fixed", BC_FIXED_SUPPORT);
     const std::size_t held = heldOnly ? 6 : 3;
     base->addStep(0, 0.0, std::vector<bool>(held, true), std::vector<double>(held, 0.0), kvGph::ConditionStepValue);
@@ -323,6 +323,7 @@ class SolveTest : public femstand::FemTest {
   double length = 1.0, stress = 1.0, power = 1.0;
   bool thermal = false;
   bool heldOnly = false;
+  bool frequency = false;  ///< the bar's step is a frequency step
   const double a = 0.1, L = 1.0, E = 210e9;
   const int n = 10;
 };
@@ -428,9 +429,12 @@ TEST_F(SolveTest, TheFrontIstrRunTakesTheSameRules) {
   EXPECT_EQ(fs::canonical(r.cwd), fs::canonical(studyFolder));
   EXPECT_EQ(r.env.count("LD_PRELOAD"), 0u);
   EXPECT_EQ(r.env.count("OMP_NUM_THREADS"), 1u);
-  // The stand-in's log is no FrontISTR log: the run ended, but its log does not read.
-  EXPECT_TRUE(solvedMessage());
+  // The stand-in's log is no FrontISTR log: the run ended, but its log does not read. It is not
+  // solved and says so, where it said "Solved successfully." first.
+  EXPECT_FALSE(solvedMessage());
   EXPECT_EQ(solution->getSolvedState(), SOLVED_FAILED);
+  EXPECT_TRUE(console.anyErrorContains("the solver's log in " + studyFolder + " does not read: the run is not solved"))
+      << errors();
 }
 
 TEST_F(SolveTest, FailedRunsAreFailuresAndNeverSolved) {
@@ -658,6 +662,36 @@ TEST_F(SolveTest, AFolderWithoutTheSolversLogKeepsTheResultsOfTheSolution) {
   std::ofstream(fs::path(other) / "calculix_korvan.sta") << "SUMMARY OF JOB";
   EXPECT_FALSE(solution->readResultFiles(QString::fromStdString(other)));
   EXPECT_EQ(solution->getSolvedState(), SOLVED_CALCULIX);
+}
+
+// A frequency run whose modes do not read (its status file lists no increment, as a frequency
+// step's does, and it wrote no data file with the table of modes) is no solved run: the console
+// says why and never "Solved successfully.", which it said before the reason. The same files
+// read from a folder of their own are refused with the reason, then that the results shown are
+// kept, where the last line said that the status file does not read as the solver's log.
+TEST_F(SolveTest, ARunWhoseModesDoNotReadIsNeverSaidToBeSolved) {
+  frequency = true;
+  fs::create_directories(studyFolder);
+  std::ofstream(fs::path(studyFolder) / "modes.src")
+      << "SUMMARY OF JOB INFORMATION\n  STEP      INC     ATT  ITRS     TOT TIME     STEP TIME      INC TIME\n";
+  useStandIn({"copy modes.src calculix_korvan.sta"});
+  console.logs.clear();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_EQ(solution->getSolvedState(), SOLVED_FAILED) << errors();
+  EXPECT_TRUE(console.anyErrorContains("the modes of the run cannot be read")) << errors();
+  EXPECT_FALSE(solvedMessage());
+
+  const std::string elsewhere = scratch("modes not read");
+  fs::copy_file(fs::path(studyFolder) / "calculix_korvan.sta", fs::path(elsewhere) / "calculix_korvan.sta");
+  console.errors.clear();
+  EXPECT_FALSE(solution->readResultFiles(QString::fromStdString(elsewhere)));
+  ASSERT_FALSE(console.errors.empty());
+  EXPECT_TRUE(console.anyErrorContains("the modes of the run cannot be read")) << errors();
+  EXPECT_FALSE(console.anyErrorContains("does not read as the solver's log")) << errors();
+  EXPECT_NE(console.errors.back().find("Cannot read result files from " + elsewhere + "; the results shown are kept"),
+            std::string::npos)
+      << errors();
 }
 
 // Results read from a folder in a project that has not been solved since it was made or opened:

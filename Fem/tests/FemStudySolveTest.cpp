@@ -4303,6 +4303,15 @@ TEST_F(StudySolveTest, AClampedColumnBucklesAtEulersLoad) {
     console.errors.clear();
     solution->solve();
     ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    // The run's log gives both modes their factors, from the data file's table, before any
+    // shape is read.
+    {
+      std::vector<unsigned> sets;
+      std::vector<double> factors;
+      ASSERT_TRUE(kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), sets, factors));
+      ASSERT_EQ(sets, (std::vector<unsigned>{1, 2}));
+      for (double factor : factors) EXPECT_NEAR(factor, Pcr / F, 0.02 * Pcr / F);
+    }
     const QString frd = QString::fromStdString((studyFolder() / "calculix_korvan.frd").string());
     for (unsigned mode = 1; mode <= 2; ++mode) {
       SCOPED_TRACE(mode);
@@ -4512,6 +4521,70 @@ TEST_F(StudySolveTest, APressedColumnsFirstModeSoftensByTheLoadOverEulersLoad) {
     EXPECT_GT(largestSway(set), 0.0);
   }
   EXPECT_FALSE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 4) && !nodal(4, "U").empty());
+}
+
+// A modal study of the clamped column pressed in a static preload step, then asked for two modes
+// in a frequency step: set 1 is the preload (time 1), sets 2 and 3 the modes (about 83 Hz each).
+// After the solve the hub holds all three, the modes with the frequencies of the data file's
+// table, and by frequency 0.5 Hz and 1 Hz typed take the first mode, before and after the shapes
+// are read; the result table lists the modes' frequencies and leaves the preload's cell empty.
+// Before, the hub knew set 1 alone after the solve, and once the result file was read 0.5 Hz took
+// the preload as the mode of "1 Hz".
+TEST_F(StudySolveTest, AModalStudysStaticPreloadIsNoModeOfItsFrequencies) {
+  const double a = 0.1, L = 1.0;
+  pinSolverToOneThread();
+  project->AnalysisType.set_value(2L);  // modal
+  settings->NumberOfSteps.set_value(2L);
+  settings->CurrentStep.set_value(2L);
+  settings->StudyType.set_value(1L);      // frequency
+  settings->StepOption.set_value(1L);     // perturbation of the pressed state
+  settings->NumberOfModes.set_value(2L);
+  settings->CurrentStep.set_value(1L);
+  settings->StudyType.set_value(0L);  // the static preload
+  useSystem(1);
+  ASSERT_NE(pressedColumn(a, L, 1000.0), nullptr);
+  auto* shown = dynamic_cast<Fem::FemRstDeformation*>(project->add_object("Fem::FemRstDeformation", "Shape"));
+  ASSERT_NE(shown, nullptr);
+  shown->setParent(solution);
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const QString frd = QString::fromStdString((studyFolder() / "calculix_korvan.frd").string());
+  const auto expectModesPicked = [&](const char* when) {
+    SCOPED_TRACE(when);
+    std::vector<unsigned> sets;
+    std::vector<double> times;
+    ASSERT_TRUE(kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), sets, times));
+    ASSERT_EQ(sets, (std::vector<unsigned>{1, 2, 3})) << ::testing::PrintToString(times);
+    EXPECT_DOUBLE_EQ(times[0], 1.0);
+    EXPECT_GT(times[1], 50.0);
+    EXPECT_GE(times[2], times[1]);
+    shown->ResultBy.set_value(1L);
+    for (double typed : {0.5, 1.0, 10.0}) {
+      SCOPED_TRACE(typed);
+      shown->Frequency.set_value_no_event(Fem::deckValueInUnit(solution, kvUnit::kvqFrequency, shown->Frequency.unit, typed));
+      EXPECT_EQ(shown->getResultSetNumber(), 2u);
+    }
+    shown->ResultBy.set_value(0L);
+  };
+  expectModesPicked("after the solve");
+  for (unsigned set = 1; set <= 3; ++set) ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, set)) << set;
+  expectModesPicked("with the shapes read");
+  shown->SetIsEvaluated(true);
+  shown->setResultTableDirty();
+  shown->loadGphEditorDataIfNeed();
+  kvGph::EditorCoreData* table = shown->getCoreTableData();
+  ASSERT_EQ(table->rowCount(), 4);
+  EXPECT_EQ(table->getQuantityByColumn(1), kvUnit::kvqFrequency);
+  const auto defined = [&](int row) {
+    const QVariant cell = table->getValueByRowColumn(row, 1);
+    return kvGph::PropertyCellValue::isCell(cell) && kvGph::PropertyCellValue::fromVariant(cell).imposed;
+  };
+  EXPECT_FALSE(defined(1));
+  EXPECT_TRUE(defined(2));
+  EXPECT_TRUE(defined(3));
+  EXPECT_GT(table->getDblValByRowColumn(2, 1), 50.0);
 }
 
 }  // namespace

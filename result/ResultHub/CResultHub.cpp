@@ -439,24 +439,37 @@ bool CResultHub::read_log_file(LogFormatType format, unsigned id, kvCAE::CAESet*
       // file's table of modes, which is read here so that every mode is known before its shape.
       // A run of eigenvalue steps alone whose data file holds no whole table of modes (none
       // there, cut, another program's) has no modes to show: that is no solved run.
+      // In a run of further steps the modes of each eigenvalue step are known from that table
+      // too, apart from the sets of the other steps.
       std::vector<unsigned> sets;
       std::vector<double> times;
-      if (!object->getTimeFreqs(sets, times) || sets.empty()) {
-        const QFileInfo status(path);
-        if (status.suffix() == QLatin1String("sta")) {
-          CalculiXDatReader data;
-          const QString dat = status.dir().filePath(status.completeBaseName() + QStringLiteral(".dat"));
-          if (!data.readModeFrequencies(dat, object) && !data.holdsModeTables(dat)) {
-            object->clear_log();
-            mLogError = "the status file " + path.toStdString() +
-                        " lists no increment and the data file " + dat.toStdString() +
-                        (QFileInfo(dat).isFile() ? " holds no whole table of modes"
-                                                  : " is not there") +
-                        ": the modes of the run cannot be read";
-            *mOut << "Error: " << mLogError << "." << std::endl;
-            return false;
-          }
+      const bool listed = object->getTimeFreqs(sets, times) && !sets.empty();
+      const QFileInfo status(path);
+      const QString dat = status.dir().filePath(status.completeBaseName() + QStringLiteral(".dat"));
+      CalculiXDatReader data;
+      const auto stepModes = [&] {
+        std::vector<CalculiXDatReader::EigenStep> steps;
+        if (!caseSet || !caseSet->solvePart || caseSet->getPhysicsType() == kvCAE::PHYSICS_FLUID) return false;
+        const unsigned n = caseSet->getNumLoadSteps();
+        for (unsigned s = 1; s <= n; ++s) {
+          const kvCAE::eCalculixAnalysisType type = caseSet->solvePart->getAnalysisTypeByStep(s);
+          // A complex frequency step's table is of another form: its modes are not told apart.
+          if (type == kvCAE::CCX_COMPLEX_FREQUENCY) return false;
+          if (type == kvCAE::CCX_FREQUENCY || type == kvCAE::CCX_BUCKLE) steps.push_back({s, type == kvCAE::CCX_BUCKLE});
         }
+        return !steps.empty() && data.readStepModes(dat, steps, n, object);
+      };
+      if (status.suffix() == QLatin1String("sta") && listed) {
+        stepModes();
+      } else if (status.suffix() == QLatin1String("sta") && !data.readModeFrequencies(dat, object) &&
+                 !stepModes() && !data.holdsModeTables(dat)) {
+        object->clear_log();
+        mLogError = "the status file " + path.toStdString() + " lists no increment and the data file " +
+                    dat.toStdString() +
+                    (QFileInfo(dat).isFile() ? " holds no whole table of modes" : " is not there") +
+                    ": the modes of the run cannot be read";
+        *mOut << "Error: " << mLogError << "." << std::endl;
+        return false;
       }
       return true;
     }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <cstdlib>
 #include <iostream>
@@ -75,6 +76,7 @@ struct DatBlock {
   unsigned mode = 0;
   double modeValue = 0.0;
   bool hasModeValue = false;
+  bool factorMode = false;  // the mode is a buckling step's
   std::vector<unsigned> nodes;
   std::vector<double> x, y, z;
 };
@@ -110,6 +112,7 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
   // ("E I G E N V A L U E    N U M B E R" and the mode) before the mode's blocks.
   enum class Table { None, Frequencies, Factors } table = Table::None;
   std::map<unsigned, double> modeValues;
+  bool factors = false;  // the last table of modes is a buckling step's
   unsigned mode = 0;
   double modeTime = 0.0;
   bool modeTimed = false;
@@ -149,6 +152,7 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
     if (line.find("E I G E N V A L U E   O U T P U T") != std::string::npos ||
         line.find("B U C K L I N G   F A C T O R   O U T P U T") != std::string::npos) {
       table = line.find("B U C K L I N G") != std::string::npos ? Table::Factors : Table::Frequencies;
+      factors = table == Table::Factors;
       if (table == Table::Factors)
         for (auto b = blocks.rbegin(); b != blocks.rend() && b->printing == printing; ++b) b->beforeFactors = true;
       modeValues.clear();
@@ -222,6 +226,7 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
       if (mode != 0 && modeTimed && (!b.hasTime || !sameTime(b.time, modeTime))) mode = 0;
       if (mode != 0) {
         b.mode = mode;
+        b.factorMode = factors;
         if (auto it = modeValues.find(mode); it != modeValues.end()) {
           b.modeValue = it->second;
           b.hasModeValue = true;
@@ -380,6 +385,7 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
   result->set_node_ids(step, std::move(ids));
   if (modal) {
     if (chosen->hasModeValue) result->set_log_timefreq(step, chosen->modeValue);
+    result->set_log_eigen(step, chosen->factorMode ? EIGEN_BUCKLING : EIGEN_FREQUENCY);
   } else if (!timed && chosen->hasTime) {
     result->set_log_timefreq(step, chosen->time);
   }
@@ -401,7 +407,47 @@ bool CalculiXDatReader::readModeFrequencies(const QString& path, ResultObject* r
   unsigned expected = 1;
   for (const auto& [mode, frequency] : tables.front().values)
     if (mode != expected++ || !std::isfinite(frequency)) return false;
-  for (const auto& [mode, frequency] : tables.front().values) result->set_log_timefreq(mode, frequency);
+  for (const auto& [mode, frequency] : tables.front().values) {
+    result->set_log_timefreq(mode, frequency);
+    result->set_log_eigen(mode, EIGEN_FREQUENCY);
+  }
+  return true;
+}
+
+bool CalculiXDatReader::readStepModes(const QString& path, const std::vector<EigenStep>& steps, unsigned lastStep,
+                                      ResultObject* result) {
+  if (!result || steps.empty() || !pathExists(path)) return false;
+  std::ifstream is(path.toUtf8().constData(), std::ios::binary);
+  if (!is.good()) return false;
+  std::vector<DatBlock> blocks;
+  std::vector<ModeTable> tables;
+  if (!scan(is, blocks, false, &tables)) return false;
+  // One whole table per eigenvalue step, in the steps' order and of the step's kind, its modes
+  // numbered from 1: anything else is not told apart and sets nothing.
+  if (tables.size() != steps.size()) return false;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const ModeTable& t = tables[i];
+    if (t.frequencies == steps[i].buckling || t.values.empty() || (t.frequencies && !t.closed)) return false;
+    if (steps[i].step == 0 || steps[i].step > lastStep) return false;
+    unsigned expected = 1;
+    for (const auto& [mode, value] : t.values)
+      if (mode != expected++ || !std::isfinite(value)) return false;
+  }
+  // A step's first mode is the set of the step; its further modes follow the last step, in the
+  // order of the steps, as the result file's sets are read.
+  std::uint64_t further = lastStep;
+  for (std::size_t i = 0; i < steps.size(); ++i)
+    if (tables[i].values.size() > 1) further += tables[i].values.size() - 1;
+  if (further > std::numeric_limits<unsigned>::max()) return false;
+  unsigned next = lastStep + 1;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const EigenKind kind = steps[i].buckling ? EIGEN_BUCKLING : EIGEN_FREQUENCY;
+    for (const auto& [mode, value] : tables[i].values) {
+      const unsigned set = mode == 1 ? steps[i].step : next++;
+      result->set_log_timefreq(set, value);
+      result->set_log_eigen(set, kind);
+    }
+  }
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <istream>
 #include <limits>
 #include <map>
+#include <vector>
 
 #include "BaseReader.h"
 #include "CAEEnums.h"
@@ -23,6 +24,18 @@ class CalculiXDatReader : public BaseReader {
   /// Gives the sets of a file of one frequency step alone the frequencies of its table of
   /// modes: set k is mode k. False, with nothing set, for any other file.
   bool readModeFrequencies(const QString& path, ResultObject* result);
+  /// An eigenvalue step of a run: its number and whether it finds buckling factors (else
+  /// frequencies).
+  struct EigenStep {
+    unsigned step = 0;
+    bool buckling = false;
+  };
+  /// Gives the modes of the run's eigenvalue steps their sets, each with its frequency or
+  /// buckling factor and marked as a mode: a step's first mode is the set of its step number,
+  /// its further modes the sets after `lastStep`, step after step. False, with nothing set, when
+  /// the file's tables of modes are not one whole table per step, in the steps' order.
+  bool readStepModes(const QString& path, const std::vector<EigenStep>& steps, unsigned lastStep,
+                     ResultObject* result);
   /// Whether the file holds a table of modes of an eigenvalue step, each table whole: a
   /// frequency step's table followed by the rest of the step's output, a buckling step's table
   /// with at least one factor.

@@ -410,6 +410,7 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
     std::map<std::string, Block> selected;
     bool modal = false;  // the selected blocks are those of a mode
     double modalTime = 0.0;
+    EigenKind eigen = EIGEN_NONE;  // what the mode's value is
     bool capturing() const { return capStep && capBlock; }
   };
   Selection sels[2];
@@ -419,6 +420,7 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
   // one with the factor 0 for the load's own solution, then one set per mode with its factor.
   unsigned bucklingMode = 0;
   std::string bucklingSet;
+  bool bucklingHeader = false;  // the last set header's analysis type is buckling
   // The solver labels the sets of a buckling step as step 1 wherever the step stands; the step
   // is the one after the highest step met before its first set.
   unsigned highestStep = 0, bucklingStep = 0;
@@ -479,6 +481,7 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
     modesMet = false;
     bucklingMode = 0;
     bucklingSet.clear();
+    bucklingHeader = false;
     highestStep = bucklingStep = 0;
     bucklingRun = loadOfBuckling = labelled = meshAgain = false;
     endOfData = false;
@@ -582,6 +585,7 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
         }
         // The analysis type has columns 57 and 58, the set columns 8 to 12.
         const bool buckling = line.size() >= 58 && line.substr(56, 2) == " 4";
+        bucklingHeader = buckling;
         loadOfBuckling = false;
         if (buckling) {
           const std::string set = line.substr(7, 5);
@@ -670,6 +674,7 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
             if (sl.capturing() && curMode != 0 && !sl.modal) {
               sl.modal = true;
               sl.modalTime = curTime;
+              sl.eigen = bucklingHeader ? EIGEN_BUCKLING : EIGEN_FREQUENCY;
             }
           }
         }
@@ -700,6 +705,7 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
   // is the step, so that the static step after a frequency step is not taken for a mode.
   Selection& chosen = sels[modesMet && oneStep ? 1 : 0];
   const bool stepMet = chosen.stepMet, modal = chosen.modal;
+  const EigenKind eigen = chosen.eigen;
   const double modalTime = chosen.modalTime;
   std::map<std::string, Block>& selected = chosen.selected;
   if (!stepMet || selected.empty()) {
@@ -830,9 +836,12 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
   // The arrays follow the node block: its node ids tell where each node's value is, also when
   // the ids have gaps.
   if (stored && !nodeIds.empty()) result->set_node_ids(step, nodeIds);
+  // The set is a mode's or a step's own, whatever an earlier read took it for.
   if (modal) {
     result->set_log_timefreq(step, modalTime);
+    result->set_log_eigen(step, eigen);
   } else {
+    result->set_log_eigen(step, EIGEN_NONE);
     double t = 0.0;
     if (!result->getTimeFreq(step, t) || t == -1.0)
       result->set_log_timefreq(step, selected.begin()->second.time);

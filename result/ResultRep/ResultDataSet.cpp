@@ -86,6 +86,7 @@ ResultDataSet& ResultDataSet::operator=(const ResultDataSet& o) {
   setNumber = o.setNumber;
   time = o.time;
   remeshed = o.remeshed;
+  eigen = o.eigen;
   delete resultMesh;
   resultMesh = nullptr;
   removeAll();

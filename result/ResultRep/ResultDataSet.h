@@ -17,6 +17,10 @@ namespace kvRst {
 
 /// One output step of a run: named value arrays, the step's mesh, its time or frequency, the
 /// numbers its log reports and one max/min row per logged quantity. The set owns all of them.
+/// What the solver's values of a set stand for where the set is a mode of an eigenvalue step:
+/// its time then holds the mode's frequency or its buckling factor, not a time.
+enum EigenKind { EIGEN_NONE = 0, EIGEN_FREQUENCY = 1, EIGEN_BUCKLING = 2 };
+
 class ResultDataSet {
  public:
   ResultDataSet(unsigned setNumber, double time);
@@ -69,6 +73,8 @@ class ResultDataSet {
   }
   bool updateTimeFreqLammps(double lastStep, double timeSpan);
   bool isRemeshed() const { return remeshed; }
+  void setEigenKind(EigenKind kind) { eigen = kind; }
+  EigenKind getEigenKind() const { return eigen; }
 
   // Node ids
   /// The solver's node ids of the set's nodal arrays, one per array position (the result
@@ -102,6 +108,7 @@ class ResultDataSet {
   unsigned setNumber = 0;
   double time = -1.0;
   bool remeshed = false;
+  EigenKind eigen = EIGEN_NONE;
   std::map<std::string, ResultDataEntry*> entries;
   std::map<std::string, ResultLogMaxMin*> logMaxMin;
   std::map<std::string, double> logValues;

@@ -143,6 +143,11 @@ void ResultObject::set_log_timefreq(unsigned set, double time) {
   findOrMake(set, time)->set_time(time);
 }
 
+void ResultObject::set_log_eigen(unsigned set, EigenKind kind) {
+  if (ResultDataSet* s = getDataSetBySetNum(set)) s->setEigenKind(kind);
+  else if (kind != EIGEN_NONE) findOrMake(set, -1.0)->setEigenKind(kind);
+}
+
 void ResultObject::set_log_maxmin(unsigned set, double time,
                                   const std::map<std::string, ResultLogMaxMin*>& rows) {
   findOrMake(set, time)->set_log_maxmin(time, rows);
@@ -322,6 +327,11 @@ bool ResultObject::getTimeFreq(unsigned set, double& time) const {
   if (!s) return false;
   time = s->get_time();
   return true;
+}
+
+EigenKind ResultObject::getEigenKind(unsigned set) const {
+  const ResultDataSet* s = getDataSetBySetNum(set);
+  return s ? s->getEigenKind() : EIGEN_NONE;
 }
 
 bool ResultObject::getTimeFreqs(std::vector<unsigned>& numbers, std::vector<double>& times) const {

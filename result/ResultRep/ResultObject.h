@@ -45,6 +45,8 @@ class ResultObject {
 
   // Storing log data
   void set_log_timefreq(unsigned set, double time);
+  /// Marks the set as a mode of an eigenvalue step (its time the mode's value), or as none.
+  void set_log_eigen(unsigned set, EigenKind kind);
   void set_log_maxmin(unsigned set, double time, const std::map<std::string, ResultLogMaxMin*>& rows);
   void set_log_maxmin(const std::string& name, const std::vector<double>& minima,
                       const std::vector<double>& maxima);
@@ -81,6 +83,8 @@ class ResultObject {
   void getSetNumbers(std::vector<unsigned>& numbers) const;
   bool get_times(std::vector<double>& times) const;
   bool getTimeFreq(unsigned set, double& time) const;
+  /// EIGEN_NONE for a set that is no mode, and for a set the object does not hold.
+  EigenKind getEigenKind(unsigned set) const;
   bool getTimeFreqs(std::vector<unsigned>& numbers, std::vector<double>& times) const;
   bool get_log_maxmin(unsigned set, double& time,
                       std::map<std::string, ResultLogMaxMin*>& rows) const;

@@ -15,6 +15,8 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include "CAESet.h"
+#include "CAESolve.h"
 #include "CResultHub.h"
 #include "CalculiXDatReader.h"
 #include "CalculiXFrdReader.h"
@@ -1597,6 +1599,103 @@ TEST(CalculiX, TheLogOfAFrequencyRunGivesEveryModeItsFrequency) {
     EXPECT_EQ(sets, expected);
     EXPECT_EQ(times, expectedTimes);
   }
+}
+
+// The sets of a run's eigenvalue steps are its modes, told apart from the sets of its other
+// steps: reading the log of a run of a static step before (or around) its frequency and buckling
+// steps gives the hub each mode with its frequency or buckling factor from the data file, marked
+// as a mode, at the set where the result file holds its shape (a step's first mode at the step's
+// set, its further modes after the last step), and the static steps' sets stay no modes. Reading
+// each set from the result file marks it alike, by the analysis type of its set header (2
+// frequency, 4 buckling, 0 static). Before, the hub knew the static step's set alone after the
+// log, and once the shapes were read nothing told the preload (time 1) from a mode of 1 Hz.
+TEST(CalculiX, TheModesOfEigenvalueStepsAmongOtherStepsAreMarkedAsModes) {
+  using kvCAE::CCX_BUCKLE;
+  using kvCAE::CCX_FREQUENCY;
+  using kvCAE::CCX_STATIC;
+  const struct {
+    const char* job;
+    std::vector<int> types;  // of the deck's steps
+    std::vector<EigenKind> kinds;  // of sets 1, 2, ...
+  } cases[] = {
+      {"mixed", {CCX_STATIC, CCX_FREQUENCY, CCX_STATIC},
+       {EIGEN_NONE, EIGEN_FREQUENCY, EIGEN_NONE, EIGEN_FREQUENCY, EIGEN_FREQUENCY}},
+      {"staticbuckle", {CCX_STATIC, CCX_BUCKLE}, {EIGEN_NONE, EIGEN_BUCKLING, EIGEN_BUCKLING}},
+      {"freqbuckle", {CCX_STATIC, CCX_FREQUENCY, CCX_BUCKLE},
+       {EIGEN_NONE, EIGEN_FREQUENCY, EIGEN_BUCKLING, EIGEN_FREQUENCY, EIGEN_BUCKLING}},
+      {"twobuckles", {CCX_STATIC, CCX_BUCKLE, CCX_BUCKLE},
+       {EIGEN_NONE, EIGEN_BUCKLING, EIGEN_BUCKLING, EIGEN_BUCKLING, EIGEN_BUCKLING}},
+      {"buckle", {CCX_BUCKLE}, {EIGEN_BUCKLING, EIGEN_BUCKLING}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.job);
+    const auto dir = runCcx(c.job);
+    kvCAE::CAESet caseSet(1, kvCAE::DOC_FEM);
+    caseSet.setPhysicsType(kvCAE::PHYSICS_STRUCTURAL);
+    caseSet.setAnalysisType(kvCAE::ANALYSIS_STATIC);
+    std::vector<double> ends;
+    for (std::size_t s = 1; s <= c.types.size(); ++s) ends.push_back(double(s));
+    ASSERT_TRUE(caseSet.solvePart->setStepEndTimes(unsigned(ends.size()), ends));
+    caseSet.solvePart->setAnalysisType(c.types);
+    CResultHub hub;
+    hub.createResultObjectIfNeed(3, RESULT_OBJECT_SOLUTION);
+    ASSERT_TRUE(hub.read_log_file(LOG_CALCULIX, 3, &caseSet, q(dir / "calculix_korvan.sta")));
+    const ResultObject* log = hub.getResultObject(3);
+    ASSERT_NE(log, nullptr);
+    std::vector<unsigned> sets;
+    std::vector<double> times;
+    log->getTimeFreqs(sets, times);
+    // The static steps' sets as the status file lists them, and every mode.
+    std::vector<unsigned> expected;
+    for (unsigned set = 1; set <= c.kinds.size(); ++set) expected.push_back(set);
+    ASSERT_EQ(sets, expected) << ::testing::PrintToString(times);
+    ResultObject shapes;
+    CalculiXFrdReader frd;
+    for (unsigned set = 1; set <= c.kinds.size(); ++set) {
+      SCOPED_TRACE(set);
+      EXPECT_EQ(log->getEigenKind(set), c.kinds[set - 1]);
+      ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), set, &shapes));
+      EXPECT_EQ(shapes.getEigenKind(set), c.kinds[set - 1]);
+      if (c.kinds[set - 1] == EIGEN_NONE) continue;
+      double logged = 0.0, read = 0.0;
+      ASSERT_TRUE(log->getTimeFreq(set, logged));
+      ASSERT_TRUE(shapes.getTimeFreq(set, read));
+      EXPECT_GT(logged, 0.0);
+      EXPECT_NEAR(logged, read, 1e-5 * read);
+    }
+    EXPECT_FALSE(frd.read(q(dir / "calculix_korvan.frd"), unsigned(c.kinds.size()) + 1, &shapes));
+  }
+  // The frequencies of the modes of the run of a static, a frequency and a static step, as the
+  // data file's table prints them.
+  const auto mixed = runCcx("mixed");
+  std::map<unsigned, double> cycles;
+  for (const auto& [mode, row] :
+       datTable(mixed / "calculix_korvan.dat", "E I G E N V A L U E   O U T P U T", "P A R T I C I P A T I O N", 3))
+    cycles[mode] = row[2];
+  ASSERT_EQ(cycles.size(), 3u);
+  kvCAE::CAESet caseSet(1, kvCAE::DOC_FEM);
+  caseSet.setPhysicsType(kvCAE::PHYSICS_STRUCTURAL);
+  ASSERT_TRUE(caseSet.solvePart->setStepEndTimes(3, {1.0, 2.0, 3.0}));
+  caseSet.solvePart->setAnalysisType({CCX_STATIC, CCX_FREQUENCY, CCX_STATIC});
+  CResultHub hub;
+  hub.createResultObjectIfNeed(3, RESULT_OBJECT_SOLUTION);
+  ASSERT_TRUE(hub.read_log_file(LOG_CALCULIX, 3, &caseSet, q(mixed / "calculix_korvan.sta")));
+  for (const auto& [set, mode] : std::map<unsigned, unsigned>{{2, 1}, {4, 2}, {5, 3}}) {
+    double f = 0.0;
+    ASSERT_TRUE(hub.getResultObject(3)->getTimeFreq(set, f)) << set;
+    EXPECT_DOUBLE_EQ(f, cycles.at(mode)) << set;
+  }
+  // A data file whose tables are not one per eigenvalue step (the run's case says two frequency
+  // steps) gives no mode a set: the status file's sets stay alone.
+  caseSet.solvePart->setAnalysisType({CCX_STATIC, CCX_FREQUENCY, CCX_FREQUENCY});
+  CResultHub other;
+  other.createResultObjectIfNeed(3, RESULT_OBJECT_SOLUTION);
+  ASSERT_TRUE(other.read_log_file(LOG_CALCULIX, 3, &caseSet, q(mixed / "calculix_korvan.sta")));
+  std::vector<unsigned> sets;
+  std::vector<double> times;
+  other.getSetNumbers(3, sets, times);
+  EXPECT_EQ(sets, (std::vector<unsigned>{1, 3}));
+  EXPECT_EQ(other.getResultObject(3)->getEigenKind(1), EIGEN_NONE);
 }
 
 // A frequency run whose data file does not give its table of modes whole has no modes to
