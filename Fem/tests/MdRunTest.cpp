@@ -2431,24 +2431,37 @@ TEST_F(MdRunTest, ASecondSolveOrAReadWhileLammpsRunsIsRefusedAndTheRunStands) {
   }
 }
 
-// The solution removed while LAMMPS runs: the run ends without touching the solution again.
+// The solution removed while LAMMPS runs: the run ends without touching the solution again, and
+// says only that, whether LAMMPS ended well or not. The run was judged as one of a solution that
+// still stood: "Solved successfully." for a run whose results are not read, and for a LAMMPS that
+// failed its status with the request to report a software fault.
 TEST_F(MdRunTest, ASolutionRemovedWhileLammpsRunsEndsTheRun) {
-  prefs->set(Viraz::KV_SETTING::KV_SOLVER_LAMMPS_FILE, QString::fromStdString(fakeLammps(root, false)));
-  Geom::HostServices::install(&run);
-  addLatticeBox(2.0);
-  ljSettings(1.0);
-  md->check_input();
-  const unsigned int id = solution->getObjectId();
-  run.log = kLog;
-  run.during = [&] { md->removeObject(id); };
-  femtest::ConsoleCapture console;
-  solution->solve();
-  run.during = nullptr;
-  solution = nullptr;
-  EXPECT_EQ(run.requests.size(), 1u);
-  EXPECT_EQ(md->get_object(id), nullptr);
-  EXPECT_TRUE(console.anyErrorContains("the solution was removed while LAMMPS ran")) << console.transcript();
-  EXPECT_FALSE(Fem::FemModelHelperBase::isRunActive());
+  for (int exitCode : {0, 1}) {
+    SCOPED_TRACE(exitCode);
+    TearDown();
+    SetUp();
+    prefs->set(Viraz::KV_SETTING::KV_SOLVER_LAMMPS_FILE, QString::fromStdString(fakeLammps(root, false)));
+    Geom::HostServices::install(&run);
+    addLatticeBox(2.0);
+    ljSettings(1.0);
+    md->check_input();
+    const unsigned int id = solution->getObjectId();
+    run.requests.clear();
+    run.log = kLog;
+    run.exitCode = exitCode;
+    run.during = [&] { md->removeObject(id); };
+    femtest::ConsoleCapture console;
+    solution->solve();
+    run.during = nullptr;
+    solution = nullptr;
+    EXPECT_EQ(run.requests.size(), 1u);
+    EXPECT_EQ(md->get_object(id), nullptr);
+    ASSERT_EQ(console.errors.size(), 1u) << console.transcript();
+    EXPECT_TRUE(console.anyErrorContains("removed while")) << console.transcript();
+    EXPECT_TRUE(console.anyErrorContains("its results are not read")) << console.transcript();
+    for (const std::string& line : console.logs) EXPECT_EQ(line.find("Solved successfully."), std::string::npos);
+    EXPECT_FALSE(Fem::FemModelHelperBase::isRunActive());
+  }
 }
 
 // A solve whose LAMMPS input the writer refuses (a lattice without a scale) leaves the last run
