@@ -8,6 +8,7 @@
 #include <array>
 #include <clocale>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -1697,7 +1698,8 @@ TEST_F(MdRunTest, AFailedRemeshLeavesTheLastRunsFiles) {
 
 // A host's event loop may remove the mesh group while its mesher runs (the run callback stands
 // for it here): the run ends without touching the group again, and the folder keeps the last
-// run's files with nothing set aside left.
+// run's files with nothing set aside left. A mesher that crashed was run once more for the
+// removed group.
 TEST_F(MdRunTest, AGroupRemovedWhileItsMesherRunsEndsTheRun) {
   Geom::ShapeBox* box = addLatticeBox(1.0, "Box", false);
   prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
@@ -1712,16 +1714,17 @@ TEST_F(MdRunTest, AGroupRemovedWhileItsMesherRunsEndsTheRun) {
     const char* name;
     const char* generator;
     int exitCode;  // of the mesher, which wrote the part's mesh first
+    int signal;    // that ended it, 0: none
   };
-  for (const Case& c : {Case{"the mesher fails", "standard", 1}, Case{"the mesher succeeds", "standard", 0},
-                        Case{"the gmsh program succeeds", "gmsh", 0}}) {
+  for (const Case& c : {Case{"the mesher fails", "standard", 1, 0}, Case{"the mesher succeeds", "standard", 0, 0},
+                        Case{"the mesher crashes", "standard", 0, SIGSEGV}, Case{"the gmsh program succeeds", "gmsh", 0, 0}}) {
     SCOPED_TRACE(c.name);
     prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QString::fromLatin1(c.generator));
     Md::MdMeshGroup* doomed = addMeshGroup(md);
     doomed->removeGeneratedMesh({box->getObjectId()});
     const unsigned int doomedId = doomed->getObjectId();
     meshgroup::expectRunEndsWhenItsGroupGoes([&] { doomed->run_global_mesh(); }, (folder / meshFile).string(),
-                                             [&] { md->removeObject(doomedId); }, c.exitCode);
+                                             [&] { md->removeObject(doomedId); }, c.exitCode, c.signal);
     EXPECT_EQ(md->get_object(doomedId), nullptr);
     EXPECT_EQ(femtest::changedPaths(lastRun, files()), "");
   }
