@@ -440,7 +440,7 @@ unsigned int FemMeshGroupHelper::runIPCMesher(const QString& directory, MeshSett
       run.arguments = {"-d", directory.toStdString(), "-i", "minput.json"};
       run.dialogType = type == kvMsh::MesherStandard ? 18 : 19;
     }
-    const ProgramRunResult result = runMesherProgram(run);
+    const ProgramRunResult result = runMesherProgram(run, alive);
     if (!*alive) return removedWhileMeshing();
     if (!result.started) {
       console().Error("Error: invalid executable (%s) or path (%s)\n", program.c_str(),

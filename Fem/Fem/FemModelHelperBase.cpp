@@ -244,7 +244,7 @@ bool FemModelHelperBase::runProgram(const RunSpec& spec, const QString& folder, 
 
   const long long startedAt = static_cast<long long>(std::time(nullptr));
   // A host's event loop may remove the owner (and with it this helper) while the solver runs.
-  const std::shared_ptr<const bool> alive = mAlive;
+  const std::shared_ptr<const bool> alive = mRunLiveness ? mRunLiveness : std::shared_ptr<const bool>(mAlive);
   runActive() = true;
   Geom::SolverRunResult result;
   try {

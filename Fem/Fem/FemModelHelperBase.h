@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QString>
@@ -68,6 +69,9 @@ class FemModelHelperBase {
   /// loop may remove the owner while one of its programs runs, and the run asks this before it
   /// touches either again.
   std::shared_ptr<const bool> liveness() const { return mAlive; }
+  /// For a helper made to run a program for another helper's owner: the run asks whether that
+  /// owner still lives (`liveness` of the other helper), not whether this helper does.
+  void runFor(std::shared_ptr<const bool> ownerLiveness) { mRunLiveness = std::move(ownerLiveness); }
   unsigned getId() const;
   Obj::ProjectObject* getGeometryGroupObject() const;
   ProjectFem* getProject() const;
@@ -158,6 +162,7 @@ class FemModelHelperBase {
 
  private:
   std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+  std::shared_ptr<const bool> mRunLiveness;  // of the owner a run is for; null: this helper's own
 };
 
 }  // namespace Fem

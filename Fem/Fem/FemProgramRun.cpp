@@ -48,11 +48,12 @@ bool isExecutableFile(const std::string& path) {
   return ::access(path.c_str(), X_OK) == 0;
 }
 
-ProgramRunResult runMesherProgram(const ProgramRun& run) {
+ProgramRunResult runMesherProgram(const ProgramRun& run, const std::shared_ptr<const bool>& alive) {
   const ProgramRunResult first = programRunner()(run);
   const bool crashed = first.started && !first.timedOut && !first.cancelled &&
                        (first.signal == SIGSEGV || first.signal == SIGBUS || first.signal == SIGABRT);
-  if (!crashed) return first;
+  // The meshes of a group that a host's event loop removed meanwhile are read by no one.
+  if (!crashed || (alive && !*alive)) return first;
   Viraz::MsgConsoleSingleton::Instance().Warning(
       "Warning: The mesher was ended by signal %d (%s); it runs once more.\n", first.signal,
       ::strsignal(first.signal));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,8 @@ ProgramRunResult runProgramHeadless(const ProgramRun& run);
 /// (a segmentation fault, a bus error or an abort, neither timed out nor cancelled): the
 /// volume optimisation of the netgen library reads memory it has already freed and, now and
 /// then, dies of it on an input that meshes on the next run. The second run is said in a warning.
-ProgramRunResult runMesherProgram(const ProgramRun& run);
+/// A run whose owner went while the first one ran (`alive` false) is not run again.
+ProgramRunResult runMesherProgram(const ProgramRun& run, const std::shared_ptr<const bool>& alive = nullptr);
 
 /// The application's original environment as "NAME=value" entries.
 std::vector<std::string> originalEnvironment();

@@ -295,7 +295,7 @@ unsigned int MdMeshGroupHelper::runIPCMesher(const QString& folder, MdMeshSettin
     run.title = "Run Mesher";
     run.dialogType = kvCAE::SOLVER_FRONTISTR;
     run.timeoutMs = mTimeoutMs;
-    const Fem::ProgramRunResult result = Fem::runMesherProgram(run);
+    const Fem::ProgramRunResult result = Fem::runMesherProgram(run, alive);
     if (!*alive) return removedWhileMeshing();
     if (!result.started) {
       console().Error("Error: invalid executable (%s) or path (%s)\n", program.c_str(), folder.toUtf8().constData());

@@ -245,16 +245,13 @@ bool MdSolutionHelper::runLammpsSolver(const QString& folder) {
   // They open the line; the input LAMMPS echoes holds the parts' names in its comments.
   spec.errorMarkers = {"ERROR: ", "ERROR on proc "};
   spec.markersAtLineStart = true;
-  // A host's event loop may remove the solution (and with it this helper) while LAMMPS runs.
+  // A host's event loop may remove the solution (and with it this helper) while LAMMPS runs: the
+  // run then ends saying so, and nothing of the solution is touched again.
   const std::shared_ptr<const bool> alive = liveness();
   // A missing log is found when it is read.
   Fem::FemModelHelperBase runner(mOwner);
-  const bool ran = runner.runProgram(spec, folder);
-  if (!*alive) {
-    console.Error("Error: the solution was removed while LAMMPS ran; its results are not read.\n");
-    return false;
-  }
-  if (!ran) return false;
+  runner.runFor(alive);
+  if (!runner.runProgram(spec, folder) || !*alive) return false;
   if (solution->get_project()) solution->updateAfterSolve();
   return true;
 }

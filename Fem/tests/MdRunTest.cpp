@@ -8,6 +8,7 @@
 #include <array>
 #include <clocale>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -1791,7 +1792,8 @@ TEST_F(MdRunTest, AFailedRemeshLeavesTheLastRunsFiles) {
 
 // A host's event loop may remove the mesh group while its mesher runs (the run callback stands
 // for it here): the run ends without touching the group again, and the folder keeps the last
-// run's files with nothing set aside left.
+// run's files with nothing set aside left. A mesher that crashed was run once more for the
+// removed group.
 TEST_F(MdRunTest, AGroupRemovedWhileItsMesherRunsEndsTheRun) {
   Geom::ShapeBox* box = addLatticeBox(1.0, "Box", false);
   prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
@@ -1806,16 +1808,17 @@ TEST_F(MdRunTest, AGroupRemovedWhileItsMesherRunsEndsTheRun) {
     const char* name;
     const char* generator;
     int exitCode;  // of the mesher, which wrote the part's mesh first
+    int signal;    // that ended it, 0: none
   };
-  for (const Case& c : {Case{"the mesher fails", "standard", 1}, Case{"the mesher succeeds", "standard", 0},
-                        Case{"the gmsh program succeeds", "gmsh", 0}}) {
+  for (const Case& c : {Case{"the mesher fails", "standard", 1, 0}, Case{"the mesher succeeds", "standard", 0, 0},
+                        Case{"the mesher crashes", "standard", 0, SIGSEGV}, Case{"the gmsh program succeeds", "gmsh", 0, 0}}) {
     SCOPED_TRACE(c.name);
     prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QString::fromLatin1(c.generator));
     Md::MdMeshGroup* doomed = addMeshGroup(md);
     doomed->removeGeneratedMesh({box->getObjectId()});
     const unsigned int doomedId = doomed->getObjectId();
     meshgroup::expectRunEndsWhenItsGroupGoes([&] { doomed->run_global_mesh(); }, (folder / meshFile).string(),
-                                             [&] { md->removeObject(doomedId); }, c.exitCode);
+                                             [&] { md->removeObject(doomedId); }, c.exitCode, c.signal);
     EXPECT_EQ(md->get_object(doomedId), nullptr);
     EXPECT_EQ(femtest::changedPaths(lastRun, files()), "");
   }
@@ -2512,24 +2515,37 @@ TEST_F(MdRunTest, ASecondSolveOrAReadWhileLammpsRunsIsRefusedAndTheRunStands) {
   }
 }
 
-// The solution removed while LAMMPS runs: the run ends without touching the solution again.
+// The solution removed while LAMMPS runs: the run ends without touching the solution again, and
+// says only that, whether LAMMPS ended well or not. The run was judged as one of a solution that
+// still stood: "Solved successfully." for a run whose results are not read, and for a LAMMPS that
+// failed its status with the request to report a software fault.
 TEST_F(MdRunTest, ASolutionRemovedWhileLammpsRunsEndsTheRun) {
-  prefs->set(Viraz::KV_SETTING::KV_SOLVER_LAMMPS_FILE, QString::fromStdString(fakeLammps(root, false)));
-  Geom::HostServices::install(&run);
-  addLatticeBox(2.0);
-  ljSettings(1.0);
-  md->check_input();
-  const unsigned int id = solution->getObjectId();
-  run.log = kLog;
-  run.during = [&] { md->removeObject(id); };
-  femtest::ConsoleCapture console;
-  solution->solve();
-  run.during = nullptr;
-  solution = nullptr;
-  EXPECT_EQ(run.requests.size(), 1u);
-  EXPECT_EQ(md->get_object(id), nullptr);
-  EXPECT_TRUE(console.anyErrorContains("the solution was removed while LAMMPS ran")) << console.transcript();
-  EXPECT_FALSE(Fem::FemModelHelperBase::isRunActive());
+  for (int exitCode : {0, 1}) {
+    SCOPED_TRACE(exitCode);
+    TearDown();
+    SetUp();
+    prefs->set(Viraz::KV_SETTING::KV_SOLVER_LAMMPS_FILE, QString::fromStdString(fakeLammps(root, false)));
+    Geom::HostServices::install(&run);
+    addLatticeBox(2.0);
+    ljSettings(1.0);
+    md->check_input();
+    const unsigned int id = solution->getObjectId();
+    run.requests.clear();
+    run.log = kLog;
+    run.exitCode = exitCode;
+    run.during = [&] { md->removeObject(id); };
+    femtest::ConsoleCapture console;
+    solution->solve();
+    run.during = nullptr;
+    solution = nullptr;
+    EXPECT_EQ(run.requests.size(), 1u);
+    EXPECT_EQ(md->get_object(id), nullptr);
+    ASSERT_EQ(console.errors.size(), 1u) << console.transcript();
+    EXPECT_TRUE(console.anyErrorContains("removed while")) << console.transcript();
+    EXPECT_TRUE(console.anyErrorContains("its results are not read")) << console.transcript();
+    for (const std::string& line : console.logs) EXPECT_EQ(line.find("Solved successfully."), std::string::npos);
+    EXPECT_FALSE(Fem::FemModelHelperBase::isRunActive());
+  }
 }
 
 // A solve whose LAMMPS input the writer refuses (a lattice without a scale) leaves the last run

@@ -533,8 +533,10 @@ TEST_F(MeshGroupTest, ARunRemovesOnlyItsOwnFiles) {
 }
 
 // A host's event loop may remove the mesh group while its mesher runs (the run callback stands
-// for it here): the run ends without touching the group again, whether the mesher failed or
-// wrote its meshes, and the folder keeps the last run's files with nothing set aside left.
+// for it here): the run ends without touching the group again, whether the mesher failed, wrote
+// its meshes or crashed, and the folder keeps the last run's files with nothing set aside left.
+// A mesher that crashed was run once more for the removed group (up to its time-out of an hour,
+// while every solve and mesher run was refused).
 TEST_F(MeshGroupTest, AGroupRemovedWhileItsMesherRunsEndsTheRun) {
   Fem::FemPart* part = addBox(project, 2, 2, 2, "Box");
   group->MaximumSize.set_value(1.0);
@@ -553,9 +555,10 @@ TEST_F(MeshGroupTest, AGroupRemovedWhileItsMesherRunsEndsTheRun) {
     const char* name;
     long mesher;   // 3: the gmsh program
     int exitCode;  // of the mesher, which wrote its part's mesh first
+    int signal;    // that ended it, 0: none
   };
-  for (const Case& c : {Case{"the mesher fails", 0, 1}, Case{"the mesher succeeds", 0, 0},
-                        Case{"the gmsh program succeeds", 3, 0}}) {
+  for (const Case& c : {Case{"the mesher fails", 0, 1, 0}, Case{"the mesher succeeds", 0, 0, 0},
+                        Case{"the mesher crashes", 0, 0, SIGSEGV}, Case{"the gmsh program succeeds", 3, 0, 0}}) {
     SCOPED_TRACE(c.name);
     auto* doomed = dynamic_cast<Fem::FemMeshGroup*>(project->add_object("Fem::FemMeshGroup", "Doomed"));
     ASSERT_NE(doomed, nullptr);
@@ -565,7 +568,7 @@ TEST_F(MeshGroupTest, AGroupRemovedWhileItsMesherRunsEndsTheRun) {
     const unsigned int doomedId = doomed->getObjectId();
     meshgroup::expectRunEndsWhenItsGroupGoes([&] { doomed->run_global_mesh(); },
                                   file("Mesh" + id + (c.mesher == 3 ? ".unv" : ".vtu")),
-                                  [&] { project->removeObject(doomedId); }, c.exitCode);
+                                  [&] { project->removeObject(doomedId); }, c.exitCode, c.signal);
     EXPECT_EQ(project->get_object(doomedId), nullptr);
     EXPECT_EQ(femtest::changedPaths(lastRun, files()), "");
   }

@@ -156,7 +156,7 @@ void expectSubShapesNumberedAsThePart(const TopoDS_Shape& shape, const std::stri
 }
 
 void expectRunEndsWhenItsGroupGoes(const std::function<void()>& run, const std::string& meshFile,
-                                   const std::function<void()>& remove, int exitCode) {
+                                   const std::function<void()>& remove, int exitCode, int signal) {
   int runs = 0;
   Fem::setProgramRunner([&](const Fem::ProgramRun&) {
     ++runs;
@@ -164,8 +164,9 @@ void expectRunEndsWhenItsGroupGoes(const std::function<void()>& run, const std::
     remove();
     Fem::ProgramRunResult result;
     result.started = true;
-    result.exited = true;
+    result.exited = signal == 0;
     result.exitCode = exitCode;
+    result.signal = signal;
     return result;
   });
   femtest::ConsoleCapture console;

@@ -60,9 +60,9 @@ void expectSubShapesNumberedAsThePart(const TopoDS_Shape& shape, const std::stri
 
 /// Runs `run` (a mesh group's mesher run) with a stand-in for the mesher program that writes
 /// "this run's" into `meshFile`, calls `remove` (the group's removal, as a host's event loop may
-/// do while the program runs) and ends with `exitCode`: the mesher is run once and the run ends
-/// saying the group was removed.
+/// do while the program runs) and ends with `exitCode`, or is ended by `signal` when that is not
+/// 0: the mesher is run once and the run ends saying the group was removed.
 void expectRunEndsWhenItsGroupGoes(const std::function<void()>& run, const std::string& meshFile,
-                                   const std::function<void()>& remove, int exitCode);
+                                   const std::function<void()>& remove, int exitCode, int signal = 0);
 
 }  // namespace meshgroup
