@@ -936,6 +936,34 @@ void SetOperations::snapToNeedleTips() {
     auto it = tip.find(p);
     if (it == tip.end() || (*c - *p).Length() < (*it->second - *p).Length()) tip[p] = c;
   }
+  // A tip that a facet holding the point leaves out of its outline opens the cut curve where a
+  // segment of that facet runs on from the point to one that stays: the segment from the tip
+  // crosses the facet's edge, and the facet's pieces are split there where the neighbour's are
+  // not. Where none of the point's segments runs to another point becoming that tip (the curve
+  // passes the corner and does not circle it), the point keeps its place.
+  auto becomes = [&tip](CutPoint q, CutPoint c) {
+    auto it = tip.find(q);
+    return it != tip.end() && it->second == c;
+  };
+  std::vector<CutPoint> stays;
+  for (const auto& [p, c] : tip) {
+    bool opens = false, circles = false;
+    for (const auto& [side, f] : holders[p]) {
+      auto segments = facetSegments[side].find(f);
+      if (segments == facetSegments[side].end()) continue;
+      const bool kept = keepsInOutline(*c, side, f);
+      for (const auto& [a, b] : segments->second) {
+        if (a != p && b != p) continue;
+        const CutPoint q = a == p ? b : a;
+        if (becomes(q, c))
+          circles = true;
+        else if (q != c && !kept)
+          opens = true;
+      }
+    }
+    if (opens && !circles) stays.push_back(p);
+  }
+  for (CutPoint p : stays) tip.erase(p);
   if (tip.empty()) return;
   replaceCutPoints([&tip](CutPoint p) {
     auto it = tip.find(p);
@@ -1129,6 +1157,14 @@ void SetOperations::TriangulateMesh(const MeshKernel& /*mesh*/, int side) {
       addPiece(f, N, edges);
     }
   }
+}
+
+bool SetOperations::keepsInOutline(const Vector3f& c, int side, unsigned long f) const {
+  const MeshGeomFacet G = mesh(side).GetFacet(f);
+  if (distanceInPlane(c, G) <= roundingOf(G, G, 0.0)) return true;
+  for (int e = 0; e < 3; ++e)
+    if (MeshPoint(G.points[e]) == MeshPoint(c) || nearEdge(c, G.points[e], G.points[(e + 1) % 3])) return true;
+  return false;
 }
 
 bool SetOperations::nearEdge(const Vector3f& p, const Vector3f& a, const Vector3f& b) const {

@@ -797,3 +797,35 @@ TEST(SetOperations, ACornerThatACutCurveCirclesBecomesItsPointOnlyWhereTheOtherM
     expectInclusionExclusion(r, a, b, name);
   }
 }
+
+TEST(SetOperations, ACutPointByACornerOfTheOtherMeshStaysWhereTheCornerLiesBeyondAnEdgeOfItsFacet) {
+  // Placed 177 from the origin on two axes, at these resolutions the cut curve crosses an edge of
+  // the first sphere where an edge of the second leaves a corner of it, 1.0 to 1.3 snap distances
+  // from that corner, which lies 1.0 to 1.4 snap distances off the edge, beyond it from one of
+  // the two facets along it. The point became the corner, as by the tip of a fan of needles:
+  // that facet left the corner out of its pieces while its cut segment ran on from it, and the
+  // curve no longer closed there (at 18 x 79 and 44 x 73 the intersection and the second minus
+  // the first, at 33 x 50 all four results, came out open or with non-manifold edges, with
+  // volume 0).
+  struct Placed {
+    int stacks, slices;
+    Vector3f centre;
+  };
+  const Placed cases[] = {{18, 79, Vector3f(177, 177, 0.3f)}, {18, 79, Vector3f(0.3f, 177, 177)},
+                          {18, 79, Vector3f(177, 0.3f, 177)}, {18, 79, Vector3f(-177, 177, 0.3f)},
+                          {33, 50, Vector3f(177, 177, 0.3f)}, {44, 73, Vector3f(177, 177, 0.3f)}};
+  const std::string dir = meshtest::scratch();
+  for (const Placed& c : cases) {
+    const auto [a, b] = sphereCase(c.stacks, c.slices, c.centre);
+    const AllFour r = allFour(a, b);
+    const auto& [u, i, d, e] = r;
+    const std::string name = std::to_string(c.stacks) + "x" + std::to_string(c.slices) + " at " +
+                             std::to_string(c.centre.x) + " " + std::to_string(c.centre.y) + " " +
+                             std::to_string(c.centre.z);
+    algotest::expectClosedEverywhere(i, dir, "intersection");
+    for (const MeshKernel* k : {&u, &d, &e}) EXPECT_TRUE(algotest::closedAndOriented(*k)) << name;
+    EXPECT_NEAR(i.GetVolume(), cgalVolume(a, b, SetOperations::Intersect), 1e-5) << name;
+    EXPECT_NEAR(algotest::vtkVolume(i, dir, "intersection"), i.GetVolume(), 1e-5) << name;
+    expectInclusionExclusion(r, a, b, name);
+  }
+}
