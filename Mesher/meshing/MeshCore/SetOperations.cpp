@@ -841,8 +841,10 @@ void SetOperations::mergeNearCutPoints() {
       float farthest = 0.0f;
       for (CutPoint p : members) farthest = std::max(farthest, (*p - c).Length());
       // A corner that a facet of the other mesh holding one of the points leaves out of its
-      // outline would open the curve there as the first point did.
-      const bool kept = farthestOff(c, holdingFacets(members)) < snapDistance;
+      // outline would open the curve there as the first point did. Its triangulation keeps the
+      // corner by an edge only within the snap distance in space, however near in its plane.
+      bool kept = true;
+      for (const auto& [s, f] : holdingFacets(members)) kept = kept && keepsInOutline(c, s, f);
       if (kept && farthest < 2.0f * snapDistance && farthest < nearest) {
         nearest = farthest;
         corner[r] = &*cutPointSet.insert(c).first;

@@ -829,3 +829,24 @@ TEST(SetOperations, ACutPointByACornerOfTheOtherMeshStaysWhereTheCornerLiesBeyon
     expectInclusionExclusion(r, a, b, name);
   }
 }
+
+TEST(SetOperations, ACornerThatACutCurveCirclesStaysApartWhereAFacetOfTheOtherMeshLeavesItOutOfItsPieces) {
+  // Placed 177 from the origin on two axes, at 58 x 70 the cut curve circles a corner of the
+  // first sphere within twice the snap distance, and the chain of points round it became that
+  // corner, which lies 0.8 snap distances off a facet of the second sphere that held one of them
+  // in its plane, yet 1.25 snap distances from its nearest edge in space: that facet's pieces
+  // left it out, and the intersection and the first minus the second came out with non-manifold
+  // edges and volume 0.
+  const std::string dir = meshtest::scratch();
+  for (const Vector3f& far : {Vector3f(177, 177, 0.3f), Vector3f(177, 0.3f, 177)}) {
+    const auto [a, b] = sphereCase(58, 70, far);
+    const AllFour r = allFour(a, b);
+    const auto& [u, i, d, e] = r;
+    const std::string name = std::to_string(far.x) + " " + std::to_string(far.y) + " " + std::to_string(far.z);
+    algotest::expectClosedEverywhere(d, dir, "difference");
+    for (const MeshKernel* k : {&u, &i, &e}) EXPECT_TRUE(algotest::closedAndOriented(*k)) << name;
+    EXPECT_NEAR(d.GetVolume(), cgalVolume(a, b, SetOperations::Subtract), 1e-5) << name;
+    EXPECT_NEAR(algotest::vtkVolume(d, dir, "difference"), d.GetVolume(), 1e-5) << name;
+    expectInclusionExclusion(r, a, b, name);
+  }
+}
