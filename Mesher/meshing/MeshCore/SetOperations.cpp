@@ -260,17 +260,33 @@ int intersectFacets(const MeshGeomFacet& f, const MeshGeomFacet& g, double floor
   const double rounding = roundingOf(f, g, floor);
   const double lengthA = std::sqrt(nA.Sqr()), lengthB = std::sqrt(nB.Sqr());
   // The distances in double, their signs exact: the distance keeps the sign that decides on
-  // which side a corner lies.
-  auto distance = [rounding](double value, double length, int side) {
-    if (side == 0 || std::fabs(value) <= rounding * length) return 0.0;
+  // which side a corner lies. Within the tolerance a corner lies in the plane.
+  auto distance = [](double value, double length, int side, double tolerance) {
+    if (side == 0 || std::fabs(value) <= tolerance * length) return 0.0;
     if ((value > 0) == (side > 0)) return value;
     return side > 0 ? std::numeric_limits<double>::min() : -std::numeric_limits<double>::min();
   };
-  double dB[3], dA[3];
+  double dB[3], dA[3], exactB[3], exactA[3];
   for (int i = 0; i < 3; ++i) {
-    dB[i] = distance(nA * (B[i] - A[0]), lengthA, planeSide(f.points[0], f.points[1], f.points[2], g.points[i]));
-    dA[i] = distance(nB * (A[i] - B[0]), lengthB, planeSide(g.points[0], g.points[1], g.points[2], f.points[i]));
+    const int sideB = planeSide(f.points[0], f.points[1], f.points[2], g.points[i]);
+    const int sideA = planeSide(g.points[0], g.points[1], g.points[2], f.points[i]);
+    const double valueB = nA * (B[i] - A[0]), valueA = nB * (A[i] - B[0]);
+    dB[i] = distance(valueB, lengthA, sideB, rounding);
+    dA[i] = distance(valueA, lengthB, sideA, rounding);
+    exactB[i] = distance(valueB, lengthA, sideB, 0.0);
+    exactA[i] = distance(valueA, lengthB, sideA, 0.0);
   }
+  // Up to the rounding a corner lies in the plane with another corner of its triangle, along
+  // an edge that lay in it before the meshes were placed. A corner alone by the plane keeps its
+  // side: where the triangle meets the plane at a shallow angle, it would touch the plane at the
+  // corner only, while the other mesh's triangles, whose corners lie well off this triangle's
+  // plane, cross the triangle farther than the snap distance from the corner, and the cut
+  // curve would have a gap between the two.
+  auto alone = [](double d[3], const double exact[3]) {
+    if ((d[0] == 0.0) + (d[1] == 0.0) + (d[2] == 0.0) == 1) std::copy(exact, exact + 3, d);
+  };
+  alone(dB, exactB);
+  alone(dA, exactA);
   auto oneSide = [](const double d[3]) {
     return (d[0] > 0 && d[1] > 0 && d[2] > 0) || (d[0] < 0 && d[1] < 0 && d[2] < 0);
   };

@@ -850,3 +850,28 @@ TEST(SetOperations, ACornerThatACutCurveCirclesStaysApartWhereAFacetOfTheOtherMe
     expectInclusionExclusion(r, a, b, name);
   }
 }
+
+TEST(SetOperations, ACornerByThePlaneOfAFacetOfTheOtherMeshCountsInItOnlyWithAnotherCornerOfItsFacet) {
+  // Placed 177 from the origin on two axes, at 45 x 14 a corner of the first sphere lies 0.48 snap
+  // distances off the planes of facets of the second, within the rounding that lets corners of
+  // facets in one plane count as lying in it. The facets round the corner whose other corners
+  // lie on one side of such a plane took it to touch the plane there only, while an edge of the
+  // second sphere crosses one of them 1.23 snap distances from the corner: the cut curve had a
+  // gap between the two, and every flooded region ran through it (the union came out with a
+  // non-manifold edge and volume 0, the intersection empty, and both differences closed but
+  // whole, the first minus the second 4.044643 where it is 2.965325).
+  const std::string dir = meshtest::scratch();
+  for (const Vector3f& far : {Vector3f(177, 177, 0.3f), Vector3f(0.3f, 177, 177), Vector3f(177, 0.3f, 177),
+                              Vector3f(-177, 177, 0.3f)}) {
+    const auto [a, b] = sphereCase(45, 14, far);
+    const AllFour r = allFour(a, b);
+    const auto& [u, i, d, e] = r;
+    const std::string name = std::to_string(far.x) + " " + std::to_string(far.y) + " " + std::to_string(far.z);
+    algotest::expectClosedEverywhere(u, dir, "union");
+    for (const MeshKernel* k : {&i, &d, &e}) EXPECT_TRUE(algotest::closedAndOriented(*k)) << name;
+    EXPECT_NEAR(u.GetVolume(), cgalVolume(a, b, SetOperations::Unite), 1e-5) << name;
+    EXPECT_NEAR(d.GetVolume(), cgalVolume(a, b, SetOperations::Subtract), 1e-5) << name;
+    EXPECT_NEAR(algotest::vtkVolume(u, dir, "union"), u.GetVolume(), 1e-5) << name;
+    expectInclusionExclusion(r, a, b, name);
+  }
+}
