@@ -260,17 +260,33 @@ int intersectFacets(const MeshGeomFacet& f, const MeshGeomFacet& g, double floor
   const double rounding = roundingOf(f, g, floor);
   const double lengthA = std::sqrt(nA.Sqr()), lengthB = std::sqrt(nB.Sqr());
   // The distances in double, their signs exact: the distance keeps the sign that decides on
-  // which side a corner lies.
-  auto distance = [rounding](double value, double length, int side) {
-    if (side == 0 || std::fabs(value) <= rounding * length) return 0.0;
+  // which side a corner lies. Within the tolerance a corner lies in the plane.
+  auto distance = [](double value, double length, int side, double tolerance) {
+    if (side == 0 || std::fabs(value) <= tolerance * length) return 0.0;
     if ((value > 0) == (side > 0)) return value;
     return side > 0 ? std::numeric_limits<double>::min() : -std::numeric_limits<double>::min();
   };
-  double dB[3], dA[3];
+  double dB[3], dA[3], exactB[3], exactA[3];
   for (int i = 0; i < 3; ++i) {
-    dB[i] = distance(nA * (B[i] - A[0]), lengthA, planeSide(f.points[0], f.points[1], f.points[2], g.points[i]));
-    dA[i] = distance(nB * (A[i] - B[0]), lengthB, planeSide(g.points[0], g.points[1], g.points[2], f.points[i]));
+    const int sideB = planeSide(f.points[0], f.points[1], f.points[2], g.points[i]);
+    const int sideA = planeSide(g.points[0], g.points[1], g.points[2], f.points[i]);
+    const double valueB = nA * (B[i] - A[0]), valueA = nB * (A[i] - B[0]);
+    dB[i] = distance(valueB, lengthA, sideB, rounding);
+    dA[i] = distance(valueA, lengthB, sideA, rounding);
+    exactB[i] = distance(valueB, lengthA, sideB, 0.0);
+    exactA[i] = distance(valueA, lengthB, sideA, 0.0);
   }
+  // Up to the rounding a corner lies in the plane with another corner of its triangle, along
+  // an edge that lay in it before the meshes were placed. A corner alone by the plane keeps its
+  // side: where the triangle meets the plane at a shallow angle, it would touch the plane at the
+  // corner only, while the other mesh's triangles, whose corners lie well off this triangle's
+  // plane, cross the triangle farther than the snap distance from the corner, and the cut
+  // curve would have a gap between the two.
+  auto alone = [](double d[3], const double exact[3]) {
+    if ((d[0] == 0.0) + (d[1] == 0.0) + (d[2] == 0.0) == 1) std::copy(exact, exact + 3, d);
+  };
+  alone(dB, exactB);
+  alone(dA, exactA);
   auto oneSide = [](const double d[3]) {
     return (d[0] > 0 && d[1] > 0 && d[2] > 0) || (d[0] < 0 && d[1] < 0 && d[2] < 0);
   };
@@ -841,8 +857,10 @@ void SetOperations::mergeNearCutPoints() {
       float farthest = 0.0f;
       for (CutPoint p : members) farthest = std::max(farthest, (*p - c).Length());
       // A corner that a facet of the other mesh holding one of the points leaves out of its
-      // outline would open the curve there as the first point did.
-      const bool kept = farthestOff(c, holdingFacets(members)) < snapDistance;
+      // outline would open the curve there as the first point did. Its triangulation keeps the
+      // corner by an edge only within the snap distance in space, however near in its plane.
+      bool kept = true;
+      for (const auto& [s, f] : holdingFacets(members)) kept = kept && keepsInOutline(c, s, f);
       if (kept && farthest < 2.0f * snapDistance && farthest < nearest) {
         nearest = farthest;
         corner[r] = &*cutPointSet.insert(c).first;
@@ -936,6 +954,34 @@ void SetOperations::snapToNeedleTips() {
     auto it = tip.find(p);
     if (it == tip.end() || (*c - *p).Length() < (*it->second - *p).Length()) tip[p] = c;
   }
+  // A tip that a facet holding the point leaves out of its outline opens the cut curve where a
+  // segment of that facet runs on from the point to one that stays: the segment from the tip
+  // crosses the facet's edge, and the facet's pieces are split there where the neighbour's are
+  // not. Where none of the point's segments runs to another point becoming that tip (the curve
+  // passes the corner and does not circle it), the point keeps its place.
+  auto becomes = [&tip](CutPoint q, CutPoint c) {
+    auto it = tip.find(q);
+    return it != tip.end() && it->second == c;
+  };
+  std::vector<CutPoint> stays;
+  for (const auto& [p, c] : tip) {
+    bool opens = false, circles = false;
+    for (const auto& [side, f] : holders[p]) {
+      auto segments = facetSegments[side].find(f);
+      if (segments == facetSegments[side].end()) continue;
+      const bool kept = keepsInOutline(*c, side, f);
+      for (const auto& [a, b] : segments->second) {
+        if (a != p && b != p) continue;
+        const CutPoint q = a == p ? b : a;
+        if (becomes(q, c))
+          circles = true;
+        else if (q != c && !kept)
+          opens = true;
+      }
+    }
+    if (opens && !circles) stays.push_back(p);
+  }
+  for (CutPoint p : stays) tip.erase(p);
   if (tip.empty()) return;
   replaceCutPoints([&tip](CutPoint p) {
     auto it = tip.find(p);
@@ -1129,6 +1175,14 @@ void SetOperations::TriangulateMesh(const MeshKernel& /*mesh*/, int side) {
       addPiece(f, N, edges);
     }
   }
+}
+
+bool SetOperations::keepsInOutline(const Vector3f& c, int side, unsigned long f) const {
+  const MeshGeomFacet G = mesh(side).GetFacet(f);
+  if (distanceInPlane(c, G) <= roundingOf(G, G, 0.0)) return true;
+  for (int e = 0; e < 3; ++e)
+    if (MeshPoint(G.points[e]) == MeshPoint(c) || nearEdge(c, G.points[e], G.points[(e + 1) % 3])) return true;
+  return false;
 }
 
 bool SetOperations::nearEdge(const Vector3f& p, const Vector3f& a, const Vector3f& b) const {

@@ -111,6 +111,10 @@ class SetOperations {
   /// the same for either order of the ends.
   bool nearEdge(const Viraz::Vector3<float>& p, const Viraz::Vector3<float>& a,
                 const Viraz::Vector3<float>& b) const;
+  /// Whether the triangulation of facet f of a side keeps c in the outline of its pieces: c lies
+  /// on the facet in its plane (up to the rounding of its corners), is one of its corners or
+  /// lies by one of its edges (nearEdge, in space).
+  bool keepsInOutline(const Viraz::Vector3<float>& c, int side, unsigned long f) const;
   /// Moves each corner that lies within the snap distance of a cut point held by a facet round
   /// it, yet apart from it under the point order, onto that point (the nearest).
   void moveCornersOntoCutPoints();

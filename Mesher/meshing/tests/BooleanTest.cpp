@@ -797,3 +797,81 @@ TEST(SetOperations, ACornerThatACutCurveCirclesBecomesItsPointOnlyWhereTheOtherM
     expectInclusionExclusion(r, a, b, name);
   }
 }
+
+TEST(SetOperations, ACutPointByACornerOfTheOtherMeshStaysWhereTheCornerLiesBeyondAnEdgeOfItsFacet) {
+  // Placed 177 from the origin on two axes, at these resolutions the cut curve crosses an edge of
+  // the first sphere where an edge of the second leaves a corner of it, 1.0 to 1.3 snap distances
+  // from that corner, which lies 1.0 to 1.4 snap distances off the edge, beyond it from one of
+  // the two facets along it. The point became the corner, as by the tip of a fan of needles:
+  // that facet left the corner out of its pieces while its cut segment ran on from it, and the
+  // curve no longer closed there (at 18 x 79 and 44 x 73 the intersection and the second minus
+  // the first, at 33 x 50 all four results, came out open or with non-manifold edges, with
+  // volume 0).
+  struct Placed {
+    int stacks, slices;
+    Vector3f centre;
+  };
+  const Placed cases[] = {{18, 79, Vector3f(177, 177, 0.3f)}, {18, 79, Vector3f(0.3f, 177, 177)},
+                          {18, 79, Vector3f(177, 0.3f, 177)}, {18, 79, Vector3f(-177, 177, 0.3f)},
+                          {33, 50, Vector3f(177, 177, 0.3f)}, {44, 73, Vector3f(177, 177, 0.3f)}};
+  const std::string dir = meshtest::scratch();
+  for (const Placed& c : cases) {
+    const auto [a, b] = sphereCase(c.stacks, c.slices, c.centre);
+    const AllFour r = allFour(a, b);
+    const auto& [u, i, d, e] = r;
+    const std::string name = std::to_string(c.stacks) + "x" + std::to_string(c.slices) + " at " +
+                             std::to_string(c.centre.x) + " " + std::to_string(c.centre.y) + " " +
+                             std::to_string(c.centre.z);
+    algotest::expectClosedEverywhere(i, dir, "intersection");
+    for (const MeshKernel* k : {&u, &d, &e}) EXPECT_TRUE(algotest::closedAndOriented(*k)) << name;
+    EXPECT_NEAR(i.GetVolume(), cgalVolume(a, b, SetOperations::Intersect), 1e-5) << name;
+    EXPECT_NEAR(algotest::vtkVolume(i, dir, "intersection"), i.GetVolume(), 1e-5) << name;
+    expectInclusionExclusion(r, a, b, name);
+  }
+}
+
+TEST(SetOperations, ACornerThatACutCurveCirclesStaysApartWhereAFacetOfTheOtherMeshLeavesItOutOfItsPieces) {
+  // Placed 177 from the origin on two axes, at 58 x 70 the cut curve circles a corner of the
+  // first sphere within twice the snap distance, and the chain of points round it became that
+  // corner, which lies 0.8 snap distances off a facet of the second sphere that held one of them
+  // in its plane, yet 1.25 snap distances from its nearest edge in space: that facet's pieces
+  // left it out, and the intersection and the first minus the second came out with non-manifold
+  // edges and volume 0.
+  const std::string dir = meshtest::scratch();
+  for (const Vector3f& far : {Vector3f(177, 177, 0.3f), Vector3f(177, 0.3f, 177)}) {
+    const auto [a, b] = sphereCase(58, 70, far);
+    const AllFour r = allFour(a, b);
+    const auto& [u, i, d, e] = r;
+    const std::string name = std::to_string(far.x) + " " + std::to_string(far.y) + " " + std::to_string(far.z);
+    algotest::expectClosedEverywhere(d, dir, "difference");
+    for (const MeshKernel* k : {&u, &i, &e}) EXPECT_TRUE(algotest::closedAndOriented(*k)) << name;
+    EXPECT_NEAR(d.GetVolume(), cgalVolume(a, b, SetOperations::Subtract), 1e-5) << name;
+    EXPECT_NEAR(algotest::vtkVolume(d, dir, "difference"), d.GetVolume(), 1e-5) << name;
+    expectInclusionExclusion(r, a, b, name);
+  }
+}
+
+TEST(SetOperations, ACornerByThePlaneOfAFacetOfTheOtherMeshCountsInItOnlyWithAnotherCornerOfItsFacet) {
+  // Placed 177 from the origin on two axes, at 45 x 14 a corner of the first sphere lies 0.48 snap
+  // distances off the planes of facets of the second, within the rounding that lets corners of
+  // facets in one plane count as lying in it. The facets round the corner whose other corners
+  // lie on one side of such a plane took it to touch the plane there only, while an edge of the
+  // second sphere crosses one of them 1.23 snap distances from the corner: the cut curve had a
+  // gap between the two, and every flooded region ran through it (the union came out with a
+  // non-manifold edge and volume 0, the intersection empty, and both differences closed but
+  // whole, the first minus the second 4.044643 where it is 2.965325).
+  const std::string dir = meshtest::scratch();
+  for (const Vector3f& far : {Vector3f(177, 177, 0.3f), Vector3f(0.3f, 177, 177), Vector3f(177, 0.3f, 177),
+                              Vector3f(-177, 177, 0.3f)}) {
+    const auto [a, b] = sphereCase(45, 14, far);
+    const AllFour r = allFour(a, b);
+    const auto& [u, i, d, e] = r;
+    const std::string name = std::to_string(far.x) + " " + std::to_string(far.y) + " " + std::to_string(far.z);
+    algotest::expectClosedEverywhere(u, dir, "union");
+    for (const MeshKernel* k : {&i, &d, &e}) EXPECT_TRUE(algotest::closedAndOriented(*k)) << name;
+    EXPECT_NEAR(u.GetVolume(), cgalVolume(a, b, SetOperations::Unite), 1e-5) << name;
+    EXPECT_NEAR(d.GetVolume(), cgalVolume(a, b, SetOperations::Subtract), 1e-5) << name;
+    EXPECT_NEAR(algotest::vtkVolume(u, dir, "union"), u.GetVolume(), 1e-5) << name;
+    expectInclusionExclusion(r, a, b, name);
+  }
+}
