@@ -1,10 +1,12 @@
 #include "ApplicationDPExporter.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -119,30 +121,69 @@ class CopiedProjectFolders {
     for (const QString& place : mCopies) {
       const QString copy = mStaging + "/" + QFileInfo(place).fileName();
       const QByteArray target = QFile::encodeName(place);
-      const QString aside = mStaging + "/" + QFileInfo(place).fileName() + ".old";
       struct stat info {};
       const bool there = ::lstat(target.constData(), &info) == 0;
-      if (there && std::rename(target.constData(), QFile::encodeName(aside).constData()) != 0) {
-        placed = reportFailure("Cannot replace the folder " + place.toStdString() + ": " + std::strerror(errno) + ".");
-        continue;
+      // What is in the place moves aside within its own folder: a folder moved into another
+      // one needs write permission on itself (for its ".." entry), which a project folder its
+      // user made read-only does not give, while the folder it is in is writable, as the save
+      // needs.
+      QString aside;
+      if (there) {
+        aside = hiddenFolderIn(QFileInfo(place).absolutePath());
+        const QByteArray name = QFile::encodeName(aside);
+        // A folder replaces the empty one made for the name; anything else takes the free name.
+        if (!aside.isEmpty() && !S_ISDIR(info.st_mode)) ::rmdir(name.constData());
+        if (aside.isEmpty() || std::rename(target.constData(), name.constData()) != 0) {
+          const int error = errno;
+          if (!aside.isEmpty()) ::rmdir(name.constData());
+          placed = reportFailure("Cannot replace the folder " + place.toStdString() + ": " + std::strerror(error) + ".");
+          continue;
+        }
       }
       if (std::rename(QFile::encodeName(copy).constData(), target.constData()) != 0) {
         placed = reportFailure("Cannot put the copy of the folder " + place.toStdString() + " in place: " +
                                std::strerror(errno) + ".");
         if (there) std::rename(QFile::encodeName(aside).constData(), target.constData());
+        continue;
       }
+      // What was in the place goes (a link there goes itself, the folder it leads to stays).
+      if (there) removeTree(aside);
     }
-    // What was in the folders' places goes with the hidden folder (a link there goes itself,
-    // the folder it leads to stays).
     return placed;
   }
 
  private:
   bool makeStaging(const QString& folder) {
+    mStaging = hiddenFolderIn(folder);
+    return !mStaging.isEmpty();
+  }
+
+  /// A new empty hidden folder in `folder`, under a name no one else has; empty when none can
+  /// be made.
+  static QString hiddenFolderIn(const QString& folder) {
     QByteArray pattern = QFile::encodeName(folder + "/.kvsave-XXXXXX");
-    if (!::mkdtemp(pattern.data())) return false;
-    mStaging = QFile::decodeName(pattern);
-    return true;
+    return ::mkdtemp(pattern.data()) ? QFile::decodeName(pattern) : QString();
+  }
+
+  /// Removes the tree at `path`, its folders made writable first, for a folder its user made
+  /// read-only keeps its entries otherwise; links go themselves, what they lead to stays.
+  static void removeTree(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0) return;
+    if (!S_ISDIR(info.st_mode)) {
+      ::unlink(name.constData());
+      return;
+    }
+    ::chmod(name.constData(), info.st_mode | S_IRWXU);
+    QDirIterator folders(path, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (folders.hasNext()) {
+      const QByteArray entry = QFile::encodeName(folders.next());
+      if (::lstat(entry.constData(), &info) == 0 && S_ISDIR(info.st_mode))
+        ::chmod(entry.constData(), info.st_mode | S_IRWXU);
+    }
+    QDir(path).removeRecursively();
   }
 
   QString mStaging;       // the hidden folder of the copies

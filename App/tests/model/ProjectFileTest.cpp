@@ -2,6 +2,8 @@
 // re-save), failed saves that keep the old file, and files that are refused.
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <csignal>
@@ -13,6 +15,7 @@
 #include <sstream>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -437,6 +440,74 @@ TEST_F(ProjectFile, ASaveElsewhereThatFailsKeepsTheProjectFoldersThere) {
   EXPECT_EQ(fileBytes(folder + "/old/run" + proj + "/result.txt"), "new");
   EXPECT_EQ(entries(folder + "/old/run"), oldEntries);
   EXPECT_EQ(entries(folder + "/old/run" + proj), "result.txt");
+}
+
+// A save under a new name onto a project file whose FEM project folder is a link to a folder
+// elsewhere, or a folder its user may not write (the test's own user, made nobody when it is the
+// superuser, for whom every folder is writable; nobody owns the files): the copy takes the
+// place, as a project file its user may not write is replaced, the folder the link leads to
+// stays, and the save succeeds with nothing left beside them.
+TEST_F(ProjectFile, ASaveElsewhereReplacesALinkedOrReadOnlyProjectFolder) {
+  folder = modeltest::freshFolder("project-file-copy-read-only");
+  auto* fem = new modeltest::TestFemProject();
+  fem->setInternalName("Fem");
+  app().create_project(fem);
+  const std::string proj = "/proj" + std::to_string(fem->getProjectId());
+  const auto writeResult = [](const std::string& base, const char* text) {
+    QFile marker(QString::fromStdString(base + "/result.txt"));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.write(text);
+  };
+  const auto projectEntries = [&](const std::string& base) {
+    return QDir(QString::fromStdString(base)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(' ');
+  };
+  const std::string target = folder + "/b/run.kvdb";
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, target.c_str()));
+  const std::string entriesThere = projectEntries(folder + "/b/run").toStdString();
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, (folder + "/a/run.kvdb").c_str()));
+  writeResult(folder + "/a/run" + proj, "solved");
+
+  // A link in the place.
+  const std::string linked = folder + "/linked";
+  QDir().mkpath(QString::fromStdString(linked));
+  writeResult(linked, "linked");
+  ASSERT_TRUE(QDir(QString::fromStdString(folder + "/b/run" + proj)).removeRecursively());
+  ASSERT_TRUE(QFile::link(QString::fromStdString(linked), QString::fromStdString(folder + "/b/run" + proj)));
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, target.c_str()));
+  EXPECT_FALSE(QFileInfo(QString::fromStdString(folder + "/b/run" + proj)).isSymLink());
+  EXPECT_EQ(fileBytes(folder + "/b/run" + proj + "/result.txt"), "solved");
+  EXPECT_EQ(fileBytes(linked + "/result.txt"), "linked");
+  EXPECT_EQ(projectEntries(folder + "/b/run").toStdString(), entriesThere);
+
+  // A folder its user may not write in the place.
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, (folder + "/a/run.kvdb").c_str()));
+  writeResult(folder + "/b/run" + proj, "earlier");
+  const uid_t nobody = 65534;
+  ASSERT_EQ(::chown(folder.c_str(), nobody, nobody), 0);
+  QDirIterator entries(QString::fromStdString(folder), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                       QDirIterator::Subdirectories);
+  while (entries.hasNext())
+    ASSERT_EQ(::chown(QFile::encodeName(entries.next()).constData(), nobody, nobody), 0);
+  const std::string readOnly = folder + "/b/run" + proj;
+  ASSERT_EQ(::chmod(readOnly.c_str(), 0555), 0);
+  Viraz::IsolatedLimits limits;
+  limits.seconds = 60;
+  const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+      [&](std::string& out) {
+        if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) {
+          out = "cannot become nobody";
+          return false;
+        }
+        modeltest::ConsoleCapture console;
+        out = app().save_as_file(Obj::AppDPHdf5DB, target.c_str()) ? "saved" : "refused";
+        for (const std::string& line : console.errors) out += "\n" + line;
+        return true;
+      },
+      limits);
+  ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
+  EXPECT_EQ(o.data, "saved");
+  EXPECT_EQ(fileBytes(folder + "/b/run" + proj + "/result.txt"), "solved");
+  EXPECT_EQ(projectEntries(folder + "/b/run").toStdString(), entriesThere);
 }
 
 // The project file saved again under another spelling of its own path ("." or "..", a doubled
