@@ -132,6 +132,41 @@ TEST_F(FemMaterialTest, MaterialFileIsWrittenWithTheProjectAndAFailedWriteFailsT
   EXPECT_FALSE(saveAs(blocked + "/model.kvdb"));
 }
 
+// An application may hold more than one material library (only a solve wants exactly one):
+// each library's materials come back with their properties when the project file is reopened,
+// whichever library the save wrote first.
+TEST_F(FemMaterialTest, EveryLibraryOfTheProjectGetsItsMaterialsBack) {
+  auto* steel = addMaterial("Steel", {4, 514});
+  auto* more = newProject<Fem::ProjectMaterial>("More");
+  auto* glass = dynamic_cast<Fem::MaterialObject*>(more->add_object("Fem::MaterialObject", "Glass"));
+  ASSERT_TRUE(glass);
+  glass->getMyMaterial()->addMatProperty(static_cast<Kind>(570),
+                                         new kvMat::MyMaterialProperty(static_cast<Kind>(570), "k", kvMat::Float));
+  const struct {
+    const char* library;
+    unsigned int id;
+    const char* name;
+    std::vector<int> kinds;
+  } held[] = {
+      {"Materials", steel->getObjectId(), "Steel", {4, 514}},
+      {"More", glass->getObjectId(), "Glass", {570}},
+  };
+  ASSERT_NE(held[0].id, held[1].id);
+  const std::string file = scratch("two libraries") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  for (const auto& c : held) {
+    SCOPED_TRACE(c.library);
+    auto* again = dynamic_cast<Fem::ProjectMaterial*>(Obj::Application::_pcSingleton->get_project(c.library));
+    ASSERT_TRUE(again);
+    auto* restored = dynamic_cast<Fem::MaterialObject*>(again->get_object(c.id));
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->getMyMaterial()->getName().toStdString(), c.name);
+    EXPECT_EQ(restored->getMyMaterial()->getProperties().size(), c.kinds.size());
+    for (int kind : c.kinds) EXPECT_TRUE(restored->getMyMaterial()->hasProperty(static_cast<Kind>(kind))) << kind;
+  }
+}
+
 TEST_F(FemMaterialTest, ExportsAnswerByTheirSuffixAndTheWritersStatus) {
   addMaterial("Steel", {});
   const std::string folder = scratch("export");
