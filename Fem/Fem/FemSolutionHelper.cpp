@@ -102,11 +102,13 @@ void FemSolutionHelper::genCopyMaterialXML(const QString& folder) {
     console.Error("Error: Invalid material project.\n");
     return;
   }
-  const QString saved = library->saveMaterialToXML();
   if (!QDir().mkpath(folder)) return;
   const QString target = QDir(folder).filePath(QStringLiteral("MatML.xml"));
   QFile::remove(target);
-  if (!saved.isEmpty()) QFile::copy(saved, target);
+  // Written in the run's folder alone: the material file beside the project file is the last
+  // save's, which the saved project reopens with.
+  if (Obj::Application::_pcSingleton->getMaterialDirectory().empty()) return;
+  library->exportToFile(target);
 }
 
 bool FemSolutionHelper::checkExecutable(kvCAE::eSolverType type, const QString& location) {

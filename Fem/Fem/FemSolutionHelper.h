@@ -23,7 +23,8 @@ class FemSolutionHelper : public FemModelHelperBase {
   static std::string addQuotationMarks(const QString& text);
   static std::string myreplace(std::string& text, const std::string& from, const std::string& to);
 
-  /// Copies the material library into the folder as "MatML.xml".
+  /// Writes the material library into the folder as "MatML.xml"; the material file beside the
+  /// project file stays as the last save wrote it.
   void genCopyMaterialXML(const QString& folder);
   /// Checks a solver location: a regular executable file for the solvers run by their file
   /// (CalculiX, SU2, Palace, LAMMPS, Code_Aster, FrontISTR), an existing folder for those

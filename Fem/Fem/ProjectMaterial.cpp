@@ -1,6 +1,7 @@
 #include "ProjectMaterial.h"
 
 #include <QDir>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <QFileInfo>
@@ -128,6 +129,21 @@ std::vector<kvMat::MyMaterial*> ProjectMaterial::materials() const {
   return held;
 }
 
+std::vector<kvMat::MyMaterial*> ProjectMaterial::materialsOfEveryLibrary() const {
+  std::vector<Obj::Project*> libraries;
+  if (Obj::Application* application = Obj::Application::_pcSingleton)
+    libraries = application->get_projects(kvCAE::DOC_MATERIAL);
+  if (std::find(libraries.begin(), libraries.end(), this) == libraries.end()) return materials();
+  std::vector<kvMat::MyMaterial*> held;
+  for (Obj::Project* project : libraries) {
+    if (auto* library = dynamic_cast<const ProjectMaterial*>(project)) {
+      const std::vector<kvMat::MyMaterial*> own = library->materials();
+      held.insert(held.end(), own.begin(), own.end());
+    }
+  }
+  return held;
+}
+
 kvMat::MyMaterial* ProjectMaterial::getMaterial(unsigned int id) const {
   auto* object = dynamic_cast<MaterialObject*>(get_object(id));
   if (!object) {
@@ -217,7 +233,7 @@ void ProjectMaterial::save(Hdf5FileWriter& writer, const std::string& path) {
   const std::string directory = materialFolderBeside(Geom::shapeFolderOf(writer));
   if (directory.empty()) return;
   const std::string file = Geom::stagedBesideProject(writer, directory + "/material.kvmat");
-  if (!writeMaterialFile(directory, QString::fromStdString(file), materials()))
+  if (!writeMaterialFile(directory, QString::fromStdString(file), materialsOfEveryLibrary()))
     throw std::string("Unable to write the material file of ") + getInternalName() + ".";
 }
 

@@ -17,6 +17,9 @@ namespace Fem {
 /// The material library of an open project file: a project whose objects are material
 /// objects. The project file holds their headers; their properties go into the material file
 /// "material.kvmat" in the "MAT" folder of the application folder, written whole at every save.
+/// A project file of several libraries has one material file for all of them: each library
+/// writes the materials of every library of the application (their ids are distinct), and
+/// takes back those of its own objects' ids.
 class ProjectMaterial : public Obj::Project {
   KV_PROPERTY_HEADER()
 
@@ -53,6 +56,9 @@ class ProjectMaterial : public Obj::Project {
  private:
   void initializeClass();
   std::vector<kvMat::MyMaterial*> materials() const;
+  /// The materials of every material library of the application, in its order; this
+  /// library's alone when the application does not hold it.
+  std::vector<kvMat::MyMaterial*> materialsOfEveryLibrary() const;
   /// Empties the plies of the open projects' parts that name a material this library removes.
   void releasePliesOf(const Obj::ProjectObject& removed);
 

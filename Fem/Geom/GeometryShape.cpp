@@ -5,8 +5,10 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <locale>
 #include <string_view>
+#include <vector>
 
 #include <APIHeaderSection_MakeHeader.hxx>
 #include <BRepAdaptor_Curve.hxx>
@@ -103,6 +105,114 @@ bool stlComplete(const std::string& path, long long triangles) {
     last = word;
   }
   return !in.bad() && lineEnded && facets == triangles && last.rfind("endsolid", 0) == 0;
+}
+
+/// The name Open CASCADE is given for the FILE_NAME of a STEP header, replaced in the written
+/// file by the name itself: its writer doubles every backslash, so it cannot write the
+/// escapes that a string of the exchange structure needs for anything beyond the basic
+/// alphabet, and it writes such bytes raw.
+constexpr const char* kStepNamePlaceholder = "KORVAN-FILE-NAME";
+
+/// The pieces of a text as a string of the STEP exchange structure, none to be broken by a
+/// line end: the basic alphabet as it is (a quote and a backslash doubled), every other
+/// character of UTF-8 text as a \X2\ group of its code (\X4\ beyond the basic plane), a
+/// run of them grouped and closed by \X0\, and a byte that is no UTF-8 as \X\ and its code.
+std::vector<std::string> stepStringPieces(const std::string& text) {
+  static const char digits[] = "0123456789ABCDEF";
+  const auto hex = [](std::uint32_t value, int width) {
+    std::string out(static_cast<std::size_t>(width), '0');
+    for (int i = width - 1; i >= 0; --i, value >>= 4) out[static_cast<std::size_t>(i)] = digits[value & 0xF];
+    return out;
+  };
+  std::vector<std::string> pieces;
+  std::string group;  // an open \X2\ or \X4\ group
+  int groupWidth = 0, grouped = 0;
+  const auto closeGroup = [&] {
+    if (group.empty()) return;
+    pieces.push_back(group + "\\X0\\");
+    group.clear();
+    grouped = 0;
+  };
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char first = bytes[i];
+    if (first >= 0x20 && first < 0x7F) {
+      closeGroup();
+      pieces.push_back(first == '\'' ? "''" : first == '\\' ? "\\\\" : std::string(1, static_cast<char>(first)));
+      ++i;
+      continue;
+    }
+    // The code of a UTF-8 sequence (shortest form, no surrogate), or none.
+    std::size_t length = first < 0x80 ? 1 : (first & 0xE0) == 0xC0 ? 2 : (first & 0xF0) == 0xE0 ? 3 : (first & 0xF8) == 0xF0 ? 4 : 0;
+    std::uint32_t code = length == 1 ? first : length == 2 ? (first & 0x1Fu) : length == 3 ? (first & 0x0Fu) : (first & 0x07u);
+    for (std::size_t k = 1; k < length; ++k) {
+      if (i + k >= text.size() || (bytes[i + k] & 0xC0) != 0x80) {
+        length = 0;
+        break;
+      }
+      code = (code << 6) | (bytes[i + k] & 0x3Fu);
+    }
+    static const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (length == 0 || code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+      closeGroup();
+      pieces.push_back("\\X\\" + hex(first, 2));
+      ++i;
+      continue;
+    }
+    const int width = code > 0xFFFF ? 8 : 4;
+    // A group fits a line: 15 codes of the basic plane, 7 beyond.
+    if (width != groupWidth || grouped == (width == 8 ? 7 : 15)) closeGroup();
+    if (group.empty()) {
+      group = width == 8 ? "\\X4\\" : "\\X2\\";
+      groupWidth = width;
+    }
+    group += hex(code, width);
+    ++grouped;
+    i += length;
+  }
+  closeGroup();
+  return pieces;
+}
+
+/// Puts the name `name` in place of the placeholder of the FILE_NAME in the header of the STEP
+/// file `path`, as a string of the exchange structure in lines of at most 72 characters where
+/// its pieces allow; false when the file cannot be read or written or holds no placeholder.
+bool writeStepFileName(const std::string& path, const std::string& name) {
+  std::string text;
+  {
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) return false;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) return false;
+  }
+  const std::string placeholder = std::string("'") + kStepNamePlaceholder + "'";
+  const std::size_t header = text.find("FILE_NAME(");
+  const std::size_t at = header == std::string::npos ? header : text.find(placeholder, header);
+  if (at == std::string::npos || text.find("ENDSEC;") < at) return false;
+  const std::size_t lineStart = text.rfind('\n', at);
+  std::size_t column = at - (lineStart == std::string::npos ? 0 : lineStart + 1);
+  std::string literal;
+  const auto add = [&](const std::string& piece) {
+    if (column > 0 && column + piece.size() > 72) {
+      literal += '\n';
+      column = 0;
+    }
+    literal += piece;
+    column += piece.size();
+  };
+  add("'");
+  for (const std::string& piece : stepStringPieces(name)) add(piece);
+  add("'");
+  // The values after it stay on its line where they fit.
+  const std::size_t after = at + placeholder.size();
+  const std::size_t lineEnd = text.find('\n', after);
+  if (column + ((lineEnd == std::string::npos ? text.size() : lineEnd) - after) > 72) literal += '\n';
+  text.replace(at, placeholder.size(), literal);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out.is_open()) return false;
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.close();
+  return !out.fail();
 }
 
 /// Nodes of the shape tree, a sub-shape counted at every use.
@@ -331,14 +441,17 @@ void GeometryShape::export_step_file(const char* path) const {
     APIHeaderSection_MakeHeader header(writer.Model(false));
     // A shape file that a project save writes under a staged name names the file it becomes.
     const std::string own = Hdf5FileSave::ownNameOfStaged(path);
-    header.SetName(new TCollection_HAsciiString(own.empty() ? path : own.c_str()));
+    const std::string name = own.empty() ? std::string(path) : own;
+    header.SetName(new TCollection_HAsciiString(kStepNamePlaceholder));
     header.SetAuthorValue(1, new TCollection_HAsciiString("KORVAN"));
     header.SetOrganizationValue(1, new TCollection_HAsciiString("KORVAN"));
     header.SetOriginatingSystem(new TCollection_HAsciiString("KORVAN"));
     header.SetDescriptionValue(1, new TCollection_HAsciiString("KORVAN Model"));
     std::string reason;
-    const bool written = writeBeside(path, [&writer, &reason](const std::string& temporary) {
-      return runShapeWriter([&] { return writer.Write(temporary.c_str()) == IFSelect_RetDone; }, reason);
+    const bool written = writeBeside(path, [&writer, &reason, &name](const std::string& temporary) {
+      return runShapeWriter(
+          [&] { return writer.Write(temporary.c_str()) == IFSelect_RetDone && writeStepFileName(temporary, name); },
+          reason);
     });
     if (!written) throw Viraz::ExceptionHandler(writeFailure("step", path, reason));
   });

@@ -19,6 +19,7 @@
 #include "Fem/FemBCThermal.h"
 #include "Fem/FemBodyLoads.h"
 #include "Fem/FemMaterialChecker.h"
+#include "Fem/FemSolutionHelper.h"
 #include "Fem/MaterialObject.h"
 #include "Fem/ProjectMaterial.h"
 #include "FemBCSupport.h"
@@ -177,6 +178,73 @@ TEST_F(FemMaterialTest, AMaterialFolderThatCannotBeWrittenFailsTheSaveSayingWhy)
   EXPECT_EQ(o.data.substr(0, o.data.find('\n')), "Unable to write the material file of Materials.") << o.data;
   EXPECT_NE(o.data.find("Error: Cannot write the material file " + materials), std::string::npos) << o.data;
   EXPECT_NE(o.data.find(": the folder " + materials + " cannot be written.\n"), std::string::npos) << o.data;
+}
+
+// An application may hold more than one material library (only a solve wants exactly one):
+// each library's materials come back with their properties when the project file is reopened,
+// whichever library the save wrote first.
+TEST_F(FemMaterialTest, EveryLibraryOfTheProjectGetsItsMaterialsBack) {
+  auto* steel = addMaterial("Steel", {4, 514});
+  auto* more = newProject<Fem::ProjectMaterial>("More");
+  auto* glass = dynamic_cast<Fem::MaterialObject*>(more->add_object("Fem::MaterialObject", "Glass"));
+  ASSERT_TRUE(glass);
+  glass->getMyMaterial()->addMatProperty(static_cast<Kind>(570),
+                                         new kvMat::MyMaterialProperty(static_cast<Kind>(570), "k", kvMat::Float));
+  const struct {
+    const char* library;
+    unsigned int id;
+    const char* name;
+    std::vector<int> kinds;
+  } held[] = {
+      {"Materials", steel->getObjectId(), "Steel", {4, 514}},
+      {"More", glass->getObjectId(), "Glass", {570}},
+  };
+  ASSERT_NE(held[0].id, held[1].id);
+  const std::string file = scratch("two libraries") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  for (const auto& c : held) {
+    SCOPED_TRACE(c.library);
+    auto* again = dynamic_cast<Fem::ProjectMaterial*>(Obj::Application::_pcSingleton->get_project(c.library));
+    ASSERT_TRUE(again);
+    auto* restored = dynamic_cast<Fem::MaterialObject*>(again->get_object(c.id));
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->getMyMaterial()->getName().toStdString(), c.name);
+    EXPECT_EQ(restored->getMyMaterial()->getProperties().size(), c.kinds.size());
+    for (int kind : c.kinds) EXPECT_TRUE(restored->getMyMaterial()->hasProperty(static_cast<Kind>(kind))) << kind;
+  }
+}
+
+// A solve copies the materials it solves with into its study folder; the material file beside
+// the project file stays the one of the last save, so that the saved project reopens with the
+// materials it was saved with, whatever was changed since.
+TEST_F(FemMaterialTest, ASolvesMaterialCopyLeavesTheSavedMaterialFile) {
+  auto* steel = addMaterial("Steel", {4, 514});
+  const unsigned int steelId = steel->getObjectId();
+  const std::string folder = scratch("solved");
+  const std::string file = folder + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  const std::string saved = femtest::fileText(folder + "/model/MAT/material.kvmat");
+  // Changed after the save: Steel goes, Glass comes, and a study runs with them.
+  library->removeObject(steelId);
+  addMaterial("Glass", {570});
+  const std::string run = folder + "/model/proj1";
+  Fem::FemSolutionHelper(solution).genCopyMaterialXML(QString::fromStdString(run));
+  const std::string copy = femtest::fileText(run + "/MatML.xml");
+  EXPECT_NE(copy.find("Glass"), std::string::npos) << copy;
+  EXPECT_EQ(copy.find("Steel"), std::string::npos) << copy;
+  EXPECT_TRUE(femtest::fileText(folder + "/model/MAT/material.kvmat") == saved)
+      << "the saved material file changed";
+
+  {
+    femtest::ConsoleCapture console;
+    ASSERT_TRUE(reopen(file)) << console.transcript();
+  }
+  auto* again = dynamic_cast<Fem::ProjectMaterial*>(Obj::Application::_pcSingleton->get_project("Materials"));
+  ASSERT_TRUE(again);
+  auto* restored = dynamic_cast<Fem::MaterialObject*>(again->get_object(steelId));
+  ASSERT_TRUE(restored);
+  EXPECT_EQ(restored->getMyMaterial()->getProperties().size(), 2u);
 }
 
 TEST_F(FemMaterialTest, ExportsAnswerByTheirSuffixAndTheWritersStatus) {

@@ -289,9 +289,73 @@ class StepParameters {
   const std::string& s;
 };
 
+void appendUtf8(std::string& out, std::uint32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// A text of the exchange structure with its backslash escapes read; an escape it does not
+// know stays as written.
+std::string unescapedStepText(const std::string& text) {
+  std::string out;
+  const auto hexAt = [&](std::size_t at, std::size_t width, std::uint32_t& value) {
+    if (at + width > text.size()) return false;
+    value = 0;
+    for (std::size_t i = at; i < at + width; ++i) {
+      const char c = text[i];
+      const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      if (digit < 0) return false;
+      value = value * 16 + static_cast<std::uint32_t>(digit);
+    }
+    return true;
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    std::uint32_t value = 0;
+    if (text.compare(i, 2, "\\\\") == 0) {
+      out += '\\';
+      i += 2;
+    } else if (text.compare(i, 3, "\\X\\") == 0 && hexAt(i + 3, 2, value)) {
+      appendUtf8(out, value);
+      i += 5;
+    } else if (text.compare(i, 4, "\\X2\\") == 0 || text.compare(i, 4, "\\X4\\") == 0) {
+      const std::size_t width = text[i + 2] == '2' ? 4 : 8;
+      std::size_t at = i + 4;
+      std::uint32_t high = 0;  // a leading surrogate of UTF-16
+      while (text.compare(at, 4, "\\X0\\") != 0 && hexAt(at, width, value)) {
+        if (value >= 0xD800 && value < 0xDC00) {
+          high = value;
+        } else {
+          appendUtf8(out, high && value >= 0xDC00 && value < 0xE000 ? 0x10000 + ((high - 0xD800) << 10) + (value - 0xDC00)
+                                                                     : value);
+          high = 0;
+        }
+        at += width;
+      }
+      if (text.compare(at, 4, "\\X0\\") != 0) return out + text.substr(i);
+      i = at + 4;
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
 std::vector<std::string> textsOf(const StepValue& list) {
   std::vector<std::string> texts;
-  for (const StepValue& item : list.items) texts.push_back(item.text);
+  for (const StepValue& item : list.items) texts.push_back(unescapedStepText(item.text));
   return texts;
 }
 
@@ -306,6 +370,7 @@ StepHeader readStepHeader(const std::string& path) {
   const std::size_t end = text.find("ENDSEC;", start);
   if (start == std::string::npos || end == std::string::npos) return header;
   const std::string section = text.substr(start + 7, end - start - 7);
+  header.basicAlphabet = std::all_of(section.begin(), section.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
   // The entities of the header: NAME(parameters); one after the other.
   std::map<std::string, StepValue> entities;
   std::size_t at = 0;
@@ -336,10 +401,10 @@ StepHeader readStepHeader(const std::string& path) {
       n[3].kind != StepValue::List || n[5].kind != StepValue::Text)
     return header;
   header.descriptions = textsOf(d[0]);
-  header.fileName = n[0].text;
+  header.fileName = unescapedStepText(n[0].text);
   header.authors = textsOf(n[2]);
   header.organizations = textsOf(n[3]);
-  header.originatingSystem = n[5].text;
+  header.originatingSystem = unescapedStepText(n[5].text);
   header.parsed = true;
   return header;
 }

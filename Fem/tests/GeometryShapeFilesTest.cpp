@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <APIHeaderSection_MakeHeader.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
@@ -16,6 +17,7 @@
 #include <BRep_Builder.hxx>
 #include <Interface_Static.hxx>
 #include <STEPControl_Controller.hxx>
+#include <STEPControl_Reader.hxx>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,6 +42,14 @@ struct Solids {
 
 /// The STEP translator and its parameters, as the geometry module sets them up.
 void stepReady() { STEPControl_Controller::Init(); }
+
+/// The name in the FILE_NAME of a STEP file as Open CASCADE's own reader decodes it (UTF-8).
+std::string nameReadByOpenCascade(const std::string& path) {
+  STEPControl_Reader reader;
+  if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return "(not read)";
+  APIHeaderSection_MakeHeader header(reader.StepModel());
+  return header.IsDone() && !header.Name().IsNull() ? header.Name()->ToCString() : "(no name)";
+}
 
 /// The kernel's exchange units as a test found them, put back when it ends: a later test of
 /// the process meets the units the application set.
@@ -160,9 +170,11 @@ TEST(GeometryShapeFiles, OurStepHeaderNamesTheFileAndUsForPathsOfAnyLength) {
   EXPECT_EQ(checked, 250);
 }
 
-// Files in folders and under names with blanks, commas, quotes, a semicolon and letters
-// beyond ASCII are written and read back, gmsh reads the BREP and STEP files and admesh the STL
-// file, and the STEP header names the file as it is.
+// Files in folders and under names with blanks, commas, quotes, a semicolon and letters beyond
+// ASCII (of the basic plane and beyond it, in a name long enough to take lines)
+// are written and read back, gmsh reads the BREP and STEP files and admesh the STL file, and
+// the STEP header names the file as it is, in the basic alphabet that the exchange structure
+// takes (the rest escaped, where the letters went in raw), as Open CASCADE's reader decodes it.
 TEST(GeometryShapeFiles, PathsWithBlanksQuotesAndAnyLettersWork) {
   const std::string root = femtest::freshFolder("odd paths");
   stepReady();
@@ -172,7 +184,11 @@ TEST(GeometryShapeFiles, PathsWithBlanksQuotesAndAnyLettersWork) {
   const Geom::GeometryShape box(BRepPrimAPI_MakeBox(10.0, 20.0, 30.0).Shape());
   QStringList arguments{QStringLiteral("MM")};
   std::vector<std::string> written;
-  for (const std::string name : {"blank and, comma", "it's \"quoted\"; here", "\xc3\xbcml\xc3\xa4ut \xe6\x97\xa5\xe6\x9c\xac"}) {
+  std::string longName;
+  for (int i = 0; i < 40; ++i) longName += "\xe6\x97\xa5\xe6\x9c\xac";
+  for (const std::string name : {std::string("blank and, comma"), std::string("it's \"quoted\"; here"),
+                                 std::string("\xc3\xbcml\xc3\xa4ut \xe6\x97\xa5\xe6\x9c\xac"),
+                                 std::string("beyond the plane \xf0\x9f\x98\x80 \xc3\xa9"), longName}) {
     const std::string folder = root + "/" + name;
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
     for (const char* extension : {".brep", ".step"}) {
@@ -187,6 +203,8 @@ TEST(GeometryShapeFiles, PathsWithBlanksQuotesAndAnyLettersWork) {
     const femtest::StepHeader header = femtest::readStepHeader(folder + "/" + name + ".step");
     ASSERT_TRUE(header.parsed) << name;
     EXPECT_EQ(header.fileName, folder + "/" + name + ".step");
+    EXPECT_TRUE(header.basicAlphabet) << femtest::fileText(folder + "/" + name + ".step").substr(0, 1200);
+    EXPECT_EQ(nameReadByOpenCascade(folder + "/" + name + ".step"), folder + "/" + name + ".step");
     const std::string stl = folder + "/" + name + ".stl";
     box.write(stl.c_str());
     const femtest::ToolResult admesh = femtest::runTool(QStringLiteral("/usr/bin/admesh"), {QString::fromStdString(stl)});

@@ -278,9 +278,7 @@ TEST_F(ShapeStorageTest, ShapeFilesFollowTheSavedFileAndThePreferredFormat) {
   EXPECT_TRUE(exists(brep));
   // Its header names the file itself, not the name the save wrote it under (the line breaks
   // of a STEP file are no part of its texts).
-  std::string header = femtest::fileText(step).substr(0, 1024);
-  header.erase(std::remove(header.begin(), header.end(), '\n'), header.end());
-  EXPECT_NE(header.find("FILE_NAME('" + step + "'"), std::string::npos) << header;
+  EXPECT_EQ(femtest::readStepHeader(step).fileName, step) << femtest::fileText(step).substr(0, 1024);
   const QJsonObject measured = shapetest::measureFile(step, Interface_Static::CVal("write.step.unit"));
   EXPECT_NEAR(measured["volume"].toDouble(), 8000.0, 1e-6);
   EXPECT_NEAR(shapetest::measureFile(brep)["volume"].toDouble(), 8000.0, 1e-6);
