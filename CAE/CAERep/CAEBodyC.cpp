@@ -245,11 +245,11 @@ bool CAEBodyC::writeToElmer(unsigned number, std::ofstream& deck, const DeckUnit
     getHeatSource(heat);
     if (units) heat = units->value(kvUnit::kvqHeatGeneration, heat);
     if (density && !density->temperatures.empty()) {
-      deck << "  Heat Source = Variable Temperature\n      Real\n";
+      // Over the rows of the density table, held beyond them as the density's rows are.
+      std::vector<double> perMass;
       for (std::size_t i = 0; i < density->temperatures.size() && i < density->values.size(); ++i)
-        deck << "        " << kvMat::DeckText::number(density->temperatures[i]) << " "
-             << kvMat::DeckText::number(heat / density->values[i]) << "\n";
-      deck << "      End\n" << std::flush;
+        perMass.push_back(heat / density->values[i]);
+      deck << kvMat::DeckText::elmerTable("Heat Source", density->temperatures, perMass) << std::flush;
     } else {
       deck << "  Heat Source = " << kvMat::DeckText::number(density ? heat / density->value : heat) << "\n" << std::flush;
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "DeckUnits.h"
 #include "MyMaterial.h"
 #include "PerTemperature.h"
 #include "Temperature.h"
@@ -459,10 +460,7 @@ bool IsotropicThermalExpansion::writeToElmer(std::ofstream& out, const MaterialW
   if (q.cell == Float) {
     out << "  Heat Expansion Coefficient = " << deckNumber(q.value) << "\n";
   } else {
-    out << "  Heat Expansion Coefficient = Variable Temperature\n      Real\n";
-    for (std::size_t i = 0; i < q.t.size(); ++i)
-      out << "        " << deckNumber(q.t[i]) << " " << deckNumber(q.v[i]) << "\n";
-    out << "      End\n";
+    out << DeckText::elmerTable("Heat Expansion Coefficient", q.t, q.v, false);
   }
   out.flush();
   return true;
@@ -585,10 +583,7 @@ bool IsotropicInstantaneousThermalExpansion::writeToElmer(std::ofstream& out,
     std::vector<double> t, a;
     Expansion::rowsForSecant(q.t, q.v, t0, t, a, data.lowestTemperature, data.highestTemperature);
     const std::vector<double> secant = Expansion::secantFromInstantaneous(t, a, t0);
-    out << "  Heat Expansion Coefficient = Variable Temperature\n      Real\n";
-    for (std::size_t i = 0; i < t.size(); ++i)
-      out << "        " << deckNumber(t[i]) << " " << deckNumber(secant[i]) << "\n";
-    out << "      End\n";
+    out << DeckText::elmerTable("Heat Expansion Coefficient", t, secant, false);
   }
   out.flush();
   return true;

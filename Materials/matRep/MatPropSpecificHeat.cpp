@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Console.h"
+#include "DeckUnits.h"
 #include "Entropy.h"
 #include "MyMaterial.h"
 #include "SpecificHeatDenByVol.h"
@@ -96,10 +97,7 @@ bool SpecificHeatPerMass::writeToElmer(std::ofstream& out, const MaterialWriterD
   if (q.cell == Float) {
     out << "  Heat Capacity = " << deckNumber(q.value) << "\n";
   } else {
-    out << "  Heat Capacity = Variable Temperature\n      Real\n";
-    for (std::size_t i = 0; i < q.t.size(); ++i)
-      out << "        " << deckNumber(q.t[i]) << " " << deckNumber(q.v[i]) << "\n";
-    out << "      End\n";
+    out << DeckText::elmerTable("Heat Capacity", q.t, q.v);
   }
   out.flush();
   return true;

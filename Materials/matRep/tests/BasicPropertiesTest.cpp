@@ -591,9 +591,11 @@ TEST_F(HubTest, DensityLinesForEachSolver) {
   t.setTable({20, 100, 200}, celsius, {7850, 7800, 7750}, kgM3);
   EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return t.writeToAbaqus(out, data); }),
             "    *Density\n        7850, 293.15\n        7800, 373.15\n        7750, 473.15\n");
+  // Elmer carries the end rows' line on beyond a table: a row of each end value one table span
+  // beyond it holds that value there, as the Abaqus card's reader does.
   EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return t.writeToElmer(out, data); }),
-            "  Density = Variable Temperature\n      Real\n        293.15 7850\n        373.15 7800\n"
-            "        473.15 7750\n      End\n");
+            "  Density = Variable Temperature\n      Real\n        113.15 7850\n        293.15 7850\n"
+            "        373.15 7800\n        473.15 7750\n        653.15 7750\n      End\n");
   // OpenRadioss has one initial density: a table is an error there.
   MaterialWriterDS data(3, "Steel", SI, false);
   Messages messages;
@@ -772,6 +774,16 @@ TEST_F(HubTest, ExpansionLinesForEachSolver) {
   withT0.stressFreeTemperature = 293.15;
   EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return c.writeToElmer(out, data); }, &ok, &withT0),
             "  Reference Temperature = 293.15\n  Heat Expansion Coefficient = 1.2e-05\n");
+  // A table of one row at the reference goes out as its constant, which it is: Elmer would read
+  // one row as the factor of a proportion, 1.2e-5 T (3.5e-3 at 293.15 K).
+  IsotropicThermalExpansion secantRow(1.2e-5, perC, 20.0, celsius);
+  secantRow.setTable({20}, celsius, {1.2e-5}, perC);
+  IsotropicInstantaneousThermalExpansion instantaneousRow;
+  instantaneousRow.setTable({20}, celsius, {1.2e-5}, perC);
+  for (MyMaterialProperty* row : std::initializer_list<MyMaterialProperty*>{&secantRow, &instantaneousRow})
+    EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return row->writeToElmer(out, data); }, &ok,
+                    &withT0),
+              "  Reference Temperature = 293.15\n  Heat Expansion Coefficient = 1.2e-05\n");
   // An instantaneous table goes out as secant coefficients about its first temperature.
   IsotropicInstantaneousThermalExpansion t;
   t.setTable({20, 120}, celsius, {1.1e-5, 1.3e-5}, perC);
@@ -810,7 +822,8 @@ TEST_F(HubTest, ConductivityAndHeatLinesForEachSolver) {
   EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return k.writeToAbaqus(out, data); }),
             "    *Conductivity, Type=ISO\n        50, 293.15\n        45, 373.15\n");
   EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return k.writeToElmer(out, data); }),
-            "  Heat Conductivity = Variable Temperature\n      Real\n        293.15 50\n        373.15 45\n      End\n");
+            "  Heat Conductivity = Variable Temperature\n      Real\n        213.15 50\n        293.15 50\n"
+            "        373.15 45\n        453.15 45\n      End\n");
   bool ok = true;
   EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return k.writeToRadioss(out, data); }, &ok), "");
   EXPECT_FALSE(ok);
