@@ -605,21 +605,7 @@ bool CalculiXControl::writeControlInitials(std::ofstream& out, CAESet* set) {
   }
   // ccx reads a property over temperature at the nodes' temperature, absolute zero where the deck
   // gives none: a structural study without a temperature load stands at its ambient temperature.
-  bool temperatureTable = false;
-  if (physics == PHYSICS_STRUCTURAL && !temperatureLoad && set->dcSet)
-    for (const auto& [id, dc] : set->dcSet->getDCs()) {
-      if (!dc) continue;
-      for (kvMat::MyMaterialBase* m : dc->materials)
-        for (const auto& [kind, parameter] : {std::pair<int, const char*>{514, "Young's Modulus"}, {514, "Poisson's Ratio"},
-                                              {549, "Young's Modulus X direction"}, {4, nullptr}}) {
-          int valueKind = 0;
-          double value = 0.0;
-          std::vector<double> xs, ys;
-          if (m && MA::hasProperty(m, kind) && MA::getPropertyValue(m, kind, parameter, valueKind, value, xs, ys) &&
-              valueKind == MA::tableValue)
-            temperatureTable = true;
-        }
-    }
+  const bool temperatureTable = physics == PHYSICS_STRUCTURAL && DeckRules::readsTemperatureTables(*set);
   const bool ambient = (temperatureLoad || temperatureTable) && !initialTemperature;
   if ((!set->icSet || set->icSet->getICs().empty()) && !ambient) return true;
   banner(out, "** Initial conditions ++++++++++++++++++++++++++++++++++++++");
