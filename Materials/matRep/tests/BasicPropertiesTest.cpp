@@ -876,6 +876,27 @@ TEST_F(HubTest, ConductivityAndHeatLinesForEachSolver) {
   MaterialWriterDS again(4, "Bare", SI, false);
   EXPECT_NE(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return alone->writeToRadioss(out, r); }, &ok, &again), "");
   EXPECT_NE(messages.warnings.find("AS = BS = 0"), std::string::npos) << messages.warnings;
+  // A conductivity the card cannot hold (AS + BS T, the line that goes on beyond a table whose end
+  // values the material holds) fails the card, where it went out as AS = BS = 0 with a warning and
+  // the solver conducted no heat; a table of one row is its constant.
+  auto* table = new IsotropicThermalConductivity(Float, 50, wMK);
+  ASSERT_TRUE(table->setTable({20, 100}, celsius, {50, 45}, wMK));
+  bare.addMatProperty(MatPropertyType::IsotropicThermalConductivity, table);
+  auto* perVolume = new SpecificHeatRho0Cp;
+  perVolume->setConstant(3406900, jM3K);
+  bare.addMatProperty(MatPropertyType::SpecificHeatRho0Cp, perVolume);
+  for (MyMaterialProperty* heat : std::initializer_list<MyMaterialProperty*>{alone, perVolume}) {
+    MaterialWriterDS refused(4, "Bare", SI, false);
+    lines([&](std::ofstream& out, const MaterialWriterDS& r) { return heat->writeToRadioss(out, r); }, &ok, &refused);
+    EXPECT_TRUE(refused.failed) << heat->getName();
+  }
+  EXPECT_NE(messages.errors.find("conductivity"), std::string::npos) << messages.errors;
+  ASSERT_TRUE(table->setTable({20}, celsius, {45}, wMK));
+  MaterialWriterDS oneRow(4, "Bare", SI, false);
+  EXPECT_NE(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return alone->writeToRadioss(out, r); }, &ok, &oneRow)
+                .find("              293.15             3406900                  45                   0\n"),
+            std::string::npos);
+  EXPECT_FALSE(oneRow.failed);
 }
 
 TEST_F(HubTest, ConductivitiesReachTheMillimetreDeckInMilliwatts) {
