@@ -35,6 +35,13 @@ Values query(MyMaterialProperty& p, const char* name) {
   return q;
 }
 
+/// A table of one row as the constant it is, for a curve, which takes two points.
+void oneRowAsConstant(Values& q) {
+  if (q.cell != Table || q.t.size() != 1 || q.v.size() != 1 || !ScalarProperty::usable(q.t.front())) return;
+  q.cell = Float;
+  q.value = q.v.front();
+}
+
 bool listedTemperature(kvUnit::Utilities::Temperature* unitClass, kvUnit::UnitType unit) {
   if (!unitClass || unit == kvUnit::UNIT_NONE) return false;
   for (kvUnit::UnitType u : unitClass->getUnitTypes())
@@ -470,6 +477,7 @@ bool IsotropicThermalExpansion::writeToRadioss(std::ofstream& out, const Materia
   // The thermal-stress card takes the instantaneous coefficient over temperature.
   Values q = query(*this, "Isotropic Thermal Expansion");
   if (!q.ok) return writerError(data, *this, "the coefficient is neither a constant nor a table");
+  oneRowAsConstant(q);
   if (q.cell == Float) {
     if (!usable(q.value)) return writerError(data, *this, "the coefficient is not set");
     const double t20 = hub()->convertToDefaultUnit(qTemperature, 20.0, kvUnit::UnitType(32));
@@ -593,6 +601,7 @@ bool IsotropicInstantaneousThermalExpansion::writeToRadioss(std::ofstream& out,
                                                             const MaterialWriterDS& data) {
   Values q = query(*this, "Isotropic Thermal Expansion");
   if (!q.ok) return writerError(data, *this, "the coefficient is neither a constant nor a table");
+  oneRowAsConstant(q);
   if (q.cell == Float) {
     if (!usable(q.value)) return writerError(data, *this, "the coefficient is not set");
     const double t20 = hub()->convertToDefaultUnit(qTemperature, 20.0, kvUnit::UnitType(32));

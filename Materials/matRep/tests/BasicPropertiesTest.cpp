@@ -807,6 +807,18 @@ TEST_F(HubTest, ExpansionLinesForEachSolver) {
   EXPECT_NE(card.find("                   0             1.2e-05\n              293.15             1.2e-05\n"),
             std::string::npos)
       << card;
+  // A table of one row is that constant: its curve has the constant's two points, where it had
+  // one point alone.
+  for (auto* row : std::initializer_list<MyMaterialProperty*>{constant, secantTable}) {
+    if (row == constant) ASSERT_TRUE(constant->setTable({100}, celsius, {1.2e-5}, perC));
+    else ASSERT_TRUE(secantTable->setTable({100}, celsius, {1.2e-5}, perC));
+    const std::string curve =
+        lines([&](std::ofstream& out, const MaterialWriterDS& data) { return row->writeToRadioss(out, data); });
+    EXPECT_NE(curve.find("#                  X                   Y\n                   0             1.2e-05\n"
+                         "              293.15             1.2e-05\n#---1"),
+              std::string::npos)
+        << curve;
+  }
   // The conversions: secant from a linear instantaneous coefficient, and back.
   const std::vector<double> temps{0, 100, 200}, inst{1e-5, 2e-5, 3e-5};
   const std::vector<double> sec = Expansion::secantFromInstantaneous(temps, inst, 0);
