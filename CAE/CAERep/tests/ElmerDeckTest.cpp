@@ -488,11 +488,17 @@ TEST(ElmerInputFile, AHeatSourceGoesOutPerUnitMassOfTheMaterialItHeats) {
     e.set->dcSet->add(8u, heatSource(8, 8e5));
     ASSERT_TRUE(e.write()) << e.writer.error();
     const std::string text = e.sif();
-    EXPECT_NE(text.find("  Heat Source = Variable Temperature\n      Real\n        0 100\n        300 100\n        600 200\n"
-                        "        900 200\n      End\n"),
-              std::string::npos)
-        << text;
-    parsed(text);
+    const std::vector<SifSection> sections = parsed(text);
+    const SifSection* force = find(sections, "Body Force 1");
+    ASSERT_TRUE(force) << text;
+    // Times the density, linear between its rows and held beyond them, the source per mass that
+    // Elmer reads is the power per volume at every temperature: 100 W/kg at 300 K and 200 at 600,
+    // and rows between them, where q / rho is no line (the rows alone gave 9e5 W/m^3 at 450 K).
+    for (double kelvin : {200.0, 300.0, 330.0, 450.0, 590.0, 600.0, 900.0}) {
+      const double rho = 8000.0 - 4000.0 * std::clamp((kelvin - 300.0) / 300.0, 0.0, 1.0);
+      EXPECT_NEAR(deckSyntax::elmerValueAt(force->value("Heat Source"), kelvin) * rho, 8e5, 2e-5 * 8e5)
+          << kelvin << " K\n" << text;
+    }
   }
   {
     AnsweringMaterial light(9, 70e9, 0.3, 2700.0, 200.0, 900.0, 2.3e-5);
@@ -593,12 +599,12 @@ TEST(ElmerInputFile, PropertyTablesHoldTheirEndValuesAsTheMaterialDoes) {
       if (units != 1) continue;
       const SifSection* force = find(sections, "Body Force 1");
       ASSERT_TRUE(force) << text;
-      // Between the density's rows Elmer interpolates the source per mass linearly, q / rho
-      // being a curve there: within 2e-4 for this density.
+      // Between the density's rows Elmer interpolates the source per mass linearly between its
+      // own rows, q / rho being a curve there.
       const bool between = c > columns[3].t.front() && c < columns[3].t.back();
       EXPECT_NEAR(deckSyntax::elmerValueAt(force->value("Heat Source"), kelvin) *
                       deckSyntax::elmerValueAt(material->value("Density"), kelvin),
-                  8e5, (between ? 2e-4 : 1e-9) * 8e5)
+                  8e5, (between ? 2e-5 : 1e-9) * 8e5)
           << c << " degrees\n" << text;
     }
   }
