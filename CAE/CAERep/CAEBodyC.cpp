@@ -10,6 +10,7 @@
 #include <json/value.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -245,11 +246,27 @@ bool CAEBodyC::writeToElmer(unsigned number, std::ofstream& deck, const DeckUnit
     getHeatSource(heat);
     if (units) heat = units->value(kvUnit::kvqHeatGeneration, heat);
     if (density && !density->temperatures.empty()) {
-      deck << "  Heat Source = Variable Temperature\n      Real\n";
-      for (std::size_t i = 0; i < density->temperatures.size() && i < density->values.size(); ++i)
-        deck << "        " << kvMat::DeckText::number(density->temperatures[i]) << " "
-             << kvMat::DeckText::number(heat / density->values[i]) << "\n";
-      deck << "      End\n" << std::flush;
+      // Over the rows of the density table, held beyond them as the density's rows are. Elmer
+      // reads the source per mass linearly between its rows, where q / rho is a curve (rho linear
+      // between its own rows): rows in between keep the product within 1e-5 of q, the chord of
+      // 1 / rho from rho_a to rho_b being off by (rho_a - rho_b)^2 / (4 rho_a rho_b) at most.
+      const std::vector<double>& T = density->temperatures;
+      const std::vector<double>& rho = density->values;
+      std::vector<double> rows, perMass;
+      for (std::size_t i = 0; i < T.size() && i < rho.size(); ++i) {
+        if (i > 0) {
+          const double step = std::abs(rho[i] - rho[i - 1]) / (6e-3 * std::min(rho[i], rho[i - 1]));
+          const int parts = std::isfinite(step) ? int(std::clamp(std::ceil(step), 1.0, 1000.0)) : 1;
+          for (int k = 1; k < parts; ++k) {
+            const double f = double(k) / parts;
+            rows.push_back(T[i - 1] + f * (T[i] - T[i - 1]));
+            perMass.push_back(heat / (rho[i - 1] + f * (rho[i] - rho[i - 1])));
+          }
+        }
+        rows.push_back(T[i]);
+        perMass.push_back(heat / rho[i]);
+      }
+      deck << kvMat::DeckText::elmerTable("Heat Source", rows, perMass) << std::flush;
     } else {
       deck << "  Heat Source = " << kvMat::DeckText::number(density ? heat / density->value : heat) << "\n" << std::flush;
     }

@@ -603,7 +603,10 @@ bool CalculiXControl::writeControlInitials(std::ofstream& out, CAESet* set) {
       (set->solvePart->getAnalysisTypeByStep(s) == CCX_HEAT_TRANSFER ? heat : structural) = true;
     if (heat && structural) temperatureLoad = true;
   }
-  const bool ambient = temperatureLoad && !initialTemperature;
+  // ccx reads a property over temperature at the nodes' temperature, absolute zero where the deck
+  // gives none: a structural study without a temperature load stands at its ambient temperature.
+  const bool temperatureTable = physics == PHYSICS_STRUCTURAL && DeckRules::readsTemperatureTables(*set);
+  const bool ambient = (temperatureLoad || temperatureTable) && !initialTemperature;
   if ((!set->icSet || set->icSet->getICs().empty()) && !ambient) return true;
   banner(out, "** Initial conditions ++++++++++++++++++++++++++++++++++++++");
   if (ambient) {

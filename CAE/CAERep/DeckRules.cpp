@@ -198,6 +198,26 @@ std::pair<double, double> temperatureSpan(const CAESet& set, const DeckUnitSyste
   return {units.temperature(low), units.temperature(high)};
 }
 
+bool readsTemperatureTables(const CAESet& set) {
+  if (!set.dcSet) return false;
+  static const std::pair<int, const char*> values[] = {
+      {514, "Young's Modulus"}, {514, "Poisson's Ratio"}, {549, "Young's Modulus X direction"}, {4, nullptr}};
+  for (const auto& [id, dc] : set.dcSet->getDCs()) {
+    if (!dc) continue;
+    for (const kvMat::MyMaterialBase* m : dc->materials)
+      for (const auto& [kind, parameter] : values) {
+        int valueKind = 0;
+        double value = 0.0;
+        std::vector<double> xs, ys;
+        if (m && MaterialAccess::hasProperty(m, kind) &&
+            MaterialAccess::getPropertyValue(m, kind, parameter, valueKind, value, xs, ys) &&
+            valueKind == MaterialAccess::tableValue)
+          return true;
+      }
+  }
+  return false;
+}
+
 std::string unwrittenTemperatureLoad(const CAESet& set, const std::string& deck) {
   if (set.getPhysicsType() != PHYSICS_STRUCTURAL || !set.bcSet) return {};
   for (const auto& [id, bc] : set.bcSet->getBCs()) {

@@ -77,6 +77,10 @@ std::optional<InitialTemperatureGap> initialTemperatureGap(const CAESet& set);
 /// of its convections and radiations (values left blank or no numbers are passed over). What a
 /// heat-transfer step finds beyond them is not known before the run.
 std::pair<double, double> temperatureSpan(const CAESet& set, const DeckUnitSystem& units);
+/// Whether a part's material gives its elasticity or its density over temperature (an active
+/// property of a table): a solver reads such a table at the nodes' temperature, which the CalculiX
+/// and Abaqus readers take for absolute zero where the deck gives none.
+bool readsTemperatureTables(const CAESet& set);
 /// Why `deck`, which has no card for a temperature load, cannot hold the structural study, empty
 /// when it can: a temperature condition that imposes a value in some step heats the part, and the
 /// study solved without it would give neither its thermal expansion nor its thermal stress. The

@@ -12,6 +12,7 @@
 #include "DeckFile.h"
 #include "DeckRules.h"
 #include "ExceptionHandler.h"
+#include "kvUnitSentinel.h"
 
 
 #include <algorithm>
@@ -83,6 +84,17 @@ bool FemAbaqusControl::writeControlFile(const std::string& path, CAERep* reposit
   line(out, "** Materials +++++++++++++++++++++++++++++++++++++++++++++++");
   line(out, "**");
   bool ok = writeMaterials(out, set) && writeControlContacts(out, set, false, physics);
+  // The deck has no other initial conditions and no temperature load: a property over temperature
+  // would be read at absolute zero, where the study stands at its ambient temperature.
+  if (ok && DeckRules::readsTemperatureTables(*set)) {
+    const double T = context.units.temperature(set->systemPart ? set->systemPart->ambientTemperature : 0.0);
+    if (!std::isfinite(T) || kvUnit::isInvalidValue(T))
+      return context.refuse("the ambient temperature of the case is not a number");
+    line(out, "**");
+    line(out, "** Ambient temperature, at which the properties over temperature are read");
+    line(out, "*INITIAL CONDITIONS, TYPE=TEMPERATURE");
+    line(out, "Nall, " + number(T));
+  }
   const unsigned n = set->getNumLoadSteps();
   if (ok && set->dcSet && n > 0) {
     line(out, "**");

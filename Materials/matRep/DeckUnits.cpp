@@ -1,5 +1,6 @@
 #include "DeckUnits.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -343,6 +344,23 @@ std::string radiossTitle(const std::string& name) {
 std::string quotedText(const std::string& name) { return cleanName(name, "\"'"); }
 
 std::string elmerString(const std::string& name) { return quotedText(name); }
+
+std::string elmerTable(const std::string& key, const std::vector<double>& temperatures,
+                       const std::vector<double>& values, bool holdEnds) {
+  const std::size_t n = std::min(temperatures.size(), values.size());
+  if (n == 1) return "  " + key + " = " + number(values[0]) + "\n";
+  std::vector<double> t(temperatures.begin(), temperatures.begin() + n), v(values.begin(), values.begin() + n);
+  if (holdEnds && n > 1) {
+    const double span = t.back() - t.front();
+    t.insert(t.begin(), t.front() - span);
+    v.insert(v.begin(), v.front());
+    t.push_back(t.back() + span);
+    v.push_back(v.back());
+  }
+  std::string text = "  " + key + " = Variable Temperature\n      Real\n";
+  for (std::size_t i = 0; i < t.size(); ++i) text += "        " + number(t[i]) + " " + number(v[i]) + "\n";
+  return text + "      End\n";
+}
 
 }  // namespace DeckText
 

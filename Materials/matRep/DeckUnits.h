@@ -75,6 +75,13 @@ std::string radiossTitle(const std::string& name);
 std::string quotedText(const std::string& name);
 /// A user's name inside an Elmer string: the quoted form.
 std::string elmerString(const std::string& name);
+/// The lines of an Elmer keyword given over temperature, from "  <key> = " to the table's
+/// "End", as Elmer reads them back. Elmer reads a table of one row as the factor of a proportion
+/// (its value times the temperature): such a table goes out as its constant. Beyond a table
+/// Elmer carries on the line of its two end rows, where the material holds its end values: with
+/// `holdEnds`, a row of each end value one table span beyond that end makes that line flat.
+std::string elmerTable(const std::string& key, const std::vector<double>& temperatures,
+                       const std::vector<double>& values, bool holdEnds = true);
 }  // namespace DeckText
 
 }  // namespace kvMat

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Console.h"
+#include "DeckUnits.h"
 #include "EditorCoreData.h"
 #include "EditorCoreTable.h"
 #include "MyMaterial.h"
@@ -93,10 +94,7 @@ bool IsotropicThermalConductivity::writeToElmer(std::ofstream& out, const Materi
   if (q.cell == Float) {
     out << "  Heat Conductivity = " << deckNumber(q.value) << "\n";
   } else {
-    out << "  Heat Conductivity = Variable Temperature\n      Real\n";
-    for (std::size_t i = 0; i < q.t.size(); ++i)
-      out << "        " << deckNumber(q.t[i]) << " " << deckNumber(q.v[i]) << "\n";
-    out << "      End\n";
+    out << DeckText::elmerTable("Heat Conductivity", q.t, q.v);
   }
   out.flush();
   return true;

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "DeckUnits.h"
 #include "UnitsHub.h"
 #include "Density.h"
 
@@ -81,10 +82,7 @@ bool Density::writeToElmer(std::ofstream& out, const MaterialWriterDS& data) {
   if (q.cell == Float) {
     out << "  Density = " << deckNumber(q.value) << "\n";
   } else {
-    out << "  Density = Variable Temperature\n      Real\n";
-    for (std::size_t i = 0; i < q.t.size(); ++i)
-      out << "        " << deckNumber(q.t[i]) << " " << deckNumber(q.v[i]) << "\n";
-    out << "      End\n";
+    out << DeckText::elmerTable("Density", q.t, q.v);
   }
   out.flush();
   return true;

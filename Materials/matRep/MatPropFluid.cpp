@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "DeckUnits.h"
 #include "DynamicViscosity.h"
 #include "Entropy.h"
 #include "KinematicViscosity.h"
@@ -105,10 +106,7 @@ bool DynamicViscosity::writeToElmer(std::ofstream& out, const MaterialWriterDS& 
   if (q.cell == Float) {
     out << "  Viscosity = " << deckNumber(q.value) << "\n";
   } else {
-    out << "  Viscosity = Variable Temperature\n      Real\n";
-    for (std::size_t i = 0; i < q.t.size(); ++i)
-      out << "        " << deckNumber(q.t[i]) << " " << deckNumber(q.v[i]) << "\n";
-    out << "      End\n";
+    out << DeckText::elmerTable("Viscosity", q.t, q.v);
   }
   out.flush();
   return true;

@@ -592,12 +592,7 @@ bool IsotropicElasticity::writeToElmer(std::ofstream& out, const MaterialWriterD
     out << "  Youngs Modulus = " << deckNumber(e) << "\n";
     out << "  Poisson Ratio = " << deckNumber(nu) << "\n";
   } else {
-    for (auto [key, column] : {std::pair{"Youngs Modulus", &es}, {"Poisson Ratio", &nus}}) {
-      out << "  " << key << " = Variable Temperature\n      Real\n";
-      for (std::size_t i = 0; i < t.size(); ++i)
-        out << "        " << deckNumber(t[i]) << " " << deckNumber((*column)[i]) << "\n";
-      out << "      End\n";
-    }
+    out << DeckText::elmerTable("Youngs Modulus", t, es) << DeckText::elmerTable("Poisson Ratio", t, nus);
   }
   out.flush();
   return true;

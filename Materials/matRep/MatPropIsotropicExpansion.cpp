@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "DeckUnits.h"
 #include "MyMaterial.h"
 #include "PerTemperature.h"
 #include "Temperature.h"
@@ -32,6 +33,13 @@ Values query(MyMaterialProperty& p, const char* name) {
   Values q;
   q.ok = p.getPropertyValueByName(name, q.cell, q.value, q.t, q.v);
   return q;
+}
+
+/// A table of one row as the constant it is, for a curve, which takes two points.
+void oneRowAsConstant(Values& q) {
+  if (q.cell != Table || q.t.size() != 1 || q.v.size() != 1 || !ScalarProperty::usable(q.t.front())) return;
+  q.cell = Float;
+  q.value = q.v.front();
 }
 
 bool listedTemperature(kvUnit::Utilities::Temperature* unitClass, kvUnit::UnitType unit) {
@@ -459,10 +467,7 @@ bool IsotropicThermalExpansion::writeToElmer(std::ofstream& out, const MaterialW
   if (q.cell == Float) {
     out << "  Heat Expansion Coefficient = " << deckNumber(q.value) << "\n";
   } else {
-    out << "  Heat Expansion Coefficient = Variable Temperature\n      Real\n";
-    for (std::size_t i = 0; i < q.t.size(); ++i)
-      out << "        " << deckNumber(q.t[i]) << " " << deckNumber(q.v[i]) << "\n";
-    out << "      End\n";
+    out << DeckText::elmerTable("Heat Expansion Coefficient", q.t, q.v, false);
   }
   out.flush();
   return true;
@@ -472,6 +477,7 @@ bool IsotropicThermalExpansion::writeToRadioss(std::ofstream& out, const Materia
   // The thermal-stress card takes the instantaneous coefficient over temperature.
   Values q = query(*this, "Isotropic Thermal Expansion");
   if (!q.ok) return writerError(data, *this, "the coefficient is neither a constant nor a table");
+  oneRowAsConstant(q);
   if (q.cell == Float) {
     if (!usable(q.value)) return writerError(data, *this, "the coefficient is not set");
     const double t20 = hub()->convertToDefaultUnit(qTemperature, 20.0, kvUnit::UnitType(32));
@@ -585,10 +591,7 @@ bool IsotropicInstantaneousThermalExpansion::writeToElmer(std::ofstream& out,
     std::vector<double> t, a;
     Expansion::rowsForSecant(q.t, q.v, t0, t, a, data.lowestTemperature, data.highestTemperature);
     const std::vector<double> secant = Expansion::secantFromInstantaneous(t, a, t0);
-    out << "  Heat Expansion Coefficient = Variable Temperature\n      Real\n";
-    for (std::size_t i = 0; i < t.size(); ++i)
-      out << "        " << deckNumber(t[i]) << " " << deckNumber(secant[i]) << "\n";
-    out << "      End\n";
+    out << DeckText::elmerTable("Heat Expansion Coefficient", t, secant, false);
   }
   out.flush();
   return true;
@@ -598,6 +601,7 @@ bool IsotropicInstantaneousThermalExpansion::writeToRadioss(std::ofstream& out,
                                                             const MaterialWriterDS& data) {
   Values q = query(*this, "Isotropic Thermal Expansion");
   if (!q.ok) return writerError(data, *this, "the coefficient is neither a constant nor a table");
+  oneRowAsConstant(q);
   if (q.cell == Float) {
     if (!usable(q.value)) return writerError(data, *this, "the coefficient is not set");
     const double t20 = hub()->convertToDefaultUnit(qTemperature, 20.0, kvUnit::UnitType(32));

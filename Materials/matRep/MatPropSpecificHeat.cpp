@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Console.h"
+#include "DeckUnits.h"
 #include "Entropy.h"
 #include "MyMaterial.h"
 #include "SpecificHeatDenByVol.h"
@@ -49,13 +50,33 @@ double deckTemperature(double value) {
   return hub() ? hub()->convertFromDefaultUnit(qTemperature, value, kelvin) : value;
 }
 
-// The card's conductivity: the material's constant isotropic conductivity, else 0 with a warning
-// (the card has no default; zero conductivity stops conduction).
-double materialConductivity(const MyMaterialProperty& p, const MaterialWriterDS& data) {
-  double k = 0;
-  if (materialConstant(p, MatPropertyType::IsotropicThermalConductivity, nullptr, k)) return k;
-  writerWarning(data, p, "the material has no constant isotropic conductivity; AS = BS = 0 conducts no heat");
-  return 0;
+// The card's conductivity AS (with BS 0): the material's constant isotropic conductivity, or the
+// value of its table of one row. A material without a conductivity gives 0 with a warning (the
+// card has no default; zero conductivity stops conduction). One that the card cannot hold, a
+// table over temperature (AS + BS T goes on beyond its rows, where the material holds its end
+// values) or an orthotropic one, fails the card, which would conduct no heat either.
+bool materialConductivity(const MyMaterialProperty& p, const MaterialWriterDS& data, double& k) {
+  k = 0;
+  MyMaterial* material = p.getParentMat();
+  auto active = [&](MatPropertyType kind) {
+    MyMaterialProperty* c = material ? material->getMatProperty(kind) : nullptr;
+    return c && !c->isSuppressed() ? c : nullptr;
+  };
+  if (MyMaterialProperty* c = active(MatPropertyType::IsotropicThermalConductivity)) {
+    Values q;
+    q.ok = c->getPropertyValueByName(nullptr, q.cell, q.value, q.t, q.v);
+    const std::string problem = problemOf(q);
+    if (!problem.empty()) return writerError(data, p, "the material's conductivity: " + problem);
+    if (q.cell == Float || q.t.size() == 1) {
+      k = q.cell == Float ? q.value : q.v.front();
+      return true;
+    }
+    return writerError(data, p, "the OpenRadioss heat card takes one conductivity, not a table over temperature");
+  }
+  if (active(MatPropertyType::OrthotropicThermalConductivity))
+    return writerError(data, p, "the OpenRadioss heat card takes one conductivity, not an orthotropic one");
+  writerWarning(data, p, "the material has no conductivity; AS = BS = 0 conducts no heat");
+  return true;
 }
 
 void writeHeatCard(std::ofstream& out, const MaterialWriterDS& data, const char* header, double t0,
@@ -96,10 +117,7 @@ bool SpecificHeatPerMass::writeToElmer(std::ofstream& out, const MaterialWriterD
   if (q.cell == Float) {
     out << "  Heat Capacity = " << deckNumber(q.value) << "\n";
   } else {
-    out << "  Heat Capacity = Variable Temperature\n      Real\n";
-    for (std::size_t i = 0; i < q.t.size(); ++i)
-      out << "        " << deckNumber(q.t[i]) << " " << deckNumber(q.v[i]) << "\n";
-    out << "      End\n";
+    out << DeckText::elmerTable("Heat Capacity", q.t, q.v);
   }
   out.flush();
   return true;
@@ -117,7 +135,9 @@ bool SpecificHeatPerMass::writeToRadioss(std::ofstream& out, const MaterialWrite
   if (!materialConstant(*this, MatPropertyType::Density, nullptr, rho))
     return writerError(data, *this, "the material has no constant density for RHO0_CP");
   const double t0 = deckTemperature(hub()->convertToDefaultUnit(qTemperature, 20.0, celsius));
-  writeHeatCard(out, data, radiossHeader(), t0, rho * q.value, materialConductivity(*this, data), 0.0);
+  double k = 0;
+  if (!materialConductivity(*this, data, k)) return false;
+  writeHeatCard(out, data, radiossHeader(), t0, rho * q.value, k, 0.0);
   return true;
 }
 
@@ -372,7 +392,7 @@ bool SpecificHeatRho0Cp::writeToRadioss(std::ofstream& out, const MaterialWriter
   double as = _slots[1].current(), bs = _slots[2].current();
   if (!std::isfinite(as) || !std::isfinite(bs))
     return writerError(data, *this, "the conductivity coefficients are not numbers");
-  if (as == 0 && bs == 0) as = materialConductivity(*this, data);
+  if (as == 0 && bs == 0 && !materialConductivity(*this, data, as)) return false;
   writeHeatCard(out, data, heatHeader, deckTemperature(t0), rho0cp, as, bs);
   return true;
 }

@@ -109,6 +109,7 @@ std::vector<std::string> checkAbaqus(const std::string& deck, const std::string&
       {"RESTART", {{"WRITE", "FREQUENCY"}, 0, 0, 0, 0}},
       {"OUTPUT", {{"FIELD", "HISTORY", "VARIABLE"}, 0, 0, 0, 0}},
       {"END STEP", {{}, 0, 0, 0, 0}},
+      {"INITIAL CONDITIONS", {{"TYPE"}, 1, 100000, 2, 2}},
   };
   std::vector<std::string> errors;
   std::set<std::string> sets, surfaces, sectionMaterials, materials;
@@ -263,6 +264,33 @@ TEST(AbaqusDeck, ModalDeckRunsInCcx) {
   ASSERT_EQ(f.size(), 2u);
   const double c = std::sqrt(210e9 / 7850.0);
   EXPECT_NEAR(f[0], c / 4.0, 0.005 * c / 4.0);
+}
+
+// Abaqus and ccx read a property over temperature at the nodes' temperature, absolute zero where
+// the deck gives none: the bar of a case at 150 degrees, whose Young's modulus is 210 GPa at 20
+// degrees and 190 GPa at 200, stretches by F L / (E A) with 195.6 GPa, in SI and mm-t-s alike.
+// It stretched with the 210 GPa of the first row, 7 % short.
+TEST(AbaqusDeck, APropertyOverTemperatureIsReadAtTheAmbientTemperature) {
+  kvMat::MaterialHub::initialize(0);
+  for (unsigned system : {1u, 3u}) {
+    kvMat::MyMaterial steel(7, "Steel");
+    auto* elasticity = new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.0);
+    ASSERT_TRUE(elasticity->setTable({20.0, 200.0}, kvUnit::UnitType(32), {210e9, 190e9}, {0.0, 0.0}));
+    steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity, elasticity);
+    Aba d(system == 1 ? "ambient-modulus-SI" : "ambient-modulus-mmts", system, ANALYSIS_STATIC);
+    d.set->dcSet->getDCs().at(Part)->materials = {&steel};
+    d.set->systemPart->setAmbientTemp(system == 1 ? 423.15 : 150.0);
+    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    d.add(20, BC_FORCE, {{0, 0, 0}, {0, 0, 1e5}})->setNodalValues({{41, 1}, {42, 1}, {43, 1}, {44, 1}}, 4.0);
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    d.check();
+    const double E = 210e9 - 20e9 * 130.0 / 180.0;
+    const double expected = 1e5 / (E * 0.01) * (system == 3 ? 1000.0 : 1.0);
+    const std::map<int, std::vector<double>> z = ccxZPerStep(d, {41});
+    ASSERT_EQ(z.at(41).size(), 1u) << d.deck();
+    EXPECT_NEAR(z.at(41)[0], expected, 2e-5 * expected) << d.deck();
+  }
+  kvMat::MaterialHub::destruct();
 }
 
 // A force taken off in the second step: a load that a later step does not set anew stays on in

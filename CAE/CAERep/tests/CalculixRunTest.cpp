@@ -3,6 +3,9 @@
 #include "CAEIC.h"
 #include "CAESet.h"
 #include "CcxFixture.h"
+#include "MatPropIsotropicElasticity.h"
+#include "MaterialHub.h"
+#include "MyMaterial.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +114,39 @@ TEST_P(CcxRun, BarInTension) {
   double reaction = 0.0;
   for (unsigned node : layerNodes(0)) reaction += forc->values.at(node)[2];
   EXPECT_NEAR(reaction, -F, frd * F);
+}
+
+// ccx reads a property over temperature at the nodes' temperature, absolute zero where the deck
+// gives none: a study without a temperature load stands at its ambient temperature. A Young's
+// modulus of 210 GPa at 20 degrees and 190 GPa at 200 degrees, in a case at 150 degrees, is
+// 195.6 GPa: the bar pulled by F stretches by F L / (E A). It stretched by the 210 GPa of the
+// table's first row (ccx at 0 K), 7 % short.
+TEST_P(CcxRun, APropertyOverTemperatureIsReadAtTheAmbientTemperature) {
+  const System& sys = GetParam();
+  kvMat::MaterialHub::initialize(0);
+  {
+    kvMat::MyMaterial steel(7, "Steel");
+    auto* elasticity = new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.0);
+    ASSERT_TRUE(elasticity->setTable({20.0, 200.0}, kvUnit::UnitType(32), {210e9, 190e9}, {0.0, 0.0}));
+    steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity, elasticity);
+    BarRun run("ambient-modulus", sys, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC});
+    run.set->dcSet->getDCs().at(Part)->materials = {&steel};
+    run.set->systemPart->setAmbientTemp(sys.T(150.0));
+    run.add(fixed(Base, {true, true, true}));
+    const double F = 1e5;  // newtons in both systems
+    run.add(topForce(20, 10, {F}));
+    const CaeStatus status = run.hub.writeCalculiXScript(run.folder.string());
+    ASSERT_TRUE(status.ok) << status.message;
+    runCcx(run.folder);
+    auto blocks = run.results();
+    const FrdBlock* disp = lastBlock(blocks, "DISP");
+    const std::string deck = readFile(run.folder / "calculix_korvan.inp");
+    ASSERT_TRUE(disp) << deck;
+    const double E = 210e9 - 20e9 * 130.0 / 180.0;
+    const double expected = F * 1.0 / (E * 0.01) * sys.length;
+    for (unsigned node : layerNodes(10)) EXPECT_NEAR(disp->values.at(node)[2], expected, frd * expected) << node << "\n" << deck;
+  }
+  kvMat::MaterialHub::destruct();
 }
 
 // Two steps: the second step's force replaces the first one's.

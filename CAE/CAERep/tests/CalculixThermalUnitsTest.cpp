@@ -141,6 +141,34 @@ TEST_P(CcxThermalUnits, HeatFluxThroughTheBarIntoAFilm) {
   EXPECT_NEAR(q0, q, 1e-3 * q) << deck;
 }
 
+// A conductivity over temperature holds its end values beyond its rows, in the material as in
+// ccx: with 50 to 40 W/(m K) over 20 to 100 degrees, the bar held at 600 K conducts by 40, held
+// at 200 K by 50, and a table of one row (40 at 100 degrees) is that constant. The deck's
+// temperature column is in kelvin in the millimetre decks as well.
+TEST_P(CcxThermalUnits, AConductivityTableHoldsItsEndValuesBeyondItsRows) {
+  struct Case {
+    const char* what;
+    std::vector<double> t, k;  // degrees Celsius, W/(m K)
+    double T0, conducting;     // K, W/(m K)
+  };
+  const Case cases[] = {{"above", {20, 100}, {50, 40}, 600.0, 40.0},
+                        {"below", {20, 100}, {50, 40}, 200.0, 50.0},
+                        {"row", {100}, {40}, 300.0, 40.0}};
+  const double q = 1000.0;  // W/m^2
+  for (const Case& c : cases) {
+    auto* conductivity = dynamic_cast<kvMat::IsotropicThermalConductivity*>(
+        material->getMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity));
+    ASSERT_TRUE(conductivity);
+    ASSERT_TRUE(conductivity->setTable(c.t, UnitType(32), c.k, UnitType(161)));
+    solve(std::string("k-table-") + c.what, [&](CAESet& set) {
+      set.bcSet->addBC(valued(Base, "Wall", BC_TEMPERATURE, {T(c.T0)}));
+      set.bcSet->addBC(valued(Top, "Flux", BC_HEAT_FLUX, {inCase(kvUnit::kvqHeatFlux, q, wM2, system())}));
+    });
+    EXPECT_NEAR(this->T0, c.T0, frd * c.T0) << c.what << "\n" << deck;
+    EXPECT_NEAR(TL, c.T0 + q * L / c.conducting, frd * c.T0) << c.what << "\n" << deck;
+  }
+}
+
 // Unit system 3 has no unit of heat generation: the millimetre deck's heat source comes from a
 // case in the other millimetre system.
 class CcxThermalSource : public CcxThermalUnits {};

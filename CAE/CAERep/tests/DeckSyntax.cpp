@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -181,6 +182,33 @@ bool parseSif(const std::string& text, std::vector<SifSection>& sections, std::s
   if (table != NoTable) return fail("a table has no End");
   if (open) return fail("the last section has no End");
   return true;
+}
+
+double elmerValueAt(const std::string& value, double T) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::vector<double> t, v;
+  std::istringstream in(value);
+  std::string head;
+  if (!std::getline(in, head, ';')) return nan;
+  if (trim(head) != "Variable Temperature") {
+    std::istringstream number(head);
+    double x = 0.0;
+    std::string rest;
+    return number >> x && !(number >> rest) ? x : nan;
+  }
+  for (std::string row; std::getline(in, row, ';');) {
+    std::istringstream pair(row);
+    double x = 0.0, y = 0.0;
+    if (!(pair >> x >> y)) return nan;
+    t.push_back(x);
+    v.push_back(y);
+  }
+  if (t.empty()) return nan;
+  if (t.size() == 1) return v[0] * T;
+  std::size_t i = 1;
+  while (i + 1 < t.size() && t[i] < T) ++i;
+  const double f = (T - t[i - 1]) / (t[i] - t[i - 1]);
+  return (1.0 - f) * v[i - 1] + f * v[i];
 }
 
 }  // namespace deckSyntax

@@ -26,6 +26,12 @@ struct SifSection {
 /// False with the line and reason in `error`.
 bool parseSif(const std::string& text, std::vector<SifSection>& sections, std::string& error);
 
+/// The value at temperature `T` of a keyword's value text as parseSif keeps it (a number, or
+/// "Variable Temperature; T1 v1; T2 v2; ..."), as ElmerSolver's curve interpolation reads it:
+/// linear between the rows and on the line of the two end rows beyond them, and a table of one
+/// row taken for the factor of a proportion, v1 times T. NaN for text of neither form.
+double elmerValueAt(const std::string& value, double T);
+
 }  // namespace deckSyntax
 
 namespace deckSyntax {

@@ -488,10 +488,17 @@ TEST(ElmerInputFile, AHeatSourceGoesOutPerUnitMassOfTheMaterialItHeats) {
     e.set->dcSet->add(8u, heatSource(8, 8e5));
     ASSERT_TRUE(e.write()) << e.writer.error();
     const std::string text = e.sif();
-    EXPECT_NE(text.find("  Heat Source = Variable Temperature\n      Real\n        300 100\n        600 200\n      End\n"),
-              std::string::npos)
-        << text;
-    parsed(text);
+    const std::vector<SifSection> sections = parsed(text);
+    const SifSection* force = find(sections, "Body Force 1");
+    ASSERT_TRUE(force) << text;
+    // Times the density, linear between its rows and held beyond them, the source per mass that
+    // Elmer reads is the power per volume at every temperature: 100 W/kg at 300 K and 200 at 600,
+    // and rows between them, where q / rho is no line (the rows alone gave 9e5 W/m^3 at 450 K).
+    for (double kelvin : {200.0, 300.0, 330.0, 450.0, 590.0, 600.0, 900.0}) {
+      const double rho = 8000.0 - 4000.0 * std::clamp((kelvin - 300.0) / 300.0, 0.0, 1.0);
+      EXPECT_NEAR(deckSyntax::elmerValueAt(force->value("Heat Source"), kelvin) * rho, 8e5, 2e-5 * 8e5)
+          << kelvin << " K\n" << text;
+    }
   }
   {
     AnsweringMaterial light(9, 70e9, 0.3, 2700.0, 200.0, 900.0, 2.3e-5);
@@ -527,6 +534,81 @@ TEST(ElmerInputFile, AHeatSourceGoesOutPerUnitMassOfTheMaterialItHeats) {
     for (const std::string& w : e.writer.warnings()) told = told || w.find("\"coil\" reaches no body") != std::string::npos;
     EXPECT_TRUE(told) << ::testing::PrintToString(e.writer.warnings());
   }
+}
+
+// A material's property tables hold their end values beyond their rows, as the CalculiX deck
+// has them; Elmer carries the line of a table's end rows on beyond it and reads a table of one
+// row as the factor of a proportion (the value times the temperature). A heat study of steel
+// held at 600 degrees, whose tables end at 100 to 500 degrees (the specific heat one row at 100),
+// read as Elmer reads it at -30, 60, 300 and 600 degrees, gives the material's values, in the SI
+// and in the millimetre deck (temperatures in kelvin in both). The heat source over the density
+// table, times that density, is the power per volume at every temperature. The conductivity
+// went on to -22.5 W/(m K) at 600 degrees for 40, the density to 7608 kg/m^3 for 7650, the heat
+// capacity was 500 T (436575 J/(kg K) at 600 degrees) and the heat source times the density
+// 799866 W/m^3 at 600 degrees for 8e5.
+TEST(ElmerInputFile, PropertyTablesHoldTheirEndValuesAsTheMaterialDoes) {
+  kvMat::MaterialHub::initialize(0);
+  const kvUnit::UnitType celsius = kvUnit::UnitType(32);
+  struct Column {
+    const char* key;
+    std::vector<double> t, v;  // degrees Celsius, SI units
+    double mm;                 // the SI value's factor in the millimetre deck
+  };
+  const std::vector<Column> columns = {{"Youngs Modulus", {20, 200}, {210e9, 190e9}, 1e-6},
+                                       {"Poisson Ratio", {20, 200}, {0.3, 0.32}, 1.0},
+                                       {"Heat Conductivity", {20, 100}, {50, 40}, 1.0},
+                                       {"Density", {20, 500}, {7850, 7650}, 1e-12},
+                                       {"Heat Capacity", {100}, {500}, 1e6}};
+  auto held = [](const Column& c, double T) {
+    if (T <= c.t.front()) return c.v.front();
+    if (T >= c.t.back()) return c.v.back();
+    return c.v[0] + (c.v[1] - c.v[0]) * (T - c.t[0]) / (c.t[1] - c.t[0]);
+  };
+  for (unsigned units : {1u, 3u}) {
+    const double zero = units == 1 ? 273.15 : 0.0;  // the case's temperatures: kelvin or degrees Celsius
+    kvMat::MyMaterial steel(7, "Steel");
+    auto* elasticity = new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.3);
+    ASSERT_TRUE(elasticity->setTable(columns[0].t, celsius, columns[0].v, columns[1].v));
+    steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity, elasticity);
+    auto* conductivity = new kvMat::IsotropicThermalConductivity(kvMat::Float, 50.0, kvUnit::UnitType(161));
+    ASSERT_TRUE(conductivity->setTable(columns[2].t, celsius, columns[2].v, kvUnit::UnitType(161)));
+    steel.addMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity, conductivity);
+    auto* density = new kvMat::Density(7850.0, kvUnit::UnitType(10));
+    ASSERT_TRUE(density->setTable(columns[3].t, celsius, columns[3].v, kvUnit::UnitType(10)));
+    steel.addMatProperty(kvMat::MatPropertyType::Density, density);
+    auto* capacity = new kvMat::SpecificHeatCp(kvMat::Float, 460.0, kvUnit::UnitType(81));
+    ASSERT_TRUE(capacity->setTable(columns[4].t, celsius, columns[4].v, kvUnit::UnitType(81)));
+    steel.addMatProperty(kvMat::MatPropertyType::SpecificHeatCp, capacity);
+    Elmer e(PHYSICS_THERMAL, ANALYSIS_STATIC, units);
+    e.set->dcSet->getDCs().at(Part)->materials = {&steel};
+    e.set->systemPart->setAmbientTemp(zero + 20.0);
+    e.add(condition(7, BC_TEMPERATURE, "hot", {true}, {zero + 600.0}));
+    if (units == 1) e.set->dcSet->add(8u, heatSource(8, 8e5));
+    ASSERT_TRUE(e.write()) << e.writer.error();
+    const std::string text = e.sif();
+    const std::vector<SifSection> sections = parsed(text);
+    const SifSection* material = find(sections, "Material 1");
+    ASSERT_TRUE(material) << text;
+    for (double c : {-30.0, 60.0, 300.0, 600.0}) {
+      const double kelvin = c + 273.15;
+      for (const Column& column : columns) {
+        const double expected = held(column, c) * (units == 1 ? 1.0 : column.mm);
+        EXPECT_NEAR(deckSyntax::elmerValueAt(material->value(column.key), kelvin), expected, 1e-9 * expected)
+            << column.key << " at " << c << " degrees, system " << units << "\n" << text;
+      }
+      if (units != 1) continue;
+      const SifSection* force = find(sections, "Body Force 1");
+      ASSERT_TRUE(force) << text;
+      // Between the density's rows Elmer interpolates the source per mass linearly between its
+      // own rows, q / rho being a curve there.
+      const bool between = c > columns[3].t.front() && c < columns[3].t.back();
+      EXPECT_NEAR(deckSyntax::elmerValueAt(force->value("Heat Source"), kelvin) *
+                      deckSyntax::elmerValueAt(material->value("Density"), kelvin),
+                  8e5, (between ? 2e-5 : 1e-9) * 8e5)
+          << c << " degrees\n" << text;
+    }
+  }
+  kvMat::MaterialHub::destruct();
 }
 
 TEST(ElmerInputFile, InitialConditionsInTheUnitsOfTheBoundaryConditions) {

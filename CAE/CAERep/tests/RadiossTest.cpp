@@ -1,5 +1,6 @@
 #include "CaseFixture.h"
 #include "CcxFixture.h"
+#include "DeckUnits.h"
 #include "MatPropDensity.h"
 #include "MatPropIsotropicElasticity.h"
 #include "MatPropIsotropicExpansion.h"
@@ -1416,4 +1417,72 @@ TEST(Radioss, CurveValuesKeepTheirDigits) {
     EXPECT_NEAR(std::stod(row.substr(0, 20)), expected[k].first, 1e-12 * std::abs(expected[k].first)) << row;
     EXPECT_NEAR(std::stod(row.substr(20, 20)), expected[k].second, 1e-12 * std::abs(expected[k].second)) << row;
   }
+}
+
+// OpenRadioss strains a body by the integral of its instantaneous coefficient, read linearly
+// between the curve's points; a secant table (the coefficient linear between its rows, about its
+// reference) goes out as alpha_s + (T - Tref) d(alpha_s)/dT, with the slope at an inner row
+// that of its two neighbours, so that the coefficient's jump at a row, where the secant bends,
+// falls on either side in proportion to its width. numpy integrates the curve of a table over
+// uneven rows to the strain from its first row to its last, alpha_s(T) (T - Tref) at each end;
+// and on a quadratic secant over even rows the inner points are numpy's derivative of that
+// strain polynomial. (The slopes numpy.gradient takes at the inner rows of the uneven table, a
+// second-order derivative of a smooth secant, would miss its integral by 0.16 %.)
+TEST(Radioss, ASecantExpansionTableGoesOutAsTheCoefficientWhoseIntegralIsItsStrain) {
+  kvMat::MaterialHub::initialize(0);
+  {
+    const kvMat::DeckUnitScope kelvin{1};
+    const double tref = 293.15;
+    auto secant = [&](double T) { return 1.1e-5 + 2e-8 * (T - tref) + 3e-11 * (T - tref) * (T - tref); };
+    struct Table {
+      const char* what;
+      std::vector<double> t;  // kelvin
+    };
+    for (const Table& table : {Table{"uneven", {293.15, 313.15, 473.15, 573.15, 873.15, 1093.15}},
+                               Table{"even", {293.15, 393.15, 493.15, 593.15, 693.15}}}) {
+      kvMat::MyMaterial steel(3, "Steel");
+      auto* expansion = new kvMat::IsotropicThermalExpansion(1.1e-5, kvUnit::UnitType(35), tref, kvUnit::UnitType(31));
+      std::vector<double> s;
+      for (double T : table.t) s.push_back(secant(T));
+      ASSERT_TRUE(expansion->setTable(table.t, kvUnit::UnitType(31), s, kvUnit::UnitType(35)));
+      steel.addMatProperty(kvMat::MatPropertyType::IsotropicThermalExpansion, expansion);
+      kvMat::MaterialWriterDS data(3, "Steel", 1, false);
+      const std::string text = cards([&](std::ofstream& o) { EXPECT_TRUE(expansion->writeToRadioss(o, data)); });
+      const std::vector<std::string> curve = cardLines(text, "/FUNCT/3000");
+      ASSERT_EQ(curve.size(), table.t.size() + 1) << text;
+      QStringList ts, as;
+      std::vector<double> alpha;
+      for (std::size_t k = 1; k < curve.size(); ++k) {
+        ts << QString::fromStdString(curve[k].substr(0, 20)).trimmed();
+        as << QString::fromStdString(curve[k].substr(20, 20)).trimmed();
+        alpha.push_back(std::stod(curve[k].substr(20, 20)));
+      }
+      const ProcessResult r =
+          run(python(),
+              {"-c",
+               "import sys, numpy as np\n"
+               "t = np.array([float(x) for x in sys.argv[1].split(',')])\n"
+               "a = np.array([float(x) for x in sys.argv[2].split(',')])\n"
+               "tref = float(sys.argv[3])\n"
+               "strain = np.polymul(np.array([3e-11, 2e-8, 1.1e-5]), np.array([1.0, 0.0]))\n"
+               "print(repr(np.trapz(a, t)))\n"
+               "print(' '.join(repr(v) for v in np.polyval(np.polyder(strain), t - tref)))\n",
+               ts.join(','), as.join(','), QString::number(tref, 'g', 17)},
+              ownFolder("radioss"));
+      ASSERT_EQ(r.exitCode, 0) << r.output;
+      std::istringstream out(r.output);
+      double integral = 0.0;
+      out >> integral;
+      const double strain = s.back() * (table.t.back() - tref) - s.front() * (table.t.front() - tref);
+      // The curve's numbers hold 12 digits.
+      EXPECT_NEAR(integral, strain, 1e-9 * strain) << table.what << "\n" << text;
+      std::vector<double> exact;
+      for (double v; out >> v;) exact.push_back(v);
+      ASSERT_EQ(exact.size(), alpha.size()) << r.output;
+      if (std::string(table.what) != "even") continue;
+      for (std::size_t k = 1; k + 1 < alpha.size(); ++k)
+        EXPECT_NEAR(alpha[k], exact[k], 1e-9 * exact[k]) << table.t[k] << " K\n" << text;
+    }
+  }
+  kvMat::MaterialHub::destruct();
 }

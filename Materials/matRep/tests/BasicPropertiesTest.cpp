@@ -591,9 +591,11 @@ TEST_F(HubTest, DensityLinesForEachSolver) {
   t.setTable({20, 100, 200}, celsius, {7850, 7800, 7750}, kgM3);
   EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return t.writeToAbaqus(out, data); }),
             "    *Density\n        7850, 293.15\n        7800, 373.15\n        7750, 473.15\n");
+  // Elmer carries the end rows' line on beyond a table: a row of each end value one table span
+  // beyond it holds that value there, as the Abaqus card's reader does.
   EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return t.writeToElmer(out, data); }),
-            "  Density = Variable Temperature\n      Real\n        293.15 7850\n        373.15 7800\n"
-            "        473.15 7750\n      End\n");
+            "  Density = Variable Temperature\n      Real\n        113.15 7850\n        293.15 7850\n"
+            "        373.15 7800\n        473.15 7750\n        653.15 7750\n      End\n");
   // OpenRadioss has one initial density: a table is an error there.
   MaterialWriterDS data(3, "Steel", SI, false);
   Messages messages;
@@ -772,6 +774,16 @@ TEST_F(HubTest, ExpansionLinesForEachSolver) {
   withT0.stressFreeTemperature = 293.15;
   EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return c.writeToElmer(out, data); }, &ok, &withT0),
             "  Reference Temperature = 293.15\n  Heat Expansion Coefficient = 1.2e-05\n");
+  // A table of one row at the reference goes out as its constant, which it is: Elmer would read
+  // one row as the factor of a proportion, 1.2e-5 T (3.5e-3 at 293.15 K).
+  IsotropicThermalExpansion secantRow(1.2e-5, perC, 20.0, celsius);
+  secantRow.setTable({20}, celsius, {1.2e-5}, perC);
+  IsotropicInstantaneousThermalExpansion instantaneousRow;
+  instantaneousRow.setTable({20}, celsius, {1.2e-5}, perC);
+  for (MyMaterialProperty* row : std::initializer_list<MyMaterialProperty*>{&secantRow, &instantaneousRow})
+    EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return row->writeToElmer(out, data); }, &ok,
+                    &withT0),
+              "  Reference Temperature = 293.15\n  Heat Expansion Coefficient = 1.2e-05\n");
   // An instantaneous table goes out as secant coefficients about its first temperature.
   IsotropicInstantaneousThermalExpansion t;
   t.setTable({20, 120}, celsius, {1.1e-5, 1.3e-5}, perC);
@@ -795,6 +807,18 @@ TEST_F(HubTest, ExpansionLinesForEachSolver) {
   EXPECT_NE(card.find("                   0             1.2e-05\n              293.15             1.2e-05\n"),
             std::string::npos)
       << card;
+  // A table of one row is that constant: its curve has the constant's two points, where it had
+  // one point alone.
+  for (auto* row : std::initializer_list<MyMaterialProperty*>{constant, secantTable}) {
+    if (row == constant) ASSERT_TRUE(constant->setTable({100}, celsius, {1.2e-5}, perC));
+    else ASSERT_TRUE(secantTable->setTable({100}, celsius, {1.2e-5}, perC));
+    const std::string curve =
+        lines([&](std::ofstream& out, const MaterialWriterDS& data) { return row->writeToRadioss(out, data); });
+    EXPECT_NE(curve.find("#                  X                   Y\n                   0             1.2e-05\n"
+                         "              293.15             1.2e-05\n#---1"),
+              std::string::npos)
+        << curve;
+  }
   // The conversions: secant from a linear instantaneous coefficient, and back.
   const std::vector<double> temps{0, 100, 200}, inst{1e-5, 2e-5, 3e-5};
   const std::vector<double> sec = Expansion::secantFromInstantaneous(temps, inst, 0);
@@ -810,7 +834,8 @@ TEST_F(HubTest, ConductivityAndHeatLinesForEachSolver) {
   EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return k.writeToAbaqus(out, data); }),
             "    *Conductivity, Type=ISO\n        50, 293.15\n        45, 373.15\n");
   EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return k.writeToElmer(out, data); }),
-            "  Heat Conductivity = Variable Temperature\n      Real\n        293.15 50\n        373.15 45\n      End\n");
+            "  Heat Conductivity = Variable Temperature\n      Real\n        213.15 50\n        293.15 50\n"
+            "        373.15 45\n        453.15 45\n      End\n");
   bool ok = true;
   EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return k.writeToRadioss(out, data); }, &ok), "");
   EXPECT_FALSE(ok);
@@ -863,6 +888,27 @@ TEST_F(HubTest, ConductivityAndHeatLinesForEachSolver) {
   MaterialWriterDS again(4, "Bare", SI, false);
   EXPECT_NE(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return alone->writeToRadioss(out, r); }, &ok, &again), "");
   EXPECT_NE(messages.warnings.find("AS = BS = 0"), std::string::npos) << messages.warnings;
+  // A conductivity the card cannot hold (AS + BS T, the line that goes on beyond a table whose end
+  // values the material holds) fails the card, where it went out as AS = BS = 0 with a warning and
+  // the solver conducted no heat; a table of one row is its constant.
+  auto* table = new IsotropicThermalConductivity(Float, 50, wMK);
+  ASSERT_TRUE(table->setTable({20, 100}, celsius, {50, 45}, wMK));
+  bare.addMatProperty(MatPropertyType::IsotropicThermalConductivity, table);
+  auto* perVolume = new SpecificHeatRho0Cp;
+  perVolume->setConstant(3406900, jM3K);
+  bare.addMatProperty(MatPropertyType::SpecificHeatRho0Cp, perVolume);
+  for (MyMaterialProperty* heat : std::initializer_list<MyMaterialProperty*>{alone, perVolume}) {
+    MaterialWriterDS refused(4, "Bare", SI, false);
+    lines([&](std::ofstream& out, const MaterialWriterDS& r) { return heat->writeToRadioss(out, r); }, &ok, &refused);
+    EXPECT_TRUE(refused.failed) << heat->getName();
+  }
+  EXPECT_NE(messages.errors.find("conductivity"), std::string::npos) << messages.errors;
+  ASSERT_TRUE(table->setTable({20}, celsius, {45}, wMK));
+  MaterialWriterDS oneRow(4, "Bare", SI, false);
+  EXPECT_NE(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return alone->writeToRadioss(out, r); }, &ok, &oneRow)
+                .find("              293.15             3406900                  45                   0\n"),
+            std::string::npos);
+  EXPECT_FALSE(oneRow.failed);
 }
 
 TEST_F(HubTest, ConductivitiesReachTheMillimetreDeckInMilliwatts) {
