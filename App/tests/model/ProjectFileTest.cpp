@@ -175,6 +175,29 @@ class ProjectFile : public modeltest::ModelTest {
     feature->Placement.set_position_value(Viraz::Vector3<double>(0, 2.5, 0));
   }
 
+  /// A FEM-kind project "Fem"; the name of its folder beside the project file ("/proj<id>").
+  std::string addFemProject() {
+    auto* fem = new modeltest::TestFemProject();
+    fem->setInternalName("Fem");
+    app().create_project(fem);
+    return "/proj" + std::to_string(fem->getProjectId());
+  }
+
+  /// Writes "result.txt" holding the text into the folder, as a run leaves its results there.
+  static void writeResult(const std::string& base, const char* text) {
+    QFile marker(QString::fromStdString(base + "/result.txt"));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.write(text);
+  }
+
+  /// The names in the folder, hidden ones too, blank-separated.
+  static std::string entriesOf(const std::string& path) {
+    return QDir(QString::fromStdString(path))
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+        .join(' ')
+        .toStdString();
+  }
+
   std::string folder;
 };
 
@@ -399,15 +422,7 @@ TEST_F(ProjectFile, SavingElsewhereCopiesTheProjectFolders) {
 // lets the small result file through and stops the larger project file.
 TEST_F(ProjectFile, ASaveElsewhereThatFailsKeepsTheProjectFoldersThere) {
   folder = modeltest::freshFolder("project-file-copy-full");
-  auto* fem = new modeltest::TestFemProject();
-  fem->setInternalName("Fem");
-  app().create_project(fem);
-  const std::string proj = "/proj" + std::to_string(fem->getProjectId());
-  const auto writeResult = [](const std::string& base, const char* text) {
-    QFile marker(QString::fromStdString(base + "/result.txt"));
-    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
-    marker.write(text);
-  };
+  const std::string proj = addFemProject();
   const std::string old = folder + "/old/run.kvdb";
   ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, old.c_str()));
   writeResult(folder + "/old/run" + proj, "old");
@@ -415,13 +430,7 @@ TEST_F(ProjectFile, ASaveElsewhereThatFailsKeepsTheProjectFoldersThere) {
   // A save elsewhere, then a run there.
   ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, (folder + "/new/run.kvdb").c_str()));
   writeResult(folder + "/new/run" + proj, "new");
-  const auto entries = [](const std::string& path) {
-    return QDir(QString::fromStdString(path))
-        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
-        .join(' ')
-        .toStdString();
-  };
-  const std::string oldEntries = entries(folder + "/old/run"), topEntries = entries(folder);
+  const std::string oldEntries = entriesOf(folder + "/old/run"), topEntries = entriesOf(folder);
   for (const std::string& target : {old, folder + "/fresh/run.kvdb"}) {
     SCOPED_TRACE(target);
     const Viraz::IsolatedOutcome o = fulldisk::saveUnderLimit(rlim_t(oldBytes.size() / 2), [&] {
@@ -431,15 +440,15 @@ TEST_F(ProjectFile, ASaveElsewhereThatFailsKeepsTheProjectFoldersThere) {
     EXPECT_EQ(o.data, "refused");
     EXPECT_TRUE(fileBytes(old) == oldBytes) << "the project file changed";
     EXPECT_EQ(fileBytes(folder + "/old/run" + proj + "/result.txt"), "old");
-    EXPECT_EQ(entries(folder + "/old/run"), oldEntries);
-    EXPECT_EQ(entries(folder + "/old/run" + proj), "result.txt");
-    EXPECT_EQ(entries(folder), topEntries);
+    EXPECT_EQ(entriesOf(folder + "/old/run"), oldEntries);
+    EXPECT_EQ(entriesOf(folder + "/old/run" + proj), "result.txt");
+    EXPECT_EQ(entriesOf(folder), topEntries);
   }
   // Once the disk takes the file, the copy replaces the folder there, with nothing beside it.
   ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, old.c_str()));
   EXPECT_EQ(fileBytes(folder + "/old/run" + proj + "/result.txt"), "new");
-  EXPECT_EQ(entries(folder + "/old/run"), oldEntries);
-  EXPECT_EQ(entries(folder + "/old/run" + proj), "result.txt");
+  EXPECT_EQ(entriesOf(folder + "/old/run"), oldEntries);
+  EXPECT_EQ(entriesOf(folder + "/old/run" + proj), "result.txt");
 }
 
 // A save under a new name onto a project file whose FEM project folder is a link to a folder
@@ -449,21 +458,10 @@ TEST_F(ProjectFile, ASaveElsewhereThatFailsKeepsTheProjectFoldersThere) {
 // stays, and the save succeeds with nothing left beside them.
 TEST_F(ProjectFile, ASaveElsewhereReplacesALinkedOrReadOnlyProjectFolder) {
   folder = modeltest::freshFolder("project-file-copy-read-only");
-  auto* fem = new modeltest::TestFemProject();
-  fem->setInternalName("Fem");
-  app().create_project(fem);
-  const std::string proj = "/proj" + std::to_string(fem->getProjectId());
-  const auto writeResult = [](const std::string& base, const char* text) {
-    QFile marker(QString::fromStdString(base + "/result.txt"));
-    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
-    marker.write(text);
-  };
-  const auto projectEntries = [&](const std::string& base) {
-    return QDir(QString::fromStdString(base)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(' ');
-  };
+  const std::string proj = addFemProject();
   const std::string target = folder + "/b/run.kvdb";
   ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, target.c_str()));
-  const std::string entriesThere = projectEntries(folder + "/b/run").toStdString();
+  const std::string entriesThere = entriesOf(folder + "/b/run");
   ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, (folder + "/a/run.kvdb").c_str()));
   writeResult(folder + "/a/run" + proj, "solved");
 
@@ -477,7 +475,7 @@ TEST_F(ProjectFile, ASaveElsewhereReplacesALinkedOrReadOnlyProjectFolder) {
   EXPECT_FALSE(QFileInfo(QString::fromStdString(folder + "/b/run" + proj)).isSymLink());
   EXPECT_EQ(fileBytes(folder + "/b/run" + proj + "/result.txt"), "solved");
   EXPECT_EQ(fileBytes(linked + "/result.txt"), "linked");
-  EXPECT_EQ(projectEntries(folder + "/b/run").toStdString(), entriesThere);
+  EXPECT_EQ(entriesOf(folder + "/b/run"), entriesThere);
 
   // A folder its user may not write in the place.
   ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, (folder + "/a/run.kvdb").c_str()));
@@ -507,7 +505,7 @@ TEST_F(ProjectFile, ASaveElsewhereReplacesALinkedOrReadOnlyProjectFolder) {
   ASSERT_TRUE(o.ok()) << o.describe() << " " << o.data;
   EXPECT_EQ(o.data, "saved");
   EXPECT_EQ(fileBytes(folder + "/b/run" + proj + "/result.txt"), "solved");
-  EXPECT_EQ(projectEntries(folder + "/b/run").toStdString(), entriesThere);
+  EXPECT_EQ(entriesOf(folder + "/b/run"), entriesThere);
 }
 
 // The project file saved again under another spelling of its own path ("." or "..", a doubled

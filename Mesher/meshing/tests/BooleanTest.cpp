@@ -584,6 +584,28 @@ void expectInclusionExclusion(const AllFour& r, const MeshKernel& a, const MeshK
   EXPECT_NEAR(r.e.GetVolume(), b.GetVolume() - r.i.GetVolume(), 1e-5) << name;
 }
 
+/// Where two meshes were placed, as the cases name it.
+std::string placedAt(const Vector3f& centre) {
+  return std::to_string(centre.x) + " " + std::to_string(centre.y) + " " + std::to_string(centre.z);
+}
+
+/// The four results are closed and oriented, `checked` (of them the result of `type`, named
+/// `label`) closed as VTK finds it too and of the volume CGAL and VTK give it, and the volumes
+/// agree as those of polyhedra do.
+void expectFourSound(const AllFour& r, const MeshKernel& a, const MeshKernel& b, const MeshKernel& checked,
+                     SetOperations::OperationType type, const char* label, const std::string& dir,
+                     const std::string& name) {
+  algotest::expectClosedEverywhere(checked, dir, label);
+  for (const MeshKernel* k : {&r.u, &r.i, &r.d, &r.e}) {
+    if (k != &checked) {
+      EXPECT_TRUE(algotest::closedAndOriented(*k)) << name;
+    }
+  }
+  EXPECT_NEAR(checked.GetVolume(), cgalVolume(a, b, type), 1e-5) << name;
+  EXPECT_NEAR(algotest::vtkVolume(checked, dir, label), checked.GetVolume(), 1e-5) << name;
+  expectInclusionExclusion(r, a, b, name);
+}
+
 }  // namespace
 
 TEST(SetOperations, CutPointsBesideASharedEdgeLeaveNoHole) {
@@ -818,15 +840,8 @@ TEST(SetOperations, ACutPointByACornerOfTheOtherMeshStaysWhereTheCornerLiesBeyon
   for (const Placed& c : cases) {
     const auto [a, b] = sphereCase(c.stacks, c.slices, c.centre);
     const AllFour r = allFour(a, b);
-    const auto& [u, i, d, e] = r;
-    const std::string name = std::to_string(c.stacks) + "x" + std::to_string(c.slices) + " at " +
-                             std::to_string(c.centre.x) + " " + std::to_string(c.centre.y) + " " +
-                             std::to_string(c.centre.z);
-    algotest::expectClosedEverywhere(i, dir, "intersection");
-    for (const MeshKernel* k : {&u, &d, &e}) EXPECT_TRUE(algotest::closedAndOriented(*k)) << name;
-    EXPECT_NEAR(i.GetVolume(), cgalVolume(a, b, SetOperations::Intersect), 1e-5) << name;
-    EXPECT_NEAR(algotest::vtkVolume(i, dir, "intersection"), i.GetVolume(), 1e-5) << name;
-    expectInclusionExclusion(r, a, b, name);
+    const std::string name = std::to_string(c.stacks) + "x" + std::to_string(c.slices) + " at " + placedAt(c.centre);
+    expectFourSound(r, a, b, r.i, SetOperations::Intersect, "intersection", dir, name);
   }
 }
 
@@ -841,13 +856,7 @@ TEST(SetOperations, ACornerThatACutCurveCirclesStaysApartWhereAFacetOfTheOtherMe
   for (const Vector3f& far : {Vector3f(177, 177, 0.3f), Vector3f(177, 0.3f, 177)}) {
     const auto [a, b] = sphereCase(58, 70, far);
     const AllFour r = allFour(a, b);
-    const auto& [u, i, d, e] = r;
-    const std::string name = std::to_string(far.x) + " " + std::to_string(far.y) + " " + std::to_string(far.z);
-    algotest::expectClosedEverywhere(d, dir, "difference");
-    for (const MeshKernel* k : {&u, &i, &e}) EXPECT_TRUE(algotest::closedAndOriented(*k)) << name;
-    EXPECT_NEAR(d.GetVolume(), cgalVolume(a, b, SetOperations::Subtract), 1e-5) << name;
-    EXPECT_NEAR(algotest::vtkVolume(d, dir, "difference"), d.GetVolume(), 1e-5) << name;
-    expectInclusionExclusion(r, a, b, name);
+    expectFourSound(r, a, b, r.d, SetOperations::Subtract, "difference", dir, placedAt(far));
   }
 }
 
@@ -865,13 +874,8 @@ TEST(SetOperations, ACornerByThePlaneOfAFacetOfTheOtherMeshCountsInItOnlyWithAno
                               Vector3f(-177, 177, 0.3f)}) {
     const auto [a, b] = sphereCase(45, 14, far);
     const AllFour r = allFour(a, b);
-    const auto& [u, i, d, e] = r;
-    const std::string name = std::to_string(far.x) + " " + std::to_string(far.y) + " " + std::to_string(far.z);
-    algotest::expectClosedEverywhere(u, dir, "union");
-    for (const MeshKernel* k : {&i, &d, &e}) EXPECT_TRUE(algotest::closedAndOriented(*k)) << name;
-    EXPECT_NEAR(u.GetVolume(), cgalVolume(a, b, SetOperations::Unite), 1e-5) << name;
-    EXPECT_NEAR(d.GetVolume(), cgalVolume(a, b, SetOperations::Subtract), 1e-5) << name;
-    EXPECT_NEAR(algotest::vtkVolume(u, dir, "union"), u.GetVolume(), 1e-5) << name;
-    expectInclusionExclusion(r, a, b, name);
+    const std::string name = placedAt(far);
+    expectFourSound(r, a, b, r.u, SetOperations::Unite, "union", dir, name);
+    EXPECT_NEAR(r.d.GetVolume(), cgalVolume(a, b, SetOperations::Subtract), 1e-5) << name;
   }
 }
