@@ -98,8 +98,8 @@ std::map<unsigned, std::vector<double>> meshNodes(const std::string& path);
 
 /// What the header section of a STEP file says, read by the rules of the exchange structure:
 /// line breaks carry no meaning anywhere, blanks between values none, blanks inside texts are
-/// kept, '' inside a text is one quote, and its backslash escapes (\\, \X\, \X2\ and \X4\
-/// groups) stand for their characters, given here in UTF-8.
+/// kept, '' inside a text is one quote, and its backslash escapes (\\, \X\, \X2\ and
+/// \X4\ groups) stand for their characters, given here in UTF-8.
 struct StepHeader {
   bool parsed = false;
   /// Whether the header section holds nothing but the basic alphabet and line ends.

@@ -186,7 +186,7 @@ TEST(GeometryShapeFiles, PathsWithBlanksQuotesAndAnyLettersWork) {
   std::vector<std::string> written;
   std::string longName;
   for (int i = 0; i < 40; ++i) longName += "\xe6\x97\xa5\xe6\x9c\xac";
-  for (const std::string name : {std::string("blank and, comma"), std::string("it's \"quoted\"; here"),
+  for (const std::string& name : {std::string("blank and, comma"), std::string("it's \"quoted\"; here"),
                                  std::string("\xc3\xbcml\xc3\xa4ut \xe6\x97\xa5\xe6\x9c\xac"),
                                  std::string("beyond the plane \xf0\x9f\x98\x80 \xc3\xa9"), longName}) {
     const std::string folder = root + "/" + name;
