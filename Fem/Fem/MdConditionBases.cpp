@@ -252,6 +252,24 @@ void MdDC::initPropertiesAfterCreation() {
   updateTimeUnit();
 }
 
+void MdDC::ExecuteAfterResume() {
+  FemConditionBase::ExecuteAfterResume();
+  // A file saved while the time column took the display system's time unit holds the end times
+  // converted (1 us of a micro run stored as 1e6 under "cgs, us"), where the study gives LAMMPS
+  // the times in the units style's time unit, which the column now carries: the rows take the
+  // study's end times again, each keeping its values.
+  const int column = timeColumn();
+  const std::vector<double> endTimes = studyEndTimes(*this);
+  if (column < 0 || endTimes.empty()) return;
+  const std::vector<double> times = mTableData->getValuesByColumn(column);
+  if (times.size() != endTimes.size() + 1) return;
+  bool same = times[0] == 0.0;
+  for (std::size_t i = 0; same && i < endTimes.size(); ++i) same = times[i + 1] == endTimes[i];
+  if (same) return;
+  InternalChange fitting(*this);
+  updateTimeSteps(endTimes);
+}
+
 void MdDC::updateTimeSteps(const std::vector<double>& endTimes) {
   FemConditionBase::updateTimeSteps(endTimes);
   updateTimeUnit();

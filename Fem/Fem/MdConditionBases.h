@@ -74,6 +74,9 @@ class MdDC : public Fem::FemConditionBase {
   virtual bool getDCValues(kvCAE::CAEBodyC* record);
   double getTimeByStep(unsigned step) const;
   void initPropertiesAfterCreation() override;
+  /// After a read: a step table with a row for time 0 and one for each step of the study holds
+  /// the study's end times in its time column.
+  void ExecuteAfterResume() override;
   /// The rows of the study's end times, under the time unit of the project's units style.
   void updateTimeSteps(const std::vector<double>& endTimes) override;
   /// Gives the step table's time column the time unit of the project's LAMMPS units style, in

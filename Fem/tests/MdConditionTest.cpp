@@ -33,6 +33,7 @@
 #include "Geom/ShapeCylinder.h"
 #include "Hdf5FileSave.h"
 #include "Hdf5FileWriter.h"
+#include "Hdf5Utilities.h"
 #include "KMESHConditions.h"
 #include "MdProjectSupport.h"
 #include "UnitsHub.h"
@@ -1358,5 +1359,57 @@ TEST_F(MdConditionTest, TheStepTimesOfGravityAndAccelerationCarryTheTimeUnitOfTh
     const kvGph::EditorCoreData* table = condition->getCoreTableData();
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(int(table->getUnitByColumn(table->getXAxisColumn())), 251) << condition->Label.get_value();
+  }
+}
+
+// A step table saved while its time column took the display system's time unit holds the study's
+// end times converted: 1 us and 2 us of a micro run were stored as 1e6 and 2e6 under the "cgs, us"
+// system. Reopened, the column carries the units style's time unit, in which the study gives
+// LAMMPS its times: its rows take the study's end times again (0, 1 and 2 us), the values of
+// each step stay, and the file saved after holds them so. A table as it was saved comes back as
+// it is.
+TEST_F(MdConditionTest, AReopenedStepTableTakesTheStudysEndTimesInTheTimeUnitOfTheLammpsStyle) {
+  md->Units.set_value(6L);  // micro
+  settings->NumberOfSteps.set_value(2L);
+  ASSERT_TRUE(settings->setEndTime(1, 1.0));
+  ASSERT_TRUE(settings->setEndTime(2, 2.0));
+  auto* gravity = add<Md::MdDCGravity>("Md::MdDCGravity", "Gravity");
+  ASSERT_NE(gravity, nullptr);
+  const unsigned id = gravity->getObjectId();
+  const std::vector<double> zColumn = gravity->getCoreTableData()->getValuesByColumn(3);
+  const std::string group = "/Tree/Proj" + std::to_string(md->getProjectId()) + "/Obj" +
+                            std::to_string(study->getObjectId()) + "/Obj" + std::to_string(id);
+  const std::string file = scratch("old times") + "/md, old.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  const std::string bytes = femtest::fileText(file);
+  for (const std::vector<double>& stored : {std::vector<double>{0.0, 1.0, 2.0}, std::vector<double>{0.0, 1e6, 2e6}}) {
+    SCOPED_TRACE(stored.back());
+    femtest::writeText(file, bytes);
+    {
+      const hid_t h5 = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+      const hid_t g = H5Gopen2(h5, group.c_str(), H5P_DEFAULT);
+      ASSERT_GE(g, 0);
+      H5Adelete(g, "tableTimes");
+      HdfUtilities::writeAttribute(g, std::string("tableTimes"), stored);
+      H5Gclose(g);
+      H5Fclose(h5);
+    }
+    femtest::ConsoleCapture console;
+    ASSERT_TRUE(reopen(file));
+    Md::ProjectMd* project = reopenedProject();
+    ASSERT_NE(project, nullptr);
+    auto* back = dynamic_cast<Fem::FemConditionBase*>(project->get_object(id));
+    ASSERT_NE(back, nullptr);
+    const kvGph::EditorCoreData* table = back->getCoreTableData();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->getValuesByColumn(table->getXAxisColumn()), (std::vector<double>{0.0, 1.0, 2.0}));
+    EXPECT_EQ(int(table->getUnitByColumn(table->getXAxisColumn())), 250);
+    EXPECT_EQ(table->getValuesByColumn(3), zColumn);
+    EXPECT_TRUE(console.warnings.empty()) << console.warnings.front();
+    EXPECT_FALSE(project->getDirty());
+    const std::string again = scratch("old times again") + "/md.kvdb";
+    ASSERT_TRUE(saveAs(again));
+    const std::string dump = femstand::h5dump({"-a", QString::fromStdString(group + "/tableTimes"), QString::fromStdString(again)});
+    EXPECT_NE(dump.find("(0): 0, 1, 2\n"), std::string::npos) << dump;
   }
 }
