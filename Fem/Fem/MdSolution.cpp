@@ -302,7 +302,8 @@ void MdSolution::solve() {
 
 void MdSolution::exportLammpsScripts(const QString& folder) {
   auto* project = dynamic_cast<ProjectMd*>(get_project());
-  if (!project) return;
+  // While LAMMPS runs, the input it reads is not written anew (nor any other while a mesher runs).
+  if (!project || Fem::FemModelHelperBase::refusedWhileRunning()) return;
   Fem::FemUtilities::NewFolders made({project->getProjectFolder(), folder});
   const QString target = folder.isEmpty() ? project->CreateProjectDirectoryIfNeed() : folder;
   if (target.isEmpty()) return;

@@ -2478,10 +2478,11 @@ TEST_F(MdRunTest, ExportWritesTheInputWithoutRunningAndReportsWhereItWent) {
   }
 }
 
-// A second solve, or a read of another folder's run, asked for while LAMMPS runs (a host's run
-// dialog keeps its event loop going) is refused and the run stands: the second solve deleted the
-// running run's log, and the read made the run's outcome that of the other folder's log, so that
-// a run LAMMPS completed ended as a failed one (state 1).
+// A second solve, a read of another folder's run or an export, asked for while LAMMPS runs (a
+// host's run dialog keeps its event loop going) is refused and the run stands: the second solve
+// deleted the running run's log, the read made the run's outcome that of the other folder's log,
+// so that a run LAMMPS completed ended as a failed one (state 1), and the export wrote its own
+// input over the one LAMMPS was reading.
 TEST_F(MdRunTest, ASecondSolveOrAReadWhileLammpsRunsIsRefusedAndTheRunStands) {
   prefs->set(Viraz::KV_SETTING::KV_SOLVER_LAMMPS_FILE, QString::fromStdString(fakeLammps(root, false)));
   Geom::HostServices::install(&run);
@@ -2498,17 +2499,25 @@ TEST_F(MdRunTest, ASecondSolveOrAReadWhileLammpsRunsIsRefusedAndTheRunStands) {
   const Case cases[] = {
       {"a second solve", [&] { solution->solve(); }},
       {"a read of another folder", [&] { EXPECT_FALSE(solution->readResultFiles(QString::fromStdString(other))); }},
+      {"an export into the project folder", [&] { solution->exportLammpsScripts(QString()); }},
   };
+  const std::string input = (projectFolder() + "/lammps_korvan.in").toStdString();
+  const std::string running = "# the input LAMMPS runs\n";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     run.requests.clear();
     run.log = kLog;
-    run.during = c.nested;
+    run.during = [&] {
+      femtest::writeText(input, running);
+      c.nested();
+    };
     femtest::ConsoleCapture console;
     solution->solve();
     run.during = nullptr;
     EXPECT_EQ(run.requests.size(), 1u);
-    EXPECT_TRUE(console.anyErrorContains("is running")) << (console.errors.empty() ? "" : console.errors.front());
+    EXPECT_TRUE(console.anyErrorContains("Error: a sol")) << console.transcript();
+    EXPECT_TRUE(console.anyErrorContains(" is running")) << console.transcript();
+    EXPECT_EQ(femtest::fileText(input), running);
     EXPECT_EQ(solution->getSolvedState(), kvCAE::SOLVED_LAMMPS) << (console.errors.empty() ? "" : console.errors.front());
     EXPECT_EQ(femtest::fileText((projectFolder() + "/log.lammps").toStdString()), kLog);
     EXPECT_EQ(solution->getResultFilesFolder().toStdString(), projectFolder().toStdString());
