@@ -397,7 +397,7 @@ TEST_F(MdRunTest, LammpsGetsItsArgumentsFolderAndThreadsAsTheBuildAllows) {
       {true, true, 3, "", true, 41},
       // A build without OpenMP gets no "-sf omp", which it would stop at.
       {false, false, 4, "4", true, 41},
-      // Status 0 but no log: the run is reported solved, its log is not, state 1.
+      // Status 0 but no log: the run is not solved, which the log's error alone says; state 1.
       {false, false, 2, "2", false, 1},
   };
   for (const Case& c : cases) {
@@ -424,7 +424,7 @@ TEST_F(MdRunTest, LammpsGetsItsArgumentsFolderAndThreadsAsTheBuildAllows) {
     EXPECT_EQ(envValue(r.environment, "LD_PRELOAD"), "(unset)");
     EXPECT_EQ(solution->getSolverTag(), "SolverLammps");
     EXPECT_EQ(solution->getSolvedState(), c.solvedState);
-    EXPECT_FALSE(lineOf(console.logs, "Solved successfully.").empty());
+    EXPECT_EQ(lineOf(console.logs, "Solved successfully.").empty(), !c.writesLog) << console.transcript();
     EXPECT_EQ(lineOf(console.errors, "failed to read log file").empty(), c.writesLog);
     EXPECT_EQ(solution->getObjectState(), c.writesLog ? Interface::Valid : Interface::Error);
   }
