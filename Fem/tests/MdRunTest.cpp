@@ -1790,6 +1790,68 @@ TEST_F(MdRunTest, AFailedRemeshLeavesTheLastRunsFiles) {
   for (const auto& [path, content] : now) EXPECT_EQ(path.find(".last-run"), std::string::npos) << path;
 }
 
+// A save under a new name asked for while LAMMPS or the mesher runs (a host's event loop goes on
+// meanwhile) is refused, naming what runs, and the file and folder stay where the run works; a
+// save in place goes ahead. The save moved the project folder under the run, which then read its
+// outcome from the copy taken as the folder stood while it wrote there, and the copy took the
+// mesher's ".last-run-*" folder of the last run's files along.
+TEST_F(MdRunTest, ASaveUnderANewNameWaitsForTheRunToEnd) {
+  const std::string file = root + "/md run/case.kvz";
+  ASSERT_TRUE(saveAs(file));
+  const std::string folder = projectFolder().toStdString();
+  const std::string moved = root + "/saved, while running/moved.kvdb";
+  const auto refused = [&](const char* what, femtest::ConsoleCapture& console) {
+    EXPECT_FALSE(saveAs(moved));
+    EXPECT_TRUE(console.anyErrorContains(std::string("while ") + what + " is running")) << console.transcript();
+    EXPECT_EQ(std::string(Obj::Application::_pcSingleton->getApplicationFile()), file);
+    EXPECT_FALSE(fs::exists(root + "/saved, while running")) << console.transcript();
+    // In place the file is written; the folder stays.
+    EXPECT_TRUE(saveAs(file)) << console.transcript();
+  };
+
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_LAMMPS_FILE, QString::fromStdString(fakeLammps(root, false)));
+  Geom::HostServices::install(&run);
+  addLatticeBox(2.0);
+  ljSettings(1.0);
+  md->check_input();
+  {
+    femtest::ConsoleCapture console;
+    run.log.clear();
+    run.during = [&] {
+      refused("a solver", console);
+      femtest::writeText(folder + "/log.lammps", kLog);
+    };
+    solution->solve();
+    run.during = nullptr;
+    ASSERT_EQ(run.requests.size(), 1u);
+    EXPECT_EQ(solution->getSolvedState(), kvCAE::SOLVED_LAMMPS) << console.transcript();
+    EXPECT_EQ(projectFolder().toStdString(), folder);
+  }
+  Geom::HostServices::uninstall(&run);
+
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
+  addLatticeBox(1.0, "Meshed", false)
+      ->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3d(0, 3, 0), Viraz::SpaceRotation()));
+  ASSERT_EQ(group->run_global_mesh(), 1u);
+  addLatticeBox(1.0, "Added", false)
+      ->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3d(3, 0, 0), Viraz::SpaceRotation()));
+  {
+    femtest::ConsoleCapture console;
+    Fem::setProgramRunner([&](const Fem::ProgramRun&) {
+      refused("a mesher", console);
+      Fem::ProgramRunResult failed;
+      failed.started = failed.exited = true;
+      failed.exitCode = 1;
+      return failed;
+    });
+    EXPECT_NE(group->run_global_mesh(), 1u);
+    Fem::setProgramRunner(nullptr);
+  }
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
+    EXPECT_EQ(entry.path().filename().string().rfind(".last-run", 0), std::string::npos) << entry.path();
+}
+
 // A host's event loop may remove the mesh group while its mesher runs (the run callback stands
 // for it here): the run ends without touching the group again, and the folder keeps the last
 // run's files with nothing set aside left. A mesher that crashed was run once more for the
