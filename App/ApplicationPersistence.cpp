@@ -14,14 +14,43 @@
 #include "PersistenceHelpers.h"
 #include "PreferenceManager.h"
 #include "Project.h"
+#include "RunningWork.h"
 #include "UnitsHub.h"
 
 namespace Obj {
+
+namespace {
+
+const char* (*&runningQuery())() {
+  static const char* (*query)() = nullptr;
+  return query;
+}
+
+}  // namespace
+
+void setRunningWork(const char* (*running)()) { runningQuery() = running; }
+const char* runningWork() { return runningQuery() ? runningQuery()() : nullptr; }
 
 bool Application::save_as_file(AppDPFileType kind, const char* path) {
   const std::string file = path ? path : "";
   if (kind != AppDPJsonDB && kind != AppDPHdf5DB) return false;
   const std::string previousFolder = getApplicationFolder();
+  // A run works in the project folders, and reads its outcome from them when it ends: a save into
+  // another folder would copy them as they stand half-written, with the files the run put aside,
+  // and move the run's outcome to the copies.
+  const char* running = runningWork();
+  if (running && !previousFolder.empty()) {
+    const std::string folder = stripFileSuffix(file);
+    const QString canonical = QFileInfo(QString::fromStdString(previousFolder)).canonicalFilePath();
+    if (folder != previousFolder &&
+        (canonical.isEmpty() || canonical != QFileInfo(QString::fromStdString(folder)).canonicalFilePath())) {
+      Viraz::MsgConsoleSingleton::Instance().Error(
+          "Error: Cannot save the project file %s while %s is running in the project folder %s; wait for it to "
+          "end, or save in place.\n",
+          file.c_str(), running, previousFolder.c_str());
+      return false;
+    }
+  }
   ApplicationDPExporter* exporter = mPersistence->get_exporter();
   const bool saved = kind == AppDPHdf5DB ? exporter->save_hdf5DB(file, previousFolder)
                                          : exporter->save_jsonDB(file, previousFolder);

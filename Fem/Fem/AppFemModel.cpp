@@ -1,4 +1,5 @@
 #include "AppFemModel.h"
+#include "RunningWork.h"
 #include "Fem/FemBCElectromagnetic.h"
 #include "Fem/FemBCEmFields.h"
 #include "Fem/FemBCPorts.h"
@@ -17,6 +18,7 @@
 #include "Fem/FemCoordinateSystemBase.h"
 #include "Fem/FemCoordinateSystems.h"
 #include "Fem/FemGeometryGroup.h"
+#include "Fem/FemModelHelperBase.h"
 #include "Fem/FemHostServices.h"
 #include "Fem/FemBodyLoads.h"
 #include "Fem/FemBoundaryCondition.h"
@@ -76,6 +78,8 @@ bool AppFemModel::isInitialized() { return initialized; }
 void AppFemModel::initFem() {
   if (initialized) return;
   initialized = true;
+  // A save under a new name waits for the solver and mesher runs, which work in the project folders.
+  Obj::setRunningWork(&FemModelHelperBase::runningRun);
 
   // Each class registers after its parent. The classes of the studies, solutions,
   // conditions, mesh groups, results and the molecular-dynamics model join these runs, at

@@ -56,8 +56,9 @@ std::function<bool()>& cancelHook() {
   return hook;
 }
 
-bool& runActive() {
-  static bool active = false;
+/// What runs now: a solver program or a mesher run; null when nothing does.
+const char*& runActive() {
+  static const char* active = nullptr;
   return active;
 }
 
@@ -105,19 +106,34 @@ void FemModelHelperBase::setFrontSolverProgram(const QString& path) { frontProgr
 long long FemModelHelperBase::runTimeoutMs() { return timeoutSetting(); }
 void FemModelHelperBase::setRunTimeoutMs(long long ms) { timeoutSetting() = ms; }
 void FemModelHelperBase::setCancelRequest(std::function<bool()> cancel) { cancelHook() = std::move(cancel); }
-bool FemModelHelperBase::isRunActive() { return runActive(); }
+bool FemModelHelperBase::isRunActive() { return runActive() != nullptr; }
+const char* FemModelHelperBase::runningRun() { return runActive(); }
+
+bool FemModelHelperBase::refusedWhileRunning() {
+  if (!runActive()) return false;
+  consoleError(std::string("Error: ") + runActive() + " is running; wait for it to end.\n");
+  return true;
+}
+
+bool FemModelHelperBase::solveRefusedWhileRunning() {
+  if (!runActive()) return false;
+  consoleError(runActive() == std::string("a solver") ? "Error: a solve is running already; wait for it to end.\n"
+                                                      : std::string("Error: ") + runActive() +
+                                                            " is running; wait for it to end before solving.\n");
+  return true;
+}
 
 FemModelHelperBase::MesherRunScope::MesherRunScope() {
   if (runActive()) {
     consoleError("Error: a solver or a mesher is running; wait for it to end before meshing.\n");
     return;
   }
-  runActive() = true;
+  runActive() = "a mesher";
   mHeld = true;
 }
 
 FemModelHelperBase::MesherRunScope::~MesherRunScope() {
-  if (mHeld) runActive() = false;
+  if (mHeld) runActive() = nullptr;
 }
 
 std::string FemModelHelperBase::cleanSearchPath(const std::string& list) {
@@ -225,7 +241,7 @@ std::vector<std::string> FemModelHelperBase::solverEnvironment(const std::vector
 bool FemModelHelperBase::runProgram(const RunSpec& spec, const QString& folder, Geom::SolverRunResult* outcome) {
   auto& console = Viraz::MsgConsoleSingleton::Instance();
   if (runActive()) {
-    consoleError("Error: a solver is running already; wait for it to end.\n");
+    consoleError(std::string("Error: ") + runActive() + " is running already; wait for it to end.\n");
     return false;
   }
   Geom::SolverRunRequest request;
@@ -245,15 +261,15 @@ bool FemModelHelperBase::runProgram(const RunSpec& spec, const QString& folder, 
   const long long startedAt = static_cast<long long>(std::time(nullptr));
   // A host's event loop may remove the owner (and with it this helper) while the solver runs.
   const std::shared_ptr<const bool> alive = mRunLiveness ? mRunLiveness : std::shared_ptr<const bool>(mAlive);
-  runActive() = true;
+  runActive() = "a solver";
   Geom::SolverRunResult result;
   try {
     result = Geom::HostServices::instance().runSolver(request);
   } catch (...) {
-    runActive() = false;
+    runActive() = nullptr;
     throw;
   }
-  runActive() = false;
+  runActive() = nullptr;
   if (outcome) *outcome = result;
   if (!*alive) {
     consoleError("Error: the object that ran the solver was removed while it ran; its results are not read.\n");

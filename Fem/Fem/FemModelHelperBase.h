@@ -113,6 +113,13 @@ class FemModelHelperBase {
   static void setCancelRequest(std::function<bool()> cancel);
   /// Whether a solver program or a mesher run is running now.
   static bool isRunActive();
+  /// What runs now, as "a solver" or "a mesher"; null when nothing runs.
+  static const char* runningRun();
+  /// While a solver or a mesher runs, the files of a study folder are not touched (deck
+  /// exports, reads of a run): true, with what runs named on the console.
+  static bool refusedWhileRunning();
+  /// The same for a solve: a solve asked for while a solver runs is one running already.
+  static bool solveRefusedWhileRunning();
   /// Marks a mesher run as running while it lives, as a solver run is marked: solves, deck
   /// exports and other runs are refused meanwhile, and the run does not start (`held` false,
   /// with the reason on the console) while a solver or another mesher runs. Both put the files

@@ -376,10 +376,11 @@ bool FemSolution::prepareToSolve(kvCAE::eSolverType type) {
 }
 
 void FemSolution::solve() {
-  if (solving || FemModelHelperBase::isRunActive()) {
+  if (solving) {
     error("Error: a solve is running already; wait for it to end.\n");
     return;
   }
+  if (FemModelHelperBase::solveRefusedWhileRunning()) return;
   struct Guard {
     Guard() { solving = true; }
     ~Guard() { solving = false; }

@@ -30,11 +30,7 @@ QStringList codeAsterFiles() {
 
 }  // namespace
 
-bool FemSolution::refusedWhileRunning() {
-  if (!FemModelHelperBase::isRunActive()) return false;
-  Viraz::MsgConsoleSingleton::Instance().Error("Error: a solver is running; wait for it to end.\n");
-  return true;
-}
+bool FemSolution::refusedWhileRunning() { return FemModelHelperBase::refusedWhileRunning(); }
 
 bool FemSolution::solverOf(const FemStudySettings& settings, kvCAE::eSolverType& type) {
   if (settings.getSolverType(type)) return true;

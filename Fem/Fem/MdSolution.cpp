@@ -248,12 +248,9 @@ void MdSolution::prepareToSolve(kvCAE::eSolverType solver) {
 }
 
 void MdSolution::solve() {
-  // A solve asked for while a solver runs would clear the results and delete the running run's
+  // A solve asked for while a solver or a mesher runs would clear the results and delete the running run's
   // log and dump before its own run was refused.
-  if (Fem::FemModelHelperBase::isRunActive()) {
-    error("Error: a solve is running already; wait for it to end.\n");
-    return;
-  }
+  if (Fem::FemModelHelperBase::solveRefusedWhileRunning()) return;
   // The log table shown stays the last run's until this run's input is written (clearing the
   // results lets the table be built again).
   auto* project = dynamic_cast<ProjectMd*>(get_project());
@@ -305,7 +302,8 @@ void MdSolution::solve() {
 
 void MdSolution::exportLammpsScripts(const QString& folder) {
   auto* project = dynamic_cast<ProjectMd*>(get_project());
-  if (!project) return;
+  // While LAMMPS runs, the input it reads is not written anew (nor any other while a mesher runs).
+  if (!project || Fem::FemModelHelperBase::refusedWhileRunning()) return;
   Fem::FemUtilities::NewFolders made({project->getProjectFolder(), folder});
   const QString target = folder.isEmpty() ? project->CreateProjectDirectoryIfNeed() : folder;
   if (target.isEmpty()) return;
@@ -346,10 +344,7 @@ void MdSolution::refreshResultsForRun() {
 
 bool MdSolution::readResultFiles(const QString& folder) {
   // While a solver runs, the run's outcome is read from the folder this would name.
-  if (Fem::FemModelHelperBase::isRunActive()) {
-    error("Error: a solver is running; wait for it to end.\n");
-    return false;
-  }
+  if (Fem::FemModelHelperBase::refusedWhileRunning()) return false;
   const QFileInfo info(folder);
   if (folder.isEmpty() || !info.isDir()) {
     Viraz::MsgConsoleSingleton::Instance().Error("Error: Cannot read result files from %s! \n",

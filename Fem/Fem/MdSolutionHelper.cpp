@@ -248,11 +248,15 @@ bool MdSolutionHelper::runLammpsSolver(const QString& folder) {
   // A host's event loop may remove the solution (and with it this helper) while LAMMPS runs: the
   // run then ends saying so, and nothing of the solution is touched again.
   const std::shared_ptr<const bool> alive = liveness();
-  // A missing log is found when it is read.
+  // A missing log is found when it is read: the run is solved only once its log has read.
+  spec.solvedAfterLog = true;
   Fem::FemModelHelperBase runner(mOwner);
   runner.runFor(alive);
   if (!runner.runProgram(spec, folder) || !*alive) return false;
-  if (solution->get_project()) solution->updateAfterSolve();
+  if (!solution->get_project()) return false;
+  solution->updateAfterSolve();
+  // The log's reader says why a log does not read.
+  Fem::FemModelHelperBase::reportSolvedUnlessFailed(solution->getSolvedState(), folder, true);
   return true;
 }
 

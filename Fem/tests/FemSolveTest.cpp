@@ -568,6 +568,7 @@ TEST_F(SolveTest, AMesherRunAndASolveNeverRunAtOnce) {
   Fem::setProgramRunner([&](const Fem::ProgramRun&) {
     ++mesherRuns;
     solution->solve();
+    EXPECT_FALSE(solution->exportCalculiXSolverScripts(QString()));
     Fem::ProgramRunResult failed;
     failed.started = true;
     failed.exited = true;
@@ -577,7 +578,11 @@ TEST_F(SolveTest, AMesherRunAndASolveNeverRunAtOnce) {
   group->run_global_mesh();
   EXPECT_EQ(mesherRuns, 1);
   EXPECT_FALSE(solvedMessage());
-  EXPECT_TRUE(console.anyErrorContains("a solve is running already")) << errors();
+  // The refusals name what runs: a mesher, not a solve or a solver.
+  EXPECT_TRUE(console.anyErrorContains("Error: a mesher is running; wait for it to end before solving.")) << errors();
+  EXPECT_TRUE(console.anyErrorContains("Error: a mesher is running; wait for it to end.\n")) << errors();
+  EXPECT_FALSE(console.anyErrorContains("a solve")) << errors();
+  EXPECT_FALSE(console.anyErrorContains("a solver is")) << errors();
   for (const std::string& name : lastMesh) EXPECT_EQ(text(fs::path(studyFolder) / name), name + " of the last run\n");
   EXPECT_EQ(leftAside(), "");
 

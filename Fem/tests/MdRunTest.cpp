@@ -397,7 +397,7 @@ TEST_F(MdRunTest, LammpsGetsItsArgumentsFolderAndThreadsAsTheBuildAllows) {
       {true, true, 3, "", true, 41},
       // A build without OpenMP gets no "-sf omp", which it would stop at.
       {false, false, 4, "4", true, 41},
-      // Status 0 but no log: the run is reported solved, its log is not, state 1.
+      // Status 0 but no log: the run is not solved, which the log's error alone says; state 1.
       {false, false, 2, "2", false, 1},
   };
   for (const Case& c : cases) {
@@ -424,7 +424,7 @@ TEST_F(MdRunTest, LammpsGetsItsArgumentsFolderAndThreadsAsTheBuildAllows) {
     EXPECT_EQ(envValue(r.environment, "LD_PRELOAD"), "(unset)");
     EXPECT_EQ(solution->getSolverTag(), "SolverLammps");
     EXPECT_EQ(solution->getSolvedState(), c.solvedState);
-    EXPECT_FALSE(lineOf(console.logs, "Solved successfully.").empty());
+    EXPECT_EQ(lineOf(console.logs, "Solved successfully.").empty(), !c.writesLog) << console.transcript();
     EXPECT_EQ(lineOf(console.errors, "failed to read log file").empty(), c.writesLog);
     EXPECT_EQ(solution->getObjectState(), c.writesLog ? Interface::Valid : Interface::Error);
   }
@@ -1790,6 +1790,68 @@ TEST_F(MdRunTest, AFailedRemeshLeavesTheLastRunsFiles) {
   for (const auto& [path, content] : now) EXPECT_EQ(path.find(".last-run"), std::string::npos) << path;
 }
 
+// A save under a new name asked for while LAMMPS or the mesher runs (a host's event loop goes on
+// meanwhile) is refused, naming what runs, and the file and folder stay where the run works; a
+// save in place goes ahead. The save moved the project folder under the run, which then read its
+// outcome from the copy taken as the folder stood while it wrote there, and the copy took the
+// mesher's ".last-run-*" folder of the last run's files along.
+TEST_F(MdRunTest, ASaveUnderANewNameWaitsForTheRunToEnd) {
+  const std::string file = root + "/md run/case.kvz";
+  ASSERT_TRUE(saveAs(file));
+  const std::string folder = projectFolder().toStdString();
+  const std::string moved = root + "/saved, while running/moved.kvdb";
+  const auto refused = [&](const char* what, femtest::ConsoleCapture& console) {
+    EXPECT_FALSE(saveAs(moved));
+    EXPECT_TRUE(console.anyErrorContains(std::string("while ") + what + " is running")) << console.transcript();
+    EXPECT_EQ(std::string(Obj::Application::_pcSingleton->getApplicationFile()), file);
+    EXPECT_FALSE(fs::exists(root + "/saved, while running")) << console.transcript();
+    // In place the file is written; the folder stays.
+    EXPECT_TRUE(saveAs(file)) << console.transcript();
+  };
+
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_LAMMPS_FILE, QString::fromStdString(fakeLammps(root, false)));
+  Geom::HostServices::install(&run);
+  addLatticeBox(2.0);
+  ljSettings(1.0);
+  md->check_input();
+  {
+    femtest::ConsoleCapture console;
+    run.log.clear();
+    run.during = [&] {
+      refused("a solver", console);
+      femtest::writeText(folder + "/log.lammps", kLog);
+    };
+    solution->solve();
+    run.during = nullptr;
+    ASSERT_EQ(run.requests.size(), 1u);
+    EXPECT_EQ(solution->getSolvedState(), kvCAE::SOLVED_LAMMPS) << console.transcript();
+    EXPECT_EQ(projectFolder().toStdString(), folder);
+  }
+  Geom::HostServices::uninstall(&run);
+
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
+  addLatticeBox(1.0, "Meshed", false)
+      ->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3d(0, 3, 0), Viraz::SpaceRotation()));
+  ASSERT_EQ(group->run_global_mesh(), 1u);
+  addLatticeBox(1.0, "Added", false)
+      ->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3d(3, 0, 0), Viraz::SpaceRotation()));
+  {
+    femtest::ConsoleCapture console;
+    Fem::setProgramRunner([&](const Fem::ProgramRun&) {
+      refused("a mesher", console);
+      Fem::ProgramRunResult failed;
+      failed.started = failed.exited = true;
+      failed.exitCode = 1;
+      return failed;
+    });
+    EXPECT_NE(group->run_global_mesh(), 1u);
+    Fem::setProgramRunner(nullptr);
+  }
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
+    EXPECT_EQ(entry.path().filename().string().rfind(".last-run", 0), std::string::npos) << entry.path();
+}
+
 // A host's event loop may remove the mesh group while its mesher runs (the run callback stands
 // for it here): the run ends without touching the group again, and the folder keeps the last
 // run's files with nothing set aside left. A mesher that crashed was run once more for the
@@ -2478,10 +2540,11 @@ TEST_F(MdRunTest, ExportWritesTheInputWithoutRunningAndReportsWhereItWent) {
   }
 }
 
-// A second solve, or a read of another folder's run, asked for while LAMMPS runs (a host's run
-// dialog keeps its event loop going) is refused and the run stands: the second solve deleted the
-// running run's log, and the read made the run's outcome that of the other folder's log, so that
-// a run LAMMPS completed ended as a failed one (state 1).
+// A second solve, a read of another folder's run or an export, asked for while LAMMPS runs (a
+// host's run dialog keeps its event loop going) is refused and the run stands: the second solve
+// deleted the running run's log, the read made the run's outcome that of the other folder's log,
+// so that a run LAMMPS completed ended as a failed one (state 1), and the export wrote its own
+// input over the one LAMMPS was reading.
 TEST_F(MdRunTest, ASecondSolveOrAReadWhileLammpsRunsIsRefusedAndTheRunStands) {
   prefs->set(Viraz::KV_SETTING::KV_SOLVER_LAMMPS_FILE, QString::fromStdString(fakeLammps(root, false)));
   Geom::HostServices::install(&run);
@@ -2498,17 +2561,25 @@ TEST_F(MdRunTest, ASecondSolveOrAReadWhileLammpsRunsIsRefusedAndTheRunStands) {
   const Case cases[] = {
       {"a second solve", [&] { solution->solve(); }},
       {"a read of another folder", [&] { EXPECT_FALSE(solution->readResultFiles(QString::fromStdString(other))); }},
+      {"an export into the project folder", [&] { solution->exportLammpsScripts(QString()); }},
   };
+  const std::string input = (projectFolder() + "/lammps_korvan.in").toStdString();
+  const std::string running = "# the input LAMMPS runs\n";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     run.requests.clear();
     run.log = kLog;
-    run.during = c.nested;
+    run.during = [&] {
+      femtest::writeText(input, running);
+      c.nested();
+    };
     femtest::ConsoleCapture console;
     solution->solve();
     run.during = nullptr;
     EXPECT_EQ(run.requests.size(), 1u);
-    EXPECT_TRUE(console.anyErrorContains("is running")) << (console.errors.empty() ? "" : console.errors.front());
+    EXPECT_TRUE(console.anyErrorContains("Error: a sol")) << console.transcript();
+    EXPECT_TRUE(console.anyErrorContains(" is running")) << console.transcript();
+    EXPECT_EQ(femtest::fileText(input), running);
     EXPECT_EQ(solution->getSolvedState(), kvCAE::SOLVED_LAMMPS) << (console.errors.empty() ? "" : console.errors.front());
     EXPECT_EQ(femtest::fileText((projectFolder() + "/log.lammps").toStdString()), kLog);
     EXPECT_EQ(solution->getResultFilesFolder().toStdString(), projectFolder().toStdString());
