@@ -606,6 +606,39 @@ unsigned FemSolution::firstSetUnread(const QString& folder, kvCAE::eAnalysisType
   return reads(*first) || (sets.back() != *first && reads(sets.back())) ? 0 : *first;
 }
 
+QString FemSolution::resultFileUnread(const QString& folder, int state, kvCAE::eAnalysisType analysis) {
+  // Palace's fields are not checked here: the log's sets need not match the entries of its
+  // collections one to one.
+  const auto format = static_cast<kvRst::ResultFormat>(FemUtilities::getResultFormatBySolvedState(state));
+  if (format == 0 || format == kvRst::RST_PVD_BINARY || format == kvRst::RST_PVD_ASCII) return QString();
+  kvRst::CResultHub& results = kvRst::GetResultHub();
+  const kvRst::ResultObject* read = results.getResultObject(getObjectId());
+  std::vector<unsigned> sets;
+  if (read) read->getSetNumbers(sets);
+  if (sets.empty()) return QString();
+  // The first set, the first with results of the run's own (Elmer makes set 0, the state before
+  // the first, without reading) and the last, for a run that wrote results of some steps only.
+  // A set whose file is not there is skipped: a folder without result files is read from its log.
+  const auto first = std::find_if(sets.begin(), sets.end(), [](unsigned set) { return set > 0; });
+  std::vector<unsigned> tried;
+  for (unsigned set : {sets.front(), first != sets.end() ? *first : 0u, sets.back()})
+    if (std::find(tried.begin(), tried.end(), set) == tried.end() && (set > 0 || format != kvRst::RST_ELMER))
+      tried.push_back(set);
+  QString unread;
+  for (unsigned set : tried) {
+    QString file;
+    try {
+      file = results.buildRstFileName(folder, set, format, analysis);
+    } catch (const std::exception&) {
+      return QString();
+    }
+    if (file.isEmpty() || !QFileInfo(file).isFile()) continue;
+    if (results.read_result_from_file(getObjectId(), set, folder, format, analysis)) return QString();
+    if (unread.isEmpty()) unread = file;
+  }
+  return unread;
+}
+
 bool FemSolution::readResultFiles(const QString& folder) {
   if (refusedWhileRunning()) return false;
   const QFileInfo info(folder);
@@ -668,9 +701,12 @@ bool FemSolution::readResultFiles(const QString& folder) {
   // the run's first set (empty, cut before its results, another program's) leaves nothing to
   // show, and must not take the place of the run shown.
   unsigned unread = 0;
+  QString unreadFile;
   if (state != kvCAE::SOLVED_FAILED && tag == "SolverCalculiX")
     unread = firstSetUnread(folder, static_cast<kvCAE::eAnalysisType>(project->getAnalysisType()));
-  if (state == kvCAE::SOLVED_FAILED || unread) {
+  else if (state != kvCAE::SOLVED_FAILED)
+    unreadFile = resultFileUnread(folder, state, static_cast<kvCAE::eAnalysisType>(project->getAnalysisType()));
+  if (state == kvCAE::SOLVED_FAILED || unread || !unreadFile.isEmpty()) {
     results.restoreResultObject(id, shown);
     if (plain && solvedCase) hub->setCAE(projectId, solvedCase);
     else if (plain && hub->getRepository()) hub->getRepository()->remove(projectId);
@@ -684,7 +720,12 @@ bool FemSolution::readResultFiles(const QString& folder) {
     QStringList present;
     for (const QString& name : logs)
       if (QFileInfo::exists(dir.filePath(name))) present << name;
-    if (unread)
+    if (!unreadFile.isEmpty())
+      Viraz::MsgConsoleSingleton::Instance().Error(
+          "Error: Cannot read result files from %s: its result file %s holds no results of the run (none of its "
+          "first set nor of its last); the results shown are kept.\n",
+          folder.toUtf8().constData(), dir.relativeFilePath(unreadFile).toUtf8().constData());
+    else if (unread)
       Viraz::MsgConsoleSingleton::Instance().Error(
           "Error: Cannot read result files from %s: its calculix_korvan.frd holds no results of the run (none of its "
           "first set, %u, nor of its last); the results shown are kept.\n",

@@ -165,6 +165,10 @@ class FemSolution : public Obj::ProjectObject {
   /// the folder's result file, and when that does not read, the last. 0 when one reads or there
   /// is no result file, else the first set.
   unsigned firstSetUnread(const QString& folder, kvCAE::eAnalysisType analysis);
+  /// The same for the result files of the other solvers, after the log of a run of the solved
+  /// state has read: the first result file that is there and holds none of the run's first and
+  /// last sets; empty when one of them reads, or when there is no result file of them.
+  QString resultFileUnread(const QString& folder, int state, kvCAE::eAnalysisType analysis);
   /// Writes the deck of the solver of the type into the folder; false, with the writer's reason
   /// on the console, when it is refused. Types whose decks are written on request only write
   /// nothing and give true.

@@ -15,6 +15,8 @@
 #include <memory>
 #include <sstream>
 
+#include <QProcess>
+
 #include "Application.h"
 #include "CAEBC.h"
 #include "CAESet.h"
@@ -301,6 +303,30 @@ class SolveTest : public femstand::FemTest {
            " -1         2 4.00000E-01 5.00000E-01 6.00000E-01\n"
            " -3\n"
            " 9999\n";
+  }
+  /// The files that a script of the result readers' tests writes into a fresh folder, by name.
+  static std::map<std::string, std::string> writtenBy(const char* script, const QStringList& before = {}) {
+    const fs::path out = femtest::freshFolder(std::string("written by ") + script);
+    QProcess writer;
+    writer.start(QStringLiteral(KORVAN_PYTHON3), QStringList{QStringLiteral(KORVAN_RESULT_TEST_DATA "/") + script} +
+                                                     before + QStringList{QString::fromStdString(out.string())});
+    EXPECT_TRUE(writer.waitForFinished(60000) && writer.exitCode() == 0) << writer.readAllStandardError().toStdString();
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& e : fs::directory_iterator(out)) files[e.path().filename().string()] = text(e.path());
+    return files;
+  }
+  /// A FrontISTR log of one step, and a steady SU2 history.
+  static std::string frontIstrLog() {
+    return "#### Result step=     1\n#### Result time= 1.0000E+00\n"
+           "   //U1  1.0000E-03         1 -2.0000E-03         2\n ### End ###\n";
+  }
+  static std::string su2SteadyHistory() { return "\"Inner_Iter\",    \"rms[Rho]\"\n           9,  -3.5\n"; }
+  /// An Elmer result file of two nodes, and their temperatures at the time 1.
+  static std::string elmerResults() { return "ASCII 3\nTime: 1 1 1.0\ntemperature\nPerm: 2 2\n1 1\n2 2\n10.0\n20.0\n"; }
+  /// FrontISTR's text results of two nodes in one step, with their displacements.
+  static std::string frontResults() {
+    return "*fstrresult 2.0\n*comment\nresult\n*global\n1\n1\nTOTALTIME\n1.0\n*data\n2 1\n1 0\n3\nDISPLACEMENT\n"
+           "1 0.1 0.2 0.3\n2 0.4 0.5 0.6\n";
   }
   std::string errors() const {
     std::string all;
@@ -962,9 +988,18 @@ TEST_F(SolveTest, AFailedReadOfAnotherFolderKeepsTheRunShown) {
   const std::string titles = status.substr(0, status.find('\n') + 1);
   const std::string results = text(fs::path(studyFolder) / "calculix_korvan.frd");
   ASSERT_NE(results.find("1PSTEP"), std::string::npos);
+  // The other solvers' logs beside result files that hold none of the run's results.
+  const std::string frontLog = frontIstrLog(), su2History = su2SteadyHistory();
+  const std::string timeHistory = writtenBy("t01_files.py", {QStringLiteral("write")}).at("radioss_korvanT01");
+  const std::string animation = writtenBy("write_radioss_anim.py").at("radioss_korvanA001");
+  const std::string flow = writtenBy("write_su2_vectors.py").at("flow.vtu");
+  const std::string noText("\0\x01\xff\xfe\n\x7f", 6);
+  const std::string dump = "ITEM: TIMESTEP\n0\nITEM: NUMBER OF ATOMS\n1\nITEM: BOX BOUNDS pp pp pp\n0 1\n0 1\n"
+                           "0 1\nITEM: ATOMS id type x y z\n1 1 0.5 0.5 0.5\n";
   struct Case {
     const char* what;
     std::map<std::string, std::string> files;  // a name ending in "/" is a folder
+    long solver = 1;                            // the study's: CalculiX
   };
   const Case cases[] = {
       {"an empty status file", {{"calculix_korvan.sta", ""}}},
@@ -986,9 +1021,32 @@ TEST_F(SolveTest, AFailedReadOfAnotherFolderKeepsTheRunShown) {
        {{"calculix_korvan.sta", status},
         {"calculix_korvan.frd", "ITEM: TIMESTEP\n0\nITEM: NUMBER OF ATOMS\n1\nITEM: BOX BOUNDS pp pp pp\n0 1\n0 1\n"
                                 "0 1\nITEM: ATOMS id type x y z\n1 1 0.5 0.5 0.5\n"}}},
+      {"FrontISTR: an empty result file", {{"0.log", frontLog}, {"file_rst.0.1", ""}}, 3},
+      {"FrontISTR: a result file cut before its rows",
+       {{"0.log", frontLog}, {"file_rst.0.1", frontResults().substr(0, frontResults().find("1 0.1"))}}, 3},
+      {"FrontISTR: a result file of bytes of no text", {{"0.log", frontLog}, {"file_rst.0.1", noText}}, 3},
+      {"FrontISTR: a LAMMPS dump under the result file's name", {{"0.log", frontLog}, {"file_rst.0.1", dump}}, 3},
+      // Elmer's result file is its log as well.
+      {"Elmer: an empty result file", {{"elmer_korvan.result", ""}}, 2},
+      {"Elmer: a result file cut in its first values",
+       {{"elmer_korvan.result", elmerResults().substr(0, elmerResults().find("2 2\n10.0"))}}, 2},
+      {"Elmer: a result file of bytes of no text", {{"elmer_korvan.result", noText}}, 2},
+      {"Elmer: a LAMMPS dump under the result file's name", {{"elmer_korvan.result", dump}}, 2},
+      {"SU2: an empty volume output", {{"history.csv", su2History}, {"flow.vtu", ""}}, 6},
+      {"SU2: a volume output cut in half", {{"history.csv", su2History}, {"flow.vtu", flow.substr(0, flow.size() / 2)}}, 6},
+      {"SU2: a volume output of bytes of no text", {{"history.csv", su2History}, {"flow.vtu", noText}}, 6},
+      {"SU2: a LAMMPS dump under the volume output's name", {{"history.csv", su2History}, {"flow.vtu", dump}}, 6},
+      {"OpenRadioss: an empty animation file", {{"radioss_korvanT01", timeHistory}, {"radioss_korvanA001", ""}}, 4},
+      {"OpenRadioss: an animation file cut in its header",
+       {{"radioss_korvanT01", timeHistory}, {"radioss_korvanA001", animation.substr(0, 150)}}, 4},
+      {"OpenRadioss: an animation file of bytes of no text",
+       {{"radioss_korvanT01", timeHistory}, {"radioss_korvanA001", noText}}, 4},
+      {"OpenRadioss: a LAMMPS dump under the animation file's name",
+       {{"radioss_korvanT01", timeHistory}, {"radioss_korvanA001", dump}}, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    settings->Solver.set_value_no_event(c.solver);  // the run shown stays what it is
     const fs::path other = scratch(c.what);
     for (const auto& [name, content] : c.files) {
       if (name.back() == '/') fs::create_directories(other / name);
@@ -1009,6 +1067,7 @@ TEST_F(SolveTest, AFailedReadOfAnotherFolderKeepsTheRunShown) {
     EXPECT_EQ(displacements(), w);
     EXPECT_TRUE(meshes->has_mesh_data(kvMsh::MESH_DATA_POSTMESH, id, 0));
   }
+  settings->Solver.set_value_no_event(1L);
   // A hub that holds no case of the project, or one of another analysis, is read with a plain
   // case: a failed read leaves the hub as it was.
   const fs::path bad = scratch("no job");
@@ -1033,6 +1092,44 @@ TEST_F(SolveTest, AFailedReadOfAnotherFolderKeepsTheRunShown) {
   EXPECT_FALSE(meshes->has_mesh_data(kvMsh::MESH_DATA_POSTMESH, id, 0));
   EXPECT_EQ(fs::path(solution->getResultFilesFolder().toStdString()), fs::absolute(earlier));
   hub.removeByObjId(id);
+}
+
+// A run of each other solver read from its folder: with its log and a result file that holds
+// the run's results it reads, and so it does from its log alone where the solver writes a log of
+// its own (Elmer's log is its result file).
+TEST_F(SolveTest, EachSolversRunReadsFromItsFolderWithItsResultsOrItsLogAlone) {
+  const std::string timeHistory = writtenBy("t01_files.py", {QStringLiteral("write")}).at("radioss_korvanT01");
+  struct Case {
+    const char* what;
+    long solver;
+    int state;
+    std::map<std::string, std::string> files;
+  };
+  const Case cases[] = {
+      {"FrontISTR", 3, 11, {{"0.log", frontIstrLog()}, {"file_rst.0.1", frontResults()}}},
+      {"FrontISTR, its log alone", 3, 11, {{"0.log", frontIstrLog()}}},
+      {"Elmer", 2, 29, {{"elmer_korvan.result", elmerResults()}}},
+      {"SU2", 6, 24, {{"history.csv", su2SteadyHistory()}, {"flow.vtu", writtenBy("write_su2_vectors.py").at("flow.vtu")}}},
+      {"SU2, its history alone", 6, 24, {{"history.csv", su2SteadyHistory()}}},
+      {"OpenRadioss",
+       4,
+       26,
+       {{"radioss_korvanT01", timeHistory},
+        {"radioss_korvanA001", writtenBy("write_radioss_anim.py").at("radioss_korvanA001")}}},
+      {"OpenRadioss, its time history alone", 4, 26, {{"radioss_korvanT01", timeHistory}}},
+  };
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    settings->Solver.set_value(c.solver);
+    const fs::path run = scratch(c.what);
+    for (const auto& [name, content] : c.files) std::ofstream(run / name, std::ios::binary) << content;
+    console.errors.clear();
+    EXPECT_TRUE(solution->readResultFiles(QString::fromStdString(run.string()))) << errors();
+    EXPECT_EQ(solution->getSolvedState(), c.state);
+    EXPECT_EQ(fs::path(solution->getResultFilesFolder().toStdString()), fs::absolute(run));
+    hub.removeByObjId(solution->getObjectId());
+  }
 }
 
 // A step that ccx ended before its end (a nonlinear step out of increments: ccx stops with an

@@ -1029,6 +1029,14 @@ TEST_F(StudySolveTest, ASlabWithAFilmSettlesAt98Point431) {
     }
     EXPECT_NEAR(*std::min_element(t.begin(), t.end()), celsius(98.431), 1e-3);
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    // The run's folder copied elsewhere reads back as this run: its log and its result files
+    // hold it.
+    const fs::path copy = femtest::freshFolder(std::string("slab run read back, ") + c.what);
+    fs::copy(folder, copy, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    console.errors.clear();
+    EXPECT_TRUE(solution->readResultFiles(QString::fromStdString(copy.string()))) << errors();
+    EXPECT_EQ(solution->getSolvedState(), c.state);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
   }
 }
 
