@@ -99,6 +99,13 @@ class MdConditionTest : public MdTest {
   static void select(Fem::FemConditionBase& c, Obj::ProjectObject* part, const std::vector<std::string>& names) {
     c.Geometry.set_values(std::vector<Obj::ProjectObject*>(names.size(), part), names);
   }
+  /// A study under LAMMPS's micro units of two steps, ending at 1 and 2 (us).
+  void useTwoMicroSteps() {
+    md->Units.set_value(6L);  // micro
+    settings->NumberOfSteps.set_value(2L);
+    ASSERT_TRUE(settings->setEndTime(1, 1.0));
+    ASSERT_TRUE(settings->setEndTime(2, 2.0));
+  }
   void useGranularHooke() {
     settings->PairStyle.set_value(10L);
     settings->GranularType.set_value(2L);
@@ -1305,10 +1312,7 @@ TEST_F(MdConditionTest, ASecondEnsembleOfTheStudyIsRefused) {
 // system's unit: an end time of 1 us of a micro run showed as 1 s, and under the "cgs, us" system
 // as 1e6 us, while the study still gave LAMMPS 1.
 TEST_F(MdConditionTest, TheStepTimesOfGravityAndAccelerationCarryTheTimeUnitOfTheLammpsStyle) {
-  md->Units.set_value(6L);  // micro
-  settings->NumberOfSteps.set_value(2L);
-  ASSERT_TRUE(settings->setEndTime(1, 1.0));
-  ASSERT_TRUE(settings->setEndTime(2, 2.0));
+  useTwoMicroSteps();
   auto* gravity = add<Md::MdDCGravity>("Md::MdDCGravity", "Gravity");
   auto* acceleration = add<Md::MdBodyAcceleration>("Md::MdBodyAcceleration", "Acceleration");
   const std::vector<double> gravityTimes{0.0, 1.0, 2.0};
@@ -1369,10 +1373,7 @@ TEST_F(MdConditionTest, TheStepTimesOfGravityAndAccelerationCarryTheTimeUnitOfTh
 // each step stay, and the file saved after holds them so. A table as it was saved comes back as
 // it is.
 TEST_F(MdConditionTest, AReopenedStepTableTakesTheStudysEndTimesInTheTimeUnitOfTheLammpsStyle) {
-  md->Units.set_value(6L);  // micro
-  settings->NumberOfSteps.set_value(2L);
-  ASSERT_TRUE(settings->setEndTime(1, 1.0));
-  ASSERT_TRUE(settings->setEndTime(2, 2.0));
+  useTwoMicroSteps();
   auto* gravity = add<Md::MdDCGravity>("Md::MdDCGravity", "Gravity");
   ASSERT_NE(gravity, nullptr);
   const unsigned id = gravity->getObjectId();
