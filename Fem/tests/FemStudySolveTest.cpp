@@ -4333,6 +4333,27 @@ TEST_F(StudySolveTest, AClampedColumnBucklesAtEulersLoad) {
       EXPECT_GT(largestSway(mode), 0.0);
     }
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    // The run's folder copied elsewhere reads back with both modes and their factors, as after
+    // the solve: in this project, and once the case of the solve is gone (a project not solved
+    // here), where it read as a run of no set.
+    const fs::path copy = femtest::freshFolder("column run read back, system " + std::to_string(system));
+    fs::copy(studyFolder(), copy, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    for (bool solvedHere : {true, false}) {
+      SCOPED_TRACE(solvedHere ? "solved here" : "not solved here");
+      if (!solvedHere) kvCAE::GetCaeHub()->getRepository()->remove(project->getProjectId());
+      console.errors.clear();
+      EXPECT_TRUE(solution->readResultFiles(QString::fromStdString(copy.string()))) << errors();
+      EXPECT_EQ(solution->getSolvedState(), 28);
+      std::vector<unsigned> sets;
+      std::vector<double> factors;
+      kvRst::GetResultHub().getSetNumbers(solution->getObjectId(), sets, factors);
+      EXPECT_EQ(sets, (std::vector<unsigned>{1, 2}));
+      for (double factor : factors) EXPECT_NEAR(factor, Pcr / F, 0.02 * Pcr / F);
+      kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+      ASSERT_NE(result, nullptr);
+      for (unsigned set : sets) EXPECT_EQ(result->getEigenKind(set), kvRst::EIGEN_BUCKLING) << set;
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    }
     clearStudy();
     column->suppress();
   }

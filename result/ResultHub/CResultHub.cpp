@@ -447,6 +447,9 @@ bool CResultHub::read_log_file(LogFormatType format, unsigned id, kvCAE::CAESet*
       const QFileInfo status(path);
       const QString dat = status.dir().filePath(status.completeBaseName() + QStringLiteral(".dat"));
       CalculiXDatReader data;
+      // The eigenvalue steps the case names (none without a case, or with the case of a project
+      // not solved here, which names no step).
+      bool namesSteps = false;
       const auto stepModes = [&] {
         std::vector<CalculiXDatReader::EigenStep> steps;
         if (!caseSet || !caseSet->solvePart || caseSet->getPhysicsType() == kvCAE::PHYSICS_FLUID) return false;
@@ -454,15 +457,26 @@ bool CResultHub::read_log_file(LogFormatType format, unsigned id, kvCAE::CAESet*
         for (unsigned s = 1; s <= n; ++s) {
           const kvCAE::eCalculixAnalysisType type = caseSet->solvePart->getAnalysisTypeByStep(s);
           // A complex frequency step's table is of another form: its modes are not told apart.
-          if (type == kvCAE::CCX_COMPLEX_FREQUENCY) return false;
+          if (type == kvCAE::CCX_COMPLEX_FREQUENCY) {
+            namesSteps = true;
+            return false;
+          }
           if (type == kvCAE::CCX_FREQUENCY || type == kvCAE::CCX_BUCKLE) steps.push_back({s, type == kvCAE::CCX_BUCKLE});
         }
-        return !steps.empty() && data.readStepModes(dat, steps, n, object);
+        namesSteps = !steps.empty();
+        return namesSteps && data.readStepModes(dat, steps, n, object);
+      };
+      // A run that lists no increment and whose data file holds one table of buckling factors
+      // alone is one buckling step alone: its first mode is set 1, its further modes the sets
+      // after it, as for a case that names that step.
+      const auto bucklingAlone = [&] {
+        const bool fluid = caseSet && caseSet->getPhysicsType() == kvCAE::PHYSICS_FLUID;
+        return !namesSteps && !fluid && data.readStepModes(dat, {{1, true}}, 1, object);
       };
       if (status.suffix() == QLatin1String("sta") && listed) {
         stepModes();
       } else if (status.suffix() == QLatin1String("sta") && !data.readModeFrequencies(dat, object) &&
-                 !stepModes() && !data.holdsModeTables(dat)) {
+                 !stepModes() && !bucklingAlone() && !data.holdsModeTables(dat)) {
         object->clear_log();
         mLogError = "the status file " + path.toStdString() + " lists no increment and the data file " +
                     dat.toStdString() +

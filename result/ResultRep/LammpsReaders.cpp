@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <sstream>
@@ -158,9 +159,12 @@ std::map<unsigned, std::size_t> LammpsDumpReader::framesOfLogRows(const std::vec
   std::map<unsigned, std::size_t> frames;
   std::vector<unsigned> numbers;
   result.getSetNumbers(numbers);
-  std::size_t next = 0;         // the first frame no row has taken yet
+  std::size_t next = 0;         // the first frame no row has passed yet
   bool lastTaken = false;       // whether the row before took frame next - 1
   long long lastStep = kNoStep;
+  // The frame that starts the run of the rows since the last reset of their steps: a frame of
+  // a step lower than the one before it starts a run only the rows of a reset may enter.
+  std::size_t runStart = std::numeric_limits<std::size_t>::max();
   for (unsigned n : numbers) {
     const ResultDataSet* set = result.getDataSetBySetNum(n);
     if (!set) continue;
@@ -174,17 +178,25 @@ std::map<unsigned, std::size_t> LammpsDumpReader::framesOfLogRows(const std::vec
       frames[n] = next - 1;
       continue;
     }
+    // A row of a lower step than the one before starts a run whose steps were reset: what is
+    // left of the frames of the run before is passed over, up to the first frame of a lower step
+    // than the one before it (where the dump has one).
+    if (step != kNoStep && lastStep != kNoStep && step < lastStep) {
+      std::size_t r = next;
+      while (r < steps.size() && !(r > 0 && steps[r] < steps[r - 1])) ++r;
+      if (r < steps.size()) next = runStart = r;
+    }
     // Frames written between two rows (a dump more frequent than the thermo output) are passed
-    // over, within one ascending stretch of steps: a lower step after a higher one starts
-    // another run whose steps were reset.
+    // over, within one ascending stretch of steps. They are passed over for good, whether or
+    // not the row has a frame of its own: the later rows of its run are of later steps.
     std::size_t k = next;
-    while (k < steps.size() && steps[k] != kNoStep && steps[k] < step && (k == 0 || steps[k] > steps[k - 1])) ++k;
+    while (k < steps.size() && steps[k] != kNoStep && steps[k] < step &&
+           (k == 0 || k == runStart || steps[k] > steps[k - 1]))
+      ++k;
     lastStep = step;
     lastTaken = k < steps.size() && steps[k] == step && step != kNoStep;
-    if (lastTaken) {
-      frames[n] = k;
-      next = k + 1;
-    }
+    if (lastTaken) frames[n] = k++;
+    next = k;
   }
   return frames;
 }

@@ -1556,8 +1556,11 @@ TEST(CalculiX, FluidResultsOfTheLastIterationReachTheFluidNames) {
 
 // A frequency run's status file lists no increment: reading the run's log gives the hub every
 // mode, with its frequency from the data file's table, before any mode's shape is read, and a
-// shape read later keeps its mode's frequency. Runs whose status file lists their steps, and
-// buckling runs, keep the sets of the status file alone.
+// shape read later keeps its mode's frequency. Runs whose status file lists their steps keep the
+// sets of the status file alone. A run of a buckling step alone lists no increment either: read
+// without the case of its solve (a folder read in a project not solved here), its log gives
+// every mode its factor, marked as a buckling mode, as that case does; before, it read as a run
+// of no set.
 TEST(CalculiX, TheLogOfAFrequencyRunGivesEveryModeItsFrequency) {
   const auto freq = runCcx("freq");
   ASSERT_EQ(kvRstTest::readFile(freq / "calculix_korvan.sta").find("\n     1"), std::string::npos)
@@ -1583,7 +1586,7 @@ TEST(CalculiX, TheLogOfAFrequencyRunGivesEveryModeItsFrequency) {
   EXPECT_TRUE(hub.getResultObject(3)->has_result_set(3, "U"));
   expectModes();
 
-  for (const char* job : {"static", "mixed", "buckle", "staticbuckle"}) {
+  for (const char* job : {"static", "mixed", "staticbuckle"}) {
     SCOPED_TRACE(job);
     const auto dir = runCcx(job);
     ResultObject alone;
@@ -1598,6 +1601,31 @@ TEST(CalculiX, TheLogOfAFrequencyRunGivesEveryModeItsFrequency) {
     other.getSetNumbers(4, sets, times);
     EXPECT_EQ(sets, expected);
     EXPECT_EQ(times, expectedTimes);
+  }
+
+  const auto buckle = runCcx("buckle");
+  std::map<unsigned, double> factors;
+  for (const auto& [mode, row] : datTable(buckle / "calculix_korvan.dat", "B U C K L I N G   F A C T O R",
+                                          "E I G E N V A L U E    N U M B E R", 1))
+    factors[mode] = row[0];
+  ASSERT_EQ(factors.size(), 2u);
+  // No case; the case of a project not solved here (its physics and analysis, no step named).
+  kvCAE::CAESet plain(1, kvCAE::DOC_FEM);
+  plain.setPhysicsType(kvCAE::PHYSICS_STRUCTURAL);
+  plain.setAnalysisType(kvCAE::ANALYSIS_STATIC);
+  for (kvCAE::CAESet* caseSet : {static_cast<kvCAE::CAESet*>(nullptr), &plain}) {
+    SCOPED_TRACE(caseSet ? "plain case" : "no case");
+    CResultHub other;
+    other.createResultObjectIfNeed(4, RESULT_OBJECT_SOLUTION);
+    ASSERT_TRUE(other.read_log_file(LOG_CALCULIX, 4, caseSet, q(buckle / "calculix_korvan.sta")));
+    std::vector<unsigned> sets;
+    std::vector<double> times;
+    other.getSetNumbers(4, sets, times);
+    ASSERT_EQ(sets, (std::vector<unsigned>{1, 2}));
+    for (std::size_t k = 0; k < sets.size(); ++k) {
+      EXPECT_NEAR(times[k], factors.at(sets[k]), 1e-6 * factors.at(sets[k])) << sets[k];
+      EXPECT_EQ(other.getResultObject(4)->getEigenKind(sets[k]), EIGEN_BUCKLING) << sets[k];
+    }
   }
 }
 

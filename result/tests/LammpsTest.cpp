@@ -641,7 +641,8 @@ TEST(Lammps, DumpFramesPairWithTheLogRowsOfTheirSteps) {
   // A run that goes on where an earlier one stopped prints that step twice in the log (the last
   // row of one table and the first of the next) while the dump holds its frame once; a run may
   // also end on a step that has a thermo row and no frame. Each set of the log shows the frame of
-  // its own step, the set of a step without a frame none, whatever the rows before it.
+  // its own step in its own run, the set of a step without a frame none, whatever the rows before
+  // it.
   struct Case {
     const char* name;
     std::filesystem::path dir;
@@ -655,6 +656,16 @@ TEST(Lammps, DumpFramesPairWithTheLogRowsOfTheirSteps) {
        {0, 1, 2, 3, 4, 5}},
       // Frames between the rows (a dump more frequent than the thermo output) belong to none.
       {"frames between rows", smallRun("sparse", "thermo 20\nrun 40\n"), {0, 20, 40}, {0, 2, 4}},
+      // A dump every 7 steps, rows every 10: the second run's step 0 has its own frame (the
+      // fourth), though the first run's rows of steps 10 and 20 found none.
+      {"steps reset, rows without frames",
+       smallRun("resetsparse", "dump_modify 1 every 7\nrun 20\nreset_timestep 0\nrun 20\n"),
+       {0, 10, 20, 0, 10, 20}, {0, -1, -1, 3, -1, -1}},
+      // Steps reset to 3: the second run's first frame (step 7) has no row, its frames of steps
+      // 14 and 28 do.
+      {"steps reset past a frame",
+       smallRun("resetthree", "dump_modify 1 every 7\nthermo 14\nrun 14\nreset_timestep 3\nrun 25\n"),
+       {0, 14, 3, 14, 28}, {0, 2, -1, 4, 6}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
