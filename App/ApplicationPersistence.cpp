@@ -31,6 +31,23 @@ const char* (*&runningQuery())() {
 void setRunningWork(const char* (*running)()) { runningQuery() = running; }
 const char* runningWork() { return runningQuery() ? runningQuery()() : nullptr; }
 
+namespace {
+
+/// What runs in the project folders when the project file's folder would go from `previous` to
+/// the folder of `file` (null when nothing runs, there was no folder, or it stays the same).
+const char* runMovedBy(const std::string& previous, const std::string& file) {
+  const char* running = runningWork();
+  if (!running || previous.empty()) return nullptr;
+  const std::string folder = Application::stripFileSuffix(file);
+  if (folder == previous) return nullptr;
+  const QString canonical = QFileInfo(QString::fromStdString(previous)).canonicalFilePath();
+  if (!canonical.isEmpty() && canonical == QFileInfo(QString::fromStdString(folder)).canonicalFilePath())
+    return nullptr;
+  return running;
+}
+
+}  // namespace
+
 bool Application::save_as_file(AppDPFileType kind, const char* path) {
   const std::string file = path ? path : "";
   if (kind != AppDPJsonDB && kind != AppDPHdf5DB) return false;
@@ -38,18 +55,12 @@ bool Application::save_as_file(AppDPFileType kind, const char* path) {
   // A run works in the project folders, and reads its outcome from them when it ends: a save into
   // another folder would copy them as they stand half-written, with the files the run put aside,
   // and move the run's outcome to the copies.
-  const char* running = runningWork();
-  if (running && !previousFolder.empty()) {
-    const std::string folder = stripFileSuffix(file);
-    const QString canonical = QFileInfo(QString::fromStdString(previousFolder)).canonicalFilePath();
-    if (folder != previousFolder &&
-        (canonical.isEmpty() || canonical != QFileInfo(QString::fromStdString(folder)).canonicalFilePath())) {
-      Viraz::MsgConsoleSingleton::Instance().Error(
-          "Error: Cannot save the project file %s while %s is running in the project folder %s; wait for it to "
-          "end, or save in place.\n",
-          file.c_str(), running, previousFolder.c_str());
-      return false;
-    }
+  if (const char* running = runMovedBy(previousFolder, file)) {
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: Cannot save the project file %s while %s is running in the project folder %s; wait for it to "
+        "end, or save in place.\n",
+        file.c_str(), running, previousFolder.c_str());
+    return false;
   }
   ApplicationDPExporter* exporter = mPersistence->get_exporter();
   const bool saved = kind == AppDPHdf5DB ? exporter->save_hdf5DB(file, previousFolder)
@@ -65,6 +76,16 @@ bool Application::save_as_file(AppDPFileType kind, const char* path) {
 bool Application::resume_from_file(AppDPFileType kind, const char* path) {
   const std::string file = path ? path : "";
   const std::string previousFolder = getApplicationFolder();
+  // Opening a file in another folder makes it the project file and copies the open projects'
+  // folders beside it: a run working in them would read its outcome from copies taken as it
+  // left them half-written.
+  if (const char* running = runMovedBy(previousFolder, file)) {
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: Cannot open the project file %s while %s is running in the project folder %s; wait for it to "
+        "end.\n",
+        file.c_str(), running, previousFolder.c_str());
+    return false;
+  }
   const std::vector<Project*> open = get_projects();
   bool read = false;
   if (kind == AppDPHdf5DB) {

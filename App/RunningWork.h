@@ -6,8 +6,9 @@ namespace Obj {
 /// "a solver"; null when nothing does. The model library that runs them sets the query at
 /// start-up; without one nothing runs.
 ///
-/// A save into another folder (Application::save_as_file) copies the project folders there and
-/// moves the projects to the copies: it is refused while something works in them.
+/// A save into another folder (Application::save_as_file) and the opening of a file in another
+/// folder (Application::resume_from_file) copy the project folders there and move the projects
+/// to the copies: they are refused while something works in them.
 void setRunningWork(const char* (*running)());
 const char* runningWork();
 

@@ -20,6 +20,7 @@
 #include "Application.h"
 #include "EngineTestSupport.h"
 #include "Project.h"
+#include "RunningWork.h"
 #include "KvEngine.h"
 
 using enginetest::call;
@@ -464,6 +465,50 @@ TEST(EngineDispatch, OpenTellsTheErrorsOfASuccessfulOpen) {
   EXPECT_FALSE(opened.reply.contains("warnings")) << opened.text;
   // The folder is still where it was.
   EXPECT_EQ(bytesOf(folder + "/a/run" + own + "/result.txt"), "solved\n");
+  enginetest::closeAll();
+}
+
+// A file in another folder asked to open while a model library runs a solver in the project
+// folders: the reply names what runs and where, nothing is read, and the project stays with its
+// file and folder. The open made the other file the project file and copied the folder beside
+// it under the run.
+TEST(EngineDispatch, OpenWaitsForARunInTheProjectFolders) {
+  enginetest::ensureEngine();
+  enginetest::closeAll();
+  const std::string folder = enginetest::freshFolder("open-while-running");
+  const std::string other = folder + "/b/other.kvdb";
+  ASSERT_EQ(call("doc.new", "{\"name\":\"O\"}").rc, 0);
+  ASSERT_EQ(call("doc.save", ("{\"doc\":\"O\",\"path\":\"" + other + "\"}").c_str()).rc, 0);
+  enginetest::closeAll();
+  ASSERT_EQ(call("doc.new", "{\"name\":\"Spacer\"}").rc, 0);
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(call("obj.add", "{\"doc\":\"Spacer\",\"type\":\"enginetest::Widget\"}").rc, 0);
+  }
+  ASSERT_EQ(call("doc.close", "{\"doc\":\"Spacer\"}").rc, 0);
+  const std::string first = folder + "/a/run.kvdb";
+  ASSERT_EQ(call("doc.new", "{\"name\":\"F\",\"type\":\"enginetest::FemProject\"}").rc, 0);
+  ASSERT_EQ(call("doc.save", ("{\"doc\":\"F\",\"path\":\"" + first + "\"}").c_str()).rc, 0);
+  const std::string own =
+      "/proj" + std::to_string(Obj::Application::_pcSingleton->get_project("F")->getProjectId());
+  std::ofstream(folder + "/a/run" + own + "/result.txt") << "half\n";
+
+  // What a model library's solver run answers while it runs (the engine itself runs none).
+  Obj::setRunningWork([]() -> const char* { return "a solver"; });
+  const enginetest::Call refused = call("doc.open", ("{\"path\":\"" + other + "\"}").c_str());
+  Obj::setRunningWork(nullptr);
+  EXPECT_EQ(refused.rc, 2) << refused.text;
+  EXPECT_EQ(refused.reply.value("error").toString().toStdString(),
+            "resume_from_file failed: " + other + ": Cannot open the project file " + other +
+                " while a solver is running in the project folder " + folder + "/a/run; wait for it to end.")
+      << refused.text;
+  EXPECT_EQ(call("doc.list", "{}").reply.value("docs").toArray(), QJsonArray({"F"}));
+  EXPECT_STREQ(Obj::Application::_pcSingleton->getApplicationFile(), first.c_str());
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/b/other" + own)));
+
+  // Once the run has ended the file opens, and the folder goes along.
+  const enginetest::Call opened = call("doc.open", ("{\"path\":\"" + other + "\"}").c_str());
+  ASSERT_EQ(opened.rc, 0) << opened.text;
+  EXPECT_EQ(bytesOf(folder + "/b/other" + own + "/result.txt"), "half\n");
   enginetest::closeAll();
 }
 

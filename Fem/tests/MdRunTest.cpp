@@ -189,6 +189,12 @@ class MdRunTest : public shapetest::ShapeTest {
 
   QString projectFolder() const { return md->getProjectFolder(); }
 
+  /// Runs LAMMPS (a stand-in) and then the mesher (one that fails) on the project, calling `act`
+  /// with "a solver" and "a mesher" while each runs (what a host's event loop may do then): the
+  /// LAMMPS run ends solved from the project folder it started in, and no ".last-run-*" folder
+  /// of the mesher's is left anywhere under the test's folder.
+  void actWhileRunning(const std::function<void(const char* what, femtest::ConsoleCapture& console)>& act);
+
   template <class T>
   T* addCondition(const char* cls, const char* label) {
     auto* condition = dynamic_cast<T*>(md->add_object(cls, label));
@@ -1790,25 +1796,9 @@ TEST_F(MdRunTest, AFailedRemeshLeavesTheLastRunsFiles) {
   for (const auto& [path, content] : now) EXPECT_EQ(path.find(".last-run"), std::string::npos) << path;
 }
 
-// A save under a new name asked for while LAMMPS or the mesher runs (a host's event loop goes on
-// meanwhile) is refused, naming what runs, and the file and folder stay where the run works; a
-// save in place goes ahead. The save moved the project folder under the run, which then read its
-// outcome from the copy taken as the folder stood while it wrote there, and the copy took the
-// mesher's ".last-run-*" folder of the last run's files along.
-TEST_F(MdRunTest, ASaveUnderANewNameWaitsForTheRunToEnd) {
-  const std::string file = root + "/md run/case.kvz";
-  ASSERT_TRUE(saveAs(file));
+void MdRunTest::actWhileRunning(
+    const std::function<void(const char* what, femtest::ConsoleCapture& console)>& act) {
   const std::string folder = projectFolder().toStdString();
-  const std::string moved = root + "/saved, while running/moved.kvdb";
-  const auto refused = [&](const char* what, femtest::ConsoleCapture& console) {
-    EXPECT_FALSE(saveAs(moved));
-    EXPECT_TRUE(console.anyErrorContains(std::string("while ") + what + " is running")) << console.transcript();
-    EXPECT_EQ(std::string(Obj::Application::_pcSingleton->getApplicationFile()), file);
-    EXPECT_FALSE(fs::exists(root + "/saved, while running")) << console.transcript();
-    // In place the file is written; the folder stays.
-    EXPECT_TRUE(saveAs(file)) << console.transcript();
-  };
-
   prefs->set(Viraz::KV_SETTING::KV_SOLVER_LAMMPS_FILE, QString::fromStdString(fakeLammps(root, false)));
   Geom::HostServices::install(&run);
   addLatticeBox(2.0);
@@ -1818,7 +1808,7 @@ TEST_F(MdRunTest, ASaveUnderANewNameWaitsForTheRunToEnd) {
     femtest::ConsoleCapture console;
     run.log.clear();
     run.during = [&] {
-      refused("a solver", console);
+      act("a solver", console);
       femtest::writeText(folder + "/log.lammps", kLog);
     };
     solution->solve();
@@ -1839,7 +1829,7 @@ TEST_F(MdRunTest, ASaveUnderANewNameWaitsForTheRunToEnd) {
   {
     femtest::ConsoleCapture console;
     Fem::setProgramRunner([&](const Fem::ProgramRun&) {
-      refused("a mesher", console);
+      act("a mesher", console);
       Fem::ProgramRunResult failed;
       failed.started = failed.exited = true;
       failed.exitCode = 1;
@@ -1850,6 +1840,70 @@ TEST_F(MdRunTest, ASaveUnderANewNameWaitsForTheRunToEnd) {
   }
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
     EXPECT_EQ(entry.path().filename().string().rfind(".last-run", 0), std::string::npos) << entry.path();
+}
+
+// A save under a new name asked for while LAMMPS or the mesher runs (a host's event loop goes on
+// meanwhile) is refused, naming what runs, and the file and folder stay where the run works; a
+// save in place goes ahead. The save moved the project folder under the run, which then read its
+// outcome from the copy taken as the folder stood while it wrote there, and the copy took the
+// mesher's ".last-run-*" folder of the last run's files along.
+TEST_F(MdRunTest, ASaveUnderANewNameWaitsForTheRunToEnd) {
+  const std::string file = root + "/md run/case.kvz";
+  ASSERT_TRUE(saveAs(file));
+  const std::string moved = root + "/saved, while running/moved.kvdb";
+  actWhileRunning([&](const char* what, femtest::ConsoleCapture& console) {
+    EXPECT_FALSE(saveAs(moved));
+    EXPECT_TRUE(console.anyErrorContains(std::string("while ") + what + " is running")) << console.transcript();
+    EXPECT_EQ(std::string(Obj::Application::_pcSingleton->getApplicationFile()), file);
+    EXPECT_FALSE(fs::exists(root + "/saved, while running")) << console.transcript();
+    // In place the file is written; the folder stays.
+    EXPECT_TRUE(saveAs(file)) << console.transcript();
+  });
+}
+
+// The twin of a save under a new name: opening another project file while LAMMPS or the mesher
+// runs (a host's event loop, or the engine, may ask) is refused, naming what runs, with nothing
+// read and the file and folder left where the run works. The open made that file the project
+// file and copied the open projects' folders beside it as the run left them, so that the run
+// read its outcome from the copy (LAMMPS's log, written after the copy, was not there) and the
+// mesher's ".last-run-*" folder went along.
+TEST_F(MdRunTest, OpeningAnotherFileWaitsForTheRunToEnd) {
+  Obj::Application* app = Obj::Application::_pcSingleton;
+  const std::string file = root + "/md run/case.kvz";
+  ASSERT_TRUE(saveAs(file));
+  // Another file, of a project of its own (with ids of its own), that can be opened beside these.
+  const std::string other = root + "/opened, while running/other.kvdb";
+  newProject<Md::ProjectMd>("Other");
+  app->close_project("Materials");
+  app->close_project("MD");
+  app->setApplicationFile("");
+  ASSERT_TRUE(saveAs(other));
+  // Closed one by one, the projects leave their ids taken, so that the objects made below take
+  // none of the other file's ids.
+  app->close_project("Other");
+  ASSERT_TRUE(app->resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
+  app->ExecuteAfterResume();
+  library = dynamic_cast<Fem::ProjectMaterial*>(app->get_project("Materials"));
+  md = dynamic_cast<Md::ProjectMd*>(app->get_project("MD"));
+  ASSERT_TRUE(library && md);
+  geometry = md->getMdGeometryGroup();
+  study = md->getMdStudy();
+  solution = dynamic_cast<Md::MdSolution*>(md->getSolution());
+  ASSERT_TRUE(geometry && study && solution);
+  settings = study->getSettings();
+  const std::string moved = root + "/opened, while running/other/proj" + std::to_string(md->getProjectId());
+  actWhileRunning([&](const char* what, femtest::ConsoleCapture& console) {
+    EXPECT_FALSE(app->resume_from_file(Obj::AppDPHdf5DB, other.c_str()));
+    EXPECT_TRUE(console.anyErrorContains(std::string("while ") + what + " is running")) << console.transcript();
+    EXPECT_EQ(app->get_project("Other"), nullptr);
+    EXPECT_EQ(std::string(app->getApplicationFile()), file);
+    EXPECT_FALSE(fs::exists(moved)) << console.transcript();
+  });
+
+  // Once nothing runs, the file opens beside the projects, whose folders go along.
+  ASSERT_TRUE(app->resume_from_file(Obj::AppDPHdf5DB, other.c_str()));
+  EXPECT_NE(app->get_project("Other"), nullptr);
+  EXPECT_TRUE(fs::exists(moved + "/log.lammps")) << moved;
 }
 
 // A host's event loop may remove the mesh group while its mesher runs (the run callback stands
