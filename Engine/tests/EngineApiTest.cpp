@@ -61,6 +61,28 @@ std::string bytesOf(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+/// A project "O" saved as `other` and closed, then a FEM-kind project "F" saved as
+/// "<folder>/a/run.kvdb", open, whose ids come after those of the other file (a closed spacer
+/// moves them on): the name of F's folder beside its file, "/proj<id>".
+std::string femProjectBesideAnotherFile(const std::string& folder, const std::string& other) {
+  std::string own;
+  [&] {
+    ASSERT_EQ(call("doc.new", "{\"name\":\"O\"}").rc, 0);
+    ASSERT_EQ(call("doc.save", ("{\"doc\":\"O\",\"path\":\"" + other + "\"}").c_str()).rc, 0);
+    enginetest::closeAll();
+    ASSERT_EQ(call("doc.new", "{\"name\":\"Spacer\"}").rc, 0);
+    for (int i = 0; i < 4; ++i) {
+      ASSERT_EQ(call("obj.add", "{\"doc\":\"Spacer\",\"type\":\"enginetest::Widget\"}").rc, 0);
+    }
+    ASSERT_EQ(call("doc.close", "{\"doc\":\"Spacer\"}").rc, 0);
+    const std::string first = folder + "/a/run.kvdb";
+    ASSERT_EQ(call("doc.new", "{\"name\":\"F\",\"type\":\"enginetest::FemProject\"}").rc, 0);
+    ASSERT_EQ(call("doc.save", ("{\"doc\":\"F\",\"path\":\"" + first + "\"}").c_str()).rc, 0);
+    own = "/proj" + std::to_string(Obj::Application::_pcSingleton->get_project("F")->getProjectId());
+  }();
+  return own;
+}
+
 void startHermetic() {
   const std::string home = enginetest::freshFolder("fresh-home");
   setenv("KORVAN_USER_HOME", home.c_str(), 1);
@@ -436,21 +458,8 @@ TEST(EngineDispatch, OpenTellsTheErrorsOfASuccessfulOpen) {
   enginetest::closeAll();
   const std::string folder = enginetest::freshFolder("open-errors");
   const std::string other = folder + "/b/other.kvdb";
-  ASSERT_EQ(call("doc.new", "{\"name\":\"O\"}").rc, 0);
-  ASSERT_EQ(call("doc.save", ("{\"doc\":\"O\",\"path\":\"" + other + "\"}").c_str()).rc, 0);
-  enginetest::closeAll();
-  // A closed spacer moves the ids on past those of the other file.
-  ASSERT_EQ(call("doc.new", "{\"name\":\"Spacer\"}").rc, 0);
-  for (int i = 0; i < 4; ++i) {
-    ASSERT_EQ(call("obj.add", "{\"doc\":\"Spacer\",\"type\":\"enginetest::Widget\"}").rc, 0);
-  }
-  ASSERT_EQ(call("doc.close", "{\"doc\":\"Spacer\"}").rc, 0);
-
-  const std::string first = folder + "/a/run.kvdb";
-  ASSERT_EQ(call("doc.new", "{\"name\":\"F\",\"type\":\"enginetest::FemProject\"}").rc, 0);
-  ASSERT_EQ(call("doc.save", ("{\"doc\":\"F\",\"path\":\"" + first + "\"}").c_str()).rc, 0);
-  const std::string own =
-      "/proj" + std::to_string(Obj::Application::_pcSingleton->get_project("F")->getProjectId());
+  std::string own;
+  ASSERT_NO_FATAL_FAILURE(own = femProjectBesideAnotherFile(folder, other));
   std::ofstream(folder + "/a/run" + own + "/result.txt") << "solved\n";
   // A file where the folder would go beside the other project file.
   std::ofstream(folder + "/b/other" + own) << "in the way\n";
@@ -477,19 +486,8 @@ TEST(EngineDispatch, OpenWaitsForARunInTheProjectFolders) {
   enginetest::closeAll();
   const std::string folder = enginetest::freshFolder("open-while-running");
   const std::string other = folder + "/b/other.kvdb";
-  ASSERT_EQ(call("doc.new", "{\"name\":\"O\"}").rc, 0);
-  ASSERT_EQ(call("doc.save", ("{\"doc\":\"O\",\"path\":\"" + other + "\"}").c_str()).rc, 0);
-  enginetest::closeAll();
-  ASSERT_EQ(call("doc.new", "{\"name\":\"Spacer\"}").rc, 0);
-  for (int i = 0; i < 4; ++i) {
-    ASSERT_EQ(call("obj.add", "{\"doc\":\"Spacer\",\"type\":\"enginetest::Widget\"}").rc, 0);
-  }
-  ASSERT_EQ(call("doc.close", "{\"doc\":\"Spacer\"}").rc, 0);
-  const std::string first = folder + "/a/run.kvdb";
-  ASSERT_EQ(call("doc.new", "{\"name\":\"F\",\"type\":\"enginetest::FemProject\"}").rc, 0);
-  ASSERT_EQ(call("doc.save", ("{\"doc\":\"F\",\"path\":\"" + first + "\"}").c_str()).rc, 0);
-  const std::string own =
-      "/proj" + std::to_string(Obj::Application::_pcSingleton->get_project("F")->getProjectId());
+  std::string own;
+  ASSERT_NO_FATAL_FAILURE(own = femProjectBesideAnotherFile(folder, other));
   std::ofstream(folder + "/a/run" + own + "/result.txt") << "half\n";
 
   // What a model library's solver run answers while it runs (the engine itself runs none).
@@ -502,7 +500,7 @@ TEST(EngineDispatch, OpenWaitsForARunInTheProjectFolders) {
                 " while a solver is running in the project folder " + folder + "/a/run; wait for it to end.")
       << refused.text;
   EXPECT_EQ(call("doc.list", "{}").reply.value("docs").toArray(), QJsonArray({"F"}));
-  EXPECT_STREQ(Obj::Application::_pcSingleton->getApplicationFile(), first.c_str());
+  EXPECT_STREQ(Obj::Application::_pcSingleton->getApplicationFile(), (folder + "/a/run.kvdb").c_str());
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/b/other" + own)));
 
   // Once the run has ended the file opens, and the folder goes along.
