@@ -266,6 +266,14 @@ TEST(ResultMutants, CalculiXResultDataAndStatusFiles) {
                      CalculiXDatReader reader;
                      return quietly([&] { return reader.readModeFrequencies(q(f), &o); }) ? "read" : "refused";
                    });
+  // And read as the table of the run's one eigenvalue step, as a run of several steps reads each.
+  expectNoFailures(kvRstTest::readFile(kData + "calculix_freq.dat"), (dir / "s.dat").string(), 36297, 300,
+                   [](const std::string& f) {
+                     ResultObject o;
+                     CalculiXDatReader reader;
+                     return quietly([&] { return reader.readStepModes(q(f), {{1, false}}, 1, &o); }) ? "read"
+                                                                                                  : "refused";
+                   });
   expectNoFailures(kvRstTest::readFile(kData + "calculix_korvan.dat"), (dir / "r.dat").string(), 36300, 300,
                    [](const std::string& f) {
                      std::unique_ptr<ResultObject> o(withOldSet(2));
@@ -598,6 +606,11 @@ TEST(ResultMutants, HostileSamplesAreRefusedByTheCalculiXAndLammpsReaders) {
          ResultObject o;
          CalculiXDatReader reader;
          return quietly([&] { return reader.readModeFrequencies(q(f), &o); }) ? "read" : "refused";
+       }},
+      {"dat step modes", [](const std::string& f) {
+         ResultObject o;
+         CalculiXDatReader reader;
+         return quietly([&] { return reader.readStepModes(q(f), {{1, true}}, 1, &o); }) ? "read" : "refused";
        }},
       {"sta", [](const std::string& f) {
          ResultObject o;
