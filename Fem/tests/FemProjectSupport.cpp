@@ -6,6 +6,7 @@
 
 #include "ExceptionHandler.h"
 #include "Fem/AppFemModel.h"
+#include "Fem/FemResultObject.h"
 #include "Fem/FemStudySettings.h"
 #include "Fem/KeyObjectHooks.h"
 
@@ -24,6 +25,13 @@ FEMSTAND_SOURCE_OF(femstand::MeshGroup, "femstand::MeshGroup", "Fem::FemMeshGrou
 FEMSTAND_SOURCE(femstand::Throwing, "femstand::Throwing")
 
 namespace femstand {
+
+kvGph::EditorCoreData* reloadedTable(Fem::FemResultObject& result) {
+  result.SetIsEvaluated(true);
+  result.setResultTableDirty();
+  result.loadGphEditorDataIfNeed();
+  return result.getCoreTableData();
+}
 
 Throwing::Kind Throwing::kind = Throwing::ModelError;
 

@@ -15,7 +15,17 @@
 #include "Fem/ProjectFem.h"
 #include "ShapeFeatureSupport.h"
 
+namespace Fem {
+class FemResultObject;
+}
+namespace kvGph {
+class EditorCoreData;
+}
+
 namespace femstand {
+
+/// The result's table loaded afresh, as its editor loads it once the result is evaluated.
+kvGph::EditorCoreData* reloadedTable(Fem::FemResultObject& result);
 
 /// A key object of a class not built yet: saved and read as a plain project object.
 class MeshGroup : public Obj::ProjectObject {

@@ -150,10 +150,7 @@ TEST_F(ResultObjectTest, ASetOfNonNumbersOnlyShowsNoExtremes) {
   solution->SetSolvedState(28);
   auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
   r->Type.set_value(0L);  // "Deformation X": the entry "U"
-  r->SetIsEvaluated(true);
-  r->setResultTableDirty();
-  r->loadGphEditorDataIfNeed();
-  kvGph::EditorCoreData* table = r->getCoreTableData();
+  kvGph::EditorCoreData* table = femstand::reloadedTable(*r);
   ASSERT_EQ(table->rowCount(), 4);
   // The set and its time stand; its extremes are undefined.
   EXPECT_TRUE(defined(table, 2, 0) && defined(table, 2, 1));
@@ -276,10 +273,7 @@ TEST_F(ResultObjectTest, AModalSolutionTabulatesItsModesAgainOnEveryCall) {
   for (unsigned int m = 1; m <= 3; ++m) hub.getResultObject(id)->set_log_modal(m, frequencies[m - 1], 0.0);
   solution->SetSolvedState(12);
   auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
-  r->SetIsEvaluated(true);
-  r->setResultTableDirty();
-  r->loadGphEditorDataIfNeed();
-  kvGph::EditorCoreData* table = r->getCoreTableData();
+  kvGph::EditorCoreData* table = femstand::reloadedTable(*r);
   ASSERT_EQ(table->rowCount(), 4);
   // Row i is mode i; the log holds no mode 0, so row 0 is no mode at 0 Hz.
   EXPECT_FALSE(defined(table, 0, 0));
@@ -329,10 +323,7 @@ TEST_F(ResultObjectTest, ModalFrequenciesShowInTheProjectsFrequencyUnit) {
     SCOPED_TRACE(int(sys.system));
     units->systems.system = sys.system;
     solution->setDeckUnitSystem(int(sys.system));
-    r->SetIsEvaluated(true);
-    r->setResultTableDirty();
-    r->loadGphEditorDataIfNeed();
-    kvGph::EditorCoreData* table = r->getCoreTableData();
+    kvGph::EditorCoreData* table = femstand::reloadedTable(*r);
     ASSERT_EQ(table->rowCount(), 3);
     for (int m = 1; m <= 2; ++m)
       EXPECT_NEAR(cell(table, m, 1), hertz[m - 1] * sys.perHertz, 1e-12 * hertz[m - 1] * sys.perHertz) << m;
@@ -409,10 +400,7 @@ TEST_F(ResultObjectTest, TheTableOfACalculiXModalRunGivesItsModesFrequencies) {
     for (const long analysis : {0L, 2L}) {  // static, modal
       SCOPED_TRACE(analysis);
       fem->AnalysisType.set_value_no_event(analysis);
-      r->SetIsEvaluated(true);
-      r->setResultTableDirty();
-      r->loadGphEditorDataIfNeed();
-      kvGph::EditorCoreData* table = r->getCoreTableData();
+      kvGph::EditorCoreData* table = femstand::reloadedTable(*r);
       ASSERT_EQ(table->rowCount(), 3);
       EXPECT_EQ(table->getQuantityByColumn(1), analysis == 2 ? kvUnit::kvqFrequency : kvUnit::kvqTime);
       const double factor = analysis == 2 ? sys.perHertz : 1.0;  // the time column holds seconds
@@ -443,10 +431,7 @@ TEST_F(ResultObjectTest, AModalRunsPreloadIsNoFrequencyInItsTableOrLegend) {
   ASSERT_NE(r, nullptr);
   r->Type.set_value(0L);
   r->ResultBy.set_value_no_event(0);
-  r->SetIsEvaluated(true);
-  r->setResultTableDirty();
-  r->loadGphEditorDataIfNeed();
-  kvGph::EditorCoreData* table = r->getCoreTableData();
+  kvGph::EditorCoreData* table = femstand::reloadedTable(*r);
   ASSERT_EQ(table->rowCount(), 4);
   EXPECT_EQ(table->getQuantityByColumn(1), kvUnit::kvqFrequency);
   EXPECT_FALSE(defined(table, 1, 1));
@@ -502,10 +487,7 @@ TEST_F(ResultObjectTest, RunsInTheCasesUnitSystemShowTheirSetTimesInSeconds) {
     units->systems.system = c.system;
     solution->setDeckUnitSystem(int(c.system));
     solution->SetSolvedState(c.state);
-    r->SetIsEvaluated(true);
-    r->setResultTableDirty();
-    r->loadGphEditorDataIfNeed();
-    kvGph::EditorCoreData* table = r->getCoreTableData();
+    kvGph::EditorCoreData* table = femstand::reloadedTable(*r);
     ASSERT_EQ(table->rowCount(), 3);
     for (int s = 1; s <= 2; ++s) EXPECT_NEAR(cell(table, s, 1), 5.0 * s * c.secondsPerUnit, 1e-9 * c.secondsPerUnit) << s;
   }
@@ -542,10 +524,7 @@ TEST_F(ResultObjectTest, PalaceSetTimesShowInSecondsAndItsFrequenciesAsFrequenci
     units->systems.system = c.system;
     solution->setDeckUnitSystem(int(c.system));
     solution->SetSolvedState(c.state);
-    r->SetIsEvaluated(true);
-    r->setResultTableDirty();
-    r->loadGphEditorDataIfNeed();
-    kvGph::EditorCoreData* table = r->getCoreTableData();
+    kvGph::EditorCoreData* table = femstand::reloadedTable(*r);
     ASSERT_EQ(table->rowCount(), 3);
     for (int s = 1; s <= 2; ++s)
       EXPECT_NEAR(cell(table, s, 1), 0.5 * s * c.perFileUnit, 1e-9 * c.perFileUnit) << s;

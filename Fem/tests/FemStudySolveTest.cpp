@@ -66,6 +66,7 @@
 #include "Fem/FemTableDataHelper.h"
 #include "Fem/MaterialObject.h"
 #include "Fem/ProjectMaterial.h"
+#include "FemProjectSupport.h"
 #include "FemTestSupport.h"
 #include "FrontIstrSyntax.h"
 #include "KMDataMeshElem.h"
@@ -1570,10 +1571,7 @@ TEST_F(StudySolveTest, ABarsAxialModesAreTheQuarterWaveFrequencies) {
     ASSERT_TRUE(result->getTimeFreqs(sets, frequencies));
     EXPECT_EQ(sets, (std::vector<unsigned>{1, 2})) << ::testing::PrintToString(frequencies);
     // The result table lists the modes by their frequencies.
-    shown->SetIsEvaluated(true);
-    shown->setResultTableDirty();
-    shown->loadGphEditorDataIfNeed();
-    kvGph::EditorCoreData* table = shown->getCoreTableData();
+    kvGph::EditorCoreData* table = femstand::reloadedTable(*shown);
     ASSERT_EQ(table->rowCount(), 3);
     EXPECT_EQ(table->getQuantityByColumn(1), kvUnit::kvqFrequency);
     for (int mode = 1; mode <= 2; ++mode) {
@@ -1720,10 +1718,7 @@ TEST_F(StudySolveTest, ASquareBeamsBendingModesComeInPairsAtEulerBernoulliFreque
       EXPECT_NEAR(largestSway(1), tip, 0.02 * tip);
       EXPECT_NEAR(largestSway(2), tip, 0.02 * tip);
     }
-    shown->SetIsEvaluated(true);
-    shown->setResultTableDirty();
-    shown->loadGphEditorDataIfNeed();
-    kvGph::EditorCoreData* table = shown->getCoreTableData();
+    kvGph::EditorCoreData* table = femstand::reloadedTable(*shown);
     ASSERT_EQ(table->rowCount(), int(modes) + 1);
     EXPECT_EQ(table->getQuantityByColumn(1), kvUnit::kvqFrequency);
     for (unsigned k = 0; k < modes; ++k) {
@@ -4600,10 +4595,7 @@ TEST_F(StudySolveTest, AModalStudysStaticPreloadIsNoModeOfItsFrequencies) {
   expectModesPicked("after the solve");
   for (unsigned set = 1; set <= 3; ++set) ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, set)) << set;
   expectModesPicked("with the shapes read");
-  shown->SetIsEvaluated(true);
-  shown->setResultTableDirty();
-  shown->loadGphEditorDataIfNeed();
-  kvGph::EditorCoreData* table = shown->getCoreTableData();
+  kvGph::EditorCoreData* table = femstand::reloadedTable(*shown);
   ASSERT_EQ(table->rowCount(), 4);
   EXPECT_EQ(table->getQuantityByColumn(1), kvUnit::kvqFrequency);
   const auto defined = [&](int row) {
