@@ -345,6 +345,16 @@ TEST(KvmCliServer, HostilePeers) {
   EXPECT_TRUE(two.value("a_closed").toBool());
   EXPECT_EQ(line(two, "c_ping").value("ok").toBool(), true);
 
+  const QJsonObject cut = server.peer("cut_short");
+  EXPECT_EQ(line(cut, "c_hello").value("hello").toObject().value("ok").toBool(), true);
+  EXPECT_EQ(cut.value("docs").toArray(), QJsonArray());
+  for (const char* huge : {"huge_id", "huge_arg"}) {
+    const QJsonObject reply = line(cut, huge);
+    EXPECT_TRUE(reply.value("id").isNull()) << huge;
+    EXPECT_EQ(reply.value("code").toInt(), 3) << huge;
+  }
+  EXPECT_EQ(line(cut, "ping").value("id").toInt(), 5);
+
   const QJsonObject stuck = server.peer("never_reads");
   EXPECT_GT(stuck.value("sent").toDouble(), 0.0);
   EXPECT_EQ(stuck.value("c_wrong").toString(), no);
