@@ -296,6 +296,16 @@ std::string defaultPortFile() {
 
 }  // namespace
 
+bool output_written() {
+  static bool failed = false;
+  if (failed) return false;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+  const int error = errno;
+  failed = true;
+  std::fprintf(stderr, "KvmCli: cannot write to standard output: %s\n", std::strerror(error));
+  return false;
+}
+
 int serve_ipc(const std::string& token, const char* portFilePath) {
   std::signal(SIGPIPE, SIG_IGN);
   gStopSignal = 0;
@@ -348,7 +358,12 @@ int serve_ipc(const std::string& token, const char* portFilePath) {
   }
   std::printf("korvan ipc listening 127.0.0.1:%d\n", port);
   std::printf("portfile: %s\n", portFile.c_str());
-  std::fflush(stdout);
+  // A caller that waits for these lines would never learn where the server listens.
+  if (!output_written()) {
+    close(listener);
+    Viraz::ipc::remove_private_file(portFile, written);
+    return 6;
+  }
 
   std::vector<std::unique_ptr<Connection>> pending;
   std::unique_ptr<Connection> session;

@@ -2,7 +2,6 @@
 // named on its command line, serves them over the local server, prints the engine's
 // diagnostic snapshot or runs a self-test.
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,18 +51,6 @@ void print_usage() {
 /// The program's own method pack is not part of this build: the FEM model library and the
 /// command relay it needs are not built yet.
 int fem_pack_install() { return 6; }
-
-/// Flushes standard output: false, said once on standard error, when what the program printed
-/// there could not be written (a full disk, a closed file): its caller then has no results.
-bool outputWritten() {
-  static bool failed = false;
-  if (failed) return false;
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
-  const int error = errno;
-  failed = true;
-  std::fprintf(stderr, "KvmCli: cannot write to standard output: %s\n", std::strerror(error));
-  return false;
-}
 
 /// 0 to go on, -1 for "--help", or the exit code of a command-line error.
 int parse(int argc, char** argv, CliOptions& options) {
@@ -124,7 +111,7 @@ int main(int argc, char** argv) {
     KvEngine_version(&major, &minor, &revision, &protocol);
     std::printf("KvmCli engine=%d.%d.%d (string '%s', IPC protocol %d)\n", major, minor, revision,
                 KvEngine_version_string(), protocol);
-    if (!outputWritten()) return 6;
+    if (!output_written()) return 6;
     if (!options.diagnose && !options.selftest) return 0;
   }
 
@@ -215,7 +202,7 @@ int main(int argc, char** argv) {
         bool written = true;
         if (out) {
           std::printf("%s\n", out);
-          written = outputWritten();
+          written = output_written();
           KvEngine_free_string(out);
         }
         // A reply the caller cannot read ends the run as a failed call does: the calls after
@@ -237,11 +224,11 @@ int main(int argc, char** argv) {
         std::printf("selftest: FAIL (Fem::FemBCInlet NOT registered)\n");
         result = 2;
       }
-      if (!outputWritten() && result == 0) result = 6;
+      if (!output_written() && result == 0) result = 6;
       break;
     case Mode::Diagnose:
       std::printf("%s\n", KvEngine_diagnose());
-      if (!outputWritten()) result = 6;
+      if (!output_written()) result = 6;
       break;
   }
   explicit_bzero(token.data(), token.size());

@@ -205,10 +205,13 @@ TEST(KvmCliCommandLine, OpenNamesWhatTheFileHoldsAndIsLeftOut) {
 
 // Standard output on a full disk (/dev/full): the results never reach the caller, so the run is
 // a failure, said on standard error; the calls after the first reply that could not be written
-// are not made (here a save that would have written a file).
+// are not made (here a save that would have written a file). A server whose start lines (its
+// port and port file) cannot be written stops at once and takes its port file away: no caller
+// would learn where it listens.
 TEST(KvmCliCommandLine, RepliesThatCannotBeWrittenFailTheRun) {
   const std::string home = enginetest::freshFolder("cli-full");
   const std::string file = home + "/not saved.kvdb";
+  const std::string portFile = home + "/unannounced.port";
   const QJsonObject save{{"path", QString::fromStdString(file)}};
   const struct {
     QStringList arguments;
@@ -221,6 +224,7 @@ TEST(KvmCliCommandLine, RepliesThatCannotBeWrittenFailTheRun) {
       {{"--version"}, 6},
       {{"--diagnose"}, 6},
       {{"--version", "--diagnose"}, 6},
+      {{"--serve", "--portfile", QString::fromStdString(portFile)}, 6},
   };
   for (const auto& c : cases) {
     const std::string shown = c.arguments.join(' ').toStdString();
@@ -237,6 +241,7 @@ TEST(KvmCliCommandLine, RepliesThatCannotBeWrittenFailTheRun) {
         << shown << "\n" << err;
   }
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(file)));
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(portFile)));
 }
 
 TEST(KvmCliServer, ProtocolOverASocketAndQuitRemovesThePortFile) {
@@ -339,6 +344,16 @@ TEST(KvmCliServer, HostilePeers) {
   EXPECT_EQ(line(two, "c_hello").value("hello").toObject().value("ok").toBool(), true);
   EXPECT_TRUE(two.value("a_closed").toBool());
   EXPECT_EQ(line(two, "c_ping").value("ok").toBool(), true);
+
+  const QJsonObject cut = server.peer("cut_short");
+  EXPECT_EQ(line(cut, "c_hello").value("hello").toObject().value("ok").toBool(), true);
+  EXPECT_EQ(cut.value("docs").toArray(), QJsonArray());
+  for (const char* huge : {"huge_id", "huge_arg"}) {
+    const QJsonObject reply = line(cut, huge);
+    EXPECT_TRUE(reply.value("id").isNull()) << huge;
+    EXPECT_EQ(reply.value("code").toInt(), 3) << huge;
+  }
+  EXPECT_EQ(line(cut, "ping").value("id").toInt(), 5);
 
   const QJsonObject stuck = server.peer("never_reads");
   EXPECT_GT(stuck.value("sent").toDouble(), 0.0);

@@ -170,6 +170,26 @@ elif SCENARIO == "never_reads":
     b = Peer()
     out["b_hello"] = b.hello()
     out["b_ping"] = b.request('{"id":9,"method":"engine.ping"}')
+elif SCENARIO == "cut_short":
+    # A request without its line end is never run when its peer goes; a peer that goes while a
+    # long reply leaves takes nothing else with it; numbers beyond a double get one reply each.
+    a = Peer()
+    out["a_hello"] = a.hello()
+    a.send('{"id":1,"method":"doc.new","args":{"name":"CutShort"}}')
+    time.sleep(0.3)
+    a.s.close()
+    b = Peer()
+    out["b_hello"] = b.hello()
+    b.send(json.dumps({"id": 2, "method": "doc.close", "args": {"doc": "x" * 900000}}) + "\n")
+    time.sleep(0.1)
+    b.s.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, b"\x01\x00\x00\x00\x00\x00\x00\x00")
+    b.s.close()
+    c = Peer()
+    out["c_hello"] = c.hello()
+    out["docs"] = parsed(c.request('{"id":3,"method":"doc.list"}'))["result"]["docs"]
+    out["huge_id"] = c.request('{"id":1e400,"method":"engine.ping"}')
+    out["huge_arg"] = c.request('{"id":4,"method":"engine.busy","args":{"set":-1e400}}')
+    out["ping"] = c.request('{"id":5,"method":"engine.ping"}')
 elif SCENARIO == "quit":
     p = Peer()
     out["hello"] = p.hello()
