@@ -112,23 +112,10 @@ void build(Model& m, const std::string& kind, int order, const std::string& name
 
 Viraz::LaunchResult ccx(const Model& m, const std::string& deck) {
   writeFile(m.ccxDir + "/job.inp", deck);
-  Viraz::LaunchRequest r;
-  r.argv = {"/usr/bin/ccx", "-i", "job"};
-  r.workDir = m.ccxDir;
-  r.environment = {"PATH=/usr/bin:/bin", "LC_ALL=C"};
-  r.overrides = {"OMP_NUM_THREADS=1"};
-  r.timeoutMs = 300000;
-  return Viraz::launchProcess(r);
+  return runCalculix(m.ccxDir);
 }
 
 double nodeX(const Model& m, long long id) { return m.box.mesh->look_for_node(int(id))->X(); }
-
-// ccx's nodal rows of a .dat table by node id.
-std::map<long, std::vector<double>> byNode(const std::vector<std::vector<double>>& rows) {
-  std::map<long, std::vector<double>> r;
-  for (const auto& row : rows) r[long(row[0])] = std::vector<double>(row.begin() + 1, row.end());
-  return r;
-}
 
 const double E = 210000.0, nu = 0.3, rho = 7.85e-9, p = 5.0, L = 2.0, A = 1.0;
 
