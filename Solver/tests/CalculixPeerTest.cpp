@@ -346,7 +346,7 @@ TEST(SolverVsCalculix, CantileverOfTwoMaterialsBendsAsInCalculix) {
 
 // The first ten modes of the cantilever, clamped with a spring at its tip, and free (its six
 // rigid-body modes near 0 and the next four), as ccx finds them (ccx integrates the mass of its
-// linear tetrahedra with one point).
+// linear tetrahedra with one point), and the total mass that the message file reports.
 TEST(SolverVsCalculix, ModesOfTheTwoMaterialCantileverAreCalculixs) {
   for (const Peer& c : kSameRules)
     for (const bool free : {false, true}) {
@@ -373,13 +373,19 @@ TEST(SolverVsCalculix, ModesOfTheTwoMaterialCantileverAreCalculixs) {
       ASSERT_GE(rows.size(), 10u);
       // Our frequencies with all their digits, from the message file.
       std::map<int, double> ours;
+      double mass[3] = {0, 0, 0};
+      int massLines = 0;
       std::istringstream msg(readFile(dir + "/FSTR.msg"));
       for (std::string l; std::getline(msg, l);) {
         int k = 0;
         double lambda = 0, w = 0, f = 0;
         if (std::sscanf(l.c_str(), " MODE %d %lf %lf %lf", &k, &lambda, &w, &f) == 4) ours[k] = f;
+        if (std::sscanf(l.c_str(), " TOTAL MASS %lf %lf %lf", &mass[0], &mass[1], &mass[2]) == 3) ++massLines;
       }
       ASSERT_EQ(ours.size(), 10u);
+      // The model's mass, the clamped nodes' share included: both parts are 2 x 1 x 1.
+      ASSERT_EQ(massLines, 1);
+      for (double m : mass) EXPECT_NEAR(m, 2.0 * (kMaterials[0].rho + kMaterials[1].rho), 1e-12 * m);
       const double top = rows[9][3];
       for (int k = 1; k <= 10; ++k) {
         const double theirs = rows[std::size_t(k - 1)][3];
