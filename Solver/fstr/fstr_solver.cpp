@@ -1077,8 +1077,14 @@ FstrStatus fstr_solve_eigen(FstrRun& run) {
   for (std::size_t d = 0; d < ndof; ++d)
     if (rk.eq[d] >= 0) r[d % 3][rk.eq[d]] = 1.0;
   std::vector<std::array<double, 3>> pf(static_cast<std::size_t>(nev)), em(static_cast<std::size_t>(nev));
+  // The model's mass along each axis, from the whole mass matrix: the share of the constrained
+  // nodes belongs to it too.
   double totalMass[3] = {0, 0, 0};
-  for (int d = 0; d < 3; ++d) totalMass[d] = r[std::size_t(d)].dot(rm.Kff * r[std::size_t(d)]);
+  for (int d = 0; d < 3; ++d) {
+    Vec all = Vec::Zero(Eigen::Index(ndof));
+    for (std::size_t i = std::size_t(d); i < ndof; i += 3) all[Eigen::Index(i)] = 1.0;
+    totalMass[d] = all.dot(Mfull * all);
+  }
   for (int k = 0; k < nev; ++k) {
     const Vec Mphi = rm.Kff * phi.col(k);
     const double norm = phi.col(k).dot(Mphi);

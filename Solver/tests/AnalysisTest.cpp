@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <sstream>
@@ -112,23 +113,10 @@ void build(Model& m, const std::string& kind, int order, const std::string& name
 
 Viraz::LaunchResult ccx(const Model& m, const std::string& deck) {
   writeFile(m.ccxDir + "/job.inp", deck);
-  Viraz::LaunchRequest r;
-  r.argv = {"/usr/bin/ccx", "-i", "job"};
-  r.workDir = m.ccxDir;
-  r.environment = {"PATH=/usr/bin:/bin", "LC_ALL=C"};
-  r.overrides = {"OMP_NUM_THREADS=1"};
-  r.timeoutMs = 300000;
-  return Viraz::launchProcess(r);
+  return runCalculix(m.ccxDir);
 }
 
 double nodeX(const Model& m, long long id) { return m.box.mesh->look_for_node(int(id))->X(); }
-
-// ccx's nodal rows of a .dat table by node id.
-std::map<long, std::vector<double>> byNode(const std::vector<std::vector<double>>& rows) {
-  std::map<long, std::vector<double>> r;
-  for (const auto& row : rows) r[long(row[0])] = std::vector<double>(row.begin() + 1, row.end());
-  return r;
-}
 
 const double E = 210000.0, nu = 0.3, rho = 7.85e-9, p = 5.0, L = 2.0, A = 1.0;
 
@@ -192,6 +180,42 @@ TEST(SolverAnalysis, BarInTensionEqualsTheClosedFormAndCalculix) {
       ASSERT_NE(it, u.end()) << res.nodes[i];
       for (int d = 0; d < 3; ++d)
         EXPECT_NEAR(res.values.at(comp[d])[i], it->second[std::size_t(d)], 1e-6 * p * L / E) << "node " << res.nodes[i] << " " << comp[d];
+    }
+  }
+}
+
+// The same box clamped at x = 0 and bent by its weight across its length: a field that no
+// element reproduces exactly, so that the node order of each writer's elements shows (ccx
+// integrates its prisms with fewer points, which bend differently).
+TEST(SolverAnalysis, BoxBentByItsWeightEqualsCalculixThroughBothMeshWriters) {
+  for (const auto& [kind, order] : std::vector<std::pair<std::string, int>>{{"tet", 1}, {"tet", 2}, {"hex", 1}, {"hex", 2}}) {
+    SCOPED_TRACE(kind + std::to_string(order));
+    Model m;
+    build(m, kind, order, "weight-" + kind + std::to_string(order), false);
+    ASSERT_TRUE(m.error.empty()) << m.error;
+    writeFile(m.study + "/fstr_korvan.cnt",
+              "!VERSION\n 4\n!WRITE, RESULT, FREQUENCY=1\n!SOLUTION, TYPE=STATIC\n!BOUNDARY, GRPID=11\n ID_11, 1, 3, 0.0\n"
+              "!DLOAD, GRPID=1\n ALL, GRAV, 9810.0, 0.0, 0.6, -0.8\n!MATERIAL, NAME=ID_1\n!ELASTIC\n 210000, 0.3\n!DENSITY\n 7.85e-09\n" +
+                  kSolver);
+    const Viraz::LaunchResult r = runSolver(m.study);
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    const ResultFile res = readResult(m.study + "/file_rst.0.1");
+    ASSERT_EQ(res.nodes.size(), std::size_t(m.box.mesh->get_number_of_nodes()));
+    const Viraz::LaunchResult c = ccx(m, "*INCLUDE, INPUT=mesh.inp\n*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n*DENSITY\n7.85e-9\n"
+                                         "*SOLID SECTION, ELSET=Eall, MATERIAL=STEEL\n*STEP\n*STATIC\n*BOUNDARY\nID_11, 1, 3\n"
+                                         "*DLOAD\nEall, GRAV, 9810., 0., 0.6, -0.8\n*NODE PRINT, NSET=Nall\nU\n*END STEP\n");
+    ASSERT_TRUE(c.succeeded()) << c.output;
+    const auto u = byNode(datRows(readFile(m.ccxDir + "/job.dat"), "displacements (vx,vy,vz)"));
+    ASSERT_EQ(u.size(), res.nodes.size());
+    double umax = 0;
+    for (const auto& [n, v] : u) umax = std::max({umax, std::fabs(v[0]), std::fabs(v[1]), std::fabs(v[2])});
+    ASSERT_GT(umax, 0.0);
+    const char* comp[3] = {"U", "V", "W"};
+    for (std::size_t i = 0; i < res.nodes.size(); ++i) {
+      const auto it = u.find(long(res.nodes[i]));
+      ASSERT_NE(it, u.end()) << res.nodes[i];
+      for (int d = 0; d < 3; ++d)
+        EXPECT_NEAR(res.values.at(comp[d])[i], it->second[std::size_t(d)], 1e-6 * umax) << "node " << res.nodes[i] << " " << comp[d];
     }
   }
 }

@@ -251,4 +251,48 @@ std::vector<std::vector<double>> datRows(const std::string& dat, const std::stri
   return rows;
 }
 
+std::map<long, std::vector<double>> byNode(const std::vector<std::vector<double>>& rows) {
+  std::map<long, std::vector<double>> r;
+  for (const auto& row : rows)
+    if (!row.empty()) r[long(row[0])] = std::vector<double>(row.begin() + 1, row.end());
+  return r;
+}
+
+std::map<long, std::vector<double>> frdNodalBlock(const std::string& frd, const std::string& name) {
+  std::map<long, std::vector<double>> block;
+  bool inside = false;
+  long node = 0;
+  for (const std::string& l : lines(frd)) {
+    if (l.rfind(" -4", 0) == 0) {
+      std::istringstream t(l.substr(3));
+      std::string n;
+      t >> n;
+      inside = n == name;
+      if (inside) block.clear();
+      continue;
+    }
+    if (!inside) continue;
+    if (l.rfind(" -3", 0) == 0) {
+      inside = false;
+      continue;
+    }
+    const bool first = l.rfind(" -1", 0) == 0;
+    if (!first && l.rfind(" -2", 0) != 0) continue;
+    if (first) node = std::stol(l.substr(3, 10));
+    std::vector<double>& v = block[node];
+    for (std::size_t at = 13; at + 12 <= l.size(); at += 12) v.push_back(std::stod(l.substr(at, 12)));
+  }
+  return block;
+}
+
+Viraz::LaunchResult runCalculix(const std::string& dir) {
+  Viraz::LaunchRequest r;
+  r.argv = {"/usr/bin/ccx", "-i", "job"};
+  r.workDir = dir;
+  r.environment = {"PATH=/usr/bin:/bin", "LC_ALL=C"};
+  r.overrides = {"OMP_NUM_THREADS=1"};
+  r.timeoutMs = 300000;
+  return Viraz::launchProcess(r);
+}
+
 }  // namespace SolverTest

@@ -51,5 +51,13 @@ ResultFile readResult(const std::string& path);
 
 /// The rows of numbers after a heading of a CalculiX .dat file.
 std::vector<std::vector<double>> datRows(const std::string& dat, const std::string& heading, std::size_t from = 0);
+/// Rows of a .dat table by their first number (the node id): the numbers after it.
+std::map<long, std::vector<double>> byNode(const std::vector<std::vector<double>>& rows);
+/// The node rows of the last nodal block `name` ("DISP", "STRESS", ...) of an ASCII .frd file
+/// (ccx's columns of 12 characters): node id -> its values.
+std::map<long, std::vector<double>> frdNodalBlock(const std::string& frd, const std::string& name);
+
+/// ccx (Debian's /usr/bin/ccx) on the deck "job.inp" of `dir`, one thread, a minimal environment.
+Viraz::LaunchResult runCalculix(const std::string& dir);
 
 }  // namespace SolverTest
