@@ -922,6 +922,33 @@ TEST_F(MdConditionTest, GravityFollowsItsDirectionAndTheStudysSteps) {
   }
 }
 
+// The study tells its conditions nothing of a change of its steps: a gravity made while the study
+// had one step keeps its two rows after the study goes to three. LAMMPS is given the row of step 1
+// for all the runs, so that its command is that of a gravity made under three steps.
+TEST_F(MdConditionTest, AGravityMadeBeforeTheStudyGainedStepsPullsAsOneMadeAfter) {
+  md->Units.set_value(2L);  // metal
+  auto* early = add<Md::MdDCGravity>("Md::MdDCGravity", "Gravity");
+  early->initPropertiesAfterCreation();
+  settings->NumberOfSteps.set_value(3L);
+  ASSERT_EQ(early->getCoreTableData()->rowCount(), 2);
+  auto* late = add<Md::MdDCGravity>("Md::MdDCGravity", "Later gravity");
+  late->initPropertiesAfterCreation();
+  ASSERT_EQ(late->getCoreTableData()->rowCount(), 4);
+  auto command = [&](Md::MdDCGravity* gravity) {
+    kvCAE::CAEBodyC record(gravity->getObjectId());
+    EXPECT_TRUE(gravity->getDCValues(&record));
+    std::string text = written([&](std::ofstream& deck) { record.writeToLammps(deck, 1.0); });
+    // The fix is named after its object.
+    const std::string id = " " + std::to_string(gravity->getObjectId()) + " ";
+    const std::size_t at = text.find(id);
+    if (at != std::string::npos) text.replace(at, id.size(), " <id> ");
+    return text;
+  };
+  const std::string pulled = command(late);
+  EXPECT_NE(pulled.find(" all gravity "), std::string::npos) << pulled;
+  EXPECT_EQ(command(early), pulled);
+}
+
 // Gravities that LAMMPS would not apply as the study says are refused by the check: in a 2D
 // project LAMMPS keeps the atoms in the xy plane, and a gravity along Z makes their velocities
 // NaN; two gravities pull the atoms with twice g.

@@ -277,6 +277,31 @@ class MdRunTest : public shapetest::ShapeTest {
     md->onUnitsChanged(hub->systems);
   }
 
+  /// One atom at the origin of a fixed box 0.1 mm wide, in the LAMMPS units of the "Units"
+  /// choice `units`, whose length unit is `metres` long: a simple cubic lattice wider than the box
+  /// holds one point in it.
+  void oneAtomInABox(long units, double metres) {
+    const double model = kvUnit::UnitsHub::_pcSingleton->getScaleFactorToLengthM();
+    Geom::ShapeBox* box = addLatticeBox(1e-4 / model, "Atom");
+    box->Placement.set_value(
+        Viraz::SpaceLocation(Viraz::Vector3d(-5e-5 / model, -5e-5 / model, -5e-5 / model), Viraz::SpaceRotation()));
+    box->LatticeStyle.set_value(0L);  // sc
+    box->LatticeScale.set_value(8e-5 / metres);
+    box->UnitsValue.set_value(0L);  // box
+    md->GlobalBoundaryX.set_value(1L);
+    md->GlobalBoundaryY.set_value(1L);
+    md->GlobalBoundaryZ.set_value(1L);
+    ljSettings(1.0);
+    // A cut-off and no atom sorting in proportion to the box keep LAMMPS's bins few.
+    settings->CutOff.set_value(3e-5 / metres);
+    settings->ZeroCrossingDistance.set_value(1e-5 / metres);
+    settings->NeighborSkinDistance.set_value(1e-5 / metres);
+    md->AtomModify.set_value(3L);  // "Sort"
+    md->SortFrequency.set_value(0L);
+    md->BinSize.set_value(0.0);
+    md->Units.set_value(units);
+  }
+
   /// An atom-vector result of the solution.
   Md::MdRstAtomVector* addAtomResult() {
     auto* atoms = dynamic_cast<Md::MdRstAtomVector*>(md->add_object("Md::MdRstAtomVector", "Atoms"));
@@ -2235,27 +2260,7 @@ TEST_F(MdRunTest, AFreeAtomFallsHalfGTSquaredInEveryUnitStyleWithATime) {
     SCOPED_TRACE(s.name);
     TearDown();
     SetUp();
-    // One atom at the origin of a fixed box 0.1 mm wide: a simple cubic lattice wider than
-    // the box holds one point in it.
-    const double model = kvUnit::UnitsHub::_pcSingleton->getScaleFactorToLengthM();
-    Geom::ShapeBox* box = addLatticeBox(1e-4 / model, "Atom");
-    box->Placement.set_value(
-        Viraz::SpaceLocation(Viraz::Vector3d(-5e-5 / model, -5e-5 / model, -5e-5 / model), Viraz::SpaceRotation()));
-    box->LatticeStyle.set_value(0L);  // sc
-    box->LatticeScale.set_value(8e-5 / s.metres);
-    box->UnitsValue.set_value(0L);  // box
-    md->GlobalBoundaryX.set_value(1L);
-    md->GlobalBoundaryY.set_value(1L);
-    md->GlobalBoundaryZ.set_value(1L);
-    ljSettings(1.0);
-    // A cut-off and no atom sorting in proportion to the box keep LAMMPS's bins few.
-    settings->CutOff.set_value(3e-5 / s.metres);
-    settings->ZeroCrossingDistance.set_value(1e-5 / s.metres);
-    settings->NeighborSkinDistance.set_value(1e-5 / s.metres);
-    md->AtomModify.set_value(3L);  // "Sort"
-    md->SortFrequency.set_value(0L);
-    md->BinSize.set_value(0.0);
-    md->Units.set_value(s.index);
+    oneAtomInABox(s.index, s.metres);
     // 1 ms in LAMMPS's time unit of the style, in 1000 steps.
     fixedSteps(1e-3 / s.seconds, 1000);
     addNve();
@@ -2273,6 +2278,79 @@ TEST_F(MdRunTest, AFreeAtomFallsHalfGTSquaredInEveryUnitStyleWithATime) {
     const double fall = (end.begin()->second[2] - start.begin()->second[2]) * s.metres;
     EXPECT_NEAR(fall, -4.9035e-6, 4.9035e-6 * 1e-4)
         << femtest::fileText((projectFolder() + "/lammps_korvan.in").toStdString());
+  }
+}
+
+// LAMMPS's own "Time" column is the study's time in the time unit of the run's units style: a
+// study of two load steps of other time steps (10 steps of 1, then 10 of 1.5, up to 25) with a row
+// every 4 steps logs the end of each step at the study's end times 10 and 25, in every style. The
+// sets stand at lmp's times, the log table shows them in seconds (as they stand in lj units), and
+// an atom result picked at each end time shows that step's last row.
+TEST_F(MdRunTest, LammpsLogsTheStudysTimesInEveryUnitStyle) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  struct Style {
+    long index;  // of the project's "Units"
+    const char* name;
+    double metres, seconds;  // 0 seconds: reduced, without a unit
+  };
+  const Style styles[] = {{0, "lj", 1.0, 0.0},      {1, "real", 1e-10, 1e-15}, {2, "metal", 1e-10, 1e-12},
+                          {3, "si", 1.0, 1.0},       {4, "cgs", 0.01, 1.0},     {5, "electron", 5.29177210903e-11, 1e-15},
+                          {6, "micro", 1e-6, 1e-6},  {7, "nano", 1e-9, 1e-9}};
+  for (const Style& s : styles) {
+    SCOPED_TRACE(s.name);
+    TearDown();
+    SetUp();
+    const UnitChoice si(1, 31);
+    oneAtomInABox(s.index, s.metres);
+    settings->NumberOfSteps.set_value(2L);
+    ASSERT_TRUE(settings->setEndTime(2, 25.0));
+    fixedSteps(10.0, 10);
+    solution->OutputFrequency.set_value(4L);
+    addNve();
+    Md::MdRstAtomVector* atoms = addAtomResult();
+    ASSERT_NE(atoms, nullptr);
+    md->check_input();
+    femtest::ConsoleCapture console;
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 41) << console.transcript();
+    // lmp's rows: each run from its header to its "Loop time" line.
+    std::vector<double> steps, times;
+    std::istringstream log(femtest::fileText((projectFolder() + "/log.lammps").toStdString()));
+    bool inTable = false;
+    for (std::string line; std::getline(log, line);) {
+      if (line.rfind("Step Time ", 0) == 0) inTable = true;
+      else if (line.rfind("Loop time", 0) == 0) inTable = false;
+      else if (inTable) {
+        std::istringstream words(line);
+        double step = 0, time = 0;
+        words >> step >> time;
+        steps.push_back(step);
+        times.push_back(time);
+      }
+    }
+    ASSERT_EQ(steps, (std::vector<double>{0, 4, 8, 10, 10, 12, 16, 20}));
+    EXPECT_EQ(times, (std::vector<double>{0, 4, 8, 10, 10, 13, 19, 25}));
+    std::vector<double> held;
+    kvRst::GetResultHub().get_times(solution->getObjectId(), held);
+    EXPECT_EQ(held, times);
+    solution->loadGphEditorDataIfNeed();
+    const kvGph::EditorCoreTable* table = solution->getCoreTableData()->getTable();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount(), int(times.size()));
+    int column = -1;
+    for (int j = 0; j < table->columnCount(); ++j)
+      if (int(table->getQuantityByColumn(unsigned(j))) == 9) column = j;
+    ASSERT_GE(column, 0);
+    EXPECT_EQ(int(table->getUnitByColumn(unsigned(column))), s.seconds > 0.0 ? 241 : 1);
+    for (int r = 0; r < table->rowCount(); ++r) {
+      const double expected = s.seconds > 0.0 ? times[std::size_t(r)] * s.seconds : times[std::size_t(r)];
+      EXPECT_NEAR(table->getDblValByRowColumn(r, column), expected, expected * 1e-12) << r;
+    }
+    atoms->ResultBy.set_value(1L);
+    for (const auto& [time, set] : {std::pair<double, unsigned>{10.0, 3}, {25.0, 7}}) {
+      atoms->Time.set_value(time);
+      EXPECT_EQ(atoms->getResultSetNumber(), set) << time;
+    }
   }
 }
 

@@ -666,6 +666,15 @@ TEST(Lammps, DumpFramesPairWithTheLogRowsOfTheirSteps) {
       {"steps reset past a frame",
        smallRun("resetthree", "dump_modify 1 every 7\nthermo 14\nrun 14\nreset_timestep 3\nrun 25\n"),
        {0, 14, 3, 14, 28}, {0, 2, -1, 4, 6}},
+      // "thermo 0" logs the first and the last step of each run only: the first run ends on step
+      // 25, between two frames, and the row of the second run's end (step 40) has its frame.
+      {"thermo 0 over two runs", smallRun("thermozero", "thermo 0\nrun 25\nrun 15\n"), {0, 25, 25, 40},
+       {0, -1, -1, 4}},
+      // A minimisation logs every third iteration and ends on iteration 13, where the dump writes
+      // a frame of its own; then the steps start again from 0.
+      {"minimise every third iteration, steps reset, then run",
+       smallRun("minimisereset", "thermo 3\nminimize 1e-8 1e-10 20 1000\nreset_timestep 0\nthermo 10\nrun 25\n"),
+       {0, 3, 6, 9, 12, 13, 0, 10, 20, 25}, {0, -1, -1, -1, -1, 2, 3, 4, 5, -1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
