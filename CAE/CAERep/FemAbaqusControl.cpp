@@ -58,6 +58,15 @@ bool FemAbaqusControl::writeControlFile(const std::string& path, CAERep* reposit
   const ePhysicsType physics = set->getPhysicsType();
   if (physics != PHYSICS_STRUCTURAL)
     return context.refuse("Abaqus decks are written for structural cases only; this case's conditions would be lost");
+  // Its steps are structural ones: a heat-transfer or CFD step of the study would go out as one
+  // of them without its heat loads, and the steps after it would take no temperatures from it.
+  for (unsigned s = 1; set->solvePart && s <= set->getNumLoadSteps(); ++s) {
+    const eCalculixAnalysisType t = set->solvePart->getAnalysisTypeByStep(s);
+    if (t == CCX_HEAT_TRANSFER || t == CCX_CFD)
+      return context.refuse("load step " + std::to_string(s) + " is a \"" + (t == CCX_CFD ? "CFD" : "Heat Transfer") +
+                            "\" step, which the Abaqus deck cannot hold (it would be solved as a structural step, "
+                            "without its heat loads): solve the study with CalculiX");
+  }
   // The deck has no temperature cards: a heated study would be solved cold.
   if (const std::string why = DeckRules::unwrittenTemperatureLoad(*set, "the Abaqus deck"); !why.empty())
     return context.refuse(why);

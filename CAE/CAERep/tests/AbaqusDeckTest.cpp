@@ -597,6 +597,15 @@ TEST(AbaqusDeck, RefusedCasesKeepThePreviousDeck) {
       // The deck has no temperature card: the bar held and heated was solved without its
       // thermal stress, the load named only in a warning.
       {"temperature load", [](Aba& d) { d.add(Top, BC_TEMPERATURE, {{293.15}, {393.15}}); }, "temperature load"},
+      // Nor a heat-transfer step: the bar heated by a film in it went out as a static step with
+      // the film named as left out, and grew by nothing where it grows by alpha L (T - T0).
+      {"heat-transfer step",
+       [](Aba& d) {
+         d.set->solvePart->setAnalysisType({CCX_HEAT_TRANSFER});
+         d.add(Top, BC_CONVECTION, {{10.0, 373.15}, {10.0, 373.15}});
+       },
+       "load step 1 is a \"Heat Transfer\" step"},
+      {"CFD step", [](Aba& d) { d.set->solvePart->setAnalysisType({CCX_CFD}); }, "load step 1 is a \"CFD\" step"},
   };
   for (const Case& c : table) {
     Aba d("refused", 1, ANALYSIS_STATIC);
