@@ -58,11 +58,20 @@ bool FemAbaqusControl::writeControlFile(const std::string& path, CAERep* reposit
   const ePhysicsType physics = set->getPhysicsType();
   if (physics != PHYSICS_STRUCTURAL)
     return context.refuse("Abaqus decks are written for structural cases only; this case's conditions would be lost");
+  // Its steps are structural ones: a heat-transfer or CFD step of the study would go out as one
+  // of them without its heat loads, and the steps after it would take no temperatures from it.
+  for (unsigned s = 1; set->solvePart && s <= set->getNumLoadSteps(); ++s) {
+    const eCalculixAnalysisType t = set->solvePart->getAnalysisTypeByStep(s);
+    if (t == CCX_HEAT_TRANSFER || t == CCX_CFD)
+      return context.refuse("load step " + std::to_string(s) + " is a \"" + (t == CCX_CFD ? "CFD" : "Heat Transfer") +
+                            "\" step, which the Abaqus deck cannot hold (it would be solved as a structural step, "
+                            "without its heat loads): solve the study with CalculiX");
+  }
   // The deck has no temperature cards: a heated study would be solved cold.
   if (const std::string why = DeckRules::unwrittenTemperatureLoad(*set, "the Abaqus deck"); !why.empty())
     return context.refuse(why);
+  const std::string folder = path.substr(0, path.find_last_of('/') + 1);
   {
-    const std::string folder = path.substr(0, path.find_last_of('/') + 1);
     auto sets = std::make_shared<std::map<unsigned, std::vector<int>>>(
         CalculiXControl::readMeshFaceSets(folder + "mesh_korvan.inp"));
     context.faceSets = [sets](unsigned id) {
@@ -84,8 +93,9 @@ bool FemAbaqusControl::writeControlFile(const std::string& path, CAERep* reposit
   line(out, "** Materials +++++++++++++++++++++++++++++++++++++++++++++++");
   line(out, "**");
   bool ok = writeMaterials(out, set) && writeControlContacts(out, set, false, physics);
-  // The deck has no other initial conditions and no temperature load: a property over temperature
-  // would be read at absolute zero, where the study stands at its ambient temperature.
+  // The deck has no temperature load: a property over temperature would be read at absolute zero,
+  // where the study stands at its ambient temperature, or at the initial temperatures it gives,
+  // which follow and override it as in the CalculiX deck.
   if (ok && DeckRules::readsTemperatureTables(*set)) {
     const double T = context.units.temperature(set->systemPart ? set->systemPart->ambientTemperature : 0.0);
     if (!std::isfinite(T) || kvUnit::isInvalidValue(T))
@@ -94,6 +104,24 @@ bool FemAbaqusControl::writeControlFile(const std::string& path, CAERep* reposit
     line(out, "** Ambient temperature, at which the properties over temperature are read");
     line(out, "*INITIAL CONDITIONS, TYPE=TEMPERATURE");
     line(out, "Nall, " + number(T));
+    if (set->icSet) {
+      unsigned long long lastElement = 0;
+      const std::map<unsigned, std::vector<unsigned>> nodeSets =
+          CalculiXControl::readMeshNodeSets(folder + "mesh_korvan.inp", lastElement);
+      for (const auto& [id, ic] : set->icSet->getICs()) {
+        if (!ic || ic->type != BC_INITIAL_TEMPERATURE || ic->values.empty()) continue;
+        const std::string what = "the initial temperature \"" + comment(ic->name) + "\"";
+        if (!std::isfinite(ic->values[0]) || kvUnit::isInvalidValue(ic->values[0]))
+          return context.refuse(what + " is blank or not a number");
+        const auto nodes = nodeSets.find(ic->id);
+        if (!ic->allBodies && (nodes == nodeSets.end() || nodes->second.empty()))
+          return context.refuse(what + " has no nodes in the mesh file (an initial temperature on faces, edges or "
+                                "vertices has none there): scope it to bodies or to all bodies");
+        line(out, "*INITIAL CONDITIONS, TYPE=TEMPERATURE");
+        line(out, (ic->allBodies ? std::string("Nall") : "ID_" + std::to_string(ic->id)) + ", " +
+                      number(context.units.temperature(ic->values[0])));
+      }
+    }
   }
   const unsigned n = set->getNumLoadSteps();
   if (ok && set->dcSet && n > 0) {

@@ -267,28 +267,72 @@ TEST(AbaqusDeck, ModalDeckRunsInCcx) {
 }
 
 // Abaqus and ccx read a property over temperature at the nodes' temperature, absolute zero where
-// the deck gives none: the bar of a case at 150 degrees, whose Young's modulus is 210 GPa at 20
+// the deck gives none: the bar standing at 150 degrees, whose Young's modulus is 210 GPa at 20
 // degrees and 190 GPa at 200, stretches by F L / (E A) with 195.6 GPa, in SI and mm-t-s alike.
-// It stretched with the 210 GPa of the first row, 7 % short.
-TEST(AbaqusDeck, APropertyOverTemperatureIsReadAtTheAmbientTemperature) {
+// It stands at the case's ambient temperature, or at the initial temperature the study gives it,
+// of all bodies or of a body's nodes. It stretched with the 210 GPa of the first row (7 % short)
+// without a temperature, and with the 210 GPa at an ambient 20 degrees where the study started
+// the bar at 150.
+TEST(AbaqusDeck, APropertyOverTemperatureIsReadAtTheTemperatureTheBarStandsAt) {
+  struct Case {
+    const char* what;
+    double ambient;      ///< degrees Celsius
+    int initial;         ///< 0 none, 1 of all bodies, 2 of the node set AllNodes
+  };
+  const Case cases[] = {{"ambient", 150.0, 0}, {"initial-all", 20.0, 1}, {"initial-nodes", 20.0, 2}};
   kvMat::MaterialHub::initialize(0);
-  for (unsigned system : {1u, 3u}) {
+  for (const Case& c : cases)
+    for (unsigned system : {1u, 3u}) {
+      SCOPED_TRACE(std::string(c.what) + " in system " + std::to_string(system));
+      kvMat::MyMaterial steel(7, "Steel");
+      auto* elasticity = new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.0);
+      ASSERT_TRUE(elasticity->setTable({20.0, 200.0}, kvUnit::UnitType(32), {210e9, 190e9}, {0.0, 0.0}));
+      steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity, elasticity);
+      Aba d(std::string("standing-modulus-") + c.what + (system == 1 ? "-SI" : "-mmts"), system, ANALYSIS_STATIC);
+      d.set->dcSet->getDCs().at(Part)->materials = {&steel};
+      auto caseT = [system](double celsius) { return system == 1 ? celsius + 273.15 : celsius; };
+      d.set->systemPart->setAmbientTemp(caseT(c.ambient));
+      if (c.initial == 1) d.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "Warm", true, {}, {caseT(150.0)}));
+      if (c.initial == 2)
+        d.set->icSet->addIC(AllNodes, new CAEIC(AllNodes, BC_INITIAL_TEMPERATURE, "Warm", false, {}, {caseT(150.0)}));
+      d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+      d.add(20, BC_FORCE, {{0, 0, 0}, {0, 0, 1e5}})->setNodalValues({{41, 1}, {42, 1}, {43, 1}, {44, 1}}, 4.0);
+      ASSERT_TRUE(d.write()) << d.writer.error();
+      d.check();
+      const double E = 210e9 - 20e9 * 130.0 / 180.0;
+      const double expected = 1e5 / (E * 0.01) * (system == 3 ? 1000.0 : 1.0);
+      const std::map<int, std::vector<double>> z = ccxZPerStep(d, {41});
+      ASSERT_EQ(z.at(41).size(), 1u) << d.deck();
+      EXPECT_NEAR(z.at(41)[0], expected, 2e-5 * expected) << d.deck();
+    }
+  kvMat::MaterialHub::destruct();
+}
+
+// An initial temperature that the deck cannot hold (left blank, or on nodes the mesh file has no
+// set of) is refused where a property over temperature would be read at it.
+TEST(AbaqusDeck, AnInitialTemperatureTheDeckCannotHoldIsRefused) {
+  kvMat::MaterialHub::initialize(0);
+  struct Case {
+    const char* what;
+    unsigned id;
+    double value;
+    const char* reason;
+  };
+  const Case cases[] = {{"blank", AllNodes, kvUnit::invalidValue(), "blank"}, {"no set", 77, 300.0, "no nodes"}};
+  for (const Case& c : cases) {
     kvMat::MyMaterial steel(7, "Steel");
     auto* elasticity = new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.0);
     ASSERT_TRUE(elasticity->setTable({20.0, 200.0}, kvUnit::UnitType(32), {210e9, 190e9}, {0.0, 0.0}));
     steel.addMatProperty(kvMat::MatPropertyType::IsotropicElasticity, elasticity);
-    Aba d(system == 1 ? "ambient-modulus-SI" : "ambient-modulus-mmts", system, ANALYSIS_STATIC);
+    Aba d(std::string("initial-refused-") + c.what, 1, ANALYSIS_STATIC);
     d.set->dcSet->getDCs().at(Part)->materials = {&steel};
-    d.set->systemPart->setAmbientTemp(system == 1 ? 423.15 : 150.0);
+    d.set->icSet->addIC(c.id, new CAEIC(c.id, BC_INITIAL_TEMPERATURE, "Warm", false, {}, {c.value}));
     d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
-    d.add(20, BC_FORCE, {{0, 0, 0}, {0, 0, 1e5}})->setNodalValues({{41, 1}, {42, 1}, {43, 1}, {44, 1}}, 4.0);
-    ASSERT_TRUE(d.write()) << d.writer.error();
-    d.check();
-    const double E = 210e9 - 20e9 * 130.0 / 180.0;
-    const double expected = 1e5 / (E * 0.01) * (system == 3 ? 1000.0 : 1.0);
-    const std::map<int, std::vector<double>> z = ccxZPerStep(d, {41});
-    ASSERT_EQ(z.at(41).size(), 1u) << d.deck();
-    EXPECT_NEAR(z.at(41)[0], expected, 2e-5 * expected) << d.deck();
+    writeFile(d.folder / "job.inp", "old deck\n");
+    EXPECT_FALSE(d.write()) << c.what << "\n" << d.deck();
+    EXPECT_NE(d.writer.error().find(c.reason), std::string::npos) << c.what << ": " << d.writer.error();
+    EXPECT_NE(d.writer.error().find("\"Warm\""), std::string::npos) << c.what << ": " << d.writer.error();
+    EXPECT_EQ(d.deck(), "old deck\n") << c.what;
   }
   kvMat::MaterialHub::destruct();
 }
@@ -553,6 +597,15 @@ TEST(AbaqusDeck, RefusedCasesKeepThePreviousDeck) {
       // The deck has no temperature card: the bar held and heated was solved without its
       // thermal stress, the load named only in a warning.
       {"temperature load", [](Aba& d) { d.add(Top, BC_TEMPERATURE, {{293.15}, {393.15}}); }, "temperature load"},
+      // Nor a heat-transfer step: the bar heated by a film in it went out as a static step with
+      // the film named as left out, and grew by nothing where it grows by alpha L (T - T0).
+      {"heat-transfer step",
+       [](Aba& d) {
+         d.set->solvePart->setAnalysisType({CCX_HEAT_TRANSFER});
+         d.add(Top, BC_CONVECTION, {{10.0, 373.15}, {10.0, 373.15}});
+       },
+       "load step 1 is a \"Heat Transfer\" step"},
+      {"CFD step", [](Aba& d) { d.set->solvePart->setAnalysisType({CCX_CFD}); }, "load step 1 is a \"CFD\" step"},
   };
   for (const Case& c : table) {
     Aba d("refused", 1, ANALYSIS_STATIC);
