@@ -282,6 +282,13 @@ struct Parser {
           if (!rows.empty() && !rows[0].fields.empty()) {
             if (!number(rows[0].fields[0], material->density, k)) return false;
             material->has_density = true;
+            // A table over temperature: its first row is one end of it, not the density.
+            for (std::size_t r = 1; r < rows.size(); ++r) {
+              double other = 0;
+              if (rows[r].fields.empty()) continue;
+              if (!number(rows[r].fields[0], other, k)) return false;
+              if (other != material->density) material->density_over_temperature = true;
+            }
           }
         } else if (k == "!CONDUCTIVITY") {
           if (!table(rows, material->conductivity, k)) return false;

@@ -35,6 +35,7 @@ struct FstrMaterialCnt {
   double E = 0, nu = 0;
   bool has_density = false;
   double density = 0;
+  bool density_over_temperature = false;  ///< rows of more than one density (DEPENDENCIES=1)
   std::vector<std::pair<double, double>> conductivity;  ///< (value, temperature)
   std::vector<std::pair<double, double>> specific_heat;
   std::string unsupported;  ///< the first card of a kind of material the linear analyses cannot take

@@ -83,9 +83,17 @@ struct Material {
   double E = 0, nu = 0;
   bool has_density = false;
   double rho = 0;
+  bool density_over_temperature = false;  // the control file's density is a table over temperature
   std::vector<std::pair<double, double>> conductivity;  // (value, temperature), ascending temperature
   std::string name;
 };
+
+// The analyses read no temperatures, so a density over temperature has none to be read at.
+FstrStatus density_read_at_no_temperature(const Material& m) {
+  return stop(kExitUnsupported, "### Error: material " + m.name +
+                                    " gives its density over temperature (!DENSITY, DEPENDENCIES), which this solver has no "
+                                    "temperature to read at");
+}
 
 double interpolate(const std::vector<std::pair<double, double>>& t, double T) {
   if (t.empty()) return 0.0;
@@ -169,6 +177,7 @@ FstrStatus resolve_materials(FstrRun& run, std::vector<Material>& bySection) {
       if (cm.has_density) {
         m.has_density = true;
         m.rho = cm.density;
+        m.density_over_temperature = cm.density_over_temperature;
       }
       if (!cm.conductivity.empty()) m.conductivity = cm.conductivity;
     }
@@ -590,6 +599,8 @@ FstrStatus loads(FstrRun& run, int step, const std::vector<Material>& mats, Vec&
         const double rho = t == "GRAV" ? mats[std::size_t(e.section)].rho : 1.0;
         if (t == "GRAV" && !mats[std::size_t(e.section)].has_density)
           return stop(kExitSetup, "### Error: gravity on material " + mats[std::size_t(e.section)].name + ", which has no density");
+        if (t == "GRAV" && mats[std::size_t(e.section)].density_over_temperature)
+          return density_read_at_no_temperature(mats[std::size_t(e.section)]);
         // A density of 0 or below would give a part no weight or make gravity lift it.
         if (t == "GRAV" && !(rho > 0)) {
           char b[64];
@@ -758,6 +769,7 @@ FstrStatus check_structural_materials(const std::vector<Material>& mats, bool de
       return stop(kExitSetup, "### Error: material " + m.name + " has an invalid Young's modulus or Poisson's ratio");
     if (density && (!m.has_density || !(m.rho > 0)))
       return stop(kExitSetup, "### Error: material " + m.name + " has no positive density (!DENSITY), which the eigenvalue analysis needs");
+    if (density && m.density_over_temperature) return density_read_at_no_temperature(m);
   }
   return FstrStatus();
 }

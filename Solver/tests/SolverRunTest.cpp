@@ -661,6 +661,51 @@ TEST(SolverRun, GravityPullsWithItsMagnitudeAlongItsDirection) {
   }
 }
 
+// This solver reads no temperatures, so a density given over temperature has no temperature to
+// be read at: the weight and the eigenvalue analysis, which need it, refuse it by name, where
+// taking its first row would pull with the density of one end of the table. Rows of one value
+// give that value, and an analysis that needs no density is not stopped by it.
+TEST(SolverRun, ADensityOverTemperatureIsRefusedWhereItIsNeeded) {
+  struct Case {
+    std::string name, conditions, rows;
+    int code;  // 0: solved
+  };
+  const std::string gravity = "!SOLUTION, TYPE=STATIC\n!BOUNDARY\n X0, 1, 3, 0.0\n!DLOAD\n ALL, GRAV, 1e9, 0, 0, -1\n";
+  const std::string eigen = "!SOLUTION, TYPE=EIGEN\n!EIGEN\n 2, 1e-8, 60\n!BOUNDARY\n X0, 1, 3, 0.0\n";
+  const std::string pulled = "!SOLUTION, TYPE=STATIC\n!BOUNDARY\n X0, 1, 3, 0.0\n!CLOAD\n X1, 1, 1.0\n";
+  const std::string table = " 1e-09, 293.15\n 2e-09, 473.15\n";
+  const std::vector<Case> cases = {{"gravity", gravity, table, 6},
+                                   {"eigen", eigen, table, 6},
+                                   {"gravity-one-value", gravity, " 1e-09, 293.15\n 1e-09, 473.15\n", 0},
+                                   {"no-density-needed", pulled, table, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = makeCase("density-table-" + c.name,
+                                     c.conditions + "!MATERIAL, NAME=M\n!ELASTIC\n 1000, 0.25\n!DENSITY, DEPENDENCIES=1\n" + c.rows + "!END\n",
+                                     barMesh(2, 1, 1, 2.0, false));
+    const Viraz::LaunchResult r = runSolver(dir);
+    ASSERT_TRUE(r.started);
+    if (c.code != 0) {
+      EXPECT_EQ(r.exitCode, c.code) << r.output;
+      EXPECT_NE(r.output.find("material M gives its density over temperature (!DENSITY, DEPENDENCIES), which this solver has no "
+                              "temperature to read at"),
+                std::string::npos) << r.output;
+      EXPECT_EQ(::access((dir + "/file_rst.0.1").c_str(), F_OK), -1);
+      continue;
+    }
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    if (c.name == "gravity-one-value") {
+      const std::string msg = readFile(dir + "/FSTR.msg");
+      const std::size_t at = msg.find("reaction force sum ");
+      ASSERT_NE(at, std::string::npos) << msg;
+      std::istringstream in(msg.substr(at + 19));
+      double sum[3] = {0, 0, 0};
+      in >> sum[0] >> sum[1] >> sum[2];
+      EXPECT_NEAR(sum[2], 2.0, 1e-9);  // the block 2 x 1 x 1 of density 1e-9 under g = 1e9
+    }
+  }
+}
+
 // !OUTPUT_RES switches the items it names; the others keep their defaults (displacements,
 // reactions, nodal strains, stresses and Mises stresses on, principal values off).
 TEST(SolverRun, OutputItemsSwitchOnlyWhatTheyName) {
