@@ -53,6 +53,10 @@ std::vector<std::string> frontNamesOf(const std::string& rawLabel, short count) 
   return {};
 }
 
+double frontValueScale(const std::string& name) {
+  return name == "EPS01" || name == "EPS12" || name == "EPS02" ? 0.5 : 1.0;
+}
+
 void renameFrontSolutions(const std::vector<std::string>& labels, const std::vector<short>& counts,
                           std::vector<std::string>& names) {
   names.clear();

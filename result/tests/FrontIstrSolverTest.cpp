@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <sstream>
@@ -14,6 +16,7 @@
 
 #include "CAESet.h"
 #include "CResultHub.h"
+#include "CalculiXFrdReader.h"
 #include "ResultLogMaxMin.h"
 #include "ResultObject.h"
 #include "SolverTestSupport.h"
@@ -342,4 +345,98 @@ TEST(FrontIstrSolverRoundTrip, StaticStepsReadBackStepByStep) {
   ASSERT_TRUE(hub.write_log_file(exported, 4, LOG_FRONTISTR));
   const std::string text = SolverTest::readFile(exported);
   EXPECT_NE(text.find(" ## ResultStep: 2\n ## ResultTime: 2\n"), std::string::npos) << text;
+}
+
+// One study of the bar, solved by our program and by ccx on the same mesh, shows the same shear
+// strains: the tensor components (half the engineering shears), as ccx's result file holds them
+// and as the stress-like formulas of the results take them. First every node moved by the
+// linear field u = (2e-3 y + 1e-3 z, 3e-3 z, 4e-3 x + 1e-3 y), whose shears are 1e-3 (xy),
+// 2e-3 (yz) and 2.5e-3 (zx) everywhere; then the bar clamped at x = 0 and bent and twisted by
+// forces at its end.
+TEST(FrontIstrSolverRoundTrip, ShearStrainsAreCalculixsOnTheSameMesh) {
+  static const char* eps[6] = {"EPS00", "EPS11", "EPS22", "EPS01", "EPS12", "EPS02"};
+  for (const bool prescribed : {true, false}) {
+    SCOPED_TRACE(prescribed ? "prescribed field" : "end forces");
+    std::ostringstream ours, theirs, nodes, elements;
+    ours.precision(17);
+    theirs.precision(17);
+    nodes.precision(17);
+    for (int i = 0; i <= nx; ++i)
+      for (int j = 0; j < 2; ++j)
+        for (int k = 0; k < 2; ++k) {
+          const int n = nodeId(i, j, k);
+          const double x = i * h, y = j * b, z = k * b;
+          nodes << n << ", " << x << ", " << y << ", " << z << "\n";
+          if (prescribed) {
+            const double u[3] = {2e-3 * y + 1e-3 * z, 3e-3 * z, 4e-3 * x + 1e-3 * y};
+            for (int d = 1; d <= 3; ++d) {
+              ours << "!BOUNDARY\n " << n << ", " << d << ", " << d << ", " << u[d - 1] << "\n";
+              theirs << "*BOUNDARY\n" << n << ", " << d << ", " << d << ", " << u[d - 1] << "\n";
+            }
+          } else if (i == 0) {
+            ours << "!BOUNDARY\n " << n << ", 1, 3, 0.0\n";
+            theirs << "*BOUNDARY\n" << n << ", 1, 3, 0.\n";
+          } else if (i == nx) {
+            const double f[2] = {0.7 + (k ? 0.5 : -0.5), -1.5 + (j ? -0.5 : 0.5)};
+            for (int d = 2; d <= 3; ++d) {
+              ours << "!CLOAD\n " << n << ", " << d << ", " << f[d - 2] << "\n";
+              theirs << "*CLOAD\n" << n << ", " << d << ", " << f[d - 2] << "\n";
+            }
+          }
+        }
+    for (int i = 0; i < nx; ++i) {
+      elements << 5 * i + 2;
+      const int c[8][3] = {{i, 0, 0}, {i + 1, 0, 0}, {i + 1, 1, 0}, {i, 1, 0}, {i, 0, 1}, {i + 1, 0, 1}, {i + 1, 1, 1}, {i, 1, 1}};
+      for (const auto& p : c) elements << ", " << nodeId(p[0], p[1], p[2]);
+      elements << "\n";
+    }
+    const std::string dir = study(prescribed ? "hub-shear-field" : "hub-shear-forces", false,
+                                  "!VERSION\n 4\n!WRITE, LOG, FREQUENCY=1\n!WRITE, RESULT, FREQUENCY=1\n!SOLUTION, TYPE=STATIC\n" +
+                                      ours.str() + "!MATERIAL, NAME=ID_1\n!ELASTIC\n 210000, 0.3\n!DENSITY\n 7.85e-09\n" + kSolver);
+    ASSERT_FALSE(dir.empty());
+    const std::string ccxDir = SolverTest::makeStudy(prescribed ? "hub-shear-field-ccx" : "hub-shear-forces-ccx");
+    ASSERT_FALSE(ccxDir.empty());
+    SolverTest::writeFile(ccxDir + "/job.inp", "*NODE, NSET=NALL\n" + nodes.str() + "*ELEMENT, TYPE=C3D8, ELSET=EALL\n" +
+                                                   elements.str() + "*MATERIAL, NAME=BAR\n*ELASTIC\n210000., 0.3\n"
+                                                   "*SOLID SECTION, ELSET=EALL, MATERIAL=BAR\n*STEP\n*STATIC\n" + theirs.str() +
+                                                   "*EL FILE\nE\n*END STEP\n");
+    const Viraz::LaunchResult r = SolverTest::runSolver(dir);
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    const Viraz::LaunchResult cx = SolverTest::runCalculix(ccxDir);
+    ASSERT_TRUE(cx.succeeded()) << cx.output;
+
+    CResultHub hub;
+    ASSERT_TRUE(readLog(hub, 5, kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_STATIC, dir));
+    ResultObject ccx;
+    ASSERT_TRUE(CalculiXFrdReader().read(QString::fromStdString(ccxDir + "/job.frd"), 1, &ccx));
+    const SolverTest::ResultFile file = SolverTest::readResult(dir + "/file_rst.0.1");
+    ASSERT_EQ(file.nodes.size(), std::size_t(4 * (nx + 1)));
+    double largest = 0;
+    std::vector<double> mine[6];
+    const double* peer[6];
+    for (int c = 0; c < 6; ++c) {
+      short components = 0;
+      mine[c] = fetch(hub, 5, 1, eps[c], kvCAE::ANALYSIS_STATIC, dir, components);
+      ASSERT_EQ(mine[c].size(), file.nodes.size()) << eps[c];
+      double* v = nullptr;
+      std::uint64_t n = 0;
+      ASSERT_TRUE(ccx.get_result_set(1, eps[c], &v, n, components)) << eps[c];
+      ASSERT_EQ(n, file.nodes.size()) << eps[c];
+      peer[c] = v;
+      for (double x : mine[c]) largest = std::max(largest, std::fabs(x));
+    }
+    ASSERT_GT(largest, 0.0);
+    for (std::size_t i = 0; i < file.nodes.size(); ++i) {
+      std::size_t at = 0;
+      ASSERT_TRUE(ccx.get_node_position(1, unsigned(file.nodes[i]), at)) << file.nodes[i];
+      for (int c = 0; c < 6; ++c) {
+        // The .frd holds six digits.
+        EXPECT_NEAR(mine[c][i], peer[c][at], 1e-4 * largest) << "node " << file.nodes[i] << " " << eps[c];
+        if (prescribed) {
+          const double exact[6] = {0.0, 0.0, 0.0, 1e-3, 2e-3, 2.5e-3};
+          EXPECT_NEAR(mine[c][i], exact[c], 1e-12) << "node " << file.nodes[i] << " " << eps[c];
+        }
+      }
+    }
+  }
 }
