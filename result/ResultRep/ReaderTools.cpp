@@ -54,7 +54,9 @@ std::vector<std::string> frontNamesOf(const std::string& rawLabel, short count) 
 }
 
 double frontValueScale(const std::string& name) {
-  return name == "EPS01" || name == "EPS12" || name == "EPS02" ? 0.5 : 1.0;
+  for (const char* shear : {"EPS01", "EPS12", "EPS02", "E12", "E23", "E13"})
+    if (name == shear) return 0.5;
+  return 1.0;
 }
 
 void renameFrontSolutions(const std::vector<std::string>& labels, const std::vector<short>& counts,

@@ -150,8 +150,10 @@ TEST(FrontIstrSolverRoundTrip, StaticBarReadsBackAsTheClosedForm) {
     double time = 0;
     ResultLogMaxMin ours;
     ASSERT_TRUE(logRow(hub, 1, 1, name, time, ours));
-    EXPECT_EQ(ours.maxValue, row.max);
-    EXPECT_EQ(ours.minValue, row.min);
+    // The shear strains as tensor components, half the log's engineering shears.
+    const double scale = name == "E12" || name == "E23" || name == "E13" ? 0.5 : 1.0;
+    EXPECT_EQ(ours.maxValue, scale * row.max);
+    EXPECT_EQ(ours.minValue, scale * row.min);
     EXPECT_EQ(ours.maxNode, row.nodeMax);
     EXPECT_EQ(ours.minNode, row.nodeMin);
   }
@@ -437,6 +439,16 @@ TEST(FrontIstrSolverRoundTrip, ShearStrainsAreCalculixsOnTheSameMesh) {
           EXPECT_NEAR(mine[c][i], exact[c], 1e-12) << "node " << file.nodes[i] << " " << eps[c];
         }
       }
+    }
+    // The step's table (the log's extremes) holds the extremes of the same components.
+    static const char* logNames[6] = {"E11", "E22", "E33", "E12", "E23", "E13"};
+    for (int c = 0; c < 6; ++c) {
+      double time = 0;
+      ResultLogMaxMin row;
+      ASSERT_TRUE(logRow(hub, 5, 1, logNames[c], time, row)) << logNames[c];
+      // The log holds five digits.
+      EXPECT_NEAR(row.maxValue, *std::max_element(mine[c].begin(), mine[c].end()), 1e-4 * largest) << logNames[c];
+      EXPECT_NEAR(row.minValue, *std::min_element(mine[c].begin(), mine[c].end()), 1e-4 * largest) << logNames[c];
     }
   }
 }
