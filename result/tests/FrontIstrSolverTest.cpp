@@ -354,7 +354,7 @@ TEST(FrontIstrSolverRoundTrip, StaticStepsReadBackStepByStep) {
 // and as the stress-like formulas of the results take them. First every node moved by the
 // linear field u = (2e-3 y + 1e-3 z, 3e-3 z, 4e-3 x + 1e-3 y), whose shears are 1e-3 (xy),
 // 2e-3 (yz) and 2.5e-3 (zx) everywhere; then the bar clamped at x = 0 and bent and twisted by
-// forces at its end.
+// forces at its end. The principal strains and the step's table of extremes go with them.
 TEST(FrontIstrSolverRoundTrip, ShearStrainsAreCalculixsOnTheSameMesh) {
   static const char* eps[6] = {"EPS00", "EPS11", "EPS22", "EPS01", "EPS12", "EPS02"};
   for (const bool prescribed : {true, false}) {
@@ -393,8 +393,8 @@ TEST(FrontIstrSolverRoundTrip, ShearStrainsAreCalculixsOnTheSameMesh) {
       elements << "\n";
     }
     const std::string dir = study(prescribed ? "hub-shear-field" : "hub-shear-forces", false,
-                                  "!VERSION\n 4\n!WRITE, LOG, FREQUENCY=1\n!WRITE, RESULT, FREQUENCY=1\n!SOLUTION, TYPE=STATIC\n" +
-                                      ours.str() + "!MATERIAL, NAME=ID_1\n!ELASTIC\n 210000, 0.3\n!DENSITY\n 7.85e-09\n" + kSolver);
+                                  "!VERSION\n 4\n!WRITE, LOG, FREQUENCY=1\n!WRITE, RESULT, FREQUENCY=1\n!OUTPUT_RES\n"
+                                  "PRINC_NSTRAIN, ON\n!SOLUTION, TYPE=STATIC\n" + ours.str() + "!MATERIAL, NAME=ID_1\n!ELASTIC\n 210000, 0.3\n!DENSITY\n 7.85e-09\n" + kSolver);
     ASSERT_FALSE(dir.empty());
     const std::string ccxDir = SolverTest::makeStudy(prescribed ? "hub-shear-field-ccx" : "hub-shear-forces-ccx");
     ASSERT_FALSE(ccxDir.empty());
@@ -439,6 +439,26 @@ TEST(FrontIstrSolverRoundTrip, ShearStrainsAreCalculixsOnTheSameMesh) {
           EXPECT_NEAR(mine[c][i], exact[c], 1e-12) << "node " << file.nodes[i] << " " << eps[c];
         }
       }
+    }
+    // The principal strains are the eigenvalues of the tensor of those components: the same
+    // trace, sum of principal minors and determinant.
+    std::vector<double> principal[3];
+    for (int c = 0; c < 3; ++c) {
+      short components = 0;
+      principal[c] = fetch(hub, 5, 1, "PEPS" + std::to_string(c), kvCAE::ANALYSIS_STATIC, dir, components);
+      ASSERT_EQ(principal[c].size(), file.nodes.size());
+    }
+    for (std::size_t i = 0; i < file.nodes.size(); ++i) {
+      const double xx = mine[0][i], yy = mine[1][i], zz = mine[2][i], xy = mine[3][i], yz = mine[4][i], zx = mine[5][i];
+      const double p0 = principal[0][i], p1 = principal[1][i], p2 = principal[2][i];
+      EXPECT_GE(p0, p1);
+      EXPECT_GE(p1, p2);
+      EXPECT_NEAR(p0 + p1 + p2, xx + yy + zz, 1e-9 * largest) << "node " << file.nodes[i];
+      EXPECT_NEAR(p0 * p1 + p1 * p2 + p2 * p0, xx * yy + yy * zz + zz * xx - xy * xy - yz * yz - zx * zx, 1e-9 * largest * largest)
+          << "node " << file.nodes[i];
+      EXPECT_NEAR(p0 * p1 * p2, xx * yy * zz + 2 * xy * yz * zx - xx * yz * yz - yy * zx * zx - zz * xy * xy,
+                  1e-9 * largest * largest * largest)
+          << "node " << file.nodes[i];
     }
     // The step's table (the log's extremes) holds the extremes of the same components.
     static const char* logNames[6] = {"E11", "E22", "E33", "E12", "E23", "E13"};
