@@ -354,7 +354,8 @@ TEST(FrontIstrSolverRoundTrip, StaticStepsReadBackStepByStep) {
 // and as the stress-like formulas of the results take them. First every node moved by the
 // linear field u = (2e-3 y + 1e-3 z, 3e-3 z, 4e-3 x + 1e-3 y), whose shears are 1e-3 (xy),
 // 2e-3 (yz) and 2.5e-3 (zx) everywhere; then the bar clamped at x = 0 and bent and twisted by
-// forces at its end. The principal strains and the step's table of extremes go with them.
+// forces at its end. The principal strains, the step's table of extremes and the equivalent
+// stress go with them.
 TEST(FrontIstrSolverRoundTrip, ShearStrainsAreCalculixsOnTheSameMesh) {
   static const char* eps[6] = {"EPS00", "EPS11", "EPS22", "EPS01", "EPS12", "EPS02"};
   for (const bool prescribed : {true, false}) {
@@ -401,7 +402,7 @@ TEST(FrontIstrSolverRoundTrip, ShearStrainsAreCalculixsOnTheSameMesh) {
     SolverTest::writeFile(ccxDir + "/job.inp", "*NODE, NSET=NALL\n" + nodes.str() + "*ELEMENT, TYPE=C3D8, ELSET=EALL\n" +
                                                    elements.str() + "*MATERIAL, NAME=BAR\n*ELASTIC\n210000., 0.3\n"
                                                    "*SOLID SECTION, ELSET=EALL, MATERIAL=BAR\n*STEP\n*STATIC\n" + theirs.str() +
-                                                   "*EL FILE\nE\n*END STEP\n");
+                                                   "*EL FILE\nS, E\n*END STEP\n");
     const Viraz::LaunchResult r = SolverTest::runSolver(dir);
     ASSERT_TRUE(r.succeeded()) << r.output;
     const Viraz::LaunchResult cx = SolverTest::runCalculix(ccxDir);
@@ -438,6 +439,23 @@ TEST(FrontIstrSolverRoundTrip, ShearStrainsAreCalculixsOnTheSameMesh) {
           const double exact[6] = {0.0, 0.0, 0.0, 1e-3, 2e-3, 2.5e-3};
           EXPECT_NEAR(mine[c][i], exact[c], 1e-12) << "node " << file.nodes[i] << " " << eps[c];
         }
+      }
+    }
+    // The equivalent stress of our program's file is the one the CalculiX reader derives.
+    {
+      short components = 0;
+      const std::vector<double> mises = fetch(hub, 5, 1, "SIGVM", kvCAE::ANALYSIS_STATIC, dir, components);
+      ASSERT_EQ(mises.size(), file.nodes.size());
+      double* v = nullptr;
+      std::uint64_t n = 0;
+      ASSERT_TRUE(ccx.get_result_set(1, "SIGVM", &v, n, components));
+      ASSERT_EQ(n, file.nodes.size());
+      const double top = *std::max_element(mises.begin(), mises.end());
+      ASSERT_GT(top, 0.0);
+      for (std::size_t i = 0; i < file.nodes.size(); ++i) {
+        std::size_t at = 0;
+        ASSERT_TRUE(ccx.get_node_position(1, unsigned(file.nodes[i]), at));
+        EXPECT_NEAR(mises[i], v[at], 1e-4 * top) << "node " << file.nodes[i];
       }
     }
     // The principal strains are the eigenvalues of the tensor of those components: the same
