@@ -165,7 +165,10 @@ bool AvsReader::read_complete_reorder_avs(std::istream& is, ResultDataSet* set, 
     for (std::size_t k = 0; k < static_cast<std::size_t>(sizes[m]); ++k, ++column) {
       // Components that claim more columns than the rows hold stop at the last one.
       if (column >= D) return true;
-      if (!names.empty() && N > 0) set->add(names[k], columns[column], 1);
+      if (names.empty() || N == 0) continue;
+      if (const double scale = ReaderTools::frontValueScale(names[k]); scale != 1.0)
+        for (double& v : columns[column]) v *= scale;
+      set->add(names[k], columns[column], 1);
     }
   }
   (void)total;

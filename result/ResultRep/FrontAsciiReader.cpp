@@ -131,8 +131,11 @@ bool FrontAsciiReader::read_complete(std::istream& is, ResultObject* result, uns
               << " is cut off inside its last node row" << std::endl;
     return false;
   }
-  for (std::size_t i = 0; i < allNames.size(); ++i)
+  for (std::size_t i = 0; i < allNames.size(); ++i) {
+    if (const double scale = ReaderTools::frontValueScale(allNames[i]); scale != 1.0)
+      for (double& v : arrays[i]) v *= scale;
     result->set_nodal_solution(step, allNames[i], arrays[i], 1);
+  }
   // The arrays follow the rows, each row led by its node id.
   result->set_node_ids(step, std::move(rowIds));
   return true;

@@ -102,6 +102,9 @@ void FrontLogStructural::structural_minmax_in(std::istream& is, unsigned step,
         else if (!(ls >> minN)) minN = 0;
       }
       strip_slash(name);
+      const double scale = ReaderTools::frontValueScale(name);
+      maxV *= scale;
+      minV *= scale;
       auto* row = new ResultLogMaxMin(step, name, time, maxV, static_cast<unsigned>(maxN), minV,
                                       static_cast<unsigned>(minN));
       if (auto it = rows.find(name); it != rows.end()) {

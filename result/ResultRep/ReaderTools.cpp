@@ -53,6 +53,12 @@ std::vector<std::string> frontNamesOf(const std::string& rawLabel, short count) 
   return {};
 }
 
+double frontValueScale(const std::string& name) {
+  for (const char* shear : {"EPS01", "EPS12", "EPS02", "E12", "E23", "E13"})
+    if (name == shear) return 0.5;
+  return 1.0;
+}
+
 void renameFrontSolutions(const std::vector<std::string>& labels, const std::vector<short>& counts,
                           std::vector<std::string>& names) {
   names.clear();

@@ -13,6 +13,12 @@ void renameFrontSolutions(const std::vector<std::string>& labels, const std::vec
                           std::vector<std::string>& names);
 /// The names one label gives (empty when it gives none).
 std::vector<std::string> frontNamesOf(const std::string& label, short count);
+/// The factor that turns FrontISTR's value of a component, named as frontNamesOf names it or as
+/// the log's extremes name it, into the system's: 0.5 for the shears of "NodalSTRAIN" ("EPS01",
+/// "EPS12", "EPS02"; in the log "E12", "E23", "E13"), which the solver gives as engineering
+/// shears (twice the tensor components that the system's strain names stand for, and that the
+/// other solvers' files hold), 1 for every other name.
+double frontValueScale(const std::string& name);
 
 /// A whole token as a number in the "C" notation, a leading '+' allowed. The "inf", "-inf",
 /// "nan" and "Infinity" that solvers print for the values of a run gone wrong are numbers

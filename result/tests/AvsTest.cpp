@@ -286,3 +286,31 @@ TEST(Avs, CellsTakeTheDisplayNodeOrder) {
     EXPECT_NEAR(e->getVolume(), cell.reference * scale[cell.dim], 1e-9);
   }
 }
+
+// FrontISTR's nodal strains carry engineering shears: the set holds the tensor components, half
+// of them, as it does for the strains of every other solver; the normal strains and the stresses
+// stay as the file gives them.
+TEST(Avs, ShearStrainsBecomeTensorComponents) {
+  std::string text = avs("1 0 tri 1 2 4\n", 1, "9 1 12 0 0\n");
+  text.erase(text.find("3 3 1 1\n"));
+  text += "2 6 6\nNodalSTRAIN, unit\nNodalSTRESS, unit\n";
+  for (int k = 0; k < 9; ++k) {
+    text += std::to_string(10 * (k + 1));
+    for (int j = 1; j <= 12; ++j) text += " " + std::to_string(k + 0.1 * j);
+    text += "\n";
+  }
+  const auto dir = kvRstTest::scratch("avs-strain");
+  kvRstTest::writeFile(dir / "vis.0001.inp", text);
+  ResultDataSet set(1);
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(AvsReader().read(q(dir / "vis.0001.inp"), &set, true));
+  testing::internal::GetCapturedStdout();
+  const char* names[12] = {"EPS00", "EPS11", "EPS22", "EPS01", "EPS12", "EPS02",
+                           "SIG00", "SIG11", "SIG22", "SIG01", "SIG12", "SIG02"};
+  for (int j = 0; j < 12; ++j) {
+    ASSERT_TRUE(set.getEntry(names[j])) << names[j];
+    for (int k = 0; k < 9; ++k)
+      EXPECT_DOUBLE_EQ(set.getEntry(names[j])->data()[k], (k + 0.1 * (j + 1)) * (j >= 3 && j < 6 ? 0.5 : 1.0))
+          << names[j] << " node " << 10 * (k + 1);
+  }
+}

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <sstream>
@@ -14,6 +16,7 @@
 
 #include "CAESet.h"
 #include "CResultHub.h"
+#include "CalculiXFrdReader.h"
 #include "ResultLogMaxMin.h"
 #include "ResultObject.h"
 #include "SolverTestSupport.h"
@@ -147,8 +150,10 @@ TEST(FrontIstrSolverRoundTrip, StaticBarReadsBackAsTheClosedForm) {
     double time = 0;
     ResultLogMaxMin ours;
     ASSERT_TRUE(logRow(hub, 1, 1, name, time, ours));
-    EXPECT_EQ(ours.maxValue, row.max);
-    EXPECT_EQ(ours.minValue, row.min);
+    // The shear strains as tensor components, half the log's engineering shears.
+    const double scale = name == "E12" || name == "E23" || name == "E13" ? 0.5 : 1.0;
+    EXPECT_EQ(ours.maxValue, scale * row.max);
+    EXPECT_EQ(ours.minValue, scale * row.min);
     EXPECT_EQ(ours.maxNode, row.nodeMax);
     EXPECT_EQ(ours.minNode, row.nodeMin);
   }
@@ -342,4 +347,146 @@ TEST(FrontIstrSolverRoundTrip, StaticStepsReadBackStepByStep) {
   ASSERT_TRUE(hub.write_log_file(exported, 4, LOG_FRONTISTR));
   const std::string text = SolverTest::readFile(exported);
   EXPECT_NE(text.find(" ## ResultStep: 2\n ## ResultTime: 2\n"), std::string::npos) << text;
+}
+
+// One study of the bar, solved by our program and by ccx on the same mesh, shows the same shear
+// strains: the tensor components (half the engineering shears), as ccx's result file holds them
+// and as the stress-like formulas of the results take them. First every node moved by the
+// linear field u = (2e-3 y + 1e-3 z, 3e-3 z, 4e-3 x + 1e-3 y), whose shears are 1e-3 (xy),
+// 2e-3 (yz) and 2.5e-3 (zx) everywhere; then the bar clamped at x = 0 and bent and twisted by
+// forces at its end. The principal strains, the step's table of extremes and the equivalent
+// stress go with them.
+TEST(FrontIstrSolverRoundTrip, ShearStrainsAreCalculixsOnTheSameMesh) {
+  static const char* eps[6] = {"EPS00", "EPS11", "EPS22", "EPS01", "EPS12", "EPS02"};
+  for (const bool prescribed : {true, false}) {
+    SCOPED_TRACE(prescribed ? "prescribed field" : "end forces");
+    std::ostringstream ours, theirs, nodes, elements;
+    ours.precision(17);
+    theirs.precision(17);
+    nodes.precision(17);
+    for (int i = 0; i <= nx; ++i)
+      for (int j = 0; j < 2; ++j)
+        for (int k = 0; k < 2; ++k) {
+          const int n = nodeId(i, j, k);
+          const double x = i * h, y = j * b, z = k * b;
+          nodes << n << ", " << x << ", " << y << ", " << z << "\n";
+          if (prescribed) {
+            const double u[3] = {2e-3 * y + 1e-3 * z, 3e-3 * z, 4e-3 * x + 1e-3 * y};
+            for (int d = 1; d <= 3; ++d) {
+              ours << "!BOUNDARY\n " << n << ", " << d << ", " << d << ", " << u[d - 1] << "\n";
+              theirs << "*BOUNDARY\n" << n << ", " << d << ", " << d << ", " << u[d - 1] << "\n";
+            }
+          } else if (i == 0) {
+            ours << "!BOUNDARY\n " << n << ", 1, 3, 0.0\n";
+            theirs << "*BOUNDARY\n" << n << ", 1, 3, 0.\n";
+          } else if (i == nx) {
+            const double f[2] = {0.7 + (k ? 0.5 : -0.5), -1.5 + (j ? -0.5 : 0.5)};
+            for (int d = 2; d <= 3; ++d) {
+              ours << "!CLOAD\n " << n << ", " << d << ", " << f[d - 2] << "\n";
+              theirs << "*CLOAD\n" << n << ", " << d << ", " << f[d - 2] << "\n";
+            }
+          }
+        }
+    for (int i = 0; i < nx; ++i) {
+      elements << 5 * i + 2;
+      const int c[8][3] = {{i, 0, 0}, {i + 1, 0, 0}, {i + 1, 1, 0}, {i, 1, 0}, {i, 0, 1}, {i + 1, 0, 1}, {i + 1, 1, 1}, {i, 1, 1}};
+      for (const auto& p : c) elements << ", " << nodeId(p[0], p[1], p[2]);
+      elements << "\n";
+    }
+    const std::string dir = study(prescribed ? "hub-shear-field" : "hub-shear-forces", false,
+                                  "!VERSION\n 4\n!WRITE, LOG, FREQUENCY=1\n!WRITE, RESULT, FREQUENCY=1\n!OUTPUT_RES\n"
+                                  "PRINC_NSTRAIN, ON\n!SOLUTION, TYPE=STATIC\n" + ours.str() + "!MATERIAL, NAME=ID_1\n!ELASTIC\n 210000, 0.3\n!DENSITY\n 7.85e-09\n" + kSolver);
+    ASSERT_FALSE(dir.empty());
+    const std::string ccxDir = SolverTest::makeStudy(prescribed ? "hub-shear-field-ccx" : "hub-shear-forces-ccx");
+    ASSERT_FALSE(ccxDir.empty());
+    SolverTest::writeFile(ccxDir + "/job.inp", "*NODE, NSET=NALL\n" + nodes.str() + "*ELEMENT, TYPE=C3D8, ELSET=EALL\n" +
+                                                   elements.str() + "*MATERIAL, NAME=BAR\n*ELASTIC\n210000., 0.3\n"
+                                                   "*SOLID SECTION, ELSET=EALL, MATERIAL=BAR\n*STEP\n*STATIC\n" + theirs.str() +
+                                                   "*EL FILE\nS, E\n*END STEP\n");
+    const Viraz::LaunchResult r = SolverTest::runSolver(dir);
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    const Viraz::LaunchResult cx = SolverTest::runCalculix(ccxDir);
+    ASSERT_TRUE(cx.succeeded()) << cx.output;
+
+    CResultHub hub;
+    ASSERT_TRUE(readLog(hub, 5, kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_STATIC, dir));
+    ResultObject ccx;
+    ASSERT_TRUE(CalculiXFrdReader().read(QString::fromStdString(ccxDir + "/job.frd"), 1, &ccx));
+    const SolverTest::ResultFile file = SolverTest::readResult(dir + "/file_rst.0.1");
+    ASSERT_EQ(file.nodes.size(), std::size_t(4 * (nx + 1)));
+    double largest = 0;
+    std::vector<double> mine[6];
+    const double* peer[6];
+    for (int c = 0; c < 6; ++c) {
+      short components = 0;
+      mine[c] = fetch(hub, 5, 1, eps[c], kvCAE::ANALYSIS_STATIC, dir, components);
+      ASSERT_EQ(mine[c].size(), file.nodes.size()) << eps[c];
+      double* v = nullptr;
+      std::uint64_t n = 0;
+      ASSERT_TRUE(ccx.get_result_set(1, eps[c], &v, n, components)) << eps[c];
+      ASSERT_EQ(n, file.nodes.size()) << eps[c];
+      peer[c] = v;
+      for (double x : mine[c]) largest = std::max(largest, std::fabs(x));
+    }
+    ASSERT_GT(largest, 0.0);
+    for (std::size_t i = 0; i < file.nodes.size(); ++i) {
+      std::size_t at = 0;
+      ASSERT_TRUE(ccx.get_node_position(1, unsigned(file.nodes[i]), at)) << file.nodes[i];
+      for (int c = 0; c < 6; ++c) {
+        // The .frd holds six digits.
+        EXPECT_NEAR(mine[c][i], peer[c][at], 1e-4 * largest) << "node " << file.nodes[i] << " " << eps[c];
+        if (prescribed) {
+          const double exact[6] = {0.0, 0.0, 0.0, 1e-3, 2e-3, 2.5e-3};
+          EXPECT_NEAR(mine[c][i], exact[c], 1e-12) << "node " << file.nodes[i] << " " << eps[c];
+        }
+      }
+    }
+    // The equivalent stress of our program's file is the one the CalculiX reader derives.
+    {
+      short components = 0;
+      const std::vector<double> mises = fetch(hub, 5, 1, "SIGVM", kvCAE::ANALYSIS_STATIC, dir, components);
+      ASSERT_EQ(mises.size(), file.nodes.size());
+      double* v = nullptr;
+      std::uint64_t n = 0;
+      ASSERT_TRUE(ccx.get_result_set(1, "SIGVM", &v, n, components));
+      ASSERT_EQ(n, file.nodes.size());
+      const double top = *std::max_element(mises.begin(), mises.end());
+      ASSERT_GT(top, 0.0);
+      for (std::size_t i = 0; i < file.nodes.size(); ++i) {
+        std::size_t at = 0;
+        ASSERT_TRUE(ccx.get_node_position(1, unsigned(file.nodes[i]), at));
+        EXPECT_NEAR(mises[i], v[at], 1e-4 * top) << "node " << file.nodes[i];
+      }
+    }
+    // The principal strains are the eigenvalues of the tensor of those components: the same
+    // trace, sum of principal minors and determinant.
+    std::vector<double> principal[3];
+    for (int c = 0; c < 3; ++c) {
+      short components = 0;
+      principal[c] = fetch(hub, 5, 1, "PEPS" + std::to_string(c), kvCAE::ANALYSIS_STATIC, dir, components);
+      ASSERT_EQ(principal[c].size(), file.nodes.size());
+    }
+    for (std::size_t i = 0; i < file.nodes.size(); ++i) {
+      const double xx = mine[0][i], yy = mine[1][i], zz = mine[2][i], xy = mine[3][i], yz = mine[4][i], zx = mine[5][i];
+      const double p0 = principal[0][i], p1 = principal[1][i], p2 = principal[2][i];
+      EXPECT_GE(p0, p1);
+      EXPECT_GE(p1, p2);
+      EXPECT_NEAR(p0 + p1 + p2, xx + yy + zz, 1e-9 * largest) << "node " << file.nodes[i];
+      EXPECT_NEAR(p0 * p1 + p1 * p2 + p2 * p0, xx * yy + yy * zz + zz * xx - xy * xy - yz * yz - zx * zx, 1e-9 * largest * largest)
+          << "node " << file.nodes[i];
+      EXPECT_NEAR(p0 * p1 * p2, xx * yy * zz + 2 * xy * yz * zx - xx * yz * yz - yy * zx * zx - zz * xy * xy,
+                  1e-9 * largest * largest * largest)
+          << "node " << file.nodes[i];
+    }
+    // The step's table (the log's extremes) holds the extremes of the same components.
+    static const char* logNames[6] = {"E11", "E22", "E33", "E12", "E23", "E13"};
+    for (int c = 0; c < 6; ++c) {
+      double time = 0;
+      ResultLogMaxMin row;
+      ASSERT_TRUE(logRow(hub, 5, 1, logNames[c], time, row)) << logNames[c];
+      // The log holds five digits.
+      EXPECT_NEAR(row.maxValue, *std::max_element(mine[c].begin(), mine[c].end()), 1e-4 * largest) << logNames[c];
+      EXPECT_NEAR(row.minValue, *std::min_element(mine[c].begin(), mine[c].end()), 1e-4 * largest) << logNames[c];
+    }
+  }
 }
