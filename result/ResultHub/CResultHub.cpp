@@ -464,8 +464,24 @@ bool CResultHub::read_log_file(LogFormatType format, unsigned id, kvCAE::CAESet*
           if (type == kvCAE::CCX_FREQUENCY || type == kvCAE::CCX_BUCKLE) steps.push_back({s, type == kvCAE::CCX_BUCKLE});
         }
         namesSteps = !steps.empty();
-        return namesSteps && data.readStepModes(dat, steps, n, object);
+        if (!namesSteps || !data.readStepModes(dat, steps, n, object)) return false;
+        // A modal dynamic step lists no increment either; its set is its step's, at its end time
+        // in the study (unknown, -1, in a case of unknown units, until its results are read).
+        bool added = false;
+        for (unsigned s = 1; s <= n; ++s) {
+          const kvCAE::eCalculixAnalysisType type = caseSet->solvePart->getAnalysisTypeByStep(s);
+          if ((type == kvCAE::CCX_MODAL_DYNAMIC || type == kvCAE::CCX_STEADY_STATE_DYNAMICS) &&
+              !object->getDataSetBySetNum(s)) {
+            object->set_log_timefreq(s, -1.0);
+            added = true;
+          }
+        }
+        if (added) takeStepEndTimes(*caseSet, *object, reader.stepEnds());
+        return true;
       };
+      // The data file of a run of several steps may hold the table of one frequency step alone
+      // (a modal dynamic step after it prints none): its sets are not numbered by its modes.
+      const bool severalSteps = caseSet && caseSet->getNumLoadSteps() > 1;
       // A run that lists no increment and whose data file holds one table of buckling factors
       // alone is one buckling step alone: its first mode is set 1, its further modes the sets
       // after it, as for a case that names that step.
@@ -475,8 +491,9 @@ bool CResultHub::read_log_file(LogFormatType format, unsigned id, kvCAE::CAESet*
       };
       if (status.suffix() == QLatin1String("sta") && listed) {
         stepModes();
-      } else if (status.suffix() == QLatin1String("sta") && !data.readModeFrequencies(dat, object) &&
-                 !stepModes() && !bucklingAlone() && !data.holdsModeTables(dat)) {
+      } else if (status.suffix() == QLatin1String("sta") && !stepModes() &&
+                 (severalSteps || !data.readModeFrequencies(dat, object)) && !bucklingAlone() &&
+                 !data.holdsModeTables(dat)) {
         object->clear_log();
         mLogError = "the status file " + path.toStdString() + " lists no increment and the data file " +
                     dat.toStdString() +

@@ -176,6 +176,18 @@ const std::map<std::string, std::string> kDecks = {
      "*NODE PRINT, NSET=NALL\nU\n*END STEP\n*STEP\n*FREQUENCY\n2\n*NODE FILE\nU\n"
      "*NODE PRINT, NSET=NALL\nU\n*END STEP\n*STEP\n*BUCKLE\n2\n*CLOAD\nTOP, 3, -100.\n*NODE FILE\nU\n"
      "*NODE PRINT, NSET=NALL\nU\n*END STEP\n"},
+    // A frequency step whose modes a modal dynamic step takes up, as this system's decks write
+    // them (the modal step writes its increments' results; neither step lists an increment in
+    // the status file), alone and after a static preload.
+    {"freqmodal",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*FREQUENCY, STORAGE=YES\n3\n*NODE FILE\nU\n*EL FILE\nS, E\n*END STEP\n"
+     "*STEP, INC=100\n*MODAL DYNAMIC\n1.e-4, 3.e-4\n*MODAL DAMPING\n1, 3, 0.02\n*CLOAD\nTOP, 1, 10.\n"
+     "*NODE FILE\nRF, U\n*EL FILE\nS, E, NOE\n*END STEP\n"},
+    {"staticfreqmodal",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 100.\n*NODE FILE\nRF, U\n*EL FILE\nS, E, NOE\n"
+     "*END STEP\n*STEP\n*FREQUENCY, STORAGE=YES\n3\n*NODE FILE\nU\n*EL FILE\nS, E\n*END STEP\n"
+     "*STEP, INC=100\n*MODAL DYNAMIC\n1.e-4, 3.e-4\n*MODAL DAMPING\n1, 3, 0.02\n*CLOAD\nTOP, 1, 10.\n"
+     "*NODE FILE\nRF, U\n*EL FILE\nS, E, NOE\n*END STEP\n"},
     {"dyn",
      "*BOUNDARY\nBOT, 1, 3\n*STEP\n*DYNAMIC, DIRECT\n1.e-5, 4.e-5\n*CLOAD\nTOP, 3, 100.\n"
      "*NODE FILE, FREQUENCY=2\nU, V\n*END STEP\n"},
@@ -1637,9 +1649,16 @@ TEST(CalculiX, TheLogOfAFrequencyRunGivesEveryModeItsFrequency) {
 // each set from the result file marks it alike, by the analysis type of its set header (2
 // frequency, 4 buckling, 0 static). Before, the hub knew the static step's set alone after the
 // log, and once the shapes were read nothing told the preload (time 1) from a mode of 1 Hz.
+// Every step's own set stands at the step's end time, also that of a modal dynamic step after a
+// frequency step, which the status file lists no more than the frequency step: before, the hub
+// took the data file's one table of modes for a frequency step alone and made sets 1 to 3 the
+// three modes, where the result file holds the modal step in set 2 and the modes in sets 1, 3
+// and 4 (set 2 showed the second mode's 223658 Hz, mode 3 had no set), and after a static
+// preload the modal step's set 3 was not known.
 TEST(CalculiX, TheModesOfEigenvalueStepsAmongOtherStepsAreMarkedAsModes) {
   using kvCAE::CCX_BUCKLE;
   using kvCAE::CCX_FREQUENCY;
+  using kvCAE::CCX_MODAL_DYNAMIC;
   using kvCAE::CCX_STATIC;
   const struct {
     const char* job;
@@ -1654,6 +1673,9 @@ TEST(CalculiX, TheModesOfEigenvalueStepsAmongOtherStepsAreMarkedAsModes) {
       {"twobuckles", {CCX_STATIC, CCX_BUCKLE, CCX_BUCKLE},
        {EIGEN_NONE, EIGEN_BUCKLING, EIGEN_BUCKLING, EIGEN_BUCKLING, EIGEN_BUCKLING}},
       {"buckle", {CCX_BUCKLE}, {EIGEN_BUCKLING, EIGEN_BUCKLING}},
+      {"freqmodal", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, {EIGEN_FREQUENCY, EIGEN_NONE, EIGEN_FREQUENCY, EIGEN_FREQUENCY}},
+      {"staticfreqmodal", {CCX_STATIC, CCX_FREQUENCY, CCX_MODAL_DYNAMIC},
+       {EIGEN_NONE, EIGEN_FREQUENCY, EIGEN_NONE, EIGEN_FREQUENCY, EIGEN_FREQUENCY}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.job);
@@ -1661,6 +1683,8 @@ TEST(CalculiX, TheModesOfEigenvalueStepsAmongOtherStepsAreMarkedAsModes) {
     kvCAE::CAESet caseSet(1, kvCAE::DOC_FEM);
     caseSet.setPhysicsType(kvCAE::PHYSICS_STRUCTURAL);
     caseSet.setAnalysisType(kvCAE::ANALYSIS_STATIC);
+    caseSet.systemPart->unitSystem = 1;
+    caseSet.meshPart->lengthScale = 1.0;
     std::vector<double> ends;
     for (std::size_t s = 1; s <= c.types.size(); ++s) ends.push_back(double(s));
     ASSERT_TRUE(caseSet.solvePart->setStepEndTimes(unsigned(ends.size()), ends));
@@ -1684,9 +1708,13 @@ TEST(CalculiX, TheModesOfEigenvalueStepsAmongOtherStepsAreMarkedAsModes) {
       EXPECT_EQ(log->getEigenKind(set), c.kinds[set - 1]);
       ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), set, &shapes));
       EXPECT_EQ(shapes.getEigenKind(set), c.kinds[set - 1]);
-      if (c.kinds[set - 1] == EIGEN_NONE) continue;
       double logged = 0.0, read = 0.0;
       ASSERT_TRUE(log->getTimeFreq(set, logged));
+      // A step's own set stands at the step's end time in the study, no mode's frequency.
+      if (c.kinds[set - 1] == EIGEN_NONE) {
+        EXPECT_EQ(logged, ends.at(set - 1));
+        continue;
+      }
       ASSERT_TRUE(shapes.getTimeFreq(set, read));
       EXPECT_GT(logged, 0.0);
       EXPECT_NEAR(logged, read, 1e-5 * read);
