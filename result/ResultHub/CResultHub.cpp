@@ -578,9 +578,10 @@ QString CResultHub::buildRstFileName(const QString& folder, unsigned set, Result
       return QFileInfo(frd).isFile() ? frd : folder + "/calculix_korvan.dat";
     }
     case RST_ELMER: {
+      // Files only, as the log's reader takes them: a folder of one of the names holds no results.
       for (const char* n : {"/elmer_korvan.result", "/elmer_korvan.rst", "/case.result"}) {
         const QString p = folder + QLatin1String(n);
-        if (QFileInfo::exists(p)) return p;
+        if (QFileInfo(p).isFile()) return p;
       }
       // The first match in name order, so that the choice does not depend on the folder's
       // listing order.
