@@ -482,17 +482,20 @@ bool CResultHub::read_log_file(LogFormatType format, unsigned id, kvCAE::CAESet*
       // The data file of a run of several steps may hold the table of one frequency step alone
       // (a modal dynamic step after it prints none): its sets are not numbered by its modes.
       const bool severalSteps = caseSet && caseSet->getNumLoadSteps() > 1;
-      // A run that lists no increment and whose data file holds one table of buckling factors
-      // alone is one buckling step alone: its first mode is set 1, its further modes the sets
-      // after it, as for a case that names that step.
-      const auto bucklingAlone = [&] {
+      // A run that lists no increment, read without a case that names its steps, is one of
+      // eigenvalue steps alone: each whole table of modes of its data file is a step, in the
+      // file's order, of the table's kind (one table of buckling factors, one buckling step), as
+      // for a case that names those steps.
+      const auto eigenStepsAlone = [&] {
         const bool fluid = caseSet && caseSet->getPhysicsType() == kvCAE::PHYSICS_FLUID;
-        return !namesSteps && !fluid && data.readStepModes(dat, {{1, true}}, 1, object);
+        if (namesSteps || fluid) return false;
+        const std::vector<CalculiXDatReader::EigenStep> steps = data.stepsOfTables(dat);
+        return !steps.empty() && data.readStepModes(dat, steps, static_cast<unsigned>(steps.size()), object);
       };
       if (status.suffix() == QLatin1String("sta") && listed) {
         stepModes();
       } else if (status.suffix() == QLatin1String("sta") && !stepModes() &&
-                 (severalSteps || !data.readModeFrequencies(dat, object)) && !bucklingAlone() &&
+                 (severalSteps || !data.readModeFrequencies(dat, object)) && !eigenStepsAlone() &&
                  !data.holdsModeTables(dat)) {
         object->clear_log();
         mLogError = "the status file " + path.toStdString() + " lists no increment and the data file " +

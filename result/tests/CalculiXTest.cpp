@@ -188,6 +188,17 @@ const std::map<std::string, std::string> kDecks = {
      "*END STEP\n*STEP\n*FREQUENCY, STORAGE=YES\n3\n*NODE FILE\nU\n*EL FILE\nS, E\n*END STEP\n"
      "*STEP, INC=100\n*MODAL DYNAMIC\n1.e-4, 3.e-4\n*MODAL DAMPING\n1, 3, 0.02\n*CLOAD\nTOP, 1, 10.\n"
      "*NODE FILE\nRF, U\n*EL FILE\nS, E, NOE\n*END STEP\n"},
+    // Runs of eigenvalue steps alone: two buckling steps, two frequency steps, a frequency and
+    // a buckling step.
+    {"bucklesalone",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*BUCKLE\n2\n*CLOAD\nTOP, 3, -100.\n*NODE FILE\nU\n*END STEP\n"
+     "*STEP\n*BUCKLE\n2\n*CLOAD\nTOP, 3, -200.\n*NODE FILE\nU\n*END STEP\n"},
+    {"freqsalone",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*FREQUENCY\n2\n*NODE FILE\nU\n*END STEP\n*STEP\n*FREQUENCY\n3\n"
+     "*NODE FILE\nU\n*END STEP\n"},
+    {"freqthenbuckle",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*FREQUENCY\n2\n*NODE FILE\nU\n*END STEP\n*STEP\n*BUCKLE\n2\n*CLOAD\n"
+     "TOP, 3, -100.\n*NODE FILE\nU\n*END STEP\n"},
     {"dyn",
      "*BOUNDARY\nBOT, 1, 3\n*STEP\n*DYNAMIC, DIRECT\n1.e-5, 4.e-5\n*CLOAD\nTOP, 3, 100.\n"
      "*NODE FILE, FREQUENCY=2\nU, V\n*END STEP\n"},
@@ -1637,6 +1648,37 @@ TEST(CalculiX, TheLogOfAFrequencyRunGivesEveryModeItsFrequency) {
     for (std::size_t k = 0; k < sets.size(); ++k) {
       EXPECT_NEAR(times[k], factors.at(sets[k]), 1e-6 * factors.at(sets[k])) << sets[k];
       EXPECT_EQ(other.getResultObject(4)->getEigenKind(sets[k]), EIGEN_BUCKLING) << sets[k];
+    }
+  }
+  // A run of several eigenvalue steps alone read without a case: each whole table of the data
+  // file is a step, in the file's order, of its table's kind, and the log gives every set that
+  // the result file holds its mode, value and kind; before, the log read as a run of no set.
+  for (const char* job : {"bucklesalone", "freqsalone", "freqthenbuckle"}) {
+    const auto dir = runCcx(job);
+    ResultObject shapes;
+    CalculiXFrdReader frd;
+    unsigned held = 0;
+    testing::internal::CaptureStdout();
+    while (held < 20 && frd.read(q(dir / "calculix_korvan.frd"), held + 1, &shapes)) ++held;
+    testing::internal::GetCapturedStdout();
+    for (kvCAE::CAESet* caseSet : {static_cast<kvCAE::CAESet*>(nullptr), &plain}) {
+      SCOPED_TRACE(std::string(job) + (caseSet ? ", plain case" : ", no case"));
+      CResultHub other;
+      other.createResultObjectIfNeed(4, RESULT_OBJECT_SOLUTION);
+      ASSERT_TRUE(other.read_log_file(LOG_CALCULIX, 4, caseSet, q(dir / "calculix_korvan.sta")));
+      std::vector<unsigned> sets, expected;
+      std::vector<double> times;
+      other.getSetNumbers(4, sets, times);
+      for (unsigned set = 1; set <= held; ++set) expected.push_back(set);
+      ASSERT_EQ(sets, expected);
+      for (unsigned set : sets) {
+        double logged = 0.0, read = 0.0;
+        ASSERT_TRUE(shapes.getTimeFreq(set, read));
+        ASSERT_TRUE(other.getResultObject(4)->getTimeFreq(set, logged));
+        EXPECT_NEAR(logged, read, 1e-5 * read) << set;
+        EXPECT_EQ(other.getResultObject(4)->getEigenKind(set), shapes.getEigenKind(set)) << set;
+        EXPECT_NE(shapes.getEigenKind(set), EIGEN_NONE) << set;
+      }
     }
   }
 }
