@@ -598,7 +598,7 @@ bool FemSolutionHelper::readElmerLog(const QString& folder) {
   QString file = dir.filePath(QStringLiteral("case.result"));
   if (QFileInfo(dir.filePath(QStringLiteral("elmer_korvan.result"))).isFile())
     file = dir.filePath(QStringLiteral("elmer_korvan.result"));
-  else if (QFileInfo(dir.filePath(QStringLiteral("elmer_korvan.rst"))).exists())
+  else if (QFileInfo(dir.filePath(QStringLiteral("elmer_korvan.rst"))).isFile())
     file = dir.filePath(QStringLiteral("elmer_korvan.rst"));
   return readLog(kvRst::LOG_ELMER, file);
 }

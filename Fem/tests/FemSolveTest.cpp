@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -1032,6 +1033,7 @@ TEST_F(SolveTest, AFailedReadOfAnotherFolderKeepsTheRunShown) {
        {{"elmer_korvan.result", elmerResults().substr(0, elmerResults().find("2 2\n10.0"))}}, 2},
       {"Elmer: a result file of bytes of no text", {{"elmer_korvan.result", noText}}, 2},
       {"Elmer: a LAMMPS dump under the result file's name", {{"elmer_korvan.result", dump}}, 2},
+      {"Elmer: a folder under the result file's name", {{"case.result/", ""}}, 2},
       {"SU2: an empty volume output", {{"history.csv", su2History}, {"flow.vtu", ""}}, 6},
       {"SU2: a volume output cut in half", {{"history.csv", su2History}, {"flow.vtu", flow.substr(0, flow.size() / 2)}}, 6},
       {"SU2: a volume output of bytes of no text", {{"history.csv", su2History}, {"flow.vtu", noText}}, 6},
@@ -1095,39 +1097,68 @@ TEST_F(SolveTest, AFailedReadOfAnotherFolderKeepsTheRunShown) {
 }
 
 // A run of each other solver read from its folder: with its log and a result file that holds
-// the run's results it reads, and so it does from its log alone where the solver writes a log of
-// its own (Elmer's log is its result file).
+// the run's results it reads, and its sets then read from that file; so it does from its log
+// alone where the solver writes a log of its own (Elmer's log is its result file). A folder under
+// the name of one of Elmer's result files is passed over for the file after it: before, the sets
+// were looked for in a folder elmer_korvan.result, so that the run read from case.result (state
+// 29) had no set that read, and the log was looked for in a folder elmer_korvan.rst, so that the
+// run did not read.
 TEST_F(SolveTest, EachSolversRunReadsFromItsFolderWithItsResultsOrItsLogAlone) {
   const std::string timeHistory = writtenBy("t01_files.py", {QStringLiteral("write")}).at("radioss_korvanT01");
   struct Case {
     const char* what;
     long solver;
     int state;
-    std::map<std::string, std::string> files;
+    std::map<std::string, std::string> files;  // a name ending in "/" is a folder
+    bool logAlone = false;                      // no result file beside the log
   };
   const Case cases[] = {
       {"FrontISTR", 3, 11, {{"0.log", frontIstrLog()}, {"file_rst.0.1", frontResults()}}},
-      {"FrontISTR, its log alone", 3, 11, {{"0.log", frontIstrLog()}}},
+      {"FrontISTR, its log alone", 3, 11, {{"0.log", frontIstrLog()}}, true},
       {"Elmer", 2, 29, {{"elmer_korvan.result", elmerResults()}}},
+      {"Elmer, beside a folder of its first result file's name",
+       2,
+       29,
+       {{"elmer_korvan.result/", ""}, {"case.result", elmerResults()}}},
+      {"Elmer, beside a folder of its second result file's name",
+       2,
+       29,
+       {{"elmer_korvan.rst/", ""}, {"case.result", elmerResults()}}},
       {"SU2", 6, 24, {{"history.csv", su2SteadyHistory()}, {"flow.vtu", writtenBy("write_su2_vectors.py").at("flow.vtu")}}},
-      {"SU2, its history alone", 6, 24, {{"history.csv", su2SteadyHistory()}}},
+      {"SU2, its history alone", 6, 24, {{"history.csv", su2SteadyHistory()}}, true},
       {"OpenRadioss",
        4,
        26,
        {{"radioss_korvanT01", timeHistory},
         {"radioss_korvanA001", writtenBy("write_radioss_anim.py").at("radioss_korvanA001")}}},
-      {"OpenRadioss, its time history alone", 4, 26, {{"radioss_korvanT01", timeHistory}}},
+      {"OpenRadioss, its time history alone", 4, 26, {{"radioss_korvanT01", timeHistory}}, true},
   };
   kvRst::CResultHub& hub = kvRst::GetResultHub();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     settings->Solver.set_value(c.solver);
     const fs::path run = scratch(c.what);
-    for (const auto& [name, content] : c.files) std::ofstream(run / name, std::ios::binary) << content;
+    for (const auto& [name, content] : c.files) {
+      if (name.back() == '/') fs::create_directories(run / name);
+      else std::ofstream(run / name, std::ios::binary) << content;
+    }
     console.errors.clear();
-    EXPECT_TRUE(solution->readResultFiles(QString::fromStdString(run.string()))) << errors();
+    const QString folder = QString::fromStdString(run.string());
+    EXPECT_TRUE(solution->readResultFiles(folder)) << errors();
     EXPECT_EQ(solution->getSolvedState(), c.state);
     EXPECT_EQ(fs::path(solution->getResultFilesFolder().toStdString()), fs::absolute(run));
+    if (!c.logAlone) {
+      std::vector<unsigned> sets;
+      std::vector<double> times;
+      hub.getSetNumbers(solution->getObjectId(), sets, times);
+      const auto format = static_cast<kvRst::ResultFormat>(Fem::FemUtilities::getResultFormatBySolvedState(c.state));
+      // Set 0 of Elmer is made without a file.
+      EXPECT_TRUE(std::any_of(sets.begin(), sets.end(), [&](unsigned set) {
+        return (set > 0 || format != kvRst::RST_ELMER) &&
+               hub.read_result_from_file(solution->getObjectId(), set, folder, format,
+                                         static_cast<kvCAE::eAnalysisType>(fem->getAnalysisType()));
+      })) << ::testing::PrintToString(sets);
+    }
     hub.removeByObjId(solution->getObjectId());
   }
 }

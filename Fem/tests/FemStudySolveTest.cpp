@@ -4948,6 +4948,8 @@ namespace {
 // twice the static p L / E. The modal sum of the first modes of a bar loaded at its end gives
 // 2 sum 8 / (pi^2 (2 i - 1)^2) of it: 1.96 times the static shortening with ten modes. The step
 // takes 400 increments, more than the 100 that ccx allows a step unless its step card says so.
+// The run's sets are the modal step's own, set 2 at the step's end, and the ten modes (set 1 and
+// sets 3 to 11), known from the log before any result is read.
 TEST_F(StudySolveTest, ASuddenlyPressedBarReachesTwiceItsStaticShorteningAfterHalfAPeriod) {
   const double a = 0.25, L = 2.0, p = 1e6;
   const double c = std::sqrt(kE / kRho), half = 2 * L / c;
@@ -4979,8 +4981,25 @@ TEST_F(StudySolveTest, ASuddenlyPressedBarReachesTwiceItsStaticShorteningAfterHa
   solution->solve();
   const fs::path folder = studyFolder();
   ASSERT_EQ(solution->getSolvedState(), 28) << errors() << femtest::fileText((folder / "calculix_korvan.inp").string());
+  // The run's log knows the modal step's set beside the modes, at the step's end: set 2, where
+  // the result file holds it; the modes take set 1 and the sets after the last step.
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const auto expectSets = [&] {
+    std::vector<unsigned> sets;
+    std::vector<double> times;
+    ASSERT_TRUE(hub.getSetNumbers(solution->getObjectId(), sets, times));
+    ASSERT_EQ(sets.size(), modes + 1) << ::testing::PrintToString(sets);
+    const kvRst::ResultObject* result = hub.getResultObject(solution->getObjectId());
+    for (std::size_t k = 0; k < sets.size(); ++k) {
+      EXPECT_EQ(sets[k], k + 1);
+      EXPECT_EQ(result->getEigenKind(sets[k]), sets[k] == 2 ? kvRst::EIGEN_NONE : kvRst::EIGEN_FREQUENCY) << sets[k];
+    }
+    EXPECT_NEAR(times[1], ends[1], 1e-9 * ends[1]);
+  };
+  expectSets();
   const QString frd = QString::fromStdString((folder / "calculix_korvan.frd").string());
   ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 2));
+  expectSets();
   const std::vector<double> w = nodal(2, "W");
   const std::map<unsigned, std::vector<double>> nodes = meshNodes(folder / "mesh_korvan.inp");
   ASSERT_EQ(w.size(), nodes.size()) << femtest::fileText((folder / "calculix_korvan.inp").string());

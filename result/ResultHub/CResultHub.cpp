@@ -464,19 +464,39 @@ bool CResultHub::read_log_file(LogFormatType format, unsigned id, kvCAE::CAESet*
           if (type == kvCAE::CCX_FREQUENCY || type == kvCAE::CCX_BUCKLE) steps.push_back({s, type == kvCAE::CCX_BUCKLE});
         }
         namesSteps = !steps.empty();
-        return namesSteps && data.readStepModes(dat, steps, n, object);
+        if (!namesSteps || !data.readStepModes(dat, steps, n, object)) return false;
+        // A modal dynamic step lists no increment either; its set is its step's, at its end time
+        // in the study (unknown, -1, in a case of unknown units, until its results are read).
+        bool added = false;
+        for (unsigned s = 1; s <= n; ++s) {
+          const kvCAE::eCalculixAnalysisType type = caseSet->solvePart->getAnalysisTypeByStep(s);
+          if ((type == kvCAE::CCX_MODAL_DYNAMIC || type == kvCAE::CCX_STEADY_STATE_DYNAMICS) &&
+              !object->getDataSetBySetNum(s)) {
+            object->set_log_timefreq(s, -1.0);
+            added = true;
+          }
+        }
+        if (added) takeStepEndTimes(*caseSet, *object, reader.stepEnds());
+        return true;
       };
-      // A run that lists no increment and whose data file holds one table of buckling factors
-      // alone is one buckling step alone: its first mode is set 1, its further modes the sets
-      // after it, as for a case that names that step.
-      const auto bucklingAlone = [&] {
+      // The data file of a run of several steps may hold the table of one frequency step alone
+      // (a modal dynamic step after it prints none): its sets are not numbered by its modes.
+      const bool severalSteps = caseSet && caseSet->getNumLoadSteps() > 1;
+      // A run that lists no increment, read without a case that names its steps, is one of
+      // eigenvalue steps alone: each whole table of modes of its data file is a step, in the
+      // file's order, of the table's kind (one table of buckling factors, one buckling step), as
+      // for a case that names those steps.
+      const auto eigenStepsAlone = [&] {
         const bool fluid = caseSet && caseSet->getPhysicsType() == kvCAE::PHYSICS_FLUID;
-        return !namesSteps && !fluid && data.readStepModes(dat, {{1, true}}, 1, object);
+        if (namesSteps || fluid) return false;
+        const std::vector<CalculiXDatReader::EigenStep> steps = data.stepsOfTables(dat);
+        return !steps.empty() && data.readStepModes(dat, steps, static_cast<unsigned>(steps.size()), object);
       };
       if (status.suffix() == QLatin1String("sta") && listed) {
         stepModes();
-      } else if (status.suffix() == QLatin1String("sta") && !data.readModeFrequencies(dat, object) &&
-                 !stepModes() && !bucklingAlone() && !data.holdsModeTables(dat)) {
+      } else if (status.suffix() == QLatin1String("sta") && !stepModes() &&
+                 (severalSteps || !data.readModeFrequencies(dat, object)) && !eigenStepsAlone() &&
+                 !data.holdsModeTables(dat)) {
         object->clear_log();
         mLogError = "the status file " + path.toStdString() + " lists no increment and the data file " +
                     dat.toStdString() +
@@ -561,9 +581,10 @@ QString CResultHub::buildRstFileName(const QString& folder, unsigned set, Result
       return QFileInfo(frd).isFile() ? frd : folder + "/calculix_korvan.dat";
     }
     case RST_ELMER: {
+      // Files only, as the log's reader takes them: a folder of one of the names holds no results.
       for (const char* n : {"/elmer_korvan.result", "/elmer_korvan.rst", "/case.result"}) {
         const QString p = folder + QLatin1String(n);
-        if (QFileInfo::exists(p)) return p;
+        if (QFileInfo(p).isFile()) return p;
       }
       // The first match in name order, so that the choice does not depend on the folder's
       // listing order.

@@ -451,6 +451,21 @@ bool CalculiXDatReader::readStepModes(const QString& path, const std::vector<Eig
   return true;
 }
 
+std::vector<CalculiXDatReader::EigenStep> CalculiXDatReader::stepsOfTables(const QString& path) const {
+  std::vector<EigenStep> steps;
+  if (!pathExists(path)) return steps;
+  std::ifstream is(path.toUtf8().constData(), std::ios::binary);
+  if (!is.good()) return steps;
+  std::vector<DatBlock> blocks;
+  std::vector<ModeTable> tables;
+  if (!scan(is, blocks, false, &tables)) return steps;
+  for (const DatBlock& b : blocks)
+    if (b.keyword == "displacements" && b.mode == 0 && !b.beforeFactors) return steps;
+  for (std::size_t i = 0; i < tables.size() && i < std::numeric_limits<unsigned>::max(); ++i)
+    steps.push_back({static_cast<unsigned>(i + 1), !tables[i].frequencies});
+  return steps;
+}
+
 bool CalculiXDatReader::holdsModeTables(const QString& path) const {
   if (!pathExists(path)) return false;
   std::ifstream is(path.toUtf8().constData(), std::ios::binary);

@@ -36,6 +36,10 @@ class CalculiXDatReader : public BaseReader {
   /// the file's tables of modes are not one whole table per step, in the steps' order.
   bool readStepModes(const QString& path, const std::vector<EigenStep>& steps, unsigned lastStep,
                      ResultObject* result);
+  /// The steps of a run of eigenvalue steps alone that the file's tables of modes tell: one per
+  /// table, numbered from 1 in the file's order, of the table's kind. Empty when the file prints
+  /// blocks of a step of another kind (none of a mode, nor a buckling step's loaded state).
+  std::vector<EigenStep> stepsOfTables(const QString& path) const;
   /// Whether the file holds a table of modes of an eigenvalue step, each table whole: a
   /// frequency step's table followed by the rest of the step's output, a buckling step's table
   /// with at least one factor.

@@ -63,6 +63,9 @@ bool ElmerLogIO::read(const QString& path, ResultObject* result) {
     return false;
   }
   const std::string file = path.toUtf8().toStdString();
+  // A folder opens as a stream without a line, which would read as a run of one step.
+  std::error_code notFile;
+  if (!std::filesystem::is_regular_file(file, notFile)) return false;
   std::ifstream is(file, std::ios::binary);
   if (!is) return false;
   std::vector<std::pair<unsigned, double>> steps;

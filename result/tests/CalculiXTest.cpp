@@ -176,6 +176,29 @@ const std::map<std::string, std::string> kDecks = {
      "*NODE PRINT, NSET=NALL\nU\n*END STEP\n*STEP\n*FREQUENCY\n2\n*NODE FILE\nU\n"
      "*NODE PRINT, NSET=NALL\nU\n*END STEP\n*STEP\n*BUCKLE\n2\n*CLOAD\nTOP, 3, -100.\n*NODE FILE\nU\n"
      "*NODE PRINT, NSET=NALL\nU\n*END STEP\n"},
+    // A frequency step whose modes a modal dynamic step takes up, as this system's decks write
+    // them (the modal step writes its increments' results; neither step lists an increment in
+    // the status file), alone and after a static preload.
+    {"freqmodal",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*FREQUENCY, STORAGE=YES\n3\n*NODE FILE\nU\n*EL FILE\nS, E\n*END STEP\n"
+     "*STEP, INC=100\n*MODAL DYNAMIC\n1.e-4, 3.e-4\n*MODAL DAMPING\n1, 3, 0.02\n*CLOAD\nTOP, 1, 10.\n"
+     "*NODE FILE\nRF, U\n*EL FILE\nS, E, NOE\n*END STEP\n"},
+    {"staticfreqmodal",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 100.\n*NODE FILE\nRF, U\n*EL FILE\nS, E, NOE\n"
+     "*END STEP\n*STEP\n*FREQUENCY, STORAGE=YES\n3\n*NODE FILE\nU\n*EL FILE\nS, E\n*END STEP\n"
+     "*STEP, INC=100\n*MODAL DYNAMIC\n1.e-4, 3.e-4\n*MODAL DAMPING\n1, 3, 0.02\n*CLOAD\nTOP, 1, 10.\n"
+     "*NODE FILE\nRF, U\n*EL FILE\nS, E, NOE\n*END STEP\n"},
+    // Runs of eigenvalue steps alone: two buckling steps, two frequency steps, a frequency and
+    // a buckling step.
+    {"bucklesalone",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*BUCKLE\n2\n*CLOAD\nTOP, 3, -100.\n*NODE FILE\nU\n*END STEP\n"
+     "*STEP\n*BUCKLE\n2\n*CLOAD\nTOP, 3, -200.\n*NODE FILE\nU\n*END STEP\n"},
+    {"freqsalone",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*FREQUENCY\n2\n*NODE FILE\nU\n*END STEP\n*STEP\n*FREQUENCY\n3\n"
+     "*NODE FILE\nU\n*END STEP\n"},
+    {"freqthenbuckle",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*FREQUENCY\n2\n*NODE FILE\nU\n*END STEP\n*STEP\n*BUCKLE\n2\n*CLOAD\n"
+     "TOP, 3, -100.\n*NODE FILE\nU\n*END STEP\n"},
     {"dyn",
      "*BOUNDARY\nBOT, 1, 3\n*STEP\n*DYNAMIC, DIRECT\n1.e-5, 4.e-5\n*CLOAD\nTOP, 3, 100.\n"
      "*NODE FILE, FREQUENCY=2\nU, V\n*END STEP\n"},
@@ -1627,6 +1650,37 @@ TEST(CalculiX, TheLogOfAFrequencyRunGivesEveryModeItsFrequency) {
       EXPECT_EQ(other.getResultObject(4)->getEigenKind(sets[k]), EIGEN_BUCKLING) << sets[k];
     }
   }
+  // A run of several eigenvalue steps alone read without a case: each whole table of the data
+  // file is a step, in the file's order, of its table's kind, and the log gives every set that
+  // the result file holds its mode, value and kind; before, the log read as a run of no set.
+  for (const char* job : {"bucklesalone", "freqsalone", "freqthenbuckle"}) {
+    const auto dir = runCcx(job);
+    ResultObject shapes;
+    CalculiXFrdReader frd;
+    unsigned held = 0;
+    testing::internal::CaptureStdout();
+    while (held < 20 && frd.read(q(dir / "calculix_korvan.frd"), held + 1, &shapes)) ++held;
+    testing::internal::GetCapturedStdout();
+    for (kvCAE::CAESet* caseSet : {static_cast<kvCAE::CAESet*>(nullptr), &plain}) {
+      SCOPED_TRACE(std::string(job) + (caseSet ? ", plain case" : ", no case"));
+      CResultHub other;
+      other.createResultObjectIfNeed(4, RESULT_OBJECT_SOLUTION);
+      ASSERT_TRUE(other.read_log_file(LOG_CALCULIX, 4, caseSet, q(dir / "calculix_korvan.sta")));
+      std::vector<unsigned> sets, expected;
+      std::vector<double> times;
+      other.getSetNumbers(4, sets, times);
+      for (unsigned set = 1; set <= held; ++set) expected.push_back(set);
+      ASSERT_EQ(sets, expected);
+      for (unsigned set : sets) {
+        double logged = 0.0, read = 0.0;
+        ASSERT_TRUE(shapes.getTimeFreq(set, read));
+        ASSERT_TRUE(other.getResultObject(4)->getTimeFreq(set, logged));
+        EXPECT_NEAR(logged, read, 1e-5 * read) << set;
+        EXPECT_EQ(other.getResultObject(4)->getEigenKind(set), shapes.getEigenKind(set)) << set;
+        EXPECT_NE(shapes.getEigenKind(set), EIGEN_NONE) << set;
+      }
+    }
+  }
 }
 
 // The sets of a run's eigenvalue steps are its modes, told apart from the sets of its other
@@ -1637,9 +1691,16 @@ TEST(CalculiX, TheLogOfAFrequencyRunGivesEveryModeItsFrequency) {
 // each set from the result file marks it alike, by the analysis type of its set header (2
 // frequency, 4 buckling, 0 static). Before, the hub knew the static step's set alone after the
 // log, and once the shapes were read nothing told the preload (time 1) from a mode of 1 Hz.
+// Every step's own set stands at the step's end time, also that of a modal dynamic step after a
+// frequency step, which the status file lists no more than the frequency step: before, the hub
+// took the data file's one table of modes for a frequency step alone and made sets 1 to 3 the
+// three modes, where the result file holds the modal step in set 2 and the modes in sets 1, 3
+// and 4 (set 2 showed the second mode's 223658 Hz, mode 3 had no set), and after a static
+// preload the modal step's set 3 was not known.
 TEST(CalculiX, TheModesOfEigenvalueStepsAmongOtherStepsAreMarkedAsModes) {
   using kvCAE::CCX_BUCKLE;
   using kvCAE::CCX_FREQUENCY;
+  using kvCAE::CCX_MODAL_DYNAMIC;
   using kvCAE::CCX_STATIC;
   const struct {
     const char* job;
@@ -1654,6 +1715,9 @@ TEST(CalculiX, TheModesOfEigenvalueStepsAmongOtherStepsAreMarkedAsModes) {
       {"twobuckles", {CCX_STATIC, CCX_BUCKLE, CCX_BUCKLE},
        {EIGEN_NONE, EIGEN_BUCKLING, EIGEN_BUCKLING, EIGEN_BUCKLING, EIGEN_BUCKLING}},
       {"buckle", {CCX_BUCKLE}, {EIGEN_BUCKLING, EIGEN_BUCKLING}},
+      {"freqmodal", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, {EIGEN_FREQUENCY, EIGEN_NONE, EIGEN_FREQUENCY, EIGEN_FREQUENCY}},
+      {"staticfreqmodal", {CCX_STATIC, CCX_FREQUENCY, CCX_MODAL_DYNAMIC},
+       {EIGEN_NONE, EIGEN_FREQUENCY, EIGEN_NONE, EIGEN_FREQUENCY, EIGEN_FREQUENCY}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.job);
@@ -1661,6 +1725,8 @@ TEST(CalculiX, TheModesOfEigenvalueStepsAmongOtherStepsAreMarkedAsModes) {
     kvCAE::CAESet caseSet(1, kvCAE::DOC_FEM);
     caseSet.setPhysicsType(kvCAE::PHYSICS_STRUCTURAL);
     caseSet.setAnalysisType(kvCAE::ANALYSIS_STATIC);
+    caseSet.systemPart->unitSystem = 1;
+    caseSet.meshPart->lengthScale = 1.0;
     std::vector<double> ends;
     for (std::size_t s = 1; s <= c.types.size(); ++s) ends.push_back(double(s));
     ASSERT_TRUE(caseSet.solvePart->setStepEndTimes(unsigned(ends.size()), ends));
@@ -1684,9 +1750,13 @@ TEST(CalculiX, TheModesOfEigenvalueStepsAmongOtherStepsAreMarkedAsModes) {
       EXPECT_EQ(log->getEigenKind(set), c.kinds[set - 1]);
       ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), set, &shapes));
       EXPECT_EQ(shapes.getEigenKind(set), c.kinds[set - 1]);
-      if (c.kinds[set - 1] == EIGEN_NONE) continue;
       double logged = 0.0, read = 0.0;
       ASSERT_TRUE(log->getTimeFreq(set, logged));
+      // A step's own set stands at the step's end time in the study, no mode's frequency.
+      if (c.kinds[set - 1] == EIGEN_NONE) {
+        EXPECT_EQ(logged, ends.at(set - 1));
+        continue;
+      }
       ASSERT_TRUE(shapes.getTimeFreq(set, read));
       EXPECT_GT(logged, 0.0);
       EXPECT_NEAR(logged, read, 1e-5 * read);

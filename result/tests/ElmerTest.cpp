@@ -219,6 +219,11 @@ TEST(Elmer, LogStepsAndScalarTable) {
   testing::internal::CaptureStdout();
   EXPECT_FALSE(io.read(q(dir / "missing"), &p));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Warning: cannot find the Elmer log/result file.\n");
+  // A folder under the file's name is no log: it does not read as a run of one step, and the
+  // object keeps its sets.
+  std::filesystem::create_directory(dir / "case.result");
+  EXPECT_FALSE(io.read(q(dir / "case.result"), &p));
+  EXPECT_EQ(p.getNumSteps(), 1);
 }
 
 TEST(Elmer, PermutationsWiderThanTheFileAllocateNothing) {

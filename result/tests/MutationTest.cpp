@@ -274,6 +274,16 @@ TEST(ResultMutants, CalculiXResultDataAndStatusFiles) {
                      return quietly([&] { return reader.readStepModes(q(f), {{1, false}}, 1, &o); }) ? "read"
                                                                                                   : "refused";
                    });
+  // And as the tables of a run of eigenvalue steps alone read without a case: a step per table.
+  expectNoFailures(kvRstTest::readFile(kData + "calculix_freq.dat"), (dir / "t.dat").string(), 36298, 300,
+                   [](const std::string& f) {
+                     ResultObject o;
+                     CalculiXDatReader reader;
+                     return quietly([&] {
+                       const auto steps = reader.stepsOfTables(q(f));
+                       return !steps.empty() && reader.readStepModes(q(f), steps, unsigned(steps.size()), &o);
+                     }) ? "read" : "refused";
+                   });
   expectNoFailures(kvRstTest::readFile(kData + "calculix_korvan.dat"), (dir / "r.dat").string(), 36300, 300,
                    [](const std::string& f) {
                      std::unique_ptr<ResultObject> o(withOldSet(2));
@@ -611,6 +621,14 @@ TEST(ResultMutants, HostileSamplesAreRefusedByTheCalculiXAndLammpsReaders) {
          ResultObject o;
          CalculiXDatReader reader;
          return quietly([&] { return reader.readStepModes(q(f), {{1, true}}, 1, &o); }) ? "read" : "refused";
+       }},
+      {"dat tables' steps", [](const std::string& f) {
+         ResultObject o;
+         CalculiXDatReader reader;
+         return quietly([&] {
+           const auto steps = reader.stepsOfTables(q(f));
+           return !steps.empty() && reader.readStepModes(q(f), steps, unsigned(steps.size()), &o);
+         }) ? "read" : "refused";
        }},
       {"sta", [](const std::string& f) {
          ResultObject o;

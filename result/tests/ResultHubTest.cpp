@@ -81,6 +81,9 @@ TEST(ResultFileNames, ElmerAndCalculixLookInTheFolder) {
   EXPECT_EQ(hub.buildRstFileName(q(dir), 1, RST_ELMER, kvCAE::ANALYSIS_STATIC),
             QDir(q(dir)).absoluteFilePath("a.result"));
   kvRstTest::writeFile(dir / "case.result", "");
+  // A folder of the name is no result file.
+  std::filesystem::create_directory(dir / "elmer_korvan.result");
+  EXPECT_EQ(hub.buildRstFileName(q(dir), 1, RST_ELMER, kvCAE::ANALYSIS_STATIC), q(dir / "case.result"));
   kvRstTest::writeFile(dir / "elmer_korvan.rst", "");
   EXPECT_EQ(hub.buildRstFileName(q(dir), 1, RST_ELMER, kvCAE::ANALYSIS_STATIC),
             q(dir / "elmer_korvan.rst"));
