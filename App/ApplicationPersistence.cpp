@@ -78,8 +78,10 @@ bool Application::resume_from_file(AppDPFileType kind, const char* path) {
   const std::string previousFolder = getApplicationFolder();
   // Opening a file in another folder makes it the project file and copies the open projects'
   // folders beside it: a run working in them would read its outcome from copies taken as it
-  // left them half-written.
-  if (const char* running = runMovedBy(previousFolder, file)) {
+  // left them half-written. A file of the same folder (the name with another suffix) brings its
+  // stored units into the session under the run, which reads its outcome (the mesh a mesher made
+  // of the parts' files) as made in them.
+  if (const char* running = runningWork()) {
     Viraz::MsgConsoleSingleton::Instance().Error(
         "Error: Cannot open the project file %s while %s is running in the project folder %s; wait for it to "
         "end.\n",
