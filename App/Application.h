@@ -213,6 +213,11 @@ class Application {
   void save(Hdf5FileWriter& writer, const std::string& path);
   void resume(Hdf5FileReader& reader, const std::string& path);
   ApplicationDPHelper* get_persistence() const { return mPersistence; }
+  /// The folder that holds the "proj<id>" folder of an open project whose folder could not
+  /// follow the project file when another file was opened beside it (and none was made beside
+  /// the file since); empty for every other project. The next save copies it from there, or
+  /// leaves it there with a warning when it still cannot be copied.
+  std::string getFolderLeftBehind(const Project* project) const;
 
   // --- static members --------------------------------------------------------------------
   static std::map<std::string, std::string> mConfig;
@@ -240,6 +245,13 @@ class Application {
   Project* mCurrentProject = nullptr;
   /// The projects that resume_from_file made and ExecuteAfterResume has not finished yet.
   std::vector<Project*> mProjectsRead;
+  /// The open projects whose folders could not follow a file opened beside them, with the
+  /// folder that holds their "proj<id>" folders.
+  std::map<const Project*, std::string> mFoldersLeftBehind;
+  /// Forgets the folders left behind of the projects that have a folder with something in it
+  /// beside the project file now (a run made one since, or a save copied theirs): that one is
+  /// theirs.
+  void forgetFoldersMadeSince();
   std::shared_ptr<nsGraph::Graph> mGraph;
   ApplicationDPHelper* mPersistence = nullptr;
   std::vector<FileTypeItem> mProjectDBTypes;

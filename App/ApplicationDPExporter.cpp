@@ -89,14 +89,17 @@ class CopiedProjectFolders {
   }
 
   /// Copies the folders of the projects from `previousFolder` into the hidden folder in
-  /// `newFolder`; false (reported) when one cannot be copied.
+  /// `newFolder`; false (reported) when one cannot be copied. A folder left behind by an open
+  /// comes from where it stayed, and one that still cannot be copied stays there, with a warning.
   bool copy(Application* application, const std::string& previousFolder, const std::string& newFolder) {
-    if (previousFolder.empty() || previousFolder == newFolder) return true;
-    const QString from = QString::fromStdString(previousFolder);
     const QString to = QString::fromStdString(newFolder);
     for (Project* project : application->get_projects()) {
       const kvCAE::DocTag kind = project->getDocTag();
       if (kind != kvCAE::DOC_FEM && kind != kvCAE::DOC_MD) continue;
+      const std::string behind = application->getFolderLeftBehind(project);
+      const std::string sourceFolder = behind.empty() ? previousFolder : behind;
+      if (sourceFolder.empty() || sourceFolder == newFolder) continue;
+      const QString from = QString::fromStdString(sourceFolder);
       const QString name = QStringLiteral("/proj") + QString::number(project->getProjectId());
       if (!QFileInfo(from + name).isDir()) continue;
       // The same folder under another spelling of its path is in its place already.
@@ -106,6 +109,13 @@ class CopiedProjectFolders {
         return reportFailure("Cannot make a folder for the copies of the project folders in " + newFolder + ".");
       }
       if (!project->copyProjectFiles(from, mStaging, false)) {
+        if (!behind.empty()) {
+          Viraz::MsgConsoleSingleton::Instance().Warning(
+              "Warning: The folder %s of the project %s stays where it is: it cannot be copied to %s.\n",
+              (from + name).toUtf8().constData(), project->getInternalName().c_str(),
+              (to + name).toUtf8().constData());
+          continue;
+        }
         return reportFailure("Cannot copy the folder " + (from + name).toStdString() + " to " +
                              (to + name).toStdString() + ".");
       }

@@ -18,9 +18,10 @@ class ApplicationDPExporter {
   /// The project file at `path`. When `previousFolder` names the project folder of the file
   /// the projects were last saved to and differs from the new one, the folders of the FEM and
   /// molecular-dynamics projects are copied into the new folder before the file replaces the
-  /// old one; a failed copy fails the save. False (with the reason on the console) for a path
-  /// without extension or a folder that cannot be made; failed writes throw their
-  /// "Unable to write ..." text as a std::string.
+  /// old one (a folder that could not follow a file opened beside it comes from where it stayed,
+  /// Application::getFolderLeftBehind, also in a save in place); a failed copy fails the save.
+  /// False (with the reason on the console) for a path without extension or a folder that
+  /// cannot be made; failed writes throw their "Unable to write ..." text as a std::string.
   bool save_hdf5DB(const std::string& path, const std::string& previousFolder = std::string());
   /// The JSON database at `path`, with the same folder handling.
   bool save_jsonDB(const std::string& path, const std::string& previousFolder = std::string());

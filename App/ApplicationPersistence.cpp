@@ -1,5 +1,6 @@
 // Saving and opening the project file and the units group.
 
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -48,6 +49,25 @@ const char* runMovedBy(const std::string& previous, const std::string& file) {
 
 }  // namespace
 
+std::string Application::getFolderLeftBehind(const Project* project) const {
+  const auto found = mFoldersLeftBehind.find(project);
+  return found == mFoldersLeftBehind.end() ? std::string() : found->second;
+}
+
+void Application::forgetFoldersMadeSince() {
+  const QString folder = QString::fromStdString(getApplicationFolder());
+  for (auto it = mFoldersLeftBehind.begin(); it != mFoldersLeftBehind.end();) {
+    // A save makes an empty one.
+    const QDir own(folder + QStringLiteral("/proj") + QString::number(it->first->getProjectId()));
+    if (!folder.isEmpty() && own.exists() &&
+        !own.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+      it = mFoldersLeftBehind.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 bool Application::save_as_file(AppDPFileType kind, const char* path) {
   const std::string file = path ? path : "";
   if (kind != AppDPJsonDB && kind != AppDPHdf5DB) return false;
@@ -62,11 +82,15 @@ bool Application::save_as_file(AppDPFileType kind, const char* path) {
         file.c_str(), running, previousFolder.c_str());
     return false;
   }
+  // The folder of a project that could not follow a file opened beside it comes from where it
+  // stayed, also into its place beside this file: the save would make an empty one there.
+  forgetFoldersMadeSince();
   ApplicationDPExporter* exporter = mPersistence->get_exporter();
   const bool saved = kind == AppDPHdf5DB ? exporter->save_hdf5DB(file, previousFolder)
                                          : exporter->save_jsonDB(file, previousFolder);
   if (!saved) return false;
   setApplicationFile(file.c_str());
+  forgetFoldersMadeSince();
   // The project file now holds every project as it is; a JSON database is only an export,
   // from which nothing can be opened again.
   if (kind == AppDPHdf5DB) setDirty(false);
@@ -78,14 +102,17 @@ bool Application::resume_from_file(AppDPFileType kind, const char* path) {
   const std::string previousFolder = getApplicationFolder();
   // Opening a file in another folder makes it the project file and copies the open projects'
   // folders beside it: a run working in them would read its outcome from copies taken as it
-  // left them half-written.
-  if (const char* running = runMovedBy(previousFolder, file)) {
+  // left them half-written. A file of the same folder (the name with another suffix) brings its
+  // stored units into the session under the run, which reads its outcome (the mesh a mesher made
+  // of the parts' files) as made in them.
+  if (const char* running = runningWork()) {
     Viraz::MsgConsoleSingleton::Instance().Error(
         "Error: Cannot open the project file %s while %s is running in the project folder %s; wait for it to "
         "end.\n",
         file.c_str(), running, previousFolder.c_str());
     return false;
   }
+  forgetFoldersMadeSince();
   const std::vector<Project*> open = get_projects();
   bool read = false;
   if (kind == AppDPHdf5DB) {
@@ -108,12 +135,17 @@ bool Application::resume_from_file(AppDPFileType kind, const char* path) {
     const kvCAE::DocTag tag = project->getDocTag();
     if (tag != kvCAE::DOC_FEM && tag != kvCAE::DOC_MD) continue;
     const QString name = QStringLiteral("/proj") + QString::number(project->getProjectId());
-    if (!QFileInfo(from + name).isDir()) continue;
-    if (!project->copyProjectFiles(from, to, true)) {
-      Viraz::MsgConsoleSingleton::Instance().Error(
-          "Error: Cannot copy the folder %s of the open project %s beside the project file %s.\n",
-          (from + name).toUtf8().constData(), project->getInternalName().c_str(), file.c_str());
+    const std::string behind = getFolderLeftBehind(project);
+    const QString source = behind.empty() ? from : QString::fromStdString(behind);
+    if (!QFileInfo(source + name).isDir() || project->copyProjectFiles(source, to, true)) {
+      mFoldersLeftBehind.erase(project);
+      continue;
     }
+    // The next save copies it from where it stayed.
+    mFoldersLeftBehind[project] = source.toStdString();
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: Cannot copy the folder %s of the open project %s beside the project file %s.\n",
+        (source + name).toUtf8().constData(), project->getInternalName().c_str(), file.c_str());
   }
   return true;
 }

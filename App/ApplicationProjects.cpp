@@ -222,6 +222,7 @@ bool Application::close_project(const char* name) {
   signal_delete_project(*project);
   mProjects.erase(it);
   mProjectsRead.erase(std::remove(mProjectsRead.begin(), mProjectsRead.end(), project), mProjectsRead.end());
+  mFoldersLeftBehind.erase(project);
   if (mCurrentProject == project) mCurrentProject = nullptr;
   signal_project_list_changed();
   // No object of the projects that stay open keeps a link into the closed one.

@@ -140,15 +140,22 @@ bool Project::copyPath(const QString& source, const QString& target, bool overwr
   const QString targetReal = QFileInfo(target).canonicalFilePath();
   if (targetPath == sourcePath || (!targetReal.isEmpty() && targetReal == sourceReal)) return true;
   if (targetPath.startsWith(sourcePath + "/")) return false;
-  if (!QDir(target).exists()) return copyTree(source, target);
-  if (!overwrite) return false;
-  // The folder that is replaced stays until the whole copy stands beside it, so a copy that
-  // fails half-way leaves it as it was.
+  const bool replaces = QDir(target).exists();
+  if (replaces && !overwrite) return false;
+  // The copy takes its place only once it stands whole beside it, so a copy that fails half-way
+  // leaves the folder it would replace as it was, and none where there was none.
+  if (!replaces && !QDir().mkpath(QFileInfo(targetPath).absolutePath())) return false;
   const QString copy = folderBeside(targetPath, ".copy");
   if (copy.isEmpty()) return false;
   if (!copyTree(source, copy)) {
     QDir(copy).removeRecursively();
     return false;
+  }
+  if (!replaces) {
+    const bool placed =
+        std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(targetPath).constData()) == 0;
+    if (!placed) QDir(copy).removeRecursively();
+    return placed && QFileInfo(targetPath).isDir();
   }
   const QString previous = folderBeside(targetPath, ".old");
   if (previous.isEmpty() || std::rename(QFile::encodeName(targetPath).constData(),

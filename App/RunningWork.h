@@ -8,7 +8,8 @@ namespace Obj {
 ///
 /// A save into another folder (Application::save_as_file) and the opening of a file in another
 /// folder (Application::resume_from_file) copy the project folders there and move the projects
-/// to the copies: they are refused while something works in them.
+/// to the copies: they are refused while something works in them. The opening of a file in the
+/// same folder is refused too: its stored units would become the session's under the run.
 void setRunningWork(const char* (*running)());
 const char* runningWork();
 

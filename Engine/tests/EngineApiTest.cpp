@@ -477,6 +477,62 @@ TEST(EngineDispatch, OpenTellsTheErrorsOfASuccessfulOpen) {
   enginetest::closeAll();
 }
 
+// The folder of a FEM project that could not follow a file opened beside it is copied beside
+// that file by the next save there, and a save back onto the project's first file keeps its
+// results. The save there made an empty folder for it, which the save back then put in place of
+// the folder holding the results, and they were gone. A folder that a run made for the project
+// beside the file meanwhile is its own and stays; one that still cannot be copied (a link, which
+// copies do not follow) stays where it is, and the save goes on.
+TEST(EngineDispatch, AFolderThatCouldNotFollowAnOpenFollowsAtTheNextSave) {
+  enginetest::ensureEngine();
+  enum class Way { InTheWay, RanThere, Linked };
+  const struct {
+    const char* name;
+    Way way;
+    const char* there;  // in the folder beside the other file after the save there
+    const char* back;   // in the project's first folder after the save back
+  } cases[] = {
+      {"a file in the way, removed since", Way::InTheWay, "solved\n", "solved\n"},
+      {"a run made a folder beside the file", Way::RanThere, "solved there\n", "solved there\n"},
+      {"the folder is a link", Way::Linked, "", "solved\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    enginetest::closeAll();
+    const std::string folder = enginetest::freshFolder("open-left-behind-" + std::to_string(static_cast<int>(c.way)));
+    const std::string first = folder + "/a/run.kvdb";
+    const std::string other = folder + "/b/other.kvdb";
+    std::string own;
+    ASSERT_NO_FATAL_FAILURE(own = femProjectBesideAnotherFile(folder, other));
+    const std::string mine = folder + "/a/run" + own;
+    if (c.way == Way::Linked) {
+      ASSERT_EQ(::mkdir((folder + "/elsewhere").c_str(), 0700), 0);
+      ASSERT_EQ(::rmdir(mine.c_str()), 0);
+      ASSERT_EQ(::symlink((folder + "/elsewhere").c_str(), mine.c_str()), 0);
+    }
+    std::ofstream(mine + "/result.txt") << "solved\n";
+    const std::string there = folder + "/b/other" + own;
+    if (c.way != Way::Linked) std::ofstream(there) << "in the way\n";
+    const enginetest::Call opened = call("doc.open", ("{\"path\":\"" + other + "\"}").c_str());
+    ASSERT_EQ(opened.rc, 0) << opened.text;
+    ASSERT_TRUE(opened.reply.contains("errors")) << opened.text;
+    if (c.way != Way::Linked) ASSERT_EQ(::unlink(there.c_str()), 0);
+    if (c.way == Way::RanThere) {
+      ASSERT_EQ(::mkdir(there.c_str(), 0700), 0);
+      std::ofstream(there + "/result.txt") << c.there;
+    }
+
+    const enginetest::Call saved = call("doc.save", "{\"doc\":\"F\"}");
+    ASSERT_EQ(saved.rc, 0) << saved.text;
+    EXPECT_EQ(bytesOf(there + "/result.txt"), c.there);
+    const enginetest::Call back = call("doc.save", ("{\"doc\":\"F\",\"path\":\"" + first + "\"}").c_str());
+    ASSERT_EQ(back.rc, 0) << back.text;
+    EXPECT_EQ(bytesOf(mine + "/result.txt"), c.back);
+    EXPECT_EQ(QFileInfo(QString::fromStdString(mine)).isSymLink(), c.way == Way::Linked);
+  }
+  enginetest::closeAll();
+}
+
 // A file in another folder asked to open while a model library runs a solver in the project
 // folders: the reply names what runs and where, nothing is read, and the project stays with its
 // file and folder. The open made the other file the project file and copied the folder beside

@@ -1931,6 +1931,67 @@ TEST_F(MdRunTest, OpeningAnotherFileWaitsForTheRunToEnd) {
   EXPECT_TRUE(fs::exists(moved + "/log.lammps")) << moved;
 }
 
+// Opening a project file of the same folder (the file's name with another suffix, whose projects
+// are read beside these) while the mesher runs is refused as one in another folder is, with
+// nothing read. Its stored units became the session's under the run: the parts went over to
+// metres while the mesher meshed their files written in millimetres, and the mesh it made was
+// read back as the parts' mesh, a thousand times too large beside them (2 for a block of 0.002).
+TEST_F(MdRunTest, OpeningAFileOfTheSameFolderWaitsForTheMesherToEnd) {
+  Obj::Application* app = Obj::Application::_pcSingleton;
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NO_FATAL_FAILURE(useUnitSystem("MMKS"));
+  const std::string file = root + "/md run/case.kvz";
+  ASSERT_TRUE(saveAs(file));
+  // Beside it, a file of a project of its own (with ids of its own) saved in metres.
+  const std::string other = root + "/md run/case.kvdb";
+  newProject<Md::ProjectMd>("Other");
+  app->close_project("Materials");
+  app->close_project("MD");
+  app->setApplicationFile("");
+  hub->setSystemUnits(QStringLiteral("MKS"));
+  ASSERT_TRUE(saveAs(other));
+  app->close_project("Other");
+  ASSERT_TRUE(app->resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
+  app->ExecuteAfterResume();
+  ASSERT_EQ(hub->getSystemUnitsShortLabel(), "MMKS");
+  md = dynamic_cast<Md::ProjectMd*>(app->get_project("MD"));
+  ASSERT_NE(md, nullptr);
+  geometry = md->getMdGeometryGroup();
+  ASSERT_NE(geometry, nullptr);
+  Geom::ShapeBox* box = addLatticeBox(2.0, "Block", false);
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
+  const auto largestX = [&group] {
+    kvMsh::FEDisplayMesh* mesh = group->getConsolidatedDisplayMesh();
+    std::vector<double> xs, ys, zs;
+    if (mesh) mesh->getCoords(xs, ys, zs);
+    return xs.empty() ? 0.0 : *std::max_element(xs.begin(), xs.end());
+  };
+
+  femtest::ConsoleCapture console;
+  bool opened = false;
+  Fem::setProgramRunner([&](const Fem::ProgramRun& run) {
+    opened = app->resume_from_file(Obj::AppDPHdf5DB, other.c_str());
+    return Fem::runProgramHeadless(run);
+  });
+  const unsigned int meshed = group->run_global_mesh();
+  Fem::setProgramRunner(nullptr);
+  EXPECT_FALSE(opened);
+  EXPECT_TRUE(console.anyErrorContains("while a mesher is running")) << console.transcript();
+  EXPECT_EQ(app->get_project("Other"), nullptr);
+  EXPECT_EQ(std::string(app->getApplicationFile()), file);
+  EXPECT_EQ(hub->getSystemUnitsShortLabel(), "MMKS");
+  ASSERT_EQ(meshed, 1u) << console.transcript();
+  EXPECT_NEAR(box->Length.get_value().x, 2.0, 1e-12);
+  EXPECT_NEAR(largestX(), box->Length.get_value().x, 1e-9);
+
+  // Once the mesher has ended the file opens, and the mesh made in millimetres is out of date.
+  ASSERT_TRUE(app->resume_from_file(Obj::AppDPHdf5DB, other.c_str())) << console.transcript();
+  EXPECT_NE(app->get_project("Other"), nullptr);
+  EXPECT_NEAR(box->Length.get_value().x, 0.002, 1e-15);
+  EXPECT_FALSE(group->IsAllMeshed());
+}
+
 // A host's event loop may remove the mesh group while its mesher runs (the run callback stands
 // for it here): the run ends without touching the group again, and the folder keeps the last
 // run's files with nothing set aside left. A mesher that crashed was run once more for the

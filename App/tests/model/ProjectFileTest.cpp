@@ -564,11 +564,17 @@ TEST_F(ProjectFile, ACopyThatFailsHalfWayLeavesTheFolderItWouldReplace) {
   void (*previousHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   const bool copied = Project::copyPath(source, target, true);
+  // Into a new place, a copy that fails half-way leaves nothing there (a folder of some of the
+  // files would stand for the whole, as the folder of a project opened beside another file).
+  const QString fresh = QString::fromStdString(folder + "/fresh");
+  const bool copiedAnew = Project::copyPath(source, fresh, false);
   setrlimit(RLIMIT_FSIZE, &before);
   std::signal(SIGXFSZ, previousHandler);
   EXPECT_FALSE(copied);
+  EXPECT_FALSE(copiedAnew);
   EXPECT_EQ(modeltest::fileBytes((target + "/result.txt").toStdString()), "solved");
   EXPECT_FALSE(QFileInfo::exists(target + "/small.txt"));
+  EXPECT_FALSE(QFileInfo::exists(fresh));
   EXPECT_EQ(besideTarget(), (QStringList{"source", "target"}));
 
   // Once it can be copied, the copy replaces the folder whole, with the mode of a new folder.
@@ -577,7 +583,10 @@ TEST_F(ProjectFile, ACopyThatFailsHalfWayLeavesTheFolderItWouldReplace) {
   EXPECT_EQ(modeltest::fileBytes((target + "/small.txt").toStdString()), "new");
   EXPECT_EQ(QFileInfo(target + "/sub/large.bin").size(), 256 * 1024);
   EXPECT_EQ(QFileInfo(target).permissions(), QFileInfo(source).permissions());
-  EXPECT_EQ(besideTarget(), (QStringList{"source", "target"}));
+  EXPECT_TRUE(Project::copyPath(source, fresh, false));
+  EXPECT_EQ(QFileInfo(fresh + "/sub/large.bin").size(), 256 * 1024);
+  EXPECT_EQ(QFileInfo(fresh).permissions(), QFileInfo(source).permissions());
+  EXPECT_EQ(besideTarget(), (QStringList{"fresh", "source", "target"}));
 }
 
 TEST_F(ProjectFile, TheAnnotationsGroupIsSavedOnceAndComesBack) {
