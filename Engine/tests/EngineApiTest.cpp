@@ -516,7 +516,9 @@ TEST(EngineDispatch, AFolderThatCouldNotFollowAnOpenFollowsAtTheNextSave) {
     const enginetest::Call opened = call("doc.open", ("{\"path\":\"" + other + "\"}").c_str());
     ASSERT_EQ(opened.rc, 0) << opened.text;
     ASSERT_TRUE(opened.reply.contains("errors")) << opened.text;
-    if (c.way != Way::Linked) ASSERT_EQ(::unlink(there.c_str()), 0);
+    if (c.way != Way::Linked) {
+      ASSERT_EQ(::unlink(there.c_str()), 0);
+    }
     if (c.way == Way::RanThere) {
       ASSERT_EQ(::mkdir(there.c_str(), 0700), 0);
       std::ofstream(there + "/result.txt") << c.there;
