@@ -16,6 +16,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -26,45 +27,8 @@ namespace {
 using SpMat = Eigen::SparseMatrix<double, Eigen::ColMajor, int>;
 using Triplet = Eigen::Triplet<double, int>;
 using Vec = Eigen::VectorXd;
-// CHOLMOD's supernodal Cholesky factorisation, which also tells how far its pivots fell.
-class Solver : public Eigen::CholmodSupernodalLLT<SpMat, Eigen::Lower> {
-public:
-  /// The smallest ratio of a pivot of the factorisation to the diagonal entry of `A` it was
-  /// computed from (1 when nothing cancelled, a rounding error's size when the matrix is
-  /// singular and the factorisation only went through on rounding errors).
-  double smallest_pivot_ratio(const SpMat& A) const {
-    const cholmod_factor* L = m_cholmodFactor;
-    if (!L || !L->x || L->n != std::size_t(A.rows())) return 0.0;
-    const int* perm = static_cast<const int*>(L->Perm);
-    const double* x = static_cast<const double*>(L->x);
-    const Vec diag = A.diagonal();
-    double low = std::numeric_limits<double>::infinity();
-    auto take = [&](std::size_t column, double pivot) {
-      const double a = diag[Eigen::Index(perm ? std::size_t(perm[column]) : column)];
-      const double ratio = a > 0 ? pivot / a : 0.0;
-      low = std::min(low, ratio);
-    };
-    if (L->is_super) {
-      const int* super = static_cast<const int*>(L->super);
-      const int* pi = static_cast<const int*>(L->pi);
-      const int* px = static_cast<const int*>(L->px);
-      for (std::size_t s = 0; s < L->nsuper; ++s) {
-        const int cols = super[s + 1] - super[s], rows = pi[s + 1] - pi[s];
-        for (int c = 0; c < cols; ++c) {
-          const double l = x[std::size_t(px[s]) + std::size_t(c) * std::size_t(rows + 1)];
-          take(std::size_t(super[s] + c), L->is_ll ? l * l : l);
-        }
-      }
-    } else {
-      const int* p = static_cast<const int*>(L->p);
-      for (std::size_t c = 0; c < L->n; ++c) {
-        const double l = x[std::size_t(p[c])];
-        take(c, L->is_ll ? l * l : l);
-      }
-    }
-    return low;
-  }
-};
+// CHOLMOD's supernodal Cholesky factorisation.
+using Solver = Eigen::CholmodSupernodalLLT<SpMat, Eigen::Lower>;
 
 FstrStatus stop(int code, const std::string& message) { return FstrStatus{code, message}; }
 
@@ -713,24 +677,74 @@ void configure(Solver& solver) {
   solver.cholmod().postorder = 1;
 }
 
-// Pivots below this fraction of their diagonal entries mark a singular matrix.
-constexpr double kSingularPivotRatio = 1e-12;
+// The residual b - A x with the products summed in extended precision, which keeps what is left
+// of b visible below the rounding of a sum in double (some 1e-16 of |A| |x|).
+Vec residual(const SpMat& A, const Vec& x, const Vec& b) {
+  std::vector<long double> r(std::size_t(b.size()));
+  for (Eigen::Index i = 0; i < b.size(); ++i) r[std::size_t(i)] = b[i];
+  for (int col = 0; col < A.outerSize(); ++col) {
+    const long double xc = x[col];
+    for (SpMat::InnerIterator it(A, col); it; ++it) r[std::size_t(it.row())] -= static_cast<long double>(it.value()) * xc;
+  }
+  Vec out(b.size());
+  for (Eigen::Index i = 0; i < b.size(); ++i) out[i] = double(r[std::size_t(i)]);
+  return out;
+}
+
+// The stiffness that the weakest motion of the model keeps, v'Av / v'Dv (D the diagonal of A),
+// with v from inverse iteration with the factor: a fraction of the stiffness of its degrees of
+// freedom taken one by one. A motion that nothing resists (a part free to move or to turn, a
+// mechanism) keeps only what the rounding of the element matrices leaves, some 1e-16; a held
+// part keeps far more, however small the pivots of its factor (some 1e-13 for a solid plate of
+// aspect 1000 in one layer of elements, whose pivots fall to 1e-12 of their diagonal entries and
+// below, where those of a hinged part may stay at 1e-10).
+double weakest_stiffness(const Solver& solver, const SpMat& A) {
+  const Eigen::Index n = A.rows();
+  Vec v(n);
+  std::uint64_t seed = 0x9e3779b97f4a7c15ull;
+  for (Eigen::Index i = 0; i < n; ++i) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    v[i] = double(seed >> 11) / double(1ull << 53) - 0.5;
+  }
+  const Vec diag = A.diagonal();
+  double weakest = std::numeric_limits<double>::infinity();
+  for (int it = 0; it < 3; ++it) {
+    v = solver.solve(v);
+    const double size = v.cwiseAbs().maxCoeff();
+    if (!std::isfinite(size) || !(size > 0)) return 0.0;
+    v /= size;
+    const Vec Av = -residual(A, v, Vec::Zero(n));
+    long double num = 0, den = 0;
+    for (Eigen::Index i = 0; i < n; ++i) {
+      num += static_cast<long double>(v[i]) * Av[i];
+      den += static_cast<long double>(v[i]) * v[i] * diag[i];
+    }
+    if (!(den > 0)) return 0.0;
+    weakest = std::min(weakest, double(num / den));
+  }
+  return weakest;
+}
+
+// A weakest motion that keeps no more than eight units of rounding is one that nothing resists
+// (free motions keep some 1e-16), or one that the rounding of the element matrices hides (a solid
+// plate of aspect 3000 in one layer keeps some 1e-15, and its displacements are off by 10 %).
+constexpr double kSingularStiffness = 8 * std::numeric_limits<double>::epsilon();
 
 FstrStatus factor(Solver& solver, const SpMat& A, const std::string& what, const std::string& hint) {
   configure(solver);
   solver.compute(A);
   if (solver.info() != Eigen::Success)
-    return stop(kExitNumerical, "### Error: the " + what + " matrix is not positive definite (the model is not supported enough, or a material is invalid)");
+    return stop(kExitNumerical, "### Error: the " + what + " matrix is not positive definite (the model is not supported enough, a part is too thin or too slender for double precision, or a material is invalid)");
   // A singular matrix (a part free to move or to turn, a mechanism, a body without a fixed
-  // temperature) often factorises on rounding errors alone and solves to nonsense: its last
-  // pivots fall to the size of those errors (below 1e-13 of their diagonal entries), while a
-  // sound model keeps them far above (about 1e-9 for a solid bar of slenderness 2000).
-  const double ratio = solver.smallest_pivot_ratio(A);
-  if (!(ratio > kSingularPivotRatio)) {
-    char b[64];
-    std::snprintf(b, sizeof(b), "%.3E", ratio);
-    return stop(kExitNumerical, "### Error: the " + what + " matrix is singular (" + hint +
-                                    "; smallest pivot ratio " + b + ")");
+  // temperature) often factorises on rounding errors alone and solves to nonsense. Small pivots
+  // do not tell it from a thin or slender part that is held, nor large ones from a hinged part:
+  // the weakest motion itself shows whether anything resists it.
+  const double weakest = weakest_stiffness(solver, A);
+  if (!(weakest > kSingularStiffness)) {
+    char b[200];
+    std::snprintf(b, sizeof(b), "; or a part is too thin or too slender for double precision: its weakest mode keeps %.3E of "
+                  "the stiffness of its degrees of freedom, at most %.1E", weakest, kSingularStiffness);
+    return stop(kExitNumerical, "### Error: the " + what + " matrix is singular (" + hint + b + ")");
   }
   return FstrStatus();
 }
