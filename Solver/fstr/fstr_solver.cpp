@@ -677,18 +677,25 @@ void configure(Solver& solver) {
   solver.cholmod().postorder = 1;
 }
 
-// The residual b - A x with the products summed in extended precision, which keeps what is left
-// of b visible below the rounding of a sum in double (some 1e-16 of |A| |x|).
+// The residual b - A x, each product and sum carried with its rounding error (Ogita, Rump and
+// Oishi's compensated dot product): as exact as in twice the precision, which keeps what is left
+// of b visible below the rounding of the products in double (some 1e-16 of |A| |x|, as much as
+// b itself in an ill-conditioned model).
 Vec residual(const SpMat& A, const Vec& x, const Vec& b) {
-  std::vector<long double> r(std::size_t(b.size()));
-  for (Eigen::Index i = 0; i < b.size(); ++i) r[std::size_t(i)] = b[i];
+  Vec s = b, c = Vec::Zero(b.size());
   for (int col = 0; col < A.outerSize(); ++col) {
-    const long double xc = x[col];
-    for (SpMat::InnerIterator it(A, col); it; ++it) r[std::size_t(it.row())] -= static_cast<long double>(it.value()) * xc;
+    const double xc = x[col];
+    for (SpMat::InnerIterator it(A, col); it; ++it) {
+      const Eigen::Index i = it.row();
+      const double p = -it.value() * xc;
+      const double pe = std::fma(-it.value(), xc, -p);
+      const double t = s[i] + p;
+      const double z = t - s[i];
+      c[i] += ((s[i] - (t - z)) + (p - z)) + pe;
+      s[i] = t;
+    }
   }
-  Vec out(b.size());
-  for (Eigen::Index i = 0; i < b.size(); ++i) out[i] = double(r[std::size_t(i)]);
-  return out;
+  return s + c;
 }
 
 // The stiffness that the weakest motion of the model keeps, v'Av / v'Dv (D the diagonal of A),
@@ -747,6 +754,58 @@ FstrStatus factor(Solver& solver, const SpMat& A, const std::string& what, const
     return stop(kExitNumerical, "### Error: the " + what + " matrix is singular (" + hint + b + ")");
   }
   return FstrStatus();
+}
+
+// The solution of A x = b by the factor of A, refined with exact residuals while the corrections
+// shrink. A thin or slender part leaves the first solution of a direct solver few digits (3e-4 of
+// the largest displacement wrong for a plate of aspect 1000 in one quadratic hexahedron), which
+// the refinement restores to those of the matrix.
+struct Refinement {
+  int steps = 0;
+  double change = 0;    // the last correction, as a fraction of the solution
+  double residual = 0;  // the largest entry of b - A x over the largest of b
+};
+constexpr int kRefinementSteps = 10;
+// A solution still changing by more than this fraction of itself has not settled.
+constexpr double kUnsettled = 1e-8;
+// Even the solution rounded to double leaves some rounding of |A| |x| of the loads unbalanced;
+// more than this fraction of the largest load is worth a warning (1e-3 for the plate of aspect
+// 1000, 1e-7 for aspect 100, 1e-11 for a stocky part).
+constexpr double kUnbalanced = 1e-6;
+
+Vec solve_refined(const Solver& solver, const SpMat& A, const Vec& b, Refinement& out) {
+  out = Refinement();
+  Vec x = solver.solve(b);
+  if (!x.allFinite()) return x;
+  double last = x.cwiseAbs().maxCoeff();
+  for (int step = 0; step < kRefinementSteps && last > 0; ++step) {
+    const Vec dx = solver.solve(residual(A, x, b));
+    const double size = dx.cwiseAbs().maxCoeff();
+    // A correction that does not shrink would take the solution away from the answer.
+    if (!std::isfinite(size) || !(size < last)) break;
+    x += dx;
+    last = size;
+    ++out.steps;
+    const double xmax = x.cwiseAbs().maxCoeff();
+    out.change = xmax > 0 ? size / xmax : 0.0;
+    if (out.change <= std::numeric_limits<double>::epsilon()) break;
+  }
+  const double bmax = b.cwiseAbs().maxCoeff();
+  out.residual = bmax > 0 ? residual(A, x, b).cwiseAbs().maxCoeff() / bmax : 0.0;
+  return x;
+}
+
+// A solution that leaves a part of the loads unbalanced, or whose refinement did not settle, is
+// written with a warning rather than as accurate.
+void note_refinement(const FstrRun& run, const std::string& what, const Refinement& r) {
+  if (!(r.change > kUnsettled) && !(r.residual > kUnbalanced)) return;
+  char b[400];
+  std::snprintf(b, sizeof(b),
+                " ### Warning: the %s equations are ill-conditioned: after %d refinement step(s) the solution changes by %.3E of "
+                "itself and leaves %.3E of the largest load unbalanced at a node; the results hold fewer digits\n",
+                what.c_str(), r.steps, r.change, r.residual);
+  write_all(run.log, b);
+  write_all(run.msg, b);
 }
 
 // A free degree of freedom without any stiffness (a node that no element, spring or film
@@ -890,8 +949,10 @@ FstrStatus fstr_solve_static(FstrRun& run) {
           !s.ok())
         return s;
       phase(run, "factorisation", t0);
-      const Vec x = solver.solve(r.rhs);
+      Refinement refinement;
+      const Vec x = solve_refined(solver, r.Kff, r.rhs, refinement);
       if (solver.info() != Eigen::Success || !x.allFinite()) return stop(kExitNumerical, "### Error: the static solution failed");
+      note_refinement(run, "stiffness", refinement);
       for (std::size_t d = 0; d < ndof; ++d) u[d] = r.eq[d] >= 0 ? x[r.eq[d]] : fixed[d];
     } else {
       for (std::size_t d = 0; d < ndof; ++d) u[d] = fixed[d];
@@ -1232,6 +1293,7 @@ FstrStatus fstr_solve_heat(FstrRun& run) {
   const int itmax = dependent ? std::max(c.heat_itmax, 1) : 1;
   int iterations = 0;
   double change = 0;
+  Refinement refinement;
   for (int it = 0; it < itmax; ++it) {
     std::vector<Triplet> t(film);
     for (const HecmwElement& e : mesh.elements) {
@@ -1260,7 +1322,7 @@ FstrStatus fstr_solve_heat(FstrRun& run) {
       Solver solver;
       if (FstrStatus s = factor(solver, r.Kff, "conductivity", "a part has no fixed temperature (!FIXTEMP) and no film (!SFILM)"); !s.ok())
         return s;
-      const Vec x = solver.solve(r.rhs);
+      const Vec x = solve_refined(solver, r.Kff, r.rhs, refinement);
       if (!x.allFinite()) return stop(kExitNumerical, "### Error: the heat solution failed");
       for (std::size_t i = 0; i < nn; ++i) next[i] = r.eq[i] >= 0 ? x[r.eq[i]] : fixed[i];
     } else {
@@ -1279,6 +1341,7 @@ FstrStatus fstr_solve_heat(FstrRun& run) {
   }
   if (dependent && change >= c.heat_eps)
     return stop(kExitNumerical, "### Error: the steady heat iteration did not converge in " + std::to_string(itmax) + " iterations");
+  note_refinement(run, "conductivity", refinement);
   std::size_t imax = 0, imin = 0;
   for (std::size_t i = 1; i < nn; ++i) {
     if (T[i] > T[imax]) imax = i;

@@ -536,3 +536,72 @@ TEST(SolverVsCalculix, ThinPlateHeldAtAnEdgeIsSolvedAndOneThatCanTurnIsRefused) 
         EXPECT_NEAR(res.values.at(u[d])[i], U.at(long(res.nodes[i]))[std::size_t(d)], 2e-3 * umax) << "node " << res.nodes[i] << " " << u[d];
   }
 }
+
+// The plate clamped at x = 0 and bent by forces along x = 10 is symmetric about y = 5. Of aspect
+// 100, or in linear hexahedra, its displacements keep that symmetry to 1e-7 of the largest and its
+// nodal forces balance to 1e-7 and better. Of aspect 1000 in quadratic hexahedra, the rounding of
+// its element matrices (whose mirror images are integrated in another order) moves them by some
+// 1e-3, and even its refined solution leaves about as much of the load unbalanced at a node: the
+// log and the message file warn of it, with the refinement settled.
+TEST(SolverThinPlate, AnIllConditionedPlateIsWarnedOfAndAWellConditionedOneKeepsItsSymmetry) {
+  struct Case {
+    std::string name, kind;
+    bool quadratic;
+    std::array<int, 3> cells;
+    double thickness;
+    bool warned;
+  };
+  const std::vector<Case> cases = {{"hex20-aspect-1000", "hex", true, {2, 2, 1}, 0.01, true},
+                                   {"hex20-aspect-1000-one", "hex", true, {1, 1, 1}, 0.01, true},
+                                   {"tet10-aspect-1000", "tet", true, {1, 1, 1}, 0.01, true},
+                                   {"hex20-aspect-100", "hex", true, {2, 2, 1}, 0.1, false},
+                                   {"hex8-aspect-1000", "hex", false, {4, 4, 1}, 0.01, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Study s = plate(c.kind, c.quadratic, c.cells, c.thickness);
+    s.ours = "!SOLUTION, TYPE=STATIC\n!BOUNDARY\n EDGE, 1, 3, 0.0\n!CLOAD\n TIP, 3, -0.001\n";
+    const std::string dir = makeStudy("balance-" + c.name), ccxDir = makeStudy("balance-" + c.name + "-ccx");
+    write(s, dir, ccxDir);
+    const Viraz::LaunchResult r = runSolver(dir);
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    const std::string log = readFile(dir + "/0.log");
+    const std::string warning = " ### Warning: the stiffness equations are ill-conditioned: after ";
+    const std::size_t at = log.find(warning);
+    EXPECT_EQ(at != std::string::npos, c.warned) << log;
+    EXPECT_EQ(readFile(dir + "/FSTR.msg").find(warning) != std::string::npos, c.warned);
+    if (c.warned) {
+      int steps = 0;
+      double change = 0, unbalanced = 0;
+      ASSERT_EQ(std::sscanf(log.c_str() + at + warning.size(),
+                            "%d refinement step(s) the solution changes by %lf of itself and leaves %lf of the largest load unbalanced",
+                            &steps, &change, &unbalanced),
+                3)
+          << log;
+      EXPECT_GE(steps, 1);
+      EXPECT_LE(change, 1e-8);
+      EXPECT_GT(unbalanced, 1e-6);
+      EXPECT_LT(unbalanced, 1e-1);
+      continue;
+    }
+    if (c.kind != "hex") continue;
+    // Kuhn's split of the cells is not symmetric about y = 5; the hexahedra are.
+    const ResultFile res = readResult(dir + "/file_rst.0.1");
+    ASSERT_EQ(res.nodes.size(), s.g.xyz.size());
+    std::map<long, std::size_t> row;
+    std::map<Point, long> node;
+    for (std::size_t i = 0; i < res.nodes.size(); ++i) row[long(res.nodes[i])] = i;
+    for (const auto& [n, p] : s.g.xyz) node[p] = n;
+    double umax = 0;
+    for (const char* u : {"U", "V", "W"})
+      for (double v : res.values.at(u)) umax = std::max(umax, std::fabs(v));
+    ASSERT_GT(umax, 0.0);
+    for (const auto& [n, p] : s.g.xyz) {
+      const auto mirror = node.find(Point{p[0], 10.0 - p[1], p[2]});
+      ASSERT_NE(mirror, node.end()) << "node " << n;
+      const std::size_t i = row.at(n), k = row.at(mirror->second);
+      EXPECT_NEAR(res.values.at("U")[i], res.values.at("U")[k], 1e-6 * umax) << "node " << n;
+      EXPECT_NEAR(res.values.at("V")[i], -res.values.at("V")[k], 1e-6 * umax) << "node " << n;
+      EXPECT_NEAR(res.values.at("W")[i], res.values.at("W")[k], 1e-6 * umax) << "node " << n;
+    }
+  }
+}
