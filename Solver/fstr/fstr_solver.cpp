@@ -1147,6 +1147,32 @@ FstrStatus fstr_solve_eigen(FstrRun& run) {
     lambda = previous.head(nev);
     phi = V.leftCols(nev);
   }
+  // The eigenvalue of each mode is the Rayleigh quotient of its vector, with exact products. The
+  // dense solver's values and the Ritz values carry the rounding of the largest eigenvalue, and
+  // of the products of the largest stiffnesses, which for a thin part is much of the lowest (a
+  // plate 10 x 10 x 0.01 of quadratic hexahedra: 2e19 and 3.7e5, which came out 0.56 % high);
+  // the quotient is exact to the square of the error of the vector.
+  for (int k = 0; k < nev; ++k) {
+    const Vec v = phi.col(k);
+    const Vec Kv = -residual(rk.Kff, v, Vec::Zero(n)), Mv = -residual(rm.Kff, v, Vec::Zero(n));
+    long double num = 0, den = 0;
+    for (int i = 0; i < n; ++i) {
+      num += static_cast<long double>(v[i]) * Kv[i];
+      den += static_cast<long double>(v[i]) * Mv[i];
+    }
+    if (den > 0) lambda[k] = double(num / den);
+  }
+  std::vector<int> order(static_cast<std::size_t>(nev));
+  for (int k = 0; k < nev; ++k) order[std::size_t(k)] = k;
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return lambda[a] < lambda[b]; });
+  {
+    const Vec values = lambda;
+    const Eigen::MatrixXd vectors = phi;
+    for (int k = 0; k < nev; ++k) {
+      lambda[k] = values[order[std::size_t(k)]];
+      phi.col(k) = vectors.col(order[std::size_t(k)]);
+    }
+  }
   // Participation factors and effective masses of the mass-normalised modes.
   std::vector<Vec> r(3, Vec::Zero(n));
   for (std::size_t d = 0; d < ndof; ++d)

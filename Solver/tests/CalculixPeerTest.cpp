@@ -605,3 +605,35 @@ TEST(SolverThinPlate, AnIllConditionedPlateIsWarnedOfAndAWellConditionedOneKeeps
     }
   }
 }
+
+// The lowest modes of the plate of aspect 1000 clamped at an edge, from the dense solver (2 x 2
+// cells) and from the Lanczos and subspace iteration (6 x 6 cells), are ccx's to the digits the
+// plate leaves ccx, although its largest eigenvalue (2e19, through the thickness) is 6e13 times
+// its lowest: ccx's lowest is 5e-4 (2 x 2) and 1.7e-3 (6 x 6) below the Rayleigh quotient of
+// its mode with exact products.
+TEST(SolverVsCalculix, ModesOfAThinPlateAreCalculixs) {
+  for (const int cells : {2, 6}) {
+    SCOPED_TRACE(cells);
+    Study s = plate("hex", true, {cells, cells, 1}, 0.01);
+    s.ours = "!SOLUTION, TYPE=EIGEN\n!EIGEN\n 4, 1e-10, 200\n!BOUNDARY\n EDGE, 1, 3, 0.0\n";
+    s.theirs = "*STEP\n*FREQUENCY\n4\n*BOUNDARY\nEDGE, 1, 3\n*END STEP\n";
+    const std::string name = "plate-modes-" + std::to_string(cells);
+    const std::string dir = makeStudy(name), ccxDir = makeStudy(name + "-ccx");
+    write(s, dir, ccxDir);
+    const Viraz::LaunchResult r = runSolver(dir);
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    const Viraz::LaunchResult cx = runCalculix(ccxDir);
+    ASSERT_TRUE(cx.succeeded()) << cx.output;
+    const auto rows = datRows(readFile(ccxDir + "/job.dat"), "E I G E N V A L U E   O U T P U T");
+    ASSERT_GE(rows.size(), 4u);
+    std::map<int, double> ours;
+    std::istringstream msg(readFile(dir + "/FSTR.msg"));
+    for (std::string l; std::getline(msg, l);) {
+      int k = 0;
+      double lambda = 0, w = 0, f = 0;
+      if (std::sscanf(l.c_str(), " MODE %d %lf %lf %lf", &k, &lambda, &w, &f) == 4) ours[k] = lambda;
+    }
+    ASSERT_EQ(ours.size(), 4u);
+    for (int k = 1; k <= 4; ++k) EXPECT_NEAR(ours[k], rows[std::size_t(k - 1)][1], 3e-3 * rows[std::size_t(k - 1)][1]) << "mode " << k;
+  }
+}
