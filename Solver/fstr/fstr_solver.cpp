@@ -16,6 +16,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -26,45 +27,8 @@ namespace {
 using SpMat = Eigen::SparseMatrix<double, Eigen::ColMajor, int>;
 using Triplet = Eigen::Triplet<double, int>;
 using Vec = Eigen::VectorXd;
-// CHOLMOD's supernodal Cholesky factorisation, which also tells how far its pivots fell.
-class Solver : public Eigen::CholmodSupernodalLLT<SpMat, Eigen::Lower> {
-public:
-  /// The smallest ratio of a pivot of the factorisation to the diagonal entry of `A` it was
-  /// computed from (1 when nothing cancelled, a rounding error's size when the matrix is
-  /// singular and the factorisation only went through on rounding errors).
-  double smallest_pivot_ratio(const SpMat& A) const {
-    const cholmod_factor* L = m_cholmodFactor;
-    if (!L || !L->x || L->n != std::size_t(A.rows())) return 0.0;
-    const int* perm = static_cast<const int*>(L->Perm);
-    const double* x = static_cast<const double*>(L->x);
-    const Vec diag = A.diagonal();
-    double low = std::numeric_limits<double>::infinity();
-    auto take = [&](std::size_t column, double pivot) {
-      const double a = diag[Eigen::Index(perm ? std::size_t(perm[column]) : column)];
-      const double ratio = a > 0 ? pivot / a : 0.0;
-      low = std::min(low, ratio);
-    };
-    if (L->is_super) {
-      const int* super = static_cast<const int*>(L->super);
-      const int* pi = static_cast<const int*>(L->pi);
-      const int* px = static_cast<const int*>(L->px);
-      for (std::size_t s = 0; s < L->nsuper; ++s) {
-        const int cols = super[s + 1] - super[s], rows = pi[s + 1] - pi[s];
-        for (int c = 0; c < cols; ++c) {
-          const double l = x[std::size_t(px[s]) + std::size_t(c) * std::size_t(rows + 1)];
-          take(std::size_t(super[s] + c), L->is_ll ? l * l : l);
-        }
-      }
-    } else {
-      const int* p = static_cast<const int*>(L->p);
-      for (std::size_t c = 0; c < L->n; ++c) {
-        const double l = x[std::size_t(p[c])];
-        take(c, L->is_ll ? l * l : l);
-      }
-    }
-    return low;
-  }
-};
+// CHOLMOD's supernodal Cholesky factorisation.
+using Solver = Eigen::CholmodSupernodalLLT<SpMat, Eigen::Lower>;
 
 FstrStatus stop(int code, const std::string& message) { return FstrStatus{code, message}; }
 
@@ -724,26 +688,135 @@ void configure(Solver& solver) {
   solver.cholmod().postorder = 1;
 }
 
-// Pivots below this fraction of their diagonal entries mark a singular matrix.
-constexpr double kSingularPivotRatio = 1e-12;
+// The residual b - A x, each product and sum carried with its rounding error (Ogita, Rump and
+// Oishi's compensated dot product): as exact as in twice the precision, which keeps what is left
+// of b visible below the rounding of the products in double (some 1e-16 of |A| |x|, as much as
+// b itself in an ill-conditioned model).
+Vec residual(const SpMat& A, const Vec& x, const Vec& b) {
+  Vec s = b, c = Vec::Zero(b.size());
+  for (int col = 0; col < A.outerSize(); ++col) {
+    const double xc = x[col];
+    for (SpMat::InnerIterator it(A, col); it; ++it) {
+      const Eigen::Index i = it.row();
+      const double p = -it.value() * xc;
+      const double pe = std::fma(-it.value(), xc, -p);
+      const double t = s[i] + p;
+      const double z = t - s[i];
+      c[i] += ((s[i] - (t - z)) + (p - z)) + pe;
+      s[i] = t;
+    }
+  }
+  return s + c;
+}
+
+// The stiffness that the weakest motion of the model keeps, v'Av / v'Dv (D the diagonal of A),
+// with v from inverse iteration with the factor: a fraction of the stiffness of its degrees of
+// freedom taken one by one. A motion that nothing resists (a part free to move or to turn, a
+// mechanism) keeps only what the rounding of the element matrices leaves, some 1e-16; a held
+// part keeps far more, however small the pivots of its factor (some 1e-13 for a solid plate of
+// aspect 1000 in one layer of elements, whose pivots fall to 1e-12 of their diagonal entries and
+// below, where those of a hinged part may stay at 1e-10).
+double weakest_stiffness(const Solver& solver, const SpMat& A) {
+  const Eigen::Index n = A.rows();
+  Vec v(n);
+  std::uint64_t seed = 0x9e3779b97f4a7c15ull;
+  for (Eigen::Index i = 0; i < n; ++i) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    v[i] = double(seed >> 11) / double(1ull << 53) - 0.5;
+  }
+  const Vec diag = A.diagonal();
+  double weakest = std::numeric_limits<double>::infinity();
+  for (int it = 0; it < 3; ++it) {
+    v = solver.solve(v);
+    const double size = v.cwiseAbs().maxCoeff();
+    if (!std::isfinite(size) || !(size > 0)) return 0.0;
+    v /= size;
+    const Vec Av = -residual(A, v, Vec::Zero(n));
+    long double num = 0, den = 0;
+    for (Eigen::Index i = 0; i < n; ++i) {
+      num += static_cast<long double>(v[i]) * Av[i];
+      den += static_cast<long double>(v[i]) * v[i] * diag[i];
+    }
+    if (!(den > 0)) return 0.0;
+    weakest = std::min(weakest, double(num / den));
+  }
+  return weakest;
+}
+
+// A weakest motion that keeps no more than eight units of rounding is one that nothing resists
+// (free motions keep some 1e-16), or one that the rounding of the element matrices hides (a solid
+// plate of aspect 3000 in one layer keeps some 1e-15, and its displacements are off by 10 %).
+constexpr double kSingularStiffness = 8 * std::numeric_limits<double>::epsilon();
 
 FstrStatus factor(Solver& solver, const SpMat& A, const std::string& what, const std::string& hint) {
   configure(solver);
   solver.compute(A);
   if (solver.info() != Eigen::Success)
-    return stop(kExitNumerical, "### Error: the " + what + " matrix is not positive definite (the model is not supported enough, or a material is invalid)");
+    return stop(kExitNumerical, "### Error: the " + what + " matrix is not positive definite (the model is not supported enough, a part is too thin or too slender for double precision, or a material is invalid)");
   // A singular matrix (a part free to move or to turn, a mechanism, a body without a fixed
-  // temperature) often factorises on rounding errors alone and solves to nonsense: its last
-  // pivots fall to the size of those errors (below 1e-13 of their diagonal entries), while a
-  // sound model keeps them far above (about 1e-9 for a solid bar of slenderness 2000).
-  const double ratio = solver.smallest_pivot_ratio(A);
-  if (!(ratio > kSingularPivotRatio)) {
-    char b[64];
-    std::snprintf(b, sizeof(b), "%.3E", ratio);
-    return stop(kExitNumerical, "### Error: the " + what + " matrix is singular (" + hint +
-                                    "; smallest pivot ratio " + b + ")");
+  // temperature) often factorises on rounding errors alone and solves to nonsense. Small pivots
+  // do not tell it from a thin or slender part that is held, nor large ones from a hinged part:
+  // the weakest motion itself shows whether anything resists it.
+  const double weakest = weakest_stiffness(solver, A);
+  if (!(weakest > kSingularStiffness)) {
+    char b[200];
+    std::snprintf(b, sizeof(b), "; or a part is too thin or too slender for double precision: its weakest mode keeps %.3E of "
+                  "the stiffness of its degrees of freedom, at most %.1E", weakest, kSingularStiffness);
+    return stop(kExitNumerical, "### Error: the " + what + " matrix is singular (" + hint + b + ")");
   }
   return FstrStatus();
+}
+
+// The solution of A x = b by the factor of A, refined with exact residuals while the corrections
+// shrink. A thin or slender part leaves the first solution of a direct solver few digits (3e-4 of
+// the largest displacement wrong for a plate of aspect 1000 in one quadratic hexahedron), which
+// the refinement restores to those of the matrix.
+struct Refinement {
+  int steps = 0;
+  double change = 0;    // the last correction, as a fraction of the solution
+  double residual = 0;  // the largest entry of b - A x over the largest of b
+};
+constexpr int kRefinementSteps = 10;
+// A solution still changing by more than this fraction of itself has not settled.
+constexpr double kUnsettled = 1e-8;
+// Even the solution rounded to double leaves some rounding of |A| |x| of the loads unbalanced;
+// more than this fraction of the largest load is worth a warning (1e-3 for the plate of aspect
+// 1000, 1e-7 for aspect 100, 1e-11 for a stocky part).
+constexpr double kUnbalanced = 1e-6;
+
+Vec solve_refined(const Solver& solver, const SpMat& A, const Vec& b, Refinement& out) {
+  out = Refinement();
+  Vec x = solver.solve(b);
+  if (!x.allFinite()) return x;
+  double last = x.cwiseAbs().maxCoeff();
+  for (int step = 0; step < kRefinementSteps && last > 0; ++step) {
+    const Vec dx = solver.solve(residual(A, x, b));
+    const double size = dx.cwiseAbs().maxCoeff();
+    // A correction that does not shrink would take the solution away from the answer.
+    if (!std::isfinite(size) || !(size < last)) break;
+    x += dx;
+    last = size;
+    ++out.steps;
+    const double xmax = x.cwiseAbs().maxCoeff();
+    out.change = xmax > 0 ? size / xmax : 0.0;
+    if (out.change <= std::numeric_limits<double>::epsilon()) break;
+  }
+  const double bmax = b.cwiseAbs().maxCoeff();
+  out.residual = bmax > 0 ? residual(A, x, b).cwiseAbs().maxCoeff() / bmax : 0.0;
+  return x;
+}
+
+// A solution that leaves a part of the loads unbalanced, or whose refinement did not settle, is
+// written with a warning rather than as accurate.
+void note_refinement(const FstrRun& run, const std::string& what, const Refinement& r) {
+  if (!(r.change > kUnsettled) && !(r.residual > kUnbalanced)) return;
+  char b[400];
+  std::snprintf(b, sizeof(b),
+                " ### Warning: the %s equations are ill-conditioned: after %d refinement step(s) the solution changes by %.3E of "
+                "itself and leaves %.3E of the largest load unbalanced at a node; the results hold fewer digits\n",
+                what.c_str(), r.steps, r.change, r.residual);
+  write_all(run.log, b);
+  write_all(run.msg, b);
 }
 
 // A free degree of freedom without any stiffness (a node that no element, spring or film
@@ -888,8 +961,10 @@ FstrStatus fstr_solve_static(FstrRun& run) {
           !s.ok())
         return s;
       phase(run, "factorisation", t0);
-      const Vec x = solver.solve(r.rhs);
+      Refinement refinement;
+      const Vec x = solve_refined(solver, r.Kff, r.rhs, refinement);
       if (solver.info() != Eigen::Success || !x.allFinite()) return stop(kExitNumerical, "### Error: the static solution failed");
+      note_refinement(run, "stiffness", refinement);
       for (std::size_t d = 0; d < ndof; ++d) u[d] = r.eq[d] >= 0 ? x[r.eq[d]] : fixed[d];
     } else {
       for (std::size_t d = 0; d < ndof; ++d) u[d] = fixed[d];
@@ -1084,6 +1159,32 @@ FstrStatus fstr_solve_eigen(FstrRun& run) {
     lambda = previous.head(nev);
     phi = V.leftCols(nev);
   }
+  // The eigenvalue of each mode is the Rayleigh quotient of its vector, with exact products. The
+  // dense solver's values and the Ritz values carry the rounding of the largest eigenvalue, and
+  // of the products of the largest stiffnesses, which for a thin part is much of the lowest (a
+  // plate 10 x 10 x 0.01 of quadratic hexahedra: 2e19 and 3.7e5, which came out 0.56 % high);
+  // the quotient is exact to the square of the error of the vector.
+  for (int k = 0; k < nev; ++k) {
+    const Vec v = phi.col(k);
+    const Vec Kv = -residual(rk.Kff, v, Vec::Zero(n)), Mv = -residual(rm.Kff, v, Vec::Zero(n));
+    long double num = 0, den = 0;
+    for (int i = 0; i < n; ++i) {
+      num += static_cast<long double>(v[i]) * Kv[i];
+      den += static_cast<long double>(v[i]) * Mv[i];
+    }
+    if (den > 0) lambda[k] = double(num / den);
+  }
+  std::vector<int> order(static_cast<std::size_t>(nev));
+  for (int k = 0; k < nev; ++k) order[std::size_t(k)] = k;
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return lambda[a] < lambda[b]; });
+  {
+    const Vec values = lambda;
+    const Eigen::MatrixXd vectors = phi;
+    for (int k = 0; k < nev; ++k) {
+      lambda[k] = values[order[std::size_t(k)]];
+      phi.col(k) = vectors.col(order[std::size_t(k)]);
+    }
+  }
   // Participation factors and effective masses of the mass-normalised modes.
   std::vector<Vec> r(3, Vec::Zero(n));
   for (std::size_t d = 0; d < ndof; ++d)
@@ -1230,6 +1331,7 @@ FstrStatus fstr_solve_heat(FstrRun& run) {
   const int itmax = dependent ? std::max(c.heat_itmax, 1) : 1;
   int iterations = 0;
   double change = 0;
+  Refinement refinement;
   for (int it = 0; it < itmax; ++it) {
     std::vector<Triplet> t(film);
     for (const HecmwElement& e : mesh.elements) {
@@ -1258,7 +1360,7 @@ FstrStatus fstr_solve_heat(FstrRun& run) {
       Solver solver;
       if (FstrStatus s = factor(solver, r.Kff, "conductivity", "a part has no fixed temperature (!FIXTEMP) and no film (!SFILM)"); !s.ok())
         return s;
-      const Vec x = solver.solve(r.rhs);
+      const Vec x = solve_refined(solver, r.Kff, r.rhs, refinement);
       if (!x.allFinite()) return stop(kExitNumerical, "### Error: the heat solution failed");
       for (std::size_t i = 0; i < nn; ++i) next[i] = r.eq[i] >= 0 ? x[r.eq[i]] : fixed[i];
     } else {
@@ -1277,6 +1379,7 @@ FstrStatus fstr_solve_heat(FstrRun& run) {
   }
   if (dependent && change >= c.heat_eps)
     return stop(kExitNumerical, "### Error: the steady heat iteration did not converge in " + std::to_string(itmax) + " iterations");
+  note_refinement(run, "conductivity", refinement);
   std::size_t imax = 0, imin = 0;
   for (std::size_t i = 1; i < nn; ++i) {
     if (T[i] > T[imax]) imax = i;

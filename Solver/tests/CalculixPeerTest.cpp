@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -27,9 +29,10 @@ namespace {
 
 using Point = std::array<double, 3>;
 
-// The box [0, 4] x [0, 1] x [0, 1] in 4 x 2 x 2 cells, each a hexahedron, two prisms (split
-// along its diagonal in x-y) or six tetrahedra (Kuhn's split, which is conforming); "mixed":
-// hexahedra for x < 2 and prisms beyond. Nodes and elements in FrontISTR's order.
+// The box [0, 4] x [0, 1] x [0, 1] in 4 x 2 x 2 cells (or a box of other sizes and cells), each a
+// hexahedron, two prisms (split along its diagonal in x-y) or six tetrahedra (Kuhn's split, which
+// is conforming); "mixed": hexahedra for x < 2 and prisms beyond. Nodes and elements in
+// FrontISTR's order.
 struct Grid {
   std::map<long, Point> xyz;
   struct Element {
@@ -48,13 +51,13 @@ double signedVolume(const Point& a, const Point& b, const Point& c, const Point&
   return u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) + u[2] * (v[0] * w[1] - v[1] * w[0]);
 }
 
-Grid grid(const std::string& kind, bool quadratic) {
-  const int nx = 4, ny = 2, nz = 2;
+Grid grid(const std::string& kind, bool quadratic, const std::array<int, 3>& cells = {4, 2, 2}, const Point& size = {kL, 1.0, 1.0}) {
+  const int nx = cells[0], ny = cells[1], nz = cells[2];
   Grid g;
   auto id = [&](int i, int j, int k) { return long(1 + k + (nz + 1) * (j + (ny + 1) * i)); };
   for (int i = 0; i <= nx; ++i)
     for (int j = 0; j <= ny; ++j)
-      for (int k = 0; k <= nz; ++k) g.xyz[id(i, j, k)] = {kL * i / nx, 1.0 * j / ny, 1.0 * k / nz};
+      for (int k = 0; k <= nz; ++k) g.xyz[id(i, j, k)] = {size[0] * i / nx, size[1] * j / ny, size[2] * k / nz};
   std::vector<std::pair<int, std::vector<long>>> corners;  // family (34, 35, 36), corners
   for (int i = 0; i < nx; ++i)
     for (int j = 0; j < ny; ++j)
@@ -200,6 +203,7 @@ void write(const Study& s, const std::string& dir, const std::string& ccxDir) {
     }
   }
   for (int p = 0; p < 2; ++p) {
+    if (s.part[p].empty()) continue;
     const std::string name = p == 0 ? "PA" : "PB";
     const Material& m = kMaterials[p];
     msh += "!EGROUP, EGRP=" + name + "\n" + list(s.part[p]) + "!SECTION, TYPE=SOLID, EGRP=" + name + ", MATERIAL=" + m.name + "\n";
@@ -221,6 +225,7 @@ void write(const Study& s, const std::string& dir, const std::string& ccxDir) {
   writeFile(dir + "/fstr_korvan.msh", msh + "!END\n");
   std::string cnt = "!VERSION\n 4\n!WRITE, RESULT, FREQUENCY=1\n!WRITE, LOG, FREQUENCY=1\n" + s.ours;
   for (int p = 0; p < 2; ++p) {
+    if (s.part[p].empty()) continue;
     const Material& m = kMaterials[p];
     if (!s.heat) cnt += "!MATERIAL, NAME=" + m.name + "\n!ELASTIC\n " + num(m.E) + ", " + num(m.nu) + "\n!DENSITY\n " + num(m.rho) + "\n";
     inp += "*MATERIAL, NAME=" + m.name + "\n" +
@@ -449,5 +454,186 @@ TEST(SolverVsCalculix, HeatThroughTwoMaterialsIsCalculixs) {
         EXPECT_NEAR(res.values.at("TEMP")[i], 100.0 + phiA + phiB, 1e-9 * 100.0) << "node " << n;
       }
     }
+  }
+}
+
+namespace {
+
+// A plate of steel, 10 x 10 and `thickness` thick in one layer of cells, with its edge x = 0,
+// the line of that edge on the bottom (x = 0, z = 0) and the corner at the origin as groups.
+Study plate(const std::string& kind, bool quadratic, const std::array<int, 3>& cells, double thickness) {
+  Study s;
+  s.g = grid(kind, quadratic, cells, {10.0, 10.0, thickness});
+  for (const Grid::Element& e : s.g.elements) s.part[0].push_back(e.id);
+  s.nsets["EDGE"] = nodesWhere(s.g, [](const Point& p) { return near(p[0], 0); });
+  s.nsets["HINGE"] = nodesWhere(s.g, [](const Point& p) { return near(p[0], 0) && near(p[2], 0); });
+  s.nsets["PIN"] = nodesWhere(s.g, [](const Point& p) { return near(p[0], 0) && near(p[1], 0) && near(p[2], 0); });
+  s.nsets["TIP"] = nodesWhere(s.g, [](const Point& p) { return near(p[0], 10.0); });
+  return s;
+}
+
+}  // namespace
+
+// A thin plate clamped at one edge and bent by forces along the opposite one is solved as ccx
+// solves it, however small the pivots of its factor fall (below 1e-12 of their diagonal entries
+// for the single quadratic hexahedron of aspect 1000). A plate held at a hinge line or a single
+// node, or not at all, turns or moves freely and is refused, even where its pivots stay well
+// above those of the thin plate (some 1e-10 for the hinged plate of aspect 100).
+TEST(SolverVsCalculix, ThinPlateHeldAtAnEdgeIsSolvedAndOneThatCanTurnIsRefused) {
+  struct Case {
+    std::string name, kind;
+    bool quadratic;
+    std::array<int, 3> cells;
+    double thickness;
+    std::string held;  // the group held in x, y and z; none when empty
+  };
+  const std::vector<Case> cases = {{"clamped-hex20", "hex", true, {1, 1, 1}, 0.01, "EDGE"},
+                                   {"clamped-hex20-2x2", "hex", true, {2, 2, 1}, 0.01, "EDGE"},
+                                   {"clamped-tet10", "tet", true, {1, 1, 1}, 0.01, "EDGE"},
+                                   {"clamped-hex8", "hex", false, {4, 4, 1}, 0.01, "EDGE"},
+                                   {"hinged-hex20", "hex", true, {4, 4, 1}, 0.1, "HINGE"},
+                                   {"hinged-tet4", "tet", false, {4, 4, 1}, 0.1, "HINGE"},
+                                   {"pinned-hex20", "hex", true, {4, 4, 1}, 0.1, "PIN"},
+                                   {"free-tet10", "tet", true, {1, 1, 1}, 0.01, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Study s = plate(c.kind, c.quadratic, c.cells, c.thickness);
+    s.ours = "!SOLUTION, TYPE=STATIC\n";
+    s.theirs = "*STEP\n*STATIC\n";
+    if (!c.held.empty()) {
+      s.ours += "!BOUNDARY\n " + c.held + ", 1, 3, 0.0\n";
+      s.theirs += "*BOUNDARY\n" + c.held + ", 1, 3, 0.\n";
+    }
+    s.ours += "!CLOAD\n TIP, 3, -0.001\n";
+    s.theirs += "*CLOAD\nTIP, 3, -0.001\n*NODE PRINT, NSET=NALL\nU\n*END STEP\n";
+    const std::string dir = makeStudy("plate-" + c.name), ccxDir = makeStudy("plate-" + c.name + "-ccx");
+    write(s, dir, ccxDir);
+    const Viraz::LaunchResult r = runSolver(dir);
+    ASSERT_TRUE(r.exited) << r.output;
+    if (c.held != "EDGE") {
+      EXPECT_EQ(r.exitCode, 7) << r.output;
+      EXPECT_TRUE(r.output.find("### Error: the stiffness matrix is singular (the model is not supported enough") != std::string::npos ||
+                  r.output.find("### Error: the stiffness matrix is not positive definite") != std::string::npos)
+          << r.output;
+      EXPECT_NE(::access((dir + "/file_rst.0.1").c_str(), F_OK), 0);
+      continue;
+    }
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    if (r.exitCode != 0) continue;
+    const Viraz::LaunchResult cx = runCalculix(ccxDir);
+    ASSERT_TRUE(cx.succeeded()) << cx.output;
+    const auto U = byNode(datRows(readFile(ccxDir + "/job.dat"), "displacements (vx,vy,vz)"));
+    const ResultFile res = readResult(dir + "/file_rst.0.1");
+    ASSERT_EQ(res.nodes.size(), s.g.xyz.size());
+    ASSERT_EQ(U.size(), s.g.xyz.size());
+    const double umax = largest(U);
+    ASSERT_GT(umax, 0.0);
+    // The plate's condition (4e13 for the single hexahedron) leaves ccx's solution three digits:
+    // it is 1.1e-3 of the largest displacement away from one refined in extended precision.
+    static const char* u[3] = {"U", "V", "W"};
+    for (std::size_t i = 0; i < res.nodes.size(); ++i)
+      for (int d = 0; d < 3; ++d)
+        EXPECT_NEAR(res.values.at(u[d])[i], U.at(long(res.nodes[i]))[std::size_t(d)], 2e-3 * umax) << "node " << res.nodes[i] << " " << u[d];
+  }
+}
+
+// The plate clamped at x = 0 and bent by forces along x = 10 is symmetric about y = 5. Of aspect
+// 100, or in linear hexahedra, its displacements keep that symmetry to 1e-7 of the largest and its
+// nodal forces balance to 1e-7 and better. Of aspect 1000 in quadratic hexahedra, the rounding of
+// its element matrices (whose mirror images are integrated in another order) moves them by some
+// 1e-3, and even its refined solution leaves about as much of the load unbalanced at a node: the
+// log and the message file warn of it, with the refinement settled.
+TEST(SolverThinPlate, AnIllConditionedPlateIsWarnedOfAndAWellConditionedOneKeepsItsSymmetry) {
+  struct Case {
+    std::string name, kind;
+    bool quadratic;
+    std::array<int, 3> cells;
+    double thickness;
+    bool warned;
+  };
+  const std::vector<Case> cases = {{"hex20-aspect-1000", "hex", true, {2, 2, 1}, 0.01, true},
+                                   {"hex20-aspect-1000-one", "hex", true, {1, 1, 1}, 0.01, true},
+                                   {"tet10-aspect-1000", "tet", true, {1, 1, 1}, 0.01, true},
+                                   {"hex20-aspect-100", "hex", true, {2, 2, 1}, 0.1, false},
+                                   {"hex8-aspect-1000", "hex", false, {4, 4, 1}, 0.01, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Study s = plate(c.kind, c.quadratic, c.cells, c.thickness);
+    s.ours = "!SOLUTION, TYPE=STATIC\n!BOUNDARY\n EDGE, 1, 3, 0.0\n!CLOAD\n TIP, 3, -0.001\n";
+    const std::string dir = makeStudy("balance-" + c.name), ccxDir = makeStudy("balance-" + c.name + "-ccx");
+    write(s, dir, ccxDir);
+    const Viraz::LaunchResult r = runSolver(dir);
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    const std::string log = readFile(dir + "/0.log");
+    const std::string warning = " ### Warning: the stiffness equations are ill-conditioned: after ";
+    const std::size_t at = log.find(warning);
+    EXPECT_EQ(at != std::string::npos, c.warned) << log;
+    EXPECT_EQ(readFile(dir + "/FSTR.msg").find(warning) != std::string::npos, c.warned);
+    if (c.warned) {
+      int steps = 0;
+      double change = 0, unbalanced = 0;
+      ASSERT_EQ(std::sscanf(log.c_str() + at + warning.size(),
+                            "%d refinement step(s) the solution changes by %lf of itself and leaves %lf of the largest load unbalanced",
+                            &steps, &change, &unbalanced),
+                3)
+          << log;
+      EXPECT_GE(steps, 1);
+      EXPECT_LE(change, 1e-8);
+      EXPECT_GT(unbalanced, 1e-6);
+      EXPECT_LT(unbalanced, 1e-1);
+      continue;
+    }
+    if (c.kind != "hex") continue;
+    // Kuhn's split of the cells is not symmetric about y = 5; the hexahedra are.
+    const ResultFile res = readResult(dir + "/file_rst.0.1");
+    ASSERT_EQ(res.nodes.size(), s.g.xyz.size());
+    std::map<long, std::size_t> row;
+    std::map<Point, long> node;
+    for (std::size_t i = 0; i < res.nodes.size(); ++i) row[long(res.nodes[i])] = i;
+    for (const auto& [n, p] : s.g.xyz) node[p] = n;
+    double umax = 0;
+    for (const char* u : {"U", "V", "W"})
+      for (double v : res.values.at(u)) umax = std::max(umax, std::fabs(v));
+    ASSERT_GT(umax, 0.0);
+    for (const auto& [n, p] : s.g.xyz) {
+      const auto mirror = node.find(Point{p[0], 10.0 - p[1], p[2]});
+      ASSERT_NE(mirror, node.end()) << "node " << n;
+      const std::size_t i = row.at(n), k = row.at(mirror->second);
+      EXPECT_NEAR(res.values.at("U")[i], res.values.at("U")[k], 1e-6 * umax) << "node " << n;
+      EXPECT_NEAR(res.values.at("V")[i], -res.values.at("V")[k], 1e-6 * umax) << "node " << n;
+      EXPECT_NEAR(res.values.at("W")[i], res.values.at("W")[k], 1e-6 * umax) << "node " << n;
+    }
+  }
+}
+
+// The lowest modes of the plate of aspect 1000 clamped at an edge, from the dense solver (2 x 2
+// cells) and from the Lanczos and subspace iteration (6 x 6 cells), are ccx's to the digits the
+// plate leaves ccx, although its largest eigenvalue (2e19, through the thickness) is 6e13 times
+// its lowest: ccx's lowest is 5e-4 (2 x 2) and 1.7e-3 (6 x 6) below the Rayleigh quotient of
+// its mode with exact products.
+TEST(SolverVsCalculix, ModesOfAThinPlateAreCalculixs) {
+  for (const int cells : {2, 6}) {
+    SCOPED_TRACE(cells);
+    Study s = plate("hex", true, {cells, cells, 1}, 0.01);
+    s.ours = "!SOLUTION, TYPE=EIGEN\n!EIGEN\n 4, 1e-10, 200\n!BOUNDARY\n EDGE, 1, 3, 0.0\n";
+    s.theirs = "*STEP\n*FREQUENCY\n4\n*BOUNDARY\nEDGE, 1, 3\n*END STEP\n";
+    const std::string name = "plate-modes-" + std::to_string(cells);
+    const std::string dir = makeStudy(name), ccxDir = makeStudy(name + "-ccx");
+    write(s, dir, ccxDir);
+    const Viraz::LaunchResult r = runSolver(dir);
+    ASSERT_TRUE(r.succeeded()) << r.output;
+    const Viraz::LaunchResult cx = runCalculix(ccxDir);
+    ASSERT_TRUE(cx.succeeded()) << cx.output;
+    const auto rows = datRows(readFile(ccxDir + "/job.dat"), "E I G E N V A L U E   O U T P U T");
+    ASSERT_GE(rows.size(), 4u);
+    std::map<int, double> ours;
+    std::istringstream msg(readFile(dir + "/FSTR.msg"));
+    for (std::string l; std::getline(msg, l);) {
+      int k = 0;
+      double lambda = 0, w = 0, f = 0;
+      if (std::sscanf(l.c_str(), " MODE %d %lf %lf %lf", &k, &lambda, &w, &f) == 4) ours[k] = lambda;
+    }
+    ASSERT_EQ(ours.size(), 4u);
+    for (int k = 1; k <= 4; ++k) EXPECT_NEAR(ours[k], rows[std::size_t(k - 1)][1], 3e-3 * rows[std::size_t(k - 1)][1]) << "mode " << k;
   }
 }
