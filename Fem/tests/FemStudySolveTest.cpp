@@ -5020,6 +5020,69 @@ TEST_F(StudySolveTest, ASuddenlyPressedBarReachesTwiceItsStaticShorteningAfterHa
       << femtest::fileText((folder / "calculix_korvan.inp").string());
 }
 
+// The beam of the bending modes clamped at its base and spinning about its axis: a frequency
+// step finds its modes and a complex-frequency step, which ccx runs only after the frequency
+// step that stored them, takes them up with the Coriolis forces. The run is solved with the
+// modes of both steps as its sets, known from its log before any result is read, as the result
+// file numbers them (one set per mode record there): the frequency step's first mode in set 1,
+// the complex step's first in set 2, the further modes of each after the last step, each at its
+// frequency (a complex mode's real part) and marked as a frequency mode; reading a set from the
+// result file keeps both. Before, the log gave no set and the run said "Solved successfully."
+// with nothing to show.
+TEST_F(StudySolveTest, ASpinningBeamsComplexFrequencyRunKnowsTheModesOfBothSteps) {
+  const double a = 0.1, L = 1.0;
+  const unsigned modes = 4;
+  useSystem(1);
+  Fem::FemPart* beam = meshedBox(a, a, L, a / 2);
+  ASSERT_FALSE(HasFailure());
+  hold("Base", beam, faceAt(beam, 2, 0.0), {0, 1, 2});
+  auto* spin = addCondition<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin", beam, "Body1");
+  spin->RotatingAxis.set_value(0.0, 0.0, 1.0);
+  spin->AngularVelocity.set_value(100.0);
+  project->AnalysisType.set_value(2L);  // modal
+  settings->NumberOfSteps.set_value(2L);
+  for (long s = 1; s <= 2; ++s) {
+    settings->CurrentStep.set_value(s);
+    settings->StudyType.set_value(s == 1 ? 1L : 6L);  // frequency, then complex frequency
+    settings->NumberOfModes.set_value(long(modes));
+  }
+  settings->CurrentStep.set_value(1L);
+  markReady();
+  console.errors.clear();
+  console.logs.clear();
+  solution->solve();
+  const fs::path folder = studyFolder();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors() << femtest::fileText((folder / "calculix_korvan.inp").string());
+  EXPECT_NE(std::find(console.logs.begin(), console.logs.end(), "Solved successfully.\n"), console.logs.end());
+  const std::string text = femtest::fileText((folder / "calculix_korvan.frd").string());
+  // ccx writes each output of a set under the set's own number (columns 8 to 12 of its header).
+  std::set<std::string> numbers;
+  for (std::size_t at = text.find("\n  100C"); at != std::string::npos; at = text.find("\n  100C", at + 1))
+    numbers.insert(text.substr(at + 8, 5));
+  const std::size_t held = numbers.size();
+  ASSERT_GT(held, modes) << "the complex step wrote no mode";
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  std::vector<double> logged;
+  const auto expectSets = [&] {
+    std::vector<unsigned> sets;
+    std::vector<double> times;
+    ASSERT_TRUE(hub.getSetNumbers(solution->getObjectId(), sets, times));
+    ASSERT_EQ(sets.size(), held) << ::testing::PrintToString(sets);
+    const kvRst::ResultObject* result = hub.getResultObject(solution->getObjectId());
+    for (std::size_t k = 0; k < sets.size(); ++k) {
+      EXPECT_EQ(sets[k], k + 1);
+      EXPECT_EQ(result->getEigenKind(sets[k]), kvRst::EIGEN_FREQUENCY) << sets[k];
+      EXPECT_GT(times[k], 0.0) << sets[k];
+      if (logged.size() == sets.size()) EXPECT_NEAR(times[k], logged[k], 1e-5 * logged[k]) << sets[k];
+    }
+    logged = times;
+  };
+  expectSets();
+  const QString frd = QString::fromStdString((folder / "calculix_korvan.frd").string());
+  for (unsigned set = 1; set <= held; ++set) ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, set)) << set;
+  expectSets();
+}
+
 }  // namespace
 
 namespace {

@@ -456,12 +456,9 @@ bool CResultHub::read_log_file(LogFormatType format, unsigned id, kvCAE::CAESet*
         const unsigned n = caseSet->getNumLoadSteps();
         for (unsigned s = 1; s <= n; ++s) {
           const kvCAE::eCalculixAnalysisType type = caseSet->solvePart->getAnalysisTypeByStep(s);
-          // A complex frequency step's table is of another form: its modes are not told apart.
-          if (type == kvCAE::CCX_COMPLEX_FREQUENCY) {
-            namesSteps = true;
-            return false;
-          }
-          if (type == kvCAE::CCX_FREQUENCY || type == kvCAE::CCX_BUCKLE) steps.push_back({s, type == kvCAE::CCX_BUCKLE});
+          // A complex-frequency step's modes are frequency modes, at their frequencies' real parts.
+          if (type == kvCAE::CCX_FREQUENCY || type == kvCAE::CCX_BUCKLE || type == kvCAE::CCX_COMPLEX_FREQUENCY)
+            steps.push_back({s, type == kvCAE::CCX_BUCKLE, type == kvCAE::CCX_COMPLEX_FREQUENCY});
         }
         namesSteps = !steps.empty();
         if (!namesSteps || !data.readStepModes(dat, steps, n, object)) return false;

@@ -94,6 +94,7 @@ bool numeric(const std::vector<std::string>& p) {
 /// The table of modes of one frequency step: mode number to frequency in cycles per time.
 struct ModeTable {
   bool frequencies = true;  // false: the buckling factors of a buckling step
+  bool complex = false;  // the real parts of the frequencies of a complex-frequency step
   std::map<unsigned, double> values;
   // Whether a further heading follows the rows: the solver prints the participation factors
   // after the table of a frequency step, so one that ends the file was cut in or after it.
@@ -110,7 +111,8 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
   bool afterHeading = false;
   // A frequency or buckling step prints its table of modes, then each mode's heading
   // ("E I G E N V A L U E    N U M B E R" and the mode) before the mode's blocks.
-  enum class Table { None, Frequencies, Factors } table = Table::None;
+  // A complex-frequency step prints a table of the same heading without the eigenvalue column.
+  enum class Table { None, Frequencies, Complex, Factors } table = Table::None;
   std::map<unsigned, double> modeValues;
   bool factors = false;  // the last table of modes is a buckling step's
   unsigned mode = 0;
@@ -143,6 +145,9 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
     // Any further heading closes a table that has rows.
     if (table != Table::None && !numeric(p) && tables && !tables->empty() && !tables->back().values.empty())
       tables->back().closed = true;
+    // The tables that follow a complex-frequency step's (a mode's participation factors) have
+    // rows of its width.
+    if (table == Table::Complex && !numeric(p) && !modeValues.empty()) table = Table::None;
     if (auto s = line.rfind("S T E P"); s != std::string::npos) {
       step = static_cast<unsigned>(std::strtoul(line.c_str() + s + 7, nullptr, 10));
       open = nullptr;
@@ -175,10 +180,15 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
     if (table != Table::None && numeric(p)) {
       // A row that the end of the file cut holds only the front of its last number.
       if (cut) continue;
-      // Frequency rows: mode, eigenvalue, rad/time, cycles/time, imaginary part; buckling rows:
-      // mode, factor. Other tables of the step have other widths.
-      const std::size_t width = table == Table::Factors ? 2 : 5;
-      const std::size_t column = table == Table::Factors ? 1 : 3;
+      // Frequency rows: mode, eigenvalue, rad/time, cycles/time, imaginary part; complex
+      // frequency rows: mode, rad/time, cycles/time, imaginary part; buckling rows: mode, factor.
+      // Other tables of the step have other widths.
+      if (table == Table::Frequencies && modeValues.empty() && p.size() == 4) {
+        table = Table::Complex;
+        if (tables && !tables->empty()) tables->back().complex = true;
+      }
+      const std::size_t width = table == Table::Factors ? 2 : table == Table::Complex ? 4 : 5;
+      const std::size_t column = table == Table::Factors ? 1 : table == Table::Complex ? 2 : 3;
       std::size_t used = 0;
       if (p.size() == width && p[0].find_first_not_of("0123456789") == std::string::npos) {
         const auto number = static_cast<unsigned>(std::strtoul(p[0].c_str(), nullptr, 10));
@@ -427,7 +437,9 @@ bool CalculiXDatReader::readStepModes(const QString& path, const std::vector<Eig
   if (tables.size() != steps.size()) return false;
   for (std::size_t i = 0; i < steps.size(); ++i) {
     const ModeTable& t = tables[i];
-    if (t.frequencies == steps[i].buckling || t.values.empty() || (t.frequencies && !t.closed)) return false;
+    if (t.frequencies == steps[i].buckling || t.complex != steps[i].complex || t.values.empty() ||
+        (t.frequencies && !t.closed))
+      return false;
     if (steps[i].step == 0 || steps[i].step > lastStep) return false;
     unsigned expected = 1;
     for (const auto& [mode, value] : t.values)
@@ -462,7 +474,7 @@ std::vector<CalculiXDatReader::EigenStep> CalculiXDatReader::stepsOfTables(const
   for (const DatBlock& b : blocks)
     if (b.keyword == "displacements" && b.mode == 0 && !b.beforeFactors) return steps;
   for (std::size_t i = 0; i < tables.size() && i < std::numeric_limits<unsigned>::max(); ++i)
-    steps.push_back({static_cast<unsigned>(i + 1), !tables[i].frequencies});
+    steps.push_back({static_cast<unsigned>(i + 1), !tables[i].frequencies, tables[i].complex});
   return steps;
 }
 

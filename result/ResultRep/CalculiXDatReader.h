@@ -24,14 +24,16 @@ class CalculiXDatReader : public BaseReader {
   /// Gives the sets of a file of one frequency step alone the frequencies of its table of
   /// modes: set k is mode k. False, with nothing set, for any other file.
   bool readModeFrequencies(const QString& path, ResultObject* result);
-  /// An eigenvalue step of a run: its number and whether it finds buckling factors (else
-  /// frequencies).
+  /// An eigenvalue step of a run: its number, whether it finds buckling factors (else
+  /// frequencies) and whether it is a complex-frequency step.
   struct EigenStep {
     unsigned step = 0;
     bool buckling = false;
+    bool complex = false;
   };
-  /// Gives the modes of the run's eigenvalue steps their sets, each with its frequency or
-  /// buckling factor and marked as a mode: a step's first mode is the set of its step number,
+  /// Gives the modes of the run's eigenvalue steps their sets, each with its frequency (the
+  /// real part, for a complex-frequency step) or buckling factor and marked as a mode (a
+  /// complex mode as a frequency mode): a step's first mode is the set of its step number,
   /// its further modes the sets after `lastStep`, step after step. False, with nothing set, when
   /// the file's tables of modes are not one whole table per step, in the steps' order.
   bool readStepModes(const QString& path, const std::vector<EigenStep>& steps, unsigned lastStep,

@@ -229,6 +229,13 @@ const std::map<std::string, std::string> kDecks = {
      "*BOUNDARY\nBOT, 1, 3\n*STEP\n*FREQUENCY, STORAGE=YES\n2\n*NODE FILE\nU\n*END STEP\n"
      "*STEP\n*COMPLEX FREQUENCY, CORIOLIS\n2\n*DLOAD\nEALL, CENTRIF, 1.e6, 0.5, 0.5, 0., 0., 0., 1.\n"
      "*NODE FILE, NSET=NALL\nPU\n*END STEP\n"},
+    // The same after a static preload, with three modes of the frequency step and two of the
+    // complex step.
+    {"staticcomplex",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 100.\n*NODE FILE\nU\n*END STEP\n"
+     "*STEP\n*FREQUENCY, STORAGE=YES\n3\n*NODE FILE\nU\n*END STEP\n"
+     "*STEP\n*COMPLEX FREQUENCY, CORIOLIS\n2\n*DLOAD\nEALL, CENTRIF, 1.e6, 0.5, 0.5, 0., 0., 0., 1.\n"
+     "*NODE FILE, NSET=NALL\nPU\n*END STEP\n"},
     // A frequency and a buckling step that ask for the stresses and strains of their modes, as
     // this system's decks do: ccx adds to each mode the estimate of the stresses' error.
     {"freqstress",
@@ -1651,9 +1658,10 @@ TEST(CalculiX, TheLogOfAFrequencyRunGivesEveryModeItsFrequency) {
     }
   }
   // A run of several eigenvalue steps alone read without a case: each whole table of the data
-  // file is a step, in the file's order, of its table's kind, and the log gives every set that
-  // the result file holds its mode, value and kind; before, the log read as a run of no set.
-  for (const char* job : {"bucklesalone", "freqsalone", "freqthenbuckle"}) {
+  // file is a step, in the file's order, of its table's kind (a complex-frequency step's table
+  // has no eigenvalue column), and the log gives every set that the result file holds its mode,
+  // value and kind; before, the log read as a run of no set.
+  for (const char* job : {"bucklesalone", "freqsalone", "freqthenbuckle", "complex"}) {
     const auto dir = runCcx(job);
     ResultObject shapes;
     CalculiXFrdReader frd;
@@ -1696,9 +1704,13 @@ TEST(CalculiX, TheLogOfAFrequencyRunGivesEveryModeItsFrequency) {
 // took the data file's one table of modes for a frequency step alone and made sets 1 to 3 the
 // three modes, where the result file holds the modal step in set 2 and the modes in sets 1, 3
 // and 4 (set 2 showed the second mode's 223658 Hz, mode 3 had no set), and after a static
-// preload the modal step's set 3 was not known.
+// preload the modal step's set 3 was not known. The modes of a complex-frequency step after its
+// frequency step are frequency modes at the real parts of their frequencies, numbered as the
+// steps' modes are: before, the log of such a run read as one of no set where the result file
+// holds sets 1 to 3, and after a static preload the hub knew the preload's set 1 alone, of 6.
 TEST(CalculiX, TheModesOfEigenvalueStepsAmongOtherStepsAreMarkedAsModes) {
   using kvCAE::CCX_BUCKLE;
+  using kvCAE::CCX_COMPLEX_FREQUENCY;
   using kvCAE::CCX_FREQUENCY;
   using kvCAE::CCX_MODAL_DYNAMIC;
   using kvCAE::CCX_STATIC;
@@ -1718,6 +1730,11 @@ TEST(CalculiX, TheModesOfEigenvalueStepsAmongOtherStepsAreMarkedAsModes) {
       {"freqmodal", {CCX_FREQUENCY, CCX_MODAL_DYNAMIC}, {EIGEN_FREQUENCY, EIGEN_NONE, EIGEN_FREQUENCY, EIGEN_FREQUENCY}},
       {"staticfreqmodal", {CCX_STATIC, CCX_FREQUENCY, CCX_MODAL_DYNAMIC},
        {EIGEN_NONE, EIGEN_FREQUENCY, EIGEN_NONE, EIGEN_FREQUENCY, EIGEN_FREQUENCY}},
+      // A complex-frequency step's modes are frequency modes at the real parts of their
+      // frequencies; ccx finds one of the two asked for alone, two after the preload.
+      {"complex", {CCX_FREQUENCY, CCX_COMPLEX_FREQUENCY}, {EIGEN_FREQUENCY, EIGEN_FREQUENCY, EIGEN_FREQUENCY}},
+      {"staticcomplex", {CCX_STATIC, CCX_FREQUENCY, CCX_COMPLEX_FREQUENCY},
+       {EIGEN_NONE, EIGEN_FREQUENCY, EIGEN_FREQUENCY, EIGEN_FREQUENCY, EIGEN_FREQUENCY, EIGEN_FREQUENCY}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.job);

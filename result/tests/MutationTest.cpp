@@ -284,6 +284,16 @@ TEST(ResultMutants, CalculiXResultDataAndStatusFiles) {
                        return !steps.empty() && reader.readStepModes(q(f), steps, unsigned(steps.size()), &o);
                      }) ? "read" : "refused";
                    });
+  // The data file of the frequency and complex-frequency run: the complex step's table of modes
+  // has no eigenvalue column, and participation-factor tables of its width follow it.
+  expectNoFailures(kvRstTest::readFile(kData + "calculix_complex.dat"), (dir / "c.dat").string(), 36299, 300,
+                   [](const std::string& f) {
+                     ResultObject o;
+                     CalculiXDatReader reader;
+                     return quietly([&] {
+                       return reader.readStepModes(q(f), {{1, false, false}, {2, false, true}}, 2, &o);
+                     }) ? "read" : "refused";
+                   });
   expectNoFailures(kvRstTest::readFile(kData + "calculix_korvan.dat"), (dir / "r.dat").string(), 36300, 300,
                    [](const std::string& f) {
                      std::unique_ptr<ResultObject> o(withOldSet(2));
