@@ -245,12 +245,18 @@ class Application {
   Project* mCurrentProject = nullptr;
   /// The projects that resume_from_file made and ExecuteAfterResume has not finished yet.
   std::vector<Project*> mProjectsRead;
-  /// The open projects whose folders could not follow a file opened beside them, with the
-  /// folder that holds their "proj<id>" folders.
-  std::map<const Project*, std::string> mFoldersLeftBehind;
+  /// Where the folder of a project that could not follow a file opened beside it stayed.
+  struct FolderLeftBehind {
+    std::string folder;  // the folder that holds its "proj<id>" folder
+    /// The folder of its name that stood beside the file then (an old one the copy did not
+    /// replace), and the state of its tree; both empty when none with something in it stood there.
+    std::string inTheWay, wayState;
+  };
+  /// The open projects whose folders could not follow a file opened beside them.
+  std::map<const Project*, FolderLeftBehind> mFoldersLeftBehind;
   /// Forgets the folders left behind of the projects that have a folder with something in it
   /// beside the project file now (a run made one since, or a save copied theirs): that one is
-  /// theirs.
+  /// theirs. An old folder that stood there at the open, as it was then, is none of theirs.
   void forgetFoldersMadeSince();
   std::shared_ptr<nsGraph::Graph> mGraph;
   ApplicationDPHelper* mPersistence = nullptr;

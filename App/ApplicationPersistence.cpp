@@ -1,6 +1,9 @@
 // Saving and opening the project file and the units group.
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -47,20 +50,44 @@ const char* runMovedBy(const std::string& previous, const std::string& file) {
   return running;
 }
 
+/// The names, kinds, sizes and modification times of everything in the tree of `folder` (links
+/// not followed), as a digest: another one once anything in it was made, removed or written.
+std::string treeState(const QString& folder) {
+  QStringList rows;
+  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  const QDir root(folder);
+  while (it.hasNext()) {
+    const QFileInfo entry = it.nextFileInfo();
+    rows << root.relativeFilePath(entry.filePath()) + QLatin1Char('\t') +
+                (entry.isSymLink() ? QStringLiteral("l") : entry.isDir() ? QStringLiteral("d") : QStringLiteral("f")) +
+                QLatin1Char('\t') + QString::number(entry.size()) + QLatin1Char('\t') +
+                QString::number(entry.lastModified().toMSecsSinceEpoch());
+  }
+  rows.sort();
+  return QCryptographicHash::hash(rows.join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha1).toHex().toStdString();
+}
+
+bool holdsSomething(const QDir& folder) {
+  return folder.exists() && !folder.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
 }  // namespace
 
 std::string Application::getFolderLeftBehind(const Project* project) const {
   const auto found = mFoldersLeftBehind.find(project);
-  return found == mFoldersLeftBehind.end() ? std::string() : found->second;
+  return found == mFoldersLeftBehind.end() ? std::string() : found->second.folder;
 }
 
 void Application::forgetFoldersMadeSince() {
   const QString folder = QString::fromStdString(getApplicationFolder());
   for (auto it = mFoldersLeftBehind.begin(); it != mFoldersLeftBehind.end();) {
     // A save makes an empty one.
-    const QDir own(folder + QStringLiteral("/proj") + QString::number(it->first->getProjectId()));
-    if (!folder.isEmpty() && own.exists() &&
-        !own.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    const QString path = folder + QStringLiteral("/proj") + QString::number(it->first->getProjectId());
+    const QDir own(path);
+    const bool old = !it->second.inTheWay.empty() && it->second.inTheWay == path.toStdString() &&
+                     treeState(path) == it->second.wayState;
+    if (!folder.isEmpty() && holdsSomething(own) && !old) {
       it = mFoldersLeftBehind.erase(it);
     } else {
       ++it;
@@ -142,7 +169,12 @@ bool Application::resume_from_file(AppDPFileType kind, const char* path) {
       continue;
     }
     // The next save copies it from where it stayed.
-    mFoldersLeftBehind[project] = source.toStdString();
+    FolderLeftBehind& behindNow = mFoldersLeftBehind[project];
+    behindNow = {source.toStdString(), {}, {}};
+    if (holdsSomething(QDir(to + name))) {
+      behindNow.inTheWay = (to + name).toStdString();
+      behindNow.wayState = treeState(to + name);
+    }
     Viraz::MsgConsoleSingleton::Instance().Error(
         "Error: Cannot copy the folder %s of the open project %s beside the project file %s.\n",
         (source + name).toUtf8().constData(), project->getInternalName().c_str(), file.c_str());

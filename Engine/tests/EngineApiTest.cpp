@@ -482,10 +482,12 @@ TEST(EngineDispatch, OpenTellsTheErrorsOfASuccessfulOpen) {
 // results. The save there made an empty folder for it, which the save back then put in place of
 // the folder holding the results, and they were gone. A folder that a run made for the project
 // beside the file meanwhile is its own and stays; one that still cannot be copied (a link, which
-// copies do not follow) stays where it is, and the save goes on.
+// copies do not follow) stays where it is, and the save goes on. An old folder of the id that
+// stood beside the file before the open was made by no run since: it does not take the
+// project's place, and the save back keeps the project's own folder.
 TEST(EngineDispatch, AFolderThatCouldNotFollowAnOpenFollowsAtTheNextSave) {
   enginetest::ensureEngine();
-  enum class Way { InTheWay, RanThere, Linked };
+  enum class Way { InTheWay, RanThere, Linked, OldFolderThere };
   const struct {
     const char* name;
     Way way;
@@ -495,6 +497,7 @@ TEST(EngineDispatch, AFolderThatCouldNotFollowAnOpenFollowsAtTheNextSave) {
       {"a file in the way, removed since", Way::InTheWay, "solved\n", "solved\n"},
       {"a run made a folder beside the file", Way::RanThere, "solved there\n", "solved there\n"},
       {"the folder is a link", Way::Linked, "", "solved\n"},
+      {"the folder is a link, an old folder of the id beside the file", Way::OldFolderThere, "old\n", "solved\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -505,18 +508,23 @@ TEST(EngineDispatch, AFolderThatCouldNotFollowAnOpenFollowsAtTheNextSave) {
     std::string own;
     ASSERT_NO_FATAL_FAILURE(own = femProjectBesideAnotherFile(folder, other));
     const std::string mine = folder + "/a/run" + own;
-    if (c.way == Way::Linked) {
+    const bool linked = c.way == Way::Linked || c.way == Way::OldFolderThere;
+    if (linked) {
       ASSERT_EQ(::mkdir((folder + "/elsewhere").c_str(), 0700), 0);
       ASSERT_EQ(::rmdir(mine.c_str()), 0);
       ASSERT_EQ(::symlink((folder + "/elsewhere").c_str(), mine.c_str()), 0);
     }
     std::ofstream(mine + "/result.txt") << "solved\n";
     const std::string there = folder + "/b/other" + own;
-    if (c.way != Way::Linked) std::ofstream(there) << "in the way\n";
+    if (!linked) std::ofstream(there) << "in the way\n";
+    if (c.way == Way::OldFolderThere) {
+      ASSERT_EQ(::mkdir(there.c_str(), 0700), 0);
+      std::ofstream(there + "/result.txt") << c.there;
+    }
     const enginetest::Call opened = call("doc.open", ("{\"path\":\"" + other + "\"}").c_str());
     ASSERT_EQ(opened.rc, 0) << opened.text;
     ASSERT_TRUE(opened.reply.contains("errors")) << opened.text;
-    if (c.way != Way::Linked) {
+    if (!linked) {
       ASSERT_EQ(::unlink(there.c_str()), 0);
     }
     if (c.way == Way::RanThere) {
@@ -530,7 +538,7 @@ TEST(EngineDispatch, AFolderThatCouldNotFollowAnOpenFollowsAtTheNextSave) {
     const enginetest::Call back = call("doc.save", ("{\"doc\":\"F\",\"path\":\"" + first + "\"}").c_str());
     ASSERT_EQ(back.rc, 0) << back.text;
     EXPECT_EQ(bytesOf(mine + "/result.txt"), c.back);
-    EXPECT_EQ(QFileInfo(QString::fromStdString(mine)).isSymLink(), c.way == Way::Linked);
+    EXPECT_EQ(QFileInfo(QString::fromStdString(mine)).isSymLink(), linked);
   }
   enginetest::closeAll();
 }
