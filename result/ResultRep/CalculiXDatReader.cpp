@@ -161,7 +161,11 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues, std:
       if (table == Table::Factors)
         for (auto b = blocks.rbegin(); b != blocks.rend() && b->printing == printing; ++b) b->beforeFactors = true;
       modeValues.clear();
-      if (tables) tables->push_back({table == Table::Frequencies, {}});
+      if (tables) {
+        ModeTable opened;
+        opened.frequencies = table == Table::Frequencies;
+        tables->push_back(opened);
+      }
       mode = 0;
       modeTimed = false;
       open = nullptr;
