@@ -239,6 +239,19 @@ void write(const Study& s, const std::string& dir, const std::string& ccxDir) {
 
 bool near(double a, double b) { return std::fabs(a - b) < 1e-9; }
 
+/// The study solved by our program and by ccx, each in a study folder of its own named after
+/// `name`: the two folders, or two empty names (the failure recorded) when either run failed.
+std::pair<std::string, std::string> solvedByBoth(const Study& s, const std::string& name) {
+  const std::string dir = makeStudy(name), ccxDir = makeStudy(name + "-ccx");
+  write(s, dir, ccxDir);
+  const Viraz::LaunchResult r = runSolver(dir);
+  EXPECT_TRUE(r.succeeded()) << r.output;
+  const Viraz::LaunchResult cx = runCalculix(ccxDir);
+  EXPECT_TRUE(cx.succeeded()) << cx.output;
+  if (!r.succeeded() || !cx.succeeded()) return {};
+  return {dir, ccxDir};
+}
+
 Study cantilever(const std::string& kind, bool quadratic) {
   Study s;
   s.g = grid(kind, quadratic);
@@ -300,12 +313,8 @@ TEST(SolverVsCalculix, CantileverOfTwoMaterialsBendsAsInCalculix) {
                              "\n*SPRING, ELSET=ESPRING\n2\n500.\n";
       }
       s.theirs += "*NODE PRINT, NSET=NALL\nU, RF\n*EL FILE\nS\n*END STEP\n";
-      const std::string dir = makeStudy(name), ccxDir = makeStudy(name + "-ccx");
-      write(s, dir, ccxDir);
-      const Viraz::LaunchResult r = runSolver(dir);
-      ASSERT_TRUE(r.succeeded()) << r.output;
-      const Viraz::LaunchResult cx = runCalculix(ccxDir);
-      ASSERT_TRUE(cx.succeeded()) << cx.output;
+      const auto [dir, ccxDir] = solvedByBoth(s, name);
+      ASSERT_FALSE(dir.empty());
       const std::string dat = readFile(ccxDir + "/job.dat");
       const auto U = byNode(datRows(dat, "displacements (vx,vy,vz)"));
       const auto RF = byNode(datRows(dat, "forces (fx,fy,fz)"));
@@ -368,12 +377,8 @@ TEST(SolverVsCalculix, ModesOfTheTwoMaterialCantileverAreCalculixs) {
                              "\n*SPRING, ELSET=ESPRING\n3\n50.\n";
       }
       s.theirs += "*END STEP\n";
-      const std::string dir = makeStudy(name), ccxDir = makeStudy(name + "-ccx");
-      write(s, dir, ccxDir);
-      const Viraz::LaunchResult r = runSolver(dir);
-      ASSERT_TRUE(r.succeeded()) << r.output;
-      const Viraz::LaunchResult cx = runCalculix(ccxDir);
-      ASSERT_TRUE(cx.succeeded()) << cx.output;
+      const auto [dir, ccxDir] = solvedByBoth(s, name);
+      ASSERT_FALSE(dir.empty());
       const auto rows = datRows(readFile(ccxDir + "/job.dat"), "E I G E N V A L U E   O U T P U T");
       ASSERT_GE(rows.size(), 10u);
       // Our frequencies with all their digits, from the message file.
@@ -428,12 +433,8 @@ TEST(SolverVsCalculix, HeatThroughTwoMaterialsIsCalculixs) {
       s.theirs += "*FILM\n" + dloads(s.surfaces["TOP"], "20., 25.", 'F');
     }
     s.theirs += "*NODE PRINT, NSET=NALL\nNT\n*END STEP\n";
-    const std::string dir = makeStudy(name), ccxDir = makeStudy(name + "-ccx");
-    write(s, dir, ccxDir);
-    const Viraz::LaunchResult r = runSolver(dir);
-    ASSERT_TRUE(r.succeeded()) << r.output;
-    const Viraz::LaunchResult cx = runCalculix(ccxDir);
-    ASSERT_TRUE(cx.succeeded()) << cx.output;
+    const auto [dir, ccxDir] = solvedByBoth(s, name);
+    ASSERT_FALSE(dir.empty());
     const auto T = byNode(datRows(readFile(ccxDir + "/job.dat"), "temperatures"));
     const ResultFile res = readResult(dir + "/file_rst.0.1");
     ASSERT_EQ(res.nodes.size(), s.g.xyz.size());
@@ -618,12 +619,8 @@ TEST(SolverVsCalculix, ModesOfAThinPlateAreCalculixs) {
     s.ours = "!SOLUTION, TYPE=EIGEN\n!EIGEN\n 4, 1e-10, 200\n!BOUNDARY\n EDGE, 1, 3, 0.0\n";
     s.theirs = "*STEP\n*FREQUENCY\n4\n*BOUNDARY\nEDGE, 1, 3\n*END STEP\n";
     const std::string name = "plate-modes-" + std::to_string(cells);
-    const std::string dir = makeStudy(name), ccxDir = makeStudy(name + "-ccx");
-    write(s, dir, ccxDir);
-    const Viraz::LaunchResult r = runSolver(dir);
-    ASSERT_TRUE(r.succeeded()) << r.output;
-    const Viraz::LaunchResult cx = runCalculix(ccxDir);
-    ASSERT_TRUE(cx.succeeded()) << cx.output;
+    const auto [dir, ccxDir] = solvedByBoth(s, name);
+    ASSERT_FALSE(dir.empty());
     const auto rows = datRows(readFile(ccxDir + "/job.dat"), "E I G E N V A L U E   O U T P U T");
     ASSERT_GE(rows.size(), 4u);
     std::map<int, double> ours;

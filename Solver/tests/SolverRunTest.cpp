@@ -117,6 +117,16 @@ std::vector<double> eigenvaluesIn(const std::string& msg) {
   return lambda;
 }
 
+/// The three numbers of the message file's "reaction force sum" line; empty without one.
+std::vector<double> reactionForceSumIn(const std::string& msg) {
+  const std::size_t at = msg.find("reaction force sum ");
+  if (at == std::string::npos) return {};
+  std::istringstream in(msg.substr(at + 19));
+  std::vector<double> sum(3, 0.0);
+  in >> sum[0] >> sum[1] >> sum[2];
+  return sum;
+}
+
 }  // namespace
 
 TEST(SolverRun, CompleteRunWritesItsFilesAndLinesAndExitsZero) {
@@ -636,12 +646,9 @@ TEST(SolverRun, GravityPullsWithItsMagnitudeAlongItsDirection) {
     const Viraz::LaunchResult r = runSolver(dir);
     ASSERT_TRUE(r.succeeded()) << r.output;
     const std::string msg = readFile(dir + "/FSTR.msg");
-    const std::size_t at = msg.find("reaction force sum ");
-    ASSERT_NE(at, std::string::npos) << msg;
-    std::istringstream in(msg.substr(at + 19));
-    double sum[3] = {0, 0, 0};
-    in >> sum[0] >> sum[1] >> sum[2];
-    for (int d = 0; d < 3; ++d) EXPECT_NEAR(sum[d], c.expected[d], 1e-9) << d;
+    const std::vector<double> sum = reactionForceSumIn(msg);
+    ASSERT_EQ(sum.size(), 3u) << msg;
+    for (int d = 0; d < 3; ++d) EXPECT_NEAR(sum[std::size_t(d)], c.expected[d], 1e-9) << d;
   }
   const std::string dir = makeCase("gravity-nowhere", "!SOLUTION, TYPE=STATIC\n!BOUNDARY\n X0, 1, 3, 0.0\n!DLOAD\n ALL, GRAV, 9810, 0, 0, 0\n!END\n",
                                    barMesh(2, 1, 1, 2.0, false));
@@ -696,11 +703,8 @@ TEST(SolverRun, ADensityOverTemperatureIsRefusedWhereItIsNeeded) {
     ASSERT_TRUE(r.succeeded()) << r.output;
     if (c.name == "gravity-one-value") {
       const std::string msg = readFile(dir + "/FSTR.msg");
-      const std::size_t at = msg.find("reaction force sum ");
-      ASSERT_NE(at, std::string::npos) << msg;
-      std::istringstream in(msg.substr(at + 19));
-      double sum[3] = {0, 0, 0};
-      in >> sum[0] >> sum[1] >> sum[2];
+      const std::vector<double> sum = reactionForceSumIn(msg);
+      ASSERT_EQ(sum.size(), 3u) << msg;
       EXPECT_NEAR(sum[2], 2.0, 1e-9);  // the block 2 x 1 x 1 of density 1e-9 under g = 1e9
     }
   }

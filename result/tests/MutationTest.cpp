@@ -124,6 +124,19 @@ std::string frontAscii() {
   return text + "*elem\n1 1\nX\n";
 }
 
+/// A data file read as the tables of a run of eigenvalue steps alone, without a case (a step
+/// per whole table of modes): "read" or "refused".
+std::string readAsStepsOfItsTables(const std::string& f) {
+  ResultObject o;
+  CalculiXDatReader reader;
+  return quietly([&] {
+           const auto steps = reader.stepsOfTables(q(f));
+           return !steps.empty() && reader.readStepModes(q(f), steps, unsigned(steps.size()), &o);
+         })
+             ? "read"
+             : "refused";
+}
+
 /// The Python writers of the test data, run once per test program.
 std::filesystem::path pythonFiles(const std::string& name, const QStringList& args) {
   const auto d = kvRstTest::fixture("mutation-" + name);
@@ -276,14 +289,7 @@ TEST(ResultMutants, CalculiXResultDataAndStatusFiles) {
                    });
   // And as the tables of a run of eigenvalue steps alone read without a case: a step per table.
   expectNoFailures(kvRstTest::readFile(kData + "calculix_freq.dat"), (dir / "t.dat").string(), 36298, 300,
-                   [](const std::string& f) {
-                     ResultObject o;
-                     CalculiXDatReader reader;
-                     return quietly([&] {
-                       const auto steps = reader.stepsOfTables(q(f));
-                       return !steps.empty() && reader.readStepModes(q(f), steps, unsigned(steps.size()), &o);
-                     }) ? "read" : "refused";
-                   });
+                   readAsStepsOfItsTables);
   // The data file of the frequency and complex-frequency run: the complex step's table of modes
   // has no eigenvalue column, and participation-factor tables of its width follow it.
   expectNoFailures(kvRstTest::readFile(kData + "calculix_complex.dat"), (dir / "c.dat").string(), 36299, 300,
@@ -632,14 +638,7 @@ TEST(ResultMutants, HostileSamplesAreRefusedByTheCalculiXAndLammpsReaders) {
          CalculiXDatReader reader;
          return quietly([&] { return reader.readStepModes(q(f), {{1, true}}, 1, &o); }) ? "read" : "refused";
        }},
-      {"dat tables' steps", [](const std::string& f) {
-         ResultObject o;
-         CalculiXDatReader reader;
-         return quietly([&] {
-           const auto steps = reader.stepsOfTables(q(f));
-           return !steps.empty() && reader.readStepModes(q(f), steps, unsigned(steps.size()), &o);
-         }) ? "read" : "refused";
-       }},
+      {"dat tables' steps", readAsStepsOfItsTables},
       {"sta", [](const std::string& f) {
          ResultObject o;
          CalculiXStaIO reader;
