@@ -8923,4 +8923,107 @@ TEST_F(StudySolveTest, AnElementCheckAfterAFrontIstrSolveLeavesTheSolvedRunAsItW
   EXPECT_FALSE(nodal(1, "W").empty());
 }
 
+
+// One study solved by ccx and by our FrontISTR program on the same mesh of linear tetrahedra: a
+// block clamped at its base and pulled at its top by a force of three components, in SI and in
+// mm-t-s. Node by node, the displacements, strains (tensor shears), stresses and equivalent
+// stress that the hub holds agree to the six digits of ccx's result file, and so do the extremes
+// the result kinds' tables show (those of our program come from its log, of five digits). The
+// reactions summed over the clamped base balance the load in both. The two differ where their
+// conventions do: ccx's reaction output is the nodal force at every node (at the loaded nodes
+// of the top the load itself), ours the reaction at the held nodes only (zero elsewhere).
+TEST_F(StudySolveTest, OneStudySolvedByCcxAndByFrontIstrShowsTheSameResultsOfEachKind) {
+  const double a = 0.5, L = 2.0, F[3] = {30.0, -20.0, 100.0};
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  hold("Base", box, faceAt(box, 2, 0.0), {0, 1, 2});
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, faceAt(box, 2, L));
+  Obj::PropertyBCForce* components[3] = {&pull->ForceX, &pull->ForceY, &pull->ForceZ};
+  for (int i = 0; i < 3; ++i) components[i]->setLoadValueType_NoEvent(kvGph::Constant);
+  static const char* const names[] = {"U",     "V",     "W",     "EPS00", "EPS11", "EPS22", "EPS01", "EPS12",
+                                      "EPS02", "SIG00", "SIG11", "SIG22", "SIG01", "SIG12", "SIG02", "SIGVM"};
+  static const char* const reactions[] = {"RFX", "RFY", "RFZ"};
+  // The kinds by class and "Type" index, their extremes in row 1 of the table.
+  const struct {
+    const char* cls;
+    long types;
+  } kinds[] = {{"Fem::FemRstDeformation", 3}, {"Fem::FemResultStrain", 6}, {"Fem::FemResultStress", 7}};
+  for (const auto& [system, what] : {std::pair{1, "SI"}, std::pair{3, "mm-t-s"}}) {
+    SCOPED_TRACE(what);
+    useSystem(system);
+    for (int i = 0; i < 3; ++i) components[i]->set_value(F[i]);
+    std::map<std::string, std::map<unsigned, double>> values[2];
+    std::map<std::string, std::pair<double, double>> shown[2];
+    std::vector<unsigned> base;
+    for (const bool front : {false, true}) {
+      SCOPED_TRACE(front ? "FrontISTR" : "ccx");
+      settings->Solver.set_value(1L);
+      if (front) useFrontIstr();
+      markReady();
+      console.errors.clear();
+      solution->solve();
+      ASSERT_EQ(solution->getSolvedState(), front ? 11 : 28) << errors();
+      if (!front)
+        for (const auto& [id, xyz] : meshNodes(studyFolder() / "mesh_korvan.inp"))
+          if (std::fabs(xyz[2]) < 1e-9) base.push_back(id);
+      ASSERT_FALSE(base.empty());
+      ASSERT_TRUE(readStudyResults(front));
+      const kvRst::CResultHub& hub = kvRst::GetResultHub();
+      std::vector<const char*> held(std::begin(names), std::end(names));
+      held.insert(held.end(), std::begin(reactions), std::end(reactions));
+      for (const char* name : held) {
+        const std::vector<double> v = nodal(1, name);
+        ASSERT_FALSE(v.empty()) << name;
+        for (unsigned id = 1; values[front][name].size() < v.size() && id <= 10 * v.size(); ++id) {
+          std::size_t at = 0;
+          if (hub.get_node_position(solution->getObjectId(), 1, id, at) && at < v.size()) values[front][name][id] = v[at];
+        }
+        ASSERT_EQ(values[front][name].size(), v.size()) << name;
+      }
+      // The reactions of the clamped base balance the load.
+      for (int c = 0; c < 3; ++c) {
+        double sum = 0.0;
+        for (unsigned id : base) sum += values[front][reactions[c]].at(id);
+        EXPECT_NEAR(sum, -F[c], 1e-4 * 100.0) << reactions[c];
+      }
+      for (const auto& kind : kinds)
+        for (long type = 0; type < kind.types; ++type) {
+          auto* result = dynamic_cast<Fem::FemResultObject*>(project->add_object(kind.cls, "Result"));
+          ASSERT_NE(result, nullptr);
+          solution->Member.add_value(result);
+          result->setParent(solution);
+          result->Type.set_value(type);
+          kvGph::EditorCoreData* table = femstand::reloadedTable(*result);
+          ASSERT_TRUE(table && table->rowCount() == 2) << kind.cls << " " << type;
+          shown[front][std::string(kind.cls) + std::to_string(type)] = {table->getDblValByRowColumn(1, 2),
+                                                                       table->getDblValByRowColumn(1, 3)};
+        }
+      kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    }
+    for (const char* name : names) {
+      double largest = 0.0;
+      for (const auto& [id, v] : values[0][name]) largest = std::max(largest, std::fabs(v));
+      ASSERT_GT(largest, 0.0) << name;
+      ASSERT_EQ(values[1][name].size(), values[0][name].size()) << name;
+      for (const auto& [id, v] : values[0][name]) {
+        const auto theirs = values[1][name].find(id);
+        ASSERT_NE(theirs, values[1][name].end()) << name << " node " << id;
+        EXPECT_NEAR(theirs->second, v, 1e-5 * largest) << name << " node " << id;
+      }
+    }
+    for (const auto& [kind, range] : shown[0]) {
+      const double largest = std::max(std::fabs(range.first), std::fabs(range.second));
+      EXPECT_NEAR(shown[1][kind].first, range.first, 1e-4 * largest) << kind;
+      EXPECT_NEAR(shown[1][kind].second, range.second, 1e-4 * largest) << kind;
+    }
+    // At the loaded nodes of the top, ccx's nodal force is the load, ours no reaction.
+    double topX[2] = {0.0, 0.0};
+    for (int front = 0; front < 2; ++front)
+      for (const auto& [id, v] : values[front]["RFX"])
+        if (std::find(base.begin(), base.end(), id) == base.end()) topX[front] += v;
+    EXPECT_NEAR(topX[0], F[0], 1e-4 * 100.0);
+    EXPECT_NEAR(topX[1], 0.0, 1e-9);
+  }
+}
+
 }  // namespace
