@@ -5073,7 +5073,9 @@ TEST_F(StudySolveTest, ASpinningBeamsComplexFrequencyRunKnowsTheModesOfBothSteps
       EXPECT_EQ(sets[k], k + 1);
       EXPECT_EQ(result->getEigenKind(sets[k]), kvRst::EIGEN_FREQUENCY) << sets[k];
       EXPECT_GT(times[k], 0.0) << sets[k];
-      if (logged.size() == sets.size()) EXPECT_NEAR(times[k], logged[k], 1e-5 * logged[k]) << sets[k];
+      if (logged.size() == sets.size()) {
+        EXPECT_NEAR(times[k], logged[k], 1e-5 * logged[k]) << sets[k];
+      }
     }
     logged = times;
   };
