@@ -552,6 +552,7 @@ void SetOperations::combineInPlace() {
   snapDistance = std::max(1e-6f, static_cast<float>(2.0 * inputRounding));
   const ToleranceScope tolerance(snapDistance);
   cutPointSet.clear();
+  cutPointOf.clear();
   edgeMap.clear();
   for (int side = 0; side < 2; ++side) {
     facetCutPoints[side].clear();
@@ -701,8 +702,8 @@ void SetOperations::addContact(unsigned long f1, unsigned long f2, const MeshGeo
     }
   crossedFacets0.insert(f1);
   crossedFacets1.insert(f2);
-  const CutPoint r0 = &*cutPointSet.insert(MeshPoint(q0)).first;
-  const CutPoint r1 = &*cutPointSet.insert(MeshPoint(q1)).first;
+  const CutPoint r0 = cutPointAt(q0);
+  const CutPoint r1 = cutPointAt(q1);
   // Two distinct cut points (under the point tolerance that merges them) make a segment,
   // however short; otherwise the facets touch in a point.
   if (r0 != r1) {
@@ -717,6 +718,17 @@ void SetOperations::addContact(unsigned long f1, unsigned long f2, const MeshGeo
     facetCutPoints[0][f1].push_back(r0);
     facetCutPoints[1][f2].push_back(r0);
   }
+}
+
+SetOperations::CutPoint SetOperations::cutPointAt(const Vector3f& p) {
+  // Under the point order, p may be one with two stored points that are not one with each other,
+  // and which of them it becomes depends on what is stored by then.
+  const std::array<float, 3> key{p.x, p.y, p.z};
+  auto it = cutPointOf.find(key);
+  if (it != cutPointOf.end()) return it->second;
+  const CutPoint stored = &*cutPointSet.insert(MeshPoint(p)).first;
+  cutPointOf.emplace(key, stored);
+  return stored;
 }
 
 void SetOperations::cutInOnePlane(unsigned long f1, unsigned long f2, const MeshGeomFacet& g1,
@@ -897,7 +909,7 @@ void SetOperations::mergeNearCutPoints() {
         kept = kept && (keepsInOutline(c, s, f) || (fan && bulgeEdge(c, s, f) >= 0));
       if (kept && (fan || farthest < 2.0f * snapDistance) && farthest < nearest) {
         nearest = farthest;
-        corner[r] = &*cutPointSet.insert(c).first;
+        corner[r] = cutPointAt(c);
       }
     }
   }
@@ -954,7 +966,7 @@ void SetOperations::snapToNeedleTips() {
       for (int k = 0; k < 3; ++k)
         for (CutPoint p : points)
           if (byBothEdgesAt(*p, G, k, snapDistance))
-            needles[{p, &*cutPointSet.insert(MeshPoint(G.points[k])).first}].insert({side, f});
+            needles[{p, cutPointAt(G.points[k])}].insert({side, f});
     }
   }
   // The nearest such corner of each point that lies within twice the snap distance of every

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
 #include <set>
@@ -95,6 +96,9 @@ class SetOperations {
   /// The result when the surfaces do not cross: each connected piece of either mesh is kept or
   /// dropped whole by whether it lies inside the other mesh.
   void combineWithoutContact();
+  /// The cut point that a point found at p becomes: the one it became when found there before,
+  /// else the stored point it is one with under the point order, else p, stored.
+  CutPoint cutPointAt(const Viraz::Vector3<float>& p);
   /// Makes cut points closer than the snap distance one (the first in x), in every list.
   void mergeNearCutPoints();
   /// Makes a cut point that lies by both edges of more than one facet at a corner they share
@@ -152,6 +156,8 @@ class SetOperations {
   /// them (where facets are compared, the rounding of their own coordinates counts too).
   double inputRounding = 0;
   std::set<MeshPoint> cutPointSet;
+  /// The cut point each position found on the cut became, by its exact coordinates.
+  std::map<std::array<float, 3>, CutPoint> cutPointOf;
   EdgeMap edgeMap;
   std::map<unsigned long, std::vector<CutPoint>> facetCutPoints[2];
   /// The cut segments found on each facet, as pairs of cut points.

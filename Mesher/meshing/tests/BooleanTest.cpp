@@ -903,3 +903,21 @@ TEST(SetOperations, ACutCurveAcrossAFanOfNeedlesNarrowerThanTheSnapDistancePasse
     EXPECT_NEAR(r.d.GetVolume(), cgalVolume(a, b, SetOperations::Subtract), 1e-5) << name;
   }
 }
+
+TEST(SetOperations, ACutPointFoundAgainIsTheOneItBecameBefore) {
+  // Placed 250 from the origin, at 49 x 77 the cut curve runs from a point X through M to Y, each
+  // step shorter than the snap distance and X to Y 1.38 of it: M lies within the per-axis
+  // tolerance of the point sets of both X and Y, which are apart. With the second sphere as the
+  // first operand, M became X where it was found with X, and Y where it was found again with Y,
+  // after Y was stored: both segments shrank to a point, the curve had a gap between X and Y, and
+  // the second minus the first came out as the whole second sphere (2.140082 where it is
+  // 1.000869).
+  const auto [a, b] = sphereCase(49, 77, Vector3f(-250.0f, 0.3f, 3.0f));
+  const MeshKernel e = combine(b, a, SetOperations::Subtract);
+  const std::string dir = meshtest::scratch();
+  algotest::expectClosedEverywhere(e, dir, "reverse");
+  EXPECT_NEAR(e.GetVolume(), cgalVolume(b, a, SetOperations::Subtract), 1e-5);
+  EXPECT_NEAR(algotest::vtkVolume(e, dir, "reverse"), e.GetVolume(), 1e-5);
+  EXPECT_NEAR(e.GetVolume(), b.GetVolume() - combine(a, b, SetOperations::Intersect).GetVolume(),
+              1e-5);
+}
