@@ -899,6 +899,12 @@ void SetOperations::mergeNearCutPoints() {
                       byBothEdgesAt(*p, mesh(side).GetFacet(f), k, snapDistance);
         fan = fan && byTip;
       }
+      // Only where no point of the chain lies on all the facets holding its points: the tip may
+      // lie several snap distances from the chain.
+      if (fan) {
+        const Holders facets = holdingFacets(members);
+        for (CutPoint q : members) fan = fan && !(farthestOff(*q, facets) < snapDistance);
+      }
       // A corner that a facet of the other mesh holding one of the points leaves out of its
       // outline would open the curve there as the first point did. Its triangulation keeps the
       // corner by an edge only within the snap distance in space, however near in its plane;
@@ -1233,23 +1239,32 @@ int SetOperations::bulgeEdge(const Vector3f& c, int side, unsigned long f) const
   const MeshGeomFacet G = mesh(side).GetFacet(f);
   const Vector3d a = widen(G.points[0]);
   const Vector3d n = (widen(G.points[1]) - a) % (widen(G.points[2]) - a);
-  if (!(n.Sqr() > 0)) return -1;
-  // Seen in the facet's plane: outside the line of one edge only.
+  const double area = std::sqrt(n.Sqr());
+  if (!(area > 0)) return -1;
+  // Seen in the facet's plane: the edge it lies nearest to, inside or beyond it, outside the
+  // lines of no other edge.
   const Vector3d p = widen(c) - n * (((widen(c) - a) * n) / n.Sqr());
-  int beyond = -1;
+  int nearest = -1, beyond = 0;
+  double least = 0;
   for (int e = 0; e < 3; ++e) {
     const Vector3d from = widen(G.points[e]), to = widen(G.points[(e + 1) % 3]);
-    const double turn = ((to - from) % (p - from)) * n;
-    if (turn > 0) continue;
-    if (beyond >= 0 || turn == 0) return -1;
-    beyond = e;
+    const double length = std::sqrt((to - from).Sqr());
+    if (!(length > 0)) return -1;
+    const double inside = (((to - from) % (p - from)) * n) / (area * length);
+    if (inside <= 0) ++beyond;
+    if (nearest < 0 || inside < least) {
+      nearest = e;
+      least = inside;
+    }
   }
-  if (beyond < 0) return -1;
+  if (beyond > 1 || least >= snapDistance) return -1;
   const MeshFacet& facet = mesh(side).GetFacetArray()[f];
-  const unsigned long across = facet.neighbourIndices[beyond];
+  const unsigned long across = facet.neighbourIndices[nearest];
   if (across >= mesh(side).CountFacets()) return -1;
+  // Beyond the edge, inside the neighbour; by it in the plane, by the neighbour's outline.
   const MeshGeomFacet H = mesh(side).GetFacet(across);
-  return distanceInPlane(c, H) <= roundingOf(H, H, 0.0) ? beyond : -1;
+  const double tolerance = least > 0 ? static_cast<double>(snapDistance) : roundingOf(H, H, 0.0);
+  return distanceInPlane(c, H) <= tolerance ? nearest : -1;
 }
 
 void SetOperations::bulgeOverEdges(int side, std::set<unsigned long>& crossed) {
@@ -1257,7 +1272,13 @@ void SetOperations::bulgeOverEdges(int side, std::set<unsigned long>& crossed) {
   for (const auto& [f, segments] : facetSegments[side])
     for (const auto& [a, b] : segments)
       for (CutPoint q : {a, b}) {
-        if (keepsInOutline(*q, side, f)) continue;
+        // Corners and points by an edge in space are on the outline already.
+        const MeshGeomFacet G = mesh(side).GetFacet(f);
+        bool onOutline = false;
+        for (int k = 0; k < 3 && !onOutline; ++k)
+          onOutline =
+              MeshPoint(G.points[k]) == *q || nearEdge(*q, G.points[k], G.points[(k + 1) % 3]);
+        if (onOutline) continue;
         const int e = bulgeEdge(*q, side, f);
         if (e < 0) continue;
         const unsigned long n = facets[f].neighbourIndices[e];

@@ -119,11 +119,13 @@ class SetOperations {
   /// on the facet in its plane (up to the rounding of its corners), is one of its corners or
   /// lies by one of its edges (nearEdge, in space).
   bool keepsInOutline(const Viraz::Vector3<float>& c, int side, unsigned long f) const;
-  /// The edge of facet f of a side beyond which c lies, seen in its plane, where c lies outside
-  /// that edge only and inside the neighbour across it in its plane; -1 otherwise.
+  /// The edge of facet f of a side by which c lies, seen in its plane: beyond that edge only and
+  /// inside the neighbour across it in its plane, or inside the facet within the snap distance
+  /// of that edge, nearer than of the others, and of the neighbour; -1 otherwise.
   int bulgeEdge(const Viraz::Vector3<float>& c, int side, unsigned long f) const;
   /// Runs the outline of a facet and of its neighbour through each end of the facet's cut
-  /// segments that lies beyond their shared edge (bulgeEdge), which the neighbour then holds too.
+  /// segments that lies by their shared edge in the facet's plane but not in space (bulgeEdge),
+  /// which the neighbour then holds too.
   void bulgeOverEdges(int side, std::set<unsigned long>& crossed);
   /// Moves each corner that lies within the snap distance of a cut point held by a facet round
   /// it, yet apart from it under the point order, onto that point (the nearest).
@@ -166,7 +168,7 @@ class SetOperations {
   /// Per side, the corners moved onto cut points, by point index.
   std::map<unsigned long, Viraz::Vector3<float>> movedCorners[2];
   /// Per side, the cut points that the outline of a facet runs through along one of its edges
-  /// though they lie beyond it (bulgeOverEdges), by facet and edge.
+  /// though they lie off it in space (bulgeOverEdges), by facet and edge.
   std::map<std::pair<unsigned long, int>, std::vector<CutPoint>> bulges[2];
   std::vector<MeshGeomFacet> pieceFacets[2];
   /// The input facet each of pieceFacets came from.

@@ -921,3 +921,18 @@ TEST(SetOperations, ACutPointFoundAgainIsTheOneItBecameBefore) {
   EXPECT_NEAR(e.GetVolume(), b.GetVolume() - combine(a, b, SetOperations::Intersect).GetVolume(),
               1e-5);
 }
+
+TEST(SetOperations, ATipByAnEdgeOfAFacetInItsPlaneIsOnTheOutlineOfBoth) {
+  // Placed 1000 from the origin, at 21 x 74 the chain of cut points across the fan of needles
+  // round the south pole of the second sphere becomes the pole, which lies in the plane of the
+  // facet of the first sphere that holds the chain, inside it and within the snap distance of
+  // one of its edges, yet farther from that edge in space. The facet's outline ran along the
+  // edge through the cut points by it, which passed inside the pole: its pieces left the pole
+  // out, and the second minus the first came out with 4 open edges.
+  const auto [a, b] = sphereCase(21, 74, Vector3f(-1000.5f, 0.3f, 3.0f));
+  const MeshKernel e = combine(b, a, SetOperations::Subtract);
+  const std::string dir = meshtest::scratch();
+  algotest::expectClosedEverywhere(e, dir, "reverse");
+  EXPECT_NEAR(e.GetVolume(), cgalVolume(b, a, SetOperations::Subtract), 1e-5);
+  EXPECT_NEAR(algotest::vtkVolume(e, dir, "reverse"), e.GetVolume(), 1e-5);
+}
