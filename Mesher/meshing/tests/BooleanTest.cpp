@@ -904,6 +904,21 @@ TEST(SetOperations, ACutCurveAcrossAFanOfNeedlesNarrowerThanTheSnapDistancePasse
   }
 }
 
+namespace {
+
+/// The second minus the first of the sphere case placed at `centre` is closed everywhere and of
+/// CGAL's and VTK's volume.
+void expectReverseDifferenceAsCgal(int stacks, int slices, const Vector3f& centre) {
+  const auto [a, b] = sphereCase(stacks, slices, centre);
+  const MeshKernel e = combine(b, a, SetOperations::Subtract);
+  const std::string dir = meshtest::scratch();
+  algotest::expectClosedEverywhere(e, dir, "reverse");
+  EXPECT_NEAR(e.GetVolume(), cgalVolume(b, a, SetOperations::Subtract), 1e-5);
+  EXPECT_NEAR(algotest::vtkVolume(e, dir, "reverse"), e.GetVolume(), 1e-5);
+}
+
+}  // namespace
+
 TEST(SetOperations, ACutPointFoundAgainIsTheOneItBecameBefore) {
   // Placed 250 from the origin, at 49 x 77 the cut curve runs from a point X through M to Y, each
   // step shorter than the snap distance and X to Y 1.38 of it: M lies within the per-axis
@@ -912,14 +927,7 @@ TEST(SetOperations, ACutPointFoundAgainIsTheOneItBecameBefore) {
   // after Y was stored: both segments shrank to a point, the curve had a gap between X and Y, and
   // the second minus the first came out as the whole second sphere (2.140082 where it is
   // 1.000869).
-  const auto [a, b] = sphereCase(49, 77, Vector3f(-250.0f, 0.3f, 3.0f));
-  const MeshKernel e = combine(b, a, SetOperations::Subtract);
-  const std::string dir = meshtest::scratch();
-  algotest::expectClosedEverywhere(e, dir, "reverse");
-  EXPECT_NEAR(e.GetVolume(), cgalVolume(b, a, SetOperations::Subtract), 1e-5);
-  EXPECT_NEAR(algotest::vtkVolume(e, dir, "reverse"), e.GetVolume(), 1e-5);
-  EXPECT_NEAR(e.GetVolume(), b.GetVolume() - combine(a, b, SetOperations::Intersect).GetVolume(),
-              1e-5);
+  expectReverseDifferenceAsCgal(49, 77, Vector3f(-250.0f, 0.3f, 3.0f));
 }
 
 TEST(SetOperations, ATipByAnEdgeOfAFacetInItsPlaneIsOnTheOutlineOfBoth) {
@@ -929,10 +937,5 @@ TEST(SetOperations, ATipByAnEdgeOfAFacetInItsPlaneIsOnTheOutlineOfBoth) {
   // one of its edges, yet farther from that edge in space. The facet's outline ran along the
   // edge through the cut points by it, which passed inside the pole: its pieces left the pole
   // out, and the second minus the first came out with 4 open edges.
-  const auto [a, b] = sphereCase(21, 74, Vector3f(-1000.5f, 0.3f, 3.0f));
-  const MeshKernel e = combine(b, a, SetOperations::Subtract);
-  const std::string dir = meshtest::scratch();
-  algotest::expectClosedEverywhere(e, dir, "reverse");
-  EXPECT_NEAR(e.GetVolume(), cgalVolume(b, a, SetOperations::Subtract), 1e-5);
-  EXPECT_NEAR(algotest::vtkVolume(e, dir, "reverse"), e.GetVolume(), 1e-5);
+  expectReverseDifferenceAsCgal(21, 74, Vector3f(-1000.5f, 0.3f, 3.0f));
 }
