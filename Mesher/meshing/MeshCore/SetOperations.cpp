@@ -316,6 +316,20 @@ float distanceInPlane(const Vector3f& q, const MeshGeomFacet& G) {
   return G.DistanceToPoint(narrow(p - n * ((p - a) * n)));
 }
 
+// Whether p lies by both edges of the facet at its corner k, apart from the corner, where the
+// facet tapers to narrower than the snap distance (and is wider farther on): next to the tip of
+// a needle.
+bool byBothEdgesAt(const Vector3f& p, const MeshGeomFacet& G, int k, float snapDistance) {
+  const Vector3f& c = G.points[k];
+  const Vector3f toA = G.points[(k + 1) % 3] - c, toB = G.points[(k + 2) % 3] - c;
+  // A facet narrower than that all along is no needle.
+  if (!(G.points[(k + 1) % 3].DistanceToLine(c, toB) > snapDistance)) return false;
+  if (MeshPoint(c) == MeshPoint(p)) return false;
+  const Vector3f fromC = p - c;
+  return fromC * toA > 0.0f && fromC * toB > 0.0f && p.DistanceToLine(c, toA) < snapDistance &&
+         p.DistanceToLine(c, toB) < snapDistance;
+}
+
 // The in-plane direction from the segment lower-upper into the facet, unit.
 Vector3f intoFacet(const MeshPoint& lower, const MeshPoint& upper, const MeshGeomFacet& F) {
   const Vector3f d = lower - upper;
@@ -538,6 +552,7 @@ void SetOperations::combineInPlace() {
   snapDistance = std::max(1e-6f, static_cast<float>(2.0 * inputRounding));
   const ToleranceScope tolerance(snapDistance);
   cutPointSet.clear();
+  cutPointOf.clear();
   edgeMap.clear();
   for (int side = 0; side < 2; ++side) {
     facetCutPoints[side].clear();
@@ -547,6 +562,7 @@ void SetOperations::combineInPlace() {
     pieceSource[side].clear();
     sharedPlane[side].clear();
     movedCorners[side].clear();
+    bulges[side].clear();
   }
 
   std::set<unsigned long> crossed[2];
@@ -558,6 +574,7 @@ void SetOperations::combineInPlace() {
   moveCornersOntoCutPoints();
   for (int side = 0; side < 2; ++side) {
     shareEdgePoints(side, crossed[side]);
+    bulgeOverEdges(side, crossed[side]);
     const MeshKernel& m = mesh(side);
     for (unsigned long f = 0; f < m.CountFacets(); ++f)
       if (crossed[side].count(f) == 0) {
@@ -685,8 +702,8 @@ void SetOperations::addContact(unsigned long f1, unsigned long f2, const MeshGeo
     }
   crossedFacets0.insert(f1);
   crossedFacets1.insert(f2);
-  const CutPoint r0 = &*cutPointSet.insert(MeshPoint(q0)).first;
-  const CutPoint r1 = &*cutPointSet.insert(MeshPoint(q1)).first;
+  const CutPoint r0 = cutPointAt(q0);
+  const CutPoint r1 = cutPointAt(q1);
   // Two distinct cut points (under the point tolerance that merges them) make a segment,
   // however short; otherwise the facets touch in a point.
   if (r0 != r1) {
@@ -701,6 +718,17 @@ void SetOperations::addContact(unsigned long f1, unsigned long f2, const MeshGeo
     facetCutPoints[0][f1].push_back(r0);
     facetCutPoints[1][f2].push_back(r0);
   }
+}
+
+SetOperations::CutPoint SetOperations::cutPointAt(const Vector3f& p) {
+  // Under the point order, p may be one with two stored points that are not one with each other,
+  // and which of them it becomes depends on what is stored by then.
+  const std::array<float, 3> key{p.x, p.y, p.z};
+  auto it = cutPointOf.find(key);
+  if (it != cutPointOf.end()) return it->second;
+  const CutPoint stored = &*cutPointSet.insert(MeshPoint(p)).first;
+  cutPointOf.emplace(key, stored);
+  return stored;
 }
 
 void SetOperations::cutInOnePlane(unsigned long f1, unsigned long f2, const MeshGeomFacet& g1,
@@ -853,17 +881,41 @@ void SetOperations::mergeNearCutPoints() {
         common.swap(kept);
       }
       if (common.size() != 1) continue;
-      const MeshPoint& c = mesh(side).GetPoint(*common.begin());
+      const unsigned long shared = *common.begin();
+      const MeshPoint& c = mesh(side).GetPoint(shared);
       float farthest = 0.0f;
       for (CutPoint p : members) farthest = std::max(farthest, (*p - c).Length());
+      // Where every point lies next to the tip of a needle holding it, the chain crosses a fan of
+      // needles narrower than the snap distance, however far it reaches: no point of it but the
+      // tip lies on all of them.
+      bool fan = true;
+      for (CutPoint p : members) {
+        bool byTip = false;
+        auto it = holders[side].find(p);
+        if (it != holders[side].end())
+          for (unsigned long f : it->second)
+            for (int k = 0; k < 3 && !byTip; ++k)
+              byTip = array[f].pointIndices[k] == shared &&
+                      byBothEdgesAt(*p, mesh(side).GetFacet(f), k, snapDistance);
+        fan = fan && byTip;
+      }
+      // Only where no point of the chain lies on all the facets holding its points: the tip may
+      // lie several snap distances from the chain.
+      if (fan) {
+        const Holders facets = holdingFacets(members);
+        for (CutPoint q : members) fan = fan && !(farthestOff(*q, facets) < snapDistance);
+      }
       // A corner that a facet of the other mesh holding one of the points leaves out of its
       // outline would open the curve there as the first point did. Its triangulation keeps the
-      // corner by an edge only within the snap distance in space, however near in its plane.
+      // corner by an edge only within the snap distance in space, however near in its plane;
+      // the tip of a fan also where it lies beyond one edge of the facet, inside the neighbour
+      // across it, which both run their outlines through it.
       bool kept = true;
-      for (const auto& [s, f] : holdingFacets(members)) kept = kept && keepsInOutline(c, s, f);
-      if (kept && farthest < 2.0f * snapDistance && farthest < nearest) {
+      for (const auto& [s, f] : holdingFacets(members))
+        kept = kept && (keepsInOutline(c, s, f) || (fan && bulgeEdge(c, s, f) >= 0));
+      if (kept && (fan || farthest < 2.0f * snapDistance) && farthest < nearest) {
         nearest = farthest;
-        corner[r] = &*cutPointSet.insert(c).first;
+        corner[r] = cutPointAt(c);
       }
     }
   }
@@ -917,20 +969,10 @@ void SetOperations::snapToNeedleTips() {
     const MeshKernel& m = mesh(side);
     for (const auto& [f, points] : facetCutPoints[side]) {
       const MeshGeomFacet G = m.GetFacet(f);
-      for (int k = 0; k < 3; ++k) {
-        const Vector3f& c = G.points[k];
-        const Vector3f toA = G.points[(k + 1) % 3] - c, toB = G.points[(k + 2) % 3] - c;
-        // A facet narrower than that all along is no needle.
-        if (!(G.points[(k + 1) % 3].DistanceToLine(c, toB) > snapDistance)) continue;
-        for (CutPoint p : points) {
-          if (MeshPoint(c) == *p) continue;
-          const Vector3f fromC = *p - c;
-          if (!(fromC * toA > 0.0f && fromC * toB > 0.0f && p->DistanceToLine(c, toA) < snapDistance &&
-                p->DistanceToLine(c, toB) < snapDistance))
-            continue;
-          needles[{p, &*cutPointSet.insert(MeshPoint(c)).first}].insert({side, f});
-        }
-      }
+      for (int k = 0; k < 3; ++k)
+        for (CutPoint p : points)
+          if (byBothEdgesAt(*p, G, k, snapDistance))
+            needles[{p, cutPointAt(G.points[k])}].insert({side, f});
     }
   }
   // The nearest such corner of each point that lies within twice the snap distance of every
@@ -1091,8 +1133,16 @@ void SetOperations::TriangulateMesh(const MeshKernel& /*mesh*/, int side) {
       const auto [u, v] = ordered(a, b);
       const Vector3d start = widen(u), along = widen(v) - widen(u);
       std::vector<std::pair<double, unsigned long>> byEdge;
+      auto bulged = bulges[side].find({f, e});
+      auto beyond = [&](const Vector3f& p) {
+        if (bulged == bulges[side].end()) return false;
+        for (CutPoint q : bulged->second)
+          if (*q == MeshPoint(p)) return true;
+        return false;
+      };
       for (unsigned long i = 3; i < sequence.size(); ++i)
-        if (nearEdge(sequence[i], a, b)) byEdge.emplace_back((widen(sequence[i]) - start) * along, i);
+        if (nearEdge(sequence[i], a, b) || beyond(sequence[i]))
+          byEdge.emplace_back((widen(sequence[i]) - start) * along, i);
       std::sort(byEdge.begin(), byEdge.end(), [&sequence](const auto& x, const auto& y) {
         if (x.first != y.first) return x.first < y.first;
         return lexicographicLess(sequence[x.second], sequence[y.second]);
@@ -1183,6 +1233,66 @@ bool SetOperations::keepsInOutline(const Vector3f& c, int side, unsigned long f)
   for (int e = 0; e < 3; ++e)
     if (MeshPoint(G.points[e]) == MeshPoint(c) || nearEdge(c, G.points[e], G.points[(e + 1) % 3])) return true;
   return false;
+}
+
+int SetOperations::bulgeEdge(const Vector3f& c, int side, unsigned long f) const {
+  const MeshGeomFacet G = mesh(side).GetFacet(f);
+  const Vector3d a = widen(G.points[0]);
+  const Vector3d n = (widen(G.points[1]) - a) % (widen(G.points[2]) - a);
+  const double area = std::sqrt(n.Sqr());
+  if (!(area > 0)) return -1;
+  // Seen in the facet's plane: the edge it lies nearest to, inside or beyond it, outside the
+  // lines of no other edge.
+  const Vector3d p = widen(c) - n * (((widen(c) - a) * n) / n.Sqr());
+  int nearest = -1, beyond = 0;
+  double least = 0;
+  for (int e = 0; e < 3; ++e) {
+    const Vector3d from = widen(G.points[e]), to = widen(G.points[(e + 1) % 3]);
+    const double length = std::sqrt((to - from).Sqr());
+    if (!(length > 0)) return -1;
+    const double inside = (((to - from) % (p - from)) * n) / (area * length);
+    if (inside <= 0) ++beyond;
+    if (nearest < 0 || inside < least) {
+      nearest = e;
+      least = inside;
+    }
+  }
+  if (beyond > 1 || least >= snapDistance) return -1;
+  const MeshFacet& facet = mesh(side).GetFacetArray()[f];
+  const unsigned long across = facet.neighbourIndices[nearest];
+  if (across >= mesh(side).CountFacets()) return -1;
+  // Beyond the edge, inside the neighbour; by it in the plane, by the neighbour's outline.
+  const MeshGeomFacet H = mesh(side).GetFacet(across);
+  const double tolerance = least > 0 ? static_cast<double>(snapDistance) : roundingOf(H, H, 0.0);
+  return distanceInPlane(c, H) <= tolerance ? nearest : -1;
+}
+
+void SetOperations::bulgeOverEdges(int side, std::set<unsigned long>& crossed) {
+  const MeshFacetArray& facets = mesh(side).GetFacetArray();
+  for (const auto& [f, segments] : facetSegments[side])
+    for (const auto& [a, b] : segments)
+      for (CutPoint q : {a, b}) {
+        // Corners and points by an edge in space are on the outline already.
+        const MeshGeomFacet G = mesh(side).GetFacet(f);
+        bool onOutline = false;
+        for (int k = 0; k < 3 && !onOutline; ++k)
+          onOutline =
+              MeshPoint(G.points[k]) == *q || nearEdge(*q, G.points[k], G.points[(k + 1) % 3]);
+        if (onOutline) continue;
+        const int e = bulgeEdge(*q, side, f);
+        if (e < 0) continue;
+        const unsigned long n = facets[f].neighbourIndices[e];
+        int back = 0;
+        while (back < 3 && facets[n].neighbourIndices[back] != f) ++back;
+        if (back == 3) continue;
+        for (const auto& [facet, edge] : {std::make_pair(f, e), std::make_pair(n, back)}) {
+          std::vector<CutPoint>& onEdge = bulges[side][{facet, edge}];
+          if (std::find(onEdge.begin(), onEdge.end(), q) == onEdge.end()) onEdge.push_back(q);
+        }
+        std::vector<CutPoint>& list = facetCutPoints[side][n];
+        if (std::find(list.begin(), list.end(), q) == list.end()) list.push_back(q);
+        crossed.insert(n);
+      }
 }
 
 bool SetOperations::nearEdge(const Vector3f& p, const Vector3f& a, const Vector3f& b) const {

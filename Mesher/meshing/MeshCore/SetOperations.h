@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
 #include <set>
@@ -95,6 +96,9 @@ class SetOperations {
   /// The result when the surfaces do not cross: each connected piece of either mesh is kept or
   /// dropped whole by whether it lies inside the other mesh.
   void combineWithoutContact();
+  /// The cut point that a point found at p becomes: the one it became when found there before,
+  /// else the stored point it is one with under the point order, else p, stored.
+  CutPoint cutPointAt(const Viraz::Vector3<float>& p);
   /// Makes cut points closer than the snap distance one (the first in x), in every list.
   void mergeNearCutPoints();
   /// Makes a cut point that lies by both edges of more than one facet at a corner they share
@@ -115,6 +119,14 @@ class SetOperations {
   /// on the facet in its plane (up to the rounding of its corners), is one of its corners or
   /// lies by one of its edges (nearEdge, in space).
   bool keepsInOutline(const Viraz::Vector3<float>& c, int side, unsigned long f) const;
+  /// The edge of facet f of a side by which c lies, seen in its plane: beyond that edge only and
+  /// inside the neighbour across it in its plane, or inside the facet within the snap distance
+  /// of that edge, nearer than of the others, and of the neighbour; -1 otherwise.
+  int bulgeEdge(const Viraz::Vector3<float>& c, int side, unsigned long f) const;
+  /// Runs the outline of a facet and of its neighbour through each end of the facet's cut
+  /// segments that lies by their shared edge in the facet's plane but not in space (bulgeEdge),
+  /// which the neighbour then holds too.
+  void bulgeOverEdges(int side, std::set<unsigned long>& crossed);
   /// Moves each corner that lies within the snap distance of a cut point held by a facet round
   /// it, yet apart from it under the point order, onto that point (the nearest).
   void moveCornersOntoCutPoints();
@@ -146,6 +158,8 @@ class SetOperations {
   /// them (where facets are compared, the rounding of their own coordinates counts too).
   double inputRounding = 0;
   std::set<MeshPoint> cutPointSet;
+  /// The cut point each position found on the cut became, by its exact coordinates.
+  std::map<std::array<float, 3>, CutPoint> cutPointOf;
   EdgeMap edgeMap;
   std::map<unsigned long, std::vector<CutPoint>> facetCutPoints[2];
   /// The cut segments found on each facet, as pairs of cut points.
@@ -153,6 +167,9 @@ class SetOperations {
   std::vector<MeshGeomFacet> keptFacets[2];
   /// Per side, the corners moved onto cut points, by point index.
   std::map<unsigned long, Viraz::Vector3<float>> movedCorners[2];
+  /// Per side, the cut points that the outline of a facet runs through along one of its edges
+  /// though they lie off it in space (bulgeOverEdges), by facet and edge.
+  std::map<std::pair<unsigned long, int>, std::vector<CutPoint>> bulges[2];
   std::vector<MeshGeomFacet> pieceFacets[2];
   /// The input facet each of pieceFacets came from.
   std::vector<unsigned long> pieceSource[2];

@@ -879,3 +879,63 @@ TEST(SetOperations, ACornerByThePlaneOfAFacetOfTheOtherMeshCountsInItOnlyWithAno
     EXPECT_NEAR(r.d.GetVolume(), cgalVolume(a, b, SetOperations::Subtract), 1e-5) << name;
   }
 }
+
+TEST(SetOperations, ACutCurveAcrossAFanOfNeedlesNarrowerThanTheSnapDistancePassesTheirTip) {
+  // Placed 250 from the origin, at 13 stacks the cut curve crosses the fan of needles round the
+  // south pole of the second sphere 8 to 11 snap distances from the pole, where the needles are
+  // narrower than that. The points on their edges, each within the snap distance of the next,
+  // merged into chains of 4 to 13 points reaching 2 to 7 snap distances, and a chain became its
+  // first point, which lay up to 6.3 snap distances off a needle or a facet of the first sphere
+  // that held another point of it. Where the chain became the pole, the pole lay beyond an edge
+  // of a facet of the first sphere that ran a segment to it (1.7 snap distances at 13 x 86, inside
+  // the neighbour across that edge), and the facet's pieces ran over its edge. At 13 x 56 and
+  // 13 x 71 all four results came out open or with non-manifold edges (the second minus the
+  // first of 13 x 56 with 203 open edges, the union of 13 x 71 of volume 5.724335 where it is
+  // 5.116542), at 13 x 86 the union and the first minus the second.
+  const Vector3f far(-250.0f, 0.3f, 3.0f);
+  const std::string dir = meshtest::scratch();
+  for (int slices : {56, 71, 86}) {
+    const auto [a, b] = sphereCase(13, slices, far);
+    const AllFour r = allFour(a, b);
+    const std::string name = "13x" + std::to_string(slices);
+    expectFourSound(r, a, b, r.u, SetOperations::Unite, ("union" + name).c_str(), dir, name);
+    algotest::expectClosedEverywhere(r.d, dir, "difference" + name);
+    EXPECT_NEAR(r.d.GetVolume(), cgalVolume(a, b, SetOperations::Subtract), 1e-5) << name;
+  }
+}
+
+namespace {
+
+/// The second minus the first of the sphere case placed at `centre` is closed everywhere and of
+/// CGAL's and VTK's volume.
+void expectReverseDifferenceAsCgal(int stacks, int slices, const Vector3f& centre) {
+  const auto [a, b] = sphereCase(stacks, slices, centre);
+  const MeshKernel e = combine(b, a, SetOperations::Subtract);
+  const std::string dir = meshtest::scratch();
+  algotest::expectClosedEverywhere(e, dir, "reverse");
+  EXPECT_NEAR(e.GetVolume(), cgalVolume(b, a, SetOperations::Subtract), 1e-5);
+  EXPECT_NEAR(algotest::vtkVolume(e, dir, "reverse"), e.GetVolume(), 1e-5);
+}
+
+}  // namespace
+
+TEST(SetOperations, ACutPointFoundAgainIsTheOneItBecameBefore) {
+  // Placed 250 from the origin, at 49 x 77 the cut curve runs from a point X through M to Y, each
+  // step shorter than the snap distance and X to Y 1.38 of it: M lies within the per-axis
+  // tolerance of the point sets of both X and Y, which are apart. With the second sphere as the
+  // first operand, M became X where it was found with X, and Y where it was found again with Y,
+  // after Y was stored: both segments shrank to a point, the curve had a gap between X and Y, and
+  // the second minus the first came out as the whole second sphere (2.140082 where it is
+  // 1.000869).
+  expectReverseDifferenceAsCgal(49, 77, Vector3f(-250.0f, 0.3f, 3.0f));
+}
+
+TEST(SetOperations, ATipByAnEdgeOfAFacetInItsPlaneIsOnTheOutlineOfBoth) {
+  // Placed 1000 from the origin, at 21 x 74 the chain of cut points across the fan of needles
+  // round the south pole of the second sphere becomes the pole, which lies in the plane of the
+  // facet of the first sphere that holds the chain, inside it and within the snap distance of
+  // one of its edges, yet farther from that edge in space. The facet's outline ran along the
+  // edge through the cut points by it, which passed inside the pole: its pieces left the pole
+  // out, and the second minus the first came out with 4 open edges.
+  expectReverseDifferenceAsCgal(21, 74, Vector3f(-1000.5f, 0.3f, 3.0f));
+}
