@@ -239,6 +239,15 @@ void write(const Study& s, const std::string& dir, const std::string& ccxDir) {
 
 bool near(double a, double b) { return std::fabs(a - b) < 1e-9; }
 
+/// A spring of stiffness k to the ground along degree of freedom dof at the node set's first
+/// node, in both decks.
+/// (ccx 2.20 reads the stiffness "500." and refuses "500" as a card without data.)
+void addGroundedSpring(Study& s, const std::string& set, int dof, const std::string& k) {
+  s.ours += "!SPRING\n " + set + ", " + std::to_string(dof) + ", " + k + "\n";
+  s.extraCcxElements = "*ELEMENT, TYPE=SPRING1, ELSET=ESPRING\n100000, " + std::to_string(s.nsets[set][0]) +
+                       "\n*SPRING, ELSET=ESPRING\n" + std::to_string(dof) + "\n" + k + "\n";
+}
+
 /// The study solved by our program and by ccx, each in a study folder of its own named after
 /// `name`: the two folders, or two empty names (the failure recorded) when either run failed.
 std::pair<std::string, std::string> solvedByBoth(const Study& s, const std::string& name) {
@@ -307,10 +316,9 @@ TEST(SolverVsCalculix, CantileverOfTwoMaterialsBendsAsInCalculix) {
         s.ours += "!DLOAD\n TOP, S, 2.0\n!DLOAD\n ALL, GRAV, 9810.0, 0.0, 0.6, -0.8\n!DLOAD\n PB, BY, 0.5\n";
         s.theirs += "*DLOAD\n" + dloads(s.surfaces["TOP"], "2.") + "EALL, GRAV, 9810., 0., 0.6, -0.8\nPB, BY, 0.5\n";
       } else {
-        s.ours += "!BOUNDARY\n CORNER, 3, 3, 0.01\n!CLOAD\n TIP, 3, -1.5\n TIP, 2, 0.7\n!SPRING\n CORNER, 2, 500.0\n";
+        s.ours += "!BOUNDARY\n CORNER, 3, 3, 0.01\n!CLOAD\n TIP, 3, -1.5\n TIP, 2, 0.7\n";
         s.theirs += "*BOUNDARY\nCORNER, 3, 3, 0.01\n*CLOAD\nTIP, 3, -1.5\nTIP, 2, 0.7\n";
-        s.extraCcxElements = "*ELEMENT, TYPE=SPRING1, ELSET=ESPRING\n100000, " + std::to_string(s.nsets["CORNER"][0]) +
-                             "\n*SPRING, ELSET=ESPRING\n2\n500.\n";
+        addGroundedSpring(s, "CORNER", 2, "500.");
       }
       s.theirs += "*NODE PRINT, NSET=NALL\nU, RF\n*EL FILE\nS\n*END STEP\n";
       const auto [dir, ccxDir] = solvedByBoth(s, name);
@@ -371,10 +379,9 @@ TEST(SolverVsCalculix, ModesOfTheTwoMaterialCantileverAreCalculixs) {
       s.ours = "!SOLUTION, TYPE=EIGEN\n!EIGEN\n 10, 1e-10, 200\n";
       s.theirs = "*STEP\n*FREQUENCY\n10\n";
       if (!free) {
-        s.ours += "!BOUNDARY\n FIX, 1, 3, 0.0\n!SPRING\n CORNER, 3, 50.0\n";
+        s.ours += "!BOUNDARY\n FIX, 1, 3, 0.0\n";
         s.theirs += "*BOUNDARY\nFIX, 1, 3\n";
-        s.extraCcxElements = "*ELEMENT, TYPE=SPRING1, ELSET=ESPRING\n100000, " + std::to_string(s.nsets["CORNER"][0]) +
-                             "\n*SPRING, ELSET=ESPRING\n3\n50.\n";
+        addGroundedSpring(s, "CORNER", 3, "50.");
       }
       s.theirs += "*END STEP\n";
       const auto [dir, ccxDir] = solvedByBoth(s, name);
