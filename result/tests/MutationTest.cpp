@@ -614,9 +614,9 @@ TEST(ResultMutants, FrdBlockOfManyComponentsIsSkipped) {
 }
 
 // The hostile samples other readers stopped on (a crash, a hang, an allocation sized from the
-// file), given to the CalculiX and LAMMPS readers: each is refused in a child process with the
-// limits of its size, the set's old entry left alone, never read as results.
-TEST(ResultMutants, HostileSamplesAreRefusedByTheCalculiXAndLammpsReaders) {
+// file), given to the CalculiX, FrontISTR, AVS and LAMMPS readers: each is refused in a child
+// process with the limits of its size, the set's old entry left alone, never read as results.
+TEST(ResultMutants, HostileSamplesAreRefusedByTheResultReaders) {
   const std::vector<std::pair<const char*, std::function<std::string(const std::string&)>>> readers = {
       {"frd", [](const std::string& f) {
          std::unique_ptr<ResultObject> o(withOldSet(1));
@@ -643,6 +643,22 @@ TEST(ResultMutants, HostileSamplesAreRefusedByTheCalculiXAndLammpsReaders) {
          ResultObject o;
          CalculiXStaIO reader;
          return quietly([&] { return reader.read(q(f), &o); }) ? "read" : "refused";
+       }},
+      {"FrontISTR text result", [](const std::string& f) {
+         std::unique_ptr<ResultObject> o(withOldSet(1));
+         FrontAsciiReader reader;
+         return judged(quietly([&] { return reader.read(q(f), o.get(), 1); }), *o, 1);
+       }},
+      {"FrontISTR log", [](const std::string& f) {
+         FrontLogIO io;
+         ResultObject o;
+         return quietly([&] { return io.read(q(f), kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_STATIC, &o); }) ? "read"
+                                                                                                               : "refused";
+       }},
+      {"AVS", [](const std::string& f) {
+         ResultDataSet set(1);
+         AvsReader reader;
+         return quietly([&] { return reader.read(q(f), &set, true); }) ? "read" : "refused";
        }},
       {"dump", [](const std::string& f) {
          std::unique_ptr<ResultObject> o(withOldSet(1));
