@@ -1593,6 +1593,80 @@ TEST_F(StudySolveTest, ABarsAxialModesAreTheQuarterWaveFrequencies) {
   }
 }
 
+// The bar's axial modes of the test above solved by our FrontISTR program. Its log gives the hub
+// the modes with their frequencies; each mode's set then carries its frequency and is a frequency
+// mode, as a CalculiX run's are, and stays so when its shape is read from its result file (whose
+// total time is the mode's eigenvalue, no time). By frequency, a result and a probe take the mode
+// of the closest frequency; the table lists the modes at their frequencies.
+TEST_F(StudySolveTest, AFrontIstrModalRunsSetsCarryTheirModesFrequencies) {
+  const double a = 0.25, L = 2.0;
+  Fem::FemPart* bar = meshedBox(a, a, L, 0.25);
+  ASSERT_FALSE(HasFailure());
+  onRollers(bar);
+  project->AnalysisType.set_value(2L);  // modal
+  settings->NumberOfModes.set_value(2L);
+  useFrontIstr();
+  const double c = std::sqrt(kE / kRho);
+  auto* shown = dynamic_cast<Fem::FemRstDeformation*>(project->add_object("Fem::FemRstDeformation", "Shape"));
+  auto* probe = dynamic_cast<Fem::FemProbeObject*>(project->add_object("Fem::FemProbeReactionForce", "Probe"));
+  ASSERT_NE(shown, nullptr);
+  ASSERT_NE(probe, nullptr);
+  shown->setParent(solution);
+  probe->setParent(solution);
+  for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
+    SCOPED_TRACE(system);
+    switchSystem(system);
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 12) << errors();
+    const double f1 = c / (4 * L / metre);
+    const double expected[] = {f1, 3 * f1}, tolerance[] = {0.01, 0.03};
+    const kvRst::CResultHub& hub = kvRst::GetResultHub();
+    const auto expectModes = [&](const char* when) {
+      SCOPED_TRACE(when);
+      const kvRst::ResultObject* result = hub.getResultObject(solution->getObjectId());
+      ASSERT_NE(result, nullptr);
+      for (unsigned mode = 1; mode <= 2; ++mode) {
+        SCOPED_TRACE(mode);
+        double frequency = 0.0;
+        ASSERT_TRUE(result->getTimeFreq(mode, frequency));
+        EXPECT_NEAR(frequency, expected[mode - 1], tolerance[mode - 1] * expected[mode - 1]);
+        EXPECT_EQ(result->getEigenKind(mode), kvRst::EIGEN_FREQUENCY);
+      }
+    };
+    expectModes("from the log");
+    const fs::path folder = studyFolder();
+    for (unsigned mode = 1; mode <= 2; ++mode) {
+      const fs::path file = folder / ("file_rst.0." + std::to_string(mode));
+      ASSERT_TRUE(fs::exists(file)) << file;
+      ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_FRONT_ASCII, QString::fromStdString(file.string()), mode));
+      EXPECT_FALSE(nodal(mode, "W").empty());
+    }
+    expectModes("with the shapes read");
+    kvGph::EditorCoreData* table = femstand::reloadedTable(*shown);
+    ASSERT_EQ(table->rowCount(), 3);
+    EXPECT_EQ(table->getQuantityByColumn(1), kvUnit::kvqFrequency);
+    for (int mode = 1; mode <= 2; ++mode) {
+      const double f = Fem::deckValueInUnit(solution, kvUnit::kvqFrequency, table->getUnitByColumn(1), expected[mode - 1]);
+      EXPECT_NEAR(table->getDblValByRowColumn(mode, 1), f, tolerance[mode - 1] * f) << mode;
+    }
+    shown->ResultBy.set_value(1L);
+    probe->ResultBy.set_value(1L);
+    for (const auto& [typed, mode] : {std::pair{0.5 * f1, 1u}, std::pair{1.9 * f1, 1u}, std::pair{2.1 * f1, 2u},
+                                      std::pair{3.0 * f1, 2u}, std::pair{10.0 * f1, 2u}}) {
+      SCOPED_TRACE(typed);
+      for (Obj::PropertyFrequency* f : {&shown->Frequency, &probe->Frequency})
+        f->set_value_no_event(Fem::deckValueInUnit(solution, kvUnit::kvqFrequency, f->unit, typed));
+      EXPECT_EQ(shown->getResultSetNumber(), mode);
+      EXPECT_EQ(probe->getResultSetNumber(), mode);
+    }
+    shown->ResultBy.set_value(0L);
+    probe->ResultBy.set_value(0L);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+}
+
 // The bar's modal run of the test above with its data file gone: the run has no modes to show.
 // Read from another folder that holds its status and result files alone, it is refused saying
 // so and the run shown keeps its modes; opened again without its data file, the solution is not

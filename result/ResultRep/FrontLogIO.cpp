@@ -157,7 +157,14 @@ void FrontLogStructural::structural_modal_minmax_in(std::istream& is, ResultObje
       table[previous] = row;
     }
   }
-  if (!table.empty()) object->set_log_modal(table);
+  if (table.empty()) return;
+  // Each mode's set is a frequency mode at the mode's frequency, before its shape is read, as
+  // the sets of the other solvers' modal runs are.
+  for (const auto& [mode, row] : table) {
+    object->set_log_timefreq(mode, row->frequency);
+    object->set_log_eigen(mode, EIGEN_FREQUENCY);
+  }
+  object->set_log_modal(table);
 }
 
 bool FrontLogThermal::read_thermal_log(std::istream& is, ResultObject* object) {

@@ -182,6 +182,14 @@ TEST(FrontLog, StructuralThermalAndModalLogs) {
   double f;
   ASSERT_TRUE(o.get_log_modal_freq_by_mode(3, f));
   EXPECT_EQ(f, 48.0);  // the frequency in Hz
+  // Each mode's set carries its frequency and is a frequency mode; mode 0, the filler, has none.
+  for (const auto& [mode, hertz] : {std::pair{1u, 16.0}, std::pair{3u, 48.0}}) {
+    double time = 0.0;
+    ASSERT_TRUE(o.getTimeFreq(mode, time)) << mode;
+    EXPECT_EQ(time, hertz) << mode;
+    EXPECT_EQ(o.getEigenKind(mode), EIGEN_FREQUENCY) << mode;
+  }
+  EXPECT_EQ(o.getDataSetBySetNum(0), nullptr);
 
   EXPECT_FALSE(io.read(q(dir / "s.log"), kvCAE::PHYSICS_ELECTROMAGNETICS, kvCAE::ANALYSIS_STATIC, &o));
   EXPECT_EQ(o.getNumSteps(), 0);
