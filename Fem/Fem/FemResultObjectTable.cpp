@@ -145,11 +145,18 @@ void FemResultObject::updateTableDataAndAnimationScene() {
       resetTableDataAndAnimationScene();
       return;
     }
-    if (!hub.getStepMinMax(id, name, sets, times, minima, maxima)) {
-      showNoSets();
-      return;
+    if (hub.getStepMinMax(id, name, sets, times, minima, maxima)) {
+      _heldRows = markMissingSets(id, minima, maxima);
+    } else {
+      // A quantity that the log leaves out (our FrontISTR program logs no reaction forces) has
+      // its extremes from the result file's nodal values, read when not yet read: the rows that
+      // a view's earlier fetch left in the hub would otherwise decide whether there is a table.
+      const std::string entry = kvCAE::CAEResultTables::getSolverResultType(_eRstGrpType, _eRstType, 0);
+      if (!stepExtremesFromResult(id, entry, sets, times, minima, maxima)) {
+        showNoSets();
+        return;
+      }
     }
-    _heldRows = markMissingSets(id, minima, maxima);
     if (name == "TEMP") {
       if (s == 21) QueryEndTimesFromStudySettings(id, times);
       // Set 0 is the initial state; the log numbers its solved steps from 1, and they keep the

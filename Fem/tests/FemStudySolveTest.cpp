@@ -8572,9 +8572,12 @@ TEST_F(StudySolveTest, AResultTheNewRunDoesNotGiveShowsNoSetOfTheRunBefore) {
   solution->solve();
   ASSERT_EQ(solution->getSolvedState(), 11) << errors();
   ASSERT_TRUE(readStudyResults(true));
+  // Our program logs no reactions: its table takes them from its own nodal values, never the
+  // run before's (p a^2 / 4).
   rows = table(reaction);
   ASSERT_NE(rows, nullptr);
-  EXPECT_LT(rows->rowCount(), 2) << "set 1 shows " << rows->getDblValByRowColumn(1, 3);
+  ASSERT_GE(rows->rowCount(), 2);
+  EXPECT_NEAR(rows->getDblValByRowColumn(1, 3), 2 * p * a * a / 4, 1e-3 * p * a * a);
   rows = table(shortening);
   ASSERT_GE(rows->rowCount(), 2);
   EXPECT_NEAR(rows->getDblValByRowColumn(1, 2), -2 * p * L / kE, 2e-4 * p * L / kE);
@@ -9099,6 +9102,56 @@ TEST_F(StudySolveTest, OneStudySolvedByCcxAndByFrontIstrShowsTheSameResultsOfEac
         if (std::find(base.begin(), base.end(), id) == base.end()) topX[front] += v;
     EXPECT_NEAR(topX[0], F[0], 1e-4 * 100.0);
     EXPECT_NEAR(topX[1], 0.0, 1e-9);
+  }
+}
+
+// Our FrontISTR program logs no reaction forces: the reaction-force tables of its study are the
+// extremes of the result file's nodal values, whether or not a view has fetched them before.
+TEST_F(StudySolveTest, FrontIstrReactionForceTablesAreTheNodalExtremesWhateverWasFetchedBefore) {
+  const double a = 0.5, L = 2.0;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  hold("Base", box, faceAt(box, 2, 0.0), {0, 1, 2});
+  auto* pull = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull", box, faceAt(box, 2, L));
+  Obj::PropertyBCForce* components[3] = {&pull->ForceX, &pull->ForceY, &pull->ForceZ};
+  const double F[3] = {30.0, -20.0, 100.0};
+  for (int i = 0; i < 3; ++i) {
+    components[i]->setLoadValueType_NoEvent(kvGph::Constant);
+    components[i]->set_value(F[i]);
+  }
+  settings->Solver.set_value(1L);
+  useFrontIstr();
+  markReady();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 11) << errors();
+  ASSERT_TRUE(readStudyResults(true));
+  static const char* const names[] = {"RFX", "RFY", "RFZ", "RFT"};
+  std::vector<Fem::FemResultObject*> results;
+  std::vector<std::pair<double, double>> before;
+  for (long type = 0; type < 4; ++type) {
+    auto* result = dynamic_cast<Fem::FemResultObject*>(project->add_object("Fem::FemRstReactionForce", "Result"));
+    ASSERT_NE(result, nullptr);
+    solution->Member.add_value(result);
+    result->setParent(solution);
+    result->Type.set_value(type);
+    results.push_back(result);
+    kvGph::EditorCoreData* table = femstand::reloadedTable(*result);
+    ASSERT_TRUE(table && table->rowCount() == 2) << names[type];
+    before.emplace_back(table->getDblValByRowColumn(1, 2), table->getDblValByRowColumn(1, 3));
+  }
+  for (long type = 0; type < 4; ++type) {
+    SCOPED_TRACE(names[type]);
+    const std::vector<double> v = nodal(1, names[type]);
+    ASSERT_FALSE(v.empty());
+    const auto [low, high] = std::minmax_element(v.begin(), v.end());
+    const double largest = std::max(std::fabs(*low), std::fabs(*high));
+    ASSERT_GT(largest, 1.0);
+    EXPECT_NEAR(before[type].first, *low, 1e-9 * largest);
+    EXPECT_NEAR(before[type].second, *high, 1e-9 * largest);
+    kvGph::EditorCoreData* table = femstand::reloadedTable(*results[type]);
+    ASSERT_TRUE(table && table->rowCount() == 2);
+    EXPECT_EQ(table->getDblValByRowColumn(1, 2), before[type].first);
+    EXPECT_EQ(table->getDblValByRowColumn(1, 3), before[type].second);
   }
 }
 
