@@ -212,6 +212,16 @@ class StudySolveTest : public MeshGroupTest {
     MeshGroupTest::TearDown();
   }
 
+  /// A deformation result and a reaction-force probe of the solution.
+  void addShapeAndProbe(Fem::FemRstDeformation*& shown, Fem::FemProbeObject*& probe) {
+    shown = dynamic_cast<Fem::FemRstDeformation*>(project->add_object("Fem::FemRstDeformation", "Shape"));
+    probe = dynamic_cast<Fem::FemProbeObject*>(project->add_object("Fem::FemProbeReactionForce", "Probe"));
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(probe, nullptr);
+    shown->setParent(solution);
+    probe->setParent(solution);
+  }
+
   /// Writes the deck of `solver` ("CalculiX", "Abaqus", "FrontISTR", "Nastran", "Elmer", "APDL",
   /// "Code_Aster") into `folder` through the solution's export; false where it is refused.
   bool exportDeck(std::string_view solver, const fs::path& folder) {
@@ -1502,6 +1512,32 @@ TEST_F(StudySolveTest, EveryAmplitudeOfADynamicFrontIstrStudyIsDefined) {
   }
 }
 
+// The bar's result table lists its two axial modes at their frequencies (the first f1, the
+// second 3 f1; tolerances of the test below), and by frequency a result and a probe take the mode
+// of the frequency closest to that typed.
+void expectTheBarsModesByFrequency(Fem::FemSolution* solution, Fem::FemRstDeformation* shown, Fem::FemProbeObject* probe,
+                                   double f1) {
+  const double expected[] = {f1, 3 * f1}, tolerance[] = {0.01, 0.03};
+  kvGph::EditorCoreData* table = femstand::reloadedTable(*shown);
+  ASSERT_EQ(table->rowCount(), 3);
+  EXPECT_EQ(table->getQuantityByColumn(1), kvUnit::kvqFrequency);
+  for (int mode = 1; mode <= 2; ++mode) {
+    const double f = Fem::deckValueInUnit(solution, kvUnit::kvqFrequency, table->getUnitByColumn(1), expected[mode - 1]);
+    EXPECT_NEAR(table->getDblValByRowColumn(mode, 1), f, tolerance[mode - 1] * f) << mode;
+  }
+  shown->ResultBy.set_value(1L);
+  probe->ResultBy.set_value(1L);
+  ASSERT_FALSE(shown->Frequency.testStatus(Obj::Property::Hidden));
+  for (const auto& [typed, mode] : {std::pair{0.5 * f1, 1u}, std::pair{1.9 * f1, 1u}, std::pair{2.1 * f1, 2u},
+                                    std::pair{3.0 * f1, 2u}, std::pair{10.0 * f1, 2u}}) {
+    SCOPED_TRACE(typed);
+    for (Obj::PropertyFrequency* f : {&shown->Frequency, &probe->Frequency})
+      f->set_value_no_event(Fem::deckValueInUnit(solution, kvUnit::kvqFrequency, f->unit, typed));
+    EXPECT_EQ(shown->getResultSetNumber(), mode);
+    EXPECT_EQ(probe->getResultSetNumber(), mode);
+  }
+}
+
 // The axial modes of a bar held on its base and on two side planes (a quarter of a bar twice as
 // wide, its lateral motion and twist held by the symmetry planes): f_i = (2 i - 1) c / (4 L), c =
 // sqrt(E / rho). The study asks for two modes; the hub holds exactly two, each with its
@@ -1518,12 +1554,10 @@ TEST_F(StudySolveTest, ABarsAxialModesAreTheQuarterWaveFrequencies) {
   settings->NumberOfModes.set_value(2L);
   const double c = std::sqrt(kE / kRho);
   // Shown by frequency, a result and a probe take the mode of the frequency closest to that typed.
-  auto* shown = dynamic_cast<Fem::FemRstDeformation*>(project->add_object("Fem::FemRstDeformation", "Shape"));
-  auto* probe = dynamic_cast<Fem::FemProbeObject*>(project->add_object("Fem::FemProbeReactionForce", "Probe"));
-  ASSERT_NE(shown, nullptr);
-  ASSERT_NE(probe, nullptr);
-  shown->setParent(solution);
-  probe->setParent(solution);
+  Fem::FemRstDeformation* shown = nullptr;
+  Fem::FemProbeObject* probe = nullptr;
+  addShapeAndProbe(shown, probe);
+  ASSERT_FALSE(HasFailure());
   // The part's coordinates are lengths of the system: the bar is L metres in SI, L millimetres
   // in mm-t-s, and its frequencies are a thousand times higher there.
   // The same in centimetres, inches and feet, whose SI decks get the mesh scaled into metres.
@@ -1571,24 +1605,7 @@ TEST_F(StudySolveTest, ABarsAxialModesAreTheQuarterWaveFrequencies) {
     ASSERT_TRUE(result->getTimeFreqs(sets, frequencies));
     EXPECT_EQ(sets, (std::vector<unsigned>{1, 2})) << ::testing::PrintToString(frequencies);
     // The result table lists the modes by their frequencies.
-    kvGph::EditorCoreData* table = femstand::reloadedTable(*shown);
-    ASSERT_EQ(table->rowCount(), 3);
-    EXPECT_EQ(table->getQuantityByColumn(1), kvUnit::kvqFrequency);
-    for (int mode = 1; mode <= 2; ++mode) {
-      const double f = Fem::deckValueInUnit(solution, kvUnit::kvqFrequency, table->getUnitByColumn(1), expected[mode - 1]);
-      EXPECT_NEAR(table->getDblValByRowColumn(mode, 1), f, tolerance[mode - 1] * f) << mode;
-    }
-    shown->ResultBy.set_value(1L);
-    probe->ResultBy.set_value(1L);
-    ASSERT_FALSE(shown->Frequency.testStatus(Obj::Property::Hidden));
-    for (const auto& [typed, mode] : {std::pair{0.5 * f1, 1u}, std::pair{1.9 * f1, 1u}, std::pair{2.1 * f1, 2u},
-                                      std::pair{3.0 * f1, 2u}, std::pair{10.0 * f1, 2u}}) {
-      SCOPED_TRACE(typed);
-      for (Obj::PropertyFrequency* f : {&shown->Frequency, &probe->Frequency})
-        f->set_value_no_event(Fem::deckValueInUnit(solution, kvUnit::kvqFrequency, f->unit, typed));
-      EXPECT_EQ(shown->getResultSetNumber(), mode);
-      EXPECT_EQ(probe->getResultSetNumber(), mode);
-    }
+    expectTheBarsModesByFrequency(solution, shown, probe, f1);
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
   }
 }
@@ -1607,12 +1624,10 @@ TEST_F(StudySolveTest, AFrontIstrModalRunsSetsCarryTheirModesFrequencies) {
   settings->NumberOfModes.set_value(2L);
   useFrontIstr();
   const double c = std::sqrt(kE / kRho);
-  auto* shown = dynamic_cast<Fem::FemRstDeformation*>(project->add_object("Fem::FemRstDeformation", "Shape"));
-  auto* probe = dynamic_cast<Fem::FemProbeObject*>(project->add_object("Fem::FemProbeReactionForce", "Probe"));
-  ASSERT_NE(shown, nullptr);
-  ASSERT_NE(probe, nullptr);
-  shown->setParent(solution);
-  probe->setParent(solution);
+  Fem::FemRstDeformation* shown = nullptr;
+  Fem::FemProbeObject* probe = nullptr;
+  addShapeAndProbe(shown, probe);
+  ASSERT_FALSE(HasFailure());
   for (const auto& [system, metre] : {std::pair{1, 1.0}, std::pair{3, 1000.0}}) {
     SCOPED_TRACE(system);
     switchSystem(system);
@@ -1644,23 +1659,7 @@ TEST_F(StudySolveTest, AFrontIstrModalRunsSetsCarryTheirModesFrequencies) {
       EXPECT_FALSE(nodal(mode, "W").empty());
     }
     expectModes("with the shapes read");
-    kvGph::EditorCoreData* table = femstand::reloadedTable(*shown);
-    ASSERT_EQ(table->rowCount(), 3);
-    EXPECT_EQ(table->getQuantityByColumn(1), kvUnit::kvqFrequency);
-    for (int mode = 1; mode <= 2; ++mode) {
-      const double f = Fem::deckValueInUnit(solution, kvUnit::kvqFrequency, table->getUnitByColumn(1), expected[mode - 1]);
-      EXPECT_NEAR(table->getDblValByRowColumn(mode, 1), f, tolerance[mode - 1] * f) << mode;
-    }
-    shown->ResultBy.set_value(1L);
-    probe->ResultBy.set_value(1L);
-    for (const auto& [typed, mode] : {std::pair{0.5 * f1, 1u}, std::pair{1.9 * f1, 1u}, std::pair{2.1 * f1, 2u},
-                                      std::pair{3.0 * f1, 2u}, std::pair{10.0 * f1, 2u}}) {
-      SCOPED_TRACE(typed);
-      for (Obj::PropertyFrequency* f : {&shown->Frequency, &probe->Frequency})
-        f->set_value_no_event(Fem::deckValueInUnit(solution, kvUnit::kvqFrequency, f->unit, typed));
-      EXPECT_EQ(shown->getResultSetNumber(), mode);
-      EXPECT_EQ(probe->getResultSetNumber(), mode);
-    }
+    expectTheBarsModesByFrequency(solution, shown, probe, f1);
     shown->ResultBy.set_value(0L);
     probe->ResultBy.set_value(0L);
     kvRst::GetResultHub().removeByObjId(solution->getObjectId());
